@@ -1,0 +1,68 @@
+// The root of the object model: TObject, its run-time class records and the
+// live-object registry. Scripts hold objects as addresses in Int64 Variants; an
+// address is only ever turned back into an object through the registry, so a
+// freed or made-up reference is an error and never a crash.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TObject;
+
+// Published properties and methods of a class; defined by the type-information
+// unit of platform/classes, which attaches it to the class record.
+struct TPublishedInfo;
+
+// One record per class, with stable identity (compare addresses).
+struct TClassRec {
+  const char* name;
+  const TClassRec* parent;
+  std::size_t instanceSize;
+  // Builds a plain instance (nullptr for abstract classes). Component classes
+  // add their virtual constructor Create(AOwner) through the class library.
+  TObject* (*createPlain)();
+  TPublishedInfo* published = nullptr;
+
+  bool InheritsFrom(const TClassRec* other) const noexcept;
+  bool ClassNameIs(std::string_view n) const noexcept;  // ASCII case-insensitive
+};
+using TClass = const TClassRec*;
+
+// Declares a class record in a class body; VELKO_CLASS_DEFINE gives its body in
+// the source file. Every TObject descendant visible to scripts or streaming uses both.
+#define VELKO_CLASS_DECLARE(Cls)                                  \
+ public:                                                          \
+  static TClass StaticClass();                                    \
+  TClass ClassType() const override { return Cls::StaticClass(); }
+
+#define VELKO_CLASS_DEFINE(Cls, Parent, Factory)                                    \
+  TClass Cls::StaticClass() {                                                       \
+    static TClassRec rec{#Cls, Parent::StaticClass(), sizeof(Cls), Factory};        \
+    return &rec;                                                                    \
+  }
+
+class TObject {
+ public:
+  TObject();
+  TObject(const TObject&);
+  TObject& operator=(const TObject&) { return *this; }
+  virtual ~TObject();
+
+  static TClass StaticClass();
+  virtual TClass ClassType() const { return StaticClass(); }
+  std::string ClassName() const { return ClassType()->name; }
+  bool ClassNameIs(std::string_view n) const { return ClassType()->ClassNameIs(n); }
+  bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
+  template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+};
+
+// The live-object registry: every TObject is in it from construction to destruction.
+namespace LiveObjects {
+bool IsLive(const TObject* obj) noexcept;
+// The object an Int64 reference names, or nullptr for 0; raises EAccessViolation
+// ("Access violation: invalid object reference") for an address no live object has.
+TObject* Resolve(std::int64_t ref);
+std::int64_t RefOf(const TObject* obj) noexcept;  // 0 for nullptr
+std::size_t Count() noexcept;
+}  // namespace LiveObjects

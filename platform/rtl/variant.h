@@ -1,0 +1,179 @@
+// The script value: every value a script holds, passes or returns is a Variant.
+// Type codes, conversions and operator rules follow the platform's Variant so that
+// stored programs compute what their authors saw; strings are UTF-8 byte strings.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using VarType = std::uint16_t;
+
+// The platform's type codes.
+constexpr VarType varEmpty = 0;
+constexpr VarType varNull = 1;
+constexpr VarType varSmallint = 2;
+constexpr VarType varInteger = 3;
+constexpr VarType varSingle = 4;
+constexpr VarType varDouble = 5;
+constexpr VarType varCurrency = 6;
+constexpr VarType varDate = 7;
+constexpr VarType varOleStr = 8;
+constexpr VarType varDispatch = 9;
+constexpr VarType varError = 10;
+constexpr VarType varBoolean = 11;
+constexpr VarType varVariant = 12;
+constexpr VarType varUnknown = 13;
+constexpr VarType varShortInt = 16;
+constexpr VarType varByte = 17;
+constexpr VarType varWord = 18;
+constexpr VarType varLongWord = 19;
+constexpr VarType varInt64 = 20;
+constexpr VarType varQWord = 21;
+constexpr VarType varUString = 0x0102;
+constexpr VarType varString = 0x0100;
+// Our own kinds: a 256-element set bitmap and a native record buffer travel as
+// values (copied on assignment), never as raw addresses.
+constexpr VarType varSet = 0x0110;
+constexpr VarType varRecord = 0x0111;
+constexpr VarType varTypeMask = 0x0FFF;
+constexpr VarType varArray = 0x2000;
+constexpr VarType varByRef = 0x4000;
+
+// A set of elements 0..255: element n is bit (n mod 8) of byte (n div 8).
+struct SetBits {
+  std::uint8_t bytes[32] = {};
+  bool has(unsigned n) const { return n < 256 && (bytes[n >> 3] >> (n & 7)) & 1; }
+  void include(unsigned n) { if (n < 256) bytes[n >> 3] |= std::uint8_t(1u << (n & 7)); }
+  void exclude(unsigned n) { if (n < 256) bytes[n >> 3] &= std::uint8_t(~(1u << (n & 7))); }
+  bool operator==(const SetBits&) const = default;
+};
+
+struct VarArrayBound {
+  int low = 0;
+  int high = -1;  // high < low: an empty dimension
+  int count() const { return high >= low ? high - low + 1 : 0; }
+};
+
+class Variant {
+ public:
+  Variant() noexcept : type_(varEmpty) { u_.i = 0; }
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept : type_(other.type_), u_(other.u_) { other.type_ = varEmpty; other.u_.i = 0; }
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() { if (type_ >= varOleStr) release(); }
+
+  // Native values. Integers up to 32 bits become varInteger, wider ones varInt64;
+  // text becomes varString.
+  Variant(bool v) noexcept : type_(varBoolean) { u_.i = v ? -1 : 0; }  // platform's VARIANT_TRUE
+  Variant(int v) noexcept : type_(varInteger) { u_.i = v; }
+  Variant(unsigned v) noexcept : type_(varLongWord) { u_.i = v; }
+  Variant(long v) noexcept : type_(varInt64) { u_.i = v; }
+  Variant(long long v) noexcept : type_(varInt64) { u_.i = v; }
+  Variant(unsigned long v) noexcept : type_(varQWord) { u_.u = v; }
+  Variant(unsigned long long v) noexcept : type_(varQWord) { u_.u = v; }
+  Variant(double v) noexcept : type_(varDouble) { u_.d = v; }
+  Variant(const char* s);
+  Variant(std::string_view s);
+  Variant(const std::string& s) : Variant(std::string_view(s)) {}
+  Variant(const SetBits& s);
+
+  static Variant null() noexcept { Variant v; v.type_ = varNull; return v; }
+  // An integer of an exact ordinal kind (varSmallint, varShortInt, varByte, varWord,
+  // varLongWord, varInteger, varInt64, varQWord); the value is narrowed to the kind.
+  static Variant ofInt(VarType kind, std::int64_t value);
+  static Variant ofSingle(float v);
+  static Variant ofCurrency(std::int64_t scaledBy10000);
+  static Variant ofDate(double dateTime);
+  static Variant ofError(std::int32_t code);
+  static Variant ofOleStr(std::string_view utf8);
+  static Variant ofRecord(const void* data, std::size_t size);
+  // An array of the given element type (varVariant for mixed contents) with one
+  // entry per dimension; every element starts as that type's zero (Empty for varVariant).
+  static Variant createArray(std::span<const VarArrayBound> bounds, VarType elementType = varVariant);
+  static Variant createArray(int low, int high, VarType elementType = varVariant);
+  // VarArrayOf: a one-dimensional Variant array 0..n-1 holding the values.
+  static Variant arrayOf(std::initializer_list<Variant> values);
+
+  VarType type() const noexcept { return type_; }
+  VarType baseType() const noexcept { return type_ & varTypeMask; }
+  bool isEmpty() const noexcept { return type_ == varEmpty; }
+  bool isNull() const noexcept { return type_ == varNull; }
+  bool isArray() const noexcept { return (type_ & varArray) != 0; }
+  bool isString() const noexcept { return type_ == varString || type_ == varOleStr || type_ == varUString; }
+  bool isOrdinal() const noexcept;  // the integer kinds and Boolean
+  bool isInteger() const noexcept;  // the integer kinds
+  bool isFloat() const noexcept;    // single, double, currency, date
+  bool isNumeric() const noexcept { return isInteger() || isFloat(); }
+  bool isSet() const noexcept { return type_ == varSet; }
+  bool isRecord() const noexcept { return type_ == varRecord; }
+
+  // Conversions with the platform's rules; an impossible one raises EVariantError
+  // (type mismatch, overflow) or EConvertError (text that is not a number).
+  std::int64_t toInt64() const;
+  std::int32_t toInt32() const;
+  std::uint64_t toQWord() const;
+  double toDouble() const;
+  std::int64_t toCurrency() const;  // scaled by 10000
+  bool toBool() const;
+  std::string toString() const;     // Empty gives "", Null raises
+  SetBits toSet() const;            // Empty gives the empty set
+  // VarAsType: the value converted to another type code.
+  Variant castTo(VarType target) const;
+
+  // Raw payloads; only valid for the matching type.
+  std::int64_t rawInt() const noexcept { return u_.i; }
+  double rawDouble() const noexcept { return u_.d; }
+  const std::string& rawString() const;          // varString/varOleStr/varUString
+  const SetBits& rawSet() const;                 // varSet
+  const std::vector<std::uint8_t>& rawRecord() const;  // varRecord
+  std::vector<std::uint8_t>& mutableRecord();    // varRecord, unshared first
+
+  // Arrays (copy-on-write: copies share elements until one of them writes).
+  int dimCount() const;
+  int lowBound(int dim = 1) const;   // dimensions count from 1 as in VarArrayLowBound
+  int highBound(int dim = 1) const;
+  VarType elementType() const;
+  const Variant& at(std::span<const int> indices) const;  // raises on a bad index
+  const Variant& at(int index) const { return at(std::span<const int>(&index, 1)); }
+  void put(std::span<const int> indices, Variant value);  // converts to the element type
+  void put(int index, Variant value) { put(std::span<const int>(&index, 1), std::move(value)); }
+  void redim(int newHigh);  // VarArrayRedim: the last dimension's high bound
+
+  void clear() noexcept { if (type_ >= varOleStr) release(); type_ = varEmpty; u_.i = 0; }
+  void swap(Variant& other) noexcept;
+
+ private:
+  struct Heap;  // ref-counted payload of strings, sets, records and arrays
+  void release() noexcept;
+  VarType type_;
+  union Payload {
+    std::int64_t i;
+    std::uint64_t u;
+    double d;
+    Heap* h;
+  } u_;
+};
+
+// Operators with the platform's rules. Integer results are computed in Int64 and
+// narrowed to the smallest fitting kind of the operands; Int64 overflow goes to
+// Double; "/" always gives Double; an Empty operand makes an arithmetic result
+// Empty (but "/", div and mod raise); Null propagates.
+enum class VarOp { Add, Sub, Mul, Divide, IntDiv, Mod, And, Or, Xor, Shl, Shr };
+Variant VarBinaryOp(VarOp op, const Variant& left, const Variant& right);
+Variant VarNegate(const Variant& v);
+Variant VarNot(const Variant& v);
+
+// Comparison as the platform's Variant comparison: Empty equals only Empty; strings
+// compare as bytes, numbers by value, string against number through Double.
+enum class VarCompareResult { Less, Equal, Greater, NotEqual };
+VarCompareResult VarCompare(const Variant& left, const Variant& right);
+bool VarEquals(const Variant& left, const Variant& right);
+
+// VarToStr: like toString, but Null gives "".
+std::string VarToStr(const Variant& v);
+std::string VarTypeName(VarType t);  // "Integer", "String", ... for messages
