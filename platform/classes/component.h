@@ -1,0 +1,115 @@
+// TComponent: named objects that own other components and free them with
+// themselves, tell interested components when they go (free notification), and
+// carry the loading and designing states the object-text reader and the designer
+// set.
+//
+// Freeing goes through a destroying delete so that the teardown a component owes
+// others (owned components freed, notifications sent, owner told) runs while the
+// object is still whole; that makes freeing a component inside a notification of
+// its owner, or inside its own event handler's caller, safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes/persistent.h"
+#include "platform/classes/set_of.h"
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateItem {
+  csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor, csUpdating, csFixups,
+  csFreeNotification, csInline, csDesignInstance
+};
+using TComponentState = TSetOf<TComponentStateItem>;
+
+enum TComponentStyleItem { csInheritable, csCheckPropAvail, csSubComponent, csTransient };
+using TComponentStyle = TSetOf<TComponentStyleItem>;
+
+using PtrInt = std::int64_t;
+
+class TComponent : public TPersistent {
+  VELKO_CLASS_DECLARE(TComponent)
+ public:
+  // The virtual constructor of every component class (reached by class through
+  // the type information's CreateComponent).
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  static void operator delete(TComponent* p, std::destroying_delete_t);
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  // Checks the name (identifier rules, unique among the owner's components,
+  // case-insensitively) and raises EComponentError otherwise.
+  virtual void SetName(const std::string& NewName);
+  PtrInt Tag() const { return FTag; }
+  void SetTag(PtrInt v) { FTag = v; }
+
+  int ComponentCount() const { return int(FComponents.size()); }
+  TComponent* Components(int Index) const;  // raises EListError out of range
+  // The position in the owner's list (-1 without owner).
+  int ComponentIndex() const;
+  void SetComponentIndex(int Value);
+  // The owned component named AName, compared case-insensitively; nullptr when none.
+  TComponent* FindComponent(std::string_view AName) const;
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+  void DestroyComponents();
+  void Destroying();
+
+  // AComponent will be told (Notification opRemove) when this component goes.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+  TComponentState ComponentState() const { return FComponentState; }
+  TComponentStyle ComponentStyle() const { return FComponentStyle; }
+  // Puts this component and everything it owns into or out of design state.
+  void SetDesigning(bool Value, bool SetChildren = true);
+  void SetInline(bool Value);
+  void SetSubComponent(bool Value);
+
+  std::string GetNamePath() override;
+
+  // Hooks for the object-text reader.
+  virtual void Loading();
+  virtual void Loaded();
+  // Child components written inside this one in object text, in order; the base
+  // writes the components it owns when it is the root.
+  virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
+  // The component a child read inside this one in object text should belong to.
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
+  // A child read inside this one in object text is given to its parent here.
+  virtual void SetParentComponent(TComponent*) {}
+  virtual TComponent* GetParentComponent() { return nullptr; }
+  virtual bool HasParent() { return false; }
+
+ protected:
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
+  virtual void ValidateContainer(TComponent*) {}
+  virtual void ValidateInsert(TComponent*) {}
+  TPersistent* GetOwner() override { return FOwner; }
+  void SetComponentState(TComponentState s) { FComponentState = s; }
+  TComponentStyle FComponentStyle{csInheritable};
+
+ private:
+  void insertInto(TComponent* AComponent);
+  void removeFrom(TComponent* AComponent);
+  void sendNotification(TComponent* AComponent, TOperation Operation);
+  void removeNotification(TComponent* AComponent);
+  void teardown();
+  friend class TObjectTextReader;
+
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  PtrInt FTag = 0;
+  TComponentState FComponentState;
+  std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+  bool FTornDown = false;
+};
