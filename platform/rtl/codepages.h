@@ -11,6 +11,10 @@ bool IsSupportedCodePage(int cp);
 // byte the code page leaves undefined); nullptr for an unsupported number.
 const char16_t* CodePageHighTable(int cp);
 
+// The byte of code page cp that stands for character c, or -1 when the code page
+// lacks it (or cp is not supported).
+int CodePageByteOf(int cp, char32_t c);
+
 // Bytes of code page cp to UTF-8. Bytes below 0x80 stand for themselves; an
 // undefined byte gives the character with code 0. An unsupported cp returns
 // the text unchanged.

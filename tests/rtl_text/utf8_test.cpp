@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/ident_hash.h"
+#include "platform/rtl/utf8.h"
+
+TEST(UTF8, Validity) {
+  struct Case { std::string text; bool valid; };
+  const Case cases[] = {
+      {"", true},
+      {"abc", true},
+      {"Привет", true},
+      {"\xF0\x9F\x98\x80", true},          // U+1F600
+      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
+      {"\xC0\xAF", false},                 // overlong '/'
+      {"\xE0\x80\xAF", false},             // overlong
+      {"\xED\xA0\x80", false},             // surrogate
+      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+      {"\xE2\x82", false},                 // cut off
+      {"a\x80" "b", false},                // stray continuation
+      {"\xFF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UTF8IsValid(c.text), c.valid) << c.text;
+}
+
+TEST(UTF8, InvalidBytesCountAsOneCharacterEach) {
+  EXPECT_EQ(UTF8Length("Привет"), 6u);
+  EXPECT_EQ(UTF8Length("a\xFF" "b"), 3u);
+  EXPECT_EQ(UTF8Length("\xE2\x82"), 2u);
+  EXPECT_EQ(UTF8Length("\xF0\x9F\x98\x80!"), 2u);
+  UTF8Char ch = UTF8Decode("\xE2\x82", 0);
+  EXPECT_FALSE(ch.valid);
+  EXPECT_EQ(ch.code, 0xE2u);
+  EXPECT_EQ(ch.length, 1u);
+}
+
+TEST(UTF8, EncodeDecodeAtSequenceBoundaries) {
+  for (char32_t code : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
+    const std::string s = UTF8Encode(code);
+    UTF8Char ch = UTF8Decode(s, 0);
+    EXPECT_TRUE(ch.valid) << std::uint32_t(code);
+    EXPECT_EQ(ch.code, code);
+    EXPECT_EQ(ch.length, s.size());
+  }
+  EXPECT_EQ(UTF8Encode(0xD800), "\xEF\xBF\xBD");
+  EXPECT_EQ(UTF8Encode(0x110000), "\xEF\xBF\xBD");
+}
+
+TEST(UTF8, CopyByCharacters) {
+  struct Case { std::string text; std::ptrdiff_t start, count; std::string expected; };
+  const Case cases[] = {
+      {"Привет", 2, 3, "рив"},
+      {"Привет", 1, 6, "Привет"},
+      {"Привет", 0, 2, "Пр"},      // a start below 1 is taken as 1
+      {"Привет", -5, 1, "П"},
+      {"Привет", 5, 10, "ет"},     // cut off at the end
+      {"Привет", 7, 1, ""},
+      {"Привет", 2, 0, ""},
+      {"Привет", 2, -1, ""},
+      {"a\xFF" "бв", 2, 2, "\xFF" "б"},
+      {"", 1, 1, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UTF8Copy(c.text, c.start, c.count), c.expected) << c.text << " " << c.start << " " << c.count;
+}
+
+TEST(UTF8, CharacterIndexAndByteOffset) {
+  const std::string s = "aПb😀c";  // bytes: a 0, П 1-2, b 3, 😀 4-7, c 8
+  EXPECT_EQ(UTF8CharToByteIndex(s, 1), 0u);
+  EXPECT_EQ(UTF8CharToByteIndex(s, 2), 1u);
+  EXPECT_EQ(UTF8CharToByteIndex(s, 4), 4u);
+  EXPECT_EQ(UTF8CharToByteIndex(s, 5), 8u);
+  EXPECT_EQ(UTF8CharToByteIndex(s, 99), s.size());
+  EXPECT_EQ(UTF8ByteToCharIndex(s, 0), 1u);
+  EXPECT_EQ(UTF8ByteToCharIndex(s, 2), 2u);  // inside П
+  EXPECT_EQ(UTF8ByteToCharIndex(s, 6), 4u);  // inside 😀
+  EXPECT_EQ(UTF8ByteToCharIndex(s, 8), 5u);
+  EXPECT_EQ(UTF8ByteToCharIndex(s, 9), 6u);  // past the end
+}
+
+TEST(UTF8, SimpleCaseMapping) {
+  struct Case { std::string upper, lower; };
+  const Case pairs[] = {
+      {"HELLO, МИР!", "hello, мир!"},
+      {"ЁЖИК ЕЛЬ", "ёжик ель"},
+      {"ЀЏЂЯ", "ѐџђя"},
+      {"ÀÉÎÕÜÞ", "àéîõüþ"},
+      {"ŁŻĆŐŰ", "łżćőű"},
+      {"ΑΒΓΔ ΆΏ", "αβγδ άώ"},
+      {"ԱՖ ႠႥ", "աֆ ⴀⴅ"},            // Armenian, Georgian
+      {"ҐЄІЇЎ", "ґєіїў"},
+      {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},  // Deseret, four-byte letters
+  };
+  for (const Case& c : pairs) {
+    EXPECT_EQ(UTF8LowerCase(c.upper), c.lower);
+    EXPECT_EQ(UTF8UpperCase(c.lower), c.upper);
+  }
+  // One-way mappings of the simple case tables.
+  EXPECT_EQ(UTF8UpperCase("ς"), "Σ");
+  EXPECT_EQ(UTF8UpperCase("ÿ"), "Ÿ");
+  EXPECT_EQ(UTF8LowerCase("Ÿ"), "ÿ");
+  EXPECT_EQ(UTF8LowerCase("İ"), "i");
+  EXPECT_EQ(UTF8UpperCase("ß"), "ß");  // no single-character capital
+  EXPECT_EQ(UTF8LowerCase("Ⱥ"), "ⱥ");  // the small letter takes one byte more
+  EXPECT_EQ(UTF8LowerCase("1+2 №§"), "1+2 №§");
+}
+
+TEST(UTF8, CaseMappingKeepsInvalidBytes) {
+  EXPECT_EQ(UTF8LowerCase("A\xFF" "B\xD0"), "a\xFF" "b\xD0");
+  EXPECT_EQ(UTF8UpperCase("\xC0\xAF" "ё"), "\xC0\xAF" "Ё");
+}
+
+TEST(UTF8, UTF16Conversions) {
+  EXPECT_EQ(UTF8ToUTF16("Привет😀"), u"Привет😀");
+  EXPECT_EQ(UTF16ToUTF8(u"Привет😀"), "Привет😀");
+  EXPECT_EQ(UTF8ToUTF16("a\xFF"), std::u16string(u"a\u00FF"));
+  EXPECT_EQ(UTF16ToUTF8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+  EXPECT_EQ(UTF16ToUTF8(std::u16string{char16_t(0xDC00), u'x'}), "\xEF\xBF\xBDx");
+}
+
+TEST(NameHash, LowerCaseNames) {
+  static_assert(NameHash("abc") == 26499);
+  EXPECT_EQ(NameHash(UTF8LowerCase("ABC")), 26499u);
+  EXPECT_EQ(NameHash(""), 0xFFFFFFFFu);
+  EXPECT_EQ(NameHash("tmainform"), 0x0804CDBDu);
+  EXPECT_EQ(NameHash(UTF8LowerCase("ПЕРЕМЕННАЯ")), 0x04418FDFu);
+  EXPECT_EQ(NameHash(std::string(20, 'a')), 0x07777101u);  // folds the top nibble
+  EXPECT_EQ(NameHash(UTF8LowerCase("Ёлка")), NameHash("ёлка"));
+}
