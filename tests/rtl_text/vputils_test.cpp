@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+// Records the order in which objects are freed.
+class Tracked : public TObject {
+ public:
+  Tracked(std::vector<int>& log, int id) : log_(log), id_(id) {}
+  ~Tracked() override { log_.push_back(id_); }
+
+ private:
+  std::vector<int>& log_;
+  int id_;
+};
+
+// Restores the process-wide selections a test changes.
+class CodePageSelection : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SelectedAnsiFunction = af1251;
+    SelectedDosFunction = df866;
+  }
+};
+
+}  // namespace
+
+TEST(TObjectList, ClearFreesFirstToLast) {
+  std::vector<int> freed;
+  TObjectList list;
+  for (int id = 1; id <= 3; ++id) EXPECT_EQ(list.Add(new Tracked(freed, id)), id - 1);
+  EXPECT_EQ(list.Count(), 3);
+  list.Clear();
+  EXPECT_EQ(freed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(TObjectList, DeleteHandsTheObjectBack) {
+  std::vector<int> freed;
+  auto* list = new TObjectList;
+  TObject* a = new Tracked(freed, 1);
+  TObject* b = new Tracked(freed, 2);
+  TObject* c = new Tracked(freed, 3);
+  list->Add(a);
+  list->Add(b);
+  list->Add(c);
+  list->Delete(1);
+  EXPECT_TRUE(freed.empty());
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->GetItem(1), c);
+  delete list;  // frees what it still owns
+  EXPECT_EQ(freed, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(LiveObjects::IsLive(b));
+  delete b;
+}
+
+TEST(TObjectList, BadIndexRaisesTheListError) {
+  TObjectList list;
+  list.Add(new TObject);
+  for (int index : {-1, 1, 5}) {
+    try {
+      list.GetItem(index);
+      ADD_FAILURE() << index;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message, "List index (" + std::to_string(index) + ") out of bounds");
+    }
+    EXPECT_THROW(list.Delete(index), EListError);
+  }
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_STREQ(list.ClassType()->name, "TObjectList");
+}
+
+TEST(Enumerations, ValuesInOrder) {
+  EXPECT_EQ(btInt, 0);
+  EXPECT_EQ(btVariant, 7);
+  EXPECT_EQ(btPointerProc, 16);
+  EXPECT_EQ(slPascal, 1);
+  EXPECT_EQ(AnsiFunctionCodePage(af1250), 1250);
+  EXPECT_EQ(AnsiFunctionCodePage(af1258), 1258);
+  EXPECT_EQ(DOSFunctionCodePage(df437), 437);
+  EXPECT_EQ(DOSFunctionCodePage(df874), 874);
+}
+
+TEST_F(CodePageSelection, ConversionsFollowTheSelectionAtCallTime) {
+  EXPECT_EQ(SelectedAnsiFunction, af1251);
+  EXPECT_EQ(SelectedDosFunction, df866);
+  const std::string text = "Привет";
+  const std::string ansi = UTF8ToAnsiCP(text);
+  EXPECT_EQ(ansi.size(), 6u);
+  EXPECT_EQ(AnsiCPToUTF8(ansi), text);
+  EXPECT_EQ(DOSCPToUTF8(UTF8ToDOSCP(text)), text);
+  EXPECT_EQ(UTF8ToDOSCP(text), "\x8F\xE0\xA8\xA2\xA5\xE2");
+
+  SelectedDosFunction = df437;  // Latin code page: no Cyrillic letters
+  EXPECT_EQ(UTF8ToDOSCP(text), "??????");
+  EXPECT_EQ(UTF8ToDOSCP("Ç"), "\x80");
+  SelectedAnsiFunction = af1252;
+  EXPECT_EQ(AnsiCPToUTF8("\x80"), "€");
+}
+
+TEST_F(CodePageSelection, UnknownSelectionLeavesTextUnchanged) {
+  SelectedAnsiFunction = static_cast<TvpAnsiFunction>(9);
+  SelectedDosFunction = static_cast<TvpDOSFunction>(-1);
+  EXPECT_EQ(UTF8ToAnsiCP("Привет"), "Привет");
+  EXPECT_EQ(AnsiCPToUTF8("\xCF"), "\xCF");
+  EXPECT_EQ(UTF8ToDOSCP("Привет"), "Привет");
+  EXPECT_EQ(DOSCPToUTF8("\x8F"), "\x8F");
+}
