@@ -18,9 +18,9 @@ class TCollectionItem : public TPersistent {
   explicit TCollectionItem(TCollection* ACollection);
   ~TCollectionItem() override;
 
-  TCollection* Collection() const { return FCollection; }
+  TCollection* Collection() const { return collection_; }
   void SetCollection(TCollection* Value);
-  int ID() const { return FID; }
+  int ID() const { return id_; }
   int Index() const;  // -1 outside a collection
   virtual void SetIndex(int Value);
   std::string DisplayName() { return GetDisplayName(); }
@@ -35,8 +35,8 @@ class TCollectionItem : public TPersistent {
 
  private:
   friend class TCollection;
-  TCollection* FCollection = nullptr;
-  int FID = 0;
+  TCollection* collection_ = nullptr;
+  int id_ = 0;
 };
 
 enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
@@ -49,8 +49,8 @@ class TCollection : public TPersistent {
   explicit TCollection(TClass AItemClass);
   ~TCollection() override;
 
-  TClass ItemClass() const { return FItemClass; }
-  int Count() const { return int(FItems.size()); }
+  TClass ItemClass() const { return itemClass_; }
+  int Count() const { return int(items_.size()); }
   TCollectionItem* Items(int Index) const;  // raises EListError out of range
   void SetItems(int Index, TCollectionItem* Value);  // Assign into the item
   TCollectionItem* Add();
@@ -61,7 +61,7 @@ class TCollection : public TPersistent {
   TCollectionItem* FindItemID(int ID) const;
   void BeginUpdate();
   void EndUpdate();
-  int UpdateCount() const { return FUpdateCount; }
+  int UpdateCount() const { return updateCount_; }
   void Assign(TPersistent* Source) override;
   std::string GetNamePath() override;
   // The owner (GetOwner), for the inspector and scripts.
@@ -80,21 +80,21 @@ class TCollection : public TPersistent {
   friend class TCollectionItem;
   void insertItem(TCollectionItem* Item);
   void removeItem(TCollectionItem* Item);
-  TClass FItemClass;
-  std::vector<TCollectionItem*> FItems;
-  int FNextID = 0;
-  int FUpdateCount = 0;
+  TClass itemClass_;
+  std::vector<TCollectionItem*> items_;
+  int nextID_ = 0;
+  int updateCount_ = 0;
 };
 
 // A collection that knows its owner (for name paths and the object inspector).
 class TOwnedCollection : public TCollection {
   VELKO_CLASS_DECLARE(TOwnedCollection)
  public:
-  TOwnedCollection(TPersistent* AOwner, TClass AItemClass) : TCollection(AItemClass), FOwner(AOwner) {}
+  TOwnedCollection(TPersistent* AOwner, TClass AItemClass) : TCollection(AItemClass), owner_(AOwner) {}
 
  protected:
-  TPersistent* GetOwner() override { return FOwner; }
+  TPersistent* GetOwner() override { return owner_; }
 
  private:
-  TPersistent* FOwner;
+  TPersistent* owner_;
 };

@@ -38,18 +38,24 @@ class TComponent : public TPersistent {
   // The virtual constructor of every component class (reached by class through
   // the type information's CreateComponent).
   explicit TComponent(TComponent* AOwner);
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
   ~TComponent() override;
   static void operator delete(TComponent* p, std::destroying_delete_t);
 
-  TComponent* Owner() const { return FOwner; }
-  const std::string& Name() const { return FName; }
+  TComponent* Owner() const { return owner_; }
+  const std::string& Name() const { return name_; }
   // Checks the name (identifier rules, unique among the owner's components,
   // case-insensitively) and raises EComponentError otherwise.
   virtual void SetName(const std::string& NewName);
-  PtrInt Tag() const { return FTag; }
-  void SetTag(PtrInt v) { FTag = v; }
+  PtrInt Tag() const { return tag_; }
+  void SetTag(PtrInt v) { tag_ = v; }
+  // Where the designer shows a non-visual component: left in the low 16 bits,
+  // top in the high 16 bits; stored in object text as Left and Top.
+  std::int32_t DesignInfo() const { return designInfo_; }
+  void SetDesignInfo(std::int32_t v) { designInfo_ = v; }
 
-  int ComponentCount() const { return int(FComponents.size()); }
+  int ComponentCount() const { return int(components_.size()); }
   TComponent* Components(int Index) const;  // raises EListError out of range
   // The position in the owner's list (-1 without owner).
   int ComponentIndex() const;
@@ -59,14 +65,15 @@ class TComponent : public TPersistent {
   void InsertComponent(TComponent* AComponent);
   void RemoveComponent(TComponent* AComponent);
   void DestroyComponents();
+  // Marks this component and everything it owns as being destroyed.
   void Destroying();
 
   // AComponent will be told (Notification opRemove) when this component goes.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
 
-  TComponentState ComponentState() const { return FComponentState; }
-  TComponentStyle ComponentStyle() const { return FComponentStyle; }
+  TComponentState ComponentState() const { return state_; }
+  TComponentStyle ComponentStyle() const { return style_; }
   // Puts this component and everything it owns into or out of design state.
   void SetDesigning(bool Value, bool SetChildren = true);
   void SetInline(bool Value);
@@ -77,8 +84,8 @@ class TComponent : public TPersistent {
   // Hooks for the object-text reader.
   virtual void Loading();
   virtual void Loaded();
-  // Child components written inside this one in object text, in order; the base
-  // writes the components it owns when it is the root.
+  // The components written inside this one in object text, in order (none in
+  // the base; roots such as data modules give the components they own).
   virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
   // The component a child read inside this one in object text should belong to.
   virtual TComponent* GetChildOwner() { return nullptr; }
@@ -93,23 +100,22 @@ class TComponent : public TPersistent {
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
   virtual void ValidateContainer(TComponent*) {}
   virtual void ValidateInsert(TComponent*) {}
-  TPersistent* GetOwner() override { return FOwner; }
-  void SetComponentState(TComponentState s) { FComponentState = s; }
-  TComponentStyle FComponentStyle{csInheritable};
+  TPersistent* GetOwner() override { return owner_; }
+  void DefineProperties(TFiler* Filer) override;
+  void SetComponentState(TComponentState s) { state_ = s; }
+  TComponentStyle style_{csInheritable};
 
  private:
-  void insertInto(TComponent* AComponent);
-  void removeFrom(TComponent* AComponent);
-  void sendNotification(TComponent* AComponent, TOperation Operation);
-  void removeNotification(TComponent* AComponent);
+  void insert(TComponent* AComponent);
+  void remove(TComponent* AComponent);
   void teardown();
-  friend class TObjectTextReader;
 
-  TComponent* FOwner = nullptr;
-  std::string FName;
-  PtrInt FTag = 0;
-  TComponentState FComponentState;
-  std::vector<TComponent*> FComponents;
-  std::vector<TComponent*> FFreeNotifies;
-  bool FTornDown = false;
+  TComponent* owner_ = nullptr;
+  std::string name_;
+  PtrInt tag_ = 0;
+  std::int32_t designInfo_ = 0;
+  TComponentState state_;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+  bool tornDown_ = false;
 };

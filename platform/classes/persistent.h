@@ -6,6 +6,8 @@
 
 #include "platform/rtl/object.h"
 
+class TFiler;
+
 class TPersistent : public TObject {
   VELKO_CLASS_DECLARE(TPersistent)
  public:
@@ -21,5 +23,10 @@ class TPersistent : public TObject {
   // The other half of Assign: copy this object into Dest. The base raises
   // EConvertError "Cannot assign a <source class> to a <dest class>."
   virtual void AssignTo(TPersistent* Dest);
+  // Names the data this object keeps in object text besides its published
+  // properties (see TFiler); the base has none.
+  virtual void DefineProperties(TFiler*) {}
+  friend class TObjectTextReader;
+  friend class TObjectTextWriter;
   friend class TCollection;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
 
 class TComponent;
@@ -87,10 +88,15 @@ std::uint32_t StringToSet(PTypeInfo setType, std::string_view text);  // raises 
 // parameters always travel as TObject*, so any two classes agree.
 bool MethodTypesMatch(PTypeInfo a, PTypeInfo b) noexcept;
 
-// The shared type records of the basic types.
+// Raised by property access: unknown properties and enumeration values, wrong kinds.
+VELKO_EXCEPTION(EPropertyError, Exception)
+VELKO_EXCEPTION(EPropertyConvertError, Exception)
+
+// The shared type records of the basic types (Integer's record is named LongInt,
+// Cardinal's LongWord, as the platform names them).
 extern const TTypeInfo TI_ShortInt, TI_Byte, TI_SmallInt, TI_Word, TI_LongInt, TI_LongWord,
-    TI_Int64, TI_QWord, TI_Cardinal, TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single,
-    TI_Double, TI_Extended, TI_Currency, TI_TDateTime, TI_AnsiString, TI_String,
+    TI_Int64, TI_QWord, TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single,
+    TI_Double, TI_Extended, TI_Currency, TI_TDateTime, TI_AnsiString,
     TI_UnicodeString, TI_WideString, TI_Variant, TI_TComponentName, TI_TCaption,
     TI_TTranslateString, TI_TFileName;
 
