@@ -34,6 +34,12 @@ class Exception : public TObject, public std::exception {
 VELKO_EXCEPTION(EAbort, Exception)
 VELKO_EXCEPTION(EConvertError, Exception)
 VELKO_EXCEPTION(EVariantError, Exception)
+VELKO_EXCEPTION(EVariantTypeCastError, EVariantError)
+VELKO_EXCEPTION(EVariantInvalidOpError, EVariantError)
+VELKO_EXCEPTION(EVariantBadVarTypeError, EVariantError)
+VELKO_EXCEPTION(EVariantBadIndexError, EVariantError)
+VELKO_EXCEPTION(EVariantInvalidArgError, EVariantError)
+VELKO_EXCEPTION(EVariantArrayCreateError, EVariantError)
 VELKO_EXCEPTION(EExternal, Exception)
 VELKO_EXCEPTION(EIntError, EExternal)
 VELKO_EXCEPTION(EDivByZero, EIntError)
@@ -64,3 +70,23 @@ VELKO_EXCEPTION(EComponentError, Exception)
 VELKO_EXCEPTION(ENotSupportedException, Exception)
 VELKO_EXCEPTION(EArgumentException, Exception)
 VELKO_EXCEPTION(EInvalidOperation, Exception)
+
+// The platform's fixed message texts of the run-time errors above.
+inline constexpr char SDivByZero[] = "Division by zero";
+inline constexpr char SRangeError[] = "Range check error";
+inline constexpr char SIntOverflow[] = "Arithmetic overflow";
+inline constexpr char SInvalidOp[] = "Invalid floating point operation";
+inline constexpr char SZeroDivide[] = "Floating point division by zero";
+inline constexpr char SOverflow[] = "Floating point overflow";
+inline constexpr char SUnderflow[] = "Floating point underflow";
+inline constexpr char SAccessViolation[] = "Access violation";
+inline constexpr char SStackOverflow[] = "Stack overflow";
+inline constexpr char SOutOfMemory[] = "Out of memory";
+inline constexpr char SInvalidPointer[] = "Invalid pointer operation";
+inline constexpr char SInvalidCast[] = "Invalid type cast";
+inline constexpr char SAbortError[] = "Operation aborted";
+inline constexpr char SInvalidVarCast[] = "Invalid variant type cast";
+inline constexpr char SVarBadType[] = "Invalid variant type";
+inline constexpr char SVarArrayBounds[] = "Variant array bounds error";
+inline constexpr char SVarArrayCreate[] = "Variant array cannot be created";
+inline constexpr char SVarInvalidArg[] = "Invalid argument";

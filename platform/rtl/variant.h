@@ -3,6 +3,7 @@
 // stored programs compute what their authors saw; strings are UTF-8 byte strings.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -55,7 +56,9 @@ struct SetBits {
 struct VarArrayBound {
   int low = 0;
   int high = -1;  // high < low: an empty dimension
-  int count() const { return high >= low ? high - low + 1 : 0; }
+  int count() const {
+    return high >= low ? int(std::min<std::int64_t>(std::int64_t(high) - low + 1, INT32_MAX)) : 0;
+  }
 };
 
 class Variant {
@@ -65,7 +68,7 @@ class Variant {
   Variant(Variant&& other) noexcept : type_(other.type_), u_(other.u_) { other.type_ = varEmpty; other.u_.i = 0; }
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
-  ~Variant() { if (type_ >= varOleStr) release(); }
+  ~Variant() { if (ownsHeap(type_)) release(); }
 
   // Native values. Integers up to 32 bits become varInteger, wider ones varInt64;
   // text becomes varString.
@@ -113,7 +116,8 @@ class Variant {
   bool isRecord() const noexcept { return type_ == varRecord; }
 
   // Conversions with the platform's rules; an impossible one raises EVariantError
-  // (type mismatch, overflow) or EConvertError (text that is not a number).
+  // "Invalid variant type cast" (a text that is no number, an array),
+  // EVariantTypeCastError (Null) or EInvalidOp (a float beyond the integer range).
   std::int64_t toInt64() const;
   std::int32_t toInt32() const;
   std::uint64_t toQWord() const;
@@ -144,12 +148,18 @@ class Variant {
   void put(int index, Variant value) { put(std::span<const int>(&index, 1), std::move(value)); }
   void redim(int newHigh);  // VarArrayRedim: the last dimension's high bound
 
-  void clear() noexcept { if (type_ >= varOleStr) release(); type_ = varEmpty; u_.i = 0; }
+  void clear() noexcept { if (ownsHeap(type_)) release(); type_ = varEmpty; u_.i = 0; }
   void swap(Variant& other) noexcept;
 
+  // The ref-counted payload of strings, sets, records and arrays; only the
+  // Variant units see its definition (variant_heap.h).
+  struct Heap;
+
  private:
-  struct Heap;  // ref-counted payload of strings, sets, records and arrays
+  static constexpr bool ownsHeap(VarType t) noexcept { return t == varOleStr || t >= varString; }
+  Variant(VarType t, Heap* h) noexcept : type_(t) { u_.h = h; }
   void release() noexcept;
+  Heap* unshared();  // the payload, copied first when another Variant shares it
   VarType type_;
   union Payload {
     std::int64_t i;
@@ -158,6 +168,9 @@ class Variant {
     Heap* h;
   } u_;
 };
+
+// Values are copied everywhere (arguments, elements, fields): keep them small.
+static_assert(sizeof(Variant) <= 24);
 
 // Operators with the platform's rules. Integer results are computed in Int64 and
 // narrowed to the smallest fitting kind of the operands; Int64 overflow goes to

@@ -1,0 +1,142 @@
+#include "platform/rtl/variant.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/rtl/variant_errors.h"
+#include "platform/rtl/variant_heap.h"
+
+Variant::Variant(const Variant& other) : type_(other.type_), u_(other.u_) {
+  if (ownsHeap(type_)) u_.h->refs.fetch_add(1, std::memory_order_relaxed);
+}
+
+Variant& Variant::operator=(const Variant& other) {
+  Variant copy(other);
+  swap(copy);
+  return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    clear();
+    swap(other);
+  }
+  return *this;
+}
+
+void Variant::swap(Variant& other) noexcept {
+  std::swap(type_, other.type_);
+  std::swap(u_, other.u_);
+}
+
+void Variant::release() noexcept {
+  if (u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.h;
+  u_.h = nullptr;
+}
+
+Variant::Heap* Variant::unshared() {
+  if (u_.h->refs.load(std::memory_order_acquire) != 1) {
+    Heap* own = u_.h->clone();
+    release();
+    u_.h = own;
+  }
+  return u_.h;
+}
+
+Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}
+
+Variant::Variant(std::string_view s) : type_(varString) { u_.h = new Heap::Text(std::string(s)); }
+
+Variant::Variant(const SetBits& s) : type_(varSet) { u_.h = new Heap::Bits(s); }
+
+Variant Variant::ofInt(VarType kind, std::int64_t value) {
+  Variant v;
+  switch (kind) {
+    case varSmallint: v.u_.i = static_cast<std::int16_t>(value); break;
+    case varInteger: v.u_.i = static_cast<std::int32_t>(value); break;
+    case varShortInt: v.u_.i = static_cast<std::int8_t>(value); break;
+    case varByte: v.u_.i = static_cast<std::uint8_t>(value); break;
+    case varWord: v.u_.i = static_cast<std::uint16_t>(value); break;
+    case varLongWord: v.u_.i = static_cast<std::uint32_t>(value); break;
+    case varInt64:
+    case varQWord: v.u_.i = value; break;
+    default: RaiseVarBadType();
+  }
+  v.type_ = kind;
+  return v;
+}
+
+Variant Variant::ofSingle(float f) {
+  Variant v(static_cast<double>(f));
+  v.type_ = varSingle;
+  return v;
+}
+
+Variant Variant::ofCurrency(std::int64_t scaledBy10000) {
+  Variant v;
+  v.type_ = varCurrency;
+  v.u_.i = scaledBy10000;
+  return v;
+}
+
+Variant Variant::ofDate(double dateTime) {
+  Variant v(dateTime);
+  v.type_ = varDate;
+  return v;
+}
+
+Variant Variant::ofError(std::int32_t code) {
+  Variant v;
+  v.type_ = varError;
+  v.u_.i = code;
+  return v;
+}
+
+Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(std::string(utf8))); }
+
+Variant Variant::ofRecord(const void* data, std::size_t size) {
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  return Variant(varRecord, new Heap::Bytes(std::vector<std::uint8_t>(p, p + (p ? size : 0))));
+}
+
+bool Variant::isInteger() const noexcept {
+  switch (type_) {
+    case varSmallint: case varInteger: case varShortInt: case varByte:
+    case varWord: case varLongWord: case varInt64: case varQWord:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Variant::isOrdinal() const noexcept { return type_ == varBoolean || isInteger(); }
+
+bool Variant::isFloat() const noexcept {
+  return type_ == varSingle || type_ == varDouble || type_ == varCurrency || type_ == varDate;
+}
+
+const std::string& Variant::rawString() const {
+  static const std::string none;
+  return isString() ? static_cast<const Heap::Text*>(u_.h)->text : none;
+}
+
+const SetBits& Variant::rawSet() const {
+  static const SetBits none;
+  return isSet() ? static_cast<const Heap::Bits*>(u_.h)->bits : none;
+}
+
+const std::vector<std::uint8_t>& Variant::rawRecord() const {
+  static const std::vector<std::uint8_t> none;
+  return isRecord() ? static_cast<const Heap::Bytes*>(u_.h)->bytes : none;
+}
+
+std::vector<std::uint8_t>& Variant::mutableRecord() {
+  if (!isRecord()) RaiseVarTypeCast(type_, varRecord);
+  return static_cast<Heap::Bytes*>(unshared())->bytes;
+}
+
+SetBits Variant::toSet() const {
+  if (type_ == varEmpty) return {};
+  if (!isSet()) RaiseVarTypeCast(type_, varSet);
+  return rawSet();
+}

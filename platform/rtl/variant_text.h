@@ -1,0 +1,24 @@
+// How Variants meet text: the texts of float, currency and date values, and the
+// way a string operand is read as a number or a date. Everything that depends on
+// the regional settings is kept here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::string DoubleValueText(double value);       // general format, 15 digits
+std::string SingleValueText(double value);       // general format, 10 digits
+std::string CurrencyValueText(std::int64_t scaled);
+std::string DateValueText(double dateTime);      // date, and the time when not midnight
+
+// A float text as Variant conversions read it: the thousand separator is dropped,
+// both the decimal separator and "." mark the fraction, leading blanks are allowed.
+bool ReadFloatText(std::string_view text, double& value);
+// An integer text: leading blanks, a sign, decimal digits or "$"/"0x" hex, "&"
+// octal, "%" binary; false when it is none or does not fit.
+bool ReadIntText(std::string_view text, std::int64_t& value);
+bool ReadQWordText(std::string_view text, std::uint64_t& value);
+bool ReadDateText(std::string_view text, double& value);
+// "True"/"False" in any letter case, else a float text that is not zero.
+bool ReadBoolText(std::string_view text, bool& value);
