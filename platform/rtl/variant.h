@@ -173,16 +173,21 @@ class Variant {
 static_assert(sizeof(Variant) <= 24);
 
 // Operators with the platform's rules. Integer results are computed in Int64 and
-// narrowed to the smallest fitting kind of the operands; Int64 overflow goes to
-// Double; "/" always gives Double; an Empty operand makes an arithmetic result
-// Empty (but "/", div and mod raise); Null propagates.
+// come back as Integer when they fit (Int64 when an operand is LongWord, Int64 or
+// QWord); Int64 overflow goes to Double; "/" gives Double (Currency for currency
+// operands); a text meets a number through Double and two texts concatenate; an
+// Empty operand makes the result Empty (but "/", div and mod raise EDivByZero);
+// Null propagates. Operators on arrays, sets and records raise
+// EVariantInvalidOpError.
 enum class VarOp { Add, Sub, Mul, Divide, IntDiv, Mod, And, Or, Xor, Shl, Shr };
 Variant VarBinaryOp(VarOp op, const Variant& left, const Variant& right);
 Variant VarNegate(const Variant& v);
 Variant VarNot(const Variant& v);
 
-// Comparison as the platform's Variant comparison: Empty equals only Empty; strings
-// compare as bytes, numbers by value, string against number through Double.
+// Comparison as the platform's Variant comparison: Empty equals only Empty and
+// sorts first, Null next; strings compare as bytes, numbers by value, string
+// against number through Double, Boolean against string as "True"/"False".
+// Sets and records are only Equal or NotEqual, by content.
 enum class VarCompareResult { Less, Equal, Greater, NotEqual };
 VarCompareResult VarCompare(const Variant& left, const Variant& right);
 bool VarEquals(const Variant& left, const Variant& right);
