@@ -106,6 +106,7 @@ class TComponent : public TPersistent {
   TComponentStyle style_{csInheritable};
 
  private:
+  friend class TObjectTextReader;
   void insert(TComponent* AComponent);
   void remove(TComponent* AComponent);
   void teardown();

@@ -36,7 +36,7 @@ struct TPropConv<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
 };
 template <>
 struct TPropConv<bool> {
-  static Variant To(bool v) { return Variant(v); }
+  static Variant To(bool v) { return Variant(v ? 1 : 0); }  // the ordinal, as the platform reads it
   static bool From(const Variant& v) { return v.toBool(); }
 };
 template <class T>
