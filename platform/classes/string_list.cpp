@@ -1,0 +1,497 @@
+#include "platform/classes/string_list.h"
+
+#include "platform/classes/encoding.h"
+#include "platform/classes/filer.h"
+#include "platform/classes/publish.h"
+#include "platform/classes/streams.h"
+#include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+VELKO_CLASS_DEFINE(TStrings, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TStringList, TStrings, [] { return static_cast<TObject*>(new TStringList); })
+VELKO_PUBLISH(TStrings) {}
+VELKO_PUBLISH(TStringList) {}
+
+namespace {
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+}  // namespace
+
+// ---- TStrings
+
+TStrings::TStrings() : defaultEncoding_(TEncoding::Default()) {}
+
+void TStrings::Error(const char* Message, int Index) const {
+  std::string text = Message;
+  std::size_t at = text.find("%d");
+  if (at != std::string::npos) text.replace(at, 2, std::to_string(Index));
+  throw EStringListError(text);
+}
+
+void TStrings::checkIndex(int Index, int Limit) const {
+  if (Index < 0 || Index >= Limit) Error("List index (%d) out of bounds", Index);
+}
+
+void TStrings::Put(int Index, const std::string& S) {
+  TObject* obj = GetObject(Index);
+  Delete(Index);
+  InsertObject(Index, S, obj);
+}
+
+TObject* TStrings::GetObject(int) const { return nullptr; }
+
+void TStrings::PutObject(int, TObject*) {}
+
+int TStrings::Add(const std::string& S) {
+  int index = Count();
+  Insert(index, S);
+  return index;
+}
+
+int TStrings::AddObject(const std::string& S, TObject* AObject) {
+  int index = Add(S);
+  PutObject(index, AObject);
+  return index;
+}
+
+void TStrings::InsertObject(int Index, const std::string& S, TObject* AObject) {
+  Insert(Index, S);
+  PutObject(Index, AObject);
+}
+
+void TStrings::AddStrings(TStrings* Source) {
+  BeginUpdate();
+  for (int i = 0; i < Source->Count(); ++i) AddObject(Source->Get(i), Source->GetObject(i));
+  EndUpdate();
+}
+
+void TStrings::Exchange(int Index1, int Index2) {
+  BeginUpdate();
+  std::string s = Get(Index1);
+  TObject* obj = GetObject(Index1);
+  Put(Index1, Get(Index2));
+  PutObject(Index1, GetObject(Index2));
+  Put(Index2, s);
+  PutObject(Index2, obj);
+  EndUpdate();
+}
+
+void TStrings::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  checkIndex(NewIndex, Count());
+  BeginUpdate();
+  std::string s = Get(CurIndex);
+  TObject* obj = GetObject(CurIndex);
+  Delete(CurIndex);
+  InsertObject(NewIndex, s, obj);
+  EndUpdate();
+}
+
+int TStrings::IndexOf(const std::string& S) const {
+  for (int i = 0; i < Count(); ++i)
+    if (CompareStrings(Get(i), S) == 0) return i;
+  return -1;
+}
+
+int TStrings::IndexOfName(const std::string& Name) const {
+  for (int i = 0; i < Count(); ++i) {
+    std::string s = Get(i);
+    std::size_t p = s.find(NameValueSeparator);
+    if (p != std::string::npos && CompareStrings(s.substr(0, p), Name) == 0) return i;
+  }
+  return -1;
+}
+
+int TStrings::IndexOfObject(TObject* AObject) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetObject(i) == AObject) return i;
+  return -1;
+}
+
+int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const {
+  return AnsiCompareText(S1, S2);
+}
+
+std::string TStrings::Text() const {
+  std::string out;
+  for (int i = 0; i < Count(); ++i) out += Get(i) + LineBreak;
+  return out;
+}
+
+void TStrings::SetText(std::string_view Value) {
+  BeginUpdate();
+  Clear();
+  std::size_t p = 0;
+  const bool anyBreak = LineBreak == "\n";
+  while (p < Value.size()) {
+    std::size_t end;
+    std::size_t next;
+    if (anyBreak) {
+      end = Value.find_first_of("\r\n", p);
+      if (end == std::string_view::npos) end = next = Value.size();
+      else next = end + (Value[end] == '\r' && end + 1 < Value.size() && Value[end + 1] == '\n' ? 2 : 1);
+    } else {
+      end = LineBreak.empty() ? std::string_view::npos : Value.find(LineBreak, p);
+      if (end == std::string_view::npos) end = next = Value.size();
+      else next = end + LineBreak.size();
+    }
+    Add(std::string(Value.substr(p, end - p)));
+    p = next;
+  }
+  EndUpdate();
+}
+
+std::string TStrings::DelimitedText() const {
+  if (Count() == 1 && Get(0).empty()) return std::string(2, QuoteChar);
+  std::string out;
+  for (int i = 0; i < Count(); ++i) {
+    if (i > 0) out += Delimiter;
+    std::string s = Get(i);
+    bool quote = false;
+    for (char c : s)
+      if (c == QuoteChar || c == Delimiter || (!StrictDelimiter && isBlankOrControl(c))) quote = true;
+    if (!quote) {
+      out += s;
+      continue;
+    }
+    out += QuoteChar;
+    for (char c : s) {
+      out += c;
+      if (c == QuoteChar) out += c;
+    }
+    out += QuoteChar;
+  }
+  return out;
+}
+
+void TStrings::SetDelimitedText(std::string_view Value) {
+  BeginUpdate();
+  Clear();
+  const std::size_t n = Value.size();
+  std::size_t p = 0;
+  auto skipBlanks = [&] {
+    if (!StrictDelimiter)
+      while (p < n && isBlankOrControl(Value[p])) ++p;
+  };
+  skipBlanks();
+  while (p < n) {
+    std::string item;
+    if (Value[p] == QuoteChar) {
+      // Quoted: up to the closing quote; a doubled quote stands for one.
+      ++p;
+      while (p < n) {
+        if (Value[p] != QuoteChar) {
+          item += Value[p++];
+        } else if (p + 1 < n && Value[p + 1] == QuoteChar) {
+          item += QuoteChar;
+          p += 2;
+        } else {
+          ++p;
+          break;
+        }
+      }
+    } else {
+      std::size_t start = p;
+      while (p < n && Value[p] != Delimiter && (StrictDelimiter || !isBlankOrControl(Value[p]))) ++p;
+      item = std::string(Value.substr(start, p - start));
+    }
+    Add(item);
+    skipBlanks();
+    if (p < n && Value[p] == Delimiter) {
+      ++p;
+      if (p == n) Add("");  // a delimiter at the very end ends an empty last item
+      skipBlanks();
+    }
+  }
+  EndUpdate();
+}
+
+std::string TStrings::CommaText() const {
+  TStrings* self = const_cast<TStrings*>(this);
+  char d = Delimiter, q = QuoteChar;
+  bool strict = StrictDelimiter;
+  self->Delimiter = ',';
+  self->QuoteChar = '"';
+  self->StrictDelimiter = false;
+  std::string out = DelimitedText();
+  self->Delimiter = d;
+  self->QuoteChar = q;
+  self->StrictDelimiter = strict;
+  return out;
+}
+
+void TStrings::SetCommaText(std::string_view Value) {
+  char d = Delimiter, q = QuoteChar;
+  bool strict = StrictDelimiter;
+  Delimiter = ',';
+  QuoteChar = '"';
+  StrictDelimiter = false;
+  try {
+    SetDelimitedText(Value);
+  } catch (...) {
+    Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
+    throw;
+  }
+  Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
+}
+
+std::string TStrings::Names(int Index) const {
+  std::string s = Get(Index);
+  std::size_t p = s.find(NameValueSeparator);
+  return p == std::string::npos ? std::string() : s.substr(0, p);
+}
+
+std::string TStrings::Values(const std::string& Name) const {
+  int i = IndexOfName(Name);
+  return i < 0 ? std::string() : ValueFromIndex(i);
+}
+
+void TStrings::SetValues(const std::string& Name, const std::string& Value) {
+  int i = IndexOfName(Name);
+  std::string line = Name + NameValueSeparator + Value;
+  if (i < 0) Add(line);
+  else Put(i, line);
+}
+
+std::string TStrings::ValueFromIndex(int Index) const {
+  std::string s = Get(Index);
+  std::size_t p = s.find(NameValueSeparator);
+  return p == std::string::npos ? s : s.substr(p + 1);
+}
+
+void TStrings::SetDefaultEncoding(TEncoding* Value) { defaultEncoding_ = Value ? Value : TEncoding::Default(); }
+
+void TStrings::LoadFromStream(TStream* Stream, TEncoding* AEncoding) {
+  std::string bytes = Stream->ReadAll();
+  std::size_t skip = 0;
+  if (AEncoding) {
+    std::string bom = AEncoding->GetPreamble();
+    if (!bom.empty() && bytes.compare(0, bom.size(), bom) == 0) skip = bom.size();
+  } else {
+    skip = TEncoding::GetBufferEncoding(bytes, AEncoding, defaultEncoding_);
+  }
+  encoding_ = AEncoding;
+  WriteBOM = skip > 0;
+  SetText(AEncoding->GetString(std::string_view(bytes).substr(skip)));
+}
+
+void TStrings::LoadFromFile(const std::string& FileName, TEncoding* AEncoding) {
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f, AEncoding);
+}
+
+void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
+  if (!AEncoding) AEncoding = encoding_ ? encoding_ : defaultEncoding_;
+  std::string bytes = WriteBOM ? AEncoding->GetPreamble() : std::string();
+  bytes += AEncoding->GetBytes(Text());
+  Stream->WriteString(bytes);
+}
+
+void TStrings::SaveToFile(const std::string& FileName, TEncoding* AEncoding) const {
+  TFileStream f(FileName, fmCreate);
+  SaveToStream(&f, AEncoding);
+}
+
+void TStrings::BeginUpdate() {
+  if (updateCount_ == 0) SetUpdateState(true);
+  ++updateCount_;
+}
+
+void TStrings::EndUpdate() {
+  if (updateCount_ > 0 && --updateCount_ == 0) SetUpdateState(false);
+}
+
+void TStrings::Assign(TPersistent* Source) {
+  auto* src = dynamic_cast<TStrings*>(Source);
+  if (!src) return TPersistent::Assign(Source);
+  BeginUpdate();
+  try {
+    Clear();
+    LineBreak = src->LineBreak;
+    Delimiter = src->Delimiter;
+    QuoteChar = src->QuoteChar;
+    StrictDelimiter = src->StrictDelimiter;
+    NameValueSeparator = src->NameValueSeparator;
+    defaultEncoding_ = src->defaultEncoding_;
+    AddStrings(src);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// Object text keeps the lines as "Strings = ( 'a' 'b' )".
+void TStrings::DefineProperties(TFiler* Filer) {
+  Filer->DefineProperty(
+      "Strings",
+      [this](const TTextValue& v) {
+        BeginUpdate();
+        Clear();
+        for (const TTextValue& line : v.List) Add(line.Str);
+        EndUpdate();
+      },
+      [this] {
+        TTextValue v;
+        v.Kind = TTextValue::vaList;
+        for (int i = 0; i < Count(); ++i) v.List.push_back(TTextValue::String(Get(i)));
+        return v;
+      },
+      Count() > 0);
+}
+
+// ---- TStringList
+
+std::string TStringList::Get(int Index) const {
+  checkIndex(Index, Count());
+  return items_[std::size_t(Index)].S;
+}
+
+void TStringList::Put(int Index, const std::string& S) {
+  if (sorted_) Error("Operation not allowed on sorted list", 0);
+  checkIndex(Index, Count());
+  Changing();
+  items_[std::size_t(Index)].S = S;
+  Changed();
+}
+
+TObject* TStringList::GetObject(int Index) const {
+  checkIndex(Index, Count());
+  return items_[std::size_t(Index)].Obj;
+}
+
+void TStringList::PutObject(int Index, TObject* AObject) {
+  checkIndex(Index, Count());
+  Changing();
+  items_[std::size_t(Index)].Obj = AObject;
+  Changed();
+}
+
+void TStringList::Insert(int Index, const std::string& S) {
+  if (sorted_) Error("Operation not allowed on sorted list", 0);
+  checkIndex(Index, Count() + 1);
+  insertItem(Index, S);
+}
+
+void TStringList::insertItem(int Index, const std::string& S) {
+  Changing();
+  items_.insert(items_.begin() + Index, Item{S, nullptr});
+  Changed();
+}
+
+void TStringList::Delete(int Index) {
+  checkIndex(Index, Count());
+  Changing();
+  items_.erase(items_.begin() + Index);
+  Changed();
+}
+
+void TStringList::Clear() {
+  if (items_.empty()) return;
+  Changing();
+  items_.clear();
+  Changed();
+}
+
+int TStringList::Add(const std::string& S) {
+  if (!sorted_) {
+    insertItem(Count(), S);
+    return Count() - 1;
+  }
+  int index;
+  if (Find(S, index)) {
+    if (Duplicates == dupIgnore) return index;
+    if (Duplicates == dupError) Error("String list does not allow duplicates", 0);
+  }
+  insertItem(index, S);
+  return index;
+}
+
+void TStringList::Exchange(int Index1, int Index2) {
+  checkIndex(Index1, Count());
+  checkIndex(Index2, Count());
+  Changing();
+  std::swap(items_[std::size_t(Index1)], items_[std::size_t(Index2)]);
+  Changed();
+}
+
+int TStringList::IndexOf(const std::string& S) const {
+  if (!sorted_) return TStrings::IndexOf(S);
+  int index;
+  return Find(S, index) ? index : -1;
+}
+
+int TStringList::CompareStrings(const std::string& S1, const std::string& S2) const {
+  return caseSensitive_ ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
+}
+
+bool TStringList::Find(const std::string& S, int& Index) const {
+  if (!sorted_) throw EListError("Cannot use find on unsorted list");
+  // The first position whose line is not below S.
+  int lo = 0, hi = Count();
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (CompareStrings(items_[std::size_t(mid)].S, S) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  Index = lo;
+  return lo < Count() && CompareStrings(items_[std::size_t(lo)].S, S) == 0;
+}
+
+void TStringList::Sort() {
+  if (Count() < 2) return;
+  Changing();
+  quickSort(0, Count() - 1);
+  Changed();
+}
+
+// The classic in-place quicksort with the middle line as pivot: not stable, and
+// kept so because equal lines (under case-insensitive comparison) then end up
+// in the order the platform's own sort gives them.
+void TStringList::quickSort(int L, int R) {
+  while (L < R) {
+    int i = L, j = R;
+    const std::string pivot = items_[std::size_t((L + R) / 2)].S;
+    while (i <= j) {
+      while (CompareStrings(items_[std::size_t(i)].S, pivot) < 0) ++i;
+      while (CompareStrings(items_[std::size_t(j)].S, pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(items_[std::size_t(i)], items_[std::size_t(j)]);
+        ++i;
+        --j;
+      }
+    }
+    // Recurse into the smaller part, loop over the larger one.
+    if (j - L < R - i) {
+      if (L < j) quickSort(L, j);
+      L = i;
+    } else {
+      if (i < R) quickSort(i, R);
+      R = j;
+    }
+  }
+}
+
+void TStringList::SetSorted(bool Value) {
+  if (Value == sorted_) return;
+  if (Value) Sort();
+  sorted_ = Value;
+}
+
+void TStringList::SetCaseSensitive(bool Value) {
+  if (Value == caseSensitive_) return;
+  caseSensitive_ = Value;
+  if (sorted_) Sort();
+}
+
+void TStringList::SetUpdateState(bool Updating) {
+  if (Updating) Changing();
+  else Changed();
+}
+
+void TStringList::Changing() {
+  if (UpdateCount() == 0) OnChanging(this);
+}
+
+void TStringList::Changed() {
+  if (UpdateCount() == 0) OnChange(this);
+}

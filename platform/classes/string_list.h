@@ -1,0 +1,152 @@
+// TStrings and TStringList: lists of texts with an object per line, the
+// platform's text forms (Text, CommaText, DelimitedText, name=value pairs) and
+// loading and saving in an encoding with or without a byte-order mark.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes/events.h"
+#include "platform/classes/persistent.h"
+
+class TStream;
+class TEncoding;
+
+class TStrings : public TPersistent {
+  VELKO_CLASS_DECLARE(TStrings)
+ public:
+  // The storage a descendant provides.
+  virtual int Count() const = 0;
+  virtual std::string Get(int Index) const = 0;
+  virtual void Put(int Index, const std::string& S);
+  virtual TObject* GetObject(int Index) const;
+  virtual void PutObject(int Index, TObject* AObject);
+  virtual void Insert(int Index, const std::string& S) = 0;
+  virtual void Delete(int Index) = 0;
+  virtual void Clear() = 0;
+
+  virtual int Add(const std::string& S);
+  int AddObject(const std::string& S, TObject* AObject);
+  void Append(const std::string& S) { Add(S); }
+  void InsertObject(int Index, const std::string& S, TObject* AObject);
+  void AddStrings(TStrings* Source);
+  virtual void Exchange(int Index1, int Index2);
+  void Move(int CurIndex, int NewIndex);
+  virtual int IndexOf(const std::string& S) const;
+  int IndexOfName(const std::string& Name) const;
+  int IndexOfObject(TObject* AObject) const;
+
+  // Lines joined with LineBreak after each; set: split at CR, LF or CR LF
+  // (at LineBreak alone when it was changed from the default).
+  std::string Text() const;
+  void SetText(std::string_view Value);
+  std::string LineBreak = "\n";
+
+  // The delimited form: items with a blank or control character, the quote
+  // character or the delimiter are quoted (with StrictDelimiter only the last
+  // two), quotes inside doubled. CommaText is the form with ',' and '"'.
+  std::string DelimitedText() const;
+  void SetDelimitedText(std::string_view Value);
+  std::string CommaText() const;
+  void SetCommaText(std::string_view Value);
+  char Delimiter = ',';
+  char QuoteChar = '"';
+  bool StrictDelimiter = false;
+
+  // name=value lines (NameValueSeparator between); names compare as the list's
+  // strings do.
+  std::string Names(int Index) const;
+  std::string Values(const std::string& Name) const;
+  void SetValues(const std::string& Name, const std::string& Value);
+  std::string ValueFromIndex(int Index) const;
+  char NameValueSeparator = '=';
+
+  // Without an encoding, loading looks for a byte-order mark and else takes
+  // DefaultEncoding; with one, only that encoding's own mark is skipped. The
+  // encoding used becomes Encoding, and WriteBOM tells whether a mark was there.
+  // Saving uses the given encoding, else Encoding, else DefaultEncoding, and
+  // writes the mark when WriteBOM is set.
+  void LoadFromStream(TStream* Stream, TEncoding* AEncoding = nullptr);
+  void LoadFromFile(const std::string& FileName, TEncoding* AEncoding = nullptr);
+  void SaveToStream(TStream* Stream, TEncoding* AEncoding = nullptr) const;
+  void SaveToFile(const std::string& FileName, TEncoding* AEncoding = nullptr) const;
+  TEncoding* Encoding() const { return encoding_; }
+  TEncoding* DefaultEncoding() const { return defaultEncoding_; }
+  void SetDefaultEncoding(TEncoding* Value);
+  bool WriteBOM = false;
+
+  // Between BeginUpdate and the last EndUpdate changes are not announced.
+  void BeginUpdate();
+  void EndUpdate();
+  int UpdateCount() const { return updateCount_; }
+
+  void Assign(TPersistent* Source) override;
+
+  // How two lines compare: case-insensitively in the base.
+  virtual int CompareStrings(const std::string& S1, const std::string& S2) const;
+
+ protected:
+  TStrings();
+  // Entered and left by the outermost BeginUpdate/EndUpdate.
+  virtual void SetUpdateState(bool) {}
+  void DefineProperties(TFiler* Filer) override;
+  void Error(const char* Message, int Index) const;
+  void checkIndex(int Index, int Limit) const;
+
+ private:
+  int updateCount_ = 0;
+  TEncoding* encoding_ = nullptr;
+  TEncoding* defaultEncoding_;
+};
+
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+class TStringList : public TStrings {
+  VELKO_CLASS_DECLARE(TStringList)
+ public:
+  TStringList() = default;
+
+  int Count() const override { return int(items_.size()); }
+  std::string Get(int Index) const override;
+  void Put(int Index, const std::string& S) override;
+  TObject* GetObject(int Index) const override;
+  void PutObject(int Index, TObject* AObject) override;
+  void Insert(int Index, const std::string& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  int Add(const std::string& S) override;
+  void Exchange(int Index1, int Index2) override;
+  int IndexOf(const std::string& S) const override;
+  int CompareStrings(const std::string& S1, const std::string& S2) const override;
+
+  // Binary search of a sorted list: true when S is there; Index is then its
+  // (first) position, else where it would be inserted. EListError on an
+  // unsorted list.
+  bool Find(const std::string& S, int& Index) const;
+  virtual void Sort();
+  bool Sorted() const { return sorted_; }
+  void SetSorted(bool Value);
+  bool CaseSensitive() const { return caseSensitive_; }
+  void SetCaseSensitive(bool Value);
+  TDuplicates Duplicates = dupIgnore;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+
+ protected:
+  void SetUpdateState(bool Updating) override;
+  virtual void Changed();
+  virtual void Changing();
+
+ private:
+  struct Item {
+    std::string S;
+    TObject* Obj = nullptr;
+  };
+  void insertItem(int Index, const std::string& S);
+  void quickSort(int L, int R);
+  std::vector<Item> items_;
+  bool sorted_ = false;
+  bool caseSensitive_ = false;
+};
