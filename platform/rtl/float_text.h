@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/decimal_digits.h"
 #include "platform/rtl/format_settings.h"
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
@@ -16,10 +17,11 @@ std::string FloatToStr(double value, const TFormatSettings& fs);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                         const TFormatSettings& fs);
-// FormatFloat's picture: "0" "#" "." "," "E+" "E-" "e+" "e-", quoted text and up to
-// three ";"-separated sections (positive; negative; zero).
-std::string FormatFloat(std::string_view format, double value);
-std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs);
+// The layout shared by FloatToStrF, CurrToStrF and Format: d holds at least the
+// digits the format keeps; it is rounded to `precision` significant digits
+// (ffGeneral, ffExponent) or to `digits` decimals (the others).
+std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, int digits,
+                          const TFormatSettings& fs);
 
 // Leading and trailing blanks are allowed; the decimal separator is the settings'
 // one. StrToFloat raises EConvertError ""TEXT" is an invalid float".
