@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "platform/classes/encoding.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/string_list.h"
+#include "temp_dir.h"
+
+namespace {
+std::vector<std::string> lines(const TStrings& s) {
+  std::vector<std::string> out;
+  for (int i = 0; i < s.Count(); ++i) out.push_back(s.Get(i));
+  return out;
+}
+using L = std::vector<std::string>;
+}  // namespace
+
+TEST(StringListTest, TextSplitsAtEveryLineBreakKind) {
+  struct Case {
+    std::string text;
+    L expected;
+  } cases[] = {
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"a\n\n", {"a", ""}},
+      {"", {}},
+      {"\n", {""}},
+      {"a\r", {"a"}},
+      {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
+  };
+  TStringList s;
+  for (const Case& c : cases) {
+    s.SetText(c.text);
+    EXPECT_EQ(lines(s), c.expected) << c.text;
+  }
+  s.SetText("a\nb");
+  EXPECT_EQ(s.Text(), "a\nb\n");
+  s.LineBreak = "|";
+  EXPECT_EQ(s.Text(), "a|b|");
+  s.SetText("x|y\nz");
+  EXPECT_EQ(lines(s), (L{"x", "y\nz"}));
+}
+
+TEST(StringListTest, DelimitedTextReadsAsThePlatform) {
+  struct Case {
+    char delimiter;
+    bool strict;
+    std::string text;
+    L expected;
+  } cases[] = {
+      {',', false, "a, b,\"c d\",\"e\"\"f\",,g h, \"i\" j,k", {"a", "b", "c d", "e\"f", "", "g", "h", "i", "j", "k"}},
+      {',', false, "", {}},
+      {',', false, ",", {"", ""}},
+      {',', false, "a,", {"a", ""}},
+      {',', false, " a ,b ", {"a", "b"}},
+      {',', false, "\"a", {"a"}},
+      {',', false, "x\"y\"z,w", {"x\"y\"z", "w"}},
+      {',', false, "\ta\x01" "b", {"a", "b"}},
+      {',', false, "a , ,b", {"a", "", "b"}},
+      {',', false, "a,\"b\"c,d", {"a", "b", "c", "d"}},
+      {',', false, "\"a\"\"", {"a\""}},
+      {',', false, "a,,", {"a", "", ""}},
+      {';', false, "a;b c;\"d;e\"", {"a", "b", "c", "d;e"}},
+      {';', true, "a;b c; \"d;e\"", {"a", "b c", " \"d", "e\""}},
+      {',', true, "a, b ,c", {"a", " b ", "c"}},
+      {',', true, "\"a\"b,c", {"a", "b", "c"}},
+      {',', true, "\"a,b", {"a,b"}},
+  };
+  TStringList s;
+  for (const Case& c : cases) {
+    s.Delimiter = c.delimiter;
+    s.StrictDelimiter = c.strict;
+    s.SetDelimitedText(c.text);
+    EXPECT_EQ(lines(s), c.expected) << c.text;
+  }
+}
+
+TEST(StringListTest, DelimitedTextWritesAsThePlatform) {
+  TStringList s;
+  s.SetText("a\nb c\n\nd\"e\nf,g\n h");
+  EXPECT_EQ(s.CommaText(), "a,\"b c\",,\"d\"\"e\",\"f,g\",\" h\"");
+  s.Delimiter = ';';
+  EXPECT_EQ(s.DelimitedText(), "a;\"b c\";;\"d\"\"e\";f,g;\" h\"");
+  EXPECT_EQ(s.CommaText(), "a,\"b c\",,\"d\"\"e\",\"f,g\",\" h\"");  // always ',' and '"'
+  s.QuoteChar = '\'';
+  EXPECT_EQ(s.DelimitedText(), "a;'b c';;d\"e;f,g;' h'");
+  s.Delimiter = ',';
+  s.QuoteChar = '"';
+  s.StrictDelimiter = true;
+  s.SetText("a b\nc,d\ne\"f\n\ng");
+  EXPECT_EQ(s.DelimitedText(), "a b,\"c,d\",\"e\"\"f\",,g");
+  s.StrictDelimiter = false;
+  s.Clear();
+  EXPECT_EQ(s.CommaText(), "");
+  s.Add("");
+  EXPECT_EQ(s.CommaText(), "\"\"");
+  s.Add("");
+  EXPECT_EQ(s.CommaText(), ",");
+}
+
+TEST(StringListTest, NamesAndValues) {
+  TStringList s;
+  s.SetText("k1=v1\nK2=v2=x\nnoeq\n=v\nb = 2");
+  EXPECT_EQ(s.Values("k2"), "v2=x");
+  EXPECT_EQ(s.Names(1), "K2");
+  EXPECT_EQ(s.Names(2), "");
+  EXPECT_EQ(s.Names(3), "");
+  EXPECT_EQ(s.Values("b"), "");
+  EXPECT_EQ(s.Values("b "), " 2");
+  EXPECT_EQ(s.IndexOfName("K1"), 0);
+  EXPECT_EQ(s.IndexOfName("zz"), -1);
+  EXPECT_EQ(s.ValueFromIndex(2), "noeq");
+  s.SetValues("k1", "new");
+  s.SetValues("k9", "nine");
+  s.SetValues("K2", "");  // an empty value keeps the line
+  EXPECT_EQ(lines(s), (L{"k1=new", "K2=", "noeq", "=v", "b = 2", "k9=nine"}));
+  s.NameValueSeparator = ':';
+  s.Add("a:b");
+  EXPECT_EQ(s.Values("A"), "b");
+}
+
+TEST(StringListTest, SortingFindAndDuplicates) {
+  TStringList s;
+  s.SetText("b\nA\na\nC");
+  s.Sort();
+  EXPECT_EQ(lines(s), (L{"a", "A", "b", "C"}));  // the platform's unstable order
+  s.SetCaseSensitive(true);
+  s.Sort();
+  EXPECT_EQ(lines(s), (L{"A", "C", "a", "b"}));
+  s.SetCaseSensitive(false);
+  EXPECT_EQ(s.IndexOf("c"), 1);
+  s.Clear();
+  s.Add("Яблоко");
+  s.Add("апельсин");
+  EXPECT_EQ(s.IndexOf("ЯБЛОКО"), 0);
+  s.Sort();
+  EXPECT_EQ(lines(s), (L{"апельсин", "Яблоко"}));
+
+  int index = -1;
+  EXPECT_THROW(s.Find("x", index), EListError);
+  s.Clear();
+  s.SetSorted(true);
+  s.Add("b");
+  s.Add("a");
+  EXPECT_EQ(s.Add("B"), 1);  // dupIgnore: the existing line's index
+  EXPECT_EQ(lines(s), (L{"a", "b"}));
+  EXPECT_TRUE(s.Find("B", index));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(s.Find("bb", index));
+  EXPECT_EQ(index, 2);
+  try {
+    s.Insert(0, "x");
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_STREQ(e.what(), "Operation not allowed on sorted list");
+  }
+  EXPECT_THROW(s.Put(0, "x"), EStringListError);
+  s.Duplicates = dupError;
+  try {
+    s.Add("a");
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_STREQ(e.what(), "String list does not allow duplicates");
+  }
+  s.Duplicates = dupAccept;
+  s.Add("b");
+  EXPECT_TRUE(s.Find("b", index));
+  EXPECT_EQ(index, 1);  // the first of equal lines
+  EXPECT_EQ(lines(s), (L{"a", "b", "b"}));
+  s.SetSorted(false);
+  s.Add("0");
+  s.SetSorted(true);
+  EXPECT_EQ(lines(s), (L{"0", "a", "b", "b"}));
+}
+
+TEST(StringListTest, IndexErrorsObjectsAndMove) {
+  TStringList s;
+  s.Add("a");
+  try {
+    s.Get(5);
+    FAIL();
+  } catch (const EStringListError& e) {
+    EXPECT_STREQ(e.what(), "List index (5) out of bounds");
+  }
+  EXPECT_THROW(s.Delete(-1), EStringListError);
+  EXPECT_THROW(s.Insert(3, "x"), EStringListError);
+  EXPECT_THROW(s.Move(0, 3), EStringListError);
+  TObject obj;
+  s.AddObject("b", &obj);
+  s.Move(1, 0);
+  EXPECT_EQ(lines(s), (L{"b", "a"}));
+  EXPECT_EQ(s.GetObject(0), &obj);
+  EXPECT_EQ(s.IndexOfObject(&obj), 0);
+  TStringList copy;
+  copy.Assign(&s);
+  EXPECT_EQ(lines(copy), lines(s));
+  EXPECT_EQ(copy.GetObject(0), &obj);
+}
+
+namespace {
+struct ChangeCounter : TObject {
+  int changes = 0;
+  void Changed(TObject*) { ++changes; }
+};
+}  // namespace
+
+TEST(StringListTest, UpdatesAnnounceOnceAtTheEnd) {
+  TStringList s;
+  ChangeCounter counter;
+  s.OnChange = TNotifyEvent::Of<&ChangeCounter::Changed>(&counter);
+  s.Add("a");
+  EXPECT_EQ(counter.changes, 1);
+  s.BeginUpdate();
+  s.Add("b");
+  s.SetText("x\ny\nz");
+  EXPECT_EQ(counter.changes, 1);
+  s.EndUpdate();
+  EXPECT_EQ(counter.changes, 2);
+}
+
+TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
+  TempDir tmp;
+  TStringList s;
+  struct Case {
+    std::string bytes;
+    L expected;
+    std::uint32_t codePage;
+    bool bom;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "a\r\nb", {"a", "b"}, 65001, true},
+      {std::string("\xFF\xFE" "a\0\r\0\n\0\x2F\x04", 10), {"a", "Я"}, 1200, true},
+      {std::string("\xFE\xFF\0a\0\n\x04\x2F", 8), {"a", "Я"}, 1201, true},
+      {"a\xD0\xAF\nb", {"aЯ", "b"}, 65001, false},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(tmp.path("in.txt"), c.bytes);
+    s.LoadFromFile(tmp.path("in.txt"));
+    EXPECT_EQ(lines(s), c.expected);
+    EXPECT_EQ(s.Encoding()->CodePage(), c.codePage);
+    EXPECT_EQ(s.WriteBOM, c.bom);
+  }
+  // Without a mark the default encoding is used and becomes Encoding.
+  EXPECT_EQ(s.Encoding(), TEncoding::Default());
+
+  // A given encoding skips only its own mark.
+  WriteFileBytes(tmp.path("in.txt"), "a\xDF\n");
+  s.LoadFromFile(tmp.path("in.txt"), TEncoding::GetEncoding(1251));
+  EXPECT_EQ(lines(s), (L{"aЯ"}));
+  WriteFileBytes(tmp.path("in.txt"), "\xEF\xBB\xBF" "b");
+  s.LoadFromFile(tmp.path("in.txt"), TEncoding::UTF8());
+  EXPECT_EQ(lines(s), (L{"b"}));
+
+  s.SetText("a\nЯ");
+  s.WriteBOM = false;
+  s.SaveToFile(tmp.path("o.txt"), TEncoding::Unicode());
+  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), std::string("a\0\n\0\x2F\x04\n\0", 8));
+  s.WriteBOM = true;
+  s.SaveToFile(tmp.path("o.txt"), TEncoding::UTF8());
+  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), "\xEF\xBB\xBF" "a\nЯ\n");
+  // Without an encoding the one of the last load is used.
+  WriteFileBytes(tmp.path("in.txt"), "x");
+  s.LoadFromFile(tmp.path("in.txt"), TEncoding::GetEncoding(1251));
+  s.SetText("Я");
+  s.SaveToFile(tmp.path("o.txt"));
+  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), "\xDF\n");
+  EXPECT_THROW(s.LoadFromFile(tmp.path("none.txt")), EFOpenError);
+}
+
+TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
+  TMemoryStream m;
+  m.WriteString("skip|a\nb");
+  m.SetPosition(5);
+  TStringList s;
+  s.LoadFromStream(&m);
+  EXPECT_EQ(lines(s), (L{"a", "b"}));
+}
