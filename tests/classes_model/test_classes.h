@@ -18,7 +18,7 @@ class TTestFont : public TPersistent {
   VELKO_CLASS_DECLARE(TTestFont)
  public:
   void Assign(TPersistent* Source) override;
-  std::string FontName = "Sans";
+  std::string FontName;
   int Size = 10;
   TTestStyles Style;
 };
