@@ -97,7 +97,7 @@ void TStream::WriteAnsiString(const std::string& s) {
   std::uint32_t n = std::uint32_t(s.size());
   std::uint8_t len[4] = {std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
   WriteBuffer(len, 4);
-  WriteString(s);
+  WriteBytes(s);
 }
 
 std::string TStream::ReadAll() {

@@ -49,7 +49,7 @@ class TStream : public TObject {
   void WriteAnsiString(const std::string& s);
   // The bytes from the position to the end of data, and back.
   std::string ReadAll();
-  void WriteString(const std::string& bytes) { WriteBuffer(bytes.data(), std::int64_t(bytes.size())); }
+  void WriteBytes(const std::string& bytes) { WriteBuffer(bytes.data(), std::int64_t(bytes.size())); }
 };
 
 class THandleStream : public TStream {

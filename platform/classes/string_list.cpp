@@ -283,7 +283,7 @@ void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
   if (!AEncoding) AEncoding = encoding_ ? encoding_ : defaultEncoding_;
   std::string bytes = WriteBOM ? AEncoding->GetPreamble() : std::string();
   bytes += AEncoding->GetBytes(Text());
-  Stream->WriteString(bytes);
+  Stream->WriteBytes(bytes);
 }
 
 void TStrings::SaveToFile(const std::string& FileName, TEncoding* AEncoding) const {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "platform/classes/encoding.h"
 #include "platform/classes/list.h"
 #include "platform/classes/pipe_streams.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/string_stream.h"
 #include "temp_dir.h"
 
 TEST(ListTest, IndexErrorsCarryThePlatformText) {
@@ -47,10 +49,10 @@ TEST(StreamTest, BaseStreamRefusesWithClassName) {
 
 TEST(StreamTest, MemoryStreamGrowsZeroFilledAndClampsOnShrink) {
   TMemoryStream m;
-  m.WriteString("abc");
+  m.WriteBytes("abc");
   EXPECT_EQ(m.GetPosition(), 3);
   m.SetPosition(6);
-  m.WriteString("z");
+  m.WriteBytes("z");
   EXPECT_EQ(m.GetSize(), 7);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.Memory()), 7), std::string("abc\0\0\0z", 7));
   m.SetSize(2);
@@ -76,7 +78,7 @@ TEST(StreamTest, AnsiStringAndCopyFrom) {
   EXPECT_THROW(a.ReadAnsiString(), EReadError);
   // A length beyond the data fails without reading garbage.
   TMemoryStream bad;
-  bad.WriteString(std::string("\xFF\xFF\xFF\x7F", 4) + "ab");
+  bad.WriteBytes(std::string("\xFF\xFF\xFF\x7F", 4) + "ab");
   bad.SetPosition(0);
   EXPECT_THROW(bad.ReadAnsiString(), EReadError);
   // Count 0 copies all of the source from its start.
@@ -94,7 +96,7 @@ TEST(FileStreamTest, ModesAndErrors) {
   std::string name = tmp.path("f.bin");
   {
     TFileStream f(name, fmCreate);
-    f.WriteString("hello");
+    f.WriteBytes("hello");
     EXPECT_EQ(f.GetSize(), 5);
     EXPECT_EQ(f.FileName(), name);
   }
@@ -106,7 +108,7 @@ TEST(FileStreamTest, ModesAndErrors) {
   {
     TFileStream f(name, fmOpenReadWrite);
     f.Seek(0, soEnd);
-    f.WriteString("!");
+    f.WriteBytes("!");
     f.SetSize(3);
     EXPECT_EQ(f.GetSize(), 3);
   }
@@ -162,7 +164,7 @@ TEST(FileStreamTest, ShareFlagsBetweenOpeners) {
 TEST(MemoryStreamTest, FileRoundTrip) {
   TempDir tmp;
   TMemoryStream m;
-  m.WriteString(std::string("a\0b", 3));
+  m.WriteBytes(std::string("a\0b", 3));
   m.SaveToFile(tmp.path("m.bin"));
   TMemoryStream n;
   n.LoadFromFile(tmp.path("m.bin"));
@@ -178,7 +180,7 @@ TEST(PipeStreamTest, AvailableBytesAndNoSeeking) {
   TOutputPipeStream* out;
   CreatePipeStreams(in, out);
   EXPECT_EQ(in->NumBytesAvailable(), 0u);
-  out->WriteString("hello");
+  out->WriteBytes("hello");
   EXPECT_EQ(in->NumBytesAvailable(), 5u);
   char buf[2];
   in->ReadBuffer(buf, 2);
@@ -250,4 +252,38 @@ TEST(EncodingTest, Conversions) {
   enc = nullptr;
   EXPECT_EQ(TEncoding::GetBufferEncoding("abc", enc, TEncoding::Default()), 0u);
   EXPECT_EQ(enc, TEncoding::Default());
+}
+
+TEST(StringStreamTest, BytesAtThePositionAndEncodings) {
+  TStringStream ss("Привет");
+  EXPECT_EQ(ss.GetSize(), 12);
+  EXPECT_EQ(ss.GetPosition(), 0);
+  EXPECT_EQ(ss.Encoding()->CodePage(), 65001u);
+  EXPECT_FALSE(ss.OwnsEncoding());
+  ss.SetPosition(2);
+  EXPECT_EQ(ss.ReadString(4), "ри");
+  EXPECT_EQ(ss.GetPosition(), 6);
+  ss.WriteString("XY");
+  EXPECT_EQ(ss.DataString(), "ПриXYет");
+  EXPECT_EQ(ss.GetSize(), 12);
+  ss.Seek(0, soEnd);
+  EXPECT_EQ(ss.ReadString(100), "");
+  ss.SetSize(2);
+  EXPECT_EQ(ss.DataString(), "П");
+
+  std::unique_ptr<TStringStream> cp(TStringStream::CreateCodePage("aЯ", 1251));
+  EXPECT_EQ(cp->Bytes(), "a\xDF");
+  EXPECT_EQ(cp->DataString(), "aЯ");
+  EXPECT_TRUE(cp->OwnsEncoding());
+  cp->Seek(0, soEnd);
+  cp->WriteString("ё");
+  EXPECT_EQ(cp->Bytes(), "a\xDF\xB8");
+
+  // An owned encoding of its own is freed with the stream (LeakSanitizer
+  // watches); a shared one never is.
+  std::unique_ptr<TStringStream> own(TStringStream::CreateEncoding("Я", new TUnicodeEncoding, true));
+  EXPECT_EQ(own->Bytes(), std::string("\x2F\x04", 2));
+  std::unique_ptr<TStringStream> shared(TStringStream::CreateEncoding("Я", TEncoding::Unicode(), true));
+  shared.reset();
+  EXPECT_EQ(TEncoding::Unicode()->GetBytes("a"), std::string("a\0", 2));
 }

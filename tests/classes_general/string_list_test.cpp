@@ -266,7 +266,7 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
 
 TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
   TMemoryStream m;
-  m.WriteString("skip|a\nb");
+  m.WriteBytes("skip|a\nb");
   m.SetPosition(5);
   TStringList s;
   s.LoadFromStream(&m);
