@@ -1,7 +1,10 @@
 #include "platform/rtl/vputils.h"
 
+#include <algorithm>
+
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/xml_codepage_decoders.h"
 
 VELKO_CLASS_DEFINE(TObjectList, TObject, [] { return static_cast<TObject*>(new TObjectList); })
@@ -61,3 +64,51 @@ std::string UTF8ToAnsiCP(std::string_view S) { return UTF8ToCodePage(AnsiFunctio
 std::string AnsiCPToUTF8(std::string_view S) { return CodePageToUTF8(AnsiFunctionCodePage(SelectedAnsiFunction), S); }
 std::string UTF8ToDOSCP(std::string_view S) { return UTF8ToCodePage(DOSFunctionCodePage(SelectedDosFunction), S); }
 std::string DOSCPToUTF8(std::string_view S) { return CodePageToUTF8(DOSFunctionCodePage(SelectedDosFunction), S); }
+
+namespace {
+
+// Stores the tagged form of one array element. Kinds an open list cannot carry
+// (objects, errors, sets, nested arrays ...) leave the element the integer 0.
+void StoreElement(const Variant& v, TVarRec& out) {
+  switch (v.type()) {
+    case varSmallint: case varInteger: case varByte: case varShortInt: case varWord:
+      out.emplace<std::int32_t>(v.toInt32());
+      return;
+    case varLongWord: case varInt64:
+      out.emplace<std::int64_t>(v.toInt64());
+      return;
+    case varQWord:
+      out.emplace<std::uint64_t>(v.toQWord());
+      return;
+    case varSingle: case varDouble: case varCurrency: case varDate:
+      out.emplace<long double>(v.toDouble());
+      return;
+    case varOleStr: case varString:
+      out.emplace<std::string>(v.toString());
+      return;
+    case varUString:
+      out.emplace<std::u16string>(UTF8ToUTF16(v.toString()));
+      return;
+    case varBoolean:
+      out.emplace<bool>(v.toBool());
+      return;
+    case varVariant:
+      out.emplace<Variant>(v);
+      return;
+    case varEmpty: case varNull:
+      out.emplace<std::string>();
+      return;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void VarArrayToConstArray(const Variant& V, TConstArray& A) {
+  const int count = std::max(V.highBound(1), 0);
+  A.assign(static_cast<std::size_t>(count), TVarRec{});
+  for (int i = 0; i < count; ++i) StoreElement(V.at(i), A[static_cast<std::size_t>(i)]);
+}
+
+void FreeConstArray(TConstArray& A) { A.clear(); }

@@ -4,11 +4,14 @@
 // of a Variant array into tagged values for routines taking an open list of values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/variant.h"
 
 // An owning list of objects: Clear and the destructor free them (first to
 // last); Delete hands an object back to the caller without freeing it.
@@ -67,3 +70,18 @@ std::string UTF8ToAnsiCP(std::string_view S);
 std::string AnsiCPToUTF8(std::string_view S);
 std::string UTF8ToDOSCP(std::string_view S);
 std::string DOSCPToUTF8(std::string_view S);
+
+// One value of an open list of values; the alternative held is its tag:
+// 32-bit integer, Boolean, extended float, byte string, Variant, UTF-16 string,
+// 64-bit integer, unsigned 64-bit integer. A fresh element is the integer 0.
+using TVarRec = std::variant<std::int32_t, bool, long double, std::string, Variant, std::u16string,
+                             std::int64_t, std::uint64_t>;
+using TConstArray = std::vector<TVarRec>;
+
+// Fills A from the Variant array V (taken to start at index 0) with as many
+// elements as V's first upper bound says (the bound itself, not the bound + 1).
+// Integers keep their full range, floats become extended, strings byte strings,
+// Unicode strings UTF-16, Empty and Null the empty text; other kinds stay 0.
+void VarArrayToConstArray(const Variant& V, TConstArray& A);
+// Releases what A holds and empties it.
+void FreeConstArray(TConstArray& A);

@@ -108,3 +108,64 @@ TEST_F(CodePageSelection, UnknownSelectionLeavesTextUnchanged) {
   EXPECT_EQ(UTF8ToDOSCP("Привет"), "Привет");
   EXPECT_EQ(DOSCPToUTF8("\x8F"), "\x8F");
 }
+
+TEST(ConstArray, CountIsTheUpperBoundItself) {
+  Variant v = Variant::createArray(0, 3);
+  for (int i = 0; i <= 3; ++i) v.put(i, Variant(i * 10));
+  TConstArray a;
+  VarArrayToConstArray(v, a);
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(std::get<std::int32_t>(a[2]), 20);
+  FreeConstArray(a);
+  EXPECT_TRUE(a.empty());
+
+  for (int high : {-1, 0}) {
+    VarArrayToConstArray(Variant::createArray(0, high), a);
+    EXPECT_TRUE(a.empty()) << high;
+  }
+}
+
+TEST(ConstArray, EveryKindKeepsItsValue) {
+  const Variant values[] = {
+      Variant::ofInt(varSmallint, -5),
+      Variant::ofInt(varByte, 200),
+      Variant::ofInt(varShortInt, -3),
+      Variant::ofInt(varWord, 65535),
+      Variant::ofInt(varLongWord, 4000000000),
+      Variant(std::int64_t(1234567890123456789)),
+      Variant(std::uint64_t(18446744073709551615u)),
+      Variant(2.5),
+      Variant::ofCurrency(15000),
+      Variant::ofDate(45000.25),
+      Variant("abc"),
+      Variant::ofOleStr("Привет"),
+      Variant(true),
+      Variant(),
+      Variant::null(),
+      Variant(7).castTo(varUString),
+      Variant::ofError(5),
+  };
+  const int n = static_cast<int>(std::size(values));
+  Variant v = Variant::createArray(0, n);  // one more: the last slot is not read
+  for (int i = 0; i < n; ++i) v.put(i, values[i]);
+  TConstArray a;
+  VarArrayToConstArray(v, a);
+  ASSERT_EQ(a.size(), std::size_t(n));
+  EXPECT_EQ(std::get<std::int32_t>(a[0]), -5);
+  EXPECT_EQ(std::get<std::int32_t>(a[1]), 200);
+  EXPECT_EQ(std::get<std::int32_t>(a[2]), -3);
+  EXPECT_EQ(std::get<std::int32_t>(a[3]), 65535);
+  EXPECT_EQ(std::get<std::int64_t>(a[4]), 4000000000);
+  EXPECT_EQ(std::get<std::int64_t>(a[5]), 1234567890123456789);
+  EXPECT_EQ(std::get<std::uint64_t>(a[6]), 18446744073709551615u);
+  EXPECT_EQ(std::get<long double>(a[7]), 2.5L);
+  EXPECT_EQ(std::get<long double>(a[8]), 1.5L);
+  EXPECT_EQ(std::get<long double>(a[9]), 45000.25L);
+  EXPECT_EQ(std::get<std::string>(a[10]), "abc");
+  EXPECT_EQ(std::get<std::string>(a[11]), "Привет");
+  EXPECT_EQ(std::get<bool>(a[12]), true);
+  EXPECT_EQ(std::get<std::string>(a[13]), "");
+  EXPECT_EQ(std::get<std::string>(a[14]), "");
+  EXPECT_EQ(std::get<std::u16string>(a[15]), u"7");
+  EXPECT_EQ(std::get<std::int32_t>(a[16]), 0);  // an error code is not carried
+}
