@@ -361,21 +361,25 @@ bool readTime(std::string_view text, const TFormatSettings& fs, TDateTime& value
 }
 
 // Splits a date-time text: the time begins after the last blank before the first
-// time separator; without a time separator, after the first blank.
-void splitDateTime(std::string_view text, char timeSep, std::string_view& date, std::string_view& time) {
+// time separator. Without a time separator the text is a date, unless only its
+// last word after a blank makes it no date ("5-3-2024 14" is 14 o'clock).
+void splitDateTime(std::string_view text, const TFormatSettings& fs, std::string_view& date,
+                   std::string_view& time) {
   text = trimBlanks(text);
-  const std::size_t sep = text.find(timeSep);
-  std::size_t blank = sep != std::string_view::npos ? text.rfind(' ', sep) : text.find(' ');
-  if (sep != std::string_view::npos && blank == std::string_view::npos) {
+  const std::size_t sep = text.find(fs.TimeSeparator);
+  std::size_t blank = text.rfind(' ', sep);
+  date = text;
+  time = {};
+  if (sep == std::string_view::npos) {
+    TDateTime ignored;
+    if (blank == std::string_view::npos || readDate(text, fs, ignored) == ReadResult::Ok) return;
+  } else if (blank == std::string_view::npos) {
     date = {};
     time = text;
-  } else if (blank == std::string_view::npos) {
-    date = text;
-    time = {};
-  } else {
-    date = trimBlanks(text.substr(0, blank));
-    time = trimBlanks(text.substr(blank + 1));
+    return;
   }
+  date = trimBlanks(text.substr(0, blank));
+  time = trimBlanks(text.substr(blank + 1));
 }
 
 }  // namespace
@@ -514,7 +518,7 @@ bool TryStrToDateTime(std::string_view text, TDateTime& value) {
 }
 bool TryStrToDateTime(std::string_view text, TDateTime& value, const TFormatSettings& fs) {
   std::string_view datePart, timePart;
-  splitDateTime(text, fs.TimeSeparator, datePart, timePart);
+  splitDateTime(text, fs, datePart, timePart);
   TDateTime date = 0, time = 0;
   if (!datePart.empty() && readDate(datePart, fs, date) != ReadResult::Ok) return false;
   if (datePart.empty() || !timePart.empty()) {
@@ -542,7 +546,7 @@ TDateTime StrToTime(std::string_view text, const TFormatSettings& fs) {
 TDateTime StrToDateTime(std::string_view text) { return StrToDateTime(text, FormatSettings()); }
 TDateTime StrToDateTime(std::string_view text, const TFormatSettings& fs) {
   std::string_view datePart, timePart;
-  splitDateTime(text, fs.TimeSeparator, datePart, timePart);
+  splitDateTime(text, fs, datePart, timePart);
   TDateTime date = 0, time = 0;
   if (!datePart.empty() || timePart.empty()) {
     const ReadResult r = readDate(datePart, fs, date);
