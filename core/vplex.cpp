@@ -404,7 +404,9 @@ void TVpParser::AddCharCode() {
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (ec != std::errc() || end != digits.data() + digits.size()) {
     Tokens->Add(std::string(), tcChar, TokenColumn(), Line, 0);
-    AddProblem(4, "#" + std::string(digits));
+    std::string param = "#";
+    param.append(digits);
+    AddProblem(4, std::move(param));
     return;
   }
   Tokens->Add(std::string(1, static_cast<char>(n & 0xFF)), tcChar, TokenColumn(), Line, 0);
@@ -413,6 +415,9 @@ void TVpParser::AddCharCode() {
 std::unique_ptr<TTokensList> TVpParser::Tokenize() {
   if (!Tokens) Tokens = std::make_unique<TTokensList>();
   if (Text.empty()) return std::move(Tokens);
+  // Source text averages more than four bytes per token; reserving up front
+  // spares the list from moving every token record as it grows.
+  Tokens->Items.reserve(Tokens->Items.size() + Text.size() / 4);
   for (;;) {
     const std::uint8_t cls = NextToken();
     const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
