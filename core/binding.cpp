@@ -1,0 +1,8 @@
+#include "core/binding.h"
+
+#include "platform/classes/typinfo.h"
+
+VELKO_CLASS_DEFINE(TClassImporter, TObject, [] { return static_cast<TObject*>(new TClassImporter); })
+VELKO_CLASS_DEFINE(TVpEventHandler, TObject, [] { return static_cast<TObject*>(new TVpEventHandler); })
+
+const TMethodCode* TVpEventHandler::GetHandlerCode() { return MethodAddress(ClassType(), "CallHandler"); }

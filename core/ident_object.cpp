@@ -1,0 +1,103 @@
+#include "core/ident_object.h"
+
+#include "core/vp_type.h"
+#include "core/vpcompil.h"
+#include "platform/rtl/ident_hash.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/utf8.h"
+
+namespace {
+
+// The value a variable of a type holds before anything is assigned.
+Variant defaultValue(TzoBaseType base) {
+  switch (base) {
+    case btInt:
+    case btClass:
+    case btEnum: return Variant(0);
+    case btBool: return Variant(false);
+    case btFloat: return Variant(0.0);
+    case btChar: return Variant(std::string_view("\0", 1));
+    case btString: return Variant("");
+    default: return Variant();
+  }
+}
+
+}  // namespace
+
+std::string LowerName(std::string_view Name) { return UTF8LowerCase(Name); }
+
+TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
+  if (Compiler && !Compiler->Compiled) ListIndex = Compiler->AllObjects.Add(this);
+}
+
+void TIdentObject::SetName(std::string_view AName) {
+  Name = AName;
+  LowerName = ::LowerName(AName);
+  Hash = NameHash(LowerName);
+}
+
+void TIdentObject::SetValue(const Variant& AValue) { Value = AValue; }
+
+void TIdentObject::SetType(TVpType* AType) {
+  DataType = AType;
+  if (!Value.isEmpty()) return;
+  if (!AType) throw Exception(UnitName + "." + Name + " type object = nil");
+  if (AType->BaseType != btSet) Value = defaultValue(AType->BaseType);
+}
+
+void TIdentObject::GetValue(Variant& Result) { Result = Value; }
+
+void TIdentObject::Assign(TIdentObject* Source) {
+  LowerName = Source->LowerName;
+  Owner = Source->Owner;
+  SetType(Source->DataType);
+  Hash = Source->Hash;
+}
+
+void TIdentObject::SetOwner(TIdentObject* AOwner) {
+  Owner = AOwner;
+  if (AOwner) UnitName = AOwner->UnitName;
+}
+
+void TIdentObject::ResetToInitial() {
+  if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue);
+}
+
+void TStringObject::SetValue(const Variant& AValue) { Value = Variant(AValue.toString()); }
+
+void TIntegerObject::SetValue(const Variant& AValue) {
+  const std::int64_t v = AValue.toInt64();
+  Value = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
+}
+
+void TEnumObject::SetValue(const Variant& AValue) {
+  if (DataType) {
+    const std::int64_t v = AValue.toInt64();
+    if (v < DataType->MinValue || v > DataType->MaxValue)
+      throw Exception("Недопустимое значение для перечисления " + DataType->Name);
+  }
+  Value = AValue;
+}
+
+TSysVarObject::TSysVarObject(TVpCompiler* ACompiler, Getter AGetter, Setter ASetter)
+    : TIdentObject(ACompiler), FGetter(std::move(AGetter)), FSetter(std::move(ASetter)) {
+  Kind = ikVariable;
+  ReadOnly = !FSetter;
+}
+
+void TSysVarObject::GetValue(Variant& Result) {
+  Result.clear();
+  if (FGetter) FGetter(Result);
+}
+
+void TSysVarObject::SetValue(const Variant& AValue) {
+  if (FSetter) FSetter(AValue);
+}
+
+TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
+  const std::string lower = LowerName(Name);
+  if (Hash == 0) Hash = NameHash(lower);
+  for (TIdentObject* ident : items_)
+    if (ident->Hash == Hash && ident->LowerName == lower) return ident;
+  return nullptr;
+}

@@ -1,0 +1,125 @@
+// Named entities of the language core: the base of every constant, variable,
+// parameter, routine and expression node, the value-holding kinds that convert
+// what is stored in them, and the name tables they are found in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/object.h"
+#include "platform/rtl/variant.h"
+
+class TVpCompiler;
+class TVpType;
+
+// What an identifier object is.
+enum TIdentKind : std::int32_t {
+  ikConstant = 2,
+  ikVariable = 3,
+  ikParameter = 4,  // also Self and Result
+  ikRoutine = 5,
+  ikOther = 7,  // expressions, access nodes, indexed native properties
+  ikField = 8,
+  ikComponentField = 9,
+  ikNativeProperty = 10,
+  ikScriptProperty = 11,
+};
+
+// The two keys every name is found by: its lower case (Cyrillic folds like Latin)
+// and the name hash of that.
+std::string LowerName(std::string_view Name);
+
+class TIdentObject : public TObject {
+ public:
+  // While the compiler is still compiling, the object joins its all-objects list,
+  // which owns it; afterwards its creator owns it.
+  explicit TIdentObject(TVpCompiler* ACompiler);
+
+  virtual void SetValue(const Variant& AValue);
+  // Gives the type; a still unassigned value takes the type's default.
+  virtual void SetType(TVpType* AType);
+  virtual void GetValue(Variant& Result);
+  // Copies the name keys, owner and type (not Name, Kind, UnitName or value).
+  virtual void Assign(TIdentObject* Source);
+  virtual void SetOwner(TIdentObject* AOwner);
+  virtual void ResetToInitial();
+
+  void SetName(std::string_view AName);
+  Variant Get() {
+    Variant v;
+    GetValue(v);
+    return v;
+  }
+
+  TVpCompiler* Compiler;
+  TIdentObject* Owner = nullptr;
+  std::string LowerName;
+  std::string Name;
+  std::uint32_t Hash = 0;
+  std::int32_t Kind = ikOther;
+  std::string UnitName;
+  std::int32_t DeclCol = 0;
+  std::int32_t DeclLine = 0;
+  TVpType* DataType = nullptr;
+  Variant Value;
+  Variant InitialValue;
+  bool HasInitialValue = false;
+  bool Used = false;
+  bool ReadOnly = false;
+  std::int32_t ListIndex = -1;
+  bool ByRef = false;
+  TVpType* OwnerClass = nullptr;
+  std::int32_t Visibility = 3;  // 1 private, 2 protected, 3 public
+};
+
+// Stores every value as text.
+class TStringObject : public TIdentObject {
+ public:
+  using TIdentObject::TIdentObject;
+  void SetValue(const Variant& AValue) override;
+};
+
+// Stores Integer when the value fits 32 bits, else Int64.
+class TIntegerObject : public TIdentObject {
+ public:
+  using TIdentObject::TIdentObject;
+  void SetValue(const Variant& AValue) override;
+};
+
+// Refuses values outside its enumeration's range.
+class TEnumObject : public TIdentObject {
+ public:
+  using TIdentObject::TIdentObject;
+  void SetValue(const Variant& AValue) override;
+};
+
+// A variable whose value lives in the host (the decimal separator): reading and
+// writing go through the accessors.
+class TSysVarObject : public TIdentObject {
+ public:
+  using Getter = std::function<void(Variant& Value)>;
+  using Setter = std::function<void(const Variant& Value)>;
+  TSysVarObject(TVpCompiler* ACompiler, Getter AGetter, Setter ASetter);
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  Getter FGetter;
+  Setter FSetter;
+};
+
+// A list of identifier objects that does not own them. Lookups compare the hash
+// first, then the lower-case name; the first match in insertion order wins.
+class TIdentTable : public TObject {
+ public:
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  TIdentObject* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)); }
+  void Add(TIdentObject* Ident) { items_.push_back(Ident); }
+  virtual void Clear() { items_.clear(); }
+  // Hash 0: computed from Name.
+  TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
+
+ private:
+  std::vector<TIdentObject*> items_;
+};

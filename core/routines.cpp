@@ -1,0 +1,125 @@
+#include "core/routines.h"
+
+#include "core/binding.h"
+#include "core/vpcompil.h"
+#include "core/vplex.h"
+
+TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
+    : OwnerProc(AOwnerProc), Compiler(AOwnerProc ? AOwnerProc->Compiler : nullptr), Col(ACol), Row(ARow) {}
+
+int TVpCode::Add(TObject* Item) {
+  if (auto* code = dynamic_cast<TVpCode*>(Item)) code->Parent = this;
+  return TObjectList::Add(Item);
+}
+
+void TVpCode::Execute() {
+  // The position is local to this run, so a routine re-entered from inside one
+  // of its own statements runs its blocks independently.
+  for (int i = 0; i < Count(); ++i) {
+    if (OwnerProc && (OwnerProc->BreakFlag || OwnerProc->ExitFlag)) return;
+    static_cast<TVpCode*>(GetItem(i))->Execute();
+  }
+}
+
+TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler)
+    : TIdentObject(ACompiler), Types(std::make_unique<TTypeTable>(ACompiler)) {
+  Kind = ikRoutine;
+}
+
+TVpCustomProc::~TVpCustomProc() = default;
+
+void TVpCustomProc::Call() {
+  Variant dropped;
+  GetValue(dropped);
+}
+
+void TVpCustomProc::GetValue(Variant& Result) {
+  ++Depth;
+  struct Leave {
+    TVpCustomProc* p;
+    ~Leave() {
+      --p->Depth;
+      p->ExitFlag = false;
+    }
+  } leave{this};
+  if (Body) Body->Execute();
+  Result.clear();
+  if (this->Result) this->Result->GetValue(Result);
+  if (Compiler && Compiler->OnAfterCallProc) Compiler->OnAfterCallProc(this);
+}
+
+void TVpCustomProc::AddVariable(TIdentObject* Ident) {
+  Ident->SetOwner(this);
+  Ident->Kind = ikVariable;
+  Locals.Add(Ident);
+  Declarations.push_back(Ident);
+}
+
+void TVpCustomProc::AddParam(TIdentObject* Ident) {
+  AddVariable(Ident);
+  Ident->Kind = ikParameter;
+  FParams.push_back(Ident);
+}
+
+void TVpCustomProc::AddLocalConst(TIdentObject* Ident) {
+  Ident->SetOwner(this);
+  Ident->Compiler = Compiler;
+  Ident->Kind = ikConstant;
+  Locals.Add(Ident);
+  Declarations.push_back(Ident);
+}
+
+void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
+  Ident->SetOwner(this);
+  Ident->Compiler = Compiler;
+  Ident->Kind = ikRoutine;
+  Routines.Add(Ident);
+  Declarations.push_back(Ident);
+}
+
+void TVpCustomProc::ResetLocals() {
+  for (std::int32_t i = 0; i < Locals.Count(); ++i) Locals.GetItem(i)->ResetToInitial();
+}
+
+const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
+  if (!Bridge) {
+    TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
+    if (!cls || !cls->createPlain) return nullptr;
+    auto* bridge = dynamic_cast<TVpEventHandler*>(cls->createPlain());
+    if (!bridge) return nullptr;
+    bridge->Proc = this;
+    Bridge.reset(bridge);
+  }
+  return Bridge->GetHandlerCode();
+}
+
+TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) {
+  Body = std::make_unique<TVpCode>(this, 0, 0);
+}
+
+void TExternalMethod::GetValue(Variant& Result) {
+  if (!OnCallMethod) return;
+  TObject* instance = nullptr;
+  if (Self) instance = LiveObjects::Resolve(Self->Get().toInt64());
+  const int n = ParamCount();
+  Variant params = Variant::createArray(0, n + 1);
+  for (int i = 0; i < n; ++i) params.put(i, Params(i)->Get());
+  if (IsConstructor)
+    params.put(n, Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType))));
+  else
+    params.put(n, Variant(DataType ? DataType->Name : std::string("Variant")));
+  Result = OnCallMethod(instance, params);
+  for (int i = 0; i < n; ++i)
+    if (Params(i)->ByRef) Params(i)->SetValue(params.at(i));
+}
+
+void TUnitProc::GetValue(Variant& Result) {
+  if (Done) return;
+  Done = true;
+  ResetLocals();
+  for (TVpCustomProc* unit : UsedUnits) {
+    Variant ignored;
+    unit->GetValue(ignored);
+  }
+  TZoProc::GetValue(Result);
+}

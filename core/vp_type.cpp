@@ -1,0 +1,143 @@
+#include "core/vp_type.h"
+
+#include "core/vpcompil.h"
+#include "platform/classes/class_registry.h"
+#include "platform/classes/persistent.h"
+#include "platform/rtl/ident_hash.h"
+
+TVpType::TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType)
+    : BaseType(ABaseType), LowerName(::LowerName(AName)), Compiler(ACompiler), Name(AName) {
+  Hash = NameHash(LowerName);
+}
+
+TVpType::~TVpType() {
+  if (registeredClass_) UnRegisterClass(NativeClass);
+}
+
+TIdentObject* TVpType::FindMember(std::string_view AName, bool FromParent) {
+  const std::string lower = ::LowerName(AName);
+  const std::uint32_t hash = NameHash(lower);
+  for (TVpType* t = FromParent ? Parent : this; t; t = t->Parent) {
+    TIdentObject* m = t->Members.Find(lower, hash);
+    if (!m && t->AliasOf) m = t->AliasOf->Members.Find(lower, hash);
+    if (m) {
+      m->Used = true;
+      return m;
+    }
+  }
+  return nullptr;
+}
+
+TExternalMethod* TVpType::AddTypeMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
+  TExternalMethod* m = Compiler->ParseNativeDeclaration(MethodDecl, std::move(CallProc));
+  if (!m) return nullptr;
+  TIdentObject* self = new TIdentObject(Compiler);
+  self->SetName("Self");
+  self->SetType(this);
+  m->AddVariable(self);
+  self->Kind = ikParameter;
+  m->Self = self;
+  if (m->IsConstructor) m->SetType(this);
+  AddMember(m);
+  return m;
+}
+
+TIdentObject* TVpType::AddProperty(std::string_view AName, std::string_view ATypeName, TPropGetter Getter,
+                                   TPropSetter Setter) {
+  auto* p = new TClassPublicProp(Compiler);
+  p->SetName(AName);
+  p->SetType(Compiler->FindType(ATypeName));
+  p->ReadOnly = !Setter;
+  p->Getter = std::move(Getter);
+  p->Setter = std::move(Setter);
+  AddMember(p);
+  return p;
+}
+
+TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_view ATypeName,
+                                          std::string_view AIndexTypes, TIndexedPropAccessor Getter,
+                                          TIndexedPropAccessor Setter) {
+  auto* p = new TClassIndexedProp(Compiler);
+  p->SetName(AName);
+  p->SetType(Compiler->FindType(ATypeName));
+  p->ReadOnly = !Setter;
+  p->Getter = std::move(Getter);
+  p->Setter = std::move(Setter);
+  AddMember(p);
+
+  const std::string unitText = "External add indexed property " + std::string(AName);
+  std::unique_ptr<TTokensList> list = Compiler->ScanText(AIndexTypes, unitText);
+  TTokensList* saved = Compiler->Tokens;
+  Compiler->Tokens = list.get();
+  while (list->Count() > 0 && list->Current().Code != tcEOF) {
+    if (list->Current().Code != tcIdentifier) {
+      Compiler->Error(unitText, 1, "");
+      break;
+    }
+    p->IndexTypes.push_back(Compiler->FindType(list->Current().Text));
+    list->Next();
+    const std::int32_t code = list->Current().Code;
+    if (code >= tcSemicolon && code <= tcColon) list->Next();
+  }
+  if (p->IndexTypes.empty()) Compiler->Error("External add indexed property", 41, "");
+  Compiler->Tokens = saved;
+  return p;
+}
+
+void TClassPublicProp::Assign(TIdentObject* Source) {
+  TIdentObject::Assign(Source);
+  if (auto* s = dynamic_cast<TClassPublicProp*>(Source)) {
+    Getter = s->Getter;
+    Setter = s->Setter;
+  }
+}
+
+void TClassIndexedProp::Assign(TIdentObject* Source) {
+  TIdentObject::Assign(Source);
+  if (auto* s = dynamic_cast<TClassIndexedProp*>(Source)) {
+    Getter = s->Getter;
+    Setter = s->Setter;
+    IndexTypes = s->IndexTypes;
+  }
+}
+
+TVpType* TTypeTable::Find(std::string_view Name, std::uint32_t Hash) const {
+  const std::string lower = LowerName(Name);
+  if (Hash == 0) Hash = NameHash(lower);
+  for (const auto& t : items_)
+    if (t->Hash == Hash && t->LowerName == lower) return t.get();
+  return nullptr;
+}
+
+TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo,
+                             TVpType* AParent, TClass ANativeClass) {
+  if (TVpType* existing = Find(Name)) {
+    const bool twoEventTypes = existing->TypeInfo && ATypeInfo && existing->TypeInfo->Kind == tkMethod &&
+                               ATypeInfo->Kind == tkMethod && existing->TypeInfo != ATypeInfo;
+    if (!twoEventTypes) {
+      Compiler->ReportText("[Ошибка] Попытка добавление типа " + std::string(Name) +
+                           ". Тип с таким именем существует");
+      return existing;
+    }
+  }
+  auto t = std::make_unique<TVpType>(Compiler, Name, BaseType);
+  t->NativeClass = ANativeClass;
+  t->Parent = AParent;
+  t->TypeInfo = ATypeInfo;
+  if (ANativeClass && ANativeClass->InheritsFrom(TPersistent::StaticClass()) && !GetClass(ANativeClass->name)) {
+    RegisterClass(ANativeClass);
+    t->registeredClass_ = true;
+  }
+  items_.push_back(std::move(t));
+  return items_.back().get();
+}
+
+TVpType* TTypeTable::AddSimpleType(std::string_view Name, TzoBaseType BaseType) {
+  if (TVpType* existing = Find(Name)) {
+    Compiler->ReportText("[Ошибка] Попытка добавление простого типа " + std::string(Name) +
+                         ". Тип с таким именем существует");
+    return existing;
+  }
+  items_.push_back(std::make_unique<TVpType>(Compiler, Name, BaseType));
+  return items_.back().get();
+}

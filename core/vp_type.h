@@ -1,0 +1,114 @@
+// Type descriptors: every type a script can name (simple, enumeration, set,
+// class, record, event, procedural), their member tables, and the owning table
+// descriptors are registered in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ident_object.h"
+#include "platform/classes/typinfo.h"
+#include "platform/rtl/vputils.h"
+
+class TClassImporter;
+class TExternalMethod;
+
+// Native accessors of registered properties.
+using TPropGetter = std::function<Variant(TObject* Instance)>;
+using TPropSetter = std::function<void(TObject* Instance, const Variant& Value)>;
+// Indexed ones get the indices as a Variant array (the setter: the indices, then the value).
+using TIndexedPropAccessor = std::function<Variant(TObject* Instance, const Variant& Args)>;
+// The handler of a native routine or method: Params holds a Variant array of the
+// arguments, the result type's name (or the class being built) and one unassigned
+// element; var and out arguments are written back into it.
+using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Params)>;
+
+class TVpType : public TObject {
+ public:
+  TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType);
+  ~TVpType() override;
+
+  void AddMember(TIdentObject* Ident) { Members.Add(Ident); }
+  // Looks in this type's members, then up the parent chain (from the parent when
+  // FromParent); marks the member found as used.
+  TIdentObject* FindMember(std::string_view AName, bool FromParent = false);
+
+  // Member registration by the bindings. A method is given by its declaration
+  // text ("function IndexOf(S: String): Integer").
+  TExternalMethod* AddTypeMethod(const std::string& MethodDecl, TCallNativeMethod CallProc);
+  TIdentObject* AddProperty(std::string_view AName, std::string_view ATypeName, TPropGetter Getter,
+                            TPropSetter Setter);
+  TIdentObject* AddIndexedProperty(std::string_view AName, std::string_view ATypeName,
+                                   std::string_view AIndexTypes, TIndexedPropAccessor Getter,
+                                   TIndexedPropAccessor Setter);
+
+  std::uint32_t Hash = 0;
+  TzoBaseType BaseType;
+  std::string LowerName;
+  TVpCompiler* Compiler;
+  std::string Name;
+  TVpType* Parent = nullptr;
+  std::vector<TIdentObject*> Values;  // enumeration constants in ordinal order
+  std::int64_t MinValue = 0;
+  std::int64_t MaxValue = 0;
+  TClass NativeClass = nullptr;
+  TIdentTable Members;  // owned through the compiler's all-objects list
+  bool IsScriptClass = false;
+  PTypeInfo TypeInfo = nullptr;
+  TClassImporter* Importer = nullptr;
+  std::int32_t RecordSize = 0;
+  // For a class registered under a second (Russian) name: the descriptor under
+  // its class name, whose members this one shows as well.
+  TVpType* AliasOf = nullptr;
+
+ private:
+  bool registeredClass_ = false;
+  friend class TTypeTable;
+};
+
+// A native property registered with AddProperty.
+class TClassPublicProp : public TIdentObject {
+ public:
+  explicit TClassPublicProp(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikNativeProperty; }
+  void Assign(TIdentObject* Source) override;
+  TPropGetter Getter;
+  TPropSetter Setter;
+};
+
+// A native indexed property registered with AddIndexedProperty.
+class TClassIndexedProp : public TIdentObject {
+ public:
+  using TIdentObject::TIdentObject;
+  void Assign(TIdentObject* Source) override;
+  TIndexedPropAccessor Getter;
+  TIndexedPropAccessor Setter;
+  std::vector<TVpType*> IndexTypes;
+};
+
+// Owns its descriptors. Find compares hash, then lower-case name; the first
+// registered of a name wins.
+class TTypeTable : public TObject {
+ public:
+  explicit TTypeTable(TVpCompiler* ACompiler) : Compiler(ACompiler) {}
+  ~TTypeTable() override { Clear(); }
+
+  std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+  TVpType* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)).get(); }
+  virtual void Clear() { items_.clear(); }
+  TVpType* Find(std::string_view Name, std::uint32_t Hash = 0) const;
+  // A second registration of a name is only complained about and answers the
+  // first descriptor, except for event types of different type information,
+  // which may share a name.
+  TVpType* AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo,
+                   TVpType* AParent, TClass ANativeClass);
+  TVpType* AddSimpleType(std::string_view Name, TzoBaseType BaseType);
+
+  TVpCompiler* Compiler;
+
+ private:
+  std::vector<std::unique_ptr<TVpType>> items_;
+};

@@ -1,0 +1,741 @@
+#include "core/vpcompil.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "core/builtin_defs.h"
+#include "core/vpi_mettyps.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/ident_hash.h"
+
+VELKO_CLASS_DEFINE(TVpCompiler, TComponent, nullptr)
+
+std::vector<TClassImpoerterClass>& BuiltInImporters() {
+  static std::vector<TClassImpoerterClass> list;
+  return list;
+}
+
+namespace {
+
+// Puts the platform's decimal separator back however a compilation ends.
+class DecimalSeparatorGuard {
+ public:
+  DecimalSeparatorGuard() : saved_(FormatSettings().DecimalSeparator) {}
+  ~DecimalSeparatorGuard() { FormatSettings().DecimalSeparator = saved_; }
+
+ private:
+  char saved_;
+};
+
+}  // namespace
+
+TVpCompiler::TVpCompiler(TComponent* AOwner) : TComponent(AOwner), Types(this) {
+  SetAsniFunciton(af1251);
+  SetDosFunction(df866);
+}
+
+TVpCompiler::~TVpCompiler() { Clear(); }
+
+// --- reporting ---------------------------------------------------------------
+
+void TVpCompiler::addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName,
+                             std::int32_t Code, const std::string& Argument, std::int32_t AKind) {
+  Messages.Add(new TVpCompilerMessage(ACol, ALine, AUnitName, Code, Argument, AKind, ZoLanguage));
+}
+
+void TVpCompiler::DoMessage(const std::string& AUnitName, const std::string& Text) {
+  if (!OnCompilerMessage) return;
+  std::int32_t line = 1, col = 1;
+  if (Tokens && Tokens->Count() > 0) {
+    line = Tokens->Current().Line + 1;
+    col = Tokens->Current().Col + 1;
+  }
+  addMessage(col, line, AUnitName, 0, Text, mkInformation);
+  OnCompilerMessage(AUnitName.empty() ? Text : AUnitName + ": " + Text);
+}
+
+void TVpCompiler::ReportText(const std::string& Text) {
+  if (OnCompilerMessage) OnCompilerMessage(Text);
+}
+
+void TVpCompiler::Error(const std::string& UnitText, std::int32_t Code, const std::string& Param) {
+  ErrorFlag = true;
+  std::int32_t line = 0, col = 0;
+  if (Tokens && Tokens->Count() > 0) {
+    line = Tokens->Current().Line + 1;
+    col = Tokens->Current().Col + 1;
+  }
+  addMessage(col, line, UnitText, Code, Param, mkError);
+  if (OnError) OnError(static_cast<TVpCompilerMessage*>(Messages.GetItem(Messages.Count() - 1)));
+}
+
+// --- life cycle --------------------------------------------------------------
+
+void TVpCompiler::Clear() {
+  while (!ClassDataList.empty()) FreeClassData(ClassDataList.front()->Instance);
+  Compiled = false;
+  Units.Clear();
+  Globals.Clear();
+  FormClasses.clear();
+  Tokens = nullptr;
+  Types.Clear();
+  Messages.Clear();
+  AllObjects.Clear();
+  ErrorFlag = false;
+  MainProgram = nullptr;
+  Importers.Clear();
+  // Bridge classes are registered anew by every compilation, so the registry
+  // starts empty each time instead of growing with every compile check.
+  EventHandlers.Clear();
+  IntegerType = Int64Type = BooleanType = VariantType = ArrayType = IDispatchType = ExtendedType = nullptr;
+  LineCount = 0;
+}
+
+bool TVpCompiler::Compile() {
+  Clear();
+  Tracing = static_cast<bool>(OnExecuteInstruction);
+  std::optional<DecimalSeparatorGuard> separator(std::in_place);
+  auto report = [this](const std::string& text) { DoMessage("", text); };
+  auto phase = [&](const char* text, bool (TVpCompiler::*run)()) {
+    report(text);
+    if (!(this->*run)() || ErrorFlag) return false;
+    report("OK");
+    return true;
+  };
+
+  report("Подготовка к компиляции");
+  const bool imported = phase("Импорт типов", &TVpCompiler::typePhase) &&
+                        phase("Импорт свойств типов", &TVpCompiler::typeMemberPhase) &&
+                        phase("Импорт констант", &TVpCompiler::constantPhase) &&
+                        phase("Импорт переменных", &TVpCompiler::variablePhase) &&
+                        phase("Импорт объектов", &TVpCompiler::objectPhase) &&
+                        phase("Импорт методов", &TVpCompiler::routinePhase);
+  bool parsed = false;
+  std::chrono::steady_clock::time_point start;
+  if (imported) {
+    if (OnGetUnitSource) {
+      report("Запуск процесса компиляции");
+      start = std::chrono::steady_clock::now();
+      FormatSettings().DecimalSeparator = '.';
+      parsed = true;
+      parseMainProgram();
+    } else {
+      report("Исходный код программы не найден");
+    }
+  }
+
+  if (ErrorFlag) {
+    DoMessage(MainProgram ? MainProgram->Name : std::string(), "Компиляция не возможна из-за ошибок");
+    return false;
+  }
+  Compiled = true;
+  std::string text = "Компиляция завершена успешно. Обработано модулей: " + std::to_string(Units.Count()) +
+                     ". Обработано строк: " + std::to_string(LineCount + 1);
+  if (parsed) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    separator.reset();  // the time shows with the platform's own separator
+    text += "  (" + FloatToStr(static_cast<double>(ms.count()) / 1000.0) + " сек)";
+  }
+  DoMessage(MainProgram ? MainProgram->Name : std::string("Программа нет найдена"), text);
+  return true;
+}
+
+void TVpCompiler::Run(Variant& Result) { MainProgram->GetValue(Result); }
+
+void TVpCompiler::parseMainProgram() {
+  MainProgram = new TUnitProc(this);
+  Units.Add(MainProgram);
+  MainProgram->Tokens = ScanText(OnGetUnitSource("!"), "");
+  Tokens = MainProgram->Tokens.get();
+  if (Tokens->Count() == 0 || Tokens->Current().Code != tcProgram) return;
+  Tokens->BodyFlag = 1;
+  Tokens->Next();
+  if (Tokens->Current().Code != tcIdentifier) return Error("", 1, "");
+  const TTokenRec& name = Tokens->Current();
+  if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return Error("", 10, name.Text);
+  MainProgram->SetName(name.Text);
+  MainProgram->UnitName = name.Text;
+  TIdentObject* result = new TIdentObject(this);
+  result->SetName("Result");
+  result->SetType(VariantType);
+  MainProgram->AddVariable(result);
+  result->Kind = ikParameter;
+  MainProgram->Result = result;
+  Tokens->Next();
+  if (Tokens->Current().Code != tcSemicolon) return Error(MainProgram->UnitName, 7, "");
+}
+
+// --- phases ------------------------------------------------------------------
+
+bool TVpCompiler::typePhase() {
+  for (const TBuiltInType& t : BuiltInTypes()) AddSimpleType(t.Name, t.BaseType);
+  IntegerType = Types.Find("Integer");
+  Int64Type = Types.Find("Int64");
+  BooleanType = Types.Find("Boolean");
+  VariantType = Types.Find("Variant");
+  ArrayType = Types.Find("Array");
+  IDispatchType = Types.Find("IDispatch");
+  ExtendedType = Types.Find("Расширенное");
+  if (OnAddSimpleType)
+    OnAddSimpleType([this](const std::string& n, TzoBaseType b) { return AddSimpleType(n, b); });
+  for (TClassImpoerterClass importer : BuiltInImporters()) AddImporter(importer);
+  if (OnAddClassImporter) OnAddClassImporter([this](TClassImpoerterClass c) { AddImporter(c); });
+  if (OnAddTypeInfo) OnAddTypeInfo([this](PTypeInfo ti, const std::string& n) { return AddType(ti, n); });
+  if (OnAddClass) OnAddClass([this](TClass c, const std::string& alt) { return AddClass(c, alt); });
+  return !ErrorFlag;
+}
+
+bool TVpCompiler::typeMemberPhase() {
+  const std::int32_t count = Types.Count();
+  for (std::int32_t i = 0; i < count; ++i) {
+    TVpType* t = Types.GetItem(i);
+    if (t->Importer) t->Importer->ImportTypeProps(t);
+    if (OnAddTypeProp) OnAddTypeProp(t);
+    if (ErrorFlag) {
+      Error(t->Importer ? t->Importer->ClassName() : std::string(), 38, "Ошибка при импорте типов");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TVpCompiler::constantPhase() {
+  for (const TBuiltInConst& c : BuiltInConsts()) AddConst(c.Name, c.TypeName, c.Value);
+  for (const TColorName& c : ColorNames()) AddConst(c.Name, "TColor", Variant(c.Value));
+  if (OnAddConst)
+    OnAddConst([this](const std::string& n, const std::string& t, const Variant& v) { AddConst(n, t, v); });
+  return !ErrorFlag;
+}
+
+bool TVpCompiler::variablePhase() {
+  AddSysVar(
+      "DecimalSeparator", "Char",
+      [](Variant& v) { v = Variant(std::string(1, FormatSettings().DecimalSeparator)); },
+      [](const Variant& v) {
+        const std::string s = v.toString();
+        if (!s.empty()) FormatSettings().DecimalSeparator = s[0];
+      });
+  return !ErrorFlag;
+}
+
+bool TVpCompiler::objectPhase() {
+  if (OnAddObject) OnAddObject([this](const std::string& n, TObject* o) { AddObject(n, o); });
+  return !ErrorFlag;
+}
+
+bool TVpCompiler::routinePhase() {
+  const TAddMethodProc add = [this](const std::string& decl, TCallNativeMethod call) {
+    AddMethod(decl, std::move(call));
+  };
+  for (TMethodsDef* table : MethodsDefList()) table->AddMethods(add);
+  if (OnAddMethod) OnAddMethod(add);
+  return !ErrorFlag;
+}
+
+// --- registration ------------------------------------------------------------
+
+TVpType* TVpCompiler::AddSimpleType(const std::string& AName, TzoBaseType ABaseType) {
+  return Types.AddSimpleType(AName, ABaseType);
+}
+
+TVpType* TVpCompiler::AddType(PTypeInfo ATypeInfo, const std::string& WithName) {
+  if (!ATypeInfo) return nullptr;
+  const std::string name = WithName.empty() ? std::string(ATypeInfo->Name ? ATypeInfo->Name : "") : WithName;
+  TzoBaseType base;
+  switch (ATypeInfo->Kind) {
+    case tkInteger: base = btInt; break;
+    case tkEnumeration: base = btEnum; break;
+    case tkSet: base = btSet; break;
+    case tkMethod: base = btEvent; break;
+    case tkArray: base = btArray; break;
+    case tkInterface: base = btIntf; break;
+    default: return nullptr;
+  }
+  const std::int32_t before = Types.Count();
+  TVpType* t = Types.AddType(name, base, ATypeInfo, nullptr, nullptr);
+  const bool added = Types.Count() > before;
+  if (base == btEnum) {
+    if (added) {
+      t->MinValue = ATypeInfo->MinValue;
+      t->MaxValue = ATypeInfo->MaxValue;
+    }
+    for (std::int64_t v = ATypeInfo->MinValue; v <= ATypeInfo->MaxValue; ++v) {
+      TIdentObject* c = new TIdentObject(this);
+      c->SetName(GetEnumName(ATypeInfo, v));
+      c->Kind = ikConstant;
+      c->Value = Variant(static_cast<int>(v));
+      c->SetType(t);
+      Globals.Add(c);
+      if (added) t->Values.push_back(c);
+    }
+  } else if (base == btSet && added && ATypeInfo->CompType) {
+    t->MinValue = ATypeInfo->CompType->MinValue;
+    t->MaxValue = ATypeInfo->CompType->MaxValue;
+  }
+  return t;
+}
+
+TVpType* TVpCompiler::AddClass(TClass AClass, const std::string& AltClassName) {
+  TVpType* t = Types.Find(AClass->name);
+  if (!t) {
+    TVpType* parent = nullptr;
+    if (AClass->parent) {
+      parent = Types.Find(AClass->parent->name);
+      if (!parent) parent = AddClass(AClass->parent, "");
+    }
+    t = Types.AddType(AClass->name, btClass, ClassTypeInfo(AClass), parent, AClass);
+  }
+  if (!AltClassName.empty() && !Types.Find(AltClassName)) {
+    TVpType* alt = Types.AddType(AltClassName, btClass, t->TypeInfo, t->Parent, AClass);
+    // The alternative name must show the members registered for the class name.
+    alt->AliasOf = t;
+  }
+  return t;
+}
+
+TVpType* TVpCompiler::AddRecordType(const std::string& AName, std::int32_t ASize) {
+  TVpType* t = Types.AddType(AName, btRecord, nullptr, nullptr, nullptr);
+  t->RecordSize = ASize;
+  return t;
+}
+
+TIdentObject* TVpCompiler::addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType) {
+  Ident->SetName(AName);
+  Ident->SetType(AType);
+  Globals.Add(Ident);
+  return Ident;
+}
+
+void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue) {
+  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", 10, ConstName);
+  TIdentObject* c = new TIdentObject(this);
+  c->Kind = ikConstant;
+  c->Value = AValue;
+  addGlobal(c, ConstName, FindType(ATypeName));
+}
+
+void TVpCompiler::AddEventHandler(PTypeInfo ATypeInfo, TVpEventHandlerClass AHandlerClass) {
+  AddType(ATypeInfo, "");
+  EventHandlers.Add(new TVpEventHandlerReg(ATypeInfo, AHandlerClass));
+}
+
+void TVpCompiler::AddVar(const std::string& AName, const std::string& ATypeName) {
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  TVpType* t = FindType(ATypeName);
+  TIdentObject* v = IdentClassForType(t);
+  v->Kind = ikVariable;
+  addGlobal(v, AName, t);
+}
+
+void TVpCompiler::AddSysVar(const std::string& AName, const std::string& ATypeName, TSysVarObject::Getter Getter,
+                            TSysVarObject::Setter Setter) {
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  addGlobal(new TSysVarObject(this, std::move(Getter), std::move(Setter)), AName, FindType(ATypeName));
+}
+
+void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
+  TExternalMethod* m = ParseNativeDeclaration(MethodDecl, std::move(CallProc));
+  if (!m) return;
+  m->Implemented = true;
+  if (IsIdentifierDeclared(m->Name, m->Hash)) {
+    ReportText(m->UnitName + " Идентификатор с таким имененем уже существует");
+    ErrorFlag = true;
+  }
+  Globals.Add(m);
+}
+
+void TVpCompiler::AddObject(const std::string& ObjName, TObject* AObject) {
+  if (IsIdentifierDeclared(ObjName, 0)) {
+    ErrorFlag = true;
+    ReportText("[Ошибка] Добавление объекта с именем " + ObjName + ". Идентификатор с таким именем уже существует");
+    return;
+  }
+  TVpType* t = Types.Find(AObject->ClassName());
+  if (!t) t = AddClass(AObject->ClassType(), "");
+  TIdentObject* v = new TIdentObject(this);
+  v->Kind = ikVariable;
+  v->Value = Variant(static_cast<long long>(LiveObjects::RefOf(AObject)));
+  addGlobal(v, ObjName, t);
+}
+
+void TVpCompiler::AddImporter(TClassImpoerterClass AClass) {
+  TObject* made = AClass && AClass->createPlain ? AClass->createPlain() : nullptr;
+  auto* importer = dynamic_cast<TClassImporter*>(made);
+  if (!importer) {
+    delete made;
+    throw EInvalidCast(std::string("Not an importer class: ") + (AClass ? AClass->name : "nil"));
+  }
+  importer->Compiler = this;
+  Importers.Add(importer);
+  importer->AddSimpleTypes([this](const std::string& n, TzoBaseType b) { return AddSimpleType(n, b); });
+  importer->AddTypeInfos([this](PTypeInfo ti, const std::string& n) { return AddType(ti, n); });
+  importer->AddClasses([this](TClass c, const std::string& alt) { return AddClass(c, alt); },
+                       [this](const std::string& n, std::int32_t size) { return AddRecordType(n, size); });
+  importer->AddConsts([this](const std::string& n, const std::string& t, const Variant& v) { AddConst(n, t, v); });
+  importer->AddEventHandlers([this](PTypeInfo ti, TVpEventHandlerClass c) { AddEventHandler(ti, c); });
+  importer->AddMethods([this](const std::string& d, TCallNativeMethod call) { AddMethod(d, std::move(call)); });
+  importer->AddVars([this](const std::string& n, const std::string& t) { AddVar(n, t); });
+  importer->AddObjects([this](const std::string& n, TObject* o) { AddObject(n, o); });
+}
+
+TVpEventHandlerClass TVpCompiler::FindEventHandlerClass(PTypeInfo ATypeInfo) const {
+  for (int i = 0; i < EventHandlers.Count(); ++i) {
+    auto* reg = static_cast<TVpEventHandlerReg*>(EventHandlers.GetItem(i));
+    if (reg->TypeInfo == ATypeInfo) return reg->HandlerClass;
+  }
+  return nullptr;
+}
+
+// --- lookups -----------------------------------------------------------------
+
+namespace {
+
+// The scope enclosing Scope (routines are owned by routines), or nullptr.
+TVpCustomProc* enclosing(TVpCustomProc* Scope) { return dynamic_cast<TVpCustomProc*>(Scope->Owner); }
+
+// Units named in `uses` by the outermost scope that has any.
+const std::vector<TVpCustomProc*>* usedUnitsOf(TVpCustomProc* Scope) {
+  const std::vector<TVpCustomProc*>* units = nullptr;
+  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
+    if (!s->UsedUnits.empty()) units = &s->UsedUnits;
+  return units;
+}
+
+bool declaredIn(const std::vector<TIdentObject*>& list, const std::string& lower, std::uint32_t hash) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const TIdentObject* i) { return i->Hash == hash && i->LowerName == lower; });
+}
+
+}  // namespace
+
+bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope) {
+  const std::string lower = LowerName(Name);
+  if (Hash == 0) Hash = NameHash(lower);
+  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
+    if (declaredIn(s->Declarations, lower, Hash)) return true;
+  if (const auto* units = usedUnitsOf(Scope))
+    for (TVpCustomProc* u : *units)
+      if (declaredIn(u->Declarations, lower, Hash)) return true;
+  return Globals.Find(lower, Hash) != nullptr;
+}
+
+TVpType* TVpCompiler::FindType(std::string_view Name, TVpCustomProc* Scope, bool Report) {
+  const std::string lower = LowerName(Name);
+  const std::uint32_t hash = NameHash(lower);
+  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
+    if (TVpType* t = s->Types->Find(lower, hash)) return t;
+  if (const auto* units = usedUnitsOf(Scope))
+    for (TVpCustomProc* u : *units)
+      if (TVpType* t = u->Types->Find(lower, hash)) return t;
+  if (TVpType* t = Types.Find(lower, hash)) return t;
+  if (Report) Error(Scope ? Scope->UnitName : std::string(), 12, std::string(Name));
+  return VariantType;
+}
+
+TIdentObject* TVpCompiler::IdentClassForType(TVpType* AType) {
+  switch (AType ? AType->BaseType : btVariant) {
+    case btInt: return new TIntegerObject(this);
+    case btString: return new TStringObject(this);
+    case btEnum: return new TEnumObject(this);
+    default: return new TIdentObject(this);
+  }
+}
+
+TVpType* TVpCompiler::FindFormClass(std::string_view Name, std::uint32_t Hash) const {
+  const std::string lower = LowerName(Name);
+  if (Hash == 0) Hash = NameHash(lower);
+  for (TVpType* t : FormClasses)
+    if (t->Hash == Hash && t->LowerName == lower) return t;
+  return nullptr;
+}
+
+TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::string_view MethodName) const {
+  TVpType* t = FindFormClass(ClassName);
+  if (!t || t->BaseType != btClass) return nullptr;
+  TIdentObject* m = t->Members.Find(MethodName);
+  return m && m->Kind == ikRoutine ? m : nullptr;
+}
+
+// --- class data --------------------------------------------------------------
+
+TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
+  ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
+  return ClassDataList.back();
+}
+
+TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
+  for (TVpClassData* d : ClassDataList)
+    if (d->Instance == AObject) return d;
+  return nullptr;
+}
+
+TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
+  TVpClassData* d = FindClassData(AObject);
+  return d ? d->ScriptClass : nullptr;
+}
+
+void TVpCompiler::FreeClassData(TObject* AObject) {
+  auto it = std::find_if(ClassDataList.begin(), ClassDataList.end(),
+                         [&](TVpClassData* d) { return d->Instance == AObject; });
+  if (it == ClassDataList.end()) return;
+  TVpClassData* data = *it;
+  ClassDataList.erase(it);
+  std::unique_ptr<TVpClassData> owned(data);
+  // The script destructor runs before the fields go.
+  if (data->ScriptClass)
+    if (auto* destroy = dynamic_cast<TVpCustomProc*>(data->ScriptClass->FindMember("Destroy"))) {
+      if (destroy->Self) destroy->Self->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(AObject))));
+      destroy->Call();
+    }
+}
+
+void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent != this) FreeClassData(AComponent);
+  TComponent::Notification(AComponent, Operation);
+}
+
+// --- native declarations -----------------------------------------------------
+
+std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string_view Text, const std::string& AUnitName) {
+  TVpParser scanner(RussianKeywords, ZoLanguage);
+  scanner.SetText(Text);
+  std::unique_ptr<TTokensList> list = scanner.Tokenize();
+  if (!list->Problems.empty()) {
+    TTokensList* saved = Tokens;
+    Tokens = list.get();
+    for (const TScanProblem& p : list->Problems) {
+      list->Index = p.Index;
+      Error(AUnitName, p.Code, p.Param);
+    }
+    list->Index = 0;
+    Tokens = saved;
+  }
+  return list;
+}
+
+namespace {
+
+// Restores the compiler's current token list when a nested text is done.
+class CurrentTokens {
+ public:
+  CurrentTokens(TVpCompiler* c, TTokensList* list) : c_(c), saved_(c->Tokens) { c->Tokens = list; }
+  ~CurrentTokens() { c_->Tokens = saved_; }
+
+ private:
+  TVpCompiler* c_;
+  TTokensList* saved_;
+};
+
+}  // namespace
+
+TExternalMethod* TVpCompiler::ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc) {
+  std::unique_ptr<TTokensList> list = ScanText(MethodDecl, "External method");
+  CurrentTokens current(this, list.get());
+  const std::int32_t kind = list->Count() > 0 ? list->Current().Code : tcEOF;
+  if (kind != tcProcedure && kind != tcFunction && kind != tcConstructor && kind != tcDestructor) {
+    ErrorFlag = true;
+    ReportText("Добавление Метода " + MethodDecl + ". Ожидается function или procedure");
+    return nullptr;
+  }
+  list->Next();
+  if (list->Current().Code != tcIdentifier) {
+    ErrorFlag = true;
+    ReportText("Добавление Метода " + MethodDecl + ". Не найдено имя метода");
+    return nullptr;
+  }
+  auto* m = new TExternalMethod(this);
+  m->SetName(list->Current().Text);
+  m->OnCallMethod = std::move(CallProc);
+  m->UnitName = "External method " + m->Name;
+  m->SetType(VariantType);
+  m->IsConstructor = kind == tcConstructor;
+  m->IsFunction = kind == tcFunction;
+  list->Next();
+  if (ParseParameterList(m) && m->IsFunction) {
+    if (list->Current().Code != tcColon) {
+      ErrorFlag = true;
+      ReportText(m->UnitName + " Не найден тип возвращаемого значения функции");
+    } else if (list->PeekNext().Code != tcIdentifier) {
+      ErrorFlag = true;
+      ReportText(m->UnitName + " Не верно указан тип возвращаемого значения функции");
+    } else {
+      list->Next();
+      TVpType* t = FindType(list->Current().Text, m);
+      TIdentObject* result = new TIdentObject(this);
+      result->SetName("Result");
+      result->SetType(t);
+      m->AddVariable(result);
+      result->Kind = ikParameter;
+      m->Result = result;
+      m->DataType = t;
+      list->Next();
+    }
+  }
+  return m;
+}
+
+namespace {
+
+bool isDeclarationEquals(const TTokenRec& t, TZoLanguage lang) {
+  return t.Code == tcAssign || (lang == slPascal && t.Code == tcEqual);
+}
+
+}  // namespace
+
+// Default values of parameters are literals, possibly signed, or names of
+// constants; several string and character literals in a row make one text.
+static bool parseDefaultValue(TVpCompiler* c, TVpCustomProc* scope, Variant& value) {
+  TTokensList* list = c->Tokens;
+  bool negate = false;
+  while (list->Current().Code == tcMinus || list->Current().Code == tcPlus) {
+    negate ^= list->Current().Code == tcMinus;
+    list->Next();
+  }
+  const TTokenRec& t = list->Current();
+  switch (t.Code) {
+    case tcInteger: {
+      std::int64_t i = 0;
+      TryIntLiteral(t.Text, i);
+      if (negate) i = -i;
+      value = i >= INT32_MIN && i <= INT32_MAX ? Variant(static_cast<int>(i)) : Variant(static_cast<long long>(i));
+      break;
+    }
+    case tcReal: {
+      double d = 0;
+      TryRealLiteral(t.Text, d);
+      value = Variant(negate ? -d : d);
+      break;
+    }
+    case tcString:
+    case tcChar: {
+      std::string s;
+      while (list->Current().Code == tcString || list->Current().Code == tcChar) {
+        s += list->Current().Text;
+        list->Next();
+      }
+      value = Variant(s);
+      return true;
+    }
+    case tcTrue: value = Variant(true); break;
+    case tcFalse: value = Variant(false); break;
+    case tcNil: value = Variant(0); break;
+    case tcIdentifier: {
+      TIdentObject* found = nullptr;
+      for (TVpCustomProc* s = scope; s && !found; s = dynamic_cast<TVpCustomProc*>(s->Owner))
+        found = s->Locals.Find(t.Text, t.Hash);
+      if (!found) found = c->Globals.Find(t.Text, t.Hash);
+      if (!found || found->Kind != ikConstant) {
+        c->Error(scope->UnitName, 29, "");
+        return false;
+      }
+      value = negate ? VarNegate(found->Get()) : found->Get();
+      break;
+    }
+    default: c->Error(scope->UnitName, 29, ""); return false;
+  }
+  list->Next();
+  return true;
+}
+
+bool TVpCompiler::ParseParameterList(TVpCustomProc* Routine) {
+  TTokensList* list = Tokens;
+  if (list->Current().Code != tcOpenParen) return true;
+  list->Next();
+  if (list->Current().Code == tcCloseParen) return true;
+
+  enum { start, name, afterName, type, afterGroup } state = start;
+  bool byRef = false, readOnly = false;
+  std::vector<TTokenRec> names;
+  for (;;) {
+    const TTokenRec& t = list->Current();
+    // A declaration text may end before its ")": the parameters read so far stand.
+    if (t.Code == tcEOF) return true;
+    switch (state) {
+      case start:
+        if (t.Code == tcVar || t.Code == tcOut) {
+          byRef = true;
+          list->Next();
+        } else if (t.Code == tcConst) {
+          readOnly = true;
+          list->Next();
+        }
+        names.clear();
+        state = name;
+        break;
+      case name:
+        if (t.Code != tcIdentifier) {
+          Error(Routine->UnitName, 1, "");
+          return false;
+        }
+        names.push_back(t);
+        list->Next();
+        state = afterName;
+        break;
+      case afterName:
+        if (t.Code == tcComma) {
+          state = name;
+        } else if (t.Code == tcColon) {
+          state = type;
+        } else {
+          Error(Routine->UnitName, 11, "");
+          return false;
+        }
+        list->Next();
+        break;
+      case type: {
+        TVpType* paramType = nullptr;
+        Variant defaultValue;
+        bool hasDefault = false;
+        if (t.Code == tcArray) {
+          // Open array parameters ("array of const", "array of Variant") hold a
+          // Variant array; the element type is not checked.
+          list->Next();
+          if (list->Current().Code == tcOf) {
+            list->Next();
+            list->Next();
+          }
+          paramType = ArrayType;
+        } else if (t.Code == tcIdentifier) {
+          paramType = FindType(t.Text, Routine);
+          list->Next();
+          if (isDeclarationEquals(list->Current(), ZoLanguage)) {
+            list->Next();
+            if (!parseDefaultValue(this, Routine, defaultValue)) return false;
+            hasDefault = true;
+          }
+        } else {
+          Error(Routine->UnitName, 15, "");
+          return false;
+        }
+        for (const TTokenRec& n : names) {
+          TIdentObject* p = IdentClassForType(paramType);
+          p->SetName(n.Text);
+          p->DeclCol = n.Col;
+          p->DeclLine = n.Line;
+          p->ByRef = byRef;
+          p->ReadOnly = readOnly;
+          if (paramType == ArrayType) p->Value = Variant::createArray(0, 0);
+          p->SetType(paramType);
+          if (hasDefault) {
+            p->InitialValue = defaultValue;
+            p->HasInitialValue = true;
+          }
+          Routine->AddParam(p);
+        }
+        byRef = readOnly = false;
+        state = afterGroup;
+        break;
+      }
+      case afterGroup:
+        if (t.Code == tcCloseParen) {
+          list->Next();
+          return true;
+        }
+        if (t.Code == tcSemicolon) state = start;
+        list->Next();
+        break;
+    }
+  }
+}

@@ -1,0 +1,179 @@
+// The compiler component: the one object through which a host compiles and runs
+// scripts. It owns every table the language core builds, fills them from the
+// built-in definitions, the bindings and the host in a fixed order of phases,
+// fetches and parses the program text, and reports progress and errors.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/binding.h"
+#include "core/class_data.h"
+#include "core/ident_object.h"
+#include "core/routines.h"
+#include "core/vp_type.h"
+#include "core/vpcompilmsg.h"
+#include "core/vplex.h"
+#include "platform/classes/component.h"
+#include "platform/rtl/vputils.h"
+
+using TOnExecuteInstruction = std::function<void(const std::string& UnitName, std::int32_t ACol, std::int32_t ARow)>;
+using TVpOnMessage = std::function<void(const std::string& AMessage)>;
+using TOnAfterCallProc = std::function<void(TVpCustomProc* Proc)>;
+using TOnAddSimpleType = std::function<void(const TAddSimpleTypeProc& AddSimpleType)>;
+using TOnAddTypeInfo = std::function<void(const TAddTypeProc& AddType)>;
+using TOnAddClass = std::function<void(const TAddClassProc& AddClass)>;
+using TOnAddTypeProp = std::function<void(TVpType* AType)>;
+using TOnAddConst = std::function<void(const TAddConstProc& AddConst)>;
+using TOnAddObject = std::function<void(const TAddObjectProc& AddObject)>;
+using TOnAddMethod = std::function<void(const TAddMethodProc& AddMethod)>;
+using TOnGetUnitSource = std::function<std::string(const std::string& UnitName)>;
+using TVpOnError = std::function<void(TVpCompilerMessage* AMessage)>;
+// The host builds the designed root of a script class (a form, data module or
+// frame) and answers it, or nullptr.
+using TOnCreateRoot = std::function<TComponent*(TComponent* AOwner, TVpType* AType)>;
+using TOnCreateDataModule = TOnCreateRoot;
+using TOnCreateForm = TOnCreateRoot;
+using TOnCreateFrame = TOnCreateRoot;
+using TOnAddClassImporter = std::function<void(const TAddImporterProc& AddImporter)>;
+
+// The importers the compiler adds itself, in their fixed order; the binding
+// libraries fill it when the program starts.
+std::vector<TClassImpoerterClass>& BuiltInImporters();
+
+class TVpCompiler : public TComponent {
+  VELKO_CLASS_DECLARE(TVpCompiler)
+ public:
+  explicit TVpCompiler(TComponent* AOwner);
+  ~TVpCompiler() override;
+
+  // Published properties. The code-page selections are process-wide: every
+  // instance reads and writes the same ones.
+  TZoLanguage ZoLanguage = slPascal;
+  TvpAnsiFunction AsniFunciton() const { return SelectedAnsiFunction; }
+  void SetAsniFunciton(TvpAnsiFunction Value) { SelectedAnsiFunction = Value; }
+  TvpDOSFunction DosFunction() const { return SelectedDosFunction; }
+  void SetDosFunction(TvpDOSFunction Value) { SelectedDosFunction = Value; }
+
+  TOnExecuteInstruction OnExecuteInstruction;
+  TVpOnMessage OnCompilerMessage;
+  TOnAfterCallProc OnAfterCallProc;
+  TOnAddSimpleType OnAddSimpleType;
+  TOnAddTypeInfo OnAddTypeInfo;
+  TOnAddClass OnAddClass;
+  TOnAddTypeProp OnAddTypeProp;
+  TOnAddConst OnAddConst;
+  TOnAddObject OnAddObject;
+  TOnAddMethod OnAddMethod;
+  TOnGetUnitSource OnGetUnitSource;
+  TVpOnError OnError;
+  TOnCreateDataModule OnCreateDataModule;
+  TOnCreateForm OnCreateForm;
+  TOnCreateFrame OnCreateFrame;
+  TOnAddClassImporter OnAddClassImporter;
+
+  // Makes the component ready for a new compilation: frees everything the last
+  // one built.
+  void Clear();
+  // Runs the import phases and parses the main program; true without errors.
+  bool Compile();
+  // Runs the compiled main program (only after a successful Compile).
+  void Run(Variant& Result);
+  TVpType* FindFormClass(std::string_view Name, std::uint32_t Hash = 0) const;
+  TIdentObject* FindFormMethod(std::string_view ClassName, std::string_view MethodName) const;
+
+  // Class data of live objects.
+  TVpClassData* CreateClassData(TObject* AObject);
+  TVpClassData* FindClassData(const TObject* AObject) const;
+  TVpType* ScriptClassOf(const TObject* AObject) const;
+  void FreeClassData(TObject* AObject);
+
+  // Reporting. DoMessage records and passes on a progress text when the host
+  // listens; ReportText only passes a text on; Error records a compile error at
+  // the current token and sets ErrorFlag.
+  void DoMessage(const std::string& AUnitName, const std::string& Text);
+  void ReportText(const std::string& Text);
+  void Error(const std::string& UnitText, std::int32_t Code, const std::string& Param);
+
+  // Registration callbacks (handed to importers and the host).
+  TVpType* AddSimpleType(const std::string& AName, TzoBaseType ABaseType);
+  TVpType* AddType(PTypeInfo ATypeInfo, const std::string& WithName);
+  TVpType* AddClass(TClass AClass, const std::string& AltClassName);
+  TVpType* AddRecordType(const std::string& AName, std::int32_t ASize);
+  void AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue);
+  void AddEventHandler(PTypeInfo ATypeInfo, TVpEventHandlerClass AHandlerClass);
+  void AddVar(const std::string& AName, const std::string& ATypeName);
+  void AddSysVar(const std::string& AName, const std::string& ATypeName, TSysVarObject::Getter Getter,
+                 TSysVarObject::Setter Setter);
+  void AddMethod(const std::string& MethodDecl, TCallNativeMethod CallProc);
+  void AddObject(const std::string& ObjName, TObject* AObject);
+  void AddImporter(TClassImpoerterClass AClass);
+  TVpEventHandlerClass FindEventHandlerClass(PTypeInfo ATypeInfo) const;
+
+  // Lookups. Scope nullptr means the global tables only.
+  TVpType* FindType(std::string_view Name, TVpCustomProc* Scope = nullptr, bool Report = true);
+  bool IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope = nullptr);
+  // A fresh object of the class that holds values of AType.
+  TIdentObject* IdentClassForType(TVpType* AType);
+
+  // Scans Text with this compiler's keyword switch and dialect, reporting the
+  // literals the scanner could not read.
+  std::unique_ptr<TTokensList> ScanText(std::string_view Text, const std::string& AUnitName);
+  // A native routine or method from its declaration text; nullptr (after a
+  // report) when the text is not one.
+  TExternalMethod* ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc);
+  // The parameter list at the current token into Routine's parameters.
+  bool ParseParameterList(TVpCustomProc* Routine);
+
+  bool RussianKeywords = false;
+  bool Tracing = false;
+  bool Compiled = false;
+  bool ErrorFlag = false;
+  TUnitProc* MainProgram = nullptr;
+  std::int32_t LineCount = 0;
+  TTokensList* Tokens = nullptr;  // the current token list
+
+  TTypeTable Types;
+  TIdentTable Globals;
+  TIdentTable Units;
+  TObjectList AllObjects;
+  TObjectList Messages;
+  TObjectList Importers;
+  std::vector<TVpType*> FormClasses;
+  std::vector<TVpClassData*> ClassDataList;
+  TObjectList EventHandlers;  // of TVpEventHandlerReg
+
+  TVpType* IntegerType = nullptr;
+  TVpType* Int64Type = nullptr;
+  TVpType* BooleanType = nullptr;
+  TVpType* VariantType = nullptr;
+  TVpType* ArrayType = nullptr;
+  TVpType* IDispatchType = nullptr;
+  TVpType* ExtendedType = nullptr;
+  // Scratch areas: a published method-typed property is read into MethodScratch;
+  // wrappers computing a TRect or TPoint copy it here before answering it.
+  TMethod MethodScratch;
+  std::array<std::int32_t, 4> RectScratch{};
+  std::array<std::int32_t, 2> PointScratch{};
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
+                  const std::string& Argument, std::int32_t AKind);
+  bool typePhase();
+  bool typeMemberPhase();
+  bool constantPhase();
+  bool variablePhase();
+  bool objectPhase();
+  bool routinePhase();
+  void parseMainProgram();
+  TIdentObject* addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType);
+  TIdentObject* globalNamed(const std::string& AName, const std::string& UnitText);
+};

@@ -1,0 +1,450 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/vpcompil.h"
+#include "core/vpi_mettyps.h"
+#include "platform/classes/typinfo.h"
+
+namespace {
+
+// --- a small native world for the importer -----------------------------------
+
+class TTestList : public TObject {
+  VELKO_CLASS_DECLARE(TTestList)
+ public:
+  std::string Text;
+};
+VELKO_CLASS_DEFINE(TTestList, TObject, [] { return static_cast<TObject*>(new TTestList); })
+
+const char* const kKindNames[] = {"tkOne", "tkTwo", "tkThree"};
+const TTypeInfo TI_TTestKind{.Kind = tkEnumeration, .Name = "TTestKind", .OrdType = otUByte,
+                             .MinValue = 0, .MaxValue = 2, .EnumNames = kKindNames};
+
+class TTestHandler : public TVpEventHandler {
+  VELKO_CLASS_DECLARE(TTestHandler)
+ public:
+  void CallHandler(TObject*) {}
+};
+VELKO_CLASS_DEFINE(TTestHandler, TVpEventHandler, [] { return static_cast<TObject*>(new TTestHandler); })
+
+const TMethodCode* testHandlerCode() {
+  static const TMethodCode* code = [] {
+    const TMethodCode* c = TNotifyEvent::CodeOf<&TTestHandler::CallHandler>();
+    PublishedOf(TTestHandler::StaticClass()).AddMethod("CallHandler", c);
+    return c;
+  }();
+  return code;
+}
+
+TTestList gTestObject;
+
+// Registers one of everything.
+class TTestImport : public TClassImporter {
+  VELKO_CLASS_DECLARE(TTestImport)
+ public:
+  void AddTypeInfos(const TAddTypeProc& AddType) override { AddType(&TI_TTestKind, ""); }
+  void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override {
+    AddClass(TTestList::StaticClass(), "ТТестСписок")->Importer = this;
+    AddRecordType("TTestRect", 16);
+  }
+  void AddConsts(const TAddConstProc& AddConst) override { AddConst("TestAnswer", "Integer", Variant(42)); }
+  void AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) override {
+    testHandlerCode();
+    AddEventHandler(&TI_TNotifyEvent, TTestHandler::StaticClass());
+  }
+  void AddMethods(const TAddMethodProc& AddMethod) override {
+    AddMethod("function Twice(A: Integer): Integer",
+              [](TObject*, Variant& p) { return Variant(p.at(0).toInt32() * 2); });
+  }
+  void AddVars(const TAddVarProc& AddVar) override { AddVar("TestVar", "String"); }
+  void AddObjects(const TAddObjectProc& AddObject) override { AddObject("TestObject", &gTestObject); }
+  void ImportTypeProps(TVpType* AType) override {
+    if (AType->NativeClass != TTestList::StaticClass() || AType->AliasOf) return;
+    AType->AddTypeMethod("function Count: Integer", [](TObject*, Variant&) { return Variant(3); });
+    AType->AddProperty(
+        "Text", "String", [](TObject* o) { return Variant(static_cast<TTestList*>(o)->Text); },
+        [](TObject* o, const Variant& v) { static_cast<TTestList*>(o)->Text = v.toString(); });
+    AType->AddIndexedProperty(
+        "Items", "String", "Integer, Integer", [](TObject*, const Variant&) { return Variant("x"); }, nullptr);
+  }
+};
+VELKO_CLASS_DEFINE(TTestImport, TClassImporter, [] { return static_cast<TObject*>(new TTestImport); })
+
+struct Recorder {
+  std::vector<std::string> lines;
+  void attach(TVpCompiler& c) {
+    c.OnCompilerMessage = [this](const std::string& m) { lines.push_back(m); };
+    c.OnError = [this](TVpCompilerMessage* m) { lines.push_back(m->GetText()); };
+  }
+};
+
+const std::vector<std::string> kImportSequence = {
+    "Подготовка к компиляции", "Импорт типов",      "OK", "Импорт свойств типов", "OK",
+    "Импорт констант",          "OK",                "Импорт переменных",          "OK",
+    "Импорт объектов",          "OK",                "Импорт методов",             "OK"};
+
+std::vector<std::string> withImports(std::initializer_list<std::string> rest) {
+  std::vector<std::string> v = kImportSequence;
+  v.insert(v.end(), rest);
+  return v;
+}
+
+// --- compile phases ----------------------------------------------------------
+
+TEST(Compile, WithoutEventsSucceedsSilently) {
+  TVpCompiler c(nullptr);
+  EXPECT_TRUE(c.Compile());
+  EXPECT_EQ(c.Messages.Count(), 0);
+  EXPECT_TRUE(c.Compiled);
+  EXPECT_NE(c.Types.Find("Расширенное"), nullptr);
+  EXPECT_EQ(c.ExtendedType, c.Types.Find("Расширенное"));
+  EXPECT_NE(c.Types.Find("строка"), c.Types.Find("String"));
+  EXPECT_EQ(c.Globals.Find("clRed")->Get().toInt64(), 0x0000FF);
+  EXPECT_EQ(c.Globals.Find("crSizeAll")->Get().type(), varSmallint);
+  EXPECT_EQ(c.Globals.Find("PathDelim")->Get().toString(), "/");
+}
+
+TEST(Compile, ReportsTheProgressSequenceAndRebuildsOnTheSecondRun) {
+  TVpCompiler c(nullptr);
+  Recorder r;
+  r.attach(c);
+  const auto expected = withImports({"Исходный код программы не найден",
+                                     "Программа нет найдена: Компиляция завершена успешно. Обработано "
+                                     "модулей: 0. Обработано строк: 1"});
+  ASSERT_TRUE(c.Compile());
+  EXPECT_EQ(r.lines, expected);
+  const std::int32_t types = c.Types.Count(), globals = c.Globals.Count(), objects = c.AllObjects.Count();
+  r.lines.clear();
+  ASSERT_TRUE(c.Compile());
+  EXPECT_EQ(r.lines, expected);
+  EXPECT_EQ(c.Types.Count(), types);
+  EXPECT_EQ(c.Globals.Count(), globals);
+  EXPECT_EQ(c.AllObjects.Count(), objects);
+  EXPECT_EQ(c.Messages.Count(), static_cast<int>(expected.size()));
+}
+
+TEST(Compile, EmptyProgramTextIsParsedAsNothing) {
+  TVpCompiler c(nullptr);
+  Recorder r;
+  r.attach(c);
+  c.OnGetUnitSource = [](const std::string& name) { return name == "!" ? std::string() : std::string("x"); };
+  ASSERT_TRUE(c.Compile());
+  ASSERT_EQ(r.lines.size(), kImportSequence.size() + 2);
+  EXPECT_EQ(r.lines[kImportSequence.size()], "Запуск процесса компиляции");
+  EXPECT_EQ(r.lines.back().rfind("Компиляция завершена успешно. Обработано модулей: 1. Обработано строк: 1  (", 0), 0u)
+      << r.lines.back();
+  EXPECT_TRUE(r.lines.back().ends_with(" сек)")) << r.lines.back();
+}
+
+TEST(Compile, UnreadableLiteralsAreErrorsAtTheirTokens) {
+  TVpCompiler c(nullptr);
+  Recorder r;
+  r.attach(c);
+  c.OnGetUnitSource = [](const std::string&) { return std::string("program P;\n  x := 1.2.3 + #99999999999;"); };
+  EXPECT_FALSE(c.Compile());
+  const std::vector<std::string> tail(r.lines.end() - 3, r.lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"[Ошибка] (2,8): Ошибочное число '1.2.3'",
+                                            "[Ошибка] (2,17): Ошибочный символ",
+                                            "P: Компиляция не возможна из-за ошибок"}));
+}
+
+// --- registration ------------------------------------------------------------
+
+TEST(Registration, AnImporterMakesEverythingVisible) {
+  TVpCompiler c(nullptr);
+  c.RussianKeywords = true;
+  c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };
+  ASSERT_TRUE(c.Compile());
+
+  TVpType* kind = c.Types.Find("ttestkind");
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(kind->BaseType, btEnum);
+  ASSERT_EQ(kind->Values.size(), 3u);
+  EXPECT_EQ(c.Globals.Find("TKTHREE")->Get().toInt32(), 2);
+  EXPECT_EQ(c.Globals.Find("tkTwo")->DataType, kind);
+
+  TVpType* list = c.Types.Find("TTestList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Parent, c.Types.Find("TObject"));
+  EXPECT_EQ(list->NativeClass, TTestList::StaticClass());
+  TVpType* russian = c.Types.Find("ттестсписок");
+  ASSERT_NE(russian, nullptr);
+  EXPECT_NE(russian, list);
+  for (TVpType* t : {list, russian}) {
+    TIdentObject* count = t->FindMember("COUNT");
+    ASSERT_NE(count, nullptr) << t->Name;
+    EXPECT_EQ(count->Kind, ikRoutine);
+    EXPECT_EQ(t->FindMember("Text")->Kind, ikNativeProperty);
+    auto* items = dynamic_cast<TClassIndexedProp*>(t->FindMember("items"));
+    ASSERT_NE(items, nullptr);
+    EXPECT_TRUE(items->ReadOnly);
+    EXPECT_EQ(items->IndexTypes, (std::vector<TVpType*>{c.IntegerType, c.IntegerType}));
+  }
+  EXPECT_EQ(c.Types.Find("TTestRect")->RecordSize, 16);
+  EXPECT_EQ(c.Globals.Find("TestAnswer")->Get().toInt32(), 42);
+  EXPECT_EQ(c.Globals.Find("TestVar")->Get().toString(), "");
+  EXPECT_EQ(c.Globals.Find("TestObject")->Get().toInt64(), LiveObjects::RefOf(&gTestObject));
+  EXPECT_EQ(c.Globals.Find("TestObject")->DataType, list);
+  EXPECT_EQ(c.Globals.Find("twice")->Kind, ikRoutine);
+  EXPECT_EQ(c.FindEventHandlerClass(&TI_TNotifyEvent), TTestHandler::StaticClass());
+  EXPECT_EQ(c.Types.Find("TNotifyEvent")->BaseType, btEvent);
+}
+
+TEST(Registration, RoutinesGetOneBridgeEach) {
+  TVpCompiler c(nullptr);
+  c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };
+  ASSERT_TRUE(c.Compile());
+  auto* twice = static_cast<TVpCustomProc*>(c.Globals.Find("Twice"));
+  EXPECT_EQ(twice->GetEventCode(&TI_TTestKind), nullptr);
+  EXPECT_EQ(twice->GetEventCode(&TI_TNotifyEvent), testHandlerCode());
+  TVpEventHandler* bridge = twice->GetEventHandler();
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge->Proc, twice);
+  EXPECT_EQ(twice->GetEventCode(&TI_TTestKind), testHandlerCode());
+  EXPECT_EQ(twice->GetEventHandler(), bridge);
+  // The registry is filled anew by each compilation, not appended to.
+  EXPECT_EQ(c.EventHandlers.Count(), 1);
+  ASSERT_TRUE(c.Compile());
+  EXPECT_EQ(c.EventHandlers.Count(), 1);
+}
+
+struct BadCase {
+  const char* name;
+  std::function<void(TVpCompiler&)> setUp;
+  bool compiles;
+  std::vector<std::string> lines;  // reported one after the other
+};
+
+class BadRegistration : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadRegistration, IsReported) {
+  TVpCompiler c(nullptr);
+  Recorder r;
+  r.attach(c);
+  GetParam().setUp(c);
+  EXPECT_EQ(c.Compile(), GetParam().compiles);
+  const std::vector<std::string>& expected = GetParam().lines;
+  auto first = std::find(r.lines.begin(), r.lines.end(), expected.front());
+  ASSERT_NE(first, r.lines.end()) << expected.front();
+  const std::vector<std::string> seen(first, first + std::min<long>(r.lines.end() - first, long(expected.size())));
+  EXPECT_EQ(seen, expected);
+}
+
+const char* const kFailed = "Компиляция не возможна из-за ошибок";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRegistration,
+    ::testing::Values(
+        BadCase{"DuplicateSimpleType",
+                [](TVpCompiler& c) {
+                  c.OnAddSimpleType = [](const TAddSimpleTypeProc& add) { add("integer", btInt); };
+                },
+                true,
+                {"Подготовка к компиляции", "Импорт типов",
+                 "[Ошибка] Попытка добавление простого типа integer. Тип с таким именем существует", "OK"}},
+        BadCase{"DuplicateConstant",
+                [](TVpCompiler& c) {
+                  c.OnAddConst = [](const TAddConstProc& add) { add("SSSHIFT", "Integer", Variant(1)); };
+                },
+                false,
+                {"Импорт констант", "[Ошибка] External AddConst(0,0): Идентификатор 'SSSHIFT' объявлен повторно",
+                 kFailed}},
+        BadCase{"UnknownTypeName",
+                [](TVpCompiler& c) {
+                  c.OnAddConst = [](const TAddConstProc& add) { add("Q", "TNoSuchType", Variant(1)); };
+                },
+                false,
+                {"Импорт констант", "[Ошибка] (0,0): Неизвестный тип 'TNoSuchType'", kFailed}},
+        BadCase{"DuplicateObject",
+                [](TVpCompiler& c) {
+                  c.OnAddObject = [](const TAddObjectProc& add) {
+                    add("Obj", &gTestObject);
+                    add("obj", &gTestObject);
+                  };
+                },
+                false,
+                {"Импорт объектов",
+                 "[Ошибка] Добавление объекта с именем obj. Идентификатор с таким именем уже существует", kFailed}},
+        BadCase{"DuplicateRoutine",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) {
+                    add("procedure Beep", nullptr);
+                    add("procedure BEEP(N: Integer)", nullptr);
+                  };
+                },
+                false,
+                {"Импорт методов", "External method BEEP Идентификатор с таким имененем уже существует", kFailed}},
+        BadCase{"NotARoutine",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) { add("var X: Integer", nullptr); };
+                },
+                false,
+                {"Импорт методов", "Добавление Метода var X: Integer. Ожидается function или procedure",
+                 kFailed}},
+        BadCase{"NoRoutineName",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) { add("procedure (X: Integer)", nullptr); };
+                },
+                false,
+                {"Импорт методов", "Добавление Метода procedure (X: Integer). Не найдено имя метода", kFailed}},
+        BadCase{"FunctionWithoutResultType",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) { add("function F(A: Integer)", nullptr); };
+                },
+                false,
+                {"Импорт методов", "External method F Не найден тип возвращаемого значения функции", kFailed}},
+        BadCase{"BadIndexTypes",
+                [](TVpCompiler& c) {
+                  c.OnAddClass = [](const TAddClassProc& add) { add(TTestList::StaticClass(), ""); };
+                  c.OnAddTypeProp = [](TVpType* t) {
+                    if (t->Name == "TTestList") t->AddIndexedProperty("P", "String", "1", nullptr, nullptr);
+                  };
+                },
+                false,
+                {"Импорт свойств типов", "[Ошибка] External add indexed property P(1,1): Ожидается идентификатор",
+                 "[Ошибка] External add indexed property(1,1): Неверное количество параметров",
+                 "[Ошибка] (0,0): Ошибка при импорте типов", kFailed}}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+// --- native calls ------------------------------------------------------------
+
+TEST(NativeCall, ArgumentArrayLayoutAndWriteBack) {
+  TVpCompiler c(nullptr);
+  Variant seen;
+  TObject* seenInstance = &gTestObject;
+  c.OnAddMethod = [&](const TAddMethodProc& add) {
+    add("function Calc(var A: Integer; out B: String; C: Integer = 5): String", [&](TObject* self, Variant& p) {
+      seen = p;
+      seenInstance = self;
+      p.put(0, Variant(p.at(0).toInt32() + p.at(2).toInt32()));
+      p.put(1, Variant("written"));
+      p.put(2, Variant(99));  // not by reference: stays in the array
+      return Variant("result");
+    });
+    add("procedure Proc(X: Integer)", [&](TObject*, Variant& p) {
+      seen = p;
+      return Variant();
+    });
+  };
+  ASSERT_TRUE(c.Compile());
+  auto* calc = static_cast<TVpCustomProc*>(c.Globals.Find("Calc"));
+  ASSERT_EQ(calc->ParamCount(), 3);
+  EXPECT_TRUE(calc->Params(0)->ByRef);
+  EXPECT_TRUE(calc->Params(1)->ByRef);
+  EXPECT_FALSE(calc->Params(2)->ByRef);
+  EXPECT_EQ(calc->Params(2)->InitialValue.toInt32(), 5);
+  calc->Params(0)->SetValue(Variant(1));
+  calc->Params(1)->SetValue(Variant("old"));
+  calc->Params(2)->SetValue(Variant(2));
+  Variant result;
+  calc->GetValue(result);
+  EXPECT_EQ(result.toString(), "result");
+  EXPECT_EQ(seenInstance, nullptr);
+  ASSERT_TRUE(seen.isArray());
+  EXPECT_EQ(seen.lowBound(), 0);
+  EXPECT_EQ(seen.highBound(), 4);
+  EXPECT_EQ(seen.at(0).toInt32(), 1);
+  EXPECT_EQ(seen.at(1).toString(), "old");
+  EXPECT_EQ(seen.at(2).toInt32(), 2);
+  EXPECT_EQ(seen.at(3).toString(), "String");
+  EXPECT_TRUE(seen.at(4).isEmpty());
+  EXPECT_EQ(calc->Params(0)->Get().toInt32(), 3);
+  EXPECT_EQ(calc->Params(1)->Get().toString(), "written");
+  EXPECT_EQ(calc->Params(2)->Get().toInt32(), 2);
+
+  auto* proc = static_cast<TVpCustomProc*>(c.Globals.Find("proc"));
+  proc->Params(0)->SetValue(Variant(7));
+  proc->Call();
+  EXPECT_EQ(seen.highBound(), 2);
+  EXPECT_EQ(seen.at(1).toString(), "Variant");
+  EXPECT_TRUE(seen.at(2).isEmpty());
+}
+
+TEST(NativeCall, ConstructorGetsTheClassBeingBuilt) {
+  TVpCompiler c(nullptr);
+  Variant seen;
+  c.OnAddClass = [](const TAddClassProc& add) { add(TTestList::StaticClass(), ""); };
+  c.OnAddTypeProp = [&](TVpType* t) {
+    if (t->Name == "TTestList")
+      t->AddTypeMethod("constructor Create", [&](TObject*, Variant& p) {
+        seen = p;
+        return Variant(0);
+      });
+  };
+  ASSERT_TRUE(c.Compile());
+  TVpType* list = c.Types.Find("TTestList");
+  auto* create = static_cast<TExternalMethod*>(list->FindMember("Create"));
+  ASSERT_NE(create, nullptr);
+  EXPECT_TRUE(create->IsConstructor);
+  EXPECT_EQ(create->DataType, list);
+  create->Self->SetValue(Variant(0));
+  create->ConstructedType = list;
+  create->Call();
+  EXPECT_EQ(seen.highBound(), 1);
+  EXPECT_EQ(seen.at(0).toInt64(), LiveObjects::RefOf(list));
+  EXPECT_TRUE(seen.at(1).isEmpty());
+}
+
+TEST(NativeCall, DeclarationWithoutClosingParenthesisKeepsItsParameters) {
+  TVpCompiler c(nullptr);
+  c.OnAddMethod = [](const TAddMethodProc& add) {
+    add("procedure SaveToFile(AFileName: string", nullptr);
+    add("procedure Show(const S: String = 'a' #13#10 'b'; N: Integer = -$10)", nullptr);
+  };
+  ASSERT_TRUE(c.Compile());
+  auto* save = static_cast<TVpCustomProc*>(c.Globals.Find("SaveToFile"));
+  ASSERT_EQ(save->ParamCount(), 1);
+  EXPECT_EQ(save->Params(0)->Name, "AFileName");
+  auto* show = static_cast<TVpCustomProc*>(c.Globals.Find("Show"));
+  ASSERT_EQ(show->ParamCount(), 2);
+  EXPECT_TRUE(show->Params(0)->ReadOnly);
+  EXPECT_EQ(show->Params(0)->InitialValue.toString(), "a\r\nb");
+  EXPECT_EQ(show->Params(1)->InitialValue.toInt32(), -16);
+}
+
+// --- host lookups ------------------------------------------------------------
+
+TEST(Compiler, FindFormClassAndMethod) {
+  TVpCompiler c(nullptr);
+  ASSERT_TRUE(c.Compile());
+  TVpType* form = c.Types.AddType("TMainForm", btClass, nullptr, nullptr, nullptr);
+  c.FormClasses.push_back(form);
+  auto* click = new TZoProc(&c);
+  click->SetName("Button1Click");
+  form->AddMember(click);
+  auto* field = new TIdentObject(&c);
+  field->SetName("Count");
+  field->Kind = ikField;
+  form->AddMember(field);
+  EXPECT_EQ(c.FindFormClass("tmainform"), form);
+  EXPECT_EQ(c.FindFormClass("TOther"), nullptr);
+  EXPECT_EQ(c.FindFormMethod("TMAINFORM", "button1click"), click);
+  EXPECT_EQ(c.FindFormMethod("TMainForm", "Count"), nullptr);
+}
+
+TEST(Compiler, CodePageSelectionsAreShared) {
+  TVpCompiler a(nullptr), b(nullptr);
+  a.SetDosFunction(df437);
+  EXPECT_EQ(b.DosFunction(), df437);
+  b.SetDosFunction(df866);
+  EXPECT_EQ(a.DosFunction(), df866);
+  EXPECT_EQ(a.AsniFunciton(), af1251);
+}
+
+TEST(Compiler, ClassDataOfHostObjects) {
+  TVpCompiler c(nullptr);
+  TTestList obj;
+  TVpClassData* d = c.CreateClassData(&obj);
+  EXPECT_EQ(c.FindClassData(&obj), d);
+  EXPECT_EQ(c.ScriptClassOf(&obj), nullptr);
+  c.FreeClassData(&obj);
+  EXPECT_EQ(c.FindClassData(&obj), nullptr);
+  c.CreateClassData(&obj);
+  c.Clear();
+  EXPECT_TRUE(c.ClassDataList.empty());
+}
+
+}  // namespace
