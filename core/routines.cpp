@@ -77,6 +77,15 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Declarations.push_back(Ident);
 }
 
+TIdentObject* TVpCustomProc::AddHiddenParameter(std::string_view AName, TVpType* AType) {
+  auto* ident = new TIdentObject(Compiler);
+  ident->SetName(AName);
+  ident->SetType(AType);
+  AddVariable(ident);
+  ident->Kind = ikParameter;
+  return ident;
+}
+
 void TVpCustomProc::ResetLocals() {
   for (std::int32_t i = 0; i < Locals.Count(); ++i) Locals.GetItem(i)->ResetToInitial();
 }

@@ -46,6 +46,8 @@ class TVpCustomProc : public TIdentObject {
   void AddParam(TIdentObject* Ident);
   void AddLocalConst(TIdentObject* Ident);
   void AddRoutine(TIdentObject* Ident);
+  // "Self" or "Result": a local of kind parameter that is not in the parameter list.
+  TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType);
   void ResetLocals();
   // The native entry that runs this routine for an event of type ATypeInfo: one
   // bridge per routine, made for the first event type it is given to; nullptr

@@ -31,44 +31,42 @@ TIdentObject* TVpType::FindMember(std::string_view AName, bool FromParent) {
 TExternalMethod* TVpType::AddTypeMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
   TExternalMethod* m = Compiler->ParseNativeDeclaration(MethodDecl, std::move(CallProc));
   if (!m) return nullptr;
-  TIdentObject* self = new TIdentObject(Compiler);
-  self->SetName("Self");
-  self->SetType(this);
-  m->AddVariable(self);
-  self->Kind = ikParameter;
-  m->Self = self;
+  m->Self = m->AddHiddenParameter("Self", this);
   if (m->IsConstructor) m->SetType(this);
   AddMember(m);
   return m;
 }
 
+namespace {
+
+template <class Prop, class Getter, class Setter>
+Prop* accessorMember(TVpType* owner, std::string_view name, std::string_view typeName, Getter getter,
+                     Setter setter) {
+  auto* p = new Prop(owner->Compiler);
+  p->SetName(name);
+  p->SetType(owner->Compiler->FindType(typeName));
+  p->ReadOnly = !setter;
+  p->Getter = std::move(getter);
+  p->Setter = std::move(setter);
+  owner->AddMember(p);
+  return p;
+}
+
+}  // namespace
+
 TIdentObject* TVpType::AddProperty(std::string_view AName, std::string_view ATypeName, TPropGetter Getter,
                                    TPropSetter Setter) {
-  auto* p = new TClassPublicProp(Compiler);
-  p->SetName(AName);
-  p->SetType(Compiler->FindType(ATypeName));
-  p->ReadOnly = !Setter;
-  p->Getter = std::move(Getter);
-  p->Setter = std::move(Setter);
-  AddMember(p);
-  return p;
+  return accessorMember<TClassPublicProp>(this, AName, ATypeName, std::move(Getter), std::move(Setter));
 }
 
 TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_view ATypeName,
                                           std::string_view AIndexTypes, TIndexedPropAccessor Getter,
                                           TIndexedPropAccessor Setter) {
-  auto* p = new TClassIndexedProp(Compiler);
-  p->SetName(AName);
-  p->SetType(Compiler->FindType(ATypeName));
-  p->ReadOnly = !Setter;
-  p->Getter = std::move(Getter);
-  p->Setter = std::move(Setter);
-  AddMember(p);
+  auto* p = accessorMember<TClassIndexedProp>(this, AName, ATypeName, std::move(Getter), std::move(Setter));
 
   const std::string unitText = "External add indexed property " + std::string(AName);
   std::unique_ptr<TTokensList> list = Compiler->ScanText(AIndexTypes, unitText);
-  TTokensList* saved = Compiler->Tokens;
-  Compiler->Tokens = list.get();
+  TVpCompiler::CurrentTokens current(Compiler, list.get());
   while (list->Count() > 0 && list->Current().Code != tcEOF) {
     if (list->Current().Code != tcIdentifier) {
       Compiler->Error(unitText, 1, "");
@@ -80,7 +78,6 @@ TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_vi
     if (code >= tcSemicolon && code <= tcColon) list->Next();
   }
   if (p->IndexTypes.empty()) Compiler->Error("External add indexed property", 41, "");
-  Compiler->Tokens = saved;
   return p;
 }
 

@@ -157,12 +157,7 @@ void TVpCompiler::parseMainProgram() {
   if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return Error("", 10, name.Text);
   MainProgram->SetName(name.Text);
   MainProgram->UnitName = name.Text;
-  TIdentObject* result = new TIdentObject(this);
-  result->SetName("Result");
-  result->SetType(VariantType);
-  MainProgram->AddVariable(result);
-  result->Kind = ikParameter;
-  MainProgram->Result = result;
+  MainProgram->Result = MainProgram->AddHiddenParameter("Result", VariantType);
   Tokens->Next();
   if (Tokens->Current().Code != tcSemicolon) return Error(MainProgram->UnitName, 7, "");
 }
@@ -503,32 +498,15 @@ std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string_view Text, const 
   scanner.SetText(Text);
   std::unique_ptr<TTokensList> list = scanner.Tokenize();
   if (!list->Problems.empty()) {
-    TTokensList* saved = Tokens;
-    Tokens = list.get();
+    CurrentTokens current(this, list.get());
     for (const TScanProblem& p : list->Problems) {
       list->Index = p.Index;
       Error(AUnitName, p.Code, p.Param);
     }
     list->Index = 0;
-    Tokens = saved;
   }
   return list;
 }
-
-namespace {
-
-// Restores the compiler's current token list when a nested text is done.
-class CurrentTokens {
- public:
-  CurrentTokens(TVpCompiler* c, TTokensList* list) : c_(c), saved_(c->Tokens) { c->Tokens = list; }
-  ~CurrentTokens() { c_->Tokens = saved_; }
-
- private:
-  TVpCompiler* c_;
-  TTokensList* saved_;
-};
-
-}  // namespace
 
 TExternalMethod* TVpCompiler::ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc) {
   std::unique_ptr<TTokensList> list = ScanText(MethodDecl, "External method");
@@ -563,12 +541,7 @@ TExternalMethod* TVpCompiler::ParseNativeDeclaration(const std::string& MethodDe
     } else {
       list->Next();
       TVpType* t = FindType(list->Current().Text, m);
-      TIdentObject* result = new TIdentObject(this);
-      result->SetName("Result");
-      result->SetType(t);
-      m->AddVariable(result);
-      result->Kind = ikParameter;
-      m->Result = result;
+      m->Result = m->AddHiddenParameter("Result", t);
       m->DataType = t;
       list->Next();
     }

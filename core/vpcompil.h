@@ -130,6 +130,20 @@ class TVpCompiler : public TComponent {
   // The parameter list at the current token into Routine's parameters.
   bool ParseParameterList(TVpCustomProc* Routine);
 
+  // Makes a nested text's token list current (messages point into it) and puts
+  // the previous one back when it goes.
+  class CurrentTokens {
+   public:
+    CurrentTokens(TVpCompiler* c, TTokensList* list) : c_(c), saved_(c->Tokens) { c->Tokens = list; }
+    ~CurrentTokens() { c_->Tokens = saved_; }
+    CurrentTokens(const CurrentTokens&) = delete;
+    CurrentTokens& operator=(const CurrentTokens&) = delete;
+
+   private:
+    TVpCompiler* c_;
+    TTokensList* saved_;
+  };
+
   bool RussianKeywords = false;
   bool Tracing = false;
   bool Compiled = false;
