@@ -47,6 +47,7 @@ TComponent::~TComponent() {
 void TComponent::teardown() {
   if (tornDown_) return;
   tornDown_ = true;
+  BeforeDestruction();
   Destroying();
   // Each side of a free notification forgets the other before being told.
   while (!freeNotifies_.empty()) {

@@ -42,6 +42,9 @@ class TComponent : public TPersistent {
   TComponent& operator=(const TComponent&) = delete;
   ~TComponent() override;
   static void operator delete(TComponent* p, std::destroying_delete_t);
+  // Runs first when the component is freed, while it is still whole (not for
+  // components that live on the stack or inside another object).
+  virtual void BeforeDestruction() {}
 
   TComponent* Owner() const { return owner_; }
   const std::string& Name() const { return name_; }
