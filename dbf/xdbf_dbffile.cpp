@@ -1,0 +1,568 @@
+#include "dbf/xdbf_dbffile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+
+#include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_errors.h"
+#include "dbf/xdbf_globals.h"
+#include "dbf/xdbf_lang.h"
+#include "dbf/xdbf_paths.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+namespace {
+
+constexpr std::uint8_t kEndOfHeader = 0x0D;
+constexpr std::uint8_t kEndOfFile = 0x1A;
+constexpr int kFoxProBacklink = 263;  // the FoxPro header's bytes after the descriptors
+constexpr int kMaxFieldCount = 4095;
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A zero-terminated name of at most Max bytes.
+std::string NameAt(const std::uint8_t* p, int Max) {
+  int n = 0;
+  while (n < Max && p[n]) ++n;
+  return std::string(reinterpret_cast<const char*>(p), std::size_t(n));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int LeadingNumber(std::string_view s) {
+  int v = 0, n = 0;
+  for (char c : s) {
+    if (!IsDigit(c)) break;
+    v = v * 10 + (c - '0');
+    ++n;
+  }
+  return n ? v : 0;
+}
+
+bool IsBlobType(TFieldType t) {
+  return t == ftBlob || t == ftMemo || t == ftGraphic || t == ftFmtMemo || t == ftDBaseOle;
+}
+
+}  // namespace
+
+TDbfFile::TDbfFile() {}
+
+TDbfFile::~TDbfFile() { Close(); }
+
+void TDbfFile::Open() {
+  if (FActive) return;
+  OpenFile();
+  if (IsCreateMode(FMode)) return;
+  try {
+    SetHeaderSize(32);
+    DetectLevel();
+    FieldDefs.DbfVersion = DbfVersion;
+    int recordSize = GetWordLE(FHeader.data() + 10);
+    int headerSize = GetWordLE(FHeader.data() + 8);
+    if (recordSize == 0 || headerSize == 0) {
+      SetRecordSize(0);
+      SetHeaderSize(0);
+      FRecordCount = 0;
+      FNeedRecalc = false;
+      return;
+    }
+    SetHeaderSize(headerSize);
+    SetRecordSize(recordSize);
+    bool changed = false;
+    // A count the file size contradicts (a writer that died between counting and
+    // writing) is corrected from the size.
+    int count = GetRecordCount();
+    if (std::uint32_t(count) != GetIntLE(FHeader.data() + 4)) {
+      PutIntLE(FHeader.data() + 4, std::uint32_t(count));
+      changed = true;
+    }
+    DetectCodePage();
+    UseCodePage = FileCodePage != 0 ? FileCodePage : DbfGlobals().DefaultOpenCodePage;
+    ReadFieldDefs();
+    std::uint8_t version = FHeader[0];
+    if (HasBlobs()) {
+      OpenMemoFile(false, 0);
+      if (DbfVersion != tlFoxPro) version |= 0x80;
+    } else if (DbfVersion != tlFoxPro) {
+      version &= 0x7F;
+    }
+    if (version != FHeader[0]) {
+      FHeader[0] = version;
+      changed = true;
+    }
+    if (DbfVersion != tlFoxPro && FHeader[28] != 0 && !DbfFileExists(FindCompanionFile(FFileName, ".mdx"))) {
+      bool deleteLink = true;
+      if (OnIndexMissing) OnIndexMissing(deleteLink);
+      if (deleteLink) {
+        FHeader[28] = 0;
+        changed = true;
+      }
+    }
+    // A read-only table keeps its corrections in memory only.
+    if (changed && FMode != pmReadOnly) WriteHeader();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TDbfFile::Close() {
+  if (MemoFile) {
+    MemoFile->CloseMemo();
+    MemoFile.reset();
+  }
+  CloseFile();
+  PrevBuffer.clear();
+  FDefaultBuffer.clear();
+  FileLangId = 0;
+}
+
+// A dBase II file starts with the version byte 2 like FoxBASE tables but keeps
+// its field descriptors (16 bytes each) from offset 8, where a FoxBASE header
+// keeps its header size.
+bool TDbfFile::IsDbase2Layout() {
+  int headerSize = GetWordLE(FHeader.data() + 8);
+  if (headerSize < 33 || headerSize > FCachedSize) return true;
+  std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize));
+  ReadBlock(header.data(), headerSize, 0);
+  for (int at = 32; at < headerSize; at += 32)
+    if (header[std::size_t(at)] == kEndOfHeader) return false;
+  return true;
+}
+
+void TDbfFile::DetectLevel() {
+  std::uint8_t b = FHeader[0];
+  switch (b & 7) {
+    case 2:
+      if (b == 0x02 && IsDbase2Layout()) throw EDbfError(DbfMessages::InvalidDbfFile);
+      DbfVersion = tlFoxPro;
+      return;
+    case 5: DbfVersion = tlFoxPro; return;
+    case 3:
+      // The 08 bit marks dBase IV's memo layout whatever the language byte says.
+      DbfVersion = (FHeader[29] != 0 || (b & 0x08)) ? tlDbase4 : tlDbase3;
+      return;
+    case 4: DbfVersion = tlDbase7; return;
+    default:
+      if ((b & 0xFE) == 0x30) {
+        DbfVersion = tlFoxPro;
+        return;
+      }
+      throw EDbfError(DbfMessages::InvalidDbfFile);
+  }
+}
+
+std::string TDbfFile::LanguageStr() const {
+  if (DbfVersion != tlDbase7 || FHeaderSize < 64) return std::string();
+  return NameAt(FHeader.data() + 32, 31);
+}
+
+void TDbfFile::DetectCodePage() {
+  if (DbfVersion != tlDbase7) {
+    FileLangId = FHeader[29];
+    FileCodePage = LangIdToCodePage[FileLangId];
+    return;
+  }
+  std::string name = LanguageStr();
+  FileCodePage = 0;
+  if (name.rfind("DB", 0) == 0) {
+    if (name.compare(2, 3, "WIN") == 0 || name.compare(2, 6, "HEBREW") == 0) {
+      FileCodePage = 1251;
+    } else {
+      std::string_view digits = std::string_view(name).substr(2, 3);
+      FileCodePage = LeadingNumber(digits);
+      if (FileCodePage != 0 && digits.size() == 3 && name.size() > 5 && IsDigit(name[5]))
+        FileCodePage = FileCodePage * 10 + (name[5] - '0');
+    }
+  } else if (name.rfind("FOX", 0) == 0) {
+    FileCodePage = name.compare(5, 3, "WIN") == 0 ? 1251 : LeadingNumber(std::string_view(name).substr(5, 3));
+  }
+  // A name whose code-page part is no number names no language id.
+  try {
+    FileLangId = LangIdFromDriverName(name);
+  } catch (const EConvertError&) {
+    FileLangId = 0;
+  }
+}
+
+void TDbfFile::ReadFieldDefs() {
+  bool level7 = DbfVersion == tlDbase7;
+  int descSize = level7 ? 48 : 32;
+  int fixed = level7 ? 68 : 32;
+  FieldDefs.Clear();
+  FieldDefs.DbfVersion = DbfVersion;
+  LockField = nullptr;
+  NullField = nullptr;
+  HasAutoInc = false;
+  int total = std::max(0, (FHeaderSize - fixed) / descSize);
+  int offset = 1;
+  int nullPosition = 0;
+  int count = 0;
+  for (int i = 0; i < total; ++i) {
+    int at = fixed + i * descSize;
+    if (FHeader[std::size_t(at)] == kEndOfHeader) break;
+    if (++count > kMaxFieldCount) throw EDbfError(DbfMessages::InvalidFieldCount(total));
+    const std::uint8_t* d = FHeader.data() + at;
+    std::string name = UpperAscii(NameAt(d, level7 ? 32 : 11));
+    char letter = char(level7 ? d[32] : d[11]);
+    int length = level7 ? d[33] : d[16];
+    int decimals = level7 ? d[34] : d[17];
+    std::uint32_t autoInc = level7 ? GetIntLE(d + 42) : 0;
+    if (DbfVersion == tlFoxPro && (letter == 'C' || letter == 'c')) {
+      length += 256 * decimals;
+      decimals = 0;
+    }
+    TDbfFieldDef* def = FieldDefs.AddFieldDef();
+    def->FieldName = name;
+    def->Offset = offset;
+    def->SetSize(length);
+    def->SetPrecision(decimals);
+    def->AutoInc = autoInc;
+    def->SetNativeFieldType(letter);
+    if (name.empty() || def->FieldType() == ftUnknown) throw EDbfError(DbfMessages::InvalidDbfFile);
+    if (def->NativeFieldType() == '+') HasAutoInc = true;
+    bool nullable = DbfVersion == tlFoxPro && (d[18] & 0x02) && name != "_NULLFLAGS";
+    def->NullPosition = nullable ? nullPosition++ : -1;
+    if (name == "_DBASELOCK") {
+      LockField = def;
+      def->IsLockField = true;
+      LockUserLen = std::min(length - 8, DbfGlobals().UserNameLen);
+    } else if (name == "_NULLFLAGS") {
+      NullField = def;
+    }
+    // The stored lengths place the fields, whatever the letter's rules say.
+    offset += length;
+  }
+  if (level7) ReadFieldProperties(count);
+}
+
+// The dBase VII field-properties structure after the descriptors: required
+// flags and default, minimum and maximum values.
+void TDbfFile::ReadFieldProperties(int FieldCount) {
+  int start = 68 + FieldCount * 48 + 1;
+  if (FHeaderSize - start < 16) return;
+  const std::uint8_t* s = FHeader.data() + start;
+  int available = FHeaderSize - start;
+  int entries = GetWordLE(s);
+  int first = GetWordLE(s + 2);
+  for (int i = 0; i < entries; ++i) {
+    int at = first + i * 15;
+    if (at < 0 || at + 15 > available) break;
+    const std::uint8_t* e = s + at;
+    int fieldNo = GetWordLE(e + 2);
+    if (fieldNo < 1 || fieldNo > FieldDefs.Count()) continue;
+    TDbfFieldDef* def = FieldDefs.Items(fieldNo - 1);
+    int kind = e[4];
+    int valueAt = GetWordLE(e + 11);
+    int valueLen = GetWordLE(e + 13);
+    if (kind == 1) {
+      def->Required = true;
+      continue;
+    }
+    if (kind < 2 || kind > 4 || valueAt + valueLen > available) continue;
+    def->AllocBuffers();
+    std::uint8_t* target = kind == 2 ? def->MinBuf() : kind == 3 ? def->MaxBuf() : def->DefaultBuf();
+    if (!target) continue;
+    std::memcpy(target, s + valueAt, std::size_t(std::min(valueLen, def->Size())));
+    (kind == 2 ? def->HasMin : kind == 3 ? def->HasMax : def->HasDefault) = true;
+  }
+}
+
+bool TDbfFile::HasBlobs() const {
+  for (int i = 0; i < FieldDefs.Count(); ++i)
+    if (IsBlobType(FieldDefs.Items(i)->FieldType())) return true;
+  return false;
+}
+
+void TDbfFile::OpenMemoFile(bool Create, int BlockSize) {
+  std::string name = IsMemoryMode(FMode) ? std::string() : FindCompanionFile(FFileName, MemoExtension());
+  if (!Create && !IsMemoryMode(FMode) && !DbfFileExists(name))
+    MemoFile = std::make_unique<TNullMemoFile>(this);
+  else if (DbfVersion == tlFoxPro)
+    MemoFile = std::make_unique<TFoxProMemoFile>(this);
+  else
+    MemoFile = std::make_unique<TDbaseMemoFile>(this);
+  MemoFile->SetFileName(name);
+  MemoFile->SetMode(FMode);
+  MemoFile->SetAutoCreate(Create && FAutoCreate);
+  MemoFile->BlockSize = BlockSize;
+  MemoFile->DbfVersion = DbfVersion;
+  MemoFile->OpenMemo();
+}
+
+void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
+  bool level7 = DbfVersion == tlDbase7;
+  bool fox = DbfVersion == tlFoxPro;
+  int descSize = level7 ? 48 : 32;
+  int fixed = level7 ? 68 : 32;
+  if (FileLangId == 0) FileLangId = DbfGlobals().DefaultCreateLangId;
+  FileCodePage = UseCodePage = LangIdToCodePage[FileLangId];
+
+  FieldDefs.Clear();
+  FieldDefs.DbfVersion = DbfVersion;
+  int count = AFieldDefs.Count();
+  int headerSize = count * descSize + fixed + 1 + (fox ? kFoxProBacklink : 0);
+  std::vector<std::uint8_t> header(std::size_t(headerSize), 0);
+  header[0] = level7 ? 4 : fox ? 2 : 3;
+  if (level7) {
+    std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false).substr(0, 31);
+    std::memcpy(header.data() + 32, driver.data(), driver.size());
+  } else if (DbfVersion != tlDbase3) {
+    header[29] = FileLangId;
+  }
+  int offset = 1;
+  bool blobs = false;
+  for (int i = 0; i < count; ++i) {
+    const TDbfFieldDef& src = *AFieldDefs.Items(i);
+    TDbfFieldDef* def = FieldDefs.AddFieldDef();
+    def->Assign(src);
+    if (CopyDateTimeAsString && def->FieldType() == ftDateTime) {
+      def->SetNativeFieldType('C');
+      def->SetSize(22);
+    }
+    def->FieldName = UpperAscii(def->FieldName);
+    def->Offset = offset;
+    def->AutoInc = 0;
+    char letter = def->NativeFieldType();
+    int length = def->Size(), decimals = def->Precision();
+    if (fox && letter == 'C') {
+      decimals = length >> 8;
+      length &= 0xFF;
+    }
+    std::uint8_t* d = header.data() + fixed + i * descSize;
+    if (level7) {
+      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 31));
+      d[32] = std::uint8_t(letter);
+      d[33] = std::uint8_t(length);
+      d[34] = std::uint8_t(decimals);
+      PutIntLE(d + 42, src.AutoInc);
+    } else {
+      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 10));
+      d[11] = std::uint8_t(letter);
+      if (fox) PutIntLE(d + 12, std::uint32_t(offset));
+      d[16] = std::uint8_t(length);
+      d[17] = std::uint8_t(decimals);
+    }
+    if (fox && header[0] == 2 && std::strchr("+0OTY", letter) && letter) header[0] = 0x30;
+    if (fox && header[0] == 0x30 && letter == '+') header[0] = 0x31;
+    blobs = blobs || IsBlobType(def->FieldType());
+    offset += def->Size();
+  }
+  header[std::size_t(fixed + count * descSize)] = kEndOfHeader;
+  if (blobs) {
+    if (DbfVersion == tlDbase3) header[0] |= 0x80;
+    else if (fox) header[0] = header[0] == 2 ? 0xF5 : header[0];
+    else header[0] |= 0x88;
+  }
+  if (offset > 0xFFFF || headerSize > 0xFFFF) {
+    FieldDefs.Clear();
+    throw EDbfError(DbfMessages::TableTooLarge(offset, headerSize));
+  }
+  PutWordLE(header.data() + 10, std::uint16_t(offset));
+  PutWordLE(header.data() + 8, std::uint16_t(headerSize));
+  SetHeaderSize(headerSize);
+  std::copy(header.begin(), header.end(), FHeader.begin());
+  SetRecordSize(offset);
+  MarkHeaderModified();
+  FlushHeader();
+  WriteHeader();
+  if (blobs && !MemoFile) OpenMemoFile(true, MemoBlockSize);
+}
+
+TDbfFieldDef* TDbfFile::FindFieldDef(const std::string& Name) const {
+  std::string upper = UpperAscii(Name);
+  for (int i = 0; i < FieldDefs.Count(); ++i)
+    if (FieldDefs.Items(i)->FieldName == upper) return FieldDefs.Items(i);
+  return nullptr;
+}
+
+void TDbfFile::WriteHeader() {
+  if (FHeaderSize == 0) return;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  FHeader[1] = std::uint8_t(tm.tm_year);
+  FHeader[2] = std::uint8_t(tm.tm_mon + 1);
+  FHeader[3] = std::uint8_t(tm.tm_mday);
+  TPagedFile::WriteHeader();
+  std::uint8_t eof = kEndOfFile;
+  WriteBlock(&eof, 1, CalcPageOffset(int(GetIntLE(FHeader.data() + 4)) + 1));
+}
+
+void TDbfFile::SetRecordSize(int Size) {
+  TPagedFile::SetRecordSize(Size);
+  PrevBuffer.assign(std::size_t(std::max(Size, 0)), 0);
+}
+
+void TDbfFile::TryExclusive() {
+  TPagedFile::TryExclusive();
+  if (MemoFile) MemoFile->TryExclusive();
+}
+
+void TDbfFile::EndExclusive() {
+  TPagedFile::EndExclusive();
+  if (MemoFile) MemoFile->EndExclusive();
+}
+
+// ---- field values
+
+bool TDbfFile::IsNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const {
+  if (!NullField || Field.NullPosition < 0) return false;
+  int p = Field.NullPosition;
+  if (p / 8 >= NullField->Size()) return false;
+  return (Record[NullField->Offset + p / 8] >> (p % 8)) & 1;
+}
+
+bool TDbfFile::GetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const std::uint8_t* Src,
+                            void* Dst) const {
+  return GetFieldData(*FieldDefs.Items(FieldNo - 1), ValueType, NativeFormat, Src, Dst);
+}
+
+bool TDbfFile::GetFieldData(const TDbfFieldDef& Field, TFieldType ValueType, bool NativeFormat,
+                            const std::uint8_t* Src, void* Dst) const {
+  if (!Src) return false;
+  if (IsNullFlagged(Field, Src)) {
+    if (Dst && (ValueType == ftString || ValueType == ftFixedChar || ValueType == ftWideString))
+      *static_cast<char*>(Dst) = '\0';
+    return false;
+  }
+  return DecodeFieldValue(Field, CodecContext(), ValueType, NativeFormat, Src + Field.Offset, Dst);
+}
+
+void TDbfFile::SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const void* Src,
+                            std::uint8_t* Dst) {
+  const TDbfFieldDef& field = *FieldDefs.Items(FieldNo - 1);
+  EncodeFieldValue(field, CodecContext(), ValueType, NativeFormat, Src, Dst + field.Offset);
+  if (NullField && field.NullPosition >= 0 && field.NullPosition / 8 < NullField->Size()) {
+    std::uint8_t& flags = Dst[NullField->Offset + field.NullPosition / 8];
+    std::uint8_t bit = std::uint8_t(1u << (field.NullPosition % 8));
+    flags = Src ? std::uint8_t(flags & ~bit) : std::uint8_t(flags | bit);
+  }
+}
+
+void TDbfFile::InitRecord(std::uint8_t* Dst) {
+  if (FDefaultBuffer.size() != std::size_t(FRecordSize)) {
+    FDefaultBuffer.assign(std::size_t(FRecordSize), ' ');
+    for (int i = 0; i < FieldDefs.Count(); ++i) {
+      const TDbfFieldDef& f = *FieldDefs.Items(i);
+      std::uint8_t* at = FDefaultBuffer.data() + f.Offset;
+      if (f.Offset + f.Size() > FRecordSize) continue;
+      // Binary fields start as zero bytes, their empty form.
+      if (&f == NullField) std::memset(at, 0xFF, std::size_t(f.Size()));
+      else if (f.NativeFieldType() == '0' || IsBinaryField(f, DbfVersion)) std::memset(at, 0, std::size_t(f.Size()));
+    }
+    for (int i = 0; i < FieldDefs.Count(); ++i) {
+      TDbfFieldDef& f = *FieldDefs.Items(i);
+      if (!f.HasDefault || !f.DefaultBuf() || f.Offset + f.Size() > FRecordSize) continue;
+      std::memcpy(FDefaultBuffer.data() + f.Offset, f.DefaultBuf(), std::size_t(std::min(f.Size(), f.AllocSize)));
+      if (NullField && f.NullPosition >= 0 && f.NullPosition / 8 < NullField->Size())
+        FDefaultBuffer[std::size_t(NullField->Offset + f.NullPosition / 8)] &= std::uint8_t(~(1u << (f.NullPosition % 8)));
+    }
+  }
+  std::memcpy(Dst, FDefaultBuffer.data(), FDefaultBuffer.size());
+}
+
+// ---- records under shared use
+
+void TDbfFile::ChangeHeaderCount(int Delta) {
+  LockPage(0, true);
+  try {
+    ReadHeader();
+    PutIntLE(FHeader.data() + 4, GetIntLE(FHeader.data() + 4) + std::uint32_t(Delta));
+    WriteHeader();
+  } catch (...) {
+    UnlockPage(0);
+    throw;
+  }
+  UnlockPage(0);
+}
+
+int TDbfFile::Insert(std::uint8_t* RecordImage) {
+  int n = GetRecordCount() + 1;
+  // Another process appending holds the lock of the number it takes.
+  while (!LockPage(n, false)) ++n;
+  try {
+    ApplyAutoInc(RecordImage);
+    ChangeHeaderCount(1);
+  } catch (...) {
+    UnlockPage(n);
+    throw;
+  }
+  if (FWriteError) {
+    UnlockPage(n);
+    throw EDbfWriteError(DbfMessages::WriteError);
+  }
+  if (LockField) StampLockField(RecordImage);
+  WriteRecord(n, RecordImage);
+  UnlockPage(n);
+  if (FWriteError) {
+    ChangeHeaderCount(-1);
+    throw EDbfWriteError(DbfMessages::WriteError);
+  }
+  return n;
+}
+
+void TDbfFile::LockRecord(int RecNo, std::uint8_t* RecordImage) {
+  if (!LockPage(RecNo, false)) throw EDbfError(DbfMessages::RecordLocked);
+  ReadRecord(RecNo, RecordImage);
+  std::memcpy(PrevBuffer.data(), RecordImage, PrevBuffer.size());
+  if (LockField) {
+    StampLockField(RecordImage);
+    WriteRecord(RecNo, RecordImage);
+  }
+}
+
+void TDbfFile::UnlockRecord(int RecNo, const std::uint8_t* RecordImage) {
+  WriteRecord(RecNo, RecordImage);
+  UnlockPage(RecNo);
+}
+
+void TDbfFile::ApplyAutoInc(std::uint8_t* RecordImage) {
+  if (DbfVersion != tlDbase7 || !HasAutoInc) return;
+  if (FNeedLocks) {
+    LockPage(0, true);
+    // The whole header again: another process may have moved the count and the
+    // next values since this one read it.
+    ReadHeader();
+  }
+  try {
+    for (int i = 0; i < FieldDefs.Count(); ++i) {
+      TDbfFieldDef& f = *FieldDefs.Items(i);
+      if (f.NativeFieldType() != '+') continue;
+      std::uint8_t* stored = FHeader.data() + 68 + 48 * i + 42;
+      std::uint32_t v = FNeedLocks ? GetIntLE(stored) : f.AutoInc;
+      std::int32_t value = std::int32_t(v);
+      EncodeFieldValue(f, CodecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);
+      f.AutoInc = v + 1;
+      PutIntLE(stored, f.AutoInc);
+    }
+    WriteHeader();
+  } catch (...) {
+    if (FNeedLocks) UnlockPage(0);
+    throw;
+  }
+  if (FNeedLocks) UnlockPage(0);
+}
+
+void TDbfFile::StampLockField(std::uint8_t* RecordImage) {
+  std::uint8_t* p = RecordImage + LockField->Offset;
+  int size = LockField->Size();
+  if (size < 8) return;
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  PutWordLE(p, std::uint16_t(GetWordLE(p) + 1));
+  p[2] = std::uint8_t(tm.tm_hour);
+  p[3] = std::uint8_t(tm.tm_min);
+  p[4] = std::uint8_t(tm.tm_sec);
+  p[5] = std::uint8_t(tm.tm_year);
+  p[6] = std::uint8_t(tm.tm_mon + 1);
+  p[7] = std::uint8_t(tm.tm_mday);
+  std::memset(p + 8, ' ', std::size_t(size - 8));
+  const std::string& user = DbfGlobals().UserName;
+  std::memcpy(p + 8, user.data(), std::size_t(std::clamp(LockUserLen, 0, int(user.size()))));
+}

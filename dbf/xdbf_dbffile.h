@@ -1,0 +1,89 @@
+// The table file: a paged file whose header holds the table's level, counts,
+// sizes, language driver and field descriptors, and whose pages are the
+// records. It opens and creates tables of dBase III, IV, VII and FoxPro, reads
+// and writes field values inside record images, and appends and edits records
+// under the locks other processes respect.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/xdbf_fields.h"
+#include "dbf/xdbf_fieldvalues.h"
+#include "dbf/xdbf_memo.h"
+#include "dbf/xdbf_pgfile.h"
+#include "dbf/xdbf_tablelevel.h"
+
+class TDbfFile : public TPagedFile {
+ public:
+  TDbfFile();
+  ~TDbfFile() override;
+
+  void Open();
+  void Close();
+  void CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize);
+  void ReadFieldDefs();
+  bool HasBlobs() const;
+  std::string MemoExtension() const { return DbfVersion == tlFoxPro ? ".fpt" : ".dbt"; }
+  std::uint8_t LanguageId() const { return FHeaderSize > 29 ? FHeader[29] : 0; }
+  std::string LanguageStr() const;
+  TDbfFieldDef* FindFieldDef(const std::string& Name) const;
+
+  void WriteHeader() override;
+  void SetRecordSize(int Size) override;
+  void TryExclusive() override;
+  void EndExclusive() override;
+
+  // Field values inside a record image (the value buffers are described with
+  // DecodeFieldValue). GetFieldData answers whether the field holds a value;
+  // SetFieldData with a null Source makes the field null.
+  bool GetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const std::uint8_t* Src, void* Dst) const;
+  bool GetFieldData(const TDbfFieldDef& Field, TFieldType ValueType, bool NativeFormat, const std::uint8_t* Src,
+                    void* Dst) const;
+  void SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const void* Src, std::uint8_t* Dst);
+  // Copies the image of a new record into Dst (RecordSize bytes).
+  void InitRecord(std::uint8_t* Dst);
+
+  // Appends the record under the shared-use locks and answers its number.
+  int Insert(std::uint8_t* RecordImage);
+  // Locks record RecNo for editing without waiting (EDbfError "Record locked."
+  // when another holds it) and reads it again into RecordImage.
+  void LockRecord(int RecNo, std::uint8_t* RecordImage);
+  // Writes the edited record and releases its lock.
+  void UnlockRecord(int RecNo, const std::uint8_t* RecordImage);
+  // Gives the dBase VII autoincrement fields of the record their next values.
+  void ApplyAutoInc(std::uint8_t* RecordImage);
+
+  std::unique_ptr<TMemoFile> MemoFile;
+  TDbfFieldDefs FieldDefs;
+  TXBaseVersion DbfVersion = tlDbase4;
+  std::vector<std::uint8_t> PrevBuffer;
+  int LockUserLen = 0;
+  int FileCodePage = 0;
+  int UseCodePage = 0;
+  std::uint8_t FileLangId = 0;
+  TDbfFieldDef* LockField = nullptr;
+  TDbfFieldDef* NullField = nullptr;
+  bool HasAutoInc = false;
+  bool CopyDateTimeAsString = false;
+  TDateTimeHandling DateTimeHandling = dtBDETimeStamp;
+  // Asked when the production index named in the header is missing; leaving
+  // DeleteLink true clears the header's production index flag.
+  std::function<void(bool& DeleteLink)> OnIndexMissing;
+
+ private:
+  bool IsDbase2Layout();
+  void DetectLevel();
+  void DetectCodePage();
+  void OpenMemoFile(bool Create, int BlockSize);
+  void ReadFieldProperties(int FieldCount);
+  void StampLockField(std::uint8_t* RecordImage);
+  void ChangeHeaderCount(int Delta);
+  TFieldCodecContext CodecContext() const { return {DbfVersion, DateTimeHandling}; }
+  bool IsNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const;
+
+  std::vector<std::uint8_t> FDefaultBuffer;
+};

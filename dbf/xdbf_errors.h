@@ -1,0 +1,41 @@
+// The table engine's errors and message texts. Every layer of the engine raises
+// EDbfError (EDbfWriteError for a short write) with one of these texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/sysutils_exceptions.h"
+
+VELKO_EXCEPTION(EDbfError, Exception)
+VELKO_EXCEPTION(EDbfWriteError, EDbfError)
+
+namespace DbfMessages {
+// Raised as the general exception (not EDbfError) when a file to open is missing.
+std::string FileNotFound(std::string_view fileName);
+inline constexpr const char* RecordLocked = "Record locked.";
+inline constexpr const char* WriteError = "Error while writing occurred. (Disk full?)";
+inline constexpr const char* WriteIndexError =
+    "Error while writing occurred; indexes probably corrupted. (Disk full?)";
+std::string KeyViolation(std::string_view indexName, int recordNo, std::string_view key);
+inline constexpr const char* InvalidDbfFile = "Invalid DBF file.";
+std::string InvalidFieldCount(int count);
+std::string InvalidFieldType(std::string_view typeText, std::string_view fieldName);
+std::string FieldTypeNotSupported(std::string_view fieldName, int fieldType);
+std::string IndexBasedOnUnknownField(std::string_view fieldName);
+std::string IndexBasedOnInvalidField(std::string_view fieldName);
+std::string IndexResultTooLong(std::string_view expression, int length);
+inline constexpr const char* InvalidIndexType = "Invalid index type: can only be string or float.";
+inline constexpr const char* TooManyIndexes = "Can not create index: too many indexes in file.";
+inline constexpr const char* ExclusiveAccessRequired = "Exclusive access is required for this operation.";
+// A wait for a lock that outlasted the lock timeout.
+std::string LockTimeout(std::string_view fileName);
+// A value that does not fit its numeric field.
+std::string ValueTooWide(std::string_view fieldName, std::string_view text, int width);
+// A field list whose records or header outgrow the 16-bit sizes of the header.
+std::string TableTooLarge(int recordSize, int headerSize);
+// A memo value written while the table's memo file is missing.
+std::string MemoFileMissing(std::string_view fileName);
+// A memo value written into a memo file whose header gives no block length.
+std::string MemoBlockLengthZero(std::string_view fileName);
+}  // namespace DbfMessages

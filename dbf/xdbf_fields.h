@@ -1,0 +1,100 @@
+// Field definitions of a DBF table: name, type letter and the dataset type it
+// stands for, length and decimals under each letter's size rules, null
+// position, offset in the record, next autoincrement value and the dBase VII
+// default, minimum and maximum values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/xdbf_fieldtype.h"
+#include "dbf/xdbf_tablelevel.h"
+
+class TDbfFieldDefs;
+
+class TDbfFieldDef {
+ public:
+  explicit TDbfFieldDef(TDbfFieldDefs* ACollection);
+  TDbfFieldDef(const TDbfFieldDef&) = delete;
+  TDbfFieldDef& operator=(const TDbfFieldDef&) = delete;
+  virtual ~TDbfFieldDef();
+
+  TDbfFieldDefs* Collection() const { return FCollection; }
+  int Index() const;
+
+  // Copies another definition (its CopyFrom becomes that definition's index).
+  void Assign(const TDbfFieldDef& Source);
+  std::string GetDisplayName() const { return FieldName; }
+
+  TFieldType FieldType() const { return FFieldType; }
+  // Chooses the letter for the table level and the type's default size;
+  // raises EDbfError for a type no letter stands for.
+  void SetFieldType(TFieldType Value);
+  char NativeFieldType() const { return FNativeFieldType; }
+  // Upper-cases 'a'..'z', chooses the dataset type and applies the size rules.
+  void SetNativeFieldType(char Value);
+  int Size() const { return FSize; }
+  void SetSize(int Value);
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value);
+
+  bool IsBlob() const;
+  void AllocBuffers();
+  void FreeBuffers();
+  // The default, minimum and maximum values (Size bytes each; null until
+  // AllocBuffers).
+  std::uint8_t* DefaultBuf() { return FValues.empty() ? nullptr : FValues.data(); }
+  std::uint8_t* MinBuf() { return FValues.empty() ? nullptr : FValues.data() + AllocSize; }
+  std::uint8_t* MaxBuf() { return FValues.empty() ? nullptr : FValues.data() + 2 * AllocSize; }
+
+  std::string FieldName;
+  bool HasDefault = false;
+  bool HasMin = false;
+  bool HasMax = false;
+  int AllocSize = 0;
+  int CopyFrom = -1;
+  int Offset = 0;
+  std::uint32_t AutoInc = 0;
+  bool Required = false;
+  bool IsLockField = false;
+  int NullPosition = -1;
+
+ private:
+  TXBaseVersion Level() const;
+  void NativeToVCL();
+  void VCLToNative();
+  void SetDefaultSize();
+  void CheckSizePrecision();
+
+  TDbfFieldDefs* FCollection;
+  TFieldType FFieldType = ftUnknown;
+  char FNativeFieldType = 0;
+  int FSize = 0;
+  int FPrecision = 0;
+  std::vector<std::uint8_t> FValues;
+};
+
+class TDbfFieldDefs {
+ public:
+  explicit TDbfFieldDefs(void* AOwner = nullptr) : Owner(AOwner) {}
+  TDbfFieldDefs(const TDbfFieldDefs&) = delete;
+  TDbfFieldDefs& operator=(const TDbfFieldDefs&) = delete;
+
+  int Count() const { return int(FItems.size()); }
+  TDbfFieldDef* Items(int Index) const;
+  TDbfFieldDef* AddFieldDef();
+  // A definition of that name and type; Size is set only when not 0.
+  TDbfFieldDef* Add(const std::string& Name, TFieldType DataType, int Size = 0, bool Required = false);
+  void Clear() { FItems.clear(); }
+  // A copy of every definition of Source.
+  void Assign(const TDbfFieldDefs& Source);
+  int IndexOf(const TDbfFieldDef* Item) const;
+
+  void* Owner;
+  TXBaseVersion DbfVersion = tlDbase4;
+
+ private:
+  std::vector<std::unique_ptr<TDbfFieldDef>> FItems;
+};

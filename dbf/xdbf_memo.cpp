@@ -1,0 +1,212 @@
+#include "dbf/xdbf_memo.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_errors.h"
+
+namespace {
+
+constexpr int kMemoHeaderSize = 512;
+constexpr std::uint8_t kEndMark = 0x1A;
+
+}  // namespace
+
+TMemoFile::~TMemoFile() { CloseMemo(); }
+
+void TMemoFile::OpenMemo() {
+  if (FOpened) return;
+  SetPageOffsetByHeader(false);
+  OpenFile();
+  SetHeaderSize(kMemoHeaderSize);
+  bool hasHeader = FHeaderSize > 0;
+  if (hasHeader && DbfVersion == tlDbase3) FHeader[16] = 3;
+  // Memo locks cover real bytes: the header block guards appends.
+  SetVirtualLocks(false);
+  if (hasHeader && (IsCreateMode(FMode) || FCachedSize == 0)) {
+    SetNextFreeBlock(BlockSize != 0 && BlockSize <= kMemoHeaderSize ? kMemoHeaderSize / BlockSize : 1);
+    SetBlockLen(BlockSize);
+    WriteHeader();
+  }
+  SetRecordSize(GetBlockLen());
+  if (FRecordSize == 0 && DbfVersion == tlFoxPro && hasHeader) {
+    SetBlockLen(kMemoHeaderSize);
+    SetRecordSize(kMemoHeaderSize);
+    WriteHeader();
+  }
+  FMemoBuffer.assign(std::size_t(std::max(FRecordSize, 0)) + 2, 0);
+  FOpened = true;
+}
+
+void TMemoFile::CloseMemo() {
+  if (!FOpened) return;
+  CloseFile();
+  FMemoBuffer.clear();
+  FOpened = false;
+}
+
+void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  int blockLen = FRecordSize;
+  if (BlockNo <= 0 || blockLen <= 0) return;
+  int got = ReadRecord(BlockNo, FMemoBuffer.data());
+  if (got <= 0) return;
+  std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+  int size = GetMemoSize();
+  if (size == -1) {
+    ReadUnheadedValue(BlockNo, Stream, blockLen);
+    return;
+  }
+  // A value with a head: size bytes from 8 bytes into the first block; a value
+  // running past the end of the file gives the bytes there are.
+  std::int64_t left = std::max(size, 0);
+  int from = 8;
+  for (;;) {
+    int n = int(std::min<std::int64_t>(left, blockLen - from));
+    if (n > 0) Stream->WriteBuffer(FMemoBuffer.data() + from, n);
+    left -= n;
+    if (left <= 0) break;
+    got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    if (got <= 0) break;
+    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    from = 0;
+  }
+  Stream->SetPosition(0);
+}
+
+// A value without a head ends at two 1A bytes (or a 1A and a zero byte), which
+// may straddle two blocks.
+void TMemoFile::ReadUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
+  const std::uint8_t* b = FMemoBuffer.data();
+  for (;;) {
+    for (int i = 0; i < blockLen - 1; ++i) {
+      if (b[i] == kEndMark && (b[i + 1] == kEndMark || b[i + 1] == 0)) {
+        if (i > 0) Stream->WriteBuffer(b, i);
+        Stream->SetPosition(0);
+        return;
+      }
+    }
+    Stream->WriteBuffer(b, blockLen);
+    bool endedWithMark = b[blockLen - 1] == kEndMark;
+    int got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    if (got <= 0) break;
+    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    if (endedWithMark && (b[0] == kEndMark || b[0] == 0)) {
+      Stream->SetSize(Stream->GetSize() - 1);
+      break;
+    }
+  }
+  Stream->SetPosition(0);
+}
+
+void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
+  std::int64_t size = Stream->GetSize();
+  if (size == 0) {
+    BlockNo = 0;
+    return;
+  }
+  int blockLen = FRecordSize;
+  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(FFileName));
+  std::uint8_t head[8];
+  bool hasHead = MakeBlockHead(std::uint32_t(size), head);
+  int headBytes = hasHead ? 8 : 0;
+  int marks = hasHead ? 0 : 2;
+  std::int64_t needed = (headBytes + size + marks + blockLen - 1) / blockLen;
+  std::int64_t held = (std::int64_t(std::max(ReadSize, 0)) + blockLen - 1) / blockLen;
+  bool append = BlockNo <= 0 || needed > held;
+  if (append) {
+    LockPage(0, true);
+    // Another process may have appended since the header was read.
+    if (FNeedLocks) ReadHeader();
+    BlockNo = GetNextFreeBlock();
+    if (BlockNo == 0) {
+      SetNextFreeBlock(1);
+      BlockNo = 1;
+    }
+  }
+  try {
+    Stream->SetPosition(0);
+    int block = BlockNo;
+    std::int64_t left = size;
+    bool first = true;
+    for (;;) {
+      std::fill(FMemoBuffer.begin(), FMemoBuffer.begin() + blockLen, ' ');
+      int pos = 0;
+      bool filled = false;
+      if (first && hasHead) {
+        std::memcpy(FMemoBuffer.data(), head, 8);
+        pos = 8;
+        filled = true;
+      }
+      first = false;
+      int n = int(std::min<std::int64_t>(left, blockLen - pos));
+      if (n > 0) {
+        Stream->ReadBuffer(FMemoBuffer.data() + pos, n);
+        pos += n;
+        left -= n;
+        filled = true;
+      }
+      while (left == 0 && marks > 0 && pos < blockLen) {
+        FMemoBuffer[std::size_t(pos++)] = kEndMark;
+        --marks;
+        filled = true;
+      }
+      if (!filled) break;
+      WriteRecord(block++, FMemoBuffer.data());
+    }
+    if (append) {
+      SetNextFreeBlock(block);
+      WriteHeader();
+    }
+  } catch (...) {
+    if (append) UnlockPage(0);
+    throw;
+  }
+  if (append) UnlockPage(0);
+}
+
+void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {
+  if (Stream->GetSize() == 0) {
+    BlockNo = 0;
+    return;
+  }
+  throw EDbfError(DbfMessages::MemoFileMissing(FFileName));
+}
+
+// ---- dBase: little-endian header fields, values with a head from dBase IV on
+
+int TDbaseMemoFile::GetBlockLen() { return DbfVersion == tlDbase3 ? 512 : GetWordLE(FHeader.data() + 20); }
+
+int TDbaseMemoFile::GetMemoSize() {
+  const std::uint8_t* b = FMemoBuffer.data();
+  if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0x08 && b[3] == 0x00) return int(GetIntLE(b + 4)) - 8;
+  return -1;
+}
+
+int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(FHeader.data())); }
+void TDbaseMemoFile::SetNextFreeBlock(int Block) { PutIntLE(FHeader.data(), std::uint32_t(Block)); }
+void TDbaseMemoFile::SetBlockLen(int Length) { PutWordLE(FHeader.data() + 20, std::uint16_t(Length)); }
+
+bool TDbaseMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
+  if (DbfVersion == tlDbase3) return false;
+  const std::uint8_t mark[4] = {0xFF, 0xFF, 0x08, 0x00};
+  std::memcpy(Head, mark, 4);
+  PutIntLE(Head + 4, Size + 8);
+  return true;
+}
+
+// ---- FoxPro: big-endian header fields and block heads
+
+int TFoxProMemoFile::GetBlockLen() { return GetWordBE(FHeader.data() + 6); }
+int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(FMemoBuffer.data() + 4)); }
+int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(FHeader.data())); }
+void TFoxProMemoFile::SetNextFreeBlock(int Block) { PutIntBE(FHeader.data(), std::uint32_t(Block)); }
+void TFoxProMemoFile::SetBlockLen(int Length) { PutWordBE(FHeader.data() + 6, std::uint16_t(Length)); }
+
+bool TFoxProMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
+  PutIntBE(Head, 1);
+  PutIntBE(Head + 4, Size);
+  return true;
+}
