@@ -90,12 +90,13 @@ class TComponent : public TPersistent {
   // The components written inside this one in object text, in order (none in
   // the base; roots such as data modules give the components they own).
   virtual void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root);
-  // The component a child read inside this one in object text should belong to.
+  // The component a child read inside this one in object text should belong to
+  // (nullptr: the root being read).
   virtual TComponent* GetChildOwner() { return nullptr; }
-  virtual TComponent* GetChildParent() { return this; }
-  // A child read inside this one in object text is given to its parent here.
+  // A child read inside Parent in object text is handed to it here (controls
+  // take their parent control).
   virtual void SetParentComponent(TComponent*) {}
-  virtual TComponent* GetParentComponent() { return nullptr; }
+  // Whether a parent (rather than the owner) writes this component.
   virtual bool HasParent() { return false; }
 
  protected:

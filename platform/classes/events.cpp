@@ -6,18 +6,18 @@ bool MethodCallable(const TMethod& m) noexcept {
   return m.Code && m.Code->Entry && (!m.Data || LiveObjects::IsLive(m.Data));
 }
 
+constinit const TTypeInfo TI_ClassParameter{tkClass, "TObject"};
+
 namespace {
-constexpr TTypeInfo objectParam{tkClass, "TObject"};
-constexpr TParamInfo notifyParams[] = {{0, "Sender", "TObject", &objectParam}};
-constexpr TParamInfo zipProgressParams[] = {{0, "Sender", "TObject", &objectParam},
+constexpr TParamInfo notifyParams[] = {{0, "Sender", "TObject", &TI_ClassParameter}};
+constexpr TParamInfo zipProgressParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                             {pfConst, "Pct", "Double", &TI_Double}};
-constexpr TParamInfo endOfFileParams[] = {{0, "Sender", "TObject", &objectParam},
+constexpr TParamInfo endOfFileParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                           {pfConst, "Ratio", "Double", &TI_Double}};
-constexpr TParamInfo startFileParams[] = {{0, "Sender", "TObject", &objectParam},
+constexpr TParamInfo startFileParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                           {pfConst, "AFileName", "AnsiString", &TI_AnsiString}};
-constexpr TTypeInfo streamParam{tkClass, "TStream"};
-constexpr TParamInfo inputStreamParams[] = {{0, "Sender", "TObject", &objectParam},
-                                            {pfVar, "AStream", "TStream", &streamParam}};
+constexpr TParamInfo inputStreamParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                            {pfVar, "AStream", "TStream", &TI_ClassParameter}};
 }  // namespace
 
 constinit const TTypeInfo TI_TNotifyEvent = MethodTypeInfo("TNotifyEvent", mkProcedure, notifyParams);

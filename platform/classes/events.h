@@ -72,6 +72,14 @@ class TEvent<E, R(A...)> {
   }
 };
 
+// Stands for the type of any class-typed event parameter (the parameter's
+// TypeName names the class), so event type records stay constant. A new event
+// type is two lines:
+//   constexpr TParamInfo closeParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+//                                         {pfVar, "CloseAction", "TCloseAction", &TI_TCloseAction}};
+//   constinit const TTypeInfo TI_TCloseEvent = MethodTypeInfo("TCloseEvent", mkProcedure, closeParams);
+extern const TTypeInfo TI_ClassParameter;
+
 // The general event types.
 extern const TTypeInfo TI_TNotifyEvent;
 using TNotifyEvent = TEvent<&TI_TNotifyEvent, void(TObject* Sender)>;

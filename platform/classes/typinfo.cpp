@@ -142,7 +142,6 @@ TPropInfo& TPublishedInfo::Add(std::string name, PTypeInfo type) {
   auto p = std::make_unique<TPropInfo>();
   p->Name = std::move(name);
   p->PropType = type;
-  p->Owner = Class;
   Properties.push_back(std::move(p));
   return *Properties.back();
 }

@@ -122,7 +122,6 @@ struct TPropInfo {
   std::int64_t Default = NoDefault;
   // Empty: stored; else asked per instance (`stored IsXStored`, `stored False`).
   std::function<bool(TObject*)> StoredProc;
-  TClass Owner = nullptr;  // the class that publishes it
 
   bool IsWritable() const { return PropType && PropType->Kind == tkMethod ? bool(SetMethod) : bool(Set); }
   bool IsStored(TObject* instance) const { return !StoredProc || StoredProc(instance); }

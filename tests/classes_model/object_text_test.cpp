@@ -48,7 +48,7 @@ TEST(ObjectText, RoundTripKeepsThePlatformLayout) {
   EXPECT_EQ(static_cast<TTestItem*>(a->Items()->Items(0))->Caption, "one");
   EXPECT_EQ(static_cast<TTestItem*>(a->Items()->Items(1))->Width, 7);
   EXPECT_EQ(a->Buddy(), b);  // bound after loading: B comes later in the text
-  EXPECT_EQ(a->Lines()->Lines, (std::vector<std::string>{"first", "", "th'ird"}));
+  EXPECT_EQ(a->Lines()->Text(), "first\n\nth'ird\n");
   ASSERT_EQ(a->Data.size(), 41u);
   EXPECT_EQ((unsigned char)a->Data[40], 240);
   EXPECT_EQ(b->Accel, 0);

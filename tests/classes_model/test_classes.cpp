@@ -40,31 +40,6 @@ void TTestItem::Assign(TPersistent* Source) {
   Width = i->Width;
 }
 
-VELKO_CLASS_DEFINE(TTestLines, TPersistent, [] { return static_cast<TObject*>(new TTestLines); })
-VELKO_PUBLISH(TTestLines) {}
-
-void TTestLines::Assign(TPersistent* Source) {
-  auto* l = dynamic_cast<TTestLines*>(Source);
-  if (!l) return TPersistent::Assign(Source);
-  Lines = l->Lines;
-}
-
-void TTestLines::DefineProperties(TFiler* Filer) {
-  Filer->DefineProperty(
-      "Strings",
-      [this](const TTextValue& v) {
-        Lines.clear();
-        for (const TTextValue& s : v.List) Lines.push_back(s.Str);
-      },
-      [this] {
-        TTextValue v;
-        v.Kind = TTextValue::vaList;
-        for (const std::string& s : Lines) v.List.push_back(TTextValue::String(s));
-        return v;
-      },
-      !Lines.empty());
-}
-
 VELKO_CLASS_DEFINE(TTestWidget, TComponent, nullptr)
 VELKO_PUBLISH(TTestWidget) {
   P.Field("Left", &TI_LongInt, &TTestWidget::Left);
@@ -79,14 +54,14 @@ VELKO_PUBLISH(TTestWidget) {
   P.Property("Items", ClassTypeInfo(TCollection::StaticClass()), &TTestWidget::Items, &TTestWidget::SetItems);
   P.Property("Buddy", ClassTypeInfo(TComponent::StaticClass()), &TTestWidget::Buddy, &TTestWidget::SetBuddy);
   P.Event("OnClick", &TTestWidget::OnClick);
-  P.Property("Lines", ClassTypeInfo(TTestLines::StaticClass()), &TTestWidget::Lines, &TTestWidget::SetLines);
+  P.Property("Lines", ClassTypeInfo(TStrings::StaticClass()), &TTestWidget::Lines, &TTestWidget::SetLines);
 }
 
 TTestWidget::TTestWidget(TComponent* AOwner)
     : TComponent(AOwner),
       font_(new TTestFont),
       items_(new TOwnedCollection(this, TTestItem::StaticClass())),
-      lines_(new TTestLines) {}
+      lines_(new TStringList) {}
 
 TTestWidget::~TTestWidget() {
   delete font_;

@@ -7,6 +7,7 @@
 #include "platform/classes/collection.h"
 #include "platform/classes/component.h"
 #include "platform/classes/events.h"
+#include "platform/classes/string_list.h"
 
 enum TTestShape { tsCircle, tsSquare, tsTriangle };
 enum TTestStyle { tstBold, tstItalic, tstUnderline };
@@ -32,17 +33,6 @@ class TTestItem : public TCollectionItem {
   int Width = 50;
 };
 
-// A minimal string list: its lines are kept as the defined property "Strings".
-class TTestLines : public TPersistent {
-  VELKO_CLASS_DECLARE(TTestLines)
- public:
-  void Assign(TPersistent* Source) override;
-  std::vector<std::string> Lines;
-
- protected:
-  void DefineProperties(TFiler* Filer) override;
-};
-
 class TTestWidget : public TComponent {
   VELKO_CLASS_DECLARE(TTestWidget)
  public:
@@ -64,8 +54,8 @@ class TTestWidget : public TComponent {
   TComponent* Buddy() const { return buddy_; }
   void SetBuddy(TComponent* v);
   TNotifyEvent OnClick;
-  TTestLines* Lines() const { return lines_; }
-  void SetLines(TTestLines* v) { lines_->Assign(v); }
+  TStrings* Lines() const { return lines_; }
+  void SetLines(TStrings* v) { lines_->Assign(v); }
   std::string Data;  // kept as the binary defined property "Data"
 
   std::vector<std::string> log;
@@ -79,7 +69,7 @@ class TTestWidget : public TComponent {
  private:
   TTestFont* font_;
   TCollection* items_;
-  TTestLines* lines_;
+  TStringList* lines_;
   TComponent* buddy_ = nullptr;
 };
 
