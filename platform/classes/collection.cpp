@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/list_position.h"
 #include "platform/classes/publish.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
@@ -29,19 +30,13 @@ void TCollectionItem::SetCollection(TCollection* Value) {
 }
 
 int TCollectionItem::Index() const {
-  if (!collection_) return -1;
-  auto& items = collection_->items_;
-  auto it = std::find(items.begin(), items.end(), this);
-  return it == items.end() ? -1 : int(it - items.begin());
+  return collection_ ? PositionOf(collection_->items_, static_cast<const TCollectionItem*>(this)) : -1;
 }
 
 void TCollectionItem::SetIndex(int Value) {
   int current = Index();
   if (current < 0 || current == Value) return;
-  auto& items = collection_->items_;
-  Value = std::clamp(Value, 0, int(items.size()) - 1);
-  items.erase(items.begin() + current);
-  items.insert(items.begin() + Value, this);
+  MoveEntry(collection_->items_, current, Value);
   Changed(true);
 }
 

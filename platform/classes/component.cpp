@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/filer.h"
+#include "platform/classes/list_position.h"
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -80,20 +81,12 @@ TComponent* TComponent::Components(int Index) const {
 }
 
 int TComponent::ComponentIndex() const {
-  if (!owner_) return -1;
-  auto& list = owner_->components_;
-  auto it = std::find(list.begin(), list.end(), this);
-  return it == list.end() ? -1 : int(it - list.begin());
+  return owner_ ? PositionOf(owner_->components_, static_cast<const TComponent*>(this)) : -1;
 }
 
 void TComponent::SetComponentIndex(int Value) {
-  if (!owner_) return;
-  auto& list = owner_->components_;
   int current = ComponentIndex();
-  if (current < 0) return;
-  Value = std::clamp(Value, 0, int(list.size()) - 1);
-  list.erase(list.begin() + current);
-  list.insert(list.begin() + Value, this);
+  if (current >= 0) MoveEntry(owner_->components_, current, Value);
 }
 
 TComponent* TComponent::FindComponent(std::string_view AName) const {

@@ -53,6 +53,9 @@ TEST(Component, NamesFollowTheIdentifierRulesAndStayUnique) {
   EXPECT_EQ(a->ComponentIndex(), 0);
   EXPECT_EQ(b->ComponentIndex(), 1);
   EXPECT_EQ(owner.ComponentIndex(), -1);
+  b->SetComponentIndex(0);
+  EXPECT_EQ(owner.Components(0), b);
+  EXPECT_EQ(a->ComponentIndex(), 1);
   EXPECT_EQ(errorOf([&] { owner.Components(5); }), "EListError: List index (5) out of bounds");
 }
 
