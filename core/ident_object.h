@@ -46,6 +46,9 @@ class TIdentObject : public TObject {
   virtual void Assign(TIdentObject* Source);
   virtual void SetOwner(TIdentObject* AOwner);
   virtual void ResetToInitial();
+  // A fresh object of the same class, not yet tied to a compiler: the copies of
+  // instance fields in class-data records belong to their record alone.
+  virtual TIdentObject* NewOfSameClass() const { return new TIdentObject(nullptr); }
 
   void SetName(std::string_view AName);
   Variant Get() {
@@ -79,6 +82,7 @@ class TIdentObject : public TObject {
 class TStringObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
+  TIdentObject* NewOfSameClass() const override { return new TStringObject(nullptr); }
   void SetValue(const Variant& AValue) override;
 };
 
@@ -86,6 +90,7 @@ class TStringObject : public TIdentObject {
 class TIntegerObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
+  TIdentObject* NewOfSameClass() const override { return new TIntegerObject(nullptr); }
   void SetValue(const Variant& AValue) override;
 };
 
@@ -93,6 +98,7 @@ class TIntegerObject : public TIdentObject {
 class TEnumObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
+  TIdentObject* NewOfSameClass() const override { return new TEnumObject(nullptr); }
   void SetValue(const Variant& AValue) override;
 };
 

@@ -98,6 +98,22 @@ void TClassIndexedProp::Assign(TIdentObject* Source) {
   }
 }
 
+void TClassPublishedProp::Assign(TIdentObject* Source) {
+  TIdentObject::Assign(Source);
+  if (auto* s = dynamic_cast<TClassPublishedProp*>(Source)) {
+    PropInfo = s->PropInfo;
+    ReadOnly = s->ReadOnly;
+  }
+}
+
+void TScriptProp::Assign(TIdentObject* Source) {
+  TIdentObject::Assign(Source);
+  if (auto* s = dynamic_cast<TScriptProp*>(Source)) {
+    ReadSpec = s->ReadSpec;
+    WriteSpec = s->WriteSpec;
+  }
+}
+
 TVpType* TTypeTable::Find(std::string_view Name, std::uint32_t Hash) const {
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);

@@ -64,6 +64,11 @@ class TVpType : public TObject {
   // For a class registered under a second (Russian) name: the descriptor under
   // its class name, whose members this one shows as well.
   TVpType* AliasOf = nullptr;
+  // Script classes and records: declared as `record`, the declaring unit, and
+  // for designed roots the form name.
+  bool IsRecord = false;
+  std::string UnitName;
+  std::string FormName;
 
  private:
   bool registeredClass_ = false;
@@ -75,6 +80,7 @@ class TClassPublicProp : public TIdentObject {
  public:
   explicit TClassPublicProp(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikNativeProperty; }
   void Assign(TIdentObject* Source) override;
+  TIdentObject* NewOfSameClass() const override { return new TClassPublicProp(nullptr); }
   TPropGetter Getter;
   TPropSetter Setter;
 };
@@ -84,9 +90,33 @@ class TClassIndexedProp : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
   void Assign(TIdentObject* Source) override;
+  TIdentObject* NewOfSameClass() const override { return new TClassIndexedProp(nullptr); }
   TIndexedPropAccessor Getter;
   TIndexedPropAccessor Setter;
   std::vector<TVpType*> IndexTypes;
+};
+
+// A published property of a native class, reached through its type information.
+class TClassPublishedProp : public TIdentObject {
+ public:
+  using TIdentObject::TIdentObject;
+  void Assign(TIdentObject* Source) override;
+  TIdentObject* NewOfSameClass() const override { return new TClassPublishedProp(nullptr); }
+  PPropInfo PropInfo = nullptr;
+};
+
+// A property declared in a script class: reads and writes go to the field or
+// routine members its read and write specifiers name.
+class TScriptProp : public TIdentObject {
+ public:
+  explicit TScriptProp(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {
+    Kind = ikScriptProperty;
+    ReadOnly = true;  // until a write specifier is given
+  }
+  void Assign(TIdentObject* Source) override;
+  TIdentObject* NewOfSameClass() const override { return new TScriptProp(nullptr); }
+  TIdentObject* ReadSpec = nullptr;
+  TIdentObject* WriteSpec = nullptr;
 };
 
 // Owns its descriptors. Find compares hash, then lower-case name; the first

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/builtin_defs.h"
+#include "core/value_objects.h"
 #include "core/vpi_mettyps.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
@@ -434,6 +435,11 @@ TIdentObject* TVpCompiler::IdentClassForType(TVpType* AType) {
     case btInt: return new TIntegerObject(this);
     case btString: return new TStringObject(this);
     case btEnum: return new TEnumObject(this);
+    case btClass: return AType->IsRecord ? static_cast<TIdentObject*>(new TScriptRecord(this)) : new TIdentObject(this);
+    case btArray: return new TArrayObject(this);
+    case btSet: return new TSetObject(this);
+    case btRecord: return new TRecObject(this);
+    case btPointer: return new TAdresExpression(this);
     default: return new TIdentObject(this);
   }
 }
@@ -458,6 +464,40 @@ TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::strin
 TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
   ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
   return ClassDataList.back();
+}
+
+TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
+  TVpClassData* data = FindClassData(AObject);
+  TVpType* previous = nullptr;
+  if (data) {
+    previous = data->ScriptClass;
+    data->ScriptClass = AType;
+  } else {
+    data = new TVpClassData(this, AType, AObject);
+    ClassDataList.push_back(data);
+  }
+  // The most derived class's fields come first; each copy starts with its
+  // type's default value, not the declaration's initial value.
+  for (TVpType* t = AType; t && t->IsScriptClass && t != previous; t = t->Parent)
+    for (std::int32_t i = 0; i < t->Members.Count(); ++i) {
+      TIdentObject* member = t->Members.GetItem(i);
+      if (member->Kind != ikField) continue;
+      TIdentObject* copy = member->NewOfSameClass();
+      copy->Compiler = this;
+      copy->Assign(member);
+      data->AddField(copy);
+    }
+  return data;
+}
+
+TIdentObject* TVpCompiler::FindClassVar(const TObject* AObject, std::string_view Name) const {
+  TVpClassData* data = FindClassData(AObject);
+  return data ? data->FindField(Name) : nullptr;
+}
+
+TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view Name) {
+  auto* owner = dynamic_cast<TComponent*>(AObject);
+  return owner ? owner->FindComponent(Name) : nullptr;
 }
 
 TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
@@ -689,7 +729,10 @@ bool TVpCompiler::ParseParameterList(TVpCustomProc* Routine) {
           p->DeclLine = n.Line;
           p->ByRef = byRef;
           p->ReadOnly = readOnly;
-          if (paramType == ArrayType) p->Value = Variant::createArray(0, 0);
+          if (auto* array = dynamic_cast<TArrayObject*>(p); array && paramType == ArrayType) {
+            array->Value = Variant::createArray(0, 0);
+            array->DimsFromValue = true;
+          }
           p->SetType(paramType);
           if (hasDefault) {
             p->InitialValue = defaultValue;

@@ -89,6 +89,13 @@ class TVpCompiler : public TComponent {
 
   // Class data of live objects.
   TVpClassData* CreateClassData(TObject* AObject);
+  // Gives AObject the script class AType: its record gets copies of the fields
+  // of AType and its script ancestors (down to the class it had before).
+  TVpClassData* SetClassData(TObject* AObject, TVpType* AType);
+  // The copy of field Name in AObject's record, or nullptr.
+  TIdentObject* FindClassVar(const TObject* AObject, std::string_view Name) const;
+  // The component AObject owns under Name (case-insensitive), or nullptr.
+  static TComponent* FindOwnedComponent(TObject* AObject, std::string_view Name);
   TVpClassData* FindClassData(const TObject* AObject) const;
   TVpType* ScriptClassOf(const TObject* AObject) const;
   void FreeClassData(TObject* AObject);

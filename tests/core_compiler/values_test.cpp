@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+
+namespace {
+
+class Values : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(c.Compile()); }
+
+  // A script class with one integer field; Parent is its script ancestor.
+  TVpType* scriptClass(const char* name, const char* field, TVpType* parent = nullptr) {
+    TVpType* t = c.Types.AddType(name, btClass, nullptr, parent, nullptr);
+    t->IsScriptClass = true;
+    auto* f = new TIntegerObject(&c);
+    f->SetName(field);
+    f->Kind = ikField;
+    f->SetType(c.IntegerType);
+    f->InitialValue = Variant(7);
+    f->HasInitialValue = true;
+    t->AddMember(f);
+    return t;
+  }
+
+  TVpCompiler c{nullptr};
+};
+
+TEST_F(Values, NamesCompareWithoutCaseInLatinAndCyrillic) {
+  TIdentTable table;
+  auto* a = new TIdentObject(&c);
+  a->SetName("Строка");
+  table.Add(a);
+  EXPECT_EQ(table.Find("строка"), a);
+  EXPECT_EQ(table.Find("СТРОКА"), a);
+  EXPECT_EQ(table.Find("Строки"), nullptr);
+}
+
+TEST_F(Values, IntegerObjectsKeepSmallValuesAsInteger) {
+  TIntegerObject i(&c);
+  i.SetValue(Variant(3000000000LL));
+  EXPECT_EQ(i.Value.type(), varInt64);
+  i.SetValue(Variant(5LL));
+  EXPECT_EQ(i.Value.type(), varInteger);
+  TStringObject s(&c);
+  s.SetValue(Variant(12));
+  EXPECT_EQ(s.Value.type(), varString);
+  EXPECT_EQ(s.Value.toString(), "12");
+}
+
+TEST_F(Values, EnumerationsRefuseValuesOutOfRange) {
+  TVpType* t = c.Types.AddType("TAbc", btEnum, nullptr, nullptr, nullptr);
+  t->MaxValue = 2;
+  TEnumObject e(&c);
+  e.SetType(t);
+  e.SetValue(Variant(2));
+  try {
+    e.SetValue(Variant(3));
+    FAIL();
+  } catch (const Exception& x) {
+    EXPECT_EQ(x.Message, "Недопустимое значение для перечисления TAbc");
+  }
+  EXPECT_EQ(e.Value.toInt32(), 2);
+}
+
+TEST_F(Values, TypesGiveDefaultsAndANilTypeIsADefect) {
+  TIdentObject s(&c);
+  s.SetType(c.Types.Find("Char"));
+  EXPECT_EQ(s.Value.toString(), std::string(1, '\0'));
+  TIdentObject n(&c);
+  n.SetName("X");
+  n.UnitName = "Main";
+  try {
+    n.SetType(nullptr);
+    FAIL();
+  } catch (const Exception& x) {
+    EXPECT_EQ(x.Message, "Main.X type object = nil");
+  }
+}
+
+TEST_F(Values, ArrayLiteralEndsWithAnUnassignedElement) {
+  TArrayValueObject a(&c);
+  for (int v : {10, 20, 30}) {
+    auto* item = new TIdentObject(&c);
+    item->Value = Variant(v);
+    a.Items.push_back(item);
+  }
+  const Variant v = a.Get();
+  EXPECT_EQ(v.lowBound(), 0);
+  EXPECT_EQ(v.highBound(), 3);
+  EXPECT_EQ(v.at(2).toInt32(), 30);
+  EXPECT_TRUE(v.at(3).isEmpty());
+}
+
+TEST_F(Values, SetsAndRecordsAreCopiedOnAssignment) {
+  TSetObject a(&c), b(&c);
+  SetBits bits;
+  bits.include(3);
+  a.SetValue(Variant(bits));
+  b.SetValue(a.Get());
+  a.Bits.include(4);
+  EXPECT_TRUE(b.Bits.has(3));
+  EXPECT_FALSE(b.Bits.has(4));
+
+  TVpType* rect = c.AddRecordType("TRect", 16);
+  TRecObject r1(&c), r2(&c);
+  r1.SetType(rect);
+  r2.SetType(rect);
+  ASSERT_EQ(r1.Buffer.size(), 16u);
+  r1.Buffer[0] = 42;
+  r2.SetValue(r1.Get());
+  r1.Buffer[0] = 1;
+  EXPECT_EQ(r2.Buffer[0], 42);
+  r2.SetValue(Variant(0));  // nil leaves the record alone
+  EXPECT_EQ(r2.Buffer[0], 42);
+}
+
+TEST_F(Values, ClassDataCopiesFieldsAndRunsTheScriptDestructor) {
+  TVpType* base = scriptClass("TBase", "A");
+  TVpType* derived = scriptClass("TDerived", "B", base);
+  TObject obj;
+  TVpClassData* d = c.SetClassData(&obj, base);
+  ASSERT_EQ(d->Fields.Count(), 1);
+  d = c.SetClassData(&obj, derived);
+  ASSERT_EQ(d->Fields.Count(), 2);
+  EXPECT_EQ(c.ScriptClassOf(&obj), derived);
+  ASSERT_NE(c.FindClassVar(&obj, "b"), nullptr);
+  EXPECT_EQ(c.FindClassVar(&obj, "b")->Get().toInt32(), 0);  // the default, not the initial value
+
+  auto* destroy = new TExternalMethod(&c);
+  destroy->SetName("Destroy");
+  destroy->Self = destroy->AddHiddenParameter("Self", derived);
+  TObject* destroyed = nullptr;
+  destroy->OnCallMethod = [&](TObject* self, Variant&) {
+    destroyed = self;
+    return Variant();
+  };
+  base->AddMember(destroy);
+  c.FreeClassData(&obj);
+  EXPECT_EQ(destroyed, &obj);
+  EXPECT_EQ(c.FindClassData(&obj), nullptr);
+}
+
+TEST_F(Values, ScriptRecordsCarryTheirFieldsInAPlainObject) {
+  TVpType* rec = scriptClass("TPair", "Left");
+  rec->IsRecord = true;
+  auto* a = dynamic_cast<TScriptRecord*>(c.IdentClassForType(rec));
+  auto* b = dynamic_cast<TScriptRecord*>(c.IdentClassForType(rec));
+  ASSERT_TRUE(a && b);
+  a->SetType(rec);
+  b->SetType(rec);
+  c.FindClassVar(a->Instance, "Left")->SetValue(Variant(5));
+  b->SetValue(a->Get());
+  EXPECT_EQ(c.FindClassVar(b->Instance, "left")->Get().toInt32(), 5);
+  c.FindClassVar(a->Instance, "Left")->SetValue(Variant(6));
+  EXPECT_EQ(c.FindClassVar(b->Instance, "left")->Get().toInt32(), 5);
+}
+
+}  // namespace
