@@ -16,6 +16,8 @@ class TCollectionItem : public TPersistent {
   // The item constructor every item class has (reached by class through the type
   // information's CreateItem); appends the item to ACollection when given.
   explicit TCollectionItem(TCollection* ACollection);
+  TCollectionItem(const TCollectionItem&) = delete;
+  TCollectionItem& operator=(const TCollectionItem&) = delete;
   ~TCollectionItem() override;
 
   TCollection* Collection() const { return collection_; }
@@ -47,6 +49,8 @@ class TCollection : public TPersistent {
   // AItemClass must descend from TCollectionItem and be registered with its item
   // constructor.
   explicit TCollection(TClass AItemClass);
+  TCollection(const TCollection&) = delete;
+  TCollection& operator=(const TCollection&) = delete;
   ~TCollection() override;
 
   TClass ItemClass() const { return itemClass_; }
