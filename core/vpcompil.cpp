@@ -7,11 +7,33 @@
 #include "core/builtin_defs.h"
 #include "core/value_objects.h"
 #include "core/vpi_mettyps.h"
+#include "platform/classes/publish.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/ident_hash.h"
 
 VELKO_CLASS_DEFINE(TVpCompiler, TComponent, nullptr)
+
+namespace {
+constexpr const char* kLanguageNames[] = {"slPPlus", "slPascal"};
+constexpr const char* kAnsiNames[] = {"af1250", "af1251", "af1252", "af1253", "af1254",
+                                      "af1255", "af1256", "af1257", "af1258"};
+constexpr const char* kDosNames[] = {"df437", "df850", "df852", "df866", "df874"};
+}  // namespace
+
+constinit const TTypeInfo TI_TZoLanguage = EnumTypeInfo("TZoLanguage", kLanguageNames);
+constinit const TTypeInfo TI_TvpAnsiFunction = EnumTypeInfo("TvpAnsiFunction", kAnsiNames);
+constinit const TTypeInfo TI_TvpDOSFunction = EnumTypeInfo("TvpDOSFunction", kDosNames);
+
+// The dialect and code pages are stored in the host's form text like any
+// component property.
+VELKO_PUBLISH(TVpCompiler) {
+  P.Field("ZoLanguage", &TI_TZoLanguage, &TVpCompiler::ZoLanguage).Default = slPascal;
+  P.Property("AsniFunciton", &TI_TvpAnsiFunction, &TVpCompiler::AsniFunciton, &TVpCompiler::SetAsniFunciton)
+      .Default = af1251;
+  P.Property("DosFunction", &TI_TvpDOSFunction, &TVpCompiler::DosFunction, &TVpCompiler::SetDosFunction)
+      .Default = df866;
+}
 
 std::vector<TClassImpoerterClass>& BuiltInImporters() {
   static std::vector<TClassImpoerterClass> list;

@@ -42,6 +42,9 @@ using TOnCreateForm = TOnCreateRoot;
 using TOnCreateFrame = TOnCreateRoot;
 using TOnAddClassImporter = std::function<void(const TAddImporterProc& AddImporter)>;
 
+// Type information of the published properties' enumerations.
+extern const TTypeInfo TI_TZoLanguage, TI_TvpAnsiFunction, TI_TvpDOSFunction;
+
 // The importers the compiler adds itself, in their fixed order; the binding
 // libraries fill it when the program starts.
 std::vector<TClassImpoerterClass>& BuiltInImporters();

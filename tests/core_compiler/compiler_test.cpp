@@ -6,6 +6,7 @@
 
 #include "core/vpcompil.h"
 #include "core/vpi_mettyps.h"
+#include "platform/classes/class_registry.h"
 #include "platform/classes/typinfo.h"
 
 namespace {
@@ -423,6 +424,17 @@ TEST(Compiler, FindFormClassAndMethod) {
   EXPECT_EQ(c.FindFormClass("TOther"), nullptr);
   EXPECT_EQ(c.FindFormMethod("TMAINFORM", "button1click"), click);
   EXPECT_EQ(c.FindFormMethod("TMainForm", "Count"), nullptr);
+}
+
+TEST(Compiler, PublishesDialectAndCodePages) {
+  TVpCompiler c(nullptr);
+  SetEnumProp(&c, FindPropInfo(&c, "ZoLanguage"), "slPPlus");
+  EXPECT_EQ(c.ZoLanguage, slPPlus);
+  EXPECT_EQ(GetEnumProp(&c, FindPropInfo(&c, "AsniFunciton")), "af1251");
+  SetEnumProp(&c, FindPropInfo(&c, "DosFunction"), "df850");
+  EXPECT_EQ(SelectedDosFunction, df850);
+  c.SetDosFunction(df866);
+  EXPECT_EQ(GetClass("TVpCompiler"), TVpCompiler::StaticClass());
 }
 
 TEST(Compiler, CodePageSelectionsAreShared) {
