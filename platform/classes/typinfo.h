@@ -110,9 +110,9 @@ constexpr std::int32_t NoIndex = INT32_MIN;
 struct TPropInfo {
   std::string Name;
   PTypeInfo PropType = nullptr;
-  // Variant-level access: ordinals (integers, enumerations, chars) as integers,
-  // Boolean as Boolean, sets as their ordinal, Int64, floats as Double (currency
-  // as Currency), strings, objects as references. Empty Set: read-only.
+  // The accessors: ordinals (integers, enumerations, chars, Boolean as 0/1) and
+  // sets (their ordinal) as integers, floats as Double, strings, objects as
+  // references. Empty Set: read-only.
   std::function<Variant(TObject*)> Get;
   std::function<void(TObject*, const Variant&)> Set;
   // Method-typed properties use these instead.
@@ -184,8 +184,9 @@ void SetSetProp(TObject* instance, PPropInfo prop, std::string_view text);
 TMethod GetMethodProp(TObject* instance, PPropInfo prop);
 // Refuses (EInvalidCast) a handler whose signature does not match the event type.
 void SetMethodProp(TObject* instance, PPropInfo prop, const TMethod& value);
-// Variant level: enumerations and sets as ordinals; a char property takes the first
-// character of a text; an object property takes a reference.
+// Variant level: every ordinal (Boolean, enumerations, sets, chars) and object
+// reference reads as Int64, as the platform gives them. Writing, an enumeration or
+// set also takes its text, a char property the first character of a text.
 Variant GetPropValue(TObject* instance, PPropInfo prop);
 void SetPropValue(TObject* instance, PPropInfo prop, const Variant& value);
 // By name; raise EPropertyError "Unknown property: \"%s\"" when missing.
