@@ -94,10 +94,30 @@ void TSysVarObject::SetValue(const Variant& AValue) {
   if (FSetter) FSetter(AValue);
 }
 
+void TIdentTable::Add(TIdentObject* Ident) {
+  if (indexed_) index_.Add(Ident->Hash, Count());
+  items_.push_back(Ident);
+}
+
+void TIdentTable::Clear() {
+  items_.clear();
+  index_.Clear();
+}
+
 TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);
+  auto matches = [&](const TIdentObject* ident) { return ident->Hash == Hash && ident->LowerName == lower; };
+  if (indexed_) {
+    TIdentObject* found = nullptr;
+    index_.Find(Hash, [&](std::int32_t p) {
+      TIdentObject* ident = items_[static_cast<std::size_t>(p)];
+      if (matches(ident)) found = ident;
+      return found != nullptr;
+    });
+    return found;
+  }
   for (TIdentObject* ident : items_)
-    if (ident->Hash == Hash && ident->LowerName == lower) return ident;
+    if (matches(ident)) return ident;
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/name_index.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
 
@@ -119,13 +120,18 @@ class TSysVarObject : public TIdentObject {
 // first, then the lower-case name; the first match in insertion order wins.
 class TIdentTable : public TObject {
  public:
+  // An indexed table finds names by hash; its entries must be named before they
+  // are added and keep their names.
+  explicit TIdentTable(bool AIndexed = false) : indexed_(AIndexed) {}
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   TIdentObject* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)); }
-  void Add(TIdentObject* Ident) { items_.push_back(Ident); }
-  virtual void Clear() { items_.clear(); }
+  void Add(TIdentObject* Ident);
+  virtual void Clear();
   // Hash 0: computed from Name.
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
 
  private:
+  bool indexed_;
   std::vector<TIdentObject*> items_;
+  TNameIndex index_;
 };

@@ -117,9 +117,19 @@ void TScriptProp::Assign(TIdentObject* Source) {
 TVpType* TTypeTable::Find(std::string_view Name, std::uint32_t Hash) const {
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);
-  for (const auto& t : items_)
-    if (t->Hash == Hash && t->LowerName == lower) return t.get();
-  return nullptr;
+  TVpType* found = nullptr;
+  index_.Find(Hash, [&](std::int32_t p) {
+    TVpType* t = items_[static_cast<std::size_t>(p)].get();
+    if (t->LowerName == lower) found = t;
+    return found != nullptr;
+  });
+  return found;
+}
+
+TVpType* TTypeTable::append(std::unique_ptr<TVpType> t) {
+  index_.Add(t->Hash, Count());
+  items_.push_back(std::move(t));
+  return items_.back().get();
 }
 
 TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo,
@@ -141,8 +151,7 @@ TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeI
     RegisterClass(ANativeClass);
     t->registeredClass_ = true;
   }
-  items_.push_back(std::move(t));
-  return items_.back().get();
+  return append(std::move(t));
 }
 
 TVpType* TTypeTable::AddSimpleType(std::string_view Name, TzoBaseType BaseType) {
@@ -151,6 +160,5 @@ TVpType* TTypeTable::AddSimpleType(std::string_view Name, TzoBaseType BaseType) 
                          ". Тип с таким именем существует");
     return existing;
   }
-  items_.push_back(std::make_unique<TVpType>(Compiler, Name, BaseType));
-  return items_.back().get();
+  return append(std::make_unique<TVpType>(Compiler, Name, BaseType));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ident_object.h"
+#include "core/name_index.h"
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/vputils.h"
 
@@ -128,7 +129,10 @@ class TTypeTable : public TObject {
 
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   TVpType* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)).get(); }
-  virtual void Clear() { items_.clear(); }
+  virtual void Clear() {
+    items_.clear();
+    index_.Clear();
+  }
   TVpType* Find(std::string_view Name, std::uint32_t Hash = 0) const;
   // A second registration of a name is only complained about and answers the
   // first descriptor, except for event types of different type information,
@@ -140,5 +144,7 @@ class TTypeTable : public TObject {
   TVpCompiler* Compiler;
 
  private:
+  TVpType* append(std::unique_ptr<TVpType> t);
   std::vector<std::unique_ptr<TVpType>> items_;
+  TNameIndex index_;
 };

@@ -163,7 +163,7 @@ class TVpCompiler : public TComponent {
   TTokensList* Tokens = nullptr;  // the current token list
 
   TTypeTable Types;
-  TIdentTable Globals;
+  TIdentTable Globals{true};
   TIdentTable Units;
   TObjectList AllObjects;
   TObjectList Messages;

@@ -26,14 +26,21 @@ class Values : public ::testing::Test {
   TVpCompiler c{nullptr};
 };
 
-TEST_F(Values, NamesCompareWithoutCaseInLatinAndCyrillic) {
-  TIdentTable table;
-  auto* a = new TIdentObject(&c);
-  a->SetName("Строка");
-  table.Add(a);
-  EXPECT_EQ(table.Find("строка"), a);
-  EXPECT_EQ(table.Find("СТРОКА"), a);
-  EXPECT_EQ(table.Find("Строки"), nullptr);
+TEST_F(Values, NamesCompareWithoutCaseAndTheFirstOfANameWins) {
+  for (bool indexed : {false, true}) {
+    TIdentTable table(indexed);
+    auto* a = new TIdentObject(&c);
+    a->SetName("Строка");
+    auto* again = new TIdentObject(&c);
+    again->SetName("СТРОКА");
+    table.Add(a);
+    table.Add(again);
+    EXPECT_EQ(table.Find("строка"), a) << indexed;
+    EXPECT_EQ(table.Find("СТРОКА"), a) << indexed;
+    EXPECT_EQ(table.Find("Строки"), nullptr) << indexed;
+    table.Clear();
+    EXPECT_EQ(table.Find("строка"), nullptr) << indexed;
+  }
 }
 
 TEST_F(Values, IntegerObjectsKeepSmallValuesAsInteger) {
