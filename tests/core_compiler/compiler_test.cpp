@@ -8,6 +8,7 @@
 #include "core/vpi_mettyps.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/format_settings.h"
 
 namespace {
 
@@ -138,6 +139,25 @@ TEST(Compile, EmptyProgramTextIsParsedAsNothing) {
   EXPECT_EQ(r.lines.back().rfind("Компиляция завершена успешно. Обработано модулей: 1. Обработано строк: 1  (", 0), 0u)
       << r.lines.back();
   EXPECT_TRUE(r.lines.back().ends_with(" сек)")) << r.lines.back();
+}
+
+TEST(Compile, ParsesWithADotAndRestoresTheDecimalSeparator) {
+  FormatSettings().DecimalSeparator = ',';
+  TVpCompiler c(nullptr);
+  char duringParse = 0;
+  c.OnGetUnitSource = [&](const std::string&) {
+    duringParse = FormatSettings().DecimalSeparator;
+    return std::string();
+  };
+  ASSERT_TRUE(c.Compile());
+  EXPECT_EQ(duringParse, '.');
+  EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
+  TIdentObject* sep = c.Globals.Find("decimalseparator");
+  EXPECT_EQ(sep->Get().toString(), ",");
+  sep->SetValue(Variant(".x"));
+  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
+  sep->SetValue(Variant(""));
+  EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
 }
 
 TEST(Compile, UnreadableLiteralsAreErrorsAtTheirTokens) {
