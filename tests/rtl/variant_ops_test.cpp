@@ -122,6 +122,11 @@ const Row kRows[] = {
     {"Currency / Currency", Variant::ofCurrency(10000), "/", Variant::ofCurrency(30000), "Currency 0.3333"},
     {"Date - Date is Double", Variant::ofDate(45000.25), "-", Variant::ofDate(45000.25), "Double 0"},
     {"Date * Integer is Double", Variant::ofDate(1.5), "*", I(2), "Double 3"},
+    {"Date + Integer", Variant::ofDate(45000.25), "+", I(7), "Date 22-3-23 06:00:00"},
+    {"Date + date text", Variant::ofDate(0.5), "+", S("17-3-23"), "Date 17-3-23 12:00:00"},
+    {"Date - date text stays Date", Variant::ofDate(45002), "-", S("17-3-23"), "Date 00:00:00"},
+    {"Date = date text", Variant::ofDate(45002), "=", S("17-3-23"), "Boolean True"},
+    {"Date + text that is no date", Variant::ofDate(45002), "+", S("abc"), "!EVariantError: Invalid variant type cast"},
     // Comparison.
     {"Integer = Double", I(7), "=", D(7.0), "Boolean True"},
     {"Integer = numeric text", I(7), "=", S("7"), "Boolean True"},
