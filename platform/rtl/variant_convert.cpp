@@ -7,6 +7,10 @@
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
+#include "platform/rtl/bool_text.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/int_text.h"
 #include "platform/rtl/rounding.h"
 #include "platform/rtl/variant_text.h"
 
@@ -21,7 +25,7 @@ std::int64_t Variant::toInt64() const {
     case varCurrency: return RoundCurrencyToInt64(u_.i);
     case varString: case varOleStr: case varUString: {
       std::int64_t v;
-      if (!ReadIntText(rawString(), v)) RaiseVarCast();
+      if (!TryStrToInt64(rawString(), v)) RaiseVarCast();
       return v;
     }
     default: RaiseVarCast();
@@ -85,7 +89,7 @@ bool Variant::toBool() const {
     case varSingle: case varDouble: case varDate: return u_.d != 0;
     case varString: case varOleStr: case varUString: {
       bool v;
-      if (!ReadBoolText(rawString(), v)) RaiseVarCast();
+      if (!TryStrToBool(rawString(), v)) RaiseVarCast();
       return v;
     }
     default: return toInt64() != 0;
@@ -102,8 +106,8 @@ std::string Variant::toString() const {
       return std::to_string(u_.i);
     case varQWord: return std::to_string(u_.u);
     case varSingle: return SingleValueText(u_.d);
-    case varDouble: return DoubleValueText(u_.d);
-    case varCurrency: return CurrencyValueText(u_.i);
+    case varDouble: return FloatToStr(u_.d);
+    case varCurrency: return CurrToStr(u_.i);
     case varDate: return DateValueText(u_.d);
     case varString: case varOleStr: case varUString: return rawString();
     default: RaiseVarCast();
@@ -130,7 +134,7 @@ Variant Variant::castTo(VarType target) const {
     case varDate: {
       if (!isString()) return ofDate(toDouble());
       double d;
-      if (!ReadDateText(rawString(), d)) RaiseVarCast();
+      if (!TryStrToDateTime(rawString(), d)) RaiseVarCast();
       return ofDate(d);
     }
     case varBoolean: return Variant(toBool());

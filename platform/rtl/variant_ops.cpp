@@ -4,11 +4,12 @@
 // that kind.
 #include <cmath>
 
+#include "platform/rtl/bool_text.h"
+#include "platform/rtl/int_text.h"
 #include "platform/rtl/rounding.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_errors.h"
-#include "platform/rtl/variant_text.h"
 
 namespace {
 
@@ -106,12 +107,7 @@ double floatArith(VarOp op, double a, double b) {
 }
 
 // A date operand: a text is read as a date-time, anything else as its number.
-double dateOperand(const Variant& v) {
-  if (!v.isString()) return v.toDouble();
-  double d;
-  if (!ReadDateText(v.rawString(), d)) RaiseVarCast();
-  return d;
-}
+double dateOperand(const Variant& v) { return v.castTo(varDate).rawDouble(); }
 
 Variant currencyArith(VarOp op, std::int64_t a, std::int64_t b) {
   std::int64_t r;
@@ -268,9 +264,9 @@ Variant VarNot(const Variant& v) {
     case varString: case varOleStr: case varUString: {
       // An integer text is complemented, a Boolean or float text negated.
       std::int64_t i;
-      if (ReadIntText(v.rawString(), i)) return narrowed(~i);
+      if (TryStrToInt64(v.rawString(), i)) return narrowed(~i);
       bool b;
-      if (ReadBoolText(v.rawString(), b)) return Variant(!b);
+      if (TryStrToBool(v.rawString(), b)) return Variant(!b);
       RaiseVarInvalidOp("not", v.type());
     }
     default: RaiseVarInvalidOp("not", v.type());

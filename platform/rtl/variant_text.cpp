@@ -3,17 +3,12 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/rtl/bool_text.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/int_text.h"
 
-std::string DoubleValueText(double value) { return FloatToStr(value); }
-
 std::string SingleValueText(double value) { return FloatToStrF(value, ffGeneral, 10, 0); }
-
-std::string CurrencyValueText(std::int64_t scaled) { return CurrToStr(scaled); }
 
 // A value without a day part (less than one day either side of the zero date)
 // shows only its time.
@@ -35,8 +30,6 @@ bool ReadFloatText(std::string_view text, double& value) {
   return TryStrToFloat(plain, value, fs);
 }
 
-bool ReadIntText(std::string_view text, std::int64_t& value) { return TryStrToInt64(text, value); }
-
 bool ReadQWordText(std::string_view text, std::uint64_t& value) {
   std::size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos || text[start] == '-') return false;
@@ -50,7 +43,3 @@ bool ReadQWordText(std::string_view text, std::uint64_t& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   return ec == std::errc() && end == text.data() + text.size();
 }
-
-bool ReadDateText(std::string_view text, double& value) { return TryStrToDateTime(text, value); }
-
-bool ReadBoolText(std::string_view text, bool& value) { return TryStrToBool(text, value); }
