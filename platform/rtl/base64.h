@@ -1,0 +1,11 @@
+// Base64 (RFC 4648 alphabet): standard encoding with "=" padding and no line
+// breaks, and the lenient decoding the platform uses for received text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string EncodeBase64(std::string_view data);
+// Characters outside the alphabet are skipped; the first "=" ends the data; a
+// last incomplete group gives the whole bytes it holds. Never fails.
+std::string DecodeBase64(std::string_view text);
