@@ -6,29 +6,21 @@
 
 namespace {
 
-void IntegerAdd(benchmark::State& state) {
-  Variant sum(0), one(1);
+// A running sum: integer + integer, and float + integer.
+void AddLoop(benchmark::State& state, Variant sum, Variant step) {
   for (auto _ : state) {
-    sum = VarBinaryOp(VarOp::Add, sum, one);
+    sum = VarBinaryOp(VarOp::Add, sum, step);
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(IntegerAdd);
+BENCHMARK_CAPTURE(AddLoop, Integer, Variant(0), Variant(1));
+BENCHMARK_CAPTURE(AddLoop, FloatAndInteger, Variant(0.0), Variant(1));
 
 void Int64Multiply(benchmark::State& state) {
   Variant a(static_cast<long long>(3000000000LL)), b(7);
   for (auto _ : state) benchmark::DoNotOptimize(VarBinaryOp(VarOp::Mul, a, b));
 }
 BENCHMARK(Int64Multiply);
-
-void FloatAddMixed(benchmark::State& state) {
-  Variant sum(0.0), step(1);
-  for (auto _ : state) {
-    sum = VarBinaryOp(VarOp::Add, sum, step);
-    benchmark::DoNotOptimize(sum);
-  }
-}
-BENCHMARK(FloatAddMixed);
 
 void FloatDivide(benchmark::State& state) {
   Variant a(7), b(3);

@@ -66,33 +66,21 @@ Variant Variant::ofInt(VarType kind, std::int64_t value) {
   return v;
 }
 
-Variant Variant::ofSingle(float f) {
-  Variant v(static_cast<double>(f));
-  v.type_ = varSingle;
-  return v;
+Variant Variant::ofSingle(float f) { return retyped(Variant(static_cast<double>(f)), varSingle); }
+
+Variant Variant::ofCurrency(std::int64_t scaled) {
+  return retyped(Variant(static_cast<long long>(scaled)), varCurrency);
 }
 
-Variant Variant::ofCurrency(std::int64_t scaledBy10000) {
-  Variant v;
-  v.type_ = varCurrency;
-  v.u_.i = scaledBy10000;
-  return v;
-}
-
-Variant Variant::ofDate(double dateTime) {
-  Variant v(dateTime);
-  v.type_ = varDate;
-  return v;
-}
+Variant Variant::ofDate(double dateTime) { return retyped(Variant(dateTime), varDate); }
 
 Variant Variant::ofError(std::int32_t code) {
-  Variant v;
-  v.type_ = varError;
-  v.u_.i = code;
-  return v;
+  return retyped(Variant(static_cast<long long>(code)), varError);
 }
 
-Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(std::string(utf8))); }
+Variant Variant::ofOleStr(std::string_view utf8) {
+  return Variant(varOleStr, new Heap::Text(std::string(utf8)));
+}
 
 Variant Variant::ofRecord(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);

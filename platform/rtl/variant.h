@@ -158,6 +158,7 @@ class Variant {
  private:
   static constexpr bool ownsHeap(VarType t) noexcept { return t == varOleStr || t >= varString; }
   Variant(VarType t, Heap* h) noexcept : type_(t) { u_.h = h; }
+  static Variant retyped(Variant v, VarType t) noexcept { v.type_ = t; return v; }
   void release() noexcept;
   Heap* unshared();  // the payload, copied first when another Variant shares it
   VarType type_;

@@ -40,7 +40,8 @@ Kind commonKind(Kind l, Kind r) {
     if (other == Kind::Int) return r;
     return other;
   }
-  if (l == Kind::String || r == Kind::String || l == Kind::Float || r == Kind::Float) return Kind::Float;
+  if (l == Kind::String || r == Kind::String || l == Kind::Float || r == Kind::Float)
+    return Kind::Float;
   return Kind::Int64;
 }
 
@@ -78,7 +79,9 @@ Variant narrowed(std::int64_t v) {
 
 Variant int64Result(std::int64_t v) { return Variant(static_cast<long long>(v)); }
 
-std::int64_t negated(std::int64_t v) { return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)); }
+std::int64_t negated(std::int64_t v) {
+  return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v));
+}
 
 // A float result that turned into NaN or infinity out of ordinary operands is the
 // platform's invalid operation.
@@ -217,7 +220,8 @@ int rankOf(const Variant& v) { return v.isEmpty() ? 0 : v.isNull() ? 1 : 2; }
 Variant VarBinaryOp(VarOp op, const Variant& l, const Variant& r) {
   requireOperands(l, opText(op), r);
   if (l.isEmpty() || r.isEmpty()) {
-    if (op == VarOp::Divide || op == VarOp::IntDiv || op == VarOp::Mod) throw EDivByZero(SDivByZero);
+    if (op == VarOp::Divide || op == VarOp::IntDiv || op == VarOp::Mod)
+      throw EDivByZero(SDivByZero);
     return Variant();
   }
   if (l.isNull() || r.isNull()) return Variant::null();
@@ -302,4 +306,6 @@ VarCompareResult VarCompare(const Variant& l, const Variant& r) {
   }
 }
 
-bool VarEquals(const Variant& l, const Variant& r) { return VarCompare(l, r) == VarCompareResult::Equal; }
+bool VarEquals(const Variant& l, const Variant& r) {
+  return VarCompare(l, r) == VarCompareResult::Equal;
+}
