@@ -1,12 +1,9 @@
 #include "platform/rtl/base64.h"
 
+#include <algorithm>
 #include <cstdint>
 
-namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int digitOf(char c) {
+int Base64Digit(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
   if (c >= '0' && c <= '9') return c - '0' + 52;
@@ -14,8 +11,6 @@ int digitOf(char c) {
   if (c == '/') return 63;
   return -1;
 }
-
-}  // namespace
 
 std::string EncodeBase64(std::string_view data) {
   std::string out;
@@ -26,7 +21,7 @@ std::string EncodeBase64(std::string_view data) {
     for (std::size_t k = 0; k < 3; ++k)
       group = group << 8 | (k < n ? std::uint8_t(data[i + k]) : 0u);
     for (std::size_t k = 0; k < 4; ++k)
-      out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+      out += k <= n ? kBase64Alphabet[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return out;
 }
@@ -37,7 +32,7 @@ std::string DecodeBase64(std::string_view text) {
   int count = 0;
   for (char c : text) {
     if (c == '=') break;
-    const int d = digitOf(c);
+    const int d = Base64Digit(c);
     if (d < 0) continue;
     group = group << 6 | std::uint32_t(d);
     if (++count == 4) {

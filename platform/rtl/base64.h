@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// The 6-bit value of an alphabet character; -1 for any other character.
+int Base64Digit(char c);
+
 std::string EncodeBase64(std::string_view data);
 // Characters outside the alphabet are skipped; the first "=" ends the data; a
 // last incomplete group gives the whole bytes it holds. Never fails.

@@ -1,20 +1,8 @@
 #include "platform/rtl/bool_text.h"
 
-#include <algorithm>
-
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
-
-namespace {
-
-bool sameWord(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-           return low(x) == low(y);
-         });
-}
-
-}  // namespace
 
 std::string BoolToStr(bool value, bool useBoolStrs) {
   if (useBoolStrs) return value ? "True" : "False";
@@ -26,8 +14,8 @@ std::string BoolToStr(bool value, std::string_view trueText, std::string_view fa
 }
 
 bool TryStrToBool(std::string_view text, bool& value) {
-  if (sameWord(text, "true") || sameWord(text, "false")) {
-    value = sameWord(text, "true");
+  if (AnsiSameText(text, "true") || AnsiSameText(text, "false")) {
+    value = AnsiSameText(text, "true");
     return true;
   }
   // A number, with blanks allowed in front only.

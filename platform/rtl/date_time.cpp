@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -67,9 +68,7 @@ std::string pad(int value, int width) {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), s.begin(),
-                    [](char a, char b) { return lower(a) == lower(b); });
+  return s.size() >= prefix.size() && AnsiSameText(s.substr(0, prefix.size()), prefix);
 }
 
 // The date-time formatter: one pass over the picture, tokens as the platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -46,12 +47,6 @@ std::string currencyLayout(const std::string& amount, bool negative, const TForm
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? char(x + 32) : x) == y;
-         });
-}
-
 // Checks a strict number text, [sign] digits [sep digits] [e [sign] digits], and
 // writes it with "." as the separator into plain; Inf and NaN are left to the caller.
 bool plainNumberText(std::string_view text, char decimalSep, std::string& plain) {
@@ -89,8 +84,8 @@ bool parseNonFinite(std::string_view text, double& value) {
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (equalsNoCase(text, "nan")) value = std::nan("");
-  else if (equalsNoCase(text, "inf")) value = negative ? -HUGE_VAL : HUGE_VAL;
+  if (AnsiSameText(text, "nan")) value = std::nan("");
+  else if (AnsiSameText(text, "inf")) value = negative ? -HUGE_VAL : HUGE_VAL;
   else return false;
   return true;
 }

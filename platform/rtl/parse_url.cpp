@@ -1,14 +1,8 @@
 #include "platform/rtl/parse_url.h"
 
-#include <algorithm>
+#include "platform/rtl/ansi_compare.h"
 
 namespace {
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'a' && x <= 'z' ? char(x - 32) : x) == (y >= 'a' && y <= 'z' ? char(y - 32) : y);
-         });
-}
 
 // Splits s at the first sep: the text before it and the text after it; without
 // sep, all of s is the left part.
@@ -27,8 +21,8 @@ std::string ParseURL(std::string_view url, TURLParts& parts) {
     parts.Prot = std::string(url.substr(0, scheme));
     rest = url.substr(scheme + 3);
   }
-  if (sameNoCase(parts.Prot, "https")) parts.Port = "443";
-  if (sameNoCase(parts.Prot, "ftp")) parts.Port = "21";
+  if (AnsiSameText(parts.Prot, "https")) parts.Port = "443";
+  if (AnsiSameText(parts.Prot, "ftp")) parts.Port = "21";
   // User information counts only in the authority, before the first "/".
   const std::size_t at = rest.find('@');
   if (at != std::string_view::npos && at < rest.find('/')) {

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/rtl_format/error_text.h"
 
 namespace {
 
@@ -82,12 +83,7 @@ TEST(FormatDateTime, EdgesOfTheValue) {
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy", 2958465), "31-12-9999");
   EXPECT_EQ(FormatDateTime("z", EncodeTime(0, 0, 0, 999)), "999");
   for (const char* bad : {"ab", "a", "am", "a/"}) {
-    try {
-      FormatDateTime(bad, kSample);
-      FAIL() << bad;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, "Illegal character in format string");
-    }
+    EXPECT_EQ(ErrorText([&] { FormatDateTime(bad, kSample); }), "Illegal character in format string") << bad;
   }
 }
 
@@ -148,12 +144,7 @@ TEST(Calendar, InvalidFieldsRaise) {
       {[] { EncodeTime(1, 60, 0, 0); }, "1:60:0.0 is not a valid time specification"},
   };
   for (const auto& [call, message] : cases) {
-    try {
-      call();
-      FAIL() << message;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, message);
-    }
+    EXPECT_EQ(ErrorText(call), message);
   }
 }
 
@@ -322,12 +313,7 @@ TEST(ReadDates, RaisingFormsWordTheirErrors) {
       {[] { StrToDateTime(""); }, "\"\" is not a valid date format"},
   };
   for (const auto& [call, message] : cases) {
-    try {
-      call();
-      FAIL() << message;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message, message);
-    }
+    EXPECT_EQ(ErrorText(call), message);
   }
   EXPECT_EQ(Stamp(StrToDateTime("5-3-2024 14")), "2024-03-05 14:00:00.000");
   EXPECT_EQ(Stamp(StrToDateTime("5-3-2024 2:07 pm")), "2024-03-05 14:07:00.000");

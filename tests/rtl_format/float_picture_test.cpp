@@ -7,6 +7,7 @@
 
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/rtl_format/error_text.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ TEST(FormatFloat, SettingsAndSpecialValues) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(FormatFloat("0.00", inf), "+Inf");
   EXPECT_EQ(FormatFloat("0.00", -inf), "-Inf");
-  try {
-    FormatFloat("0.00", std::nan(""));
-    FAIL();
-  } catch (const EInvalidOp& e) {
-    EXPECT_EQ(e.Message, "Invalid floating point operation");
-  }
+  EXPECT_EQ(ErrorText<EInvalidOp>([] { FormatFloat("0.00", std::nan("")); }), "Invalid floating point operation");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/rtl_format/error_text.h"
 
 namespace {
 
@@ -129,12 +130,7 @@ TEST(StrToFloat, AcceptedAndRejectedTexts) {
 }
 
 TEST(StrToFloat, RaisesTheConversionError) {
-  try {
-    StrToFloat("abc");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "\"abc\" is an invalid float");
-  }
+  EXPECT_EQ(ErrorText([] { StrToFloat("abc"); }), "\"abc\" is an invalid float");
   EXPECT_EQ(StrToFloatDef("x", 7.5), 7.5);
   TFormatSettings fs;
   fs.DecimalSeparator = ',';

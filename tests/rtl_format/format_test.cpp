@@ -8,6 +8,7 @@
 
 #include "platform/rtl/format.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/rtl_format/error_text.h"
 
 namespace {
 
@@ -16,12 +17,15 @@ const Variant kQWordMax = Variant(std::uint64_t(UINT64_MAX));
 const Variant kExt = Variant(1234.5678);
 const Variant kCurr = Variant::ofCurrency(12345678);
 
+// The text, or "error: " and the message of the conversion error.
+std::string Fmt(std::string_view f, std::span<const Variant> args) {
+  std::string text;
+  const std::string error = ErrorText([&] { text = Format(f, args); });
+  return error == "(no exception)" ? text : "error: " + error;
+}
+
 std::string Fmt(std::string_view f, std::initializer_list<Variant> args) {
-  try {
-    return Format(f, args);
-  } catch (const EConvertError& e) {
-    return "error: " + e.Message;
-  }
+  return Fmt(f, std::span<const Variant>(args.begin(), args.size()));
 }
 
 struct FormatCase {
@@ -129,13 +133,7 @@ TEST(Format, Errors) {
       {"%*d", {"x", 1}, "error: Invalid format specifier : \"%*d\""},
   };
   for (const auto& c : cases) {
-    std::string got;
-    try {
-      got = Format(c.format, c.args);
-    } catch (const EConvertError& e) {
-      got = "error: " + e.Message;
-    }
-    EXPECT_EQ(got, c.text) << c.format;
+    EXPECT_EQ(Fmt(c.format, c.args), c.text) << c.format;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/rtl_format/error_text.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ TEST(IntText, AcceptedForms) {
 }
 
 TEST(IntText, ErrorsAndTexts) {
-  try {
-    StrToInt("abc");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "\"abc\" is an invalid integer");
-  }
+  EXPECT_EQ(ErrorText([] { StrToInt("abc"); }), "\"abc\" is an invalid integer");
   EXPECT_THROW(StrToInt64("abc"), EConvertError);
   EXPECT_EQ(StrToIntDef("x", 7), 7);
   EXPECT_EQ(StrToInt64Def("x", 8), 8);
@@ -82,12 +78,7 @@ TEST(BoolText, WordsAndNumbers) {
     bool v;
     EXPECT_EQ(TryStrToBool(text, v) ? (v ? "1" : "0") : std::string("fail"), expected) << text;
   }
-  try {
-    StrToBool("abc");
-    FAIL();
-  } catch (const EConvertError& e) {
-    EXPECT_EQ(e.Message, "\"abc\" is not a valid boolean.");
-  }
+  EXPECT_EQ(ErrorText([] { StrToBool("abc"); }), "\"abc\" is not a valid boolean.");
   EXPECT_TRUE(StrToBoolDef("x", true));
   EXPECT_EQ(BoolToStr(true) + BoolToStr(false), "-10");
   EXPECT_EQ(BoolToStr(true, true) + BoolToStr(false, true), "TrueFalse");
