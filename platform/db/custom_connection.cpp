@@ -1,0 +1,44 @@
+#include "platform/db/custom_connection.h"
+
+#include "platform/classes/publish.h"
+
+VELKO_CLASS_DEFINE(TCustomConnection, TComponent, nullptr)
+
+VELKO_PUBLISH(TCustomConnection) {
+  P.Property("Connected", &TI_Boolean, &TCustomConnection::Connected, &TCustomConnection::SetConnected).Default = 0;
+  P.Property("LoginPrompt", &TI_Boolean, &TCustomConnection::LoginPrompt, &TCustomConnection::SetLoginPrompt)
+      .Default = 0;
+  P.Event("AfterConnect", &TCustomConnection::AfterConnect);
+  P.Event("AfterDisconnect", &TCustomConnection::AfterDisconnect);
+  P.Event("BeforeConnect", &TCustomConnection::BeforeConnect);
+  P.Event("BeforeDisconnect", &TCustomConnection::BeforeDisconnect);
+}
+
+// Implementations disconnect in their own destructors (virtual calls no longer
+// reach them here).
+TCustomConnection::~TCustomConnection() = default;
+
+void TCustomConnection::SetConnected(bool Value) {
+  if (Value && ComponentState().Contains(csLoading)) {
+    FStreamedConnected = true;
+    return;
+  }
+  if (Value == GetConnected()) return;
+  if (Value) {
+    BeforeConnect(this);
+    DoConnect();
+    AfterConnect(this);
+  } else {
+    BeforeDisconnect(this);
+    DoDisconnect();
+    AfterDisconnect(this);
+  }
+}
+
+void TCustomConnection::Loaded() {
+  TComponent::Loaded();
+  if (FStreamedConnected) {
+    FStreamedConnected = false;
+    SetConnected(true);
+  }
+}

@@ -1,0 +1,38 @@
+// TCustomConnection: the base of database connections, with the connect and
+// disconnect events and the datasets that use the connection.
+#pragma once
+
+#include "platform/classes/component.h"
+#include "platform/classes/events.h"
+
+class TDataSet;
+
+class TCustomConnection : public TComponent {
+  VELKO_CLASS_DECLARE(TCustomConnection)
+ public:
+  explicit TCustomConnection(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TCustomConnection() override;
+
+  bool Connected() { return GetConnected(); }
+  void SetConnected(bool Value);
+  void Open() { SetConnected(true); }
+  void Close() { SetConnected(false); }
+  bool LoginPrompt() const { return FLoginPrompt; }
+  void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+  // The datasets that work through this connection (none in the base).
+  virtual int DataSetCount() { return 0; }
+  virtual TDataSet* DataSets(int) { return nullptr; }
+
+  TNotifyEvent AfterConnect, BeforeConnect, AfterDisconnect, BeforeDisconnect;
+
+ protected:
+  // An implementation connects and disconnects here and answers its state.
+  virtual void DoConnect() {}
+  virtual void DoDisconnect() {}
+  virtual bool GetConnected() { return false; }
+  void Loaded() override;
+
+ private:
+  bool FLoginPrompt = false;
+  bool FStreamedConnected = false;
+};

@@ -1,0 +1,489 @@
+#include "platform/db/field.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/classes/name_compare.h"
+#include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
+#include "platform/db/dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/lookup_list.h"
+#include "platform/rtl/float_text.h"
+
+VELKO_CLASS_DEFINE(TField, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TFields, TObject, nullptr)
+
+namespace {
+constexpr TTypeInfo fieldParam{tkClass, "TField"};
+constexpr TParamInfo notifyParams[] = {{0, "Sender", "TField", &fieldParam}};
+constexpr TParamInfo getTextParams[] = {{0, "Sender", "TField", &fieldParam},
+                                        {pfVar, "aText", "AnsiString", &TI_AnsiString},
+                                        {0, "DisplayText", "Boolean", &TI_Boolean}};
+constexpr TParamInfo setTextParams[] = {{0, "Sender", "TField", &fieldParam},
+                                        {pfConst, "aText", "AnsiString", &TI_AnsiString}};
+
+// The states in which a field may be written.
+bool isWriteState(TDataSetState s) {
+  switch (s) {
+    case dsEdit: case dsInsert: case dsSetKey: case dsCalcFields: case dsFilter: case dsNewValue:
+    case dsInternalCalc: case dsRefreshFields: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+constinit const TTypeInfo TI_TFieldNotifyEvent = MethodTypeInfo("TFieldNotifyEvent", mkProcedure, notifyParams);
+constinit const TTypeInfo TI_TFieldGetTextEvent = MethodTypeInfo("TFieldGetTextEvent", mkProcedure, getTextParams);
+constinit const TTypeInfo TI_TFieldSetTextEvent = MethodTypeInfo("TFieldSetTextEvent", mkProcedure, setTextParams);
+
+VELKO_PUBLISH(TField) {
+  P.Property("Alignment", &TI_TAlignment, &TField::Alignment, &TField::SetAlignment);
+  P.Field("CustomConstraint", &TI_AnsiString, &TField::CustomConstraint);
+  P.Field("ConstraintErrorMessage", &TI_AnsiString, &TField::ConstraintErrorMessage);
+  P.Field("DefaultExpression", &TI_AnsiString, &TField::DefaultExpression);
+  P.Property("DisplayLabel", &TI_AnsiString, &TField::DisplayLabel, &TField::SetDisplayLabel);
+  P.Property("DisplayWidth", &TI_LongInt, &TField::DisplayWidth, &TField::SetDisplayWidth);
+  P.Property("FieldKind", &TI_TFieldKind, &TField::FieldKind, &TField::SetFieldKind).Default = fkData;
+  P.Property("FieldName", &TI_AnsiString, &TField::FieldName, &TField::SetFieldName);
+  P.Field("ImportedConstraint", &TI_AnsiString, &TField::ImportedConstraint);
+  P.Property("Index", &TI_LongInt, &TField::Index, &TField::SetIndex).StoredProc = [](TObject*) { return false; };
+  P.Property("KeyFields", &TI_AnsiString, &TField::KeyFields, &TField::SetKeyFields);
+  P.Property("LookupCache", &TI_Boolean, &TField::LookupCache, &TField::SetLookupCache).Default = 0;
+  P.Property("LookupDataSet", ClassTypeInfo(TDataSet::StaticClass()), &TField::LookupDataSet,
+             &TField::SetLookupDataSet);
+  P.Property("LookupKeyFields", &TI_AnsiString, &TField::LookupKeyFields, &TField::SetLookupKeyFields);
+  P.Property("LookupResultField", &TI_AnsiString, &TField::LookupResultField, &TField::SetLookupResultField);
+  P.Field("Origin", &TI_AnsiString, &TField::Origin);
+  P.Property("ProviderFlags", &TI_TProviderFlags, &TField::ProviderFlags, &TField::SetProviderFlags);
+  P.Property("ReadOnly", &TI_Boolean, &TField::ReadOnly, &TField::SetReadOnly).Default = 0;
+  P.Property("Required", &TI_Boolean, &TField::Required, &TField::SetRequired).Default = 0;
+  P.Property("Visible", &TI_Boolean, &TField::Visible, &TField::SetVisible).Default = 1;
+  P.Event("OnChange", &TField::OnChange);
+  P.Event("OnGetText", &TField::OnGetText);
+  P.Event("OnSetText", &TField::OnSetText);
+  P.Event("OnValidate", &TField::OnValidate);
+}
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) { FValidChars.set(); }
+
+TField::~TField() {
+  if (FDataSet) FDataSet->Fields()->Remove(this);
+  delete FLookupList;
+}
+
+// ---- values -------------------------------------------------------------------------
+
+void TField::AccessError(const char* TypeName) {
+  DatabaseErrorFmt(SInvalidTypeConversion, {TypeName, DisplayName()});
+}
+
+void TField::FieldError(const std::string& Reason) {
+  DatabaseErrorFmt(SFieldError, {DisplayName(), Reason});
+}
+
+void TField::RangeError(double Value, double Min, double Max) {
+  auto fixed = [](double v) { return FloatToStrF(v, ffFixed, 15, 2); };
+  FieldError(DbMessage(SFieldRangeError, {fixed(Value), fixed(Min), fixed(Max)}));
+}
+
+// The base answers the platform's conversion errors; the type names are the ones
+// the platform reports (its float and currency getters say "TDateTime").
+bool TField::AsBoolean() { AccessError("Boolean"); }
+void TField::SetAsBoolean(bool) { AccessError("Boolean"); }
+std::int64_t TField::AsCurrency() { AccessError("TDateTime"); }
+void TField::SetAsCurrency(std::int64_t) { AccessError("Float"); }
+TDateTime TField::AsDateTime() { AccessError("TDateTime"); }
+void TField::SetAsDateTime(TDateTime) { AccessError("TDateTime"); }
+double TField::AsFloat() { AccessError("TDateTime"); }
+void TField::SetAsFloat(double) { AccessError("Float"); }
+std::int32_t TField::AsInteger() { AccessError("Integer"); }
+void TField::SetAsInteger(std::int32_t) { AccessError("Integer"); }
+std::int64_t TField::AsLargeInt() { AccessError("LargeInt"); }
+void TField::SetAsLargeInt(std::int64_t) { AccessError("LargeInt"); }
+std::string TField::AsString() { AccessError("String"); }
+void TField::SetAsString(const std::string&) { AccessError("String"); }
+Variant TField::AsVariant() { AccessError("Variant"); }
+
+void TField::SetAsVariant(const Variant& Value) {
+  if (Value.isNull() || Value.isEmpty()) Clear();
+  else SetVarValue(Value);
+}
+
+void TField::SetVarValue(const Variant& Value) {
+  switch (Value.baseType()) {
+    case varBoolean: SetAsBoolean(Value.toBool()); break;
+    case varSingle: case varDouble: SetAsFloat(Value.toDouble()); break;
+    case varCurrency: SetAsCurrency(Value.toCurrency()); break;
+    case varDate: SetAsDateTime(Value.toDouble()); break;
+    case varInt64: case varQWord: SetAsLargeInt(Value.toInt64()); break;
+    default:
+      if (Value.isInteger()) SetAsInteger(Value.toInt32());
+      else if (Value.isString()) SetAsString(Value.toString());
+      else AccessError("Variant");
+  }
+}
+
+std::string TField::Text() {
+  std::string text;
+  if (OnGetText.Assigned()) OnGetText(this, text, false);
+  else GetText(text, false);
+  return text;
+}
+
+std::string TField::DisplayText() {
+  std::string text;
+  if (OnGetText.Assigned()) OnGetText(this, text, true);
+  else GetText(text, true);
+  return text;
+}
+
+void TField::SetText(const std::string& Value) {
+  if (OnSetText.Assigned()) OnSetText(this, Value);
+  else SetAsString(Value);
+}
+
+void TField::GetText(std::string& AText, bool) { AText = AsString(); }
+
+Variant TField::readInState(TDataSetState TempState) {
+  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
+  TDataSetState old = FDataSet->SetTempState(TempState);
+  Variant value;
+  try {
+    value = AsVariant();
+  } catch (...) {
+    FDataSet->RestoreState(old);
+    throw;
+  }
+  FDataSet->RestoreState(old);
+  return value;
+}
+
+Variant TField::OldValue() { return readInState(dsOldValue); }
+Variant TField::NewValue() { return readInState(dsNewValue); }
+
+void TField::SetNewValue(const Variant& Value) {
+  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
+  TDataSetState old = FDataSet->SetTempState(dsNewValue);
+  try {
+    SetAsVariant(Value);
+  } catch (...) {
+    FDataSet->RestoreState(old);
+    throw;
+  }
+  FDataSet->RestoreState(old);
+}
+
+bool TField::IsNull() {
+  if (FValidating) return FValueBuffer == nullptr;
+  return !GetData(nullptr);
+}
+
+void TField::Clear() { SetData(nullptr); }
+
+bool TField::GetData(void* Buffer, bool NativeFormat) {
+  if (FValidating) {
+    if (!FValueBuffer) return false;
+    if (!Buffer) return true;
+    if (FDataType == ftVariant)
+      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(FValueBuffer);
+    else if (NativeFormat == FValueNative || !IsDateTimeType(FDataType))
+      std::memmove(Buffer, FValueBuffer, std::size_t(DataSize()));
+    else
+      FDataSet->DataConvert(this, FValueBuffer, Buffer, NativeFormat);
+    return true;
+  }
+  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
+  return FDataSet->GetFieldData(this, Buffer, NativeFormat);
+}
+
+void TField::checkWritable() {
+  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
+  TDataSetState state = FDataSet->State();
+  if (!isWriteState(state)) DatabaseErrorFmt(SNotEditing, {FDataSet->Name()}, FDataSet);
+  bool internalState = state == dsSetKey || state == dsFilter || state == dsCalcFields || state == dsInternalCalc;
+  if (FReadOnly && FFieldKind == fkData && !internalState) DatabaseErrorFmt(SReadOnlyField, {DisplayName()});
+}
+
+void TField::SetData(const void* Buffer, bool NativeFormat) {
+  checkWritable();
+  FSettingNative = NativeFormat;
+  FDataSet->SetFieldData(this, Buffer, NativeFormat);
+}
+
+void TField::Validate(const void* Buffer) {
+  if (!OnValidate.Assigned()) return;
+  FValueBuffer = Buffer;
+  FValueNative = FSettingNative;
+  FValidating = true;
+  try {
+    OnValidate(this);
+  } catch (...) {
+    FValidating = false;
+    throw;
+  }
+  FValidating = false;
+}
+
+void TField::Change() { OnChange(this); }
+
+// The first data control showing the field takes the focus and clears the reference.
+void TField::FocusControl() {
+  TField* field = this;
+  if (FDataSet) FDataSet->DataEvent(deFocusControl, reinterpret_cast<std::intptr_t>(&field));
+}
+
+// ---- properties ---------------------------------------------------------------------
+
+bool TField::CanModify() {
+  if (FReadOnly) return false;
+  if (FFieldKind != fkData && FFieldKind != fkInternalCalc) return false;
+  return FDataSet && FDataSet->Active() && FDataSet->CanModify();
+}
+
+void TField::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetDisplayLabel(const std::string& Value) {
+  FDisplayLabel = Value == FFieldName ? std::string() : Value;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetDisplayWidth(int Value) {
+  FDisplayWidth = Value;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetReadOnly(bool Value) {
+  if (Value == FReadOnly) return;
+  FReadOnly = Value;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+}
+
+void TField::SetFieldKind(TFieldKind Value) {
+  if (Value == FFieldKind) return;
+  if (FDataSet) FDataSet->CheckInactive();
+  FFieldKind = Value;
+}
+
+void TField::SetFieldName(const std::string& Value) {
+  if (Value == FFieldName) return;
+  if (FDataSet) {
+    FDataSet->CheckInactive();
+    FDataSet->Fields()->CheckFieldName(Value, this);
+  }
+  FFieldName = Value;
+  if (FDisplayLabel == Value) FDisplayLabel.clear();
+}
+
+void TField::SetDataSet(TDataSet* Value) {
+  if (Value == FDataSet) return;
+  if (Value) {
+    Value->CheckInactive();
+    Value->Fields()->CheckFieldName(FFieldName);
+  }
+  if (FDataSet) {
+    FDataSet->CheckInactive();
+    FDataSet->Fields()->Remove(this);
+  }
+  if (Value) Value->Fields()->Add(this);
+}
+
+TFieldDef* TField::FieldDef() {
+  if (!FDataSet || FFieldKind != fkData) return nullptr;
+  int index = FDataSet->FieldDefs()->IndexOf(FFieldName);
+  return index < 0 ? nullptr : FDataSet->FieldDefs()->Items(index);
+}
+
+int TField::Index() { return FDataSet ? FDataSet->Fields()->IndexOf(this) : -1; }
+
+void TField::SetIndex(int Value) {
+  if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, Value);
+}
+
+void TField::SetSize(int Value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  CheckTypeSize(Value);
+  FSize = Value;
+}
+
+void TField::CheckTypeSize(int ASize) {
+  if (ASize != 0) DatabaseErrorFmt(SInvalidFieldSize, {std::to_string(ASize)});
+}
+
+void TField::SetKeyFields(const std::string& Value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FKeyFields = Value;
+}
+
+void TField::SetLookupDataSet(TDataSet* Value) {
+  if (Value == FLookupDataSet) return;
+  if (FDataSet) FDataSet->CheckInactive();
+  if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
+  FLookupDataSet = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TField::SetLookupKeyFields(const std::string& Value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FLookupKeyFields = Value;
+}
+
+void TField::SetLookupResultField(const std::string& Value) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FLookupResultField = Value;
+}
+
+void TField::SetLookupCache(bool Value) {
+  if (Value == FLookupCache) return;
+  FLookupCache = Value;
+  if (Value && FDataSet && FDataSet->Active()) RefreshLookupList();
+}
+
+TLookupList* TField::LookupList() {
+  if (!FLookupList) FLookupList = new TLookupList;
+  return FLookupList;
+}
+
+void TField::RefreshLookupList() {
+  TLookupList* list = LookupList();
+  list->Clear();
+  TDataSet* source = FLookupDataSet;
+  if (!source || !source->Active()) return;
+  std::vector<TField*> keys = source->GetFieldList(FLookupKeyFields);
+  TField* result = source->FieldByName(FLookupResultField);
+  // Walks the lookup dataset and comes back to where it stood.
+  TBookmark saved = source->GetBookmark();
+  source->DisableControls();
+  try {
+    for (source->First(); !source->Eof(); source->Next()) {
+      Variant key;
+      if (keys.size() == 1) {
+        key = keys[0]->Value();
+      } else {
+        key = Variant::createArray(0, int(keys.size()) - 1);
+        for (std::size_t i = 0; i < keys.size(); ++i) key.put(int(i), keys[i]->Value());
+      }
+      list->Add(key, result->Value());
+    }
+    source->GotoBookmark(saved);
+  } catch (...) {
+    source->EnableControls();
+    throw;
+  }
+  source->EnableControls();
+}
+
+void TField::Bind(bool Binding) {
+  if (!Binding || FFieldKind != fkLookup) return;
+  if (!FLookupDataSet || FLookupKeyFields.empty() || FLookupResultField.empty() || FKeyFields.empty())
+    DatabaseErrorFmt(SLookupInfoError, {DisplayName()}, FDataSet);
+  FDataSet->GetFieldList(FKeyFields);
+  if (FLookupCache) RefreshLookupList();
+}
+
+void TField::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+}
+
+// ---- TFields ------------------------------------------------------------------------
+
+TFields::~TFields() { Clear(); }
+
+TField* TFields::Fields(int Index) const {
+  if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, FDataSet);
+  return FList[std::size_t(Index)];
+}
+
+void TFields::Add(TField* Field) {
+  FList.push_back(Field);
+  Field->FDataSet = FDataSet;
+  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+}
+
+void TFields::Remove(TField* Field) {
+  auto it = std::find(FList.begin(), FList.end(), Field);
+  if (it == FList.end()) return;
+  FList.erase(it);
+  Field->FDataSet = nullptr;
+  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+}
+
+void TFields::Clear() {
+  while (!FList.empty()) {
+    TField* field = FList.back();
+    FList.pop_back();
+    field->FDataSet = nullptr;
+    delete field;
+  }
+}
+
+int TFields::IndexOf(TField* Field) const {
+  auto it = std::find(FList.begin(), FList.end(), Field);
+  return it == FList.end() ? -1 : int(it - FList.begin());
+}
+
+void TFields::SetFieldIndex(TField* Field, int Value) {
+  int current = IndexOf(Field);
+  if (current < 0) return;
+  Value = std::clamp(Value, 0, Count() - 1);
+  if (Value == current) return;
+  FList.erase(FList.begin() + current);
+  FList.insert(FList.begin() + Value, Field);
+  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+}
+
+TField* TFields::FindField(std::string_view FieldName) const {
+  for (TField* field : FList)
+    if (SameName(field->FieldName(), FieldName)) return field;
+  return nullptr;
+}
+
+TField* TFields::FieldByName(std::string_view FieldName) const {
+  TField* field = FindField(FieldName);
+  if (!field) DatabaseErrorFmt(SFieldNotFound, {FieldName}, FDataSet);
+  return field;
+}
+
+TField* TFields::FieldByNumber(int FieldNo) const {
+  for (TField* field : FList)
+    if (field->FieldNo() == FieldNo) return field;
+  return nullptr;
+}
+
+void TFields::GetFieldNames(TStrings* Values) const {
+  Values->Clear();
+  for (TField* field : FList) Values->Add(field->FieldName());
+}
+
+void TFields::CheckFieldName(std::string_view FieldName, const TField* Except) const {
+  for (TField* field : FList)
+    if (field != Except && SameName(field->FieldName(), FieldName))
+      DatabaseErrorFmt(SDuplicateFieldName, {FieldName}, FDataSet);
+}
+
+std::vector<std::string_view> SplitFieldNames(std::string_view FieldNames) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  while (start <= FieldNames.size()) {
+    std::size_t end = FieldNames.find(';', start);
+    if (end == std::string_view::npos) end = FieldNames.size();
+    std::string_view name = FieldNames.substr(start, end - start);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+    if (!name.empty()) names.push_back(name);
+    start = end + 1;
+  }
+  return names;
+}

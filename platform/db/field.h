@@ -1,0 +1,243 @@
+// TField, the base of the dataset's field family, and TFields, a dataset's list of
+// fields. A field reads and writes its value through its dataset
+// (GetFieldData/SetFieldData) in the field's own data form: the "As..."
+// accessors of each field class convert from and to that form with the
+// platform's rules and texts.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/classes/events.h"
+#include "platform/db/db_types.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/variant.h"
+
+class TDataSet;
+class TFieldDef;
+class TLookupList;
+class TStrings;
+
+extern const TTypeInfo TI_TFieldNotifyEvent, TI_TFieldGetTextEvent, TI_TFieldSetTextEvent;
+using TFieldNotifyEvent = TEvent<&TI_TFieldNotifyEvent, void(TObject* Sender)>;
+using TFieldGetTextEvent =
+    TEvent<&TI_TFieldGetTextEvent, void(TObject* Sender, std::string& aText, bool DisplayText)>;
+using TFieldSetTextEvent = TEvent<&TI_TFieldSetTextEvent, void(TObject* Sender, const std::string& aText)>;
+
+class TField : public TComponent {
+  VELKO_CLASS_DECLARE(TField)
+ public:
+  explicit TField(TComponent* AOwner);
+  ~TField() override;
+
+  // Typed values. Currency is a 64-bit integer scaled by 10000.
+  virtual bool AsBoolean();
+  virtual void SetAsBoolean(bool Value);
+  virtual std::int64_t AsCurrency();
+  virtual void SetAsCurrency(std::int64_t Value);
+  virtual TDateTime AsDateTime();
+  virtual void SetAsDateTime(TDateTime Value);
+  virtual double AsFloat();
+  virtual void SetAsFloat(double Value);
+  virtual std::int32_t AsInteger();
+  virtual void SetAsInteger(std::int32_t Value);
+  virtual std::int64_t AsLargeInt();
+  virtual void SetAsLargeInt(std::int64_t Value);
+  virtual std::string AsString();
+  virtual void SetAsString(const std::string& Value);
+  // Null for a field without value.
+  virtual Variant AsVariant();
+  // Null or Empty clears the field.
+  void SetAsVariant(const Variant& Value);
+  Variant Value() { return AsVariant(); }
+  void SetValue(const Variant& Value) { SetAsVariant(Value); }
+  // The text an editor shows and takes (OnGetText/OnSetText may replace it).
+  std::string Text();
+  void SetText(const std::string& Value);
+  // The text a data control shows (DisplayFormat applied).
+  std::string DisplayText();
+  // The value before the current edit, and the value being written.
+  Variant OldValue();
+  Variant NewValue();
+  void SetNewValue(const Variant& Value);
+  bool IsNull();
+  virtual void Clear();
+
+  // Raw access to the value in the field's data form; Buffer may be nullptr to ask
+  // only whether there is a value.
+  bool GetData(void* Buffer, bool NativeFormat = true);
+  void SetData(const void* Buffer, bool NativeFormat = true);
+  // Runs OnValidate for a value about to be written (a dataset implementation
+  // calls it); while it runs, reading the field gives that value.
+  virtual void Validate(const void* Buffer);
+  // Runs OnChange (after a value was written).
+  void Change();
+  void FocusControl();
+  virtual bool IsBlob() const { return false; }
+  // Whether a data control may let the user type this character.
+  bool IsValidChar(char InputChar) const { return FValidChars.test(static_cast<unsigned char>(InputChar)); }
+
+  // Properties.
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  bool Calculated() const { return FFieldKind == fkCalculated; }
+  void SetCalculated(bool Value) { SetFieldKind(Value ? fkCalculated : fkData); }
+  bool Lookup() const { return FFieldKind == fkLookup; }
+  void SetLookup(bool Value) { SetFieldKind(Value ? fkLookup : fkData); }
+  bool CanModify();
+  TDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TDataSet* Value);
+  virtual int DataSize() const { return 0; }
+  TFieldType DataType() const { return FDataType; }
+  std::string DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+  void SetDisplayLabel(const std::string& Value);
+  std::string DisplayName() const { return DisplayLabel(); }
+  int DisplayWidth() { return FDisplayWidth > 0 ? FDisplayWidth : GetDefaultWidth(); }
+  void SetDisplayWidth(int Value);
+  const std::string& EditMask() const { return FEditMask; }
+  void SetEditMask(const std::string& Value) { FEditMask = Value; }
+  TFieldKind FieldKind() const { return FFieldKind; }
+  void SetFieldKind(TFieldKind Value);
+  const std::string& FieldName() const { return FFieldName; }
+  void SetFieldName(const std::string& Value);
+  int FieldNo() const { return FFieldNo; }
+  TFieldDef* FieldDef();
+  int Index();
+  void SetIndex(int Value);
+  bool IsIndexField() const { return FProviderFlags.Contains(pfInKey); }
+  int Offset() const { return FOffset; }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  bool Required() const { return FRequired; }
+  void SetRequired(bool Value) { FRequired = Value; }
+  int Size() const { return FSize; }
+  void SetSize(int Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  bool Transliterate() const { return FTransliterate; }
+  void SetTransliterate(bool Value) { FTransliterate = Value; }
+  TProviderFlags ProviderFlags() const { return FProviderFlags; }
+  void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
+  // Lookup fields: the value of LookupResultField in the record of LookupDataSet
+  // whose LookupKeyFields equal this dataset's KeyFields.
+  const std::string& KeyFields() const { return FKeyFields; }
+  void SetKeyFields(const std::string& Value);
+  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  void SetLookupDataSet(TDataSet* Value);
+  const std::string& LookupKeyFields() const { return FLookupKeyFields; }
+  void SetLookupKeyFields(const std::string& Value);
+  const std::string& LookupResultField() const { return FLookupResultField; }
+  void SetLookupResultField(const std::string& Value);
+  bool LookupCache() const { return FLookupCache; }
+  void SetLookupCache(bool Value);
+  TLookupList* LookupList();
+  void RefreshLookupList();
+  // Constraint texts kept for the providers that use them.
+  std::string DefaultExpression, CustomConstraint, ConstraintErrorMessage, ImportedConstraint, Origin;
+  bool HasConstraints() const { return !CustomConstraint.empty() || !ImportedConstraint.empty(); }
+
+  TFieldNotifyEvent OnChange, OnValidate;
+  TFieldGetTextEvent OnGetText;
+  TFieldSetTextEvent OnSetText;
+
+ protected:
+  friend class TDataSet;
+  friend class TFields;
+  // The value a Variant assignment gives (Null and Empty are handled before).
+  virtual void SetVarValue(const Variant& Value);
+  virtual void GetText(std::string& AText, bool ADisplayText);
+  virtual int GetDefaultWidth() { return 10; }
+  // Raises SInvalidFieldSize for a size the field class does not take.
+  virtual void CheckTypeSize(int ASize);
+  virtual void Bind(bool Binding);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetDataType(TFieldType Value) { FDataType = Value; }
+  [[noreturn]] void AccessError(const char* TypeName);
+  // 'Field "<display name>" error: <Reason>'.
+  [[noreturn]] void FieldError(const std::string& Reason);
+  [[noreturn]] void RangeError(double Value, double Min, double Max);
+  // Runs a Variant conversion, turning its failure into the field's
+  // "Invalid variant value" error.
+  template <class F>
+  auto ConvertVariant(F convert) -> decltype(convert());
+  std::bitset<256> FValidChars;
+
+ private:
+  void checkWritable();
+  Variant readInState(TDataSetState TempState);
+
+  TDataSet* FDataSet = nullptr;
+  TFieldType FDataType = ftUnknown;
+  TFieldKind FFieldKind = fkData;
+  TAlignment FAlignment = taLeftJustify;
+  std::string FFieldName;
+  std::string FDisplayLabel;
+  std::string FEditMask;
+  std::string FKeyFields;
+  std::string FLookupKeyFields;
+  std::string FLookupResultField;
+  TDataSet* FLookupDataSet = nullptr;
+  TLookupList* FLookupList = nullptr;
+  TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
+  int FFieldNo = 0;
+  int FOffset = 0;
+  int FSize = 0;
+  int FDisplayWidth = 0;
+  bool FReadOnly = false;
+  bool FRequired = false;
+  bool FVisible = true;
+  bool FTransliterate = false;
+  bool FLookupCache = false;
+  // The value under validation and whether it is in native format.
+  const void* FValueBuffer = nullptr;
+  bool FValidating = false;
+  bool FValueNative = true;
+  bool FSettingNative = true;
+};
+
+template <class F>
+auto TField::ConvertVariant(F convert) -> decltype(convert()) {
+  try {
+    return convert();
+  } catch (EConvertError&) {
+    FieldError("Invalid variant value");
+  } catch (EVariantError&) {
+    FieldError("Invalid variant value");
+  }
+}
+
+// A dataset's fields in order. The list does not own the fields; Clear frees them
+// (a dataset's fields go with it, as on the platform).
+class TFields : public TObject {
+  VELKO_CLASS_DECLARE(TFields)
+ public:
+  explicit TFields(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+  ~TFields() override;
+
+  int Count() const { return int(FList.size()); }
+  TField* Fields(int Index) const;  // raises SFieldIndexError out of range
+  TDataSet* DataSet() const { return FDataSet; }
+  void Add(TField* Field);
+  void Remove(TField* Field);
+  void Clear();
+  int IndexOf(TField* Field) const;
+  void SetFieldIndex(TField* Field, int Value);
+  // Case-insensitive; nullptr when absent.
+  TField* FindField(std::string_view FieldName) const;
+  TField* FieldByName(std::string_view FieldName) const;
+  TField* FieldByNumber(int FieldNo) const;
+  void GetFieldNames(TStrings* Values) const;
+  // Raises SDuplicateFieldName when another field has that name.
+  void CheckFieldName(std::string_view FieldName, const TField* Except = nullptr) const;
+
+ private:
+  TDataSet* FDataSet;
+  std::vector<TField*> FList;
+};
+
+// The names of a ";"-separated field list, trimmed, empty ones dropped.
+std::vector<std::string_view> SplitFieldNames(std::string_view FieldNames);

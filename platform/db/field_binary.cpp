@@ -1,0 +1,80 @@
+#include "platform/db/field_binary.h"
+
+#include <cstring>
+
+#include "platform/classes/publish.h"
+#include "platform/db/db_error.h"
+
+VELKO_CLASS_DEFINE(TBinaryField, TField, nullptr)
+VELKO_CLASS_DEFINE(TBytesField, TBinaryField, nullptr)
+VELKO_CLASS_DEFINE(TVarBytesField, TBytesField, nullptr)
+
+VELKO_PUBLISH(TBinaryField) {
+  P.Property("Size", &TI_LongInt, &TBinaryField::Size, &TBinaryField::SetSize).Default = 16;
+}
+VELKO_PUBLISH(TBytesField) {}
+VELKO_PUBLISH(TVarBytesField) {}
+
+TBinaryField::TBinaryField(TComponent* AOwner) : TField(AOwner) { SetSize(16); }
+TBytesField::TBytesField(TComponent* AOwner) : TBinaryField(AOwner) { SetDataType(ftBytes); }
+TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner) { SetDataType(ftVarBytes); }
+
+void TBinaryField::CheckTypeSize(int ASize) {
+  if (ASize < 0) DatabaseErrorFmt(SInvalidFieldSize, {std::to_string(ASize)});
+}
+
+bool TBinaryField::GetBytes(std::string& Value) {
+  std::string buffer(std::size_t(DataSize()), '\0');
+  if (!GetData(buffer.data())) return false;
+  Value = std::move(buffer);
+  return true;
+}
+
+void TBinaryField::SetBytes(const std::string& Value) {
+  std::string buffer(std::size_t(DataSize()), '\0');
+  std::memcpy(buffer.data(), Value.data(), std::min(Value.size(), buffer.size()));
+  SetData(buffer.data());
+}
+
+bool TVarBytesField::GetBytes(std::string& Value) {
+  std::string buffer(std::size_t(DataSize()), '\0');
+  if (!GetData(buffer.data())) return false;
+  std::size_t length = std::uint8_t(buffer[0]) | std::size_t(std::uint8_t(buffer[1])) << 8;
+  Value = buffer.substr(2, std::min(length, std::size_t(Size())));
+  return true;
+}
+
+void TVarBytesField::SetBytes(const std::string& Value) {
+  std::size_t length = std::min(Value.size(), std::size_t(Size()));
+  std::string buffer(std::size_t(DataSize()), '\0');
+  buffer[0] = char(length & 0xFF);
+  buffer[1] = char(length >> 8);
+  std::memcpy(buffer.data() + 2, Value.data(), length);
+  SetData(buffer.data());
+}
+
+std::string TBinaryField::AsString() {
+  std::string bytes;
+  GetBytes(bytes);
+  return bytes;
+}
+
+void TBinaryField::SetAsString(const std::string& Value) { SetBytes(Value); }
+
+Variant TBinaryField::AsVariant() {
+  std::string bytes;
+  if (!GetBytes(bytes)) return Variant::null();
+  Variant array = Variant::createArray(0, int(bytes.size()) - 1, varByte);
+  for (std::size_t i = 0; i < bytes.size(); ++i) array.put(int(i), Variant::ofInt(varByte, std::uint8_t(bytes[i])));
+  return array;
+}
+
+void TBinaryField::SetVarValue(const Variant& Value) {
+  if (!Value.isArray()) {
+    SetBytes(Value.toString());
+    return;
+  }
+  std::string bytes;
+  for (int i = Value.lowBound(); i <= Value.highBound(); ++i) bytes += char(Value.at(i).toInt32());
+  SetBytes(bytes);
+}

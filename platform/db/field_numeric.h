@@ -1,0 +1,219 @@
+// Number fields: the integer family (TLongintField and its kin, TLargeintField),
+// floats (TFloatField, TCurrencyField) and TBCDField (a currency value scaled by
+// 10000). Values outside MinValue..MaxValue (or the type's own range) are refused
+// with the platform's range text.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/db/field.h"
+
+class TNumericField : public TField {
+  VELKO_CLASS_DECLARE(TNumericField)
+ public:
+  explicit TNumericField(TComponent* AOwner);
+  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const std::string& Value);
+  const std::string& EditFormat() const { return FEditFormat; }
+  void SetEditFormat(const std::string& Value);
+
+ protected:
+  // The format picture for display or editing ("" when none is set).
+  const std::string& FormatFor(bool ADisplayText) const { return ADisplayText ? FDisplayFormat : FEditFormat; }
+
+ private:
+  std::string FDisplayFormat;
+  std::string FEditFormat;
+};
+
+// 32-bit integers; TSmallintField and TWordField narrow the stored width.
+class TLongintField : public TNumericField {
+  VELKO_CLASS_DECLARE(TLongintField)
+ public:
+  explicit TLongintField(TComponent* AOwner);
+  int DataSize() const override { return 4; }
+  std::int32_t MinValue() const { return FMinValue; }
+  void SetMinValue(std::int32_t Value) { FMinValue = Value; }
+  std::int32_t MaxValue() const { return FMaxValue; }
+  void SetMaxValue(std::int32_t Value) { FMaxValue = Value; }
+
+  bool AsBoolean() override;
+  void SetAsBoolean(bool Value) override;
+  std::int64_t AsCurrency() override;
+  void SetAsCurrency(std::int64_t Value) override;
+  double AsFloat() override;
+  void SetAsFloat(double Value) override;
+  std::int32_t AsInteger() override;
+  void SetAsInteger(std::int32_t Value) override;
+  std::int64_t AsLargeInt() override;
+  void SetAsLargeInt(std::int64_t Value) override;
+  std::string AsString() override;
+  void SetAsString(const std::string& Value) override;
+  Variant AsVariant() override;
+
+ protected:
+  void SetVarValue(const Variant& Value) override;
+  void GetText(std::string& AText, bool ADisplayText) override;
+  bool GetValue(std::int32_t& Value);
+  // The range of the stored type.
+  virtual std::int64_t TypeMin() const { return INT32_MIN; }
+  virtual std::int64_t TypeMax() const { return INT32_MAX; }
+
+ private:
+  std::int32_t FMinValue = 0;
+  std::int32_t FMaxValue = 0;
+};
+
+class TIntegerField : public TLongintField {
+  VELKO_CLASS_DECLARE(TIntegerField)
+ public:
+  explicit TIntegerField(TComponent* AOwner) : TLongintField(AOwner) {}
+};
+
+class TSmallintField : public TLongintField {
+  VELKO_CLASS_DECLARE(TSmallintField)
+ public:
+  explicit TSmallintField(TComponent* AOwner);
+  int DataSize() const override { return 2; }
+
+ protected:
+  std::int64_t TypeMin() const override { return INT16_MIN; }
+  std::int64_t TypeMax() const override { return INT16_MAX; }
+};
+
+class TWordField : public TLongintField {
+  VELKO_CLASS_DECLARE(TWordField)
+ public:
+  explicit TWordField(TComponent* AOwner);
+  int DataSize() const override { return 2; }
+
+ protected:
+  std::int64_t TypeMin() const override { return 0; }
+  std::int64_t TypeMax() const override { return UINT16_MAX; }
+};
+
+class TAutoIncField : public TLongintField {
+  VELKO_CLASS_DECLARE(TAutoIncField)
+ public:
+  explicit TAutoIncField(TComponent* AOwner);
+};
+
+class TLargeintField : public TNumericField {
+  VELKO_CLASS_DECLARE(TLargeintField)
+ public:
+  explicit TLargeintField(TComponent* AOwner);
+  int DataSize() const override { return 8; }
+  std::int64_t MinValue() const { return FMinValue; }
+  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
+  std::int64_t MaxValue() const { return FMaxValue; }
+  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
+
+  bool AsBoolean() override;
+  void SetAsBoolean(bool Value) override;
+  std::int64_t AsCurrency() override;
+  void SetAsCurrency(std::int64_t Value) override;
+  double AsFloat() override;
+  void SetAsFloat(double Value) override;
+  std::int32_t AsInteger() override;
+  void SetAsInteger(std::int32_t Value) override;
+  std::int64_t AsLargeInt() override;
+  void SetAsLargeInt(std::int64_t Value) override;
+  std::string AsString() override;
+  void SetAsString(const std::string& Value) override;
+  Variant AsVariant() override;
+
+ protected:
+  void SetVarValue(const Variant& Value) override;
+  void GetText(std::string& AText, bool ADisplayText) override;
+  bool GetValue(std::int64_t& Value);
+
+ private:
+  std::int64_t FMinValue = 0;
+  std::int64_t FMaxValue = 0;
+};
+
+class TFloatField : public TNumericField {
+  VELKO_CLASS_DECLARE(TFloatField)
+ public:
+  explicit TFloatField(TComponent* AOwner);
+  int DataSize() const override { return 8; }
+  // Significant digits of the text; -1: as many as the value needs.
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value);
+  bool Currency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+
+  bool AsBoolean() override;
+  void SetAsBoolean(bool Value) override;
+  std::int64_t AsCurrency() override;
+  void SetAsCurrency(std::int64_t Value) override;
+  double AsFloat() override;
+  void SetAsFloat(double Value) override;
+  std::int32_t AsInteger() override;
+  void SetAsInteger(std::int32_t Value) override;
+  std::int64_t AsLargeInt() override;
+  void SetAsLargeInt(std::int64_t Value) override;
+  std::string AsString() override;
+  void SetAsString(const std::string& Value) override;
+  Variant AsVariant() override;
+
+ protected:
+  void SetVarValue(const Variant& Value) override;
+  void GetText(std::string& AText, bool ADisplayText) override;
+  bool GetValue(double& Value);
+
+ private:
+  int FPrecision = -1;
+  bool FCurrency = false;
+  double FMinValue = 0;
+  double FMaxValue = 0;
+};
+
+class TCurrencyField : public TFloatField {
+  VELKO_CLASS_DECLARE(TCurrencyField)
+ public:
+  explicit TCurrencyField(TComponent* AOwner);
+};
+
+class TBCDField : public TNumericField {
+  VELKO_CLASS_DECLARE(TBCDField)
+ public:
+  explicit TBCDField(TComponent* AOwner);
+  int DataSize() const override { return 8; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  bool Currency() const { return FCurrency; }
+  void SetCurrency(bool Value);
+  std::int64_t MinValue() const { return FMinValue; }
+  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
+  std::int64_t MaxValue() const { return FMaxValue; }
+  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
+
+  bool AsBoolean() override;
+  void SetAsBoolean(bool Value) override;
+  std::int64_t AsCurrency() override;
+  void SetAsCurrency(std::int64_t Value) override;
+  double AsFloat() override;
+  void SetAsFloat(double Value) override;
+  std::int32_t AsInteger() override;
+  void SetAsInteger(std::int32_t Value) override;
+  std::string AsString() override;
+  void SetAsString(const std::string& Value) override;
+  Variant AsVariant() override;
+
+ protected:
+  void SetVarValue(const Variant& Value) override;
+  void GetText(std::string& AText, bool ADisplayText) override;
+  void CheckTypeSize(int ASize) override;
+  bool GetValue(std::int64_t& Value);
+
+ private:
+  int FPrecision = 15;
+  bool FCurrency = false;
+  std::int64_t FMinValue = 0;
+  std::int64_t FMaxValue = 0;
+};

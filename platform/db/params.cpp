@@ -1,0 +1,173 @@
+#include "platform/db/params.h"
+
+#include "platform/classes/list.h"
+#include "platform/classes/name_compare.h"
+#include "platform/classes/publish.h"
+#include "platform/db/dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+
+VELKO_CLASS_DEFINE(TParam, TCollectionItem, nullptr)
+VELKO_CLASS_DEFINE(TParams, TCollection, nullptr)
+
+VELKO_PUBLISH(TParam) {
+  P.Property("DataType", &TI_TFieldType, &TParam::DataType, &TParam::SetDataType);
+  P.Property("Name", &TI_AnsiString, &TParam::Name, &TParam::SetName);
+  P.Property("NumericScale", &TI_LongInt, &TParam::NumericScale, &TParam::SetNumericScale).Default = 0;
+  P.Property("ParamType", &TI_TParamType, &TParam::ParamType, &TParam::SetParamType);
+  P.Property("Precision", &TI_LongInt, &TParam::Precision, &TParam::SetPrecision).Default = 0;
+  P.Property("Size", &TI_LongInt, &TParam::Size, &TParam::SetSize).Default = 0;
+  TPropInfo& value = P.Info.Add("Value", &TI_Variant);
+  value.Get = [](TObject* o) { return static_cast<TParam*>(o)->Value(); };
+  value.Set = [](TObject* o, const Variant& v) { static_cast<TParam*>(o)->SetValue(v); };
+}
+VELKO_PUBLISH(TParams) {}
+
+TParam::TParam(TParams* AParams, TParamType AParamType) : TCollectionItem(AParams), FParamType(AParamType) {}
+
+void TParam::SetValue(const Variant& Value) {
+  FValue = Value;
+  FBound = true;
+  if (FDataType != ftUnknown || Value.isNull() || Value.isEmpty()) return;
+  switch (Value.baseType()) {
+    case varBoolean: FDataType = ftBoolean; break;
+    case varSingle: case varDouble: FDataType = ftFloat; break;
+    case varCurrency: FDataType = ftCurrency; break;
+    case varDate: FDataType = ftDateTime; break;
+    case varInt64: case varQWord: FDataType = ftLargeint; break;
+    case varSmallint: case varShortInt: case varByte: FDataType = ftSmallint; break;
+    case varWord: FDataType = ftWord; break;
+    default:
+      if (Value.isInteger()) FDataType = ftInteger;
+      else if (Value.isString()) FDataType = ftString;
+  }
+}
+
+void TParam::setTyped(TFieldType Type, Variant Value) {
+  FDataType = Type;
+  FValue = std::move(Value);
+  FBound = true;
+}
+
+void TParam::Clear() { FValue = Variant::null(); }
+
+bool TParam::AsBoolean() const { return IsNull() ? false : FValue.toBool(); }
+void TParam::SetAsBoolean(bool Value) { setTyped(ftBoolean, Variant(Value)); }
+std::int64_t TParam::AsCurrency() const { return IsNull() ? 0 : FValue.toCurrency(); }
+void TParam::SetAsCurrency(std::int64_t Value) { setTyped(ftCurrency, Variant::ofCurrency(Value)); }
+TDateTime TParam::AsDateTime() const { return IsNull() ? 0 : FValue.castTo(varDate).rawDouble(); }
+double TParam::AsFloat() const { return IsNull() ? 0 : FValue.toDouble(); }
+std::int32_t TParam::AsInteger() const { return IsNull() ? 0 : FValue.toInt32(); }
+std::int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : FValue.toInt64(); }
+std::string TParam::AsString() const { return VarToStr(FValue); }
+
+TBlobData TParam::AsBlob() const {
+  if (IsNull()) return {};
+  if (!FValue.isArray()) return FValue.toString();
+  TBlobData bytes;
+  for (int i = FValue.lowBound(); i <= FValue.highBound(); ++i) bytes += char(FValue.at(i).toInt32());
+  return bytes;
+}
+
+void TParam::SetAsBlob(const TBlobData& Value) {
+  Variant bytes = Variant::createArray(0, int(Value.size()) - 1, varByte);
+  for (std::size_t i = 0; i < Value.size(); ++i) bytes.put(int(i), Variant::ofInt(varByte, std::uint8_t(Value[i])));
+  setTyped(ftBlob, std::move(bytes));
+}
+
+void TParam::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TParam*>(Source);
+  if (!source) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FName = source->FName;
+  FDataType = source->FDataType;
+  FParamType = source->FParamType;
+  FValue = source->FValue;
+  FPrecision = source->FPrecision;
+  FNumericScale = source->FNumericScale;
+  FSize = source->FSize;
+  FBound = source->FBound;
+}
+
+void TParam::AssignField(TField* Field) {
+  if (!Field) return;
+  FName = Field->FieldName();
+  FDataType = Field->DataType();
+  FSize = Field->Size();
+  FValue = Field->Value();
+  FBound = true;
+}
+
+// ---- TParams --------------------------------------------------------------------------
+
+TParams::TParams(TPersistent* AOwner) : TCollection(TParam::StaticClass()), FOwner(AOwner) {}
+
+TDataSet* TParams::DataSet() const { return dynamic_cast<TDataSet*>(FOwner); }
+
+void TParams::AddParam(TParam* Value) { Value->SetCollection(this); }
+
+void TParams::RemoveParam(TParam* Value) {
+  if (Value->Collection() == this) Value->SetCollection(nullptr);
+}
+
+TParam* TParams::CreateParam(TFieldType FldType, const std::string& ParamName, TParamType ParamType) {
+  auto* param = new TParam(this, ParamType);
+  param->SetName(ParamName);
+  param->SetDataType(FldType);
+  return param;
+}
+
+TParam* TParams::FindParam(std::string_view Value) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (SameName(Items(i)->Name(), Value)) return Items(i);
+  return nullptr;
+}
+
+TParam* TParams::ParamByName(std::string_view Value) const {
+  TParam* param = FindParam(Value);
+  if (!param) DatabaseErrorFmt(SParameterNotFound, {Value}, DataSet());
+  return param;
+}
+
+void TParams::GetParamList(TList* List, std::string_view ParamNames) const {
+  for (std::string_view name : SplitFieldNames(ParamNames)) List->Add(ParamByName(name));
+}
+
+void TParams::AssignValues(TParams* Value) {
+  for (int i = 0; i < Value->Count(); ++i) {
+    TParam* source = Value->Items(i);
+    if (TParam* target = FindParam(source->Name())) target->Assign(source);
+  }
+}
+
+bool TParams::IsEqual(TParams* Value) const {
+  if (!Value || Value->Count() != Count()) return false;
+  for (int i = 0; i < Count(); ++i) {
+    TParam* a = Items(i);
+    TParam* b = Value->Items(i);
+    if (a->Name() != b->Name() || a->DataType() != b->DataType() || a->ParamType() != b->ParamType() ||
+        a->IsNull() != b->IsNull() || (!a->IsNull() && !VarEquals(a->Value(), b->Value())))
+      return false;
+  }
+  return true;
+}
+
+Variant TParams::ParamValues(std::string_view ParamName) const {
+  auto names = SplitFieldNames(ParamName);
+  if (names.size() == 1) return ParamByName(names[0])->Value();
+  Variant values = Variant::createArray(0, int(names.size()) - 1);
+  for (std::size_t i = 0; i < names.size(); ++i) values.put(int(i), ParamByName(names[i])->Value());
+  return values;
+}
+
+void TParams::SetParamValues(std::string_view ParamName, const Variant& Value) {
+  auto names = SplitFieldNames(ParamName);
+  if (names.size() == 1) {
+    ParamByName(names[0])->SetValue(Value);
+    return;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i)
+    ParamByName(names[i])->SetValue(Value.at(Value.lowBound() + int(i)));
+}

@@ -1,0 +1,122 @@
+// Query parameters: TParam (a named, typed value) and TParams, the collection a
+// query or stored procedure keeps them in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/classes/collection.h"
+#include "platform/db/db_types.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/variant.h"
+
+class TDataSet;
+class TField;
+class TList;
+class TParams;
+
+// Blob parameter bytes.
+using TBlobData = std::string;
+
+class TParam : public TCollectionItem {
+  VELKO_CLASS_DECLARE(TParam)
+ public:
+  explicit TParam(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  TParam(TParams* AParams, TParamType AParamType);
+
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& Value) { FName = Value; }
+  TFieldType DataType() const { return FDataType; }
+  void SetDataType(TFieldType Value) { FDataType = Value; }
+  TParamType ParamType() const { return FParamType; }
+  void SetParamType(TParamType Value) { FParamType = Value; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value) { FPrecision = Value; }
+  int NumericScale() const { return FNumericScale; }
+  void SetNumericScale(int Value) { FNumericScale = Value; }
+  int Size() const { return FSize; }
+  void SetSize(int Value) { FSize = Value; }
+  // Whether a value was given (Clear keeps it bound).
+  bool Bound() const { return FBound; }
+  void SetBound(bool Value) { FBound = Value; }
+
+  // The value; setting it takes its type only while the type is still unknown.
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& Value);
+  bool IsNull() const { return FValue.isNull() || FValue.isEmpty(); }
+  void Clear();
+
+  // Each typed setter also sets DataType; a null value reads as 0, False or "".
+  bool AsBoolean() const;
+  void SetAsBoolean(bool Value);
+  std::int64_t AsCurrency() const;  // scaled by 10000
+  void SetAsCurrency(std::int64_t Value);
+  TDateTime AsDate() const { return AsDateTime(); }
+  void SetAsDate(TDateTime Value) { setTyped(ftDate, Variant::ofDate(Value)); }
+  TDateTime AsDateTime() const;
+  void SetAsDateTime(TDateTime Value) { setTyped(ftDateTime, Variant::ofDate(Value)); }
+  TDateTime AsTime() const { return AsDateTime(); }
+  void SetAsTime(TDateTime Value) { setTyped(ftTime, Variant::ofDate(Value)); }
+  double AsFloat() const;
+  void SetAsFloat(double Value) { setTyped(ftFloat, Variant(Value)); }
+  std::int32_t AsInteger() const;
+  void SetAsInteger(std::int32_t Value) { setTyped(ftInteger, Variant(int(Value))); }
+  std::int64_t AsLargeInt() const;
+  void SetAsLargeInt(std::int64_t Value) { setTyped(ftLargeint, Variant((long long)Value)); }
+  std::string AsString() const;
+  void SetAsString(const std::string& Value) { setTyped(ftString, Variant(Value)); }
+  // The blob bytes, kept as a Variant array of bytes.
+  TBlobData AsBlob() const;
+  void SetAsBlob(const TBlobData& Value);
+  std::string Text() const { return AsString(); }
+  void SetText(const std::string& Value) { SetValue(Variant(Value)); }
+
+  // Takes name, types, sizes and value of another parameter.
+  void Assign(TPersistent* Source) override;
+  // Takes a field's name, type and value.
+  void AssignField(TField* Field);
+
+ protected:
+  std::string GetDisplayName() override { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
+
+ private:
+  void setTyped(TFieldType Type, Variant Value);
+
+  std::string FName;
+  TFieldType FDataType = ftUnknown;
+  TParamType FParamType = ptUnknown;
+  Variant FValue;
+  int FPrecision = 0;
+  int FNumericScale = 0;
+  int FSize = 0;
+  bool FBound = false;
+};
+
+class TParams : public TCollection {
+  VELKO_CLASS_DECLARE(TParams)
+ public:
+  explicit TParams(TPersistent* AOwner = nullptr);
+  TParam* Items(int Index) const { return static_cast<TParam*>(TCollection::Items(Index)); }
+  void AddParam(TParam* Value);
+  void RemoveParam(TParam* Value);
+  TParam* CreateParam(TFieldType FldType, const std::string& ParamName, TParamType ParamType);
+  // Case-insensitive; FindParam answers nullptr, ParamByName raises
+  // "Parameter "%s" not found" (with the owning dataset's name).
+  TParam* FindParam(std::string_view Value) const;
+  TParam* ParamByName(std::string_view Value) const;
+  // The parameters of a ";"-separated name list.
+  void GetParamList(TList* List, std::string_view ParamNames) const;
+  // Copies the values of the same-named parameters of Value.
+  void AssignValues(TParams* Value);
+  bool IsEqual(TParams* Value) const;
+  // One parameter's value, or a Variant array of several (";"-separated names).
+  Variant ParamValues(std::string_view ParamName) const;
+  void SetParamValues(std::string_view ParamName, const Variant& Value);
+  TDataSet* DataSet() const;
+
+ protected:
+  TPersistent* GetOwner() override { return FOwner; }
+
+ private:
+  TPersistent* FOwner;
+};
