@@ -270,7 +270,8 @@ bool DecodeText(const TDbfFieldDef& f, TFieldType t, bool native, const std::uin
     case ftInteger:
     case ftAutoInc: PutInt(t, dst, IntFromText(v, n, 0)); break;
     case ftLargeint: PutInt(t, dst, Int64FromText(v, n, 0)); break;
-    case ftBoolean: *static_cast<std::uint16_t*>(dst) = (v[0] == 'T' || v[0] == 't') ? 1 : 0; break;
+    // Other programs write 'Y' for true as well as 'T'.
+    case ftBoolean: *static_cast<std::uint16_t*>(dst) = std::strchr("TtYy", v[0]) && v[0] ? 1 : 0; break;
     case ftFloat:
     case ftCurrency:
     case ftBCD: PutFloat(t, dst, FloatFromText(v, n)); break;

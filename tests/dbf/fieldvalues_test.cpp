@@ -177,10 +177,14 @@ TEST(FieldValues, NumbersAsText) {
 
 TEST(FieldValues, LogicalsAndStrings) {
   Field l(tlDbase3, 'L', 1);
-  l.SetRaw("Y");
-  EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 0);
-  l.SetRaw("t");
-  EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 1);
+  for (const char* raw : {"T", "t", "Y", "y"}) {
+    l.SetRaw(raw);
+    EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 1) << raw;
+  }
+  for (const char* raw : {"F", "n", "?"}) {
+    l.SetRaw(raw);
+    EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 0) << raw;
+  }
   l.Put<std::uint16_t>(ftBoolean, 1);
   EXPECT_EQ(l.Text(), "T");
   l.SetRaw(" ");

@@ -1,0 +1,184 @@
+#include "tests/dbf/dbf_test_util.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "dbf/xdbf_paths.h"
+#include "dbf/xdbf_translate.h"
+#include "platform/rtl/date_time.h"
+
+std::string FixtureFile(const std::string& Name) {
+  const char* env = std::getenv("VELKO_FIXTURES");
+  std::string folder = (env && *env) ? env : VELKO_FIXTURES;
+  std::string path = folder + "/dbf/" + Name;
+  return DbfFileExists(path) ? path : std::string();
+}
+
+TempFolder::TempFolder() {
+  char tmpl[] = "/tmp/velko_dbf_XXXXXX";
+  char* made = ::mkdtemp(tmpl);
+  Path = made ? made : "/tmp";
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  if (Path != "/tmp") std::filesystem::remove_all(Path, ec);
+}
+
+namespace {
+
+std::string Format(const char* fmt, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+std::string DateText(TDateTime v, bool withTime) {
+  int y, m, d, h, n, s, ms;
+  DecodeDate(v, y, m, d);
+  DecodeTime(v, h, n, s, ms);
+  char buf[64];
+  if (withTime)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return buf;
+}
+
+std::string Escape(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\\') r += "\\\\";
+    else if (c == '\n') r += "\\n";
+    else if (c == '\r') r += "\\r";
+    else r += c;
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uint8_t* Record) {
+  if (!Table.GetFieldData(Field, Field.FieldType(), false, Record, nullptr)) return "NULL";
+  switch (Field.FieldType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString: {
+      std::vector<char> buf(std::size_t(Field.Size()) + 1);
+      Table.GetFieldData(Field, ftString, false, Record, buf.data());
+      return TranslateText(Table.UseCodePage, buf.data(), false);
+    }
+    case ftSmallint:
+    case ftInteger:
+    case ftAutoInc:
+    case ftWord: {
+      std::int32_t v = 0;
+      Table.GetFieldData(Field, ftInteger, false, Record, &v);
+      return std::to_string(v);
+    }
+    case ftLargeint: {
+      std::int64_t v = 0;
+      Table.GetFieldData(Field, ftLargeint, false, Record, &v);
+      return std::to_string(v);
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: {
+      double v = 0;
+      Table.GetFieldData(Field, ftFloat, false, Record, &v);
+      return Format("%.10g", v);
+    }
+    case ftBoolean: {
+      std::uint16_t v = 0;
+      Table.GetFieldData(Field, ftBoolean, false, Record, &v);
+      return v ? "true" : "false";
+    }
+    case ftDate:
+    case ftDateTime: {
+      double v = 0;
+      Table.GetFieldData(Field, Field.FieldType(), false, Record, &v);
+      return DateText(v, Field.FieldType() == ftDateTime);
+    }
+    default: {
+      std::int32_t block = 0;
+      Table.GetFieldData(Field, ftInteger, false, Record, &block);
+      if (!Table.MemoFile) return "NULL";
+      TMemoryStream value;
+      Table.MemoFile->ReadMemo(block, &value);
+      std::string bytes(reinterpret_cast<const char*>(value.Memory()), std::size_t(value.GetSize()));
+      if (bytes.empty()) return "NULL";
+      return Field.FieldType() == ftMemo ? TranslateText(Table.UseCodePage, bytes, false) : bytes;
+    }
+  }
+}
+
+std::vector<std::string> DumpTable(TDbfFile& Table) {
+  std::vector<std::string> lines;
+  std::vector<std::uint8_t> record(std::size_t(Table.RecordSize()));
+  int count = Table.GetRecordCount();
+  for (int n = 1; n <= count; ++n) {
+    Table.ReadRecord(n, record.data());
+    if (record[0] == '*') continue;
+    for (int i = 0; i < Table.FieldDefs.Count(); ++i)
+      lines.push_back(Escape(ValueText(Table, *Table.FieldDefs.Items(i), record.data())));
+    lines.push_back("--");
+  }
+  return lines;
+}
+
+std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
+                                         const std::string& Encoding, std::string& Error) {
+  std::vector<std::string> lines;
+  std::string command = "/usr/bin/python3 '" VELKO_TEST_DATA "/independent_dump.py' '" + Reader + "' '" + FileName +
+                        "' '" + Encoding + "' 2>&1";
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) {
+    Error = "cannot start python3";
+    return lines;
+  }
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = ::pclose(p);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    Error = out.empty() ? "reader failed" : out;
+    return {};
+  }
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    lines.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string FirstDifference(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs) {
+  std::size_t n = std::max(Ours.size(), Theirs.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string a = i < Ours.size() ? Ours[i] : "<missing>";
+    std::string b = i < Theirs.size() ? Theirs[i] : "<missing>";
+    if (b.starts_with("~")) {
+      b.erase(0, 1);
+      while (a.ends_with(" ")) a.pop_back();
+    }
+    if (a != b && b != "SKIP") return "line " + std::to_string(i + 1) + ": ours [" + a + "] theirs [" + b + "]";
+  }
+  return std::string();
+}
+
+std::unique_ptr<TDbfFile> OpenTable(const std::string& FileName, TPagedOpenMode Mode) {
+  auto table = std::make_unique<TDbfFile>();
+  table->SetFileName(FileName);
+  table->SetMode(Mode);
+  table->Open();
+  return table;
+}

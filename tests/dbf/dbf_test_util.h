@@ -1,0 +1,46 @@
+// Helpers of the table engine's tests: fixture paths, scratch folders, and one
+// line of text per field value so that tables can be compared with what other
+// programs read from them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbf/xdbf_dbffile.h"
+
+// The shared fixture file, or "" when the fixtures are not there.
+std::string FixtureFile(const std::string& Name);
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string File(const std::string& Name) const { return Path + "/" + Name; }
+  std::string Path;
+};
+
+// The value of one field of a record image as text: "NULL" for no value,
+// strings and memos in UTF-8 (converted from the table's code page), numbers in
+// %.10g, dates as YYYY-MM-DD, date-times with milliseconds, logicals true/false.
+std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uint8_t* Record);
+
+// Every live record of the table, one line per value (escaped: \\ \n \r), a
+// line "--" after each record.
+std::vector<std::string> DumpTable(TDbfFile& Table);
+
+// The same dump made by an independent reader (data/independent_dump.py):
+// Reader is "dbfread" or "pgdbf"; Encoding the Python codec name of the table's
+// text, or "" to keep its bytes. Empty when the reader is missing.
+std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
+                                         const std::string& Encoding, std::string& Error);
+
+// The first difference of two dumps, or "" when they are equal; a "SKIP" line
+// of the independent reader matches any value, and one starting "~" matches a
+// value that has trailing blanks the reader dropped.
+std::string FirstDifference(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs);
+
+// Opens a table file of the given name in the mode (throws on failure).
+std::unique_ptr<TDbfFile> OpenTable(const std::string& FileName, TPagedOpenMode Mode = pmReadOnly);
