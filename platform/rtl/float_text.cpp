@@ -1,7 +1,6 @@
 #include "platform/rtl/float_text.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
