@@ -160,7 +160,9 @@ TEST(Currency, TextRoundTrip) {
   for (const auto& c : cases) {
     std::int64_t scaled = 0;
     EXPECT_EQ(TryStrToCurr(c.text, scaled), c.back != nullptr) << c.text;
-    if (c.back) EXPECT_EQ(CurrToStr(scaled), c.back) << c.text;
+    if (c.back) {
+      EXPECT_EQ(CurrToStr(scaled), c.back) << c.text;
+    }
   }
   EXPECT_THROW(StrToCurr("abc"), EConvertError);
   EXPECT_EQ(CurrToStr(12345), "1.2345");

@@ -152,7 +152,9 @@ TEST(FileNames, ExpandAndSearch) {
   EXPECT_EQ(ExpandFileName("/a//b/"), "/a/b/");
   EXPECT_EQ(ExpandFileName("/.."), "/");
   EXPECT_EQ(ExpandFileName("a\\b"), here + "/a/b");
-  if (const char* home = std::getenv("HOME")) EXPECT_EQ(ExpandFileName("~/x"), std::string(home) + "/x");
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_EQ(ExpandFileName("~/x"), std::string(home) + "/x");
+  }
   EXPECT_EQ(FileSearch("found.txt", "/nonexistent;" + here + "/sub"), here + "/sub/found.txt");
   EXPECT_EQ(FileSearch("found.txt", "sub/"), "sub/found.txt");
   EXPECT_EQ(FileSearch("sub/found.txt", ""), "sub/found.txt");
