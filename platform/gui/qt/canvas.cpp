@@ -1,0 +1,483 @@
+#include "platform/gui/canvas.h"
+
+#include <QFontMetrics>
+#include <cmath>
+#include <vector>
+
+#include "platform/classes/publish.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/qt/canvas_device.h"
+#include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/raster_ops.h"
+
+VELKO_CLASS_DEFINE(TCanvas, TPersistent, [] { return static_cast<TObject*>(new TCanvas); })
+VELKO_PUBLISH(TCanvas) {
+  P.Property("AntialiasingMode", &TI_TAntialiasingMode, &TCanvas::AntialiasingMode, &TCanvas::SetAntialiasingMode)
+      .Default = amDontCare;
+  P.Field("AutoRedraw", &TI_Boolean, &TCanvas::AutoRedraw).Default = 0;
+  P.Property("Brush", ClassTypeInfo(TBrush::StaticClass()), &TCanvas::Brush, &TCanvas::SetBrush);
+  P.Property("CopyMode", &TI_TCopyMode, &TCanvas::CopyMode, &TCanvas::SetCopyMode).Default = cmSrcCopy;
+  P.Property("Font", ClassTypeInfo(TFont::StaticClass()), &TCanvas::Font, &TCanvas::SetFont);
+  P.Property("Pen", ClassTypeInfo(TPen::StaticClass()), &TCanvas::Pen, &TCanvas::SetPen);
+  P.Event("OnChange", &TCanvas::OnChange);
+  P.Event("OnChanging", &TCanvas::OnChanging);
+}
+
+namespace {
+QPainter::CompositionMode penComposition(TFPPenMode mode) {
+  switch (mode) {
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+// The copy modes a window surface can apply without reading its own pixels.
+QPainter::CompositionMode copyComposition(TCopyMode mode) {
+  switch (mode) {
+    case cmSrcPaint: return QPainter::RasterOp_SourceOrDestination;
+    case cmSrcAnd: return QPainter::RasterOp_SourceAndDestination;
+    case cmSrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    case cmNotSrcCopy: return QPainter::RasterOp_NotSource;
+    case cmSrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+    case cmNotSrcErase: return QPainter::RasterOp_NotSourceAndNotDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+Qt::BrushStyle brushPattern(TFPBrushStyle s) {
+  switch (s) {
+    case bsClear: return Qt::NoBrush;
+    case bsHorizontal: return Qt::HorPattern;
+    case bsVertical: return Qt::VerPattern;
+    case bsFDiagonal: return Qt::FDiagPattern;
+    case bsBDiagonal: return Qt::BDiagPattern;
+    case bsCross: return Qt::CrossPattern;
+    case bsDiagCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+  }
+}
+
+QPen toQPen(const TPen& p) {
+  if (p.Style() == psClear || p.Mode() == pmNop) return QPen(Qt::NoPen);
+  QColor color = p.Mode() == pmBlack ? QColor(Qt::black) : p.Mode() == pmWhite ? QColor(Qt::white) : ToQColor(p.Color());
+  QPen pen(color, std::max(1, p.Width()));
+  pen.setCosmetic(p.Cosmetic() && p.Width() <= 1);
+  switch (p.Style()) {
+    case psDash: pen.setStyle(Qt::DashLine); break;
+    case psDot: pen.setStyle(Qt::DotLine); break;
+    case psDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+  }
+  pen.setCapStyle(p.EndCap() == pecSquare ? Qt::SquareCap : p.EndCap() == pecFlat ? Qt::FlatCap : Qt::RoundCap);
+  pen.setJoinStyle(p.JoinStyle() == pjsBevel ? Qt::BevelJoin
+                   : p.JoinStyle() == pjsMiter ? Qt::MiterJoin
+                                               : Qt::RoundJoin);
+  return pen;
+}
+
+QBrush toQBrush(const TBrush& b) {
+  if ((b.Style() == bsImage || b.Style() == bsPattern) && b.Bitmap() && LiveObjects::IsLive(b.Bitmap())) {
+    QImage* img = nullptr;
+    if (TCanvasDevice* d = TCanvasDevice::Find(b.Bitmap()->Canvas()->Handle())) img = d->Image();
+    if (img) return QBrush(*img);
+  }
+  return QBrush(ToQColor(b.Color()), brushPattern(b.Style()));
+}
+
+// The rectangle the platform's shapes fill, with left/top and right/bottom in order.
+QRect shapeRect(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  return QRect(x1, y1, x2 - x1, y2 - y1);
+}
+
+// The outline rectangle QPainter strokes so that a one-pixel pen stays inside
+// the platform's shape rectangle.
+QRect strokeRect(const QRect& r) { return r.adjusted(0, 0, -1, -1); }
+
+int arcAngle16(double cx, double cy, int x, int y) {
+  double deg = std::atan2(cy - y, x - cx) * 180.0 / M_PI;
+  return int(std::lround(deg * 16));
+}
+}  // namespace
+
+TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetDevice(TCanvasDevice* Device) { device_ = Device; }
+
+TCanvasDevice* TCanvas::requireDevice() {
+  if (device_ && TCanvasDevice::Find(device_->Id()) != device_) device_ = nullptr;
+  if (!device_) CreateHandle();
+  return device_;
+}
+
+std::uint32_t TCanvas::Handle() {
+  TCanvasDevice* d = requireDevice();
+  return d ? d->Id() : 0;
+}
+
+void TCanvas::SetHandle(std::uint32_t Value) { device_ = Value ? TCanvasDevice::Find(Value) : nullptr; }
+
+int TCanvas::Width() {
+  TCanvasDevice* d = requireDevice();
+  return d ? d->Width() : 0;
+}
+
+int TCanvas::Height() {
+  TCanvasDevice* d = requireDevice();
+  return d ? d->Height() : 0;
+}
+
+namespace {
+// One drawing operation: a painter set up with the canvas's tools, then the
+// notifications after the drawing.
+class Drawing {
+ public:
+  Drawing(TCanvas& canvas, TCanvasDevice* device, bool usePen, bool useBrush) : device_(device) {
+    if (!device_) return;
+    QPainter& p = device_->Painter();
+    p.setRenderHint(QPainter::Antialiasing, canvas.AntialiasingMode() == amOn);
+    p.setPen(usePen ? toQPen(*canvas.Pen()) : QPen(Qt::NoPen));
+    p.setBrush(useBrush ? toQBrush(*canvas.Brush()) : QBrush(Qt::NoBrush));
+    p.setCompositionMode(penComposition(canvas.Pen()->Mode()));
+  }
+  ~Drawing() {
+    if (device_) device_->Drawn();
+  }
+  explicit operator bool() const { return device_ != nullptr; }
+  QPainter& operator*() { return device_->Painter(); }
+  QPainter* operator->() { return &device_->Painter(); }
+
+ private:
+  TCanvasDevice* device_;
+};
+}  // namespace
+
+void TCanvas::LineTo(int X, int Y) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, false);
+    if (d && (X != penPos_.X || Y != penPos_.Y)) {
+      QPoint from(penPos_.X, penPos_.Y);
+      int dx = X - penPos_.X, dy = Y - penPos_.Y;
+      if (pen_->Width() <= 1) {
+        // The platform leaves out the end point of a line.
+        int n = std::max(std::abs(dx), std::abs(dy));
+        QPoint to(penPos_.X + int(std::lround(double(dx) * (n - 1) / n)),
+                  penPos_.Y + int(std::lround(double(dy) * (n - 1) / n)));
+        if (to == from) d->drawPoint(from);
+        else d->drawLine(from, to);
+      } else {
+        d->drawLine(from, QPoint(X, Y));
+      }
+    }
+  }
+  penPos_ = {X, Y};
+  Changed();
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    if (d && !r.isEmpty()) {
+      if (d->pen().style() == Qt::NoPen) d->fillRect(r, d->brush());
+      else d->drawRect(strokeRect(r));
+    }
+  }
+  Changed();
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    if (d && !r.isEmpty()) d->drawEllipse(strokeRect(r));
+  }
+  Changed();
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int RX, int RY) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    if (d && !r.isEmpty()) d->drawRoundedRect(strokeRect(r), RX / 2.0, RY / 2.0, Qt::AbsoluteSize);
+  }
+  Changed();
+}
+
+void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, false);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
+    if (span <= 0) span += 360 * 16;
+    if (d && !r.isEmpty()) d->drawArc(strokeRect(r), a, span);
+  }
+  Changed();
+}
+
+void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
+    if (span <= 0) span += 360 * 16;
+    if (d && !r.isEmpty()) d->drawChord(strokeRect(r), a, span);
+  }
+  Changed();
+}
+
+void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    QRect r = shapeRect(X1, Y1, X2, Y2);
+    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
+    if (span <= 0) span += 360 * 16;
+    if (d && !r.isEmpty()) d->drawPie(strokeRect(r), a, span);
+  }
+  Changed();
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), false, true);
+    if (d) {
+      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      d->fillRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), d->brush());
+    }
+  }
+  Changed();
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), false, true);
+    QRect r = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
+    if (d && !r.isEmpty()) {
+      QBrush b = d->brush();
+      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      d->fillRect(QRect(r.left(), r.top(), r.width(), 1), b);
+      d->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), b);
+      d->fillRect(QRect(r.left(), r.top(), 1, r.height()), b);
+      d->fillRect(QRect(r.right(), r.top(), 1, r.height()), b);
+    }
+  }
+  Changed();
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), false, false);
+    QRect r = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
+    if (d && !r.isEmpty()) {
+      // A dotted frame that a second call removes again.
+      QPen pen(Qt::white, 1, Qt::DotLine);
+      pen.setCosmetic(true);
+      d->setPen(pen);
+      d->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      d->drawRect(strokeRect(r));
+    }
+  }
+  Changed();
+}
+
+void TCanvas::FloodFill(int X, int Y, TColor Color, TGraphicsFillStyle FillStyle) {
+  TCanvasDevice* dev = requireDevice();
+  QImage* img = dev ? dev->Image() : nullptr;
+  if (!img || !img->rect().contains(X, Y)) return;
+  Changing();
+  QRgb target = ToQColor(Color).rgb() & 0xFFFFFF;
+  QRgb fill = ToQColor(brush_->Color()).rgb() | 0xFF000000;
+  auto at = [img](int x, int y) { return img->pixel(x, y) & 0xFFFFFF; };
+  auto inside = [&](int x, int y) {
+    QRgb c = at(x, y);
+    return FillStyle == fsSurface ? c == target : c != target;
+  };
+  // Nothing to do when the start pixel already has the fill colour and would
+  // otherwise be refilled forever.
+  if (inside(X, Y) && !(FillStyle == fsSurface && (fill & 0xFFFFFF) == target)) {
+    std::vector<QPoint> todo{{X, Y}};
+    std::vector<bool> done(std::size_t(img->width()) * img->height());
+    while (!todo.empty()) {
+      QPoint p = todo.back();
+      todo.pop_back();
+      int x = p.x(), y = p.y();
+      std::size_t idx = std::size_t(y) * img->width() + x;
+      if (done[idx] || !inside(x, y)) continue;
+      done[idx] = true;
+      img->setPixel(x, y, fill);
+      if (x > 0) todo.push_back({x - 1, y});
+      if (x + 1 < img->width()) todo.push_back({x + 1, y});
+      if (y > 0) todo.push_back({x, y - 1});
+      if (y + 1 < img->height()) todo.push_back({x, y + 1});
+    }
+  }
+  dev->Drawn();
+  Changed();
+}
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+  Changing();
+  QFont f = ToQFont(*font_);
+  QFontMetrics fm(f);
+  QString text = ToQString(Text);
+  int width = fm.horizontalAdvance(text);
+  {
+    Drawing d(*this, requireDevice(), false, false);
+    if (d) {
+      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      d->save();
+      d->translate(X, Y);
+      if (font_->Orientation() != 0) d->rotate(-font_->Orientation() / 10.0);
+      if (brush_->Style() != bsClear) d->fillRect(QRect(0, 0, width, fm.height()), ToQColor(brush_->Color()));
+      d->setFont(f);
+      d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
+      d->drawText(0, fm.ascent(), text);
+      d->restore();
+    }
+  }
+  penPos_ = {X + width, Y};
+  Changed();
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), false, false);
+    if (d) {
+      QFont f = ToQFont(*font_);
+      QFontMetrics fm(f);
+      d->save();
+      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      d->setClipRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), Qt::IntersectClip);
+      d->setFont(f);
+      d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
+      d->drawText(X, Y + fm.ascent(), ToQString(Text));
+      d->restore();
+    }
+  }
+  Changed();
+}
+
+int TCanvas::TextWidth(const std::string& Text) {
+  return QFontMetrics(ToQFont(*font_)).horizontalAdvance(ToQString(Text));
+}
+
+int TCanvas::TextHeight(const std::string&) { return QFontMetrics(ToQFont(*font_)).height(); }
+
+void TCanvas::Draw(int X, int Y, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  Graphic->Draw(this, Bounds(X, Y, Graphic->Width(), Graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {
+  if (!Graphic || Graphic->Empty()) return;
+  Graphic->Draw(this, R);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
+  TCanvasDevice* dev = requireDevice();
+  if (!dev) return;
+  QRect dr = shapeRect(Dest.Left, Dest.Top, Dest.Right, Dest.Bottom);
+  QImage part;
+  if (RopUsesSource(copyMode_)) {
+    TCanvasDevice* sdev = Source ? Source->requireDevice() : nullptr;
+    QImage* src = sdev ? sdev->Image() : nullptr;
+    if (!src) return;
+    part = src->copy(shapeRect(SourceRect.Left, SourceRect.Top, SourceRect.Right, SourceRect.Bottom));
+    if (part.size() != dr.size()) part = part.scaled(dr.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    part = part.convertToFormat(QImage::Format_ARGB32);
+  }
+  Changing();
+  if (QImage* img = dev->Image()) {
+    QRect target = dr.intersected(img->rect());
+    std::uint32_t pattern = std::uint32_t(ColorToRGB(brush_->Color()));
+    for (int y = target.top(); y <= target.bottom(); ++y)
+      for (int x = target.left(); x <= target.right(); ++x) {
+        // Work in the platform's colour layout so the brush and the pixels agree.
+        std::uint32_t s = part.isNull() ? 0 : std::uint32_t(FromQRgb(part.pixel(x - dr.left(), y - dr.top())));
+        std::uint32_t d = std::uint32_t(FromQRgb(img->pixel(x, y)));
+        std::uint32_t r = ApplyRop3(copyMode_, pattern, s, d);
+        img->setPixel(x, y, qRgb(Red(r), Green(r), Blue(r)));
+      }
+  } else if (!part.isNull()) {
+    QPainter& p = dev->Painter();
+    p.save();
+    p.setCompositionMode(copyComposition(copyMode_));
+    p.drawImage(dr.topLeft(), part);
+    p.restore();
+  }
+  dev->Drawn();
+  Changed();
+}
+
+TColor TCanvas::Pixels(int X, int Y) {
+  TCanvasDevice* dev = requireDevice();
+  QImage* img = dev ? dev->Image() : nullptr;
+  if (!img || !img->rect().contains(X, Y)) return clNone;
+  return FromQRgb(img->pixel(X, Y));
+}
+
+void TCanvas::SetPixels(int X, int Y, TColor Color) {
+  TCanvasDevice* dev = requireDevice();
+  if (!dev) return;
+  Changing();
+  if (QImage* img = dev->Image()) {
+    if (img->rect().contains(X, Y)) img->setPixel(X, Y, ToQColor(Color).rgb());
+  } else {
+    QPainter& p = dev->Painter();
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setPen(QPen(ToQColor(Color), 1));
+    p.drawPoint(X, Y);
+    p.restore();
+  }
+  dev->Drawn();
+  Changed();
+}
+
+void TCanvas::Refresh() {}
+
+void TCanvas::SaveHandleState() {
+  if (TCanvasDevice* d = requireDevice()) d->Painter().save();
+}
+
+void TCanvas::RestoreHandleState() {
+  if (TCanvasDevice* d = requireDevice()) d->Painter().restore();
+}
+
+void TCanvas::MoveOrigin(int DX, int DY) {
+  if (TCanvasDevice* d = requireDevice()) d->Painter().translate(DX, DY);
+}
+
+void TCanvas::IntersectClipRect(const TRect& R) {
+  if (TCanvasDevice* d = requireDevice())
+    d->Painter().setClipRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), Qt::IntersectClip);
+}

@@ -1,0 +1,198 @@
+// Canvas drawing onto bitmaps, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphic.h"
+
+namespace {
+// A white bitmap of the given size.
+std::unique_ptr<TBitmap> whiteBitmap(int w, int h) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetSize(w, h);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(Rect(0, 0, w, h));
+  return b;
+}
+}  // namespace
+
+TEST(Canvas, NewBitmapIsBlackAndReadsOutsideAsNone) {
+  TBitmap b;
+  b.SetSize(4, 3);
+  EXPECT_EQ(b.Canvas()->Pixels(0, 0), clBlack);
+  EXPECT_EQ(b.Canvas()->Pixels(3, 2), clBlack);
+  EXPECT_EQ(b.Canvas()->Pixels(4, 0), clNone);
+  EXPECT_EQ(b.Canvas()->Pixels(-1, 0), clNone);
+}
+
+TEST(Canvas, LineLeavesOutItsLastPixel) {
+  auto b = whiteBitmap(12, 12);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clRed);
+  c->MoveTo(1, 5);
+  c->LineTo(9, 5);
+  for (int x = 1; x < 9; ++x) EXPECT_EQ(c->Pixels(x, 5), clRed) << x;
+  EXPECT_EQ(c->Pixels(9, 5), clWhite);
+  EXPECT_EQ(c->Pixels(0, 5), clWhite);
+  EXPECT_EQ(c->PenPos(), (TPoint{9, 5}));
+  c->MoveTo(2, 0);
+  c->LineTo(2, 4);
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(c->Pixels(2, y), clRed) << y;
+  EXPECT_EQ(c->Pixels(2, 4), clWhite);
+}
+
+TEST(Canvas, RectangleOutlineStaysInsideItsBounds) {
+  auto b = whiteBitmap(12, 12);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clBlue);
+  c->Brush()->SetColor(clYellow);
+  c->Rectangle(2, 2, 8, 7);
+  EXPECT_EQ(c->Pixels(2, 2), clBlue);
+  EXPECT_EQ(c->Pixels(7, 6), clBlue);
+  EXPECT_EQ(c->Pixels(7, 2), clBlue);
+  EXPECT_EQ(c->Pixels(8, 2), clWhite);
+  EXPECT_EQ(c->Pixels(2, 7), clWhite);
+  EXPECT_EQ(c->Pixels(4, 4), clYellow);
+}
+
+TEST(Canvas, FillAndFrameRectUseTheBrush) {
+  auto b = whiteBitmap(10, 10);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clGreen);
+  c->FillRect(Rect(1, 1, 4, 4));
+  EXPECT_EQ(c->Pixels(1, 1), clGreen);
+  EXPECT_EQ(c->Pixels(3, 3), clGreen);
+  EXPECT_EQ(c->Pixels(4, 4), clWhite);
+  c->Brush()->SetColor(clRed);
+  c->FrameRect(Rect(5, 5, 10, 10));
+  EXPECT_EQ(c->Pixels(5, 5), clRed);
+  EXPECT_EQ(c->Pixels(9, 9), clRed);
+  EXPECT_EQ(c->Pixels(7, 7), clWhite);
+}
+
+TEST(Canvas, EllipseFillsItsMiddleButNotItsCorners) {
+  auto b = whiteBitmap(21, 21);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clBlack);
+  c->Brush()->SetColor(clRed);
+  c->Ellipse(0, 0, 21, 21);
+  EXPECT_EQ(c->Pixels(10, 10), clRed);
+  EXPECT_EQ(c->Pixels(0, 0), clWhite);
+  EXPECT_EQ(c->Pixels(20, 20), clWhite);
+  EXPECT_EQ(c->Pixels(10, 0), clBlack);
+  EXPECT_EQ(c->Pixels(0, 10), clBlack);
+}
+
+TEST(Canvas, TextOutPaintsTheBrushBehindTheText) {
+  auto b = whiteBitmap(80, 30);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetColor(clYellow);
+  c->Font()->SetColor(clBlue);
+  c->TextOut(2, 2, "Wg");
+  int w = c->TextWidth("Wg"), h = c->TextHeight("Wg");
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(c->PenPos(), (TPoint{2 + w, 2}));
+  int yellow = 0, text = 0;
+  for (int y = 2; y < 2 + h; ++y)
+    for (int x = 2; x < 2 + w; ++x) {
+      TColor px = c->Pixels(x, y);
+      if (px == clYellow) ++yellow;
+      else if (Blue(px) > Red(px)) ++text;
+    }
+  EXPECT_GT(yellow, 0);
+  EXPECT_GT(text, 0);
+  EXPECT_EQ(c->Pixels(2 + w + 1, 2), clWhite);
+  // A clear brush leaves the background alone.
+  c->Brush()->SetStyle(bsClear);
+  c->TextOut(40, 2, "W");
+  EXPECT_EQ(c->Pixels(40, 2), clWhite);
+}
+
+TEST(Canvas, CopyRectAppliesEveryRasterOperation) {
+  const TColor src = 0x00F0F0, dst = 0x0F0FF0, brush = 0x3C3C3C;
+  struct Case {
+    TCopyMode mode;
+    std::uint32_t expected;
+  } cases[] = {
+      {cmBlackness, 0},
+      {cmWhiteness, 0xFFFFFF},
+      {cmSrcCopy, src},
+      {cmNotSrcCopy, ~std::uint32_t(src) & 0xFFFFFF},
+      {cmDstInvert, ~std::uint32_t(dst) & 0xFFFFFF},
+      {cmSrcAnd, src & dst},
+      {cmSrcPaint, src | dst},
+      {cmSrcInvert, src ^ dst},
+      {cmSrcErase, src & ~dst & 0xFFFFFF},
+      {cmNotSrcErase, ~(src | dst) & 0xFFFFFF},
+      {cmMergePaint, (~src | dst) & 0xFFFFFF},
+      {cmMergeCopy, src & brush},
+      {cmPatCopy, brush},
+      {cmPatInvert, brush ^ dst},
+      {cmPatPaint, (brush | ~src | dst) & 0xFFFFFF},
+  };
+  TBitmap source;
+  source.SetSize(2, 2);
+  source.Canvas()->Brush()->SetColor(src);
+  source.Canvas()->FillRect(Rect(0, 0, 2, 2));
+  for (const Case& k : cases) {
+    TBitmap dest;
+    dest.SetSize(4, 4);
+    dest.Canvas()->Brush()->SetColor(dst);
+    dest.Canvas()->FillRect(Rect(0, 0, 4, 4));
+    dest.Canvas()->Brush()->SetColor(brush);
+    dest.Canvas()->SetCopyMode(k.mode);
+    dest.Canvas()->CopyRect(Rect(1, 1, 3, 3), source.Canvas(), Rect(0, 0, 2, 2));
+    EXPECT_EQ(std::uint32_t(dest.Canvas()->Pixels(1, 1)), k.expected) << std::hex << k.mode;
+    EXPECT_EQ(std::uint32_t(dest.Canvas()->Pixels(2, 2)), k.expected) << std::hex << k.mode;
+    EXPECT_EQ(dest.Canvas()->Pixels(0, 0), dst) << std::hex << k.mode;
+    EXPECT_EQ(dest.Canvas()->Pixels(3, 3), dst) << std::hex << k.mode;
+  }
+}
+
+TEST(Canvas, PenModesCombineWithTheDestination) {
+  auto b = whiteBitmap(6, 6);
+  TCanvas* c = b->Canvas();
+  c->Pen()->SetColor(clRed);
+  c->Pen()->SetMode(pmXor);
+  c->MoveTo(0, 1);
+  c->LineTo(5, 1);
+  EXPECT_EQ(c->Pixels(2, 1), TColor(0xFFFFFF ^ clRed));
+  c->MoveTo(0, 1);
+  c->LineTo(5, 1);
+  EXPECT_EQ(c->Pixels(2, 1), clWhite);
+  c->Pen()->SetMode(pmNop);
+  c->MoveTo(0, 2);
+  c->LineTo(5, 2);
+  EXPECT_EQ(c->Pixels(2, 2), clWhite);
+}
+
+TEST(Canvas, FloodFillBySurfaceAndByBorder) {
+  auto b = whiteBitmap(10, 10);
+  TCanvas* c = b->Canvas();
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetColor(clBlack);
+  c->Rectangle(2, 2, 8, 8);
+  c->Brush()->SetColor(clRed);
+  c->FloodFill(4, 4, clWhite, fsSurface);
+  EXPECT_EQ(c->Pixels(4, 4), clRed);
+  EXPECT_EQ(c->Pixels(0, 0), clWhite);
+  c->Brush()->SetColor(clBlue);
+  c->FloodFill(0, 0, clBlack, fsBorder);
+  EXPECT_EQ(c->Pixels(0, 0), clBlue);
+  EXPECT_EQ(c->Pixels(9, 9), clBlue);
+  EXPECT_EQ(c->Pixels(2, 2), clBlack);
+  EXPECT_EQ(c->Pixels(4, 4), clRed);
+}
+
+TEST(Canvas, PixelsWriteAndDrawCopiesWithTransparency) {
+  auto b = whiteBitmap(4, 4);
+  b->Canvas()->SetPixels(1, 2, clLime);
+  EXPECT_EQ(b->Canvas()->Pixels(1, 2), clLime);
+  TBitmap sprite;
+  sprite.SetSize(2, 2);
+  sprite.Canvas()->SetPixels(0, 0, clRed);  // the others stay black
+  sprite.Mask(clBlack);
+  b->Canvas()->Draw(2, 2, &sprite);
+  EXPECT_EQ(b->Canvas()->Pixels(2, 2), clRed);
+  EXPECT_EQ(b->Canvas()->Pixels(3, 3), clWhite);
+}
