@@ -130,11 +130,11 @@ void TDataSet::OpenCursor(bool InfoQuery) {
 
 void TDataSet::doInternalOpen() {
   FDefaultFields = FieldCount() == 0;
-  FState = dsOpening;
   InternalOpen();
   FBOF = true;
   FEOF = true;
   // The buffers are filled before the data links hear that the dataset is open.
+  FState = dsOpening;
   RecalcBufListSize();
   ClearBuffers();
   GetNextRecords();

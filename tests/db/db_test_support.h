@@ -1,0 +1,30 @@
+// Shared pieces of the dataset tests: an event log that handlers write their
+// names into, and small in-memory tables.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "tests/db/in_memory_dataset.h"
+
+struct EventLog : TObject {
+  std::vector<std::string> Lines;
+  template <const char* Name>
+  void Note(TObject*) {
+    Lines.push_back(Name);
+  }
+  std::vector<std::string> Take() { return std::exchange(Lines, {}); }
+};
+
+// Every notify event of the dataset writes its name into the log.
+void WatchDataSetEvents(TDataSet& DataSet, EventLog& Log);
+
+// Field definitions ID (integer, required) and NAME (string of 20), and one
+// record per name with ID 1, 2, ...
+void FillPeople(TInMemoryDataSet& DataSet, const std::vector<std::string>& Names);
+
+// The ID of every record from first to last.
+std::vector<int> WalkIds(TDataSet& DataSet);
