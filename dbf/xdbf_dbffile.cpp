@@ -347,7 +347,10 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
       d[16] = std::uint8_t(length);
       d[17] = std::uint8_t(decimals);
     }
-    if (fox && header[0] == 2 && std::strchr("+0OTY", letter) && letter) header[0] = 0x30;
+    // Letters only Visual FoxPro knows make it a Visual FoxPro table; its
+    // double 'B' and integer 'I' fields too, which older readers would take
+    // for memo and unknown fields.
+    if (fox && header[0] == 2 && std::strchr("+0OTYBI", letter) && letter) header[0] = 0x30;
     if (fox && header[0] == 0x30 && letter == '+') header[0] = 0x31;
     blobs = blobs || IsBlobType(def->FieldType());
     offset += def->Size();

@@ -89,12 +89,20 @@ def pgdbf_value(field, text, encoding, db4_memo):
         return b'NULL'
     raw = unescape_copy(text)
     kind = field.type
-    if kind in 'M' and db4_memo:
-        # pgdbf reads no dBase IV memo blocks.
+    if (kind == 'M' and db4_memo) or kind == 'G' or (kind == 'C' and field.length > 255):
+        # pgdbf reads no dBase IV memo blocks, no general fields and only the
+        # low byte of a FoxPro character field's length.
         return b'SKIP'
     if kind in 'NFBYI':
         stripped = raw.strip()
-        return number(stripped) if stripped else b'NULL'
+        if not stripped:
+            return b'NULL'
+        if kind in 'NI':
+            try:
+                return str(int(stripped)).encode()
+            except ValueError:
+                pass
+        return number(stripped)
     if kind == 'L':
         # pgdbf writes a blank logical as false too.
         return b'true' if raw == b't' else b'SKIP'
