@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/classes/publish.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/utf8.h"
 
@@ -13,6 +14,9 @@ VELKO_CLASS_DEFINE(TUTF7Encoding, TMBCSEncoding, nullptr)
 VELKO_CLASS_DEFINE(TUTF8Encoding, TUTF7Encoding, nullptr)
 VELKO_CLASS_DEFINE(TUnicodeEncoding, TEncoding, nullptr)
 VELKO_CLASS_DEFINE(TBigEndianUnicodeEncoding, TUnicodeEncoding, nullptr)
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TEncoding) {}
 
 namespace {
 constexpr std::uint32_t cpASCII = 20127, cpUTF7 = 65000, cpUTF8 = 65001, cpUTF16 = 1200, cpUTF16BE = 1201;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/classes/encoding.h"
+#include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/rtl/ansi_compare.h"
@@ -12,6 +13,10 @@
 
 VELKO_CLASS_DEFINE(TCustomIniFile, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIniFile, TCustomIniFile, nullptr)
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TCustomIniFile) {}
+VELKO_PUBLISH(TIniFile) {}
 
 namespace {
 std::string trim(std::string_view s) {

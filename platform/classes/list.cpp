@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/classes/publish.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 VELKO_CLASS_DEFINE(TList, TObject, [] { return static_cast<TObject*>(new TList); })
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TList) {}
 
 void TList::checkIndex(int index, int limit) const {
   if (index < 0 || index >= limit)

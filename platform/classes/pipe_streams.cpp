@@ -1,4 +1,5 @@
 #include "platform/classes/pipe_streams.h"
+#include "platform/classes/publish.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -14,6 +15,10 @@ VELKO_CLASS_DEFINE(EPipeCreation, EPipeError, [] { return static_cast<TObject*>(
 VELKO_CLASS_DEFINE(TPipeStream, THandleStream, nullptr)
 VELKO_CLASS_DEFINE(TInputPipeStream, TPipeStream, nullptr)
 VELKO_CLASS_DEFINE(TOutputPipeStream, TPipeStream, nullptr)
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TInputPipeStream) {}
+VELKO_PUBLISH(TOutputPipeStream) {}
 
 namespace {
 [[noreturn]] void cannotSeek() { throw EPipeSeek("Cannot seek on pipes"); }

@@ -44,7 +44,7 @@ constinit const TTypeInfo TI_TProcessPriority = EnumTypeInfo("TProcessPriority",
 
 VELKO_PUBLISH(TProcess) {
   using C = TProcess;
-  P.Field("PipeBufferSize", &TI_LongWord, &C::PipeBufferSize);
+  P.Field("PipeBufferSize", &TI_LongWord, &C::PipeBufferSize).Default = 1024;
   P.Property("Active", &TI_Boolean, &C::Active, &C::SetActive);
   P.Field("ApplicationName", &TI_AnsiString, &C::ApplicationName);
   P.Property("CommandLine", &TI_AnsiString, &C::CommandLine, &C::SetCommandLine);

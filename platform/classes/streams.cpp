@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/classes/publish.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 VELKO_CLASS_DEFINE(TStream, TObject, [] { return static_cast<TObject*>(new TStream); })
@@ -16,6 +17,13 @@ VELKO_CLASS_DEFINE(THandleStream, TStream, nullptr)
 VELKO_CLASS_DEFINE(TFileStream, THandleStream, nullptr)
 VELKO_CLASS_DEFINE(TCustomMemoryStream, TStream, [] { return static_cast<TObject*>(new TCustomMemoryStream); })
 VELKO_CLASS_DEFINE(TMemoryStream, TCustomMemoryStream, [] { return static_cast<TObject*>(new TMemoryStream); })
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TStream) {}
+VELKO_PUBLISH(THandleStream) {}
+VELKO_PUBLISH(TFileStream) {}
+VELKO_PUBLISH(TCustomMemoryStream) {}
+VELKO_PUBLISH(TMemoryStream) {}
 
 // ---- TStream
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "platform/classes/encoding.h"
+#include "platform/classes/publish.h"
 
 VELKO_CLASS_DEFINE(TBytesStream, TMemoryStream, [] { return static_cast<TObject*>(new TBytesStream); })
 VELKO_CLASS_DEFINE(TStringStream, TBytesStream, [] { return static_cast<TObject*>(new TStringStream("")); })
+
+// Registered by name for scripts and streaming; no published properties.
+VELKO_PUBLISH(TBytesStream) {}
+VELKO_PUBLISH(TStringStream) {}
 
 TBytesStream::TBytesStream(const std::string& bytes) {
   WriteBytes(bytes);
