@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/utf8.h"
@@ -33,17 +34,6 @@ const NamedPage kNames[] = {
     {cpASCII, "ascii"},     {cpUTF7, "utf-7"},      {cpUTF8, "utf-8"},      {cpUTF16, "utf-16"},
     {cpUTF16, "unicode"},   {cpUTF16BE, "unicodefffe"}, {cpUTF16BE, "utf-16be"},
 };
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // The shared encodings, made on first use and kept for the program's life.
 struct SharedEncodings {
@@ -111,7 +101,7 @@ TEncoding* TEncoding::GetEncoding(int codePage) {
 
 TEncoding* TEncoding::GetEncodingOfName(std::string_view name) {
   for (const NamedPage& n : kNames)
-    if (sameNoCase(n.name, name)) return GetEncoding(int(n.cp));
+    if (SameName(n.name, name)) return GetEncoding(int(n.cp));
   throw EEncodingError(std::string(name) + " is not a valid code page name");
 }
 

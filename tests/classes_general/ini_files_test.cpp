@@ -3,14 +3,9 @@
 #include "platform/classes/ini_files.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
-#include "temp_dir.h"
+#include "test_util.h"
 
 namespace {
-std::vector<std::string> lines(const TStrings& s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < s.Count(); ++i) out.push_back(s.Get(i));
-  return out;
-}
 using L = std::vector<std::string>;
 
 const char* kSample =
@@ -34,15 +29,15 @@ TEST(IniFileTest, ReadsThePlatformTextRules) {
 
   TStringList sl;
   ini.ReadSections(&sl);
-  EXPECT_EQ(lines(sl), (L{"Sec1", "sec1", " Sec2 ", "Empty"}));
+  EXPECT_EQ(Lines(sl), (L{"Sec1", "sec1", " Sec2 ", "Empty"}));
   ini.ReadSection("Sec1", &sl);
-  EXPECT_EQ(lines(sl), (L{"Key1", "key2", "k3", "k4", "#hash"}));
+  EXPECT_EQ(Lines(sl), (L{"Key1", "key2", "k3", "k4", "#hash"}));
   ini.ReadSectionRaw("Sec1", &sl);
-  EXPECT_EQ(lines(sl), (L{"Key1=Val1", "key2=val 2", "noeq", "k3=\"quoted\"", "k4='single'", "#hash=1", ";indented"}));
+  EXPECT_EQ(Lines(sl), (L{"Key1=Val1", "key2=val 2", "noeq", "k3=\"quoted\"", "k4='single'", "#hash=1", ";indented"}));
   ini.ReadSectionValues("Sec1", &sl);
-  EXPECT_EQ(lines(sl), (L{"Key1=Val1", "key2=val 2", "k3=quoted", "k4=single", "#hash=1"}));
+  EXPECT_EQ(Lines(sl), (L{"Key1=Val1", "key2=val 2", "k3=quoted", "k4=single", "#hash=1"}));
   ini.ReadSectionValues("Sec1", &sl, TSectionValuesOptions::FromOrdinal(2));
-  EXPECT_EQ(lines(sl), (L{"Key1=Val1", "key2=val 2", "noeq", "k3=quoted", "k4=single", "#hash=1"}));
+  EXPECT_EQ(Lines(sl), (L{"Key1=Val1", "key2=val 2", "noeq", "k3=quoted", "k4=single", "#hash=1"}));
 
   EXPECT_TRUE(ini.SectionExists("SEC1"));
   EXPECT_TRUE(ini.SectionExists("Empty"));

@@ -2,14 +2,9 @@
 
 #include "platform/classes/process.h"
 #include "platform/classes/string_list.h"
+#include "test_util.h"
 
 namespace {
-std::vector<std::string> lines(const TStrings& s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < s.Count(); ++i) out.push_back(s.Get(i));
-  return out;
-}
-
 std::unique_ptr<TProcess> shell(const std::string& script) {
   auto p = std::make_unique<TProcess>(nullptr);
   p->Executable = "sh";  // found in PATH
@@ -85,7 +80,7 @@ TEST(ProcessTest, CommandLineAndErrors) {
   TProcess p(nullptr);
   p.SetCommandLine("/bin/echo a \"b c\" 'd e' f\\ g \"h\"\"i\" x\"y z\"");
   EXPECT_EQ(p.Executable, "/bin/echo");
-  EXPECT_EQ(lines(*p.Parameters()), (std::vector<std::string>{"a", "b c", "d e", "f\\", "g", "h\"i", "xy z"}));
+  EXPECT_EQ(Lines(*p.Parameters()), (std::vector<std::string>{"a", "b c", "d e", "f\\", "g", "h\"i", "xy z"}));
   p.Options = {poUsePipes, poWaitOnExit};
   p.Execute();
   EXPECT_EQ(p.Output()->ReadAll(), "a b c d e f\\ g h\"i xy z\n");

@@ -8,7 +8,7 @@
 #include "platform/classes/pipe_streams.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_stream.h"
-#include "temp_dir.h"
+#include "test_util.h"
 
 TEST(ListTest, IndexErrorsCarryThePlatformText) {
   TList l;

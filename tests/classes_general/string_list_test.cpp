@@ -3,14 +3,9 @@
 #include "platform/classes/encoding.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
-#include "temp_dir.h"
+#include "test_util.h"
 
 namespace {
-std::vector<std::string> lines(const TStrings& s) {
-  std::vector<std::string> out;
-  for (int i = 0; i < s.Count(); ++i) out.push_back(s.Get(i));
-  return out;
-}
 using L = std::vector<std::string>;
 }  // namespace
 
@@ -29,14 +24,14 @@ TEST(StringListTest, TextSplitsAtEveryLineBreakKind) {
   TStringList s;
   for (const Case& c : cases) {
     s.SetText(c.text);
-    EXPECT_EQ(lines(s), c.expected) << c.text;
+    EXPECT_EQ(Lines(s), c.expected) << c.text;
   }
   s.SetText("a\nb");
   EXPECT_EQ(s.Text(), "a\nb\n");
   s.LineBreak = "|";
   EXPECT_EQ(s.Text(), "a|b|");
   s.SetText("x|y\nz");
-  EXPECT_EQ(lines(s), (L{"x", "y\nz"}));
+  EXPECT_EQ(Lines(s), (L{"x", "y\nz"}));
 }
 
 TEST(StringListTest, DelimitedTextReadsAsThePlatform) {
@@ -69,7 +64,7 @@ TEST(StringListTest, DelimitedTextReadsAsThePlatform) {
     s.Delimiter = c.delimiter;
     s.StrictDelimiter = c.strict;
     s.SetDelimitedText(c.text);
-    EXPECT_EQ(lines(s), c.expected) << c.text;
+    EXPECT_EQ(Lines(s), c.expected) << c.text;
   }
 }
 
@@ -111,7 +106,7 @@ TEST(StringListTest, NamesAndValues) {
   s.SetValues("k1", "new");
   s.SetValues("k9", "nine");
   s.SetValues("K2", "");  // an empty value keeps the line
-  EXPECT_EQ(lines(s), (L{"k1=new", "K2=", "noeq", "=v", "b = 2", "k9=nine"}));
+  EXPECT_EQ(Lines(s), (L{"k1=new", "K2=", "noeq", "=v", "b = 2", "k9=nine"}));
   s.NameValueSeparator = ':';
   s.Add("a:b");
   EXPECT_EQ(s.Values("A"), "b");
@@ -121,10 +116,10 @@ TEST(StringListTest, SortingFindAndDuplicates) {
   TStringList s;
   s.SetText("b\nA\na\nC");
   s.Sort();
-  EXPECT_EQ(lines(s), (L{"a", "A", "b", "C"}));  // the platform's unstable order
+  EXPECT_EQ(Lines(s), (L{"a", "A", "b", "C"}));  // the platform's unstable order
   s.SetCaseSensitive(true);
   s.Sort();
-  EXPECT_EQ(lines(s), (L{"A", "C", "a", "b"}));
+  EXPECT_EQ(Lines(s), (L{"A", "C", "a", "b"}));
   s.SetCaseSensitive(false);
   EXPECT_EQ(s.IndexOf("c"), 1);
   s.Clear();
@@ -132,7 +127,7 @@ TEST(StringListTest, SortingFindAndDuplicates) {
   s.Add("апельсин");
   EXPECT_EQ(s.IndexOf("ЯБЛОКО"), 0);
   s.Sort();
-  EXPECT_EQ(lines(s), (L{"апельсин", "Яблоко"}));
+  EXPECT_EQ(Lines(s), (L{"апельсин", "Яблоко"}));
 
   int index = -1;
   EXPECT_THROW(s.Find("x", index), EListError);
@@ -141,7 +136,7 @@ TEST(StringListTest, SortingFindAndDuplicates) {
   s.Add("b");
   s.Add("a");
   EXPECT_EQ(s.Add("B"), 1);  // dupIgnore: the existing line's index
-  EXPECT_EQ(lines(s), (L{"a", "b"}));
+  EXPECT_EQ(Lines(s), (L{"a", "b"}));
   EXPECT_TRUE(s.Find("B", index));
   EXPECT_EQ(index, 1);
   EXPECT_FALSE(s.Find("bb", index));
@@ -164,11 +159,11 @@ TEST(StringListTest, SortingFindAndDuplicates) {
   s.Add("b");
   EXPECT_TRUE(s.Find("b", index));
   EXPECT_EQ(index, 1);  // the first of equal lines
-  EXPECT_EQ(lines(s), (L{"a", "b", "b"}));
+  EXPECT_EQ(Lines(s), (L{"a", "b", "b"}));
   s.SetSorted(false);
   s.Add("0");
   s.SetSorted(true);
-  EXPECT_EQ(lines(s), (L{"0", "a", "b", "b"}));
+  EXPECT_EQ(Lines(s), (L{"0", "a", "b", "b"}));
 }
 
 TEST(StringListTest, IndexErrorsObjectsAndMove) {
@@ -186,12 +181,12 @@ TEST(StringListTest, IndexErrorsObjectsAndMove) {
   TObject obj;
   s.AddObject("b", &obj);
   s.Move(1, 0);
-  EXPECT_EQ(lines(s), (L{"b", "a"}));
+  EXPECT_EQ(Lines(s), (L{"b", "a"}));
   EXPECT_EQ(s.GetObject(0), &obj);
   EXPECT_EQ(s.IndexOfObject(&obj), 0);
   TStringList copy;
   copy.Assign(&s);
-  EXPECT_EQ(lines(copy), lines(s));
+  EXPECT_EQ(Lines(copy), Lines(s));
   EXPECT_EQ(copy.GetObject(0), &obj);
 }
 
@@ -233,7 +228,7 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   for (const Case& c : cases) {
     WriteFileBytes(tmp.path("in.txt"), c.bytes);
     s.LoadFromFile(tmp.path("in.txt"));
-    EXPECT_EQ(lines(s), c.expected);
+    EXPECT_EQ(Lines(s), c.expected);
     EXPECT_EQ(s.Encoding()->CodePage(), c.codePage);
     EXPECT_EQ(s.WriteBOM, c.bom);
   }
@@ -243,10 +238,10 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   // A given encoding skips only its own mark.
   WriteFileBytes(tmp.path("in.txt"), "a\xDF\n");
   s.LoadFromFile(tmp.path("in.txt"), TEncoding::GetEncoding(1251));
-  EXPECT_EQ(lines(s), (L{"aЯ"}));
+  EXPECT_EQ(Lines(s), (L{"aЯ"}));
   WriteFileBytes(tmp.path("in.txt"), "\xEF\xBB\xBF" "b");
   s.LoadFromFile(tmp.path("in.txt"), TEncoding::UTF8());
-  EXPECT_EQ(lines(s), (L{"b"}));
+  EXPECT_EQ(Lines(s), (L{"b"}));
 
   s.SetText("a\nЯ");
   s.WriteBOM = false;
@@ -270,5 +265,5 @@ TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
   m.SetPosition(5);
   TStringList s;
   s.LoadFromStream(&m);
-  EXPECT_EQ(lines(s), (L{"a", "b"}));
+  EXPECT_EQ(Lines(s), (L{"a", "b"}));
 }

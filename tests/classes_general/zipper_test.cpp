@@ -9,7 +9,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
 #include "platform/rtl/vputils.h"
-#include "temp_dir.h"
+#include "test_util.h"
 
 namespace {
 std::string run(const std::string& command) {

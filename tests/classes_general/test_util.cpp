@@ -1,9 +1,11 @@
-#include "temp_dir.h"
+#include "test_util.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "platform/classes/string_list.h"
 
 TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "velko-general-XXXXXX").string();
@@ -24,4 +26,10 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary);
   f << bytes;
+}
+
+std::vector<std::string> Lines(const TStrings& s) {
+  std::vector<std::string> out;
+  for (int i = 0; i < s.Count(); ++i) out.push_back(s.Get(i));
+  return out;
 }
