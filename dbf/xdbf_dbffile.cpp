@@ -72,38 +72,48 @@ void TDbfFile::Open() {
     }
     SetHeaderSize(headerSize);
     SetRecordSize(recordSize);
-    bool changed = false;
-    // A count the file size contradicts (a writer that died between counting and
-    // writing) is corrected from the size.
-    int count = GetRecordCount();
-    if (std::uint32_t(count) != GetIntLE(FHeader.data() + 4)) {
-      PutIntLE(FHeader.data() + 4, std::uint32_t(count));
-      changed = true;
-    }
     DetectCodePage();
     UseCodePage = FileCodePage != 0 ? FileCodePage : DbfGlobals().DefaultOpenCodePage;
     ReadFieldDefs();
-    std::uint8_t version = FHeader[0];
-    if (HasBlobs()) {
-      OpenMemoFile(false, 0);
-      if (DbfVersion != tlFoxPro) version |= 0x80;
-    } else if (DbfVersion != tlFoxPro) {
-      version &= 0x7F;
-    }
-    if (version != FHeader[0]) {
-      FHeader[0] = version;
-      changed = true;
-    }
+    if (HasBlobs()) OpenMemoFile(false, 0);
+    bool dropIndexLink = false;
     if (DbfVersion != tlFoxPro && FHeader[28] != 0 && !DbfFileExists(FindCompanionFile(FFileName, ".mdx"))) {
-      bool deleteLink = true;
-      if (OnIndexMissing) OnIndexMissing(deleteLink);
-      if (deleteLink) {
+      dropIndexLink = true;
+      if (OnIndexMissing) OnIndexMissing(dropIndexLink);
+    }
+    // Corrections of the header: a count the file size contradicts (a writer
+    // that died between counting and writing), the memo bit of the version
+    // byte, and a production index that is gone.
+    auto correct = [&] {
+      bool changed = false;
+      int count = GetRecordCount();
+      if (std::uint32_t(count) != GetIntLE(FHeader.data() + 4)) {
+        PutIntLE(FHeader.data() + 4, std::uint32_t(count));
+        changed = true;
+      }
+      std::uint8_t version = FHeader[0];
+      if (DbfVersion != tlFoxPro) version = HasBlobs() ? version | 0x80 : version & 0x7F;
+      if (version != FHeader[0]) {
+        FHeader[0] = version;
+        changed = true;
+      }
+      if (dropIndexLink && FHeader[28] != 0) {
         FHeader[28] = 0;
         changed = true;
       }
+      return changed;
+    };
+    // A read-only table keeps its corrections in memory only; a shared one
+    // makes them again under the header lock on the header as it is now.
+    if (correct() && FMode != pmReadOnly) {
+      if (FNeedLocks) {
+        LockPage(0, true);
+        ReadHeader();
+        correct();
+      }
+      WriteHeader();
+      if (FNeedLocks) UnlockPage(0);
     }
-    // A read-only table keeps its corrections in memory only.
-    if (changed && FMode != pmReadOnly) WriteHeader();
   } catch (...) {
     Close();
     throw;
@@ -392,8 +402,12 @@ void TDbfFile::WriteHeader() {
   FHeader[2] = std::uint8_t(tm.tm_mon + 1);
   FHeader[3] = std::uint8_t(tm.tm_mday);
   TPagedFile::WriteHeader();
+  // The end mark follows the last record: in shared use the file's records,
+  // which may run ahead of the count while others append.
+  int last = int(GetIntLE(FHeader.data() + 4));
+  if (FNeedLocks) last = GetRecordCount();
   std::uint8_t eof = kEndOfFile;
-  WriteBlock(&eof, 1, CalcPageOffset(int(GetIntLE(FHeader.data() + 4)) + 1));
+  WriteBlock(&eof, 1, CalcPageOffset(last + 1));
 }
 
 void TDbfFile::SetRecordSize(int Size) {
@@ -485,22 +499,31 @@ void TDbfFile::ChangeHeaderCount(int Delta) {
 }
 
 int TDbfFile::Insert(std::uint8_t* RecordImage) {
-  int n = GetRecordCount() + 1;
-  // Another process appending holds the lock of the number it takes.
-  while (!LockPage(n, false)) ++n;
+  // Appends go one at a time under the header lock: the number is the first
+  // past the records in the file, and the record, the next autoincrement
+  // values and the count are written before another process may append, so
+  // numbers follow each other without holes and no record is written twice.
+  LockPage(0, true);
+  int n = 0;
   try {
-    ApplyAutoInc(RecordImage);
-    ChangeHeaderCount(1);
+    ReadHeader();
+    n = GetRecordCount() + 1;
+    while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
+    try {
+      TakeAutoIncValues(RecordImage);
+      PutIntLE(FHeader.data() + 4, std::uint32_t(n));
+      if (LockField) StampLockField(RecordImage);
+      WriteRecord(n, RecordImage);
+      WriteHeader();
+    } catch (...) {
+      UnlockPage(n);
+      throw;
+    }
   } catch (...) {
-    UnlockPage(n);
+    UnlockPage(0);
     throw;
   }
-  if (FWriteError) {
-    UnlockPage(n);
-    throw EDbfWriteError(DbfMessages::WriteError);
-  }
-  if (LockField) StampLockField(RecordImage);
-  WriteRecord(n, RecordImage);
+  UnlockPage(0);
   UnlockPage(n);
   if (FWriteError) {
     ChangeHeaderCount(-1);
@@ -526,29 +549,34 @@ void TDbfFile::UnlockRecord(int RecNo, const std::uint8_t* RecordImage) {
 
 void TDbfFile::ApplyAutoInc(std::uint8_t* RecordImage) {
   if (DbfVersion != tlDbase7 || !HasAutoInc) return;
-  if (FNeedLocks) {
-    LockPage(0, true);
+  LockPage(0, true);
+  try {
     // The whole header again: another process may have moved the count and the
     // next values since this one read it.
-    ReadHeader();
-  }
-  try {
-    for (int i = 0; i < FieldDefs.Count(); ++i) {
-      TDbfFieldDef& f = *FieldDefs.Items(i);
-      if (f.NativeFieldType() != '+') continue;
-      std::uint8_t* stored = FHeader.data() + 68 + 48 * i + 42;
-      std::uint32_t v = FNeedLocks ? GetIntLE(stored) : f.AutoInc;
-      std::int32_t value = std::int32_t(v);
-      EncodeFieldValue(f, CodecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);
-      f.AutoInc = v + 1;
-      PutIntLE(stored, f.AutoInc);
-    }
+    if (FNeedLocks) ReadHeader();
+    TakeAutoIncValues(RecordImage);
     WriteHeader();
   } catch (...) {
-    if (FNeedLocks) UnlockPage(0);
+    UnlockPage(0);
     throw;
   }
-  if (FNeedLocks) UnlockPage(0);
+  UnlockPage(0);
+}
+
+// Gives the '+' fields their next values and advances them in the held header
+// (the caller holds the header lock and writes the header).
+void TDbfFile::TakeAutoIncValues(std::uint8_t* RecordImage) {
+  if (DbfVersion != tlDbase7 || !HasAutoInc) return;
+  for (int i = 0; i < FieldDefs.Count(); ++i) {
+    TDbfFieldDef& f = *FieldDefs.Items(i);
+    if (f.NativeFieldType() != '+') continue;
+    std::uint8_t* stored = FHeader.data() + 68 + 48 * i + 42;
+    std::uint32_t v = FNeedLocks ? GetIntLE(stored) : f.AutoInc;
+    std::int32_t value = std::int32_t(v);
+    EncodeFieldValue(f, CodecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);
+    f.AutoInc = v + 1;
+    PutIntLE(stored, f.AutoInc);
+  }
 }
 
 void TDbfFile::StampLockField(std::uint8_t* RecordImage) {

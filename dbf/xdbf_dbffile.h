@@ -47,7 +47,8 @@ class TDbfFile : public TPagedFile {
   // Copies the image of a new record into Dst (RecordSize bytes).
   void InitRecord(std::uint8_t* Dst);
 
-  // Appends the record under the shared-use locks and answers its number.
+  // Appends the record under the shared-use locks and answers its number (the
+  // first past the records in the file).
   int Insert(std::uint8_t* RecordImage);
   // Locks record RecNo for editing without waiting (EDbfError "Record locked."
   // when another holds it) and reads it again into RecordImage.
@@ -81,6 +82,7 @@ class TDbfFile : public TPagedFile {
   void OpenMemoFile(bool Create, int BlockSize);
   void ReadFieldProperties(int FieldCount);
   void StampLockField(std::uint8_t* RecordImage);
+  void TakeAutoIncValues(std::uint8_t* RecordImage);
   void ChangeHeaderCount(int Delta);
   TFieldCodecContext CodecContext() const { return {DbfVersion, DateTimeHandling}; }
   bool IsNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const;

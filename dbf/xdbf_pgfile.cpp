@@ -135,9 +135,17 @@ bool TPagedFile::IsRecordPresent(int PageNo) {
   return PageNo >= 0 && PageNo <= FPresentCount;
 }
 
+// An offset past the cached size means the file grew by other hands: the
+// count is computed again from the new size.
+void TPagedFile::RaiseCachedSize(std::int64_t Size) {
+  if (Size <= FCachedSize) return;
+  FCachedSize = Size;
+  FNeedRecalc = true;
+}
+
 int TPagedFile::ReadBlock(void* Buffer, int Count, std::int64_t Offset) {
   FStream->Seek(Offset, soBeginning);
-  FCachedSize = std::max(FCachedSize, Offset);
+  RaiseCachedSize(Offset);
   auto* p = static_cast<std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
@@ -150,7 +158,7 @@ int TPagedFile::ReadBlock(void* Buffer, int Count, std::int64_t Offset) {
 
 void TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t Offset) {
   FStream->Seek(Offset, soBeginning);
-  FCachedSize = std::max(FCachedSize, Offset);
+  RaiseCachedSize(Offset);
   auto* p = static_cast<const std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
@@ -174,9 +182,8 @@ void TPagedFile::WriteRecord(int PageNo, const void* Buffer) {
       FCachedSize += FRecordSize;
       FRecordCount += FPagesPerRecord;
     }
-  } else if (FCachedSize < position) {
-    FCachedSize = position;
-    FNeedRecalc = true;
+  } else {
+    RaiseCachedSize(position);
   }
 }
 
@@ -206,11 +213,7 @@ void TPagedFile::FlushHeader() {
   if (!FHeaderModified) return;
   if (FStream && FHeaderSize > 0) {
     WriteBlock(FHeader.data(), FHeaderSize, FHeaderOffset);
-    std::int64_t position = FStream->GetPosition();
-    if (position > FCachedSize) {
-      FCachedSize = position;
-      FNeedRecalc = true;
-    }
+    RaiseCachedSize(FStream->GetPosition());
   }
   FHeaderModified = false;
 }

@@ -126,6 +126,7 @@ class TPagedFile {
 
  private:
   void UpdatePagesPerRecord();
+  void RaiseCachedSize(std::int64_t Size);
   // The byte range of a page lock and of the whole-file lock.
   void PageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
   void FileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;

@@ -6,6 +6,8 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/int_text.h"
 
+VELKO_CLASS_DEFINE(EParserException, Exception, []() -> TObject* { return new EParserException; })
+
 namespace {
 
 constexpr int kInitialAreaSize = 32;
