@@ -1,0 +1,117 @@
+#include "studio/shell/url_fetch.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+VELKO_CLASS_DEFINE(EFetchError, Exception, [] { return static_cast<TObject*>(new EFetchError); })
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 30;
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+// One transfer: the handle with the settings every fetch shares.
+class TTransfer {
+ public:
+  explicit TTransfer(const std::string& url) : url_(url) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    handle_.reset(curl_easy_init());
+    if (!handle_) throw EFetchError("Не удалось начать загрузку " + URLWithoutCredentials(url));
+    CURL* h = handle_.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_);
+  }
+  CURL* Handle() const { return handle_.get(); }
+  CURLcode Perform() { return curl_easy_perform(handle_.get()); }
+  // Runs the transfer and raises for a failure or an http answer outside 2xx.
+  std::string Run() {
+    CURLcode code = Perform();
+    if (code != CURLE_OK) Fail(curl_easy_strerror(code));
+    if (IsHttpURL(url_)) {
+      long status = 0;
+      curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
+      if (status < 200 || status > 299) Fail("сервер ответил HTTP " + std::to_string(status));
+    }
+    return std::move(body_);
+  }
+  [[noreturn]] void Fail(const std::string& reason) const {
+    // curl's own texts are generic and never quote the URL, so no credentials.
+    throw EFetchError("Не удалось загрузить " + URLWithoutCredentials(url_) + ": " + reason);
+  }
+
+ private:
+  struct TCleanup {
+    void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  };
+  std::string url_;
+  std::string body_;
+  std::unique_ptr<CURL, TCleanup> handle_;
+};
+
+std::string withTrailingSlash(const std::string& url) { return url.ends_with('/') ? url : url + "/"; }
+
+}  // namespace
+
+bool IsHttpURL(std::string_view Name) { return Name.starts_with("http://") || Name.starts_with("https://"); }
+
+bool IsFtpURL(std::string_view Name) { return Name.starts_with("ftp://"); }
+
+std::string URLWithoutCredentials(std::string_view URL) {
+  std::size_t scheme = URL.find("://");
+  if (scheme == std::string_view::npos) return std::string(URL);
+  std::size_t hostStart = scheme + 3;
+  std::size_t hostEnd = URL.find_first_of("/?#", hostStart);
+  if (hostEnd == std::string_view::npos) hostEnd = URL.size();
+  std::size_t at = URL.substr(hostStart, hostEnd - hostStart).rfind('@');
+  if (at == std::string_view::npos) return std::string(URL);
+  return std::string(URL.substr(0, hostStart)) + std::string(URL.substr(hostStart + at + 1));
+}
+
+std::string FetchURL(const std::string& URL) { return TTransfer(URL).Run(); }
+
+bool FtpFolderExists(const std::string& FolderURL) {
+  // Logging in and changing into the folder, without listing it.
+  TTransfer t(withTrailingSlash(FolderURL));
+  curl_easy_setopt(t.Handle(), CURLOPT_NOBODY, 1L);
+  return t.Perform() == CURLE_OK;
+}
+
+std::vector<std::string> FtpListFolder(const std::string& FolderURL) {
+  TTransfer t(withTrailingSlash(FolderURL));
+  curl_easy_setopt(t.Handle(), CURLOPT_DIRLISTONLY, 1L);
+  std::string listing = t.Run();
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < listing.size()) {
+    std::size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string line = listing.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Some servers answer with the folder in front of each name.
+    std::size_t slash = line.rfind('/');
+    if (slash != std::string::npos) line.erase(0, slash + 1);
+    if (!line.empty()) names.push_back(std::move(line));
+    start = end + 1;
+  }
+  return names;
+}
+
+std::string FtpEntryURL(const std::string& FolderURL, const std::string& Name) {
+  char* escaped = curl_easy_escape(nullptr, Name.c_str(), int(Name.size()));
+  std::string url = withTrailingSlash(FolderURL) + (escaped ? escaped : Name);
+  curl_free(escaped);
+  return url;
+}

@@ -1,0 +1,69 @@
+// The XML documents of a project (the application document and the module form
+// files), read and written with libxml2. Reading never touches the network and
+// never loads external entities or DTDs; blank text between elements is not
+// seen, as the platform's reader drops it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/sysutils_exceptions.h"
+
+struct _xmlNode;
+struct _xmlDoc;
+
+// Malformed XML.
+VELKO_EXCEPTION(EXMLReadError, Exception)
+// A name that cannot be an element name, or text that is not UTF-8.
+VELKO_EXCEPTION(EXMLWriteError, Exception)
+
+// A node of a parsed or built document; a null node stands for "none".
+class TXmlNode {
+ public:
+  TXmlNode() = default;
+  explicit TXmlNode(_xmlNode* node) : node_(node) {}
+  explicit operator bool() const { return node_ != nullptr; }
+  bool IsElement() const;
+  std::string Name() const;
+  // The character data of the node and everything below it.
+  std::string Text() const;
+  std::string Attribute(const char* Name) const;  // empty when missing
+  bool HasAttribute(const char* Name) const;
+  // The child nodes in order, blank text left out.
+  std::vector<TXmlNode> Children() const;
+  // The first child element of that name (names compare exactly), or none.
+  TXmlNode FindChild(std::string_view Name) const;
+
+  // Building: a new last child element, with character data when Text is not
+  // empty. Raises EXMLWriteError when Name is no valid element name or a text
+  // is not valid UTF-8 (it could not be read back).
+  TXmlNode AddElement(const std::string& Name, std::string_view Text = {});
+  void SetAttribute(const char* Name, const std::string& Value);
+  // Appends character data to this element.
+  void AddText(std::string_view Text);
+
+ private:
+  _xmlNode* node_ = nullptr;
+};
+
+class TXmlDocument {
+ public:
+  // A new document with an empty root element.
+  explicit TXmlDocument(const std::string& RootName);
+  // Parses Text; malformed XML raises EXMLReadError naming Source, the line and
+  // the column.
+  static TXmlDocument Parse(std::string_view Text, const std::string& Source);
+
+  TXmlNode Root() const;
+  // The document as UTF-8 text with the XML declaration, elements indented.
+  std::string Save() const;
+
+ private:
+  struct TFree {
+    void operator()(_xmlDoc* doc) const;
+  };
+  explicit TXmlDocument(_xmlDoc* doc) : doc_(doc) {}
+  std::unique_ptr<_xmlDoc, TFree> doc_;
+};
