@@ -1,0 +1,173 @@
+// Both ends in one process: a sender's wait serves the process's own servers,
+// so everything below runs without a message loop.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/link/ipc_error.h"
+#include "platform/link/link_path.h"
+#include "platform/link/link_socket.h"
+#include "platform/link/simple_ipc_client.h"
+#include "platform/link/simple_ipc_server.h"
+#include "tests/link/link_fixture.h"
+
+namespace {
+
+constexpr int kTimeOut = 5000;
+
+// A started server that records what it receives.
+struct TRecordingServer {
+  explicit TRecordingServer(const std::string& id) {
+    server.ServerID = id;
+    server.OnMessage = [this](const std::string& msg) { received.push_back(msg); };
+    server.StartServer();
+  }
+  TSimpleIPCServer server;
+  std::vector<std::string> received;
+};
+
+}  // namespace
+
+TEST_F(LinkTest, TextsArriveWhole) {
+  TRecordingServer receiver(NewID());
+  TSimpleIPCClient client;
+  client.ServerID = receiver.server.ServerID;
+  client.Connect();
+  std::string big(1 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
+  const std::vector<std::string> texts = {"", "5:Main=3,12", "1:Компиляция модуля «Главный»", std::string("a\0b", 3), big};
+  for (const std::string& text : texts) ASSERT_TRUE(client.SendStringMessage(text, kTimeOut)) << text.size();
+  EXPECT_EQ(receiver.received, texts);
+  EXPECT_TRUE(client.Active());
+}
+
+TEST_F(LinkTest, SendReturnsAfterTheHandlerRan) {
+  TSimpleIPCServer server;
+  server.ServerID = NewID();
+  std::vector<std::string> log;
+  server.OnMessage = [&](const std::string& msg) { log.push_back("handled " + msg); };
+  server.StartServer();
+  TSimpleIPCClient client;
+  client.ServerID = server.ServerID;
+  client.Connect();
+  for (const char* msg : {"8:", "9:"}) {
+    ASSERT_TRUE(client.SendStringMessage(msg, kTimeOut));
+    log.push_back(std::string("returned ") + msg);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"handled 8:", "returned 8:", "handled 9:", "returned 9:"}));
+}
+
+// The start-up handshake of a debug run: the runner announces its server with
+// "0:"; while handling it the studio connects back and sends its breakpoints
+// and "4:", which the runner handles inside its own "0:" send.
+TEST_F(LinkTest, WaitingSenderHandlesMessagesSentToIt) {
+  TSimpleIPCServer studioServer, runServer;
+  TSimpleIPCClient studioClient, runClient;
+  std::vector<std::string> log;
+  studioServer.ServerID = NewID();
+  runServer.ServerID = NewID();
+  runServer.OnMessage = [&](const std::string& msg) { log.push_back("run got " + msg); };
+  studioServer.OnMessage = [&](const std::string& msg) {
+    log.push_back("studio got " + msg);
+    ASSERT_EQ(msg.rfind("0:", 0), 0u);
+    studioClient.ServerID = msg.substr(2);
+    studioClient.Connect();
+    for (const char* answer : {"5:main=3", "5:unit1=10", "4:"}) ASSERT_TRUE(studioClient.SendStringMessage(answer, kTimeOut));
+  };
+  studioServer.StartServer();
+  runServer.StartServer();
+  runClient.ServerID = studioServer.ServerID;
+  runClient.Connect();
+  ASSERT_TRUE(runClient.SendStringMessage("0:" + runServer.ServerID, kTimeOut));
+  log.push_back("0: returned");
+  EXPECT_EQ(log, (std::vector<std::string>{"studio got 0:" + runServer.ServerID, "run got 5:main=3",
+                                           "run got 5:unit1=10", "run got 4:", "0: returned"}));
+}
+
+TEST_F(LinkTest, PeerClosingEndsTheWait) {
+  TSimpleIPCServer server;
+  server.ServerID = NewID();
+  server.OnMessage = [&](const std::string&) { server.StopServer(); };
+  server.StartServer();
+  TSimpleIPCClient client;
+  client.ServerID = server.ServerID;
+  client.Connect();
+  EXPECT_FALSE(client.SendStringMessage("9:"));  // no time limit: the close alone must end it
+  EXPECT_FALSE(client.Active());
+  EXPECT_THROW(client.SendStringMessage("9:"), EIPCError);
+}
+
+TEST_F(LinkTest, SendToAStoppedServerFailsWithoutSignal) {
+  TRecordingServer receiver(NewID());
+  TSimpleIPCClient client;
+  client.ServerID = receiver.server.ServerID;
+  client.Connect();
+  receiver.server.StopServer();
+  // Writing to the closed connection must give EPIPE, not SIGPIPE.
+  EXPECT_FALSE(client.SendStringMessage(std::string(1 << 20, 'x'), kTimeOut));
+  EXPECT_FALSE(client.Active());
+  EXPECT_FALSE(client.ServerRunning());
+  EXPECT_THROW(client.Connect(), EIPCError);
+}
+
+TEST_F(LinkTest, HandlerExceptionReachesTheSenderAfterTheAnswer) {
+  TSimpleIPCServer server;
+  server.ServerID = NewID();
+  int calls = 0;
+  server.OnMessage = [&](const std::string& msg) {
+    ++calls;
+    if (msg == "bad") throw std::runtime_error("handler failed");
+  };
+  server.StartServer();
+  TSimpleIPCClient client;
+  client.ServerID = server.ServerID;
+  client.Connect();
+  EXPECT_THROW(client.SendStringMessage("bad", kTimeOut), std::runtime_error);
+  EXPECT_TRUE(client.Active()) << "the message was answered, so the link stays in step";
+  EXPECT_TRUE(client.SendStringMessage("good", kTimeOut));
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(LinkTest, CorruptLengthDropsOnlyThatConnection) {
+  TRecordingServer receiver(NewID());
+  const int raw = LinkConnect(LinkSocketPath(receiver.server.ServerID, false));
+  ASSERT_GE(raw, 0);
+  const char hugeLength[] = {'\xFF', '\xFF', '\xFF', '\x7F', 'x'};
+  ASSERT_EQ(LinkSend(raw, hugeLength, sizeof hugeLength), ssize_t(sizeof hugeLength));
+  EXPECT_FALSE(receiver.server.PeekMessage(200, true));
+  char byte;
+  EXPECT_EQ(LinkRecv(raw, &byte, 1), 0) << "the server closed the corrupt connection";
+  ::close(raw);
+
+  TSimpleIPCClient client;
+  client.ServerID = receiver.server.ServerID;
+  client.Connect();
+  EXPECT_TRUE(client.SendStringMessage("1:still serving", kTimeOut));
+  EXPECT_EQ(receiver.received, std::vector<std::string>{"1:still serving"});
+}
+
+TEST_F(LinkTest, ClientStateAndErrors) {
+  TSimpleIPCClient client;
+  client.ServerID = NewID();
+  EXPECT_FALSE(client.Active());
+  EXPECT_FALSE(client.ServerRunning());
+  EXPECT_THROW(client.Connect(), EIPCError);
+  EXPECT_THROW(client.SendStringMessage("4:"), EIPCError);
+
+  TRecordingServer receiver(client.ServerID);
+  EXPECT_TRUE(receiver.server.Active());
+  EXPECT_GE(receiver.server.Handle(), 0);
+  client.Connect();
+  EXPECT_TRUE(client.Active());
+  client.Disconnect();
+  EXPECT_FALSE(client.Active());
+  receiver.server.StopServer();
+  EXPECT_FALSE(receiver.server.Active());
+  EXPECT_EQ(receiver.server.Handle(), -1);
+}
