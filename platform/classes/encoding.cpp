@@ -85,6 +85,7 @@ std::string TEncoding::EncodingName() const {
 }
 
 TEncoding* TEncoding::GetEncoding(int codePage) {
+  if (codePage == 0) return ANSI();  // the system's ANSI code page
   SharedEncodings& s = shared();
   std::lock_guard g(s.lock);
   TEncoding*& e = s.byCodePage[std::uint32_t(codePage)];

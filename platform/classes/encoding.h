@@ -34,8 +34,8 @@ class TEncoding : public TObject {
   static TEncoding* Unicode();
   static TEncoding* UTF7();
   static TEncoding* UTF8();
-  // The shared encoding of a code page or of a name ("windows-1251", "utf-8",
-  // case-insensitive); EEncodingError for one we cannot convert.
+  // The shared encoding of a code page (0: ANSI) or of a name ("windows-1251",
+  // "utf-8", case-insensitive); EEncodingError for one we cannot convert.
   static TEncoding* GetEncoding(int codePage);
   static TEncoding* GetEncodingOfName(std::string_view name);
   // True for every shared encoding: those must never be freed.

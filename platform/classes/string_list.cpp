@@ -78,11 +78,23 @@ void TStrings::Exchange(int Index1, int Index2) {
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
   checkIndex(NewIndex, Count());
-  BeginUpdate();
   std::string s = Get(CurIndex);
   TObject* obj = GetObject(CurIndex);
-  Delete(CurIndex);
-  InsertObject(NewIndex, s, obj);
+  // Insert before deleting: a list that refuses the insert (a sorted one)
+  // then still has the line.
+  BeginUpdate();
+  try {
+    if (NewIndex > CurIndex) {
+      InsertObject(NewIndex + 1, s, obj);
+      Delete(CurIndex);
+    } else {
+      InsertObject(NewIndex, s, obj);
+      Delete(CurIndex + 1);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
   EndUpdate();
 }
 

@@ -339,11 +339,17 @@ struct TZipper::Build {
 
 void TZipper::build(void* archivePtr) {
   auto* archive = static_cast<zip_t*>(archivePtr);
-  if (entries_->Count() == 0) entries_->AddFileEntries(Files());
+  // Without entries the Files list is zipped, each file under its own name.
+  TZipFileEntries fromFiles;
+  TZipFileEntries* entries = entries_;
+  if (entries_->Count() == 0) {
+    fromFiles.AddFileEntries(Files());
+    entries = &fromFiles;
+  }
   Build b;
   pending_ = nullptr;
-  for (int i = 0; i < entries_->Count(); ++i) {
-    TZipFileEntry* e = entries_->Entries(i);
+  for (int i = 0; i < entries->Count(); ++i) {
+    TZipFileEntry* e = entries->Entries(i);
     std::string name = storedName(e->ArchiveFileName());
     struct stat st{};
     if (!e->Stream) {

@@ -222,6 +222,7 @@ TEST(EncodingTest, SharedEncodingsAndNames) {
   }
   EXPECT_EQ(TEncoding::Default(), TEncoding::ANSI());
   EXPECT_EQ(TEncoding::GetEncoding(65001), TEncoding::UTF8());
+  EXPECT_EQ(TEncoding::GetEncoding(0), TEncoding::ANSI());
   EXPECT_EQ(TEncoding::GetEncodingOfName("WINDOWS-1251"), TEncoding::GetEncoding(1251));
   EXPECT_EQ(TEncoding::GetEncodingOfName("ibm866"), TEncoding::GetEncoding(866));
   try {

@@ -155,6 +155,8 @@ TEST(StringListTest, SortingFindAndDuplicates) {
   } catch (const EStringListError& e) {
     EXPECT_STREQ(e.what(), "String list does not allow duplicates");
   }
+  EXPECT_THROW(s.Move(0, 1), EStringListError);
+  EXPECT_EQ(Lines(s), (L{"a", "b"}));  // nothing lost
   s.Duplicates = dupAccept;
   s.Add("b");
   EXPECT_TRUE(s.Find("b", index));
@@ -184,6 +186,11 @@ TEST(StringListTest, IndexErrorsObjectsAndMove) {
   EXPECT_EQ(Lines(s), (L{"b", "a"}));
   EXPECT_EQ(s.GetObject(0), &obj);
   EXPECT_EQ(s.IndexOfObject(&obj), 0);
+  s.Add("c");
+  s.Move(0, 2);
+  EXPECT_EQ(Lines(s), (L{"a", "c", "b"}));
+  s.Move(2, 0);
+  EXPECT_EQ(Lines(s), (L{"b", "a", "c"}));
   TStringList copy;
   copy.Assign(&s);
   EXPECT_EQ(Lines(copy), Lines(s));

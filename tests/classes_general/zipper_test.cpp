@@ -130,6 +130,22 @@ TEST(ZipperTest, StreamsNamesInCodePagesAndErrors) {
   EXPECT_EQ(provider.closed, 1);
   EXPECT_EQ(ReadFileBytes(tmp.path("out/") + UTF8ToDOSCP("Привет.txt")), "из памяти");
 
+  // Zipping one list and then another gives each archive its own files.
+  WriteFileBytes(tmp.path("one.txt"), "1");
+  WriteFileBytes(tmp.path("two.txt"), "2");
+  TxZipper lists;
+  TStringList files;
+  files.Add(tmp.path("one.txt"));
+  lists.ZipFiles(tmp.path("l1.zip"), &files);
+  files.SetText(tmp.path("two.txt"));
+  lists.ZipFiles(tmp.path("l2.zip"), &files);
+  EXPECT_EQ(lists.Entries()->Count(), 0);
+  TxUnZipper check;
+  check.FileName = tmp.path("l2.zip");
+  check.Examine();
+  ASSERT_EQ(check.Entries()->Count(), 1);
+  EXPECT_EQ(check.Entries()->Entries(0)->ArchiveFileName(), tmp.path("two.txt").substr(1));
+
   TxZipper missing;
   missing.FileName = tmp.path("m.zip");
   missing.Entries()->AddFileEntry(tmp.path("none.txt"));
