@@ -79,7 +79,7 @@ int TCustomIniFile::ReadInteger(const std::string& Section, const std::string& I
 
 bool TCustomIniFile::ReadBool(const std::string& Section, const std::string& Ident, bool Default) {
   std::string s = ReadString(Section, Ident, "");
-  return s.empty() ? Default : s == "1";
+  return s.empty() ? Default : s[0] == '1';
 }
 
 void TCustomIniFile::WriteInt64(const std::string& Section, const std::string& Ident, std::int64_t Value) {

@@ -43,8 +43,9 @@ class TCustomIniFile : public TObject {
   virtual bool SectionExists(const std::string& Section) = 0;
   virtual bool ValueExists(const std::string& Section, const std::string& Ident) = 0;
 
-  // Typed values over the texts: integers in decimal or "$hex"; Booleans as
-  // "1" and "0" (an empty or missing value gives Default).
+  // Typed values over the texts: integers in decimal or "$hex"; Booleans
+  // written as "1" and "0" and read as true when the text starts with "1" (an
+  // empty or missing value gives Default).
   std::int64_t ReadInt64(const std::string& Section, const std::string& Ident, std::int64_t Default);
   int ReadInteger(const std::string& Section, const std::string& Ident, int Default);
   bool ReadBool(const std::string& Section, const std::string& Ident, bool Default);

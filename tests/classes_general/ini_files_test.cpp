@@ -54,13 +54,15 @@ TEST(IniFileTest, ReadsThePlatformTextRules) {
 
 TEST(IniFileTest, TypedValues) {
   TempDir tmp;
-  WriteFileBytes(tmp.path("i.ini"), "[S]\na=1\nb=\nc=True\nd=0\nf= 12 \ng=$1F\nh=x\n");
+  WriteFileBytes(tmp.path("i.ini"), "[S]\na=1\nb=\nc=True\nd=0\nf= 12 \ng=$1F\nh=x\nj=10\nk=01\n");
   TIniFile ini(tmp.path("i.ini"));
   EXPECT_TRUE(ini.ReadBool("S", "a", false));
   EXPECT_TRUE(ini.ReadBool("S", "b", true));  // empty: the default
   EXPECT_FALSE(ini.ReadBool("S", "c", true));
   EXPECT_FALSE(ini.ReadBool("S", "d", true));
   EXPECT_TRUE(ini.ReadBool("S", "zz", true));
+  EXPECT_TRUE(ini.ReadBool("S", "j", false));
+  EXPECT_FALSE(ini.ReadBool("S", "k", true));
   EXPECT_EQ(ini.ReadString("S", "b", "def"), "");
   EXPECT_EQ(ini.ReadInteger("S", "b", 5), 5);
   EXPECT_EQ(ini.ReadInteger("S", "f", 0), 12);
@@ -68,7 +70,7 @@ TEST(IniFileTest, TypedValues) {
   EXPECT_EQ(ini.ReadInteger("S", "h", 7), 7);
   ini.WriteBool("S", "x", false);
   ini.WriteInteger("S", "n", -5);
-  EXPECT_EQ(ReadFileBytes(tmp.path("i.ini")), "[S]\na=1\nb=\nc=True\nd=0\nf=12\ng=$1F\nh=x\nx=0\nn=-5\n");
+  EXPECT_EQ(ReadFileBytes(tmp.path("i.ini")), "[S]\na=1\nb=\nc=True\nd=0\nf=12\ng=$1F\nh=x\nj=10\nk=01\nx=0\nn=-5\n");
 }
 
 TEST(IniFileTest, WritesKeepLayoutAndGoToTheFileAtOnce) {
