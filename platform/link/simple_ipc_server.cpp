@@ -222,7 +222,10 @@ void TSimpleIPCServer::receive(std::uint64_t id) {
 void TSimpleIPCServer::drop(std::uint64_t id) {
   auto it = connections_.find(id);
   if (it == connections_.end()) return;
-  ::close(it->second.fd);  // closing also takes it out of the epoll set
+  // Taken out of the set first: a forked child may still hold the socket, and
+  // the set would go on reporting it after our close.
+  ::epoll_ctl(pollFd_, EPOLL_CTL_DEL, it->second.fd, nullptr);
+  ::close(it->second.fd);
   connections_.erase(it);
 }
 
