@@ -94,7 +94,6 @@ void TInMemoryDataSet::InternalInitRecord(TRecordBuffer Buffer) {
   Record& r = buf(Buffer).Rec;
   std::fill(r.Image.begin(), r.Image.end(), 0);
   for (std::string& blob : r.Blobs) blob.clear();
-  r.Id = 0;
 }
 
 void TInMemoryDataSet::ClearCalcFields(TRecordBuffer Buffer) {
@@ -217,12 +216,14 @@ void TInMemoryDataSet::InternalPost() {
     return;
   }
   FCursor = b.Flag == bfEOF ? int(FRecords.size()) : FInsertIndex;
+  b.Rec.Id = 0;  // a new record gets a new bookmark
   storeBuffer(b, FCursor);
 }
 
 void TInMemoryDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
   FCursor = Append ? int(FRecords.size()) : FInsertIndex;
   buf(Buffer).Flag = bfInserted;
+  buf(Buffer).Rec.Id = 0;
   storeBuffer(buf(Buffer), FCursor);
 }
 
