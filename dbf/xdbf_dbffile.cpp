@@ -329,7 +329,7 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   for (int i = 0; i < count; ++i) {
     const TDbfFieldDef& src = *AFieldDefs.Items(i);
     TDbfFieldDef* def = FieldDefs.AddFieldDef();
-    def->Assign(src);
+    def->Assign(const_cast<TDbfFieldDef*>(&src));
     if (CopyDateTimeAsString && def->FieldType() == ftDateTime) {
       def->SetNativeFieldType('C');
       def->SetSize(22);

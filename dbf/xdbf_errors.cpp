@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-VELKO_CLASS_DEFINE(EDbfError, Exception, []() -> TObject* { return new EDbfError; })
+VELKO_CLASS_DEFINE(EDbfError, EDatabaseError, []() -> TObject* { return new EDbfError; })
 VELKO_CLASS_DEFINE(EDbfWriteError, EDbfError, []() -> TObject* { return new EDbfWriteError; })
 
 namespace DbfMessages {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/db/db_error.h"
 
-VELKO_EXCEPTION(EDbfError, Exception)
+VELKO_EXCEPTION(EDbfError, EDatabaseError)
 VELKO_EXCEPTION(EDbfWriteError, EDbfError)
 
 namespace DbfMessages {

@@ -3,32 +3,69 @@
 #include <algorithm>
 
 #include "dbf/xdbf_errors.h"
+#include "platform/classes/publish.h"
+#include "platform/db/field_defs.h"
 
-TDbfFieldDef::TDbfFieldDef(TDbfFieldDefs* ACollection) : FCollection(ACollection) {}
+VELKO_CLASS_DEFINE(TDbfFieldDef, TCollectionItem, nullptr)
+VELKO_CLASS_DEFINE(TDbfFieldDefs, TOwnedCollection, nullptr)
 
-TDbfFieldDef::~TDbfFieldDef() = default;
+VELKO_PUBLISH(TDbfFieldDef) {
+  P.Field("FieldName", &TI_AnsiString, &TDbfFieldDef::FieldName);
+  P.Property("FieldType", &TI_TFieldType, &TDbfFieldDef::FieldType, &TDbfFieldDef::SetFieldType);
+  P.Property("NativeFieldType", &TI_Char, &TDbfFieldDef::NativeFieldType, &TDbfFieldDef::SetNativeFieldType);
+  P.Property("Size", &TI_LongInt, &TDbfFieldDef::Size, &TDbfFieldDef::SetSize);
+  P.Property("Precision", &TI_LongInt, &TDbfFieldDef::Precision, &TDbfFieldDef::SetPrecision);
+  P.Field("Required", &TI_Boolean, &TDbfFieldDef::Required);
+  P.Field("NullPosition", &TI_LongInt, &TDbfFieldDef::NullPosition);
+}
+VELKO_PUBLISH(TDbfFieldDefs) {}
 
-int TDbfFieldDef::Index() const { return FCollection ? FCollection->IndexOf(this) : -1; }
+TDbfFieldDef::TDbfFieldDef(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
-TXBaseVersion TDbfFieldDef::Level() const { return FCollection ? FCollection->DbfVersion : tlDbase4; }
+TXBaseVersion TDbfFieldDef::Level() const {
+  auto* defs = dynamic_cast<TDbfFieldDefs*>(Collection());
+  return defs ? defs->DbfVersion : tlDbase4;
+}
 
-void TDbfFieldDef::Assign(const TDbfFieldDef& Source) {
-  FieldName = Source.FieldName;
-  FFieldType = Source.FFieldType;
-  FNativeFieldType = Source.FNativeFieldType;
-  FSize = Source.FSize;
-  FPrecision = Source.FPrecision;
-  Required = Source.Required;
-  IsLockField = Source.IsLockField;
-  NullPosition = Source.NullPosition;
-  FValues = Source.FValues;
-  AllocSize = Source.AllocSize;
-  HasDefault = Source.HasDefault;
-  HasMin = Source.HasMin;
-  HasMax = Source.HasMax;
-  Offset = Source.Offset;
-  AutoInc = Source.AutoInc;
-  CopyFrom = Source.Index();
+void TDbfFieldDef::Assign(TPersistent* Source) {
+  if (auto* def = dynamic_cast<TFieldDef*>(Source)) {
+    // A dataset field definition: its type chooses the letter; a size of its
+    // own replaces the type's default size.
+    FieldName = def->Name();
+    SetFieldType(def->DataType());
+    if (def->Size() != 0) {
+      SetSize(def->Size());
+      if (def->Precision() >= 0) SetPrecision(def->Precision());
+    }
+    Required = def->Required();
+    FreeBuffers();
+    HasDefault = HasMin = HasMax = false;
+    Offset = 0;
+    AutoInc = 0;
+    return;
+  }
+  auto* other = dynamic_cast<TDbfFieldDef*>(Source);
+  if (!other) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  const TDbfFieldDef& src = *other;
+  FieldName = src.FieldName;
+  FFieldType = src.FFieldType;
+  FNativeFieldType = src.FNativeFieldType;
+  FSize = src.FSize;
+  FPrecision = src.FPrecision;
+  Required = src.Required;
+  IsLockField = src.IsLockField;
+  NullPosition = src.NullPosition;
+  FValues = src.FValues;
+  AllocSize = src.AllocSize;
+  HasDefault = src.HasDefault;
+  HasMin = src.HasMin;
+  HasMax = src.HasMax;
+  Offset = src.Offset;
+  AutoInc = src.AutoInc;
+  CopyFrom = other->Index();
 }
 
 void TDbfFieldDef::SetFieldType(TFieldType Value) {
@@ -178,15 +215,7 @@ void TDbfFieldDef::CheckSizePrecision() {
   }
 }
 
-TDbfFieldDef* TDbfFieldDefs::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
-  return FItems[std::size_t(Index)].get();
-}
-
-TDbfFieldDef* TDbfFieldDefs::AddFieldDef() {
-  FItems.push_back(std::make_unique<TDbfFieldDef>(this));
-  return FItems.back().get();
-}
+TDbfFieldDefs::TDbfFieldDefs(TPersistent* AOwner) : TOwnedCollection(AOwner, TDbfFieldDef::StaticClass()) {}
 
 TDbfFieldDef* TDbfFieldDefs::Add(const std::string& Name, TFieldType DataType, int Size, bool Required) {
   TDbfFieldDef* def = AddFieldDef();
@@ -195,16 +224,4 @@ TDbfFieldDef* TDbfFieldDefs::Add(const std::string& Name, TFieldType DataType, i
   if (Size != 0) def->SetSize(Size);
   def->Required = Required;
   return def;
-}
-
-void TDbfFieldDefs::Assign(const TDbfFieldDefs& Source) {
-  Clear();
-  DbfVersion = Source.DbfVersion;
-  for (int i = 0; i < Source.Count(); ++i) AddFieldDef()->Assign(*Source.Items(i));
-}
-
-int TDbfFieldDefs::IndexOf(const TDbfFieldDef* Item) const {
-  for (std::size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].get() == Item) return int(i);
-  return -1;
 }

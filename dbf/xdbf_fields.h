@@ -5,28 +5,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "dbf/xdbf_fieldtype.h"
 #include "dbf/xdbf_tablelevel.h"
+#include "platform/classes/collection.h"
+#include "platform/db/db_types.h"
 
 class TDbfFieldDefs;
 
-class TDbfFieldDef {
+class TDbfFieldDef : public TCollectionItem {
+  VELKO_CLASS_DECLARE(TDbfFieldDef)
  public:
-  explicit TDbfFieldDef(TDbfFieldDefs* ACollection);
-  TDbfFieldDef(const TDbfFieldDef&) = delete;
-  TDbfFieldDef& operator=(const TDbfFieldDef&) = delete;
-  virtual ~TDbfFieldDef();
+  explicit TDbfFieldDef(TCollection* ACollection);
 
-  TDbfFieldDefs* Collection() const { return FCollection; }
-  int Index() const;
-
-  // Copies another definition (its CopyFrom becomes that definition's index).
-  void Assign(const TDbfFieldDef& Source);
-  std::string GetDisplayName() const { return FieldName; }
+  // From another TDbfFieldDef everything, and CopyFrom becomes its index; from
+  // a dataset field definition the name, type, size, precision and required flag.
+  void Assign(TPersistent* Source) override;
 
   TFieldType FieldType() const { return FFieldType; }
   // Chooses the letter for the table level and the type's default size;
@@ -61,6 +56,9 @@ class TDbfFieldDef {
   bool IsLockField = false;
   int NullPosition = -1;
 
+ protected:
+  std::string GetDisplayName() override { return FieldName; }
+
  private:
   TXBaseVersion Level() const;
   void NativeToVCL();
@@ -68,7 +66,6 @@ class TDbfFieldDef {
   void SetDefaultSize();
   void CheckSizePrecision();
 
-  TDbfFieldDefs* FCollection;
   TFieldType FFieldType = ftUnknown;
   char FNativeFieldType = 0;
   int FSize = 0;
@@ -76,25 +73,15 @@ class TDbfFieldDef {
   std::vector<std::uint8_t> FValues;
 };
 
-class TDbfFieldDefs {
+class TDbfFieldDefs : public TOwnedCollection {
+  VELKO_CLASS_DECLARE(TDbfFieldDefs)
  public:
-  explicit TDbfFieldDefs(void* AOwner = nullptr) : Owner(AOwner) {}
-  TDbfFieldDefs(const TDbfFieldDefs&) = delete;
-  TDbfFieldDefs& operator=(const TDbfFieldDefs&) = delete;
+  explicit TDbfFieldDefs(TPersistent* AOwner = nullptr);
 
-  int Count() const { return int(FItems.size()); }
-  TDbfFieldDef* Items(int Index) const;
-  TDbfFieldDef* AddFieldDef();
+  TDbfFieldDef* Items(int Index) const { return static_cast<TDbfFieldDef*>(TCollection::Items(Index)); }
+  TDbfFieldDef* AddFieldDef() { return static_cast<TDbfFieldDef*>(TCollection::Add()); }
   // A definition of that name and type; Size is set only when not 0.
   TDbfFieldDef* Add(const std::string& Name, TFieldType DataType, int Size = 0, bool Required = false);
-  void Clear() { FItems.clear(); }
-  // A copy of every definition of Source.
-  void Assign(const TDbfFieldDefs& Source);
-  int IndexOf(const TDbfFieldDef* Item) const;
 
-  void* Owner;
   TXBaseVersion DbfVersion = tlDbase4;
-
- private:
-  std::vector<std::unique_ptr<TDbfFieldDef>> FItems;
 };

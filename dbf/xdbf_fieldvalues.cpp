@@ -48,7 +48,7 @@ std::int64_t IntOf(TFieldType t, const void* src) {
   switch (t) {
     case ftSmallint: return *static_cast<const std::int16_t*>(src);
     case ftWord: return *static_cast<const std::uint16_t*>(src);
-    case ftBoolean: return *static_cast<const std::uint16_t*>(src) ? 1 : 0;
+    case ftBoolean: return *static_cast<const std::int16_t*>(src) ? 1 : 0;
     case ftLargeint: return *static_cast<const std::int64_t*>(src);
     case ftBCD: return *static_cast<const std::int64_t*>(src) / 10000;
     case ftFloat:
@@ -74,7 +74,7 @@ void PutInt(TFieldType t, void* dst, std::int64_t v) {
   switch (t) {
     case ftSmallint: *static_cast<std::int16_t*>(dst) = std::int16_t(v); break;
     case ftWord: *static_cast<std::uint16_t*>(dst) = std::uint16_t(v); break;
-    case ftBoolean: *static_cast<std::uint16_t*>(dst) = v ? 1 : 0; break;
+    case ftBoolean: *static_cast<std::int16_t*>(dst) = v ? -1 : 0; break;
     case ftLargeint: *static_cast<std::int64_t*>(dst) = v; break;
     case ftBCD: *static_cast<std::int64_t*>(dst) = v * 10000; break;
     case ftFloat:
@@ -271,7 +271,7 @@ bool DecodeText(const TDbfFieldDef& f, TFieldType t, bool native, const std::uin
     case ftAutoInc: PutInt(t, dst, IntFromText(v, n, 0)); break;
     case ftLargeint: PutInt(t, dst, Int64FromText(v, n, 0)); break;
     // Other programs write 'Y' for true as well as 'T'.
-    case ftBoolean: *static_cast<std::uint16_t*>(dst) = std::strchr("TtYy", v[0]) && v[0] ? 1 : 0; break;
+    case ftBoolean: PutInt(ftBoolean, dst, std::strchr("TtYy", v[0]) && v[0]); break;
     case ftFloat:
     case ftCurrency:
     case ftBCD: PutFloat(t, dst, FloatFromText(v, n)); break;
@@ -306,7 +306,7 @@ void EncodeText(const TDbfFieldDef& f, TFieldType t, bool native, const void* sr
       std::memcpy(p, s, n);
       break;
     }
-    case ftBoolean: d[0] = *static_cast<const std::uint16_t*>(src) ? 'T' : 'F'; break;
+    case ftBoolean: d[0] = IntOf(ftBoolean, src) ? 'T' : 'F'; break;
     case ftFloat:
     case ftCurrency:
     case ftBCD: {

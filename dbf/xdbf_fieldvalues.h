@@ -4,7 +4,7 @@
 // The value buffers the dataset passes, by value type:
 //   ftString, ftFixedChar, ftWideString   char[Size + 1], zero-terminated
 //   ftSmallint int16, ftWord uint16, ftInteger and ftAutoInc int32, ftLargeint int64
-//   ftBoolean                              uint16 (0 false, anything else true)
+//   ftBoolean                              int16 (0 false, anything else true; -1 written)
 //   ftFloat, ftCurrency                    double
 //   ftBCD                                  int64, the value scaled by 10000
 //   ftDate, ftDateTime                     double TDateTime; ftDate in native

@@ -95,7 +95,7 @@ std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uin
       return Format("%.10g", v);
     }
     case ftBoolean: {
-      std::uint16_t v = 0;
+      std::int16_t v = 0;
       Table.GetFieldData(Field, ftBoolean, false, Record, &v);
       return v ? "true" : "false";
     }

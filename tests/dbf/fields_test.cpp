@@ -2,6 +2,8 @@
 
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_fields.h"
+#include "platform/classes/typinfo.h"
+#include "platform/db/field_defs.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST(DbfFieldDef, AssignCopiesEverythingAndRemembersTheSource) {
   TDbfFieldDefs copy;
   copy.DbfVersion = tlDbase7;
   TDbfFieldDef* dst = copy.AddFieldDef();
-  dst->Assign(*src);
+  dst->Assign(src);
   EXPECT_EQ(dst->FieldName, "B");
   EXPECT_EQ(dst->NativeFieldType(), 'I');
   EXPECT_EQ(dst->AutoInc, 7u);
@@ -99,4 +101,39 @@ TEST(DbfFieldDef, AssignCopiesEverythingAndRemembersTheSource) {
   ASSERT_NE(dst->DefaultBuf(), nullptr);
   EXPECT_EQ(dst->DefaultBuf()[0], 0x80);
   EXPECT_TRUE(dst->HasDefault);
+}
+
+TEST(DbfFieldDef, FromADatasetFieldDefinition) {
+  TFieldDefs source(nullptr);
+  TFieldDef* price = source.Add("PRICE", ftFloat, 12);
+  price->SetPrecision(2);
+  source.Add("NAME", ftString, 0, true);
+  TDbfFieldDefs defs;
+  defs.DbfVersion = tlDbase4;
+  TDbfFieldDef* p = defs.AddFieldDef();
+  p->Assign(price);
+  EXPECT_EQ(p->FieldName, "PRICE");
+  EXPECT_EQ(p->NativeFieldType(), 'N');
+  EXPECT_EQ(p->Size(), 12);
+  EXPECT_EQ(p->Precision(), 2);
+  TDbfFieldDef* n = defs.AddFieldDef();
+  n->Assign(source.Items(1));
+  EXPECT_EQ(n->NativeFieldType(), 'C');
+  EXPECT_EQ(n->Size(), 30);  // no size of its own: the type's default
+  EXPECT_TRUE(n->Required);
+}
+
+TEST(DbfFieldDef, PublishedForScriptsAndForms) {
+  TDbfFieldDefs defs;
+  defs.DbfVersion = tlFoxPro;
+  TDbfFieldDef* f = defs.AddFieldDef();
+  SetPropValue(f, "FieldName", Variant("CODE"));
+  SetPropValue(f, "NativeFieldType", Variant(int('c')));
+  SetPropValue(f, "Size", Variant(300));
+  EXPECT_EQ(f->NativeFieldType(), 'C');
+  EXPECT_EQ(GetPropValue(f, "Size").toInt32(), 300);
+  EXPECT_EQ(GetPropValue(f, "FieldType").toInt32(), int(ftString));
+  EXPECT_EQ(f->DisplayName(), "CODE");
+  EXPECT_EQ(f->Index(), 0);
+  EXPECT_EQ(f->Collection(), &defs);
 }

@@ -179,13 +179,13 @@ TEST(FieldValues, LogicalsAndStrings) {
   Field l(tlDbase3, 'L', 1);
   for (const char* raw : {"T", "t", "Y", "y"}) {
     l.SetRaw(raw);
-    EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 1) << raw;
+    EXPECT_EQ(l.Get<std::int16_t>(ftBoolean), -1) << raw;
   }
   for (const char* raw : {"F", "n", "?"}) {
     l.SetRaw(raw);
-    EXPECT_EQ(l.Get<std::uint16_t>(ftBoolean), 0) << raw;
+    EXPECT_EQ(l.Get<std::int16_t>(ftBoolean), 0) << raw;
   }
-  l.Put<std::uint16_t>(ftBoolean, 1);
+  l.Put<std::int16_t>(ftBoolean, -1);
   EXPECT_EQ(l.Text(), "T");
   l.SetRaw(" ");
   EXPECT_FALSE(l.Has());

@@ -183,7 +183,7 @@ void Put(TDbfFile& table, int fieldNo, const TDbfFieldDef& f, const Value& v, st
       return;
     }
     case ftBoolean: {
-      std::uint16_t b = v.i ? 1 : 0;
+      std::int16_t b = v.i ? -1 : 0;
       table.SetFieldData(fieldNo, ftBoolean, false, &b, rec);
       return;
     }
