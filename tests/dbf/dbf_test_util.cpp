@@ -31,29 +31,27 @@ TempFolder::~TempFolder() {
   if (Path != "/tmp") std::filesystem::remove_all(Path, ec);
 }
 
-namespace {
-
-std::string Format(const char* fmt, double v) {
+std::string NumberText(double Value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, v);
+  std::snprintf(buf, sizeof buf, "%.10g", Value);
   return buf;
 }
 
-std::string DateText(TDateTime v, bool withTime) {
+std::string DateText(double Value, bool WithTime) {
   int y, m, d, h, n, s, ms;
-  DecodeDate(v, y, m, d);
-  DecodeTime(v, h, n, s, ms);
+  DecodeDate(Value, y, m, d);
+  DecodeTime(Value, h, n, s, ms);
   char buf[64];
-  if (withTime)
+  if (WithTime)
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
   else
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return buf;
 }
 
-std::string Escape(const std::string& s) {
+std::string EscapeLine(const std::string& Text) {
   std::string r;
-  for (char c : s) {
+  for (char c : Text) {
     if (c == '\\') r += "\\\\";
     else if (c == '\n') r += "\\n";
     else if (c == '\r') r += "\\r";
@@ -61,8 +59,6 @@ std::string Escape(const std::string& s) {
   }
   return r;
 }
-
-}  // namespace
 
 std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uint8_t* Record) {
   if (!Table.GetFieldData(Field, Field.FieldType(), false, Record, nullptr)) return "NULL";
@@ -92,7 +88,7 @@ std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uin
     case ftBCD: {
       double v = 0;
       Table.GetFieldData(Field, ftFloat, false, Record, &v);
-      return Format("%.10g", v);
+      return NumberText(v);
     }
     case ftBoolean: {
       std::int16_t v = 0;
@@ -126,7 +122,7 @@ std::vector<std::string> DumpTable(TDbfFile& Table) {
     Table.ReadRecord(n, record.data());
     if (record[0] == '*') continue;
     for (int i = 0; i < Table.FieldDefs.Count(); ++i)
-      lines.push_back(Escape(ValueText(Table, *Table.FieldDefs.Items(i), record.data())));
+      lines.push_back(EscapeLine(ValueText(Table, *Table.FieldDefs.Items(i), record.data())));
     lines.push_back("--");
   }
   return lines;

@@ -27,6 +27,12 @@ class TempFolder {
 // %.10g, dates as YYYY-MM-DD, date-times with milliseconds, logicals true/false.
 std::string ValueText(TDbfFile& Table, const TDbfFieldDef& Field, const std::uint8_t* Record);
 
+// The pieces of ValueText: numbers in %.10g, dates (and times with
+// milliseconds), and a value made one line (\\ \n \r escaped).
+std::string NumberText(double Value);
+std::string DateText(double Value, bool WithTime);
+std::string EscapeLine(const std::string& Text);
+
 // Every live record of the table, one line per value (escaped: \\ \n \r), a
 // line "--" after each record.
 std::vector<std::string> DumpTable(TDbfFile& Table);

@@ -42,30 +42,6 @@ Value Flt(double d) { Value v; v.kind = Value::Float; v.d = d; return v; }
 Value Stamp(double d) { Value v; v.kind = Value::Stamp; v.d = d; return v; }
 Value Bool(bool b) { Value v; v.kind = Value::Bool; v.i = b; return v; }
 
-std::string Number(double d) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", d);
-  return buf;
-}
-
-std::string StampText(TDateTime v, bool withTime) {
-  int y, m, d, h, n, s, ms;
-  DecodeDate(v, y, m, d);
-  DecodeTime(v, h, n, s, ms);
-  char buf[64];
-  if (withTime)
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
-  else
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  return buf;
-}
-
-std::string Escape(const std::string& s) {
-  std::string r;
-  for (char c : s) r += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
-  return r;
-}
-
 // Text of Bytes bytes in the table's code page: Cyrillic and Latin letters and
 // line breaks (one byte each in 866 and 1251), Latin only for tables without a
 // code page.
@@ -151,10 +127,10 @@ std::string Expected(const TDbfFieldDef& f, const Value& v, int record, TXBaseVe
     // FoxPro's binary numbers have no empty form (without null flags).
     case Value::Null: return level == tlFoxPro && std::strchr("IYB", f.NativeFieldType()) ? "0" : "NULL";
     case Value::Text: return v.text;
-    case Value::Int: return f.NativeFieldType() == 'Y' ? Number(double(v.i) / 10000.0) : std::to_string(v.i);
-    case Value::Float: return Number(v.d);
+    case Value::Int: return f.NativeFieldType() == 'Y' ? NumberText(double(v.i) / 10000.0) : std::to_string(v.i);
+    case Value::Float: return NumberText(v.d);
     case Value::Bool: return v.i ? "true" : "false";
-    case Value::Stamp: return StampText(v.d, f.FieldType() == ftDateTime);
+    case Value::Stamp: return DateText(v.d, f.FieldType() == ftDateTime);
   }
   return "";
 }
@@ -268,7 +244,7 @@ TEST_P(RoundTrip, WrittenValuesReadBackEqual) {
         const TDbfFieldDef& f = *table->FieldDefs.Items(i);
         Value v = ValueFor(f.FieldName, r, m.codePage);
         Put(*table, i + 1, f, v, rec.data());
-        expected.push_back(Escape(Expected(f, v, r, m.level)));
+        expected.push_back(EscapeLine(Expected(f, v, r, m.level)));
       }
       expected.push_back("--");
       EXPECT_EQ(table->Insert(rec.data()), r + 1);
