@@ -97,10 +97,12 @@ void TDataSource::ProcessEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSource::distributeEvent(TDataEvent Event, std::intptr_t Info) {
-  // A link may leave (or others join) while it handles the event.
-  std::vector<TDataLink*> links = FDataLinks;
-  for (TDataLink* link : links)
-    if (std::find(FDataLinks.begin(), FDataLinks.end(), link) != FDataLinks.end()) link->DataEvent(Event, Info);
+  for (int i = 0; i < int(FDataLinks.size()); ++i) {
+    TDataLink* link = FDataLinks[std::size_t(i)];
+    link->DataEvent(Event, Info);
+    // A link that left while handling the event moved the others down by one.
+    if (i < int(FDataLinks.size()) && FDataLinks[std::size_t(i)] != link) --i;
+  }
 }
 
 void TDataSource::addDataLink(TDataLink* Link) {

@@ -981,9 +981,10 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSet::notifyDataSources(TDataEvent Event, std::intptr_t Info) {
-  // A handler may detach a source; walk a copy.
-  std::vector<TDataSource*> sources = FDataSources;
-  for (TDataSource* source : sources)
-    if (std::find(FDataSources.begin(), FDataSources.end(), source) != FDataSources.end())
-      source->ProcessEvent(Event, Info);
+  for (int i = 0; i < int(FDataSources.size()); ++i) {
+    TDataSource* source = FDataSources[std::size_t(i)];
+    source->ProcessEvent(Event, Info);
+    // A source that left while handling the event moved the others down by one.
+    if (i < int(FDataSources.size()) && FDataSources[std::size_t(i)] != source) --i;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/db/db_error.h"
+#include "platform/db/variant_bytes.h"
 
 VELKO_CLASS_DEFINE(TBinaryField, TField, nullptr)
 VELKO_CLASS_DEFINE(TBytesField, TBinaryField, nullptr)
@@ -63,18 +64,7 @@ void TBinaryField::SetAsString(const std::string& Value) { SetBytes(Value); }
 
 Variant TBinaryField::AsVariant() {
   std::string bytes;
-  if (!GetBytes(bytes)) return Variant::null();
-  Variant array = Variant::createArray(0, int(bytes.size()) - 1, varByte);
-  for (std::size_t i = 0; i < bytes.size(); ++i) array.put(int(i), Variant::ofInt(varByte, std::uint8_t(bytes[i])));
-  return array;
+  return GetBytes(bytes) ? VarArrayFromBytes(bytes) : Variant::null();
 }
 
-void TBinaryField::SetVarValue(const Variant& Value) {
-  if (!Value.isArray()) {
-    SetBytes(Value.toString());
-    return;
-  }
-  std::string bytes;
-  for (int i = Value.lowBound(); i <= Value.highBound(); ++i) bytes += char(Value.at(i).toInt32());
-  SetBytes(bytes);
-}
+void TBinaryField::SetVarValue(const Variant& Value) { SetBytes(BytesFromVariant(Value)); }

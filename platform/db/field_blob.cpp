@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
+#include "platform/db/variant_bytes.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TBlobField, TField, nullptr)
@@ -97,15 +98,7 @@ Variant TBlobField::AsVariant() {
   return Variant(AsString());
 }
 
-void TBlobField::SetVarValue(const Variant& Value) {
-  if (!Value.isArray()) {
-    SetAsString(Value.toString());
-    return;
-  }
-  std::string bytes;
-  for (int i = Value.lowBound(); i <= Value.highBound(); ++i) bytes += char(Value.at(i).toInt32());
-  SetAsString(bytes);
-}
+void TBlobField::SetVarValue(const Variant& Value) { SetAsString(BytesFromVariant(Value)); }
 
 // A data control shows the kind of the value, in capitals when there is one:
 // "(blob)", "(MEMO)" ...

@@ -81,6 +81,20 @@ void TNumericField::SetEditFormat(const std::string& Value) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
+void TNumericField::SetIntegerString(const std::string& Value) {
+  if (Value.empty()) {
+    Clear();
+    return;
+  }
+  std::int64_t v;
+  if (!TryStrToInt64(Value, v)) FieldError(DbMessage(SNotAninteger, {Value}));
+  SetAsLargeInt(v);
+}
+
+std::string TNumericField::IntegerText(std::int64_t Value, bool ADisplayText) const {
+  return formatted(FormatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
+}
+
 // ---- TLongintField and its kin --------------------------------------------------
 
 TLongintField::TLongintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftInteger); }
@@ -137,15 +151,7 @@ std::string TLongintField::AsString() {
   return GetValue(v) ? std::to_string(v) : std::string();
 }
 
-void TLongintField::SetAsString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
-  std::int64_t v;
-  if (!TryStrToInt64(Value, v)) FieldError(DbMessage(SNotAninteger, {Value}));
-  SetAsLargeInt(v);
-}
+void TLongintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
 
 Variant TLongintField::AsVariant() {
   std::int32_t v;
@@ -158,11 +164,7 @@ void TLongintField::SetVarValue(const Variant& Value) {
 
 void TLongintField::GetText(std::string& AText, bool ADisplayText) {
   std::int32_t v;
-  if (!GetValue(v)) {
-    AText.clear();
-    return;
-  }
-  AText = formatted(FormatFor(ADisplayText), v, [&] { return std::to_string(v); });
+  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
 }
 
 // ---- TLargeintField ----------------------------------------------------------------
@@ -203,15 +205,7 @@ std::string TLargeintField::AsString() {
   return GetValue(v) ? std::to_string(v) : std::string();
 }
 
-void TLargeintField::SetAsString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
-  std::int64_t v;
-  if (!TryStrToInt64(Value, v)) FieldError(DbMessage(SNotAninteger, {Value}));
-  SetAsLargeInt(v);
-}
+void TLargeintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
 
 Variant TLargeintField::AsVariant() {
   std::int64_t v;
@@ -224,11 +218,7 @@ void TLargeintField::SetVarValue(const Variant& Value) {
 
 void TLargeintField::GetText(std::string& AText, bool ADisplayText) {
   std::int64_t v;
-  if (!GetValue(v)) {
-    AText.clear();
-    return;
-  }
-  AText = formatted(FormatFor(ADisplayText), double(v), [&] { return std::to_string(v); });
+  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
 }
 
 // ---- TFloatField -------------------------------------------------------------------

@@ -20,6 +20,10 @@ class TNumericField : public TField {
  protected:
   // The format picture for display or editing ("" when none is set).
   const std::string& FormatFor(bool ADisplayText) const { return ADisplayText ? FDisplayFormat : FEditFormat; }
+  // What the integer kinds share: an integer text (empty clears) and the text of
+  // a value, through the format picture when one is set.
+  void SetIntegerString(const std::string& Value);
+  std::string IntegerText(std::int64_t Value, bool ADisplayText) const;
 
  private:
   std::string FDisplayFormat;

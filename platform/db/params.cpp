@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/variant_bytes.h"
 
 VELKO_CLASS_DEFINE(TParam, TCollectionItem, nullptr)
 VELKO_CLASS_DEFINE(TParams, TCollection, nullptr)
@@ -61,19 +62,9 @@ std::int32_t TParam::AsInteger() const { return IsNull() ? 0 : FValue.toInt32();
 std::int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : FValue.toInt64(); }
 std::string TParam::AsString() const { return VarToStr(FValue); }
 
-TBlobData TParam::AsBlob() const {
-  if (IsNull()) return {};
-  if (!FValue.isArray()) return FValue.toString();
-  TBlobData bytes;
-  for (int i = FValue.lowBound(); i <= FValue.highBound(); ++i) bytes += char(FValue.at(i).toInt32());
-  return bytes;
-}
+TBlobData TParam::AsBlob() const { return IsNull() ? TBlobData() : BytesFromVariant(FValue); }
 
-void TParam::SetAsBlob(const TBlobData& Value) {
-  Variant bytes = Variant::createArray(0, int(Value.size()) - 1, varByte);
-  for (std::size_t i = 0; i < Value.size(); ++i) bytes.put(int(i), Variant::ofInt(varByte, std::uint8_t(Value[i])));
-  setTyped(ftBlob, std::move(bytes));
-}
+void TParam::SetAsBlob(const TBlobData& Value) { setTyped(ftBlob, VarArrayFromBytes(Value)); }
 
 void TParam::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TParam*>(Source);

@@ -4,6 +4,7 @@
 
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
+#include "platform/db/db_error.h"
 #include "tests/db/db_test_support.h"
 
 namespace {
@@ -178,5 +179,48 @@ TEST_F(DataLinks, DataSourceEventsReportStateAndData) {
   EXPECT_EQ(watcher.log, (Lines{"state", "data -", "data NAME", "state", "data -"}));
   EXPECT_TRUE(D.IsLinkedTo(&Source));
   EXPECT_TRUE(Source.IsLinkedTo(&D));
+}
+TEST_F(DataLinks, AMasterLinkReportsMasterChangesToItsDetail) {
+  struct Detail : TObject {
+    Lines log;
+    void Change(TObject*) { log.push_back("change"); }
+    void Disable(TObject*) { log.push_back("disable"); }
+  } detail;
+  TInMemoryDataSet details;
+  FillPeople(details, {"x"});
+  TMasterDataLink master(&details);
+  master.OnMasterChange = TNotifyEvent::Of<&Detail::Change>(&detail);
+  master.OnMasterDisable = TNotifyEvent::Of<&Detail::Disable>(&detail);
+  master.SetFieldNames("ID");
+  master.SetDataSource(&Source);
+  ASSERT_EQ(master.Fields().size(), 1u);
+  EXPECT_EQ(master.Fields()[0], D.FieldByName("ID"));
+  EXPECT_EQ(master.DetailDataSet(), &details);
+  D.Next();
+  D.Edit();
+  D.FieldByName("NAME")->SetAsString("n");  // not a master field
+  D.FieldByName("ID")->SetAsInteger(77);
+  D.Cancel();
+  D.Close();
+  // Naming the fields of an inactive link already tells the detail it has no master.
+  EXPECT_EQ(detail.log, (Lines{"disable", "change", "change", "change", "change", "change", "disable"}));
+}
+
+TEST(DataSourceLinks, ACircularMasterChainIsRefused) {
+  struct Detail : TInMemoryDataSet {
+    TDataSource* Master = nullptr;
+    TDataSource* GetDataSource() override { return Master; }
+  } a, b;
+  TDataSource sa(nullptr), sb(nullptr);
+  sa.SetDataSet(&a);
+  b.Master = &sa;  // b follows a
+  a.Master = &sb;  // a follows sb, which must not show b
+  try {
+    sb.SetDataSet(&b);
+    FAIL();
+  } catch (EDatabaseError& e) {
+    EXPECT_EQ(e.Message, " : Circular datasource references are not allowed.");
+  }
+  EXPECT_EQ(sb.DataSet(), nullptr);
 }
 }  // namespace

@@ -2,10 +2,13 @@
 // ordinals scripts and stored forms rely on.
 #include <gtest/gtest.h>
 
+#include "platform/classes/class_registry.h"
 #include "platform/classes/list.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/custom_connection.h"
+#include "platform/db/data_source.h"
 #include "platform/db/db_error.h"
+#include "platform/db/field_blob.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/field_string.h"
 #include "platform/db/index_defs.h"
@@ -171,5 +174,21 @@ TEST(CustomConnection, OpenAndCloseRunTheConnectEvents) {
   EXPECT_FALSE(c.Connected());
   EXPECT_EQ(log.Lines, (std::vector<std::string>{"before", "after"}));
   EXPECT_EQ(c.DataSetCount(), 0);
+}
+TEST(PublishedProperties, FormsAndScriptsFindThePlatformsNames) {
+  TInMemoryDataSet d;
+  FillPeople(d, {"a"});
+  for (const char* name : {"Active", "Filter", "Filtered", "FilterOptions", "FieldDefs", "BeforePost",
+                           "OnFilterRecord", "OnCalcFields", "OnPostError"})
+    EXPECT_NE(GetPropInfo(&d, name), nullptr) << name;
+  EXPECT_TRUE(GetPropValue(&d, "Active").toBool());
+  SetPropValue(&d, "Filtered", Variant(true));
+  EXPECT_TRUE(d.Filtered());
+  TField* f = d.FieldByName("NAME");
+  for (const char* name : {"DisplayLabel", "FieldName", "Size", "Visible", "ReadOnly", "OnValidate", "LookupDataSet"})
+    EXPECT_NE(GetPropInfo(f, name), nullptr) << name;
+  EXPECT_EQ(GetPropValue(f, "Size").toInt32(), 20);
+  EXPECT_EQ(FindClass("TDataSource"), TDataSource::StaticClass());
+  EXPECT_EQ(FindClass("TMemoField"), TMemoField::StaticClass());
 }
 }  // namespace
