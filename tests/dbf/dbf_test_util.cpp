@@ -131,6 +131,10 @@ std::vector<std::string> DumpTable(TDbfFile& Table) {
 std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
                                          const std::string& Encoding, std::string& Error) {
   std::vector<std::string> lines;
+  if (::access("/usr/bin/python3", X_OK) != 0) {
+    Error = "reader missing: /usr/bin/python3";
+    return lines;
+  }
   std::string command = "/usr/bin/python3 '" VELKO_TEST_DATA "/independent_dump.py' '" + Reader + "' '" + FileName +
                         "' '" + Encoding + "' 2>&1";
   FILE* p = ::popen(command.c_str(), "r");
@@ -156,6 +160,8 @@ std::vector<std::string> IndependentDump(const std::string& Reader, const std::s
   }
   return lines;
 }
+
+bool ReaderMissing(const std::string& Error) { return Error.starts_with("reader missing"); }
 
 std::string FirstDifference(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs) {
   std::size_t n = std::max(Ours.size(), Theirs.size());

@@ -39,9 +39,12 @@ std::vector<std::string> DumpTable(TDbfFile& Table);
 
 // The same dump made by an independent reader (data/independent_dump.py):
 // Reader is "dbfread" or "pgdbf"; Encoding the Python codec name of the table's
-// text, or "" to keep its bytes. Empty when the reader is missing.
+// text, or "" to keep its bytes. On failure Error says why; ReaderMissing tells
+// a reader that is not installed.
 std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
                                          const std::string& Encoding, std::string& Error);
+
+bool ReaderMissing(const std::string& Error);
 
 // The first difference of two dumps, or "" when they are equal; a "SKIP" line
 // of the independent reader matches any value, and one starting "~" matches a

@@ -125,8 +125,7 @@ TEST(DbfFixtures, IndependentReadersReadTheSameValues) {
       if (e.nullMemo && std::string(reader) == "pgdbf") continue;  // pgdbf refuses a table without its memo file
       std::string error;
       std::vector<std::string> theirs = IndependentDump(reader, path, CodecOf(table->UseCodePage), error);
-      if (!error.empty() && error.find("No module named") != std::string::npos)
-        GTEST_SKIP() << "python3-dbfread is missing";
+      if (ReaderMissing(error)) GTEST_SKIP() << error;
       ASSERT_TRUE(error.empty()) << reader << ": " << error;
       EXPECT_EQ(FirstDifference(ours, theirs), "") << reader;
     }

@@ -280,7 +280,7 @@ TEST_P(RoundTrip, WrittenValuesReadBackEqual) {
   for (const char* reader : {"dbfread", "pgdbf"}) {
     std::string error;
     std::vector<std::string> theirs = IndependentDump(reader, name, Codec(m.codePage), error);
-    if (error.find("No module named") != std::string::npos) GTEST_SKIP() << "python3-dbfread is missing";
+    if (ReaderMissing(error)) GTEST_SKIP() << error;
     ASSERT_TRUE(error.empty()) << reader << ": " << error;
     EXPECT_EQ(FirstDifference(expected, theirs), "") << reader;
   }

@@ -13,7 +13,11 @@ import os
 import subprocess
 import sys
 
-import dbfread
+try:
+    import dbfread
+except ImportError:
+    sys.stdout.write('reader missing: python3-dbfread\n')
+    sys.exit(3)
 
 
 SKIP = object()
@@ -132,7 +136,11 @@ def pgdbf_dump(path, encoding, out):
             command += ['-m', base + ext]
             break
     command.append(path)
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+    try:
+        result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True)
+    except FileNotFoundError:
+        sys.stdout.write('reader missing: pgdbf\n')
+        sys.exit(3)
     copying = False
     for line in result.stdout.split(b'\n'):
         if line.startswith(b'\\COPY') or line.startswith(b'COPY'):
