@@ -146,7 +146,6 @@ TGetResult TInMemoryDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, b
       }
       break;
   }
-  ++ReadCount;
   struct Buffer& b = buf(Buffer);
   b.Rec = FRecords[std::size_t(FCursor)];
   b.Flag = bfCurrent;

@@ -17,8 +17,6 @@ class TInMemoryDataSet : public TDataSet {
 
   // Refuses every change (CanModify false) when set.
   bool ReadOnly = false;
-  // How many records GetRecord has read (to tell what navigation costs).
-  long ReadCount = 0;
 
   bool BookmarkValid(const TBookmark& ABookmark) override;
   TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
