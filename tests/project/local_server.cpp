@@ -29,6 +29,7 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(sys.argv[2], sys.argv[3], sys.argv[1], perm='elradfmw')
 authorizer.add_anonymous(sys.argv[1])
 FTPHandler.authorizer = authorizer
+FTPHandler.auth_failed_timeout = 0
 server = FTPServer(('127.0.0.1', 0), FTPHandler)
 print(server.address[1], flush=True)
 server.serve_forever()
@@ -51,7 +52,8 @@ TLocalServer::TLocalServer(const char* script, const std::string& folder, const 
     dup2(out[1], STDOUT_FILENO);
     close(out[0]);
     close(out[1]);
-    execlp("python3", "python3", "-c", script, folder.c_str(), user.c_str(), password.c_str(), nullptr);
+    // The system Python, where the Debian packages put their modules.
+    execl("/usr/bin/python3", "python3", "-c", script, folder.c_str(), user.c_str(), password.c_str(), nullptr);
     _exit(127);
   }
   close(out[1]);
