@@ -6,28 +6,7 @@
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
 
-Variant::Variant(const Variant& other) : type_(other.type_), u_(other.u_) {
-  if (ownsHeap(type_)) u_.h->refs.fetch_add(1, std::memory_order_relaxed);
-}
-
-Variant& Variant::operator=(const Variant& other) {
-  Variant copy(other);
-  swap(copy);
-  return *this;
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    clear();
-    swap(other);
-  }
-  return *this;
-}
-
-void Variant::swap(Variant& other) noexcept {
-  std::swap(type_, other.type_);
-  std::swap(u_, other.u_);
-}
+void Variant::retain() const noexcept { u_.h->refs.fetch_add(1, std::memory_order_relaxed); }
 
 void Variant::release() noexcept {
   if (u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.h;
@@ -41,6 +20,16 @@ Variant::Heap* Variant::unshared() {
     u_.h = own;
   }
   return u_.h;
+}
+
+void Variant::appendText(std::string_view s) {
+  if (type_ == varString) {
+    static_cast<Heap::Text*>(unshared())->text.append(s);
+    return;
+  }
+  std::string text = toString();
+  text.append(s);
+  *this = Variant(std::string_view(text));
 }
 
 Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using VarType = std::uint16_t;
@@ -64,10 +65,23 @@ struct VarArrayBound {
 class Variant {
  public:
   Variant() noexcept : type_(varEmpty) { u_.i = 0; }
-  Variant(const Variant& other);
+  // Copies and moves are inline: the interpreter copies values on every step.
+  Variant(const Variant& other) noexcept : type_(other.type_), u_(other.u_) { if (ownsHeap(type_)) retain(); }
   Variant(Variant&& other) noexcept : type_(other.type_), u_(other.u_) { other.type_ = varEmpty; other.u_.i = 0; }
-  Variant& operator=(const Variant& other);
-  Variant& operator=(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other) noexcept {
+    if (ownsHeap(other.type_)) other.retain();
+    if (ownsHeap(type_)) release();
+    type_ = other.type_;
+    u_ = other.u_;
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swap(other);
+    }
+    return *this;
+  }
   ~Variant() { if (ownsHeap(type_)) release(); }
 
   // Native values. Integers up to 32 bits become varInteger, wider ones varInt64;
@@ -149,7 +163,14 @@ class Variant {
   void redim(int newHigh);  // VarArrayRedim: the last dimension's high bound
 
   void clear() noexcept { if (ownsHeap(type_)) release(); type_ = varEmpty; u_.i = 0; }
-  void swap(Variant& other) noexcept;
+  void swap(Variant& other) noexcept {
+    std::swap(type_, other.type_);
+    std::swap(u_, other.u_);
+  }
+  // Appends text to a string value, in place when no other Variant shares the
+  // text (so a loop that keeps appending to one variable does not copy it each
+  // time); any other value becomes its own text with s appended.
+  void appendText(std::string_view s);
 
   // The ref-counted payload of strings, sets, records and arrays; only the
   // Variant units see its definition (variant_heap.h).
@@ -159,6 +180,7 @@ class Variant {
   static constexpr bool ownsHeap(VarType t) noexcept { return t == varOleStr || t >= varString; }
   Variant(VarType t, Heap* h) noexcept : type_(t) { u_.h = h; }
   static Variant retyped(Variant v, VarType t) noexcept { v.type_ = t; return v; }
+  void retain() const noexcept;
   void release() noexcept;
   Heap* unshared();  // the payload, copied first when another Variant shares it
   VarType type_;

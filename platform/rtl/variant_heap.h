@@ -1,6 +1,7 @@
 // The shared payloads behind string, set, record and array Variants. A payload is
 // shared between copies and counted atomically (server threads copy values too);
-// strings never change once made, the others are copied before a write while shared.
+// a string changes only by appending while unshared, the others are copied before a
+// write while shared.
 #pragma once
 
 #include <atomic>
