@@ -36,7 +36,6 @@ constexpr const char* fieldAttributeNames[] = {"faHiddenCol", "faReadonly", "faR
                                                "faLink",      "faUnNamed",  "faFixed"};
 constexpr const char* providerFlagNames[] = {"pfInUpdate", "pfInWhere",         "pfInKey",
                                              "pfHidden",   "pfRefreshOnInsert", "pfRefreshOnUpdate"};
-constexpr const char* alignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 
 // The element type of TResyncMode has no name of its own on the platform.
 constinit const TTypeInfo resyncModeItem = EnumTypeInfo("", resyncModeNames);
@@ -68,4 +67,3 @@ constinit const TTypeInfo TI_TFieldAttribute = EnumTypeInfo("TFieldAttribute", f
 constinit const TTypeInfo TI_TFieldAttributes = SetTypeInfo("TFieldAttributes", &TI_TFieldAttribute);
 constinit const TTypeInfo TI_TProviderFlag = EnumTypeInfo("TProviderFlag", providerFlagNames);
 constinit const TTypeInfo TI_TProviderFlags = SetTypeInfo("TProviderFlags", &TI_TProviderFlag);
-constinit const TTypeInfo TI_TAlignment = EnumTypeInfo("TAlignment", alignmentNames);

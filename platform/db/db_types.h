@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/classes/alignment.h"
 #include "platform/classes/set_of.h"
 #include "platform/classes/typinfo.h"
 
@@ -68,8 +69,6 @@ using TFieldAttributes = TSetOf<TFieldAttribute>;
 enum TProviderFlag { pfInUpdate, pfInWhere, pfInKey, pfHidden, pfRefreshOnInsert, pfRefreshOnUpdate };
 using TProviderFlags = TSetOf<TProviderFlag>;
 
-// Text alignment of a field's values in data controls.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 inline bool IsDateTimeType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 // The types whose values are text (compared as text by Locate and the grid).
@@ -96,4 +95,4 @@ extern const TTypeInfo TI_TFieldType, TI_TDataSetState, TI_TDataEvent, TI_TUpdat
     TI_TUpdateStatusSet, TI_TUpdateAction, TI_TUpdateMode, TI_TUpdateKind, TI_TIndexOption,
     TI_TIndexOptions, TI_TFieldKind, TI_TFieldKinds, TI_TBlobType, TI_TParamType, TI_TParamTypes,
     TI_TDataAction, TI_TBlobStreamMode, TI_TLocateOption, TI_TLocateOptions, TI_TFilterOption,
-    TI_TFilterOptions, TI_TResyncMode, TI_TFieldAttribute, TI_TFieldAttributes, TI_TProviderFlag, TI_TProviderFlags, TI_TAlignment;
+    TI_TFilterOptions, TI_TResyncMode, TI_TFieldAttribute, TI_TFieldAttributes, TI_TProviderFlag, TI_TProviderFlags;
