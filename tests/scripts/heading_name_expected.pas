@@ -1,0 +1,3 @@
+program 123;
+begin
+end.

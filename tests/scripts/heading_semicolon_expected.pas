@@ -1,0 +1,3 @@
+program Head
+begin
+end.

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "tools/script_cases/case_compare.h"
+#include "tools/script_cases/case_outcome.h"
+#include "tools/script_cases/child_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ChildRun, ReturnsTheWorkText) {
+  TChildResult r = RunInChild([] { return std::string("one\ntwo\n"); }, 10s);
+  EXPECT_EQ(r.End, TChildResult::ceExited);
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Output, "one\ntwo\n");
+  EXPECT_EQ(DescribeChildEnd(r, 10s), "");
+}
+
+TEST(ChildRun, KillsAHungChildAtTheLimit) {
+  auto start = std::chrono::steady_clock::now();
+  TChildResult r = RunInChild([]() -> std::string {
+    for (;;) pause();
+  }, 300ms);
+  EXPECT_EQ(r.End, TChildResult::ceTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(DescribeChildEnd(r, 2s), "timed out after 2 s");
+}
+
+TEST(ChildRun, ReportsACrashAndAnExitCode) {
+  TChildResult crashed = RunInChild([]() -> std::string { std::raise(SIGKILL); return ""; }, 10s);
+  EXPECT_EQ(crashed.End, TChildResult::ceSignalled);
+  EXPECT_EQ(DescribeChildEnd(crashed, 10s), "ended by signal 9");
+  TChildResult exited = RunInChild([]() -> std::string { std::_Exit(3); }, 10s);
+  EXPECT_EQ(DescribeChildEnd(exited, 10s), "exited with code 3");
+}
+
+TEST(ChildRun, CarriesMoreThanAPipeFull) {
+  std::string big(1 << 20, 'x');
+  EXPECT_EQ(RunInChild([&] { return big; }, 20s).Output.size(), big.size());
+}
+
+TEST(CaseOutcome, SurvivesTheTripThroughText) {
+  TCaseOutcome in{{"a", "", "Exception E: x"}, {"[Ошибка] P(1,2): y"}};
+  TCaseOutcome out = DecodeOutcome(EncodeOutcome(in));
+  EXPECT_EQ(out.Output, in.Output);
+  EXPECT_EQ(out.Messages, in.Messages);
+  // A child cut short leaves what it had sent.
+  EXPECT_EQ(DecodeOutcome("3\na\nb\n").Output, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(CaseCompare, NamesTheFirstDifferingLine) {
+  using L = std::vector<std::string>;
+  struct Row { L expected, actual; std::optional<std::string> difference; };
+  const Row rows[] = {
+      {{"a", "b"}, {"a", "b"}, std::nullopt},
+      {{"a", "b"}, {"a", "c"}, "line 2: expected 'b', got 'c'"},
+      {{"a"}, {"a", "b"}, "line 2: expected the end, got 'b'"},
+      {{"a", ""}, {"a"}, "line 2: expected '', got the end"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(FirstDifference(row.expected, row.actual), row.difference);
+}
+
+TEST(SplitLines, AFinalLineFeedEndsTheLastLine) {
+  EXPECT_EQ(SplitLines("a\n\nb\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(SplitLines("a"), (std::vector<std::string>{"a"}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "tools/script_cases/case_host.h"
+
+#include <exception>
+
+#include "core/vpcompil.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/variant.h"
+#include "runhost/host_setup.h"
+
+namespace {
+
+class TCaseHost {
+ public:
+  TCaseHost(const std::string& Source, TZoLanguage Dialect) : source_(Source) {
+    compiler_.ZoLanguage = Dialect;
+    SetUpScriptHost(compiler_, {{"procedure Print(V: Variant)", [this](TObject*, Variant& Params) {
+                                   writeLine(VarToStr(Params.at(0)));
+                                   return Variant();
+                                 }}});
+    compiler_.OnGetUnitSource = [this](const std::string& UnitName) {
+      return UnitName == "!" ? source_ : std::string();
+    };
+    // Hints reach OnError too; the output keeps the errors, the message file
+    // every kind.
+    compiler_.OnError = [this](TVpCompilerMessage* AMessage) {
+      if (AMessage->Kind == mkError) writeLine(AMessage->GetText());
+    };
+    // Dialogs the script opens are answered by the GUI library's responder,
+    // which prints "Dialog: TEXT" here and gives the default answer; it is
+    // installed once the runner links the GUI library.
+  }
+
+  TCaseOutcome Run() {
+    try {
+      if (compiler_.Compile()) {
+        Variant result;
+        compiler_.Run(result);
+      }
+    } catch (const Exception& e) {
+      writeLine("Exception " + e.ClassName() + ": " + e.Message);
+    } catch (const std::exception& e) {
+      writeLine(std::string("Exception std::exception: ") + e.what());
+    }
+    TCaseOutcome outcome;
+    outcome.Output = SplitLines(output_);
+    for (int i = 0; i < compiler_.Messages.Count(); ++i)
+      outcome.Messages.push_back(static_cast<TVpCompilerMessage*>(compiler_.Messages.GetItem(i))->GetText());
+    return outcome;
+  }
+
+ private:
+  // Every printed text ends with a line feed; the whole output is split into
+  // lines once, so a text holding line feeds prints several lines.
+  void writeLine(const std::string& Text) {
+    output_ += Text;
+    output_ += '\n';
+  }
+
+  std::string source_;
+  std::string output_;
+  TVpCompiler compiler_{nullptr};
+};
+
+}  // namespace
+
+TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) {
+  return TCaseHost(Source, Dialect).Run();
+}

@@ -1,0 +1,98 @@
+#include "tools/script_cases/child_run.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+namespace {
+
+void writeAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+[[noreturn]] void runChild(int fd, const std::function<std::string()>& Work) {
+  writeAll(fd, Work());
+  close(fd);
+  // A normal exit, so the sanitizers' leak check runs in the child too.
+  std::exit(0);
+}
+
+// Reads until the child closes its end or the deadline passes; false on timeout.
+bool readUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& out) {
+  char buffer[65536];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;  // a failed poll ends the child like a timeout
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  // Buffered output would otherwise be written twice, once by each process.
+  std::cout.flush();
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    runChild(fds[1], Work);
+  }
+  close(fds[1]);
+  TChildResult result;
+  bool finished = readUntil(fds[0], std::chrono::steady_clock::now() + Limit, result.Output);
+  close(fds[0]);
+  if (!finished) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!finished) {
+    result.End = TChildResult::ceTimedOut;
+  } else if (WIFSIGNALED(status)) {
+    result.End = TChildResult::ceSignalled;
+    result.Code = WTERMSIG(status);
+  } else {
+    result.Code = WEXITSTATUS(status);
+  }
+  return result;
+}
+
+std::string DescribeChildEnd(const TChildResult& Result, std::chrono::milliseconds Limit) {
+  switch (Result.End) {
+    case TChildResult::ceTimedOut:
+      return "timed out after " + std::to_string(Limit.count() / 1000) + " s";
+    case TChildResult::ceSignalled:
+      return "ended by signal " + std::to_string(Result.Code);
+    case TChildResult::ceExited:
+      break;
+  }
+  return Result.Code == 0 ? std::string() : "exited with code " + std::to_string(Result.Code);
+}

@@ -1,0 +1,22 @@
+// Running a piece of work in a child process with a time limit, so that a
+// script that hangs or crashes costs one case, not the whole run.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+struct TChildResult {
+  enum TEnd { ceExited, ceSignalled, ceTimedOut };
+  TEnd End = ceExited;
+  int Code = 0;        // the exit code, or the signal that ended the child
+  std::string Output;  // what the work returned (partial when it did not finish)
+};
+
+// Forks; the child runs Work, sends its text back and exits. A child still
+// running after Limit is killed.
+TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit);
+
+// "timed out after 30 s", "ended by signal 11", "exited with code 1"; empty
+// for a clean exit.
+std::string DescribeChildEnd(const TChildResult& Result, std::chrono::milliseconds Limit);

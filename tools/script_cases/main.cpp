@@ -1,0 +1,44 @@
+// script_cases PATH...: runs every script case in the folders (or the case
+// files) named and tells which fail and where; exits non-zero when one fails.
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+
+#include "tools/script_cases/case_check.h"
+
+namespace {
+
+// Generous for the sanitizer build; a case only needs it when it hangs.
+constexpr std::chrono::seconds kCaseLimit{30};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: script_cases FOLDER_OR_CASE...\n";
+    return 2;
+  }
+  // Scripts that show forms run without a display.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int passed = 0;
+  int failed = 0;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      for (const TScriptCase& c : FindScriptCases(argv[i])) {
+        TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
+        if (verdict.Passed) {
+          ++passed;
+          continue;
+        }
+        ++failed;
+        std::cout << "FAIL " << c.Source.string() << "\n";
+        for (const std::string& problem : verdict.Problems) std::cout << "  " << problem << "\n";
+      }
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "script_cases: " << e.what() << "\n";
+    return 2;
+  }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  return failed == 0 ? 0 : 1;
+}
