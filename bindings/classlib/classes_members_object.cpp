@@ -1,0 +1,173 @@
+// Members of TObject, Exception, TPersistent, components, collections, the
+// clipboard and threads.
+#include "bindings/classlib/classes_members.h"
+#include "bindings/classlib/member_table.h"
+#include "bindings/classlib/vpi_classes.h"
+#include "bindings/classlib/wrapper_args.h"
+#include "core/vpcompil.h"
+#include "platform/classes/clipboard.h"
+#include "platform/classes/collection.h"
+#include "platform/classes/component.h"
+#include "platform/classes/data_module.h"
+#include "platform/classes/thread.h"
+
+namespace {
+
+Variant none(TObject*, Variant&) { return Variant(); }
+
+// The constructor of a class whose items belong to a collection.
+Variant collectionItemCreate(TObject*, Variant& Params) {
+  TCollection* collection = ObjectArg<TCollection>(Params.at(0));
+  TVpType* type = ConstructedType(Params.at(1));
+  TClass cls = type->NativeClass;
+  if (!cls || !cls->published || !cls->published->CreateItem)
+    throw EInvalidCast("Invalid type cast: " + type->Name + " is not a collection item class");
+  return ObjectResult(cls->published->CreateItem(collection));
+}
+
+}  // namespace
+
+void ImportObjectMembers(TVpType* AType) {
+  AddMethods(AType, {"constructor Create", "конструктор Создать"}, TObject_Create);
+  AddMethods(AType, {"procedure Free", "процедура Освободить"}, TObject_Free(AType->Compiler));
+  // Scripts release objects with Free; Destroy leaves the object alone.
+  AddMethods(AType, {"destructor Destroy", "деструктор Разрушить"}, none);
+  AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"},
+             [](TObject* i, Variant&) { return Variant(As<TObject>(i)->ClassName()); });
+  AddMethods(AType, {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
+             [](TObject* i, Variant& p) { return Variant(As<TObject>(i)->ClassNameIs(p.at(0).toString())); });
+}
+
+void ImportExceptionMembers(TVpType* AType) {
+  // Always an Exception itself, whatever class the script names.
+  AType->AddTypeMethod("constructor Create(const msg : string)",
+                       [](TObject*, Variant& p) { return ObjectResult(new Exception(p.at(0).toString())); });
+  AddProperties(
+      AType, {{"Message", "string"}, {"Сообщение", "строка"}},
+      [](TObject* i) { return Variant(As<Exception>(i)->Message); },
+      [](TObject* i, const Variant& v) { As<Exception>(i)->Message = v.toString(); });
+}
+
+void ImportPersistentMembers(TVpType* AType) {
+  AddMethods(AType, {"procedure Assign(Source: TPersistent)", "процедура Присвоить(Источник: ТПостоянный)"},
+             [](TObject* i, Variant& p) {
+               As<TPersistent>(i)->Assign(ObjectArg<TPersistent>(p.at(0)));
+               return Variant();
+             });
+  AType->AddTypeMethod("function GetNamePath: string",
+                       [](TObject* i, Variant&) { return Variant(As<TPersistent>(i)->GetNamePath()); });
+}
+
+void ImportComponentMembers(TVpType* AType) {
+  AddMethods(AType,
+             {"function FindComponent(ComponentName: string): TComponent",
+              "функция НайтиКомпонент(ИмяКомпонента: строка): ТКомпонент"},
+             [](TObject* i, Variant& p) {
+               return ObjectResult(TVpCompiler::FindOwnedComponent(As<TComponent>(i), p.at(0).toString()));
+             });
+  AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(АВладелец: ТКомпонент)"},
+             Component_Create);
+  AddProperties(AType, {{"Owner", "TComponent"}, {"Владелец", "ТКомпонент"}},
+                [](TObject* i) { return ObjectResult(As<TComponent>(i)->Owner()); });
+  AddProperties(AType, {{"ComponentCount", "Integer"}, {"КоличествоКомпонент", "Целое"}},
+                [](TObject* i) { return Variant(As<TComponent>(i)->ComponentCount()); });
+  AddProperties(
+      AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
+      [](TObject* i) { return Variant(As<TComponent>(i)->ComponentIndex()); },
+      [](TObject* i, const Variant& v) { As<TComponent>(i)->SetComponentIndex(v.toInt32()); });
+  const TIndexedPropAccessor components = [](TObject* i, const Variant& a) {
+    return ObjectResult(As<TComponent>(i)->Components(a.at(0).toInt32()));
+  };
+  AType->AddIndexedProperty("Components", "TComponent", "Integer", components, nullptr);
+  AType->AddIndexedProperty("Компоненты", "ТКомпонент", "Целое", components, nullptr);
+}
+
+void ImportDataModuleMembers(TVpType* AType) {
+  TVpCompiler* compiler = AType->Compiler;
+  // The host builds the module; without a host handler nothing is made.
+  AddMethods(AType, {"constructor Create(AOwner: TComponent)", "Конструктор Создать(АВладелец: ТКомпонент)"},
+             [compiler](TObject*, Variant& p) {
+               if (!compiler->OnCreateDataModule) return Variant();
+               TComponent* module =
+                   compiler->OnCreateDataModule(ObjectArg<TComponent>(p.at(0)), ConstructedType(p.at(1)));
+               if (module) module->FreeNotification(compiler);
+               return ObjectResult(module);
+             });
+}
+
+void ImportCollectionMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure Clear", [](TObject* i, Variant&) {
+    As<TCollection>(i)->Clear();
+    return Variant();
+  });
+  AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TCollection>(i)->Count()); }, nullptr);
+  AType->AddTypeMethod("function Owner: TPersistent",
+                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Owner()); });
+  AType->AddTypeMethod("function Add: TCollectionItem",
+                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Add()); });
+  AType->AddIndexedProperty(
+      "Items", "TCollectionItem", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TCollection>(i)->Items(a.at(0).toInt32())); },
+      [](TObject* i, const Variant& a) {
+        As<TCollection>(i)->SetItems(a.at(0).toInt32(), ObjectArg<TCollectionItem>(a.at(1)));
+        return Variant();
+      });
+}
+
+void ImportCollectionItemMembers(TVpType* AType) {
+  AType->AddTypeMethod("constructor Create(Collection: TCollection)", collectionItemCreate);
+  AType->AddProperty(
+      "Collection", "TCollection", [](TObject* i) { return ObjectResult(As<TCollectionItem>(i)->Collection()); },
+      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetCollection(ObjectArg<TCollection>(v)); });
+  AType->AddProperty("ID", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->ID()); }, nullptr);
+  AType->AddProperty("Index", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->Index()); },
+                     nullptr);
+  AType->AddProperty(
+      "DisplayName", "string", [](TObject* i) { return Variant(As<TCollectionItem>(i)->DisplayName()); },
+      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetDisplayName(v.toString()); });
+}
+
+void ImportClipboardMembers(TVpType* AType) {
+  AddProperties(
+      AType, {{"AsText", "String"}, {"КакТекст", "строка"}},
+      [](TObject* i) { return Variant(As<TClipboard>(i)->AsText()); },
+      [](TObject* i, const Variant& v) { As<TClipboard>(i)->SetAsText(v.toString()); });
+}
+
+void ImportThreadMembers(TVpType* AType) {
+  auto action = [AType](const char* decl, void (TThread::*fn)()) {
+    AType->AddTypeMethod(decl, [fn](TObject* i, Variant&) {
+      (As<TThread>(i)->*fn)();
+      return Variant();
+    });
+  };
+  action("procedure Start", &TThread::Start);
+  action("procedure Resume", &TThread::Resume);
+  action("procedure Suspend", &TThread::Suspend);
+  action("procedure Terminate", &TThread::Terminate);
+  AType->AddTypeMethod("function WaitFor: Integer",
+                       [](TObject* i, Variant&) { return Variant(As<TThread>(i)->WaitFor()); });
+  AType->AddProperty("CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); },
+                     nullptr);
+  AType->AddProperty("ProcessorCount", "LongWord", [](TObject*) { return Variant(TThread::ProcessorCount()); },
+                     nullptr);
+  AType->AddProperty("IsSingleProcessor", "Boolean",
+                     [](TObject*) { return Variant(TThread::IsSingleProcessor()); }, nullptr);
+  AType->AddProperty(
+      "FreeOnTerminate", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->FreeOnTerminate); },
+      [](TObject* i, const Variant& v) { As<TThread>(i)->FreeOnTerminate = v.toBool(); });
+  const TPropGetter id = [](TObject* i) {
+    return Variant(static_cast<long long>(As<TThread>(i)->ThreadID()));
+  };
+  AType->AddProperty("Handle", "TThreadID", id, nullptr);
+  AType->AddProperty("ExternalThread", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->ExternalThread()); },
+                     nullptr);
+  AType->AddProperty(
+      "Priority", "TThreadPriority", [](TObject* i) { return Variant(static_cast<int>(As<TThread>(i)->Priority())); },
+      [](TObject* i, const Variant& v) { As<TThread>(i)->SetPriority(static_cast<TThreadPriority>(v.toInt32())); });
+  AType->AddProperty(
+      "Suspended", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Suspended()); },
+      [](TObject* i, const Variant& v) { As<TThread>(i)->SetSuspended(v.toBool()); });
+  AType->AddProperty("Finished", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Finished()); }, nullptr);
+  AType->AddProperty("ThreadID", "TThreadID", id, nullptr);
+}

@@ -1,0 +1,219 @@
+// Members of TList, TEncoding, TStrings and TStringList.
+#include "bindings/classlib/classes_members.h"
+#include "bindings/classlib/member_table.h"
+#include "bindings/classlib/wrapper_args.h"
+#include "platform/classes/encoding.h"
+#include "platform/classes/list.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/string_list.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+void* pointerArg(const Variant& Value) {
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(PointerArg(Value)));
+}
+
+Variant pointerResult(void* Item) {
+  return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(Item)));
+}
+
+// A procedure of TStrings that takes one text.
+TCallNativeMethod stringsText(void (*Fn)(TStrings*, const std::string&)) {
+  return [Fn](TObject* i, Variant& p) {
+    Fn(As<TStrings>(i), p.at(0).toString());
+    return Variant();
+  };
+}
+
+// A procedure of TStrings that takes one object of class T.
+template <class T>
+TCallNativeMethod stringsObject(void (*Fn)(TStrings*, T*)) {
+  return [Fn](TObject* i, Variant& p) {
+    Fn(As<TStrings>(i), ObjectArg<T>(p.at(0)));
+    return Variant();
+  };
+}
+
+TCallNativeMethod stringsAction(void (*Fn)(TStrings*)) {
+  return [Fn](TObject* i, Variant&) {
+    Fn(As<TStrings>(i));
+    return Variant();
+  };
+}
+
+TEncoding* (*const kSharedEncodings[])() = {&TEncoding::ANSI,   &TEncoding::ASCII,          &TEncoding::BigEndianUnicode,
+                                             &TEncoding::Default, &TEncoding::SystemEncoding, &TEncoding::Unicode,
+                                             &TEncoding::UTF7,    &TEncoding::UTF8};
+const char* const kSharedEncodingNames[] = {"ANSI",    "ASCII",          "BigEndianUnicode", "Default",
+                                            "SystemEncoding", "Unicode", "UTF7",             "UTF8"};
+
+}  // namespace
+
+void ImportListMembers(TVpType* AType) {
+  AType->AddTypeMethod("function Count: Integer", [](TObject* i, Variant&) { return Variant(As<TList>(i)->Count()); });
+  AType->AddTypeMethod("function Add(P: Pointer): Integer",
+                       [](TObject* i, Variant& p) { return Variant(As<TList>(i)->Add(pointerArg(p.at(0)))); });
+  AType->AddTypeMethod("procedure Insert(Index: Integer; Item: Pointer)", [](TObject* i, Variant& p) {
+    As<TList>(i)->Insert(p.at(0).toInt32(), pointerArg(p.at(1)));
+    return Variant();
+  });
+  AType->AddTypeMethod("procedure Delete(Index: Integer)", [](TObject* i, Variant& p) {
+    As<TList>(i)->Delete(p.at(0).toInt32());
+    return Variant();
+  });
+  AType->AddTypeMethod("function Remove(Item: Pointer): Integer",
+                       [](TObject* i, Variant& p) { return Variant(As<TList>(i)->Remove(pointerArg(p.at(0)))); });
+  AType->AddTypeMethod("function IndexOf(Item: Pointer): Integer",
+                       [](TObject* i, Variant& p) { return Variant(As<TList>(i)->IndexOf(pointerArg(p.at(0)))); });
+  AType->AddTypeMethod("procedure Clear", [](TObject* i, Variant&) {
+    As<TList>(i)->Clear();
+    return Variant();
+  });
+  AType->AddIndexedProperty(
+      "Items", "Pointer", "Integer",
+      [](TObject* i, const Variant& a) { return pointerResult(As<TList>(i)->Get(a.at(0).toInt32())); },
+      [](TObject* i, const Variant& a) {
+        As<TList>(i)->Put(a.at(0).toInt32(), pointerArg(a.at(1)));
+        return Variant();
+      });
+}
+
+void ImportEncodingMembers(TVpType* AType) {
+  AType->AddProperty("CodePage", "Cardinal", [](TObject* i) { return Variant(As<TEncoding>(i)->CodePage()); },
+                     nullptr);
+  AType->AddProperty("EncodingName", "string", [](TObject* i) { return Variant(As<TEncoding>(i)->EncodingName()); },
+                     nullptr);
+  AType->AddProperty("IsSingleByte", "Boolean", [](TObject* i) { return Variant(As<TEncoding>(i)->IsSingleByte()); },
+                     nullptr);
+  // The platform's shared encodings, whatever the instance.
+  for (std::size_t k = 0; k < std::size(kSharedEncodings); ++k) {
+    TEncoding* (*shared)() = kSharedEncodings[k];
+    AType->AddProperty(kSharedEncodingNames[k], "TEncoding", [shared](TObject*) { return ObjectResult(shared()); },
+                       nullptr);
+  }
+  AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", [](TObject*, Variant& p) {
+    return ObjectResult(TEncoding::GetEncoding(p.at(0).toInt32()));
+  });
+  AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding", [](TObject*, Variant& p) {
+    return ObjectResult(TEncoding::GetEncodingOfName(p.at(0).toString()));
+  });
+}
+
+void ImportStringsMembers(TVpType* AType) {
+  AddProperties(
+      AType, {{"Text", "string"}, {"Текст", "строка"}}, [](TObject* i) { return Variant(As<TStrings>(i)->Text()); },
+      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetText(v.toString()); });
+  AddMethods(AType, {"function Count: Integer", "функция Количество: Целое"},
+             [](TObject* i, Variant&) { return Variant(As<TStrings>(i)->Count()); });
+  AddMethods(AType, {"function Add(S: string): Integer", "функция Добавить(Стр: строка): Целое"},
+             [](TObject* i, Variant& p) { return Variant(As<TStrings>(i)->Add(p.at(0).toString())); });
+  AddMethods(AType, {"procedure Append(S: string)", "процедура Прибавить(Стр: строка)"},
+             stringsText([](TStrings* s, const std::string& t) { s->Append(t); }));
+  AType->AddTypeMethod("procedure Insert(Index: Integer; S: string)", [](TObject* i, Variant& p) {
+    As<TStrings>(i)->Insert(p.at(0).toInt32(), p.at(1).toString());
+    return Variant();
+  });
+  AType->AddTypeMethod("procedure Delete(Index: Integer)", [](TObject* i, Variant& p) {
+    As<TStrings>(i)->Delete(p.at(0).toInt32());
+    return Variant();
+  });
+  AddMethods(AType, {"procedure Clear", "procedure Очистить"}, stringsAction([](TStrings* s) { s->Clear(); }));
+  const TIndexedPropAccessor getString = [](TObject* i, const Variant& a) {
+    return Variant(As<TStrings>(i)->Get(a.at(0).toInt32()));
+  };
+  const TIndexedPropAccessor putString = [](TObject* i, const Variant& a) {
+    As<TStrings>(i)->Put(a.at(0).toInt32(), a.at(1).toString());
+    return Variant();
+  };
+  AType->AddIndexedProperty("Strings", "string", "Integer", getString, putString);
+  AType->AddIndexedProperty("Строки", "строка", "целое", getString, putString);
+  const TIndexedPropAccessor getValue = [](TObject* i, const Variant& a) {
+    return Variant(As<TStrings>(i)->Values(a.at(0).toString()));
+  };
+  const TIndexedPropAccessor putValue = [](TObject* i, const Variant& a) {
+    As<TStrings>(i)->SetValues(a.at(0).toString(), a.at(1).toString());
+    return Variant();
+  };
+  AType->AddIndexedProperty("Values", "string", "string", getValue, putValue);
+  AType->AddIndexedProperty("Значения", "строка", "строка", getValue, putValue);
+  AType->AddTypeMethod("function IndexOf(S: string): Integer",
+                       [](TObject* i, Variant& p) { return Variant(As<TStrings>(i)->IndexOf(p.at(0).toString())); });
+  AType->AddTypeMethod("function AddObject(S: string; AObject: TObject): Integer", [](TObject* i, Variant& p) {
+    return Variant(As<TStrings>(i)->AddObject(p.at(0).toString(), ObjectArg<TObject>(p.at(1))));
+  });
+  AType->AddIndexedProperty(
+      "Objects", "TObject", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TStrings>(i)->GetObject(a.at(0).toInt32())); },
+      [](TObject* i, const Variant& a) {
+        As<TStrings>(i)->PutObject(a.at(0).toInt32(), ObjectArg<TObject>(a.at(1)));
+        return Variant();
+      });
+  // An empty text sets character 0.
+  AType->AddProperty(
+      "Delimeter", "Char", [](TObject* i) { return Variant(std::string(1, As<TStrings>(i)->Delimiter)); },
+      [](TObject* i, const Variant& v) {
+        const std::string s = v.toString();
+        As<TStrings>(i)->Delimiter = s.empty() ? '\0' : s[0];
+      });
+  AType->AddProperty(
+      "DelimetedText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->DelimitedText()); },
+      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDelimitedText(v.toString()); });
+  AType->AddTypeMethod("procedure SaveToFile(FileName: string)",
+                       stringsText([](TStrings* s, const std::string& t) { s->SaveToFile(t); }));
+  AType->AddTypeMethod("procedure LoadFromFile(FileName: string)",
+                       stringsText([](TStrings* s, const std::string& t) { s->LoadFromFile(t); }));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)",
+                       stringsObject<TStream>([](TStrings* s, TStream* st) { s->SaveToStream(st); }));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
+                       stringsObject<TStream>([](TStrings* s, TStream* st) { s->LoadFromStream(st); }));
+  AType->AddTypeMethod("function IndexOfName(const Name: string): Integer", [](TObject* i, Variant& p) {
+    return Variant(As<TStrings>(i)->IndexOfName(p.at(0).toString()));
+  });
+  AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer", [](TObject* i, Variant& p) {
+    return Variant(As<TStrings>(i)->IndexOfObject(ObjectArg<TObject>(p.at(0))));
+  });
+  AType->AddTypeMethod("procedure InsertObject(Index: Integer; const S: string; AObject: TObject)",
+                       [](TObject* i, Variant& p) {
+                         As<TStrings>(i)->InsertObject(p.at(0).toInt32(), p.at(1).toString(),
+                                                       ObjectArg<TObject>(p.at(2)));
+                         return Variant();
+                       });
+  AType->AddTypeMethod("procedure Move(CurIndex, NewIndex: Integer)", [](TObject* i, Variant& p) {
+    As<TStrings>(i)->Move(p.at(0).toInt32(), p.at(1).toInt32());
+    return Variant();
+  });
+  AType->AddTypeMethod("procedure ConvertAnsiToUTF8",
+                       stringsAction([](TStrings* s) { s->SetText(AnsiCPToUTF8(s->Text())); }));
+  AType->AddTypeMethod("procedure ConvertUTF8ToAnsi",
+                       stringsAction([](TStrings* s) { s->SetText(UTF8ToAnsiCP(s->Text())); }));
+  AType->AddTypeMethod("procedure BeginUpdate", stringsAction([](TStrings* s) { s->BeginUpdate(); }));
+  AType->AddTypeMethod("procedure EndUpdate", stringsAction([](TStrings* s) { s->EndUpdate(); }));
+  AType->AddProperty(
+      "CommaText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->CommaText()); },
+      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetCommaText(v.toString()); });
+  AType->AddProperty("Encoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->Encoding()); },
+                     nullptr);
+  AType->AddProperty(
+      "DefaultEncoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->DefaultEncoding()); },
+      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDefaultEncoding(ObjectArg<TEncoding>(v)); });
+  AType->AddIndexedProperty(
+      "Names", "string", "Integer",
+      [](TObject* i, const Variant& a) { return Variant(As<TStrings>(i)->Names(a.at(0).toInt32())); }, nullptr);
+}
+
+void ImportStringListMembers(TVpType* AType) {
+  AType->AddTypeMethod("function Find(const S: string; var Index: Integer): Boolean", [](TObject* i, Variant& p) {
+    int index = 0;
+    const bool found = As<TStringList>(i)->Find(p.at(0).toString(), index);
+    p.put(1, Variant(index));
+    return Variant(found);
+  });
+  AType->AddTypeMethod("procedure Sort", [](TObject* i, Variant&) {
+    As<TStringList>(i)->Sort();
+    return Variant();
+  });
+  AType->AddProperty(
+      "Sorted", "Boolean", [](TObject* i) { return Variant(As<TStringList>(i)->Sorted()); },
+      [](TObject* i, const Variant& v) { As<TStringList>(i)->SetSorted(v.toBool()); });
+}

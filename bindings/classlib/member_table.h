@@ -1,0 +1,17 @@
+// Registration of one member under its English and Russian names: every text
+// or name given is bound to the same wrapper.
+#pragma once
+
+#include <initializer_list>
+#include <utility>
+
+#include "core/vp_type.h"
+
+// A property name and its type name.
+using TPropName = std::pair<const char*, const char*>;
+
+void AddMethods(TVpType* AType, std::initializer_list<const char*> Decls, const TCallNativeMethod& CallProc);
+void AddProperties(TVpType* AType, std::initializer_list<TPropName> Names, const TPropGetter& Getter,
+                   const TPropSetter& Setter = nullptr);
+void AddIndexedProperties(TVpType* AType, std::initializer_list<TPropName> Names, const char* IndexTypes,
+                          const TIndexedPropAccessor& Getter, const TIndexedPropAccessor& Setter = nullptr);

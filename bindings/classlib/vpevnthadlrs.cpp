@@ -1,0 +1,3 @@
+#include "bindings/classlib/vpevnthadlrs.h"
+
+VELKO_BRIDGE_DEFINE(TZoNotifyHandler)

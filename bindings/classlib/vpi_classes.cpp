@@ -1,0 +1,169 @@
+#include "bindings/classlib/vpi_classes.h"
+
+#include <string>
+#include <utility>
+
+#include "bindings/classlib/classes_members.h"
+#include "bindings/classlib/classes_consts.h"
+#include "bindings/classlib/vpevnthadlrs.h"
+#include "core/vpcompil.h"
+#include "platform/classes/clipboard.h"
+#include "platform/classes/collection.h"
+#include "platform/classes/component.h"
+#include "platform/classes/data_module.h"
+#include "platform/classes/encoding.h"
+#include "platform/classes/format_set.h"
+#include "platform/classes/list.h"
+#include "platform/classes/publish.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/string_list.h"
+#include "platform/classes/string_stream.h"
+#include "platform/classes/thread.h"
+#include "platform/classes/zipper.h"
+
+VELKO_CLASS_DEFINE(TClassesImporter, TClassImporter, [] { return static_cast<TObject*>(new TClassesImporter); })
+VELKO_BRIDGE_DEFINE(TProgressEventHandler)
+VELKO_BRIDGE_DEFINE(TOnEndOfFileEventHandler)
+VELKO_BRIDGE_DEFINE(TOnStartFileEventHandler)
+VELKO_BRIDGE_DEFINE(TCustomInputStreamEventHandler)
+
+namespace {
+
+const char* const kSeekOriginNames[] = {"soBeginning", "soCurrent", "soEnd"};
+constinit const TTypeInfo TI_TSeekOrigin = EnumTypeInfo("TSeekOrigin", kSeekOriginNames);
+
+// The classes in registration order with their Russian names and member tables
+// (nullptr: the class has no members of its own).
+struct TClassEntry {
+  TClass (*Class)();
+  const char* RussianName;
+  void (*Import)(TVpType*);
+};
+
+template <class C>
+TClass classOf() {
+  return C::StaticClass();
+}
+
+const TClassEntry kClasses[] = {
+    {classOf<TObject>, "ТОбъект", ImportObjectMembers},
+    {classOf<Exception>, "Исключение", ImportExceptionMembers},
+    {classOf<TPersistent>, "ТПостоянный", ImportPersistentMembers},
+    {classOf<TStream>, "ТПоток", ImportStreamMembers},
+    {classOf<THandleStream>, "", ImportHandleStreamMembers},
+    {classOf<TCustomMemoryStream>, "", ImportCustomMemoryStreamMembers},
+    {classOf<TMemoryStream>, "ТПотокПамяти", ImportMemoryStreamMembers},
+    {classOf<TFileStream>, "ТПотокФайла", ImportFileStreamMembers},
+    {classOf<TStringStream>, "ТПотокСтроки", ImportStringStreamMembers},
+    {classOf<TList>, "ТСписок", ImportListMembers},
+    {classOf<TEncoding>, "", ImportEncodingMembers},
+    {classOf<TStrings>, "ТСтроки", ImportStringsMembers},
+    {classOf<TStringList>, "ТСписокСтрок", ImportStringListMembers},
+    {classOf<TCollection>, "ТКоллекция", ImportCollectionMembers},
+    {classOf<TCollectionItem>, "ТЭлементКоллекции", ImportCollectionItemMembers},
+    {classOf<TComponent>, "ТКомпонент", ImportComponentMembers},
+    {classOf<TDataModule>, "ТМодульДанных", ImportDataModuleMembers},
+    {classOf<TClipboard>, "", ImportClipboardMembers},
+    {classOf<TZipFileEntries>, "", ImportZipFileEntriesMembers},
+    {classOf<TZipFileEntry>, "", ImportZipFileEntryMembers},
+    {classOf<TZipper>, "", ImportZipperMembers},
+    {classOf<TFullZipFileEntries>, "", nullptr},
+    {classOf<TUnZipper>, "", ImportUnZipperMembers},
+    {classOf<TxZipper>, "", nullptr},
+    {classOf<TxUnZipper>, "", nullptr},
+    {classOf<TThread>, "ТНить", ImportThreadMembers},
+    {classOf<TFormatSet>, "ТНастройкиФормата", nullptr},
+};
+
+Variant getClipboard(TObject*, Variant&) { return ObjectResult(Clipboard()); }
+
+}  // namespace
+
+TObject* TClassesImporter::CreateObject(TClass AClass) {
+  // These classes are built by their own constructors.
+  for (TClass c : {TStream::StaticClass(), TMemoryStream::StaticClass(), TList::StaticClass(),
+                   TStringList::StaticClass(), TxZipper::StaticClass(), TxUnZipper::StaticClass(),
+                   TFormatSet::StaticClass()})
+    if (AClass == c) return c->createPlain();
+  return nullptr;
+}
+
+void TClassesImporter::ImportTypeProps(TVpType* AType) {
+  for (const TClassEntry& e : kClasses)
+    if (AType->NativeClass == e.Class()) {
+      if (e.Import) e.Import(AType);
+      return;
+    }
+}
+
+void TClassesImporter::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TThreadID", btInt); }
+
+void TClassesImporter::AddTypeInfos(const TAddTypeProc& AddType) {
+  AddType(&TI_TSeekOrigin, "");
+  AddType(&TI_TThreadPriority, "");
+}
+
+void TClassesImporter::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
+  for (const TClassEntry& e : kClasses) AddClass(e.Class(), e.RussianName)->Importer = this;
+}
+
+void TClassesImporter::AddConsts(const TAddConstProc& AddConst) {
+  for (const TIntegerConst& c : ClassesConsts()) AddConst(c.Name, "Integer", Variant(c.Value));
+}
+
+void TClassesImporter::AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) {
+  AddEventHandler(&TI_TNotifyEvent, TZoNotifyHandler::StaticClass());
+  AddEventHandler(&TI_TZipProgressEvent, TProgressEventHandler::StaticClass());
+  AddEventHandler(&TI_TOnEndOfFileEvent, TOnEndOfFileEventHandler::StaticClass());
+  AddEventHandler(&TI_TOnStartFileEvent, TOnStartFileEventHandler::StaticClass());
+  AddEventHandler(&TI_TCustomInputStreamEvent, TCustomInputStreamEventHandler::StaticClass());
+}
+
+void TClassesImporter::AddMethods(const TAddMethodProc& AddMethod) {
+  AddMethod("function Clipboard: TClipboard", getClipboard);
+  AddMethod("function БуферОбмена: TClipboard", getClipboard);
+}
+
+// --- the generic constructor and Free ----------------------------------------
+
+Variant TObject_Create(TObject*, Variant& Params) {
+  TVpType* type = ConstructedType(Params.at(0));
+  TClass cls = type->NativeClass;
+  if (!cls) throw EInvalidCast("Invalid type cast: " + type->Name + " is not a native class");
+  TObject* made = nullptr;
+  if (cls == TObject::StaticClass() || cls == TStringList::StaticClass()) made = cls->createPlain();
+  if (!made && type->Importer) made = type->Importer->CreateObject(cls);
+  // Otherwise the class's own parameterless constructor, or a component
+  // without an owner; a class with neither cannot be made from here.
+  if (!made && cls->createPlain) made = cls->createPlain();
+  if (!made && cls->published && cls->published->CreateComponent) made = cls->published->CreateComponent(nullptr);
+  if (!made) throw EInvalidCast(std::string("Cannot create an instance of ") + cls->name + " with Create");
+  return ObjectResult(made);
+}
+
+namespace {
+void freeObject(TObject* Obj) {
+  if (auto* component = dynamic_cast<TComponent*>(Obj))
+    delete component;  // through the component's own teardown
+  else
+    delete Obj;
+}
+}  // namespace
+
+TCallNativeMethod TObject_Free(TVpCompiler* Compiler) {
+  return [Compiler](TObject* Instance, Variant&) {
+    if (!Instance) return Variant();
+    Compiler->FreeClassData(Instance);
+    freeObject(Instance);
+    return Variant();
+  };
+}
+
+Variant Component_Create(TObject*, Variant& Params) {
+  TComponent* owner = ObjectArg<TComponent>(Params.at(0));
+  TVpType* type = ConstructedType(Params.at(1));
+  TClass cls = type->NativeClass;
+  if (!cls || !cls->published || !cls->published->CreateComponent)
+    throw EInvalidCast("Invalid type cast: " + type->Name + " is not a component class");
+  return ObjectResult(cls->published->CreateComponent(owner));
+}

@@ -1,0 +1,64 @@
+#include "bindings/classlib/vpi_records.h"
+
+#include <cstring>
+
+#include "core/vp_type.h"
+
+VELKO_CLASS_DEFINE(TRecordsImport, TClassImporter, [] { return static_cast<TObject*>(new TRecordsImport); })
+
+namespace {
+
+// The holder of the record and its current value, which has a field at Offset.
+TIdentObject* recordAt(TObject* Instance, int Offset, Variant& Value) {
+  auto* holder = dynamic_cast<TIdentObject*>(Instance);
+  if (!holder) throw EAccessViolation("Access violation: no record");
+  holder->GetValue(Value);
+  if (!Value.isRecord() || Value.rawRecord().size() < static_cast<std::size_t>(Offset) + 4)
+    throw EInvalidCast("Invalid type cast: the value is not a record of this type");
+  return holder;
+}
+
+struct TRecordField {
+  const char* Name;
+  int Offset;
+};
+
+void addIntegerFields(TVpType* AType, std::initializer_list<TRecordField> Fields) {
+  for (const TRecordField& f : Fields) {
+    const int offset = f.Offset;
+    AType->AddProperty(
+        f.Name, "Integer", [offset](TObject* o) { return RecordIntegerGet(o, offset); },
+        [offset](TObject* o, const Variant& v) { RecordIntegerSet(o, offset, v); });
+  }
+}
+
+}  // namespace
+
+Variant RecordIntegerGet(TObject* Instance, int Offset) {
+  Variant value;
+  recordAt(Instance, Offset, value);
+  std::int32_t field;
+  std::memcpy(&field, value.rawRecord().data() + Offset, sizeof field);
+  return Variant(static_cast<int>(field));
+}
+
+void RecordIntegerSet(TObject* Instance, int Offset, const Variant& Value) {
+  Variant record;
+  TIdentObject* holder = recordAt(Instance, Offset, record);
+  const std::int32_t field = Value.toInt32();
+  std::memcpy(record.mutableRecord().data() + Offset, &field, sizeof field);
+  holder->SetValue(record);
+}
+
+void TRecordsImport::AddClasses(const TAddClassProc&, const TAddRecordTypeProc& AddRecordType) {
+  AddRecordType("TPoint", 8)->Importer = this;
+  AddRecordType("TRect", 16)->Importer = this;
+  AddRecordType("TFormatSettings", 192)->Importer = this;
+}
+
+void TRecordsImport::ImportTypeProps(TVpType* AType) {
+  if (AType->LowerName == "tpoint")
+    addIntegerFields(AType, {{"X", 0}, {"Y", 4}});
+  else if (AType->LowerName == "trect")
+    addIntegerFields(AType, {{"Left", 0}, {"Top", 4}, {"Right", 8}, {"Bottom", 12}});
+}

@@ -1,0 +1,19 @@
+#include "bindings/classlib/wrapper_args.h"
+
+#include "core/vp_type.h"
+
+TVpType* ConstructedType(const Variant& Value) {
+  auto* type = dynamic_cast<TVpType*>(LiveObjects::Resolve(Value.toInt64()));
+  if (!type) throw EInvalidCast("Invalid type cast: no class is being constructed");
+  return type;
+}
+
+std::int64_t PointerArg(const Variant& Value) {
+  if (!Value.isNumeric()) return 0;
+  const std::int64_t raw = Value.toInt64();
+  // Only a registered object is looked at: a plain address is never dereferenced.
+  const auto* obj = reinterpret_cast<const TObject*>(static_cast<std::intptr_t>(raw));
+  if (raw != 0 && LiveObjects::IsLive(obj))
+    if (auto* ident = dynamic_cast<TIdentObject*>(const_cast<TObject*>(obj))) return ident->Get().toInt64();
+  return raw;
+}

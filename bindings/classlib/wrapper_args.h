@@ -1,0 +1,55 @@
+// What every native wrapper does with its argument array and its results:
+// objects are resolved through the live-object registry (a freed or made-up
+// reference raises), records travel as byte values, pointers may stand for a
+// script entity.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/classes/publish.h"
+#include "platform/rtl/object.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/variant.h"
+
+class TVpType;
+
+// The object a wrapper works on, of class T; nil or an object of another class
+// raises instead of being used.
+template <class T>
+T* As(TObject* Instance) {
+  if (!Instance) throw EAccessViolation("Access violation: the object is nil");
+  if (!Instance->InheritsFrom(T::StaticClass()))
+    throw EInvalidCast("Invalid type cast: " + Instance->ClassName() + " is not a " + T::StaticClass()->name);
+  return static_cast<T*>(Instance);
+}
+
+// An object argument of class T (nil allowed).
+template <class T>
+T* ObjectArg(const Variant& Value) {
+  return static_cast<T*>(PropObjectFromVariant(Value, T::StaticClass()));
+}
+
+inline Variant ObjectResult(const TObject* Obj) { return Variant(static_cast<long long>(LiveObjects::RefOf(Obj))); }
+
+// The descriptor a constructor call builds, from its element of the argument array.
+TVpType* ConstructedType(const Variant& Value);
+
+// A Pointer argument: the current value of the script entity it designates, or
+// the plain address it holds.
+std::int64_t PointerArg(const Variant& Value);
+
+// Records: a record value of the right size, copied out; and a record given back.
+template <class R>
+R RecordArg(const Variant& Value) {
+  if (!Value.isRecord() || Value.rawRecord().size() < sizeof(R))
+    throw EInvalidCast("Invalid type cast: a record of " + std::to_string(sizeof(R)) + " bytes is expected");
+  R r;
+  std::memcpy(&r, Value.rawRecord().data(), sizeof(R));
+  return r;
+}
+template <class R>
+Variant RecordResult(const R& Record) {
+  return Variant::ofRecord(&Record, sizeof(R));
+}
