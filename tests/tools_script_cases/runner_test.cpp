@@ -44,6 +44,13 @@ TEST(ChildRun, CarriesMoreThanAPipeFull) {
   EXPECT_EQ(RunInChild([&] { return big; }, 20s).Output.size(), big.size());
 }
 
+TEST(ChildRun, RunsAProgramWithItsOutputCaptured) {
+  TChildResult echoed = RunProgram({"/bin/echo", "hi"}, 10s);
+  EXPECT_EQ(echoed.Output, "hi\n");
+  EXPECT_EQ(echoed.Code, 0);
+  EXPECT_EQ(RunProgram({"/nonexistent/program"}, 10s).Code, 127);
+}
+
 TEST(CaseOutcome, SurvivesTheTripThroughText) {
   TCaseOutcome in{{"a", "", "Exception E: x"}, {"[Ошибка] P(1,2): y"}};
   TCaseOutcome out = DecodeOutcome(EncodeOutcome(in));

@@ -48,9 +48,9 @@ bool readUntil(int fd, std::chrono::steady_clock::time_point deadline, std::stri
   }
 }
 
-}  // namespace
-
-TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit) {
+// Forks; the child gets the pipe's write end and never returns. The parent
+// collects the output and how the child ended.
+TChildResult collectChild(const std::function<void(int fd)>& Child, std::chrono::milliseconds Limit) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
   // Buffered output would otherwise be written twice, once by each process.
@@ -64,7 +64,7 @@ TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::m
   }
   if (pid == 0) {
     close(fds[0]);
-    runChild(fds[1], Work);
+    Child(fds[1]);
   }
   close(fds[1]);
   TChildResult result;
@@ -83,6 +83,26 @@ TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::m
     result.Code = WEXITSTATUS(status);
   }
   return result;
+}
+
+}  // namespace
+
+TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit) {
+  return collectChild([&](int fd) { runChild(fd, Work); }, Limit);
+}
+
+TChildResult RunProgram(const std::vector<std::string>& Argv, std::chrono::milliseconds Limit) {
+  std::vector<char*> args;
+  for (const std::string& arg : Argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  return collectChild(
+      [&](int fd) {
+        dup2(fd, STDOUT_FILENO);
+        close(fd);
+        execv(args[0], args.data());
+        _exit(127);
+      },
+      Limit);
 }
 
 std::string DescribeChildEnd(const TChildResult& Result, std::chrono::milliseconds Limit) {

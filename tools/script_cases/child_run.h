@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct TChildResult {
   enum TEnd { ceExited, ceSignalled, ceTimedOut };
@@ -16,6 +17,10 @@ struct TChildResult {
 // Forks; the child runs Work, sends its text back and exits. A child still
 // running after Limit is killed.
 TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit);
+
+// Runs a program (Argv[0] is its path) with its standard output captured, under
+// the same limit.
+TChildResult RunProgram(const std::vector<std::string>& Argv, std::chrono::milliseconds Limit);
 
 // "timed out after 30 s", "ended by signal 11", "exited with code 1"; empty
 // for a clean exit.
