@@ -1,5 +1,8 @@
 #include "core/ident_object.h"
 
+#include <typeinfo>
+
+#include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/ident_hash.h"
@@ -38,6 +41,18 @@ void TIdentObject::SetName(std::string_view AName) {
 
 void TIdentObject::SetValue(const Variant& AValue) { Value = AValue; }
 
+bool TIdentObject::GetBool() {
+  Variant v;
+  GetValue(v);
+  return v.type() == varBoolean ? v.rawInt() != 0 : v.toBool();
+}
+
+bool HoldsPlainValue(const TIdentObject* Ident) {
+  const std::type_info& t = typeid(*Ident);
+  return t == typeid(TIdentObject) || t == typeid(TIntegerObject) || t == typeid(TStringObject) ||
+         t == typeid(TEnumObject) || t == typeid(TArrayObject) || t == typeid(TAdresExpression);
+}
+
 void TIdentObject::SetType(TVpType* AType) {
   DataType = AType;
   if (!Value.isEmpty()) return;
@@ -63,9 +78,18 @@ void TIdentObject::ResetToInitial() {
   if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue);
 }
 
-void TStringObject::SetValue(const Variant& AValue) { Value = Variant(AValue.toString()); }
+void TStringObject::SetValue(const Variant& AValue) {
+  if (AValue.type() == varString)
+    Value = AValue;
+  else
+    Value = Variant(AValue.toString());
+}
 
 void TIntegerObject::SetValue(const Variant& AValue) {
+  if (AValue.type() == varInteger) {
+    Value = AValue;
+    return;
+  }
   const std::int64_t v = AValue.toInt64();
   Value = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
 }

@@ -40,6 +40,9 @@ class TIdentObject : public TObject {
   explicit TIdentObject(TVpCompiler* ACompiler);
 
   virtual void SetValue(const Variant& AValue);
+  // The value as a Boolean; conditions and comparisons answer it without
+  // building a Variant.
+  virtual bool GetBool();
   // Gives the type; a still unassigned value takes the type's default.
   virtual void SetType(TVpType* AType);
   virtual void GetValue(Variant& Result);
@@ -77,7 +80,12 @@ class TIdentObject : public TObject {
   bool ByRef = false;
   TVpType* OwnerClass = nullptr;
   std::int32_t Visibility = 3;  // 1 private, 2 protected, 3 public
+  bool IsLiteral = false;       // a constant the parser made for a literal
 };
+
+// Whether reading the object is just reading its Value (a variable, parameter
+// or constant of one of the plain classes), so the value can be used in place.
+bool HoldsPlainValue(const TIdentObject* Ident);
 
 // Stores every value as text.
 class TStringObject : public TIdentObject {
@@ -125,6 +133,7 @@ class TIdentTable : public TObject {
   explicit TIdentTable(bool AIndexed = false) : indexed_(AIndexed) {}
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   TIdentObject* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)); }
+  const std::vector<TIdentObject*>& Items() const { return items_; }
   void Add(TIdentObject* Ident);
   virtual void Clear();
   // Hash 0: computed from Name.

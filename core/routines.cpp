@@ -3,22 +3,40 @@
 #include "core/binding.h"
 #include "core/vpcompil.h"
 #include "core/vplex.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+namespace {
+const bool kNeverTracing = false;
+}
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
-    : OwnerProc(AOwnerProc), Compiler(AOwnerProc ? AOwnerProc->Compiler : nullptr), Col(ACol), Row(ARow) {}
+    : OwnerProc(AOwnerProc),
+      Compiler(AOwnerProc ? AOwnerProc->Compiler : nullptr),
+      Col(ACol),
+      Row(ARow),
+      tracing_(Compiler ? &Compiler->Tracing : &kNeverTracing) {}
 
 int TVpCode::Add(TObject* Item) {
-  if (auto* code = dynamic_cast<TVpCode*>(Item)) code->Parent = this;
+  auto* code = dynamic_cast<TVpCode*>(Item);
+  if (!code) throw EInvalidCast("Only instructions go into a statement block");
+  code->Parent = this;
+  children_.push_back(code);
   return TObjectList::Add(Item);
 }
 
-void TVpCode::Execute() {
+void TVpCode::Execute() { RunChildren(); }
+
+void TVpCode::RunChildren() {
   // The position is local to this run, so a routine re-entered from inside one
   // of its own statements runs its blocks independently.
-  for (int i = 0; i < Count(); ++i) {
-    if (OwnerProc && (OwnerProc->BreakFlag || OwnerProc->ExitFlag)) return;
-    static_cast<TVpCode*>(GetItem(i))->Execute();
+  for (TVpCode* child : children_) {
+    if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
+    child->Execute();
   }
+}
+
+void TVpCode::Trace() {
+  if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName, Col, Row);
 }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler)
@@ -43,12 +61,17 @@ void TVpCustomProc::GetValue(Variant& Result) {
     }
   } leave{this};
   if (Body) Body->Execute();
-  Result.clear();
-  if (this->Result) this->Result->GetValue(Result);
+  if (!this->Result)
+    Result.clear();
+  else if (resultPlain_)
+    Result = this->Result->Value;
+  else
+    this->Result->GetValue(Result);
   if (Compiler && Compiler->OnAfterCallProc) Compiler->OnAfterCallProc(this);
 }
 
 void TVpCustomProc::AddVariable(TIdentObject* Ident) {
+  planReady_ = false;
   Ident->SetOwner(this);
   Ident->Kind = ikVariable;
   Locals.Add(Ident);
@@ -62,6 +85,7 @@ void TVpCustomProc::AddParam(TIdentObject* Ident) {
 }
 
 void TVpCustomProc::AddLocalConst(TIdentObject* Ident) {
+  planReady_ = false;
   Ident->SetOwner(this);
   Ident->Compiler = Compiler;
   Ident->Kind = ikConstant;
@@ -90,6 +114,36 @@ void TVpCustomProc::ResetLocals() {
   for (std::int32_t i = 0; i < Locals.Count(); ++i) Locals.GetItem(i)->ResetToInitial();
 }
 
+void TVpCustomProc::buildPlan() {
+  slots_.clear();
+  initialised_.clear();
+  for (TIdentObject* l : Locals.Items()) {
+    slots_.push_back({l, HoldsPlainValue(l)});
+    if (l->HasInitialValue) initialised_.push_back(l);
+  }
+  resultPlain_ = Result && HoldsPlainValue(Result);
+  planReady_ = true;
+}
+
+bool TVpCustomProc::EnterLocals(Variant* Saved) {
+  if (!planReady_) buildPlan();
+  const bool save = Depth > 0;
+  if (save)
+    for (const LocalSlot& slot : slots_) *Saved++ = slot.Plain ? slot.Ident->Value : slot.Ident->Get();
+  for (TIdentObject* l : initialised_) l->ResetToInitial();
+  return save;
+}
+
+void TVpCustomProc::LeaveLocals(Variant* Saved) {
+  for (const LocalSlot& slot : slots_) {
+    if (slot.Plain)
+      slot.Ident->Value = std::move(*Saved);
+    else
+      slot.Ident->SetValue(*Saved);
+    ++Saved;
+  }
+}
+
 const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
   if (!Bridge) {
     TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
@@ -100,6 +154,15 @@ const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
     Bridge.reset(bridge);
   }
   return Bridge->GetHandlerCode();
+}
+
+TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return dynamic_cast<TVpCustomProc*>(Scope->Owner); }
+
+const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
+  const std::vector<TVpCustomProc*>* units = nullptr;
+  for (TVpCustomProc* s = Scope; s; s = EnclosingScope(s))
+    if (!s->UsedUnits.empty()) units = &s->UsedUnits;
+  return units;
 }
 
 TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) {

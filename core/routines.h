@@ -14,19 +14,32 @@ class TVpCustomProc;
 class TVpEventHandler;
 class TTokensList;
 
-// A statement block: its items are child instructions, run in order until the
-// owner routine's break or exit flag is set.
+// A statement block and the base of every instruction: its items are child
+// instructions, run in order until the owner routine's break or exit flag is set.
 class TVpCode : public TObjectList {
  public:
   TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
   int Add(TObject* Item) override;
   virtual void Execute();
+  // Runs the children; instructions with a body of their own call it.
+  void RunChildren();
+  // Tells the host's debugger that this instruction is about to run.
+  void Trace();
+  bool Tracing() const { return *tracing_; }
 
   TVpCustomProc* OwnerProc;
   TVpCode* Parent = nullptr;
   TVpCompiler* Compiler;
+  // 0-based position of the instruction's first token.
   std::int32_t Col;
   std::int32_t Row;
+
+ protected:
+  const std::vector<TVpCode*>& Children() const { return children_; }
+
+ private:
+  std::vector<TVpCode*> children_;  // the items, typed, for the run loop
+  const bool* tracing_;             // the compiler's switch, read before every instruction
 };
 
 class TVpCustomProc : public TIdentObject {
@@ -49,6 +62,12 @@ class TVpCustomProc : public TIdentObject {
   // "Self" or "Result": a local of kind parameter that is not in the parameter list.
   TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType);
   void ResetLocals();
+  // An activation starts: the locals are saved into Saved (room for
+  // Locals.Count() values) when the routine is already running, then those
+  // with an initial value are reset. Answers whether anything was saved.
+  bool EnterLocals(Variant* Saved);
+  // The saved values go back into the locals when the activation ends.
+  void LeaveLocals(Variant* Saved);
   // The native entry that runs this routine for an event of type ATypeInfo: one
   // bridge per routine, made for the first event type it is given to; nullptr
   // when no bridge class serves that type.
@@ -72,7 +91,26 @@ class TVpCustomProc : public TIdentObject {
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
+
+ private:
+  // Which locals hold their value plainly (saved and restored without a
+  // virtual call) and which have an initial value; built on the first call,
+  // when the declarations are complete.
+  struct LocalSlot {
+    TIdentObject* Ident;
+    bool Plain;
+  };
+  void buildPlan();
+  bool planReady_ = false;
+  bool resultPlain_ = false;
+  std::vector<LocalSlot> slots_;
+  std::vector<TIdentObject*> initialised_;
 };
+
+// The scope that declares Scope (routines are owned by routines), or nullptr.
+TVpCustomProc* EnclosingScope(TVpCustomProc* Scope);
+// The units named in `uses` by the outermost scope around Scope that has any.
+const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope);
 
 // A routine with a body.
 class TZoProc : public TVpCustomProc {

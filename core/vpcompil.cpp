@@ -91,6 +91,21 @@ void TVpCompiler::Error(const std::string& UnitText, std::int32_t Code, const st
     col = Tokens->Current().Col + 1;
   }
   addMessage(col, line, UnitText, Code, Param, mkError);
+  passLastMessage();
+}
+
+void TVpCompiler::Hint(const std::string& UnitText, const std::string& Text) {
+  addMessage(Tokens->Current().Col + 1, Tokens->Current().Line + 1, UnitText, 38, Text, mkHint);
+  passLastMessage();
+}
+
+void TVpCompiler::ReportAt(TIdentObject* Ident, std::int32_t Kind, const std::string& Text) {
+  if (Kind == mkError) ErrorFlag = true;
+  addMessage(Ident->DeclCol + 1, Ident->DeclLine + 1, Ident->UnitName, 38, Text, Kind);
+  passLastMessage();
+}
+
+void TVpCompiler::passLastMessage() {
   if (OnError) OnError(static_cast<TVpCompilerMessage*>(Messages.GetItem(Messages.Count() - 1)));
 }
 
@@ -113,12 +128,15 @@ void TVpCompiler::Clear() {
   // starts empty each time instead of growing with every compile check.
   EventHandlers.Clear();
   IntegerType = Int64Type = BooleanType = VariantType = ArrayType = IDispatchType = ExtendedType = nullptr;
-  LineCount = 0;
+  CharType = StringType = PointerType = SetType = nullptr;
+  WithObject = nullptr;
+  LineCount = LoopDepth = ScriptCallsBuilt = 0;
 }
 
 bool TVpCompiler::Compile() {
   Clear();
   Tracing = static_cast<bool>(OnExecuteInstruction);
+  StackLimit = NativeStackLimit();
   std::optional<DecimalSeparatorGuard> separator(std::in_place);
   auto report = [this](const std::string& text) { DoMessage("", text); };
   auto phase = [&](const char* text, bool (TVpCompiler::*run)()) {
@@ -165,24 +183,17 @@ bool TVpCompiler::Compile() {
   return true;
 }
 
-void TVpCompiler::Run(Variant& Result) { MainProgram->GetValue(Result); }
+void TVpCompiler::Run(Variant& Result) {
+  StackLimit = NativeStackLimit();
+  MainProgram->GetValue(Result);
+}
 
 void TVpCompiler::parseMainProgram() {
   MainProgram = new TUnitProc(this);
   Units.Add(MainProgram);
   MainProgram->Tokens = ScanText(OnGetUnitSource("!"), "");
   Tokens = MainProgram->Tokens.get();
-  if (Tokens->Count() == 0 || Tokens->Current().Code != tcProgram) return;
-  Tokens->BodyFlag = 1;
-  Tokens->Next();
-  if (Tokens->Current().Code != tcIdentifier) return Error("", 1, "");
-  const TTokenRec& name = Tokens->Current();
-  if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return Error("", 10, name.Text);
-  MainProgram->SetName(name.Text);
-  MainProgram->UnitName = name.Text;
-  MainProgram->Result = MainProgram->AddHiddenParameter("Result", VariantType);
-  Tokens->Next();
-  if (Tokens->Current().Code != tcSemicolon) return Error(MainProgram->UnitName, 7, "");
+  ParseProgram();
 }
 
 // --- phases ------------------------------------------------------------------
@@ -196,6 +207,10 @@ bool TVpCompiler::typePhase() {
   ArrayType = Types.Find("Array");
   IDispatchType = Types.Find("IDispatch");
   ExtendedType = Types.Find("Расширенное");
+  CharType = Types.Find("Char");
+  StringType = Types.Find("String");
+  PointerType = Types.Find("Pointer");
+  SetType = Types.Find("Set");
   if (OnAddSimpleType)
     OnAddSimpleType([this](const std::string& n, TzoBaseType b) { return AddSimpleType(n, b); });
   for (TClassImpoerterClass importer : BuiltInImporters()) AddImporter(importer);
@@ -410,20 +425,20 @@ TVpEventHandlerClass TVpCompiler::FindEventHandlerClass(PTypeInfo ATypeInfo) con
 
 namespace {
 
-// The scope enclosing Scope (routines are owned by routines), or nullptr.
-TVpCustomProc* enclosing(TVpCustomProc* Scope) { return dynamic_cast<TVpCustomProc*>(Scope->Owner); }
-
-// Units named in `uses` by the outermost scope that has any.
-const std::vector<TVpCustomProc*>* usedUnitsOf(TVpCustomProc* Scope) {
-  const std::vector<TVpCustomProc*>* units = nullptr;
-  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
-    if (!s->UsedUnits.empty()) units = &s->UsedUnits;
-  return units;
+TIdentObject* declaredIn(const std::vector<TIdentObject*>& list, const std::string& lower, std::uint32_t hash) {
+  for (TIdentObject* i : list)
+    if (i->Hash == hash && i->LowerName == lower) return i;
+  return nullptr;
 }
 
-bool declaredIn(const std::vector<TIdentObject*>& list, const std::string& lower, std::uint32_t hash) {
-  return std::any_of(list.begin(), list.end(),
-                     [&](const TIdentObject* i) { return i->Hash == hash && i->LowerName == lower; });
+// The type of that name in the scope chain, the used units or the globals.
+TVpType* typeNamed(TVpCompiler* c, const std::string& lower, std::uint32_t hash, TVpCustomProc* scope) {
+  for (TVpCustomProc* s = scope; s; s = EnclosingScope(s))
+    if (TVpType* t = s->Types->Find(lower, hash)) return t;
+  if (const auto* units = UsedUnitsOf(scope))
+    for (TVpCustomProc* u : *units)
+      if (TVpType* t = u->Types->Find(lower, hash)) return t;
+  return c->Types.Find(lower, hash);
 }
 
 }  // namespace
@@ -431,23 +446,41 @@ bool declaredIn(const std::vector<TIdentObject*>& list, const std::string& lower
 bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope) {
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);
-  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
+  for (TVpCustomProc* s = Scope; s; s = EnclosingScope(s))
     if (declaredIn(s->Declarations, lower, Hash)) return true;
-  if (const auto* units = usedUnitsOf(Scope))
+  if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
       if (declaredIn(u->Declarations, lower, Hash)) return true;
   return Globals.Find(lower, Hash) != nullptr;
 }
 
+TIdentObject* TVpCompiler::LookupIdentifier(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope) {
+  const std::string lower = LowerName(Name);
+  if (Hash == 0) Hash = NameHash(lower);
+  TIdentObject* found = nullptr;
+  for (TVpCustomProc* s = Scope; s && !found; s = EnclosingScope(s)) found = declaredIn(s->Declarations, lower, Hash);
+  if (!found)
+    if (const auto* units = UsedUnitsOf(Scope))
+      for (TVpCustomProc* u : *units) {
+        // A unit's own name stands for the unit (a qualified name follows).
+        found = u->Hash == Hash && u->LowerName == lower ? u : declaredIn(u->Declarations, lower, Hash);
+        if (found) break;
+      }
+  if (found) {
+    found->Used = true;
+    return found;
+  }
+  return Globals.Find(lower, Hash);
+}
+
+bool TVpCompiler::IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope) {
+  const std::string lower = LowerName(Name);
+  return typeNamed(this, lower, NameHash(lower), Scope) != nullptr;
+}
+
 TVpType* TVpCompiler::FindType(std::string_view Name, TVpCustomProc* Scope, bool Report) {
   const std::string lower = LowerName(Name);
-  const std::uint32_t hash = NameHash(lower);
-  for (TVpCustomProc* s = Scope; s; s = enclosing(s))
-    if (TVpType* t = s->Types->Find(lower, hash)) return t;
-  if (const auto* units = usedUnitsOf(Scope))
-    for (TVpCustomProc* u : *units)
-      if (TVpType* t = u->Types->Find(lower, hash)) return t;
-  if (TVpType* t = Types.Find(lower, hash)) return t;
+  if (TVpType* t = typeNamed(this, lower, NameHash(lower), Scope)) return t;
   if (Report) Error(Scope ? Scope->UnitName : std::string(), 12, std::string(Name));
   return VariantType;
 }
@@ -609,171 +642,4 @@ TExternalMethod* TVpCompiler::ParseNativeDeclaration(const std::string& MethodDe
     }
   }
   return m;
-}
-
-namespace {
-
-bool isDeclarationEquals(const TTokenRec& t, TZoLanguage lang) {
-  return t.Code == tcAssign || (lang == slPascal && t.Code == tcEqual);
-}
-
-}  // namespace
-
-// Default values of parameters are literals, possibly signed, or names of
-// constants; several string and character literals in a row make one text.
-static bool parseDefaultValue(TVpCompiler* c, TVpCustomProc* scope, Variant& value) {
-  TTokensList* list = c->Tokens;
-  bool negate = false;
-  while (list->Current().Code == tcMinus || list->Current().Code == tcPlus) {
-    negate ^= list->Current().Code == tcMinus;
-    list->Next();
-  }
-  const TTokenRec& t = list->Current();
-  switch (t.Code) {
-    case tcInteger: {
-      std::int64_t i = 0;
-      TryIntLiteral(t.Text, i);
-      if (negate) i = -i;
-      value = i >= INT32_MIN && i <= INT32_MAX ? Variant(static_cast<int>(i)) : Variant(static_cast<long long>(i));
-      break;
-    }
-    case tcReal: {
-      double d = 0;
-      TryRealLiteral(t.Text, d);
-      value = Variant(negate ? -d : d);
-      break;
-    }
-    case tcString:
-    case tcChar: {
-      std::string s;
-      while (list->Current().Code == tcString || list->Current().Code == tcChar) {
-        s += list->Current().Text;
-        list->Next();
-      }
-      value = Variant(s);
-      return true;
-    }
-    case tcTrue: value = Variant(true); break;
-    case tcFalse: value = Variant(false); break;
-    case tcNil: value = Variant(0); break;
-    case tcIdentifier: {
-      TIdentObject* found = nullptr;
-      for (TVpCustomProc* s = scope; s && !found; s = dynamic_cast<TVpCustomProc*>(s->Owner))
-        found = s->Locals.Find(t.Text, t.Hash);
-      if (!found) found = c->Globals.Find(t.Text, t.Hash);
-      if (!found || found->Kind != ikConstant) {
-        c->Error(scope->UnitName, 29, "");
-        return false;
-      }
-      value = negate ? VarNegate(found->Get()) : found->Get();
-      break;
-    }
-    default: c->Error(scope->UnitName, 29, ""); return false;
-  }
-  list->Next();
-  return true;
-}
-
-bool TVpCompiler::ParseParameterList(TVpCustomProc* Routine) {
-  TTokensList* list = Tokens;
-  if (list->Current().Code != tcOpenParen) return true;
-  list->Next();
-  if (list->Current().Code == tcCloseParen) return true;
-
-  enum { start, name, afterName, type, afterGroup } state = start;
-  bool byRef = false, readOnly = false;
-  std::vector<TTokenRec> names;
-  for (;;) {
-    const TTokenRec& t = list->Current();
-    // A declaration text may end before its ")": the parameters read so far stand.
-    if (t.Code == tcEOF) return true;
-    switch (state) {
-      case start:
-        if (t.Code == tcVar || t.Code == tcOut) {
-          byRef = true;
-          list->Next();
-        } else if (t.Code == tcConst) {
-          readOnly = true;
-          list->Next();
-        }
-        names.clear();
-        state = name;
-        break;
-      case name:
-        if (t.Code != tcIdentifier) {
-          Error(Routine->UnitName, 1, "");
-          return false;
-        }
-        names.push_back(t);
-        list->Next();
-        state = afterName;
-        break;
-      case afterName:
-        if (t.Code == tcComma) {
-          state = name;
-        } else if (t.Code == tcColon) {
-          state = type;
-        } else {
-          Error(Routine->UnitName, 11, "");
-          return false;
-        }
-        list->Next();
-        break;
-      case type: {
-        TVpType* paramType = nullptr;
-        Variant defaultValue;
-        bool hasDefault = false;
-        if (t.Code == tcArray) {
-          // Open array parameters ("array of const", "array of Variant") hold a
-          // Variant array; the element type is not checked.
-          list->Next();
-          if (list->Current().Code == tcOf) {
-            list->Next();
-            list->Next();
-          }
-          paramType = ArrayType;
-        } else if (t.Code == tcIdentifier) {
-          paramType = FindType(t.Text, Routine);
-          list->Next();
-          if (isDeclarationEquals(list->Current(), ZoLanguage)) {
-            list->Next();
-            if (!parseDefaultValue(this, Routine, defaultValue)) return false;
-            hasDefault = true;
-          }
-        } else {
-          Error(Routine->UnitName, 15, "");
-          return false;
-        }
-        for (const TTokenRec& n : names) {
-          TIdentObject* p = IdentClassForType(paramType);
-          p->SetName(n.Text);
-          p->DeclCol = n.Col;
-          p->DeclLine = n.Line;
-          p->ByRef = byRef;
-          p->ReadOnly = readOnly;
-          if (auto* array = dynamic_cast<TArrayObject*>(p); array && paramType == ArrayType) {
-            array->Value = Variant::createArray(0, 0);
-            array->DimsFromValue = true;
-          }
-          p->SetType(paramType);
-          if (hasDefault) {
-            p->InitialValue = defaultValue;
-            p->HasInitialValue = true;
-          }
-          Routine->AddParam(p);
-        }
-        byRef = readOnly = false;
-        state = afterGroup;
-        break;
-      }
-      case afterGroup:
-        if (t.Code == tcCloseParen) {
-          list->Next();
-          return true;
-        }
-        if (t.Code == tcSemicolon) state = start;
-        list->Next();
-        break;
-    }
-  }
 }

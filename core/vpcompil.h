@@ -16,6 +16,8 @@
 #include "core/class_data.h"
 #include "core/ident_object.h"
 #include "core/routines.h"
+#include "core/stack_guard.h"
+#include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "core/vpcompilmsg.h"
 #include "core/vplex.h"
@@ -87,6 +89,11 @@ class TVpCompiler : public TComponent {
   bool Compile();
   // Runs the compiled main program (only after a successful Compile).
   void Run(Variant& Result);
+  // Raises EStackOverflow before a script call would run the native stack dry.
+  // Script code runs on the thread that compiled it.
+  void CheckStack() const {
+    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < StackLimit) RaiseStackOverflow();
+  }
   TVpType* FindFormClass(std::string_view Name, std::uint32_t Hash = 0) const;
   TIdentObject* FindFormMethod(std::string_view ClassName, std::string_view MethodName) const;
 
@@ -109,6 +116,10 @@ class TVpCompiler : public TComponent {
   void DoMessage(const std::string& AUnitName, const std::string& Text);
   void ReportText(const std::string& Text);
   void Error(const std::string& UnitText, std::int32_t Code, const std::string& Param);
+  // A message of code 38 with its whole text, at the current token (Hint) or at
+  // an identifier's declaration (ReportAt); an error kind sets ErrorFlag.
+  void Hint(const std::string& UnitText, const std::string& Text);
+  void ReportAt(TIdentObject* Ident, std::int32_t Kind, const std::string& Text);
 
   // Registration callbacks (handed to importers and the host).
   TVpType* AddSimpleType(const std::string& AName, TzoBaseType ABaseType);
@@ -128,6 +139,10 @@ class TVpCompiler : public TComponent {
   // Lookups. Scope nullptr means the global tables only.
   TVpType* FindType(std::string_view Name, TVpCustomProc* Scope = nullptr, bool Report = true);
   bool IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope = nullptr);
+  // Whether Name is visible as a type: the scope chain, the used units, the globals.
+  bool IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope);
+  // The object a plain name denotes (marked used when declared in a text), or nullptr.
+  TIdentObject* LookupIdentifier(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope);
   // A fresh object of the class that holds values of AType.
   TIdentObject* IdentClassForType(TVpType* AType);
 
@@ -139,6 +154,68 @@ class TVpCompiler : public TComponent {
   TExternalMethod* ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc);
   // The parameter list at the current token into Routine's parameters.
   bool ParseParameterList(TVpCustomProc* Routine);
+
+  // --- parser: program, blocks and declarations --------------------------------
+  // Every parse operation starts on the first token of its construct and
+  // leaves the cursor on the first token after it; false means a failure that
+  // ends the enclosing construct (its message is already reported).
+  void ParseProgram();
+  bool ParseBlock(TVpCustomProc* Scope);
+  bool ParseConstSection(TVpCustomProc* Scope);
+  bool ParseTypeSection(TVpCustomProc* Scope);
+  bool ParseVarSection(TVpCustomProc* Scope);
+  bool ParseRoutine(TVpCustomProc* Scope);
+  // After `array`: the bounds as texts (two per dimension) and the element type.
+  bool ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType);
+  // After `set` in variable and field declarations.
+  bool ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType);
+  bool SkipParameterList(TVpCustomProc* Routine);
+  void ReportDeclarationHints();
+  // Units: `uses` loads each named unit's interface (fetched through
+  // OnGetUnitSource once per compilation); the implementations follow.
+  bool ParseUses(TVpCustomProc* Scope);
+  bool LoadUnit(TVpCustomProc* Scope);
+  bool ParseUnitInterface(TUnitProc* Unit);
+  bool CompileUsedUnits(TVpCustomProc* Scope);
+  bool CompileUnitImplementation(TUnitProc* Unit);
+
+  // --- parser: statements ------------------------------------------------------
+  // What a statement list is the body of: it decides which terminators end it.
+  enum TListKind { lkBlock, lkThen, lkRepeat, lkTry };
+  bool ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
+  bool ParseStatement(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseIf(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseCase(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseWhile(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseFor(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseRepeat(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseBreak(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseContinue(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseExit(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseWith(TVpCustomProc* Scope, TVpCode* List);
+  bool ParseTry(TVpCustomProc* Scope, TVpCode* List);
+
+  // --- parser: expressions -----------------------------------------------------
+  // Each returns a node, also after an error (then typed Variant), so parsing
+  // goes on.
+  TIdentObject* ParseExpression(TVpCustomProc* Scope, bool AddressMode = false);
+  TIdentObject* ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode = false);
+  TIdentObject* ParseTerm(TVpCustomProc* Scope, bool AddressMode = false);
+  TIdentObject* ParseFactor(TVpCustomProc* Scope, bool AddressMode = false);
+  TIdentObject* ParseSetConstructor(TVpCustomProc* Scope);
+  TIdentObject* ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited, TIdentObject* SelfObject);
+  TIdentObject* ParseIndex(TVpCustomProc* Scope, TIdentObject* Target);
+  TIdentObject* ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required);
+  TIdentObject* ParseArrayValue(TVpCustomProc* Scope);
+  // A constant expression evaluated while parsing (constant values, initial
+  // values, default parameter values); nullptr after a reported error.
+  TIdentObject* ParseConstantValue(TVpCustomProc* Scope);
+  // The operator table of the language: may a value of RightType meet one of
+  // LeftType with Operator (a token code; tcAssign for storing and passing)?
+  bool TypesCompatible(TVpType* LeftType, TVpType* RightType, std::int32_t Operator);
+  // The type of Left Operator Right, or nullptr when the operator does not apply.
+  TVpType* OperatorResultType(TVpType* LeftType, std::int32_t Operator, TVpType* RightType);
 
   // Makes a nested text's token list current (messages point into it) and puts
   // the previous one back when it goes.
@@ -154,6 +231,7 @@ class TVpCompiler : public TComponent {
     TTokensList* saved_;
   };
 
+  std::uintptr_t StackLimit = 0;
   bool RussianKeywords = false;
   bool Tracing = false;
   bool Compiled = false;
@@ -161,6 +239,13 @@ class TVpCompiler : public TComponent {
   TUnitProc* MainProgram = nullptr;
   std::int32_t LineCount = 0;
   TTokensList* Tokens = nullptr;  // the current token list
+  // Parse state: the first object of the innermost `with` being parsed, the
+  // number of loops around the statement being parsed in the current routine,
+  // and how many calls of script routines have been built (a constant
+  // expression must build none: compiling never runs script code).
+  TIdentObject* WithObject = nullptr;
+  std::int32_t LoopDepth = 0;
+  std::int32_t ScriptCallsBuilt = 0;
 
   TTypeTable Types;
   TIdentTable Globals{true};
@@ -179,6 +264,11 @@ class TVpCompiler : public TComponent {
   TVpType* ArrayType = nullptr;
   TVpType* IDispatchType = nullptr;
   TVpType* ExtendedType = nullptr;
+  // Types of literals and constructors.
+  TVpType* CharType = nullptr;
+  TVpType* StringType = nullptr;
+  TVpType* PointerType = nullptr;
+  TVpType* SetType = nullptr;
   // Scratch areas: a published method-typed property is read into MethodScratch;
   // wrappers computing a TRect or TPoint copy it here before answering it.
   TMethod MethodScratch;
@@ -191,6 +281,8 @@ class TVpCompiler : public TComponent {
  private:
   void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                   const std::string& Argument, std::int32_t AKind);
+  // Hands the message just recorded to OnError.
+  void passLastMessage();
   bool typePhase();
   bool typeMemberPhase();
   bool constantPhase();
@@ -198,6 +290,44 @@ class TVpCompiler : public TComponent {
   bool objectPhase();
   bool routinePhase();
   void parseMainProgram();
+
+  // Parser helpers.
+  const TTokenRec& tok() const { return Tokens->Current(); }
+  std::int32_t code() const { return Tokens->Current().Code; }
+  void next() { Tokens->Next(); }
+  static std::string unitOf(TVpCustomProc* Scope);
+  bool parseSections(TVpCustomProc* Scope);
+  bool parseUnitImplementation(TUnitProc* Unit);
+  void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
+  bool parseEnumerationType(TVpCustomProc* Scope, const std::string& AName);
+  void parseSetType(TVpCustomProc* Scope, const std::string& AName);
+  bool parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names);
+  void initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element);
+  bool skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine);
+  bool parseParameters(TVpCustomProc* Routine, bool Build);
+  bool parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef, bool ReadOnly,
+                           bool Build);
+  // A statement list without stepping over an opening token first.
+  bool parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
+  // The body after `do`: one statement, or in "VPASCAL" a list closed by end.
+  bool parseBody(TVpCustomProc* Scope, TVpCode* Body);
+  void requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition);
+  TIdentObject* binaryNode(TVpCustomProc* Scope, std::int32_t Op, TIdentObject* Left, TIdentObject* Right);
+  // Evaluates a constant node; a failure is reported (when Report) and leaves Value unassigned.
+  bool evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report);
+  // nullptr when nothing at the cursor starts an operand; Reported tells
+  // whether that was already reported.
+  TIdentObject* parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported);
+  TIdentObject* literal(const std::string& AName, const Variant& AValue, TVpType* AType);
+  TIdentObject* parsePrefixed(TVpCustomProc* Scope, bool AddressMode);
+  // A substitute that lets parsing go on after an unknown or missing name.
+  TIdentObject* placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly);
+  // The object the name at the cursor denotes (unit-qualified names too), the
+  // cursor past it; nullptr with the cursor still on the name.
+  TIdentObject* lookupName(TVpCustomProc* Scope);
+  TIdentObject* parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited);
+  // Indexing and member selection after a designator.
+  TIdentObject* parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement);
   TIdentObject* addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType);
   TIdentObject* globalNamed(const std::string& AName, const std::string& UnitText);
 };

@@ -166,10 +166,12 @@ TEST(Compile, UnreadableLiteralsAreErrorsAtTheirTokens) {
   r.attach(c);
   c.OnGetUnitSource = [](const std::string&) { return std::string("program P;\n  x := 1.2.3 + #99999999999;"); };
   EXPECT_FALSE(c.Compile());
-  const std::vector<std::string> tail(r.lines.end() - 3, r.lines.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"[Ошибка] (2,8): Ошибочное число '1.2.3'",
-                                            "[Ошибка] (2,17): Ошибочный символ",
-                                            "P: Компиляция не возможна из-за ошибок"}));
+  // The scanner's problems come first, before anything the parser finds.
+  const auto first = std::find(r.lines.begin(), r.lines.end(), "Запуск процесса компиляции") + 1;
+  ASSERT_LT(first + 1, r.lines.end());
+  EXPECT_EQ(std::vector<std::string>(first, first + 2),
+            (std::vector<std::string>{"[Ошибка] (2,8): Ошибочное число '1.2.3'", "[Ошибка] (2,17): Ошибочный символ"}));
+  EXPECT_EQ(r.lines.back(), "P: Компиляция не возможна из-за ошибок");
 }
 
 // --- registration ------------------------------------------------------------
@@ -413,17 +415,19 @@ TEST(NativeCall, DeclarationWithoutClosingParenthesisKeepsItsParameters) {
   TVpCompiler c(nullptr);
   c.OnAddMethod = [](const TAddMethodProc& add) {
     add("procedure SaveToFile(AFileName: string", nullptr);
-    add("procedure Show(const S: String = 'a' #13#10 'b'; N: Integer = -$10)", nullptr);
+    add("procedure Show(const S: String = 'ab' #13#10 'c'; N: Integer = -$10; C: Char = 'a' #13)", nullptr);
   };
   ASSERT_TRUE(c.Compile());
   auto* save = static_cast<TVpCustomProc*>(c.Globals.Find("SaveToFile"));
   ASSERT_EQ(save->ParamCount(), 1);
   EXPECT_EQ(save->Params(0)->Name, "AFileName");
   auto* show = static_cast<TVpCustomProc*>(c.Globals.Find("Show"));
-  ASSERT_EQ(show->ParamCount(), 2);
+  ASSERT_EQ(show->ParamCount(), 3);
   EXPECT_TRUE(show->Params(0)->ReadOnly);
-  EXPECT_EQ(show->Params(0)->InitialValue.toString(), "a\r\nb");
+  EXPECT_EQ(show->Params(0)->InitialValue.toString(), "ab\r\nc");
   EXPECT_EQ(show->Params(1)->InitialValue.toInt32(), -16);
+  // A one-character literal collects no followers; the rest of the group is passed over.
+  EXPECT_EQ(show->Params(2)->InitialValue.toString(), "a");
 }
 
 // --- host lookups ------------------------------------------------------------

@@ -1,0 +1,160 @@
+#include "core/access_nodes.h"
+
+#include "core/vp_type.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/variant_errors.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+std::int64_t integerOf(TIdentObject* node) {
+  Variant v;
+  node->GetValue(v);
+  return v.type() == varInteger ? v.rawInt() : v.toInt64();
+}
+
+// The text of a string value without copying it when it already is one.
+const std::string& textOf(const Variant& v, std::string& scratch) {
+  if (v.isString()) return v.rawString();
+  scratch = v.toString();
+  return scratch;
+}
+
+}  // namespace
+
+// --- array elements ----------------------------------------------------------
+
+void TArrayExpression::Bind(TIdentObject* AArrayObject) {
+  ArrayObject = AArrayObject;
+  inPlace_ = HoldsPlainValue(ArrayObject);
+  for (TIdentObject* i : Indices) inPlace_ = inPlace_ && IsPureExpression(i);
+}
+
+void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Positions) {
+  const std::size_t dims = Array.isArray() ? static_cast<std::size_t>(Array.dimCount()) : Indices.size();
+  if (Indices.size() < dims) RaiseVarBounds();
+  Positions.resize(dims);
+  for (std::size_t d = 0; d < dims; ++d) Positions[d] = static_cast<int>(integerOf(Indices[d]));
+}
+
+void TArrayExpression::GetValue(Variant& Result) {
+  // One dimension is by far the most common: it needs no list of positions.
+  if (Indices.size() == 1) {
+    Variant copy;
+    const Variant* array = &ArrayObject->Value;
+    if (!inPlace_) {
+      ArrayObject->GetValue(copy);
+      array = &copy;
+    }
+    if (array->isArray() && array->dimCount() != 1) RaiseVarBounds();
+    Result = array->at(static_cast<int>(integerOf(Indices[0])));
+    return;
+  }
+  Variant array;
+  ArrayObject->GetValue(array);
+  std::vector<int> positions;
+  evalIndices(array, positions);
+  Result = array.at(positions);
+}
+
+void TArrayExpression::SetValue(const Variant& AValue) {
+  if (inPlace_) {
+    // Nothing the indices compute can change the array, so it is written where
+    // it lives instead of being copied and stored back.
+    Variant& array = ArrayObject->Value;
+    if (Indices.size() == 1) {
+      if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
+      array.put(static_cast<int>(integerOf(Indices[0])), AValue);
+      return;
+    }
+    std::vector<int> positions;
+    evalIndices(array, positions);
+    array.put(positions, AValue);
+    return;
+  }
+  Variant array;
+  ArrayObject->GetValue(array);
+  std::vector<int> positions;
+  evalIndices(array, positions);
+  array.put(positions, AValue);
+  ArrayObject->SetValue(array);
+}
+
+// --- string characters -------------------------------------------------------
+
+void TCharArrayExpression::GetValue(Variant& Result) {
+  Variant s;
+  Operand->GetValue(s);
+  const std::int64_t pos = integerOf(Indices[0]);
+  std::string scratch;
+  const std::string& text = textOf(s, scratch);
+  if (UTF8IsValid(text)) {
+    if (pos < 1) {
+      Result = Variant("");
+      return;
+    }
+    const std::size_t at = UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
+    Result = at < text.size() ? Variant(std::string_view(text).substr(at, UTF8Decode(text, at).length))
+                              : Variant("");
+    return;
+  }
+  Result = pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size()
+               ? Variant(std::string_view(text).substr(static_cast<std::size_t>(pos - 1), 1))
+               : Variant("");
+}
+
+void TCharArrayExpression::SetValue(const Variant& AValue) {
+  Variant s;
+  Operand->GetValue(s);
+  const std::int64_t pos = integerOf(Indices[0]);
+  std::string text = s.toString();
+  const std::string written = AValue.toString();
+  // The written character passes through the selected ANSI code page, so one
+  // the code page lacks is stored as its substitute.
+  const std::string ansi = UTF8IsValid(written) ? UTF8ToAnsiCP(written) : written;
+  const char byte = ansi.empty() ? '\0' : ansi[0];
+  if (UTF8IsValid(text)) {
+    if (pos < 1 || static_cast<std::uint64_t>(pos) > UTF8Length(text)) return;
+    const std::size_t at = UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
+    text.replace(at, UTF8Decode(text, at).length, AnsiCPToUTF8(std::string_view(&byte, 1)));
+  } else {
+    if (pos < 1 || static_cast<std::uint64_t>(pos) > text.size()) return;
+    text[static_cast<std::size_t>(pos - 1)] = byte;
+  }
+  Operand->SetValue(Variant(text));
+}
+
+// --- run-time sets -----------------------------------------------------------
+
+std::int64_t SetElementOrdinal(TIdentObject* Element, const Variant& Value) {
+  if (Element->DataType && Element->DataType->BaseType == btChar) {
+    std::string scratch;
+    const std::string& text = textOf(Value, scratch);
+    return text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+  }
+  return Value.type() == varInteger ? Value.rawInt() : Value.toInt64();
+}
+
+void IncludeSetRange(SetBits& Bits, std::int64_t Low, std::int64_t High) {
+  Bits.include(static_cast<unsigned>(Low & 0xFF));
+  if (High < Low) return;
+  // Past 256 values every bit is set; the loop need not run further.
+  const std::int64_t last = High - Low >= 256 ? Low + 255 : High;
+  for (std::int64_t v = Low; v <= last; ++v) Bits.include(static_cast<unsigned>(v & 0xFF));
+}
+
+void TSetConstructorExpression::GetValue(Variant& Result) {
+  SetBits bits = ConstantBits;
+  for (const Element& e : Elements) {
+    Variant v;
+    e.Low->GetValue(v);
+    const std::int64_t low = SetElementOrdinal(e.Low, v);
+    if (!e.High) {
+      bits.include(static_cast<unsigned>(low & 0xFF));
+      continue;
+    }
+    e.High->GetValue(v);
+    IncludeSetRange(bits, low, SetElementOrdinal(e.High, v));
+  }
+  Result = Variant(bits);
+}

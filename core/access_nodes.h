@@ -1,0 +1,59 @@
+// Designator nodes that reach inside a value: an element of an array, one
+// character of a string, and a set built from elements known only at run time.
+#pragma once
+
+#include <vector>
+
+#include "core/expressions.h"
+
+// An element of the array ArrayObject holds, one index per dimension. A write
+// to an array variable changes the element in place.
+class TArrayExpression : public TIdentObject {
+ public:
+  explicit TArrayExpression(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  // Call once the indices are parsed.
+  void Bind(TIdentObject* AArrayObject);
+
+  TIdentObject* ArrayObject = nullptr;
+  std::vector<TIdentObject*> Indices;
+
+ private:
+  // Evaluates one index per dimension of Array into Positions.
+  void evalIndices(const Variant& Array, std::vector<int>& Positions);
+  bool inPlace_ = false;
+};
+
+// One character of a string, counted from 1: a UTF-8 character of valid text,
+// else a byte.
+class TCharArrayExpression : public TSimpleExpression {
+ public:
+  using TSimpleExpression::TSimpleExpression;
+  void GetValue(Variant& Result) override;
+  // Replaces that character alone; a position outside the text changes nothing.
+  void SetValue(const Variant& AValue) override;
+  std::vector<TIdentObject*> Indices;
+};
+
+// A set constructor with elements that are not constants: the constant part is
+// folded while parsing, the rest is added each time the node is evaluated.
+class TSetConstructorExpression : public TIdentObject {
+ public:
+  explicit TSetConstructorExpression(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
+  void GetValue(Variant& Result) override;
+
+  struct Element {
+    TIdentObject* Low;
+    TIdentObject* High;  // nullptr: a single element
+  };
+  SetBits ConstantBits;
+  std::vector<Element> Elements;
+};
+
+// The ordinal a set element stands for: a character by the code of its first
+// byte, anything else by its integer value.
+std::int64_t SetElementOrdinal(TIdentObject* Element, const Variant& Value);
+// Adds Low, then every value up to High (none when High is below Low), each
+// reduced to a byte.
+void IncludeSetRange(SetBits& Bits, std::int64_t Low, std::int64_t High);

@@ -1,0 +1,359 @@
+#include "core/expressions.h"
+
+#include <typeinfo>
+
+#include "core/access_nodes.h"
+#include "core/routines.h"
+#include "core/value_objects.h"
+#include "core/vp_type.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/variant_errors.h"
+
+namespace {
+
+bool bothInt(const Variant& a, const Variant& b) { return a.type() == varInteger && b.type() == varInteger; }
+
+// An integer result: Integer when it fits 32 bits, else Int64, as the Variant
+// operators answer it.
+Variant narrowed(std::int64_t v) {
+  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int>(v));
+  return Variant(static_cast<long long>(v));
+}
+
+std::int32_t int32Of(const Variant& v) {
+  return v.type() == varInteger ? static_cast<std::int32_t>(v.rawInt()) : v.toInt32();
+}
+
+// The set a node yields; set variables and constants are read without a copy
+// of their Variant.
+SetBits setOf(TIdentObject* node) {
+  if (auto* s = dynamic_cast<TSetObject*>(node)) return s->Bits;
+  Variant v;
+  node->GetValue(v);
+  return v.toSet();
+}
+
+bool isSubset(const SetBits& part, const SetBits& whole) {
+  for (int i = 0; i < 32; ++i)
+    if ((part.bytes[i] & ~whole.bytes[i]) != 0) return false;
+  return true;
+}
+
+VarCompareResult compare(const Variant& l, const Variant& r) {
+  if (bothInt(l, r)) {
+    const std::int64_t a = l.rawInt(), b = r.rawInt();
+    return a < b ? VarCompareResult::Less : a > b ? VarCompareResult::Greater : VarCompareResult::Equal;
+  }
+  return VarCompare(l, r);
+}
+
+}  // namespace
+
+// --- bases -------------------------------------------------------------------
+
+TSimpleExpression::TSimpleExpression(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
+
+void TSimpleExpression::GetValue(Variant& Result) {
+  if (auto* address = dynamic_cast<TAdresExpression*>(Operand)) {
+    auto* routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(address->Get().toInt64()));
+    if (!routine) throw EInvalidPointer("Invalid routine reference");
+    routine->GetValue(Result);
+    return;
+  }
+  Operand->GetValue(Result);
+}
+
+void TSimpleExpression::SetValue(const Variant& AValue) { Operand->SetValue(AValue); }
+
+TExpression::TExpression(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
+
+void TExpression::SetOperands(TIdentObject* ALeft, TIdentObject* ARight) {
+  Left = ALeft;
+  Right = ARight;
+  leftPlain_ = HoldsPlainValue(Left);
+  rightPlain_ = HoldsPlainValue(Right);
+  leftPure_ = IsPureExpression(Left);
+  rightPure_ = IsPureExpression(Right);
+}
+
+void TExpression::GetValue(Variant& Result) {
+  Variant v;
+  Right->GetValue(v);
+  Left->SetValue(v);
+  Left->GetValue(Result);
+}
+
+void TExpression::RightThenLeft(Values& V) {
+  if (rightPlain_ && leftPure_) {
+    V.R = &Right->Value;
+  } else {
+    Right->GetValue(V.rt);
+    V.R = &V.rt;
+  }
+  if (leftPlain_) {
+    V.L = &Left->Value;
+  } else {
+    Left->GetValue(V.lt);
+    V.L = &V.lt;
+  }
+}
+
+void TExpression::LeftThenRight(Values& V) {
+  if (leftPlain_ && rightPure_) {
+    V.L = &Left->Value;
+  } else {
+    Left->GetValue(V.lt);
+    V.L = &V.lt;
+  }
+  if (rightPlain_) {
+    V.R = &Right->Value;
+  } else {
+    Right->GetValue(V.rt);
+    V.R = &V.rt;
+  }
+}
+
+// --- arithmetic --------------------------------------------------------------
+
+void AddValues(const Variant& L, const Variant& R, Variant& Result) {
+  if (bothInt(L, R))
+    Result = narrowed(L.rawInt() + R.rawInt());
+  else
+    Result = VarBinaryOp(VarOp::Add, L, R);
+}
+
+void TAddExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  AddValues(*v.L, *v.R, Result);
+}
+
+void TSubExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  if (bothInt(*v.L, *v.R))
+    Result = narrowed(v.L->rawInt() - v.R->rawInt());
+  else
+    Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
+}
+
+void TMulExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  if (bothInt(*v.L, *v.R))
+    Result = narrowed(v.L->rawInt() * v.R->rawInt());
+  else
+    Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
+}
+
+void TDivExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  Result = VarBinaryOp(VarOp::Divide, *v.L, *v.R);
+}
+
+void TDivIExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0)
+    Result = narrowed(v.L->rawInt() / v.R->rawInt());
+  else
+    Result = VarBinaryOp(VarOp::IntDiv, *v.L, *v.R);
+}
+
+void TModExpression::GetValue(Variant& Result) {
+  Values v;
+  RightThenLeft(v);
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0)
+    Result = narrowed(v.L->rawInt() % v.R->rawInt());
+  else
+    Result = VarBinaryOp(VarOp::Mod, *v.L, *v.R);
+}
+
+// --- comparisons -------------------------------------------------------------
+
+bool TEqualExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  return compare(*v.L, *v.R) == VarCompareResult::Equal;
+}
+
+bool TNotEqualExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  return compare(*v.L, *v.R) != VarCompareResult::Equal;
+}
+
+bool TGreatExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  return compare(*v.L, *v.R) == VarCompareResult::Greater;
+}
+
+bool TLessExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  return compare(*v.L, *v.R) == VarCompareResult::Less;
+}
+
+bool TGreatEqualExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  const VarCompareResult c = compare(*v.L, *v.R);
+  return c == VarCompareResult::Greater || c == VarCompareResult::Equal;
+}
+
+bool TLessEqualExpression::GetBool() {
+  Values v;
+  RightThenLeft(v);
+  const VarCompareResult c = compare(*v.L, *v.R);
+  return c == VarCompareResult::Less || c == VarCompareResult::Equal;
+}
+
+// --- sets --------------------------------------------------------------------
+
+bool TSetEqualExpression::GetBool() {
+  const SetBits r = setOf(Right);
+  return setOf(Left) == r;
+}
+
+bool TSetNotEqualExpression::GetBool() {
+  const SetBits r = setOf(Right);
+  return !(setOf(Left) == r);
+}
+
+bool TSetGreatEqualExpression::GetBool() {
+  const SetBits l = setOf(Left);
+  return isSubset(setOf(Right), l);
+}
+
+bool TSetLessEqualExpression::GetBool() {
+  const SetBits r = setOf(Right);
+  return isSubset(setOf(Left), r);
+}
+
+void TSetAddExpression::GetValue(Variant& Result) {
+  const SetBits r = setOf(Right);
+  SetBits l = setOf(Left);
+  for (int i = 0; i < 32; ++i) l.bytes[i] |= r.bytes[i];
+  Result = Variant(l);
+}
+
+void TSetSubExpression::GetValue(Variant& Result) {
+  const SetBits r = setOf(Right);
+  SetBits l = setOf(Left);
+  for (int i = 0; i < 32; ++i) l.bytes[i] &= static_cast<std::uint8_t>(~r.bytes[i]);
+  Result = Variant(l);
+}
+
+void TSetMulExpression::GetValue(Variant& Result) {
+  const SetBits r = setOf(Right);
+  SetBits l = setOf(Left);
+  for (int i = 0; i < 32; ++i) l.bytes[i] &= r.bytes[i];
+  Result = Variant(l);
+}
+
+bool TInExpression::GetBool() {
+  Variant element;
+  Left->GetValue(element);
+  std::int64_t n;
+  if (Left->DataType && Left->DataType->BaseType == btChar) {
+    const std::string text = element.toString();
+    n = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
+  } else {
+    n = element.type() == varInteger ? element.rawInt() : element.toInt64();
+  }
+  return setOf(Right).has(static_cast<unsigned>(n & 0xFF));
+}
+
+bool TIsExpression::GetBool() {
+  TVpType* declared = Left->DataType;
+  TVpType* tested = Right->DataType;
+  if (declared && tested && declared->IsScriptClass && tested->IsScriptClass) {
+    for (TVpType* t = declared; t && t->IsScriptClass; t = t->Parent)
+      if (t == tested) return true;
+    return false;
+  }
+  Variant ref;
+  Left->GetValue(ref);
+  TObject* object = LiveObjects::Resolve(ref.toInt64());
+  return object && tested && tested->NativeClass && object->InheritsFrom(tested->NativeClass);
+}
+
+// --- logic and bits ----------------------------------------------------------
+
+bool TLogicAndExpression::GetBool() { return Left->GetBool() && Right->GetBool(); }
+
+bool TLogicOrExpression::GetBool() { return Left->GetBool() || Right->GetBool(); }
+
+bool TLogicXorExpression::GetBool() {
+  const bool l = Left->GetBool();
+  return l != Right->GetBool();
+}
+
+void TBitwiseAndExpression::GetValue(Variant& Result) {
+  Values v;
+  LeftThenRight(v);
+  Result = Variant(int32Of(*v.L) & int32Of(*v.R));
+}
+
+void TBitwiseOrExpression::GetValue(Variant& Result) {
+  Values v;
+  LeftThenRight(v);
+  Result = Variant(int32Of(*v.L) | int32Of(*v.R));
+}
+
+void TBitwiseXorExpression::GetValue(Variant& Result) {
+  Values v;
+  LeftThenRight(v);
+  Result = Variant(int32Of(*v.L) ^ int32Of(*v.R));
+}
+
+void TShlExpression::GetValue(Variant& Result) {
+  Values v;
+  LeftThenRight(v);
+  const auto x = static_cast<std::uint32_t>(int32Of(*v.L));
+  Result = Variant(static_cast<std::int32_t>(x << (static_cast<std::uint32_t>(int32Of(*v.R)) & 31)));
+}
+
+void TShrExpression::GetValue(Variant& Result) {
+  Values v;
+  LeftThenRight(v);
+  const auto x = static_cast<std::uint32_t>(int32Of(*v.L));
+  Result = Variant(static_cast<std::int32_t>(x >> (static_cast<std::uint32_t>(int32Of(*v.R)) & 31)));
+}
+
+void TBitwiseNotExpression::GetValue(Variant& Result) {
+  Variant v;
+  Operand->GetValue(v);
+  Result = Variant(~int32Of(v));
+}
+
+void TAdaptiveMinusExpression::GetValue(Variant& Result) {
+  Variant v;
+  Operand->GetValue(v);
+  if (v.type() == varInteger && v.rawInt() != INT32_MIN)
+    Result = Variant(static_cast<int>(-v.rawInt()));
+  else
+    Result = VarNegate(v);
+}
+
+// --- purity ------------------------------------------------------------------
+
+bool IsPureExpression(const TIdentObject* Node) {
+  if (!Node) return true;
+  if (HoldsPlainValue(Node) || dynamic_cast<const TSetObject*>(Node)) return true;
+  // A bare TExpression stores into its left operand.
+  if (auto* e = dynamic_cast<const TExpression*>(Node))
+    return typeid(*e) != typeid(TExpression) && IsPureExpression(e->Left) && IsPureExpression(e->Right);
+  if (auto* a = dynamic_cast<const TArrayExpression*>(Node)) {
+    for (const TIdentObject* i : a->Indices)
+      if (!IsPureExpression(i)) return false;
+    return IsPureExpression(a->ArrayObject);
+  }
+  if (auto* c = dynamic_cast<const TCharArrayExpression*>(Node))
+    return IsPureExpression(c->Operand) && IsPureExpression(c->Indices.empty() ? nullptr : c->Indices[0]);
+  if (auto* s = dynamic_cast<const TSimpleExpression*>(Node))
+    return !dynamic_cast<const TAdresExpression*>(s->Operand) && IsPureExpression(s->Operand);
+  return false;
+}

@@ -1,0 +1,236 @@
+// Expression nodes: operators over one or two operand nodes. A node computes its
+// value into the caller's Variant; integer operands take a short path before
+// the general Variant operation, and variables and constants are read in place
+// wherever nothing evaluated later could change them.
+#pragma once
+
+#include "core/ident_object.h"
+
+// One operand: a type cast, "as", or the value of an address-of operand (which
+// runs the routine it names).
+class TSimpleExpression : public TIdentObject {
+ public:
+  explicit TSimpleExpression(TVpCompiler* ACompiler);
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  TIdentObject* Operand = nullptr;
+};
+
+// Two operands. Evaluated as a node of its own it is an assignment: the right
+// value is stored through the left operand, whose value is then the result (the
+// start of a for loop).
+class TExpression : public TIdentObject {
+ public:
+  explicit TExpression(TVpCompiler* ACompiler);
+  void GetValue(Variant& Result) override;
+  void SetOperands(TIdentObject* ALeft, TIdentObject* ARight);
+
+  TIdentObject* Left = nullptr;
+  TIdentObject* Right = nullptr;
+
+ protected:
+  // Operand values, evaluated in the order the operator prescribes.
+  struct Values {
+    const Variant* L = nullptr;
+    const Variant* R = nullptr;
+    Variant lt, rt;
+  };
+  void RightThenLeft(Values& V);
+  void LeftThenRight(Values& V);
+
+ private:
+  bool leftPlain_ = false, rightPlain_ = false;
+  bool leftPure_ = false, rightPure_ = false;
+};
+
+// Arithmetic on Variants.
+class TAddExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TSubExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TMulExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TDivExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TDivIExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TModExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+
+// Comparisons answer a Boolean.
+class TRelationExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override { Result = Variant(GetBool()); }
+};
+class TEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TNotEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TGreatExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TLessExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TGreatEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TLessEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+
+// Sets: comparisons of the 256-element bitmaps and the three set operators.
+class TSetEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TSetNotEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+// left >= right: right is a subset of left; the left operand is evaluated first.
+class TSetGreatEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TSetLessEqualExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TSetAddExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TSetSubExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TSetMulExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+
+// Membership: the element's low 8 bits select the bit (a character by its
+// first byte).
+class TInExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+
+// Type test. Between script classes it is decided by the declared types alone.
+class TIsExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+
+// Boolean and, or (both short-circuit) and xor.
+class TLogicAndExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TLogicOrExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+class TLogicXorExpression : public TRelationExpression {
+ public:
+  using TRelationExpression::TRelationExpression;
+  bool GetBool() override;
+};
+
+// Bitwise operators and shifts on 32-bit integers.
+class TBitwiseAndExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TBitwiseOrExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TBitwiseXorExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+// Shift counts are taken modulo 32; shr lets zeros in.
+class TShlExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+class TShrExpression : public TExpression {
+ public:
+  using TExpression::TExpression;
+  void GetValue(Variant& Result) override;
+};
+
+// Unary operators.
+class TBoolNotExpression : public TSimpleExpression {
+ public:
+  using TSimpleExpression::TSimpleExpression;
+  void GetValue(Variant& Result) override { Result = Variant(GetBool()); }
+  bool GetBool() override { return !Operand->GetBool(); }
+};
+class TBitwiseNotExpression : public TSimpleExpression {
+ public:
+  using TSimpleExpression::TSimpleExpression;
+  void GetValue(Variant& Result) override;
+};
+class TAdaptiveMinusExpression : public TSimpleExpression {
+ public:
+  using TSimpleExpression::TSimpleExpression;
+  void GetValue(Variant& Result) override;
+};
+
+// Variant addition with the short path for two Integers.
+void AddValues(const Variant& L, const Variant& R, Variant& Result);
+
+// Whether evaluating the node can change anything (it calls no routine and
+// reads no property): only such operands may be read out of order.
+bool IsPureExpression(const TIdentObject* Node);

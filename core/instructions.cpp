@@ -1,0 +1,234 @@
+#include "core/instructions.h"
+
+#include <typeinfo>
+
+#include "core/expressions.h"
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+namespace {
+
+// The flag rule every loop applies after an iteration: true when the loop
+// goes on. A pending exit stops it untouched; break stops it; continue goes on.
+bool loopGoesOn(TVpCustomProc* p) {
+  if (p->ExitFlag) return false;
+  if (p->BreakFlag) {
+    p->BreakFlag = false;
+    if (!p->ContinueFlag) return false;
+    p->ContinueFlag = false;
+  }
+  return true;
+}
+
+std::unique_ptr<TVpCode> ownedBlock(TVpCode* parent) {
+  auto block = std::make_unique<TVpCode>(parent->OwnerProc, parent->Col, parent->Row);
+  block->Parent = parent;
+  return block;
+}
+
+}  // namespace
+
+// --- if and case -------------------------------------------------------------
+
+TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
+    : TVpCode(AOwnerProc, ACol, ARow), ElseBlock(ownedBlock(this)) {}
+
+void TIfInstruction::Execute() {
+  if (Tracing()) Trace();
+  if (Condition->GetBool())
+    RunChildren();
+  else
+    ElseBlock->Execute();
+}
+
+TCaseInstruction::TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
+    : TVpCode(AOwnerProc, ACol, ARow), ElseBlock(ownedBlock(this)) {}
+
+void TCaseInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant selector;
+  Selector->GetValue(selector);
+  for (TVpCode* child : Children()) {
+    auto* branch = static_cast<TCaseCode*>(child);
+    for (const Variant& label : branch->Labels)
+      if (VarEquals(label, selector)) {
+        branch->Execute();
+        return;
+      }
+  }
+  ElseBlock->Execute();
+}
+
+// --- assignments -------------------------------------------------------------
+
+void TAssignInstruction::Bind() {
+  const std::type_info& target = typeid(*Target);
+  if (auto* add = dynamic_cast<TAddExpression*>(Source);
+      add && add->Left == Target && (target == typeid(TIdentObject) || target == typeid(TStringObject)))
+    appended_ = add->Right;
+}
+
+void TAssignInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant v;
+  if (appended_) {
+    // Target := Target + X, right operand first as always.
+    appended_->GetValue(v);
+    Variant& target = Target->Value;
+    if (target.type() == varString && v.type() == varString) {
+      target.appendText(v.rawString());
+      return;
+    }
+    Variant sum;
+    AddValues(target, v, sum);
+    Target->SetValue(sum);
+    return;
+  }
+  Source->GetValue(v);
+  Target->SetValue(v);
+}
+
+void TSetAdresInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant v;
+  if (dynamic_cast<TAdresExpression*>(Source) || (Source->DataType && Source->DataType->BaseType == btPointer))
+    Source->GetValue(v);
+  else
+    v = Variant(static_cast<long long>(LiveObjects::RefOf(Source)));
+  Target->SetValue(v);
+}
+
+void TCallInstrcution::Execute() {
+  if (Tracing()) Trace();
+  Variant dropped;
+  CallExpr->GetValue(dropped);
+}
+
+void TIncInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant v, sum;
+  Target->GetValue(v);
+  AddValues(v, Delta, sum);
+  Target->SetValue(sum);
+}
+
+void TIncAssignInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant operand, target;
+  Operand->GetValue(operand);
+  if (Target->DataType && Target->DataType->BaseType == btSet) {
+    Target->GetValue(target);
+    SetBits bits = target.toSet();
+    const SetBits other = operand.toSet();
+    for (int i = 0; i < 32; ++i)
+      bits.bytes[i] = IsAdd ? bits.bytes[i] | other.bytes[i] : bits.bytes[i] & static_cast<std::uint8_t>(~other.bytes[i]);
+    Target->SetValue(Variant(bits));
+    return;
+  }
+  if (IsAdd && HoldsPlainValue(Target) && Target->Value.type() == varString && operand.type() == varString) {
+    Target->Value.appendText(operand.rawString());
+    return;
+  }
+  Target->GetValue(target);
+  Variant result;
+  if (IsAdd)
+    AddValues(target, operand, result);
+  else
+    result = VarBinaryOp(VarOp::Sub, target, operand);
+  Target->SetValue(result);
+}
+
+// --- loops -------------------------------------------------------------------
+
+void TWhileInstruction::Execute() {
+  for (;;) {
+    if (Tracing()) Trace();
+    if (!Condition->GetBool()) return;
+    RunChildren();
+    if (!loopGoesOn(OwnerProc)) return;
+  }
+}
+
+void TRepeatInstruction::Execute() {
+  for (;;) {
+    RunChildren();
+    TVpCustomProc* p = OwnerProc;
+    if (p->ExitFlag) return;
+    const bool continued = p->BreakFlag && p->ContinueFlag;
+    if (!loopGoesOn(p)) return;
+    if (!continued && Tracing()) Trace();
+    if (UntilCondition->GetBool()) return;
+  }
+}
+
+void TForInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant v;
+  LimitExpr->GetValue(v);
+  const std::int64_t limit = v.toInt32();
+  StartExpr->GetValue(v);
+  const std::int64_t start = v.toInt32();
+  TIdentObject* control = static_cast<TExpression*>(StartExpr)->Left;
+  const std::int64_t step = IsDownto ? -1 : 1;
+  if (IsDownto ? limit > start : limit < start) return;
+  for (std::int64_t i = start;; i += step) {
+    control->SetValue(Variant(static_cast<int>(i)));
+    RunChildren();
+    if (!loopGoesOn(OwnerProc) || i == limit) return;
+  }
+}
+
+void TBreakInstruction::Execute() {
+  if (Tracing()) Trace();
+  OwnerProc->BreakFlag = true;
+}
+
+void TContinueInstruction::Execute() {
+  if (Tracing()) Trace();
+  OwnerProc->BreakFlag = true;
+  OwnerProc->ContinueFlag = true;
+}
+
+void TExitInstruction::Execute() {
+  if (Tracing()) Trace();
+  OwnerProc->ExitFlag = true;
+}
+
+// --- try ---------------------------------------------------------------------
+
+TTryInstruction::TTryInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
+    : TVpCode(AOwnerProc, ACol, ARow), HandlerBlock(ownedBlock(this)) {}
+
+void TTryInstruction::Execute() {
+  if (IsExcept) {
+    try {
+      RunChildren();
+    } catch (const Exception& e) {
+      // The script sees its own copy, freed when the handler ends.
+      std::unique_ptr<Exception> object(e.Clone());
+      if (ExceptVar) ExceptVar->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(object.get()))));
+      HandlerBlock->Execute();
+    }
+    return;
+  }
+  try {
+    RunChildren();
+  } catch (...) {
+    runFinally();
+    throw;
+  }
+  runFinally();
+}
+
+void TTryInstruction::runFinally() {
+  // A pending exit, break or continue survives the finally part unless the
+  // part sets the flag itself.
+  TVpCustomProc* p = OwnerProc;
+  const bool breakFlag = p->BreakFlag, continueFlag = p->ContinueFlag, exitFlag = p->ExitFlag;
+  p->BreakFlag = p->ContinueFlag = p->ExitFlag = false;
+  HandlerBlock->Execute();
+  p->BreakFlag = p->BreakFlag || breakFlag;
+  p->ContinueFlag = p->ContinueFlag || continueFlag;
+  p->ExitFlag = p->ExitFlag || exitFlag;
+}

@@ -1,0 +1,146 @@
+// The instructions statements compile to. Each runs itself in Execute; those
+// the debugger stops at tell the host first while tracing is on. break,
+// continue and exit travel as flags of the owner routine that every block
+// checks before its next child.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/routines.h"
+
+class TIfInstruction : public TVpCode {
+ public:
+  TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
+  void Execute() override;
+  TIdentObject* Condition = nullptr;
+  std::unique_ptr<TVpCode> ElseBlock;  // the children are the then part
+};
+
+// One branch of a case: its label values and its statements.
+class TCaseCode : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  std::vector<Variant> Labels;
+};
+
+class TCaseInstruction : public TVpCode {
+ public:
+  TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
+  void Execute() override;  // the children are TCaseCode branches
+  TIdentObject* Selector = nullptr;
+  std::unique_ptr<TVpCode> ElseBlock;
+};
+
+class TAssignInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  // Call once Target and Source are set.
+  void Bind();
+  TIdentObject* Target = nullptr;
+  TIdentObject* Source = nullptr;
+
+ private:
+  // Source is Target + something: a text is appended where it lives.
+  TIdentObject* appended_ = nullptr;
+};
+
+// Assignment to a procedure-pointer variable: a routine named without a call
+// is stored as itself, an address or pointer as its value.
+class TSetAdresInstruction : public TAssignInstruction {
+ public:
+  using TAssignInstruction::TAssignInstruction;
+  void Execute() override;
+};
+
+class TCallInstrcution : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* CallExpr = nullptr;
+};
+
+// "++" and "--".
+class TIncInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* Target = nullptr;
+  Variant Delta;
+};
+
+// "+=" and "-=": set union and difference on sets, Variant addition and
+// subtraction otherwise.
+class TIncAssignInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* Target = nullptr;
+  TIdentObject* Operand = nullptr;
+  bool IsAdd = true;
+};
+
+class TWhileInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* Condition = nullptr;
+};
+
+class TRepeatInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* UntilCondition = nullptr;
+};
+
+// The limit is evaluated first, then the start assignment; the loop counts on
+// its own, so changing the control variable in the body does not change the
+// iterations.
+class TForInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* StartExpr = nullptr;  // a TExpression: control variable := start
+  TIdentObject* LimitExpr = nullptr;
+  bool IsDownto = false;
+};
+
+class TBreakInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+};
+
+class TContinueInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+};
+
+class TExitInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+};
+
+// try ... except / try ... finally; the children are the guarded part.
+class TTryInstruction : public TVpCode {
+ public:
+  TTryInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
+  void Execute() override;
+  std::unique_ptr<TVpCode> HandlerBlock;
+  bool IsExcept = false;
+  TIdentObject* ExceptVar = nullptr;
+
+ private:
+  void runFinally();
+};
+
+// with: its objects only serve the parser to resolve names; it runs as a block.
+class TWithInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  std::vector<TIdentObject*> WithObjects;
+};

@@ -1,0 +1,598 @@
+// The expression half of the parser: four precedence levels, literals,
+// designators, calls, indexing, set constructors and constant folding.
+#include <typeinfo>
+
+#include "core/access_nodes.h"
+#include "core/call_nodes.h"
+#include "core/expressions.h"
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+namespace {
+
+bool isRelational(std::int32_t code) {
+  switch (code) {
+    case tcEqual:
+    case tcNotEqual:
+    case tcLess:
+    case tcLessEqual:
+    case tcGreater:
+    case tcGreaterEqual:
+    case tcIn:
+    case tcIs: return true;
+    default: return false;
+  }
+}
+
+TzoBaseType baseOf(const TIdentObject* node) { return node->DataType ? node->DataType->BaseType : btVariant; }
+
+template <class Node>
+Node* typedNode(TVpCompiler* c, TVpType* type) {
+  auto* n = new Node(c);
+  n->DataType = type;
+  return n;
+}
+
+// The node of a binary operator of the additive or multiplicative level.
+TExpression* arithmeticNode(TVpCompiler* c, std::int32_t op, TzoBaseType left) {
+  const bool set = left == btSet;
+  switch (op) {
+    case tcPlus: return set ? static_cast<TExpression*>(new TSetAddExpression(c)) : new TAddExpression(c);
+    case tcMinus: return set ? static_cast<TExpression*>(new TSetSubExpression(c)) : new TSubExpression(c);
+    case tcStar: return set ? static_cast<TExpression*>(new TSetMulExpression(c)) : new TMulExpression(c);
+    case tcSlash: return new TDivExpression(c);
+    case tcDiv: return new TDivIExpression(c);
+    case tcMod: return new TModExpression(c);
+    case tcAnd:
+      return left == btInt ? static_cast<TExpression*>(new TBitwiseAndExpression(c)) : new TLogicAndExpression(c);
+    case tcOr:
+      return left == btInt ? static_cast<TExpression*>(new TBitwiseOrExpression(c)) : new TLogicOrExpression(c);
+    case tcXor:
+      return left == btInt ? static_cast<TExpression*>(new TBitwiseXorExpression(c)) : new TLogicXorExpression(c);
+    case tcShl: return new TShlExpression(c);
+    default: return new TShrExpression(c);
+  }
+}
+
+TExpression* relationalNode(TVpCompiler* c, std::int32_t op, TzoBaseType left) {
+  const bool set = left == btSet;
+  switch (op) {
+    case tcEqual: return set ? static_cast<TExpression*>(new TSetEqualExpression(c)) : new TEqualExpression(c);
+    case tcNotEqual:
+      return set ? static_cast<TExpression*>(new TSetNotEqualExpression(c)) : new TNotEqualExpression(c);
+    case tcGreaterEqual:
+      return set ? static_cast<TExpression*>(new TSetGreatEqualExpression(c)) : new TGreatEqualExpression(c);
+    case tcLessEqual:
+      return set ? static_cast<TExpression*>(new TSetLessEqualExpression(c)) : new TLessEqualExpression(c);
+    case tcGreater: return new TGreatExpression(c);
+    case tcLess: return new TLessExpression(c);
+    case tcIn: return new TInExpression(c);
+    default: return new TIsExpression(c);
+  }
+}
+
+std::string typeName(const TIdentObject* node) { return node->DataType ? node->DataType->Name : "Variant"; }
+
+bool isAssignable(const TIdentObject* node) {
+  switch (node->Kind) {
+    case ikVariable:
+    case ikParameter:
+    case ikField:
+    case ikNativeProperty:
+    case ikScriptProperty: return true;
+    default:
+      return dynamic_cast<const TArrayExpression*>(node) || dynamic_cast<const TCharArrayExpression*>(node);
+  }
+}
+
+}  // namespace
+
+// --- levels ------------------------------------------------------------------
+
+TIdentObject* TVpCompiler::ParseExpression(TVpCustomProc* Scope, bool AddressMode) {
+  TIdentObject* left = ParseSimpleExpression(Scope, AddressMode);
+  std::int32_t op = code();
+  if (op == tcAs) {
+    next();
+    if (code() != tcIdentifier) {
+      Error(unitOf(Scope), 15, "");
+      return left;
+    }
+    TVpType* type = FindType(tok().Text, Scope);
+    next();
+    auto* cast = typedNode<TSimpleExpression>(this, type);
+    cast->SetName(type->Name);
+    cast->Operand = left;
+    return cast;
+  }
+  // In the extended dialect "=" compares inside an expression as "==" does.
+  if (op == tcAssign && ZoLanguage == slPPlus) op = tcEqual;
+  if (!isRelational(op)) return left;
+  next();
+  TIdentObject* right = ParseSimpleExpression(Scope, AddressMode);
+  TExpression* node = relationalNode(this, op, baseOf(left));
+  node->SetOperands(left, right);
+  node->DataType = BooleanType;
+  if (!TypesCompatible(left->DataType, right->DataType, op) || !OperatorResultType(left->DataType, op, right->DataType))
+    Error(unitOf(Scope), 14, typeName(left) + ", " + typeName(right));
+  return node;
+}
+
+TIdentObject* TVpCompiler::ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode) {
+  TIdentObject* left = ParseTerm(Scope, AddressMode);
+  for (;;) {
+    const std::int32_t op = code();
+    if (op != tcPlus && op != tcMinus && op != tcOr && op != tcXor) return left;
+    next();
+    left = binaryNode(Scope, op, left, ParseTerm(Scope, AddressMode));
+  }
+}
+
+TIdentObject* TVpCompiler::ParseTerm(TVpCustomProc* Scope, bool AddressMode) {
+  TIdentObject* left = ParseFactor(Scope, AddressMode);
+  for (;;) {
+    const std::int32_t op = code();
+    if (op != tcStar && op != tcSlash && op != tcDiv && op != tcMod && op != tcAnd && op != tcShl && op != tcShr)
+      return left;
+    next();
+    left = binaryNode(Scope, op, left, ParseFactor(Scope, AddressMode));
+  }
+}
+
+TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TIdentObject* Left, TIdentObject* Right) {
+  TVpType* type = TypesCompatible(Left->DataType, Right->DataType, Op)
+                      ? OperatorResultType(Left->DataType, Op, Right->DataType)
+                      : nullptr;
+  const bool typeError = !type;
+  if (typeError) {
+    Error(unitOf(Scope), 14, typeName(Left) + ", " + typeName(Right));
+    type = VariantType;
+  }
+  TExpression* node = arithmeticNode(this, Op, baseOf(Left));
+  node->SetOperands(Left, Right);
+  node->DataType = type;
+  if (Left->Kind != ikConstant || Right->Kind != ikConstant) return node;
+  // Two constants fold into one; the node only serves to compute it.
+  Variant value;
+  evaluateConstant(Scope, node, value, !typeError);
+  TIdentObject* folded = type->BaseType == btSet ? new TSetObject(this) : new TIdentObject(this);
+  folded->DataType = type;
+  folded->SetValue(value);
+  folded->Kind = ikConstant;
+  folded->ReadOnly = true;
+  return folded;
+}
+
+bool TVpCompiler::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report) {
+  // Errors of the computation are compiler messages: nothing a constant
+  // expression raises may leave Compile.
+  std::int32_t code = 0;
+  try {
+    Node->GetValue(Value);
+    return true;
+  } catch (const EDivByZero&) {
+    code = 39;
+  } catch (const EZeroDivide&) {
+    code = 39;
+  } catch (const EIntError&) {
+    code = 40;
+  } catch (const EMathError&) {
+    code = 40;
+  } catch (const Exception&) {
+    code = 14;
+  }
+  Value.clear();
+  if (!Report) return false;
+  if (code == 14)
+    if (auto* e = dynamic_cast<TExpression*>(Node))
+      return Error(unitOf(Scope), 14, typeName(e->Left) + ", " + typeName(e->Right)), false;
+  Error(unitOf(Scope), code == 14 ? 29 : code, "");
+  return false;
+}
+
+// --- factors -----------------------------------------------------------------
+
+TIdentObject* TVpCompiler::ParseFactor(TVpCustomProc* Scope, bool AddressMode) {
+  bool reported = false;
+  if (TIdentObject* f = parseFactorOrNull(Scope, AddressMode, reported)) return f;
+  // Nothing here can start an operand.
+  if (!reported) Error(unitOf(Scope), 5, "");
+  return placeholder(Scope, ikOther, true);
+}
+
+TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported) {
+  bool inherited = false;
+  if (code() == tcInherited) {
+    inherited = true;
+    next();
+  }
+  if (code() == tcAt) {
+    next();
+    return ParseFactor(Scope, true);
+  }
+  if (code() == tcNot || code() == tcMinus || code() == tcPlus) return parsePrefixed(Scope, AddressMode);
+  const TTokenRec& t = tok();
+  switch (t.Code) {
+    case tcInteger: {
+      std::int64_t v = 0;
+      TryIntLiteral(t.Text, v);
+      const bool small = v >= INT32_MIN && v <= INT32_MAX;
+      return literal(t.Text, small ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v)),
+                     small ? IntegerType : Int64Type);
+    }
+    case tcReal: {
+      double v = 0;
+      TryRealLiteral(t.Text, v);
+      return literal(t.Text, Variant(v), ExtendedType);
+    }
+    case tcChar: return literal(t.Text, Variant(t.Text), CharType);
+    case tcString: {
+      // Directly following string and character literals belong to it.
+      std::string text = t.Text;
+      next();
+      while (code() == tcString || code() == tcChar) {
+        text += tok().Text;
+        next();
+      }
+      auto* s = new TStringObject(this);
+      s->SetName("StrConst");
+      s->DataType = StringType;
+      s->Value = Variant(text);
+      s->Kind = ikConstant;
+      s->ReadOnly = s->IsLiteral = true;
+      return s;
+    }
+    case tcTrue: return literal("True", Variant(true), BooleanType);
+    case tcFalse: return literal("False", Variant(false), BooleanType);
+    case tcNil: return literal("nil", Variant(0), PointerType);
+    case tcOpenParen: {
+      next();
+      TIdentObject* e = ParseExpression(Scope, AddressMode);
+      if (code() != tcCloseParen) {
+        Error(unitOf(Scope), 13, "");
+        Reported = true;
+        return nullptr;
+      }
+      next();
+      return e;
+    }
+    case tcOpenBracket: return ParseSetConstructor(Scope);
+    case tcIdentifier: return parseDesignator(Scope, AddressMode, inherited);
+    default: return nullptr;
+  }
+}
+
+TIdentObject* TVpCompiler::literal(const std::string& AName, const Variant& AValue, TVpType* AType) {
+  auto* c = new TIdentObject(this);
+  c->SetName(AName);
+  c->DataType = AType;
+  c->Value = AValue;
+  c->Kind = ikConstant;
+  c->ReadOnly = c->IsLiteral = true;
+  next();
+  return c;
+}
+
+TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode) {
+  // A repeated "not" or "-" cancels out; "+" is no operator at all.
+  std::vector<std::int32_t> ops;
+  while (code() == tcNot || code() == tcMinus || code() == tcPlus) {
+    if (code() != tcPlus) {
+      if (!ops.empty() && ops.back() == code())
+        ops.pop_back();
+      else
+        ops.push_back(code());
+    }
+    next();
+  }
+  TIdentObject* operand = ParseFactor(Scope, AddressMode);
+  for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+    const TzoBaseType base = baseOf(operand);
+    TSimpleExpression* node;
+    if (*op == tcMinus) {
+      node = typedNode<TAdaptiveMinusExpression>(this, operand->DataType);
+      if (base != btInt && base != btFloat && base != btVariant) {
+        Error(unitOf(Scope), 43, "");
+        node->DataType = VariantType;
+      }
+    } else if (base == btInt) {
+      node = typedNode<TBitwiseNotExpression>(this, operand->DataType);
+    } else {
+      node = typedNode<TBoolNotExpression>(this, BooleanType);
+      if (base != btBool) Error(unitOf(Scope), 43, "");
+    }
+    node->Operand = operand;
+    operand = node;
+  }
+  return operand;
+}
+
+TIdentObject* TVpCompiler::placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly) {
+  auto* p = new TIdentObject(this);
+  p->SetType(VariantType);
+  p->Kind = AKind;
+  p->ReadOnly = AReadOnly;
+  if (Scope) {
+    p->SetOwner(Scope);
+    Scope->Placeholders.Add(p);
+  }
+  return p;
+}
+
+// --- designators -------------------------------------------------------------
+
+TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
+  const TTokenRec& name = tok();
+  TIdentObject* found = LookupIdentifier(name.Text, name.Hash, Scope);
+  auto* unit = dynamic_cast<TUnitProc*>(found);
+  if (!unit) {
+    if (found) next();
+    return found;
+  }
+  // unit.name: the name is looked up among that unit's declarations alone.
+  next();
+  if (code() != tcDot || Tokens->PeekNext().Code != tcIdentifier) {
+    Error(unitOf(Scope), 1, "");
+    return placeholder(Scope, ikVariable, false);
+  }
+  next();
+  const std::string lower = LowerName(tok().Text);
+  for (TIdentObject* d : unit->Declarations)
+    if (d->Hash == tok().Hash && d->LowerName == lower) {
+      d->Used = true;
+      next();
+      return d;
+    }
+  Error(unitOf(Scope), 0, tok().Text);
+  next();
+  return placeholder(Scope, ikVariable, false);
+}
+
+TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
+  const TTokenRec name = tok();
+  if (TIdentObject* found = lookupName(Scope)) {
+    if (auto* routine = dynamic_cast<TVpCustomProc*>(found); routine && found->Kind == ikRoutine) {
+      if (AddressMode) {
+        auto* address = new TAdresExpression(this);
+        address->SetName(routine->Name);
+        address->Value = Variant(static_cast<long long>(LiveObjects::RefOf(routine)));
+        return address;
+      }
+      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Ожидается вызов функции");
+      found = ParseCall(Scope, routine, Inherited, nullptr);
+    }
+    return parseSelectors(Scope, found, false);
+  }
+  if (IsTypeDeclared(name.Text, Scope)) {
+    next();
+    return ParseTypeReference(Scope, FindType(name.Text, Scope), false);
+  }
+  Error(unitOf(Scope), 0, name.Text);
+  next();
+  return parseSelectors(Scope, placeholder(Scope, ikVariable, false), false);
+}
+
+TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement) {
+  for (;;) {
+    const TzoBaseType base = baseOf(Node);
+    if (code() == tcOpenBracket &&
+        (base == btString || base == btArray || base == btVariant || (InStatement && base == btDisp))) {
+      Node = ParseIndex(Scope, Node);
+      continue;
+    }
+    if (code() == tcDot) {
+      // Members of objects, records and automation objects are reached here
+      // once script classes and bindings are parsed; nothing else has any.
+      Error(unitOf(Scope), 5, "");
+      return Node;
+    }
+    return Node;
+  }
+}
+
+TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required) {
+  auto* node = typedNode<TSimpleExpression>(this, AType);
+  node->SetName(AType->Name);
+  if (code() == tcOpenParen) {
+    next();
+    node->Operand = ParseFactor(Scope);
+    if (code() != tcCloseParen)
+      Error(unitOf(Scope), 13, "");
+    else
+      next();
+    return node;
+  }
+  if (Required) Error(unitOf(Scope), 1, "");
+  // A bare type name stands for the type itself.
+  TIdentObject* reference = new TIdentObject(this);
+  reference->DataType = AType;
+  reference->Value = Variant(static_cast<long long>(LiveObjects::RefOf(AType)));
+  reference->Kind = ikConstant;
+  reference->ReadOnly = true;
+  node->Operand = reference;
+  return node;
+}
+
+TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target) {
+  next();
+  if (baseOf(Target) == btString) {
+    auto* c = typedNode<TCharArrayExpression>(this, CharType);
+    c->SetName(Target->Name);
+    c->Operand = Target;
+    c->Indices.push_back(ParseExpression(Scope));
+    if (code() != tcCloseBracket)
+      Error(unitOf(Scope), 27, "");
+    else
+      next();
+    return c;
+  }
+  auto* array = dynamic_cast<TArrayObject*>(Target);
+  auto* a = typedNode<TArrayExpression>(this, array && array->ElementType ? array->ElementType : Target->DataType);
+  a->SetName(Target->Name);
+  for (;;) {
+    a->Indices.push_back(ParseExpression(Scope));
+    if (code() != tcComma) break;
+    next();
+  }
+  if (code() != tcCloseBracket)
+    Error(unitOf(Scope), 27, "");
+  else
+    next();
+  if (array && !array->DimsFromValue && array->DimCount != static_cast<std::int32_t>(a->Indices.size()))
+    Error(unitOf(Scope), 38, "Неверное количество индексов при обращении к массиву");
+  a->Bind(Target);
+  return a;
+}
+
+// --- calls -------------------------------------------------------------------
+
+TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
+                                     TIdentObject* SelfObject) {
+  auto* call = new TProcCaller(this);
+  call->SetName("Call_" + Routine->LowerName);
+  call->TargetProc = Routine;
+  call->ObjectExpr = SelfObject;
+  call->IsInherited = Inherited;
+  call->DataType = Inherited && Scope ? Scope->DataType : Routine->DataType;
+  if (dynamic_cast<TZoProc*>(Routine) && !dynamic_cast<TExternalMethod*>(Routine)) ++ScriptCallsBuilt;
+  // A substitute for an unknown name takes whatever it is given.
+  const bool placeholderRoutine = Scope && Scope->Placeholders.Find(Routine->Name) == Routine;
+  if (code() == tcOpenParen) {
+    next();
+    if (code() == tcCloseParen) {
+      next();
+    } else {
+      for (;;) {
+        const auto i = static_cast<std::int32_t>(call->Args.size());
+        TIdentObject* param = i < Routine->ParamCount() ? Routine->Params(i) : nullptr;
+        const bool arrayParam = dynamic_cast<TArrayObject*>(param) != nullptr;
+        call->Args.push_back(arrayParam && code() == tcOpenBracket ? ParseArrayValue(Scope) : ParseExpression(Scope));
+        if (code() == tcComma) {
+          next();
+          continue;
+        }
+        if (code() == tcCloseParen)
+          next();
+        else
+          Error(unitOf(Scope), 13, "");
+        break;
+      }
+    }
+  }
+  if (placeholderRoutine) return call;
+  const auto given = static_cast<std::int32_t>(call->Args.size());
+  for (std::int32_t i = 0; i < given && i < Routine->ParamCount(); ++i) {
+    TIdentObject* param = Routine->Params(i);
+    TIdentObject* arg = call->Args[static_cast<std::size_t>(i)];
+    TVpType* expected = param->DataType;
+    bool fits;
+    if (auto* array = dynamic_cast<TArrayObject*>(param))
+      fits = baseOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : VariantType,
+                                                       arg->DataType, tcAssign);
+    else
+      fits = TypesCompatible(expected, arg->DataType, tcAssign);
+    if (!fits) Error(unitOf(Scope), 44, "");
+    if (param->ByRef && !isAssignable(arg)) Error(unitOf(Scope), 46, "");
+  }
+  bool countFits = given <= Routine->ParamCount();
+  for (std::int32_t i = given; countFits && i < Routine->ParamCount(); ++i)
+    countFits = Routine->Params(i)->HasInitialValue;
+  if (!countFits) Error(unitOf(Scope), 41, "");
+  return call;
+}
+
+TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
+  auto* value = new TArrayValueObject(this);
+  next();
+  if (code() == tcCloseBracket) {
+    next();
+    return value;
+  }
+  for (;;) {
+    if (code() == tcComma || code() == tcCloseBracket || code() == tcEOF) {
+      Error(unitOf(Scope), 38, "Ожидается константа");
+      break;
+    }
+    value->Items.push_back(ParseSimpleExpression(Scope));
+    if (code() == tcComma) {
+      next();
+      continue;
+    }
+    if (code() == tcCloseBracket)
+      next();
+    else
+      Error(unitOf(Scope), 27, "");
+    break;
+  }
+  return value;
+}
+
+// --- sets and constants ------------------------------------------------------
+
+TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
+  next();
+  SetBits bits;
+  std::vector<TSetConstructorExpression::Element> runtime;
+  auto element = [&]() -> TIdentObject* {
+    TIdentObject* e = ParseFactor(Scope);
+    const TzoBaseType base = baseOf(e);
+    if (base != btInt && base != btChar && base != btEnum) Error(unitOf(Scope), 51, typeName(e));
+    return e;
+  };
+  if (code() != tcCloseBracket)
+    for (;;) {
+      TIdentObject* low = element();
+      TIdentObject* high = nullptr;
+      if (code() == tcRange) {
+        next();
+        high = element();
+      }
+      // Constant elements are folded now; the others are added at run time,
+      // so parsing never evaluates anything but constants.
+      if (low->Kind == ikConstant && (!high || high->Kind == ikConstant)) {
+        const std::int64_t l = SetElementOrdinal(low, low->Get());
+        IncludeSetRange(bits, l, high ? SetElementOrdinal(high, high->Get()) : l);
+      } else {
+        runtime.push_back({low, high});
+      }
+      if (code() != tcComma) break;
+      next();
+    }
+  if (code() != tcCloseBracket)
+    Error(unitOf(Scope), 27, "");
+  else
+    next();
+  if (!runtime.empty()) {
+    auto* node = typedNode<TSetConstructorExpression>(this, SetType);
+    node->ConstantBits = bits;
+    node->Elements = std::move(runtime);
+    return node;
+  }
+  auto* set = new TSetObject(this);
+  set->DataType = SetType;
+  set->Bits = bits;
+  set->Kind = ikConstant;
+  set->ReadOnly = set->IsLiteral = true;
+  return set;
+}
+
+TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
+  const std::int32_t calls = ScriptCallsBuilt;
+  TIdentObject* e = ParseExpression(Scope);
+  if (ScriptCallsBuilt != calls || (e->Kind != ikConstant && e->Kind != ikOther)) {
+    Error(unitOf(Scope), 29, "");
+    return nullptr;
+  }
+  if (e->Kind == ikConstant) return e;
+  Variant value;
+  if (!evaluateConstant(Scope, e, value, true)) return nullptr;
+  TIdentObject* c = baseOf(e) == btSet ? new TSetObject(this) : new TIdentObject(this);
+  c->DataType = e->DataType;
+  c->SetValue(value);
+  c->Kind = ikConstant;
+  c->ReadOnly = true;
+  return c;
+}
+
+std::string TVpCompiler::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName : std::string(); }

@@ -1,0 +1,454 @@
+// The statement half of the parser, where the two dialects differ most: in
+// "VPASCAL" the bodies after then, else and do are statement lists closed by
+// end, and elseif chains need a single end.
+#include "core/access_nodes.h"
+#include "core/call_nodes.h"
+#include "core/expressions.h"
+#include "core/instructions.h"
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+
+namespace {
+
+TzoBaseType baseOf(const TIdentObject* node) { return node->DataType ? node->DataType->BaseType : btVariant; }
+
+std::string typeName(const TIdentObject* node) { return node->DataType ? node->DataType->Name : "Variant"; }
+
+constexpr const char* kBeginMisplaced = "begin применен неуместно";
+
+// What an assignment or a call statement may start with.
+bool isStatementTarget(const TIdentObject* t) {
+  switch (t->Kind) {
+    case ikVariable:
+    case ikParameter:
+    case ikRoutine:
+    case ikField:
+    case ikComponentField:
+    case ikNativeProperty:
+    case ikScriptProperty: return true;
+    default:
+      return dynamic_cast<const TProcCaller*>(t) || dynamic_cast<const TArrayExpression*>(t) ||
+             dynamic_cast<const TCharArrayExpression*>(t) || typeid(*t) == typeid(TSimpleExpression);
+  }
+}
+
+}  // namespace
+
+bool TVpCompiler::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+  next();
+  return parseStatements(Scope, List, Kind);
+}
+
+bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+  for (;;) {
+    if (code() == tcEOF) return true;
+    if (!ParseStatement(Scope, List)) return false;
+    switch (code()) {
+      case tcSemicolon: next(); continue;
+      case tcEnd:
+      case tcEOF: return true;
+      case tcUntil:
+        if (Kind == lkRepeat) return true;
+        Error(unitOf(Scope), 38, "Инструкция " + tok().Text + " не может быть применена без Repeat");
+        return false;
+      case tcExcept:
+      case tcFinally:
+        if (Kind == lkTry) return true;
+        Error(unitOf(Scope), 38, "Инструкция " + tok().Text + " не может быть применена без Try");
+        return false;
+      case tcElse:
+      case tcElseif:
+        if (Kind == lkThen) return true;
+        Error(unitOf(Scope), 5, "else применен неуместно");
+        return false;
+      default:
+        // A forgotten ";" is reported once; the next statement still compiles.
+        Error(unitOf(Scope), 7, "");
+        if (code() == tcIdentifier || code() == tcFor || code() == tcIf || code() == tcWhile) continue;
+        return false;
+    }
+  }
+}
+
+bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
+  switch (code()) {
+    case tcIdentifier:
+    case tcOpenParen:
+    case tcInherited: return ParseAssignmentOrCall(Scope, List);
+    case tcBegin:
+      if (!ParseStatementList(Scope, List, lkBlock)) return false;
+      if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
+      next();
+      return true;
+    case tcCase: return ParseCase(Scope, List);
+    case tcFor: return ParseFor(Scope, List);
+    case tcIf: return ParseIf(Scope, List);
+    case tcRepeat: return ParseRepeat(Scope, List);
+    case tcBreak: return ParseBreak(Scope, List);
+    case tcContinue: return ParseContinue(Scope, List);
+    case tcExit: return ParseExit(Scope, List);
+    case tcWhile: return ParseWhile(Scope, List);
+    case tcWith: return ParseWith(Scope, List);
+    case tcTry: return ParseTry(Scope, List);
+    default: return true;  // no statement: the list judges the token
+  }
+}
+
+bool TVpCompiler::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
+  if (ZoLanguage == slPascal) {
+    next();
+    return ParseStatement(Scope, Body);
+  }
+  if (Tokens->PeekNext().Code == tcBegin) {
+    next();
+    Hint(unitOf(Scope), kBeginMisplaced);
+  }
+  if (!ParseStatementList(Scope, Body, lkBlock)) return false;
+  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
+  next();
+  return true;
+}
+
+void TVpCompiler::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
+  if (baseOf(Condition) != btBool) Error(unitOf(Scope), 42, "");
+}
+
+// --- assignments and calls ---------------------------------------------------
+
+bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
+  const std::int32_t col = tok().Col, row = tok().Line;
+  bool inherited = false;
+  if (code() == tcInherited) {
+    inherited = true;
+    next();
+  }
+  TIdentObject* target = nullptr;
+  if (code() == tcOpenParen) {
+    next();
+    target = ParseExpression(Scope);
+    if (code() != tcCloseParen) return Error(unitOf(Scope), 13, ""), false;
+    next();
+  } else if (code() == tcIdentifier) {
+    const TTokenRec name = tok();
+    const bool ownResult = Scope->Result && Scope->Hash == name.Hash &&
+                           Scope->LowerName == LowerName(name.Text) && Tokens->PeekNext().Code == tcAssign;
+    if (ownResult) {
+      // A function's own name before the assignment token is its Result.
+      target = Scope->Result;
+      next();
+    } else if ((target = lookupName(Scope))) {
+    } else if (IsTypeDeclared(name.Text, Scope)) {
+      next();
+      target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
+    } else {
+      Error(unitOf(Scope), 0, name.Text);
+      next();
+      if (code() == tcAssign) {
+        target = placeholder(Scope, ikVariable, false);
+      } else {
+        // An unknown routine: it takes any arguments, so only the name is reported.
+        auto* routine = new TExternalMethod(this);
+        routine->SetName(name.Text);
+        routine->SetType(VariantType);
+        routine->SetOwner(Scope);
+        Scope->Placeholders.Add(routine);
+        target = routine;
+      }
+    }
+  } else {
+    return Error(unitOf(Scope), 0, tok().Text), false;
+  }
+
+  if (!isStatementTarget(target)) return Error(unitOf(Scope), 28, ""), false;
+  if (auto* routine = dynamic_cast<TVpCustomProc*>(target); routine && target->Kind == ikRoutine)
+    target = ParseCall(Scope, routine, inherited, nullptr);
+  target = parseSelectors(Scope, target, true);
+
+  const TzoBaseType base = baseOf(target);
+  switch (code()) {
+    case tcIncrement:
+    case tcDecrement: {
+      if (base != btInt && base != btFloat) Error(unitOf(Scope), 43, "");
+      auto* ins = new TIncInstruction(Scope, col, row);
+      List->Add(ins);
+      ins->Target = target;
+      ins->Delta = Variant(code() == tcIncrement ? 1 : -1);
+      next();
+      return true;
+    }
+    case tcAddAssign:
+    case tcSubAssign: {
+      if (base != btInt && base != btFloat && base != btString && base != btSet) Error(unitOf(Scope), 43, "");
+      auto* ins = new TIncAssignInstruction(Scope, col, row);
+      List->Add(ins);
+      ins->Target = target;
+      ins->IsAdd = code() == tcAddAssign;
+      next();
+      ins->Operand = ParseExpression(Scope);
+      if (!TypesCompatible(target->DataType, ins->Operand->DataType, tcAssign))
+        Error(unitOf(Scope), 14, typeName(target) + ", " + typeName(ins->Operand));
+      return true;
+    }
+    case tcAssign: {
+      if (target->ReadOnly) Error(unitOf(Scope), 36, target->Name);
+      TAssignInstruction* ins =
+          base == btPointer ? new TSetAdresInstruction(Scope, col, row) : new TAssignInstruction(Scope, col, row);
+      List->Add(ins);
+      next();
+      ins->Target = target;
+      ins->Source = ParseExpression(Scope);
+      if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
+        Error(unitOf(Scope), 14, typeName(target) + ", " + typeName(ins->Source));
+      ins->Bind();
+      return true;
+    }
+    default:
+      if (dynamic_cast<TProcCaller*>(target)) {
+        auto* ins = new TCallInstrcution(Scope, col, row);
+        List->Add(ins);
+        ins->CallExpr = target;
+        return true;
+      }
+      return Error(unitOf(Scope), 18, ""), false;
+  }
+}
+
+// --- if and case -------------------------------------------------------------
+
+bool TVpCompiler::ParseIf(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TIfInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  next();
+  ins->Condition = ParseExpression(Scope);
+  requireBoolean(Scope, ins->Condition);
+  if (code() != tcThen) return Error(unitOf(Scope), 19, ""), false;
+  if (ZoLanguage == slPascal) {
+    next();
+    if (!ParseStatement(Scope, ins)) return false;
+    if (code() != tcElse) return true;
+    next();
+    return ParseStatement(Scope, ins->ElseBlock.get());
+  }
+  if (Tokens->PeekNext().Code == tcBegin) {
+    next();
+    Hint(unitOf(Scope), kBeginMisplaced);
+  }
+  if (!ParseStatementList(Scope, ins, lkThen)) return false;
+  switch (code()) {
+    case tcElse:
+      // A begin right after else is dropped without a word.
+      if (Tokens->PeekNext().Code == tcBegin) next();
+      if (!ParseStatementList(Scope, ins->ElseBlock.get(), lkBlock)) return false;
+      if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
+      next();
+      return true;
+    case tcElseif: return ParseIf(Scope, ins->ElseBlock.get());
+    case tcEnd: next(); return true;
+    default: return Error(unitOf(Scope), 31, ""), false;
+  }
+}
+
+bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TCaseInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  next();
+  ins->Selector = ParseSimpleExpression(Scope);
+  if (code() != tcOf) return Error(unitOf(Scope), 26, ""), false;
+  next();
+  while (code() != tcEnd && code() != tcEOF) {
+    if (code() == tcElse) {
+      next();
+      if (!ParseStatement(Scope, ins->ElseBlock.get())) return false;
+      if (code() != tcSemicolon)
+        Error(unitOf(Scope), 7, "");
+      else
+        next();
+      break;
+    }
+    auto* branch = new TCaseCode(Scope, tok().Col, tok().Line);
+    ins->Add(branch);
+    for (;;) {
+      bool reported = false;
+      TIdentObject* label = parseFactorOrNull(Scope, false, reported);
+      if (!label || label->Kind != ikConstant) {
+        if (!reported) Error(unitOf(Scope), 29, "");
+      } else {
+        if (!TypesCompatible(ins->Selector->DataType, label->DataType, tcAssign))
+          Error(unitOf(Scope), 14, typeName(ins->Selector) + ", " + typeName(label));
+        branch->Labels.push_back(label->Get());
+      }
+      if (code() != tcComma) break;
+      next();
+    }
+    if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
+    next();
+    if (!ParseStatement(Scope, branch)) return false;
+    if (code() != tcSemicolon)
+      Error(unitOf(Scope), 7, "");
+    else
+      next();
+  }
+  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
+  next();
+  return true;
+}
+
+// --- loops -------------------------------------------------------------------
+
+bool TVpCompiler::ParseWhile(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TWhileInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  next();
+  ins->Condition = ParseExpression(Scope);
+  requireBoolean(Scope, ins->Condition);
+  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
+  ++LoopDepth;
+  const bool ok = parseBody(Scope, ins);
+  --LoopDepth;
+  return ok;
+}
+
+bool TVpCompiler::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TForInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  next();
+  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  TIdentObject* control = LookupIdentifier(tok().Text, tok().Hash, Scope);
+  if (!control) {
+    Error(unitOf(Scope), 0, tok().Text);
+    control = new TIntegerObject(this);
+    control->SetType(IntegerType);
+    control->SetOwner(Scope);
+    control->Kind = ikVariable;
+    Scope->Placeholders.Add(control);
+  } else if (control->ReadOnly) {
+    Error(unitOf(Scope), 36, control->Name);
+  }
+  next();
+  if (baseOf(control) != btInt) Error(unitOf(Scope), 38, "Идентификатор должени иметь 'Целый' тип");
+  if (code() != tcAssign) return Error(unitOf(Scope), 18, ""), false;
+  next();
+  TIdentObject* start = ParseSimpleExpression(Scope);
+  if (baseOf(start) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
+  if (code() != tcTo && code() != tcDownto) return Error(unitOf(Scope), 24, ""), false;
+  ins->IsDownto = code() == tcDownto;
+  next();
+  ins->LimitExpr = ParseSimpleExpression(Scope);
+  if (baseOf(ins->LimitExpr) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
+  auto* startExpr = new TExpression(this);
+  startExpr->DataType = control->DataType;
+  startExpr->SetOperands(control, start);
+  ins->StartExpr = startExpr;
+  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
+  ++LoopDepth;
+  const bool ok = parseBody(Scope, ins);
+  --LoopDepth;
+  return ok;
+}
+
+bool TVpCompiler::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TRepeatInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  ++LoopDepth;
+  const bool ok = ParseStatementList(Scope, ins, lkRepeat);
+  --LoopDepth;
+  if (!ok) return false;
+  if (code() != tcUntil) return Error(unitOf(Scope), 49, ""), false;
+  next();
+  // The debugger stops at the condition, where the loop decides.
+  if (Tracing) {
+    ins->Col = tok().Col;
+    ins->Row = tok().Line;
+  }
+  ins->UntilCondition = ParseExpression(Scope);
+  requireBoolean(Scope, ins->UntilCondition);
+  return true;
+}
+
+bool TVpCompiler::ParseBreak(TVpCustomProc* Scope, TVpCode* List) {
+  List->Add(new TBreakInstruction(Scope, tok().Col, tok().Line));
+  if (LoopDepth == 0) Error(unitOf(Scope), 50, "");
+  next();
+  return true;
+}
+
+bool TVpCompiler::ParseContinue(TVpCustomProc* Scope, TVpCode* List) {
+  List->Add(new TContinueInstruction(Scope, tok().Col, tok().Line));
+  if (LoopDepth == 0) Error(unitOf(Scope), 52, "");
+  next();
+  return true;
+}
+
+bool TVpCompiler::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
+  List->Add(new TExitInstruction(Scope, tok().Col, tok().Line));
+  next();
+  return true;
+}
+
+// --- with and try ------------------------------------------------------------
+
+bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TWithInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  next();
+  while (code() == tcIdentifier) {
+    bool reported = false;
+    TIdentObject* object = parseFactorOrNull(Scope, false, reported);
+    if (!object) return (reported ? void() : Error(unitOf(Scope), 1, "")), false;
+    ins->WithObjects.push_back(object);
+    if (code() != tcColon) break;
+    next();
+  }
+  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
+  WithObject = ins->WithObjects.empty() ? nullptr : ins->WithObjects.front();
+  const bool ok = parseBody(Scope, ins);
+  WithObject = nullptr;
+  return ok;
+}
+
+bool TVpCompiler::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
+  auto* ins = new TTryInstruction(Scope, tok().Col, tok().Line);
+  List->Add(ins);
+  if (!ParseStatementList(Scope, ins, lkTry)) return false;
+  if (code() != tcExcept && code() != tcFinally) return Error(unitOf(Scope), 48, ""), false;
+  ins->IsExcept = code() == tcExcept;
+  TVpCode* handler = ins->HandlerBlock.get();
+  if (!ins->IsExcept || Tokens->PeekNext().Code != tcOn) {
+    if (!ParseStatementList(Scope, handler, lkBlock)) return false;
+  } else {
+    next();
+    next();
+    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    const TTokenRec name = tok();
+    if (TIdentObject* existing = LookupIdentifier(name.Text, name.Hash, Scope)) {
+      // An existing variable: the head ends after its name.
+      if (!existing->DataType || existing->DataType->LowerName != "exception")
+        return Error(unitOf(Scope), 42, existing->DataType ? existing->DataType->LowerName : "variant"), false;
+      ins->ExceptVar = existing;
+      next();
+    } else {
+      auto* variable = new TIdentObject(this);
+      variable->SetName(name.Text);
+      variable->DeclCol = name.Col;
+      variable->DeclLine = name.Line;
+      Scope->AddVariable(variable);
+      next();
+      if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
+      next();
+      TVpType* type = VariantType;
+      if (code() == tcIdentifier) {
+        type = FindType(tok().Text, Scope);
+        next();
+      }
+      variable->SetType(type);
+      if (type->LowerName != "exception" && !(RussianKeywords && type->LowerName == LowerName("Исключение")))
+        Error(unitOf(Scope), 42, type->LowerName);
+      ins->ExceptVar = variable;
+    }
+    const bool ok = code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
+    if (!ok) return false;
+  }
+  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
+  next();
+  return true;
+}
