@@ -16,6 +16,7 @@
 #include "platform/classes/events.h"
 #include "platform/classes/geometry.h"
 #include "platform/classes/set_of.h"
+#include "platform/gui/rect.h"
 
 // One native argument kind: Store puts it into a parameter, Back reads the
 // parameter into the native variable.
@@ -78,6 +79,8 @@ struct TBridgeRecordArg {
 };
 template <>
 struct TBridgeArg<TPoint> : TBridgeRecordArg<TPoint> {};
+template <>
+struct TBridgeArg<TRect> : TBridgeRecordArg<TRect> {};
 
 // Raises when Proc has fewer parameters than the event type passes.
 void RequireEventParams(TVpCustomProc* Proc, PTypeInfo EventType);
