@@ -1,0 +1,134 @@
+// The core table's value conversions, code-page routines and encodings.
+#include <string>
+
+#include "builtins/method_args.h"
+#include "builtins/vpi_methods.h"
+#include "platform/classes/format_set.h"
+#include "platform/rtl/bool_text.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/edit_mask.h"
+#include "platform/rtl/float_picture.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/int_text.h"
+#include "platform/rtl/md5.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+// The format settings a date conversion uses: those of the TFormatSet passed as
+// argument 1 when the declaration has that parameter and it is not nil, the
+// current ones otherwise.
+const TFormatSettings& SettingsArg(const Variant& Params) {
+  if (DeclaredParamCount(Params) >= 2)
+    if (auto* set = ObjectParam<TFormatSet>(Params, 1)) return set->Settings;
+  return FormatSettings();
+}
+
+std::string UCS2Bytes(std::string_view Utf8, bool BigEndian) {
+  std::string out;
+  for (char16_t unit : UTF8ToUTF16(Utf8)) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    out += BigEndian ? high : low;
+    out += BigEndian ? low : high;
+  }
+  return out;
+}
+
+// A trailing odd byte is no character and is dropped.
+std::string UCS2ToUTF8(std::string_view Bytes, bool BigEndian) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(Bytes[i]), second = static_cast<unsigned char>(Bytes[i + 1]);
+    units += static_cast<char16_t>(BigEndian ? (first << 8) | second : (second << 8) | first);
+  }
+  return UTF16ToUTF8(units);
+}
+
+}  // namespace
+
+Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
+Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
+Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
+Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }
+Variant TMethods::Call_DateTimeToStr(TObject*, Variant& Params) { return DateTimeToStr(FloatArg(Params, 0)); }
+// The numeric form, not the words.
+Variant TMethods::Call_BoolToStr(TObject*, Variant& Params) { return BoolToStr(BoolArg(Params, 0)); }
+Variant TMethods::Call_VarToStr(TObject*, Variant& Params) { return VarToStr(Arg(Params, 0)); }
+Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
+Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) {
+  return static_cast<long long>(Int64Arg(Params, 0));
+}
+
+// Either "," or "." may separate the decimals: the last one found stands for
+// the current decimal separator.
+Variant TMethods::Call_StrToFloat(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  const std::size_t last = text.find_last_of(",.");
+  if (last != std::string::npos) text[last] = FormatSettings().DecimalSeparator;
+  return StrToFloat(text);
+}
+
+Variant TMethods::Call_StrToDate(TObject*, Variant& Params) {
+  return DateResult(StrToDate(TextArg(Params, 0), SettingsArg(Params)));
+}
+Variant TMethods::Call_StrToTime(TObject*, Variant& Params) {
+  return DateResult(StrToTime(TextArg(Params, 0), SettingsArg(Params)));
+}
+Variant TMethods::Call_StrToDateTime(TObject*, Variant& Params) {
+  return DateResult(StrToDateTime(TextArg(Params, 0), SettingsArg(Params)));
+}
+Variant TMethods::Call_StrToBool(TObject*, Variant& Params) { return StrToBool(TextArg(Params, 0)); }
+Variant TMethods::Call_StrToCurr(TObject*, Variant& Params) {
+  return Variant::ofCurrency(Arg(Params, 0).toCurrency());
+}
+Variant TMethods::Call_CurrToStr(TObject*, Variant& Params) { return CurrToStr(Arg(Params, 0).toCurrency()); }
+Variant TMethods::Call_FormatDateTime(TObject*, Variant& Params) {
+  return FormatDateTime(TextArg(Params, 0), FloatArg(Params, 1));
+}
+Variant TMethods::Call_FormatFloat(TObject*, Variant& Params) {
+  return FormatFloat(TextArg(Params, 0), FloatArg(Params, 1));
+}
+Variant TMethods::Call_FormatMaskText(TObject*, Variant& Params) {
+  return FormatMaskText(TextArg(Params, 0), TextArg(Params, 1));
+}
+
+Variant TMethods::Call_Ord(TObject*, Variant& Params) {
+  const Variant& value = Arg(Params, 0);
+  switch (value.type()) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+    case varError:
+      return static_cast<std::int32_t>(value.rawInt());
+    case varInt64: case varQWord:
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.rawInt()));
+    case varBoolean:
+      return value.rawInt() != 0 ? 1 : 0;
+    case varOleStr: case varString: case varUString: {
+      const std::string& text = value.rawString();
+      if (text.empty()) return 0;
+      // Text that is not UTF-8 is taken as bytes already.
+      const std::string bytes = UTF8IsValid(text) ? UTF8ToAnsiCP(text) : text;
+      return bytes.empty() ? 0 : static_cast<int>(static_cast<unsigned char>(bytes[0]));
+    }
+    default:
+      throw EVarOrd(Format("Invalid OrdVar type %d.", {static_cast<std::int32_t>(value.type())}));
+  }
+}
+
+Variant TMethods::Call_Chr(TObject*, Variant& Params) {
+  return AnsiCPToUTF8(std::string(1, static_cast<char>(Int64Arg(Params, 0) & 0xFF)));
+}
+Variant TMethods::Call_MD5String(TObject*, Variant& Params) { return MD5String(TextArg(Params, 0)); }
+
+// Wide text is held as UTF-8 too; only the value kind differs.
+Variant TMethods::Call_UTF8Decode(TObject*, Variant& Params) { return Variant::ofOleStr(TextArg(Params, 0)); }
+Variant TMethods::Call_UTF8Encode(TObject*, Variant& Params) { return TextArg(Params, 0); }
+Variant TMethods::Call_AnsiToUTF8(TObject*, Variant& Params) { return AnsiCPToUTF8(TextArg(Params, 0)); }
+Variant TMethods::Call_UTF8ToAnsi(TObject*, Variant& Params) { return UTF8ToAnsiCP(TextArg(Params, 0)); }
+Variant TMethods::Call_DOSCPToUTF8(TObject*, Variant& Params) { return DOSCPToUTF8(TextArg(Params, 0)); }
+Variant TMethods::Call_UTF8ToDOSCP(TObject*, Variant& Params) { return UTF8ToDOSCP(TextArg(Params, 0)); }
+Variant TMethods::Call_UTF8ToUCS2BE(TObject*, Variant& Params) { return UCS2Bytes(TextArg(Params, 0), true); }
+Variant TMethods::Call_UTF8ToUCS2LE(TObject*, Variant& Params) { return UCS2Bytes(TextArg(Params, 0), false); }
+Variant TMethods::Call_UCS2BEToUTF8(TObject*, Variant& Params) { return UCS2ToUTF8(TextArg(Params, 0), true); }
+Variant TMethods::Call_UCS2LEToUTF8(TObject*, Variant& Params) { return UCS2ToUTF8(TextArg(Params, 0), false); }

@@ -1,0 +1,166 @@
+// The core table's string routines. The plain ones count characters of the
+// UTF-8 text, the Ansi ones and SetLength count bytes, and the character
+// classes look at the text in the selected ANSI code page.
+#include <algorithm>
+#include <string>
+
+#include "builtins/method_args.h"
+#include "builtins/vpi_methods.h"
+#include "platform/rtl/string_utils.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+// Byte offset of the 1-based character position, for deleting and inserting.
+std::size_t CharOffset(const std::string& S, std::int64_t Position) {
+  return UTF8CharToByteIndex(S, static_cast<std::size_t>(std::max<std::int64_t>(Position, 1)));
+}
+
+// System.Delete on bytes: nothing for a start before 1 or past the end, or a
+// count below 1.
+void DeleteBytes(std::string& S, std::int64_t From, std::int64_t Count) {
+  if (From < 1 || Count < 1 || From > static_cast<std::int64_t>(S.size())) return;
+  S.erase(static_cast<std::size_t>(From - 1), static_cast<std::size_t>(Count));
+}
+
+// System.Insert on bytes: a position before 1 inserts at the start, one past
+// the end appends.
+void InsertBytes(const std::string& Source, std::string& S, std::int64_t Position) {
+  const std::int64_t at = std::clamp<std::int64_t>(Position, 1, static_cast<std::int64_t>(S.size()) + 1);
+  S.insert(static_cast<std::size_t>(at - 1), Source);
+}
+
+// The first byte of the text in the selected ANSI code page; -1 for no text.
+int FirstAnsiByte(const std::string& S) {
+  const std::string bytes = UTF8ToAnsiCP(S);
+  return bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
+}
+
+bool AllDigits(std::string_view S) {
+  return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+// A search starts again at the beginning after each deletion, so occurrences
+// that a deletion brings together go too.
+Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  const std::string removed = TextArg(Params, 1);
+  if (text.empty() || removed.empty()) return Variant();
+  for (std::size_t at = text.find(removed); at != std::string::npos; at = text.find(removed))
+    text.erase(at, removed.size());
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_Length(TObject*, Variant& Params) {
+  return static_cast<std::int32_t>(UTF8Length(TextArg(Params, 0)));
+}
+Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
+  return static_cast<std::int32_t>(TextArg(Params, 0).size());
+}
+Variant TMethods::Call_Copy(TObject*, Variant& Params) {
+  return UTF8Copy(TextArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2));
+}
+
+// Counted in UTF-16 units, as the wide-text search does.
+Variant TMethods::Call_Pos(TObject*, Variant& Params) {
+  const std::u16string sub = UTF8ToUTF16(TextArg(Params, 0)), str = UTF8ToUTF16(TextArg(Params, 1));
+  if (sub.empty()) return 0;
+  const std::size_t at = str.find(sub);
+  return at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+Variant TMethods::Call_Delete(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  const std::int32_t from = IntArg(Params, 1), count = IntArg(Params, 2);
+  if (from >= 1 && count >= 1) {
+    const std::size_t start = CharOffset(text, from);
+    text.erase(start, CharOffset(text, std::int64_t(from) + count) - start);
+  }
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_Insert(TObject*, Variant& Params) {
+  std::string target = TextArg(Params, 1);
+  target.insert(CharOffset(target, IntArg(Params, 2)), TextArg(Params, 0));
+  SetArg(Params, 1, target);
+  return Variant();
+}
+
+Variant TMethods::Call_Uppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
+Variant TMethods::Call_Lowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+
+Variant TMethods::Call_AnsiPos(TObject*, Variant& Params) {
+  const std::string sub = TextArg(Params, 0), str = TextArg(Params, 1);
+  if (sub.empty()) return 0;
+  const std::size_t at = str.find(sub);
+  return at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+Variant TMethods::Call_AnsiDelete(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  DeleteBytes(text, IntArg(Params, 1), IntArg(Params, 2));
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_AnsiInsert(TObject*, Variant& Params) {
+  std::string target = TextArg(Params, 1);
+  InsertBytes(TextArg(Params, 0), target, IntArg(Params, 2));
+  SetArg(Params, 1, target);
+  return Variant();
+}
+
+Variant TMethods::Call_AnsiUppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
+Variant TMethods::Call_AnsiLowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+Variant TMethods::Call_Trim(TObject*, Variant& Params) { return Trim(TextArg(Params, 0)); }
+
+Variant TMethods::Call_CompareText(TObject*, Variant& Params) {
+  const int order = UTF8LowerCase(TextArg(Params, 0)).compare(UTF8LowerCase(TextArg(Params, 1)));
+  return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+// Only a to z match their capitals; every other byte must be equal.
+Variant TMethods::Call_SameText(TObject*, Variant& Params) {
+  const std::string a = TextArg(Params, 0), b = TextArg(Params, 1);
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Bytes: a cut may split a character; a longer text is filled with zero bytes.
+Variant TMethods::Call_SetLength(TObject*, Variant& Params) {
+  std::string text = TextArg(Params, 0);
+  text.resize(static_cast<std::size_t>(std::max(IntArg(Params, 1), 0)));
+  SetArg(Params, 0, text);
+  return Variant();
+}
+
+Variant TMethods::Call_LastDelimiter(TObject*, Variant& Params) {
+  const std::string delimiters = UTF8ToAnsiCP(TextArg(Params, 0)), text = UTF8ToAnsiCP(TextArg(Params, 1));
+  const std::size_t at = delimiters.empty() ? std::string::npos : text.find_last_of(delimiters);
+  return at == std::string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+Variant TMethods::Call_IsDigit(TObject*, Variant& Params) {
+  const std::string text = TextArg(Params, 0);
+  return !text.empty() && text[0] >= '0' && text[0] <= '9';
+}
+
+// With code page 1251 the upper half holds Ё, ё and А to я.
+Variant TMethods::Call_IsLetter(TObject*, Variant& Params) {
+  const int b = FirstAnsiByte(TextArg(Params, 0));
+  return b == 32 || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == 168 || b == 184 || b >= 192;
+}
+
+Variant TMethods::Call_IsSimbol(TObject*, Variant& Params) {
+  const int b = FirstAnsiByte(TextArg(Params, 0));
+  return (b >= 33 && b <= 47) || (b >= 58 && b <= 64) || (b >= 91 && b <= 96) || (b >= 123 && b <= 126) ||
+         (b >= 128 && b <= 191);
+}
+
+Variant TMethods::Call_IsNumericStr(TObject*, Variant& Params) { return AllDigits(TextArg(Params, 0)); }

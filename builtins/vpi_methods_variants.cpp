@@ -1,0 +1,68 @@
+// The core table's Variant and array routines and the two rectangle
+// constructors.
+#include <vector>
+
+#include "builtins/method_args.h"
+#include "builtins/vpi_methods.h"
+#include "core/value_objects.h"
+#include "platform/rtl/variant_errors.h"
+
+// An array built from a constructor has one spare element, so its high bound is
+// the number of elements listed.
+Variant TMethods::Call_ArrayLength(TObject*, Variant& Params) { return Arg(Params, 0).highBound(1); }
+
+Variant TMethods::Call_SetArrayLength(TObject*, Variant& Params) {
+  Variant value = Arg(Params, 0);
+  value.redim(IntArg(Params, 1));
+  SetArg(Params, 0, value);
+  return Variant();
+}
+
+Variant TMethods::Call_VarIsEmpty(TObject*, Variant& Params) { return Arg(Params, 0).isEmpty(); }
+
+// Interface and dispatch values hold their reference as an integer.
+Variant TMethods::Call_VarIsClear(TObject*, Variant& Params) {
+  const Variant& value = Arg(Params, 0);
+  return value.isEmpty() ||
+         ((value.type() == varDispatch || value.type() == varUnknown) && value.rawInt() == 0);
+}
+
+Variant TMethods::Call_VarIsNull(TObject*, Variant& Params) { return Arg(Params, 0).isNull(); }
+Variant TMethods::Call_VarType(TObject*, Variant& Params) {
+  return Variant::ofInt(varWord, Arg(Params, 0).type());
+}
+Variant TMethods::Call_VarArrayOf(TObject*, Variant& Params) { return Arg(Params, 0); }
+
+// The listed integers, read in pairs, are the low and high bound of each
+// dimension.
+Variant TMethods::Call_VarArrayCreate(TObject*, Variant& Params) {
+  const Variant& list = Arg(Params, 0);
+  const int count = list.highBound(1);
+  if (count % 2 != 0) RaiseVarArrayCreate();
+  std::vector<VarArrayBound> bounds;
+  for (int i = 0; i < count; i += 2) bounds.push_back({list.at(i).toInt32(), list.at(i + 1).toInt32()});
+  return Variant::createArray(bounds, WordArg(Params, 1));
+}
+
+// An address taken of a routine is assigned when the routine has code behind it.
+Variant TMethods::Call_Assigned(TObject*, Variant& Params) {
+  const std::int64_t ref = Int64Arg(Params, 0);
+  if (ref == 0) return false;
+  const auto* object = reinterpret_cast<const TObject*>(static_cast<std::intptr_t>(ref));
+  if (LiveObjects::IsLive(object))
+    if (const auto* address = dynamic_cast<const TAdresExpression*>(object)) return address->IsAssigned();
+  return true;
+}
+
+Variant TMethods::Call_Unassigned(TObject*, Variant&) { return Variant(); }
+
+Variant TMethods::Call_Rect(TObject*, Variant& Params) {
+  FRect = {IntArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2), IntArg(Params, 3)};
+  return Variant::ofRecord(&FRect, sizeof FRect);
+}
+
+Variant TMethods::Call_Bounds(TObject*, Variant& Params) {
+  const std::int32_t left = IntArg(Params, 0), top = IntArg(Params, 1);
+  FRect = {left, top, left + IntArg(Params, 2), top + IntArg(Params, 3)};
+  return Variant::ofRecord(&FRect, sizeof FRect);
+}

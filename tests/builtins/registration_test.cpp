@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "builtins/vpi_methods.h"
+#include "core/vpcompil.h"
+#include "platform/classes/format_set.h"
+#include "platform/classes/string_list.h"
+#include "tests/builtins/call_routine.h"
+
+namespace {
+
+TEST(CoreTable, RegistersEnglishRoutinesThenRussianTwinsInOrder) {
+  const std::vector<std::string> decls = CoreDeclarations();
+  ASSERT_EQ(decls.size(), 182u);
+  EXPECT_EQ(decls[0], "function IntToStr(I: Int64): String");
+  EXPECT_EQ(decls[23], "procedure DecodeDate(DateTime: TDateTime; var Year, Month, Day: Integer);");
+  EXPECT_EQ(decls[152], "procedure SetKeyboardLayot(AParam: string)");
+  EXPECT_EQ(decls[163], "function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean");
+  EXPECT_EQ(decls[164], "процедура Сообщение(Стр: строка)");
+  EXPECT_EQ(decls[181], "функция СтрокуВЛогическое(Стр: строка): Логическое");
+}
+
+TEST(CoreTable, IsListedOnceAndEveryDeclarationCompiles) {
+  TMethods& table = CoreMethods();
+  EXPECT_EQ(&CoreMethods(), &table);
+  EXPECT_EQ(std::count(MethodsDefList().begin(), MethodsDefList().end(), &table), 1);
+
+  TVpCompiler compiler(nullptr);
+  compiler.RussianKeywords = true;
+  // The types the class-library importers bring in a host.
+  compiler.OnAddSimpleType = [](const TAddSimpleTypeProc& AddSimpleType) {
+    AddSimpleType("TRect", btRecord);
+    AddSimpleType("TFontQuality", btEnum);
+  };
+  compiler.OnAddClass = [](const TAddClassProc& AddClass) {
+    AddClass(TStrings::StaticClass(), "");
+    AddClass(TFormatSet::StaticClass(), "ТНастройкиФормата");
+  };
+  std::vector<std::string> reports;
+  compiler.OnCompilerMessage = [&](const std::string& Text) { reports.push_back(Text); };
+  compiler.OnGetUnitSource = [](const std::string&) { return std::string("begin end."); };
+  EXPECT_TRUE(compiler.Compile());
+  for (const std::string& report : reports) EXPECT_EQ(report.find("Ошибка"), std::string::npos) << report;
+  for (int i = 0; i < compiler.Messages.Count(); ++i) {
+    auto* message = static_cast<TVpCompilerMessage*>(compiler.Messages.GetItem(i));
+    EXPECT_NE(message->Kind, mkError) << message->GetText();
+  }
+}
+
+TEST(CoreTable, TwinsShareTheEnglishHandlers) {
+  EXPECT_EQ(CallRoutine("ЦелоеВСтроку", {Variant(42)}).toString(), "42");
+  EXPECT_EQ(CallRoutine("ЛогическоеВСтроку", {Variant(true)}).toString(), "-1");
+  EXPECT_EQ(CallRoutine("СтрокуВДробное", {Variant("2,5")}).toDouble(), 2.5);
+}
+
+}  // namespace
