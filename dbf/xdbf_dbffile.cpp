@@ -509,13 +509,19 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
     ReadHeader();
     n = GetRecordCount() + 1;
     while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
+    bool keysAdded = false;
     try {
       TakeAutoIncValues(RecordImage);
+      if (Indexes) {
+        Indexes->AddRecordKeys(n, RecordImage);
+        keysAdded = true;
+      }
       PutIntLE(FHeader.data() + 4, std::uint32_t(n));
       if (LockField) StampLockField(RecordImage);
       WriteRecord(n, RecordImage);
       WriteHeader();
     } catch (...) {
+      if (keysAdded) Indexes->RemoveRecordKeys(n, RecordImage);
       UnlockPage(n);
       throw;
     }
@@ -527,6 +533,7 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
   UnlockPage(n);
   if (FWriteError) {
     ChangeHeaderCount(-1);
+    if (Indexes) Indexes->RemoveRecordKeys(n, RecordImage);
     throw EDbfWriteError(DbfMessages::WriteError);
   }
   return n;
@@ -543,6 +550,8 @@ void TDbfFile::LockRecord(int RecNo, std::uint8_t* RecordImage) {
 }
 
 void TDbfFile::UnlockRecord(int RecNo, const std::uint8_t* RecordImage) {
+  // A key violation leaves the record locked and unwritten: the edit goes on.
+  if (Indexes) Indexes->ChangeRecordKeys(RecNo, PrevBuffer.data(), RecordImage);
   WriteRecord(RecNo, RecordImage);
   UnlockPage(RecNo);
 }

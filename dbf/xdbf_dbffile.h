@@ -13,6 +13,7 @@
 
 #include "dbf/xdbf_fields.h"
 #include "dbf/xdbf_fieldvalues.h"
+#include "dbf/xdbf_indexupkeep.h"
 #include "dbf/xdbf_memo.h"
 #include "dbf/xdbf_pgfile.h"
 #include "dbf/xdbf_tablelevel.h"
@@ -57,6 +58,15 @@ class TDbfFile : public TPagedFile {
   void UnlockRecord(int RecNo, const std::uint8_t* RecordImage);
   // Gives the dBase VII autoincrement fields of the record their next values.
   void ApplyAutoInc(std::uint8_t* RecordImage);
+  // Index upkeep for the deletion mark of a record.
+  void RecordDeleted(int RecNo, const std::uint8_t* RecordImage);
+  void RecordRecalled(int RecNo, const std::uint8_t* RecordImage);
+
+  // Table maintenance (exclusive use): Zap removes every record; Restructure
+  // rebuilds the table for a new field list (null: the same fields) and, with
+  // Pack, without its deleted records.
+  void Zap();
+  void RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack);
 
   std::unique_ptr<TMemoFile> MemoFile;
   TDbfFieldDefs FieldDefs;
@@ -74,6 +84,8 @@ class TDbfFile : public TPagedFile {
   // Asked when the production index named in the header is missing; leaving
   // DeleteLink true clears the header's production index flag.
   std::function<void(bool& DeleteLink)> OnIndexMissing;
+  // The open indexes kept in step with the records (none: no index is open).
+  TDbfIndexUpkeep* Indexes = nullptr;
 
  private:
   bool IsDbase2Layout();

@@ -119,7 +119,7 @@ void TDataSet::openDataSet() {
     FState = dsInactive;
     throw;
   }
-  AfterOpen(this);
+  DoAfterOpen();
   if (!IsEmpty()) AfterScroll(this);
 }
 

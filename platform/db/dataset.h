@@ -263,6 +263,9 @@ class TDataSet : public TComponent {
   void InitRecord(TRecordBuffer Buffer);
   virtual void OpenCursor(bool InfoQuery);
   virtual void CloseCursor();
+  // Runs when the dataset has opened, before the first scroll notice; an
+  // implementation may raise here and leave the dataset open.
+  virtual void DoAfterOpen() { AfterOpen(this); }
   virtual void DoOnNewRecord();
   virtual void SetBufListSize(int Value);
   void RecalcBufListSize();

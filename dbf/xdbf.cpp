@@ -1,0 +1,727 @@
+#include "dbf/xdbf.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "dbf/xdbf_errors.h"
+#include "dbf/xdbf_globals.h"
+#include "dbf/xdbf_parser.h"
+#include "dbf/xdbf_paths.h"
+#include "dbf/xdbf_translate.h"
+#include "platform/classes/string_list.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/field_numeric.h"
+
+VELKO_CLASS_DEFINE(TxDbf, TDataSet, nullptr)
+
+namespace {
+
+// The folder of the running program, where relative table folders start.
+std::string ProgramFolder() {
+  char path[4096];
+  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return std::string();
+  std::string full(path, std::size_t(n));
+  return full.substr(0, full.rfind('/') + 1);
+}
+
+std::int32_t HeadInt(const std::uint8_t* Buffer, int Slot) {
+  std::int32_t v;
+  std::memcpy(&v, Buffer + 4 * Slot, 4);
+  return v;
+}
+
+void SetHeadInt(std::uint8_t* Buffer, int Slot, std::int32_t Value) { std::memcpy(Buffer + 4 * Slot, &Value, 4); }
+
+// Slots of the buffer head.
+constexpr int kRecNoSlot = 0, kFlagSlot = 1, kSequenceSlot = 2;
+
+}  // namespace
+
+TxDbf::TxDbf(TComponent* AOwner) : TDataSet(AOwner) { DbfGlobals(); }
+
+TxDbf::~TxDbf() { Close(); }
+
+// ---- paths and properties
+
+void TxDbf::CheckClosed() { CheckInactive(); }
+
+void TxDbf::SetFilePath(const std::string& Value) {
+  CheckClosed();
+  FFilePath = Value;
+  if (!FFilePath.empty() && FFilePath.back() != '/' && FFilePath.back() != '\\') FFilePath += '/';
+  FFilePathFull = FFilePath.empty() ? GetCompletePath(ProgramFolder(), ".")
+                                    : IsFullFilePath(FFilePath) ? DbfNormalizePath(FFilePath)
+                                                                : GetCompletePath(ProgramFolder(), FFilePath);
+}
+
+void TxDbf::SetTableName(const std::string& Value) {
+  CheckClosed();
+  std::string path = DbfNormalizePath(Value);
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) {
+    SetFilePath(path.substr(0, slash + 1));
+    FTableName = path.substr(slash + 1);
+  } else {
+    FTableName = path;
+  }
+}
+
+void TxDbf::SetTableLevel(int Value) {
+  CheckClosed();
+  if (Value == 3 || Value == 4 || Value == 7 || Value == 25) FTableLevel = Value;
+}
+
+void TxDbf::SetLanguageID(std::uint8_t Value) {
+  CheckClosed();
+  FLanguageID = Value;
+}
+
+std::string TxDbf::TableFileName() const {
+  std::string folder = FFilePathFull.empty() && FFilePath.empty() ? GetCompletePath(ProgramFolder(), ".")
+                                                                  : FFilePathFull;
+  return folder + FTableName;
+}
+
+std::unique_ptr<TDbfFile> TxDbf::MakeTableFile(TPagedOpenMode Mode) const {
+  auto table = std::make_unique<TDbfFile>();
+  if (Storage == stoMemory) {
+    table->SetStream(UserStream);
+    table->SetMode(UserStream && !IsCreateMode(Mode) ? pmMemoryOpen : pmMemoryCreate);
+  } else {
+    table->SetFileName(TableFileName());
+    table->SetMode(Mode);
+  }
+  table->DateTimeHandling = DateTimeHandling;
+  table->OnIndexMissing = OnIndexMissing;
+  return table;
+}
+
+// ---- opening and closing
+
+void TxDbf::InternalOpen() {
+  FDbfFile.reset();
+  bool missing = Storage == stoFile ? !DbfFileExists(TableFileName()) : UserStream == nullptr;
+  if (missing && (Storage == stoMemory || OpenMode != omNormal)) {
+    bool create = true;
+    if (BeforeAutoCreate) BeforeAutoCreate(this, create);
+    if (!create) return;
+    CreateTable();
+  }
+  TPagedOpenMode mode = ReadOnly ? pmReadOnly : Exclusive ? pmExclusiveOpen : pmSharedOpen;
+  FDbfFile = MakeTableFile(mode);
+  try {
+    FDbfFile->Open();
+    FTableLevel = TableLevelNumber(FDbfFile->DbfVersion);
+    FLanguageID = FDbfFile->FileLangId;
+    ReadFieldDefs(*FDbfFile);
+    if (DefaultFields()) CreateFields();
+    BindFields(true);
+    for (int i = 0; i < FieldCount(); ++i) {
+      TField* f = Fields()->Fields(i);
+      if (f->FieldNo() <= 0) continue;
+      if (f->DataType() == ftString) f->SetTransliterate(true);
+      const TDbfFieldDef* def = FDbfFile->FieldDefs.Items(f->FieldNo() - 1);
+      auto* number = dynamic_cast<TFloatField*>(f);
+      if (number && def->Precision() > 0 && number->DisplayFormat().empty())
+        number->SetDisplayFormat("0." + std::string(std::size_t(def->Precision()), '0'));
+    }
+    FBlobStreams.clear();
+    FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
+    DetermineTranslationMode();
+    SetBookmarkSizeValue(sizeof(std::int32_t));
+    FCursor = std::make_unique<TDbfCursor>(FDbfFile.get());
+    CompileFilter();
+    FCursor->First();
+  } catch (...) {
+    FCursor.reset();
+    FDbfFile.reset();
+    throw;
+  }
+}
+
+// A filter that does not compile is reported once the table is open; the
+// table stays open and the text stays as written.
+void TxDbf::DoAfterOpen() {
+  TDataSet::DoAfterOpen();
+  if (!FFilterError.empty()) {
+    std::string error = FFilterError;
+    FFilterError.clear();
+    throw EDbfError(error);
+  }
+}
+
+void TxDbf::InternalClose() {
+  FBlobStreams.clear();
+  if (FDbfFile && FEditingRecNo > 0) FDbfFile->UnlockPage(FEditingRecNo);
+  FEditingRecNo = -1;
+  if (IsCursorOpen()) {
+    BindFields(false);
+    if (DefaultFields()) DestroyFields();
+  }
+  FFilterParser.reset();
+  FCursor.reset();
+  FDbfFile.reset();
+}
+
+void TxDbf::InternalInitFieldDefs() {
+  if (FDbfFile) {
+    ReadFieldDefs(*FDbfFile);
+    return;
+  }
+  std::unique_ptr<TDbfFile> table = MakeTableFile(pmReadOnly);
+  table->Open();
+  ReadFieldDefs(*table);
+}
+
+// The dataset's field definitions from the table's: a name used before gets
+// the number 2, 3 ... appended.
+void TxDbf::ReadFieldDefs(TDbfFile& Table) {
+  TFieldDefs* defs = FieldDefs();
+  defs->Clear();
+  for (int i = 0; i < Table.FieldDefs.Count(); ++i) {
+    const TDbfFieldDef& f = *Table.FieldDefs.Items(i);
+    TFieldType type = f.FieldType();
+    int size = (type == ftString || type == ftBCD || type == ftBytes) ? f.Size() : 0;
+    std::string name = f.FieldName;
+    for (int n = 2; defs->IndexOf(name) >= 0; ++n) name = f.FieldName + std::to_string(n);
+    TFieldDef* def = defs->Add(name, type, size, f.Required);
+    if (type == ftFloat) def->SetPrecision(f.Precision());
+  }
+}
+
+void TxDbf::DetermineTranslationMode() {
+  int codePage = FDbfFile->UseCodePage;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (IsTranslatedCodePage(codePage)) FTranslationMode = tmAdvanced;
+    else if (codePage == 0 || codePage == SystemAnsiCodePage()) FTranslationMode = tmNoneNeeded;
+    else if (DbfGlobals().CodePageInstalled(codePage)) FTranslationMode = tmAdvanced;
+    else FTranslationMode = tmNoneAvailable;
+    if (FTranslationMode != tmNoneAvailable) return;
+    TDbfLanguageAction action = laReadOnly;
+    if (OnLanguageWarning) OnLanguageWarning(this, action);
+    switch (action) {
+      case laReadOnly: return;
+      case laForceOEM:
+        FTranslationMode = tmSimple;
+        return;
+      case laForceANSI:
+        FTranslationMode = tmNoneNeeded;
+        return;
+      case laDefault:
+        codePage = FDbfFile->UseCodePage = DbfGlobals().DefaultOpenCodePage;
+        break;
+    }
+  }
+}
+
+// ---- record buffers and reading
+
+int TxDbf::GetRecordSize() { return FDbfFile ? FDbfFile->RecordSize() : 0; }
+
+TRecordBuffer TxDbf::AllocRecordBuffer() {
+  std::size_t size = std::size_t(kHeadSize + GetRecordSize() + CalcFieldsSize() + kSpareSize);
+  auto* buffer = new std::uint8_t[size];
+  std::memset(buffer, 0, size);
+  return buffer;
+}
+
+void TxDbf::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  delete[] Buffer;
+  Buffer = nullptr;
+}
+
+void TxDbf::InternalInitRecord(TRecordBuffer Buffer) { FDbfFile->InitRecord(RecordOf(Buffer)); }
+
+void TxDbf::ClearCalcFields(TRecordBuffer Buffer) {
+  std::memset(Buffer + kHeadSize + GetRecordSize(), 0, std::size_t(CalcFieldsSize()));
+}
+
+TGetResult TxDbf::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
+  if (!FCursor) return grEOF;
+  std::uint8_t* record = RecordOf(Buffer);
+  for (;;) {
+    if (GetMode == gmNext && !FCursor->Next()) return grEOF;
+    if (GetMode == gmPrior && !FCursor->Prior()) return grBOF;
+    int recNo = FCursor->RecordNo();
+    bool read = FDbfFile->IsRecordPresent(recNo) && recNo > 0 &&
+                FDbfFile->ReadRecord(recNo, record) == FDbfFile->RecordSize();
+    if (!read) {
+      SetHeadInt(Buffer, kRecNoSlot, -1);
+      if (DoCheck) DatabaseError(SNoSuchRecord, this);
+      return grError;
+    }
+    bool accepted = ShowDeleted || record[0] != '*';
+    if (accepted) {
+      SetHeadInt(Buffer, kRecNoSlot, recNo);
+      SetHeadInt(Buffer, kFlagSlot, bfCurrent);
+      SetHeadInt(Buffer, kSequenceSlot, FCursor->SequenceNo());
+      GetCalcFields(Buffer);
+      if (Filtered() || FFinding) accepted = FilterAccepts(Buffer);
+    }
+    if (accepted) return grOK;
+    if (GetMode == gmCurrent) {
+      if (DoCheck) DatabaseError(SNoSuchRecord, this);
+      return grError;
+    }
+  }
+}
+
+// ---- filtering
+
+void TxDbf::CompileFilter() {
+  FFilterParser.reset();
+  FFilterError.clear();
+  if (!FDbfFile || Filter().empty()) return;
+  auto parser = std::make_unique<TDbfParser>(FDbfFile.get());
+  parser->SetCaseInsensitive(FilterOptions().Contains(foCaseInsensitive));
+  parser->SetPartialMatch(!FilterOptions().Contains(foNoPartialCompare));
+  parser->SetStringFieldMode(2);
+  try {
+    parser->Compile(Filter());
+  } catch (const Exception& e) {
+    FFilterError = e.Message;
+    return;
+  }
+  FFilterParser = std::move(parser);
+}
+
+bool TxDbf::FilterAccepts(TRecordBuffer Buffer) {
+  bool accept = true;
+  if (!Filter().empty()) {
+    // A filter that did not compile lets no record through.
+    if (!FFilterParser) return false;
+    const char* result = FFilterParser->EvaluateRecord(RecordOf(Buffer));
+    accept = result && FFilterParser->ResultKind() == ekBoolean && *reinterpret_cast<const bool*>(result);
+  }
+  if (accept && OnFilterRecord.Assigned()) {
+    TRecordBuffer saved = FFilterBuffer;
+    FFilterBuffer = Buffer;
+    TDataSetState old = SetTempState(dsFilter);
+    try {
+      OnFilterRecord(this, accept);
+    } catch (...) {
+      RestoreState(old);
+      FFilterBuffer = saved;
+      throw;
+    }
+    RestoreState(old);
+    FFilterBuffer = saved;
+  }
+  return accept;
+}
+
+void TxDbf::SetFilterText(const std::string& Value) {
+  if (Value == Filter()) return;
+  TDataSet::SetFilterText(Value);
+  if (!Active()) return;
+  CompileFilter();
+  Refresh();
+  if (!FFilterError.empty()) {
+    std::string error = FFilterError;
+    FFilterError.clear();
+    throw EDbfError(error);
+  }
+}
+
+void TxDbf::SetFiltered(bool Value) {
+  if (Value == Filtered()) return;
+  TDataSet::SetFiltered(Value);
+}
+
+void TxDbf::SetFilterOptions(TFilterOptions Value) {
+  if (Value == FilterOptions()) return;
+  TDataSet::SetFilterOptions(Value);
+  if (Active()) {
+    CompileFilter();
+    Refresh();
+  }
+}
+
+bool TxDbf::FindRecord(bool Restart, bool GoForward) {
+  CheckBrowseMode();
+  BeforeScroll(this);
+  UpdateCursorPos();
+  int saved = FCursor->SequenceNo();
+  if (Restart) {
+    if (GoForward) FCursor->First();
+    else FCursor->Last();
+  }
+  TRecordBuffer scratch = AllocRecordBuffer();
+  FFinding = true;
+  TGetResult result;
+  try {
+    result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
+  } catch (...) {
+    FFinding = false;
+    FreeRecordBuffer(scratch);
+    throw;
+  }
+  FFinding = false;
+  FreeRecordBuffer(scratch);
+  if (result != grOK) {
+    FCursor->SetSequenceNo(saved);
+    CursorPosChanged();
+    return false;
+  }
+  Resync({rmExact, rmCenter});
+  AfterScroll(this);
+  return true;
+}
+
+// ---- navigation and bookmarks
+
+void TxDbf::InternalFirst() { FCursor->First(); }
+
+void TxDbf::InternalLast() { FCursor->Last(); }
+
+void TxDbf::InternalSetToRecord(TRecordBuffer Buffer) {
+  if (HeadInt(Buffer, kFlagSlot) == bfInserted) return;
+  FCursor->SetSequenceNo(HeadInt(Buffer, kSequenceSlot));
+}
+
+void TxDbf::InternalGotoBookmark(const void* Bookmark) {
+  std::int32_t recNo;
+  std::memcpy(&recNo, Bookmark, sizeof recNo);
+  if (recNo == 0) FCursor->First();
+  else if (recNo == INT32_MAX) FCursor->Last();
+  else FCursor->SetRecordNo(recNo);
+}
+
+bool TxDbf::BookmarkValid(const TBookmark& ABookmark) {
+  if (!FDbfFile || ABookmark.size() != sizeof(std::int32_t)) return false;
+  std::int32_t recNo;
+  std::memcpy(&recNo, ABookmark.data(), sizeof recNo);
+  return recNo > 0 && FDbfFile->IsRecordPresent(recNo);
+}
+
+int TxDbf::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
+  if (Bookmark1.empty() && Bookmark2.empty()) return 0;
+  if (Bookmark2.empty()) return -1;
+  if (Bookmark1.empty()) return 1;
+  std::int32_t a, b;
+  std::memcpy(&a, Bookmark1.data(), sizeof a);
+  std::memcpy(&b, Bookmark2.data(), sizeof b);
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+void TxDbf::GetBookmarkData(TRecordBuffer Buffer, void* Data) { std::memcpy(Data, Buffer, sizeof(std::int32_t)); }
+
+void TxDbf::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
+  std::memcpy(Buffer, Data, sizeof(std::int32_t));
+}
+
+TBookmarkFlag TxDbf::GetBookmarkFlag(TRecordBuffer Buffer) { return TBookmarkFlag(HeadInt(Buffer, kFlagSlot)); }
+
+void TxDbf::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { SetHeadInt(Buffer, kFlagSlot, Value); }
+
+// ---- counting and positions
+
+int TxDbf::GetRecNo() {
+  if (!FCursor || State() == dsInsert || BufferRecordCount() == 0) return 0;
+  TRecordBuffer buffer = State() == dsCalcFields ? CalcBuffer() : ActiveBuffer();
+  return HeadInt(buffer, kSequenceSlot);
+}
+
+void TxDbf::SetRecNo(int Value) {
+  CheckBrowseMode();
+  BeforeScroll(this);
+  FCursor->SetSequenceNo(Value);
+  Resync({rmCenter});
+  AfterScroll(this);
+}
+
+int TxDbf::GetRecordCount() { return FCursor ? FCursor->SequenceCount() : 0; }
+
+int TxDbf::PhysicalRecNo() {
+  if (!FCursor || State() == dsInsert || BufferRecordCount() == 0) return -1;
+  TRecordBuffer buffer = State() == dsCalcFields ? CalcBuffer() : ActiveBuffer();
+  return HeadInt(buffer, kRecNoSlot);
+}
+
+void TxDbf::SetPhysicalRecNo(int Value) {
+  CheckBrowseMode();
+  BeforeScroll(this);
+  FCursor->SetRecordNo(Value);
+  Resync({rmCenter});
+  AfterScroll(this);
+}
+
+int TxDbf::PhysicalRecordCount() { return FDbfFile ? FDbfFile->GetRecordCount() : 0; }
+
+int TxDbf::ExactRecordCount() {
+  if (!FCursor) return 0;
+  UpdateCursorPos();
+  int saved = FCursor->SequenceNo();
+  TRecordBuffer scratch = AllocRecordBuffer();
+  int count = 0;
+  try {
+    FCursor->First();
+    while (GetRecord(scratch, gmNext, false) == grOK) ++count;
+  } catch (...) {
+    FreeRecordBuffer(scratch);
+    FCursor->SetSequenceNo(saved);
+    throw;
+  }
+  FreeRecordBuffer(scratch);
+  FCursor->SetSequenceNo(saved);
+  CursorPosChanged();
+  return count;
+}
+
+// ---- field values
+
+std::uint8_t* TxDbf::CurrentRecord() {
+  switch (State()) {
+    case dsCalcFields: return RecordOf(CalcBuffer());
+    case dsFilter: return RecordOf(FFilterBuffer);
+    default: return BufferRecordCount() == 0 && State() == dsBrowse ? nullptr : RecordOf(ActiveBuffer());
+  }
+}
+
+bool TxDbf::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+  std::uint8_t* record = CurrentRecord();
+  if (!record) return false;
+  if (Field->FieldNo() <= 0) {
+    const std::uint8_t* slot = record + GetRecordSize() + Field->Offset();
+    if (!slot[0]) return false;
+    if (Buffer) std::memcpy(Buffer, slot + 1, std::size_t(Field->DataSize()));
+    return true;
+  }
+  if (Field->IsBlob()) {
+    std::int32_t block = 0;
+    bool present = FDbfFile->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
+    TDbfBlobStream* stream = FBlobStreams[std::size_t(Field->FieldNo() - 1)].get();
+    if (stream && stream->Changed) return stream->GetSize() > 0;
+    return present && block > 0;
+  }
+  if (IsDateTimeType(Field->DataType()) && NativeFormat && Buffer) {
+    double value = 0;
+    if (!FDbfFile->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, &value)) return false;
+    DataConvert(Field, &value, Buffer, true);
+    return true;
+  }
+  return FDbfFile->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, Buffer);
+}
+
+void TxDbf::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+  TDataSetState state = State();
+  if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);
+  std::uint8_t* record = CurrentRecord();
+  if (!record) return;
+  if (Field->FieldNo() <= 0) {
+    std::uint8_t* slot = record + GetRecordSize() + Field->Offset();
+    slot[0] = Buffer ? 1 : 0;
+    if (Buffer) std::memcpy(slot + 1, Buffer, std::size_t(Field->DataSize()));
+  } else if (IsDateTimeType(Field->DataType()) && NativeFormat && Buffer) {
+    double value = 0;
+    DataConvert(Field, Buffer, &value, false);
+    FDbfFile->SetFieldData(Field->FieldNo(), Field->DataType(), false, &value, record);
+  } else {
+    FDbfFile->SetFieldData(Field->FieldNo(), Field->DataType(), false, Buffer, record);
+  }
+  if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+}
+
+int TxDbf::Translate(const char* Src, char* Dest, bool ToOem) {
+  if (!Src || !Dest) return 0;
+  if (OnTranslate) {
+    int n = OnTranslate(this, Src, Dest, ToOem);
+    return n == -1 ? int(std::strlen(Dest)) : n;
+  }
+  std::string text = TranslateText(CodePage(), Src, ToOem);
+  std::memcpy(Dest, text.c_str(), text.size() + 1);
+  return int(text.size());
+}
+
+// ---- memo values
+
+TStream* TxDbf::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  if (Mode != bmRead && State() != dsEdit && State() != dsInsert) throw EDbfError(SDbfNotEditing);
+  if (Field->FieldNo() <= 0 || !FDbfFile) return new TMemoryStream;
+  auto& slot = FBlobStreams[std::size_t(Field->FieldNo() - 1)];
+  if (!slot) slot = std::make_unique<TDbfBlobStream>(Field);
+  TDbfBlobStream* stream = slot.get();
+  stream->Mode = Mode;
+  std::uint8_t* record = CurrentRecord();
+  std::int32_t block = 0;
+  if (record) FDbfFile->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
+  if (Mode == bmWrite) {
+    stream->Clear();
+    stream->MemoBlock = block;
+  } else if (block > 0 && stream->MemoBlock != block) {
+    FDbfFile->MemoFile->ReadMemo(block, stream);
+    stream->ReadSize = int(stream->GetSize());
+    stream->MemoBlock = block;
+    stream->Changed = false;
+    if (Field->Transliterate()) {
+      std::string text = TranslateText(CodePage(), std::string_view(reinterpret_cast<const char*>(stream->Memory()),
+                                                                    std::size_t(stream->GetSize())), false);
+      stream->Clear();
+      stream->WriteBytes(text);
+    }
+  } else if (block <= 0 && !stream->Changed) {
+    stream->Clear();
+    stream->MemoBlock = block;
+  }
+  if (Mode != bmRead) stream->Changed = true;
+  stream->SetPosition(0);
+  ++stream->RefCount;
+  return new TDbfBlobHandle(stream, this, &TxDbf::ReleaseBlob);
+}
+
+void TxDbf::ReleaseBlob(void* Owner, TDbfBlobStream* Stream) {
+  auto* self = static_cast<TxDbf*>(Owner);
+  --Stream->RefCount;
+  TDataSetState state = self->State();
+  if (Stream->Changed && Stream->RefCount == 1 && state != dsCalcFields && state != dsFilter)
+    self->DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Stream->BlobField));
+}
+
+void TxDbf::ResetBlobStreams() {
+  for (auto& stream : FBlobStreams)
+    if (stream) stream->Cancel();
+}
+
+void TxDbf::WriteBlobStreams(std::uint8_t* Record) {
+  for (auto& stream : FBlobStreams) {
+    if (!stream || !stream->Changed) continue;
+    TField* field = stream->BlobField;
+    std::string bytes(reinterpret_cast<const char*>(stream->Memory()), std::size_t(stream->GetSize()));
+    if (field->Transliterate()) bytes = TranslateText(CodePage(), bytes, true);
+    TMemoryStream value;
+    value.WriteBytes(bytes);
+    int block = std::max(stream->MemoBlock, 0);
+    FDbfFile->MemoFile->WriteMemo(block, stream->MemoBlock > 0 ? stream->ReadSize : 0, &value);
+    std::int32_t number = block;
+    FDbfFile->SetFieldData(field->FieldNo(), ftInteger, false, block > 0 ? &number : nullptr, Record);
+    stream->Cancel();
+  }
+}
+
+// ---- changes
+
+bool TxDbf::GetCanModify() {
+  return !ReadOnly && FTranslationMode != tmNoneAvailable && !ComponentState().Contains(csDesigning);
+}
+
+void TxDbf::InternalEdit() {
+  ResetBlobStreams();
+  int recNo = FCursor->RecordNo();
+  FDbfFile->LockRecord(recNo, RecordOf(ActiveBuffer()));
+  FEditingRecNo = recNo;
+}
+
+void TxDbf::InternalCancel() {
+  ResetBlobStreams();
+  if (FEditingRecNo > 0) FDbfFile->UnlockPage(FEditingRecNo);
+  FEditingRecNo = -1;
+}
+
+void TxDbf::InternalPost() {
+  TDataSet::InternalPost();
+  std::uint8_t* record = RecordOf(ActiveBuffer());
+  WriteBlobStreams(record);
+  if (State() == dsEdit) {
+    FDbfFile->UnlockRecord(FEditingRecNo, record);
+    FEditingRecNo = -1;
+  } else {
+    InternalAddRecord(ActiveBuffer(), true);
+  }
+}
+
+void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {
+  int recNo = FDbfFile->Insert(RecordOf(Buffer));
+  FCursor->SetRecordNo(recNo);
+  SetHeadInt(Buffer, kRecNoSlot, recNo);
+  SetHeadInt(Buffer, kSequenceSlot, FCursor->SequenceNo());
+}
+
+void TxDbf::InternalDelete() {
+  int recNo = FCursor->RecordNo();
+  std::uint8_t* record = RecordOf(ActiveBuffer());
+  FDbfFile->LockRecord(recNo, record);
+  try {
+    record[0] = '*';
+    FDbfFile->RecordDeleted(recNo, record);
+    FDbfFile->UnlockRecord(recNo, record);
+  } catch (...) {
+    FDbfFile->UnlockPage(recNo);
+    throw;
+  }
+}
+
+bool TxDbf::IsDeleted() {
+  std::uint8_t* record = Active() ? CurrentRecord() : nullptr;
+  return !record || record[0] == '*';
+}
+
+void TxDbf::Undelete() {
+  CheckActive();
+  if (State() != dsEdit) UpdateCursorPos();
+  std::uint8_t* record = CurrentRecord();
+  if (!record || record[0] != '*') return;
+  int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
+  bool ownLock = State() != dsEdit;
+  if (ownLock) FDbfFile->LockRecord(recNo, record);
+  try {
+    FDbfFile->RecordRecalled(recNo, record);
+    record[0] = ' ';
+    if (ownLock) FDbfFile->UnlockRecord(recNo, record);
+    else FDbfFile->WriteRecord(recNo, record);
+  } catch (...) {
+    if (ownLock) FDbfFile->UnlockPage(recNo);
+    throw;
+  }
+}
+
+// ---- locks
+
+bool TxDbf::LockTable(bool Wait) {
+  CheckActive();
+  return FDbfFile->LockAllPages(Wait);
+}
+
+void TxDbf::UnlockTable() {
+  CheckActive();
+  FDbfFile->UnlockAllPages();
+}
+
+void TxDbf::TryExclusive() {
+  if (!Active()) {
+    Exclusive = true;
+    ReadOnly = false;
+    return;
+  }
+  FDbfFile->TryExclusive();
+  Exclusive = !IsSharedMode(FDbfFile->Mode());
+  ReadOnly = FDbfFile->Mode() == pmReadOnly;
+}
+
+void TxDbf::EndExclusive() {
+  if (!Active()) {
+    Exclusive = false;
+    return;
+  }
+  FDbfFile->EndExclusive();
+  Exclusive = !IsSharedMode(FDbfFile->Mode());
+  ReadOnly = FDbfFile->Mode() == pmReadOnly;
+}
+
+void TxDbf::GetFileNames(TStrings* Strings, bool WithMemo, bool) {
+  Strings->Clear();
+  if (!FDbfFile) {
+    Strings->Add(TableFileName());
+    return;
+  }
+  Strings->Add(FDbfFile->FileName());
+  if (WithMemo && FDbfFile->MemoFile && !FDbfFile->MemoFile->FileName().empty() &&
+      DbfFileExists(FDbfFile->MemoFile->FileName()))
+    Strings->Add(FDbfFile->MemoFile->FileName());
+}

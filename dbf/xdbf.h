@@ -1,0 +1,170 @@
+// TxDbf: the dataset over one DBF table. It opens or creates the table file,
+// shows its fields as dataset fields, walks the records in record order,
+// filters them with an expression or the filter event, edits and appends under
+// the table file's locks, streams memo values, converts text between the
+// table's code page and UTF-8, and packs, empties, restructures and copies
+// tables.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf/xdbf_blobstream.h"
+#include "dbf/xdbf_cursor.h"
+#include "dbf/xdbf_dbffile.h"
+#include "platform/db/dataset.h"
+
+class TDbfParser;
+class TStrings;
+
+enum TDbfOpenMode { omNormal, omAutoCreate, omTemporary };
+enum TDbfStorage { stoMemory, stoFile };
+enum TDbfLanguageAction { laReadOnly, laForceOEM, laForceANSI, laDefault };
+enum TDbfTranslationMode { tmNoneAvailable, tmNoneNeeded, tmSimple, tmAdvanced };
+enum TDbfFileName { dfDbf, dfMemo, dfIndex };
+
+class TxDbf : public TDataSet {
+  VELKO_CLASS_DECLARE(TxDbf)
+ public:
+  explicit TxDbf(TComponent* AOwner = nullptr);
+  ~TxDbf() override;
+
+  // ---- the table and how it is opened
+  const std::string& FilePath() const { return FFilePath; }
+  void SetFilePath(const std::string& Value);
+  const std::string& FilePathFull() const { return FFilePathFull; }
+  const std::string& TableName() const { return FTableName; }
+  void SetTableName(const std::string& Value);
+  int TableLevel() const { return FTableLevel; }
+  void SetTableLevel(int Value);
+  std::uint8_t LanguageID() const { return FLanguageID; }
+  void SetLanguageID(std::uint8_t Value);
+  std::string Version() const { return "6.09"; }
+
+  TDbfOpenMode OpenMode = omNormal;
+  TDbfStorage Storage = stoFile;
+  bool Exclusive = false;
+  bool ReadOnly = false;
+  bool ShowDeleted = false;
+  bool DisableResyncOnPost = false;
+  TDateTimeHandling DateTimeHandling = dtBDETimeStamp;
+  // The stream a table of memory storage lives in (the caller keeps it).
+  TStream* UserStream = nullptr;
+
+  std::function<void(TxDbf* Sender, bool& DoCreate)> BeforeAutoCreate;
+  std::function<void(TxDbf* Sender, TDbfLanguageAction& Action)> OnLanguageWarning;
+  std::function<void(bool& DeleteLink)> OnIndexMissing;
+  // Replaces the built-in text conversion; -1 answers the length of Dest.
+  std::function<int(TxDbf* Sender, const char* Src, char* Dest, bool ToOem)> OnTranslate;
+  // Adjusts a date-time copied as text by CopyFrom.
+  std::function<void(TxDbf* Sender, TField* DstField, TField* SrcField)> OnCopyDateTimeAsString;
+
+  // ---- the table file's state
+  TDbfFile* DbfFile() const { return FDbfFile.get(); }
+  TDbfFieldDefs* DbfFieldDefs() const { return FDbfFile ? &FDbfFile->FieldDefs : nullptr; }
+  int CodePage() const { return FDbfFile ? FDbfFile->UseCodePage : 0; }
+  std::string LanguageStr() const { return FDbfFile ? FDbfFile->LanguageStr() : std::string(); }
+  TDbfTranslationMode TranslationMode() const { return FTranslationMode; }
+  int PhysicalRecNo();
+  void SetPhysicalRecNo(int Value);
+  int PhysicalRecordCount();
+  int ExactRecordCount();
+  void GetFileNames(TStrings* Strings, bool WithMemo = true, bool WithIndexes = true);
+
+  // ---- records
+  bool IsDeleted();
+  void Undelete();
+  bool LockTable(bool Wait);
+  void UnlockTable();
+  void TryExclusive();
+  void EndExclusive();
+
+  // ---- maintenance
+  void CreateTable();
+  void CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs);
+  void EmptyTable();
+  void RestructureTable(TDbfFieldDefs* ADbfFieldDefs, bool Pack);
+  void PackTable();
+  // Makes this table a copy of DataSet's records in FileName (Level: 3, 4, 7 or
+  // 25); DateTimeAsString stores date-times as 22-character text.
+  void CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTimeAsString, int Level);
+
+  // ---- the dataset contract
+  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
+  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  int Translate(const char* Src, char* Dest, bool ToOem) override;
+  int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  bool BookmarkValid(const TBookmark& ABookmark) override;
+  void SetRecNo(int Value) override;
+  void SetFiltered(bool Value) override;
+  void SetFilterOptions(TFilterOptions Value) override;
+
+ protected:
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
+  void InternalInitRecord(TRecordBuffer Buffer) override;
+  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
+  int GetRecordSize() override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsCursorOpen() override { return FCursor != nullptr; }
+  void InternalInitFieldDefs() override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalSetToRecord(TRecordBuffer Buffer) override;
+  void InternalGotoBookmark(const void* Bookmark) override;
+  void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+  void InternalDelete() override;
+  void InternalPost() override;
+  void InternalEdit() override;
+  void InternalCancel() override;
+  void GetBookmarkData(TRecordBuffer Buffer, void* Data) override;
+  void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
+  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  bool GetCanModify() override;
+  int GetRecNo() override;
+  int GetRecordCount() override;
+  void SetFilterText(const std::string& Value) override;
+  bool FindRecord(bool Restart, bool GoForward) override;
+  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void DoAfterOpen() override;
+
+ private:
+  std::string TableFileName() const;
+  std::unique_ptr<TDbfFile> MakeTableFile(TPagedOpenMode Mode) const;
+  void ReadFieldDefs(TDbfFile& Table);
+  void DetermineTranslationMode();
+  void CompileFilter();
+  bool FilterAccepts(TRecordBuffer Buffer);
+  std::uint8_t* CurrentRecord();
+  std::uint8_t* RecordOf(TRecordBuffer Buffer) const { return Buffer + kHeadSize; }
+  static void ReleaseBlob(void* Owner, TDbfBlobStream* Stream);
+  void ResetBlobStreams();
+  void WriteBlobStreams(std::uint8_t* Record);
+  void CheckClosed();
+
+  // The buffer head: physical record number (the bookmark), bookmark flag,
+  // sequence number.
+  static constexpr int kHeadSize = 12;
+  static constexpr int kSpareSize = 5;
+
+  std::string FFilePath, FFilePathFull, FTableName;
+  int FTableLevel = 4;
+  std::uint8_t FLanguageID = 0;
+  std::unique_ptr<TDbfFile> FDbfFile;
+  std::unique_ptr<TVirtualCursor> FCursor;
+  std::vector<std::unique_ptr<TDbfBlobStream>> FBlobStreams;
+  std::unique_ptr<TDbfParser> FFilterParser;
+  std::string FFilterError;
+  TRecordBuffer FFilterBuffer = nullptr;
+  int FEditingRecNo = -1;
+  TDbfTranslationMode FTranslationMode = tmNoneNeeded;
+  bool FFinding = false;
+  bool FPosting = false;
+  bool FCopyDateTimeAsString = false;
+};

@@ -1,0 +1,162 @@
+// TxDbf's table maintenance: creating, emptying, packing, restructuring and
+// copying a table.
+#include <cstdio>
+
+#include "dbf/xdbf.h"
+#include "dbf/xdbf_errors.h"
+#include "dbf/xdbf_paths.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+
+namespace {
+
+// The letter as the "Invalid field type" message shows it.
+std::string LetterText(char Letter) {
+  unsigned code = static_cast<unsigned char>(Letter);
+  std::string text;
+  if (code == 0) text = " NULL";
+  else if (code > 127) text = "ASCII " + std::to_string(code);
+  else text = std::string(" \"") + Letter + "\" ";
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%x", code);
+  return text + "(#" + hex + ") ";
+}
+
+TXBaseVersion VersionOfLevel(int Level) {
+  return Level == 3 ? tlDbase3 : Level == 7 ? tlDbase7 : Level == 25 ? tlFoxPro : tlDbase4;
+}
+
+}  // namespace
+
+void TxDbf::CreateTable() { CreateTableEx(nullptr); }
+
+void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
+  CheckInactive();
+  TDbfFieldDefs built;
+  built.DbfVersion = VersionOfLevel(FTableLevel);
+  if (!ADbfFieldDefs) {
+    for (int i = 0; i < FieldDefs()->Count(); ++i) {
+      const TFieldDef& d = *FieldDefs()->Items(i);
+      TDbfFieldDef* def = built.AddFieldDef();
+      def->FieldName = d.Name();
+      def->SetFieldType(d.DataType());
+      if (d.Size() > 0) {
+        def->SetSize(d.Size());
+        def->SetPrecision(std::max(d.Precision(), 0));
+      }
+      def->Required = d.Required();
+    }
+    ADbfFieldDefs = &built;
+  }
+  std::unique_ptr<TDbfFile> table = MakeTableFile(pmExclusiveCreate);
+  table->CopyDateTimeAsString = FCopyDateTimeAsString;
+  table->DbfVersion = VersionOfLevel(FTableLevel);
+  table->FileLangId = FLanguageID;
+  table->SetAutoCreate(true);
+  try {
+    table->Open();
+    table->CreateTable(*ADbfFieldDefs, 512);
+    if (Storage == stoMemory) UserStream = table->Stream();
+  } catch (...) {
+    bool onDisk = Storage == stoFile;
+    table->Close();
+    if (onDisk) table->DeleteFile();
+    throw;
+  }
+  table->Close();
+}
+
+void TxDbf::EmptyTable() {
+  CheckActive();
+  FDbfFile->Zap();
+  Refresh();
+}
+
+void TxDbf::RestructureTable(TDbfFieldDefs* ADbfFieldDefs, bool Pack) {
+  CheckInactive();
+  std::unique_ptr<TDbfFile> table = MakeTableFile(pmExclusiveOpen);
+  table->Open();
+  if (ADbfFieldDefs && (table->DbfVersion == tlDbase3 || table->DbfVersion == tlDbase4)) {
+    for (int i = 0; i < ADbfFieldDefs->Count(); ++i) {
+      const TDbfFieldDef& def = *ADbfFieldDefs->Items(i);
+      char letter = def.NativeFieldType();
+      if (letter == 0 || std::string_view("CDFLMN").find(letter) == std::string_view::npos)
+        throw EDbfError(DbfMessages::InvalidFieldType(LetterText(letter), def.FieldName));
+    }
+  }
+  table->RestructureTable(ADbfFieldDefs, Pack);
+}
+
+void TxDbf::PackTable() {
+  CheckBrowseMode();
+  FDbfFile->RestructureTable(nullptr, true);
+  // The table was reopened: its field definitions are new objects.
+  FBlobStreams.clear();
+  FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
+  CompileFilter();
+  First();
+}
+
+void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTimeAsString, int Level) {
+  struct TCopyMark {
+    bool& Mark;
+    explicit TCopyMark(bool& m, bool v) : Mark(m) { Mark = v; }
+    ~TCopyMark() { Mark = false; }
+  } mark(FCopyDateTimeAsString, DateTimeAsString);
+  Close();
+  SetTableName(FileName);
+  SetTableLevel(Level);
+  if (!DataSet->Active()) DataSet->Open();
+  DataSet->FieldDefs()->Update();
+  TDbfFieldDefs defs;
+  defs.DbfVersion = VersionOfLevel(FTableLevel);
+  for (int i = 0; i < DataSet->FieldCount(); ++i) {
+    TField* f = DataSet->Fields()->Fields(i);
+    TDbfFieldDef* def = defs.AddFieldDef();
+    def->FieldName = f->FieldName();
+    def->SetFieldType(f->DataType());
+    def->Required = f->Required();
+    int at = DataSet->FieldDefs()->IndexOf(f->FieldName());
+    if (at >= 0) {
+      const TFieldDef& source = *DataSet->FieldDefs()->Items(at);
+      if (source.Size() > 0) def->SetSize(source.Size());
+      if (source.Precision() >= 0) def->SetPrecision(source.Precision());
+    }
+    if (auto* dbf = dynamic_cast<TxDbf*>(DataSet); dbf && dbf->DbfFieldDefs()) {
+      if (TDbfFieldDef* native = dbf->DbfFile()->FindFieldDef(f->FieldName())) {
+        def->SetNativeFieldType(native->NativeFieldType());
+        def->SetSize(native->Size());
+        def->SetPrecision(native->Precision());
+      }
+    }
+  }
+  CreateTableEx(&defs);
+  Open();
+  try {
+    DataSet->First();
+    while (!DataSet->Eof()) {
+      Append();
+      for (int i = 0; i < DataSet->FieldCount(); ++i) {
+        TField* source = DataSet->Fields()->Fields(i);
+        TField* dest = Fields()->Fields(i);
+        if (source->IsNull()) continue;
+        if (source->DataType() == ftDateTime && DateTimeAsString) {
+          dest->SetAsString(source->AsString());
+          if (OnCopyDateTimeAsString) OnCopyDateTimeAsString(this, dest, source);
+        } else if (IsDateTimeType(source->DataType())) {
+          dest->SetAsDateTime(source->AsDateTime());
+        } else {
+          dest->SetAsVariant(source->AsVariant());
+        }
+      }
+      Post();
+      DataSet->Next();
+    }
+  } catch (...) {
+    if (State() != dsBrowse && Active()) Cancel();
+    Close();
+    throw;
+  }
+  Close();
+}

@@ -1,0 +1,36 @@
+// Helpers of the TxDbf tests: scratch folders, tables made from a field list,
+// and an independent reader's view of a table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbf/xdbf.h"
+
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::string File(const std::string& Name) const { return Path + "/" + Name; }
+  bool Exists(const std::string& Name) const;
+  std::string Path;
+};
+
+struct FieldSpec {
+  const char* Name;
+  char Letter;
+  int Size;
+  int Decimals;
+};
+
+// Creates the table FileName at the level (3, 4, 7, 25) with the language id.
+void MakeTable(const std::string& FileName, int Level, int LanguageId, const std::vector<FieldSpec>& Fields);
+
+// The records as /usr/bin/python3 with dbfread reads them: one line per record,
+// the values joined with "|" (deleted records left out; trailing blanks cut,
+// as dBase IV memo values come with the block's padding), decoded with the
+// Python codec Encoding. Error tells why it could not be read.
+std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std::string& Encoding,
+                                         std::string& Error);

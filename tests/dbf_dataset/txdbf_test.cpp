@@ -1,0 +1,331 @@
+// TxDbf end to end: tables created, filled, browsed, edited, filtered,
+// searched, packed and restructured through the dataset, and read back with an
+// independent reader.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dbf/xdbf.h"
+#include "dbf/xdbf_errors.h"
+#include "platform/classes/streams.h"
+#include "platform/db/field.h"
+#include "platform/rtl/date_time.h"
+#include "tests/dbf_dataset/dataset_support.h"
+
+namespace {
+
+const std::vector<FieldSpec> kPeople = {
+    {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 2}, {"QTY", 'N', 6, 0}, {"BORN", 'D', 8, 0},
+    {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"RATE", 'F', 12, 4},
+};
+
+std::unique_ptr<TxDbf> OpenDbf(const std::string& FileName, bool Exclusive = false) {
+  auto table = std::make_unique<TxDbf>();
+  table->SetTableName(FileName);
+  table->Exclusive = Exclusive;
+  table->Open();
+  return table;
+}
+
+void AppendPerson(TxDbf& t, const std::string& Name, double Amount, int Qty) {
+  t.Append();
+  t.FieldByName("NAME")->SetAsString(Name);
+  t.FieldByName("AMOUNT")->SetAsFloat(Amount);
+  t.FieldByName("QTY")->SetAsInteger(Qty);
+  t.Post();
+}
+
+std::vector<std::string> Names(TxDbf& t) {
+  std::vector<std::string> names;
+  for (t.First(); !t.Eof(); t.Next()) names.push_back(t.FieldByName("NAME")->AsString());
+  return names;
+}
+
+}  // namespace
+
+// 1,000 records of Cyrillic text in an 866 and a 1251 table, with every kind of
+// field, read back through the dataset and by dbfread.
+TEST(TxDbfTables, CyrillicRecordsRoundTripThroughAnIndependentReader) {
+  struct Case {
+    int LanguageId;
+    const char* Encoding;
+  };
+  for (Case c : {Case{101, "cp866"}, Case{201, "cp1251"}}) {
+    SCOPED_TRACE(c.Encoding);
+    ScratchFolder dir;
+    std::string file = dir.File("people.dbf");
+    MakeTable(file, 4, c.LanguageId, kPeople);
+    auto t = OpenDbf(file);
+    EXPECT_EQ(t->CodePage(), c.LanguageId == 101 ? 866 : 1251);
+    for (int i = 1; i <= 1000; ++i) {
+      t->Append();
+      t->FieldByName("NAME")->SetAsString("Иванов №" + std::to_string(i));
+      t->FieldByName("AMOUNT")->SetAsFloat(i + 0.25);
+      t->FieldByName("QTY")->SetAsInteger(i);
+      t->FieldByName("BORN")->SetAsDateTime(EncodeDate(2000, 1 + i % 12, 1 + i % 28));
+      t->FieldByName("ACTIVE")->SetAsBoolean(i % 2 == 0);
+      if (i % 100 == 0) t->FieldByName("NOTES")->SetAsString("Заметка\nстрока " + std::to_string(i));
+      t->FieldByName("RATE")->SetAsFloat(i / 8.0);
+      t->Post();
+    }
+    EXPECT_EQ(t->RecordCount(), 1000);
+    t->SetRecNo(500);
+    EXPECT_EQ(t->FieldByName("NAME")->AsString(), "Иванов №500");
+    EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "Заметка\nстрока 500");
+    EXPECT_DOUBLE_EQ(t->FieldByName("AMOUNT")->AsFloat(), 500.25);
+    EXPECT_TRUE(t->FieldByName("ACTIVE")->AsBoolean());
+    t->Close();
+
+    std::string error;
+    std::vector<std::string> rows = ReadWithDbfread(file, c.Encoding, error);
+    if (!error.empty()) GTEST_SKIP() << error;
+    ASSERT_EQ(rows.size(), 1000u);
+    EXPECT_EQ(rows[499], "Иванов №500|500.25|500|2000-09-25|True|Заметка\\nстрока 500|62.5");
+    EXPECT_EQ(rows[0], "Иванов №1|1.25|1|2000-02-02|False||0.125");
+  }
+}
+
+TEST(TxDbfTables, Level7TableNumbersItsAutoincrementFields) {
+  ScratchFolder dir;
+  std::string file = dir.File("auto.dbf");
+  MakeTable(file, 7, 201, {{"ID", '+', 4, 0}, {"NAME", 'C', 10, 0}, {"STAMP", '@', 8, 0}, {"COUNT", 'I', 4, 0}});
+  auto t = OpenDbf(file);
+  for (int i = 0; i < 3; ++i) {
+    t->Append();
+    t->FieldByName("NAME")->SetAsString("n" + std::to_string(i));
+    t->FieldByName("COUNT")->SetAsInteger(i * 10);
+    t->Post();
+  }
+  t->First();
+  EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 1);
+  t->Last();
+  EXPECT_EQ(t->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(t->FieldByName("COUNT")->AsInteger(), 20);
+}
+
+TEST(TxDbfRecords, EditDeleteUndeleteAndCounts) {
+  ScratchFolder dir;
+  std::string file = dir.File("t.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  auto t = OpenDbf(file);
+  for (const char* name : {"Anna", "Boris", "Clara", "Dmitri", "Elena"}) AppendPerson(*t, name, 1, 1);
+
+  t->First();
+  t->Next();
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("Bob");
+  t->Post();
+  EXPECT_EQ(Names(*t), (std::vector<std::string>{"Anna", "Bob", "Clara", "Dmitri", "Elena"}));
+
+  t->First();
+  t->Next();
+  t->Delete();
+  EXPECT_EQ(Names(*t), (std::vector<std::string>{"Anna", "Clara", "Dmitri", "Elena"}));
+  EXPECT_EQ(t->ExactRecordCount(), 4);
+  EXPECT_EQ(t->PhysicalRecordCount(), 5);
+
+  t->ShowDeleted = true;
+  t->Refresh();
+  t->First();
+  t->Next();
+  EXPECT_TRUE(t->IsDeleted());
+  EXPECT_EQ(t->PhysicalRecNo(), 2);
+  t->Undelete();
+  EXPECT_FALSE(t->IsDeleted());
+  t->ShowDeleted = false;
+  t->Refresh();
+  EXPECT_EQ(t->ExactRecordCount(), 5);
+}
+
+TEST(TxDbfRecords, MemoEditedTwiceKeepsOneValueAndCancelDiscardsIt) {
+  ScratchFolder dir;
+  std::string file = dir.File("m.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  auto t = OpenDbf(file);
+  AppendPerson(*t, "A", 1, 1);
+  t->Edit();
+  t->FieldByName("NOTES")->SetAsString("first");
+  t->FieldByName("NOTES")->SetAsString("второй");
+  t->Post();
+  EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "второй");
+  t->Edit();
+  t->FieldByName("NOTES")->SetAsString("discarded");
+  t->Cancel();
+  EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "второй");
+  std::unique_ptr<TStream> s(t->CreateBlobStream(t->FieldByName("NOTES"), bmRead));
+  EXPECT_EQ(s->ReadAll(), "второй");
+  EXPECT_THROW(std::unique_ptr<TStream>(t->CreateBlobStream(t->FieldByName("NOTES"), bmWrite)), EDbfError);
+}
+
+TEST(TxDbfFilters, ExpressionAndRoutineFilters) {
+  ScratchFolder dir;
+  std::string file = dir.File("f.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  auto t = OpenDbf(file);
+  for (int i = 1; i <= 6; ++i) AppendPerson(*t, "Имя" + std::to_string(i), i, i);
+  t->SetFilter("QTY > 3");
+  t->SetFiltered(true);
+  EXPECT_EQ(Names(*t), (std::vector<std::string>{"Имя4", "Имя5", "Имя6"}));
+  EXPECT_EQ(t->ExactRecordCount(), 3);
+  struct NotFive : TObject {
+    void Filter(TObject* ds, bool& accept) { accept = static_cast<TDataSet*>(ds)->FieldByName("QTY")->AsInteger() != 5; }
+  } notFive;
+  t->OnFilterRecord = TFilterRecordEvent::Of<&NotFive::Filter>(&notFive);
+  t->Refresh();
+  EXPECT_EQ(Names(*t), (std::vector<std::string>{"Имя4", "Имя6"}));
+}
+
+TEST(TxDbfFilters, AFilterThatDoesNotCompileIsReportedAndTheTableStaysOpen) {
+  ScratchFolder dir;
+  std::string file = dir.File("f.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  TxDbf t;
+  t.SetTableName(file);
+  t.SetFilter("QTY >");
+  t.SetFiltered(true);
+  EXPECT_ANY_THROW(t.Open());
+  EXPECT_TRUE(t.Active());
+  EXPECT_EQ(t.Filter(), "QTY >");
+}
+
+TEST(TxDbfSearch, LocateScansWithPartialAndCaseRules) {
+  ScratchFolder dir;
+  std::string file = dir.File("s.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  auto t = OpenDbf(file);
+  for (const char* name : {"Jones", "Smith", "Брown"}) AppendPerson(*t, name, 1, 1);
+  EXPECT_TRUE(t->Locate("NAME", Variant("Sm"), {loPartialKey}));
+  EXPECT_EQ(t->FieldByName("NAME")->AsString(), "Smith");
+  EXPECT_FALSE(t->Locate("NAME", Variant("sm"), {loPartialKey}));
+  EXPECT_TRUE(t->Locate("NAME", Variant("sm"), {loPartialKey, loCaseInsensitive}));
+  EXPECT_EQ(t->Lookup("NAME", Variant("Jones"), "QTY").toString(), "1");
+}
+
+TEST(TxDbfMaintenance, PackKeepsLiveRecordsInOrderAndLeavesNoOtherFiles) {
+  ScratchFolder dir;
+  std::string file = dir.File("p.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  auto t = OpenDbf(file, true);
+  for (int i = 1; i <= 5; ++i) AppendPerson(*t, "r" + std::to_string(i), i, i);
+  t->Last();
+  t->FieldByName("NOTES");  // memo kept across the pack
+  t->Edit();
+  t->FieldByName("NOTES")->SetAsString("memo of five");
+  t->Post();
+  for (int recNo : {2, 4}) {
+    t->SetPhysicalRecNo(recNo);
+    t->Delete();
+  }
+  t->PackTable();
+  EXPECT_EQ(t->PhysicalRecordCount(), 3);
+  EXPECT_EQ(Names(*t), (std::vector<std::string>{"r1", "r3", "r5"}));
+  t->Last();
+  EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "memo of five");
+  EXPECT_FALSE(dir.Exists("p_1.dbf"));
+  EXPECT_FALSE(dir.Exists("p_1.dbt"));
+
+  auto shared = std::make_unique<TxDbf>();
+  t->Close();
+  shared = OpenDbf(file, false);
+  try {
+    shared->PackTable();
+    FAIL() << "a shared table was packed";
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, DbfMessages::ExclusiveAccessRequired);
+  }
+}
+
+TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
+  ScratchFolder dir;
+  std::string file = dir.File("r.dbf");
+  MakeTable(file, 4, 201, kPeople);
+  {
+    auto t = OpenDbf(file);
+    AppendPerson(*t, "Ёж", 12.5, 123);
+    t->Edit();
+    t->FieldByName("NOTES")->SetAsString("заметка");
+    t->Post();
+  }
+  TxDbf t;
+  t.SetTableName(file);
+  t.Open();
+  TDbfFieldDefs defs;
+  defs.DbfVersion = tlDbase4;
+  for (int i = 0; i < t.DbfFieldDefs()->Count(); ++i) defs.AddFieldDef()->Assign(t.DbfFieldDefs()->Items(i));
+  t.Close();
+  TDbfFieldDef* qty = defs.Items(2);
+  qty->SetSize(8);
+  qty->SetPrecision(2);
+  t.RestructureTable(&defs, false);
+  EXPECT_TRUE(dir.Exists("r_1.dbf"));
+  EXPECT_TRUE(dir.Exists("r_1.dbt"));
+  t.Open();
+  EXPECT_EQ(t.FieldByName("QTY")->AsString(), "123");
+  EXPECT_DOUBLE_EQ(t.FieldByName("QTY")->AsFloat(), 123.0);
+  EXPECT_EQ(t.FieldByName("NAME")->AsString(), "Ёж");
+  EXPECT_EQ(t.FieldByName("NOTES")->AsString(), "заметка");
+  t.Close();
+  std::string error;
+  std::vector<std::string> rows = ReadWithDbfread(file, "cp1251", error);
+  if (error.empty()) {
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], "Ёж|12.5|123.0|||заметка|");
+  }
+
+  // A value that no longer fits is refused before any file is replaced.
+  TDbfFieldDefs narrow;
+  narrow.DbfVersion = tlDbase4;
+  for (int i = 0; i < defs.Count(); ++i) narrow.AddFieldDef()->Assign(defs.Items(i));
+  narrow.Items(2)->SetSize(4);
+  narrow.Items(2)->SetPrecision(2);
+  EXPECT_THROW(t.RestructureTable(&narrow, false), EDbfError);
+  EXPECT_FALSE(dir.Exists("r_2.dbf"));
+  EXPECT_FALSE(dir.Exists("r_3.dbf"));
+  t.Open();
+  EXPECT_EQ(t.FieldByName("QTY")->AsString(), "123");
+}
+
+TEST(TxDbfMaintenance, RestructureOfALowLevelTableRefusesLettersItCannotHold) {
+  ScratchFolder dir;
+  std::string file = dir.File("l.dbf");
+  MakeTable(file, 4, 201, {{"A", 'C', 5, 0}});
+  TDbfFieldDefs defs;
+  defs.DbfVersion = tlDbase7;
+  TDbfFieldDef* def = defs.AddFieldDef();
+  def->FieldName = "N";
+  def->SetNativeFieldType('I');
+  TxDbf t;
+  t.SetTableName(file);
+  try {
+    t.RestructureTable(&defs, false);
+    FAIL();
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, "Invalid field type ' \"I\" (#49) ' for field 'N'.");
+  }
+}
+
+TEST(TxDbfMaintenance, EmptyTableAndCopyFromWithDateTimesAsText) {
+  ScratchFolder dir;
+  std::string file = dir.File("src.dbf");
+  MakeTable(file, 7, 201, {{"NAME", 'C', 10, 0}, {"WHEN", '@', 8, 0}});
+  auto src = OpenDbf(file);
+  src->Append();
+  src->FieldByName("NAME")->SetAsString("Пётр");
+  src->FieldByName("WHEN")->SetAsDateTime(EncodeDate(2024, 3, 5) + 0.5);
+  src->Post();
+  std::string text = src->FieldByName("WHEN")->AsString();
+
+  TxDbf copy;
+  copy.CopyFrom(src.get(), dir.File("copy.dbf"), true, 4);
+  copy.Open();
+  EXPECT_EQ(copy.DbfFieldDefs()->Items(1)->NativeFieldType(), 'C');
+  EXPECT_EQ(copy.DbfFieldDefs()->Items(1)->Size(), 22);
+  EXPECT_EQ(copy.FieldByName("NAME")->AsString(), "Пётр");
+  EXPECT_EQ(copy.FieldByName("WHEN")->AsString(), text);
+  copy.Close();
+  copy.Exclusive = true;
+  copy.Open();
+  copy.EmptyTable();
+  EXPECT_EQ(copy.PhysicalRecordCount(), 0);
+  EXPECT_TRUE(copy.Eof());
+}
