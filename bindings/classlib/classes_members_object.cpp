@@ -18,11 +18,9 @@ Variant none(TObject*, Variant&) { return Variant(); }
 // The constructor of a class whose items belong to a collection.
 Variant collectionItemCreate(TObject*, Variant& Params) {
   TCollection* collection = ObjectArg<TCollection>(Params.at(0));
-  TVpType* type = ConstructedType(Params.at(1));
-  TClass cls = type->NativeClass;
-  if (!cls || !cls->published || !cls->published->CreateItem)
-    throw EInvalidCast("Invalid type cast: " + type->Name + " is not a collection item class");
-  return ObjectResult(cls->published->CreateItem(collection));
+  const TPublishedInfo& info = ConstructedClassInfo(
+      Params.at(1), [](const TPublishedInfo& i) { return i.CreateItem != nullptr; }, "collection item");
+  return ObjectResult(info.CreateItem(collection));
 }
 
 }  // namespace

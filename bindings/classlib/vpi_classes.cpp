@@ -161,9 +161,7 @@ TCallNativeMethod TObject_Free(TVpCompiler* Compiler) {
 
 Variant Component_Create(TObject*, Variant& Params) {
   TComponent* owner = ObjectArg<TComponent>(Params.at(0));
-  TVpType* type = ConstructedType(Params.at(1));
-  TClass cls = type->NativeClass;
-  if (!cls || !cls->published || !cls->published->CreateComponent)
-    throw EInvalidCast("Invalid type cast: " + type->Name + " is not a component class");
-  return ObjectResult(cls->published->CreateComponent(owner));
+  const TPublishedInfo& info = ConstructedClassInfo(
+      Params.at(1), [](const TPublishedInfo& i) { return i.CreateComponent != nullptr; }, "component");
+  return ObjectResult(info.CreateComponent(owner));
 }

@@ -8,6 +8,15 @@ TVpType* ConstructedType(const Variant& Value) {
   return type;
 }
 
+const TPublishedInfo& ConstructedClassInfo(const Variant& Value, bool HasConstructor(const TPublishedInfo&),
+                                           const char* Kind) {
+  TVpType* type = ConstructedType(Value);
+  TClass cls = type->NativeClass;
+  if (!cls || !cls->published || !HasConstructor(*cls->published))
+    throw EInvalidCast("Invalid type cast: " + type->Name + " is not a " + Kind + " class");
+  return *cls->published;
+}
+
 std::int64_t PointerArg(const Variant& Value) {
   if (!Value.isNumeric()) return 0;
   const std::int64_t raw = Value.toInt64();

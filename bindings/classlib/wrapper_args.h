@@ -35,6 +35,10 @@ inline Variant ObjectResult(const TObject* Obj) { return Variant(static_cast<lon
 
 // The descriptor a constructor call builds, from its element of the argument array.
 TVpType* ConstructedType(const Variant& Value);
+// The published information of the native class that descriptor names, which
+// must have the virtual constructor Kind ("component", "collection item") names.
+const TPublishedInfo& ConstructedClassInfo(const Variant& Value, bool HasConstructor(const TPublishedInfo&),
+                                           const char* Kind);
 
 // A Pointer argument: the current value of the script entity it designates, or
 // the plain address it holds.

@@ -1,6 +1,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
+#include "platform/classes/zipper.h"
 #include "platform/rtl/vputils.h"
 #include "tests/classlib/classlib_fixture.h"
 
@@ -126,6 +127,17 @@ TEST_F(ClasslibTest, ComponentsWithOwnersNamesAndIndices) {
   // The owner frees its components.
   free(owner);
   EXPECT_FALSE(LiveObjects::IsLive(child));
+}
+
+TEST_F(ClasslibTest, CollectionItemsAreMadeByTheirCollectionConstructor) {
+  TObject* entries = create("TZipFileEntries");
+  TObject* item = create("TZipFileEntry", {Ref(entries)});
+  EXPECT_EQ(item->ClassType(), TZipFileEntry::StaticClass());
+  EXPECT_EQ(get("TCollection", "Count", entries).toInt32(), 1);
+  EXPECT_EQ(getIndexed("TCollection", "Items", entries, {Variant(0)}).toInt64(), LiveObjects::RefOf(item));
+  EXPECT_EQ(get("TCollectionItem", "Index", item).toInt32(), 0);
+  free(entries);
+  EXPECT_FALSE(LiveObjects::IsLive(item));
 }
 
 TEST_F(ClasslibTest, DataModulesComeFromTheHost) {
