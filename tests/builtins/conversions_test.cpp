@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "builtins/vpi_methods.h"
+#include "platform/classes/format_set.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/vputils.h"
+#include "tests/builtins/call_routine.h"
+
+namespace {
+
+Variant Call1(const std::string& Name, Variant Value) { return CallRoutine(Name, {std::move(Value)}); }
+
+TEST(Conversions, NumbersAndBooleansToText) {
+  EXPECT_EQ(Call1("IntToStr", Variant(-7)).toString(), "-7");
+  EXPECT_EQ(Call1("IntToStr", Variant("not a number")).toString(), "not a number");  // read as text
+  EXPECT_EQ(Call1("BoolToStr", Variant(true)).toString(), "-1");
+  EXPECT_EQ(Call1("BoolToStr", Variant(false)).toString(), "0");
+  EXPECT_EQ(Call1("VarToStr", Variant::null()).toString(), "");
+  EXPECT_EQ(Call1("CurrToStr", Variant::ofCurrency(12345)).toString(), "1.2345");
+}
+
+TEST(Conversions, TextToNumbers) {
+  EXPECT_EQ(Call1("StrToInt", Variant(" 12")).type(), varInteger);
+  EXPECT_THROW(Call1("StrToInt", Variant("12x")), EConvertError);
+  EXPECT_EQ(Call1("StrToInt64", Variant("9000000000")).toInt64(), 9000000000LL);
+  EXPECT_THROW(Call1("StrToInt64", Variant("x")), EVariantError);
+  EXPECT_EQ(Call1("StrToFloat", Variant("2,5")).toDouble(), 2.5);
+  EXPECT_EQ(Call1("StrToFloat", Variant("2.5")).toDouble(), 2.5);
+  EXPECT_THROW(Call1("StrToFloat", Variant("1,234.56")), EConvertError);
+  EXPECT_EQ(Call1("StrToCurr", Variant("1.5")).type(), varCurrency);
+  EXPECT_TRUE(Call1("StrToBool", Variant("true")).toBool());
+  EXPECT_THROW(Call1("StrToBool", Variant("maybe")), EConvertError);
+}
+
+TEST(Conversions, DatesWithAndWithoutFormatSettings) {
+  TFormatSet german;
+  german.Settings.DateSeparator = '.';
+  german.Settings.ShortDateFormat = "dd.mm.yyyy";
+  const Variant ref = Variant(static_cast<long long>(LiveObjects::RefOf(&german)));
+  const double expected = EncodeDate(2024, 2, 29);
+  EXPECT_EQ(CallRoutine("StrToDate", {Variant("29.02.2024"), ref}).toDouble(), expected);
+  EXPECT_EQ(CallRoutine("СтрокуВДату", {Variant("29.02.2024"), ref}).type(), varDate);
+  EXPECT_THROW(CallRoutine("StrToDate", {Variant("31.02.2024"), ref}), EConvertError);
+  // nil selects the current settings.
+  const std::string current = DateToStr(expected);
+  EXPECT_EQ(CallRoutine("StrToDate", {Variant(current), Variant(0)}).toDouble(), expected);
+  // The Russian twin of StrToTime has no format parameter: its second element
+  // is the result type's name, not a format set.
+  EXPECT_NEAR(CallRoutine("СтрокуВоВремя", {Variant("10:30:00")}).toDouble(), 10.5 / 24, 1e-9);
+  EXPECT_EQ(CallRoutine("DateToStr", {Variant::ofDate(expected)}).toString(), current);
+}
+
+TEST(Conversions, OrdAndChrThroughTheAnsiCodePage) {
+  EXPECT_EQ(Call1("Ord", Variant("Я")).toInt32(), 223);
+  EXPECT_EQ(Call1("Ord", Variant("")).toInt32(), 0);
+  EXPECT_EQ(Call1("Ord", Variant(true)).toInt32(), 1);
+  EXPECT_EQ(Call1("Ord", Variant(0x100000005LL)).toInt32(), 5);
+  try {
+    Call1("Ord", Variant(1.5));
+    ADD_FAILURE() << "no exception";
+  } catch (const EVarOrd& e) {
+    EXPECT_EQ(e.Message, "Invalid OrdVar type 5.");
+  }
+  EXPECT_EQ(Call1("Chr", Variant(223)).toString(), "Я");
+  EXPECT_EQ(Call1("Chr", Variant(321)).toString(), "A");
+}
+
+TEST(Conversions, CodePagesAndUCS2) {
+  EXPECT_EQ(Call1("UTF8ToAnsi", Variant("Жё")).toString(), "\xC6\xB8");
+  EXPECT_EQ(Call1("AnsiToUTF8", Variant("\xC6\xB8")).toString(), "Жё");
+  EXPECT_EQ(Call1("UTF8ToDOSCP", Variant("Ж")).toString(), "\x86");
+  EXPECT_EQ(Call1("DOSCPToUTF8", Variant("\x86")).toString(), "Ж");
+  EXPECT_EQ(Call1("UTF8ToUCS2BE", Variant("Aж")).toString(), std::string("\x00" "A" "\x04\x36", 4));
+  EXPECT_EQ(Call1("UTF8ToUCS2LE", Variant("Aж")).toString(), std::string("A\x00\x36\x04", 4));
+  EXPECT_EQ(Call1("UCS2BEToUTF8", Variant(std::string("\x00" "A" "\x04\x36" "x", 5))).toString(), "Aж");
+  EXPECT_EQ(Call1("UCS2LEToUTF8", Variant(std::string("A\x00\x36\x04", 4))).toString(), "Aж");
+  EXPECT_EQ(Call1("UTF8Decode", Variant("ж")).type(), varOleStr);
+  EXPECT_EQ(Call1("MD5String", Variant("abc")).toString(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(Conversions, Formatting) {
+  EXPECT_EQ(CallRoutine("FormatFloat", {Variant("0.00"), Variant(2.345)}).toString().size(), 4u);
+  EXPECT_EQ(CallRoutine("FormatDateTime", {Variant("yyyy-mm-dd"), Variant::ofDate(EncodeDate(2025, 1, 31))}).toString(),
+            "2025-01-31");
+  EXPECT_EQ(CallRoutine("FormatMaskText", {Variant("000-000;0;_"), Variant("123456")}).toString(), "123-456");
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "tests/builtins/call_routine.h"
+
+namespace {
+
+const Variant kHello("Привет");
+
+TEST(Strings, CharactersBytesAndUtf16Positions) {
+  EXPECT_EQ(CallRoutine("Length", {kHello}).toInt32(), 6);
+  EXPECT_EQ(CallRoutine("AnsiStrLength", {kHello}).toInt32(), 12);
+  EXPECT_EQ(CallRoutine("Copy", {kHello, Variant(2), Variant(3)}).toString(), "рив");
+  EXPECT_EQ(CallRoutine("Copy", {kHello, Variant(6), Variant(9)}).toString(), "т");
+  EXPECT_EQ(CallRoutine("Copy", {kHello, Variant(9), Variant(1)}).toString(), "");
+  EXPECT_EQ(CallRoutine("AnsiPos", {Variant("и"), kHello}).toInt32(), 5);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("и"), kHello}).toInt32(), 3);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("x"), kHello}).toInt32(), 0);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("b"), Variant("\xF0\x9F\x98\x80" "b")}).toInt32(), 3);  // after a surrogate pair
+}
+
+TEST(Strings, VarParametersComeBack) {
+  std::vector<Variant> args{kHello, Variant(2), Variant(3)};
+  CallRoutine("Delete", args);
+  EXPECT_EQ(args[0].toString(), "Пет");
+  args = {Variant("ab"), kHello, Variant(3)};
+  CallRoutine("Insert", args);
+  EXPECT_EQ(args[1].toString(), "Прabивет");
+  args = {Variant("Ж"), Variant(1)};
+  CallRoutine("SetLength", args);
+  EXPECT_EQ(args[0].toString(), "\xD0");
+  args = {Variant("abcd"), Variant(2), Variant(2)};
+  CallRoutine("AnsiDelete", args);
+  EXPECT_EQ(args[0].toString(), "ad");
+  args = {Variant("X"), Variant("abc"), Variant(10)};
+  CallRoutine("AnsiInsert", args);
+  EXPECT_EQ(args[1].toString(), "abcX");
+}
+
+TEST(Strings, RemoveCharRemovesWhatDeletionsBringTogether) {
+  std::vector<Variant> args{Variant("aabb"), Variant("ab")};
+  CallRoutine("RemoveChar", args);
+  EXPECT_EQ(args[0].toString(), "");
+  args = {Variant("ёжик ёж"), Variant("ёж")};
+  CallRoutine("RemoveChar", args);
+  EXPECT_EQ(args[0].toString(), "ик ");
+  args = {Variant(5), Variant("")};  // an empty C leaves S as it was, unconverted
+  CallRoutine("RemoveChar", args);
+  EXPECT_EQ(args[0].type(), varInteger);
+}
+
+TEST(Strings, CaseAndComparison) {
+  EXPECT_EQ(CallRoutine("Uppercase", {Variant("ёжик")}).toString(), "ЁЖИК");
+  EXPECT_EQ(CallRoutine("AnsiLowercase", {Variant("ЁЖИК")}).toString(), "ёжик");
+  EXPECT_FALSE(CallRoutine("SameText", {kHello, Variant("привет")}).toBool());
+  EXPECT_TRUE(CallRoutine("SameText", {Variant("Hello"), Variant("hELLO")}).toBool());
+  EXPECT_EQ(CallRoutine("CompareText", {kHello, Variant("привет")}).toInt32(), 0);
+  EXPECT_LT(CallRoutine("CompareText", {Variant("а"), Variant("Б")}).toInt32(), 0);
+  EXPECT_EQ(CallRoutine("Trim", {Variant("\t ж \r\n")}).toString(), "ж");
+}
+
+TEST(Strings, CharacterClassesAndDelimiters) {
+  struct Case {
+    const char* Text;
+    bool Digit, Letter, Symbol;
+  };
+  for (const Case& c : {Case{"", false, false, false}, Case{" ", false, true, false}, Case{"z", false, true, false},
+                        Case{"Ё", false, true, true}, Case{"я", false, true, false}, Case{"7", true, false, false},
+                        Case{"~", false, false, true}}) {
+    EXPECT_EQ(CallRoutine("IsDigit", {Variant(c.Text)}).toBool(), c.Digit) << c.Text;
+    EXPECT_EQ(CallRoutine("IsLetter", {Variant(c.Text)}).toBool(), c.Letter) << c.Text;
+    EXPECT_EQ(CallRoutine("IsSimbol", {Variant(c.Text)}).toBool(), c.Symbol) << c.Text;
+  }
+  EXPECT_TRUE(CallRoutine("IsNumericStr", {Variant("")}).toBool());
+  EXPECT_FALSE(CallRoutine("IsNumericStr", {Variant("12a")}).toBool());
+  EXPECT_EQ(CallRoutine("LastDelimiter", {Variant("\\/"), Variant("Папка/файл.txt")}).toInt32(), 6);
+  EXPECT_EQ(CallRoutine("LastDelimiter", {Variant(""), Variant("a/b")}).toInt32(), 0);
+}
+
+}  // namespace
