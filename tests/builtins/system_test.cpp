@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "builtins/script_gui.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "tests/builtins/call_routine.h"
+
+namespace {
+
+TEST(Dialogs, GoThroughTheReplaceableSeam) {
+  const TScriptGui saved = ScriptGui();
+  std::vector<std::string> shown;
+  ScriptGui().ShowMessage = [&](const std::string& Text) { shown.push_back(Text); };
+  ScriptGui().InputBox = [&](const std::string& Caption, const std::string& Prompt, const std::string& Default) {
+    shown.push_back(Caption + "|" + Prompt);
+    return Default + "!";
+  };
+  CallRoutine("ShowMessage", {Variant("Привет")});
+  CallRoutine("Сообщение", {Variant("Пока")});
+  EXPECT_EQ(CallRoutine("ВвестиСтроку", {Variant("Имя"), Variant("Введите"), Variant("Вася")}).toString(), "Вася!");
+  EXPECT_EQ(shown, (std::vector<std::string>{"Привет", "Пока", "Имя|Введите"}));
+  ScriptGui() = saved;
+  // Without a GUI every box gives its default button.
+  EXPECT_EQ(CallRoutine("MessageBox", {Variant("?"), Variant("c"), Variant(4 | 0x100)}).toInt32(), 7);
+  EXPECT_EQ(CallRoutine("ОкноСообщения", {Variant("?"), Variant("c"), Variant(3)}).toInt32(), 6);
+  EXPECT_EQ(DefaultMessageBoxAnswer(0), 1);
+  EXPECT_EQ(CallRoutine("Inputbox", {Variant("a"), Variant("b"), Variant("c")}).toString(), "c");
+}
+
+TEST(Exceptions, RaiseExceptionAndAutomation) {
+  try {
+    CallRoutine("СоздатьИсключение", {Variant("Ошибка данных")});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.ClassName(), "Exception");
+    EXPECT_EQ(e.Message, "Ошибка данных");
+  }
+  EXPECT_THROW(CallRoutine("CreateOleObject", {Variant("Excel.Application")}), ENotSupportedException);
+  EXPECT_THROW(CallRoutine("GetActiveOleObject", {Variant("Word.Application")}), ENotSupportedException);
+}
+
+TEST(System, InstanceRunningRegistersOncePerIdentifier) {
+  const std::string folder = (std::filesystem::temp_directory_path() / ("velko-rt-" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  const Variant id("{5A0C2F3E-1111-4C2B-9D7A-000000000001}");
+  EXPECT_FALSE(CallRoutine("InstanceRunning", {id, Variant(false)}).toBool());
+  EXPECT_TRUE(CallRoutine("InstanceRunning", {id, Variant(true)}).toBool());
+  EXPECT_FALSE(CallRoutine("InstanceRunning", {Variant("another"), Variant(false)}).toBool());
+  std::filesystem::remove_all(folder);
+}
+
+TEST(System, VersionTicksGuidsAndMetrics) {
+  const std::string version = CallRoutine("GetOSVersion").toString();
+  EXPECT_EQ(version.rfind("Linux-", 0), 0u) << version;
+  const Variant ticks = CallRoutine("GetTickCount");
+  EXPECT_EQ(ticks.type(), varLongWord);
+  const std::string guid = CallRoutine("CreateStrGUID").toString();
+  EXPECT_EQ(guid.size(), 36u);
+  EXPECT_EQ(guid.find_first_of("{}abcdef"), std::string::npos);
+  EXPECT_NE(guid, CallRoutine("CreateStrGUID").toString());
+  EXPECT_EQ(CallRoutine("GetSystemMetrics", {Variant(11)}).toInt32(), 32);
+  EXPECT_EQ(CallRoutine("GetSystemMetrics", {Variant(9999)}).toInt32(), 0);
+  EXPECT_GE(CallRoutine("ParamCount").toInt32(), 0);
+  EXPECT_EQ(std::filesystem::path(CallRoutine("ParamStr", {Variant(0)}).toString()).filename(), "test_builtins");
+  EXPECT_EQ(CallRoutine("ParamStr", {Variant(1000)}).toString(), "");
+}
+
+TEST(System, ParseURLWritesTheSevenParts) {
+  std::vector<Variant> args(8);
+  args[0] = Variant("http://user:pw@example.com:8080/path/doc?x=1");
+  const std::string request = CallRoutine("ParseURL", args).toString();
+  std::string parts;
+  for (int i = 1; i < 8; ++i) parts += args[std::size_t(i)].toString() + "|";
+  EXPECT_EQ(parts, "http|user|pw|example.com|8080|/path/doc|x=1|");
+  EXPECT_EQ(request, "/path/doc?x=1");
+}
+
+TEST(System, FindDefaultBrowserWritesBothOutParameters) {
+  std::vector<Variant> args{Variant("old"), Variant("old")};
+  const bool found = CallRoutine("FindDefaultBrowser", args).toBool();
+  EXPECT_EQ(args[1].toString(), found ? "%s" : "");
+  EXPECT_EQ(args[0].toString().empty(), !found);
+}
+
+TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
+  const std::string marker = (std::filesystem::temp_directory_path() / ("velko shell " + std::to_string(::getpid()))).string();
+  // The parameters are split into arguments, not read by a shell: the ";"
+  // reaches touch as part of a file name.
+  const Variant result = CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant("touch"),
+                                                      Variant("\"" + marker + "\" \"" + marker + ";x\""), Variant(""), Variant(1)});
+  EXPECT_GT(result.toInt64(), 32);
+  for (int i = 0; i < 200 && !std::filesystem::exists(marker + ";x"); ++i) CallRoutine("Sleep", {Variant(10)});
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(std::filesystem::exists(marker + ";x"));
+  std::filesystem::remove(marker);
+  std::filesystem::remove(marker + ";x");
+}
+
+}  // namespace
