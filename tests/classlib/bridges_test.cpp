@@ -23,13 +23,6 @@ class BridgeTest : public ClasslibTest {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Binds Routine to the event property Name of Obj, as assigning in a script does.
-  void bind(TObject* Obj, const char* Name, TTestRoutine& Routine) {
-    PPropInfo prop = FindPropInfo(Obj, Name);
-    const TMethodCode* code = Routine.GetEventCode(prop->PropType);
-    ASSERT_NE(code, nullptr) << Name;
-    SetMethodProp(Obj, prop, TMethod{code, Routine.GetEventHandler()});
-  }
   void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
   std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -46,9 +39,9 @@ TEST_F(BridgeTest, ZipAndUnzipAFolderWithProgressEvents) {
   writeFile(dir / "in" / "b.txt", "bee");
   TObject* zipper = create("TxZipper");
   TTestRoutine started(&compiler, 2), progress(&compiler, 2), ended(&compiler, 2);
-  bind(zipper, "OnStartFile", started);
-  bind(zipper, "OnProgress", progress);
-  bind(zipper, "OnEndFile", ended);
+  BindEvent(zipper, "OnStartFile", started);
+  BindEvent(zipper, "OnProgress", progress);
+  BindEvent(zipper, "OnEndFile", ended);
   set("TZipper", "FileName", zipper, Variant((dir / "out.zip").string()));
   TObject* entries = LiveObjects::Resolve(GetPropValue(zipper, "Entries").toInt64());
   call("TZipFileEntries", "AddFileEntry", entries, {Variant((dir / "in" / "a.txt").string()), Variant("a.txt")});
@@ -67,7 +60,7 @@ TEST_F(BridgeTest, ZipAndUnzipAFolderWithProgressEvents) {
 
   TObject* unzipper = create("TxUnZipper");
   TTestRoutine unzipped(&compiler, 2);
-  bind(unzipper, "OnStartFile", unzipped);
+  BindEvent(unzipper, "OnStartFile", unzipped);
   set("TUnZipper", "FileName", unzipper, Variant((dir / "out.zip").string()));
   set("TUnZipper", "OutputPath", unzipper, Variant((dir / "back").string()));
   call("TUnZipper", "UnZipAllFiles", unzipper, {});
@@ -89,7 +82,7 @@ TEST_F(BridgeTest, AStreamSetByTheRoutineReachesTheUnzipper) {
   TObject* unzipper = create("TxUnZipper");
   TTestRoutine open(&compiler, 2);
   open.OnRun = [&](TTestRoutine& r) { r.setParam(1, Ref(archive)); };
-  bind(unzipper, "OnOpenInputStream", open);
+  BindEvent(unzipper, "OnOpenInputStream", open);
   call("TUnZipper", "Examine", unzipper, {});
   TObject* found = LiveObjects::Resolve(GetPropValue(unzipper, "Entries").toInt64());
   ASSERT_EQ(static_cast<TZipFileEntries*>(found)->Count(), 1);

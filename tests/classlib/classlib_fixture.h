@@ -72,6 +72,14 @@ class ClasslibTest : public ::testing::Test {
   TVpCompiler compiler{nullptr};
 };
 
+// Binds Routine to the event property Name of Obj, as assigning in a script does.
+inline void BindEvent(TObject* Obj, const char* Name, TVpCustomProc& Routine) {
+  PPropInfo prop = FindPropInfo(Obj, Name);
+  const TMethodCode* code = Routine.GetEventCode(prop->PropType);
+  ASSERT_NE(code, nullptr) << Name;
+  SetMethodProp(Obj, prop, TMethod{code, Routine.GetEventHandler()});
+}
+
 inline Variant Ref(const TObject* Obj) { return Variant(static_cast<long long>(LiveObjects::RefOf(Obj))); }
 
 // A script routine stand-in: its parameters are plain identifier objects, and
