@@ -1,0 +1,223 @@
+#include "platform/gui/application.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "platform/classes/clipboard.h"
+#include "platform/classes/publish.h"
+#include "platform/classes/thread.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/form.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/widget_set.h"
+
+TApplication* Application = nullptr;
+
+VELKO_CLASS_DEFINE(TCustomApplication, TComponent, nullptr)
+VELKO_PUBLISH(TCustomApplication) {}
+VELKO_CLASS_DEFINE(TApplication, TCustomApplication, nullptr)
+VELKO_PUBLISH(TApplication) {}
+
+TCustomApplication::TCustomApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+std::string TCustomApplication::ExeName() const {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+// Without a title of its own the application is called after its program file.
+std::string TCustomApplication::Title() const {
+  if (!title_.empty()) return title_;
+  std::string name = ExeName();
+  name = name.substr(name.find_last_of('/') + 1);
+  return name.substr(0, name.find('.'));
+}
+
+void TCustomApplication::Terminate() { terminated_ = true; }
+
+void TCustomApplication::HandleException(TObject* Sender) {
+  std::exception_ptr ep = std::current_exception();
+  if (!ep) return;
+  auto deliver = [&](const Exception& e) {
+    if (!OnException.Assigned()) return ShowException(e);
+    // The handler gets an object of its own that lives through the call.
+    std::unique_ptr<Exception> copy(e.Clone());
+    try {
+      OnException(Sender, copy.get());
+    } catch (const Exception& inner) {
+      ShowException(inner);
+    }
+  };
+  try {
+    std::rethrow_exception(ep);
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    deliver(e);
+  } catch (const std::exception& e) {
+    deliver(Exception(e.what()));
+  } catch (...) {
+    deliver(Exception("Unknown exception"));
+  }
+  if (StopOnException) Terminate();
+}
+
+void TCustomApplication::ShowException(const Exception& E) { std::fprintf(stderr, "%s\n", E.Message.c_str()); }
+
+TApplication::TApplication(TComponent* AOwner) : TCustomApplication(AOwner), icon_(new TIcon) {
+  if (!Application) Application = this;
+  WidgetSet();
+  if (!Screen) Screen = new TScreen(this);
+  WakeMainThread = [] { WidgetSet().WakeUp(); };
+  delete SetClipboard(WidgetSet().CreateClipboard());
+}
+
+TApplication::~TApplication() {
+  if (Application == this) {
+    Application = nullptr;
+    WakeMainThread = nullptr;
+  }
+}
+
+void TApplication::SetIcon(TIcon* v) { icon_->Assign(v); }
+
+TComponent* TApplication::CreateForm(TClass InstanceClass) {
+  auto create = PublishedOf(InstanceClass).CreateComponent;
+  if (!create) throw EInvalidOperation(std::string("Cannot create a component of class ") + InstanceClass->name);
+  TComponent* c = create(this);
+  if (!mainForm_)
+    if (auto* f = dynamic_cast<TCustomForm*>(c)) mainForm_ = f;
+  return c;
+}
+
+void TApplication::Run() {
+  if (mainForm_ && ShowMainForm) mainForm_->Show();
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() {
+  TCustomApplication::Terminate();
+  WidgetSet().WakeUp();
+}
+
+void TApplication::ProcessMessages() {
+  WidgetSet().ProcessMessages();
+  CheckSynchronize();
+}
+
+void TApplication::HandleMessage() {
+  ProcessMessages();
+  bool done = true;
+  idle();
+  OnIdle(this, done);
+  for (std::size_t i = 0; i < idleHandlers_.size(); ++i) {
+    bool handlerDone = true;
+    auto handler = idleHandlers_[i].Handler;
+    handler(handlerDone);
+    done = done && handlerDone;
+  }
+  if (done && !terminated_) WidgetSet().WaitMessage();
+  CheckSynchronize();
+}
+
+// Idle work the platform does for every program: the actions of the shown
+// forms update their state.
+void TApplication::idle() {
+  if (!Screen) return;
+  for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+    TCustomForm* f = Screen->CustomForms(i);
+    if (!f->Visible()) continue;
+    for (int k = 0; k < f->ComponentCount(); ++k)
+      if (auto* list = dynamic_cast<TCustomActionList*>(f->Components(k))) list->UpdateActions();
+  }
+}
+
+void TApplication::AddOnIdleHandler(TObject* Owner, std::function<void(bool& Done)> Handler) {
+  idleHandlers_.push_back({Owner, std::move(Handler)});
+}
+
+void TApplication::RemoveOnIdleHandler(TObject* Owner) {
+  std::erase_if(idleHandlers_, [Owner](const IdleHandler& h) { return h.Owner == Owner; });
+}
+
+void TApplication::Minimize() {
+  if (Screen)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) Screen->CustomForms(i)->SetWindowState(wsMinimized);
+  OnMinimize(this);
+}
+
+void TApplication::Restore() {
+  if (Screen)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) Screen->CustomForms(i)->SetWindowState(wsNormal);
+  OnRestore(this);
+}
+
+void TApplication::BringToFront() {
+  if (mainForm_) mainForm_->BringToFront();
+}
+
+int TApplication::MessageBox(const std::string& Text, const std::string& Caption, int Flags) {
+  return MessageBoxFlags(Text, Caption, Flags);
+}
+
+void TApplication::ReleaseComponent(TComponent* AComponent) {
+  if (!AComponent || std::find(releaseList_.begin(), releaseList_.end(), AComponent) != releaseList_.end()) return;
+  releaseList_.push_back(AComponent);
+  AComponent->FreeNotification(this);
+  if (releaseQueued_) return;
+  releaseQueued_ = true;
+  QueueAsyncCall([this] { releasePending(); });
+}
+
+void TApplication::releasePending() {
+  releaseQueued_ = false;
+  // Freeing one may free others of the list; they leave it through Notification.
+  while (!releaseList_.empty()) {
+    TComponent* c = releaseList_.front();
+    releaseList_.erase(releaseList_.begin());
+    c->RemoveFreeNotification(this);
+    delete c;
+  }
+}
+
+void TApplication::QueueAsyncCall(std::function<void()> Call) { WidgetSet().QueueCall(std::move(Call)); }
+
+// The platform's exception box: the message (with a full stop added when it
+// ends in a letter or digit), the application's title, an error icon.
+void TApplication::ShowException(const Exception& E) {
+  std::string msg = E.Message;
+  if (!msg.empty() && static_cast<unsigned char>(msg.back()) > '.') msg += '.';
+  MessageBoxFlags(msg, Title(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::FormDestroyed(TCustomForm* Form) {
+  if (mainForm_ == Form) mainForm_ = nullptr;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomApplication::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  std::erase(releaseList_, AComponent);
+  if (AComponent == mainForm_) mainForm_ = nullptr;
+}
+
+void GuiEntry(TObject* Sender, const std::function<void()>& Entry) {
+  try {
+    Entry();
+  } catch (...) {
+    if (!Application) {
+      std::fprintf(stderr, "Unhandled exception in an event handler\n");
+      return;
+    }
+    try {
+      Application->HandleException(Sender);
+    } catch (...) {
+      std::fprintf(stderr, "Exception while handling an exception\n");
+    }
+  }
+}

@@ -1,0 +1,108 @@
+// TApplication: the program's one application object. It owns the main form,
+// runs the message loop (with idle work: idle handlers, action updates, work
+// queued by threads), frees released components once their messages are done,
+// and is where every exception from the toolkit's event dispatch ends up.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/gui/control_types.h"
+
+class TCustomForm;
+class TIcon;
+class Exception;
+
+class TCustomApplication : public TComponent {
+  VELKO_CLASS_DECLARE(TCustomApplication)
+ public:
+  explicit TCustomApplication(TComponent* AOwner);
+  std::string Title() const;
+  void SetTitle(const std::string& v) { title_ = v; }
+  // The program file's full path.
+  std::string ExeName() const;
+  bool Terminated() const { return terminated_; }
+  virtual void Terminate();
+  // Hands the exception being handled now (call inside a catch) to OnException,
+  // or shows it when nobody handles it; EAbort is dropped silently.
+  void HandleException(TObject* Sender);
+  virtual void ShowException(const Exception& E);
+  TExceptionEvent OnException;
+  bool StopOnException = false;
+
+ protected:
+  bool terminated_ = false;
+
+ private:
+  std::string title_;
+};
+
+class TApplication : public TCustomApplication {
+  VELKO_CLASS_DECLARE(TApplication)
+ public:
+  // The first application made becomes the global Application.
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  void Initialize() {}
+  // Makes a component of the class owned by the application; the first form
+  // made this way becomes the main form.
+  TComponent* CreateForm(TClass InstanceClass);
+  TCustomForm* MainForm() const { return mainForm_; }
+  // Shows the main form (when ShowMainForm) and handles messages until Terminate.
+  void Run();
+  void Terminate() override;
+  // Handles everything pending, without waiting.
+  void ProcessMessages();
+  // Waits for messages, handles them and does the idle work.
+  void HandleMessage();
+  void Minimize();
+  void Restore();
+  void BringToFront();
+  // The platform's message box: MB_ flags in, an ID answer out.
+  int MessageBox(const std::string& Text, const std::string& Caption, int Flags);
+  // Frees AComponent after the messages pending now (safe from its own handlers).
+  void ReleaseComponent(TComponent* AComponent);
+  // Runs Call from the message loop.
+  void QueueAsyncCall(std::function<void()> Call);
+  void ShowException(const Exception& E) override;
+
+  // Runs on every idle pass until the handler object is gone.
+  void AddOnIdleHandler(TObject* Owner, std::function<void(bool& Done)> Handler);
+  void RemoveOnIdleHandler(TObject* Owner);
+
+  std::int64_t Handle = 0;
+  bool ShowMainForm = true;
+  bool CaptureExceptions = true;
+  std::string Hint;
+  TIcon* Icon() const { return icon_.get(); }
+  void SetIcon(TIcon* v);
+
+  TIdleEvent OnIdle;
+  TNotifyEvent OnActivate, OnDeactivate, OnMinimize, OnRestore, OnHint;
+
+  // Forms tell the application when they go.
+  void FormDestroyed(TCustomForm* Form);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void idle();
+  void releasePending();
+  TCustomForm* mainForm_ = nullptr;
+  std::unique_ptr<TIcon> icon_;
+  std::vector<TComponent*> releaseList_;
+  bool releaseQueued_ = false;
+  struct IdleHandler {
+    TObject* Owner;
+    std::function<void(bool&)> Handler;
+  };
+  std::vector<IdleHandler> idleHandlers_;
+};
+
+// The program's application object (nullptr until one is made).
+extern TApplication* Application;

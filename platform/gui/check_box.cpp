@@ -1,0 +1,93 @@
+#include "platform/gui/check_box.h"
+
+#include "platform/classes/publish.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/control_publish.h"
+
+VELKO_CLASS_DEFINE(TCustomCheckBox, TButtonControl, nullptr)
+VELKO_CLASS_DEFINE(TCheckBox, TCustomCheckBox, nullptr)
+VELKO_CLASS_DEFINE(TToggleBox, TCustomCheckBox, nullptr)
+VELKO_CLASS_DEFINE(TRadioButton, TCustomCheckBox, nullptr)
+
+namespace {
+template <class C>
+void publishCheck(TPublisher<C>& P, bool withAllowGrayed) {
+  using K = TCustomCheckBox;
+  TPublisher<K> Q(P.Info);
+  PublishControlProperties(P.Info, {"Action", "Align"});
+  Q.Field("Alignment", &TI_TAlignment, &K::Alignment).Default = taRightJustify;
+  if (withAllowGrayed) Q.Property("AllowGrayed", &TI_Boolean, &K::AllowGrayed, &K::SetAllowGrayed).Default = 0;
+  PublishControlProperties(P.Info, {"Anchors"});
+  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
+  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing", "Caption"});
+  Q.Property("Checked", &TI_Boolean, &K::Checked, &K::SetChecked).Default = 0;
+  PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
+  Q.Event("OnChange", &K::OnChange);
+  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDragDrop", "OnDragOver",
+                                    "OnEditingDone", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
+                                    "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove",
+                                    "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnResize",
+                                    "OnStartDrag", "OnUTF8KeyPress", "ParentBiDiMode", "ParentColor", "ParentFont",
+                                    "ParentShowHint", "PopupMenu", "ShowHint"});
+  if (withAllowGrayed) Q.Property("State", &TI_TCheckBoxState, &K::State, &K::SetState).Default = cbUnchecked;
+  PublishControlProperties(P.Info, {"TabOrder", "TabStop", "Visible"});
+}
+}  // namespace
+
+VELKO_PUBLISH(TCustomCheckBox) {}
+VELKO_PUBLISH(TCheckBox) { publishCheck(P, true); }
+VELKO_PUBLISH(TToggleBox) { publishCheck(P, true); }
+VELKO_PUBLISH(TRadioButton) { publishCheck(P, false); }
+
+TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
+  SetBounds(0, 0, 90, 19);
+  SetAutoSize(true);
+}
+
+TWidgetHandle* TCustomCheckBox::CreateWidget() { return WidgetSet().CreateButton(this, Kind()); }
+
+void TCustomCheckBox::InitializeWidget() {
+  TButtonControl::InitializeWidget();
+  auto* h = static_cast<TButtonHandle*>(handle_);
+  h->SetAllowGrayed(allowGrayed_);
+  h->SetState(state_);
+}
+
+void TCustomCheckBox::SetAllowGrayed(bool v) {
+  allowGrayed_ = v;
+  if (handle_) static_cast<TButtonHandle*>(handle_)->SetAllowGrayed(v);
+}
+
+void TCustomCheckBox::SetState(TCheckBoxState v) {
+  if (v == cbGrayed && !allowGrayed_ && Kind() != bkCheck) v = cbUnchecked;
+  if (state_ == v) return;
+  state_ = v;
+  if (handle_) static_cast<TButtonHandle*>(handle_)->SetState(v);
+  StateChanged();
+}
+
+void TCustomCheckBox::StateChanged() {
+  if (IsLoading()) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  OnChange(this);
+  if (!alive.expired()) Click();
+}
+
+void TCustomCheckBox::WidgetStateChanged() { SetState(static_cast<TButtonHandle*>(handle_)->GetState()); }
+
+void TCustomCheckBox::CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) {
+  TCanvas c;
+  c.Font()->Assign(Font());
+  PreferredWidth = c.TextWidth(Caption()) + 24;
+  PreferredHeight = std::max(19, c.TextHeight("Wg") + 4);
+}
+
+void TRadioButton::StateChanged() {
+  if (Checked() && Parent())
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+      if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); r && r != this) r->SetChecked(false);
+  if (IsLoading()) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  OnChange(this);
+  if (!alive.expired() && Checked()) Click();
+}

@@ -1,0 +1,545 @@
+#include "platform/gui/form.h"
+
+#include <algorithm>
+
+#include "platform/classes/publish.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/control_publish.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/screen.h"
+
+VELKO_CLASS_DEFINE(TCustomDesignControl, TScrollingWinControl, nullptr)
+VELKO_CLASS_DEFINE(TCustomForm, TCustomDesignControl, nullptr)
+VELKO_CLASS_DEFINE(TForm, TCustomForm, nullptr)
+VELKO_CLASS_DEFINE(TCustomFrame, TCustomDesignControl, nullptr)
+VELKO_CLASS_DEFINE(TFrame, TCustomFrame, nullptr)
+
+namespace {
+constexpr const char* showInTaskbarNames[] = {"stDefault", "stAlways", "stNever"};
+
+// The component text writes the components of a root that have no parent after
+// its controls.
+void nonVisualChildren(TComponent* root, const std::function<void(TComponent*)>& Proc) {
+  for (int i = 0; i < root->ComponentCount(); ++i)
+    if (!root->Components(i)->HasParent()) Proc(root->Components(i));
+}
+}  // namespace
+
+constinit const TTypeInfo TI_TShowInTaskbar = EnumTypeInfo("TShowInTaskbar", showInTaskbarNames);
+
+namespace {
+void publishScrollBars(TPublishedInfo& info, const char* name) {
+  TPublisher<TScrollingWinControl> S(info);
+  if (name[0] == 'H')
+    S.Property("HorzScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrollingWinControl::HorzScrollBar,
+               &TScrollingWinControl::SetHorzScrollBar);
+  else
+    S.Property("VertScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrollingWinControl::VertScrollBar,
+               &TScrollingWinControl::SetVertScrollBar);
+}
+
+void publishAutoScroll(TPublishedInfo& info) {
+  TPublisher<TScrollingWinControl>(info)
+      .Property("AutoScroll", &TI_Boolean, &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll)
+      .Default = 0;
+}
+
+void publishDesign(TPublishedInfo& info, const char* name) {
+  TPublisher<TCustomDesignControl> D(info);
+  if (name[0] == 'D') D.Field("DesignTimePPI", &TI_LongInt, &TCustomDesignControl::DesignTimePPI).Default = 96;
+  else D.Field("LCLVersion", &TI_AnsiString, &TCustomDesignControl::LCLVersion);
+}
+}  // namespace
+
+VELKO_PUBLISH(TCustomDesignControl) {}
+VELKO_PUBLISH(TCustomForm) {}
+VELKO_PUBLISH(TForm) {
+  using F = TCustomForm;
+  TPublisher<F> Q(P.Info);
+  PublishControlProperties(P.Info, {"Action"});
+  Q.Property("ActiveControl", ClassTypeInfo(TWinControl::StaticClass()), &F::ActiveControl, &F::SetActiveControl);
+  PublishControlProperties(P.Info, {"Align"});
+  Q.Property("AlphaBlend", &TI_Boolean, &F::AlphaBlend, &F::SetAlphaBlend).Default = 0;
+  Q.Property("AlphaBlendValue", &TI_Byte, &F::AlphaBlendValue, &F::SetAlphaBlendValue).Default = 255;
+  PublishControlProperties(P.Info, {"Anchors"});
+  publishAutoScroll(P.Info);
+  PublishControlProperties(P.Info, {"AutoSize", "BiDiMode"});
+  Q.Property("BorderIcons", &TI_TBorderIcons, &F::BorderIcons, &F::SetBorderIcons).Default =
+      TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits;
+  Q.Property("BorderStyle", &TI_TFormBorderStyle, &F::BorderStyle, &F::SetBorderStyle).Default = bsSizeable;
+  PublishControlProperties(P.Info, {"BorderWidth", "Caption", "ChildSizing", "ClientHeight", "ClientWidth", "Color",
+                                    "Constraints"});
+  Q.Field("DefaultMonitor", &TI_TDefaultMonitor, &F::DefaultMonitor).Default = dmActiveForm;
+  publishDesign(P.Info, "DesignTimePPI");
+  PublishControlProperties(P.Info, {"DockSite", "DragKind", "DragMode", "Enabled", "Font"});
+  Q.Property("FormStyle", &TI_TFormStyle, &F::FormStyle, &F::SetFormStyle).Default = fsNormal;
+  publishScrollBars(P.Info, "HorzScrollBar");
+  Q.Property("Icon", ClassTypeInfo(TIcon::StaticClass()), &F::Icon, &F::SetIcon).StoredProc = [](TObject* o) {
+    return !static_cast<F*>(o)->Icon()->Empty();
+  };
+  Q.Field("KeyPreview", &TI_Boolean, &F::KeyPreview).Default = 0;
+  Q.Property("Menu", ClassTypeInfo(TMainMenu::StaticClass()), &F::Menu, &F::SetMenu);
+  Q.Event("OnActivate", &F::OnActivate);
+  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick"});
+  Q.Event("OnClose", &F::OnClose);
+  Q.Event("OnCloseQuery", &F::OnCloseQuery);
+  PublishControlProperties(P.Info, {"OnConstrainedResize", "OnContextPopup"});
+  Q.Event("OnCreate", &F::OnCreate);
+  PublishControlProperties(P.Info, {"OnDblClick"});
+  Q.Event("OnDeactivate", &F::OnDeactivate);
+  Q.Event("OnDestroy", &F::OnDestroy);
+  PublishControlProperties(P.Info, {"OnDockDrop", "OnDockOver", "OnDragDrop", "OnDragOver"});
+  Q.Event("OnDropFiles", &F::OnDropFiles);
+  PublishControlProperties(P.Info, {"OnEndDock", "OnGetSiteInfo"});
+  Q.Event("OnHelp", &F::OnHelp);
+  Q.Event("OnHide", &F::OnHide);
+  PublishControlProperties(P.Info, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter",
+                                    "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
+                                    "OnMouseWheelUp", "OnPaint", "OnResize"});
+  Q.Event("OnShortCut", &F::OnShortCut);
+  Q.Event("OnShow", &F::OnShow);
+  PublishControlProperties(P.Info, {"OnStartDock", "OnUnDock", "OnUTF8KeyPress"});
+  Q.Event("OnWindowStateChange", &F::OnWindowStateChange);
+  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentFont"});
+  TPublisher<TCustomDesignControl>(P.Info)
+      .Property("PixelsPerInch", &TI_LongInt, &TCustomDesignControl::PixelsPerInch, &TCustomDesignControl::SetPixelsPerInch)
+      .StoredProc = [](TObject*) { return false; };
+  PublishControlProperties(P.Info, {"PopupMenu"});
+  Q.Property("Position", &TI_TPosition, &F::Position, &F::SetPosition).Default = poDesigned;
+  PublishControlProperties(P.Info, {"ShowHint"});
+  Q.Property("ShowInTaskBar", &TI_TShowInTaskbar, &F::ShowInTaskBar, &F::SetShowInTaskBar).Default = stDefault;
+  PublishControlProperties(P.Info, {"UseDockManager"});
+  publishDesign(P.Info, "LCLVersion");
+  publishScrollBars(P.Info, "VertScrollBar");
+  TPublisher<TControl>(P.Info).Property("Visible", &TI_Boolean, &TControl::Visible, &TControl::SetVisible).Default = 0;
+  Q.Property("WindowState", &TI_TWindowState, &F::WindowState, &F::SetWindowState).Default = wsNormal;
+}
+VELKO_PUBLISH(TCustomFrame) {}
+VELKO_PUBLISH(TFrame) {
+  PublishControlProperties(P.Info, {"Align", "Anchors"});
+  publishAutoScroll(P.Info);
+  PublishControlProperties(P.Info, {"AutoSize", "BiDiMode", "BorderSpacing", "ChildSizing", "ClientHeight",
+                                    "ClientWidth", "Color", "Constraints"});
+  publishDesign(P.Info, "DesignTimePPI");
+  PublishControlProperties(P.Info, {"DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
+  publishScrollBars(P.Info, "HorzScrollBar");
+  publishDesign(P.Info, "LCLVersion");
+  PublishControlProperties(P.Info, {"OnClick", "OnConstrainedResize", "OnContextPopup", "OnDblClick", "OnDockDrop",
+                                    "OnDockOver", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter",
+                                    "OnExit", "OnGetSiteInfo", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
+                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp",
+                                    "OnResize", "OnStartDock", "OnStartDrag", "OnUnDock", "ParentBiDiMode",
+                                    "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                                    "TabOrder", "TabStop"});
+  publishScrollBars(P.Info, "VertScrollBar");
+  PublishControlProperties(P.Info, {"Visible"});
+}
+
+TCustomForm::TCustomForm(TComponent* AOwner) : TCustomDesignControl(AOwner), icon_(new TIcon) {
+  SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+  if (Screen) Screen->AddForm(this);
+}
+
+TCustomForm::~TCustomForm() {
+  if (menu_) menu_->DetachForm(this);
+  if (Screen) Screen->RemoveForm(this);
+  if (Application) Application->FormDestroyed(this);
+}
+
+void TCustomForm::BeforeDestruction() {
+  if (handle_) handle_->SetVisible(false);
+  OnDestroy(this);
+}
+
+void TCustomForm::DoCreate() { OnCreate(this); }
+
+TWidgetHandle* TCustomForm::CreateWidget() {
+  return Parent() ? WidgetSet().CreateCustom(this) : static_cast<TWidgetHandle*>(WidgetSet().CreateForm(this));
+}
+
+TFormHandle* TCustomForm::formHandle() { return Parent() ? nullptr : dynamic_cast<TFormHandle*>(handle_); }
+
+void TCustomForm::InitializeWidget() {
+  TCustomDesignControl::InitializeWidget();
+  if (TFormHandle* h = formHandle()) {
+    h->SetBorder(borderStyle_, borderIcons_);
+    h->SetStayOnTop(formStyle_ == fsStayOnTop || formStyle_ == fsSystemStayOnTop);
+    h->SetWindowState(windowState_);
+    h->SetIcon(icon_.get());
+    h->SetAlphaBlend(alphaBlend_ ? alphaBlendValue_ : 255);
+    h->SetShowInTaskBar(showInTaskBar_ != stNever);
+    h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
+  }
+}
+
+int TCustomForm::menuHeight() const {
+  if (!menu_ || Parent()) return 0;
+  TMenuItem* items = menu_->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Items(i)->Visible()) return 8 + (Screen ? Screen->MenuFont()->PixelHeight() : 12);
+  return 0;
+}
+
+TRect TCustomForm::ClientArea() {
+  TRect r = TCustomDesignControl::ClientArea();
+  r.Top = std::min(r.Bottom, r.Top + menuHeight());
+  return r;
+}
+
+void TCustomForm::TextChanged() {
+  if (handle_) handle_->SetText(GetText());
+}
+
+void TCustomForm::Show() {
+  SetVisible(true);
+  BringToFront();
+}
+
+void TCustomForm::BringToFront() {
+  if (!Visible()) return;
+  if (TFormHandle* h = formHandle()) h->Activate();
+  if (Screen) Screen->MoveFormToFront(this);
+}
+
+void TCustomForm::SetFocus() {
+  Show();
+  focusFirstControl();
+}
+
+void TCustomForm::VisibleChanged() {
+  if (IsLoading()) return;
+  if (Parent()) return TCustomDesignControl::VisibleChanged();
+  std::weak_ptr<bool> alive = AliveToken();
+  if (Visible()) {
+    OnShow(this);
+    if (alive.expired() || !Visible()) return;
+    formState_.Include(fsVisible);
+    placeOnFirstShow();
+    if (!handle_) HandleNeeded();
+    handle_->SetVisible(true);
+    focusFirstControl();
+  } else {
+    formState_.Exclude(fsVisible);
+    if (handle_) handle_->SetVisible(false);
+    OnHide(this);
+  }
+}
+
+// The position the form asks for is applied when it first shows.
+void TCustomForm::placeOnFirstShow() {
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (!Screen) return;
+  TRect area;
+  switch (position_) {
+    case poScreenCenter:
+    case poDesktopCenter:
+      area = Screen->DesktopRect();
+      break;
+    case poWorkAreaCenter:
+      area = Screen->WorkAreaRect();
+      break;
+    case poMainFormCenter:
+    case poOwnerFormCenter: {
+      TCustomForm* other = position_ == poMainFormCenter && Application ? Application->MainForm()
+                                                                          : dynamic_cast<TCustomForm*>(Owner());
+      if (!other || other == this) other = nullptr;
+      area = other ? other->BoundsRect() : Screen->WorkAreaRect();
+      break;
+    }
+    default:
+      return;
+  }
+  SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
+            Height());
+}
+
+void TCustomForm::focusFirstControl() {
+  if (!Visible()) return;
+  TWinControl* target = activeControl_ && activeControl_->CanFocus() ? activeControl_ : nullptr;
+  if (!target) target = FindNextControl(nullptr, true, true, false);
+  if (target) SetActiveControl(target);
+}
+
+int TCustomForm::ShowModal() {
+  if (Visible() || !Enabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)
+    throw EInvalidOperation("Cannot make a visible window modal");
+  std::weak_ptr<bool> alive = AliveToken();
+  formState_.Include(fsModal);
+  modalResult_ = mrNone;
+  HandleNeeded();
+  if (TFormHandle* h = formHandle()) h->SetModal(true);
+  TModalResult result = mrNone;
+  try {
+    Show();
+    while (!alive.expired()) {
+      if (Application) Application->HandleMessage();
+      else WidgetSet().WaitMessage();
+      if (alive.expired()) break;
+      if (Application && Application->Terminated()) modalResult_ = mrCancel;
+      if (modalResult_ != mrNone) {
+        closeModal();
+        if (alive.expired() || modalResult_ != mrNone) break;
+      }
+    }
+  } catch (...) {
+    if (!alive.expired()) {
+      formState_.Exclude(fsModal);
+      if (TFormHandle* h = formHandle()) h->SetModal(false);
+    }
+    throw;
+  }
+  if (alive.expired()) return mrCancel;
+  result = modalResult_;
+  formState_.Exclude(fsModal);
+  if (TFormHandle* h = formHandle()) h->SetModal(false);
+  Hide();
+  return result;
+}
+
+void TCustomForm::closeModal() {
+  std::weak_ptr<bool> alive = AliveToken();
+  try {
+    TCloseAction action = caNone;
+    if (CloseQuery()) {
+      if (alive.expired()) return;
+      action = caHide;
+      DoClose(action);
+    }
+    if (alive.expired()) return;
+    if (action == caNone) modalResult_ = mrNone;
+    else if (action == caFree) Release();
+  } catch (...) {
+    if (!alive.expired()) modalResult_ = mrNone;
+    if (Application) Application->HandleException(this);
+  }
+}
+
+void TCustomForm::Close() {
+  if (formState_.Contains(fsModal)) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  std::weak_ptr<bool> alive = AliveToken();
+  if (!CloseQuery() || alive.expired()) return;
+  bool isMainForm = Application && (Application->MainForm() == this || ContainsControl(Application->MainForm()));
+  TCloseAction action = formStyle_ == fsMDIChild ? caMinimize : isMainForm ? caFree : caHide;
+  DoClose(action);
+  if (alive.expired()) return;
+  switch (action) {
+    case caHide:
+      Hide();
+      break;
+    case caMinimize:
+      SetWindowState(wsMinimized);
+      break;
+    case caFree:
+      if (isMainForm) Application->Terminate();
+      else Release();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::DoClose(TCloseAction& CloseAction) { OnClose(this, CloseAction); }
+
+void TCustomForm::Release() {
+  if (Application) Application->ReleaseComponent(this);
+  else delete this;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* v) {
+  if (v && (v == this || !ContainsControl(v))) throw EInvalidOperation("Control is not on this form");
+  if (v && Visible() && !v->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+  if (!v || !Visible() || !handle_) {
+    activeControl_ = v;
+    return;
+  }
+  std::weak_ptr<bool> alive = v->AliveToken();
+  v->Handle()->SetFocus();
+  // The toolkit reports focus changes only for active windows.
+  if (!alive.expired() && activeControl_ != v) ControlFocused(v);
+}
+
+void TCustomForm::ControlFocused(TWinControl* AControl) {
+  if (AControl == activeControl_) return;
+  TWinControl* old = activeControl_;
+  activeControl_ = AControl;
+  std::weak_ptr<bool> alive = AControl ? AControl->AliveToken() : std::weak_ptr<bool>();
+  if (old) old->DoExit();
+  if (AControl && !alive.expired()) AControl->DoEnter();
+}
+
+void TCustomForm::ControlRemoved(TControl* AControl) {
+  auto* w = dynamic_cast<TWinControl*>(AControl);
+  if (activeControl_ && (activeControl_ == AControl || (w && w->ContainsControl(activeControl_))))
+    activeControl_ = nullptr;
+  if (defaultControl_ == AControl) defaultControl_ = nullptr;
+  if (cancelControl_ == AControl) cancelControl_ = nullptr;
+}
+
+void TCustomForm::SetMenu(TMainMenu* v) {
+  if (menu_ == v) return;
+  if (menu_) {
+    menu_->DetachForm(this);
+    menu_->RemoveFreeNotification(this);
+  }
+  menu_ = v;
+  if (v) {
+    v->AttachForm(this);
+    v->FreeNotification(this);
+  }
+  MenuChanged();
+}
+
+void TCustomForm::MenuChanged() {
+  if (TFormHandle* h = formHandle()) h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
+  ClientAreaChanged();
+}
+
+void TCustomForm::SetBorderStyle(TFormBorderStyle v) {
+  if (borderStyle_ == v) return;
+  borderStyle_ = v;
+  if (TFormHandle* h = formHandle()) h->SetBorder(borderStyle_, borderIcons_);
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons v) {
+  if (borderIcons_ == v) return;
+  borderIcons_ = v;
+  if (TFormHandle* h = formHandle()) h->SetBorder(borderStyle_, borderIcons_);
+}
+
+void TCustomForm::SetFormStyle(TFormStyle v) {
+  if (formStyle_ == v) return;
+  formStyle_ = v;
+  if (TFormHandle* h = formHandle()) h->SetStayOnTop(v == fsStayOnTop || v == fsSystemStayOnTop);
+}
+
+void TCustomForm::SetWindowState(TWindowState v) {
+  if (windowState_ == v) return;
+  windowState_ = v;
+  if (TFormHandle* h = formHandle()) h->SetWindowState(v);
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  alphaBlend_ = v;
+  if (TFormHandle* h = formHandle()) h->SetAlphaBlend(v ? alphaBlendValue_ : 255);
+}
+
+void TCustomForm::SetAlphaBlendValue(int v) {
+  alphaBlendValue_ = std::clamp(v, 0, 255);
+  if (TFormHandle* h = formHandle(); h && alphaBlend_) h->SetAlphaBlend(alphaBlendValue_);
+}
+
+void TCustomForm::SetShowInTaskBar(TShowInTaskbar v) {
+  showInTaskBar_ = v;
+  if (TFormHandle* h = formHandle()) h->SetShowInTaskBar(v != stNever);
+}
+
+void TCustomForm::SetIcon(TIcon* v) {
+  icon_->Assign(v);
+  if (TFormHandle* h = formHandle()) h->SetIcon(icon_.get());
+}
+
+bool TCustomForm::IsShortCut(Word Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
+  bool handled = false;
+  OnShortCut(Key, Shift, handled);
+  if (handled || alive.expired()) return true;
+  TShortCut sc = ::ShortCut(Key, Shift);
+  if (menu_ && menu_->IsShortCut(sc)) return true;
+  if (alive.expired()) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TCustomActionList*>(Components(i)))
+      if (list->IsShortCut(sc)) return true;
+  return false;
+}
+
+namespace {
+// Clicks a default or cancel button that can take the click.
+bool clickButton(TControl* button) {
+  if (!button || !button->IsVisible() || !button->IsEnabled()) return false;
+  button->Click();
+  return true;
+}
+}  // namespace
+
+bool TCustomForm::DialogKey(TWinControl* Control, Word Key, TShiftState Shift) {
+  if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return false;
+  switch (Key) {
+    case VK_TAB:
+      SelectNext(Control, !Shift.Contains(ssShift), true);
+      return true;
+    case VK_RETURN:
+      return clickButton(defaultControl_);
+    case VK_ESCAPE:
+      return clickButton(cancelControl_);
+    default:
+      return false;
+  }
+}
+
+void TCustomForm::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  TCustomDesignControl::GetChildren(Proc, Root);
+  if (Root == this) nonVisualChildren(this, Proc);
+}
+
+void TCustomForm::Loaded() {
+  TCustomDesignControl::Loaded();
+  if (Visible()) VisibleChanged();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDesignControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == menu_) {
+    menu_ = nullptr;
+    if (!IsDestroying()) MenuChanged();
+  }
+  if (auto* c = dynamic_cast<TControl*>(AComponent)) ControlRemoved(c);
+}
+
+bool TCustomForm::WidgetCloseQuery() {
+  Close();
+  // The form hides or frees itself; the window never closes on its own.
+  return false;
+}
+
+void TCustomForm::WidgetBoundsChanged(const TRect& Bounds) {
+  if (Bounds != BoundsRect()) SetBoundsRect(Bounds);
+}
+
+void TCustomForm::WidgetActivated(bool Active) {
+  if (active_ == Active) return;
+  active_ = Active;
+  if (Active) {
+    if (Screen) Screen->SetActiveForm(this);
+    OnActivate(this);
+  } else {
+    OnDeactivate(this);
+  }
+}
+
+void TCustomForm::WidgetWindowStateChanged(TWindowState State) {
+  if (windowState_ == State) return;
+  windowState_ = State;
+  OnWindowStateChange(this);
+}
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TCustomDesignControl(AOwner) { SetBounds(0, 0, 320, 240); }
+
+void TCustomFrame::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
+  TCustomDesignControl::GetChildren(Proc, Root);
+  if (Root == this) nonVisualChildren(this, Proc);
+}

@@ -1,0 +1,165 @@
+#include "platform/gui/label.h"
+
+#include "platform/classes/publish.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/control_publish.h"
+#include "platform/gui/win_control.h"
+
+VELKO_CLASS_DEFINE(TCustomLabel, TGraphicControl, nullptr)
+VELKO_CLASS_DEFINE(TLabel, TCustomLabel, nullptr)
+
+VELKO_PUBLISH(TCustomLabel) {}
+VELKO_PUBLISH(TLabel) {
+  TPublisher<TCustomLabel> L(P.Info);
+  PublishControlProperties(P.Info, {"Align"});
+  L.Property("Alignment", &TI_TAlignment, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default = taLeftJustify;
+  PublishControlProperties(P.Info, {"Anchors"});
+  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
+  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing", "Caption", "Color", "Constraints", "DragCursor",
+                                    "DragKind", "DragMode", "Enabled"});
+  L.Property("FocusControl", ClassTypeInfo(TWinControl::StaticClass()), &TCustomLabel::FocusControl,
+             &TCustomLabel::SetFocusControl);
+  PublishControlProperties(P.Info, {"Font"});
+  L.Property("Layout", &TI_TTextLayout, &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default = tlTop;
+  L.Field("OptimalFill", &TI_Boolean, &TCustomLabel::OptimalFill).Default = 0;
+  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
+  L.Property("ShowAccelChar", &TI_Boolean, &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default = 1;
+  PublishControlProperties(P.Info, {"ShowHint"});
+  L.Property("Transparent", &TI_Boolean, &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default = 1;
+  PublishControlProperties(P.Info, {"Visible"});
+  L.Property("WordWrap", &TI_Boolean, &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default = 0;
+  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
+                                    "OnDragOver", "OnEndDrag", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
+                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
+                                    "OnMouseWheelUp", "OnResize", "OnStartDrag"});
+}
+
+TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetBounds(0, 0, 65, 17);
+  SetAutoSize(true);
+}
+
+std::string TCustomLabel::DisplayText() const {
+  std::string s = Caption();
+  if (!showAccelChar_) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// The lines shown: the caption's own lines, and with WordWrap broken between
+// words to fit Width.
+std::vector<std::string> TCustomLabel::lines(TCanvas* C, int Width) const {
+  std::vector<std::string> out;
+  std::string text = DisplayText();
+  std::size_t start = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!wordWrap_ || Width <= 0 || C->TextWidth(line) <= Width) {
+      out.push_back(line);
+    } else {
+      std::string current;
+      std::size_t pos = 0;
+      while (pos < line.size()) {
+        std::size_t sp = line.find(' ', pos);
+        std::string word = line.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+        std::string candidate = current.empty() ? word : current + " " + word;
+        if (!current.empty() && C->TextWidth(candidate) > Width) {
+          out.push_back(current);
+          current = word;
+        } else {
+          current = candidate;
+        }
+        if (sp == std::string::npos) break;
+        pos = sp + 1;
+      }
+      out.push_back(current);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+void TCustomLabel::CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) {
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  auto ls = lines(c, wordWrap_ ? Width() : 0);
+  int w = 0;
+  for (const std::string& l : ls) w = std::max(w, c->TextWidth(l));
+  if (!wordWrap_) PreferredWidth = w;
+  PreferredHeight = int(ls.size()) * c->TextHeight("Wg");
+}
+
+void TCustomLabel::Paint() {
+  TCanvas* c = Canvas();
+  if (!transparent_) {
+    c->Brush()->SetColor(BackgroundColor());
+    c->Brush()->SetStyle(bsSolid);
+    c->FillRect(Rect(0, 0, Width(), Height()));
+  }
+  c->Brush()->SetStyle(bsClear);
+  if (!IsEnabled()) c->Font()->SetColor(clGrayText);
+  auto ls = lines(c, Width());
+  int lineHeight = c->TextHeight("Wg");
+  int total = int(ls.size()) * lineHeight;
+  int y = layout_ == tlCenter ? (Height() - total) / 2 : layout_ == tlBottom ? Height() - total : 0;
+  for (const std::string& l : ls) {
+    int w = c->TextWidth(l);
+    int x = alignment_ == taCenter ? (Width() - w) / 2 : alignment_ == taRightJustify ? Width() - w : 0;
+    c->TextRect(Rect(0, 0, Width(), Height()), x, y, l);
+    y += lineHeight;
+  }
+}
+
+void TCustomLabel::SetAlignment(TAlignment v) {
+  if (alignment_ == v) return;
+  alignment_ = v;
+  Invalidate();
+}
+
+void TCustomLabel::SetLayout(TTextLayout v) {
+  if (layout_ == v) return;
+  layout_ = v;
+  Invalidate();
+}
+
+void TCustomLabel::SetWordWrap(bool v) {
+  if (wordWrap_ == v) return;
+  wordWrap_ = v;
+  AdjustSize();
+  Invalidate();
+}
+
+void TCustomLabel::SetTransparent(bool v) {
+  if (transparent_ == v) return;
+  transparent_ = v;
+  Invalidate();
+}
+
+void TCustomLabel::SetShowAccelChar(bool v) {
+  if (showAccelChar_ == v) return;
+  showAccelChar_ = v;
+  AdjustSize();
+  Invalidate();
+}
+
+void TCustomLabel::SetFocusControl(TWinControl* v) {
+  if (focusControl_ == v) return;
+  if (focusControl_) focusControl_->RemoveFreeNotification(this);
+  focusControl_ = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TCustomLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == focusControl_) focusControl_ = nullptr;
+}

@@ -1,0 +1,240 @@
+#include "platform/gui/qt/qt_adapter.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <atomic>
+
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/qt/canvas_device.h"
+#include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt/qt_keys.h"
+
+namespace {
+const char* const routerProperty = "velkoRouter";
+const char* const clientProperty = "velkoClient";
+
+TMouseButton buttonOf(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::RightButton: return mbRight;
+    case Qt::MiddleButton: return mbMiddle;
+    case Qt::XButton1: return mbExtra1;
+    case Qt::XButton2: return mbExtra2;
+    default: return mbLeft;
+  }
+}
+}  // namespace
+
+TQtEventRouter* RouterOf(QObject* Object) {
+  return Object ? reinterpret_cast<TQtEventRouter*>(Object->property(routerProperty).value<quintptr>()) : nullptr;
+}
+
+void SetRouter(QObject* Object, TQtEventRouter* Router) {
+  Object->setProperty(routerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(Router)));
+}
+
+std::uint32_t NextWindowId() {
+  static std::atomic<std::uint32_t> next{0x100};
+  return next++;
+}
+
+QWidget* ClientWidgetOf(TWidgetHandle* Handle) {
+  auto* w = dynamic_cast<QWidget*>(Handle);
+  if (!w) return nullptr;
+  if (auto* client = reinterpret_cast<QWidget*>(w->property(clientProperty).value<quintptr>())) return client;
+  return w;
+}
+
+void TQtEventRouter::ApplyColor(QWidget* W, TColor Color, QPalette::ColorRole Role) {
+  QPalette pal = W->palette();
+  if (Color == clDefault || Color == clNone) {
+    pal.setColor(Role, QApplication::palette().color(Role));
+    if (Role == QPalette::Window) W->setAutoFillBackground(false);
+  } else {
+    pal.setColor(Role, ToQColor(Color));
+    if (Role == QPalette::Window) W->setAutoFillBackground(true);
+  }
+  W->setPalette(pal);
+}
+
+void ApplyFont(QWidget* W, const TFont& Font) {
+  W->setFont(ToQFont(Font));
+  if (Font.Color() != clDefault) {
+    QPalette pal = W->palette();
+    QColor c = ToQColor(Font.Color());
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    W->setPalette(pal);
+  }
+}
+
+void ApplyCursor(QWidget* W, TCursor Cursor) {
+  static const std::pair<TCursor, Qt::CursorShape> shapes[] = {
+      {crArrow, Qt::ArrowCursor},       {crCross, Qt::CrossCursor},         {crIBeam, Qt::IBeamCursor},
+      {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},     {crSizeNWSE, Qt::SizeFDiagCursor},
+      {crSizeWE, Qt::SizeHorCursor},    {crUpArrow, Qt::UpArrowCursor},     {crHourGlass, Qt::WaitCursor},
+      {crDrag, Qt::DragCopyCursor},     {crNoDrop, Qt::ForbiddenCursor},    {crHSplit, Qt::SplitHCursor},
+      {crVSplit, Qt::SplitVCursor},     {crMultiDrag, Qt::DragCopyCursor},  {crSQLWait, Qt::BusyCursor},
+      {crNo, Qt::ForbiddenCursor},      {crAppStart, Qt::BusyCursor},       {crHelp, Qt::WhatsThisCursor},
+      {crHandPoint, Qt::PointingHandCursor}, {crSizeAll, Qt::SizeAllCursor}, {crNone, Qt::BlankCursor}};
+  for (const auto& [c, shape] : shapes)
+    if (c == Cursor) return W->setCursor(shape);
+  W->unsetCursor();
+}
+
+void ApplyHint(QWidget* W, const std::string& Hint) { W->setToolTip(ToQString(Hint)); }
+
+void TQtEventRouter::Paint(QWidget* W) {
+  if (!owner_) return;
+  QPainter painter(W);
+  TPainterDevice device(painter, W->width(), W->height());
+  TWidgetOwner* owner = owner_;
+  GuiEntry(owner->WidgetControl(), [&] { owner->WidgetPaint(&device); });
+}
+
+bool TQtEventRouter::mouse(QMouseEvent* e, QPoint offset, bool press, bool release) {
+  TWidgetOwner* owner = owner_;
+  QPoint p = e->position().toPoint() - offset;
+  TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
+  if (e->type() == QEvent::MouseButtonDblClick) shift.Include(ssDouble);
+  GuiEntry(owner->WidgetControl(), [&] {
+    if (press) owner->WidgetMouseDown(buttonOf(e->button()), shift, p.x(), p.y());
+    else if (release) owner->WidgetMouseUp(buttonOf(e->button()), shift, p.x(), p.y());
+    else owner->WidgetMouseMove(shift, p.x(), p.y());
+  });
+  // A control freed by its handler takes the event with it.
+  return !owner_;
+}
+
+bool TQtEventRouter::key(QKeyEvent* e, QWidget* w) {
+  TWidgetOwner* owner = owner_;
+  Word vk = VirtualKeyOf(e);
+  TShiftState shift = ShiftStateOf(e->modifiers(), Qt::NoButton);
+  bool used = false;
+  if (e->type() == QEvent::KeyRelease) {
+    GuiEntry(owner->WidgetControl(), [&] { used = owner->WidgetKeyUp(vk, shift); });
+    return used || !owner_;
+  }
+  GuiEntry(owner->WidgetControl(), [&] { used = owner->WidgetKeyDown(vk, shift); });
+  if (used || !owner_) return true;
+  std::string typed = TypedText(e, vk);
+  if (typed.empty()) return false;
+  std::string changed = typed;
+  GuiEntry(owner->WidgetControl(), [&] { owner->WidgetKeyPress(changed); });
+  if (!owner_ || changed.empty()) return true;
+  if (changed == typed) return false;
+  // The handler typed another character: the native window gets that one.
+  QKeyEvent replaced(e->type(), 0, e->modifiers(), ToQString(changed));
+  static_cast<QObject*>(w)->event(&replaced);
+  return true;
+}
+
+bool TQtEventRouter::Route(QWidget* W, QEvent* Event, QPoint Offset) {
+  if (!owner_) {
+    // A window being released ignores input.
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+        return true;
+      default:
+        return false;
+    }
+  }
+  TWidgetOwner* owner = owner_;
+  TObject* sender = owner->WidgetControl();
+  switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+      return key(static_cast<QKeyEvent*>(Event), W);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      return mouse(static_cast<QMouseEvent*>(Event), Offset, true, false);
+    case QEvent::MouseButtonRelease:
+      return mouse(static_cast<QMouseEvent*>(Event), Offset, false, true);
+    case QEvent::MouseMove:
+      return mouse(static_cast<QMouseEvent*>(Event), Offset, false, false);
+    case QEvent::Enter:
+      GuiEntry(sender, [&] { owner->WidgetMouseEnter(); });
+      return false;
+    case QEvent::Leave:
+      GuiEntry(sender, [&] { owner->WidgetMouseLeave(); });
+      return false;
+    case QEvent::Wheel: {
+      auto* e = static_cast<QWheelEvent*>(Event);
+      QPoint p = e->position().toPoint() - Offset;
+      bool used = false;
+      GuiEntry(sender, [&] {
+        used = owner->WidgetMouseWheel(ShiftStateOf(e->modifiers(), e->buttons()), e->angleDelta().y(), p.x(), p.y());
+      });
+      return used || !owner_;
+    }
+    case QEvent::ContextMenu: {
+      auto* e = static_cast<QContextMenuEvent*>(Event);
+      QPoint p = e->pos() - Offset;
+      bool used = false;
+      GuiEntry(sender, [&] { used = owner->WidgetContextPopup(p.x(), p.y()); });
+      return used || !owner_;
+    }
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+      // Focus that comes and goes with the whole window is not the control's.
+      auto reason = static_cast<QFocusEvent*>(Event)->reason();
+      if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+      bool in = Event->type() == QEvent::FocusIn;
+      GuiEntry(sender, [&] { owner->WidgetFocusChanged(in); });
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+TQtClientArea::TQtClientArea(QWidget* parent, TQtEventRouter* router) : QWidget(parent), router_(router) {
+  SetRouter(this, router);
+  setAttribute(Qt::WA_NoMousePropagation, true);
+  parent->setProperty(clientProperty, QVariant::fromValue(reinterpret_cast<quintptr>(static_cast<QWidget*>(this))));
+  setMouseTracking(true);
+  show();
+}
+
+bool TQtClientArea::event(QEvent* e) {
+  // Keys and focus belong to the window that holds the client area.
+  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::FocusIn &&
+      e->type() != QEvent::FocusOut && router_->Route(this, e, QPoint()))
+    return true;
+  return QWidget::event(e);
+}
+
+void TQtClientArea::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  router_->Paint(this);
+}
+
+TQtViewportFilter::TQtViewportFilter(QWidget* viewport, TQtEventRouter* router) : QObject(viewport), router_(router) {
+  viewport->setMouseTracking(true);
+  viewport->installEventFilter(this);
+}
+
+bool TQtViewportFilter::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+      return router_->Route(static_cast<QWidget*>(watched), e, QPoint());
+    default:
+      return false;
+  }
+}

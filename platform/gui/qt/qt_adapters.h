@@ -1,0 +1,30 @@
+// The makers of the native windows, one adapter per kind of control, and the
+// other native pieces the widget set hands out.
+#pragma once
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/widget_set.h"
+
+class QMenu;
+class QMenuBar;
+
+TWidgetHandle* NewCustomAdapter(TWidgetOwner* Owner);
+TWidgetHandle* NewGroupBoxAdapter(TWidgetOwner* Owner);
+TFormHandle* NewFormAdapter(TWidgetOwner* Owner);
+TButtonHandle* NewButtonAdapter(TWidgetOwner* Owner, TButtonKind Kind);
+TEditHandle* NewEditAdapter(TWidgetOwner* Owner, bool MultiLine);
+TListHandle* NewListBoxAdapter(TWidgetOwner* Owner);
+TComboHandle* NewComboBoxAdapter(TWidgetOwner* Owner);
+TScrollBarHandle* NewScrollBarAdapter(TWidgetOwner* Owner);
+
+// Menus: a bar or a menu filled from the visible sub-items of Items.
+void FillMenuBar(QMenuBar* Bar, TMenuItem* Items);
+void FillMenu(QMenu* Menu, TMenuItem* Items);
+void ShowPopupMenu(TPopupMenu* Menu, int X, int Y);
+
+TDialogAnswer ShowQtDialog(const TDialogRequest& Request);
+TClipboard* NewQtClipboard();
+
+// Selections count characters; Qt counts UTF-16 units.
+int CharIndexOf(const QString& Text, int Utf16Index);
+int Utf16IndexOf(const QString& Text, int CharIndex);

@@ -1,0 +1,131 @@
+// The real dialogs, for requests no responder answered. Without a screen to show
+// them on (the offscreen and minimal platforms) a dialog gives its default
+// answer at once instead of waiting for a user who cannot come.
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/gui/qt/qt_adapters.h"
+#include "platform/gui/qt/qt_convert.h"
+
+namespace {
+bool headless() {
+  QString p = QGuiApplication::platformName();
+  return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+QMessageBox::StandardButton standardButton(TModalResult r) {
+  switch (r) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrAbort: return QMessageBox::Abort;
+    case mrRetry: return QMessageBox::Retry;
+    case mrIgnore: return QMessageBox::Ignore;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    case mrNoToAll: return QMessageBox::NoToAll;
+    case mrYesToAll: return QMessageBox::YesToAll;
+    case mrClose: return QMessageBox::Close;
+    default: return QMessageBox::NoButton;
+  }
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType t) {
+  switch (t) {
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+TDialogAnswer messageBox(const TDialogRequest& r) {
+  QMessageBox box(iconOf(r.Type), ToQString(r.Caption), ToQString(r.Text));
+  std::vector<std::pair<QAbstractButton*, TModalResult>> buttons;
+  for (TModalResult m : r.Buttons) {
+    QAbstractButton* b = standardButton(m) != QMessageBox::NoButton
+                             ? static_cast<QAbstractButton*>(box.addButton(standardButton(m)))
+                             : box.addButton(m == mrAll ? "All" : "?", QMessageBox::AcceptRole);
+    buttons.emplace_back(b, m);
+    if (m == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(b));
+    if (m == r.CancelButton) box.setEscapeButton(b);
+  }
+  box.exec();
+  TDialogAnswer a;
+  a.Result = r.CancelButton;
+  for (auto& [b, m] : buttons)
+    if (box.clickedButton() == b) a.Result = m;
+  return a;
+}
+
+// "Text|*.txt|All|*" as Qt writes filters: "Text (*.txt);;All (*)".
+QString qtFilter(const std::string& filter) {
+  QStringList parts = ToQString(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  return out.join(";;");
+}
+
+TDialogAnswer fileDialog(const TDialogRequest& r) {
+  TDialogAnswer a;
+  QString dir = ToQString(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
+  QStringList files;
+  if (r.Kind == dkSelectDirectory) {
+    QString d = QFileDialog::getExistingDirectory(nullptr, ToQString(r.Caption), dir);
+    if (!d.isEmpty()) files << d;
+  } else if (r.Kind == dkSaveFile) {
+    QString f = QFileDialog::getSaveFileName(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
+    if (!f.isEmpty()) files << f;
+  } else if (r.MultiSelect) {
+    files = QFileDialog::getOpenFileNames(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
+  } else {
+    QString f = QFileDialog::getOpenFileName(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
+    if (!f.isEmpty()) files << f;
+  }
+  a.Result = files.isEmpty() ? mrCancel : mrOk;
+  for (const QString& f : files) a.Files.push_back(FromQString(f));
+  if (!a.Files.empty()) a.Value = a.Files.front();
+  return a;
+}
+}  // namespace
+
+TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
+  if (headless()) return DefaultDialogAnswer(r);
+  TDialogAnswer a;
+  switch (r.Kind) {
+    case dkMessage:
+      return messageBox(r);
+    case dkInput: {
+      bool ok = false;
+      QString v = QInputDialog::getText(nullptr, ToQString(r.Caption), ToQString(r.Text),
+                                        r.Password ? QLineEdit::Password : QLineEdit::Normal, ToQString(r.Value), &ok);
+      a.Result = ok ? mrOk : mrCancel;
+      a.Value = ok ? FromQString(v) : r.Value;
+      return a;
+    }
+    case dkOpenFile:
+    case dkSaveFile:
+    case dkSelectDirectory:
+      return fileDialog(r);
+    case dkColor: {
+      QColor c = QColorDialog::getColor(QColor(ToQString(r.Value)), nullptr, ToQString(r.Caption));
+      a.Result = c.isValid() ? mrOk : mrCancel;
+      a.Value = c.isValid() ? FromQString(c.name()) : r.Value;
+      return a;
+    }
+    case dkFont: {
+      bool ok = false;
+      QFont f = QFontDialog::getFont(&ok, QFont(ToQString(r.Value)), nullptr, ToQString(r.Caption));
+      a.Result = ok ? mrOk : mrCancel;
+      a.Value = ok ? FromQString(f.family()) : r.Value;
+      return a;
+    }
+    default:
+      return DefaultDialogAnswer(r);
+  }
+}

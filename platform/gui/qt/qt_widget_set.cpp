@@ -1,0 +1,113 @@
+// The widget set over Qt Widgets: the one QApplication (made on first use, with
+// high-DPI scaling off so one pixel of ours is one pixel on screen), the message
+// loop, timers, screens and the makers of native windows.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QTimer>
+#include <cstdlib>
+#include <map>
+
+#include "platform/gui/qt/qt_adapter.h"
+#include "platform/gui/qt/qt_adapters.h"
+#include "platform/gui/qt/qt_convert.h"
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "velko";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+  // Lives until the process ends: native windows may be released as late as that.
+  new QApplication(argc, argv);
+}
+
+namespace {
+class TQtWidgetSet : public TWidgetSet {
+ public:
+  TQtWidgetSet() { EnsureGuiApplication(); }
+
+  TWidgetHandle* CreateCustom(TWidgetOwner* Owner) override { return NewCustomAdapter(Owner); }
+  TWidgetHandle* CreateGroupBox(TWidgetOwner* Owner) override { return NewGroupBoxAdapter(Owner); }
+  TFormHandle* CreateForm(TWidgetOwner* Owner) override { return NewFormAdapter(Owner); }
+  TButtonHandle* CreateButton(TWidgetOwner* Owner, TButtonKind Kind) override { return NewButtonAdapter(Owner, Kind); }
+  TEditHandle* CreateEdit(TWidgetOwner* Owner, bool MultiLine) override { return NewEditAdapter(Owner, MultiLine); }
+  TListHandle* CreateListBox(TWidgetOwner* Owner) override { return NewListBoxAdapter(Owner); }
+  TComboHandle* CreateComboBox(TWidgetOwner* Owner) override { return NewComboBoxAdapter(Owner); }
+  TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) override { return NewScrollBarAdapter(Owner); }
+
+  void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  void WaitMessage() override {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  void WakeUp() override {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
+  }
+  void QueueCall(std::function<void()> Call) override {
+    QMetaObject::invokeMethod(qApp, [Call = std::move(Call)] { GuiEntry(nullptr, Call); }, Qt::QueuedConnection);
+  }
+  int StartTimer(int Interval, std::function<void()> OnTimer) override {
+    auto* t = new QTimer;
+    int id = nextTimer_++;
+    QObject::connect(t, &QTimer::timeout, t, [OnTimer = std::move(OnTimer)] { GuiEntry(nullptr, OnTimer); });
+    t->start(std::max(0, Interval));
+    timers_[id] = t;
+    return id;
+  }
+  void StopTimer(int Id) override {
+    auto it = timers_.find(Id);
+    if (it == timers_.end()) return;
+    it->second->stop();
+    it->second->deleteLater();
+    timers_.erase(it);
+  }
+
+  std::vector<TMonitorInfo> Monitors() override {
+    std::vector<TMonitorInfo> out;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* s : QGuiApplication::screens()) {
+      QRect g = s->geometry(), a = s->availableGeometry();
+      out.push_back({Bounds(g.x(), g.y(), g.width(), g.height()), Bounds(a.x(), a.y(), a.width(), a.height()), 96,
+                     s == primary});
+    }
+    return out;
+  }
+  TPoint CursorPos() override {
+    QPoint p = QCursor::pos();
+    return {p.x(), p.y()};
+  }
+  void SetScreenCursor(TCursor Cursor) override {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (Cursor == crDefault) return;
+    QWidget probe;
+    ApplyCursor(&probe, Cursor);
+    QGuiApplication::setOverrideCursor(probe.cursor());
+  }
+  std::vector<std::string> FontNames() override {
+    std::vector<std::string> out;
+    for (const QString& f : QFontDatabase::families()) out.push_back(FromQString(f));
+    return out;
+  }
+  TObject* FocusedControl() override {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+      if (TQtEventRouter* r = RouterOf(w); r && r->Owner()) return r->Owner()->WidgetControl();
+    return nullptr;
+  }
+  void Popup(TPopupMenu* Menu, int X, int Y) override { ShowPopupMenu(Menu, X, Y); }
+  TClipboard* CreateClipboard() override { return NewQtClipboard(); }
+  TDialogAnswer ShowDialog(const TDialogRequest& Request) override { return ShowQtDialog(Request); }
+
+ private:
+  std::map<int, QTimer*> timers_;
+  int nextTimer_ = 1;
+};
+}  // namespace
+
+TWidgetSet& WidgetSet() {
+  // Never destroyed, like the Qt application it starts.
+  static TQtWidgetSet* ws = new TQtWidgetSet;
+  return *ws;
+}

@@ -1,0 +1,79 @@
+// TScrollingWinControl: a windowed control whose client area can be larger than
+// its window, with a horizontal and a vertical scroll bar model (range, page,
+// position) that AutoScroll derives from the children's extent.
+#pragma once
+
+#include <memory>
+
+#include "platform/classes/persistent.h"
+#include "platform/gui/win_control.h"
+
+class TScrollingWinControl;
+
+class TControlScrollBar : public TPersistent {
+  VELKO_CLASS_DECLARE(TControlScrollBar)
+ public:
+  TControlScrollBar(TScrollingWinControl* Control, TScrollBarKind Kind) : control_(Control), kind_(Kind) {}
+  void Assign(TPersistent* Source) override;
+
+  TScrollBarKind Kind() const { return kind_; }
+  int Increment() const { return increment_; }
+  void SetIncrement(int v) { increment_ = v; }
+  int Page() const { return page_; }
+  void SetPage(int v);
+  int Range() const { return range_; }
+  void SetRange(int v);
+  int Position() const { return position_; }
+  void SetPosition(int v);
+  bool Smooth = false;
+  bool Tracking = false;
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+
+  // The client size along the bar's direction, as it is, and with and without
+  // the other bar taking its room.
+  int ClientSize();
+  int ClientSizeWithBar();
+  int ClientSizeWithoutBar();
+  bool IsScrollBarVisible();
+  // The bar's thickness.
+  int Size() const { return 17; }
+
+ protected:
+  TPersistent* GetOwner() override;
+
+ private:
+  void changed();
+  TScrollingWinControl* control_;
+  TScrollBarKind kind_;
+  int increment_ = 8, page_ = 80, range_ = 0, position_ = 0;
+  bool visible_ = true;
+};
+
+class TScrollingWinControl : public TCustomControl {
+  VELKO_CLASS_DECLARE(TScrollingWinControl)
+ public:
+  explicit TScrollingWinControl(TComponent* AOwner);
+  ~TScrollingWinControl() override;
+
+  TControlScrollBar* HorzScrollBar() const { return horz_.get(); }
+  void SetHorzScrollBar(TControlScrollBar* v) { horz_->Assign(v); }
+  TControlScrollBar* VertScrollBar() const { return vert_.get(); }
+  void SetVertScrollBar(TControlScrollBar* v) { vert_->Assign(v); }
+  bool AutoScroll() const { return autoScroll_; }
+  void SetAutoScroll(bool v);
+  // Brings a child into view by scrolling.
+  void ScrollInView(TControl* AControl);
+  // The client area as the window shows it, without the scroll bars' room.
+  TRect ClientArea() override;
+  void ScrollBarChanged();
+
+ protected:
+  void ControlsAligned() override;
+
+ private:
+  void updateRanges();
+  std::unique_ptr<TControlScrollBar> horz_, vert_;
+  bool autoScroll_ = false;
+  bool updating_ = false;
+};

@@ -1,0 +1,28 @@
+// The value types of the standard controls, menus and actions with the
+// platform's names and ordinals, and their type information.
+#pragma once
+
+#include "platform/classes/set_of.h"
+#include "platform/classes/typinfo.h"
+
+enum TEditCharCase { ecNormal, ecUppercase, ecLowerCase };
+enum TEchoMode { emNormal, emNone, emPassword };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+enum TComboBoxStyle {
+  csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable, csOwnerDrawEditableFixed,
+  csOwnerDrawEditableVariable
+};
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
+enum TListBoxOption { lboDrawFocusRect };
+using TListBoxOptions = TSetOf<TListBoxOption>;
+enum TStaticBorderStyle { sbsNone, sbsSingle, sbsSunken };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TPopupAlignment { paLeft, paRight, paCenter };
+enum TTrackButton { tbRightButton, tbLeftButton };
+enum TGlyphShowMode { gsmAlways, gsmNever, gsmApplication, gsmSystem };
+enum TColumnLayout { clHorizontalThenVertical, clVerticalThenHorizontal };
+
+extern const TTypeInfo TI_TEditCharCase, TI_TEchoMode, TI_TScrollStyle, TI_TScrollCode, TI_TComboBoxStyle,
+    TI_TListBoxStyle, TI_TListBoxOption, TI_TListBoxOptions, TI_TStaticBorderStyle, TI_TCheckBoxState,
+    TI_TPopupAlignment, TI_TTrackButton, TI_TGlyphShowMode, TI_TColumnLayout;

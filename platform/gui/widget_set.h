@@ -1,0 +1,257 @@
+// The boundary between the class library and the native toolkit. Windowed
+// controls own a handle made by the widget set; the handle shows the control's
+// state and reports what the user does through the control's TWidgetOwner side.
+// Geometry is ours: handles are told where to be, they never lay anything out.
+// The Qt implementation lives in platform/gui/qt; nothing here names Qt.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/control_types.h"
+#include "platform/gui/graphics_types.h"
+#include "platform/gui/stdctrl_types.h"
+
+class TCanvasDevice;
+class TFont;
+class TMenuItem;
+class TPopupMenu;
+class TIcon;
+class TClipboard;
+struct TDialogRequest;
+struct TDialogAnswer;
+
+// What a windowed control hears from its native window. Every call arrives from
+// the toolkit's event dispatch, already guarded so that exceptions go to the
+// application's exception handling; the control may be freed inside any of them.
+class TWidgetOwner {
+ public:
+  virtual ~TWidgetOwner() = default;
+  virtual TObject* WidgetControl() = 0;
+  // The window paints: Device is the surface for this paint only.
+  virtual void WidgetPaint(TCanvasDevice* Device) = 0;
+  // Mouse positions are in client coordinates.
+  virtual void WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
+  virtual void WidgetMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) = 0;
+  virtual void WidgetMouseMove(TShiftState Shift, int X, int Y) = 0;
+  virtual void WidgetMouseEnter() = 0;
+  virtual void WidgetMouseLeave() = 0;
+  // Answers whether the wheel turn was handled (the native window then ignores it).
+  virtual bool WidgetMouseWheel(TShiftState Shift, int WheelDelta, int X, int Y) = 0;
+  virtual bool WidgetContextPopup(int X, int Y) = 0;
+  // Keys: the virtual key code (layout-independent) and the shift state; the
+  // answer tells whether the key was used up (the native window then ignores it).
+  virtual bool WidgetKeyDown(Word& Key, TShiftState Shift) = 0;
+  virtual bool WidgetKeyUp(Word& Key, TShiftState Shift) = 0;
+  // One typed character as UTF-8; a changed text is typed instead, an empty one
+  // not at all.
+  virtual void WidgetKeyPress(std::string& UTF8Key) = 0;
+  virtual void WidgetFocusChanged(bool Focused) = 0;
+  // Native state changed by the user (the control reads it back from its handle).
+  virtual void WidgetClicked() {}
+  virtual void WidgetTextChanged() {}
+  virtual void WidgetStateChanged() {}
+  virtual void WidgetSelectionChanged() {}
+  virtual void WidgetDropDown(bool Open) { (void)Open; }
+  virtual void WidgetScrolled(TScrollCode Code, int& Position) { (void)Code, (void)Position; }
+  // Top-level windows: the user closes, moves or resizes them.
+  virtual bool WidgetCloseQuery() { return true; }
+  virtual void WidgetBoundsChanged(const TRect& Bounds) { (void)Bounds; }
+  virtual void WidgetActivated(bool Active) { (void)Active; }
+  virtual void WidgetWindowStateChanged(TWindowState State) { (void)State; }
+};
+
+class TWidgetHandle {
+ public:
+  // Handles are not deleted by the control: Release detaches the control and the
+  // native window goes once the toolkit is idle again.
+  virtual void Release() = 0;
+  // An identifier that stands for the window (the platform's window handle).
+  virtual std::uint32_t WindowId() = 0;
+  // Children are placed in the parent's client area; nullptr: a top-level window.
+  virtual void SetParent(TWidgetHandle* Parent) = 0;
+  // In the parent's client coordinates (top-level: screen coordinates).
+  virtual void SetBounds(const TRect& Bounds) = 0;
+  // Where the client area lies inside the control's own rectangle.
+  virtual void SetClientRect(const TRect& Client) = 0;
+  virtual void SetVisible(bool Visible) = 0;
+  virtual void SetEnabled(bool Enabled) = 0;
+  virtual void SetFont(const TFont& Font) = 0;
+  // clDefault: the native window's own colour.
+  virtual void SetColor(TColor Color) = 0;
+  virtual void SetCursor(TCursor Cursor) = 0;
+  virtual void SetHint(const std::string& Hint) = 0;
+  virtual void SetTabStop(bool TabStop) = 0;
+  // Stacks the window above (or below) its siblings.
+  virtual void SetZOrder(bool Top) = 0;
+  virtual void Invalidate() = 0;
+  virtual void Repaint() = 0;
+  virtual void SetFocus() = 0;
+  virtual bool Focused() = 0;
+  virtual TPoint ClientToScreen(TPoint P) = 0;
+  // The caption or text of controls that show one.
+  virtual void SetText(const std::string& Text) { (void)Text; }
+  virtual std::string GetText() { return {}; }
+
+ protected:
+  ~TWidgetHandle() = default;
+};
+
+class TFormHandle : public TWidgetHandle {
+ public:
+  virtual void SetBorder(TFormBorderStyle Style, TBorderIcons Icons) = 0;
+  virtual void SetStayOnTop(bool OnTop) = 0;
+  virtual void SetWindowState(TWindowState State) = 0;
+  virtual void SetModal(bool Modal) = 0;
+  virtual void SetIcon(TIcon* Icon) = 0;
+  virtual void SetAlphaBlend(int Alpha) = 0;  // 255: opaque
+  virtual void SetShowInTaskBar(bool Show) = 0;
+  // The menu bar above the client area, Height pixels high, rebuilt from the
+  // items (nullptr: no bar).
+  virtual void SetMenu(TMenuItem* Items, int Height) = 0;
+  virtual void Activate() = 0;
+  virtual bool Active() = 0;
+
+ protected:
+  ~TFormHandle() = default;
+};
+
+enum TButtonKind { bkPush, bkCheck, bkRadio, bkToggle };
+
+class TButtonHandle : public TWidgetHandle {
+ public:
+  virtual void SetState(TCheckBoxState State) = 0;
+  virtual TCheckBoxState GetState() = 0;
+  virtual void SetAllowGrayed(bool Allow) = 0;
+  virtual void SetDefault(bool Default) = 0;
+
+ protected:
+  ~TButtonHandle() = default;
+};
+
+// Single-line and multi-line text editors.
+class TEditHandle : public TWidgetHandle {
+ public:
+  // Selection in characters.
+  virtual int SelStart() = 0;
+  virtual int SelLength() = 0;
+  virtual void SetSelection(int Start, int Length) = 0;
+  virtual std::string SelText() = 0;
+  virtual void ReplaceSelection(const std::string& Text) = 0;
+  virtual void Undo() = 0;
+  virtual void SetReadOnly(bool ReadOnly) = 0;
+  virtual void SetMaxLength(int MaxLength) = 0;  // 0: unlimited
+  // 0: plain text; else each character is shown as this one.
+  virtual void SetPasswordChar(char32_t Char) = 0;
+  virtual void SetAlignment(TAlignment Alignment) = 0;
+  virtual void SetTextHint(const std::string& Hint) = 0;
+  virtual void SetBorder(bool Border) = 0;
+  // Multi-line editors only.
+  virtual void SetWordWrap(bool WordWrap) { (void)WordWrap; }
+  virtual void SetScrollBars(bool Horizontal, bool Vertical, bool Auto) { (void)Horizontal, (void)Vertical, (void)Auto; }
+
+ protected:
+  ~TEditHandle() = default;
+};
+
+class TListHandle : public TWidgetHandle {
+ public:
+  virtual void SetItems(const std::vector<std::string>& Items) = 0;
+  virtual int ItemIndex() = 0;
+  virtual void SetItemIndex(int Index) = 0;
+  virtual bool Selected(int Index) = 0;
+  virtual void SetSelected(int Index, bool Selected) = 0;
+  virtual void SetMultiSelect(bool Multi, bool Extended) = 0;
+  virtual int TopIndex() = 0;
+  virtual void SetTopIndex(int Index) = 0;
+  virtual int ItemAt(int X, int Y) = 0;  // -1 when no item is there
+  virtual TRect ItemRect(int Index) = 0;
+  virtual void SetItemHeight(int Height) = 0;  // 0: the font's
+
+ protected:
+  ~TListHandle() = default;
+};
+
+class TComboHandle : public TWidgetHandle {
+ public:
+  virtual void SetItems(const std::vector<std::string>& Items) = 0;
+  virtual int ItemIndex() = 0;
+  virtual void SetItemIndex(int Index) = 0;
+  virtual void SetEditable(bool Editable) = 0;
+  virtual bool DroppedDown() = 0;
+  virtual void SetDroppedDown(bool Down) = 0;
+  virtual void SetDropDownCount(int Count) = 0;
+  virtual void SetMaxLength(int MaxLength) = 0;
+  virtual int SelStart() = 0;
+  virtual int SelLength() = 0;
+  virtual void SetSelection(int Start, int Length) = 0;
+
+ protected:
+  ~TComboHandle() = default;
+};
+
+class TScrollBarHandle : public TWidgetHandle {
+ public:
+  virtual void SetKind(TScrollBarKind Kind) = 0;
+  virtual void SetParams(int Min, int Max, int PageSize, int SmallChange, int LargeChange) = 0;
+  virtual int Position() = 0;
+  virtual void SetPosition(int Position) = 0;
+
+ protected:
+  ~TScrollBarHandle() = default;
+};
+
+struct TMonitorInfo {
+  TRect Bounds;
+  TRect WorkArea;
+  int PixelsPerInch = 96;
+  bool Primary = false;
+};
+
+class TWidgetSet {
+ public:
+  virtual ~TWidgetSet() = default;
+
+  // Plain windows (panels, frames, custom-drawn controls), forms and the native controls.
+  virtual TWidgetHandle* CreateCustom(TWidgetOwner* Owner) = 0;
+  virtual TWidgetHandle* CreateGroupBox(TWidgetOwner* Owner) = 0;
+  virtual TFormHandle* CreateForm(TWidgetOwner* Owner) = 0;
+  virtual TButtonHandle* CreateButton(TWidgetOwner* Owner, TButtonKind Kind) = 0;
+  virtual TEditHandle* CreateEdit(TWidgetOwner* Owner, bool MultiLine) = 0;
+  virtual TListHandle* CreateListBox(TWidgetOwner* Owner) = 0;
+  virtual TComboHandle* CreateComboBox(TWidgetOwner* Owner) = 0;
+  virtual TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) = 0;
+
+  // The message loop: handle what is pending, or wait for something and handle it.
+  virtual void ProcessMessages() = 0;
+  virtual void WaitMessage() = 0;
+  // Ends a WaitMessage from any thread.
+  virtual void WakeUp() = 0;
+  // Runs Call from the message loop, after what is pending now.
+  virtual void QueueCall(std::function<void()> Call) = 0;
+  // Repeating timers; answers an identifier for StopTimer.
+  virtual int StartTimer(int Interval, std::function<void()> OnTimer) = 0;
+  virtual void StopTimer(int Id) = 0;
+
+  virtual std::vector<TMonitorInfo> Monitors() = 0;
+  virtual TPoint CursorPos() = 0;
+  virtual void SetScreenCursor(TCursor Cursor) = 0;  // crDefault: each window's own
+  virtual std::vector<std::string> FontNames() = 0;
+  // The windowed control that has the keyboard focus (nullptr: none of ours).
+  virtual TObject* FocusedControl() = 0;
+
+  // Shows the menu at screen position (X, Y) without waiting for a choice.
+  virtual void Popup(TPopupMenu* Menu, int X, int Y) = 0;
+  virtual TClipboard* CreateClipboard() = 0;
+  // The real dialog, shown modally.
+  virtual TDialogAnswer ShowDialog(const TDialogRequest& Request) = 0;
+};
+
+// The process's widget set (the toolkit is started on first use).
+TWidgetSet& WidgetSet();
+
+// Runs one entry from the toolkit into the library: an exception it raises is
+// handed to the application's exception handling with Sender as the source.
+void GuiEntry(TObject* Sender, const std::function<void()>& Entry);

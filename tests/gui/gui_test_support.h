@@ -1,0 +1,43 @@
+// Shared by the GUI tests: one application for the whole program, a responder
+// that answers and records every dialog, handler objects for events, and the
+// native window of a control for simulating the user.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/win_control.h"
+
+// Every dialog asked while the test runs, answered with Answer (or its default).
+struct TDialogLog {
+  std::vector<TDialogRequest> Requests;
+  std::function<TDialogAnswer(const TDialogRequest&)> Answer;
+};
+TDialogLog& Dialogs();
+
+// Receives events and hands them to whatever the test sets.
+class TEventSink : public TComponent {
+ public:
+  TEventSink() : TComponent(nullptr) {}
+  std::function<void(TObject*)> Notify;
+  std::function<void(TObject*, Word&, TShiftState)> Key;
+  std::function<void(TObject*, char&)> KeyPress;
+  std::function<void(TObject*, bool&)> CloseQuery;
+  std::function<void(TObject*, TCloseAction&)> Close;
+  std::function<void(TObject*, TObject*)> Exception;
+
+  void OnNotify(TObject* Sender) { Notify(Sender); }
+  void OnKey(TObject* Sender, Word& K, TShiftState S) { Key(Sender, K, S); }
+  void OnKeyPress(TObject* Sender, char& K) { KeyPress(Sender, K); }
+  void OnCloseQuery(TObject* Sender, bool& CanClose) { CloseQuery(Sender, CanClose); }
+  void OnClose(TObject* Sender, TCloseAction& Action) { Close(Sender, Action); }
+  void OnException(TObject* Sender, TObject* E) { Exception(Sender, E); }
+};
+
+QWidget* NativeWidget(TWinControl* Control);
+// Handles pending messages a few times (posted work, deferred deletes).
+void Settle();
