@@ -11,7 +11,9 @@ void compareWith(const std::filesystem::path& Expected, const std::vector<std::s
                  std::vector<std::string>& Problems) {
   std::optional<std::string> text = ReadCaseFile(Expected);
   if (!text) {
-    Problems.push_back(Expected.filename().string() + " is missing");
+    // What the case produced, so the author can check it and keep it.
+    Problems.push_back(Expected.filename().string() + " is missing; the case gave:");
+    for (const std::string& line : Actual) Problems.push_back("  " + line);
     return;
   }
   if (auto difference = FirstDifference(SplitLines(*text), Actual))
