@@ -222,5 +222,5 @@ void TCustomComboBox::CalculatePreferredSize(int& PreferredWidth, int& Preferred
   TCanvas c;
   c.Font()->Assign(Font());
   PreferredWidth = Width();
-  PreferredHeight = c.TextHeight("Wg") + 8;
+  PreferredHeight = c.TextHeight("Wg") + 9;
 }

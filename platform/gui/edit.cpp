@@ -239,5 +239,5 @@ void TCustomEdit::CalculatePreferredSize(int& PreferredWidth, int& PreferredHeig
   TCanvas c;
   c.Font()->Assign(Font());
   PreferredWidth = Width();
-  PreferredHeight = c.TextHeight("Wg") + 8;
+  PreferredHeight = c.TextHeight("Wg") + 9;
 }

@@ -382,6 +382,8 @@ void TCustomForm::ControlFocused(TWinControl* AControl) {
 }
 
 void TCustomForm::ControlRemoved(TControl* AControl) {
+  // While the form goes, its controls go without telling it one by one.
+  if (IsDestroying()) return;
   auto* w = dynamic_cast<TWinControl*>(AControl);
   if (activeControl_ && (activeControl_ == AControl || (w && w->ContainsControl(activeControl_))))
     activeControl_ = nullptr;
