@@ -249,8 +249,9 @@ TGetResult TxDbf::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck
     if (GetMode == gmNext && !FCursor->Next()) return grEOF;
     if (GetMode == gmPrior && !FCursor->Prior()) return grBOF;
     int recNo = FCursor->RecordNo();
-    bool read = FDbfFile->IsRecordPresent(recNo) && recNo > 0 &&
-                FDbfFile->ReadRecord(recNo, record) == FDbfFile->RecordSize();
+    // Steps of a walk read through the window; any other read goes to the file.
+    if (GetMode == gmCurrent) FReadAhead.Drop();
+    bool read = FReadAhead.Read(*FDbfFile, recNo, GetMode != gmPrior, record);
     if (!read) {
       SetHeadInt(Buffer, kRecNoSlot, -1);
       if (DoCheck) DatabaseError(SNoSuchRecord, this);
@@ -376,9 +377,15 @@ bool TxDbf::FindRecord(bool Restart, bool GoForward) {
 
 // ---- navigation and bookmarks
 
-void TxDbf::InternalFirst() { FCursor->First(); }
+void TxDbf::InternalFirst() {
+  FReadAhead.Drop();
+  FCursor->First();
+}
 
-void TxDbf::InternalLast() { FCursor->Last(); }
+void TxDbf::InternalLast() {
+  FReadAhead.Drop();
+  FCursor->Last();
+}
 
 void TxDbf::InternalSetToRecord(TRecordBuffer Buffer) {
   if (HeadInt(Buffer, kFlagSlot) == bfInserted) return;
@@ -386,6 +393,7 @@ void TxDbf::InternalSetToRecord(TRecordBuffer Buffer) {
 }
 
 void TxDbf::InternalGotoBookmark(const void* Bookmark) {
+  FReadAhead.Drop();
   std::int32_t recNo;
   std::memcpy(&recNo, Bookmark, sizeof recNo);
   if (recNo == 0) FCursor->First();
@@ -612,6 +620,7 @@ bool TxDbf::GetCanModify() {
 }
 
 void TxDbf::InternalEdit() {
+  FReadAhead.Drop();
   ResetBlobStreams();
   int recNo = FCursor->RecordNo();
   FDbfFile->LockRecord(recNo, RecordOf(ActiveBuffer()));
@@ -626,6 +635,7 @@ void TxDbf::InternalCancel() {
 
 void TxDbf::InternalPost() {
   TDataSet::InternalPost();
+  FReadAhead.Drop();
   std::uint8_t* record = RecordOf(ActiveBuffer());
   WriteBlobStreams(record);
   if (State() == dsEdit) {
@@ -637,6 +647,7 @@ void TxDbf::InternalPost() {
 }
 
 void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {
+  FReadAhead.Drop();
   int recNo = FDbfFile->Insert(RecordOf(Buffer));
   FCursor->SetRecordNo(recNo);
   SetHeadInt(Buffer, kRecNoSlot, recNo);
@@ -644,6 +655,7 @@ void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {
 }
 
 void TxDbf::InternalDelete() {
+  FReadAhead.Drop();
   int recNo = FCursor->RecordNo();
   std::uint8_t* record = RecordOf(ActiveBuffer());
   FDbfFile->LockRecord(recNo, record);
@@ -667,6 +679,7 @@ void TxDbf::Undelete() {
   if (State() != dsEdit) UpdateCursorPos();
   std::uint8_t* record = CurrentRecord();
   if (!record || record[0] != '*') return;
+  FReadAhead.Drop();
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   bool ownLock = State() != dsEdit;
   if (ownLock) FDbfFile->LockRecord(recNo, record);

@@ -15,6 +15,7 @@
 #include "dbf/xdbf_blobstream.h"
 #include "dbf/xdbf_cursor.h"
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_readahead.h"
 #include "platform/db/dataset.h"
 
 class TDbfParser;
@@ -107,6 +108,7 @@ class TxDbf : public TDataSet {
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& Buffer) override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
+  void InternalRefresh() override { FReadAhead.Drop(); }
   TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
   int GetRecordSize() override;
   void InternalOpen() override;
@@ -158,6 +160,7 @@ class TxDbf : public TDataSet {
   std::uint8_t FLanguageID = 0;
   std::unique_ptr<TDbfFile> FDbfFile;
   std::unique_ptr<TVirtualCursor> FCursor;
+  TRecordReadAhead FReadAhead;
   std::vector<std::unique_ptr<TDbfBlobStream>> FBlobStreams;
   std::unique_ptr<TDbfParser> FFilterParser;
   std::string FFilterError;

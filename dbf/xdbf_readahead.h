@@ -1,0 +1,25 @@
+// A window of consecutive records read from the table file in one go, so that
+// walking a table in record order costs one system call per window instead of
+// one per record. The dataset drops the window whenever it writes, jumps or
+// refreshes, so a walk never shows data older than the walk itself.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TDbfFile;
+
+class TRecordReadAhead {
+ public:
+  // Copies record RecNo into Dest (the table's record size); Forward tells in
+  // which direction the window extends from a record it does not hold. False
+  // when the record is not in the file.
+  bool Read(TDbfFile& Table, int RecNo, bool Forward, std::uint8_t* Dest);
+  void Drop() { FCount = 0; }
+
+ private:
+  static constexpr int kWindowBytes = 64 * 1024;
+  std::vector<std::uint8_t> FBytes;
+  int FFirst = 0;  // the first record held
+  int FCount = 0;  // records held
+};
