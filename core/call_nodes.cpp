@@ -89,7 +89,8 @@ void TProcCaller::GetValue(Variant& Result) { Invoke(Callee(), Result, true); }
 
 const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   if (shape_.Callee == callee) return shape_;
-  shape_ = ParamShape{callee};
+  shape_ = ParamShape{};
+  shape_.Callee = callee;
   const std::size_t count = std::min(Args.size(), static_cast<std::size_t>(callee->ParamCount()));
   for (std::size_t i = 0; i < count; ++i) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));

@@ -230,6 +230,7 @@ bool TVpCompiler::ParseConstSection(TVpCustomProc* Scope) {
         constant->DataType = value->DataType;
         constant->SetValue(value->Get());
       }
+      constant->IsLiteral = false;  // it is a named constant now
       constant->SetName(name.Text);
       constant->DeclCol = name.Col;
       constant->DeclLine = name.Line;

@@ -370,7 +370,19 @@ TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMod
   }
   Error(unitOf(Scope), 0, name.Text);
   next();
+  // An unknown routine's arguments are read, so only its name is reported.
+  if (code() == tcOpenParen) return ParseCall(Scope, placeholderRoutine(Scope, name.Text), false, nullptr);
   return parseSelectors(Scope, placeholder(Scope, ikVariable, false), false);
+}
+
+TVpCustomProc* TVpCompiler::placeholderRoutine(TVpCustomProc* Scope, const std::string& AName) {
+  auto* routine = new TExternalMethod(this);
+  routine->SetName(AName);
+  routine->SetType(VariantType);
+  routine->IsFunction = true;
+  routine->SetOwner(Scope);
+  Scope->Placeholders.Add(routine);
+  return routine;
 }
 
 TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement) {

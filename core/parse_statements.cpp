@@ -136,23 +136,16 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       // A function's own name before the assignment token is its Result.
       target = Scope->Result;
       next();
-    } else if ((target = lookupName(Scope))) {
-    } else if (IsTypeDeclared(name.Text, Scope)) {
-      next();
-      target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
-    } else {
-      Error(unitOf(Scope), 0, name.Text);
-      next();
-      if (code() == tcAssign) {
-        target = placeholder(Scope, ikVariable, false);
+    } else if (!(target = lookupName(Scope))) {
+      if (IsTypeDeclared(name.Text, Scope)) {
+        next();
+        target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
       } else {
-        // An unknown routine: it takes any arguments, so only the name is reported.
-        auto* routine = new TExternalMethod(this);
-        routine->SetName(name.Text);
-        routine->SetType(VariantType);
-        routine->SetOwner(Scope);
-        Scope->Placeholders.Add(routine);
-        target = routine;
+        // Parsing goes on with a substitute: a variable before the assignment
+        // token, else a routine that takes any arguments.
+        Error(unitOf(Scope), 0, name.Text);
+        next();
+        target = code() == tcAssign ? placeholder(Scope, ikVariable, false) : placeholderRoutine(Scope, name.Text);
       }
     }
   } else {

@@ -322,6 +322,8 @@ class TVpCompiler : public TComponent {
   TIdentObject* parsePrefixed(TVpCustomProc* Scope, bool AddressMode);
   // A substitute that lets parsing go on after an unknown or missing name.
   TIdentObject* placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly);
+  // A substitute for an unknown routine: it takes any arguments and does nothing.
+  TVpCustomProc* placeholderRoutine(TVpCustomProc* Scope, const std::string& AName);
   // The object the name at the cursor denotes (unit-qualified names too), the
   // cursor past it; nullptr with the cursor still on the name.
   TIdentObject* lookupName(TVpCustomProc* Scope);

@@ -1,0 +1,6 @@
+program ErrorsThen;
+var
+  I: Integer;
+begin
+  if I = 1 Print(I);
+end.

@@ -1,0 +1,6 @@
+program ErrorsTry;
+begin
+  try
+    Print(1);
+  end;
+end.
