@@ -112,8 +112,12 @@ void TApplication::ProcessMessages() {
 
 void TApplication::HandleMessage() {
   ProcessMessages();
+  if (!terminated_) Idle(true);
+}
+
+void TApplication::Idle(bool Wait) {
   bool done = true;
-  idle();
+  updateActions();
   OnIdle(this, done);
   for (std::size_t i = 0; i < idleHandlers_.size(); ++i) {
     bool handlerDone = true;
@@ -121,13 +125,13 @@ void TApplication::HandleMessage() {
     handler(handlerDone);
     done = done && handlerDone;
   }
-  if (done && !terminated_) WidgetSet().WaitMessage();
+  if (Wait && done && !terminated_) WidgetSet().WaitMessage();
   CheckSynchronize();
 }
 
 // Idle work the platform does for every program: the actions of the shown
 // forms update their state.
-void TApplication::idle() {
+void TApplication::updateActions() {
   if (!Screen) return;
   for (int i = 0; i < Screen->CustomFormCount(); ++i) {
     TCustomForm* f = Screen->CustomForms(i);

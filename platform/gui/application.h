@@ -57,8 +57,11 @@ class TApplication : public TCustomApplication {
   void Terminate() override;
   // Handles everything pending, without waiting.
   void ProcessMessages();
-  // Waits for messages, handles them and does the idle work.
+  // Handles what is pending, then does the idle work and waits for messages.
   void HandleMessage();
+  // The idle work (OnIdle, idle handlers, action updates); with Wait, and when
+  // every handler is done, waits for the next message.
+  void Idle(bool Wait);
   void Minimize();
   void Restore();
   void BringToFront();
@@ -91,7 +94,7 @@ class TApplication : public TCustomApplication {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  void idle();
+  void updateActions();
   void releasePending();
   TCustomForm* mainForm_ = nullptr;
   std::unique_ptr<TIcon> icon_;

@@ -276,29 +276,36 @@ int TCustomForm::ShowModal() {
   TModalResult result = mrNone;
   try {
     Show();
+    // Pending messages first, then the check, then the wait: a result set by a
+    // message is seen before the loop waits for the next one.
     while (!alive.expired()) {
-      if (Application) Application->HandleMessage();
-      else WidgetSet().WaitMessage();
+      if (Application) Application->ProcessMessages();
+      else WidgetSet().ProcessMessages();
       if (alive.expired()) break;
       if (Application && Application->Terminated()) modalResult_ = mrCancel;
       if (modalResult_ != mrNone) {
         closeModal();
         if (alive.expired() || modalResult_ != mrNone) break;
       }
+      if (Application) Application->Idle(true);
+      else WidgetSet().WaitMessage();
     }
   } catch (...) {
-    if (!alive.expired()) {
-      formState_.Exclude(fsModal);
-      if (TFormHandle* h = formHandle()) h->SetModal(false);
-    }
+    if (!alive.expired()) endModal();
     throw;
   }
   if (alive.expired()) return mrCancel;
   result = modalResult_;
-  formState_.Exclude(fsModal);
-  if (TFormHandle* h = formHandle()) h->SetModal(false);
-  Hide();
+  endModal();
   return result;
+}
+
+// The window leaves the modal state hidden: the toolkit only lets go of modal
+// windows as they hide.
+void TCustomForm::endModal() {
+  formState_.Exclude(fsModal);
+  Hide();
+  if (TFormHandle* h = formHandle()) h->SetModal(false);
 }
 
 void TCustomForm::closeModal() {

@@ -126,6 +126,7 @@ class TCustomForm : public TCustomDesignControl {
  private:
   TFormHandle* formHandle();
   void closeModal();
+  void endModal();
   void placeOnFirstShow();
   void focusFirstControl();
   int menuHeight() const;
