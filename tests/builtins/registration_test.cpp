@@ -4,9 +4,8 @@
 
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
-#include "platform/classes/format_set.h"
-#include "platform/classes/string_list.h"
 #include "tests/builtins/call_routine.h"
+#include "tests/builtins/stand_in_host.h"
 
 namespace {
 
@@ -27,19 +26,10 @@ TEST(CoreTable, IsListedOnceAndEveryDeclarationCompiles) {
   EXPECT_EQ(std::count(MethodsDefList().begin(), MethodsDefList().end(), &table), 1);
 
   TVpCompiler compiler(nullptr);
-  compiler.RussianKeywords = true;
-  // The types the class-library importers bring in a host.
-  compiler.OnAddSimpleType = [](const TAddSimpleTypeProc& AddSimpleType) {
-    AddSimpleType("TRect", btRecord);
-    AddSimpleType("TFontQuality", btEnum);
-  };
-  compiler.OnAddClass = [](const TAddClassProc& AddClass) {
-    AddClass(TStrings::StaticClass(), "");
-    AddClass(TFormatSet::StaticClass(), "ТНастройкиФормата");
-  };
+  PrepareStandInHost(compiler);
   std::vector<std::string> reports;
   compiler.OnCompilerMessage = [&](const std::string& Text) { reports.push_back(Text); };
-  compiler.OnGetUnitSource = [](const std::string&) { return std::string("begin end."); };
+  compiler.OnGetUnitSource = [](const std::string&) { return std::string("program P; begin end."); };
   EXPECT_TRUE(compiler.Compile());
   for (const std::string& report : reports) EXPECT_EQ(report.find("Ошибка"), std::string::npos) << report;
   for (int i = 0; i < compiler.Messages.Count(); ++i) {
