@@ -1,8 +1,10 @@
 #include "tools/script_cases/case_host.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/vpcompil.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
 #include "runhost/host_setup.h"
@@ -25,10 +27,17 @@ class TCaseHost {
     compiler_.OnError = [this](TVpCompilerMessage* AMessage) {
       if (AMessage->Kind == mkError) writeLine(AMessage->GetText());
     };
-    // Dialogs the script opens are answered by the GUI library's responder,
-    // which prints "Dialog: TEXT" here and gives the default answer; it is
-    // installed once the runner links the GUI library.
+    // No dialog opens: each one prints its text among the case's lines and
+    // takes its default answer.
+    previousResponder_ = SetDialogResponder([this](const TDialogRequest& Request, TDialogAnswer& Answer) {
+      writeLine("Dialog: " + Request.Text);
+      Answer = DefaultDialogAnswer(Request);
+      return true;
+    });
   }
+  ~TCaseHost() { SetDialogResponder(std::move(previousResponder_)); }
+  TCaseHost(const TCaseHost&) = delete;
+  TCaseHost& operator=(const TCaseHost&) = delete;
 
   TCaseOutcome Run() {
     try {
@@ -56,6 +65,7 @@ class TCaseHost {
     output_ += '\n';
   }
 
+  TDialogResponder previousResponder_;
   std::string source_;
   std::string output_;
   TVpCompiler compiler_{nullptr};

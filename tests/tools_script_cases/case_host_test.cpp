@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/vpi_mettyps.h"
+#include "platform/gui/dialogs.h"
+#include "tools/script_cases/case_host.h"
+
+namespace {
+
+// A routine table with one routine that opens a dialog, as the dialog routines
+// of the script library do.
+class TAskTable : public TMethodsDef {
+ public:
+  void AddMethods(const TAddMethodProc& AddMethod) override {
+    AddMethod("function Ask(Prompt: String): String", [](TObject*, Variant& Params) {
+      return Variant(InputBox("Question", Params.at(0).toString(), "default"));
+    });
+  }
+};
+
+class CaseHost : public testing::Test {
+ protected:
+  void SetUp() override { MethodsDefList().push_back(&table_); }
+  void TearDown() override { std::erase(MethodsDefList(), &table_); }
+  TAskTable table_;
+};
+
+TEST_F(CaseHost, PrintsLinesDialogsAndTheEscapingException) {
+  TCaseOutcome out = RunScriptCase(
+      "program P;\n"
+      "var X: Integer;\n"
+      "begin\n"
+      "  Print('a' + #10 + 'b');\n"
+      "  Print(Ask('Name?'));\n"
+      "  X := 0;\n"
+      "  Print(1 div X);\n"
+      "end.\n",
+      slPascal);
+  EXPECT_EQ(out.Output, (std::vector<std::string>{"a", "b", "Dialog: Name?", "default",
+                                                  "Exception EDivByZero: Division by zero"}));
+  EXPECT_TRUE(out.Messages.empty());
+}
+
+TEST_F(CaseHost, OutputHoldsTheErrorsAndMessagesEveryKind) {
+  TCaseOutcome out = RunScriptCase(
+      "program P;\n"
+      "var I: Integer;\n"
+      "begin\n"
+      "  while I < 1 do begin I = Missing end\n"
+      "end.\n",
+      slPPlus);
+  EXPECT_EQ(out.Output, (std::vector<std::string>{"[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
+  EXPECT_EQ(out.Messages, (std::vector<std::string>{"[Подсказка] P(4,18): begin применен неуместно",
+                                                    "[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
+}
+
+TEST_F(CaseHost, LeavesNoResponderBehind) {
+  RunScriptCase("program P; begin end.", slPascal);
+  // The host's responder is gone: installing another hands back none.
+  EXPECT_FALSE(SetDialogResponder(nullptr));
+}
+
+}  // namespace
