@@ -38,7 +38,10 @@ std::int32_t intLiteral(const TTokenRec& t) {
 // --- program and blocks ------------------------------------------------------
 
 void TVpCompiler::ParseProgram() {
-  if (Tokens->Count() == 0 || code() != tcProgram) return;
+  // An empty text (or one of comments alone) compiles to nothing; any other
+  // text must be a program.
+  if (Tokens->Count() == 0 || code() == tcEOF) return;
+  if (code() != tcProgram) return Error("", 38, "Ожидается 'PROGRAM'");
   Tokens->BodyFlag = 1;
   next();
   if (code() != tcIdentifier) return Error("", 1, "");
@@ -85,6 +88,7 @@ bool TVpCompiler::parseSections(TVpCustomProc* Scope) {
 }
 
 bool TVpCompiler::ParseBlock(TVpCustomProc* Scope) {
+  CheckStack();  // routines nest without bound
   if (!parseSections(Scope)) return false;
   if (code() != tcBegin) return Error(unitOf(Scope), 8, ""), false;
   // break and continue belong to loops of this routine alone.

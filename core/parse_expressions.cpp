@@ -194,6 +194,7 @@ bool TVpCompiler::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Var
 // --- factors -----------------------------------------------------------------
 
 TIdentObject* TVpCompiler::ParseFactor(TVpCustomProc* Scope, bool AddressMode) {
+  CheckStack();  // parentheses nest without bound
   bool reported = false;
   if (TIdentObject* f = parseFactorOrNull(Scope, AddressMode, reported)) return f;
   // Nothing here can start an operand.

@@ -71,6 +71,7 @@ bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind
 }
 
 bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
+  CheckStack();  // statements nest without bound
   switch (code()) {
     case tcIdentifier:
     case tcOpenParen:
