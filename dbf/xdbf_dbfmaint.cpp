@@ -250,5 +250,8 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
   if (destBlobs) ReplaceFile(tempMemo, oldMemo.empty() ? FindCompanionFile(FFileName, memoExt) : oldMemo);
   else RemoveFile(oldMemo);
   Open();
-  if (Indexes) Indexes->RegenerateIndexes();
+  if (Indexes) {
+    Indexes->TableReopened();
+    Indexes->RegenerateIndexes();
+  }
 }

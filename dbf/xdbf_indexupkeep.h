@@ -22,4 +22,7 @@ class TDbfIndexUpkeep {
   virtual void RecordRecalled(int RecNo, const std::uint8_t* Image) = 0;
   // Rebuilds every index from the records in the table.
   virtual void RegenerateIndexes() = 0;
+  // The table was closed and opened again (its field definitions are new):
+  // the indexes read their files and key expressions again.
+  virtual void TableReopened() = 0;
 };
