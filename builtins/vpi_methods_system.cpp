@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "builtins/desktop_launch.h"
+#include "builtins/keyboard_layout.h"
 #include "builtins/method_args.h"
 #include "builtins/script_gui.h"
 #include "builtins/vpi_methods.h"
@@ -122,10 +123,21 @@ Variant TMethods::Call_GetTickCount(TObject*, Variant&) {
   return static_cast<unsigned>(ms);
 }
 
-// Switching the keyboard layout is a desktop matter this system leaves alone;
-// both routines accept their arguments and do nothing.
-Variant TMethods::Call_SetKeyboardLayot(TObject*, Variant&) { return Variant(); }
-Variant TMethods::Call_ActivateKeyboardLayot(TObject*, Variant&) { return Variant(); }
+// "ru" and "en", in any case of the ASCII letters; other texts do nothing.
+Variant TMethods::Call_SetKeyboardLayot(TObject*, Variant& Params) {
+  std::string code = TextArg(Params, 0);
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (code == "ru") ActivateKeyboardLayout(0x04190419);
+  else if (code == "en") ActivateKeyboardLayout(0x04090409);
+  return Variant();
+}
+
+// The result is dropped: the routine is a procedure.
+Variant TMethods::Call_ActivateKeyboardLayot(TObject*, Variant& Params) {
+  ActivateKeyboardLayout(CardinalArg(Params, 0));
+  return Variant();
+}
 
 Variant TMethods::Call_GetSystemMetrics(TObject*, Variant& Params) { return SystemMetric(IntArg(Params, 0)); }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "builtins/keyboard_layout.h"
 #include "builtins/script_gui.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
@@ -67,6 +68,17 @@ TEST(System, VersionTicksGuidsAndMetrics) {
   EXPECT_GE(CallRoutine("ParamCount").toInt32(), 0);
   EXPECT_EQ(std::filesystem::path(CallRoutine("ParamStr", {Variant(0)}).toString()).filename(), "test_builtins");
   EXPECT_EQ(CallRoutine("ParamStr", {Variant(1000)}).toString(), "");
+}
+
+TEST(System, KeyboardLayoutsSwitchOnlyUnderX11) {
+  EXPECT_FALSE(ActivateKeyboardLayout(0x04130413));  // a language without a layout name
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  EXPECT_FALSE(ActivateKeyboardLayout(0x04190419));
+  CallRoutine("SetKeyboardLayot", {Variant("RU")});
+  CallRoutine("ActivateKeyboardLayot", {Variant(0x04090409), Variant(0)});
+  if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST(System, ParseURLWritesTheSevenParts) {
