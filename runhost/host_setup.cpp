@@ -4,10 +4,27 @@
 
 #include "core/vpcompil.h"
 
-void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines) {
+void RegisterPlatformConstants(const TAddConstProc& AddConst) {
+  static const std::pair<const char*, int> kShowCodes[] = {
+      {"SW_HIDE", 0},          {"SW_SHOWNORMAL", 1},      {"SW_NORMAL", 1},      {"SW_SHOWMINIMIZED", 2},
+      {"SW_SHOWMAXIMIZED", 3}, {"SW_MAXIMIZE", 3},        {"SW_SHOWNOACTIVATE", 4}, {"SW_SHOW", 5},
+      {"SW_MINIMIZE", 6},      {"SW_SHOWMINNOACTIVE", 7}, {"SW_SHOWNA", 8},      {"SW_RESTORE", 9},
+      {"SW_SHOWDEFAULT", 10},  {"SW_MAX", 10},            {"SW_SCROLLCHILDREN", 1}, {"SW_INVALIDATE", 2},
+      {"SW_ERASE", 4},         {"SW_SMOOTHSCROLL", 16}};
+  for (const auto& [name, value] : kShowCodes) AddConst(name, "Integer", Variant(value));
+  AddConst("WINDOWS", "Boolean", Variant(false));
+  AddConst("LINUX", "Boolean", Variant(true));
+  AddConst("MACOS", "Boolean", Variant(false));
+}
+
+void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
-  // The host's own importers, global objects and constants join here through
-  // OnAddClassImporter, OnAddObject and OnAddConst as their libraries arrive.
+  // The host's own importers and global objects join here through
+  // OnAddClassImporter and OnAddObject as their libraries arrive.
+  Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
+    RegisterPlatformConstants(AddConst);
+    if (HostConsts) HostConsts(AddConst);
+  };
   Compiler.OnAddMethod = [Routines = std::move(Routines)](const TAddMethodProc& AddMethod) {
     for (const THostRoutine& routine : Routines) AddMethod(routine.Declaration, routine.Handler);
   };

@@ -5,9 +5,11 @@
 // in each of them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/binding.h"
 #include "core/vp_type.h"
 
 class TVpCompiler;
@@ -18,6 +20,14 @@ struct THostRoutine {
   TCallNativeMethod Handler;
 };
 
+// Constants a particular host adds after the platform constants.
+using THostConsts = std::function<void(const TAddConstProc& AddConst)>;
+
+// The window-show codes and the platform switches WINDOWS, LINUX and MACOS,
+// which tell the truth about the system the script runs on.
+void RegisterPlatformConstants(const TAddConstProc& AddConst);
+
 // Wires Compiler's registration events; Routines join the routine phase after
-// the shared ones. Call before Compile; the compiler keeps the routines.
-void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines = {});
+// the shared ones, HostConsts the constant phase after the platform constants.
+// Call before Compile; the compiler keeps the routines.
+void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines = {}, THostConsts HostConsts = {});

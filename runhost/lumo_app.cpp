@@ -1,0 +1,235 @@
+#include "runhost/lumo_app.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "builtins/evars_file.h"
+#include "builtins/winapiwrapper.h"
+#include "core/vpcompil.h"
+#include "platform/classes/object_text_reader.h"
+#include "platform/classes/string_list.h"
+#include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/picture.h"
+#include "platform/rtl/file_names.h"
+#include "platform/rtl/utf8.h"
+#include "runhost/engine_version.h"
+#include "runhost/host_routines.h"
+#include "runhost/host_setup.h"
+#include "studio/shell/module_files.h"
+#include "studio/shell/packed_document.h"
+#include "studio/shell/projoption.h"
+#include "studio/shell/url_fetch.h"
+
+VELKO_CLASS_DEFINE(TLumoApp, TComponent, nullptr)
+
+bool StopFlag = false;
+
+TLumoCommandLine ParseLumoCommandLine(const std::vector<std::string>& Args) {
+  TLumoCommandLine line;
+  if (Args.size() > 0) line.Document = Args[0];
+  if (Args.size() > 1) line.Mode = Args[1];
+  if (Args.size() > 2) line.IdeServerId = Args[2];
+  if (Args.size() > 3) line.ScriptArgs.assign(Args.begin() + 3, Args.end());
+  return line;
+}
+
+namespace {
+
+std::uint64_t TickCount() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The user's settings folder for the engine: $XDG_CONFIG_HOME/VelkoPascal/, by
+// default ~/.config/VelkoPascal/. The configuration folder itself is made when
+// missing, as programs expect to find it.
+std::string UserSettingsFolder() {
+  std::string config = GetEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.empty()) config = GetEnvironmentVariable("HOME") + "/.config";
+  std::error_code ignored;
+  std::filesystem::create_directories(config, ignored);
+  return IncludeTrailingPathDelimiter(config) + "VelkoPascal/";
+}
+
+// The folder part of the document argument; for a URL everything up to and
+// including the last "/".
+std::string DocumentFolder(const std::string& Document) {
+  if (IsHttpURL(Document) || IsFtpURL(Document)) return Document.substr(0, Document.rfind('/') + 1);
+  return ExtractFilePath(Document);
+}
+
+std::string DocumentFileName(const std::string& Document) {
+  if (IsHttpURL(Document) || IsFtpURL(Document)) return Document.substr(Document.rfind('/') + 1);
+  return ExtractFileName(Document);
+}
+
+}  // namespace
+
+TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
+    : TComponent(AOwner), commandLine_(CommandLine), evars_(std::make_unique<TStringList>()) {
+  StopFlag = false;
+  // The exception handler of the debug link joins here with the link; until
+  // then the application shows errors of event handlers itself.
+  Application->ProcessMessages();
+  StartTicks = TickCount();
+  ExeDir = ExtractFilePath(Application->ExeName());
+  SetName("VPApplication");
+  createCompiler();
+  // The debug link (commandLine_.DebugRun()) is opened here once it exists.
+
+  options_ = new TProjectOptions(this);
+  options_->Language = "PASCAL";
+  const std::string& document = commandLine_.Document;
+  if (document.empty()) {
+    StopFlag = true;
+    return;
+  }
+  LocalSetDir = UserSettingsFolder();
+  // A URL's login never reaches the environment, the script constants or messages.
+  const std::string published = URLWithoutCredentials(document);
+  ScriptFileName = DocumentFileName(published);
+  ScriptDir = DocumentFolder(published);
+  publishEnvironment(published);
+  ApplyEnvVarsFile(ExeDir + "evars.cfg", evars_.get());
+
+  std::string text;
+  if (!fetchDocument(document, text)) {
+    StopFlag = true;
+    return;
+  }
+  if (IsPackedDocumentName(document)) {
+    std::string decoded;
+    DecodeApplicationText(text, decoded);
+    text = std::move(decoded);
+  }
+  TRunDocument run = ReadRunDocument(text, published);
+  if (run.HasOptions) readOptions(run.OptionsText);
+  // The splash picture is shown while the modules compile once the splash
+  // window exists; it is not needed afterwards.
+  options_->SetPicture(nullptr);
+  if (StopFlag) return;
+  if (run.HasMetadata) {
+    mainSource_ = std::move(run.MainSource);
+    moduleList_ = std::move(run.Modules);
+    if (!options_->ExternalPath().empty()) loadExternalModules();
+  }
+  compileAndRun();
+}
+
+TLumoApp::~TLumoApp() = default;
+
+void TLumoApp::createCompiler() {
+  compiler_ = new TVpCompiler(Application);
+  compiler_->SetName("PScript");
+  SetUpScriptHost(*compiler_, LumoHostRoutines({}),
+                  [this](const TAddConstProc& AddConst) { addHostConsts(AddConst); });
+  compiler_->OnGetUnitSource = [this](const std::string& UnitName) { return unitSource(UnitName); };
+}
+
+void TLumoApp::publishEnvironment(const std::string& Document) {
+  SetEnvironmentVariable("VELKO_SCRIPT_NAME", Document);
+  SetEnvironmentVariable("VELKO_EXE_DIR", ExeDir);
+  SetEnvironmentVariable("VELKO_SCRIPT_DIR", ScriptDir);
+  SetEnvironmentVariable("VELKO_EXE_PID", std::to_string(getpid()));
+  SetEnvironmentVariable("VELKO_LOCALSET_DIR", LocalSetDir);
+}
+
+bool TLumoApp::fetchDocument(const std::string& Document, std::string& Text) {
+  // An http answer that is no success is an error naming the status, so a
+  // broken server is told apart from a document that is not there.
+  if (IsHttpURL(Document)) {
+    Text = FetchURL(Document);
+    return true;
+  }
+  if (IsFtpURL(Document)) {
+    try {
+      Text = FetchURL(Document);
+      return true;
+    } catch (const EFetchError&) {
+      return false;
+    }
+  }
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(Document, ignored)) return false;
+  std::ifstream in(Document, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  Text = bytes.str();
+  return true;
+}
+
+void TLumoApp::readOptions(const std::string& Text) {
+  TObjectTextReader reader;
+  reader.ReadRootComponent(Text, options_);
+  if (!options_->Title.empty()) Application->SetTitle(options_->Title);
+  if (!options_->AppIcon()->Empty()) {
+    Application->SetIcon(options_->AppIcon());
+    Application->ProcessMessages();
+  }
+  compiler_->ZoLanguage = options_->Language == "VPASCAL" ? slPPlus : slPascal;
+  const std::int32_t major = options_->MinVMajor, minor = options_->MinVMinor, revision = options_->MinVRevision;
+  if ((major || minor || revision) && !CheckEngineVersion(major, minor, revision)) {
+    MessageDlg(EngineUpdateMessage(major, minor, revision), mtWarning, TMsgDlgButtons{mbOK}, 0);
+    StopFlag = true;
+  }
+}
+
+void TLumoApp::loadExternalModules() {
+  const std::string folder = ResolveExternalFolder(options_->ExternalPath());
+  if (folder.empty()) return;
+  std::vector<TModuleFile> files;
+  LoadExternalModules(folder, ModuleSourceExt(options_->Language == "VPASCAL"), files);
+  for (TModuleFile& file : files) {
+    auto node = std::make_unique<TNodeObject>();
+    node->Code = std::move(file.Code);
+    node->ClassName = std::move(file.ClassName);
+    node->Object = std::move(file.Object);
+    node->External = true;
+    moduleList_.Add(file.Name, std::move(node));
+  }
+}
+
+std::string TLumoApp::unitSource(const std::string& UnitName) {
+  if (UnitName == "!") return mainSource_;
+  TNodeObject* node = moduleList_.Find(UTF8LowerCase(UnitName));
+  if (!node) return {};
+  node->Used = true;
+  return node->Code;
+}
+
+void TLumoApp::addHostConsts(const TAddConstProc& AddConst) {
+  AddConst("ConfigPath", "string", Variant(ScriptDir));
+  AddConst("VELKO_SCRIPT_DIR", "string", Variant(ScriptDir));
+  AddConst("VELKO_SCRIPT_NAME", "string", Variant(ScriptFileName));
+  AddConst("VELKO_EXE_DIR", "string", Variant(ExeDir));
+  AddConst("VELKO_EXE_PID", "DWORD", Variant(unsigned(getpid())));
+  AddConst("VELKO_LOCALSET_DIR", "string", Variant(LocalSetDir));
+  for (int i = 0; i < evars_->Count(); ++i) {
+    // A line without a name sets no variable and makes no constant either.
+    const std::string name = evars_->Names(i);
+    if (!name.empty()) AddConst(UTF8UpperCase(name), "string", Variant(evars_->ValueFromIndex(i)));
+  }
+  // Only the first compilation of a process gets the variables file's constants.
+  evars_->Clear();
+}
+
+void TLumoApp::compileAndRun() {
+  compiler_->Clear();
+  if (!compiler_->Compile()) {
+    // The message loop the program enters next ends at once; the compiler's
+    // messages went to OnError (the development environment in a debug run).
+    Application->Terminate();
+    return;
+  }
+  // The unused-module and start-time progress lines go to the development
+  // environment with the debug link.
+  Variant result;
+  compiler_->Run(result);
+}

@@ -1,0 +1,31 @@
+// LumoRun: runs one script application, given as a document path or URL.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/application.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "runhost/dialog_echo.h"
+#include "runhost/lumo_app.h"
+#include "runhost/russian_settings.h"
+
+int main(int argc, char** argv) {
+  SetRussianFormatSettings();
+  EchoDialogsWhenAsked();
+  TApplication application(nullptr);
+  application.Initialize();
+  try {
+    auto lumo = std::make_unique<TLumoApp>(&application, ParseLumoCommandLine({argv + 1, argv + argc}));
+    // A program that made no form has nothing to wait for.
+    if (!StopFlag && !application.Terminated() && application.MainForm()) application.Run();
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message.c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+#include "runhost/russian_settings.h"
+
+#include "platform/rtl/format_settings.h"
+
+void SetRussianFormatSettings() {
+  TFormatSettings& settings = FormatSettings();
+  settings.ShortDateFormat = "dd.mm.yyyy";
+  settings.LongDateFormat = "dd.mm.yyyy";
+  settings.DateSeparator = '.';
+  settings.TimeSeparator = ':';
+  settings.ThousandSeparator = ' ';
+  settings.CurrencyString = "р.";
+  // Short month names are the genitive forms, as dates are written in full.
+  settings.ShortMonthNames = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
+                              "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
+  settings.LongMonthNames = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+  settings.ShortDayNames = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+  settings.LongDayNames = {"Воскресенье", "Понедельник", "Вторник", "Среда", "Четверг", "Пятница", "Суббота"};
+}

@@ -1,0 +1,197 @@
+// Starts the real lumorun, offscreen, with dialogs answered and echoed, on
+// application documents written for each test. The scripts check what they can
+// see and end with a division by zero when a check fails; their last statement
+// raises a variant conversion error, so a test knows the whole program ran (a
+// program that does not compile ends silently).
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "local_server.h"
+#include "platform/rtl/base64.h"
+#include "temp_folder.h"
+#include "tools/script_cases/child_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLimit = 60s;
+const char kRanToTheEnd[] = "EVariantError: Invalid variant type cast";
+
+std::string XmlText(const std::string& Text) {
+  std::string out;
+  for (char c : Text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+// Option lines go inside the options component text.
+std::string AppDocument(const std::string& Program, const std::string& OptionLines = "",
+                        const std::string& MoreModules = "") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoEngineApp Version=\"1\">\n"
+         "<Options>object ProjOption: TProjectOptions\n" + XmlText(OptionLines) + "end\n</Options>\n"
+         "<Metadata><Main ImageIndex=\"2\"><Code>" + XmlText(Program) + "</Code></Main>" + MoreModules +
+         "</Metadata>\n</LumoEngineApp>\n";
+}
+
+// A program made of checks: each condition must hold.
+std::string CheckProgram(const std::vector<std::string>& Conditions, const std::string& Uses = "") {
+  std::string text = "program Checks;\n" + Uses + "var\n  Zero: Integer;\n  V: Variant;\nbegin\n  Zero := 0;\n";
+  for (const std::string& condition : Conditions) text += "  if not (" + condition + ") then Zero := 1 div Zero;\n";
+  return text + "  V := 'end';\n  Zero := V;\nend.\n";
+}
+
+// lumorun and its evars.cfg in a folder of their own, so the program folder
+// the runtime publishes is the test's.
+class LumoRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = std::make_unique<TTempFolder>();
+    std::filesystem::copy_file(LUMORUN_PROGRAM, *home_ / "lumorun");
+    home_->Write("evars.cfg", "velko_test_Colour=синий\nVELKO_TEST_EMPTY=\n");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Qt warns on the error output without a runtime folder.
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+      std::filesystem::create_directory(*home_ / "runtime");
+      std::filesystem::permissions(*home_ / "runtime", std::filesystem::perms::owner_all);
+      setenv("XDG_RUNTIME_DIR", (*home_ / "runtime").c_str(), 1);
+    }
+    setenv("VELKO_ECHO_DIALOGS", "1", 1);
+  }
+  static void TearDownTestSuite() { home_.reset(); }
+
+  static std::string ProgramFolder() { return home_->Path().string() + "/"; }
+
+  // Output holds the standard output and the error output together.
+  static TChildResult Run(const std::vector<std::string>& Args) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", *home_ / "lumorun"};
+    argv.insert(argv.end(), Args.begin(), Args.end());
+    TChildResult result = RunProgram(argv, kLimit);
+    EXPECT_EQ(result.End, TChildResult::ceExited) << DescribeChildEnd(result, kLimit) << "\n" << result.Output;
+    return result;
+  }
+
+  static void ExpectRanToTheEnd(const TChildResult& Result) {
+    EXPECT_EQ(Result.Code, 1) << Result.Output;
+    EXPECT_NE(Result.Output.find(kRanToTheEnd), std::string::npos) << Result.Output;
+    EXPECT_EQ(Result.Output.find("EDivByZero"), std::string::npos) << "a check failed:\n" << Result.Output;
+  }
+
+  TTempFolder docs_;
+
+ private:
+  static std::unique_ptr<TTempFolder> home_;
+};
+
+std::unique_ptr<TTempFolder> LumoRun::home_;
+
+TEST_F(LumoRun, PlainDocumentSeesTheHostConstantsAndRoutines) {
+  const std::string folder = docs_.Path().string() + "/";
+  docs_.Write("plain.lm9", AppDocument(CheckProgram({
+                                           "LINUX", "not WINDOWS", "not MACOS", "SW_SHOWNORMAL = 1",
+                                           "VELKO_SCRIPT_NAME = 'plain.lm9'",
+                                           "ConfigPath = '" + folder + "'",
+                                           "VELKO_SCRIPT_DIR = '" + folder + "'",
+                                           "VELKO_EXE_DIR = '" + ProgramFolder() + "'",
+                                           "VELKO_EXE_PID > 0",
+                                           "VELKO_TEST_COLOUR = 'синий'",
+                                           "VELKO_TEST_EMPTY = ''",
+                                           "GetSumProp(1234.5, False) = 'одна тысяча двести тридцать четыре рубля 50 копеек'",
+                                           "CheckEngineVersion(2, 0, 26)",
+                                           "not CheckEngineVersion(2, 1, 0)",
+                                       })));
+  ExpectRanToTheEnd(Run({docs_ / "plain.lm9"}));
+}
+
+TEST_F(LumoRun, FailingCheckIsReported) {
+  docs_.Write("fail.lm9", AppDocument(CheckProgram({"WINDOWS"})));
+  TChildResult result = Run({docs_ / "fail.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("EDivByZero"), std::string::npos) << result.Output;
+}
+
+TEST_F(LumoRun, PackedDocumentIsDecoded) {
+  const std::string text = AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'app.sm9'"}));
+  docs_.Write("app.sm9", EncodeBase64(text));
+  ExpectRanToTheEnd(Run({docs_ / "app.sm9"}));
+  // Only the exact lower-case extension asks for decoding.
+  docs_.Write("plain.SM9", AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'plain.SM9'"})));
+  ExpectRanToTheEnd(Run({docs_ / "plain.SM9"}));
+}
+
+TEST_F(LumoRun, NothingToRunEndsQuietly) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{docs_ / "missing.lm9"}}) {
+    TChildResult result = Run(args);
+    EXPECT_EQ(result.Code, 0) << result.Output;
+    EXPECT_EQ(result.Output, "");
+  }
+}
+
+TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
+  docs_.Write("other.lm9", "<?xml version=\"1.0\"?><Other><Metadata/></Other>");
+  TChildResult result = Run({docs_ / "other.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("Неподдерживаемый формат файла"), std::string::npos) << result.Output;
+
+  docs_.Write("broken.lm9", "<?xml version=\"1.0\"?><LumoEngineApp><Metadata></LumoEngineApp>");
+  result = Run({docs_ / "broken.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("broken.lm9"), std::string::npos) << result.Output;
+  EXPECT_EQ(result.Output.find("AddressSanitizer"), std::string::npos) << result.Output;
+}
+
+TEST_F(LumoRun, NewerEngineRequiredRefusesToRun) {
+  docs_.Write("newer.lm9", AppDocument(CheckProgram({"WINDOWS"}), "  MinVMajor = 2\n  MinVRevision = 27\n"));
+  TChildResult result = Run({docs_ / "newer.lm9"});
+  EXPECT_EQ(result.Code, 0);
+  EXPECT_EQ(result.Output,
+            "Dialog: Программа не может работать с этой версией машины Велко-Паксаль.\r\n\r\n"
+            "Требуется обновление до версии: 2.0.27\r\nТекущая версия: 2.0.26\n");
+
+  docs_.Write("same.lm9", AppDocument(CheckProgram({}), "  MinVMajor = 2\n  MinVRevision = 26\n"));
+  ExpectRanToTheEnd(Run({docs_ / "same.lm9"}));
+}
+
+TEST_F(LumoRun, DocumentOverHttp) {
+  docs_.Write("web/app.lm9", AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'app.lm9'"})));
+  TLocalServer server = TLocalServer::Http(docs_ / "web");
+  if (!server.Running()) GTEST_SKIP() << "no Python http server";
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+  docs_.Write("web/check.lm9", AppDocument(CheckProgram({"ConfigPath = '" + base + "'"})));
+  ExpectRanToTheEnd(Run({base + "app.lm9"}));
+  ExpectRanToTheEnd(Run({base + "check.lm9"}));
+
+  // An answer that is no success is an error naming it, not a document.
+  TChildResult result = Run({base + "missing.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("404"), std::string::npos) << result.Output;
+}
+
+TEST_F(LumoRun, DocumentOverFtpKeepsTheLoginPrivate) {
+  TLocalServer server = TLocalServer::Ftp(docs_.Path().string(), "runner", "s3cret");
+  if (!server.Running()) GTEST_SKIP() << "no Python ftp server (python3-pyftpdlib)";
+  const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+  docs_.Write("ftp.lm9", AppDocument(CheckProgram({"ConfigPath = 'ftp://" + host + "/'",
+                                                    "VELKO_SCRIPT_DIR = 'ftp://" + host + "/'"})));
+  ExpectRanToTheEnd(Run({"ftp://runner:s3cret@" + host + "/ftp.lm9"}));
+  // A refused login is no document.
+  TChildResult result = Run({"ftp://runner:wrong@" + host + "/ftp.lm9"});
+  EXPECT_EQ(result.Code, 0) << result.Output;
+  EXPECT_EQ(result.Output.find("s3cret"), std::string::npos);
+}
+
+}  // namespace
