@@ -37,6 +37,9 @@ TEST(ChildRun, ReportsACrashAndAnExitCode) {
   EXPECT_EQ(DescribeChildEnd(crashed, 10s), "ended by signal 9");
   TChildResult exited = RunInChild([]() -> std::string { std::_Exit(3); }, 10s);
   EXPECT_EQ(DescribeChildEnd(exited, 10s), "exited with code 3");
+  // An exception ends the child; it never unwinds into the caller's code.
+  TChildResult raised = RunInChild([]() -> std::string { throw 1; }, 10s);
+  EXPECT_EQ(DescribeChildEnd(raised, 10s), "ended by an exception");
 }
 
 TEST(ChildRun, CarriesMoreThanAPipeFull) {

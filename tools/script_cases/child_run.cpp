@@ -25,7 +25,13 @@ void writeAll(int fd, const std::string& text) {
 }
 
 [[noreturn]] void runChild(int fd, const std::function<std::string()>& Work) {
-  writeAll(fd, Work());
+  // Nothing may unwind past this point: the child would go on running the
+  // parent's code.
+  try {
+    writeAll(fd, Work());
+  } catch (...) {
+    std::exit(kChildWorkRaised);
+  }
   close(fd);
   // A normal exit, so the sanitizers' leak check runs in the child too.
   std::exit(0);
@@ -114,5 +120,6 @@ std::string DescribeChildEnd(const TChildResult& Result, std::chrono::millisecon
     case TChildResult::ceExited:
       break;
   }
+  if (Result.Code == kChildWorkRaised) return "ended by an exception";
   return Result.Code == 0 ? std::string() : "exited with code " + std::to_string(Result.Code);
 }

@@ -14,6 +14,9 @@ struct TChildResult {
   std::string Output;  // what the work returned (partial when it did not finish)
 };
 
+// The exit code of a child whose work raised an exception.
+constexpr int kChildWorkRaised = 70;
+
 // Forks; the child runs Work, sends its text back and exits. A child still
 // running after Limit is killed.
 TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit);
