@@ -9,11 +9,13 @@
 #include "platform/classes/clipboard.h"
 #include "platform/classes/publish.h"
 #include "platform/classes/thread.h"
+#include "platform/classes/timers.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/screen.h"
+#include "platform/gui/timer_service.h"
 #include "platform/gui/widget_set.h"
 
 TApplication* Application = nullptr;
@@ -75,12 +77,15 @@ TApplication::TApplication(TComponent* AOwner) : TCustomApplication(AOwner), ico
   if (!Screen) Screen = new TScreen(this);
   WakeMainThread = [] { WidgetSet().WakeUp(); };
   delete SetClipboard(WidgetSet().CreateClipboard());
+  static TWidgetTimerService timers;
+  SetTimerService(&timers);
 }
 
 TApplication::~TApplication() {
   if (Application == this) {
     Application = nullptr;
     WakeMainThread = nullptr;
+    SetTimerService(nullptr);
   }
 }
 
@@ -125,9 +130,15 @@ void TApplication::Idle(bool Wait) {
     handler(handlerDone);
     done = done && handlerDone;
   }
-  if (Wait && done && !terminated_) WidgetSet().WaitMessage();
+  if (done) TCustomIdleTimer::ApplicationEvent(itaOnIdle);
+  if (Wait && done && !terminated_) {
+    WidgetSet().WaitMessage();
+    TCustomIdleTimer::ApplicationEvent(itaOnIdleEnd);
+  }
   CheckSynchronize();
 }
+
+void TApplication::UserInput() { TCustomIdleTimer::ApplicationEvent(itaOnUserInput); }
 
 // Idle work the platform does for every program: the actions of the shown
 // forms update their state.

@@ -89,6 +89,8 @@ class TApplication : public TCustomApplication {
 
   // Forms tell the application when they go.
   void FormDestroyed(TCustomForm* Form);
+  // Controls tell it when the user presses a key or a mouse button.
+  void UserInput();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -4,6 +4,7 @@
 
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_align.h"
 #include "platform/gui/drag.h"
@@ -429,6 +430,7 @@ TControl* TWinControl::mouseTarget(int& X, int& Y) {
 }
 
 void TWinControl::WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Application) Application->UserInput();
   TControl* t = mouseTarget(X, Y);
   if (t != this) mouseCapture_ = t;
   std::weak_ptr<bool> alive = t->AliveToken();
@@ -548,7 +550,10 @@ void TWinControl::KeyPress(char& Key) { OnKeyPress(this, Key); }
 
 void TWinControl::UTF8KeyPress(std::string& UTF8Key) { OnUTF8KeyPress(this, UTF8Key); }
 
-bool TWinControl::WidgetKeyDown(Word& Key, TShiftState Shift) { return DoKeyDown(Key, Shift); }
+bool TWinControl::WidgetKeyDown(Word& Key, TShiftState Shift) {
+  if (Application) Application->UserInput();
+  return DoKeyDown(Key, Shift);
+}
 
 bool TWinControl::WidgetKeyUp(Word& Key, TShiftState Shift) { return DoKeyUp(Key, Shift); }
 

@@ -4,6 +4,9 @@
 
 #include <QKeyEvent>
 #include <QTest>
+#include <chrono>
+
+#include "platform/classes/timers.h"
 
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
@@ -246,4 +249,27 @@ TEST(Events, ReleaseInAHandlerFreesTheFormAfterwards) {
   EXPECT_FALSE(f.formAlive.expired());
   Settle();
   EXPECT_TRUE(f.formAlive.expired());
+}
+
+TEST(Events, TimersTickFromTheMessageLoop) {
+  TEventSink sink;
+  int ticks = 0;
+  sink.Notify = [&](TObject*) { ++ticks; };
+  TTimer timer(nullptr);
+  timer.SetInterval(5);
+  timer.SetOnTimer(TNotifyEvent::Of<&TEventSink::OnNotify>(&sink));
+  auto start = std::chrono::steady_clock::now();
+  while (ticks < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) Application->HandleMessage();
+  EXPECT_GE(ticks, 2);
+  timer.SetEnabled(false);
+  int stopped = ticks;
+  Settle();
+  EXPECT_EQ(ticks, stopped);
+  // An idle timer that fires on idle ticks when the loop has nothing to do.
+  TIdleTimer idle(nullptr);
+  idle.FireOnIdle = true;
+  idle.SetInterval(100000);
+  idle.SetOnTimer(TNotifyEvent::Of<&TEventSink::OnNotify>(&sink));
+  Application->Idle(false);
+  EXPECT_GT(ticks, stopped);
 }

@@ -1,0 +1,74 @@
+// Every dialog goes to the responder first and gives what it answers.
+#include <gtest/gtest.h>
+
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+struct Answering {
+  explicit Answering(std::function<TDialogAnswer(const TDialogRequest&)> answer) {
+    Dialogs().Requests.clear();
+    Dialogs().Answer = std::move(answer);
+  }
+  ~Answering() { Dialogs().Answer = nullptr; }
+};
+}  // namespace
+
+TEST(Dialogs, ShowMessageIsCaptionedWithTheApplicationsTitle) {
+  Answering defaults(nullptr);
+  Application->SetTitle("Demo");
+  ShowMessage("Hello");
+  Application->SetTitle("");
+  ASSERT_EQ(Dialogs().Requests.size(), 1u);
+  const TDialogRequest& r = Dialogs().Requests[0];
+  EXPECT_EQ(r.Kind, dkMessage);
+  EXPECT_EQ(r.Caption, "Demo");
+  EXPECT_EQ(r.Text, "Hello");
+  EXPECT_EQ(r.Buttons, std::vector<TModalResult>{mrOk});
+}
+
+TEST(Dialogs, MessageDlgOffersItsButtonsInTheirOrderAndAnswersTheChoice) {
+  Answering no([](const TDialogRequest&) { return TDialogAnswer{mrNo, "", {}}; });
+  EXPECT_EQ(MessageDlg("Save?", mtConfirmation, {mbNo, mbYes, mbCancel}, 0), mrNo);
+  const TDialogRequest& r = Dialogs().Requests[0];
+  EXPECT_EQ(r.Caption, "Confirmation");
+  EXPECT_EQ(r.Buttons, (std::vector<TModalResult>{mrYes, mrNo, mrCancel}));
+  EXPECT_EQ(r.DefaultButton, mrYes);
+  EXPECT_EQ(r.CancelButton, mrCancel);
+}
+
+TEST(Dialogs, InputBoxGivesTheDefaultWhenCancelled) {
+  {
+    Answering cancel([](const TDialogRequest&) { return TDialogAnswer{mrCancel, "typed", {}}; });
+    EXPECT_EQ(InputBox("Name", "Your name:", "Ivan"), "Ivan");
+    EXPECT_EQ(Dialogs().Requests[0].Value, "Ivan");
+    std::string v = "old";
+    EXPECT_FALSE(InputQuery("Name", "Your name:", v));
+    EXPECT_EQ(v, "old");
+  }
+  Answering ok([](const TDialogRequest&) { return TDialogAnswer{mrOk, "Пётр", {}}; });
+  EXPECT_EQ(InputBox("Name", "Your name:", "Ivan"), "Пётр");
+}
+
+TEST(Dialogs, MessageBoxMapsTheWindowsFlagsAndAnswersIds) {
+  struct Case {
+    int flags;
+    std::vector<TModalResult> buttons;
+    int defaultId;
+    TMsgDlgType type;
+  } cases[] = {
+      {MB_OK, {mrOk}, IDOK, mtCustom},
+      {MB_OKCANCEL | MB_ICONINFORMATION, {mrOk, mrCancel}, IDOK, mtInformation},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {mrAbort, mrRetry, mrIgnore}, IDIGNORE, mtCustom},
+      {MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, {mrYes, mrNo, mrCancel}, IDNO, mtConfirmation},
+      {MB_YESNO | MB_ICONWARNING, {mrYes, mrNo}, IDYES, mtWarning},
+      {MB_RETRYCANCEL | MB_ICONERROR, {mrRetry, mrCancel}, IDRETRY, mtError},
+  };
+  for (const Case& k : cases) {
+    Answering defaults(nullptr);
+    EXPECT_EQ(Application->MessageBox("", "", k.flags), k.defaultId) << k.flags;
+    const TDialogRequest& r = Dialogs().Requests[0];
+    EXPECT_EQ(r.Buttons, k.buttons) << k.flags;
+    EXPECT_EQ(r.Type, k.type) << k.flags;
+    EXPECT_EQ(r.Text, "");
+  }
+}

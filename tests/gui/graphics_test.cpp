@@ -1,0 +1,168 @@
+// Graphics: image formats through Qt, pictures stored in object text, icons
+// with several images, colours and fonts.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/classes/filer.h"
+#include "platform/classes/object_text_reader.h"
+#include "platform/classes/object_text_writer.h"
+#include "platform/classes/streams.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/form.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/picture.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("velko_gui_" + name)).string();
+}
+
+void paint(TRasterImage& img, int w, int h) {
+  img.SetSize(w, h);
+  img.Canvas()->Brush()->SetColor(clBlue);
+  img.Canvas()->FillRect(Rect(0, 0, w, h));
+  img.Canvas()->SetPixels(1, 1, clRed);
+}
+}  // namespace
+
+TEST(Graphics, ColoursKeepTheWindowsLayoutAndResolveSystemColours) {
+  EXPECT_EQ(RGBToColor(255, 0, 0), 255);
+  EXPECT_EQ(RGBToColor(0, 0, 255), 16711680);
+  EXPECT_EQ(ColorToRGB(clRed), 0xFF);
+  EXPECT_EQ(ColorToRGB(0x12345678), 0x345678);
+  EXPECT_EQ(std::uint32_t(ColorToRGB(clWindow)) >> 24, 0u);
+  std::int64_t v = 0;
+  ASSERT_TRUE(IdentToColor("clbtnface", v));
+  EXPECT_EQ(v, clBtnFace);
+  std::string name;
+  ASSERT_TRUE(ColorToIdent(clNone, name));
+  EXPECT_EQ(name, "clNone");
+}
+
+TEST(Graphics, FontSizeAndHeightAreTwoViewsOfOneValue) {
+  TFont f;
+  EXPECT_EQ(f.Name(), "default");
+  f.SetSize(9);
+  EXPECT_EQ(f.Height(), -12);
+  f.SetHeight(-16);
+  EXPECT_EQ(f.Size(), 12);
+}
+
+TEST(Graphics, EachImageClassWritesAndReadsItsFormat) {
+  std::unique_ptr<TRasterImage> images[] = {
+      std::make_unique<TBitmap>(), std::make_unique<TPortableNetworkGraphic>(), std::make_unique<TPixmap>(),
+      std::make_unique<TPortableAnyMapGraphic>()};
+  for (auto& img : images) {
+    paint(*img, 4, 3);
+    TMemoryStream m;
+    img->SaveToStream(&m);
+    m.SetPosition(0);
+    std::unique_ptr<TGraphic> back(CreateGraphic(img->ClassType()));
+    back->LoadFromStream(&m);
+    auto* raster = static_cast<TRasterImage*>(back.get());
+    EXPECT_EQ(raster->Width(), 4) << img->ClassName();
+    EXPECT_EQ(raster->Canvas()->Pixels(1, 1), clRed) << img->ClassName();
+    EXPECT_EQ(raster->Canvas()->Pixels(0, 0), clBlue) << img->ClassName();
+  }
+  TJpegImage jpeg;
+  paint(jpeg, 16, 16);
+  jpeg.CompressionQuality = 95;
+  TMemoryStream m;
+  jpeg.SaveToStream(&m);
+  EXPECT_EQ(m.Memory()[0], 0xFF);
+  EXPECT_EQ(jpeg.MimeType(), "image/jpeg");
+  TGIFImage gif;
+  paint(gif, 2, 2);
+  EXPECT_THROW(gif.SaveToStream(&m), EInvalidGraphicOperation);
+  TBitmap wrong;
+  m.SetPosition(0);
+  EXPECT_THROW(wrong.LoadFromStream(&m), EInvalidGraphic);
+}
+
+TEST(Graphics, PicturesChooseTheirClassByExtensionAndContent) {
+  TPicture p;
+  paint(*p.PNG(), 5, 5);
+  std::string png = tempPath("p.png"), bmp = tempPath("p.bmp");
+  p.SaveToFile(png);
+  // Saving under another extension converts.
+  p.SaveToFile(bmp);
+  TPicture q;
+  q.LoadFromFile(bmp);
+  EXPECT_EQ(q.Graphic()->ClassName(), "TBitmap");
+  EXPECT_EQ(q.Width(), 5);
+  TFileStream f(png, fmOpenRead);
+  q.LoadFromStream(&f);
+  EXPECT_EQ(q.Graphic()->ClassName(), "TPortableNetworkGraphic");
+  EXPECT_THROW(q.LoadFromFile(tempPath("p.unknown")), EInvalidGraphic);
+  // A typed getter replaces a graphic of another class.
+  EXPECT_TRUE(q.Bitmap()->Empty());
+  std::filesystem::remove(png);
+  std::filesystem::remove(bmp);
+}
+
+TEST(Graphics, PictureDataTravelsInObjectTextWithItsClassName) {
+  TMenuItem item(nullptr);
+  paint(*item.Bitmap(), 3, 2);
+  TForm form(nullptr);
+  form.SetName("F");
+  auto* mi = new TMenuItem(&form);
+  mi->SetName("Item");
+  mi->SetBitmap(item.Bitmap());
+  auto* menu = new TMainMenu(&form);
+  menu->SetName("M");
+  menu->Items()->Add(mi);
+  std::string text = TObjectTextWriter().WriteRootComponent(&form);
+  EXPECT_NE(text.find("Bitmap.Data = {"), std::string::npos);
+  TForm back(nullptr);
+  TObjectTextReader reader;
+  reader.ReadRootComponent(text, &back);
+  auto* read = dynamic_cast<TMenuItem*>(back.FindComponent("Item"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Bitmap()->Width(), 3);
+  EXPECT_EQ(read->Bitmap()->Canvas()->Pixels(1, 1), clRed);
+
+  TPicture pic;
+  paint(*pic.PNG(), 2, 2);
+  struct Filer : TFiler {
+    std::string bytes;
+    void DefineProperty(const std::string&, const std::function<void(const TTextValue&)>&,
+                        const std::function<TTextValue()>&, bool) override {}
+    void DefineBinaryProperty(const std::string&, const std::function<void(const std::string&)>&,
+                              const std::function<std::string()>& write, bool has) override {
+      if (has) bytes = write();
+    }
+  };
+  Filer filer;
+  struct Exposed : TPicture {
+    using TPicture::DefineProperties;
+  };
+  static_cast<Exposed&>(pic).DefineProperties(&filer);
+  ASSERT_GT(filer.bytes.size(), 28u);
+  EXPECT_EQ(filer.bytes.substr(0, 24), std::string("\x17TPortableNetworkGraphic"));
+  EXPECT_EQ(filer.bytes.substr(28, 4), "\x89PNG");
+}
+
+TEST(Graphics, IconsHoldSeveralImages) {
+  TIcon icon;
+  TBitmap small, large;
+  paint(small, 16, 16);
+  paint(large, 32, 32);
+  icon.Add(&small);
+  icon.Add(&large);
+  EXPECT_EQ(icon.Count(), 2);
+  EXPECT_EQ(icon.Width(), 16);
+  TMemoryStream m;
+  icon.SaveToStream(&m);
+  m.SetPosition(0);
+  TIcon back;
+  back.LoadFromStream(&m);
+  EXPECT_EQ(back.Count(), 2);
+  back.SetCurrent(1);
+  EXPECT_EQ(back.Width(), 32);
+  back.Delete(0);
+  EXPECT_EQ(back.Count(), 1);
+  EXPECT_THROW(back.Delete(5), EInvalidGraphicOperation);
+}
