@@ -20,7 +20,8 @@ void RegisterPlatformConstants(const TAddConstProc& AddConst) {
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
   // The host's own importers and global objects join here through
-  // OnAddClassImporter and OnAddObject as their libraries arrive.
+  // OnAddClassImporter and OnAddObject as their libraries arrive; the core
+  // routine table (CoreMethods) with the class importers its declarations name.
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
     RegisterPlatformConstants(AddConst);
     if (HostConsts) HostConsts(AddConst);

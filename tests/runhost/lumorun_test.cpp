@@ -194,4 +194,23 @@ TEST_F(LumoRun, DocumentOverFtpKeepsTheLoginPrivate) {
   EXPECT_EQ(result.Output.find("s3cret"), std::string::npos);
 }
 
+TEST_F(LumoRun, ExternalModulesFromAFolder) {
+  // The first item that names no folder is passed over; references to
+  // environment variables are expanded.
+  docs_.Write("mods/Extra.pas", "unit Extra;\ninterface\nconst Answer = 42;\nimplementation\nend.\n");
+  docs_.Write("mods/Other.vp", "unit Other;\ninterface\nimplementation\nend.\n");
+  setenv("VELKO_TEST_MODS", (docs_ / "mods").c_str(), 1);
+  docs_.Write("ext.lm9", AppDocument(CheckProgram({"Answer = 42"}, "uses Extra;\n"),
+                                     "  ExternalPath = '" + (docs_ / "none") + ";$VELKO_TEST_MODS'\n"));
+  ExpectRanToTheEnd(Run({docs_ / "ext.lm9"}));
+
+  // A form file must hold the module's metadata.
+  docs_.Write("bad/Extra.pas", "unit Extra;\ninterface\nimplementation\nend.\n");
+  docs_.Write("bad/Extra.md", "<?xml version=\"1.0\"?><Form/>");
+  docs_.Write("bad.lm9", AppDocument(CheckProgram({}), "  ExternalPath = '" + (docs_ / "bad") + "'\n"));
+  TChildResult result = Run({docs_ / "bad.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("Extra.md не содержит метаданных"), std::string::npos) << result.Output;
+}
+
 }  // namespace
