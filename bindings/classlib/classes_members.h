@@ -12,6 +12,9 @@ void ImportDataModuleMembers(TVpType* AType);
 void ImportCollectionMembers(TVpType* AType);
 void ImportCollectionItemMembers(TVpType* AType);
 void ImportClipboardMembers(TVpType* AType);
+void ImportControlMembers(TVpType* AType);
+void ImportWinControlMembers(TVpType* AType);
+void ImportControlChildSizingMembers(TVpType* AType);
 void ImportThreadMembers(TVpType* AType);
 
 void ImportStreamMembers(TVpType* AType);

@@ -5,6 +5,7 @@
 
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/classes_consts.h"
+#include "bindings/classlib/control_bridges.h"
 #include "bindings/classlib/vpevnthadlrs.h"
 #include "core/vpcompil.h"
 #include "platform/classes/clipboard.h"
@@ -20,6 +21,9 @@
 #include "platform/classes/string_stream.h"
 #include "platform/classes/thread.h"
 #include "platform/classes/zipper.h"
+#include "platform/gui/control_sizing.h"
+#include "platform/gui/control_types.h"
+#include "platform/gui/win_control.h"
 
 VELKO_CLASS_DEFINE(TClassesImporter, TClassImporter, [] { return static_cast<TObject*>(new TClassesImporter); })
 VELKO_BRIDGE_DEFINE(TProgressEventHandler)
@@ -63,6 +67,10 @@ const TClassEntry kClasses[] = {
     {classOf<TCollectionItem>, "ТЭлементКоллекции", ImportCollectionItemMembers},
     {classOf<TComponent>, "ТКомпонент", ImportComponentMembers},
     {classOf<TDataModule>, "ТМодульДанных", ImportDataModuleMembers},
+    {classOf<TControl>, "ТЭлементУправления", ImportControlMembers},
+    {classOf<TControlChildSizing>, "", ImportControlChildSizingMembers},
+    {classOf<TWinControl>, "ТОконЭлементУправления", ImportWinControlMembers},
+    {classOf<TCustomControl>, "", nullptr},
     {classOf<TClipboard>, "", ImportClipboardMembers},
     {classOf<TZipFileEntries>, "", ImportZipFileEntriesMembers},
     {classOf<TZipFileEntry>, "", ImportZipFileEntryMembers},
@@ -99,8 +107,12 @@ void TClassesImporter::ImportTypeProps(TVpType* AType) {
 void TClassesImporter::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TThreadID", btInt); }
 
 void TClassesImporter::AddTypeInfos(const TAddTypeProc& AddType) {
-  AddType(&TI_TSeekOrigin, "");
-  AddType(&TI_TThreadPriority, "");
+  for (PTypeInfo t : {&TI_TShiftState, &TI_TMouseButton, &TI_TAlign, &TI_TAlignSet, &TI_TAnchorKind, &TI_TAnchors,
+                      &TI_TAlignment, &TI_TVerticalAlignment, &TI_TDragState, &TI_TDragMode, &TI_TDragKind,
+                      &TI_TGraphicsBevelCut, &TI_TSeekOrigin, &TI_TControlChildrenLayout,
+                      &TI_TChildControlResizeStyle, &TI_TFormBorderStyle, &TI_TBorderStyle, &TI_TControlRoleForForm,
+                      &TI_TControlRolesForForm, &TI_TThreadPriority})
+    AddType(t, "");
 }
 
 void TClassesImporter::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
@@ -113,6 +125,25 @@ void TClassesImporter::AddConsts(const TAddConstProc& AddConst) {
 
 void TClassesImporter::AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) {
   AddEventHandler(&TI_TNotifyEvent, TZoNotifyHandler::StaticClass());
+  AddEventHandler(&TI_TKeyEvent, TZoKeyEventHandler::StaticClass());
+  AddEventHandler(&TI_TKeyPressEvent, TZoKeyPressHandler::StaticClass());
+  AddEventHandler(&TI_TUTF8KeyPressEvent, TUTF8KeyPressHandler::StaticClass());
+  AddEventHandler(&TI_TMouseEvent, TZoMouseHandler::StaticClass());
+  AddEventHandler(&TI_TMouseMoveEvent, TZoMouseMoveHandler::StaticClass());
+  AddEventHandler(&TI_TDragDropEvent, TDragDropHandler::StaticClass());
+  AddEventHandler(&TI_TDragOverEvent, TDragOverHandler::StaticClass());
+  AddEventHandler(&TI_TStartDragEvent, TStartDragHandler::StaticClass());
+  AddEventHandler(&TI_TEndDragEvent, TEndDragHandler::StaticClass());
+  AddEventHandler(&TI_TDockDropEvent, TDockDropHandler::StaticClass());
+  AddEventHandler(&TI_TDockOverEvent, TDockOverHandler::StaticClass());
+  AddEventHandler(&TI_TUnDockEvent, TUnDockHandler::StaticClass());
+  AddEventHandler(&TI_TStartDockEvent, TStartDockHandler::StaticClass());
+  AddEventHandler(&TI_TGetSiteInfoEvent, TGetSiteInfoHandler::StaticClass());
+  AddEventHandler(&TI_TConstrainedResizeEvent, TConstrainedResizeHandler::StaticClass());
+  AddEventHandler(&TI_TMouseWheelEvent, TMouseWheelHandler::StaticClass());
+  AddEventHandler(&TI_TMouseWheelUpDownEvent, TMouseWheelUpDownHandler::StaticClass());
+  AddEventHandler(&TI_TContextPopupEvent, TContextPopupHandler::StaticClass());
+  AddEventHandler(&TI_TAlignInsertBeforeEvent, TAlignInsertBeforeHandler::StaticClass());
   AddEventHandler(&TI_TZipProgressEvent, TProgressEventHandler::StaticClass());
   AddEventHandler(&TI_TOnEndOfFileEvent, TOnEndOfFileEventHandler::StaticClass());
   AddEventHandler(&TI_TOnStartFileEvent, TOnStartFileEventHandler::StaticClass());

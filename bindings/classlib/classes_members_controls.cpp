@@ -1,0 +1,112 @@
+// Members of TControl, TWinControl and TControlChildSizing.
+#include "bindings/classlib/classes_members.h"
+#include "bindings/classlib/member_table.h"
+#include "bindings/classlib/wrapper_args.h"
+#include "core/vpcompil.h"
+#include "platform/gui/control.h"
+#include "platform/gui/control_sizing.h"
+#include "platform/gui/form.h"
+#include "platform/gui/win_control.h"
+
+namespace {
+
+TCallNativeMethod controlAction(void (*Fn)(TControl*)) {
+  return [Fn](TObject* i, Variant&) {
+    Fn(As<TControl>(i));
+    return Variant();
+  };
+}
+
+// A point through the control's conversion.
+TCallNativeMethod convertPoint(TPoint (*Fn)(TControl*, TPoint)) {
+  return [Fn](TObject* i, Variant& p) { return RecordResult(Fn(As<TControl>(i), RecordArg<TPoint>(p.at(0)))); };
+}
+
+// The new control of AddControl: owned by the form itself or by the instance's
+// owner, named, placed and parented. An unknown class name is an error.
+Variant addControl(TVpCompiler* Compiler, TObject* Instance, const Variant& Params) {
+  TWinControl* parent = As<TWinControl>(Instance);
+  TComponent* owner = parent->Is<TCustomForm>() ? parent : parent->Owner();
+  const std::string className = Params.at(0).toString();
+  TVpType* type = Compiler->FindType(className, nullptr, false);
+  TClass cls = type ? type->NativeClass : nullptr;
+  if (!cls || !cls->InheritsFrom(TControl::StaticClass()) || !cls->published || !cls->published->CreateComponent)
+    throw EInvalidCast("AddControl: " + className + " is not a control class");
+  auto* control = static_cast<TControl*>(cls->published->CreateComponent(owner));
+  control->SetName(Params.at(1).toString());
+  control->SetBoundsRect(RecordArg<TRect>(Params.at(2)));
+  control->SetParent(parent);
+  return ObjectResult(control);
+}
+
+}  // namespace
+
+void ImportControlMembers(TVpType* AType) {
+  AType->AddProperty(
+      "Parent", "TWinControl", [](TObject* i) { return ObjectResult(As<TControl>(i)->Parent()); },
+      [](TObject* i, const Variant& v) { As<TControl>(i)->SetParent(ObjectArg<TWinControl>(v)); });
+  AType->AddProperty(
+      "ClientWidth", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientWidth()); },
+      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientWidth(v.toInt32()); });
+  AType->AddProperty(
+      "ClientHeight", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientHeight()); },
+      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientHeight(v.toInt32()); });
+  AType->AddProperty(
+      "BoundsRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->BoundsRect()); },
+      [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
+  AType->AddProperty("ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); },
+                     nullptr);
+  AType->AddTypeMethod("procedure Hide", controlAction([](TControl* c) { c->Hide(); }));
+  AType->AddTypeMethod("procedure Show", controlAction([](TControl* c) { c->Show(); }));
+  AType->AddTypeMethod("procedure Repaint", controlAction([](TControl* c) { c->Repaint(); }));
+  AType->AddTypeMethod("procedure Refresh", controlAction([](TControl* c) { c->Refresh(); }));
+  AType->AddTypeMethod("procedure Invalidate", controlAction([](TControl* c) { c->Invalidate(); }));
+  AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)", [](TObject* i, Variant& p) {
+    As<TControl>(i)->BeginDrag(p.at(0).toBool(), p.at(1).toInt32());
+    return Variant();
+  });
+  // The third and fourth arguments are the width and the height.
+  AType->AddTypeMethod("procedure SetBounds(ALeft, ATop, ARight, ABottom: Integer)", [](TObject* i, Variant& p) {
+    As<TControl>(i)->SetBounds(p.at(0).toInt32(), p.at(1).toInt32(), p.at(2).toInt32(), p.at(3).toInt32());
+    return Variant();
+  });
+  AType->AddTypeMethod("function ClientToScreen(const Point: TPoint): TPoint",
+                       convertPoint([](TControl* c, TPoint p) { return c->ClientToScreen(p); }));
+  AType->AddTypeMethod("function ScreenToClient(const Point: TPoint): TPoint",
+                       convertPoint([](TControl* c, TPoint p) { return c->ScreenToClient(p); }));
+}
+
+void ImportWinControlMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure SetFocus", [](TObject* i, Variant&) {
+    As<TWinControl>(i)->SetFocus();
+    return Variant();
+  });
+  AType->AddTypeMethod("function Focused: Boolean",
+                       [](TObject* i, Variant&) { return Variant(As<TWinControl>(i)->Focused()); });
+  AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl", [](TObject* i, Variant& p) {
+    return ObjectResult(As<TWinControl>(i)->FindChildControl(p.at(0).toString()));
+  });
+  TVpCompiler* compiler = AType->Compiler;
+  AType->AddTypeMethod("function AddControl(AClass, AName: string; Bounds: TRect): TControl",
+                       [compiler](TObject* i, Variant& p) { return addControl(compiler, i, p); });
+  AType->AddProperty("ControlCount", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->ControlCount()); },
+                     nullptr);
+  AType->AddProperty("Handle", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->WindowHandle()); },
+                     nullptr);
+  AType->AddIndexedProperty(
+      "Controls", "TControl", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TWinControl>(i)->Controls(a.at(0).toInt32())); },
+      nullptr);
+}
+
+void ImportControlChildSizingMembers(TVpType* AType) {
+  AType->AddTypeMethod("function IsEqual(Sizing: TControlChildSizing): boolean", [](TObject* i, Variant& p) {
+    return Variant(As<TControlChildSizing>(i)->IsEqual(ObjectArg<TControlChildSizing>(p.at(0))));
+  });
+  AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)", [](TObject* i, Variant& p) {
+    As<TControlChildSizing>(i)->SetGridSpacing(p.at(0).toInt32());
+    return Variant();
+  });
+  AType->AddProperty("Control", "TWinControl",
+                     [](TObject* i) { return ObjectResult(As<TControlChildSizing>(i)->Control()); }, nullptr);
+}
