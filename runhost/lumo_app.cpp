@@ -198,7 +198,7 @@ void TLumoApp::loadExternalModules() {
 
 std::string TLumoApp::unitSource(const std::string& UnitName) {
   if (UnitName == "!") return mainSource_;
-  TNodeObject* node = moduleList_.Find(UTF8LowerCase(UnitName));
+  TNodeObject* node = moduleList_.Find(UnitName);
   if (!node) return {};
   node->Used = true;
   return node->Code;
