@@ -5,7 +5,6 @@
 
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/classes_consts.h"
-#include "bindings/classlib/control_bridges.h"
 #include "bindings/classlib/vpevnthadlrs.h"
 #include "core/vpcompil.h"
 #include "platform/classes/clipboard.h"
