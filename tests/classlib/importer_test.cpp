@@ -10,6 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
+#include "platform/rtl/vputils.h"
 #include "tests/classlib/classlib_fixture.h"
 
 namespace {
@@ -31,6 +32,18 @@ TEST_F(ClasslibTest, CompilesWithoutComplaintsAndRegistersTheRussianNames) {
   EXPECT_EQ(type("TThreadID")->BaseType, btInt);
   EXPECT_EQ(type("TSeekOrigin")->BaseType, btEnum);
   EXPECT_EQ(compiler.Globals.Find("soEnd")->Get().toInt32(), 2);
+}
+
+TEST(RussianKeywordsOff, TheRussianTwinsAreLeftOutAndTheCompilationSucceeds) {
+  TVpCompiler c(nullptr);
+  ASSERT_TRUE(c.Compile());
+  TVpType* object = c.Types.Find("TObject");
+  EXPECT_NE(object->FindMember("Create"), nullptr);
+  EXPECT_EQ(object->FindMember("Создать"), nullptr);
+  // Russian names of properties and routines with English keywords stay.
+  EXPECT_NE(c.Types.Find("TStrings")->FindMember("Текст"), nullptr);
+  EXPECT_NE(c.Types.Find("TStrings")->FindMember("Очистить"), nullptr);
+  EXPECT_NE(c.Globals.Find("БуферОбмена"), nullptr);
 }
 
 TEST_F(ClasslibTest, ConstantsHaveTheWindowsValues) {
@@ -126,6 +139,21 @@ TEST_F(ClasslibTest, RecordFieldsReadAndWriteTheirOwnBytes) {
   TIdentObject plain(nullptr);
   plain.SetValue(Variant(1));
   EXPECT_THROW(get("TPoint", "X", &plain), EInvalidCast);
+}
+
+TEST_F(ClasslibTest, ZipEntryNamesFollowTheSelectedDosCodePage) {
+  TObject* entries = create("TZipFileEntries");
+  call("TZipFileEntries", "AddFileEntry", entries, {Variant("/tmp/x"), Variant("Файл.txt")});
+  const TvpDOSFunction saved = SelectedDosFunction;
+  for (TvpDOSFunction page : {df866, df437}) {
+    SelectedDosFunction = page;
+    auto* list = static_cast<TZipFileEntries*>(entries);
+    list->Entries(0)->SetArchiveFileName("Файл.txt");
+    call("TZipFileEntries", "UTF8NamesToCP866", entries, {});
+    EXPECT_EQ(list->Entries(0)->ArchiveFileName(), UTF8ToDOSCP("Файл.txt")) << page;
+  }
+  SelectedDosFunction = saved;
+  free(entries);
 }
 
 TEST_F(ClasslibTest, FormatSetsAreIndependentCopiesOfTheGlobalSettings) {
