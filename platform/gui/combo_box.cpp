@@ -122,19 +122,22 @@ void TCustomComboBox::TextChanged() {
   if (!settingText_ && !IsLoading()) OnChange(this);
 }
 
+// The user chose an item. An editable box has reported the new text already.
 void TCustomComboBox::WidgetSelectionChanged() {
   itemIndex_ = comboHandle()->ItemIndex();
   std::string text = itemIndex_ >= 0 ? items_->Get(itemIndex_) : std::string();
   std::weak_ptr<bool> alive = AliveToken();
-  settingText_ = true;
-  try {
-    TWinControl::SetText(text);
-  } catch (...) {
+  if (text != TWinControl::GetText()) {
+    settingText_ = true;
+    try {
+      TWinControl::SetText(text);
+    } catch (...) {
+      settingText_ = false;
+      throw;
+    }
     settingText_ = false;
-    throw;
+    OnChange(this);
   }
-  settingText_ = false;
-  OnChange(this);
   if (!alive.expired()) OnSelect(this);
 }
 

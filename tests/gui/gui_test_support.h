@@ -29,6 +29,8 @@ class TEventSink : public TComponent {
   std::function<void(TObject*, bool&)> CloseQuery;
   std::function<void(TObject*, TCloseAction&)> Close;
   std::function<void(TObject*, TObject*)> Exception;
+  std::function<void(TObject*, bool)> Selection;
+  std::function<void(TObject*, int)> Index;
 
   void OnNotify(TObject* Sender) { Notify(Sender); }
   void OnKey(TObject* Sender, Word& K, TShiftState S) { Key(Sender, K, S); }
@@ -36,6 +38,8 @@ class TEventSink : public TComponent {
   void OnCloseQuery(TObject* Sender, bool& CanClose) { CloseQuery(Sender, CanClose); }
   void OnClose(TObject* Sender, TCloseAction& Action) { Close(Sender, Action); }
   void OnException(TObject* Sender, TObject* E) { Exception(Sender, E); }
+  void OnSelection(TObject* Sender, bool User) { Selection(Sender, User); }
+  void OnIndex(TObject* Sender, int I) { Index(Sender, I); }
 };
 
 QWidget* NativeWidget(TWinControl* Control);

@@ -117,10 +117,12 @@ bool TQtEventRouter::key(QKeyEvent* e, QWidget* w) {
   TShiftState shift = ShiftStateOf(e->modifiers(), Qt::NoButton);
   bool used = false;
   if (e->type() == QEvent::KeyRelease) {
+    if (!vk) return false;
     GuiEntry(owner->WidgetControl(), [&] { used = owner->WidgetKeyUp(vk, shift); });
     return used || !owner_;
   }
-  GuiEntry(owner->WidgetControl(), [&] { used = owner->WidgetKeyDown(vk, shift); });
+  // Keys without a virtual key code (characters from an input method) only type.
+  if (vk) GuiEntry(owner->WidgetControl(), [&] { used = owner->WidgetKeyDown(vk, shift); });
   if (used || !owner_) return true;
   std::string typed = TypedText(e, vk);
   if (typed.empty()) return false;
