@@ -10,13 +10,6 @@
 
 namespace {
 
-TCallNativeMethod controlAction(void (*Fn)(TControl*)) {
-  return [Fn](TObject* i, Variant&) {
-    Fn(As<TControl>(i));
-    return Variant();
-  };
-}
-
 // A point through the control's conversion.
 TCallNativeMethod convertPoint(TPoint (*Fn)(TControl*, TPoint)) {
   return [Fn](TObject* i, Variant& p) { return RecordResult(Fn(As<TControl>(i), RecordArg<TPoint>(p.at(0)))); };
@@ -56,11 +49,11 @@ void ImportControlMembers(TVpType* AType) {
       [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
   AType->AddProperty("ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); },
                      nullptr);
-  AType->AddTypeMethod("procedure Hide", controlAction([](TControl* c) { c->Hide(); }));
-  AType->AddTypeMethod("procedure Show", controlAction([](TControl* c) { c->Show(); }));
-  AType->AddTypeMethod("procedure Repaint", controlAction([](TControl* c) { c->Repaint(); }));
-  AType->AddTypeMethod("procedure Refresh", controlAction([](TControl* c) { c->Refresh(); }));
-  AType->AddTypeMethod("procedure Invalidate", controlAction([](TControl* c) { c->Invalidate(); }));
+  AType->AddTypeMethod("procedure Hide", Procedure<TControl>([](TControl* c) { c->Hide(); }));
+  AType->AddTypeMethod("procedure Show", Procedure<TControl>([](TControl* c) { c->Show(); }));
+  AType->AddTypeMethod("procedure Repaint", Procedure<TControl>([](TControl* c) { c->Repaint(); }));
+  AType->AddTypeMethod("procedure Refresh", Procedure<TControl>([](TControl* c) { c->Refresh(); }));
+  AType->AddTypeMethod("procedure Invalidate", Procedure<TControl>([](TControl* c) { c->Invalidate(); }));
   AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)", [](TObject* i, Variant& p) {
     As<TControl>(i)->BeginDrag(p.at(0).toBool(), p.at(1).toInt32());
     return Variant();
@@ -77,10 +70,7 @@ void ImportControlMembers(TVpType* AType) {
 }
 
 void ImportWinControlMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure SetFocus", [](TObject* i, Variant&) {
-    As<TWinControl>(i)->SetFocus();
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure SetFocus", Procedure<TWinControl>([](TWinControl* c) { c->SetFocus(); }));
   AType->AddTypeMethod("function Focused: Boolean",
                        [](TObject* i, Variant&) { return Variant(As<TWinControl>(i)->Focused()); });
   AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl", [](TObject* i, Variant& p) {

@@ -94,10 +94,7 @@ void ImportDataModuleMembers(TVpType* AType) {
 }
 
 void ImportCollectionMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", [](TObject* i, Variant&) {
-    As<TCollection>(i)->Clear();
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Clear", Procedure<TCollection>([](TCollection* c) { c->Clear(); }));
   AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TCollection>(i)->Count()); }, nullptr);
   AType->AddTypeMethod("function Owner: TPersistent",
                        [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Owner()); });
@@ -133,16 +130,10 @@ void ImportClipboardMembers(TVpType* AType) {
 }
 
 void ImportThreadMembers(TVpType* AType) {
-  auto action = [AType](const char* decl, void (TThread::*fn)()) {
-    AType->AddTypeMethod(decl, [fn](TObject* i, Variant&) {
-      (As<TThread>(i)->*fn)();
-      return Variant();
-    });
-  };
-  action("procedure Start", &TThread::Start);
-  action("procedure Resume", &TThread::Resume);
-  action("procedure Suspend", &TThread::Suspend);
-  action("procedure Terminate", &TThread::Terminate);
+  AType->AddTypeMethod("procedure Start", Procedure<TThread>([](TThread* t) { t->Start(); }));
+  AType->AddTypeMethod("procedure Resume", Procedure<TThread>([](TThread* t) { t->Resume(); }));
+  AType->AddTypeMethod("procedure Suspend", Procedure<TThread>([](TThread* t) { t->Suspend(); }));
+  AType->AddTypeMethod("procedure Terminate", Procedure<TThread>([](TThread* t) { t->Terminate(); }));
   AType->AddTypeMethod("function WaitFor: Integer",
                        [](TObject* i, Variant&) { return Variant(As<TThread>(i)->WaitFor()); });
   AType->AddProperty("CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); },

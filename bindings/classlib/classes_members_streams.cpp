@@ -152,10 +152,7 @@ void ImportCustomMemoryStreamMembers(TVpType* AType) {
 }
 
 void ImportMemoryStreamMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", [](TObject* i, Variant&) {
-    As<TMemoryStream>(i)->Clear();
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Clear", Procedure<TMemoryStream>([](TMemoryStream* s) { s->Clear(); }));
   AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", [](TObject* i, Variant& p) {
     As<TMemoryStream>(i)->LoadFromStream(ObjectArg<TStream>(p.at(0)));
     return Variant();

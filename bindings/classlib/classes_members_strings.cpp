@@ -35,13 +35,6 @@ TCallNativeMethod stringsObject(void (*Fn)(TStrings*, T*)) {
   };
 }
 
-TCallNativeMethod stringsAction(void (*Fn)(TStrings*)) {
-  return [Fn](TObject* i, Variant&) {
-    Fn(As<TStrings>(i));
-    return Variant();
-  };
-}
-
 TEncoding* (*const kSharedEncodings[])() = {&TEncoding::ANSI,   &TEncoding::ASCII,          &TEncoding::BigEndianUnicode,
                                              &TEncoding::Default, &TEncoding::SystemEncoding, &TEncoding::Unicode,
                                              &TEncoding::UTF7,    &TEncoding::UTF8};
@@ -66,10 +59,7 @@ void ImportListMembers(TVpType* AType) {
                        [](TObject* i, Variant& p) { return Variant(As<TList>(i)->Remove(pointerArg(p.at(0)))); });
   AType->AddTypeMethod("function IndexOf(Item: Pointer): Integer",
                        [](TObject* i, Variant& p) { return Variant(As<TList>(i)->IndexOf(pointerArg(p.at(0)))); });
-  AType->AddTypeMethod("procedure Clear", [](TObject* i, Variant&) {
-    As<TList>(i)->Clear();
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Clear", Procedure<TList>([](TList* l) { l->Clear(); }));
   AType->AddIndexedProperty(
       "Items", "Pointer", "Integer",
       [](TObject* i, const Variant& a) { return pointerResult(As<TList>(i)->Get(a.at(0).toInt32())); },
@@ -118,7 +108,7 @@ void ImportStringsMembers(TVpType* AType) {
     As<TStrings>(i)->Delete(p.at(0).toInt32());
     return Variant();
   });
-  AddMethods(AType, {"procedure Clear", "procedure Очистить"}, stringsAction([](TStrings* s) { s->Clear(); }));
+  AddMethods(AType, {"procedure Clear", "procedure Очистить"}, Procedure<TStrings>([](TStrings* s) { s->Clear(); }));
   const TIndexedPropAccessor getString = [](TObject* i, const Variant& a) {
     return Variant(As<TStrings>(i)->Get(a.at(0).toInt32()));
   };
@@ -184,11 +174,11 @@ void ImportStringsMembers(TVpType* AType) {
     return Variant();
   });
   AType->AddTypeMethod("procedure ConvertAnsiToUTF8",
-                       stringsAction([](TStrings* s) { s->SetText(AnsiCPToUTF8(s->Text())); }));
+                       Procedure<TStrings>([](TStrings* s) { s->SetText(AnsiCPToUTF8(s->Text())); }));
   AType->AddTypeMethod("procedure ConvertUTF8ToAnsi",
-                       stringsAction([](TStrings* s) { s->SetText(UTF8ToAnsiCP(s->Text())); }));
-  AType->AddTypeMethod("procedure BeginUpdate", stringsAction([](TStrings* s) { s->BeginUpdate(); }));
-  AType->AddTypeMethod("procedure EndUpdate", stringsAction([](TStrings* s) { s->EndUpdate(); }));
+                       Procedure<TStrings>([](TStrings* s) { s->SetText(UTF8ToAnsiCP(s->Text())); }));
+  AType->AddTypeMethod("procedure BeginUpdate", Procedure<TStrings>([](TStrings* s) { s->BeginUpdate(); }));
+  AType->AddTypeMethod("procedure EndUpdate", Procedure<TStrings>([](TStrings* s) { s->EndUpdate(); }));
   AType->AddProperty(
       "CommaText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->CommaText()); },
       [](TObject* i, const Variant& v) { As<TStrings>(i)->SetCommaText(v.toString()); });

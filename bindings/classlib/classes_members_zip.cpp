@@ -9,14 +9,6 @@
 
 namespace {
 
-template <class T>
-TCallNativeMethod action(void (*Fn)(T*)) {
-  return [Fn](TObject* i, Variant&) {
-    Fn(As<T>(i));
-    return Variant();
-  };
-}
-
 // FileName of either zipper.
 template <class T>
 void addFileName(TVpType* AType) {
@@ -28,7 +20,7 @@ void addFileName(TVpType* AType) {
 }  // namespace
 
 void ImportZipperMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure ZipAllFiles", action<TZipper>([](TZipper* z) { z->ZipAllFiles(); }));
+  AType->AddTypeMethod("procedure ZipAllFiles", Procedure<TZipper>([](TZipper* z) { z->ZipAllFiles(); }));
   AType->AddTypeMethod("procedure SaveToFile(AFileName: string", [](TObject* i, Variant& p) {
     As<TZipper>(i)->SaveToFile(p.at(0).toString());
     return Variant();
@@ -46,7 +38,7 @@ void ImportZipperMembers(TVpType* AType) {
     As<TZipper>(i)->ZipFiles(ObjectArg<TStrings>(p.at(0)));
     return Variant();
   });
-  AType->AddTypeMethod("procedure Clear", action<TZipper>([](TZipper* z) { z->Clear(); }));
+  AType->AddTypeMethod("procedure Clear", Procedure<TZipper>([](TZipper* z) { z->Clear(); }));
   addFileName<TZipper>(AType);
   AType->AddProperty(
       "FileComment", "string", [](TObject* i) { return Variant(As<TZipper>(i)->FileComment); },
@@ -54,7 +46,7 @@ void ImportZipperMembers(TVpType* AType) {
 }
 
 void ImportUnZipperMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure UnZipAllFiles", action<TUnZipper>([](TUnZipper* z) { z->UnZipAllFiles(); }));
+  AType->AddTypeMethod("procedure UnZipAllFiles", Procedure<TUnZipper>([](TUnZipper* z) { z->UnZipAllFiles(); }));
   AType->AddTypeMethod("procedure UnZipFilesWithName(AFileName: String; FileList : TStrings)",
                        [](TObject* i, Variant& p) {
                          As<TUnZipper>(i)->UnZipFiles(p.at(0).toString(), ObjectArg<TStrings>(p.at(1)));
@@ -68,8 +60,8 @@ void ImportUnZipperMembers(TVpType* AType) {
     As<TUnZipper>(i)->UnZipAllFiles(p.at(0).toString());
     return Variant();
   });
-  AType->AddTypeMethod("procedure Clear", action<TUnZipper>([](TUnZipper* z) { z->Clear(); }));
-  AType->AddTypeMethod("procedure Examine", action<TUnZipper>([](TUnZipper* z) { z->Examine(); }));
+  AType->AddTypeMethod("procedure Clear", Procedure<TUnZipper>([](TUnZipper* z) { z->Clear(); }));
+  AType->AddTypeMethod("procedure Examine", Procedure<TUnZipper>([](TUnZipper* z) { z->Examine(); }));
   AType->AddProperty(
       "OutputPath", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->OutputPath); },
       [](TObject* i, const Variant& v) { As<TUnZipper>(i)->OutputPath = v.toString(); });
@@ -90,9 +82,9 @@ void ImportZipFileEntriesMembers(TVpType* AType) {
     return Variant();
   });
   AType->AddTypeMethod("procedure UTF8NamesToCP1251",
-                       action<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP1251(); }));
+                       Procedure<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP1251(); }));
   AType->AddTypeMethod("procedure UTF8NamesToCP866",
-                       action<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP866(); }));
+                       Procedure<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP866(); }));
   AType->AddIndexedProperty(
       "Entries", "TZipFileEntry", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TZipFileEntries>(i)->Entries(a.at(0).toInt32())); },

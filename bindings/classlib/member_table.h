@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "bindings/classlib/wrapper_args.h"
 #include "core/vp_type.h"
 
 // A property name and its type name.
@@ -15,3 +16,12 @@ void AddProperties(TVpType* AType, std::initializer_list<TPropName> Names, const
                    const TPropSetter& Setter = nullptr);
 void AddIndexedProperties(TVpType* AType, std::initializer_list<TPropName> Names, const char* IndexTypes,
                           const TIndexedPropAccessor& Getter, const TIndexedPropAccessor& Setter = nullptr);
+
+// A procedure without arguments: Fn run on the instance as a T.
+template <class T>
+TCallNativeMethod Procedure(void (*Fn)(T*)) {
+  return [Fn](TObject* i, Variant&) {
+    Fn(As<T>(i));
+    return Variant();
+  };
+}
