@@ -1,6 +1,8 @@
 // Every dialog goes to the responder first and gives what it answers.
 #include <gtest/gtest.h>
 
+#include "platform/classes/string_list.h"
+#include "platform/gui/common_dialogs.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -71,4 +73,36 @@ TEST(Dialogs, MessageBoxMapsTheWindowsFlagsAndAnswersIds) {
     EXPECT_EQ(r.Type, k.type) << k.flags;
     EXPECT_EQ(r.Text, "");
   }
+}
+
+TEST(Dialogs, CommonDialogsAskTheResponderAndTakeItsAnswer) {
+  {
+    Answering files([](const TDialogRequest&) { return TDialogAnswer{mrOk, "", {"/tmp/a.txt", "/tmp/b.txt"}}; });
+    TOpenDialog open(nullptr);
+    open.Filter = "Text|*.txt";
+    open.Options.Include(ofAllowMultiSelect);
+    EXPECT_TRUE(open.Execute());
+    EXPECT_EQ(open.Files()->Count(), 2);
+    EXPECT_EQ(open.FileName, "/tmp/a.txt");
+    EXPECT_EQ(Dialogs().Requests[0].Caption, "Open existing file");
+    EXPECT_TRUE(Dialogs().Requests[0].MultiSelect);
+  }
+  {
+    Answering cancel([](const TDialogRequest&) { return TDialogAnswer{mrCancel, "", {}}; });
+    TSaveDialog save(nullptr);
+    save.FileName = "keep.txt";
+    EXPECT_FALSE(save.Execute());
+    EXPECT_EQ(save.FileName, "keep.txt");
+    EXPECT_EQ(Dialogs().Requests[0].Kind, dkSaveFile);
+  }
+  Answering colour([](const TDialogRequest& r) {
+    return TDialogAnswer{mrOk, r.Kind == dkColor ? "#FF0000" : "find\nreplace", {}};
+  });
+  TColorDialog c(nullptr);
+  EXPECT_TRUE(c.Execute());
+  EXPECT_EQ(c.Color, clRed);
+  TReplaceDialog rd(nullptr);
+  EXPECT_TRUE(rd.Execute());
+  EXPECT_EQ(rd.FindText, "find");
+  EXPECT_EQ(rd.ReplaceText, "replace");
 }

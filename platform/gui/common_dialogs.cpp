@@ -1,0 +1,290 @@
+#include "platform/gui/common_dialogs.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
+
+namespace {
+constexpr const char* openOptionNames[] = {
+    "ofReadOnly",        "ofOverwritePrompt", "ofHideReadOnly",      "ofNoChangeDir",     "ofShowHelp",
+    "ofNoValidate",      "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
+    "ofCreatePrompt",    "ofShareAware",      "ofNoReadOnlyReturn",  "ofNoTestFileCreate", "ofNoNetworkButton",
+    "ofNoLongNames",     "ofOldStyleDialog",  "ofNoDereferenceLinks", "ofNoResolveLinks", "ofEnableIncludeNotify",
+    "ofEnableSizing",    "ofDontAddToRecent", "ofForceShowHidden",   "ofViewDetail",      "ofAutoPreview"};
+constexpr const char* fontOptionNames[] = {"fdAnsiOnly",       "fdTrueTypeOnly", "fdEffects",      "fdFixedPitchOnly",
+                                           "fdForceFontExist", "fdNoFaceSel",    "fdNoOEMFonts",   "fdNoSimulations",
+                                           "fdNoSizeSel",      "fdNoStyleSel",   "fdNoVectorFonts", "fdShowHelp",
+                                           "fdWysiwyg",        "fdLimitSize",    "fdScalableOnly", "fdApplyButton"};
+constexpr const char* findOptionNames[] = {
+    "frDown",          "frFindNext",         "frHideMatchCase",  "frHideWholeWord", "frHideUpDown",
+    "frMatchCase",     "frDisableMatchCase", "frDisableUpDown",  "frDisableWholeWord", "frReplace",
+    "frReplaceAll",    "frWholeWord",        "frShowHelp",       "frEntireScope",   "frHideEntireScope",
+    "frPromptOnReplace", "frHidePromptOnReplace", "frButtonsAtBottom"};
+
+std::string number(double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+double parseNumber(const std::string& s, double fallback) {
+  double v = fallback;
+  std::from_chars(s.data(), s.data() + s.size(), v);
+  return v;
+}
+
+TDialogRequest baseRequest(const TCommonDialog& d, TDialogKind kind) {
+  TDialogRequest r;
+  r.Kind = kind;
+  r.Caption = d.Title;
+  r.Buttons = {mrOk, mrCancel};
+  r.DefaultButton = mrOk;
+  r.CancelButton = mrCancel;
+  return r;
+}
+
+template <class C>
+void publishCommon(TPublisher<C>& P) {
+  TPublisher<TCommonDialog> D(P.Info);
+  D.Field("Title", &TI_TTranslateString, &TCommonDialog::Title).StoredProc = [](TObject* o) {
+    auto* d = static_cast<TCommonDialog*>(o);
+    return d->Title != d->DefaultTitle();
+  };
+  D.Field("Width", &TI_LongInt, &TCommonDialog::Width).Default = 0;
+  D.Field("Height", &TI_LongInt, &TCommonDialog::Height).Default = 0;
+  D.Field("HelpContext", &TI_THelpContext, &TCommonDialog::HelpContext).Default = 0;
+  D.Event("OnClose", &TCommonDialog::OnClose);
+  D.Event("OnCanClose", &TCommonDialog::OnCanClose);
+  D.Event("OnShow", &TCommonDialog::OnShow);
+}
+
+template <class C>
+void publishFile(TPublisher<C>& P) {
+  publishCommon(P);
+  TPublisher<TFileDialog> F(P.Info);
+  F.Field("DefaultExt", &TI_AnsiString, &TFileDialog::DefaultExt);
+  F.Field("FileName", &TI_TFileName, &TFileDialog::FileName);
+  F.Field("Filter", &TI_AnsiString, &TFileDialog::Filter);
+  F.Field("FilterIndex", &TI_LongInt, &TFileDialog::FilterIndex).Default = 1;
+  F.Field("InitialDir", &TI_AnsiString, &TFileDialog::InitialDir);
+  F.Field("Options", &TI_TOpenOptions, &TFileDialog::Options).Default = TOpenOptions{ofEnableSizing, ofViewDetail}.Bits;
+  F.Event("OnFolderChange", &TFileDialog::OnFolderChange);
+  F.Event("OnSelectionChange", &TFileDialog::OnSelectionChange);
+  F.Event("OnTypeChange", &TFileDialog::OnTypeChange);
+}
+}  // namespace
+
+constinit const TTypeInfo TI_TOpenOption = EnumTypeInfo("TOpenOption", openOptionNames);
+constinit const TTypeInfo TI_TOpenOptions = SetTypeInfo("TOpenOptions", &TI_TOpenOption);
+constinit const TTypeInfo TI_TFontDialogOption = EnumTypeInfo("TFontDialogOption", fontOptionNames);
+constinit const TTypeInfo TI_TFontDialogOptions = SetTypeInfo("TFontDialogOptions", &TI_TFontDialogOption);
+constinit const TTypeInfo TI_TFindOption = EnumTypeInfo("TFindOption", findOptionNames);
+constinit const TTypeInfo TI_TFindOptions = SetTypeInfo("TFindOptions", &TI_TFindOption);
+
+VELKO_CLASS_DEFINE(TCommonDialog, TLCLComponent, nullptr)
+VELKO_CLASS_DEFINE(TFileDialog, TCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TOpenDialog, TFileDialog, nullptr)
+VELKO_CLASS_DEFINE(TSaveDialog, TOpenDialog, nullptr)
+VELKO_CLASS_DEFINE(TSelectDirectoryDialog, TOpenDialog, nullptr)
+VELKO_CLASS_DEFINE(TOpenPictureDialog, TOpenDialog, nullptr)
+VELKO_CLASS_DEFINE(TSavePictureDialog, TOpenPictureDialog, nullptr)
+VELKO_CLASS_DEFINE(TFontDialog, TCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TColorDialog, TCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TFindDialog, TCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TReplaceDialog, TFindDialog, nullptr)
+VELKO_CLASS_DEFINE(TExtCommonDialog, TCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TCalendarDialog, TExtCommonDialog, nullptr)
+VELKO_CLASS_DEFINE(TCalculatorDialog, TExtCommonDialog, nullptr)
+
+VELKO_PUBLISH(TCommonDialog) {}
+VELKO_PUBLISH(TFileDialog) {}
+VELKO_PUBLISH(TOpenDialog) { publishFile(P); }
+VELKO_PUBLISH(TSaveDialog) { publishFile(P); }
+VELKO_PUBLISH(TSelectDirectoryDialog) { publishFile(P); }
+VELKO_PUBLISH(TOpenPictureDialog) { publishFile(P); }
+VELKO_PUBLISH(TSavePictureDialog) { publishFile(P); }
+VELKO_PUBLISH(TFontDialog) {
+  publishCommon(P);
+  P.Property("Font", ClassTypeInfo(TFont::StaticClass()), &TFontDialog::Font, &TFontDialog::SetFont);
+  P.Field("MinFontSize", &TI_LongInt, &TFontDialog::MinFontSize).Default = 0;
+  P.Field("MaxFontSize", &TI_LongInt, &TFontDialog::MaxFontSize).Default = 0;
+  P.Field("Options", &TI_TFontDialogOptions, &TFontDialog::Options).Default = TFontDialogOptions{fdEffects}.Bits;
+  P.Event("OnApplyClicked", &TFontDialog::OnApplyClicked);
+}
+VELKO_PUBLISH(TColorDialog) {
+  publishCommon(P);
+  P.Field("Color", &TI_TGraphicsColor, &TColorDialog::Color).Default = clBlack;
+  P.Property("CustomColors", ClassTypeInfo(TStrings::StaticClass()), &TColorDialog::CustomColors,
+             &TColorDialog::SetCustomColors);
+}
+VELKO_PUBLISH(TFindDialog) {
+  publishCommon(P);
+  P.Field("FindText", &TI_AnsiString, &TFindDialog::FindText);
+  P.Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default = TFindOptions{frDown}.Bits;
+  P.Event("OnFind", &TFindDialog::OnFind);
+}
+VELKO_PUBLISH(TReplaceDialog) {
+  publishCommon(P);
+  TPublisher<TFindDialog> F(P.Info);
+  F.Field("FindText", &TI_AnsiString, &TFindDialog::FindText);
+  F.Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default = TFindOptions{frDown}.Bits;
+  P.Field("ReplaceText", &TI_AnsiString, &TReplaceDialog::ReplaceText);
+  F.Event("OnFind", &TFindDialog::OnFind);
+  P.Event("OnReplace", &TReplaceDialog::OnReplace);
+}
+VELKO_PUBLISH(TExtCommonDialog) {}
+VELKO_PUBLISH(TCalendarDialog) {
+  publishCommon(P);
+  P.Field("Date", &TI_TDateTime, &TCalendarDialog::Date);
+}
+VELKO_PUBLISH(TCalculatorDialog) {
+  publishCommon(P);
+  P.Field("Precision", &TI_LongInt, &TCalculatorDialog::Precision).Default = 15;
+  P.Field("Value", &TI_Double, &TCalculatorDialog::Value);
+}
+
+bool TCommonDialog::Execute() {
+  OnShow(this);
+  if (!LiveObjects::IsLive(this)) return false;
+  TDialogAnswer answer = ExecuteDialog(Request());
+  bool ok = answer.Result == mrOk;
+  if (ok) {
+    bool canClose = true;
+    OnCanClose(this, canClose);
+    ok = canClose;
+  }
+  UserChoice = ok ? mrOk : mrCancel;
+  if (ok) Accept(answer);
+  OnClose(this);
+  return ok;
+}
+
+TFileDialog::TFileDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), files_(new TStringList), history_(new TStringList) {}
+
+TFileDialog::~TFileDialog() = default;
+
+TStrings* TFileDialog::Files() const { return files_.get(); }
+TStrings* TFileDialog::HistoryList() const { return history_.get(); }
+void TFileDialog::SetHistoryList(TStrings* Value) { history_->Assign(Value); }
+
+TDialogRequest TFileDialog::Request() {
+  TDialogRequest r = baseRequest(*this, Kind());
+  r.Value = FileName;
+  r.Filter = Filter;
+  r.FilterIndex = FilterIndex;
+  r.InitialDir = InitialDir;
+  r.DefaultExt = DefaultExt;
+  r.MultiSelect = Options.Contains(ofAllowMultiSelect);
+  return r;
+}
+
+void TFileDialog::Accept(const TDialogAnswer& Answer) {
+  files_->Clear();
+  for (const std::string& f : Answer.Files) files_->Add(f);
+  FileName = Answer.Files.empty() ? Answer.Value : Answer.Files.front();
+  if (files_->Count() == 0 && !FileName.empty()) files_->Add(FileName);
+}
+
+TOpenDialog::TOpenDialog(TComponent* AOwner) : TFileDialog(AOwner) { Title = TOpenDialog::DefaultTitle(); }
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) { Title = TSaveDialog::DefaultTitle(); }
+TSelectDirectoryDialog::TSelectDirectoryDialog(TComponent* AOwner) : TOpenDialog(AOwner) {
+  Title = TSelectDirectoryDialog::DefaultTitle();
+}
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+TSavePictureDialog::TSavePictureDialog(TComponent* AOwner) : TOpenPictureDialog(AOwner) {
+  Title = TSavePictureDialog::DefaultTitle();
+}
+
+TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), font_(new TFont) {
+  Title = TFontDialog::DefaultTitle();
+}
+TFontDialog::~TFontDialog() = default;
+
+TDialogRequest TFontDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkFont);
+  r.Value = font_->Name();
+  return r;
+}
+
+void TFontDialog::Accept(const TDialogAnswer& Answer) {
+  if (!Answer.Value.empty()) font_->SetName(Answer.Value);
+}
+
+TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner), custom_(new TStringList) {
+  Title = TColorDialog::DefaultTitle();
+}
+TColorDialog::~TColorDialog() = default;
+
+TStrings* TColorDialog::CustomColors() const { return custom_.get(); }
+void TColorDialog::SetCustomColors(TStrings* v) { custom_->Assign(v); }
+
+TDialogRequest TColorDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkColor);
+  std::int32_t rgb = ColorToRGB(Color);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", Red(rgb), Green(rgb), Blue(rgb));
+  r.Value = buf;
+  return r;
+}
+
+void TColorDialog::Accept(const TDialogAnswer& Answer) {
+  if (Answer.Value.size() != 7 || Answer.Value[0] != '#') return;
+  unsigned long v = std::strtoul(Answer.Value.c_str() + 1, nullptr, 16);
+  Color = RGBToColor(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
+}
+
+TFindDialog::TFindDialog(TComponent* AOwner) : TCommonDialog(AOwner) { Title = TFindDialog::DefaultTitle(); }
+
+TDialogRequest TFindDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkFind);
+  r.Value = FindText;
+  return r;
+}
+
+void TFindDialog::Accept(const TDialogAnswer& Answer) {
+  FindText = Answer.Value;
+  OnFind(this);
+}
+
+TReplaceDialog::TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) { Title = TReplaceDialog::DefaultTitle(); }
+
+TDialogRequest TReplaceDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkReplace);
+  r.Value = FindText + "\n" + ReplaceText;
+  return r;
+}
+
+void TReplaceDialog::Accept(const TDialogAnswer& Answer) {
+  std::size_t nl = Answer.Value.find('\n');
+  FindText = Answer.Value.substr(0, nl);
+  ReplaceText = nl == std::string::npos ? std::string() : Answer.Value.substr(nl + 1);
+  OnReplace(this);
+}
+
+TCalendarDialog::TCalendarDialog(TComponent* AOwner) : TExtCommonDialog(AOwner) {
+  Title = TCalendarDialog::DefaultTitle();
+}
+
+TDialogRequest TCalendarDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkDate);
+  r.Value = number(Date);
+  return r;
+}
+
+void TCalendarDialog::Accept(const TDialogAnswer& Answer) { Date = parseNumber(Answer.Value, Date); }
+
+TCalculatorDialog::TCalculatorDialog(TComponent* AOwner) : TExtCommonDialog(AOwner) {
+  Title = TCalculatorDialog::DefaultTitle();
+}
+
+TDialogRequest TCalculatorDialog::Request() {
+  TDialogRequest r = baseRequest(*this, dkCalculator);
+  r.Value = number(Value);
+  return r;
+}
+
+void TCalculatorDialog::Accept(const TDialogAnswer& Answer) { Value = parseNumber(Answer.Value, Value); }
