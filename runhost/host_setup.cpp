@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/vpcompil.h"
+#include "platform/gui/application.h"
+#include "platform/gui/screen.h"
 
 void RegisterPlatformConstants(const TAddConstProc& AddConst) {
   static const std::pair<const char*, int> kShowCodes[] = {
@@ -17,11 +19,17 @@ void RegisterPlatformConstants(const TAddConstProc& AddConst) {
   AddConst("MACOS", "Boolean", Variant(false));
 }
 
+void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
+  if (Application) AddObject("Application", Application);
+  if (Screen) AddObject("Screen", Screen);
+}
+
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
-  // The host's own importers and global objects join here through
-  // OnAddClassImporter and OnAddObject as their libraries arrive; the core
-  // routine table (CoreMethods) with the class importers its declarations name.
+  // The host's own importers join here through OnAddClassImporter as their
+  // libraries arrive; the core routine table (CoreMethods) with the class
+  // importers its declarations name.
+  Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
     RegisterPlatformConstants(AddConst);
     if (HostConsts) HostConsts(AddConst);

@@ -27,6 +27,10 @@ using THostConsts = std::function<void(const TAddConstProc& AddConst)>;
 // which tell the truth about the system the script runs on.
 void RegisterPlatformConstants(const TAddConstProc& AddConst);
 
+// The program's application object and screen, as "Application" and "Screen",
+// when the program has made them.
+void RegisterGlobalObjects(const TAddObjectProc& AddObject);
+
 // Wires Compiler's registration events; Routines join the routine phase after
 // the shared ones, HostConsts the constant phase after the platform constants.
 // Call before Compile; the compiler keeps the routines.

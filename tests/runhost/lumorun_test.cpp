@@ -101,7 +101,7 @@ std::unique_ptr<TTempFolder> LumoRun::home_;
 TEST_F(LumoRun, PlainDocumentSeesTheHostConstantsAndRoutines) {
   const std::string folder = docs_.Path().string() + "/";
   docs_.Write("plain.lm9", AppDocument(CheckProgram({
-                                           "LINUX", "not WINDOWS", "not MACOS", "SW_SHOWNORMAL = 1",
+                                           "LINUX", "not WINDOWS", "not MACOS", "SW_SHOWNORMAL = 1", "Application <> nil", "Screen <> nil",
                                            "VELKO_SCRIPT_NAME = 'plain.lm9'",
                                            "ConfigPath = '" + folder + "'",
                                            "VELKO_SCRIPT_DIR = '" + folder + "'",
