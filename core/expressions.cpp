@@ -13,6 +13,8 @@ namespace {
 
 bool bothInt(const Variant& a, const Variant& b) { return a.type() == varInteger && b.type() == varInteger; }
 
+bool integral(const Variant& v) { return v.type() == varInteger || v.type() == varInt64; }
+
 // An integer result: Integer when it fits 32 bits, else Int64, as the Variant
 // operators answer it.
 Variant narrowed(std::int64_t v) {
@@ -40,11 +42,30 @@ bool isSubset(const SetBits& part, const SetBits& whole) {
 }
 
 VarCompareResult compare(const Variant& l, const Variant& r) {
-  if (bothInt(l, r)) {
+  if (integral(l) && integral(r)) {
     const std::int64_t a = l.rawInt(), b = r.rawInt();
     return a < b ? VarCompareResult::Less : a > b ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
   return VarCompare(l, r);
+}
+
+// + - * of two Integer or Int64 values as the Variant operators compute them:
+// Integer results of two Integers, Int64 results otherwise, and a Double when
+// Int64 overflows. False for other operands.
+bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
+  if (!integral(l) || !integral(r)) return false;
+  const std::int64_t a = l.rawInt(), b = r.rawInt();
+  if (bothInt(l, r)) {
+    Result = narrowed(op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
+    return true;
+  }
+  std::int64_t res;
+  const bool overflow = op == VarOp::Add   ? __builtin_add_overflow(a, b, &res)
+                        : op == VarOp::Sub ? __builtin_sub_overflow(a, b, &res)
+                                           : __builtin_mul_overflow(a, b, &res);
+  if (overflow) return false;  // the Variant operator knows the float result
+  Result = Variant(static_cast<long long>(res));
+  return true;
 }
 
 }  // namespace
@@ -116,10 +137,7 @@ void TExpression::LeftThenRight(Values& V) {
 // --- arithmetic --------------------------------------------------------------
 
 void AddValues(const Variant& L, const Variant& R, Variant& Result) {
-  if (bothInt(L, R))
-    Result = narrowed(L.rawInt() + R.rawInt());
-  else
-    Result = VarBinaryOp(VarOp::Add, L, R);
+  if (!integerArithmetic(VarOp::Add, L, R, Result)) Result = VarBinaryOp(VarOp::Add, L, R);
 }
 
 void TAddExpression::GetValue(Variant& Result) {
@@ -131,19 +149,13 @@ void TAddExpression::GetValue(Variant& Result) {
 void TSubExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R))
-    Result = narrowed(v.L->rawInt() - v.R->rawInt());
-  else
-    Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
 }
 
 void TMulExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R))
-    Result = narrowed(v.L->rawInt() * v.R->rawInt());
-  else
-    Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
 }
 
 void TDivExpression::GetValue(Variant& Result) {

@@ -90,7 +90,7 @@ void TIntegerObject::SetValue(const Variant& AValue) {
     Value = AValue;
     return;
   }
-  const std::int64_t v = AValue.toInt64();
+  const std::int64_t v = AValue.type() == varInt64 ? AValue.rawInt() : AValue.toInt64();
   Value = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
 }
 
