@@ -61,17 +61,23 @@ std::int64_t writeBuffer(TStream* Stream, const Variant& Buffer, std::int64_t Co
   return Stream->Write(bytes, scalarSize(kind));
 }
 
-// Reads into Buffer by its kind, keeping the kind; a text reads Count bytes and
-// keeps those the stream delivered.
+// Reads into Buffer by its kind, keeping the kind; a text reads up to Count
+// bytes and keeps those the stream delivered.
 std::int64_t readBuffer(TStream* Stream, Variant& Buffer, std::int64_t Count) {
   const VarType kind = Buffer.type();
   if (isText(kind)) {
     if (Count < 1) return 0;
-    std::string text(static_cast<std::size_t>(Count), '\0');
-    const std::int64_t n = Stream->Read(text.data(), Count);
-    text.resize(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    // In pieces, so a count far beyond what the stream holds costs no memory.
+    std::string text;
+    char piece[65536];
+    while (static_cast<std::int64_t>(text.size()) < Count) {
+      const std::int64_t want = std::min<std::int64_t>(Count - static_cast<std::int64_t>(text.size()), sizeof piece);
+      const std::int64_t n = Stream->Read(piece, want);
+      if (n > 0) text.append(piece, static_cast<std::size_t>(n));
+      if (n < want) break;
+    }
     Buffer = Variant(text);
-    return n;
+    return static_cast<std::int64_t>(text.size());
   }
   const std::int64_t size = scalarSize(kind);
   if (size == 0) return 0;

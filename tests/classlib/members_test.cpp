@@ -51,7 +51,7 @@ TEST_F(ClasslibTest, StreamReadGivesBackValuesOfTheSameKind) {
   EXPECT_EQ(call("TStream", "Read", s, {Variant("keep"), Variant(0)}, &params).toInt64(), 0);
   EXPECT_EQ(params.at(0).toString(), "keep");
   // Asking for more than is left gives the bytes there are.
-  EXPECT_EQ(call("TStream", "Read", s, {Variant("x"), Variant(50)}, &params).toInt64(), 5);
+  EXPECT_EQ(call("TStream", "Read", s, {Variant("x"), Variant(2000000000)}, &params).toInt64(), 5);
   EXPECT_EQ(params.at(0).toString(), "hello");
   EXPECT_EQ(get("TStream", "Position", s).toInt64(), get("TStream", "Size", s).toInt64());
   free(s);
