@@ -348,34 +348,35 @@ bool TxDbf::FindRecord(bool Restart, bool GoForward) {
   CheckBrowseMode();
   BeforeScroll(this);
   UpdateCursorPos();
-  int saved = FCursor->SequenceNo();
+  TScratchWalk walk(*this);
   if (Restart) {
     if (GoForward) FCursor->First();
     else FCursor->Last();
   }
-  TRecordBuffer scratch = AllocRecordBuffer();
   FFinding = true;
   TGetResult result;
   try {
-    result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
+    result = GetRecord(walk.Buffer(), GoForward ? gmNext : gmPrior, false);
   } catch (...) {
     FFinding = false;
-    FreeRecordBuffer(scratch);
     throw;
   }
   FFinding = false;
-  FreeRecordBuffer(scratch);
-  if (result != grOK) {
-    FCursor->SetSequenceNo(saved);
-    CursorPosChanged();
-    return false;
-  }
+  if (result != grOK) return false;
+  walk.Keep();
   Resync({rmExact, rmCenter});
   AfterScroll(this);
   return true;
 }
 
 // ---- navigation and bookmarks
+
+void TxDbf::Resync(TResyncMode Mode) {
+  bool posted = FPosted;
+  FPosted = false;
+  if (posted && DisableResyncOnPost) return;
+  TDataSet::Resync(Mode);
+}
 
 void TxDbf::InternalFirst() {
   FReadAhead.Drop();
@@ -387,9 +388,11 @@ void TxDbf::InternalLast() {
   FCursor->Last();
 }
 
+// By the physical record number: a sequence number goes stale as soon as a key
+// changes, and the cursor would stand on another record than the one shown.
 void TxDbf::InternalSetToRecord(TRecordBuffer Buffer) {
   if (HeadInt(Buffer, kFlagSlot) == bfInserted) return;
-  FCursor->SetSequenceNo(HeadInt(Buffer, kSequenceSlot));
+  FCursor->SetRecordNo(HeadInt(Buffer, kRecNoSlot));
 }
 
 void TxDbf::InternalGotoBookmark(const void* Bookmark) {
@@ -465,20 +468,10 @@ int TxDbf::PhysicalRecordCount() { return FDbfFile ? FDbfFile->GetRecordCount() 
 int TxDbf::ExactRecordCount() {
   if (!FCursor) return 0;
   UpdateCursorPos();
-  int saved = FCursor->SequenceNo();
-  TRecordBuffer scratch = AllocRecordBuffer();
+  TScratchWalk walk(*this);
   int count = 0;
-  try {
-    FCursor->First();
-    while (GetRecord(scratch, gmNext, false) == grOK) ++count;
-  } catch (...) {
-    FreeRecordBuffer(scratch);
-    FCursor->SetSequenceNo(saved);
-    throw;
-  }
-  FreeRecordBuffer(scratch);
-  FCursor->SetSequenceNo(saved);
-  CursorPosChanged();
+  FCursor->First();
+  while (GetRecord(walk.Buffer(), gmNext, false) == grOK) ++count;
   return count;
 }
 
@@ -622,7 +615,7 @@ bool TxDbf::GetCanModify() {
 void TxDbf::InternalEdit() {
   FReadAhead.Drop();
   ResetBlobStreams();
-  int recNo = FCursor->RecordNo();
+  int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   FDbfFile->LockRecord(recNo, RecordOf(ActiveBuffer()));
   FEditingRecNo = recNo;
 }
@@ -636,6 +629,7 @@ void TxDbf::InternalCancel() {
 void TxDbf::InternalPost() {
   TDataSet::InternalPost();
   FReadAhead.Drop();
+  FPosted = true;
   std::uint8_t* record = RecordOf(ActiveBuffer());
   WriteBlobStreams(record);
   if (State() == dsEdit) {
@@ -656,7 +650,7 @@ void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {
 
 void TxDbf::InternalDelete() {
   FReadAhead.Drop();
-  int recNo = FCursor->RecordNo();
+  int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   std::uint8_t* record = RecordOf(ActiveBuffer());
   FDbfFile->LockRecord(recNo, record);
   try {

@@ -101,6 +101,9 @@ class TxDbf : public TDataSet {
   int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
   bool BookmarkValid(const TBookmark& ABookmark) override;
   void SetRecNo(int Value) override;
+  // With DisableResyncOnPost, the resynchronisation that follows a post is
+  // skipped once: the posted record stays where it was shown.
+  void Resync(TResyncMode Mode) override;
   void SetFiltered(bool Value) override;
   void SetFilterOptions(TFilterOptions Value) override;
 
@@ -149,6 +152,30 @@ class TxDbf : public TDataSet {
   void ResetBlobStreams();
   void WriteBlobStreams(std::uint8_t* Record);
   void CheckClosed();
+  // A scratch buffer for reading records off the current position; the
+  // cursor goes back to where it was unless Keep is called.
+  class TScratchWalk {
+   public:
+    explicit TScratchWalk(TxDbf& ADataSet)
+        : FDataSet(ADataSet), FSaved(ADataSet.FCursor->SequenceNo()), FBuffer(ADataSet.AllocRecordBuffer()) {}
+    ~TScratchWalk() {
+      FDataSet.FreeRecordBuffer(FBuffer);
+      FDataSet.FReadAhead.Drop();
+      if (FKeep) return;
+      FDataSet.FCursor->SetSequenceNo(FSaved);
+      FDataSet.CursorPosChanged();
+    }
+    TScratchWalk(const TScratchWalk&) = delete;
+    TScratchWalk& operator=(const TScratchWalk&) = delete;
+    TRecordBuffer Buffer() const { return FBuffer; }
+    void Keep() { FKeep = true; }
+
+   private:
+    TxDbf& FDataSet;
+    int FSaved;
+    TRecordBuffer FBuffer;
+    bool FKeep = false;
+  };
 
   // The buffer head: physical record number (the bookmark), bookmark flag,
   // sequence number.
@@ -168,6 +195,6 @@ class TxDbf : public TDataSet {
   int FEditingRecNo = -1;
   TDbfTranslationMode FTranslationMode = tmNoneNeeded;
   bool FFinding = false;
-  bool FPosting = false;
+  bool FPosted = false;
   bool FCopyDateTimeAsString = false;
 };
