@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "builtins/method_args.h"
-#include "builtins/script_gui.h"
 #include "builtins/vpi_methods.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/string_utils.h"
 
@@ -56,11 +56,9 @@ void ListFolder(const std::string& Folder, const std::string& Pattern, bool Fold
 // The overwrite question: false when the user refuses, after telling him so.
 bool OverwriteAllowed(const std::string& NewName) {
   static const std::string caption = "Копирование файла";
-  constexpr int MB_YESNO_QUESTION = 36, MB_INFORMATION = 64, IDNO = 7;
-  if (ScriptGui().MessageBox("Файл " + NewName + " существует, перезаписать?", caption, MB_YESNO_QUESTION) !=
-      IDNO)
+  if (MessageBoxFlags("Файл " + NewName + " существует, перезаписать?", caption, MB_YESNO | MB_ICONQUESTION) != IDNO)
     return true;
-  ScriptGui().MessageBox("Операция отменена", caption, MB_INFORMATION);
+  MessageBoxFlags("Операция отменена", caption, MB_ICONINFORMATION);
   return false;
 }
 

@@ -16,8 +16,10 @@
 #include "builtins/desktop_launch.h"
 #include "builtins/keyboard_layout.h"
 #include "builtins/method_args.h"
-#include "builtins/script_gui.h"
 #include "builtins/vpi_methods.h"
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/screen.h"
 #include "platform/link/simple_ipc_client.h"
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/guid.h"
@@ -55,8 +57,8 @@ std::vector<std::unique_ptr<TSimpleIPCServer>>& InstanceServers() {
 // those of the widget style in use.
 int SystemMetric(int Index) {
   switch (Index) {
-    case 0: case 16: case 78: return ScriptGui().ScreenWidth();   // screen, full-screen client, virtual screen
-    case 1: case 17: case 79: return ScriptGui().ScreenHeight();
+    case 0: case 16: case 78: return Screen ? Screen->Width() : 0;  // screen, full-screen client, virtual screen
+    case 1: case 17: case 79: return Screen ? Screen->Height() : 0;
     case 2: case 3: case 9: case 10: case 20: case 21: return 16;  // scroll bars and their thumbs
     case 4: case 30: case 31: return 23;                           // caption and its buttons
     case 5: case 6: return 1;                                       // border
@@ -83,15 +85,15 @@ Variant TMethods::Call_Sleep(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_ShowMessage(TObject*, Variant& Params) {
-  ScriptGui().ShowMessage(TextArg(Params, 0));
+  ShowMessage(TextArg(Params, 0));
   return Variant();
 }
 Variant TMethods::Call_Inputbox(TObject*, Variant& Params) {
-  return ScriptGui().InputBox(TextArg(Params, 0), TextArg(Params, 1), TextArg(Params, 2));
+  return InputBox(TextArg(Params, 0), TextArg(Params, 1), TextArg(Params, 2));
 }
 Variant TMethods::Call_RaiseException(TObject*, Variant& Params) { throw Exception(TextArg(Params, 0)); }
 Variant TMethods::Call_MessageBox(TObject*, Variant& Params) {
-  return ScriptGui().MessageBox(TextArg(Params, 0), TextArg(Params, 1), IntArg(Params, 2));
+  return MessageBoxFlags(TextArg(Params, 0), TextArg(Params, 1), IntArg(Params, 2));
 }
 
 Variant TMethods::Call_CreateOleObject(TObject*, Variant&) { throw ENotSupportedException(kOleNotSupported); }
@@ -141,8 +143,14 @@ Variant TMethods::Call_ActivateKeyboardLayot(TObject*, Variant& Params) {
 
 Variant TMethods::Call_GetSystemMetrics(TObject*, Variant& Params) { return SystemMetric(IntArg(Params, 0)); }
 
+// Fonts made from now on get the quality, and so does the hint font; a value
+// that names no quality changes nothing.
 Variant TMethods::Call_SetFontQuality(TObject*, Variant& Params) {
-  ScriptGui().SetFontQuality(IntArg(Params, 0));
+  const std::int32_t value = IntArg(Params, 0);
+  if (value < fqDefault || value > fqCleartypeNatural) return Variant();
+  const auto quality = static_cast<TFontQuality>(value);
+  DefFontData.Quality = quality;
+  if (Screen) Screen->HintFont()->SetQuality(quality);
   return Variant();
 }
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "builtins/script_gui.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
 
@@ -21,10 +21,9 @@ class FileRoutines : public ::testing::Test {
     root_ = fs::temp_directory_path() / ("velko routines " + std::to_string(::getpid())) / "Папка с файлами";
     fs::remove_all(root_.parent_path());
     fs::create_directories(root_);
-    saved_ = ScriptGui();
   }
   void TearDown() override {
-    ScriptGui() = saved_;
+    SetDialogResponder(nullptr);
     fs::remove_all(root_.parent_path());
   }
   std::string Path(const std::string& Name) const { return (root_ / Name).string(); }
@@ -37,7 +36,6 @@ class FileRoutines : public ::testing::Test {
   static Variant Ref(TObject& Object) { return Variant(static_cast<long long>(LiveObjects::RefOf(&Object))); }
 
   fs::path root_;
-  TScriptGui saved_;
 };
 
 TEST_F(FileRoutines, CreateRenameDeleteAndTests) {
@@ -60,10 +58,11 @@ TEST_F(FileRoutines, CopyFileAsksBeforeOverwritingAndNeverEmptiesTheSource) {
   const std::string source = Path("исходный файл.txt"), target = Path("копия.txt");
   Write(source, "новое");
   std::vector<std::string> asked;
-  ScriptGui().MessageBox = [&](const std::string& Text, const std::string& Caption, int Flags) {
-    asked.push_back(Text + "|" + Caption + "|" + std::to_string(Flags));
-    return 7;  // No
-  };
+  SetDialogResponder([&](const TDialogRequest& Request, TDialogAnswer& Answer) {
+    asked.push_back(Request.Text + "|" + Request.Caption + "|" + std::to_string(Request.Buttons.size()));
+    Answer.Result = mrNo;
+    return true;
+  });
   EXPECT_TRUE(CallRoutine("CopyFile", {Variant(source), Variant(target), Variant(true)}).toBool());
   EXPECT_EQ(Read(target), "новое");
   EXPECT_TRUE(asked.empty());
@@ -71,8 +70,8 @@ TEST_F(FileRoutines, CopyFileAsksBeforeOverwritingAndNeverEmptiesTheSource) {
   Write(target, "старое");
   EXPECT_FALSE(CallRoutine("CopyFile", {Variant(source), Variant(target), Variant(true)}).toBool());
   EXPECT_EQ(Read(target), "старое");
-  EXPECT_EQ(asked, (std::vector<std::string>{"Файл " + target + " существует, перезаписать?|Копирование файла|36",
-                                             "Операция отменена|Копирование файла|64"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"Файл " + target + " существует, перезаписать?|Копирование файла|2",
+                                             "Операция отменена|Копирование файла|1"}));
   EXPECT_TRUE(CallRoutine("CopyFile", {Variant(source), Variant(target), Variant(false)}).toBool());
   EXPECT_EQ(Read(target), "новое");
   EXPECT_EQ(asked.size(), 2u);

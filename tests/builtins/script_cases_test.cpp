@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "builtins/script_gui.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/stand_in_host.h"
 
@@ -25,16 +25,11 @@ std::string ReadFile(const fs::path& Path) {
 std::string RunCase(const fs::path& Source) {
   std::string output;
   auto line = [&](const std::string& Text) { output += Text + "\n"; };
-  const TScriptGui saved = ScriptGui();
-  ScriptGui().ShowMessage = [&](const std::string& Text) { line("Dialog: " + Text); };
-  ScriptGui().InputBox = [&](const std::string&, const std::string& Prompt, const std::string& Default) {
-    line("Dialog: " + Prompt);
-    return Default;
-  };
-  ScriptGui().MessageBox = [&](const std::string& Text, const std::string&, int Flags) {
-    line("Dialog: " + Text);
-    return DefaultMessageBoxAnswer(Flags);
-  };
+  const TDialogResponder saved = SetDialogResponder([&](const TDialogRequest& Request, TDialogAnswer& Answer) {
+    line("Dialog: " + Request.Text);
+    Answer = DefaultDialogAnswer(Request);
+    return true;
+  });
   TVpCompiler compiler(nullptr);
   PrepareStandInHost(compiler);
   compiler.ZoLanguage = Source.extension() == ".vp" ? slPPlus : slPascal;
@@ -57,7 +52,7 @@ std::string RunCase(const fs::path& Source) {
   } catch (const Exception& e) {
     line("Exception " + e.ClassName() + ": " + e.Message);
   }
-  ScriptGui() = saved;
+  SetDialogResponder(saved);
   return output;
 }
 

@@ -4,30 +4,32 @@
 #include <filesystem>
 
 #include "builtins/keyboard_layout.h"
-#include "builtins/script_gui.h"
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
 
 namespace {
 
-TEST(Dialogs, GoThroughTheReplaceableSeam) {
-  const TScriptGui saved = ScriptGui();
+TEST(Dialogs, AreAnsweredByTheResponder) {
   std::vector<std::string> shown;
-  ScriptGui().ShowMessage = [&](const std::string& Text) { shown.push_back(Text); };
-  ScriptGui().InputBox = [&](const std::string& Caption, const std::string& Prompt, const std::string& Default) {
-    shown.push_back(Caption + "|" + Prompt);
-    return Default + "!";
-  };
+  SetDialogResponder([&](const TDialogRequest& Request, TDialogAnswer& Answer) {
+    shown.push_back(Request.Caption + "|" + Request.Text);
+    Answer = DefaultDialogAnswer(Request);
+    if (Request.Kind == dkInput) Answer.Value += "!";
+    return true;
+  });
   CallRoutine("ShowMessage", {Variant("Привет")});
   CallRoutine("Сообщение", {Variant("Пока")});
   EXPECT_EQ(CallRoutine("ВвестиСтроку", {Variant("Имя"), Variant("Введите"), Variant("Вася")}).toString(), "Вася!");
-  EXPECT_EQ(shown, (std::vector<std::string>{"Привет", "Пока", "Имя|Введите"}));
-  ScriptGui() = saved;
-  // Without a GUI every box gives its default button.
-  EXPECT_EQ(CallRoutine("MessageBox", {Variant("?"), Variant("c"), Variant(4 | 0x100)}).toInt32(), 7);
+  EXPECT_EQ(CallRoutine("Inputbox", {Variant("a"), Variant("b"), Variant("c")}).toString(), "c!");
+  EXPECT_EQ(CallRoutine("MessageBox", {Variant("Да?"), Variant("Вопрос"), Variant(4 | 0x100)}).toInt32(), 7);
   EXPECT_EQ(CallRoutine("ОкноСообщения", {Variant("?"), Variant("c"), Variant(3)}).toInt32(), 6);
-  EXPECT_EQ(DefaultMessageBoxAnswer(0), 1);
-  EXPECT_EQ(CallRoutine("Inputbox", {Variant("a"), Variant("b"), Variant("c")}).toString(), "c");
+  SetDialogResponder(nullptr);
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown[1].substr(shown[1].find('|')), "|Пока");
+  EXPECT_EQ(shown[2], "Имя|Введите");
+  EXPECT_EQ(shown[4], "Вопрос|Да?");
 }
 
 TEST(Exceptions, RaiseExceptionAndAutomation) {
@@ -65,6 +67,10 @@ TEST(System, VersionTicksGuidsAndMetrics) {
   EXPECT_NE(guid, CallRoutine("CreateStrGUID").toString());
   EXPECT_EQ(CallRoutine("GetSystemMetrics", {Variant(11)}).toInt32(), 32);
   EXPECT_EQ(CallRoutine("GetSystemMetrics", {Variant(9999)}).toInt32(), 0);
+  CallRoutine("SetFontQuality", {Variant(int(fqAntialiased))});
+  EXPECT_EQ(DefFontData.Quality, fqAntialiased);
+  CallRoutine("SetFontQuality", {Variant(99)});
+  EXPECT_EQ(DefFontData.Quality, fqAntialiased);
   EXPECT_GE(CallRoutine("ParamCount").toInt32(), 0);
   EXPECT_EQ(std::filesystem::path(CallRoutine("ParamStr", {Variant(0)}).toString()).filename(), "test_builtins");
   EXPECT_EQ(CallRoutine("ParamStr", {Variant(1000)}).toString(), "");
