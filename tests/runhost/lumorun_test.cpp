@@ -173,12 +173,15 @@ TEST_F(LumoRun, DocumentOverHttp) {
   const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
   docs_.Write("web/check.lm9", AppDocument(CheckProgram({"ConfigPath = '" + base + "'"})));
   ExpectRanToTheEnd(Run({base + "app.lm9"}));
-  ExpectRanToTheEnd(Run({base + "check.lm9"}));
+  // A login in the URL reaches neither the script's constants nor messages.
+  const std::string withLogin = "http://reader:hidden@127.0.0.1:" + std::to_string(server.Port()) + "/";
+  ExpectRanToTheEnd(Run({withLogin + "check.lm9"}));
 
   // An answer that is no success is an error naming it, not a document.
-  TChildResult result = Run({base + "missing.lm9"});
+  TChildResult result = Run({withLogin + "missing.lm9"});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("404"), std::string::npos) << result.Output;
+  EXPECT_EQ(result.Output.find("hidden"), std::string::npos) << result.Output;
 }
 
 TEST_F(LumoRun, DocumentOverFtpKeepsTheLoginPrivate) {
