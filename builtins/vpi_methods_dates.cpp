@@ -1,7 +1,6 @@
 // The core table's date and time routines. Date-times are days since
 // 1899-12-30 with the time of day as the fraction.
 #include <cmath>
-#include <cstdlib>
 
 #include "builtins/method_args.h"
 #include "builtins/vpi_methods.h"

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "builtins/keyboard_layout.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
+#include "platform/link/link_path.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
 
@@ -53,6 +59,19 @@ TEST(System, InstanceRunningRegistersOncePerIdentifier) {
   EXPECT_FALSE(CallRoutine("InstanceRunning", {id, Variant(false)}).toBool());
   EXPECT_TRUE(CallRoutine("InstanceRunning", {id, Variant(true)}).toBool());
   EXPECT_FALSE(CallRoutine("InstanceRunning", {Variant("another"), Variant(false)}).toBool());
+
+  // A socket left by a process that crashed does not count as running.
+  const std::string stale = "{5A0C2F3E-1111-4C2B-9D7A-000000000002}";
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = LinkSocketPath(stale, true);
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(CallRoutine("InstanceRunning", {Variant(stale), Variant(false)}).toBool());
+  EXPECT_TRUE(CallRoutine("InstanceRunning", {Variant(stale), Variant(false)}).toBool());
   std::filesystem::remove_all(folder);
 }
 
