@@ -110,8 +110,8 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
   }
   TRunDocument run = ReadRunDocument(text, published);
   if (run.HasOptions) readOptions(run.OptionsText);
-  // The splash picture is shown while the modules compile once the splash
-  // window exists; it is not needed afterwards.
+  // The splash window, showing the picture while the modules compile, joins
+  // here; the picture itself is not needed afterwards.
   options_->SetPicture(nullptr);
   if (StopFlag) return;
   if (run.HasMetadata) {

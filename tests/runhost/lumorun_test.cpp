@@ -133,8 +133,12 @@ TEST_F(LumoRun, PackedDocumentIsDecoded) {
 }
 
 TEST_F(LumoRun, NothingToRunEndsQuietly) {
+  // No document, a missing file, and a program that does not compile (its
+  // messages go to the development environment in a debug run).
+  docs_.Write("wrong.lm9", AppDocument("program Wrong;\nbegin\n  Unknown := 1 div 0;\nend.\n"));
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{docs_ / "missing.lm9"}}) {
+       {std::vector<std::string>{}, std::vector<std::string>{docs_ / "missing.lm9"},
+        std::vector<std::string>{docs_ / "wrong.lm9"}}) {
     TChildResult result = Run(args);
     EXPECT_EQ(result.Code, 0) << result.Output;
     EXPECT_EQ(result.Output, "");
