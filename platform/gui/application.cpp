@@ -47,11 +47,14 @@ void TCustomApplication::HandleException(TObject* Sender) {
   std::exception_ptr ep = std::current_exception();
   if (!ep) return;
   auto deliver = [&](const Exception& e) {
-    if (!OnException.Assigned()) return ShowException(e);
-    // The handler gets an object of its own that lives through the call.
+    // The handlers get an object of their own that lives through the call.
     std::unique_ptr<Exception> copy(e.Clone());
     try {
-      OnException(Sender, copy.get());
+      if (OnException.Assigned()) return OnException(Sender, copy.get());
+      auto handlers = exceptionHandlers_;
+      for (auto& h : handlers)
+        if (h.Handler(Sender, copy.get())) return;
+      ShowException(e);
     } catch (const Exception& inner) {
       ShowException(inner);
     }
@@ -158,6 +161,14 @@ void TApplication::AddOnIdleHandler(TObject* Owner, std::function<void(bool& Don
 
 void TApplication::RemoveOnIdleHandler(TObject* Owner) {
   std::erase_if(idleHandlers_, [Owner](const IdleHandler& h) { return h.Owner == Owner; });
+}
+
+void TCustomApplication::AddOnExceptionHandler(TObject* Owner, std::function<bool(TObject*, TObject*)> Handler) {
+  exceptionHandlers_.push_back({Owner, std::move(Handler)});
+}
+
+void TCustomApplication::RemoveOnExceptionHandler(TObject* Owner) {
+  std::erase_if(exceptionHandlers_, [Owner](const ExceptionHandler& h) { return h.Owner == Owner; });
 }
 
 void TApplication::Minimize() {

@@ -32,12 +32,21 @@ class TCustomApplication : public TComponent {
   virtual void ShowException(const Exception& E);
   TExceptionEvent OnException;
   bool StopOnException = false;
+  // Asked in turn for an exception when OnException is not assigned; a
+  // handler answers whether it took the exception.
+  void AddOnExceptionHandler(TObject* Owner, std::function<bool(TObject* Sender, TObject* E)> Handler);
+  void RemoveOnExceptionHandler(TObject* Owner);
 
  protected:
   bool terminated_ = false;
 
  private:
   std::string title_;
+  struct ExceptionHandler {
+    TObject* Owner;
+    std::function<bool(TObject*, TObject*)> Handler;
+  };
+  std::vector<ExceptionHandler> exceptionHandlers_;
 };
 
 class TApplication : public TCustomApplication {

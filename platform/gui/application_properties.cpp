@@ -1,0 +1,62 @@
+#include "platform/gui/application_properties.h"
+
+#include "platform/classes/publish.h"
+#include "platform/gui/application.h"
+
+VELKO_CLASS_DEFINE(TApplicationProperties, TLCLComponent, nullptr)
+VELKO_PUBLISH(TApplicationProperties) {
+  using A = TApplicationProperties;
+  P.Property("CaptureExceptions", &TI_Boolean, &A::CaptureExceptions, &A::SetCaptureExceptions).Default = 1;
+  P.Field("HelpFile", &TI_AnsiString, &A::HelpFile);
+  P.Property("Hint", &TI_TTranslateString, &A::Hint, &A::SetHint);
+  P.Field("HintColor", &TI_TGraphicsColor, &A::HintColor).Default = clInfoBk;
+  P.Field("HintHidePause", &TI_LongInt, &A::HintHidePause).Default = 2500;
+  P.Field("HintPause", &TI_LongInt, &A::HintPause).Default = 500;
+  P.Field("HintShortCuts", &TI_Boolean, &A::HintShortCuts).Default = 1;
+  P.Field("HintShortPause", &TI_LongInt, &A::HintShortPause).Default = 0;
+  P.Field("ShowButtonGlyphs", &TI_Boolean, &A::ShowButtonGlyphs).Default = 1;
+  P.Field("ShowMenuGlyphs", &TI_Boolean, &A::ShowMenuGlyphs).Default = 1;
+  P.Field("ShowHint", &TI_Boolean, &A::ShowHint).Default = 1;
+  P.Property("ShowMainForm", &TI_Boolean, &A::ShowMainForm, &A::SetShowMainForm).Default = 1;
+  P.Property("Title", &TI_TTranslateString, &A::Title, &A::SetTitle);
+  P.Event("OnActivate", &A::OnActivate);
+  P.Event("OnDeactivate", &A::OnDeactivate);
+  P.Event("OnException", &A::OnException);
+  P.Event("OnHint", &A::OnHint);
+  P.Event("OnIdle", &A::OnIdle);
+  P.Event("OnMinimize", &A::OnMinimize);
+  P.Event("OnRestore", &A::OnRestore);
+}
+
+TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLComponent(AOwner) {
+  if (!Application) return;
+  Application->AddOnIdleHandler(this, [this](bool& Done) { OnIdle(this, Done); });
+  Application->AddOnExceptionHandler(this, [this](TObject* Sender, TObject* E) {
+    if (!OnException.Assigned()) return false;
+    OnException(Sender, E);
+    return true;
+  });
+}
+
+TApplicationProperties::~TApplicationProperties() {
+  if (!Application) return;
+  Application->RemoveOnIdleHandler(this);
+  Application->RemoveOnExceptionHandler(this);
+}
+
+bool TApplicationProperties::CaptureExceptions() const { return !Application || Application->CaptureExceptions; }
+void TApplicationProperties::SetCaptureExceptions(bool v) {
+  if (Application) Application->CaptureExceptions = v;
+}
+std::string TApplicationProperties::Hint() const { return Application ? Application->Hint : std::string(); }
+void TApplicationProperties::SetHint(const std::string& v) {
+  if (Application) Application->Hint = v;
+}
+bool TApplicationProperties::ShowMainForm() const { return !Application || Application->ShowMainForm; }
+void TApplicationProperties::SetShowMainForm(bool v) {
+  if (Application) Application->ShowMainForm = v;
+}
+std::string TApplicationProperties::Title() const { return Application ? Application->Title() : std::string(); }
+void TApplicationProperties::SetTitle(const std::string& v) {
+  if (Application) Application->SetTitle(v);
+}
