@@ -1,7 +1,6 @@
 // A compiler prepared the way a script host prepares it for the core routine
-// table, with stand-ins for the types the class-library importers bring
-// (TStrings, TFormatSet, TRect, TFontQuality), so the table's declarations
-// compile without the GUI and class bindings.
+// table: the general classes' importer (linked in) brings TStrings, TFormatSet
+// and TRect, and a stand-in stands for the graphics importer's TFontQuality.
 #pragma once
 
 #include "core/vpcompil.h"
