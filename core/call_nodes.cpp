@@ -73,6 +73,11 @@ class Activation {
 
 TVpCustomProc* TProcCaller::Callee() {
   TVpCustomProc* callee = TargetProc;
+  if (targetKnown_ != TargetProc) {
+    targetKnown_ = TargetProc;
+    procedural_ = dynamic_cast<TPointerProc*>(TargetProc);
+  }
+  if (procedural_) return procedural_->Callee();
   // A call written as object.method runs the method the object's script class
   // declares under that name, when it is a different one.
   if (!IsInherited && ObjectExpr && TargetProc->OwnerClass) {

@@ -9,6 +9,7 @@
 #include "core/ident_object.h"
 
 class TVpCustomProc;
+class TPointerProc;
 
 class TProcCaller : public TIdentObject {
  public:
@@ -41,4 +42,7 @@ class TProcCaller : public TIdentObject {
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   ParamShape shape_;
+  // TargetProc as a procedural variable, worked out once.
+  TVpCustomProc* targetKnown_ = nullptr;
+  TPointerProc* procedural_ = nullptr;
 };

@@ -50,6 +50,10 @@ class TIdentObject : public TObject {
   virtual void Assign(TIdentObject* Source);
   virtual void SetOwner(TIdentObject* AOwner);
   virtual void ResetToInitial();
+  // What a re-entered routine keeps of this local while the inner run lasts,
+  // and how it comes back; by default the value.
+  virtual void SaveState(Variant& Saved) { GetValue(Saved); }
+  virtual void RestoreState(const Variant& Saved) { SetValue(Saved); }
   // A fresh object of the same class, not yet tied to a compiler: the copies of
   // instance fields in class-data records belong to their record alone.
   virtual TIdentObject* NewOfSameClass() const { return new TIdentObject(nullptr); }

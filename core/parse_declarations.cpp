@@ -262,6 +262,11 @@ bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
         if (!parseEnumerationType(Scope, name.Text)) return false;
         break;
       case tcSet: parseSetType(Scope, name.Text); break;
+      case tcFunction:
+      case tcProcedure:
+      case tcMethod:
+        if (!parseProceduralType(Scope, name.Text)) return false;
+        break;
       default: break;  // no type: the ";" check below reports it
     }
     if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
@@ -303,6 +308,28 @@ bool TVpCompiler::parseEnumerationType(TVpCustomProc* Scope, const std::string& 
   if (type->Values.empty()) Error(unitOf(Scope), 38, "Пустое перечисление");
   type->MinValue = 0;
   type->MaxValue = static_cast<std::int64_t>(type->Values.size()) - 1;
+  return true;
+}
+
+bool TVpCompiler::parseProceduralType(TVpCustomProc* Scope, const std::string& AName) {
+  next();
+  TVpType* type = Scope->Types->AddType(AName, btPointerProc, nullptr, nullptr, nullptr);
+  // The prototype: the parameter list and result every routine given to a
+  // variable of this type must match.
+  auto* prototype = new TZoProc(this);
+  prototype->SetName("PointerProc");
+  prototype->SetOwner(Scope);
+  prototype->SetType(VariantType);
+  type->AddMember(prototype);
+  if (!ParseParameterList(prototype)) return false;
+  if (code() != tcColon) return true;
+  next();
+  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  TVpType* result = FindType(tok().Text, Scope);
+  prototype->Result = prototype->AddHiddenParameter("Result", result);
+  prototype->DataType = result;
+  prototype->IsFunction = true;
+  next();
   return true;
 }
 

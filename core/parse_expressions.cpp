@@ -468,6 +468,8 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
   call->ObjectExpr = SelfObject;
   call->IsInherited = Inherited;
   call->DataType = Inherited && Scope ? Scope->DataType : Routine->DataType;
+  if (auto* procedural = dynamic_cast<TPointerProc*>(Routine))
+    call->DataType = procedural->Prototype ? procedural->Prototype->DataType : VariantType;
   if (dynamic_cast<TZoProc*>(Routine) && !dynamic_cast<TExternalMethod*>(Routine)) ++ScriptCallsBuilt;
   // A substitute for an unknown name takes whatever it is given.
   const bool placeholderRoutine = Scope && Scope->Placeholders.Find(Routine->Name) == Routine;
@@ -547,28 +549,31 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
   next();
   SetBits bits;
   std::vector<TSetConstructorExpression::Element> runtime;
-  auto element = [&]() -> TIdentObject* {
+  // An element of a type a set cannot hold is reported and left out.
+  auto element = [&](bool& usable) -> TIdentObject* {
     TIdentObject* e = ParseFactor(Scope);
     const TzoBaseType base = baseOf(e);
-    if (base != btInt && base != btChar && base != btEnum) Error(unitOf(Scope), 51, typeName(e));
+    if (base != btInt && base != btChar && base != btEnum) {
+      Error(unitOf(Scope), 51, typeName(e));
+      usable = false;
+    }
     return e;
   };
   if (code() != tcCloseBracket)
     for (;;) {
-      TIdentObject* low = element();
+      bool usable = true;
+      TIdentObject* low = element(usable);
       TIdentObject* high = nullptr;
       if (code() == tcRange) {
         next();
-        high = element();
+        high = element(usable);
       }
       // Constant elements are folded now; the others are added at run time,
       // so parsing never evaluates anything but constants.
-      if (low->Kind == ikConstant && (!high || high->Kind == ikConstant)) {
-        const std::int64_t l = SetElementOrdinal(low, low->Get());
-        IncludeSetRange(bits, l, high ? SetElementOrdinal(high, high->Get()) : l);
-      } else {
+      if (usable && low->Kind == ikConstant && (!high || high->Kind == ikConstant))
+        foldSetElement(Scope, bits, low, high);
+      else if (usable)
         runtime.push_back({low, high});
-      }
       if (code() != tcComma) break;
       next();
     }
@@ -588,6 +593,16 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
   set->Kind = ikConstant;
   set->ReadOnly = set->IsLiteral = true;
   return set;
+}
+
+void TVpCompiler::foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObject* Low, TIdentObject* High) {
+  try {
+    const std::int64_t l = SetElementOrdinal(Low, Low->Get());
+    IncludeSetRange(Bits, l, High ? SetElementOrdinal(High, High->Get()) : l);
+  } catch (const Exception&) {
+    // A constant whose value is no ordinal (one that failed to fold).
+    Error(unitOf(Scope), 29, "");
+  }
 }
 
 TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {

@@ -154,7 +154,9 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   }
 
   if (!isStatementTarget(target)) return Error(unitOf(Scope), 28, ""), false;
-  if (auto* routine = dynamic_cast<TVpCustomProc*>(target); routine && target->Kind == ikRoutine)
+  auto* procedural = dynamic_cast<TPointerProc*>(target);
+  if (auto* routine = dynamic_cast<TVpCustomProc*>(target);
+      routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
     target = ParseCall(Scope, routine, inherited, nullptr);
   target = parseSelectors(Scope, target, true);
 
@@ -189,10 +191,12 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
           base == btPointer ? new TSetAdresInstruction(Scope, col, row) : new TAssignInstruction(Scope, col, row);
       List->Add(ins);
       next();
+      const bool address = code() == tcAt;
       ins->Target = target;
       ins->Source = ParseExpression(Scope);
       if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
         Error(unitOf(Scope), 14, typeName(target) + ", " + typeName(ins->Source));
+      if (procedural && address) checkRoutineAddress(Scope, procedural, ins->Source);
       ins->Bind();
       return true;
     }
@@ -205,6 +209,23 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       }
       return Error(unitOf(Scope), 18, ""), false;
   }
+}
+
+void TVpCompiler::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source) {
+  TVpCustomProc* routine = nullptr;
+  if (dynamic_cast<TAdresExpression*>(Source))
+    routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Source->Value.toInt64()));
+  if (!routine) return Error(unitOf(Scope), 54, "");
+  TVpCustomProc* prototype = Target->Prototype;
+  if (!prototype) return;
+  if (prototype->IsFunction && !routine->IsFunction) return Error(unitOf(Scope), 55, routine->Name);
+  if (prototype->IsFunction && !TypesCompatible(prototype->DataType, routine->DataType, tcAssign))
+    return Error(unitOf(Scope), 42, "");
+  if (!prototype->IsFunction && routine->IsFunction) return Error(unitOf(Scope), 56, routine->Name);
+  if (routine->ParamCount() != prototype->ParamCount()) return Error(unitOf(Scope), 41, "");
+  for (std::int32_t i = 0; i < routine->ParamCount(); ++i)
+    if (!TypesCompatible(prototype->Params(i)->DataType, routine->Params(i)->DataType, tcAssign))
+      return Error(unitOf(Scope), 44, "");
 }
 
 // --- if and case -------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "core/routines.h"
 
+#include <algorithm>
+
 #include "core/binding.h"
 #include "core/vpcompil.h"
 #include "core/vplex.h"
@@ -129,7 +131,13 @@ bool TVpCustomProc::EnterLocals(Variant* Saved) {
   if (!planReady_) buildPlan();
   const bool save = Depth > 0;
   if (save)
-    for (const LocalSlot& slot : slots_) *Saved++ = slot.Plain ? slot.Ident->Value : slot.Ident->Get();
+    for (const LocalSlot& slot : slots_) {
+      if (slot.Plain)
+        *Saved = slot.Ident->Value;
+      else
+        slot.Ident->SaveState(*Saved);
+      ++Saved;
+    }
   for (TIdentObject* l : initialised_) l->ResetToInitial();
   return save;
 }
@@ -139,7 +147,7 @@ void TVpCustomProc::LeaveLocals(Variant* Saved) {
     if (slot.Plain)
       slot.Ident->Value = std::move(*Saved);
     else
-      slot.Ident->SetValue(*Saved);
+      slot.Ident->RestoreState(*Saved);
     ++Saved;
   }
 }
@@ -184,6 +192,70 @@ void TExternalMethod::GetValue(Variant& Result) {
   for (int i = 0; i < n; ++i)
     if (Params(i)->ByRef) Params(i)->SetValue(params.at(i));
 }
+
+namespace {
+
+TVpCustomProc* routineOf(const Variant& ref) {
+  const std::int64_t r = ref.isEmpty() ? 0 : ref.toInt64();
+  if (r == 0) return nullptr;
+  auto* routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(r));
+  if (!routine) throw EInvalidCast("Invalid routine reference");
+  return routine;
+}
+
+Variant refOf(const TObject* object) { return Variant(static_cast<long long>(LiveObjects::RefOf(object))); }
+
+}  // namespace
+
+TVpCustomProc* TPointerProc::Callee() const {
+  if (!Target) throw EAccessViolation("Access violation");
+  return Target;
+}
+
+void TPointerProc::GetValue(Variant& Result) { Callee()->GetValue(Result); }
+
+void TPointerProc::SetValue(const Variant& AValue) {
+  // Given another procedural variable, it holds what that one holds, so a
+  // variable never ends up holding itself.
+  TVpCustomProc* routine = routineOf(AValue);
+  if (auto* other = dynamic_cast<TPointerProc*>(routine)) routine = other->Target;
+  Target = routine;
+  // Defaults the procedural type declares hold for whatever it is given.
+  if (!Target || !Prototype || Target == Prototype) return;
+  const std::int32_t n = std::min(Target->ParamCount(), Prototype->ParamCount());
+  for (std::int32_t i = 0; i < n; ++i) {
+    TIdentObject* declared = Prototype->Params(i);
+    if (!declared->HasInitialValue) continue;
+    TIdentObject* param = Target->Params(i);
+    param->InitialValue = declared->InitialValue;
+    param->HasInitialValue = true;
+    Target->LocalsChanged();
+  }
+}
+
+void TPointerProc::SetType(TVpType* AType) {
+  TZoProc::SetType(AType);
+  if (AType && AType->Members.Count() > 0)
+    if (auto* first = dynamic_cast<TVpCustomProc*>(AType->Members.GetItem(0))) {
+      Prototype = first;
+      IsFunction = first->IsFunction;
+    }
+}
+
+std::int32_t TPointerProc::ParamCount() {
+  // While parsing, calls are checked against the declared list.
+  TVpCustomProc* from = Compiler && Compiler->Compiled ? Target : Prototype;
+  return from ? from->ParamCount() : 0;
+}
+
+TIdentObject* TPointerProc::Params(std::int32_t Index) {
+  TVpCustomProc* from = Compiler && Compiler->Compiled ? Target : Prototype;
+  return from->Params(Index);
+}
+
+void TPointerProc::SaveState(Variant& Saved) { Saved = refOf(Target); }
+
+void TPointerProc::RestoreState(const Variant& Saved) { Target = routineOf(Saved); }
 
 void TUnitProc::GetValue(Variant& Result) {
   if (Done) return;

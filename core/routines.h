@@ -62,6 +62,8 @@ class TVpCustomProc : public TIdentObject {
   // "Self" or "Result": a local of kind parameter that is not in the parameter list.
   TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType);
   void ResetLocals();
+  // The locals changed (a default taken over): the activation plan is rebuilt.
+  void LocalsChanged() { planReady_ = false; }
   // An activation starts: the locals are saved into Saved (room for
   // Locals.Count() values) when the routine is already running, then those
   // with an initial value are reset. Answers whether anything was saved.
@@ -126,6 +128,28 @@ class TExternalMethod : public TZoProc {
   using TZoProc::TZoProc;
   void GetValue(Variant& Result) override;
   TCallNativeMethod OnCallMethod;
+};
+
+// A procedural variable or parameter: calling it runs the routine it holds.
+// Its value is that routine's reference; nil holds none, and calling it then
+// is a script error.
+class TPointerProc : public TZoProc {
+ public:
+  using TZoProc::TZoProc;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  // Besides the type, the procedural type's routine becomes the prototype.
+  void SetType(TVpType* AType) override;
+  std::int32_t ParamCount() override;
+  TIdentObject* Params(std::int32_t Index) override;
+  TIdentObject* NewOfSameClass() const override { return new TPointerProc(nullptr); }
+  void SaveState(Variant& Saved) override;
+  void RestoreState(const Variant& Saved) override;
+  // The routine a call runs; raises when the variable holds nil.
+  TVpCustomProc* Callee() const;
+
+  TVpCustomProc* Target = nullptr;
+  TVpCustomProc* Prototype = nullptr;  // the declared parameter list and result
 };
 
 // The main program or a unit: runs once, after the units it uses.

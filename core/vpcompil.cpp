@@ -495,6 +495,7 @@ TIdentObject* TVpCompiler::IdentClassForType(TVpType* AType) {
     case btSet: return new TSetObject(this);
     case btRecord: return new TRecObject(this);
     case btPointer: return new TAdresExpression(this);
+    case btPointerProc: return new TPointerProc(this);
     default: return new TIdentObject(this);
   }
 }

@@ -301,6 +301,9 @@ class TVpCompiler : public TComponent {
   void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
   bool parseEnumerationType(TVpCustomProc* Scope, const std::string& AName);
   void parseSetType(TVpCustomProc* Scope, const std::string& AName);
+  bool parseProceduralType(TVpCustomProc* Scope, const std::string& AName);
+  // Checks a routine address given to a procedural variable against its prototype.
+  void checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source);
   bool parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names);
   void initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element);
   bool skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine);
@@ -320,6 +323,7 @@ class TVpCompiler : public TComponent {
   TIdentObject* parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported);
   TIdentObject* literal(const std::string& AName, const Variant& AValue, TVpType* AType);
   TIdentObject* parsePrefixed(TVpCustomProc* Scope, bool AddressMode);
+  void foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObject* Low, TIdentObject* High);
   // A substitute that lets parsing go on after an unknown or missing name.
   TIdentObject* placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly);
   // A substitute for an unknown routine: it takes any arguments and does nothing.
