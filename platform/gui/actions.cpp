@@ -62,6 +62,20 @@ VELKO_PUBLISH(TActionList) {
   Q.Event("OnUpdate", &L::OnUpdate);
 }
 
+bool LinkAction(TComponent* Client, TBasicAction*& Field, TBasicAction* Value) {
+  if (Field == Value) return false;
+  if (Field) {
+    Field->UnregisterClient(Client);
+    Field->RemoveFreeNotification(Client);
+  }
+  Field = Value;
+  if (Value) {
+    Value->RegisterClient(Client);
+    Value->FreeNotification(Client);
+  }
+  return true;
+}
+
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
 
 TBasicAction::~TBasicAction() {

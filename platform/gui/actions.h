@@ -18,6 +18,11 @@ extern const TTypeInfo TI_TActionListState, TI_TActionEvent;
 // Handled stops the action's own handler.
 using TActionEvent = TEvent<&TI_TActionEvent, void(TObject* Action, bool& Handled)>;
 
+// Makes Client show Value in place of the action in Field: it leaves the old
+// action's clients and joins the new one's (each told when the other goes);
+// answers whether anything changed.
+bool LinkAction(TComponent* Client, TBasicAction*& Field, TBasicAction* Value);
+
 class TBasicAction : public TComponent {
   VELKO_CLASS_DECLARE(TBasicAction)
  public:

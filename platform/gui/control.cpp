@@ -305,17 +305,7 @@ void TControl::SetPopupMenu(TPopupMenu* v) {
 }
 
 void TControl::SetAction(TBasicAction* v) {
-  if (action_ == v) return;
-  if (action_) {
-    action_->UnregisterClient(this);
-    action_->RemoveFreeNotification(this);
-  }
-  action_ = v;
-  if (v) {
-    v->RegisterClient(this);
-    v->FreeNotification(this);
-    ActionChanged();
-  }
+  if (LinkAction(this, action_, v) && v) ActionChanged();
 }
 
 // The control shows what its action shows.

@@ -2,7 +2,9 @@
 
 #include "platform/classes/int_consts.h"
 #include "platform/classes/name_compare.h"
+#include "platform/gui/ident_lookup.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/integer_type_info.h"
 
 namespace {
 constexpr const char* shiftNames[] = {"ssShift", "ssAlt",   "ssCtrl",   "ssLeft",   "ssRight", "ssMiddle",
@@ -43,13 +45,6 @@ constexpr const char* scrollBarKindNames[] = {"sbHorizontal", "sbVertical"};
 constexpr const char* scrollBarStyleNames[] = {"ssRegular", "ssFlat", "ssHotTrack"};
 constexpr const char* monitorDefaultNames[] = {"mdNearest", "mdNull", "mdPrimary"};
 
-constexpr TTypeInfo integerType(const char* name, TOrdType ot, std::int64_t min, std::int64_t max) {
-  TTypeInfo t{tkInteger, name};
-  t.OrdType = ot;
-  t.MinValue = min;
-  t.MaxValue = max;
-  return t;
-}
 
 struct CursorIdent {
   const char* Name;
@@ -191,14 +186,14 @@ constinit const TTypeInfo TI_TFormState = SetTypeInfo("TFormState", &TI_TFormSta
 constinit const TTypeInfo TI_TScrollBarKind = EnumTypeInfo("TScrollBarKind", scrollBarKindNames);
 constinit const TTypeInfo TI_TScrollBarStyle = EnumTypeInfo("TScrollBarStyle", scrollBarStyleNames);
 constinit const TTypeInfo TI_TMonitorDefaultTo = EnumTypeInfo("TMonitorDefaultTo", monitorDefaultNames);
-constinit const TTypeInfo TI_TCursor = integerType("TCursor", otSWord, -32768, 32767);
-constinit const TTypeInfo TI_TModalResult = integerType("TModalResult", otSLong, INT32_MIN, INT32_MAX);
-constinit const TTypeInfo TI_TShortCut = integerType("TShortCut", otUWord, 0, 65535);
-constinit const TTypeInfo TI_TTabOrder = integerType("TTabOrder", otSWord, -1, 32767);
-constinit const TTypeInfo TI_TBorderWidth = integerType("TBorderWidth", otSLong, 0, INT32_MAX);
-constinit const TTypeInfo TI_THelpContext = integerType("THelpContext", otSLong, INT32_MIN, INT32_MAX);
-constinit const TTypeInfo TI_TConstraintSize = integerType("TConstraintSize", otSLong, 0, INT32_MAX);
-constinit const TTypeInfo TI_TSpacingSize = integerType("TSpacingSize", otSLong, 0, INT32_MAX);
+constinit const TTypeInfo TI_TCursor = IntegerTypeInfo("TCursor", otSWord, -32768, 32767);
+constinit const TTypeInfo TI_TModalResult = IntegerTypeInfo("TModalResult", otSLong, INT32_MIN, INT32_MAX);
+constinit const TTypeInfo TI_TShortCut = IntegerTypeInfo("TShortCut", otUWord, 0, 65535);
+constinit const TTypeInfo TI_TTabOrder = IntegerTypeInfo("TTabOrder", otSWord, -1, 32767);
+constinit const TTypeInfo TI_TBorderWidth = IntegerTypeInfo("TBorderWidth", otSLong, 0, INT32_MAX);
+constinit const TTypeInfo TI_THelpContext = IntegerTypeInfo("THelpContext", otSLong, INT32_MIN, INT32_MAX);
+constinit const TTypeInfo TI_TConstraintSize = IntegerTypeInfo("TConstraintSize", otSLong, 0, INT32_MAX);
+constinit const TTypeInfo TI_TSpacingSize = IntegerTypeInfo("TSpacingSize", otSLong, 0, INT32_MAX);
 
 constinit const TTypeInfo TI_TMouseEvent = MethodTypeInfo("TMouseEvent", mkProcedure, mouseParams);
 constinit const TTypeInfo TI_TMouseMoveEvent = MethodTypeInfo("TMouseMoveEvent", mkProcedure, mouseMoveParams);
@@ -231,21 +226,11 @@ constinit const TTypeInfo TI_TShortCutEvent = MethodTypeInfo("TShortCutEvent", m
 constinit const TTypeInfo TI_TDropFilesEvent = MethodTypeInfo("TDropFilesEvent", mkProcedure, dropFilesParams);
 
 bool IdentToCursor(std::string_view Ident, std::int64_t& Cursor) {
-  for (const CursorIdent& c : cursorIdents)
-    if (SameName(c.Name, Ident)) {
-      Cursor = c.Value;
-      return true;
-    }
-  return false;
+  return IdentToValue(std::span<const CursorIdent>(cursorIdents), Ident, Cursor);
 }
 
 bool CursorToIdent(std::int64_t Cursor, std::string& Ident) {
-  for (const CursorIdent& c : cursorIdents)
-    if (c.Value == Cursor) {
-      Ident = c.Name;
-      return true;
-    }
-  return false;
+  return ValueToIdent(std::span<const CursorIdent>(cursorIdents), Cursor, Ident);
 }
 
 namespace {
@@ -322,4 +307,16 @@ TShortCut TextToShortCut(std::string_view Text) {
     if (!name.empty() && SameName(name, Text)) return TShortCut(mods | key);
   }
   return 0;
+}
+
+std::string StripHotkey(const std::string& Caption) {
+  std::string out;
+  for (std::size_t i = 0; i < Caption.size(); ++i) {
+    if (Caption[i] == '&') {
+      if (i + 1 < Caption.size() && Caption[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += Caption[i];
+  }
+  return out;
 }

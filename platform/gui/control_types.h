@@ -76,6 +76,9 @@ constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBea
 bool IdentToCursor(std::string_view Ident, std::int64_t& Cursor);
 bool CursorToIdent(std::int64_t Cursor, std::string& Ident);
 
+// A caption without its accelerator marks ("&&" stays one "&").
+std::string StripHotkey(const std::string& Caption);
+
 using TModalResult = std::int32_t;
 constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
                        mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;

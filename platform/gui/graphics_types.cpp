@@ -1,8 +1,9 @@
 #include "platform/gui/graphics_types.h"
 
 #include "platform/classes/int_consts.h"
-#include "platform/classes/name_compare.h"
+#include "platform/gui/ident_lookup.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/integer_type_info.h"
 
 namespace {
 constexpr const char* pitchNames[] = {"fpDefault", "fpVariable", "fpFixed"};
@@ -28,13 +29,6 @@ constexpr const char* transparentNames[] = {"tmAuto", "tmFixed"};
 constexpr const char* drawEffectNames[] = {"gdeNormal", "gdeDisabled", "gdeHighlighted", "gdeShadowed", "gde1Bit"};
 constexpr const char* antialiasingNames[] = {"amDontCare", "amOn", "amOff"};
 
-constexpr TTypeInfo integerType(const char* name, TOrdType ot, std::int64_t min, std::int64_t max) {
-  TTypeInfo t{tkInteger, name};
-  t.OrdType = ot;
-  t.MinValue = min;
-  t.MaxValue = max;
-  return t;
-}
 
 constexpr TColorIdent colorIdents[] = {
     {"clBlack", clBlack},
@@ -93,9 +87,9 @@ constexpr TColorIdent colorIdents[] = {
 };
 }  // namespace
 
-constinit const TTypeInfo TI_TGraphicsColor = integerType("TGraphicsColor", otSLong, INT32_MIN, INT32_MAX);
+constinit const TTypeInfo TI_TGraphicsColor = IntegerTypeInfo("TGraphicsColor", otSLong, INT32_MIN, INT32_MAX);
 constinit const TTypeInfo TI_TFontPitch = EnumTypeInfo("TFontPitch", pitchNames);
-constinit const TTypeInfo TI_TFontCharSet = integerType("TFontCharSet", otUByte, 0, 255);
+constinit const TTypeInfo TI_TFontCharSet = IntegerTypeInfo("TFontCharSet", otUByte, 0, 255);
 constinit const TTypeInfo TI_TFontStyle = EnumTypeInfo("TFontStyle", fontStyleNames);
 constinit const TTypeInfo TI_TFontStyles = SetTypeInfo("TFontStyles", &TI_TFontStyle);
 constinit const TTypeInfo TI_TFontQuality = EnumTypeInfo("TFontQuality", qualityNames);
@@ -113,27 +107,15 @@ constinit const TTypeInfo TI_TCanvasOrientation = EnumTypeInfo("TCanvasOrientati
 constinit const TTypeInfo TI_TTransparentMode = EnumTypeInfo("TTransparentMode", transparentNames);
 constinit const TTypeInfo TI_TGraphicsDrawEffect = EnumTypeInfo("TGraphicsDrawEffect", drawEffectNames);
 constinit const TTypeInfo TI_TAntialiasingMode = EnumTypeInfo("TAntialiasingMode", antialiasingNames);
-constinit const TTypeInfo TI_TCopyMode = integerType("TCopyMode", otSLong, INT32_MIN, INT32_MAX);
+constinit const TTypeInfo TI_TCopyMode = IntegerTypeInfo("TCopyMode", otSLong, INT32_MIN, INT32_MAX);
 
 std::span<const TColorIdent> ColorIdents() { return colorIdents; }
 
 bool IdentToColor(std::string_view Ident, std::int64_t& Color) {
-  for (const TColorIdent& c : colorIdents)
-    if (SameName(c.Name, Ident)) {
-      Color = c.Value;
-      return true;
-    }
-  return false;
+  return IdentToValue(ColorIdents(), Ident, Color);
 }
 
-bool ColorToIdent(std::int64_t Color, std::string& Ident) {
-  for (const TColorIdent& c : colorIdents)
-    if (c.Value == Color) {
-      Ident = c.Name;
-      return true;
-    }
-  return false;
-}
+bool ColorToIdent(std::int64_t Color, std::string& Ident) { return ValueToIdent(ColorIdents(), Color, Ident); }
 
 namespace {
 // Object text writes and reads colours by name.

@@ -165,9 +165,8 @@ void TGroupButtons::Layout() {
 }
 
 TCustomRadioGroup::TCustomRadioGroup(TComponent* AOwner)
-    : TCustomGroupBox(AOwner),
-      buttons_(
-          this,
+    : TButtonGroupBase(
+          AOwner,
           [this]() -> TCustomCheckBox* {
             auto* b = new TRadioButton(this);
             b->OnChange = TNotifyEvent::Of<&TCustomRadioGroup::buttonChanged>(this);
@@ -206,7 +205,7 @@ void TCustomRadioGroup::buttonChanged(TObject* Sender) {
 }
 
 void TCustomRadioGroup::Loaded() {
-  TCustomGroupBox::Loaded();
+  TButtonGroupBase::Loaded();
   if (loadedItemIndex_ >= -1 && loadedItemIndex_ < buttons_.Count()) {
     itemIndex_ = loadedItemIndex_;
     buttonsMade();
@@ -215,9 +214,8 @@ void TCustomRadioGroup::Loaded() {
 }
 
 TCustomCheckGroup::TCustomCheckGroup(TComponent* AOwner)
-    : TCustomGroupBox(AOwner),
-      buttons_(
-          this,
+    : TButtonGroupBase(
+          AOwner,
           [this]() -> TCustomCheckBox* {
             auto* b = new TCheckBox(this);
             b->OnClick = TNotifyEvent::Of<&TCustomCheckGroup::buttonClicked>(this);

@@ -60,10 +60,10 @@ class TGroupButtons {
   TColumnLayout columnLayout_ = clHorizontalThenVertical;
 };
 
-class TCustomRadioGroup : public TCustomGroupBox {
-  VELKO_CLASS_DECLARE(TCustomRadioGroup)
+// What radio and check groups share: their items, columns and layout. It adds
+// no class of its own to the platform's hierarchy.
+class TButtonGroupBase : public TCustomGroupBox {
  public:
-  explicit TCustomRadioGroup(TComponent* AOwner);
   TGroupButtons& Buttons() { return buttons_; }
   TStrings* Items() const { return buttons_.Items(); }
   void SetItems(TStrings* v) { buttons_.SetItems(v); }
@@ -71,18 +71,30 @@ class TCustomRadioGroup : public TCustomGroupBox {
   void SetColumns(int v) { buttons_.SetColumns(v); }
   TColumnLayout ColumnLayout() const { return buttons_.ColumnLayout(); }
   void SetColumnLayout(TColumnLayout v) { buttons_.SetColumnLayout(v); }
+  int Rows() const { return buttons_.Rows(); }
+
+ protected:
+  TButtonGroupBase(TComponent* AOwner, std::function<TCustomCheckBox*()> MakeButton,
+                   std::function<void()> ButtonsMade)
+      : TCustomGroupBox(AOwner), buttons_(this, std::move(MakeButton), std::move(ButtonsMade)) {}
+  void ControlsAligned() override { buttons_.Layout(); }
+  TGroupButtons buttons_;
+};
+
+class TCustomRadioGroup : public TButtonGroupBase {
+  VELKO_CLASS_DECLARE(TCustomRadioGroup)
+ public:
+  explicit TCustomRadioGroup(TComponent* AOwner);
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int v);
   TNotifyEvent OnSelectionChanged;
 
  protected:
-  void ControlsAligned() override { buttons_.Layout(); }
   void Loaded() override;
 
  private:
   void buttonChanged(TObject* Sender);
   void buttonsMade();
-  TGroupButtons buttons_;
   int itemIndex_ = -1;
   int loadedItemIndex_ = -1;
   bool updating_ = false;
@@ -97,31 +109,19 @@ class TRadioGroup : public TCustomRadioGroup {
 extern const TTypeInfo TI_TCheckGroupClicked;
 using TCheckGroupClicked = TEvent<&TI_TCheckGroupClicked, void(TObject* Sender, int Index)>;
 
-class TCustomCheckGroup : public TCustomGroupBox {
+class TCustomCheckGroup : public TButtonGroupBase {
   VELKO_CLASS_DECLARE(TCustomCheckGroup)
  public:
   explicit TCustomCheckGroup(TComponent* AOwner);
-  TGroupButtons& Buttons() { return buttons_; }
-  TStrings* Items() const { return buttons_.Items(); }
-  void SetItems(TStrings* v) { buttons_.SetItems(v); }
-  int Columns() const { return buttons_.Columns(); }
-  void SetColumns(int v) { buttons_.SetColumns(v); }
-  TColumnLayout ColumnLayout() const { return buttons_.ColumnLayout(); }
-  void SetColumnLayout(TColumnLayout v) { buttons_.SetColumnLayout(v); }
-  int Rows() const { return buttons_.Rows(); }
   bool Checked(int Index) const;
   void SetChecked(int Index, bool v);
   bool CheckEnabled(int Index) const;
   void SetCheckEnabled(int Index, bool v);
   TCheckGroupClicked OnItemClick;
 
- protected:
-  void ControlsAligned() override { buttons_.Layout(); }
-
  private:
   void buttonClicked(TObject* Sender);
   void checkIndex(int Index) const;
-  TGroupButtons buttons_;
 };
 
 class TCheckGroup : public TCustomCheckGroup {

@@ -39,19 +39,7 @@ TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetAutoSize(true);
 }
 
-std::string TCustomLabel::DisplayText() const {
-  std::string s = Caption();
-  if (!showAccelChar_) return s;
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
+std::string TCustomLabel::DisplayText() const { return showAccelChar_ ? StripHotkey(Caption()) : Caption(); }
 
 // The lines shown: the caption's own lines, and with WordWrap broken between
 // words to fit Width.

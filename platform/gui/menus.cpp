@@ -79,20 +79,6 @@ VELKO_PUBLISH(TPopupMenu) {
   P.Event("OnPopup", &Pm::OnPopup);
 }
 
-namespace {
-// A caption without its accelerator marks ("&&" stays one "&").
-std::string stripHotkey(const std::string& s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '&') {
-      if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
-      continue;
-    }
-    out += s[i];
-  }
-  return out;
-}
-}  // namespace
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TLCLComponent(AOwner) {}
 
@@ -128,9 +114,9 @@ void TMenuItem::Click() {
 }
 
 TMenuItem* TMenuItem::Find(const std::string& ACaption) const {
-  std::string wanted = UTF8LowerCase(stripHotkey(ACaption));
+  std::string wanted = UTF8LowerCase(StripHotkey(ACaption));
   for (TMenuItem* i : items_)
-    if (UTF8LowerCase(stripHotkey(i->caption_)) == wanted) return i;
+    if (UTF8LowerCase(StripHotkey(i->caption_)) == wanted) return i;
   return nullptr;
 }
 
@@ -267,17 +253,7 @@ void TMenuItem::SetShortCutKey2(TShortCut v) {
 }
 
 void TMenuItem::SetAction(TBasicAction* v) {
-  if (action_ == v) return;
-  if (action_) {
-    action_->UnregisterClient(this);
-    action_->RemoveFreeNotification(this);
-  }
-  action_ = v;
-  if (v) {
-    v->RegisterClient(this);
-    v->FreeNotification(this);
-    ActionChanged();
-  }
+  if (LinkAction(this, action_, v) && v) ActionChanged();
 }
 
 void TMenuItem::ActionChanged() {

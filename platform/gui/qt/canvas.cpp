@@ -223,42 +223,40 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int RX, int RY) {
   Changed();
 }
 
+namespace {
+// An arc shape of the ellipse in (X1, Y1)-(X2, Y2) from the radial through
+// (X3, Y3) counter-clockwise to the radial through (X4, Y4); Draw gets the
+// painter, the outline rectangle and the angles in Qt's sixteenths of a degree.
+template <class Draw>
+void arcShape(TCanvas& c, TCanvasDevice* dev, bool fill, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
+              int Y4, Draw draw) {
+  Drawing d(c, dev, true, fill);
+  QRect r = shapeRect(X1, Y1, X2, Y2);
+  double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
+  int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
+  if (span <= 0) span += 360 * 16;
+  if (d && !r.isEmpty()) draw(*d, strokeRect(r), a, span);
+}
+}  // namespace
+
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   Changing();
-  {
-    Drawing d(*this, requireDevice(), true, false);
-    QRect r = shapeRect(X1, Y1, X2, Y2);
-    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
-    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
-    if (span <= 0) span += 360 * 16;
-    if (d && !r.isEmpty()) d->drawArc(strokeRect(r), a, span);
-  }
+  arcShape(*this, requireDevice(), false, X1, Y1, X2, Y2, X3, Y3, X4, Y4,
+           [](QPainter& p, const QRect& r, int a, int span) { p.drawArc(r, a, span); });
   Changed();
 }
 
 void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   Changing();
-  {
-    Drawing d(*this, requireDevice(), true, true);
-    QRect r = shapeRect(X1, Y1, X2, Y2);
-    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
-    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
-    if (span <= 0) span += 360 * 16;
-    if (d && !r.isEmpty()) d->drawChord(strokeRect(r), a, span);
-  }
+  arcShape(*this, requireDevice(), true, X1, Y1, X2, Y2, X3, Y3, X4, Y4,
+           [](QPainter& p, const QRect& r, int a, int span) { p.drawChord(r, a, span); });
   Changed();
 }
 
 void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   Changing();
-  {
-    Drawing d(*this, requireDevice(), true, true);
-    QRect r = shapeRect(X1, Y1, X2, Y2);
-    double cx = (X1 + X2) / 2.0, cy = (Y1 + Y2) / 2.0;
-    int a = arcAngle16(cx, cy, X3, Y3), span = arcAngle16(cx, cy, X4, Y4) - a;
-    if (span <= 0) span += 360 * 16;
-    if (d && !r.isEmpty()) d->drawPie(strokeRect(r), a, span);
-  }
+  arcShape(*this, requireDevice(), true, X1, Y1, X2, Y2, X3, Y3, X4, Y4,
+           [](QPainter& p, const QRect& r, int a, int span) { p.drawPie(r, a, span); });
   Changed();
 }
 
