@@ -4,9 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "builtins/keyboard_layout.h"
 #include "platform/gui/canvas_tools.h"
@@ -121,6 +124,37 @@ TEST(System, FindDefaultBrowserWritesBothOutParameters) {
   const bool found = CallRoutine("FindDefaultBrowser", args).toBool();
   EXPECT_EQ(args[1].toString(), found ? "%s" : "");
   EXPECT_EQ(args[0].toString().empty(), !found);
+}
+
+// A stand-in desktop opener on PATH records the argument it gets.
+TEST(System, DocumentsAndAddressesGoToTheDesktopOpener) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("velko opener " + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string log = (folder / "opened").string();
+  {
+    std::ofstream opener(folder / "xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n";
+  }
+  std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
+  ::unsetenv("BROWSER");
+  EXPECT_TRUE(CallRoutine("OpenDocument", {Variant("/tmp/мой файл; rm -rf x.txt")}).toBool());
+  EXPECT_TRUE(CallRoutine("OpenURL", {Variant("https://example.com/?a=1&b=2")}).toBool());
+  std::vector<Variant> args{Variant(), Variant()};
+  EXPECT_TRUE(CallRoutine("FindDefaultBrowser", args).toBool());
+  EXPECT_EQ(args[0].toString() + " " + args[1].toString(), "xdg-open %s");
+  ::setenv("PATH", savedPath.c_str(), 1);
+  std::string lines;
+  for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < 2; ++i) {
+    CallRoutine("Sleep", {Variant(10)});
+    std::ifstream in(log);
+    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(lines.find("/tmp/мой файл; rm -rf x.txt\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("https://example.com/?a=1&b=2\n"), std::string::npos) << lines;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
