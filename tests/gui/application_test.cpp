@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
+#include <chrono>
+
+#include "platform/classes/clipboard.h"
+#include "platform/classes/thread.h"
 
 #include "platform/classes/string_list.h"
 #include "platform/gui/application_properties.h"
@@ -121,4 +126,26 @@ TEST(Drag, DroppingOnAControlThatAcceptsRunsItsDragDrop) {
   EXPECT_EQ(log.front(), "enter");
   EXPECT_EQ(log[log.size() - 2], "drop TPanel");
   EXPECT_EQ(log.back(), "end on target");
+}
+
+TEST(Application, ClipboardTextGoesThroughTheDesktopsClipboard) {
+  Clipboard()->SetAsText("Буфер");
+  EXPECT_EQ(Clipboard()->AsText(), "Буфер");
+}
+
+TEST(Application, WorkQueuedByAThreadRunsInTheMessageLoop) {
+  struct Worker : TThread {
+    std::atomic<int>* ran;
+    explicit Worker(std::atomic<int>* r) : TThread(true), ran(r) {}
+    void Execute() override {
+      Synchronize([this] { ran->store(TThread::IsMainThread() ? 1 : 2); });
+    }
+  };
+  std::atomic<int> ran{0};
+  std::unique_ptr<Worker> w(TThread::Create<Worker>(&ran));
+  w->Start();
+  auto start = std::chrono::steady_clock::now();
+  while (ran == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) Application->HandleMessage();
+  EXPECT_EQ(ran, 1);
+  w->WaitFor();
 }
