@@ -384,8 +384,10 @@ void TWinControl::WidgetPaint(TCanvasDevice* Device) {
   TCanvas temp;
   auto* custom = dynamic_cast<TCustomControl*>(this);
   TCanvas* canvas = custom ? custom->Canvas() : &temp;
+  // A paint starts with the control's font and colour on the canvas.
   canvas->SetDevice(Device);
   canvas->Font()->Assign(Font());
+  canvas->Brush()->SetColor(BackgroundColor());
   PaintWindow(canvas);
   if (alive.expired()) return;
   canvas->SetDevice(nullptr);
