@@ -10,8 +10,21 @@
 VELKO_CLASS_DEFINE(EInvalidGraphic, Exception, nullptr)
 VELKO_CLASS_DEFINE(EInvalidGraphicOperation, Exception, nullptr)
 
-VELKO_CLASS_DEFINE(TGraphic, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TGraphic, TPersistent, [] { return static_cast<TObject*>(new TGraphic); })
 VELKO_PUBLISH(TGraphic) {}
+
+namespace {
+[[noreturn]] void abstractCalled() { throw EInvalidGraphicOperation("Abstract method called"); }
+}  // namespace
+
+bool TGraphic::Empty() const { abstractCalled(); }
+int TGraphic::Width() const { abstractCalled(); }
+int TGraphic::Height() const { abstractCalled(); }
+void TGraphic::SetWidth(int) { abstractCalled(); }
+void TGraphic::SetHeight(int) { abstractCalled(); }
+void TGraphic::LoadFromStream(TStream*) { abstractCalled(); }
+void TGraphic::SaveToStream(TStream*) { abstractCalled(); }
+void TGraphic::Draw(TCanvas*, const TRect&) { abstractCalled(); }
 
 void TGraphic::SetTransparent(bool Value) {
   if (transparent_ == Value) return;

@@ -20,28 +20,30 @@ class TStream;
 VELKO_EXCEPTION(EInvalidGraphic, Exception)
 VELKO_EXCEPTION(EInvalidGraphicOperation, Exception)
 
+// A plain TGraphic can be made, as on the platform, but everything about its
+// image raises "Abstract method called"; the image classes below give it a body.
 class TGraphic : public TPersistent {
   VELKO_CLASS_DECLARE(TGraphic)
  public:
-  virtual bool Empty() const = 0;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-  virtual void SetWidth(int Value) = 0;
-  virtual void SetHeight(int Value) = 0;
+  virtual bool Empty() const;
+  virtual int Width() const;
+  virtual int Height() const;
+  virtual void SetWidth(int Value);
+  virtual void SetHeight(int Value);
   bool Transparent() const { return transparent_; }
   virtual void SetTransparent(bool Value);
   bool Modified = false;
-  virtual std::string MimeType() const = 0;
+  virtual std::string MimeType() const { return {}; }
   // The usual file extension, without the dot ("bmp").
-  virtual std::string DefaultFileExt() const = 0;
+  virtual std::string DefaultFileExt() const { return {}; }
 
-  virtual void LoadFromStream(TStream* Stream) = 0;
-  virtual void SaveToStream(TStream* Stream) = 0;
+  virtual void LoadFromStream(TStream* Stream);
+  virtual void SaveToStream(TStream* Stream);
   void LoadFromFile(const std::string& FileName);
   void SaveToFile(const std::string& FileName);
 
   // Paints the graphic stretched into Rect.
-  virtual void Draw(TCanvas* ACanvas, const TRect& Rect) = 0;
+  virtual void Draw(TCanvas* ACanvas, const TRect& Rect);
 
   TNotifyEvent OnChange;
 

@@ -80,6 +80,10 @@ TEST(Graphics, EachImageClassWritesAndReadsItsFormat) {
   TBitmap wrong;
   m.SetPosition(0);
   EXPECT_THROW(wrong.LoadFromStream(&m), EInvalidGraphic);
+  // A plain graphic can be made, but it has no image of its own.
+  std::unique_ptr<TGraphic> plain(CreateGraphic(TGraphic::StaticClass()));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_THROW(plain->Width(), EInvalidGraphicOperation);
 }
 
 TEST(Graphics, PicturesChooseTheirClassByExtensionAndContent) {
