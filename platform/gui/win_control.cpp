@@ -59,7 +59,8 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->ParentFontChanged();
   AControl->ParentColorChanged();
   if (AControl->ParentShowHint()) AControl->showHint_ = ShowHint();
-  if (!AControl->BaseBoundsValid || !AControl->Aligning) {
+  // The anchors of a control placed in a new parent refer to that parent's size.
+  if (!AControl->Aligning) {
     AControl->BaseBounds = AControl->BoundsRect();
     AControl->BaseParentClientSize = {ClientWidth(), ClientHeight()};
     AControl->BaseBoundsValid = true;
