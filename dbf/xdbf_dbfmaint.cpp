@@ -125,9 +125,12 @@ void CopyNumber(const TFieldCopy& c, const std::uint8_t* Src, std::uint8_t* Dst)
     std::memset(out, ' ', std::size_t(width));
     return;
   }
+  // Numbers are right-aligned: the digits start after the leading blanks.
+  int blanks = 0;
+  while (blanks < c.Source->Size() && text[blanks] == ' ') ++blanks;
   bool fits;
   if (c.Source->Precision() == 0 && c.Dest->Precision() == 0)
-    fits = IntToText(width, ' ', out, Int64FromText(text, c.Source->Size(), 0));
+    fits = IntToText(width, ' ', out, Int64FromText(text + blanks, c.Source->Size() - blanks, 0));
   else
     fits = FloatToText(width, c.Dest->Precision(), out, FloatFromText(text, c.Source->Size()));
   if (!fits)
@@ -230,6 +233,9 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
       target.WriteRecord(++written, out.data());
     }
     PutIntLE(target.Header() + 4, std::uint32_t(written));
+    // The production index stays with the table and is rebuilt once the new
+    // table has replaced the old one.
+    target.Header()[28] = FHeader[28];
     target.WriteHeader();
     if (target.WriteError()) throw EDbfWriteError(DbfMessages::WriteError);
     target.Close();

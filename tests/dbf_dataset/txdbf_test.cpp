@@ -283,6 +283,17 @@ TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
   EXPECT_FALSE(dir.Exists("r_3.dbf"));
   t.Open();
   EXPECT_EQ(t.FieldByName("QTY")->AsString(), "123");
+  t.Close();
+
+  // Whole numbers right-aligned in a wider and then a narrower field.
+  for (int width : {9, 5}) {
+    narrow.Items(2)->SetSize(width);
+    narrow.Items(2)->SetPrecision(0);
+    t.RestructureTable(&narrow, false);
+    t.Open();
+    EXPECT_EQ(t.FieldByName("QTY")->AsInteger(), 123);
+    t.Close();
+  }
 }
 
 TEST(TxDbfMaintenance, RestructureOfALowLevelTableRefusesLettersItCannotHold) {
