@@ -86,10 +86,13 @@ void TStringObject::SetValue(const Variant& AValue) {
 }
 
 void TIntegerObject::SetValue(const Variant& AValue) {
-  if (AValue.type() == varInteger) {
+  if (AValue.type() == varInteger)
     Value = AValue;
-    return;
-  }
+  else
+    convertAndStore(AValue);
+}
+
+void TIntegerObject::convertAndStore(const Variant& AValue) {
   const std::int64_t v = AValue.type() == varInt64 ? AValue.rawInt() : AValue.toInt64();
   Value = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
 }

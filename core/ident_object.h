@@ -105,6 +105,9 @@ class TIntegerObject : public TIdentObject {
   using TIdentObject::TIdentObject;
   TIdentObject* NewOfSameClass() const override { return new TIntegerObject(nullptr); }
   void SetValue(const Variant& AValue) override;
+
+ private:
+  void convertAndStore(const Variant& AValue);
 };
 
 // Refuses values outside its enumeration's range.

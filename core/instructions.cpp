@@ -170,10 +170,16 @@ void TForInstruction::Execute() {
   StartExpr->GetValue(v);
   const std::int64_t start = v.toInt32();
   TIdentObject* control = static_cast<TExpression*>(StartExpr)->Left;
+  // An Integer variable stores the counter as it is: no call is needed.
+  const std::type_info& kind = typeid(*control);
+  const bool direct = kind == typeid(TIntegerObject) || kind == typeid(TIdentObject);
   const std::int64_t step = IsDownto ? -1 : 1;
   if (IsDownto ? limit > start : limit < start) return;
   for (std::int64_t i = start;; i += step) {
-    control->SetValue(Variant(static_cast<int>(i)));
+    if (direct)
+      control->Value = Variant(static_cast<int>(i));
+    else
+      control->SetValue(Variant(static_cast<int>(i)));
     RunChildren();
     if (!loopGoesOn(OwnerProc) || i == limit) return;
   }
