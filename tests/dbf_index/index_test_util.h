@@ -41,6 +41,34 @@ class TRecord {
   std::vector<std::uint8_t> FData;
 };
 
+class TIndexFile;
+
+// One entry of a tag: its key bytes and record number.
+struct TTagEntry {
+  std::string Key;
+  int RecNo;
+  bool operator==(const TTagEntry&) const = default;
+  bool operator<(const TTagEntry& o) const { return Key != o.Key ? Key < o.Key : RecNo < o.RecNo; }
+};
+
+// A digest of a tag's entries that does not depend on their order.
+struct TTagDigest {
+  std::size_t Count = 0;
+  std::uint64_t Sum = 0;
+  void Add(const std::string& Key, int RecNo, int Sign = 1) { Add(Key.data(), Key.size(), RecNo, Sign); }
+  void Add(const char* Key, std::size_t Length, int RecNo, int Sign = 1);
+  bool operator==(const TTagDigest&) const = default;
+};
+
+// Walks the selected tag node by node from the file after a flush; a broken
+// invariant (keys out of order, an inner key that is not the largest key below
+// it, leaves at different depths, a node count beyond the node) is answered as
+// a message in Error. Entries, when given, receives every entry in tag order.
+TTagDigest WalkTagTree(TIndexFile& Index, std::string& Error, std::vector<TTagEntry>* Entries = nullptr);
+
+// The output of an external program, or Found false when it cannot be run.
+std::string RunProgram(const std::string& CommandLine, bool& Found);
+
 // A fresh folder under the temporary folder, removed with everything in it.
 class TScratchFolder {
  public:

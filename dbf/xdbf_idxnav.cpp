@@ -1,0 +1,299 @@
+// Walking, searching and ranges of the selected tag of an index file.
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_idxfile.h"
+
+namespace {
+
+// Record-number arguments of LocateKey besides a record's own number.
+constexpr int kFirstNotLess = -2;  // the first key not less than the search key
+constexpr int kInsertAfterEquals = -3;
+
+}  // namespace
+
+// In shared use another process may have changed the tree: the tag header and
+// the root are read again, and a root that moved (the tree grew) is taken up
+// from scratch.
+void TIndexFile::RereadTree() {
+  if (!NeedLocks() || !FRootLevel) return;
+  if (IsMdx()) ReadRecord(FTagHeaderBlock, FTagHeader);
+  else ReadHeader();
+  TTagHeader(FTagHeader).CheckDerivedSizes(FEntryPrefix, RecordSize(), FNodeHeader);
+  int root = TTagHeader(FTagHeader).RootBlock();
+  if (root != FRootLevel->BlockNo) FRootLevel->ResetLevel();
+  FRootLevel->SetBlock(root);
+}
+
+int TIndexFile::LocateKey(int SearchRecNo, bool Insert) {
+  RereadTree();
+  const TKeyComparer& cmp = FKeyComparer;
+  TIndexPage* level = FRootLevel;
+  for (;;) {
+    int lo = level->FirstUsable, hi = level->KeyCount();
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      int c = KeyCompare(cmp, FCurrentKey.data(), level->KeyBytesAt(mid));
+      if (c < 0 || (c == 0 && SearchRecNo != kInsertAfterEquals)) hi = mid;
+      else lo = mid + 1;
+    }
+    if (level->Child() && hi > level->LastUsable) hi = level->LastUsable;
+    level->SetSearchPosition(hi);
+    // Full nodes are split on the way down, so that a split always finds room above.
+    if (Insert && level->Full()) level->SplitNode();
+    if (!level->Child()) break;
+    level->Child()->SetBlock(level->ChildAt(level->Position));
+    level = level->Child();
+  }
+  TIndexPage* leaf = level;
+  int result = leaf->OnEntry() ? KeyCompare(cmp, FCurrentKey.data(), leaf->CurrentKeyBytes()) : 1;
+  if (SearchRecNo > 0) {
+    // Equal keys are ordered by nothing: walk them to the record's own entry.
+    while (result == 0 && leaf->CurrentRecordNo() != SearchRecNo) {
+      if (!leaf->StepForward()) {
+        result = 1;
+        break;
+      }
+      result = KeyCompare(cmp, FCurrentKey.data(), leaf->CurrentKeyBytes());
+    }
+  }
+  return result;
+}
+
+bool TIndexFile::FindKey(TSearchKeyType SearchType) {
+  int c = LocateKey(kFirstNotLess, false);
+  switch (SearchType) {
+    case stEqual: return c == 0;
+    case stGreaterEqual: return c <= 0;
+    case stGreater: {
+      if (c < 0) return true;
+      if (c > 0) return false;
+      TIndexPage* leaf = LeafLevel();
+      while (leaf->StepForward())
+        if (KeyCompare(FKeyComparer, FCurrentKey.data(), leaf->CurrentKeyBytes()) != 0) return true;
+      return false;
+    }
+  }
+  return false;
+}
+
+bool TIndexFile::Find(const std::uint8_t* Key, TSearchKeyType SearchType) {
+  if (!FRootLevel) return false;
+  int sequence = SequenceNo();
+  std::memcpy(FCurrentKey.data(), Key, std::size_t(KeyLength()));
+  bool found = FindKey(SearchType);
+  if (!found) GoToSequenceNo(sequence);
+  return found;
+}
+
+int TIndexFile::CompareCurrent(const std::uint8_t* Key) {
+  TIndexPage* leaf = LeafLevel();
+  if (!leaf->OnEntry()) return leaf->Position < leaf->FirstUsable ? 1 : -1;
+  return KeyCompare(FKeyComparer, Key, leaf->CurrentKeyBytes());
+}
+
+// ---- moving
+
+void TIndexFile::MoveBeforeFirst() {
+  if (!FRootLevel) return;
+  if (NeedLocks()) {
+    RereadTree();
+    ReapplyRange(false);
+  }
+  FRootLevel->GotoFirst();
+  LeafLevel()->MarkBeforeFirst();
+}
+
+void TIndexFile::MoveAfterLast() {
+  if (!FRootLevel) return;
+  if (NeedLocks()) {
+    RereadTree();
+    ReapplyRange(false);
+  }
+  FRootLevel->GotoLast();
+  LeafLevel()->MarkAfterLast();
+}
+
+// Another process may have moved the entry: the position is found again by key
+// and record number.
+void TIndexFile::Resynchronize() {
+  TIndexPage* leaf = LeafLevel();
+  bool onEntry = leaf->OnEntry();
+  bool before = !onEntry && leaf->Position < leaf->FirstUsable;
+  int recNo = onEntry ? leaf->CurrentRecordNo() : 0;
+  if (onEntry) std::memcpy(FCurrentKey.data(), leaf->CurrentKeyBytes(), std::size_t(KeyLength()));
+  ReapplyRange(false);
+  if (!onEntry) {
+    if (before) {
+      FRootLevel->GotoFirst();
+      LeafLevel()->MarkBeforeFirst();
+    } else {
+      FRootLevel->GotoLast();
+      LeafLevel()->MarkAfterLast();
+    }
+    return;
+  }
+  if (LocateKey(recNo, false) != 0 || LeafLevel()->CurrentRecordNo() != recNo) GoToRecNo(recNo);
+}
+
+bool TIndexFile::MoveNext() {
+  if (!FRootLevel) return false;
+  if (NeedLocks()) Resynchronize();
+  TIndexPage* leaf = LeafLevel();
+  int start = CurrentRecNo();
+  bool moved;
+  do moved = leaf->StepForward();
+  while (moved && leaf->CurrentRecordNo() == start);
+  return moved;
+}
+
+bool TIndexFile::MovePrior() {
+  if (!FRootLevel) return false;
+  if (NeedLocks()) Resynchronize();
+  TIndexPage* leaf = LeafLevel();
+  int start = CurrentRecNo();
+  bool moved;
+  do moved = leaf->StepBack();
+  while (moved && leaf->CurrentRecordNo() == start);
+  return moved;
+}
+
+int TIndexFile::CurrentRecNo() {
+  TIndexPage* leaf = LeafLevel();
+  return leaf && leaf->OnEntry() ? leaf->CurrentRecordNo() : -1;
+}
+
+bool TIndexFile::GoToRecNo(int RecNo) {
+  TIndexPage* leaf = LeafLevel();
+  if (!leaf) return false;
+  if (leaf->OnEntry() && leaf->CurrentRecordNo() == RecNo) return true;
+  if (RecNo < 1 || RecNo > FTable->GetRecordCount()) return false;
+  std::vector<std::uint8_t> record(std::size_t(FTable->RecordSize()));
+  FTable->ReadRecord(RecNo, record.data());
+  std::memcpy(FCurrentKey.data(), BuildRecordKey(record.data()), std::size_t(KeyLength()));
+  return LocateKey(RecNo, false) == 0;
+}
+
+// ---- sequence numbers: proportional positions for a scroll bar
+
+int TIndexFile::SequenceNo() {
+  TIndexPage* leaf = LeafLevel();
+  if (!leaf || leaf->Position < leaf->FirstUsable) return 0;
+  if (leaf->Position > leaf->LastUsable) return INT_MAX;
+  long long sum = 1;
+  for (TIndexPage* p = FRootLevel; p; p = p->Child()) sum += (long long)p->Position * p->Span();
+  return int(std::min<long long>(sum, INT_MAX - 1));
+}
+
+int TIndexFile::SequenceCount() {
+  if (!FRootLevel) return 0;
+  long long count = (long long)(FRootLevel->LastUsable + 1) * FRootLevel->Span();
+  return int(std::min<long long>(std::max(count, 0LL), INT_MAX - 1));
+}
+
+void TIndexFile::GoToSequenceNo(int Number) {
+  if (!FRootLevel) return;
+  if (Number <= 0) {
+    FRootLevel->GotoFirst();
+    LeafLevel()->MarkBeforeFirst();
+    return;
+  }
+  if (Number == INT_MAX) {
+    FRootLevel->GotoLast();
+    LeafLevel()->MarkAfterLast();
+    return;
+  }
+  long long rest = Number - 1;
+  for (TIndexPage* level = FRootLevel; level; level = level->Child()) {
+    int span = level->Span();
+    long long entry = std::max<long long>(rest / span, level->FirstUsable);
+    rest %= span;
+    if (entry <= level->LastUsable) {
+      level->SetPosition(int(entry));
+      continue;
+    }
+    // Beyond this node: the start of the next one, or the last entry of all.
+    if (level->Parent && level->Parent->StepForward()) return;
+    FRootLevel->GotoLast();
+    return;
+  }
+}
+
+// ---- ranges
+
+void TIndexFile::ClearPathBounds() {
+  for (TIndexPage* p = FRootLevel; p; p = p->Child()) p->ClearBounds();
+}
+
+void TIndexFile::RecordBounds(bool Low) {
+  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+    if (Low) {
+      p->LowBoundEntry = p->Position;
+      p->LowBoundBlock = p->BlockNo;
+    } else {
+      p->HighBoundEntry = p->Position;
+      p->HighBoundBlock = p->BlockNo;
+    }
+  }
+}
+
+void TIndexFile::ReapplyRange(bool KeepPosition) {
+  if (!FRootLevel) return;
+  int sequence = KeepPosition ? SequenceNo() : 0;
+  ClearPathBounds();
+  if (RangeSet) {
+    std::memcpy(FCurrentKey.data(), FLowKey.data(), std::size_t(KeyLength()));
+    if (!FindKey(stGreaterEqual)) {
+      FRootLevel->GotoLast();
+      LeafLevel()->MarkAfterLast();
+    }
+    RecordBounds(true);
+    std::memcpy(FCurrentKey.data(), FHighKey.data(), std::size_t(KeyLength()));
+    if (!FindKey(stGreater)) {
+      FRootLevel->GotoLast();
+    } else if (!LeafLevel()->StepBack()) {
+      FRootLevel->GotoFirst();
+      LeafLevel()->MarkBeforeFirst();
+    }
+    RecordBounds(false);
+    for (TIndexPage* p = FRootLevel; p; p = p->Child()) p->RecalcUsable();
+  }
+  if (KeepPosition) GoToSequenceNo(sequence);
+}
+
+void TIndexFile::SetRange(const std::uint8_t* LowKey, const std::uint8_t* HighKey) {
+  std::memcpy(FLowKey.data(), LowKey, std::size_t(KeyLength()));
+  std::memcpy(FHighKey.data(), HighKey, std::size_t(KeyLength()));
+  RangeSet = true;
+  ReapplyRange(true);
+}
+
+void TIndexFile::CancelRange() {
+  RangeSet = false;
+  ClearPathBounds();
+}
+
+// Selecting another tag switches the range off and keeps the bound nodes of
+// the tag left; selecting that tag again brings them back.
+void TIndexFile::SaveRange() {
+  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+    p->SavedLowBoundBlock = p->LowBoundBlock;
+    p->SavedHighBoundBlock = p->HighBoundBlock;
+    p->ClearBounds();
+  }
+  RangeSet = false;
+  RangeTag = SelectedTag;
+}
+
+void TIndexFile::RestoreRange() {
+  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+    p->LowBoundBlock = p->SavedLowBoundBlock;
+    p->HighBoundBlock = p->SavedHighBoundBlock;
+    p->RecalcUsable();
+  }
+  RangeSet = true;
+  RangeTag = -1;
+}

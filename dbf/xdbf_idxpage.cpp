@@ -1,0 +1,310 @@
+#include "dbf/xdbf_idxpage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_idxfile.h"
+
+TIndexPage::TIndexPage(TIndexFile* AOwner, std::uint8_t* ATagHeader)
+    : OwnerIndex(AOwner), NodeData(std::size_t(AOwner->RecordSize()), 0), FTagHeader(ATagHeader) {}
+
+TIndexPage::~TIndexPage() = default;
+
+int TIndexPage::MaxKeys() const { return TTagHeader(FTagHeader).MaxKeys(); }
+int TIndexPage::KeyEntryLength() const { return TTagHeader(FTagHeader).KeyEntryLength(); }
+int TIndexPage::KeyLength() const { return TTagHeader(FTagHeader).KeyLength(); }
+
+void TIndexPage::SetChild(std::unique_ptr<TIndexPage> AChild) {
+  FChild = std::move(AChild);
+  if (FChild) FChild->Parent = this;
+}
+
+std::unique_ptr<TIndexPage> TIndexPage::ReleaseChild() {
+  if (FChild) FChild->Parent = nullptr;
+  return std::move(FChild);
+}
+
+TIndexPage* TIndexPage::Leaf() {
+  TIndexPage* p = this;
+  while (p->FChild) p = p->FChild.get();
+  return p;
+}
+
+void TIndexPage::ResetLevel() {
+  std::fill(NodeData.begin(), NodeData.end(), 0);
+  FChild.reset();
+  Parent = nullptr;
+  BlockNo = -1;
+  Position = -1;
+  Dirty = false;
+  FOnEntry = false;
+  LowBoundBlock = HighBoundBlock = 0;
+  FirstUsable = 0;
+  LastUsable = -1;
+  LockDepth = 0;
+}
+
+int TIndexPage::Span() { return FChild ? MaxKeys() * FChild->Span() : 1; }
+
+void TIndexPage::WriteBack() {
+  if (!Dirty || BlockNo <= 0) return;
+  OwnerIndex->WriteRecord(BlockNo, NodeData.data());
+  Dirty = false;
+}
+
+void TIndexPage::SetBlock(int BlockNumber) {
+  if (BlockNumber != BlockNo || OwnerIndex->NeedLocks()) {
+    WriteBack();
+    if (BlockNumber <= 0 || !OwnerIndex->BlockInFile(BlockNumber)) return;
+    OwnerIndex->ReadRecord(BlockNumber, NodeData.data());
+    BlockNo = BlockNumber;
+    if (!FChild && IsInner()) SetChild(NewLevel());
+    RecalcUsable();
+  }
+  if (!FChild) SetPosition(FirstUsable);
+}
+
+void TIndexPage::RecalcUsable() {
+  FirstUsable = LowBoundBlock != 0 && LowBoundBlock == BlockNo ? LowBoundEntry : 0;
+  if (HighBoundBlock != 0 && HighBoundBlock == BlockNo) LastUsable = HighBoundEntry;
+  else LastUsable = FChild ? KeyCount() : KeyCount() - 1;
+}
+
+void TIndexPage::FollowCurrent() {
+  if (!FChild || !FOnEntry) return;
+  FChild->SetBlock(ChildAt(Position));
+  FChild->GotoFirst();
+}
+
+void TIndexPage::ClearBounds() {
+  LowBoundBlock = HighBoundBlock = 0;
+  RecalcUsable();
+}
+
+void TIndexPage::SetSearchPosition(int Index) {
+  Position = Index;
+  FOnEntry = Index >= FirstUsable && Index <= LastUsable;
+}
+
+void TIndexPage::SetPosition(int Index) {
+  if (Index < FirstUsable) {
+    MarkBeforeFirst();
+  } else if (Index > LastUsable) {
+    MarkAfterLast();
+  } else {
+    Position = Index;
+    FOnEntry = true;
+    if (FChild) FChild->SetBlock(ChildAt(Index));
+  }
+}
+
+void TIndexPage::MarkBeforeFirst() {
+  Position = FirstUsable - 1;
+  FOnEntry = false;
+}
+
+void TIndexPage::MarkAfterLast() {
+  Position = LastUsable + 1;
+  FOnEntry = false;
+}
+
+void TIndexPage::GotoFirst() {
+  SetPosition(FirstUsable);
+  if (FChild && FOnEntry) FChild->GotoFirst();
+}
+
+void TIndexPage::GotoLast() {
+  SetPosition(LastUsable);
+  if (FChild && FOnEntry) FChild->GotoLast();
+}
+
+bool TIndexPage::StepForward() {
+  if (Position + 1 <= LastUsable && Position + 1 >= FirstUsable) {
+    SetPosition(Position + 1);
+    if (FChild) FChild->GotoFirst();
+    // An empty node below is passed over.
+    if (FChild && !Leaf()->OnEntry()) return Leaf()->StepForward();
+    return true;
+  }
+  if (Parent && Parent->StepForward()) return true;
+  if (!FChild) MarkAfterLast();
+  return false;
+}
+
+bool TIndexPage::StepBack() {
+  if (Position - 1 >= FirstUsable && Position - 1 <= LastUsable) {
+    SetPosition(Position - 1);
+    if (FChild) FChild->GotoLast();
+    if (FChild && !Leaf()->OnEntry()) return Leaf()->StepBack();
+    return true;
+  }
+  if (Parent && Parent->StepBack()) return true;
+  if (!FChild) MarkBeforeFirst();
+  return false;
+}
+
+bool TIndexPage::Full() { return FChild ? KeyCount() >= MaxKeys() - 1 : KeyCount() >= MaxKeys(); }
+
+// ---- locks
+
+void TIndexPage::Lock() {
+  if (LockDepth++ == 0) {
+    FLockedBlock = BlockNo;
+    OwnerIndex->LockPage(FLockedBlock, true);
+  }
+}
+
+void TIndexPage::Unlock() {
+  if (LockDepth == 0 || --LockDepth > 0) return;
+  if (OwnerIndex->NeedLocks() && BlockNo == FLockedBlock) WriteBack();
+  OwnerIndex->UnlockPage(FLockedBlock);
+  FLockedBlock = -1;
+}
+
+// ---- node updates
+
+void TIndexPage::MoveEntries(int From, int To, int Bytes) {
+  if (Bytes > 0) std::memmove(EntryAt(To), EntryAt(From), std::size_t(Bytes));
+}
+
+void TIndexPage::UpdateKey(const std::uint8_t* Key) {
+  std::memcpy(KeyBytesAt(Position), Key, std::size_t(KeyLength()));
+  Dirty = true;
+  if (Parent && Position == LastUsable) Parent->UpdateKey(Key);
+}
+
+void TIndexPage::PutEntry(int RecNo, const std::uint8_t* Key, int ChildBlockNo) {
+  Lock();
+  int n = KeyCount();
+  int entry = KeyEntryLength();
+  // The entry after the last holds the rightmost child of an inner node, or the
+  // zero link that ends a leaf; it moves along when there is room for it.
+  int tail = FChild || n + 1 < MaxKeys() ? OwnerIndex->EntryPrefix() : 0;
+  MoveEntries(Position, Position + 1, (n - Position) * entry + tail);
+  IncKeyCount();
+  ++LastUsable;
+  std::uint8_t* key = KeyBytesAt(Position);
+  std::memset(key, 0, std::size_t(entry - OwnerIndex->EntryPrefix()));
+  if (Key) std::memcpy(key, Key, std::size_t(KeyLength()));
+  SetLinkAt(Position, RecNo, ChildBlockNo);
+  FOnEntry = true;
+  Dirty = true;
+  if (Parent && Position == LastUsable && !FChild && Key) Parent->UpdateKey(Key);
+  Unlock();
+}
+
+void TIndexPage::RemoveEntry() {
+  Lock();
+  int n = KeyCount();
+  if (FChild && n == 0) {
+    // The inner node loses its only child, so it is empty itself.
+    Unlock();
+    if (Parent) Parent->RemoveEntry();
+    return;
+  }
+  int prefix = OwnerIndex->EntryPrefix();
+  int last = FChild ? n : n - 1;  // an inner node's last entry holds its rightmost child
+  if (Position < last) MoveEntries(Position + 1, Position, (last - Position) * KeyEntryLength());
+  else if (Parent && Position > 0) Parent->UpdateKey(KeyBytesAt(Position - 1));
+  SetKeyCount(n - 1);
+  --LastUsable;
+  std::memset(EntryAt(last), 0, std::size_t(prefix));
+  if (HighBoundBlock == BlockNo && HighBoundEntry > 0) --HighBoundEntry;
+  if (Position > LastUsable) Position = LastUsable;
+  FOnEntry = Position >= FirstUsable && Position <= LastUsable;
+  Dirty = true;
+  if (!FChild && n == 1 && Parent) {
+    // An empty leaf is unlinked unless that would empty the whole path.
+    bool wider = false;
+    for (TIndexPage* p = Parent; p && !wider; p = p->Parent) wider = p->KeyCount() > 0;
+    if (wider) {
+      Unlock();
+      Parent->RemoveEntry();
+      return;
+    }
+  }
+  FollowCurrent();
+  Unlock();
+}
+
+void TIndexPage::SplitNode() {
+  if (Parent) Parent->Lock();
+  else OwnerIndex->GrowTree(this);
+  Lock();
+  int n = KeyCount();
+  bool inner = FChild != nullptr;
+  int left = n / 2 + (inner && n % 2 ? 1 : 0);
+  int right = n - left;
+  // The half that will receive the new key is the smaller one.
+  if (left < right && left < Position) {
+    ++left;
+    --right;
+  } else if (left > right && left > Position) {
+    --left;
+    ++right;
+  }
+  int prefix = OwnerIndex->EntryPrefix();
+  int newBlock = OwnerIndex->AllocateBlock();
+  std::unique_ptr<TIndexPage> fresh = NewLevel();
+  std::memcpy(fresh->EntryAt(0), EntryAt(left), std::size_t(right * KeyEntryLength() + (inner ? prefix : 0)));
+  fresh->SetKeyCount(right);
+  if (!inner) std::memset(EntryAt(left), 0, std::size_t(prefix));
+  SetKeyCount(inner ? n - right - 1 : n - right);
+  std::vector<std::uint8_t> oldLastKey(KeyBytesAt(left - 1), KeyBytesAt(left - 1) + KeyLength());
+  int oldBlock = BlockNo;
+  OwnerIndex->WriteRecord(oldBlock, NodeData.data());
+  OwnerIndex->WriteRecord(newBlock, fresh->NodeData.data());
+  Dirty = false;
+
+  // The level above points at the old node with its last key, and its
+  // following entry (which keeps the largest key) at the new node.
+  Parent->PutEntry(0, oldLastKey.data(), oldBlock);
+  Parent->SetLinkAt(Parent->Position + 1, 0, newBlock);
+  if (Position >= left) {
+    Parent->Position += 1;
+    NodeData.swap(fresh->NodeData);
+    BlockNo = newBlock;
+    Position -= left;
+  }
+  RecalcUsable();
+  FOnEntry = Position >= FirstUsable && Position <= LastUsable;
+  Unlock();
+  Parent->Unlock();
+  OwnerIndex->ReleaseHeaderLock();
+}
+
+// ---- MDX nodes
+
+int TMdxPage::KeyCount() { return GetWordLE(NodeData.data()); }
+void TMdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
+
+bool TMdxPage::IsInner() {
+  int n = KeyCount();
+  return n < MaxKeys() && GetIntLE(EntryAt(n)) != 0;
+}
+
+void TMdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
+  PutIntLE(EntryAt(Index), std::uint32_t(Child() ? PageNo : RecNo));
+}
+
+int TMdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
+int TMdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
+
+std::unique_ptr<TIndexPage> TMdxPage::NewLevel() { return std::make_unique<TMdxPage>(OwnerIndex, FTagHeader); }
+
+// ---- NDX nodes
+
+int TNdxPage::KeyCount() { return int(GetIntLE(NodeData.data())); }
+void TNdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
+bool TNdxPage::IsInner() { return GetIntLE(EntryAt(0)) != 0; }
+
+void TNdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
+  PutIntLE(EntryAt(Index), std::uint32_t(PageNo));
+  PutIntLE(EntryAt(Index) + 4, std::uint32_t(RecNo));
+}
+
+int TNdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
+int TNdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + 4)); }
+
+std::unique_ptr<TIndexPage> TNdxPage::NewLevel() { return std::make_unique<TNdxPage>(OwnerIndex, FTagHeader); }

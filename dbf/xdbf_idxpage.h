@@ -1,0 +1,146 @@
+// One level of a key tree: the one node of that level on the current path,
+// the position in it, the usable entries (narrowed by a key range) and the
+// node updates (putting and removing entries, splitting a full node). The root
+// level owns the level below it, down to the leaf level.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dbf/xdbf_idxtag.h"
+
+class TIndexFile;
+
+class TIndexPage {
+ public:
+  TIndexPage(TIndexFile* AOwner, std::uint8_t* ATagHeader);
+  TIndexPage(const TIndexPage&) = delete;
+  TIndexPage& operator=(const TIndexPage&) = delete;
+  virtual ~TIndexPage();
+
+  // The node layouts of the two file kinds.
+  virtual std::uint8_t* EntryAt(int Index) = 0;
+  virtual int ChildBlock() = 0;
+  virtual std::uint8_t* CurrentKeyBytes() = 0;
+  virtual int KeyCount() = 0;
+  virtual std::uint8_t* KeyBytesAt(int Index) = 0;
+  virtual int CurrentRecordNo() = 0;
+  virtual bool IsInner() = 0;
+  virtual void IncKeyCount() = 0;
+  virtual void SetKeyCount(int Count) = 0;
+  virtual void SetCurrentLink(int RecNo, int PageNo) = 0;
+  virtual void SetLinkAt(int Index, int RecNo, int PageNo) = 0;
+  virtual int ChildAt(int Index) = 0;
+  virtual int RecordNoAt(int Index) = 0;
+  // A level object of the same kind for the same tag.
+  virtual std::unique_ptr<TIndexPage> NewLevel() = 0;
+
+  TIndexPage* Child() const { return FChild.get(); }
+  void SetChild(std::unique_ptr<TIndexPage> AChild);
+  std::unique_ptr<TIndexPage> ReleaseChild();
+  TIndexPage* Leaf();
+
+  // A fresh level: no node, no lower level, before-first.
+  void ResetLevel();
+  // Loads node n (writing back the current one when modified); in shared use
+  // the node is read again even when it is the current one.
+  void SetBlock(int BlockNumber);
+  void WriteBack();
+  // Position on entry a, or the before-first or after-last marker when a lies
+  // outside the usable entries; the level below shows the entry's child.
+  void SetPosition(int Index);
+  // Places the position without loading the level below (searching).
+  void SetSearchPosition(int Index);
+  bool OnEntry() const { return FOnEntry; }
+  void MarkBeforeFirst();
+  void MarkAfterLast();
+  // Every level from this one down to its first or last usable entry.
+  void GotoFirst();
+  void GotoLast();
+  // One entry on, into the next node when this one ends; false at the end.
+  bool StepForward();
+  bool StepBack();
+  void RecalcUsable();
+  void ClearBounds();
+  // The levels below show the current entry's subtree from its first entry.
+  void FollowCurrent();
+  // Keys one entry of this level stands for.
+  int Span();
+
+  // Node updates at the level's position.
+  void PutEntry(int RecNo, const std::uint8_t* Key, int ChildBlockNo);
+  void RemoveEntry();
+  void SplitNode();
+  // The current entry takes Key, and upwards while it is its node's last.
+  void UpdateKey(const std::uint8_t* Key);
+  void Lock();
+  void Unlock();
+
+  bool Full();
+  int MaxKeys() const;
+  int KeyEntryLength() const;
+  int KeyLength() const;
+
+  TIndexFile* OwnerIndex;
+  TIndexPage* Parent = nullptr;
+  std::vector<std::uint8_t> NodeData;
+  int Position = -1;
+  int LockDepth = 0;
+  bool Dirty = false;
+  int BlockNo = -1;
+  int LowBoundEntry = 0, FirstUsable = 0, LowBoundBlock = 0, SavedLowBoundBlock = 0;
+  int HighBoundEntry = 0, LastUsable = -1, HighBoundBlock = 0, SavedHighBoundBlock = 0;
+
+ protected:
+  std::uint8_t* FTagHeader;
+
+ private:
+  // Moves Count bytes of entries from entry From to entry To.
+  void MoveEntries(int From, int To, int Bytes);
+
+  std::unique_ptr<TIndexPage> FChild;
+  bool FOnEntry = false;
+  int FLockedBlock = -1;
+};
+
+// MDX node: count (4 bytes), 4 bytes 0, entries of a 4-byte link (record number
+// in a leaf, child block in an inner node) and the key.
+class TMdxPage : public TIndexPage {
+ public:
+  using TIndexPage::TIndexPage;
+  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 8 + Index * KeyEntryLength(); }
+  int ChildBlock() override { return ChildAt(Position); }
+  std::uint8_t* CurrentKeyBytes() override { return KeyBytesAt(Position); }
+  int KeyCount() override;
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 4; }
+  int CurrentRecordNo() override { return RecordNoAt(Position); }
+  bool IsInner() override;
+  void IncKeyCount() override { SetKeyCount(KeyCount() + 1); }
+  void SetKeyCount(int Count) override;
+  void SetCurrentLink(int RecNo, int PageNo) override { SetLinkAt(Position, RecNo, PageNo); }
+  void SetLinkAt(int Index, int RecNo, int PageNo) override;
+  int ChildAt(int Index) override;
+  int RecordNoAt(int Index) override;
+  std::unique_ptr<TIndexPage> NewLevel() override;
+};
+
+// NDX node: count (4 bytes), entries of child block, record number and key.
+class TNdxPage : public TIndexPage {
+ public:
+  using TIndexPage::TIndexPage;
+  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 4 + Index * KeyEntryLength(); }
+  int ChildBlock() override { return ChildAt(Position); }
+  std::uint8_t* CurrentKeyBytes() override { return KeyBytesAt(Position); }
+  int KeyCount() override;
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 8; }
+  int CurrentRecordNo() override { return RecordNoAt(Position); }
+  bool IsInner() override;
+  void IncKeyCount() override { SetKeyCount(KeyCount() + 1); }
+  void SetKeyCount(int Count) override;
+  void SetCurrentLink(int RecNo, int PageNo) override { SetLinkAt(Position, RecNo, PageNo); }
+  void SetLinkAt(int Index, int RecNo, int PageNo) override;
+  int ChildAt(int Index) override;
+  int RecordNoAt(int Index) override;
+  std::unique_ptr<TIndexPage> NewLevel() override;
+};
