@@ -25,8 +25,6 @@ bool isRelational(std::int32_t code) {
   }
 }
 
-TzoBaseType baseOf(const TIdentObject* node) { return node->DataType ? node->DataType->BaseType : btVariant; }
-
 template <class Node>
 Node* typedNode(TVpCompiler* c, TVpType* type) {
   auto* n = new Node(c);
@@ -72,8 +70,6 @@ TExpression* relationalNode(TVpCompiler* c, std::int32_t op, TzoBaseType left) {
   }
 }
 
-std::string typeName(const TIdentObject* node) { return node->DataType ? node->DataType->Name : "Variant"; }
-
 bool isAssignable(const TIdentObject* node) {
   switch (node->Kind) {
     case ikVariable:
@@ -111,11 +107,11 @@ TIdentObject* TVpCompiler::ParseExpression(TVpCustomProc* Scope, bool AddressMod
   if (!isRelational(op)) return left;
   next();
   TIdentObject* right = ParseSimpleExpression(Scope, AddressMode);
-  TExpression* node = relationalNode(this, op, baseOf(left));
+  TExpression* node = relationalNode(this, op, BaseTypeOf(left));
   node->SetOperands(left, right);
   node->DataType = BooleanType;
   if (!TypesCompatible(left->DataType, right->DataType, op) || !OperatorResultType(left->DataType, op, right->DataType))
-    Error(unitOf(Scope), 14, typeName(left) + ", " + typeName(right));
+    Error(unitOf(Scope), 14, TypeNameOf(left) + ", " + TypeNameOf(right));
   return node;
 }
 
@@ -146,10 +142,10 @@ TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TId
                       : nullptr;
   const bool typeError = !type;
   if (typeError) {
-    Error(unitOf(Scope), 14, typeName(Left) + ", " + typeName(Right));
+    Error(unitOf(Scope), 14, TypeNameOf(Left) + ", " + TypeNameOf(Right));
     type = VariantType;
   }
-  TExpression* node = arithmeticNode(this, Op, baseOf(Left));
+  TExpression* node = arithmeticNode(this, Op, BaseTypeOf(Left));
   node->SetOperands(Left, Right);
   node->DataType = type;
   if (Left->Kind != ikConstant || Right->Kind != ikConstant) return node;
@@ -186,7 +182,7 @@ bool TVpCompiler::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Var
   if (!Report) return false;
   if (code == 14)
     if (auto* e = dynamic_cast<TExpression*>(Node))
-      return Error(unitOf(Scope), 14, typeName(e->Left) + ", " + typeName(e->Right)), false;
+      return Error(unitOf(Scope), 14, TypeNameOf(e->Left) + ", " + TypeNameOf(e->Right)), false;
   Error(unitOf(Scope), code == 14 ? 29 : code, "");
   return false;
 }
@@ -289,7 +285,7 @@ TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode)
   }
   TIdentObject* operand = ParseFactor(Scope, AddressMode);
   for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
-    const TzoBaseType base = baseOf(operand);
+    const TzoBaseType base = BaseTypeOf(operand);
     TSimpleExpression* node;
     if (*op == tcMinus) {
       node = typedNode<TAdaptiveMinusExpression>(this, operand->DataType);
@@ -388,7 +384,7 @@ TVpCustomProc* TVpCompiler::placeholderRoutine(TVpCustomProc* Scope, const std::
 
 TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement) {
   for (;;) {
-    const TzoBaseType base = baseOf(Node);
+    const TzoBaseType base = BaseTypeOf(Node);
     if (code() == tcOpenBracket &&
         (base == btString || base == btArray || base == btVariant || (InStatement && base == btDisp))) {
       Node = ParseIndex(Scope, Node);
@@ -410,10 +406,7 @@ TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* ATy
   if (code() == tcOpenParen) {
     next();
     node->Operand = ParseFactor(Scope);
-    if (code() != tcCloseParen)
-      Error(unitOf(Scope), 13, "");
-    else
-      next();
+    expectToken(Scope, tcCloseParen, 13);
     return node;
   }
   if (Required) Error(unitOf(Scope), 1, "");
@@ -429,15 +422,12 @@ TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* ATy
 
 TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target) {
   next();
-  if (baseOf(Target) == btString) {
+  if (BaseTypeOf(Target) == btString) {
     auto* c = typedNode<TCharArrayExpression>(this, CharType);
     c->SetName(Target->Name);
     c->Operand = Target;
     c->Indices.push_back(ParseExpression(Scope));
-    if (code() != tcCloseBracket)
-      Error(unitOf(Scope), 27, "");
-    else
-      next();
+    expectToken(Scope, tcCloseBracket, 27);
     return c;
   }
   auto* array = dynamic_cast<TArrayObject*>(Target);
@@ -448,10 +438,7 @@ TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target
     if (code() != tcComma) break;
     next();
   }
-  if (code() != tcCloseBracket)
-    Error(unitOf(Scope), 27, "");
-  else
-    next();
+  expectToken(Scope, tcCloseBracket, 27);
   if (array && !array->DimsFromValue && array->DimCount != static_cast<std::int32_t>(a->Indices.size()))
     Error(unitOf(Scope), 38, "Неверное количество индексов при обращении к массиву");
   a->Bind(Target);
@@ -487,10 +474,7 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
           next();
           continue;
         }
-        if (code() == tcCloseParen)
-          next();
-        else
-          Error(unitOf(Scope), 13, "");
+        expectToken(Scope, tcCloseParen, 13);
         break;
       }
     }
@@ -503,7 +487,7 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
     TVpType* expected = param->DataType;
     bool fits;
     if (auto* array = dynamic_cast<TArrayObject*>(param))
-      fits = baseOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : VariantType,
+      fits = BaseTypeOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : VariantType,
                                                        arg->DataType, tcAssign);
     else
       fits = TypesCompatible(expected, arg->DataType, tcAssign);
@@ -534,10 +518,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
       next();
       continue;
     }
-    if (code() == tcCloseBracket)
-      next();
-    else
-      Error(unitOf(Scope), 27, "");
+    expectToken(Scope, tcCloseBracket, 27);
     break;
   }
   return value;
@@ -552,9 +533,9 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
   // An element of a type a set cannot hold is reported and left out.
   auto element = [&](bool& usable) -> TIdentObject* {
     TIdentObject* e = ParseFactor(Scope);
-    const TzoBaseType base = baseOf(e);
+    const TzoBaseType base = BaseTypeOf(e);
     if (base != btInt && base != btChar && base != btEnum) {
-      Error(unitOf(Scope), 51, typeName(e));
+      Error(unitOf(Scope), 51, TypeNameOf(e));
       usable = false;
     }
     return e;
@@ -577,10 +558,7 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
       if (code() != tcComma) break;
       next();
     }
-  if (code() != tcCloseBracket)
-    Error(unitOf(Scope), 27, "");
-  else
-    next();
+  expectToken(Scope, tcCloseBracket, 27);
   if (!runtime.empty()) {
     auto* node = typedNode<TSetConstructorExpression>(this, SetType);
     node->ConstantBits = bits;
@@ -615,7 +593,7 @@ TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
   if (e->Kind == ikConstant) return e;
   Variant value;
   if (!evaluateConstant(Scope, e, value, true)) return nullptr;
-  TIdentObject* c = baseOf(e) == btSet ? new TSetObject(this) : new TIdentObject(this);
+  TIdentObject* c = BaseTypeOf(e) == btSet ? new TSetObject(this) : new TIdentObject(this);
   c->DataType = e->DataType;
   c->SetValue(value);
   c->Kind = ikConstant;
@@ -624,3 +602,10 @@ TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
 }
 
 std::string TVpCompiler::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName : std::string(); }
+
+void TVpCompiler::expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message) {
+  if (code() == Code)
+    next();
+  else
+    Error(unitOf(Scope), Message, "");
+}

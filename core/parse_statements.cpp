@@ -10,10 +10,6 @@
 
 namespace {
 
-TzoBaseType baseOf(const TIdentObject* node) { return node->DataType ? node->DataType->BaseType : btVariant; }
-
-std::string typeName(const TIdentObject* node) { return node->DataType ? node->DataType->Name : "Variant"; }
-
 constexpr const char* kBeginMisplaced = "begin применен неуместно";
 
 // What an assignment or a call statement may start with.
@@ -111,7 +107,7 @@ bool TVpCompiler::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
 }
 
 void TVpCompiler::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
-  if (baseOf(Condition) != btBool) Error(unitOf(Scope), 42, "");
+  if (BaseTypeOf(Condition) != btBool) Error(unitOf(Scope), 42, "");
 }
 
 // --- assignments and calls ---------------------------------------------------
@@ -160,7 +156,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
     target = ParseCall(Scope, routine, inherited, nullptr);
   target = parseSelectors(Scope, target, true);
 
-  const TzoBaseType base = baseOf(target);
+  const TzoBaseType base = BaseTypeOf(target);
   switch (code()) {
     case tcIncrement:
     case tcDecrement: {
@@ -182,7 +178,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       next();
       ins->Operand = ParseExpression(Scope);
       if (!TypesCompatible(target->DataType, ins->Operand->DataType, tcAssign))
-        Error(unitOf(Scope), 14, typeName(target) + ", " + typeName(ins->Operand));
+        Error(unitOf(Scope), 14, TypeNameOf(target) + ", " + TypeNameOf(ins->Operand));
       return true;
     }
     case tcAssign: {
@@ -195,7 +191,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       ins->Target = target;
       ins->Source = ParseExpression(Scope);
       if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
-        Error(unitOf(Scope), 14, typeName(target) + ", " + typeName(ins->Source));
+        Error(unitOf(Scope), 14, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
       if (procedural && address) checkRoutineAddress(Scope, procedural, ins->Source);
       ins->Bind();
       return true;
@@ -274,10 +270,7 @@ bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
     if (code() == tcElse) {
       next();
       if (!ParseStatement(Scope, ins->ElseBlock.get())) return false;
-      if (code() != tcSemicolon)
-        Error(unitOf(Scope), 7, "");
-      else
-        next();
+      expectToken(Scope, tcSemicolon, 7);
       break;
     }
     auto* branch = new TCaseCode(Scope, tok().Col, tok().Line);
@@ -289,7 +282,7 @@ bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
         if (!reported) Error(unitOf(Scope), 29, "");
       } else {
         if (!TypesCompatible(ins->Selector->DataType, label->DataType, tcAssign))
-          Error(unitOf(Scope), 14, typeName(ins->Selector) + ", " + typeName(label));
+          Error(unitOf(Scope), 14, TypeNameOf(ins->Selector) + ", " + TypeNameOf(label));
         branch->Labels.push_back(label->Get());
       }
       if (code() != tcComma) break;
@@ -298,10 +291,7 @@ bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
     if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
     next();
     if (!ParseStatement(Scope, branch)) return false;
-    if (code() != tcSemicolon)
-      Error(unitOf(Scope), 7, "");
-    else
-      next();
+    expectToken(Scope, tcSemicolon, 7);
   }
   if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
   next();
@@ -340,16 +330,16 @@ bool TVpCompiler::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
     Error(unitOf(Scope), 36, control->Name);
   }
   next();
-  if (baseOf(control) != btInt) Error(unitOf(Scope), 38, "Идентификатор должени иметь 'Целый' тип");
+  if (BaseTypeOf(control) != btInt) Error(unitOf(Scope), 38, "Идентификатор должени иметь 'Целый' тип");
   if (code() != tcAssign) return Error(unitOf(Scope), 18, ""), false;
   next();
   TIdentObject* start = ParseSimpleExpression(Scope);
-  if (baseOf(start) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
+  if (BaseTypeOf(start) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
   if (code() != tcTo && code() != tcDownto) return Error(unitOf(Scope), 24, ""), false;
   ins->IsDownto = code() == tcDownto;
   next();
   ins->LimitExpr = ParseSimpleExpression(Scope);
-  if (baseOf(ins->LimitExpr) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
+  if (BaseTypeOf(ins->LimitExpr) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
   auto* startExpr = new TExpression(this);
   startExpr->DataType = control->DataType;
   startExpr->SetOperands(control, start);

@@ -120,6 +120,15 @@ class TScriptProp : public TIdentObject {
   TIdentObject* WriteSpec = nullptr;
 };
 
+// The base type and the type name of what a node yields; a node without a
+// type counts as Variant.
+inline TzoBaseType BaseTypeOf(const TIdentObject* Node) {
+  return Node->DataType ? Node->DataType->BaseType : btVariant;
+}
+inline std::string TypeNameOf(const TIdentObject* Node) {
+  return Node->DataType ? Node->DataType->Name : std::string("Variant");
+}
+
 // Owns its descriptors. Find compares hash, then lower-case name; the first
 // registered of a name wins.
 class TTypeTable : public TObject {

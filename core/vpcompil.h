@@ -296,6 +296,8 @@ class TVpCompiler : public TComponent {
   std::int32_t code() const { return Tokens->Current().Code; }
   void next() { Tokens->Next(); }
   static std::string unitOf(TVpCustomProc* Scope);
+  // A token that must come next: stepped over, or reported (and parsing goes on).
+  void expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message);
   bool parseSections(TVpCustomProc* Scope);
   bool parseUnitImplementation(TUnitProc* Unit);
   void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
