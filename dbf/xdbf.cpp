@@ -43,16 +43,19 @@ constexpr int kRecNoSlot = 0, kFlagSlot = 1, kSequenceSlot = 2;
 
 }  // namespace
 
-TxDbf::TxDbf(TComponent* AOwner) : TDataSet(AOwner) { DbfGlobals(); }
+TxDbf::TxDbf(TComponent* AOwner)
+    : TDataSet(AOwner),
+      FIndexDefs(std::make_unique<TDbfIndexDefs>(this)),
+      FMasterLink(std::make_unique<TDbfMasterLink>(this)) {
+  DbfGlobals();
+}
 
 TxDbf::~TxDbf() { Close(); }
 
 // ---- paths and properties
 
-void TxDbf::CheckClosed() { CheckInactive(); }
-
 void TxDbf::SetFilePath(const std::string& Value) {
-  CheckClosed();
+  CheckInactive();
   FFilePath = Value;
   if (!FFilePath.empty() && FFilePath.back() != '/' && FFilePath.back() != '\\') FFilePath += '/';
   FFilePathFull = FFilePath.empty() ? GetCompletePath(ProgramFolder(), ".")
@@ -61,7 +64,7 @@ void TxDbf::SetFilePath(const std::string& Value) {
 }
 
 void TxDbf::SetTableName(const std::string& Value) {
-  CheckClosed();
+  CheckInactive();
   std::string path = DbfNormalizePath(Value);
   std::size_t slash = path.rfind('/');
   if (slash != std::string::npos) {
@@ -73,12 +76,12 @@ void TxDbf::SetTableName(const std::string& Value) {
 }
 
 void TxDbf::SetTableLevel(int Value) {
-  CheckClosed();
+  CheckInactive();
   if (Value == 3 || Value == 4 || Value == 7 || Value == 25) FTableLevel = Value;
 }
 
 void TxDbf::SetLanguageID(std::uint8_t Value) {
-  CheckClosed();
+  CheckInactive();
   FLanguageID = Value;
 }
 
@@ -135,11 +138,15 @@ void TxDbf::InternalOpen() {
     FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
     DetermineTranslationMode();
     SetBookmarkSizeValue(sizeof(std::int32_t));
+    OpenIndexes();
     FCursor = std::make_unique<TDbfCursor>(FDbfFile.get());
     CompileFilter();
+    ApplyIndexName(false);
     FCursor->First();
   } catch (...) {
     FCursor.reset();
+    FIndexFile = nullptr;
+    FIndexes.reset();
     FDbfFile.reset();
     throw;
   }
@@ -166,12 +173,17 @@ void TxDbf::InternalClose() {
   }
   FFilterParser.reset();
   FCursor.reset();
+  FIndexFile = nullptr;
+  for (int i = FIndexDefs->Count() - 1; i >= 0; --i)
+    if (FIndexDefs->Items(i)->MadeFromFile) FIndexDefs->Delete(i);
+  FIndexes.reset();
   FDbfFile.reset();
 }
 
 void TxDbf::InternalInitFieldDefs() {
   if (FDbfFile) {
     ReadFieldDefs(*FDbfFile);
+    ReadIndexDefs();
     return;
   }
   std::unique_ptr<TDbfFile> table = MakeTableFile(pmReadOnly);
@@ -721,7 +733,7 @@ void TxDbf::EndExclusive() {
   ReadOnly = FDbfFile->Mode() == pmReadOnly;
 }
 
-void TxDbf::GetFileNames(TStrings* Strings, bool WithMemo, bool) {
+void TxDbf::GetFileNames(TStrings* Strings, bool WithMemo, bool WithIndexes) {
   Strings->Clear();
   if (!FDbfFile) {
     Strings->Add(TableFileName());
@@ -731,4 +743,6 @@ void TxDbf::GetFileNames(TStrings* Strings, bool WithMemo, bool) {
   if (WithMemo && FDbfFile->MemoFile && !FDbfFile->MemoFile->FileName().empty() &&
       DbfFileExists(FDbfFile->MemoFile->FileName()))
     Strings->Add(FDbfFile->MemoFile->FileName());
+  if (WithIndexes && FIndexes)
+    for (const auto& file : FIndexes->IndexFiles()) Strings->Add(file->FileName());
 }

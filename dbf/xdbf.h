@@ -1,5 +1,6 @@
 // TxDbf: the dataset over one DBF table. It opens or creates the table file,
-// shows its fields as dataset fields, walks the records in record order,
+// shows its fields as dataset fields, walks the records in record order or in
+// the order of an index tag (with key search, key ranges and a master link),
 // filters them with an expression or the filter event, edits and appends under
 // the table file's locks, streams memo values, converts text between the
 // table's code page and UTF-8, and packs, empties, restructures and copies
@@ -14,7 +15,10 @@
 
 #include "dbf/xdbf_blobstream.h"
 #include "dbf/xdbf_cursor.h"
+#include "dbf/xdbf_dbfindexes.h"
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_indexdefs.h"
+#include "dbf/xdbf_masterlink.h"
 #include "dbf/xdbf_readahead.h"
 #include "platform/db/dataset.h"
 
@@ -58,6 +62,8 @@ class TxDbf : public TDataSet {
   std::function<void(TxDbf* Sender, bool& DoCreate)> BeforeAutoCreate;
   std::function<void(TxDbf* Sender, TDbfLanguageAction& Action)> OnLanguageWarning;
   std::function<void(bool& DeleteLink)> OnIndexMissing;
+  // Asked by an index file whose language does not agree with the table's.
+  TLocaleErrorEvent OnLocaleError;
   // Replaces the built-in text conversion; -1 answers the length of Dest.
   std::function<int(TxDbf* Sender, const char* Src, char* Dest, bool ToOem)> OnTranslate;
   // Adjusts a date-time copied as text by CopyFrom.
@@ -74,6 +80,45 @@ class TxDbf : public TDataSet {
   int PhysicalRecordCount();
   int ExactRecordCount();
   void GetFileNames(TStrings* Strings, bool WithMemo = true, bool WithIndexes = true);
+
+  // ---- indexes, keys and ranges
+  TDbfIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
+  const std::string& IndexName() const { return FIndexName; }
+  // Orders the dataset by that tag (or NDX file); a name no open index holds
+  // gives record order.
+  void SetIndexName(const std::string& Value);
+  std::string IndexFieldNames() const;
+  void SetIndexFieldNames(const std::string& Value);
+  void AddIndex(const std::string& AIndexName, const std::string& AFields, TIndexOptions Options,
+                const std::string& DescFields = std::string());
+  void DeleteIndex(const std::string& AIndexName);
+  void OpenIndexFile(const std::string& IndexFile);
+  void CloseIndexFile(const std::string& AIndexName);
+  void RepageIndexFile(const std::string& AIndexFile);
+  void CompactIndexFile(const std::string& AIndexFile);
+  void RegenerateIndexes();
+  void GetIndexNames(TStrings* Strings);
+  int KeySize();
+  // Key values are text in UTF-8 or numbers.
+  bool SearchKey(const Variant& Key, TSearchKeyType SearchType, bool KeyIsANSI = false);
+  void SetRange(const Variant& LowRange, const Variant& HighRange, bool KeyIsANSI = false);
+  void CancelRange();
+  void UpdateIndexDefs() override;
+  // Through an index whose key is KeyFields (the one in use, or another open
+  // one the definitions name), else by scanning the records.
+  bool Locate(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) override;
+  Variant Lookup(std::string_view KeyFields, const Variant& KeyValues, std::string_view ResultFields) override;
+
+  // ---- master link: the detail shows the records whose key in the index in
+  // use equals the value of MasterFields (an expression) on the master's record
+  TDataSource* MasterSource() const;
+  void SetMasterSource(TDataSource* Value);
+  const std::string& MasterFields() const { return FMasterLink->FieldNames(); }
+  void SetMasterFields(const std::string& Value) { FMasterLink->SetFieldNames(Value); }
+  TDataSource* GetDataSource() override { return MasterSource(); }
+  void CheckMasterRange();
+  // The master's record changed: the range follows it.
+  void MasterChanged();
 
   // ---- records
   bool IsDeleted();
@@ -151,7 +196,18 @@ class TxDbf : public TDataSet {
   static void ReleaseBlob(void* Owner, TDbfBlobStream* Stream);
   void ResetBlobStreams();
   void WriteBlobStreams(std::uint8_t* Record);
-  void CheckClosed();
+  std::string ResolveIndexName(const std::string& Name) const;
+  void OpenIndexes();
+  void ReadIndexDefs();
+  void ApplyIndexName(bool Resync);
+  bool MakeKey(const Variant& Value, std::uint8_t* Key);
+  TIndexFile* IndexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName);
+  int IndexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,
+                  TLocateOptions Options, TRecordBuffer Scratch);
+  // Runs Body with Buffer standing in for the current record.
+  template <class Body>
+  auto WithRecord(TRecordBuffer Buffer, Body body);
+
   // A scratch buffer for reading records off the current position; the
   // cursor goes back to where it was unless Keep is called.
   class TScratchWalk {
@@ -187,6 +243,11 @@ class TxDbf : public TDataSet {
   std::uint8_t FLanguageID = 0;
   std::unique_ptr<TDbfFile> FDbfFile;
   std::unique_ptr<TVirtualCursor> FCursor;
+  std::unique_ptr<TDbfIndexDefs> FIndexDefs;
+  std::unique_ptr<TDbfMasterLink> FMasterLink;
+  std::unique_ptr<TDbfIndexList> FIndexes;
+  TIndexFile* FIndexFile = nullptr;  // the file whose tag orders the dataset
+  std::string FIndexName;
   TRecordReadAhead FReadAhead;
   std::vector<std::unique_ptr<TDbfBlobStream>> FBlobStreams;
   std::unique_ptr<TDbfParser> FFilterParser;

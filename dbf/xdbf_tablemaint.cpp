@@ -58,6 +58,11 @@ void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
     table->Open();
     table->CreateTable(*ADbfFieldDefs, 512);
     if (Storage == stoMemory) UserStream = table->Stream();
+    TDbfIndexList indexes(table.get());
+    for (int i = 0; i < FIndexDefs->Count(); ++i) {
+      TDbfIndexDef* def = FIndexDefs->Items(i);
+      indexes.OpenIndex(ResolveIndexName(def->IndexFile()), def->SortField(), def->Options(), true);
+    }
   } catch (...) {
     bool onDisk = Storage == stoFile;
     table->Close();
@@ -85,16 +90,23 @@ void TxDbf::RestructureTable(TDbfFieldDefs* ADbfFieldDefs, bool Pack) {
         throw EDbfError(DbfMessages::InvalidFieldType(LetterText(letter), def.FieldName));
     }
   }
+  // The production index is rebuilt for the new records.
+  TDbfIndexList indexes(table.get());
+  indexes.OpenProductionIndex();
+  table->Indexes = &indexes;
   table->RestructureTable(ADbfFieldDefs, Pack);
 }
 
 void TxDbf::PackTable() {
   CheckBrowseMode();
+  std::string indexName = FIndexName;
+  SetIndexName(std::string());
   FDbfFile->RestructureTable(nullptr, true);
   // The table was reopened: its field definitions are new objects.
   FBlobStreams.clear();
   FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
   CompileFilter();
+  SetIndexName(indexName);
   First();
 }
 
@@ -109,6 +121,10 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
   SetTableLevel(Level);
   if (!DataSet->Active()) DataSet->Open();
   DataSet->FieldDefs()->Update();
+  // A table keeps its indexes in the copy.
+  auto* sourceDbf = dynamic_cast<TxDbf*>(DataSet);
+  if (sourceDbf) FIndexDefs->Assign(sourceDbf->IndexDefs());
+  else FIndexDefs->Clear();
   TDbfFieldDefs defs;
   defs.DbfVersion = VersionOfLevel(FTableLevel);
   for (int i = 0; i < DataSet->FieldCount(); ++i) {
@@ -123,8 +139,8 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
       if (source.Size() > 0) def->SetSize(source.Size());
       if (source.Precision() >= 0) def->SetPrecision(source.Precision());
     }
-    if (auto* dbf = dynamic_cast<TxDbf*>(DataSet); dbf && dbf->DbfFieldDefs()) {
-      if (TDbfFieldDef* native = dbf->DbfFile()->FindFieldDef(f->FieldName())) {
+    if (sourceDbf && sourceDbf->DbfFieldDefs()) {
+      if (TDbfFieldDef* native = sourceDbf->DbfFile()->FindFieldDef(f->FieldName())) {
         def->SetNativeFieldType(native->NativeFieldType());
         def->SetSize(native->Size());
         def->SetPrecision(native->Precision());

@@ -1,6 +1,6 @@
 // Benchmarks of the table dataset: opening a table of 10^5 records and reading
 // its first 30, walking 10^6 records with every field read, and appending 10^5
-// records one post at a time. The walk is compared with python3-dbfread
+// records one post at a time to a table with three tags. The walk is compared with python3-dbfread
 // reading the same file (goal: at least 10 times faster).
 //
 // usage: bench_dbf_dataset [FOLDER]   (default: a fresh folder under /tmp)
@@ -108,12 +108,19 @@ int main(int argc, char** argv) {
     folder = ::mkdtemp(pattern);
   }
 
-  // Appending 10^5 records, one post each.
+  // Appending 10^5 records, one post each, to a table with three tags.
   std::string appended = folder + "/appended.dbf";
   Create(appended);
   {
     TxDbf t;
     t.SetTableName(appended);
+    t.Exclusive = true;
+    t.Open();
+    t.AddIndex("NAME", "NAME", {});
+    t.AddIndex("CITYNAME", "CITY+NAME", {});
+    t.AddIndex("QTY", "QTY", {});
+    t.Close();
+    t.Exclusive = false;
     t.Open();
     auto start = Clock::now();
     for (int i = 1; i <= 100000; ++i) {
@@ -121,7 +128,7 @@ int main(int argc, char** argv) {
       Fill(t, i);
       t.Post();
     }
-    std::printf("append 10^5 records (shared table, no index): %.3f s\n", Seconds(start));
+    std::printf("append 10^5 records (shared table, three tags): %.3f s\n", Seconds(start));
   }
 
   // Opening the 10^5-record table and reading its first 30 records.

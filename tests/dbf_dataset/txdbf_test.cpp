@@ -8,6 +8,7 @@
 #include "dbf/xdbf.h"
 #include "dbf/xdbf_errors.h"
 #include "platform/classes/streams.h"
+#include "platform/classes/string_list.h"
 #include "platform/db/field.h"
 #include "platform/rtl/date_time.h"
 #include "tests/dbf_dataset/dataset_support.h"
@@ -55,7 +56,10 @@ TEST(TxDbfTables, CyrillicRecordsRoundTripThroughAnIndependentReader) {
     ScratchFolder dir;
     std::string file = dir.File("people.dbf");
     MakeTable(file, 4, c.LanguageId, kPeople);
-    auto t = OpenDbf(file);
+    auto t = OpenDbf(file, true);
+    t->AddIndex("NAME", "NAME", {});
+    t->AddIndex("QTY", "QTY", {});
+    EXPECT_EQ(t->IndexDefs()->Count(), 2);
     EXPECT_EQ(t->CodePage(), c.LanguageId == 101 ? 866 : 1251);
     for (int i = 1; i <= 1000; ++i) {
       t->Append();
@@ -74,6 +78,12 @@ TEST(TxDbfTables, CyrillicRecordsRoundTripThroughAnIndependentReader) {
     EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "Заметка\nстрока 500");
     EXPECT_DOUBLE_EQ(t->FieldByName("AMOUNT")->AsFloat(), 500.25);
     EXPECT_TRUE(t->FieldByName("ACTIVE")->AsBoolean());
+    t->SetIndexName("NAME");
+    EXPECT_TRUE(t->SearchKey(Variant("Иванов №999"), stEqual));
+    EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 999);
+    t->SetIndexName("QTY");
+    t->SetRange(Variant(10), Variant(12));
+    EXPECT_EQ(t->ExactRecordCount(), 3);
     t->Close();
 
     std::string error;
@@ -326,6 +336,10 @@ TEST(TxDbfMaintenance, EmptyTableAndCopyFromWithDateTimesAsText) {
   src->Post();
   std::string text = src->FieldByName("WHEN")->AsString();
 
+  src->Close();
+  src->Exclusive = true;
+  src->Open();
+  src->AddIndex("NAME", "NAME", {});
   TxDbf copy;
   copy.CopyFrom(src.get(), dir.File("copy.dbf"), true, 4);
   copy.Open();
@@ -333,6 +347,11 @@ TEST(TxDbfMaintenance, EmptyTableAndCopyFromWithDateTimesAsText) {
   EXPECT_EQ(copy.DbfFieldDefs()->Items(1)->Size(), 22);
   EXPECT_EQ(copy.FieldByName("NAME")->AsString(), "Пётр");
   EXPECT_EQ(copy.FieldByName("WHEN")->AsString(), text);
+  copy.SetIndexName("NAME");
+  EXPECT_TRUE(copy.SearchKey(Variant("Пётр"), stEqual));
+  TStringList files;
+  copy.GetFileNames(&files);
+  EXPECT_EQ(files.Count(), 2);  // the table and its production index
   copy.Close();
   copy.Exclusive = true;
   copy.Open();

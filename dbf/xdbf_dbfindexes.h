@@ -1,0 +1,67 @@
+// The open indexes of one table: its production index (the table's ".mdx",
+// opened with the table when the header names it) and any NDX files opened by
+// name. It opens, creates, closes, deletes, repages, compacts and rebuilds them,
+// finds the file holding a tag, and keeps every one in step with the records
+// the table file changes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dbf/xdbf_idxfile.h"
+#include "dbf/xdbf_indexupkeep.h"
+
+class TDbfFile;
+
+// A name with an extension names an index file; one without, a tag of the
+// production index.
+bool IsIndexFileName(const std::string& Name);
+
+class TDbfIndexList : public TDbfIndexUpkeep {
+ public:
+  explicit TDbfIndexList(TDbfFile* ATable);
+  ~TDbfIndexList() override;
+
+  // Opens (Create or an Expression: creates) the index IndexName: a name with
+  // an extension is an NDX file, one without a tag of the production index.
+  void OpenIndex(const std::string& IndexName, const std::string& Expression, TIndexOptions Options, bool Create);
+  // The table's ".mdx" when the header says it has one.
+  void OpenProductionIndex();
+  void CloseIndex(const std::string& IndexName);
+  bool DeleteIndex(const std::string& IndexName);
+  void RepageIndex(const std::string& IndexName);
+  void CompactIndex(const std::string& IndexName);
+  // Rebuilds the tag TagName of IndexFile (all its tags when TagName is empty).
+  void RegenerateIndex(TIndexFile* IndexFile, const std::string& TagName);
+  TIndexFile* GetIndexByName(const std::string& Name) const;
+  // The tags of every open file, in order.
+  const std::vector<std::pair<std::string, TIndexFile*>>& IndexNames() const { return FIndexNames; }
+  const std::vector<std::unique_ptr<TIndexFile>>& IndexFiles() const { return FIndexFiles; }
+  TIndexFile* MdxFile() const { return FMdxFile; }
+  // Closes every index file.
+  void Clear();
+
+  TLocaleErrorEvent OnLocaleError;
+
+  void AddRecordKeys(int RecNo, const std::uint8_t* Image) override;
+  void RemoveRecordKeys(int RecNo, const std::uint8_t* Image) override;
+  void ChangeRecordKeys(int RecNo, const std::uint8_t* OldImage, const std::uint8_t* NewImage) override;
+  void RecordDeleted(int RecNo, const std::uint8_t* Image) override;
+  void RecordRecalled(int RecNo, const std::uint8_t* Image) override;
+  void RegenerateIndexes() override;
+  void TableReopened() override;
+
+ private:
+  std::unique_ptr<TIndexFile> MakeIndexFile(const std::string& FileName, bool Create);
+  void ListNames();
+  void CreateTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
+                 TIndexOptions Options);
+  void RemoveFile(TIndexFile* File);
+
+  TDbfFile* FTable;
+  std::vector<std::unique_ptr<TIndexFile>> FIndexFiles;
+  std::vector<std::pair<std::string, TIndexFile*>> FIndexNames;
+  TIndexFile* FMdxFile = nullptr;
+};

@@ -1,0 +1,222 @@
+// TxDbf with indexes: tags made at creation and by AddIndex, index order, key
+// search, ranges, and the indexes kept in step by appends, edits, deletes and
+// a pack.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dbf/xdbf.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field.h"
+#include "tests/dbf_dataset/dataset_support.h"
+
+namespace {
+
+std::vector<std::string> Column(TxDbf& t, const char* Field) {
+  std::vector<std::string> values;
+  for (t.First(); !t.Eof(); t.Next()) values.push_back(t.FieldByName(Field)->AsString());
+  return values;
+}
+
+// A table with the tags NAME and QTY, holding the names with QTY 1, 2 ...
+std::unique_ptr<TxDbf> IndexedTable(const ScratchFolder& Dir, const std::vector<std::string>& Names) {
+  auto t = std::make_unique<TxDbf>();
+  t->SetTableName(Dir.File("ix.dbf"));
+  t->SetLanguageID(101);
+  TDbfFieldDefs defs;
+  defs.Add("NAME", ftString, 20);
+  defs.Add("QTY", ftInteger);
+  for (const char* name : {"NAME", "QTY"}) {
+    TDbfIndexDef* def = t->IndexDefs()->Add();
+    def->SetIndexFile(name);
+    def->SetSortField(name);
+  }
+  t->CreateTableEx(&defs);
+  t->IndexDefs()->Clear();
+  t->Exclusive = true;
+  t->Open();
+  int qty = 0;
+  for (const std::string& name : Names) {
+    t->Append();
+    t->FieldByName("NAME")->SetAsString(name);
+    t->FieldByName("QTY")->SetAsInteger(++qty);
+    t->Post();
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(TxDbfIndexes, TagsOrderSearchAndLimitTheDataset) {
+  ScratchFolder dir;
+  auto t = IndexedTable(dir, {"Петров", "Андреев", "Сидоров", "Борисов", "Андреев"});
+  ASSERT_EQ(t->IndexDefs()->Count(), 2);
+  t->SetIndexFieldNames("name");
+  EXPECT_EQ(t->IndexName(), "NAME");
+  EXPECT_EQ(Column(*t, "NAME"),
+            (std::vector<std::string>{"Андреев", "Андреев", "Борисов", "Петров", "Сидоров"}));
+  EXPECT_TRUE(t->SearchKey(Variant("Борисов"), stEqual));
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 4);
+  EXPECT_TRUE(t->SearchKey(Variant("В"), stGreaterEqual));
+  EXPECT_EQ(t->FieldByName("NAME")->AsString(), "Петров");
+  EXPECT_FALSE(t->SearchKey(Variant("Сидоров"), stGreater));
+
+  t->SetRange(Variant("Б"), Variant("Пя"));
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"Борисов", "Петров"}));
+  t->CancelRange();
+  EXPECT_EQ(t->RecordCount(), 5);
+
+  // Locate and Lookup through the tag, in record order as well.
+  t->SetIndexName("QTY");
+  EXPECT_TRUE(t->Locate("NAME", Variant("Пе"), {loPartialKey}));
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 1);
+  EXPECT_FALSE(t->Locate("NAME", Variant("Пе"), {}));
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 1);
+  EXPECT_EQ(t->Lookup("NAME", Variant("Борисов"), "QTY").toString(), "4");
+  ASSERT_TRUE(t->Locate("NAME", Variant("Андреев"), {}));
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 2);
+  t->Delete();
+  ASSERT_TRUE(t->Locate("NAME", Variant("Андреев"), {}));
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 5);
+  EXPECT_TRUE(t->Locate("NAME", Variant("андреев"), {loCaseInsensitive}));
+
+  t->SetIndexName("NOSUCH");
+  EXPECT_EQ(t->IndexName(), "");
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"1", "3", "4", "5"}));
+  t->SetIndexFieldNames("NAME+QTY");
+  EXPECT_EQ(t->IndexName(), "");
+}
+
+TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
+  ScratchFolder dir;
+  auto t = IndexedTable(dir, {"c", "a", "e", "b", "d"});
+  t->SetIndexName("NAME");
+  ASSERT_TRUE(t->SearchKey(Variant("e"), stEqual));
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("aa");
+  t->Post();
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "b", "c", "d"}));
+  ASSERT_TRUE(t->SearchKey(Variant("b"), stEqual));
+  t->Delete();
+  ASSERT_TRUE(t->SearchKey(Variant("d"), stEqual));
+  t->Delete();
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "c"}));
+
+  // With DisableResyncOnPost the posted record keeps its place on screen.
+  t->DisableResyncOnPost = true;
+  t->First();
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("z");
+  t->Post();
+  EXPECT_EQ(t->FieldByName("NAME")->AsString(), "z");
+  t->Next();
+  EXPECT_EQ(t->FieldByName("NAME")->AsString(), "aa");
+  t->DisableResyncOnPost = false;
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("a");
+  t->Post();
+  t->Last();
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("a");
+  t->Post();
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "a", "c"}));
+  t->First();
+  t->Edit();
+  t->FieldByName("NAME")->SetAsString("aa");
+  t->Post();
+
+  t->PackTable();
+  EXPECT_EQ(t->IndexName(), "NAME");
+  EXPECT_EQ(t->PhysicalRecordCount(), 3);
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "c"}));
+  t->SetIndexName("QTY");
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"1", "2", "3"}));
+
+  t->AddIndex("NAMEDESC", "NAME", {ixDescending});
+  EXPECT_NE(t->IndexDefs()->GetIndexByName("NAMEDESC"), nullptr);
+  t->SetIndexName("NAMEDESC");
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"c", "aa", "a"}));
+  t->AddIndex("byname.ndx", "NAME", {});
+  EXPECT_TRUE(dir.Exists("byname.ndx"));
+  t->SetIndexName("byname.ndx");
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "c"}));
+  t->Append();
+  t->FieldByName("NAME")->SetAsString("b");
+  t->Post();
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "b", "c"}));
+  t->DeleteIndex("byname.ndx");
+  EXPECT_FALSE(dir.Exists("byname.ndx"));
+  EXPECT_EQ(t->IndexName(), "");
+  t->SetIndexName("NAMEDESC");
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"c", "b", "aa", "a"}));
+
+  t->DeleteIndex("NAMEDESC");
+  EXPECT_EQ(t->IndexName(), "");
+  EXPECT_EQ(t->IndexDefs()->GetIndexByName("NAMEDESC"), nullptr);
+}
+
+TEST(TxDbfIndexes, ADetailShowsTheRowsOfTheMastersKey) {
+  ScratchFolder dir;
+  std::string masterFile = dir.File("cust.dbf");
+  MakeTable(masterFile, 4, 201, {{"CUSTID", 'C', 6, 0}, {"NAME", 'C', 20, 0}});
+  TxDbf master;
+  master.SetTableName(masterFile);
+  master.Open();
+  for (const char* id : {"A1", "Б2", "C3"}) {
+    master.Append();
+    master.FieldByName("CUSTID")->SetAsString(id);
+    master.Post();
+  }
+
+  // The detail is an 866 table: the master's 1251 key is converted.
+  TxDbf detail;
+  detail.SetTableName(dir.File("orders.dbf"));
+  detail.SetLanguageID(101);
+  TDbfFieldDefs defs;
+  defs.Add("CUSTID", ftString, 6);
+  defs.Add("ITEM", ftString, 10);
+  TDbfIndexDef* tag = detail.IndexDefs()->Add();
+  tag->SetIndexFile("CUSTID");
+  tag->SetSortField("CUSTID");
+  detail.CreateTableEx(&defs);
+  detail.IndexDefs()->Clear();
+  detail.Open();
+  for (auto [id, item] : {std::pair{"Б2", "pen"}, {"A1", "ink"}, {"Б2", "cup"}, {"C3", "box"}}) {
+    detail.Append();
+    detail.FieldByName("CUSTID")->SetAsString(id);
+    detail.FieldByName("ITEM")->SetAsString(item);
+    detail.Post();
+  }
+  detail.SetIndexName("CUSTID");
+
+  TDataSource source(nullptr);
+  source.SetDataSet(&master);
+  detail.SetMasterFields("CUSTID");
+  detail.SetMasterSource(&source);
+  master.First();
+  master.Next();
+  EXPECT_EQ(Column(detail, "ITEM"), (std::vector<std::string>{"pen", "cup"}));
+  master.Last();
+  EXPECT_EQ(Column(detail, "ITEM"), (std::vector<std::string>{"box"}));
+  master.Close();
+  EXPECT_EQ(Column(detail, "ITEM").size(), 4u);
+}
+
+TEST(TxDbfIndexes, ARestructuredTableHasItsTagsRebuilt) {
+  ScratchFolder dir;
+  auto t = IndexedTable(dir, {"c", "a", "b"});
+  TDbfFieldDefs defs;
+  defs.DbfVersion = tlDbase4;
+  for (int i = 0; i < t->DbfFieldDefs()->Count(); ++i) defs.AddFieldDef()->Assign(t->DbfFieldDefs()->Items(i));
+  defs.Items(0)->SetSize(30);
+  t->Close();
+  t->RestructureTable(&defs, false);
+  t->Open();
+  EXPECT_EQ(t->FieldByName("NAME")->Size(), 30);
+  t->SetIndexName("NAME");
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"2", "3", "1"}));
+  EXPECT_TRUE(t->SearchKey(Variant("b"), stEqual));
+  EXPECT_EQ(t->FieldByName("NAME")->AsString(), "b");
+  EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 3);
+}
