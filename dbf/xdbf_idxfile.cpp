@@ -25,6 +25,8 @@ constexpr int kDbase7EntrySize = 48;
 constexpr int kTagCountOffset = 28;
 constexpr int kLanguageOffset = 31;
 constexpr int kPageCounterOffset = 32;
+// Blocks kept by the cache of an index file in exclusive use.
+constexpr std::size_t kCacheBlocks = 16384;
 
 void PutDate(std::uint8_t* p) {
   std::time_t now = std::time(nullptr);
@@ -95,6 +97,9 @@ void TIndexFile::Open() {
       else FTagEntry = std::make_unique<TMdx4Tag>();
       for (auto& h : FTagHeaders) h.assign(std::size_t(kMdxBlockSize), 0);
     }
+    FCache = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
+      TPagedFile::WriteRecord(Block, Data);
+    });
     if (creating) {
       std::fill(Header(), Header() + HeaderSize(), 0);
       FTagCount = IsMdx() ? 0 : 1;
@@ -120,8 +125,39 @@ void TIndexFile::Close() {
   FRootLevel = nullptr;
   FTagHeader = nullptr;
   SelectedTag = -1;
+  if (FCache) FCache->Clear();
   CloseFile();
   IsOpen = false;
+}
+
+int TIndexFile::ReadRecord(int PageNo, void* Buffer) {
+  if (!UseCache()) return TPagedFile::ReadRecord(PageNo, Buffer);
+  if (FCache->Read(PageNo, Buffer)) return RecordSize();
+  int read = TPagedFile::ReadRecord(PageNo, Buffer);
+  if (read == RecordSize()) FCache->Put(PageNo, Buffer, false);
+  return read;
+}
+
+void TIndexFile::WriteRecord(int PageNo, const void* Buffer) {
+  if (!UseCache()) {
+    TPagedFile::WriteRecord(PageNo, Buffer);
+    return;
+  }
+  // A block beyond the end is written at once, so that the file holds it.
+  bool beyond = PageNo + PagesPerRecord() > GetRecordCount();
+  if (beyond) TPagedFile::WriteRecord(PageNo, Buffer);
+  FCache->Put(PageNo, Buffer, !beyond);
+}
+
+// Shared use leaves the cache: whatever it holds goes to the file first.
+bool TIndexFile::UseCache() {
+  if (!FCache) return false;
+  if (!NeedLocks()) return true;
+  if (!FCache->Empty()) {
+    FCache->Flush();
+    FCache->Clear();
+  }
+  return false;
 }
 
 void TIndexFile::CreateTagObjects(int Number) {
@@ -223,6 +259,7 @@ void TIndexFile::Flush() {
     }
     if (SelectedTag >= 0) FTagEntry->SetEntry(TagEntryAt(SelectedTag));
   }
+  if (FCache) FCache->Flush();
   FlushHeader();
 }
 
@@ -569,6 +606,7 @@ void TIndexFile::EmptyFile() {
     }
     WriteHeader();
     Flush();
+    FCache->Clear();
     SetRecordCount(int(GetIntLE(Header() + kPageCounterOffset)));
   } else {
     CreateTagObjects(0);
@@ -576,6 +614,7 @@ void TIndexFile::EmptyFile() {
     EmptyTag();
     WriteHeader();
     Flush();
+    FCache->Clear();
     SetRecordCount(TTagHeader(Header()).PageCount());
   }
   RangeSet = false;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbf/xdbf_blockcache.h"
 #include "dbf/xdbf_idxkeys.h"
 #include "dbf/xdbf_idxpage.h"
 #include "dbf/xdbf_idxparser.h"
@@ -41,6 +42,10 @@ class TIndexFile : public TPagedFile {
   void Open();
   void Close();
   void Flush() override;
+  // In exclusive use blocks go through a write-back cache; shared use reads
+  // and writes the file itself.
+  int ReadRecord(int PageNo, void* Buffer) override;
+  void WriteRecord(int PageNo, const void* Buffer) override;
   void AddTag(const std::string& Expression, const std::string& TagName, TIndexOptions Options);
   void DropTag(const std::string& TagName);
   void SelectTag(const std::string& Name);
@@ -140,6 +145,7 @@ class TIndexFile : public TPagedFile {
   void CompileTagExpression(int Number);
   int TagTableCapacity() const;
   int FindTag(const std::string& Name);
+  bool UseCache();
   void LockHeaderBlock();
   void UnlockHeaderBlock();
   // Rebuilding into a new file: repage copies the trees node by node, compact
@@ -190,4 +196,5 @@ class TIndexFile : public TPagedFile {
   std::array<std::uint8_t, MaxKeyBytes + 1> FBuiltKey{};
   std::array<std::uint8_t, MdxNumericKeyLength> FNumericKey{};
   TKeyComparer FKeyComparer;
+  std::unique_ptr<TBlockCache> FCache;
 };

@@ -169,9 +169,11 @@ void TIndexPage::MoveEntries(int From, int To, int Bytes) {
 }
 
 void TIndexPage::UpdateKey(const std::uint8_t* Key) {
+  Lock();
   std::memcpy(KeyBytesAt(Position), Key, std::size_t(KeyLength()));
   Dirty = true;
   if (Parent && Position == LastUsable) Parent->UpdateKey(Key);
+  Unlock();
 }
 
 void TIndexPage::PutEntry(int RecNo, const std::uint8_t* Key, int ChildBlockNo) {

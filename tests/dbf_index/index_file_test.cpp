@@ -118,6 +118,49 @@ TEST_F(IndexFile, FreshMdxHeaderAndFirstTag) {
   EXPECT_TRUE(def.MadeFromFile);
 }
 
+// dBase VII tag entries reach offset 42, so a new file of that layout keeps
+// them 48 bytes apart and holds fewer tags.
+TEST_F(IndexFile, DbaseSevenLayout) {
+  Make({{"NAME", 'C', 10}, {"AGE", 'N', 3}, {"CODE", 'N', 4}}, "people.mdx", tlDbase7);
+  index->AddTag("NAME", "A_RATHER_LONG_TAG_NAME_OF_DBASE7", {});
+  index->AddTag("AGE", "AGE", {ixUnique});
+  index->Flush();
+  std::vector<std::uint8_t> bytes = FileBytes(folder.File("people.mdx"));
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(bytes[26], 48);
+  const std::uint8_t* first = bytes.data() + 512 + 48;
+  const std::uint8_t* second = first + 48;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(first + 4)), "A_RATHER_LONG_TAG_NAME_OF_DBASE7");
+  EXPECT_EQ(first[37], 0x10);
+  EXPECT_EQ(first[41], 2);
+  EXPECT_EQ(first[42], 'C');
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(second + 4)), "AGE");
+  EXPECT_EQ(second[42], 'N');
+  index->SetSelectedOnly(false);
+  for (int age : {30, 20, 30}) AppendName("x", age);
+  index->Close();
+  Reopen("people.mdx", pmExclusiveOpen);
+  ASSERT_EQ(index->TagCount(), 2);
+  index->SelectTag("age");
+  EXPECT_EQ(Walk(), (std::vector<int>{2, 1}));
+  for (int t = 2; t < 31; ++t) index->AddTag("NAME", "T" + std::to_string(t), {});
+  EXPECT_THROW(index->AddTag("NAME", "ONE_TOO_MANY", {}), EDbfError);
+}
+
+// Keys of translated text are kept in the table's code page and found by
+// search values given in UTF-8.
+TEST_F(IndexFile, TranslatedKeysAreFoundByTheirText) {
+  MakeNames();
+  index->AddTag("UPPER(NAME)", "UPNAME", {});
+  for (const char* n : {"петров", "Иванов", "ёлкин", "Petrov"}) AppendName(n);
+  EXPECT_EQ(Walk(), (std::vector<int>{4, 2, 1, 3}));  // Latin, then the code page's order of capitals
+  EXPECT_TRUE(index->Find(Key("ИВАНОВ").data(), stEqual));
+  EXPECT_EQ(index->CurrentRecNo(), 2);
+  EXPECT_TRUE(index->Find(Key("ПЕТ").data(), stGreaterEqual));
+  EXPECT_EQ(index->CurrentRecNo(), 1);
+  EXPECT_FALSE(index->Find(Key("иванов").data(), stEqual));
+}
+
 TEST_F(IndexFile, TagsAreFoundInAnyCaseAndDroppedWithoutDisturbingOthers) {
   MakeNames();
   index->AddTag("NAME", "byname", {});

@@ -1,0 +1,99 @@
+// Two processes append to one table and keep its index file up to date at the
+// same time; afterwards every tag holds every record, in order.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+
+#include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_idxfile.h"
+#include "index_test_util.h"
+
+namespace {
+
+constexpr int kPerWriter = 400;
+
+// One writer: its own table and index file objects over the shared files.
+int Writer(const std::string& Folder, unsigned Seed) {
+  try {
+    TDbfFile table;
+    table.SetFileName(Folder + "/shared.dbf");
+    table.SetMode(pmSharedOpen);
+    table.Open();
+    TIndexFile index(&table);
+    index.SetFileName(Folder + "/shared.mdx");
+    index.SetMode(pmSharedOpen);
+    index.Open();
+    std::mt19937 rng(Seed);
+    for (int i = 0; i < kPerWriter; ++i) {
+      TRecord r(table);
+      r.Text("NAME", "W" + std::to_string(Seed) + "-" + std::to_string(rng() % 100000)).Int("AGE", rng() % 1000);
+      int n = table.Insert(r.Data());
+      if (!index.AddRecordKeys(n, r.Data())) return 2;
+    }
+    index.Close();
+    table.Close();
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "writer %u: %s\n", Seed, e.what());
+    return 1;
+  }
+}
+
+TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
+  TScratchFolder folder;
+  {
+    auto table = MakeTable({{"NAME", 'C', 60}, {"AGE", 'N', 4}}, folder.File("shared.dbf"));
+    TIndexFile index(table.get());
+    index.SetFileName(folder.File("shared.mdx"));
+    index.SetMode(pmExclusiveCreate);
+    index.Open();
+    index.AddTag("NAME", "NAME", {});
+    index.AddTag("AGE", "AGE", {ixDescending});
+  }
+  std::vector<pid_t> children;
+  for (unsigned seed : {1u, 2u}) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(Writer(folder.Path, seed));
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+
+  TDbfFile table;
+  table.SetFileName(folder.File("shared.dbf"));
+  table.SetMode(pmExclusiveOpen);
+  table.Open();
+  ASSERT_EQ(table.GetRecordCount(), 2 * kPerWriter);
+  TIndexFile index(&table);
+  index.SetFileName(folder.File("shared.mdx"));
+  index.SetMode(pmExclusiveOpen);
+  index.Open();
+  for (int t = 0; t < 2; ++t) {
+    index.SelectTagByNumber(t);
+    std::string error;
+    std::vector<TTagEntry> entries;
+    WalkTagTree(index, error, &entries);
+    EXPECT_EQ(error, "") << "tag " << t;
+    std::set<int> records;
+    for (const TTagEntry& e : entries) records.insert(e.RecNo);
+    EXPECT_EQ(entries.size(), std::size_t(2 * kPerWriter)) << "tag " << t;
+    EXPECT_EQ(records.size(), std::size_t(2 * kPerWriter)) << "tag " << t;
+    // Each entry's key is its record's key.
+    std::vector<std::uint8_t> record(std::size_t(table.RecordSize()));
+    for (const TTagEntry& e : entries) {
+      table.ReadRecord(e.RecNo, record.data());
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(index.BuildRecordKey(record.data())), e.Key.size()), e.Key);
+    }
+  }
+}
+
+}  // namespace
