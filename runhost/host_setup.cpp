@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
+#include "platform/gui/graphics_types.h"
 #include "platform/gui/screen.h"
 
 void RegisterPlatformConstants(const TAddConstProc& AddConst) {
@@ -27,8 +29,11 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
   // The host's own importers join here through OnAddClassImporter as their
-  // libraries arrive; the core routine table (CoreMethods) with the class
-  // importers its declarations name.
+  // libraries arrive.
+  // The core routine table names TFontQuality (SetFontQuality); until the
+  // graphics importer registers that type, the host offers it.
+  Compiler.OnAddTypeInfo = [](const TAddTypeProc& AddType) { AddType(&TI_TFontQuality, ""); };
+  CoreMethods();
   Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
     RegisterPlatformConstants(AddConst);

@@ -7,7 +7,7 @@ const
   Mask = $0F and 6;
   Flag = not False;
   Letters = ['a'..'c'];
-  Copy = Size;
+  SizeCopy = Size;
 type
   TDay = (Mon, Tue, Wed);
   TWeekday = TDay;
@@ -31,7 +31,7 @@ begin
   Print(Mask);
   Print(Flag);
   Print('b' in Letters);
-  Print(Copy);
+  Print(SizeCopy);
   D := Wed;
   Print(D);
   Print(Mon);
