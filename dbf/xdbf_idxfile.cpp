@@ -349,7 +349,7 @@ void TIndexFile::DescribeTag(const std::string& Name, TDbfIndexDef& IndexDef) {
     IndexDef.SetOptions(options);
     IndexDef.MadeFromFile = true;
   }
-  SelectTagByNumber(previous);
+  RestoreSelection(previous);
 }
 
 std::string TIndexFile::TagExpression() {

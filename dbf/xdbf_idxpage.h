@@ -19,17 +19,18 @@ class TIndexPage {
   TIndexPage& operator=(const TIndexPage&) = delete;
   virtual ~TIndexPage();
 
-  // The node layouts of the two file kinds.
+  // The node layouts of the two file kinds; the operations on the current
+  // entry are the same for both.
   virtual std::uint8_t* EntryAt(int Index) = 0;
-  virtual int ChildBlock() = 0;
-  virtual std::uint8_t* CurrentKeyBytes() = 0;
+  virtual int ChildBlock() { return ChildAt(Position); }
+  virtual std::uint8_t* CurrentKeyBytes() { return KeyBytesAt(Position); }
   virtual int KeyCount() = 0;
   virtual std::uint8_t* KeyBytesAt(int Index) = 0;
-  virtual int CurrentRecordNo() = 0;
+  virtual int CurrentRecordNo() { return RecordNoAt(Position); }
   virtual bool IsInner() = 0;
-  virtual void IncKeyCount() = 0;
+  virtual void IncKeyCount() { SetKeyCount(KeyCount() + 1); }
   virtual void SetKeyCount(int Count) = 0;
-  virtual void SetCurrentLink(int RecNo, int PageNo) = 0;
+  virtual void SetCurrentLink(int RecNo, int PageNo) { SetLinkAt(Position, RecNo, PageNo); }
   virtual void SetLinkAt(int Index, int RecNo, int PageNo) = 0;
   virtual int ChildAt(int Index) = 0;
   virtual int RecordNoAt(int Index) = 0;
@@ -110,15 +111,10 @@ class TMdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
   std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 8 + Index * KeyEntryLength(); }
-  int ChildBlock() override { return ChildAt(Position); }
-  std::uint8_t* CurrentKeyBytes() override { return KeyBytesAt(Position); }
   int KeyCount() override;
   std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 4; }
-  int CurrentRecordNo() override { return RecordNoAt(Position); }
   bool IsInner() override;
-  void IncKeyCount() override { SetKeyCount(KeyCount() + 1); }
   void SetKeyCount(int Count) override;
-  void SetCurrentLink(int RecNo, int PageNo) override { SetLinkAt(Position, RecNo, PageNo); }
   void SetLinkAt(int Index, int RecNo, int PageNo) override;
   int ChildAt(int Index) override;
   int RecordNoAt(int Index) override;
@@ -130,15 +126,10 @@ class TNdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
   std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 4 + Index * KeyEntryLength(); }
-  int ChildBlock() override { return ChildAt(Position); }
-  std::uint8_t* CurrentKeyBytes() override { return KeyBytesAt(Position); }
   int KeyCount() override;
   std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 8; }
-  int CurrentRecordNo() override { return RecordNoAt(Position); }
   bool IsInner() override;
-  void IncKeyCount() override { SetKeyCount(KeyCount() + 1); }
   void SetKeyCount(int Count) override;
-  void SetCurrentLink(int RecNo, int PageNo) override { SetLinkAt(Position, RecNo, PageNo); }
   void SetLinkAt(int Index, int RecNo, int PageNo) override;
   int ChildAt(int Index) override;
   int RecordNoAt(int Index) override;

@@ -245,6 +245,45 @@ TEST_F(IndexFile, WalksSearchesAndLimitsToRanges) {
   EXPECT_EQ(Walk().size(), 7u);
 }
 
+TEST_F(IndexFile, SequenceNumbersAndRangesKeptPerTag) {
+  MakeNames();
+  index->AddTag("NAME", "NAME", {});
+  index->AddTag("AGE", "AGE", {});
+  index->SetSelectedOnly(false);
+  for (int i = 0; i < 500; ++i) AppendName(std::string(1, char('A' + i % 26)).c_str(), i);
+  index->SelectTag("AGE");
+  // Sequence numbers grow along the walk and lead back to the same entry.
+  index->MoveBeforeFirst();
+  EXPECT_EQ(index->SequenceNo(), 0);
+  int last = 0;
+  std::vector<std::pair<int, int>> positions;
+  while (index->MoveNext()) {
+    int sequence = index->SequenceNo();
+    EXPECT_GT(sequence, last);
+    last = sequence;
+    positions.emplace_back(sequence, index->CurrentRecNo());
+  }
+  EXPECT_GE(index->SequenceCount(), 500);
+  for (auto [sequence, recNo] : {positions[0], positions[123], positions[499]}) {
+    index->GoToSequenceNo(sequence);
+    EXPECT_EQ(index->CurrentRecNo(), recNo);
+  }
+  // A range is switched off while another tag is selected and comes back.
+  index->SelectTag("NAME");
+  index->SetRange(Key("C").data(), Key("D").data());
+  EXPECT_EQ(Walk().size(), 40u);
+  index->SelectTag("AGE");
+  EXPECT_FALSE(index->RangeSet);
+  EXPECT_EQ(Walk().size(), 500u);
+  index->SelectTag("NAME");
+  EXPECT_TRUE(index->RangeSet);
+  EXPECT_EQ(Walk().size(), 40u);
+  index->MoveBeforeFirst();
+  index->MoveNext();
+  EXPECT_EQ(index->CompareCurrent(Key("C").data()), 0);
+  EXPECT_LT(index->CompareCurrent(Key("B").data()), 0);
+}
+
 TEST_F(IndexFile, DescendingTagsWalkFromTheLargestKey) {
   MakeNames();
   index->AddTag("NAME", "DESC", {ixDescending});
