@@ -99,7 +99,8 @@ void TDbfIndexList::CreateTag(TIndexFile* File, const std::string& Expression, c
   // From now on every tag of the file takes the keys of changed records.
   File->SetSelectedOnly(false);
   ListNames();
-  if (FTable->Mode() != pmReadOnly) {
+  // Only a tag of the production index makes the table name one.
+  if (File->IsMdx() && FTable->Mode() != pmReadOnly) {
     FTable->Header()[28] = 1;
     FTable->WriteHeader();
   }

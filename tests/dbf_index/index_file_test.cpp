@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbfindexes.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_idxcur.h"
 #include "dbf/xdbf_idxfile.h"
@@ -494,6 +495,21 @@ TEST_F(IndexFile, NdxFileHoldsOneTree) {
   EXPECT_FALSE(cursor.KeyFromValue(Variant(20), key));
   EXPECT_TRUE(index->Find(key, stEqual));
   EXPECT_EQ(cursor.RecordNo(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The table's production-index mark follows MDX tags only.
+TEST(IndexList, ProductionMarkOnlyForMdxTags) {
+  TScratchFolder folder;
+  auto table = MakeTable({{"NAME", 'C', 10}, {"AGE", 'N', 3}}, folder.File("people.dbf"));
+  TDbfIndexList indexes(table.get());
+  indexes.OpenIndex(folder.File("age.ndx"), "AGE", {}, true);
+  EXPECT_EQ(table->Header()[28], 0);
+  indexes.OpenIndex("NAME", "NAME", {}, true);
+  EXPECT_EQ(table->Header()[28], 1);
 }
 
 }  // namespace
