@@ -5,6 +5,7 @@
 
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
+#include "platform/rtl/base64.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/utf8.h"
 
@@ -61,21 +62,11 @@ TEncoding* makeEncoding(std::uint32_t cp) {
 
 // ---- UTF-7 (RFC 2152): characters outside the directly written set go as
 // modified Base64 of their UTF-16 units between "+" and "-".
-const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
 bool directUTF7(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c < 128 && std::string_view("'(),-./:?").find(char(c)) != std::string_view::npos);
 }
 
-int b64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 }  // namespace
 
 std::string TEncoding::EncodingName() const {
@@ -194,9 +185,9 @@ std::string TUTF7Encoding::GetBytes(std::string_view text) const {
       for (; i < units.size() && !directUTF7(units[i]) && units[i] != '+'; ++i) {
         bits = (bits << 16) | units[i];
         nbits += 16;
-        while (nbits >= 6) out += kB64[(bits >> (nbits -= 6)) & 63];
+        while (nbits >= 6) out += kBase64Alphabet[(bits >> (nbits -= 6)) & 63];
       }
-      if (nbits > 0) out += kB64[(bits << (6 - nbits)) & 63];
+      if (nbits > 0) out += kBase64Alphabet[(bits << (6 - nbits)) & 63];
       out += '-';
     }
   }
@@ -218,7 +209,7 @@ std::string TUTF7Encoding::GetString(std::string_view bytes) const {
     }
     std::uint32_t bits = 0;
     int nbits = 0;
-    for (int v; i < bytes.size() && (v = b64Value(bytes[i])) >= 0; ++i) {
+    for (int v; i < bytes.size() && (v = Base64Digit(bytes[i])) >= 0; ++i) {
       bits = (bits << 6) | std::uint32_t(v);
       nbits += 6;
       if (nbits >= 16) units += char16_t((bits >> (nbits -= 16)) & 0xFFFF);
