@@ -478,9 +478,16 @@ void TIndexFile::DropTag(const std::string& TagName) {
 // ---- blocks, headers and emptying
 
 void TIndexFile::LockHeaderBlock() {
-  if (FHeaderLockDepth++ > 0 || !NeedLocks()) return;
-  LockPage(0, true);
-  ReadHeader();
+  if (FHeaderLockDepth == 0 && NeedLocks()) {
+    LockPage(0, true);
+    try {
+      ReadHeader();
+    } catch (...) {
+      UnlockPage(0);
+      throw;
+    }
+  }
+  ++FHeaderLockDepth;
 }
 
 void TIndexFile::UnlockHeaderBlock() {

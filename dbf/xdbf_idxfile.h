@@ -166,6 +166,7 @@ class TIndexFile : public TPagedFile {
 
   // Key maintenance, one tag at a time.
   class TWriteLock;
+  void AbandonWrite();
   void RestoreSelection(int Previous);
   bool AddTagKey(const std::uint8_t* Buffer);
   void RemoveTagKey(const std::uint8_t* Buffer);

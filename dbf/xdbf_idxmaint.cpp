@@ -1,7 +1,9 @@
 // Keeping the tags of an index file in step with the table's records: keys of
 // appended, changed, deleted and recalled records, and key violations.
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
@@ -21,13 +23,27 @@ constexpr int kInsertAfterEquals = -3;
 class TIndexFile::TWriteLock {
  public:
   explicit TWriteLock(TIndexFile& AFile) : FFile(AFile) { FFile.LockHeaderBlock(); }
-  ~TWriteLock() { FFile.UnlockHeaderBlock(); }
+  ~TWriteLock() {
+    if (std::uncaught_exceptions() > FUncaught) FFile.AbandonWrite();
+    FFile.UnlockHeaderBlock();
+  }
   TWriteLock(const TWriteLock&) = delete;
   TWriteLock& operator=(const TWriteLock&) = delete;
 
  private:
   TIndexFile& FFile;
+  int FUncaught = std::uncaught_exceptions();
 };
+
+// An operation that failed half-way gives up the node locks it left behind;
+// its own header lock goes last.
+void TIndexFile::AbandonWrite() {
+  for (auto& root : FTagRoots)
+    for (TIndexPage* p = root.get(); p; p = p->Child()) p->DropLock();
+  if (LockedHeader >= 0 && IsMdx()) UnlockPage(LockedHeader);
+  LockedHeader = -1;
+  FHeaderLockDepth = std::min(FHeaderLockDepth, 1);
+}
 
 const std::uint8_t* TIndexFile::BuildRecordKey(const std::uint8_t* RecordBuffer) {
   int length = KeyLength();

@@ -149,10 +149,18 @@ bool TIndexPage::Full() { return FChild ? KeyCount() >= MaxKeys() - 1 : KeyCount
 // ---- locks
 
 void TIndexPage::Lock() {
-  if (LockDepth++ == 0) {
+  if (LockDepth == 0) {
+    OwnerIndex->LockPage(BlockNo, true);
     FLockedBlock = BlockNo;
-    OwnerIndex->LockPage(FLockedBlock, true);
   }
+  ++LockDepth;
+}
+
+void TIndexPage::DropLock() {
+  if (LockDepth == 0) return;
+  OwnerIndex->UnlockPage(FLockedBlock);
+  LockDepth = 0;
+  FLockedBlock = -1;
 }
 
 void TIndexPage::Unlock() {

@@ -77,6 +77,8 @@ class TIndexPage {
   void UpdateKey(const std::uint8_t* Key);
   void Lock();
   void Unlock();
+  // Gives the node's lock up at once (an operation that failed half-way).
+  void DropLock();
 
   bool Full();
   int MaxKeys() const;

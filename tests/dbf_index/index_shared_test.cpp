@@ -9,6 +9,7 @@
 #include <set>
 
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_idxfile.h"
 #include "index_test_util.h"
 
@@ -94,6 +95,38 @@ TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
       EXPECT_EQ(std::string(reinterpret_cast<const char*>(index.BuildRecordKey(record.data())), e.Key.size()), e.Key);
     }
   }
+}
+
+// A writer waits for another's lock of the index only as long as table locks
+// wait, then gives up with an error naming the file.
+TEST(SharedIndex, WaitsForAnotherWriterOnlySoLong) {
+  TScratchFolder folder;
+  auto table = MakeTable({{"NAME", 'C', 10}}, folder.File("shared.dbf"));
+  {
+    TIndexFile index(table.get());
+    index.SetFileName(folder.File("shared.ndx"));
+    index.SetMode(pmExclusiveCreate);
+    index.Open();
+    index.AddTag("NAME", "", {});
+  }
+  auto open = [&] {
+    auto index = std::make_unique<TIndexFile>(table.get());
+    index->SetFileName(folder.File("shared.ndx"));
+    index->SetMode(pmSharedOpen);
+    index->Open();
+    return index;
+  };
+  auto holder = open(), writer = open();
+  ASSERT_TRUE(holder->LockPage(0, true));
+  int saved = TPagedFile::LockWaitTimeout;
+  TPagedFile::LockWaitTimeout = 200;
+  TRecord r(*table);
+  r.Text("NAME", "x");
+  EXPECT_THROW(writer->AddRecordKeys(1, r.Data()), EDbfError);
+  EXPECT_THROW(writer->AddRecordKeys(1, r.Data()), EDbfError);  // it still asks for the lock
+  holder->UnlockPage(0);
+  EXPECT_TRUE(writer->AddRecordKeys(1, r.Data()));
+  TPagedFile::LockWaitTimeout = saved;
 }
 
 }  // namespace
