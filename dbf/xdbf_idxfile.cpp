@@ -81,6 +81,7 @@ void TIndexFile::Open() {
       SetHeaderSize(kNdxBlockSize);
       SetRecordSize(kNdxBlockSize);
       SetPageSize(kPageSize);
+      ReadHeader();  // a file opened again keeps its header size and is not read by it
       FEntryPrefix = 8;
       FNodeHeader = 4;
       FTagCount = 1;
@@ -89,6 +90,7 @@ void TIndexFile::Open() {
       SetHeaderSize(kMdxHeaderSize);
       SetRecordSize(kMdxBlockSize);
       SetPageSize(kPageSize);
+      ReadHeader();
       FEntryPrefix = 4;
       FNodeHeader = 8;
       if (creating) FormatVersion = FTable->DbfVersion == tlDbase7 ? 6 : 3;

@@ -443,6 +443,26 @@ TEST_F(IndexFile, RepageAndCompactKeepTheKeys) {
   EXPECT_EQ(Walk().front(), 301);
 }
 
+TEST_F(IndexFile, NdxRepageAndCompact) {
+  Make({{"NAME", 'C', 10}, {"AGE", 'N', 3}, {"CODE", 'N', 4}}, "name.ndx");
+  index->AddTag("NAME", "", {ixDescending});
+  for (int i = 0; i < 200; ++i) AppendName(std::string(1, char('A' + i * 7 % 26)).c_str(), i);
+  std::vector<int> order = Walk();
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact" : "repage");
+    if (compact) index->Compact();
+    else index->Repage();
+    EXPECT_EQ(Walk(), order);
+    std::string error;
+    WalkTagTree(*index, error);
+    EXPECT_EQ(error, "");
+    std::vector<std::uint8_t> bytes = FileBytes(folder.File("name.ndx"));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 512),
+              std::vector<std::uint8_t>(bytes.begin() + 512 + 8, bytes.begin() + 1024));  // the header's copy
+    EXPECT_EQ(bytes.size(), std::size_t(GetIntLE(bytes.data() + 4)) * 512);
+  }
+}
+
 TEST_F(IndexFile, LanguageMismatchIsReportedToTheHandler) {
   MakeNames();
   index->AddTag("NAME", "NAME", {});
