@@ -20,11 +20,6 @@ void TIndexPage::SetChild(std::unique_ptr<TIndexPage> AChild) {
   if (FChild) FChild->Parent = this;
 }
 
-std::unique_ptr<TIndexPage> TIndexPage::ReleaseChild() {
-  if (FChild) FChild->Parent = nullptr;
-  return std::move(FChild);
-}
-
 TIndexPage* TIndexPage::Leaf() {
   TIndexPage* p = this;
   while (p->FChild) p = p->FChild.get();

@@ -39,7 +39,6 @@ class TIndexPage {
 
   TIndexPage* Child() const { return FChild.get(); }
   void SetChild(std::unique_ptr<TIndexPage> AChild);
-  std::unique_ptr<TIndexPage> ReleaseChild();
   TIndexPage* Leaf();
 
   // A fresh level: no node, no lower level, before-first.
