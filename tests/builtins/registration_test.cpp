@@ -5,7 +5,7 @@
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "tests/builtins/call_routine.h"
-#include "tests/builtins/stand_in_host.h"
+#include "runhost/host_setup.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(CoreTable, IsListedOnceAndEveryDeclarationCompiles) {
   EXPECT_EQ(std::count(MethodsDefList().begin(), MethodsDefList().end(), &table), 1);
 
   TVpCompiler compiler(nullptr);
-  PrepareStandInHost(compiler);
+  SetUpScriptHost(compiler);
   std::vector<std::string> reports;
   compiler.OnCompilerMessage = [&](const std::string& Text) { reports.push_back(Text); };
   compiler.OnGetUnitSource = [](const std::string&) { return std::string("program P; begin end."); };
