@@ -16,7 +16,6 @@
 #include "platform/classes/events.h"
 #include "platform/classes/geometry.h"
 #include "platform/classes/set_of.h"
-#include "platform/gui/rect.h"
 
 // One native argument kind: Store puts it into a parameter, Back reads the
 // parameter into the native variable.

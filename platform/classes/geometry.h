@@ -1,4 +1,6 @@
-// Points with the platform's record layout (two 32-bit integers, X at 0, Y at 4).
+// Points and rectangles with the platform's record layouts: a point is two 32-bit
+// integers (X at 0, Y at 4); a rectangle is four, and its Right and Bottom lie just
+// outside it.
 #pragma once
 
 #include <cstdint>
@@ -9,3 +11,14 @@ struct TPoint {
   bool operator==(const TPoint&) const = default;
 };
 static_assert(sizeof(TPoint) == 8);
+
+struct TRect {
+  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  std::int32_t Width() const { return Right - Left; }
+  std::int32_t Height() const { return Bottom - Top; }
+  bool Contains(std::int32_t x, std::int32_t y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  bool operator==(const TRect&) const = default;
+};
+static_assert(sizeof(TRect) == 16);
+constexpr TRect Rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) { return {l, t, r, b}; }
+constexpr TRect Bounds(std::int32_t l, std::int32_t t, std::int32_t w, std::int32_t h) { return {l, t, l + w, t + h}; }

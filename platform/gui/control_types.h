@@ -10,9 +10,8 @@
 
 #include "platform/classes/alignment.h"
 #include "platform/classes/events.h"
-#include "platform/classes/alignment.h"
+#include "platform/classes/geometry.h"
 #include "platform/classes/set_of.h"
-#include "platform/gui/rect.h"
 
 class TControl;
 class TWinControl;

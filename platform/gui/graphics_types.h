@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/classes/geometry.h"
 #include "platform/classes/set_of.h"
 #include "platform/classes/typinfo.h"
-#include "platform/gui/rect.h"
 
 using TColor = std::int32_t;
 using TGraphicsColor = TColor;
