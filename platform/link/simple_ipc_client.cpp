@@ -42,6 +42,14 @@ bool TSimpleIPCClient::ServerRunning() const {
   return true;
 }
 
+bool TSimpleIPCClient::PeerClosed() const {
+  if (fd_ < 0) return true;
+  // The server writes nothing but answers, so between sends any readable
+  // state is the end of the connection.
+  pollfd fd{fd_, POLLIN | POLLRDHUP, 0};
+  return ::poll(&fd, 1, 0) > 0 && fd.revents != 0;
+}
+
 bool TSimpleIPCClient::SendStringMessage(const std::string& Msg, int TimeOut) {
   if (!Active()) throw EIPCError("The message link client is not connected");
   const std::string frame = LinkFrame(Msg);

@@ -22,6 +22,10 @@ class TSimpleIPCClient {
   bool Active() const { return fd_ >= 0; }
   // Whether a server of ServerID accepts connections now.
   bool ServerRunning() const;
+  // Whether the server has closed this connection (it stopped or its program
+  // ended). A client with nothing to send learns of that only by asking; a
+  // disconnected client counts as closed.
+  bool PeerClosed() const;
 
   // Sends Msg and waits until the server has handled it: true then. False when
   // the connection closes first (the peer stopped or ended) or TimeOut

@@ -103,6 +103,20 @@ TEST_F(LinkTest, PeerClosingEndsTheWait) {
   EXPECT_THROW(client.SendStringMessage("9:"), EIPCError);
 }
 
+TEST_F(LinkTest, StoppedServerIsNoticedWithoutSending) {
+  TRecordingServer receiver(NewID());
+  TSimpleIPCClient client;
+  client.ServerID = receiver.server.ServerID;
+  EXPECT_TRUE(client.PeerClosed());
+  client.Connect();
+  EXPECT_FALSE(client.PeerClosed());
+  ASSERT_TRUE(client.SendStringMessage("4:", kTimeOut));
+  EXPECT_FALSE(client.PeerClosed());
+  receiver.server.StopServer();
+  EXPECT_TRUE(client.PeerClosed());
+  EXPECT_TRUE(client.Active());
+}
+
 TEST_F(LinkTest, SendToAStoppedServerFailsWithoutSignal) {
   TRecordingServer receiver(NewID());
   TSimpleIPCClient client;
