@@ -11,13 +11,50 @@
 #include "dbf/xdbf_parser.h"
 #include "dbf/xdbf_paths.h"
 #include "dbf/xdbf_translate.h"
+#include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/data_source.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/field_numeric.h"
 
 VELKO_CLASS_DEFINE(TxDbf, TDataSet, nullptr)
+
+// Beside the dataset's own published properties and events.
+VELKO_PUBLISH(TxDbf) {
+  P.Field("DateTimeHandling", &TI_TDateTimeHandling, &TxDbf::DateTimeHandling).Default = dtBDETimeStamp;
+  P.Field("Exclusive", &TI_Boolean, &TxDbf::Exclusive).Default = 0;
+  P.Property("FilePath", &TI_AnsiString, &TxDbf::FilePath, &TxDbf::SetFilePath);
+  P.Property("FilePathFull", &TI_AnsiString, &TxDbf::FilePathFull, &TxDbf::SetFilePath).StoredProc = [](TObject*) {
+    return false;
+  };
+  PTypeInfo indexDefs = ClassTypeInfo(TDbfIndexDefs::StaticClass());
+  P.Property("IndexDefs", indexDefs, &TxDbf::IndexDefs, &TxDbf::SetIndexDefs);
+  P.Property("Indexes", indexDefs, &TxDbf::IndexDefs, &TxDbf::SetIndexDefs);
+  P.Property("IndexFieldNames", &TI_AnsiString, &TxDbf::IndexFieldNames, &TxDbf::SetIndexFieldNames).StoredProc =
+      [](TObject*) { return false; };
+  P.Property("IndexName", &TI_AnsiString, &TxDbf::IndexName, &TxDbf::SetIndexName);
+  P.Property("MasterFields", &TI_AnsiString, &TxDbf::MasterFields, &TxDbf::SetMasterFields);
+  P.Property("MasterSource", ClassTypeInfo(TDataSource::StaticClass()), &TxDbf::MasterSource, &TxDbf::SetMasterSource);
+  P.Field("OpenMode", &TI_TDbfOpenMode, &TxDbf::OpenMode).Default = omNormal;
+  P.Field("ReadOnly", &TI_Boolean, &TxDbf::ReadOnly).Default = 0;
+  P.Field("ShowDeleted", &TI_Boolean, &TxDbf::ShowDeleted).Default = 0;
+  P.Field("Storage", &TI_TDbfStorage, &TxDbf::Storage).Default = stoFile;
+  P.Field("StoreDefs", &TI_Boolean, &TxDbf::StoreDefs).Default = 0;
+  P.Property("TableName", &TI_AnsiString, &TxDbf::TableName, &TxDbf::SetTableName);
+  P.Property("TableLevel", &TI_LongInt, &TxDbf::TableLevel, &TxDbf::SetTableLevel).Default = 4;
+  P.Property("Version", &TI_AnsiString, &TxDbf::Version, &TxDbf::SetVersion).StoredProc = [](TObject*) {
+    return false;
+  };
+  P.Event("BeforeAutoCreate", &TxDbf::BeforeAutoCreate);
+  P.Event("OnCompareRecord", &TxDbf::OnCompareRecord);
+  P.Event("OnLanguageWarning", &TxDbf::OnLanguageWarning);
+  P.Event("OnLocaleError", &TxDbf::OnLocaleError);
+  P.Event("OnIndexMissing", &TxDbf::OnIndexMissing);
+  P.Event("OnCopyDateTimeAsString", &TxDbf::OnCopyDateTimeAsString);
+  P.Event("OnTranslate", &TxDbf::OnTranslate);
+}
 
 namespace {
 
@@ -91,17 +128,25 @@ std::string TxDbf::TableFileName() const {
   return folder + FTableName;
 }
 
-std::unique_ptr<TDbfFile> TxDbf::MakeTableFile(TPagedOpenMode Mode) const {
+std::unique_ptr<TDbfFile> TxDbf::MakeTableFile(TPagedOpenMode Mode) {
   auto table = std::make_unique<TDbfFile>();
   if (Storage == stoMemory) {
+    // A memory table is created in a stream of the dataset's own, which stays
+    // the table's stream for the later opens.
+    if (!UserStream && IsCreateMode(Mode)) {
+      FMemoryTable = std::make_unique<TMemoryStream>();
+      UserStream = FMemoryTable.get();
+    }
+    if (!FMemoryMemo || IsCreateMode(Mode)) FMemoryMemo = std::make_unique<TMemoryStream>();
     table->SetStream(UserStream);
-    table->SetMode(UserStream && !IsCreateMode(Mode) ? pmMemoryOpen : pmMemoryCreate);
+    table->MemoStream = FMemoryMemo.get();
+    table->SetMode(IsCreateMode(Mode) ? pmMemoryCreate : pmMemoryOpen);
   } else {
     table->SetFileName(TableFileName());
     table->SetMode(Mode);
   }
   table->DateTimeHandling = DateTimeHandling;
-  table->OnIndexMissing = OnIndexMissing;
+  if (OnIndexMissing.Assigned()) table->OnIndexMissing = [this](bool& DeleteLink) { OnIndexMissing(DeleteLink); };
   return table;
 }
 
@@ -112,7 +157,7 @@ void TxDbf::InternalOpen() {
   bool missing = Storage == stoFile ? !DbfFileExists(TableFileName()) : UserStream == nullptr;
   if (missing && (Storage == stoMemory || OpenMode != omNormal)) {
     bool create = true;
-    if (BeforeAutoCreate) BeforeAutoCreate(this, create);
+    BeforeAutoCreate(this, create);
     if (!create) return;
     CreateTable();
   }
@@ -155,6 +200,12 @@ void TxDbf::InternalOpen() {
 // A filter that does not compile is reported once the table is open; the
 // table stays open and the text stays as written.
 void TxDbf::DoAfterOpen() {
+  // BeforeAutoCreate declined to make the missing table: the dataset closes
+  // again instead of standing open without a table.
+  if (!FDbfFile) {
+    Close();
+    return;
+  }
   TDataSet::DoAfterOpen();
   if (!FFilterError.empty()) {
     std::string error = FFilterError;
@@ -207,26 +258,32 @@ void TxDbf::ReadFieldDefs(TDbfFile& Table) {
   }
 }
 
+// How text of the table's code page reaches UTF-8. A code page nothing
+// converts leaves the choice to OnLanguageWarning: read-only (the default),
+// the OEM or the ANSI code page, or the engine's default code page.
 void TxDbf::DetermineTranslationMode() {
-  int codePage = FDbfFile->UseCodePage;
+  int& codePage = FDbfFile->UseCodePage;
   for (int pass = 0; pass < 2; ++pass) {
     if (IsTranslatedCodePage(codePage)) FTranslationMode = tmAdvanced;
     else if (codePage == 0 || codePage == SystemAnsiCodePage()) FTranslationMode = tmNoneNeeded;
+    else if (codePage == SystemOemCodePage()) FTranslationMode = tmSimple;
     else if (DbfGlobals().CodePageInstalled(codePage)) FTranslationMode = tmAdvanced;
     else FTranslationMode = tmNoneAvailable;
     if (FTranslationMode != tmNoneAvailable) return;
     TDbfLanguageAction action = laReadOnly;
-    if (OnLanguageWarning) OnLanguageWarning(this, action);
+    OnLanguageWarning(this, action);
     switch (action) {
       case laReadOnly: return;
       case laForceOEM:
+        codePage = SystemOemCodePage();
         FTranslationMode = tmSimple;
         return;
       case laForceANSI:
+        codePage = SystemAnsiCodePage();
         FTranslationMode = tmNoneNeeded;
         return;
       case laDefault:
-        codePage = FDbfFile->UseCodePage = DbfGlobals().DefaultOpenCodePage;
+        codePage = DbfGlobals().DefaultOpenCodePage;
         break;
     }
   }
@@ -544,7 +601,7 @@ void TxDbf::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
 
 int TxDbf::Translate(const char* Src, char* Dest, bool ToOem) {
   if (!Src || !Dest) return 0;
-  if (OnTranslate) {
+  if (OnTranslate.Assigned()) {
     int n = OnTranslate(this, Src, Dest, ToOem);
     return n == -1 ? int(std::strlen(Dest)) : n;
   }

@@ -20,16 +20,11 @@
 #include "dbf/xdbf_indexdefs.h"
 #include "dbf/xdbf_masterlink.h"
 #include "dbf/xdbf_readahead.h"
+#include "dbf/xdbf_types.h"
 #include "platform/db/dataset.h"
 
 class TDbfParser;
 class TStrings;
-
-enum TDbfOpenMode { omNormal, omAutoCreate, omTemporary };
-enum TDbfStorage { stoMemory, stoFile };
-enum TDbfLanguageAction { laReadOnly, laForceOEM, laForceANSI, laDefault };
-enum TDbfTranslationMode { tmNoneAvailable, tmNoneNeeded, tmSimple, tmAdvanced };
-enum TDbfFileName { dfDbf, dfMemo, dfIndex };
 
 class TxDbf : public TDataSet {
   VELKO_CLASS_DECLARE(TxDbf)
@@ -48,6 +43,7 @@ class TxDbf : public TDataSet {
   std::uint8_t LanguageID() const { return FLanguageID; }
   void SetLanguageID(std::uint8_t Value);
   std::string Version() const { return "6.09"; }
+  void SetVersion(const std::string&) {}
 
   TDbfOpenMode OpenMode = omNormal;
   TDbfStorage Storage = stoFile;
@@ -55,19 +51,26 @@ class TxDbf : public TDataSet {
   bool ReadOnly = false;
   bool ShowDeleted = false;
   bool DisableResyncOnPost = false;
+  // The dataset's field definitions are written with the form (when there
+  // are any).
+  bool StoreDefs = false;
+  bool IsFieldDefsStored() override { return StoreDefs && TDataSet::IsFieldDefsStored(); }
   TDateTimeHandling DateTimeHandling = dtBDETimeStamp;
-  // The stream a table of memory storage lives in (the caller keeps it).
+  // The stream a table of memory storage lives in. A stream the caller sets
+  // stays the caller's; the one a memory table is created in belongs to the
+  // dataset.
   TStream* UserStream = nullptr;
 
-  std::function<void(TxDbf* Sender, bool& DoCreate)> BeforeAutoCreate;
-  std::function<void(TxDbf* Sender, TDbfLanguageAction& Action)> OnLanguageWarning;
-  std::function<void(bool& DeleteLink)> OnIndexMissing;
-  // Asked by an index file whose language does not agree with the table's.
-  TLocaleErrorEvent OnLocaleError;
-  // Replaces the built-in text conversion; -1 answers the length of Dest.
-  std::function<int(TxDbf* Sender, const char* Src, char* Dest, bool ToOem)> OnTranslate;
+  TBeforeAutoCreateEvent BeforeAutoCreate;
+  // Published and stored for forms that set it; the dataset never fires it.
+  TNotifyEvent OnCompareRecord;
+  TDbfLanguageWarningEvent OnLanguageWarning;
+  TDbfIndexMissingEvent OnIndexMissing;
+  TDbfLocaleErrorEvent OnLocaleError;
+  // Replaces the built-in text conversion.
+  TTranslateEvent OnTranslate;
   // Adjusts a date-time copied as text by CopyFrom.
-  std::function<void(TxDbf* Sender, TField* DstField, TField* SrcField)> OnCopyDateTimeAsString;
+  TConvertFieldEvent OnCopyDateTimeAsString;
 
   // ---- the table file's state
   TDbfFile* DbfFile() const { return FDbfFile.get(); }
@@ -83,6 +86,7 @@ class TxDbf : public TDataSet {
 
   // ---- indexes, keys and ranges
   TDbfIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
+  void SetIndexDefs(TDbfIndexDefs* Value);
   const std::string& IndexName() const { return FIndexName; }
   // Orders the dataset by that tag (or NDX file); a name no open index holds
   // gives record order.
@@ -186,7 +190,7 @@ class TxDbf : public TDataSet {
 
  private:
   std::string TableFileName() const;
-  std::unique_ptr<TDbfFile> MakeTableFile(TPagedOpenMode Mode) const;
+  std::unique_ptr<TDbfFile> MakeTableFile(TPagedOpenMode Mode);
   void ReadFieldDefs(TDbfFile& Table);
   void DetermineTranslationMode();
   void CompileFilter();
@@ -242,6 +246,9 @@ class TxDbf : public TDataSet {
   int FTableLevel = 4;
   std::uint8_t FLanguageID = 0;
   std::unique_ptr<TDbfFile> FDbfFile;
+  // The streams of a memory table created here; the memo values live with
+  // this dataset even when the table lives in a caller's stream.
+  std::unique_ptr<TStream> FMemoryTable, FMemoryMemo;
   std::unique_ptr<TVirtualCursor> FCursor;
   std::unique_ptr<TDbfIndexDefs> FIndexDefs;
   std::unique_ptr<TDbfMasterLink> FMasterLink;

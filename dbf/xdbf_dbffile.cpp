@@ -297,6 +297,7 @@ void TDbfFile::OpenMemoFile(bool Create, int BlockSize) {
   else
     MemoFile = std::make_unique<TDbaseMemoFile>(this);
   MemoFile->SetFileName(name);
+  if (IsMemoryMode(FMode)) MemoFile->SetStream(MemoStream);
   MemoFile->SetMode(FMode);
   MemoFile->SetAutoCreate(Create && FAutoCreate);
   MemoFile->BlockSize = BlockSize;

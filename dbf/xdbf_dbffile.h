@@ -84,6 +84,9 @@ class TDbfFile : public TPagedFile {
   // Asked when the production index named in the header is missing; leaving
   // DeleteLink true clears the header's production index flag.
   std::function<void(bool& DeleteLink)> OnIndexMissing;
+  // The stream the memo file of a memory table lives in (none: a fresh one
+  // each open).
+  TStream* MemoStream = nullptr;
   // The open indexes kept in step with the records (none: no index is open).
   TDbfIndexUpkeep* Indexes = nullptr;
 

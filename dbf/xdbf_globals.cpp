@@ -37,6 +37,7 @@ std::string_view LanguageOfEnvironment() {
 }  // namespace
 
 int SystemAnsiCodePage() { return AnsiFunctionCodePage(SelectedAnsiFunction); }
+int SystemOemCodePage() { return DOSFunctionCodePage(SelectedDosFunction); }
 
 std::uint32_t UserDefaultLocale() {
   std::string_view lang = LanguageOfEnvironment().substr(0, 2);

@@ -26,9 +26,10 @@ class TDbfGlobals {
 // The one instance, made on first use and kept to the end of the process.
 TDbfGlobals& DbfGlobals();
 
-// The platform's stand-ins for the system's ANSI code page (the selected ANSI
-// code page, 1251 at start) and the user's default locale (from the language of
-// LC_ALL, LC_MESSAGES or LANG; without one, the locale the language ids pair
-// with the ANSI code page).
+// The platform's stand-ins for the system's ANSI and OEM code pages (the
+// selected ANSI and DOS code pages, 1251 and 866 at start) and the user's
+// default locale (from the language of LC_ALL, LC_MESSAGES or LANG; without
+// one, the locale the language ids pair with the ANSI code page).
 int SystemAnsiCodePage();
+int SystemOemCodePage();
 std::uint32_t UserDefaultLocale();

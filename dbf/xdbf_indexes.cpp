@@ -23,6 +23,8 @@ std::string Trimmed(const std::string& Text) {
 
 }  // namespace
 
+void TxDbf::SetIndexDefs(TDbfIndexDefs* Value) { FIndexDefs->Assign(Value); }
+
 // A name with an extension is an index file beside the table; one without is
 // a tag of the production index.
 std::string TxDbf::ResolveIndexName(const std::string& Name) const {
@@ -33,7 +35,8 @@ std::string TxDbf::ResolveIndexName(const std::string& Name) const {
 // defined.
 void TxDbf::OpenIndexes() {
   FIndexes = std::make_unique<TDbfIndexList>(FDbfFile.get());
-  FIndexes->OnLocaleError = OnLocaleError;
+  if (OnLocaleError.Assigned())
+    FIndexes->OnLocaleError = [this](TLocaleError& Error, TLocaleSolution& Solution) { OnLocaleError(Error, Solution); };
   FDbfFile->Indexes = FIndexes.get();
   FIndexes->OpenProductionIndex();
   for (int i = 0; i < FIndexDefs->Count(); ++i) {

@@ -57,7 +57,6 @@ void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
   try {
     table->Open();
     table->CreateTable(*ADbfFieldDefs, 512);
-    if (Storage == stoMemory) UserStream = table->Stream();
     TDbfIndexList indexes(table.get());
     for (int i = 0; i < FIndexDefs->Count(); ++i) {
       TDbfIndexDef* def = FIndexDefs->Items(i);
@@ -159,7 +158,7 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
         if (source->IsNull()) continue;
         if (source->DataType() == ftDateTime && DateTimeAsString) {
           dest->SetAsString(source->AsString());
-          if (OnCopyDateTimeAsString) OnCopyDateTimeAsString(this, dest, source);
+          OnCopyDateTimeAsString(this, dest, source);
         } else if (IsDateTimeType(source->DataType())) {
           dest->SetAsDateTime(source->AsDateTime());
         } else {
