@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/builtins/stand_in_host.h"
+#include "core/vpcompil.h"
+#include "runhost/host_setup.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::string Loop(const std::string& Body) {
 // not compile.
 double RunOnce(const std::string& Source) {
   TVpCompiler compiler(nullptr);
-  PrepareStandInHost(compiler);
+  SetUpScriptHost(compiler);
   compiler.OnGetUnitSource = [&](const std::string&) { return Source; };
   if (!compiler.Compile()) return -1;
   const auto start = std::chrono::steady_clock::now();
