@@ -250,7 +250,8 @@ void TxDbf::ReadFieldDefs(TDbfFile& Table) {
   for (int i = 0; i < Table.FieldDefs.Count(); ++i) {
     const TDbfFieldDef& f = *Table.FieldDefs.Items(i);
     TFieldType type = f.FieldType();
-    int size = (type == ftString || type == ftBCD || type == ftBytes) ? f.Size() : 0;
+    // A BCD field's size is its scale (at most 4), not the bytes it takes.
+    int size = (type == ftString || type == ftBytes) ? f.Size() : type == ftBCD ? f.Precision() : 0;
     std::string name = f.FieldName;
     for (int n = 2; defs->IndexOf(name) >= 0; ++n) name = f.FieldName + std::to_string(n);
     TFieldDef* def = defs->Add(name, type, size, f.Required);
@@ -790,16 +791,16 @@ void TxDbf::EndExclusive() {
   ReadOnly = FDbfFile->Mode() == pmReadOnly;
 }
 
-void TxDbf::GetFileNames(TStrings* Strings, bool WithMemo, bool WithIndexes) {
+void TxDbf::GetFileNames(TStrings* Strings, TDbfFileNames Files) {
   Strings->Clear();
   if (!FDbfFile) {
     Strings->Add(TableFileName());
     return;
   }
-  Strings->Add(FDbfFile->FileName());
-  if (WithMemo && FDbfFile->MemoFile && !FDbfFile->MemoFile->FileName().empty() &&
+  if (Files.Contains(dfDbf)) Strings->Add(FDbfFile->FileName());
+  if (Files.Contains(dfMemo) && FDbfFile->MemoFile && !FDbfFile->MemoFile->FileName().empty() &&
       DbfFileExists(FDbfFile->MemoFile->FileName()))
     Strings->Add(FDbfFile->MemoFile->FileName());
-  if (WithIndexes && FIndexes)
+  if (Files.Contains(dfIndex) && FIndexes)
     for (const auto& file : FIndexes->IndexFiles()) Strings->Add(file->FileName());
 }

@@ -82,7 +82,9 @@ class TxDbf : public TDataSet {
   void SetPhysicalRecNo(int Value);
   int PhysicalRecordCount();
   int ExactRecordCount();
-  void GetFileNames(TStrings* Strings, bool WithMemo = true, bool WithIndexes = true);
+  // The files of the open table that Files names; of a closed table, its
+  // file name alone.
+  void GetFileNames(TStrings* Strings, TDbfFileNames Files = {dfDbf, dfMemo, dfIndex});
 
   // ---- indexes, keys and ranges
   TDbfIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
@@ -102,6 +104,9 @@ class TxDbf : public TDataSet {
   void CompactIndexFile(const std::string& AIndexFile);
   void RegenerateIndexes();
   void GetIndexNames(TStrings* Strings);
+  // The NDX files in the table's folder (names without folder, any case of
+  // the extension).
+  void GetAllIndexFiles(TStrings* Strings);
   int KeySize();
   // Key values are text in UTF-8 or numbers.
   bool SearchKey(const Variant& Key, TSearchKeyType SearchType, bool KeyIsANSI = false);

@@ -337,8 +337,9 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
     }
     def->FieldName = UpperAscii(def->FieldName);
     def->Offset = offset;
-    def->AutoInc = 0;
     char letter = def->NativeFieldType();
+    // Numbering starts at 1 in a new autoincrement field.
+    def->AutoInc = letter == '+' ? std::max<std::uint32_t>(src.AutoInc, 1) : 0;
     int length = def->Size(), decimals = def->Precision();
     if (fox && letter == 'C') {
       decimals = length >> 8;
@@ -350,7 +351,7 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
       d[32] = std::uint8_t(letter);
       d[33] = std::uint8_t(length);
       d[34] = std::uint8_t(decimals);
-      PutIntLE(d + 42, src.AutoInc);
+      PutIntLE(d + 42, def->AutoInc);
     } else {
       std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 10));
       d[11] = std::uint8_t(letter);

@@ -2,6 +2,7 @@
 // dataset, adding and deleting indexes, key search and key ranges.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "dbf/xdbf.h"
 #include "dbf/xdbf_idxcur.h"
@@ -12,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/locate_match.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -143,6 +145,21 @@ void TxDbf::RegenerateIndexes() {
 void TxDbf::GetIndexNames(TStrings* Strings) {
   CheckActive();
   for (const auto& entry : FIndexes->IndexNames()) Strings->Add(entry.first);
+}
+
+void TxDbf::GetAllIndexFiles(TStrings* Strings) {
+  CheckActive();
+  Strings->Clear();
+  std::string table = TableFileName();
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(table.substr(0, table.rfind('/') + 1), error)) {
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && name.size() > 4 && UTF8UpperCase(name.substr(name.size() - 4)) == ".NDX")
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) Strings->Add(name);
 }
 
 int TxDbf::KeySize() { return FIndexFile ? FIndexFile->KeyLength() : 0; }

@@ -10,6 +10,7 @@ constexpr const char* kLanguageActionNames[] = {"laReadOnly", "laForceOEM", "laF
 constexpr const char* kDateTimeHandlingNames[] = {"dtDateTime", "dtBDETimeStamp"};
 constexpr const char* kLocaleErrorNames[] = {"leNone", "leUnknown", "leTableIndexMismatch", "leNotAvailable"};
 constexpr const char* kLocaleSolutionNames[] = {"lsNotOpen", "lsNoEdit", "lsBinary"};
+constexpr const char* kFileNameNames[] = {"dfDbf", "dfMemo", "dfIndex"};
 
 }  // namespace
 
@@ -19,6 +20,8 @@ constinit const TTypeInfo TI_TDbfLanguageAction = EnumTypeInfo("TDbfLanguageActi
 constinit const TTypeInfo TI_TDateTimeHandling = EnumTypeInfo("TDateTimeHandling", kDateTimeHandlingNames);
 constinit const TTypeInfo TI_TLocaleError = EnumTypeInfo("TLocaleError", kLocaleErrorNames);
 constinit const TTypeInfo TI_TLocaleSolution = EnumTypeInfo("TLocaleSolution", kLocaleSolutionNames);
+constinit const TTypeInfo TI_TDbfFileName = EnumTypeInfo("TDbfFileName", kFileNameNames);
+constinit const TTypeInfo TI_TDbfFileNames = SetTypeInfo("TDbfFileNames", &TI_TDbfFileName);
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "dbf/xdbf_fieldvalues.h"
 #include "dbf/xdbf_idxfile.h"
 #include "platform/classes/events.h"
+#include "platform/classes/set_of.h"
 
 class TField;
 
@@ -14,9 +15,10 @@ enum TDbfStorage { stoMemory, stoFile };
 enum TDbfLanguageAction { laReadOnly, laForceOEM, laForceANSI, laDefault };
 enum TDbfTranslationMode { tmNoneAvailable, tmNoneNeeded, tmSimple, tmAdvanced };
 enum TDbfFileName { dfDbf, dfMemo, dfIndex };
+using TDbfFileNames = TSetOf<TDbfFileName>;
 
 extern const TTypeInfo TI_TDbfOpenMode, TI_TDbfStorage, TI_TDbfLanguageAction, TI_TDateTimeHandling,
-    TI_TLocaleError, TI_TLocaleSolution;
+    TI_TLocaleError, TI_TLocaleSolution, TI_TDbfFileName, TI_TDbfFileNames;
 
 extern const TTypeInfo TI_TBeforeAutoCreateEvent, TI_TDbfLanguageWarningEvent, TI_TDbfLocaleErrorEvent,
     TI_TDbfIndexMissingEvent, TI_TConvertFieldEvent, TI_TTranslateEvent;

@@ -3,9 +3,11 @@
 // a pack.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "dbf/xdbf.h"
+#include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "tests/dbf_dataset/dataset_support.h"
@@ -140,6 +142,13 @@ TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
   EXPECT_TRUE(dir.Exists("byname.ndx"));
   t->SetIndexName("byname.ndx");
   EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "c"}));
+  std::fclose(std::fopen(dir.File("OTHER.NDX").c_str(), "w"));
+  TStringList files;
+  t->GetAllIndexFiles(&files);
+  EXPECT_EQ(files.Text(), "OTHER.NDX\nbyname.ndx\n");
+  t->GetFileNames(&files, {dfIndex});
+  EXPECT_EQ(files.Text(), dir.File("ix.mdx") + "\n" + dir.File("byname.ndx") + "\n");
+  std::remove(dir.File("OTHER.NDX").c_str());
   t->Append();
   t->FieldByName("NAME")->SetAsString("b");
   t->Post();

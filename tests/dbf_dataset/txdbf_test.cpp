@@ -10,6 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/field.h"
+#include "platform/db/field_defs.h"
 #include "platform/rtl/date_time.h"
 #include "tests/dbf_dataset/dataset_support.h"
 
@@ -358,4 +359,74 @@ TEST(TxDbfMaintenance, EmptyTableAndCopyFromWithDateTimesAsText) {
   copy.EmptyTable();
   EXPECT_EQ(copy.PhysicalRecordCount(), 0);
   EXPECT_TRUE(copy.Eof());
+}
+
+// A table made from the dataset's field definitions at each level, with a
+// field of every dataset type the level holds, written and read back through
+// the dataset and by dbfread.
+TEST(TxDbfTables, EveryFieldTypeOfEachLevelFromTheDatasetsDefinitions) {
+  struct Field {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    char Letter;  // what the level stores the type as
+    Variant Value;
+    const char* Read;  // the value read back, as text
+  };
+  const Variant when(EncodeDate(2024, 2, 29) + 0.75);
+  const Variant day(EncodeDate(2024, 2, 29));
+  struct Level {
+    int Number;
+    std::vector<Field> Fields;
+    const char* Dbfread;  // the record as dbfread reads it
+  };
+  const std::vector<Field> common = {
+      {"TEXT", ftString, 12, 'C', Variant("Ёлка 1251"), "Ёлка 1251"},
+      {"SMALL", ftSmallint, 0, 'N', Variant(-123), "-123"},
+      {"WHOLE", ftInteger, 0, 'N', Variant(123456789), "123456789"},
+      {"LARGE", ftLargeint, 0, 'N', Variant(1234567890123LL), "1234567890123"},
+      {"REAL", ftFloat, 0, 'N', Variant(3.125), "3.125"},
+      {"FLAG", ftBoolean, 0, 'L', Variant(true), "True"},
+      {"DAY", ftDate, 0, 'D', day, "29-2-24"},
+      {"NOTE", ftMemo, 0, 'M', Variant("длинный\nтекст"), "длинный\nтекст"},
+  };
+  std::vector<Level> levels = {
+      {4, common, "Ёлка 1251|-123|123456789|1234567890123|3.125|True|2024-02-29|длинный\\nтекст|2024-02-29"},
+      {7, common, ""},  // dbfread does not read level 7
+      {25, common, "Ёлка 1251|-123|123456789|1234567890123|3.125|True|2024-02-29|длинный\\nтекст|2024-02-29 18:00:00|12.3456"},
+  };
+  levels[0].Fields.push_back({"WHEN", ftDateTime, 0, 'D', when, "29-2-24"});
+  levels[1].Fields.push_back({"WHEN", ftDateTime, 0, '@', when, "29-2-24 18:00:00"});
+  levels[1].Fields.push_back({"ID", ftAutoInc, 0, '+', Variant(), "1"});
+  levels[1].Fields.push_back({"COUNT", ftInteger, 0, 'I', Variant(-7), "-7"});
+  levels[1].Fields[2] = {"WHOLE", ftInteger, 0, 'I', Variant(2000000000), "2000000000"};
+  levels[2].Fields.push_back({"WHEN", ftDateTime, 0, 'T', when, "29-2-24 18:00:00"});
+  levels[2].Fields.push_back({"PRICE", ftCurrency, 0, 'Y', Variant(12.3456), "12.3456"});
+  for (const Level& level : levels) {
+    SCOPED_TRACE(level.Number);
+    ScratchFolder dir;
+    TxDbf t;
+    t.SetTableName(dir.File("all.dbf"));
+    t.SetTableLevel(level.Number);
+    t.SetLanguageID(201);
+    for (const Field& f : level.Fields) t.FieldDefs()->Add(f.Name, f.Type, f.Size);
+    t.CreateTable();
+    t.Open();
+    for (std::size_t i = 0; i < level.Fields.size(); ++i)
+      EXPECT_EQ(t.DbfFieldDefs()->Items(int(i))->NativeFieldType(), level.Fields[i].Letter) << level.Fields[i].Name;
+    t.Append();
+    for (const Field& f : level.Fields)
+      if (!f.Value.isEmpty()) t.FieldByName(f.Name)->SetAsVariant(f.Value);
+    t.Post();
+    t.Close();
+    t.Open();
+    for (const Field& f : level.Fields) EXPECT_EQ(t.FieldByName(f.Name)->AsString(), f.Read) << f.Name;
+    t.Close();
+    if (!*level.Dbfread) continue;
+    std::string error;
+    std::vector<std::string> rows = ReadWithDbfread(dir.File("all.dbf"), "cp1251", error);
+    if (!error.empty()) GTEST_SKIP() << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], level.Dbfread);
+  }
 }
