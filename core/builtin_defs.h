@@ -1,10 +1,12 @@
 // The definitions the compiler registers itself on every compilation: its
-// simple types and its constants (among them the graphics library's colour names).
+// simple types and its constants; the colour names it registers after them are
+// the class library's list (ColorNames).
 #pragma once
 
 #include <cstdint>
 #include <span>
 
+#include "platform/classes/colors.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/vputils.h"
 
@@ -19,15 +21,7 @@ struct TBuiltInConst {
   Variant Value;
 };
 
-struct TColorName {
-  const char* Name;
-  std::int32_t Value;
-};
-
 // In registration order (the Russian names are types of their own).
 std::span<const TBuiltInType> BuiltInTypes();
 // In registration order, before the colour names.
 std::span<const TBuiltInConst> BuiltInConsts();
-// The colour names of the graphics library with their TColor values; system
-// colours have the top bit set.
-std::span<const TColorName> ColorNames();

@@ -29,62 +29,6 @@ constexpr const char* transparentNames[] = {"tmAuto", "tmFixed"};
 constexpr const char* drawEffectNames[] = {"gdeNormal", "gdeDisabled", "gdeHighlighted", "gdeShadowed", "gde1Bit"};
 constexpr const char* antialiasingNames[] = {"amDontCare", "amOn", "amOff"};
 
-
-constexpr TColorIdent colorIdents[] = {
-    {"clBlack", clBlack},
-    {"clMaroon", clMaroon},
-    {"clGreen", clGreen},
-    {"clOlive", clOlive},
-    {"clNavy", clNavy},
-    {"clPurple", clPurple},
-    {"clTeal", clTeal},
-    {"clGray", clGray},
-    {"clSilver", clSilver},
-    {"clRed", clRed},
-    {"clLime", clLime},
-    {"clYellow", clYellow},
-    {"clBlue", clBlue},
-    {"clFuchsia", clFuchsia},
-    {"clAqua", clAqua},
-    {"clWhite", clWhite},
-    {"clMoneyGreen", clMoneyGreen},
-    {"clSkyBlue", clSkyBlue},
-    {"clCream", clCream},
-    {"clMedGray", clMedGray},
-    {"clNone", clNone},
-    {"clDefault", clDefault},
-    {"clScrollBar", clScrollBar},
-    {"clBackground", clBackground},
-    {"clActiveCaption", clActiveCaption},
-    {"clInactiveCaption", clInactiveCaption},
-    {"clMenu", clMenu},
-    {"clWindow", clWindow},
-    {"clWindowFrame", clWindowFrame},
-    {"clMenuText", clMenuText},
-    {"clWindowText", clWindowText},
-    {"clCaptionText", clCaptionText},
-    {"clActiveBorder", clActiveBorder},
-    {"clInactiveBorder", clInactiveBorder},
-    {"clAppWorkspace", clAppWorkspace},
-    {"clHighlight", clHighlight},
-    {"clHighlightText", clHighlightText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnShadow", clBtnShadow},
-    {"clGrayText", clGrayText},
-    {"clBtnText", clBtnText},
-    {"clInactiveCaptionText", clInactiveCaptionText},
-    {"clBtnHighlight", clBtnHighlight},
-    {"cl3DDkShadow", cl3DDkShadow},
-    {"cl3DLight", cl3DLight},
-    {"clInfoText", clInfoText},
-    {"clInfoBk", clInfoBk},
-    {"clHotLight", clHotLight},
-    {"clGradientActiveCaption", clGradientActiveCaption},
-    {"clGradientInactiveCaption", clGradientInactiveCaption},
-    {"clMenuHighlight", clMenuHighlight},
-    {"clMenuBar", clMenuBar},
-    {"clForm", clForm},
-};
 }  // namespace
 
 constinit const TTypeInfo TI_TGraphicsColor = IntegerTypeInfo("TGraphicsColor", otSLong, INT32_MIN, INT32_MAX);
@@ -109,13 +53,11 @@ constinit const TTypeInfo TI_TGraphicsDrawEffect = EnumTypeInfo("TGraphicsDrawEf
 constinit const TTypeInfo TI_TAntialiasingMode = EnumTypeInfo("TAntialiasingMode", antialiasingNames);
 constinit const TTypeInfo TI_TCopyMode = IntegerTypeInfo("TCopyMode", otSLong, INT32_MIN, INT32_MAX);
 
-std::span<const TColorIdent> ColorIdents() { return colorIdents; }
-
 bool IdentToColor(std::string_view Ident, std::int64_t& Color) {
-  return IdentToValue(ColorIdents(), Ident, Color);
+  return IdentToValue(ColorNames(), Ident, Color);
 }
 
-bool ColorToIdent(std::int64_t Color, std::string& Ident) { return ValueToIdent(ColorIdents(), Color, Ident); }
+bool ColorToIdent(std::int64_t Color, std::string& Ident) { return ValueToIdent(ColorNames(), Color, Ident); }
 
 namespace {
 // Object text writes and reads colours by name.
