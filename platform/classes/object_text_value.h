@@ -23,11 +23,13 @@ struct TTextValue {
   int Line = 0;
   int Column = 0;
 
-  static TTextValue Integer(std::int64_t v) { TTextValue t; t.Kind = vaInteger; t.Int = v; return t; }
-  static TTextValue Float(long double v) { TTextValue t; t.Kind = vaFloat; t.Ext = v; return t; }
-  static TTextValue String(std::string v) { TTextValue t; t.Kind = vaString; t.Str = std::move(v); return t; }
-  static TTextValue Ident(std::string v) { TTextValue t; t.Kind = vaIdent; t.Str = std::move(v); return t; }
-  static TTextValue Binary(std::string bytes) { TTextValue t; t.Kind = vaBinary; t.Str = std::move(bytes); return t; }
+  // Defined below TTextProp: making and destroying a value needs the complete
+  // type of its collection items.
+  static TTextValue Integer(std::int64_t v);
+  static TTextValue Float(long double v);
+  static TTextValue String(std::string v);
+  static TTextValue Ident(std::string v);
+  static TTextValue Binary(std::string bytes);
 };
 
 struct TTextProp {
@@ -35,6 +37,17 @@ struct TTextProp {
   TTextValue Value;
   int Line = 0;
 };
+
+inline TTextValue TTextValue::Integer(std::int64_t v) { TTextValue t; t.Kind = vaInteger; t.Int = v; return t; }
+inline TTextValue TTextValue::Float(long double v) { TTextValue t; t.Kind = vaFloat; t.Ext = v; return t; }
+inline TTextValue TTextValue::String(std::string v) { TTextValue t; t.Kind = vaString; t.Str = std::move(v); return t; }
+inline TTextValue TTextValue::Ident(std::string v) { TTextValue t; t.Kind = vaIdent; t.Str = std::move(v); return t; }
+inline TTextValue TTextValue::Binary(std::string bytes) {
+  TTextValue t;
+  t.Kind = vaBinary;
+  t.Str = std::move(bytes);
+  return t;
+}
 
 struct TTextObject {
   enum TKind { okObject, okInherited, okInline };
