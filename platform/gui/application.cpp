@@ -171,16 +171,81 @@ void TCustomApplication::RemoveOnExceptionHandler(TObject* Owner) {
   std::erase_if(exceptionHandlers_, [Owner](const ExceptionHandler& h) { return h.Owner == Owner; });
 }
 
+void TApplication::AddHandler(TApplicationHandlerType Type, TObject* Owner, std::function<void()> Handler) {
+  notifyHandlers_.push_back({Type, Owner, std::move(Handler)});
+}
+
+void TApplication::RemoveHandlers(TObject* Owner) {
+  std::erase_if(notifyHandlers_, [Owner](const NotifyHandler& h) { return h.Owner == Owner; });
+  RemoveOnIdleHandler(Owner);
+  RemoveOnExceptionHandler(Owner);
+}
+
+// The application's own handler first, then the listeners (which may remove
+// themselves while they run).
+void TApplication::notify(TApplicationHandlerType Type, TNotifyEvent& Own) {
+  Own(this);
+  auto handlers = notifyHandlers_;
+  for (auto& h : handlers)
+    if (h.Type == Type && std::any_of(notifyHandlers_.begin(), notifyHandlers_.end(),
+                                      [&](const NotifyHandler& live) { return live.Owner == h.Owner; }))
+      h.Handler();
+}
+
+void TApplication::SetHint(const std::string& v) {
+  if (hint_ == v) return;
+  hint_ = v;
+  notify(ahtHint, OnHint);
+}
+
 void TApplication::Minimize() {
   if (Screen)
     for (int i = 0; i < Screen->CustomFormCount(); ++i) Screen->CustomForms(i)->SetWindowState(wsMinimized);
-  OnMinimize(this);
+  notify(ahtMinimize, OnMinimize);
 }
 
 void TApplication::Restore() {
   if (Screen)
     for (int i = 0; i < Screen->CustomFormCount(); ++i) Screen->CustomForms(i)->SetWindowState(wsNormal);
-  OnRestore(this);
+  notify(ahtRestore, OnRestore);
+}
+
+void TApplication::MainFormMinimized(bool Minimized) {
+  if (Minimized) notify(ahtMinimize, OnMinimize);
+  else notify(ahtRestore, OnRestore);
+}
+
+// The application is active while one of its forms is. A form that loses the
+// activation to another form of ours does not deactivate the application, so the
+// check waits until the activation has moved.
+void TApplication::FormActivated(bool Active) {
+  if (Active) {
+    if (active_) return;
+    active_ = true;
+    notify(ahtActivate, OnActivate);
+    return;
+  }
+  if (!active_ || deactivateQueued_) return;
+  deactivateQueued_ = true;
+  QueueAsyncCall([this] { checkDeactivated(); });
+}
+
+void TApplication::checkDeactivated() {
+  deactivateQueued_ = false;
+  if (!active_) return;
+  if (Screen)
+    for (int i = 0; i < Screen->CustomFormCount(); ++i)
+      if (Screen->CustomForms(i)->Active()) return;
+  active_ = false;
+  notify(ahtDeactivate, OnDeactivate);
+}
+
+bool TApplication::HelpCommand(Word Command, std::int64_t Data) {
+  bool callHelp = true;
+  TCustomForm* form = Screen ? Screen->ActiveCustomForm() : nullptr;
+  if (form && form->OnHelp.Assigned()) return form->OnHelp(Command, Data, callHelp);
+  if (OnHelp.Assigned()) return OnHelp(Command, Data, callHelp);
+  return false;
 }
 
 void TApplication::BringToFront() {

@@ -16,6 +16,13 @@ class TCustomForm;
 class TIcon;
 class Exception;
 
+// The application events that components (TApplicationProperties) can listen to
+// besides the application's own handler.
+enum TApplicationHandlerType { ahtActivate, ahtDeactivate, ahtMinimize, ahtRestore, ahtHint };
+
+// Help commands with the platform's values.
+constexpr Word HELP_CONTEXT = 1, HELP_KEY = 0x101;
+
 class TCustomApplication : public TComponent {
   VELKO_CLASS_DECLARE(TCustomApplication)
  public:
@@ -85,19 +92,33 @@ class TApplication : public TCustomApplication {
   // Runs on every idle pass until the handler object is gone.
   void AddOnIdleHandler(TObject* Owner, std::function<void(bool& Done)> Handler);
   void RemoveOnIdleHandler(TObject* Owner);
+  // Runs after the application's own handler of that event.
+  void AddHandler(TApplicationHandlerType Type, TObject* Owner, std::function<void()> Handler);
+  void RemoveHandlers(TObject* Owner);
 
   std::int64_t Handle = 0;
   bool ShowMainForm = true;
   bool CaptureExceptions = true;
-  std::string Hint;
+  // The long hint of the control under the mouse; a change runs OnHint.
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& v);
+  bool Active() const { return active_; }
   TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* v);
 
   TIdleEvent OnIdle;
   TNotifyEvent OnActivate, OnDeactivate, OnMinimize, OnRestore, OnHint;
 
-  // Forms tell the application when they go.
+  // Forms tell the application when they go, when one of them is activated or
+  // deactivated, and when the main form is minimized or restored by the user.
   void FormDestroyed(TCustomForm* Form);
+  void FormActivated(bool Active);
+  void MainFormMinimized(bool Minimized);
+  // Asks the active form's OnHelp, or without one the application's; answers
+  // whether the request was handled.
+  bool HelpCommand(Word Command, std::int64_t Data);
+  bool HelpContext(int Context) { return HelpCommand(HELP_CONTEXT, Context); }
+  THelpEvent OnHelp;
   // Controls tell it when the user presses a key or a mouse button.
   void UserInput();
 
@@ -107,6 +128,8 @@ class TApplication : public TCustomApplication {
  private:
   void updateActions();
   void releasePending();
+  void notify(TApplicationHandlerType Type, TNotifyEvent& Own);
+  void checkDeactivated();
   TCustomForm* mainForm_ = nullptr;
   std::unique_ptr<TIcon> icon_;
   std::vector<TComponent*> releaseList_;
@@ -116,6 +139,15 @@ class TApplication : public TCustomApplication {
     std::function<void(bool&)> Handler;
   };
   std::vector<IdleHandler> idleHandlers_;
+  struct NotifyHandler {
+    TApplicationHandlerType Type;
+    TObject* Owner;
+    std::function<void()> Handler;
+  };
+  std::vector<NotifyHandler> notifyHandlers_;
+  std::string hint_;
+  bool active_ = false;
+  bool deactivateQueued_ = false;
 };
 
 // The program's application object (nullptr until one is made).

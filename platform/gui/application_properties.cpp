@@ -36,21 +36,24 @@ TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLCompone
     OnException(Sender, E);
     return true;
   });
+  const std::pair<TApplicationHandlerType, TNotifyEvent TApplicationProperties::*> events[] = {
+      {ahtActivate, &TApplicationProperties::OnActivate}, {ahtDeactivate, &TApplicationProperties::OnDeactivate},
+      {ahtMinimize, &TApplicationProperties::OnMinimize}, {ahtRestore, &TApplicationProperties::OnRestore},
+      {ahtHint, &TApplicationProperties::OnHint}};
+  for (auto [type, event] : events) Application->AddHandler(type, this, [this, event] { (this->*event)(this); });
 }
 
 TApplicationProperties::~TApplicationProperties() {
-  if (!Application) return;
-  Application->RemoveOnIdleHandler(this);
-  Application->RemoveOnExceptionHandler(this);
+  if (Application) Application->RemoveHandlers(this);
 }
 
 bool TApplicationProperties::CaptureExceptions() const { return !Application || Application->CaptureExceptions; }
 void TApplicationProperties::SetCaptureExceptions(bool v) {
   if (Application) Application->CaptureExceptions = v;
 }
-std::string TApplicationProperties::Hint() const { return Application ? Application->Hint : std::string(); }
+std::string TApplicationProperties::Hint() const { return Application ? Application->Hint() : std::string(); }
 void TApplicationProperties::SetHint(const std::string& v) {
-  if (Application) Application->Hint = v;
+  if (Application) Application->SetHint(v);
 }
 bool TApplicationProperties::ShowMainForm() const { return !Application || Application->ShowMainForm; }
 void TApplicationProperties::SetShowMainForm(bool v) {

@@ -29,7 +29,7 @@ class TApplicationProperties : public TLCLComponent {
   bool ShowHint = true;
 
   // Run by the application: OnException when the application has no handler of
-  // its own, OnIdle on every idle pass.
+  // its own, the others after the application's own handlers.
   TExceptionEvent OnException;
   TIdleEvent OnIdle;
   TNotifyEvent OnActivate, OnDeactivate, OnHint, OnMinimize, OnRestore;

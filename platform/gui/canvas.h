@@ -102,4 +102,6 @@ class TCanvas : public TPersistent {
   TAntialiasingMode antialiasing_ = amDontCare;
   TPoint penPos_;
   TCanvasDevice* device_ = nullptr;
+  // Checked before device_ is used: the surface may have gone since.
+  std::uint32_t deviceId_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/gui/combo_box.h"
 
+#include <algorithm>
+
 #include "platform/classes/publish.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
@@ -24,7 +26,7 @@ VELKO_PUBLISH(TComboBox) {
   PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode"});
   Q.Property("DropDownCount", &TI_LongInt, &C::DropDownCount, &C::SetDropDownCount).Default = 8;
   PublishControlProperties(P.Info, {"Enabled", "Font"});
-  Q.Field("ItemHeight", &TI_LongInt, &C::ItemHeight).Default = 0;
+  Q.Property("ItemHeight", &TI_LongInt, &C::ItemHeight, &C::SetItemHeight).Default = 0;
   Q.Property("ItemIndex", &TI_LongInt, &C::ItemIndex, &C::SetItemIndex).Default = -1;
   Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &C::Items, &C::SetItems);
   Q.Property("MaxLength", &TI_LongInt, &C::MaxLength, &C::SetMaxLength).Default = 0;
@@ -52,7 +54,7 @@ VELKO_PUBLISH(TComboBox) {
 }
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(new TItemStrings([this] { itemsChanged(); })) {
+    : TWinControl(AOwner), items_(new TItemStrings([this] { itemsChanged(); })), canvas_(new TControlCanvas(this)) {
   SetTabStop(true);
   SetParentColor(false);
   SetBounds(0, 0, 100, 23);
@@ -74,6 +76,7 @@ void TCustomComboBox::InitializeWidget() {
   h->SetText(TWinControl::GetText());
   h->SetDropDownCount(dropDownCount_);
   h->SetMaxLength(maxLength_);
+  h->SetOwnerDraw(ownerDraw(), itemHeight_);
 }
 
 TStrings* TCustomComboBox::Items() const { return items_.get(); }
@@ -163,7 +166,19 @@ void TCustomComboBox::WidgetDropDown(bool Open) {
 
 void TCustomComboBox::SetStyle(TComboBoxStyle v) {
   style_ = v;
-  if (handle_) comboHandle()->SetEditable(editable());
+  if (!handle_) return;
+  comboHandle()->SetEditable(editable());
+  comboHandle()->SetOwnerDraw(ownerDraw(), itemHeight_);
+}
+
+void TCustomComboBox::SetItemHeight(int v) {
+  itemHeight_ = std::max(0, v);
+  if (handle_) comboHandle()->SetOwnerDraw(ownerDraw(), itemHeight_);
+}
+
+void TCustomComboBox::WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
+  if (Index >= 0 && Index < items_->Count())
+    DrawOwnerItem(this, canvas_.get(), Device, OnDrawItem, Index, ARect, State, items_->Get(Index));
 }
 
 bool TCustomComboBox::DroppedDown() const { return handle_ && comboHandle()->DroppedDown(); }

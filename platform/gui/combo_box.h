@@ -34,8 +34,10 @@ class TCustomComboBox : public TWinControl {
   bool AutoDropDown = false;
   bool AutoSelect = true;
   TEditCharCase CharCase = ecNormal;
-  int ItemHeight = 0;
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int v);
   std::string TextHint;
+  TCanvas* Canvas() const { return canvas_.get(); }
   int SelStart() const;
   void SetSelStart(int v);
   int SelLength() const;
@@ -50,6 +52,7 @@ class TCustomComboBox : public TWinControl {
   void WidgetSelectionChanged() override;
   void WidgetTextChanged() override;
   void WidgetDropDown(bool Open) override;
+  void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) override;
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
  protected:
@@ -66,8 +69,11 @@ class TCustomComboBox : public TWinControl {
  private:
   TComboHandle* comboHandle() const { return static_cast<TComboHandle*>(handle_); }
   void itemsChanged();
+  bool ownerDraw() const { return style_ >= csOwnerDrawFixed; }
   std::unique_ptr<TItemStrings> items_;
+  std::unique_ptr<TCanvas> canvas_;
   int itemIndex_ = -1;
+  int itemHeight_ = 0;
   TComboBoxStyle style_ = csDropDown;
   int dropDownCount_ = 8;
   int maxLength_ = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/widget_set.h"
 
 namespace {
 constexpr const char* openOptionNames[] = {
@@ -239,22 +240,76 @@ void TColorDialog::Accept(const TDialogAnswer& Answer) {
 
 TFindDialog::TFindDialog(TComponent* AOwner) : TCommonDialog(AOwner) { Title = TFindDialog::DefaultTitle(); }
 
+TFindDialog::~TFindDialog() {
+  if (closeReal_) closeReal_();
+}
+
+bool TFindDialog::Execute() {
+  if (open_) return true;
+  OnShow(this);
+  if (!LiveObjects::IsLive(this)) return false;
+  open_ = true;
+  ask(true);
+  return true;
+}
+
+// Asked from the message loop, so the program goes on while the dialog is open.
+void TFindDialog::ask(bool first) {
+  WidgetSet().QueueCall([this, first] {
+    if (!LiveObjects::IsLive(this) || !open_) return;
+    TDialogRequest r = Request();
+    r.DefaultButton = first ? mrOk : mrCancel;
+    TDialogAnswer a;
+    if (AnswerByResponder(r, a)) return answered(a, true);
+    closeReal_ = WidgetSet().ShowModelessDialog(r, [this](const TDialogAnswer& a) { answered(a, false); });
+  });
+}
+
+void TFindDialog::answered(const TDialogAnswer& Answer, bool fromResponder) {
+  TModalResult button = Answer.Result;
+  bool closing = button != mrOk && button != mrYes && button != mrAll && button != mrYesToAll;
+  if (closing) {
+    closeReal_ = nullptr;
+    CloseDialog();
+    return;
+  }
+  Accept(Answer);
+  Options = TFindOptions::FromOrdinal(Answer.Options);
+  for (TFindOption o : {frFindNext, frReplace, frReplaceAll}) Options.Exclude(o);
+  Act(button);
+  if (fromResponder && LiveObjects::IsLive(this)) ask(false);
+}
+
+void TFindDialog::CloseDialog() {
+  if (!open_) return;
+  open_ = false;
+  if (auto close = std::move(closeReal_)) close();
+  closeReal_ = nullptr;
+  OnClose(this);
+}
+
+void TFindDialog::Act(TModalResult) {
+  Options.Include(frFindNext);
+  OnFind(this);
+}
+
 TDialogRequest TFindDialog::Request() {
   TDialogRequest r = baseRequest(*this, dkFind);
   r.Value = FindText;
+  r.Options = Options.Bits;
+  r.Buttons = {mrOk, mrCancel};
   return r;
 }
 
-void TFindDialog::Accept(const TDialogAnswer& Answer) {
-  FindText = Answer.Value;
-  OnFind(this);
-}
+void TFindDialog::Accept(const TDialogAnswer& Answer) { FindText = Answer.Value; }
 
 TReplaceDialog::TReplaceDialog(TComponent* AOwner) : TFindDialog(AOwner) { Title = TReplaceDialog::DefaultTitle(); }
 
 TDialogRequest TReplaceDialog::Request() {
-  TDialogRequest r = baseRequest(*this, dkReplace);
+  TDialogRequest r = TFindDialog::Request();
+  r.Kind = dkReplace;
   r.Value = FindText + "\n" + ReplaceText;
+  r.Buttons = {mrOk, mrYes, mrAll, mrCancel};
   return r;
 }
 
@@ -262,6 +317,11 @@ void TReplaceDialog::Accept(const TDialogAnswer& Answer) {
   std::size_t nl = Answer.Value.find('\n');
   FindText = Answer.Value.substr(0, nl);
   ReplaceText = nl == std::string::npos ? std::string() : Answer.Value.substr(nl + 1);
+}
+
+void TReplaceDialog::Act(TModalResult Button) {
+  if (Button == mrOk) return TFindDialog::Act(Button);
+  Options.Include(Button == mrYes ? frReplace : frReplaceAll);
   OnReplace(this);
 }
 

@@ -2,6 +2,7 @@
 // dialog responder (or the real dialog) through Execute, and takes the answer.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -162,11 +163,20 @@ class TColorDialog : public TCommonDialog {
   std::unique_ptr<TStringList> custom_;
 };
 
+// Find and replace dialogs stay open beside the program: Execute shows the
+// dialog and returns; each button the user presses runs OnFind (Find Next, with
+// frFindNext in Options) or OnReplace (frReplace or frReplaceAll), until the
+// dialog closes (OnClose). A responder answers one button at a time: mrOk finds,
+// mrYes replaces, mrAll replaces all, anything else closes; it is asked again
+// after each button, offering Close as the default from the second time on.
 class TFindDialog : public TCommonDialog {
   VELKO_CLASS_DECLARE(TFindDialog)
  public:
   explicit TFindDialog(TComponent* AOwner);
+  ~TFindDialog() override;
   std::string DefaultTitle() const override { return "Find"; }
+  bool Execute() override;
+  void CloseDialog();
   std::string FindText;
   TFindOptions Options{frDown};
   TNotifyEvent OnFind;
@@ -174,6 +184,14 @@ class TFindDialog : public TCommonDialog {
  protected:
   TDialogRequest Request() override;
   void Accept(const TDialogAnswer& Answer) override;
+  // Runs the events of the button the answer names.
+  virtual void Act(TModalResult Button);
+
+ private:
+  void ask(bool first);
+  void answered(const TDialogAnswer& Answer, bool fromResponder);
+  bool open_ = false;
+  std::function<void()> closeReal_;
 };
 
 // The replacement travels in the answer's second line.
@@ -188,6 +206,7 @@ class TReplaceDialog : public TFindDialog {
  protected:
   TDialogRequest Request() override;
   void Accept(const TDialogAnswer& Answer) override;
+  void Act(TModalResult Button) override;
 };
 
 class TExtCommonDialog : public TCommonDialog {

@@ -2,6 +2,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/form.h"
@@ -164,6 +165,7 @@ void TControl::SetParent(TWinControl* NewParent) {
   if (NewParent == parent_) return;
   for (TWinControl* p = NewParent; p; p = p->parent_)
     if (p == this) throw EInvalidOperation("A control cannot have itself or a child as parent");
+  docked_ = false;
   if (parent_) parent_->RemoveControl(this);
   if (NewParent) NewParent->InsertControl(this);
 }
@@ -373,7 +375,18 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
 
-void TControl::MouseEnter() { OnMouseEnter(this); }
+std::string GetShortHint(const std::string& Hint) { return Hint.substr(0, Hint.find('|')); }
+
+std::string GetLongHint(const std::string& Hint) {
+  std::size_t bar = Hint.find('|');
+  return bar == std::string::npos ? Hint : Hint.substr(bar + 1);
+}
+
+void TControl::MouseEnter() {
+  std::weak_ptr<bool> alive = AliveToken();
+  if (Application) Application->SetHint(GetLongHint(Hint()));
+  if (!alive.expired()) OnMouseEnter(this);
+}
 
 void TControl::MouseLeave() { OnMouseLeave(this); }
 
@@ -404,6 +417,18 @@ void TControl::SetParentComponent(TComponent* Value) {
   if (auto* w = dynamic_cast<TWinControl*>(Value)) SetParent(w);
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(new TCanvas) {}
+VELKO_CLASS_DEFINE(TControlCanvas, TCanvas, nullptr)
+VELKO_PUBLISH(TControlCanvas) {}
+
+void TControlCanvas::CreateHandle() {
+  if (TCanvasDevice* d = Control->OffscreenDevice()) SetDevice(d);
+}
+
+// A control without a window draws on its parent's, over its own bounds.
+TCanvasDevice* TControl::OffscreenDevice() {
+  return parent_ && !IsDestroying() ? parent_->Handle()->OffscreenDevice(BoundsRect()) : nullptr;
+}
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(new TControlCanvas(this)) {}
 
 TGraphicControl::~TGraphicControl() = default;

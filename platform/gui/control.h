@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/classes/component.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/control_sizing.h"
 #include "platform/gui/control_types.h"
@@ -17,6 +18,12 @@ class TCustomForm;
 class TPopupMenu;
 class TBasicAction;
 class TCanvas;
+class TCanvasDevice;
+
+// A hint "short|long": the tooltip shows the short part, the application's
+// Hint (status lines) the long one; without "|" both are the whole text.
+std::string GetShortHint(const std::string& Hint);
+std::string GetLongHint(const std::string& Hint);
 
 // The intermediate class of every component of the GUI library.
 class TLCLComponent : public TComponent {
@@ -142,8 +149,12 @@ class TControl : public TLCLComponent {
   // Whether releasing the left button over the control clicks it (native
   // buttons report their clicks themselves).
   virtual bool ClickOnMouseUp() const { return true; }
+  // The dock site the control was docked into (nullptr once it is placed
+  // anywhere else).
+  TWinControl* HostDockSite() const { return docked_ ? parent_ : nullptr; }
+  void SetDocked(bool v) { docked_ = v && parent_; }
   // Starts dragging the control (Immediate: at once, else after the mouse has
-  // moved Threshold pixels, -1 for the default).
+  // moved Threshold pixels, -1 for the default; with DragKind dkDock it docks).
   void BeginDrag(bool Immediate, int Threshold = -1);
   bool Dragging() const;
   void EndDrag(bool Drop);
@@ -177,6 +188,10 @@ class TControl : public TLCLComponent {
   bool BaseBoundsValid = false;
   // Set while the alignment engine moves the control.
   bool Aligning = false;
+
+  // A surface for drawing on the control outside its paint (nullptr when the
+  // control has no window to show it in).
+  virtual TCanvasDevice* OffscreenDevice();
 
   // Whether a child read inside this component in object text becomes its child.
   void SetParentComponent(TComponent* Value) override;
@@ -217,6 +232,7 @@ class TControl : public TLCLComponent {
   void setBoundsNow(int ALeft, int ATop, int AWidth, int AHeight);
   std::shared_ptr<bool> alive_;
   TWinControl* parent_ = nullptr;
+  bool docked_ = false;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   TAlign align_ = alNone;
   TAnchors anchors_{akLeft, akTop};
@@ -237,6 +253,18 @@ class TControl : public TLCLComponent {
   TCursor cursor_ = crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   TBasicAction* action_ = nullptr;
+};
+
+// The canvas of a control: outside a paint it draws on the control's offscreen
+// surface, which the window shows over its next paint.
+class TControlCanvas : public TCanvas {
+  VELKO_CLASS_DECLARE(TControlCanvas)
+ public:
+  explicit TControlCanvas(TControl* AControl) : Control(AControl) {}
+  TControl* const Control;
+
+ protected:
+  void CreateHandle() override;
 };
 
 // A control without a window of its own: its parent paints it (through the

@@ -73,12 +73,18 @@ TDialogAnswer DefaultDialogAnswer(const TDialogRequest& Request) {
                                              : Request.Buttons.front();
   a.Value = Request.Value;
   if (!Request.Value.empty()) a.Files.push_back(Request.Value);
+  a.Options = Request.Options;
   return a;
+}
+
+bool AnswerByResponder(const TDialogRequest& Request, TDialogAnswer& Answer) {
+  TDialogResponder r = responder();
+  return r && r(Request, Answer);
 }
 
 TDialogAnswer ExecuteDialog(const TDialogRequest& Request) {
   TDialogAnswer answer;
-  if (TDialogResponder r = responder(); r && r(Request, answer)) return answer;
+  if (AnswerByResponder(Request, answer)) return answer;
   return WidgetSet().ShowDialog(Request);
 }
 

@@ -5,6 +5,7 @@
 // every dialog this way without blocking.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,12 +44,15 @@ struct TDialogRequest {
   std::string InitialDir;
   std::string DefaultExt;
   bool MultiSelect = false;
+  // Find and replace dialogs: the TFindOptions bits.
+  std::uint32_t Options = 0;
 };
 
 struct TDialogAnswer {
   TModalResult Result = mrNone;
   std::string Value;
   std::vector<std::string> Files;
+  std::uint32_t Options = 0;
 };
 
 // Answers Request by filling Answer and returning true; false lets the real
@@ -62,6 +66,8 @@ TDialogResponder SetDialogResponder(TDialogResponder Responder);
 TDialogAnswer DefaultDialogAnswer(const TDialogRequest& Request);
 // The responder, then (when it does not answer) the real dialog.
 TDialogAnswer ExecuteDialog(const TDialogRequest& Request);
+// The responder alone: false when there is none or it does not answer.
+bool AnswerByResponder(const TDialogRequest& Request, TDialogAnswer& Answer);
 
 // A message with an OK button, captioned with the application's title.
 void ShowMessage(const std::string& Msg);

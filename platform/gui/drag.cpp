@@ -20,11 +20,15 @@ struct DragState {
   TControl* source = nullptr;
   bool pending = false;
   bool active = false;
+  bool docking = false;
   int threshold = 5;
   TPoint start;
+  // Where the mouse held the source, from its top-left corner.
+  TPoint grab;
   TControl* target = nullptr;
   bool accepted = false;
-  std::unique_ptr<TDragControlObject> object;
+  TDragControlObject* object = nullptr;
+  std::unique_ptr<TDragControlObject> ownObject;
 };
 
 DragState& state() {
@@ -36,8 +40,9 @@ void reset() {
   DragState& s = state();
   s.source = nullptr;
   s.target = nullptr;
-  s.pending = s.active = s.accepted = false;
-  s.object.reset();
+  s.pending = s.active = s.accepted = s.docking = false;
+  s.object = nullptr;
+  s.ownObject.reset();
 }
 
 // The enabled, visible control deepest under screen point P.
@@ -75,14 +80,75 @@ void dragOver(TControl* target, TPoint screen, TDragState how) {
   if (how != dsDragLeave) s.accepted = accept;
 }
 
+// The dock site the mouse is over: the nearest windowed control holding the
+// point that is a dock site, is not the dragged control or inside it, and does
+// not refuse through OnGetSiteInfo.
+TWinControl* dockSiteAt(TPoint P) {
+  DragState& s = state();
+  for (TControl* c = controlAt(P); c; c = c->Parent()) {
+    auto* site = dynamic_cast<TWinControl*>(c);
+    if (!site || !site->DockSite) continue;
+    if (auto* w = dynamic_cast<TWinControl*>(s.source); w && w->ContainsControl(site)) continue;
+    if (site == s.source) continue;
+    TPoint origin = site->ClientToScreen({0, 0});
+    TRect influence = Bounds(origin.X, origin.Y, site->ClientWidth(), site->ClientHeight());
+    bool canDock = true;
+    site->OnGetSiteInfo(site, s.source, influence, site->ScreenToClient(P), canDock);
+    if (canDock) return site;
+  }
+  return nullptr;
+}
+
+// A dock site accepts what it is offered unless OnDockOver refuses.
+void dockOver(TWinControl* site, TPoint screen, TDragState how) {
+  DragState& s = state();
+  TPoint p = site->ScreenToClient(screen);
+  auto* dockObject = static_cast<TDragDockObject*>(s.object);
+  dockObject->DockRect = Bounds(screen.X - s.grab.X, screen.Y - s.grab.Y, s.source->Width(), s.source->Height());
+  bool accept = true;
+  site->OnDockOver(site, dockObject, p.X, p.Y, how, accept);
+  if (how != dsDragLeave) s.accepted = accept;
+}
+
+void over(TControl* target, TPoint screen, TDragState how) {
+  if (state().docking) dockOver(static_cast<TWinControl*>(target), screen, how);
+  else dragOver(target, screen, how);
+}
+
+TControl* targetAt(TPoint P) { return state().docking ? dockSiteAt(P) : controlAt(P); }
+
 void activate() {
   DragState& s = state();
   s.pending = false;
   s.active = true;
+  s.docking = s.source->DragKind == dkDock;
   TObject* obj = nullptr;
-  s.source->OnStartDrag(s.source, obj);
-  s.object = std::make_unique<TDragControlObject>();
+  if (s.docking) s.source->OnStartDock(s.source, obj);
+  else s.source->OnStartDrag(s.source, obj);
+  // A drag object the handler made is used as it is, and stays the handler's.
+  auto* given = dynamic_cast<TDragControlObject*>(obj);
+  if (given && (!s.docking || dynamic_cast<TDragDockObject*>(given))) {
+    s.object = given;
+  } else {
+    s.ownObject.reset(s.docking ? new TDragDockObject : new TDragControlObject);
+    s.object = s.ownObject.get();
+  }
   s.object->Control = s.source;
+}
+
+// Moves the source into the site at the drop point, after its old site has let
+// it go; answers false when the old site keeps it.
+bool dock(TControl* source, TWinControl* site, TPoint screen, TPoint grab) {
+  if (TWinControl* host = source->HostDockSite()) {
+    bool allow = true;
+    host->OnUnDock(host, source, site, allow);
+    if (!allow || !LiveObjects::IsLive(source) || !LiveObjects::IsLive(site)) return false;
+  }
+  TPoint p = site->ScreenToClient(screen);
+  source->SetParent(site);
+  source->SetBounds(p.X - grab.X, p.Y - grab.Y, source->Width(), source->Height());
+  source->SetDocked(true);
+  return true;
 }
 }  // namespace
 
@@ -91,6 +157,8 @@ void TDragging::Begin(TControl* Control, bool Immediate, int Threshold, TPoint S
   DragState& s = state();
   s.source = Control;
   s.start = Start;
+  TPoint origin = Control->ClientToScreen({0, 0});
+  s.grab = {Start.X - origin.X, Start.Y - origin.Y};
   s.threshold = Threshold < 0 ? 5 : Threshold;
   s.pending = true;
   if (Immediate) activate();
@@ -105,30 +173,44 @@ void TDragging::Move(TPoint P) {
   if (s.pending && std::abs(P.X - s.start.X) + std::abs(P.Y - s.start.Y) >= s.threshold) activate();
   if (!s.active) return;
   s.object->DragPos = P;
-  TControl* target = controlAt(P);
+  TControl* target = targetAt(P);
   if (target != s.target) {
-    if (s.target) dragOver(s.target, P, dsDragLeave);
+    if (s.target) over(s.target, P, dsDragLeave);
     s.target = target;
     s.accepted = false;
-    if (target) dragOver(target, P, dsDragEnter);
+    if (target) over(target, P, dsDragEnter);
   }
-  if (s.target) dragOver(s.target, P, dsDragMove);
+  if (s.target) over(s.target, P, dsDragMove);
 }
 
+// Docking runs, in order: OnUnDock of the old site, the move into the new
+// site, its OnDockDrop, then the source's OnEndDock.
 void TDragging::Drop(TPoint P) {
   DragState& s = state();
   if (!s.active) return reset();
   TControl* source = s.source;
-  TControl* target = controlAt(P);
+  TControl* target = targetAt(P);
   if (target != s.target) {
     s.target = target;
     s.accepted = false;
-    if (target) dragOver(target, P, dsDragMove);
+    if (target) over(target, P, dsDragMove);
   }
   TControl* dropped = s.accepted ? s.target : nullptr;
   TPoint p = dropped ? dropped->ScreenToClient(P) : TPoint{};
+  bool docking = s.docking;
+  TPoint grab = s.grab;
+  // The drag object lives through the drop events.
+  std::unique_ptr<TDragControlObject> own = std::move(s.ownObject);
+  TDragControlObject* object = s.object;
   reset();
   std::weak_ptr<bool> sourceAlive = source->AliveToken();
+  if (docking) {
+    auto* site = static_cast<TWinControl*>(dropped);
+    if (site && !dock(source, site, P, grab)) site = nullptr;
+    if (site && LiveObjects::IsLive(site)) site->OnDockDrop(site, object, p.X, p.Y);
+    if (!sourceAlive.expired()) source->OnEndDock(source, site, p.X, p.Y);
+    return;
+  }
   if (dropped) dropped->OnDragDrop(dropped, source, p.X, p.Y);
   if (!sourceAlive.expired()) source->OnEndDrag(source, dropped, p.X, p.Y);
 }
@@ -136,9 +218,11 @@ void TDragging::Drop(TPoint P) {
 void TDragging::Cancel() {
   DragState& s = state();
   TControl* source = s.source;
-  bool wasActive = s.active;
+  bool wasActive = s.active, docking = s.docking;
   reset();
-  if (source && wasActive) source->OnEndDrag(source, nullptr, 0, 0);
+  if (!source || !wasActive) return;
+  if (docking) source->OnEndDock(source, nullptr, 0, 0);
+  else source->OnEndDrag(source, nullptr, 0, 0);
 }
 
 void TDragging::ControlGone(TControl* Control) {

@@ -62,6 +62,7 @@ VELKO_PUBLISH(TForm) {
   PublishControlProperties(P.Info, {"Action"});
   Q.Property("ActiveControl", ClassTypeInfo(TWinControl::StaticClass()), &F::ActiveControl, &F::SetActiveControl);
   PublishControlProperties(P.Info, {"Align"});
+  Q.Property("AllowDropFiles", &TI_Boolean, &F::AllowDropFiles, &F::SetAllowDropFiles).Default = 0;
   Q.Property("AlphaBlend", &TI_Boolean, &F::AlphaBlend, &F::SetAlphaBlend).Default = 0;
   Q.Property("AlphaBlendValue", &TI_Byte, &F::AlphaBlendValue, &F::SetAlphaBlendValue).Default = 255;
   PublishControlProperties(P.Info, {"Anchors"});
@@ -172,6 +173,7 @@ void TCustomForm::InitializeWidget() {
     h->SetIcon(icon_.get());
     h->SetAlphaBlend(alphaBlend_ ? alphaBlendValue_ : 255);
     h->SetShowInTaskBar(showInTaskBar_ != stNever);
+    h->SetAcceptDropFiles(allowDropFiles_);
     h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
   }
 }
@@ -456,6 +458,11 @@ void TCustomForm::SetShowInTaskBar(TShowInTaskbar v) {
   if (TFormHandle* h = formHandle()) h->SetShowInTaskBar(v != stNever);
 }
 
+void TCustomForm::SetAllowDropFiles(bool v) {
+  allowDropFiles_ = v;
+  if (TFormHandle* h = formHandle()) h->SetAcceptDropFiles(v);
+}
+
 void TCustomForm::SetIcon(TIcon* v) {
   icon_->Assign(v);
   if (TFormHandle* h = formHandle()) h->SetIcon(icon_.get());
@@ -484,9 +491,25 @@ bool clickButton(TControl* button) {
 }
 }  // namespace
 
+// F1 asks for the help of the focused control, or of the nearest parent that
+// names one.
+bool TCustomForm::showHelp(TWinControl* Control) {
+  if (!Application) return false;
+  for (TControl* c = Control; c; c = c->Parent()) {
+    if (c->HelpType == htKeyword && !c->HelpKeyword.empty()) {
+      std::string keyword = c->HelpKeyword;
+      return Application->HelpCommand(HELP_KEY, std::int64_t(reinterpret_cast<std::intptr_t>(keyword.c_str())));
+    }
+    if (c->HelpType == htContext && c->HelpContext != 0) return Application->HelpContext(c->HelpContext);
+  }
+  return Application->HelpContext(0);
+}
+
 bool TCustomForm::DialogKey(TWinControl* Control, Word Key, TShiftState Shift) {
   if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return false;
   switch (Key) {
+    case VK_F1:
+      return Shift.Empty() && showHelp(Control);
     case VK_TAB:
       SelectNext(Control, !Shift.Contains(ssShift), true);
       return true;
@@ -532,18 +555,30 @@ void TCustomForm::WidgetBoundsChanged(const TRect& Bounds) {
 void TCustomForm::WidgetActivated(bool Active) {
   if (active_ == Active) return;
   active_ = Active;
+  std::weak_ptr<bool> alive = AliveToken();
   if (Active) {
     if (Screen) Screen->SetActiveForm(this);
-    OnActivate(this);
+    if (Application) Application->FormActivated(true);
+    if (!alive.expired()) OnActivate(this);
   } else {
     OnDeactivate(this);
+    if (Application && !alive.expired()) Application->FormActivated(false);
   }
 }
 
 void TCustomForm::WidgetWindowStateChanged(TWindowState State) {
   if (windowState_ == State) return;
+  bool wasMinimized = windowState_ == wsMinimized;
   windowState_ = State;
+  std::weak_ptr<bool> alive = AliveToken();
   OnWindowStateChange(this);
+  // The application is minimized and restored with its main form.
+  if (alive.expired() || !Application || Application->MainForm() != this) return;
+  if (State == wsMinimized || wasMinimized) Application->MainFormMinimized(State == wsMinimized);
+}
+
+void TCustomForm::WidgetDropFiles(const std::vector<std::string>& FileNames) {
+  if (allowDropFiles_) OnDropFiles(this, FileNames);
 }
 
 TCustomFrame::TCustomFrame(TComponent* AOwner) : TCustomDesignControl(AOwner) { SetBounds(0, 0, 320, 240); }

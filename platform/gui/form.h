@@ -86,6 +86,9 @@ class TCustomForm : public TCustomDesignControl {
   TIcon* Icon() const { return icon_.get(); }
   void SetIcon(TIcon* v);
   bool KeyPreview = false;
+  // Whether files dropped on the form from other programs reach OnDropFiles.
+  bool AllowDropFiles() const { return allowDropFiles_; }
+  void SetAllowDropFiles(bool v);
 
   // Keys the form treats as shortcuts (OnShortCut, the menu, its action lists).
   bool IsShortCut(Word Key, TShiftState Shift);
@@ -110,6 +113,7 @@ class TCustomForm : public TCustomDesignControl {
   void WidgetBoundsChanged(const TRect& Bounds) override;
   void WidgetActivated(bool Active) override;
   void WidgetWindowStateChanged(TWindowState State) override;
+  void WidgetDropFiles(const std::vector<std::string>& FileNames) override;
 
  protected:
   TWidgetHandle* CreateWidget() override;
@@ -130,6 +134,7 @@ class TCustomForm : public TCustomDesignControl {
   void placeOnFirstShow();
   void focusFirstControl();
   int menuHeight() const;
+  bool showHelp(TWinControl* Control);
   TModalResult modalResult_ = mrNone;
   TFormState formState_;
   TWinControl* activeControl_ = nullptr;
@@ -147,6 +152,7 @@ class TCustomForm : public TCustomDesignControl {
   std::unique_ptr<TIcon> icon_;
   bool active_ = false;
   bool shownOnce_ = false;
+  bool allowDropFiles_ = false;
 };
 
 class TForm : public TCustomForm {

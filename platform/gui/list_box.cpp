@@ -8,10 +8,6 @@
 #include "platform/gui/keys.h"
 
 namespace {
-constexpr const char* ownerDrawNames[] = {"odSelected", "odGrayed",       "odDisabled",    "odChecked",
-                                          "odFocused",  "odDefault",      "odHotLight",    "odInactive",
-                                          "odNoAccel",  "odNoFocusRect",  "odReserved1",   "odReserved2",
-                                          "odComboBoxEdit", "odBackgroundPainted"};
 constexpr TParamInfo selectionChangeParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                                 {0, "User", "Boolean", &TI_Boolean}};
 constexpr TParamInfo drawItemParams[] = {{0, "Control", "TWinControl", &TI_ClassParameter},
@@ -20,8 +16,6 @@ constexpr TParamInfo drawItemParams[] = {{0, "Control", "TWinControl", &TI_Class
                                          {0, "State", "TOwnerDrawState", &TI_TOwnerDrawState}};
 }  // namespace
 
-constinit const TTypeInfo TI_TOwnerDrawStateType = EnumTypeInfo("TOwnerDrawStateType", ownerDrawNames);
-constinit const TTypeInfo TI_TOwnerDrawState = SetTypeInfo("TOwnerDrawState", &TI_TOwnerDrawStateType);
 constinit const TTypeInfo TI_TSelectionChangeEvent =
     MethodTypeInfo("TSelectionChangeEvent", mkProcedure, selectionChangeParams);
 constinit const TTypeInfo TI_TDrawItemEvent = MethodTypeInfo("TDrawItemEvent", mkProcedure, drawItemParams);
@@ -37,13 +31,13 @@ VELKO_PUBLISH(TListBox) {
   Q.Field("BorderStyle", &TI_TBorderStyle, &L::BorderStyle).Default = bsSingle;
   Q.Field("ClickOnSelChange", &TI_Boolean, &L::ClickOnSelChange).Default = 1;
   PublishControlProperties(P.Info, {"Color"});
-  Q.Field("Columns", &TI_LongInt, &L::Columns).Default = 0;
+  Q.Property("Columns", &TI_LongInt, &L::Columns, &L::SetColumns).Default = 0;
   PublishControlProperties(P.Info, {"Constraints", "DragCursor", "DragKind", "DragMode"});
   Q.Property("ExtendedSelect", &TI_Boolean, &L::ExtendedSelect, &L::SetExtendedSelect).Default = 1;
   PublishControlProperties(P.Info, {"Enabled", "Font"});
-  Q.Field("IntegralHeight", &TI_Boolean, &L::IntegralHeight).Default = 0;
+  Q.Property("IntegralHeight", &TI_Boolean, &L::IntegralHeight, &L::SetIntegralHeight).Default = 0;
   Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &L::Items, &L::SetItems);
-  Q.Field("ItemHeight", &TI_LongInt, &L::ItemHeight).Default = 0;
+  Q.Property("ItemHeight", &TI_LongInt, &L::ItemHeight, &L::SetItemHeight).Default = 0;
   Q.Property("ItemIndex", &TI_LongInt, &L::ItemIndex, &L::SetItemIndex).Default = -1;
   Q.Property("MultiSelect", &TI_Boolean, &L::MultiSelect, &L::SetMultiSelect).Default = 0;
   PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
@@ -58,14 +52,14 @@ VELKO_PUBLISH(TListBox) {
   PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentShowHint", "ParentFont", "PopupMenu",
                                     "ShowHint"});
   Q.Property("Sorted", &TI_Boolean, &L::Sorted, &L::SetSorted).Default = 0;
-  Q.Field("Style", &TI_TListBoxStyle, &L::Style).Default = lbStandard;
+  Q.Property("Style", &TI_TListBoxStyle, &L::Style, &L::SetStyle).Default = lbStandard;
   PublishControlProperties(P.Info, {"TabOrder", "TabStop"});
   Q.Property("TopIndex", &TI_LongInt, &L::TopIndex, &L::SetTopIndex).Default = 0;
   PublishControlProperties(P.Info, {"Visible"});
 }
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(new TItemStrings([this] { itemsChanged(); })) {
+    : TWinControl(AOwner), items_(new TItemStrings([this] { itemsChanged(); })), canvas_(new TControlCanvas(this)) {
   SetTabStop(true);
   SetParentColor(false);
   SetBounds(0, 0, 100, 80);
@@ -88,6 +82,58 @@ void TCustomListBox::InitializeWidget() {
     if (selected_[i]) h->SetSelected(int(i), true);
   h->SetItemIndex(itemIndex_);
   h->SetTopIndex(topIndex_);
+  applyLook();
+}
+
+void TCustomListBox::applyLook() {
+  if (!handle_) return;
+  TListHandle* h = listHandle();
+  h->SetItemHeight(itemHeight_);
+  h->SetOwnerDraw(style_ == lbOwnerDrawFixed || style_ == lbOwnerDrawVariable);
+  h->SetColumns(columns_);
+  h->SetIntegralHeight(integralHeight_);
+}
+
+void TCustomListBox::SetItemHeight(int v) {
+  itemHeight_ = std::max(0, v);
+  applyLook();
+}
+
+void TCustomListBox::SetColumns(int v) {
+  columns_ = std::max(0, v);
+  applyLook();
+}
+
+void TCustomListBox::SetIntegralHeight(bool v) {
+  integralHeight_ = v;
+  applyLook();
+}
+
+void TCustomListBox::SetStyle(TListBoxStyle v) {
+  style_ = v;
+  applyLook();
+}
+
+void TCustomListBox::WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
+  if (Index >= 0 && Index < Count())
+    DrawOwnerItem(this, canvas_.get(), Device, OnDrawItem, Index, ARect, State, items_->Get(Index));
+}
+
+void DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, TCanvasDevice* Device, const TDrawItemEvent& OnDrawItem,
+                   int Index, const TRect& ARect, TOwnerDrawState State, const std::string& Text) {
+  std::weak_ptr<bool> alive = Control->AliveToken();
+  Canvas->SetDevice(Device);
+  Canvas->Font()->Assign(Control->Font());
+  bool selected = State.Contains(odSelected);
+  Canvas->Brush()->SetColor(selected ? clHighlight : Control->BackgroundColor());
+  if (selected) Canvas->Font()->SetColor(clHighlightText);
+  if (OnDrawItem.Assigned()) {
+    OnDrawItem(Control, Index, ARect, State);
+  } else {
+    Canvas->FillRect(ARect);
+    Canvas->TextRect(ARect, ARect.Left + 2, ARect.Top, Text);
+  }
+  if (!alive.expired()) Canvas->SetDevice(nullptr);
 }
 
 TStrings* TCustomListBox::Items() const { return items_.get(); }

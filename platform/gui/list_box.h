@@ -12,15 +12,16 @@ class TItemStrings;
 class TStrings;
 
 // User: whether the user (rather than the program) changed the selection.
-extern const TTypeInfo TI_TSelectionChangeEvent, TI_TDrawItemEvent, TI_TOwnerDrawStateType, TI_TOwnerDrawState;
+extern const TTypeInfo TI_TSelectionChangeEvent, TI_TDrawItemEvent;
 using TSelectionChangeEvent = TEvent<&TI_TSelectionChangeEvent, void(TObject* Sender, bool User)>;
-enum TOwnerDrawStateType {
-  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
-  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit, odBackgroundPainted
-};
-using TOwnerDrawState = TSetOf<TOwnerDrawStateType>;
 using TDrawItemEvent =
     TEvent<&TI_TDrawItemEvent, void(TObject* Control, int Index, TRect ARect, TOwnerDrawState State)>;
+
+// Draws item Index of an owner-drawn list (list or combo box) on Canvas, bound
+// to Device for the call: OnDrawItem when assigned, else the text on the
+// selection colours.
+void DrawOwnerItem(TWinControl* Control, TCanvas* Canvas, TCanvasDevice* Device, const TDrawItemEvent& OnDrawItem,
+                   int Index, const TRect& ARect, TOwnerDrawState State, const std::string& Text);
 
 class TCustomListBox : public TWinControl {
   VELKO_CLASS_DECLARE(TCustomListBox)
@@ -44,10 +45,19 @@ class TCustomListBox : public TWinControl {
   void SetSorted(bool v);
   int TopIndex() const;
   void SetTopIndex(int v);
-  int ItemHeight = 0;
-  int Columns = 0;
-  bool IntegralHeight = false;
-  TListBoxStyle Style = lbStandard;
+  // The height of every item (0: the font's).
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int v);
+  // Items flow into this many columns, scrolling sideways (0: one column).
+  int Columns() const { return columns_; }
+  void SetColumns(int v);
+  // The window shows whole items only, its height cut down to fit.
+  bool IntegralHeight() const { return integralHeight_; }
+  void SetIntegralHeight(bool v);
+  // lbOwnerDrawFixed and lbOwnerDrawVariable: the items are drawn by DrawItem.
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle v);
+  TCanvas* Canvas() const { return canvas_.get(); }
   TListBoxOptions Options{lboDrawFocusRect};
   bool ClickOnSelChange = true;
   TBorderStyle BorderStyle = bsSingle;
@@ -67,6 +77,7 @@ class TCustomListBox : public TWinControl {
   TDrawItemEvent OnDrawItem;
 
   void WidgetSelectionChanged() override;
+  void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) override;
   bool ClickOnMouseUp() const override { return false; }
 
  protected:
@@ -82,8 +93,13 @@ class TCustomListBox : public TWinControl {
  private:
   TListHandle* listHandle() const;
   void itemsChanged();
+  void applyLook();
   std::unique_ptr<TItemStrings> items_;
+  std::unique_ptr<TCanvas> canvas_;
   int itemIndex_ = -1;
+  int itemHeight_ = 0, columns_ = 0;
+  bool integralHeight_ = false;
+  TListBoxStyle style_ = lbStandard;
   std::vector<bool> selected_;
   bool multiSelect_ = false, extendedSelect_ = true;
   int topIndex_ = 0;

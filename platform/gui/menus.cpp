@@ -7,6 +7,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/screen.h"
 #include "platform/gui/widget_set.h"
 
 VELKO_CLASS_DEFINE(EMenuError, Exception, nullptr)
@@ -95,6 +96,22 @@ TMenu* TMenuItem::Menu() const {
   const TMenuItem* root = this;
   while (root->parent_) root = root->parent_;
   return root->menu_;
+}
+
+bool TMenuItem::IsOwnerDrawn() const {
+  TMenu* m = Menu();
+  return m && m->OwnerDraw && OnDrawItem.Assigned();
+}
+
+void TMenuItem::DrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState AState) {
+  if (Screen) ACanvas->Font()->Assign(Screen->MenuFont());
+  ACanvas->Brush()->SetColor(AState.Contains(odSelected) ? clHighlight : clMenu);
+  OnDrawItem(this, ACanvas, ARect, AState.Bits);
+}
+
+void TMenuItem::MeasureItem(TCanvas* ACanvas, int& AWidth, int& AHeight) {
+  if (Screen) ACanvas->Font()->Assign(Screen->MenuFont());
+  OnMeasureItem(this, ACanvas, AWidth, AHeight);
 }
 
 void TMenuItem::changed() {

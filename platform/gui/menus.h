@@ -92,6 +92,14 @@ class TMenuItem : public TLCLComponent {
   TMenuDrawItemEvent OnDrawItem;
   TMenuMeasureItemEvent OnMeasureItem;
 
+  // Items of an OwnerDraw menu with an OnDrawItem handler are drawn and measured
+  // by their handlers, on ACanvas set up with the menu font; ARect is the item's
+  // rectangle in ACanvas's coordinates.
+  bool IsOwnerDrawn() const;
+  void DrawItem(TCanvas* ACanvas, const TRect& ARect, TOwnerDrawState AState);
+  // AWidth and AHeight come in as the native size of the item.
+  void MeasureItem(TCanvas* ACanvas, int& AWidth, int& AHeight);
+
   // The menu this item tree hangs from (set on the root item).
   void SetMenu(TMenu* v) { menu_ = v; }
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;

@@ -33,6 +33,11 @@ TPersistent* TControlScrollBar::GetOwner() { return control_; }
 
 void TControlScrollBar::changed() {
   position_ = std::clamp(position_, 0, std::max(0, range_ - ClientSize()));
+  if (position_ != applied_) {
+    int delta = position_ - applied_;
+    applied_ = position_;
+    control_->ScrollBarMoved(kind_, delta);
+  }
   control_->ScrollBarChanged();
 }
 
@@ -97,7 +102,49 @@ TRect TScrollingWinControl::ClientArea() {
 }
 
 void TScrollingWinControl::ScrollBarChanged() {
-  if (!updating_) ClientAreaChanged();
+  if (updating_) return;
+  ClientAreaChanged();
+  showBars();
+}
+
+void TScrollingWinControl::showBars() {
+  if (!handle_) return;
+  for (TControlScrollBar* b : {horz_.get(), vert_.get()})
+    handle_->SetScrollBar(b->Kind(), b->IsScrollBarVisible(), b->Range(), b->ClientSize(), b->Position(),
+                          b->Increment());
+}
+
+void TScrollingWinControl::InitializeWidget() {
+  TCustomControl::InitializeWidget();
+  showBars();
+}
+
+// Children placed by their own bounds move against the scrolling; aligned ones
+// stay where the alignment puts them.
+void TScrollingWinControl::ScrollBarMoved(TScrollBarKind Kind, int Delta) {
+  DisableAlign();
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (c->Align() != alNone) continue;
+    if (Kind == sbHorizontal) c->SetLeft(c->Left() - Delta);
+    else c->SetTop(c->Top() - Delta);
+  }
+  EnableAlign();
+  Invalidate();
+}
+
+void TScrollingWinControl::WidgetControlScrolled(TScrollBarKind Kind, int Position) {
+  (Kind == sbHorizontal ? horz_ : vert_)->SetPosition(Position);
+}
+
+// The wheel scrolls the vertical bar (the horizontal one with Shift) by three
+// increments a notch, when the control's own handler leaves it.
+bool TScrollingWinControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  TControlScrollBar* bar = Shift.Contains(ssShift) ? horz_.get() : vert_.get();
+  if (!bar->IsScrollBarVisible()) return false;
+  bar->SetPosition(bar->Position() - WheelDelta / 120 * 3 * bar->Increment());
+  return true;
 }
 
 void TScrollingWinControl::ScrollInView(TControl* AControl) {
@@ -111,20 +158,21 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
 
 void TScrollingWinControl::ControlsAligned() { updateRanges(); }
 
-// With AutoScroll the ranges reach to the farthest child that is not aligned.
+// With AutoScroll the ranges reach to the farthest child that is not aligned,
+// measured from the unscrolled origin.
 void TScrollingWinControl::updateRanges() {
   if (!autoScroll_ || updating_) return;
   int right = 0, bottom = 0;
   for (int i = 0; i < ControlCount(); ++i) {
     TControl* c = Controls(i);
     if (!c->Visible() || c->Align() != alNone) continue;
-    right = std::max(right, c->Left() + c->Width());
-    bottom = std::max(bottom, c->Top() + c->Height());
+    right = std::max(right, c->Left() + c->Width() + horz_->Position());
+    bottom = std::max(bottom, c->Top() + c->Height() + vert_->Position());
   }
   if (right == horz_->Range() && bottom == vert_->Range()) return;
   updating_ = true;
   horz_->SetRange(right);
   vert_->SetRange(bottom);
   updating_ = false;
-  ClientAreaChanged();
+  ScrollBarChanged();
 }

@@ -1,6 +1,8 @@
 // TScrollingWinControl: a windowed control whose client area can be larger than
-// its window, with a horizontal and a vertical scroll bar model (range, page,
-// position) that AutoScroll derives from the children's extent.
+// its window, with a horizontal and a vertical scroll bar (range, page,
+// position) that AutoScroll derives from the children's extent. Scrolling moves
+// the children that are not aligned; the window shows the bars beside its
+// client area.
 #pragma once
 
 #include <memory>
@@ -47,6 +49,8 @@ class TControlScrollBar : public TPersistent {
   TScrollingWinControl* control_;
   TScrollBarKind kind_;
   int increment_ = 8, page_ = 80, range_ = 0, position_ = 0;
+  // The position the children are placed for.
+  int applied_ = 0;
   bool visible_ = true;
 };
 
@@ -66,13 +70,20 @@ class TScrollingWinControl : public TCustomControl {
   void ScrollInView(TControl* AControl);
   // The client area as the window shows it, without the scroll bars' room.
   TRect ClientArea() override;
+  // The bars tell the control when they change and when their position moved
+  // by Delta pixels.
   void ScrollBarChanged();
+  void ScrollBarMoved(TScrollBarKind Kind, int Delta);
+  void WidgetControlScrolled(TScrollBarKind Kind, int Position) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  protected:
   void ControlsAligned() override;
+  void InitializeWidget() override;
 
  private:
   void updateRanges();
+  void showBars();
   std::unique_ptr<TControlScrollBar> horz_, vert_;
   bool autoScroll_ = false;
   bool updating_ = false;

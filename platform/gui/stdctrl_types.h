@@ -22,7 +22,14 @@ enum TPopupAlignment { paLeft, paRight, paCenter };
 enum TTrackButton { tbRightButton, tbLeftButton };
 enum TGlyphShowMode { gsmAlways, gsmNever, gsmApplication, gsmSystem };
 enum TColumnLayout { clHorizontalThenVertical, clVerticalThenHorizontal };
+// How an item is shown when its control lets the program draw it.
+enum TOwnerDrawStateType {
+  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
+  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit, odBackgroundPainted
+};
+using TOwnerDrawState = TSetOf<TOwnerDrawStateType>;
 
 extern const TTypeInfo TI_TEditCharCase, TI_TEchoMode, TI_TScrollStyle, TI_TScrollCode, TI_TComboBoxStyle,
     TI_TListBoxStyle, TI_TListBoxOption, TI_TListBoxOptions, TI_TStaticBorderStyle, TI_TCheckBoxState,
-    TI_TPopupAlignment, TI_TTrackButton, TI_TGlyphShowMode, TI_TColumnLayout;
+    TI_TPopupAlignment, TI_TTrackButton, TI_TGlyphShowMode, TI_TColumnLayout, TI_TOwnerDrawStateType,
+    TI_TOwnerDrawState;

@@ -56,11 +56,19 @@ class TWidgetOwner {
   virtual void WidgetSelectionChanged() {}
   virtual void WidgetDropDown(bool Open) { (void)Open; }
   virtual void WidgetScrolled(TScrollCode Code, int& Position) { (void)Code, (void)Position; }
+  // The user moved one of the window's own scroll bars (scrolling controls).
+  virtual void WidgetControlScrolled(TScrollBarKind Kind, int Position) { (void)Kind, (void)Position; }
+  // An owner-drawn list item (list and combo boxes) is painted on Device.
+  virtual void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
+    (void)Device, (void)Index, (void)ARect, (void)State;
+  }
   // Top-level windows: the user closes, moves or resizes them.
   virtual bool WidgetCloseQuery() { return true; }
   virtual void WidgetBoundsChanged(const TRect& Bounds) { (void)Bounds; }
   virtual void WidgetActivated(bool Active) { (void)Active; }
   virtual void WidgetWindowStateChanged(TWindowState State) { (void)State; }
+  // Files dropped on the window from other programs.
+  virtual void WidgetDropFiles(const std::vector<std::string>& FileNames) { (void)FileNames; }
 };
 
 class TWidgetHandle {
@@ -94,6 +102,14 @@ class TWidgetHandle {
   // The caption or text of controls that show one.
   virtual void SetText(const std::string& Text) { (void)Text; }
   virtual std::string GetText() { return {}; }
+  // The window's own scroll bar of that kind, beside the client area: shown or
+  // not, scrolling 0 .. Range - Page with the thumb Page long.
+  virtual void SetScrollBar(TScrollBarKind Kind, bool Visible, int Range, int Page, int Position, int Increment) {
+    (void)Kind, (void)Visible, (void)Range, (void)Page, (void)Position, (void)Increment;
+  }
+  // A surface for drawing on the window outside its paint, for the part Area
+  // of its client area; what is drawn shows over the window's next paint.
+  virtual TCanvasDevice* OffscreenDevice(const TRect& Area) { (void)Area; return nullptr; }
 
  protected:
   ~TWidgetHandle() = default;
@@ -108,6 +124,7 @@ class TFormHandle : public TWidgetHandle {
   virtual void SetIcon(TIcon* Icon) = 0;
   virtual void SetAlphaBlend(int Alpha) = 0;  // 255: opaque
   virtual void SetShowInTaskBar(bool Show) = 0;
+  virtual void SetAcceptDropFiles(bool Accept) = 0;
   // The menu bar above the client area, Height pixels high, rebuilt from the
   // items (nullptr: no bar).
   virtual void SetMenu(TMenuItem* Items, int Height) = 0;
@@ -169,6 +186,13 @@ class TListHandle : public TWidgetHandle {
   virtual int ItemAt(int X, int Y) = 0;  // -1 when no item is there
   virtual TRect ItemRect(int Index) = 0;
   virtual void SetItemHeight(int Height) = 0;  // 0: the font's
+  // The owner draws the items (WidgetDrawItem).
+  virtual void SetOwnerDraw(bool OwnerDraw) = 0;
+  // Items flow top to bottom into columns of the window's width divided by
+  // Columns (0: one column as wide as the window).
+  virtual void SetColumns(int Columns) = 0;
+  // The window's height is cut down to whole items.
+  virtual void SetIntegralHeight(bool Integral) = 0;
 
  protected:
   ~TListHandle() = default;
@@ -187,6 +211,9 @@ class TComboHandle : public TWidgetHandle {
   virtual int SelStart() = 0;
   virtual int SelLength() = 0;
   virtual void SetSelection(int Start, int Length) = 0;
+  // The owner draws the items of the list (WidgetDrawItem), Height pixels high
+  // (0: the font's).
+  virtual void SetOwnerDraw(bool OwnerDraw, int ItemHeight) = 0;
 
  protected:
   ~TComboHandle() = default;
@@ -247,6 +274,11 @@ class TWidgetSet {
   virtual TClipboard* CreateClipboard() = 0;
   // The real dialog, shown modally.
   virtual TDialogAnswer ShowDialog(const TDialogRequest& Request) = 0;
+  // The real find or replace dialog, shown without waiting: each button the
+  // user presses gives OnAnswer an answer, the last one mrCancel as the dialog
+  // closes. The function answered closes the dialog without an answer.
+  virtual std::function<void()> ShowModelessDialog(const TDialogRequest& Request,
+                                                   std::function<void(const TDialogAnswer&)> OnAnswer) = 0;
 };
 
 // The process's widget set (the toolkit is started on first use).

@@ -130,7 +130,7 @@ void TWinControl::InitializeWidget() {
   handle_->SetColor(Color() == clDefault && !ParentColor() ? clDefault : BackgroundColor());
   handle_->SetEnabled(Enabled());
   handle_->SetCursor(Cursor());
-  handle_->SetHint(ShowHint() ? Hint() : "");
+  handle_->SetHint(ShowHint() ? GetShortHint(Hint()) : "");
   handle_->SetTabStop(tabStop_);
   handle_->SetText(GetText());
 }
@@ -300,6 +300,12 @@ void TWinControl::Update() {
   if (handle_) handle_->Repaint();
 }
 
+TCanvasDevice* TWinControl::OffscreenDevice() {
+  if (IsDestroying()) return nullptr;
+  TRect client = ClientArea();
+  return Handle()->OffscreenDevice(Rect(0, 0, client.Width(), client.Height()));
+}
+
 void TWinControl::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) {
   for (TControl* c : controls_)
     if (c->Owner() == Root) Proc(c);
@@ -368,7 +374,7 @@ void TWinControl::CursorChanged() {
 }
 
 void TWinControl::HintChanged() {
-  if (handle_) handle_->SetHint(ShowHint() ? Hint() : "");
+  if (handle_) handle_->SetHint(ShowHint() ? GetShortHint(Hint()) : "");
   for (TControl* c : controls_)
     if (c->ParentShowHint() && c->ShowHint() != ShowHint()) {
       c->showHint_ = ShowHint();
@@ -578,7 +584,7 @@ void TWinControl::DoExit() { OnExit(this); }
 
 // TCustomControl -------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(new TCanvas) {}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), canvas_(new TControlCanvas(this)) {}
 
 TCustomControl::~TCustomControl() = default;
 

@@ -75,6 +75,7 @@ class TWinControl : public TControl, public TWidgetOwner {
 
   void Invalidate() override;
   void Update();
+  TCanvasDevice* OffscreenDevice() override;
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
   TNotifyEvent OnEnter, OnExit;

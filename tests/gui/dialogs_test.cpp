@@ -101,8 +101,52 @@ TEST(Dialogs, CommonDialogsAskTheResponderAndTakeItsAnswer) {
   TColorDialog c(nullptr);
   EXPECT_TRUE(c.Execute());
   EXPECT_EQ(c.Color, clRed);
+}
+
+TEST(Dialogs, ReplaceDialogStaysOpenAndReportsEachButton) {
+  std::vector<TDialogAnswer> script = {
+      {mrOk, "find\nrepl", {}, TFindOptions{frDown, frMatchCase}.Bits},
+      {mrYes, "find\nrepl", {}, TFindOptions{frDown}.Bits},
+      {mrAll, "other\nnew", {}, TFindOptions{frWholeWord}.Bits},
+      {mrCancel, "", {}, 0}};
+  std::size_t next = 0;
+  Answering buttons([&](const TDialogRequest&) { return script[std::min(next++, script.size() - 1)]; });
+  std::vector<std::string> log;
+  struct Handlers : TComponent {
+    std::vector<std::string>* log;
+    Handlers() : TComponent(nullptr) {}
+    void Event(TObject* Sender, const char* name) {
+      auto* d = static_cast<TReplaceDialog*>(Sender);
+      std::string options;
+      for (TFindOption o : {frDown, frFindNext, frMatchCase, frWholeWord, frReplace, frReplaceAll})
+        options += d->Options.Contains(o) ? '1' : '0';
+      log->push_back(std::string(name) + " " + d->FindText + ">" + d->ReplaceText + " " + options);
+    }
+    void Find(TObject* Sender) { Event(Sender, "find"); }
+    void Replace(TObject* Sender) { Event(Sender, "replace"); }
+    void Close(TObject*) { log->push_back("close"); }
+  } h;
+  h.log = &log;
   TReplaceDialog rd(nullptr);
+  rd.OnFind = TNotifyEvent::Of<&Handlers::Find>(&h);
+  rd.OnReplace = TNotifyEvent::Of<&Handlers::Replace>(&h);
+  rd.OnClose = TNotifyEvent::Of<&Handlers::Close>(&h);
+  // Execute returns at once; the buttons come through the message loop.
   EXPECT_TRUE(rd.Execute());
-  EXPECT_EQ(rd.FindText, "find");
-  EXPECT_EQ(rd.ReplaceText, "replace");
+  EXPECT_TRUE(log.empty());
+  for (int i = 0; i < 10 && log.size() < 4; ++i) Settle();
+  EXPECT_EQ(log, (std::vector<std::string>{"find find>repl 111000", "replace find>repl 100010",
+                                            "replace other>new 000101", "close"}));
+  ASSERT_EQ(Dialogs().Requests.size(), 4u);
+  EXPECT_EQ(Dialogs().Requests[0].Kind, dkReplace);
+  EXPECT_EQ(Dialogs().Requests[0].DefaultButton, mrOk);
+  EXPECT_EQ(Dialogs().Requests[1].DefaultButton, mrCancel);
+  EXPECT_EQ(Dialogs().Requests[1].Value, "find\nrepl");
+  // A closed dialog can be shown again; one freed while open is asked nothing more.
+  {
+    TFindDialog fd(nullptr);
+    EXPECT_TRUE(fd.Execute());
+  }
+  Settle();
+  EXPECT_EQ(Dialogs().Requests.size(), 4u);
 }

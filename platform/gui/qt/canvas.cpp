@@ -117,10 +117,13 @@ TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {}
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetDevice(TCanvasDevice* Device) { device_ = Device; }
+void TCanvas::SetDevice(TCanvasDevice* Device) {
+  device_ = Device;
+  deviceId_ = Device ? Device->Id() : 0;
+}
 
 TCanvasDevice* TCanvas::requireDevice() {
-  if (device_ && TCanvasDevice::Find(device_->Id()) != device_) device_ = nullptr;
+  if (device_ && TCanvasDevice::Find(deviceId_) != device_) device_ = nullptr;
   if (!device_) CreateHandle();
   return device_;
 }
@@ -130,7 +133,7 @@ std::uint32_t TCanvas::Handle() {
   return d ? d->Id() : 0;
 }
 
-void TCanvas::SetHandle(std::uint32_t Value) { device_ = Value ? TCanvasDevice::Find(Value) : nullptr; }
+void TCanvas::SetHandle(std::uint32_t Value) { SetDevice(Value ? TCanvasDevice::Find(Value) : nullptr); }
 
 int TCanvas::Width() {
   TCanvasDevice* d = requireDevice();

@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/qt/canvas_device.h"
@@ -89,12 +92,124 @@ void ApplyCursor(QWidget* W, TCursor Cursor) {
 
 void ApplyHint(QWidget* W, const std::string& Hint) { W->setToolTip(ToQString(Hint)); }
 
+// What is drawn on a window outside its paint: an image of the window's size
+// that its next paint puts over what the control paints, then forgets, as a
+// screen shows such drawing until the window is painted again.
+class TQtOverlay {
+ public:
+  explicit TQtOverlay(QWidget* target) : target_(target) {}
+  QWidget* Target() const { return target_; }
+  TCanvasDevice* Device(const TRect& area) {
+    QRect r(area.Left, area.Top, area.Width(), area.Height());
+    for (auto& part : parts_)
+      if (part->Area() == r) return part.get();
+    parts_.push_back(std::make_unique<Part>(*this, r));
+    return parts_.back().get();
+  }
+  void PaintOver(QPainter& p) {
+    if (image_.isNull()) return;
+    painter_.reset();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setOpacity(1);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(0, 0, image_);
+    image_ = QImage();
+  }
+
+ private:
+  // One control's part of the image: drawing starts at its origin and stays
+  // inside it.
+  class Part : public TCanvasDevice {
+   public:
+    Part(TQtOverlay& overlay, QRect area) : overlay_(overlay), area_(area) {}
+    QRect Area() const { return area_; }
+    QPainter& Painter() override {
+      QPainter& p = overlay_.painter();
+      p.resetTransform();
+      p.setClipRect(area_);
+      p.translate(area_.topLeft());
+      return p;
+    }
+    QImage* Image() override { return nullptr; }
+    void Drawn() override {
+      if (overlay_.target_) overlay_.target_->update(area_);
+    }
+    int Width() const override { return area_.width(); }
+    int Height() const override { return area_.height(); }
+
+   private:
+    TQtOverlay& overlay_;
+    QRect area_;
+  };
+
+  QPainter& painter() {
+    if (image_.isNull()) {
+      QSize size = target_ ? target_->size() : QSize(1, 1);
+      image_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+      image_.fill(Qt::transparent);
+    }
+    if (!painter_) painter_.emplace(&image_);
+    return *painter_;
+  }
+
+  QPointer<QWidget> target_;
+  QImage image_;
+  std::optional<QPainter> painter_;
+  std::vector<std::unique_ptr<Part>> parts_;
+};
+
+TQtEventRouter::TQtEventRouter(TWidgetOwner* owner) : owner_(owner) {}
+
+TQtEventRouter::~TQtEventRouter() = default;
+
+void TQtEventRouter::Detach() {
+  owner_ = nullptr;
+  overlay_.reset();
+}
+
+TCanvasDevice* TQtEventRouter::OffscreenDevice(QWidget* Target, const TRect& Area) {
+  if (!overlay_ || overlay_->Target() != Target) overlay_ = std::make_unique<TQtOverlay>(Target);
+  return overlay_->Device(Area);
+}
+
 void TQtEventRouter::Paint(QWidget* W) {
   if (!owner_) return;
   QPainter painter(W);
   TPainterDevice device(painter, W->width(), W->height());
   TWidgetOwner* owner = owner_;
   GuiEntry(owner->WidgetControl(), [&] { owner->WidgetPaint(&device); });
+  if (overlay_ && overlay_->Target() == W) overlay_->PaintOver(painter);
+}
+
+void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, bool Visible, int Range,
+                         int Page, int Position, int Increment) {
+  QPointer<QScrollBar>& bar = bars_[Kind == sbHorizontal ? 0 : 1];
+  if (!Visible) {
+    if (bar) bar->hide();
+    return;
+  }
+  if (!bar) {
+    bar = new QScrollBar(Kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, Host);
+    QObject::connect(bar.data(), &QAbstractSlider::valueChanged, bar.data(), [Router, Kind](int value) {
+      if (TWidgetOwner* o = Router->Owner())
+        GuiEntry(o->WidgetControl(), [&] { o->WidgetControlScrolled(Kind, value); });
+    });
+  }
+  QSignalBlocker quiet(bar.data());
+  bar->setRange(0, std::max(0, Range - Page));
+  bar->setPageStep(std::max(1, Page));
+  bar->setSingleStep(std::max(1, Increment));
+  bar->setValue(Position);
+  bar->show();
+  bar->raise();
+}
+
+// The platform's scroll bars are 17 pixels thick.
+void TQtControlBars::Place(const QRect& Client) {
+  constexpr int thickness = 17;
+  if (bars_[0]) bars_[0]->setGeometry(Client.left(), Client.bottom() + 1, Client.width(), thickness);
+  if (bars_[1]) bars_[1]->setGeometry(Client.right() + 1, Client.top(), thickness, Client.height());
 }
 
 bool TQtEventRouter::mouse(QMouseEvent* e, QPoint offset, bool press, bool release) {

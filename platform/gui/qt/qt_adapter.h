@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QEvent>
+#include <QPointer>
+#include <QScrollBar>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 
 #include "platform/gui/widget_set.h"
 
@@ -15,16 +18,24 @@ class QMouseEvent;
 
 // Routes one window's events to its owner. Adapters and the client-area windows
 // inside them share the router of the control.
+class TQtOverlay;
+
 class TQtEventRouter {
  public:
-  explicit TQtEventRouter(TWidgetOwner* owner) : owner_(owner) {}
+  explicit TQtEventRouter(TWidgetOwner* owner);
+  ~TQtEventRouter();
   TWidgetOwner* Owner() const { return owner_; }
-  void Detach() { owner_ = nullptr; }
+  // The window is let go: its owner hears nothing more, and what was drawn
+  // outside its paint goes with it.
+  void Detach();
   // Handles Event for the window W whose client area starts at Offset inside W;
   // answers true when the event was used up and must not reach the native window.
   bool Route(QWidget* W, QEvent* Event, QPoint Offset);
-  // Paints the owner onto W.
+  // Paints the owner onto W, then what was drawn outside the paint.
   void Paint(QWidget* W);
+  // Drawing outside a paint goes to an image of Target's size, for the part
+  // Area of it; Target's next paint shows it once.
+  TCanvasDevice* OffscreenDevice(QWidget* Target, const TRect& Area);
   // Sets the client area's colour (clDefault: the native one).
   static void ApplyColor(QWidget* W, TColor Color, QPalette::ColorRole Role);
 
@@ -32,6 +43,20 @@ class TQtEventRouter {
   bool key(QKeyEvent* e, QWidget* w);
   bool mouse(QMouseEvent* e, QPoint offset, bool press, bool release);
   TWidgetOwner* owner_;
+  std::unique_ptr<TQtOverlay> overlay_;
+};
+
+// A window's own scroll bars, beside its client area; the user's scrolling goes
+// to the router's owner.
+class TQtControlBars {
+ public:
+  void Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, bool Visible, int Range, int Page,
+           int Position, int Increment);
+  // Follows the client area.
+  void Place(const QRect& Client);
+
+ private:
+  QPointer<QScrollBar> bars_[2];
 };
 
 // The router of a window of ours, or nullptr for other windows.
@@ -94,7 +119,13 @@ class TQtAdapter : public W, public H {
   void SetClientRect(const TRect& R) override {
     clientRect_ = QRect(R.Left, R.Top, R.Width(), R.Height());
     if (client_) client_->setGeometry(clientRect_);
+    bars_.Place(clientRect_);
   }
+  void SetScrollBar(TScrollBarKind Kind, bool Visible, int Range, int Page, int Position, int Increment) override {
+    bars_.Set(this, &router_, Kind, Visible, Range, Page, Position, Increment);
+    bars_.Place(clientRect_);
+  }
+  TCanvasDevice* OffscreenDevice(const TRect& Area) override { return router_.OffscreenDevice(ClientWidget(), Area); }
   void SetVisible(bool Visible) override { this->setVisible(Visible); }
   void SetEnabled(bool Enabled) override { this->setEnabled(Enabled); }
   void SetFont(const TFont& Font) override;
@@ -148,6 +179,7 @@ class TQtAdapter : public W, public H {
   TQtEventRouter router_;
   TQtClientArea* client_ = nullptr;
   QRect clientRect_;
+  TQtControlBars bars_;
 
  private:
   std::uint32_t id_;

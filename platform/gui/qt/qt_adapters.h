@@ -23,6 +23,11 @@ void FillMenu(QMenu* Menu, TMenuItem* Items);
 void ShowPopupMenu(TPopupMenu* Menu, int X, int Y);
 
 TDialogAnswer ShowQtDialog(const TDialogRequest& Request);
+std::function<void()> ShowQtFindDialog(const TDialogRequest& Request,
+                                       std::function<void(const TDialogAnswer&)> OnAnswer);
+// Without a screen (offscreen and minimal platforms) real dialogs cannot wait
+// for a user and give their default answers.
+bool HeadlessScreen();
 TClipboard* NewQtClipboard();
 
 // Selections count characters; Qt counts UTF-16 units.

@@ -12,11 +12,12 @@
 #include "platform/gui/qt/qt_adapters.h"
 #include "platform/gui/qt/qt_convert.h"
 
-namespace {
-bool headless() {
+bool HeadlessScreen() {
   QString p = QGuiApplication::platformName();
   return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
+
+namespace {
 
 QMessageBox::StandardButton standardButton(TModalResult r) {
   switch (r) {
@@ -95,7 +96,7 @@ TDialogAnswer fileDialog(const TDialogRequest& r) {
 }  // namespace
 
 TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
-  if (headless()) return DefaultDialogAnswer(r);
+  if (HeadlessScreen()) return DefaultDialogAnswer(r);
   TDialogAnswer a;
   switch (r.Kind) {
     case dkMessage:

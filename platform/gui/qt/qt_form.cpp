@@ -2,6 +2,8 @@
 // bar above the client area. Closing, moving, resizing and activation by the
 // user go to the form, which decides what happens.
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -65,6 +67,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
   }
   void SetAlphaBlend(int Alpha) override { setWindowOpacity(Alpha / 255.0); }
   void SetShowInTaskBar(bool) override {}
+  void SetAcceptDropFiles(bool Accept) override { setAcceptDrops(Accept); }
   void SetMenu(TMenuItem* Items, int Height) override {
     menuItems_ = Items;
     menuHeight_ = Items ? Height : 0;
@@ -135,6 +138,21 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
                                                           : wsNormal;
           GuiEntry(sender, [&] { owner->WidgetWindowStateChanged(state); });
           break;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+          auto* d = static_cast<QDropEvent*>(e);
+          if (d->mimeData()->hasUrls()) d->acceptProposedAction();
+          return true;
+        }
+        case QEvent::Drop: {
+          auto* d = static_cast<QDropEvent*>(e);
+          std::vector<std::string> files;
+          for (const QUrl& url : d->mimeData()->urls())
+            if (url.isLocalFile()) files.push_back(FromQString(url.toLocalFile()));
+          d->acceptProposedAction();
+          if (!files.empty()) GuiEntry(sender, [&] { owner->WidgetDropFiles(files); });
+          return true;
         }
         default:
           break;

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
+#include "platform/gui/qt/canvas_device.h"
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/qt/qt_adapters.h"
 #include "platform/gui/qt/qt_convert.h"
@@ -18,9 +21,44 @@ QStringList toList(const std::vector<std::string>& items) {
   return l;
 }
 
+// The items of a list: their size (item height, column width) and, for lists
+// the owner draws, their painting by the control.
+class TQtItemDelegate : public QStyledItemDelegate {
+ public:
+  TQtItemDelegate(QObject* parent, TQtEventRouter* router) : QStyledItemDelegate(parent), router_(router) {}
+  int ItemHeight = 0;   // 0: Qt's
+  int ColumnWidth = 0;  // 0: Qt's
+  bool OwnerDraw = false;
+
+  void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    TWidgetOwner* owner = router_->Owner();
+    if (!OwnerDraw || !owner) return QStyledItemDelegate::paint(p, o, i);
+    TOwnerDrawState state;
+    if (o.state & QStyle::State_Selected) state.Include(odSelected);
+    if (o.state & QStyle::State_HasFocus) state.Include(odFocused);
+    if (!(o.state & QStyle::State_Enabled)) state.Include(odDisabled);
+    TRect r = Bounds(o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+    p->save();
+    TPainterDevice device(*p, r.Right, r.Bottom);
+    GuiEntry(owner->WidgetControl(), [&] { owner->WidgetDrawItem(&device, i.row(), r, state); });
+    p->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    if (ItemHeight > 0) s.setHeight(ItemHeight);
+    if (ColumnWidth > 0) s.setWidth(ColumnWidth);
+    return s;
+  }
+
+ private:
+  TQtEventRouter* router_;
+};
+
 class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
  public:
-  explicit TQtListBox(TWidgetOwner* owner) : TQtAdapter(owner) {
+  explicit TQtListBox(TWidgetOwner* owner) : TQtAdapter(owner), delegate_(new TQtItemDelegate(this, &router_)) {
+    setItemDelegate(delegate_);
+    setResizeMode(Adjust);
     setFocusPolicy(Qt::StrongFocus);
     new TQtViewportFilter(viewport(), &router_);
     connect(this, &QListWidget::itemSelectionChanged, this, [this] {
@@ -70,15 +108,59 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
     QRect r = i ? visualItemRect(i) : QRect();
     return Bounds(r.x(), r.y(), r.width(), r.height());
   }
-  void SetItemHeight(int) override {}
+  void SetItemHeight(int Height) override {
+    delegate_->ItemHeight = Height;
+    relayout();
+  }
+  void SetOwnerDraw(bool OwnerDraw) override {
+    delegate_->OwnerDraw = OwnerDraw;
+    viewport()->update();
+  }
+  void SetColumns(int Columns) override {
+    columns_ = Columns;
+    setFlow(TopToBottom);
+    setWrapping(Columns > 0);
+    relayout();
+  }
+  void SetIntegralHeight(bool Integral) override {
+    integral_ = Integral;
+    SetBounds(bounds_);
+  }
+  void SetBounds(const TRect& R) override {
+    bounds_ = R;
+    int h = R.Height();
+    if (integral_) {
+      int frame = 2 * frameWidth();
+      int row = delegate_->ItemHeight > 0 ? delegate_->ItemHeight
+                : count() > 0              ? sizeHintForRow(0)
+                                           : fontMetrics().height();
+      if (row > 0) h = frame + std::max(1, (h - frame) / row) * row;
+    }
+    setGeometry(R.Left, R.Top, R.Width(), h);
+  }
 
  protected:
   QPalette::ColorRole colorRole() const override { return QPalette::Base; }
+  void resizeEvent(QResizeEvent* e) override {
+    QListWidget::resizeEvent(e);
+    if (columns_ > 0) relayout();
+  }
+
+ private:
+  void relayout() {
+    delegate_->ColumnWidth = columns_ > 0 ? std::max(1, viewport()->width() / columns_) : 0;
+    doItemsLayout();
+  }
+  TQtItemDelegate* delegate_;
+  TRect bounds_;
+  int columns_ = 0;
+  bool integral_ = false;
 };
 
 class TQtComboBox : public TQtAdapter<QComboBox, TComboHandle> {
  public:
-  explicit TQtComboBox(TWidgetOwner* owner) : TQtAdapter(owner) {
+  explicit TQtComboBox(TWidgetOwner* owner)
+      : TQtAdapter(owner), delegate_(new TQtItemDelegate(this, &router_)), nativeDelegate_(itemDelegate()) {
     setFocusPolicy(Qt::StrongFocus);
     setInsertPolicy(NoInsert);
     connect(this, &QComboBox::activated, this, [this] {
@@ -140,6 +222,11 @@ class TQtComboBox : public TQtAdapter<QComboBox, TComboHandle> {
       e->setSelection(s, Utf16IndexOf(e->text(), Start + Length) - s);
     }
   }
+  void SetOwnerDraw(bool OwnerDraw, int ItemHeight) override {
+    delegate_->OwnerDraw = OwnerDraw;
+    delegate_->ItemHeight = ItemHeight;
+    setItemDelegate(OwnerDraw ? delegate_ : nativeDelegate_);
+  }
   void showPopup() override {
     QComboBox::showPopup();
     report(true);
@@ -156,6 +243,8 @@ class TQtComboBox : public TQtAdapter<QComboBox, TComboHandle> {
   void report(bool open) {
     if (TWidgetOwner* o = Owner()) GuiEntry(o->WidgetControl(), [o, open] { o->WidgetDropDown(open); });
   }
+  TQtItemDelegate* delegate_;
+  QAbstractItemDelegate* nativeDelegate_;
 };
 }  // namespace
 

@@ -99,6 +99,10 @@ class TQtWidgetSet : public TWidgetSet {
   void Popup(TPopupMenu* Menu, int X, int Y) override { ShowPopupMenu(Menu, X, Y); }
   TClipboard* CreateClipboard() override { return NewQtClipboard(); }
   TDialogAnswer ShowDialog(const TDialogRequest& Request) override { return ShowQtDialog(Request); }
+  std::function<void()> ShowModelessDialog(const TDialogRequest& Request,
+                                           std::function<void(const TDialogAnswer&)> OnAnswer) override {
+    return ShowQtFindDialog(Request, std::move(OnAnswer));
+  }
 
  private:
   std::map<int, QTimer*> timers_;
