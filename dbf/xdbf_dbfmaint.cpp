@@ -147,6 +147,7 @@ void CopyBytes(const TFieldCopy& c, const std::uint8_t* Src, std::uint8_t* Dst) 
 
 void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
   if (FRecordSize <= 0 || (!NewFieldDefs && !Pack)) return;
+  if (IsMemoryMode(FMode)) throw EDbfError(DbfMessages::RestructureInMemory);
   CheckExclusiveAccess();
   const TDbfFieldDefs& dest = NewFieldDefs ? *NewFieldDefs : FieldDefs;
   bool destBlobs = false;

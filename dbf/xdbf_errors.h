@@ -28,6 +28,8 @@ std::string IndexResultTooLong(std::string_view expression, int length);
 inline constexpr const char* InvalidIndexType = "Invalid index type: can only be string or float.";
 inline constexpr const char* TooManyIndexes = "Can not create index: too many indexes in file.";
 inline constexpr const char* ExclusiveAccessRequired = "Exclusive access is required for this operation.";
+// Packs and restructures build the new table in files beside the old one.
+inline constexpr const char* RestructureInMemory = "A table in memory cannot be packed or restructured.";
 // A wait for a lock that outlasted the lock timeout.
 std::string LockTimeout(std::string_view fileName);
 // A value that does not fit its numeric field.

@@ -66,6 +66,17 @@ TEST(TxDbfMemory, ATableMadeInMemoryKeepsItsRecordsAcrossOpens) {
   t.Post();
   t.Close();
 
+  // A pack would need files beside the table: refused, nothing changes.
+  t.Open();
+  try {
+    t.PackTable();
+    ADD_FAILURE() << "a memory table was packed";
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, DbfMessages::RestructureInMemory);
+  }
+  EXPECT_EQ(t.PhysicalRecordCount(), 3);
+  t.Close();
+
   // A second dataset over the same stream sees the change.
   TxDbf other;
   other.Storage = stoMemory;
