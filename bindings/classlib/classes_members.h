@@ -14,6 +14,7 @@ void ImportCollectionItemMembers(TVpType* AType);
 void ImportClipboardMembers(TVpType* AType);
 void ImportControlMembers(TVpType* AType);
 void ImportWinControlMembers(TVpType* AType);
+void ImportCustomControlMembers(TVpType* AType);
 void ImportControlChildSizingMembers(TVpType* AType);
 void ImportThreadMembers(TVpType* AType);
 

@@ -1,8 +1,9 @@
-// Members of TControl, TWinControl and TControlChildSizing.
+// Members of TControl, TWinControl, TCustomControl and TControlChildSizing.
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vpcompil.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/control.h"
 #include "platform/gui/control_sizing.h"
 #include "platform/gui/form.h"
@@ -87,6 +88,11 @@ void ImportWinControlMembers(TVpType* AType) {
       "Controls", "TControl", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TWinControl>(i)->Controls(a.at(0).toInt32())); },
       nullptr);
+}
+
+void ImportCustomControlMembers(TVpType* AType) {
+  AType->AddProperty("Canvas", "TCanvas", [](TObject* i) { return ObjectResult(As<TCustomControl>(i)->Canvas()); },
+                     nullptr);
 }
 
 void ImportControlChildSizingMembers(TVpType* AType) {

@@ -25,3 +25,19 @@ TCallNativeMethod Procedure(void (*Fn)(T*)) {
     return Variant();
   };
 }
+
+// A procedure with arguments: Fn gets the instance as a T and the argument array.
+template <class T, class F>
+TCallNativeMethod ArgProcedure(F Fn) {
+  return [Fn](TObject* i, Variant& p) {
+    Fn(As<T>(i), p);
+    return Variant();
+  };
+}
+
+// A function: Fn gets the instance as a T and the argument array and answers
+// the result as a value of a Variant constructor's type.
+template <class T, class F>
+TCallNativeMethod Function(F Fn) {
+  return [Fn](TObject* i, Variant& p) { return Variant(Fn(As<T>(i), p)); };
+}

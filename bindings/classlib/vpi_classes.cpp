@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "bindings/classlib/class_table.h"
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/classes_consts.h"
 #include "bindings/classlib/vpevnthadlrs.h"
@@ -35,19 +36,6 @@ namespace {
 const char* const kSeekOriginNames[] = {"soBeginning", "soCurrent", "soEnd"};
 constinit const TTypeInfo TI_TSeekOrigin = EnumTypeInfo("TSeekOrigin", kSeekOriginNames);
 
-// The classes in registration order with their Russian names and member tables
-// (nullptr: the class has no members of its own).
-struct TClassEntry {
-  TClass (*Class)();
-  const char* RussianName;
-  void (*Import)(TVpType*);
-};
-
-template <class C>
-TClass classOf() {
-  return C::StaticClass();
-}
-
 const TClassEntry kClasses[] = {
     {classOf<TObject>, "ТОбъект", ImportObjectMembers},
     {classOf<Exception>, "Исключение", ImportExceptionMembers},
@@ -69,7 +57,7 @@ const TClassEntry kClasses[] = {
     {classOf<TControl>, "ТЭлементУправления", ImportControlMembers},
     {classOf<TControlChildSizing>, "", ImportControlChildSizingMembers},
     {classOf<TWinControl>, "ТОконЭлементУправления", ImportWinControlMembers},
-    {classOf<TCustomControl>, "", nullptr},
+    {classOf<TCustomControl>, "", ImportCustomControlMembers},
     {classOf<TClipboard>, "", ImportClipboardMembers},
     {classOf<TZipFileEntries>, "", ImportZipFileEntriesMembers},
     {classOf<TZipFileEntry>, "", ImportZipFileEntryMembers},
@@ -95,13 +83,7 @@ TObject* TClassesImporter::CreateObject(TClass AClass) {
   return nullptr;
 }
 
-void TClassesImporter::ImportTypeProps(TVpType* AType) {
-  for (const TClassEntry& e : kClasses)
-    if (AType->NativeClass == e.Class()) {
-      if (e.Import) e.Import(AType);
-      return;
-    }
-}
+void TClassesImporter::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
 
 void TClassesImporter::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TThreadID", btInt); }
 
@@ -115,7 +97,7 @@ void TClassesImporter::AddTypeInfos(const TAddTypeProc& AddType) {
 }
 
 void TClassesImporter::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
-  for (const TClassEntry& e : kClasses) AddClass(e.Class(), e.RussianName)->Importer = this;
+  AddClassTable(kClasses, AddClass, this);
 }
 
 void TClassesImporter::AddConsts(const TAddConstProc& AddConst) {

@@ -12,6 +12,10 @@
 
 #include "core/routines.h"
 #include "core/vpcompil.h"
+#include "platform/gui/dialogs.h"
+
+// Every dialog the program asked; each is answered with its default at once.
+std::vector<TDialogRequest>& AnsweredDialogs();
 
 class ClasslibTest : public ::testing::Test {
  protected:
@@ -67,7 +71,27 @@ class ClasslibTest : public ::testing::Test {
     if (!p) throw std::runtime_error("no indexed property " + Name);
     return p->Getter(Instance, Variant::arrayOf(Indices));
   }
+  void setIndexed(const std::string& TypeName, const std::string& Name, TObject* Instance,
+                  std::initializer_list<Variant> IndicesAndValue) {
+    auto* p = dynamic_cast<TClassIndexedProp*>(type(TypeName)->FindMember(Name));
+    if (!p || !p->Setter) throw std::runtime_error("no writable indexed property " + Name);
+    p->Setter(Instance, Variant::arrayOf(IndicesAndValue));
+  }
   void free(TObject* Obj) { call("TObject", "Free", Obj, {}); }
+  // Calls the global routine Name.
+  Variant callGlobal(const std::string& Name, std::initializer_list<Variant> Args) {
+    auto* f = dynamic_cast<TExternalMethod*>(compiler.Globals.Find(Name));
+    if (!f) throw std::runtime_error("no routine " + Name);
+    Variant p = Variant::createArray(0, static_cast<int>(Args.size()) + 1);
+    int k = 0;
+    for (const Variant& a : Args) p.put(k++, a);
+    return f->OnCallMethod(nullptr, p);
+  }
+  Variant constant(const std::string& Name) {
+    TIdentObject* c = compiler.Globals.Find(Name);
+    if (!c) throw std::runtime_error("no constant " + Name);
+    return c->Get();
+  }
 
   TVpCompiler compiler{nullptr};
 };

@@ -2,7 +2,10 @@
 
 #include "bindings/classlib/classes_consts.h"
 #include "bindings/classlib/vpi_classes.h"
+#include "bindings/classlib/vpi_forms.h"
+#include "bindings/classlib/vpi_graphics.h"
 #include "bindings/classlib/vpi_records.h"
+#include "bindings/classlib/vpi_stdctrls.h"
 #include "core/value_objects.h"
 #include "platform/classes/clipboard.h"
 #include "platform/classes/format_set.h"
@@ -15,11 +18,11 @@
 
 namespace {
 
-TEST(BuiltIn, RecordsComeFirstThenTheGeneralClasses) {
-  const auto& list = BuiltInImporters();
-  ASSERT_GE(list.size(), 2u);
-  EXPECT_EQ(list[0], TRecordsImport::StaticClass());
-  EXPECT_EQ(list[1], TClassesImporter::StaticClass());
+TEST(BuiltIn, ImportersTakeTheirFixedOrder) {
+  const std::vector<TClassImpoerterClass> expected = {
+      TRecordsImport::StaticClass(), TGraphicsImport::StaticClass(), TClassesImporter::StaticClass(),
+      TStdImport::StaticClass(), TFormsImport::StaticClass()};
+  EXPECT_EQ(BuiltInImporters(), expected);
 }
 
 TEST_F(ClasslibTest, CompilesWithoutComplaintsAndRegistersTheRussianNames) {

@@ -1,0 +1,180 @@
+// Members of TApplication, TCustomForm, TForm, TScreen, TFrame and TControlScrollBar.
+#include "bindings/classlib/forms_members.h"
+
+#include "bindings/classlib/member_table.h"
+#include "bindings/classlib/wrapper_args.h"
+#include "core/vpcompil.h"
+#include "platform/classes/data_module.h"
+#include "platform/classes/string_list.h"
+#include "platform/gui/application.h"
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/form.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/scrolling_control.h"
+
+namespace {
+
+// The constructor of a designed root: the host's handler builds it from the
+// owner (argument 0) and the descriptor being constructed (argument 1); the
+// compiler watches what comes back so it can drop the script-class data.
+// Without a handler Fallback makes the object, or nothing is made.
+TCallNativeMethod rootCreate(TVpCompiler* Compiler, TOnCreateRoot TVpCompiler::*Handler,
+                             TComponent* (*Fallback)(TComponent* AOwner)) {
+  return [Compiler, Handler, Fallback](TObject*, Variant& p) {
+    TComponent* owner = ObjectArg<TComponent>(p.at(0));
+    TVpType* type = ConstructedType(p.at(1));
+    const TOnCreateRoot& create = Compiler->*Handler;
+    TComponent* root = create ? create(owner, type) : Fallback ? Fallback(owner) : nullptr;
+    if (!create && !Fallback) return Variant();
+    if (root) root->FreeNotification(Compiler);
+    return ObjectResult(root);
+  };
+}
+
+TComponent* plainForm(TComponent* AOwner) { return TForm::StaticClass()->published->CreateComponent(AOwner); }
+
+template <class F>
+TPropGetter screenGetter(F Fn) {
+  return [Fn](TObject* i) { return Variant(Fn(As<TScreen>(i))); };
+}
+template <class F>
+TPropGetter screenObject(F Fn) {
+  return [Fn](TObject* i) { return ObjectResult(Fn(As<TScreen>(i))); };
+}
+
+}  // namespace
+
+void ImportApplicationMembers(TVpType* AType) {
+  AType->AddProperty(
+      "Title", "String", [](TObject* i) { return Variant(As<TApplication>(i)->Title()); },
+      [](TObject* i, const Variant& v) { As<TApplication>(i)->SetTitle(v.toString()); });
+  AType->AddProperty(
+      "Handle", "THandle", [](TObject* i) { return Variant(static_cast<long long>(As<TApplication>(i)->Handle)); },
+      [](TObject* i, const Variant& v) { As<TApplication>(i)->Handle = v.toInt64(); });
+  AType->AddTypeMethod("procedure Terminate", Procedure<TApplication>([](TApplication* a) { a->Terminate(); }));
+  AType->AddTypeMethod("procedure Minimize", Procedure<TApplication>([](TApplication* a) { a->Minimize(); }));
+  AType->AddTypeMethod("procedure Restore", Procedure<TApplication>([](TApplication* a) { a->Restore(); }));
+  AType->AddTypeMethod("procedure ProcessMessages",
+                       Procedure<TApplication>([](TApplication* a) { a->ProcessMessages(); }));
+  AType->AddTypeMethod("function MessageBox(const Text, Caption: string; Flags: Integer): Integer",
+                       Function<TApplication>([](TApplication* a, const Variant& p) {
+                         return a->MessageBox(p.at(0).toString(), p.at(1).toString(), p.at(2).toInt32());
+                       }));
+  AType->AddTypeMethod("procedure ReleaseComponent(AComponent: TComponent)",
+                       ArgProcedure<TApplication>([](TApplication* a, const Variant& p) {
+                         a->ReleaseComponent(ObjectArg<TComponent>(p.at(0)));
+                       }));
+  AType->AddProperty("ExeName", "String", [](TObject* i) { return Variant(As<TApplication>(i)->ExeName()); },
+                     nullptr);
+}
+
+void ImportCustomFormMembers(TVpType* AType) {
+  AddMethods(AType, {"procedure Show", "процедура Показать"}, Procedure<TCustomForm>([](TCustomForm* f) { f->Show(); }));
+  AddMethods(AType, {"procedure Close", "процедура Закрыть"},
+             Procedure<TCustomForm>([](TCustomForm* f) { f->Close(); }));
+  // Straight to the platform: the compiler hears of the form's removal through
+  // its free notification.
+  AType->AddTypeMethod("procedure Free", [](TObject* i, Variant&) {
+    if (i) delete As<TCustomForm>(i);
+    return Variant();
+  });
+  AddMethods(AType, {"function ShowModal: Integer", "функция ПоказатьМодально: Целое"},
+             Function<TCustomForm>([](TCustomForm* f, const Variant&) { return f->ShowModal(); }));
+  // Only controls with a tab stop are chosen.
+  AddMethods(AType,
+             {"procedure SelectNext(AControl: TWinControl; GoForward: Boolean = True)",
+              "процедура ВыбратьСледующий(АКонтрол: TWinControl; Вперед: Логическое = Правда)"},
+             ArgProcedure<TCustomForm>([](TCustomForm* f, const Variant& p) {
+               f->SelectNext(ObjectArg<TWinControl>(p.at(0)), p.at(1).toBool(), true);
+             }));
+  AddProperties(
+      AType, {{"ModalResult", "TModalResult"}, {"МодальныйРезультат", "TModalResult"}},
+      [](TObject* i) { return Variant(As<TCustomForm>(i)->ModalResult()); },
+      [](TObject* i, const Variant& v) { As<TCustomForm>(i)->SetModalResult(v.toInt32()); });
+}
+
+void ImportFormMembers(TVpType* AType) {
+  AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(АВлвделец: ТКомпонент)"},
+             rootCreate(AType->Compiler, &TVpCompiler::OnCreateForm, plainForm));
+}
+
+void ImportFrameMembers(TVpType* AType) {
+  AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(аВлвделец: ТКомпонент)"},
+             rootCreate(AType->Compiler, &TVpCompiler::OnCreateFrame, nullptr));
+}
+
+void ImportScreenMembers(TVpType* AType) {
+  const auto defaultTo = [](const Variant& p) { return static_cast<TMonitorDefaultTo>(p.at(1).toInt32()); };
+  AType->AddTypeMethod(
+      "function MonitorFromPoint(const Point: TPoint; MonitorDefault: TMonitorDefaultTo = mdNearest): TMonitor",
+      [defaultTo](TObject* i, Variant& p) {
+        return ObjectResult(As<TScreen>(i)->MonitorFromPoint(RecordArg<TPoint>(p.at(0)), defaultTo(p)));
+      });
+  AType->AddTypeMethod(
+      "function MonitorFromRect(const Rect: TRect; MonitorDefault: TMonitorDefaultTo = mdNearest): TMonitor",
+      [defaultTo](TObject* i, Variant& p) {
+        return ObjectResult(As<TScreen>(i)->MonitorFromRect(RecordArg<TRect>(p.at(0)), defaultTo(p)));
+      });
+  AType->AddTypeMethod(
+      "function MonitorFromWindow(const Handle: THandle; MonitorDefault: TMonitorDefaultTo = mdNearest): TMonitor",
+      [defaultTo](TObject* i, Variant& p) {
+        return ObjectResult(
+            As<TScreen>(i)->MonitorFromWindow(static_cast<std::uint32_t>(p.at(0).toInt64()), defaultTo(p)));
+      });
+  AType->AddProperty("ActiveControl", "TWinControl", screenObject([](TScreen* s) { return s->ActiveControl(); }), nullptr);
+  AType->AddProperty("ActiveForm", "TForm", screenObject([](TScreen* s) { return s->ActiveForm(); }), nullptr);
+  AType->AddProperty("Cursor", "TCursor", screenGetter([](TScreen* s) { return s->Cursor(); }),
+                     [](TObject* i, const Variant& v) { As<TScreen>(i)->SetCursor(v.toInt32()); });
+  AType->AddIndexedProperty(
+      "DataModules", "TDataModule", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->DataModules(a.at(0).toInt32())); },
+      nullptr);
+  AType->AddProperty("DataModuleCount", "Integer", screenGetter([](TScreen* s) { return s->DataModuleCount(); }), nullptr);
+  AType->AddProperty("FocusedForm", "TCustomForm", screenObject([](TScreen* s) { return s->FocusedForm(); }), nullptr);
+  AType->AddProperty("MonitorCount", "Integer", screenGetter([](TScreen* s) { return s->MonitorCount(); }), nullptr);
+  AType->AddIndexedProperty(
+      "Monitors", "TMonitor", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Monitors(a.at(0).toInt32())); },
+      nullptr);
+  AType->AddProperty("DesktopRect", "TRect",
+                     [](TObject* i) { return RecordResult(As<TScreen>(i)->DesktopRect()); }, nullptr);
+  AType->AddProperty("DesktopHeight", "Integer", screenGetter([](TScreen* s) { return s->DesktopHeight(); }), nullptr);
+  AType->AddProperty("DesktopLeft", "Integer", screenGetter([](TScreen* s) { return s->DesktopLeft(); }), nullptr);
+  AType->AddProperty("DesktopTop", "Integer", screenGetter([](TScreen* s) { return s->DesktopTop(); }), nullptr);
+  AType->AddProperty("DesktopWidth", "Integer", screenGetter([](TScreen* s) { return s->DesktopWidth(); }), nullptr);
+  AType->AddProperty("HintFont", "TFont", screenObject([](TScreen* s) { return s->HintFont(); }), nullptr);
+  AType->AddProperty("IconFont", "TFont", screenObject([](TScreen* s) { return s->IconFont(); }), nullptr);
+  AType->AddProperty("MenuFont", "TFont", screenObject([](TScreen* s) { return s->MenuFont(); }), nullptr);
+  AType->AddProperty("Fonts", "TStrings", screenObject([](TScreen* s) { return s->Fonts(); }), nullptr);
+  AType->AddProperty("FormCount", "Integer", screenGetter([](TScreen* s) { return s->FormCount(); }), nullptr);
+  AType->AddIndexedProperty(
+      "Forms", "TForm", "Integer",
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Forms(a.at(0).toInt32())); }, nullptr);
+  AType->AddProperty("Height", "Integer", screenGetter([](TScreen* s) { return s->Height(); }), nullptr);
+  AType->AddProperty("PixelsPerInch", "Integer", screenGetter([](TScreen* s) { return s->PixelsPerInch(); }), nullptr);
+  AType->AddProperty("PrimaryMonitor", "TMonitor", screenObject([](TScreen* s) { return s->PrimaryMonitor(); }), nullptr);
+  AType->AddProperty("Width", "Integer", screenGetter([](TScreen* s) { return s->Width(); }), nullptr);
+}
+
+void ImportControlScrollBarMembers(TVpType* AType) {
+  AType->AddTypeMethod("function ClientSize: integer", Function<TControlScrollBar>([](TControlScrollBar* b,
+                                                                                      const Variant&) {
+                         return b->ClientSize();
+                       }));
+  AType->AddTypeMethod("function ClientSizeWithBar: integer",
+                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
+                         return b->ClientSizeWithBar();
+                       }));
+  AType->AddTypeMethod("function ClientSizeWithoutBar: integer",
+                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
+                         return b->ClientSizeWithoutBar();
+                       }));
+  AType->AddTypeMethod("function IsScrollBarVisible: Boolean",
+                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
+                         return b->IsScrollBarVisible();
+                       }));
+  AType->AddProperty("Kind", "TScrollBarKind",
+                     [](TObject* i) { return Variant(static_cast<int>(As<TControlScrollBar>(i)->Kind())); },
+                     nullptr);
+  AType->AddProperty("Size", "integer", [](TObject* i) { return Variant(As<TControlScrollBar>(i)->Size()); }, nullptr);
+}

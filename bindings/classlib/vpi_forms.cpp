@@ -1,0 +1,65 @@
+#include "bindings/classlib/vpi_forms.h"
+
+#include "bindings/classlib/class_table.h"
+#include "bindings/classlib/forms_members.h"
+#include "platform/gui/application.h"
+#include "platform/gui/form.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/scrolling_control.h"
+
+VELKO_CLASS_DEFINE(TFormsImport, TClassImporter, [] { return static_cast<TObject*>(new TFormsImport); })
+VELKO_CLASS_DEFINE(TCloseEventHandler, TVpEventHandler, [] { return static_cast<TObject*>(new TCloseEventHandler); })
+VELKO_BRIDGE_DEFINE(TCloseQueryHandler)
+VELKO_BRIDGE_DEFINE(THelpHandler)
+
+namespace {
+
+const TClassEntry kClasses[] = {
+    {classOf<TApplication>, "ТПриложение", ImportApplicationMembers},
+    {classOf<TCustomForm>, "", ImportCustomFormMembers},
+    {classOf<TForm>, "ТФорма", ImportFormMembers},
+    {classOf<TMonitor>, "ТМонитор", nullptr},
+    {classOf<TScreen>, "ТЭкран", ImportScreenMembers},
+    {classOf<TFrame>, "ТФрэйм", ImportFrameMembers},
+    {classOf<TControlScrollBar>, "", ImportControlScrollBarMembers},
+};
+
+}  // namespace
+
+void TFormsImport::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
+
+void TFormsImport::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TModalResult", btInt); }
+
+void TFormsImport::AddTypeInfos(const TAddTypeProc& AddType) {
+  for (PTypeInfo t : {&TI_TWindowState, &TI_TFormStyle, &TI_TBorderIcon, &TI_TBorderIcons, &TI_TPosition,
+                      &TI_TDefaultMonitor, &TI_TCloseAction, &TI_TFormState, &TI_TScrollBarKind,
+                      &TI_TScrollBarStyle, &TI_TMonitorDefaultTo})
+    AddType(t, "");
+}
+
+void TFormsImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
+  AddClassTable(kClasses, AddClass, this);
+}
+
+void TFormsImport::AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) {
+  AddEventHandler(&TI_TCloseEvent, TCloseEventHandler::StaticClass());
+  AddEventHandler(&TI_TCloseQueryEvent, TCloseQueryHandler::StaticClass());
+  AddEventHandler(&TI_THelpEvent, THelpHandler::StaticClass());
+}
+
+const TMethodCode* TCloseEventHandler::GetHandlerCode() {
+  RequireEventParams(Proc, &TI_TCloseEvent);
+  return TCloseEvent::CodeOf<&TCloseEventHandler::CallHandler>();
+}
+
+void TCloseEventHandler::CallHandler(TObject* Sender, TCloseAction& CloseAction) {
+  CloseAction = caFree;
+  TVpCustomProc* proc = Proc;
+  if (!proc) return;
+  TBridgeArg<TObject*>::Store(proc->Params(0), Sender);
+  proc->Params(1)->SetValue(Variant(static_cast<int>(CloseAction)));
+  proc->Call();
+  // A value that names no close action keeps the form open: nothing is lost.
+  const int action = proc->Params(1)->Get().toInt32();
+  CloseAction = action >= caNone && action <= caMinimize ? static_cast<TCloseAction>(action) : caNone;
+}
