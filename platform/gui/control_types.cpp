@@ -151,6 +151,9 @@ constexpr TParamInfo shortCutParams[] = {{pfVar, "Key", "Word", &TI_Word},
                                          {pfVar, "Handled", "Boolean", &TI_Boolean}};
 constexpr TParamInfo dropFilesParams[] = {{0, "Sender", "TObject", obj},
                                           {pfConst | pfArray, "FileNames", "AnsiString", &TI_AnsiString}};
+constexpr TParamInfo canResizeParams[] = {{0, "Sender", "TObject", obj},
+                                          {pfVar, "NewSize", "Integer", &TI_LongInt},
+                                          {pfVar, "Accept", "Boolean", &TI_Boolean}};
 }  // namespace
 
 constinit const TTypeInfo TI_TShiftStateEnum = EnumTypeInfo("TShiftStateEnum", shiftNames);
@@ -224,6 +227,7 @@ constinit const TTypeInfo TI_TExceptionEvent = MethodTypeInfo("TExceptionEvent",
 constinit const TTypeInfo TI_TIdleEvent = MethodTypeInfo("TIdleEvent", mkProcedure, idleParams);
 constinit const TTypeInfo TI_TShortCutEvent = MethodTypeInfo("TShortCutEvent", mkProcedure, shortCutParams);
 constinit const TTypeInfo TI_TDropFilesEvent = MethodTypeInfo("TDropFilesEvent", mkProcedure, dropFilesParams);
+constinit const TTypeInfo TI_TCanResizeEvent = MethodTypeInfo("TCanResizeEvent", mkProcedure, canResizeParams);
 
 bool IdentToCursor(std::string_view Ident, std::int64_t& Cursor) {
   return IdentToValue(std::span<const CursorIdent>(cursorIdents), Ident, Cursor);

@@ -108,7 +108,7 @@ extern const TTypeInfo TI_TMouseEvent, TI_TMouseMoveEvent, TI_TKeyEvent, TI_TKey
     TI_TDragDropEvent, TI_TDragOverEvent, TI_TStartDragEvent, TI_TEndDragEvent, TI_TStartDockEvent,
     TI_TDockDropEvent, TI_TDockOverEvent, TI_TUnDockEvent, TI_TGetSiteInfoEvent, TI_TConstrainedResizeEvent,
     TI_TAlignInsertBeforeEvent, TI_TCloseEvent, TI_TCloseQueryEvent, TI_THelpEvent, TI_TExceptionEvent,
-    TI_TIdleEvent, TI_TShortCutEvent, TI_TDropFilesEvent;
+    TI_TIdleEvent, TI_TShortCutEvent, TI_TDropFilesEvent, TI_TCanResizeEvent;
 
 using TMouseEvent =
     TEvent<&TI_TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -151,4 +151,6 @@ using TIdleEvent = TEvent<&TI_TIdleEvent, void(TObject* Sender, bool& Done)>;
 // The key (its virtual key code and shift state) a form is asked to treat as a
 // shortcut.
 using TShortCutEvent = TEvent<&TI_TShortCutEvent, void(Word& Key, TShiftState Shift, bool& Handled)>;
+// A splitter asks whether it may resize its control to NewSize.
+using TCanResizeEvent = TEvent<&TI_TCanResizeEvent, void(TObject* Sender, int& NewSize, bool& Accept)>;
 using TDropFilesEvent = TEvent<&TI_TDropFilesEvent, void(TObject* Sender, const std::vector<std::string>& FileNames)>;

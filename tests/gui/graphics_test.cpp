@@ -51,6 +51,22 @@ TEST(Graphics, FontSizeAndHeightAreTwoViewsOfOneValue) {
   EXPECT_EQ(f.Size(), 12);
 }
 
+TEST(Graphics, ABitmapSizedOneSideAtATimeKeepsBoth) {
+  TBitmap b;
+  b.SetWidth(8);
+  EXPECT_EQ(b.Width(), 8);
+  EXPECT_EQ(b.Height(), 0);
+  EXPECT_TRUE(b.Empty());
+  b.SetHeight(6);
+  EXPECT_EQ(b.Width(), 8);
+  EXPECT_EQ(b.Height(), 6);
+  EXPECT_FALSE(b.Empty());
+  TBitmap copy;
+  b.SetHeight(0);
+  copy.Assign(&b);
+  EXPECT_EQ(copy.Width(), 8);
+}
+
 TEST(Graphics, EachImageClassWritesAndReadsItsFormat) {
   std::unique_ptr<TRasterImage> images[] = {
       std::make_unique<TBitmap>(), std::make_unique<TPortableNetworkGraphic>(), std::make_unique<TPixmap>(),

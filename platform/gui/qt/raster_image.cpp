@@ -62,8 +62,8 @@ TRasterImage::~TRasterImage() {
 }
 
 bool TRasterImage::Empty() const { return data_->Image.isNull() || data_->Image.width() == 0 || data_->Image.height() == 0; }
-int TRasterImage::Width() const { return data_->Image.isNull() ? 0 : data_->Image.width(); }
-int TRasterImage::Height() const { return data_->Image.isNull() ? 0 : data_->Image.height(); }
+int TRasterImage::Width() const { return data_->Image.isNull() ? data_->EmptyWidth : data_->Image.width(); }
+int TRasterImage::Height() const { return data_->Image.isNull() ? data_->EmptyHeight : data_->Image.height(); }
 void TRasterImage::SetWidth(int Value) { SetSize(Value, Height()); }
 void TRasterImage::SetHeight(int Value) { SetSize(Width(), Value); }
 
@@ -76,6 +76,8 @@ void TRasterImage::SetSize(int AWidth, int AHeight) {
     if (canvas_) canvas_->SetDevice(nullptr);
     data_->Device.reset();
     data_->Image = QImage();
+    data_->EmptyWidth = AWidth;
+    data_->EmptyHeight = AHeight;
   } else {
     QImage img = blankImage(AWidth, AHeight);
     if (!data_->Image.isNull()) {
@@ -196,6 +198,8 @@ void TRasterImage::Assign(TPersistent* Source) {
   src->data_->EndPaint();
   data_->EndPaint();
   data_->Image = src->data_->Image.copy();
+  data_->EmptyWidth = src->data_->EmptyWidth;
+  data_->EmptyHeight = src->data_->EmptyHeight;
   if (data_->Image.isNull() && canvas_) canvas_->SetDevice(nullptr);
   transparentColor_ = src->transparentColor_;
   transparentMode_ = src->transparentMode_;
