@@ -66,15 +66,17 @@ void TDbfIndexList::ListNames() {
   }
 }
 
+// A name with an extension is an NDX file, found by its file name: a tag of
+// the production index that shares the file's base name is another index.
 TIndexFile* TDbfIndexList::GetIndexByName(const std::string& Name) const {
-  std::string wanted = Name;
   if (IsIndexFileName(Name)) {
-    std::size_t slash = Name.find_last_of('/');
-    wanted = Name.substr(slash == std::string::npos ? 0 : slash + 1);
-    wanted = wanted.substr(0, wanted.find_last_of('.'));
+    auto fileName = [](const std::string& Path) { return Path.substr(Path.find_last_of('/') + 1); };
+    for (const auto& file : FIndexFiles)
+      if (!file->IsMdx() && AnsiSameText(fileName(file->FileName()), fileName(Name))) return file.get();
+    return nullptr;
   }
   for (const auto& [name, file] : FIndexNames)
-    if (AnsiSameText(name, wanted)) return file;
+    if (AnsiSameText(name, Name)) return file;
   return nullptr;
 }
 

@@ -229,3 +229,43 @@ TEST(TxDbfIndexes, ARestructuredTableHasItsTagsRebuilt) {
   EXPECT_EQ(t->FieldByName("NAME")->AsString(), "b");
   EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 3);
 }
+
+// Index files closed and opened again by name, their key size, and every
+// index rebuilt after the records changed behind the indexes' back.
+TEST(TxDbfIndexes, IndexFilesAreClosedReopenedAndRebuilt) {
+  ScratchFolder dir;
+  auto t = IndexedTable(dir, {"c", "a", "b"});
+  t->AddIndex("qty.ndx", "QTY", {});
+  t->SetIndexName("qty.ndx");
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"1", "2", "3"}));
+  TStringList names;
+  t->GetIndexNames(&names);
+  EXPECT_EQ(names.Count(), 3);
+  EXPECT_GE(names.IndexOf("qty"), 0) << names.Text();
+
+  t->CloseIndexFile("qty.ndx");
+  EXPECT_EQ(t->IndexName(), "");
+  EXPECT_EQ(t->KeySize(), 0);
+  names.Clear();
+  t->GetIndexNames(&names);
+  EXPECT_EQ(names.Count(), 2) << names.Text();
+  t->OpenIndexFile("qty.ndx");
+  t->SetIndexName("qty.ndx");
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"1", "2", "3"}));
+
+  // Names changed straight in the table file: the tag still has the old keys
+  // until every index is rebuilt.
+  t->SetIndexName("NAME");
+  EXPECT_EQ(t->KeySize(), 20);
+  std::vector<std::uint8_t> image(std::size_t(t->DbfFile()->RecordSize()));
+  for (int recNo = 1; recNo <= 3; ++recNo) {
+    t->DbfFile()->ReadRecord(recNo, image.data());
+    image[1] = std::uint8_t('z' - recNo);  // the first letter of NAME
+    t->DbfFile()->WriteRecord(recNo, image.data());
+  }
+  t->RegenerateIndexes();
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"w", "x", "y"}));
+  t->RepageIndexFile("");
+  t->CompactIndexFile("qty.ndx");
+  EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"3", "2", "1"}));
+}
