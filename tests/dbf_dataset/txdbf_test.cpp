@@ -2,13 +2,16 @@
 // searched, packed and restructured through the dataset, and read back with an
 // independent reader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "dbf/xdbf.h"
 #include "dbf/xdbf_errors.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/rtl/date_time.h"
@@ -429,4 +432,34 @@ TEST(TxDbfTables, EveryFieldTypeOfEachLevelFromTheDatasetsDefinitions) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], level.Dbfread);
   }
+}
+
+TEST(TxDbfTables, PathsLevelsAndFieldNamesOfTheDataset) {
+  TxDbf t;
+  t.SetFilePath("data");
+  char self[4096];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  std::string program(self, std::size_t(n));
+  EXPECT_EQ(t.FilePath(), "data/");
+  EXPECT_EQ(t.FilePathFull(), program.substr(0, program.rfind('/') + 1) + "data/");
+  t.SetTableLevel(5);
+  EXPECT_EQ(t.TableLevel(), 4);
+  t.SetTableLevel(25);
+  EXPECT_EQ(t.TableLevel(), 25);
+
+  // Two descriptors whose names differ only in case.
+  ScratchFolder dir;
+  std::string file = dir.File("names.dbf");
+  MakeTable(file, 4, 201, {{"NAME", 'C', 5, 0}, {"NAMF", 'C', 5, 0}});
+  FILE* f = std::fopen(file.c_str(), "r+b");
+  std::fseek(f, 32 + 32, SEEK_SET);
+  std::fputs("name", f);
+  std::fclose(f);
+  t.SetTableName(file);
+  t.Open();
+  EXPECT_EQ(t.Fields()->Fields(0)->FieldName(), "NAME");
+  EXPECT_EQ(t.Fields()->Fields(1)->FieldName(), "NAME2");
+  EXPECT_THROW(t.SetTableName("other.dbf"), EDatabaseError);
+  EXPECT_THROW(t.SetTableLevel(3), EDatabaseError);
 }
