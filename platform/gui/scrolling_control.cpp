@@ -109,9 +109,16 @@ void TScrollingWinControl::ScrollBarChanged() {
 
 void TScrollingWinControl::showBars() {
   if (!handle_) return;
-  for (TControlScrollBar* b : {horz_.get(), vert_.get()})
-    handle_->SetScrollBar(b->Kind(), b->IsScrollBarVisible(), b->Range(), b->ClientSize(), b->Position(),
-                          b->Increment());
+  for (TControlScrollBar* b : {horz_.get(), vert_.get()}) {
+    TScrollBarInfo info;
+    info.Visible = b->IsScrollBarVisible();
+    info.Range = b->Range();
+    info.Page = b->ClientSize();
+    info.Position = b->Position();
+    info.Increment = b->Increment();
+    info.Tracking = b->Tracking;
+    handle_->SetScrollBar(b->Kind(), info);
+  }
 }
 
 void TScrollingWinControl::InitializeWidget() {
@@ -156,7 +163,17 @@ void TScrollingWinControl::ScrollInView(TControl* AControl) {
   else if (bottom > vert_->Position() + vert_->ClientSize()) vert_->SetPosition(bottom - vert_->ClientSize());
 }
 
-void TScrollingWinControl::ControlsAligned() { updateRanges(); }
+// After a resize the bars may come or go, and a position past the new end
+// moves back.
+void TScrollingWinControl::ControlsAligned() {
+  updateRanges();
+  if (updating_) return;
+  updating_ = true;
+  horz_->changed();
+  vert_->changed();
+  updating_ = false;
+  showBars();
+}
 
 // With AutoScroll the ranges reach to the farthest child that is not aligned,
 // measured from the unscrolled origin.

@@ -45,6 +45,8 @@ class TControlScrollBar : public TPersistent {
   TPersistent* GetOwner() override;
 
  private:
+  friend class TScrollingWinControl;
+  // Keeps the position within the range and tells the control.
   void changed();
   TScrollingWinControl* control_;
   TScrollBarKind kind_;

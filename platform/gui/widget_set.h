@@ -71,6 +71,15 @@ class TWidgetOwner {
   virtual void WidgetDropFiles(const std::vector<std::string>& FileNames) { (void)FileNames; }
 };
 
+// A scroll bar of a window: shown or not, scrolling 0 .. Range - Page with the
+// thumb Page long; without Tracking the position changes only when the user
+// lets go of the thumb.
+struct TScrollBarInfo {
+  bool Visible = false;
+  int Range = 0, Page = 0, Position = 0, Increment = 1;
+  bool Tracking = false;
+};
+
 class TWidgetHandle {
  public:
   // Handles are not deleted by the control: Release detaches the control and the
@@ -102,11 +111,8 @@ class TWidgetHandle {
   // The caption or text of controls that show one.
   virtual void SetText(const std::string& Text) { (void)Text; }
   virtual std::string GetText() { return {}; }
-  // The window's own scroll bar of that kind, beside the client area: shown or
-  // not, scrolling 0 .. Range - Page with the thumb Page long.
-  virtual void SetScrollBar(TScrollBarKind Kind, bool Visible, int Range, int Page, int Position, int Increment) {
-    (void)Kind, (void)Visible, (void)Range, (void)Page, (void)Position, (void)Increment;
-  }
+  // The window's own scroll bar of that kind, beside the client area.
+  virtual void SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) { (void)Kind, (void)Info; }
   // A surface for drawing on the window outside its paint, for the part Area
   // of its client area; what is drawn shows over the window's next paint.
   virtual TCanvasDevice* OffscreenDevice(const TRect& Area) { (void)Area; return nullptr; }

@@ -68,6 +68,18 @@ TEST(Scrolling, AutoScrollRangesFollowTheChildrenAndScrollingMovesThem) {
   vert->SetPosition(70);
   EXPECT_EQ(nativeVert->value(), 70);
 
+  // A larger window needs no bars, and scrolls back to the start.
+  form->SetBounds(10, 10, 500, 600);
+  EXPECT_FALSE(vert->IsScrollBarVisible());
+  EXPECT_EQ(vert->Position(), 0);
+  EXPECT_EQ(far->Top(), 400);
+  EXPECT_FALSE(nativeVert->isVisible());
+  form->SetBounds(10, 10, 200, 150);
+  EXPECT_TRUE(nativeVert->isVisible());
+  // Tracking reaches the bar: with it the position follows the thumb as it moves.
+  vert->Tracking = true;
+  vert->SetPosition(1);
+  EXPECT_TRUE(nativeVert->hasTracking());
   // Without children far away the bars go.
   vert->SetPosition(0);
   far->SetBounds(10, 30, 50, 50);

@@ -182,10 +182,9 @@ void TQtEventRouter::Paint(QWidget* W) {
   if (overlay_ && overlay_->Target() == W) overlay_->PaintOver(painter);
 }
 
-void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, bool Visible, int Range,
-                         int Page, int Position, int Increment) {
+void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, const TScrollBarInfo& Info) {
   QPointer<QScrollBar>& bar = bars_[Kind == sbHorizontal ? 0 : 1];
-  if (!Visible) {
+  if (!Info.Visible) {
     if (bar) bar->hide();
     return;
   }
@@ -197,10 +196,11 @@ void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind K
     });
   }
   QSignalBlocker quiet(bar.data());
-  bar->setRange(0, std::max(0, Range - Page));
-  bar->setPageStep(std::max(1, Page));
-  bar->setSingleStep(std::max(1, Increment));
-  bar->setValue(Position);
+  bar->setTracking(Info.Tracking);
+  bar->setRange(0, std::max(0, Info.Range - Info.Page));
+  bar->setPageStep(std::max(1, Info.Page));
+  bar->setSingleStep(std::max(1, Info.Increment));
+  bar->setValue(Info.Position);
   bar->show();
   bar->raise();
 }

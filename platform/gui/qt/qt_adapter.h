@@ -50,8 +50,7 @@ class TQtEventRouter {
 // to the router's owner.
 class TQtControlBars {
  public:
-  void Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, bool Visible, int Range, int Page,
-           int Position, int Increment);
+  void Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, const TScrollBarInfo& Info);
   // Follows the client area.
   void Place(const QRect& Client);
 
@@ -121,8 +120,8 @@ class TQtAdapter : public W, public H {
     if (client_) client_->setGeometry(clientRect_);
     bars_.Place(clientRect_);
   }
-  void SetScrollBar(TScrollBarKind Kind, bool Visible, int Range, int Page, int Position, int Increment) override {
-    bars_.Set(this, &router_, Kind, Visible, Range, Page, Position, Increment);
+  void SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) override {
+    bars_.Set(this, &router_, Kind, Info);
     bars_.Place(clientRect_);
   }
   TCanvasDevice* OffscreenDevice(const TRect& Area) override { return router_.OffscreenDevice(ClientWidget(), Area); }
