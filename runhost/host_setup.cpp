@@ -5,7 +5,6 @@
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
-#include "platform/gui/graphics_types.h"
 #include "platform/gui/screen.h"
 
 void RegisterPlatformConstants(const TAddConstProc& AddConst) {
@@ -30,9 +29,6 @@ void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, 
   Compiler.RussianKeywords = true;
   // The host's own importers join here through OnAddClassImporter as their
   // libraries arrive.
-  // The core routine table names TFontQuality (SetFontQuality); until the
-  // graphics importer registers that type, the host offers it.
-  Compiler.OnAddTypeInfo = [](const TAddTypeProc& AddType) { AddType(&TI_TFontQuality, ""); };
   CoreMethods();
   Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
