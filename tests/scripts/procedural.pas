@@ -1,10 +1,10 @@
 program Procedural;
 type
   TOperation = function(A, B: Integer): Integer;
-  TAction = procedure(Text: String);
+  TSayProc = procedure(Text: String);
 var
   Op: TOperation;
-  Act: TAction;
+  Act: TSayProc;
 
 function Add(A, B: Integer): Integer;
 begin
