@@ -138,6 +138,15 @@ TEST(Painting, OwnerDrawnComboBoxItemsArePaintedByOnDrawItem) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->Rect.Height(), 18);
   EXPECT_EQ(colorAt(image, 5, second->Rect.Top + 5), clRed);
+  // The closed box shows its chosen item drawn by the handler too.
+  combo->SetItemIndex(1);
+  p.drawn.clear();
+  QImage closed = shot(NativeWidget(combo));
+  ASSERT_EQ(p.drawn.size(), 1u);
+  EXPECT_EQ(p.drawn[0].Index, 1);
+  EXPECT_TRUE(p.drawn[0].State.Contains(odComboBoxEdit));
+  const TRect& field = p.drawn[0].Rect;
+  EXPECT_EQ(colorAt(closed, field.Left + 2, field.Top + 2), clRed);
 }
 
 TEST(Painting, OwnerDrawnMenuItemsAreMeasuredAndDrawnByTheirHandlers) {

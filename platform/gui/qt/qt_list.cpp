@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 
 #include "platform/gui/qt/canvas_device.h"
 #include "platform/gui/qt/qt_adapter.h"
@@ -238,6 +239,24 @@ class TQtComboBox : public TQtAdapter<QComboBox, TComboHandle> {
 
  protected:
   QPalette::ColorRole colorRole() const override { return QPalette::Base; }
+  // An owner-drawn list shows its chosen item drawn by the owner as well.
+  void paintEvent(QPaintEvent* e) override {
+    TWidgetOwner* owner = Owner();
+    if (!delegate_->OwnerDraw || !owner || isEditable() || currentIndex() < 0) return QComboBox::paintEvent(e);
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect r = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    TOwnerDrawState state{odComboBoxEdit};
+    if (hasFocus()) state.Include(odSelected), state.Include(odFocused);
+    TPainterDevice device(p, width(), height());
+    int index = currentIndex();
+    GuiEntry(owner->WidgetControl(),
+             [&] { owner->WidgetDrawItem(&device, index, Bounds(r.x(), r.y(), r.width(), r.height()), state); });
+  }
 
  private:
   void report(bool open) {
