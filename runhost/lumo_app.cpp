@@ -18,6 +18,7 @@
 #include "platform/gui/picture.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/utf8.h"
+#include "runhost/debug_session.h"
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
 #include "runhost/host_setup.h"
@@ -74,14 +75,15 @@ std::string DocumentFileName(const std::string& Document) {
 TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
     : TComponent(AOwner), commandLine_(CommandLine), evars_(std::make_unique<TStringList>()) {
   StopFlag = false;
-  // The exception handler of the debug link joins here with the link; until
-  // then the application shows errors of event handlers itself.
   Application->ProcessMessages();
   StartTicks = TickCount();
   ExeDir = ExtractFilePath(Application->ExeName());
   SetName("VPApplication");
   createCompiler();
-  // The debug link (commandLine_.DebugRun()) is opened here once it exists.
+  // Every run has the application-wide exception handler; a debug run also
+  // links to the development environment before the document is read.
+  debug_ = std::make_unique<TDebugSession>(*compiler_);
+  if (commandLine_.DebugRun()) debug_->Open(commandLine_.IdeServerId, commandLine_.Mode == "T");
 
   options_ = new TProjectOptions(this);
   options_->Language = "PASCAL";
@@ -127,7 +129,7 @@ TLumoApp::~TLumoApp() = default;
 void TLumoApp::createCompiler() {
   compiler_ = new TVpCompiler(Application);
   compiler_->SetName("PScript");
-  SetUpScriptHost(*compiler_, LumoHostRoutines({}),
+  SetUpScriptHost(*compiler_, LumoHostRoutines([this](const std::string& Text) { debug_->SendValue(Text); }),
                   [this](const TAddConstProc& AddConst) { addHostConsts(AddConst); });
   compiler_->OnGetUnitSource = [this](const std::string& UnitName) { return unitSource(UnitName); };
 }
@@ -228,8 +230,7 @@ void TLumoApp::compileAndRun() {
     Application->Terminate();
     return;
   }
-  // The unused-module and start-time progress lines go to the development
-  // environment with the debug link.
+  debug_->ReportStart(moduleList_, StartTicks, TickCount());
   Variant result;
   compiler_->Run(result);
 }

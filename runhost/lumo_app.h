@@ -16,6 +16,7 @@
 #include "platform/classes/component.h"
 #include "studio/shell/app_document.h"
 
+class TDebugSession;
 class TProjectOptions;
 class TStringList;
 class TVpCompiler;
@@ -70,6 +71,7 @@ class TLumoApp : public TComponent {
 
   TLumoCommandLine commandLine_;
   TVpCompiler* compiler_ = nullptr;  // owned by the application object
+  std::unique_ptr<TDebugSession> debug_;
   TProjectOptions* options_ = nullptr;
   std::string mainSource_;
   TModuleList moduleList_;

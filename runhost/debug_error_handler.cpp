@@ -1,0 +1,44 @@
+#include "runhost/debug_error_handler.h"
+
+#include <utility>
+
+#include "platform/gui/application.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/vputils.h"
+
+namespace {
+
+constexpr int kErrorBox = 16;  // the error icon and an OK button
+
+}  // namespace
+
+std::string ErrorMessageAsUTF8(const std::string& Message) {
+  return UTF8IsValid(Message) ? Message : AnsiCPToUTF8(Message);
+}
+
+TLumoErrorHandler::TLumoErrorHandler(std::function<void(const std::string&)> OnShow) : onShow_(std::move(OnShow)) {
+  Application->AddOnExceptionHandler(this, [this](TObject*, TObject* E) {
+    if (auto* e = dynamic_cast<Exception*>(E)) Show(*e);
+    return true;
+  });
+}
+
+TLumoErrorHandler::~TLumoErrorHandler() {
+  if (Application) Application->RemoveOnExceptionHandler(this);
+}
+
+void TLumoErrorHandler::Show(const Exception& E) {
+  // A program on its way out shows no more errors.
+  if (!Application || Application->Terminated()) return;
+  // The idle handler stays quiet while the box is open, so a failing idle
+  // routine cannot pile box upon box.
+  struct TIdleOff {
+    TIdleEvent saved = Application->OnIdle;
+    TIdleOff() { Application->OnIdle.Clear(); }
+    ~TIdleOff() { Application->OnIdle = saved; }
+  } idleOff;
+  const std::string message = ErrorMessageAsUTF8(E.Message);
+  if (onShow_) onShow_(message);
+  Application->MessageBox(message, Application->Title(), kErrorBox);
+}

@@ -1,0 +1,31 @@
+// LumoRun's application-wide exception handler, installed in every run: an
+// exception that a script event routine left unhandled reaches the message
+// loop and is shown here in a message box with the application's title. The
+// routine that raised it has ended; the loop goes on.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/rtl/object.h"
+
+class Exception;
+
+class TLumoErrorHandler : public TObject {
+ public:
+  // OnShow, when set, gets every message before its box is shown (the
+  // debugger passes it on to the development environment).
+  explicit TLumoErrorHandler(std::function<void(const std::string& Message)> OnShow);
+  ~TLumoErrorHandler() override;
+  TLumoErrorHandler(const TLumoErrorHandler&) = delete;
+  TLumoErrorHandler& operator=(const TLumoErrorHandler&) = delete;
+
+  void Show(const Exception& E);
+
+ private:
+  std::function<void(const std::string&)> onShow_;
+};
+
+// The message as text to show: a message that is not UTF-8 was written in the
+// selected ANSI code page.
+std::string ErrorMessageAsUTF8(const std::string& Message);

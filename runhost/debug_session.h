@@ -1,0 +1,65 @@
+// The debugger inside LumoRun. In every run it keeps the application-wide
+// exception handler; in a debug run (mode letter and the development
+// environment's server given) it also opens the debug link, reports the
+// compiler's progress and errors, stops before instructions at breakpoints
+// and in step mode and waits there for the environment's command, reports the
+// values a script shows with DebugValue and, when the program ends, says so.
+//
+// Stopped, the program keeps handling messages, so its windows stay alive and
+// other event routines run (and may stop in their turn). When the environment
+// goes away meanwhile the program stops waiting, leaves the routine it was
+// stopped in (EAbort) and ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runhost/debug_breakpoints.h"
+#include "runhost/debug_error_handler.h"
+
+class TDebugLink;
+class TModuleList;
+class TVpCompiler;
+
+class TDebugSession {
+ public:
+  explicit TDebugSession(TVpCompiler& Compiler);
+  ~TDebugSession();
+  TDebugSession(const TDebugSession&) = delete;
+  TDebugSession& operator=(const TDebugSession&) = delete;
+
+  // Opens the link to the environment's server (before compiling: the
+  // compiler traces instructions only when asked before it compiles). With
+  // Step the program stops before its first instruction. EIPCError when the
+  // environment cannot be reached.
+  void Open(const std::string& IdeServerId, bool Step);
+  bool Linked() const { return linked_; }
+  bool StepMode() const { return stepMode_; }
+  bool Waiting() const { return waiting_; }
+
+  // A progress line ("1:"), when the link is up.
+  void SendProgress(const std::string& Text);
+  // The text of a DebugValue call ("11:"); nothing without a link.
+  void SendValue(const std::string& Text);
+  // The lines sent once the program has compiled: every module no module
+  // uses, the start line and the time start-up took since StartTicks (a
+  // millisecond count, 0 when unknown) until NowTicks.
+  void ReportStart(const TModuleList& Modules, std::uint64_t StartTicks, std::uint64_t NowTicks);
+
+ private:
+  void command(const std::string& Text);
+  void beforeInstruction(const std::string& UnitName, std::int32_t Col, std::int32_t Row);
+  void waitForCommand();
+  void environmentGone();
+  void sendWhileLinked(const std::string& Text);
+
+  TVpCompiler& compiler_;
+  TLumoErrorHandler errors_;
+  std::unique_ptr<TDebugLink> link_;
+  TDebugBreakpoints breakpoints_;
+  bool linked_ = false;
+  bool stepMode_ = false;
+  bool waiting_ = false;
+  bool gone_ = false;
+};
