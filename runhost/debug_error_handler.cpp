@@ -11,11 +11,12 @@ namespace {
 
 constexpr int kErrorBox = 16;  // the error icon and an OK button
 
-}  // namespace
-
-std::string ErrorMessageAsUTF8(const std::string& Message) {
+// A message that is not UTF-8 was written in the selected ANSI code page.
+std::string MessageAsUTF8(const std::string& Message) {
   return UTF8IsValid(Message) ? Message : AnsiCPToUTF8(Message);
 }
+
+}  // namespace
 
 TLumoErrorHandler::TLumoErrorHandler(std::function<void(const std::string&)> OnShow) : onShow_(std::move(OnShow)) {
   Application->AddOnExceptionHandler(this, [this](TObject*, TObject* E) {
@@ -38,7 +39,7 @@ void TLumoErrorHandler::Show(const Exception& E) {
     TIdleOff() { Application->OnIdle.Clear(); }
     ~TIdleOff() { Application->OnIdle = saved; }
   } idleOff;
-  const std::string message = ErrorMessageAsUTF8(E.Message);
+  const std::string message = MessageAsUTF8(E.Message);
   if (onShow_) onShow_(message);
   Application->MessageBox(message, Application->Title(), kErrorBox);
 }

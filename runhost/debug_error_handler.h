@@ -25,7 +25,3 @@ class TLumoErrorHandler : public TObject {
  private:
   std::function<void(const std::string&)> onShow_;
 };
-
-// The message as text to show: a message that is not UTF-8 was written in the
-// selected ANSI code page.
-std::string ErrorMessageAsUTF8(const std::string& Message);

@@ -23,7 +23,6 @@ class TDebugLink {
   TDebugLink(const TDebugLink&) = delete;
   TDebugLink& operator=(const TDebugLink&) = delete;
 
-  const std::string& ServerID() const { return server_.ServerID; }
   bool Connected() const { return client_.Active(); }
   // Sends Text and waits until the environment has handled it; false (and
   // disconnected from then on) when the environment has gone.

@@ -40,24 +40,25 @@ void TDebugSession::Open(const std::string& IdeServerId, bool Step) {
   }
   if (Step) stepMode_ = true;
   compiler_.OnError = [this](TVpCompilerMessage* Message) { sendWhileLinked("2:" + Message->GetText()); };
-  compiler_.OnCompilerMessage = [this](const std::string& Text) { SendProgress(Text); };
+  compiler_.OnCompilerMessage = [this](const std::string& Text) { sendProgress(Text); };
   compiler_.OnAfterCallProc = [this](TVpCustomProc*) {
     if (stepMode_) sendWhileLinked("7:");
   };
 }
 
-void TDebugSession::SendProgress(const std::string& Text) { sendWhileLinked("1:" + Text); }
+// A progress line, when the link is up.
+void TDebugSession::sendProgress(const std::string& Text) { sendWhileLinked("1:" + Text); }
 
 void TDebugSession::SendValue(const std::string& Text) { sendWhileLinked("11:" + Text); }
 
 void TDebugSession::ReportStart(const TModuleList& Modules, std::uint64_t StartTicks, std::uint64_t NowTicks) {
   if (!linked_) return;
   for (int i = 0; i < Modules.Count(); ++i)
-    if (!Modules.Objects(i)->Used) SendProgress("Модуль " + Modules.Names(i) + " ни где не используется");
+    if (!Modules.Objects(i)->Used) sendProgress("Модуль " + Modules.Names(i) + " ни где не используется");
   const std::string name = compiler_.MainProgram ? compiler_.MainProgram->Name : std::string();
-  SendProgress(name + ": Старт");
+  sendProgress(name + ": Старт");
   if (StartTicks != 0)
-    SendProgress(name + ": Общее время запуска приложения: " +
+    sendProgress(name + ": Общее время запуска приложения: " +
                  FloatToStr(static_cast<double>(NowTicks - StartTicks) / 1000.0) + " сек");
 }
 

@@ -34,12 +34,7 @@ class TDebugSession {
   // Step the program stops before its first instruction. EIPCError when the
   // environment cannot be reached.
   void Open(const std::string& IdeServerId, bool Step);
-  bool Linked() const { return linked_; }
-  bool StepMode() const { return stepMode_; }
-  bool Waiting() const { return waiting_; }
 
-  // A progress line ("1:"), when the link is up.
-  void SendProgress(const std::string& Text);
   // The text of a DebugValue call ("11:"); nothing without a link.
   void SendValue(const std::string& Text);
   // The lines sent once the program has compiled: every module no module
@@ -49,6 +44,7 @@ class TDebugSession {
 
  private:
   void command(const std::string& Text);
+  void sendProgress(const std::string& Text);
   void beforeInstruction(const std::string& UnitName, std::int32_t Col, std::int32_t Row);
   void waitForCommand();
   void environmentGone();
