@@ -24,6 +24,8 @@ VELKO_BRIDGE(TDockOverHandler, TDockOverEvent, 0b100000)
 VELKO_BRIDGE(TUnDockHandler, TUnDockEvent, 0b1000)
 VELKO_BRIDGE(TStartDockHandler, TStartDockEvent, 0b10)
 VELKO_BRIDGE(TGetSiteInfoHandler, TGetSiteInfoEvent, 0b10100)
+// Accept comes back; NewSize does not: a routine can refuse a resize, not change it.
+VELKO_BRIDGE(TCanResizeHandler, TCanResizeEvent, 0b100)
 VELKO_BRIDGE(TConstrainedResizeHandler, TConstrainedResizeEvent, 0b11110)
 VELKO_BRIDGE(TMouseWheelHandler, TMouseWheelEvent, 0b10000)
 VELKO_BRIDGE(TMouseWheelUpDownHandler, TMouseWheelUpDownEvent, 0b1000)

@@ -120,6 +120,7 @@ void TClassesImporter::AddEventHandlers(const TAddEventHandlerProc& AddEventHand
   AddEventHandler(&TI_TUnDockEvent, TUnDockHandler::StaticClass());
   AddEventHandler(&TI_TStartDockEvent, TStartDockHandler::StaticClass());
   AddEventHandler(&TI_TGetSiteInfoEvent, TGetSiteInfoHandler::StaticClass());
+  AddEventHandler(&TI_TCanResizeEvent, TCanResizeHandler::StaticClass());
   AddEventHandler(&TI_TConstrainedResizeEvent, TConstrainedResizeHandler::StaticClass());
   AddEventHandler(&TI_TMouseWheelEvent, TMouseWheelHandler::StaticClass());
   AddEventHandler(&TI_TMouseWheelUpDownEvent, TMouseWheelUpDownHandler::StaticClass());

@@ -75,6 +75,19 @@ TEST_F(ClasslibTest, KeyAndMouseRoutinesSeeAndChangeTheEvent) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(RecordArg<TPoint>(popup.Calls[0][1]), (TPoint{3, 4}));
 
+  // A can-resize routine refuses through Accept but cannot change the size.
+  TTestRoutine canResize(&compiler, 3);
+  canResize.OnRun = [](TTestRoutine& r) {
+    r.setParam(1, Variant(5));
+    r.setParam(2, Variant(false));
+  };
+  int newSize = 120;
+  bool accept = true;
+  eventFor<TCanResizeEvent>(canResize)(&compiler, newSize, accept);
+  EXPECT_FALSE(accept);
+  EXPECT_EQ(newSize, 120);
+  EXPECT_EQ(canResize.Calls[0][1].toInt32(), 120);
+
   // A routine too short for the mouse event is refused when it is assigned.
   TTestRoutine tooShort(&compiler, 3);
   EXPECT_THROW(tooShort.GetEventCode(&TI_TMouseEvent), EInvalidCast);

@@ -50,7 +50,6 @@ TEST_F(ClasslibTest, GraphicsTypesConstantsAndColourConversions) {
 
 TEST_F(ClasslibTest, ScriptsDrawOnABitmapsCanvas) {
   TObject* bmp = create("TBitmap");
-  static_cast<TBitmap*>(bmp)->SetSize(1, 1);
   set("TGraphic", "Width", bmp, Variant(8));
   set("TGraphic", "Height", bmp, Variant(6));
   EXPECT_EQ(get("TGraphic", "Width", bmp).toInt32(), 8);
@@ -98,7 +97,6 @@ TEST_F(ClasslibTest, APictureSavesInTheFormatItsFileNameNames) {
   TObject* bmp = LiveObjects::Resolve(get("TPicture", "Bitmap", picture).toInt64());
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ(bmp->ClassType(), TBitmap::StaticClass());
-  static_cast<TBitmap*>(bmp)->SetSize(1, 1);
   set("TGraphic", "Width", bmp, Variant(3));
   set("TGraphic", "Height", bmp, Variant(2));
   EXPECT_EQ(get("TPicture", "Width", picture).toInt32(), 3);
