@@ -408,6 +408,9 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
     FTagEntry->SetKeyType(keyType);
     ++FTagCount;
     PutWordLE(Header() + kTagCountOffset, std::uint16_t(FTagCount));
+    // In shared use taking a block reads the header again: the new entry must
+    // be written before.
+    WriteHeader();
     SelectTagByNumber(number);
     int block = AllocateBlock();
     FTagEntry->SetHeaderBlock(block);

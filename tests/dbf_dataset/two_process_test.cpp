@@ -117,3 +117,64 @@ TEST(TxDbfTwoProcesses, AppendsOfBothProcessesAreAllKept) {
   for (t->First(); !t->Eof(); t->Next()) fromChild += t->FieldByName("WHO")->AsString() == "c";
   EXPECT_EQ(fromChild, 200);
 }
+
+// Exclusive use asked for while another open is there stays shared without an
+// error of its own; the table lock keeps the other open's edits out.
+TEST(TxDbfTwoProcesses, ExclusiveUseAndTableLocksBetweenOpens) {
+  ScratchFolder dir;
+  std::string file = dir.File("excl.dbf");
+  MakeTable(file, 4, 201, {{"NAME", 'C', 20, 0}, {"N", 'N', 6, 0}});
+  auto a = OpenShared(file);
+  for (const char* name : {"b", "c", "a"}) {
+    a->Append();
+    a->FieldByName("NAME")->SetAsString(name);
+    a->Post();
+  }
+  a->TryExclusive();
+  EXPECT_TRUE(a->Exclusive);
+  a->EndExclusive();
+  EXPECT_FALSE(a->Exclusive);
+
+  auto b = OpenShared(file);
+  a->TryExclusive();
+  EXPECT_FALSE(a->Exclusive);
+  EXPECT_TRUE(a->LockTable(false));
+  EXPECT_FALSE(b->LockTable(false));
+  b->First();
+  try {
+    b->Edit();
+    ADD_FAILURE() << "a record of a locked table was edited";
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, DbfMessages::RecordLocked);
+  }
+  EXPECT_EQ(b->State(), dsBrowse);
+  a->UnlockTable();
+  b->Edit();
+  b->Cancel();
+
+  // Making an index needs the table alone: refused while b has it open,
+  // made once b is gone, and seen by b when it opens again.
+  try {
+    a->AddIndex("NAME", "NAME", {});
+    ADD_FAILURE() << "an index was made while another open used the table";
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, DbfMessages::ExclusiveAccessRequired);
+  }
+  EXPECT_FALSE(a->Exclusive);
+  b->Close();
+  a->AddIndex("NAME", "NAME", {});
+  EXPECT_FALSE(a->Exclusive);
+  a->SetIndexName("NAME");
+  a->First();
+  EXPECT_EQ(a->FieldByName("NAME")->AsString(), "a");
+  b->Open();
+  b->SetIndexName("NAME");
+  b->Last();
+  EXPECT_EQ(b->FieldByName("NAME")->AsString(), "c");
+  a->Append();
+  a->FieldByName("NAME")->SetAsString("d");
+  a->Post();
+  b->Refresh();
+  b->Last();
+  EXPECT_EQ(b->FieldByName("NAME")->AsString(), "d");
+}
