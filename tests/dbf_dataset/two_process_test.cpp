@@ -173,8 +173,15 @@ TEST(TxDbfTwoProcesses, ExclusiveUseAndTableLocksBetweenOpens) {
   EXPECT_EQ(b->FieldByName("NAME")->AsString(), "c");
   a->Append();
   a->FieldByName("NAME")->SetAsString("d");
+  a->FieldByName("N")->SetAsInteger(-1);
   a->Post();
   b->Refresh();
   b->Last();
   EXPECT_EQ(b->FieldByName("NAME")->AsString(), "d");
+
+  b->Close();
+  a->AddIndex("n.ndx", "N", {});
+  a->SetIndexName("n.ndx");
+  a->First();
+  EXPECT_EQ(a->FieldByName("NAME")->AsString(), "d");
 }
