@@ -3,13 +3,12 @@
 #include <utility>
 
 #include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/vputils.h"
 
 namespace {
-
-constexpr int kErrorBox = 16;  // the error icon and an OK button
 
 // A message that is not UTF-8 was written in the selected ANSI code page.
 std::string MessageAsUTF8(const std::string& Message) {
@@ -20,7 +19,7 @@ std::string MessageAsUTF8(const std::string& Message) {
 
 TLumoErrorHandler::TLumoErrorHandler(std::function<void(const std::string&)> OnShow) : onShow_(std::move(OnShow)) {
   Application->AddOnExceptionHandler(this, [this](TObject*, TObject* E) {
-    if (auto* e = dynamic_cast<Exception*>(E)) Show(*e);
+    if (auto* e = dynamic_cast<Exception*>(E)) show(*e);
     return true;
   });
 }
@@ -29,7 +28,7 @@ TLumoErrorHandler::~TLumoErrorHandler() {
   if (Application) Application->RemoveOnExceptionHandler(this);
 }
 
-void TLumoErrorHandler::Show(const Exception& E) {
+void TLumoErrorHandler::show(const Exception& E) {
   // A program on its way out shows no more errors.
   if (!Application || Application->Terminated()) return;
   // The idle handler stays quiet while the box is open, so a failing idle
@@ -41,5 +40,5 @@ void TLumoErrorHandler::Show(const Exception& E) {
   } idleOff;
   const std::string message = MessageAsUTF8(E.Message);
   if (onShow_) onShow_(message);
-  Application->MessageBox(message, Application->Title(), kErrorBox);
+  Application->MessageBox(message, Application->Title(), MB_ICONERROR | MB_OK);
 }

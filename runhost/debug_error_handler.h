@@ -20,8 +20,7 @@ class TLumoErrorHandler : public TObject {
   TLumoErrorHandler(const TLumoErrorHandler&) = delete;
   TLumoErrorHandler& operator=(const TLumoErrorHandler&) = delete;
 
-  void Show(const Exception& E);
-
  private:
+  void show(const Exception& E);
   std::function<void(const std::string&)> onShow_;
 };
