@@ -269,3 +269,29 @@ TEST(TxDbfIndexes, IndexFilesAreClosedReopenedAndRebuilt) {
   t->CompactIndexFile("qty.ndx");
   EXPECT_EQ(Column(*t, "QTY"), (std::vector<std::string>{"3", "2", "1"}));
 }
+
+// A production index the table names but that is gone: OnIndexMissing is
+// asked, and its default answer drops the table's mark.
+TEST(TxDbfIndexes, AMissingProductionIndexIsReportedAndForgotten) {
+  ScratchFolder dir;
+  IndexedTable(dir, {"a"});
+  std::remove(dir.File("ix.mdx").c_str());
+  struct Answer : TObject {
+    int Asked = 0;
+    bool Keep = false;
+    void Missing(bool& DeleteLink) {
+      ++Asked;
+      if (Keep) DeleteLink = false;
+    }
+  } answer;
+  for (bool keep : {true, false, false}) {
+    answer.Keep = keep;
+    TxDbf t;
+    t.SetTableName(dir.File("ix.dbf"));
+    t.Exclusive = true;
+    t.OnIndexMissing = TDbfIndexMissingEvent::Of<&Answer::Missing>(&answer);
+    t.Open();
+    EXPECT_EQ(t.IndexDefs()->Count(), 0);
+  }
+  EXPECT_EQ(answer.Asked, 2);  // the third open finds the mark gone
+}

@@ -187,6 +187,29 @@ TEST(TxDbfFilters, ExpressionAndRoutineFilters) {
   t->OnFilterRecord = TFilterRecordEvent::Of<&NotFive::Filter>(&notFive);
   t->Refresh();
   EXPECT_EQ(Names(*t), (std::vector<std::string>{"Имя4", "Имя6"}));
+
+  // Finding applies the filter while the dataset shows every record.
+  t->OnFilterRecord.Clear();
+  t->SetFiltered(false);
+  EXPECT_EQ(Names(*t).size(), 6u);
+  auto name = [&] { return t->FieldByName("NAME")->AsString(); };
+  ASSERT_TRUE(t->FindFirst());
+  EXPECT_EQ(name(), "Имя4");
+  ASSERT_TRUE(t->FindNext());
+  EXPECT_EQ(name(), "Имя5");
+  ASSERT_TRUE(t->FindLast());
+  EXPECT_EQ(name(), "Имя6");
+  EXPECT_FALSE(t->FindNext());
+  EXPECT_EQ(name(), "Имя6");
+  ASSERT_TRUE(t->FindPrior());
+  EXPECT_EQ(name(), "Имя5");
+  t->Next();
+  EXPECT_EQ(name(), "Имя6");
+  t->Prior();
+  t->Prior();
+  EXPECT_EQ(name(), "Имя4");
+  t->Prior();
+  EXPECT_EQ(name(), "Имя3");
 }
 
 TEST(TxDbfFilters, AFilterThatDoesNotCompileIsReportedAndTheTableStaysOpen) {
