@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/vpcompil.h"
+#include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
@@ -74,5 +75,7 @@ class TCaseHost {
 }  // namespace
 
 TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) {
+  // Scripts reach Application and Screen as LumoRun's do.
+  if (!Application) new TApplication(nullptr);
   return TCaseHost(Source, Dialect).Run();
 }
