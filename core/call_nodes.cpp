@@ -1,10 +1,12 @@
 #include "core/call_nodes.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/routines.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
+#include "platform/classes/events.h"
 
 namespace {
 
@@ -71,43 +73,72 @@ class Activation {
 
 }  // namespace
 
-TVpCustomProc* TProcCaller::Callee() {
-  TVpCustomProc* callee = TargetProc;
+bool SameParameterList(TVpCustomProc* A, TVpCustomProc* B) {
+  if (A->ParamCount() != B->ParamCount() || A->IsFunction != B->IsFunction) return false;
+  for (std::int32_t i = 0; i < A->ParamCount(); ++i) {
+    TIdentObject* a = A->Params(i);
+    TIdentObject* b = B->Params(i);
+    if (a->ByRef != b->ByRef || typeid(*a) != typeid(*b)) return false;
+    if (a->DataType != b->DataType && (!a->DataType || !b->DataType || a->DataType->LowerName != b->DataType->LowerName))
+      return false;
+  }
+  return true;
+}
+
+TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
   if (targetKnown_ != TargetProc) {
     targetKnown_ = TargetProc;
     procedural_ = dynamic_cast<TPointerProc*>(TargetProc);
   }
   if (procedural_) return procedural_->Callee();
+  if (IsInherited || !ObjectExpr || !TargetProc->OwnerClass) return TargetProc;
   // A call written as object.method runs the method the object's script class
-  // declares under that name, when it is a different one.
-  if (!IsInherited && ObjectExpr && TargetProc->OwnerClass) {
-    Variant ref;
-    ObjectExpr->GetValue(ref);
-    if (TObject* object = LiveObjects::Resolve(ref.toInt64()))
-      if (TVpType* cls = Compiler->ScriptClassOf(object); cls && cls != TargetProc->OwnerClass)
-        if (auto* found = dynamic_cast<TVpCustomProc*>(cls->FindMember(TargetProc->Name))) callee = found;
+  // declares under that name, when it takes the same parameters; one that
+  // takes others would receive arguments meant for a different list.
+  TObject* object = LiveObjects::Resolve(Object.isEmpty() ? 0 : Object.toInt64());
+  TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
+  if (!cls || cls == TargetProc->OwnerClass) return TargetProc;
+  if (cls != dispatchClass_) {
+    dispatchClass_ = cls;
+    dispatchCallee_ = TargetProc;
+    TIdentObject* found = cls->FindMember(TargetProc->Name);
+    if (auto* routine = dynamic_cast<TVpCustomProc*>(found);
+        routine && found->Kind == ikRoutine && SameParameterList(routine, TargetProc))
+      dispatchCallee_ = routine;
   }
-  return callee;
+  return dispatchCallee_;
 }
 
-void TProcCaller::GetValue(Variant& Result) { Invoke(Callee(), Result, true); }
+void TProcCaller::GetValue(Variant& Result) {
+  Variant object;
+  if (ObjectExpr) ObjectExpr->GetValue(object);
+  Invoke(Callee(object), Result, object);
+}
+
+void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
+  if (Callee->Self && ObjectExpr) Callee->Self->SetValue(Object);
+}
 
 const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
-  if (shape_.Callee == callee) return shape_;
-  shape_ = ParamShape{};
-  shape_.Callee = callee;
+  for (const ParamShape& s : shapes_)
+    if (s.Callee == callee) return s;
+  ParamShape& shape = shapes_[nextShape_];
+  nextShape_ = 1 - nextShape_;
+  shape.Params.clear();
+  shape.AnyByRef = false;
+  shape.Callee = callee;
   const std::size_t count = std::min(Args.size(), static_cast<std::size_t>(callee->ParamCount()));
   for (std::size_t i = 0; i < count; ++i) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
     TIdentObject* arg = Args[i];
     const bool entity = dynamic_cast<TAdresExpression*>(param) && !(arg->DataType && arg->DataType->BaseType == btPointer);
-    shape_.Params.push_back({param, entity});
-    shape_.AnyByRef = shape_.AnyByRef || param->ByRef;
+    shape.Params.push_back({param, entity});
+    shape.AnyByRef = shape.AnyByRef || param->ByRef;
   }
-  return shape_;
+  return shape;
 }
 
-void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, bool BindSelf) {
+void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
   Compiler->CheckStack();
   const ParamShape& shape = shapeFor(callee);
   const std::size_t count = shape.Params.size();
@@ -124,11 +155,7 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, bool BindSelf) 
   {
     Activation activation(callee);
     for (std::size_t i = 0; i < count; ++i) shape.Params[i].Param->SetValue(values[i]);
-    if (BindSelf && callee->Self && ObjectExpr) {
-      Variant self;
-      ObjectExpr->GetValue(self);
-      callee->Self->SetValue(self);
-    }
+    BindSelf(callee, Object);
     callee->GetValue(Result);
     if (!shape.AnyByRef) return;
     // var and out parameters go back to their arguments once the callee's
@@ -139,4 +166,66 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, bool BindSelf) 
   }
   for (std::size_t i = 0; i < count; ++i)
     if (shape.Params[i].Param->ByRef) Args[i]->SetValue(values[i]);
+}
+
+// --- constructors ------------------------------------------------------------
+
+namespace {
+
+Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObjects::RefOf(o))); }
+
+// The object the nearest native constructor without arguments builds for
+// AType (its parameters take their defaults, nil or empty).
+TObject* buildNative(TVpType* AType) {
+  for (TVpType* t = AType; t; t = t->Parent) {
+    if (t->IsScriptClass) continue;
+    auto* create = dynamic_cast<TExternalMethod*>(t->FindMember("Create"));
+    if (!create || !create->IsConstructor) continue;
+    Activation activation(create);
+    for (std::int32_t i = 0; i < create->ParamCount(); ++i) {
+      TIdentObject* p = create->Params(i);
+      p->SetValue(p->HasInitialValue ? p->InitialValue : Variant());
+    }
+    if (create->Self) create->Self->SetValue(Variant(0));
+    create->ConstructedType = AType;
+    Variant made;
+    create->GetValue(made);
+    return LiveObjects::Resolve(made.isEmpty() ? 0 : made.toInt64());
+  }
+  return nullptr;
+}
+
+// Calls the OnCreate handler of a form or data module a script built.
+void runOnCreate(TObject* object) {
+  bool root = false;
+  for (TClass c = object->ClassType(); c && !root; c = c->parent)
+    root = c->ClassNameIs("TForm") || c->ClassNameIs("TDataModule");
+  if (!root) return;
+  PPropInfo prop = GetPropInfo(object, "OnCreate");
+  if (!prop || prop->PropType->Kind != tkMethod) return;
+  TNotifyEvent(GetMethodProp(object, prop))(object);
+}
+
+}  // namespace
+
+void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
+  auto* zo = dynamic_cast<TZoProc*>(Callee);
+  if (zo) zo->ConstructedType = DataType;
+  if (!Callee->Self) return;
+  Callee->Self->SetValue(Variant(0));
+  // A script constructor that never calls an inherited one still builds its
+  // object, before its body reaches the fields.
+  if (!zo || dynamic_cast<TExternalMethod*>(zo) || zo->BuildsSelf) return;
+  if (TObject* made = buildNative(DataType)) {
+    if (DataType->IsScriptClass) Compiler->SetClassData(made, DataType);
+    Callee->Self->SetValue(refOf(made));
+  }
+}
+
+void TConstrCaller::GetValue(Variant& Result) {
+  Invoke(TargetProc, Result, Variant());
+  TObject* made = LiveObjects::Resolve(Result.isEmpty() ? 0 : Result.toInt64());
+  if (!made) return;
+  if (DataType && DataType->IsScriptClass && DataType != DeclaringClass) Compiler->SetClassData(made, DataType);
+  if (!IsInherited) runOnCreate(made);
 }

@@ -22,15 +22,18 @@ class TProcCaller : public TIdentObject {
   bool IsInherited = false;
 
  protected:
-  // The routine that runs: the target of a procedural variable, or the
-  // override of a script object's class.
-  virtual TVpCustomProc* Callee();
-  // Runs Callee with the arguments, giving it the object as Self when BindSelf.
-  void Invoke(TVpCustomProc* Callee, Variant& Result, bool BindSelf);
+  // The routine that runs: the target of a procedural variable, or the method
+  // of the same name and parameter list in the script class of Object (the
+  // value of ObjectExpr).
+  TVpCustomProc* Callee(const Variant& Object);
+  // Runs Callee with the arguments; Object is the value of ObjectExpr.
+  void Invoke(TVpCustomProc* Callee, Variant& Result, const Variant& Object);
+  // Gives the callee its Self once its activation has begun.
+  virtual void BindSelf(TVpCustomProc* Callee, const Variant& Object);
 
  private:
-  // What the last callee's parameter list asks of the arguments, so a call
-  // that keeps meeting the same routine does not work it out again.
+  // What a callee's parameter list asks of the arguments, so a call that keeps
+  // meeting the same routines does not work it out again.
   struct ParamUse {
     TIdentObject* Param;
     bool TakesEntity;  // a pointer parameter: it receives the argument object itself
@@ -41,8 +44,32 @@ class TProcCaller : public TIdentObject {
     bool AnyByRef = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
-  ParamShape shape_;
+  // Two shapes: a call that dispatches by name usually meets one or two routines.
+  ParamShape shapes_[2];
+  int nextShape_ = 0;
   // TargetProc as a procedural variable, worked out once.
   TVpCustomProc* targetKnown_ = nullptr;
   TPointerProc* procedural_ = nullptr;
+  // The last dispatch by name: the script class met and the routine it gave.
+  TVpType* dispatchClass_ = nullptr;
+  TVpCustomProc* dispatchCallee_ = nullptr;
 };
+
+// A constructor call: the class being built is the node's type. A script
+// constructor starts with Self cleared; one that never calls an inherited
+// constructor gets its object built by its nearest native constructor before
+// its body runs. The object built for a script class gets that class's fields.
+class TConstrCaller : public TProcCaller {
+ public:
+  using TProcCaller::TProcCaller;
+  void GetValue(Variant& Result) override;
+  TVpType* DeclaringClass = nullptr;  // the class the constructor was found in
+
+ protected:
+  void BindSelf(TVpCustomProc* Callee, const Variant& Object) override;
+};
+
+// Whether a routine may stand in for another in a call by name: the same
+// number of parameters, passed the same way, of the same types, and the same
+// kind (function or procedure).
+bool SameParameterList(TVpCustomProc* A, TVpCustomProc* B);

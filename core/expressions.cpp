@@ -3,9 +3,11 @@
 #include <typeinfo>
 
 #include "core/access_nodes.h"
+#include "core/member_nodes.h"
 #include "core/routines.h"
 #include "core/value_objects.h"
 #include "core/vp_type.h"
+#include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"
 
@@ -279,17 +281,18 @@ bool TInExpression::GetBool() {
 }
 
 bool TIsExpression::GetBool() {
-  TVpType* declared = Left->DataType;
   TVpType* tested = Right->DataType;
-  if (declared && tested && declared->IsScriptClass && tested->IsScriptClass) {
-    for (TVpType* t = declared; t && t->IsScriptClass; t = t->Parent)
+  Variant ref;
+  Left->GetValue(ref);
+  TObject* object = LiveObjects::Resolve(ref.isEmpty() ? 0 : ref.toInt64());
+  if (!object || !tested) return false;
+  // A script object answers by its own class, whatever the operand was declared as.
+  if (tested->IsScriptClass) {
+    for (TVpType* t = Compiler->ScriptClassOf(object); t && t->IsScriptClass; t = t->Parent)
       if (t == tested) return true;
     return false;
   }
-  Variant ref;
-  Left->GetValue(ref);
-  TObject* object = LiveObjects::Resolve(ref.toInt64());
-  return object && tested && tested->NativeClass && object->InheritsFrom(tested->NativeClass);
+  return tested->NativeClass && object->InheritsFrom(tested->NativeClass);
 }
 
 // --- logic and bits ----------------------------------------------------------
@@ -354,6 +357,7 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
 
 bool IsPureExpression(const TIdentObject* Node) {
   if (!Node) return true;
+  if (dynamic_cast<const TMemberExpression*>(Node) || dynamic_cast<const TRecFieldObject*>(Node)) return false;
   if (HoldsPlainValue(Node) || dynamic_cast<const TSetObject*>(Node)) return true;
   // A bare TExpression stores into its left operand.
   if (auto* e = dynamic_cast<const TExpression*>(Node))

@@ -158,7 +158,8 @@ class TInExpression : public TRelationExpression {
   bool GetBool() override;
 };
 
-// Type test. Between script classes it is decided by the declared types alone.
+// Type test of the object's run-time class: a script object by its script
+// class, any other by its native class; nil is of no class.
 class TIsExpression : public TRelationExpression {
  public:
   using TRelationExpression::TRelationExpression;

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "core/expressions.h"
+#include "core/member_nodes.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -97,6 +98,48 @@ void TSetAdresInstruction::Execute() {
   else
     v = Variant(static_cast<long long>(LiveObjects::RefOf(Source)));
   Target->SetValue(v);
+}
+
+void TMethodAssignInstruction::Execute() {
+  if (Tracing()) Trace();
+  auto* event = dynamic_cast<TClassPropObject*>(Target);
+  if (!event || event->PropInfo->PropType->Kind != tkMethod) {
+    // A variable of an event type holds the routine's reference.
+    Target->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(Source))));
+    return;
+  }
+  if (auto* other = dynamic_cast<TClassPropObject*>(Source); other && other->PropInfo->PropType->Kind == tkMethod)
+    return event->SetMethod(other->GetMethod());
+  TVpCustomProc* routine = nullptr;
+  if (auto* address = dynamic_cast<TAdresExpression*>(Source)) {
+    routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(address->Get().toInt64()));
+    // A method given with its object runs for that object.
+    if (routine && address->ObjectExpr && routine->Self) routine->Self->SetValue(address->ObjectExpr->Get());
+  } else if (auto* direct = dynamic_cast<TZoProc*>(Source)) {
+    routine = direct;
+  } else {
+    // nil, or a value naming a routine.
+    const Variant v = Source->Get();
+    if (!v.isEmpty() && v.toInt64() != 0) routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(v.toInt64()));
+  }
+  TMethod handler;
+  if (routine) {
+    // The bridge for this event's signature; it refuses a routine with too few parameters.
+    handler.Code = routine->GetEventCode(event->PropInfo->PropType);
+    handler.Data = handler.Code ? routine->EventHandlerFor(event->PropInfo->PropType) : nullptr;
+  }
+  event->SetMethod(handler);
+}
+
+void TDispInstruction::Execute() {
+  if (Tracing()) Trace();
+  Variant dropped;
+  DispExpr->GetValue(dropped);
+}
+
+void TWithInstruction::Execute() {
+  for (const THeld& h : Held) h.Variable->SetValue(h.Object->Get());
+  RunChildren();
 }
 
 void TCallInstrcution::Execute() {

@@ -138,9 +138,33 @@ class TTryInstruction : public TVpCode {
   void runFinally();
 };
 
-// with: its objects only serve the parser to resolve names; it runs as a block.
+// with: its objects serve the parser to resolve names; a computed object is
+// computed once into a hidden variable as the statement starts, then the
+// statement runs as a block.
 class TWithInstruction : public TVpCode {
  public:
   using TVpCode::TVpCode;
+  void Execute() override;
+  struct THeld {
+    TIdentObject* Variable;
+    TIdentObject* Object;
+  };
   std::vector<TIdentObject*> WithObjects;
+  std::vector<THeld> Held;
+};
+
+// Assignment to an event property: the routine (or the event of another
+// object) given becomes its handler through an event bridge; nil clears it.
+class TMethodAssignInstruction : public TAssignInstruction {
+ public:
+  using TAssignInstruction::TAssignInstruction;
+  void Execute() override;
+};
+
+// A late-bound call of a dispatch object's member whose value is dropped.
+class TDispInstruction : public TVpCode {
+ public:
+  using TVpCode::TVpCode;
+  void Execute() override;
+  TIdentObject* DispExpr = nullptr;
 };

@@ -262,6 +262,10 @@ bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
         if (!parseEnumerationType(Scope, name.Text)) return false;
         break;
       case tcSet: parseSetType(Scope, name.Text); break;
+      case tcRecord:
+      case tcClass:
+        if (!ParseClassType(Scope, name.Text)) return false;
+        break;
       case tcFunction:
       case tcProcedure:
       case tcMethod:
@@ -321,14 +325,17 @@ bool TVpCompiler::parseProceduralType(TVpCustomProc* Scope, const std::string& A
   prototype->SetOwner(Scope);
   prototype->SetType(VariantType);
   type->AddMember(prototype);
-  if (!ParseParameterList(prototype)) return false;
+  return ParseParameterList(prototype) && parseResultType(Scope, prototype);
+}
+
+bool TVpCompiler::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine) {
   if (code() != tcColon) return true;
   next();
   if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  TVpType* result = FindType(tok().Text, Scope);
-  prototype->Result = prototype->AddHiddenParameter("Result", result);
-  prototype->DataType = result;
-  prototype->IsFunction = true;
+  TVpType* type = FindType(tok().Text, Scope);
+  Routine->Result = Routine->AddHiddenParameter("Result", type);
+  Routine->DataType = type;
+  Routine->IsFunction = true;
   next();
   return true;
 }
@@ -457,7 +464,8 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
   return true;
 }
 
-void TVpCompiler::initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element) {
+void TVpCompiler::initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
+                            bool VariantElements) {
   Array->ElementType = Element;
   Array->SetType(ArrayType);
   std::vector<VarArrayBound> dims;
@@ -469,10 +477,10 @@ void TVpCompiler::initArray(TArrayObject* Array, const std::vector<std::string>&
   }
   // Without bounds: one element at index 0, the dimensions following whatever
   // array is stored later.
-  Array->DimsFromValue = dims.empty();
+  Array->DimsFromValue = dims.empty() && !VariantElements;
   if (dims.empty()) dims.push_back({0, 0});
   Array->DimCount = static_cast<std::int32_t>(dims.size());
-  Array->Value = Variant::createArray(dims, elementVarType(Element));
+  Array->Value = Variant::createArray(dims, VariantElements ? varVariant : elementVarType(Element));
 }
 
 bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType) {
@@ -541,11 +549,23 @@ bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
   if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
   const TTokenRec name = tok();
   TVpCustomProc* routine = nullptr;
-  if (Tokens->BodyFlag == 1)
+  next();
+  if (code() == tcDot) {
+    // Class name "." method name: the body of a method its class declares.
+    next();
+    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (!IsTypeDeclared(name.Text, Scope)) return Error(unitOf(Scope), 12, name.Text), false;
+    TVpType* cls = FindType(name.Text, Scope);
+    TIdentObject* member = cls->Members.Find(tok().Text, tok().Hash);
+    routine = dynamic_cast<TZoProc*>(member);
+    if (!routine || member->Kind != ikRoutine) return Error(unitOf(Scope), 47, tok().Text), false;
+    routine->SetOwner(Scope);
+    next();
+  } else if (Tokens->BodyFlag == 1) {
     if (auto* declared = dynamic_cast<TZoProc*>(Scope->Routines.Find(name.Text, name.Hash));
         declared && !declared->Implemented)
       routine = declared;
-  next();
+  }
   if (routine) {
     // The body of a routine declared before (forward, or in a unit's interface):
     // its heading is read, not built again.
@@ -560,17 +580,11 @@ bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
     if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
     Scope->AddRoutine(made);
     made->SetType(VariantType);
+    // A routine nested in a method reaches the method's object.
+    made->OwnerClass = Scope->OwnerClass;
+    made->Self = Scope->Self;
     routine = made;
-    if (!ParseParameterList(routine)) return false;
-    if (code() == tcColon) {
-      next();
-      if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-      TVpType* type = FindType(tok().Text, Scope);
-      routine->Result = routine->AddHiddenParameter("Result", type);
-      routine->DataType = type;
-      routine->IsFunction = true;
-      next();
-    }
+    if (!ParseParameterList(routine) || !parseResultType(Scope, routine)) return false;
   }
   if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
   next();

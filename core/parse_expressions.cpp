@@ -5,6 +5,7 @@
 #include "core/access_nodes.h"
 #include "core/call_nodes.h"
 #include "core/expressions.h"
+#include "core/member_nodes.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -78,7 +79,8 @@ bool isAssignable(const TIdentObject* node) {
     case ikNativeProperty:
     case ikScriptProperty: return true;
     default:
-      return dynamic_cast<const TArrayExpression*>(node) || dynamic_cast<const TCharArrayExpression*>(node);
+      return dynamic_cast<const TArrayExpression*>(node) || dynamic_cast<const TCharArrayExpression*>(node) ||
+             dynamic_cast<const TRecFieldObject*>(node) || dynamic_cast<const TIndexedPropCaller*>(node);
   }
 }
 
@@ -252,7 +254,8 @@ TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressM
         return nullptr;
       }
       next();
-      return e;
+      // (Obj as TClass).Member
+      return code() == tcDot ? parseSelectors(Scope, e, false) : e;
     }
     case tcOpenBracket: return ParseSetConstructor(Scope);
     case tcIdentifier: return parseDesignator(Scope, AddressMode, inherited);
@@ -348,6 +351,14 @@ TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
 
 TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
   const TTokenRec name = tok();
+  if (TIdentObject* member = withMember(Scope, AddressMode)) return parseSelectors(Scope, member, false, AddressMode);
+  if (Inherited) {
+    // inherited Name: the ancestor's member, reached through the method's Self.
+    if (TIdentObject* member = selfMember(Scope, AddressMode, true)) return parseSelectors(Scope, member, false, AddressMode);
+    Error(unitOf(Scope), 0, name.Text);
+    next();
+    return placeholder(Scope, ikVariable, false);
+  }
   if (TIdentObject* found = lookupName(Scope)) {
     if (auto* routine = dynamic_cast<TVpCustomProc*>(found); routine && found->Kind == ikRoutine) {
       if (AddressMode) {
@@ -359,12 +370,13 @@ TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMod
       if (!routine->IsFunction) Error(unitOf(Scope), 38, "Ожидается вызов функции");
       found = ParseCall(Scope, routine, Inherited, nullptr);
     }
-    return parseSelectors(Scope, found, false);
+    return parseSelectors(Scope, found, false, AddressMode);
   }
   if (IsTypeDeclared(name.Text, Scope)) {
     next();
-    return ParseTypeReference(Scope, FindType(name.Text, Scope), false);
+    return parseSelectors(Scope, ParseTypeReference(Scope, FindType(name.Text, Scope), false), false, AddressMode);
   }
+  if (TIdentObject* member = selfMember(Scope, AddressMode, false)) return parseSelectors(Scope, member, false, AddressMode);
   Error(unitOf(Scope), 0, name.Text);
   next();
   // An unknown routine's arguments are read, so only its name is reported.
@@ -382,7 +394,8 @@ TVpCustomProc* TVpCompiler::placeholderRoutine(TVpCustomProc* Scope, const std::
   return routine;
 }
 
-TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement) {
+TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement,
+                                          bool AddressMode) {
   for (;;) {
     const TzoBaseType base = BaseTypeOf(Node);
     if (code() == tcOpenBracket &&
@@ -390,13 +403,18 @@ TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* No
       Node = ParseIndex(Scope, Node);
       continue;
     }
-    if (code() == tcDot) {
-      // Members of objects, records and automation objects are reached here
-      // once script classes and bindings are parsed; nothing else has any.
-      Error(unitOf(Scope), 5, "");
-      return Node;
+    if (code() == tcOpenBracket && base == btClass && !IsTypeReference(Node)) {
+      Node = parseDefaultIndex(Scope, Node);
+      continue;
     }
-    return Node;
+    if (code() != tcDot) return Node;
+    next();
+    switch (base) {
+      case btClass: Node = ParseMemberAccess(Node, Node->DataType, AddressMode, false, Scope); continue;
+      case btDisp: Node = ParseAutomationMember(Node, Scope); continue;
+      case btRecord: Node = ParseRecordField(Node, Scope); continue;
+      default: Error(unitOf(Scope), 5, ""); return Node;
+    }
   }
 }
 
@@ -409,7 +427,8 @@ TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* ATy
     expectToken(Scope, tcCloseParen, 13);
     return node;
   }
-  if (Required) Error(unitOf(Scope), 1, "");
+  // A class's own members (its constructors) follow its bare name.
+  if (Required && code() != tcDot) Error(unitOf(Scope), 1, "");
   // A bare type name stands for the type itself.
   TIdentObject* reference = new TIdentObject(this);
   reference->DataType = AType;
@@ -449,7 +468,7 @@ TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target
 
 TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
                                      TIdentObject* SelfObject) {
-  auto* call = new TProcCaller(this);
+  TProcCaller* call = Routine->IsConstructor ? new TConstrCaller(this) : new TProcCaller(this);
   call->SetName("Call_" + Routine->LowerName);
   call->TargetProc = Routine;
   call->ObjectExpr = SelfObject;

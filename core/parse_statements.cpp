@@ -5,6 +5,7 @@
 #include "core/call_nodes.h"
 #include "core/expressions.h"
 #include "core/instructions.h"
+#include "core/member_nodes.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
@@ -24,7 +25,8 @@ bool isStatementTarget(const TIdentObject* t) {
     case ikScriptProperty: return true;
     default:
       return dynamic_cast<const TProcCaller*>(t) || dynamic_cast<const TArrayExpression*>(t) ||
-             dynamic_cast<const TCharArrayExpression*>(t) || typeid(*t) == typeid(TSimpleExpression);
+             dynamic_cast<const TCharArrayExpression*>(t) || typeid(*t) == typeid(TSimpleExpression) ||
+             dynamic_cast<const TMemberExpression*>(t) || dynamic_cast<const TRecFieldObject*>(t);
   }
 }
 
@@ -129,7 +131,16 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
     const TTokenRec name = tok();
     const bool ownResult = Scope->Result && Scope->Hash == name.Hash &&
                            Scope->LowerName == LowerName(name.Text) && Tokens->PeekNext().Code == tcAssign;
-    if (ownResult) {
+    if ((target = withMember(Scope, false))) {
+      // a member of a with object
+    } else if (inherited) {
+      // inherited Name: the ancestor's member through the method's Self.
+      if (!(target = selfMember(Scope, false, true))) {
+        Error(unitOf(Scope), 0, name.Text);
+        next();
+        target = placeholderRoutine(Scope, name.Text);
+      }
+    } else if (ownResult) {
       // A function's own name before the assignment token is its Result.
       target = Scope->Result;
       next();
@@ -137,7 +148,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       if (IsTypeDeclared(name.Text, Scope)) {
         next();
         target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
-      } else {
+      } else if (!(target = selfMember(Scope, false, false))) {
         // Parsing goes on with a substitute: a variable before the assignment
         // token, else a routine that takes any arguments.
         Error(unitOf(Scope), 0, name.Text);
@@ -155,6 +166,17 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
     target = ParseCall(Scope, routine, inherited, nullptr);
   target = parseSelectors(Scope, target, true);
+
+  // An inherited constructor builds the object of the constructor being parsed.
+  if (auto* construct = dynamic_cast<TConstrCaller*>(target); construct && construct->IsInherited && Scope->Self) {
+    auto* ins = new TAssignInstruction(Scope, col, row);
+    List->Add(ins);
+    ins->Target = Scope->Self;
+    ins->Source = construct;
+    ins->Bind();
+    if (auto* constructor = dynamic_cast<TZoProc*>(Scope)) constructor->BuildsSelf = true;
+    return true;
+  }
 
   const TzoBaseType base = BaseTypeOf(target);
   switch (code()) {
@@ -183,15 +205,19 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
     }
     case tcAssign: {
       if (target->ReadOnly) Error(unitOf(Scope), 36, target->Name);
-      TAssignInstruction* ins =
-          base == btPointer ? new TSetAdresInstruction(Scope, col, row) : new TAssignInstruction(Scope, col, row);
+      TAssignInstruction* ins = base == btPointer ? new TSetAdresInstruction(Scope, col, row)
+                                : base == btEvent ? new TMethodAssignInstruction(Scope, col, row)
+                                                  : new TAssignInstruction(Scope, col, row);
       List->Add(ins);
       next();
       const bool address = code() == tcAt;
       ins->Target = target;
-      ins->Source = ParseExpression(Scope);
+      // An event takes a routine named without a call.
+      ins->Source = ParseExpression(Scope, base == btEvent);
       if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
         Error(unitOf(Scope), 14, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
+      if (BaseTypeOf(ins->Source) == btDisp && base == btVariant && target->Kind != ikOther)
+        target->DataType = IDispatchType;
       if (procedural && address) checkRoutineAddress(Scope, procedural, ins->Source);
       ins->Bind();
       return true;
@@ -201,6 +227,12 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
         auto* ins = new TCallInstrcution(Scope, col, row);
         List->Add(ins);
         ins->CallExpr = target;
+        return true;
+      }
+      if (dynamic_cast<TDispExpression*>(target)) {
+        auto* ins = new TDispInstruction(Scope, col, row);
+        List->Add(ins);
+        ins->DispExpr = target;
         return true;
       }
       return Error(unitOf(Scope), 18, ""), false;
@@ -400,14 +432,28 @@ bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
     bool reported = false;
     TIdentObject* object = parseFactorOrNull(Scope, false, reported);
     if (!object) return (reported ? void() : Error(unitOf(Scope), 1, "")), false;
+    // An object that is computed (a constructor call, a property) is computed
+    // once as the statement starts, not again for every member used.
+    if (BaseTypeOf(object) == btClass && !HoldsPlainValue(object)) {
+      auto* held = new TIdentObject(this);
+      Scope->AddVariable(held);
+      held->SetType(object->DataType);
+      ins->Held.push_back({held, object});
+      object = held;
+    }
     ins->WithObjects.push_back(object);
     if (code() != tcColon) break;
     next();
   }
   if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
+  TIdentObject* outer = WithObject;
+  const std::size_t visible = WithObjects.size();
   WithObject = ins->WithObjects.empty() ? nullptr : ins->WithObjects.front();
+  // Searched from the back: the first object of the innermost statement first.
+  WithObjects.insert(WithObjects.end(), ins->WithObjects.rbegin(), ins->WithObjects.rend());
   const bool ok = parseBody(Scope, ins);
-  WithObject = nullptr;
+  WithObjects.resize(visible);
+  WithObject = outer;
   return ok;
 }
 

@@ -152,16 +152,22 @@ void TVpCustomProc::LeaveLocals(Variant* Saved) {
   }
 }
 
+TVpEventHandler* TVpCustomProc::EventHandlerFor(PTypeInfo ATypeInfo) {
+  TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
+  if (!cls || !cls->createPlain) return nullptr;
+  if (Bridge && Bridge->ClassType() == cls) return Bridge.get();
+  for (const auto& b : MoreBridges)
+    if (b->ClassType() == cls) return b.get();
+  std::unique_ptr<TVpEventHandler> bridge(dynamic_cast<TVpEventHandler*>(cls->createPlain()));
+  if (!bridge) return nullptr;
+  bridge->Proc = this;
+  if (!Bridge) return (Bridge = std::move(bridge)).get();
+  return MoreBridges.emplace_back(std::move(bridge)).get();
+}
+
 const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
-  if (!Bridge) {
-    TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
-    if (!cls || !cls->createPlain) return nullptr;
-    auto* bridge = dynamic_cast<TVpEventHandler*>(cls->createPlain());
-    if (!bridge) return nullptr;
-    bridge->Proc = this;
-    Bridge.reset(bridge);
-  }
-  return Bridge->GetHandlerCode();
+  TVpEventHandler* bridge = EventHandlerFor(ATypeInfo);
+  return bridge ? bridge->GetHandlerCode() : nullptr;
 }
 
 TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return dynamic_cast<TVpCustomProc*>(Scope->Owner); }
@@ -256,6 +262,23 @@ TIdentObject* TPointerProc::Params(std::int32_t Index) {
 void TPointerProc::SaveState(Variant& Saved) { Saved = refOf(Target); }
 
 void TPointerProc::RestoreState(const Variant& Saved) { Target = routineOf(Saved); }
+
+void TRefProc::SetOwner(TIdentObject* AOwner) {
+  auto* target = dynamic_cast<TVpCustomProc*>(AOwner);
+  if (!target) throw EInvalidCast("A bound method needs a routine to run");
+  TZoProc::SetOwner(target);
+  SetName(target->Name);
+  DataType = target->DataType;
+  IsFunction = target->IsFunction;
+}
+
+void TRefProc::GetValue(Variant& Result) {
+  TVpCustomProc* target = Target();
+  if (target->Self && SelfHolder) target->Self->SetValue(SelfHolder->Get());
+  for (TIdentObject* local : target->Locals.Items())
+    if (local->Kind == ikVariable) local->ResetToInitial();
+  target->GetValue(Result);
+}
 
 void TUnitProc::GetValue(Variant& Result) {
   if (Done) return;

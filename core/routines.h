@@ -70,9 +70,12 @@ class TVpCustomProc : public TIdentObject {
   bool EnterLocals(Variant* Saved);
   // The saved values go back into the locals when the activation ends.
   void LeaveLocals(Variant* Saved);
-  // The native entry that runs this routine for an event of type ATypeInfo: one
-  // bridge per routine, made for the first event type it is given to; nullptr
-  // when no bridge class serves that type.
+  // The bridge that runs this routine for events of type ATypeInfo: one per
+  // routine and bridge class, made when first asked for; nullptr when no
+  // bridge class serves that type.
+  TVpEventHandler* EventHandlerFor(PTypeInfo ATypeInfo);
+  // That bridge's native entry (nullptr without one); it raises when the
+  // routine takes fewer parameters than the event passes.
   const TMethodCode* GetEventCode(PTypeInfo ATypeInfo);
 
   TIdentTable Locals;
@@ -89,7 +92,8 @@ class TVpCustomProc : public TIdentObject {
   bool ContinueFlag = false;
   bool ExitFlag = false;
   std::vector<TVpCustomProc*> UsedUnits;
-  std::unique_ptr<TVpEventHandler> Bridge;
+  std::unique_ptr<TVpEventHandler> Bridge;  // the first one made
+  std::vector<std::unique_ptr<TVpEventHandler>> MoreBridges;
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
@@ -119,6 +123,7 @@ class TZoProc : public TVpCustomProc {
  public:
   explicit TZoProc(TVpCompiler* ACompiler);
   TVpType* ConstructedType = nullptr;  // the class a constructor call builds
+  bool BuildsSelf = false;             // a constructor whose body calls an inherited one
 };
 
 // A routine implemented natively: its handler gets the arguments in a Variant
@@ -128,6 +133,24 @@ class TExternalMethod : public TZoProc {
   using TZoProc::TZoProc;
   void GetValue(Variant& Result) override;
   TCallNativeMethod OnCallMethod;
+};
+
+// A method bound to one object: its owner is the method it runs (binding it
+// with SetOwner copies the method's name, unit and type), SelfHolder's value
+// the object that method runs for. Hosts keep one per object and handler, so
+// an event runs the handler for the object it was bound to.
+class TRefProc : public TZoProc {
+ public:
+  using TZoProc::TZoProc;
+  void SetOwner(TIdentObject* AOwner) override;
+  // Target->Self takes the object, Target's variables their initial values,
+  // then Target runs.
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant&) override {}
+  std::int32_t ParamCount() override { return Target() ? Target()->ParamCount() : 0; }
+  TIdentObject* Params(std::int32_t Index) override { return Target()->Params(Index); }
+  TVpCustomProc* Target() const { return static_cast<TVpCustomProc*>(Owner); }
+  TIdentObject* SelfHolder = nullptr;
 };
 
 // A procedural variable or parameter: calling it runs the routine it holds.

@@ -82,3 +82,20 @@ void TScriptRecord::SetValue(const Variant& AValue) {
   const std::int32_t n = std::min(source->Fields.Count(), ClassData->Fields.Count());
   for (std::int32_t i = 0; i < n; ++i) ClassData->Fields.GetItem(i)->SetValue(source->Fields.GetItem(i)->Get());
 }
+
+void TScriptRecord::SaveState(Variant& Saved) {
+  const std::int32_t n = ClassData ? ClassData->Fields.Count() : 0;
+  Saved = Variant::createArray(0, n - 1);
+  for (std::int32_t i = 0; i < n; ++i) {
+    TIdentObject* field = ClassData->Fields.GetItem(i);
+    Variant v;
+    field->SaveState(v);
+    Saved.put(i, std::move(v));
+  }
+}
+
+void TScriptRecord::RestoreState(const Variant& Saved) {
+  if (!ClassData || !Saved.isArray()) return;
+  const std::int32_t n = std::min(ClassData->Fields.Count(), Saved.highBound() + 1);
+  for (std::int32_t i = 0; i < n; ++i) ClassData->Fields.GetItem(i)->RestoreState(Saved.at(i));
+}

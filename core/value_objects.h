@@ -84,6 +84,10 @@ class TScriptRecord : public TIdentObject {
   // Copies the fields of the record whose object the value names, in order.
   void SetValue(const Variant& AValue) override;
   TIdentObject* NewOfSameClass() const override { return new TScriptRecord(nullptr); }
+  // A re-entered routine keeps the fields' values (an array of them), not the
+  // reference of the object that carries them.
+  void SaveState(Variant& Saved) override;
+  void RestoreState(const Variant& Saved) override;
 
   TObject* Instance = nullptr;
   TVpClassData* ClassData = nullptr;

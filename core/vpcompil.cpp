@@ -112,7 +112,11 @@ void TVpCompiler::passLastMessage() {
 // --- life cycle --------------------------------------------------------------
 
 void TVpCompiler::Clear() {
-  while (!ClassDataList.empty()) FreeClassData(ClassDataList.front()->Instance);
+  // Objects the script left alive lose their fields without running script
+  // destructors: the host the script talked to may be gone already.
+  for (TVpClassData* d : ClassDataList) delete d;
+  ClassDataList.clear();
+  classDataIndex_.clear();
   Compiled = false;
   Units.Clear();
   Globals.Clear();
@@ -519,6 +523,7 @@ TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::strin
 
 TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
   ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
+  classDataIndex_.emplace(AObject, ClassDataList.back());
   return ClassDataList.back();
 }
 
@@ -531,6 +536,7 @@ TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
   } else {
     data = new TVpClassData(this, AType, AObject);
     ClassDataList.push_back(data);
+    classDataIndex_.emplace(AObject, data);
   }
   // The most derived class's fields come first; each copy starts with its
   // type's default value, not the declaration's initial value.
@@ -541,7 +547,7 @@ TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
       TIdentObject* copy = member->NewOfSameClass();
       copy->Compiler = this;
       copy->Assign(member);
-      data->AddField(copy);
+      data->AddField(copy, member);
     }
   return data;
 }
@@ -557,9 +563,9 @@ TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view N
 }
 
 TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
-  for (TVpClassData* d : ClassDataList)
-    if (d->Instance == AObject) return d;
-  return nullptr;
+  if (classDataIndex_.empty()) return nullptr;
+  const auto it = classDataIndex_.find(AObject);
+  return it == classDataIndex_.end() ? nullptr : it->second;
 }
 
 TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
@@ -568,13 +574,19 @@ TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
 }
 
 void TVpCompiler::FreeClassData(TObject* AObject) {
-  auto it = std::find_if(ClassDataList.begin(), ClassDataList.end(),
-                         [&](TVpClassData* d) { return d->Instance == AObject; });
-  if (it == ClassDataList.end()) return;
-  TVpClassData* data = *it;
-  ClassDataList.erase(it);
-  std::unique_ptr<TVpClassData> owned(data);
-  // The script destructor runs before the fields go.
+  TVpClassData* data = FindClassData(AObject);
+  if (!data || data->Freeing) return;
+  data->Freeing = true;
+  struct Release {
+    TVpCompiler* c;
+    TVpClassData* data;
+    ~Release() {
+      c->ClassDataList.erase(std::find(c->ClassDataList.begin(), c->ClassDataList.end(), data));
+      c->classDataIndex_.erase(data->Instance);
+      delete data;
+    }
+  } release{this, data};
+  // The script destructor runs while the fields are still there.
   if (data->ScriptClass)
     if (auto* destroy = dynamic_cast<TVpCustomProc*>(data->ScriptClass->FindMember("Destroy"))) {
       if (destroy->Self) destroy->Self->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(AObject))));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/binding.h"
@@ -170,6 +171,13 @@ class TVpCompiler : public TComponent {
   // After `set` in variable and field declarations.
   bool ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType);
   bool SkipParameterList(TVpCustomProc* Routine);
+  // Script classes and records: the definition from `record` or `class` to
+  // `end`, and one member of it in the current visibility section (0 the
+  // default section of child components, 1 private, 2 protected, 3 public).
+  bool ParseClassType(TVpCustomProc* Scope, const std::string& AName);
+  bool ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
+  bool ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
+  bool ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
   void ReportDeclarationHints();
   // Units: `uses` loads each named unit's interface (fetched through
   // OnGetUnitSource once per compilation); the implementations follow.
@@ -208,6 +216,20 @@ class TVpCompiler : public TComponent {
   TIdentObject* ParseIndex(TVpCustomProc* Scope, TIdentObject* Target);
   TIdentObject* ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required);
   TIdentObject* ParseArrayValue(TVpCustomProc* Scope);
+  // Members, with the cursor on the name after the ".": on an object or type
+  // of class Type (Inherited: a call that skips dispatch by name), a native
+  // record's field, a dispatch value's late-bound member.
+  TIdentObject* ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
+                                  TVpCustomProc* Scope);
+  TIdentObject* ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope);
+  TIdentObject* ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope);
+  // The member (non-routine) or method of that name visible from Scope in Type
+  // or its ancestors: private members from the class's own methods, protected
+  // ones also from its ancestors' methods.
+  TIdentObject* FindMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
+  TVpCustomProc* FindMethod(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
+  // Whether Node stands for a class itself (TStringList in TStringList.Create).
+  static bool IsTypeReference(const TIdentObject* Node);
   // A constant expression evaluated while parsing (constant values, initial
   // values, default parameter values); nullptr after a reported error.
   TIdentObject* ParseConstantValue(TVpCustomProc* Scope);
@@ -244,6 +266,8 @@ class TVpCompiler : public TComponent {
   // and how many calls of script routines have been built (a constant
   // expression must build none: compiling never runs script code).
   TIdentObject* WithObject = nullptr;
+  // Every with object visible where parsing is, searched from the back.
+  std::vector<TIdentObject*> WithObjects;
   std::int32_t LoopDepth = 0;
   std::int32_t ScriptCallsBuilt = 0;
 
@@ -279,6 +303,8 @@ class TVpCompiler : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // ClassDataList by object, for the lookups every member access makes.
+  std::unordered_map<const TObject*, TVpClassData*> classDataIndex_;
   void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                   const std::string& Argument, std::int32_t AKind);
   // Hands the message just recorded to OnError.
@@ -304,10 +330,15 @@ class TVpCompiler : public TComponent {
   bool parseEnumerationType(TVpCustomProc* Scope, const std::string& AName);
   void parseSetType(TVpCustomProc* Scope, const std::string& AName);
   bool parseProceduralType(TVpCustomProc* Scope, const std::string& AName);
+  // ":" and a type name after a parameter list make Routine a function.
+  bool parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine);
   // Checks a routine address given to a procedural variable against its prototype.
   void checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source);
   bool parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names);
-  void initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element);
+  // VariantElements: Variant elements whatever the element type, and the
+  // dimensions fixed even without bounds (array fields of script classes).
+  void initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
+                 bool VariantElements = false);
   bool skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine);
   bool parseParameters(TVpCustomProc* Routine, bool Build);
   bool parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef, bool ReadOnly,
@@ -335,7 +366,19 @@ class TVpCompiler : public TComponent {
   TIdentObject* lookupName(TVpCustomProc* Scope);
   TIdentObject* parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited);
   // Indexing and member selection after a designator.
-  TIdentObject* parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement);
+  TIdentObject* parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement, bool AddressMode = false);
+  TIdentObject* findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope, bool Routine,
+                                TVpType** Declaring);
+  bool hasMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
+  TIdentObject* publishedNode(TVpCustomProc* Scope, TIdentObject* Object, PPropInfo Prop);
+  // "[" indices "]" of an indexed property.
+  TIdentObject* parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object, TClassIndexedProp* Prop);
+  // Object "[" ...: its class's default indexed property.
+  TIdentObject* parseDefaultIndex(TVpCustomProc* Scope, TIdentObject* Object);
+  // The name at the cursor as a member of a with object, or of the method's
+  // Self (nullptr when Scope is no method); the cursor past what was parsed.
+  TIdentObject* withMember(TVpCustomProc* Scope, bool AddressMode);
+  TIdentObject* selfMember(TVpCustomProc* Scope, bool AddressMode, bool Inherited);
   TIdentObject* addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType);
   TIdentObject* globalNamed(const std::string& AName, const std::string& UnitText);
 };

@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr std::chrono::minutes kLimit{5};
-const char* const kScripts[] = {"fib", "loop", "string", "sieve", "calls"};
+const char* const kScripts[] = {"fib", "loop", "string", "sieve", "calls", "methods"};
 const char* const kPython = "/usr/bin/python3";
 const char* const kLua = "/usr/bin/lua5.4";
 

@@ -216,7 +216,7 @@ TEST(Registration, AnImporterMakesEverythingVisible) {
   EXPECT_EQ(c.Types.Find("TNotifyEvent")->BaseType, btEvent);
 }
 
-TEST(Registration, RoutinesGetOneBridgeEach) {
+TEST(Registration, RoutinesGetOneBridgeEachPerBridgeClass) {
   TVpCompiler c(nullptr);
   c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };
   ASSERT_TRUE(c.Compile());
@@ -226,7 +226,9 @@ TEST(Registration, RoutinesGetOneBridgeEach) {
   TVpEventHandler* bridge = twice->GetEventHandler();
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(bridge->Proc, twice);
-  EXPECT_EQ(twice->GetEventCode(&TI_TTestKind), testHandlerCode());
+  EXPECT_EQ(twice->EventHandlerFor(&TI_TNotifyEvent), bridge);
+  // A type no bridge class serves gets none, even after the routine has one.
+  EXPECT_EQ(twice->GetEventCode(&TI_TTestKind), nullptr);
   EXPECT_EQ(twice->GetEventHandler(), bridge);
   // The registry is filled anew by each compilation, not appended to.
   EXPECT_EQ(c.EventHandlers.Count(), 1);

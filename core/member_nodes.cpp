@@ -1,0 +1,209 @@
+#include "core/member_nodes.h"
+
+#include "core/binding.h"
+#include "core/dispatch.h"
+#include "core/routines.h"
+#include "core/vpcompil.h"
+#include "platform/rtl/sysutils_exceptions.h"
+
+namespace {
+
+// The index values of an indexed property, with room for a written value.
+Variant indexArray(const std::vector<TIdentObject*>& Indices, bool WithValue, const Variant* Value) {
+  const int n = static_cast<int>(Indices.size());
+  Variant args = Variant::createArray(0, WithValue ? n : n - 1);
+  for (int i = 0; i < n; ++i) args.put(i, Indices[static_cast<std::size_t>(i)]->Get());
+  if (WithValue) args.put(n, *Value);
+  return args;
+}
+
+Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObjects::RefOf(o))); }
+
+}  // namespace
+
+TObject* TMemberExpression::Instance(bool AllowNil) {
+  Variant ref;
+  const Variant* v = &Operand->Value;
+  if (!HoldsPlainValue(Operand)) {
+    Operand->GetValue(ref);
+    v = &ref;
+  }
+  TObject* object = LiveObjects::Resolve(v->isEmpty() ? 0 : v->toInt64());
+  if (!object && !AllowNil) throw EAccessViolation("Access violation: the object is nil");
+  return object;
+}
+
+// --- published properties ---------------------------------------------------
+
+void TClassPropObject::GetValue(Variant& Result) {
+  TObject* object = Instance();
+  switch (PropInfo->PropType->Kind) {
+    case tkMethod: {
+      const TMethod m = GetMethodProp(object, PropInfo);
+      Compiler->MethodScratch = m;
+      // A script handler reads as its routine; a native one as its object.
+      auto* bridge = dynamic_cast<TVpEventHandler*>(m.Data);
+      Result = !m.Code ? Variant(0) : bridge ? refOf(bridge->Proc) : refOf(m.Data);
+      return;
+    }
+    case tkBool: Result = Variant(GetOrdProp(object, PropInfo) != 0); return;
+    default: break;
+  }
+  Result = GetPropValue(object, PropInfo);
+  if (Result.type() == varInt64 && Result.rawInt() >= INT32_MIN && Result.rawInt() <= INT32_MAX)
+    Result = Variant(static_cast<int>(Result.rawInt()));
+}
+
+void TClassPropObject::SetValue(const Variant& AValue) {
+  TObject* object = Instance();
+  switch (PropInfo->PropType->Kind) {
+    case tkClass: SetObjectProp(object, PropInfo, LiveObjects::Resolve(AValue.toInt64())); return;
+    case tkChar: {
+      const std::string text = AValue.toString();
+      SetOrdProp(object, PropInfo, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
+      return;
+    }
+    case tkMethod: {
+      // Only nil can be stored as a value; routines go through the event assignment.
+      if (AValue.isEmpty() || AValue.toInt64() == 0) SetMethodProp(object, PropInfo, TMethod{});
+      return;
+    }
+    default: SetPropValue(object, PropInfo, AValue);
+  }
+}
+
+TMethod TClassPropObject::GetMethod() { return GetMethodProp(Instance(), PropInfo); }
+
+void TClassPropObject::SetMethod(const TMethod& AMethod) { SetMethodProp(Instance(), PropInfo, AMethod); }
+
+void TClassSetProp::GetValue(Variant& Result) {
+  const auto ordinal = static_cast<std::uint32_t>(GetOrdProp(Instance(), PropInfo));
+  SetBits bits;
+  for (unsigned e = 0; e < 32; ++e)
+    if (ordinal & (1u << e)) bits.include(e);
+  Result = Variant(bits);
+}
+
+void TClassSetProp::SetValue(const Variant& AValue) {
+  const SetBits bits = AValue.toSet();
+  std::uint32_t ordinal = 0;
+  for (unsigned e = 0; e < 32; ++e)
+    if (bits.has(e)) ordinal |= 1u << e;
+  SetOrdProp(Instance(), PropInfo, ordinal);
+}
+
+// --- registered native properties --------------------------------------------
+
+void TClassCallProp::GetValue(Variant& Result) {
+  TObject* object = Instance(true);
+  if (Prop->Getter)
+    Result = Prop->Getter(object);
+  else
+    Result.clear();
+}
+
+void TClassCallProp::SetValue(const Variant& AValue) {
+  TObject* object = Instance(true);
+  if (Prop->Setter) Prop->Setter(object, AValue);
+}
+
+void TIndexedPropCaller::GetValue(Variant& Result) {
+  Variant args = indexArray(Indices, false, nullptr);
+  TObject* object = Instance(true);
+  Result = Prop->Getter ? Prop->Getter(object, args) : Variant();
+}
+
+void TIndexedPropCaller::SetValue(const Variant& AValue) {
+  Variant args = indexArray(Indices, true, &AValue);
+  TObject* object = Instance(true);
+  if (Prop->Setter) Prop->Setter(object, args);
+}
+
+// --- script members ----------------------------------------------------------
+
+void TFindComponent::GetValue(Variant& Result) {
+  Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name));
+}
+
+TIdentObject* TFindClassVar::FieldCopy() {
+  TObject* object = Instance();
+  TVpClassData* data = Compiler->FindClassData(object);
+  TIdentObject* copy = data ? data->FieldFor(Field) : nullptr;
+  if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
+  return copy;
+}
+
+void TFindClassVar::GetValue(Variant& Result) { FieldCopy()->GetValue(Result); }
+
+void TFindClassVar::SetValue(const Variant& AValue) { FieldCopy()->SetValue(AValue); }
+
+namespace {
+
+// The field copy of a script property's field specifier in Object's class data.
+TIdentObject* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec) {
+  TVpClassData* data = c->FindClassData(object);
+  TIdentObject* copy = data ? data->FieldFor(spec) : nullptr;
+  if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + spec->Name);
+  return copy;
+}
+
+}  // namespace
+
+void TClassProperty::GetValue(Variant& Result) {
+  TObject* object = Instance();
+  TIdentObject* spec = ScriptProp->ReadSpec;
+  if (!spec) {
+    Result.clear();
+    return;
+  }
+  switch (spec->Kind) {
+    case ikField: specifiedField(Compiler, object, spec)->GetValue(Result); return;
+    case ikComponentField: Result = refOf(TVpCompiler::FindOwnedComponent(object, spec->Name)); return;
+    default: {
+      auto* routine = static_cast<TVpCustomProc*>(spec);
+      routine->Self->SetValue(refOf(object));
+      routine->GetValue(Result);
+    }
+  }
+}
+
+void TClassProperty::SetValue(const Variant& AValue) {
+  TObject* object = Instance();
+  TIdentObject* spec = ScriptProp->WriteSpec;
+  if (!spec) return;
+  if (spec->Kind == ikField) return specifiedField(Compiler, object, spec)->SetValue(AValue);
+  auto* routine = static_cast<TVpCustomProc*>(spec);
+  routine->Params(0)->SetValue(AValue);
+  routine->Self->SetValue(refOf(object));
+  routine->Call();
+}
+
+// --- record fields -----------------------------------------------------------
+
+void TRecFieldObject::GetValue(Variant& Result) {
+  if (Field->Getter)
+    Result = Field->Getter(RecordExpr);
+  else
+    Result.clear();
+}
+
+void TRecFieldObject::SetValue(const Variant& AValue) {
+  if (Field->Setter) Field->Setter(RecordExpr, AValue);
+}
+
+// --- automation --------------------------------------------------------------
+
+void TDispExpression::GetValue(Variant& Result) {
+  std::vector<Variant> args;
+  args.reserve(Args.size());
+  for (TIdentObject* a : Args) args.push_back(a->Get());
+  Result = DispatchCall(Operand->Get(), Operand->Name, Name, std::move(args), false);
+}
+
+void TDispExpression::SetValue(const Variant& AValue) {
+  std::vector<Variant> args;
+  args.reserve(Args.size() + 1);
+  for (TIdentObject* a : Args) args.push_back(a->Get());
+  args.push_back(AValue);
+  DispatchCall(Operand->Get(), Operand->Name, Name, std::move(args), true);
+}

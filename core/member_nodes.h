@@ -1,0 +1,115 @@
+// Access nodes that reach a member of an object or record: published
+// properties through type information, registered native properties (plain
+// and indexed), the fields, component fields and properties of script
+// classes, the fields of native records, and late-bound members of dispatch
+// objects. Operand is the object (or record) expression before the dot.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/expressions.h"
+#include "core/vp_type.h"
+
+// The common base: reading a member may run code (a getter, a script
+// routine), so no member node is ever read out of order.
+class TMemberExpression : public TSimpleExpression {
+ public:
+  using TSimpleExpression::TSimpleExpression;
+
+ protected:
+  // The object Operand names; nil raises unless AllowNil.
+  TObject* Instance(bool AllowNil = false);
+};
+
+// A published property of a native object, by its type information. Boolean
+// properties read as Boolean, ordinals as Integer when they fit; an event
+// property reads as the script routine bound to it (nil when none).
+class TClassPropObject : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  // The event value of an event property, for the event assignment.
+  TMethod GetMethod();
+  void SetMethod(const TMethod& AMethod);
+  PPropInfo PropInfo = nullptr;
+};
+
+// A published set property: its 32-bit ordinal is elements 0 to 31 of the
+// script's set; higher elements are not transferred.
+class TClassSetProp : public TClassPropObject {
+ public:
+  using TClassPropObject::TClassPropObject;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+};
+
+// A native property registered with AddProperty.
+class TClassCallProp : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  const TClassPublicProp* Prop = nullptr;
+};
+
+// A native indexed property registered with AddIndexedProperty.
+class TIndexedPropCaller : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  const TClassIndexedProp* Prop = nullptr;
+  std::vector<TIdentObject*> Indices;
+};
+
+// A child component declared in a script form class: the component the
+// instance owns under the member's name (nil when none). It only reads.
+class TFindComponent : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+};
+
+// An instance field of a script object: the copy in its class data.
+class TFindClassVar : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  // The field copy of the object Operand names; raises when it has none.
+  TIdentObject* FieldCopy();
+  TIdentObject* Field = nullptr;  // the member declared in the class
+};
+
+// A property declared in a script class: reads and writes go through the field
+// or routine its specifiers name.
+class TClassProperty : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  TScriptProp* ScriptProp = nullptr;
+};
+
+// A field of a native record: the registered accessors get the node that
+// holds the record (a record variable, an array element, a property...), read
+// its record value and write a changed copy back through it.
+class TRecFieldObject : public TIdentObject {
+ public:
+  explicit TRecFieldObject(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  TIdentObject* RecordExpr = nullptr;
+  const TClassPublicProp* Field = nullptr;
+};
+
+// A late-bound member of a dispatch object, read, written or called with Args.
+class TDispExpression : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  std::vector<TIdentObject*> Args;
+};

@@ -1,0 +1,245 @@
+// The declaration parser's part for script classes and records: the type on
+// top of its native ancestor, designed roots listed for the hosts, and the
+// fields, properties and method headings of each visibility section.
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+
+namespace {
+
+constexpr const char* kOnlyComponents = "В этом разделе класса могут быть объявлены только дочерние компоненты";
+
+// The native classes whose script descendants the host builds from a design.
+bool isDesignedRoot(TClass cls) {
+  if (!cls) return false;
+  if (cls->ClassNameIs("TForm") || cls->ClassNameIs("TDataModule")) return true;
+  for (TClass c = cls; c; c = c->parent)
+    if (c->ClassNameIs("TCustomFrame")) return true;
+  return false;
+}
+
+bool sameType(const TVpType* a, const TVpType* b) { return a == b || (a && b && a->LowerName == b->LowerName); }
+
+}  // namespace
+
+bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
+  const bool record = code() == tcRecord;
+  next();
+  TVpType* ancestor = FindType("TObject", Scope);
+  if (!record && code() == tcOpenParen) {
+    next();
+    if (code() == tcIdentifier) {
+      ancestor = FindType(tok().Text, Scope);
+      if (ancestor->BaseType != btClass) Error(unitOf(Scope), 37, "");
+      next();
+    }
+    expectToken(Scope, tcCloseParen, 13);
+  }
+  TVpType* cls = Scope->Types->AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
+  cls->IsScriptClass = true;
+  cls->IsRecord = record;
+  cls->UnitName = Scope->UnitName;
+  if (!record && isDesignedRoot(cls->NativeClass)) {
+    cls->FormName = ancestor->IsScriptClass && !ancestor->FormName.empty() ? ancestor->FormName : cls->Name;
+    FormClasses.push_back(cls);
+  }
+  std::int32_t visibility = record ? 3 : 0;
+  for (;;) {
+    switch (code()) {
+      case tcEnd: next(); return true;
+      case tcPrivate: visibility = 1; next(); continue;
+      case tcProtected: visibility = 2; next(); continue;
+      case tcPublic: visibility = 3; next(); continue;
+      case tcIdentifier:
+        if (!ParseFieldDeclaration(Scope, cls, visibility)) return false;
+        break;
+      case tcProperty:
+        if (!ParseProperty(Scope, cls, visibility)) return false;
+        break;
+      case tcFunction:
+      case tcProcedure:
+      case tcMethod:
+      case tcConstructor:
+      case tcDestructor:
+        if (!ParseMethodHeading(Scope, cls, visibility)) return false;
+        break;
+      case tcEOF: return Error(unitOf(Scope), 31, ""), false;
+      default: return Error(unitOf(Scope), 1, ""), false;
+    }
+    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
+    next();
+  }
+}
+
+bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+  std::vector<TTokenRec> names;
+  for (;;) {
+    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
+    names.push_back(tok());
+    next();
+    if (code() == tcComma) {
+      next();
+      continue;
+    }
+    if (code() == tcColon) break;
+    return Error(unitOf(Scope), 11, ""), false;
+  }
+  next();
+  // What each name becomes; the type decides the object's class.
+  std::function<TIdentObject*()> make;
+  TVpType* type = nullptr;
+  std::vector<std::string> bounds;
+  std::int32_t low = 0, high = 255;
+  TVpType* element = nullptr;
+  if (code() == tcSet) {
+    next();
+    if (!ParseSetRange(Scope, low, high, element)) return false;
+    type = SetType;
+    make = [&] {
+      auto* set = new TSetObject(this);
+      set->ElementType = element;
+      set->Low = low;
+      set->High = high;
+      set->SetType(SetType);
+      return set;
+    };
+  } else if (code() == tcArray) {
+    next();
+    if (!ParseArrayBounds(Scope, bounds, element)) return false;
+    type = ArrayType;
+    make = [&] {
+      // Array fields hold Variant elements whatever their element type.
+      auto* array = new TArrayObject(this);
+      initArray(array, bounds, element, true);
+      return array;
+    };
+  } else if (code() == tcIdentifier) {
+    type = FindType(tok().Text, Scope);
+    next();
+    make = [&] {
+      TIdentObject* field = IdentClassForType(type);
+      field->SetType(type);
+      return field;
+    };
+  } else {
+    return Error(unitOf(Scope), 15, ""), false;
+  }
+  for (const TTokenRec& n : names) {
+    TIdentObject* field;
+    if (Visibility == 0) {
+      // The default section holds the child components of a designed class.
+      field = new TIdentObject(this);
+      field->SetType(type);
+      field->Kind = ikComponentField;
+      if (type->BaseType != btClass) {
+        field->Kind = ikField;
+        Error(unitOf(Scope), 38, kOnlyComponents);
+      }
+    } else {
+      field = make();
+      field->Kind = type->BaseType == btPointerProc ? ikRoutine : ikField;
+    }
+    field->SetName(n.Text);
+    field->Owner = Scope;
+    field->UnitName = Scope->UnitName;
+    field->DeclCol = n.Col;
+    field->DeclLine = n.Line;
+    field->OwnerClass = Class;
+    field->Visibility = Visibility;
+    Class->AddMember(field);
+  }
+  return true;
+}
+
+bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+  next();
+  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
+  auto* prop = new TScriptProp(this);
+  prop->SetName(tok().Text);
+  prop->SetOwner(Scope);
+  prop->DeclCol = tok().Col;
+  prop->DeclLine = tok().Line;
+  prop->OwnerClass = Class;
+  prop->Visibility = Visibility;
+  Class->AddMember(prop);
+  next();
+  if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
+  next();
+  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  prop->SetType(FindType(tok().Text, Scope));
+  next();
+  // The words compare exactly as written.
+  auto word = [&](const char* en, const char* ru) {
+    return code() == tcIdentifier && (tok().Text == en || tok().Text == ru);
+  };
+  // The member a specifier names: nil, or one of the class's own members.
+  auto specifier = [&](TIdentObject*& Spec) {
+    next();
+    if (code() == tcNil) {
+      next();
+      return true;
+    }
+    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    Spec = Class->Members.Find(tok().Text, tok().Hash);
+    if (!Spec) return Error(unitOf(Scope), 0, tok().Text), false;
+    Spec->Used = true;
+    next();
+    return true;
+  };
+  if (!word("read", "читать") && !word("write", "писать")) return Error(unitOf(Scope), 57, ""), false;
+  if (word("read", "читать")) {
+    if (!specifier(prop->ReadSpec)) return false;
+    if (auto* routine = dynamic_cast<TVpCustomProc*>(prop->ReadSpec); routine && prop->ReadSpec->Kind == ikRoutine) {
+      if (routine->ParamCount() != 0) Error(unitOf(Scope), 41, "");
+      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Этот метод должен быть функцией");
+    }
+    if (prop->ReadSpec && !sameType(prop->DataType, prop->ReadSpec->DataType))
+      Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(prop->ReadSpec));
+  }
+  if (word("write", "писать")) {
+    TIdentObject* writer = nullptr;
+    if (!specifier(writer)) return false;
+    if (writer) {
+      if (auto* routine = dynamic_cast<TVpCustomProc*>(writer); routine && writer->Kind == ikRoutine) {
+        if (routine->ParamCount() != 1)
+          Error(unitOf(Scope), 41, "");
+        else if (!sameType(prop->DataType, routine->Params(0)->DataType))
+          Error(unitOf(Scope), 44, "");
+      } else if (writer->Kind == ikComponentField) {
+        Error(unitOf(Scope), 38, "Этот объект не может быть здесь использован");
+      } else if (!sameType(prop->DataType, writer->DataType)) {
+        Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(writer));
+      }
+      prop->WriteSpec = writer;
+      prop->ReadOnly = false;
+    }
+  }
+  return true;
+}
+
+bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+  const TTokenRec keyword = tok();
+  next();
+  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
+  auto* method = new TZoProc(this);
+  method->SetName(tok().Text);
+  method->SetOwner(Scope);
+  method->DeclCol = keyword.Col;
+  method->DeclLine = keyword.Line;
+  method->OwnerClass = Class;
+  method->Visibility = Visibility;
+  method->IsConstructor = keyword.Code == tcConstructor;
+  method->Self = method->AddHiddenParameter("Self", Class);
+  if (method->IsConstructor) {
+    // A constructor answers the object it builds.
+    method->Result = method->Self;
+    method->SetType(Class);
+  } else {
+    method->SetType(VariantType);
+  }
+  Class->AddMember(method);
+  next();
+  return ParseParameterList(method) && parseResultType(Scope, method);
+}
