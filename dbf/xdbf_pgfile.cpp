@@ -1,5 +1,6 @@
 #include "dbf/xdbf_pgfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,9 +103,15 @@ std::int64_t TPagedFile::CalcPageOffset(int PageNo) const {
   return std::int64_t(PageNo - 1) * FPageSize + FHeaderOffset + FHeaderSize;
 }
 
+std::int64_t TPagedFile::StreamSize() const {
+  struct stat st;
+  if (FHandle >= 0 && FStream == FOwnedStream.get() && ::fstat(FHandle, &st) == 0) return st.st_size;
+  return FStream->GetSize();
+}
+
 int TPagedFile::GetRecordCount() {
   if (FNeedLocks && FStream) {
-    std::int64_t size = FStream->GetSize();
+    std::int64_t size = StreamSize();
     if (size != FCachedSize) {
       FCachedSize = size;
       FNeedRecalc = true;
@@ -202,7 +209,7 @@ void TPagedFile::ReadHeader() {
   if (FHeader.size() < std::size_t(FHeaderSize)) FHeader.resize(std::size_t(FHeaderSize));
   int got = 0;
   if (FStream && FActive) {
-    std::int64_t size = FStream->GetSize();
+    std::int64_t size = StreamSize();
     if (size > FHeaderOffset)
       got = ReadBlock(FHeader.data(), int(std::min<std::int64_t>(FHeaderSize, size - FHeaderOffset)), FHeaderOffset);
   }
@@ -254,7 +261,7 @@ void TPagedFile::OpenFile() {
     FOwnedStream = std::make_unique<THandleStream>(FHandle);
     FStream = FOwnedStream.get();
   }
-  FCachedSize = FStream->GetSize();
+  FCachedSize = StreamSize();
   FNeedLocks = IsSharedMode(FMode);
   FNeedRecalc = true;
   FActive = true;

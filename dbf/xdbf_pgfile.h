@@ -127,6 +127,9 @@ class TPagedFile {
  private:
   void UpdatePagesPerRecord();
   void RaiseCachedSize(std::int64_t Size);
+  // The stream's size; a file opened here is asked directly, which spares the
+  // three seeks of the stream's answer on every count of a shared file.
+  std::int64_t StreamSize() const;
   // The byte range of a page lock and of the whole-file lock.
   void PageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
   void FileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;
