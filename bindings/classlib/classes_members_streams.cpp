@@ -123,10 +123,10 @@ void ImportStreamMembers(TVpType* AType) {
     return int64Result(As<TStream>(i)->Seek(p.at(0).toInt64(), static_cast<TSeekOrigin>(origin)));
   });
   AType->AddTypeMethod("function Write(var Buffer: Pointer; Count: Integer): Integer", [](TObject* i, Variant& p) {
-    return int64Result(writeBuffer(As<TStream>(i), p.at(0), p.at(1).toInt64()));
+    return int64Result(writeBuffer(As<TStream>(i), PointerValue(p.at(0)), p.at(1).toInt64()));
   });
   AType->AddTypeMethod("function Read(var Buffer: Pointer; Count: Integer): Integer", [](TObject* i, Variant& p) {
-    Variant buffer = p.at(0);
+    Variant buffer = PointerValue(p.at(0));
     const std::int64_t n = readBuffer(As<TStream>(i), buffer, p.at(1).toInt64());
     p.put(0, buffer);
     return int64Result(n);

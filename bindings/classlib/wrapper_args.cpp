@@ -17,12 +17,17 @@ const TPublishedInfo& ConstructedClassInfo(const Variant& Value, bool HasConstru
   return *cls->published;
 }
 
-std::int64_t PointerArg(const Variant& Value) {
-  if (!Value.isNumeric()) return 0;
+Variant PointerValue(const Variant& Value) {
+  if (!Value.isNumeric()) return Value;
   const std::int64_t raw = Value.toInt64();
   // Only a registered object is looked at: a plain address is never dereferenced.
   const auto* obj = reinterpret_cast<const TObject*>(static_cast<std::intptr_t>(raw));
   if (raw != 0 && LiveObjects::IsLive(obj))
-    if (auto* ident = dynamic_cast<TIdentObject*>(const_cast<TObject*>(obj))) return ident->Get().toInt64();
-  return raw;
+    if (auto* ident = dynamic_cast<TIdentObject*>(const_cast<TObject*>(obj))) return ident->Get();
+  return Value;
+}
+
+std::int64_t PointerArg(const Variant& Value) {
+  if (!Value.isNumeric()) return 0;
+  return PointerValue(Value).toInt64();
 }

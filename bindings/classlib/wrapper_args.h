@@ -43,6 +43,9 @@ const TPublishedInfo& ConstructedClassInfo(const Variant& Value, bool HasConstru
 // A Pointer argument: the current value of the script entity it designates, or
 // the plain address it holds.
 std::int64_t PointerArg(const Variant& Value);
+// The same as a value of any kind: the designated entity's current value, or
+// the argument itself.
+Variant PointerValue(const Variant& Value);
 
 // Records: a record value of the right size, copied out; and a record given back.
 template <class R>

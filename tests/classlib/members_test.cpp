@@ -54,6 +54,14 @@ TEST_F(ClasslibTest, StreamReadGivesBackValuesOfTheSameKind) {
   EXPECT_EQ(call("TStream", "Read", s, {Variant("x"), Variant(2000000000)}, &params).toInt64(), 5);
   EXPECT_EQ(params.at(0).toString(), "hello");
   EXPECT_EQ(get("TStream", "Position", s).toInt64(), get("TStream", "Size", s).toInt64());
+
+  // A buffer that designates a script variable stands for the variable's value.
+  TIdentObject variable(nullptr);
+  variable.SetValue(Variant("xyz"));
+  EXPECT_EQ(call("TStream", "Write", s, {Ref(&variable), Variant(3)}).toInt64(), 3);
+  call("TStream", "Seek", s, {Variant(-3), Variant(2)});
+  EXPECT_EQ(call("TStream", "Read", s, {Ref(&variable), Variant(2)}, &params).toInt64(), 2);
+  EXPECT_EQ(params.at(0).toString(), "xy");
   free(s);
 }
 
