@@ -1,0 +1,51 @@
+program GraphicsBitmap;
+{ Drawing on a bitmap's canvas, saving it as PNG through a picture and reading
+  the pixels back from the file; the colour conversions and the raster-operation
+  constants. }
+const
+  FileName = '/tmp/velko_graphics_bitmap_case.png';
+var
+  B: TBitmap;
+  C: TCanvas;
+  P: TPicture;
+  P1, P2: TPoint;
+begin
+  Print(RGBToColor(255, 0, 0));
+  Print(RGBToColor(0, 0, 255));
+  Print(ColorToRGB($12345678));
+  Print(cmSrcCopy = $CC0020);
+  B := TBitmap.Create;
+  B.Width := 8;
+  B.Height := 6;
+  Print(IntToStr(B.Width) + 'x' + IntToStr(B.Height));
+  C := B.Canvas;
+  C.Brush.Color := clRed;
+  C.FillRect(0, 0, 4, 6);
+  C.Pen.Color := clWhite;
+  C.MoveTo(0, 1);
+  C.LineTo(3, 1);
+  C.Pixels[7, 5] := clLime;
+  C.Brush.Color := clBlue;
+  C.FloodFill(6, 0, clBlack, fsSurface);
+  P1 := C.PenPos;
+  P2 := C.PenPos;
+  P2.X := 100;
+  Print(IntToStr(P1.X) + ',' + IntToStr(P1.Y) + ' ' + IntToStr(C.PenPos.X));
+  P := TPicture.Create;
+  P.Graphic := B;
+  P.SaveToFile(FileName);
+  B.Free;
+  P.Free;
+
+  P := TPicture.Create;
+  P.LoadFromFile(FileName);
+  Print(P.Graphic.ClassName + ' ' + P.Graphic.MimeType);
+  C := P.PNG.Canvas;
+  Print(C.Pixels[1, 1] = clWhite);
+  Print(C.Pixels[3, 1] = clRed);
+  Print(C.Pixels[2, 4] = clRed);
+  Print(C.Pixels[5, 2] = clBlue);
+  Print(C.Pixels[7, 5] = clLime);
+  P.Free;
+  DeleteFile(FileName);
+end.
