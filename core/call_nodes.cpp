@@ -168,6 +168,14 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
     if (shape.Params[i].Param->ByRef) Args[i]->SetValue(values[i]);
 }
 
+void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result) {
+  if (Method->Compiler) Method->Compiler->CheckStack();
+  Activation activation(Method);
+  if (Argument && Method->ParamCount() > 0) Method->Params(0)->SetValue(*Argument);
+  if (Method->Self) Method->Self->SetValue(Self);
+  Method->GetValue(Result);
+}
+
 // --- constructors ------------------------------------------------------------
 
 namespace {

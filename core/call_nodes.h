@@ -69,6 +69,11 @@ class TConstrCaller : public TProcCaller {
   void BindSelf(TVpCustomProc* Callee, const Variant& Object) override;
 };
 
+// Runs a method for the object Self with at most one argument (a property's
+// reader or writer, a destructor), as a call does: a method already running
+// gets its locals back afterwards.
+void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result);
+
 // Whether a routine may stand in for another in a call by name: the same
 // number of parameters, passed the same way, of the same types, and the same
 // kind (function or procedure).

@@ -1,6 +1,7 @@
 #include "core/member_nodes.h"
 
 #include "core/binding.h"
+#include "core/call_nodes.h"
 #include "core/dispatch.h"
 #include "core/routines.h"
 #include "core/vpcompil.h"
@@ -159,11 +160,7 @@ void TClassProperty::GetValue(Variant& Result) {
   switch (spec->Kind) {
     case ikField: specifiedField(Compiler, object, spec)->GetValue(Result); return;
     case ikComponentField: Result = refOf(TVpCompiler::FindOwnedComponent(object, spec->Name)); return;
-    default: {
-      auto* routine = static_cast<TVpCustomProc*>(spec);
-      routine->Self->SetValue(refOf(object));
-      routine->GetValue(Result);
-    }
+    default: RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), nullptr, Result);
   }
 }
 
@@ -172,10 +169,8 @@ void TClassProperty::SetValue(const Variant& AValue) {
   TIdentObject* spec = ScriptProp->WriteSpec;
   if (!spec) return;
   if (spec->Kind == ikField) return specifiedField(Compiler, object, spec)->SetValue(AValue);
-  auto* routine = static_cast<TVpCustomProc*>(spec);
-  routine->Params(0)->SetValue(AValue);
-  routine->Self->SetValue(refOf(object));
-  routine->Call();
+  Variant dropped;
+  RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), &AValue, dropped);
 }
 
 // --- record fields -----------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/builtin_defs.h"
+#include "core/call_nodes.h"
 #include "core/value_objects.h"
 #include "core/vpi_mettyps.h"
 #include "platform/classes/publish.h"
@@ -589,8 +590,8 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
   // The script destructor runs while the fields are still there.
   if (data->ScriptClass)
     if (auto* destroy = dynamic_cast<TVpCustomProc*>(data->ScriptClass->FindMember("Destroy"))) {
-      if (destroy->Self) destroy->Self->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(AObject))));
-      destroy->Call();
+      Variant dropped;
+      RunMethod(destroy, Variant(static_cast<long long>(LiveObjects::RefOf(AObject))), nullptr, dropped);
     }
 }
 

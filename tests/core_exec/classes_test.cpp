@@ -169,6 +169,21 @@ TEST(ScriptClasses, ConstructorWithoutInheritedCallIsTestNilAndVisibility) {
   EXPECT_EQ(hidden.Messages, (Lines{"[Ошибка] T(4,15): Неизвестный идентификатор 'FSecret'"}));
 }
 
+TEST(ScriptClasses, APropertyReaderEnteredAgainKeepsItsOwnObject) {
+  ClassHost h(
+      "program T;\n"
+      "type TNode = class\n"
+      "  private FParent: TNode; FName: String; function GetPath: String;\n"
+      "  public constructor Make(AName: String; AParent: TNode); property Path: String read GetPath;\n"
+      "  end;\n"
+      "constructor TNode.Make(AName: String; AParent: TNode); begin FName := AName; FParent := AParent; end;\n"
+      "function TNode.GetPath: String;\n"
+      "begin if FParent = nil then Result := FName else Result := FParent.Path + '/' + FName; end;\n"
+      "begin Print(TNode.Make('c', TNode.Make('b', TNode.Make('a', nil))).Path); end.");
+  h.Run();
+  EXPECT_EQ(h.Printed, (Lines{"a/b/c"}));
+}
+
 TEST(ScriptClasses, FormClassesAreListedAndBuiltByTheHost) {
   ClassHost h(
       "program T;\n"
