@@ -2,6 +2,7 @@
 // clipboard and threads.
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/member_table.h"
+#include "bindings/classlib/root_create.h"
 #include "bindings/classlib/vpi_classes.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vpcompil.h"
@@ -81,16 +82,9 @@ void ImportComponentMembers(TVpType* AType) {
 }
 
 void ImportDataModuleMembers(TVpType* AType) {
-  TVpCompiler* compiler = AType->Compiler;
   // The host builds the module; without a host handler nothing is made.
   AddMethods(AType, {"constructor Create(AOwner: TComponent)", "Конструктор Создать(АВладелец: ТКомпонент)"},
-             [compiler](TObject*, Variant& p) {
-               if (!compiler->OnCreateDataModule) return Variant();
-               TComponent* module =
-                   compiler->OnCreateDataModule(ObjectArg<TComponent>(p.at(0)), ConstructedType(p.at(1)));
-               if (module) module->FreeNotification(compiler);
-               return ObjectResult(module);
-             });
+             RootConstructor(AType->Compiler, &TVpCompiler::OnCreateDataModule));
 }
 
 void ImportCollectionMembers(TVpType* AType) {

@@ -2,6 +2,7 @@
 #include "bindings/classlib/forms_members.h"
 
 #include "bindings/classlib/member_table.h"
+#include "bindings/classlib/root_create.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vpcompil.h"
 #include "platform/classes/data_module.h"
@@ -14,23 +15,7 @@
 
 namespace {
 
-// The constructor of a designed root: the host's handler builds it from the
-// owner (argument 0) and the descriptor being constructed (argument 1); the
-// compiler watches what comes back so it can drop the script-class data.
-// Without a handler Fallback makes the object, or nothing is made.
-TCallNativeMethod rootCreate(TVpCompiler* Compiler, TOnCreateRoot TVpCompiler::*Handler,
-                             TComponent* (*Fallback)(TComponent* AOwner)) {
-  return [Compiler, Handler, Fallback](TObject*, Variant& p) {
-    TComponent* owner = ObjectArg<TComponent>(p.at(0));
-    TVpType* type = ConstructedType(p.at(1));
-    const TOnCreateRoot& create = Compiler->*Handler;
-    TComponent* root = create ? create(owner, type) : Fallback ? Fallback(owner) : nullptr;
-    if (!create && !Fallback) return Variant();
-    if (root) root->FreeNotification(Compiler);
-    return ObjectResult(root);
-  };
-}
-
+// Without a host a script form is a plain, empty form.
 TComponent* plainForm(TComponent* AOwner) { return TForm::StaticClass()->published->CreateComponent(AOwner); }
 
 template <class F>
@@ -95,12 +80,12 @@ void ImportCustomFormMembers(TVpType* AType) {
 
 void ImportFormMembers(TVpType* AType) {
   AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(АВлвделец: ТКомпонент)"},
-             rootCreate(AType->Compiler, &TVpCompiler::OnCreateForm, plainForm));
+             RootConstructor(AType->Compiler, &TVpCompiler::OnCreateForm, plainForm));
 }
 
 void ImportFrameMembers(TVpType* AType) {
   AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(аВлвделец: ТКомпонент)"},
-             rootCreate(AType->Compiler, &TVpCompiler::OnCreateFrame, nullptr));
+             RootConstructor(AType->Compiler, &TVpCompiler::OnCreateFrame));
 }
 
 void ImportScreenMembers(TVpType* AType) {

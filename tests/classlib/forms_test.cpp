@@ -42,7 +42,9 @@ TEST_F(ClasslibTest, FormsAreMadeByTheHostOrPlainAndWatched) {
 }
 
 TEST_F(ClasslibTest, FramesAreOnlyMadeByTheHost) {
-  EXPECT_TRUE(call("TFrame", "Create", nullptr, {Variant(0LL)}).isEmpty());
+  const Variant none = call("TFrame", "Create", nullptr, {Variant(0LL)});
+  EXPECT_EQ(none.type(), varInt64) << "nil, not an unassigned value a script would take for an object";
+  EXPECT_EQ(none.toInt64(), 0);
   compiler.OnCreateFrame = [](TComponent* AOwner, TVpType*) -> TComponent* { return new TFrame(AOwner); };
   TObject* frame = create("ТФрэйм", {Variant(0LL)}, "Создать");
   ASSERT_NE(frame, nullptr);

@@ -149,7 +149,10 @@ TEST_F(ClasslibTest, CollectionItemsAreMadeByTheirCollectionConstructor) {
 }
 
 TEST_F(ClasslibTest, DataModulesComeFromTheHost) {
-  EXPECT_TRUE(call("TDataModule", "Create", nullptr, {Variant(0LL)}).isEmpty());
+  // Without a host nothing is made, and the script sees nil.
+  const Variant none = call("TDataModule", "Create", nullptr, {Variant(0LL)});
+  EXPECT_EQ(none.type(), varInt64);
+  EXPECT_EQ(none.toInt64(), 0);
   TVpType* built = nullptr;
   compiler.OnCreateDataModule = [&](TComponent* AOwner, TVpType* AType) -> TComponent* {
     built = AType;
