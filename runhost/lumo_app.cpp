@@ -22,6 +22,7 @@
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
 #include "runhost/host_setup.h"
+#include "runhost/splash_window.h"
 #include "studio/shell/module_files.h"
 #include "studio/shell/packed_document.h"
 #include "studio/shell/projoption.h"
@@ -112,8 +113,8 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
   }
   TRunDocument run = ReadRunDocument(text, published);
   if (run.HasOptions) readOptions(run.OptionsText);
-  // The splash window, showing the picture while the modules compile, joins
-  // here; the picture itself is not needed afterwards.
+  if (!StopFlag && options_->Picture()->Width() > 0) splash_ = new TSplashWindow(this, options_->Picture());
+  // The splash window has its own copy of the picture.
   options_->SetPicture(nullptr);
   if (StopFlag) return;
   if (run.HasMetadata) {
@@ -121,6 +122,7 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
     moduleList_ = std::move(run.Modules);
     if (!options_->ExternalPath().empty()) loadExternalModules();
   }
+  if (splash_) splash_->SetMaxProgress(moduleList_.Count());
   compileAndRun();
 }
 
@@ -199,6 +201,7 @@ void TLumoApp::loadExternalModules() {
 }
 
 std::string TLumoApp::unitSource(const std::string& UnitName) {
+  if (splash_) splash_->Step();
   if (UnitName == "!") return mainSource_;
   TNodeObject* node = moduleList_.Find(UnitName);
   if (!node) return {};

@@ -4,7 +4,8 @@
 // application document from a file or URL, reads the project options, checks
 // the engine version the application needs, builds the module list (the
 // document's modules, then the external ones), sets up the compiler, and
-// compiles and runs the main program.
+// compiles and runs the main program, whose forms are built from their stored
+// designs.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 class TDebugSession;
 class TProjectOptions;
+class TSplashWindow;
 class TStringList;
 class TVpCompiler;
 
@@ -76,4 +78,5 @@ class TLumoApp : public TComponent {
   std::string mainSource_;
   TModuleList moduleList_;
   std::unique_ptr<TStringList> evars_;
+  TSplashWindow* splash_ = nullptr;  // owned by this object
 };

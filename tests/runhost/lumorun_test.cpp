@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "local_server.h"
@@ -114,6 +115,24 @@ TEST_F(LumoRun, PlainDocumentSeesTheHostConstantsAndRoutines) {
                                            "not CheckEngineVersion(2, 1, 0)",
                                        })));
   ExpectRanToTheEnd(Run({docs_ / "plain.lm9"}));
+}
+
+TEST_F(LumoRun, ChildProcessInheritsTheVariables) {
+  // The child writes its environment under a temporary name and renames it
+  // when done, so the test never reads half a file.
+  const std::string out = docs_ / "child.env";
+  docs_.Write("child.lm9", AppDocument(CheckProgram({"ShellExecute(0, 'open', '/bin/sh', '-c \"env > " + out +
+                                                     ".part; mv " + out + ".part " + out + "\"', '', SW_SHOW) = 42"})));
+  ExpectRanToTheEnd(Run({docs_ / "child.lm9"}));
+  for (int i = 0; i < 600 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(50ms);
+  const std::string env = "\n" + ReadFileBytes(out);
+  for (const std::string& line :
+       std::vector<std::string>{"VELKO_SCRIPT_NAME=" + (docs_ / "child.lm9"),
+                                "VELKO_SCRIPT_DIR=" + docs_.Path().string() + "/", "VELKO_EXE_DIR=" + ProgramFolder(),
+                                "VELKO_TEST_COLOUR=синий"})
+    EXPECT_NE(env.find("\n" + line + "\n"), std::string::npos) << line << "\n" << env;
+  EXPECT_NE(env.find("\nVELKO_EXE_PID="), std::string::npos) << env;
+  EXPECT_NE(env.find("\nVELKO_LOCALSET_DIR="), std::string::npos) << env;
 }
 
 TEST_F(LumoRun, FailingCheckIsReported) {

@@ -1,0 +1,24 @@
+#include "studio/designer/zoframe.h"
+
+#include "platform/classes/publish.h"
+#include "platform/gui/control_publish.h"
+
+VELKO_CLASS_DEFINE(TZoFrame, TFrame, nullptr)
+
+VELKO_PUBLISH(TZoFrame) {
+  P.Property("VirtualClassName", &TI_AnsiString, &TZoFrame::VirtualClassName, &TZoFrame::SetVirtualClassName);
+  PublishControlProperties(P.Info, {"Caption"});
+}
+
+TZoFrame::TZoFrame(TComponent* AOwner) : TFrame(AOwner) {
+  // A further frame of the same owner starts without the default name rather
+  // than clash with the first; its stored text names it.
+  if (!AOwner || !AOwner->FindComponent("ZoFrame")) SetName("ZoFrame");
+}
+
+void TZoFrame::SetName(const std::string& NewName) {
+  TFrame::SetName(NewName);
+  if (!Owner()) SetVirtualClassName("T" + Name());
+}
+
+void TZoFrame::SetVirtualClassName(const std::string& Value) { virtualClassName_ = Value.substr(0, 255); }
