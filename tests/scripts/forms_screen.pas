@@ -14,6 +14,7 @@ begin
   Print(Screen.Forms[0] = F);
   F.Show;
   Application.ProcessMessages;
+  Print(Screen.ActiveForm = F);
   Print(Screen.MonitorCount >= 1);
   Print(Screen.PrimaryMonitor <> nil);
   Print(Screen.Monitors[0] = Screen.PrimaryMonitor);
@@ -32,4 +33,5 @@ begin
   Print(Application.MessageBox('', '', MB_OK));
   F.Free;
   Print(Screen.FormCount - Before);
+  Print(Screen.ActiveForm = nil);
 end.
