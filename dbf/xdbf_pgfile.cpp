@@ -105,7 +105,7 @@ std::int64_t TPagedFile::CalcPageOffset(int PageNo) const {
 
 std::int64_t TPagedFile::StreamSize() const {
   struct stat st;
-  if (FHandle >= 0 && FStream == FOwnedStream.get() && ::fstat(FHandle, &st) == 0) return st.st_size;
+  if (IsOwnFile() && ::fstat(FHandle, &st) == 0) return st.st_size;
   return FStream->GetSize();
 }
 
@@ -151,29 +151,34 @@ void TPagedFile::RaiseCachedSize(std::int64_t Size) {
 }
 
 int TPagedFile::ReadBlock(void* Buffer, int Count, std::int64_t Offset) {
-  FStream->Seek(Offset, soBeginning);
+  bool direct = IsOwnFile();
+  if (!direct) FStream->Seek(Offset, soBeginning);
   RaiseCachedSize(Offset);
   auto* p = static_cast<std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
-    std::int64_t n = FStream->Read(p + done, Count - done);
+    std::int64_t n = direct ? ::pread(FHandle, p + done, std::size_t(Count - done), Offset + done)
+                            : FStream->Read(p + done, Count - done);
     if (n <= 0) break;
     done += int(n);
   }
   return done;
 }
 
-void TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t Offset) {
-  FStream->Seek(Offset, soBeginning);
+std::int64_t TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t Offset) {
+  bool direct = IsOwnFile();
+  if (!direct) FStream->Seek(Offset, soBeginning);
   RaiseCachedSize(Offset);
   auto* p = static_cast<const std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
-    std::int64_t n = FStream->Write(p + done, Count - done);
+    std::int64_t n = direct ? ::pwrite(FHandle, p + done, std::size_t(Count - done), Offset + done)
+                            : FStream->Write(p + done, Count - done);
     if (n <= 0) break;
     done += int(n);
   }
   if (done < Count) FWriteError = true;
+  return Offset + done;
 }
 
 int TPagedFile::ReadRecord(int PageNo, void* Buffer) {
@@ -181,9 +186,8 @@ int TPagedFile::ReadRecord(int PageNo, void* Buffer) {
 }
 
 void TPagedFile::WriteRecord(int PageNo, const void* Buffer) {
-  WriteBlock(Buffer, FRecordSize, CalcPageOffset(PageNo));
   // A record written past the end grows the cached size page by page.
-  std::int64_t position = FStream->GetPosition();
+  std::int64_t position = WriteBlock(Buffer, FRecordSize, CalcPageOffset(PageNo));
   if (FRecordSize > 0 && !FNeedRecalc) {
     while (FCachedSize < position) {
       FCachedSize += FRecordSize;
@@ -192,15 +196,6 @@ void TPagedFile::WriteRecord(int PageNo, const void* Buffer) {
   } else {
     RaiseCachedSize(position);
   }
-}
-
-int TPagedFile::ReadChar() {
-  std::uint8_t b;
-  return FStream->Read(&b, 1) == 1 ? b : -1;
-}
-
-void TPagedFile::WriteChar(std::uint8_t Byte) {
-  if (FStream->Write(&Byte, 1) != 1) FWriteError = true;
 }
 
 void TPagedFile::ReadHeader() {
@@ -219,8 +214,7 @@ void TPagedFile::ReadHeader() {
 void TPagedFile::FlushHeader() {
   if (!FHeaderModified) return;
   if (FStream && FHeaderSize > 0) {
-    WriteBlock(FHeader.data(), FHeaderSize, FHeaderOffset);
-    RaiseCachedSize(FStream->GetPosition());
+    RaiseCachedSize(WriteBlock(FHeader.data(), FHeaderSize, FHeaderOffset));
   }
   FHeaderModified = false;
 }

@@ -61,9 +61,8 @@ class TPagedFile {
   void ReadHeader();
   void FlushHeader();
   int ReadBlock(void* Buffer, int Count, std::int64_t Offset);
-  void WriteBlock(const void* Buffer, int Count, std::int64_t Offset);
-  int ReadChar();  // the byte at the stream position, -1 at the end
-  void WriteChar(std::uint8_t Byte);
+  // Answers the offset after the bytes written.
+  std::int64_t WriteBlock(const void* Buffer, int Count, std::int64_t Offset);
   void ResetError() { FWriteError = false; }
   void CheckExclusiveAccess() const;
   void DisableForceCreate();
@@ -127,8 +126,11 @@ class TPagedFile {
  private:
   void UpdatePagesPerRecord();
   void RaiseCachedSize(std::int64_t Size);
-  // The stream's size; a file opened here is asked directly, which spares the
-  // three seeks of the stream's answer on every count of a shared file.
+  // Whether the stream is the file opened here: its size, reads and writes
+  // then go to the file directly, one system call each instead of the seeks
+  // of the stream, which a shared file pays on every record it counts, reads
+  // and writes.
+  bool IsOwnFile() const { return FHandle >= 0 && FStream == FOwnedStream.get(); }
   std::int64_t StreamSize() const;
   // The byte range of a page lock and of the whole-file lock.
   void PageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
