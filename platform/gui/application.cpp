@@ -119,8 +119,9 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-  ProcessMessages();
-  if (!terminated_) Idle(true);
+  bool handled = WidgetSet().ProcessMessages();
+  handled = CheckSynchronize() || handled;
+  if (!handled && !terminated_) Idle(true);
 }
 
 void TApplication::Idle(bool Wait) {

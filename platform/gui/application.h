@@ -73,7 +73,8 @@ class TApplication : public TCustomApplication {
   void Terminate() override;
   // Handles everything pending, without waiting.
   void ProcessMessages();
-  // Handles what is pending, then does the idle work and waits for messages.
+  // Handles what is pending; when nothing was, does the idle work and waits
+  // for the next message.
   void HandleMessage();
   // The idle work (OnIdle, idle handlers, action updates); with Wait, and when
   // every handler is done, waits for the next message.

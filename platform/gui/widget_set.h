@@ -257,8 +257,9 @@ class TWidgetSet {
   virtual TComboHandle* CreateComboBox(TWidgetOwner* Owner) = 0;
   virtual TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) = 0;
 
-  // The message loop: handle what is pending, or wait for something and handle it.
-  virtual void ProcessMessages() = 0;
+  // The message loop: handle what is pending (answering whether there was
+  // anything), or wait for something and handle it.
+  virtual bool ProcessMessages() = 0;
   virtual void WaitMessage() = 0;
   // Ends a WaitMessage from any thread.
   virtual void WakeUp() = 0;

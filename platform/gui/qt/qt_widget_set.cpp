@@ -39,7 +39,10 @@ class TQtWidgetSet : public TWidgetSet {
   TComboHandle* CreateComboBox(TWidgetOwner* Owner) override { return NewComboBoxAdapter(Owner); }
   TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) override { return NewScrollBarAdapter(Owner); }
 
-  void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  bool ProcessMessages() override {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+    return d && d->processEvents(QEventLoop::AllEvents);
+  }
   void WaitMessage() override {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   }
