@@ -37,6 +37,18 @@ pid_t Fork(Body Child) {
   return pid;
 }
 
+// An edit of a record another open holds fails at once and leaves the
+// dataset browsing.
+void ExpectEditRefused(TxDbf& Table) {
+  try {
+    Table.Edit();
+    ADD_FAILURE() << "a record held by another open was edited";
+  } catch (const EDbfError& e) {
+    EXPECT_EQ(e.Message, DbfMessages::RecordLocked);
+  }
+  EXPECT_EQ(Table.State(), dsBrowse);
+}
+
 int Wait(pid_t Pid) {
   int status = 0;
   ::waitpid(Pid, &status, 0);
@@ -75,13 +87,7 @@ TEST(TxDbfTwoProcesses, AnEditedRecordIsLockedForTheOtherProcess) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   auto t = OpenShared(file);
   t->First();
-  try {
-    t->Edit();
-    FAIL() << "the record held by the other process was edited";
-  } catch (const EDbfError& e) {
-    EXPECT_EQ(e.Message, DbfMessages::RecordLocked);
-  }
-  EXPECT_EQ(t->State(), dsBrowse);
+  ExpectEditRefused(*t);
   t->Next();
   t->Edit();  // another record is free
   t->FieldByName("NAME")->SetAsString("parent");
@@ -141,13 +147,7 @@ TEST(TxDbfTwoProcesses, ExclusiveUseAndTableLocksBetweenOpens) {
   EXPECT_TRUE(a->LockTable(false));
   EXPECT_FALSE(b->LockTable(false));
   b->First();
-  try {
-    b->Edit();
-    ADD_FAILURE() << "a record of a locked table was edited";
-  } catch (const EDbfError& e) {
-    EXPECT_EQ(e.Message, DbfMessages::RecordLocked);
-  }
-  EXPECT_EQ(b->State(), dsBrowse);
+  ExpectEditRefused(*b);
   a->UnlockTable();
   b->Edit();
   b->Cancel();
