@@ -295,3 +295,31 @@ TEST(TxDbfIndexes, AMissingProductionIndexIsReportedAndForgotten) {
   }
   EXPECT_EQ(answer.Asked, 2);  // the third open finds the mark gone
 }
+
+// An index whose language is not the table's asks the dataset's
+// OnLocaleError; "not open" leaves the dataset without that index.
+TEST(TxDbfIndexes, AnIndexOfAnotherLanguageAsksTheDataset) {
+  ScratchFolder dir;
+  IndexedTable(dir, {"a"});
+  FILE* f = std::fopen(dir.File("ix.dbf").c_str(), "r+b");
+  std::fseek(f, 29, SEEK_SET);
+  std::fputc(201, f);  // the table now claims code page 1251, its index 866
+  std::fclose(f);
+  struct Answer : TObject {
+    std::vector<TLocaleError> Errors;
+    TLocaleSolution Solution = lsNotOpen;
+    void Asked(TLocaleError& Error, TLocaleSolution& Solution) {
+      Errors.push_back(Error);
+      Solution = this->Solution;
+    }
+  } answer;
+  for (TLocaleSolution solution : {lsNotOpen, lsNoEdit}) {
+    answer.Solution = solution;
+    TxDbf t;
+    t.SetTableName(dir.File("ix.dbf"));
+    t.OnLocaleError = TDbfLocaleErrorEvent::Of<&Answer::Asked>(&answer);
+    t.Open();
+    EXPECT_EQ(t.IndexDefs()->Count(), solution == lsNotOpen ? 0 : 2);
+  }
+  EXPECT_EQ(answer.Errors, (std::vector<TLocaleError>{leTableIndexMismatch, leTableIndexMismatch}));
+}
