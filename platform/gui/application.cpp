@@ -20,6 +20,17 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+// Calls the handlers of List in turn, each only while it is still listed: a
+// handler may remove itself or others.
+template <class H, class F>
+void callLive(const std::vector<H>& List, F&& Call) {
+  auto handlers = List;
+  for (const H& h : handlers)
+    if (std::any_of(List.begin(), List.end(), [&](const H& live) { return live.Owner == h.Owner; })) Call(h);
+}
+}  // namespace
+
 VELKO_CLASS_DEFINE(TCustomApplication, TComponent, nullptr)
 VELKO_PUBLISH(TCustomApplication) {}
 VELKO_CLASS_DEFINE(TApplication, TCustomApplication, nullptr)
@@ -138,6 +149,7 @@ void TApplication::Idle(bool Wait) {
   if (Wait && done && !terminated_) {
     WidgetSet().WaitMessage();
     TCustomIdleTimer::ApplicationEvent(itaOnIdleEnd);
+    notify(ahtIdleEnd, OnIdleEnd);
   }
   CheckSynchronize();
 }
@@ -176,8 +188,19 @@ void TApplication::AddHandler(TApplicationHandlerType Type, TObject* Owner, std:
   notifyHandlers_.push_back({Type, Owner, std::move(Handler)});
 }
 
+void TApplication::AddOnDropFilesHandler(TObject* Owner,
+                                         std::function<void(const std::vector<std::string>&)> Handler) {
+  dropFilesHandlers_.push_back({Owner, std::move(Handler)});
+}
+
+void TApplication::DropFiles(const std::vector<std::string>& FileNames) {
+  OnDropFiles(this, FileNames);
+  callLive(dropFilesHandlers_, [&](const DropFilesHandler& h) { h.Handler(FileNames); });
+}
+
 void TApplication::RemoveHandlers(TObject* Owner) {
   std::erase_if(notifyHandlers_, [Owner](const NotifyHandler& h) { return h.Owner == Owner; });
+  std::erase_if(dropFilesHandlers_, [Owner](const DropFilesHandler& h) { return h.Owner == Owner; });
   RemoveOnIdleHandler(Owner);
   RemoveOnExceptionHandler(Owner);
 }
@@ -186,11 +209,9 @@ void TApplication::RemoveHandlers(TObject* Owner) {
 // themselves while they run).
 void TApplication::notify(TApplicationHandlerType Type, TNotifyEvent& Own) {
   Own(this);
-  auto handlers = notifyHandlers_;
-  for (auto& h : handlers)
-    if (h.Type == Type && std::any_of(notifyHandlers_.begin(), notifyHandlers_.end(),
-                                      [&](const NotifyHandler& live) { return live.Owner == h.Owner; }))
-      h.Handler();
+  callLive(notifyHandlers_, [&](const NotifyHandler& h) {
+    if (h.Type == Type) h.Handler();
+  });
 }
 
 void TApplication::SetHint(const std::string& v) {

@@ -18,7 +18,9 @@ class Exception;
 
 // The application events that components (TApplicationProperties) can listen to
 // besides the application's own handler.
-enum TApplicationHandlerType { ahtActivate, ahtDeactivate, ahtMinimize, ahtRestore, ahtHint };
+enum TApplicationHandlerType {
+  ahtActivate, ahtDeactivate, ahtMinimize, ahtRestore, ahtHint, ahtIdleEnd, ahtModalBegin, ahtModalEnd
+};
 
 // Help commands with the platform's values.
 constexpr Word HELP_CONTEXT = 1, HELP_KEY = 0x101;
@@ -95,6 +97,7 @@ class TApplication : public TCustomApplication {
   void RemoveOnIdleHandler(TObject* Owner);
   // Runs after the application's own handler of that event.
   void AddHandler(TApplicationHandlerType Type, TObject* Owner, std::function<void()> Handler);
+  void AddOnDropFilesHandler(TObject* Owner, std::function<void(const std::vector<std::string>&)> Handler);
   void RemoveHandlers(TObject* Owner);
 
   std::int64_t Handle = 0;
@@ -108,7 +111,12 @@ class TApplication : public TCustomApplication {
   void SetIcon(TIcon* v);
 
   TIdleEvent OnIdle;
-  TNotifyEvent OnActivate, OnDeactivate, OnMinimize, OnRestore, OnHint;
+  TNotifyEvent OnActivate, OnDeactivate, OnMinimize, OnRestore, OnHint, OnIdleEnd, OnModalBegin, OnModalEnd;
+  // Files dropped on the main form, after the form's own OnDropFiles.
+  TDropFilesEvent OnDropFiles;
+  void DropFiles(const std::vector<std::string>& FileNames);
+  // A form starts and ends its modal state.
+  void ModalStarted(bool Begin) { notify(Begin ? ahtModalBegin : ahtModalEnd, Begin ? OnModalBegin : OnModalEnd); }
 
   // Forms tell the application when they go, when one of them is activated or
   // deactivated, and when the main form is minimized or restored by the user.
@@ -146,6 +154,11 @@ class TApplication : public TCustomApplication {
     std::function<void()> Handler;
   };
   std::vector<NotifyHandler> notifyHandlers_;
+  struct DropFilesHandler {
+    TObject* Owner;
+    std::function<void(const std::vector<std::string>&)> Handler;
+  };
+  std::vector<DropFilesHandler> dropFilesHandlers_;
   std::string hint_;
   bool active_ = false;
   bool deactivateQueued_ = false;

@@ -21,10 +21,14 @@ VELKO_PUBLISH(TApplicationProperties) {
   P.Property("Title", &TI_TTranslateString, &A::Title, &A::SetTitle);
   P.Event("OnActivate", &A::OnActivate);
   P.Event("OnDeactivate", &A::OnDeactivate);
+  P.Event("OnDropFiles", &A::OnDropFiles);
   P.Event("OnException", &A::OnException);
   P.Event("OnHint", &A::OnHint);
   P.Event("OnIdle", &A::OnIdle);
+  P.Event("OnIdleEnd", &A::OnIdleEnd);
   P.Event("OnMinimize", &A::OnMinimize);
+  P.Event("OnModalBegin", &A::OnModalBegin);
+  P.Event("OnModalEnd", &A::OnModalEnd);
   P.Event("OnRestore", &A::OnRestore);
 }
 
@@ -39,8 +43,10 @@ TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLCompone
   const std::pair<TApplicationHandlerType, TNotifyEvent TApplicationProperties::*> events[] = {
       {ahtActivate, &TApplicationProperties::OnActivate}, {ahtDeactivate, &TApplicationProperties::OnDeactivate},
       {ahtMinimize, &TApplicationProperties::OnMinimize}, {ahtRestore, &TApplicationProperties::OnRestore},
-      {ahtHint, &TApplicationProperties::OnHint}};
+      {ahtHint, &TApplicationProperties::OnHint},         {ahtIdleEnd, &TApplicationProperties::OnIdleEnd},
+      {ahtModalBegin, &TApplicationProperties::OnModalBegin}, {ahtModalEnd, &TApplicationProperties::OnModalEnd}};
   for (auto [type, event] : events) Application->AddHandler(type, this, [this, event] { (this->*event)(this); });
+  Application->AddOnDropFilesHandler(this, [this](const std::vector<std::string>& Files) { OnDropFiles(this, Files); });
 }
 
 TApplicationProperties::~TApplicationProperties() {

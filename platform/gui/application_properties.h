@@ -32,5 +32,6 @@ class TApplicationProperties : public TLCLComponent {
   // its own, the others after the application's own handlers.
   TExceptionEvent OnException;
   TIdleEvent OnIdle;
-  TNotifyEvent OnActivate, OnDeactivate, OnHint, OnMinimize, OnRestore;
+  TNotifyEvent OnActivate, OnDeactivate, OnHint, OnMinimize, OnRestore, OnIdleEnd, OnModalBegin, OnModalEnd;
+  TDropFilesEvent OnDropFiles;
 };

@@ -271,6 +271,8 @@ int TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || formState_.Contains(fsModal) || formStyle_ == fsMDIChild)
     throw EInvalidOperation("Cannot make a visible window modal");
   std::weak_ptr<bool> alive = AliveToken();
+  if (Application) Application->ModalStarted(true);
+  if (alive.expired()) return mrCancel;
   formState_.Include(fsModal);
   modalResult_ = mrNone;
   HandleNeeded();
@@ -306,6 +308,7 @@ int TCustomForm::ShowModal() {
 // windows as they hide.
 void TCustomForm::endModal() {
   formState_.Exclude(fsModal);
+  if (Application) Application->ModalStarted(false);
   Hide();
   if (TFormHandle* h = formHandle()) h->SetModal(false);
 }
@@ -578,7 +581,10 @@ void TCustomForm::WidgetWindowStateChanged(TWindowState State) {
 }
 
 void TCustomForm::WidgetDropFiles(const std::vector<std::string>& FileNames) {
-  if (allowDropFiles_) OnDropFiles(this, FileNames);
+  if (!allowDropFiles_) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  OnDropFiles(this, FileNames);
+  if (!alive.expired() && Application && Application->MainForm() == this) Application->DropFiles(FileNames);
 }
 
 TCustomFrame::TCustomFrame(TComponent* AOwner) : TCustomDesignControl(AOwner) { SetBounds(0, 0, 320, 240); }

@@ -108,6 +108,8 @@ TEST(Application, PropertiesHearActivationHintsMinimizingAndRestoring) {
     void Minimize(TObject*) { log->push_back("minimize"); }
     void Restore(TObject*) { log->push_back("restore"); }
     void FormActivate(TObject*) { log->push_back("form activate"); }
+    void ModalBegin(TObject*) { log->push_back("modal begin"); }
+    void ModalEnd(TObject*) { log->push_back("modal end"); }
   } h;
   h.log = &log;
   {
@@ -134,6 +136,17 @@ TEST(Application, PropertiesHearActivationHintsMinimizingAndRestoring) {
     Application->Restore();
     EXPECT_EQ(log, (std::vector<std::string>{"activate", "form activate", "deactivate", "hint The long hint",
                                               "minimize", "restore"}));
+    // A modal form begins and ends the application's modal state (showing it
+    // may activate the application on the way).
+    log.clear();
+    props.OnModalBegin = TNotifyEvent::Of<&Handlers::ModalBegin>(&h);
+    props.OnModalEnd = TNotifyEvent::Of<&Handlers::ModalEnd>(&h);
+    TForm* modal = second.get();
+    Application->QueueAsyncCall([modal] { modal->SetModalResult(mrOk); });
+    EXPECT_EQ(second->ShowModal(), mrOk);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "modal begin");
+    EXPECT_EQ(log.back(), "modal end");
     Application->SetHint("");
   }
   // Gone properties hear nothing.
