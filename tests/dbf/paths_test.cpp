@@ -4,6 +4,7 @@
 
 #include "dbf/xdbf_paths.h"
 #include "dbf/xdbf_translate.h"
+#include "platform/rtl/codepages.h"
 #include "tests/dbf/dbf_test_util.h"
 
 TEST(DbfPaths, FreeNamesBesideATable) {
@@ -37,4 +38,8 @@ TEST(DbfTranslate, CyrillicCodePagesOnly) {
   EXPECT_EQ(TranslateText(866, std::string("ab\0cd", 5), true), "ab");
   EXPECT_EQ(TranslateFixedText(1251, word, 4, false).size(), 4u);
   EXPECT_EQ(TranslateString(866, 1251, cp866), TranslateText(1251, word, true));
+  // Every byte of both code pages reads as the platform's tables give it.
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += char(b);
+  for (int cp : {866, 1251}) EXPECT_EQ(TranslateText(cp, bytes, false), CodePageToUTF8(cp, bytes)) << cp;
 }
