@@ -22,6 +22,7 @@
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
 #include "runhost/host_setup.h"
+#include "runhost/script_roots.h"
 #include "runhost/splash_window.h"
 #include "studio/shell/module_files.h"
 #include "studio/shell/packed_document.h"
@@ -134,6 +135,8 @@ void TLumoApp::createCompiler() {
   SetUpScriptHost(*compiler_, LumoHostRoutines([this](const std::string& Text) { debug_->SendValue(Text); }),
                   [this](const TAddConstProc& AddConst) { addHostConsts(AddConst); });
   compiler_->OnGetUnitSource = [this](const std::string& UnitName) { return unitSource(UnitName); };
+  roots_ = std::make_unique<TScriptRootBuilder>(*compiler_, moduleList_);
+  roots_->Attach();
 }
 
 void TLumoApp::publishEnvironment(const std::string& Document) {

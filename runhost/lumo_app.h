@@ -19,6 +19,7 @@
 
 class TDebugSession;
 class TProjectOptions;
+class TScriptRootBuilder;
 class TSplashWindow;
 class TStringList;
 class TVpCompiler;
@@ -79,4 +80,5 @@ class TLumoApp : public TComponent {
   TModuleList moduleList_;
   std::unique_ptr<TStringList> evars_;
   TSplashWindow* splash_ = nullptr;  // owned by this object
+  std::unique_ptr<TScriptRootBuilder> roots_;
 };

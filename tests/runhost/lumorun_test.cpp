@@ -48,6 +48,24 @@ std::string AppDocument(const std::string& Program, const std::string& OptionLin
          "</Metadata>\n</LumoEngineApp>\n";
 }
 
+// A module element with a designed root (ClassName and form text) and its source.
+std::string DesignedModule(const std::string& Name, const std::string& ClassName, const std::string& FormText,
+                           const std::string& Code) {
+  return "<" + Name + " ImageIndex=\"1\"><Object ClassName=\"" + ClassName + "\">" + XmlText(FormText) +
+         "</Object><Code>" + XmlText(Code) + "</Code></" + Name + ">";
+}
+
+// The dialog lines of a program's output (the toolkit may add its own notes).
+std::string DialogLines(const std::string& Output) {
+  std::string lines;
+  for (std::size_t at = 0, end; at < Output.size(); at = end + 1) {
+    end = Output.find('\n', at);
+    if (end == std::string::npos) end = Output.size();
+    if (Output.compare(at, 8, "Dialog: ") == 0) lines += Output.substr(at, end - at) + "\n";
+  }
+  return lines;
+}
+
 // A program made of checks: each condition must hold.
 std::string CheckProgram(const std::vector<std::string>& Conditions, const std::string& Uses = "") {
   std::string text = "program Checks;\n" + Uses + "var\n  Zero: Integer;\n  V: Variant;\nbegin\n  Zero := 0;\n";
@@ -133,6 +151,43 @@ TEST_F(LumoRun, ChildProcessInheritsTheVariables) {
     EXPECT_NE(env.find("\n" + line + "\n"), std::string::npos) << line << "\n" << env;
   EXPECT_NE(env.find("\nVELKO_EXE_PID="), std::string::npos) << env;
   EXPECT_NE(env.find("\nVELKO_LOCALSET_DIR="), std::string::npos) << env;
+}
+
+// The main form's handlers run in the message loop; its first paint presses
+// the buttons and closes it, which ends the program normally.
+TEST_F(LumoRun, MainFormHandlersRunAndClosingItEnds) {
+  const std::string form =
+      "object Form1: TForm1\n  Caption = 'Main'\n  OnCreate = FormCreate\n  OnShow = FormShow\n"
+      "  OnPaint = FormPaint\n"
+      "  object Button1: TButton\n    Caption = 'One'\n    OnClick = ButtonClick\n  end\n"
+      "  object Button2: TButton\n    OnClick = ButtonClick\n  end\n"
+      "  object Button3: TButton\n    OnClick = ShortClick\n  end\nend\n";
+  const std::string code =
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n"
+      "    Button1: TButton;\n    Button2: TButton;\n    Button3: TButton;\n"
+      "    procedure FormCreate(Sender: TObject);\n    procedure FormShow(Sender: TObject);\n"
+      "    procedure ButtonClick(Sender: TObject);\n    procedure ShortClick;\n"
+      "    procedure FormPaint(Sender: TObject);\n  end;\n"
+      "implementation\n"
+      "procedure TForm1.FormCreate(Sender: TObject);\nbegin\n  ShowMessage('create ' + Button1.Caption);\nend;\n"
+      "procedure TForm1.FormShow(Sender: TObject);\nbegin\n  ShowMessage('show ' + Caption);\nend;\n"
+      "procedure TForm1.ButtonClick(Sender: TObject);\nbegin\n"
+      "  if Sender = Button1 then ShowMessage('click one') else ShowMessage('click two');\nend;\n"
+      "procedure TForm1.ShortClick;\nbegin\n  ShowMessage('short');\nend;\n"
+      "procedure TForm1.FormPaint(Sender: TObject);\nbegin\n  OnPaint := nil;\n"
+      "  Button1.Click;\n  Button2.Click;\n  Button3.Click;\n  Close;\nend;\n"
+      "end.\n";
+  // The first designed form is the main form whatever owner the script gives.
+  docs_.Write("form.lm9", AppDocument("program Forms;\nuses Unit1;\nvar\n  F: TForm1;\nbegin\n"
+                                      "  F := TForm1.Create(nil);\nend.\n",
+                                      "", DesignedModule("Unit1", "TForm1", form, code)));
+  TChildResult result = Run({docs_ / "form.lm9"});
+  EXPECT_EQ(result.Code, 0);
+  // A handler that cannot take the event's parameters is refused when the
+  // form is read, and its button does nothing.
+  EXPECT_EQ(DialogLines(result.Output),
+            "Dialog: Unit1.shortclick неверное количество параметров при вызове\n"
+            "Dialog: create One\nDialog: show Main\nDialog: click one\nDialog: click two\n");
 }
 
 TEST_F(LumoRun, FailingCheckIsReported) {
