@@ -246,8 +246,9 @@ TFindDialog::~TFindDialog() {
 
 bool TFindDialog::Execute() {
   if (open_) return true;
+  std::weak_ptr<bool> alive = alive_;
   OnShow(this);
-  if (!LiveObjects::IsLive(this)) return false;
+  if (alive.expired()) return false;
   open_ = true;
   ask(true);
   return true;
@@ -255,8 +256,8 @@ bool TFindDialog::Execute() {
 
 // Asked from the message loop, so the program goes on while the dialog is open.
 void TFindDialog::ask(bool first) {
-  WidgetSet().QueueCall([this, first] {
-    if (!LiveObjects::IsLive(this) || !open_) return;
+  WidgetSet().QueueCall([this, first, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired() || !open_) return;
     TDialogRequest r = Request();
     r.DefaultButton = first ? mrOk : mrCancel;
     TDialogAnswer a;
@@ -276,8 +277,9 @@ void TFindDialog::answered(const TDialogAnswer& Answer, bool fromResponder) {
   Accept(Answer);
   Options = TFindOptions::FromOrdinal(Answer.Options);
   for (TFindOption o : {frFindNext, frReplace, frReplaceAll}) Options.Exclude(o);
+  std::weak_ptr<bool> alive = alive_;
   Act(button);
-  if (fromResponder && LiveObjects::IsLive(this)) ask(false);
+  if (fromResponder && !alive.expired()) ask(false);
 }
 
 void TFindDialog::CloseDialog() {

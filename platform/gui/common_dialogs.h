@@ -192,6 +192,8 @@ class TFindDialog : public TCommonDialog {
   void answered(const TDialogAnswer& Answer, bool fromResponder);
   bool open_ = false;
   std::function<void()> closeReal_;
+  // Gone with the dialog: work queued for it checks this first.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The replacement travels in the answer's second line.
