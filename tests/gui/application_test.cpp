@@ -130,6 +130,9 @@ TEST(Application, PropertiesHearActivationHintsMinimizingAndRestoring) {
     auto* panel = new TPanel(first.get());
     panel->SetParent(first.get());
     panel->SetHint("Short|The long hint");
+    panel->SetShowHint(true);
+    // The tooltip shows the short part, the application's Hint the long one.
+    EXPECT_EQ(NativeWidget(panel)->toolTip(), "Short");
     panel->MouseEnter();
     panel->MouseEnter();
     Application->Minimize();
