@@ -333,6 +333,42 @@ TEST_F(LumoRunDebug, BreakpointsSetBeforeAndDuringTheRun) {
   ExpectCleanEnd(*run);
 }
 
+TEST_F(LumoRunDebug, ExceptionOfAnEventRoutineWhileStoppedIsReported) {
+  const char program[] =
+      "program Steps;\n"                                  // 1
+      "var F: TForm;\n"                                   // 2
+      "\n"                                                // 3
+      "procedure Boom(Sender: TObject);\n"                // 4
+      "begin\n"                                           // 5
+      "  RaiseException('Сбой в обработчике');\n"         // 6
+      "end;\n"                                            // 7
+      "\n"                                                // 8
+      "begin\n"                                           // 9
+      "  F := TForm.Create(nil);\n"                       // 10
+      "  F.OnPaint := @Boom;\n"                           // 11
+      "  F.Show;\n"                                       // 12
+      "  DebugValue('shown');\n"                          // 13
+      "  F.Free;\n"                                       // 14
+      "end.\n";                                           // 15
+  TIdeSide ide({"Steps=12"});
+  auto run = Start(ide, "D", program);
+  EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
+  EXPECT_EQ(ide.Next(*run), "5:Steps=3,13");
+  // Left waiting there, the program paints its form: the paint routine stops
+  // in its turn and, stepped on, raises.
+  EXPECT_EQ(ide.Next(*run), "5:Steps=3,6");
+  ide.Send("8:");
+  EXPECT_EQ(ide.Next(*run), "3:Сбой в обработчике");
+  // The step released the stop in the main program as well.
+  EXPECT_EQ(ide.Next(*run), "11:shown");
+  EXPECT_EQ(ide.Next(*run), "5:Steps=3,14");
+  ide.Send("9:");
+  EXPECT_EQ(ide.Rest(*run), std::vector<std::string>{"9:"});
+  ExpectCleanEnd(*run);
+  // The error box was shown too (answered by the echo).
+  EXPECT_NE(run->Output().find("Dialog: Сбой в обработчике"), std::string::npos) << run->Output();
+}
+
 // The environment is a process of its own here, so that it can be killed
 // while LumoRun is stopped.
 TEST_F(LumoRunDebug, StoppedProgramEndsWhenTheEnvironmentIsKilled) {
