@@ -287,6 +287,24 @@ TEST_F(LumoRunDebug, RunReportsUnusedModulesAndCompileErrors) {
   EXPECT_EQ(run->Output(), "");
 }
 
+TEST_F(LumoRunDebug, LinkOnlyWithModeLetterAndServer) {
+  // Without a server identifier, or with a mode letter in lower case, the
+  // program runs without a link and DebugValue shows nothing.
+  TIdeSide ide;
+  docs_.Write("app.lm9", AppDocument(kProgram, kUnit1));
+  for (const char* mode : {"D", "d"}) {
+    const std::string server = mode == std::string("D") ? "" : ide.ID();
+    TLumoRunProcess run({docs_ / "app.lm9", mode, server}, docs_ / "output.txt");
+    EXPECT_EQ(ide.Rest(run), std::vector<std::string>{}) << mode;
+    ExpectCleanEnd(run);
+    EXPECT_EQ(run.Output(), "");
+  }
+  // A server that is not there ends start-up with the link's error.
+  TLumoRunProcess run({docs_ / "app.lm9", "T", "{00000000-0000-0000-0000-000000000000}"}, docs_ / "output.txt");
+  EXPECT_EQ(run.WaitEnd(), 1);
+  EXPECT_NE(run.Output().find("is not running"), std::string::npos) << run.Output();
+}
+
 TEST_F(LumoRunDebug, StepModeStopsBeforeTheFirstInstructionAndSteps) {
   TIdeSide ide;
   auto run = Start(ide, "T", kProgram, kUnit1);
