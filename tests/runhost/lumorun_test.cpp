@@ -240,7 +240,9 @@ TEST_F(LumoRun, NewerEngineRequiredRefusesToRun) {
             "Dialog: Программа не может работать с этой версией машины Велко-Паксаль.\r\n\r\n"
             "Требуется обновление до версии: 2.0.27\r\nТекущая версия: 2.0.26\n");
 
-  docs_.Write("same.lm9", AppDocument(CheckProgram({}), "  MinVMajor = 2\n  MinVRevision = 26\n"));
+  // The options' title becomes the application's.
+  docs_.Write("same.lm9", AppDocument(CheckProgram({"Application.Title = 'Проверка'"}),
+                                      "  Title = 'Проверка'\n  MinVMajor = 2\n  MinVRevision = 26\n"));
   ExpectRanToTheEnd(Run({docs_ / "same.lm9"}));
 }
 
