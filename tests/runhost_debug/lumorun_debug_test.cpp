@@ -351,6 +351,31 @@ TEST_F(LumoRunDebug, BreakpointsSetBeforeAndDuringTheRun) {
   ExpectCleanEnd(*run);
 }
 
+TEST_F(LumoRunDebug, BreakpointSetWhileTheProgramRunsFreely) {
+  // The program handles its messages until the test lets it go on; the
+  // breakpoint arrives meanwhile through its message loop.
+  const std::string flag = docs_ / "go";
+  const std::string program = "program Steps;\n"                    // 1
+                              "var Flag: String;\n"                 // 2
+                              "begin\n"                             // 3
+                              "  Flag := '" + flag + "';\n"         // 4
+                              "  DebugValue('ready');\n"            // 5
+                              "  while not FileExists(Flag) do\n"   // 6
+                              "    Application.ProcessMessages;\n"  // 7
+                              "  DebugValue('after');\n"            // 8
+                              "end.\n";                             // 9
+  TIdeSide ide;
+  auto run = Start(ide, "D", program);
+  EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
+  EXPECT_EQ(ide.Next(*run), "11:ready");
+  ide.Send("5:Steps=7");
+  docs_.Write("go", "");
+  EXPECT_EQ(ide.Next(*run), "5:Steps=3,8");
+  ide.Send("9:");
+  EXPECT_EQ(ide.Rest(*run), (std::vector<std::string>{"11:after", "9:"}));
+  ExpectCleanEnd(*run);
+}
+
 TEST_F(LumoRunDebug, ExceptionOfAnEventRoutineWhileStoppedIsReported) {
   const char program[] =
       "program Steps;\n"                                  // 1
