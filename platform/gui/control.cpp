@@ -432,3 +432,10 @@ TCanvasDevice* TControl::OffscreenDevice() {
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(new TControlCanvas(this)) {}
 
 TGraphicControl::~TGraphicControl() = default;
+
+// Outside a paint the canvas draws on the parent's surface over the old bounds;
+// the next drawing finds the new ones.
+void TGraphicControl::BoundsChanged(bool ClientSizeChanged) {
+  if (!Parent() || !Parent()->Painting()) canvas_->SetDevice(nullptr);
+  TControl::BoundsChanged(ClientSizeChanged);
+}

@@ -279,6 +279,9 @@ class TGraphicControl : public TControl {
   // Paints onto Canvas, which the parent has set up.
   virtual void Paint() {}
 
+ protected:
+  void BoundsChanged(bool ClientSizeChanged) override;
+
  private:
   std::unique_ptr<TCanvas> canvas_;
 };

@@ -388,6 +388,18 @@ void TWinControl::PaintWindow(TCanvas*) {}
 
 void TWinControl::WidgetPaint(TCanvasDevice* Device) {
   std::weak_ptr<bool> alive = AliveToken();
+  painting_ = true;
+  try {
+    paintAll(Device);
+  } catch (...) {
+    if (!alive.expired()) painting_ = false;
+    throw;
+  }
+  if (!alive.expired()) painting_ = false;
+}
+
+void TWinControl::paintAll(TCanvasDevice* Device) {
+  std::weak_ptr<bool> alive = AliveToken();
   TCanvas temp;
   auto* custom = dynamic_cast<TCustomControl*>(this);
   TCanvas* canvas = custom ? custom->Canvas() : &temp;

@@ -75,6 +75,8 @@ class TWinControl : public TControl, public TWidgetOwner {
 
   void Invalidate() override;
   void Update();
+  // While the window paints (itself and its graphic children).
+  bool Painting() const { return painting_; }
   TCanvasDevice* OffscreenDevice() override;
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
@@ -157,6 +159,7 @@ class TWinControl : public TControl, public TWidgetOwner {
  private:
   void createHandle();
   void alignNow();
+  void paintAll(TCanvasDevice* Device);
   // The graphic child under (X, Y) in client coordinates, or nullptr.
   TControl* graphicChildAt(int X, int Y);
   TControl* mouseTarget(int& X, int& Y);
@@ -166,6 +169,7 @@ class TWinControl : public TControl, public TWidgetOwner {
   std::unique_ptr<TControlChildSizing> childSizing_;
   int borderWidth_ = 0;
   int alignLock_ = 0;
+  bool painting_ = false;
   bool alignPending_ = false;
   bool inAlign_ = false;
   TControl* mouseCapture_ = nullptr;

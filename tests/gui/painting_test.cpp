@@ -214,6 +214,13 @@ TEST(Painting, DrawingOnAControlOutsideItsPaintShowsOnItsNextPaint) {
   EXPECT_NE(colorAt(formShot, 125, 35), clBlue);
   // The paint after that one paints the controls alone again.
   EXPECT_NE(colorAt(shot(NativeWidget(panel)), 10, 10), clRed);
+  // A graphic control moved draws where it is now.
+  label->SetLeft(140);
+  label->Canvas()->Brush()->SetColor(clBlue);
+  label->Canvas()->FillRect(Rect(0, 0, 5, 5));
+  formShot = shot(NativeWidget(form.get()));
+  EXPECT_EQ(colorAt(formShot, 142, 12), clBlue);
+  EXPECT_NE(colorAt(formShot, 122, 12), clBlue);
   // A canvas whose window went keeps working on the new one.
   panel->SetParent(nullptr);
   panel->SetParent(form.get());
