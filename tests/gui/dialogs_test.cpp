@@ -150,3 +150,30 @@ TEST(Dialogs, ReplaceDialogStaysOpenAndReportsEachButton) {
   Settle();
   EXPECT_EQ(Dialogs().Requests.size(), 4u);
 }
+
+TEST(Dialogs, FindDialogWithoutAResponderUsesTheRealOneWhichPressesFindNextWithoutAScreen) {
+  TDialogResponder testResponder = SetDialogResponder(nullptr);
+  int finds = 0, closes = 0;
+  struct Handlers : TComponent {
+    int* finds;
+    int* closes;
+    Handlers() : TComponent(nullptr) {}
+    void Find(TObject*) { ++*finds; }
+    void Close(TObject*) { ++*closes; }
+  } h;
+  h.finds = &finds;
+  h.closes = &closes;
+  TFindDialog fd(nullptr);
+  fd.FindText = "needle";
+  fd.OnFind = TNotifyEvent::Of<&Handlers::Find>(&h);
+  fd.OnClose = TNotifyEvent::Of<&Handlers::Close>(&h);
+  EXPECT_TRUE(fd.Execute());
+  for (int i = 0; i < 5; ++i) Settle();
+  SetDialogResponder(testResponder);
+  EXPECT_EQ(finds, 1);
+  EXPECT_EQ(fd.FindText, "needle");
+  EXPECT_TRUE(fd.Options.Contains(frFindNext));
+  EXPECT_EQ(closes, 0);
+  fd.CloseDialog();
+  EXPECT_EQ(closes, 1);
+}
