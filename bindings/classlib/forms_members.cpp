@@ -18,21 +18,10 @@ namespace {
 // Without a host a script form is a plain, empty form.
 TComponent* plainForm(TComponent* AOwner) { return TForm::StaticClass()->published->CreateComponent(AOwner); }
 
-template <class F>
-TPropGetter screenGetter(F Fn) {
-  return [Fn](TObject* i) { return Variant(Fn(As<TScreen>(i))); };
-}
-template <class F>
-TPropGetter screenObject(F Fn) {
-  return [Fn](TObject* i) { return ObjectResult(Fn(As<TScreen>(i))); };
-}
-
 }  // namespace
 
 void ImportApplicationMembers(TVpType* AType) {
-  AType->AddProperty(
-      "Title", "String", [](TObject* i) { return Variant(As<TApplication>(i)->Title()); },
-      [](TObject* i, const Variant& v) { As<TApplication>(i)->SetTitle(v.toString()); });
+  AddAccessorProperty<&TCustomApplication::Title, &TCustomApplication::SetTitle>(AType, {{"Title", "String"}});
   AType->AddProperty(
       "Handle", "THandle", [](TObject* i) { return Variant(static_cast<long long>(As<TApplication>(i)->Handle)); },
       [](TObject* i, const Variant& v) { As<TApplication>(i)->Handle = v.toInt64(); });
@@ -49,12 +38,12 @@ void ImportApplicationMembers(TVpType* AType) {
                        ArgProcedure<TApplication>([](TApplication* a, const Variant& p) {
                          a->ReleaseComponent(ObjectArg<TComponent>(p.at(0)));
                        }));
-  AType->AddProperty("ExeName", "String", [](TObject* i) { return Variant(As<TApplication>(i)->ExeName()); },
-                     nullptr);
+  AddAccessorProperty<&TCustomApplication::ExeName>(AType, {{"ExeName", "String"}});
 }
 
 void ImportCustomFormMembers(TVpType* AType) {
-  AddMethods(AType, {"procedure Show", "процедура Показать"}, Procedure<TCustomForm>([](TCustomForm* f) { f->Show(); }));
+  AddMethods(AType, {"procedure Show", "процедура Показать"},
+             Procedure<TCustomForm>([](TCustomForm* f) { f->Show(); }));
   AddMethods(AType, {"procedure Close", "процедура Закрыть"},
              Procedure<TCustomForm>([](TCustomForm* f) { f->Close(); }));
   // Straight to the platform: the compiler hears of the form's removal through
@@ -72,10 +61,8 @@ void ImportCustomFormMembers(TVpType* AType) {
              ArgProcedure<TCustomForm>([](TCustomForm* f, const Variant& p) {
                f->SelectNext(ObjectArg<TWinControl>(p.at(0)), p.at(1).toBool(), true);
              }));
-  AddProperties(
-      AType, {{"ModalResult", "TModalResult"}, {"МодальныйРезультат", "TModalResult"}},
-      [](TObject* i) { return Variant(As<TCustomForm>(i)->ModalResult()); },
-      [](TObject* i, const Variant& v) { As<TCustomForm>(i)->SetModalResult(v.toInt32()); });
+  AddAccessorProperty<&TCustomForm::ModalResult, &TCustomForm::SetModalResult>(
+      AType, {{"ModalResult", "TModalResult"}, {"МодальныйРезультат", "TModalResult"}});
 }
 
 void ImportFormMembers(TVpType* AType) {
@@ -106,60 +93,52 @@ void ImportScreenMembers(TVpType* AType) {
         return ObjectResult(
             As<TScreen>(i)->MonitorFromWindow(static_cast<std::uint32_t>(p.at(0).toInt64()), defaultTo(p)));
       });
-  AType->AddProperty("ActiveControl", "TWinControl", screenObject([](TScreen* s) { return s->ActiveControl(); }), nullptr);
-  AType->AddProperty("ActiveForm", "TForm", screenObject([](TScreen* s) { return s->ActiveForm(); }), nullptr);
-  AType->AddProperty("Cursor", "TCursor", screenGetter([](TScreen* s) { return s->Cursor(); }),
-                     [](TObject* i, const Variant& v) { As<TScreen>(i)->SetCursor(v.toInt32()); });
+  AddAccessorProperty<&TScreen::ActiveControl>(AType, {{"ActiveControl", "TWinControl"}});
+  AddAccessorProperty<&TScreen::ActiveForm>(AType, {{"ActiveForm", "TForm"}});
+  AddAccessorProperty<&TScreen::Cursor, &TScreen::SetCursor>(AType, {{"Cursor", "TCursor"}});
   AType->AddIndexedProperty(
       "DataModules", "TDataModule", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->DataModules(a.at(0).toInt32())); },
       nullptr);
-  AType->AddProperty("DataModuleCount", "Integer", screenGetter([](TScreen* s) { return s->DataModuleCount(); }), nullptr);
-  AType->AddProperty("FocusedForm", "TCustomForm", screenObject([](TScreen* s) { return s->FocusedForm(); }), nullptr);
-  AType->AddProperty("MonitorCount", "Integer", screenGetter([](TScreen* s) { return s->MonitorCount(); }), nullptr);
+  AddAccessorProperty<&TScreen::DataModuleCount>(AType, {{"DataModuleCount", "Integer"}});
+  AddAccessorProperty<&TScreen::FocusedForm>(AType, {{"FocusedForm", "TCustomForm"}});
+  AddAccessorProperty<&TScreen::MonitorCount>(AType, {{"MonitorCount", "Integer"}});
   AType->AddIndexedProperty(
       "Monitors", "TMonitor", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Monitors(a.at(0).toInt32())); },
-      nullptr);
-  AType->AddProperty("DesktopRect", "TRect",
-                     [](TObject* i) { return RecordResult(As<TScreen>(i)->DesktopRect()); }, nullptr);
-  AType->AddProperty("DesktopHeight", "Integer", screenGetter([](TScreen* s) { return s->DesktopHeight(); }), nullptr);
-  AType->AddProperty("DesktopLeft", "Integer", screenGetter([](TScreen* s) { return s->DesktopLeft(); }), nullptr);
-  AType->AddProperty("DesktopTop", "Integer", screenGetter([](TScreen* s) { return s->DesktopTop(); }), nullptr);
-  AType->AddProperty("DesktopWidth", "Integer", screenGetter([](TScreen* s) { return s->DesktopWidth(); }), nullptr);
-  AType->AddProperty("HintFont", "TFont", screenObject([](TScreen* s) { return s->HintFont(); }), nullptr);
-  AType->AddProperty("IconFont", "TFont", screenObject([](TScreen* s) { return s->IconFont(); }), nullptr);
-  AType->AddProperty("MenuFont", "TFont", screenObject([](TScreen* s) { return s->MenuFont(); }), nullptr);
-  AType->AddProperty("Fonts", "TStrings", screenObject([](TScreen* s) { return s->Fonts(); }), nullptr);
-  AType->AddProperty("FormCount", "Integer", screenGetter([](TScreen* s) { return s->FormCount(); }), nullptr);
+      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Monitors(a.at(0).toInt32())); }, nullptr);
+  AType->AddProperty(
+      "DesktopRect", "TRect", [](TObject* i) { return RecordResult(As<TScreen>(i)->DesktopRect()); }, nullptr);
+  AddAccessorProperty<&TScreen::DesktopHeight>(AType, {{"DesktopHeight", "Integer"}});
+  AddAccessorProperty<&TScreen::DesktopLeft>(AType, {{"DesktopLeft", "Integer"}});
+  AddAccessorProperty<&TScreen::DesktopTop>(AType, {{"DesktopTop", "Integer"}});
+  AddAccessorProperty<&TScreen::DesktopWidth>(AType, {{"DesktopWidth", "Integer"}});
+  AddAccessorProperty<&TScreen::HintFont>(AType, {{"HintFont", "TFont"}});
+  AddAccessorProperty<&TScreen::IconFont>(AType, {{"IconFont", "TFont"}});
+  AddAccessorProperty<&TScreen::MenuFont>(AType, {{"MenuFont", "TFont"}});
+  AddAccessorProperty<&TScreen::Fonts>(AType, {{"Fonts", "TStrings"}});
+  AddAccessorProperty<&TScreen::FormCount>(AType, {{"FormCount", "Integer"}});
   AType->AddIndexedProperty(
       "Forms", "TForm", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Forms(a.at(0).toInt32())); }, nullptr);
-  AType->AddProperty("Height", "Integer", screenGetter([](TScreen* s) { return s->Height(); }), nullptr);
-  AType->AddProperty("PixelsPerInch", "Integer", screenGetter([](TScreen* s) { return s->PixelsPerInch(); }), nullptr);
-  AType->AddProperty("PrimaryMonitor", "TMonitor", screenObject([](TScreen* s) { return s->PrimaryMonitor(); }), nullptr);
-  AType->AddProperty("Width", "Integer", screenGetter([](TScreen* s) { return s->Width(); }), nullptr);
+  AddAccessorProperty<&TScreen::Height>(AType, {{"Height", "Integer"}});
+  AddAccessorProperty<&TScreen::PixelsPerInch>(AType, {{"PixelsPerInch", "Integer"}});
+  AddAccessorProperty<&TScreen::PrimaryMonitor>(AType, {{"PrimaryMonitor", "TMonitor"}});
+  AddAccessorProperty<&TScreen::Width>(AType, {{"Width", "Integer"}});
 }
 
 void ImportControlScrollBarMembers(TVpType* AType) {
-  AType->AddTypeMethod("function ClientSize: integer", Function<TControlScrollBar>([](TControlScrollBar* b,
-                                                                                      const Variant&) {
-                         return b->ClientSize();
-                       }));
-  AType->AddTypeMethod("function ClientSizeWithBar: integer",
-                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
-                         return b->ClientSizeWithBar();
-                       }));
-  AType->AddTypeMethod("function ClientSizeWithoutBar: integer",
-                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
-                         return b->ClientSizeWithoutBar();
-                       }));
-  AType->AddTypeMethod("function IsScrollBarVisible: Boolean",
-                       Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) {
-                         return b->IsScrollBarVisible();
-                       }));
-  AType->AddProperty("Kind", "TScrollBarKind",
-                     [](TObject* i) { return Variant(static_cast<int>(As<TControlScrollBar>(i)->Kind())); },
-                     nullptr);
-  AType->AddProperty("Size", "integer", [](TObject* i) { return Variant(As<TControlScrollBar>(i)->Size()); }, nullptr);
+  AType->AddTypeMethod(
+      "function ClientSize: integer",
+      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSize(); }));
+  AType->AddTypeMethod(
+      "function ClientSizeWithBar: integer",
+      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSizeWithBar(); }));
+  AType->AddTypeMethod(
+      "function ClientSizeWithoutBar: integer",
+      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSizeWithoutBar(); }));
+  AType->AddTypeMethod(
+      "function IsScrollBarVisible: Boolean",
+      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->IsScrollBarVisible(); }));
+  AddAccessorProperty<&TControlScrollBar::Kind>(AType, {{"Kind", "TScrollBarKind"}});
+  AddAccessorProperty<&TControlScrollBar::Size>(AType, {{"Size", "integer"}});
 }

@@ -38,46 +38,29 @@ TCallNativeMethod rectProc(TCanvasRectProc Fn) {
   return ArgProcedure<TCanvas>([Fn](TCanvas* c, const Variant& p) { (c->*Fn)(rectArg(p)); });
 }
 
-// A property of a picture holding a graphic of class G, read and written
-// through the picture's typed accessors.
-template <class G, G* (TPicture::*Get)(), void (TPicture::*Set)(G*)>
-void pictureGraphic(TVpType* AType, const char* Name, const char* TypeName) {
-  AType->AddProperty(
-      Name, TypeName, [](TObject* i) { return ObjectResult((As<TPicture>(i)->*Get)()); },
-      [](TObject* i, const Variant& v) { (As<TPicture>(i)->*Set)(ObjectArg<G>(v)); });
-}
-
 }  // namespace
 
 void ImportGraphicMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure LoadFromFile(FileName: string)", ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) {
-                         g->LoadFromFile(p.at(0).toString());
-                       }));
-  AType->AddTypeMethod("procedure SaveToFile(FileName: string)", ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) {
-                         g->SaveToFile(p.at(0).toString());
-                       }));
-  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) {
-                         g->SaveToStream(ObjectArg<TStream>(p.at(0)));
-                       }));
-  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) {
-                         g->LoadFromStream(ObjectArg<TStream>(p.at(0)));
-                       }));
-  AType->AddProperty(
-      "Height", "Integer", [](TObject* i) { return Variant(As<TGraphic>(i)->Height()); },
-      [](TObject* i, const Variant& v) { As<TGraphic>(i)->SetHeight(v.toInt32()); });
-  AType->AddProperty(
-      "Width", "Integer", [](TObject* i) { return Variant(As<TGraphic>(i)->Width()); },
-      [](TObject* i, const Variant& v) { As<TGraphic>(i)->SetWidth(v.toInt32()); });
-  AType->AddProperty(
-      "Transparent", "Boolean", [](TObject* i) { return Variant(As<TGraphic>(i)->Transparent()); },
-      [](TObject* i, const Variant& v) { As<TGraphic>(i)->SetTransparent(v.toBool()); });
-  AType->AddProperty("MimeType", "string", [](TObject* i) { return Variant(As<TGraphic>(i)->MimeType()); }, nullptr);
+  AType->AddTypeMethod(
+      "procedure LoadFromFile(FileName: string)",
+      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->LoadFromFile(p.at(0).toString()); }));
+  AType->AddTypeMethod(
+      "procedure SaveToFile(FileName: string)",
+      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->SaveToFile(p.at(0).toString()); }));
+  AType->AddTypeMethod(
+      "procedure SaveToStream(Stream: TStream)",
+      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->SaveToStream(ObjectArg<TStream>(p.at(0))); }));
+  AType->AddTypeMethod(
+      "procedure LoadFromStream(Stream: TStream)",
+      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->LoadFromStream(ObjectArg<TStream>(p.at(0))); }));
+  AddAccessorProperty<&TGraphic::Height, &TGraphic::SetHeight>(AType, {{"Height", "Integer"}});
+  AddAccessorProperty<&TGraphic::Width, &TGraphic::SetWidth>(AType, {{"Width", "Integer"}});
+  AddAccessorProperty<&TGraphic::Transparent, &TGraphic::SetTransparent>(AType, {{"Transparent", "Boolean"}});
+  AddAccessorProperty<&TGraphic::MimeType>(AType, {{"MimeType", "string"}});
 }
 
 void ImportBrushMembers(TVpType* AType) {
-  AType->AddProperty(
-      "Bitmap", "TBitmap", [](TObject* i) { return ObjectResult(As<TBrush>(i)->Bitmap()); },
-      [](TObject* i, const Variant& v) { As<TBrush>(i)->SetBitmap(ObjectArg<TBitmap>(v)); });
+  AddAccessorProperty<&TBrush::Bitmap, &TBrush::SetBitmap>(AType, {{"Bitmap", "TBitmap"}});
 }
 
 void ImportCanvasMembers(TVpType* AType) {
@@ -85,16 +68,14 @@ void ImportCanvasMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Chord(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", figure(&TCanvas::Chord));
   AType->AddTypeMethod("procedure CopyRect(const Dest: TRect; Canvas: TCanvas; const Source: TRect)",
                        ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->CopyRect(RecordArg<TRect>(p.at(0)), ObjectArg<TCanvas>(p.at(1)),
-                                     RecordArg<TRect>(p.at(2)));
+                         c->CopyRect(RecordArg<TRect>(p.at(0)), ObjectArg<TCanvas>(p.at(1)), RecordArg<TRect>(p.at(2)));
                        }));
   AType->AddTypeMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)",
                        ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
                          c->Draw(intArg(p, 0), intArg(p, 1), ObjectArg<TGraphic>(p.at(2)));
                        }));
   AType->AddTypeMethod("procedure FillRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::FillRect));
-  AType->AddTypeMethod("procedure DrawFocusRect(Left, Top, Right, Bottom: Integer)",
-                       rectProc(&TCanvas::DrawFocusRect));
+  AType->AddTypeMethod("procedure DrawFocusRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::DrawFocusRect));
   AType->AddTypeMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)", box(&TCanvas::Ellipse));
   AType->AddTypeMethod("procedure FloodFill(X, Y: Integer; Color: TColor; FillStyle: TFillStyle)",
                        ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
@@ -111,11 +92,10 @@ void ImportCanvasMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Pie(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", figure(&TCanvas::Pie));
   AType->AddTypeMethod("procedure Rectangle(X1, Y1, X2, Y2: Integer)", box(&TCanvas::Rectangle));
   AType->AddTypeMethod("procedure Refresh", Procedure<TCanvas>([](TCanvas* c) { c->Refresh(); }));
-  AType->AddTypeMethod("procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)",
-                       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->RoundRect(intArg(p, 0), intArg(p, 1), intArg(p, 2), intArg(p, 3), intArg(p, 4),
-                                      intArg(p, 5));
-                       }));
+  AType->AddTypeMethod(
+      "procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)", ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
+        c->RoundRect(intArg(p, 0), intArg(p, 1), intArg(p, 2), intArg(p, 3), intArg(p, 4), intArg(p, 5));
+      }));
   AType->AddTypeMethod("procedure StretchDraw(Left, Top, Right, Bottom: Integer; Graphic: TGraphic)",
                        ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
                          c->StretchDraw(rectArg(p), ObjectArg<TGraphic>(p.at(4)));
@@ -129,10 +109,12 @@ void ImportCanvasMembers(TVpType* AType) {
       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
         c->TextRect(rectArg(p), intArg(p, 4), intArg(p, 5), p.at(6).toString());
       }));
-  AType->AddTypeMethod("function TextHeight(const Text: string): Integer",
-                       Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextHeight(p.at(0).toString()); }));
-  AType->AddTypeMethod("function TextWidth(const Text: string): Integer",
-                       Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextWidth(p.at(0).toString()); }));
+  AType->AddTypeMethod(
+      "function TextHeight(const Text: string): Integer",
+      Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextHeight(p.at(0).toString()); }));
+  AType->AddTypeMethod(
+      "function TextWidth(const Text: string): Integer",
+      Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextWidth(p.at(0).toString()); }));
   // Each read is a copy of the pen position, held by the value itself.
   AType->AddProperty(
       "PenPos", "TPoint", [](TObject* i) { return RecordResult(As<TCanvas>(i)->PenPos()); },
@@ -153,8 +135,7 @@ void ImportRasterImageMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Mask(ATransparentColor: TColor)",
                        ArgProcedure<TRasterImage>([](TRasterImage* r, const Variant& p) { r->Mask(intArg(p, 0)); }));
   AType->AddTypeMethod("procedure FreeImage", Procedure<TRasterImage>([](TRasterImage* r) { r->FreeImage(); }));
-  AType->AddProperty("Canvas", "TCanvas", [](TObject* i) { return ObjectResult(As<TRasterImage>(i)->Canvas()); },
-                     nullptr);
+  AddAccessorProperty<&TRasterImage::Canvas>(AType, {{"Canvas", "TCanvas"}});
 }
 
 void ImportIconMembers(TVpType* AType) {
@@ -163,36 +144,35 @@ void ImportIconMembers(TVpType* AType) {
 }
 
 void ImportPictureMembers(TVpType* AType) {
-  pictureGraphic<TBitmap, &TPicture::Bitmap, &TPicture::SetBitmap>(AType, "Bitmap", "TBitmap");
-  pictureGraphic<TIcon, &TPicture::Icon, &TPicture::SetIcon>(AType, "Icon", "TIcon");
-  pictureGraphic<TJpegImage, &TPicture::Jpeg, &TPicture::SetJpeg>(AType, "Jpeg", "TJpegImage");
-  pictureGraphic<TPixmap, &TPicture::Pixmap, &TPicture::SetPixmap>(AType, "Pixmap", "TPixmap");
-  pictureGraphic<TPortableNetworkGraphic, &TPicture::PNG, &TPicture::SetPNG>(AType, "PNG",
-                                                                              "TPortableNetworkGraphic");
-  pictureGraphic<TPortableAnyMapGraphic, &TPicture::PNM, &TPicture::SetPNM>(AType, "PNM", "TPortableAnyMapGraphic");
-  AType->AddProperty(
-      "Graphic", "TGraphic", [](TObject* i) { return ObjectResult(As<TPicture>(i)->Graphic()); },
-      [](TObject* i, const Variant& v) { As<TPicture>(i)->SetGraphic(ObjectArg<TGraphic>(v)); });
-  AType->AddProperty("Height", "Integer", [](TObject* i) { return Variant(As<TPicture>(i)->Height()); }, nullptr);
-  AType->AddProperty("Width", "Integer", [](TObject* i) { return Variant(As<TPicture>(i)->Width()); }, nullptr);
+  // Each typed property replaces a graphic of another class by an empty one of its own.
+  AddAccessorProperty<&TPicture::Bitmap, &TPicture::SetBitmap>(AType, {{"Bitmap", "TBitmap"}});
+  AddAccessorProperty<&TPicture::Icon, &TPicture::SetIcon>(AType, {{"Icon", "TIcon"}});
+  AddAccessorProperty<&TPicture::Jpeg, &TPicture::SetJpeg>(AType, {{"Jpeg", "TJpegImage"}});
+  AddAccessorProperty<&TPicture::Pixmap, &TPicture::SetPixmap>(AType, {{"Pixmap", "TPixmap"}});
+  AddAccessorProperty<&TPicture::PNG, &TPicture::SetPNG>(AType, {{"PNG", "TPortableNetworkGraphic"}});
+  AddAccessorProperty<&TPicture::PNM, &TPicture::SetPNM>(AType, {{"PNM", "TPortableAnyMapGraphic"}});
+  AddAccessorProperty<&TPicture::Graphic, &TPicture::SetGraphic>(AType, {{"Graphic", "TGraphic"}});
+  AddAccessorProperty<&TPicture::Height>(AType, {{"Height", "Integer"}});
+  AddAccessorProperty<&TPicture::Width>(AType, {{"Width", "Integer"}});
   // The default text of FileExt runs to the end of the declaration: an empty
   // extension, with which the file name's extension chooses the format.
   AType->AddTypeMethod("procedure SaveToFile(const Filename: string; const FileExt: string = ')",
                        ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
                          pic->SaveToFile(p.at(0).toString(), p.at(1).toString());
                        }));
-  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
-                         pic->SaveToStream(ObjectArg<TStream>(p.at(0)));
-                       }));
+  AType->AddTypeMethod(
+      "procedure SaveToStream(Stream: TStream)",
+      ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) { pic->SaveToStream(ObjectArg<TStream>(p.at(0))); }));
   AType->AddTypeMethod("procedure SaveToStreamWithFileExt(Stream: TStream; const FileExt: string)",
                        ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
                          pic->SaveToStreamWithFileExt(ObjectArg<TStream>(p.at(0)), p.at(1).toString());
                        }));
-  AType->AddTypeMethod("procedure LoadFromFile(const Filename: string)",
-                       ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) { pic->LoadFromFile(p.at(0).toString()); }));
-  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
-                         pic->LoadFromStream(ObjectArg<TStream>(p.at(0)));
-                       }));
+  AType->AddTypeMethod(
+      "procedure LoadFromFile(const Filename: string)",
+      ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) { pic->LoadFromFile(p.at(0).toString()); }));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
+                       ArgProcedure<TPicture>(
+                           [](TPicture* pic, const Variant& p) { pic->LoadFromStream(ObjectArg<TStream>(p.at(0))); }));
   AType->AddTypeMethod("procedure LoadFromStreamWithFileExt(Stream: TStream; const FileExt: string)",
                        ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
                          pic->LoadFromStreamWithFileExt(ObjectArg<TStream>(p.at(0)), p.at(1).toString());

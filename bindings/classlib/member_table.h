@@ -2,7 +2,10 @@
 // or name given is bound to the same wrapper.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 #include "bindings/classlib/wrapper_args.h"
@@ -40,4 +43,59 @@ TCallNativeMethod ArgProcedure(F Fn) {
 template <class T, class F>
 TCallNativeMethod Function(F Fn) {
   return [Fn](TObject* i, Variant& p) { return Variant(Fn(As<T>(i), p)); };
+}
+
+// Values of native accessors: objects as references, enumerations by ordinal,
+// integers, Booleans and texts as themselves.
+template <class V>
+Variant ToVariant(const V& Value) {
+  if constexpr (std::is_pointer_v<V>)
+    return ObjectResult(Value);
+  else if constexpr (std::is_enum_v<V>)
+    return Variant(static_cast<int>(Value));
+  else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) > 4)
+    return Variant(static_cast<long long>(Value));
+  else
+    return Variant(Value);
+}
+template <class V>
+V FromVariant(const Variant& Value) {
+  if constexpr (std::is_pointer_v<V>)
+    return ObjectArg<std::remove_pointer_t<V>>(Value);
+  else if constexpr (std::is_same_v<V, bool>)
+    return Value.toBool();
+  else if constexpr (std::is_same_v<V, std::string>)
+    return Value.toString();
+  else
+    return static_cast<V>(Value.toInt64());
+}
+
+template <class M>
+struct TAccessorOf;
+template <class C, class R>
+struct TAccessorOf<R (C::*)() const> {
+  using Class = C;
+};
+template <class C, class R>
+struct TAccessorOf<R (C::*)()> {
+  using Class = C;
+};
+template <class C, class A>
+struct TAccessorOf<void (C::*)(A)> {
+  using Class = C;
+  using Value = std::decay_t<A>;
+};
+
+// A property read through the member function Get and, when Set is given,
+// written through Set, under each of Names.
+template <auto Get, auto Set = nullptr>
+void AddAccessorProperty(TVpType* AType, std::initializer_list<TPropName> Names) {
+  using C = typename TAccessorOf<decltype(Get)>::Class;
+  TPropSetter setter;
+  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) {
+    using S = TAccessorOf<decltype(Set)>;
+    setter = [](TObject* i, const Variant& v) { (As<typename S::Class>(i)->*Set)(FromVariant<typename S::Value>(v)); };
+  }
+  AddProperties(
+      AType, Names, [](TObject* i) { return ToVariant((As<C>(i)->*Get)()); }, setter);
 }

@@ -21,9 +21,7 @@ int intArg(const Variant& Params, int K) { return Params.at(K).toInt32(); }
 
 // The caption of a control under its Russian name "Надпись".
 void russianCaption(TVpType* AType) {
-  AType->AddProperty(
-      "Надпись", "строка", [](TObject* i) { return Variant(As<TControl>(i)->Caption()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetCaption(v.toString()); });
+  AddAccessorProperty<&TControl::Caption, &TControl::SetCaption>(AType, {{"Надпись", "строка"}});
 }
 
 // "procedure Click" and its twin "процедура Нажать".
@@ -36,24 +34,22 @@ void click(TVpType* AType) {
 
 void ImportMenuItemMembers(TVpType* AType) {
   click<TMenuItem>(AType);
-  AType->AddTypeMethod("function Find(const ACaption: string): TMenuItem", [](TObject* i, Variant& p) {
-    return ObjectResult(As<TMenuItem>(i)->Find(p.at(0).toString()));
-  });
+  AType->AddTypeMethod("function Find(const ACaption: string): TMenuItem",
+                       [](TObject* i, Variant& p) { return ObjectResult(As<TMenuItem>(i)->Find(p.at(0).toString())); });
   AType->AddTypeMethod("function HasIcon: boolean",
                        Function<TMenuItem>([](TMenuItem* m, const Variant&) { return m->HasIcon(); }));
   AType->AddTypeMethod("function HasParent: Boolean",
                        Function<TMenuItem>([](TMenuItem* m, const Variant&) { return m->HasParent(); }));
-  AType->AddTypeMethod("procedure Add(Item: TMenuItem)",
-                       ArgProcedure<TMenuItem>([](TMenuItem* m, const Variant& p) { m->Add(ObjectArg<TMenuItem>(p.at(0))); }));
+  AType->AddTypeMethod("procedure Add(Item: TMenuItem)", ArgProcedure<TMenuItem>([](TMenuItem* m, const Variant& p) {
+                         m->Add(ObjectArg<TMenuItem>(p.at(0)));
+                       }));
   AType->AddTypeMethod("procedure AddSeparator", Procedure<TMenuItem>([](TMenuItem* m) { m->AddSeparator(); }));
-  AType->AddTypeMethod("function IndexOf(Item: TMenuItem): Integer",
-                       Function<TMenuItem>([](TMenuItem* m, const Variant& p) {
-                         return m->IndexOf(ObjectArg<TMenuItem>(p.at(0)));
-                       }));
-  AType->AddTypeMethod("function IndexOfCaption(const ACaption: string): Integer",
-                       Function<TMenuItem>([](TMenuItem* m, const Variant& p) {
-                         return m->IndexOfCaption(p.at(0).toString());
-                       }));
+  AType->AddTypeMethod(
+      "function IndexOf(Item: TMenuItem): Integer",
+      Function<TMenuItem>([](TMenuItem* m, const Variant& p) { return m->IndexOf(ObjectArg<TMenuItem>(p.at(0))); }));
+  AType->AddTypeMethod(
+      "function IndexOfCaption(const ACaption: string): Integer",
+      Function<TMenuItem>([](TMenuItem* m, const Variant& p) { return m->IndexOfCaption(p.at(0).toString()); }));
   AType->AddTypeMethod("function VisibleIndexOf(Item: TMenuItem): Integer",
                        Function<TMenuItem>([](TMenuItem* m, const Variant& p) {
                          return m->VisibleIndexOf(ObjectArg<TMenuItem>(p.at(0)));
@@ -64,8 +60,9 @@ void ImportMenuItemMembers(TVpType* AType) {
                        ArgProcedure<TMenuItem>([](TMenuItem* m, const Variant& p) {
                          m->Insert(intArg(p, 0), ObjectArg<TMenuItem>(p.at(1)));
                        }));
-  AType->AddTypeMethod("procedure Remove(Item: TMenuItem)",
-                       ArgProcedure<TMenuItem>([](TMenuItem* m, const Variant& p) { m->Remove(ObjectArg<TMenuItem>(p.at(0))); }));
+  AType->AddTypeMethod("procedure Remove(Item: TMenuItem)", ArgProcedure<TMenuItem>([](TMenuItem* m, const Variant& p) {
+                         m->Remove(ObjectArg<TMenuItem>(p.at(0)));
+                       }));
   AType->AddTypeMethod("function IsCheckItem: boolean",
                        Function<TMenuItem>([](TMenuItem* m, const Variant&) { return m->IsCheckItem(); }));
   AType->AddTypeMethod("function IsLine: Boolean",
@@ -75,13 +72,10 @@ void ImportMenuItemMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Clear", Procedure<TMenuItem>([](TMenuItem* m) { m->Clear(); }));
   AType->AddTypeMethod("function HasBitmap: boolean",
                        Function<TMenuItem>([](TMenuItem* m, const Variant&) { return m->HasBitmap(); }));
-  AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TMenuItem>(i)->Count()); }, nullptr);
-  AType->AddProperty("Menu", "TMenu", [](TObject* i) { return ObjectResult(As<TMenuItem>(i)->Menu()); }, nullptr);
-  AType->AddProperty("Parent", "TMenuItem", [](TObject* i) { return ObjectResult(As<TMenuItem>(i)->Parent()); },
-                     nullptr);
-  AType->AddProperty(
-      "MenuIndex", "Integer", [](TObject* i) { return Variant(As<TMenuItem>(i)->MenuIndex()); },
-      [](TObject* i, const Variant& v) { As<TMenuItem>(i)->SetMenuIndex(v.toInt32()); });
+  AddAccessorProperty<&TMenuItem::Count>(AType, {{"Count", "Integer"}});
+  AddAccessorProperty<&TMenuItem::Menu>(AType, {{"Menu", "TMenu"}});
+  AddAccessorProperty<&TMenuItem::Parent>(AType, {{"Parent", "TMenuItem"}});
+  AddAccessorProperty<&TMenuItem::MenuIndex, &TMenuItem::SetMenuIndex>(AType, {{"MenuIndex", "Integer"}});
   AType->AddIndexedProperty(
       "Items", "TMenuItem", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TMenuItem>(i)->Items(intArg(a, 0))); }, nullptr);
@@ -95,42 +89,31 @@ void ImportPopupMenuMembers(TVpType* AType) {
   AType->AddProperty(
       "PopupComponent", "TComponent", [](TObject* i) { return ObjectResult(As<TPopupMenu>(i)->PopupComponent); },
       [](TObject* i, const Variant& v) { As<TPopupMenu>(i)->PopupComponent = ObjectArg<TComponent>(v); });
-  AType->AddProperty("PopupPoint", "TPoint", [](TObject* i) { return RecordResult(As<TPopupMenu>(i)->PopupPoint); },
-                     nullptr);
+  AType->AddProperty(
+      "PopupPoint", "TPoint", [](TObject* i) { return RecordResult(As<TPopupMenu>(i)->PopupPoint); }, nullptr);
 }
 
 void ImportLabelMembers(TVpType* AType) { russianCaption(AType); }
 
 void ImportCustomEditMembers(TVpType* AType) {
-  AType->AddProperty(
-      "SelLength", "Integer", [](TObject* i) { return Variant(As<TCustomEdit>(i)->SelLength()); },
-      [](TObject* i, const Variant& v) { As<TCustomEdit>(i)->SetSelLength(v.toInt32()); });
-  AType->AddProperty(
-      "SelStart", "Integer", [](TObject* i) { return Variant(As<TCustomEdit>(i)->SelStart()); },
-      [](TObject* i, const Variant& v) { As<TCustomEdit>(i)->SetSelStart(v.toInt32()); });
-  AType->AddProperty(
-      "SelText", "string", [](TObject* i) { return Variant(As<TCustomEdit>(i)->SelText()); },
-      [](TObject* i, const Variant& v) { As<TCustomEdit>(i)->SetSelText(v.toString()); });
+  AddAccessorProperty<&TCustomEdit::SelLength, &TCustomEdit::SetSelLength>(AType, {{"SelLength", "Integer"}});
+  AddAccessorProperty<&TCustomEdit::SelStart, &TCustomEdit::SetSelStart>(AType, {{"SelStart", "Integer"}});
+  AddAccessorProperty<&TCustomEdit::SelText, &TCustomEdit::SetSelText>(AType, {{"SelText", "string"}});
   AType->AddTypeMethod("procedure SelectAll", Procedure<TCustomEdit>([](TCustomEdit* e) { e->SelectAll(); }));
   AType->AddTypeMethod("procedure Undo", Procedure<TCustomEdit>([](TCustomEdit* e) { e->Undo(); }));
-  AType->AddTypeMethod("procedure ClearSelection",
-                       Procedure<TCustomEdit>([](TCustomEdit* e) { e->ClearSelection(); }));
+  AType->AddTypeMethod("procedure ClearSelection", Procedure<TCustomEdit>([](TCustomEdit* e) { e->ClearSelection(); }));
   AType->AddTypeMethod("procedure Clear", Procedure<TCustomEdit>([](TCustomEdit* e) { e->Clear(); }));
-  AType->AddProperty(
-      "Текст", "строка", [](TObject* i) { return Variant(As<TCustomEdit>(i)->Text()); },
-      [](TObject* i, const Variant& v) { As<TCustomEdit>(i)->SetText(v.toString()); });
+  AddAccessorProperty<&TCustomEdit::Text, &TCustomEdit::SetText>(AType, {{"Текст", "строка"}});
 }
 
 void ImportCustomMemoMembers(TVpType* AType) {
   // The file name reaches the memo's lines as it is.
-  AType->AddTypeMethod("procedure SaveToFile(AFileName: string)",
-                       ArgProcedure<TCustomMemo>([](TCustomMemo* m, const Variant& p) {
-                         m->Lines()->SaveToFile(p.at(0).toString());
-                       }));
+  AType->AddTypeMethod(
+      "procedure SaveToFile(AFileName: string)",
+      ArgProcedure<TCustomMemo>([](TCustomMemo* m, const Variant& p) { m->Lines()->SaveToFile(p.at(0).toString()); }));
   AType->AddTypeMethod("procedure LoadFromFile(AFileName: string)",
-                       ArgProcedure<TCustomMemo>([](TCustomMemo* m, const Variant& p) {
-                         m->Lines()->LoadFromFile(p.at(0).toString());
-                       }));
+                       ArgProcedure<TCustomMemo>(
+                           [](TCustomMemo* m, const Variant& p) { m->Lines()->LoadFromFile(p.at(0).toString()); }));
 }
 
 void ImportCustomButtonMembers(TVpType* AType) {
@@ -146,10 +129,9 @@ void ImportCustomListBoxMembers(TVpType* AType) {
                        Procedure<TCustomListBox>([](TCustomListBox* l) { l->LockSelectionChange(); }));
   AType->AddTypeMethod("procedure UnlockSelectionChange",
                        Procedure<TCustomListBox>([](TCustomListBox* l) { l->UnlockSelectionChange(); }));
-  AType->AddTypeMethod("function ItemVisible(Index: Integer): boolean",
-                       Function<TCustomListBox>([](TCustomListBox* l, const Variant& p) {
-                         return l->ItemVisible(intArg(p, 0));
-                       }));
+  AType->AddTypeMethod(
+      "function ItemVisible(Index: Integer): boolean",
+      Function<TCustomListBox>([](TCustomListBox* l, const Variant& p) { return l->ItemVisible(intArg(p, 0)); }));
   AType->AddTypeMethod("function GetIndexAtXY(X, Y: integer): integer",
                        Function<TCustomListBox>([](TCustomListBox* l, const Variant& p) {
                          return l->GetIndexAtXY(intArg(p, 0), intArg(p, 1));
@@ -158,15 +140,9 @@ void ImportCustomListBoxMembers(TVpType* AType) {
                        ArgProcedure<TCustomListBox>([](TCustomListBox* l, const Variant& p) {
                          l->AddItem(p.at(0).toString(), ObjectArg<TObject>(p.at(1)));
                        }));
-  const TPropGetter itemIndex = [](TObject* i) { return Variant(As<TCustomListBox>(i)->ItemIndex()); };
-  const TPropSetter setItemIndex = [](TObject* i, const Variant& v) {
-    As<TCustomListBox>(i)->SetItemIndex(v.toInt32());
-  };
-  const TPropGetter count = [](TObject* i) { return Variant(As<TCustomListBox>(i)->Count()); };
-  AType->AddProperty("ItemIndex", "Integer", itemIndex, setItemIndex);
-  AType->AddProperty("SelCount", "Integer", [](TObject* i) { return Variant(As<TCustomListBox>(i)->SelCount()); },
-                     nullptr);
-  AType->AddProperty("Count", "Integer", count, nullptr);
+  AddAccessorProperty<&TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex>(AType, {{"ItemIndex", "Integer"}});
+  AddAccessorProperty<&TCustomListBox::SelCount>(AType, {{"SelCount", "Integer"}});
+  AddAccessorProperty<&TCustomListBox::Count>(AType, {{"Count", "Integer"}});
   AType->AddIndexedProperty(
       "Selected", "Boolean", "Integer",
       [](TObject* i, const Variant& a) { return Variant(As<TCustomListBox>(i)->Selected(intArg(a, 0))); },
@@ -175,20 +151,16 @@ void ImportCustomListBoxMembers(TVpType* AType) {
         return Variant();
       });
   AddMethods(AType, {"процедура Очистить"}, clear);
-  AType->AddProperty("ИндексЭлемента", "Целое", itemIndex, setItemIndex);
-  AType->AddProperty("Количество", "Целое", count, nullptr);
-  AType->AddProperty(
-      "Элементы", "TStrings", [](TObject* i) { return ObjectResult(As<TCustomListBox>(i)->Items()); },
-      [](TObject* i, const Variant& v) { As<TCustomListBox>(i)->SetItems(ObjectArg<TStrings>(v)); });
+  AddAccessorProperty<&TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex>(AType, {{"ИндексЭлемента", "Целое"}});
+  AddAccessorProperty<&TCustomListBox::Count>(AType, {{"Количество", "Целое"}});
+  // No English twin: the published Items serves.
+  AddAccessorProperty<&TCustomListBox::Items, &TCustomListBox::SetItems>(AType, {{"Элементы", "TStrings"}});
 }
 
 void ImportCustomComboBoxMembers(TVpType* AType) {
-  AType->AddProperty(
-      "DroppedDown", "Boolean", [](TObject* i) { return Variant(As<TCustomComboBox>(i)->DroppedDown()); },
-      [](TObject* i, const Variant& v) { As<TCustomComboBox>(i)->SetDroppedDown(v.toBool()); });
-  AType->AddProperty(
-      "ItemIndex", "Integer", [](TObject* i) { return Variant(As<TCustomComboBox>(i)->ItemIndex()); },
-      [](TObject* i, const Variant& v) { As<TCustomComboBox>(i)->SetItemIndex(v.toInt32()); });
+  AddAccessorProperty<&TCustomComboBox::DroppedDown, &TCustomComboBox::SetDroppedDown>(AType,
+                                                                                       {{"DroppedDown", "Boolean"}});
+  AddAccessorProperty<&TCustomComboBox::ItemIndex, &TCustomComboBox::SetItemIndex>(AType, {{"ItemIndex", "Integer"}});
 }
 
 void ImportCheckGroupMembers(TVpType* AType) {
@@ -224,15 +196,12 @@ void ImportBasicActionMembers(TVpType* AType) {
 }
 
 void ImportCustomActionMembers(TVpType* AType) {
-  AddProperties(
-      AType, {{"Caption", "string"}, {"Надпись", "строка"}},
-      [](TObject* i) { return Variant(As<TCustomAction>(i)->Caption()); },
-      [](TObject* i, const Variant& v) { As<TCustomAction>(i)->SetCaption(v.toString()); });
+  AddAccessorProperty<&TCustomAction::Caption, &TCustomAction::SetCaption>(
+      AType, {{"Caption", "string"}, {"Надпись", "строка"}});
 }
 
 void ImportCustomActionListMembers(TVpType* AType) {
-  AType->AddProperty("ActionCount", "Integer",
-                     [](TObject* i) { return Variant(As<TCustomActionList>(i)->ActionCount()); }, nullptr);
+  AddAccessorProperty<&TCustomActionList::ActionCount>(AType, {{"ActionCount", "Integer"}});
   AType->AddIndexedProperty(
       "Actions", "TContainedAction", "Integer",
       [](TObject* i, const Variant& a) { return ObjectResult(As<TCustomActionList>(i)->Actions(intArg(a, 0))); },

@@ -31,9 +31,9 @@ void TFormsImport::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, 
 void TFormsImport::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TModalResult", btInt); }
 
 void TFormsImport::AddTypeInfos(const TAddTypeProc& AddType) {
-  for (PTypeInfo t : {&TI_TWindowState, &TI_TFormStyle, &TI_TBorderIcon, &TI_TBorderIcons, &TI_TPosition,
-                      &TI_TDefaultMonitor, &TI_TCloseAction, &TI_TFormState, &TI_TScrollBarKind,
-                      &TI_TScrollBarStyle, &TI_TMonitorDefaultTo})
+  for (PTypeInfo t :
+       {&TI_TWindowState, &TI_TFormStyle, &TI_TBorderIcon, &TI_TBorderIcons, &TI_TPosition, &TI_TDefaultMonitor,
+        &TI_TCloseAction, &TI_TFormState, &TI_TScrollBarKind, &TI_TScrollBarStyle, &TI_TMonitorDefaultTo})
     AddType(t, "");
 }
 

@@ -30,11 +30,11 @@ const TClassEntry kClasses[] = {
 };
 
 const TIntegerConst kCopyModes[] = {
-    {"cmBlackness", cmBlackness},   {"cmDstInvert", cmDstInvert},     {"cmMergeCopy", cmMergeCopy},
-    {"cmMergePaint", cmMergePaint}, {"cmNotSrcCopy", cmNotSrcCopy},   {"cmNotSrcErase", cmNotSrcErase},
-    {"cmPatCopy", cmPatCopy},       {"cmPatInvert", cmPatInvert},     {"cmPatPaint", cmPatPaint},
-    {"cmSrcAnd", cmSrcAnd},         {"cmSrcCopy", cmSrcCopy},         {"cmSrcErase", cmSrcErase},
-    {"cmSrcInvert", cmSrcInvert},   {"cmSrcPaint", cmSrcPaint},       {"cmWhiteness", cmWhiteness},
+    {"cmBlackness", cmBlackness},   {"cmDstInvert", cmDstInvert},   {"cmMergeCopy", cmMergeCopy},
+    {"cmMergePaint", cmMergePaint}, {"cmNotSrcCopy", cmNotSrcCopy}, {"cmNotSrcErase", cmNotSrcErase},
+    {"cmPatCopy", cmPatCopy},       {"cmPatInvert", cmPatInvert},   {"cmPatPaint", cmPatPaint},
+    {"cmSrcAnd", cmSrcAnd},         {"cmSrcCopy", cmSrcCopy},       {"cmSrcErase", cmSrcErase},
+    {"cmSrcInvert", cmSrcInvert},   {"cmSrcPaint", cmSrcPaint},     {"cmWhiteness", cmWhiteness},
 };
 
 Variant callRGBToColor(TObject*, Variant& Params) {
@@ -67,11 +67,11 @@ void TGraphicsImport::AddTypeInfos(const TAddTypeProc& AddType) {
   // FloodFill's declaration names the fill style "TFillStyle"; scripts know
   // it under its own name too.
   const std::pair<PTypeInfo, const char*> types[] = {
-      {&TI_TFontPitch, ""},         {&TI_TFontCharSet, ""},         {&TI_TFontStyle, ""},
-      {&TI_TFontStyles, ""},        {&TI_TFontQuality, ""},         {&TI_TFPPenStyle, ""},
-      {&TI_TFPPenMode, ""},         {&TI_TFPBrushStyle, ""},        {&TI_TGraphicsFillStyle, "TFillStyle"},
-      {&TI_TFillMode, ""},          {&TI_TCanvasStates, ""},        {&TI_TCanvasState, ""},
-      {&TI_TCanvasOrientation, ""}, {&TI_TTransparentMode, ""},     {&TI_TGraphicsDrawEffect, ""},
+      {&TI_TFontPitch, ""},         {&TI_TFontCharSet, ""},       {&TI_TFontStyle, ""},
+      {&TI_TFontStyles, ""},        {&TI_TFontQuality, ""},       {&TI_TFPPenStyle, ""},
+      {&TI_TFPPenMode, ""},         {&TI_TFPBrushStyle, ""},      {&TI_TGraphicsFillStyle, "TFillStyle"},
+      {&TI_TFillMode, ""},          {&TI_TCanvasStates, ""},      {&TI_TCanvasState, ""},
+      {&TI_TCanvasOrientation, ""}, {&TI_TTransparentMode, ""},   {&TI_TGraphicsDrawEffect, ""},
       {&TI_TGraphicsColor, ""},     {&TI_TGraphicsFillStyle, ""},
   };
   for (const auto& [type, name] : types) AddType(type, name);

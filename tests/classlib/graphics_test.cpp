@@ -14,9 +14,9 @@
 namespace {
 
 TEST_F(ClasslibTest, GraphicsObjectsAreBuiltByTheirOwnConstructors) {
-  for (TClass cls : {TBitmap::StaticClass(), TPortableNetworkGraphic::StaticClass(),
-                     TPortableAnyMapGraphic::StaticClass(), TFont::StaticClass(), TCanvas::StaticClass(),
-                     TPicture::StaticClass()}) {
+  for (TClass cls :
+       {TBitmap::StaticClass(), TPortableNetworkGraphic::StaticClass(), TPortableAnyMapGraphic::StaticClass(),
+        TFont::StaticClass(), TCanvas::StaticClass(), TPicture::StaticClass()}) {
     TObject* made = create(cls->name);
     ASSERT_NE(made, nullptr) << cls->name;
     EXPECT_EQ(made->ClassType(), cls);
@@ -65,7 +65,8 @@ TEST_F(ClasslibTest, ScriptsDrawOnABitmapsCanvas) {
 
   // A flood fill of the black area from (6, 3) stops at the red rectangle.
   canvas->Brush()->SetColor(clBlue);
-  call("TCanvas", "FloodFill", canvas, {Variant(6), Variant(3), Variant(static_cast<int>(clBlack)), constant("fsSurface")});
+  call("TCanvas", "FloodFill", canvas,
+       {Variant(6), Variant(3), Variant(static_cast<int>(clBlack)), constant("fsSurface")});
   EXPECT_EQ(canvas->Pixels(5, 5), clBlue);
   EXPECT_EQ(canvas->Pixels(2, 2), clRed);
   EXPECT_EQ(canvas->Pixels(7, 0), clLime);

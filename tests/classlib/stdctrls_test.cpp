@@ -17,10 +17,10 @@ namespace {
 TEST_F(ClasslibTest, StandardControlsHaveTheirTypesAndRussianNames) {
   const std::pair<const char*, const char*> names[] = {
       {"ТЭлементМеню", "TMenuItem"}, {"ТГлавноеМеню", "TMainMenu"}, {"ТВсплывающееМеню", "TPopupMenu"},
-      {"ТЛэйбл", "TLabel"},         {"ТРедактор", "TEdit"},        {"ТБлокнот", "TMemo"},
-      {"ТКнопка", "TButton"},       {"ТЧекБокс", "TCheckBox"},     {"ТЛистБокс", "TListBox"},
-      {"ТКомбоБокс", "TComboBox"},  {"ТГроупБокс", "TGroupBox"},   {"ТРадиоГруппа", "TRadioGroup"},
-      {"ТПанель", "TPanel"},        {"ТДействие", "TAction"},      {"ТСписокДействий", "TActionList"}};
+      {"ТЛэйбл", "TLabel"},          {"ТРедактор", "TEdit"},        {"ТБлокнот", "TMemo"},
+      {"ТКнопка", "TButton"},        {"ТЧекБокс", "TCheckBox"},     {"ТЛистБокс", "TListBox"},
+      {"ТКомбоБокс", "TComboBox"},   {"ТГроупБокс", "TGroupBox"},   {"ТРадиоГруппа", "TRadioGroup"},
+      {"ТПанель", "TPanel"},         {"ТДействие", "TAction"},      {"ТСписокДействий", "TActionList"}};
   for (const auto& [russian, english] : names)
     EXPECT_EQ(type(russian)->NativeClass, type(english)->NativeClass) << russian;
   EXPECT_EQ(constant("csDropDownList").toInt32(), 2);
@@ -98,7 +98,9 @@ TEST_F(ClasslibTest, MenuItemsBuildATree) {
   EXPECT_EQ(get("TMenuItem", "Parent", file).toInt64(), LiveObjects::RefOf(root));
   EXPECT_EQ(call("TMenuItem", "IndexOf", root, {Ref(file)}).toInt32(), 0);
   EXPECT_EQ(call("TMenuItem", "Find", root, {Variant("File")}).toInt64(), LiveObjects::RefOf(file));
-  EXPECT_TRUE(call("TMenuItem", "IsLine", LiveObjects::Resolve(getIndexed("TMenuItem", "Items", root, {Variant(1)}).toInt64()), {}).toBool());
+  EXPECT_TRUE(call("TMenuItem", "IsLine",
+                   LiveObjects::Resolve(getIndexed("TMenuItem", "Items", root, {Variant(1)}).toInt64()), {})
+                  .toBool());
   set("TMenuItem", "MenuIndex", file, Variant(1));
   EXPECT_EQ(call("TMenuItem", "IndexOf", root, {Ref(file)}).toInt32(), 1);
   call("TMenuItem", "Remove", root, {Ref(file)});
