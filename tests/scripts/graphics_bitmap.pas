@@ -1,7 +1,7 @@
 program GraphicsBitmap;
 { Drawing on a bitmap's canvas, saving it as PNG through a picture and reading
-  the pixels back from the file; the colour conversions and the raster-operation
-  constants. }
+  the pixels back from the file; the colour conversions; copying between
+  canvases by raster operation, and drawing one image on another. }
 const
   FileName = '/tmp/velko_graphics_bitmap_case.png';
 var
@@ -9,6 +9,7 @@ var
   C: TCanvas;
   P: TPicture;
   P1, P2: TPoint;
+  Green: TBitmap;
 begin
   Print(RGBToColor(255, 0, 0));
   Print(RGBToColor(0, 0, 255));
@@ -48,4 +49,27 @@ begin
   Print(C.Pixels[7, 5] = clLime);
   P.Free;
   DeleteFile(FileName);
+
+  Green := TBitmap.Create;
+  Green.Width := 4;
+  Green.Height := 4;
+  Green.Canvas.Brush.Color := clLime;
+  Green.Canvas.FillRect(0, 0, 4, 4);
+  B := TBitmap.Create;
+  B.Width := 4;
+  B.Height := 4;
+  C := B.Canvas;
+  C.Brush.Color := clRed;
+  C.FillRect(0, 0, 4, 4);
+  C.CopyMode := cmSrcInvert;
+  C.CopyRect(Rect(0, 0, 2, 2), Green.Canvas, Rect(0, 0, 2, 2));
+  Print(C.Pixels[1, 1] = clYellow);
+  Print(C.Pixels[3, 3] = clRed);
+  C.CopyMode := cmBlackness;
+  C.CopyRect(Rect(2, 2, 4, 4), Green.Canvas, Rect(0, 0, 2, 2));
+  Print(C.Pixels[3, 3] = clBlack);
+  C.Draw(3, 0, Green);
+  Print(C.Pixels[3, 0] = clLime);
+  B.Free;
+  Green.Free;
 end.
