@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -66,10 +68,26 @@ bool StartProgram(const std::string& Program, const std::string& Parameters, con
 }
 
 bool OpenWithDesktop(const std::string& Target) {
+  if (Target.empty()) return false;
   auto process = std::make_unique<TProcess>(nullptr);
   process->Executable = kOpener;
   process->Parameters()->Add(Target);
   return Launch(std::move(process));
+}
+
+bool IsAddress(const std::string& Target) {
+  const std::size_t colon = Target.find(':');
+  if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(Target[0]))) return false;
+  for (std::size_t i = 1; i < colon; ++i) {
+    const auto c = static_cast<unsigned char>(Target[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return colon + 1 < Target.size();
+}
+
+bool OpenDocumentWithDesktop(const std::string& Path) {
+  std::error_code error;
+  return std::filesystem::exists(Path, error) && OpenWithDesktop(Path);
 }
 
 std::string DefaultBrowser() {

@@ -11,9 +11,17 @@
 // cannot be started.
 bool StartProgram(const std::string& Program, const std::string& Parameters, const std::string& Directory);
 
-// Hands a file or an address to the desktop's opener; false when there is none
-// or it cannot be started.
+// Hands a file or an address to the desktop's opener; false when there is none,
+// it cannot be started or Target is empty.
 bool OpenWithDesktop(const std::string& Target);
+
+// Hands an existing file or folder to the desktop's opener; a name that names
+// nothing is never handed on, since the opener would only fail later, unseen.
+bool OpenDocumentWithDesktop(const std::string& Path);
+
+// Whether Target starts with a URL scheme ("https:", "mailto:") and has more
+// after it.
+bool IsAddress(const std::string& Target);
 
 // The program that opens addresses, for FindDefaultBrowser: the BROWSER
 // variable's first entry, else the desktop's opener; empty when neither exists.

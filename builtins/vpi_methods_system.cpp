@@ -100,12 +100,15 @@ Variant TMethods::Call_MessageBox(TObject*, Variant& Params) {
 Variant TMethods::Call_CreateOleObject(TObject*, Variant&) { throw ENotSupportedException(kOleNotSupported); }
 Variant TMethods::Call_GetActiveOleObject(TObject*, Variant&) { throw ENotSupportedException(kOleNotSupported); }
 
-// A program named by FileName starts with the parameters; anything else (a
-// document, a folder, an address) goes to the desktop's opener. The result
+// A program named by FileName starts with the parameters; an address, or a
+// document or folder that exists, goes to the desktop's opener. The result
 // follows Windows: above 32 on success, 2 (file not found) on failure.
 Variant TMethods::Call_ShellExecute(TObject*, Variant& Params) {
   const std::string file = TextArg(Params, 2), parameters = TextArg(Params, 3), folder = TextArg(Params, 4);
-  const bool started = IsProgram(file) ? StartProgram(file, parameters, folder) : OpenWithDesktop(file);
+  bool started = false;
+  if (IsProgram(file)) started = StartProgram(file, parameters, folder);
+  else if (IsAddress(file)) started = OpenWithDesktop(file);
+  else started = OpenDocumentWithDesktop(file);
   return static_cast<unsigned>(started ? 42 : 2);
 }
 
@@ -117,7 +120,7 @@ Variant TMethods::Call_FindDefaultBrowser(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_OpenURL(TObject*, Variant& Params) { return OpenWithDesktop(TextArg(Params, 0)); }
-Variant TMethods::Call_OpenDocument(TObject*, Variant& Params) { return OpenWithDesktop(TextArg(Params, 0)); }
+Variant TMethods::Call_OpenDocument(TObject*, Variant& Params) { return OpenDocumentWithDesktop(TextArg(Params, 0)); }
 
 Variant TMethods::Call_GetTickCount(TObject*, Variant&) {
   timespec now{};

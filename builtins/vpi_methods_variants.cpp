@@ -4,6 +4,8 @@
 
 #include "builtins/method_args.h"
 #include "builtins/vpi_methods.h"
+#include "core/member_nodes.h"
+#include "core/routines.h"
 #include "core/value_objects.h"
 #include "platform/rtl/variant_errors.h"
 
@@ -44,14 +46,27 @@ Variant TMethods::Call_VarArrayCreate(TObject*, Variant& Params) {
   return Variant::createArray(bounds, WordArg(Params, 1));
 }
 
-// An address taken of a routine is assigned when the routine has code behind it.
+// A script entity handed over for the Pointer parameter stands for what it
+// holds now: a routine address or procedural variable for its routine, an
+// event property for its handler, any other variable for its value. Any other
+// reference is an object, and assigned.
 Variant TMethods::Call_Assigned(TObject*, Variant& Params) {
   const std::int64_t ref = Int64Arg(Params, 0);
   if (ref == 0) return false;
-  const auto* object = reinterpret_cast<const TObject*>(static_cast<std::intptr_t>(ref));
-  if (LiveObjects::IsLive(object))
-    if (const auto* address = dynamic_cast<const TAdresExpression*>(object)) return address->IsAssigned();
-  return true;
+  auto* object = reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ref));
+  if (!LiveObjects::IsLive(object)) return true;
+  if (const auto* address = dynamic_cast<const TAdresExpression*>(object)) return address->IsAssigned();
+  // Evaluating a routine or a procedural variable would call the routine.
+  if (const auto* procedural = dynamic_cast<const TPointerProc*>(object)) return procedural->Target != nullptr;
+  if (dynamic_cast<const TVpCustomProc*>(object)) return true;
+  if (auto* property = dynamic_cast<TClassPropObject*>(object))
+    if (property->PropInfo && property->PropInfo->PropType && property->PropInfo->PropType->Kind == tkMethod)
+      return property->GetMethod().Code != nullptr;
+  auto* entity = dynamic_cast<TIdentObject*>(object);
+  if (!entity) return true;
+  Variant value;
+  entity->GetValue(value);
+  return !value.isEmpty() && !value.isNull() && !(value.isNumeric() && value.toDouble() == 0);
 }
 
 Variant TMethods::Call_Unassigned(TObject*, Variant&) { return Variant(); }

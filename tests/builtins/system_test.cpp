@@ -126,35 +126,78 @@ TEST(System, FindDefaultBrowserWritesBothOutParameters) {
   EXPECT_EQ(args[0].toString().empty(), !found);
 }
 
-// A stand-in desktop opener on PATH records the argument it gets.
-TEST(System, DocumentsAndAddressesGoToTheDesktopOpener) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("velko opener " + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string log = (folder / "opened").string();
-  {
-    std::ofstream opener(folder / "xdg-open");
-    opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n";
+// A stand-in desktop opener first on PATH records every argument it gets, so
+// no real desktop program opens.
+class DesktopOpener : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("velko opener " + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    log_ = (folder_ / "opened").string();
+    std::ofstream(folder_ / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log_ << "'\n";
+    std::filesystem::permissions(folder_ / "xdg-open", std::filesystem::perms::owner_all);
+    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder_.string() + ":" + savedPath_).c_str(), 1);
+    ::unsetenv("BROWSER");
   }
-  std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
-  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (folder.string() + ":" + savedPath).c_str(), 1);
-  ::unsetenv("BROWSER");
-  EXPECT_TRUE(CallRoutine("OpenDocument", {Variant("/tmp/мой файл; rm -rf x.txt")}).toBool());
+  void TearDown() override {
+    ::setenv("PATH", savedPath_.c_str(), 1);
+    std::filesystem::remove_all(folder_);
+  }
+  // The lines the opener has written once Count of them are there (or after
+  // two seconds).
+  std::string Opened(long Count) {
+    std::string lines;
+    for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < Count; ++i) {
+      CallRoutine("Sleep", {Variant(10)});
+      std::ifstream in(log_);
+      lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return lines;
+  }
+  static Variant Shell(const std::string& File) {
+    return CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant(File), Variant(""), Variant(""), Variant(1)});
+  }
+
+  std::filesystem::path folder_;
+  std::string log_, savedPath_;
+};
+
+TEST_F(DesktopOpener, DocumentsAndAddressesGoToTheOpener) {
+  const std::string document = (folder_ / "мой файл; rm -rf x.txt").string();
+  std::ofstream(document) << "x";
+  EXPECT_TRUE(CallRoutine("OpenDocument", {Variant(document)}).toBool());
   EXPECT_TRUE(CallRoutine("OpenURL", {Variant("https://example.com/?a=1&b=2")}).toBool());
+  EXPECT_EQ(Shell("mailto:кто@example.com").toInt64(), 42);
+  EXPECT_EQ(Shell(folder_.string()).toInt64(), 42);
   std::vector<Variant> args{Variant(), Variant()};
   EXPECT_TRUE(CallRoutine("FindDefaultBrowser", args).toBool());
   EXPECT_EQ(args[0].toString() + " " + args[1].toString(), "xdg-open %s");
-  ::setenv("PATH", savedPath.c_str(), 1);
-  std::string lines;
-  for (int i = 0; i < 200 && std::count(lines.begin(), lines.end(), '\n') < 2; ++i) {
-    CallRoutine("Sleep", {Variant(10)});
-    std::ifstream in(log);
-    lines.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  EXPECT_NE(lines.find("/tmp/мой файл; rm -rf x.txt\n"), std::string::npos) << lines;
+  const std::string lines = Opened(4);
+  EXPECT_NE(lines.find(document + "\n"), std::string::npos) << lines;
   EXPECT_NE(lines.find("https://example.com/?a=1&b=2\n"), std::string::npos) << lines;
-  std::filesystem::remove_all(folder);
+  EXPECT_NE(lines.find("mailto:кто@example.com\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find(folder_.string() + "\n"), std::string::npos) << lines;
+}
+
+// Nothing that names no file reaches the opener; without an opener every
+// desktop routine fails.
+TEST_F(DesktopOpener, FailuresAreReportedAndNothingIsOpened) {
+  const std::string missing = (folder_ / "нет такого.txt").string();
+  EXPECT_FALSE(CallRoutine("OpenDocument", {Variant(missing)}).toBool());
+  EXPECT_FALSE(CallRoutine("OpenDocument", {Variant("")}).toBool());
+  EXPECT_FALSE(CallRoutine("OpenURL", {Variant("")}).toBool());
+  EXPECT_EQ(Shell(missing).toInt64(), 2);
+  EXPECT_EQ(Shell("").toInt64(), 2);
+  EXPECT_EQ(Shell("x:").toInt64(), 2);
+  ::setenv("PATH", "/nonexistent", 1);
+  EXPECT_FALSE(CallRoutine("OpenURL", {Variant("https://example.com/")}).toBool());
+  EXPECT_FALSE(CallRoutine("OpenDocument", {Variant(folder_.string())}).toBool());
+  EXPECT_EQ(Shell("https://example.com/").toInt64(), 2);
+  std::vector<Variant> args{Variant("old"), Variant("old")};
+  EXPECT_FALSE(CallRoutine("FindDefaultBrowser", args).toBool());
+  EXPECT_EQ(args[0].toString() + args[1].toString(), "");
+  EXPECT_FALSE(std::filesystem::exists(log_));
 }
 
 TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
