@@ -132,7 +132,9 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
     TIdentObject* arg = Args[i];
     const bool entity = dynamic_cast<TAdresExpression*>(param) && !(arg->DataType && arg->DataType->BaseType == btPointer);
-    shape.Params.push_back({param, entity});
+    auto* address = dynamic_cast<TAdresExpression*>(arg);
+    const bool binds = dynamic_cast<TPointerProc*>(param) && address && address->ObjectExpr;
+    shape.Params.push_back({param, entity, binds});
     shape.AnyByRef = shape.AnyByRef || param->ByRef;
   }
   return shape;
@@ -149,6 +151,9 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
   for (std::size_t i = 0; i < count; ++i) {
     if (shape.Params[i].TakesEntity)
       values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
+    else if (shape.Params[i].BindsMethod)
+      values[i] = Variant(static_cast<long long>(
+          LiveObjects::RefOf(BoundMethod(Compiler, static_cast<TAdresExpression*>(Args[i])))));
     else
       Args[i]->GetValue(values[i]);
   }
@@ -166,6 +171,24 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
   }
   for (std::size_t i = 0; i < count; ++i)
     if (shape.Params[i].Param->ByRef) Args[i]->SetValue(values[i]);
+}
+
+TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
+  auto* method = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Address->Get().toInt64()));
+  TObject* object = LiveObjects::Resolve(Address->ObjectExpr->Get().toInt64());
+  TVpClassData* data = object ? Compiler->FindClassData(object) : nullptr;
+  if (!method || !data) return method;
+  if (auto* bound = dynamic_cast<TRefProc*>(data->FindField(method->Name)); bound && bound->Target() == method)
+    return bound;
+  // The record owns the bound routine and the holder of its object.
+  auto* holder = new TIdentObject(Compiler);
+  holder->Value = Variant(static_cast<long long>(LiveObjects::RefOf(object)));
+  auto* bound = new TRefProc(Compiler);
+  bound->SetOwner(method);
+  bound->SelfHolder = holder;
+  data->AddField(holder);
+  data->AddField(bound);
+  return bound;
 }
 
 void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result) {

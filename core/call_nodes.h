@@ -8,6 +8,7 @@
 
 #include "core/ident_object.h"
 
+class TAdresExpression;
 class TVpCustomProc;
 class TPointerProc;
 
@@ -37,6 +38,7 @@ class TProcCaller : public TIdentObject {
   struct ParamUse {
     TIdentObject* Param;
     bool TakesEntity;  // a pointer parameter: it receives the argument object itself
+    bool BindsMethod;  // a procedural parameter given @Object.Method
   };
   struct ParamShape {
     TVpCustomProc* Callee = nullptr;
@@ -68,6 +70,10 @@ class TConstrCaller : public TProcCaller {
  protected:
   void BindSelf(TVpCustomProc* Callee, const Variant& Object) override;
 };
+
+// The routine that runs Method for the object Address's object part names:
+// one per object and method, kept in the object's class data.
+TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
 
 // Runs a method for the object Self with at most one argument (a property's
 // reader or writer, a destructor), as a call does: a method already running

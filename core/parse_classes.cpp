@@ -19,6 +19,18 @@ bool isDesignedRoot(TClass cls) {
 
 bool sameType(const TVpType* a, const TVpType* b) { return a == b || (a && b && a->LowerName == b->LowerName); }
 
+// Names a member, places it at its declaring token and enters it in its class.
+void enterMember(TIdentObject* Member, const std::string& Name, const TTokenRec& At, TVpCustomProc* Scope,
+                 TVpType* Class, std::int32_t Visibility) {
+  Member->SetName(Name);
+  Member->SetOwner(Scope);
+  Member->DeclCol = At.Col;
+  Member->DeclLine = At.Line;
+  Member->OwnerClass = Class;
+  Member->Visibility = Visibility;
+  Class->AddMember(Member);
+}
+
 }  // namespace
 
 bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
@@ -72,19 +84,9 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
 
 bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   std::vector<TTokenRec> names;
-  for (;;) {
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
-    names.push_back(tok());
-    next();
-    if (code() == tcComma) {
-      next();
-      continue;
-    }
-    if (code() == tcColon) break;
-    return Error(unitOf(Scope), 11, ""), false;
-  }
-  next();
+  const bool listed = parseNameList(
+      Scope, names, [&](const TTokenRec& name) { return Class->Members.Find(name.Text, name.Hash) != nullptr; });
+  if (!listed) return false;
   // What each name becomes; the type decides the object's class.
   std::function<TIdentObject*()> make;
   TVpType* type = nullptr;
@@ -139,14 +141,7 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
       field = make();
       field->Kind = type->BaseType == btPointerProc ? ikRoutine : ikField;
     }
-    field->SetName(n.Text);
-    field->Owner = Scope;
-    field->UnitName = Scope->UnitName;
-    field->DeclCol = n.Col;
-    field->DeclLine = n.Line;
-    field->OwnerClass = Class;
-    field->Visibility = Visibility;
-    Class->AddMember(field);
+    enterMember(field, n.Text, n, Scope, Class, Visibility);
   }
   return true;
 }
@@ -156,13 +151,7 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
   if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
   if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
   auto* prop = new TScriptProp(this);
-  prop->SetName(tok().Text);
-  prop->SetOwner(Scope);
-  prop->DeclCol = tok().Col;
-  prop->DeclLine = tok().Line;
-  prop->OwnerClass = Class;
-  prop->Visibility = Visibility;
-  Class->AddMember(prop);
+  enterMember(prop, tok().Text, tok(), Scope, Class, Visibility);
   next();
   if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
   next();
@@ -224,12 +213,7 @@ bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::
   if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
   if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
   auto* method = new TZoProc(this);
-  method->SetName(tok().Text);
-  method->SetOwner(Scope);
-  method->DeclCol = keyword.Col;
-  method->DeclLine = keyword.Line;
-  method->OwnerClass = Class;
-  method->Visibility = Visibility;
+  enterMember(method, tok().Text, keyword, Scope, Class, Visibility);
   method->IsConstructor = keyword.Code == tcConstructor;
   method->Self = method->AddHiddenParameter("Self", Class);
   if (method->IsConstructor) {
@@ -239,7 +223,6 @@ bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::
   } else {
     method->SetType(VariantType);
   }
-  Class->AddMember(method);
   next();
   return ParseParameterList(method) && parseResultType(Scope, method);
 }

@@ -333,7 +333,9 @@ bool TVpCompiler::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine) 
   next();
   if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
   TVpType* type = FindType(tok().Text, Scope);
-  Routine->Result = Routine->AddHiddenParameter("Result", type);
+  // A record result holds a record of its own, whose fields the body fills.
+  const bool record = type->BaseType == btRecord || (type->BaseType == btClass && type->IsRecord);
+  Routine->Result = Routine->AddHiddenParameter("Result", type, record ? IdentClassForType(type) : nullptr);
   Routine->DataType = type;
   Routine->IsFunction = true;
   next();
@@ -376,29 +378,37 @@ bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
   do {
     // Names of one declaration; each takes the position of the first name on its line.
     std::vector<TTokenRec> names;
-    for (;;) {
-      if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-      TTokenRec name = tok();
+    const bool listed = parseNameList(Scope, names, [&](const TTokenRec& name) {
       const bool repeated = std::any_of(names.begin(), names.end(), [&](const TTokenRec& n) {
         return n.Hash == name.Hash && LowerName(n.Text) == LowerName(name.Text);
       });
-      if (repeated || IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
-      if (!names.empty() && names.back().Line == name.Line) name.Col = names.back().Col;
-      names.push_back(name);
-      next();
-      if (code() == tcComma) {
-        next();
-        continue;
-      }
-      if (code() == tcColon) break;
-      return Error(unitOf(Scope), 11, ""), false;
-    }
-    next();
+      return repeated || IsIdentifierDeclared(name.Text, name.Hash, Scope);
+    });
+    if (!listed) return false;
+    for (std::size_t i = 1; i < names.size(); ++i)
+      if (names[i].Line == names[i - 1].Line) names[i].Col = names[i - 1].Col;
     if (!parseVariableType(Scope, names)) return false;
     if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
     next();
   } while (code() == tcIdentifier);
   return true;
+}
+
+bool TVpCompiler::parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
+                                const std::function<bool(const TTokenRec&)>& Declared) {
+  for (;;) {
+    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (Declared(tok())) Error(unitOf(Scope), 10, tok().Text);
+    Names.push_back(tok());
+    next();
+    if (code() == tcComma) {
+      next();
+      continue;
+    }
+    if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
+    next();
+    return true;
+  }
 }
 
 bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names) {

@@ -103,8 +103,8 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Declarations.push_back(Ident);
 }
 
-TIdentObject* TVpCustomProc::AddHiddenParameter(std::string_view AName, TVpType* AType) {
-  auto* ident = new TIdentObject(Compiler);
+TIdentObject* TVpCustomProc::AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder) {
+  TIdentObject* ident = Holder ? Holder : new TIdentObject(Compiler);
   ident->SetName(AName);
   ident->SetType(AType);
   AddVariable(ident);

@@ -59,8 +59,9 @@ class TVpCustomProc : public TIdentObject {
   void AddParam(TIdentObject* Ident);
   void AddLocalConst(TIdentObject* Ident);
   void AddRoutine(TIdentObject* Ident);
-  // "Self" or "Result": a local of kind parameter that is not in the parameter list.
-  TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType);
+  // "Self" or "Result": a local of kind parameter that is not in the parameter
+  // list; Holder is the object to use (a plain one when nullptr).
+  TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder = nullptr);
   void ResetLocals();
   // The locals changed (a default taken over): the activation plan is rebuilt.
   void LocalsChanged() { planReady_ = false; }

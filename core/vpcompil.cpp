@@ -118,6 +118,7 @@ void TVpCompiler::Clear() {
   for (TVpClassData* d : ClassDataList) delete d;
   ClassDataList.clear();
   classDataIndex_.clear();
+  lastObject_ = nullptr;
   Compiled = false;
   Units.Clear();
   Globals.Clear();
@@ -525,6 +526,7 @@ TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::strin
 TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
   ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
   classDataIndex_.emplace(AObject, ClassDataList.back());
+  lastObject_ = nullptr;
   return ClassDataList.back();
 }
 
@@ -538,6 +540,7 @@ TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
     data = new TVpClassData(this, AType, AObject);
     ClassDataList.push_back(data);
     classDataIndex_.emplace(AObject, data);
+    lastObject_ = nullptr;
   }
   // The most derived class's fields come first; each copy starts with its
   // type's default value, not the declaration's initial value.
@@ -564,9 +567,14 @@ TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view N
 }
 
 TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
+  // A method's body keeps asking for the same object's record.
+  if (AObject == lastObject_ && AObject) return lastData_;
   if (classDataIndex_.empty()) return nullptr;
   const auto it = classDataIndex_.find(AObject);
-  return it == classDataIndex_.end() ? nullptr : it->second;
+  TVpClassData* data = it == classDataIndex_.end() ? nullptr : it->second;
+  lastObject_ = AObject;
+  lastData_ = data;
+  return data;
 }
 
 TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
@@ -584,6 +592,7 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
     ~Release() {
       c->ClassDataList.erase(std::find(c->ClassDataList.begin(), c->ClassDataList.end(), data));
       c->classDataIndex_.erase(data->Instance);
+      c->lastObject_ = nullptr;
       delete data;
     }
   } release{this, data};

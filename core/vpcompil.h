@@ -305,6 +305,9 @@ class TVpCompiler : public TComponent {
  private:
   // ClassDataList by object, for the lookups every member access makes.
   std::unordered_map<const TObject*, TVpClassData*> classDataIndex_;
+  // The last lookup in it (reset whenever a record comes or goes).
+  mutable const TObject* lastObject_ = nullptr;
+  mutable TVpClassData* lastData_ = nullptr;
   void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                   const std::string& Argument, std::int32_t AKind);
   // Hands the message just recorded to OnError.
@@ -334,6 +337,10 @@ class TVpCompiler : public TComponent {
   bool parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine);
   // Checks a routine address given to a procedural variable against its prototype.
   void checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source);
+  // Names separated by "," up to and past ":"; a name Declared answers true
+  // for is reported as declared twice (parsing goes on).
+  bool parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
+                     const std::function<bool(const TTokenRec&)>& Declared);
   bool parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names);
   // VariantElements: Variant elements whatever the element type, and the
   // dimensions fixed even without bounds (array fields of script classes).

@@ -184,6 +184,23 @@ TEST(ScriptClasses, APropertyReaderEnteredAgainKeepsItsOwnObject) {
   EXPECT_EQ(h.Printed, (Lines{"a/b/c"}));
 }
 
+TEST(ScriptClasses, AMethodPassedWithItsObjectRunsForThatObject) {
+  ClassHost h(
+      "program T;\n"
+      "type TCounter = class public N: Integer; procedure Bump; end;\n"
+      "  TStep = procedure;\n"
+      "procedure TCounter.Bump; begin N := N + 1; end;\n"
+      "procedure Twice(P: TStep); begin P; P; end;\n"
+      "var A, B: TCounter;\n"
+      "begin\n"
+      "  A := TCounter.Create; B := TCounter.Create;\n"
+      "  Twice(@A.Bump); Twice(@B.Bump); Twice(@A.Bump);\n"
+      "  Print(A.N); Print(B.N);\n"
+      "end.");
+  h.Run();
+  EXPECT_EQ(h.Printed, (Lines{"4", "2"}));
+}
+
 TEST(ScriptClasses, FormClassesAreListedAndBuiltByTheHost) {
   ClassHost h(
       "program T;\n"
@@ -278,6 +295,8 @@ TEST(Records, NativeAndScriptRecordsAreValues) {
       "type TPair = record A: Integer; B: String; end;\n"
       "var P, Q: TPoint; L: array[0..2] of TPoint; R, S: TPair;\n"
       "procedure Show(Pt: TPoint); begin Print(Pt.X + Pt.Y); Pt.X := 0; end;\n"
+      "function Corner(N: Integer): TPoint; begin Result.X := N; Result.Y := -N; end;\n"
+      "function Pair(N: Integer): TPair; begin Result.A := N; Result.B := 'p'; end;\n"
       "begin\n"
       "  P.X := 3; P.Y := 4; Q := P; Q.X := 10;\n"
       "  Print(P.X); Print(Q.X);\n"
@@ -285,9 +304,10 @@ TEST(Records, NativeAndScriptRecordsAreValues) {
       "  with P do X := X + Y;\n"
       "  Show(P); Print(P.X);\n"
       "  R.A := 1; with R do B := 'r'; S := R; S.A := 2; Print(R.A); Print(S.B);\n"
+      "  Q := Corner(6); Print(Q.Y); S := Pair(8); Print(S.A); Print(Corner(2).X);\n"
       "end.");
   h.Run();
-  EXPECT_EQ(h.Printed, (Lines{"3", "10", "7", "4", "11", "7", "1", "r"}));
+  EXPECT_EQ(h.Printed, (Lines{"3", "10", "7", "4", "11", "7", "1", "r", "-6", "8", "2"}));
 }
 
 TEST(Records, ReEnteredRoutineGetsBackTheContentsOfItsSetAndRecordLocals) {

@@ -1,7 +1,8 @@
 program MembersNative;
 { Members of native objects: registered methods and properties, indexed
   properties and the default one, published properties by type information,
-  chains, assignments, with over one and over several objects. }
+  chains, assignments, with over one and over several objects and over a
+  computed object. }
 var
   L, M: TStringList;
   C: TComponent;
@@ -21,6 +22,14 @@ begin
     Print(Count);
   end;
   Print(M.Count);
+  { A computed with object is computed once. }
+  with TStringList.Create do
+  begin
+    Add('one');
+    Add('two');
+    Print(Count);
+    Free;
+  end;
   C := TComponent.Create(nil);
   C.Name := 'Owner1';
   Print(C.Name);
