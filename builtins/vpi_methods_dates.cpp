@@ -140,9 +140,14 @@ Variant TMethods::Call_MonthOfTheYear(TObject*, Variant& Params) {
   return Word(month);
 }
 
-// Rounded, halves to even, rather than cut at the second.
+// Rounded, halves to even, rather than cut at the second. The count goes
+// through whole milliseconds first, so that a half second held inexactly in
+// the float is still a half.
 Variant TMethods::Call_DateTimeToUnix(TObject*, Variant& Params) {
-  return static_cast<long long>(RoundToInt64((FloatArg(Params, 0) - UnixDateDelta) * SecsPerDay));
+  std::int64_t seconds = 0;
+  // A thousandth of an Int64 always fits.
+  TryRoundedQuotient(RoundToInt64((FloatArg(Params, 0) - UnixDateDelta) * MSecsPerDay), 1000, seconds);
+  return static_cast<long long>(seconds);
 }
 Variant TMethods::Call_UnixToDateTime(TObject*, Variant& Params) {
   return DateResult(static_cast<double>(Int64Arg(Params, 0)) / SecsPerDay + UnixDateDelta);

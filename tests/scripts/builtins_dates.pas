@@ -48,6 +48,18 @@ begin
   Print(DateTimeToUnix(25569.0));
   Print(DateTimeToUnix(EncodeDate(2000, 1, 1)));
   Print(F(UnixToDateTime(86400)));
+  Print(IsLeapYear(2100));
+  Print(DaysInMonth(EncodeDate(2100, 2, 1)));
+  Print(F(EndOfTheMonth(EncodeDate(2100, 2, 3))));
+  Print(F(IncMonth(EncodeDate(2024, 3, 31), -13)));
+  Print(F(IncMonth(EncodeDate(2024, 12, 31), 2)));
+  Print(F(IncYear(EncodeDate(2024, 2, 29), -4)));
+  Print(F(IncWeek(EncodeDate(2024, 2, 22))));
+  Print(F(IncDay(EncodeDate(2024, 12, 31) + EncodeTime(23, 0, 0, 0))));
+  Print(DaysBetween(EncodeDate(2024, 2, 28), EncodeDate(2024, 3, 1)));
+  Print(DaysBetween(EncodeDate(2023, 2, 28), EncodeDate(2023, 3, 1)));
+  Print(DateTimeToUnix(EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 0, 500)));
+  Print(DateTimeToUnix(EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 1, 500)));
   Print(Date = Trunc(Now));
   Print(Time < 1);
   Print(Now > EncodeDate(2020, 1, 1));

@@ -21,6 +21,13 @@ begin
   Print(Round(2.5));
   Print(Round(3.5));
   Print(Round(-2.5));
+  Print(Round(0.5));
+  Print(Round(1.5));
+  Print(Round(-1.5));
+  Print(RoundTo(0.125, -2));
+  Print(RoundTo(0.375, -2));
+  Print(RoundTo(2500, 3));
+  Print(RoundTo(3500, 3));
   Print(Ceil(2.1));
   Print(Ceil(-2.1));
   Print(RoundTo(1250, 2));
