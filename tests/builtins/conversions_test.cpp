@@ -50,6 +50,34 @@ TEST(Conversions, DatesWithAndWithoutFormatSettings) {
   EXPECT_EQ(CallRoutine("DateToStr", {Variant::ofDate(expected)}).toString(), current);
 }
 
+// The current settings as LumoRun sets them at start: comma decimals and
+// day.month.year dates. Conversions without a format set follow them; a format
+// set keeps its own.
+TEST(Conversions, CurrentSettingsWithRussianConventions) {
+  const TFormatSettings saved = FormatSettings();
+  TFormatSet iso;
+  iso.Settings.DateSeparator = '-';
+  iso.Settings.ShortDateFormat = "yyyy-mm-dd";
+  FormatSettings().DecimalSeparator = ',';
+  FormatSettings().ThousandSeparator = ' ';
+  FormatSettings().DateSeparator = '.';
+  FormatSettings().ShortDateFormat = "dd.mm.yyyy";
+  const Variant day = Variant::ofDate(EncodeDate(2024, 2, 29) + EncodeTime(9, 5, 0, 0));
+  EXPECT_EQ(Call1("FloatToStr", Variant(2.5)).toString(), "2,5");
+  EXPECT_EQ(Call1("StrToFloat", Variant("2.5")).toDouble(), 2.5);
+  EXPECT_EQ(Call1("StrToFloat", Variant("2,5")).toDouble(), 2.5);
+  EXPECT_THROW(Call1("StrToFloat", Variant("1 234,5")), EConvertError);
+  EXPECT_EQ(Call1("CurrToStr", Variant::ofCurrency(35000)).toString(), "3,5");
+  EXPECT_EQ(CallRoutine("FormatFloat", {Variant("#,##0.00"), Variant(1234.5)}).toString(), "1 234,50");
+  EXPECT_EQ(Call1("DateToStr", day).toString(), "29.02.2024");
+  EXPECT_EQ(Call1("DateTimeToStr", day).toString(), "29.02.2024 09:05:00");
+  EXPECT_EQ(CallRoutine("StrToDate", {Variant("29.02.2024"), Variant(0)}).toDouble(), EncodeDate(2024, 2, 29));
+  const Variant ref(static_cast<long long>(LiveObjects::RefOf(&iso)));
+  EXPECT_EQ(CallRoutine("StrToDateTime", {Variant("2024-02-29 09:05"), ref}).toDouble(), day.toDouble());
+  EXPECT_THROW(CallRoutine("StrToDate", {Variant("29.02.2024"), ref}), EConvertError);
+  FormatSettings() = saved;
+}
+
 TEST(Conversions, OrdAndChrThroughTheAnsiCodePage) {
   EXPECT_EQ(Call1("Ord", Variant("Я")).toInt32(), 223);
   EXPECT_EQ(Call1("Ord", Variant("")).toInt32(), 0);

@@ -76,7 +76,11 @@ TEST_F(FileRoutines, CopyFileAsksBeforeOverwritingAndNeverEmptiesTheSource) {
   EXPECT_EQ(Read(target), "новое");
   EXPECT_EQ(asked.size(), 2u);
 
-  EXPECT_TRUE(CallRoutine("CopyFile", {Variant(source), Variant(source), Variant(false)}).toBool());
+  // The same file under its own name, another spelling of the path and a link.
+  const std::string spelled = (root_ / "." / "исходный файл.txt").string(), link = Path("ссылка.txt");
+  fs::create_symlink(source, link);
+  for (const std::string& same : {source, spelled, link})
+    EXPECT_TRUE(CallRoutine("CopyFile", {Variant(source), Variant(same), Variant(false)}).toBool()) << same;
   EXPECT_EQ(Read(source), "новое");
   EXPECT_FALSE(CallRoutine("CopyFile", {Variant(""), Variant(target), Variant(false)}).toBool());
   try {
