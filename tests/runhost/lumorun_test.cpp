@@ -190,6 +190,15 @@ TEST_F(LumoRun, MainFormHandlersRunAndClosingItEnds) {
             "Dialog: create One\nDialog: show Main\nDialog: click one\nDialog: click two\n");
 }
 
+// The bundled example, as scripts/run starts it without a desktop: it converts
+// one sum through its own handlers, shows the words and closes itself.
+TEST_F(LumoRun, ExampleDemonstratesOneSumAndCloses) {
+  TChildResult result = Run({VELKO_EXAMPLES "/amounts/amounts.lm9", "--demo"});
+  EXPECT_EQ(result.Code, 0);
+  EXPECT_EQ(DialogLines(result.Output),
+            "Dialog: 98765,43 = девяносто восемь тысяч семьсот шестьдесят пять рублей 43 копейки\n");
+}
+
 TEST_F(LumoRun, FailingCheckIsReported) {
   docs_.Write("fail.lm9", AppDocument(CheckProgram({"WINDOWS"})));
   TChildResult result = Run({docs_ / "fail.lm9"});
