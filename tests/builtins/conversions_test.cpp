@@ -106,6 +106,23 @@ TEST(Conversions, CodePagesAndUCS2) {
   EXPECT_EQ(Call1("MD5String", Variant("abc")).toString(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
+// Another selection of code pages changes every routine that goes through
+// them at the moment of the call.
+TEST(Conversions, SelectedCodePagesApplyAtTheCall) {
+  SelectedAnsiFunction = af1252;
+  SelectedDosFunction = df850;
+  EXPECT_EQ(Call1("UTF8ToAnsi", Variant("é")).toString(), "\xE9");
+  EXPECT_EQ(Call1("AnsiToUTF8", Variant("\xE9")).toString(), "é");
+  EXPECT_EQ(Call1("UTF8ToDOSCP", Variant("é")).toString(), "\x82");
+  EXPECT_EQ(Call1("DOSCPToUTF8", Variant("\x82")).toString(), "é");
+  EXPECT_EQ(Call1("Ord", Variant("é")).toInt32(), 233);
+  EXPECT_EQ(Call1("Chr", Variant(233)).toString(), "é");
+  EXPECT_EQ(Call1("NameCase", Variant("élise dupont")).toString(), "Élise Dupont");
+  SelectedAnsiFunction = af1251;
+  SelectedDosFunction = df866;
+  EXPECT_EQ(Call1("Chr", Variant(233)).toString(), "й");
+}
+
 TEST(Conversions, Formatting) {
   EXPECT_EQ(CallRoutine("FormatFloat", {Variant("0.00"), Variant(2.345)}).toString().size(), 4u);
   EXPECT_EQ(CallRoutine("FormatDateTime", {Variant("yyyy-mm-dd"), Variant::ofDate(EncodeDate(2025, 1, 31))}).toString(),
