@@ -49,7 +49,11 @@ void TDebugSession::Open(const std::string& IdeServerId, bool Step) {
 // A progress line, when the link is up.
 void TDebugSession::sendProgress(const std::string& Text) { sendWhileLinked("1:" + Text); }
 
-void TDebugSession::SendValue(const std::string& Text) { sendWhileLinked("11:" + Text); }
+TDebugValueSink TDebugSession::ValueSink() {
+  return [this, alive = std::weak_ptr<bool>(alive_)](const std::string& Text) {
+    if (!alive.expired()) sendWhileLinked("11:" + Text);
+  };
+}
 
 void TDebugSession::ReportStart(const TModuleList& Modules, std::uint64_t StartTicks, std::uint64_t NowTicks) {
   if (!linked_) return;

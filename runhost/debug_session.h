@@ -17,6 +17,7 @@
 
 #include "runhost/debug_breakpoints.h"
 #include "runhost/debug_error_handler.h"
+#include "runhost/host_routines.h"
 
 class TDebugLink;
 class TModuleList;
@@ -35,8 +36,10 @@ class TDebugSession {
   // environment cannot be reached.
   void Open(const std::string& IdeServerId, bool Step);
 
-  // The text of a DebugValue call ("11:"); nothing without a link.
-  void SendValue(const std::string& Text);
+  // Where DebugValue sends its text ("11:"; nothing without a link). Script
+  // routines that run after the session has gone (a form's OnDestroy on the
+  // program's way out) send nothing.
+  TDebugValueSink ValueSink();
   // The lines sent once the program has compiled: every module no module
   // uses, the start line and the time start-up took since StartTicks (a
   // millisecond count, 0 when unknown) until NowTicks.
@@ -58,4 +61,5 @@ class TDebugSession {
   bool stepMode_ = false;
   bool waiting_ = false;
   bool gone_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -82,9 +82,7 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
   ExeDir = ExtractFilePath(Application->ExeName());
   SetName("VPApplication");
   createCompiler();
-  // Every run has the application-wide exception handler; a debug run also
-  // links to the development environment before the document is read.
-  debug_ = std::make_unique<TDebugSession>(*compiler_);
+  // A debug run links to the development environment before the document is read.
   if (commandLine_.DebugRun()) debug_->Open(commandLine_.IdeServerId, commandLine_.Mode == "T");
 
   options_ = new TProjectOptions(this);
@@ -132,7 +130,9 @@ TLumoApp::~TLumoApp() = default;
 void TLumoApp::createCompiler() {
   compiler_ = new TVpCompiler(Application);
   compiler_->SetName("PScript");
-  SetUpScriptHost(*compiler_, LumoHostRoutines([this](const std::string& Text) { debug_->SendValue(Text); }),
+  // Every run has the debugger's application-wide exception handler.
+  debug_ = std::make_unique<TDebugSession>(*compiler_);
+  SetUpScriptHost(*compiler_, LumoHostRoutines(debug_->ValueSink()),
                   [this](const TAddConstProc& AddConst) { addHostConsts(AddConst); });
   compiler_->OnGetUnitSource = [this](const std::string& UnitName) { return unitSource(UnitName); };
   roots_ = std::make_unique<TScriptRootBuilder>(*compiler_, moduleList_);

@@ -40,19 +40,21 @@ constexpr auto kMessageLimit = 60s;
 constexpr int kSendLimit = 30000;
 
 // The document as the environment writes it: the main program Program, and
-// Unit1 when given.
-std::string AppDocument(const std::string& Program, const std::string& Unit1 = "") {
+// Unit1 when given, with the designed form of TForm1 when Form1 is given.
+std::string AppDocument(const std::string& Program, const std::string& Unit1 = "", const std::string& Form1 = "") {
   TProjectNodes nodes;
-  auto add = [&](const std::string& Name, const std::string& Code) {
+  auto add = [&](const std::string& Name, const std::string& Code, const std::string& Form) {
     auto node = std::make_unique<TProjectNode>();
     node->Text = Name;
-    node->ImageIndex = niCodeModule;
+    node->ImageIndex = Form.empty() ? niCodeModule : niDesignedModule;
     node->Data = std::make_unique<TNodeObject>();
     node->Data->Code = Code;
+    node->Data->Object = Form;
+    if (!Form.empty()) node->Data->ClassName = "TForm1";
     nodes.push_back(std::move(node));
   };
-  add("Steps", Program);
-  if (!Unit1.empty()) add("Unit1", Unit1);
+  add("Steps", Program, "");
+  if (!Unit1.empty()) add("Unit1", Unit1, Form1);
   return WriteProjectDocument("object ProjOption: TProjectOptions\nend\n", nodes);
 }
 
@@ -214,8 +216,8 @@ class LumoRunDebug : public ::testing::Test {
   static void TearDownTestSuite() { runtime_.reset(); }
 
   std::unique_ptr<TLumoRunProcess> Start(const TIdeSide& Ide, const std::string& Mode, const std::string& Program,
-                                         const std::string& Unit1 = "") {
-    docs_.Write("app.lm9", AppDocument(Program, Unit1));
+                                         const std::string& Unit1 = "", const std::string& Form1 = "") {
+    docs_.Write("app.lm9", AppDocument(Program, Unit1, Form1));
     auto run = std::make_unique<TLumoRunProcess>(std::vector<std::string>{docs_ / "app.lm9", Mode, Ide.ID()},
                                                  docs_ / "output.txt");
     EXPECT_TRUE(run->Started());
@@ -410,6 +412,28 @@ TEST_F(LumoRunDebug, ExceptionOfAnEventRoutineWhileStoppedIsReported) {
   ExpectCleanEnd(*run);
   // The error box was shown too (answered by the echo).
   EXPECT_NE(run->Output().find("Dialog: Сбой в обработчике"), std::string::npos) << run->Output();
+}
+
+TEST_F(LumoRunDebug, ClosingTheMainFormEndsTheRun) {
+  // The first paint closes the form; its OnDestroy routine still may send.
+  const std::string form = "object Form1: TForm1\n  OnPaint = FormPaint\n  OnDestroy = FormDestroy\nend\n";
+  const std::string unit =
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n"
+      "    procedure FormPaint(Sender: TObject);\n    procedure FormDestroy(Sender: TObject);\n  end;\n"
+      "implementation\n"
+      "procedure TForm1.FormPaint(Sender: TObject);\nbegin\n  OnPaint := nil;\n  DebugValue('painted');\n"
+      "  Close;\nend;\n"
+      "procedure TForm1.FormDestroy(Sender: TObject);\nbegin\n  DebugValue('destroyed');\nend;\n"
+      "end.\n";
+  TIdeSide ide;
+  auto run = Start(ide, "D", "program Steps;\nuses Unit1;\nvar F: TForm1;\nbegin\n  F := TForm1.Create(nil);\nend.\n",
+                   unit, form);
+  EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
+  EXPECT_EQ(ide.Next(*run), "11:painted");
+  std::vector<std::string> rest = ide.Rest(*run);
+  ExpectCleanEnd(*run);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.back(), "9:");
 }
 
 // The environment is a process of its own here, so that it can be killed
