@@ -34,8 +34,17 @@ TEST(Dialogs, AreAnsweredByTheResponder) {
   EXPECT_EQ(CallRoutine("Inputbox", {Variant("a"), Variant("b"), Variant("c")}).toString(), "c!");
   EXPECT_EQ(CallRoutine("MessageBox", {Variant("Да?"), Variant("Вопрос"), Variant(4 | 0x100)}).toInt32(), 7);
   EXPECT_EQ(CallRoutine("ОкноСообщения", {Variant("?"), Variant("c"), Variant(3)}).toInt32(), 6);
+  // A cancelled input box gives the initial text, whatever was typed.
+  SetDialogResponder([&](const TDialogRequest& Request, TDialogAnswer& Answer) {
+    shown.push_back(Request.Caption + "|" + Request.Text);
+    Answer.Value = "набрано";
+    Answer.Result = Request.Kind == dkInput ? mrCancel : mrNo;
+    return true;
+  });
+  EXPECT_EQ(CallRoutine("Inputbox", {Variant("a"), Variant("b"), Variant("исходный")}).toString(), "исходный");
+  EXPECT_EQ(CallRoutine("MessageBox", {Variant("?"), Variant("c"), Variant(4)}).toInt32(), 7);
   SetDialogResponder(nullptr);
-  ASSERT_EQ(shown.size(), 6u);
+  ASSERT_EQ(shown.size(), 8u);
   EXPECT_EQ(shown[1].substr(shown[1].find('|')), "|Пока");
   EXPECT_EQ(shown[2], "Имя|Введите");
   EXPECT_EQ(shown[4], "Вопрос|Да?");
