@@ -541,6 +541,9 @@ TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
     ClassDataList.push_back(data);
     classDataIndex_.emplace(AObject, data);
     lastObject_ = nullptr;
+    // A component its owner frees takes its record along.
+    if (auto* component = dynamic_cast<TComponent*>(AObject); component && component != this)
+      component->FreeNotification(this);
   }
   // The most derived class's fields come first; each copy starts with its
   // type's default value, not the declaration's initial value.

@@ -201,6 +201,21 @@ TEST(ScriptClasses, AMethodPassedWithItsObjectRunsForThatObject) {
   EXPECT_EQ(h.Printed, (Lines{"4", "2"}));
 }
 
+TEST(ScriptClasses, AComponentFreedByItsOwnerRunsItsDestructorAndLosesItsFields) {
+  ClassHost h(
+      "program T;\n"
+      "type TPart = class(TComponent) public Label: String; destructor Destroy; end;\n"
+      "destructor TPart.Destroy; begin Print(Label + ' gone'); end;\n"
+      "var Owner: TComponent; P: TPart;\n"
+      "begin\n"
+      "  Owner := TComponent.Create(nil); P := TPart.Create(Owner); P.Label := 'part';\n"
+      "  Owner.Free; Print('after');\n"
+      "end.");
+  h.Run();
+  EXPECT_EQ(h.Printed, (Lines{"part gone", "after"}));
+  EXPECT_TRUE(h.Compiler.ClassDataList.empty());
+}
+
 TEST(ScriptClasses, FormClassesAreListedAndBuiltByTheHost) {
   ClassHost h(
       "program T;\n"
