@@ -17,7 +17,11 @@
 #include <vector>
 
 #include "local_server.h"
+#include "platform/classes/object_text_writer.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/picture.h"
 #include "platform/rtl/base64.h"
+#include "studio/shell/projoption.h"
 #include "temp_folder.h"
 #include "tools/script_cases/child_run.h"
 
@@ -197,6 +201,20 @@ TEST_F(LumoRun, ExampleDemonstratesOneSumAndCloses) {
   EXPECT_EQ(result.Code, 0);
   EXPECT_EQ(DialogLines(result.Output),
             "Dialog: 98765,43 = девяносто восемь тысяч семьсот шестьдесят пять рублей 43 копейки\n");
+}
+
+// A picture in the options shows the splash window while the program starts.
+TEST_F(LumoRun, PictureShowsTheSplashWindow) {
+  TProjectOptions options(nullptr);
+  options.Picture()->Bitmap()->SetSize(40, 30);
+  std::string text = TObjectTextWriter().WriteRootComponent(&options);
+  // The option lines, between the object's first line and its end.
+  text = text.substr(text.find('\n') + 1);
+  text = text.substr(0, text.rfind("end"));
+  docs_.Write("splash.lm9", AppDocument(CheckProgram({"Screen.FormCount = 1", "Screen.Forms[0].ClientWidth = 40",
+                                                      "Screen.Forms[0].ClientHeight = 50"}),
+                                        text));
+  ExpectRanToTheEnd(Run({docs_ / "splash.lm9"}));
 }
 
 TEST_F(LumoRun, FailingCheckIsReported) {
