@@ -104,8 +104,12 @@ void TMethodAssignInstruction::Execute() {
   if (Tracing()) Trace();
   auto* event = dynamic_cast<TClassPropObject*>(Target);
   if (!event || event->PropInfo->PropType->Kind != tkMethod) {
-    // A variable of an event type holds the routine's reference.
-    Target->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(Source))));
+    // A variable of an event type holds a routine's reference: a routine named
+    // is stored as itself, anything else (nil, an address) as its value.
+    if (dynamic_cast<TVpCustomProc*>(Source))
+      Target->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(Source))));
+    else
+      Target->SetValue(Source->Get());
     return;
   }
   if (auto* other = dynamic_cast<TClassPropObject*>(Source); other && other->PropInfo->PropType->Kind == tkMethod)

@@ -279,8 +279,9 @@ TEST(Events, ScriptMethodsAndRoutinesBindClearAndSurviveNoRecompilation) {
       "begin Clicks := Clicks + 1; Print(TTestButton(Sender).Caption + IntToStr(Clicks)); end;\n"
       "procedure Plain(Sender: TObject); begin Print('plain'); end;\n"
       "procedure NoSender; begin end;\n"
-      "var F: TForm1;\n"
+      "var F: TForm1; P: TNotifyEvent;\n"
       "begin\n"
+      "  P := @Plain; Print(P <> nil); P := nil; Print(P = nil);\n"
       "  F := TForm1.Create;\n"
       "  Btn.OnClick := F.ButtonClick; Btn.Click; Btn.Click;\n"
       "  Btn.OnClick := nil; Btn.Click;\n"
@@ -289,7 +290,7 @@ TEST(Events, ScriptMethodsAndRoutinesBindClearAndSurviveNoRecompilation) {
       "end.");
   h.Compiler.OnAddObject = [&](const TAddObjectProc& add) { add("Btn", &button); };
   h.Run();
-  EXPECT_EQ(h.Printed, (Lines{"b1", "b2", "plain"}));
+  EXPECT_EQ(h.Printed, (Lines{"True", "True", "b1", "b2", "plain"}));
   // A routine without the event's parameters is refused when it is assigned.
   EXPECT_EQ(h.Exception, "EInvalidCast: The routine NoSender takes no Sender");
   h.Printed.clear();
