@@ -58,6 +58,22 @@ begin
   Show('GetMobilePhone');
   L.Free;
 
+  { No list takes nothing; a freed one raises. }
+  GetDirList(Root, nil);
+  GetFileList(Root, '*', nil);
+  GetMobileTel('9123456789', nil, '8');
+  Print(GetMobilePhone('9123456789', nil, '8', '9'));
+  try
+    GetFileList(Root, '*', L);
+  except
+    on E: Exception do Print(E.ClassName + ': ' + E.Message);
+  end;
+  try
+    GetMobileTel('9123456789', L, '8');
+  except
+    on E2: Exception do Print(E2.ClassName + ': ' + E2.Message);
+  end;
+
   DeleteFile(Root + '/a.txt');
   DeleteFile(Root + '/ж.txt');
   DeleteFile(Root + '/c.doc');

@@ -81,6 +81,12 @@ begin
 
   Print(VarToStr(42) + '|' + VarToStr(2.5) + '|' + VarToStr('текст') + '|' + VarToStr(True));
   Print('[' + VarToStr(Unassigned) + ']');
+  Print(VarToStr(EncodeDate(2025, 1, 31) + 0.5));
+  try
+    Print(VarToStr(VarArrayOf([1, 2])));
+  except
+    on E9: Exception do Print(E9.ClassName + ': ' + E9.Message);
+  end;
   Print(ВариантВСтроку(EncodeDate(2025, 1, 31)) = DateToStr(EncodeDate(2025, 1, 31)));
 
   try
