@@ -122,7 +122,8 @@ TEST_F(ScriptRoots, HandlerWithTooFewParametersIsRefused) {
 }
 
 // Two frames of one class placed on a form are filled from the frame's module,
-// keep their own names and places, and run their handlers with themselves as Self.
+// keep their own names and places, and run their handlers with themselves as
+// Self; so does a frame of that class the script makes.
 TEST_F(ScriptRoots, PlacedFramesAreFilledFromTheirModule) {
   const std::string form =
       "object Form1: TForm1\n"
@@ -137,7 +138,8 @@ TEST_F(ScriptRoots, PlacedFramesAreFilledFromTheirModule) {
       "unit Unit2;\ninterface\ntype\n  TFrame1 = class(TFrame)\n    Button1: TButton;\n"
       "    procedure Pressed(Sender: TObject);\n  end;\nimplementation\n"
       "procedure TFrame1.Pressed(Sender: TObject);\nbegin\n  Note(Name);\nend;\nend.\n";
-  ASSERT_TRUE(Run("program P;\nuses Unit1, Unit2;\nvar A: TForm1;\nbegin\n  A := TForm1.Create(nil);\nend.\n",
+  ASSERT_TRUE(Run("program P;\nuses Unit1, Unit2;\nvar A: TForm1;\n  F: TFrame1;\nbegin\n"
+                  "  A := TForm1.Create(nil);\n  F := TFrame1.Create(A);\n  F.Name := 'Made';\nend.\n",
                   {{"Unit1", "TForm1", form, formCode}, {"Unit2", "TFrame1", frame, frameCode}}))
       << errors_.front();
   TCustomForm* main = Application->MainForm();
@@ -148,7 +150,12 @@ TEST_F(ScriptRoots, PlacedFramesAreFilledFromTheirModule) {
   EXPECT_EQ(left->VirtualClassName(), "TFrame1");
   dynamic_cast<TButton*>(left->FindComponent("Button1"))->Click();
   dynamic_cast<TButton*>(right->FindComponent("Button1"))->Click();
-  EXPECT_EQ(notes_, (std::vector<std::string>{"Left1", "Right1"}));
+  // A frame the script makes is filled from its module too.
+  auto* made = dynamic_cast<TZoFrame*>(main->FindComponent("Made"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Width(), 300);
+  dynamic_cast<TButton*>(made->FindComponent("Button1"))->Click();
+  EXPECT_EQ(notes_, (std::vector<std::string>{"Left1", "Right1", "Made"}));
 }
 
 TEST_F(ScriptRoots, DataModuleAndFrameOfAClassWithoutDesign) {
