@@ -10,10 +10,14 @@ var
   B: TButton;
   Fnt: TFont;
   V: Variant;
-  P: TNotifyEvent;
 
 procedure Clicked(Sender: TObject);
 begin
+end;
+
+function NoFont: TFont;
+begin
+  Result := nil;
 end;
 
 begin
@@ -62,15 +66,14 @@ begin
   Print(Assigned(B.OnClick));
   B.OnClick := nil;
   Print(Assigned(B.OnClick));
-  P := nil;
-  Print(Assigned(P));
-  P := @Clicked;
-  Print(Assigned(P));
   B.Free;
   B := nil;
   Print(Assigned(B));
   V := Unassigned;
   Print(Assigned(V));
+  Print(Assigned(NoFont));
+  Print(Assigned(Application));
+  Print(Assigned(Application.FindComponent('нет такого')));
 
   SetFontQuality(fqAntialiased);
   Fnt := TFont.Create;
