@@ -32,6 +32,12 @@ class TRestore {
 TScriptRootBuilder::TScriptRootBuilder(TVpCompiler& Compiler, TModuleList& Modules)
     : compiler_(Compiler), modules_(Modules) {}
 
+TScriptRootBuilder::~TScriptRootBuilder() {
+  compiler_.OnCreateForm = nullptr;
+  compiler_.OnCreateDataModule = nullptr;
+  compiler_.OnCreateFrame = nullptr;
+}
+
 void TScriptRootBuilder::Attach() {
   compiler_.OnCreateForm = [this](TComponent* AOwner, TVpType* AType) { return CreateForm(AOwner, AType); };
   compiler_.OnCreateDataModule = [this](TComponent* AOwner, TVpType* AType) { return CreateDataModule(AOwner, AType); };

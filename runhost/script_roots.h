@@ -25,11 +25,13 @@ class TScriptRootBuilder {
   // Modules is the application's module list; a module that declares a form
   // class but stores no design of its own takes the class's name.
   TScriptRootBuilder(TVpCompiler& Compiler, TModuleList& Modules);
+  // Takes its handlers back from the compiler, which may outlive it.
+  ~TScriptRootBuilder();
   TScriptRootBuilder(const TScriptRootBuilder&) = delete;
   TScriptRootBuilder& operator=(const TScriptRootBuilder&) = delete;
 
   // Hands the compiler's OnCreateForm, OnCreateDataModule and OnCreateFrame to
-  // this builder, which must outlive the compiler's use of them.
+  // this builder.
   void Attach();
 
   // The first form built from a module while the application has no main form
