@@ -100,7 +100,6 @@ void TScriptRootBuilder::readModule(TComponent* Root, TNodeObject* Module) {
   TObjectTextReader reader;
   reader.OnSetMethodProperty = [this, Root](TObject* Instance, PPropInfo Prop, const std::string& Handler,
                                             bool& Handled) {
-    if (!currentModule_) return;
     Handled = true;
     bindEvent(Root, Instance, Prop, Handler);
   };
@@ -124,7 +123,6 @@ void TScriptRootBuilder::readPlacedFrame(TZoFrame* Frame, TNodeObject* Module) {
   TObjectTextReader reader;
   reader.OnSetMethodProperty = [this, Frame, &name](TObject* Instance, PPropInfo Prop, const std::string& Handler,
                                                     bool& Handled) {
-    if (!currentModule_) return;
     Handled = true;
     bindPlacedFrameEvent(Frame, name, Instance, Prop, Handler);
   };
