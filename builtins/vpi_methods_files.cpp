@@ -40,7 +40,9 @@ bool SameFile(const std::string& A, const std::string& B) {
 }
 
 // Appends the names in Folder that match Pattern and are (or are not) folders,
-// in the order the system lists them; "." and ".." are never folders here.
+// in the order the system lists them. Folders are searched for with the
+// directory filter alone, which leaves out hidden ones (a leading "." on Unix)
+// and so "." and ".." too; files are searched for with every attribute.
 void ListFolder(const std::string& Folder, const std::string& Pattern, bool Folders, TStrings* List) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Folder.c_str()), ::closedir);
   if (!dir || !List) return;
@@ -48,7 +50,7 @@ void ListFolder(const std::string& Folder, const std::string& Pattern, bool Fold
     const std::string name = entry->d_name;
     if (::fnmatch(Pattern.c_str(), name.c_str(), 0) != 0) continue;
     const bool folder = IsFolder(Folder + PathDelim + name);
-    if (folder != Folders || (folder && (name == "." || name == ".."))) continue;
+    if (folder != Folders || (folder && name[0] == '.')) continue;
     List->Add(name);
   }
 }

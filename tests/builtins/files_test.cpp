@@ -96,7 +96,9 @@ TEST_F(FileRoutines, CopyFileAsksBeforeOverwritingAndNeverEmptiesTheSource) {
 TEST_F(FileRoutines, FolderAndFileListsAppend) {
   fs::create_directories(root_ / "под папка");
   fs::create_directories(root_ / "b");
+  fs::create_directories(root_ / ".скрытая");  // hidden: no folder list shows it
   Write(Path("a.txt"), "");
+  Write(Path(".скрытый.txt"), "");  // hidden files are listed
   Write(Path("ж.txt"), "");
   Write(Path("c.doc"), "");
   Write(Path("noext"), "");
@@ -107,14 +109,14 @@ TEST_F(FileRoutines, FolderAndFileListsAppend) {
   CallRoutine("GetFileList", {Variant(root_.string()), Variant(""), Ref(list)});
   std::vector<std::string> lines;
   for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "kept");
   std::sort(lines.begin() + 1, lines.begin() + 3);
   std::sort(lines.begin() + 3, lines.end());
-  EXPECT_EQ(lines, (std::vector<std::string>{"kept", "b", "под папка", "a.txt", "ж.txt"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"kept", "b", "под папка", ".скрытый.txt", "a.txt", "ж.txt"}));
   list.Clear();
   CallRoutine("GetFileList", {Variant(root_.string()), Variant("*.*"), Ref(list)});
-  EXPECT_EQ(list.Count(), 3);  // every name with a dot, no folders
+  EXPECT_EQ(list.Count(), 4);  // every name with a dot, no folders
 }
 
 TEST(FileNames, SplittingTakesBothDelimiters) {
