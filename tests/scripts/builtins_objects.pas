@@ -10,6 +10,7 @@ var
   B: TButton;
   Fnt: TFont;
   V: Variant;
+  P: TNotifyEvent;
 
 procedure Clicked(Sender: TObject);
 begin
@@ -66,6 +67,10 @@ begin
   Print(Assigned(B.OnClick));
   B.OnClick := nil;
   Print(Assigned(B.OnClick));
+  P := nil;
+  Print(Assigned(P));
+  P := @Clicked;
+  Print(Assigned(P));
   B.Free;
   B := nil;
   Print(Assigned(B));
