@@ -17,4 +17,17 @@ begin
   Print(ArrayLength(A));
   SetArrayLength(A, 4);
   Print(ArrayLength(A));
+  SetArrayLength(A, -1);
+  Print(ArrayLength(A));
+  V := 5;
+  try
+    SetArrayLength(V, 3);
+  except
+    on E: Exception do Print(E.ClassName + ': ' + E.Message);
+  end;
+  try
+    Print(ArrayLength(V));
+  except
+    on E2: Exception do Print(E2.ClassName + ': ' + E2.Message);
+  end;
 end.
