@@ -60,6 +60,16 @@ begin
   Print(DaysBetween(EncodeDate(2023, 2, 28), EncodeDate(2023, 3, 1)));
   Print(DateTimeToUnix(EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 0, 500)));
   Print(DateTimeToUnix(EncodeDate(1970, 1, 1) + EncodeTime(0, 0, 1, 500)));
+  try
+    D := EncodeTime(24, 0, 0, 0);
+  except
+    on E: Exception do Print(E.ClassName + ': ' + E.Message);
+  end;
+  try
+    D := EncodeDate(2024, 13, 1);
+  except
+    on E2: Exception do Print(E2.ClassName + ': ' + E2.Message);
+  end;
   Print(Date = Trunc(Now));
   Print(Time < 1);
   Print(Now > EncodeDate(2020, 1, 1));
