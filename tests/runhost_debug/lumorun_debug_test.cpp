@@ -370,6 +370,8 @@ TEST_F(LumoRunDebug, BreakpointSetWhileTheProgramRunsFreely) {
   auto run = Start(ide, "D", program);
   EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
   EXPECT_EQ(ide.Next(*run), "11:ready");
+  // A step asked for while nothing is stopped changes nothing.
+  ide.Send("8:");
   ide.Send("5:Steps=7");
   docs_.Write("go", "");
   EXPECT_EQ(ide.Next(*run), "5:Steps=3,8");
