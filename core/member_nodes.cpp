@@ -9,13 +9,11 @@
 
 namespace {
 
-// The index values of an indexed property, with room for a written value.
-Variant indexArray(const std::vector<TIdentObject*>& Indices, bool WithValue, const Variant* Value) {
+// Fills Args with the index values of an indexed property, then the written value.
+void fillIndices(Variant& Args, const std::vector<TIdentObject*>& Indices, const Variant* Value) {
   const int n = static_cast<int>(Indices.size());
-  Variant args = Variant::createArray(0, WithValue ? n : n - 1);
-  for (int i = 0; i < n; ++i) args.put(i, Indices[static_cast<std::size_t>(i)]->Get());
-  if (WithValue) args.put(n, *Value);
-  return args;
+  for (int i = 0; i < n; ++i) Args.put(i, Indices[static_cast<std::size_t>(i)]->Get());
+  if (Value) Args.put(n, *Value);
 }
 
 Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObjects::RefOf(o))); }
@@ -109,15 +107,17 @@ void TClassCallProp::SetValue(const Variant& AValue) {
 }
 
 void TIndexedPropCaller::GetValue(Variant& Result) {
-  Variant args = indexArray(Indices, false, nullptr);
+  TArgArray::Lease lease(readArgs_, static_cast<int>(Indices.size()) - 1);
+  fillIndices(lease.Array(), Indices, nullptr);
   TObject* object = Instance(true);
-  Result = Prop->Getter ? Prop->Getter(object, args) : Variant();
+  Result = Prop->Getter ? Prop->Getter(object, lease.Array()) : Variant();
 }
 
 void TIndexedPropCaller::SetValue(const Variant& AValue) {
-  Variant args = indexArray(Indices, true, &AValue);
+  TArgArray::Lease lease(writeArgs_, static_cast<int>(Indices.size()));
+  fillIndices(lease.Array(), Indices, &AValue);
   TObject* object = Instance(true);
-  if (Prop->Setter) Prop->Setter(object, args);
+  if (Prop->Setter) Prop->Setter(object, lease.Array());
 }
 
 // --- script members ----------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arg_array.h"
 #include "core/expressions.h"
 #include "core/vp_type.h"
 
@@ -62,6 +63,9 @@ class TIndexedPropCaller : public TMemberExpression {
   void SetValue(const Variant& AValue) override;
   const TClassIndexedProp* Prop = nullptr;
   std::vector<TIdentObject*> Indices;
+
+ private:
+  TArgArray readArgs_, writeArgs_;
 };
 
 // A child component declared in a script form class: the component the

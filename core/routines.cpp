@@ -188,12 +188,16 @@ void TExternalMethod::GetValue(Variant& Result) {
   TObject* instance = nullptr;
   if (Self) instance = LiveObjects::Resolve(Self->Get().toInt64());
   const int n = ParamCount();
-  Variant params = Variant::createArray(0, n + 1);
+  TArgArray::Lease lease(args_, n + 1);
+  Variant& params = lease.Array();
   for (int i = 0; i < n; ++i) params.put(i, Params(i)->Get());
-  if (IsConstructor)
+  if (IsConstructor) {
     params.put(n, Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType))));
-  else
-    params.put(n, Variant(DataType ? DataType->Name : std::string("Variant")));
+  } else {
+    if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
+    params.put(n, typeName_);
+  }
+  params.put(n + 1, Variant());
   Result = OnCallMethod(instance, params);
   for (int i = 0; i < n; ++i)
     if (Params(i)->ByRef) Params(i)->SetValue(params.at(i));

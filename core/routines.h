@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/arg_array.h"
 #include "core/ident_object.h"
 #include "core/vp_type.h"
 #include "platform/rtl/vputils.h"
@@ -134,6 +135,10 @@ class TExternalMethod : public TZoProc {
   using TZoProc::TZoProc;
   void GetValue(Variant& Result) override;
   TCallNativeMethod OnCallMethod;
+
+ private:
+  TArgArray args_;
+  Variant typeName_;  // the result type's name, handed over with every call
 };
 
 // A method bound to one object: its owner is the method it runs (binding it
