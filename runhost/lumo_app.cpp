@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "builtins/evars_file.h"
 #include "builtins/winapiwrapper.h"
 #include "core/vpcompil.h"
+#include "core/vpcompilmsg.h"
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
@@ -102,6 +104,9 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
 
   std::string text;
   if (!fetchDocument(document, text)) {
+    // Nothing is shown on the screen, but the caller learns why nothing ran.
+    std::fprintf(stderr, "No application document at %s\n", published.c_str());
+    Failed = true;
     StopFlag = true;
     return;
   }
@@ -231,8 +236,17 @@ void TLumoApp::addHostConsts(const TAddConstProc& AddConst) {
 void TLumoApp::compileAndRun() {
   compiler_->Clear();
   if (!compiler_->Compile()) {
-    // The message loop the program enters next ends at once; the compiler's
-    // messages went to OnError (the development environment in a debug run).
+    // The message loop the program enters next ends at once. In a debug run
+    // the development environment has the errors; a program started on its
+    // own writes them to the error output and fails, instead of ending in
+    // silence as if it had run.
+    if (!commandLine_.DebugRun()) {
+      for (int i = 0; i < compiler_->Messages.Count(); ++i) {
+        const auto* message = static_cast<TVpCompilerMessage*>(compiler_->Messages.GetItem(i));
+        if (message->Kind == mkError) std::fprintf(stderr, "%s\n", message->GetText().c_str());
+      }
+      Failed = true;
+    }
     Application->Terminate();
     return;
   }

@@ -61,6 +61,9 @@ class TLumoApp : public TComponent {
   std::string ScriptFileName;
   std::string LocalSetDir;  // the per-user settings folder, with a trailing delimiter
   std::uint64_t StartTicks = 0;
+  // The run ended by an error it wrote to the error output (no document, a
+  // program that does not compile): the process ends with a failure code.
+  bool Failed = false;
 
  private:
   void createCompiler();

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     auto lumo = std::make_unique<TLumoApp>(&application, ParseLumoCommandLine({argv + 1, argv + argc}));
     // A program that made no form has nothing to wait for.
     if (!StopFlag && !application.Terminated() && application.MainForm()) application.Run();
+    if (lumo->Failed) return 1;
   } catch (const EAbort&) {
     // The silent exception: the program was ended on purpose (a debugged
     // program whose development environment went away).

@@ -234,16 +234,24 @@ TEST_F(LumoRun, PackedDocumentIsDecoded) {
 }
 
 TEST_F(LumoRun, NothingToRunEndsQuietly) {
-  // No document, a missing file, and a program that does not compile (its
-  // messages go to the development environment in a debug run).
-  docs_.Write("wrong.lm9", AppDocument("program Wrong;\nbegin\n  Unknown := 1 div 0;\nend.\n"));
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{docs_ / "missing.lm9"},
-        std::vector<std::string>{docs_ / "wrong.lm9"}}) {
-    TChildResult result = Run(args);
-    EXPECT_EQ(result.Code, 0) << result.Output;
-    EXPECT_EQ(result.Output, "");
-  }
+  TChildResult result = Run({});
+  EXPECT_EQ(result.Code, 0) << result.Output;
+  EXPECT_EQ(result.Output, "");
+}
+
+TEST_F(LumoRun, AMissingDocumentOrAProgramThatDoesNotCompileFails) {
+  // Nothing is shown on the screen (the development environment gets the
+  // compiler's messages in a debug run), but the error output tells why and
+  // the exit code is a failure.
+  TChildResult result = Run({docs_ / "missing.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("missing.lm9"), std::string::npos) << result.Output;
+
+  docs_.Write("wrong.lm9", AppDocument("program Wrong;\nbegin\n  Unknown := 1;\nend.\n"));
+  result = Run({docs_ / "wrong.lm9"});
+  EXPECT_EQ(result.Code, 1);
+  EXPECT_NE(result.Output.find("Wrong(3,3): Неизвестный идентификатор 'Unknown'"), std::string::npos)
+      << result.Output;
 }
 
 TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
@@ -298,10 +306,11 @@ TEST_F(LumoRun, DocumentOverFtpKeepsTheLoginPrivate) {
   docs_.Write("ftp.lm9", AppDocument(CheckProgram({"ConfigPath = 'ftp://" + host + "/'",
                                                     "VELKO_SCRIPT_DIR = 'ftp://" + host + "/'"})));
   ExpectRanToTheEnd(Run({"ftp://runner:s3cret@" + host + "/ftp.lm9"}));
-  // A refused login is no document.
+  // A refused login is no document; the message names the URL without the login.
   TChildResult result = Run({"ftp://runner:wrong@" + host + "/ftp.lm9"});
-  EXPECT_EQ(result.Code, 0) << result.Output;
-  EXPECT_EQ(result.Output.find("s3cret"), std::string::npos);
+  EXPECT_EQ(result.Code, 1) << result.Output;
+  EXPECT_NE(result.Output.find("ftp://" + host + "/ftp.lm9"), std::string::npos) << result.Output;
+  EXPECT_EQ(result.Output.find("wrong"), std::string::npos) << result.Output;
 }
 
 TEST_F(LumoRun, ExternalModulesFromAFolder) {
