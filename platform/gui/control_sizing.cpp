@@ -102,6 +102,12 @@ void TControlChildSizing::change(T& field, T value) {
   field = value;
   control_->ReAlign();
 }
+// The setters in the header use these; an optimised build inlines every use
+// in this file and would otherwise emit none of them.
+template void TControlChildSizing::change<int>(int&, int);
+template void TControlChildSizing::change<TChildControlResizeStyle>(TChildControlResizeStyle&,
+                                                                    TChildControlResizeStyle);
+template void TControlChildSizing::change<TControlChildrenLayout>(TControlChildrenLayout&, TControlChildrenLayout);
 
 TPersistent* TControlChildSizing::GetOwner() { return control_; }
 
