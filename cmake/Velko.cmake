@@ -14,16 +14,14 @@ endfunction()
 
 # velko_test(<area> DEPS <targets...>)
 # One GoogleTest program per test folder, built from every .cpp in it and
-# registered with CTest one test per case. Tests find the shared fixtures
-# through VELKO_FIXTURES and their own data through VELKO_TEST_DATA.
+# registered with CTest one test per case. Every test links the shared test
+# support (tests/support) and finds its own data through VELKO_TEST_DATA.
 function(velko_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE
-    VELKO_FIXTURES="${PROJECT_SOURCE_DIR}/../shared/fixtures"
-    VELKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  target_link_libraries(test_${name} PRIVATE velko_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE VELKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   include(GoogleTest)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -9,7 +9,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
-#include "tests/db/in_memory_dataset.h"
+#include "tests/support/in_memory_dataset.h"
 
 namespace {
 constexpr int kRecords = 1000000;

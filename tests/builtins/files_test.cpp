@@ -9,6 +9,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,14 +19,10 @@ namespace {
 class FileRoutines : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("velko routines " + std::to_string(::getpid())) / "Папка с файлами";
-    fs::remove_all(root_.parent_path());
+    root_ = temp_.Path() / "Папка с файлами";
     fs::create_directories(root_);
   }
-  void TearDown() override {
-    SetDialogResponder(nullptr);
-    fs::remove_all(root_.parent_path());
-  }
+  void TearDown() override { SetDialogResponder(nullptr); }
   std::string Path(const std::string& Name) const { return (root_ / Name).string(); }
   static void Write(const std::string& Name, const std::string& Text) { std::ofstream(Name, std::ios::binary) << Text; }
   static std::string Read(const std::string& Name) {
@@ -35,6 +32,7 @@ class FileRoutines : public ::testing::Test {
   }
   static Variant Ref(TObject& Object) { return Variant(static_cast<long long>(LiveObjects::RefOf(&Object))); }
 
+  const TTempFolder temp_;
   fs::path root_;
 };
 

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include "platform/classes/string_list.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 TEST(EnvVarsFile, SetsUpperCasedNamesAndKeepsTheLines) {
-  auto dir = std::filesystem::temp_directory_path() / ("evars-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string file = (dir / "evars.cfg").string();
+  TTempFolder dir;
+  const std::string file = dir.File("evars.cfg");
   setenv("EVT_GONE", "old", 1);
   {
     std::ofstream out(file, std::ios::binary);
@@ -31,9 +31,8 @@ TEST(EnvVarsFile, SetsUpperCasedNamesAndKeepsTheLines) {
 
   TStringList untouched;
   untouched.Add("kept");
-  EXPECT_FALSE(ApplyEnvVarsFile((dir / "missing.cfg").string(), &untouched));
+  EXPECT_FALSE(ApplyEnvVarsFile(dir.File("missing.cfg"), &untouched));
   EXPECT_EQ(untouched.Count(), 1);
-  std::filesystem::remove_all(dir);
   unsetenv("EVT_PATH");
   unsetenv("EVT_ПУТЬ");
 }

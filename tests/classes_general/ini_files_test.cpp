@@ -14,9 +14,9 @@ const char* kSample =
 }  // namespace
 
 TEST(IniFileTest, ReadsThePlatformTextRules) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("a.ini"), kSample);
-  TIniFile ini(tmp.path("a.ini"));
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("a.ini"), kSample);
+  TIniFile ini(tmp.File("a.ini"));
   struct Case {
     const char *section, *ident, *expected;
   } cases[] = {
@@ -53,9 +53,9 @@ TEST(IniFileTest, ReadsThePlatformTextRules) {
 }
 
 TEST(IniFileTest, TypedValues) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("i.ini"), "[S]\na=1\nb=\nc=True\nd=0\nf= 12 \ng=$1F\nh=x\nj=10\nk=01\n");
-  TIniFile ini(tmp.path("i.ini"));
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("i.ini"), "[S]\na=1\nb=\nc=True\nd=0\nf= 12 \ng=$1F\nh=x\nj=10\nk=01\n");
+  TIniFile ini(tmp.File("i.ini"));
   EXPECT_TRUE(ini.ReadBool("S", "a", false));
   EXPECT_TRUE(ini.ReadBool("S", "b", true));  // empty: the default
   EXPECT_FALSE(ini.ReadBool("S", "c", true));
@@ -70,42 +70,42 @@ TEST(IniFileTest, TypedValues) {
   EXPECT_EQ(ini.ReadInteger("S", "h", 7), 7);
   ini.WriteBool("S", "x", false);
   ini.WriteInteger("S", "n", -5);
-  EXPECT_EQ(ReadFileBytes(tmp.path("i.ini")), "[S]\na=1\nb=\nc=True\nd=0\nf=12\ng=$1F\nh=x\nj=10\nk=01\nx=0\nn=-5\n");
+  EXPECT_EQ(ReadFileBytes(tmp.File("i.ini")), "[S]\na=1\nb=\nc=True\nd=0\nf=12\ng=$1F\nh=x\nj=10\nk=01\nx=0\nn=-5\n");
 }
 
 TEST(IniFileTest, WritesKeepLayoutAndGoToTheFileAtOnce) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("f.ini"), "top=1\n; note\n[S]\na=1\n; c\n[T]\nb=2\n");
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("f.ini"), "top=1\n; note\n[S]\na=1\n; c\n[T]\nb=2\n");
   {
-    TIniFile ini(tmp.path("f.ini"));
+    TIniFile ini(tmp.File("f.ini"));
     ini.WriteString("S", "c", "3");
     ini.WriteString("U", "d", "4");
     ini.WriteString("S", "A", "one");
     ini.EraseSection("T");
     ini.DeleteKey("U", "d");
-    EXPECT_EQ(ReadFileBytes(tmp.path("f.ini")), "top=1\n; note\n[S]\na=one\n; c\nc=3\n\n[U]\n");
+    EXPECT_EQ(ReadFileBytes(tmp.File("f.ini")), "top=1\n; note\n[S]\na=one\n; c\nc=3\n\n[U]\n");
   }
   // Values that reading would trim or unquote are kept in quotes.
-  TIniFile ini(tmp.path("g.ini"));
+  TIniFile ini(tmp.File("g.ini"));
   ini.WriteString("S", "sp", "  lead");
   ini.WriteString("S", "q", "\"q\"");
   ini.WriteString("S", "p", "plain");
-  EXPECT_EQ(ReadFileBytes(tmp.path("g.ini")), "[S]\nsp=\"  lead\"\nq=\"\"q\"\"\np=plain\n");
-  TIniFile again(tmp.path("g.ini"));
+  EXPECT_EQ(ReadFileBytes(tmp.File("g.ini")), "[S]\nsp=\"  lead\"\nq=\"\"q\"\"\np=plain\n");
+  TIniFile again(tmp.File("g.ini"));
   EXPECT_EQ(again.ReadString("S", "sp", ""), "  lead");
   EXPECT_EQ(again.ReadString("S", "q", ""), "\"q\"");
 }
 
 TEST(IniFileTest, EscapedLineFeedsStayOnOneLine) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("e.ini"), "[S]\nml=line1\\\nline2\nml2=x\\\n  y\\\nz\npath=C:\\dir\\\\\nafter=1\n");
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("e.ini"), "[S]\nml=line1\\\nline2\nml2=x\\\n  y\\\nz\npath=C:\\dir\\\\\nafter=1\n");
   {
-    TIniFile plain(tmp.path("e.ini"));
+    TIniFile plain(tmp.File("e.ini"));
     EXPECT_FALSE(plain.EscapeLineFeeds());
     EXPECT_EQ(plain.ReadString("S", "ml", ""), "line1\\");
   }
   {
-    TIniFile ini(tmp.path("e.ini"), {ifoEscapeLineFeeds});
+    TIniFile ini(tmp.File("e.ini"), {ifoEscapeLineFeeds});
     EXPECT_TRUE(ini.EscapeLineFeeds());
     EXPECT_EQ(ini.ReadString("S", "ml", ""), "line1line2");
     EXPECT_EQ(ini.ReadString("S", "ml2", ""), "x  yz");
@@ -113,33 +113,33 @@ TEST(IniFileTest, EscapedLineFeedsStayOnOneLine) {
     EXPECT_EQ(ini.ReadString("S", "after", ""), "1");
     ini.WriteString("S", "w", "p\nq\r\nr\\n");
   }
-  std::string text = ReadFileBytes(tmp.path("e.ini"));
+  std::string text = ReadFileBytes(tmp.File("e.ini"));
   EXPECT_NE(text.find("\nw=p\\nq\\nr\\\\n\n"), std::string::npos) << text;
-  TIniFile ini(tmp.path("e.ini"), {ifoEscapeLineFeeds});
+  TIniFile ini(tmp.File("e.ini"), {ifoEscapeLineFeeds});
   EXPECT_EQ(ini.ReadString("S", "w", ""), "p\nq\nr\\n");
 }
 
 TEST(IniFileTest, CachingStreamsMarksAndErrors) {
-  TempDir tmp;
+  TTempFolder tmp;
   {
-    TIniFile ini(tmp.path("d.ini"));
+    TIniFile ini(tmp.File("d.ini"));
     ini.SetCacheUpdates(true);
     ini.WriteString("S", "k", "v");
-    EXPECT_EQ(ReadFileBytes(tmp.path("d.ini")), "");
+    EXPECT_EQ(ReadFileBytes(tmp.File("d.ini")), "");
     ini.SetCacheUpdates(false);
-    EXPECT_EQ(ReadFileBytes(tmp.path("d.ini")), "[S]\nk=v\n");
+    EXPECT_EQ(ReadFileBytes(tmp.File("d.ini")), "[S]\nk=v\n");
     ini.SetCacheUpdates(true);
     ini.WriteString("S", "k2", "v2");
   }
-  EXPECT_EQ(ReadFileBytes(tmp.path("d.ini")), "[S]\nk=v\nk2=v2\n");  // pending changes written at the end
+  EXPECT_EQ(ReadFileBytes(tmp.File("d.ini")), "[S]\nk=v\nk2=v2\n");  // pending changes written at the end
 
-  WriteFileBytes(tmp.path("g.ini"), "\xEF\xBB\xBF[S]\r\na=Я\r\n");
+  WriteFileBytes(tmp.File("g.ini"), "\xEF\xBB\xBF[S]\r\na=Я\r\n");
   {
-    TIniFile ini(tmp.path("g.ini"));
+    TIniFile ini(tmp.File("g.ini"));
     EXPECT_EQ(ini.ReadString("S", "a", ""), "Я");
     ini.WriteString("S", "b", "x");
   }
-  EXPECT_EQ(ReadFileBytes(tmp.path("g.ini")), "\xEF\xBB\xBF[S]\na=Я\nb=x\n");
+  EXPECT_EQ(ReadFileBytes(tmp.File("g.ini")), "\xEF\xBB\xBF[S]\na=Я\nb=x\n");
 
   TMemoryStream m;
   m.WriteBytes("[A]\nx=1\n");
@@ -151,7 +151,7 @@ TEST(IniFileTest, CachingStreamsMarksAndErrors) {
   m.SetPosition(0);
   EXPECT_EQ(m.ReadAll(), "[A]\nx=1\ny=2\n");
 
-  TIniFile bad(tmp.path("missing/c.ini"));
+  TIniFile bad(tmp.File("missing/c.ini"));
   EXPECT_EQ(bad.ReadString("a", "b", "d"), "d");
   EXPECT_THROW(bad.WriteString("a", "b", "c"), EFCreateError);
 }

@@ -92,8 +92,8 @@ TEST(StreamTest, AnsiStringAndCopyFrom) {
 }
 
 TEST(FileStreamTest, ModesAndErrors) {
-  TempDir tmp;
-  std::string name = tmp.path("f.bin");
+  TTempFolder tmp;
+  std::string name = tmp.File("f.bin");
   {
     TFileStream f(name, fmCreate);
     f.WriteBytes("hello");
@@ -114,23 +114,23 @@ TEST(FileStreamTest, ModesAndErrors) {
   }
   EXPECT_EQ(ReadFileBytes(name), "hel");
   try {
-    TFileStream f(tmp.path("missing/x"), fmOpenRead);
+    TFileStream f(tmp.File("missing/x"), fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + tmp.path("missing/x") + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + tmp.File("missing/x") + "\": No such file or directory");
   }
   try {
-    TFileStream f(tmp.path("missing/x"), fmCreate);
+    TFileStream f(tmp.File("missing/x"), fmCreate);
     FAIL();
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + tmp.path("missing/x") + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + tmp.File("missing/x") + "\": No such file or directory");
   }
-  EXPECT_THROW(TFileStream(tmp.dir().string(), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(tmp.Path().string(), fmOpenRead), EFOpenError);
 }
 
 TEST(FileStreamTest, ShareFlagsBetweenOpeners) {
-  TempDir tmp;
-  std::string name = tmp.path("s.txt");
+  TTempFolder tmp;
+  std::string name = tmp.File("s.txt");
   WriteFileBytes(name, "data");
   struct Case {
     std::uint16_t first, second;
@@ -162,17 +162,17 @@ TEST(FileStreamTest, ShareFlagsBetweenOpeners) {
 }
 
 TEST(MemoryStreamTest, FileRoundTrip) {
-  TempDir tmp;
+  TTempFolder tmp;
   TMemoryStream m;
   m.WriteBytes(std::string("a\0b", 3));
-  m.SaveToFile(tmp.path("m.bin"));
+  m.SaveToFile(tmp.File("m.bin"));
   TMemoryStream n;
-  n.LoadFromFile(tmp.path("m.bin"));
+  n.LoadFromFile(tmp.File("m.bin"));
   EXPECT_EQ(n.GetPosition(), 0);
   EXPECT_EQ(n.ReadAll(), std::string("a\0b", 3));
   n.Clear();
   EXPECT_EQ(n.GetSize(), 0);
-  EXPECT_THROW(n.LoadFromFile(tmp.path("none")), EFOpenError);
+  EXPECT_THROW(n.LoadFromFile(tmp.File("none")), EFOpenError);
 }
 
 TEST(PipeStreamTest, AvailableBytesAndNoSeeking) {

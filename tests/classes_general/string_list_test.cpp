@@ -219,7 +219,7 @@ TEST(StringListTest, UpdatesAnnounceOnceAtTheEnd) {
 }
 
 TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
-  TempDir tmp;
+  TTempFolder tmp;
   TStringList s;
   struct Case {
     std::string bytes;
@@ -233,8 +233,8 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
       {"a\xD0\xAF\nb", {"aЯ", "b"}, 65001, false},
   };
   for (const Case& c : cases) {
-    WriteFileBytes(tmp.path("in.txt"), c.bytes);
-    s.LoadFromFile(tmp.path("in.txt"));
+    WriteFileBytes(tmp.File("in.txt"), c.bytes);
+    s.LoadFromFile(tmp.File("in.txt"));
     EXPECT_EQ(Lines(s), c.expected);
     EXPECT_EQ(s.Encoding()->CodePage(), c.codePage);
     EXPECT_EQ(s.WriteBOM, c.bom);
@@ -243,27 +243,27 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   EXPECT_EQ(s.Encoding(), TEncoding::Default());
 
   // A given encoding skips only its own mark.
-  WriteFileBytes(tmp.path("in.txt"), "a\xDF\n");
-  s.LoadFromFile(tmp.path("in.txt"), TEncoding::GetEncoding(1251));
+  WriteFileBytes(tmp.File("in.txt"), "a\xDF\n");
+  s.LoadFromFile(tmp.File("in.txt"), TEncoding::GetEncoding(1251));
   EXPECT_EQ(Lines(s), (L{"aЯ"}));
-  WriteFileBytes(tmp.path("in.txt"), "\xEF\xBB\xBF" "b");
-  s.LoadFromFile(tmp.path("in.txt"), TEncoding::UTF8());
+  WriteFileBytes(tmp.File("in.txt"), "\xEF\xBB\xBF" "b");
+  s.LoadFromFile(tmp.File("in.txt"), TEncoding::UTF8());
   EXPECT_EQ(Lines(s), (L{"b"}));
 
   s.SetText("a\nЯ");
   s.WriteBOM = false;
-  s.SaveToFile(tmp.path("o.txt"), TEncoding::Unicode());
-  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), std::string("a\0\n\0\x2F\x04\n\0", 8));
+  s.SaveToFile(tmp.File("o.txt"), TEncoding::Unicode());
+  EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")), std::string("a\0\n\0\x2F\x04\n\0", 8));
   s.WriteBOM = true;
-  s.SaveToFile(tmp.path("o.txt"), TEncoding::UTF8());
-  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), "\xEF\xBB\xBF" "a\nЯ\n");
+  s.SaveToFile(tmp.File("o.txt"), TEncoding::UTF8());
+  EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")), "\xEF\xBB\xBF" "a\nЯ\n");
   // Without an encoding the one of the last load is used.
-  WriteFileBytes(tmp.path("in.txt"), "x");
-  s.LoadFromFile(tmp.path("in.txt"), TEncoding::GetEncoding(1251));
+  WriteFileBytes(tmp.File("in.txt"), "x");
+  s.LoadFromFile(tmp.File("in.txt"), TEncoding::GetEncoding(1251));
   s.SetText("Я");
-  s.SaveToFile(tmp.path("o.txt"));
-  EXPECT_EQ(ReadFileBytes(tmp.path("o.txt")), "\xDF\n");
-  EXPECT_THROW(s.LoadFromFile(tmp.path("none.txt")), EFOpenError);
+  s.SaveToFile(tmp.File("o.txt"));
+  EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")), "\xDF\n");
+  EXPECT_THROW(s.LoadFromFile(tmp.File("none.txt")), EFOpenError);
 }
 
 TEST(StringListTest, LoadFromStreamReadsFromThePosition) {

@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
 #include "platform/rtl/vputils.h"
 #include "test_util.h"
+#include "tests/support/run_command.h"
 
 namespace {
-std::string run(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> p(popen(command.c_str(), "r"), pclose);
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p.get())) > 0;) out.append(buf, n);
-  return out;
-}
-
 struct EventLog : TObject {
   std::vector<std::string> lines;
   void Start(TObject*, const std::string& name) { lines.push_back("start " + name); }
@@ -38,11 +29,11 @@ void makeZip(const std::string& path, const char* name, const std::string& data)
 }  // namespace
 
 TEST(ZipperTest, RoundTripCheckedByUnzip) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("a.txt"), "hello hello hello hello hello hello\n");
-  std::filesystem::create_directory(tmp.path("sub"));
-  WriteFileBytes(tmp.path("sub/b.txt"), "x");
-  std::string zipName = tmp.path("t.zip");
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("a.txt"), "hello hello hello hello hello hello\n");
+  std::filesystem::create_directory(tmp.File("sub"));
+  WriteFileBytes(tmp.File("sub/b.txt"), "x");
+  std::string zipName = tmp.File("t.zip");
   {
     TxZipper z;
     EventLog log;
@@ -50,25 +41,25 @@ TEST(ZipperTest, RoundTripCheckedByUnzip) {
     z.OnEndFile = TOnEndOfFileEvent::Of<&EventLog::End>(&log);
     z.FileName = zipName;
     z.FileComment = "comment!";
-    TZipFileEntry* a = z.Entries()->AddFileEntry(tmp.path("a.txt"));
-    EXPECT_EQ(a->ArchiveFileName(), tmp.path("a.txt"));  // follows the disk name while unset
-    z.Entries()->AddFileEntry(tmp.path("sub/b.txt"), "sub/b.txt");
-    z.Entries()->AddFileEntry(tmp.path("sub"), "sub");
-    TZipFileEntry* stored = z.Entries()->AddFileEntry(tmp.path("a.txt"), "stored.txt");
+    TZipFileEntry* a = z.Entries()->AddFileEntry(tmp.File("a.txt"));
+    EXPECT_EQ(a->ArchiveFileName(), tmp.File("a.txt"));  // follows the disk name while unset
+    z.Entries()->AddFileEntry(tmp.File("sub/b.txt"), "sub/b.txt");
+    z.Entries()->AddFileEntry(tmp.File("sub"), "sub");
+    TZipFileEntry* stored = z.Entries()->AddFileEntry(tmp.File("a.txt"), "stored.txt");
     stored->CompressionLevel = clnone;
     z.ZipAllFiles();
-    std::string absName = tmp.path("a.txt").substr(1);
+    std::string absName = tmp.File("a.txt").substr(1);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"start " + absName, "end 66", "start sub/b.txt", "end -200",
                                                    "start sub", "end 0", "start stored.txt", "end 0"}));
     EXPECT_EQ(a->Size, 36);
     EXPECT_TRUE(S_ISREG(a->Attributes));
   }
-  std::string listing = run("unzip -l '" + zipName + "'");
+  std::string listing = RunCommand("unzip -l '" + zipName + "'");
   EXPECT_NE(listing.find("comment!"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" sub/b.txt"), std::string::npos) << listing;
   EXPECT_NE(listing.find(" sub/\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("4 files"), std::string::npos) << listing;
-  EXPECT_NE(run("unzip -t '" + zipName + "'").find("No errors detected"), std::string::npos);
+  EXPECT_NE(RunCommand("unzip -t '" + zipName + "'").find("No errors detected"), std::string::npos);
 
   TxUnZipper u;
   u.FileName = zipName;
@@ -84,7 +75,7 @@ TEST(ZipperTest, RoundTripCheckedByUnzip) {
   EXPECT_EQ(u.Entries()->Entries(3)->CompressMethod, ZIP_CM_STORE);
   EXPECT_EQ(u.Entries()->Entries(3)->DiskFileName, "");
 
-  u.OutputPath = tmp.path("out");
+  u.OutputPath = tmp.File("out");
   EventLog log;
   u.OnProgress = TZipProgressEvent::Of<&EventLog::Progress>(&log);
   u.OnPercent = 50;
@@ -92,17 +83,17 @@ TEST(ZipperTest, RoundTripCheckedByUnzip) {
   only.Add("sub/b.txt");
   only.Add("stored.txt");
   u.UnZipFiles(&only);
-  EXPECT_EQ(ReadFileBytes(tmp.path("out/sub/b.txt")), "x");
-  EXPECT_EQ(ReadFileBytes(tmp.path("out/stored.txt")), "hello hello hello hello hello hello\n");
-  EXPECT_FALSE(std::filesystem::exists(tmp.path("out") + tmp.path("a.txt")));
+  EXPECT_EQ(ReadFileBytes(tmp.File("out/sub/b.txt")), "x");
+  EXPECT_EQ(ReadFileBytes(tmp.File("out/stored.txt")), "hello hello hello hello hello hello\n");
+  EXPECT_FALSE(std::filesystem::exists(tmp.File("out") + tmp.File("a.txt")));
   EXPECT_EQ(log.lines, (std::vector<std::string>{"pct 0", "pct 100", "pct 0", "pct 100"}));
   u.Files()->Clear();
   u.UnZipAllFiles();
-  EXPECT_EQ(ReadFileBytes(tmp.path("out") + tmp.path("a.txt")), "hello hello hello hello hello hello\n");
+  EXPECT_EQ(ReadFileBytes(tmp.File("out") + tmp.File("a.txt")), "hello hello hello hello hello hello\n");
 }
 
 TEST(ZipperTest, StreamsNamesInCodePagesAndErrors) {
-  TempDir tmp;
+  TTempFolder tmp;
   TxZipper z;
   TMemoryStream data;
   data.WriteBytes("из памяти");
@@ -112,7 +103,7 @@ TEST(ZipperTest, StreamsNamesInCodePagesAndErrors) {
   EXPECT_EQ(e->ArchiveFileName(), UTF8ToDOSCP("Привет.txt"));
   TMemoryStream archive;
   z.SaveToStream(&archive);
-  archive.SaveToFile(tmp.path("s.zip"));
+  archive.SaveToFile(tmp.File("s.zip"));
 
   // The archive comes from a stream the handler hands over, and goes back to it.
   struct Provider : TObject {
@@ -125,68 +116,68 @@ TEST(ZipperTest, StreamsNamesInCodePagesAndErrors) {
   TxUnZipper u;
   u.OnOpenInputStream = TCustomInputStreamEvent::Of<&Provider::Open>(&provider);
   u.OnCloseInputStream = TCustomInputStreamEvent::Of<&Provider::Close>(&provider);
-  u.OutputPath = tmp.path("out");
+  u.OutputPath = tmp.File("out");
   u.UnZipAllFiles();
   EXPECT_EQ(provider.closed, 1);
-  EXPECT_EQ(ReadFileBytes(tmp.path("out/") + UTF8ToDOSCP("Привет.txt")), "из памяти");
+  EXPECT_EQ(ReadFileBytes(tmp.File("out/") + UTF8ToDOSCP("Привет.txt")), "из памяти");
 
   // Zipping one list and then another gives each archive its own files.
-  WriteFileBytes(tmp.path("one.txt"), "1");
-  WriteFileBytes(tmp.path("two.txt"), "2");
+  WriteFileBytes(tmp.File("one.txt"), "1");
+  WriteFileBytes(tmp.File("two.txt"), "2");
   TxZipper lists;
   TStringList files;
-  files.Add(tmp.path("one.txt"));
-  lists.ZipFiles(tmp.path("l1.zip"), &files);
-  files.SetText(tmp.path("two.txt"));
-  lists.ZipFiles(tmp.path("l2.zip"), &files);
+  files.Add(tmp.File("one.txt"));
+  lists.ZipFiles(tmp.File("l1.zip"), &files);
+  files.SetText(tmp.File("two.txt"));
+  lists.ZipFiles(tmp.File("l2.zip"), &files);
   EXPECT_EQ(lists.Entries()->Count(), 0);
   TxUnZipper check;
-  check.FileName = tmp.path("l2.zip");
+  check.FileName = tmp.File("l2.zip");
   check.Examine();
   ASSERT_EQ(check.Entries()->Count(), 1);
-  EXPECT_EQ(check.Entries()->Entries(0)->ArchiveFileName(), tmp.path("two.txt").substr(1));
+  EXPECT_EQ(check.Entries()->Entries(0)->ArchiveFileName(), tmp.File("two.txt").substr(1));
 
   TxZipper missing;
-  missing.FileName = tmp.path("m.zip");
-  missing.Entries()->AddFileEntry(tmp.path("none.txt"));
+  missing.FileName = tmp.File("m.zip");
+  missing.Entries()->AddFileEntry(tmp.File("none.txt"));
   try {
     missing.ZipAllFiles();
     FAIL();
   } catch (const EZipError& err) {
-    EXPECT_EQ(std::string(err.what()), "File \"" + tmp.path("none.txt") + "\" does not exist.");
+    EXPECT_EQ(std::string(err.what()), "File \"" + tmp.File("none.txt") + "\" does not exist.");
   }
   TxUnZipper bad;
-  bad.FileName = tmp.path("none.zip");
+  bad.FileName = tmp.File("none.zip");
   EXPECT_THROW(bad.Examine(), EFOpenError);
-  WriteFileBytes(tmp.path("text.zip"), "not a zip");
-  bad.FileName = tmp.path("text.zip");
+  WriteFileBytes(tmp.File("text.zip"), "not a zip");
+  bad.FileName = tmp.File("text.zip");
   EXPECT_THROW(bad.Examine(), EFOpenError);
 }
 
 TEST(ZipperTest, NamesLeavingTheOutputFolderAreRefused) {
-  TempDir tmp;
-  makeZip(tmp.path("evil.zip"), "../evil.txt", "boom");
+  TTempFolder tmp;
+  makeZip(tmp.File("evil.zip"), "../evil.txt", "boom");
   TxUnZipper u;
-  u.FileName = tmp.path("evil.zip");
-  u.OutputPath = tmp.path("out");
+  u.FileName = tmp.File("evil.zip");
+  u.OutputPath = tmp.File("out");
   EXPECT_THROW(u.UnZipAllFiles(), EZipError);
-  EXPECT_FALSE(std::filesystem::exists(tmp.path("evil.txt")));
-  makeZip(tmp.path("abs.zip"), "/abs.txt", "ok");
-  u.FileName = tmp.path("abs.zip");
+  EXPECT_FALSE(std::filesystem::exists(tmp.File("evil.txt")));
+  makeZip(tmp.File("abs.zip"), "/abs.txt", "ok");
+  u.FileName = tmp.File("abs.zip");
   u.UnZipAllFiles();
-  EXPECT_EQ(ReadFileBytes(tmp.path("out/abs.txt")), "ok");
+  EXPECT_EQ(ReadFileBytes(tmp.File("out/abs.txt")), "ok");
 }
 
 TEST(ZipperTest, HandlerExceptionsLeaveTheOperation) {
-  TempDir tmp;
-  WriteFileBytes(tmp.path("a.txt"), "abc");
+  TTempFolder tmp;
+  WriteFileBytes(tmp.File("a.txt"), "abc");
   struct Thrower : TObject {
     void Progress(TObject*, double) { throw EAbort("stop"); }
   } thrower;
   TxZipper z;
   z.OnProgress = TZipProgressEvent::Of<&Thrower::Progress>(&thrower);
-  z.FileName = tmp.path("t.zip");
-  z.Entries()->AddFileEntry(tmp.path("a.txt"), "a.txt");
+  z.FileName = tmp.File("t.zip");
+  z.Entries()->AddFileEntry(tmp.File("a.txt"), "a.txt");
   EXPECT_THROW(z.ZipAllFiles(), EAbort);
-  EXPECT_FALSE(std::filesystem::exists(tmp.path("t.zip")));
+  EXPECT_FALSE(std::filesystem::exists(tmp.File("t.zip")));
 }

@@ -8,6 +8,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/classes/zipper.h"
 #include "tests/classlib/classlib_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,11 +18,8 @@ class BridgeTest : public ClasslibTest {
  protected:
   void SetUp() override {
     ClasslibTest::SetUp();
-    dir = fs::temp_directory_path() / ("classlib_bridges_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
     fs::create_directories(dir / "in");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
   std::string readFile(const fs::path& p) {
@@ -31,7 +29,8 @@ class BridgeTest : public ClasslibTest {
     return s.str();
   }
 
-  fs::path dir;
+  TTempFolder temp_;
+  const fs::path dir = temp_.Path();
 };
 
 TEST_F(BridgeTest, ZipAndUnzipAFolderWithProgressEvents) {

@@ -10,6 +10,7 @@
 #include "platform/gui/win_control.h"
 #include "platform/rtl/vputils.h"
 #include "tests/classlib/classlib_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ TEST_F(ClasslibTest, APictureSavesInTheFormatItsFileNameNames) {
   EXPECT_EQ(get("TPicture", "Width", picture).toInt32(), 3);
   EXPECT_EQ(get("TGraphic", "MimeType", bmp).toString(), "image/bmp");
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "classlib_picture_test.png";
+  const TTempFolder folder;
+  const std::filesystem::path file = folder.File("picture.png");
   call("TPicture", "SaveToFile", picture, {Variant(file.string()), Variant("")});
   std::ifstream in(file, std::ios::binary);
   const std::string head(std::istreambuf_iterator<char>(in), {});

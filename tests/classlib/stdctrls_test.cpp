@@ -11,6 +11,7 @@
 #include "platform/gui/menus.h"
 #include "platform/rtl/vputils.h"
 #include "tests/classlib/classlib_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ TEST_F(ClasslibTest, EditTextUnderBothNamesAndMemoFiles) {
 
   TObject* memo = create("TMemo", {Variant(0LL)});
   static_cast<TMemo*>(memo)->Lines()->SetText("first\nsecond\n");
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "classlib_memo_test.txt";
+  const TTempFolder folder;
+  const std::filesystem::path file = folder.File("memo.txt");
   call("TMemo", "SaveToFile", memo, {Variant(file.string())});
   static_cast<TMemo*>(memo)->Lines()->Clear();
   call("TMemo", "LoadFromFile", memo, {Variant(file.string())});

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/dispatch.h"
-#include "tests/core_exec/script_host.h"
+#include "tests/support/script_host.h"
 #include "tests/core_exec/test_library.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core_exec/script_host.h"
+#include "tests/support/script_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "tests/db/in_memory_dataset.h"
+#include "tests/support/in_memory_dataset.h"
 
 struct EventLog : TObject {
   std::vector<std::string> Lines;

@@ -1,35 +1,14 @@
 #include "tests/dbf/dbf_test_util.h"
 
-#include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
-#include "dbf/xdbf_paths.h"
 #include "dbf/xdbf_translate.h"
 #include "platform/rtl/date_time.h"
-
-std::string FixtureFile(const std::string& Name) {
-  const char* env = std::getenv("VELKO_FIXTURES");
-  std::string folder = (env && *env) ? env : VELKO_FIXTURES;
-  std::string path = folder + "/dbf/" + Name;
-  return DbfFileExists(path) ? path : std::string();
-}
-
-TempFolder::TempFolder() {
-  char tmpl[] = "/tmp/velko_dbf_XXXXXX";
-  char* made = ::mkdtemp(tmpl);
-  Path = made ? made : "/tmp";
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  if (Path != "/tmp") std::filesystem::remove_all(Path, ec);
-}
+#include "tests/support/run_command.h"
 
 std::string NumberText(double Value) {
   char buf[64];
@@ -137,28 +116,13 @@ std::vector<std::string> IndependentDump(const std::string& Reader, const std::s
   }
   std::string command = "/usr/bin/python3 '" VELKO_TEST_DATA "/independent_dump.py' '" + Reader + "' '" + FileName +
                         "' '" + Encoding + "' 2>&1";
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) {
-    Error = "cannot start python3";
-    return lines;
-  }
-  std::string out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = ::pclose(p);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  int exitCode = 0;
+  const std::string out = RunCommand(command, &exitCode);
+  if (exitCode != 0) {
     Error = out.empty() ? "reader failed" : out;
     return {};
   }
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    lines.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+  return SplitLines(out);
 }
 
 bool ReaderMissing(const std::string& Error) { return Error.starts_with("reader missing"); }

@@ -1,4 +1,4 @@
-// Helpers of the table engine's tests: fixture paths, scratch folders, and one
+// Helpers of the table engine's tests: one
 // line of text per field value so that tables can be compared with what other
 // programs read from them.
 #pragma once
@@ -7,20 +7,8 @@
 #include <vector>
 
 #include "dbf/xdbf_dbffile.h"
-
-// The shared fixture file, or "" when the fixtures are not there.
-std::string FixtureFile(const std::string& Name);
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string File(const std::string& Name) const { return Path + "/" + Name; }
-  std::string Path;
-};
+#include "tests/support/fixtures.h"
+#include "tests/support/temp_folder.h"
 
 // The value of one field of a record image as text: "NULL" for no value,
 // strings and memos in UTF-8 (converted from the table's code page), numbers in

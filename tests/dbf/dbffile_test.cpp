@@ -62,7 +62,7 @@ TEST(DbfTable, LevelFromTheVersionByte) {
       {0x03, 0, tlDbase3}, {0x03, 38, tlDbase4}, {0x83, 0, tlDbase3}, {0x8B, 0, tlDbase4},
       {0x30, 0, tlFoxPro}, {0x31, 0, tlFoxPro},  {0xF5, 0, tlFoxPro}, {0x02, 0, tlFoxPro},
   };
-  TempFolder folder;
+  TTempFolder folder;
   for (const Case& c : cases) {
     std::string name = Create(folder.File("v.dbf"), tlDbase4, {{"A", 'C', 5}});
     Patch(name, 0, std::string(1, char(c.version)));
@@ -85,7 +85,7 @@ TEST(DbfTable, LevelFromTheVersionByte) {
 }
 
 TEST(DbfTable, BadDescriptorsAreRefused) {
-  TempFolder folder;
+  TTempFolder folder;
   for (const char* patch : {"\0", "Q"}) {
     std::string name = Create(folder.File("bad.dbf"), tlDbase4, {{"A", 'C', 5}});
     Patch(name, *patch ? 32 + 11 : 32, std::string(1, *patch));
@@ -94,7 +94,7 @@ TEST(DbfTable, BadDescriptorsAreRefused) {
 }
 
 TEST(DbfTable, CodePageFromLanguageByteOrDriverName) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string iv = Create(folder.File("iv.dbf"), tlDbase4, {{"A", 'C', 5}}, 201);
   EXPECT_EQ(OpenTable(iv)->UseCodePage, 1251);
   Patch(iv, 29, std::string(1, '\0'));
@@ -119,7 +119,7 @@ TEST(DbfTable, CodePageFromLanguageByteOrDriverName) {
 }
 
 TEST(DbfTable, DescriptorsAsWritten) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string fox = Create(folder.File("fox.dbf"), tlFoxPro, {{"WIDE", 'C', 300}, {"N", 'N', 4}});
   std::string bytes = Bytes(fox);
   EXPECT_EQ(std::uint8_t(bytes[32 + 16]), 44);
@@ -147,7 +147,7 @@ TEST(DbfTable, DescriptorsAsWritten) {
 }
 
 TEST(DbfTable, FoxProNullFlags) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = Create(folder.File("nulls.dbf"), tlFoxPro, {{"N1", 'N', 5}, {"I1", 'I', 4}, {"_NullFlags", '0', 1}});
   Patch(name, 32 + 18, "\x02");
   Patch(name, 64 + 18, "\x02");
@@ -170,7 +170,7 @@ TEST(DbfTable, FoxProNullFlags) {
 }
 
 TEST(DbfTable, DbaseSevenDefaultsAndRequiredFlags) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = Create(folder.File("props.dbf"), tlDbase7, {{"NAME", 'C', 4}, {"QTY", 'N', 5}});
   std::string bytes = Bytes(name);
   int header = 68 + 2 * 48 + 1;
@@ -203,7 +203,7 @@ TEST(DbfTable, DbaseSevenDefaultsAndRequiredFlags) {
 }
 
 TEST(DbfTable, LockFieldIsStampedWhenARecordIsLocked) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = Create(folder.File("stamp.dbf"), tlDbase4, {{"_DBASELOCK", 'C', 16}, {"X", 'C', 2}});
   auto table = OpenTable(name, pmSharedOpen);
   ASSERT_NE(table->LockField, nullptr);
@@ -223,7 +223,7 @@ TEST(DbfTable, LockFieldIsStampedWhenARecordIsLocked) {
 }
 
 TEST(DbfTable, CompanionFilesInAnyCase) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = Create(folder.File("CUSTOMER.DBF"), tlDbase4, {{"NOTE", 'M', 10}});
   EXPECT_TRUE(DbfFileExists(folder.File("CUSTOMER.DBT")));
   {
@@ -242,7 +242,7 @@ TEST(DbfTable, CompanionFilesInAnyCase) {
   EXPECT_EQ(FindCompanionFile(name, ".mdx"), folder.File("CUSTOMER.MDX"));
   EXPECT_EQ(FindCompanionFile(folder.File("t.dbf"), ".MDX"), folder.File("t.mdx"));
   // A Windows path with "\" separators opens the same table.
-  std::string windows = folder.Path + "\\CUSTOMER.DBF";
+  std::string windows = folder.Path().string() + "\\CUSTOMER.DBF";
   auto table = OpenTable(windows);
   std::vector<std::uint8_t> rec(std::size_t(table->RecordSize()));
   table->ReadRecord(1, rec.data());
@@ -250,7 +250,7 @@ TEST(DbfTable, CompanionFilesInAnyCase) {
 }
 
 TEST(DbfTable, MissingProductionIndex) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = Create(folder.File("t.dbf"), tlDbase4, {{"A", 'C', 5}});
   Patch(name, 28, "\x01");
   int asked = 0;

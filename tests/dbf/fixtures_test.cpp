@@ -10,7 +10,7 @@
 namespace {
 
 #define FIXTURE_OR_SKIP(var, name)                                                  \
-  std::string var = FixtureFile(name);                                              \
+  std::string var = FixtureFile(std::string("dbf/") + name);                        \
   if (var.empty()) GTEST_SKIP() << "shared fixture " << name << " is not there";
 
 struct Expected {

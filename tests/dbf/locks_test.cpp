@@ -55,7 +55,7 @@ int ExitCode(pid_t pid) {
 }
 
 // A dBase IV table with a one-letter text field WHO and a number SEQ.
-std::string MakeTable(const TempFolder& folder, int Records) {
+std::string MakeTable(const TTempFolder& folder, int Records) {
   std::string name = folder.File("shared.dbf");
   TDbfFieldDefs defs;
   defs.Add("WHO", ftString, 1);
@@ -111,7 +111,7 @@ std::uint32_t HeaderCount(const std::string& name) {
 }  // namespace
 
 TEST(DbfLocks, RecordLockBlocksAnotherProcessesEdit) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 3);
   Pipe toChild, toParent;
   pid_t child = Spawn([&] {
@@ -147,7 +147,7 @@ TEST(DbfLocks, RecordLockBlocksAnotherProcessesEdit) {
 }
 
 TEST(DbfLocks, ConcurrentAppendsGetConsecutiveNumbers) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 0);
   constexpr int kEach = 150;
   Pipe start;
@@ -181,7 +181,7 @@ TEST(DbfLocks, ConcurrentAppendsGetConsecutiveNumbers) {
 }
 
 TEST(DbfLocks, KilledWriterLeavesACountRepairedOnOpen) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 0);
   Pipe started;
   pid_t child = Spawn([&] {
@@ -211,7 +211,7 @@ TEST(DbfLocks, KilledWriterLeavesACountRepairedOnOpen) {
 }
 
 TEST(DbfLocks, HeaderCountFollowsTheFileSize) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 12);
   for (std::uint32_t claimed : {10u, 14u}) {
     {
@@ -229,7 +229,7 @@ TEST(DbfLocks, HeaderCountFollowsTheFileSize) {
 }
 
 TEST(DbfLocks, WaitForALockEndsWithAnErrorNamingTheFile) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 1);
   Pipe toChild, toParent;
   pid_t child = Spawn([&] {
@@ -257,7 +257,7 @@ TEST(DbfLocks, WaitForALockEndsWithAnErrorNamingTheFile) {
 }
 
 TEST(DbfLocks, ShareModesBetweenOpens) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 1);
   auto shared = OpenTable(name, pmSharedOpen);
   EXPECT_THROW(OpenTable(name, pmExclusiveOpen), EFOpenError);
@@ -281,7 +281,7 @@ TEST(DbfLocks, ShareModesBetweenOpens) {
 }
 
 TEST(DbfLocks, ClosingAnotherOpenKeepsTheLocks) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = MakeTable(folder, 2);
   auto holder = OpenTable(name, pmSharedOpen);
   ASSERT_TRUE(holder->LockPage(1, false));

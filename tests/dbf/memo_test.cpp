@@ -46,7 +46,7 @@ std::string FileBytes(const std::string& name) {
 }  // namespace
 
 TEST(MemoFiles, EmptyValuesTakeNoBlocks) {
-  TempFolder folder;
+  TTempFolder folder;
   auto memo = NewMemo(folder.File("m.dbt"), tlDbase3, 512);
   EXPECT_EQ(Write(*memo, ""), 0);
   EXPECT_EQ(Read(*memo, 0), "");
@@ -55,7 +55,7 @@ TEST(MemoFiles, EmptyValuesTakeNoBlocks) {
 }
 
 TEST(MemoFiles, DbaseThreeEndsValuesWithTwoMarks) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = folder.File("m.dbt");
   auto memo = NewMemo(name, tlDbase3, 512);
   std::string full(512, 'a');
@@ -80,7 +80,7 @@ TEST(MemoFiles, DbaseThreeEndsValuesWithTwoMarks) {
 }
 
 TEST(MemoFiles, LongerValuesAreAppendedShorterOnesOverwrite) {
-  TempFolder folder;
+  TTempFolder folder;
   auto memo = NewMemo(folder.File("m.dbt"), tlDbase4, 512);
   int first = Write(*memo, std::string(100, 'x'));
   int second = Write(*memo, "other");
@@ -95,7 +95,7 @@ TEST(MemoFiles, LongerValuesAreAppendedShorterOnesOverwrite) {
 }
 
 TEST(MemoFiles, HeadsOfDbaseFourAndFoxPro) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string dbt = folder.File("m4.dbt");
   {
     auto memo = NewMemo(dbt, tlDbase4, 512);
@@ -130,7 +130,7 @@ TEST(MemoFiles, MissingMemoFileReadsEmptyAndRefusesValues) {
 }
 
 TEST(MemoFiles, BlockLengthZeroReadsEmptyAndRefusesValues) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = folder.File("zero.dbt");
   std::ofstream(name, std::ios::binary) << std::string(512, '\0') << std::string(512, 'v');
   TDbaseMemoFile memo(nullptr);

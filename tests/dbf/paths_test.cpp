@@ -8,7 +8,7 @@
 #include "tests/dbf/dbf_test_util.h"
 
 TEST(DbfPaths, FreeNamesBesideATable) {
-  TempFolder folder;
+  TTempFolder folder;
   int counter = 0;
   EXPECT_EQ(GetFreeFileName(folder.File("t.dbf"), counter), folder.File("t_1.dbf"));
   EXPECT_EQ(counter, 1);

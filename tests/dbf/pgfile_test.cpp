@@ -18,7 +18,7 @@ void WriteBytes(const std::string& name, const std::string& bytes) {
 }  // namespace
 
 TEST(PagedFile, MissingFileIsCreatedOnlyWithAutoCreate) {
-  TempFolder folder;
+  TTempFolder folder;
   TPagedFile file;
   file.SetFileName(folder.File("new.dat"));
   try {
@@ -45,7 +45,7 @@ TEST(PagedFile, MissingFileIsCreatedOnlyWithAutoCreate) {
 }
 
 TEST(PagedFile, PagesFollowTheHeader) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = folder.File("pages.dat");
   WriteBytes(name, std::string("HDR") + "aaaa" + "bbbb" + "cc");
   TPagedFile file;
@@ -75,7 +75,7 @@ TEST(PagedFile, PagesFollowTheHeader) {
 }
 
 TEST(PagedFile, HeaderLongerThanTheFileReadsZero) {
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = folder.File("short.dat");
   WriteBytes(name, "XY");
   TPagedFile file;

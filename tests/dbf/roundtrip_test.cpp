@@ -205,7 +205,7 @@ constexpr int kRecords = 6;
 
 TEST_P(RoundTrip, WrittenValuesReadBackEqual) {
   const Matrix m = GetParam();
-  TempFolder folder;
+  TTempFolder folder;
   std::string name = folder.File("matrix.dbf");
   // A table without a code page keeps its text as it is given, and a dBase III
   // table stores none: the reader is told which one to assume.

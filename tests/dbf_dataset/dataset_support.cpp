@@ -4,16 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
-ScratchFolder::ScratchFolder() {
-  char pattern[] = "/tmp/txdbf_XXXXXX";
-  Path = ::mkdtemp(pattern);
-}
-
-ScratchFolder::~ScratchFolder() { std::filesystem::remove_all(Path); }
-
-bool ScratchFolder::Exists(const std::string& Name) const { return std::filesystem::exists(File(Name)); }
+#include "tests/support/run_command.h"
 
 void MakeTable(const std::string& FileName, int Level, int LanguageId, const std::vector<FieldSpec>& Fields) {
   TxDbf table;
@@ -51,23 +43,12 @@ std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std:
     std::fclose(f);
   }
   std::string command = "/usr/bin/python3 '" + scriptFile + "' '" + FileName + "' '" + Encoding + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string out;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
-  int status = ::pclose(pipe);
+  int exitCode = 0;
+  const std::string out = RunCommand(command, &exitCode);
   std::remove(scriptFile.c_str());
-  if (status != 0) {
+  if (exitCode != 0) {
     Error = out.empty() ? "dbfread failed" : out;
     return lines;
   }
-  std::size_t start = 0;
-  while (start < out.size()) {
-    std::size_t end = out.find('\n', start);
-    if (end == std::string::npos) end = out.size();
-    lines.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
+  return SplitLines(out);
 }

@@ -1,4 +1,4 @@
-// Helpers of the TxDbf tests: scratch folders, tables made from a field list,
+// Helpers of the TxDbf tests: tables made from a field list,
 // and an independent reader's view of a table.
 #pragma once
 
@@ -6,17 +6,7 @@
 #include <vector>
 
 #include "dbf/xdbf.h"
-
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string File(const std::string& Name) const { return Path + "/" + Name; }
-  bool Exists(const std::string& Name) const;
-  std::string Path;
-};
+#include "tests/support/temp_folder.h"
 
 struct FieldSpec {
   const char* Name;

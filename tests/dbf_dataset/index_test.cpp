@@ -21,7 +21,7 @@ std::vector<std::string> Column(TxDbf& t, const char* Field) {
 }
 
 // A table with the tags NAME and QTY, holding the names with QTY 1, 2 ...
-std::unique_ptr<TxDbf> IndexedTable(const ScratchFolder& Dir, const std::vector<std::string>& Names) {
+std::unique_ptr<TxDbf> IndexedTable(const TTempFolder& Dir, const std::vector<std::string>& Names) {
   auto t = std::make_unique<TxDbf>();
   t->SetTableName(Dir.File("ix.dbf"));
   t->SetLanguageID(101);
@@ -50,7 +50,7 @@ std::unique_ptr<TxDbf> IndexedTable(const ScratchFolder& Dir, const std::vector<
 }  // namespace
 
 TEST(TxDbfIndexes, TagsOrderSearchAndLimitTheDataset) {
-  ScratchFolder dir;
+  TTempFolder dir;
   auto t = IndexedTable(dir, {"Петров", "Андреев", "Сидоров", "Борисов", "Андреев"});
   ASSERT_EQ(t->IndexDefs()->Count(), 2);
   t->SetIndexFieldNames("name");
@@ -90,7 +90,7 @@ TEST(TxDbfIndexes, TagsOrderSearchAndLimitTheDataset) {
 }
 
 TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
-  ScratchFolder dir;
+  TTempFolder dir;
   auto t = IndexedTable(dir, {"c", "a", "e", "b", "d"});
   t->SetIndexName("NAME");
   ASSERT_TRUE(t->SearchKey(Variant("e"), stEqual));
@@ -139,7 +139,7 @@ TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
   t->SetIndexName("NAMEDESC");
   EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"c", "aa", "a"}));
   t->AddIndex("byname.ndx", "NAME", {});
-  EXPECT_TRUE(dir.Exists("byname.ndx"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("byname.ndx")));
   t->SetIndexName("byname.ndx");
   EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "c"}));
   std::fclose(std::fopen(dir.File("OTHER.NDX").c_str(), "w"));
@@ -154,7 +154,7 @@ TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
   t->Post();
   EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"a", "aa", "b", "c"}));
   t->DeleteIndex("byname.ndx");
-  EXPECT_FALSE(dir.Exists("byname.ndx"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("byname.ndx")));
   EXPECT_EQ(t->IndexName(), "");
   t->SetIndexName("NAMEDESC");
   EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"c", "b", "aa", "a"}));
@@ -165,7 +165,7 @@ TEST(TxDbfIndexes, ChangesAndAPackKeepTheTagsInStep) {
 }
 
 TEST(TxDbfIndexes, ADetailShowsTheRowsOfTheMastersKey) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string masterFile = dir.File("cust.dbf");
   MakeTable(masterFile, 4, 201, {{"CUSTID", 'C', 6, 0}, {"NAME", 'C', 20, 0}});
   TxDbf master;
@@ -212,7 +212,7 @@ TEST(TxDbfIndexes, ADetailShowsTheRowsOfTheMastersKey) {
 }
 
 TEST(TxDbfIndexes, ARestructuredTableHasItsTagsRebuilt) {
-  ScratchFolder dir;
+  TTempFolder dir;
   auto t = IndexedTable(dir, {"c", "a", "b"});
   TDbfFieldDefs defs;
   defs.DbfVersion = tlDbase4;
@@ -233,7 +233,7 @@ TEST(TxDbfIndexes, ARestructuredTableHasItsTagsRebuilt) {
 // Index files closed and opened again by name, their key size, and every
 // index rebuilt after the records changed behind the indexes' back.
 TEST(TxDbfIndexes, IndexFilesAreClosedReopenedAndRebuilt) {
-  ScratchFolder dir;
+  TTempFolder dir;
   auto t = IndexedTable(dir, {"c", "a", "b"});
   t->AddIndex("qty.ndx", "QTY", {});
   t->SetIndexName("qty.ndx");
@@ -273,7 +273,7 @@ TEST(TxDbfIndexes, IndexFilesAreClosedReopenedAndRebuilt) {
 // A production index the table names but that is gone: OnIndexMissing is
 // asked, and its default answer drops the table's mark.
 TEST(TxDbfIndexes, AMissingProductionIndexIsReportedAndForgotten) {
-  ScratchFolder dir;
+  TTempFolder dir;
   IndexedTable(dir, {"a"});
   std::remove(dir.File("ix.mdx").c_str());
   struct Answer : TObject {
@@ -299,7 +299,7 @@ TEST(TxDbfIndexes, AMissingProductionIndexIsReportedAndForgotten) {
 // An index whose language is not the table's asks the dataset's
 // OnLocaleError; "not open" leaves the dataset without that index.
 TEST(TxDbfIndexes, AnIndexOfAnotherLanguageAsksTheDataset) {
-  ScratchFolder dir;
+  TTempFolder dir;
   IndexedTable(dir, {"a"});
   FILE* f = std::fopen(dir.File("ix.dbf").c_str(), "r+b");
   std::fseek(f, 29, SEEK_SET);

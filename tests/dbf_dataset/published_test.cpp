@@ -72,7 +72,7 @@ TEST(TxDbfPublished, AStoredModuleKeepsTheTableItsIndexesAndItsMaster) {
 }
 
 TEST(TxDbfPublished, FieldDefinitionsAreStoredOnlyWithStoreDefs) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("defs.dbf");
   MakeTable(file, 4, 201, {{"NAME", 'C', 12, 0}, {"QTY", 'N', 5, 0}});
   TDataModule module(nullptr);

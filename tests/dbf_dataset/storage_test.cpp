@@ -127,7 +127,7 @@ class TxDbfLanguage : public ::testing::Test {
     std::fputc(106, f);  // the language id of code page 737
     std::fclose(f);
   }
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file;
 };
 

@@ -58,7 +58,7 @@ int Wait(pid_t Pid) {
 }  // namespace
 
 TEST(TxDbfTwoProcesses, AnEditedRecordIsLockedForTheOtherProcess) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("shared.dbf");
   MakeTable(file, 4, 201, {{"NAME", 'C', 20, 0}, {"N", 'N', 6, 0}});
   {
@@ -101,7 +101,7 @@ TEST(TxDbfTwoProcesses, AnEditedRecordIsLockedForTheOtherProcess) {
 }
 
 TEST(TxDbfTwoProcesses, AppendsOfBothProcessesAreAllKept) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("append.dbf");
   MakeTable(file, 4, 201, {{"WHO", 'C', 1, 0}, {"N", 'N', 6, 0}});
   auto appendMany = [&](const char* who) {
@@ -127,7 +127,7 @@ TEST(TxDbfTwoProcesses, AppendsOfBothProcessesAreAllKept) {
 // Exclusive use asked for while another open is there stays shared without an
 // error of its own; the table lock keeps the other open's edits out.
 TEST(TxDbfTwoProcesses, ExclusiveUseAndTableLocksBetweenOpens) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("excl.dbf");
   MakeTable(file, 4, 201, {{"NAME", 'C', 20, 0}, {"N", 'N', 6, 0}});
   auto a = OpenShared(file);

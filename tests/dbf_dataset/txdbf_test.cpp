@@ -57,7 +57,7 @@ TEST(TxDbfTables, CyrillicRecordsRoundTripThroughAnIndependentReader) {
   };
   for (Case c : {Case{101, "cp866"}, Case{201, "cp1251"}}) {
     SCOPED_TRACE(c.Encoding);
-    ScratchFolder dir;
+    TTempFolder dir;
     std::string file = dir.File("people.dbf");
     MakeTable(file, 4, c.LanguageId, kPeople);
     auto t = OpenDbf(file, true);
@@ -100,7 +100,7 @@ TEST(TxDbfTables, CyrillicRecordsRoundTripThroughAnIndependentReader) {
 }
 
 TEST(TxDbfTables, Level7TableNumbersItsAutoincrementFields) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("auto.dbf");
   MakeTable(file, 7, 201, {{"ID", '+', 4, 0}, {"NAME", 'C', 10, 0}, {"STAMP", '@', 8, 0}, {"COUNT", 'I', 4, 0}});
   auto t = OpenDbf(file);
@@ -118,7 +118,7 @@ TEST(TxDbfTables, Level7TableNumbersItsAutoincrementFields) {
 }
 
 TEST(TxDbfRecords, EditDeleteUndeleteAndCounts) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("t.dbf");
   MakeTable(file, 4, 201, kPeople);
   auto t = OpenDbf(file);
@@ -152,7 +152,7 @@ TEST(TxDbfRecords, EditDeleteUndeleteAndCounts) {
 }
 
 TEST(TxDbfRecords, MemoEditedTwiceKeepsOneValueAndCancelDiscardsIt) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("m.dbf");
   MakeTable(file, 4, 201, kPeople);
   auto t = OpenDbf(file);
@@ -172,7 +172,7 @@ TEST(TxDbfRecords, MemoEditedTwiceKeepsOneValueAndCancelDiscardsIt) {
 }
 
 TEST(TxDbfFilters, ExpressionAndRoutineFilters) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("f.dbf");
   MakeTable(file, 4, 201, kPeople);
   auto t = OpenDbf(file);
@@ -213,7 +213,7 @@ TEST(TxDbfFilters, ExpressionAndRoutineFilters) {
 }
 
 TEST(TxDbfFilters, AFilterThatDoesNotCompileIsReportedAndTheTableStaysOpen) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("f.dbf");
   MakeTable(file, 4, 201, kPeople);
   TxDbf t;
@@ -226,7 +226,7 @@ TEST(TxDbfFilters, AFilterThatDoesNotCompileIsReportedAndTheTableStaysOpen) {
 }
 
 TEST(TxDbfSearch, LocateScansWithPartialAndCaseRules) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("s.dbf");
   MakeTable(file, 4, 201, kPeople);
   auto t = OpenDbf(file);
@@ -239,7 +239,7 @@ TEST(TxDbfSearch, LocateScansWithPartialAndCaseRules) {
 }
 
 TEST(TxDbfMaintenance, PackKeepsLiveRecordsInOrderAndLeavesNoOtherFiles) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("p.dbf");
   MakeTable(file, 4, 201, kPeople);
   auto t = OpenDbf(file, true);
@@ -258,8 +258,8 @@ TEST(TxDbfMaintenance, PackKeepsLiveRecordsInOrderAndLeavesNoOtherFiles) {
   EXPECT_EQ(Names(*t), (std::vector<std::string>{"r1", "r3", "r5"}));
   t->Last();
   EXPECT_EQ(t->FieldByName("NOTES")->AsString(), "memo of five");
-  EXPECT_FALSE(dir.Exists("p_1.dbf"));
-  EXPECT_FALSE(dir.Exists("p_1.dbt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("p_1.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("p_1.dbt")));
 
   auto shared = std::make_unique<TxDbf>();
   t->Close();
@@ -273,7 +273,7 @@ TEST(TxDbfMaintenance, PackKeepsLiveRecordsInOrderAndLeavesNoOtherFiles) {
 }
 
 TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("r.dbf");
   MakeTable(file, 4, 201, kPeople);
   {
@@ -294,8 +294,8 @@ TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
   qty->SetSize(8);
   qty->SetPrecision(2);
   t.RestructureTable(&defs, false);
-  EXPECT_TRUE(dir.Exists("r_1.dbf"));
-  EXPECT_TRUE(dir.Exists("r_1.dbt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r_1.dbf")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("r_1.dbt")));
   t.Open();
   EXPECT_EQ(t.FieldByName("QTY")->AsString(), "123");
   EXPECT_DOUBLE_EQ(t.FieldByName("QTY")->AsFloat(), 123.0);
@@ -316,8 +316,8 @@ TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
   narrow.Items(2)->SetSize(4);
   narrow.Items(2)->SetPrecision(2);
   EXPECT_THROW(t.RestructureTable(&narrow, false), EDbfError);
-  EXPECT_FALSE(dir.Exists("r_2.dbf"));
-  EXPECT_FALSE(dir.Exists("r_3.dbf"));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("r_2.dbf")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("r_3.dbf")));
   t.Open();
   EXPECT_EQ(t.FieldByName("QTY")->AsString(), "123");
   t.Close();
@@ -334,7 +334,7 @@ TEST(TxDbfMaintenance, RestructureConvertsNumbersByValueAndKeepsABackup) {
 }
 
 TEST(TxDbfMaintenance, RestructureOfALowLevelTableRefusesLettersItCannotHold) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("l.dbf");
   MakeTable(file, 4, 201, {{"A", 'C', 5, 0}});
   TDbfFieldDefs defs;
@@ -353,7 +353,7 @@ TEST(TxDbfMaintenance, RestructureOfALowLevelTableRefusesLettersItCannotHold) {
 }
 
 TEST(TxDbfMaintenance, EmptyTableAndCopyFromWithDateTimesAsText) {
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("src.dbf");
   MakeTable(file, 7, 201, {{"NAME", 'C', 10, 0}, {"WHEN", '@', 8, 0}});
   auto src = OpenDbf(file);
@@ -430,7 +430,7 @@ TEST(TxDbfTables, EveryFieldTypeOfEachLevelFromTheDatasetsDefinitions) {
   levels[2].Fields.push_back({"PRICE", ftCurrency, 0, 'Y', Variant(12.3456), "12.3456"});
   for (const Level& level : levels) {
     SCOPED_TRACE(level.Number);
-    ScratchFolder dir;
+    TTempFolder dir;
     TxDbf t;
     t.SetTableName(dir.File("all.dbf"));
     t.SetTableLevel(level.Number);
@@ -472,7 +472,7 @@ TEST(TxDbfTables, PathsLevelsAndFieldNamesOfTheDataset) {
   EXPECT_EQ(t.TableLevel(), 25);
 
   // Two descriptors whose names differ only in case.
-  ScratchFolder dir;
+  TTempFolder dir;
   std::string file = dir.File("names.dbf");
   MakeTable(file, 4, 201, {{"NAME", 'C', 5, 0}, {"NAMF", 'C', 5, 0}});
   FILE* f = std::fopen(file.c_str(), "r+b");

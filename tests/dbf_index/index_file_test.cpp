@@ -73,7 +73,7 @@ class IndexFile : public ::testing::Test {
     return key;
   }
 
-  TScratchFolder folder;
+  TTempFolder folder;
   std::unique_ptr<TDbfFile> table;
   std::unique_ptr<TIndexFile> index;
 };
@@ -523,7 +523,7 @@ namespace {
 
 // The table's production-index mark follows MDX tags only.
 TEST(IndexList, ProductionMarkOnlyForMdxTags) {
-  TScratchFolder folder;
+  TTempFolder folder;
   auto table = MakeTable({{"NAME", 'C', 10}, {"AGE", 'N', 3}}, folder.File("people.dbf"));
   TDbfIndexList indexes(table.get());
   indexes.OpenIndex(folder.File("age.ndx"), "AGE", {}, true);

@@ -29,7 +29,7 @@ class ForeignNdx : public ::testing::Test {
     // each index from the index menu.
     std::string script = "1\\n1\\npeople.dbf\\n99\\n4\\n2\\nname.ndx\\nN\\nNAME\\n8\\n2\\nage.ndx\\nU\\nAGE\\n99\\n99\\n";
     bool found = false;
-    std::string out = RunProgram("cd " + folder.Path + " && printf '" + script + "' | dbfutil1", found);
+    std::string out = RunProgram("cd " + folder.Path().string() + " && printf '" + script + "' | dbfutil1", found);
     built = found && out.find("name.ndx created") != std::string::npos && out.find("age.ndx created") != std::string::npos;
     table = std::make_unique<TDbfFile>();
     table->SetFileName(folder.File("people.dbf"));
@@ -64,7 +64,7 @@ class ForeignNdx : public ::testing::Test {
     return order;
   }
 
-  TScratchFolder folder;
+  TTempFolder folder;
   std::unique_ptr<TDbfFile> table;
   std::vector<std::vector<std::uint8_t>> images;
   bool built = false;

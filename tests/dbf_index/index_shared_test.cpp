@@ -45,7 +45,7 @@ int Writer(const std::string& Folder, unsigned Seed) {
 }
 
 TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
-  TScratchFolder folder;
+  TTempFolder folder;
   {
     auto table = MakeTable({{"NAME", 'C', 60}, {"AGE", 'N', 4}}, folder.File("shared.dbf"));
     TIndexFile index(table.get());
@@ -59,7 +59,7 @@ TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
   for (unsigned seed : {1u, 2u}) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(Writer(folder.Path, seed));
+    if (pid == 0) _exit(Writer(folder.Path().string(), seed));
     children.push_back(pid);
   }
   for (pid_t pid : children) {
@@ -100,7 +100,7 @@ TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
 // A writer waits for another's lock of the index only as long as table locks
 // wait, then gives up with an error naming the file.
 TEST(SharedIndex, WaitsForAnotherWriterOnlySoLong) {
-  TScratchFolder folder;
+  TTempFolder folder;
   auto table = MakeTable({{"NAME", 'C', 10}}, folder.File("shared.dbf"));
   {
     TIndexFile index(table.get());

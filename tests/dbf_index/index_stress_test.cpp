@@ -13,6 +13,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxfile.h"
 #include "index_test_util.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ class IndexStress : public ::testing::Test {
       }
   }
 
-  TScratchFolder folder;
+  TTempFolder folder;
   std::unique_ptr<TDbfFile> table;
   std::unique_ptr<TIndexFile> mdx, nameNdx, ageNdx;
   std::vector<TIndexModel> models;
@@ -264,14 +265,7 @@ TEST_F(IndexStress, TenThousandRandomStepsKeepEveryTagSortedAndComplete) {
     std::vector<TTagEntry> ours;
     WalkTagTree(*d.File, error, &ours);
     std::string out = RunProgram(d.Command, found);
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < out.size()) {
-      std::size_t end = out.find('\n', at);
-      if (end == std::string::npos) end = out.size();
-      lines.push_back(out.substr(at, end - at));
-      at = end + 1;
-    }
+    const std::vector<std::string> lines = SplitLines(out);
     ASSERT_EQ(lines.size(), ours.size());
     bool character = d.File->KeyType() == 'C';
     for (std::size_t i = 0; i < ours.size(); ++i) {

@@ -1,12 +1,12 @@
 #include "index_test_util.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_translate.h"
 #include "platform/rtl/date_time.h"
+#include "tests/support/run_command.h"
 
 std::unique_ptr<TDbfFile> MakeTable(const std::vector<TFieldSpec>& Fields, const std::string& FileName,
                                     TXBaseVersion Level, std::uint8_t LangId) {
@@ -75,17 +75,6 @@ TRecord& TRecord::Null(const std::string& Field) {
 TRecord& TRecord::Deleted(bool Value) {
   FData[0] = Value ? '*' : ' ';
   return *this;
-}
-
-TScratchFolder::TScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velko-dbfidx-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-  Path = pattern;
-}
-
-TScratchFolder::~TScratchFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(Path, ec);
 }
 
 void TTagDigest::Add(const char* Key, std::size_t Length, int RecNo, int Sign) {
@@ -178,13 +167,8 @@ TTagDigest WalkTagTree(TIndexFile& Index, std::string& Error, std::vector<TTagEn
 }
 
 std::string RunProgram(const std::string& CommandLine, bool& Found) {
-  std::string out;
-  FILE* p = popen((CommandLine + " 2>/dev/null").c_str(), "r");
-  Found = p != nullptr;
-  if (!p) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  Found = pclose(p) != -1;
+  int exitCode = 0;
+  std::string out = RunCommand(CommandLine + " 2>/dev/null", &exitCode);
+  Found = exitCode != -1;
   return out;
 }

@@ -1,6 +1,6 @@
 // Helpers of the index and expression tests: tables made from a short field
 // list (in memory or in a file), record images filled by field name, and
-// scratch folders.
+// walks of index tags.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbf/xdbf_dbffile.h"
+#include "tests/support/temp_folder.h"
 
 struct TFieldSpec {
   std::string Name;
@@ -68,14 +69,3 @@ TTagDigest WalkTagTree(TIndexFile& Index, std::string& Error, std::vector<TTagEn
 
 // The output of an external program, or Found false when it cannot be run.
 std::string RunProgram(const std::string& CommandLine, bool& Found);
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class TScratchFolder {
- public:
-  TScratchFolder();
-  ~TScratchFolder();
-  TScratchFolder(const TScratchFolder&) = delete;
-  TScratchFolder& operator=(const TScratchFolder&) = delete;
-  std::string File(const std::string& Name) const { return Path + "/" + Name; }
-  std::string Path;
-};

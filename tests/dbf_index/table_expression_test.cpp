@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
@@ -13,6 +12,7 @@
 #include "dbf/xdbf_parser.h"
 #include "dbf/xdbf_translate.h"
 #include "index_test_util.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ TEST(IndexExpression, TranslatedKeysKeepWholeCharacters) {
 
 // A filter over a fixture table selects the records whose values qualify.
 TEST(TableExpression, FilterSelectsFixtureRecords) {
-  std::string file = std::string(VELKO_FIXTURES) + "/dbf/dbase_03.dbf";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << "fixture dbase_03.dbf is not there";
+  const std::string file = FixtureFile("dbf/dbase_03.dbf");
+  if (file.empty()) GTEST_SKIP() << "fixture dbf/dbase_03.dbf is not there";
   TDbfFile table;
   table.SetFileName(file);
   table.SetMode(pmReadOnly);

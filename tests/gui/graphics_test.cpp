@@ -14,12 +14,9 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/picture.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-std::string tempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("velko_gui_" + name)).string();
-}
-
 void paint(TRasterImage& img, int w, int h) {
   img.SetSize(w, h);
   img.Canvas()->Brush()->SetColor(clBlue);
@@ -105,7 +102,8 @@ TEST(Graphics, EachImageClassWritesAndReadsItsFormat) {
 TEST(Graphics, PicturesChooseTheirClassByExtensionAndContent) {
   TPicture p;
   paint(*p.PNG(), 5, 5);
-  std::string png = tempPath("p.png"), bmp = tempPath("p.bmp");
+  const TTempFolder folder;
+  const std::string png = folder.File("p.png"), bmp = folder.File("p.bmp");
   p.SaveToFile(png);
   // Saving under another extension converts.
   p.SaveToFile(bmp);
@@ -116,11 +114,9 @@ TEST(Graphics, PicturesChooseTheirClassByExtensionAndContent) {
   TFileStream f(png, fmOpenRead);
   q.LoadFromStream(&f);
   EXPECT_EQ(q.Graphic()->ClassName(), "TPortableNetworkGraphic");
-  EXPECT_THROW(q.LoadFromFile(tempPath("p.unknown")), EInvalidGraphic);
+  EXPECT_THROW(q.LoadFromFile(folder.File("p.unknown")), EInvalidGraphic);
   // A typed getter replaces a graphic of another class.
   EXPECT_TRUE(q.Bitmap()->Empty());
-  std::filesystem::remove(png);
-  std::filesystem::remove(bmp);
 }
 
 TEST(Graphics, PictureDataTravelsInObjectTextWithItsClassName) {

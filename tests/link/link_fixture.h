@@ -9,36 +9,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/link/simple_ipc_client.h"
 #include "platform/rtl/guid.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 class LinkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velko-link-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    runtime_ = pattern;
-    const char* old = std::getenv("XDG_RUNTIME_DIR");
-    hadRuntime_ = old != nullptr;
-    if (old) oldRuntime_ = old;
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadRuntime_)
-      ::setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
-    else
-      ::unsetenv("XDG_RUNTIME_DIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(runtime_, ignored);
-  }
-
-  std::string Folder() const { return runtime_ + "/velko-link"; }
+  std::string Folder() const { return runtime_.File("velko-link"); }
   static std::string NewID() { return GUIDToString(CreateGUID()); }
 
   // Runs Body in a child process; its result is the child's exit code (99
@@ -89,7 +71,6 @@ class LinkTest : public ::testing::Test {
   }
 
  private:
-  std::string runtime_;
-  std::string oldRuntime_;
-  bool hadRuntime_ = false;
+  const TTempFolder runtime_;
+  const TScopedEnvironment runtimeVariable_{"XDG_RUNTIME_DIR", runtime_.Path().string()};
 };

@@ -6,7 +6,7 @@
 
 #include "studio/shell/app_document.h"
 #include "studio/shell/xml_tree.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(ExternalModules, LocalFolderByDialect) {
   EXPECT_EQ(extended[0].Name, "Script");
 
   std::vector<TModuleFile> none;
-  EXPECT_FALSE(LoadExternalModules(dir / "missing", ".pas", none));
+  EXPECT_FALSE(LoadExternalModules(dir.File("missing"), ".pas", none));
   EXPECT_FALSE(LoadExternalModules("http://example.invalid/mods", ".pas", none));
   EXPECT_TRUE(none.empty());
 }
@@ -55,7 +55,7 @@ TEST(ExternalModules, FormFileWithoutObjectStopsTheLoad) {
     LoadExternalModules(dir.Path().string(), ".pas", modules);
     ADD_FAILURE();
   } catch (const EAppDocumentError& e) {
-    EXPECT_EQ(e.Message, dir / "B.md" + " не содержит метаданных");
+    EXPECT_EQ(e.Message, dir.File("B.md") + " не содержит метаданных");
   }
   ASSERT_EQ(modules.size(), 2u);  // what was read before stays
   EXPECT_EQ(modules[0].Name, "A");
@@ -67,15 +67,15 @@ TEST(ExternalModules, FormFileWithoutObjectStopsTheLoad) {
 
 TEST(ExternalModules, WrittenFilesReadBack) {
   TTempFolder dir;
-  WriteModuleSourceFile(dir / "Unit2.vp", "unit Unit2\nend");
-  WriteModuleFormFile(dir / "Unit2.md", "TUnit2Form", "object Unit2Form: TUnit2Form\n  Caption = 'Окно'\nend");
-  EXPECT_EQ(ReadFileBytes(dir / "Unit2.vp"), "unit Unit2\r\nend\r\n");
+  WriteModuleSourceFile(dir.File("Unit2.vp"), "unit Unit2\nend");
+  WriteModuleFormFile(dir.File("Unit2.md"), "TUnit2Form", "object Unit2Form: TUnit2Form\n  Caption = 'Окно'\nend");
+  EXPECT_EQ(ReadFileBytes(dir.File("Unit2.vp")), "unit Unit2\r\nend\r\n");
 
   std::string className, object;
-  ReadModuleFormFile(ReadFileBytes(dir / "Unit2.md"), "Unit2.md", className, object);
+  ReadModuleFormFile(ReadFileBytes(dir.File("Unit2.md")), "Unit2.md", className, object);
   EXPECT_EQ(className, "TUnit2Form");
   EXPECT_EQ(object, "object Unit2Form: TUnit2Form\r\n  Caption = 'Окно'\r\nend\r\n");
-  EXPECT_NE(ReadFileBytes(dir / "Unit2.md").find("ImageIndex=\"1\""), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir.File("Unit2.md")).find("ImageIndex=\"1\""), std::string::npos);
 }
 
 TEST(ExternalModules, FolderResolution) {
@@ -89,7 +89,7 @@ TEST(ExternalModules, FolderResolution) {
       {"", ""},
       {"http://example.invalid/mods;%VELKO_TEST_MODS%", dir.Path().string()},
       {"/no/such/folder ${VELKO_TEST_MODS}/", dir.Path().string()},
-      {"\"" + (dir / "with blank") + "\";/tmp", dir / "with blank"},
+      {"\"" + (dir.File("with blank")) + "\";/tmp", dir.File("with blank")},
       {"%VELKO_TEST_UNSET%;https://example.invalid", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolveExternalFolder(c.Path), c.Expected) << c.Path;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "local_server.h"
+#include "tests/support/local_server.h"
 #include "studio/shell/module_files.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/rtl_format/error_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -140,7 +141,8 @@ TEST(FileNames, Parts) {
 
 TEST(FileNames, ExpandAndSearch) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("rtl_format_" + std::to_string(getpid()));
+  const TTempFolder folder;
+  const fs::path& dir = folder.Path();
   fs::create_directories(dir / "sub");
   std::ofstream(dir / "sub" / "found.txt") << "x";
   const fs::path old = fs::current_path();
@@ -162,7 +164,6 @@ TEST(FileNames, ExpandAndSearch) {
   EXPECT_EQ(FileSearch("sub", "."), "");  // folders are not files
   EXPECT_EQ(FileSearch("missing.txt", here + ";" + here + "/sub"), "");
   fs::current_path(old);
-  fs::remove_all(dir);
 }
 
 }  // namespace

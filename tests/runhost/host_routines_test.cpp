@@ -9,7 +9,7 @@
 #include "runhost/host_routines.h"
 #include "runhost/host_setup.h"
 #include "studio/shell/app_document.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 TEST(HostRoutines, HelloExampleRunsWithTheHostRoutines) {
   const std::string text = ReadFileBytes(VELKO_EXAMPLES "/hello/hello.lm9");

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "local_server.h"
+#include "tests/support/local_server.h"
 #include "platform/classes/object_text_writer.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/rtl/base64.h"
 #include "studio/shell/projoption.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/script_cases/child_run.h"
 
 namespace {
@@ -83,14 +83,14 @@ class LumoRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home_ = std::make_unique<TTempFolder>();
-    std::filesystem::copy_file(LUMORUN_PROGRAM, *home_ / "lumorun");
+    std::filesystem::copy_file(LUMORUN_PROGRAM, home_->File("lumorun"));
     home_->Write("evars.cfg", "velko_test_Colour=синий\nVELKO_TEST_EMPTY=\n");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Qt warns on the error output without a runtime folder.
     if (!std::getenv("XDG_RUNTIME_DIR")) {
-      std::filesystem::create_directory(*home_ / "runtime");
-      std::filesystem::permissions(*home_ / "runtime", std::filesystem::perms::owner_all);
-      setenv("XDG_RUNTIME_DIR", (*home_ / "runtime").c_str(), 1);
+      std::filesystem::create_directory(home_->File("runtime"));
+      std::filesystem::permissions(home_->File("runtime"), std::filesystem::perms::owner_all);
+      setenv("XDG_RUNTIME_DIR", (home_->File("runtime")).c_str(), 1);
     }
     setenv("VELKO_ECHO_DIALOGS", "1", 1);
   }
@@ -100,7 +100,7 @@ class LumoRun : public ::testing::Test {
 
   // Output holds the standard output and the error output together.
   static TChildResult Run(const std::vector<std::string>& Args) {
-    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", *home_ / "lumorun"};
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", home_->File("lumorun")};
     argv.insert(argv.end(), Args.begin(), Args.end());
     TChildResult result = RunProgram(argv, kLimit);
     EXPECT_EQ(result.End, TChildResult::ceExited) << DescribeChildEnd(result, kLimit) << "\n" << result.Output;
@@ -136,20 +136,20 @@ TEST_F(LumoRun, PlainDocumentSeesTheHostConstantsAndRoutines) {
                                            "CheckEngineVersion(2, 0, 26)",
                                            "not CheckEngineVersion(2, 1, 0)",
                                        })));
-  ExpectRanToTheEnd(Run({docs_ / "plain.lm9"}));
+  ExpectRanToTheEnd(Run({docs_.File("plain.lm9")}));
 }
 
 TEST_F(LumoRun, ChildProcessInheritsTheVariables) {
   // The child writes its environment under a temporary name and renames it
   // when done, so the test never reads half a file.
-  const std::string out = docs_ / "child.env";
+  const std::string out = docs_.File("child.env");
   docs_.Write("child.lm9", AppDocument(CheckProgram({"ShellExecute(0, 'open', '/bin/sh', '-c \"env > " + out +
                                                      ".part; mv " + out + ".part " + out + "\"', '', SW_SHOW) = 42"})));
-  ExpectRanToTheEnd(Run({docs_ / "child.lm9"}));
+  ExpectRanToTheEnd(Run({docs_.File("child.lm9")}));
   for (int i = 0; i < 600 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(50ms);
   const std::string env = "\n" + ReadFileBytes(out);
   for (const std::string& line :
-       std::vector<std::string>{"VELKO_SCRIPT_NAME=" + (docs_ / "child.lm9"),
+       std::vector<std::string>{"VELKO_SCRIPT_NAME=" + (docs_.File("child.lm9")),
                                 "VELKO_SCRIPT_DIR=" + docs_.Path().string() + "/", "VELKO_EXE_DIR=" + ProgramFolder(),
                                 "VELKO_TEST_COLOUR=синий"})
     EXPECT_NE(env.find("\n" + line + "\n"), std::string::npos) << line << "\n" << env;
@@ -185,7 +185,7 @@ TEST_F(LumoRun, MainFormHandlersRunAndClosingItEnds) {
   docs_.Write("form.lm9", AppDocument("program Forms;\nuses Unit1;\nvar\n  F: TForm1;\nbegin\n"
                                       "  F := TForm1.Create(nil);\nend.\n",
                                       "", DesignedModule("Unit1", "TForm1", form, code)));
-  TChildResult result = Run({docs_ / "form.lm9"});
+  TChildResult result = Run({docs_.File("form.lm9")});
   EXPECT_EQ(result.Code, 0);
   // A handler that cannot take the event's parameters is refused when the
   // form is read, and its button does nothing.
@@ -214,12 +214,12 @@ TEST_F(LumoRun, PictureShowsTheSplashWindow) {
   docs_.Write("splash.lm9", AppDocument(CheckProgram({"Screen.FormCount = 1", "Screen.Forms[0].ClientWidth = 40",
                                                       "Screen.Forms[0].ClientHeight = 50"}),
                                         text));
-  ExpectRanToTheEnd(Run({docs_ / "splash.lm9"}));
+  ExpectRanToTheEnd(Run({docs_.File("splash.lm9")}));
 }
 
 TEST_F(LumoRun, FailingCheckIsReported) {
   docs_.Write("fail.lm9", AppDocument(CheckProgram({"WINDOWS"})));
-  TChildResult result = Run({docs_ / "fail.lm9"});
+  TChildResult result = Run({docs_.File("fail.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("EDivByZero"), std::string::npos) << result.Output;
 }
@@ -227,10 +227,10 @@ TEST_F(LumoRun, FailingCheckIsReported) {
 TEST_F(LumoRun, PackedDocumentIsDecoded) {
   const std::string text = AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'app.sm9'"}));
   docs_.Write("app.sm9", EncodeBase64(text));
-  ExpectRanToTheEnd(Run({docs_ / "app.sm9"}));
+  ExpectRanToTheEnd(Run({docs_.File("app.sm9")}));
   // Only the exact lower-case extension asks for decoding.
   docs_.Write("plain.SM9", AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'plain.SM9'"})));
-  ExpectRanToTheEnd(Run({docs_ / "plain.SM9"}));
+  ExpectRanToTheEnd(Run({docs_.File("plain.SM9")}));
 }
 
 TEST_F(LumoRun, NothingToRunEndsQuietly) {
@@ -243,12 +243,12 @@ TEST_F(LumoRun, AMissingDocumentOrAProgramThatDoesNotCompileFails) {
   // Nothing is shown on the screen (the development environment gets the
   // compiler's messages in a debug run), but the error output tells why and
   // the exit code is a failure.
-  TChildResult result = Run({docs_ / "missing.lm9"});
+  TChildResult result = Run({docs_.File("missing.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("missing.lm9"), std::string::npos) << result.Output;
 
   docs_.Write("wrong.lm9", AppDocument("program Wrong;\nbegin\n  Unknown := 1;\nend.\n"));
-  result = Run({docs_ / "wrong.lm9"});
+  result = Run({docs_.File("wrong.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("Wrong(3,3): Неизвестный идентификатор 'Unknown'"), std::string::npos)
       << result.Output;
@@ -256,12 +256,12 @@ TEST_F(LumoRun, AMissingDocumentOrAProgramThatDoesNotCompileFails) {
 
 TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
   docs_.Write("other.lm9", "<?xml version=\"1.0\"?><Other><Metadata/></Other>");
-  TChildResult result = Run({docs_ / "other.lm9"});
+  TChildResult result = Run({docs_.File("other.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("Неподдерживаемый формат файла"), std::string::npos) << result.Output;
 
   docs_.Write("broken.lm9", "<?xml version=\"1.0\"?><LumoEngineApp><Metadata></LumoEngineApp>");
-  result = Run({docs_ / "broken.lm9"});
+  result = Run({docs_.File("broken.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("broken.lm9"), std::string::npos) << result.Output;
   EXPECT_EQ(result.Output.find("AddressSanitizer"), std::string::npos) << result.Output;
@@ -269,7 +269,7 @@ TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
 
 TEST_F(LumoRun, NewerEngineRequiredRefusesToRun) {
   docs_.Write("newer.lm9", AppDocument(CheckProgram({"WINDOWS"}), "  MinVMajor = 2\n  MinVRevision = 27\n"));
-  TChildResult result = Run({docs_ / "newer.lm9"});
+  TChildResult result = Run({docs_.File("newer.lm9")});
   EXPECT_EQ(result.Code, 0);
   EXPECT_EQ(result.Output,
             "Dialog: Программа не может работать с этой версией машины Велко-Паксаль.\r\n\r\n"
@@ -278,12 +278,12 @@ TEST_F(LumoRun, NewerEngineRequiredRefusesToRun) {
   // The options' title becomes the application's.
   docs_.Write("same.lm9", AppDocument(CheckProgram({"Application.Title = 'Проверка'"}),
                                       "  Title = 'Проверка'\n  MinVMajor = 2\n  MinVRevision = 26\n"));
-  ExpectRanToTheEnd(Run({docs_ / "same.lm9"}));
+  ExpectRanToTheEnd(Run({docs_.File("same.lm9")}));
 }
 
 TEST_F(LumoRun, DocumentOverHttp) {
   docs_.Write("web/app.lm9", AppDocument(CheckProgram({"VELKO_SCRIPT_NAME = 'app.lm9'"})));
-  TLocalServer server = TLocalServer::Http(docs_ / "web");
+  TLocalServer server = TLocalServer::Http(docs_.File("web"));
   if (!server.Running()) GTEST_SKIP() << "no Python http server";
   const std::string base = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
   docs_.Write("web/check.lm9", AppDocument(CheckProgram({"ConfigPath = '" + base + "'"})));
@@ -318,16 +318,16 @@ TEST_F(LumoRun, ExternalModulesFromAFolder) {
   // environment variables are expanded.
   docs_.Write("mods/Extra.pas", "unit Extra;\ninterface\nconst Answer = 42;\nimplementation\nend.\n");
   docs_.Write("mods/Other.vp", "unit Other;\ninterface\nimplementation\nend.\n");
-  setenv("VELKO_TEST_MODS", (docs_ / "mods").c_str(), 1);
+  setenv("VELKO_TEST_MODS", (docs_.File("mods")).c_str(), 1);
   docs_.Write("ext.lm9", AppDocument(CheckProgram({"Answer = 42"}, "uses Extra;\n"),
-                                     "  ExternalPath = '" + (docs_ / "none") + ";$VELKO_TEST_MODS'\n"));
-  ExpectRanToTheEnd(Run({docs_ / "ext.lm9"}));
+                                     "  ExternalPath = '" + (docs_.File("none")) + ";$VELKO_TEST_MODS'\n"));
+  ExpectRanToTheEnd(Run({docs_.File("ext.lm9")}));
 
   // A form file must hold the module's metadata.
   docs_.Write("bad/Extra.pas", "unit Extra;\ninterface\nimplementation\nend.\n");
   docs_.Write("bad/Extra.md", "<?xml version=\"1.0\"?><Form/>");
-  docs_.Write("bad.lm9", AppDocument(CheckProgram({}), "  ExternalPath = '" + (docs_ / "bad") + "'\n"));
-  TChildResult result = Run({docs_ / "bad.lm9"});
+  docs_.Write("bad.lm9", AppDocument(CheckProgram({}), "  ExternalPath = '" + (docs_.File("bad")) + "'\n"));
+  TChildResult result = Run({docs_.File("bad.lm9")});
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("Extra.md не содержит метаданных"), std::string::npos) << result.Output;
 }

@@ -26,7 +26,7 @@
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/guid.h"
 #include "studio/shell/app_document.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -218,8 +218,8 @@ class LumoRunDebug : public ::testing::Test {
   std::unique_ptr<TLumoRunProcess> Start(const TIdeSide& Ide, const std::string& Mode, const std::string& Program,
                                          const std::string& Unit1 = "", const std::string& Form1 = "") {
     docs_.Write("app.lm9", AppDocument(Program, Unit1, Form1));
-    auto run = std::make_unique<TLumoRunProcess>(std::vector<std::string>{docs_ / "app.lm9", Mode, Ide.ID()},
-                                                 docs_ / "output.txt");
+    auto run = std::make_unique<TLumoRunProcess>(std::vector<std::string>{docs_.File("app.lm9"), Mode, Ide.ID()},
+                                                 docs_.File("output.txt"));
     EXPECT_TRUE(run->Started());
     return run;
   }
@@ -296,13 +296,13 @@ TEST_F(LumoRunDebug, LinkOnlyWithModeLetterAndServer) {
   docs_.Write("app.lm9", AppDocument(kProgram, kUnit1));
   for (const char* mode : {"D", "d"}) {
     const std::string server = mode == std::string("D") ? "" : ide.ID();
-    TLumoRunProcess run({docs_ / "app.lm9", mode, server}, docs_ / "output.txt");
+    TLumoRunProcess run({docs_.File("app.lm9"), mode, server}, docs_.File("output.txt"));
     EXPECT_EQ(ide.Rest(run), std::vector<std::string>{}) << mode;
     ExpectCleanEnd(run);
     EXPECT_EQ(run.Output(), "");
   }
   // A server that is not there ends start-up with the link's error.
-  TLumoRunProcess run({docs_ / "app.lm9", "T", "{00000000-0000-0000-0000-000000000000}"}, docs_ / "output.txt");
+  TLumoRunProcess run({docs_.File("app.lm9"), "T", "{00000000-0000-0000-0000-000000000000}"}, docs_.File("output.txt"));
   EXPECT_EQ(run.WaitEnd(), 1);
   EXPECT_NE(run.Output().find("is not running"), std::string::npos) << run.Output();
 }
@@ -356,7 +356,7 @@ TEST_F(LumoRunDebug, BreakpointsSetBeforeAndDuringTheRun) {
 TEST_F(LumoRunDebug, BreakpointSetWhileTheProgramRunsFreely) {
   // The program handles its messages until the test lets it go on; the
   // breakpoint arrives meanwhile through its message loop.
-  const std::string flag = docs_ / "go";
+  const std::string flag = docs_.File("go");
   const std::string program = "program Steps;\n"                    // 1
                               "var Flag: String;\n"                 // 2
                               "begin\n"                             // 3
@@ -474,7 +474,7 @@ TEST_F(LumoRunDebug, StoppedProgramEndsWhenTheEnvironmentIsKilled) {
   };
   EXPECT_EQ(readMark(), 'r');
   docs_.Write("app.lm9", AppDocument("program Steps;\nbegin\n  while True do\n    DebugValue(1);\nend.\n"));
-  TLumoRunProcess run({docs_ / "app.lm9", "T", id}, docs_ / "output.txt");
+  TLumoRunProcess run({docs_.File("app.lm9"), "T", id}, docs_.File("output.txt"));
   EXPECT_EQ(readMark(), 's');
   ::kill(ide, SIGKILL);
   ::waitpid(ide, nullptr, 0);

@@ -1,4 +1,4 @@
-#include "tests/db/in_memory_dataset.h"
+#include "tests/support/in_memory_dataset.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "local_server.h"
+#include "tests/support/local_server.h"
 
 #include <signal.h>
 #include <sys/wait.h>

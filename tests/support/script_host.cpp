@@ -1,4 +1,4 @@
-#include "tests/core_exec/script_host.h"
+#include "tests/support/script_host.h"
 
 #include "platform/rtl/sysutils_exceptions.h"
 
