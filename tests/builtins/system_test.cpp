@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "builtins/keyboard_layout.h"
 #include "platform/gui/canvas_tools.h"
@@ -17,6 +18,8 @@
 #include "platform/link/link_path.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/builtins/call_routine.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -63,10 +66,9 @@ TEST(Exceptions, RaiseExceptionAndAutomation) {
 }
 
 TEST(System, InstanceRunningRegistersOncePerIdentifier) {
-  const std::string folder = (std::filesystem::temp_directory_path() / ("velko-rt-" + std::to_string(::getpid()))).string();
-  std::filesystem::create_directories(folder);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+  const TTempFolder folder;
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
+  const TScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.Path().string());
   const Variant id("{5A0C2F3E-1111-4C2B-9D7A-000000000001}");
   EXPECT_FALSE(CallRoutine("InstanceRunning", {id, Variant(false)}).toBool());
   EXPECT_TRUE(CallRoutine("InstanceRunning", {id, Variant(true)}).toBool());
@@ -84,7 +86,6 @@ TEST(System, InstanceRunningRegistersOncePerIdentifier) {
   ASSERT_TRUE(std::filesystem::exists(path));
   EXPECT_FALSE(CallRoutine("InstanceRunning", {Variant(stale), Variant(false)}).toBool());
   EXPECT_TRUE(CallRoutine("InstanceRunning", {Variant(stale), Variant(false)}).toBool());
-  std::filesystem::remove_all(folder);
 }
 
 TEST(System, VersionTicksGuidsAndMetrics) {
@@ -109,13 +110,10 @@ TEST(System, VersionTicksGuidsAndMetrics) {
 
 TEST(System, KeyboardLayoutsSwitchOnlyUnderX11) {
   EXPECT_FALSE(ActivateKeyboardLayout(0x04130413));  // a language without a layout name
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  ::unsetenv("DISPLAY");
+  const TScopedEnvironment display("DISPLAY", std::nullopt);
   EXPECT_FALSE(ActivateKeyboardLayout(0x04190419));
   CallRoutine("SetKeyboardLayot", {Variant("RU")});
   CallRoutine("ActivateKeyboardLayot", {Variant(0x04090409), Variant(0)});
-  if (!saved.empty()) ::setenv("DISPLAY", saved.c_str(), 1);
 }
 
 TEST(System, ParseURLWritesTheSevenParts) {
@@ -128,11 +126,37 @@ TEST(System, ParseURLWritesTheSevenParts) {
   EXPECT_EQ(request, "/path/doc?x=1");
 }
 
-TEST(System, FindDefaultBrowserWritesBothOutParameters) {
-  std::vector<Variant> args{Variant("old"), Variant("old")};
-  const bool found = CallRoutine("FindDefaultBrowser", args).toBool();
-  EXPECT_EQ(args[1].toString(), found ? "%s" : "");
-  EXPECT_EQ(args[0].toString().empty(), !found);
+// The browser is BROWSER's first entry when that is a program, else the
+// desktop's opener found on PATH; PATH names only folders made here, so what the
+// machine has installed plays no part. Both out parameters are always written.
+TEST(System, FindDefaultBrowserLooksAtBrowserThenPath) {
+  const TTempFolder withPrograms, empty;
+  for (const char* program : {"xdg-open", "mybrowser"}) {
+    withPrograms.Write(program, "#!/bin/sh\n");
+    std::filesystem::permissions(withPrograms.File(program), std::filesystem::perms::owner_all);
+  }
+  struct Case {
+    const TTempFolder& Path;
+    std::optional<std::string> Browser;
+    bool Found;
+    std::string Outs;  // ABrowser|AParams
+  };
+  const Case cases[] = {
+      {withPrograms, std::nullopt, true, "xdg-open|%s"},
+      {empty, std::nullopt, false, "|"},
+      {withPrograms, " mybrowser :other", true, "mybrowser|%s"},
+      {withPrograms, "missing:mybrowser", true, "xdg-open|%s"},
+      {empty, "mybrowser", false, "|"},
+  };
+  for (const Case& c : cases) {
+    const TScopedEnvironment path("PATH", c.Path.Path().string());
+    const TScopedEnvironment browser("BROWSER", c.Browser);
+    std::vector<Variant> args{Variant("old"), Variant("old")};
+    const bool found = CallRoutine("FindDefaultBrowser", args).toBool();
+    const std::string context = c.Browser.value_or("no BROWSER") + (&c.Path == &empty ? ", no opener" : "");
+    EXPECT_EQ(found, c.Found) << context;
+    EXPECT_EQ(args[0].toString() + "|" + args[1].toString(), c.Outs) << context;
+  }
 }
 
 // A stand-in desktop opener first on PATH records every argument it gets, so
@@ -140,18 +164,13 @@ TEST(System, FindDefaultBrowserWritesBothOutParameters) {
 class DesktopOpener : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("velko opener " + std::to_string(::getpid()));
+    // A blank in the folder's name: paths reach the opener as one argument.
+    folder_ = temp_.Path() / "velko opener";
     std::filesystem::create_directories(folder_);
     log_ = (folder_ / "opened").string();
     std::ofstream(folder_ / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log_ << "'\n";
     std::filesystem::permissions(folder_ / "xdg-open", std::filesystem::perms::owner_all);
-    savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (folder_.string() + ":" + savedPath_).c_str(), 1);
-    ::unsetenv("BROWSER");
-  }
-  void TearDown() override {
-    ::setenv("PATH", savedPath_.c_str(), 1);
-    std::filesystem::remove_all(folder_);
+    path_.emplace("PATH", folder_.string() + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : ""));
   }
   // The lines the opener has written once Count of them are there (or after
   // two seconds).
@@ -168,8 +187,11 @@ class DesktopOpener : public ::testing::Test {
     return CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant(File), Variant(""), Variant(""), Variant(1)});
   }
 
+  const TTempFolder temp_;
   std::filesystem::path folder_;
-  std::string log_, savedPath_;
+  std::string log_;
+  std::optional<TScopedEnvironment> path_;
+  const TScopedEnvironment browser_{"BROWSER", std::nullopt};
 };
 
 TEST_F(DesktopOpener, DocumentsAndAddressesGoToTheOpener) {
@@ -210,7 +232,8 @@ TEST_F(DesktopOpener, FailuresAreReportedAndNothingIsOpened) {
 }
 
 TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
-  const std::string marker = (std::filesystem::temp_directory_path() / ("velko shell " + std::to_string(::getpid()))).string();
+  const TTempFolder folder;
+  const std::string marker = folder.File("velko shell");
   // The parameters are split into arguments, not read by a shell: the ";"
   // reaches touch as part of a file name.
   const Variant result = CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant("touch"),
@@ -219,8 +242,6 @@ TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
   for (int i = 0; i < 200 && !std::filesystem::exists(marker + ";x"); ++i) CallRoutine("Sleep", {Variant(10)});
   EXPECT_TRUE(std::filesystem::exists(marker));
   EXPECT_TRUE(std::filesystem::exists(marker + ";x"));
-  std::filesystem::remove(marker);
-  std::filesystem::remove(marker + ";x");
 }
 
 }  // namespace

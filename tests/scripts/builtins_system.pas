@@ -3,6 +3,7 @@ program BuiltinsSystem;
 var
   Prot, User, Pass, Host, Port, Path, Para, B, P: string;
   T: Cardinal;
+  Found: Boolean;
 begin
   Print(Copy(GetOSVersion, 1, 6));
   Print(Length(CreateStrGUID));
@@ -21,5 +22,8 @@ begin
   SetKeyboardLayot('RU');
   SetKeyboardLayot('xx');
   ActivateKeyboardLayot(0, 0);
-  Print(FindDefaultBrowser(B, P) = (B <> ''));
+  { The browser depends on the machine; its two results agree with each other. }
+  Found := FindDefaultBrowser(B, P);
+  Print(Found = (B <> ''));
+  Print(Found = (P = '%s'));
 end.

@@ -1,9 +1,8 @@
 program ClassesZip;
 { A folder zipped and unzipped with the zip events running script routines;
   an open-input-stream routine hands the unzipper a stream it made. }
-const
-  Dir = '/tmp/velko_classes_zip_case';
 var
+  Dir: string;
   Z: TxZipper;
   U: TxUnZipper;
   S: TStringList;
@@ -43,6 +42,8 @@ begin
 end;
 
 begin
+  { A folder of its own, so that runs at the same time do not meet. }
+  Dir := '/tmp/velko_classes_zip_case ' + CreateStrGUID;
   CreateDir(Dir);
   CreateDir(Dir + '/in');
   S := TStringList.Create;

@@ -2,15 +2,16 @@ program GraphicsBitmap;
 { Drawing on a bitmap's canvas, saving it as PNG through a picture and reading
   the pixels back from the file; the colour conversions; copying between
   canvases by raster operation, and drawing one image on another. }
-const
-  FileName = '/tmp/velko_graphics_bitmap_case.png';
 var
+  FileName: string;
   B: TBitmap;
   C: TCanvas;
   P: TPicture;
   P1, P2: TPoint;
   Green: TBitmap;
 begin
+  { A file of its own, so that runs at the same time do not meet. }
+  FileName := '/tmp/velko_graphics_bitmap_case ' + CreateStrGUID + '.png';
   Print(RGBToColor(255, 0, 0));
   Print(RGBToColor(0, 0, 255));
   Print(ColorToRGB($12345678));
