@@ -9,7 +9,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
 #include "project/app_document.h"
-#include "studio/designer/zoframe.h"
+#include "project/zoframe.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/gui/button.h"
 #include "platform/gui/form.h"
 #include "project/app_document.h"
+#include "project/zoframe.h"
 #include "runhost/host_setup.h"
 #include "runhost_app.h"
-#include "studio/designer/zoframe.h"
 
 namespace {
 
