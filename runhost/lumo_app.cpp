@@ -20,6 +20,7 @@
 #include "platform/gui/picture.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/utf8.h"
+#include "project/host_setup.h"
 #include "project/module_files.h"
 #include "project/packed_document.h"
 #include "project/projoption.h"
@@ -27,7 +28,6 @@
 #include "runhost/debug_session.h"
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
-#include "runhost/host_setup.h"
 #include "runhost/script_roots.h"
 #include "runhost/splash_window.h"
 

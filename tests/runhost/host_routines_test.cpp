@@ -7,8 +7,8 @@
 
 #include "core/vpcompil.h"
 #include "project/app_document.h"
+#include "project/host_setup.h"
 #include "runhost/host_routines.h"
-#include "runhost/host_setup.h"
 #include "temp_folder.h"
 
 TEST(HostRoutines, HelloExampleRunsWithTheHostRoutines) {

@@ -15,8 +15,8 @@
 #include "platform/gui/button.h"
 #include "platform/gui/form.h"
 #include "project/app_document.h"
+#include "project/host_setup.h"
 #include "project/zoframe.h"
-#include "runhost/host_setup.h"
 #include "runhost_app.h"
 
 namespace {
