@@ -4,8 +4,8 @@
 #include "platform/gui/application.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "project/app_document.h"
 #include "runhost/debug_link.h"
-#include "studio/shell/app_document.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runhost/host_setup.h"
+#include "project/host_setup.h"
 
 // Sends a value's text to the development environment; empty when the program
 // runs without the debug link, and then DebugValue does nothing.

@@ -20,16 +20,16 @@
 #include "platform/gui/picture.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/utf8.h"
+#include "project/host_setup.h"
+#include "project/module_files.h"
+#include "project/packed_document.h"
+#include "project/projoption.h"
+#include "project/url_fetch.h"
 #include "runhost/debug_session.h"
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
-#include "runhost/host_setup.h"
 #include "runhost/script_roots.h"
 #include "runhost/splash_window.h"
-#include "studio/shell/module_files.h"
-#include "studio/shell/packed_document.h"
-#include "studio/shell/projoption.h"
-#include "studio/shell/url_fetch.h"
 
 VELKO_CLASS_DEFINE(TLumoApp, TComponent, nullptr)
 

@@ -15,7 +15,7 @@
 
 #include "core/binding.h"
 #include "platform/classes/component.h"
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
 
 class TDebugSession;
 class TProjectOptions;

@@ -8,8 +8,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
-#include "studio/designer/zoframe.h"
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
+#include "project/zoframe.h"
 
 namespace {
 

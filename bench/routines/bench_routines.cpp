@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/vpcompil.h"
-#include "runhost/host_setup.h"
+#include "project/host_setup.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
+#include "project/host_setup.h"
 #include "tests/builtins/call_routine.h"
-#include "runhost/host_setup.h"
 
 namespace {
 

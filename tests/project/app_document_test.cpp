@@ -1,9 +1,9 @@
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/rtl/sysutils_exceptions.h"
-#include "studio/shell/xml_tree.h"
+#include "project/xml_tree.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "studio/shell/module_files.h"
+#include "project/module_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "studio/shell/app_document.h"
-#include "studio/shell/xml_tree.h"
+#include "project/app_document.h"
+#include "project/xml_tree.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

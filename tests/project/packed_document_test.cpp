@@ -1,8 +1,8 @@
-#include "studio/shell/packed_document.h"
+#include "project/packed_document.h"
 
 #include <gtest/gtest.h>
 
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/shell/projoption.h"
+#include "project/projoption.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "studio/shell/url_fetch.h"
+#include "project/url_fetch.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/local_server.h"
-#include "studio/shell/module_files.h"
+#include "project/module_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

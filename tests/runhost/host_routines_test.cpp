@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/vpcompil.h"
+#include "project/app_document.h"
+#include "project/host_setup.h"
 #include "runhost/host_routines.h"
-#include "runhost/host_setup.h"
-#include "studio/shell/app_document.h"
 #include "tests/support/temp_folder.h"
 
 TEST(HostRoutines, HelloExampleRunsWithTheHostRoutines) {

@@ -21,7 +21,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/rtl/base64.h"
-#include "studio/shell/projoption.h"
+#include "project/projoption.h"
 #include "tests/support/temp_folder.h"
 #include "tools/script_cases/child_run.h"
 

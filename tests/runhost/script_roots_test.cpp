@@ -14,10 +14,10 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/form.h"
-#include "runhost/host_setup.h"
+#include "project/app_document.h"
+#include "project/host_setup.h"
+#include "project/zoframe.h"
 #include "runhost_app.h"
-#include "studio/designer/zoframe.h"
-#include "studio/shell/app_document.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "platform/link/simple_ipc_client.h"
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/guid.h"
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
-#include "runhost/host_setup.h"
+#include "project/host_setup.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "studio/designer/zoframe.h"
+#include "project/zoframe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "studio/shell/xml_tree.h"
+#include "project/xml_tree.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,4 +1,4 @@
-#include "studio/shell/url_fetch.h"
+#include "project/url_fetch.h"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "studio/shell/packed_document.h"
+#include "project/packed_document.h"
 
 #include "platform/rtl/base64.h"
 #include "platform/rtl/file_names.h"

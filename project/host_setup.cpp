@@ -1,4 +1,4 @@
-#include "runhost/host_setup.h"
+#include "project/host_setup.h"
 
 #include <utility>
 

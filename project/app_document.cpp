@@ -1,10 +1,10 @@
-#include "studio/shell/app_document.h"
+#include "project/app_document.h"
 
 #include "platform/classes/name_compare.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/string_utils.h"
-#include "studio/shell/xml_tree.h"
+#include "project/xml_tree.h"
 
 VELKO_CLASS_DEFINE(EAppDocumentError, Exception, [] { return static_cast<TObject*>(new EAppDocumentError); })
 

@@ -1,4 +1,4 @@
-#include "studio/shell/module_files.h"
+#include "project/module_files.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,10 +9,10 @@
 #include "platform/classes/string_stream.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/string_utils.h"
-#include "studio/shell/app_document.h"
-#include "studio/shell/projoption.h"
-#include "studio/shell/url_fetch.h"
-#include "studio/shell/xml_tree.h"
+#include "project/app_document.h"
+#include "project/projoption.h"
+#include "project/url_fetch.h"
+#include "project/xml_tree.h"
 
 namespace {
 

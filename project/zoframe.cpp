@@ -1,4 +1,4 @@
-#include "studio/designer/zoframe.h"
+#include "project/zoframe.h"
 
 #include "platform/classes/publish.h"
 #include "platform/gui/control_publish.h"
