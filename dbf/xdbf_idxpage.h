@@ -37,7 +37,7 @@ class TIndexPage {
   // A level object of the same kind for the same tag.
   virtual std::unique_ptr<TIndexPage> NewLevel() = 0;
 
-  TIndexPage* Child() const { return FChild.get(); }
+  TIndexPage* Child() const { return child_.get(); }
   void SetChild(std::unique_ptr<TIndexPage> AChild);
   TIndexPage* Leaf();
 
@@ -52,7 +52,7 @@ class TIndexPage {
   void SetPosition(int Index);
   // Places the position without loading the level below (searching).
   void SetSearchPosition(int Index);
-  bool OnEntry() const { return FOnEntry; }
+  bool OnEntry() const { return onEntry_; }
   void MarkBeforeFirst();
   void MarkAfterLast();
   // Every level from this one down to its first or last usable entry.
@@ -95,15 +95,15 @@ class TIndexPage {
   int HighBoundEntry = 0, LastUsable = -1, HighBoundBlock = 0, SavedHighBoundBlock = 0;
 
  protected:
-  std::uint8_t* FTagHeader;
+  std::uint8_t* tagHeader_;
 
  private:
   // Moves Count bytes of entries from entry From to entry To.
-  void MoveEntries(int From, int To, int Bytes);
+  void moveEntries(int From, int To, int Bytes);
 
-  std::unique_ptr<TIndexPage> FChild;
-  bool FOnEntry = false;
-  int FLockedBlock = -1;
+  std::unique_ptr<TIndexPage> child_;
+  bool onEntry_ = false;
+  int lockedBlock_ = -1;
 };
 
 // MDX node: count (4 bytes), 4 bytes 0, entries of a 4-byte link (record number

@@ -15,16 +15,16 @@ constexpr std::uint8_t KeyFlagUnique = 0x40;
 // A view of a tag header block.
 class TTagHeader {
  public:
-  explicit TTagHeader(std::uint8_t* AData) : FData(AData) {}
+  explicit TTagHeader(std::uint8_t* AData) : data_(AData) {}
 
   int RootBlock() const;
   void SetRootBlock(int Value);
   int PageCount() const;
   void SetPageCount(int Value);
-  std::uint8_t KeyFlags() const { return FData[8]; }
-  void SetKeyFlags(std::uint8_t Value) { FData[8] = Value; }
-  char KeyType() const { return char(FData[9]); }
-  void SetKeyType(char Value) { FData[9] = std::uint8_t(Value); }
+  std::uint8_t KeyFlags() const { return data_[8]; }
+  void SetKeyFlags(std::uint8_t Value) { data_[8] = Value; }
+  char KeyType() const { return char(data_[9]); }
+  void SetKeyType(char Value) { data_[9] = std::uint8_t(Value); }
   void SetWord10(int Value);
   int KeyLength() const;
   void SetKeyLength(int Value);
@@ -32,8 +32,8 @@ class TTagHeader {
   int KeyTypeCode() const;
   void SetKeyTypeCode(int Value);
   int KeyEntryLength() const;
-  std::uint8_t Uniqueness() const { return FData[23]; }
-  void SetUniqueness(std::uint8_t Value) { FData[23] = Value; }
+  std::uint8_t Uniqueness() const { return data_[23]; }
+  void SetUniqueness(std::uint8_t Value) { data_[23] = Value; }
   std::string Expression() const;
   void SetExpression(const std::string& Text);
   // Key entry length and maximum keys per node from the key length.
@@ -42,18 +42,18 @@ class TTagHeader {
   // length of at most 100.
   void CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader);
 
-  std::uint8_t* Data() const { return FData; }
+  std::uint8_t* Data() const { return data_; }
 
  private:
-  std::uint8_t* FData;
+  std::uint8_t* data_;
 };
 
 // One entry of an MDX file's tag table.
 class TIndexTag {
  public:
   virtual ~TIndexTag() = default;
-  void SetEntry(std::uint8_t* AEntry) { FEntry = AEntry; }
-  std::uint8_t* Entry() const { return FEntry; }
+  void SetEntry(std::uint8_t* AEntry) { entry_ = AEntry; }
+  std::uint8_t* Entry() const { return entry_; }
 
   virtual int HeaderBlock() const = 0;
   virtual std::string TagName() const = 0;
@@ -74,7 +74,7 @@ class TIndexTag {
   virtual void SetKeyType(char Value) = 0;
 
  protected:
-  std::uint8_t* FEntry = nullptr;
+  std::uint8_t* entry_ = nullptr;
 };
 
 // Tag entry layout parameters: where the fields after the name lie.
@@ -83,20 +83,20 @@ class TMdxTagLayout : public TIndexTag {
  public:
   int HeaderBlock() const override;
   std::string TagName() const override;
-  std::uint8_t KeyFormat() const override { return FEntry[AfterName]; }
-  std::uint8_t Zero1() const override { return FEntry[AfterName + 1]; }
-  std::uint8_t Zero2() const override { return FEntry[AfterName + 2]; }
-  std::uint8_t Zero3() const override { return FEntry[AfterName + 3]; }
-  std::uint8_t Two() const override { return FEntry[AfterName + 4]; }
-  char KeyType() const override { return char(FEntry[AfterName + 5]); }
+  std::uint8_t KeyFormat() const override { return entry_[AfterName]; }
+  std::uint8_t Zero1() const override { return entry_[AfterName + 1]; }
+  std::uint8_t Zero2() const override { return entry_[AfterName + 2]; }
+  std::uint8_t Zero3() const override { return entry_[AfterName + 3]; }
+  std::uint8_t Two() const override { return entry_[AfterName + 4]; }
+  char KeyType() const override { return char(entry_[AfterName + 5]); }
   void SetHeaderBlock(int Value) override;
   void SetTagName(const std::string& Value) override;
-  void SetKeyFormat(std::uint8_t Value) override { FEntry[AfterName] = Value; }
-  void SetZero1(std::uint8_t Value) override { FEntry[AfterName + 1] = Value; }
-  void SetZero2(std::uint8_t Value) override { FEntry[AfterName + 2] = Value; }
-  void SetZero3(std::uint8_t Value) override { FEntry[AfterName + 3] = Value; }
-  void SetTwo(std::uint8_t Value) override { FEntry[AfterName + 4] = Value; }
-  void SetKeyType(char Value) override { FEntry[AfterName + 5] = std::uint8_t(Value); }
+  void SetKeyFormat(std::uint8_t Value) override { entry_[AfterName] = Value; }
+  void SetZero1(std::uint8_t Value) override { entry_[AfterName + 1] = Value; }
+  void SetZero2(std::uint8_t Value) override { entry_[AfterName + 2] = Value; }
+  void SetZero3(std::uint8_t Value) override { entry_[AfterName + 3] = Value; }
+  void SetTwo(std::uint8_t Value) override { entry_[AfterName + 4] = Value; }
+  void SetKeyType(char Value) override { entry_[AfterName + 5] = std::uint8_t(Value); }
 };
 
 // dBase IV: a name of 10 characters at 4, the key format at 15, the key type at 20.

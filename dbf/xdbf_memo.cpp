@@ -16,47 +16,47 @@ constexpr std::uint8_t kEndMark = 0x1A;
 TMemoFile::~TMemoFile() { CloseMemo(); }
 
 void TMemoFile::OpenMemo() {
-  if (FOpened) return;
+  if (opened_) return;
   SetPageOffsetByHeader(false);
   OpenFile();
   SetHeaderSize(kMemoHeaderSize);
-  bool hasHeader = FHeaderSize > 0;
-  if (hasHeader && DbfVersion == tlDbase3) FHeader[16] = 3;
+  bool hasHeader = headerSize_ > 0;
+  if (hasHeader && DbfVersion == tlDbase3) header_[16] = 3;
   // Memo locks cover real bytes: the header block guards appends.
   SetVirtualLocks(false);
-  if (hasHeader && (IsCreateMode(FMode) || FCachedSize == 0)) {
+  if (hasHeader && (IsCreateMode(mode_) || cachedSize_ == 0)) {
     SetNextFreeBlock(BlockSize != 0 && BlockSize <= kMemoHeaderSize ? kMemoHeaderSize / BlockSize : 1);
     SetBlockLen(BlockSize);
     WriteHeader();
   }
   SetRecordSize(GetBlockLen());
-  if (FRecordSize == 0 && DbfVersion == tlFoxPro && hasHeader) {
+  if (recordSize_ == 0 && DbfVersion == tlFoxPro && hasHeader) {
     SetBlockLen(kMemoHeaderSize);
     SetRecordSize(kMemoHeaderSize);
     WriteHeader();
   }
-  FMemoBuffer.assign(std::size_t(std::max(FRecordSize, 0)) + 2, 0);
-  FOpened = true;
+  memoBuffer_.assign(std::size_t(std::max(recordSize_, 0)) + 2, 0);
+  opened_ = true;
 }
 
 void TMemoFile::CloseMemo() {
-  if (!FOpened) return;
+  if (!opened_) return;
   CloseFile();
-  FMemoBuffer.clear();
-  FOpened = false;
+  memoBuffer_.clear();
+  opened_ = false;
 }
 
 void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
   Stream->SetSize(0);
   Stream->SetPosition(0);
-  int blockLen = FRecordSize;
+  int blockLen = recordSize_;
   if (BlockNo <= 0 || blockLen <= 0) return;
-  int got = ReadRecord(BlockNo, FMemoBuffer.data());
+  int got = ReadRecord(BlockNo, memoBuffer_.data());
   if (got <= 0) return;
-  std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+  std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
   int size = GetMemoSize();
   if (size == -1) {
-    ReadUnheadedValue(BlockNo, Stream, blockLen);
+    readUnheadedValue(BlockNo, Stream, blockLen);
     return;
   }
   // A value with a head: size bytes from 8 bytes into the first block; a value
@@ -65,12 +65,12 @@ void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
   int from = 8;
   for (;;) {
     int n = int(std::min<std::int64_t>(left, blockLen - from));
-    if (n > 0) Stream->WriteBuffer(FMemoBuffer.data() + from, n);
+    if (n > 0) Stream->WriteBuffer(memoBuffer_.data() + from, n);
     left -= n;
     if (left <= 0) break;
-    got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    got = ReadRecord(++BlockNo, memoBuffer_.data());
     if (got <= 0) break;
-    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
     from = 0;
   }
   Stream->SetPosition(0);
@@ -78,8 +78,8 @@ void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
 
 // A value without a head ends at two 1A bytes (or a 1A and a zero byte), which
 // may straddle two blocks.
-void TMemoFile::ReadUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
-  const std::uint8_t* b = FMemoBuffer.data();
+void TMemoFile::readUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
+  const std::uint8_t* b = memoBuffer_.data();
   for (;;) {
     for (int i = 0; i < blockLen - 1; ++i) {
       if (b[i] == kEndMark && (b[i + 1] == kEndMark || b[i + 1] == 0)) {
@@ -90,9 +90,9 @@ void TMemoFile::ReadUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
     }
     Stream->WriteBuffer(b, blockLen);
     bool endedWithMark = b[blockLen - 1] == kEndMark;
-    int got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    int got = ReadRecord(++BlockNo, memoBuffer_.data());
     if (got <= 0) break;
-    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
     if (endedWithMark && (b[0] == kEndMark || b[0] == 0)) {
       Stream->SetSize(Stream->GetSize() - 1);
       break;
@@ -107,8 +107,8 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     BlockNo = 0;
     return;
   }
-  int blockLen = FRecordSize;
-  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(FFileName));
+  int blockLen = recordSize_;
+  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(fileName_));
   std::uint8_t head[8];
   bool hasHead = MakeBlockHead(std::uint32_t(size), head);
   int headBytes = hasHead ? 8 : 0;
@@ -119,7 +119,7 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
   if (append) {
     LockPage(0, true);
     // Another process may have appended since the header was read.
-    if (FNeedLocks) ReadHeader();
+    if (needLocks_) ReadHeader();
     BlockNo = GetNextFreeBlock();
     if (BlockNo == 0) {
       SetNextFreeBlock(1);
@@ -132,29 +132,29 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     std::int64_t left = size;
     bool first = true;
     for (;;) {
-      std::fill(FMemoBuffer.begin(), FMemoBuffer.begin() + blockLen, ' ');
+      std::fill(memoBuffer_.begin(), memoBuffer_.begin() + blockLen, ' ');
       int pos = 0;
       bool filled = false;
       if (first && hasHead) {
-        std::memcpy(FMemoBuffer.data(), head, 8);
+        std::memcpy(memoBuffer_.data(), head, 8);
         pos = 8;
         filled = true;
       }
       first = false;
       int n = int(std::min<std::int64_t>(left, blockLen - pos));
       if (n > 0) {
-        Stream->ReadBuffer(FMemoBuffer.data() + pos, n);
+        Stream->ReadBuffer(memoBuffer_.data() + pos, n);
         pos += n;
         left -= n;
         filled = true;
       }
       while (left == 0 && marks > 0 && pos < blockLen) {
-        FMemoBuffer[std::size_t(pos++)] = kEndMark;
+        memoBuffer_[std::size_t(pos++)] = kEndMark;
         --marks;
         filled = true;
       }
       if (!filled) break;
-      WriteRecord(block++, FMemoBuffer.data());
+      WriteRecord(block++, memoBuffer_.data());
     }
     if (append) {
       SetNextFreeBlock(block);
@@ -172,22 +172,22 @@ void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {
     BlockNo = 0;
     return;
   }
-  throw EDbfError(DbfMessages::MemoFileMissing(FFileName));
+  throw EDbfError(DbfMessages::MemoFileMissing(fileName_));
 }
 
 // ---- dBase: little-endian header fields, values with a head from dBase IV on
 
-int TDbaseMemoFile::GetBlockLen() { return DbfVersion == tlDbase3 ? 512 : GetWordLE(FHeader.data() + 20); }
+int TDbaseMemoFile::GetBlockLen() { return DbfVersion == tlDbase3 ? 512 : GetWordLE(header_.data() + 20); }
 
 int TDbaseMemoFile::GetMemoSize() {
-  const std::uint8_t* b = FMemoBuffer.data();
+  const std::uint8_t* b = memoBuffer_.data();
   if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0x08 && b[3] == 0x00) return int(GetIntLE(b + 4)) - 8;
   return -1;
 }
 
-int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(FHeader.data())); }
-void TDbaseMemoFile::SetNextFreeBlock(int Block) { PutIntLE(FHeader.data(), std::uint32_t(Block)); }
-void TDbaseMemoFile::SetBlockLen(int Length) { PutWordLE(FHeader.data() + 20, std::uint16_t(Length)); }
+int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(header_.data())); }
+void TDbaseMemoFile::SetNextFreeBlock(int Block) { PutIntLE(header_.data(), std::uint32_t(Block)); }
+void TDbaseMemoFile::SetBlockLen(int Length) { PutWordLE(header_.data() + 20, std::uint16_t(Length)); }
 
 bool TDbaseMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
   if (DbfVersion == tlDbase3) return false;
@@ -199,11 +199,11 @@ bool TDbaseMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
 
 // ---- FoxPro: big-endian header fields and block heads
 
-int TFoxProMemoFile::GetBlockLen() { return GetWordBE(FHeader.data() + 6); }
-int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(FMemoBuffer.data() + 4)); }
-int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(FHeader.data())); }
-void TFoxProMemoFile::SetNextFreeBlock(int Block) { PutIntBE(FHeader.data(), std::uint32_t(Block)); }
-void TFoxProMemoFile::SetBlockLen(int Length) { PutWordBE(FHeader.data() + 6, std::uint16_t(Length)); }
+int TFoxProMemoFile::GetBlockLen() { return GetWordBE(header_.data() + 6); }
+int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(memoBuffer_.data() + 4)); }
+int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(header_.data())); }
+void TFoxProMemoFile::SetNextFreeBlock(int Block) { PutIntBE(header_.data(), std::uint32_t(Block)); }
+void TFoxProMemoFile::SetBlockLen(int Length) { PutWordBE(header_.data() + 6, std::uint16_t(Length)); }
 
 bool TFoxProMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
   PutIntBE(Head, 1);

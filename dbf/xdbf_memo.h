@@ -14,7 +14,7 @@ class TDbfFile;
 
 class TMemoFile : public TPagedFile {
  public:
-  explicit TMemoFile(TDbfFile* ADbfFile) : FDbfFile(ADbfFile) {}
+  explicit TMemoFile(TDbfFile* ADbfFile) : dbfFile_(ADbfFile) {}
   ~TMemoFile() override;
 
   // Opens the file (FileName, Mode, AutoCreate, BlockSize and DbfVersion set
@@ -29,10 +29,10 @@ class TMemoFile : public TPagedFile {
   // appended at the end of the file.
   virtual void WriteMemo(int& BlockNo, int ReadSize, TStream* Stream);
 
-  TDbfFile* DbfFile() const { return FDbfFile; }
+  TDbfFile* DbfFile() const { return dbfFile_; }
   TXBaseVersion DbfVersion = tlDbase4;
   int BlockSize = 0;
-  bool Opened() const { return FOpened; }
+  bool Opened() const { return opened_; }
 
  protected:
   virtual int GetBlockLen() = 0;
@@ -45,12 +45,12 @@ class TMemoFile : public TPagedFile {
   // writes no head (dBase III ends its values with two 1A bytes instead).
   virtual bool MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) = 0;
 
-  TDbfFile* FDbfFile;
-  bool FOpened = false;
-  std::vector<std::uint8_t> FMemoBuffer;
+  TDbfFile* dbfFile_;
+  bool opened_ = false;
+  std::vector<std::uint8_t> memoBuffer_;
 
  private:
-  void ReadUnheadedValue(int BlockNo, TStream* Stream, int BlockLen);
+  void readUnheadedValue(int BlockNo, TStream* Stream, int BlockLen);
 };
 
 class TDbaseMemoFile : public TMemoFile {
