@@ -12,7 +12,7 @@
 
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxfile.h"
-#include "index_test_util.h"
+#include "../index_test_util.h"
 
 namespace {
 
