@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_globals.h"
 #include "dbf/xdbf_lang.h"
@@ -58,11 +59,11 @@ void TDbfFile::Open() {
   OpenFile();
   if (IsCreateMode(mode_)) return;
   try {
-    SetHeaderSize(32);
+    SetHeaderSize(DbfHeaderLayout::Descriptors);
     detectLevel();
     FieldDefs.DbfVersion = DbfVersion;
-    int recordSize = GetWordLE(header_.data() + 10);
-    int headerSize = GetWordLE(header_.data() + 8);
+    int recordSize = GetWordLE(header_.data() + DbfHeaderLayout::RecordSize);
+    int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
     if (recordSize == 0 || headerSize == 0) {
       SetRecordSize(0);
       SetHeaderSize(0);
@@ -77,7 +78,7 @@ void TDbfFile::Open() {
     ReadFieldDefs();
     if (HasBlobs()) openMemoFile(false, 0);
     bool dropIndexLink = false;
-    if (DbfVersion != tlFoxPro && header_[28] != 0 && !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
+    if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 && !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
       dropIndexLink = true;
       if (OnIndexMissing) OnIndexMissing(dropIndexLink);
     }
@@ -87,18 +88,18 @@ void TDbfFile::Open() {
     auto correct = [&] {
       bool changed = false;
       int count = GetRecordCount();
-      if (std::uint32_t(count) != GetIntLE(header_.data() + 4)) {
-        PutIntLE(header_.data() + 4, std::uint32_t(count));
+      if (std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
+        PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(count));
         changed = true;
       }
-      std::uint8_t version = header_[0];
+      std::uint8_t version = header_[DbfHeaderLayout::Version];
       if (DbfVersion != tlFoxPro) version = HasBlobs() ? version | 0x80 : version & 0x7F;
-      if (version != header_[0]) {
-        header_[0] = version;
+      if (version != header_[DbfHeaderLayout::Version]) {
+        header_[DbfHeaderLayout::Version] = version;
         changed = true;
       }
-      if (dropIndexLink && header_[28] != 0) {
-        header_[28] = 0;
+      if (dropIndexLink && header_[DbfHeaderLayout::ProductionIndex] != 0) {
+        header_[DbfHeaderLayout::ProductionIndex] = 0;
         changed = true;
       }
       return changed;
@@ -135,17 +136,17 @@ void TDbfFile::Close() {
 // its field descriptors (16 bytes each) from offset 8, where a FoxBASE header
 // keeps its header size.
 bool TDbfFile::isDbase2Layout() {
-  int headerSize = GetWordLE(header_.data() + 8);
-  if (headerSize < 33 || headerSize > cachedSize_) return true;
+  int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
+  if (headerSize <= DbfHeaderLayout::Descriptors || headerSize > cachedSize_) return true;
   std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize));
   ReadBlock(header.data(), headerSize, 0);
-  for (int at = 32; at < headerSize; at += 32)
+  for (int at = DbfHeaderLayout::Descriptors; at < headerSize; at += FieldDescriptorLayout::Size)
     if (header[std::size_t(at)] == kEndOfHeader) return false;
   return true;
 }
 
 void TDbfFile::detectLevel() {
-  std::uint8_t b = header_[0];
+  std::uint8_t b = header_[DbfHeaderLayout::Version];
   switch (b & 7) {
     case 2:
       if (b == 0x02 && isDbase2Layout()) throw EDbfError(DbfMessages::InvalidDbfFile);
@@ -154,7 +155,7 @@ void TDbfFile::detectLevel() {
     case 5: DbfVersion = tlFoxPro; return;
     case 3:
       // The 08 bit marks dBase IV's memo layout whatever the language byte says.
-      DbfVersion = (header_[29] != 0 || (b & 0x08)) ? tlDbase4 : tlDbase3;
+      DbfVersion = (header_[DbfHeaderLayout::LanguageId] != 0 || (b & 0x08)) ? tlDbase4 : tlDbase3;
       return;
     case 4: DbfVersion = tlDbase7; return;
     default:
@@ -167,13 +168,14 @@ void TDbfFile::detectLevel() {
 }
 
 std::string TDbfFile::LanguageStr() const {
-  if (DbfVersion != tlDbase7 || headerSize_ < 64) return std::string();
-  return NameAt(header_.data() + 32, 31);
+  if (DbfVersion != tlDbase7 || headerSize_ < DbfHeaderLayout::LanguageDriverName + Dbase7DescriptorLayout::NameSize)
+    return std::string();
+  return NameAt(header_.data() + DbfHeaderLayout::LanguageDriverName, DbfHeaderLayout::LanguageDriverNameLength);
 }
 
 void TDbfFile::detectCodePage() {
   if (DbfVersion != tlDbase7) {
-    FileLangId = header_[29];
+    FileLangId = header_[DbfHeaderLayout::LanguageId];
     FileCodePage = LangIdToCodePage[FileLangId];
     return;
   }
@@ -201,8 +203,8 @@ void TDbfFile::detectCodePage() {
 
 void TDbfFile::ReadFieldDefs() {
   bool level7 = DbfVersion == tlDbase7;
-  int descSize = level7 ? 48 : 32;
-  int fixed = level7 ? 68 : 32;
+  int descSize = level7 ? Dbase7DescriptorLayout::Size : FieldDescriptorLayout::Size;
+  int fixed = level7 ? DbfHeaderLayout::Dbase7Descriptors : DbfHeaderLayout::Descriptors;
   FieldDefs.Clear();
   FieldDefs.DbfVersion = DbfVersion;
   LockField = nullptr;
@@ -217,11 +219,11 @@ void TDbfFile::ReadFieldDefs() {
     if (header_[std::size_t(at)] == kEndOfHeader) break;
     if (++count > kMaxFieldCount) throw EDbfError(DbfMessages::InvalidFieldCount(total));
     const std::uint8_t* d = header_.data() + at;
-    std::string name = UpperAscii(NameAt(d, level7 ? 32 : 11));
-    char letter = char(level7 ? d[32] : d[11]);
-    int length = level7 ? d[33] : d[16];
-    int decimals = level7 ? d[34] : d[17];
-    std::uint32_t autoInc = level7 ? GetIntLE(d + 42) : 0;
+    std::string name = UpperAscii(NameAt(d, level7 ? Dbase7DescriptorLayout::NameSize : FieldDescriptorLayout::NameSize));
+    char letter = char(d[level7 ? Dbase7DescriptorLayout::Letter : FieldDescriptorLayout::Letter]);
+    int length = d[level7 ? Dbase7DescriptorLayout::Length : FieldDescriptorLayout::Length];
+    int decimals = d[level7 ? Dbase7DescriptorLayout::Decimals : FieldDescriptorLayout::Decimals];
+    std::uint32_t autoInc = level7 ? GetIntLE(d + Dbase7DescriptorLayout::NextAutoInc) : 0;
     if (DbfVersion == tlFoxPro && (letter == 'C' || letter == 'c')) {
       length += 256 * decimals;
       decimals = 0;
@@ -235,7 +237,7 @@ void TDbfFile::ReadFieldDefs() {
     def->SetNativeFieldType(letter);
     if (name.empty() || def->FieldType() == ftUnknown) throw EDbfError(DbfMessages::InvalidDbfFile);
     if (def->NativeFieldType() == '+') HasAutoInc = true;
-    bool nullable = DbfVersion == tlFoxPro && (d[18] & 0x02) && name != "_NULLFLAGS";
+    bool nullable = DbfVersion == tlFoxPro && (d[FieldDescriptorLayout::FoxProFlags] & FieldDescriptorLayout::FoxProNullable) && name != "_NULLFLAGS";
     def->NullPosition = nullable ? nullPosition++ : -1;
     if (name == "_DBASELOCK") {
       LockField = def;
@@ -253,32 +255,33 @@ void TDbfFile::ReadFieldDefs() {
 // The dBase VII field-properties structure after the descriptors: required
 // flags and default, minimum and maximum values.
 void TDbfFile::readFieldProperties(int FieldCount) {
-  int start = 68 + FieldCount * 48 + 1;
-  if (headerSize_ - start < 16) return;
+  using namespace FieldPropertiesLayout;
+  int start = DbfHeaderLayout::Dbase7Descriptors + FieldCount * Dbase7DescriptorLayout::Size + 1;
+  if (headerSize_ - start < HeadSize) return;
   const std::uint8_t* s = header_.data() + start;
   int available = headerSize_ - start;
-  int entries = GetWordLE(s);
-  int first = GetWordLE(s + 2);
+  int entries = GetWordLE(s + EntryCount);
+  int first = GetWordLE(s + FirstEntry);
   for (int i = 0; i < entries; ++i) {
-    int at = first + i * 15;
-    if (at < 0 || at + 15 > available) break;
+    int at = first + i * EntrySize;
+    if (at < 0 || at + EntrySize > available) break;
     const std::uint8_t* e = s + at;
-    int fieldNo = GetWordLE(e + 2);
+    int fieldNo = GetWordLE(e + FieldNo);
     if (fieldNo < 1 || fieldNo > FieldDefs.Count()) continue;
     TDbfFieldDef* def = FieldDefs.Items(fieldNo - 1);
-    int kind = e[4];
-    int valueAt = GetWordLE(e + 11);
-    int valueLen = GetWordLE(e + 13);
-    if (kind == 1) {
+    int kind = e[Kind];
+    int valueAt = GetWordLE(e + ValueAt);
+    int valueLen = GetWordLE(e + ValueLength);
+    if (kind == KindRequired) {
       def->Required = true;
       continue;
     }
-    if (kind < 2 || kind > 4 || valueAt + valueLen > available) continue;
+    if (kind < KindMinimum || kind > KindDefault || valueAt + valueLen > available) continue;
     def->AllocBuffers();
-    std::uint8_t* target = kind == 2 ? def->MinBuf() : kind == 3 ? def->MaxBuf() : def->DefaultBuf();
+    std::uint8_t* target = kind == KindMinimum ? def->MinBuf() : kind == KindMaximum ? def->MaxBuf() : def->DefaultBuf();
     if (!target) continue;
     std::memcpy(target, s + valueAt, std::size_t(std::min(valueLen, def->Size())));
-    (kind == 2 ? def->HasMin : kind == 3 ? def->HasMax : def->HasDefault) = true;
+    (kind == KindMinimum ? def->HasMin : kind == KindMaximum ? def->HasMax : def->HasDefault) = true;
   }
 }
 
@@ -308,8 +311,8 @@ void TDbfFile::openMemoFile(bool Create, int BlockSize) {
 void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   bool level7 = DbfVersion == tlDbase7;
   bool fox = DbfVersion == tlFoxPro;
-  int descSize = level7 ? 48 : 32;
-  int fixed = level7 ? 68 : 32;
+  int descSize = level7 ? Dbase7DescriptorLayout::Size : FieldDescriptorLayout::Size;
+  int fixed = level7 ? DbfHeaderLayout::Dbase7Descriptors : DbfHeaderLayout::Descriptors;
   if (FileLangId == 0) FileLangId = DbfGlobals().DefaultCreateLangId;
   FileCodePage = UseCodePage = LangIdToCodePage[FileLangId];
 
@@ -318,12 +321,14 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   int count = AFieldDefs.Count();
   int headerSize = count * descSize + fixed + 1 + (fox ? kFoxProBacklink : 0);
   std::vector<std::uint8_t> header(std::size_t(headerSize), 0);
-  header[0] = level7 ? 4 : fox ? 2 : 3;
+  std::uint8_t& version = header[DbfHeaderLayout::Version];
+  version = level7 ? DbfHeaderLayout::VersionDbase7 : fox ? DbfHeaderLayout::VersionFoxPro : DbfHeaderLayout::VersionDbase;
   if (level7) {
-    std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false).substr(0, 31);
-    std::memcpy(header.data() + 32, driver.data(), driver.size());
+    std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false)
+                             .substr(0, DbfHeaderLayout::LanguageDriverNameLength);
+    std::memcpy(header.data() + DbfHeaderLayout::LanguageDriverName, driver.data(), driver.size());
   } else if (DbfVersion != tlDbase3) {
-    header[29] = FileLangId;
+    header[DbfHeaderLayout::LanguageId] = FileLangId;
   }
   int offset = 1;
   bool blobs = false;
@@ -347,38 +352,40 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
     }
     std::uint8_t* d = header.data() + fixed + i * descSize;
     if (level7) {
-      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 31));
-      d[32] = std::uint8_t(letter);
-      d[33] = std::uint8_t(length);
-      d[34] = std::uint8_t(decimals);
-      PutIntLE(d + 42, def->AutoInc);
+      std::memcpy(d + Dbase7DescriptorLayout::Name, def->FieldName.data(),
+                  std::min<std::size_t>(def->FieldName.size(), Dbase7DescriptorLayout::NameLength));
+      d[Dbase7DescriptorLayout::Letter] = std::uint8_t(letter);
+      d[Dbase7DescriptorLayout::Length] = std::uint8_t(length);
+      d[Dbase7DescriptorLayout::Decimals] = std::uint8_t(decimals);
+      PutIntLE(d + Dbase7DescriptorLayout::NextAutoInc, def->AutoInc);
     } else {
-      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 10));
-      d[11] = std::uint8_t(letter);
-      if (fox) PutIntLE(d + 12, std::uint32_t(offset));
-      d[16] = std::uint8_t(length);
-      d[17] = std::uint8_t(decimals);
+      std::memcpy(d + FieldDescriptorLayout::Name, def->FieldName.data(),
+                  std::min<std::size_t>(def->FieldName.size(), FieldDescriptorLayout::NameLength));
+      d[FieldDescriptorLayout::Letter] = std::uint8_t(letter);
+      if (fox) PutIntLE(d + FieldDescriptorLayout::FoxProOffset, std::uint32_t(offset));
+      d[FieldDescriptorLayout::Length] = std::uint8_t(length);
+      d[FieldDescriptorLayout::Decimals] = std::uint8_t(decimals);
     }
     // Letters only Visual FoxPro knows make it a Visual FoxPro table; its
     // double 'B' and integer 'I' fields too, which older readers would take
     // for memo and unknown fields.
-    if (fox && header[0] == 2 && std::strchr("+0OTYBI", letter) && letter) header[0] = 0x30;
-    if (fox && header[0] == 0x30 && letter == '+') header[0] = 0x31;
+    if (fox && version == DbfHeaderLayout::VersionFoxPro && std::strchr("+0OTYBI", letter) && letter) version = 0x30;
+    if (fox && version == 0x30 && letter == '+') version = 0x31;
     blobs = blobs || IsBlobType(def->FieldType());
     offset += def->Size();
   }
   header[std::size_t(fixed + count * descSize)] = kEndOfHeader;
   if (blobs) {
-    if (DbfVersion == tlDbase3) header[0] |= 0x80;
-    else if (fox) header[0] = header[0] == 2 ? 0xF5 : header[0];
-    else header[0] |= 0x88;
+    if (DbfVersion == tlDbase3) version |= 0x80;
+    else if (fox) version = version == DbfHeaderLayout::VersionFoxPro ? 0xF5 : version;
+    else version |= 0x88;
   }
   if (offset > 0xFFFF || headerSize > 0xFFFF) {
     FieldDefs.Clear();
     throw EDbfError(DbfMessages::TableTooLarge(offset, headerSize));
   }
-  PutWordLE(header.data() + 10, std::uint16_t(offset));
-  PutWordLE(header.data() + 8, std::uint16_t(headerSize));
+  PutWordLE(header.data() + DbfHeaderLayout::RecordSize, std::uint16_t(offset));
+  PutWordLE(header.data() + DbfHeaderLayout::HeaderSize, std::uint16_t(headerSize));
   SetHeaderSize(headerSize);
   std::copy(header.begin(), header.end(), header_.begin());
   SetRecordSize(offset);
@@ -400,13 +407,14 @@ void TDbfFile::WriteHeader() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  header_[1] = std::uint8_t(tm.tm_year);
-  header_[2] = std::uint8_t(tm.tm_mon + 1);
-  header_[3] = std::uint8_t(tm.tm_mday);
+  std::uint8_t* updated = header_.data() + DbfHeaderLayout::Updated;
+  updated[0] = std::uint8_t(tm.tm_year);
+  updated[1] = std::uint8_t(tm.tm_mon + 1);
+  updated[2] = std::uint8_t(tm.tm_mday);
   TPagedFile::WriteHeader();
   // The end mark follows the last record: in shared use the file's records,
   // which may run ahead of the count while others append.
-  int last = int(GetIntLE(header_.data() + 4));
+  int last = int(GetIntLE(header_.data() + DbfHeaderLayout::RecordCount));
   if (needLocks_) last = GetRecordCount();
   std::uint8_t eof = kEndOfFile;
   WriteBlock(&eof, 1, CalcPageOffset(last + 1));
@@ -491,7 +499,7 @@ void TDbfFile::changeHeaderCount(int Delta) {
   LockPage(0, true);
   try {
     ReadHeader();
-    PutIntLE(header_.data() + 4, GetIntLE(header_.data() + 4) + std::uint32_t(Delta));
+    PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, GetIntLE(header_.data() + DbfHeaderLayout::RecordCount) + std::uint32_t(Delta));
     WriteHeader();
   } catch (...) {
     UnlockPage(0);
@@ -518,7 +526,7 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
         Indexes->AddRecordKeys(n, RecordImage);
         keysAdded = true;
       }
-      PutIntLE(header_.data() + 4, std::uint32_t(n));
+      PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(n));
       if (LockField) stampLockField(RecordImage);
       WriteRecord(n, RecordImage);
       WriteHeader();
@@ -581,7 +589,8 @@ void TDbfFile::takeAutoIncValues(std::uint8_t* RecordImage) {
   for (int i = 0; i < FieldDefs.Count(); ++i) {
     TDbfFieldDef& f = *FieldDefs.Items(i);
     if (f.NativeFieldType() != '+') continue;
-    std::uint8_t* stored = header_.data() + 68 + 48 * i + 42;
+    std::uint8_t* stored = header_.data() + DbfHeaderLayout::Dbase7Descriptors + Dbase7DescriptorLayout::Size * i +
+                           Dbase7DescriptorLayout::NextAutoInc;
     std::uint32_t v = needLocks_ ? GetIntLE(stored) : f.AutoInc;
     std::int32_t value = std::int32_t(v);
     EncodeFieldValue(f, codecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);

@@ -2,7 +2,8 @@
 // sizes, language driver and field descriptors, and whose pages are the
 // records. It opens and creates tables of dBase III, IV, VII and FoxPro, reads
 // and writes field values inside record images, and appends and edits records
-// under the locks other processes respect.
+// under the locks other processes respect. The bytes of the header and the
+// descriptors are laid out in xdbf_dbflayout.h.
 #pragma once
 
 #include <cstdint>

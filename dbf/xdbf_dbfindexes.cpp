@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/rtl/ansi_compare.h"
@@ -103,7 +104,7 @@ void TDbfIndexList::createTag(TIndexFile* File, const std::string& Expression, c
   listNames();
   // Only a tag of the production index makes the table name one.
   if (File->IsMdx() && table_->Mode() != pmReadOnly) {
-    table_->Header()[28] = 1;
+    table_->Header()[DbfHeaderLayout::ProductionIndex] = 1;
     table_->WriteHeader();
   }
 }
@@ -138,7 +139,7 @@ void TDbfIndexList::OpenIndex(const std::string& IndexName, const std::string& E
 }
 
 void TDbfIndexList::OpenProductionIndex() {
-  if (mdxFile_ || table_->DbfVersion == tlFoxPro || table_->Header()[28] == 0) return;
+  if (mdxFile_ || table_->DbfVersion == tlFoxPro || table_->Header()[DbfHeaderLayout::ProductionIndex] == 0) return;
   std::string fileName = FindCompanionFile(table_->FileName(), ".mdx");
   if (!DbfFileExists(fileName)) return;
   std::unique_ptr<TIndexFile> made = makeIndexFile(fileName, false);
@@ -172,7 +173,7 @@ bool TDbfIndexList::DeleteIndex(const std::string& IndexName) {
     if (file->TagCount() > 0) return true;
     removeFile(file);
     ::unlink(fileName.c_str());
-    table_->Header()[28] = 0;
+    table_->Header()[DbfHeaderLayout::ProductionIndex] = 0;
     table_->WriteHeader();
     return true;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_numtext.h"
@@ -101,7 +102,7 @@ void TDbfFile::RecordRecalled(int RecNo, const std::uint8_t* RecordImage) {
 void TDbfFile::Zap() {
   CheckExclusiveAccess();
   SetRecordCount(0);
-  PutIntLE(header_.data() + 4, 0);
+  PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, 0);
   WriteHeader();
   if (Indexes) Indexes->RegenerateIndexes();
 }
@@ -233,10 +234,10 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
       }
       target.WriteRecord(++written, out.data());
     }
-    PutIntLE(target.Header() + 4, std::uint32_t(written));
+    PutIntLE(target.Header() + DbfHeaderLayout::RecordCount, std::uint32_t(written));
     // The production index stays with the table and is rebuilt once the new
     // table has replaced the old one.
-    target.Header()[28] = header_[28];
+    target.Header()[DbfHeaderLayout::ProductionIndex] = header_[DbfHeaderLayout::ProductionIndex];
     target.WriteHeader();
     if (target.WriteError()) throw EDbfWriteError(DbfMessages::WriteError);
     target.Close();

@@ -13,29 +13,13 @@
 
 namespace {
 
-// MDX file header.
-constexpr int kMdxHeaderSize = 2048;
-constexpr int kMdxBlockSize = 1024;
 constexpr int kNdxBlockSize = 512;
 constexpr int kPageSize = 512;
-constexpr int kTagTableStart = 512;
-constexpr int kDbase4EntrySize = 32;
-// A dBase VII entry reaches offset 42, so its entries take 48 bytes.
-constexpr int kDbase7EntrySize = 48;
-constexpr int kTagCountOffset = 28;
-constexpr int kLanguageOffset = 31;
-constexpr int kPageCounterOffset = 32;
+constexpr int kMdxPagesPerBlock = MdxHeaderLayout::BlockSize / kPageSize;
+constexpr int kDbase4EntrySize = MdxTagEntryLayout::Dbase4Size;
+constexpr int kDbase7EntrySize = MdxTagEntryLayout::Dbase7Size;
 // Blocks kept by the cache of an index file in exclusive use.
 constexpr std::size_t kCacheBlocks = 16384;
-
-void PutDate(std::uint8_t* p) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  p[0] = std::uint8_t(tm.tm_year);
-  p[1] = std::uint8_t(tm.tm_mon + 1);
-  p[2] = std::uint8_t(tm.tm_mday);
-}
 
 bool HasMdxExtension(const std::string& FileName) {
   std::size_t dot = FileName.find_last_of("./");
@@ -82,22 +66,22 @@ void TIndexFile::Open() {
       SetRecordSize(kNdxBlockSize);
       SetPageSize(kPageSize);
       ReadHeader();  // a file opened again keeps its header size and is not read by it
-      entryPrefix_ = 8;
-      nodeHeader_ = 4;
+      entryPrefix_ = NdxNodeLayout::Key;
+      nodeHeader_ = NdxNodeLayout::Entries;
       tagCount_ = 1;
       createTagObjects(0);
     } else {
-      SetHeaderSize(kMdxHeaderSize);
-      SetRecordSize(kMdxBlockSize);
+      SetHeaderSize(MdxHeaderLayout::Size);
+      SetRecordSize(MdxHeaderLayout::BlockSize);
       SetPageSize(kPageSize);
       ReadHeader();
-      entryPrefix_ = 4;
-      nodeHeader_ = 8;
+      entryPrefix_ = MdxNodeLayout::Key;
+      nodeHeader_ = MdxNodeLayout::Entries;
       if (creating) FormatVersion = table_->DbfVersion == tlDbase7 ? 6 : 3;
-      else FormatVersion = Header()[0] == 3 ? 6 : 3;
+      else FormatVersion = Header()[MdxHeaderLayout::Version] == MdxHeaderLayout::VersionDbase7 ? 6 : 3;
       if (FormatVersion == 6) tagEntry_ = std::make_unique<TMdx7Tag>();
       else tagEntry_ = std::make_unique<TMdx4Tag>();
-      for (auto& h : tagHeaders_) h.assign(std::size_t(kMdxBlockSize), 0);
+      for (auto& h : tagHeaders_) h.assign(std::size_t(MdxHeaderLayout::BlockSize), 0);
     }
     cache_ = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
       TPagedFile::WriteRecord(Block, Data);
@@ -183,7 +167,7 @@ void TIndexFile::checkLanguage() {
     return;
   }
   int table = table_->FileLangId;
-  int file = Header()[kLanguageOffset];
+  int file = Header()[MdxHeaderLayout::LanguageId];
   TLocaleError error = leNone;
   if (table == 0) {
     Collation = CollationForLangId(file);
@@ -209,7 +193,7 @@ void TIndexFile::checkLanguage() {
 int TIndexFile::tagTableCapacity() const {
   if (!IsMdx()) return 1;
   int entry = tagEntrySize_ > 0 ? tagEntrySize_ : kDbase4EntrySize;
-  return std::min(MaxIndexTags, (kMdxHeaderSize - kTagTableStart - entry) / entry);
+  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entry) / entry);
 }
 
 std::uint8_t* TIndexFile::tagEntryAt(int Number) { return Header() + tagTableOffset_ + Number * tagEntrySize_; }
@@ -222,10 +206,10 @@ void TIndexFile::readTrees() {
     return;
   }
   ReadHeader();
-  tagEntrySize_ = Header()[26];
+  tagEntrySize_ = Header()[MdxHeaderLayout::TagEntrySize];
   if (tagEntrySize_ == 0) tagEntrySize_ = kDbase4EntrySize;
-  tagTableOffset_ = kTagTableStart + tagEntrySize_;
-  tagCount_ = std::clamp(int(GetWordLE(Header() + kTagCountOffset)), 0, tagTableCapacity());
+  tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
+  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, tagTableCapacity());
   for (int t = 0; t < tagCount_; ++t) {
     tagEntry_->SetEntry(tagEntryAt(t));
     ReadRecord(tagEntry_->HeaderBlock(), tagHeaders_[std::size_t(t)].data());
@@ -403,11 +387,12 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
     std::memset(entry, 0, std::size_t(tagEntrySize_));
     tagEntry_->SetEntry(entry);
     tagEntry_->SetTagName(TagName);
-    tagEntry_->SetKeyFormat(Options.Contains(ixExpression) ? 0x00 : 0x10);
-    tagEntry_->SetTwo(2);
+    tagEntry_->SetKeyFormat(Options.Contains(ixExpression) ? MdxTagEntryLayout::KeyFormatExpression
+                                                           : MdxTagEntryLayout::KeyFormatField);
+    tagEntry_->SetReservedByte();
     tagEntry_->SetKeyType(keyType);
     ++tagCount_;
-    PutWordLE(Header() + kTagCountOffset, std::uint16_t(tagCount_));
+    PutWordLE(Header() + MdxHeaderLayout::TagCount, std::uint16_t(tagCount_));
     // In shared use taking a block reads the header again: the new entry must
     // be written before.
     WriteHeader();
@@ -432,16 +417,12 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   else if (Options.Contains(ixUnique)) flags |= KeyFlagUnique;
   h.SetKeyFlags(flags);
   h.SetKeyType(keyType);
-  h.SetWord10(IsMdx() ? 0 : 0x5800);
+  h.SetReservedWords(IsMdx());
   h.SetUniqueness(Options.Contains(ixPrimary) ? 0x21 : Options.Contains(ixUnique) ? 0x01 : 0);
   h.SetKeyLength(character ? tagParser_->MeasuredLength : IsMdx() ? MdxNumericKeyLength : NdxNumericKeyLength);
   h.SetDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
   h.SetExpression(Expression);
   h.SetKeyTypeCode(character || IsMdx() ? 0 : 1);
-  // In an NDX header bytes 18 to 21 are one 32-bit entry length for other
-  // programs, so the 2 that MDX tag headers keep at 20 stays out of it.
-  if (IsMdx()) PutWordLE(tagHeader_ + 20, 2);
-  tagHeader_[246] = 1;
   writeTagHeader(number);
   applyTagFlags();
 }
@@ -467,7 +448,7 @@ void TIndexFile::DropTag(const std::string& TagName) {
   rotate(tagHeaderDirty_);
   for (int t = found; t < last; ++t) tagHeaderDirty_[std::size_t(t)] = true;
   tagCount_ = last;
-  PutWordLE(Header() + kTagCountOffset, std::uint16_t(tagCount_));
+  PutWordLE(Header() + MdxHeaderLayout::TagCount, std::uint16_t(tagCount_));
   WriteHeader();
   if (RangeTag == found) RangeTag = -1;
   else if (RangeTag > found) --RangeTag;
@@ -481,6 +462,15 @@ void TIndexFile::DropTag(const std::string& TagName) {
 }
 
 // ---- blocks, headers and emptying
+
+void TIndexFile::putToday(std::uint8_t* At) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  At[0] = std::uint8_t(tm.tm_year);
+  At[1] = std::uint8_t(tm.tm_mon + 1);
+  At[2] = std::uint8_t(tm.tm_mday);
+}
 
 void TIndexFile::lockHeaderBlock() {
   if (headerLockDepth_ == 0 && NeedLocks()) {
@@ -505,11 +495,11 @@ int TIndexFile::AllocateBlock() {
   lockHeaderBlock();
   int block;
   if (IsMdx()) {
-    block = int(GetIntLE(Header() + kPageCounterOffset));
-    PutIntLE(Header() + kPageCounterOffset, std::uint32_t(block + 2));
+    block = int(GetIntLE(Header() + MdxHeaderLayout::PageCounter));
+    PutIntLE(Header() + MdxHeaderLayout::PageCounter, std::uint32_t(block + kMdxPagesPerBlock));
     if (tagHeader_) {
       TTagHeader h(tagHeader_);
-      h.SetPageCount(h.PageCount() + 2);
+      h.SetPageCount(h.PageCount() + kMdxPagesPerBlock);
       writeTagHeader(SelectedTag);
     }
   } else {
@@ -576,23 +566,23 @@ void TIndexFile::EmptyTag() {
 void TIndexFile::fillFileHeader() {
   std::uint8_t* h = Header();
   int count = tagCount_;
-  std::fill(h, h + kMdxHeaderSize, 0);
-  h[0] = FormatVersion == 6 ? 3 : 2;
-  PutDate(h + 1);
-  std::string name = BaseName(FileName()).substr(0, 15);
-  std::memcpy(h + 4, name.data(), name.size());
-  PutWordLE(h + 20, 2);
-  PutWordLE(h + 22, kMdxBlockSize);
-  h[24] = 1;
-  h[25] = 48;
+  std::fill(h, h + MdxHeaderLayout::Size, 0);
+  h[MdxHeaderLayout::Version] = FormatVersion == 6 ? MdxHeaderLayout::VersionDbase7 : MdxHeaderLayout::VersionDbase4;
+  putToday(h + MdxHeaderLayout::Created);
+  std::string name = BaseName(FileName()).substr(0, MdxHeaderLayout::BaseNameSize);
+  std::memcpy(h + MdxHeaderLayout::BaseName, name.data(), name.size());
+  PutWordLE(h + MdxHeaderLayout::PagesPerBlock, kMdxPagesPerBlock);
+  PutWordLE(h + MdxHeaderLayout::BlockBytes, MdxHeaderLayout::BlockSize);
+  h[MdxHeaderLayout::ProductionFlag] = 1;
+  h[MdxHeaderLayout::TagSlots] = MdxHeaderLayout::TagSlotCount;
   tagEntrySize_ = FormatVersion == 6 ? kDbase7EntrySize : kDbase4EntrySize;
-  tagTableOffset_ = kTagTableStart + tagEntrySize_;
-  h[26] = std::uint8_t(tagEntrySize_);
-  PutWordLE(h + kTagCountOffset, std::uint16_t(count));
-  h[kLanguageOffset] = table_->FileLangId;
-  PutIntLE(h + kPageCounterOffset, kMdxHeaderSize / kPageSize);
-  PutDate(h + 44);
-  h[kTagTableStart + 17] = 1;
+  tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
+  h[MdxHeaderLayout::TagEntrySize] = std::uint8_t(tagEntrySize_);
+  PutWordLE(h + MdxHeaderLayout::TagCount, std::uint16_t(count));
+  h[MdxHeaderLayout::LanguageId] = table_->FileLangId;
+  PutIntLE(h + MdxHeaderLayout::PageCounter, MdxHeaderLayout::Size / kPageSize);
+  putToday(h + MdxHeaderLayout::Updated);
+  h[MdxHeaderLayout::TagTableHeadMark] = 1;
 }
 
 void TIndexFile::EmptyFile() {
@@ -619,7 +609,7 @@ void TIndexFile::EmptyFile() {
     WriteHeader();
     Flush();
     cache_->Clear();
-    SetRecordCount(int(GetIntLE(Header() + kPageCounterOffset)));
+    SetRecordCount(int(GetIntLE(Header() + MdxHeaderLayout::PageCounter)));
   } else {
     createTagObjects(0);
     SelectTagByNumber(0);
@@ -635,8 +625,8 @@ void TIndexFile::EmptyFile() {
 
 void TIndexFile::SetTableName(const std::string& Name) {
   if (!IsMdx()) return;
-  std::memset(Header() + 4, 0, 15);
-  std::string name = BaseName(Name).substr(0, 15);
-  std::memcpy(Header() + 4, name.data(), name.size());
+  std::memset(Header() + MdxHeaderLayout::BaseName, 0, MdxHeaderLayout::BaseNameSize);
+  std::string name = BaseName(Name).substr(0, MdxHeaderLayout::BaseNameSize);
+  std::memcpy(Header() + MdxHeaderLayout::BaseName, name.data(), name.size());
   WriteHeader();
 }

@@ -2,7 +2,8 @@
 // NDX file (any other extension) one. The file opens with a check that its
 // language agrees with the table's, creates, drops, selects, empties and
 // rebuilds tags, walks the selected tag in key order, searches it, limits it
-// to a key range, and keeps every tag in step with the table's records.
+// to a key range, and keeps every tag in step with the table's records. The
+// bytes of both file kinds are laid out in xdbf_idxlayout.h.
 #pragma once
 
 #include <array>
@@ -139,6 +140,8 @@ class TIndexFile : public TPagedFile {
   void loadTag(int Number);
   std::uint8_t* tagEntryAt(int Number);
   void fillFileHeader();
+  // Today's date as year - 1900, month, day.
+  static void putToday(std::uint8_t* At);
   void writeTagHeader(int Number);
   void createTagObjects(int Number);
   void applyTagFlags();

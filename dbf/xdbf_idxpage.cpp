@@ -281,35 +281,35 @@ void TIndexPage::SplitNode() {
 
 // ---- MDX nodes
 
-int TMdxPage::KeyCount() { return GetWordLE(NodeData.data()); }
-void TMdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
+int TMdxPage::KeyCount() { return GetWordLE(NodeData.data() + MdxNodeLayout::KeyCount); }
+void TMdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data() + MdxNodeLayout::KeyCount, std::uint32_t(Count)); }
 
 bool TMdxPage::IsInner() {
   int n = KeyCount();
-  return n < MaxKeys() && GetIntLE(EntryAt(n)) != 0;
+  return n < MaxKeys() && GetIntLE(EntryAt(n) + MdxNodeLayout::Link) != 0;
 }
 
 void TMdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
-  PutIntLE(EntryAt(Index), std::uint32_t(Child() ? PageNo : RecNo));
+  PutIntLE(EntryAt(Index) + MdxNodeLayout::Link, std::uint32_t(Child() ? PageNo : RecNo));
 }
 
-int TMdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
-int TMdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
+int TMdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index) + MdxNodeLayout::Link)); }
+int TMdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + MdxNodeLayout::Link)); }
 
 std::unique_ptr<TIndexPage> TMdxPage::NewLevel() { return std::make_unique<TMdxPage>(OwnerIndex, tagHeader_); }
 
 // ---- NDX nodes
 
-int TNdxPage::KeyCount() { return int(GetIntLE(NodeData.data())); }
-void TNdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
-bool TNdxPage::IsInner() { return GetIntLE(EntryAt(0)) != 0; }
+int TNdxPage::KeyCount() { return int(GetIntLE(NodeData.data() + NdxNodeLayout::KeyCount)); }
+void TNdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data() + NdxNodeLayout::KeyCount, std::uint32_t(Count)); }
+bool TNdxPage::IsInner() { return GetIntLE(EntryAt(0) + NdxNodeLayout::ChildBlock) != 0; }
 
 void TNdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
-  PutIntLE(EntryAt(Index), std::uint32_t(PageNo));
-  PutIntLE(EntryAt(Index) + 4, std::uint32_t(RecNo));
+  PutIntLE(EntryAt(Index) + NdxNodeLayout::ChildBlock, std::uint32_t(PageNo));
+  PutIntLE(EntryAt(Index) + NdxNodeLayout::RecordNo, std::uint32_t(RecNo));
 }
 
-int TNdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
-int TNdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + 4)); }
+int TNdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index) + NdxNodeLayout::ChildBlock)); }
+int TNdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + NdxNodeLayout::RecordNo)); }
 
 std::unique_ptr<TIndexPage> TNdxPage::NewLevel() { return std::make_unique<TNdxPage>(OwnerIndex, tagHeader_); }

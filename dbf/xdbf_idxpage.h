@@ -106,14 +106,14 @@ class TIndexPage {
   int lockedBlock_ = -1;
 };
 
-// MDX node: count (4 bytes), 4 bytes 0, entries of a 4-byte link (record number
-// in a leaf, child block in an inner node) and the key.
+// MDX node (layout in xdbf_idxlayout.h): the link of an entry is the record
+// number in a leaf and the child block in an inner node.
 class TMdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 8 + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + MdxNodeLayout::Entries + Index * KeyEntryLength(); }
   int KeyCount() override;
-  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 4; }
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + MdxNodeLayout::Key; }
   bool IsInner() override;
   void SetKeyCount(int Count) override;
   void SetLinkAt(int Index, int RecNo, int PageNo) override;
@@ -122,13 +122,14 @@ class TMdxPage : public TIndexPage {
   std::unique_ptr<TIndexPage> NewLevel() override;
 };
 
-// NDX node: count (4 bytes), entries of child block, record number and key.
+// NDX node (layout in xdbf_idxlayout.h): every entry has a child block (0 in a
+// leaf) and a record number.
 class TNdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 4 + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + NdxNodeLayout::Entries + Index * KeyEntryLength(); }
   int KeyCount() override;
-  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 8; }
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + NdxNodeLayout::Key; }
   bool IsInner() override;
   void SetKeyCount(int Count) override;
   void SetLinkAt(int Index, int RecNo, int PageNo) override;

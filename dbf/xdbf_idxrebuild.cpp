@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "dbf/xdbf_bytes.h"
@@ -11,6 +10,10 @@
 #include "dbf/xdbf_paths.h"
 
 namespace {
+
+// An inner entry's child block lies at the same place in both node kinds.
+constexpr int kChildBlock = MdxNodeLayout::Link;
+static_assert(kChildBlock == NdxNodeLayout::ChildBlock);
 
 // Blocks of the new file are handed out in order.
 struct TBlockCounter {
@@ -75,7 +78,7 @@ class TCompactWriter {
     level.Node.swap(scratch_.NodeData);
     std::memcpy(scratch_.KeyBytesAt(level.Entries), Key, std::size_t(keyLength_));
     if (L == 0) scratch_.SetLinkAt(level.Entries, Link, 0);
-    else PutIntLE(scratch_.EntryAt(level.Entries), std::uint32_t(Link));
+    else PutIntLE(scratch_.EntryAt(level.Entries) + kChildBlock, std::uint32_t(Link));
     level.Entries += 1;
     scratch_.SetKeyCount(L == 0 ? level.Entries : level.Entries - 1);
     level.Node.swap(scratch_.NodeData);
@@ -114,7 +117,7 @@ int CopySubtree(TIndexFile& In, TPagedFile& Out, TIndexPage& Kind, TBlockCounter
   In.ReadRecord(OldBlock, node->NodeData.data());
   if (node->IsInner())
     for (int i = 0; i <= node->KeyCount(); ++i)
-      PutIntLE(node->EntryAt(i), std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i))));
+      PutIntLE(node->EntryAt(i) + kChildBlock, std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i))));
   Out.WriteRecord(block, node->NodeData.data());
   return block;
 }
@@ -168,13 +171,8 @@ void TIndexFile::rebuild(bool CompactKeys) {
       }
     }
     if (IsMdx()) {
-      PutIntLE(out.Header() + 32, std::uint32_t(blocks.Next));
-      std::time_t now = std::time(nullptr);
-      std::tm tm{};
-      localtime_r(&now, &tm);
-      out.Header()[44] = std::uint8_t(tm.tm_year);
-      out.Header()[45] = std::uint8_t(tm.tm_mon + 1);
-      out.Header()[46] = std::uint8_t(tm.tm_mday);
+      PutIntLE(out.Header() + MdxHeaderLayout::PageCounter, std::uint32_t(blocks.Next));
+      putToday(out.Header() + MdxHeaderLayout::Updated);
     }
     out.WriteHeader();
     out.CloseFile();

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 
 namespace {
 
-constexpr int kMemoHeaderSize = 512;
+constexpr int kMemoHeaderSize = MemoHeaderLayout::Size;
 constexpr std::uint8_t kEndMark = 0x1A;
+constexpr std::uint8_t kDbaseBlockSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 
 }  // namespace
 
@@ -21,7 +23,7 @@ void TMemoFile::OpenMemo() {
   OpenFile();
   SetHeaderSize(kMemoHeaderSize);
   bool hasHeader = headerSize_ > 0;
-  if (hasHeader && DbfVersion == tlDbase3) header_[16] = 3;
+  if (hasHeader && DbfVersion == tlDbase3) header_[MemoHeaderLayout::DbaseVersion] = MemoHeaderLayout::DbaseVersion3;
   // Memo locks cover real bytes: the header block guards appends.
   SetVirtualLocks(false);
   if (hasHeader && (IsCreateMode(mode_) || cachedSize_ == 0)) {
@@ -59,10 +61,10 @@ void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
     readUnheadedValue(BlockNo, Stream, blockLen);
     return;
   }
-  // A value with a head: size bytes from 8 bytes into the first block; a value
+  // A value with a head: size bytes after the head of the first block; a value
   // running past the end of the file gives the bytes there are.
   std::int64_t left = std::max(size, 0);
-  int from = 8;
+  int from = MemoBlockLayout::HeadSize;
   for (;;) {
     int n = int(std::min<std::int64_t>(left, blockLen - from));
     if (n > 0) Stream->WriteBuffer(memoBuffer_.data() + from, n);
@@ -109,9 +111,9 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
   }
   int blockLen = recordSize_;
   if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(fileName_));
-  std::uint8_t head[8];
+  std::uint8_t head[MemoBlockLayout::HeadSize];
   bool hasHead = MakeBlockHead(std::uint32_t(size), head);
-  int headBytes = hasHead ? 8 : 0;
+  int headBytes = hasHead ? MemoBlockLayout::HeadSize : 0;
   int marks = hasHead ? 0 : 2;
   std::int64_t needed = (headBytes + size + marks + blockLen - 1) / blockLen;
   std::int64_t held = (std::int64_t(std::max(ReadSize, 0)) + blockLen - 1) / blockLen;
@@ -136,8 +138,8 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
       int pos = 0;
       bool filled = false;
       if (first && hasHead) {
-        std::memcpy(memoBuffer_.data(), head, 8);
-        pos = 8;
+        std::memcpy(memoBuffer_.data(), head, MemoBlockLayout::HeadSize);
+        pos = MemoBlockLayout::HeadSize;
         filled = true;
       }
       first = false;
@@ -177,36 +179,47 @@ void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {
 
 // ---- dBase: little-endian header fields, values with a head from dBase IV on
 
-int TDbaseMemoFile::GetBlockLen() { return DbfVersion == tlDbase3 ? 512 : GetWordLE(header_.data() + 20); }
+int TDbaseMemoFile::GetBlockLen() {
+  return DbfVersion == tlDbase3 ? MemoHeaderLayout::Dbase3BlockLength
+                                : GetWordLE(header_.data() + MemoHeaderLayout::DbaseBlockLength);
+}
 
 int TDbaseMemoFile::GetMemoSize() {
   const std::uint8_t* b = memoBuffer_.data();
-  if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0x08 && b[3] == 0x00) return int(GetIntLE(b + 4)) - 8;
+  if (std::memcmp(b + MemoBlockLayout::Signature, kDbaseBlockSignature, sizeof kDbaseBlockSignature) == 0)
+    return int(GetIntLE(b + MemoBlockLayout::DbaseLength)) - MemoBlockLayout::HeadSize;
   return -1;
 }
 
-int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(header_.data())); }
-void TDbaseMemoFile::SetNextFreeBlock(int Block) { PutIntLE(header_.data(), std::uint32_t(Block)); }
-void TDbaseMemoFile::SetBlockLen(int Length) { PutWordLE(header_.data() + 20, std::uint16_t(Length)); }
+int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(header_.data() + MemoHeaderLayout::NextFreeBlock)); }
+void TDbaseMemoFile::SetNextFreeBlock(int Block) {
+  PutIntLE(header_.data() + MemoHeaderLayout::NextFreeBlock, std::uint32_t(Block));
+}
+void TDbaseMemoFile::SetBlockLen(int Length) {
+  PutWordLE(header_.data() + MemoHeaderLayout::DbaseBlockLength, std::uint16_t(Length));
+}
 
 bool TDbaseMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
   if (DbfVersion == tlDbase3) return false;
-  const std::uint8_t mark[4] = {0xFF, 0xFF, 0x08, 0x00};
-  std::memcpy(Head, mark, 4);
-  PutIntLE(Head + 4, Size + 8);
+  std::memcpy(Head + MemoBlockLayout::Signature, kDbaseBlockSignature, sizeof kDbaseBlockSignature);
+  PutIntLE(Head + MemoBlockLayout::DbaseLength, Size + MemoBlockLayout::HeadSize);
   return true;
 }
 
 // ---- FoxPro: big-endian header fields and block heads
 
-int TFoxProMemoFile::GetBlockLen() { return GetWordBE(header_.data() + 6); }
-int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(memoBuffer_.data() + 4)); }
-int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(header_.data())); }
-void TFoxProMemoFile::SetNextFreeBlock(int Block) { PutIntBE(header_.data(), std::uint32_t(Block)); }
-void TFoxProMemoFile::SetBlockLen(int Length) { PutWordBE(header_.data() + 6, std::uint16_t(Length)); }
+int TFoxProMemoFile::GetBlockLen() { return GetWordBE(header_.data() + MemoHeaderLayout::FoxProBlockLength); }
+int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(memoBuffer_.data() + MemoBlockLayout::FoxProLength)); }
+int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(header_.data() + MemoHeaderLayout::NextFreeBlock)); }
+void TFoxProMemoFile::SetNextFreeBlock(int Block) {
+  PutIntBE(header_.data() + MemoHeaderLayout::NextFreeBlock, std::uint32_t(Block));
+}
+void TFoxProMemoFile::SetBlockLen(int Length) {
+  PutWordBE(header_.data() + MemoHeaderLayout::FoxProBlockLength, std::uint16_t(Length));
+}
 
 bool TFoxProMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
-  PutIntBE(Head, 1);
-  PutIntBE(Head + 4, Size);
+  PutIntBE(Head + MemoBlockLayout::FoxProType, MemoBlockLayout::FoxProTypeText);
+  PutIntBE(Head + MemoBlockLayout::FoxProLength, Size);
   return true;
 }

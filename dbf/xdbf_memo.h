@@ -1,7 +1,8 @@
 // Memo files: the values of memo, binary and picture fields live in blocks of
 // the table's ".dbt" (dBase) or ".fpt" (FoxPro) file; the record holds only the
 // number of the first block. A table whose memo file is missing gets a null
-// memo file that reads every value empty.
+// memo file that reads every value empty. Headers and block heads are laid
+// out in xdbf_dbflayout.h.
 #pragma once
 
 #include <cstdint>
