@@ -78,7 +78,8 @@ void TDbfFile::Open() {
     ReadFieldDefs();
     if (HasBlobs()) openMemoFile(false, 0);
     bool dropIndexLink = false;
-    if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 && !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
+    if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 &&
+        !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
       dropIndexLink = true;
       if (OnIndexMissing) OnIndexMissing(dropIndexLink);
     }
@@ -219,7 +220,8 @@ void TDbfFile::ReadFieldDefs() {
     if (header_[std::size_t(at)] == kEndOfHeader) break;
     if (++count > kMaxFieldCount) throw EDbfError(DbfMessages::InvalidFieldCount(total));
     const std::uint8_t* d = header_.data() + at;
-    std::string name = UpperAscii(NameAt(d, level7 ? Dbase7DescriptorLayout::NameSize : FieldDescriptorLayout::NameSize));
+    std::string name =
+        UpperAscii(NameAt(d, level7 ? Dbase7DescriptorLayout::NameSize : FieldDescriptorLayout::NameSize));
     char letter = char(d[level7 ? Dbase7DescriptorLayout::Letter : FieldDescriptorLayout::Letter]);
     int length = d[level7 ? Dbase7DescriptorLayout::Length : FieldDescriptorLayout::Length];
     int decimals = d[level7 ? Dbase7DescriptorLayout::Decimals : FieldDescriptorLayout::Decimals];
@@ -237,7 +239,9 @@ void TDbfFile::ReadFieldDefs() {
     def->SetNativeFieldType(letter);
     if (name.empty() || def->FieldType() == ftUnknown) throw EDbfError(DbfMessages::InvalidDbfFile);
     if (def->NativeFieldType() == '+') HasAutoInc = true;
-    bool nullable = DbfVersion == tlFoxPro && (d[FieldDescriptorLayout::FoxProFlags] & FieldDescriptorLayout::FoxProNullable) && name != "_NULLFLAGS";
+    bool nullable = DbfVersion == tlFoxPro &&
+                    (d[FieldDescriptorLayout::FoxProFlags] & FieldDescriptorLayout::FoxProNullable) &&
+                    name != "_NULLFLAGS";
     def->NullPosition = nullable ? nullPosition++ : -1;
     if (name == "_DBASELOCK") {
       LockField = def;
@@ -278,7 +282,8 @@ void TDbfFile::readFieldProperties(int FieldCount) {
     }
     if (kind < KindMinimum || kind > KindDefault || valueAt + valueLen > available) continue;
     def->AllocBuffers();
-    std::uint8_t* target = kind == KindMinimum ? def->MinBuf() : kind == KindMaximum ? def->MaxBuf() : def->DefaultBuf();
+    std::uint8_t* target =
+        kind == KindMinimum ? def->MinBuf() : kind == KindMaximum ? def->MaxBuf() : def->DefaultBuf();
     if (!target) continue;
     std::memcpy(target, s + valueAt, std::size_t(std::min(valueLen, def->Size())));
     (kind == KindMinimum ? def->HasMin : kind == KindMaximum ? def->HasMax : def->HasDefault) = true;
@@ -322,7 +327,9 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   int headerSize = count * descSize + fixed + 1 + (fox ? kFoxProBacklink : 0);
   std::vector<std::uint8_t> header(std::size_t(headerSize), 0);
   std::uint8_t& version = header[DbfHeaderLayout::Version];
-  version = level7 ? DbfHeaderLayout::VersionDbase7 : fox ? DbfHeaderLayout::VersionFoxPro : DbfHeaderLayout::VersionDbase;
+  version = level7 ? DbfHeaderLayout::VersionDbase7
+            : fox  ? DbfHeaderLayout::VersionFoxPro
+                   : DbfHeaderLayout::VersionDbase;
   if (level7) {
     std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false)
                              .substr(0, DbfHeaderLayout::LanguageDriverNameLength);
@@ -499,7 +506,8 @@ void TDbfFile::changeHeaderCount(int Delta) {
   LockPage(0, true);
   try {
     ReadHeader();
-    PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, GetIntLE(header_.data() + DbfHeaderLayout::RecordCount) + std::uint32_t(Delta));
+    std::uint8_t* count = header_.data() + DbfHeaderLayout::RecordCount;
+    PutIntLE(count, GetIntLE(count) + std::uint32_t(Delta));
     WriteHeader();
   } catch (...) {
     UnlockPage(0);

@@ -111,7 +111,9 @@ class TIndexPage {
 class TMdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + MdxNodeLayout::Entries + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override {
+    return NodeData.data() + MdxNodeLayout::Entries + Index * KeyEntryLength();
+  }
   int KeyCount() override;
   std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + MdxNodeLayout::Key; }
   bool IsInner() override;
@@ -127,7 +129,9 @@ class TMdxPage : public TIndexPage {
 class TNdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + NdxNodeLayout::Entries + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override {
+    return NodeData.data() + NdxNodeLayout::Entries + Index * KeyEntryLength();
+  }
   int KeyCount() override;
   std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + NdxNodeLayout::Key; }
   bool IsInner() override;

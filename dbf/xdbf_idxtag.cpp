@@ -24,7 +24,8 @@ int TTagHeader::KeyEntryLength() const { return GetWordLE(data_ + TagHeaderLayou
 
 void TTagHeader::SetReservedWords(bool Mdx) {
   PutWordLE(data_ + TagHeaderLayout::ReservedAfterKeyType, std::uint16_t(Mdx ? 0 : TagHeaderLayout::NdxReservedValue));
-  if (Mdx) PutWordLE(data_ + TagHeaderLayout::ReservedAfterEntryLength, std::uint16_t(TagHeaderLayout::MdxReservedValue));
+  if (Mdx)
+    PutWordLE(data_ + TagHeaderLayout::ReservedAfterEntryLength, std::uint16_t(TagHeaderLayout::MdxReservedValue));
 }
 
 std::string TTagHeader::Expression() const {
@@ -34,7 +35,8 @@ std::string TTagHeader::Expression() const {
 
 void TTagHeader::SetExpression(const std::string& Text) {
   std::memset(data_ + TagHeaderLayout::Expression, 0, TagHeaderLayout::ExpressionSize);
-  std::memcpy(data_ + TagHeaderLayout::Expression, Text.data(), std::min<std::size_t>(Text.size(), TagHeaderLayout::ExpressionSize - 1));
+  std::memcpy(data_ + TagHeaderLayout::Expression, Text.data(),
+              std::min<std::size_t>(Text.size(), TagHeaderLayout::ExpressionSize - 1));
   data_[TagHeaderLayout::HasExpression] = 1;
 }
 
