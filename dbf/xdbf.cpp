@@ -82,8 +82,8 @@ constexpr int kRecNoSlot = 0, kFlagSlot = 1, kSequenceSlot = 2;
 
 TxDbf::TxDbf(TComponent* AOwner)
     : TDataSet(AOwner),
-      FIndexDefs(std::make_unique<TDbfIndexDefs>(this)),
-      FMasterLink(std::make_unique<TDbfMasterLink>(this)) {
+      indexDefs_(std::make_unique<TDbfIndexDefs>(this)),
+      masterLink_(std::make_unique<TDbfMasterLink>(this)) {
   DbfGlobals();
 }
 
@@ -93,11 +93,11 @@ TxDbf::~TxDbf() { Close(); }
 
 void TxDbf::SetFilePath(const std::string& Value) {
   CheckInactive();
-  FFilePath = Value;
-  if (!FFilePath.empty() && FFilePath.back() != '/' && FFilePath.back() != '\\') FFilePath += '/';
-  FFilePathFull = FFilePath.empty() ? GetCompletePath(ProgramFolder(), ".")
-                                    : IsFullFilePath(FFilePath) ? DbfNormalizePath(FFilePath)
-                                                                : GetCompletePath(ProgramFolder(), FFilePath);
+  filePath_ = Value;
+  if (!filePath_.empty() && filePath_.back() != '/' && filePath_.back() != '\\') filePath_ += '/';
+  filePathFull_ = filePath_.empty() ? GetCompletePath(ProgramFolder(), ".")
+                                    : IsFullFilePath(filePath_) ? DbfNormalizePath(filePath_)
+                                                                : GetCompletePath(ProgramFolder(), filePath_);
 }
 
 void TxDbf::SetTableName(const std::string& Value) {
@@ -106,43 +106,43 @@ void TxDbf::SetTableName(const std::string& Value) {
   std::size_t slash = path.rfind('/');
   if (slash != std::string::npos) {
     SetFilePath(path.substr(0, slash + 1));
-    FTableName = path.substr(slash + 1);
+    tableName_ = path.substr(slash + 1);
   } else {
-    FTableName = path;
+    tableName_ = path;
   }
 }
 
 void TxDbf::SetTableLevel(int Value) {
   CheckInactive();
-  if (Value == 3 || Value == 4 || Value == 7 || Value == 25) FTableLevel = Value;
+  if (Value == 3 || Value == 4 || Value == 7 || Value == 25) tableLevel_ = Value;
 }
 
 void TxDbf::SetLanguageID(std::uint8_t Value) {
   CheckInactive();
-  FLanguageID = Value;
+  languageID_ = Value;
 }
 
-std::string TxDbf::TableFileName() const {
-  std::string folder = FFilePathFull.empty() && FFilePath.empty() ? GetCompletePath(ProgramFolder(), ".")
-                                                                  : FFilePathFull;
-  return folder + FTableName;
+std::string TxDbf::tableFileName() const {
+  std::string folder = filePathFull_.empty() && filePath_.empty() ? GetCompletePath(ProgramFolder(), ".")
+                                                                  : filePathFull_;
+  return folder + tableName_;
 }
 
-std::unique_ptr<TDbfFile> TxDbf::MakeTableFile(TPagedOpenMode Mode) {
+std::unique_ptr<TDbfFile> TxDbf::makeTableFile(TPagedOpenMode Mode) {
   auto table = std::make_unique<TDbfFile>();
   if (Storage == stoMemory) {
     // A memory table is created in a stream of the dataset's own, which stays
     // the table's stream for the later opens.
     if (!UserStream && IsCreateMode(Mode)) {
-      FMemoryTable = std::make_unique<TMemoryStream>();
-      UserStream = FMemoryTable.get();
+      memoryTable_ = std::make_unique<TMemoryStream>();
+      UserStream = memoryTable_.get();
     }
-    if (!FMemoryMemo || IsCreateMode(Mode)) FMemoryMemo = std::make_unique<TMemoryStream>();
+    if (!memoryMemo_ || IsCreateMode(Mode)) memoryMemo_ = std::make_unique<TMemoryStream>();
     table->SetStream(UserStream);
-    table->MemoStream = FMemoryMemo.get();
+    table->MemoStream = memoryMemo_.get();
     table->SetMode(IsCreateMode(Mode) ? pmMemoryCreate : pmMemoryOpen);
   } else {
-    table->SetFileName(TableFileName());
+    table->SetFileName(tableFileName());
     table->SetMode(Mode);
   }
   table->DateTimeHandling = DateTimeHandling;
@@ -153,8 +153,8 @@ std::unique_ptr<TDbfFile> TxDbf::MakeTableFile(TPagedOpenMode Mode) {
 // ---- opening and closing
 
 void TxDbf::InternalOpen() {
-  FDbfFile.reset();
-  bool missing = Storage == stoFile ? !DbfFileExists(TableFileName()) : UserStream == nullptr;
+  dbfFile_.reset();
+  bool missing = Storage == stoFile ? !DbfFileExists(tableFileName()) : UserStream == nullptr;
   if (missing && (Storage == stoMemory || OpenMode != omNormal)) {
     bool create = true;
     BeforeAutoCreate(this, create);
@@ -162,37 +162,37 @@ void TxDbf::InternalOpen() {
     CreateTable();
   }
   TPagedOpenMode mode = ReadOnly ? pmReadOnly : Exclusive ? pmExclusiveOpen : pmSharedOpen;
-  FDbfFile = MakeTableFile(mode);
+  dbfFile_ = makeTableFile(mode);
   try {
-    FDbfFile->Open();
-    FTableLevel = TableLevelNumber(FDbfFile->DbfVersion);
-    FLanguageID = FDbfFile->FileLangId;
-    ReadFieldDefs(*FDbfFile);
+    dbfFile_->Open();
+    tableLevel_ = TableLevelNumber(dbfFile_->DbfVersion);
+    languageID_ = dbfFile_->FileLangId;
+    ReadFieldDefs(*dbfFile_);
     if (DefaultFields()) CreateFields();
     BindFields(true);
     for (int i = 0; i < FieldCount(); ++i) {
       TField* f = Fields()->Fields(i);
       if (f->FieldNo() <= 0) continue;
       if (f->DataType() == ftString) f->SetTransliterate(true);
-      const TDbfFieldDef* def = FDbfFile->FieldDefs.Items(f->FieldNo() - 1);
+      const TDbfFieldDef* def = dbfFile_->FieldDefs.Items(f->FieldNo() - 1);
       auto* number = dynamic_cast<TFloatField*>(f);
       if (number && def->Precision() > 0 && number->DisplayFormat().empty())
         number->SetDisplayFormat("0." + std::string(std::size_t(def->Precision()), '0'));
     }
-    FBlobStreams.clear();
-    FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
-    DetermineTranslationMode();
+    blobStreams_.clear();
+    blobStreams_.resize(std::size_t(dbfFile_->FieldDefs.Count()));
+    determineTranslationMode();
     SetBookmarkSizeValue(sizeof(std::int32_t));
-    OpenIndexes();
-    FCursor = std::make_unique<TDbfCursor>(FDbfFile.get());
-    CompileFilter();
-    ApplyIndexName(false);
-    FCursor->First();
+    openIndexes();
+    cursor_ = std::make_unique<TDbfCursor>(dbfFile_.get());
+    compileFilter();
+    applyIndexName(false);
+    cursor_->First();
   } catch (...) {
-    FCursor.reset();
-    FIndexFile = nullptr;
-    FIndexes.reset();
-    FDbfFile.reset();
+    cursor_.reset();
+    indexFile_ = nullptr;
+    indexes_.reset();
+    dbfFile_.reset();
     throw;
   }
 }
@@ -202,42 +202,42 @@ void TxDbf::InternalOpen() {
 void TxDbf::DoAfterOpen() {
   // BeforeAutoCreate declined to make the missing table: the dataset closes
   // again instead of standing open without a table.
-  if (!FDbfFile) {
+  if (!dbfFile_) {
     Close();
     return;
   }
   TDataSet::DoAfterOpen();
-  if (!FFilterError.empty()) {
-    std::string error = FFilterError;
-    FFilterError.clear();
+  if (!filterError_.empty()) {
+    std::string error = filterError_;
+    filterError_.clear();
     throw EDbfError(error);
   }
 }
 
 void TxDbf::InternalClose() {
-  FBlobStreams.clear();
-  if (FDbfFile && FEditingRecNo > 0) FDbfFile->UnlockPage(FEditingRecNo);
-  FEditingRecNo = -1;
+  blobStreams_.clear();
+  if (dbfFile_ && editingRecNo_ > 0) dbfFile_->UnlockPage(editingRecNo_);
+  editingRecNo_ = -1;
   if (IsCursorOpen()) {
     BindFields(false);
     if (DefaultFields()) DestroyFields();
   }
-  FFilterParser.reset();
-  FCursor.reset();
-  FIndexFile = nullptr;
-  for (int i = FIndexDefs->Count() - 1; i >= 0; --i)
-    if (FIndexDefs->Items(i)->MadeFromFile) FIndexDefs->Delete(i);
-  FIndexes.reset();
-  FDbfFile.reset();
+  filterParser_.reset();
+  cursor_.reset();
+  indexFile_ = nullptr;
+  for (int i = indexDefs_->Count() - 1; i >= 0; --i)
+    if (indexDefs_->Items(i)->MadeFromFile) indexDefs_->Delete(i);
+  indexes_.reset();
+  dbfFile_.reset();
 }
 
 void TxDbf::InternalInitFieldDefs() {
-  if (FDbfFile) {
-    ReadFieldDefs(*FDbfFile);
-    ReadIndexDefs();
+  if (dbfFile_) {
+    ReadFieldDefs(*dbfFile_);
+    readIndexDefs();
     return;
   }
-  std::unique_ptr<TDbfFile> table = MakeTableFile(pmReadOnly);
+  std::unique_ptr<TDbfFile> table = makeTableFile(pmReadOnly);
   table->Open();
   ReadFieldDefs(*table);
 }
@@ -262,26 +262,26 @@ void TxDbf::ReadFieldDefs(TDbfFile& Table) {
 // How text of the table's code page reaches UTF-8. A code page nothing
 // converts leaves the choice to OnLanguageWarning: read-only (the default),
 // the OEM or the ANSI code page, or the engine's default code page.
-void TxDbf::DetermineTranslationMode() {
-  int& codePage = FDbfFile->UseCodePage;
+void TxDbf::determineTranslationMode() {
+  int& codePage = dbfFile_->UseCodePage;
   for (int pass = 0; pass < 2; ++pass) {
-    if (IsTranslatedCodePage(codePage)) FTranslationMode = tmAdvanced;
-    else if (codePage == 0 || codePage == SystemAnsiCodePage()) FTranslationMode = tmNoneNeeded;
-    else if (codePage == SystemOemCodePage()) FTranslationMode = tmSimple;
-    else if (DbfGlobals().CodePageInstalled(codePage)) FTranslationMode = tmAdvanced;
-    else FTranslationMode = tmNoneAvailable;
-    if (FTranslationMode != tmNoneAvailable) return;
+    if (IsTranslatedCodePage(codePage)) translationMode_ = tmAdvanced;
+    else if (codePage == 0 || codePage == SystemAnsiCodePage()) translationMode_ = tmNoneNeeded;
+    else if (codePage == SystemOemCodePage()) translationMode_ = tmSimple;
+    else if (DbfGlobals().CodePageInstalled(codePage)) translationMode_ = tmAdvanced;
+    else translationMode_ = tmNoneAvailable;
+    if (translationMode_ != tmNoneAvailable) return;
     TDbfLanguageAction action = laReadOnly;
     OnLanguageWarning(this, action);
     switch (action) {
       case laReadOnly: return;
       case laForceOEM:
         codePage = SystemOemCodePage();
-        FTranslationMode = tmSimple;
+        translationMode_ = tmSimple;
         return;
       case laForceANSI:
         codePage = SystemAnsiCodePage();
-        FTranslationMode = tmNoneNeeded;
+        translationMode_ = tmNoneNeeded;
         return;
       case laDefault:
         codePage = DbfGlobals().DefaultOpenCodePage;
@@ -292,7 +292,7 @@ void TxDbf::DetermineTranslationMode() {
 
 // ---- record buffers and reading
 
-int TxDbf::GetRecordSize() { return FDbfFile ? FDbfFile->RecordSize() : 0; }
+int TxDbf::GetRecordSize() { return dbfFile_ ? dbfFile_->RecordSize() : 0; }
 
 TRecordBuffer TxDbf::AllocRecordBuffer() {
   std::size_t size = std::size_t(kHeadSize + GetRecordSize() + CalcFieldsSize() + kSpareSize);
@@ -306,22 +306,22 @@ void TxDbf::FreeRecordBuffer(TRecordBuffer& Buffer) {
   Buffer = nullptr;
 }
 
-void TxDbf::InternalInitRecord(TRecordBuffer Buffer) { FDbfFile->InitRecord(RecordOf(Buffer)); }
+void TxDbf::InternalInitRecord(TRecordBuffer Buffer) { dbfFile_->InitRecord(recordOf(Buffer)); }
 
 void TxDbf::ClearCalcFields(TRecordBuffer Buffer) {
   std::memset(Buffer + kHeadSize + GetRecordSize(), 0, std::size_t(CalcFieldsSize()));
 }
 
 TGetResult TxDbf::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
-  if (!FCursor) return grEOF;
-  std::uint8_t* record = RecordOf(Buffer);
+  if (!cursor_) return grEOF;
+  std::uint8_t* record = recordOf(Buffer);
   for (;;) {
-    if (GetMode == gmNext && !FCursor->Next()) return grEOF;
-    if (GetMode == gmPrior && !FCursor->Prior()) return grBOF;
-    int recNo = FCursor->RecordNo();
+    if (GetMode == gmNext && !cursor_->Next()) return grEOF;
+    if (GetMode == gmPrior && !cursor_->Prior()) return grBOF;
+    int recNo = cursor_->RecordNo();
     // Steps of a walk read through the window; any other read goes to the file.
-    if (GetMode == gmCurrent) FReadAhead.Drop();
-    bool read = FReadAhead.Read(*FDbfFile, recNo, GetMode != gmPrior, record);
+    if (GetMode == gmCurrent) readAhead_.Drop();
+    bool read = readAhead_.Read(*dbfFile_, recNo, GetMode != gmPrior, record);
     if (!read) {
       SetHeadInt(Buffer, kRecNoSlot, -1);
       if (DoCheck) DatabaseError(SNoSuchRecord, this);
@@ -331,9 +331,9 @@ TGetResult TxDbf::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck
     if (accepted) {
       SetHeadInt(Buffer, kRecNoSlot, recNo);
       SetHeadInt(Buffer, kFlagSlot, bfCurrent);
-      SetHeadInt(Buffer, kSequenceSlot, FCursor->SequenceNo());
+      SetHeadInt(Buffer, kSequenceSlot, cursor_->SequenceNo());
       GetCalcFields(Buffer);
-      if (Filtered() || FFinding) accepted = FilterAccepts(Buffer);
+      if (Filtered() || finding_) accepted = filterAccepts(Buffer);
     }
     if (accepted) return grOK;
     if (GetMode == gmCurrent) {
@@ -345,44 +345,44 @@ TGetResult TxDbf::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck
 
 // ---- filtering
 
-void TxDbf::CompileFilter() {
-  FFilterParser.reset();
-  FFilterError.clear();
-  if (!FDbfFile || Filter().empty()) return;
-  auto parser = std::make_unique<TDbfParser>(FDbfFile.get());
+void TxDbf::compileFilter() {
+  filterParser_.reset();
+  filterError_.clear();
+  if (!dbfFile_ || Filter().empty()) return;
+  auto parser = std::make_unique<TDbfParser>(dbfFile_.get());
   parser->SetCaseInsensitive(FilterOptions().Contains(foCaseInsensitive));
   parser->SetPartialMatch(!FilterOptions().Contains(foNoPartialCompare));
   parser->SetStringFieldMode(2);
   try {
     parser->Compile(Filter());
   } catch (const Exception& e) {
-    FFilterError = e.Message;
+    filterError_ = e.Message;
     return;
   }
-  FFilterParser = std::move(parser);
+  filterParser_ = std::move(parser);
 }
 
-bool TxDbf::FilterAccepts(TRecordBuffer Buffer) {
+bool TxDbf::filterAccepts(TRecordBuffer Buffer) {
   bool accept = true;
   if (!Filter().empty()) {
     // A filter that did not compile lets no record through.
-    if (!FFilterParser) return false;
-    const char* result = FFilterParser->EvaluateRecord(RecordOf(Buffer));
-    accept = result && FFilterParser->ResultKind() == ekBoolean && *reinterpret_cast<const bool*>(result);
+    if (!filterParser_) return false;
+    const char* result = filterParser_->EvaluateRecord(recordOf(Buffer));
+    accept = result && filterParser_->ResultKind() == ekBoolean && *reinterpret_cast<const bool*>(result);
   }
   if (accept && OnFilterRecord.Assigned()) {
-    TRecordBuffer saved = FFilterBuffer;
-    FFilterBuffer = Buffer;
+    TRecordBuffer saved = filterBuffer_;
+    filterBuffer_ = Buffer;
     TDataSetState old = SetTempState(dsFilter);
     try {
       OnFilterRecord(this, accept);
     } catch (...) {
       RestoreState(old);
-      FFilterBuffer = saved;
+      filterBuffer_ = saved;
       throw;
     }
     RestoreState(old);
-    FFilterBuffer = saved;
+    filterBuffer_ = saved;
   }
   return accept;
 }
@@ -391,11 +391,11 @@ void TxDbf::SetFilterText(const std::string& Value) {
   if (Value == Filter()) return;
   TDataSet::SetFilterText(Value);
   if (!Active()) return;
-  CompileFilter();
+  compileFilter();
   Refresh();
-  if (!FFilterError.empty()) {
-    std::string error = FFilterError;
-    FFilterError.clear();
+  if (!filterError_.empty()) {
+    std::string error = filterError_;
+    filterError_.clear();
     throw EDbfError(error);
   }
 }
@@ -409,7 +409,7 @@ void TxDbf::SetFilterOptions(TFilterOptions Value) {
   if (Value == FilterOptions()) return;
   TDataSet::SetFilterOptions(Value);
   if (Active()) {
-    CompileFilter();
+    compileFilter();
     Refresh();
   }
 }
@@ -420,18 +420,18 @@ bool TxDbf::FindRecord(bool Restart, bool GoForward) {
   UpdateCursorPos();
   TScratchWalk walk(*this);
   if (Restart) {
-    if (GoForward) FCursor->First();
-    else FCursor->Last();
+    if (GoForward) cursor_->First();
+    else cursor_->Last();
   }
-  FFinding = true;
+  finding_ = true;
   TGetResult result;
   try {
     result = GetRecord(walk.Buffer(), GoForward ? gmNext : gmPrior, false);
   } catch (...) {
-    FFinding = false;
+    finding_ = false;
     throw;
   }
-  FFinding = false;
+  finding_ = false;
   if (result != grOK) return false;
   walk.Keep();
   Resync({rmExact, rmCenter});
@@ -442,43 +442,43 @@ bool TxDbf::FindRecord(bool Restart, bool GoForward) {
 // ---- navigation and bookmarks
 
 void TxDbf::Resync(TResyncMode Mode) {
-  bool posted = FPosted;
-  FPosted = false;
+  bool posted = posted_;
+  posted_ = false;
   if (posted && DisableResyncOnPost) return;
   TDataSet::Resync(Mode);
 }
 
 void TxDbf::InternalFirst() {
-  FReadAhead.Drop();
-  FCursor->First();
+  readAhead_.Drop();
+  cursor_->First();
 }
 
 void TxDbf::InternalLast() {
-  FReadAhead.Drop();
-  FCursor->Last();
+  readAhead_.Drop();
+  cursor_->Last();
 }
 
 // By the physical record number: a sequence number goes stale as soon as a key
 // changes, and the cursor would stand on another record than the one shown.
 void TxDbf::InternalSetToRecord(TRecordBuffer Buffer) {
   if (HeadInt(Buffer, kFlagSlot) == bfInserted) return;
-  FCursor->SetRecordNo(HeadInt(Buffer, kRecNoSlot));
+  cursor_->SetRecordNo(HeadInt(Buffer, kRecNoSlot));
 }
 
 void TxDbf::InternalGotoBookmark(const void* Bookmark) {
-  FReadAhead.Drop();
+  readAhead_.Drop();
   std::int32_t recNo;
   std::memcpy(&recNo, Bookmark, sizeof recNo);
-  if (recNo == 0) FCursor->First();
-  else if (recNo == INT32_MAX) FCursor->Last();
-  else FCursor->SetRecordNo(recNo);
+  if (recNo == 0) cursor_->First();
+  else if (recNo == INT32_MAX) cursor_->Last();
+  else cursor_->SetRecordNo(recNo);
 }
 
 bool TxDbf::BookmarkValid(const TBookmark& ABookmark) {
-  if (!FDbfFile || ABookmark.size() != sizeof(std::int32_t)) return false;
+  if (!dbfFile_ || ABookmark.size() != sizeof(std::int32_t)) return false;
   std::int32_t recNo;
   std::memcpy(&recNo, ABookmark.data(), sizeof recNo);
-  return recNo > 0 && FDbfFile->IsRecordPresent(recNo);
+  return recNo > 0 && dbfFile_->IsRecordPresent(recNo);
 }
 
 int TxDbf::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
@@ -504,7 +504,7 @@ void TxDbf::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { SetHead
 // ---- counting and positions
 
 int TxDbf::GetRecNo() {
-  if (!FCursor || State() == dsInsert || BufferRecordCount() == 0) return 0;
+  if (!cursor_ || State() == dsInsert || BufferRecordCount() == 0) return 0;
   TRecordBuffer buffer = State() == dsCalcFields ? CalcBuffer() : ActiveBuffer();
   return HeadInt(buffer, kSequenceSlot);
 }
@@ -512,15 +512,15 @@ int TxDbf::GetRecNo() {
 void TxDbf::SetRecNo(int Value) {
   CheckBrowseMode();
   BeforeScroll(this);
-  FCursor->SetSequenceNo(Value);
+  cursor_->SetSequenceNo(Value);
   Resync({rmCenter});
   AfterScroll(this);
 }
 
-int TxDbf::GetRecordCount() { return FCursor ? FCursor->SequenceCount() : 0; }
+int TxDbf::GetRecordCount() { return cursor_ ? cursor_->SequenceCount() : 0; }
 
 int TxDbf::PhysicalRecNo() {
-  if (!FCursor || State() == dsInsert || BufferRecordCount() == 0) return -1;
+  if (!cursor_ || State() == dsInsert || BufferRecordCount() == 0) return -1;
   TRecordBuffer buffer = State() == dsCalcFields ? CalcBuffer() : ActiveBuffer();
   return HeadInt(buffer, kRecNoSlot);
 }
@@ -528,35 +528,35 @@ int TxDbf::PhysicalRecNo() {
 void TxDbf::SetPhysicalRecNo(int Value) {
   CheckBrowseMode();
   BeforeScroll(this);
-  FCursor->SetRecordNo(Value);
+  cursor_->SetRecordNo(Value);
   Resync({rmCenter});
   AfterScroll(this);
 }
 
-int TxDbf::PhysicalRecordCount() { return FDbfFile ? FDbfFile->GetRecordCount() : 0; }
+int TxDbf::PhysicalRecordCount() { return dbfFile_ ? dbfFile_->GetRecordCount() : 0; }
 
 int TxDbf::ExactRecordCount() {
-  if (!FCursor) return 0;
+  if (!cursor_) return 0;
   UpdateCursorPos();
   TScratchWalk walk(*this);
   int count = 0;
-  FCursor->First();
+  cursor_->First();
   while (GetRecord(walk.Buffer(), gmNext, false) == grOK) ++count;
   return count;
 }
 
 // ---- field values
 
-std::uint8_t* TxDbf::CurrentRecord() {
+std::uint8_t* TxDbf::currentRecord() {
   switch (State()) {
-    case dsCalcFields: return RecordOf(CalcBuffer());
-    case dsFilter: return RecordOf(FFilterBuffer);
-    default: return BufferRecordCount() == 0 && State() == dsBrowse ? nullptr : RecordOf(ActiveBuffer());
+    case dsCalcFields: return recordOf(CalcBuffer());
+    case dsFilter: return recordOf(filterBuffer_);
+    default: return BufferRecordCount() == 0 && State() == dsBrowse ? nullptr : recordOf(ActiveBuffer());
   }
 }
 
 bool TxDbf::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  std::uint8_t* record = CurrentRecord();
+  std::uint8_t* record = currentRecord();
   if (!record) return false;
   if (Field->FieldNo() <= 0) {
     const std::uint8_t* slot = record + GetRecordSize() + Field->Offset();
@@ -566,24 +566,24 @@ bool TxDbf::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
   }
   if (Field->IsBlob()) {
     std::int32_t block = 0;
-    bool present = FDbfFile->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
-    TDbfBlobStream* stream = FBlobStreams[std::size_t(Field->FieldNo() - 1)].get();
+    bool present = dbfFile_->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
+    TDbfBlobStream* stream = blobStreams_[std::size_t(Field->FieldNo() - 1)].get();
     if (stream && stream->Changed) return stream->GetSize() > 0;
     return present && block > 0;
   }
   if (IsDateTimeType(Field->DataType()) && NativeFormat && Buffer) {
     double value = 0;
-    if (!FDbfFile->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, &value)) return false;
+    if (!dbfFile_->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, &value)) return false;
     DataConvert(Field, &value, Buffer, true);
     return true;
   }
-  return FDbfFile->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, Buffer);
+  return dbfFile_->GetFieldData(Field->FieldNo(), Field->DataType(), false, record, Buffer);
 }
 
 void TxDbf::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
   TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);
-  std::uint8_t* record = CurrentRecord();
+  std::uint8_t* record = currentRecord();
   if (!record) return;
   if (Field->FieldNo() <= 0) {
     std::uint8_t* slot = record + GetRecordSize() + Field->Offset();
@@ -592,9 +592,9 @@ void TxDbf::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
   } else if (IsDateTimeType(Field->DataType()) && NativeFormat && Buffer) {
     double value = 0;
     DataConvert(Field, Buffer, &value, false);
-    FDbfFile->SetFieldData(Field->FieldNo(), Field->DataType(), false, &value, record);
+    dbfFile_->SetFieldData(Field->FieldNo(), Field->DataType(), false, &value, record);
   } else {
-    FDbfFile->SetFieldData(Field->FieldNo(), Field->DataType(), false, Buffer, record);
+    dbfFile_->SetFieldData(Field->FieldNo(), Field->DataType(), false, Buffer, record);
   }
   if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
     DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
@@ -615,19 +615,19 @@ int TxDbf::Translate(const char* Src, char* Dest, bool ToOem) {
 
 TStream* TxDbf::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
   if (Mode != bmRead && State() != dsEdit && State() != dsInsert) throw EDbfError(SDbfNotEditing);
-  if (Field->FieldNo() <= 0 || !FDbfFile) return new TMemoryStream;
-  auto& slot = FBlobStreams[std::size_t(Field->FieldNo() - 1)];
+  if (Field->FieldNo() <= 0 || !dbfFile_) return new TMemoryStream;
+  auto& slot = blobStreams_[std::size_t(Field->FieldNo() - 1)];
   if (!slot) slot = std::make_unique<TDbfBlobStream>(Field);
   TDbfBlobStream* stream = slot.get();
   stream->Mode = Mode;
-  std::uint8_t* record = CurrentRecord();
+  std::uint8_t* record = currentRecord();
   std::int32_t block = 0;
-  if (record) FDbfFile->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
+  if (record) dbfFile_->GetFieldData(Field->FieldNo(), ftInteger, false, record, &block);
   if (Mode == bmWrite) {
     stream->Clear();
     stream->MemoBlock = block;
   } else if (block > 0 && stream->MemoBlock != block) {
-    FDbfFile->MemoFile->ReadMemo(block, stream);
+    dbfFile_->MemoFile->ReadMemo(block, stream);
     stream->ReadSize = int(stream->GetSize());
     stream->MemoBlock = block;
     stream->Changed = false;
@@ -644,10 +644,10 @@ TStream* TxDbf::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
   if (Mode != bmRead) stream->Changed = true;
   stream->SetPosition(0);
   ++stream->RefCount;
-  return new TDbfBlobHandle(stream, this, &TxDbf::ReleaseBlob);
+  return new TDbfBlobHandle(stream, this, &TxDbf::releaseBlob);
 }
 
-void TxDbf::ReleaseBlob(void* Owner, TDbfBlobStream* Stream) {
+void TxDbf::releaseBlob(void* Owner, TDbfBlobStream* Stream) {
   auto* self = static_cast<TxDbf*>(Owner);
   --Stream->RefCount;
   TDataSetState state = self->State();
@@ -655,13 +655,13 @@ void TxDbf::ReleaseBlob(void* Owner, TDbfBlobStream* Stream) {
     self->DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Stream->BlobField));
 }
 
-void TxDbf::ResetBlobStreams() {
-  for (auto& stream : FBlobStreams)
+void TxDbf::resetBlobStreams() {
+  for (auto& stream : blobStreams_)
     if (stream) stream->Cancel();
 }
 
-void TxDbf::WriteBlobStreams(std::uint8_t* Record) {
-  for (auto& stream : FBlobStreams) {
+void TxDbf::writeBlobStreams(std::uint8_t* Record) {
+  for (auto& stream : blobStreams_) {
     if (!stream || !stream->Changed) continue;
     TField* field = stream->BlobField;
     std::string bytes(reinterpret_cast<const char*>(stream->Memory()), std::size_t(stream->GetSize()));
@@ -669,9 +669,9 @@ void TxDbf::WriteBlobStreams(std::uint8_t* Record) {
     TMemoryStream value;
     value.WriteBytes(bytes);
     int block = std::max(stream->MemoBlock, 0);
-    FDbfFile->MemoFile->WriteMemo(block, stream->MemoBlock > 0 ? stream->ReadSize : 0, &value);
+    dbfFile_->MemoFile->WriteMemo(block, stream->MemoBlock > 0 ? stream->ReadSize : 0, &value);
     std::int32_t number = block;
-    FDbfFile->SetFieldData(field->FieldNo(), ftInteger, false, block > 0 ? &number : nullptr, Record);
+    dbfFile_->SetFieldData(field->FieldNo(), ftInteger, false, block > 0 ? &number : nullptr, Record);
     stream->Cancel();
   }
 }
@@ -679,81 +679,81 @@ void TxDbf::WriteBlobStreams(std::uint8_t* Record) {
 // ---- changes
 
 bool TxDbf::GetCanModify() {
-  return !ReadOnly && FTranslationMode != tmNoneAvailable && !ComponentState().Contains(csDesigning);
+  return !ReadOnly && translationMode_ != tmNoneAvailable && !ComponentState().Contains(csDesigning);
 }
 
 void TxDbf::InternalEdit() {
-  FReadAhead.Drop();
-  ResetBlobStreams();
+  readAhead_.Drop();
+  resetBlobStreams();
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
-  FDbfFile->LockRecord(recNo, RecordOf(ActiveBuffer()));
-  FEditingRecNo = recNo;
+  dbfFile_->LockRecord(recNo, recordOf(ActiveBuffer()));
+  editingRecNo_ = recNo;
 }
 
 void TxDbf::InternalCancel() {
-  ResetBlobStreams();
-  if (FEditingRecNo > 0) FDbfFile->UnlockPage(FEditingRecNo);
-  FEditingRecNo = -1;
+  resetBlobStreams();
+  if (editingRecNo_ > 0) dbfFile_->UnlockPage(editingRecNo_);
+  editingRecNo_ = -1;
 }
 
 void TxDbf::InternalPost() {
   TDataSet::InternalPost();
-  FReadAhead.Drop();
-  FPosted = true;
-  std::uint8_t* record = RecordOf(ActiveBuffer());
-  WriteBlobStreams(record);
+  readAhead_.Drop();
+  posted_ = true;
+  std::uint8_t* record = recordOf(ActiveBuffer());
+  writeBlobStreams(record);
   if (State() == dsEdit) {
-    FDbfFile->UnlockRecord(FEditingRecNo, record);
-    FEditingRecNo = -1;
+    dbfFile_->UnlockRecord(editingRecNo_, record);
+    editingRecNo_ = -1;
   } else {
     InternalAddRecord(ActiveBuffer(), true);
   }
 }
 
 void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {
-  FReadAhead.Drop();
-  int recNo = FDbfFile->Insert(RecordOf(Buffer));
-  FCursor->SetRecordNo(recNo);
+  readAhead_.Drop();
+  int recNo = dbfFile_->Insert(recordOf(Buffer));
+  cursor_->SetRecordNo(recNo);
   SetHeadInt(Buffer, kRecNoSlot, recNo);
-  SetHeadInt(Buffer, kSequenceSlot, FCursor->SequenceNo());
+  SetHeadInt(Buffer, kSequenceSlot, cursor_->SequenceNo());
 }
 
 void TxDbf::InternalDelete() {
-  FReadAhead.Drop();
+  readAhead_.Drop();
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
-  std::uint8_t* record = RecordOf(ActiveBuffer());
-  FDbfFile->LockRecord(recNo, record);
+  std::uint8_t* record = recordOf(ActiveBuffer());
+  dbfFile_->LockRecord(recNo, record);
   try {
     record[0] = '*';
-    FDbfFile->RecordDeleted(recNo, record);
-    FDbfFile->UnlockRecord(recNo, record);
+    dbfFile_->RecordDeleted(recNo, record);
+    dbfFile_->UnlockRecord(recNo, record);
   } catch (...) {
-    FDbfFile->UnlockPage(recNo);
+    dbfFile_->UnlockPage(recNo);
     throw;
   }
 }
 
 bool TxDbf::IsDeleted() {
-  std::uint8_t* record = Active() ? CurrentRecord() : nullptr;
+  std::uint8_t* record = Active() ? currentRecord() : nullptr;
   return !record || record[0] == '*';
 }
 
 void TxDbf::Undelete() {
   CheckActive();
   if (State() != dsEdit) UpdateCursorPos();
-  std::uint8_t* record = CurrentRecord();
+  std::uint8_t* record = currentRecord();
   if (!record || record[0] != '*') return;
-  FReadAhead.Drop();
+  readAhead_.Drop();
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   bool ownLock = State() != dsEdit;
-  if (ownLock) FDbfFile->LockRecord(recNo, record);
+  if (ownLock) dbfFile_->LockRecord(recNo, record);
   try {
-    FDbfFile->RecordRecalled(recNo, record);
+    dbfFile_->RecordRecalled(recNo, record);
     record[0] = ' ';
-    if (ownLock) FDbfFile->UnlockRecord(recNo, record);
-    else FDbfFile->WriteRecord(recNo, record);
+    if (ownLock) dbfFile_->UnlockRecord(recNo, record);
+    else dbfFile_->WriteRecord(recNo, record);
   } catch (...) {
-    if (ownLock) FDbfFile->UnlockPage(recNo);
+    if (ownLock) dbfFile_->UnlockPage(recNo);
     throw;
   }
 }
@@ -762,12 +762,12 @@ void TxDbf::Undelete() {
 
 bool TxDbf::LockTable(bool Wait) {
   CheckActive();
-  return FDbfFile->LockAllPages(Wait);
+  return dbfFile_->LockAllPages(Wait);
 }
 
 void TxDbf::UnlockTable() {
   CheckActive();
-  FDbfFile->UnlockAllPages();
+  dbfFile_->UnlockAllPages();
 }
 
 void TxDbf::TryExclusive() {
@@ -776,9 +776,9 @@ void TxDbf::TryExclusive() {
     ReadOnly = false;
     return;
   }
-  FDbfFile->TryExclusive();
-  Exclusive = !IsSharedMode(FDbfFile->Mode());
-  ReadOnly = FDbfFile->Mode() == pmReadOnly;
+  dbfFile_->TryExclusive();
+  Exclusive = !IsSharedMode(dbfFile_->Mode());
+  ReadOnly = dbfFile_->Mode() == pmReadOnly;
 }
 
 void TxDbf::EndExclusive() {
@@ -786,21 +786,21 @@ void TxDbf::EndExclusive() {
     Exclusive = false;
     return;
   }
-  FDbfFile->EndExclusive();
-  Exclusive = !IsSharedMode(FDbfFile->Mode());
-  ReadOnly = FDbfFile->Mode() == pmReadOnly;
+  dbfFile_->EndExclusive();
+  Exclusive = !IsSharedMode(dbfFile_->Mode());
+  ReadOnly = dbfFile_->Mode() == pmReadOnly;
 }
 
 void TxDbf::GetFileNames(TStrings* Strings, TDbfFileNames Files) {
   Strings->Clear();
-  if (!FDbfFile) {
-    Strings->Add(TableFileName());
+  if (!dbfFile_) {
+    Strings->Add(tableFileName());
     return;
   }
-  if (Files.Contains(dfDbf)) Strings->Add(FDbfFile->FileName());
-  if (Files.Contains(dfMemo) && FDbfFile->MemoFile && !FDbfFile->MemoFile->FileName().empty() &&
-      DbfFileExists(FDbfFile->MemoFile->FileName()))
-    Strings->Add(FDbfFile->MemoFile->FileName());
-  if (Files.Contains(dfIndex) && FIndexes)
-    for (const auto& file : FIndexes->IndexFiles()) Strings->Add(file->FileName());
+  if (Files.Contains(dfDbf)) Strings->Add(dbfFile_->FileName());
+  if (Files.Contains(dfMemo) && dbfFile_->MemoFile && !dbfFile_->MemoFile->FileName().empty() &&
+      DbfFileExists(dbfFile_->MemoFile->FileName()))
+    Strings->Add(dbfFile_->MemoFile->FileName());
+  if (Files.Contains(dfIndex) && indexes_)
+    for (const auto& file : indexes_->IndexFiles()) Strings->Add(file->FileName());
 }

@@ -33,14 +33,14 @@ class TxDbf : public TDataSet {
   ~TxDbf() override;
 
   // ---- the table and how it is opened
-  const std::string& FilePath() const { return FFilePath; }
+  const std::string& FilePath() const { return filePath_; }
   void SetFilePath(const std::string& Value);
-  const std::string& FilePathFull() const { return FFilePathFull; }
-  const std::string& TableName() const { return FTableName; }
+  const std::string& FilePathFull() const { return filePathFull_; }
+  const std::string& TableName() const { return tableName_; }
   void SetTableName(const std::string& Value);
-  int TableLevel() const { return FTableLevel; }
+  int TableLevel() const { return tableLevel_; }
   void SetTableLevel(int Value);
-  std::uint8_t LanguageID() const { return FLanguageID; }
+  std::uint8_t LanguageID() const { return languageID_; }
   void SetLanguageID(std::uint8_t Value);
   std::string Version() const { return "6.09"; }
   void SetVersion(const std::string&) {}
@@ -73,11 +73,11 @@ class TxDbf : public TDataSet {
   TConvertFieldEvent OnCopyDateTimeAsString;
 
   // ---- the table file's state
-  TDbfFile* DbfFile() const { return FDbfFile.get(); }
-  TDbfFieldDefs* DbfFieldDefs() const { return FDbfFile ? &FDbfFile->FieldDefs : nullptr; }
-  int CodePage() const { return FDbfFile ? FDbfFile->UseCodePage : 0; }
-  std::string LanguageStr() const { return FDbfFile ? FDbfFile->LanguageStr() : std::string(); }
-  TDbfTranslationMode TranslationMode() const { return FTranslationMode; }
+  TDbfFile* DbfFile() const { return dbfFile_.get(); }
+  TDbfFieldDefs* DbfFieldDefs() const { return dbfFile_ ? &dbfFile_->FieldDefs : nullptr; }
+  int CodePage() const { return dbfFile_ ? dbfFile_->UseCodePage : 0; }
+  std::string LanguageStr() const { return dbfFile_ ? dbfFile_->LanguageStr() : std::string(); }
+  TDbfTranslationMode TranslationMode() const { return translationMode_; }
   int PhysicalRecNo();
   void SetPhysicalRecNo(int Value);
   int PhysicalRecordCount();
@@ -87,9 +87,9 @@ class TxDbf : public TDataSet {
   void GetFileNames(TStrings* Strings, TDbfFileNames Files = {dfDbf, dfMemo, dfIndex});
 
   // ---- indexes, keys and ranges
-  TDbfIndexDefs* IndexDefs() const { return FIndexDefs.get(); }
+  TDbfIndexDefs* IndexDefs() const { return indexDefs_.get(); }
   void SetIndexDefs(TDbfIndexDefs* Value);
-  const std::string& IndexName() const { return FIndexName; }
+  const std::string& IndexName() const { return indexName_; }
   // Orders the dataset by that tag (or NDX file); a name no open index holds
   // gives record order.
   void SetIndexName(const std::string& Value);
@@ -122,8 +122,8 @@ class TxDbf : public TDataSet {
   // use equals the value of MasterFields (an expression) on the master's record
   TDataSource* MasterSource() const;
   void SetMasterSource(TDataSource* Value);
-  const std::string& MasterFields() const { return FMasterLink->FieldNames(); }
-  void SetMasterFields(const std::string& Value) { FMasterLink->SetFieldNames(Value); }
+  const std::string& MasterFields() const { return masterLink_->FieldNames(); }
+  void SetMasterFields(const std::string& Value) { masterLink_->SetFieldNames(Value); }
   TDataSource* GetDataSource() override { return MasterSource(); }
   void CheckMasterRange();
   // The master's record changed: the range follows it.
@@ -165,12 +165,12 @@ class TxDbf : public TDataSet {
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& Buffer) override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
-  void InternalRefresh() override { FReadAhead.Drop(); }
+  void InternalRefresh() override { readAhead_.Drop(); }
   TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
   int GetRecordSize() override;
   void InternalOpen() override;
   void InternalClose() override;
-  bool IsCursorOpen() override { return FCursor != nullptr; }
+  bool IsCursorOpen() override { return cursor_ != nullptr; }
   void InternalInitFieldDefs() override;
   void InternalFirst() override;
   void InternalLast() override;
@@ -194,52 +194,52 @@ class TxDbf : public TDataSet {
   void DoAfterOpen() override;
 
  private:
-  std::string TableFileName() const;
-  std::unique_ptr<TDbfFile> MakeTableFile(TPagedOpenMode Mode);
+  std::string tableFileName() const;
+  std::unique_ptr<TDbfFile> makeTableFile(TPagedOpenMode Mode);
   void ReadFieldDefs(TDbfFile& Table);
-  void DetermineTranslationMode();
-  void CompileFilter();
-  bool FilterAccepts(TRecordBuffer Buffer);
-  std::uint8_t* CurrentRecord();
-  std::uint8_t* RecordOf(TRecordBuffer Buffer) const { return Buffer + kHeadSize; }
-  static void ReleaseBlob(void* Owner, TDbfBlobStream* Stream);
-  void ResetBlobStreams();
-  void WriteBlobStreams(std::uint8_t* Record);
-  std::string ResolveIndexName(const std::string& Name) const;
-  void OpenIndexes();
-  void ReadIndexDefs();
-  void ApplyIndexName(bool Resync);
-  bool MakeKey(const Variant& Value, std::uint8_t* Key);
-  TIndexFile* IndexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName);
-  int IndexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,
+  void determineTranslationMode();
+  void compileFilter();
+  bool filterAccepts(TRecordBuffer Buffer);
+  std::uint8_t* currentRecord();
+  std::uint8_t* recordOf(TRecordBuffer Buffer) const { return Buffer + kHeadSize; }
+  static void releaseBlob(void* Owner, TDbfBlobStream* Stream);
+  void resetBlobStreams();
+  void writeBlobStreams(std::uint8_t* Record);
+  std::string resolveIndexName(const std::string& Name) const;
+  void openIndexes();
+  void readIndexDefs();
+  void applyIndexName(bool Resync);
+  bool makeKey(const Variant& Value, std::uint8_t* Key);
+  TIndexFile* indexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName);
+  int indexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,
                   TLocateOptions Options, TRecordBuffer Scratch);
   // Runs Body with Buffer standing in for the current record.
   template <class Body>
-  auto WithRecord(TRecordBuffer Buffer, Body body);
+  auto withRecord(TRecordBuffer Buffer, Body body);
 
   // A scratch buffer for reading records off the current position; the
   // cursor goes back to where it was unless Keep is called.
   class TScratchWalk {
    public:
     explicit TScratchWalk(TxDbf& ADataSet)
-        : FDataSet(ADataSet), FSaved(ADataSet.FCursor->SequenceNo()), FBuffer(ADataSet.AllocRecordBuffer()) {}
+        : dataSet_(ADataSet), saved_(ADataSet.cursor_->SequenceNo()), buffer_(ADataSet.AllocRecordBuffer()) {}
     ~TScratchWalk() {
-      FDataSet.FreeRecordBuffer(FBuffer);
-      FDataSet.FReadAhead.Drop();
-      if (FKeep) return;
-      FDataSet.FCursor->SetSequenceNo(FSaved);
-      FDataSet.CursorPosChanged();
+      dataSet_.FreeRecordBuffer(buffer_);
+      dataSet_.readAhead_.Drop();
+      if (keep_) return;
+      dataSet_.cursor_->SetSequenceNo(saved_);
+      dataSet_.CursorPosChanged();
     }
     TScratchWalk(const TScratchWalk&) = delete;
     TScratchWalk& operator=(const TScratchWalk&) = delete;
-    TRecordBuffer Buffer() const { return FBuffer; }
-    void Keep() { FKeep = true; }
+    TRecordBuffer Buffer() const { return buffer_; }
+    void Keep() { keep_ = true; }
 
    private:
-    TxDbf& FDataSet;
-    int FSaved;
-    TRecordBuffer FBuffer;
-    bool FKeep = false;
+    TxDbf& dataSet_;
+    int saved_;
+    TRecordBuffer buffer_;
+    bool keep_ = false;
   };
 
   // The buffer head: physical record number (the bookmark), bookmark flag,
@@ -247,27 +247,27 @@ class TxDbf : public TDataSet {
   static constexpr int kHeadSize = 12;
   static constexpr int kSpareSize = 5;
 
-  std::string FFilePath, FFilePathFull, FTableName;
-  int FTableLevel = 4;
-  std::uint8_t FLanguageID = 0;
-  std::unique_ptr<TDbfFile> FDbfFile;
+  std::string filePath_, filePathFull_, tableName_;
+  int tableLevel_ = 4;
+  std::uint8_t languageID_ = 0;
+  std::unique_ptr<TDbfFile> dbfFile_;
   // The streams of a memory table created here; the memo values live with
   // this dataset even when the table lives in a caller's stream.
-  std::unique_ptr<TStream> FMemoryTable, FMemoryMemo;
-  std::unique_ptr<TVirtualCursor> FCursor;
-  std::unique_ptr<TDbfIndexDefs> FIndexDefs;
-  std::unique_ptr<TDbfMasterLink> FMasterLink;
-  std::unique_ptr<TDbfIndexList> FIndexes;
-  TIndexFile* FIndexFile = nullptr;  // the file whose tag orders the dataset
-  std::string FIndexName;
-  TRecordReadAhead FReadAhead;
-  std::vector<std::unique_ptr<TDbfBlobStream>> FBlobStreams;
-  std::unique_ptr<TDbfParser> FFilterParser;
-  std::string FFilterError;
-  TRecordBuffer FFilterBuffer = nullptr;
-  int FEditingRecNo = -1;
-  TDbfTranslationMode FTranslationMode = tmNoneNeeded;
-  bool FFinding = false;
-  bool FPosted = false;
-  bool FCopyDateTimeAsString = false;
+  std::unique_ptr<TStream> memoryTable_, memoryMemo_;
+  std::unique_ptr<TVirtualCursor> cursor_;
+  std::unique_ptr<TDbfIndexDefs> indexDefs_;
+  std::unique_ptr<TDbfMasterLink> masterLink_;
+  std::unique_ptr<TDbfIndexList> indexes_;
+  TIndexFile* indexFile_ = nullptr;  // the file whose tag orders the dataset
+  std::string indexName_;
+  TRecordReadAhead readAhead_;
+  std::vector<std::unique_ptr<TDbfBlobStream>> blobStreams_;
+  std::unique_ptr<TDbfParser> filterParser_;
+  std::string filterError_;
+  TRecordBuffer filterBuffer_ = nullptr;
+  int editingRecNo_ = -1;
+  TDbfTranslationMode translationMode_ = tmNoneNeeded;
+  bool finding_ = false;
+  bool posted_ = false;
+  bool copyDateTimeAsString_ = false;
 };

@@ -3,13 +3,13 @@
 #include "dbf/xdbf_errors.h"
 
 std::int64_t TDbfBlobHandle::Write(const void* buffer, std::int64_t count) {
-  if (FStream->Mode == bmRead) throw EDbfError(SDbfNotEditing);
-  FStream->Changed = true;
-  return FStream->Write(buffer, count);
+  if (stream_->Mode == bmRead) throw EDbfError(SDbfNotEditing);
+  stream_->Changed = true;
+  return stream_->Write(buffer, count);
 }
 
 void TDbfBlobHandle::SetSize(std::int64_t newSize) {
-  if (FStream->Mode == bmRead) throw EDbfError(SDbfNotEditing);
-  FStream->Changed = true;
-  FStream->SetSize(newSize);
+  if (stream_->Mode == bmRead) throw EDbfError(SDbfNotEditing);
+  stream_->Changed = true;
+  stream_->SetSize(newSize);
 }

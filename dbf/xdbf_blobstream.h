@@ -37,17 +37,17 @@ class TDbfBlobHandle : public TStream {
  public:
   using TRelease = void (*)(void* Owner, TDbfBlobStream* Stream);
   TDbfBlobHandle(TDbfBlobStream* AStream, void* AOwner, TRelease ARelease)
-      : FStream(AStream), FOwner(AOwner), FRelease(ARelease) {}
-  ~TDbfBlobHandle() override { FRelease(FOwner, FStream); }
+      : stream_(AStream), owner_(AOwner), release_(ARelease) {}
+  ~TDbfBlobHandle() override { release_(owner_, stream_); }
 
-  std::int64_t Read(void* buffer, std::int64_t count) override { return FStream->Read(buffer, count); }
+  std::int64_t Read(void* buffer, std::int64_t count) override { return stream_->Read(buffer, count); }
   std::int64_t Write(const void* buffer, std::int64_t count) override;
-  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return FStream->Seek(offset, origin); }
-  std::int64_t GetSize() override { return FStream->GetSize(); }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return stream_->Seek(offset, origin); }
+  std::int64_t GetSize() override { return stream_->GetSize(); }
   void SetSize(std::int64_t newSize) override;
 
  private:
-  TDbfBlobStream* FStream;
-  void* FOwner;
-  TRelease FRelease;
+  TDbfBlobStream* stream_;
+  void* owner_;
+  TRelease release_;
 };

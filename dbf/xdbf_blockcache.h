@@ -22,7 +22,7 @@ class TBlockCache {
   void Flush();
   // Forgets every block (modified ones are lost: flush first).
   void Clear();
-  bool Empty() const { return FBlocks.empty(); }
+  bool Empty() const { return blocks_.empty(); }
 
  private:
   struct TEntry {
@@ -31,12 +31,12 @@ class TBlockCache {
     std::list<int>::iterator Use;
   };
 
-  void Touch(TEntry& Entry, int Block);
-  void Evict();
+  void touch(TEntry& Entry, int Block);
+  void evict();
 
-  int FBlockSize;
-  std::size_t FCapacity;
-  TWriter FWriter;
-  std::unordered_map<int, TEntry> FBlocks;
-  std::list<int> FUse;  // most recently used first
+  int blockSize_;
+  std::size_t capacity_;
+  TWriter writer_;
+  std::unordered_map<int, TEntry> blocks_;
+  std::list<int> use_;  // most recently used first
 };

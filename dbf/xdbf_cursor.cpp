@@ -2,24 +2,24 @@
 
 #include "dbf/xdbf_pgfile.h"
 
-int TDbfCursor::SequenceCount() { return FFile->GetRecordCount(); }
+int TDbfCursor::SequenceCount() { return file_->GetRecordCount(); }
 
 bool TDbfCursor::Next() {
-  if (!FFile->IsRecordPresent(FPhysicalRecNo)) {
-    FPhysicalRecNo = FFile->GetRecordCount() + 1;
+  if (!file_->IsRecordPresent(physicalRecNo_)) {
+    physicalRecNo_ = file_->GetRecordCount() + 1;
     return false;
   }
-  ++FPhysicalRecNo;
-  return FFile->IsRecordPresent(FPhysicalRecNo);
+  ++physicalRecNo_;
+  return file_->IsRecordPresent(physicalRecNo_);
 }
 
 bool TDbfCursor::Prior() {
-  if (FPhysicalRecNo > 0) --FPhysicalRecNo;
-  return FPhysicalRecNo > 0;
+  if (physicalRecNo_ > 0) --physicalRecNo_;
+  return physicalRecNo_ > 0;
 }
 
 int TDbfCursor::Last() {
-  int count = FFile->GetRecordCount();
-  FPhysicalRecNo = count > 0 ? count + 1 : 0;
+  int count = file_->GetRecordCount();
+  physicalRecNo_ = count > 0 ? count + 1 : 0;
   return count;
 }

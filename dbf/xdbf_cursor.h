@@ -6,10 +6,10 @@ class TPagedFile;
 
 class TVirtualCursor {
  public:
-  explicit TVirtualCursor(TPagedFile* AFile) : FFile(AFile) {}
+  explicit TVirtualCursor(TPagedFile* AFile) : file_(AFile) {}
   virtual ~TVirtualCursor() = default;
 
-  TPagedFile* PagedFile() const { return FFile; }
+  TPagedFile* PagedFile() const { return file_; }
 
   virtual int RecordNo() = 0;
   virtual int SequenceNo() = 0;
@@ -22,7 +22,7 @@ class TVirtualCursor {
   virtual int Last() = 0;
 
  protected:
-  TPagedFile* FFile;
+  TPagedFile* file_;
 };
 
 // Record numbers 1..count; 0 stands before the first record, count + 1 after
@@ -31,16 +31,16 @@ class TDbfCursor : public TVirtualCursor {
  public:
   using TVirtualCursor::TVirtualCursor;
 
-  int RecordNo() override { return FPhysicalRecNo; }
-  int SequenceNo() override { return FPhysicalRecNo; }
+  int RecordNo() override { return physicalRecNo_; }
+  int SequenceNo() override { return physicalRecNo_; }
   int SequenceCount() override;
-  void SetRecordNo(int Value) override { FPhysicalRecNo = Value; }
-  void SetSequenceNo(int Value) override { FPhysicalRecNo = Value; }
+  void SetRecordNo(int Value) override { physicalRecNo_ = Value; }
+  void SetSequenceNo(int Value) override { physicalRecNo_ = Value; }
   bool Next() override;
   bool Prior() override;
-  void First() override { FPhysicalRecNo = 0; }
+  void First() override { physicalRecNo_ = 0; }
   int Last() override;
 
  private:
-  int FPhysicalRecNo = 0;
+  int physicalRecNo_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_globals.h"
 #include "dbf/xdbf_lang.h"
@@ -54,30 +55,31 @@ TDbfFile::TDbfFile() {}
 TDbfFile::~TDbfFile() { Close(); }
 
 void TDbfFile::Open() {
-  if (FActive) return;
+  if (active_) return;
   OpenFile();
-  if (IsCreateMode(FMode)) return;
+  if (IsCreateMode(mode_)) return;
   try {
-    SetHeaderSize(32);
-    DetectLevel();
+    SetHeaderSize(DbfHeaderLayout::Descriptors);
+    detectLevel();
     FieldDefs.DbfVersion = DbfVersion;
-    int recordSize = GetWordLE(FHeader.data() + 10);
-    int headerSize = GetWordLE(FHeader.data() + 8);
+    int recordSize = GetWordLE(header_.data() + DbfHeaderLayout::RecordSize);
+    int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
     if (recordSize == 0 || headerSize == 0) {
       SetRecordSize(0);
       SetHeaderSize(0);
-      FRecordCount = 0;
-      FNeedRecalc = false;
+      recordCount_ = 0;
+      needRecalc_ = false;
       return;
     }
     SetHeaderSize(headerSize);
     SetRecordSize(recordSize);
-    DetectCodePage();
+    detectCodePage();
     UseCodePage = FileCodePage != 0 ? FileCodePage : DbfGlobals().DefaultOpenCodePage;
     ReadFieldDefs();
-    if (HasBlobs()) OpenMemoFile(false, 0);
+    if (HasBlobs()) openMemoFile(false, 0);
     bool dropIndexLink = false;
-    if (DbfVersion != tlFoxPro && FHeader[28] != 0 && !DbfFileExists(FindCompanionFile(FFileName, ".mdx"))) {
+    if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 &&
+        !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
       dropIndexLink = true;
       if (OnIndexMissing) OnIndexMissing(dropIndexLink);
     }
@@ -87,32 +89,32 @@ void TDbfFile::Open() {
     auto correct = [&] {
       bool changed = false;
       int count = GetRecordCount();
-      if (std::uint32_t(count) != GetIntLE(FHeader.data() + 4)) {
-        PutIntLE(FHeader.data() + 4, std::uint32_t(count));
+      if (std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
+        PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(count));
         changed = true;
       }
-      std::uint8_t version = FHeader[0];
+      std::uint8_t version = header_[DbfHeaderLayout::Version];
       if (DbfVersion != tlFoxPro) version = HasBlobs() ? version | 0x80 : version & 0x7F;
-      if (version != FHeader[0]) {
-        FHeader[0] = version;
+      if (version != header_[DbfHeaderLayout::Version]) {
+        header_[DbfHeaderLayout::Version] = version;
         changed = true;
       }
-      if (dropIndexLink && FHeader[28] != 0) {
-        FHeader[28] = 0;
+      if (dropIndexLink && header_[DbfHeaderLayout::ProductionIndex] != 0) {
+        header_[DbfHeaderLayout::ProductionIndex] = 0;
         changed = true;
       }
       return changed;
     };
     // A read-only table keeps its corrections in memory only; a shared one
     // makes them again under the header lock on the header as it is now.
-    if (correct() && FMode != pmReadOnly) {
-      if (FNeedLocks) {
+    if (correct() && mode_ != pmReadOnly) {
+      if (needLocks_) {
         LockPage(0, true);
         ReadHeader();
         correct();
       }
       WriteHeader();
-      if (FNeedLocks) UnlockPage(0);
+      if (needLocks_) UnlockPage(0);
     }
   } catch (...) {
     Close();
@@ -127,34 +129,34 @@ void TDbfFile::Close() {
   }
   CloseFile();
   PrevBuffer.clear();
-  FDefaultBuffer.clear();
+  defaultBuffer_.clear();
   FileLangId = 0;
 }
 
 // A dBase II file starts with the version byte 2 like FoxBASE tables but keeps
 // its field descriptors (16 bytes each) from offset 8, where a FoxBASE header
 // keeps its header size.
-bool TDbfFile::IsDbase2Layout() {
-  int headerSize = GetWordLE(FHeader.data() + 8);
-  if (headerSize < 33 || headerSize > FCachedSize) return true;
+bool TDbfFile::isDbase2Layout() {
+  int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
+  if (headerSize <= DbfHeaderLayout::Descriptors || headerSize > cachedSize_) return true;
   std::vector<std::uint8_t> header(static_cast<std::size_t>(headerSize));
   ReadBlock(header.data(), headerSize, 0);
-  for (int at = 32; at < headerSize; at += 32)
+  for (int at = DbfHeaderLayout::Descriptors; at < headerSize; at += FieldDescriptorLayout::Size)
     if (header[std::size_t(at)] == kEndOfHeader) return false;
   return true;
 }
 
-void TDbfFile::DetectLevel() {
-  std::uint8_t b = FHeader[0];
+void TDbfFile::detectLevel() {
+  std::uint8_t b = header_[DbfHeaderLayout::Version];
   switch (b & 7) {
     case 2:
-      if (b == 0x02 && IsDbase2Layout()) throw EDbfError(DbfMessages::InvalidDbfFile);
+      if (b == 0x02 && isDbase2Layout()) throw EDbfError(DbfMessages::InvalidDbfFile);
       DbfVersion = tlFoxPro;
       return;
     case 5: DbfVersion = tlFoxPro; return;
     case 3:
       // The 08 bit marks dBase IV's memo layout whatever the language byte says.
-      DbfVersion = (FHeader[29] != 0 || (b & 0x08)) ? tlDbase4 : tlDbase3;
+      DbfVersion = (header_[DbfHeaderLayout::LanguageId] != 0 || (b & 0x08)) ? tlDbase4 : tlDbase3;
       return;
     case 4: DbfVersion = tlDbase7; return;
     default:
@@ -167,13 +169,14 @@ void TDbfFile::DetectLevel() {
 }
 
 std::string TDbfFile::LanguageStr() const {
-  if (DbfVersion != tlDbase7 || FHeaderSize < 64) return std::string();
-  return NameAt(FHeader.data() + 32, 31);
+  if (DbfVersion != tlDbase7 || headerSize_ < DbfHeaderLayout::LanguageDriverName + Dbase7DescriptorLayout::NameSize)
+    return std::string();
+  return NameAt(header_.data() + DbfHeaderLayout::LanguageDriverName, DbfHeaderLayout::LanguageDriverNameLength);
 }
 
-void TDbfFile::DetectCodePage() {
+void TDbfFile::detectCodePage() {
   if (DbfVersion != tlDbase7) {
-    FileLangId = FHeader[29];
+    FileLangId = header_[DbfHeaderLayout::LanguageId];
     FileCodePage = LangIdToCodePage[FileLangId];
     return;
   }
@@ -201,27 +204,28 @@ void TDbfFile::DetectCodePage() {
 
 void TDbfFile::ReadFieldDefs() {
   bool level7 = DbfVersion == tlDbase7;
-  int descSize = level7 ? 48 : 32;
-  int fixed = level7 ? 68 : 32;
+  int descSize = level7 ? Dbase7DescriptorLayout::Size : FieldDescriptorLayout::Size;
+  int fixed = level7 ? DbfHeaderLayout::Dbase7Descriptors : DbfHeaderLayout::Descriptors;
   FieldDefs.Clear();
   FieldDefs.DbfVersion = DbfVersion;
   LockField = nullptr;
   NullField = nullptr;
   HasAutoInc = false;
-  int total = std::max(0, (FHeaderSize - fixed) / descSize);
+  int total = std::max(0, (headerSize_ - fixed) / descSize);
   int offset = 1;
   int nullPosition = 0;
   int count = 0;
   for (int i = 0; i < total; ++i) {
     int at = fixed + i * descSize;
-    if (FHeader[std::size_t(at)] == kEndOfHeader) break;
+    if (header_[std::size_t(at)] == kEndOfHeader) break;
     if (++count > kMaxFieldCount) throw EDbfError(DbfMessages::InvalidFieldCount(total));
-    const std::uint8_t* d = FHeader.data() + at;
-    std::string name = UpperAscii(NameAt(d, level7 ? 32 : 11));
-    char letter = char(level7 ? d[32] : d[11]);
-    int length = level7 ? d[33] : d[16];
-    int decimals = level7 ? d[34] : d[17];
-    std::uint32_t autoInc = level7 ? GetIntLE(d + 42) : 0;
+    const std::uint8_t* d = header_.data() + at;
+    std::string name =
+        UpperAscii(NameAt(d, level7 ? Dbase7DescriptorLayout::NameSize : FieldDescriptorLayout::NameSize));
+    char letter = char(d[level7 ? Dbase7DescriptorLayout::Letter : FieldDescriptorLayout::Letter]);
+    int length = d[level7 ? Dbase7DescriptorLayout::Length : FieldDescriptorLayout::Length];
+    int decimals = d[level7 ? Dbase7DescriptorLayout::Decimals : FieldDescriptorLayout::Decimals];
+    std::uint32_t autoInc = level7 ? GetIntLE(d + Dbase7DescriptorLayout::NextAutoInc) : 0;
     if (DbfVersion == tlFoxPro && (letter == 'C' || letter == 'c')) {
       length += 256 * decimals;
       decimals = 0;
@@ -235,7 +239,9 @@ void TDbfFile::ReadFieldDefs() {
     def->SetNativeFieldType(letter);
     if (name.empty() || def->FieldType() == ftUnknown) throw EDbfError(DbfMessages::InvalidDbfFile);
     if (def->NativeFieldType() == '+') HasAutoInc = true;
-    bool nullable = DbfVersion == tlFoxPro && (d[18] & 0x02) && name != "_NULLFLAGS";
+    bool nullable = DbfVersion == tlFoxPro &&
+                    (d[FieldDescriptorLayout::FoxProFlags] & FieldDescriptorLayout::FoxProNullable) &&
+                    name != "_NULLFLAGS";
     def->NullPosition = nullable ? nullPosition++ : -1;
     if (name == "_DBASELOCK") {
       LockField = def;
@@ -247,38 +253,40 @@ void TDbfFile::ReadFieldDefs() {
     // The stored lengths place the fields, whatever the letter's rules say.
     offset += length;
   }
-  if (level7) ReadFieldProperties(count);
+  if (level7) readFieldProperties(count);
 }
 
 // The dBase VII field-properties structure after the descriptors: required
 // flags and default, minimum and maximum values.
-void TDbfFile::ReadFieldProperties(int FieldCount) {
-  int start = 68 + FieldCount * 48 + 1;
-  if (FHeaderSize - start < 16) return;
-  const std::uint8_t* s = FHeader.data() + start;
-  int available = FHeaderSize - start;
-  int entries = GetWordLE(s);
-  int first = GetWordLE(s + 2);
+void TDbfFile::readFieldProperties(int FieldCount) {
+  using namespace FieldPropertiesLayout;
+  int start = DbfHeaderLayout::Dbase7Descriptors + FieldCount * Dbase7DescriptorLayout::Size + 1;
+  if (headerSize_ - start < HeadSize) return;
+  const std::uint8_t* s = header_.data() + start;
+  int available = headerSize_ - start;
+  int entries = GetWordLE(s + EntryCount);
+  int first = GetWordLE(s + FirstEntry);
   for (int i = 0; i < entries; ++i) {
-    int at = first + i * 15;
-    if (at < 0 || at + 15 > available) break;
+    int at = first + i * EntrySize;
+    if (at < 0 || at + EntrySize > available) break;
     const std::uint8_t* e = s + at;
-    int fieldNo = GetWordLE(e + 2);
+    int fieldNo = GetWordLE(e + FieldNo);
     if (fieldNo < 1 || fieldNo > FieldDefs.Count()) continue;
     TDbfFieldDef* def = FieldDefs.Items(fieldNo - 1);
-    int kind = e[4];
-    int valueAt = GetWordLE(e + 11);
-    int valueLen = GetWordLE(e + 13);
-    if (kind == 1) {
+    int kind = e[Kind];
+    int valueAt = GetWordLE(e + ValueAt);
+    int valueLen = GetWordLE(e + ValueLength);
+    if (kind == KindRequired) {
       def->Required = true;
       continue;
     }
-    if (kind < 2 || kind > 4 || valueAt + valueLen > available) continue;
+    if (kind < KindMinimum || kind > KindDefault || valueAt + valueLen > available) continue;
     def->AllocBuffers();
-    std::uint8_t* target = kind == 2 ? def->MinBuf() : kind == 3 ? def->MaxBuf() : def->DefaultBuf();
+    std::uint8_t* target =
+        kind == KindMinimum ? def->MinBuf() : kind == KindMaximum ? def->MaxBuf() : def->DefaultBuf();
     if (!target) continue;
     std::memcpy(target, s + valueAt, std::size_t(std::min(valueLen, def->Size())));
-    (kind == 2 ? def->HasMin : kind == 3 ? def->HasMax : def->HasDefault) = true;
+    (kind == KindMinimum ? def->HasMin : kind == KindMaximum ? def->HasMax : def->HasDefault) = true;
   }
 }
 
@@ -288,18 +296,18 @@ bool TDbfFile::HasBlobs() const {
   return false;
 }
 
-void TDbfFile::OpenMemoFile(bool Create, int BlockSize) {
-  std::string name = IsMemoryMode(FMode) ? std::string() : FindCompanionFile(FFileName, MemoExtension());
-  if (!Create && !IsMemoryMode(FMode) && !DbfFileExists(name))
+void TDbfFile::openMemoFile(bool Create, int BlockSize) {
+  std::string name = IsMemoryMode(mode_) ? std::string() : FindCompanionFile(fileName_, MemoExtension());
+  if (!Create && !IsMemoryMode(mode_) && !DbfFileExists(name))
     MemoFile = std::make_unique<TNullMemoFile>(this);
   else if (DbfVersion == tlFoxPro)
     MemoFile = std::make_unique<TFoxProMemoFile>(this);
   else
     MemoFile = std::make_unique<TDbaseMemoFile>(this);
   MemoFile->SetFileName(name);
-  if (IsMemoryMode(FMode)) MemoFile->SetStream(MemoStream);
-  MemoFile->SetMode(FMode);
-  MemoFile->SetAutoCreate(Create && FAutoCreate);
+  if (IsMemoryMode(mode_)) MemoFile->SetStream(MemoStream);
+  MemoFile->SetMode(mode_);
+  MemoFile->SetAutoCreate(Create && autoCreate_);
   MemoFile->BlockSize = BlockSize;
   MemoFile->DbfVersion = DbfVersion;
   MemoFile->OpenMemo();
@@ -308,8 +316,8 @@ void TDbfFile::OpenMemoFile(bool Create, int BlockSize) {
 void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   bool level7 = DbfVersion == tlDbase7;
   bool fox = DbfVersion == tlFoxPro;
-  int descSize = level7 ? 48 : 32;
-  int fixed = level7 ? 68 : 32;
+  int descSize = level7 ? Dbase7DescriptorLayout::Size : FieldDescriptorLayout::Size;
+  int fixed = level7 ? DbfHeaderLayout::Dbase7Descriptors : DbfHeaderLayout::Descriptors;
   if (FileLangId == 0) FileLangId = DbfGlobals().DefaultCreateLangId;
   FileCodePage = UseCodePage = LangIdToCodePage[FileLangId];
 
@@ -318,12 +326,16 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
   int count = AFieldDefs.Count();
   int headerSize = count * descSize + fixed + 1 + (fox ? kFoxProBacklink : 0);
   std::vector<std::uint8_t> header(std::size_t(headerSize), 0);
-  header[0] = level7 ? 4 : fox ? 2 : 3;
+  std::uint8_t& version = header[DbfHeaderLayout::Version];
+  version = level7 ? DbfHeaderLayout::VersionDbase7
+            : fox  ? DbfHeaderLayout::VersionFoxPro
+                   : DbfHeaderLayout::VersionDbase;
   if (level7) {
-    std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false).substr(0, 31);
-    std::memcpy(header.data() + 32, driver.data(), driver.size());
+    std::string driver = LangDriverName(FileCodePage, LangIdToLocale[FileLangId], false)
+                             .substr(0, DbfHeaderLayout::LanguageDriverNameLength);
+    std::memcpy(header.data() + DbfHeaderLayout::LanguageDriverName, driver.data(), driver.size());
   } else if (DbfVersion != tlDbase3) {
-    header[29] = FileLangId;
+    header[DbfHeaderLayout::LanguageId] = FileLangId;
   }
   int offset = 1;
   bool blobs = false;
@@ -347,45 +359,47 @@ void TDbfFile::CreateTable(const TDbfFieldDefs& AFieldDefs, int MemoBlockSize) {
     }
     std::uint8_t* d = header.data() + fixed + i * descSize;
     if (level7) {
-      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 31));
-      d[32] = std::uint8_t(letter);
-      d[33] = std::uint8_t(length);
-      d[34] = std::uint8_t(decimals);
-      PutIntLE(d + 42, def->AutoInc);
+      std::memcpy(d + Dbase7DescriptorLayout::Name, def->FieldName.data(),
+                  std::min<std::size_t>(def->FieldName.size(), Dbase7DescriptorLayout::NameLength));
+      d[Dbase7DescriptorLayout::Letter] = std::uint8_t(letter);
+      d[Dbase7DescriptorLayout::Length] = std::uint8_t(length);
+      d[Dbase7DescriptorLayout::Decimals] = std::uint8_t(decimals);
+      PutIntLE(d + Dbase7DescriptorLayout::NextAutoInc, def->AutoInc);
     } else {
-      std::memcpy(d, def->FieldName.data(), std::min<std::size_t>(def->FieldName.size(), 10));
-      d[11] = std::uint8_t(letter);
-      if (fox) PutIntLE(d + 12, std::uint32_t(offset));
-      d[16] = std::uint8_t(length);
-      d[17] = std::uint8_t(decimals);
+      std::memcpy(d + FieldDescriptorLayout::Name, def->FieldName.data(),
+                  std::min<std::size_t>(def->FieldName.size(), FieldDescriptorLayout::NameLength));
+      d[FieldDescriptorLayout::Letter] = std::uint8_t(letter);
+      if (fox) PutIntLE(d + FieldDescriptorLayout::FoxProOffset, std::uint32_t(offset));
+      d[FieldDescriptorLayout::Length] = std::uint8_t(length);
+      d[FieldDescriptorLayout::Decimals] = std::uint8_t(decimals);
     }
     // Letters only Visual FoxPro knows make it a Visual FoxPro table; its
     // double 'B' and integer 'I' fields too, which older readers would take
     // for memo and unknown fields.
-    if (fox && header[0] == 2 && std::strchr("+0OTYBI", letter) && letter) header[0] = 0x30;
-    if (fox && header[0] == 0x30 && letter == '+') header[0] = 0x31;
+    if (fox && version == DbfHeaderLayout::VersionFoxPro && std::strchr("+0OTYBI", letter) && letter) version = 0x30;
+    if (fox && version == 0x30 && letter == '+') version = 0x31;
     blobs = blobs || IsBlobType(def->FieldType());
     offset += def->Size();
   }
   header[std::size_t(fixed + count * descSize)] = kEndOfHeader;
   if (blobs) {
-    if (DbfVersion == tlDbase3) header[0] |= 0x80;
-    else if (fox) header[0] = header[0] == 2 ? 0xF5 : header[0];
-    else header[0] |= 0x88;
+    if (DbfVersion == tlDbase3) version |= 0x80;
+    else if (fox) version = version == DbfHeaderLayout::VersionFoxPro ? 0xF5 : version;
+    else version |= 0x88;
   }
   if (offset > 0xFFFF || headerSize > 0xFFFF) {
     FieldDefs.Clear();
     throw EDbfError(DbfMessages::TableTooLarge(offset, headerSize));
   }
-  PutWordLE(header.data() + 10, std::uint16_t(offset));
-  PutWordLE(header.data() + 8, std::uint16_t(headerSize));
+  PutWordLE(header.data() + DbfHeaderLayout::RecordSize, std::uint16_t(offset));
+  PutWordLE(header.data() + DbfHeaderLayout::HeaderSize, std::uint16_t(headerSize));
   SetHeaderSize(headerSize);
-  std::copy(header.begin(), header.end(), FHeader.begin());
+  std::copy(header.begin(), header.end(), header_.begin());
   SetRecordSize(offset);
-  MarkHeaderModified();
+  markHeaderModified();
   FlushHeader();
   WriteHeader();
-  if (blobs && !MemoFile) OpenMemoFile(true, MemoBlockSize);
+  if (blobs && !MemoFile) openMemoFile(true, MemoBlockSize);
 }
 
 TDbfFieldDef* TDbfFile::FindFieldDef(const std::string& Name) const {
@@ -396,18 +410,19 @@ TDbfFieldDef* TDbfFile::FindFieldDef(const std::string& Name) const {
 }
 
 void TDbfFile::WriteHeader() {
-  if (FHeaderSize == 0) return;
+  if (headerSize_ == 0) return;
   std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  FHeader[1] = std::uint8_t(tm.tm_year);
-  FHeader[2] = std::uint8_t(tm.tm_mon + 1);
-  FHeader[3] = std::uint8_t(tm.tm_mday);
+  std::uint8_t* updated = header_.data() + DbfHeaderLayout::Updated;
+  updated[0] = std::uint8_t(tm.tm_year);
+  updated[1] = std::uint8_t(tm.tm_mon + 1);
+  updated[2] = std::uint8_t(tm.tm_mday);
   TPagedFile::WriteHeader();
   // The end mark follows the last record: in shared use the file's records,
   // which may run ahead of the count while others append.
-  int last = int(GetIntLE(FHeader.data() + 4));
-  if (FNeedLocks) last = GetRecordCount();
+  int last = int(GetIntLE(header_.data() + DbfHeaderLayout::RecordCount));
+  if (needLocks_) last = GetRecordCount();
   std::uint8_t eof = kEndOfFile;
   WriteBlock(&eof, 1, CalcPageOffset(last + 1));
 }
@@ -429,7 +444,7 @@ void TDbfFile::EndExclusive() {
 
 // ---- field values
 
-bool TDbfFile::IsNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const {
+bool TDbfFile::isNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const {
   if (!NullField || Field.NullPosition < 0) return false;
   int p = Field.NullPosition;
   if (p / 8 >= NullField->Size()) return false;
@@ -444,18 +459,18 @@ bool TDbfFile::GetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat
 bool TDbfFile::GetFieldData(const TDbfFieldDef& Field, TFieldType ValueType, bool NativeFormat,
                             const std::uint8_t* Src, void* Dst) const {
   if (!Src) return false;
-  if (IsNullFlagged(Field, Src)) {
+  if (isNullFlagged(Field, Src)) {
     if (Dst && (ValueType == ftString || ValueType == ftFixedChar || ValueType == ftWideString))
       *static_cast<char*>(Dst) = '\0';
     return false;
   }
-  return DecodeFieldValue(Field, CodecContext(), ValueType, NativeFormat, Src + Field.Offset, Dst);
+  return DecodeFieldValue(Field, codecContext(), ValueType, NativeFormat, Src + Field.Offset, Dst);
 }
 
 void TDbfFile::SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const void* Src,
                             std::uint8_t* Dst) {
   const TDbfFieldDef& field = *FieldDefs.Items(FieldNo - 1);
-  EncodeFieldValue(field, CodecContext(), ValueType, NativeFormat, Src, Dst + field.Offset);
+  EncodeFieldValue(field, codecContext(), ValueType, NativeFormat, Src, Dst + field.Offset);
   if (NullField && field.NullPosition >= 0 && field.NullPosition / 8 < NullField->Size()) {
     std::uint8_t& flags = Dst[NullField->Offset + field.NullPosition / 8];
     std::uint8_t bit = std::uint8_t(1u << (field.NullPosition % 8));
@@ -464,34 +479,35 @@ void TDbfFile::SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat
 }
 
 void TDbfFile::InitRecord(std::uint8_t* Dst) {
-  if (FDefaultBuffer.size() != std::size_t(FRecordSize)) {
-    FDefaultBuffer.assign(std::size_t(FRecordSize), ' ');
+  if (defaultBuffer_.size() != std::size_t(recordSize_)) {
+    defaultBuffer_.assign(std::size_t(recordSize_), ' ');
     for (int i = 0; i < FieldDefs.Count(); ++i) {
       const TDbfFieldDef& f = *FieldDefs.Items(i);
-      std::uint8_t* at = FDefaultBuffer.data() + f.Offset;
-      if (f.Offset + f.Size() > FRecordSize) continue;
+      std::uint8_t* at = defaultBuffer_.data() + f.Offset;
+      if (f.Offset + f.Size() > recordSize_) continue;
       // Binary fields start as zero bytes, their empty form.
       if (&f == NullField) std::memset(at, 0xFF, std::size_t(f.Size()));
       else if (f.NativeFieldType() == '0' || IsBinaryField(f, DbfVersion)) std::memset(at, 0, std::size_t(f.Size()));
     }
     for (int i = 0; i < FieldDefs.Count(); ++i) {
       TDbfFieldDef& f = *FieldDefs.Items(i);
-      if (!f.HasDefault || !f.DefaultBuf() || f.Offset + f.Size() > FRecordSize) continue;
-      std::memcpy(FDefaultBuffer.data() + f.Offset, f.DefaultBuf(), std::size_t(std::min(f.Size(), f.AllocSize)));
+      if (!f.HasDefault || !f.DefaultBuf() || f.Offset + f.Size() > recordSize_) continue;
+      std::memcpy(defaultBuffer_.data() + f.Offset, f.DefaultBuf(), std::size_t(std::min(f.Size(), f.AllocSize)));
       if (NullField && f.NullPosition >= 0 && f.NullPosition / 8 < NullField->Size())
-        FDefaultBuffer[std::size_t(NullField->Offset + f.NullPosition / 8)] &= std::uint8_t(~(1u << (f.NullPosition % 8)));
+        defaultBuffer_[std::size_t(NullField->Offset + f.NullPosition / 8)] &= std::uint8_t(~(1u << (f.NullPosition % 8)));
     }
   }
-  std::memcpy(Dst, FDefaultBuffer.data(), FDefaultBuffer.size());
+  std::memcpy(Dst, defaultBuffer_.data(), defaultBuffer_.size());
 }
 
 // ---- records under shared use
 
-void TDbfFile::ChangeHeaderCount(int Delta) {
+void TDbfFile::changeHeaderCount(int Delta) {
   LockPage(0, true);
   try {
     ReadHeader();
-    PutIntLE(FHeader.data() + 4, GetIntLE(FHeader.data() + 4) + std::uint32_t(Delta));
+    std::uint8_t* count = header_.data() + DbfHeaderLayout::RecordCount;
+    PutIntLE(count, GetIntLE(count) + std::uint32_t(Delta));
     WriteHeader();
   } catch (...) {
     UnlockPage(0);
@@ -513,13 +529,13 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
     while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
     bool keysAdded = false;
     try {
-      TakeAutoIncValues(RecordImage);
+      takeAutoIncValues(RecordImage);
       if (Indexes) {
         Indexes->AddRecordKeys(n, RecordImage);
         keysAdded = true;
       }
-      PutIntLE(FHeader.data() + 4, std::uint32_t(n));
-      if (LockField) StampLockField(RecordImage);
+      PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(n));
+      if (LockField) stampLockField(RecordImage);
       WriteRecord(n, RecordImage);
       WriteHeader();
     } catch (...) {
@@ -533,8 +549,8 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
   }
   UnlockPage(0);
   UnlockPage(n);
-  if (FWriteError) {
-    ChangeHeaderCount(-1);
+  if (writeError_) {
+    changeHeaderCount(-1);
     if (Indexes) Indexes->RemoveRecordKeys(n, RecordImage);
     throw EDbfWriteError(DbfMessages::WriteError);
   }
@@ -546,7 +562,7 @@ void TDbfFile::LockRecord(int RecNo, std::uint8_t* RecordImage) {
   ReadRecord(RecNo, RecordImage);
   std::memcpy(PrevBuffer.data(), RecordImage, PrevBuffer.size());
   if (LockField) {
-    StampLockField(RecordImage);
+    stampLockField(RecordImage);
     WriteRecord(RecNo, RecordImage);
   }
 }
@@ -564,8 +580,8 @@ void TDbfFile::ApplyAutoInc(std::uint8_t* RecordImage) {
   try {
     // The whole header again: another process may have moved the count and the
     // next values since this one read it.
-    if (FNeedLocks) ReadHeader();
-    TakeAutoIncValues(RecordImage);
+    if (needLocks_) ReadHeader();
+    takeAutoIncValues(RecordImage);
     WriteHeader();
   } catch (...) {
     UnlockPage(0);
@@ -576,21 +592,22 @@ void TDbfFile::ApplyAutoInc(std::uint8_t* RecordImage) {
 
 // Gives the '+' fields their next values and advances them in the held header
 // (the caller holds the header lock and writes the header).
-void TDbfFile::TakeAutoIncValues(std::uint8_t* RecordImage) {
+void TDbfFile::takeAutoIncValues(std::uint8_t* RecordImage) {
   if (DbfVersion != tlDbase7 || !HasAutoInc) return;
   for (int i = 0; i < FieldDefs.Count(); ++i) {
     TDbfFieldDef& f = *FieldDefs.Items(i);
     if (f.NativeFieldType() != '+') continue;
-    std::uint8_t* stored = FHeader.data() + 68 + 48 * i + 42;
-    std::uint32_t v = FNeedLocks ? GetIntLE(stored) : f.AutoInc;
+    std::uint8_t* stored = header_.data() + DbfHeaderLayout::Dbase7Descriptors + Dbase7DescriptorLayout::Size * i +
+                           Dbase7DescriptorLayout::NextAutoInc;
+    std::uint32_t v = needLocks_ ? GetIntLE(stored) : f.AutoInc;
     std::int32_t value = std::int32_t(v);
-    EncodeFieldValue(f, CodecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);
+    EncodeFieldValue(f, codecContext(), ftAutoInc, false, &value, RecordImage + f.Offset);
     f.AutoInc = v + 1;
     PutIntLE(stored, f.AutoInc);
   }
 }
 
-void TDbfFile::StampLockField(std::uint8_t* RecordImage) {
+void TDbfFile::stampLockField(std::uint8_t* RecordImage) {
   std::uint8_t* p = RecordImage + LockField->Offset;
   int size = LockField->Size();
   if (size < 8) return;

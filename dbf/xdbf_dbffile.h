@@ -2,7 +2,8 @@
 // sizes, language driver and field descriptors, and whose pages are the
 // records. It opens and creates tables of dBase III, IV, VII and FoxPro, reads
 // and writes field values inside record images, and appends and edits records
-// under the locks other processes respect.
+// under the locks other processes respect. The bytes of the header and the
+// descriptors are laid out in xdbf_dbflayout.h.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class TDbfFile : public TPagedFile {
   void ReadFieldDefs();
   bool HasBlobs() const;
   std::string MemoExtension() const { return DbfVersion == tlFoxPro ? ".fpt" : ".dbt"; }
-  std::uint8_t LanguageId() const { return FHeaderSize > 29 ? FHeader[29] : 0; }
+  std::uint8_t LanguageId() const { return headerSize_ > 29 ? header_[29] : 0; }
   std::string LanguageStr() const;
   TDbfFieldDef* FindFieldDef(const std::string& Name) const;
 
@@ -91,16 +92,16 @@ class TDbfFile : public TPagedFile {
   TDbfIndexUpkeep* Indexes = nullptr;
 
  private:
-  bool IsDbase2Layout();
-  void DetectLevel();
-  void DetectCodePage();
-  void OpenMemoFile(bool Create, int BlockSize);
-  void ReadFieldProperties(int FieldCount);
-  void StampLockField(std::uint8_t* RecordImage);
-  void TakeAutoIncValues(std::uint8_t* RecordImage);
-  void ChangeHeaderCount(int Delta);
-  TFieldCodecContext CodecContext() const { return {DbfVersion, DateTimeHandling}; }
-  bool IsNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const;
+  bool isDbase2Layout();
+  void detectLevel();
+  void detectCodePage();
+  void openMemoFile(bool Create, int BlockSize);
+  void readFieldProperties(int FieldCount);
+  void stampLockField(std::uint8_t* RecordImage);
+  void takeAutoIncValues(std::uint8_t* RecordImage);
+  void changeHeaderCount(int Delta);
+  TFieldCodecContext codecContext() const { return {DbfVersion, DateTimeHandling}; }
+  bool isNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const;
 
-  std::vector<std::uint8_t> FDefaultBuffer;
+  std::vector<std::uint8_t> defaultBuffer_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/rtl/ansi_compare.h"
@@ -33,36 +34,36 @@ TPagedOpenMode IndexMode(TPagedOpenMode TableMode, bool Create) {
 // whatever happens.
 class TExclusiveUse {
  public:
-  explicit TExclusiveUse(TDbfFile* Table) : FTable(Table), FShared(IsSharedMode(Table->Mode())) {
-    if (FShared) FTable->TryExclusive();
+  explicit TExclusiveUse(TDbfFile* Table) : table_(Table), shared_(IsSharedMode(Table->Mode())) {
+    if (shared_) table_->TryExclusive();
   }
   ~TExclusiveUse() {
-    if (FShared) FTable->EndExclusive();
+    if (shared_) table_->EndExclusive();
   }
 
  private:
-  TDbfFile* FTable;
-  bool FShared;
+  TDbfFile* table_;
+  bool shared_;
 };
 
 }  // namespace
 
-TDbfIndexList::TDbfIndexList(TDbfFile* ATable) : FTable(ATable) {}
+TDbfIndexList::TDbfIndexList(TDbfFile* ATable) : table_(ATable) {}
 
 TDbfIndexList::~TDbfIndexList() { Clear(); }
 
 void TDbfIndexList::Clear() {
-  FIndexNames.clear();
-  FMdxFile = nullptr;
-  for (auto& file : FIndexFiles) file->Close();
-  FIndexFiles.clear();
+  indexNames_.clear();
+  mdxFile_ = nullptr;
+  for (auto& file : indexFiles_) file->Close();
+  indexFiles_.clear();
 }
 
-void TDbfIndexList::ListNames() {
-  FIndexNames.clear();
-  for (auto& file : FIndexFiles) {
-    if (file->IsMdx()) file->ListTags(FIndexNames);
-    else FIndexNames.emplace_back(file->TagName(0), file.get());
+void TDbfIndexList::listNames() {
+  indexNames_.clear();
+  for (auto& file : indexFiles_) {
+    if (file->IsMdx()) file->ListTags(indexNames_);
+    else indexNames_.emplace_back(file->TagName(0), file.get());
   }
 }
 
@@ -71,123 +72,123 @@ void TDbfIndexList::ListNames() {
 TIndexFile* TDbfIndexList::GetIndexByName(const std::string& Name) const {
   if (IsIndexFileName(Name)) {
     auto fileName = [](const std::string& Path) { return Path.substr(Path.find_last_of('/') + 1); };
-    for (const auto& file : FIndexFiles)
+    for (const auto& file : indexFiles_)
       if (!file->IsMdx() && AnsiSameText(fileName(file->FileName()), fileName(Name))) return file.get();
     return nullptr;
   }
-  for (const auto& [name, file] : FIndexNames)
+  for (const auto& [name, file] : indexNames_)
     if (AnsiSameText(name, Name)) return file;
   return nullptr;
 }
 
-std::unique_ptr<TIndexFile> TDbfIndexList::MakeIndexFile(const std::string& FileName, bool Create) {
-  auto file = std::make_unique<TIndexFile>(FTable);
+std::unique_ptr<TIndexFile> TDbfIndexList::makeIndexFile(const std::string& FileName, bool Create) {
+  auto file = std::make_unique<TIndexFile>(table_);
   file->SetFileName(FileName);
-  file->SetMode(IndexMode(FTable->Mode(), Create && !DbfFileExists(FileName)));
+  file->SetMode(IndexMode(table_->Mode(), Create && !DbfFileExists(FileName)));
   file->SetAutoCreate(Create);
-  file->CodePage = FTable->UseCodePage;
+  file->CodePage = table_->UseCodePage;
   file->OnLocaleError = OnLocaleError;
   file->Open();
   return file;
 }
 
-void TDbfIndexList::CreateTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
+void TDbfIndexList::createTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
                               TIndexOptions Options) {
-  TExclusiveUse exclusive(FTable);
+  TExclusiveUse exclusive(table_);
   std::string upper = Expression;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
   File->AddTag(upper, TagName, Options);
   RegenerateIndex(File, File->IsMdx() ? TagName : std::string());
   // From now on every tag of the file takes the keys of changed records.
   File->SetSelectedOnly(false);
-  ListNames();
+  listNames();
   // Only a tag of the production index makes the table name one.
-  if (File->IsMdx() && FTable->Mode() != pmReadOnly) {
-    FTable->Header()[28] = 1;
-    FTable->WriteHeader();
+  if (File->IsMdx() && table_->Mode() != pmReadOnly) {
+    table_->Header()[DbfHeaderLayout::ProductionIndex] = 1;
+    table_->WriteHeader();
   }
 }
 
 void TDbfIndexList::OpenIndex(const std::string& IndexName, const std::string& Expression, TIndexOptions Options,
                               bool Create) {
   TIndexFile* file = GetIndexByName(IndexName);
-  if (file && file == FMdxFile && Create) {
+  if (file && file == mdxFile_ && Create) {
     file->DropTag(IndexName);
-    ListNames();
+    listNames();
     file = nullptr;
   }
   if (!file && IndexName.empty()) return;
   bool isNdx = IsIndexFileName(IndexName);
   bool madeNow = false;
-  if (!file && !isNdx && FMdxFile) file = FMdxFile;
+  if (!file && !isNdx && mdxFile_) file = mdxFile_;
   if (!file) {
-    std::string fileName = isNdx ? IndexName : FindCompanionFile(FTable->FileName(), ".mdx");
+    std::string fileName = isNdx ? IndexName : FindCompanionFile(table_->FileName(), ".mdx");
     bool exists = DbfFileExists(fileName);
     // Without an expression there is nothing to create a missing file from.
     if (!exists && Expression.empty()) return;
-    std::unique_ptr<TIndexFile> made = MakeIndexFile(fileName, Create || !Expression.empty());
+    std::unique_ptr<TIndexFile> made = makeIndexFile(fileName, Create || !Expression.empty());
     if (made->NotOpened) return;
     file = made.get();
     madeNow = !exists;
-    FIndexFiles.push_back(std::move(made));
-    if (!isNdx) FMdxFile = file;
-    ListNames();
+    indexFiles_.push_back(std::move(made));
+    if (!isNdx) mdxFile_ = file;
+    listNames();
   }
   if (Expression.empty()) return;
-  if (file == FMdxFile ? !GetIndexByName(IndexName) : madeNow) CreateTag(file, Expression, IndexName, Options);
+  if (file == mdxFile_ ? !GetIndexByName(IndexName) : madeNow) createTag(file, Expression, IndexName, Options);
 }
 
 void TDbfIndexList::OpenProductionIndex() {
-  if (FMdxFile || FTable->DbfVersion == tlFoxPro || FTable->Header()[28] == 0) return;
-  std::string fileName = FindCompanionFile(FTable->FileName(), ".mdx");
+  if (mdxFile_ || table_->DbfVersion == tlFoxPro || table_->Header()[DbfHeaderLayout::ProductionIndex] == 0) return;
+  std::string fileName = FindCompanionFile(table_->FileName(), ".mdx");
   if (!DbfFileExists(fileName)) return;
-  std::unique_ptr<TIndexFile> made = MakeIndexFile(fileName, false);
+  std::unique_ptr<TIndexFile> made = makeIndexFile(fileName, false);
   if (made->NotOpened) return;
-  FMdxFile = made.get();
-  FIndexFiles.push_back(std::move(made));
-  ListNames();
+  mdxFile_ = made.get();
+  indexFiles_.push_back(std::move(made));
+  listNames();
 }
 
-void TDbfIndexList::RemoveFile(TIndexFile* File) {
-  if (File == FMdxFile) FMdxFile = nullptr;
-  auto at = std::find_if(FIndexFiles.begin(), FIndexFiles.end(), [&](auto& f) { return f.get() == File; });
-  if (at == FIndexFiles.end()) return;
+void TDbfIndexList::removeFile(TIndexFile* File) {
+  if (File == mdxFile_) mdxFile_ = nullptr;
+  auto at = std::find_if(indexFiles_.begin(), indexFiles_.end(), [&](auto& f) { return f.get() == File; });
+  if (at == indexFiles_.end()) return;
   (*at)->Close();
-  FIndexFiles.erase(at);
-  ListNames();
+  indexFiles_.erase(at);
+  listNames();
 }
 
 void TDbfIndexList::CloseIndex(const std::string& IndexName) {
   TIndexFile* file = GetIndexByName(IndexName);
-  if (file && file != FMdxFile) RemoveFile(file);
+  if (file && file != mdxFile_) removeFile(file);
 }
 
 bool TDbfIndexList::DeleteIndex(const std::string& IndexName) {
   TIndexFile* file = GetIndexByName(IndexName);
   if (!file) return false;
   std::string fileName = file->FileName();
-  if (file == FMdxFile) {
+  if (file == mdxFile_) {
     file->DropTag(IndexName);
-    ListNames();
+    listNames();
     if (file->TagCount() > 0) return true;
-    RemoveFile(file);
+    removeFile(file);
     ::unlink(fileName.c_str());
-    FTable->Header()[28] = 0;
-    FTable->WriteHeader();
+    table_->Header()[DbfHeaderLayout::ProductionIndex] = 0;
+    table_->WriteHeader();
     return true;
   }
-  RemoveFile(file);
+  removeFile(file);
   ::unlink(fileName.c_str());
   return true;
 }
 
 void TDbfIndexList::RepageIndex(const std::string& IndexName) {
-  TIndexFile* file = IndexName.empty() ? FMdxFile : GetIndexByName(IndexName);
+  TIndexFile* file = IndexName.empty() ? mdxFile_ : GetIndexByName(IndexName);
   if (file) file->Repage();
 }
 
 void TDbfIndexList::CompactIndex(const std::string& IndexName) {
-  TIndexFile* file = IndexName.empty() ? FMdxFile : GetIndexByName(IndexName);
+  TIndexFile* file = IndexName.empty() ? mdxFile_ : GetIndexByName(IndexName);
   if (file) file->Compact();
 }
 
@@ -203,10 +204,10 @@ void TDbfIndexList::RegenerateIndex(TIndexFile* IndexFile, const std::string& Ta
     IndexFile->SetSelectedOnly(true);
   }
   try {
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(FTable->RecordSize()));
-    int count = FTable->GetRecordCount();
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(table_->RecordSize()));
+    int count = table_->GetRecordCount();
     for (int recNo = 1; recNo <= count; ++recNo) {
-      FTable->ReadRecord(recNo, record.data());
+      table_->ReadRecord(recNo, record.data());
       if (!IndexFile->AddRecordKeys(recNo, record.data())) IndexFile->RaiseStoredError();
     }
   } catch (...) {
@@ -220,56 +221,56 @@ void TDbfIndexList::RegenerateIndex(TIndexFile* IndexFile, const std::string& Ta
 }
 
 void TDbfIndexList::RegenerateIndexes() {
-  for (auto& file : FIndexFiles) RegenerateIndex(file.get(), std::string());
+  for (auto& file : indexFiles_) RegenerateIndex(file.get(), std::string());
 }
 
 void TDbfIndexList::TableReopened() {
-  for (auto& file : FIndexFiles) {
+  for (auto& file : indexFiles_) {
     file->Close();
     file->DisableForceCreate();
     file->Open();
   }
-  ListNames();
+  listNames();
 }
 
 // ---- keys of changed records
 
 void TDbfIndexList::AddRecordKeys(int RecNo, const std::uint8_t* Image) {
-  for (std::size_t i = 0; i < FIndexFiles.size(); ++i) {
+  for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
     bool added = false;
     try {
-      added = FIndexFiles[i]->AddRecordKeys(RecNo, Image);
+      added = indexFiles_[i]->AddRecordKeys(RecNo, Image);
     } catch (...) {
-      for (std::size_t j = 0; j < i; ++j) FIndexFiles[j]->RemoveRecordKeys(RecNo, Image);
+      for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);
       throw;
     }
     if (added) continue;
-    for (std::size_t j = 0; j < i; ++j) FIndexFiles[j]->RemoveRecordKeys(RecNo, Image);
-    FTable->ResetError();
-    FIndexFiles[i]->RaiseStoredError();
+    for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);
+    table_->ResetError();
+    indexFiles_[i]->RaiseStoredError();
   }
 }
 
 void TDbfIndexList::RemoveRecordKeys(int RecNo, const std::uint8_t* Image) {
-  for (auto& file : FIndexFiles) file->RemoveRecordKeys(RecNo, Image);
+  for (auto& file : indexFiles_) file->RemoveRecordKeys(RecNo, Image);
 }
 
 void TDbfIndexList::ChangeRecordKeys(int RecNo, const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
-  for (std::size_t i = 0; i < FIndexFiles.size(); ++i) {
-    if (FIndexFiles[i]->ChangeRecordKeys(RecNo, OldImage, NewImage)) continue;
-    for (std::size_t j = 0; j < i; ++j) FIndexFiles[j]->ChangeRecordKeys(RecNo, NewImage, OldImage);
-    FIndexFiles[i]->RaiseStoredError();
+  for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
+    if (indexFiles_[i]->ChangeRecordKeys(RecNo, OldImage, NewImage)) continue;
+    for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->ChangeRecordKeys(RecNo, NewImage, OldImage);
+    indexFiles_[i]->RaiseStoredError();
   }
 }
 
 void TDbfIndexList::RecordDeleted(int RecNo, const std::uint8_t* Image) {
-  for (auto& file : FIndexFiles) file->UnindexDeletedRecord(RecNo, Image);
+  for (auto& file : indexFiles_) file->UnindexDeletedRecord(RecNo, Image);
 }
 
 void TDbfIndexList::RecordRecalled(int RecNo, const std::uint8_t* Image) {
-  for (std::size_t i = 0; i < FIndexFiles.size(); ++i) {
-    if (FIndexFiles[i]->ReindexRecalledRecord(RecNo, Image)) continue;
-    for (std::size_t j = 0; j < i; ++j) FIndexFiles[j]->UnindexDeletedRecord(RecNo, Image);
-    FIndexFiles[i]->RaiseStoredError();
+  for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
+    if (indexFiles_[i]->ReindexRecalledRecord(RecNo, Image)) continue;
+    for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->UnindexDeletedRecord(RecNo, Image);
+    indexFiles_[i]->RaiseStoredError();
   }
 }

@@ -37,9 +37,9 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void RegenerateIndex(TIndexFile* IndexFile, const std::string& TagName);
   TIndexFile* GetIndexByName(const std::string& Name) const;
   // The tags of every open file, in order.
-  const std::vector<std::pair<std::string, TIndexFile*>>& IndexNames() const { return FIndexNames; }
-  const std::vector<std::unique_ptr<TIndexFile>>& IndexFiles() const { return FIndexFiles; }
-  TIndexFile* MdxFile() const { return FMdxFile; }
+  const std::vector<std::pair<std::string, TIndexFile*>>& IndexNames() const { return indexNames_; }
+  const std::vector<std::unique_ptr<TIndexFile>>& IndexFiles() const { return indexFiles_; }
+  TIndexFile* MdxFile() const { return mdxFile_; }
   // Closes every index file.
   void Clear();
 
@@ -54,14 +54,14 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void TableReopened() override;
 
  private:
-  std::unique_ptr<TIndexFile> MakeIndexFile(const std::string& FileName, bool Create);
-  void ListNames();
-  void CreateTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
+  std::unique_ptr<TIndexFile> makeIndexFile(const std::string& FileName, bool Create);
+  void listNames();
+  void createTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
                  TIndexOptions Options);
-  void RemoveFile(TIndexFile* File);
+  void removeFile(TIndexFile* File);
 
-  TDbfFile* FTable;
-  std::vector<std::unique_ptr<TIndexFile>> FIndexFiles;
-  std::vector<std::pair<std::string, TIndexFile*>> FIndexNames;
-  TIndexFile* FMdxFile = nullptr;
+  TDbfFile* table_;
+  std::vector<std::unique_ptr<TIndexFile>> indexFiles_;
+  std::vector<std::pair<std::string, TIndexFile*>> indexNames_;
+  TIndexFile* mdxFile_ = nullptr;
 };

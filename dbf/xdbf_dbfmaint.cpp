@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_numtext.h"
@@ -101,7 +102,7 @@ void TDbfFile::RecordRecalled(int RecNo, const std::uint8_t* RecordImage) {
 void TDbfFile::Zap() {
   CheckExclusiveAccess();
   SetRecordCount(0);
-  PutIntLE(FHeader.data() + 4, 0);
+  PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, 0);
   WriteHeader();
   if (Indexes) Indexes->RegenerateIndexes();
 }
@@ -146,23 +147,23 @@ void CopyBytes(const TFieldCopy& c, const std::uint8_t* Src, std::uint8_t* Dst) 
 }  // namespace
 
 void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
-  if (FRecordSize <= 0 || (!NewFieldDefs && !Pack)) return;
-  if (IsMemoryMode(FMode)) throw EDbfError(DbfMessages::RestructureInMemory);
+  if (recordSize_ <= 0 || (!NewFieldDefs && !Pack)) return;
+  if (IsMemoryMode(mode_)) throw EDbfError(DbfMessages::RestructureInMemory);
   CheckExclusiveAccess();
   const TDbfFieldDefs& dest = NewFieldDefs ? *NewFieldDefs : FieldDefs;
   bool destBlobs = false;
   for (int i = 0; i < dest.Count(); ++i) destBlobs = destBlobs || dest.Items(i)->IsBlob();
   std::string memoExt = MemoExtension();
-  std::string oldMemo = MemoFile ? FindCompanionFile(FFileName, memoExt) : std::string();
+  std::string oldMemo = MemoFile ? FindCompanionFile(fileName_, memoExt) : std::string();
   if (!DbfFileExists(oldMemo)) oldMemo.clear();
   // A new field list keeps the old table under the first free numbered name;
   // the new table is built under the next one.
   std::string backup, backupMemo;
-  if (NewFieldDefs) backup = LinkBackup(FFileName, oldMemo, memoExt, backupMemo);
+  if (NewFieldDefs) backup = LinkBackup(fileName_, oldMemo, memoExt, backupMemo);
   std::string tempMemo;
   std::string tempName;
   try {
-    tempName = ReserveNumberedName(FFileName, destBlobs ? memoExt : std::string(), tempMemo);
+    tempName = ReserveNumberedName(fileName_, destBlobs ? memoExt : std::string(), tempMemo);
   } catch (...) {
     RemoveFile(backup);
     RemoveFile(backupMemo);
@@ -200,7 +201,7 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
       else plan.push_back(c);
     }
 
-    std::vector<std::uint8_t> src(static_cast<std::size_t>(FRecordSize));
+    std::vector<std::uint8_t> src(static_cast<std::size_t>(recordSize_));
     std::vector<std::uint8_t> out(static_cast<std::size_t>(target.RecordSize()));
     TMemoryStream memo;
     int count = GetRecordCount();
@@ -233,10 +234,10 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
       }
       target.WriteRecord(++written, out.data());
     }
-    PutIntLE(target.Header() + 4, std::uint32_t(written));
+    PutIntLE(target.Header() + DbfHeaderLayout::RecordCount, std::uint32_t(written));
     // The production index stays with the table and is rebuilt once the new
     // table has replaced the old one.
-    target.Header()[28] = FHeader[28];
+    target.Header()[DbfHeaderLayout::ProductionIndex] = header_[DbfHeaderLayout::ProductionIndex];
     target.WriteHeader();
     if (target.WriteError()) throw EDbfWriteError(DbfMessages::WriteError);
     target.Close();
@@ -253,8 +254,8 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
   // at every moment the table's name holds either the old or the new table.
   Close();
   DisableForceCreate();
-  ReplaceFile(tempName, FFileName);
-  if (destBlobs) ReplaceFile(tempMemo, oldMemo.empty() ? FindCompanionFile(FFileName, memoExt) : oldMemo);
+  ReplaceFile(tempName, fileName_);
+  if (destBlobs) ReplaceFile(tempMemo, oldMemo.empty() ? FindCompanionFile(fileName_, memoExt) : oldMemo);
   else RemoveFile(oldMemo);
   Open();
   if (Indexes) {

@@ -22,7 +22,7 @@ VELKO_PUBLISH(TDbfFieldDefs) {}
 
 TDbfFieldDef::TDbfFieldDef(TCollection* ACollection) : TCollectionItem(ACollection) {}
 
-TXBaseVersion TDbfFieldDef::Level() const {
+TXBaseVersion TDbfFieldDef::tableLevel() const {
   auto* defs = dynamic_cast<TDbfFieldDefs*>(Collection());
   return defs ? defs->DbfVersion : tlDbase4;
 }
@@ -51,14 +51,14 @@ void TDbfFieldDef::Assign(TPersistent* Source) {
   }
   const TDbfFieldDef& src = *other;
   FieldName = src.FieldName;
-  FFieldType = src.FFieldType;
-  FNativeFieldType = src.FNativeFieldType;
-  FSize = src.FSize;
-  FPrecision = src.FPrecision;
+  fieldType_ = src.fieldType_;
+  nativeFieldType_ = src.nativeFieldType_;
+  size_ = src.size_;
+  precision_ = src.precision_;
   Required = src.Required;
   IsLockField = src.IsLockField;
   NullPosition = src.NullPosition;
-  FValues = src.FValues;
+  values_ = src.values_;
   AllocSize = src.AllocSize;
   HasDefault = src.HasDefault;
   HasMin = src.HasMin;
@@ -69,12 +69,12 @@ void TDbfFieldDef::Assign(TPersistent* Source) {
 }
 
 void TDbfFieldDef::SetFieldType(TFieldType Value) {
-  TFieldType old = FFieldType;
-  FFieldType = Value;
+  TFieldType old = fieldType_;
+  fieldType_ = Value;
   try {
     VCLToNative();
   } catch (...) {
-    FFieldType = old;
+    fieldType_ = old;
     throw;
   }
   SetDefaultSize();
@@ -82,80 +82,80 @@ void TDbfFieldDef::SetFieldType(TFieldType Value) {
 
 void TDbfFieldDef::SetNativeFieldType(char Value) {
   if (Value >= 'a' && Value <= 'z') Value = char(Value - 'a' + 'A');
-  FNativeFieldType = Value;
+  nativeFieldType_ = Value;
   NativeToVCL();
   CheckSizePrecision();
 }
 
 void TDbfFieldDef::SetSize(int Value) {
-  FSize = Value;
+  size_ = Value;
   CheckSizePrecision();
 }
 
 void TDbfFieldDef::SetPrecision(int Value) {
-  FPrecision = Value;
+  precision_ = Value;
   CheckSizePrecision();
 }
 
 bool TDbfFieldDef::IsBlob() const {
-  return FNativeFieldType == 'B' || FNativeFieldType == 'G' || FNativeFieldType == 'M';
+  return nativeFieldType_ == 'B' || nativeFieldType_ == 'G' || nativeFieldType_ == 'M';
 }
 
 void TDbfFieldDef::AllocBuffers() {
-  if (AllocSize == FSize && !FValues.empty()) return;
-  FValues.assign(std::size_t(std::max(FSize, 0)) * 3, 0);
-  AllocSize = FSize;
+  if (AllocSize == size_ && !values_.empty()) return;
+  values_.assign(std::size_t(std::max(size_, 0)) * 3, 0);
+  AllocSize = size_;
 }
 
 void TDbfFieldDef::FreeBuffers() {
-  FValues.clear();
+  values_.clear();
   AllocSize = 0;
 }
 
 void TDbfFieldDef::NativeToVCL() {
-  switch (std::uint8_t(FNativeFieldType)) {
-    case '+': FFieldType = Level() == tlDbase7 ? ftAutoInc : ftUnknown; break;
-    case '0': FFieldType = ftBytes; break;
+  switch (std::uint8_t(nativeFieldType_)) {
+    case '+': fieldType_ = tableLevel() == tlDbase7 ? ftAutoInc : ftUnknown; break;
+    case '0': fieldType_ = ftBytes; break;
     case '@':
-    case 'T': FFieldType = ftDateTime; break;
-    case 'B': FFieldType = Level() == tlFoxPro ? ftFloat : ftBlob; break;
+    case 'T': fieldType_ = ftDateTime; break;
+    case 'B': fieldType_ = tableLevel() == tlFoxPro ? ftFloat : ftBlob; break;
     case 'C':
-    case 0x91: FFieldType = ftString; break;  // Cyrillic Es of code page 866, written by Russian tools
-    case 'D': FFieldType = ftDate; break;
+    case 0x91: fieldType_ = ftString; break;  // Cyrillic Es of code page 866, written by Russian tools
+    case 'D': fieldType_ = ftDate; break;
     case 'F':
     case 'N':
-      if (FPrecision != 0) FFieldType = ftFloat;
-      else if (FSize <= 4) FFieldType = ftSmallint;
-      else if (FSize <= 9) FFieldType = ftInteger;
-      else FFieldType = ftLargeint;
+      if (precision_ != 0) fieldType_ = ftFloat;
+      else if (size_ <= 4) fieldType_ = ftSmallint;
+      else if (size_ <= 9) fieldType_ = ftInteger;
+      else fieldType_ = ftLargeint;
       break;
-    case 'G': FFieldType = ftDBaseOle; break;
-    case 'I': FFieldType = ftInteger; break;
-    case 'L': FFieldType = ftBoolean; break;
-    case 'M': FFieldType = ftMemo; break;
-    case 'O': FFieldType = ftFloat; break;
-    case 'Y': FFieldType = ftBCD; break;
+    case 'G': fieldType_ = ftDBaseOle; break;
+    case 'I': fieldType_ = ftInteger; break;
+    case 'L': fieldType_ = ftBoolean; break;
+    case 'M': fieldType_ = ftMemo; break;
+    case 'O': fieldType_ = ftFloat; break;
+    case 'Y': fieldType_ = ftBCD; break;
     default:
-      FFieldType = ftUnknown;
-      FNativeFieldType = 0;
+      fieldType_ = ftUnknown;
+      nativeFieldType_ = 0;
   }
 }
 
 void TDbfFieldDef::VCLToNative() {
   char letter = 0;
-  switch (FFieldType) {
+  switch (fieldType_) {
     case ftString:
     case ftFixedChar:
     case ftWideString: letter = 'C'; break;
-    case ftInteger: letter = Level() == tlDbase7 ? 'I' : 'N'; break;
+    case ftInteger: letter = tableLevel() == tlDbase7 ? 'I' : 'N'; break;
     case ftSmallint:
     case ftWord:
     case ftFloat:
     case ftLargeint: letter = 'N'; break;
     case ftBoolean: letter = 'L'; break;
     case ftCurrency:
-    case ftBCD: letter = Level() == tlFoxPro ? 'Y' : 0; break;
-    case ftDateTime: letter = Level() == tlDbase7 ? '@' : Level() == tlFoxPro ? 'T' : 'D'; break;
+    case ftBCD: letter = tableLevel() == tlFoxPro ? 'Y' : 0; break;
+    case ftDateTime: letter = tableLevel() == tlDbase7 ? '@' : tableLevel() == tlFoxPro ? 'T' : 'D'; break;
     case ftDate: letter = 'D'; break;
     case ftAutoInc: letter = '+'; break;
     case ftBlob: letter = 'B'; break;
@@ -163,54 +163,54 @@ void TDbfFieldDef::VCLToNative() {
     case ftDBaseOle: letter = 'G'; break;
     default: break;
   }
-  if (letter == 0) throw EDbfError(DbfMessages::FieldTypeNotSupported(FieldName, int(FFieldType)));
-  FNativeFieldType = letter;
+  if (letter == 0) throw EDbfError(DbfMessages::FieldTypeNotSupported(FieldName, int(fieldType_)));
+  nativeFieldType_ = letter;
 }
 
 void TDbfFieldDef::SetDefaultSize() {
-  bool level7 = Level() == tlDbase7;
-  switch (FFieldType) {
+  bool level7 = tableLevel() == tlDbase7;
+  switch (fieldType_) {
     case ftString:
     case ftFixedChar:
-    case ftWideString: FSize = 30; FPrecision = 0; break;
+    case ftWideString: size_ = 30; precision_ = 0; break;
     case ftInteger:
-    case ftAutoInc: FSize = level7 ? 4 : 9; FPrecision = 0; break;
+    case ftAutoInc: size_ = level7 ? 4 : 9; precision_ = 0; break;
     case ftSmallint:
-    case ftWord: FSize = 4; FPrecision = 0; break;
-    case ftFloat: FSize = 18; FPrecision = 8; break;
+    case ftWord: size_ = 4; precision_ = 0; break;
+    case ftFloat: size_ = 18; precision_ = 8; break;
     case ftCurrency:
-    case ftBCD: FSize = 8; FPrecision = 4; break;
-    case ftLargeint: FSize = 18; FPrecision = 0; break;
+    case ftBCD: size_ = 8; precision_ = 4; break;
+    case ftLargeint: size_ = 18; precision_ = 0; break;
     default: break;
   }
   CheckSizePrecision();
 }
 
 void TDbfFieldDef::CheckSizePrecision() {
-  bool fox = Level() == tlFoxPro;
-  switch (FNativeFieldType) {
+  bool fox = tableLevel() == tlFoxPro;
+  switch (nativeFieldType_) {
     case '+':
-    case 'I': FSize = 4; FPrecision = 0; break;
+    case 'I': size_ = 4; precision_ = 0; break;
     case '@':
     case 'D':
-    case 'O': FSize = 8; FPrecision = 0; break;
+    case 'O': size_ = 8; precision_ = 0; break;
     case 'B':
-      if (!fox) { FSize = 10; FPrecision = 0; }
+      if (!fox) { size_ = 10; precision_ = 0; }
       break;
-    case 'C': FSize = std::clamp(FSize, 0, fox ? 65535 : 255); FPrecision = 0; break;
+    case 'C': size_ = std::clamp(size_, 0, fox ? 65535 : 255); precision_ = 0; break;
     case 'F':
     case 'N':
-      FSize = std::clamp(FSize, 1, 20);
-      FPrecision = std::max(0, std::min(FPrecision, FSize - 2));
+      size_ = std::clamp(size_, 1, 20);
+      precision_ = std::max(0, std::min(precision_, size_ - 2));
       break;
     case 'G':
     case 'M':
-      FSize = fox ? (FSize == 10 ? 10 : 4) : 10;
-      FPrecision = 0;
+      size_ = fox ? (size_ == 10 ? 10 : 4) : 10;
+      precision_ = 0;
       break;
-    case 'L': FSize = 1; FPrecision = 0; break;
-    case 'T': FSize = fox ? 8 : 14; FPrecision = 0; break;
-    case 'Y': FSize = 8; FPrecision = 4; break;
+    case 'L': size_ = 1; precision_ = 0; break;
+    case 'T': size_ = fox ? 8 : 14; precision_ = 0; break;
+    case 'Y': size_ = 8; precision_ = 4; break;
     default: break;
   }
 }

@@ -23,16 +23,16 @@ class TDbfFieldDef : public TCollectionItem {
   // a dataset field definition the name, type, size, precision and required flag.
   void Assign(TPersistent* Source) override;
 
-  TFieldType FieldType() const { return FFieldType; }
+  TFieldType FieldType() const { return fieldType_; }
   // Chooses the letter for the table level and the type's default size;
   // raises EDbfError for a type no letter stands for.
   void SetFieldType(TFieldType Value);
-  char NativeFieldType() const { return FNativeFieldType; }
+  char NativeFieldType() const { return nativeFieldType_; }
   // Upper-cases 'a'..'z', chooses the dataset type and applies the size rules.
   void SetNativeFieldType(char Value);
-  int Size() const { return FSize; }
+  int Size() const { return size_; }
   void SetSize(int Value);
-  int Precision() const { return FPrecision; }
+  int Precision() const { return precision_; }
   void SetPrecision(int Value);
 
   bool IsBlob() const;
@@ -40,9 +40,9 @@ class TDbfFieldDef : public TCollectionItem {
   void FreeBuffers();
   // The default, minimum and maximum values (Size bytes each; null until
   // AllocBuffers).
-  std::uint8_t* DefaultBuf() { return FValues.empty() ? nullptr : FValues.data(); }
-  std::uint8_t* MinBuf() { return FValues.empty() ? nullptr : FValues.data() + AllocSize; }
-  std::uint8_t* MaxBuf() { return FValues.empty() ? nullptr : FValues.data() + 2 * AllocSize; }
+  std::uint8_t* DefaultBuf() { return values_.empty() ? nullptr : values_.data(); }
+  std::uint8_t* MinBuf() { return values_.empty() ? nullptr : values_.data() + AllocSize; }
+  std::uint8_t* MaxBuf() { return values_.empty() ? nullptr : values_.data() + 2 * AllocSize; }
 
   std::string FieldName;
   bool HasDefault = false;
@@ -60,17 +60,17 @@ class TDbfFieldDef : public TCollectionItem {
   std::string GetDisplayName() override { return FieldName; }
 
  private:
-  TXBaseVersion Level() const;
+  TXBaseVersion tableLevel() const;
   void NativeToVCL();
   void VCLToNative();
   void SetDefaultSize();
   void CheckSizePrecision();
 
-  TFieldType FFieldType = ftUnknown;
-  char FNativeFieldType = 0;
-  int FSize = 0;
-  int FPrecision = 0;
-  std::vector<std::uint8_t> FValues;
+  TFieldType fieldType_ = ftUnknown;
+  char nativeFieldType_ = 0;
+  int size_ = 0;
+  int precision_ = 0;
+  std::vector<std::uint8_t> values_;
 };
 
 class TDbfFieldDefs : public TOwnedCollection {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::int32_t kJulianDelta = 1721425;  // FoxPro Julian day of time-stamp day 0
 
-enum class Kind { Text, IntDbase, IntFox, Timestamp, Double, FoxDateTime, FoxCurrency, FoxDouble, Block4 };
+enum class Kind { Text, IntDbase, IntFox, Timestamp, Double, FoxDateTime, FoxCurrency, FoxDouble, BinaryBlockNo };
 
 Kind KindOf(const TDbfFieldDef& f, TXBaseVersion level) {
   bool fox = level == tlFoxPro;
@@ -31,7 +31,7 @@ Kind KindOf(const TDbfFieldDef& f, TXBaseVersion level) {
     case 'B': return fox ? Kind::FoxDouble : Kind::Text;
     // FoxPro keeps memo and general fields as 4-byte block numbers.
     case 'M':
-    case 'G': return f.Size() == 4 ? Kind::Block4 : Kind::Text;
+    case 'G': return f.Size() == 4 ? Kind::BinaryBlockNo : Kind::Text;
     default: return Kind::Text;
   }
 }
@@ -125,7 +125,7 @@ bool DecodeBinary(Kind k, const TFieldCodecContext& ctx, TFieldType t, bool nati
     case Kind::IntFox:
       if (dst) PutInt(t, dst, std::int32_t(GetIntLE(p)));
       return true;
-    case Kind::Block4: {
+    case Kind::BinaryBlockNo: {
       std::uint32_t block = GetIntLE(p);
       if (block == 0) return false;
       if (dst) PutInt(t, dst, std::int64_t(block));
@@ -175,7 +175,7 @@ std::int32_t CheckedInt32(const TDbfFieldDef& f, std::int64_t v) {
 
 void EncodeBinary(Kind k, const TDbfFieldDef& f, const TFieldCodecContext& ctx, TFieldType t, bool native,
                   const void* src, std::uint8_t* p) {
-  int size = k == Kind::IntDbase || k == Kind::IntFox || k == Kind::Block4 ? 4 : 8;
+  int size = k == Kind::IntDbase || k == Kind::IntFox || k == Kind::BinaryBlockNo ? 4 : 8;
   if (!src) {
     std::memset(p, 0, std::size_t(size));
     return;
@@ -183,7 +183,7 @@ void EncodeBinary(Kind k, const TDbfFieldDef& f, const TFieldCodecContext& ctx, 
   switch (k) {
     case Kind::IntDbase: PutIntBE(p, std::uint32_t(CheckedInt32(f, IntOf(t, src))) ^ 0x80000000u); break;
     case Kind::IntFox: PutIntLE(p, std::uint32_t(CheckedInt32(f, IntOf(t, src)))); break;
-    case Kind::Block4: PutIntLE(p, std::uint32_t(IntOf(t, src))); break;
+    case Kind::BinaryBlockNo: PutIntLE(p, std::uint32_t(IntOf(t, src))); break;
     case Kind::Timestamp: {
       TDateTime v = DateTimeOf(t, native, src);
       PutDoubleBE(p, ctx.DateTimeHandling == dtBDETimeStamp ? DateTimeToBDETimeStamp(v) : v);

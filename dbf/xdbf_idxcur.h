@@ -31,8 +31,8 @@ class TIndexCursor : public TVirtualCursor {
   // The key bytes of a search value; false for a numeric key.
   bool KeyFromValue(const Variant& Value, std::uint8_t* Buffer);
 
-  TIndexFile* IndexFile() const { return FIndexFile; }
+  TIndexFile* IndexFile() const { return indexFile_; }
 
  private:
-  TIndexFile* FIndexFile;
+  TIndexFile* indexFile_;
 };

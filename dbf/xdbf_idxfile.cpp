@@ -13,29 +13,13 @@
 
 namespace {
 
-// MDX file header.
-constexpr int kMdxHeaderSize = 2048;
-constexpr int kMdxBlockSize = 1024;
 constexpr int kNdxBlockSize = 512;
 constexpr int kPageSize = 512;
-constexpr int kTagTableStart = 512;
-constexpr int kDbase4EntrySize = 32;
-// A dBase VII entry reaches offset 42, so its entries take 48 bytes.
-constexpr int kDbase7EntrySize = 48;
-constexpr int kTagCountOffset = 28;
-constexpr int kLanguageOffset = 31;
-constexpr int kPageCounterOffset = 32;
+constexpr int kMdxPagesPerBlock = MdxHeaderLayout::BlockSize / kPageSize;
+constexpr int kDbase4EntrySize = MdxTagEntryLayout::Dbase4Size;
+constexpr int kDbase7EntrySize = MdxTagEntryLayout::Dbase7Size;
 // Blocks kept by the cache of an index file in exclusive use.
 constexpr std::size_t kCacheBlocks = 16384;
-
-void PutDate(std::uint8_t* p) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  p[0] = std::uint8_t(tm.tm_year);
-  p[1] = std::uint8_t(tm.tm_mon + 1);
-  p[2] = std::uint8_t(tm.tm_mday);
-}
 
 bool HasMdxExtension(const std::string& FileName) {
   std::size_t dot = FileName.find_last_of("./");
@@ -52,7 +36,7 @@ std::string BaseName(const std::string& Path) {
 
 }  // namespace
 
-TIndexFile::TIndexFile(TDbfFile* ATable) : FTable(ATable) {}
+TIndexFile::TIndexFile(TDbfFile* ATable) : table_(ATable) {}
 
 TIndexFile::~TIndexFile() {
   try {
@@ -73,8 +57,8 @@ void TIndexFile::Open() {
     RangeSet = false;
     RangeTag = -1;
     SelectedTag = -1;
-    FCurrentKey.fill(0);
-    if (CodePage == 0) CodePage = FTable->UseCodePage;
+    currentKey_.fill(0);
+    if (CodePage == 0) CodePage = table_->UseCodePage;
     bool creating = IsCreateMode(Mode()) || CachedSize() == 0;
     if (!HasMdxExtension(FileName())) {
       FormatVersion = 2;
@@ -82,35 +66,35 @@ void TIndexFile::Open() {
       SetRecordSize(kNdxBlockSize);
       SetPageSize(kPageSize);
       ReadHeader();  // a file opened again keeps its header size and is not read by it
-      FEntryPrefix = 8;
-      FNodeHeader = 4;
-      FTagCount = 1;
-      CreateTagObjects(0);
+      entryPrefix_ = NdxNodeLayout::Key;
+      nodeHeader_ = NdxNodeLayout::Entries;
+      tagCount_ = 1;
+      createTagObjects(0);
     } else {
-      SetHeaderSize(kMdxHeaderSize);
-      SetRecordSize(kMdxBlockSize);
+      SetHeaderSize(MdxHeaderLayout::Size);
+      SetRecordSize(MdxHeaderLayout::BlockSize);
       SetPageSize(kPageSize);
       ReadHeader();
-      FEntryPrefix = 4;
-      FNodeHeader = 8;
-      if (creating) FormatVersion = FTable->DbfVersion == tlDbase7 ? 6 : 3;
-      else FormatVersion = Header()[0] == 3 ? 6 : 3;
-      if (FormatVersion == 6) FTagEntry = std::make_unique<TMdx7Tag>();
-      else FTagEntry = std::make_unique<TMdx4Tag>();
-      for (auto& h : FTagHeaders) h.assign(std::size_t(kMdxBlockSize), 0);
+      entryPrefix_ = MdxNodeLayout::Key;
+      nodeHeader_ = MdxNodeLayout::Entries;
+      if (creating) FormatVersion = table_->DbfVersion == tlDbase7 ? 6 : 3;
+      else FormatVersion = Header()[MdxHeaderLayout::Version] == MdxHeaderLayout::VersionDbase7 ? 6 : 3;
+      if (FormatVersion == 6) tagEntry_ = std::make_unique<TMdx7Tag>();
+      else tagEntry_ = std::make_unique<TMdx4Tag>();
+      for (auto& h : tagHeaders_) h.assign(std::size_t(MdxHeaderLayout::BlockSize), 0);
     }
-    FCache = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
+    cache_ = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
       TPagedFile::WriteRecord(Block, Data);
     });
     if (creating) {
       std::fill(Header(), Header() + HeaderSize(), 0);
-      FTagCount = IsMdx() ? 0 : 1;
+      tagCount_ = IsMdx() ? 0 : 1;
       EmptyFile();
     } else {
-      CheckLanguage();
-      if (!NotOpened) ReadTrees();
+      checkLanguage();
+      if (!NotOpened) readTrees();
     }
-    SelectedOnly = !(IsMdx() && FTagCount >= 2);
+    SelectedOnly = !(IsMdx() && tagCount_ >= 2);
     IsOpen = true;
   } catch (...) {
     CloseFile();
@@ -121,69 +105,69 @@ void TIndexFile::Open() {
 void TIndexFile::Close() {
   if (!Active()) return;
   if (IsOpen) Flush();
-  for (auto& p : FTagParsers) p.reset();
-  for (auto& r : FTagRoots) r.reset();
-  FTagParser = nullptr;
-  FRootLevel = nullptr;
-  FTagHeader = nullptr;
+  for (auto& p : tagParsers_) p.reset();
+  for (auto& r : tagRoots_) r.reset();
+  tagParser_ = nullptr;
+  rootLevel_ = nullptr;
+  tagHeader_ = nullptr;
   SelectedTag = -1;
-  if (FCache) FCache->Clear();
+  if (cache_) cache_->Clear();
   CloseFile();
   IsOpen = false;
 }
 
 int TIndexFile::ReadRecord(int PageNo, void* Buffer) {
-  if (!UseCache()) return TPagedFile::ReadRecord(PageNo, Buffer);
-  if (FCache->Read(PageNo, Buffer)) return RecordSize();
+  if (!useCache()) return TPagedFile::ReadRecord(PageNo, Buffer);
+  if (cache_->Read(PageNo, Buffer)) return RecordSize();
   int read = TPagedFile::ReadRecord(PageNo, Buffer);
-  if (read == RecordSize()) FCache->Put(PageNo, Buffer, false);
+  if (read == RecordSize()) cache_->Put(PageNo, Buffer, false);
   return read;
 }
 
 void TIndexFile::WriteRecord(int PageNo, const void* Buffer) {
-  if (!UseCache()) {
+  if (!useCache()) {
     TPagedFile::WriteRecord(PageNo, Buffer);
     return;
   }
   // A block beyond the end is written at once, so that the file holds it.
   bool beyond = PageNo + PagesPerRecord() > GetRecordCount();
   if (beyond) TPagedFile::WriteRecord(PageNo, Buffer);
-  FCache->Put(PageNo, Buffer, !beyond);
+  cache_->Put(PageNo, Buffer, !beyond);
 }
 
 // Shared use leaves the cache: whatever it holds goes to the file first.
-bool TIndexFile::UseCache() {
-  if (!FCache) return false;
+bool TIndexFile::useCache() {
+  if (!cache_) return false;
   if (!NeedLocks()) return true;
-  if (!FCache->Empty()) {
-    FCache->Flush();
-    FCache->Clear();
+  if (!cache_->Empty()) {
+    cache_->Flush();
+    cache_->Clear();
   }
   return false;
 }
 
-void TIndexFile::CreateTagObjects(int Number) {
+void TIndexFile::createTagObjects(int Number) {
   auto n = std::size_t(Number);
-  std::uint8_t* header = IsMdx() ? FTagHeaders[n].data() : Header();
-  if (!FTagParsers[n]) FTagParsers[n] = std::make_unique<TDbfIndexParser>(FTable);
-  if (!FTagRoots[n]) {
-    if (IsMdx()) FTagRoots[n] = std::make_unique<TMdxPage>(this, header);
-    else FTagRoots[n] = std::make_unique<TNdxPage>(this, header);
+  std::uint8_t* header = IsMdx() ? tagHeaders_[n].data() : Header();
+  if (!tagParsers_[n]) tagParsers_[n] = std::make_unique<TDbfIndexParser>(table_);
+  if (!tagRoots_[n]) {
+    if (IsMdx()) tagRoots_[n] = std::make_unique<TMdxPage>(this, header);
+    else tagRoots_[n] = std::make_unique<TNdxPage>(this, header);
   }
-  FTagRoots[n]->ResetLevel();
+  tagRoots_[n]->ResetLevel();
 }
 
 // The index's language must be the table's: a mismatch is reported to the
 // handler, which decides whether the file stays unread, is only read, or is
 // compared bytewise.
-void TIndexFile::CheckLanguage() {
+void TIndexFile::checkLanguage() {
   NotOpened = NoEdit = false;
   if (!IsMdx()) {
     Collation = nullptr;
     return;
   }
-  int table = FTable->FileLangId;
-  int file = Header()[kLanguageOffset];
+  int table = table_->FileLangId;
+  int file = Header()[MdxHeaderLayout::LanguageId];
   TLocaleError error = leNone;
   if (table == 0) {
     Collation = CollationForLangId(file);
@@ -206,62 +190,62 @@ void TIndexFile::CheckLanguage() {
   }
 }
 
-int TIndexFile::TagTableCapacity() const {
+int TIndexFile::tagTableCapacity() const {
   if (!IsMdx()) return 1;
-  int entry = FTagEntrySize > 0 ? FTagEntrySize : kDbase4EntrySize;
-  return std::min(MaxIndexTags, (kMdxHeaderSize - kTagTableStart - entry) / entry);
+  int entry = tagEntrySize_ > 0 ? tagEntrySize_ : kDbase4EntrySize;
+  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entry) / entry);
 }
 
-std::uint8_t* TIndexFile::TagEntryAt(int Number) { return Header() + FTagTableOffset + Number * FTagEntrySize; }
+std::uint8_t* TIndexFile::tagEntryAt(int Number) { return Header() + tagTableOffset_ + Number * tagEntrySize_; }
 
-void TIndexFile::ReadTrees() {
+void TIndexFile::readTrees() {
   if (!IsMdx()) {
-    TTagHeader(Header()).CheckDerivedSizes(FEntryPrefix, RecordSize(), FNodeHeader);
-    LoadTag(0);
-    CompileTagExpression(0);
+    TTagHeader(Header()).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+    loadTag(0);
+    compileTagExpression(0);
     return;
   }
   ReadHeader();
-  FTagEntrySize = Header()[26];
-  if (FTagEntrySize == 0) FTagEntrySize = kDbase4EntrySize;
-  FTagTableOffset = kTagTableStart + FTagEntrySize;
-  FTagCount = std::clamp(int(GetWordLE(Header() + kTagCountOffset)), 0, TagTableCapacity());
-  for (int t = 0; t < FTagCount; ++t) {
-    FTagEntry->SetEntry(TagEntryAt(t));
-    ReadRecord(FTagEntry->HeaderBlock(), FTagHeaders[std::size_t(t)].data());
-    TTagHeader(FTagHeaders[std::size_t(t)].data()).CheckDerivedSizes(FEntryPrefix, RecordSize(), FNodeHeader);
-    CreateTagObjects(t);
-    LoadTag(t);
-    CompileTagExpression(t);
+  tagEntrySize_ = Header()[MdxHeaderLayout::TagEntrySize];
+  if (tagEntrySize_ == 0) tagEntrySize_ = kDbase4EntrySize;
+  tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
+  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, tagTableCapacity());
+  for (int t = 0; t < tagCount_; ++t) {
+    tagEntry_->SetEntry(tagEntryAt(t));
+    ReadRecord(tagEntry_->HeaderBlock(), tagHeaders_[std::size_t(t)].data());
+    TTagHeader(tagHeaders_[std::size_t(t)].data()).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+    createTagObjects(t);
+    loadTag(t);
+    compileTagExpression(t);
   }
 }
 
-void TIndexFile::LoadTag(int Number) {
-  CreateTagObjects(Number);
+void TIndexFile::loadTag(int Number) {
+  createTagObjects(Number);
   SelectTagByNumber(Number);
-  FRootLevel->SetBlock(TTagHeader(FTagHeader).RootBlock());
-  FRootLevel->GotoFirst();
+  rootLevel_->SetBlock(TTagHeader(tagHeader_).RootBlock());
+  rootLevel_->GotoFirst();
 }
 
-void TIndexFile::CompileTagExpression(int Number) {
-  TTagHeader header(IsMdx() ? FTagHeaders[std::size_t(Number)].data() : Header());
-  FTagParsers[std::size_t(Number)]->Compile(header.Expression());
+void TIndexFile::compileTagExpression(int Number) {
+  TTagHeader header(IsMdx() ? tagHeaders_[std::size_t(Number)].data() : Header());
+  tagParsers_[std::size_t(Number)]->Compile(header.Expression());
 }
 
 void TIndexFile::Flush() {
   if (!Active()) return;
-  for (int t = 0; t < FTagCount; ++t)
-    for (TIndexPage* p = FTagRoots[std::size_t(t)].get(); p; p = p->Child()) p->WriteBack();
+  for (int t = 0; t < tagCount_; ++t)
+    for (TIndexPage* p = tagRoots_[std::size_t(t)].get(); p; p = p->Child()) p->WriteBack();
   if (IsMdx()) {
-    for (int t = 0; t < FTagCount; ++t) {
-      FTagEntry->SetEntry(TagEntryAt(t));
-      if (!FTagHeaderDirty[std::size_t(t)] || FTagEntry->HeaderBlock() <= 0) continue;
-      WriteRecord(FTagEntry->HeaderBlock(), FTagHeaders[std::size_t(t)].data());
-      FTagHeaderDirty[std::size_t(t)] = false;
+    for (int t = 0; t < tagCount_; ++t) {
+      tagEntry_->SetEntry(tagEntryAt(t));
+      if (!tagHeaderDirty_[std::size_t(t)] || tagEntry_->HeaderBlock() <= 0) continue;
+      WriteRecord(tagEntry_->HeaderBlock(), tagHeaders_[std::size_t(t)].data());
+      tagHeaderDirty_[std::size_t(t)] = false;
     }
-    if (SelectedTag >= 0) FTagEntry->SetEntry(TagEntryAt(SelectedTag));
+    if (SelectedTag >= 0) tagEntry_->SetEntry(tagEntryAt(SelectedTag));
   }
-  if (FCache) FCache->Flush();
+  if (cache_) cache_->Flush();
   FlushHeader();
 }
 
@@ -272,29 +256,29 @@ void TIndexFile::SelectTagByNumber(int Number) {
     SelectedName.clear();
     return;
   }
-  if (Number >= FTagCount) return;
-  if (RangeSet && Number != SelectedTag) SaveRange();
+  if (Number >= tagCount_) return;
+  if (RangeSet && Number != SelectedTag) saveRange();
   auto n = std::size_t(Number);
-  FTagHeader = IsMdx() ? FTagHeaders[n].data() : Header();
-  FTagParser = FTagParsers[n].get();
-  FRootLevel = FTagRoots[n].get();
+  tagHeader_ = IsMdx() ? tagHeaders_[n].data() : Header();
+  tagParser_ = tagParsers_[n].get();
+  rootLevel_ = tagRoots_[n].get();
   if (IsMdx()) {
-    FTagEntry->SetEntry(TagEntryAt(Number));
-    SelectedName = FTagEntry->TagName();
-    FTagHeaderBlock = FTagEntry->HeaderBlock();
+    tagEntry_->SetEntry(tagEntryAt(Number));
+    SelectedName = tagEntry_->TagName();
+    tagHeaderBlock_ = tagEntry_->HeaderBlock();
   } else {
-    FTagHeaderBlock = 0;
+    tagHeaderBlock_ = 0;
   }
   SelectedTag = Number;
-  ApplyTagFlags();
+  applyTagFlags();
   KeysMaintained = !NoEdit;
-  if (RangeTag == Number) RestoreRange();
+  if (RangeTag == Number) restoreRange();
 }
 
 // Another program's NDX file keeps bytes 8 to 11 for itself: its key type is
 // the key type code and its uniqueness the byte at 23.
-void TIndexFile::ApplyTagFlags() {
-  TTagHeader h(FTagHeader);
+void TIndexFile::applyTagFlags() {
+  TTagHeader h(tagHeader_);
   char type = h.KeyType();
   std::uint8_t flags = h.KeyFlags();
   if (!IsMdx() && type != 'C' && type != 'N') {
@@ -303,11 +287,11 @@ void TIndexFile::ApplyTagFlags() {
   }
   Descending = flags & KeyFlagDescending;
   DuplicateRule = flags & KeyFlagDistinct ? 2 : flags & KeyFlagUnique ? 1 : 0;
-  FKeyComparer.Descending = Descending;
-  FKeyComparer.KeyLength = h.KeyLength();
-  FKeyComparer.Collation = Collation;
-  if (type == 'C') FKeyComparer.Kind = TKeyComparer::kCharacter;
-  else FKeyComparer.Kind = IsMdx() ? TKeyComparer::kMdxNumeric : TKeyComparer::kNdxNumeric;
+  keyComparer_.Descending = Descending;
+  keyComparer_.KeyLength = h.KeyLength();
+  keyComparer_.Collation = Collation;
+  if (type == 'C') keyComparer_.Kind = TKeyComparer::kCharacter;
+  else keyComparer_.Kind = IsMdx() ? TKeyComparer::kMdxNumeric : TKeyComparer::kNdxNumeric;
 }
 
 void TIndexFile::SelectTag(const std::string& Name) {
@@ -315,31 +299,31 @@ void TIndexFile::SelectTag(const std::string& Name) {
     SelectTagByNumber(0);
     return;
   }
-  SelectTagByNumber(FindTag(Name));
+  SelectTagByNumber(findTag(Name));
 }
 
-int TIndexFile::FindTag(const std::string& Name) {
-  for (int t = 0; t < FTagCount; ++t)
+int TIndexFile::findTag(const std::string& Name) {
+  for (int t = 0; t < tagCount_; ++t)
     if (SameName(TagName(t), Name)) return t;
   return -1;
 }
 
 std::string TIndexFile::TagName(int Number) {
   if (!IsMdx()) return BaseName(FileName());
-  FTagEntry->SetEntry(TagEntryAt(Number));
-  std::string name = FTagEntry->TagName();
-  if (SelectedTag >= 0) FTagEntry->SetEntry(TagEntryAt(SelectedTag));
+  tagEntry_->SetEntry(tagEntryAt(Number));
+  std::string name = tagEntry_->TagName();
+  if (SelectedTag >= 0) tagEntry_->SetEntry(tagEntryAt(SelectedTag));
   return name;
 }
 
 void TIndexFile::ListTags(std::vector<std::pair<std::string, TIndexFile*>>& List) {
   if (!IsMdx()) return;
-  for (int t = 0; t < FTagCount; ++t) List.emplace_back(TagName(t), this);
+  for (int t = 0; t < tagCount_; ++t) List.emplace_back(TagName(t), this);
 }
 
 void TIndexFile::DescribeTag(const std::string& Name, TDbfIndexDef& IndexDef) {
   int previous = SelectedTag;
-  int number = IsMdx() ? FindTag(Name) : 0;
+  int number = IsMdx() ? findTag(Name) : 0;
   if (number >= 0) {
     SelectTagByNumber(number);
     IndexDef.SetIndexFile(Name);
@@ -351,39 +335,39 @@ void TIndexFile::DescribeTag(const std::string& Name, TDbfIndexDef& IndexDef) {
     IndexDef.SetOptions(options);
     IndexDef.MadeFromFile = true;
   }
-  RestoreSelection(previous);
+  restoreSelection(previous);
 }
 
 std::string TIndexFile::TagExpression() {
-  return SelectedTag >= 0 && FTagHeader ? TTagHeader(FTagHeader).Expression() : std::string();
+  return SelectedTag >= 0 && tagHeader_ ? TTagHeader(tagHeader_).Expression() : std::string();
 }
 
-int TIndexFile::KeyLength() { return FTagHeader ? TTagHeader(FTagHeader).KeyLength() : 0; }
+int TIndexFile::KeyLength() { return tagHeader_ ? TTagHeader(tagHeader_).KeyLength() : 0; }
 
 char TIndexFile::KeyType() {
-  return FKeyComparer.Kind == TKeyComparer::kCharacter ? 'C' : 'N';
+  return keyComparer_.Kind == TKeyComparer::kCharacter ? 'C' : 'N';
 }
 
-void TIndexFile::SetSelectedOnly(bool Value) { SelectedOnly = Value || !IsMdx() || FTagCount < 2; }
+void TIndexFile::SetSelectedOnly(bool Value) { SelectedOnly = Value || !IsMdx() || tagCount_ < 2; }
 
-void TIndexFile::WriteTagHeader(int Number) {
+void TIndexFile::writeTagHeader(int Number) {
   if (!IsMdx()) {
     WriteHeader();
     return;
   }
-  FTagEntry->SetEntry(TagEntryAt(Number));
-  int block = FTagEntry->HeaderBlock();
-  if (SelectedTag >= 0) FTagEntry->SetEntry(TagEntryAt(SelectedTag));
+  tagEntry_->SetEntry(tagEntryAt(Number));
+  int block = tagEntry_->HeaderBlock();
+  if (SelectedTag >= 0) tagEntry_->SetEntry(tagEntryAt(SelectedTag));
   // A tag still waiting for its header block is written once it has one.
-  if (NeedLocks() && block > 0) WriteRecord(block, FTagHeaders[std::size_t(Number)].data());
-  else FTagHeaderDirty[std::size_t(Number)] = true;
+  if (NeedLocks() && block > 0) WriteRecord(block, tagHeaders_[std::size_t(Number)].data());
+  else tagHeaderDirty_[std::size_t(Number)] = true;
 }
 
 void TIndexFile::AddTag(const std::string& Expression, const std::string& TagName, TIndexOptions Options) {
-  FTable->CheckExclusiveAccess();
+  table_->CheckExclusiveAccess();
   char keyType;
   {
-    TDbfIndexParser probe(FTable);
+    TDbfIndexParser probe(table_);
     probe.Compile(Expression);
     switch (probe.ResultKind()) {
       case ekString: keyType = 'C'; break;
@@ -395,36 +379,37 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   }
   int number = 0;
   if (IsMdx()) {
-    if (FTagCount >= TagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
-    number = FTagCount;
-    std::fill(FTagHeaders[std::size_t(number)].begin(), FTagHeaders[std::size_t(number)].end(), 0);
-    CreateTagObjects(number);
-    std::uint8_t* entry = TagEntryAt(number);
-    std::memset(entry, 0, std::size_t(FTagEntrySize));
-    FTagEntry->SetEntry(entry);
-    FTagEntry->SetTagName(TagName);
-    FTagEntry->SetKeyFormat(Options.Contains(ixExpression) ? 0x00 : 0x10);
-    FTagEntry->SetTwo(2);
-    FTagEntry->SetKeyType(keyType);
-    ++FTagCount;
-    PutWordLE(Header() + kTagCountOffset, std::uint16_t(FTagCount));
+    if (tagCount_ >= tagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
+    number = tagCount_;
+    std::fill(tagHeaders_[std::size_t(number)].begin(), tagHeaders_[std::size_t(number)].end(), 0);
+    createTagObjects(number);
+    std::uint8_t* entry = tagEntryAt(number);
+    std::memset(entry, 0, std::size_t(tagEntrySize_));
+    tagEntry_->SetEntry(entry);
+    tagEntry_->SetTagName(TagName);
+    tagEntry_->SetKeyFormat(Options.Contains(ixExpression) ? MdxTagEntryLayout::KeyFormatExpression
+                                                           : MdxTagEntryLayout::KeyFormatField);
+    tagEntry_->SetReservedByte();
+    tagEntry_->SetKeyType(keyType);
+    ++tagCount_;
+    PutWordLE(Header() + MdxHeaderLayout::TagCount, std::uint16_t(tagCount_));
     // In shared use taking a block reads the header again: the new entry must
     // be written before.
     WriteHeader();
     SelectTagByNumber(number);
     int block = AllocateBlock();
-    FTagEntry->SetHeaderBlock(block);
-    FTagHeaderBlock = block;
+    tagEntry_->SetHeaderBlock(block);
+    tagHeaderBlock_ = block;
     WriteHeader();
   } else {
     std::fill(Header(), Header() + HeaderSize(), 0);
-    CreateTagObjects(0);
+    createTagObjects(0);
     SelectTagByNumber(0);
   }
-  TTagHeader h(FTagHeader);
+  TTagHeader h(tagHeader_);
   bool character = keyType == 'C';
   EmptyTag();
-  FTagParser->Compile(Expression);
+  tagParser_->Compile(Expression);
   KeysMaintained = !NoEdit;
   std::uint8_t flags = character ? KeyFlagCharacter : 0;
   if (Options.Contains(ixDescending)) flags |= KeyFlagDescending;
@@ -432,58 +417,63 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   else if (Options.Contains(ixUnique)) flags |= KeyFlagUnique;
   h.SetKeyFlags(flags);
   h.SetKeyType(keyType);
-  h.SetWord10(IsMdx() ? 0 : 0x5800);
+  h.SetReservedWords(IsMdx());
   h.SetUniqueness(Options.Contains(ixPrimary) ? 0x21 : Options.Contains(ixUnique) ? 0x01 : 0);
-  h.SetKeyLength(character ? FTagParser->MeasuredLength : IsMdx() ? MdxNumericKeyLength : NdxNumericKeyLength);
-  h.SetDerivedSizes(FEntryPrefix, RecordSize(), FNodeHeader);
+  h.SetKeyLength(character ? tagParser_->MeasuredLength : IsMdx() ? MdxNumericKeyLength : NdxNumericKeyLength);
+  h.SetDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
   h.SetExpression(Expression);
   h.SetKeyTypeCode(character || IsMdx() ? 0 : 1);
-  // In an NDX header bytes 18 to 21 are one 32-bit entry length for other
-  // programs, so the 2 that MDX tag headers keep at 20 stays out of it.
-  if (IsMdx()) PutWordLE(FTagHeader + 20, 2);
-  FTagHeader[246] = 1;
-  WriteTagHeader(number);
-  ApplyTagFlags();
+  writeTagHeader(number);
+  applyTagFlags();
 }
 
 void TIndexFile::DropTag(const std::string& TagName) {
-  FTable->CheckExclusiveAccess();
+  table_->CheckExclusiveAccess();
   if (!IsMdx()) {
     Close();
     DeleteFile();
     return;
   }
-  int found = FindTag(TagName);
+  int found = findTag(TagName);
   if (found < 0) return;
   Flush();
-  int last = FTagCount - 1;
-  std::memmove(TagEntryAt(found), TagEntryAt(found + 1), std::size_t((last - found) * FTagEntrySize));
-  std::memset(TagEntryAt(last), 0, std::size_t(FTagEntrySize));
+  int last = tagCount_ - 1;
+  std::memmove(tagEntryAt(found), tagEntryAt(found + 1), std::size_t((last - found) * tagEntrySize_));
+  std::memset(tagEntryAt(last), 0, std::size_t(tagEntrySize_));
   // The removed tag's objects are kept at the end for reuse.
   auto rotate = [&](auto& a) { std::rotate(a.begin() + found, a.begin() + found + 1, a.begin() + last + 1); };
-  rotate(FTagParsers);
-  rotate(FTagHeaders);
-  rotate(FTagRoots);
-  rotate(FTagHeaderDirty);
-  for (int t = found; t < last; ++t) FTagHeaderDirty[std::size_t(t)] = true;
-  FTagCount = last;
-  PutWordLE(Header() + kTagCountOffset, std::uint16_t(FTagCount));
+  rotate(tagParsers_);
+  rotate(tagHeaders_);
+  rotate(tagRoots_);
+  rotate(tagHeaderDirty_);
+  for (int t = found; t < last; ++t) tagHeaderDirty_[std::size_t(t)] = true;
+  tagCount_ = last;
+  PutWordLE(Header() + MdxHeaderLayout::TagCount, std::uint16_t(tagCount_));
   WriteHeader();
   if (RangeTag == found) RangeTag = -1;
   else if (RangeTag > found) --RangeTag;
   int selected = SelectedTag == found ? -1 : SelectedTag > found ? SelectedTag - 1 : SelectedTag;
   SelectedTag = -1;
-  FTagHeader = nullptr;
-  FTagParser = nullptr;
-  FRootLevel = nullptr;
+  tagHeader_ = nullptr;
+  tagParser_ = nullptr;
+  rootLevel_ = nullptr;
   if (selected >= 0) SelectTagByNumber(selected);
   else SelectTagByNumber(-1);
 }
 
 // ---- blocks, headers and emptying
 
-void TIndexFile::LockHeaderBlock() {
-  if (FHeaderLockDepth == 0 && NeedLocks()) {
+void TIndexFile::putToday(std::uint8_t* At) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  At[0] = std::uint8_t(tm.tm_year);
+  At[1] = std::uint8_t(tm.tm_mon + 1);
+  At[2] = std::uint8_t(tm.tm_mday);
+}
+
+void TIndexFile::lockHeaderBlock() {
+  if (headerLockDepth_ == 0 && NeedLocks()) {
     LockPage(0, true);
     try {
       ReadHeader();
@@ -492,25 +482,25 @@ void TIndexFile::LockHeaderBlock() {
       throw;
     }
   }
-  ++FHeaderLockDepth;
+  ++headerLockDepth_;
 }
 
-void TIndexFile::UnlockHeaderBlock() {
-  if (FHeaderLockDepth == 0 || --FHeaderLockDepth > 0 || !NeedLocks()) return;
+void TIndexFile::unlockHeaderBlock() {
+  if (headerLockDepth_ == 0 || --headerLockDepth_ > 0 || !NeedLocks()) return;
   FlushHeader();
   UnlockPage(0);
 }
 
 int TIndexFile::AllocateBlock() {
-  LockHeaderBlock();
+  lockHeaderBlock();
   int block;
   if (IsMdx()) {
-    block = int(GetIntLE(Header() + kPageCounterOffset));
-    PutIntLE(Header() + kPageCounterOffset, std::uint32_t(block + 2));
-    if (FTagHeader) {
-      TTagHeader h(FTagHeader);
-      h.SetPageCount(h.PageCount() + 2);
-      WriteTagHeader(SelectedTag);
+    block = int(GetIntLE(Header() + MdxHeaderLayout::PageCounter));
+    PutIntLE(Header() + MdxHeaderLayout::PageCounter, std::uint32_t(block + kMdxPagesPerBlock));
+    if (tagHeader_) {
+      TTagHeader h(tagHeader_);
+      h.SetPageCount(h.PageCount() + kMdxPagesPerBlock);
+      writeTagHeader(SelectedTag);
     }
   } else {
     TTagHeader h(Header());
@@ -518,7 +508,7 @@ int TIndexFile::AllocateBlock() {
     h.SetPageCount(block + 1);
   }
   WriteHeader();
-  UnlockHeaderBlock();
+  unlockHeaderBlock();
   return block;
 }
 
@@ -526,13 +516,13 @@ bool TIndexFile::BlockInFile(int BlockNumber) { return BlockNumber + PagesPerRec
 
 TIndexPage* TIndexFile::GrowTree(TIndexPage* OldRoot) {
   if (IsMdx()) {
-    LockedHeader = FTagHeaderBlock;
+    LockedHeader = tagHeaderBlock_;
     LockPage(LockedHeader, true);
   } else {
     LockedHeader = 0;
-    LockHeaderBlock();
+    lockHeaderBlock();
   }
-  auto& slot = FTagRoots[std::size_t(SelectedTag)];
+  auto& slot = tagRoots_[std::size_t(SelectedTag)];
   std::unique_ptr<TIndexPage> root = OldRoot->NewLevel();
   root->ResetLevel();
   root->BlockNo = AllocateBlock();
@@ -544,99 +534,99 @@ TIndexPage* TIndexFile::GrowTree(TIndexPage* OldRoot) {
   root->SetSearchPosition(0);
   root->Lock();
   slot = std::move(root);
-  FRootLevel = slot.get();
-  TTagHeader(FTagHeader).SetRootBlock(FRootLevel->BlockNo);
-  WriteTagHeader(SelectedTag);
-  return FRootLevel;
+  rootLevel_ = slot.get();
+  TTagHeader(tagHeader_).SetRootBlock(rootLevel_->BlockNo);
+  writeTagHeader(SelectedTag);
+  return rootLevel_;
 }
 
 void TIndexFile::ReleaseHeaderLock() {
   if (LockedHeader < 0) return;
   if (IsMdx()) UnlockPage(LockedHeader);
-  else UnlockHeaderBlock();
+  else unlockHeaderBlock();
   LockedHeader = -1;
 }
 
 void TIndexFile::EmptyTag() {
-  LockHeaderBlock();
+  lockHeaderBlock();
   Flush();
-  TTagHeader h(FTagHeader);
-  FRootLevel->ResetLevel();
+  TTagHeader h(tagHeader_);
+  rootLevel_->ResetLevel();
   h.SetPageCount(HeaderSize() / PageSize());
   int block = AllocateBlock();
   h.SetRootBlock(block);
-  FRootLevel->BlockNo = block;
-  FRootLevel->RecalcUsable();
-  FRootLevel->MarkBeforeFirst();
-  WriteTagHeader(SelectedTag);
-  WriteRecord(block, FRootLevel->NodeData.data());
-  UnlockHeaderBlock();
+  rootLevel_->BlockNo = block;
+  rootLevel_->RecalcUsable();
+  rootLevel_->MarkBeforeFirst();
+  writeTagHeader(SelectedTag);
+  WriteRecord(block, rootLevel_->NodeData.data());
+  unlockHeaderBlock();
 }
 
-void TIndexFile::FillFileHeader() {
+void TIndexFile::fillFileHeader() {
   std::uint8_t* h = Header();
-  int count = FTagCount;
-  std::fill(h, h + kMdxHeaderSize, 0);
-  h[0] = FormatVersion == 6 ? 3 : 2;
-  PutDate(h + 1);
-  std::string name = BaseName(FileName()).substr(0, 15);
-  std::memcpy(h + 4, name.data(), name.size());
-  PutWordLE(h + 20, 2);
-  PutWordLE(h + 22, kMdxBlockSize);
-  h[24] = 1;
-  h[25] = 48;
-  FTagEntrySize = FormatVersion == 6 ? kDbase7EntrySize : kDbase4EntrySize;
-  FTagTableOffset = kTagTableStart + FTagEntrySize;
-  h[26] = std::uint8_t(FTagEntrySize);
-  PutWordLE(h + kTagCountOffset, std::uint16_t(count));
-  h[kLanguageOffset] = FTable->FileLangId;
-  PutIntLE(h + kPageCounterOffset, kMdxHeaderSize / kPageSize);
-  PutDate(h + 44);
-  h[kTagTableStart + 17] = 1;
+  int count = tagCount_;
+  std::fill(h, h + MdxHeaderLayout::Size, 0);
+  h[MdxHeaderLayout::Version] = FormatVersion == 6 ? MdxHeaderLayout::VersionDbase7 : MdxHeaderLayout::VersionDbase4;
+  putToday(h + MdxHeaderLayout::Created);
+  std::string name = BaseName(FileName()).substr(0, MdxHeaderLayout::BaseNameSize);
+  std::memcpy(h + MdxHeaderLayout::BaseName, name.data(), name.size());
+  PutWordLE(h + MdxHeaderLayout::PagesPerBlock, kMdxPagesPerBlock);
+  PutWordLE(h + MdxHeaderLayout::BlockBytes, MdxHeaderLayout::BlockSize);
+  h[MdxHeaderLayout::ProductionFlag] = 1;
+  h[MdxHeaderLayout::TagSlots] = MdxHeaderLayout::TagSlotCount;
+  tagEntrySize_ = FormatVersion == 6 ? kDbase7EntrySize : kDbase4EntrySize;
+  tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
+  h[MdxHeaderLayout::TagEntrySize] = std::uint8_t(tagEntrySize_);
+  PutWordLE(h + MdxHeaderLayout::TagCount, std::uint16_t(count));
+  h[MdxHeaderLayout::LanguageId] = table_->FileLangId;
+  PutIntLE(h + MdxHeaderLayout::PageCounter, MdxHeaderLayout::Size / kPageSize);
+  putToday(h + MdxHeaderLayout::Updated);
+  h[MdxHeaderLayout::TagTableHeadMark] = 1;
 }
 
 void TIndexFile::EmptyFile() {
-  LockHeaderBlock();
+  lockHeaderBlock();
   if (IsMdx()) {
     // The tag table survives the new header; its entries get new blocks.
     std::vector<std::uint8_t> entries;
-    if (FTagTableOffset > 0 && FTagCount > 0)
-      entries.assign(TagEntryAt(0), TagEntryAt(0) + FTagCount * FTagEntrySize);
-    FillFileHeader();
-    if (!entries.empty()) std::memcpy(TagEntryAt(0), entries.data(), entries.size());
-    Collation = CollationForLangId(FTable->FileLangId);
-    for (int t = 0; t < FTagCount; ++t) {
+    if (tagTableOffset_ > 0 && tagCount_ > 0)
+      entries.assign(tagEntryAt(0), tagEntryAt(0) + tagCount_ * tagEntrySize_);
+    fillFileHeader();
+    if (!entries.empty()) std::memcpy(tagEntryAt(0), entries.data(), entries.size());
+    Collation = CollationForLangId(table_->FileLangId);
+    for (int t = 0; t < tagCount_; ++t) {
       SelectTagByNumber(t);
       int block = AllocateBlock();
-      FTagEntry->SetHeaderBlock(block);
-      FTagHeaderBlock = block;
+      tagEntry_->SetHeaderBlock(block);
+      tagHeaderBlock_ = block;
     }
-    for (int t = 0; t < FTagCount; ++t) {
+    for (int t = 0; t < tagCount_; ++t) {
       SelectTagByNumber(t);
       EmptyTag();
-      for (TIndexPage* p = FRootLevel; p; p = p->Child()) p->ClearBounds();
+      for (TIndexPage* p = rootLevel_; p; p = p->Child()) p->ClearBounds();
     }
     WriteHeader();
     Flush();
-    FCache->Clear();
-    SetRecordCount(int(GetIntLE(Header() + kPageCounterOffset)));
+    cache_->Clear();
+    SetRecordCount(int(GetIntLE(Header() + MdxHeaderLayout::PageCounter)));
   } else {
-    CreateTagObjects(0);
+    createTagObjects(0);
     SelectTagByNumber(0);
     EmptyTag();
     WriteHeader();
     Flush();
-    FCache->Clear();
+    cache_->Clear();
     SetRecordCount(TTagHeader(Header()).PageCount());
   }
   RangeSet = false;
-  UnlockHeaderBlock();
+  unlockHeaderBlock();
 }
 
 void TIndexFile::SetTableName(const std::string& Name) {
   if (!IsMdx()) return;
-  std::memset(Header() + 4, 0, 15);
-  std::string name = BaseName(Name).substr(0, 15);
-  std::memcpy(Header() + 4, name.data(), name.size());
+  std::memset(Header() + MdxHeaderLayout::BaseName, 0, MdxHeaderLayout::BaseNameSize);
+  std::string name = BaseName(Name).substr(0, MdxHeaderLayout::BaseNameSize);
+  std::memcpy(Header() + MdxHeaderLayout::BaseName, name.data(), name.size());
   WriteHeader();
 }

@@ -2,7 +2,8 @@
 // NDX file (any other extension) one. The file opens with a check that its
 // language agrees with the table's, creates, drops, selects, empties and
 // rebuilds tags, walks the selected tag in key order, searches it, limits it
-// to a key range, and keeps every tag in step with the table's records.
+// to a key range, and keeps every tag in step with the table's records. The
+// bytes of both file kinds are laid out in xdbf_idxlayout.h.
 #pragma once
 
 #include <array>
@@ -58,7 +59,7 @@ class TIndexFile : public TPagedFile {
   int KeyLength();
   char KeyType();
   void SetSelectedOnly(bool Value);
-  int TagCount() const { return FTagCount; }
+  int TagCount() const { return tagCount_; }
   std::string TagName(int Number);
   void EmptyFile();
   void EmptyTag();
@@ -100,8 +101,8 @@ class TIndexFile : public TPagedFile {
   // the header lock is held until ReleaseHeaderLock.
   TIndexPage* GrowTree(TIndexPage* OldRoot);
   void ReleaseHeaderLock();
-  int EntryPrefix() const { return FEntryPrefix; }
-  const TKeyComparer& KeyComparer() const { return FKeyComparer; }
+  int EntryPrefix() const { return entryPrefix_; }
+  const TKeyComparer& KeyComparer() const { return keyComparer_; }
 
   std::string SelectedName;
   std::string StoredError;
@@ -123,79 +124,81 @@ class TIndexFile : public TPagedFile {
   const TCollationTable* Collation = nullptr;
   TLocaleErrorEvent OnLocaleError;
 
-  TDbfIndexParser* TagParser() const { return FTagParser; }
-  TIndexPage* RootLevel() const { return FRootLevel; }
-  TIndexPage* LeafLevel() const { return FRootLevel ? FRootLevel->Leaf() : nullptr; }
-  std::uint8_t* TagHeader() const { return FTagHeader; }
-  TDbfFile* Table() const { return FTable; }
+  TDbfIndexParser* TagParser() const { return tagParser_; }
+  TIndexPage* RootLevel() const { return rootLevel_; }
+  TIndexPage* LeafLevel() const { return rootLevel_ ? rootLevel_->Leaf() : nullptr; }
+  std::uint8_t* TagHeader() const { return tagHeader_; }
+  TDbfFile* Table() const { return table_; }
   bool IsMdx() const { return FormatVersion != 2; }
 
  private:
   friend class TIndexPage;
 
   // Opening and the tag table.
-  void ReadTrees();
-  void CheckLanguage();
-  void LoadTag(int Number);
-  std::uint8_t* TagEntryAt(int Number);
-  void FillFileHeader();
-  void WriteTagHeader(int Number);
-  void CreateTagObjects(int Number);
-  void ApplyTagFlags();
-  void CompileTagExpression(int Number);
-  int TagTableCapacity() const;
-  int FindTag(const std::string& Name);
-  bool UseCache();
-  void LockHeaderBlock();
-  void UnlockHeaderBlock();
+  void readTrees();
+  void checkLanguage();
+  void loadTag(int Number);
+  std::uint8_t* tagEntryAt(int Number);
+  void fillFileHeader();
+  // Today's date as year - 1900, month, day.
+  static void putToday(std::uint8_t* At);
+  void writeTagHeader(int Number);
+  void createTagObjects(int Number);
+  void applyTagFlags();
+  void compileTagExpression(int Number);
+  int tagTableCapacity() const;
+  int findTag(const std::string& Name);
+  bool useCache();
+  void lockHeaderBlock();
+  void unlockHeaderBlock();
   // Rebuilding into a new file: repage copies the trees node by node, compact
   // refills them from the keys in order.
-  void Rebuild(bool CompactKeys);
+  void rebuild(bool CompactKeys);
 
   // Searching. The search record number is the record whose entry is
   // wanted, or one of the two kinds of search of the key maintenance.
   int LocateKey(int SearchRecNo, bool Insert);
-  void Resynchronize();
-  bool FindKey(TSearchKeyType SearchType);
-  void RereadTree();
-  void ReapplyRange(bool KeepPosition);
-  void ClearPathBounds();
-  void RecordBounds(bool Low);
-  void SaveRange();
-  void RestoreRange();
+  void resynchronize();
+  bool findKey(TSearchKeyType SearchType);
+  void rereadTree();
+  void reapplyRange(bool KeepPosition);
+  void clearPathBounds();
+  void recordBounds(bool Low);
+  void saveRange();
+  void restoreRange();
 
   // Key maintenance, one tag at a time.
   class TWriteLock;
-  void AbandonWrite();
-  void RestoreSelection(int Previous);
+  void abandonWrite();
+  void restoreSelection(int Previous);
   bool AddTagKey(const std::uint8_t* Buffer);
-  void RemoveTagKey(const std::uint8_t* Buffer);
-  bool ChangeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer);
-  void StoreKeyViolation(int HolderRecNo);
-  bool TagSkipsRecord() const;
+  void removeTagKey(const std::uint8_t* Buffer);
+  bool changeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer);
+  void storeKeyViolation(int HolderRecNo);
+  bool tagSkipsRecord() const;
 
-  TDbfFile* FTable;
-  std::array<std::unique_ptr<TDbfIndexParser>, MaxIndexTags> FTagParsers;
-  std::array<std::vector<std::uint8_t>, MaxIndexTags> FTagHeaders;
-  std::array<bool, MaxIndexTags> FTagHeaderDirty{};
-  std::array<std::unique_ptr<TIndexPage>, MaxIndexTags> FTagRoots;
-  std::uint8_t* FTagHeader = nullptr;
-  TDbfIndexParser* FTagParser = nullptr;
-  TIndexPage* FRootLevel = nullptr;
-  std::unique_ptr<TIndexTag> FTagEntry;
-  int FEntryPrefix = 8;
-  int FNodeHeader = 4;
-  int FTagEntrySize = 0;
-  int FTagTableOffset = 0;
-  int FTagHeaderBlock = 0;
-  int FTagCount = 0;
-  int FHeaderLockDepth = 0;
-  std::array<std::uint8_t, MaxKeyBytes + 1> FCurrentKeyCopy{};
-  std::array<std::uint8_t, MaxKeyBytes + 1> FLowKey{};
-  std::array<std::uint8_t, MaxKeyBytes + 1> FHighKey{};
-  std::array<std::uint8_t, MaxKeyBytes + 1> FCurrentKey{};
-  std::array<std::uint8_t, MaxKeyBytes + 1> FBuiltKey{};
-  std::array<std::uint8_t, MdxNumericKeyLength> FNumericKey{};
-  TKeyComparer FKeyComparer;
-  std::unique_ptr<TBlockCache> FCache;
+  TDbfFile* table_;
+  std::array<std::unique_ptr<TDbfIndexParser>, MaxIndexTags> tagParsers_;
+  std::array<std::vector<std::uint8_t>, MaxIndexTags> tagHeaders_;
+  std::array<bool, MaxIndexTags> tagHeaderDirty_{};
+  std::array<std::unique_ptr<TIndexPage>, MaxIndexTags> tagRoots_;
+  std::uint8_t* tagHeader_ = nullptr;
+  TDbfIndexParser* tagParser_ = nullptr;
+  TIndexPage* rootLevel_ = nullptr;
+  std::unique_ptr<TIndexTag> tagEntry_;
+  int entryPrefix_ = 8;
+  int nodeHeader_ = 4;
+  int tagEntrySize_ = 0;
+  int tagTableOffset_ = 0;
+  int tagHeaderBlock_ = 0;
+  int tagCount_ = 0;
+  int headerLockDepth_ = 0;
+  std::array<std::uint8_t, MaxKeyBytes + 1> currentKeyCopy_{};
+  std::array<std::uint8_t, MaxKeyBytes + 1> lowKey_{};
+  std::array<std::uint8_t, MaxKeyBytes + 1> highKey_{};
+  std::array<std::uint8_t, MaxKeyBytes + 1> currentKey_{};
+  std::array<std::uint8_t, MaxKeyBytes + 1> builtKey_{};
+  std::array<std::uint8_t, MdxNumericKeyLength> numericKey_{};
+  TKeyComparer keyComparer_;
+  std::unique_ptr<TBlockCache> cache_;
 };

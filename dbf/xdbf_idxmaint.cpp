@@ -22,58 +22,58 @@ constexpr int kInsertAfterEquals = -3;
 // one another in two orders.
 class TIndexFile::TWriteLock {
  public:
-  explicit TWriteLock(TIndexFile& AFile) : FFile(AFile) { FFile.LockHeaderBlock(); }
+  explicit TWriteLock(TIndexFile& AFile) : file_(AFile) { file_.lockHeaderBlock(); }
   ~TWriteLock() {
-    if (std::uncaught_exceptions() > FUncaught) FFile.AbandonWrite();
-    FFile.UnlockHeaderBlock();
+    if (std::uncaught_exceptions() > uncaught_) file_.abandonWrite();
+    file_.unlockHeaderBlock();
   }
   TWriteLock(const TWriteLock&) = delete;
   TWriteLock& operator=(const TWriteLock&) = delete;
 
  private:
-  TIndexFile& FFile;
-  int FUncaught = std::uncaught_exceptions();
+  TIndexFile& file_;
+  int uncaught_ = std::uncaught_exceptions();
 };
 
 // An operation that failed half-way gives up the node locks it left behind;
 // its own header lock goes last.
-void TIndexFile::AbandonWrite() {
-  for (auto& root : FTagRoots)
+void TIndexFile::abandonWrite() {
+  for (auto& root : tagRoots_)
     for (TIndexPage* p = root.get(); p; p = p->Child()) p->DropLock();
   if (LockedHeader >= 0 && IsMdx()) UnlockPage(LockedHeader);
   LockedHeader = -1;
-  FHeaderLockDepth = std::min(FHeaderLockDepth, 1);
+  headerLockDepth_ = std::min(headerLockDepth_, 1);
 }
 
 const std::uint8_t* TIndexFile::BuildRecordKey(const std::uint8_t* RecordBuffer) {
   int length = KeyLength();
-  FBuiltKey.fill(0);
-  if (FTagParser->ResultKind() == ekString) {
-    std::string key = FTagParser->StringKey(RecordBuffer, length);
-    std::memcpy(FBuiltKey.data(), key.data(), std::size_t(std::min<int>(length, int(key.size()))));
-    return FBuiltKey.data();
+  builtKey_.fill(0);
+  if (tagParser_->ResultKind() == ekString) {
+    std::string key = tagParser_->StringKey(RecordBuffer, length);
+    std::memcpy(builtKey_.data(), key.data(), std::size_t(std::min<int>(length, int(key.size()))));
+    return builtKey_.data();
   }
-  const char* value = FTagParser->EvaluateRecord(RecordBuffer);
-  TExprKind kind = FTagParser->ResultKind();
+  const char* value = tagParser_->EvaluateRecord(RecordBuffer);
+  TExprKind kind = tagParser_->ResultKind();
   if (kind == ekBoolean) {
     std::int32_t flag = value && *value ? 1 : 0;
-    EncodeNumericKey(&flag, ekInteger, IsMdx(), FBuiltKey.data());
+    EncodeNumericKey(&flag, ekInteger, IsMdx(), builtKey_.data());
   } else if (value) {
-    EncodeNumericKey(value, kind, IsMdx(), FBuiltKey.data());
+    EncodeNumericKey(value, kind, IsMdx(), builtKey_.data());
   }
-  return FBuiltKey.data();
+  return builtKey_.data();
 }
 
-void TIndexFile::RestoreSelection(int Previous) {
+void TIndexFile::restoreSelection(int Previous) {
   if (Previous >= 0) {
     SelectTagByNumber(Previous);
     return;
   }
   SelectedTag = -1;
   SelectedName.clear();
-  FTagHeader = nullptr;
-  FTagParser = nullptr;
-  FRootLevel = nullptr;
+  tagHeader_ = nullptr;
+  tagParser_ = nullptr;
+  rootLevel_ = nullptr;
 }
 
 bool TIndexFile::AddRecordKeys(int RecNo, const std::uint8_t* Buffer) {
@@ -82,16 +82,16 @@ bool TIndexFile::AddRecordKeys(int RecNo, const std::uint8_t* Buffer) {
   if (SelectedOnly && SelectedTag >= 0) return AddTagKey(Buffer);
   int previous = SelectedTag;
   bool ok = true;
-  for (int t = 0; t < FTagCount && ok; ++t) {
+  for (int t = 0; t < tagCount_ && ok; ++t) {
     SelectTagByNumber(t);
     if (AddTagKey(Buffer)) continue;
     ok = false;
     for (int u = 0; u < t; ++u) {
       SelectTagByNumber(u);
-      RemoveTagKey(Buffer);
+      removeTagKey(Buffer);
     }
   }
-  RestoreSelection(previous);
+  restoreSelection(previous);
   return ok;
 }
 
@@ -99,33 +99,33 @@ void TIndexFile::RemoveRecordKeys(int RecNo, const std::uint8_t* Buffer) {
   TWriteLock lock(*this);
   KeyRecNo = RecNo;
   if (SelectedOnly && SelectedTag >= 0) {
-    RemoveTagKey(Buffer);
+    removeTagKey(Buffer);
     return;
   }
   int previous = SelectedTag;
-  for (int t = 0; t < FTagCount; ++t) {
+  for (int t = 0; t < tagCount_; ++t) {
     SelectTagByNumber(t);
-    RemoveTagKey(Buffer);
+    removeTagKey(Buffer);
   }
-  RestoreSelection(previous);
+  restoreSelection(previous);
 }
 
 bool TIndexFile::ChangeRecordKeys(int RecNo, const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer) {
   TWriteLock lock(*this);
   KeyRecNo = RecNo;
-  if (SelectedOnly && SelectedTag >= 0) return ChangeTagKey(OldBuffer, NewBuffer);
+  if (SelectedOnly && SelectedTag >= 0) return changeTagKey(OldBuffer, NewBuffer);
   int previous = SelectedTag;
   bool ok = true;
-  for (int t = 0; t < FTagCount && ok; ++t) {
+  for (int t = 0; t < tagCount_ && ok; ++t) {
     SelectTagByNumber(t);
-    if (ChangeTagKey(OldBuffer, NewBuffer)) continue;
+    if (changeTagKey(OldBuffer, NewBuffer)) continue;
     ok = false;
     for (int u = 0; u < t; ++u) {
       SelectTagByNumber(u);
-      ChangeTagKey(NewBuffer, OldBuffer);
+      changeTagKey(NewBuffer, OldBuffer);
     }
   }
-  RestoreSelection(previous);
+  restoreSelection(previous);
   return ok;
 }
 
@@ -162,53 +162,53 @@ void TIndexFile::RaiseStoredError() {
 // ---- one tag
 
 // Whether the selected tag takes no part in this operation for the record.
-bool TIndexFile::TagSkipsRecord() const {
-  if (!KeysMaintained || TTagHeader(FTagHeader).KeyLength() == 0) return true;
+bool TIndexFile::tagSkipsRecord() const {
+  if (!KeysMaintained || TTagHeader(tagHeader_).KeyLength() == 0) return true;
   // Following deletions and recalls concerns the distinct tags only.
   return DeletedMode && DuplicateRule != 2;
 }
 
 bool TIndexFile::AddTagKey(const std::uint8_t* Buffer) {
-  if (TagSkipsRecord()) return true;
+  if (tagSkipsRecord()) return true;
   if (DuplicateRule == 2 && Buffer[0] == '*' && !DeletedMode) return true;
-  std::memcpy(FCurrentKey.data(), BuildRecordKey(Buffer), std::size_t(KeyLength()));
-  ClearPathBounds();
+  std::memcpy(currentKey_.data(), BuildRecordKey(Buffer), std::size_t(KeyLength()));
+  clearPathBounds();
   int c = LocateKey(DuplicateRule ? kFirstNotLess : kInsertAfterEquals, true);
   bool ok = true;
   TIndexPage* leaf = LeafLevel();
   if (c != 0 || DuplicateRule == 0) {
-    leaf->PutEntry(KeyRecNo, FCurrentKey.data(), 0);
+    leaf->PutEntry(KeyRecNo, currentKey_.data(), 0);
   } else if (DuplicateRule == 2) {
-    StoreKeyViolation(leaf->CurrentRecordNo());
+    storeKeyViolation(leaf->CurrentRecordNo());
     ok = false;
   }
-  if (RangeSet) ReapplyRange(true);
+  if (RangeSet) reapplyRange(true);
   return ok;
 }
 
 // Only the record's own entry is removed: in a unique or distinct tag the
 // entry of an equal key may belong to another record.
-void TIndexFile::RemoveTagKey(const std::uint8_t* Buffer) {
-  if (TagSkipsRecord()) return;
-  std::memcpy(FCurrentKey.data(), BuildRecordKey(Buffer), std::size_t(KeyLength()));
-  ClearPathBounds();
+void TIndexFile::removeTagKey(const std::uint8_t* Buffer) {
+  if (tagSkipsRecord()) return;
+  std::memcpy(currentKey_.data(), BuildRecordKey(Buffer), std::size_t(KeyLength()));
+  clearPathBounds();
   TIndexPage* leaf = LeafLevel();
   bool found = leaf->OnEntry() && leaf->CurrentRecordNo() == KeyRecNo &&
-               KeyCompare(FKeyComparer, FCurrentKey.data(), leaf->CurrentKeyBytes()) == 0;
+               KeyCompare(keyComparer_, currentKey_.data(), leaf->CurrentKeyBytes()) == 0;
   if (!found) {
     int c = LocateKey(DuplicateRule ? kFirstNotLess : KeyRecNo, false);
     leaf = LeafLevel();
     found = c == 0 && leaf->OnEntry() && leaf->CurrentRecordNo() == KeyRecNo;
   }
   if (found) leaf->RemoveEntry();
-  if (RangeSet) ReapplyRange(true);
+  if (RangeSet) reapplyRange(true);
 }
 
-bool TIndexFile::ChangeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer) {
-  if (TagSkipsRecord()) return true;
-  std::memcpy(FCurrentKeyCopy.data(), BuildRecordKey(OldBuffer), std::size_t(KeyLength()));
-  if (KeyCompare(FKeyComparer, FCurrentKeyCopy.data(), BuildRecordKey(NewBuffer)) == 0) return true;
-  RemoveTagKey(OldBuffer);
+bool TIndexFile::changeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer) {
+  if (tagSkipsRecord()) return true;
+  std::memcpy(currentKeyCopy_.data(), BuildRecordKey(OldBuffer), std::size_t(KeyLength()));
+  if (KeyCompare(keyComparer_, currentKeyCopy_.data(), BuildRecordKey(NewBuffer)) == 0) return true;
+  removeTagKey(OldBuffer);
   if (AddTagKey(NewBuffer)) return true;
   AddTagKey(OldBuffer);
   return false;
@@ -216,17 +216,17 @@ bool TIndexFile::ChangeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t*
 
 // The message shows a character key without its trailing blanks, in UTF-8,
 // and a numeric key as its number.
-void TIndexFile::StoreKeyViolation(int HolderRecNo) {
+void TIndexFile::storeKeyViolation(int HolderRecNo) {
   if (!StoredError.empty()) return;
   std::string key;
-  if (FKeyComparer.Kind == TKeyComparer::kCharacter) {
+  if (keyComparer_.Kind == TKeyComparer::kCharacter) {
     int length = KeyLength();
     int n = 0;
-    while (n < length && FCurrentKey[std::size_t(n)] != 0) ++n;
-    while (n > 0 && FCurrentKey[std::size_t(n - 1)] <= ' ') --n;
-    key = TranslateText(CodePage, std::string_view(reinterpret_cast<const char*>(FCurrentKey.data()), std::size_t(n)), false);
+    while (n < length && currentKey_[std::size_t(n)] != 0) ++n;
+    while (n > 0 && currentKey_[std::size_t(n - 1)] <= ' ') --n;
+    key = TranslateText(CodePage, std::string_view(reinterpret_cast<const char*>(currentKey_.data()), std::size_t(n)), false);
   } else {
-    key = NumericKeyText(FCurrentKey.data(), IsMdx());
+    key = NumericKeyText(currentKey_.data(), IsMdx());
   }
   std::string name = FileName();
   if (!IsMdx()) name = name.substr(name.find_last_of('/') + 1);

@@ -18,25 +18,25 @@ constexpr int kInsertAfterEquals = -3;
 // In shared use another process may have changed the tree: the tag header and
 // the root are read again, and a root that moved (the tree grew) is taken up
 // from scratch.
-void TIndexFile::RereadTree() {
-  if (!NeedLocks() || !FRootLevel) return;
-  if (IsMdx()) ReadRecord(FTagHeaderBlock, FTagHeader);
+void TIndexFile::rereadTree() {
+  if (!NeedLocks() || !rootLevel_) return;
+  if (IsMdx()) ReadRecord(tagHeaderBlock_, tagHeader_);
   else ReadHeader();
-  TTagHeader(FTagHeader).CheckDerivedSizes(FEntryPrefix, RecordSize(), FNodeHeader);
-  int root = TTagHeader(FTagHeader).RootBlock();
-  if (root != FRootLevel->BlockNo) FRootLevel->ResetLevel();
-  FRootLevel->SetBlock(root);
+  TTagHeader(tagHeader_).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+  int root = TTagHeader(tagHeader_).RootBlock();
+  if (root != rootLevel_->BlockNo) rootLevel_->ResetLevel();
+  rootLevel_->SetBlock(root);
 }
 
 int TIndexFile::LocateKey(int SearchRecNo, bool Insert) {
-  RereadTree();
-  const TKeyComparer& cmp = FKeyComparer;
-  TIndexPage* level = FRootLevel;
+  rereadTree();
+  const TKeyComparer& cmp = keyComparer_;
+  TIndexPage* level = rootLevel_;
   for (;;) {
     int lo = level->FirstUsable, hi = level->KeyCount();
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      int c = KeyCompare(cmp, FCurrentKey.data(), level->KeyBytesAt(mid));
+      int c = KeyCompare(cmp, currentKey_.data(), level->KeyBytesAt(mid));
       if (c < 0 || (c == 0 && SearchRecNo != kInsertAfterEquals)) hi = mid;
       else lo = mid + 1;
     }
@@ -49,7 +49,7 @@ int TIndexFile::LocateKey(int SearchRecNo, bool Insert) {
     level = level->Child();
   }
   TIndexPage* leaf = level;
-  int result = leaf->OnEntry() ? KeyCompare(cmp, FCurrentKey.data(), leaf->CurrentKeyBytes()) : 1;
+  int result = leaf->OnEntry() ? KeyCompare(cmp, currentKey_.data(), leaf->CurrentKeyBytes()) : 1;
   if (SearchRecNo > 0) {
     // Equal keys are ordered by nothing: walk them to the record's own entry.
     while (result == 0 && leaf->CurrentRecordNo() != SearchRecNo) {
@@ -57,13 +57,13 @@ int TIndexFile::LocateKey(int SearchRecNo, bool Insert) {
         result = 1;
         break;
       }
-      result = KeyCompare(cmp, FCurrentKey.data(), leaf->CurrentKeyBytes());
+      result = KeyCompare(cmp, currentKey_.data(), leaf->CurrentKeyBytes());
     }
   }
   return result;
 }
 
-bool TIndexFile::FindKey(TSearchKeyType SearchType) {
+bool TIndexFile::findKey(TSearchKeyType SearchType) {
   int c = LocateKey(kFirstNotLess, false);
   switch (SearchType) {
     case stEqual: return c == 0;
@@ -73,7 +73,7 @@ bool TIndexFile::FindKey(TSearchKeyType SearchType) {
       if (c > 0) return false;
       TIndexPage* leaf = LeafLevel();
       while (leaf->StepForward())
-        if (KeyCompare(FKeyComparer, FCurrentKey.data(), leaf->CurrentKeyBytes()) != 0) return true;
+        if (KeyCompare(keyComparer_, currentKey_.data(), leaf->CurrentKeyBytes()) != 0) return true;
       return false;
     }
   }
@@ -81,10 +81,10 @@ bool TIndexFile::FindKey(TSearchKeyType SearchType) {
 }
 
 bool TIndexFile::Find(const std::uint8_t* Key, TSearchKeyType SearchType) {
-  if (!FRootLevel) return false;
+  if (!rootLevel_) return false;
   int sequence = SequenceNo();
-  std::memcpy(FCurrentKey.data(), Key, std::size_t(KeyLength()));
-  bool found = FindKey(SearchType);
+  std::memcpy(currentKey_.data(), Key, std::size_t(KeyLength()));
+  bool found = findKey(SearchType);
   if (!found) GoToSequenceNo(sequence);
   return found;
 }
@@ -92,46 +92,46 @@ bool TIndexFile::Find(const std::uint8_t* Key, TSearchKeyType SearchType) {
 int TIndexFile::CompareCurrent(const std::uint8_t* Key) {
   TIndexPage* leaf = LeafLevel();
   if (!leaf->OnEntry()) return leaf->Position < leaf->FirstUsable ? 1 : -1;
-  return KeyCompare(FKeyComparer, Key, leaf->CurrentKeyBytes());
+  return KeyCompare(keyComparer_, Key, leaf->CurrentKeyBytes());
 }
 
 // ---- moving
 
 void TIndexFile::MoveBeforeFirst() {
-  if (!FRootLevel) return;
+  if (!rootLevel_) return;
   if (NeedLocks()) {
-    RereadTree();
-    ReapplyRange(false);
+    rereadTree();
+    reapplyRange(false);
   }
-  FRootLevel->GotoFirst();
+  rootLevel_->GotoFirst();
   LeafLevel()->MarkBeforeFirst();
 }
 
 void TIndexFile::MoveAfterLast() {
-  if (!FRootLevel) return;
+  if (!rootLevel_) return;
   if (NeedLocks()) {
-    RereadTree();
-    ReapplyRange(false);
+    rereadTree();
+    reapplyRange(false);
   }
-  FRootLevel->GotoLast();
+  rootLevel_->GotoLast();
   LeafLevel()->MarkAfterLast();
 }
 
 // Another process may have moved the entry: the position is found again by key
 // and record number.
-void TIndexFile::Resynchronize() {
+void TIndexFile::resynchronize() {
   TIndexPage* leaf = LeafLevel();
   bool onEntry = leaf->OnEntry();
   bool before = !onEntry && leaf->Position < leaf->FirstUsable;
   int recNo = onEntry ? leaf->CurrentRecordNo() : 0;
-  if (onEntry) std::memcpy(FCurrentKey.data(), leaf->CurrentKeyBytes(), std::size_t(KeyLength()));
-  ReapplyRange(false);
+  if (onEntry) std::memcpy(currentKey_.data(), leaf->CurrentKeyBytes(), std::size_t(KeyLength()));
+  reapplyRange(false);
   if (!onEntry) {
     if (before) {
-      FRootLevel->GotoFirst();
+      rootLevel_->GotoFirst();
       LeafLevel()->MarkBeforeFirst();
     } else {
-      FRootLevel->GotoLast();
+      rootLevel_->GotoLast();
       LeafLevel()->MarkAfterLast();
     }
     return;
@@ -140,8 +140,8 @@ void TIndexFile::Resynchronize() {
 }
 
 bool TIndexFile::MoveNext() {
-  if (!FRootLevel) return false;
-  if (NeedLocks()) Resynchronize();
+  if (!rootLevel_) return false;
+  if (NeedLocks()) resynchronize();
   TIndexPage* leaf = LeafLevel();
   int start = CurrentRecNo();
   bool moved;
@@ -151,8 +151,8 @@ bool TIndexFile::MoveNext() {
 }
 
 bool TIndexFile::MovePrior() {
-  if (!FRootLevel) return false;
-  if (NeedLocks()) Resynchronize();
+  if (!rootLevel_) return false;
+  if (NeedLocks()) resynchronize();
   TIndexPage* leaf = LeafLevel();
   int start = CurrentRecNo();
   bool moved;
@@ -170,10 +170,10 @@ bool TIndexFile::GoToRecNo(int RecNo) {
   TIndexPage* leaf = LeafLevel();
   if (!leaf) return false;
   if (leaf->OnEntry() && leaf->CurrentRecordNo() == RecNo) return true;
-  if (RecNo < 1 || RecNo > FTable->GetRecordCount()) return false;
-  std::vector<std::uint8_t> record(std::size_t(FTable->RecordSize()));
-  FTable->ReadRecord(RecNo, record.data());
-  std::memcpy(FCurrentKey.data(), BuildRecordKey(record.data()), std::size_t(KeyLength()));
+  if (RecNo < 1 || RecNo > table_->GetRecordCount()) return false;
+  std::vector<std::uint8_t> record(std::size_t(table_->RecordSize()));
+  table_->ReadRecord(RecNo, record.data());
+  std::memcpy(currentKey_.data(), BuildRecordKey(record.data()), std::size_t(KeyLength()));
   return LocateKey(RecNo, false) == 0;
 }
 
@@ -184,30 +184,30 @@ int TIndexFile::SequenceNo() {
   if (!leaf || leaf->Position < leaf->FirstUsable) return 0;
   if (leaf->Position > leaf->LastUsable) return INT_MAX;
   long long sum = 1;
-  for (TIndexPage* p = FRootLevel; p; p = p->Child()) sum += (long long)p->Position * p->Span();
+  for (TIndexPage* p = rootLevel_; p; p = p->Child()) sum += (long long)p->Position * p->Span();
   return int(std::min<long long>(sum, INT_MAX - 1));
 }
 
 int TIndexFile::SequenceCount() {
-  if (!FRootLevel) return 0;
-  long long count = (long long)(FRootLevel->LastUsable + 1) * FRootLevel->Span();
+  if (!rootLevel_) return 0;
+  long long count = (long long)(rootLevel_->LastUsable + 1) * rootLevel_->Span();
   return int(std::min<long long>(std::max(count, 0LL), INT_MAX - 1));
 }
 
 void TIndexFile::GoToSequenceNo(int Number) {
-  if (!FRootLevel) return;
+  if (!rootLevel_) return;
   if (Number <= 0) {
-    FRootLevel->GotoFirst();
+    rootLevel_->GotoFirst();
     LeafLevel()->MarkBeforeFirst();
     return;
   }
   if (Number == INT_MAX) {
-    FRootLevel->GotoLast();
+    rootLevel_->GotoLast();
     LeafLevel()->MarkAfterLast();
     return;
   }
   long long rest = Number - 1;
-  for (TIndexPage* level = FRootLevel; level; level = level->Child()) {
+  for (TIndexPage* level = rootLevel_; level; level = level->Child()) {
     int span = level->Span();
     long long entry = std::max<long long>(rest / span, level->FirstUsable);
     rest %= span;
@@ -217,19 +217,19 @@ void TIndexFile::GoToSequenceNo(int Number) {
     }
     // Beyond this node: the start of the next one, or the last entry of all.
     if (level->Parent && level->Parent->StepForward()) return;
-    FRootLevel->GotoLast();
+    rootLevel_->GotoLast();
     return;
   }
 }
 
 // ---- ranges
 
-void TIndexFile::ClearPathBounds() {
-  for (TIndexPage* p = FRootLevel; p; p = p->Child()) p->ClearBounds();
+void TIndexFile::clearPathBounds() {
+  for (TIndexPage* p = rootLevel_; p; p = p->Child()) p->ClearBounds();
 }
 
-void TIndexFile::RecordBounds(bool Low) {
-  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+void TIndexFile::recordBounds(bool Low) {
+  for (TIndexPage* p = rootLevel_; p; p = p->Child()) {
     if (Low) {
       p->LowBoundEntry = p->Position;
       p->LowBoundBlock = p->BlockNo;
@@ -240,46 +240,46 @@ void TIndexFile::RecordBounds(bool Low) {
   }
 }
 
-void TIndexFile::ReapplyRange(bool KeepPosition) {
-  if (!FRootLevel) return;
+void TIndexFile::reapplyRange(bool KeepPosition) {
+  if (!rootLevel_) return;
   int sequence = KeepPosition ? SequenceNo() : 0;
-  ClearPathBounds();
+  clearPathBounds();
   if (RangeSet) {
-    std::memcpy(FCurrentKey.data(), FLowKey.data(), std::size_t(KeyLength()));
-    if (!FindKey(stGreaterEqual)) {
-      FRootLevel->GotoLast();
+    std::memcpy(currentKey_.data(), lowKey_.data(), std::size_t(KeyLength()));
+    if (!findKey(stGreaterEqual)) {
+      rootLevel_->GotoLast();
       LeafLevel()->MarkAfterLast();
     }
-    RecordBounds(true);
-    std::memcpy(FCurrentKey.data(), FHighKey.data(), std::size_t(KeyLength()));
-    if (!FindKey(stGreater)) {
-      FRootLevel->GotoLast();
+    recordBounds(true);
+    std::memcpy(currentKey_.data(), highKey_.data(), std::size_t(KeyLength()));
+    if (!findKey(stGreater)) {
+      rootLevel_->GotoLast();
     } else if (!LeafLevel()->StepBack()) {
-      FRootLevel->GotoFirst();
+      rootLevel_->GotoFirst();
       LeafLevel()->MarkBeforeFirst();
     }
-    RecordBounds(false);
-    for (TIndexPage* p = FRootLevel; p; p = p->Child()) p->RecalcUsable();
+    recordBounds(false);
+    for (TIndexPage* p = rootLevel_; p; p = p->Child()) p->RecalcUsable();
   }
   if (KeepPosition) GoToSequenceNo(sequence);
 }
 
 void TIndexFile::SetRange(const std::uint8_t* LowKey, const std::uint8_t* HighKey) {
-  std::memcpy(FLowKey.data(), LowKey, std::size_t(KeyLength()));
-  std::memcpy(FHighKey.data(), HighKey, std::size_t(KeyLength()));
+  std::memcpy(lowKey_.data(), LowKey, std::size_t(KeyLength()));
+  std::memcpy(highKey_.data(), HighKey, std::size_t(KeyLength()));
   RangeSet = true;
-  ReapplyRange(true);
+  reapplyRange(true);
 }
 
 void TIndexFile::CancelRange() {
   RangeSet = false;
-  ClearPathBounds();
+  clearPathBounds();
 }
 
 // Selecting another tag switches the range off and keeps the bound nodes of
 // the tag left; selecting that tag again brings them back.
-void TIndexFile::SaveRange() {
-  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+void TIndexFile::saveRange() {
+  for (TIndexPage* p = rootLevel_; p; p = p->Child()) {
     p->SavedLowBoundBlock = p->LowBoundBlock;
     p->SavedHighBoundBlock = p->HighBoundBlock;
     p->ClearBounds();
@@ -288,8 +288,8 @@ void TIndexFile::SaveRange() {
   RangeTag = SelectedTag;
 }
 
-void TIndexFile::RestoreRange() {
-  for (TIndexPage* p = FRootLevel; p; p = p->Child()) {
+void TIndexFile::restoreRange() {
+  for (TIndexPage* p = rootLevel_; p; p = p->Child()) {
     p->LowBoundBlock = p->SavedLowBoundBlock;
     p->HighBoundBlock = p->SavedHighBoundBlock;
     p->RecalcUsable();

@@ -7,40 +7,40 @@
 #include "dbf/xdbf_idxfile.h"
 
 TIndexPage::TIndexPage(TIndexFile* AOwner, std::uint8_t* ATagHeader)
-    : OwnerIndex(AOwner), NodeData(std::size_t(AOwner->RecordSize()), 0), FTagHeader(ATagHeader) {}
+    : OwnerIndex(AOwner), NodeData(std::size_t(AOwner->RecordSize()), 0), tagHeader_(ATagHeader) {}
 
 TIndexPage::~TIndexPage() = default;
 
-int TIndexPage::MaxKeys() const { return TTagHeader(FTagHeader).MaxKeys(); }
-int TIndexPage::KeyEntryLength() const { return TTagHeader(FTagHeader).KeyEntryLength(); }
-int TIndexPage::KeyLength() const { return TTagHeader(FTagHeader).KeyLength(); }
+int TIndexPage::MaxKeys() const { return TTagHeader(tagHeader_).MaxKeys(); }
+int TIndexPage::KeyEntryLength() const { return TTagHeader(tagHeader_).KeyEntryLength(); }
+int TIndexPage::KeyLength() const { return TTagHeader(tagHeader_).KeyLength(); }
 
 void TIndexPage::SetChild(std::unique_ptr<TIndexPage> AChild) {
-  FChild = std::move(AChild);
-  if (FChild) FChild->Parent = this;
+  child_ = std::move(AChild);
+  if (child_) child_->Parent = this;
 }
 
 TIndexPage* TIndexPage::Leaf() {
   TIndexPage* p = this;
-  while (p->FChild) p = p->FChild.get();
+  while (p->child_) p = p->child_.get();
   return p;
 }
 
 void TIndexPage::ResetLevel() {
   std::fill(NodeData.begin(), NodeData.end(), 0);
-  FChild.reset();
+  child_.reset();
   Parent = nullptr;
   BlockNo = -1;
   Position = -1;
   Dirty = false;
-  FOnEntry = false;
+  onEntry_ = false;
   LowBoundBlock = HighBoundBlock = 0;
   FirstUsable = 0;
   LastUsable = -1;
   LockDepth = 0;
 }
 
-int TIndexPage::Span() { return FChild ? MaxKeys() * FChild->Span() : 1; }
+int TIndexPage::Span() { return child_ ? MaxKeys() * child_->Span() : 1; }
 
 void TIndexPage::WriteBack() {
   if (!Dirty || BlockNo <= 0) return;
@@ -54,22 +54,22 @@ void TIndexPage::SetBlock(int BlockNumber) {
     if (BlockNumber <= 0 || !OwnerIndex->BlockInFile(BlockNumber)) return;
     OwnerIndex->ReadRecord(BlockNumber, NodeData.data());
     BlockNo = BlockNumber;
-    if (!FChild && IsInner()) SetChild(NewLevel());
+    if (!child_ && IsInner()) SetChild(NewLevel());
     RecalcUsable();
   }
-  if (!FChild) SetPosition(FirstUsable);
+  if (!child_) SetPosition(FirstUsable);
 }
 
 void TIndexPage::RecalcUsable() {
   FirstUsable = LowBoundBlock != 0 && LowBoundBlock == BlockNo ? LowBoundEntry : 0;
   if (HighBoundBlock != 0 && HighBoundBlock == BlockNo) LastUsable = HighBoundEntry;
-  else LastUsable = FChild ? KeyCount() : KeyCount() - 1;
+  else LastUsable = child_ ? KeyCount() : KeyCount() - 1;
 }
 
 void TIndexPage::FollowCurrent() {
-  if (!FChild || !FOnEntry) return;
-  FChild->SetBlock(ChildAt(Position));
-  FChild->GotoFirst();
+  if (!child_ || !onEntry_) return;
+  child_->SetBlock(ChildAt(Position));
+  child_->GotoFirst();
 }
 
 void TIndexPage::ClearBounds() {
@@ -79,7 +79,7 @@ void TIndexPage::ClearBounds() {
 
 void TIndexPage::SetSearchPosition(int Index) {
   Position = Index;
-  FOnEntry = Index >= FirstUsable && Index <= LastUsable;
+  onEntry_ = Index >= FirstUsable && Index <= LastUsable;
 }
 
 void TIndexPage::SetPosition(int Index) {
@@ -89,85 +89,85 @@ void TIndexPage::SetPosition(int Index) {
     MarkAfterLast();
   } else {
     Position = Index;
-    FOnEntry = true;
-    if (FChild) FChild->SetBlock(ChildAt(Index));
+    onEntry_ = true;
+    if (child_) child_->SetBlock(ChildAt(Index));
   }
 }
 
 void TIndexPage::MarkBeforeFirst() {
   Position = FirstUsable - 1;
-  FOnEntry = false;
+  onEntry_ = false;
 }
 
 void TIndexPage::MarkAfterLast() {
   Position = LastUsable + 1;
-  FOnEntry = false;
+  onEntry_ = false;
 }
 
 void TIndexPage::GotoFirst() {
   SetPosition(FirstUsable);
-  if (FChild && FOnEntry) FChild->GotoFirst();
+  if (child_ && onEntry_) child_->GotoFirst();
 }
 
 void TIndexPage::GotoLast() {
   SetPosition(LastUsable);
-  if (FChild && FOnEntry) FChild->GotoLast();
+  if (child_ && onEntry_) child_->GotoLast();
 }
 
 bool TIndexPage::StepForward() {
   if (Position + 1 <= LastUsable && Position + 1 >= FirstUsable) {
     SetPosition(Position + 1);
-    if (FChild) FChild->GotoFirst();
+    if (child_) child_->GotoFirst();
     // An empty node below is passed over.
-    if (FChild && !Leaf()->OnEntry()) return Leaf()->StepForward();
+    if (child_ && !Leaf()->OnEntry()) return Leaf()->StepForward();
     return true;
   }
   if (Parent && Parent->StepForward()) return true;
-  if (!FChild) MarkAfterLast();
+  if (!child_) MarkAfterLast();
   return false;
 }
 
 bool TIndexPage::StepBack() {
   if (Position - 1 >= FirstUsable && Position - 1 <= LastUsable) {
     SetPosition(Position - 1);
-    if (FChild) FChild->GotoLast();
-    if (FChild && !Leaf()->OnEntry()) return Leaf()->StepBack();
+    if (child_) child_->GotoLast();
+    if (child_ && !Leaf()->OnEntry()) return Leaf()->StepBack();
     return true;
   }
   if (Parent && Parent->StepBack()) return true;
-  if (!FChild) MarkBeforeFirst();
+  if (!child_) MarkBeforeFirst();
   return false;
 }
 
-bool TIndexPage::Full() { return FChild ? KeyCount() >= MaxKeys() - 1 : KeyCount() >= MaxKeys(); }
+bool TIndexPage::Full() { return child_ ? KeyCount() >= MaxKeys() - 1 : KeyCount() >= MaxKeys(); }
 
 // ---- locks
 
 void TIndexPage::Lock() {
   if (LockDepth == 0) {
     OwnerIndex->LockPage(BlockNo, true);
-    FLockedBlock = BlockNo;
+    lockedBlock_ = BlockNo;
   }
   ++LockDepth;
 }
 
 void TIndexPage::DropLock() {
   if (LockDepth == 0) return;
-  OwnerIndex->UnlockPage(FLockedBlock);
+  OwnerIndex->UnlockPage(lockedBlock_);
   LockDepth = 0;
-  FLockedBlock = -1;
+  lockedBlock_ = -1;
 }
 
 void TIndexPage::Unlock() {
   if (LockDepth == 0 || --LockDepth > 0) return;
-  if (OwnerIndex->NeedLocks() && BlockNo == FLockedBlock) WriteBack();
-  OwnerIndex->UnlockPage(FLockedBlock);
-  FLockedBlock = -1;
+  if (OwnerIndex->NeedLocks() && BlockNo == lockedBlock_) WriteBack();
+  OwnerIndex->UnlockPage(lockedBlock_);
+  lockedBlock_ = -1;
 }
 
 // ---- node updates
 
-void TIndexPage::MoveEntries(int From, int To, int Bytes) {
+void TIndexPage::moveEntries(int From, int To, int Bytes) {
   if (Bytes > 0) std::memmove(EntryAt(To), EntryAt(From), std::size_t(Bytes));
 }
 
@@ -185,41 +185,41 @@ void TIndexPage::PutEntry(int RecNo, const std::uint8_t* Key, int ChildBlockNo) 
   int entry = KeyEntryLength();
   // The entry after the last holds the rightmost child of an inner node, or the
   // zero link that ends a leaf; it moves along when there is room for it.
-  int tail = FChild || n + 1 < MaxKeys() ? OwnerIndex->EntryPrefix() : 0;
-  MoveEntries(Position, Position + 1, (n - Position) * entry + tail);
+  int tail = child_ || n + 1 < MaxKeys() ? OwnerIndex->EntryPrefix() : 0;
+  moveEntries(Position, Position + 1, (n - Position) * entry + tail);
   IncKeyCount();
   ++LastUsable;
   std::uint8_t* key = KeyBytesAt(Position);
   std::memset(key, 0, std::size_t(entry - OwnerIndex->EntryPrefix()));
   if (Key) std::memcpy(key, Key, std::size_t(KeyLength()));
   SetLinkAt(Position, RecNo, ChildBlockNo);
-  FOnEntry = true;
+  onEntry_ = true;
   Dirty = true;
-  if (Parent && Position == LastUsable && !FChild && Key) Parent->UpdateKey(Key);
+  if (Parent && Position == LastUsable && !child_ && Key) Parent->UpdateKey(Key);
   Unlock();
 }
 
 void TIndexPage::RemoveEntry() {
   Lock();
   int n = KeyCount();
-  if (FChild && n == 0) {
+  if (child_ && n == 0) {
     // The inner node loses its only child, so it is empty itself.
     Unlock();
     if (Parent) Parent->RemoveEntry();
     return;
   }
   int prefix = OwnerIndex->EntryPrefix();
-  int last = FChild ? n : n - 1;  // an inner node's last entry holds its rightmost child
-  if (Position < last) MoveEntries(Position + 1, Position, (last - Position) * KeyEntryLength());
+  int last = child_ ? n : n - 1;  // an inner node's last entry holds its rightmost child
+  if (Position < last) moveEntries(Position + 1, Position, (last - Position) * KeyEntryLength());
   else if (Parent && Position > 0) Parent->UpdateKey(KeyBytesAt(Position - 1));
   SetKeyCount(n - 1);
   --LastUsable;
   std::memset(EntryAt(last), 0, std::size_t(prefix));
   if (HighBoundBlock == BlockNo && HighBoundEntry > 0) --HighBoundEntry;
   if (Position > LastUsable) Position = LastUsable;
-  FOnEntry = Position >= FirstUsable && Position <= LastUsable;
+  onEntry_ = Position >= FirstUsable && Position <= LastUsable;
   Dirty = true;
-  if (!FChild && n == 1 && Parent) {
+  if (!child_ && n == 1 && Parent) {
     // An empty leaf is unlinked unless that would empty the whole path.
     bool wider = false;
     for (TIndexPage* p = Parent; p && !wider; p = p->Parent) wider = p->KeyCount() > 0;
@@ -238,7 +238,7 @@ void TIndexPage::SplitNode() {
   else OwnerIndex->GrowTree(this);
   Lock();
   int n = KeyCount();
-  bool inner = FChild != nullptr;
+  bool inner = child_ != nullptr;
   int left = n / 2 + (inner && n % 2 ? 1 : 0);
   int right = n - left;
   // The half that will receive the new key is the smaller one.
@@ -273,7 +273,7 @@ void TIndexPage::SplitNode() {
     Position -= left;
   }
   RecalcUsable();
-  FOnEntry = Position >= FirstUsable && Position <= LastUsable;
+  onEntry_ = Position >= FirstUsable && Position <= LastUsable;
   Unlock();
   Parent->Unlock();
   OwnerIndex->ReleaseHeaderLock();
@@ -281,35 +281,35 @@ void TIndexPage::SplitNode() {
 
 // ---- MDX nodes
 
-int TMdxPage::KeyCount() { return GetWordLE(NodeData.data()); }
-void TMdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
+int TMdxPage::KeyCount() { return GetWordLE(NodeData.data() + MdxNodeLayout::KeyCount); }
+void TMdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data() + MdxNodeLayout::KeyCount, std::uint32_t(Count)); }
 
 bool TMdxPage::IsInner() {
   int n = KeyCount();
-  return n < MaxKeys() && GetIntLE(EntryAt(n)) != 0;
+  return n < MaxKeys() && GetIntLE(EntryAt(n) + MdxNodeLayout::Link) != 0;
 }
 
 void TMdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
-  PutIntLE(EntryAt(Index), std::uint32_t(Child() ? PageNo : RecNo));
+  PutIntLE(EntryAt(Index) + MdxNodeLayout::Link, std::uint32_t(Child() ? PageNo : RecNo));
 }
 
-int TMdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
-int TMdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
+int TMdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index) + MdxNodeLayout::Link)); }
+int TMdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + MdxNodeLayout::Link)); }
 
-std::unique_ptr<TIndexPage> TMdxPage::NewLevel() { return std::make_unique<TMdxPage>(OwnerIndex, FTagHeader); }
+std::unique_ptr<TIndexPage> TMdxPage::NewLevel() { return std::make_unique<TMdxPage>(OwnerIndex, tagHeader_); }
 
 // ---- NDX nodes
 
-int TNdxPage::KeyCount() { return int(GetIntLE(NodeData.data())); }
-void TNdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data(), std::uint32_t(Count)); }
-bool TNdxPage::IsInner() { return GetIntLE(EntryAt(0)) != 0; }
+int TNdxPage::KeyCount() { return int(GetIntLE(NodeData.data() + NdxNodeLayout::KeyCount)); }
+void TNdxPage::SetKeyCount(int Count) { PutIntLE(NodeData.data() + NdxNodeLayout::KeyCount, std::uint32_t(Count)); }
+bool TNdxPage::IsInner() { return GetIntLE(EntryAt(0) + NdxNodeLayout::ChildBlock) != 0; }
 
 void TNdxPage::SetLinkAt(int Index, int RecNo, int PageNo) {
-  PutIntLE(EntryAt(Index), std::uint32_t(PageNo));
-  PutIntLE(EntryAt(Index) + 4, std::uint32_t(RecNo));
+  PutIntLE(EntryAt(Index) + NdxNodeLayout::ChildBlock, std::uint32_t(PageNo));
+  PutIntLE(EntryAt(Index) + NdxNodeLayout::RecordNo, std::uint32_t(RecNo));
 }
 
-int TNdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index))); }
-int TNdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + 4)); }
+int TNdxPage::ChildAt(int Index) { return int(GetIntLE(EntryAt(Index) + NdxNodeLayout::ChildBlock)); }
+int TNdxPage::RecordNoAt(int Index) { return int(GetIntLE(EntryAt(Index) + NdxNodeLayout::RecordNo)); }
 
-std::unique_ptr<TIndexPage> TNdxPage::NewLevel() { return std::make_unique<TNdxPage>(OwnerIndex, FTagHeader); }
+std::unique_ptr<TIndexPage> TNdxPage::NewLevel() { return std::make_unique<TNdxPage>(OwnerIndex, tagHeader_); }

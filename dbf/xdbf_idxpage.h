@@ -37,7 +37,7 @@ class TIndexPage {
   // A level object of the same kind for the same tag.
   virtual std::unique_ptr<TIndexPage> NewLevel() = 0;
 
-  TIndexPage* Child() const { return FChild.get(); }
+  TIndexPage* Child() const { return child_.get(); }
   void SetChild(std::unique_ptr<TIndexPage> AChild);
   TIndexPage* Leaf();
 
@@ -52,7 +52,7 @@ class TIndexPage {
   void SetPosition(int Index);
   // Places the position without loading the level below (searching).
   void SetSearchPosition(int Index);
-  bool OnEntry() const { return FOnEntry; }
+  bool OnEntry() const { return onEntry_; }
   void MarkBeforeFirst();
   void MarkAfterLast();
   // Every level from this one down to its first or last usable entry.
@@ -95,25 +95,27 @@ class TIndexPage {
   int HighBoundEntry = 0, LastUsable = -1, HighBoundBlock = 0, SavedHighBoundBlock = 0;
 
  protected:
-  std::uint8_t* FTagHeader;
+  std::uint8_t* tagHeader_;
 
  private:
   // Moves Count bytes of entries from entry From to entry To.
-  void MoveEntries(int From, int To, int Bytes);
+  void moveEntries(int From, int To, int Bytes);
 
-  std::unique_ptr<TIndexPage> FChild;
-  bool FOnEntry = false;
-  int FLockedBlock = -1;
+  std::unique_ptr<TIndexPage> child_;
+  bool onEntry_ = false;
+  int lockedBlock_ = -1;
 };
 
-// MDX node: count (4 bytes), 4 bytes 0, entries of a 4-byte link (record number
-// in a leaf, child block in an inner node) and the key.
+// MDX node (layout in xdbf_idxlayout.h): the link of an entry is the record
+// number in a leaf and the child block in an inner node.
 class TMdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 8 + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override {
+    return NodeData.data() + MdxNodeLayout::Entries + Index * KeyEntryLength();
+  }
   int KeyCount() override;
-  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 4; }
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + MdxNodeLayout::Key; }
   bool IsInner() override;
   void SetKeyCount(int Count) override;
   void SetLinkAt(int Index, int RecNo, int PageNo) override;
@@ -122,13 +124,16 @@ class TMdxPage : public TIndexPage {
   std::unique_ptr<TIndexPage> NewLevel() override;
 };
 
-// NDX node: count (4 bytes), entries of child block, record number and key.
+// NDX node (layout in xdbf_idxlayout.h): every entry has a child block (0 in a
+// leaf) and a record number.
 class TNdxPage : public TIndexPage {
  public:
   using TIndexPage::TIndexPage;
-  std::uint8_t* EntryAt(int Index) override { return NodeData.data() + 4 + Index * KeyEntryLength(); }
+  std::uint8_t* EntryAt(int Index) override {
+    return NodeData.data() + NdxNodeLayout::Entries + Index * KeyEntryLength();
+  }
   int KeyCount() override;
-  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + 8; }
+  std::uint8_t* KeyBytesAt(int Index) override { return EntryAt(Index) + NdxNodeLayout::Key; }
   bool IsInner() override;
   void SetKeyCount(int Count) override;
   void SetLinkAt(int Index, int RecNo, int PageNo) override;

@@ -23,7 +23,7 @@ void TDbfIndexParser::CheckCompiled(const std::string& Text) {
     if (ResultKind() == ekString) {
       std::vector<std::uint8_t> image(std::size_t(Table()->RecordSize()));
       Table()->InitRecord(image.data());
-      MeasuredLength = int(ResultInCodePage(image.data()).size());
+      MeasuredLength = int(resultInCodePage(image.data()).size());
     } else {
       MeasuredLength = 8;  // a 64-bit number
     }
@@ -31,7 +31,7 @@ void TDbfIndexParser::CheckCompiled(const std::string& Text) {
   if (MeasuredLength > kMaxKeyLength) throw EDbfError(DbfMessages::IndexResultTooLong(Text, MeasuredLength));
 }
 
-std::string TDbfIndexParser::ResultInCodePage(const std::uint8_t* Buffer) {
+std::string TDbfIndexParser::resultInCodePage(const std::uint8_t* Buffer) {
   const char* result = EvaluateRecord(Buffer);
   if (!IsExpression()) return std::string(result, std::size_t(ResultLen()));
   if (StringFieldMode() == 1) return TranslateText(Table()->UseCodePage, result, true);
@@ -39,7 +39,7 @@ std::string TDbfIndexParser::ResultInCodePage(const std::uint8_t* Buffer) {
 }
 
 std::string TDbfIndexParser::StringKey(const std::uint8_t* Buffer, int KeyLength) {
-  std::string key = ResultInCodePage(Buffer);
+  std::string key = resultInCodePage(Buffer);
   key.resize(std::size_t(KeyLength), ' ');
   return key;
 }

@@ -21,5 +21,5 @@ class TDbfIndexParser : public TDbfParser {
   int MeasuredLength = 0;
 
  private:
-  std::string ResultInCodePage(const std::uint8_t* Buffer);
+  std::string resultInCodePage(const std::uint8_t* Buffer);
 };

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "dbf/xdbf_bytes.h"
@@ -11,6 +10,10 @@
 #include "dbf/xdbf_paths.h"
 
 namespace {
+
+// An inner entry's child block lies at the same place in both node kinds.
+constexpr int kChildBlock = MdxNodeLayout::Link;
+static_assert(kChildBlock == NdxNodeLayout::ChildBlock);
 
 // Blocks of the new file are handed out in order.
 struct TBlockCounter {
@@ -28,19 +31,19 @@ struct TBlockCounter {
 class TCompactWriter {
  public:
   TCompactWriter(TIndexPage& AScratch, TPagedFile& AOut, TBlockCounter& ABlocks, int AKeyLength)
-      : FScratch(AScratch), FOut(AOut), FBlocks(ABlocks), FKeyLength(AKeyLength) {}
+      : scratch_(AScratch), out_(AOut), blocks_(ABlocks), keyLength_(AKeyLength) {}
 
-  void Add(const std::uint8_t* Key, int RecNo) { Append(0, Key, RecNo); }
+  void Add(const std::uint8_t* Key, int RecNo) { appendEntry(0, Key, RecNo); }
 
   // Closes the last node of every level; answers the root block.
   int Finish() {
-    if (FLevels.empty()) Start(0);
-    for (std::size_t l = 0; l < FLevels.size(); ++l) {
-      if (l + 1 == FLevels.size()) {
-        Write(l);
-        return FLevels[l].Block;
+    if (levels_.empty()) startNode(0);
+    for (std::size_t l = 0; l < levels_.size(); ++l) {
+      if (l + 1 == levels_.size()) {
+        writeNode(l);
+        return levels_[l].Block;
       }
-      Close(l);
+      closeNode(l);
     }
     return 0;
   }
@@ -53,56 +56,56 @@ class TCompactWriter {
     std::vector<std::uint8_t> LastKey;
   };
 
-  void Start(std::size_t L) {
-    if (FLevels.size() <= L) FLevels.resize(L + 1);
-    TLevel& level = FLevels[L];
-    level.Node.assign(FScratch.NodeData.size(), 0);
+  void startNode(std::size_t L) {
+    if (levels_.size() <= L) levels_.resize(L + 1);
+    TLevel& level = levels_[L];
+    level.Node.assign(scratch_.NodeData.size(), 0);
     level.Entries = 0;
-    level.Block = FBlocks.Take();
+    level.Block = blocks_.Take();
   }
 
   // A full leaf holds the most keys a node takes; a full inner node as many
   // entries, the last one only carrying the rightmost child.
-  int Capacity() const { return FScratch.MaxKeys(); }
+  int capacity() const { return scratch_.MaxKeys(); }
 
-  void Append(std::size_t L, const std::uint8_t* Key, int Link) {
-    if (FLevels.size() <= L || FLevels[L].Node.empty()) Start(L);
-    if (FLevels[L].Entries == Capacity()) {
-      Close(L);
-      Start(L);
+  void appendEntry(std::size_t L, const std::uint8_t* Key, int Link) {
+    if (levels_.size() <= L || levels_[L].Node.empty()) startNode(L);
+    if (levels_[L].Entries == capacity()) {
+      closeNode(L);
+      startNode(L);
     }
-    TLevel& level = FLevels[L];
-    level.Node.swap(FScratch.NodeData);
-    std::memcpy(FScratch.KeyBytesAt(level.Entries), Key, std::size_t(FKeyLength));
-    if (L == 0) FScratch.SetLinkAt(level.Entries, Link, 0);
-    else PutIntLE(FScratch.EntryAt(level.Entries), std::uint32_t(Link));
+    TLevel& level = levels_[L];
+    level.Node.swap(scratch_.NodeData);
+    std::memcpy(scratch_.KeyBytesAt(level.Entries), Key, std::size_t(keyLength_));
+    if (L == 0) scratch_.SetLinkAt(level.Entries, Link, 0);
+    else PutIntLE(scratch_.EntryAt(level.Entries) + kChildBlock, std::uint32_t(Link));
     level.Entries += 1;
-    FScratch.SetKeyCount(L == 0 ? level.Entries : level.Entries - 1);
-    level.Node.swap(FScratch.NodeData);
-    level.LastKey.assign(Key, Key + FKeyLength);
+    scratch_.SetKeyCount(L == 0 ? level.Entries : level.Entries - 1);
+    level.Node.swap(scratch_.NodeData);
+    level.LastKey.assign(Key, Key + keyLength_);
   }
 
   // Writes the node and hands its largest key and block to the level above.
-  void Close(std::size_t L) {
-    Write(L);
-    std::vector<std::uint8_t> key = FLevels[L].LastKey;
-    int block = FLevels[L].Block;
-    Append(L + 1, key.data(), block);
+  void closeNode(std::size_t L) {
+    writeNode(L);
+    std::vector<std::uint8_t> key = levels_[L].LastKey;
+    int block = levels_[L].Block;
+    appendEntry(L + 1, key.data(), block);
   }
 
-  void Write(std::size_t L) { FOut.WriteRecord(FLevels[L].Block, FLevels[L].Node.data()); }
+  void writeNode(std::size_t L) { out_.WriteRecord(levels_[L].Block, levels_[L].Node.data()); }
 
-  TIndexPage& FScratch;
-  TPagedFile& FOut;
-  TBlockCounter& FBlocks;
-  int FKeyLength;
-  std::vector<TLevel> FLevels;
+  TIndexPage& scratch_;
+  TPagedFile& out_;
+  TBlockCounter& blocks_;
+  int keyLength_;
+  std::vector<TLevel> levels_;
 };
 
 }  // namespace
 
-void TIndexFile::Repage() { Rebuild(false); }
-void TIndexFile::Compact() { Rebuild(true); }
+void TIndexFile::Repage() { rebuild(false); }
+void TIndexFile::Compact() { rebuild(true); }
 
 namespace {
 
@@ -114,14 +117,14 @@ int CopySubtree(TIndexFile& In, TPagedFile& Out, TIndexPage& Kind, TBlockCounter
   In.ReadRecord(OldBlock, node->NodeData.data());
   if (node->IsInner())
     for (int i = 0; i <= node->KeyCount(); ++i)
-      PutIntLE(node->EntryAt(i), std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i))));
+      PutIntLE(node->EntryAt(i) + kChildBlock, std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i))));
   Out.WriteRecord(block, node->NodeData.data());
   return block;
 }
 
 }  // namespace
 
-void TIndexFile::Rebuild(bool CompactKeys) {
+void TIndexFile::rebuild(bool CompactKeys) {
   CheckExclusiveAccess();
   Flush();
   int previous = SelectedTag;
@@ -139,13 +142,13 @@ void TIndexFile::Rebuild(bool CompactKeys) {
     out.SetPageSize(PageSize());
     std::memcpy(out.Header(), Header(), std::size_t(HeaderSize()));
     TBlockCounter blocks{HeaderSize() / PageSize(), PagesPerRecord()};
-    for (int t = 0; t < FTagCount; ++t) {
+    for (int t = 0; t < tagCount_; ++t) {
       SelectTagByNumber(t);
       CancelRange();
-      std::vector<std::uint8_t> header(FTagHeader, FTagHeader + RecordSize());
+      std::vector<std::uint8_t> header(tagHeader_, tagHeader_ + RecordSize());
       TTagHeader h(header.data());
       int headerBlock = blocks.Take();
-      std::unique_ptr<TIndexPage> scratch = FRootLevel->NewLevel();
+      std::unique_ptr<TIndexPage> scratch = rootLevel_->NewLevel();
       int root;
       if (CompactKeys) {
         TCompactWriter writer(*scratch, out, blocks, KeyLength());
@@ -159,22 +162,17 @@ void TIndexFile::Rebuild(bool CompactKeys) {
       h.SetPageCount(blocks.Next);
       out.WriteRecord(headerBlock, header.data());
       if (IsMdx()) {
-        TIndexTag& entry = *FTagEntry;
-        entry.SetEntry(out.Header() + (TagEntryAt(t) - Header()));
+        TIndexTag& entry = *tagEntry_;
+        entry.SetEntry(out.Header() + (tagEntryAt(t) - Header()));
         entry.SetHeaderBlock(headerBlock);
-        entry.SetEntry(TagEntryAt(t));
+        entry.SetEntry(tagEntryAt(t));
       } else {
         std::memcpy(out.Header(), header.data(), std::size_t(HeaderSize()));
       }
     }
     if (IsMdx()) {
-      PutIntLE(out.Header() + 32, std::uint32_t(blocks.Next));
-      std::time_t now = std::time(nullptr);
-      std::tm tm{};
-      localtime_r(&now, &tm);
-      out.Header()[44] = std::uint8_t(tm.tm_year);
-      out.Header()[45] = std::uint8_t(tm.tm_mon + 1);
-      out.Header()[46] = std::uint8_t(tm.tm_mday);
+      PutIntLE(out.Header() + MdxHeaderLayout::PageCounter, std::uint32_t(blocks.Next));
+      putToday(out.Header() + MdxHeaderLayout::Updated);
     }
     out.WriteHeader();
     out.CloseFile();

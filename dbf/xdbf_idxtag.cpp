@@ -7,38 +7,43 @@
 
 namespace {
 
-constexpr int kExpressionOffset = 24;
-constexpr int kExpressionSize = 219;
 constexpr int kMaxKeyLength = 100;
 
 }  // namespace
 
-int TTagHeader::RootBlock() const { return int(GetIntLE(FData)); }
-void TTagHeader::SetRootBlock(int Value) { PutIntLE(FData, std::uint32_t(Value)); }
-int TTagHeader::PageCount() const { return int(GetIntLE(FData + 4)); }
-void TTagHeader::SetPageCount(int Value) { PutIntLE(FData + 4, std::uint32_t(Value)); }
-void TTagHeader::SetWord10(int Value) { PutWordLE(FData + 10, std::uint16_t(Value)); }
-int TTagHeader::KeyLength() const { return GetWordLE(FData + 12); }
-void TTagHeader::SetKeyLength(int Value) { PutWordLE(FData + 12, std::uint16_t(Value)); }
-int TTagHeader::MaxKeys() const { return GetWordLE(FData + 14); }
-int TTagHeader::KeyTypeCode() const { return GetWordLE(FData + 16); }
-void TTagHeader::SetKeyTypeCode(int Value) { PutWordLE(FData + 16, std::uint16_t(Value)); }
-int TTagHeader::KeyEntryLength() const { return GetWordLE(FData + 18); }
+int TTagHeader::RootBlock() const { return int(GetIntLE(data_ + TagHeaderLayout::RootBlock)); }
+void TTagHeader::SetRootBlock(int Value) { PutIntLE(data_ + TagHeaderLayout::RootBlock, std::uint32_t(Value)); }
+int TTagHeader::PageCount() const { return int(GetIntLE(data_ + TagHeaderLayout::PageCount)); }
+void TTagHeader::SetPageCount(int Value) { PutIntLE(data_ + TagHeaderLayout::PageCount, std::uint32_t(Value)); }
+int TTagHeader::KeyLength() const { return GetWordLE(data_ + TagHeaderLayout::KeyLength); }
+void TTagHeader::SetKeyLength(int Value) { PutWordLE(data_ + TagHeaderLayout::KeyLength, std::uint16_t(Value)); }
+int TTagHeader::MaxKeys() const { return GetWordLE(data_ + TagHeaderLayout::MaxKeys); }
+int TTagHeader::KeyTypeCode() const { return GetWordLE(data_ + TagHeaderLayout::KeyTypeCode); }
+void TTagHeader::SetKeyTypeCode(int Value) { PutWordLE(data_ + TagHeaderLayout::KeyTypeCode, std::uint16_t(Value)); }
+int TTagHeader::KeyEntryLength() const { return GetWordLE(data_ + TagHeaderLayout::KeyEntryLength); }
+
+void TTagHeader::SetReservedWords(bool Mdx) {
+  PutWordLE(data_ + TagHeaderLayout::ReservedAfterKeyType, std::uint16_t(Mdx ? 0 : TagHeaderLayout::NdxReservedValue));
+  if (Mdx)
+    PutWordLE(data_ + TagHeaderLayout::ReservedAfterEntryLength, std::uint16_t(TagHeaderLayout::MdxReservedValue));
+}
 
 std::string TTagHeader::Expression() const {
-  const char* p = reinterpret_cast<const char*>(FData + kExpressionOffset);
-  return std::string(p, strnlen(p, kExpressionSize - 1));
+  const char* p = reinterpret_cast<const char*>(data_ + TagHeaderLayout::Expression);
+  return std::string(p, strnlen(p, TagHeaderLayout::ExpressionSize - 1));
 }
 
 void TTagHeader::SetExpression(const std::string& Text) {
-  std::memset(FData + kExpressionOffset, 0, kExpressionSize);
-  std::memcpy(FData + kExpressionOffset, Text.data(), std::min<std::size_t>(Text.size(), kExpressionSize - 1));
+  std::memset(data_ + TagHeaderLayout::Expression, 0, TagHeaderLayout::ExpressionSize);
+  std::memcpy(data_ + TagHeaderLayout::Expression, Text.data(),
+              std::min<std::size_t>(Text.size(), TagHeaderLayout::ExpressionSize - 1));
+  data_[TagHeaderLayout::HasExpression] = 1;
 }
 
 void TTagHeader::SetDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader) {
   int entry = (KeyLength() + EntryPrefix + 3) / 4 * 4;
-  PutWordLE(FData + 18, std::uint16_t(entry));
-  PutWordLE(FData + 14, std::uint16_t((BlockSize - NodeHeader) / entry));
+  PutWordLE(data_ + TagHeaderLayout::KeyEntryLength, std::uint16_t(entry));
+  PutWordLE(data_ + TagHeaderLayout::MaxKeys, std::uint16_t((BlockSize - NodeHeader) / entry));
 }
 
 void TTagHeader::CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader) {
@@ -46,30 +51,31 @@ void TTagHeader::CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeade
   SetDerivedSizes(EntryPrefix, BlockSize, NodeHeader);
 }
 
-template <int NameLength, int AfterName>
-int TMdxTagLayout<NameLength, AfterName>::HeaderBlock() const {
-  return int(GetIntLE(FEntry));
+template <int NameLength, int KeyFormatAt>
+int TMdxTagLayout<NameLength, KeyFormatAt>::HeaderBlock() const {
+  return int(GetIntLE(entry_ + MdxTagEntryLayout::HeaderBlock));
 }
 
-template <int NameLength, int AfterName>
-void TMdxTagLayout<NameLength, AfterName>::SetHeaderBlock(int Value) {
-  PutIntLE(FEntry, std::uint32_t(Value));
+template <int NameLength, int KeyFormatAt>
+void TMdxTagLayout<NameLength, KeyFormatAt>::SetHeaderBlock(int Value) {
+  PutIntLE(entry_ + MdxTagEntryLayout::HeaderBlock, std::uint32_t(Value));
 }
 
-template <int NameLength, int AfterName>
-std::string TMdxTagLayout<NameLength, AfterName>::TagName() const {
-  const char* p = reinterpret_cast<const char*>(FEntry + 4);
+template <int NameLength, int KeyFormatAt>
+std::string TMdxTagLayout<NameLength, KeyFormatAt>::TagName() const {
+  const char* p = reinterpret_cast<const char*>(entry_ + MdxTagEntryLayout::Name);
   return std::string(p, strnlen(p, NameLength));
 }
 
-template <int NameLength, int AfterName>
-void TMdxTagLayout<NameLength, AfterName>::SetTagName(const std::string& Value) {
-  std::memset(FEntry + 4, 0, std::size_t(AfterName - 4));
+template <int NameLength, int KeyFormatAt>
+void TMdxTagLayout<NameLength, KeyFormatAt>::SetTagName(const std::string& Value) {
+  std::uint8_t* name = entry_ + MdxTagEntryLayout::Name;
+  std::memset(name, 0, std::size_t(KeyFormatAt - MdxTagEntryLayout::Name));
   for (std::size_t i = 0; i < Value.size() && i < std::size_t(NameLength); ++i) {
     char c = Value[i];
-    FEntry[4 + i] = std::uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
+    name[i] = std::uint8_t(c >= 'a' && c <= 'z' ? c - 32 : c);
   }
 }
 
-template class TMdxTagLayout<10, 15>;
-template class TMdxTagLayout<32, 37>;
+template class TMdxTagLayout<MdxTagEntryLayout::Dbase4NameLength, MdxTagEntryLayout::Dbase4KeyFormat>;
+template class TMdxTagLayout<MdxTagEntryLayout::Dbase7NameLength, MdxTagEntryLayout::Dbase7KeyFormat>;

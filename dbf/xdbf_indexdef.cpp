@@ -11,8 +11,8 @@ VELKO_PUBLISH(TDbfIndexDef) {
   P.Property("Options", &TI_TIndexOptions, &TDbfIndexDef::Options, &TDbfIndexDef::SetOptions).Default = 0;
 }
 
-void TDbfIndexDef::SetIndexFile(const std::string& Value) { FIndexFile = UTF8UpperCase(Value); }
-void TDbfIndexDef::SetSortField(const std::string& Value) { FSortField = UTF8UpperCase(Value); }
+void TDbfIndexDef::SetIndexFile(const std::string& Value) { indexFile_ = UTF8UpperCase(Value); }
+void TDbfIndexDef::SetSortField(const std::string& Value) { sortField_ = UTF8UpperCase(Value); }
 
 void TDbfIndexDef::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TDbfIndexDef*>(Source);
@@ -20,7 +20,7 @@ void TDbfIndexDef::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  FIndexFile = source->FIndexFile;
-  FSortField = source->FSortField;
-  FOptions = source->FOptions;
+  indexFile_ = source->indexFile_;
+  sortField_ = source->sortField_;
+  options_ = source->options_;
 }

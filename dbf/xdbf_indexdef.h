@@ -16,17 +16,17 @@ class TDbfIndexDef : public TCollectionItem {
   // The three published values from another TDbfIndexDef.
   void Assign(TPersistent* Source) override;
 
-  const std::string& IndexFile() const { return FIndexFile; }
+  const std::string& IndexFile() const { return indexFile_; }
   void SetIndexFile(const std::string& Value);  // stored upper-cased
-  const std::string& SortField() const { return FSortField; }
+  const std::string& SortField() const { return sortField_; }
   void SetSortField(const std::string& Value);  // stored upper-cased
-  TIndexOptions Options() const { return FOptions; }
-  void SetOptions(TIndexOptions Value) { FOptions = Value; }
+  TIndexOptions Options() const { return options_; }
+  void SetOptions(TIndexOptions Value) { options_ = Value; }
 
   bool MadeFromFile = false;
 
  private:
-  std::string FIndexFile;
-  std::string FSortField;
-  TIndexOptions FOptions;
+  std::string indexFile_;
+  std::string sortField_;
+  TIndexOptions options_;
 };

@@ -19,7 +19,7 @@ std::string TrimmedUpper(const std::string& Text) {
 
 }  // namespace
 
-TDbfIndexDefs::TDbfIndexDefs(TxDbf* AOwner) : TOwnedCollection(AOwner, TDbfIndexDef::StaticClass()), FDbf(AOwner) {}
+TDbfIndexDefs::TDbfIndexDefs(TxDbf* AOwner) : TOwnedCollection(AOwner, TDbfIndexDef::StaticClass()), dbf_(AOwner) {}
 
 TDbfIndexDef* TDbfIndexDefs::GetIndexByName(const std::string& Name) const {
   for (int i = 0; i < Count(); ++i)
@@ -36,5 +36,5 @@ TDbfIndexDef* TDbfIndexDefs::GetIndexByField(const std::string& Name) const {
 }
 
 void TDbfIndexDefs::Update() {
-  if (FDbf) FDbf->UpdateIndexDefs();
+  if (dbf_) dbf_->UpdateIndexDefs();
 }

@@ -26,5 +26,5 @@ class TDbfIndexDefs : public TOwnedCollection {
   void Update();
 
  private:
-  TxDbf* FDbf;
+  TxDbf* dbf_;
 };

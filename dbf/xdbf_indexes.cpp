@@ -25,132 +25,132 @@ std::string Trimmed(const std::string& Text) {
 
 }  // namespace
 
-void TxDbf::SetIndexDefs(TDbfIndexDefs* Value) { FIndexDefs->Assign(Value); }
+void TxDbf::SetIndexDefs(TDbfIndexDefs* Value) { indexDefs_->Assign(Value); }
 
 // A name with an extension is an index file beside the table; one without is
 // a tag of the production index.
-std::string TxDbf::ResolveIndexName(const std::string& Name) const {
-  return IsIndexFileName(Name) ? GetCompleteFileName(FFilePathFull, Name) : Name;
+std::string TxDbf::resolveIndexName(const std::string& Name) const {
+  return IsIndexFileName(Name) ? GetCompleteFileName(filePathFull_, Name) : Name;
 }
 
 // The production index named in the header, then every index the application
 // defined.
-void TxDbf::OpenIndexes() {
-  FIndexes = std::make_unique<TDbfIndexList>(FDbfFile.get());
+void TxDbf::openIndexes() {
+  indexes_ = std::make_unique<TDbfIndexList>(dbfFile_.get());
   if (OnLocaleError.Assigned())
-    FIndexes->OnLocaleError = [this](TLocaleError& Error, TLocaleSolution& Solution) { OnLocaleError(Error, Solution); };
-  FDbfFile->Indexes = FIndexes.get();
-  FIndexes->OpenProductionIndex();
-  for (int i = 0; i < FIndexDefs->Count(); ++i) {
-    TDbfIndexDef* def = FIndexDefs->Items(i);
-    if (!def->MadeFromFile) FIndexes->OpenIndex(ResolveIndexName(def->IndexFile()), def->SortField(), def->Options(), false);
+    indexes_->OnLocaleError = [this](TLocaleError& Error, TLocaleSolution& Solution) { OnLocaleError(Error, Solution); };
+  dbfFile_->Indexes = indexes_.get();
+  indexes_->OpenProductionIndex();
+  for (int i = 0; i < indexDefs_->Count(); ++i) {
+    TDbfIndexDef* def = indexDefs_->Items(i);
+    if (!def->MadeFromFile) indexes_->OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), false);
   }
-  ReadIndexDefs();
+  readIndexDefs();
 }
 
 // Every tag of the production index that the definitions do not hold yet.
-void TxDbf::ReadIndexDefs() {
-  if (!FIndexes || !FIndexes->MdxFile()) return;
-  TIndexFile* mdx = FIndexes->MdxFile();
-  for (const auto& [name, file] : FIndexes->IndexNames()) {
-    if (file != mdx || FIndexDefs->GetIndexByName(name)) continue;
-    mdx->DescribeTag(name, *FIndexDefs->Add());
+void TxDbf::readIndexDefs() {
+  if (!indexes_ || !indexes_->MdxFile()) return;
+  TIndexFile* mdx = indexes_->MdxFile();
+  for (const auto& [name, file] : indexes_->IndexNames()) {
+    if (file != mdx || indexDefs_->GetIndexByName(name)) continue;
+    mdx->DescribeTag(name, *indexDefs_->Add());
   }
 }
 
 void TxDbf::UpdateIndexDefs() {
   if (Active()) {
-    ReadFieldDefs(*FDbfFile);
-    ReadIndexDefs();
+    ReadFieldDefs(*dbfFile_);
+    readIndexDefs();
   } else {
     FieldDefs()->Update();
   }
 }
 
 void TxDbf::SetIndexName(const std::string& Value) {
-  FIndexName = Value;
-  if (FDbfFile) ApplyIndexName(State() == dsBrowse);
+  indexName_ = Value;
+  if (dbfFile_) applyIndexName(State() == dsBrowse);
 }
 
-void TxDbf::ApplyIndexName(bool Resync) {
-  std::string name = Trimmed(FIndexName);
-  FIndexFile = name.empty() ? nullptr : FIndexes->GetIndexByName(ResolveIndexName(name));
-  int recNo = FCursor ? FCursor->RecordNo() : 1;
-  FReadAhead.Drop();
-  if (FIndexFile) {
-    FCursor = std::make_unique<TIndexCursor>(FIndexFile);
-    FIndexFile->SelectTag(IsIndexFileName(name) ? std::string() : name);
+void TxDbf::applyIndexName(bool Resync) {
+  std::string name = Trimmed(indexName_);
+  indexFile_ = name.empty() ? nullptr : indexes_->GetIndexByName(resolveIndexName(name));
+  int recNo = cursor_ ? cursor_->RecordNo() : 1;
+  readAhead_.Drop();
+  if (indexFile_) {
+    cursor_ = std::make_unique<TIndexCursor>(indexFile_);
+    indexFile_->SelectTag(IsIndexFileName(name) ? std::string() : name);
     CheckMasterRange();
   } else {
-    FCursor = std::make_unique<TDbfCursor>(FDbfFile.get());
-    FIndexName.clear();
+    cursor_ = std::make_unique<TDbfCursor>(dbfFile_.get());
+    indexName_.clear();
   }
-  if (recNo > 0 && FDbfFile->IsRecordPresent(recNo)) FCursor->SetRecordNo(recNo);
-  else FCursor->First();
+  if (recNo > 0 && dbfFile_->IsRecordPresent(recNo)) cursor_->SetRecordNo(recNo);
+  else cursor_->First();
   if (Resync) this->Resync({});
 }
 
 std::string TxDbf::IndexFieldNames() const {
-  TDbfIndexDef* def = FIndexDefs->GetIndexByName(FIndexName);
+  TDbfIndexDef* def = indexDefs_->GetIndexByName(indexName_);
   return def ? def->SortField() : std::string();
 }
 
 void TxDbf::SetIndexFieldNames(const std::string& Value) {
-  TDbfIndexDef* def = FIndexDefs->GetIndexByField(Value);
+  TDbfIndexDef* def = indexDefs_->GetIndexByField(Value);
   SetIndexName(def ? def->IndexFile() : std::string());
 }
 
 void TxDbf::AddIndex(const std::string& AIndexName, const std::string& AFields, TIndexOptions Options,
                      const std::string&) {
   CheckActive();
-  FIndexes->OpenIndex(ResolveIndexName(AIndexName), AFields, Options, true);
+  indexes_->OpenIndex(resolveIndexName(AIndexName), AFields, Options, true);
   UpdateIndexDefs();
 }
 
 void TxDbf::DeleteIndex(const std::string& AIndexName) {
   CheckActive();
-  std::string name = ResolveIndexName(AIndexName);
-  if (FIndexFile && FIndexFile == FIndexes->GetIndexByName(name)) SetIndexName(std::string());
-  FIndexes->DeleteIndex(name);
-  if (TDbfIndexDef* def = FIndexDefs->GetIndexByName(AIndexName); def && def->MadeFromFile) FIndexDefs->Delete(def->Index());
+  std::string name = resolveIndexName(AIndexName);
+  if (indexFile_ && indexFile_ == indexes_->GetIndexByName(name)) SetIndexName(std::string());
+  indexes_->DeleteIndex(name);
+  if (TDbfIndexDef* def = indexDefs_->GetIndexByName(AIndexName); def && def->MadeFromFile) indexDefs_->Delete(def->Index());
   UpdateIndexDefs();
 }
 
 void TxDbf::OpenIndexFile(const std::string& IndexFile) {
   CheckActive();
-  FIndexes->OpenIndex(GetCompleteFileName(FFilePathFull, IndexFile), std::string(), {}, false);
+  indexes_->OpenIndex(GetCompleteFileName(filePathFull_, IndexFile), std::string(), {}, false);
 }
 
 void TxDbf::CloseIndexFile(const std::string& AIndexName) {
   CheckActive();
-  std::string name = GetCompleteFileName(FFilePathFull, AIndexName);
-  if (FIndexFile && FIndexFile == FIndexes->GetIndexByName(name)) SetIndexName(std::string());
-  FIndexes->CloseIndex(name);
+  std::string name = GetCompleteFileName(filePathFull_, AIndexName);
+  if (indexFile_ && indexFile_ == indexes_->GetIndexByName(name)) SetIndexName(std::string());
+  indexes_->CloseIndex(name);
 }
 
 void TxDbf::RepageIndexFile(const std::string& AIndexFile) {
-  if (FIndexes) FIndexes->RepageIndex(ResolveIndexName(AIndexFile));
+  if (indexes_) indexes_->RepageIndex(resolveIndexName(AIndexFile));
 }
 
 void TxDbf::CompactIndexFile(const std::string& AIndexFile) {
-  if (FIndexes) FIndexes->CompactIndex(ResolveIndexName(AIndexFile));
+  if (indexes_) indexes_->CompactIndex(resolveIndexName(AIndexFile));
 }
 
 void TxDbf::RegenerateIndexes() {
   CheckBrowseMode();
-  FIndexes->RegenerateIndexes();
+  indexes_->RegenerateIndexes();
   Resync({});
 }
 
 void TxDbf::GetIndexNames(TStrings* Strings) {
   CheckActive();
-  for (const auto& entry : FIndexes->IndexNames()) Strings->Add(entry.first);
+  for (const auto& entry : indexes_->IndexNames()) Strings->Add(entry.first);
 }
 
 void TxDbf::GetAllIndexFiles(TStrings* Strings) {
   CheckActive();
   Strings->Clear();
-  std::string table = TableFileName();
+  std::string table = tableFileName();
   std::vector<std::string> names;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(table.substr(0, table.rfind('/') + 1), error)) {
@@ -162,25 +162,25 @@ void TxDbf::GetAllIndexFiles(TStrings* Strings) {
   for (const std::string& name : names) Strings->Add(name);
 }
 
-int TxDbf::KeySize() { return FIndexFile ? FIndexFile->KeyLength() : 0; }
+int TxDbf::KeySize() { return indexFile_ ? indexFile_->KeyLength() : 0; }
 
-bool TxDbf::MakeKey(const Variant& Value, std::uint8_t* Key) {
+bool TxDbf::makeKey(const Variant& Value, std::uint8_t* Key) {
   std::memset(Key, 0, MaxKeyBytes + 1);
-  static_cast<TIndexCursor*>(FCursor.get())->KeyFromValue(Value, Key);
+  static_cast<TIndexCursor*>(cursor_.get())->KeyFromValue(Value, Key);
   return true;
 }
 
 bool TxDbf::SearchKey(const Variant& Key, TSearchKeyType SearchType, bool) {
-  if (!FIndexFile || Key.isNull()) return false;
+  if (!indexFile_ || Key.isNull()) return false;
   std::uint8_t key[MaxKeyBytes + 1];
-  MakeKey(Key, key);
+  makeKey(Key, key);
   CheckBrowseMode();
-  if (!FIndexFile->Find(key, SearchType)) return false;
+  if (!indexFile_->Find(key, SearchType)) return false;
   // The found entry is compared before the buffers are filled around it.
-  TIndexPage* leaf = FIndexFile->LeafLevel();
+  TIndexPage* leaf = indexFile_->LeafLevel();
   bool onEntry = leaf && leaf->OnEntry();
-  int c = onEntry ? FIndexFile->CompareCurrent(key) : 1;
-  FReadAhead.Drop();
+  int c = onEntry ? indexFile_->CompareCurrent(key) : 1;
+  readAhead_.Drop();
   if (onEntry) Resync({rmExact, rmCenter});
   switch (SearchType) {
     case stEqual: return onEntry && c == 0;
@@ -191,25 +191,25 @@ bool TxDbf::SearchKey(const Variant& Key, TSearchKeyType SearchType, bool) {
 }
 
 void TxDbf::SetRange(const Variant& LowRange, const Variant& HighRange, bool) {
-  if (!FIndexFile || LowRange.isNull() || HighRange.isNull()) return;
+  if (!indexFile_ || LowRange.isNull() || HighRange.isNull()) return;
   std::uint8_t low[MaxKeyBytes + 1], high[MaxKeyBytes + 1];
-  MakeKey(LowRange, low);
-  MakeKey(HighRange, high);
-  FIndexFile->SetRange(low, high);
+  makeKey(LowRange, low);
+  makeKey(HighRange, high);
+  indexFile_->SetRange(low, high);
   if (Active()) First();
 }
 
 void TxDbf::CancelRange() {
-  if (!FIndexFile) return;
-  FIndexFile->CancelRange();
+  if (!indexFile_) return;
+  indexFile_->CancelRange();
   if (Active()) Refresh();
 }
 
 // ---- master link
 
-TDataSource* TxDbf::MasterSource() const { return FMasterLink->DataSource(); }
+TDataSource* TxDbf::MasterSource() const { return masterLink_->DataSource(); }
 
-void TxDbf::SetMasterSource(TDataSource* Value) { FMasterLink->SetDataSource(Value); }
+void TxDbf::SetMasterSource(TDataSource* Value) { masterLink_->SetDataSource(Value); }
 
 void TxDbf::MasterChanged() {
   CheckBrowseMode();
@@ -218,10 +218,10 @@ void TxDbf::MasterChanged() {
 }
 
 void TxDbf::CheckMasterRange() {
-  TDbfParser* parser = FMasterLink->Parser();
-  auto* master = dynamic_cast<TxDbf*>(FMasterLink->DataSet());
-  if (!parser || !master || !FIndexFile) return;
-  const std::uint8_t* record = master->CurrentRecord();
+  TDbfParser* parser = masterLink_->Parser();
+  auto* master = dynamic_cast<TxDbf*>(masterLink_->DataSet());
+  if (!parser || !master || !indexFile_) return;
+  const std::uint8_t* record = master->currentRecord();
   if (!record) return;
   const char* result = parser->EvaluateRecord(record);
   Variant value;
@@ -233,16 +233,16 @@ void TxDbf::CheckMasterRange() {
     default: return;
   }
   std::uint8_t key[MaxKeyBytes + 1];
-  MakeKey(value, key);
-  FIndexFile->SetRange(key, key);
+  makeKey(value, key);
+  indexFile_->SetRange(key, key);
 }
 
 // ---- Locate and Lookup through an index
 
 template <class Body>
-auto TxDbf::WithRecord(TRecordBuffer Buffer, Body body) {
-  TRecordBuffer saved = FFilterBuffer;
-  FFilterBuffer = Buffer;
+auto TxDbf::withRecord(TRecordBuffer Buffer, Body body) {
+  TRecordBuffer saved = filterBuffer_;
+  filterBuffer_ = Buffer;
   TDataSetState old = SetTempState(dsFilter);
   struct TRestore {
     TxDbf* Self;
@@ -250,7 +250,7 @@ auto TxDbf::WithRecord(TRecordBuffer Buffer, Body body) {
     TDataSetState Old;
     ~TRestore() {
       Self->RestoreState(Old);
-      Self->FFilterBuffer = Saved;
+      Self->filterBuffer_ = Saved;
     }
   } restore{this, saved, old};
   return body();
@@ -258,24 +258,24 @@ auto TxDbf::WithRecord(TRecordBuffer Buffer, Body body) {
 
 // An index keyed by the one field KeyFields names. A search without regard to
 // letter case passes by the indexes, whose keys keep the case.
-TIndexFile* TxDbf::IndexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName) {
-  if (!FIndexes || Options.Contains(loCaseInsensitive) || !FindField(KeyFields)) return nullptr;
+TIndexFile* TxDbf::indexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName) {
+  if (!indexes_ || Options.Contains(loCaseInsensitive) || !FindField(KeyFields)) return nullptr;
   std::string wanted = Trimmed(std::string(KeyFields));
   for (char& c : wanted) c = char(std::toupper(static_cast<unsigned char>(c)));
-  if (FIndexFile && FIndexFile->TagExpression() == wanted) {
-    TagName = FIndexFile->SelectedName;
-    return FIndexFile;
+  if (indexFile_ && indexFile_->TagExpression() == wanted) {
+    TagName = indexFile_->SelectedName;
+    return indexFile_;
   }
-  TDbfIndexDef* def = FIndexDefs->GetIndexByField(wanted);
+  TDbfIndexDef* def = indexDefs_->GetIndexByField(wanted);
   if (!def) return nullptr;
-  TIndexFile* file = FIndexes->GetIndexByName(ResolveIndexName(def->IndexFile()));
+  TIndexFile* file = indexes_->GetIndexByName(resolveIndexName(def->IndexFile()));
   if (file) TagName = IsIndexFileName(def->IndexFile()) ? std::string() : def->IndexFile();
   return file;
 }
 
 // The first acceptable record whose field matches, in the order of the tag;
 // 0 when none. The file's tag selection is given back.
-int TxDbf::IndexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,
+int TxDbf::indexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,
                        TLocateOptions Options, TRecordBuffer Scratch) {
   std::string previous = File->SelectedName;
   File->SelectTag(TagName);
@@ -289,17 +289,17 @@ int TxDbf::IndexSearch(TIndexFile* File, const std::string& TagName, TField* Fie
   TIndexCursor(File).KeyFromValue(KeyValues, key);
   if (!File->Find(key, Options.Contains(loPartialKey) ? stGreaterEqual : stEqual)) return 0;
   std::vector<TField*> fields{Field};
-  std::uint8_t* record = RecordOf(Scratch);
+  std::uint8_t* record = recordOf(Scratch);
   for (;;) {
     TIndexPage* leaf = File->LeafLevel();
     if (!leaf || !leaf->OnEntry()) return 0;
     int recNo = File->CurrentRecNo();
-    if (FDbfFile->ReadRecord(recNo, record) != FDbfFile->RecordSize()) return 0;
+    if (dbfFile_->ReadRecord(recNo, record) != dbfFile_->RecordSize()) return 0;
     bool deleted = record[0] == '*' && !ShowDeleted;
     if (!deleted) {
       GetCalcFields(Scratch);
-      if (!WithRecord(Scratch, [&] { return RecordMatches(fields, KeyValues, Options); })) return 0;
-      if (!Filtered() || FilterAccepts(Scratch)) return recNo;
+      if (!withRecord(Scratch, [&] { return RecordMatches(fields, KeyValues, Options); })) return 0;
+      if (!Filtered() || filterAccepts(Scratch)) return recNo;
     }
     if (!File->MoveNext()) return 0;
   }
@@ -308,7 +308,7 @@ int TxDbf::IndexSearch(TIndexFile* File, const std::string& TagName, TField* Fie
 bool TxDbf::Locate(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   std::string tag;
   TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull()
-                         ? IndexForSearch(KeyFields, Options, tag)
+                         ? indexForSearch(KeyFields, Options, tag)
                          : nullptr;
   if (!file) return TDataSet::Locate(KeyFields, KeyValues, Options);
   CheckBrowseMode();
@@ -317,11 +317,11 @@ bool TxDbf::Locate(std::string_view KeyFields, const Variant& KeyValues, TLocate
   int recNo;
   {
     TScratchWalk walk(*this);
-    recNo = IndexSearch(file, tag, FindField(KeyFields), KeyValues, Options, walk.Buffer());
+    recNo = indexSearch(file, tag, FindField(KeyFields), KeyValues, Options, walk.Buffer());
     if (recNo) walk.Keep();
   }
   if (!recNo) return false;
-  FCursor->SetRecordNo(recNo);
+  cursor_->SetRecordNo(recNo);
   Resync({rmExact, rmCenter});
   AfterScroll(this);
   return true;
@@ -330,11 +330,11 @@ bool TxDbf::Locate(std::string_view KeyFields, const Variant& KeyValues, TLocate
 Variant TxDbf::Lookup(std::string_view KeyFields, const Variant& KeyValues, std::string_view ResultFields) {
   std::string tag;
   TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull()
-                         ? IndexForSearch(KeyFields, {}, tag)
+                         ? indexForSearch(KeyFields, {}, tag)
                          : nullptr;
   if (!file) return TDataSet::Lookup(KeyFields, KeyValues, ResultFields);
   UpdateCursorPos();
   TScratchWalk walk(*this);
-  if (!IndexSearch(file, tag, FindField(KeyFields), KeyValues, {}, walk.Buffer())) return Variant::null();
-  return WithRecord(walk.Buffer(), [&] { return FieldValues(ResultFields); });
+  if (!indexSearch(file, tag, FindField(KeyFields), KeyValues, {}, walk.Buffer())) return Variant::null();
+  return withRecord(walk.Buffer(), [&] { return FieldValues(ResultFields); });
 }

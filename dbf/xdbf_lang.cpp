@@ -47,10 +47,10 @@ constexpr LangRow kRows[] = {
 };
 
 template <class T, class Get>
-constexpr std::array<T, 256> Build(T unused, T id0, Get get) {
+constexpr std::array<T, 256> Build(T unused, T forIdZero, Get get) {
   std::array<T, 256> a{};
   a.fill(unused);
-  a[0] = id0;
+  a[0] = forIdZero;
   for (const LangRow& row : kRows) a[row.id] = get(row);
   return a;
 }

@@ -4,40 +4,40 @@
 #include "dbf/xdbf_parser.h"
 #include "platform/db/data_source.h"
 
-TDbfMasterLink::TDbfMasterLink(TxDbf* ADetail) : FDetail(ADetail) {}
+TDbfMasterLink::TDbfMasterLink(TxDbf* ADetail) : detail_(ADetail) {}
 
 TDbfMasterLink::~TDbfMasterLink() = default;
 
-TDataSet* TDbfMasterLink::DetailDataSet() { return FDetail; }
+TDataSet* TDbfMasterLink::DetailDataSet() { return detail_; }
 
 void TDbfMasterLink::SetFieldNames(const std::string& Value) {
-  if (Value == FFieldNames) return;
-  FFieldNames = Value;
+  if (Value == fieldNames_) return;
+  fieldNames_ = Value;
   ActiveChanged();
 }
 
 void TDbfMasterLink::ActiveChanged() {
-  FParser.reset();
-  FValidExpression = false;
+  parser_.reset();
+  validExpression_ = false;
   auto* master = Active() ? dynamic_cast<TxDbf*>(DataSet()) : nullptr;
-  if (master && master->DbfFile() && !FFieldNames.empty()) {
-    FParser = std::make_unique<TDbfParser>(master->DbfFile());
+  if (master && master->DbfFile() && !fieldNames_.empty()) {
+    parser_ = std::make_unique<TDbfParser>(master->DbfFile());
     // Text values in UTF-8, so that a master of another code page gives the
     // same key.
-    FParser->SetStringFieldMode(1);
-    FParser->Compile(FFieldNames);
-    FValidExpression = true;
+    parser_->SetStringFieldMode(1);
+    parser_->Compile(fieldNames_);
+    validExpression_ = true;
   }
-  if (!FDetail->Active() || FDetail->ComponentState().Contains(csDestroying)) return;
-  if (FValidExpression) FDetail->MasterChanged();
-  else FDetail->CancelRange();
+  if (!detail_->Active() || detail_->ComponentState().Contains(csDestroying)) return;
+  if (validExpression_) detail_->MasterChanged();
+  else detail_->CancelRange();
 }
 
 void TDbfMasterLink::CheckBrowseMode() {
-  if (FDetail->Active()) FDetail->CheckBrowseMode();
+  if (detail_->Active()) detail_->CheckBrowseMode();
 }
 
 void TDbfMasterLink::RecordChanged(TField*) {
-  if (!DataSource() || DataSource()->State() == dsSetKey || !FDetail->Active() || !FValidExpression) return;
-  FDetail->MasterChanged();
+  if (!DataSource() || DataSource()->State() == dsSetKey || !detail_->Active() || !validExpression_) return;
+  detail_->MasterChanged();
 }

@@ -17,10 +17,10 @@ class TDbfMasterLink : public TDetailDataLink {
   ~TDbfMasterLink() override;
 
   TDataSet* DetailDataSet() override;
-  const std::string& FieldNames() const { return FFieldNames; }
+  const std::string& FieldNames() const { return fieldNames_; }
   void SetFieldNames(const std::string& Value);
   // The compiled expression while the link is active, else none.
-  TDbfParser* Parser() const { return FValidExpression ? FParser.get() : nullptr; }
+  TDbfParser* Parser() const { return validExpression_ ? parser_.get() : nullptr; }
 
  protected:
   void ActiveChanged() override;
@@ -29,8 +29,8 @@ class TDbfMasterLink : public TDetailDataLink {
   void RecordChanged(TField* Field) override;
 
  private:
-  TxDbf* FDetail;
-  std::string FFieldNames;
-  std::unique_ptr<TDbfParser> FParser;
-  bool FValidExpression = false;
+  TxDbf* detail_;
+  std::string fieldNames_;
+  std::unique_ptr<TDbfParser> parser_;
+  bool validExpression_ = false;
 };

@@ -4,73 +4,75 @@
 #include <cstring>
 
 #include "dbf/xdbf_bytes.h"
+#include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 
 namespace {
 
-constexpr int kMemoHeaderSize = 512;
+constexpr int kMemoHeaderSize = MemoHeaderLayout::Size;
 constexpr std::uint8_t kEndMark = 0x1A;
+constexpr std::uint8_t kDbaseBlockSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 
 }  // namespace
 
 TMemoFile::~TMemoFile() { CloseMemo(); }
 
 void TMemoFile::OpenMemo() {
-  if (FOpened) return;
+  if (opened_) return;
   SetPageOffsetByHeader(false);
   OpenFile();
   SetHeaderSize(kMemoHeaderSize);
-  bool hasHeader = FHeaderSize > 0;
-  if (hasHeader && DbfVersion == tlDbase3) FHeader[16] = 3;
+  bool hasHeader = headerSize_ > 0;
+  if (hasHeader && DbfVersion == tlDbase3) header_[MemoHeaderLayout::DbaseVersion] = MemoHeaderLayout::DbaseVersion3;
   // Memo locks cover real bytes: the header block guards appends.
   SetVirtualLocks(false);
-  if (hasHeader && (IsCreateMode(FMode) || FCachedSize == 0)) {
+  if (hasHeader && (IsCreateMode(mode_) || cachedSize_ == 0)) {
     SetNextFreeBlock(BlockSize != 0 && BlockSize <= kMemoHeaderSize ? kMemoHeaderSize / BlockSize : 1);
     SetBlockLen(BlockSize);
     WriteHeader();
   }
   SetRecordSize(GetBlockLen());
-  if (FRecordSize == 0 && DbfVersion == tlFoxPro && hasHeader) {
+  if (recordSize_ == 0 && DbfVersion == tlFoxPro && hasHeader) {
     SetBlockLen(kMemoHeaderSize);
     SetRecordSize(kMemoHeaderSize);
     WriteHeader();
   }
-  FMemoBuffer.assign(std::size_t(std::max(FRecordSize, 0)) + 2, 0);
-  FOpened = true;
+  memoBuffer_.assign(std::size_t(std::max(recordSize_, 0)) + 2, 0);
+  opened_ = true;
 }
 
 void TMemoFile::CloseMemo() {
-  if (!FOpened) return;
+  if (!opened_) return;
   CloseFile();
-  FMemoBuffer.clear();
-  FOpened = false;
+  memoBuffer_.clear();
+  opened_ = false;
 }
 
 void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
   Stream->SetSize(0);
   Stream->SetPosition(0);
-  int blockLen = FRecordSize;
+  int blockLen = recordSize_;
   if (BlockNo <= 0 || blockLen <= 0) return;
-  int got = ReadRecord(BlockNo, FMemoBuffer.data());
+  int got = ReadRecord(BlockNo, memoBuffer_.data());
   if (got <= 0) return;
-  std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+  std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
   int size = GetMemoSize();
   if (size == -1) {
-    ReadUnheadedValue(BlockNo, Stream, blockLen);
+    readUnheadedValue(BlockNo, Stream, blockLen);
     return;
   }
-  // A value with a head: size bytes from 8 bytes into the first block; a value
+  // A value with a head: size bytes after the head of the first block; a value
   // running past the end of the file gives the bytes there are.
   std::int64_t left = std::max(size, 0);
-  int from = 8;
+  int from = MemoBlockLayout::HeadSize;
   for (;;) {
     int n = int(std::min<std::int64_t>(left, blockLen - from));
-    if (n > 0) Stream->WriteBuffer(FMemoBuffer.data() + from, n);
+    if (n > 0) Stream->WriteBuffer(memoBuffer_.data() + from, n);
     left -= n;
     if (left <= 0) break;
-    got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    got = ReadRecord(++BlockNo, memoBuffer_.data());
     if (got <= 0) break;
-    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
     from = 0;
   }
   Stream->SetPosition(0);
@@ -78,8 +80,8 @@ void TMemoFile::ReadMemo(int BlockNo, TStream* Stream) {
 
 // A value without a head ends at two 1A bytes (or a 1A and a zero byte), which
 // may straddle two blocks.
-void TMemoFile::ReadUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
-  const std::uint8_t* b = FMemoBuffer.data();
+void TMemoFile::readUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
+  const std::uint8_t* b = memoBuffer_.data();
   for (;;) {
     for (int i = 0; i < blockLen - 1; ++i) {
       if (b[i] == kEndMark && (b[i + 1] == kEndMark || b[i + 1] == 0)) {
@@ -90,9 +92,9 @@ void TMemoFile::ReadUnheadedValue(int BlockNo, TStream* Stream, int blockLen) {
     }
     Stream->WriteBuffer(b, blockLen);
     bool endedWithMark = b[blockLen - 1] == kEndMark;
-    int got = ReadRecord(++BlockNo, FMemoBuffer.data());
+    int got = ReadRecord(++BlockNo, memoBuffer_.data());
     if (got <= 0) break;
-    std::fill(FMemoBuffer.begin() + got, FMemoBuffer.begin() + blockLen, 0);
+    std::fill(memoBuffer_.begin() + got, memoBuffer_.begin() + blockLen, 0);
     if (endedWithMark && (b[0] == kEndMark || b[0] == 0)) {
       Stream->SetSize(Stream->GetSize() - 1);
       break;
@@ -107,11 +109,11 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     BlockNo = 0;
     return;
   }
-  int blockLen = FRecordSize;
-  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(FFileName));
-  std::uint8_t head[8];
+  int blockLen = recordSize_;
+  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(fileName_));
+  std::uint8_t head[MemoBlockLayout::HeadSize];
   bool hasHead = MakeBlockHead(std::uint32_t(size), head);
-  int headBytes = hasHead ? 8 : 0;
+  int headBytes = hasHead ? MemoBlockLayout::HeadSize : 0;
   int marks = hasHead ? 0 : 2;
   std::int64_t needed = (headBytes + size + marks + blockLen - 1) / blockLen;
   std::int64_t held = (std::int64_t(std::max(ReadSize, 0)) + blockLen - 1) / blockLen;
@@ -119,7 +121,7 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
   if (append) {
     LockPage(0, true);
     // Another process may have appended since the header was read.
-    if (FNeedLocks) ReadHeader();
+    if (needLocks_) ReadHeader();
     BlockNo = GetNextFreeBlock();
     if (BlockNo == 0) {
       SetNextFreeBlock(1);
@@ -132,29 +134,29 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     std::int64_t left = size;
     bool first = true;
     for (;;) {
-      std::fill(FMemoBuffer.begin(), FMemoBuffer.begin() + blockLen, ' ');
+      std::fill(memoBuffer_.begin(), memoBuffer_.begin() + blockLen, ' ');
       int pos = 0;
       bool filled = false;
       if (first && hasHead) {
-        std::memcpy(FMemoBuffer.data(), head, 8);
-        pos = 8;
+        std::memcpy(memoBuffer_.data(), head, MemoBlockLayout::HeadSize);
+        pos = MemoBlockLayout::HeadSize;
         filled = true;
       }
       first = false;
       int n = int(std::min<std::int64_t>(left, blockLen - pos));
       if (n > 0) {
-        Stream->ReadBuffer(FMemoBuffer.data() + pos, n);
+        Stream->ReadBuffer(memoBuffer_.data() + pos, n);
         pos += n;
         left -= n;
         filled = true;
       }
       while (left == 0 && marks > 0 && pos < blockLen) {
-        FMemoBuffer[std::size_t(pos++)] = kEndMark;
+        memoBuffer_[std::size_t(pos++)] = kEndMark;
         --marks;
         filled = true;
       }
       if (!filled) break;
-      WriteRecord(block++, FMemoBuffer.data());
+      WriteRecord(block++, memoBuffer_.data());
     }
     if (append) {
       SetNextFreeBlock(block);
@@ -172,41 +174,52 @@ void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {
     BlockNo = 0;
     return;
   }
-  throw EDbfError(DbfMessages::MemoFileMissing(FFileName));
+  throw EDbfError(DbfMessages::MemoFileMissing(fileName_));
 }
 
 // ---- dBase: little-endian header fields, values with a head from dBase IV on
 
-int TDbaseMemoFile::GetBlockLen() { return DbfVersion == tlDbase3 ? 512 : GetWordLE(FHeader.data() + 20); }
+int TDbaseMemoFile::GetBlockLen() {
+  return DbfVersion == tlDbase3 ? MemoHeaderLayout::Dbase3BlockLength
+                                : GetWordLE(header_.data() + MemoHeaderLayout::DbaseBlockLength);
+}
 
 int TDbaseMemoFile::GetMemoSize() {
-  const std::uint8_t* b = FMemoBuffer.data();
-  if (b[0] == 0xFF && b[1] == 0xFF && b[2] == 0x08 && b[3] == 0x00) return int(GetIntLE(b + 4)) - 8;
+  const std::uint8_t* b = memoBuffer_.data();
+  if (std::memcmp(b + MemoBlockLayout::Signature, kDbaseBlockSignature, sizeof kDbaseBlockSignature) == 0)
+    return int(GetIntLE(b + MemoBlockLayout::DbaseLength)) - MemoBlockLayout::HeadSize;
   return -1;
 }
 
-int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(FHeader.data())); }
-void TDbaseMemoFile::SetNextFreeBlock(int Block) { PutIntLE(FHeader.data(), std::uint32_t(Block)); }
-void TDbaseMemoFile::SetBlockLen(int Length) { PutWordLE(FHeader.data() + 20, std::uint16_t(Length)); }
+int TDbaseMemoFile::GetNextFreeBlock() { return int(GetIntLE(header_.data() + MemoHeaderLayout::NextFreeBlock)); }
+void TDbaseMemoFile::SetNextFreeBlock(int Block) {
+  PutIntLE(header_.data() + MemoHeaderLayout::NextFreeBlock, std::uint32_t(Block));
+}
+void TDbaseMemoFile::SetBlockLen(int Length) {
+  PutWordLE(header_.data() + MemoHeaderLayout::DbaseBlockLength, std::uint16_t(Length));
+}
 
 bool TDbaseMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
   if (DbfVersion == tlDbase3) return false;
-  const std::uint8_t mark[4] = {0xFF, 0xFF, 0x08, 0x00};
-  std::memcpy(Head, mark, 4);
-  PutIntLE(Head + 4, Size + 8);
+  std::memcpy(Head + MemoBlockLayout::Signature, kDbaseBlockSignature, sizeof kDbaseBlockSignature);
+  PutIntLE(Head + MemoBlockLayout::DbaseLength, Size + MemoBlockLayout::HeadSize);
   return true;
 }
 
 // ---- FoxPro: big-endian header fields and block heads
 
-int TFoxProMemoFile::GetBlockLen() { return GetWordBE(FHeader.data() + 6); }
-int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(FMemoBuffer.data() + 4)); }
-int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(FHeader.data())); }
-void TFoxProMemoFile::SetNextFreeBlock(int Block) { PutIntBE(FHeader.data(), std::uint32_t(Block)); }
-void TFoxProMemoFile::SetBlockLen(int Length) { PutWordBE(FHeader.data() + 6, std::uint16_t(Length)); }
+int TFoxProMemoFile::GetBlockLen() { return GetWordBE(header_.data() + MemoHeaderLayout::FoxProBlockLength); }
+int TFoxProMemoFile::GetMemoSize() { return int(GetIntBE(memoBuffer_.data() + MemoBlockLayout::FoxProLength)); }
+int TFoxProMemoFile::GetNextFreeBlock() { return int(GetIntBE(header_.data() + MemoHeaderLayout::NextFreeBlock)); }
+void TFoxProMemoFile::SetNextFreeBlock(int Block) {
+  PutIntBE(header_.data() + MemoHeaderLayout::NextFreeBlock, std::uint32_t(Block));
+}
+void TFoxProMemoFile::SetBlockLen(int Length) {
+  PutWordBE(header_.data() + MemoHeaderLayout::FoxProBlockLength, std::uint16_t(Length));
+}
 
 bool TFoxProMemoFile::MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) {
-  PutIntBE(Head, 1);
-  PutIntBE(Head + 4, Size);
+  PutIntBE(Head + MemoBlockLayout::FoxProType, MemoBlockLayout::FoxProTypeText);
+  PutIntBE(Head + MemoBlockLayout::FoxProLength, Size);
   return true;
 }

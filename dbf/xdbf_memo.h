@@ -1,7 +1,8 @@
 // Memo files: the values of memo, binary and picture fields live in blocks of
 // the table's ".dbt" (dBase) or ".fpt" (FoxPro) file; the record holds only the
 // number of the first block. A table whose memo file is missing gets a null
-// memo file that reads every value empty.
+// memo file that reads every value empty. Headers and block heads are laid
+// out in xdbf_dbflayout.h.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ class TDbfFile;
 
 class TMemoFile : public TPagedFile {
  public:
-  explicit TMemoFile(TDbfFile* ADbfFile) : FDbfFile(ADbfFile) {}
+  explicit TMemoFile(TDbfFile* ADbfFile) : dbfFile_(ADbfFile) {}
   ~TMemoFile() override;
 
   // Opens the file (FileName, Mode, AutoCreate, BlockSize and DbfVersion set
@@ -29,10 +30,10 @@ class TMemoFile : public TPagedFile {
   // appended at the end of the file.
   virtual void WriteMemo(int& BlockNo, int ReadSize, TStream* Stream);
 
-  TDbfFile* DbfFile() const { return FDbfFile; }
+  TDbfFile* DbfFile() const { return dbfFile_; }
   TXBaseVersion DbfVersion = tlDbase4;
   int BlockSize = 0;
-  bool Opened() const { return FOpened; }
+  bool Opened() const { return opened_; }
 
  protected:
   virtual int GetBlockLen() = 0;
@@ -45,12 +46,12 @@ class TMemoFile : public TPagedFile {
   // writes no head (dBase III ends its values with two 1A bytes instead).
   virtual bool MakeBlockHead(std::uint32_t Size, std::uint8_t* Head) = 0;
 
-  TDbfFile* FDbfFile;
-  bool FOpened = false;
-  std::vector<std::uint8_t> FMemoBuffer;
+  TDbfFile* dbfFile_;
+  bool opened_ = false;
+  std::vector<std::uint8_t> memoBuffer_;
 
  private:
-  void ReadUnheadedValue(int BlockNo, TStream* Stream, int BlockLen);
+  void readUnheadedValue(int BlockNo, TStream* Stream, int BlockLen);
 };
 
 class TDbaseMemoFile : public TMemoFile {

@@ -37,76 +37,76 @@ class TFieldVar {
 class TStringFieldVar : public TFieldVar {
  public:
   TStringFieldVar(TDbfFieldDef* AFieldDef, TDbfFile* ATable);
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekString; }
   void SetExprWord(TExprWord* Word) override;
   void Refresh(const std::uint8_t* Buffer) override;
   // The text the variable reads (not zero-terminated in mode 0).
-  char* Text() const { return FValue; }
-  int Mode() const { return FMode; }
+  char* Text() const { return value_; }
+  int Mode() const { return mode_; }
   void SetMode(int Mode);
 
  private:
-  void ApplyFixedLength();
+  void applyFixedLength();
 
-  char* FValue = nullptr;
-  int FMode = 0;
-  std::vector<char> FBuffer;
+  char* value_ = nullptr;
+  int mode_ = 0;
+  std::vector<char> buffer_;
 };
 
 class TFloatFieldVar : public TFieldVar {
  public:
   using TFieldVar::TFieldVar;
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekFloat; }
   void Refresh(const std::uint8_t* Buffer) override;
 
  private:
-  double FValue = 0;
+  double value_ = 0;
 };
 
 class TIntegerFieldVar : public TFieldVar {
  public:
   using TFieldVar::TFieldVar;
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekInteger; }
   void Refresh(const std::uint8_t* Buffer) override;
 
  private:
-  std::int32_t FValue = 0;
+  std::int32_t value_ = 0;
 };
 
 class TLargeIntFieldVar : public TFieldVar {
  public:
   using TFieldVar::TFieldVar;
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekLargeInt; }
   void Refresh(const std::uint8_t* Buffer) override;
 
  private:
-  std::int64_t FValue = 0;
+  std::int64_t value_ = 0;
 };
 
 class TDateTimeFieldVar : public TFieldVar {
  public:
   using TFieldVar::TFieldVar;
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekDateTime; }
   void Refresh(const std::uint8_t* Buffer) override;
 
  private:
-  double FValue = 0;
+  double value_ = 0;
 };
 
 class TBooleanFieldVar : public TFieldVar {
  public:
   using TFieldVar::TFieldVar;
-  char* ValueRef() override { return reinterpret_cast<char*>(&FValue); }
+  char* ValueRef() override { return reinterpret_cast<char*>(&value_); }
   TExprKind Kind() override { return ekBoolean; }
   void Refresh(const std::uint8_t* Buffer) override;
 
  private:
-  bool FValue = false;
+  bool value_ = false;
 };
 
 class TDbfParser : public TCustomExpressionParser {
@@ -125,17 +125,17 @@ class TDbfParser : public TCustomExpressionParser {
   TExprKind ResultKind() override;
   // Bytes of the result, -1 when they vary (text) or are not counted.
   int ResultLen();
-  std::string ExpressionText() override { return FExpression; }
-  const std::string& Expression() const { return FExpression; }
+  std::string ExpressionText() override { return expression_; }
+  const std::string& Expression() const { return expression_; }
   void Reset() override;
 
-  TDbfFile* Table() const { return FTable; }
-  bool IsExpression() const { return FIsExpression; }
-  bool CaseInsensitive() const { return FCaseInsensitive; }
+  TDbfFile* Table() const { return table_; }
+  bool IsExpression() const { return isExpression_; }
+  bool CaseInsensitive() const { return caseInsensitive_; }
   void SetCaseInsensitive(bool Value);
-  bool PartialMatch() const { return FPartialMatch; }
+  bool PartialMatch() const { return partialMatch_; }
   void SetPartialMatch(bool Value);
-  int StringFieldMode() const { return FStringFieldMode; }
+  int StringFieldMode() const { return stringFieldMode_; }
   void SetStringFieldMode(int Mode);
 
  protected:
@@ -143,12 +143,12 @@ class TDbfParser : public TCustomExpressionParser {
   TExprWord* ResolveName(const std::string& Name) override;
 
  private:
-  TDbfFile* FTable;
-  std::vector<std::pair<std::string, std::unique_ptr<TFieldVar>>> FFieldVars;
-  bool FIsExpression = false;
-  TExprKind FFieldKind = ekUnknown;
-  bool FCaseInsensitive = true;
-  int FStringFieldMode = 0;
-  bool FPartialMatch = false;
-  std::string FExpression;
+  TDbfFile* table_;
+  std::vector<std::pair<std::string, std::unique_ptr<TFieldVar>>> fieldVars_;
+  bool isExpression_ = false;
+  TExprKind fieldKind_ = ekUnknown;
+  bool caseInsensitive_ = true;
+  int stringFieldMode_ = 0;
+  bool partialMatch_ = false;
+  std::string expression_;
 };

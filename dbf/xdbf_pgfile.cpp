@@ -37,128 +37,128 @@ TPagedFile::TPagedFile() = default;
 
 TPagedFile::~TPagedFile() {
   // No virtual calls from here: descendants have gone already.
-  if (FFileLocked && FHandle >= 0) {
+  if (fileLocked_ && handle_ >= 0) {
     std::uint32_t offset, length;
-    FileLockRange(offset, length);
-    OsUnlockRange(FHandle, offset, length);
+    fileLockRange(offset, length);
+    OsUnlockRange(handle_, offset, length);
   }
-  if (FActive) {
+  if (active_) {
     try {
       FlushHeader();
     } catch (...) {
     }
   }
-  FOwnedStream.reset();
-  OsClose(FHandle);
+  ownedStream_.reset();
+  OsClose(handle_);
 }
 
-void TPagedFile::UpdatePagesPerRecord() { FPagesPerRecord = FPageSize != 0 ? FRecordSize / FPageSize : 0; }
+void TPagedFile::updatePagesPerRecord() { pagesPerRecord_ = pageSize_ != 0 ? recordSize_ / pageSize_ : 0; }
 
 void TPagedFile::SetHeaderOffset(int Offset) {
-  if (Offset == FHeaderOffset) return;
+  if (Offset == headerOffset_) return;
   FlushHeader();
-  FHeaderOffset = Offset;
+  headerOffset_ = Offset;
 }
 
 void TPagedFile::SetRecordSize(int Size) {
-  if (Size == FRecordSize) return;
-  FRecordSize = Size;
-  FPageSize = Size;
-  FNeedRecalc = true;
-  UpdatePagesPerRecord();
+  if (Size == recordSize_) return;
+  recordSize_ = Size;
+  pageSize_ = Size;
+  needRecalc_ = true;
+  updatePagesPerRecord();
 }
 
 void TPagedFile::SetHeaderSize(int Size) {
-  if (Size == FHeaderSize) return;
+  if (Size == headerSize_) return;
   FlushHeader();
-  FHeaderSize = Size;
-  if (Size > 0) FHeader.assign(std::size_t(Size), 0);
-  FNeedRecalc = true;
+  headerSize_ = Size;
+  if (Size > 0) header_.assign(std::size_t(Size), 0);
+  needRecalc_ = true;
   ReadHeader();
 }
 
 void TPagedFile::SetPageOffsetByHeader(bool Value) {
-  if (Value == FPageOffsetByHeader) return;
-  FPageOffsetByHeader = Value;
-  FNeedRecalc = true;
+  if (Value == pageOffsetByHeader_) return;
+  pageOffsetByHeader_ = Value;
+  needRecalc_ = true;
 }
 
 void TPagedFile::SetPageSize(int Size) {
-  FPageSize = Size;
-  FNeedRecalc = true;
-  UpdatePagesPerRecord();
+  pageSize_ = Size;
+  needRecalc_ = true;
+  updatePagesPerRecord();
 }
 
 void TPagedFile::SetFileName(const std::string& Value) {
-  if (!FActive) FFileName = DbfNormalizePath(Value);
+  if (!active_) fileName_ = DbfNormalizePath(Value);
 }
 
 void TPagedFile::SetStream(TStream* Value) {
-  if (!FActive) FStream = Value;
+  if (!active_) stream_ = Value;
 }
 
 std::int64_t TPagedFile::CalcPageOffset(int PageNo) const {
-  if (!FPageOffsetByHeader) return std::int64_t(PageNo) * FPageSize;
+  if (!pageOffsetByHeader_) return std::int64_t(PageNo) * pageSize_;
   if (PageNo == 0) return 0;
-  return std::int64_t(PageNo - 1) * FPageSize + FHeaderOffset + FHeaderSize;
+  return std::int64_t(PageNo - 1) * pageSize_ + headerOffset_ + headerSize_;
 }
 
-std::int64_t TPagedFile::StreamSize() const {
+std::int64_t TPagedFile::streamSize() const {
   struct stat st;
-  if (IsOwnFile() && ::fstat(FHandle, &st) == 0) return st.st_size;
-  return FStream->GetSize();
+  if (isOwnFile() && ::fstat(handle_, &st) == 0) return st.st_size;
+  return stream_->GetSize();
 }
 
 int TPagedFile::GetRecordCount() {
-  if (FNeedLocks && FStream) {
-    std::int64_t size = StreamSize();
-    if (size != FCachedSize) {
-      FCachedSize = size;
-      FNeedRecalc = true;
+  if (needLocks_ && stream_) {
+    std::int64_t size = streamSize();
+    if (size != cachedSize_) {
+      cachedSize_ = size;
+      needRecalc_ = true;
     }
   }
-  if (FNeedRecalc) {
+  if (needRecalc_) {
     std::int64_t count = 0;
-    if (FPageSize != 0 && FActive)
-      count = (FPageOffsetByHeader ? FCachedSize - FHeaderSize - FHeaderOffset : FCachedSize) / FPageSize;
-    FRecordCount = int(std::clamp<std::int64_t>(count, 0, INT32_MAX));
-    FNeedRecalc = false;
+    if (pageSize_ != 0 && active_)
+      count = (pageOffsetByHeader_ ? cachedSize_ - headerSize_ - headerOffset_ : cachedSize_) / pageSize_;
+    recordCount_ = int(std::clamp<std::int64_t>(count, 0, INT32_MAX));
+    needRecalc_ = false;
   }
-  return FRecordCount;
+  return recordCount_;
 }
 
 void TPagedFile::SetRecordCount(int Count) {
   if (Count == GetRecordCount()) return;
-  std::int64_t size = std::int64_t(Count) * FPageSize;
-  if (FPageOffsetByHeader) size += FHeaderSize + FHeaderOffset;
-  FStream->SetSize(size);
-  FCachedSize = size;
-  FRecordCount = Count;
-  FNeedRecalc = false;
+  std::int64_t size = std::int64_t(Count) * pageSize_;
+  if (pageOffsetByHeader_) size += headerSize_ + headerOffset_;
+  stream_->SetSize(size);
+  cachedSize_ = size;
+  recordCount_ = Count;
+  needRecalc_ = false;
 }
 
 bool TPagedFile::IsRecordPresent(int PageNo) {
-  if (!FNeedLocks || PageNo > FPresentCount) FPresentCount = GetRecordCount();
-  return PageNo >= 0 && PageNo <= FPresentCount;
+  if (!needLocks_ || PageNo > presentCount_) presentCount_ = GetRecordCount();
+  return PageNo >= 0 && PageNo <= presentCount_;
 }
 
 // An offset past the cached size means the file grew by other hands: the
 // count is computed again from the new size.
-void TPagedFile::RaiseCachedSize(std::int64_t Size) {
-  if (Size <= FCachedSize) return;
-  FCachedSize = Size;
-  FNeedRecalc = true;
+void TPagedFile::raiseCachedSize(std::int64_t Size) {
+  if (Size <= cachedSize_) return;
+  cachedSize_ = Size;
+  needRecalc_ = true;
 }
 
 int TPagedFile::ReadBlock(void* Buffer, int Count, std::int64_t Offset) {
-  bool direct = IsOwnFile();
-  if (!direct) FStream->Seek(Offset, soBeginning);
-  RaiseCachedSize(Offset);
+  bool direct = isOwnFile();
+  if (!direct) stream_->Seek(Offset, soBeginning);
+  raiseCachedSize(Offset);
   auto* p = static_cast<std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
-    std::int64_t n = direct ? ::pread(FHandle, p + done, std::size_t(Count - done), Offset + done)
-                            : FStream->Read(p + done, Count - done);
+    std::int64_t n = direct ? ::pread(handle_, p + done, std::size_t(Count - done), Offset + done)
+                            : stream_->Read(p + done, Count - done);
     if (n <= 0) break;
     done += int(n);
   }
@@ -166,122 +166,122 @@ int TPagedFile::ReadBlock(void* Buffer, int Count, std::int64_t Offset) {
 }
 
 std::int64_t TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t Offset) {
-  bool direct = IsOwnFile();
-  if (!direct) FStream->Seek(Offset, soBeginning);
-  RaiseCachedSize(Offset);
+  bool direct = isOwnFile();
+  if (!direct) stream_->Seek(Offset, soBeginning);
+  raiseCachedSize(Offset);
   auto* p = static_cast<const std::uint8_t*>(Buffer);
   int done = 0;
   while (done < Count) {
-    std::int64_t n = direct ? ::pwrite(FHandle, p + done, std::size_t(Count - done), Offset + done)
-                            : FStream->Write(p + done, Count - done);
+    std::int64_t n = direct ? ::pwrite(handle_, p + done, std::size_t(Count - done), Offset + done)
+                            : stream_->Write(p + done, Count - done);
     if (n <= 0) break;
     done += int(n);
   }
-  if (done < Count) FWriteError = true;
+  if (done < Count) writeError_ = true;
   return Offset + done;
 }
 
 int TPagedFile::ReadRecord(int PageNo, void* Buffer) {
-  return ReadBlock(Buffer, FRecordSize, CalcPageOffset(PageNo));
+  return ReadBlock(Buffer, recordSize_, CalcPageOffset(PageNo));
 }
 
 void TPagedFile::WriteRecord(int PageNo, const void* Buffer) {
   // A record written past the end grows the cached size page by page.
-  std::int64_t position = WriteBlock(Buffer, FRecordSize, CalcPageOffset(PageNo));
-  if (FRecordSize > 0 && !FNeedRecalc) {
-    while (FCachedSize < position) {
-      FCachedSize += FRecordSize;
-      FRecordCount += FPagesPerRecord;
+  std::int64_t position = WriteBlock(Buffer, recordSize_, CalcPageOffset(PageNo));
+  if (recordSize_ > 0 && !needRecalc_) {
+    while (cachedSize_ < position) {
+      cachedSize_ += recordSize_;
+      recordCount_ += pagesPerRecord_;
     }
   } else {
-    RaiseCachedSize(position);
+    raiseCachedSize(position);
   }
 }
 
 void TPagedFile::ReadHeader() {
-  if (FHeaderModified) FlushHeader();
-  if (FHeaderSize <= 0) return;
-  if (FHeader.size() < std::size_t(FHeaderSize)) FHeader.resize(std::size_t(FHeaderSize));
+  if (headerModified_) FlushHeader();
+  if (headerSize_ <= 0) return;
+  if (header_.size() < std::size_t(headerSize_)) header_.resize(std::size_t(headerSize_));
   int got = 0;
-  if (FStream && FActive) {
-    std::int64_t size = StreamSize();
-    if (size > FHeaderOffset)
-      got = ReadBlock(FHeader.data(), int(std::min<std::int64_t>(FHeaderSize, size - FHeaderOffset)), FHeaderOffset);
+  if (stream_ && active_) {
+    std::int64_t size = streamSize();
+    if (size > headerOffset_)
+      got = ReadBlock(header_.data(), int(std::min<std::int64_t>(headerSize_, size - headerOffset_)), headerOffset_);
   }
-  std::fill(FHeader.begin() + got, FHeader.begin() + FHeaderSize, 0);
+  std::fill(header_.begin() + got, header_.begin() + headerSize_, 0);
 }
 
 void TPagedFile::FlushHeader() {
-  if (!FHeaderModified) return;
-  if (FStream && FHeaderSize > 0) {
-    RaiseCachedSize(WriteBlock(FHeader.data(), FHeaderSize, FHeaderOffset));
+  if (!headerModified_) return;
+  if (stream_ && headerSize_ > 0) {
+    raiseCachedSize(WriteBlock(header_.data(), headerSize_, headerOffset_));
   }
-  FHeaderModified = false;
+  headerModified_ = false;
 }
 
 void TPagedFile::WriteHeader() {
-  FHeaderModified = true;
-  if (FNeedLocks) FlushHeader();
+  headerModified_ = true;
+  if (needLocks_) FlushHeader();
 }
 
 void TPagedFile::OpenFile() {
-  if (FActive) return;
-  FUserMode = FMode;
-  if (IsMemoryMode(FMode)) {
-    if (!FStream) {
-      FMode = pmMemoryCreate;
-      FOwnedStream = std::make_unique<TMemoryStream>();
-      FStream = FOwnedStream.get();
+  if (active_) return;
+  userMode_ = mode_;
+  if (IsMemoryMode(mode_)) {
+    if (!stream_) {
+      mode_ = pmMemoryCreate;
+      ownedStream_ = std::make_unique<TMemoryStream>();
+      stream_ = ownedStream_.get();
     }
   } else {
-    if (!DbfFileExists(FFileName)) {
-      if (FAutoCreate) {
-        if (FMode == pmExclusiveOpen) FMode = pmExclusiveCreate;
-        else if (FMode == pmSharedOpen || FMode == pmReadOnly) FMode = pmSharedCreate;
+    if (!DbfFileExists(fileName_)) {
+      if (autoCreate_) {
+        if (mode_ == pmExclusiveOpen) mode_ = pmExclusiveCreate;
+        else if (mode_ == pmSharedOpen || mode_ == pmReadOnly) mode_ = pmSharedCreate;
       }
-      if (!IsCreateMode(FMode)) {
-        FMode = FUserMode;
-        throw Exception(DbfMessages::FileNotFound(FFileName));
+      if (!IsCreateMode(mode_)) {
+        mode_ = userMode_;
+        throw Exception(DbfMessages::FileNotFound(fileName_));
       }
     }
-    bool write = FMode != pmNone && FMode != pmReadOnly;
-    TOsShare share = (FMode == pmExclusiveCreate || FMode == pmExclusiveOpen) ? TOsShare::DenyWrite : TOsShare::DenyNone;
+    bool write = mode_ != pmNone && mode_ != pmReadOnly;
+    TOsShare share = (mode_ == pmExclusiveCreate || mode_ == pmExclusiveOpen) ? TOsShare::DenyWrite : TOsShare::DenyNone;
     try {
-      FHandle = OsOpenShared(FFileName, write, share, IsCreateMode(FMode));
+      handle_ = OsOpenShared(fileName_, write, share, IsCreateMode(mode_));
     } catch (...) {
-      FMode = FUserMode;
+      mode_ = userMode_;
       throw;
     }
-    FOwnedStream = std::make_unique<THandleStream>(FHandle);
-    FStream = FOwnedStream.get();
+    ownedStream_ = std::make_unique<THandleStream>(handle_);
+    stream_ = ownedStream_.get();
   }
-  FCachedSize = StreamSize();
-  FNeedLocks = IsSharedMode(FMode);
-  FNeedRecalc = true;
-  FActive = true;
+  cachedSize_ = streamSize();
+  needLocks_ = IsSharedMode(mode_);
+  needRecalc_ = true;
+  active_ = true;
 }
 
 void TPagedFile::CloseFile() {
-  if (!FActive) return;
+  if (!active_) return;
   FlushHeader();
-  if (!IsMemoryMode(FMode)) {
-    if (FFileLocked) UnlockAllPages();
-    FOwnedStream.reset();
-    FStream = nullptr;
-    OsClose(FHandle);
-    FHandle = -1;
+  if (!IsMemoryMode(mode_)) {
+    if (fileLocked_) UnlockAllPages();
+    ownedStream_.reset();
+    stream_ = nullptr;
+    OsClose(handle_);
+    handle_ = -1;
   }
-  FFileLocked = false;
-  FMode = FUserMode;
-  FActive = false;
-  FPresentCount = 0;
+  fileLocked_ = false;
+  mode_ = userMode_;
+  active_ = false;
+  presentCount_ = 0;
 }
 
 void TPagedFile::TryExclusive() {
-  if (FTempMode != pmNone || !IsSharedMode(FMode)) return;
-  FTempMode = FMode == pmReadOnly ? pmReadOnly : pmSharedOpen;
+  if (tempMode_ != pmNone || !IsSharedMode(mode_)) return;
+  tempMode_ = mode_ == pmReadOnly ? pmReadOnly : pmSharedOpen;
   CloseFile();
-  FMode = pmExclusiveOpen;
+  mode_ = pmExclusiveOpen;
   try {
     OpenFile();
   } catch (const Exception&) {
@@ -291,55 +291,55 @@ void TPagedFile::TryExclusive() {
 }
 
 void TPagedFile::EndExclusive() {
-  if (FTempMode == pmNone) return;
+  if (tempMode_ == pmNone) return;
   CloseFile();
-  FMode = FTempMode;
-  FTempMode = pmNone;
+  mode_ = tempMode_;
+  tempMode_ = pmNone;
   OpenFile();
 }
 
 void TPagedFile::CheckExclusiveAccess() const {
-  if (IsSharedMode(FMode)) throw EDbfError(DbfMessages::ExclusiveAccessRequired);
+  if (IsSharedMode(mode_)) throw EDbfError(DbfMessages::ExclusiveAccessRequired);
 }
 
 void TPagedFile::DisableForceCreate() {
-  if (FMode == pmExclusiveCreate) FMode = pmExclusiveOpen;
-  else if (FMode == pmSharedCreate) FMode = pmSharedOpen;
+  if (mode_ == pmExclusiveCreate) mode_ = pmExclusiveOpen;
+  else if (mode_ == pmSharedCreate) mode_ = pmSharedOpen;
 }
 
 void TPagedFile::DeleteFile() {
-  if (!FActive) ::unlink(FFileName.c_str());
+  if (!active_) ::unlink(fileName_.c_str());
 }
 
 bool TPagedFile::LockSection(std::uint32_t Offset, std::uint32_t Length, bool Wait) {
-  if (FHandle < 0) return true;  // memory streams have nobody to share with
+  if (handle_ < 0) return true;  // memory streams have nobody to share with
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitTimeout);
   for (;;) {
-    TOsLockResult r = OsLockRange(FHandle, Offset, Length);
+    TOsLockResult r = OsLockRange(handle_, Offset, Length);
     if (r == TOsLockResult::Locked) return true;
     if (!Wait || r == TOsLockResult::Failed) return false;
-    if (std::chrono::steady_clock::now() >= deadline) throw EDbfError(DbfMessages::LockTimeout(FFileName));
+    if (std::chrono::steady_clock::now() >= deadline) throw EDbfError(DbfMessages::LockTimeout(fileName_));
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 bool TPagedFile::UnlockSection(std::uint32_t Offset, std::uint32_t Length) {
-  if (FHandle < 0) return true;
-  return OsUnlockRange(FHandle, Offset, Length);
+  if (handle_ < 0) return true;
+  return OsUnlockRange(handle_, Offset, Length);
 }
 
-void TPagedFile::PageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const {
-  if (FVirtualLocks) {
+void TPagedFile::pageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const {
+  if (virtualLocks_) {
     Offset = kVirtualPageBase - std::uint32_t(PageNo);
     Length = 1;
   } else {
     Offset = std::uint32_t(CalcPageOffset(PageNo));
-    Length = std::uint32_t(FRecordSize);
+    Length = std::uint32_t(recordSize_);
   }
 }
 
-void TPagedFile::FileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const {
-  if (FVirtualLocks) {
+void TPagedFile::fileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const {
+  if (virtualLocks_) {
     Offset = kVirtualFileStart;
     Length = kVirtualFileLength;
   } else {
@@ -349,30 +349,30 @@ void TPagedFile::FileLockRange(std::uint32_t& Offset, std::uint32_t& Length) con
 }
 
 bool TPagedFile::LockPage(int PageNo, bool Wait) {
-  if (!FNeedLocks || FFileLocked) return true;
+  if (!needLocks_ || fileLocked_) return true;
   std::uint32_t offset, length;
-  PageLockRange(PageNo, offset, length);
+  pageLockRange(PageNo, offset, length);
   return LockSection(offset, length, Wait);
 }
 
 bool TPagedFile::UnlockPage(int PageNo) {
-  if (!FNeedLocks || FFileLocked) return true;
+  if (!needLocks_ || fileLocked_) return true;
   std::uint32_t offset, length;
-  PageLockRange(PageNo, offset, length);
+  pageLockRange(PageNo, offset, length);
   return UnlockSection(offset, length);
 }
 
 bool TPagedFile::LockAllPages(bool Wait) {
-  if (!FNeedLocks || FFileLocked) return true;
+  if (!needLocks_ || fileLocked_) return true;
   std::uint32_t offset, length;
-  FileLockRange(offset, length);
-  FFileLocked = LockSection(offset, length, Wait);
-  return FFileLocked;
+  fileLockRange(offset, length);
+  fileLocked_ = LockSection(offset, length, Wait);
+  return fileLocked_;
 }
 
 void TPagedFile::UnlockAllPages() {
-  if (!FNeedLocks || !FFileLocked) return;
+  if (!needLocks_ || !fileLocked_) return;
   std::uint32_t offset, length;
-  FileLockRange(offset, length);
-  if (UnlockSection(offset, length)) FFileLocked = false;
+  fileLockRange(offset, length);
+  if (UnlockSection(offset, length)) fileLocked_ = false;
 }

@@ -63,7 +63,7 @@ class TPagedFile {
   int ReadBlock(void* Buffer, int Count, std::int64_t Offset);
   // Answers the offset after the bytes written.
   std::int64_t WriteBlock(const void* Buffer, int Count, std::int64_t Offset);
-  void ResetError() { FWriteError = false; }
+  void ResetError() { writeError_ = false; }
   void CheckExclusiveAccess() const;
   void DisableForceCreate();
   void DeleteFile();
@@ -72,70 +72,70 @@ class TPagedFile {
   bool LockAllPages(bool Wait);
   void UnlockAllPages();
 
-  TStream* Stream() const { return FStream; }
-  int HeaderOffset() const { return FHeaderOffset; }
-  int HeaderSize() const { return FHeaderSize; }
-  int RecordSize() const { return FRecordSize; }
-  int PageSize() const { return FPageSize; }
-  int PagesPerRecord() const { return FPagesPerRecord; }
-  std::int64_t CachedSize() const { return FCachedSize; }
-  std::uint8_t* Header() { return FHeader.data(); }
-  const std::uint8_t* Header() const { return FHeader.data(); }
-  bool Active() const { return FActive; }
-  bool PageOffsetByHeader() const { return FPageOffsetByHeader; }
-  TPagedOpenMode Mode() const { return FMode; }
-  void SetMode(TPagedOpenMode Value) { FMode = Value; }
-  TPagedOpenMode TempMode() const { return FTempMode; }
-  bool AutoCreate() const { return FAutoCreate; }
-  void SetAutoCreate(bool Value) { FAutoCreate = Value; }
-  bool NeedLocks() const { return FNeedLocks; }
-  bool VirtualLocks() const { return FVirtualLocks; }
-  void SetVirtualLocks(bool Value) { FVirtualLocks = Value; }
-  bool FileLocked() const { return FFileLocked; }
-  const std::string& FileName() const { return FFileName; }
-  bool WriteError() const { return FWriteError; }
-  bool HeaderModified() const { return FHeaderModified; }
+  TStream* Stream() const { return stream_; }
+  int HeaderOffset() const { return headerOffset_; }
+  int HeaderSize() const { return headerSize_; }
+  int RecordSize() const { return recordSize_; }
+  int PageSize() const { return pageSize_; }
+  int PagesPerRecord() const { return pagesPerRecord_; }
+  std::int64_t CachedSize() const { return cachedSize_; }
+  std::uint8_t* Header() { return header_.data(); }
+  const std::uint8_t* Header() const { return header_.data(); }
+  bool Active() const { return active_; }
+  bool PageOffsetByHeader() const { return pageOffsetByHeader_; }
+  TPagedOpenMode Mode() const { return mode_; }
+  void SetMode(TPagedOpenMode Value) { mode_ = Value; }
+  TPagedOpenMode TempMode() const { return tempMode_; }
+  bool AutoCreate() const { return autoCreate_; }
+  void SetAutoCreate(bool Value) { autoCreate_ = Value; }
+  bool NeedLocks() const { return needLocks_; }
+  bool VirtualLocks() const { return virtualLocks_; }
+  void SetVirtualLocks(bool Value) { virtualLocks_ = Value; }
+  bool FileLocked() const { return fileLocked_; }
+  const std::string& FileName() const { return fileName_; }
+  bool WriteError() const { return writeError_; }
+  bool HeaderModified() const { return headerModified_; }
 
  protected:
-  void MarkHeaderModified() { FHeaderModified = true; }
+  void markHeaderModified() { headerModified_ = true; }
 
-  TStream* FStream = nullptr;
-  int FHeaderOffset = 0;
-  int FHeaderSize = 0;
-  int FRecordSize = 0;
-  int FPageSize = 0;
-  int FRecordCount = 0;
-  int FPagesPerRecord = 0;
-  std::int64_t FCachedSize = 0;
-  int FPresentCount = 0;
-  std::vector<std::uint8_t> FHeader;
-  bool FActive = false;
-  bool FNeedRecalc = false;
-  bool FHeaderModified = false;
-  bool FPageOffsetByHeader = true;
-  TPagedOpenMode FMode = pmReadOnly;
-  TPagedOpenMode FTempMode = pmNone;
-  TPagedOpenMode FUserMode = pmReadOnly;
-  bool FAutoCreate = false;
-  bool FNeedLocks = false;
-  bool FVirtualLocks = true;
-  bool FFileLocked = false;
-  std::string FFileName;
-  bool FWriteError = false;
+  TStream* stream_ = nullptr;
+  int headerOffset_ = 0;
+  int headerSize_ = 0;
+  int recordSize_ = 0;
+  int pageSize_ = 0;
+  int recordCount_ = 0;
+  int pagesPerRecord_ = 0;
+  std::int64_t cachedSize_ = 0;
+  int presentCount_ = 0;
+  std::vector<std::uint8_t> header_;
+  bool active_ = false;
+  bool needRecalc_ = false;
+  bool headerModified_ = false;
+  bool pageOffsetByHeader_ = true;
+  TPagedOpenMode mode_ = pmReadOnly;
+  TPagedOpenMode tempMode_ = pmNone;
+  TPagedOpenMode userMode_ = pmReadOnly;
+  bool autoCreate_ = false;
+  bool needLocks_ = false;
+  bool virtualLocks_ = true;
+  bool fileLocked_ = false;
+  std::string fileName_;
+  bool writeError_ = false;
 
  private:
-  void UpdatePagesPerRecord();
-  void RaiseCachedSize(std::int64_t Size);
+  void updatePagesPerRecord();
+  void raiseCachedSize(std::int64_t Size);
   // Whether the stream is the file opened here: its size, reads and writes
   // then go to the file directly, one system call each instead of the seeks
   // of the stream, which a shared file pays on every record it counts, reads
   // and writes.
-  bool IsOwnFile() const { return FHandle >= 0 && FStream == FOwnedStream.get(); }
-  std::int64_t StreamSize() const;
+  bool isOwnFile() const { return handle_ >= 0 && stream_ == ownedStream_.get(); }
+  std::int64_t streamSize() const;
   // The byte range of a page lock and of the whole-file lock.
-  void PageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
-  void FileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;
+  void pageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
+  void fileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;
 
-  int FHandle = -1;                          // the open file in the file modes
-  std::unique_ptr<TStream> FOwnedStream;     // the stream over FHandle, or a memory stream made here
+  int handle_ = -1;                          // the open file in the file modes
+  std::unique_ptr<TStream> ownedStream_;     // the stream over handle_, or a memory stream made here
 };

@@ -43,54 +43,54 @@ struct TCustomExpressionParser::TToken {
 };
 
 TCustomExpressionParser::TCustomExpressionParser() {
-  FResultBuffer = static_cast<char*>(std::calloc(kInitialResultSize, 1));
-  if (!FResultBuffer) throw EOutOfMemory("Out of memory");
-  FResultPos = FResultBuffer;
-  FResultSize = kInitialResultSize;
+  resultBuffer_ = static_cast<char*>(std::calloc(kInitialResultSize, 1));
+  if (!resultBuffer_) throw EOutOfMemory("Out of memory");
+  resultPos_ = resultBuffer_;
+  resultSize_ = kInitialResultSize;
 }
 
 TCustomExpressionParser::~TCustomExpressionParser() {
   TCustomExpressionParser::Reset();
-  std::free(FResultBuffer);
-  FConstants.clear();
+  std::free(resultBuffer_);
+  constants_.clear();
   Words.Clear();
 }
 
 TExprRecord* TCustomExpressionParser::NewExprRecord() {
-  FRecords.push_back(std::make_unique<TExprRecord>());
-  return FRecords.back().get();
+  records_.push_back(std::make_unique<TExprRecord>());
+  return records_.back().get();
 }
 
 void TCustomExpressionParser::Reset() {
-  FHead = FTail = nullptr;
-  FRecords.clear();
+  head_ = tail_ = nullptr;
+  records_.clear();
 }
 
-TExprKind TCustomExpressionParser::ResultKind() { return FTail ? FTail->Word->ResultKind() : ekUnknown; }
+TExprKind TCustomExpressionParser::ResultKind() { return tail_ ? tail_->Word->ResultKind() : ekUnknown; }
 
-TExprWord* TCustomExpressionParser::AddWord(std::unique_ptr<TExprWord> Word) {
+TExprWord* TCustomExpressionParser::addWord(std::unique_ptr<TExprWord> Word) {
   TExprWord* w = Word.release();
   Words.Add(w);
   return w;
 }
 
 TExprWord* TCustomExpressionParser::DefineIntegerVariable(const std::string& Name, std::int32_t* ValueRef) {
-  return AddWord(std::make_unique<TIntegerVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TIntegerVariable>(Name, ValueRef));
 }
 TExprWord* TCustomExpressionParser::DefineLargeIntVariable(const std::string& Name, std::int64_t* ValueRef) {
-  return AddWord(std::make_unique<TLargeIntVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TLargeIntVariable>(Name, ValueRef));
 }
 TExprWord* TCustomExpressionParser::DefineFloatVariable(const std::string& Name, double* ValueRef) {
-  return AddWord(std::make_unique<TFloatVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TFloatVariable>(Name, ValueRef));
 }
 TExprWord* TCustomExpressionParser::DefineDateTimeVariable(const std::string& Name, double* ValueRef) {
-  return AddWord(std::make_unique<TDateTimeVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TDateTimeVariable>(Name, ValueRef));
 }
 TExprWord* TCustomExpressionParser::DefineBooleanVariable(const std::string& Name, bool* ValueRef) {
-  return AddWord(std::make_unique<TBooleanVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TBooleanVariable>(Name, ValueRef));
 }
 TExprWord* TCustomExpressionParser::DefineStringVariable(const std::string& Name, char** ValueRef) {
-  return AddWord(std::make_unique<TStringVariable>(Name, ValueRef));
+  return addWord(std::make_unique<TStringVariable>(Name, ValueRef));
 }
 
 // ---- compiling
@@ -103,18 +103,18 @@ void TCustomExpressionParser::CompileExpression(const std::string& Text) {
     CheckTokens(nodes);
     TExprRecord* root = MakeTree(nodes, 0, int(nodes.size()) - 1);
     CheckArguments(root);
-    SetConstantArgs(root);
-    if (Optimize) root = FoldConstants(root);
-    FHead = FTail = nullptr;
+    setConstantArgs(root);
+    if (Optimize) root = foldConstants(root);
+    head_ = tail_ = nullptr;
     bool used = false;
-    MakeLinkedList(root, &FResultBuffer, &FResultPos, &FResultSize, used);
+    MakeLinkedList(root, &resultBuffer_, &resultPos_, &resultSize_, used);
   } catch (...) {
     Reset();
     throw;
   }
 }
 
-void TCustomExpressionParser::ReadTokens(const std::string& Text, std::vector<TToken>& Tokens) const {
+void TCustomExpressionParser::readTokens(const std::string& Text, std::vector<TToken>& Tokens) const {
   std::size_t i = 0, n = Text.size();
   auto digits = [&] {
     while (i < n && IsDigit(Text[i])) ++i;
@@ -172,19 +172,19 @@ void TCustomExpressionParser::ReadTokens(const std::string& Text, std::vector<TT
 
 void TCustomExpressionParser::ParseString(const std::string& Text, std::vector<TExprRecord*>& Nodes) {
   std::vector<TToken> tokens;
-  ReadTokens(Text, tokens);
+  readTokens(Text, tokens);
   for (TToken& t : tokens) {
     TExprWord* word = nullptr;
     if (t.Kind == TTokenKind::Text) {
-      word = FConstants.emplace_back(std::make_unique<TStringConstant>(t.Text)).get();
+      word = constants_.emplace_back(std::make_unique<TStringConstant>(t.Text)).get();
     } else if (t.Kind == TTokenKind::Number) {
       if (t.Text[0] == HexChar) t.Text = IntToStr(StrToInt("$" + t.Text.substr(1)));
       std::size_t dot = t.Text.find(DecimalChar);
       if (dot != std::string::npos) {
         t.Text[dot] = FormatSettings().DecimalSeparator;
-        word = FConstants.emplace_back(std::make_unique<TFloatConstant>(t.Text)).get();
+        word = constants_.emplace_back(std::make_unique<TFloatConstant>(t.Text)).get();
       } else {
-        word = FConstants.emplace_back(std::make_unique<TIntegerConstant>(StrToInt(t.Text))).get();
+        word = constants_.emplace_back(std::make_unique<TIntegerConstant>(StrToInt(t.Text))).get();
       }
     } else {
       word = Words.Find(t.Text);
@@ -292,7 +292,7 @@ TExprRecord* TCustomExpressionParser::MakeTree(const std::vector<TExprRecord*>& 
 }
 
 // 0 when Word suits the node, else the number of the error.
-int TCustomExpressionParser::ArgumentError(TExprRecord* Node, TExprWord* Word) {
+int TCustomExpressionParser::argumentError(TExprRecord* Node, TExprWord* Word) {
   bool callForm = Word->IsFunction() && !Word->IsOperator();
   if (callForm != Node->CallSyntax) return 4;
   int count = Node->ArgCount();
@@ -310,7 +310,7 @@ int TCustomExpressionParser::ArgumentError(TExprRecord* Node, TExprWord* Word) {
 void TCustomExpressionParser::CheckArguments(TExprRecord* Node) {
   int error = 0;
   for (TExprWord* word = Node->Word; word; word = Words.NextOverload(word)) {
-    error = ArgumentError(Node, word);
+    error = argumentError(Node, word);
     if (error == 0) {
       Node->Word = word;
       return;
@@ -321,7 +321,7 @@ void TCustomExpressionParser::CheckArguments(TExprRecord* Node) {
     TExprWord* variable = ResolveName(Node->TokenName);
     if (variable) {
       Words.MoveAfterFirstOfName(variable);
-      error = ArgumentError(Node, variable);
+      error = argumentError(Node, variable);
       if (error == 0) {
         Node->Word = variable;
         return;
@@ -331,48 +331,48 @@ void TCustomExpressionParser::CheckArguments(TExprRecord* Node) {
   Fail(ArgumentErrorText(error));
 }
 
-void TCustomExpressionParser::SetConstantArgs(TExprRecord* Node) {
+void TCustomExpressionParser::setConstantArgs(TExprRecord* Node) {
   if (Node->Word->IsConstantOrVariable()) {
     Node->ArgValues[0] = Node->Word->ValueRef();
     Node->ArgValues[1] = reinterpret_cast<char*>(Node->Word->LengthRef());
     return;
   }
-  for (int i = 0; i < Node->ArgCount(); ++i) SetConstantArgs(Node->ArgNodes[std::size_t(i)]);
+  for (int i = 0; i < Node->ArgCount(); ++i) setConstantArgs(Node->ArgNodes[std::size_t(i)]);
 }
 
-bool TCustomExpressionParser::HasVariable(const TExprRecord* Node) const {
+bool TCustomExpressionParser::hasVariable(const TExprRecord* Node) const {
   if (Node->Word->IsVariable()) return true;
   for (int i = 0; i < Node->ArgCount(); ++i)
-    if (HasVariable(Node->ArgNodes[std::size_t(i)])) return true;
+    if (hasVariable(Node->ArgNodes[std::size_t(i)])) return true;
   return false;
 }
 
-TExprRecord* TCustomExpressionParser::FoldConstants(TExprRecord* Node) {
+TExprRecord* TCustomExpressionParser::foldConstants(TExprRecord* Node) {
   if (Node->Word->IsConstantOrVariable()) return Node;
   TExprKind kind = Node->Word->ResultKind();
-  if (HasVariable(Node) || (kind != ekString && kind != ekBoolean && kind != ekFloat)) {
-    for (int i = 0; i < Node->ArgCount(); ++i) Node->ArgNodes[std::size_t(i)] = FoldConstants(Node->ArgNodes[std::size_t(i)]);
+  if (hasVariable(Node) || (kind != ekString && kind != ekBoolean && kind != ekFloat)) {
+    for (int i = 0; i < Node->ArgCount(); ++i) Node->ArgNodes[std::size_t(i)] = foldConstants(Node->ArgNodes[std::size_t(i)]);
     return Node;
   }
-  FHead = FTail = nullptr;
+  head_ = tail_ = nullptr;
   bool used = false;
-  MakeLinkedList(Node, &FResultBuffer, &FResultPos, &FResultSize, used);
+  MakeLinkedList(Node, &resultBuffer_, &resultPos_, &resultSize_, used);
   Evaluate();
   std::unique_ptr<TExprWord> constant;
   if (kind == ekString) {
-    constant = std::make_unique<TStringConstant>("'" + std::string(FResultBuffer) + "'");
+    constant = std::make_unique<TStringConstant>("'" + std::string(resultBuffer_) + "'");
   } else if (kind == ekBoolean) {
-    bool value = FResultBuffer[0] != 0;
+    bool value = resultBuffer_[0] != 0;
     constant = std::make_unique<TBooleanConstant>(value ? "TRUE" : "FALSE", value);
   } else {
     double value;
-    std::memcpy(&value, FResultBuffer, sizeof value);
+    std::memcpy(&value, resultBuffer_, sizeof value);
     constant = std::make_unique<TFloatConstant>(FloatToStr(value), value);
   }
   TExprRecord* folded = NewExprRecord();
-  folded->Word = FConstants.emplace_back(std::move(constant)).get();
+  folded->Word = constants_.emplace_back(std::move(constant)).get();
   folded->TokenName = folded->Word->Name;
-  SetConstantArgs(folded);
+  setConstantArgs(folded);
   return folded;
 }
 
@@ -399,13 +399,13 @@ void TCustomExpressionParser::MakeLinkedList(TExprRecord* Node, char** Memory, c
   TargetUsed = true;
   Node->Target = TDynamicType(Memory, MemoryPos, Size);
   Node->NextRecord = nullptr;
-  if (FTail) FTail->NextRecord = Node;
-  else FHead = Node;
-  FTail = Node;
+  if (tail_) tail_->NextRecord = Node;
+  else head_ = Node;
+  tail_ = Node;
 }
 
 void TCustomExpressionParser::Evaluate() {
-  for (TExprRecord* r = FHead; r; r = r->NextRecord) {
+  for (TExprRecord* r = head_; r; r = r->NextRecord) {
     if (r->ResetTarget) r->Target.Rewind();
     r->Operation(r);
   }

@@ -31,9 +31,9 @@ class TCustomExpressionParser {
 
   // The result of the last Evaluate: a number or boolean in its binary form,
   // text zero-terminated.
-  char* ResultBuffer() const { return FResultBuffer; }
+  char* ResultBuffer() const { return resultBuffer_; }
   // The compiled records in evaluation order.
-  const TExprRecord* Head() const { return FHead; }
+  const TExprRecord* Head() const { return head_; }
 
   virtual TExprKind ResultKind();
   virtual void Reset();
@@ -55,23 +55,23 @@ class TCustomExpressionParser {
  private:
   struct TToken;
 
-  void ReadTokens(const std::string& Text, std::vector<TToken>& Tokens) const;
+  void readTokens(const std::string& Text, std::vector<TToken>& Tokens) const;
   void ParseString(const std::string& Text, std::vector<TExprRecord*>& Nodes);
   void CheckTokens(const std::vector<TExprRecord*>& Nodes) const;
   TExprRecord* MakeTree(const std::vector<TExprRecord*>& Nodes, int First, int Last);
   void CheckArguments(TExprRecord* Node);
-  int ArgumentError(TExprRecord* Node, TExprWord* Word);
-  void SetConstantArgs(TExprRecord* Node);
-  bool HasVariable(const TExprRecord* Node) const;
-  TExprRecord* FoldConstants(TExprRecord* Node);
+  int argumentError(TExprRecord* Node, TExprWord* Word);
+  void setConstantArgs(TExprRecord* Node);
+  bool hasVariable(const TExprRecord* Node) const;
+  TExprRecord* foldConstants(TExprRecord* Node);
   void MakeLinkedList(TExprRecord* Node, char** Memory, char** MemoryPos, int* Size, bool& TargetUsed);
-  TExprWord* AddWord(std::unique_ptr<TExprWord> Word);
+  TExprWord* addWord(std::unique_ptr<TExprWord> Word);
 
-  std::vector<std::unique_ptr<TExprWord>> FConstants;
-  std::vector<std::unique_ptr<TExprRecord>> FRecords;  // every record made since the last Reset
-  TExprRecord* FTail = nullptr;
-  TExprRecord* FHead = nullptr;
-  char* FResultBuffer = nullptr;
-  char* FResultPos = nullptr;
-  int FResultSize = 0;
+  std::vector<std::unique_ptr<TExprWord>> constants_;
+  std::vector<std::unique_ptr<TExprRecord>> records_;  // every record made since the last Reset
+  TExprRecord* tail_ = nullptr;
+  TExprRecord* head_ = nullptr;
+  char* resultBuffer_ = nullptr;
+  char* resultPos_ = nullptr;
+  int resultSize_ = 0;
 };

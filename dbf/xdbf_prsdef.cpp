@@ -62,22 +62,22 @@ TExprKind KindFromLetter(char Letter) {
 // ---- result areas
 
 void TDynamicType::AssureSpace(int Count) {
-  int used = int(*FMemoryPos - *FMemory);
+  int used = int(*memoryPos_ - *memory_);
   int needed = used + Count + 4;
-  if (needed <= *FSize) return;
+  if (needed <= *size_) return;
   int size = (needed / 32) * 32 + 32;
-  char* grown = static_cast<char*>(std::realloc(*FMemory, std::size_t(size)));
+  char* grown = static_cast<char*>(std::realloc(*memory_, std::size_t(size)));
   if (!grown) throw EOutOfMemory("Out of memory");
-  *FMemory = grown;
-  *FMemoryPos = grown + used;
-  *FSize = size;
+  *memory_ = grown;
+  *memoryPos_ = grown + used;
+  *size_ = size;
 }
 
 void TDynamicType::Append(const char* Source, int Length) {
   AssureSpace(Length);
-  if (Length > 0) std::memcpy(*FMemoryPos, Source, std::size_t(Length));
-  *FMemoryPos += Length;
-  **FMemoryPos = '\0';
+  if (Length > 0) std::memcpy(*memoryPos_, Source, std::size_t(Length));
+  *memoryPos_ += Length;
+  **memoryPos_ = '\0';
 }
 
 // ---- evaluation records
@@ -86,7 +86,7 @@ TExprRecord::TExprRecord() { ArgKinds.fill(ekUnknown); }
 
 TExprRecord::~TExprRecord() {
   for (int i = 0; i < MaxArg; ++i)
-    if (FArgOwned[std::size_t(i)]) std::free(ArgValues[std::size_t(i)]);
+    if (argOwned_[std::size_t(i)]) std::free(ArgValues[std::size_t(i)]);
 }
 
 int TExprRecord::ArgCount() const {
@@ -97,12 +97,12 @@ int TExprRecord::ArgCount() const {
 
 void TExprRecord::AllocateArg(int I) {
   auto i = std::size_t(I);
-  if (FArgOwned[i]) std::free(ArgValues[i]);
+  if (argOwned_[i]) std::free(ArgValues[i]);
   ArgValues[i] = static_cast<char*>(std::calloc(kInitialAreaSize, 1));
   if (!ArgValues[i]) throw EOutOfMemory("Out of memory");
   ArgPositions[i] = ArgValues[i];
   ArgSizes[i] = kInitialAreaSize;
-  FArgOwned[i] = true;
+  argOwned_[i] = true;
 }
 
 // ---- words
@@ -141,27 +141,27 @@ TBooleanVariable::TBooleanVariable(std::string AName, bool* ARef)
     : TVariable(std::move(AName), ekBoolean, CopyByte, ARef) {}
 
 TFunction::TFunction(std::string AName, std::string ASignature, TExprKind AResultKind, TExprFunc ARoutine)
-    : TExprWord(std::move(AName), ARoutine), FArgSignature(std::move(ASignature)), FResultKind(AResultKind) {
-  if (FArgSignature.size() > std::size_t(MaxArg)) throw EParserException("Too many arguments");
-  FMaxArgs = int(FArgSignature.size());
+    : TExprWord(std::move(AName), ARoutine), argSignature_(std::move(ASignature)), resultKind_(AResultKind) {
+  if (argSignature_.size() > std::size_t(MaxArg)) throw EParserException("Too many arguments");
+  maxArgs_ = int(argSignature_.size());
 }
 
 std::unique_ptr<TFunction> TFunction::CreateFunction(std::string AName, std::string AAbbreviation,
                                                      std::string ASignature, int AMinArgs, TExprKind AResultKind,
                                                      TExprFunc ARoutine, std::string AHelpText) {
   std::unique_ptr<TFunction> f(new TFunction(std::move(AName), std::move(ASignature), AResultKind, ARoutine));
-  f->FAbbreviation = std::move(AAbbreviation);
-  f->FMinArgs = AMinArgs;
-  f->FHelpText = std::move(AHelpText);
+  f->abbreviation_ = std::move(AAbbreviation);
+  f->minArgs_ = AMinArgs;
+  f->helpText_ = std::move(AHelpText);
   return f;
 }
 
 std::unique_ptr<TFunction> TFunction::CreateOperator(std::string AName, std::string ASignature,
                                                      TExprKind AResultKind, TExprFunc ARoutine, int APrecedence) {
   std::unique_ptr<TFunction> f(new TFunction(std::move(AName), std::move(ASignature), AResultKind, ARoutine));
-  f->FIsOperator = true;
-  f->FPrecedence = APrecedence;
-  f->FMinArgs = f->FMaxArgs;
+  f->isOperator_ = true;
+  f->precedence_ = APrecedence;
+  f->minArgs_ = f->maxArgs_;
   return f;
 }
 
@@ -169,7 +169,7 @@ std::unique_ptr<TFunction> TFunction::CreateOperator(std::string AName, std::str
 
 TExpressList::~TExpressList() { Clear(); }
 
-int TExpressList::FirstIndexIn(const std::vector<TExprWord*>& Items, std::string_view Key, bool ByAbbreviation) {
+int TExpressList::firstIndexIn(const std::vector<TExprWord*>& Items, std::string_view Key, bool ByAbbreviation) {
   auto it = std::lower_bound(Items.begin(), Items.end(), Key, [ByAbbreviation](TExprWord* w, std::string_view k) {
     return CompareNamesAscii(ByAbbreviation ? std::string_view(w->Abbreviation()) : std::string_view(w->Name), k) < 0;
   });
@@ -177,59 +177,59 @@ int TExpressList::FirstIndexIn(const std::vector<TExprWord*>& Items, std::string
 }
 
 void TExpressList::Add(TExprWord* Word) {
-  FItems.insert(FItems.begin() + FirstIndexIn(FItems, Word->Name, false), Word);
+  items_.insert(items_.begin() + firstIndexIn(items_, Word->Name, false), Word);
   std::string abbreviation = Word->Abbreviation();
-  if (!abbreviation.empty()) FShortItems.insert(FShortItems.begin() + FirstIndexIn(FShortItems, abbreviation, true), Word);
+  if (!abbreviation.empty()) shortItems_.insert(shortItems_.begin() + firstIndexIn(shortItems_, abbreviation, true), Word);
   ++Word->RefCount;
 }
 
 void TExpressList::AddList(const TExpressList& Source) {
-  for (TExprWord* w : Source.FItems) Add(w);
+  for (TExprWord* w : Source.items_) Add(w);
 }
 
 void TExpressList::Remove(TExprWord* Word) {
-  auto it = std::find(FItems.begin(), FItems.end(), Word);
-  if (it == FItems.end()) return;
-  FItems.erase(it);
-  auto shortIt = std::find(FShortItems.begin(), FShortItems.end(), Word);
-  if (shortIt != FShortItems.end()) FShortItems.erase(shortIt);
+  auto it = std::find(items_.begin(), items_.end(), Word);
+  if (it == items_.end()) return;
+  items_.erase(it);
+  auto shortIt = std::find(shortItems_.begin(), shortItems_.end(), Word);
+  if (shortIt != shortItems_.end()) shortItems_.erase(shortIt);
   if (--Word->RefCount == 0) delete Word;
 }
 
 void TExpressList::Clear() {
-  while (!FItems.empty()) Remove(FItems.back());
+  while (!items_.empty()) Remove(items_.back());
 }
 
-int TExpressList::FirstIndexOf(std::string_view Name) const {
-  int i = FirstIndexIn(FItems, Name, false);
-  return i < Count() && CompareNamesAscii(FItems[std::size_t(i)]->Name, Name) == 0 ? i : -1;
+int TExpressList::firstIndexOf(std::string_view Name) const {
+  int i = firstIndexIn(items_, Name, false);
+  return i < Count() && CompareNamesAscii(items_[std::size_t(i)]->Name, Name) == 0 ? i : -1;
 }
 
 int TExpressList::IndexOf(const TExprWord* Word) const {
-  auto it = std::find(FItems.begin(), FItems.end(), Word);
-  return it == FItems.end() ? -1 : int(it - FItems.begin());
+  auto it = std::find(items_.begin(), items_.end(), Word);
+  return it == items_.end() ? -1 : int(it - items_.begin());
 }
 
 TExprWord* TExpressList::Find(std::string_view Name) const {
-  int i = FirstIndexOf(Name);
-  if (i >= 0) return FItems[std::size_t(i)];
-  int s = FirstIndexIn(FShortItems, Name, true);
-  if (s < int(FShortItems.size()) && CompareNamesAscii(FShortItems[std::size_t(s)]->Abbreviation(), Name) == 0)
-    return FShortItems[std::size_t(s)];
+  int i = firstIndexOf(Name);
+  if (i >= 0) return items_[std::size_t(i)];
+  int s = firstIndexIn(shortItems_, Name, true);
+  if (s < int(shortItems_.size()) && CompareNamesAscii(shortItems_[std::size_t(s)]->Abbreviation(), Name) == 0)
+    return shortItems_[std::size_t(s)];
   return nullptr;
 }
 
 TExprWord* TExpressList::NextOverload(const TExprWord* Word) const {
   int i = IndexOf(Word);
   if (i < 0 || i + 1 >= Count()) return nullptr;
-  TExprWord* next = FItems[std::size_t(i + 1)];
+  TExprWord* next = items_[std::size_t(i + 1)];
   return CompareNamesAscii(next->Name, Word->Name) == 0 ? next : nullptr;
 }
 
 void TExpressList::MoveAfterFirstOfName(TExprWord* Word) {
   int from = IndexOf(Word);
   if (from < 0) return;
-  FItems.erase(FItems.begin() + from);
-  int first = FirstIndexOf(Word->Name);
-  FItems.insert(FItems.begin() + (first < 0 ? FirstIndexIn(FItems, Word->Name, false) : first + 1), Word);
+  items_.erase(items_.begin() + from);
+  int first = firstIndexOf(Word->Name);
+  items_.insert(items_.begin() + (first < 0 ? firstIndexIn(items_, Word->Name, false) : first + 1), Word);
 }

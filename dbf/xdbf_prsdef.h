@@ -33,11 +33,11 @@ constexpr int MaxArg = 6;
 class TDynamicType {
  public:
   TDynamicType() = default;
-  TDynamicType(char** AMemory, char** AMemoryPos, int* ASize) : FMemory(AMemory), FMemoryPos(AMemoryPos), FSize(ASize) {}
+  TDynamicType(char** AMemory, char** AMemoryPos, int* ASize) : memory_(AMemory), memoryPos_(AMemoryPos), size_(ASize) {}
 
-  char* Memory() const { return *FMemory; }
-  char* Position() const { return *FMemoryPos; }
-  void Rewind() { *FMemoryPos = *FMemory; }
+  char* Memory() const { return *memory_; }
+  char* Position() const { return *memoryPos_; }
+  void Rewind() { *memoryPos_ = *memory_; }
   // Room for Count bytes (and a zero byte) at the position.
   void AssureSpace(int Count);
   // Text appended at the position, followed by a zero byte that is not counted.
@@ -47,13 +47,13 @@ class TDynamicType {
   template <typename T>
   void Put(T Value) {
     AssureSpace(int(sizeof(T)));
-    std::memcpy(*FMemoryPos, &Value, sizeof(T));
+    std::memcpy(*memoryPos_, &Value, sizeof(T));
   }
 
  private:
-  char** FMemory = nullptr;
-  char** FMemoryPos = nullptr;
-  int* FSize = nullptr;
+  char** memory_ = nullptr;
+  char** memoryPos_ = nullptr;
+  int* size_ = nullptr;
 };
 
 class TExprWord;
@@ -96,7 +96,7 @@ struct TExprRecord {
   std::array<TExprRecord*, MaxArg> ArgNodes{};
 
  private:
-  std::array<bool, MaxArg> FArgOwned{};
+  std::array<bool, MaxArg> argOwned_{};
 };
 
 class TExprWord {
@@ -171,14 +171,14 @@ class TBooleanConstant : public TConstant {
 class TVariable : public TExprWord {
  public:
   TVariable(std::string AName, TExprKind AKind, TExprFunc ARoutine, void* ARef)
-      : TExprWord(std::move(AName), ARoutine), ValueKind(AKind), FRef(ARef) {}
+      : TExprWord(std::move(AName), ARoutine), ValueKind(AKind), ref_(ARef) {}
   bool IsVariable() const override { return true; }
   TExprKind ResultKind() const override { return ValueKind; }
-  char* ValueRef() override { return static_cast<char*>(FRef); }
+  char* ValueRef() override { return static_cast<char*>(ref_); }
   TExprKind ValueKind;
 
  private:
-  void* FRef;
+  void* ref_;
 };
 
 class TFloatVariable : public TVariable {
@@ -191,12 +191,12 @@ class TFloatVariable : public TVariable {
 class TStringVariable : public TVariable {
  public:
   TStringVariable(std::string AName, char** ARef);
-  int FixedLength() const override { return FFixedLength; }
-  void SetFixedLength(int Value) override { FFixedLength = Value; }
-  int* LengthRef() override { return &FFixedLength; }
+  int FixedLength() const override { return fixedLength_; }
+  void SetFixedLength(int Value) override { fixedLength_ = Value; }
+  int* LengthRef() override { return &fixedLength_; }
 
  private:
-  int FFixedLength = -1;
+  int fixedLength_ = -1;
 };
 
 class TDateTimeVariable : public TVariable {
@@ -246,27 +246,27 @@ class TFunction : public TExprWord {
   static std::unique_ptr<TFunction> CreateOperator(std::string AName, std::string ASignature,
                                                    TExprKind AResultKind, TExprFunc ARoutine, int APrecedence);
 
-  bool IsOperator() const override { return FIsOperator; }
-  TExprKind ResultKind() const override { return FResultKind; }
-  int MinArgs() const override { return FMinArgs; }
-  int MaxArgs() const override { return FMaxArgs; }
-  std::string HelpText() const override { return FHelpText; }
-  std::string ArgSignature() const override { return FArgSignature; }
-  std::string Abbreviation() const override { return FAbbreviation; }
+  bool IsOperator() const override { return isOperator_; }
+  TExprKind ResultKind() const override { return resultKind_; }
+  int MinArgs() const override { return minArgs_; }
+  int MaxArgs() const override { return maxArgs_; }
+  std::string HelpText() const override { return helpText_; }
+  std::string ArgSignature() const override { return argSignature_; }
+  std::string Abbreviation() const override { return abbreviation_; }
   bool IsFunction() const override { return true; }
-  int Precedence() const { return FPrecedence; }
+  int Precedence() const { return precedence_; }
 
  private:
   TFunction(std::string AName, std::string ASignature, TExprKind AResultKind, TExprFunc ARoutine);
 
-  bool FIsOperator = false;
-  int FPrecedence = 0;
-  int FMinArgs = 0;
-  int FMaxArgs = 0;
-  std::string FHelpText;
-  std::string FArgSignature;
-  std::string FAbbreviation;
-  TExprKind FResultKind;
+  bool isOperator_ = false;
+  int precedence_ = 0;
+  int minArgs_ = 0;
+  int maxArgs_ = 0;
+  std::string helpText_;
+  std::string argSignature_;
+  std::string abbreviation_;
+  TExprKind resultKind_;
 };
 
 // Words sorted by name without regard to ASCII letter case. A list holds a
@@ -280,8 +280,8 @@ class TExpressList {
   TExpressList& operator=(const TExpressList&) = delete;
   ~TExpressList();
 
-  int Count() const { return int(FItems.size()); }
-  TExprWord* Items(int Index) const { return FItems[std::size_t(Index)]; }
+  int Count() const { return int(items_.size()); }
+  TExprWord* Items(int Index) const { return items_[std::size_t(Index)]; }
   // Takes a word made with new, or one another list holds already.
   void Add(TExprWord* Word);
   void AddList(const TExpressList& Source);
@@ -296,10 +296,10 @@ class TExpressList {
   void MoveAfterFirstOfName(TExprWord* Word);
 
  private:
-  int FirstIndexOf(std::string_view Name) const;
+  int firstIndexOf(std::string_view Name) const;
   int IndexOf(const TExprWord* Word) const;
-  static int FirstIndexIn(const std::vector<TExprWord*>& Items, std::string_view Key, bool ByAbbreviation);
+  static int firstIndexIn(const std::vector<TExprWord*>& Items, std::string_view Key, bool ByAbbreviation);
 
-  std::vector<TExprWord*> FItems;
-  std::vector<TExprWord*> FShortItems;  // words with an abbreviation, sorted by it
+  std::vector<TExprWord*> items_;
+  std::vector<TExprWord*> shortItems_;  // words with an abbreviation, sorted by it
 };

@@ -317,32 +317,32 @@ TExprWordLists::TExprWordLists() {
                                               "Converts a date to text: yyyymmdd"));
   Register(General, TFunction::CreateFunction("SUBSTR", "SUBS", "SII", 3, ekString, FuncSubString,
                                               "Part of a text: SUBSTR(text, start, count)"));
-  FTextWords.push_back(Register(General, TFunction::CreateFunction("UPPERCASE", "UPPER", "S", 1, ekString,
+  textWords_.push_back(Register(General, TFunction::CreateFunction("UPPERCASE", "UPPER", "S", 1, ekString,
                                                                    FuncUppercase, "Text in upper case")));
-  FTextWords.push_back(Register(General, TFunction::CreateFunction("LOWERCASE", "LOWER", "S", 1, ekString,
+  textWords_.push_back(Register(General, TFunction::CreateFunction("LOWERCASE", "LOWER", "S", 1, ekString,
                                                                    FuncLowercase, "Text in lower case")));
 
   for (const TNamedCompare& c : kCompares) {
     if (c.Op == TCompare::Eq) continue;
-    FTextWords.push_back(Register(CaseInsensitiveComparisons,
+    textWords_.push_back(Register(CaseInsensitiveComparisons,
                                   TFunction::CreateOperator(c.Name, "SS", ekBoolean, StringCompareRoutine<false>(c.Op), kCompare)));
     TExprWord* sensitive = Register(CaseSensitiveComparisons, TFunction::CreateOperator(c.Name, "SS", ekBoolean,
                                                                                       StringCompareRoutine<true>(c.Op), kCompare));
     // Unequal bytes mean unequal texts, so only the ordering depends on the text.
-    if (c.Op != TCompare::Ne) FTextWords.push_back(sensitive);
+    if (c.Op != TCompare::Ne) textWords_.push_back(sensitive);
   }
-  FTextWords.push_back(Register(CaseInsensitiveEquality, TFunction::CreateOperator(
+  textWords_.push_back(Register(CaseInsensitiveEquality, TFunction::CreateOperator(
                                                              "=", "SS", ekBoolean, StringCompareRoutine<false>(TCompare::Eq), kCompare)));
-  FTextWords.push_back(Register(CaseInsensitivePartialEquality,
+  textWords_.push_back(Register(CaseInsensitivePartialEquality,
                                 TFunction::CreateOperator("=", "SS", ekBoolean, PartialEqual<false>, kCompare)));
   Register(CaseSensitiveEquality,
            TFunction::CreateOperator("=", "SS", ekBoolean, StringCompareRoutine<true>(TCompare::Eq), kCompare));
-  FTextWords.push_back(Register(CaseSensitivePartialEquality,
+  textWords_.push_back(Register(CaseSensitivePartialEquality,
                                 TFunction::CreateOperator("=", "SS", ekBoolean, PartialEqual<true>, kCompare)));
 }
 
 bool TExprWordLists::DependsOnText(const TExprWord* Word) const {
-  return std::find(FTextWords.begin(), FTextWords.end(), Word) != FTextWords.end();
+  return std::find(textWords_.begin(), textWords_.end(), Word) != textWords_.end();
 }
 
 const TExprWordLists& ExprWordLists() {

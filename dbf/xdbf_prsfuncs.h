@@ -26,7 +26,7 @@ struct TExprWordLists {
   TExpressList CaseSensitivePartialEquality;
 
  private:
-  std::vector<const TExprWord*> FTextWords;
+  std::vector<const TExprWord*> textWords_;
 };
 
 // The lists, filled on first use and kept to the end of the process.

@@ -15,11 +15,11 @@ class TRecordReadAhead {
   // which direction the window extends from a record it does not hold. False
   // when the record is not in the file.
   bool Read(TDbfFile& Table, int RecNo, bool Forward, std::uint8_t* Dest);
-  void Drop() { FCount = 0; }
+  void Drop() { count_ = 0; }
 
  private:
   static constexpr int kWindowBytes = 64 * 1024;
-  std::vector<std::uint8_t> FBytes;
-  int FFirst = 0;  // the first record held
-  int FCount = 0;  // records held
+  std::vector<std::uint8_t> bytes_;
+  int first_ = 0;  // the first record held
+  int count_ = 0;  // records held
 };

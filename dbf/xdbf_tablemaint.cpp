@@ -34,7 +34,7 @@ void TxDbf::CreateTable() { CreateTableEx(nullptr); }
 void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
   CheckInactive();
   TDbfFieldDefs built;
-  built.DbfVersion = VersionOfLevel(FTableLevel);
+  built.DbfVersion = VersionOfLevel(tableLevel_);
   if (!ADbfFieldDefs) {
     for (int i = 0; i < FieldDefs()->Count(); ++i) {
       const TFieldDef& d = *FieldDefs()->Items(i);
@@ -49,18 +49,18 @@ void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
     }
     ADbfFieldDefs = &built;
   }
-  std::unique_ptr<TDbfFile> table = MakeTableFile(pmExclusiveCreate);
-  table->CopyDateTimeAsString = FCopyDateTimeAsString;
-  table->DbfVersion = VersionOfLevel(FTableLevel);
-  table->FileLangId = FLanguageID;
+  std::unique_ptr<TDbfFile> table = makeTableFile(pmExclusiveCreate);
+  table->CopyDateTimeAsString = copyDateTimeAsString_;
+  table->DbfVersion = VersionOfLevel(tableLevel_);
+  table->FileLangId = languageID_;
   table->SetAutoCreate(true);
   try {
     table->Open();
     table->CreateTable(*ADbfFieldDefs, 512);
     TDbfIndexList indexes(table.get());
-    for (int i = 0; i < FIndexDefs->Count(); ++i) {
-      TDbfIndexDef* def = FIndexDefs->Items(i);
-      indexes.OpenIndex(ResolveIndexName(def->IndexFile()), def->SortField(), def->Options(), true);
+    for (int i = 0; i < indexDefs_->Count(); ++i) {
+      TDbfIndexDef* def = indexDefs_->Items(i);
+      indexes.OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), true);
     }
   } catch (...) {
     bool onDisk = Storage == stoFile;
@@ -73,13 +73,13 @@ void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
 
 void TxDbf::EmptyTable() {
   CheckActive();
-  FDbfFile->Zap();
+  dbfFile_->Zap();
   Refresh();
 }
 
 void TxDbf::RestructureTable(TDbfFieldDefs* ADbfFieldDefs, bool Pack) {
   CheckInactive();
-  std::unique_ptr<TDbfFile> table = MakeTableFile(pmExclusiveOpen);
+  std::unique_ptr<TDbfFile> table = makeTableFile(pmExclusiveOpen);
   table->Open();
   if (ADbfFieldDefs && (table->DbfVersion == tlDbase3 || table->DbfVersion == tlDbase4)) {
     for (int i = 0; i < ADbfFieldDefs->Count(); ++i) {
@@ -98,13 +98,13 @@ void TxDbf::RestructureTable(TDbfFieldDefs* ADbfFieldDefs, bool Pack) {
 
 void TxDbf::PackTable() {
   CheckBrowseMode();
-  std::string indexName = FIndexName;
+  std::string indexName = indexName_;
   SetIndexName(std::string());
-  FDbfFile->RestructureTable(nullptr, true);
+  dbfFile_->RestructureTable(nullptr, true);
   // The table was reopened: its field definitions are new objects.
-  FBlobStreams.clear();
-  FBlobStreams.resize(std::size_t(FDbfFile->FieldDefs.Count()));
-  CompileFilter();
+  blobStreams_.clear();
+  blobStreams_.resize(std::size_t(dbfFile_->FieldDefs.Count()));
+  compileFilter();
   SetIndexName(indexName);
   First();
 }
@@ -114,7 +114,7 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
     bool& Mark;
     explicit TCopyMark(bool& m, bool v) : Mark(m) { Mark = v; }
     ~TCopyMark() { Mark = false; }
-  } mark(FCopyDateTimeAsString, DateTimeAsString);
+  } mark(copyDateTimeAsString_, DateTimeAsString);
   Close();
   SetTableName(FileName);
   SetTableLevel(Level);
@@ -122,10 +122,10 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
   DataSet->FieldDefs()->Update();
   // A table keeps its indexes in the copy.
   auto* sourceDbf = dynamic_cast<TxDbf*>(DataSet);
-  if (sourceDbf) FIndexDefs->Assign(sourceDbf->IndexDefs());
-  else FIndexDefs->Clear();
+  if (sourceDbf) indexDefs_->Assign(sourceDbf->IndexDefs());
+  else indexDefs_->Clear();
   TDbfFieldDefs defs;
-  defs.DbfVersion = VersionOfLevel(FTableLevel);
+  defs.DbfVersion = VersionOfLevel(tableLevel_);
   for (int i = 0; i < DataSet->FieldCount(); ++i) {
     TField* f = DataSet->Fields()->Fields(i);
     TDbfFieldDef* def = defs.AddFieldDef();

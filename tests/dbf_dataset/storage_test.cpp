@@ -161,8 +161,12 @@ TEST_F(TxDbfLanguage, TheWarningChoosesHowTheTextIsConverted) {
     EXPECT_EQ(t.CodePage(), c.CodePage);
     EXPECT_EQ(t.TranslationMode(), c.Mode);
     EXPECT_EQ(t.CanModify(), c.Mode != tmNoneAvailable);
-    if (*c.Name) EXPECT_EQ(t.FieldByName("NAME")->AsString(), c.Name);
-    if (c.Mode == tmNoneAvailable) EXPECT_THROW(t.Edit(), EDatabaseError);
+    if (*c.Name) {
+      EXPECT_EQ(t.FieldByName("NAME")->AsString(), c.Name);
+    }
+    if (c.Mode == tmNoneAvailable) {
+      EXPECT_THROW(t.Edit(), EDatabaseError);
+    }
   }
 }
 

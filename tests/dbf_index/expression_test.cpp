@@ -21,7 +21,7 @@ struct THostError : std::runtime_error {
 
 class TTestParser : public TCustomExpressionParser {
  public:
-  explicit TTestParser(bool PartialMatch = true) : FPartial(PartialMatch) { LoadWords(); }
+  explicit TTestParser(bool PartialMatch = true) : partial_(PartialMatch) { LoadWords(); }
   ~TTestParser() override { Reset(); }
   std::string ExpressionText() override { return std::string(); }
 
@@ -57,7 +57,7 @@ class TTestParser : public TCustomExpressionParser {
     const TExprWordLists& lists = ExprWordLists();
     Words.AddList(lists.General);
     Words.AddList(lists.CaseInsensitiveComparisons);
-    Words.AddList(FPartial ? lists.CaseInsensitivePartialEquality : lists.CaseInsensitiveEquality);
+    Words.AddList(partial_ ? lists.CaseInsensitivePartialEquality : lists.CaseInsensitiveEquality);
   }
 
   TExprWord* ResolveName(const std::string& Name) override {
@@ -75,7 +75,7 @@ class TTestParser : public TCustomExpressionParser {
   }
 
  private:
-  bool FPartial;
+  bool partial_;
 };
 
 std::string Evaluated(const std::string& Text) {

@@ -10,10 +10,11 @@
 #include "dbf/xdbf_bytes.h"
 #include "dbf/xdbf_dbfindexes.h"
 #include "dbf/xdbf_errors.h"
+#include "dbf/xdbf_idxcheck.h"
 #include "dbf/xdbf_idxcur.h"
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_indexdef.h"
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 #include "platform/rtl/variant.h"
 
 namespace {
@@ -433,6 +434,7 @@ TEST_F(IndexFile, RepageAndCompactKeepTheKeys) {
     index->SelectTag("NAME");
     EXPECT_EQ(Walk(), byName);
     index->SelectTag("AGE");
+    EXPECT_EQ(CheckIndexFile(*index), TIndexProblems{});
     // Every block of the file is in use.
     std::vector<std::uint8_t> bytes = FileBytes(folder.File("people.mdx"));
     EXPECT_EQ(bytes.size(), std::size_t(GetIntLE(bytes.data() + 32)) * 512);
@@ -453,9 +455,7 @@ TEST_F(IndexFile, NdxRepageAndCompact) {
     if (compact) index->Compact();
     else index->Repage();
     EXPECT_EQ(Walk(), order);
-    std::string error;
-    WalkTagTree(*index, error);
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(CheckIndexFile(*index), TIndexProblems{});
     std::vector<std::uint8_t> bytes = FileBytes(folder.File("name.ndx"));
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.begin() + 512),
               std::vector<std::uint8_t>(bytes.begin() + 512 + 8, bytes.begin() + 1024));  // the header's copy

@@ -9,7 +9,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxcur.h"
 #include "dbf/xdbf_idxfile.h"
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 #include "platform/rtl/variant.h"
 
 namespace {

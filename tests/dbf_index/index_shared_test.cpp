@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <random>
-#include <set>
 
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
+#include "dbf/xdbf_idxcheck.h"
 #include "dbf/xdbf_idxfile.h"
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 
 namespace {
 
@@ -78,23 +78,8 @@ TEST(SharedIndex, TwoWritersKeepEveryTagComplete) {
   index.SetFileName(folder.File("shared.mdx"));
   index.SetMode(pmExclusiveOpen);
   index.Open();
-  for (int t = 0; t < 2; ++t) {
-    index.SelectTagByNumber(t);
-    std::string error;
-    std::vector<TTagEntry> entries;
-    WalkTagTree(index, error, &entries);
-    EXPECT_EQ(error, "") << "tag " << t;
-    std::set<int> records;
-    for (const TTagEntry& e : entries) records.insert(e.RecNo);
-    EXPECT_EQ(entries.size(), std::size_t(2 * kPerWriter)) << "tag " << t;
-    EXPECT_EQ(records.size(), std::size_t(2 * kPerWriter)) << "tag " << t;
-    // Each entry's key is its record's key.
-    std::vector<std::uint8_t> record(std::size_t(table.RecordSize()));
-    for (const TTagEntry& e : entries) {
-      table.ReadRecord(e.RecNo, record.data());
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(index.BuildRecordKey(record.data())), e.Key.size()), e.Key);
-    }
-  }
+  // Each tag holds every record once under its key, in order.
+  EXPECT_EQ(CheckIndexFile(index), TIndexProblems{});
 }
 
 // A writer waits for another's lock of the index only as long as table locks

@@ -11,7 +11,7 @@
 #include "dbf/xdbf_idxparser.h"
 #include "dbf/xdbf_parser.h"
 #include "dbf/xdbf_translate.h"
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,7 +1,8 @@
 // Random appends, changes, deletions and recalls keep every tag sorted and
 // complete: after each step every tree is walked node by node and compared
-// with a model of what each tag must hold; at the end an independent reader
-// walks the files too.
+// with a model of what each tag must hold, every hundredth step and at the end
+// each file's invariants are checked against the table, and at the end an
+// independent reader walks the files too.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,9 @@
 #include <sstream>
 
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_idxcheck.h"
 #include "dbf/xdbf_idxfile.h"
-#include "index_test_util.h"
+#include "tests/support/dbf/index_test_util.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -205,7 +207,7 @@ class IndexStress : public ::testing::Test {
   }
 
   // Every step checks each tree and a digest of its entries; every hundredth
-  // step compares the entries themselves.
+  // step compares the entries themselves and checks each file as a whole.
   void Check(int Step) {
     for (TIndexModel& m : models)
       for (std::size_t t = 0; t < m.Tags.size(); ++t) {
@@ -222,6 +224,12 @@ class IndexStress : public ::testing::Test {
         std::sort(entries.begin(), entries.end());
         ASSERT_TRUE(std::equal(entries.begin(), entries.end(), m.Tags[t].Entries.begin(), m.Tags[t].Entries.end())) << where;
       }
+    if (Step % 100 == 0) CheckFiles("step " + std::to_string(Step));
+  }
+
+  void CheckFiles(const std::string& When) {
+    for (TIndexModel& m : models)
+      ASSERT_EQ(CheckIndexFile(*m.File), TIndexProblems{}) << When << ", " << m.File->FileName();
   }
 
   TTempFolder folder;
@@ -243,6 +251,8 @@ TEST_F(IndexStress, TenThousandRandomStepsKeepEveryTagSortedAndComplete) {
     Check(step);
     if (HasFatalFailure()) return;
   }
+  CheckFiles("after the last step");
+  if (HasFatalFailure()) return;
 
   // An independent reader walks the same trees in the same order.
   bool found = false;
