@@ -1,5 +1,8 @@
 #include "platform/regex/reg_expr.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/classes/string_list.h"
 #include "platform/regex/regex_errors.h"
 #include "platform/regex/regex_program.h"
@@ -189,7 +192,15 @@ bool TRegExpr::ExecNext() {
 std::size_t TRegExpr::charIndexOf(std::size_t subjectByte) const {
   std::string_view s = subject();
   if (subjectByte < cursorByte_) cursorByte_ = cursorChar_ = 0;
-  for (std::size_t i = cursorByte_; i < subjectByte; ++i) cursorChar_ += !isContinuation(s[i]);
+  std::size_t i = cursorByte_;
+  // Characters are the bytes that do not continue a sequence, counted eight at a time.
+  for (; i + 8 <= subjectByte; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    std::uint64_t continuing = (w & ~(w << 1) & 0x8080808080808080ull) >> 7;  // 1 per continuation byte
+    cursorChar_ += 8 - std::size_t((continuing * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < subjectByte; ++i) cursorChar_ += !isContinuation(s[i]);
   cursorByte_ = subjectByte;
   return cursorChar_ + 1;
 }

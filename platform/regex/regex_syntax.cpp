@@ -1,6 +1,9 @@
 #include "platform/regex/regex_syntax.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/regex/regex_errors.h"
 #include "platform/rtl/utf8.h"
@@ -393,8 +396,51 @@ TranslatedPattern TranslateRegex(std::string_view source, const RegexModifiers& 
   return Translator(source, modifiers, sets).run();
 }
 
+namespace {
+// Subjects are mostly ASCII: skip it eight bytes at a time and decode only the rest.
+bool isValidUtf8(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      std::uint64_t high = word & 0x8080808080808080ull;
+      if (!high) {
+        p += 8;
+        continue;
+      }
+      p += std::countr_zero(high) / 8;  // the ASCII bytes before the first other one
+    }
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    // The well-formed sequences (no overlongs, surrogates or codes past U+10FFFF)
+    // checked in line: this runs over every subject, so it must not cost a call
+    // per character.
+    auto cont = [&](std::ptrdiff_t i) { return p + i < end && (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80; };
+    unsigned char b = static_cast<unsigned char>(*p);
+    unsigned char b1 = p + 1 < end ? static_cast<unsigned char>(p[1]) : 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+      if (!cont(1)) return false;
+      p += 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      if (!cont(1) || !cont(2) || (b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F)) return false;
+      p += 3;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      if (!cont(1) || !cont(2) || !cont(3) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F)) return false;
+      p += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 std::string TranscodeInvalidBytes(std::string_view text) {
-  if (UTF8IsValid(text)) return {};
+  if (isValidUtf8(text)) return {};
   std::string out;
   out.reserve(text.size() + 16);
   for (std::size_t i = 0; i < text.size();) {

@@ -7,6 +7,7 @@
 
 #include "platform/regex/reg_expr.h"
 #include "platform/regex/regex_errors.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -160,6 +161,12 @@ TEST(RegexMatch, PositionsCountCharactersAsLengthDoes) {
     } while (any.ExecNext());
   EXPECT_EQ(count, 7);
   EXPECT_EQ(pieces, "1:1 2:1 3:1 4:2 5:1 6:1 7:1 ");
+  // Overlong forms, surrogates, codes past U+10FFFF and cut sequences are bytes of their own.
+  for (const char* bad : {"\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\xaf", "\xe2\x82", "ok\xf0\x9f\x98"}) {
+    int n = 0;
+    if (any.Exec(bad)) do ++n; while (any.ExecNext());
+    EXPECT_EQ(std::size_t(n), UTF8Length(bad)) << esc(bad);
+  }
   TRegExpr raw("\xfe.");
   ASSERT_TRUE(raw.Exec(broken));
   EXPECT_EQ(raw.Match(0), "\xfe" "ж");
