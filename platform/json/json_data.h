@@ -208,28 +208,8 @@ class TJSONBoolean : public TJSONData {
   bool value_;
 };
 
-// Every conversion of null raises EJSON.
-class TJSONNull : public TJSONData {
-  VELKO_CLASS_DECLARE(TJSONNull)
- public:
-  TJSONtype JSONType() const override { return jtNull; }
-  bool IsNull() const override { return true; }
-  std::string AsString() const override { convertFromError(); }
-  void SetAsString(const std::string&) override { convertToError(); }
-  TJSONFloat AsFloat() const override { convertFromError(); }
-  void SetAsFloat(TJSONFloat) override { convertToError(); }
-  std::int32_t AsInteger() const override { convertFromError(); }
-  void SetAsInteger(std::int32_t) override { convertToError(); }
-  std::int64_t AsInt64() const override { convertFromError(); }
-  void SetAsInt64(std::int64_t) override { convertToError(); }
-  bool AsBoolean() const override { convertFromError(); }
-  void SetAsBoolean(bool) override { convertToError(); }
-  Variant Value() const override { return Variant::null(); }
-  TJSONData* Clone() const override { return new TJSONNull; }
-};
-
-// What arrays and objects share: no scalar conversions.
-class TJSONContainer : public TJSONData {
+// Null, arrays and objects have no scalar reading: every conversion raises EJSON.
+class TJSONUnconvertible : public TJSONData {
  public:
   std::string AsString() const override { convertFromError(); }
   void SetAsString(const std::string&) override { convertToError(); }
@@ -244,7 +224,16 @@ class TJSONContainer : public TJSONData {
   Variant Value() const override { convertFromError(); }
 };
 
-class TJSONArray : public TJSONContainer {
+class TJSONNull : public TJSONUnconvertible {
+  VELKO_CLASS_DECLARE(TJSONNull)
+ public:
+  TJSONtype JSONType() const override { return jtNull; }
+  bool IsNull() const override { return true; }
+  Variant Value() const override { return Variant::null(); }
+  TJSONData* Clone() const override { return new TJSONNull; }
+};
+
+class TJSONArray : public TJSONUnconvertible {
   VELKO_CLASS_DECLARE(TJSONArray)
  public:
   TJSONArray() = default;
@@ -311,7 +300,7 @@ class TJSONArray : public TJSONContainer {
   std::vector<std::unique_ptr<TJSONData>> items_;
 };
 
-class TJSONObject : public TJSONContainer {
+class TJSONObject : public TJSONUnconvertible {
   VELKO_CLASS_DECLARE(TJSONObject)
  public:
   TJSONObject() = default;
