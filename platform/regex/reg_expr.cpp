@@ -85,8 +85,8 @@ std::string TRegExpr::ModifierStr() const {
 void TRegExpr::SetModifierStr(const std::string& Value) {
   RegexModifiers changed = modifiers_;
   bool on = true;
-  for (char c : Value) {
-    switch (c) {
+  for (std::size_t at = 0; at < Value.size(); ++at) {
+    switch (Value[at]) {
       case '-': on = false; break;
       case 'i': case 'I': changed.i = on; break;
       case 'r': case 'R': changed.r = on; break;
@@ -94,7 +94,7 @@ void TRegExpr::SetModifierStr(const std::string& Value) {
       case 'g': case 'G': changed.g = on; break;
       case 'm': case 'M': changed.m = on; break;
       case 'x': case 'X': changed.x = on; break;
-      default: raise(reUnrecognizedModifier);
+      default: raise(reUnrecognizedModifier, int(at) + 1);
     }
   }
   if (!(changed == modifiers_)) {

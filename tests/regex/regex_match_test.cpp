@@ -75,7 +75,12 @@ TEST(RegexMatch, ModifiersAndTheirText) {
   EXPECT_EQ(r.ModifierStr(), "gsr-imx");
   r.SetModifierStr("im-g");
   EXPECT_EQ(r.ModifierStr(), "msri-gx");
-  EXPECT_THROW(r.SetModifierStr("q"), ERegExpr);
+  try {
+    r.SetModifierStr("iq");
+    ADD_FAILURE();
+  } catch (const ERegExpr& e) {
+    EXPECT_EQ(e.Message, "TRegExpr compile: unrecognized modifier (pos 2)");
+  }
   EXPECT_EQ(r.ModifierStr(), "msri-gx");
   r.SetModifierStr("-m");
   r.SetExpression("abc");
