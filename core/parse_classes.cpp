@@ -41,10 +41,10 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
     next();
     if (code() == tcIdentifier) {
       ancestor = FindType(tok().Text, Scope);
-      if (ancestor->BaseType != btClass) Error(unitOf(Scope), 37, "");
+      if (ancestor->BaseType != btClass) report(Scope, msgClassTypeExpected);
       next();
     }
-    expectToken(Scope, tcCloseParen, 13);
+    expect(Scope, tcCloseParen, msgCloseParenExpected);
   }
   TVpType* cls = Scope->Types->AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
   cls->IsScriptClass = true;
@@ -74,11 +74,10 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
       case tcDestructor:
         if (!ParseMethodHeading(Scope, cls, visibility)) return false;
         break;
-      case tcEOF: return Error(unitOf(Scope), 31, ""), false;
-      default: return Error(unitOf(Scope), 1, ""), false;
+      case tcEOF: return fail(Scope, msgEndExpected);
+      default: return fail(Scope, msgIdentifierExpected);
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
 }
 
@@ -124,7 +123,7 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
       return field;
     };
   } else {
-    return Error(unitOf(Scope), 15, ""), false;
+    return fail(Scope, msgTypeExpected);
   }
   for (const TTokenRec& n : names) {
     TIdentObject* field;
@@ -135,7 +134,7 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
       field->Kind = ikComponentField;
       if (type->BaseType != btClass) {
         field->Kind = ikField;
-        Error(unitOf(Scope), 38, kOnlyComponents);
+        report(Scope, msgOwnText, kOnlyComponents);
       }
     } else {
       field = make();
@@ -148,14 +147,13 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
 
 bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+  if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
   auto* prop = new TScriptProp(this);
   enterMember(prop, tok().Text, tok(), Scope, Class, Visibility);
   next();
-  if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-  next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  if (!expect(Scope, tcColon, msgColonExpected)) return false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
   prop->SetType(FindType(tok().Text, Scope));
   next();
   // The words compare exactly as written.
@@ -169,22 +167,22 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
       next();
       return true;
     }
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     Spec = Class->Members.Find(tok().Text, tok().Hash);
-    if (!Spec) return Error(unitOf(Scope), 0, tok().Text), false;
+    if (!Spec) return fail(Scope, msgUnknownIdentifier, tok().Text);
     Spec->Used = true;
     next();
     return true;
   };
-  if (!word("read", "читать") && !word("write", "писать")) return Error(unitOf(Scope), 57, ""), false;
+  if (!word("read", "читать") && !word("write", "писать")) return fail(Scope, msgReadExpected);
   if (word("read", "читать")) {
     if (!specifier(prop->ReadSpec)) return false;
     if (auto* routine = dynamic_cast<TVpCustomProc*>(prop->ReadSpec); routine && prop->ReadSpec->Kind == ikRoutine) {
-      if (routine->ParamCount() != 0) Error(unitOf(Scope), 41, "");
-      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Этот метод должен быть функцией");
+      if (routine->ParamCount() != 0) report(Scope, msgWrongParameterCount);
+      if (!routine->IsFunction) report(Scope, msgOwnText, "Этот метод должен быть функцией");
     }
     if (prop->ReadSpec && !sameType(prop->DataType, prop->ReadSpec->DataType))
-      Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(prop->ReadSpec));
+      report(Scope, msgIncompatibleTypes, TypeNameOf(prop) + ", " + TypeNameOf(prop->ReadSpec));
   }
   if (word("write", "писать")) {
     TIdentObject* writer = nullptr;
@@ -192,13 +190,13 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
     if (writer) {
       if (auto* routine = dynamic_cast<TVpCustomProc*>(writer); routine && writer->Kind == ikRoutine) {
         if (routine->ParamCount() != 1)
-          Error(unitOf(Scope), 41, "");
+          report(Scope, msgWrongParameterCount);
         else if (!sameType(prop->DataType, routine->Params(0)->DataType))
-          Error(unitOf(Scope), 44, "");
+          report(Scope, msgWrongParameterType);
       } else if (writer->Kind == ikComponentField) {
-        Error(unitOf(Scope), 38, "Этот объект не может быть здесь использован");
+        report(Scope, msgOwnText, "Этот объект не может быть здесь использован");
       } else if (!sameType(prop->DataType, writer->DataType)) {
-        Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(writer));
+        report(Scope, msgIncompatibleTypes, TypeNameOf(prop) + ", " + TypeNameOf(writer));
       }
       prop->WriteSpec = writer;
       prop->ReadOnly = false;
@@ -210,8 +208,8 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
 bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   const TTokenRec keyword = tok();
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+  if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
   auto* method = new TZoProc(this);
   enterMember(method, tok().Text, keyword, Scope, Class, Visibility);
   method->IsConstructor = keyword.Code == tcConstructor;

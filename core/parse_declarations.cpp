@@ -41,25 +41,25 @@ void TVpCompiler::ParseProgram() {
   // An empty text (or one of comments alone) compiles to nothing; any other
   // text must be a program.
   if (Tokens->Count() == 0 || code() == tcEOF) return;
-  if (code() != tcProgram) return Error("", 38, "Ожидается 'PROGRAM'");
+  if (code() != tcProgram) return reportInUnit("", msgOwnText, "Ожидается 'PROGRAM'");
   Tokens->BodyFlag = 1;
   next();
-  if (code() != tcIdentifier) return Error("", 1, "");
+  if (code() != tcIdentifier) return reportInUnit("", msgIdentifierExpected);
   const TTokenRec& name = tok();
-  if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return Error("", 10, name.Text);
+  if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return reportInUnit("", msgIdentifierRedeclared, name.Text);
   MainProgram->SetName(name.Text);
   MainProgram->UnitName = name.Text;
   MainProgram->Result = MainProgram->AddHiddenParameter("Result", VariantType);
   next();
   const std::string unit = MainProgram->UnitName;
-  if (code() != tcSemicolon) return Error(unit, 7, "");
+  if (code() != tcSemicolon) return reportInUnit(unit, msgSemicolonExpected);
   next();
   if (!ParseBlock(MainProgram)) return;
   if (OnCompilerMessage) ReportDeclarationHints();
-  if (code() != tcDot) return Error(unit, 9, "");
+  if (code() != tcDot) return reportInUnit(unit, msgDotExpected);
   LineCount += tok().Line;
   next();
-  if (code() != tcEOF) Error(unit, 5, tok().Text);
+  if (code() != tcEOF) reportInUnit(unit, msgSyntaxError, tok().Text);
 }
 
 bool TVpCompiler::parseSections(TVpCustomProc* Scope) {
@@ -90,15 +90,14 @@ bool TVpCompiler::parseSections(TVpCustomProc* Scope) {
 bool TVpCompiler::ParseBlock(TVpCustomProc* Scope) {
   CheckStack();  // routines nest without bound
   if (!parseSections(Scope)) return false;
-  if (code() != tcBegin) return Error(unitOf(Scope), 8, ""), false;
+  if (code() != tcBegin) return fail(Scope, msgBeginExpected);
   // break and continue belong to loops of this routine alone.
   const std::int32_t loops = LoopDepth;
   LoopDepth = 0;
   const bool ok = ParseStatementList(Scope, Scope->Body.get(), lkBlock);
   LoopDepth = loops;
   if (!ok) return false;
-  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-  next();
+  if (!expect(Scope, tcEnd, msgEndExpected)) return false;
   return true;
 }
 
@@ -107,14 +106,13 @@ bool TVpCompiler::ParseBlock(TVpCustomProc* Scope) {
 bool TVpCompiler::ParseUses(TVpCustomProc* Scope) {
   next();
   for (;;) {
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     if (!LoadUnit(Scope)) return false;
     next();
     if (code() != tcComma) break;
     next();
   }
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
+  if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   return true;
 }
 
@@ -125,15 +123,15 @@ bool TVpCompiler::LoadUnit(TVpCustomProc* Scope) {
     return true;
   }
   const std::string text = OnGetUnitSource ? OnGetUnitSource(name.Text) : std::string();
-  if (text.empty()) return Error(unitOf(Scope), 0, name.Text), false;
+  if (text.empty()) return fail(Scope, msgUnknownIdentifier, name.Text);
   std::unique_ptr<TTokensList> list = ScanText(text, name.Text);
   CurrentTokens current(this, list.get());
   // A text that is no unit is passed over.
   if (list->Count() == 0 || code() != tcUnit) return true;
   next();
-  if (code() != tcIdentifier) return Error(name.Text, 1, ""), false;
+  if (code() != tcIdentifier) return failInUnit(name.Text, msgIdentifierExpected);
   const TTokenRec& unitName = tok();
-  if (IsIdentifierDeclared(unitName.Text, unitName.Hash, Scope)) return Error(unitName.Text, 10, unitName.Text), false;
+  if (IsIdentifierDeclared(unitName.Text, unitName.Hash, Scope)) return failInUnit(unitName.Text, msgIdentifierRedeclared, unitName.Text);
   auto* unit = new TUnitProc(this);
   unit->SetName(unitName.Text);
   unit->UnitName = unitName.Text;
@@ -142,7 +140,7 @@ bool TVpCompiler::LoadUnit(TVpCustomProc* Scope) {
   Units.Add(unit);
   unit->Tokens = std::move(list);
   next();
-  if (code() != tcSemicolon) return Error(unit->UnitName, 7, ""), false;
+  if (code() != tcSemicolon) return failInUnit(unit->UnitName, msgSemicolonExpected);
   next();
   if (code() == tcInterface) next();
   return ParseUnitInterface(static_cast<TUnitProc*>(unit));
@@ -170,7 +168,7 @@ bool TVpCompiler::ParseUnitInterface(TUnitProc* Unit) {
         next();
         return true;
       case tcEOF: return true;
-      default: return Error(Unit->UnitName, 0, tok().Text), false;
+      default: return failInUnit(Unit->UnitName, msgUnknownIdentifier, tok().Text);
     }
 }
 
@@ -205,12 +203,12 @@ bool TVpCompiler::parseUnitImplementation(TUnitProc* Unit) {
     LoopDepth = loops;
     if (!ok) return false;
   }
-  if (code() != tcEnd) return Error(unit, 38, kUnitEndExpected), false;
+  if (code() != tcEnd) return failInUnit(unit, msgOwnText, kUnitEndExpected);
   next();
-  if (code() != tcDot) return Error(unit, 9, ""), false;
+  if (code() != tcDot) return failInUnit(unit, msgDotExpected);
   LineCount += tok().Line;
   next();
-  if (code() != tcEOF) return Error(unit, 0, tok().Text), false;
+  if (code() != tcEOF) return failInUnit(unit, msgUnknownIdentifier, tok().Text);
   return true;
 }
 
@@ -218,12 +216,12 @@ bool TVpCompiler::parseUnitImplementation(TUnitProc* Unit) {
 
 bool TVpCompiler::ParseConstSection(TVpCustomProc* Scope) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   while (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
+    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) report(Scope, msgIdentifierRedeclared, name.Text);
     next();
-    if (!isDeclarationEquals(tok(), ZoLanguage)) return Error(unitOf(Scope), 5, "="), false;
+    if (!isDeclarationEquals(tok(), ZoLanguage)) return fail(Scope, msgSyntaxError, "=");
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
       // A literal (or a value computed just now) becomes the constant itself;
@@ -241,20 +239,19 @@ bool TVpCompiler::ParseConstSection(TVpCustomProc* Scope) {
       constant->ReadOnly = true;
       Scope->AddLocalConst(constant);
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
   return true;
 }
 
 bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   while (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    if (IsTypeDeclared(name.Text, Scope)) Error(unitOf(Scope), 16, name.Text);
+    if (IsTypeDeclared(name.Text, Scope)) report(Scope, msgTypeRedeclared, name.Text);
     next();
-    if (!isDeclarationEquals(tok(), ZoLanguage)) return Error(unitOf(Scope), 38, "Ожидается '='"), false;
+    if (!isDeclarationEquals(tok(), ZoLanguage)) return fail(Scope, msgOwnText, "Ожидается '='");
     next();
     switch (code()) {
       case tcIdentifier: parseAliasType(Scope, name.Text); break;
@@ -273,8 +270,7 @@ bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
         break;
       default: break;  // no type: the ";" check below reports it
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
   return true;
 }
@@ -307,9 +303,8 @@ bool TVpCompiler::parseEnumerationType(TVpCustomProc* Scope, const std::string& 
     if (code() != tcComma) break;
     next();
   }
-  if (code() != tcCloseParen) return Error(unitOf(Scope), 13, ""), false;
-  next();
-  if (type->Values.empty()) Error(unitOf(Scope), 38, "Пустое перечисление");
+  if (!expect(Scope, tcCloseParen, msgCloseParenExpected)) return false;
+  if (type->Values.empty()) report(Scope, msgOwnText, "Пустое перечисление");
   type->MinValue = 0;
   type->MaxValue = static_cast<std::int64_t>(type->Values.size()) - 1;
   return true;
@@ -331,7 +326,7 @@ bool TVpCompiler::parseProceduralType(TVpCustomProc* Scope, const std::string& A
 bool TVpCompiler::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine) {
   if (code() != tcColon) return true;
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
   TVpType* type = FindType(tok().Text, Scope);
   // A record result holds a record of its own, whose fields the body fills.
   const bool record = type->BaseType == btRecord || (type->BaseType == btClass && type->IsRecord);
@@ -347,13 +342,13 @@ void TVpCompiler::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
   TVpType* type = Scope->Types->AddType(AName, btSet, nullptr, nullptr, nullptr);
   type->MaxValue = 255;
   if (code() != tcOf)
-    Error(unitOf(Scope), 26, "");
+    report(Scope, msgOfExpected);
   else
     next();
   if (code() == tcIdentifier) {
     TVpType* element = FindType(tok().Text, Scope);
     if (element->BaseType != btEnum) {
-      Error(unitOf(Scope), 42, tok().Text);
+      report(Scope, msgWrongExpressionType, tok().Text);
     } else {
       type->MinValue = element->MinValue;
       type->MaxValue = element->MaxValue;
@@ -362,15 +357,15 @@ void TVpCompiler::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
     next();
     return;
   }
-  if (code() != tcInteger) return Error(unitOf(Scope), 15, "");
+  if (code() != tcInteger) return report(Scope, msgTypeExpected);
   type->MinValue = intLiteral(tok());
   next();
-  if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'");
+  if (code() != tcRange) return report(Scope, msgOwnText, "Ожидается '..'");
   next();
-  if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается константа целого типа");
+  if (code() != tcInteger) return report(Scope, msgOwnText, "Ожидается константа целого типа");
   type->MaxValue = intLiteral(tok());
   next();
-  if (type->MaxValue > 255) Error(unitOf(Scope), 38, "Значение не должно превышать 255");
+  if (type->MaxValue > 255) report(Scope, msgOwnText, "Значение не должно превышать 255");
 }
 
 bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
@@ -388,8 +383,7 @@ bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
     for (std::size_t i = 1; i < names.size(); ++i)
       if (names[i].Line == names[i - 1].Line) names[i].Col = names[i - 1].Col;
     if (!parseVariableType(Scope, names)) return false;
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   } while (code() == tcIdentifier);
   return true;
 }
@@ -397,16 +391,15 @@ bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
 bool TVpCompiler::parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
                                 const std::function<bool(const TTokenRec&)>& Declared) {
   for (;;) {
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (Declared(tok())) Error(unitOf(Scope), 10, tok().Text);
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+    if (Declared(tok())) report(Scope, msgIdentifierRedeclared, tok().Text);
     Names.push_back(tok());
     next();
     if (code() == tcComma) {
       next();
       continue;
     }
-    if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-    next();
+    if (!expect(Scope, tcColon, msgColonExpected)) return false;
     return true;
   }
 }
@@ -446,7 +439,7 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
     }
     return ok;
   }
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
   TVpType* type = FindType(tok().Text, Scope);
   next();
   Variant initial;
@@ -455,7 +448,7 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
       if (!TypesCompatible(type, value->DataType, tcAssign))
-        Error(unitOf(Scope), 14, type->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
+        report(Scope, msgIncompatibleTypes, type->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
       initial = value->Get();
       hasInitial = true;
     }
@@ -498,19 +491,18 @@ bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string
   if (code() == tcOpenBracket) {
     next();
     for (;;) {
-      if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается 'Целое' число"), false;
+      if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается 'Целое' число");
       Bounds.push_back(tok().Text);
       next();
-      if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'"), false;
+      if (code() != tcRange) return fail(Scope, msgOwnText, "Ожидается '..'");
       next();
-      if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается 'Целое' число"), false;
+      if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается 'Целое' число");
       Bounds.push_back(tok().Text);
       next();
       if (code() != tcComma) break;
       next();
     }
-    if (code() != tcCloseBracket) return Error(unitOf(Scope), 27, ""), false;
-    next();
+    if (!expect(Scope, tcCloseBracket, msgCloseBracketExpected)) return false;
   }
   if (code() != tcOf) return true;
   next();
@@ -518,7 +510,7 @@ bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string
     next();
     return true;
   }
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
   ElementType = FindType(tok().Text, Scope);
   next();
   return true;
@@ -527,25 +519,24 @@ bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string
 bool TVpCompiler::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType) {
   Low = 0;
   High = 255;
-  if (code() != tcOf) return Error(unitOf(Scope), 26, ""), false;
-  next();
+  if (!expect(Scope, tcOf, msgOfExpected)) return false;
   if (code() == tcIdentifier) {
     ElementType = FindType(tok().Text, Scope);
     if (ElementType->BaseType == btEnum) {
       Low = static_cast<std::int32_t>(ElementType->MinValue);
       High = static_cast<std::int32_t>(ElementType->MaxValue);
     } else if (ElementType->LowerName != "char" && ElementType->LowerName != "byte") {
-      Error(unitOf(Scope), 38, "Множество не может быть задано с типом " + tok().Text);
+      report(Scope, msgOwnText, "Множество не может быть задано с типом " + tok().Text);
     }
     next();
     return true;
   }
-  if (code() != tcInteger) return Error(unitOf(Scope), 12, tok().Text), false;
+  if (code() != tcInteger) return fail(Scope, msgUnknownType, tok().Text);
   Low = intLiteral(tok());
   next();
-  if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'"), false;
+  if (code() != tcRange) return fail(Scope, msgOwnText, "Ожидается '..'");
   next();
-  if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается константа 'Целого' типа"), false;
+  if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается константа 'Целого' типа");
   High = intLiteral(tok());
   next();
   return true;
@@ -556,19 +547,19 @@ bool TVpCompiler::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::in
 bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
   const TTokenRec keyword = tok();
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   const TTokenRec name = tok();
   TVpCustomProc* routine = nullptr;
   next();
   if (code() == tcDot) {
     // Class name "." method name: the body of a method its class declares.
     next();
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (!IsTypeDeclared(name.Text, Scope)) return Error(unitOf(Scope), 12, name.Text), false;
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+    if (!IsTypeDeclared(name.Text, Scope)) return fail(Scope, msgUnknownType, name.Text);
     TVpType* cls = FindType(name.Text, Scope);
     TIdentObject* member = cls->Members.Find(tok().Text, tok().Hash);
     routine = dynamic_cast<TZoProc*>(member);
-    if (!routine || member->Kind != ikRoutine) return Error(unitOf(Scope), 47, tok().Text), false;
+    if (!routine || member->Kind != ikRoutine) return fail(Scope, msgMethodNotInClass, tok().Text);
     routine->SetOwner(Scope);
     next();
   } else if (Tokens->BodyFlag == 1) {
@@ -587,7 +578,7 @@ bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
     made->DeclLine = keyword.Line;
     made->IsFunction = keyword.Code == tcFunction;
     made->IsConstructor = keyword.Code == tcConstructor;
-    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
+    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) report(Scope, msgIdentifierRedeclared, name.Text);
     Scope->AddRoutine(made);
     made->SetType(VariantType);
     // A routine nested in a method reaches the method's object.
@@ -596,32 +587,29 @@ bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
     routine = made;
     if (!ParseParameterList(routine) || !parseResultType(Scope, routine)) return false;
   }
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
+  if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   if (Tokens->BodyFlag == 0) return true;
   if (code() == tcForward) {
     next();
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
     return true;
   }
   const bool ok = ParseBlock(routine);
   if (!ok) return false;
   routine->Implemented = true;
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
+  if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   return true;
 }
 
 bool TVpCompiler::skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine) {
   if (code() == tcOpenParen && Tokens->PeekNext().Code == tcCloseParen && Routine->ParamCount() > 0)
-    Error(unitOf(Scope), 38, "Базовое объявление метода отличается от текущего");
+    report(Scope, msgOwnText, "Базовое объявление метода отличается от текущего");
   if (!SkipParameterList(Routine)) return false;
   if (code() != tcColon) return true;
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
   if (LowerName(tok().Text) != (Routine->DataType ? Routine->DataType->LowerName : std::string("variant")))
-    Error(unitOf(Scope), 38, "Тип возвращаемого значения отличается от предыдущего объявления внутри класса");
+    report(Scope, msgOwnText, "Тип возвращаемого значения отличается от предыдущего объявления внутри класса");
   next();
   return true;
 }
@@ -657,7 +645,7 @@ bool TVpCompiler::parseParameters(TVpCustomProc* Routine, bool Build) {
         state = name;
         break;
       case name:
-        if (t.Code != tcIdentifier) return Error(unitOf(Routine), 1, ""), false;
+        if (t.Code != tcIdentifier) return fail(Routine, msgIdentifierExpected);
         names.push_back(t);
         next();
         state = afterName;
@@ -668,7 +656,7 @@ bool TVpCompiler::parseParameters(TVpCustomProc* Routine, bool Build) {
         else if (t.Code == tcColon)
           state = type;
         else
-          return Error(unitOf(Routine), 11, ""), false;
+          return fail(Routine, msgColonExpected);
         next();
         break;
       case type:
@@ -707,12 +695,12 @@ bool TVpCompiler::parseParameterGroup(TVpCustomProc* Routine, const std::vector<
       TIdentObject* value = ParseConstantValue(Routine);
       if (!value) return false;
       if (!TypesCompatible(paramType, value->DataType, tcAssign))
-        Error(unitOf(Routine), 14, paramType->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
+        report(Routine, msgIncompatibleTypes, paramType->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
       defaultValue = value->Get();
       hasDefault = true;
     }
   } else {
-    return Error(unitOf(Routine), 15, ""), false;
+    return fail(Routine, msgTypeExpected);
   }
   if (!Build) return true;
   for (const TTokenRec& n : Names) {

@@ -94,7 +94,7 @@ TIdentObject* TVpCompiler::ParseExpression(TVpCustomProc* Scope, bool AddressMod
   if (op == tcAs) {
     next();
     if (code() != tcIdentifier) {
-      Error(unitOf(Scope), 15, "");
+      report(Scope, msgTypeExpected);
       return left;
     }
     TVpType* type = FindType(tok().Text, Scope);
@@ -113,7 +113,7 @@ TIdentObject* TVpCompiler::ParseExpression(TVpCustomProc* Scope, bool AddressMod
   node->SetOperands(left, right);
   node->DataType = BooleanType;
   if (!TypesCompatible(left->DataType, right->DataType, op) || !OperatorResultType(left->DataType, op, right->DataType))
-    Error(unitOf(Scope), 14, TypeNameOf(left) + ", " + TypeNameOf(right));
+    report(Scope, msgIncompatibleTypes, TypeNameOf(left) + ", " + TypeNameOf(right));
   return node;
 }
 
@@ -144,7 +144,7 @@ TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TId
                       : nullptr;
   const bool typeError = !type;
   if (typeError) {
-    Error(unitOf(Scope), 14, TypeNameOf(Left) + ", " + TypeNameOf(Right));
+    report(Scope, msgIncompatibleTypes, TypeNameOf(Left) + ", " + TypeNameOf(Right));
     type = VariantType;
   }
   TExpression* node = arithmeticNode(this, Op, BaseTypeOf(Left));
@@ -165,28 +165,28 @@ TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TId
 bool TVpCompiler::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report) {
   // Errors of the computation are compiler messages: nothing a constant
   // expression raises may leave Compile.
-  std::int32_t code = 0;
+  // A computation that fails for any other reason reports its operand types,
+  // or, without operands, that no constant came out.
+  TVpMessageCode failure = msgIncompatibleTypes;
   try {
     Node->GetValue(Value);
     return true;
   } catch (const EDivByZero&) {
-    code = 39;
+    failure = msgDivisionByZero;
   } catch (const EZeroDivide&) {
-    code = 39;
+    failure = msgDivisionByZero;
   } catch (const EIntError&) {
-    code = 40;
+    failure = msgMathError;
   } catch (const EMathError&) {
-    code = 40;
+    failure = msgMathError;
   } catch (const Exception&) {
-    code = 14;
   }
   Value.clear();
   if (!Report) return false;
-  if (code == 14)
-    if (auto* e = dynamic_cast<TExpression*>(Node))
-      return Error(unitOf(Scope), 14, TypeNameOf(e->Left) + ", " + TypeNameOf(e->Right)), false;
-  Error(unitOf(Scope), code == 14 ? 29 : code, "");
-  return false;
+  if (failure != msgIncompatibleTypes) return fail(Scope, failure);
+  if (auto* e = dynamic_cast<TExpression*>(Node))
+    return fail(Scope, msgIncompatibleTypes, TypeNameOf(e->Left) + ", " + TypeNameOf(e->Right));
+  return fail(Scope, msgConstantExpected);
 }
 
 // --- factors -----------------------------------------------------------------
@@ -196,7 +196,7 @@ TIdentObject* TVpCompiler::ParseFactor(TVpCustomProc* Scope, bool AddressMode) {
   bool reported = false;
   if (TIdentObject* f = parseFactorOrNull(Scope, AddressMode, reported)) return f;
   // Nothing here can start an operand.
-  if (!reported) Error(unitOf(Scope), 5, "");
+  if (!reported) report(Scope, msgSyntaxError);
   return placeholder(Scope, ikOther, true);
 }
 
@@ -249,7 +249,7 @@ TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressM
       next();
       TIdentObject* e = ParseExpression(Scope, AddressMode);
       if (code() != tcCloseParen) {
-        Error(unitOf(Scope), 13, "");
+        report(Scope, msgCloseParenExpected);
         Reported = true;
         return nullptr;
       }
@@ -293,14 +293,14 @@ TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode)
     if (*op == tcMinus) {
       node = typedNode<TAdaptiveMinusExpression>(this, operand->DataType);
       if (base != btInt && base != btFloat && base != btVariant) {
-        Error(unitOf(Scope), 43, "");
+        report(Scope, msgOperatorNotApplicable);
         node->DataType = VariantType;
       }
     } else if (base == btInt) {
       node = typedNode<TBitwiseNotExpression>(this, operand->DataType);
     } else {
       node = typedNode<TBoolNotExpression>(this, BooleanType);
-      if (base != btBool) Error(unitOf(Scope), 43, "");
+      if (base != btBool) report(Scope, msgOperatorNotApplicable);
     }
     node->Operand = operand;
     operand = node;
@@ -333,7 +333,7 @@ TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
   // unit.name: the name is looked up among that unit's declarations alone.
   next();
   if (code() != tcDot || Tokens->PeekNext().Code != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   next();
@@ -344,7 +344,7 @@ TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
       next();
       return d;
     }
-  Error(unitOf(Scope), 0, tok().Text);
+  report(Scope, msgUnknownIdentifier, tok().Text);
   next();
   return placeholder(Scope, ikVariable, false);
 }
@@ -355,7 +355,7 @@ TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMod
   if (Inherited) {
     // inherited Name: the ancestor's member, reached through the method's Self.
     if (TIdentObject* member = selfMember(Scope, AddressMode, true)) return parseSelectors(Scope, member, false, AddressMode);
-    Error(unitOf(Scope), 0, name.Text);
+    report(Scope, msgUnknownIdentifier, name.Text);
     next();
     return placeholder(Scope, ikVariable, false);
   }
@@ -367,7 +367,7 @@ TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMod
         address->Value = Variant(static_cast<long long>(LiveObjects::RefOf(routine)));
         return address;
       }
-      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Ожидается вызов функции");
+      if (!routine->IsFunction) report(Scope, msgOwnText, "Ожидается вызов функции");
       found = ParseCall(Scope, routine, Inherited, nullptr);
     }
     return parseSelectors(Scope, found, false, AddressMode);
@@ -377,7 +377,7 @@ TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMod
     return parseSelectors(Scope, ParseTypeReference(Scope, FindType(name.Text, Scope), false), false, AddressMode);
   }
   if (TIdentObject* member = selfMember(Scope, AddressMode, false)) return parseSelectors(Scope, member, false, AddressMode);
-  Error(unitOf(Scope), 0, name.Text);
+  report(Scope, msgUnknownIdentifier, name.Text);
   next();
   // An unknown routine's arguments are read, so only its name is reported.
   if (code() == tcOpenParen) return ParseCall(Scope, placeholderRoutine(Scope, name.Text), false, nullptr);
@@ -413,7 +413,7 @@ TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* No
       case btClass: Node = ParseMemberAccess(Node, Node->DataType, AddressMode, false, Scope); continue;
       case btDisp: Node = ParseAutomationMember(Node, Scope); continue;
       case btRecord: Node = ParseRecordField(Node, Scope); continue;
-      default: Error(unitOf(Scope), 5, ""); return Node;
+      default: report(Scope, msgSyntaxError); return Node;
     }
   }
 }
@@ -424,11 +424,11 @@ TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* ATy
   if (code() == tcOpenParen) {
     next();
     node->Operand = ParseFactor(Scope);
-    expectToken(Scope, tcCloseParen, 13);
+    expect(Scope, tcCloseParen, msgCloseParenExpected);
     return node;
   }
   // A class's own members (its constructors) follow its bare name.
-  if (Required && code() != tcDot) Error(unitOf(Scope), 1, "");
+  if (Required && code() != tcDot) report(Scope, msgIdentifierExpected);
   // A bare type name stands for the type itself.
   TIdentObject* reference = new TIdentObject(this);
   reference->DataType = AType;
@@ -446,7 +446,7 @@ TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target
     c->SetName(Target->Name);
     c->Operand = Target;
     c->Indices.push_back(ParseExpression(Scope));
-    expectToken(Scope, tcCloseBracket, 27);
+    expect(Scope, tcCloseBracket, msgCloseBracketExpected);
     return c;
   }
   auto* array = dynamic_cast<TArrayObject*>(Target);
@@ -457,9 +457,9 @@ TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseBracket, 27);
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
   if (array && !array->DimsFromValue && array->DimCount != static_cast<std::int32_t>(a->Indices.size()))
-    Error(unitOf(Scope), 38, "Неверное количество индексов при обращении к массиву");
+    report(Scope, msgOwnText, "Неверное количество индексов при обращении к массиву");
   a->Bind(Target);
   return a;
 }
@@ -493,7 +493,7 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
           next();
           continue;
         }
-        expectToken(Scope, tcCloseParen, 13);
+        expect(Scope, tcCloseParen, msgCloseParenExpected);
         break;
       }
     }
@@ -510,13 +510,13 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
                                                        arg->DataType, tcAssign);
     else
       fits = TypesCompatible(expected, arg->DataType, tcAssign);
-    if (!fits) Error(unitOf(Scope), 44, "");
-    if (param->ByRef && !isAssignable(arg)) Error(unitOf(Scope), 46, "");
+    if (!fits) report(Scope, msgWrongParameterType);
+    if (param->ByRef && !isAssignable(arg)) report(Scope, msgByReferenceNeedsVariable);
   }
   bool countFits = given <= Routine->ParamCount();
   for (std::int32_t i = given; countFits && i < Routine->ParamCount(); ++i)
     countFits = Routine->Params(i)->HasInitialValue;
-  if (!countFits) Error(unitOf(Scope), 41, "");
+  if (!countFits) report(Scope, msgWrongParameterCount);
   return call;
 }
 
@@ -529,7 +529,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
   }
   for (;;) {
     if (code() == tcComma || code() == tcCloseBracket || code() == tcEOF) {
-      Error(unitOf(Scope), 38, "Ожидается константа");
+      report(Scope, msgOwnText, "Ожидается константа");
       break;
     }
     value->Items.push_back(ParseSimpleExpression(Scope));
@@ -537,7 +537,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
       next();
       continue;
     }
-    expectToken(Scope, tcCloseBracket, 27);
+    expect(Scope, tcCloseBracket, msgCloseBracketExpected);
     break;
   }
   return value;
@@ -554,7 +554,7 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
     TIdentObject* e = ParseFactor(Scope);
     const TzoBaseType base = BaseTypeOf(e);
     if (base != btInt && base != btChar && base != btEnum) {
-      Error(unitOf(Scope), 51, TypeNameOf(e));
+      report(Scope, msgSetElementType, TypeNameOf(e));
       usable = false;
     }
     return e;
@@ -577,7 +577,7 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
       if (code() != tcComma) break;
       next();
     }
-  expectToken(Scope, tcCloseBracket, 27);
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
   if (!runtime.empty()) {
     auto* node = typedNode<TSetConstructorExpression>(this, SetType);
     node->ConstantBits = bits;
@@ -598,7 +598,7 @@ void TVpCompiler::foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObje
     IncludeSetRange(Bits, l, High ? SetElementOrdinal(High, High->Get()) : l);
   } catch (const Exception&) {
     // A constant whose value is no ordinal (one that failed to fold).
-    Error(unitOf(Scope), 29, "");
+    report(Scope, msgConstantExpected);
   }
 }
 
@@ -606,7 +606,7 @@ TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
   const std::int32_t calls = ScriptCallsBuilt;
   TIdentObject* e = ParseExpression(Scope);
   if (ScriptCallsBuilt != calls || (e->Kind != ikConstant && e->Kind != ikOther)) {
-    Error(unitOf(Scope), 29, "");
+    report(Scope, msgConstantExpected);
     return nullptr;
   }
   if (e->Kind == ikConstant) return e;
@@ -622,9 +622,26 @@ TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
 
 std::string TVpCompiler::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName : std::string(); }
 
-void TVpCompiler::expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message) {
-  if (code() == Code)
-    next();
-  else
-    Error(unitOf(Scope), Message, "");
+void TVpCompiler::report(TVpCustomProc* Scope, TVpMessageCode Code, const std::string& Argument) {
+  Error(unitOf(Scope), Code, Argument);
+}
+
+void TVpCompiler::reportInUnit(const std::string& UnitText, TVpMessageCode Code, const std::string& Argument) {
+  Error(UnitText, Code, Argument);
+}
+
+bool TVpCompiler::fail(TVpCustomProc* Scope, TVpMessageCode Code, const std::string& Argument) {
+  report(Scope, Code, Argument);
+  return false;
+}
+
+bool TVpCompiler::failInUnit(const std::string& UnitText, TVpMessageCode Code, const std::string& Argument) {
+  reportInUnit(UnitText, Code, Argument);
+  return false;
+}
+
+bool TVpCompiler::expect(TVpCustomProc* Scope, std::int32_t Token, TVpMessageCode Code) {
+  if (code() != Token) return fail(Scope, Code);
+  next();
+  return true;
 }

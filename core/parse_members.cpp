@@ -97,7 +97,7 @@ TIdentObject* TVpCompiler::publishedNode(TVpCustomProc* Scope, TIdentObject* Obj
 TIdentObject* TVpCompiler::ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
                                              TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   const TTokenRec name = tok();
@@ -159,7 +159,7 @@ TIdentObject* TVpCompiler::ParseMemberAccess(TIdentObject* Object, TVpType* Type
   }
   // Reported at the name.
   Tokens->Index = at;
-  Error(unitOf(Scope), 0, name.Text);
+  report(Scope, msgUnknownIdentifier, name.Text);
   next();
   return placeholder(Scope, ikVariable, false);
 }
@@ -169,7 +169,7 @@ TIdentObject* TVpCompiler::parseIndexedProperty(TVpCustomProc* Scope, TIdentObje
   node->Prop = Prop;
   node->ReadOnly = !Prop->Setter;
   if (code() != tcOpenBracket) {
-    Error(unitOf(Scope), 33, "");
+    report(Scope, msgOpenBracketExpected);
     return node;
   }
   next();
@@ -177,13 +177,13 @@ TIdentObject* TVpCompiler::parseIndexedProperty(TVpCustomProc* Scope, TIdentObje
     TIdentObject* index = ParseExpression(Scope);
     const std::size_t at = node->Indices.size();
     if (at < Prop->IndexTypes.size() && !TypesCompatible(index->DataType, Prop->IndexTypes[at], tcAssign))
-      Error(unitOf(Scope), 14, TypeNameOf(index) + ", " + Prop->IndexTypes[at]->Name);
+      report(Scope, msgIncompatibleTypes, TypeNameOf(index) + ", " + Prop->IndexTypes[at]->Name);
     node->Indices.push_back(index);
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseBracket, 27);
-  if (node->Indices.size() != Prop->IndexTypes.size()) Error(unitOf(Scope), 38, "Неверное количество индексов");
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
+  if (node->Indices.size() != Prop->IndexTypes.size()) report(Scope, msgOwnText, "Неверное количество индексов");
   return node;
 }
 
@@ -194,19 +194,19 @@ TIdentObject* TVpCompiler::parseDefaultIndex(TVpCustomProc* Scope, TIdentObject*
       if (table)
         for (TIdentObject* m : table->Members.Items())
           if (auto* prop = dynamic_cast<TClassIndexedProp*>(m)) return parseIndexedProperty(Scope, Object, prop);
-  Error(unitOf(Scope), 5, "");
+  report(Scope, msgSyntaxError);
   next();
   return Object;
 }
 
 TIdentObject* TVpCompiler::ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   auto* field = dynamic_cast<TClassPublicProp*>(Object->DataType->FindMember(tok().Text));
   if (!field) {
-    Error(unitOf(Scope), 0, tok().Text);
+    report(Scope, msgUnknownIdentifier, tok().Text);
     next();
     return placeholder(Scope, ikVariable, false);
   }
@@ -222,7 +222,7 @@ TIdentObject* TVpCompiler::ParseRecordField(TIdentObject* Object, TVpCustomProc*
 
 TIdentObject* TVpCompiler::ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   auto* node = memberNode<TDispExpression>(this, Object, tok().Text, IDispatchType);
@@ -238,7 +238,7 @@ TIdentObject* TVpCompiler::ParseAutomationMember(TIdentObject* Object, TVpCustom
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseParen, 13);
+  expect(Scope, tcCloseParen, msgCloseParenExpected);
   return node;
 }
 

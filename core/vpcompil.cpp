@@ -233,7 +233,7 @@ bool TVpCompiler::typeMemberPhase() {
     if (t->Importer) t->Importer->ImportTypeProps(t);
     if (OnAddTypeProp) OnAddTypeProp(t);
     if (ErrorFlag) {
-      Error(t->Importer ? t->Importer->ClassName() : std::string(), 38, "Ошибка при импорте типов");
+      Error(t->Importer ? t->Importer->ClassName() : std::string(), msgOwnText, "Ошибка при импорте типов");
       return false;
     }
   }
@@ -348,7 +348,7 @@ TIdentObject* TVpCompiler::addGlobal(TIdentObject* Ident, const std::string& ANa
 }
 
 void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue) {
-  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", 10, ConstName);
+  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
   TIdentObject* c = new TIdentObject(this);
   c->Kind = ikConstant;
   c->Value = AValue;
@@ -361,7 +361,7 @@ void TVpCompiler::AddEventHandler(PTypeInfo ATypeInfo, TVpEventHandlerClass AHan
 }
 
 void TVpCompiler::AddVar(const std::string& AName, const std::string& ATypeName) {
-  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", msgIdentifierRedeclared, AName);
   TVpType* t = FindType(ATypeName);
   TIdentObject* v = IdentClassForType(t);
   v->Kind = ikVariable;
@@ -370,7 +370,7 @@ void TVpCompiler::AddVar(const std::string& AName, const std::string& ATypeName)
 
 void TVpCompiler::AddSysVar(const std::string& AName, const std::string& ATypeName, TSysVarObject::Getter Getter,
                             TSysVarObject::Setter Setter) {
-  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", msgIdentifierRedeclared, AName);
   addGlobal(new TSysVarObject(this, std::move(Getter), std::move(Setter)), AName, FindType(ATypeName));
 }
 
@@ -487,7 +487,7 @@ bool TVpCompiler::IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope) {
 TVpType* TVpCompiler::FindType(std::string_view Name, TVpCustomProc* Scope, bool Report) {
   const std::string lower = LowerName(Name);
   if (TVpType* t = typeNamed(this, lower, NameHash(lower), Scope)) return t;
-  if (Report) Error(Scope ? Scope->UnitName : std::string(), 12, std::string(Name));
+  if (Report) Error(Scope ? Scope->UnitName : std::string(), msgUnknownType, std::string(Name));
   return VariantType;
 }
 

@@ -325,8 +325,15 @@ class TVpCompiler : public TComponent {
   std::int32_t code() const { return Tokens->Current().Code; }
   void next() { Tokens->Next(); }
   static std::string unitOf(TVpCustomProc* Scope);
-  // A token that must come next: stepped over, or reported (and parsing goes on).
-  void expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message);
+  // Message Code at the current token, in Scope's unit or the unit named.
+  void report(TVpCustomProc* Scope, TVpMessageCode Code, const std::string& Argument = {});
+  void reportInUnit(const std::string& UnitText, TVpMessageCode Code, const std::string& Argument = {});
+  // The same, answering false: the construct being parsed ends there.
+  bool fail(TVpCustomProc* Scope, TVpMessageCode Code, const std::string& Argument = {});
+  bool failInUnit(const std::string& UnitText, TVpMessageCode Code, const std::string& Argument = {});
+  // A token that must come next: stepped over (true), or reported as Code
+  // (false; where the parse goes on, the caller ignores the answer).
+  bool expect(TVpCustomProc* Scope, std::int32_t Token, TVpMessageCode Code);
   bool parseSections(TVpCustomProc* Scope);
   bool parseUnitImplementation(TUnitProc* Unit);
   void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
