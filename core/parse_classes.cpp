@@ -2,6 +2,7 @@
 // top of its native ancestor, designed roots listed for the hosts, and the
 // fields, properties and method headings of each visibility section.
 #include "core/value_objects.h"
+#include "core/parser.h"
 #include "core/vpcompil.h"
 
 namespace {
@@ -33,14 +34,14 @@ void enterMember(TIdentObject* Member, const std::string& Name, const TTokenRec&
 
 }  // namespace
 
-bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
+bool TProgramParser::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
   const bool record = code() == tcRecord;
   next();
-  TVpType* ancestor = FindType("TObject", Scope);
+  TVpType* ancestor = c_->FindType("TObject", Scope);
   if (!record && code() == tcOpenParen) {
     next();
     if (code() == tcIdentifier) {
-      ancestor = FindType(tok().Text, Scope);
+      ancestor = c_->FindType(tok().Text, Scope);
       if (ancestor->BaseType != btClass) report(Scope, msgClassTypeExpected);
       next();
     }
@@ -52,7 +53,7 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
   cls->UnitName = Scope->UnitName;
   if (!record && isDesignedRoot(cls->NativeClass)) {
     cls->FormName = ancestor->IsScriptClass && !ancestor->FormName.empty() ? ancestor->FormName : cls->Name;
-    FormClasses.push_back(cls);
+    c_->FormClasses.push_back(cls);
   }
   std::int32_t visibility = record ? 3 : 0;
   for (;;) {
@@ -81,7 +82,7 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
   }
 }
 
-bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   std::vector<TTokenRec> names;
   const bool listed = parseNameList(
       Scope, names, [&](const TTokenRec& name) { return Class->Members.Find(name.Text, name.Hash) != nullptr; });
@@ -95,30 +96,30 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
   if (code() == tcSet) {
     next();
     if (!ParseSetRange(Scope, low, high, element)) return false;
-    type = SetType;
+    type = c_->SetType;
     make = [&] {
-      auto* set = new TSetObject(this);
+      auto* set = new TSetObject(c_);
       set->ElementType = element;
       set->Low = low;
       set->High = high;
-      set->SetType(SetType);
+      set->SetType(c_->SetType);
       return set;
     };
   } else if (code() == tcArray) {
     next();
     if (!ParseArrayBounds(Scope, bounds, element)) return false;
-    type = ArrayType;
+    type = c_->ArrayType;
     make = [&] {
       // Array fields hold Variant elements whatever their element type.
-      auto* array = new TArrayObject(this);
+      auto* array = new TArrayObject(c_);
       initArray(array, bounds, element, true);
       return array;
     };
   } else if (code() == tcIdentifier) {
-    type = FindType(tok().Text, Scope);
+    type = c_->FindType(tok().Text, Scope);
     next();
     make = [&] {
-      TIdentObject* field = IdentClassForType(type);
+      TIdentObject* field = c_->IdentClassForType(type);
       field->SetType(type);
       return field;
     };
@@ -129,7 +130,7 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
     TIdentObject* field;
     if (Visibility == 0) {
       // The default section holds the child components of a designed class.
-      field = new TIdentObject(this);
+      field = new TIdentObject(c_);
       field->SetType(type);
       field->Kind = ikComponentField;
       if (type->BaseType != btClass) {
@@ -145,16 +146,16 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
   return true;
 }
 
-bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   next();
   if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
-  auto* prop = new TScriptProp(this);
+  auto* prop = new TScriptProp(c_);
   enterMember(prop, tok().Text, tok(), Scope, Class, Visibility);
   next();
   if (!expect(Scope, tcColon, msgColonExpected)) return false;
   if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
-  prop->SetType(FindType(tok().Text, Scope));
+  prop->SetType(c_->FindType(tok().Text, Scope));
   next();
   // The words compare exactly as written.
   auto word = [&](const char* en, const char* ru) {
@@ -205,12 +206,12 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
   return true;
 }
 
-bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   const TTokenRec keyword = tok();
   next();
   if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
-  auto* method = new TZoProc(this);
+  auto* method = new TZoProc(c_);
   enterMember(method, tok().Text, keyword, Scope, Class, Visibility);
   method->IsConstructor = keyword.Code == tcConstructor;
   method->Self = method->AddHiddenParameter("Self", Class);
@@ -219,7 +220,7 @@ bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::
     method->Result = method->Self;
     method->SetType(Class);
   } else {
-    method->SetType(VariantType);
+    method->SetType(c_->VariantType);
   }
   next();
   return ParseParameterList(method) && parseResultType(Scope, method);

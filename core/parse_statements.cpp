@@ -7,6 +7,7 @@
 #include "core/instructions.h"
 #include "core/member_nodes.h"
 #include "core/value_objects.h"
+#include "core/parser.h"
 #include "core/vpcompil.h"
 
 namespace {
@@ -32,12 +33,12 @@ bool isStatementTarget(const TIdentObject* t) {
 
 }  // namespace
 
-bool TVpCompiler::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+bool TProgramParser::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
   next();
   return parseStatements(Scope, List, Kind);
 }
 
-bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+bool TProgramParser::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
   for (;;) {
     if (code() == tcEOF) return true;
     if (!ParseStatement(Scope, List)) return false;
@@ -68,16 +69,15 @@ bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind
   }
 }
 
-bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
-  CheckStack();  // statements nest without bound
+bool TProgramParser::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
+  c_->CheckStack();  // statements nest without bound
   switch (code()) {
     case tcIdentifier:
     case tcOpenParen:
     case tcInherited: return ParseAssignmentOrCall(Scope, List);
     case tcBegin:
       if (!ParseStatementList(Scope, List, lkBlock)) return false;
-      if (!expect(Scope, tcEnd, msgEndExpected)) return false;
-      return true;
+      return expect(Scope, tcEnd, msgEndExpected);
     case tcCase: return ParseCase(Scope, List);
     case tcFor: return ParseFor(Scope, List);
     case tcIf: return ParseIf(Scope, List);
@@ -92,27 +92,26 @@ bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
   }
 }
 
-bool TVpCompiler::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
-  if (ZoLanguage == slPascal) {
+bool TProgramParser::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
+  if (c_->ZoLanguage == slPascal) {
     next();
     return ParseStatement(Scope, Body);
   }
-  if (Tokens->PeekNext().Code == tcBegin) {
+  if (tokens_->PeekNext().Code == tcBegin) {
     next();
-    Hint(unitOf(Scope), kBeginMisplaced);
+    c_->Hint(unitOf(Scope), kBeginMisplaced);
   }
   if (!ParseStatementList(Scope, Body, lkBlock)) return false;
-  if (!expect(Scope, tcEnd, msgEndExpected)) return false;
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
 
-void TVpCompiler::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
+void TProgramParser::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
   if (BaseTypeOf(Condition) != btBool) report(Scope, msgWrongExpressionType);
 }
 
 // --- assignments and calls ---------------------------------------------------
 
-bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   const std::int32_t col = tok().Col, row = tok().Line;
   bool inherited = false;
   if (code() == tcInherited) {
@@ -127,7 +126,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   } else if (code() == tcIdentifier) {
     const TTokenRec name = tok();
     const bool ownResult = Scope->Result && Scope->Hash == name.Hash &&
-                           Scope->LowerName == LowerName(name.Text) && Tokens->PeekNext().Code == tcAssign;
+                           Scope->LowerName == LowerName(name.Text) && tokens_->PeekNext().Code == tcAssign;
     if ((target = withMember(Scope, false))) {
       // a member of a with object
     } else if (inherited) {
@@ -142,9 +141,9 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       target = Scope->Result;
       next();
     } else if (!(target = lookupName(Scope))) {
-      if (IsTypeDeclared(name.Text, Scope)) {
+      if (c_->IsTypeDeclared(name.Text, Scope)) {
         next();
-        target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
+        target = ParseTypeReference(Scope, c_->FindType(name.Text, Scope), true);
       } else if (!(target = selfMember(Scope, false, false))) {
         // Parsing goes on with a substitute: a variable before the assignment
         // token, else a routine that takes any arguments.
@@ -189,7 +188,8 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
     }
     case tcAddAssign:
     case tcSubAssign: {
-      if (base != btInt && base != btFloat && base != btString && base != btSet) report(Scope, msgOperatorNotApplicable);
+      if (base != btInt && base != btFloat && base != btString && base != btSet)
+        report(Scope, msgOperatorNotApplicable);
       auto* ins = new TIncAssignInstruction(Scope, col, row);
       List->Add(ins);
       ins->Target = target;
@@ -214,7 +214,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
         report(Scope, msgIncompatibleTypes, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
       if (BaseTypeOf(ins->Source) == btDisp && base == btVariant && target->Kind != ikOther)
-        target->DataType = IDispatchType;
+        target->DataType = c_->IDispatchType;
       if (procedural && address) checkRoutineAddress(Scope, procedural, ins->Source);
       ins->Bind();
       return true;
@@ -236,7 +236,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   }
 }
 
-void TVpCompiler::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source) {
+void TProgramParser::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source) {
   TVpCustomProc* routine = nullptr;
   if (dynamic_cast<TAdresExpression*>(Source))
     routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Source->Value.toInt64()));
@@ -255,39 +255,38 @@ void TVpCompiler::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target
 
 // --- if and case -------------------------------------------------------------
 
-bool TVpCompiler::ParseIf(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseIf(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TIfInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   ins->Condition = ParseExpression(Scope);
   requireBoolean(Scope, ins->Condition);
   if (code() != tcThen) return fail(Scope, msgThenExpected);
-  if (ZoLanguage == slPascal) {
+  if (c_->ZoLanguage == slPascal) {
     next();
     if (!ParseStatement(Scope, ins)) return false;
     if (code() != tcElse) return true;
     next();
     return ParseStatement(Scope, ins->ElseBlock.get());
   }
-  if (Tokens->PeekNext().Code == tcBegin) {
+  if (tokens_->PeekNext().Code == tcBegin) {
     next();
-    Hint(unitOf(Scope), kBeginMisplaced);
+    c_->Hint(unitOf(Scope), kBeginMisplaced);
   }
   if (!ParseStatementList(Scope, ins, lkThen)) return false;
   switch (code()) {
     case tcElse:
       // A begin right after else is dropped without a word.
-      if (Tokens->PeekNext().Code == tcBegin) next();
+      if (tokens_->PeekNext().Code == tcBegin) next();
       if (!ParseStatementList(Scope, ins->ElseBlock.get(), lkBlock)) return false;
-      if (!expect(Scope, tcEnd, msgEndExpected)) return false;
-      return true;
+      return expect(Scope, tcEnd, msgEndExpected);
     case tcElseif: return ParseIf(Scope, ins->ElseBlock.get());
     case tcEnd: next(); return true;
     default: return fail(Scope, msgEndExpected);
   }
 }
 
-bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TCaseInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
@@ -319,35 +318,34 @@ bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
     if (!ParseStatement(Scope, branch)) return false;
     expect(Scope, tcSemicolon, msgSemicolonExpected);
   }
-  if (!expect(Scope, tcEnd, msgEndExpected)) return false;
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
 
 // --- loops -------------------------------------------------------------------
 
-bool TVpCompiler::ParseWhile(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseWhile(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TWhileInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   ins->Condition = ParseExpression(Scope);
   requireBoolean(Scope, ins->Condition);
   if (code() != tcDo) return fail(Scope, msgDoExpected);
-  ++LoopDepth;
+  ++loopDepth_;
   const bool ok = parseBody(Scope, ins);
-  --LoopDepth;
+  --loopDepth_;
   return ok;
 }
 
-bool TVpCompiler::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TForInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
-  TIdentObject* control = LookupIdentifier(tok().Text, tok().Hash, Scope);
+  TIdentObject* control = c_->LookupIdentifier(tok().Text, tok().Hash, Scope);
   if (!control) {
     report(Scope, msgUnknownIdentifier, tok().Text);
-    control = new TIntegerObject(this);
-    control->SetType(IntegerType);
+    control = new TIntegerObject(c_);
+    control->SetType(c_->IntegerType);
     control->SetOwner(Scope);
     control->Kind = ikVariable;
     Scope->Placeholders.Add(control);
@@ -364,27 +362,27 @@ bool TVpCompiler::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
   next();
   ins->LimitExpr = ParseSimpleExpression(Scope);
   if (BaseTypeOf(ins->LimitExpr) != btInt) report(Scope, msgOwnText, "Ожидается значение 'Целого' типа");
-  auto* startExpr = new TExpression(this);
+  auto* startExpr = new TExpression(c_);
   startExpr->DataType = control->DataType;
   startExpr->SetOperands(control, start);
   ins->StartExpr = startExpr;
   if (code() != tcDo) return fail(Scope, msgDoExpected);
-  ++LoopDepth;
+  ++loopDepth_;
   const bool ok = parseBody(Scope, ins);
-  --LoopDepth;
+  --loopDepth_;
   return ok;
 }
 
-bool TVpCompiler::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TRepeatInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
-  ++LoopDepth;
+  ++loopDepth_;
   const bool ok = ParseStatementList(Scope, ins, lkRepeat);
-  --LoopDepth;
+  --loopDepth_;
   if (!ok) return false;
   if (!expect(Scope, tcUntil, msgUntilExpected)) return false;
   // The debugger stops at the condition, where the loop decides.
-  if (Tracing) {
+  if (c_->Tracing) {
     ins->Col = tok().Col;
     ins->Row = tok().Line;
   }
@@ -393,21 +391,21 @@ bool TVpCompiler::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
   return true;
 }
 
-bool TVpCompiler::ParseBreak(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseBreak(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TBreakInstruction(Scope, tok().Col, tok().Line));
-  if (LoopDepth == 0) report(Scope, msgBreakOutsideLoop);
+  if (loopDepth_ == 0) report(Scope, msgBreakOutsideLoop);
   next();
   return true;
 }
 
-bool TVpCompiler::ParseContinue(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseContinue(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TContinueInstruction(Scope, tok().Col, tok().Line));
-  if (LoopDepth == 0) report(Scope, msgContinueOutsideLoop);
+  if (loopDepth_ == 0) report(Scope, msgContinueOutsideLoop);
   next();
   return true;
 }
 
-bool TVpCompiler::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TExitInstruction(Scope, tok().Col, tok().Line));
   next();
   return true;
@@ -415,7 +413,7 @@ bool TVpCompiler::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
 
 // --- with and try ------------------------------------------------------------
 
-bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TWithInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
@@ -426,7 +424,7 @@ bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
     // An object that is computed (a constructor call, a property) is computed
     // once as the statement starts, not again for every member used.
     if (BaseTypeOf(object) == btClass && !HoldsPlainValue(object)) {
-      auto* held = new TIdentObject(this);
+      auto* held = new TIdentObject(c_);
       Scope->AddVariable(held);
       held->SetType(object->DataType);
       ins->Held.push_back({held, object});
@@ -437,58 +435,55 @@ bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
     next();
   }
   if (code() != tcDo) return fail(Scope, msgDoExpected);
-  TIdentObject* outer = WithObject;
-  const std::size_t visible = WithObjects.size();
-  WithObject = ins->WithObjects.empty() ? nullptr : ins->WithObjects.front();
+  const std::size_t visible = withObjects_.size();
   // Searched from the back: the first object of the innermost statement first.
-  WithObjects.insert(WithObjects.end(), ins->WithObjects.rbegin(), ins->WithObjects.rend());
+  withObjects_.insert(withObjects_.end(), ins->WithObjects.rbegin(), ins->WithObjects.rend());
   const bool ok = parseBody(Scope, ins);
-  WithObjects.resize(visible);
-  WithObject = outer;
+  withObjects_.resize(visible);
   return ok;
 }
 
-bool TVpCompiler::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TTryInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   if (!ParseStatementList(Scope, ins, lkTry)) return false;
   if (code() != tcExcept && code() != tcFinally) return fail(Scope, msgExceptOrFinallyExpected);
   ins->IsExcept = code() == tcExcept;
   TVpCode* handler = ins->HandlerBlock.get();
-  if (!ins->IsExcept || Tokens->PeekNext().Code != tcOn) {
+  if (!ins->IsExcept || tokens_->PeekNext().Code != tcOn) {
     if (!ParseStatementList(Scope, handler, lkBlock)) return false;
   } else {
     next();
     next();
     if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     const TTokenRec name = tok();
-    if (TIdentObject* existing = LookupIdentifier(name.Text, name.Hash, Scope)) {
+    if (TIdentObject* existing = c_->LookupIdentifier(name.Text, name.Hash, Scope)) {
       // An existing variable: the head ends after its name.
       if (!existing->DataType || existing->DataType->LowerName != "exception")
         return fail(Scope, msgWrongExpressionType, existing->DataType ? existing->DataType->LowerName : "variant");
       ins->ExceptVar = existing;
       next();
     } else {
-      auto* variable = new TIdentObject(this);
+      auto* variable = new TIdentObject(c_);
       variable->SetName(name.Text);
       variable->DeclCol = name.Col;
       variable->DeclLine = name.Line;
       Scope->AddVariable(variable);
       next();
       if (!expect(Scope, tcColon, msgColonExpected)) return false;
-      TVpType* type = VariantType;
+      TVpType* type = c_->VariantType;
       if (code() == tcIdentifier) {
-        type = FindType(tok().Text, Scope);
+        type = c_->FindType(tok().Text, Scope);
         next();
       }
       variable->SetType(type);
-      if (type->LowerName != "exception" && !(RussianKeywords && type->LowerName == LowerName("Исключение")))
+      if (type->LowerName != "exception" && !(c_->RussianKeywords && type->LowerName == LowerName("Исключение")))
         report(Scope, msgWrongExpressionType, type->LowerName);
       ins->ExceptVar = variable;
     }
-    const bool ok = code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
+    const bool ok =
+        code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
     if (!ok) return false;
   }
-  if (!expect(Scope, tcEnd, msgEndExpected)) return false;
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
