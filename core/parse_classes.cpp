@@ -1,8 +1,8 @@
 // The declaration parser's part for script classes and records: the type on
 // top of its native ancestor, designed roots listed for the hosts, and the
 // fields, properties and method headings of each visibility section.
-#include "core/value_objects.h"
 #include "core/parser.h"
+#include "core/value_objects.h"
 #include "core/vpcompil.h"
 
 namespace {

@@ -1,11 +1,14 @@
 // The declaration half of the parser: the program heading, blocks, the const,
 // type and var sections, and the hints about unused declarations. Units and
 // routines have their own files.
-#include "core/value_objects.h"
 #include "core/parser.h"
+#include "core/value_objects.h"
 #include "core/vpcompil.h"
 
 namespace {
+
+constexpr const char* kRangeExpected = "Ожидается '..'";
+constexpr const char* kIntegerBoundExpected = "Ожидается 'Целое' число";
 
 // The element kind of an array variable's Variant array.
 VarType elementVarType(const TVpType* t) {
@@ -243,7 +246,7 @@ void TProgramParser::parseSetType(TVpCustomProc* Scope, const std::string& AName
   if (code() != tcInteger) return report(Scope, msgTypeExpected);
   type->MinValue = intLiteral(tok());
   next();
-  if (code() != tcRange) return report(Scope, msgOwnText, "Ожидается '..'");
+  if (code() != tcRange) return report(Scope, msgOwnText, kRangeExpected);
   next();
   if (code() != tcInteger) return report(Scope, msgOwnText, "Ожидается константа целого типа");
   type->MaxValue = intLiteral(tok());
@@ -373,12 +376,12 @@ bool TProgramParser::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::str
   if (code() == tcOpenBracket) {
     next();
     for (;;) {
-      if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается 'Целое' число");
+      if (code() != tcInteger) return fail(Scope, msgOwnText, kIntegerBoundExpected);
       Bounds.push_back(tok().Text);
       next();
-      if (code() != tcRange) return fail(Scope, msgOwnText, "Ожидается '..'");
+      if (code() != tcRange) return fail(Scope, msgOwnText, kRangeExpected);
       next();
-      if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается 'Целое' число");
+      if (code() != tcInteger) return fail(Scope, msgOwnText, kIntegerBoundExpected);
       Bounds.push_back(tok().Text);
       next();
       if (code() != tcComma) break;
@@ -416,7 +419,7 @@ bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std:
   if (code() != tcInteger) return fail(Scope, msgUnknownType, tok().Text);
   Low = intLiteral(tok());
   next();
-  if (code() != tcRange) return fail(Scope, msgOwnText, "Ожидается '..'");
+  if (code() != tcRange) return fail(Scope, msgOwnText, kRangeExpected);
   next();
   if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается константа 'Целого' типа");
   High = intLiteral(tok());

@@ -7,8 +7,8 @@
 
 #include "core/call_nodes.h"
 #include "core/member_nodes.h"
-#include "core/value_objects.h"
 #include "core/parser.h"
+#include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/ident_hash.h"
 

@@ -6,13 +6,14 @@
 #include "core/expressions.h"
 #include "core/instructions.h"
 #include "core/member_nodes.h"
-#include "core/value_objects.h"
 #include "core/parser.h"
+#include "core/value_objects.h"
 #include "core/vpcompil.h"
 
 namespace {
 
 constexpr const char* kBeginMisplaced = "begin применен неуместно";
+constexpr const char* kIntegerValueExpected = "Ожидается значение 'Целого' типа";
 
 // What an assignment or a call statement may start with.
 bool isStatementTarget(const TIdentObject* t) {
@@ -356,12 +357,12 @@ bool TProgramParser::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
   if (BaseTypeOf(control) != btInt) report(Scope, msgOwnText, "Идентификатор должени иметь 'Целый' тип");
   if (!expect(Scope, tcAssign, msgAssignExpected)) return false;
   TIdentObject* start = ParseSimpleExpression(Scope);
-  if (BaseTypeOf(start) != btInt) report(Scope, msgOwnText, "Ожидается значение 'Целого' типа");
+  if (BaseTypeOf(start) != btInt) report(Scope, msgOwnText, kIntegerValueExpected);
   if (code() != tcTo && code() != tcDownto) return fail(Scope, msgToExpected);
   ins->IsDownto = code() == tcDownto;
   next();
   ins->LimitExpr = ParseSimpleExpression(Scope);
-  if (BaseTypeOf(ins->LimitExpr) != btInt) report(Scope, msgOwnText, "Ожидается значение 'Целого' типа");
+  if (BaseTypeOf(ins->LimitExpr) != btInt) report(Scope, msgOwnText, kIntegerValueExpected);
   auto* startExpr = new TExpression(c_);
   startExpr->DataType = control->DataType;
   startExpr->SetOperands(control, start);
