@@ -38,7 +38,7 @@ class TProgramParser {
   // The parameter list at the current token into Routine's parameters.
   bool ParseParameterList(TVpCustomProc* Routine);
 
-  // --- parser: program, blocks and declarations --------------------------------
+  // --- program, blocks and declarations --------------------------------
   // Every parse operation starts on the first token of its construct and
   // leaves the cursor on the first token after it; false means a failure that
   // ends the enclosing construct (its message is already reported).
@@ -69,7 +69,7 @@ class TProgramParser {
   bool CompileUsedUnits(TVpCustomProc* Scope);
   bool CompileUnitImplementation(TUnitProc* Unit);
 
-  // --- parser: statements ------------------------------------------------------
+  // --- statements ------------------------------------------------------
   bool ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
   bool ParseStatement(TVpCustomProc* Scope, TVpCode* List);
   bool ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List);
@@ -84,7 +84,7 @@ class TProgramParser {
   bool ParseWith(TVpCustomProc* Scope, TVpCode* List);
   bool ParseTry(TVpCustomProc* Scope, TVpCode* List);
 
-  // --- parser: expressions -----------------------------------------------------
+  // --- expressions -----------------------------------------------------
   // Each returns a node, also after an error (then typed Variant), so parsing
   // goes on.
   TIdentObject* ParseExpression(TVpCustomProc* Scope, bool AddressMode = false);
@@ -123,9 +123,7 @@ class TProgramParser {
   TVpCompiler* c_;
   // The compiler's current token list (nested texts swap it).
   TTokensList*& tokens_;
-  // The first object of the innermost `with` being parsed, and every with
-  // object visible where parsing is, searched from the back.
-  TIdentObject* withObject_ = nullptr;
+  // Every with object visible where parsing is, searched from the back.
   std::vector<TIdentObject*> withObjects_;
   // Loops around the statement being parsed in the current routine.
   std::int32_t loopDepth_ = 0;
