@@ -1,6 +1,7 @@
 // The declaration parser's part for script classes and records: the type on
 // top of its native ancestor, designed roots listed for the hosts, and the
 // fields, properties and method headings of each visibility section.
+#include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
@@ -33,18 +34,18 @@ void enterMember(TIdentObject* Member, const std::string& Name, const TTokenRec&
 
 }  // namespace
 
-bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
+bool TProgramParser::ParseClassType(TVpCustomProc* Scope, const std::string& AName) {
   const bool record = code() == tcRecord;
   next();
-  TVpType* ancestor = FindType("TObject", Scope);
+  TVpType* ancestor = c_->FindType("TObject", Scope);
   if (!record && code() == tcOpenParen) {
     next();
     if (code() == tcIdentifier) {
-      ancestor = FindType(tok().Text, Scope);
-      if (ancestor->BaseType != btClass) Error(unitOf(Scope), 37, "");
+      ancestor = c_->FindType(tok().Text, Scope);
+      if (ancestor->BaseType != btClass) report(Scope, msgClassTypeExpected);
       next();
     }
-    expectToken(Scope, tcCloseParen, 13);
+    expect(Scope, tcCloseParen, msgCloseParenExpected);
   }
   TVpType* cls = Scope->Types->AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
   cls->IsScriptClass = true;
@@ -52,7 +53,7 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
   cls->UnitName = Scope->UnitName;
   if (!record && isDesignedRoot(cls->NativeClass)) {
     cls->FormName = ancestor->IsScriptClass && !ancestor->FormName.empty() ? ancestor->FormName : cls->Name;
-    FormClasses.push_back(cls);
+    c_->FormClasses.push_back(cls);
   }
   std::int32_t visibility = record ? 3 : 0;
   for (;;) {
@@ -74,15 +75,14 @@ bool TVpCompiler::ParseClassType(TVpCustomProc* Scope, const std::string& AName)
       case tcDestructor:
         if (!ParseMethodHeading(Scope, cls, visibility)) return false;
         break;
-      case tcEOF: return Error(unitOf(Scope), 31, ""), false;
-      default: return Error(unitOf(Scope), 1, ""), false;
+      case tcEOF: return fail(Scope, msgEndExpected);
+      default: return fail(Scope, msgIdentifierExpected);
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
 }
 
-bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   std::vector<TTokenRec> names;
   const bool listed = parseNameList(
       Scope, names, [&](const TTokenRec& name) { return Class->Members.Find(name.Text, name.Hash) != nullptr; });
@@ -96,46 +96,46 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
   if (code() == tcSet) {
     next();
     if (!ParseSetRange(Scope, low, high, element)) return false;
-    type = SetType;
+    type = c_->SetType;
     make = [&] {
-      auto* set = new TSetObject(this);
+      auto* set = new TSetObject(c_);
       set->ElementType = element;
       set->Low = low;
       set->High = high;
-      set->SetType(SetType);
+      set->SetType(c_->SetType);
       return set;
     };
   } else if (code() == tcArray) {
     next();
     if (!ParseArrayBounds(Scope, bounds, element)) return false;
-    type = ArrayType;
+    type = c_->ArrayType;
     make = [&] {
       // Array fields hold Variant elements whatever their element type.
-      auto* array = new TArrayObject(this);
+      auto* array = new TArrayObject(c_);
       initArray(array, bounds, element, true);
       return array;
     };
   } else if (code() == tcIdentifier) {
-    type = FindType(tok().Text, Scope);
+    type = c_->FindType(tok().Text, Scope);
     next();
     make = [&] {
-      TIdentObject* field = IdentClassForType(type);
+      TIdentObject* field = c_->IdentClassForType(type);
       field->SetType(type);
       return field;
     };
   } else {
-    return Error(unitOf(Scope), 15, ""), false;
+    return fail(Scope, msgTypeExpected);
   }
   for (const TTokenRec& n : names) {
     TIdentObject* field;
     if (Visibility == 0) {
       // The default section holds the child components of a designed class.
-      field = new TIdentObject(this);
+      field = new TIdentObject(c_);
       field->SetType(type);
       field->Kind = ikComponentField;
       if (type->BaseType != btClass) {
         field->Kind = ikField;
-        Error(unitOf(Scope), 38, kOnlyComponents);
+        report(Scope, msgOwnText, kOnlyComponents);
       }
     } else {
       field = make();
@@ -146,17 +146,16 @@ bool TVpCompiler::ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, st
   return true;
 }
 
-bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
-  auto* prop = new TScriptProp(this);
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+  if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
+  auto* prop = new TScriptProp(c_);
   enterMember(prop, tok().Text, tok(), Scope, Class, Visibility);
   next();
-  if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-  next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  prop->SetType(FindType(tok().Text, Scope));
+  if (!expect(Scope, tcColon, msgColonExpected)) return false;
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
+  prop->SetType(c_->FindType(tok().Text, Scope));
   next();
   // The words compare exactly as written.
   auto word = [&](const char* en, const char* ru) {
@@ -169,22 +168,22 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
       next();
       return true;
     }
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     Spec = Class->Members.Find(tok().Text, tok().Hash);
-    if (!Spec) return Error(unitOf(Scope), 0, tok().Text), false;
+    if (!Spec) return fail(Scope, msgUnknownIdentifier, tok().Text);
     Spec->Used = true;
     next();
     return true;
   };
-  if (!word("read", "читать") && !word("write", "писать")) return Error(unitOf(Scope), 57, ""), false;
+  if (!word("read", "читать") && !word("write", "писать")) return fail(Scope, msgReadExpected);
   if (word("read", "читать")) {
     if (!specifier(prop->ReadSpec)) return false;
     if (auto* routine = dynamic_cast<TVpCustomProc*>(prop->ReadSpec); routine && prop->ReadSpec->Kind == ikRoutine) {
-      if (routine->ParamCount() != 0) Error(unitOf(Scope), 41, "");
-      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Этот метод должен быть функцией");
+      if (routine->ParamCount() != 0) report(Scope, msgWrongParameterCount);
+      if (!routine->IsFunction) report(Scope, msgOwnText, "Этот метод должен быть функцией");
     }
     if (prop->ReadSpec && !sameType(prop->DataType, prop->ReadSpec->DataType))
-      Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(prop->ReadSpec));
+      report(Scope, msgIncompatibleTypes, TypeNameOf(prop) + ", " + TypeNameOf(prop->ReadSpec));
   }
   if (word("write", "писать")) {
     TIdentObject* writer = nullptr;
@@ -192,13 +191,13 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
     if (writer) {
       if (auto* routine = dynamic_cast<TVpCustomProc*>(writer); routine && writer->Kind == ikRoutine) {
         if (routine->ParamCount() != 1)
-          Error(unitOf(Scope), 41, "");
+          report(Scope, msgWrongParameterCount);
         else if (!sameType(prop->DataType, routine->Params(0)->DataType))
-          Error(unitOf(Scope), 44, "");
+          report(Scope, msgWrongParameterType);
       } else if (writer->Kind == ikComponentField) {
-        Error(unitOf(Scope), 38, "Этот объект не может быть здесь использован");
+        report(Scope, msgOwnText, "Этот объект не может быть здесь использован");
       } else if (!sameType(prop->DataType, writer->DataType)) {
-        Error(unitOf(Scope), 14, TypeNameOf(prop) + ", " + TypeNameOf(writer));
+        report(Scope, msgIncompatibleTypes, TypeNameOf(prop) + ", " + TypeNameOf(writer));
       }
       prop->WriteSpec = writer;
       prop->ReadOnly = false;
@@ -207,12 +206,12 @@ bool TVpCompiler::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32
   return true;
 }
 
-bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
+bool TProgramParser::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility) {
   const TTokenRec keyword = tok();
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  if (Class->Members.Find(tok().Text, tok().Hash)) Error(unitOf(Scope), 10, tok().Text);
-  auto* method = new TZoProc(this);
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+  if (Class->Members.Find(tok().Text, tok().Hash)) report(Scope, msgIdentifierRedeclared, tok().Text);
+  auto* method = new TZoProc(c_);
   enterMember(method, tok().Text, keyword, Scope, Class, Visibility);
   method->IsConstructor = keyword.Code == tcConstructor;
   method->Self = method->AddHiddenParameter("Self", Class);
@@ -221,7 +220,7 @@ bool TVpCompiler::ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::
     method->Result = method->Self;
     method->SetType(Class);
   } else {
-    method->SetType(VariantType);
+    method->SetType(c_->VariantType);
   }
   next();
   return ParseParameterList(method) && parseResultType(Scope, method);

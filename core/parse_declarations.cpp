@@ -1,17 +1,14 @@
-// The declaration half of the parser: the program heading, blocks, units and
-// the const, type, var and routine sections, and the parameter lists shared
-// with the declaration texts of native routines.
+// The declaration half of the parser: the program heading, blocks, the const,
+// type and var sections, and the hints about unused declarations. Units and
+// routines have their own files.
+#include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
 namespace {
 
-constexpr const char* kUnitEndExpected = "Ожидается завершение модуля (End)";
-
-// The "=" of declarations: the assignment token, and in "PASCAL" also "=".
-bool isDeclarationEquals(const TTokenRec& t, TZoLanguage lang) {
-  return t.Code == tcAssign || (lang == slPascal && t.Code == tcEqual);
-}
+constexpr const char* kRangeExpected = "Ожидается '..'";
+constexpr const char* kIntegerBoundExpected = "Ожидается 'Целое' число";
 
 // The element kind of an array variable's Variant array.
 VarType elementVarType(const TVpType* t) {
@@ -37,32 +34,33 @@ std::int32_t intLiteral(const TTokenRec& t) {
 
 // --- program and blocks ------------------------------------------------------
 
-void TVpCompiler::ParseProgram() {
+void TProgramParser::ParseProgram() {
   // An empty text (or one of comments alone) compiles to nothing; any other
   // text must be a program.
-  if (Tokens->Count() == 0 || code() == tcEOF) return;
-  if (code() != tcProgram) return Error("", 38, "Ожидается 'PROGRAM'");
-  Tokens->BodyFlag = 1;
+  if (tokens_->Count() == 0 || code() == tcEOF) return;
+  if (code() != tcProgram) return reportInUnit("", msgOwnText, "Ожидается 'PROGRAM'");
+  tokens_->BodyFlag = 1;
   next();
-  if (code() != tcIdentifier) return Error("", 1, "");
+  if (code() != tcIdentifier) return reportInUnit("", msgIdentifierExpected);
   const TTokenRec& name = tok();
-  if (IsIdentifierDeclared(name.Text, name.Hash, MainProgram)) return Error("", 10, name.Text);
-  MainProgram->SetName(name.Text);
-  MainProgram->UnitName = name.Text;
-  MainProgram->Result = MainProgram->AddHiddenParameter("Result", VariantType);
+  if (c_->IsIdentifierDeclared(name.Text, name.Hash, c_->MainProgram))
+    return reportInUnit("", msgIdentifierRedeclared, name.Text);
+  c_->MainProgram->SetName(name.Text);
+  c_->MainProgram->UnitName = name.Text;
+  c_->MainProgram->Result = c_->MainProgram->AddHiddenParameter("Result", c_->VariantType);
   next();
-  const std::string unit = MainProgram->UnitName;
-  if (code() != tcSemicolon) return Error(unit, 7, "");
+  const std::string unit = c_->MainProgram->UnitName;
+  if (code() != tcSemicolon) return reportInUnit(unit, msgSemicolonExpected);
   next();
-  if (!ParseBlock(MainProgram)) return;
-  if (OnCompilerMessage) ReportDeclarationHints();
-  if (code() != tcDot) return Error(unit, 9, "");
-  LineCount += tok().Line;
+  if (!ParseBlock(c_->MainProgram)) return;
+  if (c_->OnCompilerMessage) ReportDeclarationHints();
+  if (code() != tcDot) return reportInUnit(unit, msgDotExpected);
+  c_->LineCount += tok().Line;
   next();
-  if (code() != tcEOF) Error(unit, 5, tok().Text);
+  if (code() != tcEOF) reportInUnit(unit, msgSyntaxError, tok().Text);
 }
 
-bool TVpCompiler::parseSections(TVpCustomProc* Scope) {
+bool TProgramParser::parseSections(TVpCustomProc* Scope) {
   for (;;) switch (code()) {
       case tcConst:
         if (!ParseConstSection(Scope)) return false;
@@ -87,150 +85,36 @@ bool TVpCompiler::parseSections(TVpCustomProc* Scope) {
     }
 }
 
-bool TVpCompiler::ParseBlock(TVpCustomProc* Scope) {
-  CheckStack();  // routines nest without bound
+bool TProgramParser::ParseBlock(TVpCustomProc* Scope) {
+  c_->CheckStack();  // routines nest without bound
   if (!parseSections(Scope)) return false;
-  if (code() != tcBegin) return Error(unitOf(Scope), 8, ""), false;
+  if (code() != tcBegin) return fail(Scope, msgBeginExpected);
   // break and continue belong to loops of this routine alone.
-  const std::int32_t loops = LoopDepth;
-  LoopDepth = 0;
+  const std::int32_t loops = loopDepth_;
+  loopDepth_ = 0;
   const bool ok = ParseStatementList(Scope, Scope->Body.get(), lkBlock);
-  LoopDepth = loops;
+  loopDepth_ = loops;
   if (!ok) return false;
-  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-  next();
-  return true;
-}
-
-// --- units -------------------------------------------------------------------
-
-bool TVpCompiler::ParseUses(TVpCustomProc* Scope) {
-  next();
-  for (;;) {
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (!LoadUnit(Scope)) return false;
-    next();
-    if (code() != tcComma) break;
-    next();
-  }
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
-  return true;
-}
-
-bool TVpCompiler::LoadUnit(TVpCustomProc* Scope) {
-  const TTokenRec& name = tok();
-  if (auto* known = static_cast<TVpCustomProc*>(Units.Find(name.Text, name.Hash))) {
-    Scope->UsedUnits.push_back(known);
-    return true;
-  }
-  const std::string text = OnGetUnitSource ? OnGetUnitSource(name.Text) : std::string();
-  if (text.empty()) return Error(unitOf(Scope), 0, name.Text), false;
-  std::unique_ptr<TTokensList> list = ScanText(text, name.Text);
-  CurrentTokens current(this, list.get());
-  // A text that is no unit is passed over.
-  if (list->Count() == 0 || code() != tcUnit) return true;
-  next();
-  if (code() != tcIdentifier) return Error(name.Text, 1, ""), false;
-  const TTokenRec& unitName = tok();
-  if (IsIdentifierDeclared(unitName.Text, unitName.Hash, Scope)) return Error(unitName.Text, 10, unitName.Text), false;
-  auto* unit = new TUnitProc(this);
-  unit->SetName(unitName.Text);
-  unit->UnitName = unitName.Text;
-  // Listed before its interface is read, so a unit that uses it back finds it.
-  Scope->UsedUnits.push_back(unit);
-  Units.Add(unit);
-  unit->Tokens = std::move(list);
-  next();
-  if (code() != tcSemicolon) return Error(unit->UnitName, 7, ""), false;
-  next();
-  if (code() == tcInterface) next();
-  return ParseUnitInterface(static_cast<TUnitProc*>(unit));
-}
-
-bool TVpCompiler::ParseUnitInterface(TUnitProc* Unit) {
-  for (;;) switch (code()) {
-      case tcConst:
-        if (!ParseConstSection(Unit)) return false;
-        break;
-      case tcType:
-        if (!ParseTypeSection(Unit)) return false;
-        break;
-      case tcVar:
-        if (!ParseVarSection(Unit)) return false;
-        break;
-      case tcUses:
-        if (!ParseUses(Unit)) return false;
-        break;
-      case tcFunction:
-      case tcProcedure:
-      case tcMethod: ParseRoutine(Unit); break;
-      case tcImplementation:
-        Tokens->BodyFlag = 1;
-        next();
-        return true;
-      case tcEOF: return true;
-      default: return Error(Unit->UnitName, 0, tok().Text), false;
-    }
-}
-
-bool TVpCompiler::CompileUsedUnits(TVpCustomProc* Scope) {
-  bool ok = true;
-  // A unit's implementation may use further units; iterate by position.
-  for (std::size_t i = 0; i < Scope->UsedUnits.size(); ++i)
-    if (auto* unit = dynamic_cast<TUnitProc*>(Scope->UsedUnits[i])) ok = CompileUnitImplementation(unit);
-  return ok;
-}
-
-bool TVpCompiler::CompileUnitImplementation(TUnitProc* Unit) {
-  if (Unit->ImplementationCompiled) return true;
-  Unit->ImplementationCompiled = true;
-  bool ok;
-  {
-    CurrentTokens current(this, Unit->Tokens.get());
-    ok = parseUnitImplementation(Unit);
-  }
-  Unit->Tokens.reset();
-  return ok && CompileUsedUnits(Unit);
-}
-
-bool TVpCompiler::parseUnitImplementation(TUnitProc* Unit) {
-  const std::string unit = Unit->UnitName;
-  if (!parseSections(Unit)) return false;
-  if (code() == tcInitialization) {
-    Tokens->BodyFlag = 2;
-    const std::int32_t loops = LoopDepth;
-    LoopDepth = 0;
-    const bool ok = ParseStatementList(Unit, Unit->Body.get(), lkBlock);
-    LoopDepth = loops;
-    if (!ok) return false;
-  }
-  if (code() != tcEnd) return Error(unit, 38, kUnitEndExpected), false;
-  next();
-  if (code() != tcDot) return Error(unit, 9, ""), false;
-  LineCount += tok().Line;
-  next();
-  if (code() != tcEOF) return Error(unit, 0, tok().Text), false;
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
 
 // --- const, type and var -----------------------------------------------------
 
-bool TVpCompiler::ParseConstSection(TVpCustomProc* Scope) {
+bool TProgramParser::ParseConstSection(TVpCustomProc* Scope) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   while (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
+    if (c_->IsIdentifierDeclared(name.Text, name.Hash, Scope)) report(Scope, msgIdentifierRedeclared, name.Text);
     next();
-    if (!isDeclarationEquals(tok(), ZoLanguage)) return Error(unitOf(Scope), 5, "="), false;
+    if (!atDeclarationEquals()) return fail(Scope, msgSyntaxError, "=");
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
       // A literal (or a value computed just now) becomes the constant itself;
       // a named constant is copied.
       TIdentObject* constant = value;
       if (!value->IsLiteral && !value->Name.empty()) {
-        constant = value->DataType && value->DataType->BaseType == btSet ? new TSetObject(this) : new TIdentObject(this);
+        constant = value->DataType && value->DataType->BaseType == btSet ? new TSetObject(c_) : new TIdentObject(c_);
         constant->DataType = value->DataType;
         constant->SetValue(value->Get());
       }
@@ -241,20 +125,19 @@ bool TVpCompiler::ParseConstSection(TVpCustomProc* Scope) {
       constant->ReadOnly = true;
       Scope->AddLocalConst(constant);
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
   return true;
 }
 
-bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
+bool TProgramParser::ParseTypeSection(TVpCustomProc* Scope) {
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
   while (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    if (IsTypeDeclared(name.Text, Scope)) Error(unitOf(Scope), 16, name.Text);
+    if (c_->IsTypeDeclared(name.Text, Scope)) report(Scope, msgTypeRedeclared, name.Text);
     next();
-    if (!isDeclarationEquals(tok(), ZoLanguage)) return Error(unitOf(Scope), 38, "Ожидается '='"), false;
+    if (!atDeclarationEquals()) return fail(Scope, msgOwnText, "Ожидается '='");
     next();
     switch (code()) {
       case tcIdentifier: parseAliasType(Scope, name.Text); break;
@@ -273,14 +156,13 @@ bool TVpCompiler::ParseTypeSection(TVpCustomProc* Scope) {
         break;
       default: break;  // no type: the ";" check below reports it
     }
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   }
   return true;
 }
 
-void TVpCompiler::parseAliasType(TVpCustomProc* Scope, const std::string& AName) {
-  TVpType* named = FindType(tok().Text, Scope);
+void TProgramParser::parseAliasType(TVpCustomProc* Scope, const std::string& AName) {
+  TVpType* named = c_->FindType(tok().Text, Scope);
   TVpType* alias = Scope->Types->AddType(AName, named->BaseType, named->TypeInfo, named, named->NativeClass);
   // An alias behaves as the type it names: same range, values and size.
   alias->MinValue = named->MinValue;
@@ -290,11 +172,11 @@ void TVpCompiler::parseAliasType(TVpCustomProc* Scope, const std::string& AName)
   next();
 }
 
-bool TVpCompiler::parseEnumerationType(TVpCustomProc* Scope, const std::string& AName) {
+bool TProgramParser::parseEnumerationType(TVpCustomProc* Scope, const std::string& AName) {
   next();
   TVpType* type = Scope->Types->AddType(AName, btEnum, nullptr, nullptr, nullptr);
   while (code() == tcIdentifier) {
-    auto* value = new TIdentObject(this);
+    auto* value = new TIdentObject(c_);
     value->SetName(tok().Text);
     value->DeclCol = tok().Col;
     value->DeclLine = tok().Line;
@@ -307,53 +189,52 @@ bool TVpCompiler::parseEnumerationType(TVpCustomProc* Scope, const std::string& 
     if (code() != tcComma) break;
     next();
   }
-  if (code() != tcCloseParen) return Error(unitOf(Scope), 13, ""), false;
-  next();
-  if (type->Values.empty()) Error(unitOf(Scope), 38, "Пустое перечисление");
+  if (!expect(Scope, tcCloseParen, msgCloseParenExpected)) return false;
+  if (type->Values.empty()) report(Scope, msgOwnText, "Пустое перечисление");
   type->MinValue = 0;
   type->MaxValue = static_cast<std::int64_t>(type->Values.size()) - 1;
   return true;
 }
 
-bool TVpCompiler::parseProceduralType(TVpCustomProc* Scope, const std::string& AName) {
+bool TProgramParser::parseProceduralType(TVpCustomProc* Scope, const std::string& AName) {
   next();
   TVpType* type = Scope->Types->AddType(AName, btPointerProc, nullptr, nullptr, nullptr);
   // The prototype: the parameter list and result every routine given to a
   // variable of this type must match.
-  auto* prototype = new TZoProc(this);
+  auto* prototype = new TZoProc(c_);
   prototype->SetName("PointerProc");
   prototype->SetOwner(Scope);
-  prototype->SetType(VariantType);
+  prototype->SetType(c_->VariantType);
   type->AddMember(prototype);
   return ParseParameterList(prototype) && parseResultType(Scope, prototype);
 }
 
-bool TVpCompiler::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine) {
+bool TProgramParser::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine) {
   if (code() != tcColon) return true;
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  TVpType* type = FindType(tok().Text, Scope);
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
+  TVpType* type = c_->FindType(tok().Text, Scope);
   // A record result holds a record of its own, whose fields the body fills.
   const bool record = type->BaseType == btRecord || (type->BaseType == btClass && type->IsRecord);
-  Routine->Result = Routine->AddHiddenParameter("Result", type, record ? IdentClassForType(type) : nullptr);
+  Routine->Result = Routine->AddHiddenParameter("Result", type, record ? c_->IdentClassForType(type) : nullptr);
   Routine->DataType = type;
   Routine->IsFunction = true;
   next();
   return true;
 }
 
-void TVpCompiler::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
+void TProgramParser::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
   next();
   TVpType* type = Scope->Types->AddType(AName, btSet, nullptr, nullptr, nullptr);
   type->MaxValue = 255;
   if (code() != tcOf)
-    Error(unitOf(Scope), 26, "");
+    report(Scope, msgOfExpected);
   else
     next();
   if (code() == tcIdentifier) {
-    TVpType* element = FindType(tok().Text, Scope);
+    TVpType* element = c_->FindType(tok().Text, Scope);
     if (element->BaseType != btEnum) {
-      Error(unitOf(Scope), 42, tok().Text);
+      report(Scope, msgWrongExpressionType, tok().Text);
     } else {
       type->MinValue = element->MinValue;
       type->MaxValue = element->MaxValue;
@@ -362,18 +243,18 @@ void TVpCompiler::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
     next();
     return;
   }
-  if (code() != tcInteger) return Error(unitOf(Scope), 15, "");
+  if (code() != tcInteger) return report(Scope, msgTypeExpected);
   type->MinValue = intLiteral(tok());
   next();
-  if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'");
+  if (code() != tcRange) return report(Scope, msgOwnText, kRangeExpected);
   next();
-  if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается константа целого типа");
+  if (code() != tcInteger) return report(Scope, msgOwnText, "Ожидается константа целого типа");
   type->MaxValue = intLiteral(tok());
   next();
-  if (type->MaxValue > 255) Error(unitOf(Scope), 38, "Значение не должно превышать 255");
+  if (type->MaxValue > 255) report(Scope, msgOwnText, "Значение не должно превышать 255");
 }
 
-bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
+bool TProgramParser::ParseVarSection(TVpCustomProc* Scope) {
   next();
   do {
     // Names of one declaration; each takes the position of the first name on its line.
@@ -382,36 +263,33 @@ bool TVpCompiler::ParseVarSection(TVpCustomProc* Scope) {
       const bool repeated = std::any_of(names.begin(), names.end(), [&](const TTokenRec& n) {
         return n.Hash == name.Hash && LowerName(n.Text) == LowerName(name.Text);
       });
-      return repeated || IsIdentifierDeclared(name.Text, name.Hash, Scope);
+      return repeated || c_->IsIdentifierDeclared(name.Text, name.Hash, Scope);
     });
     if (!listed) return false;
     for (std::size_t i = 1; i < names.size(); ++i)
       if (names[i].Line == names[i - 1].Line) names[i].Col = names[i - 1].Col;
     if (!parseVariableType(Scope, names)) return false;
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
+    if (!expect(Scope, tcSemicolon, msgSemicolonExpected)) return false;
   } while (code() == tcIdentifier);
   return true;
 }
 
-bool TVpCompiler::parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
+bool TProgramParser::parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
                                 const std::function<bool(const TTokenRec&)>& Declared) {
   for (;;) {
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (Declared(tok())) Error(unitOf(Scope), 10, tok().Text);
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+    if (Declared(tok())) report(Scope, msgIdentifierRedeclared, tok().Text);
     Names.push_back(tok());
     next();
     if (code() == tcComma) {
       next();
       continue;
     }
-    if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-    next();
-    return true;
+    return expect(Scope, tcColon, msgColonExpected);
   }
 }
 
-bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names) {
+bool TProgramParser::parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names) {
   auto declare = [&](TIdentObject* v, const TTokenRec& n) {
     v->SetName(n.Text);
     v->DeclCol = n.Col;
@@ -423,13 +301,13 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
     TVpType* element = nullptr;
     if (!ParseSetRange(Scope, low, high, element)) return false;
     for (const TTokenRec& n : Names) {
-      auto* set = new TSetObject(this);
+      auto* set = new TSetObject(c_);
       declare(set, n);
       set->ElementType = element;
       set->Low = low;
       set->High = high;
       Scope->AddVariable(set);
-      set->SetType(SetType);
+      set->SetType(c_->SetType);
     }
     return true;
   }
@@ -439,29 +317,29 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
     TVpType* element = nullptr;
     const bool ok = ParseArrayBounds(Scope, bounds, element);
     for (const TTokenRec& n : Names) {
-      auto* array = new TArrayObject(this);
+      auto* array = new TArrayObject(c_);
       declare(array, n);
       initArray(array, bounds, element);
       Scope->AddVariable(array);
     }
     return ok;
   }
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  TVpType* type = FindType(tok().Text, Scope);
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
+  TVpType* type = c_->FindType(tok().Text, Scope);
   next();
   Variant initial;
   bool hasInitial = false;
-  if (isDeclarationEquals(tok(), ZoLanguage)) {
+  if (atDeclarationEquals()) {
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
       if (!TypesCompatible(type, value->DataType, tcAssign))
-        Error(unitOf(Scope), 14, type->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
+        report(Scope, msgIncompatibleTypes, type->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
       initial = value->Get();
       hasInitial = true;
     }
   }
   for (const TTokenRec& n : Names) {
-    TIdentObject* v = IdentClassForType(type);
+    TIdentObject* v = c_->IdentClassForType(type);
     declare(v, n);
     if (type->BaseType == btPointerProc)
       Scope->AddRoutine(v);
@@ -474,10 +352,10 @@ bool TVpCompiler::parseVariableType(TVpCustomProc* Scope, const std::vector<TTok
   return true;
 }
 
-void TVpCompiler::initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
+void TProgramParser::initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
                             bool VariantElements) {
   Array->ElementType = Element;
-  Array->SetType(ArrayType);
+  Array->SetType(c_->ArrayType);
   std::vector<VarArrayBound> dims;
   for (std::size_t i = 0; i + 1 < Bounds.size(); i += 2) {
     std::int64_t low = 0, high = 0;
@@ -493,24 +371,23 @@ void TVpCompiler::initArray(TArrayObject* Array, const std::vector<std::string>&
   Array->Value = Variant::createArray(dims, VariantElements ? varVariant : elementVarType(Element));
 }
 
-bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType) {
-  ElementType = VariantType;
+bool TProgramParser::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType) {
+  ElementType = c_->VariantType;
   if (code() == tcOpenBracket) {
     next();
     for (;;) {
-      if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается 'Целое' число"), false;
+      if (code() != tcInteger) return fail(Scope, msgOwnText, kIntegerBoundExpected);
       Bounds.push_back(tok().Text);
       next();
-      if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'"), false;
+      if (code() != tcRange) return fail(Scope, msgOwnText, kRangeExpected);
       next();
-      if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается 'Целое' число"), false;
+      if (code() != tcInteger) return fail(Scope, msgOwnText, kIntegerBoundExpected);
       Bounds.push_back(tok().Text);
       next();
       if (code() != tcComma) break;
       next();
     }
-    if (code() != tcCloseBracket) return Error(unitOf(Scope), 27, ""), false;
-    next();
+    if (!expect(Scope, tcCloseBracket, msgCloseBracketExpected)) return false;
   }
   if (code() != tcOf) return true;
   next();
@@ -518,236 +395,50 @@ bool TVpCompiler::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string
     next();
     return true;
   }
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  ElementType = FindType(tok().Text, Scope);
+  if (code() != tcIdentifier) return fail(Scope, msgTypeExpected);
+  ElementType = c_->FindType(tok().Text, Scope);
   next();
   return true;
 }
 
-bool TVpCompiler::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType) {
+bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType) {
   Low = 0;
   High = 255;
-  if (code() != tcOf) return Error(unitOf(Scope), 26, ""), false;
-  next();
+  if (!expect(Scope, tcOf, msgOfExpected)) return false;
   if (code() == tcIdentifier) {
-    ElementType = FindType(tok().Text, Scope);
+    ElementType = c_->FindType(tok().Text, Scope);
     if (ElementType->BaseType == btEnum) {
       Low = static_cast<std::int32_t>(ElementType->MinValue);
       High = static_cast<std::int32_t>(ElementType->MaxValue);
     } else if (ElementType->LowerName != "char" && ElementType->LowerName != "byte") {
-      Error(unitOf(Scope), 38, "Множество не может быть задано с типом " + tok().Text);
+      report(Scope, msgOwnText, "Множество не может быть задано с типом " + tok().Text);
     }
     next();
     return true;
   }
-  if (code() != tcInteger) return Error(unitOf(Scope), 12, tok().Text), false;
+  if (code() != tcInteger) return fail(Scope, msgUnknownType, tok().Text);
   Low = intLiteral(tok());
   next();
-  if (code() != tcRange) return Error(unitOf(Scope), 38, "Ожидается '..'"), false;
+  if (code() != tcRange) return fail(Scope, msgOwnText, kRangeExpected);
   next();
-  if (code() != tcInteger) return Error(unitOf(Scope), 38, "Ожидается константа 'Целого' типа"), false;
+  if (code() != tcInteger) return fail(Scope, msgOwnText, "Ожидается константа 'Целого' типа");
   High = intLiteral(tok());
   next();
   return true;
 }
 
-// --- routines ----------------------------------------------------------------
-
-bool TVpCompiler::ParseRoutine(TVpCustomProc* Scope) {
-  const TTokenRec keyword = tok();
-  next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  const TTokenRec name = tok();
-  TVpCustomProc* routine = nullptr;
-  next();
-  if (code() == tcDot) {
-    // Class name "." method name: the body of a method its class declares.
-    next();
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-    if (!IsTypeDeclared(name.Text, Scope)) return Error(unitOf(Scope), 12, name.Text), false;
-    TVpType* cls = FindType(name.Text, Scope);
-    TIdentObject* member = cls->Members.Find(tok().Text, tok().Hash);
-    routine = dynamic_cast<TZoProc*>(member);
-    if (!routine || member->Kind != ikRoutine) return Error(unitOf(Scope), 47, tok().Text), false;
-    routine->SetOwner(Scope);
-    next();
-  } else if (Tokens->BodyFlag == 1) {
-    if (auto* declared = dynamic_cast<TZoProc*>(Scope->Routines.Find(name.Text, name.Hash));
-        declared && !declared->Implemented)
-      routine = declared;
-  }
-  if (routine) {
-    // The body of a routine declared before (forward, or in a unit's interface):
-    // its heading is read, not built again.
-    if (!skipHeading(Scope, routine)) return false;
-  } else {
-    auto* made = new TZoProc(this);
-    made->SetName(name.Text);
-    made->DeclCol = keyword.Col;
-    made->DeclLine = keyword.Line;
-    made->IsFunction = keyword.Code == tcFunction;
-    made->IsConstructor = keyword.Code == tcConstructor;
-    if (IsIdentifierDeclared(name.Text, name.Hash, Scope)) Error(unitOf(Scope), 10, name.Text);
-    Scope->AddRoutine(made);
-    made->SetType(VariantType);
-    // A routine nested in a method reaches the method's object.
-    made->OwnerClass = Scope->OwnerClass;
-    made->Self = Scope->Self;
-    routine = made;
-    if (!ParseParameterList(routine) || !parseResultType(Scope, routine)) return false;
-  }
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
-  if (Tokens->BodyFlag == 0) return true;
-  if (code() == tcForward) {
-    next();
-    if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-    next();
-    return true;
-  }
-  const bool ok = ParseBlock(routine);
-  if (!ok) return false;
-  routine->Implemented = true;
-  if (code() != tcSemicolon) return Error(unitOf(Scope), 7, ""), false;
-  next();
-  return true;
-}
-
-bool TVpCompiler::skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine) {
-  if (code() == tcOpenParen && Tokens->PeekNext().Code == tcCloseParen && Routine->ParamCount() > 0)
-    Error(unitOf(Scope), 38, "Базовое объявление метода отличается от текущего");
-  if (!SkipParameterList(Routine)) return false;
-  if (code() != tcColon) return true;
-  next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 15, ""), false;
-  if (LowerName(tok().Text) != (Routine->DataType ? Routine->DataType->LowerName : std::string("variant")))
-    Error(unitOf(Scope), 38, "Тип возвращаемого значения отличается от предыдущего объявления внутри класса");
-  next();
-  return true;
-}
-
-bool TVpCompiler::ParseParameterList(TVpCustomProc* Routine) { return parseParameters(Routine, true); }
-
-bool TVpCompiler::SkipParameterList(TVpCustomProc* Routine) { return parseParameters(Routine, false); }
-
-bool TVpCompiler::parseParameters(TVpCustomProc* Routine, bool Build) {
-  if (code() != tcOpenParen) return true;
-  next();
-  if (code() == tcCloseParen) {
-    next();
-    return true;
-  }
-  enum { start, name, afterName, type, afterGroup } state = start;
-  bool byRef = false, readOnly = false;
-  std::vector<TTokenRec> names;
-  for (;;) {
-    const TTokenRec& t = tok();
-    // A declaration text may end before its ")": the parameters read so far stand.
-    if (t.Code == tcEOF) return true;
-    switch (state) {
-      case start:
-        if (t.Code == tcVar || t.Code == tcOut) {
-          byRef = true;
-          next();
-        } else if (t.Code == tcConst) {
-          readOnly = true;
-          next();
-        }
-        names.clear();
-        state = name;
-        break;
-      case name:
-        if (t.Code != tcIdentifier) return Error(unitOf(Routine), 1, ""), false;
-        names.push_back(t);
-        next();
-        state = afterName;
-        break;
-      case afterName:
-        if (t.Code == tcComma)
-          state = name;
-        else if (t.Code == tcColon)
-          state = type;
-        else
-          return Error(unitOf(Routine), 11, ""), false;
-        next();
-        break;
-      case type:
-        if (!parseParameterGroup(Routine, names, byRef, readOnly, Build)) return false;
-        byRef = readOnly = false;
-        state = afterGroup;
-        break;
-      case afterGroup:
-        if (t.Code == tcCloseParen) {
-          next();
-          return true;
-        }
-        if (t.Code == tcSemicolon) state = start;
-        next();
-        break;
-    }
-  }
-}
-
-bool TVpCompiler::parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef,
-                                      bool ReadOnly, bool Build) {
-  TVpType* paramType = nullptr;
-  std::vector<std::string> bounds;
-  TVpType* element = nullptr;
-  Variant defaultValue;
-  bool hasDefault = false;
-  if (code() == tcArray) {
-    next();
-    if (!ParseArrayBounds(Routine, bounds, element)) return false;
-    paramType = ArrayType;
-  } else if (code() == tcIdentifier) {
-    paramType = FindType(tok().Text, Routine);
-    next();
-    if (isDeclarationEquals(tok(), ZoLanguage)) {
-      next();
-      TIdentObject* value = ParseConstantValue(Routine);
-      if (!value) return false;
-      if (!TypesCompatible(paramType, value->DataType, tcAssign))
-        Error(unitOf(Routine), 14, paramType->Name + ", " + (value->DataType ? value->DataType->Name : "Variant"));
-      defaultValue = value->Get();
-      hasDefault = true;
-    }
-  } else {
-    return Error(unitOf(Routine), 15, ""), false;
-  }
-  if (!Build) return true;
-  for (const TTokenRec& n : Names) {
-    TIdentObject* p = paramType == ArrayType ? new TArrayObject(this) : IdentClassForType(paramType);
-    p->SetName(n.Text);
-    p->DeclCol = n.Col;
-    p->DeclLine = n.Line;
-    p->ByRef = ByRef;
-    p->ReadOnly = ReadOnly;
-    if (auto* array = dynamic_cast<TArrayObject*>(p))
-      initArray(array, bounds, element);
-    else
-      p->SetType(paramType);
-    if (hasDefault) {
-      p->InitialValue = defaultValue;
-      p->HasInitialValue = true;
-    }
-    Routine->AddParam(p);
-    if (paramType->BaseType == btPointerProc) p->Kind = ikRoutine;
-  }
-  return true;
-}
-
 // --- hints -------------------------------------------------------------------
 
-void TVpCompiler::ReportDeclarationHints() {
-  if (ErrorFlag) return;
-  for (int i = 0; i < AllObjects.Count(); ++i) {
-    auto* ident = dynamic_cast<TIdentObject*>(AllObjects.GetItem(i));
+void TProgramParser::ReportDeclarationHints() {
+  if (c_->ErrorFlag) return;
+  for (int i = 0; i < c_->AllObjects.Count(); ++i) {
+    auto* ident = dynamic_cast<TIdentObject*>(c_->AllObjects.GetItem(i));
     if (!ident || ident->DeclLine <= 0) continue;
     auto* routine = dynamic_cast<TVpCustomProc*>(ident);
     const bool procedural = ident->DataType && ident->DataType->BaseType == btPointerProc;
     if (routine && ident->Kind == ikRoutine && !procedural && !routine->Implemented)
-      ReportAt(ident, mkError, "Метод " + ident->Name + " объявлен и не реализован");
+      c_->ReportAt(ident, mkError, "Метод " + ident->Name + " объявлен и не реализован");
     else if ((ident->Kind == ikVariable || ident->Kind == ikField || procedural) && !ident->Used)
-      ReportAt(ident, mkHint, "Переменная " + ident->Name + " объявлена и не использована");
+      c_->ReportAt(ident, mkHint, "Переменная " + ident->Name + " объявлена и не использована");
   }
 }

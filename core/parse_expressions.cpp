@@ -6,6 +6,7 @@
 #include "core/call_nodes.h"
 #include "core/expressions.h"
 #include "core/member_nodes.h"
+#include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -88,36 +89,36 @@ bool isAssignable(const TIdentObject* node) {
 
 // --- levels ------------------------------------------------------------------
 
-TIdentObject* TVpCompiler::ParseExpression(TVpCustomProc* Scope, bool AddressMode) {
+TIdentObject* TProgramParser::ParseExpression(TVpCustomProc* Scope, bool AddressMode) {
   TIdentObject* left = ParseSimpleExpression(Scope, AddressMode);
   std::int32_t op = code();
   if (op == tcAs) {
     next();
     if (code() != tcIdentifier) {
-      Error(unitOf(Scope), 15, "");
+      report(Scope, msgTypeExpected);
       return left;
     }
-    TVpType* type = FindType(tok().Text, Scope);
+    TVpType* type = c_->FindType(tok().Text, Scope);
     next();
-    auto* cast = typedNode<TSimpleExpression>(this, type);
+    auto* cast = typedNode<TSimpleExpression>(c_, type);
     cast->SetName(type->Name);
     cast->Operand = left;
     return cast;
   }
   // In the extended dialect "=" compares inside an expression as "==" does.
-  if (op == tcAssign && ZoLanguage == slPPlus) op = tcEqual;
+  if (op == tcAssign && c_->ZoLanguage == slPPlus) op = tcEqual;
   if (!isRelational(op)) return left;
   next();
   TIdentObject* right = ParseSimpleExpression(Scope, AddressMode);
-  TExpression* node = relationalNode(this, op, BaseTypeOf(left));
+  TExpression* node = relationalNode(c_, op, BaseTypeOf(left));
   node->SetOperands(left, right);
-  node->DataType = BooleanType;
+  node->DataType = c_->BooleanType;
   if (!TypesCompatible(left->DataType, right->DataType, op) || !OperatorResultType(left->DataType, op, right->DataType))
-    Error(unitOf(Scope), 14, TypeNameOf(left) + ", " + TypeNameOf(right));
+    report(Scope, msgIncompatibleTypes, TypeNameOf(left) + ", " + TypeNameOf(right));
   return node;
 }
 
-TIdentObject* TVpCompiler::ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode) {
+TIdentObject* TProgramParser::ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode) {
   TIdentObject* left = ParseTerm(Scope, AddressMode);
   for (;;) {
     const std::int32_t op = code();
@@ -127,7 +128,7 @@ TIdentObject* TVpCompiler::ParseSimpleExpression(TVpCustomProc* Scope, bool Addr
   }
 }
 
-TIdentObject* TVpCompiler::ParseTerm(TVpCustomProc* Scope, bool AddressMode) {
+TIdentObject* TProgramParser::ParseTerm(TVpCustomProc* Scope, bool AddressMode) {
   TIdentObject* left = ParseFactor(Scope, AddressMode);
   for (;;) {
     const std::int32_t op = code();
@@ -138,23 +139,24 @@ TIdentObject* TVpCompiler::ParseTerm(TVpCustomProc* Scope, bool AddressMode) {
   }
 }
 
-TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TIdentObject* Left, TIdentObject* Right) {
+TIdentObject* TProgramParser::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TIdentObject* Left,
+                                         TIdentObject* Right) {
   TVpType* type = TypesCompatible(Left->DataType, Right->DataType, Op)
                       ? OperatorResultType(Left->DataType, Op, Right->DataType)
                       : nullptr;
   const bool typeError = !type;
   if (typeError) {
-    Error(unitOf(Scope), 14, TypeNameOf(Left) + ", " + TypeNameOf(Right));
-    type = VariantType;
+    report(Scope, msgIncompatibleTypes, TypeNameOf(Left) + ", " + TypeNameOf(Right));
+    type = c_->VariantType;
   }
-  TExpression* node = arithmeticNode(this, Op, BaseTypeOf(Left));
+  TExpression* node = arithmeticNode(c_, Op, BaseTypeOf(Left));
   node->SetOperands(Left, Right);
   node->DataType = type;
   if (Left->Kind != ikConstant || Right->Kind != ikConstant) return node;
   // Two constants fold into one; the node only serves to compute it.
   Variant value;
   evaluateConstant(Scope, node, value, !typeError);
-  TIdentObject* folded = type->BaseType == btSet ? new TSetObject(this) : new TIdentObject(this);
+  TIdentObject* folded = type->BaseType == btSet ? new TSetObject(c_) : new TIdentObject(c_);
   folded->DataType = type;
   folded->SetValue(value);
   folded->Kind = ikConstant;
@@ -162,45 +164,45 @@ TIdentObject* TVpCompiler::binaryNode(TVpCustomProc* Scope, std::int32_t Op, TId
   return folded;
 }
 
-bool TVpCompiler::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report) {
+bool TProgramParser::evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report) {
   // Errors of the computation are compiler messages: nothing a constant
   // expression raises may leave Compile.
-  std::int32_t code = 0;
+  // A computation that fails for any other reason reports its operand types,
+  // or, without operands, that no constant came out.
+  TVpMessageCode failure = msgIncompatibleTypes;
   try {
     Node->GetValue(Value);
     return true;
   } catch (const EDivByZero&) {
-    code = 39;
+    failure = msgDivisionByZero;
   } catch (const EZeroDivide&) {
-    code = 39;
+    failure = msgDivisionByZero;
   } catch (const EIntError&) {
-    code = 40;
+    failure = msgMathError;
   } catch (const EMathError&) {
-    code = 40;
+    failure = msgMathError;
   } catch (const Exception&) {
-    code = 14;
   }
   Value.clear();
   if (!Report) return false;
-  if (code == 14)
-    if (auto* e = dynamic_cast<TExpression*>(Node))
-      return Error(unitOf(Scope), 14, TypeNameOf(e->Left) + ", " + TypeNameOf(e->Right)), false;
-  Error(unitOf(Scope), code == 14 ? 29 : code, "");
-  return false;
+  if (failure != msgIncompatibleTypes) return fail(Scope, failure);
+  if (auto* e = dynamic_cast<TExpression*>(Node))
+    return fail(Scope, msgIncompatibleTypes, TypeNameOf(e->Left) + ", " + TypeNameOf(e->Right));
+  return fail(Scope, msgConstantExpected);
 }
 
 // --- factors -----------------------------------------------------------------
 
-TIdentObject* TVpCompiler::ParseFactor(TVpCustomProc* Scope, bool AddressMode) {
-  CheckStack();  // parentheses nest without bound
+TIdentObject* TProgramParser::ParseFactor(TVpCustomProc* Scope, bool AddressMode) {
+  c_->CheckStack();  // parentheses nest without bound
   bool reported = false;
   if (TIdentObject* f = parseFactorOrNull(Scope, AddressMode, reported)) return f;
   // Nothing here can start an operand.
-  if (!reported) Error(unitOf(Scope), 5, "");
+  if (!reported) report(Scope, msgSyntaxError);
   return placeholder(Scope, ikOther, true);
 }
 
-TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported) {
+TIdentObject* TProgramParser::parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported) {
   bool inherited = false;
   if (code() == tcInherited) {
     inherited = true;
@@ -218,14 +220,14 @@ TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressM
       TryIntLiteral(t.Text, v);
       const bool small = v >= INT32_MIN && v <= INT32_MAX;
       return literal(t.Text, small ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v)),
-                     small ? IntegerType : Int64Type);
+                     small ? c_->IntegerType : c_->Int64Type);
     }
     case tcReal: {
       double v = 0;
       TryRealLiteral(t.Text, v);
-      return literal(t.Text, Variant(v), ExtendedType);
+      return literal(t.Text, Variant(v), c_->ExtendedType);
     }
-    case tcChar: return literal(t.Text, Variant(t.Text), CharType);
+    case tcChar: return literal(t.Text, Variant(t.Text), c_->CharType);
     case tcString: {
       // Directly following string and character literals belong to it.
       std::string text = t.Text;
@@ -234,22 +236,22 @@ TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressM
         text += tok().Text;
         next();
       }
-      auto* s = new TStringObject(this);
+      auto* s = new TStringObject(c_);
       s->SetName("StrConst");
-      s->DataType = StringType;
+      s->DataType = c_->StringType;
       s->Value = Variant(text);
       s->Kind = ikConstant;
       s->ReadOnly = s->IsLiteral = true;
       return s;
     }
-    case tcTrue: return literal("True", Variant(true), BooleanType);
-    case tcFalse: return literal("False", Variant(false), BooleanType);
-    case tcNil: return literal("nil", Variant(0), PointerType);
+    case tcTrue: return literal("True", Variant(true), c_->BooleanType);
+    case tcFalse: return literal("False", Variant(false), c_->BooleanType);
+    case tcNil: return literal("nil", Variant(0), c_->PointerType);
     case tcOpenParen: {
       next();
       TIdentObject* e = ParseExpression(Scope, AddressMode);
       if (code() != tcCloseParen) {
-        Error(unitOf(Scope), 13, "");
+        report(Scope, msgCloseParenExpected);
         Reported = true;
         return nullptr;
       }
@@ -263,8 +265,8 @@ TIdentObject* TVpCompiler::parseFactorOrNull(TVpCustomProc* Scope, bool AddressM
   }
 }
 
-TIdentObject* TVpCompiler::literal(const std::string& AName, const Variant& AValue, TVpType* AType) {
-  auto* c = new TIdentObject(this);
+TIdentObject* TProgramParser::literal(const std::string& AName, const Variant& AValue, TVpType* AType) {
+  auto* c = new TIdentObject(c_);
   c->SetName(AName);
   c->DataType = AType;
   c->Value = AValue;
@@ -274,7 +276,7 @@ TIdentObject* TVpCompiler::literal(const std::string& AName, const Variant& AVal
   return c;
 }
 
-TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode) {
+TIdentObject* TProgramParser::parsePrefixed(TVpCustomProc* Scope, bool AddressMode) {
   // A repeated "not" or "-" cancels out; "+" is no operator at all.
   std::vector<std::int32_t> ops;
   while (code() == tcNot || code() == tcMinus || code() == tcPlus) {
@@ -291,16 +293,16 @@ TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode)
     const TzoBaseType base = BaseTypeOf(operand);
     TSimpleExpression* node;
     if (*op == tcMinus) {
-      node = typedNode<TAdaptiveMinusExpression>(this, operand->DataType);
+      node = typedNode<TAdaptiveMinusExpression>(c_, operand->DataType);
       if (base != btInt && base != btFloat && base != btVariant) {
-        Error(unitOf(Scope), 43, "");
-        node->DataType = VariantType;
+        report(Scope, msgOperatorNotApplicable);
+        node->DataType = c_->VariantType;
       }
     } else if (base == btInt) {
-      node = typedNode<TBitwiseNotExpression>(this, operand->DataType);
+      node = typedNode<TBitwiseNotExpression>(c_, operand->DataType);
     } else {
-      node = typedNode<TBoolNotExpression>(this, BooleanType);
-      if (base != btBool) Error(unitOf(Scope), 43, "");
+      node = typedNode<TBoolNotExpression>(c_, c_->BooleanType);
+      if (base != btBool) report(Scope, msgOperatorNotApplicable);
     }
     node->Operand = operand;
     operand = node;
@@ -308,9 +310,9 @@ TIdentObject* TVpCompiler::parsePrefixed(TVpCustomProc* Scope, bool AddressMode)
   return operand;
 }
 
-TIdentObject* TVpCompiler::placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly) {
-  auto* p = new TIdentObject(this);
-  p->SetType(VariantType);
+TIdentObject* TProgramParser::placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly) {
+  auto* p = new TIdentObject(c_);
+  p->SetType(c_->VariantType);
   p->Kind = AKind;
   p->ReadOnly = AReadOnly;
   if (Scope) {
@@ -322,9 +324,9 @@ TIdentObject* TVpCompiler::placeholder(TVpCustomProc* Scope, std::int32_t AKind,
 
 // --- designators -------------------------------------------------------------
 
-TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
+TIdentObject* TProgramParser::lookupName(TVpCustomProc* Scope) {
   const TTokenRec& name = tok();
-  TIdentObject* found = LookupIdentifier(name.Text, name.Hash, Scope);
+  TIdentObject* found = c_->LookupIdentifier(name.Text, name.Hash, Scope);
   auto* unit = dynamic_cast<TUnitProc*>(found);
   if (!unit) {
     if (found) next();
@@ -332,8 +334,8 @@ TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
   }
   // unit.name: the name is looked up among that unit's declarations alone.
   next();
-  if (code() != tcDot || Tokens->PeekNext().Code != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+  if (code() != tcDot || tokens_->PeekNext().Code != tcIdentifier) {
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   next();
@@ -344,57 +346,57 @@ TIdentObject* TVpCompiler::lookupName(TVpCustomProc* Scope) {
       next();
       return d;
     }
-  Error(unitOf(Scope), 0, tok().Text);
+  report(Scope, msgUnknownIdentifier, tok().Text);
   next();
   return placeholder(Scope, ikVariable, false);
 }
 
-TIdentObject* TVpCompiler::parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
+TIdentObject* TProgramParser::parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
   const TTokenRec name = tok();
   if (TIdentObject* member = withMember(Scope, AddressMode)) return parseSelectors(Scope, member, false, AddressMode);
   if (Inherited) {
     // inherited Name: the ancestor's member, reached through the method's Self.
     if (TIdentObject* member = selfMember(Scope, AddressMode, true)) return parseSelectors(Scope, member, false, AddressMode);
-    Error(unitOf(Scope), 0, name.Text);
+    report(Scope, msgUnknownIdentifier, name.Text);
     next();
     return placeholder(Scope, ikVariable, false);
   }
   if (TIdentObject* found = lookupName(Scope)) {
     if (auto* routine = dynamic_cast<TVpCustomProc*>(found); routine && found->Kind == ikRoutine) {
       if (AddressMode) {
-        auto* address = new TAdresExpression(this);
+        auto* address = new TAdresExpression(c_);
         address->SetName(routine->Name);
         address->Value = Variant(static_cast<long long>(LiveObjects::RefOf(routine)));
         return address;
       }
-      if (!routine->IsFunction) Error(unitOf(Scope), 38, "Ожидается вызов функции");
+      if (!routine->IsFunction) report(Scope, msgOwnText, "Ожидается вызов функции");
       found = ParseCall(Scope, routine, Inherited, nullptr);
     }
     return parseSelectors(Scope, found, false, AddressMode);
   }
-  if (IsTypeDeclared(name.Text, Scope)) {
+  if (c_->IsTypeDeclared(name.Text, Scope)) {
     next();
-    return parseSelectors(Scope, ParseTypeReference(Scope, FindType(name.Text, Scope), false), false, AddressMode);
+    return parseSelectors(Scope, ParseTypeReference(Scope, c_->FindType(name.Text, Scope), false), false, AddressMode);
   }
   if (TIdentObject* member = selfMember(Scope, AddressMode, false)) return parseSelectors(Scope, member, false, AddressMode);
-  Error(unitOf(Scope), 0, name.Text);
+  report(Scope, msgUnknownIdentifier, name.Text);
   next();
   // An unknown routine's arguments are read, so only its name is reported.
   if (code() == tcOpenParen) return ParseCall(Scope, placeholderRoutine(Scope, name.Text), false, nullptr);
   return parseSelectors(Scope, placeholder(Scope, ikVariable, false), false);
 }
 
-TVpCustomProc* TVpCompiler::placeholderRoutine(TVpCustomProc* Scope, const std::string& AName) {
-  auto* routine = new TExternalMethod(this);
+TVpCustomProc* TProgramParser::placeholderRoutine(TVpCustomProc* Scope, const std::string& AName) {
+  auto* routine = new TExternalMethod(c_);
   routine->SetName(AName);
-  routine->SetType(VariantType);
+  routine->SetType(c_->VariantType);
   routine->IsFunction = true;
   routine->SetOwner(Scope);
   Scope->Placeholders.Add(routine);
   return routine;
 }
 
-TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement,
+TIdentObject* TProgramParser::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement,
                                           bool AddressMode) {
   for (;;) {
     const TzoBaseType base = BaseTypeOf(Node);
@@ -413,24 +415,24 @@ TIdentObject* TVpCompiler::parseSelectors(TVpCustomProc* Scope, TIdentObject* No
       case btClass: Node = ParseMemberAccess(Node, Node->DataType, AddressMode, false, Scope); continue;
       case btDisp: Node = ParseAutomationMember(Node, Scope); continue;
       case btRecord: Node = ParseRecordField(Node, Scope); continue;
-      default: Error(unitOf(Scope), 5, ""); return Node;
+      default: report(Scope, msgSyntaxError); return Node;
     }
   }
 }
 
-TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required) {
-  auto* node = typedNode<TSimpleExpression>(this, AType);
+TIdentObject* TProgramParser::ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required) {
+  auto* node = typedNode<TSimpleExpression>(c_, AType);
   node->SetName(AType->Name);
   if (code() == tcOpenParen) {
     next();
     node->Operand = ParseFactor(Scope);
-    expectToken(Scope, tcCloseParen, 13);
+    expect(Scope, tcCloseParen, msgCloseParenExpected);
     return node;
   }
   // A class's own members (its constructors) follow its bare name.
-  if (Required && code() != tcDot) Error(unitOf(Scope), 1, "");
+  if (Required && code() != tcDot) report(Scope, msgIdentifierExpected);
   // A bare type name stands for the type itself.
-  TIdentObject* reference = new TIdentObject(this);
+  TIdentObject* reference = new TIdentObject(c_);
   reference->DataType = AType;
   reference->Value = Variant(static_cast<long long>(LiveObjects::RefOf(AType)));
   reference->Kind = ikConstant;
@@ -439,44 +441,44 @@ TIdentObject* TVpCompiler::ParseTypeReference(TVpCustomProc* Scope, TVpType* ATy
   return node;
 }
 
-TIdentObject* TVpCompiler::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target) {
+TIdentObject* TProgramParser::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target) {
   next();
   if (BaseTypeOf(Target) == btString) {
-    auto* c = typedNode<TCharArrayExpression>(this, CharType);
+    auto* c = typedNode<TCharArrayExpression>(c_, c_->CharType);
     c->SetName(Target->Name);
     c->Operand = Target;
     c->Indices.push_back(ParseExpression(Scope));
-    expectToken(Scope, tcCloseBracket, 27);
+    expect(Scope, tcCloseBracket, msgCloseBracketExpected);
     return c;
   }
   auto* array = dynamic_cast<TArrayObject*>(Target);
-  auto* a = typedNode<TArrayExpression>(this, array && array->ElementType ? array->ElementType : Target->DataType);
+  auto* a = typedNode<TArrayExpression>(c_, array && array->ElementType ? array->ElementType : Target->DataType);
   a->SetName(Target->Name);
   for (;;) {
     a->Indices.push_back(ParseExpression(Scope));
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseBracket, 27);
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
   if (array && !array->DimsFromValue && array->DimCount != static_cast<std::int32_t>(a->Indices.size()))
-    Error(unitOf(Scope), 38, "Неверное количество индексов при обращении к массиву");
+    report(Scope, msgOwnText, "Неверное количество индексов при обращении к массиву");
   a->Bind(Target);
   return a;
 }
 
 // --- calls -------------------------------------------------------------------
 
-TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
+TIdentObject* TProgramParser::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
                                      TIdentObject* SelfObject) {
-  TProcCaller* call = Routine->IsConstructor ? new TConstrCaller(this) : new TProcCaller(this);
+  TProcCaller* call = Routine->IsConstructor ? new TConstrCaller(c_) : new TProcCaller(c_);
   call->SetName("Call_" + Routine->LowerName);
   call->TargetProc = Routine;
   call->ObjectExpr = SelfObject;
   call->IsInherited = Inherited;
   call->DataType = Inherited && Scope ? Scope->DataType : Routine->DataType;
   if (auto* procedural = dynamic_cast<TPointerProc*>(Routine))
-    call->DataType = procedural->Prototype ? procedural->Prototype->DataType : VariantType;
-  if (dynamic_cast<TZoProc*>(Routine) && !dynamic_cast<TExternalMethod*>(Routine)) ++ScriptCallsBuilt;
+    call->DataType = procedural->Prototype ? procedural->Prototype->DataType : c_->VariantType;
+  if (dynamic_cast<TZoProc*>(Routine) && !dynamic_cast<TExternalMethod*>(Routine)) ++scriptCallsBuilt_;
   // A substitute for an unknown name takes whatever it is given.
   const bool placeholderRoutine = Scope && Scope->Placeholders.Find(Routine->Name) == Routine;
   if (code() == tcOpenParen) {
@@ -493,7 +495,7 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
           next();
           continue;
         }
-        expectToken(Scope, tcCloseParen, 13);
+        expect(Scope, tcCloseParen, msgCloseParenExpected);
         break;
       }
     }
@@ -506,22 +508,22 @@ TIdentObject* TVpCompiler::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routin
     TVpType* expected = param->DataType;
     bool fits;
     if (auto* array = dynamic_cast<TArrayObject*>(param))
-      fits = BaseTypeOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : VariantType,
+      fits = BaseTypeOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : c_->VariantType,
                                                        arg->DataType, tcAssign);
     else
       fits = TypesCompatible(expected, arg->DataType, tcAssign);
-    if (!fits) Error(unitOf(Scope), 44, "");
-    if (param->ByRef && !isAssignable(arg)) Error(unitOf(Scope), 46, "");
+    if (!fits) report(Scope, msgWrongParameterType);
+    if (param->ByRef && !isAssignable(arg)) report(Scope, msgByReferenceNeedsVariable);
   }
   bool countFits = given <= Routine->ParamCount();
   for (std::int32_t i = given; countFits && i < Routine->ParamCount(); ++i)
     countFits = Routine->Params(i)->HasInitialValue;
-  if (!countFits) Error(unitOf(Scope), 41, "");
+  if (!countFits) report(Scope, msgWrongParameterCount);
   return call;
 }
 
-TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
-  auto* value = new TArrayValueObject(this);
+TIdentObject* TProgramParser::ParseArrayValue(TVpCustomProc* Scope) {
+  auto* value = new TArrayValueObject(c_);
   next();
   if (code() == tcCloseBracket) {
     next();
@@ -529,7 +531,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
   }
   for (;;) {
     if (code() == tcComma || code() == tcCloseBracket || code() == tcEOF) {
-      Error(unitOf(Scope), 38, "Ожидается константа");
+      report(Scope, msgOwnText, "Ожидается константа");
       break;
     }
     value->Items.push_back(ParseSimpleExpression(Scope));
@@ -537,7 +539,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
       next();
       continue;
     }
-    expectToken(Scope, tcCloseBracket, 27);
+    expect(Scope, tcCloseBracket, msgCloseBracketExpected);
     break;
   }
   return value;
@@ -545,7 +547,7 @@ TIdentObject* TVpCompiler::ParseArrayValue(TVpCustomProc* Scope) {
 
 // --- sets and constants ------------------------------------------------------
 
-TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
+TIdentObject* TProgramParser::ParseSetConstructor(TVpCustomProc* Scope) {
   next();
   SetBits bits;
   std::vector<TSetConstructorExpression::Element> runtime;
@@ -554,7 +556,7 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
     TIdentObject* e = ParseFactor(Scope);
     const TzoBaseType base = BaseTypeOf(e);
     if (base != btInt && base != btChar && base != btEnum) {
-      Error(unitOf(Scope), 51, TypeNameOf(e));
+      report(Scope, msgSetElementType, TypeNameOf(e));
       usable = false;
     }
     return e;
@@ -577,54 +579,45 @@ TIdentObject* TVpCompiler::ParseSetConstructor(TVpCustomProc* Scope) {
       if (code() != tcComma) break;
       next();
     }
-  expectToken(Scope, tcCloseBracket, 27);
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
   if (!runtime.empty()) {
-    auto* node = typedNode<TSetConstructorExpression>(this, SetType);
+    auto* node = typedNode<TSetConstructorExpression>(c_, c_->SetType);
     node->ConstantBits = bits;
     node->Elements = std::move(runtime);
     return node;
   }
-  auto* set = new TSetObject(this);
-  set->DataType = SetType;
+  auto* set = new TSetObject(c_);
+  set->DataType = c_->SetType;
   set->Bits = bits;
   set->Kind = ikConstant;
   set->ReadOnly = set->IsLiteral = true;
   return set;
 }
 
-void TVpCompiler::foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObject* Low, TIdentObject* High) {
+void TProgramParser::foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObject* Low, TIdentObject* High) {
   try {
     const std::int64_t l = SetElementOrdinal(Low, Low->Get());
     IncludeSetRange(Bits, l, High ? SetElementOrdinal(High, High->Get()) : l);
   } catch (const Exception&) {
     // A constant whose value is no ordinal (one that failed to fold).
-    Error(unitOf(Scope), 29, "");
+    report(Scope, msgConstantExpected);
   }
 }
 
-TIdentObject* TVpCompiler::ParseConstantValue(TVpCustomProc* Scope) {
-  const std::int32_t calls = ScriptCallsBuilt;
+TIdentObject* TProgramParser::ParseConstantValue(TVpCustomProc* Scope) {
+  const std::int32_t calls = scriptCallsBuilt_;
   TIdentObject* e = ParseExpression(Scope);
-  if (ScriptCallsBuilt != calls || (e->Kind != ikConstant && e->Kind != ikOther)) {
-    Error(unitOf(Scope), 29, "");
+  if (scriptCallsBuilt_ != calls || (e->Kind != ikConstant && e->Kind != ikOther)) {
+    report(Scope, msgConstantExpected);
     return nullptr;
   }
   if (e->Kind == ikConstant) return e;
   Variant value;
   if (!evaluateConstant(Scope, e, value, true)) return nullptr;
-  TIdentObject* c = BaseTypeOf(e) == btSet ? new TSetObject(this) : new TIdentObject(this);
+  TIdentObject* c = BaseTypeOf(e) == btSet ? new TSetObject(c_) : new TIdentObject(c_);
   c->DataType = e->DataType;
   c->SetValue(value);
   c->Kind = ikConstant;
   c->ReadOnly = true;
   return c;
-}
-
-std::string TVpCompiler::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName : std::string(); }
-
-void TVpCompiler::expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message) {
-  if (code() == Code)
-    next();
-  else
-    Error(unitOf(Scope), Message, "");
 }

@@ -7,6 +7,7 @@
 
 #include "core/call_nodes.h"
 #include "core/member_nodes.h"
+#include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/ident_hash.h"
@@ -35,7 +36,7 @@ bool descendsFrom(const TVpType* t, const TVpType* ancestor) {
 
 }  // namespace
 
-bool TVpCompiler::IsTypeReference(const TIdentObject* Node) {
+bool TProgramParser::IsTypeReference(const TIdentObject* Node) {
   auto* s = dynamic_cast<const TSimpleExpression*>(Node);
   return s && typeid(*s) == typeid(TSimpleExpression) && s->Operand && s->Operand->Kind == ikConstant &&
          s->Operand->DataType == s->DataType &&
@@ -44,7 +45,7 @@ bool TVpCompiler::IsTypeReference(const TIdentObject* Node) {
 
 // --- lookups with visibility ---------------------------------------------------
 
-TIdentObject* TVpCompiler::findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope,
+TIdentObject* TProgramParser::findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope,
                                            bool Routine, TVpType** Declaring) {
   TVpType* scopeClass = Scope ? Scope->OwnerClass : nullptr;
   const std::int32_t level = !scopeClass ? 3 : scopeClass == Type ? 1 : descendsFrom(Type, scopeClass) ? 2 : 3;
@@ -65,15 +66,15 @@ TIdentObject* TVpCompiler::findClassMember(std::string_view Name, TVpType* Type,
   return nullptr;
 }
 
-TIdentObject* TVpCompiler::FindMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
+TIdentObject* TProgramParser::FindMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
   return findClassMember(Name, Type, Scope, false, nullptr);
 }
 
-TVpCustomProc* TVpCompiler::FindMethod(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
+TVpCustomProc* TProgramParser::FindMethod(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
   return static_cast<TVpCustomProc*>(findClassMember(Name, Type, Scope, true, nullptr));
 }
 
-bool TVpCompiler::hasMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
+bool TProgramParser::hasMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope) {
   if (!Type) return false;
   if (Type->BaseType == btRecord) return Type->FindMember(Name) != nullptr;
   if (Type->BaseType != btClass) return false;
@@ -83,54 +84,55 @@ bool TVpCompiler::hasMember(std::string_view Name, TVpType* Type, TVpCustomProc*
 
 // --- member access -----------------------------------------------------------
 
-TIdentObject* TVpCompiler::publishedNode(TVpCustomProc* Scope, TIdentObject* Object, PPropInfo Prop) {
-  TVpType* type = FindType(Prop->PropType->Name ? Prop->PropType->Name : "", Scope);
+TIdentObject* TProgramParser::publishedNode(TVpCustomProc* Scope, TIdentObject* Object, PPropInfo Prop) {
+  TVpType* type = c_->FindType(Prop->PropType->Name ? Prop->PropType->Name : "", Scope);
   TClassPropObject* node = Prop->PropType->Kind == tkSet
-                               ? memberNode<TClassSetProp>(this, Object, Prop->Name, type)
-                               : memberNode<TClassPropObject>(this, Object, Prop->Name, type);
+                               ? memberNode<TClassSetProp>(c_, Object, Prop->Name, type)
+                               : memberNode<TClassPropObject>(c_, Object, Prop->Name, type);
   node->PropInfo = Prop;
   node->Kind = ikNativeProperty;
   node->ReadOnly = !Prop->IsWritable();
   return node;
 }
 
-TIdentObject* TVpCompiler::ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
+TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
                                              TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   const TTokenRec name = tok();
-  const auto at = Tokens->Index;
+  const auto at = tokens_->Index;
   next();
   if (Type && Type->BaseType == btClass && Type->NativeClass)
     if (PPropInfo prop = GetPropInfo(Type->NativeClass, name.Text)) return publishedNode(Scope, Object, prop);
   if (TIdentObject* m = FindMember(name.Text, Type, Scope)) {
     switch (m->Kind) {
       case ikComponentField: {
-        auto* node = memberNode<TFindComponent>(this, Object, m->Name, m->DataType);
+        auto* node = memberNode<TFindComponent>(c_, Object, m->Name, m->DataType);
         node->Kind = ikComponentField;
         node->ReadOnly = true;
         return node;
       }
       case ikField: {
-        auto* node = memberNode<TFindClassVar>(this, Object, m->Name, m->DataType);
+        auto* node = memberNode<TFindClassVar>(c_, Object, m->Name, m->DataType);
         node->Field = m;
         node->Kind = ikField;
         return node;
       }
       default: break;
     }
-    if (auto* published = dynamic_cast<TClassPublishedProp*>(m)) return publishedNode(Scope, Object, published->PropInfo);
+    if (auto* published = dynamic_cast<TClassPublishedProp*>(m))
+      return publishedNode(Scope, Object, published->PropInfo);
     if (auto* prop = dynamic_cast<TClassPublicProp*>(m)) {
-      auto* node = memberNode<TClassCallProp>(this, Object, m->Name, m->DataType);
+      auto* node = memberNode<TClassCallProp>(c_, Object, m->Name, m->DataType);
       node->Prop = prop;
       node->Kind = ikNativeProperty;
       node->ReadOnly = !prop->Setter;
       return node;
     }
     if (auto* prop = dynamic_cast<TScriptProp*>(m)) {
-      auto* node = memberNode<TClassProperty>(this, Object, m->Name, m->DataType);
+      auto* node = memberNode<TClassProperty>(c_, Object, m->Name, m->DataType);
       node->ScriptProp = prop;
       node->Kind = ikScriptProperty;
       node->ReadOnly = !prop->WriteSpec;
@@ -142,7 +144,7 @@ TIdentObject* TVpCompiler::ParseMemberAccess(TIdentObject* Object, TVpType* Type
   if (auto* method = static_cast<TVpCustomProc*>(findClassMember(name.Text, Type, Scope, true, &declaring))) {
     TIdentObject* self = IsTypeReference(Object) ? nullptr : Object;
     if (AddressMode) {
-      auto* address = new TAdresExpression(this);
+      auto* address = new TAdresExpression(c_);
       address->SetName(method->Name);
       address->Value = Variant(static_cast<long long>(LiveObjects::RefOf(method)));
       address->ObjectExpr = self;
@@ -158,18 +160,18 @@ TIdentObject* TVpCompiler::ParseMemberAccess(TIdentObject* Object, TVpType* Type
     return call;
   }
   // Reported at the name.
-  Tokens->Index = at;
-  Error(unitOf(Scope), 0, name.Text);
+  tokens_->Index = at;
+  report(Scope, msgUnknownIdentifier, name.Text);
   next();
   return placeholder(Scope, ikVariable, false);
 }
 
-TIdentObject* TVpCompiler::parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object, TClassIndexedProp* Prop) {
-  auto* node = memberNode<TIndexedPropCaller>(this, Object, Prop->Name, Prop->DataType);
+TIdentObject* TProgramParser::parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object, TClassIndexedProp* Prop) {
+  auto* node = memberNode<TIndexedPropCaller>(c_, Object, Prop->Name, Prop->DataType);
   node->Prop = Prop;
   node->ReadOnly = !Prop->Setter;
   if (code() != tcOpenBracket) {
-    Error(unitOf(Scope), 33, "");
+    report(Scope, msgOpenBracketExpected);
     return node;
   }
   next();
@@ -177,41 +179,41 @@ TIdentObject* TVpCompiler::parseIndexedProperty(TVpCustomProc* Scope, TIdentObje
     TIdentObject* index = ParseExpression(Scope);
     const std::size_t at = node->Indices.size();
     if (at < Prop->IndexTypes.size() && !TypesCompatible(index->DataType, Prop->IndexTypes[at], tcAssign))
-      Error(unitOf(Scope), 14, TypeNameOf(index) + ", " + Prop->IndexTypes[at]->Name);
+      report(Scope, msgIncompatibleTypes, TypeNameOf(index) + ", " + Prop->IndexTypes[at]->Name);
     node->Indices.push_back(index);
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseBracket, 27);
-  if (node->Indices.size() != Prop->IndexTypes.size()) Error(unitOf(Scope), 38, "Неверное количество индексов");
+  expect(Scope, tcCloseBracket, msgCloseBracketExpected);
+  if (node->Indices.size() != Prop->IndexTypes.size()) report(Scope, msgOwnText, "Неверное количество индексов");
   return node;
 }
 
-TIdentObject* TVpCompiler::parseDefaultIndex(TVpCustomProc* Scope, TIdentObject* Object) {
+TIdentObject* TProgramParser::parseDefaultIndex(TVpCustomProc* Scope, TIdentObject* Object) {
   // The first indexed property of the nearest class that registers one.
   for (TVpType* t = Object->DataType; t; t = t->Parent)
     for (TVpType* table : {t, t->AliasOf})
       if (table)
         for (TIdentObject* m : table->Members.Items())
           if (auto* prop = dynamic_cast<TClassIndexedProp*>(m)) return parseIndexedProperty(Scope, Object, prop);
-  Error(unitOf(Scope), 5, "");
+  report(Scope, msgSyntaxError);
   next();
   return Object;
 }
 
-TIdentObject* TVpCompiler::ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope) {
+TIdentObject* TProgramParser::ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
   auto* field = dynamic_cast<TClassPublicProp*>(Object->DataType->FindMember(tok().Text));
   if (!field) {
-    Error(unitOf(Scope), 0, tok().Text);
+    report(Scope, msgUnknownIdentifier, tok().Text);
     next();
     return placeholder(Scope, ikVariable, false);
   }
   next();
-  auto* node = new TRecFieldObject(this);
+  auto* node = new TRecFieldObject(c_);
   node->SetName(Object->Name + "." + field->Name);
   node->DataType = field->DataType;
   node->RecordExpr = Object;
@@ -220,12 +222,12 @@ TIdentObject* TVpCompiler::ParseRecordField(TIdentObject* Object, TVpCustomProc*
   return node;
 }
 
-TIdentObject* TVpCompiler::ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope) {
+TIdentObject* TProgramParser::ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
-    Error(unitOf(Scope), 1, "");
+    report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
   }
-  auto* node = memberNode<TDispExpression>(this, Object, tok().Text, IDispatchType);
+  auto* node = memberNode<TDispExpression>(c_, Object, tok().Text, c_->IDispatchType);
   next();
   if (code() != tcOpenParen) return node;
   next();
@@ -238,15 +240,15 @@ TIdentObject* TVpCompiler::ParseAutomationMember(TIdentObject* Object, TVpCustom
     if (code() != tcComma) break;
     next();
   }
-  expectToken(Scope, tcCloseParen, 13);
+  expect(Scope, tcCloseParen, msgCloseParenExpected);
   return node;
 }
 
 // --- names without a dot ------------------------------------------------------
 
-TIdentObject* TVpCompiler::withMember(TVpCustomProc* Scope, bool AddressMode) {
+TIdentObject* TProgramParser::withMember(TVpCustomProc* Scope, bool AddressMode) {
   const TTokenRec& name = tok();
-  for (auto w = WithObjects.rbegin(); w != WithObjects.rend(); ++w) {
+  for (auto w = withObjects_.rbegin(); w != withObjects_.rend(); ++w) {
     TIdentObject* object = *w;
     if (!hasMember(name.Text, object->DataType, Scope)) continue;
     if (object->DataType->BaseType == btRecord) return ParseRecordField(object, Scope);
@@ -255,7 +257,7 @@ TIdentObject* TVpCompiler::withMember(TVpCustomProc* Scope, bool AddressMode) {
   return nullptr;
 }
 
-TIdentObject* TVpCompiler::selfMember(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
+TIdentObject* TProgramParser::selfMember(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
   if (!Scope || !Scope->OwnerClass || !Scope->Self) return nullptr;
   TVpType* cls = Inherited ? Scope->OwnerClass->Parent : Scope->OwnerClass;
   return ParseMemberAccess(Scope->Self, cls, AddressMode, Inherited, Scope);

@@ -6,12 +6,14 @@
 #include "core/expressions.h"
 #include "core/instructions.h"
 #include "core/member_nodes.h"
+#include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
 namespace {
 
 constexpr const char* kBeginMisplaced = "begin применен неуместно";
+constexpr const char* kIntegerValueExpected = "Ожидается значение 'Целого' типа";
 
 // What an assignment or a call statement may start with.
 bool isStatementTarget(const TIdentObject* t) {
@@ -32,12 +34,12 @@ bool isStatementTarget(const TIdentObject* t) {
 
 }  // namespace
 
-bool TVpCompiler::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+bool TProgramParser::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
   next();
   return parseStatements(Scope, List, Kind);
 }
 
-bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
+bool TProgramParser::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
   for (;;) {
     if (code() == tcEOF) return true;
     if (!ParseStatement(Scope, List)) return false;
@@ -47,38 +49,36 @@ bool TVpCompiler::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind
       case tcEOF: return true;
       case tcUntil:
         if (Kind == lkRepeat) return true;
-        Error(unitOf(Scope), 38, "Инструкция " + tok().Text + " не может быть применена без Repeat");
+        report(Scope, msgOwnText, "Инструкция " + tok().Text + " не может быть применена без Repeat");
         return false;
       case tcExcept:
       case tcFinally:
         if (Kind == lkTry) return true;
-        Error(unitOf(Scope), 38, "Инструкция " + tok().Text + " не может быть применена без Try");
+        report(Scope, msgOwnText, "Инструкция " + tok().Text + " не может быть применена без Try");
         return false;
       case tcElse:
       case tcElseif:
         if (Kind == lkThen) return true;
-        Error(unitOf(Scope), 5, "else применен неуместно");
+        report(Scope, msgSyntaxError, "else применен неуместно");
         return false;
       default:
         // A forgotten ";" is reported once; the next statement still compiles.
-        Error(unitOf(Scope), 7, "");
+        report(Scope, msgSemicolonExpected);
         if (code() == tcIdentifier || code() == tcFor || code() == tcIf || code() == tcWhile) continue;
         return false;
     }
   }
 }
 
-bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
-  CheckStack();  // statements nest without bound
+bool TProgramParser::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
+  c_->CheckStack();  // statements nest without bound
   switch (code()) {
     case tcIdentifier:
     case tcOpenParen:
     case tcInherited: return ParseAssignmentOrCall(Scope, List);
     case tcBegin:
       if (!ParseStatementList(Scope, List, lkBlock)) return false;
-      if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-      next();
-      return true;
+      return expect(Scope, tcEnd, msgEndExpected);
     case tcCase: return ParseCase(Scope, List);
     case tcFor: return ParseFor(Scope, List);
     case tcIf: return ParseIf(Scope, List);
@@ -93,28 +93,26 @@ bool TVpCompiler::ParseStatement(TVpCustomProc* Scope, TVpCode* List) {
   }
 }
 
-bool TVpCompiler::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
-  if (ZoLanguage == slPascal) {
+bool TProgramParser::parseBody(TVpCustomProc* Scope, TVpCode* Body) {
+  if (c_->ZoLanguage == slPascal) {
     next();
     return ParseStatement(Scope, Body);
   }
-  if (Tokens->PeekNext().Code == tcBegin) {
+  if (tokens_->PeekNext().Code == tcBegin) {
     next();
-    Hint(unitOf(Scope), kBeginMisplaced);
+    c_->Hint(unitOf(Scope), kBeginMisplaced);
   }
   if (!ParseStatementList(Scope, Body, lkBlock)) return false;
-  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-  next();
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
 
-void TVpCompiler::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
-  if (BaseTypeOf(Condition) != btBool) Error(unitOf(Scope), 42, "");
+void TProgramParser::requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition) {
+  if (BaseTypeOf(Condition) != btBool) report(Scope, msgWrongExpressionType);
 }
 
 // --- assignments and calls ---------------------------------------------------
 
-bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   const std::int32_t col = tok().Col, row = tok().Line;
   bool inherited = false;
   if (code() == tcInherited) {
@@ -125,18 +123,17 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   if (code() == tcOpenParen) {
     next();
     target = ParseExpression(Scope);
-    if (code() != tcCloseParen) return Error(unitOf(Scope), 13, ""), false;
-    next();
+    if (!expect(Scope, tcCloseParen, msgCloseParenExpected)) return false;
   } else if (code() == tcIdentifier) {
     const TTokenRec name = tok();
     const bool ownResult = Scope->Result && Scope->Hash == name.Hash &&
-                           Scope->LowerName == LowerName(name.Text) && Tokens->PeekNext().Code == tcAssign;
+                           Scope->LowerName == LowerName(name.Text) && tokens_->PeekNext().Code == tcAssign;
     if ((target = withMember(Scope, false))) {
       // a member of a with object
     } else if (inherited) {
       // inherited Name: the ancestor's member through the method's Self.
       if (!(target = selfMember(Scope, false, true))) {
-        Error(unitOf(Scope), 0, name.Text);
+        report(Scope, msgUnknownIdentifier, name.Text);
         next();
         target = placeholderRoutine(Scope, name.Text);
       }
@@ -145,22 +142,22 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       target = Scope->Result;
       next();
     } else if (!(target = lookupName(Scope))) {
-      if (IsTypeDeclared(name.Text, Scope)) {
+      if (c_->IsTypeDeclared(name.Text, Scope)) {
         next();
-        target = ParseTypeReference(Scope, FindType(name.Text, Scope), true);
+        target = ParseTypeReference(Scope, c_->FindType(name.Text, Scope), true);
       } else if (!(target = selfMember(Scope, false, false))) {
         // Parsing goes on with a substitute: a variable before the assignment
         // token, else a routine that takes any arguments.
-        Error(unitOf(Scope), 0, name.Text);
+        report(Scope, msgUnknownIdentifier, name.Text);
         next();
         target = code() == tcAssign ? placeholder(Scope, ikVariable, false) : placeholderRoutine(Scope, name.Text);
       }
     }
   } else {
-    return Error(unitOf(Scope), 0, tok().Text), false;
+    return fail(Scope, msgUnknownIdentifier, tok().Text);
   }
 
-  if (!isStatementTarget(target)) return Error(unitOf(Scope), 28, ""), false;
+  if (!isStatementTarget(target)) return fail(Scope, msgVariableExpected);
   auto* procedural = dynamic_cast<TPointerProc*>(target);
   if (auto* routine = dynamic_cast<TVpCustomProc*>(target);
       routine && target->Kind == ikRoutine && !(procedural && code() == tcAssign))
@@ -182,7 +179,7 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
   switch (code()) {
     case tcIncrement:
     case tcDecrement: {
-      if (base != btInt && base != btFloat) Error(unitOf(Scope), 43, "");
+      if (base != btInt && base != btFloat) report(Scope, msgOperatorNotApplicable);
       auto* ins = new TIncInstruction(Scope, col, row);
       List->Add(ins);
       ins->Target = target;
@@ -192,7 +189,8 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
     }
     case tcAddAssign:
     case tcSubAssign: {
-      if (base != btInt && base != btFloat && base != btString && base != btSet) Error(unitOf(Scope), 43, "");
+      if (base != btInt && base != btFloat && base != btString && base != btSet)
+        report(Scope, msgOperatorNotApplicable);
       auto* ins = new TIncAssignInstruction(Scope, col, row);
       List->Add(ins);
       ins->Target = target;
@@ -200,11 +198,11 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       next();
       ins->Operand = ParseExpression(Scope);
       if (!TypesCompatible(target->DataType, ins->Operand->DataType, tcAssign))
-        Error(unitOf(Scope), 14, TypeNameOf(target) + ", " + TypeNameOf(ins->Operand));
+        report(Scope, msgIncompatibleTypes, TypeNameOf(target) + ", " + TypeNameOf(ins->Operand));
       return true;
     }
     case tcAssign: {
-      if (target->ReadOnly) Error(unitOf(Scope), 36, target->Name);
+      if (target->ReadOnly) report(Scope, msgVariableReadOnly, target->Name);
       TAssignInstruction* ins = base == btPointer ? new TSetAdresInstruction(Scope, col, row)
                                 : base == btEvent ? new TMethodAssignInstruction(Scope, col, row)
                                                   : new TAssignInstruction(Scope, col, row);
@@ -215,9 +213,9 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
       // An event takes a routine named without a call.
       ins->Source = ParseExpression(Scope, base == btEvent);
       if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
-        Error(unitOf(Scope), 14, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
+        report(Scope, msgIncompatibleTypes, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
       if (BaseTypeOf(ins->Source) == btDisp && base == btVariant && target->Kind != ikOther)
-        target->DataType = IDispatchType;
+        target->DataType = c_->IDispatchType;
       if (procedural && address) checkRoutineAddress(Scope, procedural, ins->Source);
       ins->Bind();
       return true;
@@ -235,74 +233,71 @@ bool TVpCompiler::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) {
         ins->DispExpr = target;
         return true;
       }
-      return Error(unitOf(Scope), 18, ""), false;
+      return fail(Scope, msgAssignExpected);
   }
 }
 
-void TVpCompiler::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source) {
+void TProgramParser::checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source) {
   TVpCustomProc* routine = nullptr;
   if (dynamic_cast<TAdresExpression*>(Source))
     routine = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Source->Value.toInt64()));
-  if (!routine) return Error(unitOf(Scope), 54, "");
+  if (!routine) return report(Scope, msgRoutineAddressExpected);
   TVpCustomProc* prototype = Target->Prototype;
   if (!prototype) return;
-  if (prototype->IsFunction && !routine->IsFunction) return Error(unitOf(Scope), 55, routine->Name);
+  if (prototype->IsFunction && !routine->IsFunction) return report(Scope, msgFunctionExpected, routine->Name);
   if (prototype->IsFunction && !TypesCompatible(prototype->DataType, routine->DataType, tcAssign))
-    return Error(unitOf(Scope), 42, "");
-  if (!prototype->IsFunction && routine->IsFunction) return Error(unitOf(Scope), 56, routine->Name);
-  if (routine->ParamCount() != prototype->ParamCount()) return Error(unitOf(Scope), 41, "");
+    return report(Scope, msgWrongExpressionType);
+  if (!prototype->IsFunction && routine->IsFunction) return report(Scope, msgProcedureExpected, routine->Name);
+  if (routine->ParamCount() != prototype->ParamCount()) return report(Scope, msgWrongParameterCount);
   for (std::int32_t i = 0; i < routine->ParamCount(); ++i)
     if (!TypesCompatible(prototype->Params(i)->DataType, routine->Params(i)->DataType, tcAssign))
-      return Error(unitOf(Scope), 44, "");
+      return report(Scope, msgWrongParameterType);
 }
 
 // --- if and case -------------------------------------------------------------
 
-bool TVpCompiler::ParseIf(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseIf(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TIfInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   ins->Condition = ParseExpression(Scope);
   requireBoolean(Scope, ins->Condition);
-  if (code() != tcThen) return Error(unitOf(Scope), 19, ""), false;
-  if (ZoLanguage == slPascal) {
+  if (code() != tcThen) return fail(Scope, msgThenExpected);
+  if (c_->ZoLanguage == slPascal) {
     next();
     if (!ParseStatement(Scope, ins)) return false;
     if (code() != tcElse) return true;
     next();
     return ParseStatement(Scope, ins->ElseBlock.get());
   }
-  if (Tokens->PeekNext().Code == tcBegin) {
+  if (tokens_->PeekNext().Code == tcBegin) {
     next();
-    Hint(unitOf(Scope), kBeginMisplaced);
+    c_->Hint(unitOf(Scope), kBeginMisplaced);
   }
   if (!ParseStatementList(Scope, ins, lkThen)) return false;
   switch (code()) {
     case tcElse:
       // A begin right after else is dropped without a word.
-      if (Tokens->PeekNext().Code == tcBegin) next();
+      if (tokens_->PeekNext().Code == tcBegin) next();
       if (!ParseStatementList(Scope, ins->ElseBlock.get(), lkBlock)) return false;
-      if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-      next();
-      return true;
+      return expect(Scope, tcEnd, msgEndExpected);
     case tcElseif: return ParseIf(Scope, ins->ElseBlock.get());
     case tcEnd: next(); return true;
-    default: return Error(unitOf(Scope), 31, ""), false;
+    default: return fail(Scope, msgEndExpected);
   }
 }
 
-bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TCaseInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   ins->Selector = ParseSimpleExpression(Scope);
-  if (code() != tcOf) return Error(unitOf(Scope), 26, ""), false;
-  next();
+  if (!expect(Scope, tcOf, msgOfExpected)) return false;
   while (code() != tcEnd && code() != tcEOF) {
     if (code() == tcElse) {
       next();
       if (!ParseStatement(Scope, ins->ElseBlock.get())) return false;
-      expectToken(Scope, tcSemicolon, 7);
+      expect(Scope, tcSemicolon, msgSemicolonExpected);
       break;
     }
     auto* branch = new TCaseCode(Scope, tok().Col, tok().Line);
@@ -311,89 +306,84 @@ bool TVpCompiler::ParseCase(TVpCustomProc* Scope, TVpCode* List) {
       bool reported = false;
       TIdentObject* label = parseFactorOrNull(Scope, false, reported);
       if (!label || label->Kind != ikConstant) {
-        if (!reported) Error(unitOf(Scope), 29, "");
+        if (!reported) report(Scope, msgConstantExpected);
       } else {
         if (!TypesCompatible(ins->Selector->DataType, label->DataType, tcAssign))
-          Error(unitOf(Scope), 14, TypeNameOf(ins->Selector) + ", " + TypeNameOf(label));
+          report(Scope, msgIncompatibleTypes, TypeNameOf(ins->Selector) + ", " + TypeNameOf(label));
         branch->Labels.push_back(label->Get());
       }
       if (code() != tcComma) break;
       next();
     }
-    if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-    next();
+    if (!expect(Scope, tcColon, msgColonExpected)) return false;
     if (!ParseStatement(Scope, branch)) return false;
-    expectToken(Scope, tcSemicolon, 7);
+    expect(Scope, tcSemicolon, msgSemicolonExpected);
   }
-  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-  next();
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }
 
 // --- loops -------------------------------------------------------------------
 
-bool TVpCompiler::ParseWhile(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseWhile(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TWhileInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   ins->Condition = ParseExpression(Scope);
   requireBoolean(Scope, ins->Condition);
-  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
-  ++LoopDepth;
+  if (code() != tcDo) return fail(Scope, msgDoExpected);
+  ++loopDepth_;
   const bool ok = parseBody(Scope, ins);
-  --LoopDepth;
+  --loopDepth_;
   return ok;
 }
 
-bool TVpCompiler::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TForInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
-  if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
-  TIdentObject* control = LookupIdentifier(tok().Text, tok().Hash, Scope);
+  if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+  TIdentObject* control = c_->LookupIdentifier(tok().Text, tok().Hash, Scope);
   if (!control) {
-    Error(unitOf(Scope), 0, tok().Text);
-    control = new TIntegerObject(this);
-    control->SetType(IntegerType);
+    report(Scope, msgUnknownIdentifier, tok().Text);
+    control = new TIntegerObject(c_);
+    control->SetType(c_->IntegerType);
     control->SetOwner(Scope);
     control->Kind = ikVariable;
     Scope->Placeholders.Add(control);
   } else if (control->ReadOnly) {
-    Error(unitOf(Scope), 36, control->Name);
+    report(Scope, msgVariableReadOnly, control->Name);
   }
   next();
-  if (BaseTypeOf(control) != btInt) Error(unitOf(Scope), 38, "Идентификатор должени иметь 'Целый' тип");
-  if (code() != tcAssign) return Error(unitOf(Scope), 18, ""), false;
-  next();
+  if (BaseTypeOf(control) != btInt) report(Scope, msgOwnText, "Идентификатор должени иметь 'Целый' тип");
+  if (!expect(Scope, tcAssign, msgAssignExpected)) return false;
   TIdentObject* start = ParseSimpleExpression(Scope);
-  if (BaseTypeOf(start) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
-  if (code() != tcTo && code() != tcDownto) return Error(unitOf(Scope), 24, ""), false;
+  if (BaseTypeOf(start) != btInt) report(Scope, msgOwnText, kIntegerValueExpected);
+  if (code() != tcTo && code() != tcDownto) return fail(Scope, msgToExpected);
   ins->IsDownto = code() == tcDownto;
   next();
   ins->LimitExpr = ParseSimpleExpression(Scope);
-  if (BaseTypeOf(ins->LimitExpr) != btInt) Error(unitOf(Scope), 38, "Ожидается значение 'Целого' типа");
-  auto* startExpr = new TExpression(this);
+  if (BaseTypeOf(ins->LimitExpr) != btInt) report(Scope, msgOwnText, kIntegerValueExpected);
+  auto* startExpr = new TExpression(c_);
   startExpr->DataType = control->DataType;
   startExpr->SetOperands(control, start);
   ins->StartExpr = startExpr;
-  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
-  ++LoopDepth;
+  if (code() != tcDo) return fail(Scope, msgDoExpected);
+  ++loopDepth_;
   const bool ok = parseBody(Scope, ins);
-  --LoopDepth;
+  --loopDepth_;
   return ok;
 }
 
-bool TVpCompiler::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TRepeatInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
-  ++LoopDepth;
+  ++loopDepth_;
   const bool ok = ParseStatementList(Scope, ins, lkRepeat);
-  --LoopDepth;
+  --loopDepth_;
   if (!ok) return false;
-  if (code() != tcUntil) return Error(unitOf(Scope), 49, ""), false;
-  next();
+  if (!expect(Scope, tcUntil, msgUntilExpected)) return false;
   // The debugger stops at the condition, where the loop decides.
-  if (Tracing) {
+  if (c_->Tracing) {
     ins->Col = tok().Col;
     ins->Row = tok().Line;
   }
@@ -402,21 +392,21 @@ bool TVpCompiler::ParseRepeat(TVpCustomProc* Scope, TVpCode* List) {
   return true;
 }
 
-bool TVpCompiler::ParseBreak(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseBreak(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TBreakInstruction(Scope, tok().Col, tok().Line));
-  if (LoopDepth == 0) Error(unitOf(Scope), 50, "");
+  if (loopDepth_ == 0) report(Scope, msgBreakOutsideLoop);
   next();
   return true;
 }
 
-bool TVpCompiler::ParseContinue(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseContinue(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TContinueInstruction(Scope, tok().Col, tok().Line));
-  if (LoopDepth == 0) Error(unitOf(Scope), 52, "");
+  if (loopDepth_ == 0) report(Scope, msgContinueOutsideLoop);
   next();
   return true;
 }
 
-bool TVpCompiler::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
   List->Add(new TExitInstruction(Scope, tok().Col, tok().Line));
   next();
   return true;
@@ -424,18 +414,18 @@ bool TVpCompiler::ParseExit(TVpCustomProc* Scope, TVpCode* List) {
 
 // --- with and try ------------------------------------------------------------
 
-bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TWithInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   next();
   while (code() == tcIdentifier) {
     bool reported = false;
     TIdentObject* object = parseFactorOrNull(Scope, false, reported);
-    if (!object) return (reported ? void() : Error(unitOf(Scope), 1, "")), false;
+    if (!object) return reported ? false : fail(Scope, msgIdentifierExpected);
     // An object that is computed (a constructor call, a property) is computed
     // once as the statement starts, not again for every member used.
     if (BaseTypeOf(object) == btClass && !HoldsPlainValue(object)) {
-      auto* held = new TIdentObject(this);
+      auto* held = new TIdentObject(c_);
       Scope->AddVariable(held);
       held->SetType(object->DataType);
       ins->Held.push_back({held, object});
@@ -445,61 +435,56 @@ bool TVpCompiler::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
     if (code() != tcColon) break;
     next();
   }
-  if (code() != tcDo) return Error(unitOf(Scope), 20, ""), false;
-  TIdentObject* outer = WithObject;
-  const std::size_t visible = WithObjects.size();
-  WithObject = ins->WithObjects.empty() ? nullptr : ins->WithObjects.front();
+  if (code() != tcDo) return fail(Scope, msgDoExpected);
+  const std::size_t visible = withObjects_.size();
   // Searched from the back: the first object of the innermost statement first.
-  WithObjects.insert(WithObjects.end(), ins->WithObjects.rbegin(), ins->WithObjects.rend());
+  withObjects_.insert(withObjects_.end(), ins->WithObjects.rbegin(), ins->WithObjects.rend());
   const bool ok = parseBody(Scope, ins);
-  WithObjects.resize(visible);
-  WithObject = outer;
+  withObjects_.resize(visible);
   return ok;
 }
 
-bool TVpCompiler::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
+bool TProgramParser::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
   auto* ins = new TTryInstruction(Scope, tok().Col, tok().Line);
   List->Add(ins);
   if (!ParseStatementList(Scope, ins, lkTry)) return false;
-  if (code() != tcExcept && code() != tcFinally) return Error(unitOf(Scope), 48, ""), false;
+  if (code() != tcExcept && code() != tcFinally) return fail(Scope, msgExceptOrFinallyExpected);
   ins->IsExcept = code() == tcExcept;
   TVpCode* handler = ins->HandlerBlock.get();
-  if (!ins->IsExcept || Tokens->PeekNext().Code != tcOn) {
+  if (!ins->IsExcept || tokens_->PeekNext().Code != tcOn) {
     if (!ParseStatementList(Scope, handler, lkBlock)) return false;
   } else {
     next();
     next();
-    if (code() != tcIdentifier) return Error(unitOf(Scope), 1, ""), false;
+    if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     const TTokenRec name = tok();
-    if (TIdentObject* existing = LookupIdentifier(name.Text, name.Hash, Scope)) {
+    if (TIdentObject* existing = c_->LookupIdentifier(name.Text, name.Hash, Scope)) {
       // An existing variable: the head ends after its name.
       if (!existing->DataType || existing->DataType->LowerName != "exception")
-        return Error(unitOf(Scope), 42, existing->DataType ? existing->DataType->LowerName : "variant"), false;
+        return fail(Scope, msgWrongExpressionType, existing->DataType ? existing->DataType->LowerName : "variant");
       ins->ExceptVar = existing;
       next();
     } else {
-      auto* variable = new TIdentObject(this);
+      auto* variable = new TIdentObject(c_);
       variable->SetName(name.Text);
       variable->DeclCol = name.Col;
       variable->DeclLine = name.Line;
       Scope->AddVariable(variable);
       next();
-      if (code() != tcColon) return Error(unitOf(Scope), 11, ""), false;
-      next();
-      TVpType* type = VariantType;
+      if (!expect(Scope, tcColon, msgColonExpected)) return false;
+      TVpType* type = c_->VariantType;
       if (code() == tcIdentifier) {
-        type = FindType(tok().Text, Scope);
+        type = c_->FindType(tok().Text, Scope);
         next();
       }
       variable->SetType(type);
-      if (type->LowerName != "exception" && !(RussianKeywords && type->LowerName == LowerName("Исключение")))
-        Error(unitOf(Scope), 42, type->LowerName);
+      if (type->LowerName != "exception" && !(c_->RussianKeywords && type->LowerName == LowerName("Исключение")))
+        report(Scope, msgWrongExpressionType, type->LowerName);
       ins->ExceptVar = variable;
     }
-    const bool ok = code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
+    const bool ok =
+        code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
     if (!ok) return false;
   }
-  if (code() != tcEnd) return Error(unitOf(Scope), 31, ""), false;
-  next();
-  return true;
+  return expect(Scope, tcEnd, msgEndExpected);
 }

@@ -1,5 +1,6 @@
 // The operator table: which operand types an operator accepts and what type it
 // yields. Storing a value and passing an argument follow the assignment row.
+#include "core/parser.h"
 #include "core/vpcompil.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool isNumeric(TzoBaseType b) { return b == btInt || b == btFloat; }
 
 }  // namespace
 
-bool TVpCompiler::TypesCompatible(TVpType* LeftType, TVpType* RightType, std::int32_t Operator) {
+bool TProgramParser::TypesCompatible(TVpType* LeftType, TVpType* RightType, std::int32_t Operator) {
   const TzoBaseType lb = baseOf(LeftType), rb = baseOf(RightType);
   switch (Operator) {
     case tcIn: return oneOf(lb, {btInt, btChar, btArray, btVariant, btEnum}) && rb == btSet;
@@ -103,29 +104,29 @@ bool TVpCompiler::TypesCompatible(TVpType* LeftType, TVpType* RightType, std::in
   }
 }
 
-TVpType* TVpCompiler::OperatorResultType(TVpType* LeftType, std::int32_t Operator, TVpType* RightType) {
+TVpType* TProgramParser::OperatorResultType(TVpType* LeftType, std::int32_t Operator, TVpType* RightType) {
   const TzoBaseType lb = baseOf(LeftType), rb = baseOf(RightType);
   if (isRelation(Operator)) {
     if (lb == btSet && (Operator == tcLess || Operator == tcGreater)) return nullptr;
-    return BooleanType;
+    return c_->BooleanType;
   }
   const bool variant = lb == btVariant || lb == btDisp || rb == btVariant || rb == btDisp;
   switch (Operator) {
-    case tcIn: return rb == btSet ? BooleanType : nullptr;
+    case tcIn: return rb == btSet ? c_->BooleanType : nullptr;
     case tcPlus:
     case tcMinus:
     case tcStar: {
       // Enumerations count as integers for "+" only.
       const bool plus = Operator == tcPlus;
       const TzoBaseType l = plus && lb == btEnum ? btInt : lb, r = plus && rb == btEnum ? btInt : rb;
-      if (variant) return VariantType;
-      if (plus && (lb == btString || lb == btChar)) return StringType;
-      if (isInteger(l) && isInteger(r)) return IntegerType;
-      if (isNumeric(l) && isNumeric(r)) return ExtendedType;
+      if (variant) return c_->VariantType;
+      if (plus && (lb == btString || lb == btChar)) return c_->StringType;
+      if (isInteger(l) && isInteger(r)) return c_->IntegerType;
+      if (isNumeric(l) && isNumeric(r)) return c_->ExtendedType;
       if (lb == btSet) return LeftType;
       return nullptr;
     }
-    case tcSlash: return ExtendedType;
+    case tcSlash: return c_->ExtendedType;
     case tcAnd:
     case tcOr:
     case tcXor:
@@ -133,8 +134,8 @@ TVpType* TVpCompiler::OperatorResultType(TVpType* LeftType, std::int32_t Operato
     case tcDiv:
     case tcMod:
     case tcShl:
-    case tcShr: return isInteger(lb) && isInteger(rb) ? IntegerType : nullptr;
-    case tcIs: return lb == btClass && rb == btClass ? BooleanType : nullptr;
+    case tcShr: return isInteger(lb) && isInteger(rb) ? c_->IntegerType : nullptr;
+    case tcIs: return lb == btClass && rb == btClass ? c_->BooleanType : nullptr;
     default: return nullptr;
   }
 }

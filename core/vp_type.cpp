@@ -69,7 +69,7 @@ TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_vi
   TVpCompiler::CurrentTokens current(Compiler, list.get());
   while (list->Count() > 0 && list->Current().Code != tcEOF) {
     if (list->Current().Code != tcIdentifier) {
-      Compiler->Error(unitText, 1, "");
+      Compiler->Error(unitText, msgIdentifierExpected, "");
       break;
     }
     p->IndexTypes.push_back(Compiler->FindType(list->Current().Text));
@@ -77,7 +77,7 @@ TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_vi
     const std::int32_t code = list->Current().Code;
     if (code >= tcSemicolon && code <= tcColon) list->Next();
   }
-  if (p->IndexTypes.empty()) Compiler->Error("External add indexed property", 41, "");
+  if (p->IndexTypes.empty()) Compiler->Error("External add indexed property", msgWrongParameterCount, "");
   return p;
 }
 

@@ -55,7 +55,8 @@ class DecimalSeparatorGuard {
 
 }  // namespace
 
-TVpCompiler::TVpCompiler(TComponent* AOwner) : TComponent(AOwner), Types(this) {
+TVpCompiler::TVpCompiler(TComponent* AOwner)
+    : TComponent(AOwner), Types(this), parser_(std::make_unique<TProgramParser>(*this)) {
   SetAsniFunciton(af1251);
   SetDosFunction(df866);
 }
@@ -96,13 +97,13 @@ void TVpCompiler::Error(const std::string& UnitText, std::int32_t Code, const st
 }
 
 void TVpCompiler::Hint(const std::string& UnitText, const std::string& Text) {
-  addMessage(Tokens->Current().Col + 1, Tokens->Current().Line + 1, UnitText, 38, Text, mkHint);
+  addMessage(Tokens->Current().Col + 1, Tokens->Current().Line + 1, UnitText, msgOwnText, Text, mkHint);
   passLastMessage();
 }
 
 void TVpCompiler::ReportAt(TIdentObject* Ident, std::int32_t Kind, const std::string& Text) {
   if (Kind == mkError) ErrorFlag = true;
-  addMessage(Ident->DeclCol + 1, Ident->DeclLine + 1, Ident->UnitName, 38, Text, Kind);
+  addMessage(Ident->DeclCol + 1, Ident->DeclLine + 1, Ident->UnitName, msgOwnText, Text, Kind);
   passLastMessage();
 }
 
@@ -135,8 +136,8 @@ void TVpCompiler::Clear() {
   EventHandlers.Clear();
   IntegerType = Int64Type = BooleanType = VariantType = ArrayType = IDispatchType = ExtendedType = nullptr;
   CharType = StringType = PointerType = SetType = nullptr;
-  WithObject = nullptr;
-  LineCount = LoopDepth = ScriptCallsBuilt = 0;
+  LineCount = 0;
+  parser_->Reset();
 }
 
 bool TVpCompiler::Compile() {
@@ -233,7 +234,7 @@ bool TVpCompiler::typeMemberPhase() {
     if (t->Importer) t->Importer->ImportTypeProps(t);
     if (OnAddTypeProp) OnAddTypeProp(t);
     if (ErrorFlag) {
-      Error(t->Importer ? t->Importer->ClassName() : std::string(), 38, "Ошибка при импорте типов");
+      Error(t->Importer ? t->Importer->ClassName() : std::string(), msgOwnText, "Ошибка при импорте типов");
       return false;
     }
   }
@@ -348,7 +349,7 @@ TIdentObject* TVpCompiler::addGlobal(TIdentObject* Ident, const std::string& ANa
 }
 
 void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue) {
-  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", 10, ConstName);
+  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
   TIdentObject* c = new TIdentObject(this);
   c->Kind = ikConstant;
   c->Value = AValue;
@@ -361,7 +362,7 @@ void TVpCompiler::AddEventHandler(PTypeInfo ATypeInfo, TVpEventHandlerClass AHan
 }
 
 void TVpCompiler::AddVar(const std::string& AName, const std::string& ATypeName) {
-  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", msgIdentifierRedeclared, AName);
   TVpType* t = FindType(ATypeName);
   TIdentObject* v = IdentClassForType(t);
   v->Kind = ikVariable;
@@ -370,7 +371,7 @@ void TVpCompiler::AddVar(const std::string& AName, const std::string& ATypeName)
 
 void TVpCompiler::AddSysVar(const std::string& AName, const std::string& ATypeName, TSysVarObject::Getter Getter,
                             TSysVarObject::Setter Setter) {
-  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", 10, AName);
+  if (IsIdentifierDeclared(AName, 0)) return Error("External AddVar", msgIdentifierRedeclared, AName);
   addGlobal(new TSysVarObject(this, std::move(Getter), std::move(Setter)), AName, FindType(ATypeName));
 }
 
@@ -487,7 +488,7 @@ bool TVpCompiler::IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope) {
 TVpType* TVpCompiler::FindType(std::string_view Name, TVpCustomProc* Scope, bool Report) {
   const std::string lower = LowerName(Name);
   if (TVpType* t = typeNamed(this, lower, NameHash(lower), Scope)) return t;
-  if (Report) Error(Scope ? Scope->UnitName : std::string(), 12, std::string(Name));
+  if (Report) Error(Scope ? Scope->UnitName : std::string(), msgUnknownType, std::string(Name));
   return VariantType;
 }
 
@@ -612,7 +613,7 @@ void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
 }
 
-// --- native declarations -----------------------------------------------------
+// --- scanning ----------------------------------------------------------------
 
 std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string_view Text, const std::string& AUnitName) {
   TVpParser scanner(RussianKeywords, ZoLanguage);
@@ -627,45 +628,4 @@ std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string_view Text, const 
     list->Index = 0;
   }
   return list;
-}
-
-TExternalMethod* TVpCompiler::ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc) {
-  std::unique_ptr<TTokensList> list = ScanText(MethodDecl, "External method");
-  CurrentTokens current(this, list.get());
-  const std::int32_t kind = list->Count() > 0 ? list->Current().Code : tcEOF;
-  if (kind != tcProcedure && kind != tcFunction && kind != tcConstructor && kind != tcDestructor) {
-    ErrorFlag = true;
-    ReportText("Добавление Метода " + MethodDecl + ". Ожидается function или procedure");
-    return nullptr;
-  }
-  list->Next();
-  if (list->Current().Code != tcIdentifier) {
-    ErrorFlag = true;
-    ReportText("Добавление Метода " + MethodDecl + ". Не найдено имя метода");
-    return nullptr;
-  }
-  auto* m = new TExternalMethod(this);
-  m->SetName(list->Current().Text);
-  m->OnCallMethod = std::move(CallProc);
-  m->UnitName = "External method " + m->Name;
-  m->SetType(VariantType);
-  m->IsConstructor = kind == tcConstructor;
-  m->IsFunction = kind == tcFunction;
-  list->Next();
-  if (ParseParameterList(m) && m->IsFunction) {
-    if (list->Current().Code != tcColon) {
-      ErrorFlag = true;
-      ReportText(m->UnitName + " Не найден тип возвращаемого значения функции");
-    } else if (list->PeekNext().Code != tcIdentifier) {
-      ErrorFlag = true;
-      ReportText(m->UnitName + " Не верно указан тип возвращаемого значения функции");
-    } else {
-      list->Next();
-      TVpType* t = FindType(list->Current().Text, m);
-      m->Result = m->AddHiddenParameter("Result", t);
-      m->DataType = t;
-      list->Next();
-    }
-  }
-  return m;
 }

@@ -15,6 +15,7 @@
 
 #include "core/binding.h"
 #include "core/class_data.h"
+#include "core/parser.h"
 #include "core/ident_object.h"
 #include "core/routines.h"
 #include "core/stack_guard.h"
@@ -150,46 +151,30 @@ class TVpCompiler : public TComponent {
   // Scans Text with this compiler's keyword switch and dialect, reporting the
   // literals the scanner could not read.
   std::unique_ptr<TTokensList> ScanText(std::string_view Text, const std::string& AUnitName);
-  // A native routine or method from its declaration text; nullptr (after a
-  // report) when the text is not one.
-  TExternalMethod* ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc);
-  // The parameter list at the current token into Routine's parameters.
-  bool ParseParameterList(TVpCustomProc* Routine);
 
-  // --- parser: program, blocks and declarations --------------------------------
-  // Every parse operation starts on the first token of its construct and
-  // leaves the cursor on the first token after it; false means a failure that
-  // ends the enclosing construct (its message is already reported).
+  // The parse operations, each carried out by the component's parser and
+  // described with it (core/parser.h).
+  TExternalMethod* ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc);
+  bool ParseParameterList(TVpCustomProc* Routine);
   void ParseProgram();
   bool ParseBlock(TVpCustomProc* Scope);
   bool ParseConstSection(TVpCustomProc* Scope);
   bool ParseTypeSection(TVpCustomProc* Scope);
   bool ParseVarSection(TVpCustomProc* Scope);
   bool ParseRoutine(TVpCustomProc* Scope);
-  // After `array`: the bounds as texts (two per dimension) and the element type.
   bool ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType);
-  // After `set` in variable and field declarations.
   bool ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType);
   bool SkipParameterList(TVpCustomProc* Routine);
-  // Script classes and records: the definition from `record` or `class` to
-  // `end`, and one member of it in the current visibility section (0 the
-  // default section of child components, 1 private, 2 protected, 3 public).
   bool ParseClassType(TVpCustomProc* Scope, const std::string& AName);
   bool ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
   bool ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
   bool ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
   void ReportDeclarationHints();
-  // Units: `uses` loads each named unit's interface (fetched through
-  // OnGetUnitSource once per compilation); the implementations follow.
   bool ParseUses(TVpCustomProc* Scope);
   bool LoadUnit(TVpCustomProc* Scope);
   bool ParseUnitInterface(TUnitProc* Unit);
   bool CompileUsedUnits(TVpCustomProc* Scope);
   bool CompileUnitImplementation(TUnitProc* Unit);
-
-  // --- parser: statements ------------------------------------------------------
-  // What a statement list is the body of: it decides which terminators end it.
-  enum TListKind { lkBlock, lkThen, lkRepeat, lkTry };
   bool ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
   bool ParseStatement(TVpCustomProc* Scope, TVpCode* List);
   bool ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List);
@@ -203,10 +188,6 @@ class TVpCompiler : public TComponent {
   bool ParseExit(TVpCustomProc* Scope, TVpCode* List);
   bool ParseWith(TVpCustomProc* Scope, TVpCode* List);
   bool ParseTry(TVpCustomProc* Scope, TVpCode* List);
-
-  // --- parser: expressions -----------------------------------------------------
-  // Each returns a node, also after an error (then typed Variant), so parsing
-  // goes on.
   TIdentObject* ParseExpression(TVpCustomProc* Scope, bool AddressMode = false);
   TIdentObject* ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode = false);
   TIdentObject* ParseTerm(TVpCustomProc* Scope, bool AddressMode = false);
@@ -216,27 +197,15 @@ class TVpCompiler : public TComponent {
   TIdentObject* ParseIndex(TVpCustomProc* Scope, TIdentObject* Target);
   TIdentObject* ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required);
   TIdentObject* ParseArrayValue(TVpCustomProc* Scope);
-  // Members, with the cursor on the name after the ".": on an object or type
-  // of class Type (Inherited: a call that skips dispatch by name), a native
-  // record's field, a dispatch value's late-bound member.
   TIdentObject* ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
                                   TVpCustomProc* Scope);
   TIdentObject* ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope);
   TIdentObject* ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope);
-  // The member (non-routine) or method of that name visible from Scope in Type
-  // or its ancestors: private members from the class's own methods, protected
-  // ones also from its ancestors' methods.
   TIdentObject* FindMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
   TVpCustomProc* FindMethod(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
-  // Whether Node stands for a class itself (TStringList in TStringList.Create).
   static bool IsTypeReference(const TIdentObject* Node);
-  // A constant expression evaluated while parsing (constant values, initial
-  // values, default parameter values); nullptr after a reported error.
   TIdentObject* ParseConstantValue(TVpCustomProc* Scope);
-  // The operator table of the language: may a value of RightType meet one of
-  // LeftType with Operator (a token code; tcAssign for storing and passing)?
   bool TypesCompatible(TVpType* LeftType, TVpType* RightType, std::int32_t Operator);
-  // The type of Left Operator Right, or nullptr when the operator does not apply.
   TVpType* OperatorResultType(TVpType* LeftType, std::int32_t Operator, TVpType* RightType);
 
   // Makes a nested text's token list current (messages point into it) and puts
@@ -261,15 +230,6 @@ class TVpCompiler : public TComponent {
   TUnitProc* MainProgram = nullptr;
   std::int32_t LineCount = 0;
   TTokensList* Tokens = nullptr;  // the current token list
-  // Parse state: the first object of the innermost `with` being parsed, the
-  // number of loops around the statement being parsed in the current routine,
-  // and how many calls of script routines have been built (a constant
-  // expression must build none: compiling never runs script code).
-  TIdentObject* WithObject = nullptr;
-  // Every with object visible where parsing is, searched from the back.
-  std::vector<TIdentObject*> WithObjects;
-  std::int32_t LoopDepth = 0;
-  std::int32_t ScriptCallsBuilt = 0;
 
   TTypeTable Types;
   TIdentTable Globals{true};
@@ -319,73 +279,6 @@ class TVpCompiler : public TComponent {
   bool objectPhase();
   bool routinePhase();
   void parseMainProgram();
-
-  // Parser helpers.
-  const TTokenRec& tok() const { return Tokens->Current(); }
-  std::int32_t code() const { return Tokens->Current().Code; }
-  void next() { Tokens->Next(); }
-  static std::string unitOf(TVpCustomProc* Scope);
-  // A token that must come next: stepped over, or reported (and parsing goes on).
-  void expectToken(TVpCustomProc* Scope, std::int32_t Code, std::int32_t Message);
-  bool parseSections(TVpCustomProc* Scope);
-  bool parseUnitImplementation(TUnitProc* Unit);
-  void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
-  bool parseEnumerationType(TVpCustomProc* Scope, const std::string& AName);
-  void parseSetType(TVpCustomProc* Scope, const std::string& AName);
-  bool parseProceduralType(TVpCustomProc* Scope, const std::string& AName);
-  // ":" and a type name after a parameter list make Routine a function.
-  bool parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routine);
-  // Checks a routine address given to a procedural variable against its prototype.
-  void checkRoutineAddress(TVpCustomProc* Scope, TPointerProc* Target, TIdentObject* Source);
-  // Names separated by "," up to and past ":"; a name Declared answers true
-  // for is reported as declared twice (parsing goes on).
-  bool parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
-                     const std::function<bool(const TTokenRec&)>& Declared);
-  bool parseVariableType(TVpCustomProc* Scope, const std::vector<TTokenRec>& Names);
-  // VariantElements: Variant elements whatever the element type, and the
-  // dimensions fixed even without bounds (array fields of script classes).
-  void initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
-                 bool VariantElements = false);
-  bool skipHeading(TVpCustomProc* Scope, TVpCustomProc* Routine);
-  bool parseParameters(TVpCustomProc* Routine, bool Build);
-  bool parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef, bool ReadOnly,
-                           bool Build);
-  // A statement list without stepping over an opening token first.
-  bool parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
-  // The body after `do`: one statement, or in "VPASCAL" a list closed by end.
-  bool parseBody(TVpCustomProc* Scope, TVpCode* Body);
-  void requireBoolean(TVpCustomProc* Scope, TIdentObject* Condition);
-  TIdentObject* binaryNode(TVpCustomProc* Scope, std::int32_t Op, TIdentObject* Left, TIdentObject* Right);
-  // Evaluates a constant node; a failure is reported (when Report) and leaves Value unassigned.
-  bool evaluateConstant(TVpCustomProc* Scope, TIdentObject* Node, Variant& Value, bool Report);
-  // nullptr when nothing at the cursor starts an operand; Reported tells
-  // whether that was already reported.
-  TIdentObject* parseFactorOrNull(TVpCustomProc* Scope, bool AddressMode, bool& Reported);
-  TIdentObject* literal(const std::string& AName, const Variant& AValue, TVpType* AType);
-  TIdentObject* parsePrefixed(TVpCustomProc* Scope, bool AddressMode);
-  void foldSetElement(TVpCustomProc* Scope, SetBits& Bits, TIdentObject* Low, TIdentObject* High);
-  // A substitute that lets parsing go on after an unknown or missing name.
-  TIdentObject* placeholder(TVpCustomProc* Scope, std::int32_t AKind, bool AReadOnly);
-  // A substitute for an unknown routine: it takes any arguments and does nothing.
-  TVpCustomProc* placeholderRoutine(TVpCustomProc* Scope, const std::string& AName);
-  // The object the name at the cursor denotes (unit-qualified names too), the
-  // cursor past it; nullptr with the cursor still on the name.
-  TIdentObject* lookupName(TVpCustomProc* Scope);
-  TIdentObject* parseDesignator(TVpCustomProc* Scope, bool AddressMode, bool Inherited);
-  // Indexing and member selection after a designator.
-  TIdentObject* parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement, bool AddressMode = false);
-  TIdentObject* findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope, bool Routine,
-                                TVpType** Declaring);
-  bool hasMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
-  TIdentObject* publishedNode(TVpCustomProc* Scope, TIdentObject* Object, PPropInfo Prop);
-  // "[" indices "]" of an indexed property.
-  TIdentObject* parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object, TClassIndexedProp* Prop);
-  // Object "[" ...: its class's default indexed property.
-  TIdentObject* parseDefaultIndex(TVpCustomProc* Scope, TIdentObject* Object);
-  // The name at the cursor as a member of a with object, or of the method's
-  // Self (nullptr when Scope is no method); the cursor past what was parsed.
-  TIdentObject* withMember(TVpCustomProc* Scope, bool AddressMode);
-  TIdentObject* selfMember(TVpCustomProc* Scope, bool AddressMode, bool Inherited);
   TIdentObject* addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType);
-  TIdentObject* globalNamed(const std::string& AName, const std::string& UnitText);
+  std::unique_ptr<TProgramParser> parser_;
 };

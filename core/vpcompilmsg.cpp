@@ -13,7 +13,8 @@ struct CodeText {
   Arg arg;
 };
 
-// Codes 18, 38 and 55 build their text in ErrorMessageText.
+// The assignment, own-text and function-expected codes build their text in
+// ErrorMessageText.
 constexpr CodeText kCodeTexts[kMaxMessageCode + 1] = {
     /* 0 */ {"Неизвестный идентификатор '%s'", Arg::Inserted},
     /* 1 */ {"Ожидается идентификатор", Arg::Ignored},
@@ -108,9 +109,9 @@ std::string messageText(std::int32_t kind, std::int32_t code, const std::string&
 std::string ErrorMessageText(std::int32_t Code, const std::string& Argument, TZoLanguage Language) {
   if (Code < 0 || Code > kMaxMessageCode) return {};
   switch (Code) {
-    case 18: return Language == slPascal ? "Ожидается ':='" : "Ожидается '='";
-    case 38: return Argument;
-    case 55: return std::string(kCodeTexts[55].text) + Argument;
+    case msgAssignExpected: return Language == slPascal ? "Ожидается ':='" : "Ожидается '='";
+    case msgOwnText: return Argument;
+    case msgFunctionExpected: return std::string(kCodeTexts[msgFunctionExpected].text) + Argument;
     default: break;
   }
   const CodeText& ct = kCodeTexts[Code];

@@ -15,8 +15,70 @@ enum TVpMessageKind : std::int32_t {
   mkHint = 3,
 };
 
+// The message codes, one name per code saying what its error text says.
+enum TVpMessageCode : std::int32_t {
+  msgUnknownIdentifier = 0,
+  msgIdentifierExpected = 1,
+  msgCommentError = 2,
+  msgBadString = 3,
+  msgBadCharacter = 4,
+  msgSyntaxError = 5,
+  msgUnexpectedEndOfFile = 6,
+  msgSemicolonExpected = 7,
+  msgBeginExpected = 8,
+  msgDotExpected = 9,
+  msgIdentifierRedeclared = 10,
+  msgColonExpected = 11,
+  msgUnknownType = 12,
+  msgCloseParenExpected = 13,
+  msgIncompatibleTypes = 14,
+  msgTypeExpected = 15,
+  msgTypeRedeclared = 16,
+  msgExternalError = 17,
+  msgAssignExpected = 18,
+  msgThenExpected = 19,
+  msgDoExpected = 20,
+  msgNoResult = 21,
+  msgOpenParenExpected = 22,
+  msgCommaExpected = 23,
+  msgToExpected = 24,
+  msgIsExpected = 25,
+  msgOfExpected = 26,
+  msgCloseBracketExpected = 27,
+  msgVariableExpected = 28,
+  msgConstantExpected = 29,
+  msgStringExpected = 30,
+  msgEndExpected = 31,
+  msgLabelNotSet = 32,
+  msgOpenBracketExpected = 33,
+  msgPropertyWriteOnly = 34,
+  msgPropertyReadOnly = 35,
+  msgVariableReadOnly = 36,
+  msgClassTypeExpected = 37,
+  msgOwnText = 38,  // the argument is the whole text
+  msgDivisionByZero = 39,
+  msgMathError = 40,
+  msgWrongParameterCount = 41,
+  msgWrongExpressionType = 42,
+  msgOperatorNotApplicable = 43,
+  msgWrongParameterType = 44,
+  msgMethodHasNoParameters = 45,
+  msgByReferenceNeedsVariable = 46,
+  msgMethodNotInClass = 47,
+  msgExceptOrFinallyExpected = 48,
+  msgUntilExpected = 49,
+  msgBreakOutsideLoop = 50,
+  msgSetElementType = 51,
+  msgContinueOutsideLoop = 52,
+  msgCircularUnitReference = 53,
+  msgRoutineAddressExpected = 54,
+  msgFunctionExpected = 55,
+  msgProcedureExpected = 56,
+  msgReadExpected = 57,
+};
+
 // The highest message code that has a text.
-constexpr std::int32_t kMaxMessageCode = 57;
+constexpr std::int32_t kMaxMessageCode = msgReadExpected;
 
 class TVpCompilerMessage : public TObject {
  public:

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/ident_chars.h"
+#include "core/vpcompilmsg.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
@@ -406,7 +407,7 @@ void TVpParser::AddCharCode() {
     Tokens->Add(std::string(), tcChar, TokenColumn(), Line, 0);
     std::string param = "#";
     param.append(digits);
-    AddProblem(4, std::move(param));
+    AddProblem(msgBadCharacter, std::move(param));
     return;
   }
   Tokens->Add(std::string(1, static_cast<char>(n & 0xFF)), tcChar, TokenColumn(), Line, 0);
@@ -438,7 +439,7 @@ std::unique_ptr<TTokensList> TVpParser::Tokenize() {
         std::int64_t i;
         double d;
         if (cls == rcReal ? !TryRealLiteral(spelling, d) : !TryIntLiteral(spelling, i))
-          AddProblem(38, "Ошибочное число '" + std::string(spelling) + "'");
+          AddProblem(msgOwnText, "Ошибочное число '" + std::string(spelling) + "'");
         break;
       }
       case rcQuoted:
