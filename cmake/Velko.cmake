@@ -12,17 +12,34 @@ function(velko_library target)
   endif()
 endfunction()
 
-# velko_test(<area> DEPS <targets...>)
+# velko_test(<area> [PER_CASE] DEPS <targets...>)
 # One GoogleTest program per test folder, built from every .cpp in it and
-# registered with CTest one test per case. Every test links the shared test
+# registered with CTest one test per suite (one per case with PER_CASE). Every test links the shared test
 # support (tests/support) and finds its own data through VELKO_TEST_DATA.
 function(velko_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE velko_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE VELKO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  include(GoogleTest)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_PER_CASE)
+    # Programs whose cases each start other processes run one case per test,
+    # so that CTest can spread them over the cores.
+    include(GoogleTest)
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  # The suites are listed once the program is built (cmake/gtest_suites.cmake);
+  # until then CTest reports the program as not built.
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake)
+  add_custom_command(TARGET test_${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}> -D TEST_PREFIX=${name}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D CTEST_FILE=${suites}
+            -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    BYPRODUCTS ${suites} VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\n"
+    "else()\n  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
