@@ -3,6 +3,11 @@
 #include "platform/classes/publish.h"
 #include "tests/classes_model/test_classes.h"
 
+// g++ 12's optimiser pairs the destroying delete of components with the global
+// operator new and warns of a mismatch that is not one (the destroying delete
+// frees through the global operator delete).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 // Records every notification it hears; may free a victim when told of a removal.
 class TListener : public TComponent {
