@@ -50,20 +50,16 @@ void ImportControlMembers(TVpType* AType) {
       [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
   AType->AddProperty("ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); },
                      nullptr);
-  AType->AddTypeMethod("procedure Hide", Procedure<TControl>([](TControl* c) { c->Hide(); }));
-  AType->AddTypeMethod("procedure Show", Procedure<TControl>([](TControl* c) { c->Show(); }));
-  AType->AddTypeMethod("procedure Repaint", Procedure<TControl>([](TControl* c) { c->Repaint(); }));
-  AType->AddTypeMethod("procedure Refresh", Procedure<TControl>([](TControl* c) { c->Refresh(); }));
-  AType->AddTypeMethod("procedure Invalidate", Procedure<TControl>([](TControl* c) { c->Invalidate(); }));
-  AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)", [](TObject* i, Variant& p) {
-    As<TControl>(i)->BeginDrag(p.at(0).toBool(), p.at(1).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Hide", Native<TControl>(&TControl::Hide));
+  AType->AddTypeMethod("procedure Show", Native<TControl>(&TControl::Show));
+  AType->AddTypeMethod("procedure Repaint", Native<TControl>(&TControl::Repaint));
+  AType->AddTypeMethod("procedure Refresh", Native<TControl>(&TControl::Refresh));
+  AType->AddTypeMethod("procedure Invalidate", Native<TControl>(&TControl::Invalidate));
+  AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)",
+                       Native<TControl>(&TControl::BeginDrag));
   // The third and fourth arguments are the width and the height.
-  AType->AddTypeMethod("procedure SetBounds(ALeft, ATop, ARight, ABottom: Integer)", [](TObject* i, Variant& p) {
-    As<TControl>(i)->SetBounds(p.at(0).toInt32(), p.at(1).toInt32(), p.at(2).toInt32(), p.at(3).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure SetBounds(ALeft, ATop, ARight, ABottom: Integer)",
+                       Native<TControl>(&TControl::SetBounds));
   AType->AddTypeMethod("function ClientToScreen(const Point: TPoint): TPoint",
                        convertPoint([](TControl* c, TPoint p) { return c->ClientToScreen(p); }));
   AType->AddTypeMethod("function ScreenToClient(const Point: TPoint): TPoint",
@@ -71,12 +67,10 @@ void ImportControlMembers(TVpType* AType) {
 }
 
 void ImportWinControlMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure SetFocus", Procedure<TWinControl>([](TWinControl* c) { c->SetFocus(); }));
-  AType->AddTypeMethod("function Focused: Boolean",
-                       [](TObject* i, Variant&) { return Variant(As<TWinControl>(i)->Focused()); });
-  AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl", [](TObject* i, Variant& p) {
-    return ObjectResult(As<TWinControl>(i)->FindChildControl(p.at(0).toString()));
-  });
+  AType->AddTypeMethod("procedure SetFocus", Native<TWinControl>(&TWinControl::SetFocus));
+  AType->AddTypeMethod("function Focused: Boolean", Native<TWinControl>(&TWinControl::Focused));
+  AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl",
+                       Native<TWinControl>(&TWinControl::FindChildControl));
   TVpCompiler* compiler = AType->Compiler;
   AType->AddTypeMethod("function AddControl(AClass, AName: string; Bounds: TRect): TControl",
                        [compiler](TObject* i, Variant& p) { return addControl(compiler, i, p); });
@@ -84,10 +78,7 @@ void ImportWinControlMembers(TVpType* AType) {
                      nullptr);
   AType->AddProperty("Handle", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->WindowHandle()); },
                      nullptr);
-  AType->AddIndexedProperty(
-      "Controls", "TControl", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TWinControl>(i)->Controls(a.at(0).toInt32())); },
-      nullptr);
+  AType->AddIndexedProperty("Controls", "TControl", "Integer", Native<TWinControl>(&TWinControl::Controls), nullptr);
 }
 
 void ImportCustomControlMembers(TVpType* AType) {
@@ -96,13 +87,10 @@ void ImportCustomControlMembers(TVpType* AType) {
 }
 
 void ImportControlChildSizingMembers(TVpType* AType) {
-  AType->AddTypeMethod("function IsEqual(Sizing: TControlChildSizing): boolean", [](TObject* i, Variant& p) {
-    return Variant(As<TControlChildSizing>(i)->IsEqual(ObjectArg<TControlChildSizing>(p.at(0))));
-  });
-  AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)", [](TObject* i, Variant& p) {
-    As<TControlChildSizing>(i)->SetGridSpacing(p.at(0).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("function IsEqual(Sizing: TControlChildSizing): boolean",
+                       Native<TControlChildSizing>(&TControlChildSizing::IsEqual));
+  AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)",
+                       Native<TControlChildSizing>(&TControlChildSizing::SetGridSpacing));
   AType->AddProperty("Control", "TWinControl",
                      [](TObject* i) { return ObjectResult(As<TControlChildSizing>(i)->Control()); }, nullptr);
 }

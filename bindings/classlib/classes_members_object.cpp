@@ -31,8 +31,7 @@ void ImportObjectMembers(TVpType* AType) {
   AddMethods(AType, {"procedure Free", "процедура Освободить"}, TObject_Free(AType->Compiler));
   // Scripts release objects with Free; Destroy leaves the object alone.
   AddMethods(AType, {"destructor Destroy", "деструктор Разрушить"}, none);
-  AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"},
-             [](TObject* i, Variant&) { return Variant(As<TObject>(i)->ClassName()); });
+  AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"}, Native<TObject>(&TObject::ClassName));
   AddMethods(AType, {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
              [](TObject* i, Variant& p) { return Variant(As<TObject>(i)->ClassNameIs(p.at(0).toString())); });
 }
@@ -49,12 +48,8 @@ void ImportExceptionMembers(TVpType* AType) {
 
 void ImportPersistentMembers(TVpType* AType) {
   AddMethods(AType, {"procedure Assign(Source: TPersistent)", "процедура Присвоить(Источник: ТПостоянный)"},
-             [](TObject* i, Variant& p) {
-               As<TPersistent>(i)->Assign(ObjectArg<TPersistent>(p.at(0)));
-               return Variant();
-             });
-  AType->AddTypeMethod("function GetNamePath: string",
-                       [](TObject* i, Variant&) { return Variant(As<TPersistent>(i)->GetNamePath()); });
+             Native<TPersistent>(&TPersistent::Assign));
+  AType->AddTypeMethod("function GetNamePath: string", Native<TPersistent>(&TPersistent::GetNamePath));
 }
 
 void ImportComponentMembers(TVpType* AType) {
@@ -74,9 +69,7 @@ void ImportComponentMembers(TVpType* AType) {
       AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
       [](TObject* i) { return Variant(As<TComponent>(i)->ComponentIndex()); },
       [](TObject* i, const Variant& v) { As<TComponent>(i)->SetComponentIndex(v.toInt32()); });
-  const TIndexedPropAccessor components = [](TObject* i, const Variant& a) {
-    return ObjectResult(As<TComponent>(i)->Components(a.at(0).toInt32()));
-  };
+  const TIndexedPropAccessor components = Native<TComponent>(&TComponent::Components);
   AType->AddIndexedProperty("Components", "TComponent", "Integer", components, nullptr);
   AType->AddIndexedProperty("Компоненты", "ТКомпонент", "Целое", components, nullptr);
 }
@@ -88,19 +81,12 @@ void ImportDataModuleMembers(TVpType* AType) {
 }
 
 void ImportCollectionMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", Procedure<TCollection>([](TCollection* c) { c->Clear(); }));
+  AType->AddTypeMethod("procedure Clear", Native<TCollection>(&TCollection::Clear));
   AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TCollection>(i)->Count()); }, nullptr);
-  AType->AddTypeMethod("function Owner: TPersistent",
-                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Owner()); });
-  AType->AddTypeMethod("function Add: TCollectionItem",
-                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Add()); });
-  AType->AddIndexedProperty(
-      "Items", "TCollectionItem", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TCollection>(i)->Items(a.at(0).toInt32())); },
-      [](TObject* i, const Variant& a) {
-        As<TCollection>(i)->SetItems(a.at(0).toInt32(), ObjectArg<TCollectionItem>(a.at(1)));
-        return Variant();
-      });
+  AType->AddTypeMethod("function Owner: TPersistent", Native<TCollection>(&TCollection::Owner));
+  AType->AddTypeMethod("function Add: TCollectionItem", Native<TCollection>(&TCollection::Add));
+  AType->AddIndexedProperty("Items", "TCollectionItem", "Integer", Native<TCollection>(&TCollection::Items),
+                            Native<TCollection>(&TCollection::SetItems));
 }
 
 void ImportCollectionItemMembers(TVpType* AType) {
@@ -124,12 +110,11 @@ void ImportClipboardMembers(TVpType* AType) {
 }
 
 void ImportThreadMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Start", Procedure<TThread>([](TThread* t) { t->Start(); }));
-  AType->AddTypeMethod("procedure Resume", Procedure<TThread>([](TThread* t) { t->Resume(); }));
-  AType->AddTypeMethod("procedure Suspend", Procedure<TThread>([](TThread* t) { t->Suspend(); }));
-  AType->AddTypeMethod("procedure Terminate", Procedure<TThread>([](TThread* t) { t->Terminate(); }));
-  AType->AddTypeMethod("function WaitFor: Integer",
-                       [](TObject* i, Variant&) { return Variant(As<TThread>(i)->WaitFor()); });
+  AType->AddTypeMethod("procedure Start", Native<TThread>(&TThread::Start));
+  AType->AddTypeMethod("procedure Resume", Native<TThread>(&TThread::Resume));
+  AType->AddTypeMethod("procedure Suspend", Native<TThread>(&TThread::Suspend));
+  AType->AddTypeMethod("procedure Terminate", Native<TThread>(&TThread::Terminate));
+  AType->AddTypeMethod("function WaitFor: Integer", Native<TThread>(&TThread::WaitFor));
   AType->AddProperty("CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); },
                      nullptr);
   AType->AddProperty("ProcessorCount", "LongWord", [](TObject*) { return Variant(TThread::ProcessorCount()); },

@@ -134,8 +134,7 @@ void ImportStreamMembers(TVpType* AType) {
   AType->AddTypeMethod("function CopyFrom(Source: TStream; Count: Int64): Int64", [](TObject* i, Variant& p) {
     return int64Result(As<TStream>(i)->CopyFrom(ObjectArg<TStream>(p.at(0)), p.at(1).toInt64()));
   });
-  AType->AddTypeMethod("function ReadAnsiString : String",
-                       [](TObject* i, Variant&) { return Variant(As<TStream>(i)->ReadAnsiString()); });
+  AType->AddTypeMethod("function ReadAnsiString : String", Native<TStream>(&TStream::ReadAnsiString));
   AType->AddProperty(
       "Position", "Integer", [](TObject* i) { return int64Result(As<TStream>(i)->GetPosition()); },
       [](TObject* i, const Variant& v) { As<TStream>(i)->SetPosition(v.toInt64()); });
@@ -147,26 +146,18 @@ void ImportHandleStreamMembers(TVpType* AType) {
 }
 
 void ImportCustomMemoryStreamMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", [](TObject* i, Variant& p) {
-    As<TCustomMemoryStream>(i)->SaveToStream(ObjectArg<TStream>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure SaveToFile(const FileName: string)", [](TObject* i, Variant& p) {
-    As<TCustomMemoryStream>(i)->SaveToFile(p.at(0).toString());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)",
+                       Native<TCustomMemoryStream>(&TCustomMemoryStream::SaveToStream));
+  AType->AddTypeMethod("procedure SaveToFile(const FileName: string)",
+                       Native<TCustomMemoryStream>(&TCustomMemoryStream::SaveToFile));
 }
 
 void ImportMemoryStreamMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", Procedure<TMemoryStream>([](TMemoryStream* s) { s->Clear(); }));
-  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", [](TObject* i, Variant& p) {
-    As<TMemoryStream>(i)->LoadFromStream(ObjectArg<TStream>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure LoadFromFile(const FileName: string)", [](TObject* i, Variant& p) {
-    As<TMemoryStream>(i)->LoadFromFile(p.at(0).toString());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Clear", Native<TMemoryStream>(&TMemoryStream::Clear));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
+                       Native<TMemoryStream>(&TMemoryStream::LoadFromStream));
+  AType->AddTypeMethod("procedure LoadFromFile(const FileName: string)",
+                       Native<TMemoryStream>(&TMemoryStream::LoadFromFile));
 }
 
 void ImportFileStreamMembers(TVpType* AType) {
@@ -188,13 +179,10 @@ void ImportStringStreamMembers(TVpType* AType) {
                        [](TObject*, Variant& p) {
                          return ObjectResult(TStringStream::CreateCodePage(p.at(0).toString(), p.at(1).toInt32()));
                        });
-  AType->AddTypeMethod("procedure WriteString(const AString: string)", [](TObject* i, Variant& p) {
-    As<TStringStream>(i)->WriteString(p.at(0).toString());
-    return Variant();
-  });
-  AType->AddTypeMethod("function ReadString(Count: Longint): string", [](TObject* i, Variant& p) {
-    return Variant(As<TStringStream>(i)->ReadString(p.at(0).toInt64()));
-  });
+  AType->AddTypeMethod("procedure WriteString(const AString: string)",
+                       Native<TStringStream>(&TStringStream::WriteString));
+  AType->AddTypeMethod("function ReadString(Count: Longint): string",
+                       Native<TStringStream>(&TStringStream::ReadString));
   AType->AddProperty("DataString", "string", [](TObject* i) { return Variant(As<TStringStream>(i)->DataString()); },
                      nullptr);
   AType->AddProperty("Encoding", "TEncoding",

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -66,6 +67,8 @@ V FromVariant(const Variant& Value) {
     return Value.toBool();
   else if constexpr (std::is_same_v<V, std::string>)
     return Value.toString();
+  else if constexpr (std::is_class_v<V>)
+    return RecordArg<V>(Value);
   else
     return static_cast<V>(Value.toInt64());
 }
@@ -98,4 +101,59 @@ void AddAccessorProperty(TVpType* AType, std::initializer_list<TPropName> Names)
   }
   AddProperties(
       AType, Names, [](TObject* i) { return ToVariant((As<C>(i)->*Get)()); }, setter);
+}
+
+// Binding a native method from its member pointer: each argument is converted
+// from its element of the argument array by the parameter's type, the result
+// (if any) by its type, as FromVariant and ToVariant do. T is the class the
+// instance must be (the bound member may be declared by an ancestor):
+//
+//   AType->AddTypeMethod("function IndexOf(S: string): Integer", Native<TStrings>(&TStrings::IndexOf));
+//
+// A class function (a plain function pointer) ignores the instance.
+template <class Sig>
+struct TNativeSignature;
+template <class R, class... A>
+struct TNativeSignature<R(A...)> {
+  using Args = std::tuple<std::decay_t<A>...>;
+};
+template <class R, class... A>
+struct TNativeSignature<R(A...) const> : TNativeSignature<R(A...)> {};
+template <class R, class... A>
+struct TNativeSignature<R (*)(A...)> : TNativeSignature<R(A...)> {};
+
+template <class V>
+V ArgFromVariant(const Variant& Value) {
+  if constexpr (std::is_floating_point_v<V>)
+    return static_cast<V>(Value.toDouble());
+  else
+    return FromVariant<V>(Value);
+}
+
+// Calls Target with the arguments converted from Params, the result as a Variant.
+template <class Args, class Target>
+Variant CallNative(const Target& Call, const Variant& Params) {
+  return [&]<std::size_t... K>(std::index_sequence<K...>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Target, std::tuple_element_t<K, Args>...>>) {
+      Call(ArgFromVariant<std::tuple_element_t<K, Args>>(Params.at(K))...);
+      return Variant();
+    } else {
+      return ToVariant(Call(ArgFromVariant<std::tuple_element_t<K, Args>>(Params.at(K))...));
+    }
+  }(std::make_index_sequence<std::tuple_size_v<Args>>{});
+}
+
+template <class T, class Sig, class C>
+auto Native(Sig C::*Fn) {
+  return [Fn](TObject* i, const Variant& p) {
+    C* self = As<T>(i);
+    return CallNative<typename TNativeSignature<Sig>::Args>(
+        [self, Fn](auto&&... a) -> decltype(auto) { return (self->*Fn)(std::forward<decltype(a)>(a)...); }, p);
+  };
+}
+template <class Fn>
+auto Native(Fn* ClassFunction) {
+  return [ClassFunction](TObject*, const Variant& p) {
+    return CallNative<typename TNativeSignature<Fn>::Args>(ClassFunction, p);
+  };
 }
