@@ -36,15 +36,12 @@ Variant addControl(TVpCompiler* Compiler, TObject* Instance, const Variant& Para
 }  // namespace
 
 void ImportControlMembers(TVpType* AType) {
-  AType->AddProperty(
-      "Parent", "TWinControl", [](TObject* i) { return ObjectResult(As<TControl>(i)->Parent()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetParent(ObjectArg<TWinControl>(v)); });
-  AType->AddProperty(
-      "ClientWidth", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientWidth()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientWidth(v.toInt32()); });
-  AType->AddProperty(
-      "ClientHeight", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientHeight()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientHeight(v.toInt32()); });
+  AType->AddProperty("Parent", "TWinControl", NativeGetter<TControl>(&TControl::Parent),
+                     NativeSetter<TControl>(&TControl::SetParent));
+  AType->AddProperty("ClientWidth", "Integer", NativeGetter<TControl>(&TControl::ClientWidth),
+                     NativeSetter<TControl>(&TControl::SetClientWidth));
+  AType->AddProperty("ClientHeight", "Integer", NativeGetter<TControl>(&TControl::ClientHeight),
+                     NativeSetter<TControl>(&TControl::SetClientHeight));
   AType->AddProperty(
       "BoundsRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->BoundsRect()); },
       [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
@@ -74,16 +71,13 @@ void ImportWinControlMembers(TVpType* AType) {
   TVpCompiler* compiler = AType->Compiler;
   AType->AddTypeMethod("function AddControl(AClass, AName: string; Bounds: TRect): TControl",
                        [compiler](TObject* i, Variant& p) { return addControl(compiler, i, p); });
-  AType->AddProperty("ControlCount", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->ControlCount()); },
-                     nullptr);
-  AType->AddProperty("Handle", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->WindowHandle()); },
-                     nullptr);
+  AType->AddProperty("ControlCount", "Integer", NativeGetter<TWinControl>(&TWinControl::ControlCount), nullptr);
+  AType->AddProperty("Handle", "Integer", NativeGetter<TWinControl>(&TWinControl::WindowHandle), nullptr);
   AType->AddIndexedProperty("Controls", "TControl", "Integer", Native<TWinControl>(&TWinControl::Controls), nullptr);
 }
 
 void ImportCustomControlMembers(TVpType* AType) {
-  AType->AddProperty("Canvas", "TCanvas", [](TObject* i) { return ObjectResult(As<TCustomControl>(i)->Canvas()); },
-                     nullptr);
+  AType->AddProperty("Canvas", "TCanvas", NativeGetter<TCustomControl>(&TCustomControl::Canvas), nullptr);
 }
 
 void ImportControlChildSizingMembers(TVpType* AType) {
@@ -91,6 +85,6 @@ void ImportControlChildSizingMembers(TVpType* AType) {
                        Native<TControlChildSizing>(&TControlChildSizing::IsEqual));
   AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)",
                        Native<TControlChildSizing>(&TControlChildSizing::SetGridSpacing));
-  AType->AddProperty("Control", "TWinControl",
-                     [](TObject* i) { return ObjectResult(As<TControlChildSizing>(i)->Control()); }, nullptr);
+  AType->AddProperty("Control", "TWinControl", NativeGetter<TControlChildSizing>(&TControlChildSizing::Control),
+                     nullptr);
 }

@@ -33,7 +33,7 @@ void ImportObjectMembers(TVpType* AType) {
   AddMethods(AType, {"destructor Destroy", "деструктор Разрушить"}, none);
   AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"}, Native<TObject>(&TObject::ClassName));
   AddMethods(AType, {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
-             [](TObject* i, Variant& p) { return Variant(As<TObject>(i)->ClassNameIs(p.at(0).toString())); });
+             Native<TObject>(&TObject::ClassNameIs));
 }
 
 void ImportExceptionMembers(TVpType* AType) {
@@ -62,13 +62,12 @@ void ImportComponentMembers(TVpType* AType) {
   AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(АВладелец: ТКомпонент)"},
              Component_Create);
   AddProperties(AType, {{"Owner", "TComponent"}, {"Владелец", "ТКомпонент"}},
-                [](TObject* i) { return ObjectResult(As<TComponent>(i)->Owner()); });
+                NativeGetter<TComponent>(&TComponent::Owner));
   AddProperties(AType, {{"ComponentCount", "Integer"}, {"КоличествоКомпонент", "Целое"}},
-                [](TObject* i) { return Variant(As<TComponent>(i)->ComponentCount()); });
-  AddProperties(
-      AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
-      [](TObject* i) { return Variant(As<TComponent>(i)->ComponentIndex()); },
-      [](TObject* i, const Variant& v) { As<TComponent>(i)->SetComponentIndex(v.toInt32()); });
+                NativeGetter<TComponent>(&TComponent::ComponentCount));
+  AddProperties(AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
+                NativeGetter<TComponent>(&TComponent::ComponentIndex),
+                NativeSetter<TComponent>(&TComponent::SetComponentIndex));
   const TIndexedPropAccessor components = Native<TComponent>(&TComponent::Components);
   AType->AddIndexedProperty("Components", "TComponent", "Integer", components, nullptr);
   AType->AddIndexedProperty("Компоненты", "ТКомпонент", "Целое", components, nullptr);
@@ -82,7 +81,7 @@ void ImportDataModuleMembers(TVpType* AType) {
 
 void ImportCollectionMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Clear", Native<TCollection>(&TCollection::Clear));
-  AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TCollection>(i)->Count()); }, nullptr);
+  AType->AddProperty("Count", "Integer", NativeGetter<TCollection>(&TCollection::Count), nullptr);
   AType->AddTypeMethod("function Owner: TPersistent", Native<TCollection>(&TCollection::Owner));
   AType->AddTypeMethod("function Add: TCollectionItem", Native<TCollection>(&TCollection::Add));
   AType->AddIndexedProperty("Items", "TCollectionItem", "Integer", Native<TCollection>(&TCollection::Items),
@@ -91,22 +90,17 @@ void ImportCollectionMembers(TVpType* AType) {
 
 void ImportCollectionItemMembers(TVpType* AType) {
   AType->AddTypeMethod("constructor Create(Collection: TCollection)", collectionItemCreate);
-  AType->AddProperty(
-      "Collection", "TCollection", [](TObject* i) { return ObjectResult(As<TCollectionItem>(i)->Collection()); },
-      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetCollection(ObjectArg<TCollection>(v)); });
-  AType->AddProperty("ID", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->ID()); }, nullptr);
-  AType->AddProperty("Index", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->Index()); },
-                     nullptr);
-  AType->AddProperty(
-      "DisplayName", "string", [](TObject* i) { return Variant(As<TCollectionItem>(i)->DisplayName()); },
-      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetDisplayName(v.toString()); });
+  AType->AddProperty("Collection", "TCollection", NativeGetter<TCollectionItem>(&TCollectionItem::Collection),
+                     NativeSetter<TCollectionItem>(&TCollectionItem::SetCollection));
+  AType->AddProperty("ID", "Integer", NativeGetter<TCollectionItem>(&TCollectionItem::ID), nullptr);
+  AType->AddProperty("Index", "Integer", NativeGetter<TCollectionItem>(&TCollectionItem::Index), nullptr);
+  AType->AddProperty("DisplayName", "string", NativeGetter<TCollectionItem>(&TCollectionItem::DisplayName),
+                     NativeSetter<TCollectionItem>(&TCollectionItem::SetDisplayName));
 }
 
 void ImportClipboardMembers(TVpType* AType) {
-  AddProperties(
-      AType, {{"AsText", "String"}, {"КакТекст", "строка"}},
-      [](TObject* i) { return Variant(As<TClipboard>(i)->AsText()); },
-      [](TObject* i, const Variant& v) { As<TClipboard>(i)->SetAsText(v.toString()); });
+  AddProperties(AType, {{"AsText", "String"}, {"КакТекст", "строка"}}, NativeGetter<TClipboard>(&TClipboard::AsText),
+                NativeSetter<TClipboard>(&TClipboard::SetAsText));
 }
 
 void ImportThreadMembers(TVpType* AType) {
@@ -128,14 +122,12 @@ void ImportThreadMembers(TVpType* AType) {
     return Variant(static_cast<long long>(As<TThread>(i)->ThreadID()));
   };
   AType->AddProperty("Handle", "TThreadID", id, nullptr);
-  AType->AddProperty("ExternalThread", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->ExternalThread()); },
-                     nullptr);
+  AType->AddProperty("ExternalThread", "Boolean", NativeGetter<TThread>(&TThread::ExternalThread), nullptr);
   AType->AddProperty(
       "Priority", "TThreadPriority", [](TObject* i) { return Variant(static_cast<int>(As<TThread>(i)->Priority())); },
       [](TObject* i, const Variant& v) { As<TThread>(i)->SetPriority(static_cast<TThreadPriority>(v.toInt32())); });
-  AType->AddProperty(
-      "Suspended", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Suspended()); },
-      [](TObject* i, const Variant& v) { As<TThread>(i)->SetSuspended(v.toBool()); });
-  AType->AddProperty("Finished", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Finished()); }, nullptr);
+  AType->AddProperty("Suspended", "Boolean", NativeGetter<TThread>(&TThread::Suspended),
+                     NativeSetter<TThread>(&TThread::SetSuspended));
+  AType->AddProperty("Finished", "Boolean", NativeGetter<TThread>(&TThread::Finished), nullptr);
   AType->AddProperty("ThreadID", "TThreadID", id, nullptr);
 }

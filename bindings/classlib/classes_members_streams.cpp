@@ -116,7 +116,7 @@ Variant int64Result(std::int64_t v) { return Variant(static_cast<long long>(v));
 void ImportStreamMembers(TVpType* AType) {
   AType->AddProperty(
       "Size", "Int64", [](TObject* i) { return int64Result(As<TStream>(i)->GetSize()); },
-      [](TObject* i, const Variant& v) { As<TStream>(i)->SetSize(v.toInt64()); });
+      NativeSetter<TStream>(&TStream::SetSize));
   AType->AddTypeMethod("function Seek(Offset: Integer; Origin: Word): Integer", [](TObject* i, Variant& p) {
     const std::int64_t origin = p.at(1).toInt64();
     if (origin < soBeginning || origin > soEnd) throw EStreamError("Invalid seek origin");
@@ -137,12 +137,11 @@ void ImportStreamMembers(TVpType* AType) {
   AType->AddTypeMethod("function ReadAnsiString : String", Native<TStream>(&TStream::ReadAnsiString));
   AType->AddProperty(
       "Position", "Integer", [](TObject* i) { return int64Result(As<TStream>(i)->GetPosition()); },
-      [](TObject* i, const Variant& v) { As<TStream>(i)->SetPosition(v.toInt64()); });
+      NativeSetter<TStream>(&TStream::SetPosition));
 }
 
 void ImportHandleStreamMembers(TVpType* AType) {
-  AType->AddProperty("Handle", "THandle", [](TObject* i) { return Variant(As<THandleStream>(i)->Handle()); },
-                     nullptr);
+  AType->AddProperty("Handle", "THandle", NativeGetter<THandleStream>(&THandleStream::Handle), nullptr);
 }
 
 void ImportCustomMemoryStreamMembers(TVpType* AType) {
@@ -183,10 +182,7 @@ void ImportStringStreamMembers(TVpType* AType) {
                        Native<TStringStream>(&TStringStream::WriteString));
   AType->AddTypeMethod("function ReadString(Count: Longint): string",
                        Native<TStringStream>(&TStringStream::ReadString));
-  AType->AddProperty("DataString", "string", [](TObject* i) { return Variant(As<TStringStream>(i)->DataString()); },
-                     nullptr);
-  AType->AddProperty("Encoding", "TEncoding",
-                     [](TObject* i) { return ObjectResult(As<TStringStream>(i)->Encoding()); }, nullptr);
-  AType->AddProperty("OwnsEncoding", "Boolean",
-                     [](TObject* i) { return Variant(As<TStringStream>(i)->OwnsEncoding()); }, nullptr);
+  AType->AddProperty("DataString", "string", NativeGetter<TStringStream>(&TStringStream::DataString), nullptr);
+  AType->AddProperty("Encoding", "TEncoding", NativeGetter<TStringStream>(&TStringStream::Encoding), nullptr);
+  AType->AddProperty("OwnsEncoding", "Boolean", NativeGetter<TStringStream>(&TStringStream::OwnsEncoding), nullptr);
 }

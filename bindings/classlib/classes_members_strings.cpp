@@ -67,30 +67,23 @@ void ImportListMembers(TVpType* AType) {
 }
 
 void ImportEncodingMembers(TVpType* AType) {
-  AType->AddProperty("CodePage", "Cardinal", [](TObject* i) { return Variant(As<TEncoding>(i)->CodePage()); },
-                     nullptr);
-  AType->AddProperty("EncodingName", "string", [](TObject* i) { return Variant(As<TEncoding>(i)->EncodingName()); },
-                     nullptr);
-  AType->AddProperty("IsSingleByte", "Boolean", [](TObject* i) { return Variant(As<TEncoding>(i)->IsSingleByte()); },
-                     nullptr);
+  AType->AddProperty("CodePage", "Cardinal", NativeGetter<TEncoding>(&TEncoding::CodePage), nullptr);
+  AType->AddProperty("EncodingName", "string", NativeGetter<TEncoding>(&TEncoding::EncodingName), nullptr);
+  AType->AddProperty("IsSingleByte", "Boolean", NativeGetter<TEncoding>(&TEncoding::IsSingleByte), nullptr);
   // The platform's shared encodings, whatever the instance.
   for (std::size_t k = 0; k < std::size(kSharedEncodings); ++k) {
     TEncoding* (*shared)() = kSharedEncodings[k];
     AType->AddProperty(kSharedEncodingNames[k], "TEncoding", [shared](TObject*) { return ObjectResult(shared()); },
                        nullptr);
   }
-  AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", [](TObject*, Variant& p) {
-    return ObjectResult(TEncoding::GetEncoding(p.at(0).toInt32()));
-  });
-  AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding", [](TObject*, Variant& p) {
-    return ObjectResult(TEncoding::GetEncodingOfName(p.at(0).toString()));
-  });
+  AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", Native(&TEncoding::GetEncoding));
+  AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding",
+                       Native(&TEncoding::GetEncodingOfName));
 }
 
 void ImportStringsMembers(TVpType* AType) {
-  AddProperties(
-      AType, {{"Text", "string"}, {"Текст", "строка"}}, [](TObject* i) { return Variant(As<TStrings>(i)->Text()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetText(v.toString()); });
+  AddProperties(AType, {{"Text", "string"}, {"Текст", "строка"}}, NativeGetter<TStrings>(&TStrings::Text),
+                NativeSetter<TStrings>(&TStrings::SetText));
   AddMethods(AType, {"function Count: Integer", "функция Количество: Целое"}, Native<TStrings>(&TStrings::Count));
   AddMethods(AType, {"function Add(S: string): Integer", "функция Добавить(Стр: строка): Целое"},
              Native<TStrings>(&TStrings::Add));
@@ -119,9 +112,8 @@ void ImportStringsMembers(TVpType* AType) {
         const std::string s = v.toString();
         As<TStrings>(i)->Delimiter = s.empty() ? '\0' : s[0];
       });
-  AType->AddProperty(
-      "DelimetedText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->DelimitedText()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDelimitedText(v.toString()); });
+  AType->AddProperty("DelimetedText", "String", NativeGetter<TStrings>(&TStrings::DelimitedText),
+                     NativeSetter<TStrings>(&TStrings::SetDelimitedText));
   AType->AddTypeMethod("procedure SaveToFile(FileName: string)",
                        stringsText([](TStrings* s, const std::string& t) { s->SaveToFile(t); }));
   AType->AddTypeMethod("procedure LoadFromFile(FileName: string)",
@@ -141,14 +133,11 @@ void ImportStringsMembers(TVpType* AType) {
                        Procedure<TStrings>([](TStrings* s) { s->SetText(UTF8ToAnsiCP(s->Text())); }));
   AType->AddTypeMethod("procedure BeginUpdate", Native<TStrings>(&TStrings::BeginUpdate));
   AType->AddTypeMethod("procedure EndUpdate", Native<TStrings>(&TStrings::EndUpdate));
-  AType->AddProperty(
-      "CommaText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->CommaText()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetCommaText(v.toString()); });
-  AType->AddProperty("Encoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->Encoding()); },
-                     nullptr);
-  AType->AddProperty(
-      "DefaultEncoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->DefaultEncoding()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDefaultEncoding(ObjectArg<TEncoding>(v)); });
+  AType->AddProperty("CommaText", "String", NativeGetter<TStrings>(&TStrings::CommaText),
+                     NativeSetter<TStrings>(&TStrings::SetCommaText));
+  AType->AddProperty("Encoding", "TEncoding", NativeGetter<TStrings>(&TStrings::Encoding), nullptr);
+  AType->AddProperty("DefaultEncoding", "TEncoding", NativeGetter<TStrings>(&TStrings::DefaultEncoding),
+                     NativeSetter<TStrings>(&TStrings::SetDefaultEncoding));
   AType->AddIndexedProperty("Names", "string", "Integer", Native<TStrings>(&TStrings::Names), nullptr);
 }
 
@@ -160,7 +149,6 @@ void ImportStringListMembers(TVpType* AType) {
     return Variant(found);
   });
   AType->AddTypeMethod("procedure Sort", Native<TStringList>(&TStringList::Sort));
-  AType->AddProperty(
-      "Sorted", "Boolean", [](TObject* i) { return Variant(As<TStringList>(i)->Sorted()); },
-      [](TObject* i, const Variant& v) { As<TStringList>(i)->SetSorted(v.toBool()); });
+  AType->AddProperty("Sorted", "Boolean", NativeGetter<TStringList>(&TStringList::Sorted),
+                     NativeSetter<TStringList>(&TStringList::SetSorted));
 }

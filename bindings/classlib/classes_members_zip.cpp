@@ -47,8 +47,7 @@ void ImportUnZipperMembers(TVpType* AType) {
       "OutputPath", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->OutputPath); },
       [](TObject* i, const Variant& v) { As<TUnZipper>(i)->OutputPath = v.toString(); });
   addFileName<TUnZipper>(AType);
-  AType->AddProperty("FileComment", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->FileComment()); },
-                     nullptr);
+  AType->AddProperty("FileComment", "string", NativeGetter<TUnZipper>(&TUnZipper::FileComment), nullptr);
 }
 
 void ImportZipFileEntriesMembers(TVpType* AType) {
