@@ -13,14 +13,13 @@ VELKO_CLASS_DEFINE(TToggleBox, TCustomCheckBox, nullptr)
 VELKO_CLASS_DEFINE(TRadioButton, TCustomCheckBox, nullptr)
 
 namespace {
-using K = TCustomCheckBox;
 
 // The check box kinds share one list; a radio button has no third state, so it
 // leaves out AllowGrayed and State.
 TPublishEntry checkEntriesBeforeAllowGrayed() {
   return Group({
       Action, Align,
-      Field("Alignment", &TI_TAlignment, &K::Alignment).Default(taRightJustify),
+      Field("Alignment", &TI_TAlignment, &TCustomCheckBox::Alignment).Default(taRightJustify),
   });
 }
 TPublishEntry checkEntriesBeforeState() {
@@ -28,9 +27,9 @@ TPublishEntry checkEntriesBeforeState() {
       Anchors,
       Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
       BiDiMode, BorderSpacing, Caption,
-      Property("Checked", &TI_Boolean, &K::Checked, &K::SetChecked).Default(0),
+      Property("Checked", &TI_Boolean, &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(0),
       Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
-      Event("OnChange", &K::OnChange),
+      Event("OnChange", &TCustomCheckBox::OnChange),
       OnChangeBounds, OnClick, OnContextPopup, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter, OnExit,
       OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
       OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentColor, ParentFont,
@@ -41,9 +40,9 @@ TPublishEntry checkEntriesBeforeState() {
 TPublishEntry threeStateEntries() {
   return Group({
       checkEntriesBeforeAllowGrayed(),
-      Property("AllowGrayed", &TI_Boolean, &K::AllowGrayed, &K::SetAllowGrayed).Default(0),
+      Property("AllowGrayed", &TI_Boolean, &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0),
       checkEntriesBeforeState(),
-      Property("State", &TI_TCheckBoxState, &K::State, &K::SetState).Default(cbUnchecked),
+      Property("State", &TI_TCheckBoxState, &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked),
       TabOrder, TabStop, Visible,
   });
 }

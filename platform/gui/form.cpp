@@ -34,25 +34,25 @@ void nonVisualChildren(TComponent* root, const std::function<void(TComponent*)>&
 constinit const TTypeInfo TI_TShowInTaskbar = EnumTypeInfo("TShowInTaskbar", showInTaskbarNames);
 
 namespace {
-using S = TScrollingWinControl;
-using D = TCustomDesignControl;
+using TScrolling = TScrollingWinControl;
+using TDesign = TCustomDesignControl;
 
 // What forms and frames publish beyond the shared control properties.
 constinit const TSharedPublishEntry AutoScroll{[](TPublishedInfo& i) {
-  Property("AutoScroll", &TI_Boolean, &S::AutoScroll, &S::SetAutoScroll).Default(0)(i);
+  Property("AutoScroll", &TI_Boolean, &TScrolling::AutoScroll, &TScrolling::SetAutoScroll).Default(0)(i);
 }};
 constinit const TSharedPublishEntry HorzScrollBar{[](TPublishedInfo& i) {
-  Property("HorzScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &S::HorzScrollBar,
-           &S::SetHorzScrollBar)(i);
+  Property("HorzScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrolling::HorzScrollBar,
+           &TScrolling::SetHorzScrollBar)(i);
 }};
 constinit const TSharedPublishEntry VertScrollBar{[](TPublishedInfo& i) {
-  Property("VertScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &S::VertScrollBar,
-           &S::SetVertScrollBar)(i);
+  Property("VertScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrolling::VertScrollBar,
+           &TScrolling::SetVertScrollBar)(i);
 }};
 constinit const TSharedPublishEntry DesignTimePPI{
-    [](TPublishedInfo& i) { Field("DesignTimePPI", &TI_LongInt, &D::DesignTimePPI).Default(96)(i); }};
+    [](TPublishedInfo& i) { Field("DesignTimePPI", &TI_LongInt, &TDesign::DesignTimePPI).Default(96)(i); }};
 constinit const TSharedPublishEntry LCLVersion{
-    [](TPublishedInfo& i) { Field("LCLVersion", &TI_AnsiString, &D::LCLVersion)(i); }};
+    [](TPublishedInfo& i) { Field("LCLVersion", &TI_AnsiString, &TDesign::LCLVersion)(i); }};
 }  // namespace
 
 VELKO_PUBLISH(TCustomDesignControl) {}
