@@ -22,6 +22,17 @@ TPublishEntry groupBoxLeadingEntries() {
       Align, Anchors, AutoSize, BiDiMode, BorderSpacing, Caption, ChildSizing, ClientHeight, ClientWidth, Color,
   });
 }
+
+// Radio and check groups lay out their items in columns.
+template <class TColumnGroup>
+TPublishEntry columnEntries() {
+  return Published::Group({
+      Property("ColumnLayout", &TI_TColumnLayout, &TColumnGroup::ColumnLayout, &TColumnGroup::SetColumnLayout)
+          .Default(clHorizontalThenVertical),
+      Property("Columns", &TI_LongInt, &TColumnGroup::Columns, &TColumnGroup::SetColumns).Default(1),
+      Constraints, DragCursor, DragMode, Enabled, Font,
+  });
+}
 }  // namespace
 
 constinit const TTypeInfo TI_TCheckGroupClicked = MethodTypeInfo("TCheckGroupClicked", mkProcedure, checkGroupClickedParams);
@@ -46,35 +57,29 @@ VELKO_PUBLISH(TGroupBox) {
 }
 VELKO_PUBLISH(TCustomRadioGroup) {}
 VELKO_PUBLISH(TRadioGroup) {
-  using R = TCustomRadioGroup;
+  using TRadio = TCustomRadioGroup;
   P.List({
       groupBoxLeadingEntries(),
-      Property("ColumnLayout", &TI_TColumnLayout, &R::ColumnLayout, &R::SetColumnLayout)
-          .Default(clHorizontalThenVertical),
-      Property("Columns", &TI_LongInt, &R::Columns, &R::SetColumns).Default(1),
-      Constraints, DragCursor, DragMode, Enabled, Font,
-      Property("ItemIndex", &TI_LongInt, &R::ItemIndex, &R::SetItemIndex).Default(-1),
-      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &R::Items, &R::SetItems),
+      columnEntries<TRadio>(),
+      Property("ItemIndex", &TI_LongInt, &TRadio::ItemIndex, &TRadio::SetItemIndex).Default(-1),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TRadio::Items, &TRadio::SetItems),
       OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown, OnKeyPress,
       OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown,
       OnMouseWheelUp, OnResize,
-      Event("OnSelectionChanged", &R::OnSelectionChanged),
+      Event("OnSelectionChanged", &TRadio::OnSelectionChanged),
       OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor, ParentShowHint, PopupMenu, ShowHint,
       TabOrder, TabStop, Visible,
   });
 }
 VELKO_PUBLISH(TCustomCheckGroup) {}
 VELKO_PUBLISH(TCheckGroup) {
-  using C = TCustomCheckGroup;
+  using TCheck = TCustomCheckGroup;
   P.List({
       groupBoxLeadingEntries(),
-      Property("ColumnLayout", &TI_TColumnLayout, &C::ColumnLayout, &C::SetColumnLayout)
-          .Default(clHorizontalThenVertical),
-      Property("Columns", &TI_LongInt, &C::Columns, &C::SetColumns).Default(1),
-      Constraints, DragCursor, DragMode, Enabled, Font,
-      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &C::Items, &C::SetItems),
+      columnEntries<TCheck>(),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TCheck::Items, &TCheck::SetItems),
       OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit,
-      Event("OnItemClick", &C::OnItemClick),
+      Event("OnItemClick", &TCheck::OnItemClick),
       OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
       OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor,
       ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, Visible,
