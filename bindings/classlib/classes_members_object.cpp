@@ -40,10 +40,8 @@ void ImportExceptionMembers(TVpType* AType) {
   // Always an Exception itself, whatever class the script names.
   AType->AddTypeMethod("constructor Create(const msg : string)",
                        [](TObject*, Variant& p) { return ObjectResult(new Exception(p.at(0).toString())); });
-  AddProperties(
-      AType, {{"Message", "string"}, {"Сообщение", "строка"}},
-      [](TObject* i) { return Variant(As<Exception>(i)->Message); },
-      [](TObject* i, const Variant& v) { As<Exception>(i)->Message = v.toString(); });
+  AddProperties(AType, {{"Message", "string"}, {"Сообщение", "строка"}}, FieldGetter<Exception>(&Exception::Message),
+                FieldSetter<Exception>(&Exception::Message));
 }
 
 void ImportPersistentMembers(TVpType* AType) {
@@ -115,9 +113,8 @@ void ImportThreadMembers(TVpType* AType) {
                      nullptr);
   AType->AddProperty("IsSingleProcessor", "Boolean",
                      [](TObject*) { return Variant(TThread::IsSingleProcessor()); }, nullptr);
-  AType->AddProperty(
-      "FreeOnTerminate", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->FreeOnTerminate); },
-      [](TObject* i, const Variant& v) { As<TThread>(i)->FreeOnTerminate = v.toBool(); });
+  AType->AddProperty("FreeOnTerminate", "Boolean", FieldGetter<TThread>(&TThread::FreeOnTerminate),
+                     FieldSetter<TThread>(&TThread::FreeOnTerminate));
   const TPropGetter id = [](TObject* i) {
     return Variant(static_cast<long long>(As<TThread>(i)->ThreadID()));
   };

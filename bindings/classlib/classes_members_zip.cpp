@@ -12,9 +12,7 @@ namespace {
 // FileName of either zipper.
 template <class T>
 void addFileName(TVpType* AType) {
-  AType->AddProperty(
-      "FileName", "string", [](TObject* i) { return Variant(As<T>(i)->FileName); },
-      [](TObject* i, const Variant& v) { As<T>(i)->FileName = v.toString(); });
+  AType->AddProperty("FileName", "string", FieldGetter<T>(&T::FileName), FieldSetter<T>(&T::FileName));
 }
 
 }  // namespace
@@ -28,9 +26,8 @@ void ImportZipperMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure ZipFiles(FileList : TStrings)", Native<TZipper, void(TStrings*)>(&TZipper::ZipFiles));
   AType->AddTypeMethod("procedure Clear", Native<TZipper>(&TZipper::Clear));
   addFileName<TZipper>(AType);
-  AType->AddProperty(
-      "FileComment", "string", [](TObject* i) { return Variant(As<TZipper>(i)->FileComment); },
-      [](TObject* i, const Variant& v) { As<TZipper>(i)->FileComment = v.toString(); });
+  AType->AddProperty("FileComment", "string", FieldGetter<TZipper>(&TZipper::FileComment),
+                     FieldSetter<TZipper>(&TZipper::FileComment));
 }
 
 void ImportUnZipperMembers(TVpType* AType) {
@@ -43,9 +40,8 @@ void ImportUnZipperMembers(TVpType* AType) {
                        Native<TUnZipper, void(const std::string&)>(&TUnZipper::UnZipAllFiles));
   AType->AddTypeMethod("procedure Clear", Native<TUnZipper>(&TUnZipper::Clear));
   AType->AddTypeMethod("procedure Examine", Native<TUnZipper>(&TUnZipper::Examine));
-  AType->AddProperty(
-      "OutputPath", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->OutputPath); },
-      [](TObject* i, const Variant& v) { As<TUnZipper>(i)->OutputPath = v.toString(); });
+  AType->AddProperty("OutputPath", "string", FieldGetter<TUnZipper>(&TUnZipper::OutputPath),
+                     FieldSetter<TUnZipper>(&TUnZipper::OutputPath));
   addFileName<TUnZipper>(AType);
   AType->AddProperty("FileComment", "string", NativeGetter<TUnZipper>(&TUnZipper::FileComment), nullptr);
 }

@@ -146,3 +146,13 @@ void AddAccessorProperty(TVpType* AType, std::initializer_list<TPropName> Names)
     setter = NativeSetter<typename TMemberClass<decltype(Set)>::Class>(Set);
   AddProperties(AType, Names, NativeGetter<typename TMemberClass<decltype(Get)>::Class>(Get), setter);
 }
+
+// A property read and written straight from a field of an instance of class T.
+template <class T, class V, class C>
+auto FieldGetter(V C::*Field) {
+  return [Field](TObject* i) { return ToVariant(As<T>(i)->*Field); };
+}
+template <class T, class V, class C>
+auto FieldSetter(V C::*Field) {
+  return [Field](TObject* i, const Variant& v) { As<T>(i)->*Field = ArgFromVariant<V>(v); };
+}

@@ -60,9 +60,8 @@ void ImportMenuItemMembers(TVpType* AType) {
 void ImportPopupMenuMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Popup(X, Y: Integer)", Native<TPopupMenu>(&TPopupMenu::Popup));
   // The stored reference, without free notification.
-  AType->AddProperty(
-      "PopupComponent", "TComponent", [](TObject* i) { return ObjectResult(As<TPopupMenu>(i)->PopupComponent); },
-      [](TObject* i, const Variant& v) { As<TPopupMenu>(i)->PopupComponent = ObjectArg<TComponent>(v); });
+  AType->AddProperty("PopupComponent", "TComponent", FieldGetter<TPopupMenu>(&TPopupMenu::PopupComponent),
+                     FieldSetter<TPopupMenu>(&TPopupMenu::PopupComponent));
   AType->AddProperty(
       "PopupPoint", "TPoint", [](TObject* i) { return RecordResult(As<TPopupMenu>(i)->PopupPoint); }, nullptr);
 }
@@ -141,9 +140,8 @@ void ImportBasicActionMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Execute", execute);
   AType->AddTypeMethod("function Update: Boolean", Native<TBasicAction>(&TBasicAction::Update));
   // The stored reference, without free notification.
-  AType->AddProperty(
-      "ACtionComponent", "TComponent", [](TObject* i) { return ObjectResult(As<TBasicAction>(i)->ActionComponent); },
-      [](TObject* i, const Variant& v) { As<TBasicAction>(i)->ActionComponent = ObjectArg<TComponent>(v); });
+  AType->AddProperty("ACtionComponent", "TComponent", FieldGetter<TBasicAction>(&TBasicAction::ActionComponent),
+                     FieldSetter<TBasicAction>(&TBasicAction::ActionComponent));
   AddMethods(AType, {"процедура Выполнить"}, execute);
 }
 
