@@ -6,8 +6,9 @@
 VELKO_CLASS_DEFINE(TZoFrame, TFrame, nullptr)
 
 VELKO_PUBLISH(TZoFrame) {
-  P.Property("VirtualClassName", &TI_AnsiString, &TZoFrame::VirtualClassName, &TZoFrame::SetVirtualClassName);
-  PublishControlProperties(P.Info, {"Caption"});
+  using namespace Published;
+  P.List({Property("VirtualClassName", &TI_AnsiString, &TZoFrame::VirtualClassName, &TZoFrame::SetVirtualClassName),
+          SharedControlProperty::Caption});
 }
 
 TZoFrame::TZoFrame(TComponent* AOwner) : TFrame(AOwner) {

@@ -36,34 +36,27 @@ Variant addControl(TVpCompiler* Compiler, TObject* Instance, const Variant& Para
 }  // namespace
 
 void ImportControlMembers(TVpType* AType) {
-  AType->AddProperty(
-      "Parent", "TWinControl", [](TObject* i) { return ObjectResult(As<TControl>(i)->Parent()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetParent(ObjectArg<TWinControl>(v)); });
-  AType->AddProperty(
-      "ClientWidth", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientWidth()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientWidth(v.toInt32()); });
-  AType->AddProperty(
-      "ClientHeight", "Integer", [](TObject* i) { return Variant(As<TControl>(i)->ClientHeight()); },
-      [](TObject* i, const Variant& v) { As<TControl>(i)->SetClientHeight(v.toInt32()); });
+  AType->AddProperty("Parent", "TWinControl", NativeGetter<TControl>(&TControl::Parent),
+                     NativeSetter<TControl>(&TControl::SetParent));
+  AType->AddProperty("ClientWidth", "Integer", NativeGetter<TControl>(&TControl::ClientWidth),
+                     NativeSetter<TControl>(&TControl::SetClientWidth));
+  AType->AddProperty("ClientHeight", "Integer", NativeGetter<TControl>(&TControl::ClientHeight),
+                     NativeSetter<TControl>(&TControl::SetClientHeight));
   AType->AddProperty(
       "BoundsRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->BoundsRect()); },
       [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
   AType->AddProperty("ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); },
                      nullptr);
-  AType->AddTypeMethod("procedure Hide", Procedure<TControl>([](TControl* c) { c->Hide(); }));
-  AType->AddTypeMethod("procedure Show", Procedure<TControl>([](TControl* c) { c->Show(); }));
-  AType->AddTypeMethod("procedure Repaint", Procedure<TControl>([](TControl* c) { c->Repaint(); }));
-  AType->AddTypeMethod("procedure Refresh", Procedure<TControl>([](TControl* c) { c->Refresh(); }));
-  AType->AddTypeMethod("procedure Invalidate", Procedure<TControl>([](TControl* c) { c->Invalidate(); }));
-  AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)", [](TObject* i, Variant& p) {
-    As<TControl>(i)->BeginDrag(p.at(0).toBool(), p.at(1).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Hide", Native<TControl>(&TControl::Hide));
+  AType->AddTypeMethod("procedure Show", Native<TControl>(&TControl::Show));
+  AType->AddTypeMethod("procedure Repaint", Native<TControl>(&TControl::Repaint));
+  AType->AddTypeMethod("procedure Refresh", Native<TControl>(&TControl::Refresh));
+  AType->AddTypeMethod("procedure Invalidate", Native<TControl>(&TControl::Invalidate));
+  AType->AddTypeMethod("procedure BeginDrag(Immediate: Boolean; Threshold: Integer)",
+                       Native<TControl>(&TControl::BeginDrag));
   // The third and fourth arguments are the width and the height.
-  AType->AddTypeMethod("procedure SetBounds(ALeft, ATop, ARight, ABottom: Integer)", [](TObject* i, Variant& p) {
-    As<TControl>(i)->SetBounds(p.at(0).toInt32(), p.at(1).toInt32(), p.at(2).toInt32(), p.at(3).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure SetBounds(ALeft, ATop, ARight, ABottom: Integer)",
+                       Native<TControl>(&TControl::SetBounds));
   AType->AddTypeMethod("function ClientToScreen(const Point: TPoint): TPoint",
                        convertPoint([](TControl* c, TPoint p) { return c->ClientToScreen(p); }));
   AType->AddTypeMethod("function ScreenToClient(const Point: TPoint): TPoint",
@@ -71,38 +64,27 @@ void ImportControlMembers(TVpType* AType) {
 }
 
 void ImportWinControlMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure SetFocus", Procedure<TWinControl>([](TWinControl* c) { c->SetFocus(); }));
-  AType->AddTypeMethod("function Focused: Boolean",
-                       [](TObject* i, Variant&) { return Variant(As<TWinControl>(i)->Focused()); });
-  AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl", [](TObject* i, Variant& p) {
-    return ObjectResult(As<TWinControl>(i)->FindChildControl(p.at(0).toString()));
-  });
+  AType->AddTypeMethod("procedure SetFocus", Native<TWinControl>(&TWinControl::SetFocus));
+  AType->AddTypeMethod("function Focused: Boolean", Native<TWinControl>(&TWinControl::Focused));
+  AType->AddTypeMethod("function FindChildControl(const ControlName: string): TControl",
+                       Native<TWinControl>(&TWinControl::FindChildControl));
   TVpCompiler* compiler = AType->Compiler;
   AType->AddTypeMethod("function AddControl(AClass, AName: string; Bounds: TRect): TControl",
                        [compiler](TObject* i, Variant& p) { return addControl(compiler, i, p); });
-  AType->AddProperty("ControlCount", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->ControlCount()); },
-                     nullptr);
-  AType->AddProperty("Handle", "Integer", [](TObject* i) { return Variant(As<TWinControl>(i)->WindowHandle()); },
-                     nullptr);
-  AType->AddIndexedProperty(
-      "Controls", "TControl", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TWinControl>(i)->Controls(a.at(0).toInt32())); },
-      nullptr);
+  AType->AddProperty("ControlCount", "Integer", NativeGetter<TWinControl>(&TWinControl::ControlCount), nullptr);
+  AType->AddProperty("Handle", "Integer", NativeGetter<TWinControl>(&TWinControl::WindowHandle), nullptr);
+  AType->AddIndexedProperty("Controls", "TControl", "Integer", Native<TWinControl>(&TWinControl::Controls), nullptr);
 }
 
 void ImportCustomControlMembers(TVpType* AType) {
-  AType->AddProperty("Canvas", "TCanvas", [](TObject* i) { return ObjectResult(As<TCustomControl>(i)->Canvas()); },
-                     nullptr);
+  AType->AddProperty("Canvas", "TCanvas", NativeGetter<TCustomControl>(&TCustomControl::Canvas), nullptr);
 }
 
 void ImportControlChildSizingMembers(TVpType* AType) {
-  AType->AddTypeMethod("function IsEqual(Sizing: TControlChildSizing): boolean", [](TObject* i, Variant& p) {
-    return Variant(As<TControlChildSizing>(i)->IsEqual(ObjectArg<TControlChildSizing>(p.at(0))));
-  });
-  AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)", [](TObject* i, Variant& p) {
-    As<TControlChildSizing>(i)->SetGridSpacing(p.at(0).toInt32());
-    return Variant();
-  });
-  AType->AddProperty("Control", "TWinControl",
-                     [](TObject* i) { return ObjectResult(As<TControlChildSizing>(i)->Control()); }, nullptr);
+  AType->AddTypeMethod("function IsEqual(Sizing: TControlChildSizing): boolean",
+                       Native<TControlChildSizing>(&TControlChildSizing::IsEqual));
+  AType->AddTypeMethod("procedure SetGridSpacing(Spacing: integer)",
+                       Native<TControlChildSizing>(&TControlChildSizing::SetGridSpacing));
+  AType->AddProperty("Control", "TWinControl", NativeGetter<TControlChildSizing>(&TControlChildSizing::Control),
+                     nullptr);
 }

@@ -31,30 +31,23 @@ void ImportObjectMembers(TVpType* AType) {
   AddMethods(AType, {"procedure Free", "процедура Освободить"}, TObject_Free(AType->Compiler));
   // Scripts release objects with Free; Destroy leaves the object alone.
   AddMethods(AType, {"destructor Destroy", "деструктор Разрушить"}, none);
-  AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"},
-             [](TObject* i, Variant&) { return Variant(As<TObject>(i)->ClassName()); });
+  AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"}, Native<TObject>(&TObject::ClassName));
   AddMethods(AType, {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
-             [](TObject* i, Variant& p) { return Variant(As<TObject>(i)->ClassNameIs(p.at(0).toString())); });
+             Native<TObject>(&TObject::ClassNameIs));
 }
 
 void ImportExceptionMembers(TVpType* AType) {
   // Always an Exception itself, whatever class the script names.
   AType->AddTypeMethod("constructor Create(const msg : string)",
                        [](TObject*, Variant& p) { return ObjectResult(new Exception(p.at(0).toString())); });
-  AddProperties(
-      AType, {{"Message", "string"}, {"Сообщение", "строка"}},
-      [](TObject* i) { return Variant(As<Exception>(i)->Message); },
-      [](TObject* i, const Variant& v) { As<Exception>(i)->Message = v.toString(); });
+  AddProperties(AType, {{"Message", "string"}, {"Сообщение", "строка"}}, FieldGetter<Exception>(&Exception::Message),
+                FieldSetter<Exception>(&Exception::Message));
 }
 
 void ImportPersistentMembers(TVpType* AType) {
   AddMethods(AType, {"procedure Assign(Source: TPersistent)", "процедура Присвоить(Источник: ТПостоянный)"},
-             [](TObject* i, Variant& p) {
-               As<TPersistent>(i)->Assign(ObjectArg<TPersistent>(p.at(0)));
-               return Variant();
-             });
-  AType->AddTypeMethod("function GetNamePath: string",
-                       [](TObject* i, Variant&) { return Variant(As<TPersistent>(i)->GetNamePath()); });
+             Native<TPersistent>(&TPersistent::Assign));
+  AType->AddTypeMethod("function GetNamePath: string", Native<TPersistent>(&TPersistent::GetNamePath));
 }
 
 void ImportComponentMembers(TVpType* AType) {
@@ -67,16 +60,13 @@ void ImportComponentMembers(TVpType* AType) {
   AddMethods(AType, {"constructor Create(AOwner: TComponent)", "конструктор Создать(АВладелец: ТКомпонент)"},
              Component_Create);
   AddProperties(AType, {{"Owner", "TComponent"}, {"Владелец", "ТКомпонент"}},
-                [](TObject* i) { return ObjectResult(As<TComponent>(i)->Owner()); });
+                NativeGetter<TComponent>(&TComponent::Owner));
   AddProperties(AType, {{"ComponentCount", "Integer"}, {"КоличествоКомпонент", "Целое"}},
-                [](TObject* i) { return Variant(As<TComponent>(i)->ComponentCount()); });
-  AddProperties(
-      AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
-      [](TObject* i) { return Variant(As<TComponent>(i)->ComponentIndex()); },
-      [](TObject* i, const Variant& v) { As<TComponent>(i)->SetComponentIndex(v.toInt32()); });
-  const TIndexedPropAccessor components = [](TObject* i, const Variant& a) {
-    return ObjectResult(As<TComponent>(i)->Components(a.at(0).toInt32()));
-  };
+                NativeGetter<TComponent>(&TComponent::ComponentCount));
+  AddProperties(AType, {{"ComponentIndex", "Integer"}, {"ИнедекКомпонента", "Целое"}},
+                NativeGetter<TComponent>(&TComponent::ComponentIndex),
+                NativeSetter<TComponent>(&TComponent::SetComponentIndex));
+  const TIndexedPropAccessor components = Native<TComponent>(&TComponent::Components);
   AType->AddIndexedProperty("Components", "TComponent", "Integer", components, nullptr);
   AType->AddIndexedProperty("Компоненты", "ТКомпонент", "Целое", components, nullptr);
 }
@@ -88,69 +78,53 @@ void ImportDataModuleMembers(TVpType* AType) {
 }
 
 void ImportCollectionMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", Procedure<TCollection>([](TCollection* c) { c->Clear(); }));
-  AType->AddProperty("Count", "Integer", [](TObject* i) { return Variant(As<TCollection>(i)->Count()); }, nullptr);
-  AType->AddTypeMethod("function Owner: TPersistent",
-                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Owner()); });
-  AType->AddTypeMethod("function Add: TCollectionItem",
-                       [](TObject* i, Variant&) { return ObjectResult(As<TCollection>(i)->Add()); });
-  AType->AddIndexedProperty(
-      "Items", "TCollectionItem", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TCollection>(i)->Items(a.at(0).toInt32())); },
-      [](TObject* i, const Variant& a) {
-        As<TCollection>(i)->SetItems(a.at(0).toInt32(), ObjectArg<TCollectionItem>(a.at(1)));
-        return Variant();
-      });
+  AType->AddTypeMethod("procedure Clear", Native<TCollection>(&TCollection::Clear));
+  AType->AddProperty("Count", "Integer", NativeGetter<TCollection>(&TCollection::Count), nullptr);
+  AType->AddTypeMethod("function Owner: TPersistent", Native<TCollection>(&TCollection::Owner));
+  AType->AddTypeMethod("function Add: TCollectionItem", Native<TCollection>(&TCollection::Add));
+  AType->AddIndexedProperty("Items", "TCollectionItem", "Integer", Native<TCollection>(&TCollection::Items),
+                            Native<TCollection>(&TCollection::SetItems));
 }
 
 void ImportCollectionItemMembers(TVpType* AType) {
   AType->AddTypeMethod("constructor Create(Collection: TCollection)", collectionItemCreate);
-  AType->AddProperty(
-      "Collection", "TCollection", [](TObject* i) { return ObjectResult(As<TCollectionItem>(i)->Collection()); },
-      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetCollection(ObjectArg<TCollection>(v)); });
-  AType->AddProperty("ID", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->ID()); }, nullptr);
-  AType->AddProperty("Index", "Integer", [](TObject* i) { return Variant(As<TCollectionItem>(i)->Index()); },
-                     nullptr);
-  AType->AddProperty(
-      "DisplayName", "string", [](TObject* i) { return Variant(As<TCollectionItem>(i)->DisplayName()); },
-      [](TObject* i, const Variant& v) { As<TCollectionItem>(i)->SetDisplayName(v.toString()); });
+  AType->AddProperty("Collection", "TCollection", NativeGetter<TCollectionItem>(&TCollectionItem::Collection),
+                     NativeSetter<TCollectionItem>(&TCollectionItem::SetCollection));
+  AType->AddProperty("ID", "Integer", NativeGetter<TCollectionItem>(&TCollectionItem::ID), nullptr);
+  AType->AddProperty("Index", "Integer", NativeGetter<TCollectionItem>(&TCollectionItem::Index), nullptr);
+  AType->AddProperty("DisplayName", "string", NativeGetter<TCollectionItem>(&TCollectionItem::DisplayName),
+                     NativeSetter<TCollectionItem>(&TCollectionItem::SetDisplayName));
 }
 
 void ImportClipboardMembers(TVpType* AType) {
-  AddProperties(
-      AType, {{"AsText", "String"}, {"КакТекст", "строка"}},
-      [](TObject* i) { return Variant(As<TClipboard>(i)->AsText()); },
-      [](TObject* i, const Variant& v) { As<TClipboard>(i)->SetAsText(v.toString()); });
+  AddProperties(AType, {{"AsText", "String"}, {"КакТекст", "строка"}}, NativeGetter<TClipboard>(&TClipboard::AsText),
+                NativeSetter<TClipboard>(&TClipboard::SetAsText));
 }
 
 void ImportThreadMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Start", Procedure<TThread>([](TThread* t) { t->Start(); }));
-  AType->AddTypeMethod("procedure Resume", Procedure<TThread>([](TThread* t) { t->Resume(); }));
-  AType->AddTypeMethod("procedure Suspend", Procedure<TThread>([](TThread* t) { t->Suspend(); }));
-  AType->AddTypeMethod("procedure Terminate", Procedure<TThread>([](TThread* t) { t->Terminate(); }));
-  AType->AddTypeMethod("function WaitFor: Integer",
-                       [](TObject* i, Variant&) { return Variant(As<TThread>(i)->WaitFor()); });
+  AType->AddTypeMethod("procedure Start", Native<TThread>(&TThread::Start));
+  AType->AddTypeMethod("procedure Resume", Native<TThread>(&TThread::Resume));
+  AType->AddTypeMethod("procedure Suspend", Native<TThread>(&TThread::Suspend));
+  AType->AddTypeMethod("procedure Terminate", Native<TThread>(&TThread::Terminate));
+  AType->AddTypeMethod("function WaitFor: Integer", Native<TThread>(&TThread::WaitFor));
   AType->AddProperty("CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); },
                      nullptr);
   AType->AddProperty("ProcessorCount", "LongWord", [](TObject*) { return Variant(TThread::ProcessorCount()); },
                      nullptr);
   AType->AddProperty("IsSingleProcessor", "Boolean",
                      [](TObject*) { return Variant(TThread::IsSingleProcessor()); }, nullptr);
-  AType->AddProperty(
-      "FreeOnTerminate", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->FreeOnTerminate); },
-      [](TObject* i, const Variant& v) { As<TThread>(i)->FreeOnTerminate = v.toBool(); });
+  AType->AddProperty("FreeOnTerminate", "Boolean", FieldGetter<TThread>(&TThread::FreeOnTerminate),
+                     FieldSetter<TThread>(&TThread::FreeOnTerminate));
   const TPropGetter id = [](TObject* i) {
     return Variant(static_cast<long long>(As<TThread>(i)->ThreadID()));
   };
   AType->AddProperty("Handle", "TThreadID", id, nullptr);
-  AType->AddProperty("ExternalThread", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->ExternalThread()); },
-                     nullptr);
+  AType->AddProperty("ExternalThread", "Boolean", NativeGetter<TThread>(&TThread::ExternalThread), nullptr);
   AType->AddProperty(
       "Priority", "TThreadPriority", [](TObject* i) { return Variant(static_cast<int>(As<TThread>(i)->Priority())); },
       [](TObject* i, const Variant& v) { As<TThread>(i)->SetPriority(static_cast<TThreadPriority>(v.toInt32())); });
-  AType->AddProperty(
-      "Suspended", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Suspended()); },
-      [](TObject* i, const Variant& v) { As<TThread>(i)->SetSuspended(v.toBool()); });
-  AType->AddProperty("Finished", "Boolean", [](TObject* i) { return Variant(As<TThread>(i)->Finished()); }, nullptr);
+  AType->AddProperty("Suspended", "Boolean", NativeGetter<TThread>(&TThread::Suspended),
+                     NativeSetter<TThread>(&TThread::SetSuspended));
+  AType->AddProperty("Finished", "Boolean", NativeGetter<TThread>(&TThread::Finished), nullptr);
   AType->AddProperty("ThreadID", "TThreadID", id, nullptr);
 }

@@ -116,7 +116,7 @@ Variant int64Result(std::int64_t v) { return Variant(static_cast<long long>(v));
 void ImportStreamMembers(TVpType* AType) {
   AType->AddProperty(
       "Size", "Int64", [](TObject* i) { return int64Result(As<TStream>(i)->GetSize()); },
-      [](TObject* i, const Variant& v) { As<TStream>(i)->SetSize(v.toInt64()); });
+      NativeSetter<TStream>(&TStream::SetSize));
   AType->AddTypeMethod("function Seek(Offset: Integer; Origin: Word): Integer", [](TObject* i, Variant& p) {
     const std::int64_t origin = p.at(1).toInt64();
     if (origin < soBeginning || origin > soEnd) throw EStreamError("Invalid seek origin");
@@ -134,39 +134,29 @@ void ImportStreamMembers(TVpType* AType) {
   AType->AddTypeMethod("function CopyFrom(Source: TStream; Count: Int64): Int64", [](TObject* i, Variant& p) {
     return int64Result(As<TStream>(i)->CopyFrom(ObjectArg<TStream>(p.at(0)), p.at(1).toInt64()));
   });
-  AType->AddTypeMethod("function ReadAnsiString : String",
-                       [](TObject* i, Variant&) { return Variant(As<TStream>(i)->ReadAnsiString()); });
+  AType->AddTypeMethod("function ReadAnsiString : String", Native<TStream>(&TStream::ReadAnsiString));
   AType->AddProperty(
       "Position", "Integer", [](TObject* i) { return int64Result(As<TStream>(i)->GetPosition()); },
-      [](TObject* i, const Variant& v) { As<TStream>(i)->SetPosition(v.toInt64()); });
+      NativeSetter<TStream>(&TStream::SetPosition));
 }
 
 void ImportHandleStreamMembers(TVpType* AType) {
-  AType->AddProperty("Handle", "THandle", [](TObject* i) { return Variant(As<THandleStream>(i)->Handle()); },
-                     nullptr);
+  AType->AddProperty("Handle", "THandle", NativeGetter<THandleStream>(&THandleStream::Handle), nullptr);
 }
 
 void ImportCustomMemoryStreamMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", [](TObject* i, Variant& p) {
-    As<TCustomMemoryStream>(i)->SaveToStream(ObjectArg<TStream>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure SaveToFile(const FileName: string)", [](TObject* i, Variant& p) {
-    As<TCustomMemoryStream>(i)->SaveToFile(p.at(0).toString());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)",
+                       Native<TCustomMemoryStream>(&TCustomMemoryStream::SaveToStream));
+  AType->AddTypeMethod("procedure SaveToFile(const FileName: string)",
+                       Native<TCustomMemoryStream>(&TCustomMemoryStream::SaveToFile));
 }
 
 void ImportMemoryStreamMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Clear", Procedure<TMemoryStream>([](TMemoryStream* s) { s->Clear(); }));
-  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", [](TObject* i, Variant& p) {
-    As<TMemoryStream>(i)->LoadFromStream(ObjectArg<TStream>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure LoadFromFile(const FileName: string)", [](TObject* i, Variant& p) {
-    As<TMemoryStream>(i)->LoadFromFile(p.at(0).toString());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Clear", Native<TMemoryStream>(&TMemoryStream::Clear));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
+                       Native<TMemoryStream>(&TMemoryStream::LoadFromStream));
+  AType->AddTypeMethod("procedure LoadFromFile(const FileName: string)",
+                       Native<TMemoryStream>(&TMemoryStream::LoadFromFile));
 }
 
 void ImportFileStreamMembers(TVpType* AType) {
@@ -188,17 +178,11 @@ void ImportStringStreamMembers(TVpType* AType) {
                        [](TObject*, Variant& p) {
                          return ObjectResult(TStringStream::CreateCodePage(p.at(0).toString(), p.at(1).toInt32()));
                        });
-  AType->AddTypeMethod("procedure WriteString(const AString: string)", [](TObject* i, Variant& p) {
-    As<TStringStream>(i)->WriteString(p.at(0).toString());
-    return Variant();
-  });
-  AType->AddTypeMethod("function ReadString(Count: Longint): string", [](TObject* i, Variant& p) {
-    return Variant(As<TStringStream>(i)->ReadString(p.at(0).toInt64()));
-  });
-  AType->AddProperty("DataString", "string", [](TObject* i) { return Variant(As<TStringStream>(i)->DataString()); },
-                     nullptr);
-  AType->AddProperty("Encoding", "TEncoding",
-                     [](TObject* i) { return ObjectResult(As<TStringStream>(i)->Encoding()); }, nullptr);
-  AType->AddProperty("OwnsEncoding", "Boolean",
-                     [](TObject* i) { return Variant(As<TStringStream>(i)->OwnsEncoding()); }, nullptr);
+  AType->AddTypeMethod("procedure WriteString(const AString: string)",
+                       Native<TStringStream>(&TStringStream::WriteString));
+  AType->AddTypeMethod("function ReadString(Count: Longint): string",
+                       Native<TStringStream>(&TStringStream::ReadString));
+  AType->AddProperty("DataString", "string", NativeGetter<TStringStream>(&TStringStream::DataString), nullptr);
+  AType->AddProperty("Encoding", "TEncoding", NativeGetter<TStringStream>(&TStringStream::Encoding), nullptr);
+  AType->AddProperty("OwnsEncoding", "Boolean", NativeGetter<TStringStream>(&TStringStream::OwnsEncoding), nullptr);
 }

@@ -44,22 +44,19 @@ const char* const kSharedEncodingNames[] = {"ANSI",    "ASCII",          "BigEnd
 }  // namespace
 
 void ImportListMembers(TVpType* AType) {
-  AType->AddTypeMethod("function Count: Integer", [](TObject* i, Variant&) { return Variant(As<TList>(i)->Count()); });
+  AType->AddTypeMethod("function Count: Integer", Native<TList>(&TList::Count));
   AType->AddTypeMethod("function Add(P: Pointer): Integer",
                        [](TObject* i, Variant& p) { return Variant(As<TList>(i)->Add(pointerArg(p.at(0)))); });
   AType->AddTypeMethod("procedure Insert(Index: Integer; Item: Pointer)", [](TObject* i, Variant& p) {
     As<TList>(i)->Insert(p.at(0).toInt32(), pointerArg(p.at(1)));
     return Variant();
   });
-  AType->AddTypeMethod("procedure Delete(Index: Integer)", [](TObject* i, Variant& p) {
-    As<TList>(i)->Delete(p.at(0).toInt32());
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure Delete(Index: Integer)", Native<TList>(&TList::Delete));
   AType->AddTypeMethod("function Remove(Item: Pointer): Integer",
                        [](TObject* i, Variant& p) { return Variant(As<TList>(i)->Remove(pointerArg(p.at(0)))); });
   AType->AddTypeMethod("function IndexOf(Item: Pointer): Integer",
                        [](TObject* i, Variant& p) { return Variant(As<TList>(i)->IndexOf(pointerArg(p.at(0)))); });
-  AType->AddTypeMethod("procedure Clear", Procedure<TList>([](TList* l) { l->Clear(); }));
+  AType->AddTypeMethod("procedure Clear", Native<TList>(&TList::Clear));
   AType->AddIndexedProperty(
       "Items", "Pointer", "Integer",
       [](TObject* i, const Variant& a) { return pointerResult(As<TList>(i)->Get(a.at(0).toInt32())); },
@@ -70,75 +67,44 @@ void ImportListMembers(TVpType* AType) {
 }
 
 void ImportEncodingMembers(TVpType* AType) {
-  AType->AddProperty("CodePage", "Cardinal", [](TObject* i) { return Variant(As<TEncoding>(i)->CodePage()); },
-                     nullptr);
-  AType->AddProperty("EncodingName", "string", [](TObject* i) { return Variant(As<TEncoding>(i)->EncodingName()); },
-                     nullptr);
-  AType->AddProperty("IsSingleByte", "Boolean", [](TObject* i) { return Variant(As<TEncoding>(i)->IsSingleByte()); },
-                     nullptr);
+  AType->AddProperty("CodePage", "Cardinal", NativeGetter<TEncoding>(&TEncoding::CodePage), nullptr);
+  AType->AddProperty("EncodingName", "string", NativeGetter<TEncoding>(&TEncoding::EncodingName), nullptr);
+  AType->AddProperty("IsSingleByte", "Boolean", NativeGetter<TEncoding>(&TEncoding::IsSingleByte), nullptr);
   // The platform's shared encodings, whatever the instance.
   for (std::size_t k = 0; k < std::size(kSharedEncodings); ++k) {
     TEncoding* (*shared)() = kSharedEncodings[k];
     AType->AddProperty(kSharedEncodingNames[k], "TEncoding", [shared](TObject*) { return ObjectResult(shared()); },
                        nullptr);
   }
-  AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", [](TObject*, Variant& p) {
-    return ObjectResult(TEncoding::GetEncoding(p.at(0).toInt32()));
-  });
-  AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding", [](TObject*, Variant& p) {
-    return ObjectResult(TEncoding::GetEncodingOfName(p.at(0).toString()));
-  });
+  AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", Native(&TEncoding::GetEncoding));
+  AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding",
+                       Native(&TEncoding::GetEncodingOfName));
 }
 
 void ImportStringsMembers(TVpType* AType) {
-  AddProperties(
-      AType, {{"Text", "string"}, {"Текст", "строка"}}, [](TObject* i) { return Variant(As<TStrings>(i)->Text()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetText(v.toString()); });
-  AddMethods(AType, {"function Count: Integer", "функция Количество: Целое"},
-             [](TObject* i, Variant&) { return Variant(As<TStrings>(i)->Count()); });
+  AddProperties(AType, {{"Text", "string"}, {"Текст", "строка"}}, NativeGetter<TStrings>(&TStrings::Text),
+                NativeSetter<TStrings>(&TStrings::SetText));
+  AddMethods(AType, {"function Count: Integer", "функция Количество: Целое"}, Native<TStrings>(&TStrings::Count));
   AddMethods(AType, {"function Add(S: string): Integer", "функция Добавить(Стр: строка): Целое"},
-             [](TObject* i, Variant& p) { return Variant(As<TStrings>(i)->Add(p.at(0).toString())); });
+             Native<TStrings>(&TStrings::Add));
   AddMethods(AType, {"procedure Append(S: string)", "процедура Прибавить(Стр: строка)"},
              stringsText([](TStrings* s, const std::string& t) { s->Append(t); }));
-  AType->AddTypeMethod("procedure Insert(Index: Integer; S: string)", [](TObject* i, Variant& p) {
-    As<TStrings>(i)->Insert(p.at(0).toInt32(), p.at(1).toString());
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure Delete(Index: Integer)", [](TObject* i, Variant& p) {
-    As<TStrings>(i)->Delete(p.at(0).toInt32());
-    return Variant();
-  });
-  AddMethods(AType, {"procedure Clear", "procedure Очистить"}, Procedure<TStrings>([](TStrings* s) { s->Clear(); }));
-  const TIndexedPropAccessor getString = [](TObject* i, const Variant& a) {
-    return Variant(As<TStrings>(i)->Get(a.at(0).toInt32()));
-  };
-  const TIndexedPropAccessor putString = [](TObject* i, const Variant& a) {
-    As<TStrings>(i)->Put(a.at(0).toInt32(), a.at(1).toString());
-    return Variant();
-  };
+  AType->AddTypeMethod("procedure Insert(Index: Integer; S: string)", Native<TStrings>(&TStrings::Insert));
+  AType->AddTypeMethod("procedure Delete(Index: Integer)", Native<TStrings>(&TStrings::Delete));
+  AddMethods(AType, {"procedure Clear", "procedure Очистить"}, Native<TStrings>(&TStrings::Clear));
+  const TIndexedPropAccessor getString = Native<TStrings>(&TStrings::Get);
+  const TIndexedPropAccessor putString = Native<TStrings>(&TStrings::Put);
   AType->AddIndexedProperty("Strings", "string", "Integer", getString, putString);
   AType->AddIndexedProperty("Строки", "строка", "целое", getString, putString);
-  const TIndexedPropAccessor getValue = [](TObject* i, const Variant& a) {
-    return Variant(As<TStrings>(i)->Values(a.at(0).toString()));
-  };
-  const TIndexedPropAccessor putValue = [](TObject* i, const Variant& a) {
-    As<TStrings>(i)->SetValues(a.at(0).toString(), a.at(1).toString());
-    return Variant();
-  };
+  const TIndexedPropAccessor getValue = Native<TStrings>(&TStrings::Values);
+  const TIndexedPropAccessor putValue = Native<TStrings>(&TStrings::SetValues);
   AType->AddIndexedProperty("Values", "string", "string", getValue, putValue);
   AType->AddIndexedProperty("Значения", "строка", "строка", getValue, putValue);
-  AType->AddTypeMethod("function IndexOf(S: string): Integer",
-                       [](TObject* i, Variant& p) { return Variant(As<TStrings>(i)->IndexOf(p.at(0).toString())); });
-  AType->AddTypeMethod("function AddObject(S: string; AObject: TObject): Integer", [](TObject* i, Variant& p) {
-    return Variant(As<TStrings>(i)->AddObject(p.at(0).toString(), ObjectArg<TObject>(p.at(1))));
-  });
-  AType->AddIndexedProperty(
-      "Objects", "TObject", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TStrings>(i)->GetObject(a.at(0).toInt32())); },
-      [](TObject* i, const Variant& a) {
-        As<TStrings>(i)->PutObject(a.at(0).toInt32(), ObjectArg<TObject>(a.at(1)));
-        return Variant();
-      });
+  AType->AddTypeMethod("function IndexOf(S: string): Integer", Native<TStrings>(&TStrings::IndexOf));
+  AType->AddTypeMethod("function AddObject(S: string; AObject: TObject): Integer",
+                       Native<TStrings>(&TStrings::AddObject));
+  AType->AddIndexedProperty("Objects", "TObject", "Integer", Native<TStrings>(&TStrings::GetObject),
+                            Native<TStrings>(&TStrings::PutObject));
   // An empty text sets character 0.
   AType->AddProperty(
       "Delimeter", "Char", [](TObject* i) { return Variant(std::string(1, As<TStrings>(i)->Delimiter)); },
@@ -146,9 +112,8 @@ void ImportStringsMembers(TVpType* AType) {
         const std::string s = v.toString();
         As<TStrings>(i)->Delimiter = s.empty() ? '\0' : s[0];
       });
-  AType->AddProperty(
-      "DelimetedText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->DelimitedText()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDelimitedText(v.toString()); });
+  AType->AddProperty("DelimetedText", "String", NativeGetter<TStrings>(&TStrings::DelimitedText),
+                     NativeSetter<TStrings>(&TStrings::SetDelimitedText));
   AType->AddTypeMethod("procedure SaveToFile(FileName: string)",
                        stringsText([](TStrings* s, const std::string& t) { s->SaveToFile(t); }));
   AType->AddTypeMethod("procedure LoadFromFile(FileName: string)",
@@ -157,39 +122,23 @@ void ImportStringsMembers(TVpType* AType) {
                        stringsObject<TStream>([](TStrings* s, TStream* st) { s->SaveToStream(st); }));
   AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
                        stringsObject<TStream>([](TStrings* s, TStream* st) { s->LoadFromStream(st); }));
-  AType->AddTypeMethod("function IndexOfName(const Name: string): Integer", [](TObject* i, Variant& p) {
-    return Variant(As<TStrings>(i)->IndexOfName(p.at(0).toString()));
-  });
-  AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer", [](TObject* i, Variant& p) {
-    return Variant(As<TStrings>(i)->IndexOfObject(ObjectArg<TObject>(p.at(0))));
-  });
+  AType->AddTypeMethod("function IndexOfName(const Name: string): Integer", Native<TStrings>(&TStrings::IndexOfName));
+  AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer", Native<TStrings>(&TStrings::IndexOfObject));
   AType->AddTypeMethod("procedure InsertObject(Index: Integer; const S: string; AObject: TObject)",
-                       [](TObject* i, Variant& p) {
-                         As<TStrings>(i)->InsertObject(p.at(0).toInt32(), p.at(1).toString(),
-                                                       ObjectArg<TObject>(p.at(2)));
-                         return Variant();
-                       });
-  AType->AddTypeMethod("procedure Move(CurIndex, NewIndex: Integer)", [](TObject* i, Variant& p) {
-    As<TStrings>(i)->Move(p.at(0).toInt32(), p.at(1).toInt32());
-    return Variant();
-  });
+                       Native<TStrings>(&TStrings::InsertObject));
+  AType->AddTypeMethod("procedure Move(CurIndex, NewIndex: Integer)", Native<TStrings>(&TStrings::Move));
   AType->AddTypeMethod("procedure ConvertAnsiToUTF8",
                        Procedure<TStrings>([](TStrings* s) { s->SetText(AnsiCPToUTF8(s->Text())); }));
   AType->AddTypeMethod("procedure ConvertUTF8ToAnsi",
                        Procedure<TStrings>([](TStrings* s) { s->SetText(UTF8ToAnsiCP(s->Text())); }));
-  AType->AddTypeMethod("procedure BeginUpdate", Procedure<TStrings>([](TStrings* s) { s->BeginUpdate(); }));
-  AType->AddTypeMethod("procedure EndUpdate", Procedure<TStrings>([](TStrings* s) { s->EndUpdate(); }));
-  AType->AddProperty(
-      "CommaText", "String", [](TObject* i) { return Variant(As<TStrings>(i)->CommaText()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetCommaText(v.toString()); });
-  AType->AddProperty("Encoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->Encoding()); },
-                     nullptr);
-  AType->AddProperty(
-      "DefaultEncoding", "TEncoding", [](TObject* i) { return ObjectResult(As<TStrings>(i)->DefaultEncoding()); },
-      [](TObject* i, const Variant& v) { As<TStrings>(i)->SetDefaultEncoding(ObjectArg<TEncoding>(v)); });
-  AType->AddIndexedProperty(
-      "Names", "string", "Integer",
-      [](TObject* i, const Variant& a) { return Variant(As<TStrings>(i)->Names(a.at(0).toInt32())); }, nullptr);
+  AType->AddTypeMethod("procedure BeginUpdate", Native<TStrings>(&TStrings::BeginUpdate));
+  AType->AddTypeMethod("procedure EndUpdate", Native<TStrings>(&TStrings::EndUpdate));
+  AType->AddProperty("CommaText", "String", NativeGetter<TStrings>(&TStrings::CommaText),
+                     NativeSetter<TStrings>(&TStrings::SetCommaText));
+  AType->AddProperty("Encoding", "TEncoding", NativeGetter<TStrings>(&TStrings::Encoding), nullptr);
+  AType->AddProperty("DefaultEncoding", "TEncoding", NativeGetter<TStrings>(&TStrings::DefaultEncoding),
+                     NativeSetter<TStrings>(&TStrings::SetDefaultEncoding));
+  AType->AddIndexedProperty("Names", "string", "Integer", Native<TStrings>(&TStrings::Names), nullptr);
 }
 
 void ImportStringListMembers(TVpType* AType) {
@@ -199,11 +148,7 @@ void ImportStringListMembers(TVpType* AType) {
     p.put(1, Variant(index));
     return Variant(found);
   });
-  AType->AddTypeMethod("procedure Sort", [](TObject* i, Variant&) {
-    As<TStringList>(i)->Sort();
-    return Variant();
-  });
-  AType->AddProperty(
-      "Sorted", "Boolean", [](TObject* i) { return Variant(As<TStringList>(i)->Sorted()); },
-      [](TObject* i, const Variant& v) { As<TStringList>(i)->SetSorted(v.toBool()); });
+  AType->AddTypeMethod("procedure Sort", Native<TStringList>(&TStringList::Sort));
+  AType->AddProperty("Sorted", "Boolean", NativeGetter<TStringList>(&TStringList::Sorted),
+                     NativeSetter<TStringList>(&TStringList::SetSorted));
 }

@@ -12,91 +12,58 @@ namespace {
 // FileName of either zipper.
 template <class T>
 void addFileName(TVpType* AType) {
-  AType->AddProperty(
-      "FileName", "string", [](TObject* i) { return Variant(As<T>(i)->FileName); },
-      [](TObject* i, const Variant& v) { As<T>(i)->FileName = v.toString(); });
+  AType->AddProperty("FileName", "string", FieldGetter<T>(&T::FileName), FieldSetter<T>(&T::FileName));
 }
 
 }  // namespace
 
 void ImportZipperMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure ZipAllFiles", Procedure<TZipper>([](TZipper* z) { z->ZipAllFiles(); }));
-  AType->AddTypeMethod("procedure SaveToFile(AFileName: string", [](TObject* i, Variant& p) {
-    As<TZipper>(i)->SaveToFile(p.at(0).toString());
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure SaveToStream(AStream: TStream)", [](TObject* i, Variant& p) {
-    As<TZipper>(i)->SaveToStream(ObjectArg<TStream>(p.at(0)));
-    return Variant();
-  });
+  AType->AddTypeMethod("procedure ZipAllFiles", Native<TZipper>(&TZipper::ZipAllFiles));
+  AType->AddTypeMethod("procedure SaveToFile(AFileName: string", Native<TZipper>(&TZipper::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(AStream: TStream)", Native<TZipper>(&TZipper::SaveToStream));
   AType->AddTypeMethod("procedure ZipFilesWithName(AFileName : String; FileList : TStrings)",
-                       [](TObject* i, Variant& p) {
-                         As<TZipper>(i)->ZipFiles(p.at(0).toString(), ObjectArg<TStrings>(p.at(1)));
-                         return Variant();
-                       });
-  AType->AddTypeMethod("procedure ZipFiles(FileList : TStrings)", [](TObject* i, Variant& p) {
-    As<TZipper>(i)->ZipFiles(ObjectArg<TStrings>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure Clear", Procedure<TZipper>([](TZipper* z) { z->Clear(); }));
+                       Native<TZipper, void(const std::string&, TStrings*)>(&TZipper::ZipFiles));
+  AType->AddTypeMethod("procedure ZipFiles(FileList : TStrings)", Native<TZipper, void(TStrings*)>(&TZipper::ZipFiles));
+  AType->AddTypeMethod("procedure Clear", Native<TZipper>(&TZipper::Clear));
   addFileName<TZipper>(AType);
-  AType->AddProperty(
-      "FileComment", "string", [](TObject* i) { return Variant(As<TZipper>(i)->FileComment); },
-      [](TObject* i, const Variant& v) { As<TZipper>(i)->FileComment = v.toString(); });
+  AType->AddProperty("FileComment", "string", FieldGetter<TZipper>(&TZipper::FileComment),
+                     FieldSetter<TZipper>(&TZipper::FileComment));
 }
 
 void ImportUnZipperMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure UnZipAllFiles", Procedure<TUnZipper>([](TUnZipper* z) { z->UnZipAllFiles(); }));
+  AType->AddTypeMethod("procedure UnZipAllFiles", Native<TUnZipper, void()>(&TUnZipper::UnZipAllFiles));
   AType->AddTypeMethod("procedure UnZipFilesWithName(AFileName: String; FileList : TStrings)",
-                       [](TObject* i, Variant& p) {
-                         As<TUnZipper>(i)->UnZipFiles(p.at(0).toString(), ObjectArg<TStrings>(p.at(1)));
-                         return Variant();
-                       });
-  AType->AddTypeMethod("procedure UnZipFiles(FileList: TStrings)", [](TObject* i, Variant& p) {
-    As<TUnZipper>(i)->UnZipFiles(ObjectArg<TStrings>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure UnZipAllFilesWithName(AFileName: String)", [](TObject* i, Variant& p) {
-    As<TUnZipper>(i)->UnZipAllFiles(p.at(0).toString());
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure Clear", Procedure<TUnZipper>([](TUnZipper* z) { z->Clear(); }));
-  AType->AddTypeMethod("procedure Examine", Procedure<TUnZipper>([](TUnZipper* z) { z->Examine(); }));
-  AType->AddProperty(
-      "OutputPath", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->OutputPath); },
-      [](TObject* i, const Variant& v) { As<TUnZipper>(i)->OutputPath = v.toString(); });
+                       Native<TUnZipper, void(const std::string&, TStrings*)>(&TUnZipper::UnZipFiles));
+  AType->AddTypeMethod("procedure UnZipFiles(FileList: TStrings)",
+                       Native<TUnZipper, void(TStrings*)>(&TUnZipper::UnZipFiles));
+  AType->AddTypeMethod("procedure UnZipAllFilesWithName(AFileName: String)",
+                       Native<TUnZipper, void(const std::string&)>(&TUnZipper::UnZipAllFiles));
+  AType->AddTypeMethod("procedure Clear", Native<TUnZipper>(&TUnZipper::Clear));
+  AType->AddTypeMethod("procedure Examine", Native<TUnZipper>(&TUnZipper::Examine));
+  AType->AddProperty("OutputPath", "string", FieldGetter<TUnZipper>(&TUnZipper::OutputPath),
+                     FieldSetter<TUnZipper>(&TUnZipper::OutputPath));
   addFileName<TUnZipper>(AType);
-  AType->AddProperty("FileComment", "string", [](TObject* i) { return Variant(As<TUnZipper>(i)->FileComment()); },
-                     nullptr);
+  AType->AddProperty("FileComment", "string", NativeGetter<TUnZipper>(&TUnZipper::FileComment), nullptr);
 }
 
 void ImportZipFileEntriesMembers(TVpType* AType) {
   // An empty archive name keeps the disk name.
-  AType->AddTypeMethod("function AddFileEntry(Const ADiskFileName: String; AArchiveFileName: String = ''): TZipFileEntry",
-                       [](TObject* i, Variant& p) {
-                         return ObjectResult(
-                             As<TZipFileEntries>(i)->AddFileEntry(p.at(0).toString(), p.at(1).toString()));
-                       });
-  AType->AddTypeMethod("procedure AddFileEntries(Const List : TStrings)", [](TObject* i, Variant& p) {
-    As<TZipFileEntries>(i)->AddFileEntries(ObjectArg<TStrings>(p.at(0)));
-    return Variant();
-  });
-  AType->AddTypeMethod("procedure UTF8NamesToCP1251",
-                       Procedure<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP1251(); }));
-  AType->AddTypeMethod("procedure UTF8NamesToCP866",
-                       Procedure<TZipFileEntries>([](TZipFileEntries* e) { e->UTF8NamesToCP866(); }));
-  AType->AddIndexedProperty(
-      "Entries", "TZipFileEntry", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TZipFileEntries>(i)->Entries(a.at(0).toInt32())); },
-      [](TObject* i, const Variant& a) {
-        As<TZipFileEntries>(i)->SetItems(a.at(0).toInt32(), ObjectArg<TZipFileEntry>(a.at(1)));
-        return Variant();
-      });
+  AType->AddTypeMethod(
+      "function AddFileEntry(Const ADiskFileName: String; AArchiveFileName: String = ''): TZipFileEntry",
+      Native<TZipFileEntries>(&TZipFileEntries::AddFileEntry));
+  AType->AddTypeMethod("procedure AddFileEntries(Const List : TStrings)",
+                       Native<TZipFileEntries>(&TZipFileEntries::AddFileEntries));
+  AType->AddTypeMethod("procedure UTF8NamesToCP1251", Native<TZipFileEntries>(&TZipFileEntries::UTF8NamesToCP1251));
+  AType->AddTypeMethod("procedure UTF8NamesToCP866", Native<TZipFileEntries>(&TZipFileEntries::UTF8NamesToCP866));
+  AType->AddIndexedProperty("Entries", "TZipFileEntry", "Integer", Native<TZipFileEntries>(&TZipFileEntries::Entries),
+                            // The item must be an entry, not any collection item.
+                            [](TObject* i, const Variant& a) {
+                              As<TZipFileEntries>(i)->SetItems(a.at(0).toInt32(), ObjectArg<TZipFileEntry>(a.at(1)));
+                              return Variant();
+                            });
 }
 
 void ImportZipFileEntryMembers(TVpType* AType) {
-  AType->AddTypeMethod("function IsDirectory: Boolean",
-                       [](TObject* i, Variant&) { return Variant(As<TZipFileEntry>(i)->IsDirectory()); });
-  AType->AddTypeMethod("function IsLink: Boolean",
-                       [](TObject* i, Variant&) { return Variant(As<TZipFileEntry>(i)->IsLink()); });
+  AType->AddTypeMethod("function IsDirectory: Boolean", Native<TZipFileEntry>(&TZipFileEntry::IsDirectory));
+  AType->AddTypeMethod("function IsLink: Boolean", Native<TZipFileEntry>(&TZipFileEntry::IsLink));
 }

@@ -25,27 +25,20 @@ void ImportApplicationMembers(TVpType* AType) {
   AType->AddProperty(
       "Handle", "THandle", [](TObject* i) { return Variant(static_cast<long long>(As<TApplication>(i)->Handle)); },
       [](TObject* i, const Variant& v) { As<TApplication>(i)->Handle = v.toInt64(); });
-  AType->AddTypeMethod("procedure Terminate", Procedure<TApplication>([](TApplication* a) { a->Terminate(); }));
-  AType->AddTypeMethod("procedure Minimize", Procedure<TApplication>([](TApplication* a) { a->Minimize(); }));
-  AType->AddTypeMethod("procedure Restore", Procedure<TApplication>([](TApplication* a) { a->Restore(); }));
-  AType->AddTypeMethod("procedure ProcessMessages",
-                       Procedure<TApplication>([](TApplication* a) { a->ProcessMessages(); }));
+  AType->AddTypeMethod("procedure Terminate", Native<TApplication>(&TApplication::Terminate));
+  AType->AddTypeMethod("procedure Minimize", Native<TApplication>(&TApplication::Minimize));
+  AType->AddTypeMethod("procedure Restore", Native<TApplication>(&TApplication::Restore));
+  AType->AddTypeMethod("procedure ProcessMessages", Native<TApplication>(&TApplication::ProcessMessages));
   AType->AddTypeMethod("function MessageBox(const Text, Caption: string; Flags: Integer): Integer",
-                       Function<TApplication>([](TApplication* a, const Variant& p) {
-                         return a->MessageBox(p.at(0).toString(), p.at(1).toString(), p.at(2).toInt32());
-                       }));
+                       Native<TApplication>(&TApplication::MessageBox));
   AType->AddTypeMethod("procedure ReleaseComponent(AComponent: TComponent)",
-                       ArgProcedure<TApplication>([](TApplication* a, const Variant& p) {
-                         a->ReleaseComponent(ObjectArg<TComponent>(p.at(0)));
-                       }));
+                       Native<TApplication>(&TApplication::ReleaseComponent));
   AddAccessorProperty<&TCustomApplication::ExeName>(AType, {{"ExeName", "String"}});
 }
 
 void ImportCustomFormMembers(TVpType* AType) {
-  AddMethods(AType, {"procedure Show", "процедура Показать"},
-             Procedure<TCustomForm>([](TCustomForm* f) { f->Show(); }));
-  AddMethods(AType, {"procedure Close", "процедура Закрыть"},
-             Procedure<TCustomForm>([](TCustomForm* f) { f->Close(); }));
+  AddMethods(AType, {"procedure Show", "процедура Показать"}, Native<TCustomForm>(&TCustomForm::Show));
+  AddMethods(AType, {"procedure Close", "процедура Закрыть"}, Native<TCustomForm>(&TCustomForm::Close));
   // Straight to the platform: the compiler hears of the form's removal through
   // its free notification.
   AType->AddTypeMethod("procedure Free", [](TObject* i, Variant&) {
@@ -53,7 +46,7 @@ void ImportCustomFormMembers(TVpType* AType) {
     return Variant();
   });
   AddMethods(AType, {"function ShowModal: Integer", "функция ПоказатьМодально: Целое"},
-             Function<TCustomForm>([](TCustomForm* f, const Variant&) { return f->ShowModal(); }));
+             Native<TCustomForm>(&TCustomForm::ShowModal));
   // Only controls with a tab stop are chosen.
   AddMethods(AType,
              {"procedure SelectNext(AControl: TWinControl; GoForward: Boolean = True)",
@@ -96,16 +89,11 @@ void ImportScreenMembers(TVpType* AType) {
   AddAccessorProperty<&TScreen::ActiveControl>(AType, {{"ActiveControl", "TWinControl"}});
   AddAccessorProperty<&TScreen::ActiveForm>(AType, {{"ActiveForm", "TForm"}});
   AddAccessorProperty<&TScreen::Cursor, &TScreen::SetCursor>(AType, {{"Cursor", "TCursor"}});
-  AType->AddIndexedProperty(
-      "DataModules", "TDataModule", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->DataModules(a.at(0).toInt32())); },
-      nullptr);
+  AType->AddIndexedProperty("DataModules", "TDataModule", "Integer", Native<TScreen>(&TScreen::DataModules), nullptr);
   AddAccessorProperty<&TScreen::DataModuleCount>(AType, {{"DataModuleCount", "Integer"}});
   AddAccessorProperty<&TScreen::FocusedForm>(AType, {{"FocusedForm", "TCustomForm"}});
   AddAccessorProperty<&TScreen::MonitorCount>(AType, {{"MonitorCount", "Integer"}});
-  AType->AddIndexedProperty(
-      "Monitors", "TMonitor", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Monitors(a.at(0).toInt32())); }, nullptr);
+  AType->AddIndexedProperty("Monitors", "TMonitor", "Integer", Native<TScreen>(&TScreen::Monitors), nullptr);
   AType->AddProperty(
       "DesktopRect", "TRect", [](TObject* i) { return RecordResult(As<TScreen>(i)->DesktopRect()); }, nullptr);
   AddAccessorProperty<&TScreen::DesktopHeight>(AType, {{"DesktopHeight", "Integer"}});
@@ -117,9 +105,7 @@ void ImportScreenMembers(TVpType* AType) {
   AddAccessorProperty<&TScreen::MenuFont>(AType, {{"MenuFont", "TFont"}});
   AddAccessorProperty<&TScreen::Fonts>(AType, {{"Fonts", "TStrings"}});
   AddAccessorProperty<&TScreen::FormCount>(AType, {{"FormCount", "Integer"}});
-  AType->AddIndexedProperty(
-      "Forms", "TForm", "Integer",
-      [](TObject* i, const Variant& a) { return ObjectResult(As<TScreen>(i)->Forms(a.at(0).toInt32())); }, nullptr);
+  AType->AddIndexedProperty("Forms", "TForm", "Integer", Native<TScreen>(&TScreen::Forms), nullptr);
   AddAccessorProperty<&TScreen::Height>(AType, {{"Height", "Integer"}});
   AddAccessorProperty<&TScreen::PixelsPerInch>(AType, {{"PixelsPerInch", "Integer"}});
   AddAccessorProperty<&TScreen::PrimaryMonitor>(AType, {{"PrimaryMonitor", "TMonitor"}});
@@ -127,18 +113,13 @@ void ImportScreenMembers(TVpType* AType) {
 }
 
 void ImportControlScrollBarMembers(TVpType* AType) {
-  AType->AddTypeMethod(
-      "function ClientSize: integer",
-      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSize(); }));
-  AType->AddTypeMethod(
-      "function ClientSizeWithBar: integer",
-      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSizeWithBar(); }));
-  AType->AddTypeMethod(
-      "function ClientSizeWithoutBar: integer",
-      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->ClientSizeWithoutBar(); }));
-  AType->AddTypeMethod(
-      "function IsScrollBarVisible: Boolean",
-      Function<TControlScrollBar>([](TControlScrollBar* b, const Variant&) { return b->IsScrollBarVisible(); }));
+  AType->AddTypeMethod("function ClientSize: integer", Native<TControlScrollBar>(&TControlScrollBar::ClientSize));
+  AType->AddTypeMethod("function ClientSizeWithBar: integer",
+                       Native<TControlScrollBar>(&TControlScrollBar::ClientSizeWithBar));
+  AType->AddTypeMethod("function ClientSizeWithoutBar: integer",
+                       Native<TControlScrollBar>(&TControlScrollBar::ClientSizeWithoutBar));
+  AType->AddTypeMethod("function IsScrollBarVisible: Boolean",
+                       Native<TControlScrollBar>(&TControlScrollBar::IsScrollBarVisible));
   AddAccessorProperty<&TControlScrollBar::Kind>(AType, {{"Kind", "TScrollBarKind"}});
   AddAccessorProperty<&TControlScrollBar::Size>(AType, {{"Size", "integer"}});
 }

@@ -18,21 +18,6 @@ TRect rectArg(const Variant& Params) {
   return Rect(intArg(Params, 0), intArg(Params, 1), intArg(Params, 2), intArg(Params, 3));
 }
 
-using TCanvasFigure = void (TCanvas::*)(int, int, int, int, int, int, int, int);
-// Arc, Chord and Pie: the bounding box, then the start and end radial points.
-TCallNativeMethod figure(TCanvasFigure Fn) {
-  return ArgProcedure<TCanvas>([Fn](TCanvas* c, const Variant& p) {
-    (c->*Fn)(intArg(p, 0), intArg(p, 1), intArg(p, 2), intArg(p, 3), intArg(p, 4), intArg(p, 5), intArg(p, 6),
-             intArg(p, 7));
-  });
-}
-
-using TCanvasBox = void (TCanvas::*)(int, int, int, int);
-TCallNativeMethod box(TCanvasBox Fn) {
-  return ArgProcedure<TCanvas>(
-      [Fn](TCanvas* c, const Variant& p) { (c->*Fn)(intArg(p, 0), intArg(p, 1), intArg(p, 2), intArg(p, 3)); });
-}
-
 using TCanvasRectProc = void (TCanvas::*)(const TRect&);
 TCallNativeMethod rectProc(TCanvasRectProc Fn) {
   return ArgProcedure<TCanvas>([Fn](TCanvas* c, const Variant& p) { (c->*Fn)(rectArg(p)); });
@@ -41,18 +26,10 @@ TCallNativeMethod rectProc(TCanvasRectProc Fn) {
 }  // namespace
 
 void ImportGraphicMembers(TVpType* AType) {
-  AType->AddTypeMethod(
-      "procedure LoadFromFile(FileName: string)",
-      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->LoadFromFile(p.at(0).toString()); }));
-  AType->AddTypeMethod(
-      "procedure SaveToFile(FileName: string)",
-      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->SaveToFile(p.at(0).toString()); }));
-  AType->AddTypeMethod(
-      "procedure SaveToStream(Stream: TStream)",
-      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->SaveToStream(ObjectArg<TStream>(p.at(0))); }));
-  AType->AddTypeMethod(
-      "procedure LoadFromStream(Stream: TStream)",
-      ArgProcedure<TGraphic>([](TGraphic* g, const Variant& p) { g->LoadFromStream(ObjectArg<TStream>(p.at(0))); }));
+  AType->AddTypeMethod("procedure LoadFromFile(FileName: string)", Native<TGraphic>(&TGraphic::LoadFromFile));
+  AType->AddTypeMethod("procedure SaveToFile(FileName: string)", Native<TGraphic>(&TGraphic::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<TGraphic>(&TGraphic::SaveToStream));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<TGraphic>(&TGraphic::LoadFromStream));
   AddAccessorProperty<&TGraphic::Height, &TGraphic::SetHeight>(AType, {{"Height", "Integer"}});
   AddAccessorProperty<&TGraphic::Width, &TGraphic::SetWidth>(AType, {{"Width", "Integer"}});
   AddAccessorProperty<&TGraphic::Transparent, &TGraphic::SetTransparent>(AType, {{"Transparent", "Boolean"}});
@@ -64,57 +41,35 @@ void ImportBrushMembers(TVpType* AType) {
 }
 
 void ImportCanvasMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Arc(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", figure(&TCanvas::Arc));
-  AType->AddTypeMethod("procedure Chord(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", figure(&TCanvas::Chord));
+  AType->AddTypeMethod("procedure Arc(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", Native<TCanvas>(&TCanvas::Arc));
+  AType->AddTypeMethod("procedure Chord(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", Native<TCanvas>(&TCanvas::Chord));
   AType->AddTypeMethod("procedure CopyRect(const Dest: TRect; Canvas: TCanvas; const Source: TRect)",
-                       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->CopyRect(RecordArg<TRect>(p.at(0)), ObjectArg<TCanvas>(p.at(1)), RecordArg<TRect>(p.at(2)));
-                       }));
-  AType->AddTypeMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)",
-                       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->Draw(intArg(p, 0), intArg(p, 1), ObjectArg<TGraphic>(p.at(2)));
-                       }));
+                       Native<TCanvas>(&TCanvas::CopyRect));
+  AType->AddTypeMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)", Native<TCanvas>(&TCanvas::Draw));
   AType->AddTypeMethod("procedure FillRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::FillRect));
   AType->AddTypeMethod("procedure DrawFocusRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::DrawFocusRect));
-  AType->AddTypeMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)", box(&TCanvas::Ellipse));
+  AType->AddTypeMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)", Native<TCanvas>(&TCanvas::Ellipse));
   AType->AddTypeMethod("procedure FloodFill(X, Y: Integer; Color: TColor; FillStyle: TFillStyle)",
-                       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->FloodFill(intArg(p, 0), intArg(p, 1), intArg(p, 2),
-                                      static_cast<TGraphicsFillStyle>(intArg(p, 3)));
-                       }));
+                       Native<TCanvas>(&TCanvas::FloodFill));
   AType->AddTypeMethod("procedure FrameRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::FrameRect));
-  AType->AddTypeMethod("procedure LineTo(X, Y: Integer)", ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->LineTo(intArg(p, 0), intArg(p, 1));
-                       }));
-  AType->AddTypeMethod("procedure MoveTo(X, Y: Integer)", ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->MoveTo(intArg(p, 0), intArg(p, 1));
-                       }));
-  AType->AddTypeMethod("procedure Pie(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", figure(&TCanvas::Pie));
-  AType->AddTypeMethod("procedure Rectangle(X1, Y1, X2, Y2: Integer)", box(&TCanvas::Rectangle));
-  AType->AddTypeMethod("procedure Refresh", Procedure<TCanvas>([](TCanvas* c) { c->Refresh(); }));
-  AType->AddTypeMethod(
-      "procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)", ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-        c->RoundRect(intArg(p, 0), intArg(p, 1), intArg(p, 2), intArg(p, 3), intArg(p, 4), intArg(p, 5));
-      }));
+  AType->AddTypeMethod("procedure LineTo(X, Y: Integer)", Native<TCanvas>(&TCanvas::LineTo));
+  AType->AddTypeMethod("procedure MoveTo(X, Y: Integer)", Native<TCanvas>(&TCanvas::MoveTo));
+  AType->AddTypeMethod("procedure Pie(X1, Y1, X2, Y2, X3, Y3, X4, Y4: Integer)", Native<TCanvas>(&TCanvas::Pie));
+  AType->AddTypeMethod("procedure Rectangle(X1, Y1, X2, Y2: Integer)", Native<TCanvas>(&TCanvas::Rectangle));
+  AType->AddTypeMethod("procedure Refresh", Native<TCanvas>(&TCanvas::Refresh));
+  AType->AddTypeMethod("procedure RoundRect(X1, Y1, X2, Y2, X3, Y3: Integer)", Native<TCanvas>(&TCanvas::RoundRect));
   AType->AddTypeMethod("procedure StretchDraw(Left, Top, Right, Bottom: Integer; Graphic: TGraphic)",
                        ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
                          c->StretchDraw(rectArg(p), ObjectArg<TGraphic>(p.at(4)));
                        }));
-  AType->AddTypeMethod("procedure TextOut(X, Y: Integer; const Text: string)",
-                       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
-                         c->TextOut(intArg(p, 0), intArg(p, 1), p.at(2).toString());
-                       }));
+  AType->AddTypeMethod("procedure TextOut(X, Y: Integer; const Text: string)", Native<TCanvas>(&TCanvas::TextOut));
   AType->AddTypeMethod(
       "procedure TextRect(RectLeft, RectTop, RectRight, RectBottom, X, Y: Integer; const Text: string)",
       ArgProcedure<TCanvas>([](TCanvas* c, const Variant& p) {
         c->TextRect(rectArg(p), intArg(p, 4), intArg(p, 5), p.at(6).toString());
       }));
-  AType->AddTypeMethod(
-      "function TextHeight(const Text: string): Integer",
-      Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextHeight(p.at(0).toString()); }));
-  AType->AddTypeMethod(
-      "function TextWidth(const Text: string): Integer",
-      Function<TCanvas>([](TCanvas* c, const Variant& p) { return c->TextWidth(p.at(0).toString()); }));
+  AType->AddTypeMethod("function TextHeight(const Text: string): Integer", Native<TCanvas>(&TCanvas::TextHeight));
+  AType->AddTypeMethod("function TextWidth(const Text: string): Integer", Native<TCanvas>(&TCanvas::TextWidth));
   // Each read is a copy of the pen position, held by the value itself.
   AType->AddProperty(
       "PenPos", "TPoint", [](TObject* i) { return RecordResult(As<TCanvas>(i)->PenPos()); },
@@ -122,25 +77,18 @@ void ImportCanvasMembers(TVpType* AType) {
   AType->AddProperty(
       "Handle", "HDC", [](TObject* i) { return Variant(static_cast<long long>(As<TCanvas>(i)->Handle())); },
       [](TObject* i, const Variant& v) { As<TCanvas>(i)->SetHandle(static_cast<std::uint32_t>(v.toInt64())); });
-  AType->AddIndexedProperty(
-      "Pixels", "TColor", "Integer, Integer",
-      [](TObject* i, const Variant& a) { return Variant(As<TCanvas>(i)->Pixels(intArg(a, 0), intArg(a, 1))); },
-      [](TObject* i, const Variant& a) {
-        As<TCanvas>(i)->SetPixels(intArg(a, 0), intArg(a, 1), intArg(a, 2));
-        return Variant();
-      });
+  AType->AddIndexedProperty("Pixels", "TColor", "Integer, Integer", Native<TCanvas>(&TCanvas::Pixels),
+                            Native<TCanvas>(&TCanvas::SetPixels));
 }
 
 void ImportRasterImageMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Mask(ATransparentColor: TColor)",
-                       ArgProcedure<TRasterImage>([](TRasterImage* r, const Variant& p) { r->Mask(intArg(p, 0)); }));
-  AType->AddTypeMethod("procedure FreeImage", Procedure<TRasterImage>([](TRasterImage* r) { r->FreeImage(); }));
+  AType->AddTypeMethod("procedure Mask(ATransparentColor: TColor)", Native<TRasterImage>(&TRasterImage::Mask));
+  AType->AddTypeMethod("procedure FreeImage", Native<TRasterImage>(&TRasterImage::FreeImage));
   AddAccessorProperty<&TRasterImage::Canvas>(AType, {{"Canvas", "TCanvas"}});
 }
 
 void ImportIconMembers(TVpType* AType) {
-  AType->AddTypeMethod("procedure Delete(Aindex: Integer)",
-                       ArgProcedure<TIcon>([](TIcon* icon, const Variant& p) { icon->Delete(intArg(p, 0)); }));
+  AType->AddTypeMethod("procedure Delete(Aindex: Integer)", Native<TIcon>(&TIcon::Delete));
 }
 
 void ImportPictureMembers(TVpType* AType) {
@@ -157,24 +105,12 @@ void ImportPictureMembers(TVpType* AType) {
   // The default text of FileExt runs to the end of the declaration: an empty
   // extension, with which the file name's extension chooses the format.
   AType->AddTypeMethod("procedure SaveToFile(const Filename: string; const FileExt: string = ')",
-                       ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
-                         pic->SaveToFile(p.at(0).toString(), p.at(1).toString());
-                       }));
-  AType->AddTypeMethod(
-      "procedure SaveToStream(Stream: TStream)",
-      ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) { pic->SaveToStream(ObjectArg<TStream>(p.at(0))); }));
+                       Native<TPicture>(&TPicture::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<TPicture>(&TPicture::SaveToStream));
   AType->AddTypeMethod("procedure SaveToStreamWithFileExt(Stream: TStream; const FileExt: string)",
-                       ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
-                         pic->SaveToStreamWithFileExt(ObjectArg<TStream>(p.at(0)), p.at(1).toString());
-                       }));
-  AType->AddTypeMethod(
-      "procedure LoadFromFile(const Filename: string)",
-      ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) { pic->LoadFromFile(p.at(0).toString()); }));
-  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
-                       ArgProcedure<TPicture>(
-                           [](TPicture* pic, const Variant& p) { pic->LoadFromStream(ObjectArg<TStream>(p.at(0))); }));
+                       Native<TPicture>(&TPicture::SaveToStreamWithFileExt));
+  AType->AddTypeMethod("procedure LoadFromFile(const Filename: string)", Native<TPicture>(&TPicture::LoadFromFile));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<TPicture>(&TPicture::LoadFromStream));
   AType->AddTypeMethod("procedure LoadFromStreamWithFileExt(Stream: TStream; const FileExt: string)",
-                       ArgProcedure<TPicture>([](TPicture* pic, const Variant& p) {
-                         pic->LoadFromStreamWithFileExt(ObjectArg<TStream>(p.at(0)), p.at(1).toString());
-                       }));
+                       Native<TPicture>(&TPicture::LoadFromStreamWithFileExt));
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -45,7 +47,7 @@ TCallNativeMethod Function(F Fn) {
   return [Fn](TObject* i, Variant& p) { return Variant(Fn(As<T>(i), p)); };
 }
 
-// Values of native accessors: objects as references, enumerations by ordinal,
+// Native results: objects as references, enumerations by ordinal,
 // integers, Booleans and texts as themselves.
 template <class V>
 Variant ToVariant(const V& Value) {
@@ -58,44 +60,99 @@ Variant ToVariant(const V& Value) {
   else
     return Variant(Value);
 }
+
+// Binding a native method from its member pointer: each argument is converted
+// from its element of the argument array by the parameter's type, the result
+// (if any) by its type, as ArgFromVariant and ToVariant do. T is the class the
+// instance must be (the bound member may be declared by an ancestor):
+//
+//   AType->AddTypeMethod("function IndexOf(S: string): Integer", Native<TStrings>(&TStrings::IndexOf));
+//
+// A class function (a plain function pointer) ignores the instance.
+template <class Sig>
+struct TNativeSignature;
+template <class R, class... A>
+struct TNativeSignature<R(A...)> {
+  using Args = std::tuple<std::decay_t<A>...>;
+};
+template <class R, class... A>
+struct TNativeSignature<R(A...) const> : TNativeSignature<R(A...)> {};
+
+// A native argument: objects resolved (of the parameter's class, nil allowed),
+// records copied out, texts (a view gets a text that lives for the call),
+// Booleans and floats as themselves, other ordinals from the integer value.
 template <class V>
-V FromVariant(const Variant& Value) {
+auto ArgFromVariant(const Variant& Value) {
   if constexpr (std::is_pointer_v<V>)
     return ObjectArg<std::remove_pointer_t<V>>(Value);
   else if constexpr (std::is_same_v<V, bool>)
     return Value.toBool();
-  else if constexpr (std::is_same_v<V, std::string>)
+  else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>)
     return Value.toString();
+  else if constexpr (std::is_floating_point_v<V>)
+    return static_cast<V>(Value.toDouble());
+  else if constexpr (std::is_class_v<V>)
+    return RecordArg<V>(Value);
   else
     return static_cast<V>(Value.toInt64());
 }
 
-template <class M>
-struct TAccessorOf;
-template <class C, class R>
-struct TAccessorOf<R (C::*)() const> {
-  using Class = C;
-};
-template <class C, class R>
-struct TAccessorOf<R (C::*)()> {
-  using Class = C;
-};
-template <class C, class A>
-struct TAccessorOf<void (C::*)(A)> {
-  using Class = C;
-  using Value = std::decay_t<A>;
-};
+// Calls Target with the arguments converted from Params, the result as a Variant.
+template <class Args, class Target>
+Variant CallNative(const Target& Call, const Variant& Params) {
+  return [&]<std::size_t... K>(std::index_sequence<K...>) {
+    if constexpr (std::is_void_v<std::invoke_result_t<Target, std::tuple_element_t<K, Args>...>>) {
+      Call(ArgFromVariant<std::tuple_element_t<K, Args>>(Params.at(K))...);
+      return Variant();
+    } else {
+      return ToVariant(Call(ArgFromVariant<std::tuple_element_t<K, Args>>(Params.at(K))...));
+    }
+  }(std::make_index_sequence<std::tuple_size_v<Args>>{});
+}
+
+template <class T, class Sig, class C>
+auto Native(Sig C::*Fn) {
+  return [Fn](TObject* i, const Variant& p) {
+    C* self = As<T>(i);
+    return CallNative<typename TNativeSignature<Sig>::Args>(
+        [self, Fn](auto&&... a) -> decltype(auto) { return (self->*Fn)(std::forward<decltype(a)>(a)...); }, p);
+  };
+}
+template <class Fn>
+auto Native(Fn* ClassFunction) {
+  return [ClassFunction](TObject*, const Variant& p) {
+    return CallNative<typename TNativeSignature<Fn>::Args>(ClassFunction, p);
+  };
+}
+
+// A property read through the member function Get, and one written through Set,
+// on an instance of class T.
+template <class T, class Sig, class C>
+auto NativeGetter(Sig C::*Get) {
+  return [Get](TObject* i) { return ToVariant((As<T>(i)->*Get)()); };
+}
+template <class T, class Sig, class C>
+auto NativeSetter(Sig C::*Set) {
+  using V = std::tuple_element_t<0, typename TNativeSignature<Sig>::Args>;
+  return [Set](TObject* i, const Variant& v) { (As<T>(i)->*Set)(ArgFromVariant<V>(v)); };
+}
 
 // A property read through the member function Get and, when Set is given,
 // written through Set, under each of Names.
 template <auto Get, auto Set = nullptr>
 void AddAccessorProperty(TVpType* AType, std::initializer_list<TPropName> Names) {
-  using C = typename TAccessorOf<decltype(Get)>::Class;
   TPropSetter setter;
-  if constexpr (!std::is_same_v<decltype(Set), std::nullptr_t>) {
-    using S = TAccessorOf<decltype(Set)>;
-    setter = [](TObject* i, const Variant& v) { (As<typename S::Class>(i)->*Set)(FromVariant<typename S::Value>(v)); };
-  }
-  AddProperties(
-      AType, Names, [](TObject* i) { return ToVariant((As<C>(i)->*Get)()); }, setter);
+  if constexpr (!std::is_null_pointer_v<decltype(Set)>)
+    setter = NativeSetter<typename TMemberClass<decltype(Set)>::Class>(Set);
+  AddProperties(AType, Names, NativeGetter<typename TMemberClass<decltype(Get)>::Class>(Get), setter);
+}
+
+// A property read and written straight from a field of an instance of class T.
+template <class T, class V, class C>
+auto FieldGetter(V C::*Field) {
+  return [Field](TObject* i) { return ToVariant(As<T>(i)->*Field); };
+}
+template <class T, class V, class C>
+auto FieldSetter(V C::*Field) {
+  return [Field](TObject* i, const Variant& v) { As<T>(i)->*Field = ArgFromVariant<V>(v); };
 }

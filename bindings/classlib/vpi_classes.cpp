@@ -25,7 +25,6 @@
 #include "platform/gui/control_types.h"
 #include "platform/gui/win_control.h"
 
-VELKO_CLASS_DEFINE(TClassesImporter, TClassImporter, [] { return static_cast<TObject*>(new TClassesImporter); })
 VELKO_BRIDGE_DEFINE(TProgressEventHandler)
 VELKO_BRIDGE_DEFINE(TOnEndOfFileEventHandler)
 VELKO_BRIDGE_DEFINE(TOnStartFileEventHandler)
@@ -72,70 +71,77 @@ const TClassEntry kClasses[] = {
 
 Variant getClipboard(TObject*, Variant&) { return ObjectResult(Clipboard()); }
 
+TClass (*const kOwnConstructors[])() = {classOf<TStream>,     classOf<TMemoryStream>, classOf<TList>,
+                                        classOf<TStringList>, classOf<TxZipper>,      classOf<TxUnZipper>,
+                                        classOf<TFormatSet>};
+const TSimpleTypeEntry kSimpleTypes[] = {{"TThreadID", btInt}};
+const TTypeEntry kTypes[] = {
+    {&TI_TShiftState},
+    {&TI_TMouseButton},
+    {&TI_TAlign},
+    {&TI_TAlignSet},
+    {&TI_TAnchorKind},
+    {&TI_TAnchors},
+    {&TI_TAlignment},
+    {&TI_TVerticalAlignment},
+    {&TI_TDragState},
+    {&TI_TDragMode},
+    {&TI_TDragKind},
+    {&TI_TGraphicsBevelCut},
+    {&TI_TSeekOrigin},
+    {&TI_TControlChildrenLayout},
+    {&TI_TChildControlResizeStyle},
+    {&TI_TFormBorderStyle},
+    {&TI_TBorderStyle},
+    {&TI_TControlRoleForForm},
+    {&TI_TControlRolesForForm},
+    {&TI_TThreadPriority},
+};
+const TEventBridgeEntry kEventBridges[] = {
+    {&TI_TNotifyEvent, &TZoNotifyHandler::StaticClass},
+    {&TI_TKeyEvent, &TZoKeyEventHandler::StaticClass},
+    {&TI_TKeyPressEvent, &TZoKeyPressHandler::StaticClass},
+    {&TI_TUTF8KeyPressEvent, &TUTF8KeyPressHandler::StaticClass},
+    {&TI_TMouseEvent, &TZoMouseHandler::StaticClass},
+    {&TI_TMouseMoveEvent, &TZoMouseMoveHandler::StaticClass},
+    {&TI_TDragDropEvent, &TDragDropHandler::StaticClass},
+    {&TI_TDragOverEvent, &TDragOverHandler::StaticClass},
+    {&TI_TStartDragEvent, &TStartDragHandler::StaticClass},
+    {&TI_TEndDragEvent, &TEndDragHandler::StaticClass},
+    {&TI_TDockDropEvent, &TDockDropHandler::StaticClass},
+    {&TI_TDockOverEvent, &TDockOverHandler::StaticClass},
+    {&TI_TUnDockEvent, &TUnDockHandler::StaticClass},
+    {&TI_TStartDockEvent, &TStartDockHandler::StaticClass},
+    {&TI_TGetSiteInfoEvent, &TGetSiteInfoHandler::StaticClass},
+    {&TI_TCanResizeEvent, &TCanResizeHandler::StaticClass},
+    {&TI_TConstrainedResizeEvent, &TConstrainedResizeHandler::StaticClass},
+    {&TI_TMouseWheelEvent, &TMouseWheelHandler::StaticClass},
+    {&TI_TMouseWheelUpDownEvent, &TMouseWheelUpDownHandler::StaticClass},
+    {&TI_TContextPopupEvent, &TContextPopupHandler::StaticClass},
+    {&TI_TAlignInsertBeforeEvent, &TAlignInsertBeforeHandler::StaticClass},
+    {&TI_TZipProgressEvent, &TProgressEventHandler::StaticClass},
+    {&TI_TOnEndOfFileEvent, &TOnEndOfFileEventHandler::StaticClass},
+    {&TI_TOnStartFileEvent, &TOnStartFileEventHandler::StaticClass},
+    {&TI_TCustomInputStreamEvent, &TCustomInputStreamEventHandler::StaticClass},
+};
+const TRoutineEntry kRoutines[] = {
+    {"function Clipboard: TClipboard", getClipboard},
+    {"function БуферОбмена: TClipboard", getClipboard},
+};
+const TImportTables& tables() {
+  static const TImportTables tables{.Classes = kClasses,
+                                    .Types = kTypes,
+                                    .SimpleTypes = kSimpleTypes,
+                                    .Consts = ClassesConsts(),
+                                    .EventBridges = kEventBridges,
+                                    .Routines = kRoutines,
+                                    .OwnConstructors = kOwnConstructors};
+  return tables;
+}
+
 }  // namespace
 
-TObject* TClassesImporter::CreateObject(TClass AClass) {
-  // These classes are built by their own constructors.
-  for (TClass c : {TStream::StaticClass(), TMemoryStream::StaticClass(), TList::StaticClass(),
-                   TStringList::StaticClass(), TxZipper::StaticClass(), TxUnZipper::StaticClass(),
-                   TFormatSet::StaticClass()})
-    if (AClass == c) return c->createPlain();
-  return nullptr;
-}
-
-void TClassesImporter::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
-
-void TClassesImporter::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TThreadID", btInt); }
-
-void TClassesImporter::AddTypeInfos(const TAddTypeProc& AddType) {
-  for (PTypeInfo t : {&TI_TShiftState, &TI_TMouseButton, &TI_TAlign, &TI_TAlignSet, &TI_TAnchorKind, &TI_TAnchors,
-                      &TI_TAlignment, &TI_TVerticalAlignment, &TI_TDragState, &TI_TDragMode, &TI_TDragKind,
-                      &TI_TGraphicsBevelCut, &TI_TSeekOrigin, &TI_TControlChildrenLayout,
-                      &TI_TChildControlResizeStyle, &TI_TFormBorderStyle, &TI_TBorderStyle, &TI_TControlRoleForForm,
-                      &TI_TControlRolesForForm, &TI_TThreadPriority})
-    AddType(t, "");
-}
-
-void TClassesImporter::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
-  AddClassTable(kClasses, AddClass, this);
-}
-
-void TClassesImporter::AddConsts(const TAddConstProc& AddConst) {
-  for (const TIntegerConst& c : ClassesConsts()) AddConst(c.Name, "Integer", Variant(c.Value));
-}
-
-void TClassesImporter::AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) {
-  AddEventHandler(&TI_TNotifyEvent, TZoNotifyHandler::StaticClass());
-  AddEventHandler(&TI_TKeyEvent, TZoKeyEventHandler::StaticClass());
-  AddEventHandler(&TI_TKeyPressEvent, TZoKeyPressHandler::StaticClass());
-  AddEventHandler(&TI_TUTF8KeyPressEvent, TUTF8KeyPressHandler::StaticClass());
-  AddEventHandler(&TI_TMouseEvent, TZoMouseHandler::StaticClass());
-  AddEventHandler(&TI_TMouseMoveEvent, TZoMouseMoveHandler::StaticClass());
-  AddEventHandler(&TI_TDragDropEvent, TDragDropHandler::StaticClass());
-  AddEventHandler(&TI_TDragOverEvent, TDragOverHandler::StaticClass());
-  AddEventHandler(&TI_TStartDragEvent, TStartDragHandler::StaticClass());
-  AddEventHandler(&TI_TEndDragEvent, TEndDragHandler::StaticClass());
-  AddEventHandler(&TI_TDockDropEvent, TDockDropHandler::StaticClass());
-  AddEventHandler(&TI_TDockOverEvent, TDockOverHandler::StaticClass());
-  AddEventHandler(&TI_TUnDockEvent, TUnDockHandler::StaticClass());
-  AddEventHandler(&TI_TStartDockEvent, TStartDockHandler::StaticClass());
-  AddEventHandler(&TI_TGetSiteInfoEvent, TGetSiteInfoHandler::StaticClass());
-  AddEventHandler(&TI_TCanResizeEvent, TCanResizeHandler::StaticClass());
-  AddEventHandler(&TI_TConstrainedResizeEvent, TConstrainedResizeHandler::StaticClass());
-  AddEventHandler(&TI_TMouseWheelEvent, TMouseWheelHandler::StaticClass());
-  AddEventHandler(&TI_TMouseWheelUpDownEvent, TMouseWheelUpDownHandler::StaticClass());
-  AddEventHandler(&TI_TContextPopupEvent, TContextPopupHandler::StaticClass());
-  AddEventHandler(&TI_TAlignInsertBeforeEvent, TAlignInsertBeforeHandler::StaticClass());
-  AddEventHandler(&TI_TZipProgressEvent, TProgressEventHandler::StaticClass());
-  AddEventHandler(&TI_TOnEndOfFileEvent, TOnEndOfFileEventHandler::StaticClass());
-  AddEventHandler(&TI_TOnStartFileEvent, TOnStartFileEventHandler::StaticClass());
-  AddEventHandler(&TI_TCustomInputStreamEvent, TCustomInputStreamEventHandler::StaticClass());
-}
-
-void TClassesImporter::AddMethods(const TAddMethodProc& AddMethod) {
-  AddMethod("function Clipboard: TClipboard", getClipboard);
-  AddMethod("function БуферОбмена: TClipboard", getClipboard);
-}
+VELKO_TABLE_IMPORTER_DEFINE(TClassesImporter, tables())
 
 // --- the generic constructor and Free ----------------------------------------
 

@@ -5,21 +5,10 @@
 // Free that every bound class inherits.
 #pragma once
 
+#include "bindings/classlib/class_table.h"
 #include "bindings/classlib/event_bridge.h"
-#include "core/binding.h"
 
-class TClassesImporter : public TClassImporter {
-  VELKO_CLASS_DECLARE(TClassesImporter)
- public:
-  TObject* CreateObject(TClass AClass) override;
-  void ImportTypeProps(TVpType* AType) override;
-  void AddTypeInfos(const TAddTypeProc& AddType) override;
-  void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
-  void AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) override;
-  void AddConsts(const TAddConstProc& AddConst) override;
-  void AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) override;
-  void AddMethods(const TAddMethodProc& AddMethod) override;
-};
+VELKO_TABLE_IMPORTER(TClassesImporter)
 
 // Wrappers other importers register too.
 // "constructor Create" of TObject: builds an object of the class being

@@ -7,7 +7,6 @@
 #include "platform/gui/screen.h"
 #include "platform/gui/scrolling_control.h"
 
-VELKO_CLASS_DEFINE(TFormsImport, TClassImporter, [] { return static_cast<TObject*>(new TFormsImport); })
 VELKO_CLASS_DEFINE(TCloseEventHandler, TVpEventHandler, [] { return static_cast<TObject*>(new TCloseEventHandler); })
 VELKO_BRIDGE_DEFINE(TCloseQueryHandler)
 VELKO_BRIDGE_DEFINE(THelpHandler)
@@ -24,28 +23,23 @@ const TClassEntry kClasses[] = {
     {classOf<TControlScrollBar>, "", ImportControlScrollBarMembers},
 };
 
+const TTypeEntry kTypes[] = {
+    {&TI_TWindowState},   {&TI_TFormStyle},      {&TI_TBorderIcon},       {&TI_TBorderIcons},
+    {&TI_TPosition},      {&TI_TDefaultMonitor}, {&TI_TCloseAction},      {&TI_TFormState},
+    {&TI_TScrollBarKind}, {&TI_TScrollBarStyle}, {&TI_TMonitorDefaultTo},
+};
+const TSimpleTypeEntry kSimpleTypes[] = {{"TModalResult", btInt}};
+const TEventBridgeEntry kEventBridges[] = {
+    {&TI_TCloseEvent, &TCloseEventHandler::StaticClass},
+    {&TI_TCloseQueryEvent, &TCloseQueryHandler::StaticClass},
+    {&TI_THelpEvent, &THelpHandler::StaticClass},
+};
+const TImportTables kTables{
+    .Classes = kClasses, .Types = kTypes, .SimpleTypes = kSimpleTypes, .EventBridges = kEventBridges};
+
 }  // namespace
 
-void TFormsImport::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
-
-void TFormsImport::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) { AddSimpleType("TModalResult", btInt); }
-
-void TFormsImport::AddTypeInfos(const TAddTypeProc& AddType) {
-  for (PTypeInfo t :
-       {&TI_TWindowState, &TI_TFormStyle, &TI_TBorderIcon, &TI_TBorderIcons, &TI_TPosition, &TI_TDefaultMonitor,
-        &TI_TCloseAction, &TI_TFormState, &TI_TScrollBarKind, &TI_TScrollBarStyle, &TI_TMonitorDefaultTo})
-    AddType(t, "");
-}
-
-void TFormsImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
-  AddClassTable(kClasses, AddClass, this);
-}
-
-void TFormsImport::AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) {
-  AddEventHandler(&TI_TCloseEvent, TCloseEventHandler::StaticClass());
-  AddEventHandler(&TI_TCloseQueryEvent, TCloseQueryHandler::StaticClass());
-  AddEventHandler(&TI_THelpEvent, THelpHandler::StaticClass());
-}
+VELKO_TABLE_IMPORTER_DEFINE(TFormsImport, kTables)
 
 const TMethodCode* TCloseEventHandler::GetHandlerCode() {
   RequireEventParams(Proc, &TI_TCloseEvent);

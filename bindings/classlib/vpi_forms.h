@@ -4,19 +4,11 @@
 // through the compiler's OnCreateForm and OnCreateFrame.
 #pragma once
 
+#include "bindings/classlib/class_table.h"
 #include "bindings/classlib/event_bridge.h"
-#include "core/binding.h"
 #include "platform/gui/control_types.h"
 
-class TFormsImport : public TClassImporter {
-  VELKO_CLASS_DECLARE(TFormsImport)
- public:
-  void ImportTypeProps(TVpType* AType) override;
-  void AddTypeInfos(const TAddTypeProc& AddType) override;
-  void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
-  void AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) override;
-  void AddEventHandlers(const TAddEventHandlerProc& AddEventHandler) override;
-};
+VELKO_TABLE_IMPORTER(TFormsImport)
 
 // The close routine starts from caFree, whatever the form passed: a form whose
 // routine leaves the action alone is freed when it closes.

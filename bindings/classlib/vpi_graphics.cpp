@@ -8,8 +8,6 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 
-VELKO_CLASS_DEFINE(TGraphicsImport, TClassImporter, [] { return static_cast<TObject*>(new TGraphicsImport); })
-
 namespace {
 
 const TClassEntry kClasses[] = {
@@ -44,48 +42,43 @@ Variant callRGBToColor(TObject*, Variant& Params) {
 
 Variant callColorToRGB(TObject*, Variant& Params) { return Variant(ColorToRGB(Params.at(0).toInt32())); }
 
+TClass (*const kOwnConstructors[])() = {
+    classOf<TBitmap>,
+    classOf<TFont>,
+    classOf<TPen>,
+    classOf<TBrush>,
+    classOf<TCanvas>,
+    classOf<TGraphic>,
+    classOf<TPicture>,
+    classOf<TIcon>,
+    classOf<TPixmap>,
+    classOf<TPortableNetworkGraphic>,
+    classOf<TPortableAnyMapGraphic>,
+    classOf<TJpegImage>,
+    classOf<TGIFImage>,
+};
+const TSimpleTypeEntry kSimpleTypes[] = {{"TFontName", btString}, {"TCopyMode", btInt}, {"HDC", btInt}};
+// FloodFill's declaration names the fill style "TFillStyle"; scripts know it
+// under its own name too.
+const TTypeEntry kTypes[] = {
+    {&TI_TFontPitch},         {&TI_TFontCharSet},       {&TI_TFontStyle},
+    {&TI_TFontStyles},        {&TI_TFontQuality},       {&TI_TFPPenStyle},
+    {&TI_TFPPenMode},         {&TI_TFPBrushStyle},      {&TI_TGraphicsFillStyle, "TFillStyle"},
+    {&TI_TFillMode},          {&TI_TCanvasStates},      {&TI_TCanvasState},
+    {&TI_TCanvasOrientation}, {&TI_TTransparentMode},   {&TI_TGraphicsDrawEffect},
+    {&TI_TGraphicsColor},     {&TI_TGraphicsFillStyle},
+};
+const TRoutineEntry kRoutines[] = {
+    {"function RGBToColor(R, G, B: Byte): TColor", callRGBToColor},
+    {"function ColorToRGB(Color: TColor): Longint", callColorToRGB},
+};
+const TImportTables kTables{.Classes = kClasses,
+                            .Types = kTypes,
+                            .SimpleTypes = kSimpleTypes,
+                            .Consts = kCopyModes,
+                            .Routines = kRoutines,
+                            .OwnConstructors = kOwnConstructors};
+
 }  // namespace
 
-TObject* TGraphicsImport::CreateObject(TClass AClass) {
-  for (TClass c : {TBitmap::StaticClass(), TFont::StaticClass(), TPen::StaticClass(), TBrush::StaticClass(),
-                   TCanvas::StaticClass(), TGraphic::StaticClass(), TPicture::StaticClass(), TIcon::StaticClass(),
-                   TPixmap::StaticClass(), TPortableNetworkGraphic::StaticClass(),
-                   TPortableAnyMapGraphic::StaticClass(), TJpegImage::StaticClass(), TGIFImage::StaticClass()})
-    if (AClass == c) return c->createPlain();
-  return nullptr;
-}
-
-void TGraphicsImport::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
-
-void TGraphicsImport::AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) {
-  AddSimpleType("TFontName", btString);
-  AddSimpleType("TCopyMode", btInt);
-  AddSimpleType("HDC", btInt);
-}
-
-void TGraphicsImport::AddTypeInfos(const TAddTypeProc& AddType) {
-  // FloodFill's declaration names the fill style "TFillStyle"; scripts know
-  // it under its own name too.
-  const std::pair<PTypeInfo, const char*> types[] = {
-      {&TI_TFontPitch, ""},         {&TI_TFontCharSet, ""},       {&TI_TFontStyle, ""},
-      {&TI_TFontStyles, ""},        {&TI_TFontQuality, ""},       {&TI_TFPPenStyle, ""},
-      {&TI_TFPPenMode, ""},         {&TI_TFPBrushStyle, ""},      {&TI_TGraphicsFillStyle, "TFillStyle"},
-      {&TI_TFillMode, ""},          {&TI_TCanvasStates, ""},      {&TI_TCanvasState, ""},
-      {&TI_TCanvasOrientation, ""}, {&TI_TTransparentMode, ""},   {&TI_TGraphicsDrawEffect, ""},
-      {&TI_TGraphicsColor, ""},     {&TI_TGraphicsFillStyle, ""},
-  };
-  for (const auto& [type, name] : types) AddType(type, name);
-}
-
-void TGraphicsImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
-  AddClassTable(kClasses, AddClass, this);
-}
-
-void TGraphicsImport::AddConsts(const TAddConstProc& AddConst) {
-  for (const TIntegerConst& c : kCopyModes) AddConst(c.Name, "Integer", Variant(c.Value));
-}
-
-void TGraphicsImport::AddMethods(const TAddMethodProc& AddMethod) {
-  AddMethod("function RGBToColor(R, G, B: Byte): TColor", callRGBToColor);
-  AddMethod("function ColorToRGB(Color: TColor): Longint", callColorToRGB);
-}
+VELKO_TABLE_IMPORTER_DEFINE(TGraphicsImport, kTables)

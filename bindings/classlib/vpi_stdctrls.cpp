@@ -17,8 +17,6 @@
 #include "platform/gui/scroll_bar.h"
 #include "platform/gui/stdctrl_types.h"
 
-VELKO_CLASS_DEFINE(TStdImport, TClassImporter, [] { return static_cast<TObject*>(new TStdImport); })
-
 namespace {
 
 const TClassEntry kClasses[] = {
@@ -54,17 +52,13 @@ const TClassEntry kClasses[] = {
     {classOf<TDragDockObject>, "", nullptr, false},
 };
 
+const TTypeEntry kTypes[] = {
+    {&TI_TEditCharCase},   {&TI_TEchoMode},      {&TI_TScrollStyle},    {&TI_TScrollCode},        {&TI_TComboBoxStyle},
+    {&TI_TListBoxStyle},   {&TI_TListBoxOption}, {&TI_TListBoxOptions}, {&TI_TStaticBorderStyle}, {&TI_TCheckBoxState},
+    {&TI_TPopupAlignment}, {&TI_TTrackButton},   {&TI_TGlyphShowMode},
+};
+const TImportTables kTables{.Classes = kClasses, .Types = kTypes};
+
 }  // namespace
 
-void TStdImport::ImportTypeProps(TVpType* AType) { ImportClassTable(kClasses, AType); }
-
-void TStdImport::AddTypeInfos(const TAddTypeProc& AddType) {
-  for (PTypeInfo t : {&TI_TEditCharCase, &TI_TEchoMode, &TI_TScrollStyle, &TI_TScrollCode, &TI_TComboBoxStyle,
-                      &TI_TListBoxStyle, &TI_TListBoxOption, &TI_TListBoxOptions, &TI_TStaticBorderStyle,
-                      &TI_TCheckBoxState, &TI_TPopupAlignment, &TI_TTrackButton, &TI_TGlyphShowMode})
-    AddType(t, "");
-}
-
-void TStdImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc&) {
-  AddClassTable(kClasses, AddClass, this);
-}
+VELKO_TABLE_IMPORTER_DEFINE(TStdImport, kTables)

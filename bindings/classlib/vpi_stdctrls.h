@@ -3,12 +3,6 @@
 // their published properties do not already give scripts.
 #pragma once
 
-#include "core/binding.h"
+#include "bindings/classlib/class_table.h"
 
-class TStdImport : public TClassImporter {
-  VELKO_CLASS_DECLARE(TStdImport)
- public:
-  void ImportTypeProps(TVpType* AType) override;
-  void AddTypeInfos(const TAddTypeProc& AddType) override;
-  void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
-};
+VELKO_TABLE_IMPORTER(TStdImport)

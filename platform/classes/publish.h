@@ -1,17 +1,26 @@
-// Declaring published properties. A class source publishes with
+// Declaring published properties. A class source publishes one ordered list:
+//
+//   using namespace Published;
 //
 //   VELKO_PUBLISH(TMyComponent) {
-//     P.Property("Caption", &TI_TCaption, &TMyComponent::Caption, &TMyComponent::SetCaption);
-//     P.Field("Count", &TI_LongInt, &TMyComponent::FCount).Default = 0;
-//     P.Event("OnClick", &TMyComponent::FOnClick);
+//     P.List({
+//         Property("Caption", &TI_TCaption, &TMyComponent::Caption, &TMyComponent::SetCaption),
+//         Field("Count", &TI_LongInt, &TMyComponent::FCount).Default(0),
+//         Event("OnClick", &TMyComponent::FOnClick),
+//     });
 //   }
 //
+// (entries that many classes share are constants of type TSharedPublishEntry),
 // which also registers the class by name and records its virtual constructor
 // (Create(AOwner) of components, Create(ACollection) of collection items).
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/class_registry.h"
 #include "platform/classes/events.h"
@@ -68,35 +77,139 @@ struct TPropConv<T*, std::enable_if_t<std::is_base_of_v<TObject, T>>> {
   static T* From(const Variant& v) { return static_cast<T*>(PropObjectFromVariant(v, T::StaticClass())); }
 };
 
+// The class that declares a member.
+template <class M>
+struct TMemberClass;
+template <class C, class M>
+struct TMemberClass<M C::*> {
+  using Class = C;
+};
+
+namespace PublishedAccess {
+// Getter and setter are member functions reached through C; Setter may be
+// nullptr (read-only).
+template <class C, class G, class S>
+void BindProperty(TPropInfo& p, G getter, S setter) {
+  using V = std::decay_t<std::invoke_result_t<G, C*>>;
+  p.Get = [getter](TObject* o) { return TPropConv<V>::To((static_cast<C*>(o)->*getter)()); };
+  if constexpr (!std::is_null_pointer_v<S>)
+    p.Set = [setter](TObject* o, const Variant& v) { (static_cast<C*>(o)->*setter)(TPropConv<V>::From(v)); };
+}
+template <class C, class F>
+void BindField(TPropInfo& p, F C::*field) {
+  p.Get = [field](TObject* o) { return TPropConv<F>::To(static_cast<C*>(o)->*field); };
+  p.Set = [field](TObject* o, const Variant& v) { static_cast<C*>(o)->*field = TPropConv<F>::From(v); };
+}
+template <class C, class Ev>
+void BindEvent(TPropInfo& p, Ev C::*field) {
+  p.GetMethod = [field](TObject* o) { return (static_cast<C*>(o)->*field).Method; };
+  p.SetMethod = [field](TObject* o, const TMethod& m) { (static_cast<C*>(o)->*field).Method = m; };
+}
+}  // namespace PublishedAccess
+
+// One entry of a class's published list: adds its property to the class's
+// published information.
+using TPublishEntry = std::function<void(TPublishedInfo&)>;
+
+// A property entry with its default and storage rule.
+class TPropertyEntry {
+ public:
+  using TAdd = std::function<TPropInfo&(TPublishedInfo&)>;
+  explicit TPropertyEntry(TAdd add) : add_(std::move(add)) {}
+
+  TPropertyEntry&& Default(std::int64_t value) && {
+    default_ = value;
+    return std::move(*this);
+  }
+  // `stored IsXStored`: asked per instance.
+  TPropertyEntry&& StoredWhen(std::function<bool(TObject*)> isStored) && {
+    isStored_ = std::move(isStored);
+    return std::move(*this);
+  }
+  void operator()(TPublishedInfo& info) const {
+    TPropInfo& p = add_(info);
+    if (default_ != NoDefault) p.Default = default_;
+    if (isStored_) p.StoredProc = isStored_;
+  }
+
+ private:
+  TAdd add_;
+  std::int64_t default_ = NoDefault;
+  std::function<bool(TObject*)> isStored_;
+};
+
+// An entry that many classes publish, constant-initialised so that the lists
+// of every translation unit can use it while the program starts.
+struct TSharedPublishEntry {
+  void (*Publish)(TPublishedInfo&);
+  void operator()(TPublishedInfo& info) const { Publish(info); }
+};
+
+// The entries of a published list, declared inline.
+namespace Published {
+// The accessors are reached through C, by default the class that declares the getter.
+template <class C = void, class G, class S = std::nullptr_t>
+TPropertyEntry Property(const char* name, PTypeInfo type, G getter, S setter = nullptr) {
+  using Holder = std::conditional_t<std::is_void_v<C>, typename TMemberClass<G>::Class, C>;
+  return TPropertyEntry([=](TPublishedInfo& info) -> TPropInfo& {
+    TPropInfo& p = info.Add(name, type);
+    PublishedAccess::BindProperty<Holder>(p, getter, setter);
+    return p;
+  });
+}
+template <class C, class F>
+TPropertyEntry Field(const char* name, PTypeInfo type, F C::*field) {
+  return TPropertyEntry([=](TPublishedInfo& info) -> TPropInfo& {
+    TPropInfo& p = info.Add(name, type);
+    PublishedAccess::BindField(p, field);
+    return p;
+  });
+}
+template <class C, class Ev>
+TPropertyEntry Event(const char* name, Ev C::*field) {
+  return TPropertyEntry([=](TPublishedInfo& info) -> TPropInfo& {
+    TPropInfo& p = info.Add(name, Ev::TypeInfo());
+    PublishedAccess::BindEvent(p, field);
+    return p;
+  });
+}
+// Entries that several lists publish together, in their order.
+inline TPublishEntry Group(std::initializer_list<TPublishEntry> entries) {
+  return [list = std::vector<TPublishEntry>(entries)](TPublishedInfo& info) {
+    for (const TPublishEntry& entry : list) entry(info);
+  };
+}
+}  // namespace Published
+
 template <class C>
 class TPublisher {
  public:
   explicit TPublisher(TPublishedInfo& info) : Info(info) {}
 
+  // Publishes the entries in their order.
+  void List(std::initializer_list<TPublishEntry> entries) {
+    for (const TPublishEntry& entry : entries) entry(Info);
+  }
+
   // Getter and setter are member functions; Setter may be nullptr (read-only).
   template <class G, class S = std::nullptr_t>
   TPropInfo& Property(std::string name, PTypeInfo type, G getter, S setter = nullptr) {
-    using V = std::decay_t<std::invoke_result_t<G, C*>>;
     TPropInfo& p = Info.Add(std::move(name), type);
-    p.Get = [getter](TObject* o) { return TPropConv<V>::To((static_cast<C*>(o)->*getter)()); };
-    if constexpr (!std::is_null_pointer_v<S>)
-      p.Set = [setter](TObject* o, const Variant& v) { (static_cast<C*>(o)->*setter)(TPropConv<V>::From(v)); };
+    PublishedAccess::BindProperty<C>(p, getter, setter);
     return p;
   }
   // A property read and written straight from a field.
   template <class F>
   TPropInfo& Field(std::string name, PTypeInfo type, F C::*field) {
     TPropInfo& p = Info.Add(std::move(name), type);
-    p.Get = [field](TObject* o) { return TPropConv<F>::To(static_cast<C*>(o)->*field); };
-    p.Set = [field](TObject* o, const Variant& v) { static_cast<C*>(o)->*field = TPropConv<F>::From(v); };
+    PublishedAccess::BindField(p, field);
     return p;
   }
   // An event property over a TEvent field; its type record is the event's.
   template <class Ev>
   TPropInfo& Event(std::string name, Ev C::*field) {
     TPropInfo& p = Info.Add(std::move(name), Ev::TypeInfo());
-    p.GetMethod = [field](TObject* o) { return (static_cast<C*>(o)->*field).Method; };
-    p.SetMethod = [field](TObject* o, const TMethod& m) { (static_cast<C*>(o)->*field).Method = m; };
+    PublishedAccess::BindEvent(p, field);
     return p;
   }
   // A published method (handler code) under a name.

@@ -6,6 +6,8 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/menus.h"
 
+using namespace Published;
+
 namespace {
 constexpr const char* listStateNames[] = {"asNormal", "asSuspended", "asSuspendedEnabled"};
 constexpr TParamInfo actionEventParams[] = {{0, "Action", "TBasicAction", &TI_ClassParameter},
@@ -27,39 +29,39 @@ VELKO_PUBLISH(TContainedAction) {}
 VELKO_PUBLISH(TCustomAction) {}
 VELKO_PUBLISH(TAction) {
   using A = TCustomAction;
-  TPublisher<A> Q(P.Info);
-  TPublisher<TContainedAction> C(P.Info);
-  TPublisher<TBasicAction> B(P.Info);
-  Q.Field("AutoCheck", &TI_Boolean, &A::AutoCheck).Default = 0;
-  Q.Property("Caption", &TI_TTranslateString, &A::Caption, &A::SetCaption);
-  C.Field("Category", &TI_TTranslateString, &TContainedAction::Category);
-  Q.Property("Checked", &TI_Boolean, &A::Checked, &A::SetChecked).Default = 0;
-  Q.Field("DisableIfNoHandler", &TI_Boolean, &A::DisableIfNoHandler).Default = 1;
-  Q.Property("Enabled", &TI_Boolean, &A::Enabled, &A::SetEnabled).Default = 1;
-  Q.Field("GroupIndex", &TI_LongInt, &A::GroupIndex).Default = 0;
-  Q.Field("HelpContext", &TI_THelpContext, &A::HelpContext).Default = 0;
-  Q.Field("HelpKeyword", &TI_AnsiString, &A::HelpKeyword);
-  Q.Field("HelpType", &TI_THelpType, &A::HelpType).Default = htContext;
-  Q.Property("Hint", &TI_TTranslateString, &A::Hint, &A::SetHint);
-  Q.Property("ImageIndex", &TI_LongInt, &A::ImageIndex, &A::SetImageIndex).Default = -1;
-  Q.Property("SecondaryShortCuts", ClassTypeInfo(TStrings::StaticClass()), &A::SecondaryShortCuts,
-             &A::SetSecondaryShortCuts)
-      .StoredProc = [](TObject* o) { return static_cast<A*>(o)->SecondaryShortCuts()->Count() > 0; };
-  Q.Property("ShortCut", &TI_TShortCut, &A::ShortCut, &A::SetShortCut).Default = 0;
-  Q.Property("Visible", &TI_Boolean, &A::Visible, &A::SetVisible).Default = 1;
-  B.Event("OnExecute", &TBasicAction::OnExecute);
-  Q.Event("OnHint", &A::OnHint);
-  B.Event("OnUpdate", &TBasicAction::OnUpdate);
+  P.List({
+      Field("AutoCheck", &TI_Boolean, &A::AutoCheck).Default(0),
+      Property("Caption", &TI_TTranslateString, &A::Caption, &A::SetCaption),
+      Field("Category", &TI_TTranslateString, &TContainedAction::Category),
+      Property("Checked", &TI_Boolean, &A::Checked, &A::SetChecked).Default(0),
+      Field("DisableIfNoHandler", &TI_Boolean, &A::DisableIfNoHandler).Default(1),
+      Property("Enabled", &TI_Boolean, &A::Enabled, &A::SetEnabled).Default(1),
+      Field("GroupIndex", &TI_LongInt, &A::GroupIndex).Default(0),
+      Field("HelpContext", &TI_THelpContext, &A::HelpContext).Default(0),
+      Field("HelpKeyword", &TI_AnsiString, &A::HelpKeyword),
+      Field("HelpType", &TI_THelpType, &A::HelpType).Default(htContext),
+      Property("Hint", &TI_TTranslateString, &A::Hint, &A::SetHint),
+      Property("ImageIndex", &TI_LongInt, &A::ImageIndex, &A::SetImageIndex).Default(-1),
+      Property("SecondaryShortCuts", ClassTypeInfo(TStrings::StaticClass()), &A::SecondaryShortCuts,
+               &A::SetSecondaryShortCuts)
+          .StoredWhen([](TObject* o) { return static_cast<A*>(o)->SecondaryShortCuts()->Count() > 0; }),
+      Property("ShortCut", &TI_TShortCut, &A::ShortCut, &A::SetShortCut).Default(0),
+      Property("Visible", &TI_Boolean, &A::Visible, &A::SetVisible).Default(1),
+      Event("OnExecute", &TBasicAction::OnExecute),
+      Event("OnHint", &A::OnHint),
+      Event("OnUpdate", &TBasicAction::OnUpdate),
+  });
 }
 VELKO_PUBLISH(TCustomActionList) {}
 VELKO_PUBLISH(TActionList) {
   using L = TCustomActionList;
-  TPublisher<L> Q(P.Info);
-  Q.Field("Images", ClassTypeInfo(TComponent::StaticClass()), &L::Images);
-  Q.Field("State", &TI_TActionListState, &L::State).Default = asNormal;
-  Q.Event("OnChange", &L::OnChange);
-  Q.Event("OnExecute", &L::OnExecute);
-  Q.Event("OnUpdate", &L::OnUpdate);
+  P.List({
+      Field("Images", ClassTypeInfo(TComponent::StaticClass()), &L::Images),
+      Field("State", &TI_TActionListState, &L::State).Default(asNormal),
+      Event("OnChange", &L::OnChange),
+      Event("OnExecute", &L::OnExecute),
+      Event("OnUpdate", &L::OnUpdate),
+  });
 }
 
 bool LinkAction(TComponent* Client, TBasicAction*& Field, TBasicAction* Value) {

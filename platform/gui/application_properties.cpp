@@ -3,33 +3,37 @@
 #include "platform/classes/publish.h"
 #include "platform/gui/application.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TApplicationProperties, TLCLComponent, nullptr)
 VELKO_PUBLISH(TApplicationProperties) {
   using A = TApplicationProperties;
-  P.Property("CaptureExceptions", &TI_Boolean, &A::CaptureExceptions, &A::SetCaptureExceptions).Default = 1;
-  P.Field("HelpFile", &TI_AnsiString, &A::HelpFile);
-  P.Property("Hint", &TI_TTranslateString, &A::Hint, &A::SetHint);
-  P.Field("HintColor", &TI_TGraphicsColor, &A::HintColor).Default = clInfoBk;
-  P.Field("HintHidePause", &TI_LongInt, &A::HintHidePause).Default = 2500;
-  P.Field("HintPause", &TI_LongInt, &A::HintPause).Default = 500;
-  P.Field("HintShortCuts", &TI_Boolean, &A::HintShortCuts).Default = 1;
-  P.Field("HintShortPause", &TI_LongInt, &A::HintShortPause).Default = 0;
-  P.Field("ShowButtonGlyphs", &TI_Boolean, &A::ShowButtonGlyphs).Default = 1;
-  P.Field("ShowMenuGlyphs", &TI_Boolean, &A::ShowMenuGlyphs).Default = 1;
-  P.Field("ShowHint", &TI_Boolean, &A::ShowHint).Default = 1;
-  P.Property("ShowMainForm", &TI_Boolean, &A::ShowMainForm, &A::SetShowMainForm).Default = 1;
-  P.Property("Title", &TI_TTranslateString, &A::Title, &A::SetTitle);
-  P.Event("OnActivate", &A::OnActivate);
-  P.Event("OnDeactivate", &A::OnDeactivate);
-  P.Event("OnDropFiles", &A::OnDropFiles);
-  P.Event("OnException", &A::OnException);
-  P.Event("OnHint", &A::OnHint);
-  P.Event("OnIdle", &A::OnIdle);
-  P.Event("OnIdleEnd", &A::OnIdleEnd);
-  P.Event("OnMinimize", &A::OnMinimize);
-  P.Event("OnModalBegin", &A::OnModalBegin);
-  P.Event("OnModalEnd", &A::OnModalEnd);
-  P.Event("OnRestore", &A::OnRestore);
+  P.List({
+      Property("CaptureExceptions", &TI_Boolean, &A::CaptureExceptions, &A::SetCaptureExceptions).Default(1),
+      Field("HelpFile", &TI_AnsiString, &A::HelpFile),
+      Property("Hint", &TI_TTranslateString, &A::Hint, &A::SetHint),
+      Field("HintColor", &TI_TGraphicsColor, &A::HintColor).Default(clInfoBk),
+      Field("HintHidePause", &TI_LongInt, &A::HintHidePause).Default(2500),
+      Field("HintPause", &TI_LongInt, &A::HintPause).Default(500),
+      Field("HintShortCuts", &TI_Boolean, &A::HintShortCuts).Default(1),
+      Field("HintShortPause", &TI_LongInt, &A::HintShortPause).Default(0),
+      Field("ShowButtonGlyphs", &TI_Boolean, &A::ShowButtonGlyphs).Default(1),
+      Field("ShowMenuGlyphs", &TI_Boolean, &A::ShowMenuGlyphs).Default(1),
+      Field("ShowHint", &TI_Boolean, &A::ShowHint).Default(1),
+      Property("ShowMainForm", &TI_Boolean, &A::ShowMainForm, &A::SetShowMainForm).Default(1),
+      Property("Title", &TI_TTranslateString, &A::Title, &A::SetTitle),
+      Event("OnActivate", &A::OnActivate),
+      Event("OnDeactivate", &A::OnDeactivate),
+      Event("OnDropFiles", &A::OnDropFiles),
+      Event("OnException", &A::OnException),
+      Event("OnHint", &A::OnHint),
+      Event("OnIdle", &A::OnIdle),
+      Event("OnIdleEnd", &A::OnIdleEnd),
+      Event("OnMinimize", &A::OnMinimize),
+      Event("OnModalBegin", &A::OnModalBegin),
+      Event("OnModalEnd", &A::OnModalEnd),
+      Event("OnRestore", &A::OnRestore),
+  });
 }
 
 TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLComponent(AOwner) {

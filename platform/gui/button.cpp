@@ -6,6 +6,9 @@
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TButtonControl, TWinControl, nullptr)
 VELKO_CLASS_DEFINE(TCustomButton, TButtonControl, nullptr)
 VELKO_CLASS_DEFINE(TButton, TCustomButton, nullptr)
@@ -14,19 +17,18 @@ VELKO_PUBLISH(TButtonControl) {}
 VELKO_PUBLISH(TCustomButton) {}
 VELKO_PUBLISH(TButton) {
   using B = TCustomButton;
-  TPublisher<B> Q(P.Info);
-  PublishControlProperties(P.Info, {"Action", "Align", "Anchors", "AutoSize", "BiDiMode", "BorderSpacing"});
-  Q.Property("Cancel", &TI_Boolean, &B::Cancel, &B::SetCancel).Default = 0;
-  PublishControlProperties(P.Info, {"Caption", "Color", "Constraints"});
-  Q.Property("Default", &TI_Boolean, &B::Default, &B::SetDefault).Default = 0;
-  PublishControlProperties(P.Info, {"DragCursor", "DragKind", "DragMode", "Enabled", "Font", "ParentBiDiMode"});
-  Q.Field("ModalResult", &TI_TModalResult, &B::ModalResult).Default = mrNone;
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDragDrop", "OnDragOver",
-                                    "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
-                                    "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
-                                    "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnResize", "OnStartDrag",
-                                    "OnUTF8KeyPress", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
-                                    "TabOrder", "TabStop", "Visible"});
+  P.List({
+      Action, Align, Anchors, AutoSize, BiDiMode, BorderSpacing,
+      Property("Cancel", &TI_Boolean, &B::Cancel, &B::SetCancel).Default(0),
+      Caption, Color, Constraints,
+      Property("Default", &TI_Boolean, &B::Default, &B::SetDefault).Default(0),
+      DragCursor, DragKind, DragMode, Enabled, Font, ParentBiDiMode,
+      Field("ModalResult", &TI_TModalResult, &B::ModalResult).Default(mrNone),
+      OnChangeBounds, OnClick, OnContextPopup, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown,
+      OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentFont, ParentShowHint, PopupMenu,
+      ShowHint, TabOrder, TabStop, Visible,
+  });
 }
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) { SetTabStop(true); }

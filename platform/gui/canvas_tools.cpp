@@ -4,6 +4,8 @@
 
 #include "platform/classes/publish.h"
 
+using namespace Published;
+
 TFontData DefFontData;
 
 namespace {
@@ -16,19 +18,19 @@ VELKO_PUBLISH(TFPCanvasHelper) {}
 
 VELKO_CLASS_DEFINE(TFont, TFPCanvasHelper, [] { return static_cast<TObject*>(new TFont); })
 VELKO_PUBLISH(TFont) {
-  P.Property("CharSet", &TI_TFontCharSet, &TFont::CharSet, &TFont::SetCharSet).Default = DEFAULT_CHARSET;
-  P.Property("Color", &TI_TGraphicsColor, &TFont::Color, &TFont::SetColor).Default = clDefault;
-  P.Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight).StoredProc = [](TObject* o) {
-    return static_cast<TFont*>(o)->Height() != 0;
-  };
-  P.Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName).StoredProc = [](TObject* o) {
-    return static_cast<TFont*>(o)->Name() != "default";
-  };
-  P.Property("Orientation", &TI_LongInt, &TFont::Orientation, &TFont::SetOrientation).Default = 0;
-  P.Property("Pitch", &TI_TFontPitch, &TFont::Pitch, &TFont::SetPitch).Default = fpDefault;
-  P.Property("Quality", &TI_TFontQuality, &TFont::Quality, &TFont::SetQuality).Default = fqDefault;
-  P.Property("Size", &TI_LongInt, &TFont::Size, &TFont::SetSize).StoredProc = [](TObject*) { return false; };
-  P.Property("Style", &TI_TFontStyles, &TFont::Style, &TFont::SetStyle).Default = 0;
+  P.List({
+      Property("CharSet", &TI_TFontCharSet, &TFont::CharSet, &TFont::SetCharSet).Default(DEFAULT_CHARSET),
+      Property("Color", &TI_TGraphicsColor, &TFont::Color, &TFont::SetColor).Default(clDefault),
+      Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight)
+          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Height() != 0; }),
+      Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName)
+          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Name() != "default"; }),
+      Property("Orientation", &TI_LongInt, &TFont::Orientation, &TFont::SetOrientation).Default(0),
+      Property("Pitch", &TI_TFontPitch, &TFont::Pitch, &TFont::SetPitch).Default(fpDefault),
+      Property("Quality", &TI_TFontQuality, &TFont::Quality, &TFont::SetQuality).Default(fqDefault),
+      Property("Size", &TI_LongInt, &TFont::Size, &TFont::SetSize).StoredWhen([](TObject*) { return false; }),
+      Property("Style", &TI_TFontStyles, &TFont::Style, &TFont::SetStyle).Default(0),
+  });
 }
 
 TFont::TFont() : quality_(DefFontData.Quality) {}
@@ -87,13 +89,15 @@ void TFont::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TPen, TFPCanvasHelper, [] { return static_cast<TObject*>(new TPen); })
 VELKO_PUBLISH(TPen) {
-  P.Property("Color", &TI_TGraphicsColor, &TPen::Color, &TPen::SetColor).Default = clBlack;
-  P.Property("Cosmetic", &TI_Boolean, &TPen::Cosmetic, &TPen::SetCosmetic).Default = 1;
-  P.Property("EndCap", &TI_TFPPenEndCap, &TPen::EndCap, &TPen::SetEndCap).Default = pecRound;
-  P.Property("JoinStyle", &TI_TFPPenJoinStyle, &TPen::JoinStyle, &TPen::SetJoinStyle).Default = pjsRound;
-  P.Property("Mode", &TI_TFPPenMode, &TPen::Mode, &TPen::SetMode).Default = pmCopy;
-  P.Property("Style", &TI_TFPPenStyle, &TPen::Style, &TPen::SetStyle).Default = psSolid;
-  P.Property("Width", &TI_LongInt, &TPen::Width, &TPen::SetWidth).Default = 1;
+  P.List({
+      Property("Color", &TI_TGraphicsColor, &TPen::Color, &TPen::SetColor).Default(clBlack),
+      Property("Cosmetic", &TI_Boolean, &TPen::Cosmetic, &TPen::SetCosmetic).Default(1),
+      Property("EndCap", &TI_TFPPenEndCap, &TPen::EndCap, &TPen::SetEndCap).Default(pecRound),
+      Property("JoinStyle", &TI_TFPPenJoinStyle, &TPen::JoinStyle, &TPen::SetJoinStyle).Default(pjsRound),
+      Property("Mode", &TI_TFPPenMode, &TPen::Mode, &TPen::SetMode).Default(pmCopy),
+      Property("Style", &TI_TFPPenStyle, &TPen::Style, &TPen::SetStyle).Default(psSolid),
+      Property("Width", &TI_LongInt, &TPen::Width, &TPen::SetWidth).Default(1),
+  });
 }
 
 template <class T>
@@ -128,8 +132,10 @@ void TPen::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TBrush, TFPCanvasHelper, [] { return static_cast<TObject*>(new TBrush); })
 VELKO_PUBLISH(TBrush) {
-  P.Property("Color", &TI_TGraphicsColor, &TBrush::Color, &TBrush::SetColor).Default = clWhite;
-  P.Property("Style", &TI_TFPBrushStyle, &TBrush::Style, &TBrush::SetStyle).Default = bsSolid;
+  P.List({
+      Property("Color", &TI_TGraphicsColor, &TBrush::Color, &TBrush::SetColor).Default(clWhite),
+      Property("Style", &TI_TFPBrushStyle, &TBrush::Style, &TBrush::SetStyle).Default(bsSolid),
+  });
 }
 
 void TBrush::SetColor(TColor v) {

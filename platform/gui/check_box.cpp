@@ -4,40 +4,56 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomCheckBox, TButtonControl, nullptr)
 VELKO_CLASS_DEFINE(TCheckBox, TCustomCheckBox, nullptr)
 VELKO_CLASS_DEFINE(TToggleBox, TCustomCheckBox, nullptr)
 VELKO_CLASS_DEFINE(TRadioButton, TCustomCheckBox, nullptr)
 
 namespace {
-template <class C>
-void publishCheck(TPublisher<C>& P, bool withAllowGrayed) {
-  using K = TCustomCheckBox;
-  TPublisher<K> Q(P.Info);
-  PublishControlProperties(P.Info, {"Action", "Align"});
-  Q.Field("Alignment", &TI_TAlignment, &K::Alignment).Default = taRightJustify;
-  if (withAllowGrayed) Q.Property("AllowGrayed", &TI_Boolean, &K::AllowGrayed, &K::SetAllowGrayed).Default = 0;
-  PublishControlProperties(P.Info, {"Anchors"});
-  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
-  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing", "Caption"});
-  Q.Property("Checked", &TI_Boolean, &K::Checked, &K::SetChecked).Default = 0;
-  PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
-  Q.Event("OnChange", &K::OnChange);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDragDrop", "OnDragOver",
-                                    "OnEditingDone", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress",
-                                    "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove",
-                                    "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnResize",
-                                    "OnStartDrag", "OnUTF8KeyPress", "ParentBiDiMode", "ParentColor", "ParentFont",
-                                    "ParentShowHint", "PopupMenu", "ShowHint"});
-  if (withAllowGrayed) Q.Property("State", &TI_TCheckBoxState, &K::State, &K::SetState).Default = cbUnchecked;
-  PublishControlProperties(P.Info, {"TabOrder", "TabStop", "Visible"});
+
+// The check box kinds share one list; a radio button has no third state, so it
+// leaves out AllowGrayed and State.
+TPublishEntry checkEntriesBeforeAllowGrayed() {
+  return Group({
+      Action, Align,
+      Field("Alignment", &TI_TAlignment, &TCustomCheckBox::Alignment).Default(taRightJustify),
+  });
+}
+TPublishEntry checkEntriesBeforeState() {
+  return Group({
+      Anchors,
+      Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
+      BiDiMode, BorderSpacing, Caption,
+      Property("Checked", &TI_Boolean, &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(0),
+      Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
+      Event("OnChange", &TCustomCheckBox::OnChange),
+      OnChangeBounds, OnClick, OnContextPopup, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter, OnExit,
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentColor, ParentFont,
+      ParentShowHint, PopupMenu, ShowHint,
+  });
+}
+// Check and toggle boxes have a third state.
+TPublishEntry threeStateEntries() {
+  return Group({
+      checkEntriesBeforeAllowGrayed(),
+      Property("AllowGrayed", &TI_Boolean, &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0),
+      checkEntriesBeforeState(),
+      Property("State", &TI_TCheckBoxState, &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked),
+      TabOrder, TabStop, Visible,
+  });
 }
 }  // namespace
 
 VELKO_PUBLISH(TCustomCheckBox) {}
-VELKO_PUBLISH(TCheckBox) { publishCheck(P, true); }
-VELKO_PUBLISH(TToggleBox) { publishCheck(P, true); }
-VELKO_PUBLISH(TRadioButton) { publishCheck(P, false); }
+VELKO_PUBLISH(TCheckBox) { P.List({threeStateEntries()}); }
+VELKO_PUBLISH(TToggleBox) { P.List({threeStateEntries()}); }
+VELKO_PUBLISH(TRadioButton) {
+  P.List({checkEntriesBeforeAllowGrayed(), checkEntriesBeforeState(), TabOrder, TabStop, Visible});
+}
 
 TCustomCheckBox::TCustomCheckBox(TComponent* AOwner) : TButtonControl(AOwner) {
   SetBounds(0, 0, 90, 19);

@@ -9,48 +9,50 @@
 #include "platform/gui/keys.h"
 #include "platform/rtl/utf8.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomComboBox, TWinControl, nullptr)
 VELKO_CLASS_DEFINE(TComboBox, TCustomComboBox, nullptr)
 
 VELKO_PUBLISH(TCustomComboBox) {}
 VELKO_PUBLISH(TComboBox) {
   using C = TCustomComboBox;
-  TPublisher<C> Q(P.Info);
-  PublishControlProperties(P.Info, {"Align", "Anchors"});
-  Q.Field("AutoComplete", &TI_Boolean, &C::AutoComplete).Default = 1;
-  Q.Field("AutoDropDown", &TI_Boolean, &C::AutoDropDown).Default = 0;
-  Q.Field("AutoSelect", &TI_Boolean, &C::AutoSelect).Default = 1;
-  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
-  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing"});
-  Q.Field("CharCase", &TI_TEditCharCase, &C::CharCase).Default = ecNormal;
-  PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode"});
-  Q.Property("DropDownCount", &TI_LongInt, &C::DropDownCount, &C::SetDropDownCount).Default = 8;
-  PublishControlProperties(P.Info, {"Enabled", "Font"});
-  Q.Property("ItemHeight", &TI_LongInt, &C::ItemHeight, &C::SetItemHeight).Default = 0;
-  Q.Property("ItemIndex", &TI_LongInt, &C::ItemIndex, &C::SetItemIndex).Default = -1;
-  Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &C::Items, &C::SetItems);
-  Q.Property("MaxLength", &TI_LongInt, &C::MaxLength, &C::SetMaxLength).Default = 0;
-  Q.Event("OnChange", &C::OnChange);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick"});
-  Q.Event("OnCloseUp", &C::OnCloseUp);
-  PublishControlProperties(P.Info, {"OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver"});
-  Q.Event("OnDrawItem", &C::OnDrawItem);
-  PublishControlProperties(P.Info, {"OnEndDrag"});
-  Q.Event("OnDropDown", &C::OnDropDown);
-  PublishControlProperties(P.Info, {"OnEditingDone", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
-                                    "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
-                                    "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp"});
-  Q.Event("OnSelect", &C::OnSelect);
-  PublishControlProperties(P.Info, {"OnStartDrag", "OnUTF8KeyPress", "ParentBiDiMode", "ParentColor", "ParentFont",
-                                    "ParentShowHint", "PopupMenu"});
-  Q.Field("ReadOnly", &TI_Boolean, &C::ReadOnly).Default = 0;
-  PublishControlProperties(P.Info, {"ShowHint"});
-  Q.Property("Sorted", &TI_Boolean, &C::Sorted, &C::SetSorted).Default = 0;
-  Q.Property("Style", &TI_TComboBoxStyle, &C::Style, &C::SetStyle).Default = csDropDown;
-  PublishControlProperties(P.Info, {"TabOrder", "TabStop"});
-  Q.Property("Text", &TI_TCaption, &C::Text, &C::SetText);
-  Q.Field("TextHint", &TI_TTranslateString, &C::TextHint);
-  PublishControlProperties(P.Info, {"Visible"});
+  P.List({
+      Align, Anchors,
+      Field("AutoComplete", &TI_Boolean, &C::AutoComplete).Default(1),
+      Field("AutoDropDown", &TI_Boolean, &C::AutoDropDown).Default(0),
+      Field("AutoSelect", &TI_Boolean, &C::AutoSelect).Default(1),
+      Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
+      BiDiMode, BorderSpacing,
+      Field("CharCase", &TI_TEditCharCase, &C::CharCase).Default(ecNormal),
+      Color, Constraints, DragCursor, DragKind, DragMode,
+      Property("DropDownCount", &TI_LongInt, &C::DropDownCount, &C::SetDropDownCount).Default(8),
+      Enabled, Font,
+      Property("ItemHeight", &TI_LongInt, &C::ItemHeight, &C::SetItemHeight).Default(0),
+      Property("ItemIndex", &TI_LongInt, &C::ItemIndex, &C::SetItemIndex).Default(-1),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &C::Items, &C::SetItems),
+      Property("MaxLength", &TI_LongInt, &C::MaxLength, &C::SetMaxLength).Default(0),
+      Event("OnChange", &C::OnChange),
+      OnChangeBounds, OnClick,
+      Event("OnCloseUp", &C::OnCloseUp),
+      OnContextPopup, OnDblClick, OnDragDrop, OnDragOver,
+      Event("OnDrawItem", &C::OnDrawItem),
+      OnEndDrag,
+      Event("OnDropDown", &C::OnDropDown),
+      OnEditingDone, OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave,
+      OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp,
+      Event("OnSelect", &C::OnSelect),
+      OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu,
+      Field("ReadOnly", &TI_Boolean, &C::ReadOnly).Default(0),
+      ShowHint,
+      Property("Sorted", &TI_Boolean, &C::Sorted, &C::SetSorted).Default(0),
+      Property("Style", &TI_TComboBoxStyle, &C::Style, &C::SetStyle).Default(csDropDown),
+      TabOrder, TabStop,
+      Property("Text", &TI_TCaption, &C::Text, &C::SetText),
+      Field("TextHint", &TI_TTranslateString, &C::TextHint),
+      Visible,
+  });
 }
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)

@@ -8,6 +8,8 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/widget_set.h"
 
+using namespace Published;
+
 namespace {
 constexpr const char* openOptionNames[] = {
     "ofReadOnly",        "ofOverwritePrompt", "ofHideReadOnly",      "ofNoChangeDir",     "ofShowHelp",
@@ -47,34 +49,35 @@ TDialogRequest baseRequest(const TCommonDialog& d, TDialogKind kind) {
   return r;
 }
 
-template <class C>
-void publishCommon(TPublisher<C>& P) {
-  TPublisher<TCommonDialog> D(P.Info);
-  D.Field("Title", &TI_TTranslateString, &TCommonDialog::Title).StoredProc = [](TObject* o) {
-    auto* d = static_cast<TCommonDialog*>(o);
-    return d->Title != d->DefaultTitle();
-  };
-  D.Field("Width", &TI_LongInt, &TCommonDialog::Width).Default = 0;
-  D.Field("Height", &TI_LongInt, &TCommonDialog::Height).Default = 0;
-  D.Field("HelpContext", &TI_THelpContext, &TCommonDialog::HelpContext).Default = 0;
-  D.Event("OnClose", &TCommonDialog::OnClose);
-  D.Event("OnCanClose", &TCommonDialog::OnCanClose);
-  D.Event("OnShow", &TCommonDialog::OnShow);
+// Every dialog kind begins with these.
+TPublishEntry commonDialogEntries() {
+  using D = TCommonDialog;
+  return Group({
+      Field("Title", &TI_TTranslateString, &D::Title)
+          .StoredWhen([](TObject* o) { auto* d = static_cast<D*>(o); return d->Title != d->DefaultTitle(); }),
+      Field("Width", &TI_LongInt, &D::Width).Default(0),
+      Field("Height", &TI_LongInt, &D::Height).Default(0),
+      Field("HelpContext", &TI_THelpContext, &D::HelpContext).Default(0),
+      Event("OnClose", &D::OnClose),
+      Event("OnCanClose", &D::OnCanClose),
+      Event("OnShow", &D::OnShow),
+  });
 }
 
-template <class C>
-void publishFile(TPublisher<C>& P) {
-  publishCommon(P);
-  TPublisher<TFileDialog> F(P.Info);
-  F.Field("DefaultExt", &TI_AnsiString, &TFileDialog::DefaultExt);
-  F.Field("FileName", &TI_TFileName, &TFileDialog::FileName);
-  F.Field("Filter", &TI_AnsiString, &TFileDialog::Filter);
-  F.Field("FilterIndex", &TI_LongInt, &TFileDialog::FilterIndex).Default = 1;
-  F.Field("InitialDir", &TI_AnsiString, &TFileDialog::InitialDir);
-  F.Field("Options", &TI_TOpenOptions, &TFileDialog::Options).Default = TOpenOptions{ofEnableSizing, ofViewDetail}.Bits;
-  F.Event("OnFolderChange", &TFileDialog::OnFolderChange);
-  F.Event("OnSelectionChange", &TFileDialog::OnSelectionChange);
-  F.Event("OnTypeChange", &TFileDialog::OnTypeChange);
+// The file dialog kinds follow them with these.
+TPublishEntry fileDialogEntries() {
+  using F = TFileDialog;
+  return Group({
+      Field("DefaultExt", &TI_AnsiString, &F::DefaultExt),
+      Field("FileName", &TI_TFileName, &F::FileName),
+      Field("Filter", &TI_AnsiString, &F::Filter),
+      Field("FilterIndex", &TI_LongInt, &F::FilterIndex).Default(1),
+      Field("InitialDir", &TI_AnsiString, &F::InitialDir),
+      Field("Options", &TI_TOpenOptions, &F::Options).Default(TOpenOptions{ofEnableSizing, ofViewDetail}.Bits),
+      Event("OnFolderChange", &F::OnFolderChange),
+      Event("OnSelectionChange", &F::OnSelectionChange),
+      Event("OnTypeChange", &F::OnTypeChange),
+  });
 }
 }  // namespace
 
@@ -102,49 +105,85 @@ VELKO_CLASS_DEFINE(TCalculatorDialog, TExtCommonDialog, nullptr)
 
 VELKO_PUBLISH(TCommonDialog) {}
 VELKO_PUBLISH(TFileDialog) {}
-VELKO_PUBLISH(TOpenDialog) { publishFile(P); }
-VELKO_PUBLISH(TSaveDialog) { publishFile(P); }
-VELKO_PUBLISH(TSelectDirectoryDialog) { publishFile(P); }
-VELKO_PUBLISH(TOpenPictureDialog) { publishFile(P); }
-VELKO_PUBLISH(TSavePictureDialog) { publishFile(P); }
+VELKO_PUBLISH(TOpenDialog) {
+  P.List({
+      commonDialogEntries(),
+      fileDialogEntries(),
+  });
+}
+VELKO_PUBLISH(TSaveDialog) {
+  P.List({
+      commonDialogEntries(),
+      fileDialogEntries(),
+  });
+}
+VELKO_PUBLISH(TSelectDirectoryDialog) {
+  P.List({
+      commonDialogEntries(),
+      fileDialogEntries(),
+  });
+}
+VELKO_PUBLISH(TOpenPictureDialog) {
+  P.List({
+      commonDialogEntries(),
+      fileDialogEntries(),
+  });
+}
+VELKO_PUBLISH(TSavePictureDialog) {
+  P.List({
+      commonDialogEntries(),
+      fileDialogEntries(),
+  });
+}
 VELKO_PUBLISH(TFontDialog) {
-  publishCommon(P);
-  P.Property("Font", ClassTypeInfo(TFont::StaticClass()), &TFontDialog::Font, &TFontDialog::SetFont);
-  P.Field("MinFontSize", &TI_LongInt, &TFontDialog::MinFontSize).Default = 0;
-  P.Field("MaxFontSize", &TI_LongInt, &TFontDialog::MaxFontSize).Default = 0;
-  P.Field("Options", &TI_TFontDialogOptions, &TFontDialog::Options).Default = TFontDialogOptions{fdEffects}.Bits;
-  P.Event("OnApplyClicked", &TFontDialog::OnApplyClicked);
+  P.List({
+      commonDialogEntries(),
+      Property("Font", ClassTypeInfo(TFont::StaticClass()), &TFontDialog::Font, &TFontDialog::SetFont),
+      Field("MinFontSize", &TI_LongInt, &TFontDialog::MinFontSize).Default(0),
+      Field("MaxFontSize", &TI_LongInt, &TFontDialog::MaxFontSize).Default(0),
+      Field("Options", &TI_TFontDialogOptions, &TFontDialog::Options).Default(TFontDialogOptions{fdEffects}.Bits),
+      Event("OnApplyClicked", &TFontDialog::OnApplyClicked),
+  });
 }
 VELKO_PUBLISH(TColorDialog) {
-  publishCommon(P);
-  P.Field("Color", &TI_TGraphicsColor, &TColorDialog::Color).Default = clBlack;
-  P.Property("CustomColors", ClassTypeInfo(TStrings::StaticClass()), &TColorDialog::CustomColors,
-             &TColorDialog::SetCustomColors);
+  P.List({
+      commonDialogEntries(),
+      Field("Color", &TI_TGraphicsColor, &TColorDialog::Color).Default(clBlack),
+      Property("CustomColors", ClassTypeInfo(TStrings::StaticClass()), &TColorDialog::CustomColors,
+               &TColorDialog::SetCustomColors),
+  });
 }
 VELKO_PUBLISH(TFindDialog) {
-  publishCommon(P);
-  P.Field("FindText", &TI_AnsiString, &TFindDialog::FindText);
-  P.Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default = TFindOptions{frDown}.Bits;
-  P.Event("OnFind", &TFindDialog::OnFind);
+  P.List({
+      commonDialogEntries(),
+      Field("FindText", &TI_AnsiString, &TFindDialog::FindText),
+      Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default(TFindOptions{frDown}.Bits),
+      Event("OnFind", &TFindDialog::OnFind),
+  });
 }
 VELKO_PUBLISH(TReplaceDialog) {
-  publishCommon(P);
-  TPublisher<TFindDialog> F(P.Info);
-  F.Field("FindText", &TI_AnsiString, &TFindDialog::FindText);
-  F.Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default = TFindOptions{frDown}.Bits;
-  P.Field("ReplaceText", &TI_AnsiString, &TReplaceDialog::ReplaceText);
-  F.Event("OnFind", &TFindDialog::OnFind);
-  P.Event("OnReplace", &TReplaceDialog::OnReplace);
+  P.List({
+      commonDialogEntries(),
+      Field("FindText", &TI_AnsiString, &TFindDialog::FindText),
+      Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default(TFindOptions{frDown}.Bits),
+      Field("ReplaceText", &TI_AnsiString, &TReplaceDialog::ReplaceText),
+      Event("OnFind", &TFindDialog::OnFind),
+      Event("OnReplace", &TReplaceDialog::OnReplace),
+  });
 }
 VELKO_PUBLISH(TExtCommonDialog) {}
 VELKO_PUBLISH(TCalendarDialog) {
-  publishCommon(P);
-  P.Field("Date", &TI_TDateTime, &TCalendarDialog::Date);
+  P.List({
+      commonDialogEntries(),
+      Field("Date", &TI_TDateTime, &TCalendarDialog::Date),
+  });
 }
 VELKO_PUBLISH(TCalculatorDialog) {
-  publishCommon(P);
-  P.Field("Precision", &TI_LongInt, &TCalculatorDialog::Precision).Default = 15;
-  P.Field("Value", &TI_Double, &TCalculatorDialog::Value);
+  P.List({
+      commonDialogEntries(),
+      Field("Precision", &TI_LongInt, &TCalculatorDialog::Precision).Default(15),
+      Field("Value", &TI_Double, &TCalculatorDialog::Value),
+  });
 }
 
 bool TCommonDialog::Execute() {

@@ -9,21 +9,25 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/win_control.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TLCLComponent, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TControl, TLCLComponent, nullptr)
 VELKO_CLASS_DEFINE(TGraphicControl, TControl, nullptr)
 
 VELKO_PUBLISH(TLCLComponent) {}
 VELKO_PUBLISH(TControl) {
-  P.Property("Cursor", &TI_TCursor, &TControl::Cursor, &TControl::SetCursor).Default = crDefault;
-  P.Property("Left", &TI_LongInt, &TControl::Left, &TControl::SetLeft);
-  P.Property("Height", &TI_LongInt, &TControl::Height, &TControl::SetHeight);
-  P.Property("Hint", &TI_TTranslateString, &TControl::Hint, &TControl::SetHint);
-  P.Property("Top", &TI_LongInt, &TControl::Top, &TControl::SetTop);
-  P.Property("Width", &TI_LongInt, &TControl::Width, &TControl::SetWidth);
-  P.Field("HelpType", &TI_THelpType, &TControl::HelpType).Default = htContext;
-  P.Field("HelpKeyword", &TI_AnsiString, &TControl::HelpKeyword);
-  P.Field("HelpContext", &TI_THelpContext, &TControl::HelpContext).Default = 0;
+  P.List({
+      Property("Cursor", &TI_TCursor, &TControl::Cursor, &TControl::SetCursor).Default(crDefault),
+      Property("Left", &TI_LongInt, &TControl::Left, &TControl::SetLeft),
+      Property("Height", &TI_LongInt, &TControl::Height, &TControl::SetHeight),
+      Property("Hint", &TI_TTranslateString, &TControl::Hint, &TControl::SetHint),
+      Property("Top", &TI_LongInt, &TControl::Top, &TControl::SetTop),
+      Property("Width", &TI_LongInt, &TControl::Width, &TControl::SetWidth),
+      Field("HelpType", &TI_THelpType, &TControl::HelpType).Default(htContext),
+      Field("HelpKeyword", &TI_AnsiString, &TControl::HelpKeyword),
+      Field("HelpContext", &TI_THelpContext, &TControl::HelpContext).Default(0),
+  });
 }
 VELKO_PUBLISH(TGraphicControl) {}
 

@@ -1,18 +1,24 @@
-// Publishing the properties every control kind shares. The platform's control
-// classes each publish their own choice of them, in their own order, so a class
-// names the ones it publishes:
+// The published properties and events that control classes share. Each
+// control class publishes its own choice of them, in its own order, naming
+// them among its own entries:
 //
-//   VELKO_PUBLISH(TButton) {
-//     PublishControlProperties(P.Info, {"Action", "Align", "Anchors"});
-//     P.Property("Cancel", ...);
-//     PublishControlProperties(P.Info, {"Caption", "Color", "OnClick"});
-//   }
+//   using namespace Published;
+//   using namespace SharedControlProperty;
+//
+//   VELKO_PUBLISH(TButton) { P.List({Action, Align, Property("Cancel", ...).Default(0), Caption, OnClick}); }
 #pragma once
 
-#include <initializer_list>
+#include "platform/classes/publish.h"
 
-#include "platform/classes/typinfo.h"
-
-// Publishes the named properties and events of TControl, TWinControl and
-// TCustomControl; an unknown name is a programming error (EPropertyError).
-void PublishControlProperties(TPublishedInfo& Info, std::initializer_list<const char*> Names);
+// Each publishes its property with the platform's type, default and storage rule.
+namespace SharedControlProperty {
+extern const TSharedPublishEntry Action, Align, Anchors, AutoSize, BiDiMode, BorderSpacing, BorderWidth, Caption,
+    ChildSizing, ClientHeight, ClientWidth, Color, Constraints, DockSite, DragCursor, DragKind, DragMode, Enabled,
+    Font, ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop,
+    UseDockManager, Visible;
+extern const TSharedPublishEntry OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver,
+    OnEditingDone, OnEndDock, OnEndDrag, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
+    OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnAlignInsertBefore,
+    OnConstrainedResize, OnDockDrop, OnDockOver, OnEnter, OnExit, OnGetSiteInfo, OnKeyDown, OnKeyPress, OnKeyUp,
+    OnUnDock, OnUTF8KeyPress, OnPaint;
+}  // namespace SharedControlProperty

@@ -4,17 +4,21 @@
 #include "platform/gui/control.h"
 #include "platform/gui/win_control.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TControlBorderSpacing, TPersistent, nullptr)
 VELKO_PUBLISH(TControlBorderSpacing) {
-  P.Property("Left", &TI_TSpacingSize, &TControlBorderSpacing::Left, &TControlBorderSpacing::SetLeft).Default = 0;
-  P.Property("Top", &TI_TSpacingSize, &TControlBorderSpacing::Top, &TControlBorderSpacing::SetTop).Default = 0;
-  P.Property("Right", &TI_TSpacingSize, &TControlBorderSpacing::Right, &TControlBorderSpacing::SetRight).Default = 0;
-  P.Property("Bottom", &TI_TSpacingSize, &TControlBorderSpacing::Bottom, &TControlBorderSpacing::SetBottom)
-      .Default = 0;
-  P.Property("Around", &TI_TSpacingSize, &TControlBorderSpacing::Around, &TControlBorderSpacing::SetAround)
-      .Default = 0;
-  P.Property("InnerBorder", &TI_LongInt, &TControlBorderSpacing::InnerBorder, &TControlBorderSpacing::SetInnerBorder)
-      .Default = 0;
+  P.List({
+      Property("Left", &TI_TSpacingSize, &TControlBorderSpacing::Left, &TControlBorderSpacing::SetLeft).Default(0),
+      Property("Top", &TI_TSpacingSize, &TControlBorderSpacing::Top, &TControlBorderSpacing::SetTop).Default(0),
+      Property("Right", &TI_TSpacingSize, &TControlBorderSpacing::Right, &TControlBorderSpacing::SetRight).Default(0),
+      Property("Bottom", &TI_TSpacingSize, &TControlBorderSpacing::Bottom, &TControlBorderSpacing::SetBottom)
+          .Default(0),
+      Property("Around", &TI_TSpacingSize, &TControlBorderSpacing::Around, &TControlBorderSpacing::SetAround)
+          .Default(0),
+      Property("InnerBorder", &TI_LongInt, &TControlBorderSpacing::InnerBorder, &TControlBorderSpacing::SetInnerBorder)
+          .Default(0),
+  });
 }
 
 void TControlBorderSpacing::change(int& field, int value) {
@@ -39,14 +43,14 @@ void TControlBorderSpacing::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TSizeConstraints, TPersistent, nullptr)
 VELKO_PUBLISH(TSizeConstraints) {
-  P.Property("MaxHeight", &TI_TConstraintSize, &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
-      .Default = 0;
-  P.Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
-      .Default = 0;
-  P.Property("MinHeight", &TI_TConstraintSize, &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
-      .Default = 0;
-  P.Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)
-      .Default = 0;
+  P.List({
+      Property("MaxHeight", &TI_TConstraintSize, &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
+          .Default(0),
+      Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0),
+      Property("MinHeight", &TI_TConstraintSize, &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
+          .Default(0),
+      Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0),
+  });
 }
 
 void TSizeConstraints::change(int& field, int value) {
@@ -80,20 +84,22 @@ void TSizeConstraints::Assign(TPersistent* Source) {
 VELKO_CLASS_DEFINE(TControlChildSizing, TPersistent, nullptr)
 VELKO_PUBLISH(TControlChildSizing) {
   using S = TControlChildSizing;
-  P.Property("LeftRightSpacing", &TI_TSpacingSize, &S::LeftRightSpacing, &S::SetLeftRightSpacing).Default = 0;
-  P.Property("TopBottomSpacing", &TI_TSpacingSize, &S::TopBottomSpacing, &S::SetTopBottomSpacing).Default = 0;
-  P.Property("HorizontalSpacing", &TI_TSpacingSize, &S::HorizontalSpacing, &S::SetHorizontalSpacing).Default = 0;
-  P.Property("VerticalSpacing", &TI_TSpacingSize, &S::VerticalSpacing, &S::SetVerticalSpacing).Default = 0;
-  P.Property("EnlargeHorizontal", &TI_TChildControlResizeStyle, &S::EnlargeHorizontal, &S::SetEnlargeHorizontal)
-      .Default = crsAnchorAligning;
-  P.Property("EnlargeVertical", &TI_TChildControlResizeStyle, &S::EnlargeVertical, &S::SetEnlargeVertical)
-      .Default = crsAnchorAligning;
-  P.Property("ShrinkHorizontal", &TI_TChildControlResizeStyle, &S::ShrinkHorizontal, &S::SetShrinkHorizontal)
-      .Default = crsAnchorAligning;
-  P.Property("ShrinkVertical", &TI_TChildControlResizeStyle, &S::ShrinkVertical, &S::SetShrinkVertical)
-      .Default = crsAnchorAligning;
-  P.Property("Layout", &TI_TControlChildrenLayout, &S::Layout, &S::SetLayout).Default = cclNone;
-  P.Property("ControlsPerLine", &TI_LongInt, &S::ControlsPerLine, &S::SetControlsPerLine).Default = 0;
+  P.List({
+      Property("LeftRightSpacing", &TI_TSpacingSize, &S::LeftRightSpacing, &S::SetLeftRightSpacing).Default(0),
+      Property("TopBottomSpacing", &TI_TSpacingSize, &S::TopBottomSpacing, &S::SetTopBottomSpacing).Default(0),
+      Property("HorizontalSpacing", &TI_TSpacingSize, &S::HorizontalSpacing, &S::SetHorizontalSpacing).Default(0),
+      Property("VerticalSpacing", &TI_TSpacingSize, &S::VerticalSpacing, &S::SetVerticalSpacing).Default(0),
+      Property("EnlargeHorizontal", &TI_TChildControlResizeStyle, &S::EnlargeHorizontal, &S::SetEnlargeHorizontal)
+          .Default(crsAnchorAligning),
+      Property("EnlargeVertical", &TI_TChildControlResizeStyle, &S::EnlargeVertical, &S::SetEnlargeVertical)
+          .Default(crsAnchorAligning),
+      Property("ShrinkHorizontal", &TI_TChildControlResizeStyle, &S::ShrinkHorizontal, &S::SetShrinkHorizontal)
+          .Default(crsAnchorAligning),
+      Property("ShrinkVertical", &TI_TChildControlResizeStyle, &S::ShrinkVertical, &S::SetShrinkVertical)
+          .Default(crsAnchorAligning),
+      Property("Layout", &TI_TControlChildrenLayout, &S::Layout, &S::SetLayout).Default(cclNone),
+      Property("ControlsPerLine", &TI_LongInt, &S::ControlsPerLine, &S::SetControlsPerLine).Default(0),
+  });
 }
 
 template <class T>

@@ -7,41 +7,43 @@
 #include "platform/gui/keys.h"
 #include "platform/rtl/utf8.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomEdit, TWinControl, nullptr)
 VELKO_CLASS_DEFINE(TEdit, TCustomEdit, nullptr)
 
 VELKO_PUBLISH(TCustomEdit) {}
 VELKO_PUBLISH(TEdit) {
   using E = TCustomEdit;
-  TPublisher<E> Q(P.Info);
-  PublishControlProperties(P.Info, {"Align"});
-  Q.Property("Alignment", &TI_TAlignment, &E::Alignment, &E::SetAlignment).Default = taLeftJustify;
-  PublishControlProperties(P.Info, {"Anchors"});
-  Q.Field("AutoSelect", &TI_Boolean, &E::AutoSelect).Default = 1;
-  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
-  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing"});
-  Q.Property("BorderStyle", &TI_TBorderStyle, &E::BorderStyle, &E::SetBorderStyle).Default = bsSingle;
-  Q.Property("CharCase", &TI_TEditCharCase, &E::CharCase, &E::SetCharCase).Default = ecNormal;
-  PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode"});
-  Q.Property("EchoMode", &TI_TEchoMode, &E::EchoMode, &E::SetEchoMode).Default = emNormal;
-  PublishControlProperties(P.Info, {"Enabled", "Font"});
-  Q.Field("HideSelection", &TI_Boolean, &E::HideSelection).Default = 1;
-  Q.Property("MaxLength", &TI_LongInt, &E::MaxLength, &E::SetMaxLength).Default = 0;
-  Q.Field("NumbersOnly", &TI_Boolean, &E::NumbersOnly).Default = 0;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint"});
-  Q.Property("PasswordChar", &TI_Char, &E::PasswordChar, &E::SetPasswordChar).Default = 0;
-  PublishControlProperties(P.Info, {"PopupMenu"});
-  Q.Property("ReadOnly", &TI_Boolean, &E::ReadOnly, &E::SetReadOnly).Default = 0;
-  PublishControlProperties(P.Info, {"ShowHint", "TabStop", "TabOrder"});
-  Q.Property("Text", &TI_TCaption, &E::Text, &E::SetText);
-  Q.Property("TextHint", &TI_TTranslateString, &E::TextHint, &E::SetTextHint);
-  PublishControlProperties(P.Info, {"Visible"});
-  Q.Event("OnChange", &E::OnChange);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
-                                    "OnDragOver", "OnEditingDone", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
-                                    "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
-                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnResize", "OnStartDrag", "OnUTF8KeyPress"});
+  P.List({
+      Align,
+      Property("Alignment", &TI_TAlignment, &E::Alignment, &E::SetAlignment).Default(taLeftJustify),
+      Anchors,
+      Field("AutoSelect", &TI_Boolean, &E::AutoSelect).Default(1),
+      Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
+      BiDiMode, BorderSpacing,
+      Property("BorderStyle", &TI_TBorderStyle, &E::BorderStyle, &E::SetBorderStyle).Default(bsSingle),
+      Property("CharCase", &TI_TEditCharCase, &E::CharCase, &E::SetCharCase).Default(ecNormal),
+      Color, Constraints, DragCursor, DragKind, DragMode,
+      Property("EchoMode", &TI_TEchoMode, &E::EchoMode, &E::SetEchoMode).Default(emNormal),
+      Enabled, Font,
+      Field("HideSelection", &TI_Boolean, &E::HideSelection).Default(1),
+      Property("MaxLength", &TI_LongInt, &E::MaxLength, &E::SetMaxLength).Default(0),
+      Field("NumbersOnly", &TI_Boolean, &E::NumbersOnly).Default(0),
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint,
+      Property("PasswordChar", &TI_Char, &E::PasswordChar, &E::SetPasswordChar).Default(0),
+      PopupMenu,
+      Property("ReadOnly", &TI_Boolean, &E::ReadOnly, &E::SetReadOnly).Default(0),
+      ShowHint, TabStop, TabOrder,
+      Property("Text", &TI_TCaption, &E::Text, &E::SetText),
+      Property("TextHint", &TI_TTranslateString, &E::TextHint, &E::SetTextHint),
+      Visible,
+      Event("OnChange", &E::OnChange),
+      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter,
+      OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
+      OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress,
+  });
 }
 
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {

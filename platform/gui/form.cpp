@@ -11,6 +11,9 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/screen.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomDesignControl, TScrollingWinControl, nullptr)
 VELKO_CLASS_DEFINE(TCustomForm, TCustomDesignControl, nullptr)
 VELKO_CLASS_DEFINE(TForm, TCustomForm, nullptr)
@@ -31,112 +34,95 @@ void nonVisualChildren(TComponent* root, const std::function<void(TComponent*)>&
 constinit const TTypeInfo TI_TShowInTaskbar = EnumTypeInfo("TShowInTaskbar", showInTaskbarNames);
 
 namespace {
-void publishScrollBars(TPublishedInfo& info, const char* name) {
-  TPublisher<TScrollingWinControl> S(info);
-  if (name[0] == 'H')
-    S.Property("HorzScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrollingWinControl::HorzScrollBar,
-               &TScrollingWinControl::SetHorzScrollBar);
-  else
-    S.Property("VertScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrollingWinControl::VertScrollBar,
-               &TScrollingWinControl::SetVertScrollBar);
-}
+using TScrolling = TScrollingWinControl;
+using TDesign = TCustomDesignControl;
 
-void publishAutoScroll(TPublishedInfo& info) {
-  TPublisher<TScrollingWinControl>(info)
-      .Property("AutoScroll", &TI_Boolean, &TScrollingWinControl::AutoScroll, &TScrollingWinControl::SetAutoScroll)
-      .Default = 0;
-}
-
-void publishDesign(TPublishedInfo& info, const char* name) {
-  TPublisher<TCustomDesignControl> D(info);
-  if (name[0] == 'D') D.Field("DesignTimePPI", &TI_LongInt, &TCustomDesignControl::DesignTimePPI).Default = 96;
-  else D.Field("LCLVersion", &TI_AnsiString, &TCustomDesignControl::LCLVersion);
-}
+// What forms and frames publish beyond the shared control properties.
+constinit const TSharedPublishEntry AutoScroll{[](TPublishedInfo& i) {
+  Property("AutoScroll", &TI_Boolean, &TScrolling::AutoScroll, &TScrolling::SetAutoScroll).Default(0)(i);
+}};
+constinit const TSharedPublishEntry HorzScrollBar{[](TPublishedInfo& i) {
+  Property("HorzScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrolling::HorzScrollBar,
+           &TScrolling::SetHorzScrollBar)(i);
+}};
+constinit const TSharedPublishEntry VertScrollBar{[](TPublishedInfo& i) {
+  Property("VertScrollBar", ClassTypeInfo(TControlScrollBar::StaticClass()), &TScrolling::VertScrollBar,
+           &TScrolling::SetVertScrollBar)(i);
+}};
+constinit const TSharedPublishEntry DesignTimePPI{
+    [](TPublishedInfo& i) { Field("DesignTimePPI", &TI_LongInt, &TDesign::DesignTimePPI).Default(96)(i); }};
+constinit const TSharedPublishEntry LCLVersion{
+    [](TPublishedInfo& i) { Field("LCLVersion", &TI_AnsiString, &TDesign::LCLVersion)(i); }};
 }  // namespace
 
 VELKO_PUBLISH(TCustomDesignControl) {}
 VELKO_PUBLISH(TCustomForm) {}
 VELKO_PUBLISH(TForm) {
   using F = TCustomForm;
-  TPublisher<F> Q(P.Info);
-  PublishControlProperties(P.Info, {"Action"});
-  Q.Property("ActiveControl", ClassTypeInfo(TWinControl::StaticClass()), &F::ActiveControl, &F::SetActiveControl);
-  PublishControlProperties(P.Info, {"Align"});
-  Q.Property("AllowDropFiles", &TI_Boolean, &F::AllowDropFiles, &F::SetAllowDropFiles).Default = 0;
-  Q.Property("AlphaBlend", &TI_Boolean, &F::AlphaBlend, &F::SetAlphaBlend).Default = 0;
-  Q.Property("AlphaBlendValue", &TI_Byte, &F::AlphaBlendValue, &F::SetAlphaBlendValue).Default = 255;
-  PublishControlProperties(P.Info, {"Anchors"});
-  publishAutoScroll(P.Info);
-  PublishControlProperties(P.Info, {"AutoSize", "BiDiMode"});
-  Q.Property("BorderIcons", &TI_TBorderIcons, &F::BorderIcons, &F::SetBorderIcons).Default =
-      TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits;
-  Q.Property("BorderStyle", &TI_TFormBorderStyle, &F::BorderStyle, &F::SetBorderStyle).Default = bsSizeable;
-  PublishControlProperties(P.Info, {"BorderWidth", "Caption", "ChildSizing", "ClientHeight", "ClientWidth", "Color",
-                                    "Constraints"});
-  Q.Field("DefaultMonitor", &TI_TDefaultMonitor, &F::DefaultMonitor).Default = dmActiveForm;
-  publishDesign(P.Info, "DesignTimePPI");
-  PublishControlProperties(P.Info, {"DockSite", "DragKind", "DragMode", "Enabled", "Font"});
-  Q.Property("FormStyle", &TI_TFormStyle, &F::FormStyle, &F::SetFormStyle).Default = fsNormal;
-  publishScrollBars(P.Info, "HorzScrollBar");
-  Q.Property("Icon", ClassTypeInfo(TIcon::StaticClass()), &F::Icon, &F::SetIcon).StoredProc = [](TObject* o) {
-    return !static_cast<F*>(o)->Icon()->Empty();
-  };
-  Q.Field("KeyPreview", &TI_Boolean, &F::KeyPreview).Default = 0;
-  Q.Property("Menu", ClassTypeInfo(TMainMenu::StaticClass()), &F::Menu, &F::SetMenu);
-  Q.Event("OnActivate", &F::OnActivate);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick"});
-  Q.Event("OnClose", &F::OnClose);
-  Q.Event("OnCloseQuery", &F::OnCloseQuery);
-  PublishControlProperties(P.Info, {"OnConstrainedResize", "OnContextPopup"});
-  Q.Event("OnCreate", &F::OnCreate);
-  PublishControlProperties(P.Info, {"OnDblClick"});
-  Q.Event("OnDeactivate", &F::OnDeactivate);
-  Q.Event("OnDestroy", &F::OnDestroy);
-  PublishControlProperties(P.Info, {"OnDockDrop", "OnDockOver", "OnDragDrop", "OnDragOver"});
-  Q.Event("OnDropFiles", &F::OnDropFiles);
-  PublishControlProperties(P.Info, {"OnEndDock", "OnGetSiteInfo"});
-  Q.Event("OnHelp", &F::OnHelp);
-  Q.Event("OnHide", &F::OnHide);
-  PublishControlProperties(P.Info, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter",
-                                    "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnPaint", "OnResize"});
-  Q.Event("OnShortCut", &F::OnShortCut);
-  Q.Event("OnShow", &F::OnShow);
-  PublishControlProperties(P.Info, {"OnStartDock", "OnUnDock", "OnUTF8KeyPress"});
-  Q.Event("OnWindowStateChange", &F::OnWindowStateChange);
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentFont"});
-  TPublisher<TCustomDesignControl>(P.Info)
-      .Property("PixelsPerInch", &TI_LongInt, &TCustomDesignControl::PixelsPerInch, &TCustomDesignControl::SetPixelsPerInch)
-      .StoredProc = [](TObject*) { return false; };
-  PublishControlProperties(P.Info, {"PopupMenu"});
-  Q.Property("Position", &TI_TPosition, &F::Position, &F::SetPosition).Default = poDesigned;
-  PublishControlProperties(P.Info, {"ShowHint"});
-  Q.Property("ShowInTaskBar", &TI_TShowInTaskbar, &F::ShowInTaskBar, &F::SetShowInTaskBar).Default = stDefault;
-  PublishControlProperties(P.Info, {"UseDockManager"});
-  publishDesign(P.Info, "LCLVersion");
-  publishScrollBars(P.Info, "VertScrollBar");
-  TPublisher<TControl>(P.Info).Property("Visible", &TI_Boolean, &TControl::Visible, &TControl::SetVisible).Default = 0;
-  Q.Property("WindowState", &TI_TWindowState, &F::WindowState, &F::SetWindowState).Default = wsNormal;
+  P.List({
+      Action,
+      Property("ActiveControl", ClassTypeInfo(TWinControl::StaticClass()), &F::ActiveControl, &F::SetActiveControl),
+      Align,
+      Property("AllowDropFiles", &TI_Boolean, &F::AllowDropFiles, &F::SetAllowDropFiles).Default(0),
+      Property("AlphaBlend", &TI_Boolean, &F::AlphaBlend, &F::SetAlphaBlend).Default(0),
+      Property("AlphaBlendValue", &TI_Byte, &F::AlphaBlendValue, &F::SetAlphaBlendValue).Default(255),
+      Anchors, AutoScroll, AutoSize, BiDiMode,
+      Property("BorderIcons", &TI_TBorderIcons, &F::BorderIcons, &F::SetBorderIcons)
+          .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits),
+      Property("BorderStyle", &TI_TFormBorderStyle, &F::BorderStyle, &F::SetBorderStyle).Default(bsSizeable),
+      BorderWidth, Caption, ChildSizing, ClientHeight, ClientWidth, Color, Constraints,
+      Field("DefaultMonitor", &TI_TDefaultMonitor, &F::DefaultMonitor).Default(dmActiveForm),
+      DesignTimePPI, DockSite, DragKind, DragMode, Enabled, Font,
+      Property("FormStyle", &TI_TFormStyle, &F::FormStyle, &F::SetFormStyle).Default(fsNormal),
+      HorzScrollBar,
+      Property("Icon", ClassTypeInfo(TIcon::StaticClass()), &F::Icon, &F::SetIcon)
+          .StoredWhen([](TObject* o) { return !static_cast<F*>(o)->Icon()->Empty(); }),
+      Field("KeyPreview", &TI_Boolean, &F::KeyPreview).Default(0),
+      Property("Menu", ClassTypeInfo(TMainMenu::StaticClass()), &F::Menu, &F::SetMenu),
+      Event("OnActivate", &F::OnActivate),
+      OnChangeBounds, OnClick,
+      Event("OnClose", &F::OnClose),
+      Event("OnCloseQuery", &F::OnCloseQuery),
+      OnConstrainedResize, OnContextPopup,
+      Event("OnCreate", &F::OnCreate),
+      OnDblClick,
+      Event("OnDeactivate", &F::OnDeactivate),
+      Event("OnDestroy", &F::OnDestroy),
+      OnDockDrop, OnDockOver, OnDragDrop, OnDragOver,
+      Event("OnDropFiles", &F::OnDropFiles),
+      OnEndDock, OnGetSiteInfo,
+      Event("OnHelp", &F::OnHelp),
+      Event("OnHide", &F::OnHide),
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnPaint, OnResize,
+      Event("OnShortCut", &F::OnShortCut),
+      Event("OnShow", &F::OnShow),
+      OnStartDock, OnUnDock, OnUTF8KeyPress,
+      Event("OnWindowStateChange", &F::OnWindowStateChange),
+      ParentBiDiMode, ParentFont,
+      Property("PixelsPerInch", &TI_LongInt, &TCustomDesignControl::PixelsPerInch,
+               &TCustomDesignControl::SetPixelsPerInch)
+          .StoredWhen([](TObject*) { return false; }),
+      PopupMenu,
+      Property("Position", &TI_TPosition, &F::Position, &F::SetPosition).Default(poDesigned),
+      ShowHint,
+      Property("ShowInTaskBar", &TI_TShowInTaskbar, &F::ShowInTaskBar, &F::SetShowInTaskBar).Default(stDefault),
+      UseDockManager, LCLVersion, VertScrollBar,
+      Property("Visible", &TI_Boolean, &TControl::Visible, &TControl::SetVisible).Default(0),
+      Property("WindowState", &TI_TWindowState, &F::WindowState, &F::SetWindowState).Default(wsNormal),
+  });
 }
 VELKO_PUBLISH(TCustomFrame) {}
 VELKO_PUBLISH(TFrame) {
-  PublishControlProperties(P.Info, {"Align", "Anchors"});
-  publishAutoScroll(P.Info);
-  PublishControlProperties(P.Info, {"AutoSize", "BiDiMode", "BorderSpacing", "ChildSizing", "ClientHeight",
-                                    "ClientWidth", "Color", "Constraints"});
-  publishDesign(P.Info, "DesignTimePPI");
-  PublishControlProperties(P.Info, {"DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
-  publishScrollBars(P.Info, "HorzScrollBar");
-  publishDesign(P.Info, "LCLVersion");
-  PublishControlProperties(P.Info, {"OnClick", "OnConstrainedResize", "OnContextPopup", "OnDblClick", "OnDockDrop",
-                                    "OnDockOver", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter",
-                                    "OnExit", "OnGetSiteInfo", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
-                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp",
-                                    "OnResize", "OnStartDock", "OnStartDrag", "OnUnDock", "ParentBiDiMode",
-                                    "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
-                                    "TabOrder", "TabStop"});
-  publishScrollBars(P.Info, "VertScrollBar");
-  PublishControlProperties(P.Info, {"Visible"});
+  P.List({
+      Align, Anchors, AutoScroll, AutoSize, BiDiMode, BorderSpacing, ChildSizing, ClientHeight, ClientWidth, Color,
+      Constraints, DesignTimePPI, DockSite, DragCursor, DragKind, DragMode, Enabled, Font, HorzScrollBar, LCLVersion,
+      OnClick, OnConstrainedResize, OnContextPopup, OnDblClick, OnDockDrop, OnDockOver, OnDragDrop, OnDragOver,
+      OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove,
+      OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnUnDock,
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, VertScrollBar,
+      Visible,
+  });
 }
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TCustomDesignControl(AOwner), icon_(new TIcon) {

@@ -9,13 +9,29 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 namespace {
 constexpr TParamInfo checkGroupClickedParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                                   {0, "Index", "LongInt", &TI_LongInt}};
 
-void publishGroupCommon(TPublishedInfo& info) {
-  PublishControlProperties(info, {"Align", "Anchors", "AutoSize", "BiDiMode", "BorderSpacing", "Caption",
-                                  "ChildSizing", "ClientHeight", "ClientWidth", "Color"});
+// The group box kinds all begin with these.
+TPublishEntry groupBoxLeadingEntries() {
+  return Published::Group({
+      Align, Anchors, AutoSize, BiDiMode, BorderSpacing, Caption, ChildSizing, ClientHeight, ClientWidth, Color,
+  });
+}
+
+// Radio and check groups lay out their items in columns.
+template <class TColumnGroup>
+TPublishEntry columnEntries() {
+  return Published::Group({
+      Property("ColumnLayout", &TI_TColumnLayout, &TColumnGroup::ColumnLayout, &TColumnGroup::SetColumnLayout)
+          .Default(clHorizontalThenVertical),
+      Property("Columns", &TI_LongInt, &TColumnGroup::Columns, &TColumnGroup::SetColumns).Default(1),
+      Constraints, DragCursor, DragMode, Enabled, Font,
+  });
 }
 }  // namespace
 
@@ -30,54 +46,44 @@ VELKO_CLASS_DEFINE(TCheckGroup, TCustomCheckGroup, nullptr)
 
 VELKO_PUBLISH(TCustomGroupBox) {}
 VELKO_PUBLISH(TGroupBox) {
-  publishGroupCommon(P.Info);
-  PublishControlProperties(P.Info, {"Constraints", "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font",
-                                    "ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu",
-                                    "ShowHint", "TabOrder", "TabStop", "Visible", "OnChangeBounds", "OnClick",
-                                    "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDockDrop", "OnDockOver",
-                                    "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnGetSiteInfo",
-                                    "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter",
-                                    "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnResize", "OnStartDock", "OnStartDrag", "OnUnDock",
-                                    "OnUTF8KeyPress"});
+  P.List({
+      groupBoxLeadingEntries(),
+      Constraints, DockSite, DragCursor, DragKind, DragMode, Enabled, Font, ParentBiDiMode, ParentColor, ParentFont,
+      ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, Visible, OnChangeBounds, OnClick, OnContextPopup,
+      OnDblClick, OnDragDrop, OnDockDrop, OnDockOver, OnDragOver, OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo,
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnUnDock, OnUTF8KeyPress,
+  });
 }
 VELKO_PUBLISH(TCustomRadioGroup) {}
 VELKO_PUBLISH(TRadioGroup) {
-  using R = TCustomRadioGroup;
-  TPublisher<R> Q(P.Info);
-  publishGroupCommon(P.Info);
-  Q.Property("ColumnLayout", &TI_TColumnLayout, &R::ColumnLayout, &R::SetColumnLayout).Default =
-      clHorizontalThenVertical;
-  Q.Property("Columns", &TI_LongInt, &R::Columns, &R::SetColumns).Default = 1;
-  PublishControlProperties(P.Info, {"Constraints", "DragCursor", "DragMode", "Enabled", "Font"});
-  Q.Property("ItemIndex", &TI_LongInt, &R::ItemIndex, &R::SetItemIndex).Default = -1;
-  Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &R::Items, &R::SetItems);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnDblClick", "OnDragDrop", "OnDragOver",
-                                    "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
-                                    "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
-                                    "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnResize"});
-  Q.Event("OnSelectionChanged", &R::OnSelectionChanged);
-  PublishControlProperties(P.Info, {"OnStartDrag", "OnUTF8KeyPress", "ParentBiDiMode", "ParentFont", "ParentColor",
-                                    "ParentShowHint", "PopupMenu", "ShowHint", "TabOrder", "TabStop", "Visible"});
+  using TRadio = TCustomRadioGroup;
+  P.List({
+      groupBoxLeadingEntries(),
+      columnEntries<TRadio>(),
+      Property("ItemIndex", &TI_LongInt, &TRadio::ItemIndex, &TRadio::SetItemIndex).Default(-1),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TRadio::Items, &TRadio::SetItems),
+      OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown, OnKeyPress,
+      OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown,
+      OnMouseWheelUp, OnResize,
+      Event("OnSelectionChanged", &TRadio::OnSelectionChanged),
+      OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor, ParentShowHint, PopupMenu, ShowHint,
+      TabOrder, TabStop, Visible,
+  });
 }
 VELKO_PUBLISH(TCustomCheckGroup) {}
 VELKO_PUBLISH(TCheckGroup) {
-  using C = TCustomCheckGroup;
-  TPublisher<C> Q(P.Info);
-  publishGroupCommon(P.Info);
-  Q.Property("ColumnLayout", &TI_TColumnLayout, &C::ColumnLayout, &C::SetColumnLayout).Default =
-      clHorizontalThenVertical;
-  Q.Property("Columns", &TI_LongInt, &C::Columns, &C::SetColumns).Default = 1;
-  PublishControlProperties(P.Info, {"Constraints", "DragCursor", "DragMode", "Enabled", "Font"});
-  Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &C::Items, &C::SetItems);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnDblClick", "OnDragDrop", "OnDragOver",
-                                    "OnEndDrag", "OnEnter", "OnExit"});
-  Q.Event("OnItemClick", &C::OnItemClick);
-  PublishControlProperties(P.Info, {"OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter",
-                                    "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnResize", "OnStartDrag", "OnUTF8KeyPress", "ParentBiDiMode",
-                                    "ParentFont", "ParentColor", "ParentShowHint", "PopupMenu", "ShowHint",
-                                    "TabOrder", "TabStop", "Visible"});
+  using TCheck = TCustomCheckGroup;
+  P.List({
+      groupBoxLeadingEntries(),
+      columnEntries<TCheck>(),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TCheck::Items, &TCheck::SetItems),
+      OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit,
+      Event("OnItemClick", &TCheck::OnItemClick),
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor,
+      ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, Visible,
+  });
 }
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 105); }

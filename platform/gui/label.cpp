@@ -5,33 +5,36 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/win_control.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomLabel, TGraphicControl, nullptr)
 VELKO_CLASS_DEFINE(TLabel, TCustomLabel, nullptr)
 
 VELKO_PUBLISH(TCustomLabel) {}
 VELKO_PUBLISH(TLabel) {
-  TPublisher<TCustomLabel> L(P.Info);
-  PublishControlProperties(P.Info, {"Align"});
-  L.Property("Alignment", &TI_TAlignment, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment).Default = taLeftJustify;
-  PublishControlProperties(P.Info, {"Anchors"});
-  TPublisher<TControl>(P.Info).Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default = 1;
-  PublishControlProperties(P.Info, {"BiDiMode", "BorderSpacing", "Caption", "Color", "Constraints", "DragCursor",
-                                    "DragKind", "DragMode", "Enabled"});
-  L.Property("FocusControl", ClassTypeInfo(TWinControl::StaticClass()), &TCustomLabel::FocusControl,
-             &TCustomLabel::SetFocusControl);
-  PublishControlProperties(P.Info, {"Font"});
-  L.Property("Layout", &TI_TTextLayout, &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default = tlTop;
-  L.Field("OptimalFill", &TI_Boolean, &TCustomLabel::OptimalFill).Default = 0;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
-  L.Property("ShowAccelChar", &TI_Boolean, &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default = 1;
-  PublishControlProperties(P.Info, {"ShowHint"});
-  L.Property("Transparent", &TI_Boolean, &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default = 1;
-  PublishControlProperties(P.Info, {"Visible"});
-  L.Property("WordWrap", &TI_Boolean, &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default = 0;
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
-                                    "OnDragOver", "OnEndDrag", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
-                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnResize", "OnStartDrag"});
+  P.List({
+      Align,
+      Property("Alignment", &TI_TAlignment, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment)
+          .Default(taLeftJustify),
+      Anchors,
+      Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
+      BiDiMode, BorderSpacing, Caption, Color, Constraints, DragCursor, DragKind, DragMode, Enabled,
+      Property("FocusControl", ClassTypeInfo(TWinControl::StaticClass()), &TCustomLabel::FocusControl,
+               &TCustomLabel::SetFocusControl),
+      Font,
+      Property("Layout", &TI_TTextLayout, &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop),
+      Field("OptimalFill", &TI_Boolean, &TCustomLabel::OptimalFill).Default(0),
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu,
+      Property("ShowAccelChar", &TI_Boolean, &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1),
+      ShowHint,
+      Property("Transparent", &TI_Boolean, &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default(1),
+      Visible,
+      Property("WordWrap", &TI_Boolean, &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0),
+      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnMouseDown,
+      OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize,
+      OnStartDrag,
+  });
 }
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {

@@ -7,6 +7,9 @@
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 namespace {
 constexpr TParamInfo selectionChangeParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                                 {0, "User", "Boolean", &TI_Boolean}};
@@ -26,36 +29,34 @@ VELKO_CLASS_DEFINE(TListBox, TCustomListBox, nullptr)
 VELKO_PUBLISH(TCustomListBox) {}
 VELKO_PUBLISH(TListBox) {
   using L = TCustomListBox;
-  TPublisher<L> Q(P.Info);
-  PublishControlProperties(P.Info, {"Align", "Anchors", "BiDiMode", "BorderSpacing"});
-  Q.Field("BorderStyle", &TI_TBorderStyle, &L::BorderStyle).Default = bsSingle;
-  Q.Field("ClickOnSelChange", &TI_Boolean, &L::ClickOnSelChange).Default = 1;
-  PublishControlProperties(P.Info, {"Color"});
-  Q.Property("Columns", &TI_LongInt, &L::Columns, &L::SetColumns).Default = 0;
-  PublishControlProperties(P.Info, {"Constraints", "DragCursor", "DragKind", "DragMode"});
-  Q.Property("ExtendedSelect", &TI_Boolean, &L::ExtendedSelect, &L::SetExtendedSelect).Default = 1;
-  PublishControlProperties(P.Info, {"Enabled", "Font"});
-  Q.Property("IntegralHeight", &TI_Boolean, &L::IntegralHeight, &L::SetIntegralHeight).Default = 0;
-  Q.Property("Items", ClassTypeInfo(TStrings::StaticClass()), &L::Items, &L::SetItems);
-  Q.Property("ItemHeight", &TI_LongInt, &L::ItemHeight, &L::SetItemHeight).Default = 0;
-  Q.Property("ItemIndex", &TI_LongInt, &L::ItemIndex, &L::SetItemIndex).Default = -1;
-  Q.Property("MultiSelect", &TI_Boolean, &L::MultiSelect, &L::SetMultiSelect).Default = 0;
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
-                                    "OnDragOver"});
-  Q.Event("OnDrawItem", &L::OnDrawItem);
-  PublishControlProperties(P.Info, {"OnEnter", "OnEndDrag", "OnExit", "OnKeyPress", "OnKeyDown", "OnKeyUp",
-                                    "OnMouseDown", "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp",
-                                    "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnResize"});
-  Q.Event("OnSelectionChange", &L::OnSelectionChange);
-  PublishControlProperties(P.Info, {"OnStartDrag", "OnUTF8KeyPress"});
-  Q.Field("Options", &TI_TListBoxOptions, &L::Options).Default = TListBoxOptions{lboDrawFocusRect}.Bits;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentShowHint", "ParentFont", "PopupMenu",
-                                    "ShowHint"});
-  Q.Property("Sorted", &TI_Boolean, &L::Sorted, &L::SetSorted).Default = 0;
-  Q.Property("Style", &TI_TListBoxStyle, &L::Style, &L::SetStyle).Default = lbStandard;
-  PublishControlProperties(P.Info, {"TabOrder", "TabStop"});
-  Q.Property("TopIndex", &TI_LongInt, &L::TopIndex, &L::SetTopIndex).Default = 0;
-  PublishControlProperties(P.Info, {"Visible"});
+  P.List({
+      Align, Anchors, BiDiMode, BorderSpacing,
+      Field("BorderStyle", &TI_TBorderStyle, &L::BorderStyle).Default(bsSingle),
+      Field("ClickOnSelChange", &TI_Boolean, &L::ClickOnSelChange).Default(1),
+      Color,
+      Property("Columns", &TI_LongInt, &L::Columns, &L::SetColumns).Default(0),
+      Constraints, DragCursor, DragKind, DragMode,
+      Property("ExtendedSelect", &TI_Boolean, &L::ExtendedSelect, &L::SetExtendedSelect).Default(1),
+      Enabled, Font,
+      Property("IntegralHeight", &TI_Boolean, &L::IntegralHeight, &L::SetIntegralHeight).Default(0),
+      Property("Items", ClassTypeInfo(TStrings::StaticClass()), &L::Items, &L::SetItems),
+      Property("ItemHeight", &TI_LongInt, &L::ItemHeight, &L::SetItemHeight).Default(0),
+      Property("ItemIndex", &TI_LongInt, &L::ItemIndex, &L::SetItemIndex).Default(-1),
+      Property("MultiSelect", &TI_Boolean, &L::MultiSelect, &L::SetMultiSelect).Default(0),
+      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver,
+      Event("OnDrawItem", &L::OnDrawItem),
+      OnEnter, OnEndDrag, OnExit, OnKeyPress, OnKeyDown, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove,
+      OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize,
+      Event("OnSelectionChange", &L::OnSelectionChange),
+      OnStartDrag, OnUTF8KeyPress,
+      Field("Options", &TI_TListBoxOptions, &L::Options).Default(TListBoxOptions{lboDrawFocusRect}.Bits),
+      ParentBiDiMode, ParentColor, ParentShowHint, ParentFont, PopupMenu, ShowHint,
+      Property("Sorted", &TI_Boolean, &L::Sorted, &L::SetSorted).Default(0),
+      Property("Style", &TI_TListBoxStyle, &L::Style, &L::SetStyle).Default(lbStandard),
+      TabOrder, TabStop,
+      Property("TopIndex", &TI_LongInt, &L::TopIndex, &L::SetTopIndex).Default(0),
+      Visible,
+  });
 }
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)

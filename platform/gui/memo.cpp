@@ -5,36 +5,38 @@
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomMemo, TCustomEdit, nullptr)
 VELKO_CLASS_DEFINE(TMemo, TCustomMemo, nullptr)
 
 VELKO_PUBLISH(TCustomMemo) {}
 VELKO_PUBLISH(TMemo) {
   using M = TCustomMemo;
-  TPublisher<M> Q(P.Info);
-  TPublisher<TCustomEdit> E(P.Info);
-  PublishControlProperties(P.Info, {"Align"});
-  E.Property("Alignment", &TI_TAlignment, &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default = taLeftJustify;
-  PublishControlProperties(P.Info, {"Anchors", "BiDiMode", "BorderSpacing"});
-  E.Property("BorderStyle", &TI_TBorderStyle, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle).Default = bsSingle;
-  E.Property("CharCase", &TI_TEditCharCase, &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default = ecNormal;
-  PublishControlProperties(P.Info, {"Color", "Constraints", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
-  E.Field("HideSelection", &TI_Boolean, &TCustomEdit::HideSelection).Default = 1;
-  Q.Property("Lines", ClassTypeInfo(TStrings::StaticClass()), &M::Lines, &M::SetLines);
-  E.Property("MaxLength", &TI_LongInt, &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default = 0;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu"});
-  E.Property("ReadOnly", &TI_Boolean, &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default = 0;
-  Q.Property("ScrollBars", &TI_TScrollStyle, &M::ScrollBars, &M::SetScrollBars).Default = ssNone;
-  PublishControlProperties(P.Info, {"ShowHint", "TabOrder", "TabStop", "Visible"});
-  Q.Field("WantReturns", &TI_Boolean, &M::WantReturns).Default = 1;
-  Q.Field("WantTabs", &TI_Boolean, &M::WantTabs).Default = 0;
-  Q.Property("WordWrap", &TI_Boolean, &M::WordWrap, &M::SetWordWrap).Default = 1;
-  E.Event("OnChange", &TCustomEdit::OnChange);
-  PublishControlProperties(P.Info, {"OnChangeBounds", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
-                                    "OnDragOver", "OnEditingDone", "OnEndDrag", "OnEnter", "OnExit", "OnKeyDown",
-                                    "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseEnter", "OnMouseLeave",
-                                    "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp", "OnResize", "OnStartDrag", "OnUTF8KeyPress"});
+  P.List({
+      Align,
+      Property("Alignment", &TI_TAlignment, &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify),
+      Anchors, BiDiMode, BorderSpacing,
+      Property("BorderStyle", &TI_TBorderStyle, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle)
+          .Default(bsSingle),
+      Property("CharCase", &TI_TEditCharCase, &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal),
+      Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
+      Field("HideSelection", &TI_Boolean, &TCustomEdit::HideSelection).Default(1),
+      Property("Lines", ClassTypeInfo(TStrings::StaticClass()), &M::Lines, &M::SetLines),
+      Property("MaxLength", &TI_LongInt, &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0),
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu,
+      Property("ReadOnly", &TI_Boolean, &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0),
+      Property("ScrollBars", &TI_TScrollStyle, &M::ScrollBars, &M::SetScrollBars).Default(ssNone),
+      ShowHint, TabOrder, TabStop, Visible,
+      Field("WantReturns", &TI_Boolean, &M::WantReturns).Default(1),
+      Field("WantTabs", &TI_Boolean, &M::WantTabs).Default(0),
+      Property("WordWrap", &TI_Boolean, &M::WordWrap, &M::SetWordWrap).Default(1),
+      Event("OnChange", &TCustomEdit::OnChange),
+      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter,
+      OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
+      OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress,
+  });
 }
 
 TCustomMemo::TCustomMemo(TComponent* AOwner)

@@ -10,6 +10,8 @@
 #include "platform/gui/screen.h"
 #include "platform/gui/widget_set.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(EMenuError, Exception, nullptr)
 VELKO_CLASS_DEFINE(TMenuItem, TLCLComponent, nullptr)
 VELKO_CLASS_DEFINE(TMenu, TLCLComponent, nullptr)
@@ -26,13 +28,15 @@ constexpr TParamInfo measureItemParams[] = {{0, "Sender", "TObject", &TI_ClassPa
                                             {pfVar, "AWidth", "LongInt", &TI_LongInt},
                                             {pfVar, "AHeight", "LongInt", &TI_LongInt}};
 
-void publishMenu(TPublishedInfo& info) {
-  TPublisher<TMenu> M(info);
-  M.Field("BiDiMode", &TI_TBiDiMode, &TMenu::BiDiMode).Default = bdLeftToRight;
-  M.Field("Images", ClassTypeInfo(TComponent::StaticClass()), &TMenu::Images);
-  M.Property("Items", ClassTypeInfo(TMenuItem::StaticClass()), &TMenu::Items);
-  M.Field("OwnerDraw", &TI_Boolean, &TMenu::OwnerDraw).Default = 0;
-  M.Field("ParentBiDiMode", &TI_Boolean, &TMenu::ParentBiDiMode).Default = 1;
+// Main and popup menus both begin with these.
+TPublishEntry menuEntries() {
+  return Group({
+      Field("BiDiMode", &TI_TBiDiMode, &TMenu::BiDiMode).Default(bdLeftToRight),
+      Field("Images", ClassTypeInfo(TComponent::StaticClass()), &TMenu::Images),
+      Property("Items", ClassTypeInfo(TMenuItem::StaticClass()), &TMenu::Items),
+      Field("OwnerDraw", &TI_Boolean, &TMenu::OwnerDraw).Default(0),
+      Field("ParentBiDiMode", &TI_Boolean, &TMenu::ParentBiDiMode).Default(1),
+  });
 }
 }  // namespace
 
@@ -42,42 +46,48 @@ constinit const TTypeInfo TI_TMenuMeasureItemEvent =
 
 VELKO_PUBLISH(TMenuItem) {
   using I = TMenuItem;
-  P.Property("Action", ClassTypeInfo(TBasicAction::StaticClass()), &I::Action, &I::SetAction);
-  P.Field("AutoCheck", &TI_Boolean, &I::AutoCheck).Default = 0;
-  P.Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap).StoredProc =
-      [](TObject* o) { return static_cast<I*>(o)->HasBitmap(); };
-  P.Property("Caption", &TI_TTranslateString, &I::Caption, &I::SetCaption);
-  P.Property("Checked", &TI_Boolean, &I::Checked, &I::SetChecked).Default = 0;
-  P.Property("Default", &TI_Boolean, &I::Default, &I::SetDefault).Default = 0;
-  P.Property("Enabled", &TI_Boolean, &I::Enabled, &I::SetEnabled).Default = 1;
-  P.Field("GlyphShowMode", &TI_TGlyphShowMode, &I::GlyphShowMode).Default = gsmApplication;
-  P.Field("GroupIndex", &TI_Byte, &I::GroupIndex).Default = 0;
-  P.Property("Hint", &TI_TTranslateString, &I::Hint, &I::SetHint);
-  P.Field("ImageIndex", &TI_LongInt, &I::ImageIndex).Default = -1;
-  P.Field("RadioItem", &TI_Boolean, &I::RadioItem).Default = 0;
-  P.Field("RightJustify", &TI_Boolean, &I::RightJustify).Default = 0;
-  P.Property("ShortCut", &TI_TShortCut, &I::ShortCut, &I::SetShortCut).Default = 0;
-  P.Property("ShortCutKey2", &TI_TShortCut, &I::ShortCutKey2, &I::SetShortCutKey2).Default = 0;
-  P.Field("ShowAlwaysCheckable", &TI_Boolean, &I::ShowAlwaysCheckable).Default = 0;
-  P.Property("SubMenuImages", ClassTypeInfo(TComponent::StaticClass()), &I::SubMenuImages, &I::SetSubMenuImages);
-  P.Property("Visible", &TI_Boolean, &I::Visible, &I::SetVisible).Default = 1;
-  P.Event("OnClick", &I::OnClick);
-  P.Event("OnDrawItem", &I::OnDrawItem);
-  P.Event("OnMeasureItem", &I::OnMeasureItem);
+  P.List({
+      Property("Action", ClassTypeInfo(TBasicAction::StaticClass()), &I::Action, &I::SetAction),
+      Field("AutoCheck", &TI_Boolean, &I::AutoCheck).Default(0),
+      Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap)
+          .StoredWhen([](TObject* o) { return static_cast<I*>(o)->HasBitmap(); }),
+      Property("Caption", &TI_TTranslateString, &I::Caption, &I::SetCaption),
+      Property("Checked", &TI_Boolean, &I::Checked, &I::SetChecked).Default(0),
+      Property("Default", &TI_Boolean, &I::Default, &I::SetDefault).Default(0),
+      Property("Enabled", &TI_Boolean, &I::Enabled, &I::SetEnabled).Default(1),
+      Field("GlyphShowMode", &TI_TGlyphShowMode, &I::GlyphShowMode).Default(gsmApplication),
+      Field("GroupIndex", &TI_Byte, &I::GroupIndex).Default(0),
+      Property("Hint", &TI_TTranslateString, &I::Hint, &I::SetHint),
+      Field("ImageIndex", &TI_LongInt, &I::ImageIndex).Default(-1),
+      Field("RadioItem", &TI_Boolean, &I::RadioItem).Default(0),
+      Field("RightJustify", &TI_Boolean, &I::RightJustify).Default(0),
+      Property("ShortCut", &TI_TShortCut, &I::ShortCut, &I::SetShortCut).Default(0),
+      Property("ShortCutKey2", &TI_TShortCut, &I::ShortCutKey2, &I::SetShortCutKey2).Default(0),
+      Field("ShowAlwaysCheckable", &TI_Boolean, &I::ShowAlwaysCheckable).Default(0),
+      Property("SubMenuImages", ClassTypeInfo(TComponent::StaticClass()), &I::SubMenuImages, &I::SetSubMenuImages),
+      Property("Visible", &TI_Boolean, &I::Visible, &I::SetVisible).Default(1),
+      Event("OnClick", &I::OnClick),
+      Event("OnDrawItem", &I::OnDrawItem),
+      Event("OnMeasureItem", &I::OnMeasureItem),
+  });
 }
 VELKO_PUBLISH(TMenu) {}
 VELKO_PUBLISH(TMainMenu) {
-  publishMenu(P.Info);
-  P.Event("OnChange", &TMainMenu::OnChange);
+  P.List({
+      menuEntries(),
+      Event("OnChange", &TMainMenu::OnChange),
+  });
 }
 VELKO_PUBLISH(TPopupMenu) {
   using Pm = TPopupMenu;
-  P.Field("Alignment", &TI_TPopupAlignment, &Pm::Alignment).Default = paLeft;
-  P.Field("AutoPopup", &TI_Boolean, &Pm::AutoPopup).Default = 1;
-  publishMenu(P.Info);
-  P.Field("TrackButton", &TI_TTrackButton, &Pm::TrackButton).Default = tbRightButton;
-  P.Event("OnClose", &Pm::OnClose);
-  P.Event("OnPopup", &Pm::OnPopup);
+  P.List({
+      Field("Alignment", &TI_TPopupAlignment, &Pm::Alignment).Default(paLeft),
+      Field("AutoPopup", &TI_Boolean, &Pm::AutoPopup).Default(1),
+      menuEntries(),
+      Field("TrackButton", &TI_TTrackButton, &Pm::TrackButton).Default(tbRightButton),
+      Event("OnClose", &Pm::OnClose),
+      Event("OnPopup", &Pm::OnPopup),
+  });
 }
 
 

@@ -4,34 +4,34 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 VELKO_CLASS_DEFINE(TCustomPanel, TCustomControl, nullptr)
 VELKO_CLASS_DEFINE(TPanel, TCustomPanel, nullptr)
 
 VELKO_PUBLISH(TCustomPanel) {}
 VELKO_PUBLISH(TPanel) {
   using Pn = TCustomPanel;
-  TPublisher<Pn> Q(P.Info);
-  PublishControlProperties(P.Info, {"Align"});
-  Q.Property("Alignment", &TI_TAlignment, &Pn::Alignment, &Pn::SetAlignment).Default = taCenter;
-  PublishControlProperties(P.Info, {"Anchors", "AutoSize", "BorderSpacing"});
-  Q.Property("BevelInner", &TI_TGraphicsBevelCut, &Pn::BevelInner, &Pn::SetBevelInner).Default = bvNone;
-  Q.Property("BevelOuter", &TI_TGraphicsBevelCut, &Pn::BevelOuter, &Pn::SetBevelOuter).Default = bvRaised;
-  Q.Property("BevelWidth", &TI_LongInt, &Pn::BevelWidth, &Pn::SetBevelWidth).Default = 1;
-  PublishControlProperties(P.Info, {"BiDiMode", "BorderWidth"});
-  Q.Property("BorderStyle", &TI_TBorderStyle, &Pn::BorderStyle, &Pn::SetBorderStyle).Default = bsNone;
-  PublishControlProperties(P.Info, {"Caption", "ChildSizing", "ClientHeight", "ClientWidth", "Color", "Constraints",
-                                    "DockSite", "DragCursor", "DragKind", "DragMode", "Enabled", "Font"});
-  Q.Field("FullRepaint", &TI_Boolean, &Pn::FullRepaint).Default = 1;
-  Q.Field("ParentBackground", &TI_Boolean, &Pn::ParentBackground).Default = 1;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu",
-                                    "ShowHint", "TabOrder", "TabStop", "UseDockManager"});
-  Q.Field("VerticalAlignment", &TI_TVerticalAlignment, &Pn::VerticalAlignment).Default = taVerticalCenter;
-  PublishControlProperties(P.Info, {"Visible", "OnChangeBounds", "OnClick", "OnContextPopup", "OnDockDrop",
-                                    "OnDockOver", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock",
-                                    "OnEndDrag", "OnEnter", "OnExit", "OnGetSiteInfo", "OnMouseDown",
-                                    "OnMouseEnter", "OnMouseLeave", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
-                                    "OnMouseWheelDown", "OnMouseWheelUp", "OnPaint", "OnResize", "OnStartDock",
-                                    "OnStartDrag", "OnUnDock"});
+  P.List({
+      Align,
+      Property("Alignment", &TI_TAlignment, &Pn::Alignment, &Pn::SetAlignment).Default(taCenter),
+      Anchors, AutoSize, BorderSpacing,
+      Property("BevelInner", &TI_TGraphicsBevelCut, &Pn::BevelInner, &Pn::SetBevelInner).Default(bvNone),
+      Property("BevelOuter", &TI_TGraphicsBevelCut, &Pn::BevelOuter, &Pn::SetBevelOuter).Default(bvRaised),
+      Property("BevelWidth", &TI_LongInt, &Pn::BevelWidth, &Pn::SetBevelWidth).Default(1),
+      BiDiMode, BorderWidth,
+      Property("BorderStyle", &TI_TBorderStyle, &Pn::BorderStyle, &Pn::SetBorderStyle).Default(bsNone),
+      Caption, ChildSizing, ClientHeight, ClientWidth, Color, Constraints, DockSite, DragCursor, DragKind, DragMode,
+      Enabled, Font,
+      Field("FullRepaint", &TI_Boolean, &Pn::FullRepaint).Default(1),
+      Field("ParentBackground", &TI_Boolean, &Pn::ParentBackground).Default(1),
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, UseDockManager,
+      Field("VerticalAlignment", &TI_TVerticalAlignment, &Pn::VerticalAlignment).Default(taVerticalCenter),
+      Visible, OnChangeBounds, OnClick, OnContextPopup, OnDockDrop, OnDockOver, OnDblClick, OnDragDrop, OnDragOver,
+      OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove,
+      OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnPaint, OnResize, OnStartDock, OnStartDrag, OnUnDock,
+  });
 }
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 170, 50); }

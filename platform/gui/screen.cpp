@@ -10,17 +10,21 @@
 #include "platform/gui/form.h"
 #include "platform/gui/widget_set.h"
 
+using namespace Published;
+
 TScreen* Screen = nullptr;
 
 VELKO_CLASS_DEFINE(TMonitor, TObject, nullptr)
 VELKO_PUBLISH(TMonitor) {
-  P.Property("MonitorNum", &TI_LongInt, &TMonitor::MonitorNum);
-  P.Property("Left", &TI_LongInt, &TMonitor::Left);
-  P.Property("Top", &TI_LongInt, &TMonitor::Top);
-  P.Property("Width", &TI_LongInt, &TMonitor::Width);
-  P.Property("Height", &TI_LongInt, &TMonitor::Height);
-  P.Property("Primary", &TI_Boolean, &TMonitor::Primary);
-  P.Property("PixelsPerInch", &TI_LongInt, &TMonitor::PixelsPerInch);
+  P.List({
+      Property("MonitorNum", &TI_LongInt, &TMonitor::MonitorNum),
+      Property("Left", &TI_LongInt, &TMonitor::Left),
+      Property("Top", &TI_LongInt, &TMonitor::Top),
+      Property("Width", &TI_LongInt, &TMonitor::Width),
+      Property("Height", &TI_LongInt, &TMonitor::Height),
+      Property("Primary", &TI_Boolean, &TMonitor::Primary),
+      Property("PixelsPerInch", &TI_LongInt, &TMonitor::PixelsPerInch),
+  });
 }
 
 VELKO_CLASS_DEFINE(TScreen, TLCLComponent, nullptr)

@@ -5,6 +5,9 @@
 #include "platform/classes/publish.h"
 #include "platform/gui/control_publish.h"
 
+using namespace Published;
+using namespace SharedControlProperty;
+
 namespace {
 constexpr TParamInfo scrollParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                        {0, "ScrollCode", "TScrollCode", &TI_TScrollCode},
@@ -19,25 +22,24 @@ VELKO_CLASS_DEFINE(TScrollBar, TCustomScrollBar, nullptr)
 VELKO_PUBLISH(TCustomScrollBar) {}
 VELKO_PUBLISH(TScrollBar) {
   using S = TCustomScrollBar;
-  TPublisher<S> Q(P.Info);
-  PublishControlProperties(P.Info, {"Align", "Anchors", "BiDiMode", "BorderSpacing", "Constraints", "DragCursor",
-                                    "DragKind", "DragMode", "Enabled"});
-  Q.Property("Kind", &TI_TScrollBarKind, &S::Kind, &S::SetKind).Default = sbHorizontal;
-  Q.Property("LargeChange", &TI_LongInt, &S::LargeChange, &S::SetLargeChange).Default = 1;
-  Q.Property("Max", &TI_LongInt, &S::Max, &S::SetMax).Default = 100;
-  Q.Property("Min", &TI_LongInt, &S::Min, &S::SetMin).Default = 0;
-  Q.Property("PageSize", &TI_LongInt, &S::PageSize, &S::SetPageSize).Default = 0;
-  PublishControlProperties(P.Info, {"ParentBiDiMode", "ParentShowHint", "PopupMenu"});
-  Q.Property("Position", &TI_LongInt, &S::Position, &S::SetPosition).Default = 0;
-  PublishControlProperties(P.Info, {"ShowHint"});
-  Q.Property("SmallChange", &TI_LongInt, &S::SmallChange, &S::SetSmallChange).Default = 1;
-  PublishControlProperties(P.Info, {"TabOrder", "TabStop", "Visible"});
-  Q.Event("OnChange", &S::OnChange);
-  PublishControlProperties(P.Info, {"OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnEnter", "OnExit",
-                                    "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseWheel", "OnMouseWheelDown",
-                                    "OnMouseWheelUp"});
-  Q.Event("OnScroll", &S::OnScroll);
-  PublishControlProperties(P.Info, {"OnStartDrag", "OnUTF8KeyPress"});
+  P.List({
+      Align, Anchors, BiDiMode, BorderSpacing, Constraints, DragCursor, DragKind, DragMode, Enabled,
+      Property("Kind", &TI_TScrollBarKind, &S::Kind, &S::SetKind).Default(sbHorizontal),
+      Property("LargeChange", &TI_LongInt, &S::LargeChange, &S::SetLargeChange).Default(1),
+      Property("Max", &TI_LongInt, &S::Max, &S::SetMax).Default(100),
+      Property("Min", &TI_LongInt, &S::Min, &S::SetMin).Default(0),
+      Property("PageSize", &TI_LongInt, &S::PageSize, &S::SetPageSize).Default(0),
+      ParentBiDiMode, ParentShowHint, PopupMenu,
+      Property("Position", &TI_LongInt, &S::Position, &S::SetPosition).Default(0),
+      ShowHint,
+      Property("SmallChange", &TI_LongInt, &S::SmallChange, &S::SetSmallChange).Default(1),
+      TabOrder, TabStop, Visible,
+      Event("OnChange", &S::OnChange),
+      OnContextPopup, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp,
+      Event("OnScroll", &S::OnScroll),
+      OnStartDrag, OnUTF8KeyPress,
+  });
 }
 
 TCustomScrollBar::TCustomScrollBar(TComponent* AOwner) : TWinControl(AOwner) {

@@ -4,16 +4,20 @@
 
 #include "platform/classes/publish.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TControlScrollBar, TPersistent, nullptr)
 VELKO_PUBLISH(TControlScrollBar) {
   using S = TControlScrollBar;
-  P.Property("Increment", &TI_LongInt, &S::Increment, &S::SetIncrement).Default = 8;
-  P.Property("Page", &TI_LongInt, &S::Page, &S::SetPage).Default = 80;
-  P.Field("Smooth", &TI_Boolean, &S::Smooth).Default = 0;
-  P.Property("Position", &TI_LongInt, &S::Position, &S::SetPosition).Default = 0;
-  P.Property("Range", &TI_LongInt, &S::Range, &S::SetRange).Default = 0;
-  P.Field("Tracking", &TI_Boolean, &S::Tracking).Default = 0;
-  P.Property("Visible", &TI_Boolean, &S::Visible, &S::SetVisible).Default = 1;
+  P.List({
+      Property("Increment", &TI_LongInt, &S::Increment, &S::SetIncrement).Default(8),
+      Property("Page", &TI_LongInt, &S::Page, &S::SetPage).Default(80),
+      Field("Smooth", &TI_Boolean, &S::Smooth).Default(0),
+      Property("Position", &TI_LongInt, &S::Position, &S::SetPosition).Default(0),
+      Property("Range", &TI_LongInt, &S::Range, &S::SetRange).Default(0),
+      Field("Tracking", &TI_Boolean, &S::Tracking).Default(0),
+      Property("Visible", &TI_Boolean, &S::Visible, &S::SetVisible).Default(1),
+  });
 }
 
 void TControlScrollBar::Assign(TPersistent* Source) {

@@ -88,6 +88,18 @@ TEST_F(ClasslibTest, ScriptsDrawOnABitmapsCanvas) {
   EXPECT_EQ(canvas->PenPos(), moved);
   EXPECT_EQ(RecordArg<TPoint>(first), (TPoint{3, 1}));
 
+  // Rectangles travel as record values.
+  TObject* source = create("TBitmap");
+  set("TGraphic", "Width", source, Variant(2));
+  set("TGraphic", "Height", source, Variant(2));
+  auto* sourceCanvas = static_cast<TCanvas*>(LiveObjects::Resolve(get("TRasterImage", "Canvas", source).toInt64()));
+  sourceCanvas->SetPixels(1, 1, clYellow);
+  call("TCanvas", "CopyRect", canvas, {RecordResult(Rect(6, 4, 7, 5)), Ref(sourceCanvas), RecordResult(Rect(1, 1, 2, 2))});
+  EXPECT_EQ(canvas->Pixels(6, 4), clYellow);
+  EXPECT_THROW(call("TCanvas", "CopyRect", canvas, {Variant(0), Ref(sourceCanvas), RecordResult(Rect(1, 1, 2, 2))}),
+               EInvalidCast);
+  free(source);
+
   EXPECT_GT(call("TCanvas", "TextWidth", canvas, {Variant("Wide text")}).toInt32(),
             call("TCanvas", "TextWidth", canvas, {Variant("W")}).toInt32());
   EXPECT_NE(get("TCanvas", "Handle", canvas).toInt64(), 0);

@@ -108,6 +108,27 @@ TEST_F(ClasslibTest, StringListsThroughBothNames) {
   free(sl);
 }
 
+// What every bound native method does with its instance and arguments.
+TEST_F(ClasslibTest, NativeMethodsCheckTheirInstanceAndConvertTheirArguments) {
+  // A class function needs no instance.
+  TObject* utf8 = LiveObjects::Resolve(call("TEncoding", "GetEncoding", nullptr, {Variant(65001)}).toInt64());
+  ASSERT_NE(utf8, nullptr);
+  EXPECT_EQ(get("TEncoding", "CodePage", utf8).toInt64(), 65001);
+  EXPECT_EQ(LiveObjects::Resolve(call("TEncoding", "GetEncodingOfName", nullptr, {Variant("utf-8")}).toInt64()), utf8);
+
+  TObject* sl = create("TStringList");
+  set("TStrings", "CommaText", sl, Variant("x,y"));  // a text taken as a view
+  EXPECT_EQ(call("TStrings", "IndexOf", sl, {Variant("y")}).toInt32(), 1);
+  EXPECT_THROW(call("TStrings", "IndexOf", nullptr, {Variant("y")}), EAccessViolation);
+  TObject* component = create("TComponent", {Variant(0LL)});
+  EXPECT_THROW(call("TStrings", "IndexOf", component, {Variant("y")}), EInvalidCast);
+  // An object argument must be of the parameter's class.
+  TObject* item = create("TMenuItem", {Ref(component)});
+  EXPECT_THROW(call("TMenuItem", "Add", item, {Ref(sl)}), EInvalidCast);
+  free(component);
+  free(sl);
+}
+
 TEST_F(ClasslibTest, ListsKeepPointersAndTheValuesOfScriptEntities) {
   TObject* list = create("ТСписок");
   TIdentObject entity(nullptr);

@@ -10,17 +10,21 @@
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/raster_ops.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TCanvas, TPersistent, [] { return static_cast<TObject*>(new TCanvas); })
 VELKO_PUBLISH(TCanvas) {
-  P.Property("AntialiasingMode", &TI_TAntialiasingMode, &TCanvas::AntialiasingMode, &TCanvas::SetAntialiasingMode)
-      .Default = amDontCare;
-  P.Field("AutoRedraw", &TI_Boolean, &TCanvas::AutoRedraw).Default = 0;
-  P.Property("Brush", ClassTypeInfo(TBrush::StaticClass()), &TCanvas::Brush, &TCanvas::SetBrush);
-  P.Property("CopyMode", &TI_TCopyMode, &TCanvas::CopyMode, &TCanvas::SetCopyMode).Default = cmSrcCopy;
-  P.Property("Font", ClassTypeInfo(TFont::StaticClass()), &TCanvas::Font, &TCanvas::SetFont);
-  P.Property("Pen", ClassTypeInfo(TPen::StaticClass()), &TCanvas::Pen, &TCanvas::SetPen);
-  P.Event("OnChange", &TCanvas::OnChange);
-  P.Event("OnChanging", &TCanvas::OnChanging);
+  P.List({
+      Property("AntialiasingMode", &TI_TAntialiasingMode, &TCanvas::AntialiasingMode, &TCanvas::SetAntialiasingMode)
+          .Default(amDontCare),
+      Field("AutoRedraw", &TI_Boolean, &TCanvas::AutoRedraw).Default(0),
+      Property("Brush", ClassTypeInfo(TBrush::StaticClass()), &TCanvas::Brush, &TCanvas::SetBrush),
+      Property("CopyMode", &TI_TCopyMode, &TCanvas::CopyMode, &TCanvas::SetCopyMode).Default(cmSrcCopy),
+      Property("Font", ClassTypeInfo(TFont::StaticClass()), &TCanvas::Font, &TCanvas::SetFont),
+      Property("Pen", ClassTypeInfo(TPen::StaticClass()), &TCanvas::Pen, &TCanvas::SetPen),
+      Event("OnChange", &TCanvas::OnChange),
+      Event("OnChanging", &TCanvas::OnChanging),
+  });
 }
 
 namespace {
