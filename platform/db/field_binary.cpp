@@ -24,20 +24,20 @@ void TBinaryField::CheckTypeSize(int ASize) {
   if (ASize < 0) DatabaseErrorFmt(SInvalidFieldSize, {std::to_string(ASize)});
 }
 
-bool TBinaryField::GetBytes(std::string& Value) {
+bool TBinaryField::getBytes(std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   if (!GetData(buffer.data())) return false;
   Value = std::move(buffer);
   return true;
 }
 
-void TBinaryField::SetBytes(const std::string& Value) {
+void TBinaryField::setBytes(const std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   std::memcpy(buffer.data(), Value.data(), std::min(Value.size(), buffer.size()));
   SetData(buffer.data());
 }
 
-bool TVarBytesField::GetBytes(std::string& Value) {
+bool TVarBytesField::getBytes(std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   if (!GetData(buffer.data())) return false;
   std::size_t length = std::uint8_t(buffer[0]) | std::size_t(std::uint8_t(buffer[1])) << 8;
@@ -45,7 +45,7 @@ bool TVarBytesField::GetBytes(std::string& Value) {
   return true;
 }
 
-void TVarBytesField::SetBytes(const std::string& Value) {
+void TVarBytesField::setBytes(const std::string& Value) {
   std::size_t length = std::min(Value.size(), std::size_t(Size()));
   std::string buffer(std::size_t(DataSize()), '\0');
   buffer[0] = char(length & 0xFF);
@@ -56,15 +56,15 @@ void TVarBytesField::SetBytes(const std::string& Value) {
 
 std::string TBinaryField::AsString() {
   std::string bytes;
-  GetBytes(bytes);
+  getBytes(bytes);
   return bytes;
 }
 
-void TBinaryField::SetAsString(const std::string& Value) { SetBytes(Value); }
+void TBinaryField::SetAsString(const std::string& Value) { setBytes(Value); }
 
 Variant TBinaryField::AsVariant() {
   std::string bytes;
-  return GetBytes(bytes) ? VarArrayFromBytes(bytes) : Variant::null();
+  return getBytes(bytes) ? VarArrayFromBytes(bytes) : Variant::null();
 }
 
-void TBinaryField::SetVarValue(const Variant& Value) { SetBytes(BytesFromVariant(Value)); }
+void TBinaryField::SetVarValue(const Variant& Value) { setBytes(BytesFromVariant(Value)); }

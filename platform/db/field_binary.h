@@ -16,8 +16,8 @@ class TBinaryField : public TField {
   void SetVarValue(const Variant& Value) override;
   void CheckTypeSize(int ASize) override;
   // The bytes of the value; false when null.
-  virtual bool GetBytes(std::string& Value);
-  virtual void SetBytes(const std::string& Value);
+  virtual bool getBytes(std::string& Value);
+  virtual void setBytes(const std::string& Value);
 };
 
 // Exactly Size bytes.
@@ -36,6 +36,6 @@ class TVarBytesField : public TBytesField {
   int DataSize() const override { return Size() + 2; }
 
  protected:
-  bool GetBytes(std::string& Value) override;
-  void SetBytes(const std::string& Value) override;
+  bool getBytes(std::string& Value) override;
+  void setBytes(const std::string& Value) override;
 };

@@ -21,14 +21,14 @@ void TBooleanField::SetDisplayValues(const std::string& Value) {
   std::string trueText = Value.substr(0, sep);
   std::string falseText = sep == std::string::npos ? std::string() : Value.substr(sep + 1);
   if (trueText.empty() && falseText.empty()) FieldError(DbMessage(SInvalidDisplayValues, {Value}));
-  FDisplayValues = Value;
-  FTrueText = trueText;
-  FFalseText = falseText;
+  displayValues_ = Value;
+  trueText_ = trueText;
+  falseText_ = falseText;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 int TBooleanField::GetDefaultWidth() {
-  return int(std::max(UTF8Length(FTrueText), UTF8Length(FFalseText)));
+  return int(std::max(UTF8Length(trueText_), UTF8Length(falseText_)));
 }
 
 bool TBooleanField::GetValue(bool& Value) {
@@ -55,7 +55,7 @@ void TBooleanField::SetAsInteger(std::int32_t Value) { SetAsBoolean(Value != 0);
 std::string TBooleanField::AsString() {
   bool v;
   if (!GetValue(v)) return {};
-  return v ? FTrueText : FFalseText;
+  return v ? trueText_ : falseText_;
 }
 
 // A text is taken when it starts one of the display values, letter case aside.
@@ -66,8 +66,8 @@ void TBooleanField::SetAsString(const std::string& Value) {
   }
   std::string upper = UTF8UpperCase(Value);
   auto starts = [&](const std::string& text) { return UTF8UpperCase(text).rfind(upper, 0) == 0; };
-  if (starts(FTrueText)) SetAsBoolean(true);
-  else if (starts(FFalseText)) SetAsBoolean(false);
+  if (starts(trueText_)) SetAsBoolean(true);
+  else if (starts(falseText_)) SetAsBoolean(false);
   else DatabaseErrorFmt(SNotABoolean, {Value});
 }
 
@@ -77,5 +77,5 @@ Variant TBooleanField::AsVariant() {
 }
 
 void TBooleanField::SetVarValue(const Variant& Value) {
-  SetAsBoolean(ConvertVariant([&] { return Value.toBool(); }));
+  SetAsBoolean(convertVariant([&] { return Value.toBool(); }));
 }

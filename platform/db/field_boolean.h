@@ -9,7 +9,7 @@ class TBooleanField : public TField {
  public:
   explicit TBooleanField(TComponent* AOwner);
   int DataSize() const override { return 2; }
-  const std::string& DisplayValues() const { return FDisplayValues; }
+  const std::string& DisplayValues() const { return displayValues_; }
   void SetDisplayValues(const std::string& Value);
 
   bool AsBoolean() override;
@@ -26,7 +26,7 @@ class TBooleanField : public TField {
   bool GetValue(bool& Value);
 
  private:
-  std::string FDisplayValues = "True;False";
-  std::string FTrueText = "True";
-  std::string FFalseText = "False";
+  std::string displayValues_ = "True;False";
+  std::string trueText_ = "True";
+  std::string falseText_ = "False";
 };

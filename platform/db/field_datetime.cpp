@@ -20,7 +20,7 @@ TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataTyp
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftTime); }
 
 void TDateTimeField::SetDisplayFormat(const std::string& Value) {
-  FDisplayFormat = Value;
+  displayFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
@@ -39,12 +39,12 @@ void TDateTimeField::SetAsFloat(double Value) { SetAsDateTime(Value); }
 std::int64_t TDateTimeField::AsCurrency() { return RoundToInt64(AsDateTime() * 10000); }
 void TDateTimeField::SetAsCurrency(std::int64_t Value) { SetAsDateTime(double(Value) / 10000); }
 
-std::string TDateTimeField::ValueText(TDateTime Value) { return DateTimeToStr(Value); }
-TDateTime TDateTimeField::TextValue(const std::string& Text) { return StrToDateTime(Text); }
-std::string TDateField::ValueText(TDateTime Value) { return DateToStr(Value); }
-TDateTime TDateField::TextValue(const std::string& Text) { return StrToDate(Text); }
-std::string TTimeField::ValueText(TDateTime Value) { return TimeToStr(Value); }
-TDateTime TTimeField::TextValue(const std::string& Text) { return StrToTime(Text); }
+std::string TDateTimeField::valueText(TDateTime Value) { return DateTimeToStr(Value); }
+TDateTime TDateTimeField::textValue(const std::string& Text) { return StrToDateTime(Text); }
+std::string TDateField::valueText(TDateTime Value) { return DateToStr(Value); }
+TDateTime TDateField::textValue(const std::string& Text) { return StrToDate(Text); }
+std::string TTimeField::valueText(TDateTime Value) { return TimeToStr(Value); }
+TDateTime TTimeField::textValue(const std::string& Text) { return StrToTime(Text); }
 
 std::string TDateTimeField::AsString() {
   std::string text;
@@ -54,14 +54,14 @@ std::string TDateTimeField::AsString() {
 
 void TDateTimeField::SetAsString(const std::string& Value) {
   if (Value.empty()) Clear();
-  else SetAsDateTime(TextValue(Value));
+  else SetAsDateTime(textValue(Value));
 }
 
 void TDateTimeField::GetText(std::string& AText, bool ADisplayText) {
   TDateTime v;
   if (!GetValue(v)) AText.clear();
-  else if (ADisplayText && !FDisplayFormat.empty()) AText = FormatDateTime(FDisplayFormat, v);
-  else AText = ValueText(v);
+  else if (ADisplayText && !displayFormat_.empty()) AText = FormatDateTime(displayFormat_, v);
+  else AText = valueText(v);
 }
 
 Variant TDateTimeField::AsVariant() {
@@ -70,5 +70,5 @@ Variant TDateTimeField::AsVariant() {
 }
 
 void TDateTimeField::SetVarValue(const Variant& Value) {
-  SetAsDateTime(ConvertVariant([&] { return Value.castTo(varDate).rawDouble(); }));
+  SetAsDateTime(convertVariant([&] { return Value.castTo(varDate).rawDouble(); }));
 }

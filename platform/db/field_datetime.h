@@ -10,7 +10,7 @@ class TDateTimeField : public TField {
  public:
   explicit TDateTimeField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  const std::string& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const std::string& Value);
 
   std::int64_t AsCurrency() override;
@@ -28,11 +28,11 @@ class TDateTimeField : public TField {
   void GetText(std::string& AText, bool ADisplayText) override;
   bool GetValue(TDateTime& Value);
   // The default text of a value, and the parsing of a text, for this kind.
-  virtual std::string ValueText(TDateTime Value);
-  virtual TDateTime TextValue(const std::string& Text);
+  virtual std::string valueText(TDateTime Value);
+  virtual TDateTime textValue(const std::string& Text);
 
  private:
-  std::string FDisplayFormat;
+  std::string displayFormat_;
 };
 
 class TDateField : public TDateTimeField {
@@ -41,8 +41,8 @@ class TDateField : public TDateTimeField {
   explicit TDateField(TComponent* AOwner);
 
  protected:
-  std::string ValueText(TDateTime Value) override;
-  TDateTime TextValue(const std::string& Text) override;
+  std::string valueText(TDateTime Value) override;
+  TDateTime textValue(const std::string& Text) override;
 };
 
 class TTimeField : public TDateTimeField {
@@ -51,6 +51,6 @@ class TTimeField : public TDateTimeField {
   explicit TTimeField(TComponent* AOwner);
 
  protected:
-  std::string ValueText(TDateTime Value) override;
-  TDateTime TextValue(const std::string& Text) override;
+  std::string valueText(TDateTime Value) override;
+  TDateTime textValue(const std::string& Text) override;
 };

@@ -67,21 +67,21 @@ std::string formatted(const std::string& picture, double value, Plain plain) {
 
 TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
   SetAlignment(taRightJustify);
-  FValidChars.reset();
-  allowChars(FValidChars, "+-0123456789");
+  validChars_.reset();
+  allowChars(validChars_, "+-0123456789");
 }
 
 void TNumericField::SetDisplayFormat(const std::string& Value) {
-  FDisplayFormat = Value;
+  displayFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 void TNumericField::SetEditFormat(const std::string& Value) {
-  FEditFormat = Value;
+  editFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-void TNumericField::SetIntegerString(const std::string& Value) {
+void TNumericField::setIntegerString(const std::string& Value) {
   if (Value.empty()) {
     Clear();
     return;
@@ -91,8 +91,8 @@ void TNumericField::SetIntegerString(const std::string& Value) {
   SetAsLargeInt(v);
 }
 
-std::string TNumericField::IntegerText(std::int64_t Value, bool ADisplayText) const {
-  return formatted(FormatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
+std::string TNumericField::integerText(std::int64_t Value, bool ADisplayText) const {
+  return formatted(formatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
 }
 
 // ---- TLongintField and its kin --------------------------------------------------
@@ -120,9 +120,9 @@ std::int32_t TLongintField::AsInteger() {
 }
 
 void TLongintField::SetAsLargeInt(std::int64_t Value) {
-  if (Value < TypeMin() || Value > TypeMax()) RangeError(double(Value), double(TypeMin()), double(TypeMax()));
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value), FMinValue, FMaxValue);
+  if (Value < typeMin() || Value > typeMax()) RangeError(double(Value), double(typeMin()), double(typeMax()));
+  if ((minValue_ != 0 || maxValue_ != 0) && (Value < minValue_ || Value > maxValue_))
+    RangeError(double(Value), minValue_, maxValue_);
   if (DataSize() == 4) {
     auto v = std::int32_t(Value);
     SetData(&v);
@@ -142,7 +142,7 @@ void TLongintField::SetAsCurrency(std::int64_t Value) { SetAsLargeInt(RoundCurre
 
 void TLongintField::SetAsFloat(double Value) {
   std::int64_t rounded;
-  if (!TryRoundToInt64(Value, rounded)) RangeError(Value, double(TypeMin()), double(TypeMax()));
+  if (!TryRoundToInt64(Value, rounded)) RangeError(Value, double(typeMin()), double(typeMax()));
   SetAsLargeInt(rounded);
 }
 
@@ -151,7 +151,7 @@ std::string TLongintField::AsString() {
   return GetValue(v) ? std::to_string(v) : std::string();
 }
 
-void TLongintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
+void TLongintField::SetAsString(const std::string& Value) { setIntegerString(Value); }
 
 Variant TLongintField::AsVariant() {
   std::int32_t v;
@@ -159,12 +159,12 @@ Variant TLongintField::AsVariant() {
 }
 
 void TLongintField::SetVarValue(const Variant& Value) {
-  SetAsLargeInt(ConvertVariant([&] { return Value.toInt64(); }));
+  SetAsLargeInt(convertVariant([&] { return Value.toInt64(); }));
 }
 
 void TLongintField::GetText(std::string& AText, bool ADisplayText) {
   std::int32_t v;
-  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
+  AText = GetValue(v) ? integerText(v, ADisplayText) : std::string();
 }
 
 // ---- TLargeintField ----------------------------------------------------------------
@@ -180,8 +180,8 @@ std::int64_t TLargeintField::AsLargeInt() {
 }
 
 void TLargeintField::SetAsLargeInt(std::int64_t Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value), double(FMinValue), double(FMaxValue));
+  if ((minValue_ != 0 || maxValue_ != 0) && (Value < minValue_ || Value > maxValue_))
+    RangeError(double(Value), double(minValue_), double(maxValue_));
   SetData(&Value);
 }
 
@@ -205,7 +205,7 @@ std::string TLargeintField::AsString() {
   return GetValue(v) ? std::to_string(v) : std::string();
 }
 
-void TLargeintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
+void TLargeintField::SetAsString(const std::string& Value) { setIntegerString(Value); }
 
 Variant TLargeintField::AsVariant() {
   std::int64_t v;
@@ -213,20 +213,20 @@ Variant TLargeintField::AsVariant() {
 }
 
 void TLargeintField::SetVarValue(const Variant& Value) {
-  SetAsLargeInt(ConvertVariant([&] { return Value.toInt64(); }));
+  SetAsLargeInt(convertVariant([&] { return Value.toInt64(); }));
 }
 
 void TLargeintField::GetText(std::string& AText, bool ADisplayText) {
   std::int64_t v;
-  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
+  AText = GetValue(v) ? integerText(v, ADisplayText) : std::string();
 }
 
 // ---- TFloatField -------------------------------------------------------------------
 
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
   SetDataType(ftFloat);
-  allowChars(FValidChars, "Ee");
-  FValidChars.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+  allowChars(validChars_, "Ee");
+  validChars_.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
 }
 
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
@@ -235,12 +235,12 @@ TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
 }
 
 void TFloatField::SetPrecision(int Value) {
-  FPrecision = Value;
+  precision_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 void TFloatField::SetCurrency(bool Value) {
-  FCurrency = Value;
+  currency_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
@@ -253,8 +253,8 @@ double TFloatField::AsFloat() {
 }
 
 void TFloatField::SetAsFloat(double Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(Value, FMinValue, FMaxValue);
+  if ((minValue_ != 0 || maxValue_ != 0) && (Value < minValue_ || Value > maxValue_))
+    RangeError(Value, minValue_, maxValue_);
   SetData(&Value);
 }
 
@@ -289,7 +289,7 @@ Variant TFloatField::AsVariant() {
 }
 
 void TFloatField::SetVarValue(const Variant& Value) {
-  SetAsFloat(ConvertVariant([&] { return Value.toDouble(); }));
+  SetAsFloat(convertVariant([&] { return Value.toDouble(); }));
 }
 
 void TFloatField::GetText(std::string& AText, bool ADisplayText) {
@@ -298,10 +298,10 @@ void TFloatField::GetText(std::string& AText, bool ADisplayText) {
     AText.clear();
     return;
   }
-  AText = formatted(FormatFor(ADisplayText), v, [&] {
-    if (FCurrency)
+  AText = formatted(formatFor(ADisplayText), v, [&] {
+    if (currency_)
       return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, 15, FormatSettings().CurrencyDecimals);
-    return FloatToStrF(v, ffGeneral, FPrecision > 0 ? FPrecision : 17, 0);
+    return FloatToStrF(v, ffGeneral, precision_ > 0 ? precision_ : 17, 0);
   });
 }
 
@@ -310,7 +310,7 @@ void TFloatField::GetText(std::string& AText, bool ADisplayText) {
 TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
   SetDataType(ftBCD);
   SetSize(4);
-  FValidChars.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+  validChars_.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
 }
 
 void TBCDField::CheckTypeSize(int ASize) {
@@ -318,7 +318,7 @@ void TBCDField::CheckTypeSize(int ASize) {
 }
 
 void TBCDField::SetCurrency(bool Value) {
-  FCurrency = Value;
+  currency_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
@@ -331,8 +331,8 @@ std::int64_t TBCDField::AsCurrency() {
 }
 
 void TBCDField::SetAsCurrency(std::int64_t Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value) / 10000, double(FMinValue) / 10000, double(FMaxValue) / 10000);
+  if ((minValue_ != 0 || maxValue_ != 0) && (Value < minValue_ || Value > maxValue_))
+    RangeError(double(Value) / 10000, double(minValue_) / 10000, double(maxValue_) / 10000);
   SetData(&Value);
 }
 
@@ -370,7 +370,7 @@ Variant TBCDField::AsVariant() {
 }
 
 void TBCDField::SetVarValue(const Variant& Value) {
-  SetAsCurrency(ConvertVariant([&] { return Value.toCurrency(); }));
+  SetAsCurrency(convertVariant([&] { return Value.toCurrency(); }));
 }
 
 void TBCDField::GetText(std::string& AText, bool ADisplayText) {
@@ -379,8 +379,8 @@ void TBCDField::GetText(std::string& AText, bool ADisplayText) {
     AText.clear();
     return;
   }
-  AText = formatted(FormatFor(ADisplayText), double(v) / 10000, [&] {
-    if (FCurrency) return CurrToStrF(v, ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
+  AText = formatted(formatFor(ADisplayText), double(v) / 10000, [&] {
+    if (currency_) return CurrToStrF(v, ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
     return CurrToStr(v);
   });
 }

@@ -12,22 +12,22 @@ class TNumericField : public TField {
   VELKO_CLASS_DECLARE(TNumericField)
  public:
   explicit TNumericField(TComponent* AOwner);
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  const std::string& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const std::string& Value);
-  const std::string& EditFormat() const { return FEditFormat; }
+  const std::string& EditFormat() const { return editFormat_; }
   void SetEditFormat(const std::string& Value);
 
  protected:
   // The format picture for display or editing ("" when none is set).
-  const std::string& FormatFor(bool ADisplayText) const { return ADisplayText ? FDisplayFormat : FEditFormat; }
+  const std::string& formatFor(bool ADisplayText) const { return ADisplayText ? displayFormat_ : editFormat_; }
   // What the integer kinds share: an integer text (empty clears) and the text of
   // a value, through the format picture when one is set.
-  void SetIntegerString(const std::string& Value);
-  std::string IntegerText(std::int64_t Value, bool ADisplayText) const;
+  void setIntegerString(const std::string& Value);
+  std::string integerText(std::int64_t Value, bool ADisplayText) const;
 
  private:
-  std::string FDisplayFormat;
-  std::string FEditFormat;
+  std::string displayFormat_;
+  std::string editFormat_;
 };
 
 // 32-bit integers; TSmallintField and TWordField narrow the stored width.
@@ -36,10 +36,10 @@ class TLongintField : public TNumericField {
  public:
   explicit TLongintField(TComponent* AOwner);
   int DataSize() const override { return 4; }
-  std::int32_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int32_t Value) { FMinValue = Value; }
-  std::int32_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int32_t Value) { FMaxValue = Value; }
+  std::int32_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int32_t Value) { minValue_ = Value; }
+  std::int32_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int32_t Value) { maxValue_ = Value; }
 
   bool AsBoolean() override;
   void SetAsBoolean(bool Value) override;
@@ -60,12 +60,12 @@ class TLongintField : public TNumericField {
   void GetText(std::string& AText, bool ADisplayText) override;
   bool GetValue(std::int32_t& Value);
   // The range of the stored type.
-  virtual std::int64_t TypeMin() const { return INT32_MIN; }
-  virtual std::int64_t TypeMax() const { return INT32_MAX; }
+  virtual std::int64_t typeMin() const { return INT32_MIN; }
+  virtual std::int64_t typeMax() const { return INT32_MAX; }
 
  private:
-  std::int32_t FMinValue = 0;
-  std::int32_t FMaxValue = 0;
+  std::int32_t minValue_ = 0;
+  std::int32_t maxValue_ = 0;
 };
 
 class TIntegerField : public TLongintField {
@@ -81,8 +81,8 @@ class TSmallintField : public TLongintField {
   int DataSize() const override { return 2; }
 
  protected:
-  std::int64_t TypeMin() const override { return INT16_MIN; }
-  std::int64_t TypeMax() const override { return INT16_MAX; }
+  std::int64_t typeMin() const override { return INT16_MIN; }
+  std::int64_t typeMax() const override { return INT16_MAX; }
 };
 
 class TWordField : public TLongintField {
@@ -92,8 +92,8 @@ class TWordField : public TLongintField {
   int DataSize() const override { return 2; }
 
  protected:
-  std::int64_t TypeMin() const override { return 0; }
-  std::int64_t TypeMax() const override { return UINT16_MAX; }
+  std::int64_t typeMin() const override { return 0; }
+  std::int64_t typeMax() const override { return UINT16_MAX; }
 };
 
 class TAutoIncField : public TLongintField {
@@ -107,10 +107,10 @@ class TLargeintField : public TNumericField {
  public:
   explicit TLargeintField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  std::int64_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
-  std::int64_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
+  std::int64_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int64_t Value) { minValue_ = Value; }
+  std::int64_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
   bool AsBoolean() override;
   void SetAsBoolean(bool Value) override;
@@ -132,8 +132,8 @@ class TLargeintField : public TNumericField {
   bool GetValue(std::int64_t& Value);
 
  private:
-  std::int64_t FMinValue = 0;
-  std::int64_t FMaxValue = 0;
+  std::int64_t minValue_ = 0;
+  std::int64_t maxValue_ = 0;
 };
 
 class TFloatField : public TNumericField {
@@ -142,14 +142,14 @@ class TFloatField : public TNumericField {
   explicit TFloatField(TComponent* AOwner);
   int DataSize() const override { return 8; }
   // Significant digits of the text; -1: as many as the value needs.
-  int Precision() const { return FPrecision; }
+  int Precision() const { return precision_; }
   void SetPrecision(int Value);
-  bool Currency() const { return FCurrency; }
+  bool Currency() const { return currency_; }
   void SetCurrency(bool Value);
-  double MinValue() const { return FMinValue; }
-  void SetMinValue(double Value) { FMinValue = Value; }
-  double MaxValue() const { return FMaxValue; }
-  void SetMaxValue(double Value) { FMaxValue = Value; }
+  double MinValue() const { return minValue_; }
+  void SetMinValue(double Value) { minValue_ = Value; }
+  double MaxValue() const { return maxValue_; }
+  void SetMaxValue(double Value) { maxValue_ = Value; }
 
   bool AsBoolean() override;
   void SetAsBoolean(bool Value) override;
@@ -171,10 +171,10 @@ class TFloatField : public TNumericField {
   bool GetValue(double& Value);
 
  private:
-  int FPrecision = -1;
-  bool FCurrency = false;
-  double FMinValue = 0;
-  double FMaxValue = 0;
+  int precision_ = -1;
+  bool currency_ = false;
+  double minValue_ = 0;
+  double maxValue_ = 0;
 };
 
 class TCurrencyField : public TFloatField {
@@ -188,14 +188,14 @@ class TBCDField : public TNumericField {
  public:
   explicit TBCDField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  int Precision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
-  bool Currency() const { return FCurrency; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  bool Currency() const { return currency_; }
   void SetCurrency(bool Value);
-  std::int64_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
-  std::int64_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
+  std::int64_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int64_t Value) { minValue_ = Value; }
+  std::int64_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
   bool AsBoolean() override;
   void SetAsBoolean(bool Value) override;
@@ -216,8 +216,8 @@ class TBCDField : public TNumericField {
   bool GetValue(std::int64_t& Value);
 
  private:
-  int FPrecision = 15;
-  bool FCurrency = false;
-  std::int64_t FMinValue = 0;
-  std::int64_t FMaxValue = 0;
+  int precision_ = 15;
+  bool currency_ = false;
+  std::int64_t minValue_ = 0;
+  std::int64_t maxValue_ = 0;
 };

@@ -57,7 +57,7 @@ bool TStringField::GetValue(std::string& Value) {
   return true;
 }
 
-std::size_t TStringField::FitValue(const std::string& Value) const {
+std::size_t TStringField::fitValue(const std::string& Value) const {
   return characterBoundary(Value, std::size_t(Size()));
 }
 
@@ -76,7 +76,7 @@ void TStringField::SetAsString(const std::string& Value) {
     // Converted text is byte-counted in the storage's code page.
     text.resize(std::min(text.size(), std::size_t(Size())));
   } else {
-    text.resize(FitValue(text));
+    text.resize(fitValue(text));
   }
   std::vector<char> buffer(std::max(std::size_t(DataSize()), text.size() + 1), '\0');
   std::memcpy(buffer.data(), text.data(), text.size());
@@ -122,7 +122,7 @@ void TStringField::SetAsDateTime(TDateTime Value) { SetAsString(DateTimeToStr(Va
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
 
-std::size_t TWideStringField::FitValue(const std::string& Value) const {
+std::size_t TWideStringField::fitValue(const std::string& Value) const {
   return UTF8CharToByteIndex(Value, std::size_t(Size()) + 1);
 }
 

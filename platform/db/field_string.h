@@ -9,8 +9,8 @@ class TStringField : public TField {
  public:
   explicit TStringField(TComponent* AOwner);
   int DataSize() const override { return Size() + 1; }
-  bool FixedChar() const { return FFixedChar; }
-  void SetFixedChar(bool Value) { FFixedChar = Value; }
+  bool FixedChar() const { return fixedChar_; }
+  void SetFixedChar(bool Value) { fixedChar_ = Value; }
 
   bool AsBoolean() override;
   void SetAsBoolean(bool Value) override;
@@ -35,10 +35,10 @@ class TStringField : public TField {
   // The value as UTF-8 text; false when the field is null.
   bool GetValue(std::string& Value);
   // The longest text (in bytes) the value may keep, cut at a character boundary.
-  virtual std::size_t FitValue(const std::string& Value) const;
+  virtual std::size_t fitValue(const std::string& Value) const;
 
  private:
-  bool FFixedChar = false;
+  bool fixedChar_ = false;
 };
 
 class TWideStringField : public TStringField {
@@ -50,7 +50,7 @@ class TWideStringField : public TStringField {
   Variant AsVariant() override;
 
  protected:
-  std::size_t FitValue(const std::string& Value) const override;
+  std::size_t fitValue(const std::string& Value) const override;
 };
 
 class TGuidField : public TStringField {
