@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
+#include "platform/rtl/rounding.h"
 
 class TNumericField : public TField {
   VELKO_CLASS_DECLARE(TNumericField)
@@ -20,18 +22,48 @@ class TNumericField : public TField {
  protected:
   // The format picture for display or editing ("" when none is set).
   const std::string& formatFor(bool ADisplayText) const { return ADisplayText ? displayFormat_ : editFormat_; }
-  // What the integer kinds share: an integer text (empty clears) and the text of
-  // a value, through the format picture when one is set.
-  void setIntegerString(const std::string& Value);
+  // What the integer kinds share: reading an integer text (raising the field's
+  // error for anything else) and the text of a value, through the format picture
+  // when one is set.
+  std::int64_t parseInteger(const std::string& Text);
   std::string integerText(std::int64_t Value, bool ADisplayText) const;
+  // Whether Value lies outside MinValue..MaxValue; both 0 set no limit.
+  template <class Number>
+  static bool outsideLimits(Number Value, Number Min, Number Max) {
+    return (Min != 0 || Max != 0) && (Value < Min || Value > Max);
+  }
 
  private:
   std::string displayFormat_;
   std::string editFormat_;
 };
 
+// What the integer kinds share: every assignment reaches Derived::storeValue as
+// a 64-bit integer (it checks the range); texts are plain digits or follow the
+// format picture.
+template <class Derived, class Native>
+class TIntegerKindField : public TTypedField<Derived, TNumericField, Native> {
+ public:
+  using TTypedField<Derived, TNumericField, Native>::TTypedField;
+
+ protected:
+  static constexpr bool emptyTextClears = true;
+  bool toBoolean(Native Value) const { return Value != 0; }
+  std::int64_t toCurrency(Native Value) const { return std::int64_t(Value) * 10000; }
+  double toFloat(Native Value) const { return double(Value); }
+  std::int64_t toLargeInt(Native Value) const { return Value; }
+  std::string toText(Native Value) const { return std::to_string(Value); }
+  std::string textOf(Native Value, bool ADisplayText) const { return this->integerText(Value, ADisplayText); }
+  std::int64_t fromBoolean(bool Value) const { return Value ? 1 : 0; }
+  std::int64_t fromCurrency(std::int64_t Value) const { return RoundCurrencyToInt64(Value); }
+  std::int64_t fromInteger(std::int32_t Value) const { return Value; }
+  std::int64_t fromLargeInt(std::int64_t Value) const { return Value; }
+  std::int64_t fromText(const std::string& Value) { return this->parseInteger(Value); }
+  std::int64_t fromVariant(const Variant& Value) const { return Value.toInt64(); }
+};
+
 // 32-bit integers; TSmallintField and TWordField narrow the stored width.
-class TLongintField : public TNumericField {
+class TLongintField : public TIntegerKindField<TLongintField, std::int32_t> {
   VELKO_CLASS_DECLARE(TLongintField)
  public:
   explicit TLongintField(TComponent* AOwner);
@@ -41,29 +73,19 @@ class TLongintField : public TNumericField {
   std::int32_t MaxValue() const { return maxValue_; }
   void SetMaxValue(std::int32_t Value) { maxValue_ = Value; }
 
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
   bool GetValue(std::int32_t& Value);
   // The range of the stored type.
   virtual std::int64_t typeMin() const { return INT32_MIN; }
   virtual std::int64_t typeMax() const { return INT32_MAX; }
 
  private:
+  friend TTypedField;
+  void storeValue(std::int64_t Value);
+  std::int32_t toInteger(std::int32_t Value) const { return Value; }
+  Variant toVariant(std::int32_t Value) const { return Variant(int(Value)); }
+  std::int64_t fromFloat(double Value);
+
   std::int32_t minValue_ = 0;
   std::int32_t maxValue_ = 0;
 };
@@ -102,7 +124,7 @@ class TAutoIncField : public TLongintField {
   explicit TAutoIncField(TComponent* AOwner);
 };
 
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerKindField<TLargeintField, std::int64_t> {
   VELKO_CLASS_DECLARE(TLargeintField)
  public:
   explicit TLargeintField(TComponent* AOwner);
@@ -112,31 +134,22 @@ class TLargeintField : public TNumericField {
   std::int64_t MaxValue() const { return maxValue_; }
   void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
-  bool GetValue(std::int64_t& Value);
+  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
 
  private:
+  friend TTypedField;
+  void storeValue(std::int64_t Value);
+  // The platform keeps the low 32 bits.
+  std::int32_t toInteger(std::int64_t Value) const { return std::int32_t(std::uint32_t(Value)); }
+  Variant toVariant(std::int64_t Value) const { return Variant((long long)Value); }
+  std::int64_t fromFloat(double Value);
+
   std::int64_t minValue_ = 0;
   std::int64_t maxValue_ = 0;
 };
 
-class TFloatField : public TNumericField {
+class TFloatField : public TTypedField<TFloatField, TNumericField, double> {
   VELKO_CLASS_DECLARE(TFloatField)
  public:
   explicit TFloatField(TComponent* AOwner);
@@ -151,26 +164,30 @@ class TFloatField : public TNumericField {
   double MaxValue() const { return maxValue_; }
   void SetMaxValue(double Value) { maxValue_ = Value; }
 
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
-  bool GetValue(double& Value);
+  bool GetValue(double& Value) { return GetData(&Value); }
 
  private:
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(double Value);
+  bool toBoolean(double Value) const { return Value != 0; }
+  std::int64_t toCurrency(double Value) const;
+  double toFloat(double Value) const { return Value; }
+  // The platform keeps the low 32 bits of the rounded value.
+  std::int32_t toInteger(double Value) const;
+  std::int64_t toLargeInt(double Value) const;
+  std::string toText(double Value) const;
+  Variant toVariant(double Value) const { return Variant(Value); }
+  std::string textOf(double Value, bool ADisplayText) const;
+  double fromBoolean(bool Value) const { return Value ? 1 : 0; }
+  double fromCurrency(std::int64_t Value) const { return double(Value) / 10000; }
+  double fromFloat(double Value) const { return Value; }
+  double fromInteger(std::int32_t Value) const { return Value; }
+  double fromLargeInt(std::int64_t Value) const { return double(Value); }
+  double fromText(const std::string& Value) const;
+  double fromVariant(const Variant& Value) const { return Value.toDouble(); }
+
   int precision_ = -1;
   bool currency_ = false;
   double minValue_ = 0;
@@ -183,7 +200,8 @@ class TCurrencyField : public TFloatField {
   explicit TCurrencyField(TComponent* AOwner);
 };
 
-class TBCDField : public TNumericField {
+// The value is a currency: a 64-bit integer scaled by 10000.
+class TBCDField : public TTypedField<TBCDField, TNumericField, std::int64_t> {
   VELKO_CLASS_DECLARE(TBCDField)
  public:
   explicit TBCDField(TComponent* AOwner);
@@ -197,25 +215,28 @@ class TBCDField : public TNumericField {
   std::int64_t MaxValue() const { return maxValue_; }
   void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
   void CheckTypeSize(int ASize) override;
-  bool GetValue(std::int64_t& Value);
+  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
 
  private:
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(std::int64_t Value);
+  bool toBoolean(std::int64_t Value) const { return Value != 0; }
+  std::int64_t toCurrency(std::int64_t Value) const { return Value; }
+  double toFloat(std::int64_t Value) const { return double(Value) / 10000; }
+  std::int32_t toInteger(std::int64_t Value) const;
+  std::string toText(std::int64_t Value) const;
+  Variant toVariant(std::int64_t Value) const { return Variant::ofCurrency(Value); }
+  std::string textOf(std::int64_t Value, bool ADisplayText) const;
+  std::int64_t fromBoolean(bool Value) const { return Value ? 10000 : 0; }
+  std::int64_t fromCurrency(std::int64_t Value) const { return Value; }
+  std::int64_t fromFloat(double Value);
+  std::int64_t fromInteger(std::int32_t Value) const { return std::int64_t(Value) * 10000; }
+  std::int64_t fromText(const std::string& Value) const;
+  std::int64_t fromVariant(const Variant& Value) const { return Value.toCurrency(); }
+
   int precision_ = 15;
   bool currency_ = false;
   std::int64_t minValue_ = 0;
