@@ -176,7 +176,7 @@ void TField::SetNewValue(const Variant& Value) {
 }
 
 bool TField::IsNull() {
-  if (validating_) return valueBuffer_ == nullptr;
+  if (validating_) return validatedValue_ == nullptr;
   return !GetData(nullptr);
 }
 
@@ -184,14 +184,14 @@ void TField::Clear() { SetData(nullptr); }
 
 bool TField::GetData(void* Buffer, bool NativeFormat) {
   if (validating_) {
-    if (!valueBuffer_) return false;
+    if (!validatedValue_) return false;
     if (!Buffer) return true;
     if (dataType_ == ftVariant)
-      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(valueBuffer_);
-    else if (NativeFormat == valueNative_ || !IsDateTimeType(dataType_))
-      std::memmove(Buffer, valueBuffer_, std::size_t(DataSize()));
+      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(validatedValue_);
+    else if (NativeFormat == validatedValueNative_ || !IsDateTimeType(dataType_))
+      std::memmove(Buffer, validatedValue_, std::size_t(DataSize()));
     else
-      dataSet_->DataConvert(this, valueBuffer_, Buffer, NativeFormat);
+      dataSet_->DataConvert(this, validatedValue_, Buffer, NativeFormat);
     return true;
   }
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
@@ -208,14 +208,14 @@ void TField::checkWritable() {
 
 void TField::SetData(const void* Buffer, bool NativeFormat) {
   checkWritable();
-  settingNative_ = NativeFormat;
+  writingNative_ = NativeFormat;
   dataSet_->SetFieldData(this, Buffer, NativeFormat);
 }
 
 void TField::Validate(const void* Buffer) {
   if (!OnValidate.Assigned()) return;
-  valueBuffer_ = Buffer;
-  valueNative_ = settingNative_;
+  validatedValue_ = Buffer;
+  validatedValueNative_ = writingNative_;
   validating_ = true;
   try {
     OnValidate(this);
@@ -403,35 +403,35 @@ TFields::~TFields() { Clear(); }
 
 TField* TFields::Fields(int Index) const {
   if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, dataSet_);
-  return list_[std::size_t(Index)];
+  return fields_[std::size_t(Index)];
 }
 
 void TFields::Add(TField* Field) {
-  list_.push_back(Field);
+  fields_.push_back(Field);
   Field->dataSet_ = dataSet_;
   if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 void TFields::Remove(TField* Field) {
-  auto it = std::find(list_.begin(), list_.end(), Field);
-  if (it == list_.end()) return;
-  list_.erase(it);
+  auto it = std::find(fields_.begin(), fields_.end(), Field);
+  if (it == fields_.end()) return;
+  fields_.erase(it);
   Field->dataSet_ = nullptr;
   if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 void TFields::Clear() {
-  while (!list_.empty()) {
-    TField* field = list_.back();
-    list_.pop_back();
+  while (!fields_.empty()) {
+    TField* field = fields_.back();
+    fields_.pop_back();
     field->dataSet_ = nullptr;
     delete field;
   }
 }
 
 int TFields::IndexOf(TField* Field) const {
-  auto it = std::find(list_.begin(), list_.end(), Field);
-  return it == list_.end() ? -1 : int(it - list_.begin());
+  auto it = std::find(fields_.begin(), fields_.end(), Field);
+  return it == fields_.end() ? -1 : int(it - fields_.begin());
 }
 
 void TFields::SetFieldIndex(TField* Field, int Value) {
@@ -439,13 +439,13 @@ void TFields::SetFieldIndex(TField* Field, int Value) {
   if (current < 0) return;
   Value = std::clamp(Value, 0, Count() - 1);
   if (Value == current) return;
-  list_.erase(list_.begin() + current);
-  list_.insert(list_.begin() + Value, Field);
+  fields_.erase(fields_.begin() + current);
+  fields_.insert(fields_.begin() + Value, Field);
   if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 TField* TFields::FindField(std::string_view FieldName) const {
-  for (TField* field : list_)
+  for (TField* field : fields_)
     if (SameName(field->FieldName(), FieldName)) return field;
   return nullptr;
 }
@@ -457,18 +457,18 @@ TField* TFields::FieldByName(std::string_view FieldName) const {
 }
 
 TField* TFields::FieldByNumber(int FieldNo) const {
-  for (TField* field : list_)
+  for (TField* field : fields_)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
 }
 
 void TFields::GetFieldNames(TStrings* Values) const {
   Values->Clear();
-  for (TField* field : list_) Values->Add(field->FieldName());
+  for (TField* field : fields_) Values->Add(field->FieldName());
 }
 
 void TFields::CheckFieldName(std::string_view FieldName, const TField* Except) const {
-  for (TField* field : list_)
+  for (TField* field : fields_)
     if (field != Except && SameName(field->FieldName(), FieldName))
       DatabaseErrorFmt(SDuplicateFieldName, {FieldName}, dataSet_);
 }

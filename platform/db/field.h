@@ -192,11 +192,12 @@ class TField : public TComponent {
   bool visible_ = true;
   bool transliterate_ = false;
   bool lookupCache_ = false;
-  // The value under validation and whether it is in native format.
-  const void* valueBuffer_ = nullptr;
+  // The value under validation and whether it is in native format; the format of
+  // the value SetData is writing, which Validate hands on.
+  const void* validatedValue_ = nullptr;
   bool validating_ = false;
-  bool valueNative_ = true;
-  bool settingNative_ = true;
+  bool validatedValueNative_ = true;
+  bool writingNative_ = true;
 };
 
 template <class F>
@@ -218,7 +219,7 @@ class TFields : public TObject {
   explicit TFields(TDataSet* ADataSet) : dataSet_(ADataSet) {}
   ~TFields() override;
 
-  int Count() const { return int(list_.size()); }
+  int Count() const { return int(fields_.size()); }
   TField* Fields(int Index) const;  // raises SFieldIndexError out of range
   TDataSet* DataSet() const { return dataSet_; }
   void Add(TField* Field);
@@ -236,7 +237,7 @@ class TFields : public TObject {
 
  private:
   TDataSet* dataSet_;
-  std::vector<TField*> list_;
+  std::vector<TField*> fields_;
 };
 
 // The names of a ";"-separated field list, trimmed, empty ones dropped.

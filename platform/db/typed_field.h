@@ -27,27 +27,27 @@ class TTypedField : public Base {
   using Base::Base;
 
   bool AsBoolean() override {
-    if constexpr (requires(Derived& d, Native v) { d.toBoolean(v); }) return self().toBoolean(read());
+    if constexpr (requires(Derived& d, Native v) { d.toBoolean(v); }) return self().toBoolean(readValue());
     else return Base::AsBoolean();
   }
   std::int64_t AsCurrency() override {
-    if constexpr (requires(Derived& d, Native v) { d.toCurrency(v); }) return self().toCurrency(read());
+    if constexpr (requires(Derived& d, Native v) { d.toCurrency(v); }) return self().toCurrency(readValue());
     else return Base::AsCurrency();
   }
   TDateTime AsDateTime() override {
-    if constexpr (requires(Derived& d, Native v) { d.toDateTime(v); }) return self().toDateTime(read());
+    if constexpr (requires(Derived& d, Native v) { d.toDateTime(v); }) return self().toDateTime(readValue());
     else return Base::AsDateTime();
   }
   double AsFloat() override {
-    if constexpr (requires(Derived& d, Native v) { d.toFloat(v); }) return self().toFloat(read());
+    if constexpr (requires(Derived& d, Native v) { d.toFloat(v); }) return self().toFloat(readValue());
     else return Base::AsFloat();
   }
   std::int32_t AsInteger() override {
-    if constexpr (requires(Derived& d, Native v) { d.toInteger(v); }) return self().toInteger(read());
+    if constexpr (requires(Derived& d, Native v) { d.toInteger(v); }) return self().toInteger(readValue());
     else return Base::AsInteger();
   }
   std::int64_t AsLargeInt() override {
-    if constexpr (requires(Derived& d, Native v) { d.toLargeInt(v); }) return self().toLargeInt(read());
+    if constexpr (requires(Derived& d, Native v) { d.toLargeInt(v); }) return self().toLargeInt(readValue());
     else return Base::AsLargeInt();
   }
   std::string AsString() override {
@@ -117,7 +117,7 @@ class TTypedField : public Base {
 
  private:
   Derived& self() { return static_cast<Derived&>(*this); }
-  Native read() {
+  Native readValue() {
     Native v{};
     self().GetValue(v);
     return v;

@@ -20,15 +20,15 @@ TObjectList::~TObjectList() { TObjectList::Clear(); }
 void TObjectList::Clear() {
   // Front to back, one at a time, so a destructor that looks at the list sees
   // only the objects not yet freed.
-  while (!list_.empty()) {
-    TObject* obj = list_.front();
-    list_.erase(list_.begin());
+  while (!objects_.empty()) {
+    TObject* obj = objects_.front();
+    objects_.erase(objects_.begin());
     delete obj;
   }
 }
 
 int TObjectList::Add(TObject* Obj) {
-  list_.push_back(Obj);
+  objects_.push_back(Obj);
   return Count() - 1;
 }
 
@@ -39,12 +39,12 @@ void TObjectList::checkIndex(int Index) const {
 
 void TObjectList::Delete(int Index) {
   checkIndex(Index);
-  list_.erase(list_.begin() + Index);
+  objects_.erase(objects_.begin() + Index);
 }
 
 TObject* TObjectList::GetItem(int Index) const {
   checkIndex(Index);
-  return list_[static_cast<std::size_t>(Index)];
+  return objects_[static_cast<std::size_t>(Index)];
 }
 
 TvpAnsiFunction SelectedAnsiFunction = af1251;

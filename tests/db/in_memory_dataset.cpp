@@ -91,20 +91,20 @@ void TInMemoryDataSet::InternalClose() {
 }
 
 void TInMemoryDataSet::InternalInitRecord(TRecordBuffer Buffer) {
-  Record& r = buf(Buffer).Rec;
+  Record& r = asBuffer(Buffer).Rec;
   std::fill(r.Image.begin(), r.Image.end(), 0);
   for (std::string& blob : r.Blobs) blob.clear();
 }
 
 void TInMemoryDataSet::ClearCalcFields(TRecordBuffer Buffer) {
-  std::fill(buf(Buffer).Calc.begin(), buf(Buffer).Calc.end(), 0);
+  std::fill(asBuffer(Buffer).Calc.begin(), asBuffer(Buffer).Calc.end(), 0);
 }
 
 // The record filter: OnFilterRecord decides when filtering (or finding) is on.
 bool TInMemoryDataSet::accepted(int Index) {
   if ((!Filtered() && !finding_) || !OnFilterRecord.Assigned()) return true;
   TRecordBuffer scratch = AllocRecordBuffer();
-  buf(scratch).Rec = records_[std::size_t(Index)];
+  asBuffer(scratch).Rec = records_[std::size_t(Index)];
   filterBuffer_ = scratch;
   TDataSetState old = SetTempState(dsFilter);
   bool accept = true;
@@ -146,7 +146,7 @@ TGetResult TInMemoryDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, b
       }
       break;
   }
-  struct Buffer& b = buf(Buffer);
+  struct Buffer& b = asBuffer(Buffer);
   b.Rec = records_[std::size_t(cursor_)];
   b.Flag = bfCurrent;
   GetCalcFields(Buffer);
@@ -160,8 +160,8 @@ int TInMemoryDataSet::indexOfId(std::int32_t Id) const {
 }
 
 void TInMemoryDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
-  if (buf(Buffer).Flag == bfInserted) return;
-  int index = indexOfId(buf(Buffer).Rec.Id);
+  if (asBuffer(Buffer).Flag == bfInserted) return;
+  int index = indexOfId(asBuffer(Buffer).Rec.Id);
   if (index >= 0) cursor_ = index;
 }
 
@@ -181,16 +181,16 @@ bool TInMemoryDataSet::BookmarkValid(const TBookmark& ABookmark) {
 }
 
 void TInMemoryDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
-  std::memcpy(Data, &buf(Buffer).Rec.Id, sizeof(std::int32_t));
+  std::memcpy(Data, &asBuffer(Buffer).Rec.Id, sizeof(std::int32_t));
 }
 
 void TInMemoryDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
-  std::memcpy(&buf(Buffer).Rec.Id, Data, sizeof(std::int32_t));
+  std::memcpy(&asBuffer(Buffer).Rec.Id, Data, sizeof(std::int32_t));
 }
 
-TBookmarkFlag TInMemoryDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return buf(Buffer).Flag; }
+TBookmarkFlag TInMemoryDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return asBuffer(Buffer).Flag; }
 
-void TInMemoryDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { buf(Buffer).Flag = Value; }
+void TInMemoryDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { asBuffer(Buffer).Flag = Value; }
 
 void TInMemoryDataSet::InternalEdit() { oldRecord_ = records_[std::size_t(cursor_)]; }
 
@@ -208,7 +208,7 @@ void TInMemoryDataSet::storeBuffer(Buffer& Source, int Index) {
 
 void TInMemoryDataSet::InternalPost() {
   TDataSet::InternalPost();
-  Buffer& b = buf(ActiveBuffer());
+  Buffer& b = asBuffer(ActiveBuffer());
   if (State() == dsEdit) {
     cursor_ = indexOfId(b.Rec.Id);
     storeBuffer(b, cursor_);
@@ -221,9 +221,9 @@ void TInMemoryDataSet::InternalPost() {
 
 void TInMemoryDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
   cursor_ = Append ? int(records_.size()) : insertIndex_;
-  buf(Buffer).Flag = bfInserted;
-  buf(Buffer).Rec.Id = 0;
-  storeBuffer(buf(Buffer), cursor_);
+  asBuffer(Buffer).Flag = bfInserted;
+  asBuffer(Buffer).Rec.Id = 0;
+  storeBuffer(asBuffer(Buffer), cursor_);
 }
 
 void TInMemoryDataSet::InternalDelete() { records_.erase(records_.begin() + cursor_); }
@@ -288,9 +288,9 @@ bool TInMemoryDataSet::FindRecord(bool Restart, bool GoForward) {
 
 TInMemoryDataSet::Buffer& TInMemoryDataSet::currentBuffer() {
   switch (State()) {
-    case dsCalcFields: return buf(CalcBuffer());
-    case dsFilter: return buf(filterBuffer_);
-    default: return buf(ActiveBuffer());
+    case dsCalcFields: return asBuffer(CalcBuffer());
+    case dsFilter: return asBuffer(filterBuffer_);
+    default: return asBuffer(ActiveBuffer());
   }
 }
 

@@ -65,7 +65,7 @@ class TInMemoryDataSet : public TDataSet {
     TBookmarkFlag Flag = bfCurrent;
     std::vector<std::uint8_t> Calc;  // per calculated field: a presence flag, then the value
   };
-  static Buffer& buf(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
+  static Buffer& asBuffer(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
   // The buffer that field values come from in the current state.
   Buffer& currentBuffer();
   bool accepted(int Index);
