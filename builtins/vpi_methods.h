@@ -198,7 +198,7 @@ class TMethods : public TMethodsDef {
   // Written by Rect and Bounds; the result is a copy of it.
   struct TRectBuffer {
     std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-  } FRect;
+  } rect_;
 };
 
 // The process's one core table, appended to MethodsDefList on the first call.

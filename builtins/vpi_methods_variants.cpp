@@ -72,12 +72,12 @@ Variant TMethods::Call_Assigned(TObject*, Variant& Params) {
 Variant TMethods::Call_Unassigned(TObject*, Variant&) { return Variant(); }
 
 Variant TMethods::Call_Rect(TObject*, Variant& Params) {
-  FRect = {IntArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2), IntArg(Params, 3)};
-  return Variant::ofRecord(&FRect, sizeof FRect);
+  rect_ = {IntArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2), IntArg(Params, 3)};
+  return Variant::ofRecord(&rect_, sizeof rect_);
 }
 
 Variant TMethods::Call_Bounds(TObject*, Variant& Params) {
   const std::int32_t left = IntArg(Params, 0), top = IntArg(Params, 1);
-  FRect = {left, top, left + IntArg(Params, 2), top + IntArg(Params, 3)};
-  return Variant::ofRecord(&FRect, sizeof FRect);
+  rect_ = {left, top, left + IntArg(Params, 2), top + IntArg(Params, 3)};
+  return Variant::ofRecord(&rect_, sizeof rect_);
 }

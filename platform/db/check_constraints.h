@@ -19,12 +19,12 @@ class TCheckConstraint : public TCollectionItem {
 class TCheckConstraints : public TCollection {
   VELKO_CLASS_DECLARE(TCheckConstraints)
  public:
-  explicit TCheckConstraints(TPersistent* AOwner) : TCollection(TCheckConstraint::StaticClass()), FOwner(AOwner) {}
+  explicit TCheckConstraints(TPersistent* AOwner) : TCollection(TCheckConstraint::StaticClass()), owner_(AOwner) {}
   TCheckConstraint* Items(int Index) const { return static_cast<TCheckConstraint*>(TCollection::Items(Index)); }
 
  protected:
-  TPersistent* GetOwner() override { return FOwner; }
+  TPersistent* GetOwner() override { return owner_; }
 
  private:
-  TPersistent* FOwner;
+  TPersistent* owner_;
 };

@@ -20,7 +20,7 @@ TCustomConnection::~TCustomConnection() = default;
 
 void TCustomConnection::SetConnected(bool Value) {
   if (Value && ComponentState().Contains(csLoading)) {
-    FStreamedConnected = true;
+    streamedConnected_ = true;
     return;
   }
   if (Value == GetConnected()) return;
@@ -37,8 +37,8 @@ void TCustomConnection::SetConnected(bool Value) {
 
 void TCustomConnection::Loaded() {
   TComponent::Loaded();
-  if (FStreamedConnected) {
-    FStreamedConnected = false;
+  if (streamedConnected_) {
+    streamedConnected_ = false;
     SetConnected(true);
   }
 }

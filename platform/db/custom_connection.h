@@ -17,8 +17,8 @@ class TCustomConnection : public TComponent {
   void SetConnected(bool Value);
   void Open() { SetConnected(true); }
   void Close() { SetConnected(false); }
-  bool LoginPrompt() const { return FLoginPrompt; }
-  void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
+  bool LoginPrompt() const { return loginPrompt_; }
+  void SetLoginPrompt(bool Value) { loginPrompt_ = Value; }
   // The datasets that work through this connection (none in the base).
   virtual int DataSetCount() { return 0; }
   virtual TDataSet* DataSets(int) { return nullptr; }
@@ -33,6 +33,6 @@ class TCustomConnection : public TComponent {
   void Loaded() override;
 
  private:
-  bool FLoginPrompt = false;
-  bool FStreamedConnected = false;
+  bool loginPrompt_ = false;
+  bool streamedConnected_ = false;
 };

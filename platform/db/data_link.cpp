@@ -11,21 +11,21 @@ VELKO_CLASS_DEFINE(TMasterDataLink, TDetailDataLink, nullptr)
 
 TDataLink::~TDataLink() { SetDataSource(nullptr); }
 
-TDataSet* TDataLink::DataSet() const { return FDataSource ? FDataSource->DataSet() : nullptr; }
+TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
 
 void TDataLink::SetDataSource(TDataSource* Value) {
-  if (Value == FDataSource) return;
-  if (FDataSource) FDataSource->removeDataLink(this);
-  FDataSource = Value;
+  if (Value == dataSource_) return;
+  if (dataSource_) dataSource_->removeDataLink(this);
+  dataSource_ = Value;
   if (Value) Value->addDataLink(this);
   checkActiveAndEditing();
 }
 
 void TDataLink::checkActiveAndEditing() {
-  bool active = FDataSource && FDataSource->State() != dsInactive && FDataSource->State() != dsOpening;
-  if (active != FActive) {
-    FActive = active;
-    FFirstRecord = 0;
+  bool active = dataSource_ && dataSource_->State() != dsInactive && dataSource_->State() != dsOpening;
+  if (active != active_) {
+    active_ = active;
+    firstRecord_ = 0;
     if (active) {
       DataSet()->RecalcBufListSize();
       updateRange(0);
@@ -34,23 +34,23 @@ void TDataLink::checkActiveAndEditing() {
     }
     ActiveChanged();
   }
-  bool editing = FActive && !FReadOnly && (FDataSource->State() == dsEdit || FDataSource->State() == dsInsert);
-  if (editing != FEditing) {
-    FEditing = editing;
+  bool editing = active_ && !readOnly_ && (dataSource_->State() == dsEdit || dataSource_->State() == dsInsert);
+  if (editing != editing_) {
+    editing_ = editing;
     EditingChanged();
   }
 }
 
 int TDataLink::updateRange(int Distance) {
   TDataSet* dataSet = DataSet();
-  int oldFirst = FFirstRecord - Distance;
+  int oldFirst = firstRecord_ - Distance;
   int first = oldFirst;
   int active = dataSet->ActiveRecord();
   if (active < first) first = active;
-  else if (active >= first + FBufferCount) first = active - FBufferCount + 1;
+  else if (active >= first + bufferCount_) first = active - bufferCount_ + 1;
   // The window never reaches past the buffered records when earlier ones can fill it.
-  first = std::max(std::min(first, dataSet->BufferRecordCount() - FBufferCount), 0);
-  FFirstRecord = first;
+  first = std::max(std::min(first, dataSet->BufferRecordCount() - bufferCount_), 0);
+  firstRecord_ = first;
   return first - oldFirst;
 }
 
@@ -59,11 +59,11 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
     checkActiveAndEditing();
     return;
   }
-  if (!FActive) return;
+  if (!active_) return;
   switch (Event) {
     case deFieldChange:
     case deRecordChange:
-      if (!FUpdatingRecord) RecordChanged(reinterpret_cast<TField*>(Info));
+      if (!updatingRecord_) RecordChanged(reinterpret_cast<TField*>(Info));
       break;
     case deDataSetChange:
       updateRange(0);
@@ -82,77 +82,77 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 int TDataLink::ActiveRecord() const {
-  if (!FActive || FDataSource->State() == dsSetKey) return 0;
-  return DataSet()->ActiveRecord() - FFirstRecord;
+  if (!active_ || dataSource_->State() == dsSetKey) return 0;
+  return DataSet()->ActiveRecord() - firstRecord_;
 }
 
 void TDataLink::SetActiveRecord(int Value) {
-  if (FActive && FDataSource->State() != dsSetKey) DataSet()->SetActiveRecord(Value + FFirstRecord);
+  if (active_ && dataSource_->State() != dsSetKey) DataSet()->SetActiveRecord(Value + firstRecord_);
 }
 
-bool TDataLink::Bof() const { return FActive && DataSet()->Bof(); }
-bool TDataLink::Eof() const { return FActive && DataSet()->Eof(); }
+bool TDataLink::Bof() const { return active_ && DataSet()->Bof(); }
+bool TDataLink::Eof() const { return active_ && DataSet()->Eof(); }
 
 void TDataLink::SetBufferCount(int Value) {
-  if (Value == FBufferCount) return;
-  FBufferCount = Value;
-  if (FActive) {
+  if (Value == bufferCount_) return;
+  bufferCount_ = Value;
+  if (active_) {
     DataSet()->RecalcBufListSize();
     updateRange(0);
   }
 }
 
 int TDataLink::RecordCount() const {
-  if (!FActive) return 0;
-  return std::max(std::min(DataSet()->BufferRecordCount() - FFirstRecord, FBufferCount), 0);
+  if (!active_) return 0;
+  return std::max(std::min(DataSet()->BufferRecordCount() - firstRecord_, bufferCount_), 0);
 }
 
 void TDataLink::SetReadOnly(bool Value) {
-  if (Value == FReadOnly) return;
-  FReadOnly = Value;
+  if (Value == readOnly_) return;
+  readOnly_ = Value;
   checkActiveAndEditing();
 }
 
 bool TDataLink::Edit() {
-  if (!FReadOnly && FDataSource) FDataSource->Edit();
-  return FEditing;
+  if (!readOnly_ && dataSource_) dataSource_->Edit();
+  return editing_;
 }
 
 void TDataLink::UpdateRecord() {
-  FUpdatingRecord = true;
+  updatingRecord_ = true;
   try {
     UpdateData();
   } catch (...) {
-    FUpdatingRecord = false;
+    updatingRecord_ = false;
     throw;
   }
-  FUpdatingRecord = false;
+  updatingRecord_ = false;
 }
 
-int TDataLink::MoveBy(int Distance) { return FActive ? DataSet()->MoveBy(Distance) : 0; }
+int TDataLink::MoveBy(int Distance) { return active_ ? DataSet()->MoveBy(Distance) : 0; }
 
 // ---- TMasterDataLink --------------------------------------------------------------
 
 void TMasterDataLink::SetFieldNames(const std::string& Value) {
-  if (Value == FFieldNames) return;
-  FFieldNames = Value;
+  if (Value == fieldNames_) return;
+  fieldNames_ = Value;
   ActiveChanged();
 }
 
 void TMasterDataLink::ActiveChanged() {
-  FFields.clear();
-  if (Active()) FFields = DataSet()->GetFieldList(FFieldNames);
-  if (!FDetailDataSet || !FDetailDataSet->Active() || FDetailDataSet->ComponentState().Contains(csDestroying))
+  fields_.clear();
+  if (Active()) fields_ = DataSet()->GetFieldList(fieldNames_);
+  if (!detailDataSet_ || !detailDataSet_->Active() || detailDataSet_->ComponentState().Contains(csDestroying))
     return;
-  if (Active() && !FFields.empty()) OnMasterChange(this);
+  if (Active() && !fields_.empty()) OnMasterChange(this);
   else OnMasterDisable(this);
 }
 
 void TMasterDataLink::CheckBrowseMode() {
-  if (FDetailDataSet && FDetailDataSet->Active()) FDetailDataSet->CheckBrowseMode();
+  if (detailDataSet_ && detailDataSet_->Active()) detailDataSet_->CheckBrowseMode();
 }
 
 void TMasterDataLink::RecordChanged(TField* Field) {
-  if (DataSource()->State() == dsSetKey || !FDetailDataSet || !FDetailDataSet->Active() || FFields.empty()) return;
-  if (!Field || std::find(FFields.begin(), FFields.end(), Field) != FFields.end()) OnMasterChange(this);
+  if (DataSource()->State() == dsSetKey || !detailDataSet_ || !detailDataSet_->Active() || fields_.empty()) return;
+  if (!Field || std::find(fields_.begin(), fields_.end(), Field) != fields_.end()) OnMasterChange(this);
 }

@@ -22,20 +22,20 @@ class TDataLink : public TPersistent {
   TDataLink() = default;
   ~TDataLink() override;
 
-  bool Active() const { return FActive; }
+  bool Active() const { return active_; }
   // The current record's index in the window; setting it makes another buffered
   // record current for a moment (controls paint their rows that way).
   int ActiveRecord() const;
   void SetActiveRecord(int Value);
   bool Bof() const;
   bool Eof() const;
-  int BufferCount() const { return FBufferCount; }
+  int BufferCount() const { return bufferCount_; }
   void SetBufferCount(int Value);
   TDataSet* DataSet() const;
-  TDataSource* DataSource() const { return FDataSource; }
+  TDataSource* DataSource() const { return dataSource_; }
   void SetDataSource(TDataSource* Value);
-  bool Editing() const { return FEditing; }
-  bool ReadOnly() const { return FReadOnly; }
+  bool Editing() const { return editing_; }
+  bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool Value);
   // The number of records in the window.
   int RecordCount() const;
@@ -69,13 +69,13 @@ class TDataLink : public TPersistent {
   // by Distance; answers how far the window moved.
   int updateRange(int Distance);
 
-  TDataSource* FDataSource = nullptr;
-  int FBufferCount = 1;
-  int FFirstRecord = 0;
-  bool FActive = false;
-  bool FEditing = false;
-  bool FReadOnly = false;
-  bool FUpdatingRecord = false;
+  TDataSource* dataSource_ = nullptr;
+  int bufferCount_ = 1;
+  int firstRecord_ = 0;
+  bool active_ = false;
+  bool editing_ = false;
+  bool readOnly_ = false;
+  bool updatingRecord_ = false;
 };
 
 // A link whose far end is a dataset (a detail following its master).
@@ -90,12 +90,12 @@ class TDetailDataLink : public TDataLink {
 class TMasterDataLink : public TDetailDataLink {
   VELKO_CLASS_DECLARE(TMasterDataLink)
  public:
-  explicit TMasterDataLink(TDataSet* ADataSet) : FDetailDataSet(ADataSet) {}
-  TDataSet* DetailDataSet() override { return FDetailDataSet; }
-  const std::string& FieldNames() const { return FFieldNames; }
+  explicit TMasterDataLink(TDataSet* ADataSet) : detailDataSet_(ADataSet) {}
+  TDataSet* DetailDataSet() override { return detailDataSet_; }
+  const std::string& FieldNames() const { return fieldNames_; }
   void SetFieldNames(const std::string& Value);
   // The master's fields named by FieldNames (while active).
-  const std::vector<TField*>& Fields() const { return FFields; }
+  const std::vector<TField*>& Fields() const { return fields_; }
   TNotifyEvent OnMasterChange, OnMasterDisable;
 
  protected:
@@ -105,7 +105,7 @@ class TMasterDataLink : public TDetailDataLink {
   void RecordChanged(TField* Field) override;
 
  private:
-  TDataSet* FDetailDataSet;
-  std::string FFieldNames;
-  std::vector<TField*> FFields;
+  TDataSet* detailDataSet_;
+  std::string fieldNames_;
+  std::vector<TField*> fields_;
 };

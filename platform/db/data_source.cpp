@@ -31,59 +31,59 @@ VELKO_PUBLISH(TDataSource) {
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
 TDataSource::~TDataSource() {
-  while (!FDataLinks.empty()) FDataLinks.back()->SetDataSource(nullptr);
+  while (!dataLinks_.empty()) dataLinks_.back()->SetDataSource(nullptr);
   SetDataSet(nullptr);
 }
 
 void TDataSource::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet) return;
+  if (Value == dataSet_) return;
   // The new dataset's master sources must not lead back here.
   int depth = 0;
   for (TDataSource* master = Value ? Value->GetDataSource() : nullptr; master && depth < 256;
        master = master->DataSet() ? master->DataSet()->GetDataSource() : nullptr, ++depth)
     if (master == this) DatabaseError(SErrCircularDataSourceReferenceNotAllowed, this);
-  if (FDataSet) {
-    FDataSet->removeDataSource(this);
-    FDataSet->RemoveFreeNotification(this);
+  if (dataSet_) {
+    dataSet_->removeDataSource(this);
+    dataSet_->RemoveFreeNotification(this);
   }
-  FDataSet = Value;
+  dataSet_ = Value;
   if (Value) {
     Value->FreeNotification(this);
     Value->addDataSource(this);
   }
-  ProcessEvent(deUpdateState, 0);
+  processEvent(deUpdateState, 0);
 }
 
 void TDataSource::SetEnabled(bool Value) {
-  if (Value == FEnabled) return;
-  FEnabled = Value;
-  ProcessEvent(deUpdateState, 0);
+  if (Value == enabled_) return;
+  enabled_ = Value;
+  processEvent(deUpdateState, 0);
 }
 
 void TDataSource::Edit() {
-  if (FAutoEdit && FState == dsBrowse) FDataSet->Edit();
+  if (autoEdit_ && state_ == dsBrowse) dataSet_->Edit();
 }
 
 bool TDataSource::IsLinkedTo(TDataSet* ADataSet) { return ADataSet && ADataSet->IsLinkedTo(this); }
 
 void TDataSource::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FDataSet) SetDataSet(nullptr);
+  if (Operation == opRemove && AComponent == dataSet_) SetDataSet(nullptr);
 }
 
-void TDataSource::ProcessEvent(TDataEvent Event, std::intptr_t Info) {
+void TDataSource::processEvent(TDataEvent Event, std::intptr_t Info) {
   if (Event == deUpdateState) {
-    TDataSetState state = FDataSet && FEnabled ? FDataSet->State() : dsInactive;
-    if (state == FState) return;
-    bool wasInactive = FState == dsInactive;
-    FState = state;
+    TDataSetState state = dataSet_ && enabled_ ? dataSet_->State() : dsInactive;
+    if (state == state_) return;
+    bool wasInactive = state_ == dsInactive;
+    state_ = state;
     distributeEvent(deUpdateState, 0);
     if (ComponentState().Contains(csDestroying)) return;
     OnStateChange(this);
     if (wasInactive) OnDataChange(this, nullptr);
     return;
   }
-  if (FState == dsInactive) return;
+  if (state_ == dsInactive) return;
   distributeEvent(Event, Info);
   switch (Event) {
     case deFieldChange:
@@ -97,20 +97,20 @@ void TDataSource::ProcessEvent(TDataEvent Event, std::intptr_t Info) {
 }
 
 void TDataSource::distributeEvent(TDataEvent Event, std::intptr_t Info) {
-  for (int i = 0; i < int(FDataLinks.size()); ++i) {
-    TDataLink* link = FDataLinks[std::size_t(i)];
+  for (int i = 0; i < int(dataLinks_.size()); ++i) {
+    TDataLink* link = dataLinks_[std::size_t(i)];
     link->DataEvent(Event, Info);
     // A link that left while handling the event moved the others down by one.
-    if (i < int(FDataLinks.size()) && FDataLinks[std::size_t(i)] != link) --i;
+    if (i < int(dataLinks_.size()) && dataLinks_[std::size_t(i)] != link) --i;
   }
 }
 
 void TDataSource::addDataLink(TDataLink* Link) {
-  FDataLinks.push_back(Link);
-  if (FDataSet) FDataSet->RecalcBufListSize();
+  dataLinks_.push_back(Link);
+  if (dataSet_) dataSet_->RecalcBufListSize();
 }
 
 void TDataSource::removeDataLink(TDataLink* Link) {
-  FDataLinks.erase(std::remove(FDataLinks.begin(), FDataLinks.end(), Link), FDataLinks.end());
-  if (FDataSet) FDataSet->RecalcBufListSize();
+  dataLinks_.erase(std::remove(dataLinks_.begin(), dataLinks_.end(), Link), dataLinks_.end());
+  if (dataSet_) dataSet_->RecalcBufListSize();
 }

@@ -21,15 +21,15 @@ class TDataSource : public TComponent {
   explicit TDataSource(TComponent* AOwner);
   ~TDataSource() override;
 
-  TDataSet* DataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return dataSet_; }
   // Refuses a dataset whose master sources lead back to this source.
   void SetDataSet(TDataSet* Value);
-  bool Enabled() const { return FEnabled; }
+  bool Enabled() const { return enabled_; }
   void SetEnabled(bool Value);
-  bool AutoEdit() const { return FAutoEdit; }
-  void SetAutoEdit(bool Value) { FAutoEdit = Value; }
+  bool AutoEdit() const { return autoEdit_; }
+  void SetAutoEdit(bool Value) { autoEdit_ = Value; }
   // The dataset's state as the links see it (dsInactive when disabled).
-  TDataSetState State() const { return FState; }
+  TDataSetState State() const { return state_; }
   // Puts the dataset into edit state when AutoEdit allows it.
   void Edit();
   bool IsLinkedTo(TDataSet* ADataSet);
@@ -43,14 +43,14 @@ class TDataSource : public TComponent {
  private:
   friend class TDataSet;
   friend class TDataLink;
-  void ProcessEvent(TDataEvent Event, std::intptr_t Info);
+  void processEvent(TDataEvent Event, std::intptr_t Info);
   void distributeEvent(TDataEvent Event, std::intptr_t Info);
   void addDataLink(TDataLink* Link);
   void removeDataLink(TDataLink* Link);
 
-  TDataSet* FDataSet = nullptr;
-  bool FEnabled = true;
-  bool FAutoEdit = true;
-  TDataSetState FState = dsInactive;
-  std::vector<TDataLink*> FDataLinks;
+  TDataSet* dataSet_ = nullptr;
+  bool enabled_ = true;
+  bool autoEdit_ = true;
+  TDataSetState state_ = dsInactive;
+  std::vector<TDataLink*> dataLinks_;
 };

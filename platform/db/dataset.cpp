@@ -74,19 +74,19 @@ VELKO_PUBLISH(TDataSet) {
 }
 
 TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
-  FFields = new TFields(this);
-  FFieldDefs = new TFieldDefs(this);
+  fields_ = new TFields(this);
+  fieldDefs_ = new TFieldDefs(this);
 }
 
 TDataSet::~TDataSet() {
   // Implementations close themselves in their own destructors (virtual calls no
   // longer reach them here); what is left is dropped without events.
-  FState = dsInactive;
+  state_ = dsInactive;
   freeBuffers();
-  while (!FDataSources.empty()) FDataSources.back()->SetDataSet(nullptr);
-  FFields->Clear();
-  delete FFields;
-  delete FFieldDefs;
+  while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
+  fields_->Clear();
+  delete fields_;
+  delete fieldDefs_;
 }
 
 // ---- opening and closing ------------------------------------------------------
@@ -94,7 +94,7 @@ TDataSet::~TDataSet() {
 void TDataSet::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value && ComponentState().Contains(csLoading)) {
-    FStreamedActive = true;
+    streamedActive_ = true;
     return;
   }
   if (Value) openDataSet();
@@ -103,8 +103,8 @@ void TDataSet::SetActive(bool Value) {
 
 void TDataSet::Loaded() {
   TComponent::Loaded();
-  if (FStreamedActive) {
-    FStreamedActive = false;
+  if (streamedActive_) {
+    streamedActive_ = false;
     SetActive(true);
   }
 }
@@ -116,7 +116,7 @@ void TDataSet::openDataSet() {
   } catch (...) {
     if (IsCursorOpen()) InternalClose();
     freeBuffers();
-    FState = dsInactive;
+    state_ = dsInactive;
     throw;
   }
   DoAfterOpen();
@@ -129,16 +129,16 @@ void TDataSet::OpenCursor(bool InfoQuery) {
 }
 
 void TDataSet::doInternalOpen() {
-  FDefaultFields = FieldCount() == 0;
+  defaultFields_ = FieldCount() == 0;
   InternalOpen();
-  FBOF = true;
-  FEOF = true;
+  bof_ = true;
+  eof_ = true;
   // The buffers are filled before the data links hear that the dataset is open.
-  FState = dsOpening;
+  state_ = dsOpening;
   RecalcBufListSize();
   ClearBuffers();
   GetNextRecords();
-  FBOF = true;
+  bof_ = true;
   SetState(dsBrowse);
 }
 
@@ -153,8 +153,8 @@ void TDataSet::closeDataSet() {
 void TDataSet::CloseCursor() {
   freeBuffers();
   InternalClose();
-  FBOF = true;
-  FEOF = true;
+  bof_ = true;
+  eof_ = true;
 }
 
 void TDataSet::InitFieldDefs() {
@@ -172,22 +172,22 @@ void TDataSet::InitFieldDefs() {
 }
 
 void TDataSet::SetState(TDataSetState Value) {
-  if (Value == FState) return;
-  FState = Value;
-  if (Value == dsBrowse) FModified = false;
+  if (Value == state_) return;
+  state_ = Value;
+  if (Value == dsBrowse) modified_ = false;
   DataEvent(deUpdateState, 0);
 }
 
 TDataSetState TDataSet::SetTempState(TDataSetState Value) {
-  TDataSetState old = FState;
-  FState = Value;
-  ++FDisableControlsCount;
+  TDataSetState old = state_;
+  state_ = Value;
+  ++disableControlsCount_;
   return old;
 }
 
 void TDataSet::RestoreState(TDataSetState Value) {
-  FState = Value;
-  --FDisableControlsCount;
+  state_ = Value;
+  --disableControlsCount_;
 }
 
 void TDataSet::CheckActive() {
@@ -199,148 +199,148 @@ void TDataSet::CheckInactive() {
 }
 
 void TDataSet::CheckBiDirectional() {
-  if (FIsUniDirectional) DatabaseError(SUniDirectional, this);
+  if (isUniDirectional_) DatabaseError(SUniDirectional, this);
 }
 
 // ---- record buffers -------------------------------------------------------------
 //
-// FBuffers holds FBufferCount buffers for records plus one scratch buffer at the
-// end. Buffers 0 .. FRecordCount-1 hold consecutive records, FActiveRecord is the
-// current one and FCurrentRecord the one the implementation's cursor is on (-1:
+// buffers_ holds bufferCount_ buffers for records plus one scratch buffer at the
+// end. Buffers 0 .. recordCount_-1 hold consecutive records, activeRecord_ is the
+// current one and currentRecord_ the one the implementation's cursor is on (-1:
 // unknown). Reading past either end rotates the ring so the buffers stay in
 // record order; data links follow through the distance of each rotation.
 
 void TDataSet::SetBufListSize(int Value) {
   Value = std::max(Value, 1);
-  if (Value == FBufferCount) return;
-  if (FBuffers.empty()) FBuffers.push_back(AllocRecordBuffer());  // the scratch buffer
-  if (Value > FBufferCount) {
-    for (int i = FBufferCount; i < Value; ++i)
-      FBuffers.insert(FBuffers.end() - 1, AllocRecordBuffer());
-    FBufferCount = Value;
-    if (FState != dsInactive && FRecordCount > 0) {
+  if (Value == bufferCount_) return;
+  if (buffers_.empty()) buffers_.push_back(AllocRecordBuffer());  // the scratch buffer
+  if (Value > bufferCount_) {
+    for (int i = bufferCount_; i < Value; ++i)
+      buffers_.insert(buffers_.end() - 1, AllocRecordBuffer());
+    bufferCount_ = Value;
+    if (state_ != dsInactive && recordCount_ > 0) {
       GetNextRecords();
-      while (FRecordCount < FBufferCount && GetPriorRecord()) ++FActiveRecord;
+      while (recordCount_ < bufferCount_ && GetPriorRecord()) ++activeRecord_;
     }
     return;
   }
   // Shrinking keeps the active record: records before it go first.
-  int dropFront = std::max(0, FActiveRecord - (Value - 1));
-  std::rotate(FBuffers.begin(), FBuffers.begin() + dropFront, FBuffers.begin() + FBufferCount);
-  FActiveRecord -= dropFront;
-  FRecordCount = std::min(std::max(FRecordCount - dropFront, 0), Value);
-  for (int i = Value; i < FBufferCount; ++i) FreeRecordBuffer(FBuffers[std::size_t(i)]);
-  FBuffers.erase(FBuffers.begin() + Value, FBuffers.begin() + FBufferCount);
-  FBufferCount = Value;
+  int dropFront = std::max(0, activeRecord_ - (Value - 1));
+  std::rotate(buffers_.begin(), buffers_.begin() + dropFront, buffers_.begin() + bufferCount_);
+  activeRecord_ -= dropFront;
+  recordCount_ = std::min(std::max(recordCount_ - dropFront, 0), Value);
+  for (int i = Value; i < bufferCount_; ++i) FreeRecordBuffer(buffers_[std::size_t(i)]);
+  buffers_.erase(buffers_.begin() + Value, buffers_.begin() + bufferCount_);
+  bufferCount_ = Value;
   CursorPosChanged();
 }
 
 void TDataSet::RecalcBufListSize() {
-  if (FState == dsInactive) return;
+  if (state_ == dsInactive) return;
   int count = DefaultBufferCount;
-  for (TDataSource* source : FDataSources)
-    for (TDataLink* link : source->FDataLinks)
-      if (link->Active() || FState == dsOpening) count = std::max(count, link->BufferCount());
+  for (TDataSource* source : dataSources_)
+    for (TDataLink* link : source->dataLinks_)
+      if (link->Active() || state_ == dsOpening) count = std::max(count, link->BufferCount());
   SetBufListSize(count);
 }
 
 void TDataSet::freeBuffers() {
-  for (TRecordBuffer& b : FBuffers) FreeRecordBuffer(b);
-  FBuffers.clear();
-  FBufferCount = 0;
-  FRecordCount = 0;
-  FActiveRecord = 0;
-  FCurrentRecord = -1;
+  for (TRecordBuffer& b : buffers_) FreeRecordBuffer(b);
+  buffers_.clear();
+  bufferCount_ = 0;
+  recordCount_ = 0;
+  activeRecord_ = 0;
+  currentRecord_ = -1;
 }
 
 void TDataSet::ClearBuffers() {
-  FRecordCount = 0;
-  FActiveRecord = 0;
-  FCurrentRecord = -1;
-  FBOF = true;
-  FEOF = true;
+  recordCount_ = 0;
+  activeRecord_ = 0;
+  currentRecord_ = -1;
+  bof_ = true;
+  eof_ = true;
 }
 
 void TDataSet::activateBuffers() {
-  FRecordCount = 1;
-  FActiveRecord = 0;
-  FCurrentRecord = 0;
-  FBOF = false;
-  FEOF = false;
+  recordCount_ = 1;
+  activeRecord_ = 0;
+  currentRecord_ = 0;
+  bof_ = false;
+  eof_ = false;
 }
 
 void TDataSet::SetCurrentRecord(int Index) {
-  if (FCurrentRecord == Index) return;
-  TRecordBuffer buffer = FBuffers[std::size_t(Index)];
+  if (currentRecord_ == Index) return;
+  TRecordBuffer buffer = buffers_[std::size_t(Index)];
   switch (GetBookmarkFlag(buffer)) {
     case bfCurrent:
     case bfInserted: InternalSetToRecord(buffer); break;
     case bfBOF: InternalFirst(); break;
     case bfEOF: InternalLast(); break;
   }
-  FCurrentRecord = Index;
+  currentRecord_ = Index;
 }
 
 void TDataSet::UpdateCursorPos() {
-  if (FRecordCount > 0) SetCurrentRecord(FActiveRecord);
+  if (recordCount_ > 0) SetCurrentRecord(activeRecord_);
 }
 
 bool TDataSet::GetNextRecord() {
-  if (FRecordCount > 0) SetCurrentRecord(FRecordCount - 1);
-  if (GetRecord(FBuffers[std::size_t(FRecordCount)], gmNext, true) != grOK) {
+  if (recordCount_ > 0) SetCurrentRecord(recordCount_ - 1);
+  if (GetRecord(buffers_[std::size_t(recordCount_)], gmNext, true) != grOK) {
     CursorPosChanged();
     return false;
   }
-  if (FRecordCount == 0) {
+  if (recordCount_ == 0) {
     activateBuffers();
-  } else if (FRecordCount < FBufferCount) {
-    ++FRecordCount;
+  } else if (recordCount_ < bufferCount_) {
+    ++recordCount_;
   } else {
-    std::rotate(FBuffers.begin(), FBuffers.begin() + 1, FBuffers.end());
+    std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.end());
   }
-  FCurrentRecord = FRecordCount - 1;
+  currentRecord_ = recordCount_ - 1;
   return true;
 }
 
 bool TDataSet::GetPriorRecord() {
   CheckBiDirectional();
-  if (FRecordCount > 0) SetCurrentRecord(0);
-  int slot = std::min(FRecordCount, FBufferCount);
-  if (GetRecord(FBuffers[std::size_t(slot)], gmPrior, true) != grOK) {
+  if (recordCount_ > 0) SetCurrentRecord(0);
+  int slot = std::min(recordCount_, bufferCount_);
+  if (GetRecord(buffers_[std::size_t(slot)], gmPrior, true) != grOK) {
     CursorPosChanged();
     return false;
   }
-  if (FRecordCount == 0) {
+  if (recordCount_ == 0) {
     activateBuffers();
   } else {
-    std::rotate(FBuffers.begin(), FBuffers.begin() + slot, FBuffers.begin() + slot + 1);
-    if (FRecordCount < FBufferCount) ++FRecordCount;
+    std::rotate(buffers_.begin(), buffers_.begin() + slot, buffers_.begin() + slot + 1);
+    if (recordCount_ < bufferCount_) ++recordCount_;
   }
-  FCurrentRecord = 0;
+  currentRecord_ = 0;
   return true;
 }
 
 int TDataSet::GetNextRecords() {
   int count = 0;
-  while (FRecordCount < FBufferCount && GetNextRecord()) ++count;
+  while (recordCount_ < bufferCount_ && GetNextRecord()) ++count;
   return count;
 }
 
 int TDataSet::GetPriorRecords() {
   int count = 0;
-  while (FRecordCount < FBufferCount && GetPriorRecord()) ++count;
+  while (recordCount_ < bufferCount_ && GetPriorRecord()) ++count;
   return count;
 }
 
 TRecordBuffer TDataSet::ActiveBuffer() const {
-  return FBuffers.empty() ? nullptr : FBuffers[std::size_t(FActiveRecord)];
+  return buffers_.empty() ? nullptr : buffers_[std::size_t(activeRecord_)];
 }
 
-void TDataSet::SetActiveRecord(int Value) { FActiveRecord = Value; }
+void TDataSet::SetActiveRecord(int Value) { activeRecord_ = Value; }
 
 TGetResult TDataSet::GetRecord(TRecordBuffer, TGetMode, bool) { return grEOF; }
 
-bool TDataSet::IsEmpty() const { return FBOF && FEOF && FState != dsInsert; }
+bool TDataSet::IsEmpty() const { return bof_ && eof_ && state_ != dsInsert; }
 
 // ---- navigation -------------------------------------------------------------------
 
@@ -350,7 +350,7 @@ void TDataSet::First() {
   ClearBuffers();
   InternalFirst();
   GetNextRecords();
-  FBOF = true;
+  bof_ = true;
   DataEvent(deDataSetChange, 0);
   AfterScroll(this);
 }
@@ -362,8 +362,8 @@ void TDataSet::Last() {
   ClearBuffers();
   InternalLast();
   GetPriorRecords();
-  if (FRecordCount > 0) FActiveRecord = FRecordCount - 1;
-  FEOF = true;
+  if (recordCount_ > 0) activeRecord_ = recordCount_ - 1;
+  eof_ = true;
   DataEvent(deDataSetChange, 0);
   AfterScroll(this);
 }
@@ -371,16 +371,16 @@ void TDataSet::Last() {
 int TDataSet::moveForward(int Distance, int& Scrolled) {
   int moved = 0;
   while (moved < Distance) {
-    if (FActiveRecord < FRecordCount - 1) {
-      ++FActiveRecord;
+    if (activeRecord_ < recordCount_ - 1) {
+      ++activeRecord_;
     } else {
-      int before = FRecordCount;
+      int before = recordCount_;
       if (!GetNextRecord()) {
-        FEOF = true;
+        eof_ = true;
         break;
       }
-      if (before == FBufferCount) ++Scrolled;
-      else if (before > 0) ++FActiveRecord;
+      if (before == bufferCount_) ++Scrolled;
+      else if (before > 0) ++activeRecord_;
     }
     ++moved;
   }
@@ -390,11 +390,11 @@ int TDataSet::moveForward(int Distance, int& Scrolled) {
 int TDataSet::moveBackward(int Distance, int& Scrolled) {
   int moved = 0;
   while (moved < Distance) {
-    if (FActiveRecord > 0) {
-      --FActiveRecord;
+    if (activeRecord_ > 0) {
+      --activeRecord_;
     } else {
       if (!GetPriorRecord()) {
-        FBOF = true;
+        bof_ = true;
         break;
       }
       --Scrolled;
@@ -407,19 +407,19 @@ int TDataSet::moveBackward(int Distance, int& Scrolled) {
 int TDataSet::MoveBy(int Distance) {
   CheckBrowseMode();
   BeforeScroll(this);
-  if (Distance == 0 || (Distance > 0 && FEOF) || (Distance < 0 && FBOF)) return 0;
+  if (Distance == 0 || (Distance > 0 && eof_) || (Distance < 0 && bof_)) return 0;
   int scrolled = 0;
-  int recordsBefore = FRecordCount;
+  int recordsBefore = recordCount_;
   int result;
   if (Distance > 0) {
-    FBOF = false;
+    bof_ = false;
     result = moveForward(Distance, scrolled);
   } else {
     CheckBiDirectional();
-    FEOF = false;
+    eof_ = false;
     result = -moveBackward(-Distance, scrolled);
   }
-  if (FRecordCount != recordsBefore) DataEvent(deDataSetChange, 0);
+  if (recordCount_ != recordsBefore) DataEvent(deDataSetChange, 0);
   else DataEvent(deDataSetScroll, scrolled);
   AfterScroll(this);
   return result;
@@ -427,7 +427,7 @@ int TDataSet::MoveBy(int Distance) {
 
 void TDataSet::Resync(TResyncMode Mode) {
   CheckActive();
-  TRecordBuffer scratch = FBuffers[std::size_t(FBufferCount)];
+  TRecordBuffer scratch = buffers_[std::size_t(bufferCount_)];
   if (Mode.Contains(rmExact)) {
     if (GetRecord(scratch, gmCurrent, false) != grOK) DatabaseError(SNoSuchRecord, this);
   } else if (GetRecord(scratch, gmCurrent, false) != grOK && GetRecord(scratch, gmNext, false) != grOK &&
@@ -436,13 +436,13 @@ void TDataSet::Resync(TResyncMode Mode) {
     DataEvent(deDataSetChange, 0);
     return;
   }
-  int before = Mode.Contains(rmCenter) ? (FBufferCount - 1) / 2 : std::min(FActiveRecord, FBufferCount - 1);
-  std::swap(FBuffers[0], FBuffers[std::size_t(FBufferCount)]);
+  int before = Mode.Contains(rmCenter) ? (bufferCount_ - 1) / 2 : std::min(activeRecord_, bufferCount_ - 1);
+  std::swap(buffers_[0], buffers_[std::size_t(bufferCount_)]);
   activateBuffers();
-  for (int i = 0; i < before && GetPriorRecord(); ++i) ++FActiveRecord;
+  for (int i = 0; i < before && GetPriorRecord(); ++i) ++activeRecord_;
   GetNextRecords();
   // Near the end the buffers are filled with earlier records instead.
-  while (FRecordCount < FBufferCount && GetPriorRecord()) ++FActiveRecord;
+  while (recordCount_ < bufferCount_ && GetPriorRecord()) ++activeRecord_;
   DataEvent(deDataSetChange, 0);
 }
 
@@ -460,17 +460,17 @@ void TDataSet::Refresh() {
 void TDataSet::CheckBrowseMode() {
   CheckActive();
   DataEvent(deCheckBrowseMode, 0);
-  if (isEditState(FState)) {
+  if (isEditState(state_)) {
     UpdateRecord();
-    if (FModified) Post();
+    if (modified_) Post();
     else Cancel();
-  } else if (FState == dsSetKey) {
+  } else if (state_ == dsSetKey) {
     Post();
   }
 }
 
 void TDataSet::UpdateRecord() {
-  if (!isEditState(FState) && FState != dsSetKey) DatabaseErrorFmt(SNotEditing, {Name()}, this);
+  if (!isEditState(state_) && state_ != dsSetKey) DatabaseErrorFmt(SNotEditing, {Name()}, this);
   DataEvent(deUpdateRecord, 0);
 }
 
@@ -483,25 +483,25 @@ void TDataSet::InitRecord(TRecordBuffer Buffer) {
 void TDataSet::insertBuffer(bool AtEnd) {
   int slot;
   if (AtEnd) {
-    if (FRecordCount < FBufferCount) {
-      slot = FRecordCount++;
+    if (recordCount_ < bufferCount_) {
+      slot = recordCount_++;
     } else {
-      std::rotate(FBuffers.begin(), FBuffers.begin() + 1, FBuffers.end());
-      slot = FBufferCount - 1;
+      std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.end());
+      slot = bufferCount_ - 1;
     }
   } else {
-    slot = FRecordCount == 0 ? 0 : FActiveRecord;
-    int free = std::min(FRecordCount, FBufferCount);
-    std::rotate(FBuffers.begin() + slot, FBuffers.begin() + free, FBuffers.begin() + free + 1);
-    if (FRecordCount < FBufferCount) ++FRecordCount;
+    slot = recordCount_ == 0 ? 0 : activeRecord_;
+    int free = std::min(recordCount_, bufferCount_);
+    std::rotate(buffers_.begin() + slot, buffers_.begin() + free, buffers_.begin() + free + 1);
+    if (recordCount_ < bufferCount_) ++recordCount_;
   }
-  FActiveRecord = slot;
+  activeRecord_ = slot;
   CursorPosChanged();
-  TRecordBuffer buffer = FBuffers[std::size_t(slot)];
+  TRecordBuffer buffer = buffers_[std::size_t(slot)];
   InitRecord(buffer);
   if (AtEnd) SetBookmarkFlag(buffer, bfEOF);
-  FBOF = false;
-  FEOF = AtEnd;
+  bof_ = false;
+  eof_ = AtEnd;
 }
 
 void TDataSet::Insert() {
@@ -521,7 +521,7 @@ void TDataSet::Append() {
   if (!CanModify()) DatabaseError(SDatasetReadOnly, this);
   BeforeInsert(this);
   BeforeScroll(this);
-  if (!FEOF) {
+  if (!eof_) {
     ClearBuffers();
     InternalLast();
     GetPriorRecords();
@@ -541,7 +541,7 @@ void TDataSet::startNewRecord() {
     Resync({});
     throw;
   }
-  FModified = false;
+  modified_ = false;
   DataEvent(deDataSetChange, 0);
   AfterInsert(this);
   AfterScroll(this);
@@ -550,10 +550,10 @@ void TDataSet::startNewRecord() {
 void TDataSet::DoOnNewRecord() { OnNewRecord(this); }
 
 void TDataSet::Edit() {
-  if (isEditState(FState)) return;
+  if (isEditState(state_)) return;
   CheckBrowseMode();
   if (!CanModify()) DatabaseError(SDatasetReadOnly, this);
-  if (FRecordCount == 0) {
+  if (recordCount_ == 0) {
     Append();
     return;
   }
@@ -582,8 +582,8 @@ void TDataSet::tryDoing(Op operation, TDataSetErrorEvent& ErrorEvent) {
 }
 
 void TDataSet::InternalPost() {
-  for (int i = 0; i < FFields->Count(); ++i) {
-    TField* field = FFields->Fields(i);
+  for (int i = 0; i < fields_->Count(); ++i) {
+    TField* field = fields_->Fields(i);
     if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull()) {
       field->FocusControl();
       DatabaseErrorFmt(SNeedField, {field->DisplayName()}, this);
@@ -593,7 +593,7 @@ void TDataSet::InternalPost() {
 
 void TDataSet::Post() {
   UpdateRecord();
-  if (!isEditState(FState)) return;
+  if (!isEditState(state_)) return;
   DataEvent(deCheckBrowseMode, 0);
   BeforePost(this);
   tryDoing([this] { InternalPost(); }, OnPostError);
@@ -603,7 +603,7 @@ void TDataSet::Post() {
 }
 
 void TDataSet::Cancel() {
-  if (!isEditState(FState)) return;
+  if (!isEditState(state_)) return;
   DataEvent(deCheckBrowseMode, 0);
   BeforeCancel(this);
   UpdateCursorPos();
@@ -615,7 +615,7 @@ void TDataSet::Cancel() {
 
 void TDataSet::Delete() {
   CheckActive();
-  if (FState == dsInsert) {
+  if (state_ == dsInsert) {
     Cancel();
     return;
   }
@@ -633,7 +633,7 @@ void TDataSet::Delete() {
 }
 
 void TDataSet::ClearFields() {
-  if (!isEditState(FState)) DatabaseErrorFmt(SNotEditing, {Name()}, this);
+  if (!isEditState(state_)) DatabaseErrorFmt(SNotEditing, {Name()}, this);
   InternalInitRecord(ActiveBuffer());
   GetCalcFields(ActiveBuffer());
   DataEvent(deRecordChange, 0);
@@ -644,10 +644,10 @@ TUpdateStatus TDataSet::UpdateStatus() { return usUnmodified; }
 // ---- bookmarks --------------------------------------------------------------------
 
 TBookmark TDataSet::GetBookmark() {
-  if (FState == dsInactive || FRecordCount == 0 || IsEmpty() ||
+  if (state_ == dsInactive || recordCount_ == 0 || IsEmpty() ||
       GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
     return {};
-  TBookmark mark(static_cast<std::size_t>(FBookmarkSize));
+  TBookmark mark(static_cast<std::size_t>(bookmarkSize_));
   GetBookmarkData(ActiveBuffer(), mark.data());
   return mark;
 }
@@ -665,22 +665,22 @@ bool TDataSet::BookmarkValid(const TBookmark&) { return false; }
 
 int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
   if (Bookmark1.empty() || Bookmark2.empty()) return Bookmark1.empty() == Bookmark2.empty() ? 0 : Bookmark1.empty() ? -1 : 1;
-  std::size_t n = std::min({Bookmark1.size(), Bookmark2.size(), std::size_t(std::max(FBookmarkSize, 0))});
+  std::size_t n = std::min({Bookmark1.size(), Bookmark2.size(), std::size_t(std::max(bookmarkSize_, 0))});
   int c = n ? std::memcmp(Bookmark1.data(), Bookmark2.data(), n) : 0;
   return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 // ---- fields -----------------------------------------------------------------------
 
-int TDataSet::FieldCount() const { return FFields->Count(); }
+int TDataSet::FieldCount() const { return fields_->Count(); }
 
-int TDataSet::FieldDefsCount() const { return FFieldDefs->Count(); }
+int TDataSet::fieldDefsCount() const { return fieldDefs_->Count(); }
 
 void TDataSet::SetFieldDefs(TFieldDefs* Value) {
-  if (Value && Value != FFieldDefs) FFieldDefs->Assign(Value);
+  if (Value && Value != fieldDefs_) fieldDefs_->Assign(Value);
 }
 
-TField* TDataSet::FindField(std::string_view FieldName) { return FFields->FindField(FieldName); }
+TField* TDataSet::FindField(std::string_view FieldName) { return fields_->FindField(FieldName); }
 
 TField* TDataSet::FieldByName(std::string_view FieldName) {
   TField* field = FindField(FieldName);
@@ -688,9 +688,9 @@ TField* TDataSet::FieldByName(std::string_view FieldName) {
   return field;
 }
 
-TField* TDataSet::FieldByNumber(int FieldNo) { return FFields->FieldByNumber(FieldNo); }
+TField* TDataSet::FieldByNumber(int FieldNo) { return fields_->FieldByNumber(FieldNo); }
 
-void TDataSet::GetFieldNames(TStrings* List) { FFields->GetFieldNames(List); }
+void TDataSet::GetFieldNames(TStrings* List) { fields_->GetFieldNames(List); }
 
 std::vector<TField*> TDataSet::GetFieldList(std::string_view FieldNames) {
   std::vector<TField*> list;
@@ -720,29 +720,29 @@ void TDataSet::SetFieldValues(std::string_view FieldName, const Variant& Value) 
 }
 
 void TDataSet::CreateFields() {
-  for (int i = 0; i < FFieldDefs->Count(); ++i) {
-    TFieldDef* def = FFieldDefs->Items(i);
+  for (int i = 0; i < fieldDefs_->Count(); ++i) {
+    TFieldDef* def = fieldDefs_->Items(i);
     if (def->DataType() != ftUnknown) def->CreateField(this);
   }
 }
 
-void TDataSet::DestroyFields() { FFields->Clear(); }
+void TDataSet::DestroyFields() { fields_->Clear(); }
 
 void TDataSet::BindFields(bool Binding) {
-  FCalcFieldsSize = 0;
-  FCalcFieldsCount = 0;
-  for (int i = 0; i < FFields->Count(); ++i) {
-    TField* field = FFields->Fields(i);
+  calcFieldsSize_ = 0;
+  calcFieldsCount_ = 0;
+  for (int i = 0; i < fields_->Count(); ++i) {
+    TField* field = fields_->Fields(i);
     if (Binding) {
       if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup) {
-        field->FFieldNo = -1;
-        field->FOffset = FCalcFieldsSize;
-        FCalcFieldsSize += field->DataSize() + 1;
-        ++FCalcFieldsCount;
+        field->fieldNo_ = -1;
+        field->offset_ = calcFieldsSize_;
+        calcFieldsSize_ += field->DataSize() + 1;
+        ++calcFieldsCount_;
       } else {
-        TFieldDef* def = FFieldDefs->Find(field->FieldName());
-        field->FFieldNo = def->FieldNo();
-        field->FOffset = 0;
+        TFieldDef* def = fieldDefs_->Find(field->FieldName());
+        field->fieldNo_ = def->FieldNo();
+        field->offset_ = 0;
       }
     }
     field->Bind(Binding);
@@ -752,10 +752,10 @@ void TDataSet::BindFields(bool Binding) {
 // ---- calculated and lookup fields ------------------------------------------------
 
 void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
-  if (FCalcFieldsCount == 0) return;
+  if (calcFieldsCount_ == 0) return;
   TDataSetState old = SetTempState(dsCalcFields);
   try {
-    FCalcBuffer = Buffer;
+    calcBuffer_ = Buffer;
     ClearCalcFields(Buffer);
     CalculateFields(Buffer);
   } catch (...) {
@@ -768,9 +768,9 @@ void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
 void TDataSet::CalculateFields(TRecordBuffer Buffer) {
   TDataSetState old = SetTempState(dsCalcFields);
   try {
-    FCalcBuffer = Buffer;
-    for (int i = 0; i < FFields->Count(); ++i)
-      if (FFields->Fields(i)->FieldKind() == fkLookup) calculateLookupField(FFields->Fields(i));
+    calcBuffer_ = Buffer;
+    for (int i = 0; i < fields_->Count(); ++i)
+      if (fields_->Fields(i)->FieldKind() == fkLookup) calculateLookupField(fields_->Fields(i));
     OnCalcFields(this);
   } catch (...) {
     RestoreState(old);
@@ -791,8 +791,8 @@ void TDataSet::calculateLookupField(TField* Field) {
 }
 
 void TDataSet::RefreshLookupFields() {
-  for (int i = 0; i < FFields->Count(); ++i)
-    if (FFields->Fields(i)->FieldKind() == fkLookup) FFields->Fields(i)->RefreshLookupList();
+  for (int i = 0; i < fields_->Count(); ++i)
+    if (fields_->Fields(i)->FieldKind() == fkLookup) fields_->Fields(i)->RefreshLookupList();
 }
 
 // ---- field values -----------------------------------------------------------------
@@ -865,46 +865,46 @@ int TDataSet::Translate(const char* Src, char* Dest, bool) {
 // ---- filters and searching -----------------------------------------------------
 
 void TDataSet::SetFiltered(bool Value) {
-  if (Value == FFiltered) return;
-  FFiltered = Value;
+  if (Value == filtered_) return;
+  filtered_ = Value;
   if (Active()) First();
 }
 
 void TDataSet::SetFilterText(const std::string& Value) {
-  if (Value == FFilterText) return;
-  FFilterText = Value;
-  if (Active() && FFiltered) First();
+  if (Value == filterText_) return;
+  filterText_ = Value;
+  if (Active() && filtered_) First();
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions Value) {
-  if (Value == FFilterOptions) return;
-  FFilterOptions = Value;
-  if (Active() && FFiltered) First();
+  if (Value == filterOptions_) return;
+  filterOptions_ = Value;
+  if (Active() && filtered_) First();
 }
 
 bool TDataSet::FindRecord(bool, bool) { return false; }
 
-bool TDataSet::FindFirst() { return FFound = FindRecord(true, true); }
-bool TDataSet::FindLast() { return FFound = FindRecord(true, false); }
-bool TDataSet::FindNext() { return FFound = FindRecord(false, true); }
-bool TDataSet::FindPrior() { return FFound = FindRecord(false, false); }
+bool TDataSet::FindFirst() { return found_ = FindRecord(true, true); }
+bool TDataSet::FindLast() { return found_ = FindRecord(true, false); }
+bool TDataSet::FindNext() { return found_ = FindRecord(false, true); }
+bool TDataSet::FindPrior() { return found_ = FindRecord(false, false); }
 
 template <class Visit>
 bool TDataSet::scanRecords(Visit visit) {
   // The scratch buffer stands in for the active one, so fields read the record
   // under test while the buffers the data links see stay untouched.
-  int savedActive = FActiveRecord;
-  FActiveRecord = FBufferCount;
+  int savedActive = activeRecord_;
+  activeRecord_ = bufferCount_;
   bool found = false;
   try {
     InternalFirst();
-    while (!found && GetRecord(FBuffers[std::size_t(FBufferCount)], gmNext, true) == grOK) found = visit();
+    while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
   } catch (...) {
-    FActiveRecord = savedActive;
+    activeRecord_ = savedActive;
     CursorPosChanged();
     throw;
   }
-  FActiveRecord = savedActive;
+  activeRecord_ = savedActive;
   CursorPosChanged();
   return found;
 }
@@ -936,12 +936,12 @@ Variant TDataSet::Lookup(std::string_view KeyFields, const Variant& KeyValues, s
 // ---- data sources ---------------------------------------------------------------
 
 void TDataSet::addDataSource(TDataSource* Source) {
-  FDataSources.push_back(Source);
+  dataSources_.push_back(Source);
   RecalcBufListSize();
 }
 
 void TDataSet::removeDataSource(TDataSource* Source) {
-  FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), Source), FDataSources.end());
+  dataSources_.erase(std::remove(dataSources_.begin(), dataSources_.end(), Source), dataSources_.end());
   RecalcBufListSize();
 }
 
@@ -956,35 +956,35 @@ bool TDataSet::IsLinkedTo(TDataSource* DataSource) {
 }
 
 void TDataSet::DisableControls() {
-  if (FDisableControlsCount == 0) FDisableControlsState = FState;
-  ++FDisableControlsCount;
+  if (disableControlsCount_ == 0) disableControlsState_ = state_;
+  ++disableControlsCount_;
 }
 
 void TDataSet::EnableControls() {
-  if (FDisableControlsCount == 0) return;
-  if (--FDisableControlsCount > 0) return;
-  if (FState != FDisableControlsState) notifyDataSources(deUpdateState, 0);
-  if (FState != dsInactive && FDisableControlsState != dsInactive) notifyDataSources(deDataSetChange, 0);
+  if (disableControlsCount_ == 0) return;
+  if (--disableControlsCount_ > 0) return;
+  if (state_ != disableControlsState_) notifyDataSources(deUpdateState, 0);
+  if (state_ != dsInactive && disableControlsState_ != dsInactive) notifyDataSources(deDataSetChange, 0);
 }
 
 void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
   if (Event == deFieldChange) {
     auto* field = reinterpret_cast<TField*>(Info);
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) SetModified(true);
-    if (FState != dsSetKey) {
-      if (field->FieldKind() == fkData && FCalcFieldsCount > 0 && FAutoCalcFields)
+    if (state_ != dsSetKey) {
+      if (field->FieldKind() == fkData && calcFieldsCount_ > 0 && autoCalcFields_)
         CalculateFields(ActiveBuffer());
       field->Change();
     }
   }
-  if (FDisableControlsCount == 0 && FState != dsBlockRead) notifyDataSources(Event, Info);
+  if (disableControlsCount_ == 0 && state_ != dsBlockRead) notifyDataSources(Event, Info);
 }
 
 void TDataSet::notifyDataSources(TDataEvent Event, std::intptr_t Info) {
-  for (int i = 0; i < int(FDataSources.size()); ++i) {
-    TDataSource* source = FDataSources[std::size_t(i)];
-    source->ProcessEvent(Event, Info);
+  for (int i = 0; i < int(dataSources_.size()); ++i) {
+    TDataSource* source = dataSources_[std::size_t(i)];
+    source->processEvent(Event, Info);
     // A source that left while handling the event moved the others down by one.
-    if (i < int(FDataSources.size()) && FDataSources[std::size_t(i)] != source) --i;
+    if (i < int(dataSources_.size()) && dataSources_[std::size_t(i)] != source) --i;
   }
 }

@@ -44,11 +44,11 @@ class TDataSet : public TComponent {
   ~TDataSet() override;
 
   // Opening and closing.
-  bool Active() const { return FState != dsInactive; }
+  bool Active() const { return state_ != dsInactive; }
   void SetActive(bool Value);
   void Open() { SetActive(true); }
   void Close() { SetActive(false); }
-  TDataSetState State() const { return FState; }
+  TDataSetState State() const { return state_; }
 
   // Navigation.
   void First();
@@ -57,20 +57,20 @@ class TDataSet : public TComponent {
   void Prior() { MoveBy(-1); }
   // Moves Distance records (negative: backwards) and answers how far it got.
   int MoveBy(int Distance);
-  bool Bof() const { return FBOF; }
-  bool Eof() const { return FEOF; }
+  bool Bof() const { return bof_; }
+  bool Eof() const { return eof_; }
   bool IsEmpty() const;
   int RecNo() { return GetRecNo(); }
   virtual void SetRecNo(int) {}
   int RecordCount() { return GetRecordCount(); }
   virtual bool IsSequenced() { return true; }
-  bool IsUniDirectional() const { return FIsUniDirectional; }
+  bool IsUniDirectional() const { return isUniDirectional_; }
   // Re-reads the buffers around the cursor; rmExact: the current record must still
   // exist; rmCenter: place it in the middle of the buffers.
   virtual void Resync(TResyncMode Mode);
   void Refresh();
   void UpdateCursorPos();
-  void CursorPosChanged() { FCurrentRecord = -1; }
+  void CursorPosChanged() { currentRecord_ = -1; }
 
   // Editing.
   void Append();
@@ -83,7 +83,7 @@ class TDataSet : public TComponent {
   // Asks the data controls to write pending edits into the fields.
   void UpdateRecord();
   void CheckBrowseMode();
-  bool Modified() const { return FModified; }
+  bool Modified() const { return modified_; }
   bool CanModify() { return GetCanModify(); }
   virtual TUpdateStatus UpdateStatus();
 
@@ -97,12 +97,12 @@ class TDataSet : public TComponent {
   virtual int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2);
   TBookmark Bookmark() { return GetBookmark(); }
   void SetBookmark(const TBookmark& Value) { GotoBookmark(Value); }
-  int BookmarkSize() const { return FBookmarkSize; }
+  int BookmarkSize() const { return bookmarkSize_; }
 
   // Fields.
-  TFields* Fields() const { return FFields; }
+  TFields* Fields() const { return fields_; }
   int FieldCount() const;
-  TFieldDefs* FieldDefs() const { return FFieldDefs; }
+  TFieldDefs* FieldDefs() const { return fieldDefs_; }
   void SetFieldDefs(TFieldDefs* Value);
   TField* FieldByName(std::string_view FieldName);
   TField* FindField(std::string_view FieldName);
@@ -114,24 +114,24 @@ class TDataSet : public TComponent {
   // One field's value, or a Variant array of several (";"-separated names).
   Variant FieldValues(std::string_view FieldName);
   void SetFieldValues(std::string_view FieldName, const Variant& Value);
-  bool DefaultFields() const { return FDefaultFields; }
-  bool AutoCalcFields() const { return FAutoCalcFields; }
-  void SetAutoCalcFields(bool Value) { FAutoCalcFields = Value; }
+  bool DefaultFields() const { return defaultFields_; }
+  bool AutoCalcFields() const { return autoCalcFields_; }
+  void SetAutoCalcFields(bool Value) { autoCalcFields_ = Value; }
   // Reads the field definitions from the implementation (opening the cursor just
   // for that when the dataset is closed).
   virtual void InitFieldDefs();
   // Reads the index definitions again (implementations with indexes).
   virtual void UpdateIndexDefs() {}
   // Whether the published field definitions are written with the form.
-  virtual bool IsFieldDefsStored() { return FieldDefsCount() > 0; }
+  virtual bool IsFieldDefsStored() { return fieldDefsCount() > 0; }
 
   // Filtering.
-  const std::string& Filter() const { return FFilterText; }
+  const std::string& Filter() const { return filterText_; }
   void SetFilter(const std::string& Value) { SetFilterText(Value); }
-  bool Filtered() const { return FFiltered; }
+  bool Filtered() const { return filtered_; }
   // Changing the filter of an open dataset moves it to its first accepted record.
   virtual void SetFiltered(bool Value);
-  TFilterOptions FilterOptions() const { return FFilterOptions; }
+  TFilterOptions FilterOptions() const { return filterOptions_; }
   virtual void SetFilterOptions(TFilterOptions Value);
 
   // Searching. FindFirst and its kin apply the filter even when it is off.
@@ -139,25 +139,25 @@ class TDataSet : public TComponent {
   bool FindLast();
   bool FindNext();
   bool FindPrior();
-  bool Found() const { return FFound; }
+  bool Found() const { return found_; }
   virtual bool Locate(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options);
   virtual Variant Lookup(std::string_view KeyFields, const Variant& KeyValues, std::string_view ResultFields);
 
   // Data sources and controls.
   void DisableControls();
   void EnableControls();
-  bool ControlsDisabled() const { return FDisableControlsCount > 0; }
+  bool ControlsDisabled() const { return disableControlsCount_ > 0; }
   // Whether DataSource shows this dataset, directly or through master sources.
   bool IsLinkedTo(TDataSource* DataSource);
   // The master source a detail dataset follows (none by default).
   virtual TDataSource* GetDataSource() { return nullptr; }
   // The buffers data links see: how many are allocated and filled, and which one
   // is the current record.
-  int BufferCount() const { return FBufferCount; }
-  int BufferRecordCount() const { return FRecordCount; }
-  int ActiveRecord() const { return FActiveRecord; }
+  int BufferCount() const { return bufferCount_; }
+  int BufferRecordCount() const { return recordCount_; }
+  int ActiveRecord() const { return activeRecord_; }
   void SetActiveRecord(int Value);
-  TRecordBuffer Buffers(int Index) const { return FBuffers[std::size_t(Index)]; }
+  TRecordBuffer Buffers(int Index) const { return buffers_[std::size_t(Index)]; }
   TRecordBuffer ActiveBuffer() const;
 
   // Values of fields (the implementation's storage of a record; see TField).
@@ -236,18 +236,18 @@ class TDataSet : public TComponent {
   void GetCalcFields(TRecordBuffer Buffer);
   virtual void CalculateFields(TRecordBuffer Buffer);
   void RefreshLookupFields();
-  TRecordBuffer CalcBuffer() const { return FCalcBuffer; }
-  int CalcFieldsSize() const { return FCalcFieldsSize; }
+  TRecordBuffer CalcBuffer() const { return calcBuffer_; }
+  int CalcFieldsSize() const { return calcFieldsSize_; }
   // Creates the fields of the field definitions (default fields).
   virtual void CreateFields();
   virtual void DestroyFields();
   // Binds (or unbinds) the fields: field numbers, calculated-field offsets, lookups.
   virtual void BindFields(bool Binding);
-  void SetDefaultFields(bool Value) { FDefaultFields = Value; }
-  void SetBookmarkSizeValue(int Value) { FBookmarkSize = Value; }
-  void SetUniDirectional(bool Value) { FIsUniDirectional = Value; }
+  void SetDefaultFields(bool Value) { defaultFields_ = Value; }
+  void SetBookmarkSizeValue(int Value) { bookmarkSize_ = Value; }
+  void SetUniDirectional(bool Value) { isUniDirectional_ = Value; }
   void SetState(TDataSetState Value);
-  void SetModified(bool Value) { FModified = Value; }
+  void SetModified(bool Value) { modified_ = Value; }
   void CheckActive();
   void CheckInactive();
   void CheckBiDirectional();
@@ -275,7 +275,7 @@ class TDataSet : public TComponent {
   friend class TDataSource;
   friend class TDataLink;
   friend class TField;
-  int FieldDefsCount() const;
+  int fieldDefsCount() const;
   void addDataSource(TDataSource* Source);
   void removeDataSource(TDataSource* Source);
   void openDataSet();
@@ -294,32 +294,32 @@ class TDataSet : public TComponent {
   bool scanRecords(Visit visit);
   void notifyDataSources(TDataEvent Event, std::intptr_t Info);
 
-  TDataSetState FState = dsInactive;
-  TDataSetState FDisableControlsState = dsInactive;
-  bool FBOF = true;
-  bool FEOF = true;
-  bool FModified = false;
-  bool FFound = false;
-  bool FFiltered = false;
-  bool FAutoCalcFields = true;
-  bool FDefaultFields = false;
-  bool FIsUniDirectional = false;
-  bool FStreamedActive = false;
-  int FDisableControlsCount = 0;
-  int FBufferCount = 0;
-  int FRecordCount = 0;
-  int FActiveRecord = 0;
-  int FCurrentRecord = -1;
-  int FBookmarkSize = 0;
-  int FCalcFieldsSize = 0;
-  int FCalcFieldsCount = 0;
-  std::string FFilterText;
-  TFilterOptions FFilterOptions;
-  std::vector<TRecordBuffer> FBuffers;  // FBufferCount + 1 (the last one is scratch)
-  TRecordBuffer FCalcBuffer = nullptr;
-  TFields* FFields = nullptr;
-  TFieldDefs* FFieldDefs = nullptr;
-  std::vector<TDataSource*> FDataSources;
+  TDataSetState state_ = dsInactive;
+  TDataSetState disableControlsState_ = dsInactive;
+  bool bof_ = true;
+  bool eof_ = true;
+  bool modified_ = false;
+  bool found_ = false;
+  bool filtered_ = false;
+  bool autoCalcFields_ = true;
+  bool defaultFields_ = false;
+  bool isUniDirectional_ = false;
+  bool streamedActive_ = false;
+  int disableControlsCount_ = 0;
+  int bufferCount_ = 0;
+  int recordCount_ = 0;
+  int activeRecord_ = 0;
+  int currentRecord_ = -1;
+  int bookmarkSize_ = 0;
+  int calcFieldsSize_ = 0;
+  int calcFieldsCount_ = 0;
+  std::string filterText_;
+  TFilterOptions filterOptions_;
+  std::vector<TRecordBuffer> buffers_;  // bufferCount_ + 1 (the last one is scratch)
+  TRecordBuffer calcBuffer_ = nullptr;
+  TFields* fields_ = nullptr;
+  TFieldDefs* fieldDefs_ = nullptr;
+  std::vector<TDataSource*> dataSources_;
 };
 
 // How many records a dataset reads ahead when no data link asks for more.

@@ -11,17 +11,17 @@ VELKO_CLASS_DEFINE(TDefCollection, TOwnedCollection, nullptr)
 VELKO_PUBLISH(TNamedItem) { P.Property("Name", &TI_AnsiString, &TNamedItem::Name, &TNamedItem::SetName); }
 
 void TNamedItem::SetName(const std::string& Value) {
-  if (Value == FName) return;
+  if (Value == name_) return;
   if (auto* defs = dynamic_cast<TDefCollection*>(Collection())) {
     TNamedItem* other = defs->Find(Value);
     if (other && other != this) DatabaseErrorFmt(SDuplicateName, {Value, defs->ClassName()});
   }
-  FName = Value;
+  name_ = Value;
   Changed(false);
 }
 
 TDefCollection::TDefCollection(TDataSet* ADataset, TPersistent* AOwner, TClass AClass)
-    : TOwnedCollection(AOwner, AClass), FDataset(ADataset) {}
+    : TOwnedCollection(AOwner, AClass), dataset_(ADataset) {}
 
 TNamedItem* TDefCollection::Find(std::string_view AName) const {
   int index = IndexOf(AName);
@@ -39,4 +39,4 @@ void TDefCollection::GetItemNames(TStrings* List) const {
   for (int i = 0; i < Count(); ++i) List->Add(static_cast<TNamedItem*>(Items(i))->Name());
 }
 
-void TDefCollection::Update(TCollectionItem*) { FUpdated = false; }
+void TDefCollection::Update(TCollectionItem*) { updated_ = false; }

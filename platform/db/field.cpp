@@ -66,11 +66,11 @@ VELKO_PUBLISH(TField) {
   P.Event("OnValidate", &TField::OnValidate);
 }
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) { FValidChars.set(); }
+TField::TField(TComponent* AOwner) : TComponent(AOwner) { validChars_.set(); }
 
 TField::~TField() {
-  if (FDataSet) FDataSet->Fields()->Remove(this);
-  delete FLookupList;
+  if (dataSet_) dataSet_->Fields()->Remove(this);
+  delete lookupList_;
 }
 
 // ---- values -------------------------------------------------------------------------
@@ -147,16 +147,16 @@ void TField::SetText(const std::string& Value) {
 void TField::GetText(std::string& AText, bool) { AText = AsString(); }
 
 Variant TField::readInState(TDataSetState TempState) {
-  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
-  TDataSetState old = FDataSet->SetTempState(TempState);
+  if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
+  TDataSetState old = dataSet_->SetTempState(TempState);
   Variant value;
   try {
     value = AsVariant();
   } catch (...) {
-    FDataSet->RestoreState(old);
+    dataSet_->RestoreState(old);
     throw;
   }
-  FDataSet->RestoreState(old);
+  dataSet_->RestoreState(old);
   return value;
 }
 
@@ -164,66 +164,66 @@ Variant TField::OldValue() { return readInState(dsOldValue); }
 Variant TField::NewValue() { return readInState(dsNewValue); }
 
 void TField::SetNewValue(const Variant& Value) {
-  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
-  TDataSetState old = FDataSet->SetTempState(dsNewValue);
+  if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
+  TDataSetState old = dataSet_->SetTempState(dsNewValue);
   try {
     SetAsVariant(Value);
   } catch (...) {
-    FDataSet->RestoreState(old);
+    dataSet_->RestoreState(old);
     throw;
   }
-  FDataSet->RestoreState(old);
+  dataSet_->RestoreState(old);
 }
 
 bool TField::IsNull() {
-  if (FValidating) return FValueBuffer == nullptr;
+  if (validating_) return validatedValue_ == nullptr;
   return !GetData(nullptr);
 }
 
 void TField::Clear() { SetData(nullptr); }
 
 bool TField::GetData(void* Buffer, bool NativeFormat) {
-  if (FValidating) {
-    if (!FValueBuffer) return false;
+  if (validating_) {
+    if (!validatedValue_) return false;
     if (!Buffer) return true;
-    if (FDataType == ftVariant)
-      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(FValueBuffer);
-    else if (NativeFormat == FValueNative || !IsDateTimeType(FDataType))
-      std::memmove(Buffer, FValueBuffer, std::size_t(DataSize()));
+    if (dataType_ == ftVariant)
+      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(validatedValue_);
+    else if (NativeFormat == validatedValueNative_ || !IsDateTimeType(dataType_))
+      std::memmove(Buffer, validatedValue_, std::size_t(DataSize()));
     else
-      FDataSet->DataConvert(this, FValueBuffer, Buffer, NativeFormat);
+      dataSet_->DataConvert(this, validatedValue_, Buffer, NativeFormat);
     return true;
   }
-  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
-  return FDataSet->GetFieldData(this, Buffer, NativeFormat);
+  if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
+  return dataSet_->GetFieldData(this, Buffer, NativeFormat);
 }
 
 void TField::checkWritable() {
-  if (!FDataSet) DatabaseErrorFmt(SNoDataset, {FFieldName});
-  TDataSetState state = FDataSet->State();
-  if (!isWriteState(state)) DatabaseErrorFmt(SNotEditing, {FDataSet->Name()}, FDataSet);
+  if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
+  TDataSetState state = dataSet_->State();
+  if (!isWriteState(state)) DatabaseErrorFmt(SNotEditing, {dataSet_->Name()}, dataSet_);
   bool internalState = state == dsSetKey || state == dsFilter || state == dsCalcFields || state == dsInternalCalc;
-  if (FReadOnly && FFieldKind == fkData && !internalState) DatabaseErrorFmt(SReadOnlyField, {DisplayName()});
+  if (readOnly_ && fieldKind_ == fkData && !internalState) DatabaseErrorFmt(SReadOnlyField, {DisplayName()});
 }
 
 void TField::SetData(const void* Buffer, bool NativeFormat) {
   checkWritable();
-  FSettingNative = NativeFormat;
-  FDataSet->SetFieldData(this, Buffer, NativeFormat);
+  writingNative_ = NativeFormat;
+  dataSet_->SetFieldData(this, Buffer, NativeFormat);
 }
 
 void TField::Validate(const void* Buffer) {
   if (!OnValidate.Assigned()) return;
-  FValueBuffer = Buffer;
-  FValueNative = FSettingNative;
-  FValidating = true;
+  validatedValue_ = Buffer;
+  validatedValueNative_ = writingNative_;
+  validating_ = true;
   try {
     OnValidate(this);
   } catch (...) {
-    FValidating = false;
+    validating_ = false;
     throw;
   }
-  FValidating = false;
+  validating_ = false;
 }
 
 void TField::Change() { OnChange(this); }
@@ -231,90 +231,90 @@ void TField::Change() { OnChange(this); }
 // The first data control showing the field takes the focus and clears the reference.
 void TField::FocusControl() {
   TField* field = this;
-  if (FDataSet) FDataSet->DataEvent(deFocusControl, reinterpret_cast<std::intptr_t>(&field));
+  if (dataSet_) dataSet_->DataEvent(deFocusControl, reinterpret_cast<std::intptr_t>(&field));
 }
 
 // ---- properties ---------------------------------------------------------------------
 
 bool TField::CanModify() {
-  if (FReadOnly) return false;
-  if (FFieldKind != fkData && FFieldKind != fkInternalCalc) return false;
-  return FDataSet && FDataSet->Active() && FDataSet->CanModify();
+  if (readOnly_) return false;
+  if (fieldKind_ != fkData && fieldKind_ != fkInternalCalc) return false;
+  return dataSet_ && dataSet_->Active() && dataSet_->CanModify();
 }
 
 void TField::SetAlignment(TAlignment Value) {
-  if (Value == FAlignment) return;
-  FAlignment = Value;
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+  if (Value == alignment_) return;
+  alignment_ = Value;
+  if (dataSet_) dataSet_->DataEvent(deLayoutChange, 0);
 }
 
 void TField::SetDisplayLabel(const std::string& Value) {
-  FDisplayLabel = Value == FFieldName ? std::string() : Value;
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+  displayLabel_ = Value == fieldName_ ? std::string() : Value;
+  if (dataSet_) dataSet_->DataEvent(deLayoutChange, 0);
 }
 
 void TField::SetDisplayWidth(int Value) {
-  FDisplayWidth = Value;
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+  displayWidth_ = Value;
+  if (dataSet_) dataSet_->DataEvent(deLayoutChange, 0);
 }
 
 void TField::SetVisible(bool Value) {
-  if (Value == FVisible) return;
-  FVisible = Value;
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+  if (Value == visible_) return;
+  visible_ = Value;
+  if (dataSet_) dataSet_->DataEvent(deLayoutChange, 0);
 }
 
 void TField::SetReadOnly(bool Value) {
-  if (Value == FReadOnly) return;
-  FReadOnly = Value;
-  if (FDataSet) FDataSet->DataEvent(deLayoutChange, 0);
+  if (Value == readOnly_) return;
+  readOnly_ = Value;
+  if (dataSet_) dataSet_->DataEvent(deLayoutChange, 0);
 }
 
 void TField::SetFieldKind(TFieldKind Value) {
-  if (Value == FFieldKind) return;
-  if (FDataSet) FDataSet->CheckInactive();
-  FFieldKind = Value;
+  if (Value == fieldKind_) return;
+  if (dataSet_) dataSet_->CheckInactive();
+  fieldKind_ = Value;
 }
 
 void TField::SetFieldName(const std::string& Value) {
-  if (Value == FFieldName) return;
-  if (FDataSet) {
-    FDataSet->CheckInactive();
-    FDataSet->Fields()->CheckFieldName(Value, this);
+  if (Value == fieldName_) return;
+  if (dataSet_) {
+    dataSet_->CheckInactive();
+    dataSet_->Fields()->CheckFieldName(Value, this);
   }
-  FFieldName = Value;
-  if (FDisplayLabel == Value) FDisplayLabel.clear();
+  fieldName_ = Value;
+  if (displayLabel_ == Value) displayLabel_.clear();
 }
 
 void TField::SetDataSet(TDataSet* Value) {
-  if (Value == FDataSet) return;
+  if (Value == dataSet_) return;
   if (Value) {
     Value->CheckInactive();
-    Value->Fields()->CheckFieldName(FFieldName);
+    Value->Fields()->CheckFieldName(fieldName_);
   }
-  if (FDataSet) {
-    FDataSet->CheckInactive();
-    FDataSet->Fields()->Remove(this);
+  if (dataSet_) {
+    dataSet_->CheckInactive();
+    dataSet_->Fields()->Remove(this);
   }
   if (Value) Value->Fields()->Add(this);
 }
 
 TFieldDef* TField::FieldDef() {
-  if (!FDataSet || FFieldKind != fkData) return nullptr;
-  int index = FDataSet->FieldDefs()->IndexOf(FFieldName);
-  return index < 0 ? nullptr : FDataSet->FieldDefs()->Items(index);
+  if (!dataSet_ || fieldKind_ != fkData) return nullptr;
+  int index = dataSet_->FieldDefs()->IndexOf(fieldName_);
+  return index < 0 ? nullptr : dataSet_->FieldDefs()->Items(index);
 }
 
-int TField::Index() { return FDataSet ? FDataSet->Fields()->IndexOf(this) : -1; }
+int TField::Index() { return dataSet_ ? dataSet_->Fields()->IndexOf(this) : -1; }
 
 void TField::SetIndex(int Value) {
-  if (FDataSet) FDataSet->Fields()->SetFieldIndex(this, Value);
+  if (dataSet_) dataSet_->Fields()->SetFieldIndex(this, Value);
 }
 
 void TField::SetSize(int Value) {
-  if (FDataSet) FDataSet->CheckInactive();
+  if (dataSet_) dataSet_->CheckInactive();
   CheckTypeSize(Value);
-  FSize = Value;
+  size_ = Value;
 }
 
 void TField::CheckTypeSize(int ASize) {
@@ -322,46 +322,46 @@ void TField::CheckTypeSize(int ASize) {
 }
 
 void TField::SetKeyFields(const std::string& Value) {
-  if (FDataSet) FDataSet->CheckInactive();
-  FKeyFields = Value;
+  if (dataSet_) dataSet_->CheckInactive();
+  keyFields_ = Value;
 }
 
 void TField::SetLookupDataSet(TDataSet* Value) {
-  if (Value == FLookupDataSet) return;
-  if (FDataSet) FDataSet->CheckInactive();
-  if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
-  FLookupDataSet = Value;
+  if (Value == lookupDataSet_) return;
+  if (dataSet_) dataSet_->CheckInactive();
+  if (lookupDataSet_) lookupDataSet_->RemoveFreeNotification(this);
+  lookupDataSet_ = Value;
   if (Value) Value->FreeNotification(this);
 }
 
 void TField::SetLookupKeyFields(const std::string& Value) {
-  if (FDataSet) FDataSet->CheckInactive();
-  FLookupKeyFields = Value;
+  if (dataSet_) dataSet_->CheckInactive();
+  lookupKeyFields_ = Value;
 }
 
 void TField::SetLookupResultField(const std::string& Value) {
-  if (FDataSet) FDataSet->CheckInactive();
-  FLookupResultField = Value;
+  if (dataSet_) dataSet_->CheckInactive();
+  lookupResultField_ = Value;
 }
 
 void TField::SetLookupCache(bool Value) {
-  if (Value == FLookupCache) return;
-  FLookupCache = Value;
-  if (Value && FDataSet && FDataSet->Active()) RefreshLookupList();
+  if (Value == lookupCache_) return;
+  lookupCache_ = Value;
+  if (Value && dataSet_ && dataSet_->Active()) RefreshLookupList();
 }
 
 TLookupList* TField::LookupList() {
-  if (!FLookupList) FLookupList = new TLookupList;
-  return FLookupList;
+  if (!lookupList_) lookupList_ = new TLookupList;
+  return lookupList_;
 }
 
 void TField::RefreshLookupList() {
   TLookupList* list = LookupList();
   list->Clear();
-  TDataSet* source = FLookupDataSet;
+  TDataSet* source = lookupDataSet_;
   if (!source || !source->Active()) return;
-  std::vector<TField*> keys = source->GetFieldList(FLookupKeyFields);
-  TField* result = source->FieldByName(FLookupResultField);
+  std::vector<TField*> keys = source->GetFieldList(lookupKeyFields_);
+  TField* result = source->FieldByName(lookupResultField_);
   // Walks the lookup dataset and comes back to where it stood.
   TBookmark saved = source->GetBookmark();
   source->DisableControls();
@@ -385,16 +385,16 @@ void TField::RefreshLookupList() {
 }
 
 void TField::Bind(bool Binding) {
-  if (!Binding || FFieldKind != fkLookup) return;
-  if (!FLookupDataSet || FLookupKeyFields.empty() || FLookupResultField.empty() || FKeyFields.empty())
-    DatabaseErrorFmt(SLookupInfoError, {DisplayName()}, FDataSet);
-  FDataSet->GetFieldList(FKeyFields);
-  if (FLookupCache) RefreshLookupList();
+  if (!Binding || fieldKind_ != fkLookup) return;
+  if (!lookupDataSet_ || lookupKeyFields_.empty() || lookupResultField_.empty() || keyFields_.empty())
+    DatabaseErrorFmt(SLookupInfoError, {DisplayName()}, dataSet_);
+  dataSet_->GetFieldList(keyFields_);
+  if (lookupCache_) RefreshLookupList();
 }
 
 void TField::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+  if (Operation == opRemove && AComponent == lookupDataSet_) lookupDataSet_ = nullptr;
 }
 
 // ---- TFields ------------------------------------------------------------------------
@@ -402,36 +402,36 @@ void TField::Notification(TComponent* AComponent, TOperation Operation) {
 TFields::~TFields() { Clear(); }
 
 TField* TFields::Fields(int Index) const {
-  if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, FDataSet);
-  return FList[std::size_t(Index)];
+  if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, dataSet_);
+  return fields_[std::size_t(Index)];
 }
 
 void TFields::Add(TField* Field) {
-  FList.push_back(Field);
-  Field->FDataSet = FDataSet;
-  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+  fields_.push_back(Field);
+  Field->dataSet_ = dataSet_;
+  if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 void TFields::Remove(TField* Field) {
-  auto it = std::find(FList.begin(), FList.end(), Field);
-  if (it == FList.end()) return;
-  FList.erase(it);
-  Field->FDataSet = nullptr;
-  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+  auto it = std::find(fields_.begin(), fields_.end(), Field);
+  if (it == fields_.end()) return;
+  fields_.erase(it);
+  Field->dataSet_ = nullptr;
+  if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 void TFields::Clear() {
-  while (!FList.empty()) {
-    TField* field = FList.back();
-    FList.pop_back();
-    field->FDataSet = nullptr;
+  while (!fields_.empty()) {
+    TField* field = fields_.back();
+    fields_.pop_back();
+    field->dataSet_ = nullptr;
     delete field;
   }
 }
 
 int TFields::IndexOf(TField* Field) const {
-  auto it = std::find(FList.begin(), FList.end(), Field);
-  return it == FList.end() ? -1 : int(it - FList.begin());
+  auto it = std::find(fields_.begin(), fields_.end(), Field);
+  return it == fields_.end() ? -1 : int(it - fields_.begin());
 }
 
 void TFields::SetFieldIndex(TField* Field, int Value) {
@@ -439,38 +439,38 @@ void TFields::SetFieldIndex(TField* Field, int Value) {
   if (current < 0) return;
   Value = std::clamp(Value, 0, Count() - 1);
   if (Value == current) return;
-  FList.erase(FList.begin() + current);
-  FList.insert(FList.begin() + Value, Field);
-  if (FDataSet) FDataSet->DataEvent(deFieldListChange, 0);
+  fields_.erase(fields_.begin() + current);
+  fields_.insert(fields_.begin() + Value, Field);
+  if (dataSet_) dataSet_->DataEvent(deFieldListChange, 0);
 }
 
 TField* TFields::FindField(std::string_view FieldName) const {
-  for (TField* field : FList)
+  for (TField* field : fields_)
     if (SameName(field->FieldName(), FieldName)) return field;
   return nullptr;
 }
 
 TField* TFields::FieldByName(std::string_view FieldName) const {
   TField* field = FindField(FieldName);
-  if (!field) DatabaseErrorFmt(SFieldNotFound, {FieldName}, FDataSet);
+  if (!field) DatabaseErrorFmt(SFieldNotFound, {FieldName}, dataSet_);
   return field;
 }
 
 TField* TFields::FieldByNumber(int FieldNo) const {
-  for (TField* field : FList)
+  for (TField* field : fields_)
     if (field->FieldNo() == FieldNo) return field;
   return nullptr;
 }
 
 void TFields::GetFieldNames(TStrings* Values) const {
   Values->Clear();
-  for (TField* field : FList) Values->Add(field->FieldName());
+  for (TField* field : fields_) Values->Add(field->FieldName());
 }
 
 void TFields::CheckFieldName(std::string_view FieldName, const TField* Except) const {
-  for (TField* field : FList)
+  for (TField* field : fields_)
     if (field != Except && SameName(field->FieldName(), FieldName))
-      DatabaseErrorFmt(SDuplicateFieldName, {FieldName}, FDataSet);
+      DatabaseErrorFmt(SDuplicateFieldName, {FieldName}, dataSet_);
 }
 
 std::vector<std::string_view> SplitFieldNames(std::string_view FieldNames) {

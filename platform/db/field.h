@@ -79,60 +79,60 @@ class TField : public TComponent {
   void FocusControl();
   virtual bool IsBlob() const { return false; }
   // Whether a data control may let the user type this character.
-  bool IsValidChar(char InputChar) const { return FValidChars.test(static_cast<unsigned char>(InputChar)); }
+  bool IsValidChar(char InputChar) const { return validChars_.test(static_cast<unsigned char>(InputChar)); }
 
   // Properties.
-  TAlignment Alignment() const { return FAlignment; }
+  TAlignment Alignment() const { return alignment_; }
   void SetAlignment(TAlignment Value);
-  bool Calculated() const { return FFieldKind == fkCalculated; }
+  bool Calculated() const { return fieldKind_ == fkCalculated; }
   void SetCalculated(bool Value) { SetFieldKind(Value ? fkCalculated : fkData); }
-  bool Lookup() const { return FFieldKind == fkLookup; }
+  bool Lookup() const { return fieldKind_ == fkLookup; }
   void SetLookup(bool Value) { SetFieldKind(Value ? fkLookup : fkData); }
   bool CanModify();
-  TDataSet* DataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* Value);
   virtual int DataSize() const { return 0; }
-  TFieldType DataType() const { return FDataType; }
-  std::string DisplayLabel() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
+  TFieldType DataType() const { return dataType_; }
+  std::string DisplayLabel() const { return displayLabel_.empty() ? fieldName_ : displayLabel_; }
   void SetDisplayLabel(const std::string& Value);
   std::string DisplayName() const { return DisplayLabel(); }
-  int DisplayWidth() { return FDisplayWidth > 0 ? FDisplayWidth : GetDefaultWidth(); }
+  int DisplayWidth() { return displayWidth_ > 0 ? displayWidth_ : GetDefaultWidth(); }
   void SetDisplayWidth(int Value);
-  const std::string& EditMask() const { return FEditMask; }
-  void SetEditMask(const std::string& Value) { FEditMask = Value; }
-  TFieldKind FieldKind() const { return FFieldKind; }
+  const std::string& EditMask() const { return editMask_; }
+  void SetEditMask(const std::string& Value) { editMask_ = Value; }
+  TFieldKind FieldKind() const { return fieldKind_; }
   void SetFieldKind(TFieldKind Value);
-  const std::string& FieldName() const { return FFieldName; }
+  const std::string& FieldName() const { return fieldName_; }
   void SetFieldName(const std::string& Value);
-  int FieldNo() const { return FFieldNo; }
+  int FieldNo() const { return fieldNo_; }
   TFieldDef* FieldDef();
   int Index();
   void SetIndex(int Value);
-  bool IsIndexField() const { return FProviderFlags.Contains(pfInKey); }
-  int Offset() const { return FOffset; }
-  bool ReadOnly() const { return FReadOnly; }
+  bool IsIndexField() const { return providerFlags_.Contains(pfInKey); }
+  int Offset() const { return offset_; }
+  bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool Value);
-  bool Required() const { return FRequired; }
-  void SetRequired(bool Value) { FRequired = Value; }
-  int Size() const { return FSize; }
+  bool Required() const { return required_; }
+  void SetRequired(bool Value) { required_ = Value; }
+  int Size() const { return size_; }
   void SetSize(int Value);
-  bool Visible() const { return FVisible; }
+  bool Visible() const { return visible_; }
   void SetVisible(bool Value);
-  bool Transliterate() const { return FTransliterate; }
-  void SetTransliterate(bool Value) { FTransliterate = Value; }
-  TProviderFlags ProviderFlags() const { return FProviderFlags; }
-  void SetProviderFlags(TProviderFlags Value) { FProviderFlags = Value; }
+  bool Transliterate() const { return transliterate_; }
+  void SetTransliterate(bool Value) { transliterate_ = Value; }
+  TProviderFlags ProviderFlags() const { return providerFlags_; }
+  void SetProviderFlags(TProviderFlags Value) { providerFlags_ = Value; }
   // Lookup fields: the value of LookupResultField in the record of LookupDataSet
   // whose LookupKeyFields equal this dataset's KeyFields.
-  const std::string& KeyFields() const { return FKeyFields; }
+  const std::string& KeyFields() const { return keyFields_; }
   void SetKeyFields(const std::string& Value);
-  TDataSet* LookupDataSet() const { return FLookupDataSet; }
+  TDataSet* LookupDataSet() const { return lookupDataSet_; }
   void SetLookupDataSet(TDataSet* Value);
-  const std::string& LookupKeyFields() const { return FLookupKeyFields; }
+  const std::string& LookupKeyFields() const { return lookupKeyFields_; }
   void SetLookupKeyFields(const std::string& Value);
-  const std::string& LookupResultField() const { return FLookupResultField; }
+  const std::string& LookupResultField() const { return lookupResultField_; }
   void SetLookupResultField(const std::string& Value);
-  bool LookupCache() const { return FLookupCache; }
+  bool LookupCache() const { return lookupCache_; }
   void SetLookupCache(bool Value);
   TLookupList* LookupList();
   void RefreshLookupList();
@@ -155,7 +155,7 @@ class TField : public TComponent {
   virtual void CheckTypeSize(int ASize);
   virtual void Bind(bool Binding);
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void SetDataType(TFieldType Value) { FDataType = Value; }
+  void SetDataType(TFieldType Value) { dataType_ = Value; }
   [[noreturn]] void AccessError(const char* TypeName);
   // 'Field "<display name>" error: <Reason>'.
   [[noreturn]] void FieldError(const std::string& Reason);
@@ -163,44 +163,45 @@ class TField : public TComponent {
   // Runs a Variant conversion, turning its failure into the field's
   // "Invalid variant value" error.
   template <class F>
-  auto ConvertVariant(F convert) -> decltype(convert());
-  std::bitset<256> FValidChars;
+  auto convertVariant(F convert) -> decltype(convert());
+  std::bitset<256> validChars_;
 
  private:
   void checkWritable();
   Variant readInState(TDataSetState TempState);
 
-  TDataSet* FDataSet = nullptr;
-  TFieldType FDataType = ftUnknown;
-  TFieldKind FFieldKind = fkData;
-  TAlignment FAlignment = taLeftJustify;
-  std::string FFieldName;
-  std::string FDisplayLabel;
-  std::string FEditMask;
-  std::string FKeyFields;
-  std::string FLookupKeyFields;
-  std::string FLookupResultField;
-  TDataSet* FLookupDataSet = nullptr;
-  TLookupList* FLookupList = nullptr;
-  TProviderFlags FProviderFlags{pfInUpdate, pfInWhere};
-  int FFieldNo = 0;
-  int FOffset = 0;
-  int FSize = 0;
-  int FDisplayWidth = 0;
-  bool FReadOnly = false;
-  bool FRequired = false;
-  bool FVisible = true;
-  bool FTransliterate = false;
-  bool FLookupCache = false;
-  // The value under validation and whether it is in native format.
-  const void* FValueBuffer = nullptr;
-  bool FValidating = false;
-  bool FValueNative = true;
-  bool FSettingNative = true;
+  TDataSet* dataSet_ = nullptr;
+  TFieldType dataType_ = ftUnknown;
+  TFieldKind fieldKind_ = fkData;
+  TAlignment alignment_ = taLeftJustify;
+  std::string fieldName_;
+  std::string displayLabel_;
+  std::string editMask_;
+  std::string keyFields_;
+  std::string lookupKeyFields_;
+  std::string lookupResultField_;
+  TDataSet* lookupDataSet_ = nullptr;
+  TLookupList* lookupList_ = nullptr;
+  TProviderFlags providerFlags_{pfInUpdate, pfInWhere};
+  int fieldNo_ = 0;
+  int offset_ = 0;
+  int size_ = 0;
+  int displayWidth_ = 0;
+  bool readOnly_ = false;
+  bool required_ = false;
+  bool visible_ = true;
+  bool transliterate_ = false;
+  bool lookupCache_ = false;
+  // The value under validation and whether it is in native format; the format of
+  // the value SetData is writing, which Validate hands on.
+  const void* validatedValue_ = nullptr;
+  bool validating_ = false;
+  bool validatedValueNative_ = true;
+  bool writingNative_ = true;
 };
 
 template <class F>
-auto TField::ConvertVariant(F convert) -> decltype(convert()) {
+auto TField::convertVariant(F convert) -> decltype(convert()) {
   try {
     return convert();
   } catch (EConvertError&) {
@@ -215,12 +216,12 @@ auto TField::ConvertVariant(F convert) -> decltype(convert()) {
 class TFields : public TObject {
   VELKO_CLASS_DECLARE(TFields)
  public:
-  explicit TFields(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+  explicit TFields(TDataSet* ADataSet) : dataSet_(ADataSet) {}
   ~TFields() override;
 
-  int Count() const { return int(FList.size()); }
+  int Count() const { return int(fields_.size()); }
   TField* Fields(int Index) const;  // raises SFieldIndexError out of range
-  TDataSet* DataSet() const { return FDataSet; }
+  TDataSet* DataSet() const { return dataSet_; }
   void Add(TField* Field);
   void Remove(TField* Field);
   void Clear();
@@ -235,8 +236,8 @@ class TFields : public TObject {
   void CheckFieldName(std::string_view FieldName, const TField* Except = nullptr) const;
 
  private:
-  TDataSet* FDataSet;
-  std::vector<TField*> FList;
+  TDataSet* dataSet_;
+  std::vector<TField*> fields_;
 };
 
 // The names of a ";"-separated field list, trimmed, empty ones dropped.

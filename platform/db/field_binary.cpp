@@ -16,7 +16,7 @@ VELKO_PUBLISH(TBinaryField) {
 VELKO_PUBLISH(TBytesField) {}
 VELKO_PUBLISH(TVarBytesField) {}
 
-TBinaryField::TBinaryField(TComponent* AOwner) : TField(AOwner) { SetSize(16); }
+TBinaryField::TBinaryField(TComponent* AOwner) : TTypedField(AOwner) { SetSize(16); }
 TBytesField::TBytesField(TComponent* AOwner) : TBinaryField(AOwner) { SetDataType(ftBytes); }
 TVarBytesField::TVarBytesField(TComponent* AOwner) : TBytesField(AOwner) { SetDataType(ftVarBytes); }
 
@@ -24,20 +24,20 @@ void TBinaryField::CheckTypeSize(int ASize) {
   if (ASize < 0) DatabaseErrorFmt(SInvalidFieldSize, {std::to_string(ASize)});
 }
 
-bool TBinaryField::GetBytes(std::string& Value) {
+bool TBinaryField::GetValue(std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   if (!GetData(buffer.data())) return false;
   Value = std::move(buffer);
   return true;
 }
 
-void TBinaryField::SetBytes(const std::string& Value) {
+void TBinaryField::storeValue(const std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   std::memcpy(buffer.data(), Value.data(), std::min(Value.size(), buffer.size()));
   SetData(buffer.data());
 }
 
-bool TVarBytesField::GetBytes(std::string& Value) {
+bool TVarBytesField::GetValue(std::string& Value) {
   std::string buffer(std::size_t(DataSize()), '\0');
   if (!GetData(buffer.data())) return false;
   std::size_t length = std::uint8_t(buffer[0]) | std::size_t(std::uint8_t(buffer[1])) << 8;
@@ -45,7 +45,7 @@ bool TVarBytesField::GetBytes(std::string& Value) {
   return true;
 }
 
-void TVarBytesField::SetBytes(const std::string& Value) {
+void TVarBytesField::storeValue(const std::string& Value) {
   std::size_t length = std::min(Value.size(), std::size_t(Size()));
   std::string buffer(std::size_t(DataSize()), '\0');
   buffer[0] = char(length & 0xFF);
@@ -54,17 +54,6 @@ void TVarBytesField::SetBytes(const std::string& Value) {
   SetData(buffer.data());
 }
 
-std::string TBinaryField::AsString() {
-  std::string bytes;
-  GetBytes(bytes);
-  return bytes;
-}
+Variant TBinaryField::toVariant(const std::string& Value) const { return VarArrayFromBytes(Value); }
 
-void TBinaryField::SetAsString(const std::string& Value) { SetBytes(Value); }
-
-Variant TBinaryField::AsVariant() {
-  std::string bytes;
-  return GetBytes(bytes) ? VarArrayFromBytes(bytes) : Variant::null();
-}
-
-void TBinaryField::SetVarValue(const Variant& Value) { SetBytes(BytesFromVariant(Value)); }
+void TBinaryField::SetVarValue(const Variant& Value) { storeValue(BytesFromVariant(Value)); }

@@ -3,21 +3,26 @@
 #pragma once
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
 
-class TBinaryField : public TField {
+class TBinaryField : public TTypedField<TBinaryField, TField, std::string> {
   VELKO_CLASS_DECLARE(TBinaryField)
  public:
   explicit TBinaryField(TComponent* AOwner);
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
 
  protected:
   void SetVarValue(const Variant& Value) override;
   void CheckTypeSize(int ASize) override;
   // The bytes of the value; false when null.
-  virtual bool GetBytes(std::string& Value);
-  virtual void SetBytes(const std::string& Value);
+  virtual bool GetValue(std::string& Value);
+  virtual void storeValue(const std::string& Value);
+
+ private:
+  friend TTypedField;
+  static constexpr bool emptyTextClears = false;
+  const std::string& toText(const std::string& Value) const { return Value; }
+  Variant toVariant(const std::string& Value) const;
+  const std::string& fromText(const std::string& Value) const { return Value; }
 };
 
 // Exactly Size bytes.
@@ -36,6 +41,6 @@ class TVarBytesField : public TBytesField {
   int DataSize() const override { return Size() + 2; }
 
  protected:
-  bool GetBytes(std::string& Value) override;
-  void SetBytes(const std::string& Value) override;
+  bool GetValue(std::string& Value) override;
+  void storeValue(const std::string& Value) override;
 };

@@ -63,19 +63,19 @@ void TBlobField::SetAsString(const std::string& Value) {
   StreamPtr stream = blobStream(this, bmWrite);
   if (!stream) return;
   stream->WriteBytes(Value);
-  FModified = true;
+  modified_ = true;
 }
 
 void TBlobField::Clear() {
   blobStream(this, bmWrite);
-  FModified = true;
+  modified_ = true;
 }
 
 void TBlobField::LoadFromStream(TStream* Stream) {
   StreamPtr stream = blobStream(this, bmWrite);
   if (!stream) return;
   stream->CopyFrom(Stream, 0);
-  FModified = true;
+  modified_ = true;
 }
 
 void TBlobField::SaveToStream(TStream* Stream) {

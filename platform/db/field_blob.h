@@ -16,8 +16,8 @@ class TBlobField : public TField {
   // The length of the value in bytes.
   int BlobSize();
   // Whether the value was written through this field since it was last cleared.
-  bool Modified() const { return FModified; }
-  void SetModified(bool Value) { FModified = Value; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool Value) { modified_ = Value; }
 
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream);
@@ -35,7 +35,7 @@ class TBlobField : public TField {
   void CheckTypeSize(int ASize) override;
 
  private:
-  bool FModified = false;
+  bool modified_ = false;
 };
 
 class TMemoField : public TBlobField {

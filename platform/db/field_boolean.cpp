@@ -14,21 +14,21 @@ VELKO_PUBLISH(TBooleanField) {
   P.Property("DisplayValues", &TI_AnsiString, &TBooleanField::DisplayValues, &TBooleanField::SetDisplayValues);
 }
 
-TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
+TBooleanField::TBooleanField(TComponent* AOwner) : TTypedField(AOwner) { SetDataType(ftBoolean); }
 
 void TBooleanField::SetDisplayValues(const std::string& Value) {
   std::size_t sep = Value.find(';');
   std::string trueText = Value.substr(0, sep);
   std::string falseText = sep == std::string::npos ? std::string() : Value.substr(sep + 1);
   if (trueText.empty() && falseText.empty()) FieldError(DbMessage(SInvalidDisplayValues, {Value}));
-  FDisplayValues = Value;
-  FTrueText = trueText;
-  FFalseText = falseText;
+  displayValues_ = Value;
+  trueText_ = trueText;
+  falseText_ = falseText;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 int TBooleanField::GetDefaultWidth() {
-  return int(std::max(UTF8Length(FTrueText), UTF8Length(FFalseText)));
+  return int(std::max(UTF8Length(trueText_), UTF8Length(falseText_)));
 }
 
 bool TBooleanField::GetValue(bool& Value) {
@@ -38,44 +38,16 @@ bool TBooleanField::GetValue(bool& Value) {
   return true;
 }
 
-bool TBooleanField::AsBoolean() {
-  bool v = false;
-  GetValue(v);
-  return v;
-}
-
-void TBooleanField::SetAsBoolean(bool Value) {
+void TBooleanField::storeValue(bool Value) {
   std::int16_t raw = Value ? -1 : 0;
   SetData(&raw);
 }
 
-std::int32_t TBooleanField::AsInteger() { return AsBoolean() ? 1 : 0; }
-void TBooleanField::SetAsInteger(std::int32_t Value) { SetAsBoolean(Value != 0); }
-
-std::string TBooleanField::AsString() {
-  bool v;
-  if (!GetValue(v)) return {};
-  return v ? FTrueText : FFalseText;
-}
-
 // A text is taken when it starts one of the display values, letter case aside.
-void TBooleanField::SetAsString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
+bool TBooleanField::fromText(const std::string& Value) const {
   std::string upper = UTF8UpperCase(Value);
   auto starts = [&](const std::string& text) { return UTF8UpperCase(text).rfind(upper, 0) == 0; };
-  if (starts(FTrueText)) SetAsBoolean(true);
-  else if (starts(FFalseText)) SetAsBoolean(false);
-  else DatabaseErrorFmt(SNotABoolean, {Value});
-}
-
-Variant TBooleanField::AsVariant() {
-  bool v;
-  return GetValue(v) ? Variant(v) : Variant::null();
-}
-
-void TBooleanField::SetVarValue(const Variant& Value) {
-  SetAsBoolean(ConvertVariant([&] { return Value.toBool(); }));
+  if (starts(trueText_)) return true;
+  if (starts(falseText_)) return false;
+  DatabaseErrorFmt(SNotABoolean, {Value});
 }

@@ -15,60 +15,25 @@ VELKO_PUBLISH(TDateTimeField) {
 VELKO_PUBLISH(TDateField) {}
 VELKO_PUBLISH(TTimeField) {}
 
-TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftDateTime); }
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TTypedField(AOwner) { SetDataType(ftDateTime); }
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftDate); }
 TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftTime); }
 
 void TDateTimeField::SetDisplayFormat(const std::string& Value) {
-  FDisplayFormat = Value;
+  displayFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-bool TDateTimeField::GetValue(TDateTime& Value) { return GetData(&Value, false); }
+std::int64_t TDateTimeField::toCurrency(TDateTime Value) const { return RoundToInt64(Value * 10000); }
 
-TDateTime TDateTimeField::AsDateTime() {
-  TDateTime v = 0;
-  GetValue(v);
-  return v;
-}
+std::string TDateTimeField::toText(TDateTime Value) const { return DateTimeToStr(Value); }
+TDateTime TDateTimeField::fromText(const std::string& Text) const { return StrToDateTime(Text); }
+std::string TDateField::toText(TDateTime Value) const { return DateToStr(Value); }
+TDateTime TDateField::fromText(const std::string& Text) const { return StrToDate(Text); }
+std::string TTimeField::toText(TDateTime Value) const { return TimeToStr(Value); }
+TDateTime TTimeField::fromText(const std::string& Text) const { return StrToTime(Text); }
 
-void TDateTimeField::SetAsDateTime(TDateTime Value) { SetData(&Value, false); }
-
-double TDateTimeField::AsFloat() { return AsDateTime(); }
-void TDateTimeField::SetAsFloat(double Value) { SetAsDateTime(Value); }
-std::int64_t TDateTimeField::AsCurrency() { return RoundToInt64(AsDateTime() * 10000); }
-void TDateTimeField::SetAsCurrency(std::int64_t Value) { SetAsDateTime(double(Value) / 10000); }
-
-std::string TDateTimeField::ValueText(TDateTime Value) { return DateTimeToStr(Value); }
-TDateTime TDateTimeField::TextValue(const std::string& Text) { return StrToDateTime(Text); }
-std::string TDateField::ValueText(TDateTime Value) { return DateToStr(Value); }
-TDateTime TDateField::TextValue(const std::string& Text) { return StrToDate(Text); }
-std::string TTimeField::ValueText(TDateTime Value) { return TimeToStr(Value); }
-TDateTime TTimeField::TextValue(const std::string& Text) { return StrToTime(Text); }
-
-std::string TDateTimeField::AsString() {
-  std::string text;
-  GetText(text, false);
-  return text;
-}
-
-void TDateTimeField::SetAsString(const std::string& Value) {
-  if (Value.empty()) Clear();
-  else SetAsDateTime(TextValue(Value));
-}
-
-void TDateTimeField::GetText(std::string& AText, bool ADisplayText) {
-  TDateTime v;
-  if (!GetValue(v)) AText.clear();
-  else if (ADisplayText && !FDisplayFormat.empty()) AText = FormatDateTime(FDisplayFormat, v);
-  else AText = ValueText(v);
-}
-
-Variant TDateTimeField::AsVariant() {
-  TDateTime v;
-  return GetValue(v) ? Variant::ofDate(v) : Variant::null();
-}
-
-void TDateTimeField::SetVarValue(const Variant& Value) {
-  SetAsDateTime(ConvertVariant([&] { return Value.castTo(varDate).rawDouble(); }));
+std::string TDateTimeField::textOf(TDateTime Value, bool ADisplayText) const {
+  if (ADisplayText && !displayFormat_.empty()) return FormatDateTime(displayFormat_, Value);
+  return toText(Value);
 }

@@ -4,35 +4,37 @@
 #pragma once
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
 
-class TDateTimeField : public TField {
+class TDateTimeField : public TTypedField<TDateTimeField, TField, TDateTime> {
   VELKO_CLASS_DECLARE(TDateTimeField)
  public:
   explicit TDateTimeField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  const std::string& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const std::string& Value);
 
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  TDateTime AsDateTime() override;
-  void SetAsDateTime(TDateTime Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
-  bool GetValue(TDateTime& Value);
-  // The default text of a value, and the parsing of a text, for this kind.
-  virtual std::string ValueText(TDateTime Value);
-  virtual TDateTime TextValue(const std::string& Text);
+  bool GetValue(TDateTime& Value) { return GetData(&Value, false); }
+  // The default text of a value, and the reading of a text, for this kind.
+  virtual std::string toText(TDateTime Value) const;
+  virtual TDateTime fromText(const std::string& Text) const;
 
  private:
-  std::string FDisplayFormat;
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(TDateTime Value) { SetData(&Value, false); }
+  std::int64_t toCurrency(TDateTime Value) const;
+  TDateTime toDateTime(TDateTime Value) const { return Value; }
+  double toFloat(TDateTime Value) const { return Value; }
+  Variant toVariant(TDateTime Value) const { return Variant::ofDate(Value); }
+  std::string textOf(TDateTime Value, bool ADisplayText) const;
+  TDateTime fromCurrency(std::int64_t Value) const { return double(Value) / 10000; }
+  TDateTime fromDateTime(TDateTime Value) const { return Value; }
+  TDateTime fromFloat(double Value) const { return Value; }
+  TDateTime fromVariant(const Variant& Value) const { return Value.castTo(varDate).rawDouble(); }
+
+  std::string displayFormat_;
 };
 
 class TDateField : public TDateTimeField {
@@ -41,8 +43,8 @@ class TDateField : public TDateTimeField {
   explicit TDateField(TComponent* AOwner);
 
  protected:
-  std::string ValueText(TDateTime Value) override;
-  TDateTime TextValue(const std::string& Text) override;
+  std::string toText(TDateTime Value) const override;
+  TDateTime fromText(const std::string& Text) const override;
 };
 
 class TTimeField : public TDateTimeField {
@@ -51,6 +53,6 @@ class TTimeField : public TDateTimeField {
   explicit TTimeField(TComponent* AOwner);
 
  protected:
-  std::string ValueText(TDateTime Value) override;
-  TDateTime TextValue(const std::string& Text) override;
+  std::string toText(TDateTime Value) const override;
+  TDateTime fromText(const std::string& Text) const override;
 };

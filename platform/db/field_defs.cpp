@@ -55,51 +55,51 @@ TClass DefaultFieldClass(TFieldType DataType) {
 // ---- TFieldDef ----------------------------------------------------------------------
 
 TFieldDef::TFieldDef(TCollection* ACollection) : TNamedItem(ACollection) {
-  if (ACollection) FFieldNo = Index() + 1;
+  if (ACollection) fieldNo_ = Index() + 1;
 }
 
 TFieldDef::TFieldDef(TFieldDefs* AOwner, const std::string& AName, TFieldType ADataType, int ASize,
                      bool ARequired, int AFieldNo)
     : TNamedItem(AOwner) {
   SetName(AName);
-  FDataType = ADataType;
-  FSize = ASize;
+  dataType_ = ADataType;
+  size_ = ASize;
   SetRequired(ARequired);
-  FFieldNo = AFieldNo;
+  fieldNo_ = AFieldNo;
 }
 
 void TFieldDef::SetDataType(TFieldType Value) {
-  FDataType = Value;
+  dataType_ = Value;
   Changed(false);
 }
 
 void TFieldDef::SetRequired(bool Value) {
-  if (Value) FAttributes.Include(faRequired);
-  else FAttributes.Exclude(faRequired);
+  if (Value) attributes_.Include(faRequired);
+  else attributes_.Exclude(faRequired);
 }
 
 int TFieldDef::CharSize() const {
-  switch (FDataType) {
+  switch (dataType_) {
     case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: return 1;
     default: return 0;
   }
 }
 
-TClass TFieldDef::FieldClass() const { return DefaultFieldClass(FDataType); }
+TClass TFieldDef::FieldClass() const { return DefaultFieldClass(dataType_); }
 
 TField* TFieldDef::CreateField(TComponent* AOwner) {
   TClass cls = FieldClass();
   auto create = cls ? PublishedOf(cls).CreateComponent : nullptr;
-  if (!create) DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, FDataType)});
+  if (!create) DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, dataType_)});
   auto* field = static_cast<TField*>(create(AOwner));
   try {
     field->SetFieldName(Name());
-    if (FSize != 0 || field->Size() != 0) field->SetSize(FSize);
+    if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
     field->SetRequired(Required());
-    if (FAttributes.Contains(faReadonly)) field->SetReadOnly(true);
-    if (FPrecision >= 0) {
-      if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(FPrecision);
-      else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(FPrecision);
+    if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
+    if (precision_ >= 0) {
+      if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
+      else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
     }
     auto* defs = static_cast<TFieldDefs*>(Collection());
     if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
@@ -117,11 +117,11 @@ void TFieldDef::Assign(TPersistent* Source) {
     return;
   }
   SetName(source->Name());
-  FDataType = source->FDataType;
-  FSize = source->FSize;
-  FPrecision = source->FPrecision;
-  FAttributes = source->FAttributes;
-  FInternalCalcField = source->FInternalCalcField;
+  dataType_ = source->dataType_;
+  size_ = source->size_;
+  precision_ = source->precision_;
+  attributes_ = source->attributes_;
+  internalCalcField_ = source->internalCalcField_;
   Changed(false);
 }
 

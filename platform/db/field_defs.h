@@ -19,20 +19,20 @@ class TFieldDef : public TNamedItem {
   TFieldDef(TFieldDefs* AOwner, const std::string& AName, TFieldType ADataType, int ASize, bool ARequired,
             int AFieldNo);
 
-  TFieldType DataType() const { return FDataType; }
+  TFieldType DataType() const { return dataType_; }
   void SetDataType(TFieldType Value);
-  int FieldNo() const { return FFieldNo; }
-  void SetFieldNo(int Value) { FFieldNo = Value; }
-  bool InternalCalcField() const { return FInternalCalcField; }
-  void SetInternalCalcField(bool Value) { FInternalCalcField = Value; }
-  int Precision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
-  bool Required() const { return FAttributes.Contains(faRequired); }
+  int FieldNo() const { return fieldNo_; }
+  void SetFieldNo(int Value) { fieldNo_ = Value; }
+  bool InternalCalcField() const { return internalCalcField_; }
+  void SetInternalCalcField(bool Value) { internalCalcField_ = Value; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  bool Required() const { return attributes_.Contains(faRequired); }
   void SetRequired(bool Value);
-  int Size() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
-  TFieldAttributes Attributes() const { return FAttributes; }
-  void SetAttributes(TFieldAttributes Value) { FAttributes = Value; }
+  int Size() const { return size_; }
+  void SetSize(int Value) { size_ = Value; }
+  TFieldAttributes Attributes() const { return attributes_; }
+  void SetAttributes(TFieldAttributes Value) { attributes_ = Value; }
   // Bytes per character of text fields (1: the text is byte-counted), 0 otherwise.
   int CharSize() const;
   // The field class made for this definition's type (nullptr when none).
@@ -43,12 +43,12 @@ class TFieldDef : public TNamedItem {
   void Assign(TPersistent* Source) override;
 
  private:
-  TFieldType FDataType = ftUnknown;
-  int FFieldNo = 0;
-  int FPrecision = -1;
-  int FSize = 0;
-  bool FInternalCalcField = false;
-  TFieldAttributes FAttributes;
+  TFieldType dataType_ = ftUnknown;
+  int fieldNo_ = 0;
+  int precision_ = -1;
+  int size_ = 0;
+  bool internalCalcField_ = false;
+  TFieldAttributes attributes_;
 };
 
 class TFieldDefs : public TDefCollection {

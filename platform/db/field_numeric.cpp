@@ -67,37 +67,33 @@ std::string formatted(const std::string& picture, double value, Plain plain) {
 
 TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) {
   SetAlignment(taRightJustify);
-  FValidChars.reset();
-  allowChars(FValidChars, "+-0123456789");
+  validChars_.reset();
+  allowChars(validChars_, "+-0123456789");
 }
 
 void TNumericField::SetDisplayFormat(const std::string& Value) {
-  FDisplayFormat = Value;
+  displayFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 void TNumericField::SetEditFormat(const std::string& Value) {
-  FEditFormat = Value;
+  editFormat_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-void TNumericField::SetIntegerString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
-  std::int64_t v;
-  if (!TryStrToInt64(Value, v)) FieldError(DbMessage(SNotAninteger, {Value}));
-  SetAsLargeInt(v);
+std::int64_t TNumericField::parseInteger(const std::string& Text) {
+  std::int64_t value;
+  if (!TryStrToInt64(Text, value)) FieldError(DbMessage(SNotAninteger, {Text}));
+  return value;
 }
 
-std::string TNumericField::IntegerText(std::int64_t Value, bool ADisplayText) const {
-  return formatted(FormatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
+std::string TNumericField::integerText(std::int64_t Value, bool ADisplayText) const {
+  return formatted(formatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
 }
 
 // ---- TLongintField and its kin --------------------------------------------------
 
-TLongintField::TLongintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftInteger); }
+TLongintField::TLongintField(TComponent* AOwner) : TIntegerKindField(AOwner) { SetDataType(ftInteger); }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TLongintField(AOwner) { SetDataType(ftSmallint); }
 
@@ -113,16 +109,9 @@ bool TLongintField::GetValue(std::int32_t& Value) {
   return true;
 }
 
-std::int32_t TLongintField::AsInteger() {
-  std::int32_t v = 0;
-  GetValue(v);
-  return v;
-}
-
-void TLongintField::SetAsLargeInt(std::int64_t Value) {
-  if (Value < TypeMin() || Value > TypeMax()) RangeError(double(Value), double(TypeMin()), double(TypeMax()));
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value), FMinValue, FMaxValue);
+void TLongintField::storeValue(std::int64_t Value) {
+  if (Value < typeMin() || Value > typeMax()) RangeError(double(Value), double(typeMin()), double(typeMax()));
+  if (outsideLimits<std::int64_t>(Value, minValue_, maxValue_)) RangeError(double(Value), minValue_, maxValue_);
   if (DataSize() == 4) {
     auto v = std::int32_t(Value);
     SetData(&v);
@@ -132,101 +121,33 @@ void TLongintField::SetAsLargeInt(std::int64_t Value) {
   }
 }
 
-void TLongintField::SetAsInteger(std::int32_t Value) { SetAsLargeInt(Value); }
-std::int64_t TLongintField::AsLargeInt() { return AsInteger(); }
-bool TLongintField::AsBoolean() { return AsInteger() != 0; }
-void TLongintField::SetAsBoolean(bool Value) { SetAsLargeInt(Value ? 1 : 0); }
-double TLongintField::AsFloat() { return AsInteger(); }
-std::int64_t TLongintField::AsCurrency() { return std::int64_t(AsInteger()) * 10000; }
-void TLongintField::SetAsCurrency(std::int64_t Value) { SetAsLargeInt(RoundCurrencyToInt64(Value)); }
-
-void TLongintField::SetAsFloat(double Value) {
+std::int64_t TLongintField::fromFloat(double Value) {
   std::int64_t rounded;
-  if (!TryRoundToInt64(Value, rounded)) RangeError(Value, double(TypeMin()), double(TypeMax()));
-  SetAsLargeInt(rounded);
-}
-
-std::string TLongintField::AsString() {
-  std::int32_t v;
-  return GetValue(v) ? std::to_string(v) : std::string();
-}
-
-void TLongintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
-
-Variant TLongintField::AsVariant() {
-  std::int32_t v;
-  return GetValue(v) ? Variant(int(v)) : Variant::null();
-}
-
-void TLongintField::SetVarValue(const Variant& Value) {
-  SetAsLargeInt(ConvertVariant([&] { return Value.toInt64(); }));
-}
-
-void TLongintField::GetText(std::string& AText, bool ADisplayText) {
-  std::int32_t v;
-  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
+  if (!TryRoundToInt64(Value, rounded)) RangeError(Value, double(typeMin()), double(typeMax()));
+  return rounded;
 }
 
 // ---- TLargeintField ----------------------------------------------------------------
 
-TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftLargeint); }
+TLargeintField::TLargeintField(TComponent* AOwner) : TIntegerKindField(AOwner) { SetDataType(ftLargeint); }
 
-bool TLargeintField::GetValue(std::int64_t& Value) { return GetData(&Value); }
-
-std::int64_t TLargeintField::AsLargeInt() {
-  std::int64_t v = 0;
-  GetValue(v);
-  return v;
-}
-
-void TLargeintField::SetAsLargeInt(std::int64_t Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value), double(FMinValue), double(FMaxValue));
+void TLargeintField::storeValue(std::int64_t Value) {
+  if (outsideLimits(Value, minValue_, maxValue_)) RangeError(double(Value), double(minValue_), double(maxValue_));
   SetData(&Value);
 }
 
-// The platform keeps the low 32 bits.
-std::int32_t TLargeintField::AsInteger() { return std::int32_t(std::uint32_t(AsLargeInt())); }
-void TLargeintField::SetAsInteger(std::int32_t Value) { SetAsLargeInt(Value); }
-bool TLargeintField::AsBoolean() { return AsLargeInt() != 0; }
-void TLargeintField::SetAsBoolean(bool Value) { SetAsLargeInt(Value ? 1 : 0); }
-double TLargeintField::AsFloat() { return double(AsLargeInt()); }
-std::int64_t TLargeintField::AsCurrency() { return AsLargeInt() * 10000; }
-void TLargeintField::SetAsCurrency(std::int64_t Value) { SetAsLargeInt(RoundCurrencyToInt64(Value)); }
-
-void TLargeintField::SetAsFloat(double Value) {
+std::int64_t TLargeintField::fromFloat(double Value) {
   std::int64_t rounded;
   if (!TryRoundToInt64(Value, rounded)) RangeError(Value, double(INT64_MIN), double(INT64_MAX));
-  SetAsLargeInt(rounded);
-}
-
-std::string TLargeintField::AsString() {
-  std::int64_t v;
-  return GetValue(v) ? std::to_string(v) : std::string();
-}
-
-void TLargeintField::SetAsString(const std::string& Value) { SetIntegerString(Value); }
-
-Variant TLargeintField::AsVariant() {
-  std::int64_t v;
-  return GetValue(v) ? Variant((long long)v) : Variant::null();
-}
-
-void TLargeintField::SetVarValue(const Variant& Value) {
-  SetAsLargeInt(ConvertVariant([&] { return Value.toInt64(); }));
-}
-
-void TLargeintField::GetText(std::string& AText, bool ADisplayText) {
-  std::int64_t v;
-  AText = GetValue(v) ? IntegerText(v, ADisplayText) : std::string();
+  return rounded;
 }
 
 // ---- TFloatField -------------------------------------------------------------------
 
-TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) {
+TFloatField::TFloatField(TComponent* AOwner) : TTypedField(AOwner) {
   SetDataType(ftFloat);
-  allowChars(FValidChars, "Ee");
-  FValidChars.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+  allowChars(validChars_, "Ee");
+  validChars_.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
 }
 
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
@@ -235,82 +156,45 @@ TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
 }
 
 void TFloatField::SetPrecision(int Value) {
-  FPrecision = Value;
+  precision_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
 void TFloatField::SetCurrency(bool Value) {
-  FCurrency = Value;
+  currency_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-bool TFloatField::GetValue(double& Value) { return GetData(&Value); }
-
-double TFloatField::AsFloat() {
-  double v = 0;
-  GetValue(v);
-  return v;
-}
-
-void TFloatField::SetAsFloat(double Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(Value, FMinValue, FMaxValue);
+void TFloatField::storeValue(double Value) {
+  if (outsideLimits(Value, minValue_, maxValue_)) RangeError(Value, minValue_, maxValue_);
   SetData(&Value);
 }
 
-// The platform keeps the low 32 bits of the rounded value.
-std::int32_t TFloatField::AsInteger() { return std::int32_t(std::uint32_t(RoundToInt64(AsFloat()))); }
-void TFloatField::SetAsInteger(std::int32_t Value) { SetAsFloat(Value); }
-std::int64_t TFloatField::AsLargeInt() { return RoundToInt64(AsFloat()); }
-void TFloatField::SetAsLargeInt(std::int64_t Value) { SetAsFloat(double(Value)); }
-bool TFloatField::AsBoolean() { return AsFloat() != 0; }
-void TFloatField::SetAsBoolean(bool Value) { SetAsFloat(Value ? 1 : 0); }
-std::int64_t TFloatField::AsCurrency() { return RoundToInt64(AsFloat() * 10000); }
-void TFloatField::SetAsCurrency(std::int64_t Value) { SetAsFloat(double(Value) / 10000); }
+std::int64_t TFloatField::toCurrency(double Value) const { return RoundToInt64(Value * 10000); }
+std::int32_t TFloatField::toInteger(double Value) const { return std::int32_t(std::uint32_t(RoundToInt64(Value))); }
+std::int64_t TFloatField::toLargeInt(double Value) const { return RoundToInt64(Value); }
+std::string TFloatField::toText(double Value) const { return FloatToStr(Value); }
 
-std::string TFloatField::AsString() {
-  double v;
-  return GetValue(v) ? FloatToStr(v) : std::string();
-}
-
-void TFloatField::SetAsString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
+double TFloatField::fromText(const std::string& Value) const {
   double v;
   if (!TryStrToFloat(Value, v)) DatabaseErrorFmt(SNotAFloat, {Value});
-  SetAsFloat(v);
+  return v;
 }
 
-Variant TFloatField::AsVariant() {
-  double v;
-  return GetValue(v) ? Variant(v) : Variant::null();
-}
-
-void TFloatField::SetVarValue(const Variant& Value) {
-  SetAsFloat(ConvertVariant([&] { return Value.toDouble(); }));
-}
-
-void TFloatField::GetText(std::string& AText, bool ADisplayText) {
-  double v;
-  if (!GetValue(v)) {
-    AText.clear();
-    return;
-  }
-  AText = formatted(FormatFor(ADisplayText), v, [&] {
-    if (FCurrency)
-      return FloatToStrF(v, ADisplayText ? ffCurrency : ffFixed, 15, FormatSettings().CurrencyDecimals);
-    return FloatToStrF(v, ffGeneral, FPrecision > 0 ? FPrecision : 17, 0);
+std::string TFloatField::textOf(double Value, bool ADisplayText) const {
+  return formatted(formatFor(ADisplayText), Value, [&] {
+    if (currency_)
+      return FloatToStrF(Value, ADisplayText ? ffCurrency : ffFixed, 15, FormatSettings().CurrencyDecimals);
+    return FloatToStrF(Value, ffGeneral, precision_ > 0 ? precision_ : 17, 0);
   });
 }
 
 // ---- TBCDField ---------------------------------------------------------------------
 
-TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
+TBCDField::TBCDField(TComponent* AOwner) : TTypedField(AOwner) {
   SetDataType(ftBCD);
   SetSize(4);
-  FValidChars.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+  validChars_.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
 }
 
 void TBCDField::CheckTypeSize(int ASize) {
@@ -318,69 +202,34 @@ void TBCDField::CheckTypeSize(int ASize) {
 }
 
 void TBCDField::SetCurrency(bool Value) {
-  FCurrency = Value;
+  currency_ = Value;
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-bool TBCDField::GetValue(std::int64_t& Value) { return GetData(&Value); }
-
-std::int64_t TBCDField::AsCurrency() {
-  std::int64_t v = 0;
-  GetValue(v);
-  return v;
-}
-
-void TBCDField::SetAsCurrency(std::int64_t Value) {
-  if ((FMinValue != 0 || FMaxValue != 0) && (Value < FMinValue || Value > FMaxValue))
-    RangeError(double(Value) / 10000, double(FMinValue) / 10000, double(FMaxValue) / 10000);
+void TBCDField::storeValue(std::int64_t Value) {
+  if (outsideLimits(Value, minValue_, maxValue_))
+    RangeError(double(Value) / 10000, double(minValue_) / 10000, double(maxValue_) / 10000);
   SetData(&Value);
 }
 
-double TBCDField::AsFloat() { return double(AsCurrency()) / 10000; }
+std::int32_t TBCDField::toInteger(std::int64_t Value) const { return std::int32_t(RoundCurrencyToInt64(Value)); }
+std::string TBCDField::toText(std::int64_t Value) const { return CurrToStr(Value); }
 
-void TBCDField::SetAsFloat(double Value) {
+std::int64_t TBCDField::fromFloat(double Value) {
   std::int64_t scaled;
   if (!TryRoundToInt64(Value * 10000, scaled)) RangeError(Value, -922337203685477.0, 922337203685477.0);
-  SetAsCurrency(scaled);
+  return scaled;
 }
 
-std::int32_t TBCDField::AsInteger() { return std::int32_t(RoundCurrencyToInt64(AsCurrency())); }
-void TBCDField::SetAsInteger(std::int32_t Value) { SetAsCurrency(std::int64_t(Value) * 10000); }
-bool TBCDField::AsBoolean() { return AsCurrency() != 0; }
-void TBCDField::SetAsBoolean(bool Value) { SetAsInteger(Value ? 1 : 0); }
-
-std::string TBCDField::AsString() {
-  std::int64_t v;
-  return GetValue(v) ? CurrToStr(v) : std::string();
-}
-
-void TBCDField::SetAsString(const std::string& Value) {
-  if (Value.empty()) {
-    Clear();
-    return;
-  }
+std::int64_t TBCDField::fromText(const std::string& Value) const {
   std::int64_t v;
   if (!TryStrToCurr(Value, v)) DatabaseErrorFmt(SNotAFloat, {Value});
-  SetAsCurrency(v);
+  return v;
 }
 
-Variant TBCDField::AsVariant() {
-  std::int64_t v;
-  return GetValue(v) ? Variant::ofCurrency(v) : Variant::null();
-}
-
-void TBCDField::SetVarValue(const Variant& Value) {
-  SetAsCurrency(ConvertVariant([&] { return Value.toCurrency(); }));
-}
-
-void TBCDField::GetText(std::string& AText, bool ADisplayText) {
-  std::int64_t v;
-  if (!GetValue(v)) {
-    AText.clear();
-    return;
-  }
-  AText = formatted(FormatFor(ADisplayText), double(v) / 10000, [&] {
-    if (FCurrency) return CurrToStrF(v, ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
-    return CurrToStr(v);
+std::string TBCDField::textOf(std::int64_t Value, bool ADisplayText) const {
+  return formatted(formatFor(ADisplayText), double(Value) / 10000, [&] {
+    if (currency_) return CurrToStrF(Value, ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
+    return CurrToStr(Value);
   });
 }

@@ -7,65 +7,87 @@
 #include <cstdint>
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
+#include "platform/rtl/rounding.h"
 
 class TNumericField : public TField {
   VELKO_CLASS_DECLARE(TNumericField)
  public:
   explicit TNumericField(TComponent* AOwner);
-  const std::string& DisplayFormat() const { return FDisplayFormat; }
+  const std::string& DisplayFormat() const { return displayFormat_; }
   void SetDisplayFormat(const std::string& Value);
-  const std::string& EditFormat() const { return FEditFormat; }
+  const std::string& EditFormat() const { return editFormat_; }
   void SetEditFormat(const std::string& Value);
 
  protected:
   // The format picture for display or editing ("" when none is set).
-  const std::string& FormatFor(bool ADisplayText) const { return ADisplayText ? FDisplayFormat : FEditFormat; }
-  // What the integer kinds share: an integer text (empty clears) and the text of
-  // a value, through the format picture when one is set.
-  void SetIntegerString(const std::string& Value);
-  std::string IntegerText(std::int64_t Value, bool ADisplayText) const;
+  const std::string& formatFor(bool ADisplayText) const { return ADisplayText ? displayFormat_ : editFormat_; }
+  // What the integer kinds share: reading an integer text (raising the field's
+  // error for anything else) and the text of a value, through the format picture
+  // when one is set.
+  std::int64_t parseInteger(const std::string& Text);
+  std::string integerText(std::int64_t Value, bool ADisplayText) const;
+  // Whether Value lies outside MinValue..MaxValue; both 0 set no limit.
+  template <class Number>
+  static bool outsideLimits(Number Value, Number Min, Number Max) {
+    return (Min != 0 || Max != 0) && (Value < Min || Value > Max);
+  }
 
  private:
-  std::string FDisplayFormat;
-  std::string FEditFormat;
+  std::string displayFormat_;
+  std::string editFormat_;
+};
+
+// What the integer kinds share: every assignment reaches Derived::storeValue as
+// a 64-bit integer (it checks the range); texts are plain digits or follow the
+// format picture.
+template <class Derived, class Native>
+class TIntegerKindField : public TTypedField<Derived, TNumericField, Native> {
+ public:
+  using TTypedField<Derived, TNumericField, Native>::TTypedField;
+
+ protected:
+  static constexpr bool emptyTextClears = true;
+  bool toBoolean(Native Value) const { return Value != 0; }
+  std::int64_t toCurrency(Native Value) const { return std::int64_t(Value) * 10000; }
+  double toFloat(Native Value) const { return double(Value); }
+  std::int64_t toLargeInt(Native Value) const { return Value; }
+  std::string toText(Native Value) const { return std::to_string(Value); }
+  std::string textOf(Native Value, bool ADisplayText) const { return this->integerText(Value, ADisplayText); }
+  std::int64_t fromBoolean(bool Value) const { return Value ? 1 : 0; }
+  std::int64_t fromCurrency(std::int64_t Value) const { return RoundCurrencyToInt64(Value); }
+  std::int64_t fromInteger(std::int32_t Value) const { return Value; }
+  std::int64_t fromLargeInt(std::int64_t Value) const { return Value; }
+  std::int64_t fromText(const std::string& Value) { return this->parseInteger(Value); }
+  std::int64_t fromVariant(const Variant& Value) const { return Value.toInt64(); }
 };
 
 // 32-bit integers; TSmallintField and TWordField narrow the stored width.
-class TLongintField : public TNumericField {
+class TLongintField : public TIntegerKindField<TLongintField, std::int32_t> {
   VELKO_CLASS_DECLARE(TLongintField)
  public:
   explicit TLongintField(TComponent* AOwner);
   int DataSize() const override { return 4; }
-  std::int32_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int32_t Value) { FMinValue = Value; }
-  std::int32_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int32_t Value) { FMaxValue = Value; }
-
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
+  std::int32_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int32_t Value) { minValue_ = Value; }
+  std::int32_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int32_t Value) { maxValue_ = Value; }
 
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
   bool GetValue(std::int32_t& Value);
   // The range of the stored type.
-  virtual std::int64_t TypeMin() const { return INT32_MIN; }
-  virtual std::int64_t TypeMax() const { return INT32_MAX; }
+  virtual std::int64_t typeMin() const { return INT32_MIN; }
+  virtual std::int64_t typeMax() const { return INT32_MAX; }
 
  private:
-  std::int32_t FMinValue = 0;
-  std::int32_t FMaxValue = 0;
+  friend TTypedField;
+  void storeValue(std::int64_t Value);
+  std::int32_t toInteger(std::int32_t Value) const { return Value; }
+  Variant toVariant(std::int32_t Value) const { return Variant(int(Value)); }
+  std::int64_t fromFloat(double Value);
+
+  std::int32_t minValue_ = 0;
+  std::int32_t maxValue_ = 0;
 };
 
 class TIntegerField : public TLongintField {
@@ -81,8 +103,8 @@ class TSmallintField : public TLongintField {
   int DataSize() const override { return 2; }
 
  protected:
-  std::int64_t TypeMin() const override { return INT16_MIN; }
-  std::int64_t TypeMax() const override { return INT16_MAX; }
+  std::int64_t typeMin() const override { return INT16_MIN; }
+  std::int64_t typeMax() const override { return INT16_MAX; }
 };
 
 class TWordField : public TLongintField {
@@ -92,8 +114,8 @@ class TWordField : public TLongintField {
   int DataSize() const override { return 2; }
 
  protected:
-  std::int64_t TypeMin() const override { return 0; }
-  std::int64_t TypeMax() const override { return UINT16_MAX; }
+  std::int64_t typeMin() const override { return 0; }
+  std::int64_t typeMax() const override { return UINT16_MAX; }
 };
 
 class TAutoIncField : public TLongintField {
@@ -102,79 +124,74 @@ class TAutoIncField : public TLongintField {
   explicit TAutoIncField(TComponent* AOwner);
 };
 
-class TLargeintField : public TNumericField {
+class TLargeintField : public TIntegerKindField<TLargeintField, std::int64_t> {
   VELKO_CLASS_DECLARE(TLargeintField)
  public:
   explicit TLargeintField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  std::int64_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
-  std::int64_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
-
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
+  std::int64_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int64_t Value) { minValue_ = Value; }
+  std::int64_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
-  bool GetValue(std::int64_t& Value);
+  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
 
  private:
-  std::int64_t FMinValue = 0;
-  std::int64_t FMaxValue = 0;
+  friend TTypedField;
+  void storeValue(std::int64_t Value);
+  // The platform keeps the low 32 bits.
+  std::int32_t toInteger(std::int64_t Value) const { return std::int32_t(std::uint32_t(Value)); }
+  Variant toVariant(std::int64_t Value) const { return Variant((long long)Value); }
+  std::int64_t fromFloat(double Value);
+
+  std::int64_t minValue_ = 0;
+  std::int64_t maxValue_ = 0;
 };
 
-class TFloatField : public TNumericField {
+class TFloatField : public TTypedField<TFloatField, TNumericField, double> {
   VELKO_CLASS_DECLARE(TFloatField)
  public:
   explicit TFloatField(TComponent* AOwner);
   int DataSize() const override { return 8; }
   // Significant digits of the text; -1: as many as the value needs.
-  int Precision() const { return FPrecision; }
+  int Precision() const { return precision_; }
   void SetPrecision(int Value);
-  bool Currency() const { return FCurrency; }
+  bool Currency() const { return currency_; }
   void SetCurrency(bool Value);
-  double MinValue() const { return FMinValue; }
-  void SetMinValue(double Value) { FMinValue = Value; }
-  double MaxValue() const { return FMaxValue; }
-  void SetMaxValue(double Value) { FMaxValue = Value; }
-
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
+  double MinValue() const { return minValue_; }
+  void SetMinValue(double Value) { minValue_ = Value; }
+  double MaxValue() const { return maxValue_; }
+  void SetMaxValue(double Value) { maxValue_ = Value; }
 
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
-  bool GetValue(double& Value);
+  bool GetValue(double& Value) { return GetData(&Value); }
 
  private:
-  int FPrecision = -1;
-  bool FCurrency = false;
-  double FMinValue = 0;
-  double FMaxValue = 0;
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(double Value);
+  bool toBoolean(double Value) const { return Value != 0; }
+  std::int64_t toCurrency(double Value) const;
+  double toFloat(double Value) const { return Value; }
+  // The platform keeps the low 32 bits of the rounded value.
+  std::int32_t toInteger(double Value) const;
+  std::int64_t toLargeInt(double Value) const;
+  std::string toText(double Value) const;
+  Variant toVariant(double Value) const { return Variant(Value); }
+  std::string textOf(double Value, bool ADisplayText) const;
+  double fromBoolean(bool Value) const { return Value ? 1 : 0; }
+  double fromCurrency(std::int64_t Value) const { return double(Value) / 10000; }
+  double fromFloat(double Value) const { return Value; }
+  double fromInteger(std::int32_t Value) const { return Value; }
+  double fromLargeInt(std::int64_t Value) const { return double(Value); }
+  double fromText(const std::string& Value) const;
+  double fromVariant(const Variant& Value) const { return Value.toDouble(); }
+
+  int precision_ = -1;
+  bool currency_ = false;
+  double minValue_ = 0;
+  double maxValue_ = 0;
 };
 
 class TCurrencyField : public TFloatField {
@@ -183,41 +200,45 @@ class TCurrencyField : public TFloatField {
   explicit TCurrencyField(TComponent* AOwner);
 };
 
-class TBCDField : public TNumericField {
+// The value is a currency: a 64-bit integer scaled by 10000.
+class TBCDField : public TTypedField<TBCDField, TNumericField, std::int64_t> {
   VELKO_CLASS_DECLARE(TBCDField)
  public:
   explicit TBCDField(TComponent* AOwner);
   int DataSize() const override { return 8; }
-  int Precision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
-  bool Currency() const { return FCurrency; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  bool Currency() const { return currency_; }
   void SetCurrency(bool Value);
-  std::int64_t MinValue() const { return FMinValue; }
-  void SetMinValue(std::int64_t Value) { FMinValue = Value; }
-  std::int64_t MaxValue() const { return FMaxValue; }
-  void SetMaxValue(std::int64_t Value) { FMaxValue = Value; }
-
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
+  std::int64_t MinValue() const { return minValue_; }
+  void SetMinValue(std::int64_t Value) { minValue_ = Value; }
+  std::int64_t MaxValue() const { return maxValue_; }
+  void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
  protected:
-  void SetVarValue(const Variant& Value) override;
-  void GetText(std::string& AText, bool ADisplayText) override;
   void CheckTypeSize(int ASize) override;
-  bool GetValue(std::int64_t& Value);
+  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
 
  private:
-  int FPrecision = 15;
-  bool FCurrency = false;
-  std::int64_t FMinValue = 0;
-  std::int64_t FMaxValue = 0;
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(std::int64_t Value);
+  bool toBoolean(std::int64_t Value) const { return Value != 0; }
+  std::int64_t toCurrency(std::int64_t Value) const { return Value; }
+  double toFloat(std::int64_t Value) const { return double(Value) / 10000; }
+  std::int32_t toInteger(std::int64_t Value) const;
+  std::string toText(std::int64_t Value) const;
+  Variant toVariant(std::int64_t Value) const { return Variant::ofCurrency(Value); }
+  std::string textOf(std::int64_t Value, bool ADisplayText) const;
+  std::int64_t fromBoolean(bool Value) const { return Value ? 10000 : 0; }
+  std::int64_t fromCurrency(std::int64_t Value) const { return Value; }
+  std::int64_t fromFloat(double Value);
+  std::int64_t fromInteger(std::int32_t Value) const { return std::int64_t(Value) * 10000; }
+  std::int64_t fromText(const std::string& Value) const;
+  std::int64_t fromVariant(const Variant& Value) const { return Value.toCurrency(); }
+
+  int precision_ = 15;
+  bool currency_ = false;
+  std::int64_t minValue_ = 0;
+  std::int64_t maxValue_ = 0;
 };

@@ -33,7 +33,7 @@ std::size_t characterBoundary(const std::string& s, std::size_t limit) {
 }
 }  // namespace
 
-TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
+TStringField::TStringField(TComponent* AOwner) : TTypedField(AOwner) {
   SetDataType(ftString);
   SetSize(20);
   SetTransliterate(true);
@@ -57,17 +57,11 @@ bool TStringField::GetValue(std::string& Value) {
   return true;
 }
 
-std::size_t TStringField::FitValue(const std::string& Value) const {
+std::size_t TStringField::fitValue(const std::string& Value) const {
   return characterBoundary(Value, std::size_t(Size()));
 }
 
-std::string TStringField::AsString() {
-  std::string value;
-  GetValue(value);
-  return value;
-}
-
-void TStringField::SetAsString(const std::string& Value) {
+void TStringField::storeValue(const std::string& Value) {
   std::string text = Value;
   if (Transliterate() && DataSet()) {
     std::vector<char> converted(text.size() * 4 + 1, '\0');
@@ -76,60 +70,32 @@ void TStringField::SetAsString(const std::string& Value) {
     // Converted text is byte-counted in the storage's code page.
     text.resize(std::min(text.size(), std::size_t(Size())));
   } else {
-    text.resize(FitValue(text));
+    text.resize(fitValue(text));
   }
   std::vector<char> buffer(std::max(std::size_t(DataSize()), text.size() + 1), '\0');
   std::memcpy(buffer.data(), text.data(), text.size());
   SetData(buffer.data());
 }
 
-Variant TStringField::AsVariant() {
-  std::string value;
-  if (!GetValue(value)) return Variant::null();
-  return Variant(value);
+bool TStringField::toBoolean(const std::string& Value) const {
+  return !Value.empty() && std::strchr("TtYy", Value[0]) != nullptr;
 }
 
-void TStringField::SetVarValue(const Variant& Value) { SetAsString(Value.toString()); }
-
-bool TStringField::AsBoolean() {
-  std::string s = AsString();
-  return !s.empty() && std::strchr("TtYy", s[0]) != nullptr;
-}
-
-void TStringField::SetAsBoolean(bool Value) { SetAsString(Value ? "T" : "F"); }
-
-std::int64_t TStringField::AsLargeInt() { return StrToInt64(AsString()); }
-
-void TStringField::SetAsLargeInt(std::int64_t Value) { SetAsString(std::to_string(Value)); }
-
-std::int32_t TStringField::AsInteger() { return StrToInt(AsString()); }
-
-void TStringField::SetAsInteger(std::int32_t Value) { SetAsString(std::to_string(Value)); }
-
-double TStringField::AsFloat() { return StrToFloat(AsString()); }
-
-void TStringField::SetAsFloat(double Value) { SetAsString(FloatToStr(Value)); }
-
-std::int64_t TStringField::AsCurrency() { return StrToCurr(AsString()); }
-
-void TStringField::SetAsCurrency(std::int64_t Value) { SetAsString(CurrToStr(Value)); }
-
-TDateTime TStringField::AsDateTime() { return StrToDateTime(AsString()); }
-
-void TStringField::SetAsDateTime(TDateTime Value) { SetAsString(DateTimeToStr(Value)); }
+std::int64_t TStringField::toCurrency(const std::string& Value) const { return StrToCurr(Value); }
+TDateTime TStringField::toDateTime(const std::string& Value) const { return StrToDateTime(Value); }
+double TStringField::toFloat(const std::string& Value) const { return StrToFloat(Value); }
+std::int32_t TStringField::toInteger(const std::string& Value) const { return StrToInt(Value); }
+std::int64_t TStringField::toLargeInt(const std::string& Value) const { return StrToInt64(Value); }
+std::string TStringField::fromCurrency(std::int64_t Value) const { return CurrToStr(Value); }
+std::string TStringField::fromDateTime(TDateTime Value) const { return DateTimeToStr(Value); }
+std::string TStringField::fromFloat(double Value) const { return FloatToStr(Value); }
 
 // ---- TWideStringField ------------------------------------------------------------
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
 
-std::size_t TWideStringField::FitValue(const std::string& Value) const {
+std::size_t TWideStringField::fitValue(const std::string& Value) const {
   return UTF8CharToByteIndex(Value, std::size_t(Size()) + 1);
-}
-
-Variant TWideStringField::AsVariant() {
-  std::string value;
-  if (!GetValue(value)) return Variant::null();
-  return Variant::ofOleStr(value);
 }
 
 // ---- TGuidField -------------------------------------------------------------------

@@ -3,42 +3,46 @@
 #pragma once
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
 
-class TStringField : public TField {
+class TStringField : public TTypedField<TStringField, TField, std::string> {
   VELKO_CLASS_DECLARE(TStringField)
  public:
   explicit TStringField(TComponent* AOwner);
   int DataSize() const override { return Size() + 1; }
-  bool FixedChar() const { return FFixedChar; }
-  void SetFixedChar(bool Value) { FFixedChar = Value; }
-
-  bool AsBoolean() override;
-  void SetAsBoolean(bool Value) override;
-  std::int64_t AsCurrency() override;
-  void SetAsCurrency(std::int64_t Value) override;
-  TDateTime AsDateTime() override;
-  void SetAsDateTime(TDateTime Value) override;
-  double AsFloat() override;
-  void SetAsFloat(double Value) override;
-  std::int32_t AsInteger() override;
-  void SetAsInteger(std::int32_t Value) override;
-  std::int64_t AsLargeInt() override;
-  void SetAsLargeInt(std::int64_t Value) override;
-  std::string AsString() override;
-  void SetAsString(const std::string& Value) override;
-  Variant AsVariant() override;
+  bool FixedChar() const { return fixedChar_; }
+  void SetFixedChar(bool Value) { fixedChar_ = Value; }
 
  protected:
-  void SetVarValue(const Variant& Value) override;
+  void SetVarValue(const Variant& Value) override { SetAsString(Value.toString()); }
   int GetDefaultWidth() override { return Size(); }
   void CheckTypeSize(int ASize) override;
   // The value as UTF-8 text; false when the field is null.
   bool GetValue(std::string& Value);
   // The longest text (in bytes) the value may keep, cut at a character boundary.
-  virtual std::size_t FitValue(const std::string& Value) const;
+  virtual std::size_t fitValue(const std::string& Value) const;
+  virtual Variant toVariant(const std::string& Value) const { return Variant(Value); }
 
  private:
-  bool FFixedChar = false;
+  friend TTypedField;
+  static constexpr bool emptyTextClears = false;
+  void storeValue(const std::string& Value);
+  bool toBoolean(const std::string& Value) const;
+  std::int64_t toCurrency(const std::string& Value) const;
+  TDateTime toDateTime(const std::string& Value) const;
+  double toFloat(const std::string& Value) const;
+  std::int32_t toInteger(const std::string& Value) const;
+  std::int64_t toLargeInt(const std::string& Value) const;
+  const std::string& toText(const std::string& Value) const { return Value; }
+  std::string fromBoolean(bool Value) const { return Value ? "T" : "F"; }
+  std::string fromCurrency(std::int64_t Value) const;
+  std::string fromDateTime(TDateTime Value) const;
+  std::string fromFloat(double Value) const;
+  std::string fromInteger(std::int32_t Value) const { return std::to_string(Value); }
+  std::string fromLargeInt(std::int64_t Value) const { return std::to_string(Value); }
+  const std::string& fromText(const std::string& Value) const { return Value; }
+
+  bool fixedChar_ = false;
 };
 
 class TWideStringField : public TStringField {
@@ -47,10 +51,10 @@ class TWideStringField : public TStringField {
   explicit TWideStringField(TComponent* AOwner);
   // Size counts characters; each takes up to four bytes of UTF-8.
   int DataSize() const override { return Size() * 4 + 1; }
-  Variant AsVariant() override;
 
  protected:
-  std::size_t FitValue(const std::string& Value) const override;
+  std::size_t fitValue(const std::string& Value) const override;
+  Variant toVariant(const std::string& Value) const override { return Variant::ofOleStr(Value); }
 };
 
 class TGuidField : public TStringField {

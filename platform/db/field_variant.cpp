@@ -5,10 +5,10 @@
 VELKO_CLASS_DEFINE(TVariantField, TField, nullptr)
 VELKO_PUBLISH(TVariantField) {}
 
-TVariantField::TVariantField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftVariant); }
+TVariantField::TVariantField(TComponent* AOwner) : TTypedField(AOwner) { SetDataType(ftVariant); }
 
-Variant TVariantField::AsVariant() {
-  Variant value;
-  if (!GetData(&value)) return Variant::null();
-  return value;
+bool TVariantField::GetValue(Variant& Value) {
+  if (GetData(&Value)) return true;
+  Value = Variant::null();
+  return false;
 }

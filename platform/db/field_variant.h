@@ -3,27 +3,34 @@
 #pragma once
 
 #include "platform/db/field.h"
+#include "platform/db/typed_field.h"
 
-class TVariantField : public TField {
+class TVariantField : public TTypedField<TVariantField, TField, Variant> {
   VELKO_CLASS_DECLARE(TVariantField)
  public:
   explicit TVariantField(TComponent* AOwner);
   int DataSize() const override { return int(sizeof(Variant)); }
 
-  bool AsBoolean() override { return AsVariant().toBool(); }
-  void SetAsBoolean(bool Value) override { SetVarValue(Variant(Value)); }
-  TDateTime AsDateTime() override { return AsVariant().castTo(varDate).rawDouble(); }
-  void SetAsDateTime(TDateTime Value) override { SetVarValue(Variant::ofDate(Value)); }
-  double AsFloat() override { return AsVariant().toDouble(); }
-  void SetAsFloat(double Value) override { SetVarValue(Variant(Value)); }
-  std::int32_t AsInteger() override { return AsVariant().toInt32(); }
-  void SetAsInteger(std::int32_t Value) override { SetVarValue(Variant(int(Value))); }
-  std::int64_t AsLargeInt() override { return AsVariant().toInt64(); }
-  void SetAsLargeInt(std::int64_t Value) override { SetVarValue(Variant((long long)Value)); }
-  std::string AsString() override { return VarToStr(AsVariant()); }
-  void SetAsString(const std::string& Value) override { SetVarValue(Variant(Value)); }
-  Variant AsVariant() override;
-
  protected:
-  void SetVarValue(const Variant& Value) override { SetData(&Value); }
+  void SetVarValue(const Variant& Value) override { storeValue(Value); }
+  // A field without value reads as Null.
+  bool GetValue(Variant& Value);
+
+ private:
+  friend TTypedField;
+  static constexpr bool emptyTextClears = false;
+  void storeValue(const Variant& Value) { SetData(&Value); }
+  bool toBoolean(const Variant& Value) const { return Value.toBool(); }
+  TDateTime toDateTime(const Variant& Value) const { return Value.castTo(varDate).rawDouble(); }
+  double toFloat(const Variant& Value) const { return Value.toDouble(); }
+  std::int32_t toInteger(const Variant& Value) const { return Value.toInt32(); }
+  std::int64_t toLargeInt(const Variant& Value) const { return Value.toInt64(); }
+  std::string toText(const Variant& Value) const { return VarToStr(Value); }
+  const Variant& toVariant(const Variant& Value) const { return Value; }
+  Variant fromBoolean(bool Value) const { return Variant(Value); }
+  Variant fromDateTime(TDateTime Value) const { return Variant::ofDate(Value); }
+  Variant fromFloat(double Value) const { return Variant(Value); }
+  Variant fromInteger(std::int32_t Value) const { return Variant(int(Value)); }
+  Variant fromLargeInt(std::int64_t Value) const { return Variant((long long)Value); }
+  Variant fromText(const std::string& Value) const { return Variant(Value); }
 };

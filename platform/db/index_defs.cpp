@@ -32,7 +32,7 @@ bool sameFieldList(std::string_view a, std::string_view b) {
 
 TIndexDef::TIndexDef(TIndexDefs* Owner, const std::string& AName, const std::string& TheFields,
                      TIndexOptions TheOptions)
-    : TNamedItem(Owner), FFields(TheFields), FOptions(TheOptions) {
+    : TNamedItem(Owner), fields_(TheFields), options_(TheOptions) {
   SetName(AName);
 }
 
@@ -43,13 +43,13 @@ void TIndexDef::Assign(TPersistent* Source) {
     return;
   }
   SetName(source->Name());
-  FExpression = source->FExpression;
-  FFields = source->FFields;
-  FCaseInsFields = source->FCaseInsFields;
-  FDescFields = source->FDescFields;
-  FOptions = source->FOptions;
-  FSource = source->FSource;
-  FGroupingLevel = source->FGroupingLevel;
+  expression_ = source->expression_;
+  fields_ = source->fields_;
+  caseInsFields_ = source->caseInsFields_;
+  descFields_ = source->descFields_;
+  options_ = source->options_;
+  source_ = source->source_;
+  groupingLevel_ = source->groupingLevel_;
 }
 
 TIndexDefs::TIndexDefs(TDataSet* ADataSet) : TDefCollection(ADataSet, ADataSet, TIndexDef::StaticClass()) {}

@@ -16,27 +16,27 @@ class TIndexDef : public TNamedItem {
   explicit TIndexDef(TCollection* ACollection) : TNamedItem(ACollection) {}
   TIndexDef(TIndexDefs* Owner, const std::string& AName, const std::string& TheFields, TIndexOptions TheOptions);
 
-  const std::string& Expression() const { return FExpression; }
-  void SetExpression(const std::string& Value) { FExpression = Value; }
+  const std::string& Expression() const { return expression_; }
+  void SetExpression(const std::string& Value) { expression_ = Value; }
   // ";"-separated field names.
-  const std::string& Fields() const { return FFields; }
-  void SetFields(const std::string& Value) { FFields = Value; }
-  const std::string& CaseInsFields() const { return FCaseInsFields; }
-  void SetCaseInsFields(const std::string& Value) { FCaseInsFields = Value; }
-  const std::string& DescFields() const { return FDescFields; }
-  void SetDescFields(const std::string& Value) { FDescFields = Value; }
-  TIndexOptions Options() const { return FOptions; }
-  void SetOptions(TIndexOptions Value) { FOptions = Value; }
-  const std::string& Source() const { return FSource; }
-  void SetSource(const std::string& Value) { FSource = Value; }
-  int GroupingLevel() const { return FGroupingLevel; }
-  void SetGroupingLevel(int Value) { FGroupingLevel = Value; }
+  const std::string& Fields() const { return fields_; }
+  void SetFields(const std::string& Value) { fields_ = Value; }
+  const std::string& CaseInsFields() const { return caseInsFields_; }
+  void SetCaseInsFields(const std::string& Value) { caseInsFields_ = Value; }
+  const std::string& DescFields() const { return descFields_; }
+  void SetDescFields(const std::string& Value) { descFields_ = Value; }
+  TIndexOptions Options() const { return options_; }
+  void SetOptions(TIndexOptions Value) { options_ = Value; }
+  const std::string& Source() const { return source_; }
+  void SetSource(const std::string& Value) { source_ = Value; }
+  int GroupingLevel() const { return groupingLevel_; }
+  void SetGroupingLevel(int Value) { groupingLevel_ = Value; }
   void Assign(TPersistent* Source) override;
 
  private:
-  std::string FExpression, FFields, FCaseInsFields, FDescFields, FSource;
-  TIndexOptions FOptions;
-  int FGroupingLevel = 0;
+  std::string expression_, fields_, caseInsFields_, descFields_, source_;
+  TIndexOptions options_;
+  int groupingLevel_ = 0;
 };
 
 class TIndexDefs : public TDefCollection {

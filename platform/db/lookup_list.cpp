@@ -5,22 +5,22 @@
 
 VELKO_CLASS_DEFINE(TLookupList, TObject, nullptr)
 
-void TLookupList::Add(const Variant& AKey, const Variant& AValue) { FList.emplace_back(AKey, AValue); }
+void TLookupList::Add(const Variant& AKey, const Variant& AValue) { entries_.emplace_back(AKey, AValue); }
 
 Variant TLookupList::FirstKeyByValue(const Variant& AValue) const {
-  for (const auto& [key, value] : FList)
+  for (const auto& [key, value] : entries_)
     if (SameKeyValue(value, AValue)) return key;
   return Variant::null();
 }
 
 Variant TLookupList::ValueOfKey(const Variant& AKey) const {
   if (AKey.isNull() || AKey.isEmpty()) return Variant::null();
-  for (const auto& [key, value] : FList)
+  for (const auto& [key, value] : entries_)
     if (SameKeyValue(key, AKey)) return value;
   return Variant::null();
 }
 
 void TLookupList::ValuesToStrings(TStrings* AStrings) const {
   AStrings->Clear();
-  for (const auto& entry : FList) AStrings->Add(VarToStr(entry.second));
+  for (const auto& entry : entries_) AStrings->Add(VarToStr(entry.second));
 }

@@ -13,8 +13,8 @@ class TLookupList : public TObject {
   VELKO_CLASS_DECLARE(TLookupList)
  public:
   void Add(const Variant& AKey, const Variant& AValue);
-  void Clear() { FList.clear(); }
-  int Count() const { return int(FList.size()); }
+  void Clear() { entries_.clear(); }
+  int Count() const { return int(entries_.size()); }
   // The first key whose value equals AValue; Null when none.
   Variant FirstKeyByValue(const Variant& AValue) const;
   // The value of the first entry with that key; Null when none.
@@ -23,5 +23,5 @@ class TLookupList : public TObject {
   void ValuesToStrings(TStrings* AStrings) const;
 
  private:
-  std::vector<std::pair<Variant, Variant>> FList;
+  std::vector<std::pair<Variant, Variant>> entries_;
 };

@@ -24,45 +24,45 @@ VELKO_PUBLISH(TParam) {
 }
 VELKO_PUBLISH(TParams) {}
 
-TParam::TParam(TParams* AParams, TParamType AParamType) : TCollectionItem(AParams), FParamType(AParamType) {}
+TParam::TParam(TParams* AParams, TParamType AParamType) : TCollectionItem(AParams), paramType_(AParamType) {}
 
 void TParam::SetValue(const Variant& Value) {
-  FValue = Value;
-  FBound = true;
-  if (FDataType != ftUnknown || Value.isNull() || Value.isEmpty()) return;
+  value_ = Value;
+  bound_ = true;
+  if (dataType_ != ftUnknown || Value.isNull() || Value.isEmpty()) return;
   switch (Value.baseType()) {
-    case varBoolean: FDataType = ftBoolean; break;
-    case varSingle: case varDouble: FDataType = ftFloat; break;
-    case varCurrency: FDataType = ftCurrency; break;
-    case varDate: FDataType = ftDateTime; break;
-    case varInt64: case varQWord: FDataType = ftLargeint; break;
-    case varSmallint: case varShortInt: case varByte: FDataType = ftSmallint; break;
-    case varWord: FDataType = ftWord; break;
+    case varBoolean: dataType_ = ftBoolean; break;
+    case varSingle: case varDouble: dataType_ = ftFloat; break;
+    case varCurrency: dataType_ = ftCurrency; break;
+    case varDate: dataType_ = ftDateTime; break;
+    case varInt64: case varQWord: dataType_ = ftLargeint; break;
+    case varSmallint: case varShortInt: case varByte: dataType_ = ftSmallint; break;
+    case varWord: dataType_ = ftWord; break;
     default:
-      if (Value.isInteger()) FDataType = ftInteger;
-      else if (Value.isString()) FDataType = ftString;
+      if (Value.isInteger()) dataType_ = ftInteger;
+      else if (Value.isString()) dataType_ = ftString;
   }
 }
 
 void TParam::setTyped(TFieldType Type, Variant Value) {
-  FDataType = Type;
-  FValue = std::move(Value);
-  FBound = true;
+  dataType_ = Type;
+  value_ = std::move(Value);
+  bound_ = true;
 }
 
-void TParam::Clear() { FValue = Variant::null(); }
+void TParam::Clear() { value_ = Variant::null(); }
 
-bool TParam::AsBoolean() const { return IsNull() ? false : FValue.toBool(); }
+bool TParam::AsBoolean() const { return IsNull() ? false : value_.toBool(); }
 void TParam::SetAsBoolean(bool Value) { setTyped(ftBoolean, Variant(Value)); }
-std::int64_t TParam::AsCurrency() const { return IsNull() ? 0 : FValue.toCurrency(); }
+std::int64_t TParam::AsCurrency() const { return IsNull() ? 0 : value_.toCurrency(); }
 void TParam::SetAsCurrency(std::int64_t Value) { setTyped(ftCurrency, Variant::ofCurrency(Value)); }
-TDateTime TParam::AsDateTime() const { return IsNull() ? 0 : FValue.castTo(varDate).rawDouble(); }
-double TParam::AsFloat() const { return IsNull() ? 0 : FValue.toDouble(); }
-std::int32_t TParam::AsInteger() const { return IsNull() ? 0 : FValue.toInt32(); }
-std::int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : FValue.toInt64(); }
-std::string TParam::AsString() const { return VarToStr(FValue); }
+TDateTime TParam::AsDateTime() const { return IsNull() ? 0 : value_.castTo(varDate).rawDouble(); }
+double TParam::AsFloat() const { return IsNull() ? 0 : value_.toDouble(); }
+std::int32_t TParam::AsInteger() const { return IsNull() ? 0 : value_.toInt32(); }
+std::int64_t TParam::AsLargeInt() const { return IsNull() ? 0 : value_.toInt64(); }
+std::string TParam::AsString() const { return VarToStr(value_); }
 
-TBlobData TParam::AsBlob() const { return IsNull() ? TBlobData() : BytesFromVariant(FValue); }
+TBlobData TParam::AsBlob() const { return IsNull() ? TBlobData() : BytesFromVariant(value_); }
 
 void TParam::SetAsBlob(const TBlobData& Value) { setTyped(ftBlob, VarArrayFromBytes(Value)); }
 
@@ -72,30 +72,30 @@ void TParam::Assign(TPersistent* Source) {
     TCollectionItem::Assign(Source);
     return;
   }
-  FName = source->FName;
-  FDataType = source->FDataType;
-  FParamType = source->FParamType;
-  FValue = source->FValue;
-  FPrecision = source->FPrecision;
-  FNumericScale = source->FNumericScale;
-  FSize = source->FSize;
-  FBound = source->FBound;
+  name_ = source->name_;
+  dataType_ = source->dataType_;
+  paramType_ = source->paramType_;
+  value_ = source->value_;
+  precision_ = source->precision_;
+  numericScale_ = source->numericScale_;
+  size_ = source->size_;
+  bound_ = source->bound_;
 }
 
 void TParam::AssignField(TField* Field) {
   if (!Field) return;
-  FName = Field->FieldName();
-  FDataType = Field->DataType();
-  FSize = Field->Size();
-  FValue = Field->Value();
-  FBound = true;
+  name_ = Field->FieldName();
+  dataType_ = Field->DataType();
+  size_ = Field->Size();
+  value_ = Field->Value();
+  bound_ = true;
 }
 
 // ---- TParams --------------------------------------------------------------------------
 
-TParams::TParams(TPersistent* AOwner) : TCollection(TParam::StaticClass()), FOwner(AOwner) {}
+TParams::TParams(TPersistent* AOwner) : TCollection(TParam::StaticClass()), owner_(AOwner) {}
 
-TDataSet* TParams::DataSet() const { return dynamic_cast<TDataSet*>(FOwner); }
+TDataSet* TParams::DataSet() const { return dynamic_cast<TDataSet*>(owner_); }
 
 void TParams::AddParam(TParam* Value) { Value->SetCollection(this); }
 

@@ -24,26 +24,26 @@ class TParam : public TCollectionItem {
   explicit TParam(TCollection* ACollection) : TCollectionItem(ACollection) {}
   TParam(TParams* AParams, TParamType AParamType);
 
-  const std::string& Name() const { return FName; }
-  void SetName(const std::string& Value) { FName = Value; }
-  TFieldType DataType() const { return FDataType; }
-  void SetDataType(TFieldType Value) { FDataType = Value; }
-  TParamType ParamType() const { return FParamType; }
-  void SetParamType(TParamType Value) { FParamType = Value; }
-  int Precision() const { return FPrecision; }
-  void SetPrecision(int Value) { FPrecision = Value; }
-  int NumericScale() const { return FNumericScale; }
-  void SetNumericScale(int Value) { FNumericScale = Value; }
-  int Size() const { return FSize; }
-  void SetSize(int Value) { FSize = Value; }
+  const std::string& Name() const { return name_; }
+  void SetName(const std::string& Value) { name_ = Value; }
+  TFieldType DataType() const { return dataType_; }
+  void SetDataType(TFieldType Value) { dataType_ = Value; }
+  TParamType ParamType() const { return paramType_; }
+  void SetParamType(TParamType Value) { paramType_ = Value; }
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  int NumericScale() const { return numericScale_; }
+  void SetNumericScale(int Value) { numericScale_ = Value; }
+  int Size() const { return size_; }
+  void SetSize(int Value) { size_ = Value; }
   // Whether a value was given (Clear keeps it bound).
-  bool Bound() const { return FBound; }
-  void SetBound(bool Value) { FBound = Value; }
+  bool Bound() const { return bound_; }
+  void SetBound(bool Value) { bound_ = Value; }
 
   // The value; setting it takes its type only while the type is still unknown.
-  const Variant& Value() const { return FValue; }
+  const Variant& Value() const { return value_; }
   void SetValue(const Variant& Value);
-  bool IsNull() const { return FValue.isNull() || FValue.isEmpty(); }
+  bool IsNull() const { return value_.isNull() || value_.isEmpty(); }
   void Clear();
 
   // Each typed setter also sets DataType; a null value reads as 0, False or "".
@@ -77,19 +77,19 @@ class TParam : public TCollectionItem {
   void AssignField(TField* Field);
 
  protected:
-  std::string GetDisplayName() override { return FName.empty() ? TCollectionItem::GetDisplayName() : FName; }
+  std::string GetDisplayName() override { return name_.empty() ? TCollectionItem::GetDisplayName() : name_; }
 
  private:
   void setTyped(TFieldType Type, Variant Value);
 
-  std::string FName;
-  TFieldType FDataType = ftUnknown;
-  TParamType FParamType = ptUnknown;
-  Variant FValue;
-  int FPrecision = 0;
-  int FNumericScale = 0;
-  int FSize = 0;
-  bool FBound = false;
+  std::string name_;
+  TFieldType dataType_ = ftUnknown;
+  TParamType paramType_ = ptUnknown;
+  Variant value_;
+  int precision_ = 0;
+  int numericScale_ = 0;
+  int size_ = 0;
+  bool bound_ = false;
 };
 
 class TParams : public TCollection {
@@ -115,8 +115,8 @@ class TParams : public TCollection {
   TDataSet* DataSet() const;
 
  protected:
-  TPersistent* GetOwner() override { return FOwner; }
+  TPersistent* GetOwner() override { return owner_; }
 
  private:
-  TPersistent* FOwner;
+  TPersistent* owner_;
 };

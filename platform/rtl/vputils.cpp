@@ -20,31 +20,31 @@ TObjectList::~TObjectList() { TObjectList::Clear(); }
 void TObjectList::Clear() {
   // Front to back, one at a time, so a destructor that looks at the list sees
   // only the objects not yet freed.
-  while (!FList.empty()) {
-    TObject* obj = FList.front();
-    FList.erase(FList.begin());
+  while (!objects_.empty()) {
+    TObject* obj = objects_.front();
+    objects_.erase(objects_.begin());
     delete obj;
   }
 }
 
 int TObjectList::Add(TObject* Obj) {
-  FList.push_back(Obj);
+  objects_.push_back(Obj);
   return Count() - 1;
 }
 
-void TObjectList::CheckIndex(int Index) const {
+void TObjectList::checkIndex(int Index) const {
   if (Index < 0 || Index >= Count())
     throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
 }
 
 void TObjectList::Delete(int Index) {
-  CheckIndex(Index);
-  FList.erase(FList.begin() + Index);
+  checkIndex(Index);
+  objects_.erase(objects_.begin() + Index);
 }
 
 TObject* TObjectList::GetItem(int Index) const {
-  CheckIndex(Index);
-  return FList[static_cast<std::size_t>(Index)];
+  checkIndex(Index);
+  return objects_[static_cast<std::size_t>(Index)];
 }
 
 TvpAnsiFunction SelectedAnsiFunction = af1251;

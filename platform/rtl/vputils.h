@@ -30,13 +30,13 @@ class TObjectList : public TObject {
   virtual int Add(TObject* Obj);
   // Takes the object at Index out of the list; raises EListError for a bad index.
   void Delete(int Index);
-  int Count() const { return static_cast<int>(FList.size()); }
+  int Count() const { return static_cast<int>(objects_.size()); }
   // Raises EListError "List index (N) out of bounds" for a bad index.
   TObject* GetItem(int Index) const;
 
  private:
-  void CheckIndex(int Index) const;
-  std::vector<TObject*> FList;
+  void checkIndex(int Index) const;
+  std::vector<TObject*> objects_;
 };
 
 // Base-type code of every type descriptor.

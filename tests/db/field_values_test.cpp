@@ -8,6 +8,8 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
+#include "platform/db/field_variant.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "tests/db/db_test_support.h"
 
 namespace {
@@ -305,5 +307,52 @@ TEST_F(FieldValues, OldValueIsTheValueBeforeTheEdit) {
   EXPECT_EQ(F("I")->AsInteger(), 2);
   D.Post();
   EXPECT_EQ(F("I")->AsInteger(), 2);
+}
+
+// A dataset that holds one Variant field value, as an implementation hands
+// Variant fields their buffer: a pointer to a Variant.
+class VariantHolder : public TDataSet {
+ public:
+  VariantHolder() : TDataSet(nullptr) {}
+  bool GetFieldData(TField*, void* Buffer, bool) override {
+    if (!hasValue) return false;
+    if (Buffer) *static_cast<Variant*>(Buffer) = value;
+    return true;
+  }
+  void SetFieldData(TField*, const void* Buffer, bool) override {
+    hasValue = Buffer != nullptr;
+    if (Buffer) value = *static_cast<const Variant*>(Buffer);
+  }
+  Variant value;
+  bool hasValue = false;
+};
+
+TEST(VariantField, KeepsTheVariantItIsGivenAndConvertsOnReading) {
+  VariantHolder holder;
+  auto* field = new TVariantField(&holder);
+  field->SetFieldName("V");
+  field->SetDataSet(&holder);
+  holder.SetTempState(dsEdit);
+
+  EXPECT_TRUE(field->AsVariant().isNull());
+  EXPECT_EQ(field->AsString(), "");
+  EXPECT_THROW(field->AsInteger(), EVariantTypeCastError);  // Null has no integer
+  EXPECT_THROW(field->AsCurrency(), EDatabaseError);
+
+  field->SetAsInteger(7);
+  EXPECT_EQ(holder.value.type(), varInteger);
+  EXPECT_EQ(field->AsString(), "7");
+  EXPECT_EQ(field->AsFloat(), 7.0);
+  field->SetAsBoolean(true);
+  EXPECT_EQ(field->AsString(), "True");
+  EXPECT_EQ(field->AsInteger(), -1);
+  field->SetAsString("");  // an empty text is a value, not a clear
+  EXPECT_FALSE(field->IsNull());
+  EXPECT_EQ(holder.value.type(), varString);
+  field->SetAsDateTime(45000.5);
+  EXPECT_EQ(holder.value.type(), varDate);
+  field->SetAsVariant(Variant::null());
+  EXPECT_TRUE(field->IsNull());
+  holder.RestoreState(dsInactive);
 }
 }  // namespace

@@ -14,40 +14,40 @@ class TInMemoryBlobStream : public TMemoryStream {
  public:
   TInMemoryBlobStream(TInMemoryDataSet* DataSet, TField* Field, TInMemoryDataSet::Buffer& Target,
                       TBlobStreamMode Mode)
-      : FDataSet(DataSet), FField(Field), FTarget(Target), FWritable(Mode != bmRead) {
+      : dataSet_(DataSet), field_(Field), target_(Target), writable_(Mode != bmRead) {
     if (Mode != bmWrite) WriteBytes(Target.Rec.Blobs[std::size_t(Field->FieldNo())]);
     else storeBack();
     SetPosition(0);
   }
   std::int64_t Write(const void* buffer, std::int64_t count) override {
     std::int64_t written = TMemoryStream::Write(buffer, count);
-    if (FWritable) storeBack();
+    if (writable_) storeBack();
     return written;
   }
   void SetSize(std::int64_t newSize) override {
     TMemoryStream::SetSize(newSize);
-    if (FWritable) storeBack();
+    if (writable_) storeBack();
   }
 
  private:
   void storeBack() {
-    auto& blob = FTarget.Rec.Blobs[std::size_t(FField->FieldNo())];
+    auto& blob = target_.Rec.Blobs[std::size_t(field_->FieldNo())];
     blob.assign(reinterpret_cast<const char*>(Memory()), std::size_t(GetSize()));
-    FTarget.Rec.Image[std::size_t(FDataSet->FOffsets[std::size_t(FField->FieldNo())])] = blob.empty() ? 0 : 1;
-    FDataSet->DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(FField));
+    target_.Rec.Image[std::size_t(dataSet_->offsets_[std::size_t(field_->FieldNo())])] = blob.empty() ? 0 : 1;
+    dataSet_->DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field_));
   }
-  TInMemoryDataSet* FDataSet;
-  TField* FField;
-  TInMemoryDataSet::Buffer& FTarget;
-  bool FWritable;
+  TInMemoryDataSet* dataSet_;
+  TField* field_;
+  TInMemoryDataSet::Buffer& target_;
+  bool writable_;
 };
 
 TInMemoryDataSet::~TInMemoryDataSet() { Close(); }
 
 TRecordBuffer TInMemoryDataSet::AllocRecordBuffer() {
   auto* b = new Buffer;
-  b->Rec.Image.assign(std::size_t(FRecordSize), 0);
-  b->Rec.Blobs.resize(FOffsets.size());
+  b->Rec.Image.assign(std::size_t(recordSize_), 0);
+  b->Rec.Blobs.resize(offsets_.size());
   b->Calc.assign(std::size_t(CalcFieldsSize()), 0);
   return reinterpret_cast<TRecordBuffer>(b);
 }
@@ -66,46 +66,46 @@ void TInMemoryDataSet::InternalOpen() {
     }
   if (DefaultFields()) CreateFields();
   BindFields(true);
-  FOffsets.assign(std::size_t(FieldDefs()->Count()) + 1, 0);
-  FRecordSize = 0;
+  offsets_.assign(std::size_t(FieldDefs()->Count()) + 1, 0);
+  recordSize_ = 0;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0) continue;
-    FOffsets[std::size_t(f->FieldNo())] = FRecordSize;
-    FRecordSize += 1 + f->DataSize();
+    offsets_[std::size_t(f->FieldNo())] = recordSize_;
+    recordSize_ += 1 + f->DataSize();
   }
-  for (Record& r : FRecords) {
-    r.Image.resize(std::size_t(FRecordSize), 0);
-    r.Blobs.resize(FOffsets.size());
+  for (Record& r : records_) {
+    r.Image.resize(std::size_t(recordSize_), 0);
+    r.Blobs.resize(offsets_.size());
   }
   SetBookmarkSizeValue(sizeof(std::int32_t));
-  FCursor = -1;
-  FOpen = true;
+  cursor_ = -1;
+  open_ = true;
 }
 
 void TInMemoryDataSet::InternalClose() {
-  if (!FOpen) return;
+  if (!open_) return;
   BindFields(false);
   if (DefaultFields()) DestroyFields();
-  FOpen = false;
+  open_ = false;
 }
 
 void TInMemoryDataSet::InternalInitRecord(TRecordBuffer Buffer) {
-  Record& r = buf(Buffer).Rec;
+  Record& r = asBuffer(Buffer).Rec;
   std::fill(r.Image.begin(), r.Image.end(), 0);
   for (std::string& blob : r.Blobs) blob.clear();
 }
 
 void TInMemoryDataSet::ClearCalcFields(TRecordBuffer Buffer) {
-  std::fill(buf(Buffer).Calc.begin(), buf(Buffer).Calc.end(), 0);
+  std::fill(asBuffer(Buffer).Calc.begin(), asBuffer(Buffer).Calc.end(), 0);
 }
 
 // The record filter: OnFilterRecord decides when filtering (or finding) is on.
 bool TInMemoryDataSet::accepted(int Index) {
-  if ((!Filtered() && !FFinding) || !OnFilterRecord.Assigned()) return true;
+  if ((!Filtered() && !finding_) || !OnFilterRecord.Assigned()) return true;
   TRecordBuffer scratch = AllocRecordBuffer();
-  buf(scratch).Rec = FRecords[std::size_t(Index)];
-  FFilterBuffer = scratch;
+  asBuffer(scratch).Rec = records_[std::size_t(Index)];
+  filterBuffer_ = scratch;
   TDataSetState old = SetTempState(dsFilter);
   bool accept = true;
   try {
@@ -121,48 +121,48 @@ bool TInMemoryDataSet::accepted(int Index) {
 }
 
 TGetResult TInMemoryDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
-  int count = int(FRecords.size());
+  int count = int(records_.size());
   switch (GetMode) {
     case gmNext:
-      do ++FCursor;
-      while (FCursor < count && !accepted(FCursor));
-      if (FCursor >= count) {
-        FCursor = count;
+      do ++cursor_;
+      while (cursor_ < count && !accepted(cursor_));
+      if (cursor_ >= count) {
+        cursor_ = count;
         return grEOF;
       }
       break;
     case gmPrior:
-      do --FCursor;
-      while (FCursor >= 0 && !accepted(FCursor));
-      if (FCursor < 0) {
-        FCursor = -1;
+      do --cursor_;
+      while (cursor_ >= 0 && !accepted(cursor_));
+      if (cursor_ < 0) {
+        cursor_ = -1;
         return grBOF;
       }
       break;
     case gmCurrent:
-      if (FCursor < 0 || FCursor >= count || !accepted(FCursor)) {
+      if (cursor_ < 0 || cursor_ >= count || !accepted(cursor_)) {
         if (DoCheck) DatabaseError(SNoSuchRecord, this);
         return grError;
       }
       break;
   }
-  struct Buffer& b = buf(Buffer);
-  b.Rec = FRecords[std::size_t(FCursor)];
+  struct Buffer& b = asBuffer(Buffer);
+  b.Rec = records_[std::size_t(cursor_)];
   b.Flag = bfCurrent;
   GetCalcFields(Buffer);
   return grOK;
 }
 
 int TInMemoryDataSet::indexOfId(std::int32_t Id) const {
-  for (std::size_t i = 0; i < FRecords.size(); ++i)
-    if (FRecords[i].Id == Id) return int(i);
+  for (std::size_t i = 0; i < records_.size(); ++i)
+    if (records_[i].Id == Id) return int(i);
   return -1;
 }
 
 void TInMemoryDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
-  if (buf(Buffer).Flag == bfInserted) return;
-  int index = indexOfId(buf(Buffer).Rec.Id);
-  if (index >= 0) FCursor = index;
+  if (asBuffer(Buffer).Flag == bfInserted) return;
+  int index = indexOfId(asBuffer(Buffer).Rec.Id);
+  if (index >= 0) cursor_ = index;
 }
 
 void TInMemoryDataSet::InternalGotoBookmark(const void* Bookmark) {
@@ -170,7 +170,7 @@ void TInMemoryDataSet::InternalGotoBookmark(const void* Bookmark) {
   std::memcpy(&id, Bookmark, sizeof id);
   int index = indexOfId(id);
   if (index < 0) DatabaseError(SInvalidBookmark, this);
-  FCursor = index;
+  cursor_ = index;
 }
 
 bool TInMemoryDataSet::BookmarkValid(const TBookmark& ABookmark) {
@@ -181,58 +181,58 @@ bool TInMemoryDataSet::BookmarkValid(const TBookmark& ABookmark) {
 }
 
 void TInMemoryDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
-  std::memcpy(Data, &buf(Buffer).Rec.Id, sizeof(std::int32_t));
+  std::memcpy(Data, &asBuffer(Buffer).Rec.Id, sizeof(std::int32_t));
 }
 
 void TInMemoryDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
-  std::memcpy(&buf(Buffer).Rec.Id, Data, sizeof(std::int32_t));
+  std::memcpy(&asBuffer(Buffer).Rec.Id, Data, sizeof(std::int32_t));
 }
 
-TBookmarkFlag TInMemoryDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return buf(Buffer).Flag; }
+TBookmarkFlag TInMemoryDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return asBuffer(Buffer).Flag; }
 
-void TInMemoryDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { buf(Buffer).Flag = Value; }
+void TInMemoryDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { asBuffer(Buffer).Flag = Value; }
 
-void TInMemoryDataSet::InternalEdit() { FOldRecord = FRecords[std::size_t(FCursor)]; }
+void TInMemoryDataSet::InternalEdit() { oldRecord_ = records_[std::size_t(cursor_)]; }
 
 void TInMemoryDataSet::InternalInsert() {
-  FInsertIndex = std::clamp(FCursor, 0, int(FRecords.size()));
-  FOldRecord = Record{};
+  insertIndex_ = std::clamp(cursor_, 0, int(records_.size()));
+  oldRecord_ = Record{};
 }
 
 void TInMemoryDataSet::storeBuffer(Buffer& Source, int Index) {
-  if (Source.Rec.Id == 0) Source.Rec.Id = FNextId++;
-  if (Index >= int(FRecords.size())) FRecords.push_back(Source.Rec);
-  else if (Source.Flag == bfCurrent) FRecords[std::size_t(Index)] = Source.Rec;
-  else FRecords.insert(FRecords.begin() + Index, Source.Rec);
+  if (Source.Rec.Id == 0) Source.Rec.Id = nextId_++;
+  if (Index >= int(records_.size())) records_.push_back(Source.Rec);
+  else if (Source.Flag == bfCurrent) records_[std::size_t(Index)] = Source.Rec;
+  else records_.insert(records_.begin() + Index, Source.Rec);
 }
 
 void TInMemoryDataSet::InternalPost() {
   TDataSet::InternalPost();
-  Buffer& b = buf(ActiveBuffer());
+  Buffer& b = asBuffer(ActiveBuffer());
   if (State() == dsEdit) {
-    FCursor = indexOfId(b.Rec.Id);
-    storeBuffer(b, FCursor);
+    cursor_ = indexOfId(b.Rec.Id);
+    storeBuffer(b, cursor_);
     return;
   }
-  FCursor = b.Flag == bfEOF ? int(FRecords.size()) : FInsertIndex;
+  cursor_ = b.Flag == bfEOF ? int(records_.size()) : insertIndex_;
   b.Rec.Id = 0;  // a new record gets a new bookmark
-  storeBuffer(b, FCursor);
+  storeBuffer(b, cursor_);
 }
 
 void TInMemoryDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
-  FCursor = Append ? int(FRecords.size()) : FInsertIndex;
-  buf(Buffer).Flag = bfInserted;
-  buf(Buffer).Rec.Id = 0;
-  storeBuffer(buf(Buffer), FCursor);
+  cursor_ = Append ? int(records_.size()) : insertIndex_;
+  asBuffer(Buffer).Flag = bfInserted;
+  asBuffer(Buffer).Rec.Id = 0;
+  storeBuffer(asBuffer(Buffer), cursor_);
 }
 
-void TInMemoryDataSet::InternalDelete() { FRecords.erase(FRecords.begin() + FCursor); }
+void TInMemoryDataSet::InternalDelete() { records_.erase(records_.begin() + cursor_); }
 
 int TInMemoryDataSet::GetRecNo() {
   if (State() == dsInsert || ActiveBuffer() == nullptr || BufferRecordCount() == 0) return 0;
   UpdateCursorPos();
   int recNo = 0;
-  for (int i = 0; i <= FCursor; ++i)
+  for (int i = 0; i <= cursor_; ++i)
     if (accepted(i)) ++recNo;
   return recNo;
 }
@@ -241,9 +241,9 @@ void TInMemoryDataSet::SetRecNo(int Value) {
   CheckBrowseMode();
   BeforeScroll(this);
   int seen = 0;
-  for (int i = 0; i < int(FRecords.size()); ++i)
+  for (int i = 0; i < int(records_.size()); ++i)
     if (accepted(i) && ++seen == Value) {
-      FCursor = i;
+      cursor_ = i;
       Resync({rmCenter});
       AfterScroll(this);
       return;
@@ -251,9 +251,9 @@ void TInMemoryDataSet::SetRecNo(int Value) {
 }
 
 int TInMemoryDataSet::GetRecordCount() {
-  if (!Filtered()) return int(FRecords.size());
+  if (!Filtered()) return int(records_.size());
   int count = 0;
-  for (int i = 0; i < int(FRecords.size()); ++i)
+  for (int i = 0; i < int(records_.size()); ++i)
     if (accepted(i)) ++count;
   return count;
 }
@@ -262,22 +262,22 @@ bool TInMemoryDataSet::FindRecord(bool Restart, bool GoForward) {
   CheckBrowseMode();
   BeforeScroll(this);
   UpdateCursorPos();
-  int saved = FCursor;
-  if (Restart) FCursor = GoForward ? -1 : int(FRecords.size());
+  int saved = cursor_;
+  if (Restart) cursor_ = GoForward ? -1 : int(records_.size());
   TRecordBuffer scratch = AllocRecordBuffer();
-  FFinding = true;
+  finding_ = true;
   TGetResult result;
   try {
     result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
   } catch (...) {
-    FFinding = false;
+    finding_ = false;
     FreeRecordBuffer(scratch);
     throw;
   }
-  FFinding = false;
+  finding_ = false;
   FreeRecordBuffer(scratch);
   if (result != grOK) {
-    FCursor = saved;
+    cursor_ = saved;
     CursorPosChanged();
     return false;
   }
@@ -288,9 +288,9 @@ bool TInMemoryDataSet::FindRecord(bool Restart, bool GoForward) {
 
 TInMemoryDataSet::Buffer& TInMemoryDataSet::currentBuffer() {
   switch (State()) {
-    case dsCalcFields: return buf(CalcBuffer());
-    case dsFilter: return buf(FFilterBuffer);
-    default: return buf(ActiveBuffer());
+    case dsCalcFields: return asBuffer(CalcBuffer());
+    case dsFilter: return asBuffer(filterBuffer_);
+    default: return asBuffer(ActiveBuffer());
   }
 }
 
@@ -299,9 +299,9 @@ bool TInMemoryDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeForm
   struct Buffer& b = currentBuffer();
   const std::uint8_t* slot;
   if (Field->FieldNo() > 0) {
-    const Record& r = State() == dsOldValue ? FOldRecord : b.Rec;
+    const Record& r = State() == dsOldValue ? oldRecord_ : b.Rec;
     if (r.Image.empty()) return false;
-    slot = r.Image.data() + FOffsets[std::size_t(Field->FieldNo())];
+    slot = r.Image.data() + offsets_[std::size_t(Field->FieldNo())];
   } else {
     slot = b.Calc.data() + Field->Offset();
   }
@@ -316,7 +316,7 @@ void TInMemoryDataSet::SetFieldData(TField* Field, const void* Buffer, bool Nati
   TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);
   struct Buffer& b = currentBuffer();
-  std::uint8_t* slot = Field->FieldNo() > 0 ? b.Rec.Image.data() + FOffsets[std::size_t(Field->FieldNo())]
+  std::uint8_t* slot = Field->FieldNo() > 0 ? b.Rec.Image.data() + offsets_[std::size_t(Field->FieldNo())]
                                             : b.Calc.data() + Field->Offset();
   slot[0] = Buffer ? 1 : 0;
   std::memset(slot + 1, 0, std::size_t(Field->DataSize()));

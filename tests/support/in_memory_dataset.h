@@ -29,13 +29,13 @@ class TInMemoryDataSet : public TDataSet {
   void FreeRecordBuffer(TRecordBuffer& Buffer) override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
   TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
-  int GetRecordSize() override { return FRecordSize; }
+  int GetRecordSize() override { return recordSize_; }
   void InternalOpen() override;
   void InternalClose() override;
-  bool IsCursorOpen() override { return FOpen; }
+  bool IsCursorOpen() override { return open_; }
   void InternalInitFieldDefs() override {}
-  void InternalFirst() override { FCursor = -1; }
-  void InternalLast() override { FCursor = int(FRecords.size()); }
+  void InternalFirst() override { cursor_ = -1; }
+  void InternalLast() override { cursor_ = int(records_.size()); }
   void InternalSetToRecord(TRecordBuffer Buffer) override;
   void InternalGotoBookmark(const void* Bookmark) override;
   void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
@@ -65,21 +65,21 @@ class TInMemoryDataSet : public TDataSet {
     TBookmarkFlag Flag = bfCurrent;
     std::vector<std::uint8_t> Calc;  // per calculated field: a presence flag, then the value
   };
-  static Buffer& buf(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
+  static Buffer& asBuffer(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
   // The buffer that field values come from in the current state.
   Buffer& currentBuffer();
   bool accepted(int Index);
   int indexOfId(std::int32_t Id) const;
   void storeBuffer(Buffer& Source, int Index);
 
-  std::vector<Record> FRecords;
-  std::vector<int> FOffsets;  // per field number
-  int FRecordSize = 0;
-  int FCursor = -1;
-  int FInsertIndex = 0;
-  std::int32_t FNextId = 1;
-  bool FOpen = false;
-  bool FFinding = false;
-  TRecordBuffer FFilterBuffer = nullptr;
-  Record FOldRecord;
+  std::vector<Record> records_;
+  std::vector<int> offsets_;  // per field number
+  int recordSize_ = 0;
+  int cursor_ = -1;
+  int insertIndex_ = 0;
+  std::int32_t nextId_ = 1;
+  bool open_ = false;
+  bool finding_ = false;
+  TRecordBuffer filterBuffer_ = nullptr;
+  Record oldRecord_;
 };
