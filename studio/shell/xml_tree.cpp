@@ -2,6 +2,7 @@
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
@@ -31,6 +32,8 @@ void checkUTF8(std::string_view text) {
   if (!UTF8IsValid(text)) throw EXMLWriteError("Текст не в кодировке UTF-8 и не может быть записан в XML");
 }
 
+static_assert(XmlMaxText == XML_MAX_TEXT_LENGTH);
+const std::string kTextTooLong = "текст длиннее " + std::to_string(XmlMaxText) + " байт не может быть прочитан из XML";
 const std::string kTooManyAttributes = "у элемента больше " + std::to_string(XmlMaxAttributes) + " атрибутов";
 
 // Where one tag of Text has more than XmlMaxAttributes attributes: the offset of
@@ -74,6 +77,11 @@ std::size_t crowdedTag(std::string_view text) {
 // builder: the parser's context carries them in its user slot, and the first
 // limit passed stops the parse.
 struct TReadLimits {
+  TReadLimits() = default;
+  TReadLimits(const TReadLimits&) = delete;
+  TReadLimits& operator=(const TReadLimits&) = delete;
+  ~TReadLimits() { xmlResetError(&firstError); }
+
   xmlParserCtxtPtr parser = nullptr;
   startElementNsSAX2Func startElement = nullptr;
   entityDeclSAXFunc entityDecl = nullptr;
@@ -81,6 +89,9 @@ struct TReadLimits {
   int declaredAttributes = 0;
   std::string problem;
   int line = 0, column = 0;
+  // libxml2's first error: a failed parse may go on to report only what
+  // followed from it.
+  xmlError firstError{};
 };
 
 // Entity texts are parsed in contexts of their own that share the hooks and the
@@ -127,10 +138,18 @@ void limitedAttributeDecl(void* context, const xmlChar* element, const xmlChar* 
   limitsOf(context).attributeDecl(context, element, name, type, def, defaultValue, values);
 }
 
+// Keeps libxml2's first error for the message; none of its messages reach the
+// error output (declaration warnings among them).
+void keepFirstError(void* context, xmlErrorPtr error) {
+  xmlError& first = limitsOf(context).firstError;
+  if (error->level >= XML_ERR_ERROR && first.code == XML_ERR_OK) xmlCopyError(error, &first);
+}
+
 void hookLimits(xmlParserCtxtPtr parser, TReadLimits& limits) {
   limits.parser = parser;
   parser->_private = &limits;
   xmlSAXHandler* sax = parser->sax;  // the context's own copy
+  sax->serror = keepFirstError;
   limits.startElement = std::exchange(sax->startElementNs, limitedStartElement);
   limits.entityDecl = std::exchange(sax->entityDecl, limitedEntityDecl);
   limits.attributeDecl = std::exchange(sax->attributeDecl, limitedAttributeDecl);
@@ -200,7 +219,9 @@ TXmlNode TXmlNode::AddElement(const std::string& Name, std::string_view Text) {
 
 void TXmlNode::AddText(std::string_view Text) {
   checkUTF8(Text);
-  if (Text.size() > std::size_t(INT_MAX)) throw EXMLWriteError("Текст слишком велик для XML");
+  // The reader refuses longer texts once they hold escaped characters, so a
+  // document written with one could not be opened again.
+  if (Text.size() > XmlMaxText) throw EXMLWriteError(kTextTooLong);
   if (!Text.empty()) xmlNodeAddContentLen(node_, reinterpret_cast<const xmlChar*>(Text.data()), int(Text.size()));
 }
 
@@ -235,13 +256,17 @@ TXmlDocument TXmlDocument::Parse(std::string_view Text, const std::string& Sourc
   // name, attribute value or CDATA section; plain text may be of any size.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), Text.data(), int(Text.size()), nullptr, nullptr, options);
-  if (doc && ctxt->wellFormed && limits.problem.empty()) return TXmlDocument(doc);
+  // A text past libxml2's size limit ends the parse as if memory had run out,
+  // with the document well formed so far: it is refused, never cut short.
+  const bool complete = ctxt->wellFormed && ctxt->errNo != XML_ERR_NO_MEMORY && limits.problem.empty();
+  if (doc && complete) return TXmlDocument(doc);
   xmlFreeDoc(doc);
   if (!limits.problem.empty()) readError(Source, limits.line, limits.column, limits.problem);
-  const xmlError* e = xmlCtxtGetLastError(ctxt.get());
+  const xmlError* e = limits.firstError.code != XML_ERR_OK ? &limits.firstError : xmlCtxtGetLastError(ctxt.get());
   std::string message = e && e->message ? Trim(e->message) : "malformed document";
   // libxml2 reports an expansion past its limits as a loop.
   if (e && e->code == XML_ERR_ENTITY_LOOP) message = "ссылки на сущности зациклены или раскрываются в слишком большой текст";
+  if (e && e->code == XML_ERR_NO_MEMORY && message.find("huge") != std::string::npos) message = kTextTooLong;
   readError(Source, e ? e->line : 0, e ? e->int2 : 0, message);
 }
 

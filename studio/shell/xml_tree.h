@@ -7,6 +7,7 @@
 // gigabytes); libxml2's own limits on entities and text sizes stay on.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ VELKO_EXCEPTION(EXMLReadError, Exception)
 // far from the end of the stack; application documents use a few levels per
 // module folder. (libxml2 refuses a little deeper on its own.)
 inline constexpr int XmlMaxDepth = 256;
+// One text (an element's character data once its escapes are resolved) is at
+// most this long: libxml2's limit without its huge option, which stays off.
+// Longer texts are refused on writing as on reading.
+inline constexpr std::size_t XmlMaxText = 10000000;
 // One element has at most this many attributes, written or declared as
 // defaults: libxml2 compares each new attribute with all before it.
 inline constexpr int XmlMaxAttributes = 1024;
@@ -53,7 +58,8 @@ class TXmlNode {
   // is not valid UTF-8 (it could not be read back).
   TXmlNode AddElement(const std::string& Name, std::string_view Text = {});
   void SetAttribute(const char* Name, const std::string& Value);
-  // Appends character data to this element.
+  // Appends character data to this element; EXMLWriteError for a text longer
+  // than XmlMaxText.
   void AddText(std::string_view Text);
 
  private:

@@ -216,6 +216,30 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
   EXPECT_EQ(doc.MainSource, "c");
 }
 
+// A text past the size limit is refused whole, on reading and on writing, so
+// no document loses the end of a module.
+TEST(AppDocument, TextsPastTheSizeLimitAreRefusedNotCut) {
+  std::string code;
+  while (code.size() < XmlMaxText) code += "if a < b then x := 'q&';\r\n";
+  code.resize(XmlMaxText);
+  auto tree = [](const std::string& Code) {
+    TProjectNodes nodes;
+    nodes.push_back(node("P", niCodeModule, nullptr, "", Code.c_str()));
+    return nodes;
+  };
+  const std::string text = WriteProjectDocument("o", tree(code));
+  EXPECT_EQ(ReadRunDocument(text, "t").MainSource, code);
+  EXPECT_THROW(WriteProjectDocument("o", tree(code + "x")), EXMLWriteError);
+  std::string longer = text;
+  longer.insert(longer.find("</Code>"), "&amp;");
+  try {
+    ReadRunDocument(longer, "t");
+    ADD_FAILURE();
+  } catch (const EXMLReadError& e) {
+    EXPECT_NE(e.Message.find("текст длиннее 10000000 байт"), std::string::npos) << e.Message;
+  }
+}
+
 TEST(RunDocument, ModulesInDocumentOrder) {
   std::string text = WriteProjectDocument("opts", sampleTree());
   TRunDocument doc = ReadRunDocument(text, "t");

@@ -304,12 +304,16 @@ TEST_F(LumoRun, HostileDocumentsEndWithAnError) {
       {"<?xml version=\"1.0\"?>" + laughs + "]><LumoEngineApp><Metadata><Main><Object ClassName=\"&l9;\"/>"
        "</Main></Metadata></LumoEngineApp>",
        "ссылки на сущности зациклены или раскрываются в слишком большой текст"},
+      // libxml2's own complaints never reach the error output.
+      {"<!DOCTYPE LumoEngineApp [<!ATTLIST LumoEngineApp x CDATA '1' x CDATA '2'>]><LumoEngineApp/>",
+       "has no program to run"},
   };
   for (const auto& [text, message] : documents) {
     docs_.Write("hostile.lm9", text);
     TChildResult result = Run({docs_ / "hostile.lm9"});
     EXPECT_EQ(result.Code, 1) << result.Output;
     EXPECT_NE(result.Output.find(message), std::string::npos) << result.Output;
+    EXPECT_EQ(result.Output.find("warning"), std::string::npos) << result.Output;
   }
 }
 
