@@ -107,8 +107,9 @@ void stopAt(void* context, const std::string& problem) {
     limits.line = xmlSAX2GetLineNumber(limits.parser);
     limits.column = xmlSAX2GetColumnNumber(limits.parser);
   }
+  // Only the context whose callback this is: libxml2 may be reading the
+  // document's input while an entity's own context runs.
   xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
-  xmlStopParser(limits.parser);
 }
 
 void limitedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -139,7 +140,9 @@ void limitedAttributeDecl(void* context, const xmlChar* element, const xmlChar* 
 }
 
 // Keeps libxml2's first error for the message; none of its messages reach the
-// error output (declaration warnings among them).
+// error output (declaration warnings among them). The parse is not stopped
+// here: outside its SAX callbacks libxml2 may still be reading the input that
+// stopping frees.
 void keepFirstError(void* context, xmlErrorPtr error) {
   xmlError& first = limitsOf(context).firstError;
   if (error->level >= XML_ERR_ERROR && first.code == XML_ERR_OK) xmlCopyError(error, &first);

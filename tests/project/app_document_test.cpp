@@ -214,6 +214,10 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
   ASSERT_EQ(doc.Modules.Count(), 1);
   EXPECT_EQ(doc.Modules.Objects(0)->ClassName, "a&<П");
   EXPECT_EQ(doc.MainSource, "c");
+  // Elements inside an entity are parsed (and checked) in a context of their own.
+  EXPECT_EQ(ReadRunDocument("<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a><b/></a>\">]>" + head + "<Code>x&e;y</Code>" + tail,
+                            "t").MainSource,
+            "xy");
 }
 
 // A text past the size limit is refused whole, on reading and on writing, so
