@@ -122,8 +122,22 @@ void limitedStartElement(void* context, const xmlChar* localName, const xmlChar*
                                  defaultedCount, attributes);
 }
 
+// Whether an entity's text refers to another entity (a character reference is
+// no entity).
+bool refersToEntity(std::string_view content) {
+  for (std::size_t at = content.find('&'); at != std::string_view::npos; at = content.find('&', at + 1))
+    if (at + 1 < content.size() && content[at + 1] != '#') return true;
+  return false;
+}
+
+// Entities that refer to entities are refused where they are declared: through
+// them a few hundred bytes expand into gigabytes, or into hundreds of millions
+// of errors for references to undefined ones. Documents of this system use no
+// entities at all; a plain one is kept and never expanded.
 void limitedEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId,
                        const xmlChar* systemId, xmlChar* content) {
+  if (content && refersToEntity(cc(content)))
+    return stopAt(context, std::string("сущность ") + cc(name) + " ссылается на другие сущности");
   if (content && crowdedTag(cc(content)) != std::string_view::npos) return stopAt(context, kTooManyAttributes);
   limitsOf(context).entityDecl(context, name, type, publicId, systemId, content);
 }
@@ -267,8 +281,6 @@ TXmlDocument TXmlDocument::Parse(std::string_view Text, const std::string& Sourc
   if (!limits.problem.empty()) readError(Source, limits.line, limits.column, limits.problem);
   const xmlError* e = limits.firstError.code != XML_ERR_OK ? &limits.firstError : xmlCtxtGetLastError(ctxt.get());
   std::string message = e && e->message ? Trim(e->message) : "malformed document";
-  // libxml2 reports an expansion past its limits as a loop.
-  if (e && e->code == XML_ERR_ENTITY_LOOP) message = "ссылки на сущности зациклены или раскрываются в слишком большой текст";
   if (e && e->code == XML_ERR_NO_MEMORY && message.find("huge") != std::string::npos) message = kTextTooLong;
   readError(Source, e ? e->line : 0, e ? e->int2 : 0, message);
 }

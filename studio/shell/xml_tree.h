@@ -4,7 +4,8 @@
 // seen, as the platform's reader drops it. Entity references are never
 // expanded, neither in text nor in attributes (documents of this system do not
 // use them, and expanding them is how a small hostile document grows into
-// gigabytes); libxml2's own limits on entities and text sizes stay on.
+// gigabytes), and an entity whose text refers to other entities is refused;
+// libxml2's own limits on entities and text sizes stay on.
 #pragma once
 
 #include <cstddef>
@@ -70,9 +71,10 @@ class TXmlDocument {
  public:
   // A new document with an empty root element.
   explicit TXmlDocument(const std::string& RootName);
-  // Parses Text; malformed XML, and XML nested deeper than XmlMaxDepth or with
-  // more than XmlMaxAttributes attributes on one element, raise EXMLReadError
-  // naming Source, the line and the column.
+  // Parses Text; malformed XML, and XML nested deeper than XmlMaxDepth, with
+  // more than XmlMaxAttributes attributes on one element or with entities that
+  // refer to entities, raise EXMLReadError naming Source, the line and the
+  // column.
   static TXmlDocument Parse(std::string_view Text, const std::string& Source);
 
   TXmlNode Root() const;

@@ -173,7 +173,7 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
   for (int i = 1; i <= 9; ++i)
     laughs += "<!ENTITY l" + std::to_string(i) + " \"" + repeated("&l" + std::to_string(i - 1) + ";", 10) + "\">";
   laughs += "]>";
-  const std::string laughsMessage = ": ссылки на сущности зациклены или раскрываются в слишком большой текст";
+  const std::string laughsMessage = ": сущность l1 ссылается на другие сущности";
   const std::pair<std::string, std::string> refused[] = {
       // Modules nested 50,000 deep; a million elements deep inside Code.
       {head + repeated("<Child><M>", 25000) + tail, "t: " + deep + "1298" + tooDeep},
@@ -184,7 +184,7 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
       {"<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a" + attributes + "/>\">]><LumoEngineApp>&e;</LumoEngineApp>",
        "t: ошибка XML в строке 1, позиция 2288933" + crowded},
       {laughs + "<LumoEngineApp><Metadata><P><Object ClassName=\"&l9;\"/></P></Metadata></LumoEngineApp>",
-       "t: ошибка XML в строке 1, позиция 592" + laughsMessage},
+       "t: ошибка XML в строке 1, позиция 98" + laughsMessage},
   };
   for (const auto& [text, message] : refused) {
     for (auto read : {+[](const std::string& t) { ReadProjectDocument(t, "t"); },

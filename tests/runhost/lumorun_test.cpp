@@ -303,7 +303,7 @@ TEST_F(LumoRun, HostileDocumentsEndWithAnError) {
        "элементы вложены глубже 256 уровней"},
       {"<?xml version=\"1.0\"?>" + laughs + "]><LumoEngineApp><Metadata><Main><Object ClassName=\"&l9;\"/>"
        "</Main></Metadata></LumoEngineApp>",
-       "ссылки на сущности зациклены или раскрываются в слишком большой текст"},
+       "сущность l1 ссылается на другие сущности"},
       // libxml2's own complaints never reach the error output.
       {"<!DOCTYPE LumoEngineApp [<!ATTLIST LumoEngineApp x CDATA '1' x CDATA '2'>]><LumoEngineApp/>",
        "has no program to run"},
