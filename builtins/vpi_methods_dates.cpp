@@ -72,7 +72,7 @@ Variant TMethods::Call_IncWeek(TObject*, Variant& Params) {
 }
 // Through the months, so 29 February becomes 28 February in a common year.
 Variant TMethods::Call_IncYear(TObject*, Variant& Params) {
-  return DateResult(IncMonth(FloatArg(Params, 0), 12 * IntArg(Params, 1)));
+  return DateResult(IncMonth(FloatArg(Params, 0), std::int64_t(12) * IntArg(Params, 1)));
 }
 Variant TMethods::Call_IncMinute(TObject*, Variant& Params) {
   return DateResult(FloatArg(Params, 0) + static_cast<double>(Int64Arg(Params, 1)) / MinsPerDay);

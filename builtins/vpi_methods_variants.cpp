@@ -7,6 +7,7 @@
 #include "core/member_nodes.h"
 #include "core/routines.h"
 #include "core/value_objects.h"
+#include "platform/classes/geometry.h"
 #include "platform/rtl/variant_errors.h"
 
 // An array built from a constructor has one spare element, so its high bound is
@@ -77,7 +78,8 @@ Variant TMethods::Call_Rect(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_Bounds(TObject*, Variant& Params) {
-  const std::int32_t left = IntArg(Params, 0), top = IntArg(Params, 1);
-  rect_ = {left, top, left + IntArg(Params, 2), top + IntArg(Params, 3)};
+  // Right and Bottom saturate, as the controls' geometry does.
+  const TRect r = Bounds(IntArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2), IntArg(Params, 3));
+  rect_ = {r.Left, r.Top, r.Right, r.Bottom};
   return Variant::ofRecord(&rect_, sizeof rect_);
 }

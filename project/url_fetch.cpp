@@ -9,17 +9,29 @@ VELKO_CLASS_DEFINE(EFetchError, Exception, [] { return static_cast<TObject*>(new
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 30;
+// The body so far; a chunk that would take it past the limit ends the transfer.
+struct TBody {
+  std::string bytes;
+  std::size_t limit = 0;
+  bool overflowed = false;
+};
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
+  auto* body = static_cast<TBody*>(target);
+  if (size * count > body->limit - body->bytes.size()) {
+    body->overflowed = true;
+    return 0;
+  }
+  body->bytes.append(data, size * count);
   return size * count;
 }
+
+std::string megabytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " МБ"; }
 
 // One transfer: the handle with the settings every fetch shares.
 class TTransfer {
  public:
-  explicit TTransfer(const std::string& url) : url_(url) {
+  explicit TTransfer(const std::string& url, const TFetchLimits& limits = {}) : url_(url), limits_(limits) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     handle_.reset(curl_easy_init());
@@ -30,22 +42,30 @@ class TTransfer {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.ConnectSeconds);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.StallSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.TotalSeconds);
+    // A size announced beforehand is refused at once, one that is not when the
+    // body grows past it.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(limits.MaxBytes));
+    body_.limit = limits.MaxBytes;
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlText_);
   }
   CURL* Handle() const { return handle_.get(); }
   CURLcode Perform() { return curl_easy_perform(handle_.get()); }
   // Runs the transfer and raises for a failure or an http answer outside 2xx.
   std::string Run() {
     CURLcode code = Perform();
-    if (code != CURLE_OK) Fail(curl_easy_strerror(code));
+    if (code != CURLE_OK) Fail(reason(code));
     if (IsHttpURL(url_)) {
       long status = 0;
       curl_easy_getinfo(handle_.get(), CURLINFO_RESPONSE_CODE, &status);
       if (status < 200 || status > 299) Fail("сервер ответил HTTP " + std::to_string(status));
     }
-    return std::move(body_);
+    return std::move(body_.bytes);
   }
   [[noreturn]] void Fail(const std::string& reason) const {
     // curl's own texts are generic and never quote the URL, so no credentials.
@@ -53,11 +73,27 @@ class TTransfer {
   }
 
  private:
+  // Which limit a failed transfer passed, in words; curl's text otherwise.
+  std::string reason(CURLcode code) const {
+    if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && body_.overflowed))
+      return "документ больше " + megabytes(limits_.MaxBytes);
+    if (code != CURLE_OPERATION_TIMEDOUT) return curl_easy_strerror(code);
+    // The three time limits share one code; curl's own text tells the stall.
+    if (std::string_view(curlText_).starts_with("Operation too slow"))
+      return "данные не поступали " + std::to_string(limits_.StallSeconds) + " с";
+    curl_off_t connected = 0;
+    curl_easy_getinfo(handle_.get(), CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) return "сервер не ответил за " + std::to_string(limits_.ConnectSeconds) + " с";
+    return "загрузка не закончилась за " + std::to_string(limits_.TotalSeconds) + " с";
+  }
+
   struct TCleanup {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
   };
   std::string url_;
-  std::string body_;
+  TFetchLimits limits_;
+  TBody body_;
+  char curlText_[CURL_ERROR_SIZE] = {};
   std::unique_ptr<CURL, TCleanup> handle_;
 };
 
@@ -80,7 +116,7 @@ std::string URLWithoutCredentials(std::string_view URL) {
   return std::string(URL.substr(0, hostStart)) + std::string(URL.substr(hostStart + at + 1));
 }
 
-std::string FetchURL(const std::string& URL) { return TTransfer(URL).Run(); }
+std::string FetchURL(const std::string& URL, const TFetchLimits& Limits) { return TTransfer(URL, Limits).Run(); }
 
 bool FtpFolderExists(const std::string& FolderURL) {
   // Logging in and changing into the folder, without listing it.

@@ -3,6 +3,7 @@
 // used for the login only: every message names the URL without them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,22 @@
 #include "platform/rtl/sysutils_exceptions.h"
 
 VELKO_EXCEPTION(EFetchError, Exception)
+
+// How long and how much one fetch may take: a server that does not answer, that
+// stalls, or that sends more than a document can be ends the fetch with an
+// EFetchError saying which limit was passed.
+inline constexpr long FetchConnectSeconds = 30;
+// Stalled: less than one byte a second for this long.
+inline constexpr long FetchStallSeconds = 60;
+inline constexpr long FetchTotalSeconds = 600;
+inline constexpr std::size_t FetchMaxBytes = std::size_t(64) << 20;
+
+struct TFetchLimits {
+  long ConnectSeconds = FetchConnectSeconds;
+  long StallSeconds = FetchStallSeconds;
+  long TotalSeconds = FetchTotalSeconds;
+  std::size_t MaxBytes = FetchMaxBytes;
+};
 
 // Prefixes compared exactly, as the hosts compare them.
 bool IsHttpURL(std::string_view Name);  // "http://" or "https://"
@@ -19,8 +36,9 @@ bool IsFtpURL(std::string_view Name);   // "ftp://"
 std::string URLWithoutCredentials(std::string_view URL);
 
 // The bytes an http, https or ftp URL names. Only a 2xx answer counts for http;
-// any other answer, a refused login and a failed transfer raise EFetchError.
-std::string FetchURL(const std::string& URL);
+// any other answer, a refused login, a failed transfer and a passed limit raise
+// EFetchError.
+std::string FetchURL(const std::string& URL, const TFetchLimits& Limits = {});
 
 // Whether the ftp server accepts the login and has the folder the URL names.
 bool FtpFolderExists(const std::string& FolderURL);

@@ -1,9 +1,14 @@
 // The XML documents of a project (the application document and the module form
 // files), read and written with libxml2. Reading never touches the network and
 // never loads external entities or DTDs; blank text between elements is not
-// seen, as the platform's reader drops it.
+// seen, as the platform's reader drops it. Entity references are never
+// expanded, neither in text nor in attributes (documents of this system do not
+// use them, and expanding them is how a small hostile document grows into
+// gigabytes), and an entity whose text refers to other entities is refused;
+// libxml2's own limits on entities and text sizes stay on.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,8 +19,20 @@
 struct _xmlNode;
 struct _xmlDoc;
 
-// Malformed XML.
+// Malformed XML, or XML past the reader's limits.
 VELKO_EXCEPTION(EXMLReadError, Exception)
+
+// Elements nest at most this deep, so the walks over a document's tree stay
+// far from the end of the stack; application documents use a few levels per
+// module folder. (libxml2 refuses a little deeper on its own.)
+inline constexpr int XmlMaxDepth = 256;
+// One text (an element's character data once its escapes are resolved) is at
+// most this long: libxml2's limit without its huge option, which stays off.
+// Longer texts are refused on writing as on reading.
+inline constexpr std::size_t XmlMaxText = 10000000;
+// One element has at most this many attributes, written or declared as
+// defaults: libxml2 compares each new attribute with all before it.
+inline constexpr int XmlMaxAttributes = 1024;
 // A name that cannot be an element name, or text that is not UTF-8.
 VELKO_EXCEPTION(EXMLWriteError, Exception)
 
@@ -29,7 +46,8 @@ class TXmlNode {
   std::string Name() const;
   // The character data of the node and everything below it.
   std::string Text() const;
-  std::string Attribute(const char* Name) const;  // empty when missing
+  // The attribute's text, character references resolved; empty when missing.
+  std::string Attribute(const char* Name) const;
   bool HasAttribute(const char* Name) const;
   // The child nodes in order, blank text left out.
   std::vector<TXmlNode> Children() const;
@@ -41,7 +59,8 @@ class TXmlNode {
   // is not valid UTF-8 (it could not be read back).
   TXmlNode AddElement(const std::string& Name, std::string_view Text = {});
   void SetAttribute(const char* Name, const std::string& Value);
-  // Appends character data to this element.
+  // Appends character data to this element; EXMLWriteError for a text longer
+  // than XmlMaxText.
   void AddText(std::string_view Text);
 
  private:
@@ -52,8 +71,10 @@ class TXmlDocument {
  public:
   // A new document with an empty root element.
   explicit TXmlDocument(const std::string& RootName);
-  // Parses Text; malformed XML raises EXMLReadError naming Source, the line and
-  // the column.
+  // Parses Text; malformed XML, and XML nested deeper than XmlMaxDepth, with
+  // more than XmlMaxAttributes attributes on one element or with entities that
+  // refer to entities, raise EXMLReadError naming Source, the line and the
+  // column.
   static TXmlDocument Parse(std::string_view Text, const std::string& Source);
 
   TXmlNode Root() const;

@@ -91,6 +91,10 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
   options_->Language = "PASCAL";
   const std::string& document = commandLine_.Document;
   if (document.empty()) {
+    // Started without a document (by hand, most likely): nothing runs, but the
+    // caller learns how to start it.
+    std::fprintf(stderr, "Usage: lumorun DOCUMENT [MODE SERVER-ID [ARGUMENT...]]\n"
+                         "  DOCUMENT  an application document (.lm9, .sm9): a file, or an http, https or ftp URL\n");
     StopFlag = true;
     return;
   }
@@ -125,6 +129,12 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
     mainSource_ = std::move(run.MainSource);
     moduleList_ = std::move(run.Modules);
     if (!options_->ExternalPath().empty()) loadExternalModules();
+  }
+  if (mainSource_.empty()) {
+    std::fprintf(stderr, "The application document %s has no program to run\n", published.c_str());
+    Failed = true;
+    StopFlag = true;
+    return;
   }
   if (splash_) splash_->SetMaxProgress(moduleList_.Count());
   compileAndRun();

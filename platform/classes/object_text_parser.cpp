@@ -22,6 +22,7 @@ class Parser {
   explicit Parser(std::string_view text) : s_(text) { next(); }
 
   TTextObject parseObject() {
+    const TNesting level(*this);
     TTextObject obj;
     obj.Line = tokLine_;
     if (isKeyword("object")) obj.Kind = TTextObject::okObject;
@@ -58,6 +59,22 @@ class Parser {
   }
 
  private:
+  // One level of objects, lists or collections, counted while it is read; the
+  // level that would pass the limit fails at its opening token.
+  class TNesting {
+   public:
+    explicit TNesting(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > ObjectTextMaxDepth)
+        parser_.fail("Nesting deeper than " + std::to_string(ObjectTextMaxDepth) + " levels");
+    }
+    ~TNesting() { --parser_.depth_; }
+    TNesting(const TNesting&) = delete;
+    TNesting& operator=(const TNesting&) = delete;
+
+   private:
+    Parser& parser_;
+  };
+
   TTextProp parseProperty() {
     TTextProp p;
     p.Line = tokLine_;
@@ -116,13 +133,16 @@ class Parser {
         }
         next();
         return v;
-      case '(':
+      case '(': {
+        const TNesting level(*this);
         v.Kind = TTextValue::vaList;
         next();
         while (!isSymbol(')')) v.List.push_back(parseValue());
         next();
         return v;
-      case '<':
+      }
+      case '<': {
+        const TNesting level(*this);
         v.Kind = TTextValue::vaCollection;
         next();
         while (!isSymbol('>')) {
@@ -140,6 +160,7 @@ class Parser {
         }
         next();
         return v;
+      }
       case '{':
         v.Kind = TTextValue::vaBinary;
         v.Str = readBinary();
@@ -358,6 +379,7 @@ class Parser {
   std::int64_t int_ = 0;
   long double float_ = 0;
   char suffix_ = 0;
+  int depth_ = 0;
 };
 }  // namespace
 

@@ -9,4 +9,9 @@
 
 VELKO_EXCEPTION(EParserError, Exception)
 
+// Objects, lists and collections nest at most this deep; deeper text is refused
+// with an EParserError, so hostile text cannot exhaust the stack of the reader
+// or of the code that walks the tree. Designed forms stay far below it.
+inline constexpr int ObjectTextMaxDepth = 256;
+
 TTextObject ParseObjectText(std::string_view text);

@@ -6,13 +6,19 @@
 #include "platform/gui/win_control.h"
 
 namespace {
+// Positions are summed in 64 bits and saturate when placed, so extreme sizes
+// and spacings pin controls to the ends of the range instead of wrapping.
+using Coord = std::int64_t;
+
 // The free part of the client area and the spacing owed at each of its edges.
 struct Remaining {
-  int left, top, right, bottom;
-  int padLeft, padTop, padRight, padBottom;
+  Coord left, top, right, bottom;
+  Coord padLeft, padTop, padRight, padBottom;
 };
 
-void place(TControl* c, int l, int t, int w, int h) { TControlAlign::Place(c, l, t, w, h); }
+void place(TControl* c, Coord l, Coord t, Coord w, Coord h) {
+  TControlAlign::Place(c, SaturateInt32(l), SaturateInt32(t), SaturateInt32(w), SaturateInt32(h));
+}
 
 std::vector<TControl*> withAlign(TWinControl* parent, TAlign align) {
   std::vector<TControl*> list;
@@ -22,12 +28,12 @@ std::vector<TControl*> withAlign(TWinControl* parent, TAlign align) {
   }
   // Along the edge they are aligned to, in their current order there; ties keep
   // the order of the children.
-  auto key = [align](TControl* c) {
+  auto key = [align](TControl* c) -> Coord {
     switch (align) {
       case alTop: return c->Top();
-      case alBottom: return -(c->Top() + c->Height());
+      case alBottom: return -(Coord(c->Top()) + c->Height());
       case alLeft: return c->Left();
-      case alRight: return -(c->Left() + c->Width());
+      case alRight: return -(Coord(c->Left()) + c->Width());
       default: return 0;
     }
   };
@@ -39,30 +45,30 @@ void alignEdge(TWinControl* parent, TAlign align, Remaining& r) {
   const TControlChildSizing* cs = parent->ChildSizing();
   for (TControl* c : withAlign(parent, align)) {
     const TControlBorderSpacing* sp = c->BorderSpacing();
-    int l = r.left + std::max(r.padLeft, sp->LeftTotal());
-    int t = r.top + std::max(r.padTop, sp->TopTotal());
-    int rr = r.right - std::max(r.padRight, sp->RightTotal());
-    int b = r.bottom - std::max(r.padBottom, sp->BottomTotal());
+    const Coord l = r.left + std::max<Coord>(r.padLeft, sp->LeftTotal());
+    const Coord t = r.top + std::max<Coord>(r.padTop, sp->TopTotal());
+    const Coord rr = r.right - std::max<Coord>(r.padRight, sp->RightTotal());
+    const Coord b = r.bottom - std::max<Coord>(r.padBottom, sp->BottomTotal());
     switch (align) {
       case alTop:
         place(c, l, t, rr - l, c->Height());
         r.top = t + c->Height();
-        r.padTop = std::max(sp->BottomTotal(), cs->VerticalSpacing());
+        r.padTop = std::max<Coord>(sp->BottomTotal(), cs->VerticalSpacing());
         break;
       case alBottom:
         place(c, l, b - c->Height(), rr - l, c->Height());
         r.bottom = b - c->Height();
-        r.padBottom = std::max(sp->TopTotal(), cs->VerticalSpacing());
+        r.padBottom = std::max<Coord>(sp->TopTotal(), cs->VerticalSpacing());
         break;
       case alLeft:
         place(c, l, t, c->Width(), b - t);
         r.left = l + c->Width();
-        r.padLeft = std::max(sp->RightTotal(), cs->HorizontalSpacing());
+        r.padLeft = std::max<Coord>(sp->RightTotal(), cs->HorizontalSpacing());
         break;
       case alRight:
         place(c, rr - c->Width(), t, c->Width(), b - t);
         r.right = rr - c->Width();
-        r.padRight = std::max(sp->LeftTotal(), cs->HorizontalSpacing());
+        r.padRight = std::max<Coord>(sp->LeftTotal(), cs->HorizontalSpacing());
         break;
       case alClient:
         place(c, l, t, rr - l, b - t);
@@ -78,9 +84,9 @@ void alignEdge(TWinControl* parent, TAlign align, Remaining& r) {
 void applyAnchors(TControl* c, int clientWidth, int clientHeight) {
   if (!c->BaseBoundsValid) return;
   const TRect& base = c->BaseBounds;
-  int dx = clientWidth - c->BaseParentClientSize.X, dy = clientHeight - c->BaseParentClientSize.Y;
+  const Coord dx = Coord(clientWidth) - c->BaseParentClientSize.X, dy = Coord(clientHeight) - c->BaseParentClientSize.Y;
   TAnchors a = c->Anchors();
-  int l = base.Left, w = base.Width(), t = base.Top, h = base.Height();
+  Coord l = base.Left, w = base.Width(), t = base.Top, h = base.Height();
   if (a.Contains(akRight)) {
     if (a.Contains(akLeft)) w += dx;
     else l += dx;

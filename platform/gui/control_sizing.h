@@ -3,6 +3,7 @@
 // control when it changes, so the control's parent can realign.
 #pragma once
 
+#include "platform/classes/geometry.h"
 #include "platform/classes/persistent.h"
 #include "platform/gui/control_types.h"
 
@@ -28,11 +29,11 @@ class TControlBorderSpacing : public TPersistent {
   void SetAround(int v) { change(around_, v); }
   int InnerBorder() const { return inner_; }
   void SetInnerBorder(int v) { change(inner_, v); }
-  // Around added to each side.
-  int LeftTotal() const { return left_ + around_; }
-  int TopTotal() const { return top_ + around_; }
-  int RightTotal() const { return right_ + around_; }
-  int BottomTotal() const { return bottom_ + around_; }
+  // Around added to each side (saturating, as all geometry does).
+  int LeftTotal() const { return SaturateInt32(std::int64_t(left_) + around_); }
+  int TopTotal() const { return SaturateInt32(std::int64_t(top_) + around_); }
+  int RightTotal() const { return SaturateInt32(std::int64_t(right_) + around_); }
+  int BottomTotal() const { return SaturateInt32(std::int64_t(bottom_) + around_); }
 
  protected:
   TPersistent* GetOwner() override;

@@ -23,6 +23,10 @@
 
 namespace {
 
+// What a queued message costs besides its text, so that a flood of empty
+// messages counts too.
+constexpr std::size_t kQueueEntryCost = sizeof(std::pair<std::uint64_t, std::string>);
+
 // The servers a waiting sender serves: every active one of the process.
 std::vector<TSimpleIPCServer*>& activeServers() {
   static std::vector<TSimpleIPCServer*> servers;
@@ -120,6 +124,7 @@ void TSimpleIPCServer::StopServer() {
   for (auto& [id, connection] : connections_) ::close(connection.fd);
   connections_.clear();
   queue_.clear();
+  queuedBytes_ = 0;
   if (pollFd_ >= 0) ::close(pollFd_);
   pollFd_ = -1;
   if (listenFd_ < 0) return;
@@ -147,6 +152,7 @@ void TSimpleIPCServer::ReadMessage() {
   if (queue_.empty()) return;
   auto [id, text] = std::move(queue_.front());
   queue_.pop_front();
+  queuedBytes_ -= text.size() + kQueueEntryCost;
   struct TAnswer {
     TSimpleIPCServer* server;
     std::uint64_t id;
@@ -173,6 +179,10 @@ void TSimpleIPCServer::acceptAll() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;
     }
+    if (connections_.size() >= LinkMaxConnections) {
+      ::close(fd);  // refused: the peer sees the connection end
+      continue;
+    }
     const std::uint64_t id = nextConnection_++;
     epoll_event ev{};
     ev.events = EPOLLIN;
@@ -194,6 +204,10 @@ void TSimpleIPCServer::receive(std::uint64_t id) {
     const ssize_t n = LinkRecv(connection.fd, chunk, sizeof chunk);
     if (n > 0) {
       connection.buffer.append(chunk, std::size_t(n));
+      if (bufferedBytes() > LinkMaxBuffered) {
+        drop(id);
+        return;
+      }
       continue;
     }
     if (n == 0 || errno != EAGAIN) {
@@ -208,11 +222,15 @@ void TSimpleIPCServer::receive(std::uint64_t id) {
   for (;;) {
     switch (TakeLinkFrame(connection.buffer, text)) {
       case TLinkFrameState::Incomplete:
+        // The room a large message took is given back once it is taken off.
+        if (connection.buffer.capacity() > 2 * connection.buffer.size() + sizeof chunk)
+          connection.buffer.shrink_to_fit();
         return;
       case TLinkFrameState::Corrupt:
         drop(id);
         return;
       case TLinkFrameState::Complete:
+        queuedBytes_ += text.size() + kQueueEntryCost;
         queue_.emplace_back(id, std::move(text));
         break;
     }
@@ -235,6 +253,12 @@ void TSimpleIPCServer::acknowledge(std::uint64_t id) noexcept {
   // A sender has nothing else unread from us, so the byte always fits; one
   // that does not is a peer out of step.
   if (LinkSend(it->second.fd, &LinkAck, 1) != 1) drop(id);
+}
+
+std::size_t TSimpleIPCServer::bufferedBytes() const {
+  std::size_t total = queuedBytes_;
+  for (const auto& [id, connection] : connections_) total += connection.buffer.size();
+  return total;
 }
 
 short TSimpleIPCServer::WaitServing(int Fd, short Events, int TimeOut, std::exception_ptr& Failure) {

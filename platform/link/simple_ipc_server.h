@@ -4,7 +4,10 @@
 // run. It has no thread of its own: the GUI message loop watches Handle() and
 // calls PeekMessage(0, true) while it returns true, and a client waiting for
 // its answer serves every active server of the process meanwhile. All of it
-// runs on the GUI thread.
+// runs on the GUI thread. What a server holds is bounded: a connection past
+// LinkMaxConnections is closed at once, and one whose bytes would take the
+// server past LinkMaxBuffered (unfinished and queued messages together) is
+// dropped.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +19,12 @@
 #include <map>
 #include <string>
 #include <utility>
+
+#include "platform/link/link_frame.h"
+
+inline constexpr std::size_t LinkMaxConnections = 32;
+// Room for the largest message being handled while another one arrives.
+inline constexpr std::size_t LinkMaxBuffered = 2 * std::size_t(LinkMaxMessage);
 
 class TSimpleIPCServer {
  public:
@@ -64,6 +73,7 @@ class TSimpleIPCServer {
   void receive(std::uint64_t id);
   void drop(std::uint64_t id);
   void acknowledge(std::uint64_t id) noexcept;
+  std::size_t bufferedBytes() const;
 
   int listenFd_ = -1;
   int pollFd_ = -1;
@@ -73,4 +83,6 @@ class TSimpleIPCServer {
   std::map<std::uint64_t, TConnection> connections_;
   std::uint64_t nextConnection_ = 1;
   std::deque<std::pair<std::uint64_t, std::string>> queue_;
+  // The queued texts with what each entry of the queue costs besides.
+  std::size_t queuedBytes_ = 0;
 };

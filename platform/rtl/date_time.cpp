@@ -1,6 +1,7 @@
 #include "platform/rtl/date_time.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 
@@ -443,12 +444,14 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 
 int DayOfWeek(TDateTime value) { return int(((split(value).day - 1) % 7 + 7) % 7) + 1; }
 
-TDateTime IncMonth(TDateTime value, int months) {
+TDateTime IncMonth(TDateTime value, std::int64_t months) {
   const DayAndTime parts = split(value);
   int y, m, d;
   civilFromDay(parts.day, y, m, d);
   const std::int64_t total = std::int64_t(y) * 12 + (m - 1) + months;
-  y = int(total / 12);
+  // A year past the range of int is no valid date either; it is named by the
+  // end of the range in the error.
+  y = int(std::clamp<std::int64_t>(total / 12, INT_MIN, INT_MAX));
   m = int(total % 12) + 1;
   d = std::min(d, DaysInAMonth(y, m));
   const TDateTime date = EncodeDate(y, m, d);

@@ -32,7 +32,7 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 
 int DayOfWeek(TDateTime value);  // 1 = Sunday ... 7 = Saturday
 // Adds months keeping the day, clipped to the last day of the target month.
-TDateTime IncMonth(TDateTime value, int months = 1);
+TDateTime IncMonth(TDateTime value, std::int64_t months = 1);
 
 TDateTime Now();
 TDateTime Date();

@@ -31,6 +31,10 @@ TEST(Dates, CalendarArithmeticAtMonthEndsAndLeapYears) {
   EXPECT_EQ(Day(CallRoutine("IncYear", {D(2024, 2, 29), Variant(4)})), EncodeDate(2028, 2, 29));
   EXPECT_EQ(Day(CallRoutine("IncMonth", {D(2025, 1, 31), Variant(1)})), EncodeDate(2025, 2, 28));
   EXPECT_EQ(Day(CallRoutine("IncMonth", {D(2025, 3, 31), Variant(-1)})), EncodeDate(2025, 2, 28));
+  // Years past the calendar, however many, are an error, never a wrapped date.
+  for (int years : {100000, 178956971, INT32_MAX, INT32_MIN})
+    EXPECT_THROW(CallRoutine("IncYear", {D(2000, 1, 1), Variant(years)}), EConvertError) << years;
+  EXPECT_THROW(CallRoutine("IncMonth", {D(2000, 1, 1), Variant(INT32_MIN)}), EConvertError);
   EXPECT_EQ(Day(CallRoutine("IncDay", {D(2024, 2, 28), Variant(1)})), EncodeDate(2024, 2, 29));
   EXPECT_EQ(Day(CallRoutine("IncWeek", {D(2024, 12, 30), Variant(1)})), EncodeDate(2025, 1, 6));
   EXPECT_NEAR(Day(CallRoutine("IncMinute", {D(2024, 1, 1), Variant(90LL)})), EncodeDate(2024, 1, 1) + 1.5 / 24, 1e-9);

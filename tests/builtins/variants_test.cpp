@@ -54,6 +54,11 @@ TEST(Variants, RectAndBoundsGiveRecordCopies) {
   std::memcpy(sides, bounds.rawRecord().data(), sizeof sides);
   EXPECT_EQ(sides[2], 40);
   EXPECT_EQ(sides[3], 60);
+  // Past the integer range the far sides stay at its ends.
+  const Variant extreme = CallRoutine("Bounds", {Variant(INT32_MAX), Variant(INT32_MIN), Variant(10), Variant(-10)});
+  std::memcpy(sides, extreme.rawRecord().data(), sizeof sides);
+  EXPECT_EQ(sides[2], INT32_MAX);
+  EXPECT_EQ(sides[3], INT32_MIN);
 }
 
 }  // namespace

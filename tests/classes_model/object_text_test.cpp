@@ -200,6 +200,39 @@ TEST(ObjectText, ErrorsStopTheLoadAndFreeTheRootTheReaderMade) {
   EXPECT_EQ(LiveObjects::Count(), before);
 }
 
+// Nesting is refused past a fixed depth at the token that opens the level too
+// deep, so hostile text gets an error instead of exhausting the stack.
+TEST(ObjectText, NestingPastTheLimitIsRefusedWhereItStarts) {
+  auto objects = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "object A" + std::to_string(i) + ": TX\n";
+    for (int i = 0; i < depth; ++i) text += "end\n";
+    return text;
+  };
+  auto value = [](int depth, char open, char close, const std::string& inner) {
+    return "object A: TX\n  V = " + std::string(depth, open) + inner + std::string(depth, close) + "\nend\n";
+  };
+  EXPECT_NO_THROW(ParseObjectText(objects(ObjectTextMaxDepth)));
+  EXPECT_NO_THROW(ParseObjectText(value(ObjectTextMaxDepth - 1, '(', ')', "")));
+  const std::string tooDeep = "Nesting deeper than " + std::to_string(ObjectTextMaxDepth) + " levels";
+  std::string collections = "object A: TX\n  V = ";
+  for (int i = 0; i < 20000; ++i) collections += "<item V = ";
+  struct { std::string text; std::string message; } cases[] = {
+      {objects(20000), tooDeep + " (at 257,1)"},
+      {value(50000, '(', ')', ""), tooDeep + " (at 2,262)"},
+      {value(ObjectTextMaxDepth, '(', ')', "1"), tooDeep + " (at 2,262)"},
+      {collections, tooDeep + " (at 2,2557)"},
+  };
+  for (auto& c : cases) {
+    try {
+      ParseObjectText(c.text);
+      ADD_FAILURE() << c.message;
+    } catch (const EParserError& e) {
+      EXPECT_EQ(e.Message, c.message);
+    }
+  }
+}
+
 TEST(ObjectText, ValueForms) {
   TTextObject o = ParseObjectText(
       "\xEF\xBB\xBFobject A: TX [2]\n"

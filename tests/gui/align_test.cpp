@@ -2,6 +2,8 @@
 // constraints and automatic size.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/gui/button.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/label.h"
@@ -25,6 +27,38 @@ TPanel* child(TPanel* parent, TAlign align, int w, int h) {
   return c;
 }
 }  // namespace
+
+// Sizes, spacings and anchors at the ends of the integer range pin controls to
+// those ends instead of wrapping around.
+TEST(Align, ExtremeGeometrySaturates) {
+  constexpr int big = std::numeric_limits<int>::max(), low = std::numeric_limits<int>::min();
+  EXPECT_EQ(Bounds(big, low, 10, -10), Rect(big, low, big, low));
+  EXPECT_EQ(Bounds(10, 20, 30, 40), Rect(10, 20, 40, 60));
+  EXPECT_EQ(Rect(low, low, big, big).Width(), big);
+  EXPECT_EQ(Rect(big, big, low, low).Height(), low);
+
+  auto p = container(big, big);
+  TPanel* top = child(p.get(), alTop, 10, big);
+  top->BorderSpacing()->SetAround(big);
+  top->BorderSpacing()->SetBottom(big);
+  TPanel* right = child(p.get(), alRight, big, 10);
+  right->BorderSpacing()->SetLeft(low);
+  TPanel* client = child(p.get(), alClient, 10, 10);
+  client->BorderSpacing()->SetAround(big);
+  EXPECT_EQ(top->BoundsRect(), Rect(big, big, big, big));
+  EXPECT_GE(right->Width(), 0);
+  EXPECT_GE(client->Height(), 0);
+
+  auto q = container(100, 100);
+  TPanel* anchored = child(q.get(), alNone, big, big);
+  anchored->SetBounds(big - 5, low, big, big);
+  anchored->SetAnchors(TAnchors{akRight, akBottom});
+  q->SetBounds(0, 0, big, big);
+  EXPECT_EQ(anchored->Left(), big);
+  EXPECT_EQ(anchored->BoundsRect().Right, big);
+  q->SetBounds(0, 0, 0, 0);
+  EXPECT_EQ(anchored->Top(), low);
+}
 
 TEST(Align, EdgesTakeTheirSidesInOrderAndTheClientGetsTheRest) {
   auto p = container(200, 100);

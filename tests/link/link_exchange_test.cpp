@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,26 @@ struct TRecordingServer {
   TSimpleIPCServer server;
   std::vector<std::string> received;
 };
+
+// Writes Bytes to a raw connection, letting the server read between the pieces;
+// false once the server has closed it.
+bool feed(int raw, std::string_view bytes, TSimpleIPCServer& server) {
+  while (!bytes.empty()) {
+    const ssize_t n = LinkSend(raw, bytes.data(), bytes.size());
+    if (n > 0) bytes.remove_prefix(std::size_t(n));
+    else if (errno != EAGAIN) return false;
+    server.PeekMessage(0, false);
+  }
+  server.PeekMessage(0, false);
+  return true;
+}
+
+// Whether the server has closed the connection (nothing unread is waiting).
+bool closedByServer(int raw) {
+  char byte;
+  const ssize_t n = LinkRecv(raw, &byte, 1);
+  return n == 0 || (n < 0 && errno == ECONNRESET);
+}
 
 }  // namespace
 
@@ -164,6 +185,42 @@ TEST_F(LinkTest, CorruptLengthDropsOnlyThatConnection) {
   client.Connect();
   EXPECT_TRUE(client.SendStringMessage("1:still serving", kTimeOut));
   EXPECT_EQ(receiver.received, std::vector<std::string>{"1:still serving"});
+}
+
+// Peers cannot make a server hold unbounded memory: connections past the limit
+// are refused, and the connection whose unfinished message takes the server
+// past its budget is dropped; the others are served on.
+TEST_F(LinkTest, ConnectionsAndBufferedBytesAreBounded) {
+  TRecordingServer receiver(NewID());
+  const std::string path = LinkSocketPath(receiver.server.ServerID, false);
+  std::vector<int> raws;
+  for (std::size_t i = 0; i <= LinkMaxConnections; ++i) {
+    raws.push_back(LinkConnect(path));
+    ASSERT_GE(raws.back(), 0);
+  }
+  receiver.server.PeekMessage(0, false);
+  EXPECT_TRUE(closedByServer(raws.back())) << "one connection too many";
+  for (int raw : raws) ::close(raw);
+  for (int i = 0; i < 8; ++i) receiver.server.PeekMessage(0, false);
+
+  const std::string largest = LinkFrame(std::string(LinkMaxMessage, 'x'));
+  const int first = LinkConnect(path), second = LinkConnect(path);
+  ASSERT_TRUE(first >= 0 && second >= 0);
+  ASSERT_TRUE(feed(first, std::string_view(largest).substr(0, largest.size() - 1), receiver.server));
+  feed(second, largest, receiver.server);
+  EXPECT_TRUE(closedByServer(second)) << "the budget is passed by the second message";
+  ASSERT_TRUE(feed(first, std::string_view(largest).substr(largest.size() - 1), receiver.server));
+  ASSERT_EQ(receiver.received.size(), 0u);
+  receiver.server.PeekMessage(kTimeOut, true);
+  ASSERT_EQ(receiver.received.size(), 1u);
+  EXPECT_EQ(receiver.received[0].size(), LinkMaxMessage);
+  ::close(first);
+  ::close(second);
+
+  TSimpleIPCClient client;
+  client.ServerID = receiver.server.ServerID;
+  client.Connect();
+  EXPECT_TRUE(client.SendStringMessage("1:still serving", kTimeOut));
 }
 
 TEST_F(LinkTest, ClientStateAndErrors) {

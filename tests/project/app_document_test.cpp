@@ -146,6 +146,104 @@ TEST(AppDocument, ExternalEntitiesAreNotLoaded) {
   EXPECT_EQ(doc.MainSource, "ab");
 }
 
+std::string repeated(const std::string& part, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += part;
+  return out;
+}
+
+// "<!DOCTYPE LumoEngineApp [...]>" with entity "e" of Size letters.
+std::string withEntity(std::size_t size, const std::string& body) {
+  return "<!DOCTYPE LumoEngineApp [<!ENTITY e \"" + std::string(size, 'x') + "\">]>" + body;
+}
+
+// Documents built to exhaust the stack, the processor or the memory are refused
+// with an error naming the place, or read without expanding anything.
+TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
+  const std::string head = "<LumoEngineApp><Metadata><P>";
+  const std::string tail = "</P></Metadata></LumoEngineApp>";
+  const std::string deep = "ошибка XML в строке 1, позиция ";
+  const std::string tooDeep = ": элементы вложены глубже " + std::to_string(XmlMaxDepth) + " уровней";
+  const std::string crowded = ": у элемента больше " + std::to_string(XmlMaxAttributes) + " атрибутов";
+  std::string attributes;
+  for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "='1'";
+  std::string declared;
+  for (int i = 0; i <= XmlMaxAttributes; ++i) declared += " a" + std::to_string(i) + " CDATA '1'";
+  std::string laughs = "<!DOCTYPE LumoEngineApp [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 9; ++i)
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"" + repeated("&l" + std::to_string(i - 1) + ";", 10) + "\">";
+  laughs += "]>";
+  const std::string laughsMessage = ": сущность l1 ссылается на другие сущности";
+  const std::pair<std::string, std::string> refused[] = {
+      // Modules nested 50,000 deep; a million elements deep inside Code.
+      {head + repeated("<Child><M>", 25000) + tail, "t: " + deep + "1298" + tooDeep},
+      {head + "<Code>" + repeated("<a>", 1000000) + tail, "t: " + deep + "793" + tooDeep},
+      {"<LumoEngineApp" + attributes + "/>", "t: " + deep + "9151" + crowded},
+      {"<!DOCTYPE LumoEngineApp [<!ATTLIST LumoEngineApp" + declared + ">]><LumoEngineApp/>",
+       "t: " + deep + "15339: объявлено больше " + std::to_string(XmlMaxAttributes) + " атрибутов"},
+      {"<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a" + attributes + "/>\">]><LumoEngineApp>&e;</LumoEngineApp>",
+       "t: ошибка XML в строке 1, позиция 2288933" + crowded},
+      {laughs + "<LumoEngineApp><Metadata><P><Object ClassName=\"&l9;\"/></P></Metadata></LumoEngineApp>",
+       "t: ошибка XML в строке 1, позиция 98" + laughsMessage},
+  };
+  for (const auto& [text, message] : refused) {
+    for (auto read : {+[](const std::string& t) { ReadProjectDocument(t, "t"); },
+                      +[](const std::string& t) { ReadRunDocument(t, "t"); }}) {
+      try {
+        read(text);
+        ADD_FAILURE() << message;
+      } catch (const EXMLReadError& e) {
+        EXPECT_EQ(e.Message, message);
+      }
+    }
+  }
+
+  // At the limits the documents read.
+  EXPECT_NO_THROW(ReadRunDocument(head + "<Code>" + repeated("<a>", XmlMaxDepth - 4) + "x" +
+                                      repeated("</a>", XmlMaxDepth - 4) + "</Code>" + tail, "t"));
+  std::string most;
+  for (int i = 0; i < XmlMaxAttributes; ++i) most += " a" + std::to_string(i) + "='1'";
+  EXPECT_NO_THROW(ReadRunDocument("<LumoEngineApp" + most + "/>", "t"));
+
+  // A 100 KB entity used 20,000 times in an attribute and in a text is left
+  // out; character references and the predefined entities are read.
+  TRunDocument doc = ReadRunDocument(
+      withEntity(100000, head + "<Object ClassName=\"a" + repeated("&e;", 20000) +
+                             "&amp;&lt;&#1055;\">f</Object><Code>" + repeated("&e;", 20000) + "c</Code>" + tail),
+      "t");
+  ASSERT_EQ(doc.Modules.Count(), 1);
+  EXPECT_EQ(doc.Modules.Objects(0)->ClassName, "a&<П");
+  EXPECT_EQ(doc.MainSource, "c");
+  // Elements inside an entity are parsed (and checked) in a context of their own.
+  EXPECT_EQ(ReadRunDocument("<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a><b/></a>\">]>" + head + "<Code>x&e;y</Code>" + tail,
+                            "t").MainSource,
+            "xy");
+}
+
+// A text past the size limit is refused whole, on reading and on writing, so
+// no document loses the end of a module.
+TEST(AppDocument, TextsPastTheSizeLimitAreRefusedNotCut) {
+  std::string code;
+  while (code.size() < XmlMaxText) code += "if a < b then x := 'q&';\r\n";
+  code.resize(XmlMaxText);
+  auto tree = [](const std::string& Code) {
+    TProjectNodes nodes;
+    nodes.push_back(node("P", niCodeModule, nullptr, "", Code.c_str()));
+    return nodes;
+  };
+  const std::string text = WriteProjectDocument("o", tree(code));
+  EXPECT_EQ(ReadRunDocument(text, "t").MainSource, code);
+  EXPECT_THROW(WriteProjectDocument("o", tree(code + "x")), EXMLWriteError);
+  std::string longer = text;
+  longer.insert(longer.find("</Code>"), "&amp;");
+  try {
+    ReadRunDocument(longer, "t");
+    ADD_FAILURE();
+  } catch (const EXMLReadError& e) {
+    EXPECT_NE(e.Message.find("текст длиннее 10000000 байт"), std::string::npos) << e.Message;
+  }
+}
+
 TEST(RunDocument, ModulesInDocumentOrder) {
   std::string text = WriteProjectDocument("opts", sampleTree());
   TRunDocument doc = ReadRunDocument(text, "t");

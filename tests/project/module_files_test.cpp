@@ -65,6 +65,18 @@ TEST(ExternalModules, FormFileWithoutObjectStopsTheLoad) {
   EXPECT_THROW(LoadExternalModules(dir.Path().string(), ".pas", modules), EXMLReadError);
 }
 
+// An entity used many times in the form file's attribute is not expanded.
+TEST(ExternalModules, FormFileEntitiesAreNotExpanded) {
+  std::string uses;
+  for (int i = 0; i < 20000; ++i) uses += "&e;";
+  const std::string text = "<!DOCTYPE Object [<!ENTITY e \"" + std::string(100000, 'x') + "\">]><Object ClassName=\"T" +
+                           uses + "\">object F: T" + uses + "\nend</Object>";
+  std::string className, object;
+  ReadModuleFormFile(text, "F.md", className, object);
+  EXPECT_EQ(className, "T");
+  EXPECT_EQ(object, "object F: T\nend");
+}
+
 TEST(ExternalModules, WrittenFilesReadBack) {
   TTempFolder dir;
   WriteModuleSourceFile(dir.File("Unit2.vp"), "unit Unit2\nend");

@@ -1,6 +1,12 @@
 #include "project/url_fetch.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <thread>
 
 #include "tests/support/local_server.h"
 #include "project/module_files.h"
@@ -47,6 +53,99 @@ TEST(UrlFetch, HttpOnlySuccessfulAnswersCount) {
   TLocalServer gone = std::move(server);
   { TLocalServer stop = std::move(gone); }
   expectFetchError(withLogin + "/app.lm9", "Не удалось загрузить", "hidden-pass");
+}
+
+// A loopback http server that misbehaves: each connection's request is read
+// and handed with the socket to Serve, which writes what it likes.
+class TMisbehavingServer {
+ public:
+  explicit TMisbehavingServer(std::function<void(int Socket)> Serve) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(listen_, 4) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      return;
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this, Serve] {
+      for (int fd; (fd = ::accept(listen_, nullptr, nullptr)) >= 0; ::close(fd)) {
+        char request[4096];
+        if (::recv(fd, request, sizeof request, 0) > 0) Serve(fd);
+      }
+    });
+  }
+  ~TMisbehavingServer() {
+    ::shutdown(listen_, SHUT_RDWR);  // ends the accept
+    if (thread_.joinable()) thread_.join();
+    ::close(listen_);
+  }
+  std::string URL() const { return "http://user:hidden-pass@127.0.0.1:" + std::to_string(port_) + "/app.lm9"; }
+
+  static bool Send(int Socket, const std::string& Bytes) {
+    return ::send(Socket, Bytes.data(), Bytes.size(), MSG_NOSIGNAL) == ssize_t(Bytes.size());
+  }
+  // Says nothing more until the client gives up.
+  static void WaitForClose(int Socket) {
+    char byte;
+    while (::recv(Socket, &byte, 1, 0) > 0) {
+    }
+  }
+
+ private:
+  int listen_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+// Servers that stall, lie about the size or never stop sending end the fetch
+// with an error naming the limit passed.
+TEST(UrlFetch, LimitsEndFetchesThatWouldNeverEnd) {
+  const TFetchLimits quick{5, 1, 3, std::size_t(1) << 20};
+  struct {
+    const char* what;
+    std::function<void(int)> serve;
+    TFetchLimits limits;
+    std::string message;
+  } cases[] = {
+      {"silent after the request", TMisbehavingServer::WaitForClose, quick, "данные не поступали 1 с"},
+      {"2 GB announced, 100 bytes sent",
+       [](int fd) {
+         TMisbehavingServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\n" + std::string(100, 'x'));
+         TMisbehavingServer::WaitForClose(fd);
+       },
+       TFetchLimits{}, "документ больше 64 МБ"},
+      {"1000 bytes announced, 100 sent",
+       [](int fd) {
+         TMisbehavingServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(100, 'x'));
+         TMisbehavingServer::WaitForClose(fd);
+       },
+       // curl averages the speed over a few seconds, so the stall shows later.
+       TFetchLimits{5, 1, 30, std::size_t(1) << 20}, "данные не поступали 1 с"},
+      {"endless chunked body",
+       [](int fd) {
+         TMisbehavingServer::Send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+         while (TMisbehavingServer::Send(fd, "1000\r\n" + std::string(4096, 'x') + "\r\n")) {
+         }
+       },
+       quick, "документ больше 1 МБ"},
+      {"a trickle that never ends",
+       [](int fd) {
+         TMisbehavingServer::Send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+         while (TMisbehavingServer::Send(fd, "1\r\nx\r\n")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+       },
+       quick, "загрузка не закончилась за 3 с"},
+  };
+  for (auto& c : cases) {
+    TMisbehavingServer server(c.serve);
+    try {
+      FetchURL(server.URL(), c.limits);
+      ADD_FAILURE() << c.what;
+    } catch (const EFetchError& e) {
+      EXPECT_EQ(e.Message, "Не удалось загрузить " + URLWithoutCredentials(server.URL()) + ": " + c.message) << c.what;
+    }
+  }
 }
 
 class FtpFetch : public ::testing::Test {

@@ -233,10 +233,22 @@ TEST_F(LumoRun, PackedDocumentIsDecoded) {
   ExpectRanToTheEnd(Run({docs_.File("plain.SM9")}));
 }
 
-TEST_F(LumoRun, NothingToRunEndsQuietly) {
+TEST_F(LumoRun, WithoutADocumentItTellsHowToStartIt) {
   TChildResult result = Run({});
   EXPECT_EQ(result.Code, 0) << result.Output;
-  EXPECT_EQ(result.Output, "");
+  EXPECT_EQ(result.Output.rfind("Usage: lumorun DOCUMENT", 0), 0u) << result.Output;
+}
+
+TEST_F(LumoRun, ADocumentWithoutAProgramFails) {
+  for (const char* text : {"<LumoEngineApp/>", "<LumoEngineApp><Options>object ProjOption: TProjectOptions\nend\n"
+                                               "</Options><Metadata/></LumoEngineApp>"}) {
+    docs_.Write("empty.lm9", text);
+    TChildResult result = Run({docs_.File("empty.lm9")});
+    EXPECT_EQ(result.Code, 1) << text;
+    EXPECT_NE(result.Output.find("The application document " + (docs_.File("empty.lm9")) + " has no program to run"),
+              std::string::npos)
+        << result.Output;
+  }
 }
 
 TEST_F(LumoRun, AMissingDocumentOrAProgramThatDoesNotCompileFails) {
@@ -265,6 +277,44 @@ TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
   EXPECT_EQ(result.Code, 1);
   EXPECT_NE(result.Output.find("broken.lm9"), std::string::npos) << result.Output;
   EXPECT_EQ(result.Output.find("AddressSanitizer"), std::string::npos) << result.Output;
+}
+
+// Documents made to exhaust the stack or the memory end with an error naming
+// the problem: nested object text in the options and in a form, nested XML,
+// and entities expanding into gigabytes.
+TEST_F(LumoRun, HostileDocumentsEndWithAnError) {
+  std::string nestedObjects, nestedList(50000, '(');
+  for (int i = 0; i < 20000; ++i) nestedObjects += "object A: TComponent\n";
+  const std::string unit = "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  end;\nimplementation\nend.\n";
+  std::string laughs = "<!DOCTYPE LumoEngineApp [<!ENTITY l0 \"lol\">";
+  for (int i = 1; i <= 9; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int j = 0; j < 10; ++j) laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  std::string deepModules;
+  for (int i = 0; i < 25000; ++i) deepModules += "<Child><M>";
+  const std::pair<std::string, std::string> documents[] = {
+      {AppDocument(CheckProgram({}), nestedObjects), "EParserError: Nesting deeper than 256 levels"},
+      {AppDocument("program Forms;\nuses Unit1;\nbegin\n  TForm1.Create(nil);\nend.\n", "",
+                   DesignedModule("Unit1", "TForm1", "object Form1: TForm1\n  Tag = " + nestedList + "\nend\n", unit)),
+       "EParserError: Nesting deeper than 256 levels"},
+      {"<LumoEngineApp><Metadata><Main>" + deepModules + "</Main></Metadata></LumoEngineApp>",
+       "элементы вложены глубже 256 уровней"},
+      {"<?xml version=\"1.0\"?>" + laughs + "]><LumoEngineApp><Metadata><Main><Object ClassName=\"&l9;\"/>"
+       "</Main></Metadata></LumoEngineApp>",
+       "сущность l1 ссылается на другие сущности"},
+      // libxml2's own complaints never reach the error output.
+      {"<!DOCTYPE LumoEngineApp [<!ATTLIST LumoEngineApp x CDATA '1' x CDATA '2'>]><LumoEngineApp/>",
+       "has no program to run"},
+  };
+  for (const auto& [text, message] : documents) {
+    docs_.Write("hostile.lm9", text);
+    TChildResult result = Run({docs_.File("hostile.lm9")});
+    EXPECT_EQ(result.Code, 1) << result.Output;
+    EXPECT_NE(result.Output.find(message), std::string::npos) << result.Output;
+    EXPECT_EQ(result.Output.find("warning"), std::string::npos) << result.Output;
+  }
 }
 
 TEST_F(LumoRun, NewerEngineRequiredRefusesToRun) {
