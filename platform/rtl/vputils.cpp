@@ -20,15 +20,15 @@ TObjectList::~TObjectList() { TObjectList::Clear(); }
 void TObjectList::Clear() {
   // Front to back, one at a time, so a destructor that looks at the list sees
   // only the objects not yet freed.
-  while (!FList.empty()) {
-    TObject* obj = FList.front();
-    FList.erase(FList.begin());
+  while (!items_.empty()) {
+    TObject* obj = items_.front();
+    items_.pop_front();
     delete obj;
   }
 }
 
 int TObjectList::Add(TObject* Obj) {
-  FList.push_back(Obj);
+  items_.push_back(Obj);
   return Count() - 1;
 }
 
@@ -39,12 +39,12 @@ void TObjectList::CheckIndex(int Index) const {
 
 void TObjectList::Delete(int Index) {
   CheckIndex(Index);
-  FList.erase(FList.begin() + Index);
+  items_.erase(items_.begin() + Index);
 }
 
 TObject* TObjectList::GetItem(int Index) const {
   CheckIndex(Index);
-  return FList[static_cast<std::size_t>(Index)];
+  return items_[static_cast<std::size_t>(Index)];
 }
 
 TvpAnsiFunction SelectedAnsiFunction = af1251;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,13 +31,14 @@ class TObjectList : public TObject {
   virtual int Add(TObject* Obj);
   // Takes the object at Index out of the list; raises EListError for a bad index.
   void Delete(int Index);
-  int Count() const { return static_cast<int>(FList.size()); }
+  int Count() const { return static_cast<int>(items_.size()); }
   // Raises EListError "List index (N) out of bounds" for a bad index.
   TObject* GetItem(int Index) const;
 
  private:
   void CheckIndex(int Index) const;
-  std::vector<TObject*> FList;
+  // A deque: Clear frees from the front, one at a time, in linear time.
+  std::deque<TObject*> items_;
 };
 
 // Base-type code of every type descriptor.
