@@ -1,5 +1,8 @@
 #include "core/access_nodes.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/vp_type.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/variant_errors.h"
@@ -136,11 +139,14 @@ std::int64_t SetElementOrdinal(TIdentObject* Element, const Variant& Value) {
 }
 
 void IncludeSetRange(SetBits& Bits, std::int64_t Low, std::int64_t High) {
-  Bits.include(static_cast<unsigned>(Low & 0xFF));
+  // Counted in unsigned arithmetic, so a range reaching either end of Int64
+  // neither overflows nor runs on; the low 8 bits of an element are its bit.
+  const auto first = static_cast<std::uint64_t>(Low);
+  Bits.include(static_cast<unsigned>(first & 0xFF));
   if (High < Low) return;
   // Past 256 values every bit is set; the loop need not run further.
-  const std::int64_t last = High - Low >= 256 ? Low + 255 : High;
-  for (std::int64_t v = Low; v <= last; ++v) Bits.include(static_cast<unsigned>(v & 0xFF));
+  const std::uint64_t steps = std::min<std::uint64_t>(static_cast<std::uint64_t>(High) - first, 255);
+  for (std::uint64_t i = 1; i <= steps; ++i) Bits.include(static_cast<unsigned>((first + i) & 0xFF));
 }
 
 void TSetConstructorExpression::GetValue(Variant& Result) {

@@ -133,7 +133,10 @@ void TIdentTable::Clear() {
 
 TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
   const std::string lower = LowerName(Name);
-  if (Hash == 0) Hash = NameHash(lower);
+  return FindLower(lower, Hash == 0 ? NameHash(lower) : Hash);
+}
+
+TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash) const {
   auto matches = [&](const TIdentObject* ident) { return ident->Hash == Hash && ident->LowerName == lower; };
   if (indexed_) {
     TIdentObject* found = nullptr;

@@ -145,6 +145,8 @@ class TIdentTable : public TObject {
   virtual void Clear();
   // Hash 0: computed from Name.
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
+  // The same for a name already in lower case with its hash.
+  TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash) const;
 
  private:
   bool indexed_;

@@ -1,5 +1,6 @@
 #include "core/instructions.h"
 
+#include <new>
 #include <typeinfo>
 
 #include "core/expressions.h"
@@ -258,10 +259,11 @@ void TTryInstruction::Execute() {
     try {
       RunChildren();
     } catch (const Exception& e) {
-      // The script sees its own copy, freed when the handler ends.
-      std::unique_ptr<Exception> object(e.Clone());
-      if (ExceptVar) ExceptVar->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(object.get()))));
-      HandlerBlock->Execute();
+      runHandler(e);
+    } catch (const std::bad_alloc&) {
+      // Memory a step could not get is the platform's EOutOfMemory, so the
+      // script's handler sees it and the program goes on.
+      runHandler(EOutOfMemory(SOutOfMemory));
     }
     return;
   }
@@ -272,6 +274,13 @@ void TTryInstruction::Execute() {
     throw;
   }
   runFinally();
+}
+
+void TTryInstruction::runHandler(const Exception& E) {
+  // The script sees its own copy, freed when the handler ends.
+  std::unique_ptr<Exception> object(E.Clone());
+  if (ExceptVar) ExceptVar->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(object.get()))));
+  HandlerBlock->Execute();
 }
 
 void TTryInstruction::runFinally() {

@@ -9,6 +9,8 @@
 
 #include "core/routines.h"
 
+class Exception;
+
 class TIfInstruction : public TVpCode {
  public:
   TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
@@ -135,6 +137,7 @@ class TTryInstruction : public TVpCode {
   TIdentObject* ExceptVar = nullptr;
 
  private:
+  void runHandler(const Exception& E);
   void runFinally();
 };
 

@@ -339,13 +339,11 @@ TIdentObject* TProgramParser::lookupName(TVpCustomProc* Scope) {
     return placeholder(Scope, ikVariable, false);
   }
   next();
-  const std::string lower = LowerName(tok().Text);
-  for (TIdentObject* d : unit->Declarations)
-    if (d->Hash == tok().Hash && d->LowerName == lower) {
-      d->Used = true;
-      next();
-      return d;
-    }
+  if (TIdentObject* d = unit->Declarations.FindLower(LowerName(tok().Text), tok().Hash)) {
+    d->Used = true;
+    next();
+    return d;
+  }
   report(Scope, msgUnknownIdentifier, tok().Text);
   next();
   return placeholder(Scope, ikVariable, false);

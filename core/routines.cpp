@@ -77,7 +77,7 @@ void TVpCustomProc::AddVariable(TIdentObject* Ident) {
   Ident->SetOwner(this);
   Ident->Kind = ikVariable;
   Locals.Add(Ident);
-  Declarations.push_back(Ident);
+  Declarations.Add(Ident);
 }
 
 void TVpCustomProc::AddParam(TIdentObject* Ident) {
@@ -92,7 +92,7 @@ void TVpCustomProc::AddLocalConst(TIdentObject* Ident) {
   Ident->Compiler = Compiler;
   Ident->Kind = ikConstant;
   Locals.Add(Ident);
-  Declarations.push_back(Ident);
+  Declarations.Add(Ident);
 }
 
 void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
@@ -100,7 +100,7 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Ident->Compiler = Compiler;
   Ident->Kind = ikRoutine;
   Routines.Add(Ident);
-  Declarations.push_back(Ident);
+  Declarations.Add(Ident);
 }
 
 TIdentObject* TVpCustomProc::AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder) {

@@ -82,9 +82,10 @@ class TVpCustomProc : public TIdentObject {
 
   TIdentTable Locals;
   std::vector<TIdentObject*> FParams;
-  TIdentTable Routines;
+  TIdentTable Routines{true};
   TIdentTable Placeholders;
-  std::vector<TIdentObject*> Declarations;
+  // Everything the scope declares, in order, found by name through its index.
+  TIdentTable Declarations{true};
   std::unique_ptr<TVpCode> Body;
   std::unique_ptr<TTypeTable> Types;
   TIdentObject* Result = nullptr;

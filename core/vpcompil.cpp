@@ -432,12 +432,6 @@ TVpEventHandlerClass TVpCompiler::FindEventHandlerClass(PTypeInfo ATypeInfo) con
 
 namespace {
 
-TIdentObject* declaredIn(const std::vector<TIdentObject*>& list, const std::string& lower, std::uint32_t hash) {
-  for (TIdentObject* i : list)
-    if (i->Hash == hash && i->LowerName == lower) return i;
-  return nullptr;
-}
-
 // The type of that name in the scope chain, the used units or the globals.
 TVpType* typeNamed(TVpCompiler* c, const std::string& lower, std::uint32_t hash, TVpCustomProc* scope) {
   for (TVpCustomProc* s = scope; s; s = EnclosingScope(s))
@@ -454,10 +448,10 @@ bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);
   for (TVpCustomProc* s = Scope; s; s = EnclosingScope(s))
-    if (declaredIn(s->Declarations, lower, Hash)) return true;
+    if (s->Declarations.FindLower(lower, Hash)) return true;
   if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
-      if (declaredIn(u->Declarations, lower, Hash)) return true;
+      if (u->Declarations.FindLower(lower, Hash)) return true;
   return Globals.Find(lower, Hash) != nullptr;
 }
 
@@ -465,12 +459,12 @@ TIdentObject* TVpCompiler::LookupIdentifier(std::string_view Name, std::uint32_t
   const std::string lower = LowerName(Name);
   if (Hash == 0) Hash = NameHash(lower);
   TIdentObject* found = nullptr;
-  for (TVpCustomProc* s = Scope; s && !found; s = EnclosingScope(s)) found = declaredIn(s->Declarations, lower, Hash);
+  for (TVpCustomProc* s = Scope; s && !found; s = EnclosingScope(s)) found = s->Declarations.FindLower(lower, Hash);
   if (!found)
     if (const auto* units = UsedUnitsOf(Scope))
       for (TVpCustomProc* u : *units) {
         // A unit's own name stands for the unit (a qualified name follows).
-        found = u->Hash == Hash && u->LowerName == lower ? u : declaredIn(u->Declarations, lower, Hash);
+        found = u->Hash == Hash && u->LowerName == lower ? u : u->Declarations.FindLower(lower, Hash);
         if (found) break;
       }
   if (found) {

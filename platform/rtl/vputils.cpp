@@ -22,7 +22,7 @@ void TObjectList::Clear() {
   // only the objects not yet freed.
   while (!objects_.empty()) {
     TObject* obj = objects_.front();
-    objects_.erase(objects_.begin());
+    objects_.pop_front();
     delete obj;
   }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,7 +37,8 @@ class TObjectList : public TObject {
 
  private:
   void checkIndex(int Index) const;
-  std::vector<TObject*> objects_;
+  // A deque: Clear frees from the front, one at a time, in linear time.
+  std::deque<TObject*> objects_;
 };
 
 // Base-type code of every type descriptor.

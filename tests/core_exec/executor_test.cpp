@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/rtl/sysutils_exceptions.h"
 #include "tests/support/script_host.h"
 
 namespace {
@@ -125,6 +128,39 @@ TEST(Recursion, TheUncaughtOverflowNamesItself) {
   TScriptHost h("program T; procedure P; begin P; end; begin P; end.");
   ASSERT_TRUE(h.CompileAndRun());
   EXPECT_EQ(h.Exception, "EStackOverflow: Stack overflow");
+}
+
+// --- running out of memory -------------------------------------------------------
+
+TEST(Memory, AnAllocationThatCannotBeHadIsAnOutOfMemoryTheScriptCatches) {
+  TScriptHost h(
+      "program T;\n"
+      "begin\n"
+      "  try\n"
+      "    try Allocate(2305843009213693951); finally Print('finally'); end;\n"
+      "  except on E: Exception do Print(Describe(E)); end;\n"
+      "  Allocate(16);\n"
+      "  Print('goes on');\n"
+      "end.");
+  const TOnAddMethod print = h.Compiler.OnAddMethod;
+  h.Compiler.OnAddMethod = [print](const TAddMethodProc& AddMethod) {
+    print(AddMethod);
+    // More 8-byte words than the address space holds: the allocator refuses
+    // at once, without touching memory.
+    AddMethod("procedure Allocate(Words: Int64)", [](TObject*, Variant& p) {
+      const auto words = static_cast<std::size_t>(p.at(0).toInt64());
+      std::allocator<std::uint64_t> allocator;
+      allocator.deallocate(allocator.allocate(words), words);
+      return Variant();
+    });
+    AddMethod("function Describe(E: Exception): String", [](TObject*, Variant& p) {
+      const auto* e = static_cast<const Exception*>(LiveObjects::Resolve(p.at(0).toInt64()));
+      return Variant(e->ClassName() + ": " + e->Message);
+    });
+  };
+  ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
+  EXPECT_EQ(h.Printed, (Lines{"finally", "EOutOfMemory: Out of memory", "goes on"}));
+  EXPECT_EQ(h.Exception, "");
 }
 
 }  // namespace
