@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <new>
 
 #include "platform/classes/clipboard.h"
 #include "platform/classes/publish.h"
@@ -17,6 +18,7 @@
 #include "platform/gui/screen.h"
 #include "platform/gui/timer_service.h"
 #include "platform/gui/widget_set.h"
+#include "platform/rtl/sysutils_exceptions.h"
 
 TApplication* Application = nullptr;
 
@@ -75,6 +77,9 @@ void TCustomApplication::HandleException(TObject* Sender) {
   } catch (const EAbort&) {
   } catch (const Exception& e) {
     deliver(e);
+  } catch (const std::bad_alloc&) {
+    // Memory nothing caught on the way is reported as the platform's error.
+    deliver(EOutOfMemory(SOutOfMemory));
   } catch (const std::exception& e) {
     deliver(Exception(e.what()));
   } catch (...) {

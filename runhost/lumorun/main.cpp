@@ -1,5 +1,6 @@
 // LumoRun: runs one script application, given as a document path or URL.
 #include <cstdio>
+#include <new>
 #include <exception>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     return 0;
   } catch (const Exception& e) {
     std::fprintf(stderr, "%s: %s\n", e.ClassName().c_str(), e.Message.c_str());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "EOutOfMemory: %s\n", SOutOfMemory);
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

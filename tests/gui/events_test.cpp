@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <chrono>
+#include <new>
 
 #include "platform/classes/timers.h"
 
@@ -216,8 +217,13 @@ TEST(Events, AnExceptionInAHandlerReachesTheApplication) {
   f.form->Show();
   Settle();
   QTest::mouseClick(NativeWidget(f.button), Qt::LeftButton);
-  Application->OnException.Clear();
   EXPECT_EQ(caught, "Go:EConvertError:bad value");
+  // Memory a handler could not get arrives as the platform's error.
+  f.sink.Notify = [&](TObject*) { throw std::bad_alloc(); };
+  QTest::mouseClick(NativeWidget(f.button), Qt::LeftButton);
+  EXPECT_EQ(caught, "Go:EOutOfMemory:Out of memory");
+  f.sink.Notify = [&](TObject*) { throw EConvertError("bad value"); };
+  Application->OnException.Clear();
   // Without a handler the application shows it in its exception box.
   Dialogs().Requests.clear();
   QTest::mouseClick(NativeWidget(f.button), Qt::LeftButton);
