@@ -173,9 +173,11 @@ std::int32_t CheckedInt32(const TDbfFieldDef& f, std::int64_t v) {
   return std::int32_t(v);
 }
 
+int BinaryWidth(Kind k) { return k == Kind::IntDbase || k == Kind::IntFox || k == Kind::BinaryBlockNo ? 4 : 8; }
+
 void EncodeBinary(Kind k, const TDbfFieldDef& f, const TFieldCodecContext& ctx, TFieldType t, bool native,
                   const void* src, std::uint8_t* p) {
-  int size = k == Kind::IntDbase || k == Kind::IntFox || k == Kind::BinaryBlockNo ? 4 : 8;
+  int size = BinaryWidth(k);
   if (!src) {
     std::memset(p, 0, std::size_t(size));
     return;
@@ -349,6 +351,11 @@ void EncodeText(const TDbfFieldDef& f, TFieldType t, bool native, const void* sr
 }  // namespace
 
 bool IsBinaryField(const TDbfFieldDef& Field, TXBaseVersion Level) { return KindOf(Field, Level) != Kind::Text; }
+
+int FieldValueWidth(const TDbfFieldDef& Field, TXBaseVersion Level) {
+  Kind k = KindOf(Field, Level);
+  return k == Kind::Text ? Field.Size() : std::max(Field.Size(), BinaryWidth(k));
+}
 
 bool DecodeFieldValue(const TDbfFieldDef& Field, const TFieldCodecContext& Ctx, TFieldType ValueType,
                       bool NativeFormat, const std::uint8_t* FieldBytes, void* Dst) {
