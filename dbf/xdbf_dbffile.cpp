@@ -447,7 +447,9 @@ void TDbfFile::WriteHeader() {
   updated[2] = std::uint8_t(tm.tm_mday);
   TPagedFile::WriteHeader();
   // The end mark follows the last record: in shared use the file's records,
-  // which may run ahead of the count while others append.
+  // which may run ahead of the count while others append. Sizes that do not
+  // divide the file give no place for it that is sure to be past the records.
+  if (recordsMisaligned()) return;
   int last = int(GetIntLE(header_.data() + DbfHeaderLayout::RecordCount));
   if (needLocks_) last = GetRecordCount();
   std::uint8_t eof = kEndOfFile;

@@ -374,8 +374,10 @@ TEST(DbfTable, ZeroSizesOpenWithoutFieldsAndRefuseChanges) {
 }
 
 // Sizes that do not divide the file into whole records (a record or header
-// size made larger than the file's) leave the count in the header alone and
-// refuse appends and edits: written by them, a record would land on others.
+// size made larger than the file's) leave the count in the header alone, put
+// no end mark when the open corrects the header (here the memo bit of the
+// version byte), and refuse appends and edits: written by them, a record
+// would land on others.
 TEST(DbfTable, MisalignedSizesNeitherRecountNorOverwrite) {
   TTempFolder folder;
   for (auto [offset, value] : {std::pair{10L, 0xFFFF}, std::pair{8L, 65 + 4}, std::pair{10L, 4 * 6}}) {
@@ -385,6 +387,7 @@ TEST(DbfTable, MisalignedSizesNeitherRecountNorOverwrite) {
       for (int i = 0; i < 3; ++i) AppendBlank(*table);
     }
     Patch(name, offset, Word(value));
+    Patch(name, 0, "\x83");
     std::string before = Bytes(name);
     auto table = OpenTable(name, pmSharedOpen);
     std::vector<std::uint8_t> record(std::size_t(table->RecordSize()), ' ');
@@ -393,6 +396,8 @@ TEST(DbfTable, MisalignedSizesNeitherRecountNorOverwrite) {
       EXPECT_THROW(table->LockRecord(1, record.data()), EDbfError);
     }
     table.reset();
-    EXPECT_EQ(Bytes(name), before) << offset << " " << value;
+    std::string after = Bytes(name);
+    EXPECT_EQ(after[0], '\x03');
+    EXPECT_EQ(after.substr(4), before.substr(4)) << offset << " " << value;
   }
 }

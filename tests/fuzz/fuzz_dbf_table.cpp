@@ -84,10 +84,11 @@ void attempt(TxDbf& t, Op op) {
   }
 }
 
-// The bytes the header's own layout gives to whole records, past the
-// one edited (record 1), must be as they were; so must the header's sizes.
-void checkNothingLost(std::string_view before, std::string_view after) {
-  for (std::size_t at = 8; at < 12 && at < before.size(); ++at) check(after.size() > at && after[at] == before[at]);
+// The bytes the header's own layout gives to whole records, past the one
+// edited (record 1), must be as the input had them; the header's sizes as
+// the open left them.
+void checkNothingLost(std::string_view before, std::string_view opened, std::string_view after) {
+  for (std::size_t at = 8; at < 12 && at < opened.size(); ++at) check(after.size() > at && after[at] == opened[at]);
   const std::size_t header = std::size_t(word(before, 8)), record = std::size_t(word(before, 10));
   if (record == 0 || header == 0 || header > before.size()) return;
   std::size_t whole = (before.size() - header) / record;
@@ -135,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t.Post();
       });
       readValues(t);
-      checkNothingLost(opened, readFile(name));
+      checkNothingLost(table, opened, readFile(name));
     }
     t.Close();
   }
