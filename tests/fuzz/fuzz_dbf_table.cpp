@@ -38,13 +38,21 @@ int word(std::string_view b, std::size_t at) {
   return at + 2 <= b.size() ? std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8 : 0;
 }
 
+// The folder the table files are written to, removed when the program ends.
+struct TScratchFolder {
+  TScratchFolder() : Path("/tmp/fuzz-dbf-table-" + std::to_string(::getpid())) {
+    std::filesystem::create_directories(Path);
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+  std::string Path;
+};
+
 const std::string& folder() {
-  static const std::string path = [] {
-    std::string p = "/tmp/fuzz-dbf-table-" + std::to_string(::getpid());
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return path;
+  static const TScratchFolder scratch;
+  return scratch.Path;
 }
 
 // Every value of the first records, memo values included.
