@@ -92,16 +92,17 @@ void attempt(TxDbf& t, Op op) {
   }
 }
 
-// The bytes the header's own layout gives to whole records, past the one
-// edited (record 1), must be as the input had them; the header's sizes as
-// the open left them.
-void checkNothingLost(std::string_view before, std::string_view opened, std::string_view after) {
+// The bytes the header's own layout gives to whole records, but for the one
+// edited (its number, from 1; 0 for none), must be as the input had them; the
+// header's sizes as the open left them.
+void checkNothingLost(std::string_view before, std::string_view opened, std::string_view after, int edited) {
   for (std::size_t at = 8; at < 12 && at < opened.size(); ++at) check(after.size() > at && after[at] == opened[at]);
   const std::size_t header = std::size_t(word(before, 8)), record = std::size_t(word(before, 10));
   if (record == 0 || header == 0 || header > before.size()) return;
   std::size_t whole = (before.size() - header) / record;
-  for (std::size_t at = header + record; at < header + whole * record; ++at)
-    check(at < after.size() && after[at] == before[at]);
+  for (std::size_t at = header; at < header + whole * record; ++at)
+    check((edited > 0 && (at - header) / record == std::size_t(edited - 1)) ||
+          (at < after.size() && after[at] == before[at]));
 }
 
 }  // namespace
@@ -131,9 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string opened = readFile(name);
     readValues(t);
     if (t.CanModify()) {
+      int edited = 0;
       attempt(t, [&] {
         t.First();
         if (t.Eof()) return;
+        edited = t.PhysicalRecNo();
         t.Edit();
         fillValues(t, 7);
         t.Post();
@@ -144,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t.Post();
       });
       readValues(t);
-      checkNothingLost(table, opened, readFile(name));
+      checkNothingLost(table, opened, readFile(name), edited);
     }
     t.Close();
   }
