@@ -154,7 +154,9 @@ std::unique_ptr<TDbfFile> TxDbf::makeTableFile(TPagedOpenMode Mode) {
 
 void TxDbf::InternalOpen() {
   dbfFile_.reset();
-  bool missing = Storage == stoFile ? !DbfFileExists(tableFileName()) : UserStream == nullptr;
+  // Something that is there but no file is reported by the open, not replaced.
+  bool missing = Storage == stoFile ? !DbfFileExists(tableFileName()) && !DbfNonFileKind(tableFileName())
+                                    : UserStream == nullptr;
   if (missing && (Storage == stoMemory || OpenMode != omNormal)) {
     bool create = true;
     BeforeAutoCreate(this, create);

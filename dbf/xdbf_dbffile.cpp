@@ -71,6 +71,13 @@ void TDbfFile::Open() {
       needRecalc_ = false;
       return;
     }
+    if (headerSize < DbfHeaderLayout::Descriptors)
+      throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
+                                                         " is smaller than the table header (32 bytes)."));
+    if (headerSize > cachedSize_)
+      throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
+                                                         " runs past the end of the file (" +
+                                                         std::to_string(cachedSize_) + " bytes)."));
     SetHeaderSize(headerSize);
     SetRecordSize(recordSize);
     detectCodePage();
@@ -89,7 +96,9 @@ void TDbfFile::Open() {
     auto correct = [&] {
       bool changed = false;
       int count = GetRecordCount();
-      if (std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
+      // Sizes that do not divide the file leave its count alone: by them the
+      // count would drop records that are there.
+      if (!recordsMisaligned() && std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
         PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(count));
         changed = true;
       }
@@ -238,6 +247,7 @@ void TDbfFile::ReadFieldDefs() {
     def->AutoInc = autoInc;
     def->SetNativeFieldType(letter);
     if (name.empty() || def->FieldType() == ftUnknown) throw EDbfError(DbfMessages::InvalidDbfFile);
+    checkFieldFits(*def, length);
     if (def->NativeFieldType() == '+') HasAutoInc = true;
     bool nullable = DbfVersion == tlFoxPro &&
                     (d[FieldDescriptorLayout::FoxProFlags] & FieldDescriptorLayout::FoxProNullable) &&
@@ -254,6 +264,23 @@ void TDbfFile::ReadFieldDefs() {
     offset += length;
   }
   if (level7) readFieldProperties(count);
+}
+
+// A field longer than its letter allows, or one whose bytes (as stored, and as
+// its values are read and written) end past the record, makes the file
+// invalid: its values would be read from and written to other fields' and
+// records' bytes. Records longer than their fields are fine.
+void TDbfFile::checkFieldFits(const TDbfFieldDef& Field, int StoredLength) const {
+  auto refuse = [&](const std::string& why) {
+    throw EDbfError(DbfMessages::InvalidDbfFileBecause("Field \"" + Field.FieldName + "\" " + why));
+  };
+  int width = FieldValueWidth(Field, DbfVersion);
+  if (StoredLength > Field.Size() || (StoredLength < width && IsBinaryField(Field, DbfVersion)))
+    refuse("is " + std::to_string(StoredLength) + " bytes long, which a '" + std::string(1, Field.NativeFieldType()) +
+           "' field cannot be.");
+  int end = Field.Offset + std::max(StoredLength, width);
+  if (end > recordSize_)
+    refuse("ends at byte " + std::to_string(end) + ", past the record size " + std::to_string(recordSize_) + ".");
 }
 
 // The dBase VII field-properties structure after the descriptors: required
@@ -420,7 +447,9 @@ void TDbfFile::WriteHeader() {
   updated[2] = std::uint8_t(tm.tm_mday);
   TPagedFile::WriteHeader();
   // The end mark follows the last record: in shared use the file's records,
-  // which may run ahead of the count while others append.
+  // which may run ahead of the count while others append. Sizes that do not
+  // divide the file give no place for it that is sure to be past the records.
+  if (recordsMisaligned()) return;
   int last = int(GetIntLE(header_.data() + DbfHeaderLayout::RecordCount));
   if (needLocks_) last = GetRecordCount();
   std::uint8_t eof = kEndOfFile;
@@ -497,7 +526,7 @@ void TDbfFile::InitRecord(std::uint8_t* Dst) {
         defaultBuffer_[std::size_t(NullField->Offset + f.NullPosition / 8)] &= std::uint8_t(~(1u << (f.NullPosition % 8)));
     }
   }
-  std::memcpy(Dst, defaultBuffer_.data(), defaultBuffer_.size());
+  std::copy(defaultBuffer_.begin(), defaultBuffer_.end(), Dst);
 }
 
 // ---- records under shared use
@@ -516,6 +545,21 @@ void TDbfFile::changeHeaderCount(int Delta) {
   UnlockPage(0);
 }
 
+bool TDbfFile::recordsMisaligned() {
+  if (recordSize_ <= 0) return false;
+  std::int64_t data = streamSize() - headerOffset_ - headerSize_;
+  return data > 0 && data % recordSize_ > 1;
+}
+
+void TDbfFile::checkRecordsWritable() {
+  if (recordSize_ <= 0 || headerSize_ <= 0)
+    throw EDbfError(DbfMessages::RecordsNotWritable(fileName_, "the table header gives no record size"));
+  if (recordsMisaligned())
+    throw EDbfError(DbfMessages::RecordsNotWritable(fileName_, "the header size " + std::to_string(headerSize_) +
+                                                                   " and record size " + std::to_string(recordSize_) +
+                                                                   " do not divide the file into whole records"));
+}
+
 int TDbfFile::Insert(std::uint8_t* RecordImage) {
   // Appends go one at a time under the header lock: the number is the first
   // past the records in the file, and the record, the next autoincrement
@@ -525,6 +569,7 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
   int n = 0;
   try {
     ReadHeader();
+    checkRecordsWritable();
     n = GetRecordCount() + 1;
     while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
     bool keysAdded = false;
@@ -558,6 +603,7 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
 }
 
 void TDbfFile::LockRecord(int RecNo, std::uint8_t* RecordImage) {
+  checkRecordsWritable();
   if (!LockPage(RecNo, false)) throw EDbfError(DbfMessages::RecordLocked);
   ReadRecord(RecNo, RecordImage);
   std::memcpy(PrevBuffer.data(), RecordImage, PrevBuffer.size());

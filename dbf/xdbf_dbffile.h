@@ -97,6 +97,12 @@ class TDbfFile : public TPagedFile {
   void detectCodePage();
   void openMemoFile(bool Create, int BlockSize);
   void readFieldProperties(int FieldCount);
+  void checkFieldFits(const TDbfFieldDef& Field, int StoredLength) const;
+  // Whether bytes other than an end mark follow the last whole record.
+  bool recordsMisaligned();
+  // Raises EDbfError when a record written by the header's sizes could land
+  // on other records' bytes.
+  void checkRecordsWritable();
   void stampLockField(std::uint8_t* RecordImage);
   void takeAutoIncValues(std::uint8_t* RecordImage);
   void changeHeaderCount(int Delta);

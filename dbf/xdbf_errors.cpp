@@ -13,6 +13,12 @@ std::string S(std::string_view s) { return std::string(s); }
 
 std::string FileNotFound(std::string_view fileName) { return "Open: file not found: \"" + S(fileName) + "\"."; }
 
+std::string NotAFile(std::string_view fileName, std::string_view kind) {
+  return "Open: \"" + S(fileName) + "\" is " + S(kind) + ", not a file.";
+}
+
+std::string InvalidDbfFileBecause(std::string_view reason) { return std::string(InvalidDbfFile) + "\r\n" + S(reason); }
+
 std::string KeyViolation(std::string_view indexName, int recordNo, std::string_view key) {
   return "Key violation. (Key already present in file).\r\nIndex: " + S(indexName) +
          "\r\nRecord=" + std::to_string(recordNo) + " Key='" + S(key) + "'.";
@@ -62,8 +68,18 @@ std::string MemoFileMissing(std::string_view fileName) {
   return "Cannot write a memo value: the memo file \"" + S(fileName) + "\" is missing.";
 }
 
-std::string MemoBlockLengthZero(std::string_view fileName) {
-  return "Cannot write a memo value: the memo file \"" + S(fileName) + "\" has no block length.";
+std::string MemoBlockLengthInvalid(std::string_view fileName, int blockLength) {
+  if (blockLength == 0) return "Cannot write a memo value: the memo file \"" + S(fileName) + "\" has no block length.";
+  return "Cannot write a memo value: the memo file \"" + S(fileName) + "\" has the block length " +
+         std::to_string(blockLength) + ", too short for a block.";
+}
+
+std::string MemoFileFull(std::string_view fileName) {
+  return "Cannot write a memo value: the memo file \"" + S(fileName) + "\" has no block number left.";
+}
+
+std::string RecordsNotWritable(std::string_view fileName, std::string_view reason) {
+  return "Cannot write a record to \"" + S(fileName) + "\": " + S(reason) + ".";
 }
 
 }  // namespace DbfMessages

@@ -13,12 +13,17 @@ VELKO_EXCEPTION(EDbfWriteError, EDbfError)
 namespace DbfMessages {
 // Raised as the general exception (not EDbfError) when a file to open is missing.
 std::string FileNotFound(std::string_view fileName);
+// Raised as the general exception when the name to open is a folder, a pipe or
+// another thing than a file; Kind says which ("a directory" ...).
+std::string NotAFile(std::string_view fileName, std::string_view kind);
 inline constexpr const char* RecordLocked = "Record locked.";
 inline constexpr const char* WriteError = "Error while writing occurred. (Disk full?)";
 inline constexpr const char* WriteIndexError =
     "Error while writing occurred; indexes probably corrupted. (Disk full?)";
 std::string KeyViolation(std::string_view indexName, int recordNo, std::string_view key);
 inline constexpr const char* InvalidDbfFile = "Invalid DBF file.";
+// The same text with the reason on a line of its own.
+std::string InvalidDbfFileBecause(std::string_view reason);
 std::string InvalidFieldCount(int count);
 std::string InvalidFieldType(std::string_view typeText, std::string_view fieldName);
 std::string FieldTypeNotSupported(std::string_view fieldName, int fieldType);
@@ -38,6 +43,13 @@ std::string ValueTooWide(std::string_view fieldName, std::string_view text, int 
 std::string TableTooLarge(int recordSize, int headerSize);
 // A memo value written while the table's memo file is missing.
 std::string MemoFileMissing(std::string_view fileName);
-// A memo value written into a memo file whose header gives no block length.
-std::string MemoBlockLengthZero(std::string_view fileName);
+// A memo value written into a memo file whose header gives no block length, or
+// one too short for a block head.
+std::string MemoBlockLengthInvalid(std::string_view fileName, int blockLength);
+// A memo value that would go past the last block number there can be.
+std::string MemoFileFull(std::string_view fileName);
+// An append or edit of a table whose header gives no record size, or whose
+// sizes do not divide the file into whole records: writing by them would land
+// on the bytes of other records.
+std::string RecordsNotWritable(std::string_view fileName, std::string_view reason);
 }  // namespace DbfMessages

@@ -135,6 +135,9 @@ bool DecodeBinary(Kind k, const TFieldCodecContext& ctx, TFieldType t, bool nati
       // Only eight zero bytes are empty: midnight of a day has a zero half.
       if (AllZero(p, 8)) return false;
       double v = GetDoubleBE(p);
+      // A day outside the years 1 to 9999, or no number at all, is no date.
+      double day = ctx.DateTimeHandling == dtBDETimeStamp ? std::floor(v / MSecsPerDay) : std::floor(v) + DateDelta;
+      if (!(day >= 0 && day <= MaxTimeStampDate)) return false;
       if (dst) PutDateTime(t, native, dst, ctx.DateTimeHandling == dtBDETimeStamp ? BDETimeStampToDateTime(v) : v);
       return true;
     }
@@ -147,7 +150,9 @@ bool DecodeBinary(Kind k, const TFieldCodecContext& ctx, TFieldType t, bool nati
     }
     case Kind::FoxDateTime: {
       if (AllZero(p, 8)) return false;
-      TTimeStamp ts{std::int32_t(GetIntLE(p + 4)), std::int32_t(GetIntLE(p)) - kJulianDelta};
+      std::int64_t day = std::int64_t(std::int32_t(GetIntLE(p))) - kJulianDelta;
+      if (day < 0 || day > MaxTimeStampDate) return false;
+      TTimeStamp ts{std::int32_t(GetIntLE(p + 4)), std::int32_t(day)};
       if (dst) PutDateTime(t, native, dst, TimeStampToDateTime(ts));
       return true;
     }
@@ -173,9 +178,11 @@ std::int32_t CheckedInt32(const TDbfFieldDef& f, std::int64_t v) {
   return std::int32_t(v);
 }
 
+int BinaryWidth(Kind k) { return k == Kind::IntDbase || k == Kind::IntFox || k == Kind::BinaryBlockNo ? 4 : 8; }
+
 void EncodeBinary(Kind k, const TDbfFieldDef& f, const TFieldCodecContext& ctx, TFieldType t, bool native,
                   const void* src, std::uint8_t* p) {
-  int size = k == Kind::IntDbase || k == Kind::IntFox || k == Kind::BinaryBlockNo ? 4 : 8;
+  int size = BinaryWidth(k);
   if (!src) {
     std::memset(p, 0, std::size_t(size));
     return;
@@ -274,7 +281,13 @@ bool DecodeText(const TDbfFieldDef& f, TFieldType t, bool native, const std::uin
     case ftBoolean: PutInt(ftBoolean, dst, std::strchr("TtYy", v[0]) && v[0]); break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: PutFloat(t, dst, FloatFromText(v, n)); break;
+    case ftBCD: {
+      double number = FloatFromText(v, n);
+      // A BCD value counts ten-thousandths in 64 bits.
+      if (t == ftBCD && !(std::fabs(number) < 9.2e14)) return false;
+      PutFloat(t, dst, number);
+      break;
+    }
     case ftDate:
     case ftDateTime:
       PutDateTime(t, native, dst, DateFromText(s, end, f.FieldType() == ftDateTime && t == ftDateTime));
@@ -349,6 +362,11 @@ void EncodeText(const TDbfFieldDef& f, TFieldType t, bool native, const void* sr
 }  // namespace
 
 bool IsBinaryField(const TDbfFieldDef& Field, TXBaseVersion Level) { return KindOf(Field, Level) != Kind::Text; }
+
+int FieldValueWidth(const TDbfFieldDef& Field, TXBaseVersion Level) {
+  Kind k = KindOf(Field, Level);
+  return k == Kind::Text ? Field.Size() : std::max(Field.Size(), BinaryWidth(k));
+}
 
 bool DecodeFieldValue(const TDbfFieldDef& Field, const TFieldCodecContext& Ctx, TFieldType ValueType,
                       bool NativeFormat, const std::uint8_t* FieldBytes, void* Dst) {

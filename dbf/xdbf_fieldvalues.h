@@ -33,5 +33,9 @@ bool DecodeFieldValue(const TDbfFieldDef& Field, const TFieldCodecContext& Ctx, 
 void EncodeFieldValue(const TDbfFieldDef& Field, const TFieldCodecContext& Ctx, TFieldType ValueType,
                       bool NativeFormat, const void* Src, std::uint8_t* FieldBytes);
 
+// The bytes of the record that reading and writing the field's values touch
+// from its offset: its size, and at least the width of a binary number.
+int FieldValueWidth(const TDbfFieldDef& Field, TXBaseVersion Level);
+
 // Letters whose bytes are binary numbers (zero bytes when empty) at this level.
 bool IsBinaryField(const TDbfFieldDef& Field, TXBaseVersion Level);

@@ -37,6 +37,9 @@ void TMemoFile::OpenMemo() {
     SetRecordSize(kMemoHeaderSize);
     WriteHeader();
   }
+  // A block shorter than a block head holds no value: every value reads empty
+  // and writing one raises EDbfError.
+  if (recordSize_ < MemoBlockLayout::HeadSize) SetRecordSize(0);
   memoBuffer_.assign(std::size_t(std::max(recordSize_, 0)) + 2, 0);
   opened_ = true;
 }
@@ -110,22 +113,27 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     return;
   }
   int blockLen = recordSize_;
-  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthZero(fileName_));
+  if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthInvalid(fileName_, GetBlockLen()));
   std::uint8_t head[MemoBlockLayout::HeadSize];
   bool hasHead = MakeBlockHead(std::uint32_t(size), head);
   int headBytes = hasHead ? MemoBlockLayout::HeadSize : 0;
   int marks = hasHead ? 0 : 2;
   std::int64_t needed = (headBytes + size + marks + blockLen - 1) / blockLen;
   std::int64_t held = (std::int64_t(std::max(ReadSize, 0)) + blockLen - 1) / blockLen;
-  bool append = BlockNo <= 0 || needed > held;
+  // A value is overwritten in place only inside the blocks in use: never over
+  // the header, nor into the free blocks, which the next append takes.
+  bool append = BlockNo <= 0 || needed > held || BlockNo < headerBlocks() || BlockNo + needed > appendBlock();
   if (append) {
     LockPage(0, true);
-    // Another process may have appended since the header was read.
-    if (needLocks_) ReadHeader();
-    BlockNo = GetNextFreeBlock();
-    if (BlockNo == 0) {
-      SetNextFreeBlock(1);
-      BlockNo = 1;
+    try {
+      // Another process may have appended since the header was read.
+      if (needLocks_) ReadHeader();
+      std::int64_t block = appendBlock();
+      if (block + needed > INT32_MAX) throw EDbfError(DbfMessages::MemoFileFull(fileName_));
+      BlockNo = int(block);
+    } catch (...) {
+      UnlockPage(0);
+      throw;
     }
   }
   try {
@@ -167,6 +175,18 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
     throw;
   }
   if (append) UnlockPage(0);
+}
+
+std::int64_t TMemoFile::headerBlocks() const { return (kMemoHeaderSize + recordSize_ - 1) / recordSize_; }
+
+// Where the next value goes: the header's next free block when it lies past
+// the header and inside the file, else the first block past the end of the
+// file, so that a broken header never sends a value over another.
+std::int64_t TMemoFile::appendBlock() {
+  std::int64_t endBlock = (streamSize() + recordSize_ - 1) / recordSize_;
+  std::int64_t next = std::uint32_t(GetNextFreeBlock());
+  if (next >= headerBlocks() && next <= endBlock) return next;
+  return std::max(headerBlocks(), endBlock);
 }
 
 void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {

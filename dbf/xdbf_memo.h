@@ -52,6 +52,9 @@ class TMemoFile : public TPagedFile {
 
  private:
   void readUnheadedValue(int BlockNo, TStream* Stream, int BlockLen);
+  // The blocks the 512-byte header fills (the block length is set).
+  std::int64_t headerBlocks() const;
+  std::int64_t appendBlock();
 };
 
 class TDbaseMemoFile : public TMemoFile {

@@ -58,6 +58,15 @@ bool DbfFileExists(const std::string& FileName) {
   return ::stat(FileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+const char* DbfNonFileKind(const std::string& FileName) {
+  struct stat st;
+  if (::stat(FileName.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a named pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
 bool IsFullFilePath(std::string_view Name) { return !Name.empty() && (Name[0] == '/' || Name[0] == '\\'); }
 
 std::string GetCompletePath(std::string_view Base, std::string_view Path) {

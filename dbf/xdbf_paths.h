@@ -28,3 +28,6 @@ std::string GetFreeFileName(std::string_view Name, int& Counter);
 std::string FindCompanionFile(std::string_view FileName, std::string_view Ext);
 
 bool DbfFileExists(const std::string& FileName);
+// What stands at the name when it is there but is no regular file ("a
+// directory", "a named pipe" ...); null when nothing is there or a file is.
+const char* DbfNonFileKind(const std::string& FileName);

@@ -234,6 +234,10 @@ void TPagedFile::OpenFile() {
       stream_ = ownedStream_.get();
     }
   } else {
+    if (const char* kind = DbfNonFileKind(fileName_)) {
+      mode_ = userMode_;
+      throw Exception(DbfMessages::NotAFile(fileName_, kind));
+    }
     if (!DbfFileExists(fileName_)) {
       if (autoCreate_) {
         if (mode_ == pmExclusiveOpen) mode_ = pmExclusiveCreate;

@@ -98,6 +98,9 @@ class TPagedFile {
 
  protected:
   void markHeaderModified() { headerModified_ = true; }
+  // The size of the file now (the cached size also grows with reads past
+  // the end).
+  std::int64_t streamSize() const;
 
   TStream* stream_ = nullptr;
   int headerOffset_ = 0;
@@ -131,7 +134,6 @@ class TPagedFile {
   // of the stream, which a shared file pays on every record it counts, reads
   // and writes.
   bool isOwnFile() const { return handle_ >= 0 && stream_ == ownedStream_.get(); }
-  std::int64_t streamSize() const;
   // The byte range of a page lock and of the whole-file lock.
   void pageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
   void fileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;

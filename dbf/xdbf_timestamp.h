@@ -9,6 +9,8 @@
 
 // Day 1 of the time stamp is 0001-01-01; a TDateTime counts from 1899-12-30.
 constexpr int DateDelta = 693594;
+// The last day of year 9999, the last a date can have.
+constexpr int MaxTimeStampDate = 3652059;
 
 struct TTimeStamp {
   std::int32_t Time;  // milliseconds since midnight

@@ -22,7 +22,7 @@ std::string DbMessage(std::string_view pattern, std::initializer_list<std::strin
 }
 
 void DatabaseError(const std::string& Msg, const TComponent* Comp) {
-  if (Comp) throw EDatabaseError(Comp->Name() + " : " + Msg);
+  if (Comp && !Comp->Name().empty()) throw EDatabaseError(Comp->Name() + " : " + Msg);
   throw EDatabaseError(Msg);
 }
 

@@ -65,8 +65,8 @@ inline constexpr char SFieldRangeError[] = "%s is not between %s and %s.";
 // The pattern with each %s or %d replaced by the next argument, in order.
 std::string DbMessage(std::string_view pattern, std::initializer_list<std::string_view> args);
 
-// Raises EDatabaseError; with a component the text is prefixed with its name and
-// " : " (also when the name is empty, as the platform does).
+// Raises EDatabaseError; with a component that has a name the text is prefixed
+// with the name and " : ", else it is the text alone.
 [[noreturn]] void DatabaseError(const std::string& Msg, const TComponent* Comp = nullptr);
 [[noreturn]] void DatabaseErrorFmt(std::string_view Pattern, std::initializer_list<std::string_view> Args,
                                    const TComponent* Comp = nullptr);

@@ -41,7 +41,7 @@ constexpr const char* providerFlagNames[] = {"pfInUpdate", "pfInWhere",         
 constinit const TTypeInfo resyncModeItem = EnumTypeInfo("", resyncModeNames);
 }  // namespace
 
-constinit const TTypeInfo TI_TFieldType = EnumTypeInfo("TFieldType", fieldTypeNames);
+constexpr TTypeInfo TI_TFieldType = EnumTypeInfo("TFieldType", fieldTypeNames);
 constinit const TTypeInfo TI_TDataSetState = EnumTypeInfo("TDataSetState", dataSetStateNames);
 constinit const TTypeInfo TI_TDataEvent = EnumTypeInfo("TDataEvent", dataEventNames);
 constinit const TTypeInfo TI_TUpdateStatus = EnumTypeInfo("TUpdateStatus", updateStatusNames);

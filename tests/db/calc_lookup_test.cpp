@@ -124,7 +124,7 @@ TEST_F(CalcAndLookup, IncompleteLookupInformationIsRefusedAtOpen) {
     Orders.Open();
     FAIL();
   } catch (EDatabaseError& e) {
-    EXPECT_EQ(e.Message, " : Lookup information for field 'CUSTNAME' is incomplete");
+    EXPECT_EQ(e.Message, "Lookup information for field 'CUSTNAME' is incomplete");
   }
   EXPECT_FALSE(Orders.Active());
 }

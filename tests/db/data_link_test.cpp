@@ -219,7 +219,7 @@ TEST(DataSourceLinks, ACircularMasterChainIsRefused) {
     sb.SetDataSet(&b);
     FAIL();
   } catch (EDatabaseError& e) {
-    EXPECT_EQ(e.Message, " : Circular datasource references are not allowed.");
+    EXPECT_EQ(e.Message, "Circular datasource references are not allowed.");
   }
   EXPECT_EQ(sb.DataSet(), nullptr);
 }

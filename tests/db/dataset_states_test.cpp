@@ -224,10 +224,10 @@ TEST_F(DataSetStates, AFieldWithoutNameOrDatasetIsRefused) {
   TInMemoryDataSet unnamed;
   unnamed.FieldDefs()->Add("ID", ftInteger);
   unnamed.Open();
-  // The platform prefixes the component's name even when it is empty.
+  // Without a name the message is the text alone.
   EXPECT_THROW(
       try { unnamed.FieldByName("X"); } catch (EDatabaseError& e) {
-        EXPECT_EQ(e.Message, " : Field not found : \"X\"");
+        EXPECT_EQ(e.Message, "Field not found : \"X\"");
         throw;
       },
       EDatabaseError);

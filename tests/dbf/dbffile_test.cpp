@@ -270,3 +270,134 @@ TEST(DbfTable, MissingProductionIndex) {
   OpenTable(name, pmExclusiveOpen);
   EXPECT_EQ(Byte(name, 28), 0);
 }
+
+namespace {
+
+std::string OpenError(const std::string& name) {
+  try {
+    OpenTable(name, pmSharedOpen);
+  } catch (const EDbfError& e) {
+    return e.what();
+  }
+  return "opened";
+}
+
+void AppendBlank(TDbfFile& table) {
+  std::vector<std::uint8_t> record(std::size_t(table.RecordSize()));
+  table.InitRecord(record.data());
+  table.Insert(record.data());
+}
+
+std::string Word(int value) { return {char(value & 0xFF), char(value >> 8)}; }
+
+}  // namespace
+
+// Descriptors and sizes whose values would be read from or written to other
+// bytes are refused with the reason, and the refused file is left as it was.
+TEST(DbfTable, FieldsAndHeadersThatDoNotFitAreRefused) {
+  struct Case {
+    TXBaseVersion level;
+    Spec field;
+    std::vector<std::pair<long, std::string>> patches;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {tlDbase4,
+       {"A", 'C', 5},
+       {{32 + 16, "\xFF"}, {10, Word(1)}},
+       "Field \"A\" ends at byte 256, past the record size 1."},
+      {tlFoxPro, {"A", 'C', 5}, {{32 + 17, "\xFF"}}, "Field \"A\" ends at byte 65286, past the record size 6."},
+      {tlDbase4,
+       {"B", 'B', 10},
+       {{32 + 16, "\xFF"}, {10, Word(256)}},
+       "Field \"B\" is 255 bytes long, which a 'B' field cannot be."},
+      {tlFoxPro,
+       {"B", 'B', 8},
+       {{32 + 16, "\x02"}, {10, Word(3)}},
+       "Field \"B\" is 2 bytes long, which a 'B' field cannot be."},
+      {tlDbase4,
+       {"N", 'N', 5},
+       {{32 + 16, "\x19"}, {10, Word(26)}},
+       "Field \"N\" is 25 bytes long, which a 'N' field cannot be."},
+      {tlDbase4,
+       {"A", 'C', 5},
+       {{8, Word(0xFFFF)}},
+       "The header size 65535 runs past the end of the file (66 bytes)."},
+      {tlDbase4, {"A", 'C', 5}, {{8, Word(5)}}, "The header size 5 is smaller than the table header (32 bytes)."},
+  };
+  TTempFolder folder;
+  for (const Case& c : cases) {
+    std::string name = Create(folder.File("bad.dbf"), c.level, {c.field});
+    for (const auto& [offset, bytes] : c.patches) Patch(name, offset, bytes);
+    std::string before = Bytes(name);
+    EXPECT_EQ(OpenError(name), std::string("Invalid DBF file.\r\n") + c.reason);
+    EXPECT_EQ(Bytes(name), before) << c.reason;
+  }
+}
+
+// A record longer than its fields is fine: the rest of it is kept as padding.
+TEST(DbfTable, PaddedRecordsStayValid) {
+  TTempFolder folder;
+  std::string name = Create(folder.File("pad.dbf"), tlDbase4, {{"A", 'C', 5}});
+  Patch(name, 10, Word(12));
+  auto table = OpenTable(name, pmExclusiveOpen);
+  AppendBlank(*table);
+  AppendBlank(*table);
+  EXPECT_EQ(table->GetRecordCount(), 2);
+  table.reset();
+  EXPECT_EQ(Bytes(name).size(), 65u + 2 * 12 + 1);
+}
+
+// The documented open of a header without sizes stays; changes are refused
+// and write nothing.
+TEST(DbfTable, ZeroSizesOpenWithoutFieldsAndRefuseChanges) {
+  TTempFolder folder;
+  for (long sizeAt : {8L, 10L}) {
+    std::string name = Create(folder.File("zero.dbf"), tlDbase4, {{"A", 'C', 5}});
+    { AppendBlank(*OpenTable(name, pmExclusiveOpen)); }
+    Patch(name, sizeAt, Word(0));
+    std::string before = Bytes(name);
+    auto table = OpenTable(name, pmSharedOpen);
+    EXPECT_EQ(table->FieldDefs.Count(), 0);
+    std::uint8_t record[8] = {};
+    try {
+      table->Insert(record);
+      ADD_FAILURE() << "appended";
+    } catch (const EDbfError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot write a record to \"" + name + "\": the table header gives no record size.");
+    }
+    EXPECT_THROW(table->LockRecord(1, record), EDbfError);
+    table.reset();
+    EXPECT_EQ(Bytes(name), before) << sizeAt;
+  }
+}
+
+// Sizes that do not divide the file into whole records (a record or header
+// size made larger than the file's) leave the count in the header alone, put
+// no end mark when the open corrects the header (here the memo bit of the
+// version byte), and refuse appends and edits: written by them, a record
+// would land on others.
+TEST(DbfTable, MisalignedSizesNeitherRecountNorOverwrite) {
+  TTempFolder folder;
+  for (auto [offset, value] : {std::pair{10L, 0xFFFF}, std::pair{8L, 65 + 4}, std::pair{10L, 4 * 6}}) {
+    std::string name = Create(folder.File("mis.dbf"), tlDbase4, {{"A", 'C', 5}});
+    {
+      auto table = OpenTable(name, pmExclusiveOpen);
+      for (int i = 0; i < 3; ++i) AppendBlank(*table);
+    }
+    Patch(name, offset, Word(value));
+    Patch(name, 0, "\x83");
+    std::string before = Bytes(name);
+    auto table = OpenTable(name, pmSharedOpen);
+    std::vector<std::uint8_t> record(std::size_t(table->RecordSize()), ' ');
+    EXPECT_THROW(table->Insert(record.data()), EDbfError);
+    if (table->GetRecordCount() > 0) {
+      EXPECT_THROW(table->LockRecord(1, record.data()), EDbfError);
+    }
+    table.reset();
+    std::string after = Bytes(name);
+    EXPECT_EQ(after[0], '\x03');
+    EXPECT_EQ(after.substr(4), before.substr(4)) << offset << " " << value;
+  }
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -203,4 +204,29 @@ TEST(FieldValues, LogicalsAndStrings) {
   EXPECT_EQ(c.Text(), "      ");
   EXPECT_FALSE(DecodeFieldValue(*c.def, c.ctx, ftString, false, c.bytes.data(), buf));
   EXPECT_STREQ(buf, "");
+}
+
+// Stored numbers no date or BCD value can be (a day before year 1 or after
+// 9999, not a number, a BCD amount past 64 bits) read as no value.
+TEST(FieldValues, ImpossibleDatesAndAmountsReadAsNoValue) {
+  auto be = [](double v) {
+    std::string raw(8, '\0');
+    PutDoubleBE(reinterpret_cast<std::uint8_t*>(raw.data()), v);
+    return raw;
+  };
+  for (double ms : {1.08056e+70, -1.0, std::nan(""), 86400000.0 * 3652060})
+    for (TDateTimeHandling h : {dtDateTime, dtBDETimeStamp}) {
+      Field f(tlDbase7, '@', 8, 0, h);
+      f.SetRaw(be(h == dtBDETimeStamp ? ms : ms / 86400000.0 - 693594));
+      double v = 0;
+      EXPECT_FALSE(DecodeFieldValue(*f.def, f.ctx, ftDateTime, false, f.bytes.data(), &v)) << ms;
+    }
+  Field t(tlFoxPro, 'T', 8);
+  t.SetRaw(std::string("\x01\x00\x00\x80\x00\x00\x00\x00", 8));  // a Julian day near -2^31
+  EXPECT_FALSE(t.Has());
+
+  Field y(tlDbase4, 'Y', 20, 4);
+  y.SetRaw("1e300               ");
+  std::int64_t bcd = 0;
+  EXPECT_FALSE(DecodeFieldValue(*y.def, y.ctx, ftBCD, false, y.bytes.data(), &bcd));
 }

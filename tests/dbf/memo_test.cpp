@@ -129,15 +129,114 @@ TEST(MemoFiles, MissingMemoFileReadsEmptyAndRefusesValues) {
   EXPECT_THROW(Write(memo, "text"), EDbfError);
 }
 
-TEST(MemoFiles, BlockLengthZeroReadsEmptyAndRefusesValues) {
+// No block length, or one shorter than a block's head: values read empty and
+// writing one is refused, leaving the file as it was.
+TEST(MemoFiles, UnusableBlockLengthReadsEmptyAndRefusesValues) {
   TTempFolder folder;
-  std::string name = folder.File("zero.dbt");
-  std::ofstream(name, std::ios::binary) << std::string(512, '\0') << std::string(512, 'v');
-  TDbaseMemoFile memo(nullptr);
-  memo.SetFileName(name);
-  memo.SetMode(pmExclusiveOpen);
-  memo.DbfVersion = tlDbase4;
-  memo.OpenMemo();
-  EXPECT_EQ(Read(memo, 1), "");
-  EXPECT_THROW(Write(memo, "text"), EDbfError);
+  std::string name = folder.File("short.dbt");
+  for (int length : {0, 1, 7}) {
+    std::string before = std::string(512, '\0') + std::string(512, 'v');
+    before[20] = char(length);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << before;
+    TDbaseMemoFile memo(nullptr);
+    memo.SetFileName(name);
+    memo.SetMode(pmExclusiveOpen);
+    memo.DbfVersion = tlDbase4;
+    memo.OpenMemo();
+    EXPECT_EQ(Read(memo, 1), "");
+    try {
+      Write(memo, "text");
+      ADD_FAILURE() << "written";
+    } catch (const EDbfError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                length == 0 ? "Cannot write a memo value: the memo file \"" + name + "\" has no block length."
+                            : "Cannot write a memo value: the memo file \"" + name + "\" has the block length " +
+                                  std::to_string(length) + ", too short for a block.");
+    }
+    memo.CloseMemo();
+    EXPECT_EQ(FileBytes(name), before) << length;
+  }
+}
+
+namespace {
+
+// A dBase IV or FoxPro memo file with blocks of 64 bytes: the header (blocks 0
+// to 7) with the next free block given, then the values "first" (block 8) and
+// "second" (block 9).
+std::string MemoWithTwoValues(bool fox, std::uint32_t nextFree) {
+  std::string bytes(512 + 128, ' ');
+  std::fill(bytes.begin(), bytes.begin() + 512, '\0');
+  auto* p = reinterpret_cast<std::uint8_t*>(bytes.data());
+  if (fox) {
+    PutIntBE(p, nextFree);
+    PutWordBE(p + 6, 64);
+  } else {
+    PutIntLE(p, nextFree);
+    PutWordLE(p + 20, 64);
+  }
+  int block = 8;
+  for (std::string value : {"first", "second"}) {
+    std::uint8_t* head = p + 64 * block++;
+    if (fox) {
+      PutIntBE(head, 1);
+      PutIntBE(head + 4, std::uint32_t(value.size()));
+    } else {
+      std::memcpy(head, "\xFF\xFF\x08\x00", 4);
+      PutIntLE(head + 4, std::uint32_t(value.size() + 8));
+    }
+    std::memcpy(head + 8, value.data(), value.size());
+  }
+  return bytes;
+}
+
+std::unique_ptr<TMemoFile> OpenMemo(const std::string& name, bool fox) {
+  std::unique_ptr<TMemoFile> memo;
+  if (fox) memo = std::make_unique<TFoxProMemoFile>(nullptr);
+  else memo = std::make_unique<TDbaseMemoFile>(nullptr);
+  memo->SetFileName(name);
+  memo->SetMode(pmSharedOpen);
+  memo->DbfVersion = fox ? tlFoxPro : tlDbase4;
+  memo->OpenMemo();
+  return memo;
+}
+
+}  // namespace
+
+// A next free block in the header, past the end of the file, or beyond any
+// block number goes to the end of the file: the values there stay.
+TEST(MemoFiles, BrokenNextFreeBlockAppendsAtTheEndOfTheFile) {
+  TTempFolder folder;
+  for (bool fox : {false, true})
+    for (std::uint32_t nextFree : {0u, 0xFFFFFFFFu, 1u, 7u, 11u, 1000u}) {
+      SCOPED_TRACE(std::to_string(fox) + " " + std::to_string(nextFree));
+      std::string name = folder.File(fox ? "m.fpt" : "m.dbt");
+      std::string before = MemoWithTwoValues(fox, nextFree);
+      std::ofstream(name, std::ios::binary | std::ios::trunc) << before;
+      auto memo = OpenMemo(name, fox);
+      EXPECT_EQ(Write(*memo, "third"), 10);
+      EXPECT_EQ(Read(*memo, 8), "first");
+      EXPECT_EQ(Read(*memo, 9), "second");
+      EXPECT_EQ(Read(*memo, 10), "third");
+      memo.reset();
+      std::string after = FileBytes(name);
+      EXPECT_EQ(after.substr(4), before.substr(4) + after.substr(before.size()));
+      auto* p = reinterpret_cast<const std::uint8_t*>(after.data());
+      EXPECT_EQ(fox ? GetIntBE(p) : GetIntLE(p), 11u);
+    }
+}
+
+// A value rewritten in place stays out of the header and of the free blocks.
+TEST(MemoFiles, InPlaceWritesStayInsideTheValuesBlocks) {
+  TTempFolder folder;
+  std::string name = folder.File("m.dbt");
+  std::string before = MemoWithTwoValues(false, 10);
+  std::ofstream(name, std::ios::binary) << before;
+  auto memo = OpenMemo(name, false);
+  EXPECT_EQ(Write(*memo, "into the header", 1, 20), 10);
+  EXPECT_EQ(Write(*memo, "into free blocks", 12, 20), 11);
+  EXPECT_EQ(Write(*memo, "in place", 9, 6), 9);
+  EXPECT_EQ(Read(*memo, 8), "first");
+  EXPECT_EQ(Read(*memo, 9), "in place");
+  memo.reset();
+  EXPECT_EQ(FileBytes(name).substr(4, 508), before.substr(4, 508));
 }
