@@ -178,7 +178,7 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
     if (name.empty()) Problems.push_back(where + " has no name");
     else if (!names.insert(name).second) Problems.push_back(where + " repeats the name " + name);
     int block = entry->HeaderBlock();
-    if (block * Index.PageSize() < Index.HeaderSize() || block >= pageCounter || !Index.BlockInFile(block))
+    if (block < Index.HeaderSize() / Index.PageSize() || block >= pageCounter || !Index.BlockInFile(block))
       Problems.push_back(where + " has its header in block " + std::to_string(block) + ", outside the used blocks");
     else if (!UsedBlocks.insert(block).second)
       Problems.push_back(where + " has its header in block " + std::to_string(block) + ", which is used twice");
