@@ -264,11 +264,12 @@ void TIndexFile::requireSoundTag() {
 }
 
 void TIndexFile::EnterNode(int Block, int Depth) {
-  std::string node = "node " + std::to_string(Block);
-  if (!BlockInFile(Block)) RaiseTagDamage(node + " lies outside the file");
-  if (Depth >= MaxTreeDepth(GetRecordCount() / PagesPerRecord()))
-    RaiseTagDamage(node + " lies deeper than the file can hold");
-  if (!visits_.Visit(Block)) RaiseTagDamage(node + " is reached twice in one walk");
+  // One look at the file's size: in shared use it is asked of the system.
+  int pages = GetRecordCount();
+  auto node = [Block] { return "node " + std::to_string(Block); };
+  if (Block < 0 || Block > pages - PagesPerRecord()) RaiseTagDamage(node() + " lies outside the file");
+  if (Depth >= MaxTreeDepth(pages / PagesPerRecord())) RaiseTagDamage(node() + " lies deeper than the file can hold");
+  if (!visits_.Visit(Block)) RaiseTagDamage(node() + " is reached twice in one walk");
 }
 
 std::vector<std::pair<int, std::string>> TIndexFile::TagsOutOfStep(int TableRecords) {

@@ -192,6 +192,9 @@ class TIndexFile : public TPagedFile {
   // wanted, or one of the two kinds of search of the key maintenance.
   int LocateKey(int SearchRecNo, bool Insert);
   void resynchronize();
+  // One entry on (past the entries of the current record) and to either end.
+  bool moveOne(bool Forward);
+  void moveToEnd(bool First);
   bool findKey(TSearchKeyType SearchType);
   void rereadTree();
   void reapplyRange(bool KeepPosition);

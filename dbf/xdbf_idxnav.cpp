@@ -128,22 +128,10 @@ int TIndexFile::CompareCurrent(const std::uint8_t* Key) {
 
 // ---- moving
 
-void TIndexFile::MoveBeforeFirst() {
-  if (!rootLevel_) return;
-  guardWalk([&] {
-    if (NeedLocks()) {
-      visits_.StartWalk();
-      rereadTree();
-      reapplyRange(false);
-    }
-    visits_.StartWalk();
-    rootLevel_->GotoFirst();
-    LeafLevel()->MarkBeforeFirst();
-    return true;
-  });
-}
+void TIndexFile::MoveBeforeFirst() { moveToEnd(true); }
+void TIndexFile::MoveAfterLast() { moveToEnd(false); }
 
-void TIndexFile::MoveAfterLast() {
+void TIndexFile::moveToEnd(bool First) {
   if (!rootLevel_) return;
   guardWalk([&] {
     if (NeedLocks()) {
@@ -152,8 +140,13 @@ void TIndexFile::MoveAfterLast() {
       reapplyRange(false);
     }
     visits_.StartWalk();
-    rootLevel_->GotoLast();
-    LeafLevel()->MarkAfterLast();
+    if (First) {
+      rootLevel_->GotoFirst();
+      LeafLevel()->MarkBeforeFirst();
+    } else {
+      rootLevel_->GotoLast();
+      LeafLevel()->MarkAfterLast();
+    }
     return true;
   });
 }
@@ -181,27 +174,17 @@ void TIndexFile::resynchronize() {
   if (LocateKey(recNo, false) != 0 || LeafLevel()->CurrentRecordNo() != recNo) GoToRecNo(recNo);
 }
 
-bool TIndexFile::MoveNext() {
-  if (!rootLevel_) return false;
-  return guardWalk([&] {
-    if (NeedLocks()) resynchronize();
-    TIndexPage* leaf = LeafLevel();
-    int start = CurrentRecNo();
-    bool moved;
-    do moved = leaf->StepForward();
-    while (moved && leaf->CurrentRecordNo() == start);
-    return moved;
-  });
-}
+bool TIndexFile::MoveNext() { return moveOne(true); }
+bool TIndexFile::MovePrior() { return moveOne(false); }
 
-bool TIndexFile::MovePrior() {
+bool TIndexFile::moveOne(bool Forward) {
   if (!rootLevel_) return false;
   return guardWalk([&] {
     if (NeedLocks()) resynchronize();
     TIndexPage* leaf = LeafLevel();
     int start = CurrentRecNo();
     bool moved;
-    do moved = leaf->StepBack();
+    do moved = Forward ? leaf->StepForward() : leaf->StepBack();
     while (moved && leaf->CurrentRecordNo() == start);
     return moved;
   });

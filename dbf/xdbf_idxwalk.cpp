@@ -41,10 +41,10 @@ class TTagScan {
 
  private:
   void scan(int Block, int Depth) {
-    std::string node = "node " + std::to_string(Block);
-    if (Block <= 0 || !index_.BlockInFile(Block)) index_.RaiseTagDamage(node + " lies outside the file");
-    if (Depth >= maxDepth_) index_.RaiseTagDamage(node + " lies deeper than the file can hold");
-    if (!seen_.insert(Block).second) index_.RaiseTagDamage(node + " is reached twice");
+    auto node = [Block] { return "node " + std::to_string(Block); };
+    if (Block <= 0 || !index_.BlockInFile(Block)) index_.RaiseTagDamage(node() + " lies outside the file");
+    if (Depth >= maxDepth_) index_.RaiseTagDamage(node() + " lies deeper than the file can hold");
+    if (!seen_.insert(Block).second) index_.RaiseTagDamage(node() + " is reached twice");
     while (int(levels_.size()) <= Depth) levels_.push_back(index_.RootLevel()->NewLevel());
     TIndexPage& n = *levels_[std::size_t(Depth)];
     index_.ReadRecord(Block, n.NodeData.data());
@@ -54,7 +54,7 @@ class TTagScan {
     int count = n.KeyCount();
     if (!n.IsInner()) {
       if (leafDepth_ < 0) leafDepth_ = Depth;
-      if (leafDepth_ != Depth) index_.RaiseTagDamage(node + " is a leaf at another depth than the first leaf");
+      if (leafDepth_ != Depth) index_.RaiseTagDamage(node() + " is a leaf at another depth than the first leaf");
       entries_ += count;
       return;
     }
