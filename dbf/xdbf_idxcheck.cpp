@@ -8,6 +8,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_idxlayout.h"
+#include "dbf/xdbf_idxwalk.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ class TTagWalk {
   void walk(int Block, std::size_t Depth, std::string& Largest) {
     if (Block <= 0 || !index_.BlockInFile(Block)) {
       problem(BlockText(Block) + " lies outside the file");
+      return;
+    }
+    if (int(Depth) >= MaxTreeDepth(index_.GetRecordCount() / index_.PagesPerRecord())) {
+      problem(BlockText(Block) + " lies deeper than the file can hold");
       return;
     }
     if (!usedBlocks_.insert(Block).second) {
@@ -189,11 +194,12 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
 
 TIndexProblems CheckIndexNode(TIndexPage& Node, const TKeyComparer& Comparer) {
   TIndexProblems problems;
-  int count = Node.KeyCount();
-  if (count < 0 || count > Node.MaxKeys()) {
-    problems.push_back("holds " + std::to_string(count) + " keys of at most " + std::to_string(Node.MaxKeys()));
+  std::string capacity = NodeCapacityProblem(Node);
+  if (!capacity.empty()) {
+    problems.push_back(capacity);
     return problems;
   }
+  int count = Node.KeyCount();
   bool inner = Node.IsInner();
   for (int i = 1; i < count; ++i)
     if (KeyCompare(Comparer, Node.KeyBytesAt(i - 1), Node.KeyBytesAt(i)) > 0)

@@ -63,7 +63,7 @@ void TIndexPage::SetBlock(int BlockNumber) {
     OwnerIndex->ReadRecord(BlockNumber, NodeData.data());
     BlockNo = BlockNumber;
     std::string problem = NodeCapacityProblem(*this);
-    if (!problem.empty()) OwnerIndex->RaiseTagDamage(problem);
+    if (!problem.empty()) OwnerIndex->RaiseTagDamage("node " + std::to_string(BlockNumber) + " " + problem);
     // The level below belongs to inner nodes: a leaf above it lies at another
     // depth than the leaves already met.
     if (child_ && !IsInner())

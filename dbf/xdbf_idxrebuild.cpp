@@ -121,7 +121,7 @@ int CopySubtree(TIndexFile& In, TPagedFile& Out, TIndexPage& Kind, TBlockCounter
   In.ReadRecord(OldBlock, node->NodeData.data());
   node->BlockNo = OldBlock;
   std::string problem = NodeCapacityProblem(*node);
-  if (!problem.empty()) In.RaiseTagDamage(problem);
+  if (!problem.empty()) In.RaiseTagDamage("node " + std::to_string(OldBlock) + " " + problem);
   if (node->IsInner())
     for (int i = 0; i <= node->KeyCount(); ++i)
       PutIntLE(node->EntryAt(i) + kChildBlock,

@@ -23,8 +23,7 @@ std::string NodeCapacityProblem(TIndexPage& Node) {
   // An inner node has one entry more than keys, for its rightmost child.
   int most = Node.IsInner() ? Node.MaxKeys() - 1 : Node.MaxKeys();
   if (count >= 0 && count <= most) return std::string();
-  return "node " + std::to_string(Node.BlockNo) + " holds " + std::to_string(count) + " keys of at most " +
-         std::to_string(most);
+  return "holds " + std::to_string(count) + " keys of at most " + std::to_string(most);
 }
 
 namespace {
@@ -50,7 +49,7 @@ class TTagScan {
     index_.ReadRecord(Block, n.NodeData.data());
     n.BlockNo = Block;
     std::string problem = NodeCapacityProblem(n);
-    if (!problem.empty()) index_.RaiseTagDamage(problem);
+    if (!problem.empty()) index_.RaiseTagDamage(node() + " " + problem);
     int count = n.KeyCount();
     if (!n.IsInner()) {
       if (leafDepth_ < 0) leafDepth_ = Depth;

@@ -46,8 +46,8 @@ class TNodeVisits {
 // numbers.
 int MaxTreeDepth(int BlockCount);
 
-// What is wrong with the node in Node (its key count beyond what the block
-// holds), or "" when it fits.
+// What is wrong with the node in Node ("holds N keys of at most M": its key
+// count beyond what the block holds), or "" when it fits.
 std::string NodeCapacityProblem(TIndexPage& Node);
 
 // Walks every node of the selected tag once: each inside the file, reached

@@ -173,39 +173,58 @@ TEST_F(IndexDamage, DamagedTagNamedOthersUsableRegenerateRepairs) {
     TIndexBytes mdx(folder.File("t.mdx"));
     ASSERT_TRUE(mdx.Inner(1, mdx.Child(1, mdx.Root(1), 1)));  // three levels
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.What);
-    for (std::size_t i = 0; i < sound.size(); ++i) WriteFileBytes(folder.File(files[i]), sound[i]);
-    bool ndx = std::string(c.Tag).ends_with(".ndx");
-    {
-      TIndexBytes bytes(folder.File(ndx ? "t.ndx" : "t.mdx"));
-      c.Damage(bytes);
+  for (TPagedOpenMode mode : {pmExclusiveOpen, pmSharedOpen})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + (mode == pmSharedOpen ? ", shared" : ", exclusive"));
+      for (std::size_t i = 0; i < sound.size(); ++i) WriteFileBytes(folder.File(files[i]), sound[i]);
+      bool ndx = std::string(c.Tag).ends_with(".ndx");
+      {
+        TIndexBytes bytes(folder.File(ndx ? "t.ndx" : "t.mdx"));
+        c.Damage(bytes);
+      }
+      Open(mode);
+      std::string error = Walk(c.Tag);
+      EXPECT_NE(error.find("Index tag \"" + std::string(ndx ? "t" : c.Tag) + "\""), std::string::npos) << error;
+      EXPECT_NE(error.find(c.Problem), std::string::npos) << error;
+      // Still reported on the next use, and the other tags go on, appends too.
+      EXPECT_EQ(Walk(c.Tag), error);
+      EXPECT_EQ(Walk("NAME"), "300");
+      Append(301);
+      EXPECT_EQ(Walk("AGE"), "301");
+      if (!ndx) {
+        EXPECT_EQ(Walk("t.ndx"), "301");
+      }
+      table->Indexes = nullptr;
+      indexes->RegenerateIndexes();
+      table->Indexes = indexes.get();
+      for (const char* tag : {"NAME", "NOTE", "AGE", "t.ndx"}) {
+        EXPECT_EQ(Walk(tag), "301") << tag;
+        EXPECT_EQ(CheckIndexFile(File(tag)), TIndexProblems{}) << tag;
+      }
+      Close();
+      // The repair lasts.
+      Open(pmExclusiveOpen);
+      EXPECT_EQ(Walk(c.Tag), "301");
+      Close();
     }
-    Open(pmExclusiveOpen);
-    std::string error = Walk(c.Tag);
-    EXPECT_NE(error.find("Index tag \"" + std::string(ndx ? "t" : c.Tag) + "\""), std::string::npos) << error;
-    EXPECT_NE(error.find(c.Problem), std::string::npos) << error;
-    // Still reported on the next use, and the other tags go on, appends too.
-    EXPECT_EQ(Walk(c.Tag), error);
-    EXPECT_EQ(Walk("NAME"), "300");
-    Append(301);
-    EXPECT_EQ(Walk("AGE"), "301");
-    if (!ndx) {
-      EXPECT_EQ(Walk("t.ndx"), "301");
-    }
-    table->Indexes = nullptr;
-    indexes->RegenerateIndexes();
-    table->Indexes = indexes.get();
-    for (const char* tag : {"NAME", "NOTE", "AGE", "t.ndx"}) {
-      EXPECT_EQ(Walk(tag), "301") << tag;
-      EXPECT_EQ(CheckIndexFile(File(tag)), TIndexProblems{}) << tag;
-    }
-    Close();
-    // The repair lasts.
-    Open(pmExclusiveOpen);
-    EXPECT_EQ(Walk(c.Tag), "301");
-    Close();
+}
+
+// Damage done by another hand while the table is open in shared use is met by
+// the walk itself: confirmed under the header lock (no writer is half-way)
+// and reported as on opening.
+TEST_F(IndexDamage, DamageMetWhileOpenInSharedUse) {
+  Make(300);
+  Open(pmSharedOpen);
+  EXPECT_EQ(Walk("NOTE"), "300");
+  {
+    TIndexBytes bytes(folder.File("t.mdx"));
+    bytes.SetKeyCount(bytes.FirstLeaf(1), 0xFFFF);
   }
+  std::string error = Walk("NOTE");
+  EXPECT_NE(error.find("Index tag \"NOTE\""), std::string::npos) << error;
+  EXPECT_NE(error.find("holds 65535 keys of at most"), std::string::npos) << error;
+  EXPECT_EQ(Walk("NOTE"), error);
+  EXPECT_EQ(Walk("NAME"), "300");
 }
 
 // A writer killed between appending records and writing their keys: the file
