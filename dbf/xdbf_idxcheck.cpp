@@ -165,7 +165,7 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
   int entrySize = header[MdxHeaderLayout::TagEntrySize];
   int count = GetWordLE(header + MdxHeaderLayout::TagCount);
   if (entrySize == 0) return;
-  int capacity = std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entrySize) / entrySize);
+  int capacity = Index.TagTableCapacity();
   if (count != Index.TagCount() || count > capacity) {
     Problems.push_back("the header counts " + std::to_string(count) + " tags; the table holds " +
                        std::to_string(capacity) + ", the file uses " + std::to_string(Index.TagCount()));

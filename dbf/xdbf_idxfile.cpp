@@ -190,10 +190,13 @@ void TIndexFile::checkLanguage() {
   }
 }
 
-int TIndexFile::tagTableCapacity() const {
+// The last entry must hold the whole entry layout inside the file header, also
+// when the header gives its entries a smaller size than the layout has.
+int TIndexFile::TagTableCapacity() const {
   if (!IsMdx()) return 1;
   int entry = tagEntrySize_ > 0 ? tagEntrySize_ : kDbase4EntrySize;
-  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entry) / entry);
+  int layout = FormatVersion == 6 ? kDbase7EntrySize : kDbase4EntrySize;
+  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - layout) / entry);
 }
 
 std::uint8_t* TIndexFile::tagEntryAt(int Number) { return Header() + tagTableOffset_ + Number * tagEntrySize_; }
@@ -209,7 +212,7 @@ void TIndexFile::readTrees() {
   tagEntrySize_ = Header()[MdxHeaderLayout::TagEntrySize];
   if (tagEntrySize_ == 0) tagEntrySize_ = kDbase4EntrySize;
   tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
-  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, tagTableCapacity());
+  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, TagTableCapacity());
   for (int t = 0; t < tagCount_; ++t) {
     tagEntry_->SetEntry(tagEntryAt(t));
     int block = tagEntry_->HeaderBlock();
@@ -459,7 +462,7 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   }
   int number = 0;
   if (IsMdx()) {
-    if (tagCount_ >= tagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
+    if (tagCount_ >= TagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
     number = tagCount_;
     std::fill(tagHeaders_[std::size_t(number)].begin(), tagHeaders_[std::size_t(number)].end(), 0);
     createTagObjects(number);

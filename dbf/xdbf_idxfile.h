@@ -61,6 +61,8 @@ class TIndexFile : public TPagedFile {
   char KeyType();
   void SetSelectedOnly(bool Value);
   int TagCount() const { return tagCount_; }
+  // Tags the MDX tag table has room for.
+  int TagTableCapacity() const;
   std::string TagName(int Number);
   void EmptyFile();
   void EmptyTag();
@@ -179,7 +181,6 @@ class TIndexFile : public TPagedFile {
   void createTagObjects(int Number);
   void applyTagFlags();
   void compileTagExpression(int Number);
-  int tagTableCapacity() const;
   int findTag(const std::string& Name);
   bool useCache();
   void lockHeaderBlock();
