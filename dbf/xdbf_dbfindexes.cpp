@@ -130,6 +130,7 @@ void TDbfIndexList::OpenIndex(const std::string& IndexName, const std::string& E
     if (made->NotOpened) return;
     file = made.get();
     madeNow = !exists;
+    if (exists) bringInStep(file);
     indexFiles_.push_back(std::move(made));
     if (!isNdx) mdxFile_ = file;
     listNames();
@@ -138,12 +139,43 @@ void TDbfIndexList::OpenIndex(const std::string& IndexName, const std::string& E
   if (file == mdxFile_ ? !GetIndexByName(IndexName) : madeNow) createTag(file, Expression, IndexName, Options);
 }
 
+// A writer that ended half-way (killed between writing a record and its keys)
+// leaves tags whose entries disagree with the table. Counted under the table's
+// header lock, which every append holds from its keys to its record. A file
+// open for writing is rebuilt where exclusive use can be had, so the next
+// search finds every record; otherwise the tag is reported as damaged and the
+// file left as it is for a writer to rebuild.
+void TDbfIndexList::bringInStep(TIndexFile* File) {
+  std::vector<std::pair<int, std::string>> outOfStep;
+  bool lockTable = table_->NeedLocks();
+  if (lockTable) table_->LockPage(0, true);
+  try {
+    outOfStep = File->TagsOutOfStep(table_->GetRecordCount());
+  } catch (...) {
+    if (lockTable) table_->UnlockPage(0);
+    throw;
+  }
+  if (lockTable) table_->UnlockPage(0);
+  if (outOfStep.empty()) return;
+  bool writable = table_->Mode() != pmReadOnly && File->Mode() != pmReadOnly && !File->NoEdit;
+  if (writable) {
+    TExclusiveUse exclusive(table_);
+    if (!IsSharedMode(table_->Mode())) {
+      for (const auto& [tag, what] : outOfStep)
+        RegenerateIndex(File, File->IsMdx() ? File->TagName(tag) : std::string());
+      return;
+    }
+  }
+  for (const auto& [tag, what] : outOfStep) File->MarkTagDamaged(tag, what);
+}
+
 void TDbfIndexList::OpenProductionIndex() {
   if (mdxFile_ || table_->DbfVersion == tlFoxPro || table_->Header()[DbfHeaderLayout::ProductionIndex] == 0) return;
   std::string fileName = FindCompanionFile(table_->FileName(), ".mdx");
   if (!DbfFileExists(fileName)) return;
   std::unique_ptr<TIndexFile> made = makeIndexFile(fileName, false);
   if (made->NotOpened) return;
+  bringInStep(made.get());
   mdxFile_ = made.get();
   indexFiles_.push_back(std::move(made));
   listNames();

@@ -56,9 +56,10 @@ class TDbfIndexList : public TDbfIndexUpkeep {
  private:
   std::unique_ptr<TIndexFile> makeIndexFile(const std::string& FileName, bool Create);
   void listNames();
-  void createTag(TIndexFile* File, const std::string& Expression, const std::string& TagName,
-                 TIndexOptions Options);
+  void createTag(TIndexFile* File, const std::string& Expression, const std::string& TagName, TIndexOptions Options);
   void removeFile(TIndexFile* File);
+  // Rebuilds or reports the tags of a file just opened that disagree with the table.
+  void bringInStep(TIndexFile* File);
 
   TDbfFile* table_;
   std::vector<std::unique_ptr<TIndexFile>> indexFiles_;

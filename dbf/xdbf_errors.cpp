@@ -4,6 +4,7 @@
 
 VELKO_CLASS_DEFINE(EDbfError, EDatabaseError, []() -> TObject* { return new EDbfError; })
 VELKO_CLASS_DEFINE(EDbfWriteError, EDbfError, []() -> TObject* { return new EDbfWriteError; })
+VELKO_CLASS_DEFINE(EDbfIndexDamaged, EDbfError, []() -> TObject* { return new EDbfIndexDamaged; })
 
 namespace DbfMessages {
 
@@ -50,9 +51,12 @@ std::string IndexResultTooLong(std::string_view expression, int length) {
   return "Index result for \"" + S(expression) + "\" too long, >100 characters (" + std::to_string(length) + ").";
 }
 
-std::string LockTimeout(std::string_view fileName) {
-  return "Lock wait timed out on file \"" + S(fileName) + "\".";
+std::string IndexTagDamaged(std::string_view tagName, std::string_view fileName, std::string_view what) {
+  return "Index tag \"" + S(tagName) + "\" of \"" + S(fileName) + "\" is damaged: " + S(what) +
+         ". Regenerating the indexes rebuilds it.";
 }
+
+std::string LockTimeout(std::string_view fileName) { return "Lock wait timed out on file \"" + S(fileName) + "\"."; }
 
 std::string ValueTooWide(std::string_view fieldName, std::string_view text, int width) {
   return "Value " + S(text) + " is too wide for field \"" + S(fieldName) + "\" (" + std::to_string(width) +

@@ -9,6 +9,9 @@
 
 VELKO_EXCEPTION(EDbfError, EDatabaseError)
 VELKO_EXCEPTION(EDbfWriteError, EDbfError)
+// A tag of an index file whose bytes cannot be a key tree; the other tags
+// and the table stay usable.
+VELKO_EXCEPTION(EDbfIndexDamaged, EDbfError)
 
 namespace DbfMessages {
 // Raised as the general exception (not EDbfError) when a file to open is missing.
@@ -41,6 +44,8 @@ std::string LockTimeout(std::string_view fileName);
 std::string ValueTooWide(std::string_view fieldName, std::string_view text, int width);
 // A field list whose records or header outgrow the 16-bit sizes of the header.
 std::string TableTooLarge(int recordSize, int headerSize);
+// A tag found damaged (What says how), or whose keys disagree with the table.
+std::string IndexTagDamaged(std::string_view tagName, std::string_view fileName, std::string_view what);
 // A memo value written while the table's memo file is missing.
 std::string MemoFileMissing(std::string_view fileName);
 // A memo value written into a memo file whose header gives no block length, or

@@ -8,6 +8,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_idxlayout.h"
+#include "dbf/xdbf_idxwalk.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ class TTagWalk {
   void walk(int Block, std::size_t Depth, std::string& Largest) {
     if (Block <= 0 || !index_.BlockInFile(Block)) {
       problem(BlockText(Block) + " lies outside the file");
+      return;
+    }
+    if (int(Depth) >= MaxTreeDepth(index_.GetRecordCount() / index_.PagesPerRecord())) {
+      problem(BlockText(Block) + " lies deeper than the file can hold");
       return;
     }
     if (!usedBlocks_.insert(Block).second) {
@@ -160,7 +165,7 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
   int entrySize = header[MdxHeaderLayout::TagEntrySize];
   int count = GetWordLE(header + MdxHeaderLayout::TagCount);
   if (entrySize == 0) return;
-  int capacity = std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entrySize) / entrySize);
+  int capacity = Index.TagTableCapacity();
   if (count != Index.TagCount() || count > capacity) {
     Problems.push_back("the header counts " + std::to_string(count) + " tags; the table holds " +
                        std::to_string(capacity) + ", the file uses " + std::to_string(Index.TagCount()));
@@ -178,7 +183,7 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
     if (name.empty()) Problems.push_back(where + " has no name");
     else if (!names.insert(name).second) Problems.push_back(where + " repeats the name " + name);
     int block = entry->HeaderBlock();
-    if (block * Index.PageSize() < Index.HeaderSize() || block >= pageCounter || !Index.BlockInFile(block))
+    if (block < Index.HeaderSize() / Index.PageSize() || block >= pageCounter || !Index.BlockInFile(block))
       Problems.push_back(where + " has its header in block " + std::to_string(block) + ", outside the used blocks");
     else if (!UsedBlocks.insert(block).second)
       Problems.push_back(where + " has its header in block " + std::to_string(block) + ", which is used twice");
@@ -189,11 +194,12 @@ void CheckTagTable(TIndexFile& Index, std::set<int>& UsedBlocks, TIndexProblems&
 
 TIndexProblems CheckIndexNode(TIndexPage& Node, const TKeyComparer& Comparer) {
   TIndexProblems problems;
-  int count = Node.KeyCount();
-  if (count < 0 || count > Node.MaxKeys()) {
-    problems.push_back("holds " + std::to_string(count) + " keys of at most " + std::to_string(Node.MaxKeys()));
+  std::string capacity = NodeCapacityProblem(Node);
+  if (!capacity.empty()) {
+    problems.push_back(capacity);
     return problems;
   }
+  int count = Node.KeyCount();
   bool inner = Node.IsInner();
   for (int i = 1; i < count; ++i)
     if (KeyCompare(Comparer, Node.KeyBytesAt(i - 1), Node.KeyBytesAt(i)) > 0)

@@ -190,39 +190,124 @@ void TIndexFile::checkLanguage() {
   }
 }
 
-int TIndexFile::tagTableCapacity() const {
+// The last entry must hold the whole entry layout inside the file header, also
+// when the header gives its entries a smaller size than the layout has.
+int TIndexFile::TagTableCapacity() const {
   if (!IsMdx()) return 1;
   int entry = tagEntrySize_ > 0 ? tagEntrySize_ : kDbase4EntrySize;
-  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - entry) / entry);
+  int layout = FormatVersion == 6 ? kDbase7EntrySize : kDbase4EntrySize;
+  return std::min(MaxIndexTags, (MdxHeaderLayout::Size - MdxHeaderLayout::TagTable - layout) / entry);
 }
 
 std::uint8_t* TIndexFile::tagEntryAt(int Number) { return Header() + tagTableOffset_ + Number * tagEntrySize_; }
 
 void TIndexFile::readTrees() {
+  for (auto& d : tagDamage_) d.clear();
+  tagHeaderLost_.fill(false);
   if (!IsMdx()) {
-    TTagHeader(Header()).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
-    loadTag(0);
-    compileTagExpression(0);
+    openTag(0);
     return;
   }
   ReadHeader();
   tagEntrySize_ = Header()[MdxHeaderLayout::TagEntrySize];
   if (tagEntrySize_ == 0) tagEntrySize_ = kDbase4EntrySize;
   tagTableOffset_ = MdxHeaderLayout::TagTable + tagEntrySize_;
-  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, tagTableCapacity());
+  tagCount_ = std::clamp(int(GetWordLE(Header() + MdxHeaderLayout::TagCount)), 0, TagTableCapacity());
   for (int t = 0; t < tagCount_; ++t) {
     tagEntry_->SetEntry(tagEntryAt(t));
-    ReadRecord(tagEntry_->HeaderBlock(), tagHeaders_[std::size_t(t)].data());
-    TTagHeader(tagHeaders_[std::size_t(t)].data()).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+    int block = tagEntry_->HeaderBlock();
     createTagObjects(t);
-    loadTag(t);
-    compileTagExpression(t);
+    if (block < HeaderSize() / PageSize() || !BlockInFile(block)) {
+      tagHeaderLost_[std::size_t(t)] = true;
+      MarkTagDamaged(t, "its header block " + std::to_string(block) + " lies outside the file");
+      continue;
+    }
+    ReadRecord(block, tagHeaders_[std::size_t(t)].data());
+    openTag(t);
   }
+}
+
+// A tag damaged in its key sizes or its tree is marked and the others open;
+// a key expression that does not compile fails the file as before.
+void TIndexFile::openTag(int Number) {
+  try {
+    createTagObjects(Number);
+    SelectTagByNumber(Number);
+    validateKeyLength();
+    loadTag(Number);
+  } catch (const EDbfIndexDamaged& e) {
+    MarkTagDamaged(Number, e.Message);
+  }
+  compileTagExpression(Number);
+}
+
+void TIndexFile::validateKeyLength() {
+  int length = TTagHeader(tagHeader_).KeyLength();
+  bool fits = TTagHeader(tagHeader_).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+  if (!fits)
+    RaiseTagDamage("its key length " + std::to_string(length) + " is not between 1 and " +
+                   std::to_string(MaxKeyBytes));
+}
+
+std::string TIndexFile::damageText(int Number, const std::string& What) {
+  std::string file = FileName().substr(FileName().find_last_of('/') + 1);
+  return DbfMessages::IndexTagDamaged(TagName(Number), file, What);
+}
+
+void TIndexFile::RaiseTagDamage(const std::string& What) { throw EDbfIndexDamaged(damageText(SelectedTag, What)); }
+
+void TIndexFile::MarkTagDamaged(int Number, const std::string& What) {
+  // What raised for the tag already names it.
+  tagDamage_[std::size_t(Number)] = What.rfind("Index tag ", 0) == 0 ? What : damageText(Number, What);
+}
+
+void TIndexFile::requireSoundTag() {
+  if (SelectedTag >= 0 && !tagDamage_[std::size_t(SelectedTag)].empty())
+    throw EDbfIndexDamaged(tagDamage_[std::size_t(SelectedTag)]);
+}
+
+void TIndexFile::EnterNode(int Block, int Depth) {
+  // One look at the file's size: in shared use it is asked of the system.
+  int pages = GetRecordCount();
+  auto node = [Block] { return "node " + std::to_string(Block); };
+  if (Block < 0 || Block > pages - PagesPerRecord()) RaiseTagDamage(node() + " lies outside the file");
+  if (Depth >= MaxTreeDepth(pages / PagesPerRecord())) RaiseTagDamage(node() + " lies deeper than the file can hold");
+  if (!visits_.Visit(Block)) RaiseTagDamage(node() + " is reached twice in one walk");
+}
+
+std::vector<std::pair<int, std::string>> TIndexFile::TagsOutOfStep(int TableRecords) {
+  std::vector<std::pair<int, std::string>> result;
+  int previous = SelectedTag;
+  lockHeaderBlock();
+  try {
+    for (int t = 0; t < tagCount_; ++t) {
+      if (!tagDamage_[std::size_t(t)].empty()) continue;
+      SelectTagByNumber(t);
+      try {
+        int entries = ScanSelectedTag(*this);
+        // Every record has its entry in a plain tag; a unique tag leaves out
+        // repeated keys and a distinct one deleted records.
+        bool fits = DuplicateRule == 0 ? entries == TableRecords : entries <= TableRecords;
+        if (!fits)
+          result.emplace_back(t, "it holds " + std::to_string(entries) + " keys for the " +
+                                     std::to_string(TableRecords) + " records of the table");
+      } catch (const EDbfIndexDamaged& e) {
+        MarkTagDamaged(t, e.Message);
+      }
+    }
+  } catch (...) {
+    unlockHeaderBlock();
+    throw;
+  }
+  unlockHeaderBlock();
+  restoreSelection(previous);
+  return result;
 }
 
 void TIndexFile::loadTag(int Number) {
   createTagObjects(Number);
   SelectTagByNumber(Number);
+  visits_.StartWalk();
   rootLevel_->SetBlock(TTagHeader(tagHeader_).RootBlock());
   rootLevel_->GotoFirst();
 }
@@ -344,9 +429,7 @@ std::string TIndexFile::TagExpression() {
 
 int TIndexFile::KeyLength() { return tagHeader_ ? TTagHeader(tagHeader_).KeyLength() : 0; }
 
-char TIndexFile::KeyType() {
-  return keyComparer_.Kind == TKeyComparer::kCharacter ? 'C' : 'N';
-}
+char TIndexFile::KeyType() { return keyComparer_.Kind == TKeyComparer::kCharacter ? 'C' : 'N'; }
 
 void TIndexFile::SetSelectedOnly(bool Value) { SelectedOnly = Value || !IsMdx() || tagCount_ < 2; }
 
@@ -379,10 +462,12 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   }
   int number = 0;
   if (IsMdx()) {
-    if (tagCount_ >= tagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
+    if (tagCount_ >= TagTableCapacity()) throw EDbfError(DbfMessages::TooManyIndexes);
     number = tagCount_;
     std::fill(tagHeaders_[std::size_t(number)].begin(), tagHeaders_[std::size_t(number)].end(), 0);
     createTagObjects(number);
+    tagDamage_[std::size_t(number)].clear();
+    tagHeaderLost_[std::size_t(number)] = false;
     std::uint8_t* entry = tagEntryAt(number);
     std::memset(entry, 0, std::size_t(tagEntrySize_));
     tagEntry_->SetEntry(entry);
@@ -419,11 +504,22 @@ void TIndexFile::AddTag(const std::string& Expression, const std::string& TagNam
   h.SetKeyType(keyType);
   h.SetReservedWords(IsMdx());
   h.SetUniqueness(Options.Contains(ixPrimary) ? 0x21 : Options.Contains(ixUnique) ? 0x01 : 0);
-  h.SetKeyLength(character ? tagParser_->MeasuredLength : IsMdx() ? MdxNumericKeyLength : NdxNumericKeyLength);
-  h.SetDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+  setKeyLength(character);
   h.SetExpression(Expression);
   h.SetKeyTypeCode(character || IsMdx() ? 0 : 1);
   writeTagHeader(number);
+  applyTagFlags();
+}
+
+void TIndexFile::setKeyLength(bool Character) {
+  TTagHeader h(tagHeader_);
+  h.SetKeyLength(Character ? tagParser_->MeasuredLength : IsMdx() ? MdxNumericKeyLength : NdxNumericKeyLength);
+  h.SetDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+}
+
+void TIndexFile::repairKeyLayout() {
+  setKeyLength(tagParser_->ResultKind() == ekString);
+  writeTagHeader(SelectedTag);
   applyTagFlags();
 }
 
@@ -446,6 +542,8 @@ void TIndexFile::DropTag(const std::string& TagName) {
   rotate(tagHeaders_);
   rotate(tagRoots_);
   rotate(tagHeaderDirty_);
+  rotate(tagDamage_);
+  rotate(tagHeaderLost_);
   for (int t = found; t < last; ++t) tagHeaderDirty_[std::size_t(t)] = true;
   tagCount_ = last;
   PutWordLE(Header() + MdxHeaderLayout::TagCount, std::uint16_t(tagCount_));
@@ -512,7 +610,9 @@ int TIndexFile::AllocateBlock() {
   return block;
 }
 
-bool TIndexFile::BlockInFile(int BlockNumber) { return BlockNumber + PagesPerRecord() <= GetRecordCount(); }
+bool TIndexFile::BlockInFile(int BlockNumber) {
+  return BlockNumber >= 0 && BlockNumber <= GetRecordCount() - PagesPerRecord();
+}
 
 TIndexPage* TIndexFile::GrowTree(TIndexPage* OldRoot) {
   if (IsMdx()) {
@@ -551,6 +651,11 @@ void TIndexFile::EmptyTag() {
   lockHeaderBlock();
   Flush();
   TTagHeader h(tagHeader_);
+  auto tag = std::size_t(SelectedTag);
+  if (!tagDamage_[tag].empty() && !tagHeaderLost_[tag]) {
+    repairKeyLayout();
+    tagDamage_[tag].clear();
+  }
   rootLevel_->ResetLevel();
   h.SetPageCount(HeaderSize() / PageSize());
   int block = AllocateBlock();
@@ -590,8 +695,7 @@ void TIndexFile::EmptyFile() {
   if (IsMdx()) {
     // The tag table survives the new header; its entries get new blocks.
     std::vector<std::uint8_t> entries;
-    if (tagTableOffset_ > 0 && tagCount_ > 0)
-      entries.assign(tagEntryAt(0), tagEntryAt(0) + tagCount_ * tagEntrySize_);
+    if (tagTableOffset_ > 0 && tagCount_ > 0) entries.assign(tagEntryAt(0), tagEntryAt(0) + tagCount_ * tagEntrySize_);
     fillFileHeader();
     if (!entries.empty()) std::memcpy(tagEntryAt(0), entries.data(), entries.size());
     Collation = CollationForLangId(table_->FileLangId);

@@ -19,6 +19,7 @@
 #include "dbf/xdbf_idxpage.h"
 #include "dbf/xdbf_idxparser.h"
 #include "dbf/xdbf_idxtag.h"
+#include "dbf/xdbf_idxwalk.h"
 #include "dbf/xdbf_pgfile.h"
 #include "platform/db/db_types.h"
 
@@ -60,6 +61,8 @@ class TIndexFile : public TPagedFile {
   char KeyType();
   void SetSelectedOnly(bool Value);
   int TagCount() const { return tagCount_; }
+  // Tags the MDX tag table has room for.
+  int TagTableCapacity() const;
   std::string TagName(int Number);
   void EmptyFile();
   void EmptyTag();
@@ -95,7 +98,23 @@ class TIndexFile : public TPagedFile {
   void SetRange(const std::uint8_t* LowKey, const std::uint8_t* HighKey);
   void CancelRange();
 
-  // ---- used by the level objects
+  // ---- damaged tags
+  // A damaged tag (found on opening, or when a walk met the damage) raises
+  // EDbfIndexDamaged whenever it is walked or searched and takes no keys; the
+  // other tags go on. Emptying or regenerating the tag repairs it.
+  const std::string& TagDamage(int Number) const { return tagDamage_[std::size_t(Number)]; }
+  void MarkTagDamaged(int Number, const std::string& What);
+  // Scans every tag not known damaged (marking those whose tree is damaged)
+  // and answers the tags whose entries cannot be those of a table of
+  // TableRecords records, each with what is wrong.
+  std::vector<std::pair<int, std::string>> TagsOutOfStep(int TableRecords);
+
+  // ---- used by the level objects and the walk guards
+  // Raises EDbfIndexDamaged for the selected tag.
+  [[noreturn]] void RaiseTagDamage(const std::string& What);
+  // Checks node Block before a level at Depth loads it in the current walk.
+  void EnterNode(int Block, int Depth);
+  TNodeVisits& Visits() { return visits_; }
   bool BlockInFile(int BlockNumber);
   // Adds a root above the current one, with the old root as its only child;
   // the header lock is held until ReleaseHeaderLock.
@@ -136,6 +155,22 @@ class TIndexFile : public TPagedFile {
 
   // Opening and the tag table.
   void readTrees();
+  // The header checks and the first descent of a tag on opening.
+  void openTag(int Number);
+  void validateKeyLength();
+  std::string damageText(int Number, const std::string& What);
+  void requireSoundTag();
+  // A walk or search of the selected tag; met damage marks the tag (in shared
+  // use only when it stays under the header lock, as a writer may be half-way).
+  template <class TOp>
+  auto guardWalk(TOp Op) -> decltype(Op());
+  // Key maintenance of the selected tag; a damaged tag is left out.
+  template <class TOp>
+  bool maintainTag(TOp Op);
+  // The key sizes of a damaged tag's header again from its expression.
+  void repairKeyLayout();
+  // Key length and the sizes from it, from the compiled expression.
+  void setKeyLength(bool Character);
   void checkLanguage();
   void loadTag(int Number);
   std::uint8_t* tagEntryAt(int Number);
@@ -146,7 +181,6 @@ class TIndexFile : public TPagedFile {
   void createTagObjects(int Number);
   void applyTagFlags();
   void compileTagExpression(int Number);
-  int tagTableCapacity() const;
   int findTag(const std::string& Name);
   bool useCache();
   void lockHeaderBlock();
@@ -159,9 +193,13 @@ class TIndexFile : public TPagedFile {
   // wanted, or one of the two kinds of search of the key maintenance.
   int LocateKey(int SearchRecNo, bool Insert);
   void resynchronize();
+  // One entry on (past the entries of the current record) and to either end.
+  bool moveOne(bool Forward);
+  void moveToEnd(bool First);
   bool findKey(TSearchKeyType SearchType);
   void rereadTree();
   void reapplyRange(bool KeepPosition);
+  void goToSequenceNo(int Number);
   void clearPathBounds();
   void recordBounds(bool Low);
   void saveRange();
@@ -173,6 +211,7 @@ class TIndexFile : public TPagedFile {
   void restoreSelection(int Previous);
   bool AddTagKey(const std::uint8_t* Buffer);
   void removeTagKey(const std::uint8_t* Buffer);
+  void removeTagKeyUnlessDamaged(const std::uint8_t* Buffer);
   bool changeTagKey(const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer);
   void storeKeyViolation(int HolderRecNo);
   bool tagSkipsRecord() const;
@@ -201,4 +240,8 @@ class TIndexFile : public TPagedFile {
   std::array<std::uint8_t, MdxNumericKeyLength> numericKey_{};
   TKeyComparer keyComparer_;
   std::unique_ptr<TBlockCache> cache_;
+  std::array<std::string, MaxIndexTags> tagDamage_;
+  // Tags whose header block is outside the file: nothing to rebuild them from.
+  std::array<bool, MaxIndexTags> tagHeaderLost_{};
+  TNodeVisits visits_;
 };

@@ -64,6 +64,23 @@ const std::uint8_t* TIndexFile::BuildRecordKey(const std::uint8_t* RecordBuffer)
   return builtKey_.data();
 }
 
+// Damage met while changing a tag leaves it out from then on, with its locks
+// given up and its half-changed nodes dropped: the record's keys still reach
+// the other tags, and the damaged one waits for its rebuild.
+template <class TOp>
+bool TIndexFile::maintainTag(TOp Op) {
+  try {
+    return Op();
+  } catch (const EDbfIndexDamaged& e) {
+    MarkTagDamaged(SelectedTag, e.Message);
+    for (TIndexPage* p = rootLevel_; p; p = p->Child()) p->DropLock();
+    if (LockedHeader >= 0 && IsMdx()) UnlockPage(LockedHeader);
+    LockedHeader = -1;
+    rootLevel_->ResetLevel();
+    return true;
+  }
+}
+
 void TIndexFile::restoreSelection(int Previous) {
   if (Previous >= 0) {
     SelectTagByNumber(Previous);
@@ -79,16 +96,16 @@ void TIndexFile::restoreSelection(int Previous) {
 bool TIndexFile::AddRecordKeys(int RecNo, const std::uint8_t* Buffer) {
   TWriteLock lock(*this);
   KeyRecNo = RecNo;
-  if (SelectedOnly && SelectedTag >= 0) return AddTagKey(Buffer);
+  if (SelectedOnly && SelectedTag >= 0) return maintainTag([&] { return AddTagKey(Buffer); });
   int previous = SelectedTag;
   bool ok = true;
   for (int t = 0; t < tagCount_ && ok; ++t) {
     SelectTagByNumber(t);
-    if (AddTagKey(Buffer)) continue;
+    if (maintainTag([&] { return AddTagKey(Buffer); })) continue;
     ok = false;
     for (int u = 0; u < t; ++u) {
       SelectTagByNumber(u);
-      removeTagKey(Buffer);
+      removeTagKeyUnlessDamaged(Buffer);
     }
   }
   restoreSelection(previous);
@@ -99,13 +116,13 @@ void TIndexFile::RemoveRecordKeys(int RecNo, const std::uint8_t* Buffer) {
   TWriteLock lock(*this);
   KeyRecNo = RecNo;
   if (SelectedOnly && SelectedTag >= 0) {
-    removeTagKey(Buffer);
+    removeTagKeyUnlessDamaged(Buffer);
     return;
   }
   int previous = SelectedTag;
   for (int t = 0; t < tagCount_; ++t) {
     SelectTagByNumber(t);
-    removeTagKey(Buffer);
+    removeTagKeyUnlessDamaged(Buffer);
   }
   restoreSelection(previous);
 }
@@ -113,16 +130,16 @@ void TIndexFile::RemoveRecordKeys(int RecNo, const std::uint8_t* Buffer) {
 bool TIndexFile::ChangeRecordKeys(int RecNo, const std::uint8_t* OldBuffer, const std::uint8_t* NewBuffer) {
   TWriteLock lock(*this);
   KeyRecNo = RecNo;
-  if (SelectedOnly && SelectedTag >= 0) return changeTagKey(OldBuffer, NewBuffer);
+  if (SelectedOnly && SelectedTag >= 0) return maintainTag([&] { return changeTagKey(OldBuffer, NewBuffer); });
   int previous = SelectedTag;
   bool ok = true;
   for (int t = 0; t < tagCount_ && ok; ++t) {
     SelectTagByNumber(t);
-    if (changeTagKey(OldBuffer, NewBuffer)) continue;
+    if (maintainTag([&] { return changeTagKey(OldBuffer, NewBuffer); })) continue;
     ok = false;
     for (int u = 0; u < t; ++u) {
       SelectTagByNumber(u);
-      changeTagKey(NewBuffer, OldBuffer);
+      maintainTag([&] { return changeTagKey(NewBuffer, OldBuffer); });
     }
   }
   restoreSelection(previous);
@@ -164,6 +181,7 @@ void TIndexFile::RaiseStoredError() {
 // Whether the selected tag takes no part in this operation for the record.
 bool TIndexFile::tagSkipsRecord() const {
   if (!KeysMaintained || TTagHeader(tagHeader_).KeyLength() == 0) return true;
+  if (!tagDamage_[std::size_t(SelectedTag)].empty()) return true;
   // Following deletions and recalls concerns the distinct tags only.
   return DeletedMode && DuplicateRule != 2;
 }
@@ -184,6 +202,13 @@ bool TIndexFile::AddTagKey(const std::uint8_t* Buffer) {
   }
   if (RangeSet) reapplyRange(true);
   return ok;
+}
+
+void TIndexFile::removeTagKeyUnlessDamaged(const std::uint8_t* Buffer) {
+  maintainTag([&] {
+    removeTagKey(Buffer);
+    return true;
+  });
 }
 
 // Only the record's own entry is removed: in a unique or distinct tag the
@@ -224,7 +249,8 @@ void TIndexFile::storeKeyViolation(int HolderRecNo) {
     int n = 0;
     while (n < length && currentKey_[std::size_t(n)] != 0) ++n;
     while (n > 0 && currentKey_[std::size_t(n - 1)] <= ' ') --n;
-    key = TranslateText(CodePage, std::string_view(reinterpret_cast<const char*>(currentKey_.data()), std::size_t(n)), false);
+    key = TranslateText(CodePage, std::string_view(reinterpret_cast<const char*>(currentKey_.data()), std::size_t(n)),
+                        false);
   } else {
     key = NumericKeyText(currentKey_.data(), IsMdx());
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dbf/xdbf_dbffile.h"
+#include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_idxfile.h"
 
 namespace {
@@ -15,6 +16,33 @@ constexpr int kInsertAfterEquals = -3;
 
 }  // namespace
 
+template <class TOp>
+auto TIndexFile::guardWalk(TOp Op) -> decltype(Op()) {
+  requireSoundTag();
+  try {
+    return Op();
+  } catch (const EDbfIndexDamaged& e) {
+    if (!NeedLocks() || headerLockDepth_ > 0) {
+      MarkTagDamaged(SelectedTag, e.Message);
+      throw;
+    }
+  }
+  // Writers hold the header lock for a whole change: under it the tree is whole.
+  lockHeaderBlock();
+  try {
+    auto result = Op();
+    unlockHeaderBlock();
+    return result;
+  } catch (const EDbfIndexDamaged& e) {
+    MarkTagDamaged(SelectedTag, e.Message);
+    unlockHeaderBlock();
+    throw;
+  } catch (...) {
+    unlockHeaderBlock();
+    throw;
+  }
+}
+
 // In shared use another process may have changed the tree: the tag header and
 // the root are read again, and a root that moved (the tree grew) is taken up
 // from scratch.
@@ -22,13 +50,14 @@ void TIndexFile::rereadTree() {
   if (!NeedLocks() || !rootLevel_) return;
   if (IsMdx()) ReadRecord(tagHeaderBlock_, tagHeader_);
   else ReadHeader();
-  TTagHeader(tagHeader_).CheckDerivedSizes(entryPrefix_, RecordSize(), nodeHeader_);
+  validateKeyLength();
   int root = TTagHeader(tagHeader_).RootBlock();
   if (root != rootLevel_->BlockNo) rootLevel_->ResetLevel();
   rootLevel_->SetBlock(root);
 }
 
 int TIndexFile::LocateKey(int SearchRecNo, bool Insert) {
+  visits_.StartWalk();
   rereadTree();
   const TKeyComparer& cmp = keyComparer_;
   TIndexPage* level = rootLevel_;
@@ -82,11 +111,13 @@ bool TIndexFile::findKey(TSearchKeyType SearchType) {
 
 bool TIndexFile::Find(const std::uint8_t* Key, TSearchKeyType SearchType) {
   if (!rootLevel_) return false;
-  int sequence = SequenceNo();
-  std::memcpy(currentKey_.data(), Key, std::size_t(KeyLength()));
-  bool found = findKey(SearchType);
-  if (!found) GoToSequenceNo(sequence);
-  return found;
+  return guardWalk([&] {
+    int sequence = SequenceNo();
+    std::memcpy(currentKey_.data(), Key, std::size_t(KeyLength()));
+    bool found = findKey(SearchType);
+    if (!found) GoToSequenceNo(sequence);
+    return found;
+  });
 }
 
 int TIndexFile::CompareCurrent(const std::uint8_t* Key) {
@@ -97,24 +128,27 @@ int TIndexFile::CompareCurrent(const std::uint8_t* Key) {
 
 // ---- moving
 
-void TIndexFile::MoveBeforeFirst() {
-  if (!rootLevel_) return;
-  if (NeedLocks()) {
-    rereadTree();
-    reapplyRange(false);
-  }
-  rootLevel_->GotoFirst();
-  LeafLevel()->MarkBeforeFirst();
-}
+void TIndexFile::MoveBeforeFirst() { moveToEnd(true); }
+void TIndexFile::MoveAfterLast() { moveToEnd(false); }
 
-void TIndexFile::MoveAfterLast() {
+void TIndexFile::moveToEnd(bool First) {
   if (!rootLevel_) return;
-  if (NeedLocks()) {
-    rereadTree();
-    reapplyRange(false);
-  }
-  rootLevel_->GotoLast();
-  LeafLevel()->MarkAfterLast();
+  guardWalk([&] {
+    if (NeedLocks()) {
+      visits_.StartWalk();
+      rereadTree();
+      reapplyRange(false);
+    }
+    visits_.StartWalk();
+    if (First) {
+      rootLevel_->GotoFirst();
+      LeafLevel()->MarkBeforeFirst();
+    } else {
+      rootLevel_->GotoLast();
+      LeafLevel()->MarkAfterLast();
+    }
+    return true;
+  });
 }
 
 // Another process may have moved the entry: the position is found again by key
@@ -126,6 +160,7 @@ void TIndexFile::resynchronize() {
   int recNo = onEntry ? leaf->CurrentRecordNo() : 0;
   if (onEntry) std::memcpy(currentKey_.data(), leaf->CurrentKeyBytes(), std::size_t(KeyLength()));
   reapplyRange(false);
+  visits_.StartWalk();
   if (!onEntry) {
     if (before) {
       rootLevel_->GotoFirst();
@@ -139,26 +174,20 @@ void TIndexFile::resynchronize() {
   if (LocateKey(recNo, false) != 0 || LeafLevel()->CurrentRecordNo() != recNo) GoToRecNo(recNo);
 }
 
-bool TIndexFile::MoveNext() {
-  if (!rootLevel_) return false;
-  if (NeedLocks()) resynchronize();
-  TIndexPage* leaf = LeafLevel();
-  int start = CurrentRecNo();
-  bool moved;
-  do moved = leaf->StepForward();
-  while (moved && leaf->CurrentRecordNo() == start);
-  return moved;
-}
+bool TIndexFile::MoveNext() { return moveOne(true); }
+bool TIndexFile::MovePrior() { return moveOne(false); }
 
-bool TIndexFile::MovePrior() {
+bool TIndexFile::moveOne(bool Forward) {
   if (!rootLevel_) return false;
-  if (NeedLocks()) resynchronize();
-  TIndexPage* leaf = LeafLevel();
-  int start = CurrentRecNo();
-  bool moved;
-  do moved = leaf->StepBack();
-  while (moved && leaf->CurrentRecordNo() == start);
-  return moved;
+  return guardWalk([&] {
+    if (NeedLocks()) resynchronize();
+    TIndexPage* leaf = LeafLevel();
+    int start = CurrentRecNo();
+    bool moved;
+    do moved = Forward ? leaf->StepForward() : leaf->StepBack();
+    while (moved && leaf->CurrentRecordNo() == start);
+    return moved;
+  });
 }
 
 int TIndexFile::CurrentRecNo() {
@@ -171,10 +200,12 @@ bool TIndexFile::GoToRecNo(int RecNo) {
   if (!leaf) return false;
   if (leaf->OnEntry() && leaf->CurrentRecordNo() == RecNo) return true;
   if (RecNo < 1 || RecNo > table_->GetRecordCount()) return false;
-  std::vector<std::uint8_t> record(std::size_t(table_->RecordSize()));
-  table_->ReadRecord(RecNo, record.data());
-  std::memcpy(currentKey_.data(), BuildRecordKey(record.data()), std::size_t(KeyLength()));
-  return LocateKey(RecNo, false) == 0;
+  return guardWalk([&] {
+    std::vector<std::uint8_t> record(std::size_t(table_->RecordSize()));
+    table_->ReadRecord(RecNo, record.data());
+    std::memcpy(currentKey_.data(), BuildRecordKey(record.data()), std::size_t(KeyLength()));
+    return LocateKey(RecNo, false) == 0;
+  });
 }
 
 // ---- sequence numbers: proportional positions for a scroll bar
@@ -196,6 +227,14 @@ int TIndexFile::SequenceCount() {
 
 void TIndexFile::GoToSequenceNo(int Number) {
   if (!rootLevel_) return;
+  guardWalk([&] {
+    goToSequenceNo(Number);
+    return true;
+  });
+}
+
+void TIndexFile::goToSequenceNo(int Number) {
+  visits_.StartWalk();
   if (Number <= 0) {
     rootLevel_->GotoFirst();
     LeafLevel()->MarkBeforeFirst();
@@ -217,6 +256,7 @@ void TIndexFile::GoToSequenceNo(int Number) {
     }
     // Beyond this node: the start of the next one, or the last entry of all.
     if (level->Parent && level->Parent->StepForward()) return;
+    visits_.StartWalk();
     rootLevel_->GotoLast();
     return;
   }
@@ -247,28 +287,34 @@ void TIndexFile::reapplyRange(bool KeepPosition) {
   if (RangeSet) {
     std::memcpy(currentKey_.data(), lowKey_.data(), std::size_t(KeyLength()));
     if (!findKey(stGreaterEqual)) {
+      visits_.StartWalk();
       rootLevel_->GotoLast();
       LeafLevel()->MarkAfterLast();
     }
     recordBounds(true);
     std::memcpy(currentKey_.data(), highKey_.data(), std::size_t(KeyLength()));
     if (!findKey(stGreater)) {
+      visits_.StartWalk();
       rootLevel_->GotoLast();
     } else if (!LeafLevel()->StepBack()) {
+      visits_.StartWalk();
       rootLevel_->GotoFirst();
       LeafLevel()->MarkBeforeFirst();
     }
     recordBounds(false);
     for (TIndexPage* p = rootLevel_; p; p = p->Child()) p->RecalcUsable();
   }
-  if (KeepPosition) GoToSequenceNo(sequence);
+  if (KeepPosition) goToSequenceNo(sequence);
 }
 
 void TIndexFile::SetRange(const std::uint8_t* LowKey, const std::uint8_t* HighKey) {
   std::memcpy(lowKey_.data(), LowKey, std::size_t(KeyLength()));
   std::memcpy(highKey_.data(), HighKey, std::size_t(KeyLength()));
   RangeSet = true;
-  reapplyRange(true);
+  guardWalk([&] {
+    reapplyRange(true);
+    return true;
+  });
 }
 
 void TIndexFile::CancelRange() {

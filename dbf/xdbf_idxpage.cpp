@@ -5,6 +5,7 @@
 
 #include "dbf/xdbf_bytes.h"
 #include "dbf/xdbf_idxfile.h"
+#include "dbf/xdbf_idxwalk.h"
 
 TIndexPage::TIndexPage(TIndexFile* AOwner, std::uint8_t* ATagHeader)
     : OwnerIndex(AOwner), NodeData(std::size_t(AOwner->RecordSize()), 0), tagHeader_(ATagHeader) {}
@@ -48,12 +49,25 @@ void TIndexPage::WriteBack() {
   Dirty = false;
 }
 
+int TIndexPage::Depth() const {
+  int depth = 0;
+  for (const TIndexPage* p = Parent; p; p = p->Parent) ++depth;
+  return depth;
+}
+
 void TIndexPage::SetBlock(int BlockNumber) {
+  if (BlockNumber > 0) OwnerIndex->EnterNode(BlockNumber, Depth());
   if (BlockNumber != BlockNo || OwnerIndex->NeedLocks()) {
     WriteBack();
-    if (BlockNumber <= 0 || !OwnerIndex->BlockInFile(BlockNumber)) return;
+    if (BlockNumber <= 0) return;
     OwnerIndex->ReadRecord(BlockNumber, NodeData.data());
     BlockNo = BlockNumber;
+    std::string problem = NodeCapacityProblem(*this);
+    if (!problem.empty()) OwnerIndex->RaiseTagDamage("node " + std::to_string(BlockNumber) + " " + problem);
+    // The level below belongs to inner nodes: a leaf above it lies at another
+    // depth than the leaves already met.
+    if (child_ && !IsInner())
+      OwnerIndex->RaiseTagDamage("node " + std::to_string(BlockNumber) + " is a leaf above the leaf level");
     if (!child_ && IsInner()) SetChild(NewLevel());
     RecalcUsable();
   }
@@ -68,6 +82,8 @@ void TIndexPage::RecalcUsable() {
 
 void TIndexPage::FollowCurrent() {
   if (!child_ || !onEntry_) return;
+  // A fresh view of the subtree: its nodes may have been passed already.
+  OwnerIndex->Visits().StartWalk();
   child_->SetBlock(ChildAt(Position));
   child_->GotoFirst();
 }
@@ -115,6 +131,7 @@ void TIndexPage::GotoLast() {
 }
 
 bool TIndexPage::StepForward() {
+  if (!child_) OwnerIndex->Visits().Step(1);
   if (Position + 1 <= LastUsable && Position + 1 >= FirstUsable) {
     SetPosition(Position + 1);
     if (child_) child_->GotoFirst();
@@ -128,6 +145,7 @@ bool TIndexPage::StepForward() {
 }
 
 bool TIndexPage::StepBack() {
+  if (!child_) OwnerIndex->Visits().Step(-1);
   if (Position - 1 >= FirstUsable && Position - 1 <= LastUsable) {
     SetPosition(Position - 1);
     if (child_) child_->GotoLast();

@@ -40,11 +40,15 @@ class TIndexPage {
   TIndexPage* Child() const { return child_.get(); }
   void SetChild(std::unique_ptr<TIndexPage> AChild);
   TIndexPage* Leaf();
+  // Levels above this one.
+  int Depth() const;
 
   // A fresh level: no node, no lower level, before-first.
   void ResetLevel();
   // Loads node n (writing back the current one when modified); in shared use
-  // the node is read again even when it is the current one.
+  // the node is read again even when it is the current one. A node outside
+  // the file, beyond its capacity, deeper than the file allows or passed
+  // before in the walk raises EDbfIndexDamaged.
   void SetBlock(int BlockNumber);
   void WriteBack();
   // Position on entry a, or the before-first or after-last marker when a lies

@@ -7,6 +7,7 @@
 
 #include "dbf/xdbf_bytes.h"
 #include "dbf/xdbf_idxfile.h"
+#include "dbf/xdbf_idxwalk.h"
 #include "dbf/xdbf_paths.h"
 
 namespace {
@@ -110,14 +111,21 @@ void TIndexFile::Compact() { rebuild(true); }
 namespace {
 
 // Copies the subtree of node OldBlock, numbering a node before its children
-// and writing it after them, so that its links hold the new numbers.
-int CopySubtree(TIndexFile& In, TPagedFile& Out, TIndexPage& Kind, TBlockCounter& Blocks, int OldBlock) {
+// and writing it after them, so that its links hold the new numbers. Every node
+// is checked as a walk checks it, each reached once.
+int CopySubtree(TIndexFile& In, TPagedFile& Out, TIndexPage& Kind, TBlockCounter& Blocks, int OldBlock, int Depth) {
+  if (OldBlock <= 0) In.RaiseTagDamage("an inner node has no child");
+  In.EnterNode(OldBlock, Depth);
   int block = Blocks.Take();
   std::unique_ptr<TIndexPage> node = Kind.NewLevel();
   In.ReadRecord(OldBlock, node->NodeData.data());
+  node->BlockNo = OldBlock;
+  std::string problem = NodeCapacityProblem(*node);
+  if (!problem.empty()) In.RaiseTagDamage("node " + std::to_string(OldBlock) + " " + problem);
   if (node->IsInner())
     for (int i = 0; i <= node->KeyCount(); ++i)
-      PutIntLE(node->EntryAt(i) + kChildBlock, std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i))));
+      PutIntLE(node->EntryAt(i) + kChildBlock,
+               std::uint32_t(CopySubtree(In, Out, Kind, Blocks, node->ChildAt(i), Depth + 1)));
   Out.WriteRecord(block, node->NodeData.data());
   return block;
 }
@@ -131,7 +139,7 @@ void TIndexFile::rebuild(bool CompactKeys) {
   int counter = 0;
   std::string newName = GetFreeFileName(FileName(), counter);
   bool failed;
-  {
+  try {
     TPagedFile out;
     out.SetFileName(newName);
     out.SetMode(pmExclusiveCreate);
@@ -144,6 +152,7 @@ void TIndexFile::rebuild(bool CompactKeys) {
     TBlockCounter blocks{HeaderSize() / PageSize(), PagesPerRecord()};
     for (int t = 0; t < tagCount_; ++t) {
       SelectTagByNumber(t);
+      requireSoundTag();
       CancelRange();
       std::vector<std::uint8_t> header(tagHeader_, tagHeader_ + RecordSize());
       TTagHeader h(header.data());
@@ -156,7 +165,8 @@ void TIndexFile::rebuild(bool CompactKeys) {
         while (MoveNext()) writer.Add(LeafLevel()->CurrentKeyBytes(), CurrentRecNo());
         root = writer.Finish();
       } else {
-        root = CopySubtree(*this, out, *scratch, blocks, h.RootBlock());
+        visits_.StartWalk();
+        root = CopySubtree(*this, out, *scratch, blocks, h.RootBlock(), 0);
       }
       h.SetRootBlock(root);
       h.SetPageCount(blocks.Next);
@@ -177,6 +187,11 @@ void TIndexFile::rebuild(bool CompactKeys) {
     out.WriteHeader();
     out.CloseFile();
     failed = out.WriteError();
+  } catch (...) {
+    // A damaged tag keeps the file as it is.
+    std::remove(newName.c_str());
+    if (previous >= 0) SelectTagByNumber(previous);
+    throw;
   }
   Close();
   DisableForceCreate();

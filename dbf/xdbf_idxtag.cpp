@@ -46,9 +46,14 @@ void TTagHeader::SetDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader)
   PutWordLE(data_ + TagHeaderLayout::MaxKeys, std::uint16_t((BlockSize - NodeHeader) / entry));
 }
 
-void TTagHeader::CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader) {
-  if (KeyLength() > kMaxKeyLength) SetKeyLength(kMaxKeyLength);
+bool TTagHeader::CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader) {
+  int length = KeyLength();
+  bool fits = length >= 1 && length <= kMaxKeyLength;
+  // A length that does not fit is replaced, so that nothing reads beyond a
+  // node or a key buffer while the tag waits to be refused or rebuilt.
+  SetKeyLength(std::clamp(length, 1, kMaxKeyLength));
   SetDerivedSizes(EntryPrefix, BlockSize, NodeHeader);
+  return fits;
 }
 
 template <int NameLength, int KeyFormatAt>

@@ -44,9 +44,9 @@ class TTagHeader {
   void SetExpression(const std::string& Text);
   // Key entry length and maximum keys per node from the key length.
   void SetDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader);
-  // Read from a file: sizes that cannot fit a block are recomputed from a key
-  // length of at most 100.
-  void CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader);
+  // Read from a file: the sizes are recomputed from the key length; false
+  // when it is 0 or beyond the 100 bytes a key may have (it is then clamped).
+  bool CheckDerivedSizes(int EntryPrefix, int BlockSize, int NodeHeader);
 
   std::uint8_t* Data() const { return data_; }
 

@@ -43,7 +43,6 @@ void scanOnce(std::string_view text, TZoLanguage lang, bool russian) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (int mode = 0; mode < 4; ++mode)
-    scanOnce(text, mode & 1 ? slPascal : slPPlus, (mode & 2) != 0);
+  for (int mode = 0; mode < 4; ++mode) scanOnce(text, mode & 1 ? slPascal : slPPlus, (mode & 2) != 0);
   return 0;
 }
