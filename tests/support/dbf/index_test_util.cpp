@@ -29,51 +29,51 @@ std::unique_ptr<TDbfFile> MakeTable(const std::vector<TFieldSpec>& Fields, const
   return table;
 }
 
-TRecord::TRecord(TDbfFile& ATable) : FTable(ATable), FData(std::size_t(ATable.RecordSize())) {
-  FTable.InitRecord(FData.data());
+TRecord::TRecord(TDbfFile& ATable) : table_(ATable), data_(std::size_t(ATable.RecordSize())) {
+  table_.InitRecord(data_.data());
 }
 
 int TRecord::FieldNo(const std::string& Field) const {
-  TDbfFieldDef* def = FTable.FindFieldDef(Field);
+  TDbfFieldDef* def = table_.FindFieldDef(Field);
   if (!def) throw std::runtime_error("no field " + Field);
   return def->Index() + 1;
 }
 
 TRecord& TRecord::Text(const std::string& Field, std::string_view Utf8) {
-  std::string bytes = TranslateText(FTable.UseCodePage, Utf8, true);
-  FTable.SetFieldData(FieldNo(Field), ftString, false, bytes.c_str(), FData.data());
+  std::string bytes = TranslateText(table_.UseCodePage, Utf8, true);
+  table_.SetFieldData(FieldNo(Field), ftString, false, bytes.c_str(), data_.data());
   return *this;
 }
 
 TRecord& TRecord::Int(const std::string& Field, std::int64_t Value) {
-  FTable.SetFieldData(FieldNo(Field), ftLargeint, false, &Value, FData.data());
+  table_.SetFieldData(FieldNo(Field), ftLargeint, false, &Value, data_.data());
   return *this;
 }
 
 TRecord& TRecord::Float(const std::string& Field, double Value) {
-  FTable.SetFieldData(FieldNo(Field), ftFloat, false, &Value, FData.data());
+  table_.SetFieldData(FieldNo(Field), ftFloat, false, &Value, data_.data());
   return *this;
 }
 
 TRecord& TRecord::Date(const std::string& Field, int Year, int Month, int Day) {
   double value = EncodeDate(Year, Month, Day);
-  FTable.SetFieldData(FieldNo(Field), ftDateTime, false, &value, FData.data());
+  table_.SetFieldData(FieldNo(Field), ftDateTime, false, &value, data_.data());
   return *this;
 }
 
 TRecord& TRecord::Bool(const std::string& Field, bool Value) {
   std::int16_t v = Value ? -1 : 0;
-  FTable.SetFieldData(FieldNo(Field), ftBoolean, false, &v, FData.data());
+  table_.SetFieldData(FieldNo(Field), ftBoolean, false, &v, data_.data());
   return *this;
 }
 
 TRecord& TRecord::Null(const std::string& Field) {
-  FTable.SetFieldData(FieldNo(Field), ftString, false, nullptr, FData.data());
+  table_.SetFieldData(FieldNo(Field), ftString, false, nullptr, data_.data());
   return *this;
 }
 
 TRecord& TRecord::Deleted(bool Value) {
-  FData[0] = Value ? '*' : ' ';
+  data_[0] = Value ? '*' : ' ';
   return *this;
 }
 
@@ -90,37 +90,37 @@ namespace {
 class TTreeWalker {
  public:
   TTreeWalker(TIndexFile& AIndex, std::string& AError, std::vector<TTagEntry>* AEntries)
-      : FIndex(AIndex), FError(AError), FEntries(AEntries), FKeyLength(std::size_t(AIndex.KeyLength())) {}
+      : index_(AIndex), error_(AError), entries_(AEntries), keyLength_(std::size_t(AIndex.KeyLength())) {}
 
   TTagDigest Run() {
     std::string largest;
-    Walk(TTagHeader(FIndex.TagHeader()).RootBlock(), 0, largest);
-    return FDigest;
+    Walk(TTagHeader(index_.TagHeader()).RootBlock(), 0, largest);
+    return digest_;
   }
 
  private:
   TIndexPage& Node(std::size_t Depth) {
-    while (FNodes.size() <= Depth) FNodes.push_back(FIndex.RootLevel()->NewLevel());
-    return *FNodes[Depth];
+    while (nodes_.size() <= Depth) nodes_.push_back(index_.RootLevel()->NewLevel());
+    return *nodes_[Depth];
   }
 
   // Largest receives the largest key of the subtree (empty when it has none).
   void Walk(int Block, std::size_t Depth, std::string& Largest) {
     TIndexPage& node = Node(Depth);
-    if (Block <= 0 || FIndex.ReadRecord(Block, node.NodeData.data()) != int(node.NodeData.size())) {
-      FError = "node " + std::to_string(Block) + " lies outside the file";
+    if (Block <= 0 || index_.ReadRecord(Block, node.NodeData.data()) != int(node.NodeData.size())) {
+      error_ = "node " + std::to_string(Block) + " lies outside the file";
       return;
     }
     int count = node.KeyCount();
     if (count < 0 || count > node.MaxKeys()) {
-      FError = "node " + std::to_string(Block) + " holds " + std::to_string(count) + " keys";
+      error_ = "node " + std::to_string(Block) + " holds " + std::to_string(count) + " keys";
       return;
     }
     if (!node.IsInner()) {
-      if (FLeafDepth < 0) FLeafDepth = int(Depth);
-      if (FLeafDepth != int(Depth)) FError = "leaves at different depths";
-      for (int i = 0; i < count && FError.empty(); ++i) Visit(node.KeyBytesAt(i), node.RecordNoAt(i));
-      if (count) Largest.assign(reinterpret_cast<const char*>(node.KeyBytesAt(count - 1)), FKeyLength);
+      if (leafDepth_ < 0) leafDepth_ = int(Depth);
+      if (leafDepth_ != int(Depth)) error_ = "leaves at different depths";
+      for (int i = 0; i < count && error_.empty(); ++i) Visit(node.KeyBytesAt(i), node.RecordNoAt(i));
+      if (count) Largest.assign(reinterpret_cast<const char*>(node.KeyBytesAt(count - 1)), keyLength_);
       return;
     }
     // The scratch node of this depth is read again below: keep what is needed.
@@ -128,34 +128,34 @@ class TTreeWalker {
     std::vector<std::string> separators;
     for (int i = 0; i <= count; ++i) {
       children.push_back(node.ChildAt(i));
-      separators.emplace_back(reinterpret_cast<const char*>(node.KeyBytesAt(i)), FKeyLength);
+      separators.emplace_back(reinterpret_cast<const char*>(node.KeyBytesAt(i)), keyLength_);
     }
     std::string below;
-    for (int i = 0; i <= count && FError.empty(); ++i) {
+    for (int i = 0; i <= count && error_.empty(); ++i) {
       below.clear();
       Walk(children[std::size_t(i)], Depth + 1, below);
-      if (i < count && below != separators[std::size_t(i)] && FError.empty())
-        FError = "inner key " + std::to_string(i) + " of node " + std::to_string(Block) + " is not the largest key below it";
+      if (i < count && below != separators[std::size_t(i)] && error_.empty())
+        error_ = "inner key " + std::to_string(i) + " of node " + std::to_string(Block) + " is not the largest key below it";
       if (!below.empty()) Largest = below;
     }
   }
 
   void Visit(const std::uint8_t* Key, int RecNo) {
-    if (!FPrevious.empty() && KeyCompare(FIndex.KeyComparer(), FPrevious.data(), Key) > 0)
-      FError = "keys out of order after entry " + std::to_string(FDigest.Count);
-    FPrevious.assign(Key, Key + FKeyLength);
-    FDigest.Add(reinterpret_cast<const char*>(Key), FKeyLength, RecNo);
-    if (FEntries) FEntries->push_back({std::string(reinterpret_cast<const char*>(Key), FKeyLength), RecNo});
+    if (!previous_.empty() && KeyCompare(index_.KeyComparer(), previous_.data(), Key) > 0)
+      error_ = "keys out of order after entry " + std::to_string(digest_.Count);
+    previous_.assign(Key, Key + keyLength_);
+    digest_.Add(reinterpret_cast<const char*>(Key), keyLength_, RecNo);
+    if (entries_) entries_->push_back({std::string(reinterpret_cast<const char*>(Key), keyLength_), RecNo});
   }
 
-  TIndexFile& FIndex;
-  std::string& FError;
-  std::vector<TTagEntry>* FEntries;
-  std::size_t FKeyLength;
-  std::vector<std::unique_ptr<TIndexPage>> FNodes;  // one scratch node per depth
-  std::vector<std::uint8_t> FPrevious;
-  TTagDigest FDigest;
-  int FLeafDepth = -1;
+  TIndexFile& index_;
+  std::string& error_;
+  std::vector<TTagEntry>* entries_;
+  std::size_t keyLength_;
+  std::vector<std::unique_ptr<TIndexPage>> nodes_;  // one scratch node per depth
+  std::vector<std::uint8_t> previous_;
+  TTagDigest digest_;
+  int leafDepth_ = -1;
 };
 
 }  // namespace

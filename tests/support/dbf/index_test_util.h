@@ -34,12 +34,12 @@ class TRecord {
   TRecord& Bool(const std::string& Field, bool Value);
   TRecord& Null(const std::string& Field);
   TRecord& Deleted(bool Value = true);
-  std::uint8_t* Data() { return FData.data(); }
+  std::uint8_t* Data() { return data_.data(); }
 
  private:
   int FieldNo(const std::string& Field) const;
-  TDbfFile& FTable;
-  std::vector<std::uint8_t> FData;
+  TDbfFile& table_;
+  std::vector<std::uint8_t> data_;
 };
 
 class TIndexFile;
