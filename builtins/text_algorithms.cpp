@@ -66,7 +66,8 @@ std::vector<std::string> GetMobileTel(const std::string& S, const std::string& F
       EndNumber(digits, '9', prefix, found);
     } else if (c == ' ') {
       const bool doubled = i + 1 < text.size() && text[i + 1] == ' ';
-      if (doubled ? !digits.empty() : digits.size() == 10 || digits.size() == 11) EndNumber(digits, '9', prefix, found);
+      if (doubled ? !digits.empty() : digits.size() == 10 || digits.size() == 11)
+        EndNumber(digits, '9', prefix, found);
     }
   }
   EndNumber(digits, '9', prefix, found);

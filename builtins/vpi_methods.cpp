@@ -53,7 +53,8 @@ const TMethodEntry kMethods[] = {
     {"function IncYear(ADate: TDateTime; ANumberOfYear: Integer = 1): TDateTime", &TMethods::Call_IncYear},
     {"function IncMinute(const AValue: TDateTime; ANumberOfMinutes: Int64 = 1): TDateTime", &TMethods::Call_IncMinute},
     {"Function IncSecond(const AValue: TDateTime; ANumberOfSeconds: Int64 = 1): TDateTime", &TMethods::Call_IncSecond},
-    {"function IncMilliSecond(const AValue: TDateTime; const ANumberOfMilliSeconds: Int64 = 1): TDateTime", &TMethods::Call_IncMilliSecond},
+    {"function IncMilliSecond(const AValue: TDateTime; const ANumberOfMilliSeconds: Int64 = 1): TDateTime",
+     &TMethods::Call_IncMilliSecond},
     {"function DaysBetween(const ANow, AThen: TDateTime): Integer", &TMethods::Call_DaysBetween},
     {"function MonthsBetween(const ANow, AThen: TDateTime): Integer", &TMethods::Call_MonthsBetween},
     {"function YearsBetween(const ANow, AThen: TDateTime): Integer", &TMethods::Call_YearsBetween},
@@ -117,7 +118,8 @@ const TMethodEntry kMethods[] = {
     {"function VarIsNull(V: Variant): Boolean", &TMethods::Call_VarIsNull},
     {"function VarType(V: Variant): Word", &TMethods::Call_VarType},
     {"function VarArrayOf(A: array): Variant", &TMethods::Call_VarArrayOf},
-    {"function VarArrayCreate(const Bounds: array of Integer; AVarType: TVarType): Variant", &TMethods::Call_VarArrayCreate},
+    {"function VarArrayCreate(const Bounds: array of Integer; AVarType: TVarType): Variant",
+     &TMethods::Call_VarArrayCreate},
     {"function FileExists(FileName: String): Boolean", &TMethods::Call_FileExists},
     {"function DirectoryExists(Dirctory: String): Boolean", &TMethods::Call_DirectoryExists},
     {"function ExtractFilePath(FileName: String): string", &TMethods::Call_ExtractFilePath},
@@ -127,7 +129,8 @@ const TMethodEntry kMethods[] = {
     {"function ExtractFileDrive(FileName: String): string", &TMethods::Call_ExtractFileDrive},
     {"function CreateDir(const Dir: String): Boolean", &TMethods::Call_CreateDir},
     {"function DeleteFile(const AFile: String): Boolean", &TMethods::Call_DeleteFile},
-    {"function CopyFile(const SourceName, NewName: String; OverrideQuery: Boolean): Boolean", &TMethods::Call_CopyFile},
+    {"function CopyFile(const SourceName, NewName: String; OverrideQuery: Boolean): Boolean",
+     &TMethods::Call_CopyFile},
     {"function RenameFile(const FileName, NewName: String): Boolean", &TMethods::Call_RenameFile},
     {"function RemoveDir(const Dir: String): Boolean", &TMethods::Call_RemoveDir},
     {"function FilenameToURL(const Filename: string): string", &TMethods::Call_FilenameToURL},
@@ -160,7 +163,8 @@ const TMethodEntry kMethods[] = {
     {"function Ord(X: Ordinal): Integer", &TMethods::Call_Ord},
     {"function Chr(B: Integer): string", &TMethods::Call_Chr},
     {"function MD5String(S: string): string", &TMethods::Call_MD5String},
-    {"function ShellExecute(Handle: HWND; Operation: string; FileName: string; Parametrs: string; Directory: string; CmdShow: longint): THandle", &TMethods::Call_ShellExecute},
+    {"function ShellExecute(Handle: HWND; Operation: string; FileName: string; Parametrs: string; Directory: string; CmdShow: longint): THandle",
+     &TMethods::Call_ShellExecute},
     {"function FindDefaultBrowser(out ABrowser, AParams: String): Boolean", &TMethods::Call_FindDefaultBrowser},
     {"function OpenURL(AURL: String): Boolean", &TMethods::Call_OpenURL},
     {"function OpenDocument(APath: String): Boolean", &TMethods::Call_OpenDocument},
@@ -173,12 +177,15 @@ const TMethodEntry kMethods[] = {
     {"function Unassigned: Variant", &TMethods::Call_Unassigned},
     {"procedure SetFontQuality(fq: TFontQuality)", &TMethods::Call_SetFontQuality},
     {"function GetOSVersion: string", &TMethods::Call_GetOSVersion},
-    {"function InstanceRunning(const Identifier: String; SendParameters: Boolean = False): Boolean", &TMethods::Call_InstanceRunning},
+    {"function InstanceRunning(const Identifier: String; SendParameters: Boolean = False): Boolean",
+     &TMethods::Call_InstanceRunning},
     {"function ParamStr(AIndex: Integer): string", &TMethods::Call_ParamStr},
     {"function ParamCount: Longint", &TMethods::Call_ParamCount},
-    {"function ParseURL(URL: string; var Prot, User, Pass, Host, Port, Path, Para: string): string", &TMethods::Call_ParseURL},
+    {"function ParseURL(URL: string; var Prot, User, Pass, Host, Port, Path, Para: string): string",
+     &TMethods::Call_ParseURL},
     {"procedure GetMobileTel(S: string; SL: TSTrings; FirstNumber: string)", &TMethods::Call_GetMobileTel},
-    {"function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean", &TMethods::Call_GetMobilePhone},
+    {"function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean",
+     &TMethods::Call_GetMobilePhone},
     {"процедура Сообщение(Стр: строка)", &TMethods::Call_ShowMessage},
     {"функция ВвестиСтроку(конст аНадпись, аПодсказака, аПоУмолчанию: строка): строка", &TMethods::Call_Inputbox},
     {"процедура СоздатьИсключение(Сообщ: строка)", &TMethods::Call_RaiseException},
@@ -195,7 +202,8 @@ const TMethodEntry kMethods[] = {
     {"функция СтрокуВДробное(Стр: строка): Расширенное", &TMethods::Call_StrToFloat},
     {"функция СтрокуВДату(Стр: строка; Формат: ТНастройкиФормата = nil): ТДатаВремя", &TMethods::Call_StrToDate},
     {"функция СтрокуВоВремя(Стр: строка): ТДатаВремя", &TMethods::Call_StrToTime},
-    {"функция СтрокуВДатуВремя(Стр: строка; Формат: ТНастройкиФормата = nil): ТДатаВремя", &TMethods::Call_StrToDateTime},
+    {"функция СтрокуВДатуВремя(Стр: строка; Формат: ТНастройкиФормата = nil): ТДатаВремя",
+     &TMethods::Call_StrToDateTime},
     {"функция СтрокуВЛогическое(Стр: строка): Логическое", &TMethods::Call_StrToBool},
 };
 
@@ -203,10 +211,9 @@ const TMethodEntry kMethods[] = {
 
 void TMethods::AddMethods(const TAddMethodProc& AddMethod) {
   for (const TMethodEntry& entry : kMethods)
-    AddMethod(entry.Declaration,
-              [this, handler = entry.Handler](TObject* Instance, Variant& Params) {
-                return (this->*handler)(Instance, Params);
-              });
+    AddMethod(entry.Declaration, [this, handler = entry.Handler](TObject* Instance, Variant& Params) {
+      return (this->*handler)(Instance, Params);
+    });
 }
 
 TMethods& CoreMethods() {

@@ -57,9 +57,7 @@ Variant TMethods::Call_DateTimeToStr(TObject*, Variant& Params) { return DateTim
 Variant TMethods::Call_BoolToStr(TObject*, Variant& Params) { return BoolToStr(BoolArg(Params, 0)); }
 Variant TMethods::Call_VarToStr(TObject*, Variant& Params) { return VarToStr(Arg(Params, 0)); }
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
-Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) {
-  return static_cast<long long>(Int64Arg(Params, 0));
-}
+Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
 // Either "," or "." may separate the decimals: the last one found stands for
 // the current decimal separator.
@@ -97,22 +95,26 @@ Variant TMethods::Call_FormatMaskText(TObject*, Variant& Params) {
 Variant TMethods::Call_Ord(TObject*, Variant& Params) {
   const Variant& value = Arg(Params, 0);
   switch (value.type()) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
-    case varError:
-      return static_cast<std::int32_t>(value.rawInt());
-    case varInt64: case varQWord:
-      return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.rawInt()));
-    case varBoolean:
-      return value.rawInt() != 0 ? 1 : 0;
-    case varOleStr: case varString: case varUString: {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varError: return static_cast<std::int32_t>(value.rawInt());
+    case varInt64:
+    case varQWord: return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.rawInt()));
+    case varBoolean: return value.rawInt() != 0 ? 1 : 0;
+    case varOleStr:
+    case varString:
+    case varUString: {
       const std::string& text = value.rawString();
       if (text.empty()) return 0;
       // Text that is not UTF-8 is taken as bytes already.
       const std::string bytes = UTF8IsValid(text) ? UTF8ToAnsiCP(text) : text;
       return bytes.empty() ? 0 : static_cast<int>(static_cast<unsigned char>(bytes[0]));
     }
-    default:
-      throw EVarOrd(Format("Invalid OrdVar type %d.", {static_cast<std::int32_t>(value.type())}));
+    default: throw EVarOrd(Format("Invalid OrdVar type %d.", {static_cast<std::int32_t>(value.type())}));
   }
 }
 

@@ -18,7 +18,9 @@ TDateTime Compose(double Day, double TimeOfDay) { return Day < 0 ? Day - TimeOfD
 
 double WholeDays(TDateTime Value) { return std::trunc(Value); }
 
-double DaysApart(const Variant& Params) { return std::fabs(FloatArg(Params, 0) - FloatArg(Params, 1)) + kHalfMilliSecond; }
+double DaysApart(const Variant& Params) {
+  return std::fabs(FloatArg(Params, 0) - FloatArg(Params, 1)) + kHalfMilliSecond;
+}
 
 // Days from the Monday of the week, Monday 0 to Sunday 6.
 int DaysSinceMonday(TDateTime Value) { return (DayOfWeek(Value) + 5) % 7; }

@@ -29,7 +29,9 @@ std::int32_t Wrapped(std::int64_t Value) { return static_cast<std::int32_t>(stat
 }  // namespace
 
 // 64-bit, although declared Integer.
-Variant TMethods::Call_Trunc(TObject*, Variant& Params) { return static_cast<long long>(TruncToInt64(FloatArg(Params, 0))); }
+Variant TMethods::Call_Trunc(TObject*, Variant& Params) {
+  return static_cast<long long>(TruncToInt64(FloatArg(Params, 0)));
+}
 Variant TMethods::Call_Int(TObject*, Variant& Params) { return std::trunc(FloatArg(Params, 0)); }
 Variant TMethods::Call_Frac(TObject*, Variant& Params) {
   const double x = FloatArg(Params, 0);
@@ -55,7 +57,9 @@ Variant TMethods::Call_Sqr(TObject*, Variant& Params) {
   const double x = FloatArg(Params, 0);
   return x * x;
 }
-Variant TMethods::Call_Round(TObject*, Variant& Params) { return static_cast<long long>(RoundToInt64(FloatArg(Params, 0))); }
+Variant TMethods::Call_Round(TObject*, Variant& Params) {
+  return static_cast<long long>(RoundToInt64(FloatArg(Params, 0)));
+}
 Variant TMethods::Call_Ceil(TObject*, Variant& Params) {
   return static_cast<long long>(TruncToInt64(std::ceil(FloatArg(Params, 0))));
 }

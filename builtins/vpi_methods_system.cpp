@@ -58,19 +58,37 @@ std::vector<std::unique_ptr<TSimpleIPCServer>>& InstanceServers() {
 // those of the widget style in use.
 int SystemMetric(int Index) {
   switch (Index) {
-    case 0: case 16: case 78: return Screen ? Screen->Width() : 0;  // screen, full-screen client, virtual screen
-    case 1: case 17: case 79: return Screen ? Screen->Height() : 0;
-    case 2: case 3: case 9: case 10: case 20: case 21: return 16;  // scroll bars and their thumbs
-    case 4: case 30: case 31: return 23;                           // caption and its buttons
-    case 5: case 6: return 1;                                       // border
-    case 7: case 8: return 3;                                       // dialog frame
-    case 11: case 12: case 13: case 14: return 32;                  // icon, cursor
-    case 15: return 19;                                             // menu bar
-    case 28: return 112;                                            // smallest window
+    case 0:
+    case 16:
+    case 78: return Screen ? Screen->Width() : 0;  // screen, full-screen client, virtual screen
+    case 1:
+    case 17:
+    case 79: return Screen ? Screen->Height() : 0;
+    case 2:
+    case 3:
+    case 9:
+    case 10:
+    case 20:
+    case 21: return 16;  // scroll bars and their thumbs
+    case 4:
+    case 30:
+    case 31: return 23;  // caption and its buttons
+    case 5:
+    case 6: return 1;  // border
+    case 7:
+    case 8: return 3;  // dialog frame
+    case 11:
+    case 12:
+    case 13:
+    case 14: return 32;   // icon, cursor
+    case 15: return 19;   // menu bar
+    case 28: return 112;  // smallest window
     case 29: return 27;
-    case 32: case 33: return 4;                                     // sizing frame
-    case 49: case 50: return 16;                                    // small icon
-    case 80: return 1;                                              // monitors
+    case 32:
+    case 33: return 4;  // sizing frame
+    case 49:
+    case 50: return 16;  // small icon
+    case 80: return 1;   // monitors
     default: return 0;
   }
 }

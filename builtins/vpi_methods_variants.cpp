@@ -26,14 +26,11 @@ Variant TMethods::Call_VarIsEmpty(TObject*, Variant& Params) { return Arg(Params
 // Interface and dispatch values hold their reference as an integer.
 Variant TMethods::Call_VarIsClear(TObject*, Variant& Params) {
   const Variant& value = Arg(Params, 0);
-  return value.isEmpty() ||
-         ((value.type() == varDispatch || value.type() == varUnknown) && value.rawInt() == 0);
+  return value.isEmpty() || ((value.type() == varDispatch || value.type() == varUnknown) && value.rawInt() == 0);
 }
 
 Variant TMethods::Call_VarIsNull(TObject*, Variant& Params) { return Arg(Params, 0).isNull(); }
-Variant TMethods::Call_VarType(TObject*, Variant& Params) {
-  return Variant::ofInt(varWord, Arg(Params, 0).type());
-}
+Variant TMethods::Call_VarType(TObject*, Variant& Params) { return Variant::ofInt(varWord, Arg(Params, 0).type()); }
 Variant TMethods::Call_VarArrayOf(TObject*, Variant& Params) { return Arg(Params, 0); }
 
 // The listed integers, read in pairs, are the low and high bound of each

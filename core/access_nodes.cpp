@@ -97,8 +97,7 @@ void TCharArrayExpression::GetValue(Variant& Result) {
       return;
     }
     const std::size_t at = UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
-    Result = at < text.size() ? Variant(std::string_view(text).substr(at, UTF8Decode(text, at).length))
-                              : Variant("");
+    Result = at < text.size() ? Variant(std::string_view(text).substr(at, UTF8Decode(text, at).length)) : Variant("");
     return;
   }
   Result = pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size()

@@ -79,7 +79,8 @@ bool SameParameterList(TVpCustomProc* A, TVpCustomProc* B) {
     TIdentObject* a = A->Params(i);
     TIdentObject* b = B->Params(i);
     if (a->ByRef != b->ByRef || typeid(*a) != typeid(*b)) return false;
-    if (a->DataType != b->DataType && (!a->DataType || !b->DataType || a->DataType->LowerName != b->DataType->LowerName))
+    if (a->DataType != b->DataType &&
+        (!a->DataType || !b->DataType || a->DataType->LowerName != b->DataType->LowerName))
       return false;
   }
   return true;
@@ -131,7 +132,8 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   for (std::size_t i = 0; i < count; ++i) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
     TIdentObject* arg = Args[i];
-    const bool entity = dynamic_cast<TAdresExpression*>(param) && !(arg->DataType && arg->DataType->BaseType == btPointer);
+    const bool entity = dynamic_cast<TAdresExpression*>(param) &&
+                        !(arg->DataType && arg->DataType->BaseType == btPointer);
     auto* address = dynamic_cast<TAdresExpression*>(arg);
     const bool binds = dynamic_cast<TPointerProc*>(param) && address && address->ObjectExpr;
     shape.Params.push_back({param, entity, binds});
@@ -149,13 +151,11 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
   // caller's values.
   CallValues<4> values(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (shape.Params[i].TakesEntity)
-      values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
+    if (shape.Params[i].TakesEntity) values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
     else if (shape.Params[i].BindsMethod)
-      values[i] = Variant(static_cast<long long>(
-          LiveObjects::RefOf(BoundMethod(Compiler, static_cast<TAdresExpression*>(Args[i])))));
-    else
-      Args[i]->GetValue(values[i]);
+      values[i] = Variant(
+          static_cast<long long>(LiveObjects::RefOf(BoundMethod(Compiler, static_cast<TAdresExpression*>(Args[i])))));
+    else Args[i]->GetValue(values[i]);
   }
   {
     Activation activation(callee);

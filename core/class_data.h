@@ -26,7 +26,7 @@ class TVpClassData : public TObject {
     return nullptr;
   }
 
-  TIdentTable Fields;  // owned by the record
+  TIdentTable Fields;                        // owned by the record
   std::vector<const TIdentObject*> Sources;  // by position in Fields
   TVpCompiler* Compiler;
   TVpType* ScriptClass;

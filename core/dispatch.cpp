@@ -34,9 +34,9 @@ Variant DispatchCall(const Variant& Object, const std::string& ObjectName, const
     if (a.isEmpty() || a.isString()) a = Variant(a.toString());
   std::reverse(Args.begin(), Args.end());
   Variant result;
-  const std::int32_t code = Put ? d->Invoke(id, TVpDispatch::DispatchPropertyPut, Args, nullptr)
-                                : d->Invoke(id, TVpDispatch::DispatchMethod | TVpDispatch::DispatchPropertyGet,
-                                            Args, &result);
+  const std::int32_t code =
+      Put ? d->Invoke(id, TVpDispatch::DispatchPropertyPut, Args, nullptr)
+          : d->Invoke(id, TVpDispatch::DispatchMethod | TVpDispatch::DispatchPropertyGet, Args, &result);
   if (code) raiseFailure(d, code, member);
   return result;
 }

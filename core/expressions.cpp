@@ -169,19 +169,15 @@ void TDivExpression::GetValue(Variant& Result) {
 void TDivIExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0)
-    Result = narrowed(v.L->rawInt() / v.R->rawInt());
-  else
-    Result = VarBinaryOp(VarOp::IntDiv, *v.L, *v.R);
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() / v.R->rawInt());
+  else Result = VarBinaryOp(VarOp::IntDiv, *v.L, *v.R);
 }
 
 void TModExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0)
-    Result = narrowed(v.L->rawInt() % v.R->rawInt());
-  else
-    Result = VarBinaryOp(VarOp::Mod, *v.L, *v.R);
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() % v.R->rawInt());
+  else Result = VarBinaryOp(VarOp::Mod, *v.L, *v.R);
 }
 
 // --- comparisons -------------------------------------------------------------
@@ -347,10 +343,8 @@ void TBitwiseNotExpression::GetValue(Variant& Result) {
 void TAdaptiveMinusExpression::GetValue(Variant& Result) {
   Variant v;
   Operand->GetValue(v);
-  if (v.type() == varInteger && v.rawInt() != INT32_MIN)
-    Result = Variant(static_cast<int>(-v.rawInt()));
-  else
-    Result = VarNegate(v);
+  if (v.type() == varInteger && v.rawInt() != INT32_MIN) Result = Variant(static_cast<int>(-v.rawInt()));
+  else Result = VarNegate(v);
 }
 
 // --- purity ------------------------------------------------------------------

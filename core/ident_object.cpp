@@ -79,17 +79,13 @@ void TIdentObject::ResetToInitial() {
 }
 
 void TStringObject::SetValue(const Variant& AValue) {
-  if (AValue.type() == varString)
-    Value = AValue;
-  else
-    Value = Variant(AValue.toString());
+  if (AValue.type() == varString) Value = AValue;
+  else Value = Variant(AValue.toString());
 }
 
 void TIntegerObject::SetValue(const Variant& AValue) {
-  if (AValue.type() == varInteger)
-    Value = AValue;
-  else
-    convertAndStore(AValue);
+  if (AValue.type() == varInteger) Value = AValue;
+  else convertAndStore(AValue);
 }
 
 void TIntegerObject::convertAndStore(const Variant& AValue) {

@@ -38,10 +38,8 @@ TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std
 
 void TIfInstruction::Execute() {
   if (Tracing()) Trace();
-  if (Condition->GetBool())
-    RunChildren();
-  else
-    ElseBlock->Execute();
+  if (Condition->GetBool()) RunChildren();
+  else ElseBlock->Execute();
 }
 
 TCaseInstruction::TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
@@ -96,8 +94,7 @@ void TSetAdresInstruction::Execute() {
   Variant v;
   if (dynamic_cast<TAdresExpression*>(Source) || (Source->DataType && Source->DataType->BaseType == btPointer))
     Source->GetValue(v);
-  else
-    v = Variant(static_cast<long long>(LiveObjects::RefOf(Source)));
+  else v = Variant(static_cast<long long>(LiveObjects::RefOf(Source)));
   Target->SetValue(v);
 }
 
@@ -109,8 +106,7 @@ void TMethodAssignInstruction::Execute() {
     // is stored as itself, anything else (nil, an address) as its value.
     if (dynamic_cast<TVpCustomProc*>(Source))
       Target->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(Source))));
-    else
-      Target->SetValue(Source->Get());
+    else Target->SetValue(Source->Get());
     return;
   }
   if (auto* other = dynamic_cast<TClassPropObject*>(Source); other && other->PropInfo->PropType->Kind == tkMethod)
@@ -170,7 +166,8 @@ void TIncAssignInstruction::Execute() {
     SetBits bits = target.toSet();
     const SetBits other = operand.toSet();
     for (int i = 0; i < 32; ++i)
-      bits.bytes[i] = IsAdd ? bits.bytes[i] | other.bytes[i] : bits.bytes[i] & static_cast<std::uint8_t>(~other.bytes[i]);
+      bits.bytes[i] = IsAdd ? bits.bytes[i] | other.bytes[i]
+                            : bits.bytes[i] & static_cast<std::uint8_t>(~other.bytes[i]);
     Target->SetValue(Variant(bits));
     return;
   }
@@ -180,10 +177,8 @@ void TIncAssignInstruction::Execute() {
   }
   Target->GetValue(target);
   Variant result;
-  if (IsAdd)
-    AddValues(target, operand, result);
-  else
-    result = VarBinaryOp(VarOp::Sub, target, operand);
+  if (IsAdd) AddValues(target, operand, result);
+  else result = VarBinaryOp(VarOp::Sub, target, operand);
   Target->SetValue(result);
 }
 
@@ -224,10 +219,8 @@ void TForInstruction::Execute() {
   const std::int64_t step = IsDownto ? -1 : 1;
   if (IsDownto ? limit > start : limit < start) return;
   for (std::int64_t i = start;; i += step) {
-    if (direct)
-      control->Value = Variant(static_cast<int>(i));
-    else
-      control->SetValue(Variant(static_cast<int>(i)));
+    if (direct) control->Value = Variant(static_cast<int>(i));
+    else control->SetValue(Variant(static_cast<int>(i)));
     RunChildren();
     if (!loopGoesOn(OwnerProc) || i == limit) return;
   }

@@ -95,10 +95,8 @@ void TClassSetProp::SetValue(const Variant& AValue) {
 
 void TClassCallProp::GetValue(Variant& Result) {
   TObject* object = Instance(true);
-  if (Prop->Getter)
-    Result = Prop->Getter(object);
-  else
-    Result.clear();
+  if (Prop->Getter) Result = Prop->Getter(object);
+  else Result.clear();
 }
 
 void TClassCallProp::SetValue(const Variant& AValue) {
@@ -122,9 +120,7 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 
 // --- script members ----------------------------------------------------------
 
-void TFindComponent::GetValue(Variant& Result) {
-  Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name));
-}
+void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
 
 TIdentObject* TFindClassVar::FieldCopy() {
   TObject* object = Instance();
@@ -176,10 +172,8 @@ void TClassProperty::SetValue(const Variant& AValue) {
 // --- record fields -----------------------------------------------------------
 
 void TRecFieldObject::GetValue(Variant& Result) {
-  if (Field->Getter)
-    Result = Field->Getter(RecordExpr);
-  else
-    Result.clear();
+  if (Field->Getter) Result = Field->Getter(RecordExpr);
+  else Result.clear();
 }
 
 void TRecFieldObject::SetValue(const Variant& AValue) {

@@ -59,9 +59,18 @@ bool TProgramParser::ParseClassType(TVpCustomProc* Scope, const std::string& ANa
   for (;;) {
     switch (code()) {
       case tcEnd: next(); return true;
-      case tcPrivate: visibility = 1; next(); continue;
-      case tcProtected: visibility = 2; next(); continue;
-      case tcPublic: visibility = 3; next(); continue;
+      case tcPrivate:
+        visibility = 1;
+        next();
+        continue;
+      case tcProtected:
+        visibility = 2;
+        next();
+        continue;
+      case tcPublic:
+        visibility = 3;
+        next();
+        continue;
       case tcIdentifier:
         if (!ParseFieldDeclaration(Scope, cls, visibility)) return false;
         break;
@@ -190,10 +199,8 @@ bool TProgramParser::ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::in
     if (!specifier(writer)) return false;
     if (writer) {
       if (auto* routine = dynamic_cast<TVpCustomProc*>(writer); routine && writer->Kind == ikRoutine) {
-        if (routine->ParamCount() != 1)
-          report(Scope, msgWrongParameterCount);
-        else if (!sameType(prop->DataType, routine->Params(0)->DataType))
-          report(Scope, msgWrongParameterType);
+        if (routine->ParamCount() != 1) report(Scope, msgWrongParameterCount);
+        else if (!sameType(prop->DataType, routine->Params(0)->DataType)) report(Scope, msgWrongParameterType);
       } else if (writer->Kind == ikComponentField) {
         report(Scope, msgOwnText, "Этот объект не может быть здесь использован");
       } else if (!sameType(prop->DataType, writer->DataType)) {

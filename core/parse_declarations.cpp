@@ -227,10 +227,8 @@ void TProgramParser::parseSetType(TVpCustomProc* Scope, const std::string& AName
   next();
   TVpType* type = Scope->Types->AddType(AName, btSet, nullptr, nullptr, nullptr);
   type->MaxValue = 255;
-  if (code() != tcOf)
-    report(Scope, msgOfExpected);
-  else
-    next();
+  if (code() != tcOf) report(Scope, msgOfExpected);
+  else next();
   if (code() == tcIdentifier) {
     TVpType* element = c_->FindType(tok().Text, Scope);
     if (element->BaseType != btEnum) {
@@ -275,7 +273,7 @@ bool TProgramParser::ParseVarSection(TVpCustomProc* Scope) {
 }
 
 bool TProgramParser::parseNameList(TVpCustomProc* Scope, std::vector<TTokenRec>& Names,
-                                const std::function<bool(const TTokenRec&)>& Declared) {
+                                   const std::function<bool(const TTokenRec&)>& Declared) {
   for (;;) {
     if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     if (Declared(tok())) report(Scope, msgIdentifierRedeclared, tok().Text);
@@ -341,10 +339,8 @@ bool TProgramParser::parseVariableType(TVpCustomProc* Scope, const std::vector<T
   for (const TTokenRec& n : Names) {
     TIdentObject* v = c_->IdentClassForType(type);
     declare(v, n);
-    if (type->BaseType == btPointerProc)
-      Scope->AddRoutine(v);
-    else
-      Scope->AddVariable(v);
+    if (type->BaseType == btPointerProc) Scope->AddRoutine(v);
+    else Scope->AddVariable(v);
     v->SetType(type);
     v->InitialValue = initial;
     v->HasInitialValue = hasInitial;
@@ -353,7 +349,7 @@ bool TProgramParser::parseVariableType(TVpCustomProc* Scope, const std::vector<T
 }
 
 void TProgramParser::initArray(TArrayObject* Array, const std::vector<std::string>& Bounds, TVpType* Element,
-                            bool VariantElements) {
+                               bool VariantElements) {
   Array->ElementType = Element;
   Array->SetType(c_->ArrayType);
   std::vector<VarArrayBound> dims;
@@ -401,7 +397,8 @@ bool TProgramParser::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::str
   return true;
 }
 
-bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType) {
+bool TProgramParser::ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High,
+                                   TVpType*& ElementType) {
   Low = 0;
   High = 255;
   if (!expect(Scope, tcOf, msgOfExpected)) return false;

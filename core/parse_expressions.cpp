@@ -113,7 +113,8 @@ TIdentObject* TProgramParser::ParseExpression(TVpCustomProc* Scope, bool Address
   TExpression* node = relationalNode(c_, op, BaseTypeOf(left));
   node->SetOperands(left, right);
   node->DataType = c_->BooleanType;
-  if (!TypesCompatible(left->DataType, right->DataType, op) || !OperatorResultType(left->DataType, op, right->DataType))
+  if (!TypesCompatible(left->DataType, right->DataType, op) ||
+      !OperatorResultType(left->DataType, op, right->DataType))
     report(Scope, msgIncompatibleTypes, TypeNameOf(left) + ", " + TypeNameOf(right));
   return node;
 }
@@ -281,10 +282,8 @@ TIdentObject* TProgramParser::parsePrefixed(TVpCustomProc* Scope, bool AddressMo
   std::vector<std::int32_t> ops;
   while (code() == tcNot || code() == tcMinus || code() == tcPlus) {
     if (code() != tcPlus) {
-      if (!ops.empty() && ops.back() == code())
-        ops.pop_back();
-      else
-        ops.push_back(code());
+      if (!ops.empty() && ops.back() == code()) ops.pop_back();
+      else ops.push_back(code());
     }
     next();
   }
@@ -354,7 +353,8 @@ TIdentObject* TProgramParser::parseDesignator(TVpCustomProc* Scope, bool Address
   if (TIdentObject* member = withMember(Scope, AddressMode)) return parseSelectors(Scope, member, false, AddressMode);
   if (Inherited) {
     // inherited Name: the ancestor's member, reached through the method's Self.
-    if (TIdentObject* member = selfMember(Scope, AddressMode, true)) return parseSelectors(Scope, member, false, AddressMode);
+    if (TIdentObject* member = selfMember(Scope, AddressMode, true))
+      return parseSelectors(Scope, member, false, AddressMode);
     report(Scope, msgUnknownIdentifier, name.Text);
     next();
     return placeholder(Scope, ikVariable, false);
@@ -376,7 +376,8 @@ TIdentObject* TProgramParser::parseDesignator(TVpCustomProc* Scope, bool Address
     next();
     return parseSelectors(Scope, ParseTypeReference(Scope, c_->FindType(name.Text, Scope), false), false, AddressMode);
   }
-  if (TIdentObject* member = selfMember(Scope, AddressMode, false)) return parseSelectors(Scope, member, false, AddressMode);
+  if (TIdentObject* member = selfMember(Scope, AddressMode, false))
+    return parseSelectors(Scope, member, false, AddressMode);
   report(Scope, msgUnknownIdentifier, name.Text);
   next();
   // An unknown routine's arguments are read, so only its name is reported.
@@ -395,7 +396,7 @@ TVpCustomProc* TProgramParser::placeholderRoutine(TVpCustomProc* Scope, const st
 }
 
 TIdentObject* TProgramParser::parseSelectors(TVpCustomProc* Scope, TIdentObject* Node, bool InStatement,
-                                          bool AddressMode) {
+                                             bool AddressMode) {
   for (;;) {
     const TzoBaseType base = BaseTypeOf(Node);
     if (code() == tcOpenBracket &&
@@ -467,7 +468,7 @@ TIdentObject* TProgramParser::ParseIndex(TVpCustomProc* Scope, TIdentObject* Tar
 // --- calls -------------------------------------------------------------------
 
 TIdentObject* TProgramParser::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
-                                     TIdentObject* SelfObject) {
+                                        TIdentObject* SelfObject) {
   TProcCaller* call = Routine->IsConstructor ? new TConstrCaller(c_) : new TProcCaller(c_);
   call->SetName("Call_" + Routine->LowerName);
   call->TargetProc = Routine;
@@ -506,10 +507,9 @@ TIdentObject* TProgramParser::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Rou
     TVpType* expected = param->DataType;
     bool fits;
     if (auto* array = dynamic_cast<TArrayObject*>(param))
-      fits = BaseTypeOf(arg) == btArray || TypesCompatible(array->ElementType ? array->ElementType : c_->VariantType,
-                                                       arg->DataType, tcAssign);
-    else
-      fits = TypesCompatible(expected, arg->DataType, tcAssign);
+      fits = BaseTypeOf(arg) == btArray ||
+             TypesCompatible(array->ElementType ? array->ElementType : c_->VariantType, arg->DataType, tcAssign);
+    else fits = TypesCompatible(expected, arg->DataType, tcAssign);
     if (!fits) report(Scope, msgWrongParameterType);
     if (param->ByRef && !isAssignable(arg)) report(Scope, msgByReferenceNeedsVariable);
   }
@@ -572,8 +572,7 @@ TIdentObject* TProgramParser::ParseSetConstructor(TVpCustomProc* Scope) {
       // so parsing never evaluates anything but constants.
       if (usable && low->Kind == ikConstant && (!high || high->Kind == ikConstant))
         foldSetElement(Scope, bits, low, high);
-      else if (usable)
-        runtime.push_back({low, high});
+      else if (usable) runtime.push_back({low, high});
       if (code() != tcComma) break;
       next();
     }

@@ -39,14 +39,14 @@ bool descendsFrom(const TVpType* t, const TVpType* ancestor) {
 bool TProgramParser::IsTypeReference(const TIdentObject* Node) {
   auto* s = dynamic_cast<const TSimpleExpression*>(Node);
   return s && typeid(*s) == typeid(TSimpleExpression) && s->Operand && s->Operand->Kind == ikConstant &&
-         s->Operand->DataType == s->DataType &&
-         s->Operand->Value.type() == varInt64 && s->Operand->Value.rawInt() == LiveObjects::RefOf(s->DataType);
+         s->Operand->DataType == s->DataType && s->Operand->Value.type() == varInt64 &&
+         s->Operand->Value.rawInt() == LiveObjects::RefOf(s->DataType);
 }
 
 // --- lookups with visibility ---------------------------------------------------
 
-TIdentObject* TProgramParser::findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope,
-                                           bool Routine, TVpType** Declaring) {
+TIdentObject* TProgramParser::findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope, bool Routine,
+                                              TVpType** Declaring) {
   TVpType* scopeClass = Scope ? Scope->OwnerClass : nullptr;
   const std::int32_t level = !scopeClass ? 3 : scopeClass == Type ? 1 : descendsFrom(Type, scopeClass) ? 2 : 3;
   const std::string lower = LowerName(Name);
@@ -86,9 +86,8 @@ bool TProgramParser::hasMember(std::string_view Name, TVpType* Type, TVpCustomPr
 
 TIdentObject* TProgramParser::publishedNode(TVpCustomProc* Scope, TIdentObject* Object, PPropInfo Prop) {
   TVpType* type = c_->FindType(Prop->PropType->Name ? Prop->PropType->Name : "", Scope);
-  TClassPropObject* node = Prop->PropType->Kind == tkSet
-                               ? memberNode<TClassSetProp>(c_, Object, Prop->Name, type)
-                               : memberNode<TClassPropObject>(c_, Object, Prop->Name, type);
+  TClassPropObject* node = Prop->PropType->Kind == tkSet ? memberNode<TClassSetProp>(c_, Object, Prop->Name, type)
+                                                         : memberNode<TClassPropObject>(c_, Object, Prop->Name, type);
   node->PropInfo = Prop;
   node->Kind = ikNativeProperty;
   node->ReadOnly = !Prop->IsWritable();
@@ -96,7 +95,7 @@ TIdentObject* TProgramParser::publishedNode(TVpCustomProc* Scope, TIdentObject* 
 }
 
 TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
-                                             TVpCustomProc* Scope) {
+                                                TVpCustomProc* Scope) {
   if (code() != tcIdentifier) {
     report(Scope, msgIdentifierExpected);
     return placeholder(Scope, ikVariable, false);
@@ -166,7 +165,8 @@ TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* T
   return placeholder(Scope, ikVariable, false);
 }
 
-TIdentObject* TProgramParser::parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object, TClassIndexedProp* Prop) {
+TIdentObject* TProgramParser::parseIndexedProperty(TVpCustomProc* Scope, TIdentObject* Object,
+                                                   TClassIndexedProp* Prop) {
   auto* node = memberNode<TIndexedPropCaller>(c_, Object, Prop->Name, Prop->DataType);
   node->Prop = Prop;
   node->ReadOnly = !Prop->Setter;

@@ -110,12 +110,9 @@ bool TProgramParser::parseParameters(TVpCustomProc* Routine, bool Build) {
         state = afterName;
         break;
       case afterName:
-        if (t.Code == tcComma)
-          state = name;
-        else if (t.Code == tcColon)
-          state = type;
-        else
-          return fail(Routine, msgColonExpected);
+        if (t.Code == tcComma) state = name;
+        else if (t.Code == tcColon) state = type;
+        else return fail(Routine, msgColonExpected);
         next();
         break;
       case type:
@@ -136,7 +133,7 @@ bool TProgramParser::parseParameters(TVpCustomProc* Routine, bool Build) {
 }
 
 bool TProgramParser::parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef,
-                                      bool ReadOnly, bool Build) {
+                                         bool ReadOnly, bool Build) {
   TVpType* paramType = nullptr;
   std::vector<std::string> bounds;
   TVpType* element = nullptr;
@@ -170,10 +167,8 @@ bool TProgramParser::parseParameterGroup(TVpCustomProc* Routine, const std::vect
     p->DeclLine = n.Line;
     p->ByRef = ByRef;
     p->ReadOnly = ReadOnly;
-    if (auto* array = dynamic_cast<TArrayObject*>(p))
-      initArray(array, bounds, element);
-    else
-      p->SetType(paramType);
+    if (auto* array = dynamic_cast<TArrayObject*>(p)) initArray(array, bounds, element);
+    else p->SetType(paramType);
     if (hasDefault) {
       p->InitialValue = defaultValue;
       p->HasInitialValue = true;

@@ -126,8 +126,8 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
     if (!expect(Scope, tcCloseParen, msgCloseParenExpected)) return false;
   } else if (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    const bool ownResult = Scope->Result && Scope->Hash == name.Hash &&
-                           Scope->LowerName == LowerName(name.Text) && tokens_->PeekNext().Code == tcAssign;
+    const bool ownResult = Scope->Result && Scope->Hash == name.Hash && Scope->LowerName == LowerName(name.Text) &&
+                           tokens_->PeekNext().Code == tcAssign;
     if ((target = withMember(Scope, false))) {
       // a member of a with object
     } else if (inherited) {
@@ -482,8 +482,8 @@ bool TProgramParser::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
         report(Scope, msgWrongExpressionType, type->LowerName);
       ins->ExceptVar = variable;
     }
-    const bool ok =
-        code() == tcDo ? ParseStatementList(Scope, handler, lkBlock) : parseStatements(Scope, handler, lkBlock);
+    const bool ok = code() == tcDo ? ParseStatementList(Scope, handler, lkBlock)
+                                   : parseStatements(Scope, handler, lkBlock);
     if (!ok) return false;
   }
   return expect(Scope, tcEnd, msgEndExpected);

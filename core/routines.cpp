@@ -63,12 +63,9 @@ void TVpCustomProc::GetValue(Variant& Result) {
     }
   } leave{this};
   if (Body) Body->Execute();
-  if (!this->Result)
-    Result.clear();
-  else if (resultPlain_)
-    Result = this->Result->Value;
-  else
-    this->Result->GetValue(Result);
+  if (!this->Result) Result.clear();
+  else if (resultPlain_) Result = this->Result->Value;
+  else this->Result->GetValue(Result);
   if (Compiler && Compiler->OnAfterCallProc) Compiler->OnAfterCallProc(this);
 }
 
@@ -132,10 +129,8 @@ bool TVpCustomProc::EnterLocals(Variant* Saved) {
   const bool save = Depth > 0;
   if (save)
     for (const LocalSlot& slot : slots_) {
-      if (slot.Plain)
-        *Saved = slot.Ident->Value;
-      else
-        slot.Ident->SaveState(*Saved);
+      if (slot.Plain) *Saved = slot.Ident->Value;
+      else slot.Ident->SaveState(*Saved);
       ++Saved;
     }
   for (TIdentObject* l : initialised_) l->ResetToInitial();
@@ -144,10 +139,8 @@ bool TVpCustomProc::EnterLocals(Variant* Saved) {
 
 void TVpCustomProc::LeaveLocals(Variant* Saved) {
   for (const LocalSlot& slot : slots_) {
-    if (slot.Plain)
-      slot.Ident->Value = std::move(*Saved);
-    else
-      slot.Ident->RestoreState(*Saved);
+    if (slot.Plain) slot.Ident->Value = std::move(*Saved);
+    else slot.Ident->RestoreState(*Saved);
     ++Saved;
   }
 }
@@ -179,9 +172,7 @@ const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
   return units;
 }
 
-TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) {
-  Body = std::make_unique<TVpCode>(this, 0, 0);
-}
+TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) { Body = std::make_unique<TVpCode>(this, 0, 0); }
 
 void TExternalMethod::GetValue(Variant& Result) {
   if (!OnCallMethod) return;

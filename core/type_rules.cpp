@@ -58,7 +58,7 @@ bool assignable(const TVpType* l, const TVpType* r) {
     case btIntf: return rb == btClass || (rb == btIntf && l->TypeInfo == r->TypeInfo);
     case btClass: return classCompatible(l, r);
     case btRecord: return false;  // only the same record, decided before
-    default: return true;          // array, Variant, event, pointer, dispatch, procedural
+    default: return true;         // array, Variant, event, pointer, dispatch, procedural
   }
 }
 
@@ -129,8 +129,7 @@ TVpType* TProgramParser::OperatorResultType(TVpType* LeftType, std::int32_t Oper
     case tcSlash: return c_->ExtendedType;
     case tcAnd:
     case tcOr:
-    case tcXor:
-      return (lb == btBool && rb == btBool) || (isInteger(lb) && isInteger(rb)) ? LeftType : nullptr;
+    case tcXor: return (lb == btBool && rb == btBool) || (isInteger(lb) && isInteger(rb)) ? LeftType : nullptr;
     case tcDiv:
     case tcMod:
     case tcShl:

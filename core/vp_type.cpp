@@ -40,8 +40,7 @@ TExternalMethod* TVpType::AddTypeMethod(const std::string& MethodDecl, TCallNati
 namespace {
 
 template <class Prop, class Getter, class Setter>
-Prop* accessorMember(TVpType* owner, std::string_view name, std::string_view typeName, Getter getter,
-                     Setter setter) {
+Prop* accessorMember(TVpType* owner, std::string_view name, std::string_view typeName, Getter getter, Setter setter) {
   auto* p = new Prop(owner->Compiler);
   p->SetName(name);
   p->SetType(owner->Compiler->FindType(typeName));
@@ -132,8 +131,8 @@ TVpType* TTypeTable::append(std::unique_ptr<TVpType> t) {
   return items_.back().get();
 }
 
-TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo,
-                             TVpType* AParent, TClass ANativeClass) {
+TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo, TVpType* AParent,
+                             TClass ANativeClass) {
   if (TVpType* existing = Find(Name)) {
     const bool twoEventTypes = existing->TypeInfo && ATypeInfo && existing->TypeInfo->Kind == tkMethod &&
                                ATypeInfo->Kind == tkMethod && existing->TypeInfo != ATypeInfo;

@@ -43,9 +43,8 @@ class TVpType : public TObject {
   TExternalMethod* AddTypeMethod(const std::string& MethodDecl, TCallNativeMethod CallProc);
   TIdentObject* AddProperty(std::string_view AName, std::string_view ATypeName, TPropGetter Getter,
                             TPropSetter Setter);
-  TIdentObject* AddIndexedProperty(std::string_view AName, std::string_view ATypeName,
-                                   std::string_view AIndexTypes, TIndexedPropAccessor Getter,
-                                   TIndexedPropAccessor Setter);
+  TIdentObject* AddIndexedProperty(std::string_view AName, std::string_view ATypeName, std::string_view AIndexTypes,
+                                   TIndexedPropAccessor Getter, TIndexedPropAccessor Setter);
 
   std::uint32_t Hash = 0;
   TzoBaseType BaseType;
@@ -146,8 +145,8 @@ class TTypeTable : public TObject {
   // A second registration of a name is only complained about and answers the
   // first descriptor, except for event types of different type information,
   // which may share a name.
-  TVpType* AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo,
-                   TVpType* AParent, TClass ANativeClass);
+  TVpType* AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo, TVpType* AParent,
+                   TClass ANativeClass);
   TVpType* AddSimpleType(std::string_view Name, TzoBaseType BaseType);
 
   TVpCompiler* Compiler;

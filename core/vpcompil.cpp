@@ -30,10 +30,10 @@ constinit const TTypeInfo TI_TvpDOSFunction = EnumTypeInfo("TvpDOSFunction", kDo
 // component property.
 VELKO_PUBLISH(TVpCompiler) {
   P.Field("ZoLanguage", &TI_TZoLanguage, &TVpCompiler::ZoLanguage).Default = slPascal;
-  P.Property("AsniFunciton", &TI_TvpAnsiFunction, &TVpCompiler::AsniFunciton, &TVpCompiler::SetAsniFunciton)
-      .Default = af1251;
-  P.Property("DosFunction", &TI_TvpDOSFunction, &TVpCompiler::DosFunction, &TVpCompiler::SetDosFunction)
-      .Default = df866;
+  P.Property("AsniFunciton", &TI_TvpAnsiFunction, &TVpCompiler::AsniFunciton, &TVpCompiler::SetAsniFunciton).Default =
+      af1251;
+  P.Property("DosFunction", &TI_TvpDOSFunction, &TVpCompiler::DosFunction, &TVpCompiler::SetDosFunction).Default =
+      df866;
 }
 
 std::vector<TClassImpoerterClass>& BuiltInImporters() {
@@ -65,8 +65,8 @@ TVpCompiler::~TVpCompiler() { Clear(); }
 
 // --- reporting ---------------------------------------------------------------
 
-void TVpCompiler::addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName,
-                             std::int32_t Code, const std::string& Argument, std::int32_t AKind) {
+void TVpCompiler::addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
+                             const std::string& Argument, std::int32_t AKind) {
   Messages.Add(new TVpCompilerMessage(ACol, ALine, AUnitName, Code, Argument, AKind, ZoLanguage));
 }
 
@@ -154,12 +154,11 @@ bool TVpCompiler::Compile() {
   };
 
   report("Подготовка к компиляции");
-  const bool imported = phase("Импорт типов", &TVpCompiler::typePhase) &&
-                        phase("Импорт свойств типов", &TVpCompiler::typeMemberPhase) &&
-                        phase("Импорт констант", &TVpCompiler::constantPhase) &&
-                        phase("Импорт переменных", &TVpCompiler::variablePhase) &&
-                        phase("Импорт объектов", &TVpCompiler::objectPhase) &&
-                        phase("Импорт методов", &TVpCompiler::routinePhase);
+  const bool imported =
+      phase("Импорт типов", &TVpCompiler::typePhase) && phase("Импорт свойств типов", &TVpCompiler::typeMemberPhase) &&
+      phase("Импорт констант", &TVpCompiler::constantPhase) &&
+      phase("Импорт переменных", &TVpCompiler::variablePhase) && phase("Импорт объектов", &TVpCompiler::objectPhase) &&
+      phase("Импорт методов", &TVpCompiler::routinePhase);
   bool parsed = false;
   std::chrono::steady_clock::time_point start;
   if (imported) {
@@ -218,8 +217,7 @@ bool TVpCompiler::typePhase() {
   StringType = Types.Find("String");
   PointerType = Types.Find("Pointer");
   SetType = Types.Find("Set");
-  if (OnAddSimpleType)
-    OnAddSimpleType([this](const std::string& n, TzoBaseType b) { return AddSimpleType(n, b); });
+  if (OnAddSimpleType) OnAddSimpleType([this](const std::string& n, TzoBaseType b) { return AddSimpleType(n, b); });
   for (TClassImpoerterClass importer : BuiltInImporters()) AddImporter(importer);
   if (OnAddClassImporter) OnAddClassImporter([this](TClassImpoerterClass c) { AddImporter(c); });
   if (OnAddTypeInfo) OnAddTypeInfo([this](PTypeInfo ti, const std::string& n) { return AddType(ti, n); });
@@ -251,8 +249,7 @@ bool TVpCompiler::constantPhase() {
 
 bool TVpCompiler::variablePhase() {
   AddSysVar(
-      "DecimalSeparator", "Char",
-      [](Variant& v) { v = Variant(std::string(1, FormatSettings().DecimalSeparator)); },
+      "DecimalSeparator", "Char", [](Variant& v) { v = Variant(std::string(1, FormatSettings().DecimalSeparator)); },
       [](const Variant& v) {
         const std::string s = v.toString();
         if (!s.empty()) FormatSettings().DecimalSeparator = s[0];
@@ -491,7 +488,8 @@ TIdentObject* TVpCompiler::IdentClassForType(TVpType* AType) {
     case btInt: return new TIntegerObject(this);
     case btString: return new TStringObject(this);
     case btEnum: return new TEnumObject(this);
-    case btClass: return AType->IsRecord ? static_cast<TIdentObject*>(new TScriptRecord(this)) : new TIdentObject(this);
+    case btClass:
+      return AType->IsRecord ? static_cast<TIdentObject*>(new TScriptRecord(this)) : new TIdentObject(this);
     case btArray: return new TArrayObject(this);
     case btSet: return new TSetObject(this);
     case btRecord: return new TRecObject(this);

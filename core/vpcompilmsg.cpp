@@ -93,8 +93,7 @@ std::string_view kindWord(std::int32_t kind) {
   }
 }
 
-std::string messageText(std::int32_t kind, std::int32_t code, const std::string& argument,
-                        TZoLanguage language) {
+std::string messageText(std::int32_t kind, std::int32_t code, const std::string& argument, TZoLanguage language) {
   switch (kind) {
     case mkError: return ErrorMessageText(code, argument, language);
     case mkInformation:
@@ -119,8 +118,8 @@ std::string ErrorMessageText(std::int32_t Code, const std::string& Argument, TZo
 }
 
 TVpCompilerMessage::TVpCompilerMessage(std::int32_t ACol, std::int32_t ALine, std::string AUnitName,
-                                       std::int32_t ACode, const std::string& Argument,
-                                       std::int32_t AKind, TZoLanguage Language)
+                                       std::int32_t ACode, const std::string& Argument, std::int32_t AKind,
+                                       TZoLanguage Language)
     : Line(ALine),
       Col(ACol),
       UnitName(std::move(AUnitName)),

@@ -85,9 +85,8 @@ class TVpCompilerMessage : public TObject {
   // Line and Col count from 1. The text is built from Kind, Code and Argument:
   // an error takes its code's text (with the argument put in where the code
   // takes one); information, warnings and hints take the argument itself.
-  TVpCompilerMessage(std::int32_t ACol, std::int32_t ALine, std::string AUnitName,
-                     std::int32_t ACode, const std::string& Argument, std::int32_t AKind,
-                     TZoLanguage Language);
+  TVpCompilerMessage(std::int32_t ACol, std::int32_t ALine, std::string AUnitName, std::int32_t ACode,
+                     const std::string& Argument, std::int32_t AKind, TZoLanguage Language);
 
   // "[Ошибка] Unit1(3,7): text"; a kind without a word (information) has no
   // brackets at all.

@@ -28,45 +28,133 @@ constexpr std::array<Keyword, N> byHash(std::array<Keyword, N> a) {
   return a;
 }
 
-constexpr auto kEnglish = byHash(std::array{
-    kw("and", tcAnd), kw("array", tcArray), kw("begin", tcBegin), kw("case", tcCase),
-    kw("const", tcConst), kw("div", tcDiv), kw("do", tcDo), kw("downto", tcDownto),
-    kw("else", tcElse), kw("elseif", tcElseif), kw("end", tcEnd), kw("for", tcFor),
-    kw("function", tcFunction), kw("if", tcIf), kw("in", tcIn), kw("mod", tcMod),
-    kw("not", tcNot), kw("of", tcOf), kw("or", tcOr), kw("procedure", tcProcedure),
-    kw("method", tcMethod), kw("program", tcProgram), kw("repeat", tcRepeat),
-    kw("record", tcRecord), kw("set", tcSet), kw("shl", tcShl), kw("shr", tcShr),
-    kw("then", tcThen), kw("to", tcTo), kw("type", tcType), kw("until", tcUntil),
-    kw("break", tcBreak), kw("continue", tcContinue), kw("exit", tcExit), kw("uses", tcUses),
-    kw("var", tcVar), kw("while", tcWhile), kw("with", tcWith), kw("xor", tcXor),
-    kw("class", tcClass), kw("constructor", tcConstructor), kw("destructor", tcDestructor),
-    kw("inherited", tcInherited), kw("private", tcPrivate), kw("public", tcPublic),
-    kw("published", tcPublished), kw("protected", tcProtected), kw("property", tcProperty),
-    kw("virtual", tcVirtual), kw("override", tcOverride), kw("overload", tcOverload),
-    kw("as", tcAs), kw("is", tcIs), kw("unit", tcUnit), kw("try", tcTry), kw("except", tcExcept),
-    kw("on", tcOn), kw("finally", tcFinally), kw("external", tcExternal), kw("forward", tcForward),
-    kw("export", tcExport), kw("interface", tcInterface), kw("implementation", tcImplementation),
-    kw("initialization", tcInitialization), kw("finalization", tcFinalization), kw("out", tcOut),
-    kw("nil", tcNil), kw("false", tcFalse), kw("true", tcTrue)});
+constexpr auto kEnglish = byHash(std::array{kw("and", tcAnd),
+                                            kw("array", tcArray),
+                                            kw("begin", tcBegin),
+                                            kw("case", tcCase),
+                                            kw("const", tcConst),
+                                            kw("div", tcDiv),
+                                            kw("do", tcDo),
+                                            kw("downto", tcDownto),
+                                            kw("else", tcElse),
+                                            kw("elseif", tcElseif),
+                                            kw("end", tcEnd),
+                                            kw("for", tcFor),
+                                            kw("function", tcFunction),
+                                            kw("if", tcIf),
+                                            kw("in", tcIn),
+                                            kw("mod", tcMod),
+                                            kw("not", tcNot),
+                                            kw("of", tcOf),
+                                            kw("or", tcOr),
+                                            kw("procedure", tcProcedure),
+                                            kw("method", tcMethod),
+                                            kw("program", tcProgram),
+                                            kw("repeat", tcRepeat),
+                                            kw("record", tcRecord),
+                                            kw("set", tcSet),
+                                            kw("shl", tcShl),
+                                            kw("shr", tcShr),
+                                            kw("then", tcThen),
+                                            kw("to", tcTo),
+                                            kw("type", tcType),
+                                            kw("until", tcUntil),
+                                            kw("break", tcBreak),
+                                            kw("continue", tcContinue),
+                                            kw("exit", tcExit),
+                                            kw("uses", tcUses),
+                                            kw("var", tcVar),
+                                            kw("while", tcWhile),
+                                            kw("with", tcWith),
+                                            kw("xor", tcXor),
+                                            kw("class", tcClass),
+                                            kw("constructor", tcConstructor),
+                                            kw("destructor", tcDestructor),
+                                            kw("inherited", tcInherited),
+                                            kw("private", tcPrivate),
+                                            kw("public", tcPublic),
+                                            kw("published", tcPublished),
+                                            kw("protected", tcProtected),
+                                            kw("property", tcProperty),
+                                            kw("virtual", tcVirtual),
+                                            kw("override", tcOverride),
+                                            kw("overload", tcOverload),
+                                            kw("as", tcAs),
+                                            kw("is", tcIs),
+                                            kw("unit", tcUnit),
+                                            kw("try", tcTry),
+                                            kw("except", tcExcept),
+                                            kw("on", tcOn),
+                                            kw("finally", tcFinally),
+                                            kw("external", tcExternal),
+                                            kw("forward", tcForward),
+                                            kw("export", tcExport),
+                                            kw("interface", tcInterface),
+                                            kw("implementation", tcImplementation),
+                                            kw("initialization", tcInitialization),
+                                            kw("finalization", tcFinalization),
+                                            kw("out", tcOut),
+                                            kw("nil", tcNil),
+                                            kw("false", tcFalse),
+                                            kw("true", tcTrue)});
 
-constexpr auto kRussian = byHash(std::array{
-    kw("и", tcAnd), kw("массив", tcArray), kw("начало", tcBegin), kw("выбор", tcCase),
-    kw("конст", tcConst), kw("делить", tcDiv), kw("выполнять", tcDo), kw("вниздо", tcDownto),
-    kw("иначе", tcElse), kw("иначеесли", tcElseif), kw("конец", tcEnd), kw("для", tcFor),
-    kw("функция", tcFunction), kw("если", tcIf), kw("естьв", tcIn), kw("мод", tcMod),
-    kw("не", tcNot), kw("из", tcOf), kw("или", tcOr), kw("процедура", tcProcedure),
-    kw("метод", tcMethod), kw("программа", tcProgram), kw("повторять", tcRepeat),
-    kw("запись", tcRecord), kw("множество", tcSet), kw("тогда", tcThen), kw("до", tcTo),
-    kw("тип", tcType), kw("повтордо", tcUntil), kw("прервать", tcBreak),
-    kw("продолжить", tcContinue), kw("выход", tcExit), kw("подключить", tcUses),
-    kw("перем", tcVar), kw("пока", tcWhile), kw("вместе_с", tcWith), kw("класс", tcClass),
-    kw("конструктор", tcConstructor), kw("деструктор", tcDestructor),
-    kw("родительский", tcInherited), kw("закрытые", tcPrivate), kw("открытые", tcPublic),
-    kw("защищенные", tcProtected), kw("как", tcAs), kw("есть", tcIs), kw("модуль", tcUnit),
-    kw("проба", tcTry), kw("исключ", tcExcept), kw("на", tcOn), kw("завершить", tcFinally),
-    kw("опережающее", tcForward), kw("интерфейс", tcInterface), kw("реализация", tcImplementation),
-    kw("инициализация", tcInitialization), kw("пусто", tcNil), kw("ложь", tcFalse),
-    kw("правда", tcTrue)});
+constexpr auto kRussian = byHash(std::array{kw("и", tcAnd),
+                                            kw("массив", tcArray),
+                                            kw("начало", tcBegin),
+                                            kw("выбор", tcCase),
+                                            kw("конст", tcConst),
+                                            kw("делить", tcDiv),
+                                            kw("выполнять", tcDo),
+                                            kw("вниздо", tcDownto),
+                                            kw("иначе", tcElse),
+                                            kw("иначеесли", tcElseif),
+                                            kw("конец", tcEnd),
+                                            kw("для", tcFor),
+                                            kw("функция", tcFunction),
+                                            kw("если", tcIf),
+                                            kw("естьв", tcIn),
+                                            kw("мод", tcMod),
+                                            kw("не", tcNot),
+                                            kw("из", tcOf),
+                                            kw("или", tcOr),
+                                            kw("процедура", tcProcedure),
+                                            kw("метод", tcMethod),
+                                            kw("программа", tcProgram),
+                                            kw("повторять", tcRepeat),
+                                            kw("запись", tcRecord),
+                                            kw("множество", tcSet),
+                                            kw("тогда", tcThen),
+                                            kw("до", tcTo),
+                                            kw("тип", tcType),
+                                            kw("повтордо", tcUntil),
+                                            kw("прервать", tcBreak),
+                                            kw("продолжить", tcContinue),
+                                            kw("выход", tcExit),
+                                            kw("подключить", tcUses),
+                                            kw("перем", tcVar),
+                                            kw("пока", tcWhile),
+                                            kw("вместе_с", tcWith),
+                                            kw("класс", tcClass),
+                                            kw("конструктор", tcConstructor),
+                                            kw("деструктор", tcDestructor),
+                                            kw("родительский", tcInherited),
+                                            kw("закрытые", tcPrivate),
+                                            kw("открытые", tcPublic),
+                                            kw("защищенные", tcProtected),
+                                            kw("как", tcAs),
+                                            kw("есть", tcIs),
+                                            kw("модуль", tcUnit),
+                                            kw("проба", tcTry),
+                                            kw("исключ", tcExcept),
+                                            kw("на", tcOn),
+                                            kw("завершить", tcFinally),
+                                            kw("опережающее", tcForward),
+                                            kw("интерфейс", tcInterface),
+                                            kw("реализация", tcImplementation),
+                                            kw("инициализация", tcInitialization),
+                                            kw("пусто", tcNil),
+                                            kw("ложь", tcFalse),
+                                            kw("правда", tcTrue)});
 
 static_assert(kEnglish.size() == 69 && kRussian.size() == 57);
 
@@ -84,20 +172,16 @@ bool asciiSameText(std::string_view a, std::string_view lower) {
 // case; Russian ones match the lower-cased word exactly.
 template <std::size_t N, class Same>
 std::int32_t findKeyword(const std::array<Keyword, N>& table, std::uint32_t hash, Same same) {
-  auto it = std::lower_bound(table.begin(), table.end(), hash,
-                             [](const Keyword& k, std::uint32_t h) { return k.hash < h; });
+  auto it =
+      std::lower_bound(table.begin(), table.end(), hash, [](const Keyword& k, std::uint32_t h) { return k.hash < h; });
   for (; it != table.end() && it->hash == hash; ++it)
     if (same(it->word)) return it->code;
   return tcIdentifier;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isAsciiWordStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isAsciiWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 
 std::string lowerWord(std::string_view w) {
   if (std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -134,10 +218,13 @@ std::size_t withoutLastChar(std::string_view raw) {
 
 // --- TTokensList -------------------------------------------------------------
 
-void TTokensList::Clear() { Items.clear(); Problems.clear(); }
+void TTokensList::Clear() {
+  Items.clear();
+  Problems.clear();
+}
 
-std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t Col,
-                              std::int32_t Line, std::uint32_t Hash) {
+std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line,
+                              std::uint32_t Hash) {
   Items.push_back(TTokenRec{std::move(Text), Code, Col, Line, Hash});
   return Count() - 1;
 }
@@ -195,12 +282,8 @@ void TVpParser::SkipBlanks() {
     switch (At(TokenEnd)) {
       case ' ':
       case '\b':
-      case '\r':
-        ++TokenEnd;
-        break;
-      case '\n':
-        NewLine(++TokenEnd);
-        break;
+      case '\r': ++TokenEnd; break;
+      case '\n': NewLine(++TokenEnd); break;
       case '{':
         ++TokenEnd;
         SkipUntil("}");
@@ -214,8 +297,7 @@ void TVpParser::SkipBlanks() {
         if (At(TokenEnd + 1) != '/') return;
         while (At(TokenEnd) != '\0' && At(TokenEnd) != '\n' && At(TokenEnd) != '\r') ++TokenEnd;
         break;
-      default:
-        return;
+      default: return;
     }
   }
 }
@@ -239,10 +321,8 @@ std::uint8_t TVpParser::NextToken() {
       TokenEnd = TokenStart + 1;
       while (isHexDigit(At(TokenEnd))) ++TokenEnd;
       return rcHex;
-    case '\'':
-      return ScanQuoted();
-    default:
-      return ScanSymbol();
+    case '\'': return ScanQuoted();
+    default: return ScanSymbol();
   }
 }
 
@@ -323,12 +403,9 @@ std::uint8_t TVpParser::ScanSymbol() {
     case '=': pair = d == '=' && Language != slPascal; break;
     default: break;
   }
-  if (pair)
-    TokenEnd = TokenStart + 2;
-  else if (static_cast<unsigned char>(c) >= 0x80)
-    TokenEnd = TokenStart + UTF8Decode(Text, TokenStart).length;
-  else
-    TokenEnd = TokenStart + 1;
+  if (pair) TokenEnd = TokenStart + 2;
+  else if (static_cast<unsigned char>(c) >= 0x80) TokenEnd = TokenStart + UTF8Decode(Text, TokenStart).length;
+  else TokenEnd = TokenStart + 1;
   return rcSymbol;
 }
 
@@ -356,9 +433,9 @@ std::int32_t TVpParser::SymbolCode(std::string_view S) const {
     }
   }
   static constexpr std::pair<std::string_view, TTokenCode> kPairs[] = {
-      {":=", tcAssign},      {"==", tcEqual},       {"++", tcIncrement}, {"--", tcDecrement},
-      {"+=", tcAddAssign},   {"-=", tcSubAssign},   {"<>", tcNotEqual},  {">=", tcGreaterEqual},
-      {"<=", tcLessEqual},   {"..", tcRange},       {"<<", tcShl},       {">>", tcShr}};
+      {":=", tcAssign},    {"==", tcEqual},     {"++", tcIncrement}, {"--", tcDecrement},
+      {"+=", tcAddAssign}, {"-=", tcSubAssign}, {"<>", tcNotEqual},  {">=", tcGreaterEqual},
+      {"<=", tcLessEqual}, {"..", tcRange},     {"<<", tcShl},       {">>", tcShr}};
   for (const auto& [text, code] : kPairs)
     if (text == S) return code;
   return tcUnknown;
@@ -367,8 +444,8 @@ std::int32_t TVpParser::SymbolCode(std::string_view S) const {
 // Characters from the start of the line to TokenStart, counted on from the last
 // token of the same line so a long line is not counted over and over.
 std::int32_t TVpParser::TokenColumn() {
-  columnCount_ += static_cast<std::int32_t>(
-      UTF8Length(std::string_view(Text).substr(columnPos_, TokenStart - columnPos_)));
+  columnCount_ +=
+      static_cast<std::int32_t>(UTF8Length(std::string_view(Text).substr(columnPos_, TokenStart - columnPos_)));
   columnPos_ = TokenStart;
   return columnCount_;
 }
@@ -382,8 +459,7 @@ void TVpParser::AddWord() {
   const std::string lower = lowerWord(written);
   const std::uint32_t h = NameHash(lower);
   std::int32_t code = tcIdentifier;
-  if (RussianKeywords)
-    code = findKeyword(kRussian, h, [&](std::string_view k) { return k == lower; });
+  if (RussianKeywords) code = findKeyword(kRussian, h, [&](std::string_view k) { return k == lower; });
   if (code == tcIdentifier)
     code = findKeyword(kEnglish, h, [&](std::string_view k) { return asciiSameText(written, k); });
   Tokens->Add(std::string(written), code, TokenColumn(), Line, h);
@@ -423,15 +499,9 @@ std::unique_ptr<TTokensList> TVpParser::Tokenize() {
     const std::uint8_t cls = NextToken();
     const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
     switch (cls) {
-      case rcEnd:
-        Tokens->Add(std::string(), tcEOF, TokenColumn(), Line, 0);
-        return std::move(Tokens);
-      case rcSymbol:
-        Tokens->Add(std::string(spelling), SymbolCode(spelling), TokenColumn(), Line, 0);
-        break;
-      case rcWord:
-        AddWord();
-        break;
+      case rcEnd: Tokens->Add(std::string(), tcEOF, TokenColumn(), Line, 0); return std::move(Tokens);
+      case rcSymbol: Tokens->Add(std::string(spelling), SymbolCode(spelling), TokenColumn(), Line, 0); break;
+      case rcWord: AddWord(); break;
       case rcInteger:
       case rcHex:
       case rcReal: {
@@ -442,15 +512,9 @@ std::unique_ptr<TTokensList> TVpParser::Tokenize() {
           AddProblem(msgOwnText, "Ошибочное число '" + std::string(spelling) + "'");
         break;
       }
-      case rcQuoted:
-        AddQuoted();
-        break;
-      case rcCharCode:
-        AddCharCode();
-        break;
-      case rcBareHash:
-        Tokens->Add(std::string(), tcUnknown, TokenColumn(), Line, 0);
-        break;
+      case rcQuoted: AddQuoted(); break;
+      case rcCharCode: AddCharCode(); break;
+      case rcBareHash: Tokens->Add(std::string(), tcUnknown, TokenColumn(), Line, 0); break;
     }
   }
 }
@@ -506,17 +570,16 @@ bool TryRealLiteral(std::string_view Text, double& Value) {
     std::string_view e = Text.substr(ePos + 1);
     if (!e.empty() && e[0] == '+') e.remove_prefix(1);
     const auto r = std::from_chars(e.data(), e.data() + e.size(), exponent);
-    if (r.ec != std::errc()) exponent = e[0] == '-' ? std::numeric_limits<long long>::min() / 2
-                                                    : std::numeric_limits<long long>::max() / 2;
+    if (r.ec != std::errc())
+      exponent = e[0] == '-' ? std::numeric_limits<long long>::min() / 2 : std::numeric_limits<long long>::max() / 2;
   }
   // Decimal magnitude of the first significant digit.
   const std::size_t dot = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t firstSig = mantissa.find_first_not_of("0.");
-  const long long magnitude =
-      firstSig == std::string_view::npos
-          ? 0
-          : exponent + (firstSig < dot ? static_cast<long long>(dot - firstSig) - 1
-                                       : -static_cast<long long>(firstSig - dot));
+  const long long magnitude = firstSig == std::string_view::npos
+                                  ? 0
+                                  : exponent + (firstSig < dot ? static_cast<long long>(dot - firstSig) - 1
+                                                               : -static_cast<long long>(firstSig - dot));
   Value = 0;
   return magnitude < 0;
 }

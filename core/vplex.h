@@ -148,8 +148,7 @@ class TTokensList : public TObject {
   std::int32_t BodyFlag = 0;  // set and read only by the parser
 
   void Clear();
-  std::int32_t Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line,
-                   std::uint32_t Hash);
+  std::int32_t Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line, std::uint32_t Hash);
   std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
   // Raise Exception "Index out of bounds. N" outside the list.
   const TTokenRec& Get(std::int32_t I) const;

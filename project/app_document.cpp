@@ -14,9 +14,7 @@ constexpr char kRootName[] = "LumoEngineApp";
 constexpr char kUnknownFormat[] = "Загрузка конфигурации не удалась. Не известный формат файла";
 constexpr char kUnsupportedFormat[] = "Неподдерживаемый формат файла";
 
-bool isMainModuleName(const std::string& name) {
-  return SameName(name, "Main") || AnsiSameText(name, "главный");
-}
+bool isMainModuleName(const std::string& name) { return SameName(name, "Main") || AnsiSameText(name, "главный"); }
 
 // ---- LumoStudio
 

@@ -8,12 +8,15 @@
 #include "platform/gui/screen.h"
 
 void RegisterPlatformConstants(const TAddConstProc& AddConst) {
-  static const std::pair<const char*, int> kShowCodes[] = {
-      {"SW_HIDE", 0},          {"SW_SHOWNORMAL", 1},      {"SW_NORMAL", 1},      {"SW_SHOWMINIMIZED", 2},
-      {"SW_SHOWMAXIMIZED", 3}, {"SW_MAXIMIZE", 3},        {"SW_SHOWNOACTIVATE", 4}, {"SW_SHOW", 5},
-      {"SW_MINIMIZE", 6},      {"SW_SHOWMINNOACTIVE", 7}, {"SW_SHOWNA", 8},      {"SW_RESTORE", 9},
-      {"SW_SHOWDEFAULT", 10},  {"SW_MAX", 10},            {"SW_SCROLLCHILDREN", 1}, {"SW_INVALIDATE", 2},
-      {"SW_ERASE", 4},         {"SW_SMOOTHSCROLL", 16}};
+  static const std::pair<const char*, int> kShowCodes[] = {{"SW_HIDE", 0},           {"SW_SHOWNORMAL", 1},
+                                                           {"SW_NORMAL", 1},         {"SW_SHOWMINIMIZED", 2},
+                                                           {"SW_SHOWMAXIMIZED", 3},  {"SW_MAXIMIZE", 3},
+                                                           {"SW_SHOWNOACTIVATE", 4}, {"SW_SHOW", 5},
+                                                           {"SW_MINIMIZE", 6},       {"SW_SHOWMINNOACTIVE", 7},
+                                                           {"SW_SHOWNA", 8},         {"SW_RESTORE", 9},
+                                                           {"SW_SHOWDEFAULT", 10},   {"SW_MAX", 10},
+                                                           {"SW_SCROLLCHILDREN", 1}, {"SW_INVALIDATE", 2},
+                                                           {"SW_ERASE", 4},          {"SW_SMOOTHSCROLL", 16}};
   for (const auto& [name, value] : kShowCodes) AddConst(name, "Integer", Variant(value));
   AddConst("WINDOWS", "Boolean", Variant(false));
   AddConst("LINUX", "Boolean", Variant(true));

@@ -134,8 +134,8 @@ bool refersToEntity(std::string_view content) {
 // them a few hundred bytes expand into gigabytes, or into hundreds of millions
 // of errors for references to undefined ones. Documents of this system use no
 // entities at all; a plain one is kept and never expanded.
-void limitedEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId,
-                       const xmlChar* systemId, xmlChar* content) {
+void limitedEntityDecl(void* context, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                       xmlChar* content) {
   if (content && refersToEntity(cc(content)))
     return stopAt(context, std::string("сущность ") + cc(name) + " ссылается на другие сущности");
   if (content && crowdedTag(cc(content)) != std::string_view::npos) return stopAt(context, kTooManyAttributes);
@@ -185,7 +185,8 @@ std::string TXmlNode::Name() const { return node_ && node_->name ? cc(node_->nam
 std::string TXmlNode::Text() const {
   std::string out;
   if (!node_) return out;
-  if (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE) return node_->content ? cc(node_->content) : "";
+  if (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE)
+    return node_->content ? cc(node_->content) : "";
   appendText(node_, out);
   return out;
 }

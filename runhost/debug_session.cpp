@@ -93,10 +93,8 @@ void TDebugSession::beforeInstruction(const std::string& UnitName, std::int32_t 
   if (breakpoints_.Hits(UnitName, Row)) stepMode_ = true;
   if (!stepMode_) return;
   waiting_ = true;
-  if (!link_->Send("5:" + UnitName + "=" + std::to_string(Col + 1) + "," + std::to_string(Row + 1)))
-    environmentGone();
-  else
-    waitForCommand();
+  if (!link_->Send("5:" + UnitName + "=" + std::to_string(Col + 1) + "," + std::to_string(Row + 1))) environmentGone();
+  else waitForCommand();
   if (gone_) throw EAbort("The development environment has gone");
 }
 

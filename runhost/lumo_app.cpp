@@ -93,8 +93,9 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
   if (document.empty()) {
     // Started without a document (by hand, most likely): nothing runs, but the
     // caller learns how to start it.
-    std::fprintf(stderr, "Usage: lumorun DOCUMENT [MODE SERVER-ID [ARGUMENT...]]\n"
-                         "  DOCUMENT  an application document (.lm9, .sm9): a file, or an http, https or ftp URL\n");
+    std::fprintf(stderr,
+                 "Usage: lumorun DOCUMENT [MODE SERVER-ID [ARGUMENT...]]\n"
+                 "  DOCUMENT  an application document (.lm9, .sm9): a file, or an http, https or ftp URL\n");
     StopFlag = true;
     return;
   }

@@ -56,8 +56,8 @@ class TLumoApp : public TComponent {
   const TModuleList& ModuleList() const { return moduleList_; }
   TVpCompiler* Compiler() const { return compiler_; }
 
-  std::string ExeDir;       // with a trailing delimiter
-  std::string ScriptDir;    // with a trailing delimiter; a URL's without credentials
+  std::string ExeDir;     // with a trailing delimiter
+  std::string ScriptDir;  // with a trailing delimiter; a URL's without credentials
   std::string ScriptFileName;
   std::string LocalSetDir;  // the per-user settings folder, with a trailing delimiter
   std::uint64_t StartTicks = 0;

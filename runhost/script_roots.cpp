@@ -40,7 +40,9 @@ TScriptRootBuilder::~TScriptRootBuilder() {
 
 void TScriptRootBuilder::Attach() {
   compiler_.OnCreateForm = [this](TComponent* AOwner, TVpType* AType) { return CreateForm(AOwner, AType); };
-  compiler_.OnCreateDataModule = [this](TComponent* AOwner, TVpType* AType) { return CreateDataModule(AOwner, AType); };
+  compiler_.OnCreateDataModule = [this](TComponent* AOwner, TVpType* AType) {
+    return CreateDataModule(AOwner, AType);
+  };
   compiler_.OnCreateFrame = [this](TComponent* AOwner, TVpType* AType) { return CreateFrame(AOwner, AType); };
 }
 
@@ -155,8 +157,8 @@ TRefProc* TScriptRootBuilder::newReference(TComponent* Root, const std::string& 
 const TMethodCode* TScriptRootBuilder::eventCode(TRefProc* Ref, PPropInfo Prop) {
   const int eventParams = Prop->PropType->ParamCount;
   if (Ref->ParamCount() != eventParams) {
-    MessageDlg(Ref->Target()->UnitName + "." + Ref->LowerName + " неверное количество параметров при вызове", mtWarning,
-               TMsgDlgButtons{mbOK}, 0);
+    MessageDlg(Ref->Target()->UnitName + "." + Ref->LowerName + " неверное количество параметров при вызове",
+               mtWarning, TMsgDlgButtons{mbOK}, 0);
     // A routine that cannot take every argument the event passes stays unbound.
     if (Ref->ParamCount() < eventParams) return nullptr;
   }
@@ -185,5 +187,6 @@ void TScriptRootBuilder::bindPlacedFrameEvent(TZoFrame* Frame, const std::string
                                               PPropInfo Prop, const std::string& Handler) {
   TRefProc* ref = newReference(Frame, Handler, FrameName + Handler);
   if (!ref) return;
-  if (const TMethodCode* code = eventCode(ref, Prop)) SetMethodProp(Instance, Prop, TMethod{code, ref->GetEventHandler()});
+  if (const TMethodCode* code = eventCode(ref, Prop))
+    SetMethodProp(Instance, Prop, TMethod{code, ref->GetEventHandler()});
 }

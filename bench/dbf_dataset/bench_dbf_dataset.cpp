@@ -88,7 +88,8 @@ double TimeDbfread(const std::string& FileName) {
       "n=0\n"
       "for r in dbfread.DBF(sys.argv[1], encoding='cp1251'):\n"
       "    n+=1\n"
-      "print(time.time()-t, n)\" '" + FileName + "'";
+      "print(time.time()-t, n)\" '" +
+      FileName + "'";
   FILE* pipe = ::popen(command.c_str(), "r");
   double seconds = -1;
   long count = 0;
@@ -162,10 +163,9 @@ int main(int argc, char** argv) {
   }
   double python = TimeDbfread(big);
   if (python > 0)
-    std::printf("python3-dbfread over the same file: %.3f s; the dataset is %.1f times faster (goal: 10)\n",
-                python, python / walk);
-  else
-    std::printf("python3-dbfread is not installed: no comparison\n");
+    std::printf("python3-dbfread over the same file: %.3f s; the dataset is %.1f times faster (goal: 10)\n", python,
+                python / walk);
+  else std::printf("python3-dbfread is not installed: no comparison\n");
 
   if (argc <= 1) std::filesystem::remove_all(folder);
   return 0;

@@ -48,14 +48,18 @@ double timeOurs(const std::string& text, std::size_t& written) {
 }
 
 double timePython(const std::filesystem::path& file) {
-  std::string command = "/usr/bin/python3 -c '"
-                        "import json, sys, time\n"
-                        "text = open(sys.argv[1], encoding=\"utf-8\").read()\n"
-                        "best = 1e9\n"
-                        "for _ in range(" + std::to_string(kRounds) + "):\n"
-                        "    t = time.perf_counter(); out = json.dumps(json.loads(text), ensure_ascii=False)\n"
-                        "    best = min(best, time.perf_counter() - t)\n"
-                        "print(best)' " + file.string();
+  std::string command =
+      "/usr/bin/python3 -c '"
+      "import json, sys, time\n"
+      "text = open(sys.argv[1], encoding=\"utf-8\").read()\n"
+      "best = 1e9\n"
+      "for _ in range(" +
+      std::to_string(kRounds) +
+      "):\n"
+      "    t = time.perf_counter(); out = json.dumps(json.loads(text), ensure_ascii=False)\n"
+      "    best = min(best, time.perf_counter() - t)\n"
+      "print(best)' " +
+      file.string();
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   char line[64] = {};

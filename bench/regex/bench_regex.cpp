@@ -73,7 +73,12 @@ int main() {
   std::printf("Regex scan of %.1f MB, best of %d\n", text.size() / 1048576.0, kRounds);
   TRegExpr input("x");
   long unused = 0;
-  double setup = best([&] { input.SetInputString(text); return 0L; }, unused);
+  double setup = best(
+      [&] {
+        input.SetInputString(text);
+        return 0L;
+      },
+      unused);
   std::printf("  setting the input: %.3fs\n", setup);
   std::printf("  %-22s %9s %10s %10s %10s %7s\n", "expression", "matches", "bare", "ours", "ours+pos", "ratio");
   for (const char* expression : {"\\w+", "(\\w+)@(\\w+)", "value=(\\d+)", "[а-я]+", "(?i)ёлка"}) {

@@ -13,8 +13,8 @@ namespace {
 constexpr int kCalls = 1000000;
 
 std::string Loop(const std::string& Body) {
-  return "program P;\nvar I: Integer; S: Variant;\nbegin\n  for I := 1 to " + std::to_string(kCalls) +
-         " do\n    " + Body + ";\nend.";
+  return "program P;\nvar I: Integer; S: Variant;\nbegin\n  for I := 1 to " + std::to_string(kCalls) + " do\n    " +
+         Body + ";\nend.";
 }
 
 // The run of the compiled program in seconds; a negative value when it does

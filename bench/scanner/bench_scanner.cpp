@@ -56,7 +56,6 @@ int main() {
     best = std::min(best, took.count());
     tokens = static_cast<std::size_t>(list->Count());
   }
-  std::printf("scanner: %d lines, %zu tokens, %.3f s, %.0f lines per second\n", lines, tokens, best,
-              lines / best);
+  std::printf("scanner: %d lines, %zu tokens, %.3f s, %.0f lines per second\n", lines, tokens, best, lines / best);
   return 0;
 }

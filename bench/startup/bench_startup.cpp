@@ -51,7 +51,8 @@ int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("VELKO_ECHO_DIALOGS", "1", 1);
   std::printf("start to main form shown, %d runs each\n", kRuns);
-  report("lumorun amounts example", std::string("'") + LUMORUN_PROGRAM + "' '" + EXAMPLE_DOCUMENT + "' --demo 2>/dev/null");
+  report("lumorun amounts example",
+         std::string("'") + LUMORUN_PROGRAM + "' '" + EXAMPLE_DOCUMENT + "' --demo 2>/dev/null");
   report("plain Qt window", std::string("'") + QT_PROGRAM + "' 2>/dev/null");
   return 0;
 }

@@ -45,8 +45,8 @@ void ImportControlMembers(TVpType* AType) {
   AType->AddProperty(
       "BoundsRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->BoundsRect()); },
       [](TObject* i, const Variant& v) { As<TControl>(i)->SetBoundsRect(RecordArg<TRect>(v)); });
-  AType->AddProperty("ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); },
-                     nullptr);
+  AType->AddProperty(
+      "ClientRect", "TRect", [](TObject* i) { return RecordResult(As<TControl>(i)->ClientRect()); }, nullptr);
   AType->AddTypeMethod("procedure Hide", Native<TControl>(&TControl::Hide));
   AType->AddTypeMethod("procedure Show", Native<TControl>(&TControl::Show));
   AType->AddTypeMethod("procedure Repaint", Native<TControl>(&TControl::Repaint));

@@ -32,7 +32,8 @@ void ImportObjectMembers(TVpType* AType) {
   // Scripts release objects with Free; Destroy leaves the object alone.
   AddMethods(AType, {"destructor Destroy", "деструктор Разрушить"}, none);
   AddMethods(AType, {"function ClassName: String", "функция ИмяКласса: строка"}, Native<TObject>(&TObject::ClassName));
-  AddMethods(AType, {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
+  AddMethods(AType,
+             {"function ClassNameIs(AName: string): Boolean", "функция ИмяКлассаЕсть(ЭИмя: строка): Логическое"},
              Native<TObject>(&TObject::ClassNameIs));
 }
 
@@ -107,17 +108,15 @@ void ImportThreadMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Suspend", Native<TThread>(&TThread::Suspend));
   AType->AddTypeMethod("procedure Terminate", Native<TThread>(&TThread::Terminate));
   AType->AddTypeMethod("function WaitFor: Integer", Native<TThread>(&TThread::WaitFor));
-  AType->AddProperty("CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); },
-                     nullptr);
-  AType->AddProperty("ProcessorCount", "LongWord", [](TObject*) { return Variant(TThread::ProcessorCount()); },
-                     nullptr);
-  AType->AddProperty("IsSingleProcessor", "Boolean",
-                     [](TObject*) { return Variant(TThread::IsSingleProcessor()); }, nullptr);
+  AType->AddProperty(
+      "CurrentThread", "TThread", [](TObject*) { return ObjectResult(TThread::CurrentThread()); }, nullptr);
+  AType->AddProperty(
+      "ProcessorCount", "LongWord", [](TObject*) { return Variant(TThread::ProcessorCount()); }, nullptr);
+  AType->AddProperty(
+      "IsSingleProcessor", "Boolean", [](TObject*) { return Variant(TThread::IsSingleProcessor()); }, nullptr);
   AType->AddProperty("FreeOnTerminate", "Boolean", FieldGetter<TThread>(&TThread::FreeOnTerminate),
                      FieldSetter<TThread>(&TThread::FreeOnTerminate));
-  const TPropGetter id = [](TObject* i) {
-    return Variant(static_cast<long long>(As<TThread>(i)->ThreadID()));
-  };
+  const TPropGetter id = [](TObject* i) { return Variant(static_cast<long long>(As<TThread>(i)->ThreadID())); };
   AType->AddProperty("Handle", "TThreadID", id, nullptr);
   AType->AddProperty("ExternalThread", "Boolean", NativeGetter<TThread>(&TThread::ExternalThread), nullptr);
   AType->AddProperty(

@@ -14,9 +14,7 @@ void* pointerArg(const Variant& Value) {
   return reinterpret_cast<void*>(static_cast<std::intptr_t>(PointerArg(Value)));
 }
 
-Variant pointerResult(void* Item) {
-  return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(Item)));
-}
+Variant pointerResult(void* Item) { return Variant(static_cast<long long>(reinterpret_cast<std::intptr_t>(Item))); }
 
 // A procedure of TStrings that takes one text.
 TCallNativeMethod stringsText(void (*Fn)(TStrings*, const std::string&)) {
@@ -35,11 +33,16 @@ TCallNativeMethod stringsObject(void (*Fn)(TStrings*, T*)) {
   };
 }
 
-TEncoding* (*const kSharedEncodings[])() = {&TEncoding::ANSI,   &TEncoding::ASCII,          &TEncoding::BigEndianUnicode,
-                                             &TEncoding::Default, &TEncoding::SystemEncoding, &TEncoding::Unicode,
-                                             &TEncoding::UTF7,    &TEncoding::UTF8};
-const char* const kSharedEncodingNames[] = {"ANSI",    "ASCII",          "BigEndianUnicode", "Default",
-                                            "SystemEncoding", "Unicode", "UTF7",             "UTF8"};
+TEncoding* (*const kSharedEncodings[])() = {&TEncoding::ANSI,
+                                            &TEncoding::ASCII,
+                                            &TEncoding::BigEndianUnicode,
+                                            &TEncoding::Default,
+                                            &TEncoding::SystemEncoding,
+                                            &TEncoding::Unicode,
+                                            &TEncoding::UTF7,
+                                            &TEncoding::UTF8};
+const char* const kSharedEncodingNames[] = {
+    "ANSI", "ASCII", "BigEndianUnicode", "Default", "SystemEncoding", "Unicode", "UTF7", "UTF8"};
 
 }  // namespace
 
@@ -73,8 +76,8 @@ void ImportEncodingMembers(TVpType* AType) {
   // The platform's shared encodings, whatever the instance.
   for (std::size_t k = 0; k < std::size(kSharedEncodings); ++k) {
     TEncoding* (*shared)() = kSharedEncodings[k];
-    AType->AddProperty(kSharedEncodingNames[k], "TEncoding", [shared](TObject*) { return ObjectResult(shared()); },
-                       nullptr);
+    AType->AddProperty(
+        kSharedEncodingNames[k], "TEncoding", [shared](TObject*) { return ObjectResult(shared()); }, nullptr);
   }
   AType->AddTypeMethod("function GetEncoding(CodePage: Integer): TEncoding", Native(&TEncoding::GetEncoding));
   AType->AddTypeMethod("function GetEncodingOfName(const EncodingName: string): TEncoding",
@@ -123,7 +126,8 @@ void ImportStringsMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)",
                        stringsObject<TStream>([](TStrings* s, TStream* st) { s->LoadFromStream(st); }));
   AType->AddTypeMethod("function IndexOfName(const Name: string): Integer", Native<TStrings>(&TStrings::IndexOfName));
-  AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer", Native<TStrings>(&TStrings::IndexOfObject));
+  AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer",
+                       Native<TStrings>(&TStrings::IndexOfObject));
   AType->AddTypeMethod("procedure InsertObject(Index: Integer; const S: string; AObject: TObject)",
                        Native<TStrings>(&TStrings::InsertObject));
   AType->AddTypeMethod("procedure Move(CurIndex, NewIndex: Integer)", Native<TStrings>(&TStrings::Move));

@@ -23,7 +23,8 @@ void ImportZipperMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure SaveToStream(AStream: TStream)", Native<TZipper>(&TZipper::SaveToStream));
   AType->AddTypeMethod("procedure ZipFilesWithName(AFileName : String; FileList : TStrings)",
                        Native<TZipper, void(const std::string&, TStrings*)>(&TZipper::ZipFiles));
-  AType->AddTypeMethod("procedure ZipFiles(FileList : TStrings)", Native<TZipper, void(TStrings*)>(&TZipper::ZipFiles));
+  AType->AddTypeMethod("procedure ZipFiles(FileList : TStrings)",
+                       Native<TZipper, void(TStrings*)>(&TZipper::ZipFiles));
   AType->AddTypeMethod("procedure Clear", Native<TZipper>(&TZipper::Clear));
   addFileName<TZipper>(AType);
   AType->AddProperty("FileComment", "string", FieldGetter<TZipper>(&TZipper::FileComment),

@@ -47,7 +47,8 @@ void ImportCanvasMembers(TVpType* AType) {
                        Native<TCanvas>(&TCanvas::CopyRect));
   AType->AddTypeMethod("procedure Draw(X, Y: Integer; Graphic: TGraphic)", Native<TCanvas>(&TCanvas::Draw));
   AType->AddTypeMethod("procedure FillRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::FillRect));
-  AType->AddTypeMethod("procedure DrawFocusRect(Left, Top, Right, Bottom: Integer)", rectProc(&TCanvas::DrawFocusRect));
+  AType->AddTypeMethod("procedure DrawFocusRect(Left, Top, Right, Bottom: Integer)",
+                       rectProc(&TCanvas::DrawFocusRect));
   AType->AddTypeMethod("procedure Ellipse(X1, Y1, X2, Y2: Integer)", Native<TCanvas>(&TCanvas::Ellipse));
   AType->AddTypeMethod("procedure FloodFill(X, Y: Integer; Color: TColor; FillStyle: TFillStyle)",
                        Native<TCanvas>(&TCanvas::FloodFill));

@@ -51,14 +51,11 @@ TCallNativeMethod Function(F Fn) {
 // integers, Booleans and texts as themselves.
 template <class V>
 Variant ToVariant(const V& Value) {
-  if constexpr (std::is_pointer_v<V>)
-    return ObjectResult(Value);
-  else if constexpr (std::is_enum_v<V>)
-    return Variant(static_cast<int>(Value));
+  if constexpr (std::is_pointer_v<V>) return ObjectResult(Value);
+  else if constexpr (std::is_enum_v<V>) return Variant(static_cast<int>(Value));
   else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) > 4)
     return Variant(static_cast<long long>(Value));
-  else
-    return Variant(Value);
+  else return Variant(Value);
 }
 
 // Binding a native method from its member pointer: each argument is converted
@@ -83,18 +80,12 @@ struct TNativeSignature<R(A...) const> : TNativeSignature<R(A...)> {};
 // Booleans and floats as themselves, other ordinals from the integer value.
 template <class V>
 auto ArgFromVariant(const Variant& Value) {
-  if constexpr (std::is_pointer_v<V>)
-    return ObjectArg<std::remove_pointer_t<V>>(Value);
-  else if constexpr (std::is_same_v<V, bool>)
-    return Value.toBool();
-  else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>)
-    return Value.toString();
-  else if constexpr (std::is_floating_point_v<V>)
-    return static_cast<V>(Value.toDouble());
-  else if constexpr (std::is_class_v<V>)
-    return RecordArg<V>(Value);
-  else
-    return static_cast<V>(Value.toInt64());
+  if constexpr (std::is_pointer_v<V>) return ObjectArg<std::remove_pointer_t<V>>(Value);
+  else if constexpr (std::is_same_v<V, bool>) return Value.toBool();
+  else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>) return Value.toString();
+  else if constexpr (std::is_floating_point_v<V>) return static_cast<V>(Value.toDouble());
+  else if constexpr (std::is_class_v<V>) return RecordArg<V>(Value);
+  else return static_cast<V>(Value.toInt64());
 }
 
 // Calls Target with the arguments converted from Params, the result as a Variant.
@@ -107,7 +98,8 @@ Variant CallNative(const Target& Call, const Variant& Params) {
     } else {
       return ToVariant(Call(ArgFromVariant<std::tuple_element_t<K, Args>>(Params.at(K))...));
     }
-  }(std::make_index_sequence<std::tuple_size_v<Args>>{});
+  }
+  (std::make_index_sequence<std::tuple_size_v<Args>>{});
 }
 
 template <class T, class Sig, class C>

@@ -162,10 +162,8 @@ Variant TObject_Create(TObject*, Variant& Params) {
 
 namespace {
 void freeObject(TObject* Obj) {
-  if (auto* component = dynamic_cast<TComponent*>(Obj))
-    delete component;  // through the component's own teardown
-  else
-    delete Obj;
+  if (auto* component = dynamic_cast<TComponent*>(Obj)) delete component;  // through the component's own teardown
+  else delete Obj;
 }
 }  // namespace
 

@@ -34,8 +34,10 @@ const TEventBridgeEntry kEventBridges[] = {
     {&TI_TCloseQueryEvent, &TCloseQueryHandler::StaticClass},
     {&TI_THelpEvent, &THelpHandler::StaticClass},
 };
-const TImportTables kTables{
-    .Classes = kClasses, .Types = kTypes, .SimpleTypes = kSimpleTypes, .EventBridges = kEventBridges};
+const TImportTables kTables{.Classes = kClasses,
+                            .Types = kTypes,
+                            .SimpleTypes = kSimpleTypes,
+                            .EventBridges = kEventBridges};
 
 }  // namespace
 

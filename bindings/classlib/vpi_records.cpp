@@ -57,8 +57,7 @@ void TRecordsImport::AddClasses(const TAddClassProc&, const TAddRecordTypeProc& 
 }
 
 void TRecordsImport::ImportTypeProps(TVpType* AType) {
-  if (AType->LowerName == "tpoint")
-    addIntegerFields(AType, {{"X", 0}, {"Y", 4}});
+  if (AType->LowerName == "tpoint") addIntegerFields(AType, {{"X", 0}, {"Y", 4}});
   else if (AType->LowerName == "trect")
     addIntegerFields(AType, {{"Left", 0}, {"Top", 4}, {"Right", 8}, {"Bottom", 12}});
 }

@@ -11,15 +11,14 @@ namespace {
 
 constexpr int kSpelledDigits = 12;
 
-constexpr std::array<const char*, 9> kHundreds{"сто ",     "двести ",   "триста ",
-                                               "четыреста ", "пятьсот ", "шестьсот ",
-                                               "семьсот ",  "восемьсот ", "девятьсот "};
-constexpr std::array<const char*, 10> kTeens{"десять ",       "одинадцать ",   "двенадцать ",  "тринадцать ",
-                                             "четырнадцать ", "пятнадцать ",   "шестнадцать ", "семнадцать ",
+constexpr std::array<const char*, 9> kHundreds{"сто ",      "двести ",  "триста ",    "четыреста ", "пятьсот ",
+                                               "шестьсот ", "семьсот ", "восемьсот ", "девятьсот "};
+constexpr std::array<const char*, 10> kTeens{"десять ",       "одинадцать ",  "двенадцать ",  "тринадцать ",
+                                             "четырнадцать ", "пятнадцать ",  "шестнадцать ", "семнадцать ",
                                              "восемнадцать ", "девятнадцать "};
-constexpr std::array<const char*, 8> kTens{"двадцать ",   "тридцать ",  "сорок ",      "пятьдесят ",
+constexpr std::array<const char*, 8> kTens{"двадцать ",   "тридцать ",  "сорок ",       "пятьдесят ",
                                            "шестьдесят ", "семьдесят ", "восемьдесят ", "девяносто "};
-constexpr std::array<const char*, 9> kUnits{"один ", "два ", "три ",    "четыре ", "пять ",
+constexpr std::array<const char*, 9> kUnits{"один ",  "два ",  "три ",    "четыре ", "пять ",
                                             "шесть ", "семь ", "восемь ", "девять "};
 
 // The word of a group after its units digit: form one (1), few (2 to 4), many.

@@ -55,7 +55,7 @@ class TCollection : public TPersistent {
 
   TClass ItemClass() const { return itemClass_; }
   int Count() const { return int(items_.size()); }
-  TCollectionItem* Items(int Index) const;  // raises EListError out of range
+  TCollectionItem* Items(int Index) const;           // raises EListError out of range
   void SetItems(int Index, TCollectionItem* Value);  // Assign into the item
   TCollectionItem* Add();
   TCollectionItem* Insert(int Index);

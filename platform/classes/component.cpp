@@ -11,8 +11,9 @@
 VELKO_CLASS_DEFINE(TComponent, TPersistent, nullptr)
 
 VELKO_PUBLISH(TComponent) {
-  P.Property("Name", &TI_TComponentName, &TComponent::Name, &TComponent::SetName).StoredProc =
-      [](TObject*) { return false; };  // written in the object header, not as a property
+  P.Property("Name", &TI_TComponentName, &TComponent::Name, &TComponent::SetName).StoredProc = [](TObject*) {
+    return false;
+  };  // written in the object header, not as a property
   P.Property("Tag", &TI_PtrInt, &TComponent::Tag, &TComponent::SetTag).Default = 0;
 }
 
@@ -191,15 +192,15 @@ void TComponent::Loaded() { state_.Exclude(csLoading); }
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}
 
 void TComponent::DefineProperties(TFiler* Filer) {
-  auto half = [this](int shift) {
-    return TTextValue::Integer((std::uint32_t(designInfo_) >> shift) & 0xFFFF);
-  };
+  auto half = [this](int shift) { return TTextValue::Integer((std::uint32_t(designInfo_) >> shift) & 0xFFFF); };
   auto setHalf = [this](int shift) {
     return [this, shift](const TTextValue& v) {
       std::uint32_t info = std::uint32_t(designInfo_) & ~(0xFFFFu << shift);
       designInfo_ = std::int32_t(info | (std::uint32_t(v.Int & 0xFFFF) << shift));
     };
   };
-  Filer->DefineProperty("Left", setHalf(0), [half] { return half(0); }, designInfo_ != 0);
-  Filer->DefineProperty("Top", setHalf(16), [half] { return half(16); }, designInfo_ != 0);
+  Filer->DefineProperty(
+      "Left", setHalf(0), [half] { return half(0); }, designInfo_ != 0);
+  Filer->DefineProperty(
+      "Top", setHalf(16), [half] { return half(16); }, designInfo_ != 0);
 }

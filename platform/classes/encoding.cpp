@@ -28,12 +28,18 @@ struct NamedPage {
   const char* name;  // the first name of a code page is its EncodingName
 };
 const NamedPage kNames[] = {
-    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
-    {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
-    {1258, "windows-1258"}, {437, "ibm437"},        {850, "ibm850"},        {852, "ibm852"},
-    {866, "cp866"},         {866, "ibm866"},        {874, "windows-874"},   {cpASCII, "us-ascii"},
-    {cpASCII, "ascii"},     {cpUTF7, "utf-7"},      {cpUTF8, "utf-8"},      {cpUTF16, "utf-16"},
-    {cpUTF16, "unicode"},   {cpUTF16BE, "unicodefffe"}, {cpUTF16BE, "utf-16be"},
+    {1250, "windows-1250"},  {1251, "windows-1251"},
+    {1252, "windows-1252"},  {1253, "windows-1253"},
+    {1254, "windows-1254"},  {1255, "windows-1255"},
+    {1256, "windows-1256"},  {1257, "windows-1257"},
+    {1258, "windows-1258"},  {437, "ibm437"},
+    {850, "ibm850"},         {852, "ibm852"},
+    {866, "cp866"},          {866, "ibm866"},
+    {874, "windows-874"},    {cpASCII, "us-ascii"},
+    {cpASCII, "ascii"},      {cpUTF7, "utf-7"},
+    {cpUTF8, "utf-8"},       {cpUTF16, "utf-16"},
+    {cpUTF16, "unicode"},    {cpUTF16BE, "unicodefffe"},
+    {cpUTF16BE, "utf-16be"},
 };
 
 // The shared encodings, made on first use and kept for the program's life.
@@ -64,7 +70,8 @@ TEncoding* makeEncoding(std::uint32_t cp) {
 // modified Base64 of their UTF-16 units between "+" and "-".
 bool directUTF7(char32_t c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c < 128 && std::string_view("'(),-./:?").find(char(c)) != std::string_view::npos);
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+         (c < 128 && std::string_view("'(),-./:?").find(char(c)) != std::string_view::npos);
 }
 
 }  // namespace

@@ -86,8 +86,7 @@ using TNotifyEvent = TEvent<&TI_TNotifyEvent, void(TObject* Sender)>;
 
 // The zipper's events. Its progress event shares the name "TProgressEvent" with
 // the graphics library's event of another signature: two distinct type records.
-extern const TTypeInfo TI_TZipProgressEvent, TI_TOnEndOfFileEvent, TI_TOnStartFileEvent,
-    TI_TCustomInputStreamEvent;
+extern const TTypeInfo TI_TZipProgressEvent, TI_TOnEndOfFileEvent, TI_TOnStartFileEvent, TI_TCustomInputStreamEvent;
 using TZipProgressEvent = TEvent<&TI_TZipProgressEvent, void(TObject* Sender, double Pct)>;
 using TOnEndOfFileEvent = TEvent<&TI_TOnEndOfFileEvent, void(TObject* Sender, double Ratio)>;
 using TOnStartFileEvent = TEvent<&TI_TOnStartFileEvent, void(TObject* Sender, const std::string& AFileName)>;

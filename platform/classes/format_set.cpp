@@ -10,7 +10,9 @@ template <class F>
 void publishField(TPublisher<TFormatSet>& P, const char* name, PTypeInfo type, F TFormatSettings::*field) {
   TPropInfo& p = P.Info.Add(name, type);
   p.Get = [field](TObject* o) { return TPropConv<F>::To(static_cast<TFormatSet*>(o)->Settings.*field); };
-  p.Set = [field](TObject* o, const Variant& v) { static_cast<TFormatSet*>(o)->Settings.*field = TPropConv<F>::From(v); };
+  p.Set = [field](TObject* o, const Variant& v) {
+    static_cast<TFormatSet*>(o)->Settings.*field = TPropConv<F>::From(v);
+  };
 }
 }  // namespace
 

@@ -10,8 +10,8 @@
 // Geometry saturates: a sum or difference past the range of a 32-bit integer
 // stays at its end, so extreme positions and sizes never wrap around.
 constexpr std::int32_t SaturateInt32(std::int64_t v) {
-  return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                               std::numeric_limits<std::int32_t>::max()));
+  return std::int32_t(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 struct TPoint {

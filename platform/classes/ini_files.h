@@ -36,7 +36,8 @@ class TCustomIniFile : public TObject {
   virtual void ReadSection(const std::string& Section, TStrings* Strings) = 0;
   virtual void ReadSectionRaw(const std::string& Section, TStrings* Strings) = 0;
   virtual void ReadSections(TStrings* Strings) = 0;
-  virtual void ReadSectionValues(const std::string& Section, TStrings* Strings, TSectionValuesOptions Options = {}) = 0;
+  virtual void ReadSectionValues(const std::string& Section, TStrings* Strings,
+                                 TSectionValuesOptions Options = {}) = 0;
   virtual void EraseSection(const std::string& Section) = 0;
   virtual void DeleteKey(const std::string& Section, const std::string& Ident) = 0;
   virtual void UpdateFile() = 0;

@@ -32,10 +32,6 @@ void RegisterIntegerConsts(PTypeInfo IntegerType, TIdentToInt IdentToInt, TIntTo
   r.entries.push_back({IntegerType, IdentToInt, IntToIdent});
 }
 
-TIdentToInt FindIdentToInt(PTypeInfo IntegerType) {
-  return find(IntegerType).identToInt;
-}
+TIdentToInt FindIdentToInt(PTypeInfo IntegerType) { return find(IntegerType).identToInt; }
 
-TIntToIdent FindIntToIdent(PTypeInfo IntegerType) {
-  return find(IntegerType).intToIdent;
-}
+TIntToIdent FindIntToIdent(PTypeInfo IntegerType) { return find(IntegerType).intToIdent; }

@@ -12,8 +12,7 @@ VELKO_CLASS_DEFINE(TList, TObject, [] { return static_cast<TObject*>(new TList);
 VELKO_PUBLISH(TList) {}
 
 void TList::checkIndex(int index, int limit) const {
-  if (index < 0 || index >= limit)
-    throw EListError("List index (" + std::to_string(index) + ") out of bounds");
+  if (index < 0 || index >= limit) throw EListError("List index (" + std::to_string(index) + ") out of bounds");
 }
 
 int TList::Add(void* item) {

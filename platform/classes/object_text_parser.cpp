@@ -117,10 +117,8 @@ class Parser {
         v.Str = text_;
         next();
         return v;
-      case Tok::Symbol:
-        break;
-      case Tok::End:
-        fail("Wrong token type: Symbol expected but EOF found");
+      case Tok::Symbol: break;
+      case Tok::End: fail("Wrong token type: Symbol expected but EOF found");
     }
     switch (sym_) {
       case '[':
@@ -166,8 +164,7 @@ class Parser {
         v.Str = readBinary();
         next();
         return v;
-      default:
-        fail("Invalid property value");
+      default: fail("Invalid property value");
     }
   }
 

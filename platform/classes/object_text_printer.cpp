@@ -60,16 +60,11 @@ void printObject(std::string& out, const TTextObject& o, int indent) {
 
 std::string PrintTextValue(const TTextValue& v, int indent) {
   switch (v.Kind) {
-    case TTextValue::vaInteger:
-      return std::to_string(v.Int);
-    case TTextValue::vaFloat:
-      return extendedText(v.Ext);
-    case TTextValue::vaString:
-      return quoted(v.Str);
-    case TTextValue::vaIdent:
-      return v.Str;
-    case TTextValue::vaNil:
-      return "nil";
+    case TTextValue::vaInteger: return std::to_string(v.Int);
+    case TTextValue::vaFloat: return extendedText(v.Ext);
+    case TTextValue::vaString: return quoted(v.Str);
+    case TTextValue::vaIdent: return v.Str;
+    case TTextValue::vaNil: return "nil";
     case TTextValue::vaSet: {
       std::string out = "[";
       for (std::size_t i = 0; i < v.Elements.size(); ++i) out += (i ? ", " : "") + v.Elements[i];

@@ -124,7 +124,8 @@ class TObjectTextReader::TSession {
       obj = next;
     }
     try {
-      if (PPropInfo prop = GetPropInfo(obj, path)) return setValue(obj, prop, p.Value, lookupRoot, where + "." + p.Path);
+      if (PPropInfo prop = GetPropInfo(obj, path))
+        return setValue(obj, prop, p.Value, lookupRoot, where + "." + p.Path);
       if (auto* persistent = dynamic_cast<TPersistent*>(obj)) {
         ReadFiler filer(path, p.Value);
         persistent->DefineProperties(&filer);
@@ -171,12 +172,9 @@ class TObjectTextReader::TSession {
         if (v.Kind == TTextValue::vaFloat) return SetFloatProp(obj, prop, double(v.Ext));
         if (v.Kind == TTextValue::vaInteger) return SetFloatProp(obj, prop, double(v.Int));
         invalid();
-      case tkVariant:
-        return SetPropValue(obj, prop, variantOf(v));
-      case tkClass:
-        return setObject(obj, prop, v, lookupRoot, where);
-      case tkMethod:
-        return setMethod(obj, prop, v, lookupRoot);
+      case tkVariant: return SetPropValue(obj, prop, variantOf(v));
+      case tkClass: return setObject(obj, prop, v, lookupRoot, where);
+      case tkMethod: return setMethod(obj, prop, v, lookupRoot);
       default:
         if (v.Kind != TTextValue::vaString) invalid();
         std::string content = v.Str;
@@ -212,7 +210,8 @@ class TObjectTextReader::TSession {
       coll->Clear();
       for (const auto& item : v.Items) {
         TCollectionItem* it = coll->Add();
-        for (const TTextProp& p : item) readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
+        for (const TTextProp& p : item)
+          readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
       }
     } catch (...) {
       coll->EndUpdate();

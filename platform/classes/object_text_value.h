@@ -14,11 +14,11 @@ struct TTextValue {
   enum TKind { vaInteger, vaFloat, vaString, vaIdent, vaNil, vaSet, vaList, vaCollection, vaBinary };
   TKind Kind = vaNil;
   std::int64_t Int = 0;
-  long double Ext = 0;   // floats are read and written as extended
-  char FloatSuffix = 0;    // 's' single, 'c' currency, 'd' date, 0 plain
-  std::string Str;         // string (UTF-8), identifier, or binary bytes
-  std::vector<std::string> Elements;  // set element names
-  std::vector<TTextValue> List;       // string lists and other lists
+  long double Ext = 0;                        // floats are read and written as extended
+  char FloatSuffix = 0;                       // 's' single, 'c' currency, 'd' date, 0 plain
+  std::string Str;                            // string (UTF-8), identifier, or binary bytes
+  std::vector<std::string> Elements;          // set element names
+  std::vector<TTextValue> List;               // string lists and other lists
   std::vector<std::vector<TTextProp>> Items;  // collection items
   int Line = 0;
   int Column = 0;
@@ -38,10 +38,30 @@ struct TTextProp {
   int Line = 0;
 };
 
-inline TTextValue TTextValue::Integer(std::int64_t v) { TTextValue t; t.Kind = vaInteger; t.Int = v; return t; }
-inline TTextValue TTextValue::Float(long double v) { TTextValue t; t.Kind = vaFloat; t.Ext = v; return t; }
-inline TTextValue TTextValue::String(std::string v) { TTextValue t; t.Kind = vaString; t.Str = std::move(v); return t; }
-inline TTextValue TTextValue::Ident(std::string v) { TTextValue t; t.Kind = vaIdent; t.Str = std::move(v); return t; }
+inline TTextValue TTextValue::Integer(std::int64_t v) {
+  TTextValue t;
+  t.Kind = vaInteger;
+  t.Int = v;
+  return t;
+}
+inline TTextValue TTextValue::Float(long double v) {
+  TTextValue t;
+  t.Kind = vaFloat;
+  t.Ext = v;
+  return t;
+}
+inline TTextValue TTextValue::String(std::string v) {
+  TTextValue t;
+  t.Kind = vaString;
+  t.Str = std::move(v);
+  return t;
+}
+inline TTextValue TTextValue::Ident(std::string v) {
+  TTextValue t;
+  t.Kind = vaIdent;
+  t.Str = std::move(v);
+  return t;
+}
 inline TTextValue TTextValue::Binary(std::string bytes) {
   TTextValue t;
   t.Kind = vaBinary;

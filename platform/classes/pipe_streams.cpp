@@ -43,9 +43,7 @@ std::int64_t TInputPipeStream::Read(void* buffer, std::int64_t count) {
   return n;
 }
 
-std::int64_t TInputPipeStream::Write(const void* buffer, std::int64_t count) {
-  return TStream::Write(buffer, count);
-}
+std::int64_t TInputPipeStream::Write(const void* buffer, std::int64_t count) { return TStream::Write(buffer, count); }
 
 std::int64_t TInputPipeStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t target = origin == soBeginning ? offset : origin == soCurrent ? moved_ + offset : -1;
@@ -74,8 +72,7 @@ std::int64_t TOutputPipeStream::Write(const void* buffer, std::int64_t count) {
 
 void CreatePipeStreams(TInputPipeStream*& inPipe, TOutputPipeStream*& outPipe) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0)
-    throw EPipeCreation(std::string("Failed to create pipe: ") + std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw EPipeCreation(std::string("Failed to create pipe: ") + std::strerror(errno));
   inPipe = new TInputPipeStream(fds[0]);
   outPipe = new TOutputPipeStream(fds[1]);
 }

@@ -24,15 +24,17 @@ VELKO_CLASS_DEFINE(TProcess, TComponent, nullptr)
 
 namespace {
 constexpr const char* kProcessOptionNames[] = {
-    "poRunSuspended", "poWaitOnExit", "poUsePipes", "poStderrToOutPut", "poNoConsole", "poNewConsole",
-    "poDefaultErrorMode", "poNewProcessGroup", "poDebugProcess", "poDebugOnlyThisProcess", "poDetached",
-    "poPassInput", "poRunIdle"};
+    "poRunSuspended", "poWaitOnExit",       "poUsePipes",        "poStderrToOutPut", "poNoConsole",
+    "poNewConsole",   "poDefaultErrorMode", "poNewProcessGroup", "poDebugProcess",   "poDebugOnlyThisProcess",
+    "poDetached",     "poPassInput",        "poRunIdle"};
 constexpr const char* kShowWindowNames[] = {
-    "swoNone", "swoHIDE", "swoMaximize", "swoMinimize", "swoRestore", "swoShow", "swoShowDefault",
-    "swoShowMaximized", "swoShowMinimized", "swoshowMinNOActive", "swoShowNA", "swoShowNoActivate", "swoShowNormal"};
-constexpr const char* kStartupOptionNames[] = {"suoUseShowWindow", "suoUseSize", "suoUsePosition",
-                                               "suoUseCountChars", "suoUseFillAttribute"};
-constexpr const char* kPriorityNames[] = {"ppHigh", "ppIdle", "ppNormal", "ppRealTime", "ppBelowNormal", "ppAboveNormal"};
+    "swoNone",   "swoHIDE",           "swoMaximize",      "swoMinimize",      "swoRestore",
+    "swoShow",   "swoShowDefault",    "swoShowMaximized", "swoShowMinimized", "swoshowMinNOActive",
+    "swoShowNA", "swoShowNoActivate", "swoShowNormal"};
+constexpr const char* kStartupOptionNames[] = {"suoUseShowWindow", "suoUseSize", "suoUsePosition", "suoUseCountChars",
+                                               "suoUseFillAttribute"};
+constexpr const char* kPriorityNames[] = {"ppHigh",     "ppIdle",        "ppNormal",
+                                          "ppRealTime", "ppBelowNormal", "ppAboveNormal"};
 }  // namespace
 
 constinit const TTypeInfo TI_TProcessOption = EnumTypeInfo("TProcessOption", kProcessOptionNames);
@@ -230,7 +232,8 @@ void TProcess::Execute() {
   posix_spawnattr_setflags(&attr, flags);
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environment_->Count() > 0 ? envp.data() : environ);
+  int rc =
+      posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), environment_->Count() > 0 ? envp.data() : environ);
   if (rc != 0) throw EProcess("Failed to execute \"" + program + "\": " + std::strerror(rc));
   pid_ = pid;
   running_ = true;
@@ -238,7 +241,8 @@ void TProcess::Execute() {
   exitStatus_ = 0;
   if (Options.Contains(poRunSuspended)) ::kill(pid, SIGSTOP);
   static const int nice[] = {-10, 19, 0, -20, 10, -5};
-  if (Priority != ppNormal) ::setpriority(PRIO_PROCESS, id_t(pid), nice[Priority]);  // raising needs rights; best effort
+  if (Priority != ppNormal)
+    ::setpriority(PRIO_PROCESS, id_t(pid), nice[Priority]);  // raising needs rights; best effort
   if (pipes) {
     input_ = new TOutputPipeStream(in.take(1));
     output_ = new TInputPipeStream(out.take(0));

@@ -17,13 +17,35 @@ class TStrings;
 VELKO_EXCEPTION(EProcess, Exception)
 
 enum TProcessOption {
-  poRunSuspended, poWaitOnExit, poUsePipes, poStderrToOutPut, poNoConsole, poNewConsole, poDefaultErrorMode,
-  poNewProcessGroup, poDebugProcess, poDebugOnlyThisProcess, poDetached, poPassInput, poRunIdle
+  poRunSuspended,
+  poWaitOnExit,
+  poUsePipes,
+  poStderrToOutPut,
+  poNoConsole,
+  poNewConsole,
+  poDefaultErrorMode,
+  poNewProcessGroup,
+  poDebugProcess,
+  poDebugOnlyThisProcess,
+  poDetached,
+  poPassInput,
+  poRunIdle
 };
 using TProcessOptions = TSetOf<TProcessOption>;
 enum TShowWindowOptions {
-  swoNone, swoHIDE, swoMaximize, swoMinimize, swoRestore, swoShow, swoShowDefault, swoShowMaximized,
-  swoShowMinimized, swoshowMinNOActive, swoShowNA, swoShowNoActivate, swoShowNormal
+  swoNone,
+  swoHIDE,
+  swoMaximize,
+  swoMinimize,
+  swoRestore,
+  swoShow,
+  swoShowDefault,
+  swoShowMaximized,
+  swoShowMinimized,
+  swoshowMinNOActive,
+  swoShowNA,
+  swoShowNoActivate,
+  swoShowNormal
 };
 enum TStartupOption { suoUseShowWindow, suoUseSize, suoUsePosition, suoUseCountChars, suoUseFillAttribute };
 using TStartupOptions = TSetOf<TStartupOption>;

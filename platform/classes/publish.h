@@ -234,10 +234,10 @@ struct TClassRegistration {
   }
 };
 
-#define VELKO_PUBLISH(Cls)                                                                    \
-  static void velkoPublish_##Cls(TPublisher<Cls>& P);                                         \
-  [[maybe_unused]] static const TClassRegistration velkoRegistration_##Cls =                  \
-      TClassRegistration::Make<Cls>(&velkoPublish_##Cls);                                     \
+#define VELKO_PUBLISH(Cls)                                                   \
+  static void velkoPublish_##Cls(TPublisher<Cls>& P);                        \
+  [[maybe_unused]] static const TClassRegistration velkoRegistration_##Cls = \
+      TClassRegistration::Make<Cls>(&velkoPublish_##Cls);                    \
   static void velkoPublish_##Cls([[maybe_unused]] TPublisher<Cls>& P)
 
 // Type records for enumerations and sets, usable in constant initialisation:

@@ -13,11 +13,21 @@ struct TSetOf {
   constexpr TSetOf(std::initializer_list<E> items) {
     for (E e : items) Bits |= bit(e);
   }
-  static constexpr TSetOf FromOrdinal(std::uint32_t v) { TSetOf s; s.Bits = v; return s; }
+  static constexpr TSetOf FromOrdinal(std::uint32_t v) {
+    TSetOf s;
+    s.Bits = v;
+    return s;
+  }
 
   constexpr bool Contains(E e) const { return (Bits & bit(e)) != 0; }
-  constexpr TSetOf& Include(E e) { Bits |= bit(e); return *this; }
-  constexpr TSetOf& Exclude(E e) { Bits &= ~bit(e); return *this; }
+  constexpr TSetOf& Include(E e) {
+    Bits |= bit(e);
+    return *this;
+  }
+  constexpr TSetOf& Exclude(E e) {
+    Bits &= ~bit(e);
+    return *this;
+  }
   constexpr bool Empty() const { return Bits == 0; }
   constexpr bool operator==(const TSetOf&) const = default;
   constexpr TSetOf operator+(TSetOf o) const { return FromOrdinal(Bits | o.Bits); }

@@ -35,9 +35,7 @@ std::int64_t TStream::Write(const void*, std::int64_t) {
   throw EStreamError("Writing to " + ClassName() + " is not supported");
 }
 
-std::int64_t TStream::Seek(std::int64_t, TSeekOrigin) {
-  throw EStreamError(ClassName() + ".Seek not implemented");
-}
+std::int64_t TStream::Seek(std::int64_t, TSeekOrigin) { throw EStreamError(ClassName() + ".Seek not implemented"); }
 
 std::int64_t TStream::GetSize() {
   std::int64_t pos = Seek(0, soCurrent);
@@ -87,8 +85,8 @@ std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
 std::string TStream::ReadAnsiString() {
   std::uint8_t len[4];
   ReadBuffer(len, 4);
-  std::int32_t n = std::int32_t(std::uint32_t(len[0]) | std::uint32_t(len[1]) << 8 |
-                                std::uint32_t(len[2]) << 16 | std::uint32_t(len[3]) << 24);
+  std::int32_t n = std::int32_t(std::uint32_t(len[0]) | std::uint32_t(len[1]) << 8 | std::uint32_t(len[2]) << 16 |
+                                std::uint32_t(len[3]) << 24);
   // Read in pieces so that a corrupt length fails on the missing data instead
   // of allocating gigabytes first.
   std::string s;

@@ -119,9 +119,7 @@ int TStrings::IndexOfObject(TObject* AObject) const {
   return -1;
 }
 
-int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const {
-  return AnsiCompareText(S1, S2);
-}
+int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const { return AnsiCompareText(S1, S2); }
 
 std::string TStrings::Text() const {
   std::string out;

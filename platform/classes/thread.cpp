@@ -14,7 +14,7 @@ VELKO_CLASS_DEFINE(TThread, TObject, nullptr)
 VELKO_PUBLISH(TThread) {}
 
 namespace {
-constexpr const char* kPriorityNames[] = {"tpIdle", "tpLowest", "tpLower", "tpNormal",
+constexpr const char* kPriorityNames[] = {"tpIdle",   "tpLowest",  "tpLower",       "tpNormal",
                                           "tpHigher", "tpHighest", "tpTimeCritical"};
 }  // namespace
 constinit const TTypeInfo TI_TThreadPriority = EnumTypeInfo("TThreadPriority", kPriorityNames);

@@ -45,8 +45,10 @@ VELKO_PUBLISH(TCustomIdleTimer) {}
 VELKO_PUBLISH(TIdleTimer) {
   using C = TIdleTimer;
   P.Field("AutoEnabled", &TI_Boolean, static_cast<bool C::*>(&C::AutoEnabled)).Default = 0;
-  P.Field("AutoStartEvent", &TI_TIdleTimerAutoEvent, static_cast<TIdleTimerAutoEvent C::*>(&C::AutoStartEvent)).Default = itaOnIdle;
-  P.Field("AutoEndEvent", &TI_TIdleTimerAutoEvent, static_cast<TIdleTimerAutoEvent C::*>(&C::AutoEndEvent)).Default = itaOnUserInput;
+  P.Field("AutoStartEvent", &TI_TIdleTimerAutoEvent, static_cast<TIdleTimerAutoEvent C::*>(&C::AutoStartEvent))
+      .Default = itaOnIdle;
+  P.Field("AutoEndEvent", &TI_TIdleTimerAutoEvent, static_cast<TIdleTimerAutoEvent C::*>(&C::AutoEndEvent)).Default =
+      itaOnUserInput;
   P.Field("FireOnIdle", &TI_Boolean, static_cast<bool C::*>(&C::FireOnIdle)).Default = 0;
   publishTimer(P);
 }

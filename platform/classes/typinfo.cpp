@@ -69,11 +69,14 @@ constinit const TTypeInfo TI_TFileName{tkAString, "TFileName"};
 
 bool TTypeInfo::IsOrdinal() const noexcept {
   switch (Kind) {
-    case tkInteger: case tkChar: case tkEnumeration: case tkBool: case tkWChar: case tkInt64:
-    case tkQWord:
-      return true;
-    default:
-      return false;
+    case tkInteger:
+    case tkChar:
+    case tkEnumeration:
+    case tkBool:
+    case tkWChar:
+    case tkInt64:
+    case tkQWord: return true;
+    default: return false;
   }
 }
 
@@ -107,7 +110,10 @@ std::uint32_t StringToSet(PTypeInfo setType, std::string_view text) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   if (i < text.size() && text[i] == '[') ++i;
   while (i < text.size() && text[i] != ']') {
-    if (text[i] == ',' || text[i] == ' ' || text[i] == '\t') { ++i; continue; }
+    if (text[i] == ',' || text[i] == ' ' || text[i] == '\t') {
+      ++i;
+      continue;
+    }
     std::size_t start = i;
     while (i < text.size() && text[i] != ',' && text[i] != ' ' && text[i] != '\t' && text[i] != ']') ++i;
     std::string_view name = text.substr(start, i - start);
@@ -177,7 +183,11 @@ std::vector<PPropInfo> GetPropList(TClass cls) {
     for (const auto& p : (*it)->published->Properties) {
       bool replaced = false;
       for (PPropInfo& q : list)
-        if (SameName(q->Name, p->Name)) { q = p.get(); replaced = true; break; }
+        if (SameName(q->Name, p->Name)) {
+          q = p.get();
+          replaced = true;
+          break;
+        }
       if (!replaced) list.push_back(p.get());
     }
   }

@@ -22,9 +22,32 @@ struct TMethodCode;
 struct TMethod;
 
 enum TTypeKind {
-  tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkSet, tkMethod, tkSString, tkLString,
-  tkAString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkClass, tkObject, tkWChar,
-  tkBool, tkInt64, tkQWord, tkDynArray, tkInterfaceRaw, tkProcVar, tkUString, tkUChar
+  tkUnknown,
+  tkInteger,
+  tkChar,
+  tkEnumeration,
+  tkFloat,
+  tkSet,
+  tkMethod,
+  tkSString,
+  tkLString,
+  tkAString,
+  tkWString,
+  tkVariant,
+  tkArray,
+  tkRecord,
+  tkInterface,
+  tkClass,
+  tkObject,
+  tkWChar,
+  tkBool,
+  tkInt64,
+  tkQWord,
+  tkDynArray,
+  tkInterfaceRaw,
+  tkProcVar,
+  tkUString,
+  tkUChar
 };
 enum TOrdType { otSByte, otUByte, otSWord, otUWord, otSLong, otULong, otSQWord, otUQWord };
 enum TFloatType { ftSingle, ftDouble, ftExtended, ftComp, ftCurr };
@@ -94,11 +117,10 @@ VELKO_EXCEPTION(EPropertyConvertError, Exception)
 
 // The shared type records of the basic types (Integer's record is named LongInt,
 // Cardinal's LongWord, as the platform names them).
-extern const TTypeInfo TI_ShortInt, TI_Byte, TI_SmallInt, TI_Word, TI_LongInt, TI_LongWord,
-    TI_Int64, TI_QWord, TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single,
-    TI_Double, TI_Extended, TI_Currency, TI_TDateTime, TI_AnsiString,
-    TI_UnicodeString, TI_WideString, TI_Variant, TI_TComponentName, TI_TCaption,
-    TI_TTranslateString, TI_TFileName;
+extern const TTypeInfo TI_ShortInt, TI_Byte, TI_SmallInt, TI_Word, TI_LongInt, TI_LongWord, TI_Int64, TI_QWord,
+    TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single, TI_Double, TI_Extended, TI_Currency, TI_TDateTime,
+    TI_AnsiString, TI_UnicodeString, TI_WideString, TI_Variant, TI_TComponentName, TI_TCaption, TI_TTranslateString,
+    TI_TFileName;
 
 // ---------------------------------------------------------------------------
 // Published properties and methods.

@@ -124,16 +124,11 @@ void SetMethodProp(TObject* instance, PPropInfo prop, const TMethod& value) {
 
 Variant GetPropValue(TObject* instance, PPropInfo prop) {
   switch (prop->PropType->Kind) {
-    case tkQWord:
-      return prop->Get(instance).castTo(varQWord);
-    case tkFloat:
-      return Variant(prop->Get(instance).toDouble());
-    case tkVariant:
-      return prop->Get(instance);
+    case tkQWord: return prop->Get(instance).castTo(varQWord);
+    case tkFloat: return Variant(prop->Get(instance).toDouble());
+    case tkVariant: return prop->Get(instance);
     case tkMethod:
-    case tkInterface:
-      requireKind(prop, false);
-      return {};
+    case tkInterface: requireKind(prop, false); return {};
     default:
       if (isString(prop)) return Variant(prop->Get(instance).toString());
       // Every ordinal (Boolean, enumerations, sets, chars too) and objects come
@@ -159,21 +154,13 @@ void SetPropValue(TObject* instance, PPropInfo prop, const Variant& value) {
         return SetOrdProp(instance, prop, s.empty() ? 0 : (unsigned char)s[0]);
       }
       return SetOrdProp(instance, prop, value.toInt64());
-    case tkBool:
-      return SetOrdProp(instance, prop, value.toBool() ? 1 : 0);
+    case tkBool: return SetOrdProp(instance, prop, value.toBool() ? 1 : 0);
     case tkInteger:
-    case tkInt64:
-      return SetOrdProp(instance, prop, value.toInt64());
-    case tkQWord:
-      requireWritable(prop);
-      return prop->Set(instance, value.castTo(varQWord));
-    case tkFloat:
-      return SetFloatProp(instance, prop, value.toDouble());
-    case tkClass:
-      return SetObjectProp(instance, prop, LiveObjects::Resolve(value.toInt64()));
-    case tkVariant:
-      requireWritable(prop);
-      return prop->Set(instance, value);
+    case tkInt64: return SetOrdProp(instance, prop, value.toInt64());
+    case tkQWord: requireWritable(prop); return prop->Set(instance, value.castTo(varQWord));
+    case tkFloat: return SetFloatProp(instance, prop, value.toDouble());
+    case tkClass: return SetObjectProp(instance, prop, LiveObjects::Resolve(value.toInt64()));
+    case tkVariant: requireWritable(prop); return prop->Set(instance, value);
     default:
       if (isString(prop)) return SetStrProp(instance, prop, value.toString());
       requireKind(prop, false);

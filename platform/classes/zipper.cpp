@@ -37,7 +37,8 @@ constinit const TTypeInfo TI_Tcompressionlevel = EnumTypeInfo("Tcompressionlevel
 
 VELKO_PUBLISH(TZipFileEntry) {
   P.Property("ArchiveFileName", &TI_AnsiString, &TZipFileEntry::ArchiveFileName, &TZipFileEntry::SetArchiveFileName);
-  P.Property("UTF8ArchiveFileName", &TI_UTF8String, &TZipFileEntry::ArchiveFileName, &TZipFileEntry::SetArchiveFileName);
+  P.Property("UTF8ArchiveFileName", &TI_UTF8String, &TZipFileEntry::ArchiveFileName,
+             &TZipFileEntry::SetArchiveFileName);
   P.Field("DiskFileName", &TI_AnsiString, &TZipFileEntry::DiskFileName);
   P.Field("UTF8DiskFileName", &TI_UTF8String, &TZipFileEntry::DiskFileName);
   P.Field("Size", &TI_Int64, &TZipFileEntry::Size);
@@ -303,16 +304,12 @@ struct ZipEntrySource {
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
       }
-      case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&error, data, len);
-      case ZIP_SOURCE_FREE:
-        return 0;
+      case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, len);
+      case ZIP_SOURCE_FREE: return 0;
       case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-      default:
-        zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
+      default: zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
   }
 };
@@ -351,9 +348,10 @@ void TZipper::build(void* archivePtr) {
   for (int i = 0; i < entries->Count(); ++i) {
     TZipFileEntry* e = entries->Entries(i);
     std::string name = storedName(e->ArchiveFileName());
-    struct stat st{};
+    struct stat st {};
     if (!e->Stream) {
-      if (::stat(e->DiskFileName.c_str(), &st) != 0) throw EZipError("File \"" + e->DiskFileName + "\" does not exist.");
+      if (::stat(e->DiskFileName.c_str(), &st) != 0)
+        throw EZipError("File \"" + e->DiskFileName + "\" does not exist.");
       if (e->Attributes == 0) e->Attributes = e->OS == OS_UNIX ? st.st_mode : (S_ISDIR(st.st_mode) ? 0x10 : 0x20);
       if (e->DateTime == 0) e->DateTime = toDateTime(st.st_mtime);
       e->Size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
@@ -395,7 +393,8 @@ void TZipper::build(void* archivePtr) {
         if (src) zip_source_free(src);
         throw EZipError("Cannot compress \"" + name + "\": " + zip_strerror(s.archive));
       }
-      zip_set_file_compression(s.archive, zip_uint64_t(tmpIndex), kMethods[e->CompressionLevel], kLevels[e->CompressionLevel]);
+      zip_set_file_compression(s.archive, zip_uint64_t(tmpIndex), kMethods[e->CompressionLevel],
+                               kLevels[e->CompressionLevel]);
       int closed = zip_close(s.archive);
       zip_error_fini(&data.error);
       if (pending_) {
@@ -424,10 +423,12 @@ void TZipper::build(void* archivePtr) {
         if (copy) zip_source_free(copy);
         throw EZipError("Cannot add \"" + name + "\": " + zip_strerror(archive));
       }
-      zip_set_file_compression(archive, zip_uint64_t(index), kMethods[e->CompressionLevel], kLevels[e->CompressionLevel]);
+      zip_set_file_compression(archive, zip_uint64_t(index), kMethods[e->CompressionLevel],
+                               kLevels[e->CompressionLevel]);
     }
     zip_file_set_mtime(archive, zip_uint64_t(index), fromDateTime(e->DateTime), 0);
-    if (e->OS == OS_UNIX) zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, e->Attributes << 16);
+    if (e->OS == OS_UNIX)
+      zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, e->Attributes << 16);
     else zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, e->Attributes);
   }
   if (!FileComment.empty()) zip_set_archive_comment(archive, FileComment.data(), zip_uint16_t(FileComment.size()));
@@ -560,7 +561,8 @@ void TUnZipper::extract(Archive& a, TFullZipFileEntry* e, std::int64_t index) {
     // A link may only point to a place inside the output folder.
     std::filesystem::path linkTarget(data);
     if (linkTarget.is_absolute()) throw EZipError("Entry \"" + name + "\" lies outside the output folder");
-    safeTarget(OutputPath, (std::filesystem::path(name).parent_path() / linkTarget).lexically_normal().generic_string());
+    safeTarget(OutputPath,
+               (std::filesystem::path(name).parent_path() / linkTarget).lexically_normal().generic_string());
     std::filesystem::remove(target, ec);
     std::filesystem::create_symlink(linkTarget, target, ec);
     if (ec) throw EFCreateError("Unable to create file \"" + targetName + "\": " + ec.message());

@@ -6,8 +6,8 @@ VELKO_CLASS_DEFINE(TCustomConnection, TComponent, nullptr)
 
 VELKO_PUBLISH(TCustomConnection) {
   P.Property("Connected", &TI_Boolean, &TCustomConnection::Connected, &TCustomConnection::SetConnected).Default = 0;
-  P.Property("LoginPrompt", &TI_Boolean, &TCustomConnection::LoginPrompt, &TCustomConnection::SetLoginPrompt)
-      .Default = 0;
+  P.Property("LoginPrompt", &TI_Boolean, &TCustomConnection::LoginPrompt, &TCustomConnection::SetLoginPrompt).Default =
+      0;
   P.Event("AfterConnect", &TCustomConnection::AfterConnect);
   P.Event("AfterDisconnect", &TCustomConnection::AfterDisconnect);
   P.Event("BeforeConnect", &TCustomConnection::BeforeConnect);

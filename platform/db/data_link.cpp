@@ -142,8 +142,7 @@ void TMasterDataLink::SetFieldNames(const std::string& Value) {
 void TMasterDataLink::ActiveChanged() {
   fields_.clear();
   if (Active()) fields_ = DataSet()->GetFieldList(fieldNames_);
-  if (!detailDataSet_ || !detailDataSet_->Active() || detailDataSet_->ComponentState().Contains(csDestroying))
-    return;
+  if (!detailDataSet_ || !detailDataSet_->Active() || detailDataSet_->ComponentState().Contains(csDestroying)) return;
   if (Active() && !fields_.empty()) OnMasterChange(this);
   else OnMasterDisable(this);
 }

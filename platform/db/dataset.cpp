@@ -215,8 +215,7 @@ void TDataSet::SetBufListSize(int Value) {
   if (Value == bufferCount_) return;
   if (buffers_.empty()) buffers_.push_back(AllocRecordBuffer());  // the scratch buffer
   if (Value > bufferCount_) {
-    for (int i = bufferCount_; i < Value; ++i)
-      buffers_.insert(buffers_.end() - 1, AllocRecordBuffer());
+    for (int i = bufferCount_; i < Value; ++i) buffers_.insert(buffers_.end() - 1, AllocRecordBuffer());
     bufferCount_ = Value;
     if (state_ != dsInactive && recordCount_ > 0) {
       GetNextRecords();
@@ -644,8 +643,7 @@ TUpdateStatus TDataSet::UpdateStatus() { return usUnmodified; }
 // ---- bookmarks --------------------------------------------------------------------
 
 TBookmark TDataSet::GetBookmark() {
-  if (state_ == dsInactive || recordCount_ == 0 || IsEmpty() ||
-      GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
+  if (state_ == dsInactive || recordCount_ == 0 || IsEmpty() || GetBookmarkFlag(ActiveBuffer()) != bfCurrent)
     return {};
   TBookmark mark(static_cast<std::size_t>(bookmarkSize_));
   GetBookmarkData(ActiveBuffer(), mark.data());
@@ -664,7 +662,8 @@ void TDataSet::GotoBookmark(const TBookmark& ABookmark) {
 bool TDataSet::BookmarkValid(const TBookmark&) { return false; }
 
 int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
-  if (Bookmark1.empty() || Bookmark2.empty()) return Bookmark1.empty() == Bookmark2.empty() ? 0 : Bookmark1.empty() ? -1 : 1;
+  if (Bookmark1.empty() || Bookmark2.empty())
+    return Bookmark1.empty() == Bookmark2.empty() ? 0 : Bookmark1.empty() ? -1 : 1;
   std::size_t n = std::min({Bookmark1.size(), Bookmark2.size(), std::size_t(std::max(bookmarkSize_, 0))});
   int c = n ? std::memcmp(Bookmark1.data(), Bookmark2.data(), n) : 0;
   return c < 0 ? -1 : c > 0 ? 1 : 0;
@@ -972,8 +971,7 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
     auto* field = reinterpret_cast<TField*>(Info);
     if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc) SetModified(true);
     if (state_ != dsSetKey) {
-      if (field->FieldKind() == fkData && calcFieldsCount_ > 0 && autoCalcFields_)
-        CalculateFields(ActiveBuffer());
+      if (field->FieldKind() == fkData && calcFieldsCount_ > 0 && autoCalcFields_) CalculateFields(ActiveBuffer());
       field->Change();
     }
   }

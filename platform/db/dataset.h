@@ -34,8 +34,7 @@ extern const TTypeInfo TI_TDataSetNotifyEvent, TI_TFilterRecordEvent, TI_TDataSe
 // Class-typed arguments travel as TObject* (the event convention of the object model).
 using TDataSetNotifyEvent = TEvent<&TI_TDataSetNotifyEvent, void(TObject* DataSet)>;
 using TFilterRecordEvent = TEvent<&TI_TFilterRecordEvent, void(TObject* DataSet, bool& Accept)>;
-using TDataSetErrorEvent =
-    TEvent<&TI_TDataSetErrorEvent, void(TObject* DataSet, TObject* E, TDataAction& DataAction)>;
+using TDataSetErrorEvent = TEvent<&TI_TDataSetErrorEvent, void(TObject* DataSet, TObject* E, TDataAction& DataAction)>;
 
 class TDataSet : public TComponent {
   VELKO_CLASS_DECLARE(TDataSet)
@@ -182,10 +181,9 @@ class TDataSet : public TComponent {
   virtual void DataEvent(TDataEvent Event, std::intptr_t Info);
 
   // Events.
-  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert,
-      BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete,
-      AfterDelete, BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh, OnCalcFields,
-      OnNewRecord;
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
+      BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
+      BeforeRefresh, AfterRefresh, OnCalcFields, OnNewRecord;
   TDataSetErrorEvent OnDeleteError, OnEditError, OnPostError;
   TFilterRecordEvent OnFilterRecord;
 

@@ -10,8 +10,7 @@ std::string DbMessage(std::string_view pattern, std::initializer_list<std::strin
   auto next = args.begin();
   for (std::size_t i = 0; i < pattern.size(); ++i) {
     char c = pattern[i];
-    if (c == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd') &&
-        next != args.end()) {
+    if (c == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd') && next != args.end()) {
       out += *next++;
       ++i;
     } else {
@@ -26,7 +25,6 @@ void DatabaseError(const std::string& Msg, const TComponent* Comp) {
   throw EDatabaseError(Msg);
 }
 
-void DatabaseErrorFmt(std::string_view Pattern, std::initializer_list<std::string_view> Args,
-                      const TComponent* Comp) {
+void DatabaseErrorFmt(std::string_view Pattern, std::initializer_list<std::string_view> Args, const TComponent* Comp) {
   DatabaseError(DbMessage(Pattern, Args), Comp);
 }

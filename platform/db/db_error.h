@@ -17,7 +17,9 @@ class EUpdateError : public EDatabaseError {
   VELKO_CLASS_DECLARE(EUpdateError)
  public:
   EUpdateError(std::string NativeError, std::string AContext, int ErrCode, int PrevError)
-      : EDatabaseError(std::move(NativeError)), Context(std::move(AContext)), ErrorCode(ErrCode),
+      : EDatabaseError(std::move(NativeError)),
+        Context(std::move(AContext)),
+        ErrorCode(ErrCode),
         PreviousError(PrevError) {}
   Exception* Clone() const override { return new EUpdateError(*this); }
   [[noreturn]] void Rethrow() const override { throw *this; }
@@ -55,8 +57,7 @@ inline constexpr char SDuplicateName[] = "Duplicate name '%s' in %s";
 inline constexpr char SLookupInfoError[] = "Lookup information for field '%s' is incomplete";
 inline constexpr char SInvalidCalcType[] = "Field '%s' cannot be a calculated or lookup field";
 inline constexpr char SNotConnected[] = "Operation cannot be performed on an disconnected database";
-inline constexpr char SErrCircularDataSourceReferenceNotAllowed[] =
-    "Circular datasource references are not allowed.";
+inline constexpr char SErrCircularDataSourceReferenceNotAllowed[] = "Circular datasource references are not allowed.";
 // A field's own conversion and range failures are reported as
 // 'Field "<display name>" error: <reason>'.
 inline constexpr char SFieldError[] = "Field \"%s\" error: %s";

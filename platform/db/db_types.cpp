@@ -4,21 +4,19 @@
 
 namespace {
 constexpr const char* fieldTypeNames[] = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat",
-    "ftCurrency", "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc",
-    "ftBlob", "ftMemo", "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary",
-    "ftCursor", "ftFixedChar", "ftWideString", "ftLargeint", "ftADT", "ftArray", "ftReference",
-    "ftDataSet", "ftOraBlob", "ftOraClob", "ftVariant", "ftInterface", "ftIDispatch", "ftGuid",
-    "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar", "ftWideMemo"};
+    "ftUnknown",     "ftString",    "ftSmallint",  "ftInteger",       "ftWord",     "ftBoolean",    "ftFloat",
+    "ftCurrency",    "ftBCD",       "ftDate",      "ftTime",          "ftDateTime", "ftBytes",      "ftVarBytes",
+    "ftAutoInc",     "ftBlob",      "ftMemo",      "ftGraphic",       "ftFmtMemo",  "ftParadoxOle", "ftDBaseOle",
+    "ftTypedBinary", "ftCursor",    "ftFixedChar", "ftWideString",    "ftLargeint", "ftADT",        "ftArray",
+    "ftReference",   "ftDataSet",   "ftOraBlob",   "ftOraClob",       "ftVariant",  "ftInterface",  "ftIDispatch",
+    "ftGuid",        "ftTimeStamp", "ftFMTBcd",    "ftFixedWideChar", "ftWideMemo"};
 constexpr const char* dataSetStateNames[] = {
-    "dsInactive", "dsBrowse", "dsEdit", "dsInsert", "dsSetKey", "dsCalcFields", "dsFilter",
-    "dsNewValue", "dsOldValue", "dsCurValue", "dsBlockRead", "dsInternalCalc", "dsOpening",
-    "dsRefreshFields"};
+    "dsInactive", "dsBrowse",   "dsEdit",     "dsInsert",    "dsSetKey",       "dsCalcFields", "dsFilter",
+    "dsNewValue", "dsOldValue", "dsCurValue", "dsBlockRead", "dsInternalCalc", "dsOpening",    "dsRefreshFields"};
 constexpr const char* dataEventNames[] = {
-    "deFieldChange", "deRecordChange", "deDataSetChange", "deDataSetScroll", "deLayoutChange",
-    "deUpdateRecord", "deUpdateState", "deCheckBrowseMode", "dePropertyChange", "deFieldListChange",
-    "deFocusControl", "deParentScroll", "deConnectChange", "deReconcileError",
-    "deDisabledStateChange"};
+    "deFieldChange",  "deRecordChange", "deDataSetChange",   "deDataSetScroll",  "deLayoutChange",
+    "deUpdateRecord", "deUpdateState",  "deCheckBrowseMode", "dePropertyChange", "deFieldListChange",
+    "deFocusControl", "deParentScroll", "deConnectChange",   "deReconcileError", "deDisabledStateChange"};
 constexpr const char* updateStatusNames[] = {"usUnmodified", "usModified", "usInserted", "usDeleted"};
 constexpr const char* updateActionNames[] = {"uaFail", "uaAbort", "uaSkip", "uaRetry", "uaApplied"};
 constexpr const char* updateModeNames[] = {"upWhereAll", "upWhereChanged", "upWhereKeyOnly"};

@@ -11,24 +11,83 @@
 #include "platform/classes/typinfo.h"
 
 enum TFieldType {
-  ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
-  ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,
-  ftParadoxOle, ftDBaseOle, ftTypedBinary, ftCursor, ftFixedChar, ftWideString, ftLargeint, ftADT,
-  ftArray, ftReference, ftDataSet, ftOraBlob, ftOraClob, ftVariant, ftInterface, ftIDispatch, ftGuid,
-  ftTimeStamp, ftFMTBcd, ftFixedWideChar, ftWideMemo
+  ftUnknown,
+  ftString,
+  ftSmallint,
+  ftInteger,
+  ftWord,
+  ftBoolean,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftDate,
+  ftTime,
+  ftDateTime,
+  ftBytes,
+  ftVarBytes,
+  ftAutoInc,
+  ftBlob,
+  ftMemo,
+  ftGraphic,
+  ftFmtMemo,
+  ftParadoxOle,
+  ftDBaseOle,
+  ftTypedBinary,
+  ftCursor,
+  ftFixedChar,
+  ftWideString,
+  ftLargeint,
+  ftADT,
+  ftArray,
+  ftReference,
+  ftDataSet,
+  ftOraBlob,
+  ftOraClob,
+  ftVariant,
+  ftInterface,
+  ftIDispatch,
+  ftGuid,
+  ftTimeStamp,
+  ftFMTBcd,
+  ftFixedWideChar,
+  ftWideMemo
 };
 // The blob kinds are the field types from ftBlob on.
 using TBlobType = TFieldType;
 
 enum TDataSetState {
-  dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsNewValue, dsOldValue,
-  dsCurValue, dsBlockRead, dsInternalCalc, dsOpening, dsRefreshFields
+  dsInactive,
+  dsBrowse,
+  dsEdit,
+  dsInsert,
+  dsSetKey,
+  dsCalcFields,
+  dsFilter,
+  dsNewValue,
+  dsOldValue,
+  dsCurValue,
+  dsBlockRead,
+  dsInternalCalc,
+  dsOpening,
+  dsRefreshFields
 };
 
 enum TDataEvent {
-  deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
-  deUpdateState, deCheckBrowseMode, dePropertyChange, deFieldListChange, deFocusControl,
-  deParentScroll, deConnectChange, deReconcileError, deDisabledStateChange
+  deFieldChange,
+  deRecordChange,
+  deDataSetChange,
+  deDataSetScroll,
+  deLayoutChange,
+  deUpdateRecord,
+  deUpdateState,
+  deCheckBrowseMode,
+  dePropertyChange,
+  deFieldListChange,
+  deFocusControl,
+  deParentScroll,
+  deConnectChange,
+  deReconcileError,
+  deDisabledStateChange
 };
 
 enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
@@ -73,8 +132,8 @@ using TProviderFlags = TSetOf<TProviderFlag>;
 inline bool IsDateTimeType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 // The types whose values are text (compared as text by Locate and the grid).
 inline bool IsStringType(TFieldType t) {
-  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftFixedWideChar ||
-         t == ftMemo || t == ftWideMemo || t == ftFmtMemo || t == ftGuid;
+  return t == ftString || t == ftFixedChar || t == ftWideString || t == ftFixedWideChar || t == ftMemo ||
+         t == ftWideMemo || t == ftFmtMemo || t == ftGuid;
 }
 
 // A record buffer of a dataset: the bytes an implementation keeps per record.
@@ -91,8 +150,8 @@ union TDateTimeRec {
   double DateTime;
 };
 
-extern const TTypeInfo TI_TFieldType, TI_TDataSetState, TI_TDataEvent, TI_TUpdateStatus,
-    TI_TUpdateStatusSet, TI_TUpdateAction, TI_TUpdateMode, TI_TUpdateKind, TI_TIndexOption,
-    TI_TIndexOptions, TI_TFieldKind, TI_TFieldKinds, TI_TBlobType, TI_TParamType, TI_TParamTypes,
-    TI_TDataAction, TI_TBlobStreamMode, TI_TLocateOption, TI_TLocateOptions, TI_TFilterOption,
-    TI_TFilterOptions, TI_TResyncMode, TI_TFieldAttribute, TI_TFieldAttributes, TI_TProviderFlag, TI_TProviderFlags;
+extern const TTypeInfo TI_TFieldType, TI_TDataSetState, TI_TDataEvent, TI_TUpdateStatus, TI_TUpdateStatusSet,
+    TI_TUpdateAction, TI_TUpdateMode, TI_TUpdateKind, TI_TIndexOption, TI_TIndexOptions, TI_TFieldKind, TI_TFieldKinds,
+    TI_TBlobType, TI_TParamType, TI_TParamTypes, TI_TDataAction, TI_TBlobStreamMode, TI_TLocateOption,
+    TI_TLocateOptions, TI_TFilterOption, TI_TFilterOptions, TI_TResyncMode, TI_TFieldAttribute, TI_TFieldAttributes,
+    TI_TProviderFlag, TI_TProviderFlags;

@@ -27,8 +27,14 @@ constexpr TParamInfo setTextParams[] = {{0, "Sender", "TField", &fieldParam},
 // The states in which a field may be written.
 bool isWriteState(TDataSetState s) {
   switch (s) {
-    case dsEdit: case dsInsert: case dsSetKey: case dsCalcFields: case dsFilter: case dsNewValue:
-    case dsInternalCalc: case dsRefreshFields: return true;
+    case dsEdit:
+    case dsInsert:
+    case dsSetKey:
+    case dsCalcFields:
+    case dsFilter:
+    case dsNewValue:
+    case dsInternalCalc:
+    case dsRefreshFields: return true;
     default: return false;
   }
 }
@@ -75,13 +81,9 @@ TField::~TField() {
 
 // ---- values -------------------------------------------------------------------------
 
-void TField::AccessError(const char* TypeName) {
-  DatabaseErrorFmt(SInvalidTypeConversion, {TypeName, DisplayName()});
-}
+void TField::AccessError(const char* TypeName) { DatabaseErrorFmt(SInvalidTypeConversion, {TypeName, DisplayName()}); }
 
-void TField::FieldError(const std::string& Reason) {
-  DatabaseErrorFmt(SFieldError, {DisplayName(), Reason});
-}
+void TField::FieldError(const std::string& Reason) { DatabaseErrorFmt(SFieldError, {DisplayName(), Reason}); }
 
 void TField::RangeError(double Value, double Min, double Max) {
   auto fixed = [](double v) { return FloatToStrF(v, ffFixed, 15, 2); };
@@ -114,10 +116,12 @@ void TField::SetAsVariant(const Variant& Value) {
 void TField::SetVarValue(const Variant& Value) {
   switch (Value.baseType()) {
     case varBoolean: SetAsBoolean(Value.toBool()); break;
-    case varSingle: case varDouble: SetAsFloat(Value.toDouble()); break;
+    case varSingle:
+    case varDouble: SetAsFloat(Value.toDouble()); break;
     case varCurrency: SetAsCurrency(Value.toCurrency()); break;
     case varDate: SetAsDateTime(Value.toDouble()); break;
-    case varInt64: case varQWord: SetAsLargeInt(Value.toInt64()); break;
+    case varInt64:
+    case varQWord: SetAsLargeInt(Value.toInt64()); break;
     default:
       if (Value.isInteger()) SetAsInteger(Value.toInt32());
       else if (Value.isString()) SetAsString(Value.toString());
@@ -186,12 +190,10 @@ bool TField::GetData(void* Buffer, bool NativeFormat) {
   if (validating_) {
     if (!validatedValue_) return false;
     if (!Buffer) return true;
-    if (dataType_ == ftVariant)
-      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(validatedValue_);
+    if (dataType_ == ftVariant) *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(validatedValue_);
     else if (NativeFormat == validatedValueNative_ || !IsDateTimeType(dataType_))
       std::memmove(Buffer, validatedValue_, std::size_t(DataSize()));
-    else
-      dataSet_->DataConvert(this, validatedValue_, Buffer, NativeFormat);
+    else dataSet_->DataConvert(this, validatedValue_, Buffer, NativeFormat);
     return true;
   }
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});

@@ -24,8 +24,7 @@ class TStrings;
 
 extern const TTypeInfo TI_TFieldNotifyEvent, TI_TFieldGetTextEvent, TI_TFieldSetTextEvent;
 using TFieldNotifyEvent = TEvent<&TI_TFieldNotifyEvent, void(TObject* Sender)>;
-using TFieldGetTextEvent =
-    TEvent<&TI_TFieldGetTextEvent, void(TObject* Sender, std::string& aText, bool DisplayText)>;
+using TFieldGetTextEvent = TEvent<&TI_TFieldGetTextEvent, void(TObject* Sender, std::string& aText, bool DisplayText)>;
 using TFieldSetTextEvent = TEvent<&TI_TFieldSetTextEvent, void(TObject* Sender, const std::string& aText)>;
 
 class TField : public TComponent {

@@ -27,9 +27,7 @@ void TBooleanField::SetDisplayValues(const std::string& Value) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
 }
 
-int TBooleanField::GetDefaultWidth() {
-  return int(std::max(UTF8Length(trueText_), UTF8Length(falseText_)));
-}
+int TBooleanField::GetDefaultWidth() { return int(std::max(UTF8Length(trueText_), UTF8Length(falseText_))); }
 
 bool TBooleanField::GetValue(bool& Value) {
   std::int16_t raw;

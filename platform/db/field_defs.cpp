@@ -25,7 +25,8 @@ VELKO_PUBLISH(TFieldDefs) {}
 TClass DefaultFieldClass(TFieldType DataType) {
   switch (DataType) {
     case ftUnknown: return TField::StaticClass();
-    case ftString: case ftFixedChar: return TStringField::StaticClass();
+    case ftString:
+    case ftFixedChar: return TStringField::StaticClass();
     case ftSmallint: return TSmallintField::StaticClass();
     case ftInteger: return TLongintField::StaticClass();
     case ftWord: return TWordField::StaticClass();
@@ -39,11 +40,17 @@ TClass DefaultFieldClass(TFieldType DataType) {
     case ftBytes: return TBytesField::StaticClass();
     case ftVarBytes: return TVarBytesField::StaticClass();
     case ftAutoInc: return TAutoIncField::StaticClass();
-    case ftBlob: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
-      return TBlobField::StaticClass();
-    case ftMemo: case ftOraClob: return TMemoField::StaticClass();
+    case ftBlob:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob: return TBlobField::StaticClass();
+    case ftMemo:
+    case ftOraClob: return TMemoField::StaticClass();
     case ftGraphic: return TGraphicField::StaticClass();
-    case ftWideString: case ftFixedWideChar: return TWideStringField::StaticClass();
+    case ftWideString:
+    case ftFixedWideChar: return TWideStringField::StaticClass();
     case ftLargeint: return TLargeintField::StaticClass();
     case ftVariant: return TVariantField::StaticClass();
     case ftGuid: return TGuidField::StaticClass();
@@ -58,8 +65,8 @@ TFieldDef::TFieldDef(TCollection* ACollection) : TNamedItem(ACollection) {
   if (ACollection) fieldNo_ = Index() + 1;
 }
 
-TFieldDef::TFieldDef(TFieldDefs* AOwner, const std::string& AName, TFieldType ADataType, int ASize,
-                     bool ARequired, int AFieldNo)
+TFieldDef::TFieldDef(TFieldDefs* AOwner, const std::string& AName, TFieldType ADataType, int ASize, bool ARequired,
+                     int AFieldNo)
     : TNamedItem(AOwner) {
   SetName(AName);
   dataType_ = ADataType;
@@ -80,7 +87,11 @@ void TFieldDef::SetRequired(bool Value) {
 
 int TFieldDef::CharSize() const {
   switch (dataType_) {
-    case ftString: case ftFixedChar: case ftWideString: case ftFixedWideChar: case ftGuid: return 1;
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftGuid: return 1;
     default: return 0;
   }
 }

@@ -18,8 +18,7 @@ VELKO_PUBLISH(TStringField) {
   P.Property("EditMask", &TI_AnsiString, &TStringField::EditMask, &TStringField::SetEditMask);
   P.Property("FixedChar", &TI_Boolean, &TStringField::FixedChar, &TStringField::SetFixedChar).Default = 0;
   P.Property("Size", &TI_LongInt, &TStringField::Size, &TStringField::SetSize).Default = 20;
-  P.Property("Transliterate", &TI_Boolean, &TStringField::Transliterate, &TStringField::SetTransliterate)
-      .Default = 1;
+  P.Property("Transliterate", &TI_Boolean, &TStringField::Transliterate, &TStringField::SetTransliterate).Default = 1;
 }
 VELKO_PUBLISH(TWideStringField) {}
 VELKO_PUBLISH(TGuidField) {}

@@ -33,7 +33,8 @@ bool fieldMatches(TField* field, const Variant& value, TLocateOptions options) {
 
 bool RecordMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options) {
   if (Fields.size() == 1) {
-    const Variant& value = KeyValues.isArray() && KeyValues.dimCount() == 1 && KeyValues.highBound() == KeyValues.lowBound()
+    const Variant& value = KeyValues.isArray() && KeyValues.dimCount() == 1 &&
+                                   KeyValues.highBound() == KeyValues.lowBound()
                                ? KeyValues.at(KeyValues.lowBound())
                                : KeyValues;
     return fieldMatches(Fields[0], value, Options);

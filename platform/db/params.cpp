@@ -32,11 +32,15 @@ void TParam::SetValue(const Variant& Value) {
   if (dataType_ != ftUnknown || Value.isNull() || Value.isEmpty()) return;
   switch (Value.baseType()) {
     case varBoolean: dataType_ = ftBoolean; break;
-    case varSingle: case varDouble: dataType_ = ftFloat; break;
+    case varSingle:
+    case varDouble: dataType_ = ftFloat; break;
     case varCurrency: dataType_ = ftCurrency; break;
     case varDate: dataType_ = ftDateTime; break;
-    case varInt64: case varQWord: dataType_ = ftLargeint; break;
-    case varSmallint: case varShortInt: case varByte: dataType_ = ftSmallint; break;
+    case varInt64:
+    case varQWord: dataType_ = ftLargeint; break;
+    case varSmallint:
+    case varShortInt:
+    case varByte: dataType_ = ftSmallint; break;
     case varWord: dataType_ = ftWord; break;
     default:
       if (Value.isInteger()) dataType_ = ftInteger;
@@ -159,6 +163,5 @@ void TParams::SetParamValues(std::string_view ParamName, const Variant& Value) {
     ParamByName(names[0])->SetValue(Value);
     return;
   }
-  for (std::size_t i = 0; i < names.size(); ++i)
-    ParamByName(names[i])->SetValue(Value.at(Value.lowBound() + int(i)));
+  for (std::size_t i = 0; i < names.size(); ++i) ParamByName(names[i])->SetValue(Value.at(Value.lowBound() + int(i)));
 }

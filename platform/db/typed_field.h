@@ -27,27 +27,27 @@ class TTypedField : public Base {
   using Base::Base;
 
   bool AsBoolean() override {
-    if constexpr (requires(Derived& d, Native v) { d.toBoolean(v); }) return self().toBoolean(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toBoolean(v); }) return self().toBoolean(readValue());
     else return Base::AsBoolean();
   }
   std::int64_t AsCurrency() override {
-    if constexpr (requires(Derived& d, Native v) { d.toCurrency(v); }) return self().toCurrency(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toCurrency(v); }) return self().toCurrency(readValue());
     else return Base::AsCurrency();
   }
   TDateTime AsDateTime() override {
-    if constexpr (requires(Derived& d, Native v) { d.toDateTime(v); }) return self().toDateTime(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toDateTime(v); }) return self().toDateTime(readValue());
     else return Base::AsDateTime();
   }
   double AsFloat() override {
-    if constexpr (requires(Derived& d, Native v) { d.toFloat(v); }) return self().toFloat(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toFloat(v); }) return self().toFloat(readValue());
     else return Base::AsFloat();
   }
   std::int32_t AsInteger() override {
-    if constexpr (requires(Derived& d, Native v) { d.toInteger(v); }) return self().toInteger(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toInteger(v); }) return self().toInteger(readValue());
     else return Base::AsInteger();
   }
   std::int64_t AsLargeInt() override {
-    if constexpr (requires(Derived& d, Native v) { d.toLargeInt(v); }) return self().toLargeInt(readValue());
+    if constexpr (requires(Derived & d, Native v) { d.toLargeInt(v); }) return self().toLargeInt(readValue());
     else return Base::AsLargeInt();
   }
   std::string AsString() override {
@@ -60,40 +60,32 @@ class TTypedField : public Base {
   }
 
   void SetAsBoolean(bool Value) override {
-    if constexpr (requires(Derived& d, bool x) { d.fromBoolean(x); })
-      self().storeValue(self().fromBoolean(Value));
-    else
-      Base::SetAsBoolean(Value);
+    if constexpr (requires(Derived & d, bool x) { d.fromBoolean(x); }) self().storeValue(self().fromBoolean(Value));
+    else Base::SetAsBoolean(Value);
   }
   void SetAsCurrency(std::int64_t Value) override {
-    if constexpr (requires(Derived& d, std::int64_t x) { d.fromCurrency(x); })
+    if constexpr (requires(Derived & d, std::int64_t x) { d.fromCurrency(x); })
       self().storeValue(self().fromCurrency(Value));
-    else
-      Base::SetAsCurrency(Value);
+    else Base::SetAsCurrency(Value);
   }
   void SetAsDateTime(TDateTime Value) override {
-    if constexpr (requires(Derived& d, TDateTime x) { d.fromDateTime(x); })
+    if constexpr (requires(Derived & d, TDateTime x) { d.fromDateTime(x); })
       self().storeValue(self().fromDateTime(Value));
-    else
-      Base::SetAsDateTime(Value);
+    else Base::SetAsDateTime(Value);
   }
   void SetAsFloat(double Value) override {
-    if constexpr (requires(Derived& d, double x) { d.fromFloat(x); })
-      self().storeValue(self().fromFloat(Value));
-    else
-      Base::SetAsFloat(Value);
+    if constexpr (requires(Derived & d, double x) { d.fromFloat(x); }) self().storeValue(self().fromFloat(Value));
+    else Base::SetAsFloat(Value);
   }
   void SetAsInteger(std::int32_t Value) override {
-    if constexpr (requires(Derived& d, std::int32_t x) { d.fromInteger(x); })
+    if constexpr (requires(Derived & d, std::int32_t x) { d.fromInteger(x); })
       self().storeValue(self().fromInteger(Value));
-    else
-      Base::SetAsInteger(Value);
+    else Base::SetAsInteger(Value);
   }
   void SetAsLargeInt(std::int64_t Value) override {
-    if constexpr (requires(Derived& d, std::int64_t x) { d.fromLargeInt(x); })
+    if constexpr (requires(Derived & d, std::int64_t x) { d.fromLargeInt(x); })
       self().storeValue(self().fromLargeInt(Value));
-    else
-      Base::SetAsLargeInt(Value);
+    else Base::SetAsLargeInt(Value);
   }
   void SetAsString(const std::string& Value) override {
     if (Derived::emptyTextClears && Value.empty()) this->Clear();
@@ -102,12 +94,12 @@ class TTypedField : public Base {
 
  protected:
   void SetVarValue(const Variant& Value) override {
-    if constexpr (requires(Derived& d, const Variant& x) { d.fromVariant(x); })
+    if constexpr (requires(Derived & d, const Variant& x) { d.fromVariant(x); })
       self().storeValue(this->convertVariant([&] { return self().fromVariant(Value); }));
     else Base::SetVarValue(Value);
   }
   void GetText(std::string& AText, bool ADisplayText) override {
-    if constexpr (requires(Derived& d, Native v) { d.textOf(v, true); }) {
+    if constexpr (requires(Derived & d, Native v) { d.textOf(v, true); }) {
       Native v{};
       AText = self().GetValue(v) ? self().textOf(v, ADisplayText) : std::string();
     } else {

@@ -19,7 +19,14 @@ class Exception;
 // The application events that components (TApplicationProperties) can listen to
 // besides the application's own handler.
 enum TApplicationHandlerType {
-  ahtActivate, ahtDeactivate, ahtMinimize, ahtRestore, ahtHint, ahtIdleEnd, ahtModalBegin, ahtModalEnd
+  ahtActivate,
+  ahtDeactivate,
+  ahtMinimize,
+  ahtRestore,
+  ahtHint,
+  ahtIdleEnd,
+  ahtModalBegin,
+  ahtModalEnd
 };
 
 // Help commands with the platform's values.

@@ -45,12 +45,17 @@ TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLCompone
     return true;
   });
   const std::pair<TApplicationHandlerType, TNotifyEvent TApplicationProperties::*> events[] = {
-      {ahtActivate, &TApplicationProperties::OnActivate}, {ahtDeactivate, &TApplicationProperties::OnDeactivate},
-      {ahtMinimize, &TApplicationProperties::OnMinimize}, {ahtRestore, &TApplicationProperties::OnRestore},
-      {ahtHint, &TApplicationProperties::OnHint},         {ahtIdleEnd, &TApplicationProperties::OnIdleEnd},
-      {ahtModalBegin, &TApplicationProperties::OnModalBegin}, {ahtModalEnd, &TApplicationProperties::OnModalEnd}};
+      {ahtActivate, &TApplicationProperties::OnActivate},
+      {ahtDeactivate, &TApplicationProperties::OnDeactivate},
+      {ahtMinimize, &TApplicationProperties::OnMinimize},
+      {ahtRestore, &TApplicationProperties::OnRestore},
+      {ahtHint, &TApplicationProperties::OnHint},
+      {ahtIdleEnd, &TApplicationProperties::OnIdleEnd},
+      {ahtModalBegin, &TApplicationProperties::OnModalBegin},
+      {ahtModalEnd, &TApplicationProperties::OnModalEnd}};
   for (auto [type, event] : events) Application->AddHandler(type, this, [this, event] { (this->*event)(this); });
-  Application->AddOnDropFilesHandler(this, [this](const std::vector<std::string>& Files) { OnDropFiles(this, Files); });
+  Application->AddOnDropFilesHandler(this,
+                                     [this](const std::vector<std::string>& Files) { OnDropFiles(this, Files); });
 }
 
 TApplicationProperties::~TApplicationProperties() {

@@ -21,10 +21,12 @@ VELKO_PUBLISH(TFont) {
   P.List({
       Property("CharSet", &TI_TFontCharSet, &TFont::CharSet, &TFont::SetCharSet).Default(DEFAULT_CHARSET),
       Property("Color", &TI_TGraphicsColor, &TFont::Color, &TFont::SetColor).Default(clDefault),
-      Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight)
-          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Height() != 0; }),
-      Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName)
-          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Name() != "default"; }),
+      Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight).StoredWhen([](TObject* o) {
+        return static_cast<TFont*>(o)->Height() != 0;
+      }),
+      Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName).StoredWhen([](TObject* o) {
+        return static_cast<TFont*>(o)->Name() != "default";
+      }),
       Property("Orientation", &TI_LongInt, &TFont::Orientation, &TFont::SetOrientation).Default(0),
       Property("Pitch", &TI_TFontPitch, &TFont::Pitch, &TFont::SetPitch).Default(fpDefault),
       Property("Quality", &TI_TFontQuality, &TFont::Quality, &TFont::SetQuality).Default(fqDefault),
@@ -67,8 +69,7 @@ bool TFont::IsDefault() const {
 
 bool TFont::IsEqual(const TFont* o) const {
   return o && name_ == o->name_ && height_ == o->height_ && style_ == o->style_ && color_ == o->color_ &&
-         charSet_ == o->charSet_ && pitch_ == o->pitch_ && quality_ == o->quality_ &&
-         orientation_ == o->orientation_;
+         charSet_ == o->charSet_ && pitch_ == o->pitch_ && quality_ == o->quality_ && orientation_ == o->orientation_;
 }
 
 void TFont::Assign(TPersistent* Source) {

@@ -18,7 +18,8 @@ namespace {
 // leaves out AllowGrayed and State.
 TPublishEntry checkEntriesBeforeAllowGrayed() {
   return Group({
-      Action, Align,
+      Action,
+      Align,
       Field("Alignment", &TI_TAlignment, &TCustomCheckBox::Alignment).Default(taRightJustify),
   });
 }
@@ -26,14 +27,47 @@ TPublishEntry checkEntriesBeforeState() {
   return Group({
       Anchors,
       Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
-      BiDiMode, BorderSpacing, Caption,
+      BiDiMode,
+      BorderSpacing,
+      Caption,
       Property("Checked", &TI_Boolean, &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(0),
-      Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
+      Color,
+      Constraints,
+      DragCursor,
+      DragKind,
+      DragMode,
+      Enabled,
+      Font,
       Event("OnChange", &TCustomCheckBox::OnChange),
-      OnChangeBounds, OnClick, OnContextPopup, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter, OnExit,
-      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
-      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentColor, ParentFont,
-      ParentShowHint, PopupMenu, ShowHint,
+      OnChangeBounds,
+      OnClick,
+      OnContextPopup,
+      OnDragDrop,
+      OnDragOver,
+      OnEditingDone,
+      OnEndDrag,
+      OnEnter,
+      OnExit,
+      OnKeyDown,
+      OnKeyPress,
+      OnKeyUp,
+      OnMouseDown,
+      OnMouseEnter,
+      OnMouseLeave,
+      OnMouseMove,
+      OnMouseUp,
+      OnMouseWheel,
+      OnMouseWheelDown,
+      OnMouseWheelUp,
+      OnResize,
+      OnStartDrag,
+      OnUTF8KeyPress,
+      ParentBiDiMode,
+      ParentColor,
+      ParentFont,
+      ParentShowHint,
+      PopupMenu,
+      ShowHint,
   });
 }
 // Check and toggle boxes have a third state.
@@ -43,7 +77,9 @@ TPublishEntry threeStateEntries() {
       Property("AllowGrayed", &TI_Boolean, &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0),
       checkEntriesBeforeState(),
       Property("State", &TI_TCheckBoxState, &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked),
-      TabOrder, TabStop, Visible,
+      TabOrder,
+      TabStop,
+      Visible,
   });
 }
 }  // namespace

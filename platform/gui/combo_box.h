@@ -64,7 +64,9 @@ class TCustomComboBox : public TWinControl {
   TColor DefaultColor() const override { return clWindow; }
   bool ParentColorDefault() const override { return false; }
   bool TabStopDefault() const override { return true; }
-  bool editable() const { return style_ != csDropDownList && style_ != csOwnerDrawFixed && style_ != csOwnerDrawVariable; }
+  bool editable() const {
+    return style_ != csDropDownList && style_ != csOwnerDrawFixed && style_ != csOwnerDrawVariable;
+  }
 
  private:
   TComboHandle* comboHandle() const { return static_cast<TComboHandle*>(handle_); }

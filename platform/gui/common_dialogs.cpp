@@ -12,20 +12,33 @@ using namespace Published;
 
 namespace {
 constexpr const char* openOptionNames[] = {
-    "ofReadOnly",        "ofOverwritePrompt", "ofHideReadOnly",      "ofNoChangeDir",     "ofShowHelp",
-    "ofNoValidate",      "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
-    "ofCreatePrompt",    "ofShareAware",      "ofNoReadOnlyReturn",  "ofNoTestFileCreate", "ofNoNetworkButton",
-    "ofNoLongNames",     "ofOldStyleDialog",  "ofNoDereferenceLinks", "ofNoResolveLinks", "ofEnableIncludeNotify",
-    "ofEnableSizing",    "ofDontAddToRecent", "ofForceShowHidden",   "ofViewDetail",      "ofAutoPreview"};
-constexpr const char* fontOptionNames[] = {"fdAnsiOnly",       "fdTrueTypeOnly", "fdEffects",      "fdFixedPitchOnly",
-                                           "fdForceFontExist", "fdNoFaceSel",    "fdNoOEMFonts",   "fdNoSimulations",
+    "ofReadOnly",     "ofOverwritePrompt",  "ofHideReadOnly",       "ofNoChangeDir",      "ofShowHelp",
+    "ofNoValidate",   "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist",    "ofFileMustExist",
+    "ofCreatePrompt", "ofShareAware",       "ofNoReadOnlyReturn",   "ofNoTestFileCreate", "ofNoNetworkButton",
+    "ofNoLongNames",  "ofOldStyleDialog",   "ofNoDereferenceLinks", "ofNoResolveLinks",   "ofEnableIncludeNotify",
+    "ofEnableSizing", "ofDontAddToRecent",  "ofForceShowHidden",    "ofViewDetail",       "ofAutoPreview"};
+constexpr const char* fontOptionNames[] = {"fdAnsiOnly",       "fdTrueTypeOnly", "fdEffects",       "fdFixedPitchOnly",
+                                           "fdForceFontExist", "fdNoFaceSel",    "fdNoOEMFonts",    "fdNoSimulations",
                                            "fdNoSizeSel",      "fdNoStyleSel",   "fdNoVectorFonts", "fdShowHelp",
-                                           "fdWysiwyg",        "fdLimitSize",    "fdScalableOnly", "fdApplyButton"};
-constexpr const char* findOptionNames[] = {
-    "frDown",          "frFindNext",         "frHideMatchCase",  "frHideWholeWord", "frHideUpDown",
-    "frMatchCase",     "frDisableMatchCase", "frDisableUpDown",  "frDisableWholeWord", "frReplace",
-    "frReplaceAll",    "frWholeWord",        "frShowHelp",       "frEntireScope",   "frHideEntireScope",
-    "frPromptOnReplace", "frHidePromptOnReplace", "frButtonsAtBottom"};
+                                           "fdWysiwyg",        "fdLimitSize",    "fdScalableOnly",  "fdApplyButton"};
+constexpr const char* findOptionNames[] = {"frDown",
+                                           "frFindNext",
+                                           "frHideMatchCase",
+                                           "frHideWholeWord",
+                                           "frHideUpDown",
+                                           "frMatchCase",
+                                           "frDisableMatchCase",
+                                           "frDisableUpDown",
+                                           "frDisableWholeWord",
+                                           "frReplace",
+                                           "frReplaceAll",
+                                           "frWholeWord",
+                                           "frShowHelp",
+                                           "frEntireScope",
+                                           "frHideEntireScope",
+                                           "frPromptOnReplace",
+                                           "frHidePromptOnReplace",
+                                           "frButtonsAtBottom"};
 
 std::string number(double v) {
   char buf[64];
@@ -53,8 +66,10 @@ TDialogRequest baseRequest(const TCommonDialog& d, TDialogKind kind) {
 TPublishEntry commonDialogEntries() {
   using D = TCommonDialog;
   return Group({
-      Field("Title", &TI_TTranslateString, &D::Title)
-          .StoredWhen([](TObject* o) { auto* d = static_cast<D*>(o); return d->Title != d->DefaultTitle(); }),
+      Field("Title", &TI_TTranslateString, &D::Title).StoredWhen([](TObject* o) {
+        auto* d = static_cast<D*>(o);
+        return d->Title != d->DefaultTitle();
+      }),
       Field("Width", &TI_LongInt, &D::Width).Default(0),
       Field("Height", &TI_LongInt, &D::Height).Default(0),
       Field("HelpContext", &TI_THelpContext, &D::HelpContext).Default(0),

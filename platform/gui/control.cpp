@@ -373,9 +373,7 @@ void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   OnMouseDown(this, Button, Shift, X, Y);
 }
 
-void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  OnMouseUp(this, Button, Shift, X, Y);
-}
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { OnMouseUp(this, Button, Shift, X, Y); }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) { OnMouseMove(this, Shift, X, Y); }
 

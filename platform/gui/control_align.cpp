@@ -70,11 +70,8 @@ void alignEdge(TWinControl* parent, TAlign align, Remaining& r) {
         r.right = rr - c->Width();
         r.padRight = std::max<Coord>(sp->LeftTotal(), cs->HorizontalSpacing());
         break;
-      case alClient:
-        place(c, l, t, rr - l, b - t);
-        break;
-      default:
-        break;
+      case alClient: place(c, l, t, rr - l, b - t); break;
+      default: break;
     }
   }
 }
@@ -84,7 +81,8 @@ void alignEdge(TWinControl* parent, TAlign align, Remaining& r) {
 void applyAnchors(TControl* c, int clientWidth, int clientHeight) {
   if (!c->BaseBoundsValid) return;
   const TRect& base = c->BaseBounds;
-  const Coord dx = Coord(clientWidth) - c->BaseParentClientSize.X, dy = Coord(clientHeight) - c->BaseParentClientSize.Y;
+  const Coord dx = Coord(clientWidth) - c->BaseParentClientSize.X,
+              dy = Coord(clientHeight) - c->BaseParentClientSize.Y;
   TAnchors a = c->Anchors();
   Coord l = base.Left, w = base.Width(), t = base.Top, h = base.Height();
   if (a.Contains(akRight)) {
@@ -107,8 +105,14 @@ void TControlAlign::AlignChildren(TWinControl* Parent) {
   TRect full = Parent->ClientRect();
   TRect client = Parent->AdjustClientRect(full);
   const TControlChildSizing* cs = Parent->ChildSizing();
-  Remaining r{client.Left,           client.Top,           client.Right,         client.Bottom,
-              cs->LeftRightSpacing(), cs->TopBottomSpacing(), cs->LeftRightSpacing(), cs->TopBottomSpacing()};
+  Remaining r{client.Left,
+              client.Top,
+              client.Right,
+              client.Bottom,
+              cs->LeftRightSpacing(),
+              cs->TopBottomSpacing(),
+              cs->LeftRightSpacing(),
+              cs->TopBottomSpacing()};
   for (TAlign a : {alTop, alBottom, alLeft, alRight, alClient}) alignEdge(Parent, a, r);
   for (int i = 0; i < Parent->ControlCount(); ++i) {
     TControl* c = Parent->Controls(i);

@@ -37,7 +37,8 @@ constinit const TSharedPublishEntry Align{[](TPublishedInfo& i) {
   Property("Align", &TI_TAlign, &TControl::Align, &TControl::SetAlign).Default(alNone)(i);
 }};
 constinit const TSharedPublishEntry Anchors{[](TPublishedInfo& i) {
-  Property("Anchors", &TI_TAnchors, &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop}.Bits)(i);
+  Property("Anchors", &TI_TAnchors, &TControl::Anchors, &TControl::SetAnchors)
+      .Default(TAnchors{akLeft, akTop}.Bits)(i);
 }};
 constinit const TSharedPublishEntry AutoSize{[](TPublishedInfo& i) {
   Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(0)(i);
@@ -52,8 +53,9 @@ constinit const TSharedPublishEntry BorderWidth{[](TPublishedInfo& i) {
   Property("BorderWidth", &TI_TBorderWidth, &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0)(i);
 }};
 constinit const TSharedPublishEntry Caption{[](TPublishedInfo& i) {
-  Property("Caption", &TI_TCaption, &TControl::Caption, &TControl::SetCaption)
-      .StoredWhen([](TObject* o) { return !static_cast<TControl*>(o)->Action(); })(i);
+  Property("Caption", &TI_TCaption, &TControl::Caption, &TControl::SetCaption).StoredWhen([](TObject* o) {
+    return !static_cast<TControl*>(o)->Action();
+  })(i);
 }};
 constinit const TSharedPublishEntry ChildSizing{[](TPublishedInfo& i) {
   Property("ChildSizing", ClassTypeInfo(TControlChildSizing::StaticClass()), &TWinControl::ChildSizing,
@@ -94,8 +96,9 @@ constinit const TSharedPublishEntry Font{[](TPublishedInfo& i) {
 constinit const TSharedPublishEntry ParentBiDiMode{
     [](TPublishedInfo& i) { Field("ParentBiDiMode", &TI_Boolean, &TControl::ParentBiDiMode).Default(1)(i); }};
 constinit const TSharedPublishEntry ParentColor{[](TPublishedInfo& i) {
-  Property("ParentColor", &TI_Boolean, &TControl::ParentColor, &TControl::SetParentColor)
-      .StoredWhen([](TObject* o) { return static_cast<TControl*>(o)->IsParentColorStored(); })(i);
+  Property("ParentColor", &TI_Boolean, &TControl::ParentColor, &TControl::SetParentColor).StoredWhen([](TObject* o) {
+    return static_cast<TControl*>(o)->IsParentColorStored();
+  })(i);
 }};
 constinit const TSharedPublishEntry ParentFont{[](TPublishedInfo& i) {
   Property("ParentFont", &TI_Boolean, &TControl::ParentFont, &TControl::SetParentFont).Default(1)(i);
@@ -107,16 +110,17 @@ constinit const TSharedPublishEntry PopupMenu{[](TPublishedInfo& i) {
   Property("PopupMenu", ClassTypeInfo(TPopupMenu::StaticClass()), &TControl::PopupMenu, &TControl::SetPopupMenu)(i);
 }};
 constinit const TSharedPublishEntry ShowHint{[](TPublishedInfo& i) {
-  Property("ShowHint", &TI_Boolean, &TControl::ShowHint, &TControl::SetShowHint)
-      .Default(0)
-      .StoredWhen([](TObject* o) { return !static_cast<TControl*>(o)->ParentShowHint(); })(i);
+  Property("ShowHint", &TI_Boolean, &TControl::ShowHint, &TControl::SetShowHint).Default(0).StoredWhen([](TObject* o) {
+    return !static_cast<TControl*>(o)->ParentShowHint();
+  })(i);
 }};
 constinit const TSharedPublishEntry TabOrder{[](TPublishedInfo& i) {
   Property("TabOrder", &TI_TTabOrder, &TWinControl::TabOrder, &TWinControl::SetTabOrder).Default(-1)(i);
 }};
 constinit const TSharedPublishEntry TabStop{[](TPublishedInfo& i) {
-  Property("TabStop", &TI_Boolean, &TWinControl::TabStop, &TWinControl::SetTabStop)
-      .StoredWhen([](TObject* o) { return static_cast<TWinControl*>(o)->IsTabStopStored(); })(i);
+  Property("TabStop", &TI_Boolean, &TWinControl::TabStop, &TWinControl::SetTabStop).StoredWhen([](TObject* o) {
+    return static_cast<TWinControl*>(o)->IsTabStopStored();
+  })(i);
 }};
 constinit const TSharedPublishEntry UseDockManager{
     [](TPublishedInfo& i) { Field("UseDockManager", &TI_Boolean, &TWinControl::UseDockManager).Default(0)(i); }};

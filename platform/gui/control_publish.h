@@ -17,8 +17,8 @@ extern const TSharedPublishEntry Action, Align, Anchors, AutoSize, BiDiMode, Bor
     Font, ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop,
     UseDockManager, Visible;
 extern const TSharedPublishEntry OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver,
-    OnEditingDone, OnEndDock, OnEndDrag, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
-    OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnAlignInsertBefore,
-    OnConstrainedResize, OnDockDrop, OnDockOver, OnEnter, OnExit, OnGetSiteInfo, OnKeyDown, OnKeyPress, OnKeyUp,
-    OnUnDock, OnUTF8KeyPress, OnPaint;
+    OnEditingDone, OnEndDock, OnEndDrag, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+    OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnAlignInsertBefore, OnConstrainedResize,
+    OnDockDrop, OnDockOver, OnEnter, OnExit, OnGetSiteInfo, OnKeyDown, OnKeyPress, OnKeyUp, OnUnDock, OnUTF8KeyPress,
+    OnPaint;
 }  // namespace SharedControlProperty

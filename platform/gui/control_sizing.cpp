@@ -46,10 +46,12 @@ VELKO_PUBLISH(TSizeConstraints) {
   P.List({
       Property("MaxHeight", &TI_TConstraintSize, &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
           .Default(0),
-      Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0),
+      Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
+          .Default(0),
       Property("MinHeight", &TI_TConstraintSize, &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
           .Default(0),
-      Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0),
+      Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)
+          .Default(0),
   });
 }
 

@@ -111,8 +111,8 @@ class TControlChildSizing : public TPersistent {
   void change(T& field, T value);
   TWinControl* control_;
   int leftRight_ = 0, topBottom_ = 0, horizontal_ = 0, vertical_ = 0;
-  TChildControlResizeStyle enlargeH_ = crsAnchorAligning, enlargeV_ = crsAnchorAligning,
-                           shrinkH_ = crsAnchorAligning, shrinkV_ = crsAnchorAligning;
+  TChildControlResizeStyle enlargeH_ = crsAnchorAligning, enlargeV_ = crsAnchorAligning, shrinkH_ = crsAnchorAligning,
+                           shrinkV_ = crsAnchorAligning;
   TControlChildrenLayout layout_ = cclNone;
   int perLine_ = 0;
 };

@@ -7,9 +7,9 @@
 #include "platform/gui/integer_type_info.h"
 
 namespace {
-constexpr const char* shiftNames[] = {"ssShift", "ssAlt",   "ssCtrl",   "ssLeft",   "ssRight", "ssMiddle",
-                                      "ssDouble", "ssMeta", "ssSuper",  "ssHyper",  "ssAltGr", "ssCaps",
-                                      "ssNum",   "ssScroll", "ssTriple", "ssQuad",  "ssExtra1", "ssExtra2"};
+constexpr const char* shiftNames[] = {"ssShift",  "ssAlt",    "ssCtrl",   "ssLeft",  "ssRight",  "ssMiddle",
+                                      "ssDouble", "ssMeta",   "ssSuper",  "ssHyper", "ssAltGr",  "ssCaps",
+                                      "ssNum",    "ssScroll", "ssTriple", "ssQuad",  "ssExtra1", "ssExtra2"};
 constexpr const char* mouseButtonNames[] = {"mbLeft", "mbRight", "mbMiddle", "mbExtra1", "mbExtra2"};
 constexpr const char* alignNames[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
 constexpr const char* anchorNames[] = {"akTop", "akLeft", "akRight", "akBottom"};
@@ -23,24 +23,24 @@ constexpr const char* childLayoutNames[] = {"cclNone", "cclLeftToRightThenTopToB
                                             "cclTopToBottomThenLeftToRight"};
 constexpr const char* resizeStyleNames[] = {"crsAnchorAligning", "crsScaleChilds", "crsHomogenousChildResize",
                                             "crsHomogenousSpaceResize"};
-constexpr const char* borderStyleNames[] = {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
-                                            "bsSizeToolWin"};
+constexpr const char* borderStyleNames[] = {"bsNone",   "bsSingle",     "bsSizeable",
+                                            "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 constexpr const char* roleNames[] = {"crffDefault", "crffCancel"};
 constexpr const char* biDiNames[] = {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
                                      "bdRightToLeftReadingOnly"};
 constexpr const char* helpTypeNames[] = {"htKeyword", "htContext"};
 constexpr const char* windowStateNames[] = {"wsNormal", "wsMinimized", "wsMaximized", "wsFullScreen"};
-constexpr const char* formStyleNames[] = {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop", "fsSplash",
-                                          "fsSystemStayOnTop"};
+constexpr const char* formStyleNames[] = {"fsNormal",    "fsMDIChild", "fsMDIForm",
+                                          "fsStayOnTop", "fsSplash",   "fsSystemStayOnTop"};
 constexpr const char* borderIconNames[] = {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"};
-constexpr const char* positionNames[] = {"poDesigned",    "poDefault",       "poDefaultPosOnly",
-                                         "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
-                                         "poMainFormCenter", "poOwnerFormCenter", "poWorkAreaCenter"};
+constexpr const char* positionNames[] = {"poDesigned",        "poDefault",         "poDefaultPosOnly",
+                                         "poDefaultSizeOnly", "poScreenCenter",    "poDesktopCenter",
+                                         "poMainFormCenter",  "poOwnerFormCenter", "poWorkAreaCenter"};
 constexpr const char* defaultMonitorNames[] = {"dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm"};
 constexpr const char* closeActionNames[] = {"caNone", "caHide", "caFree", "caMinimize"};
-constexpr const char* formStateNames[] = {"fsCreating",   "fsVisible",          "fsShowing",
-                                          "fsModal",      "fsCreatedMDIChild",  "fsBorderStyleChanged",
-                                          "fsFormStyleChanged", "fsFirstShow", "fsDisableAutoSize"};
+constexpr const char* formStateNames[] = {
+    "fsCreating",           "fsVisible",          "fsShowing",   "fsModal",          "fsCreatedMDIChild",
+    "fsBorderStyleChanged", "fsFormStyleChanged", "fsFirstShow", "fsDisableAutoSize"};
 constexpr const char* scrollBarKindNames[] = {"sbHorizontal", "sbVertical"};
 constexpr const char* scrollBarStyleNames[] = {"ssRegular", "ssFlat", "ssHotTrack"};
 constexpr const char* monitorDefaultNames[] = {"mdNearest", "mdNull", "mdPrimary"};
@@ -51,16 +51,16 @@ struct CursorIdent {
   TCursor Value;
 };
 constexpr CursorIdent cursorIdents[] = {
-    {"crDefault", crDefault},   {"crNone", crNone},         {"crArrow", crArrow},
-    {"crCross", crCross},       {"crIBeam", crIBeam},       {"crSize", crSize},
-    {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS},     {"crSizeNWSE", crSizeNWSE},
-    {"crSizeWE", crSizeWE},     {"crSizeNW", crSizeNW},     {"crSizeN", crSizeN},
-    {"crSizeNE", crSizeNE},     {"crSizeW", crSizeW},       {"crSizeE", crSizeE},
-    {"crSizeSW", crSizeSW},     {"crSizeS", crSizeS},       {"crSizeSE", crSizeSE},
-    {"crUpArrow", crUpArrow},   {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
-    {"crNoDrop", crNoDrop},     {"crHSplit", crHSplit},     {"crVSplit", crVSplit},
-    {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait}, {"crNo", crNo},
-    {"crAppStart", crAppStart}, {"crHelp", crHelp},         {"crHandPoint", crHandPoint},
+    {"crDefault", crDefault},     {"crNone", crNone},           {"crArrow", crArrow},
+    {"crCross", crCross},         {"crIBeam", crIBeam},         {"crSize", crSize},
+    {"crSizeNESW", crSizeNESW},   {"crSizeNS", crSizeNS},       {"crSizeNWSE", crSizeNWSE},
+    {"crSizeWE", crSizeWE},       {"crSizeNW", crSizeNW},       {"crSizeN", crSizeN},
+    {"crSizeNE", crSizeNE},       {"crSizeW", crSizeW},         {"crSizeE", crSizeE},
+    {"crSizeSW", crSizeSW},       {"crSizeS", crSizeS},         {"crSizeSE", crSizeSE},
+    {"crUpArrow", crUpArrow},     {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
+    {"crNoDrop", crNoDrop},       {"crHSplit", crHSplit},       {"crVSplit", crVSplit},
+    {"crMultiDrag", crMultiDrag}, {"crSQLWait", crSQLWait},     {"crNo", crNo},
+    {"crAppStart", crAppStart},   {"crHelp", crHelp},           {"crHandPoint", crHandPoint},
     {"crSizeAll", crSizeAll},
 };
 
@@ -78,8 +78,7 @@ constexpr TParamInfo keyParams[] = {{0, "Sender", "TObject", obj},
                                     {pfVar, "Key", "Word", &TI_Word},
                                     {0, "Shift", "TShiftState", &TI_TShiftState}};
 constexpr TParamInfo keyPressParams[] = {{0, "Sender", "TObject", obj}, {pfVar, "Key", "Char", &TI_Char}};
-constexpr TParamInfo utf8KeyParams[] = {{0, "Sender", "TObject", obj},
-                                        {pfVar, "UTF8Key", "TUTF8Char", nullptr}};
+constexpr TParamInfo utf8KeyParams[] = {{0, "Sender", "TObject", obj}, {pfVar, "UTF8Key", "TUTF8Char", nullptr}};
 constexpr TParamInfo wheelParams[] = {{0, "Sender", "TObject", obj},
                                       {0, "Shift", "TShiftState", &TI_TShiftState},
                                       {0, "WheelDelta", "LongInt", &TI_LongInt},
@@ -102,8 +101,7 @@ constexpr TParamInfo dragOverParams[] = {{0, "Sender", "TObject", obj},
                                          {0, "Y", "LongInt", &TI_LongInt},
                                          {0, "State", "TDragState", &TI_TDragState},
                                          {pfVar, "Accept", "Boolean", &TI_Boolean}};
-constexpr TParamInfo startDragParams[] = {{0, "Sender", "TObject", obj},
-                                          {pfVar, "DragObject", "TDragObject", obj}};
+constexpr TParamInfo startDragParams[] = {{0, "Sender", "TObject", obj}, {pfVar, "DragObject", "TDragObject", obj}};
 constexpr TParamInfo endDragParams[] = {{0, "Sender", "TObject", obj},
                                         {0, "Target", "TObject", obj},
                                         {0, "X", "LongInt", &TI_LongInt},
@@ -139,8 +137,7 @@ constexpr TParamInfo alignInsertParams[] = {{0, "Sender", "TWinControl", obj},
                                             {0, "Control2", "TControl", obj}};
 constexpr TParamInfo closeParams[] = {{0, "Sender", "TObject", obj},
                                       {pfVar, "CloseAction", "TCloseAction", &TI_TCloseAction}};
-constexpr TParamInfo closeQueryParams[] = {{0, "Sender", "TObject", obj},
-                                           {pfVar, "CanClose", "Boolean", &TI_Boolean}};
+constexpr TParamInfo closeQueryParams[] = {{0, "Sender", "TObject", obj}, {pfVar, "CanClose", "Boolean", &TI_Boolean}};
 constexpr TParamInfo helpParams[] = {{0, "Command", "Word", &TI_Word},
                                      {0, "Data", "Int64", &TI_PtrInt},
                                      {pfVar, "CallHelp", "Boolean", &TI_Boolean}};
@@ -206,7 +203,8 @@ constinit const TTypeInfo TI_TUTF8KeyPressEvent = MethodTypeInfo("TUTF8KeyPressE
 constinit const TTypeInfo TI_TMouseWheelEvent = MethodTypeInfo("TMouseWheelEvent", mkProcedure, wheelParams);
 constinit const TTypeInfo TI_TMouseWheelUpDownEvent =
     MethodTypeInfo("TMouseWheelUpDownEvent", mkProcedure, wheelUpDownParams);
-constinit const TTypeInfo TI_TContextPopupEvent = MethodTypeInfo("TContextPopupEvent", mkProcedure, contextPopupParams);
+constinit const TTypeInfo TI_TContextPopupEvent =
+    MethodTypeInfo("TContextPopupEvent", mkProcedure, contextPopupParams);
 constinit const TTypeInfo TI_TDragDropEvent = MethodTypeInfo("TDragDropEvent", mkProcedure, dragDropParams);
 constinit const TTypeInfo TI_TDragOverEvent = MethodTypeInfo("TDragOverEvent", mkProcedure, dragOverParams);
 constinit const TTypeInfo TI_TStartDragEvent = MethodTypeInfo("TStartDragEvent", mkProcedure, startDragParams);
@@ -268,9 +266,8 @@ struct KeyName {
   const char* Name;
 };
 constexpr KeyName keyNames[] = {
-    {8, "BkSp"},  {9, "Tab"},   {13, "Enter"}, {27, "Esc"},  {32, "Space"}, {33, "PgUp"},
-    {34, "PgDn"}, {35, "End"},  {36, "Home"},  {37, "Left"}, {38, "Up"},    {39, "Right"},
-    {40, "Down"}, {45, "Ins"},  {46, "Del"},
+    {8, "BkSp"},  {9, "Tab"},   {13, "Enter"}, {27, "Esc"},   {32, "Space"}, {33, "PgUp"}, {34, "PgDn"}, {35, "End"},
+    {36, "Home"}, {37, "Left"}, {38, "Up"},    {39, "Right"}, {40, "Down"},  {45, "Ins"},  {46, "Del"},
 };
 constexpr const char* modifierNames[] = {"Shift+", "Ctrl+", "Alt+", "Meta+"};
 constexpr TShortCut modifierBits[] = {scShift, scCtrl, scAlt, scMeta};

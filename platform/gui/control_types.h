@@ -22,8 +22,24 @@ class TBasicAction;
 using Word = std::uint16_t;
 
 enum TShiftStateEnum {
-  ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssMeta, ssSuper, ssHyper, ssAltGr, ssCaps,
-  ssNum, ssScroll, ssTriple, ssQuad, ssExtra1, ssExtra2
+  ssShift,
+  ssAlt,
+  ssCtrl,
+  ssLeft,
+  ssRight,
+  ssMiddle,
+  ssDouble,
+  ssMeta,
+  ssSuper,
+  ssHyper,
+  ssAltGr,
+  ssCaps,
+  ssNum,
+  ssScroll,
+  ssTriple,
+  ssQuad,
+  ssExtra1,
+  ssExtra2
 };
 using TShiftState = TSetOf<TShiftStateEnum>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle, mbExtra1, mbExtra2 };
@@ -38,7 +54,12 @@ enum TDragMode { dmManual, dmAutomatic };
 enum TDragKind { dkDrag, dkDock };
 enum TGraphicsBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum TControlChildrenLayout { cclNone, cclLeftToRightThenTopToBottom, cclTopToBottomThenLeftToRight };
-enum TChildControlResizeStyle { crsAnchorAligning, crsScaleChilds, crsHomogenousChildResize, crsHomogenousSpaceResize };
+enum TChildControlResizeStyle {
+  crsAnchorAligning,
+  crsScaleChilds,
+  crsHomogenousChildResize,
+  crsHomogenousSpaceResize
+};
 // TBorderStyle is the sub-range bsNone .. bsSingle.
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;
@@ -51,14 +72,28 @@ enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop, fsSplash, fsSyst
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSetOf<TBorderIcon>;
 enum TPosition {
-  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
-  poMainFormCenter, poOwnerFormCenter, poWorkAreaCenter
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter,
+  poWorkAreaCenter
 };
 enum TDefaultMonitor { dmDesktop, dmPrimary, dmMainForm, dmActiveForm };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TFormStateType {
-  fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsBorderStyleChanged, fsFormStyleChanged,
-  fsFirstShow, fsDisableAutoSize
+  fsCreating,
+  fsVisible,
+  fsShowing,
+  fsModal,
+  fsCreatedMDIChild,
+  fsBorderStyleChanged,
+  fsFormStyleChanged,
+  fsFirstShow,
+  fsDisableAutoSize
 };
 using TFormState = TSetOf<TFormStateType>;
 enum TScrollBarKind { sbHorizontal, sbVertical };
@@ -66,12 +101,11 @@ enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
 
 using TCursor = std::int32_t;
-constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
-                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
-                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
-                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
-                  crHandPoint = -21, crSizeAll = -22, crSizeNW = -23, crSizeN = -24, crSizeNE = -25,
-                  crSizeW = -26, crSizeE = -27, crSizeSW = -28, crSizeS = -29, crSizeSE = -30;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22, crSizeNESW = -6,
+                  crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11, crDrag = -12,
+                  crNoDrop = -13, crHSplit = -14, crVSplit = -15, crMultiDrag = -16, crSQLWait = -17, crNo = -18,
+                  crAppStart = -19, crHelp = -20, crHandPoint = -21, crSizeAll = -22, crSizeNW = -23, crSizeN = -24,
+                  crSizeNE = -25, crSizeW = -26, crSizeE = -27, crSizeSW = -28, crSizeS = -29, crSizeSE = -30;
 bool IdentToCursor(std::string_view Ident, std::int64_t& Cursor);
 bool CursorToIdent(std::int64_t Cursor, std::string& Ident);
 
@@ -79,8 +113,8 @@ bool CursorToIdent(std::int64_t Cursor, std::string& Ident);
 std::string StripHotkey(const std::string& Caption);
 
 using TModalResult = std::int32_t;
-constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+                       mrAll = 8, mrNoToAll = 9, mrYesToAll = 10, mrClose = 11;
 
 // A key with its modifiers: the virtual key code in the low byte, scShift,
 // scCtrl, scAlt, scMeta above.
@@ -92,23 +126,21 @@ void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 std::string ShortCutToText(TShortCut ShortCut);
 TShortCut TextToShortCut(std::string_view Text);  // 0 for an unknown text
 
-extern const TTypeInfo TI_TShiftStateEnum, TI_TShiftState, TI_TMouseButton, TI_TAlign, TI_TAlignSet,
-    TI_TAnchorKind, TI_TAnchors, TI_TVerticalAlignment, TI_TTextLayout, TI_TDragState,
-    TI_TDragMode, TI_TDragKind, TI_TGraphicsBevelCut, TI_TControlChildrenLayout, TI_TChildControlResizeStyle,
-    TI_TFormBorderStyle, TI_TBorderStyle, TI_TControlRoleForForm, TI_TControlRolesForForm, TI_TBiDiMode,
-    TI_THelpType, TI_TWindowState, TI_TFormStyle, TI_TBorderIcon, TI_TBorderIcons, TI_TPosition,
-    TI_TDefaultMonitor, TI_TCloseAction, TI_TFormStateType, TI_TFormState, TI_TScrollBarKind,
-    TI_TScrollBarStyle, TI_TMonitorDefaultTo, TI_TCursor, TI_TModalResult, TI_TShortCut, TI_TTabOrder,
-    TI_TBorderWidth, TI_THelpContext, TI_TConstraintSize, TI_TSpacingSize;
+extern const TTypeInfo TI_TShiftStateEnum, TI_TShiftState, TI_TMouseButton, TI_TAlign, TI_TAlignSet, TI_TAnchorKind,
+    TI_TAnchors, TI_TVerticalAlignment, TI_TTextLayout, TI_TDragState, TI_TDragMode, TI_TDragKind,
+    TI_TGraphicsBevelCut, TI_TControlChildrenLayout, TI_TChildControlResizeStyle, TI_TFormBorderStyle, TI_TBorderStyle,
+    TI_TControlRoleForForm, TI_TControlRolesForForm, TI_TBiDiMode, TI_THelpType, TI_TWindowState, TI_TFormStyle,
+    TI_TBorderIcon, TI_TBorderIcons, TI_TPosition, TI_TDefaultMonitor, TI_TCloseAction, TI_TFormStateType,
+    TI_TFormState, TI_TScrollBarKind, TI_TScrollBarStyle, TI_TMonitorDefaultTo, TI_TCursor, TI_TModalResult,
+    TI_TShortCut, TI_TTabOrder, TI_TBorderWidth, TI_THelpContext, TI_TConstraintSize, TI_TSpacingSize;
 
 // Event types. Class-typed parameters travel as TObject*; var parameters as
 // references.
-extern const TTypeInfo TI_TMouseEvent, TI_TMouseMoveEvent, TI_TKeyEvent, TI_TKeyPressEvent,
-    TI_TUTF8KeyPressEvent, TI_TMouseWheelEvent, TI_TMouseWheelUpDownEvent, TI_TContextPopupEvent,
-    TI_TDragDropEvent, TI_TDragOverEvent, TI_TStartDragEvent, TI_TEndDragEvent, TI_TStartDockEvent,
-    TI_TDockDropEvent, TI_TDockOverEvent, TI_TUnDockEvent, TI_TGetSiteInfoEvent, TI_TConstrainedResizeEvent,
-    TI_TAlignInsertBeforeEvent, TI_TCloseEvent, TI_TCloseQueryEvent, TI_THelpEvent, TI_TExceptionEvent,
-    TI_TIdleEvent, TI_TShortCutEvent, TI_TDropFilesEvent, TI_TCanResizeEvent;
+extern const TTypeInfo TI_TMouseEvent, TI_TMouseMoveEvent, TI_TKeyEvent, TI_TKeyPressEvent, TI_TUTF8KeyPressEvent,
+    TI_TMouseWheelEvent, TI_TMouseWheelUpDownEvent, TI_TContextPopupEvent, TI_TDragDropEvent, TI_TDragOverEvent,
+    TI_TStartDragEvent, TI_TEndDragEvent, TI_TStartDockEvent, TI_TDockDropEvent, TI_TDockOverEvent, TI_TUnDockEvent,
+    TI_TGetSiteInfoEvent, TI_TConstrainedResizeEvent, TI_TAlignInsertBeforeEvent, TI_TCloseEvent, TI_TCloseQueryEvent,
+    TI_THelpEvent, TI_TExceptionEvent, TI_TIdleEvent, TI_TShortCutEvent, TI_TDropFilesEvent, TI_TCanResizeEvent;
 
 using TMouseEvent =
     TEvent<&TI_TMouseEvent, void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -123,23 +155,22 @@ using TMouseWheelUpDownEvent =
     TEvent<&TI_TMouseWheelUpDownEvent, void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = TEvent<&TI_TContextPopupEvent, void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 using TDragDropEvent = TEvent<&TI_TDragDropEvent, void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TDragOverEvent = TEvent<&TI_TDragOverEvent, void(TObject* Sender, TObject* Source, int X, int Y,
-                                                       TDragState State, bool& Accept)>;
+using TDragOverEvent =
+    TEvent<&TI_TDragOverEvent, void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
 // DragObject: a TDragObject or nullptr.
 using TStartDragEvent = TEvent<&TI_TStartDragEvent, void(TObject* Sender, TObject*& DragObject)>;
 using TEndDragEvent = TEvent<&TI_TEndDragEvent, void(TObject* Sender, TObject* Target, int X, int Y)>;
 // DragObject: a TDragDockObject or nullptr.
 using TStartDockEvent = TEvent<&TI_TStartDockEvent, void(TObject* Sender, TObject*& DragObject)>;
 using TDockDropEvent = TEvent<&TI_TDockDropEvent, void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TDockOverEvent = TEvent<&TI_TDockOverEvent, void(TObject* Sender, TObject* Source, int X, int Y,
-                                                       TDragState State, bool& Accept)>;
-using TUnDockEvent =
-    TEvent<&TI_TUnDockEvent, void(TObject* Sender, TObject* Client, TObject* NewTarget, bool& Allow)>;
+using TDockOverEvent =
+    TEvent<&TI_TDockOverEvent, void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TUnDockEvent = TEvent<&TI_TUnDockEvent, void(TObject* Sender, TObject* Client, TObject* NewTarget, bool& Allow)>;
 using TGetSiteInfoEvent = TEvent<&TI_TGetSiteInfoEvent, void(TObject* Sender, TObject* DockClient,
                                                              TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
-using TConstrainedResizeEvent = TEvent<&TI_TConstrainedResizeEvent, void(TObject* Sender, int& MinWidth,
-                                                                         int& MinHeight, int& MaxWidth,
-                                                                         int& MaxHeight)>;
+using TConstrainedResizeEvent =
+    TEvent<&TI_TConstrainedResizeEvent,
+           void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
 using TAlignInsertBeforeEvent =
     TEvent<&TI_TAlignInsertBeforeEvent, bool(TObject* Sender, TObject* Control1, TObject* Control2)>;
 using TCloseEvent = TEvent<&TI_TCloseEvent, void(TObject* Sender, TCloseAction& CloseAction)>;

@@ -6,8 +6,8 @@
 
 namespace {
 constexpr const char* dlgTypeNames[] = {"mtWarning", "mtError", "mtInformation", "mtConfirmation", "mtCustom"};
-constexpr const char* dlgBtnNames[] = {"mbYes",   "mbNo",      "mbOK",       "mbCancel", "mbAbort", "mbRetry",
-                                       "mbIgnore", "mbAll",    "mbNoToAll", "mbYesToAll", "mbHelp", "mbClose"};
+constexpr const char* dlgBtnNames[] = {"mbYes",    "mbNo",  "mbOK",      "mbCancel",   "mbAbort", "mbRetry",
+                                       "mbIgnore", "mbAll", "mbNoToAll", "mbYesToAll", "mbHelp",  "mbClose"};
 
 TDialogResponder& responder() {
   static TDialogResponder r;
@@ -17,8 +17,8 @@ TDialogResponder& responder() {
 std::string applicationTitle() { return Application ? Application->Title() : std::string(); }
 
 TModalResult buttonResult(TMsgDlgBtn b) {
-  constexpr TModalResult results[] = {mrYes, mrNo,    mrOk,      mrCancel,   mrAbort, mrRetry,
-                                      mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone, mrClose};
+  constexpr TModalResult results[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                      mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrNone,  mrClose};
   return results[b];
 }
 
@@ -126,7 +126,8 @@ std::string InputBox(const std::string& ACaption, const std::string& APrompt, co
 
 int MessageBoxFlags(const std::string& Text, const std::string& Caption, int Flags) {
   static const std::vector<TModalResult> buttonSets[] = {
-      {mrOk}, {mrOk, mrCancel}, {mrAbort, mrRetry, mrIgnore}, {mrYes, mrNo, mrCancel}, {mrYes, mrNo}, {mrRetry, mrCancel}};
+      {mrOk},        {mrOk, mrCancel},   {mrAbort, mrRetry, mrIgnore}, {mrYes, mrNo, mrCancel},
+      {mrYes, mrNo}, {mrRetry, mrCancel}};
   TDialogRequest req;
   req.Kind = dkMessage;
   req.Caption = Caption;

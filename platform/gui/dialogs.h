@@ -15,15 +15,35 @@
 #include "platform/gui/control_types.h"
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp, mbClose };
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp,
+  mbClose
+};
 using TMsgDlgButtons = TSetOf<TMsgDlgBtn>;
 extern const TTypeInfo TI_TMsgDlgType, TI_TMsgDlgBtn, TI_TMsgDlgButtons;
 
 enum TDialogKind {
-  dkMessage,       // a message with buttons (ShowMessage, MessageDlg, MessageBox)
-  dkInput,         // a text to enter (InputBox, InputQuery)
-  dkOpenFile, dkSaveFile, dkSelectDirectory,
-  dkFont, dkColor, dkFind, dkReplace, dkDate, dkCalculator
+  dkMessage,  // a message with buttons (ShowMessage, MessageDlg, MessageBox)
+  dkInput,    // a text to enter (InputBox, InputQuery)
+  dkOpenFile,
+  dkSaveFile,
+  dkSelectDirectory,
+  dkFont,
+  dkColor,
+  dkFind,
+  dkReplace,
+  dkDate,
+  dkCalculator
 };
 
 struct TDialogRequest {
@@ -85,8 +105,8 @@ int MessageBoxFlags(const std::string& Text, const std::string& Caption, int Fla
 
 // Message-box flags and answers with the platform's values.
 constexpr int MB_OK = 0, MB_OKCANCEL = 1, MB_ABORTRETRYIGNORE = 2, MB_YESNOCANCEL = 3, MB_YESNO = 4,
-              MB_RETRYCANCEL = 5, MB_ICONHAND = 16, MB_ICONQUESTION = 32, MB_ICONEXCLAMATION = 48,
-              MB_ICONWARNING = 48, MB_ICONERROR = 16, MB_ICONINFORMATION = 64, MB_ICONSTOP = 16,
-              MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200, MB_DEFBUTTON4 = 0x300;
+              MB_RETRYCANCEL = 5, MB_ICONHAND = 16, MB_ICONQUESTION = 32, MB_ICONEXCLAMATION = 48, MB_ICONWARNING = 48,
+              MB_ICONERROR = 16, MB_ICONINFORMATION = 64, MB_ICONSTOP = 16, MB_DEFBUTTON1 = 0, MB_DEFBUTTON2 = 0x100,
+              MB_DEFBUTTON3 = 0x200, MB_DEFBUTTON4 = 0x300;
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDCLOSE = 8,
               IDHELP = 9;

@@ -235,7 +235,9 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   TDragging::Begin(this, Immediate, Threshold, WidgetSet().CursorPos());
 }
 
-bool TControl::Dragging() const { return TDragging::Source() == this && (TDragging::Active() || TDragging::Pending()); }
+bool TControl::Dragging() const {
+  return TDragging::Source() == this && (TDragging::Active() || TDragging::Pending());
+}
 
 void TControl::EndDrag(bool Drop) {
   if (TDragging::Source() != this) return;

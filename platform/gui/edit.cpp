@@ -22,27 +22,59 @@ VELKO_PUBLISH(TEdit) {
       Anchors,
       Field("AutoSelect", &TI_Boolean, &E::AutoSelect).Default(1),
       Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
-      BiDiMode, BorderSpacing,
+      BiDiMode,
+      BorderSpacing,
       Property("BorderStyle", &TI_TBorderStyle, &E::BorderStyle, &E::SetBorderStyle).Default(bsSingle),
       Property("CharCase", &TI_TEditCharCase, &E::CharCase, &E::SetCharCase).Default(ecNormal),
-      Color, Constraints, DragCursor, DragKind, DragMode,
+      Color,
+      Constraints,
+      DragCursor,
+      DragKind,
+      DragMode,
       Property("EchoMode", &TI_TEchoMode, &E::EchoMode, &E::SetEchoMode).Default(emNormal),
-      Enabled, Font,
+      Enabled,
+      Font,
       Field("HideSelection", &TI_Boolean, &E::HideSelection).Default(1),
       Property("MaxLength", &TI_LongInt, &E::MaxLength, &E::SetMaxLength).Default(0),
       Field("NumbersOnly", &TI_Boolean, &E::NumbersOnly).Default(0),
-      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint,
+      ParentBiDiMode,
+      ParentColor,
+      ParentFont,
+      ParentShowHint,
       Property("PasswordChar", &TI_Char, &E::PasswordChar, &E::SetPasswordChar).Default(0),
       PopupMenu,
       Property("ReadOnly", &TI_Boolean, &E::ReadOnly, &E::SetReadOnly).Default(0),
-      ShowHint, TabStop, TabOrder,
+      ShowHint,
+      TabStop,
+      TabOrder,
       Property("Text", &TI_TCaption, &E::Text, &E::SetText),
       Property("TextHint", &TI_TTranslateString, &E::TextHint, &E::SetTextHint),
       Visible,
       Event("OnChange", &E::OnChange),
-      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter,
-      OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
-      OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress,
+      OnChangeBounds,
+      OnClick,
+      OnContextPopup,
+      OnDblClick,
+      OnDragDrop,
+      OnDragOver,
+      OnEditingDone,
+      OnEndDrag,
+      OnEnter,
+      OnExit,
+      OnKeyDown,
+      OnKeyPress,
+      OnKeyUp,
+      OnMouseDown,
+      OnMouseEnter,
+      OnMouseLeave,
+      OnMouseMove,
+      OnMouseUp,
+      OnMouseWheel,
+      OnMouseWheelDown,
+      OnMouseWheelUp,
+      OnResize,
+      OnStartDrag,
+      OnUTF8KeyPress,
   });
 }
 
@@ -225,10 +257,8 @@ bool TCustomEdit::WantsKey(Word Key, TShiftState) {
     case VK_HOME:
     case VK_END:
     case VK_DELETE:
-    case VK_BACK:
-      return true;
-    default:
-      return false;
+    case VK_BACK: return true;
+    default: return false;
   }
 }
 

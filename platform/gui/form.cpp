@@ -66,40 +66,75 @@ VELKO_PUBLISH(TForm) {
       Property("AllowDropFiles", &TI_Boolean, &F::AllowDropFiles, &F::SetAllowDropFiles).Default(0),
       Property("AlphaBlend", &TI_Boolean, &F::AlphaBlend, &F::SetAlphaBlend).Default(0),
       Property("AlphaBlendValue", &TI_Byte, &F::AlphaBlendValue, &F::SetAlphaBlendValue).Default(255),
-      Anchors, AutoScroll, AutoSize, BiDiMode,
+      Anchors,
+      AutoScroll,
+      AutoSize,
+      BiDiMode,
       Property("BorderIcons", &TI_TBorderIcons, &F::BorderIcons, &F::SetBorderIcons)
           .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits),
       Property("BorderStyle", &TI_TFormBorderStyle, &F::BorderStyle, &F::SetBorderStyle).Default(bsSizeable),
-      BorderWidth, Caption, ChildSizing, ClientHeight, ClientWidth, Color, Constraints,
+      BorderWidth,
+      Caption,
+      ChildSizing,
+      ClientHeight,
+      ClientWidth,
+      Color,
+      Constraints,
       Field("DefaultMonitor", &TI_TDefaultMonitor, &F::DefaultMonitor).Default(dmActiveForm),
-      DesignTimePPI, DockSite, DragKind, DragMode, Enabled, Font,
+      DesignTimePPI,
+      DockSite,
+      DragKind,
+      DragMode,
+      Enabled,
+      Font,
       Property("FormStyle", &TI_TFormStyle, &F::FormStyle, &F::SetFormStyle).Default(fsNormal),
       HorzScrollBar,
-      Property("Icon", ClassTypeInfo(TIcon::StaticClass()), &F::Icon, &F::SetIcon)
-          .StoredWhen([](TObject* o) { return !static_cast<F*>(o)->Icon()->Empty(); }),
+      Property("Icon", ClassTypeInfo(TIcon::StaticClass()), &F::Icon, &F::SetIcon).StoredWhen([](TObject* o) {
+        return !static_cast<F*>(o)->Icon()->Empty();
+      }),
       Field("KeyPreview", &TI_Boolean, &F::KeyPreview).Default(0),
       Property("Menu", ClassTypeInfo(TMainMenu::StaticClass()), &F::Menu, &F::SetMenu),
       Event("OnActivate", &F::OnActivate),
-      OnChangeBounds, OnClick,
+      OnChangeBounds,
+      OnClick,
       Event("OnClose", &F::OnClose),
       Event("OnCloseQuery", &F::OnCloseQuery),
-      OnConstrainedResize, OnContextPopup,
+      OnConstrainedResize,
+      OnContextPopup,
       Event("OnCreate", &F::OnCreate),
       OnDblClick,
       Event("OnDeactivate", &F::OnDeactivate),
       Event("OnDestroy", &F::OnDestroy),
-      OnDockDrop, OnDockOver, OnDragDrop, OnDragOver,
+      OnDockDrop,
+      OnDockOver,
+      OnDragDrop,
+      OnDragOver,
       Event("OnDropFiles", &F::OnDropFiles),
-      OnEndDock, OnGetSiteInfo,
+      OnEndDock,
+      OnGetSiteInfo,
       Event("OnHelp", &F::OnHelp),
       Event("OnHide", &F::OnHide),
-      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
-      OnMouseWheelDown, OnMouseWheelUp, OnPaint, OnResize,
+      OnKeyDown,
+      OnKeyPress,
+      OnKeyUp,
+      OnMouseDown,
+      OnMouseEnter,
+      OnMouseLeave,
+      OnMouseMove,
+      OnMouseUp,
+      OnMouseWheel,
+      OnMouseWheelDown,
+      OnMouseWheelUp,
+      OnPaint,
+      OnResize,
       Event("OnShortCut", &F::OnShortCut),
       Event("OnShow", &F::OnShow),
-      OnStartDock, OnUnDock, OnUTF8KeyPress,
+      OnStartDock,
+      OnUnDock,
+      OnUTF8KeyPress,
       Event("OnWindowStateChange", &F::OnWindowStateChange),
-      ParentBiDiMode, ParentFont,
+      ParentBiDiMode,
+      ParentFont,
       Property("PixelsPerInch", &TI_LongInt, &TCustomDesignControl::PixelsPerInch,
                &TCustomDesignControl::SetPixelsPerInch)
           .StoredWhen([](TObject*) { return false; }),
@@ -107,7 +142,9 @@ VELKO_PUBLISH(TForm) {
       Property("Position", &TI_TPosition, &F::Position, &F::SetPosition).Default(poDesigned),
       ShowHint,
       Property("ShowInTaskBar", &TI_TShowInTaskbar, &F::ShowInTaskBar, &F::SetShowInTaskBar).Default(stDefault),
-      UseDockManager, LCLVersion, VertScrollBar,
+      UseDockManager,
+      LCLVersion,
+      VertScrollBar,
       Property("Visible", &TI_Boolean, &TControl::Visible, &TControl::SetVisible).Default(0),
       Property("WindowState", &TI_TWindowState, &F::WindowState, &F::SetWindowState).Default(wsNormal),
   });
@@ -115,12 +152,33 @@ VELKO_PUBLISH(TForm) {
 VELKO_PUBLISH(TCustomFrame) {}
 VELKO_PUBLISH(TFrame) {
   P.List({
-      Align, Anchors, AutoScroll, AutoSize, BiDiMode, BorderSpacing, ChildSizing, ClientHeight, ClientWidth, Color,
-      Constraints, DesignTimePPI, DockSite, DragCursor, DragKind, DragMode, Enabled, Font, HorzScrollBar, LCLVersion,
-      OnClick, OnConstrainedResize, OnContextPopup, OnDblClick, OnDockDrop, OnDockOver, OnDragDrop, OnDragOver,
-      OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove,
-      OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnUnDock,
-      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, VertScrollBar,
+      Align,          Anchors,
+      AutoScroll,     AutoSize,
+      BiDiMode,       BorderSpacing,
+      ChildSizing,    ClientHeight,
+      ClientWidth,    Color,
+      Constraints,    DesignTimePPI,
+      DockSite,       DragCursor,
+      DragKind,       DragMode,
+      Enabled,        Font,
+      HorzScrollBar,  LCLVersion,
+      OnClick,        OnConstrainedResize,
+      OnContextPopup, OnDblClick,
+      OnDockDrop,     OnDockOver,
+      OnDragDrop,     OnDragOver,
+      OnEndDock,      OnEndDrag,
+      OnEnter,        OnExit,
+      OnGetSiteInfo,  OnMouseDown,
+      OnMouseEnter,   OnMouseLeave,
+      OnMouseMove,    OnMouseUp,
+      OnMouseWheel,   OnMouseWheelDown,
+      OnMouseWheelUp, OnResize,
+      OnStartDock,    OnStartDrag,
+      OnUnDock,       ParentBiDiMode,
+      ParentColor,    ParentFont,
+      ParentShowHint, PopupMenu,
+      ShowHint,       TabOrder,
+      TabStop,        VertScrollBar,
       Visible,
   });
 }
@@ -225,25 +283,19 @@ void TCustomForm::placeOnFirstShow() {
   TRect area;
   switch (position_) {
     case poScreenCenter:
-    case poDesktopCenter:
-      area = Screen->DesktopRect();
-      break;
-    case poWorkAreaCenter:
-      area = Screen->WorkAreaRect();
-      break;
+    case poDesktopCenter: area = Screen->DesktopRect(); break;
+    case poWorkAreaCenter: area = Screen->WorkAreaRect(); break;
     case poMainFormCenter:
     case poOwnerFormCenter: {
       TCustomForm* other = position_ == poMainFormCenter && Application ? Application->MainForm()
-                                                                          : dynamic_cast<TCustomForm*>(Owner());
+                                                                        : dynamic_cast<TCustomForm*>(Owner());
       if (!other || other == this) other = nullptr;
       area = other ? other->BoundsRect() : Screen->WorkAreaRect();
       break;
     }
-    default:
-      return;
+    default: return;
   }
-  SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(),
-            Height());
+  SetBounds(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2, Width(), Height());
 }
 
 void TCustomForm::focusFirstControl() {
@@ -329,18 +381,13 @@ void TCustomForm::Close() {
   DoClose(action);
   if (alive.expired()) return;
   switch (action) {
-    case caHide:
-      Hide();
-      break;
-    case caMinimize:
-      SetWindowState(wsMinimized);
-      break;
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
     case caFree:
       if (isMainForm) Application->Terminate();
       else Release();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -497,17 +544,11 @@ bool TCustomForm::showHelp(TWinControl* Control) {
 bool TCustomForm::DialogKey(TWinControl* Control, Word Key, TShiftState Shift) {
   if (Shift.Contains(ssCtrl) || Shift.Contains(ssAlt)) return false;
   switch (Key) {
-    case VK_F1:
-      return Shift.Empty() && showHelp(Control);
-    case VK_TAB:
-      SelectNext(Control, !Shift.Contains(ssShift), true);
-      return true;
-    case VK_RETURN:
-      return clickButton(defaultControl_);
-    case VK_ESCAPE:
-      return clickButton(cancelControl_);
-    default:
-      return false;
+    case VK_F1: return Shift.Empty() && showHelp(Control);
+    case VK_TAB: SelectNext(Control, !Shift.Contains(ssShift), true); return true;
+    case VK_RETURN: return clickButton(defaultControl_);
+    case VK_ESCAPE: return clickButton(cancelControl_);
+    default: return false;
   }
 }
 

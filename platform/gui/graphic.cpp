@@ -92,7 +92,7 @@ VELKO_PUBLISH(TCustomBitmap) {}
 VELKO_CLASS_DEFINE(TFPImageBitmap, TCustomBitmap, nullptr)
 VELKO_PUBLISH(TFPImageBitmap) {}
 
-#define VELKO_IMAGE_DEFINE(Cls, Parent)                                       \
+#define VELKO_IMAGE_DEFINE(Cls, Parent)                                          \
   VELKO_CLASS_DEFINE(Cls, Parent, [] { return static_cast<TObject*>(new Cls); }) \
   VELKO_PUBLISH(Cls) {}
 

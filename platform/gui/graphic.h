@@ -117,12 +117,12 @@ class TFPImageBitmap : public TCustomBitmap {
   VELKO_CLASS_DECLARE(TFPImageBitmap)
 };
 
-#define VELKO_IMAGE_CLASS(Cls, Parent, Format, Mime)                     \
-  class Cls : public Parent {                                            \
-    VELKO_CLASS_DECLARE(Cls)                                             \
-   protected:                                                            \
-    const char* FormatName() const override { return Format; }          \
-    const char* FormatMimeType() const override { return Mime; }        \
+#define VELKO_IMAGE_CLASS(Cls, Parent, Format, Mime)             \
+  class Cls : public Parent {                                    \
+    VELKO_CLASS_DECLARE(Cls)                                     \
+   protected:                                                    \
+    const char* FormatName() const override { return Format; }   \
+    const char* FormatMimeType() const override { return Mime; } \
   };
 
 VELKO_IMAGE_CLASS(TBitmap, TFPImageBitmap, "bmp", "image/bmp")

@@ -8,17 +8,16 @@
 namespace {
 constexpr const char* pitchNames[] = {"fpDefault", "fpVariable", "fpFixed"};
 constexpr const char* fontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
-constexpr const char* qualityNames[] = {"fqDefault",        "fqDraft",       "fqProof",           "fqNonAntialiased",
-                                        "fqAntialiased",    "fqCleartype",   "fqCleartypeNatural"};
+constexpr const char* qualityNames[] = {"fqDefault",     "fqDraft",     "fqProof",           "fqNonAntialiased",
+                                        "fqAntialiased", "fqCleartype", "fqCleartypeNatural"};
 constexpr const char* penStyleNames[] = {"psSolid",      "psDash",        "psDot",     "psDashDot",
                                          "psDashDotDot", "psinsideFrame", "psPattern", "psClear"};
-constexpr const char* penModeNames[] = {"pmBlack",       "pmWhite",      "pmNop",        "pmNot",
-                                        "pmCopy",        "pmNotCopy",    "pmMergePenNot", "pmMaskPenNot",
-                                        "pmMergeNotPen", "pmMaskNotPen", "pmMerge",      "pmNotMerge",
-                                        "pmMask",        "pmNotMask",    "pmXor",        "pmNotXor"};
+constexpr const char* penModeNames[] = {
+    "pmBlack",       "pmWhite",      "pmNop",   "pmNot",      "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+    "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor",         "pmNotXor"};
 constexpr const char* endCapNames[] = {"pecRound", "pecSquare", "pecFlat"};
 constexpr const char* joinNames[] = {"pjsRound", "pjsBevel", "pjsMiter"};
-constexpr const char* brushStyleNames[] = {"bsSolid", "bsClear",     "bsHorizontal", "bsVertical", "bsFDiagonal",
+constexpr const char* brushStyleNames[] = {"bsSolid",     "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal",
                                            "bsBDiagonal", "bsCross", "bsDiagCross",  "bsImage",    "bsPattern"};
 constexpr const char* fillStyleNames[] = {"fsSurface", "fsBorder"};
 constexpr const char* fillModeNames[] = {"fmAlternate", "fmWinding"};
@@ -53,9 +52,7 @@ constinit const TTypeInfo TI_TGraphicsDrawEffect = EnumTypeInfo("TGraphicsDrawEf
 constinit const TTypeInfo TI_TAntialiasingMode = EnumTypeInfo("TAntialiasingMode", antialiasingNames);
 constinit const TTypeInfo TI_TCopyMode = IntegerTypeInfo("TCopyMode", otSLong, INT32_MIN, INT32_MAX);
 
-bool IdentToColor(std::string_view Ident, std::int64_t& Color) {
-  return IdentToValue(ColorNames(), Ident, Color);
-}
+bool IdentToColor(std::string_view Ident, std::int64_t& Color) { return IdentToValue(ColorNames(), Ident, Color); }
 
 bool ColorToIdent(std::int64_t Color, std::string& Ident) { return ValueToIdent(ColorNames(), Color, Ident); }
 

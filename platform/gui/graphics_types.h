@@ -32,10 +32,9 @@ bool ColorToIdent(std::int64_t Color, std::string& Ident);
 
 // The raster operations CopyRect combines source, destination and brush with.
 using TCopyMode = std::int32_t;
-constexpr TCopyMode cmBlackness = 0x42, cmDstInvert = 0x550009, cmMergeCopy = 0xC000CA,
-                    cmMergePaint = 0xBB0226, cmNotSrcCopy = 0x330008, cmNotSrcErase = 0x1100A6,
-                    cmPatCopy = 0xF00021, cmPatInvert = 0x5A0049, cmPatPaint = 0xFB0A09,
-                    cmSrcAnd = 0x8800C6, cmSrcCopy = 0xCC0020, cmSrcErase = 0x440328,
+constexpr TCopyMode cmBlackness = 0x42, cmDstInvert = 0x550009, cmMergeCopy = 0xC000CA, cmMergePaint = 0xBB0226,
+                    cmNotSrcCopy = 0x330008, cmNotSrcErase = 0x1100A6, cmPatCopy = 0xF00021, cmPatInvert = 0x5A0049,
+                    cmPatPaint = 0xFB0A09, cmSrcAnd = 0x8800C6, cmSrcCopy = 0xCC0020, cmSrcErase = 0x440328,
                     cmSrcInvert = 0x660046, cmSrcPaint = 0xEE0086, cmWhiteness = 0xFF0062;
 
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
@@ -46,13 +45,36 @@ using TFontCharSet = std::uint8_t;
 constexpr TFontCharSet DEFAULT_CHARSET = 1;
 enum TFPPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psinsideFrame, psPattern, psClear };
 enum TFPPenMode {
-  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen,
-  pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+  pmBlack,
+  pmWhite,
+  pmNop,
+  pmNot,
+  pmCopy,
+  pmNotCopy,
+  pmMergePenNot,
+  pmMaskPenNot,
+  pmMergeNotPen,
+  pmMaskNotPen,
+  pmMerge,
+  pmNotMerge,
+  pmMask,
+  pmNotMask,
+  pmXor,
+  pmNotXor
 };
 enum TFPPenEndCap { pecRound, pecSquare, pecFlat };
 enum TFPPenJoinStyle { pjsRound, pjsBevel, pjsMiter };
 enum TFPBrushStyle {
-  bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross, bsImage, bsPattern
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross,
+  bsImage,
+  bsPattern
 };
 enum TGraphicsFillStyle { fsSurface, fsBorder };
 enum TFillMode { fmAlternate, fmWinding };
@@ -65,5 +87,5 @@ enum TAntialiasingMode { amDontCare, amOn, amOff };
 
 extern const TTypeInfo TI_TGraphicsColor, TI_TFontPitch, TI_TFontCharSet, TI_TFontStyle, TI_TFontStyles,
     TI_TFontQuality, TI_TFontName, TI_TFPPenStyle, TI_TFPPenMode, TI_TFPPenEndCap, TI_TFPPenJoinStyle,
-    TI_TFPBrushStyle, TI_TGraphicsFillStyle, TI_TFillMode, TI_TCanvasStates, TI_TCanvasState,
-    TI_TCanvasOrientation, TI_TTransparentMode, TI_TGraphicsDrawEffect, TI_TAntialiasingMode, TI_TCopyMode;
+    TI_TFPBrushStyle, TI_TGraphicsFillStyle, TI_TFillMode, TI_TCanvasStates, TI_TCanvasState, TI_TCanvasOrientation,
+    TI_TTransparentMode, TI_TGraphicsDrawEffect, TI_TAntialiasingMode, TI_TCopyMode;

@@ -74,8 +74,7 @@ class TButtonGroupBase : public TCustomGroupBox {
   int Rows() const { return buttons_.Rows(); }
 
  protected:
-  TButtonGroupBase(TComponent* AOwner, std::function<TCustomCheckBox*()> MakeButton,
-                   std::function<void()> ButtonsMade)
+  TButtonGroupBase(TComponent* AOwner, std::function<TCustomCheckBox*()> MakeButton, std::function<void()> ButtonsMade)
       : TCustomGroupBox(AOwner), buttons_(this, std::move(MakeButton), std::move(ButtonsMade)) {}
   void ControlsAligned() override { buttons_.Layout(); }
   TGroupButtons buttons_;

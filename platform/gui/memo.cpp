@@ -16,26 +16,63 @@ VELKO_PUBLISH(TMemo) {
   using M = TCustomMemo;
   P.List({
       Align,
-      Property("Alignment", &TI_TAlignment, &TCustomEdit::Alignment, &TCustomEdit::SetAlignment).Default(taLeftJustify),
-      Anchors, BiDiMode, BorderSpacing,
+      Property("Alignment", &TI_TAlignment, &TCustomEdit::Alignment, &TCustomEdit::SetAlignment)
+          .Default(taLeftJustify),
+      Anchors,
+      BiDiMode,
+      BorderSpacing,
       Property("BorderStyle", &TI_TBorderStyle, &TCustomEdit::BorderStyle, &TCustomEdit::SetBorderStyle)
           .Default(bsSingle),
       Property("CharCase", &TI_TEditCharCase, &TCustomEdit::CharCase, &TCustomEdit::SetCharCase).Default(ecNormal),
-      Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
+      Color,
+      Constraints,
+      DragCursor,
+      DragKind,
+      DragMode,
+      Enabled,
+      Font,
       Field("HideSelection", &TI_Boolean, &TCustomEdit::HideSelection).Default(1),
       Property("Lines", ClassTypeInfo(TStrings::StaticClass()), &M::Lines, &M::SetLines),
       Property("MaxLength", &TI_LongInt, &TCustomEdit::MaxLength, &TCustomEdit::SetMaxLength).Default(0),
-      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu,
+      ParentBiDiMode,
+      ParentColor,
+      ParentFont,
+      ParentShowHint,
+      PopupMenu,
       Property("ReadOnly", &TI_Boolean, &TCustomEdit::ReadOnly, &TCustomEdit::SetReadOnly).Default(0),
       Property("ScrollBars", &TI_TScrollStyle, &M::ScrollBars, &M::SetScrollBars).Default(ssNone),
-      ShowHint, TabOrder, TabStop, Visible,
+      ShowHint,
+      TabOrder,
+      TabStop,
+      Visible,
       Field("WantReturns", &TI_Boolean, &M::WantReturns).Default(1),
       Field("WantTabs", &TI_Boolean, &M::WantTabs).Default(0),
       Property("WordWrap", &TI_Boolean, &M::WordWrap, &M::SetWordWrap).Default(1),
       Event("OnChange", &TCustomEdit::OnChange),
-      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter,
-      OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp,
-      OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress,
+      OnChangeBounds,
+      OnClick,
+      OnContextPopup,
+      OnDblClick,
+      OnDragDrop,
+      OnDragOver,
+      OnEditingDone,
+      OnEndDrag,
+      OnEnter,
+      OnExit,
+      OnKeyDown,
+      OnKeyPress,
+      OnKeyUp,
+      OnMouseDown,
+      OnMouseEnter,
+      OnMouseLeave,
+      OnMouseMove,
+      OnMouseUp,
+      OnMouseWheel,
+      OnMouseWheelDown,
+      OnMouseWheelUp,
+      OnResize,
+      OnStartDrag,
+      OnUTF8KeyPress,
   });
 }
 
@@ -104,14 +141,10 @@ bool TCustomMemo::WantsKey(Word Key, TShiftState Shift) {
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
-    case VK_NEXT:
-      return true;
-    case VK_RETURN:
-      return WantReturns;
-    case VK_TAB:
-      return WantTabs && !Shift.Contains(ssCtrl);
-    default:
-      return TCustomEdit::WantsKey(Key, Shift);
+    case VK_NEXT: return true;
+    case VK_RETURN: return WantReturns;
+    case VK_TAB: return WantTabs && !Shift.Contains(ssCtrl);
+    default: return TCustomEdit::WantsKey(Key, Shift);
   }
 }
 

@@ -49,8 +49,9 @@ VELKO_PUBLISH(TMenuItem) {
   P.List({
       Property("Action", ClassTypeInfo(TBasicAction::StaticClass()), &I::Action, &I::SetAction),
       Field("AutoCheck", &TI_Boolean, &I::AutoCheck).Default(0),
-      Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap)
-          .StoredWhen([](TObject* o) { return static_cast<I*>(o)->HasBitmap(); }),
+      Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap).StoredWhen([](TObject* o) {
+        return static_cast<I*>(o)->HasBitmap();
+      }),
       Property("Caption", &TI_TTranslateString, &I::Caption, &I::SetCaption),
       Property("Checked", &TI_Boolean, &I::Checked, &I::SetChecked).Default(0),
       Property("Default", &TI_Boolean, &I::Default, &I::SetDefault).Default(0),

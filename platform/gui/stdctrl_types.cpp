@@ -7,11 +7,14 @@ constexpr const char* charCaseNames[] = {"ecNormal", "ecUppercase", "ecLowerCase
 constexpr const char* echoNames[] = {"emNormal", "emNone", "emPassword"};
 constexpr const char* scrollStyleNames[] = {"ssNone",           "ssHorizontal",   "ssVertical", "ssBoth",
                                             "ssAutoHorizontal", "ssAutoVertical", "ssAutoBoth"};
-constexpr const char* scrollCodeNames[] = {"scLineUp",   "scLineDown", "scPageUp", "scPageDown", "scPosition",
-                                           "scTrack",    "scTop",      "scBottom", "scEndScroll"};
-constexpr const char* comboStyleNames[] = {"csDropDown",          "csSimple",
-                                           "csDropDownList",      "csOwnerDrawFixed",
-                                           "csOwnerDrawVariable", "csOwnerDrawEditableFixed",
+constexpr const char* scrollCodeNames[] = {"scLineUp", "scLineDown", "scPageUp", "scPageDown", "scPosition",
+                                           "scTrack",  "scTop",      "scBottom", "scEndScroll"};
+constexpr const char* comboStyleNames[] = {"csDropDown",
+                                           "csSimple",
+                                           "csDropDownList",
+                                           "csOwnerDrawFixed",
+                                           "csOwnerDrawVariable",
+                                           "csOwnerDrawEditableFixed",
                                            "csOwnerDrawEditableVariable"};
 constexpr const char* listStyleNames[] = {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable", "lbVirtual"};
 constexpr const char* listOptionNames[] = {"lboDrawFocusRect"};
@@ -21,10 +24,9 @@ constexpr const char* popupAlignNames[] = {"paLeft", "paRight", "paCenter"};
 constexpr const char* trackButtonNames[] = {"tbRightButton", "tbLeftButton"};
 constexpr const char* glyphShowNames[] = {"gsmAlways", "gsmNever", "gsmApplication", "gsmSystem"};
 constexpr const char* columnLayoutNames[] = {"clHorizontalThenVertical", "clVerticalThenHorizontal"};
-constexpr const char* ownerDrawNames[] = {"odSelected", "odGrayed",       "odDisabled",    "odChecked",
-                                          "odFocused",  "odDefault",      "odHotLight",    "odInactive",
-                                          "odNoAccel",  "odNoFocusRect",  "odReserved1",   "odReserved2",
-                                          "odComboBoxEdit", "odBackgroundPainted"};
+constexpr const char* ownerDrawNames[] = {
+    "odSelected", "odGrayed",  "odDisabled",    "odChecked",   "odFocused",   "odDefault",      "odHotLight",
+    "odInactive", "odNoAccel", "odNoFocusRect", "odReserved1", "odReserved2", "odComboBoxEdit", "odBackgroundPainted"};
 }  // namespace
 
 constinit const TTypeInfo TI_TEditCharCase = EnumTypeInfo("TEditCharCase", charCaseNames);

@@ -10,7 +10,12 @@ enum TEchoMode { emNormal, emNone, emPassword };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth, ssAutoHorizontal, ssAutoVertical, ssAutoBoth };
 enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
 enum TComboBoxStyle {
-  csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable, csOwnerDrawEditableFixed,
+  csDropDown,
+  csSimple,
+  csDropDownList,
+  csOwnerDrawFixed,
+  csOwnerDrawVariable,
+  csOwnerDrawEditableFixed,
   csOwnerDrawEditableVariable
 };
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual };
@@ -24,8 +29,20 @@ enum TGlyphShowMode { gsmAlways, gsmNever, gsmApplication, gsmSystem };
 enum TColumnLayout { clHorizontalThenVertical, clVerticalThenHorizontal };
 // How an item is shown when its control lets the program draw it.
 enum TOwnerDrawStateType {
-  odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odHotLight, odInactive, odNoAccel,
-  odNoFocusRect, odReserved1, odReserved2, odComboBoxEdit, odBackgroundPainted
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit,
+  odBackgroundPainted
 };
 using TOwnerDrawState = TSetOf<TOwnerDrawStateType>;
 

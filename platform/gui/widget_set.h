@@ -115,7 +115,10 @@ class TWidgetHandle {
   virtual void SetScrollBar(TScrollBarKind Kind, const TScrollBarInfo& Info) { (void)Kind, (void)Info; }
   // A surface for drawing on the window outside its paint, for the part Area
   // of its client area; what is drawn shows over the window's next paint.
-  virtual TCanvasDevice* OffscreenDevice(const TRect& Area) { (void)Area; return nullptr; }
+  virtual TCanvasDevice* OffscreenDevice(const TRect& Area) {
+    (void)Area;
+    return nullptr;
+  }
 
  protected:
   ~TWidgetHandle() = default;
@@ -173,7 +176,9 @@ class TEditHandle : public TWidgetHandle {
   virtual void SetBorder(bool Border) = 0;
   // Multi-line editors only.
   virtual void SetWordWrap(bool WordWrap) { (void)WordWrap; }
-  virtual void SetScrollBars(bool Horizontal, bool Vertical, bool Auto) { (void)Horizontal, (void)Vertical, (void)Auto; }
+  virtual void SetScrollBars(bool Horizontal, bool Vertical, bool Auto) {
+    (void)Horizontal, (void)Vertical, (void)Auto;
+  }
 
  protected:
   ~TEditHandle() = default;

@@ -195,9 +195,8 @@ void TWinControl::SetTabOrder(int v) {
   std::vector<TWinControl*> siblings;
   for (TControl* c : parent_->controls_)
     if (auto* w = dynamic_cast<TWinControl*>(c); w && w != this) siblings.push_back(w);
-  std::stable_sort(siblings.begin(), siblings.end(), [](TWinControl* a, TWinControl* b) {
-    return a->tabOrder_ < b->tabOrder_;
-  });
+  std::stable_sort(siblings.begin(), siblings.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
   v = std::clamp(v, 0, int(siblings.size()));
   siblings.insert(siblings.begin() + v, this);
   for (std::size_t i = 0; i < siblings.size(); ++i) siblings[i]->tabOrder_ = int(i);
@@ -213,9 +212,8 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) {
   std::vector<TWinControl*> children;
   for (TControl* c : controls_)
     if (auto* w = dynamic_cast<TWinControl*>(c)) children.push_back(w);
-  std::stable_sort(children.begin(), children.end(), [](TWinControl* a, TWinControl* b) {
-    return a->tabOrder_ < b->tabOrder_;
-  });
+  std::stable_sort(children.begin(), children.end(),
+                   [](TWinControl* a, TWinControl* b) { return a->tabOrder_ < b->tabOrder_; });
   for (TWinControl* w : children) {
     List.push_back(w);
     w->GetTabOrderList(List);

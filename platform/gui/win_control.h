@@ -132,7 +132,10 @@ class TWinControl : public TControl, public TWidgetOwner {
   virtual void DoEnter();
   virtual void DoExit();
   // Whether the control handles a key itself before its form looks for shortcuts.
-  virtual bool WantsKey(Word Key, TShiftState Shift) { (void)Key, (void)Shift; return false; }
+  virtual bool WantsKey(Word Key, TShiftState Shift) {
+    (void)Key, (void)Shift;
+    return false;
+  }
   virtual void ControlsAligned() {}
   // Whether the kind takes part in tab navigation when nothing else is said.
   virtual bool TabStopDefault() const { return false; }

@@ -71,9 +71,7 @@ TJSONFloatFactory& floatFactory() {
   throw EListError("List index (" + std::to_string(index) + ") out of bounds");
 }
 
-std::unique_ptr<TJSONData> orNull(TJSONData* d) {
-  return std::unique_ptr<TJSONData>(d ? d : new TJSONNull);
-}
+std::unique_ptr<TJSONData> orNull(TJSONData* d) { return std::unique_ptr<TJSONData>(d ? d : new TJSONNull); }
 
 TJSONData* elementFromVariant(const Variant& v) {
   if (v.isEmpty() || v.isNull()) return new TJSONNull;
@@ -436,7 +434,9 @@ int TJSONObject::AddData(std::string AName, TJSONData* AValue) {
 }
 int TJSONObject::Add(const std::string& AName) { return AddData(AName, new TJSONNull); }
 int TJSONObject::AddBoolean(const std::string& AName, bool AValue) { return AddData(AName, new TJSONBoolean(AValue)); }
-int TJSONObject::AddFloat(const std::string& AName, TJSONFloat AValue) { return AddData(AName, CreateJSONFloat(AValue)); }
+int TJSONObject::AddFloat(const std::string& AName, TJSONFloat AValue) {
+  return AddData(AName, CreateJSONFloat(AValue));
+}
 int TJSONObject::AddString(const std::string& AName, const std::string& AValue) {
   return AddData(AName, new TJSONString(AValue));
 }

@@ -22,13 +22,25 @@ using TJSONCharType = char;
 enum TJSONtype { jtUnknown, jtNumber, jtString, jtBoolean, jtNull, jtArray, jtObject };
 using TJSONType = TJSONtype;
 enum TJSONInstanceType {
-  jitUnknown, jitNumberInteger, jitNumberInt64, jitNumberQWord, jitNumberFloat,
-  jitString, jitBoolean, jitNull, jitArray, jitObject
+  jitUnknown,
+  jitNumberInteger,
+  jitNumberInt64,
+  jitNumberQWord,
+  jitNumberFloat,
+  jitString,
+  jitBoolean,
+  jitNull,
+  jitArray,
+  jitObject
 };
 enum TJSONNumberType { ntFloat, ntInteger, ntInt64, ntQWord };
 enum TFormatOption {
-  foSingleLineArray, foSingleLineObject, foDoNotQuoteMembers, foUseTabchar,
-  foSkipWhiteSpace, foSkipWhiteSpaceOnlyLeading
+  foSingleLineArray,
+  foSingleLineObject,
+  foDoNotQuoteMembers,
+  foUseTabchar,
+  foSkipWhiteSpace,
+  foSkipWhiteSpaceOnlyLeading
 };
 // Bit n set for the option of ordinal n, as the set travels in scripts.
 using TFormatOptions = unsigned;

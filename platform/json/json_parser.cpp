@@ -14,9 +14,7 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_';
-}
+bool isWordChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '_'; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -103,8 +101,7 @@ class Reader {
     if (p_ >= end_) unexpectedToken();
     char c = *p_;
     if (c == '{' || c == '[') {
-      if (depth >= JSONMaxDepth)
-        parserError(p_, "Nesting deeper than " + std::to_string(JSONMaxDepth) + " levels.");
+      if (depth >= JSONMaxDepth) parserError(p_, "Nesting deeper than " + std::to_string(JSONMaxDepth) + " levels.");
       ++p_;
       return c == '{' ? readObject(depth + 1) : readArray(depth + 1);
     }
@@ -227,8 +224,7 @@ class Reader {
           return Owned(new TJSONQWordNumber(magnitude));
         }
         if (magnitude <= 2147483648ull) return Owned(new TJSONIntegerNumber(std::int32_t(-std::int64_t(magnitude))));
-        if (magnitude <= 9223372036854775808ull)
-          return Owned(new TJSONInt64Number(std::int64_t(0 - magnitude)));
+        if (magnitude <= 9223372036854775808ull) return Owned(new TJSONInt64Number(std::int64_t(0 - magnitude)));
       }
     }
     double value = 0;
@@ -268,7 +264,10 @@ class Reader {
     if (p_ >= end_) scannerError(p_);
     char c = *p_++;
     switch (c) {
-      case '"': case '\\': case '/': case '\'': out += c; return;
+      case '"':
+      case '\\':
+      case '/':
+      case '\'': out += c; return;
       case 'b': out += '\b'; return;
       case 'f': out += '\f'; return;
       case 'n': out += '\n'; return;

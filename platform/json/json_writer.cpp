@@ -48,10 +48,7 @@ bool has(TFormatOptions options, TFormatOption o) { return (options & FormatOpti
 class Formatter {
  public:
   Formatter(std::string& out, TFormatOptions options, int indentSize)
-      : out_(out),
-        options_(options),
-        indentUnit_(has(options, foUseTabchar) ? '\t' : ' '),
-        indentSize_(indentSize) {
+      : out_(out), options_(options), indentUnit_(has(options, foUseTabchar) ? '\t' : ' '), indentSize_(indentSize) {
     bool skip = has(options, foSkipWhiteSpace);
     bool onlyLeading = skip && has(options, foSkipWhiteSpaceOnlyLeading);
     nameSeparator_ = !skip ? " : " : onlyLeading ? ": " : ":";

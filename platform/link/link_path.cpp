@@ -23,10 +23,8 @@ std::string folderPath() {
 // lstat, so a symbolic link planted in place of the folder is refused too.
 void checkFolder(const std::string& path, const struct stat& st) {
   if (!S_ISDIR(st.st_mode)) throw EIPCError("The message link folder \"" + path + "\" is not a folder");
-  if (st.st_uid != geteuid())
-    throw EIPCError("The message link folder \"" + path + "\" belongs to another user");
-  if ((st.st_mode & 077) != 0)
-    throw EIPCError("The message link folder \"" + path + "\" is open to other users");
+  if (st.st_uid != geteuid()) throw EIPCError("The message link folder \"" + path + "\" belongs to another user");
+  if ((st.st_mode & 077) != 0) throw EIPCError("The message link folder \"" + path + "\" is open to other users");
 }
 
 std::string escapedName(const std::string& id) {

@@ -61,10 +61,8 @@ bool TSimpleIPCClient::SendStringMessage(const std::string& Msg, int TimeOut) {
   for (;;) {
     if (sent < frame.size()) {
       const ssize_t n = LinkSend(fd_, frame.data() + sent, frame.size() - sent);
-      if (n > 0)
-        sent += std::size_t(n);
-      else if (errno != EAGAIN)
-        break;
+      if (n > 0) sent += std::size_t(n);
+      else if (errno != EAGAIN) break;
     }
     // While the frame is still going out the server may need this very loop
     // to read it (a server of our own process).

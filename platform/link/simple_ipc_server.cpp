@@ -165,10 +165,8 @@ void TSimpleIPCServer::pump(int timeOut) {
   epoll_event events[16];
   const int n = ::epoll_wait(pollFd_, events, 16, timeOut);
   for (int i = 0; i < n; ++i) {
-    if (events[i].data.u64 == 0)
-      acceptAll();
-    else
-      receive(events[i].data.u64);
+    if (events[i].data.u64 == 0) acceptAll();
+    else receive(events[i].data.u64);
   }
 }
 
@@ -226,9 +224,7 @@ void TSimpleIPCServer::receive(std::uint64_t id) {
         if (connection.buffer.capacity() > 2 * connection.buffer.size() + sizeof chunk)
           connection.buffer.shrink_to_fit();
         return;
-      case TLinkFrameState::Corrupt:
-        drop(id);
-        return;
+      case TLinkFrameState::Corrupt: drop(id); return;
       case TLinkFrameState::Complete:
         queuedBytes_ += text.size() + kQueueEntryCost;
         queue_.emplace_back(id, std::move(text));

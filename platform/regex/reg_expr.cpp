@@ -88,12 +88,18 @@ void TRegExpr::SetModifierStr(const std::string& Value) {
   for (std::size_t at = 0; at < Value.size(); ++at) {
     switch (Value[at]) {
       case '-': on = false; break;
-      case 'i': case 'I': changed.i = on; break;
-      case 'r': case 'R': changed.r = on; break;
-      case 's': case 'S': changed.s = on; break;
-      case 'g': case 'G': changed.g = on; break;
-      case 'm': case 'M': changed.m = on; break;
-      case 'x': case 'X': changed.x = on; break;
+      case 'i':
+      case 'I': changed.i = on; break;
+      case 'r':
+      case 'R': changed.r = on; break;
+      case 's':
+      case 'S': changed.s = on; break;
+      case 'g':
+      case 'G': changed.g = on; break;
+      case 'm':
+      case 'M': changed.m = on; break;
+      case 'x':
+      case 'X': changed.x = on; break;
       default: raise(reUnrecognizedModifier, int(at) + 1);
     }
   }
@@ -129,9 +135,7 @@ void TRegExpr::Compile() {
   auto program = std::make_unique<RegexProgram>(t.pattern, false);
   if (!program->ok()) {
     const RegexProgram::CompileError& e = program->error();
-    int position = t.sourcePositions.empty()
-                       ? 1
-                       : t.sourcePositions[std::min(e.offset, t.sourcePositions.size() - 1)];
+    int position = t.sourcePositions.empty() ? 1 : t.sourcePositions[std::min(e.offset, t.sourcePositions.size() - 1)];
     int code = matcherCodeOf(e.code);
     lastError_ = code;
     compilerErrorPos_ = position;
@@ -290,18 +294,26 @@ std::string TRegExpr::Substitute(const std::string& ATemplate) const {
         case 't': applyCase(out, "\t", oneShot, mode); continue;
         case 'r': applyCase(out, "\r", oneShot, mode); continue;
         case 'f': applyCase(out, "\f", oneShot, mode); continue;
-        case 'u': case 'l': oneShot = d; continue;
-        case 'U': case 'L': mode = d; continue;
+        case 'u':
+        case 'l': oneShot = d; continue;
+        case 'U':
+        case 'L': mode = d; continue;
         case 'x': {
           char32_t v = 0;
           int digits = 0;
-          auto hex = [](char h) { return h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10 : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1; };
+          auto hex = [](char h) {
+            return h >= '0' && h <= '9'   ? h - '0'
+                   : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                   : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                          : -1;
+          };
           if (i < n && ATemplate[i] == '{') {
             std::size_t j = i + 1;
             for (; j < n && hex(ATemplate[j]) >= 0; ++j) v = v * 16 + char32_t(hex(ATemplate[j]));
             i = j < n && ATemplate[j] == '}' ? j + 1 : j;
           } else {
-            for (; digits < 2 && i < n && hex(ATemplate[i]) >= 0; ++digits, ++i) v = v * 16 + char32_t(hex(ATemplate[i]));
+            for (; digits < 2 && i < n && hex(ATemplate[i]) >= 0; ++digits, ++i)
+              v = v * 16 + char32_t(hex(ATemplate[i]));
           }
           applyCase(out, UTF8Encode(v), oneShot, mode);
           continue;

@@ -19,8 +19,8 @@ RegexProgram::RegexProgram(std::string_view pattern, bool caseless) {
   PCRE2_SIZE offset = 0;
   std::uint32_t options = PCRE2_UTF | PCRE2_NO_UTF_CHECK;
   if (caseless) options |= PCRE2_CASELESS;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &err,
-                                   &offset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &err, &offset, nullptr);
   if (!code) {
     error_ = {err, offset, errorText(err)};
     return;
@@ -52,9 +52,9 @@ RegexProgram::~RegexProgram() {
 int RegexProgram::match(std::string_view subject, std::size_t start) {
   auto* context = static_cast<pcre2_match_context*>(matchContext_);
   auto text = reinterpret_cast<PCRE2_SPTR>(subject.data());
-  int rc = jit_ ? pcre2_jit_match(codeOf(code_), text, subject.size(), start, 0, dataOf(matchData_), context)
-               : pcre2_match(codeOf(code_), text, subject.size(), start, PCRE2_NO_UTF_CHECK, dataOf(matchData_),
-                             context);
+  int rc =
+      jit_ ? pcre2_jit_match(codeOf(code_), text, subject.size(), start, 0, dataOf(matchData_), context)
+           : pcre2_match(codeOf(code_), text, subject.size(), start, PCRE2_NO_UTF_CHECK, dataOf(matchData_), context);
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   return rc > 0 ? 1 : rc;
 }
@@ -72,5 +72,6 @@ std::size_t RegexProgram::groupEnd(int n) const {
 std::string RegexProgram::errorText(int code) {
   PCRE2_UCHAR buffer[256];
   int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-  return n < 0 ? "unknown error " + std::to_string(code) : std::string(reinterpret_cast<char*>(buffer), std::size_t(n));
+  return n < 0 ? "unknown error " + std::to_string(code)
+               : std::string(reinterpret_cast<char*>(buffer), std::size_t(n));
 }

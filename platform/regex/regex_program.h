@@ -10,7 +10,7 @@
 class RegexProgram {
  public:
   struct CompileError {
-    int code = 0;          // PCRE2's error code, 0 for none
+    int code = 0;            // PCRE2's error code, 0 for none
     std::size_t offset = 0;  // in bytes of the pattern
     std::string text;
   };

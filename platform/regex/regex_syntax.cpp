@@ -94,9 +94,12 @@ class Translator {
   }
   const std::string* setOf(char32_t letter) const {
     switch (letter) {
-      case 'w': case 'W': return &word_;
-      case 's': case 'S': return &space_;
-      case 'd': case 'D': return &digits_;
+      case 'w':
+      case 'W': return &word_;
+      case 's':
+      case 'S': return &space_;
+      case 'd':
+      case 'D': return &digits_;
       default: return nullptr;
     }
   }
@@ -116,7 +119,11 @@ class Translator {
       case '[': characterClass(); return;
       case '(': openGroup(); return;
       case ')': closeGroup(); return;
-      case '|': emit("|", pos()); ++k_; prev_ = Prev::None; return;
+      case '|':
+        emit("|", pos());
+        ++k_;
+        prev_ = Prev::None;
+        return;
       case '.':
         emit(mods().s || separators_.empty() ? "(?s:.)" : "[^" + separators_ + "]", pos());
         ++k_;
@@ -124,7 +131,10 @@ class Translator {
         return;
       case '^': lineAnchor(true); return;
       case '$': lineAnchor(false); return;
-      case '*': case '+': case '?': case '{': quantifier(); return;
+      case '*':
+      case '+':
+      case '?':
+      case '{': quantifier(); return;
       default:
         emitLiteral(c, pos());
         ++k_;
@@ -186,7 +196,8 @@ class Translator {
       return v;
     }
     ++k_;
-    for (int n = 0; n < 2 && k_ < src_.size() && hexDigit(src_[k_]) >= 0; ++n) v = v * 16 + char32_t(hexDigit(src_[k_++]));
+    for (int n = 0; n < 2 && k_ < src_.size() && hexDigit(src_[k_]) >= 0; ++n)
+      v = v * 16 + char32_t(hexDigit(src_[k_++]));
     return v;
   }
 
@@ -391,8 +402,7 @@ class Translator {
 
 }  // namespace
 
-TranslatedPattern TranslateRegex(std::string_view source, const RegexModifiers& modifiers,
-                                 const RegexCharSets& sets) {
+TranslatedPattern TranslateRegex(std::string_view source, const RegexModifiers& modifiers, const RegexCharSets& sets) {
   return Translator(source, modifiers, sets).run();
 }
 

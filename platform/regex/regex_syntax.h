@@ -33,8 +33,7 @@ struct TranslatedPattern {
   RegexSyntaxError error;  // code 0 when the rewrite succeeded
 };
 
-TranslatedPattern TranslateRegex(std::string_view source, const RegexModifiers& modifiers,
-                                 const RegexCharSets& sets);
+TranslatedPattern TranslateRegex(std::string_view source, const RegexModifiers& modifiers, const RegexCharSets& sets);
 
 // Invalid UTF-8 bytes in subjects and patterns become these private code points
 // (U+10FF00 + byte), one character each, as the text helpers count them.

@@ -20,8 +20,7 @@ bool TryStrToBool(std::string_view text, bool& value) {
   }
   // A number, with blanks allowed in front only.
   double number;
-  if (text.empty() || static_cast<unsigned char>(text.back()) <= ' ' || !TryStrToFloat(text, number))
-    return false;
+  if (text.empty() || static_cast<unsigned char>(text.back()) <= ' ' || !TryStrToFloat(text, number)) return false;
   value = number != 0;
   return true;
 }

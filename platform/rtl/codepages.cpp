@@ -60,7 +60,8 @@ int ByteOf(const CodePageTable& table, char32_t c) {
   if (c < 0x80) return static_cast<int>(c);
   if (c > 0xFFFF) return -1;
   const ReverseTable& reverse = ReverseOf(table);
-  auto it = std::lower_bound(reverse.begin(), reverse.end(), std::make_pair(static_cast<char16_t>(c), static_cast<unsigned char>(0)));
+  auto it = std::lower_bound(reverse.begin(), reverse.end(),
+                             std::make_pair(static_cast<char16_t>(c), static_cast<unsigned char>(0)));
   return it != reverse.end() && it->first == c ? it->second : -1;
 }
 

@@ -25,8 +25,7 @@ struct DayAndTime {
 };
 
 DayAndTime split(TDateTime value) {
-  if (!std::isfinite(value) || std::fabs(value) > 1e9)
-    throw EConvertError("Invalid date");
+  if (!std::isfinite(value) || std::fabs(value) > 1e9) throw EConvertError("Invalid date");
   const double whole = std::trunc(value);
   DayAndTime r{std::int64_t(whole), std::llround(std::fabs(value - whole) * double(kMSecsPerDay))};
   if (r.msec >= kMSecsPerDay) {
@@ -120,35 +119,23 @@ class DateFormatter {
           else if (run == 3) out += fs_.ShortMonthNames[std::size_t(month_ - 1)];
           else out += fs_.LongMonthNames[std::size_t(month_ - 1)];
           break;
-        case 'y':
-          out += run <= 2 ? pad(year_ % 100, 2) : pad(year_, 4);
-          break;
+        case 'y': out += run <= 2 ? pad(year_ % 100, 2) : pad(year_, 4); break;
         case 'h': {
           int h = hour_;
           if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
           out += run == 1 ? std::to_string(h) : pad(h, 2);
           break;
         }
-        case 'n':
-          out += run == 1 ? std::to_string(minute_) : pad(minute_, 2);
-          break;
-        case 's':
-          out += run == 1 ? std::to_string(second_) : pad(second_, 2);
-          break;
-        case 'z':
-          out += run == 1 ? std::to_string(msec_) : pad(msec_, 3);
-          break;
-        case 't':
-          out += nested(run == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat, depth);
-          break;
+        case 'n': out += run == 1 ? std::to_string(minute_) : pad(minute_, 2); break;
+        case 's': out += run == 1 ? std::to_string(second_) : pad(second_, 2); break;
+        case 'z': out += run == 1 ? std::to_string(msec_) : pad(msec_, 3); break;
+        case 't': out += nested(run == 1 ? fs_.ShortTimeFormat : fs_.LongTimeFormat, depth); break;
         case 'c':
         case 'f':
           out += nested(fs_.ShortDateFormat, depth);
           if (msecOfDay_ != 0) out += ' ' + nested(fs_.LongTimeFormat, depth);
           break;
-        case 'a':
-          run = ampm(picture.substr(i), out);
-          break;
+        case 'a': run = ampm(picture.substr(i), out); break;
         case '/':
           out += fs_.DateSeparator;
           run = 1;
@@ -232,7 +219,9 @@ bool readNumbers(std::string_view s, char sep, int maxCount, bool trailingSep, i
                  int& count) {
   count = 0;
   std::size_t i = 0;
-  auto skipBlanks = [&] { while (i < s.size() && s[i] == ' ') ++i; };
+  auto skipBlanks = [&] {
+    while (i < s.size() && s[i] == ' ') ++i;
+  };
   while (true) {
     skipBlanks();
     std::size_t start = i;
@@ -327,8 +316,8 @@ bool readTime(std::string_view text, const TFormatSettings& fs, TDateTime& value
   // Milliseconds follow the seconds after a "." (or the decimal separator).
   int msec = 0;
   std::size_t lastSep = text.find_last_of(std::string{fs.TimeSeparator});
-  std::size_t msecSep = text.find_first_of(std::string{'.', fs.DecimalSeparator},
-                                           lastSep == std::string_view::npos ? 0 : lastSep + 1);
+  std::size_t msecSep =
+      text.find_first_of(std::string{'.', fs.DecimalSeparator}, lastSep == std::string_view::npos ? 0 : lastSep + 1);
   int numbers[4], digits[4], count;
   if (msecSep != std::string_view::npos && fs.TimeSeparator != '.') {
     int ms[1], msDigits[1], msCount;
@@ -336,8 +325,8 @@ bool readTime(std::string_view text, const TFormatSettings& fs, TDateTime& value
     msec = ms[0];
     text = text.substr(0, msecSep);
   }
-  if (text.empty() || !readNumbers(text, fs.TimeSeparator, fs.TimeSeparator == '.' ? 4 : 3, false, numbers,
-                                   digits, count))
+  if (text.empty() ||
+      !readNumbers(text, fs.TimeSeparator, fs.TimeSeparator == '.' ? 4 : 3, false, numbers, digits, count))
     return false;
   if (fs.TimeSeparator == '.' && count == 4) msec = numbers[3], count = 3;
   if (msecSep != std::string_view::npos && fs.TimeSeparator != '.' && count < 3) return false;
@@ -363,8 +352,7 @@ bool readTime(std::string_view text, const TFormatSettings& fs, TDateTime& value
 // Splits a date-time text: the time begins after the last blank before the first
 // time separator. Without a time separator the text is a date, unless only its
 // last word after a blank makes it no date ("5-3-2024 14" is 14 o'clock).
-void splitDateTime(std::string_view text, const TFormatSettings& fs, std::string_view& date,
-                   std::string_view& time) {
+void splitDateTime(std::string_view text, const TFormatSettings& fs, std::string_view& date, std::string_view& time) {
   text = trimBlanks(text);
   const std::size_t sep = text.find(fs.TimeSeparator);
   std::size_t blank = text.rfind(' ', sep);
@@ -399,8 +387,7 @@ int DaysInMonth(TDateTime value) {
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
-    return false;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month)) return false;
   const std::int64_t y = year - 1;
   const std::int64_t days = y * 365 + y / 4 - y / 100 + y / 400 + kDaysBefore[IsLeapYear(year)][month - 1] + day;
   result = double(days - kDateDelta);
@@ -430,9 +417,7 @@ TDateTime EncodeTime(int hour, int minute, int second, int msec) {
   return r;
 }
 
-void DecodeDate(TDateTime value, int& year, int& month, int& day) {
-  civilFromDay(split(value).day, year, month, day);
-}
+void DecodeDate(TDateTime value, int& year, int& month, int& day) { civilFromDay(split(value).day, year, month, day); }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec) {
   const std::int64_t ms = split(value).msec;
@@ -487,9 +472,7 @@ TDateTime UnixToDateTime(std::int64_t seconds) {
 }
 
 std::string DateToStr(TDateTime value) { return DateToStr(value, FormatSettings()); }
-std::string DateToStr(TDateTime value, const TFormatSettings& fs) {
-  return FormatDateTime("ddddd", value, fs);
-}
+std::string DateToStr(TDateTime value, const TFormatSettings& fs) { return FormatDateTime("ddddd", value, fs); }
 
 std::string TimeToStr(TDateTime value) { return TimeToStr(value, FormatSettings()); }
 std::string TimeToStr(TDateTime value, const TFormatSettings& fs) { return FormatDateTime("tt", value, fs); }

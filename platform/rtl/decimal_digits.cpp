@@ -92,8 +92,7 @@ std::string GeneralText(const DecimalDigits& d, int precision, char decimalSep) 
   return out;
 }
 
-std::string ExponentText(const DecimalDigits& d, int precision, int expDigits, char decimalSep,
-                         char expLetter) {
+std::string ExponentText(const DecimalDigits& d, int precision, int expDigits, char decimalSep, char expLetter) {
   std::string mantissa = d.digits + zeros(precision - int(d.digits.size()));
   if (d.isZero()) mantissa = zeros(precision);
   std::string out = d.negative && !d.isZero() ? "-" : "";

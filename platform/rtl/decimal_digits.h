@@ -26,8 +26,7 @@ void RoundToSignificant(DecimalDigits& d, int sig);
 // the exponent reaches `precision` or falls below -5.
 std::string GeneralText(const DecimalDigits& d, int precision, char decimalSep);
 // "1.2345E+003": `precision` mantissa digits and at least `expDigits` exponent digits.
-std::string ExponentText(const DecimalDigits& d, int precision, int expDigits, char decimalSep,
-                         char expLetter = 'E');
+std::string ExponentText(const DecimalDigits& d, int precision, int expDigits, char decimalSep, char expLetter = 'E');
 // The unsigned digits with `decimals` fraction digits (d already rounded to them),
 // the integer part grouped by thousands when thousandSep is not 0.
 std::string FixedDigits(const DecimalDigits& d, int decimals, char decimalSep, char thousandSep);

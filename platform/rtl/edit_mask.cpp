@@ -56,16 +56,26 @@ TEditMask ParseEditMask(std::string_view editMask, const TFormatSettings& fs) {
     TEditMaskItem item;
     item.letterCase = letterCase;
     switch (c) {
-      case '!': mask.leadingBlanks = true; ++i; continue;
-      case '>': letterCase = TMaskCase::Upper; ++i; continue;
+      case '!':
+        mask.leadingBlanks = true;
+        ++i;
+        continue;
+      case '>':
+        letterCase = TMaskCase::Upper;
+        ++i;
+        continue;
       case '<':
         letterCase = i + 1 < m.size() && m[i + 1] == '>' ? TMaskCase::None : TMaskCase::Lower;
         i += letterCase == TMaskCase::None ? 2 : 1;
         continue;
-      case 'L': case 'l': item.kind = TMaskCharKind::Letter; break;
-      case 'A': case 'a': item.kind = TMaskCharKind::AlphaNum; break;
-      case 'C': case 'c': item.kind = TMaskCharKind::AnyChar; break;
-      case '0': case '9': item.kind = TMaskCharKind::Digit; break;
+      case 'L':
+      case 'l': item.kind = TMaskCharKind::Letter; break;
+      case 'A':
+      case 'a': item.kind = TMaskCharKind::AlphaNum; break;
+      case 'C':
+      case 'c': item.kind = TMaskCharKind::AnyChar; break;
+      case '0':
+      case '9': item.kind = TMaskCharKind::Digit; break;
       case '#': item.kind = TMaskCharKind::DigitOrSign; break;
       case ':': item.literal = std::string(1, fs.TimeSeparator); break;
       case '/': item.literal = std::string(1, fs.DateSeparator); break;

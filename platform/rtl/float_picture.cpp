@@ -30,16 +30,15 @@ std::vector<std::string_view> sections(std::string_view format) {
 }
 
 bool isExponentAt(std::string_view s, std::size_t i) {
-  return (s[i] == 'E' || s[i] == 'e') && i + 2 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-') &&
-         s[i + 2] == '0';
+  return (s[i] == 'E' || s[i] == 'e') && i + 2 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-') && s[i + 2] == '0';
 }
 
 // What one section asks for, read in a first pass.
 struct Picture {
   int intPlaceholders = 0;
-  int intZeros = 0;      // "0" placeholders before the point: the least integer digits
+  int intZeros = 0;  // "0" placeholders before the point: the least integer digits
   int fracPlaceholders = 0;
-  int fracZeros = 0;     // placeholders up to the last "0" after the point: the least decimals
+  int fracZeros = 0;  // placeholders up to the last "0" after the point: the least decimals
   bool thousands = false;
   bool scientific = false;
   bool hasDigits = false;
@@ -88,8 +87,7 @@ class PictureWriter {
     }
     const int n = int(d.digits.size());
     for (int k = 0; k < d.point; ++k) intDigits_ += k < n ? d.digits[std::size_t(k)] : '0';
-    if (int(intDigits_.size()) < p_.intZeros)
-      intDigits_.insert(0, std::size_t(p_.intZeros) - intDigits_.size(), '0');
+    if (int(intDigits_.size()) < p_.intZeros) intDigits_.insert(0, std::size_t(p_.intZeros) - intDigits_.size(), '0');
     for (int k = 0; k < p_.fracPlaceholders; ++k) {
       const int at = d.point + k;
       fracDigits_ += at >= 0 && at < n ? d.digits[std::size_t(at)] : '0';
@@ -181,9 +179,7 @@ class PictureWriter {
 
 }  // namespace
 
-std::string FormatFloat(std::string_view format, double value) {
-  return FormatFloat(format, value, FormatSettings());
-}
+std::string FormatFloat(std::string_view format, double value) { return FormatFloat(format, value, FormatSettings()); }
 
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& fs) {
   if (std::isnan(value)) throw EInvalidOp("Invalid floating point operation");

@@ -149,22 +149,15 @@ bool parseCurrency(std::string_view text, char decimalSep, std::int64_t& scaled)
 
 }  // namespace
 
-std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, int digits,
-                          const TFormatSettings& fs) {
+std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   digits = std::clamp(digits, 0, 18);
   switch (format) {
-    case ffGeneral:
-      RoundToSignificant(d, precision);
-      return GeneralText(d, precision, fs.DecimalSeparator);
+    case ffGeneral: RoundToSignificant(d, precision); return GeneralText(d, precision, fs.DecimalSeparator);
     case ffExponent:
       RoundToSignificant(d, precision);
       return ExponentText(d, precision, std::clamp(digits, 0, 4), fs.DecimalSeparator);
-    case ffFixed:
-      RoundToDecimals(d, digits);
-      return FixedText(d, digits, fs.DecimalSeparator, 0);
-    case ffNumber:
-      RoundToDecimals(d, digits);
-      return FixedText(d, digits, fs.DecimalSeparator, fs.ThousandSeparator);
+    case ffFixed: RoundToDecimals(d, digits); return FixedText(d, digits, fs.DecimalSeparator, 0);
+    case ffNumber: RoundToDecimals(d, digits); return FixedText(d, digits, fs.DecimalSeparator, fs.ThousandSeparator);
     case ffCurrency:
       RoundToDecimals(d, digits);
       return currencyLayout(FixedDigits(d, digits, fs.DecimalSeparator, fs.ThousandSeparator),
@@ -175,16 +168,13 @@ std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, i
 
 std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
 
-std::string FloatToStr(double value, const TFormatSettings& fs) {
-  return FloatToStrF(value, ffGeneral, 15, 0, fs);
-}
+std::string FloatToStr(double value, const TFormatSettings& fs) { return FloatToStrF(value, ffGeneral, 15, 0, fs); }
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& fs) {
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   precision = clampPrecision(precision);
   // Short precisions round the 15-digit text again, as the platform does.
@@ -197,9 +187,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
   return FormatDecimal(DecimalFromDouble(value, sig), format, precision, digits, fs);
 }
 
-bool TryStrToFloat(std::string_view text, double& value) {
-  return TryStrToFloat(text, value, FormatSettings());
-}
+bool TryStrToFloat(std::string_view text, double& value) { return TryStrToFloat(text, value, FormatSettings()); }
 
 bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& fs) {
   return parseFloat(text, fs.DecimalSeparator, value);
@@ -232,14 +220,11 @@ std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits) {
   return CurrToStrF(scaled, format, digits, FormatSettings());
 }
 
-std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits,
-                       const TFormatSettings& fs) {
+std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits, const TFormatSettings& fs) {
   return FormatDecimal(DecimalFromCurrency(scaled), format, 19, digits, fs);
 }
 
-bool TryStrToCurr(std::string_view text, std::int64_t& scaled) {
-  return TryStrToCurr(text, scaled, FormatSettings());
-}
+bool TryStrToCurr(std::string_view text, std::int64_t& scaled) { return TryStrToCurr(text, scaled, FormatSettings()); }
 
 bool TryStrToCurr(std::string_view text, std::int64_t& scaled, const TFormatSettings& fs) {
   return parseCurrency(text, fs.DecimalSeparator, scaled);

@@ -15,13 +15,11 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& fs);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& fs);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 // The layout shared by FloatToStrF, CurrToStrF and Format: d holds at least the
 // digits the format keeps; it is rounded to `precision` significant digits
 // (ffGeneral, ffExponent) or to `digits` decimals (the others).
-std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, int digits,
-                          const TFormatSettings& fs);
+std::string FormatDecimal(DecimalDigits d, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 
 // Leading and trailing blanks are allowed; the decimal separator is the settings'
 // one. StrToFloat raises EConvertError ""TEXT" is an invalid float".
@@ -36,8 +34,7 @@ double StrToFloatDef(std::string_view text, double fallback, const TFormatSettin
 std::string CurrToStr(std::int64_t scaled);
 std::string CurrToStr(std::int64_t scaled, const TFormatSettings& fs);
 std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits);
-std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits,
-                       const TFormatSettings& fs);
+std::string CurrToStrF(std::int64_t scaled, TFloatFormat format, int digits, const TFormatSettings& fs);
 bool TryStrToCurr(std::string_view text, std::int64_t& scaled);
 bool TryStrToCurr(std::string_view text, std::int64_t& scaled, const TFormatSettings& fs);
 std::int64_t StrToCurr(std::string_view text);

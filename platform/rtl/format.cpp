@@ -16,15 +16,25 @@ enum class ArgKind { Integer, Int64, QWord, Extended, Currency, Boolean, Text, O
 
 ArgKind kindOf(const Variant& v) {
   switch (v.type()) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
-    case varError:
-      return ArgKind::Integer;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varError: return ArgKind::Integer;
     case varInt64: return ArgKind::Int64;
     case varQWord: return ArgKind::QWord;
-    case varSingle: case varDouble: case varDate: return ArgKind::Extended;
+    case varSingle:
+    case varDouble:
+    case varDate: return ArgKind::Extended;
     case varCurrency: return ArgKind::Currency;
     case varBoolean: return ArgKind::Boolean;
-    case varString: case varOleStr: case varUString: case varEmpty: case varNull: return ArgKind::Text;
+    case varString:
+    case varOleStr:
+    case varUString:
+    case varEmpty:
+    case varNull: return ArgKind::Text;
     default: return ArgKind::Other;
   }
 }
@@ -118,9 +128,16 @@ class Formatter {
     const char type = char(at(i++) | 0x20);
     std::string text;
     switch (type) {
-      case 'd': case 'u': case 'x': case 'p': text = integerText(type, nextArg(), precision); break;
+      case 'd':
+      case 'u':
+      case 'x':
+      case 'p': text = integerText(type, nextArg(), precision); break;
       case 's': text = stringText(nextArg(), precision); break;
-      case 'e': case 'f': case 'g': case 'n': case 'm': text = floatText(type, nextArg(), precision); break;
+      case 'e':
+      case 'f':
+      case 'g':
+      case 'n':
+      case 'm': text = floatText(type, nextArg(), precision); break;
       default: return {};  // an unknown type letter writes nothing
     }
     if (width > long(text.size())) {
@@ -166,15 +183,16 @@ class Formatter {
                                                       : DecimalFromDouble(value, kFloatDigits);
     switch (type) {
       case 'e':
-        return FormatDecimal(d, ffExponent, precision < 0 ? kMaxShownDigits : std::clamp<int>(int(precision), 2, kMaxShownDigits), 3, fs_);
+        return FormatDecimal(d, ffExponent,
+                             precision < 0 ? kMaxShownDigits : std::clamp<int>(int(precision), 2, kMaxShownDigits), 3,
+                             fs_);
       case 'g':
-        return FormatDecimal(d, ffGeneral, precision < 0 ? kMaxShownDigits : std::clamp<int>(int(precision), 1, kMaxShownDigits), 3, fs_);
-      case 'f':
-        return FormatDecimal(d, ffFixed, 0, precision < 0 ? 2 : int(precision), fs_);
-      case 'n':
-        return FormatDecimal(d, ffNumber, 0, precision < 0 ? 2 : int(precision), fs_);
-      default:
-        return FormatDecimal(d, ffCurrency, 0, precision < 0 ? fs_.CurrencyDecimals : int(precision), fs_);
+        return FormatDecimal(d, ffGeneral,
+                             precision < 0 ? kMaxShownDigits : std::clamp<int>(int(precision), 1, kMaxShownDigits), 3,
+                             fs_);
+      case 'f': return FormatDecimal(d, ffFixed, 0, precision < 0 ? 2 : int(precision), fs_);
+      case 'n': return FormatDecimal(d, ffNumber, 0, precision < 0 ? 2 : int(precision), fs_);
+      default: return FormatDecimal(d, ffCurrency, 0, precision < 0 ? fs_.CurrencyDecimals : int(precision), fs_);
     }
   }
 

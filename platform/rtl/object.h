@@ -31,15 +31,15 @@ using TClass = const TClassRec*;
 
 // Declares a class record in a class body; VELKO_CLASS_DEFINE gives its body in
 // the source file. Every TObject descendant visible to scripts or streaming uses both.
-#define VELKO_CLASS_DECLARE(Cls)                                  \
- public:                                                          \
-  static TClass StaticClass();                                    \
+#define VELKO_CLASS_DECLARE(Cls) \
+ public:                         \
+  static TClass StaticClass();   \
   TClass ClassType() const override { return Cls::StaticClass(); }
 
-#define VELKO_CLASS_DEFINE(Cls, Parent, Factory)                                    \
-  TClass Cls::StaticClass() {                                                       \
-    static TClassRec rec{#Cls, Parent::StaticClass(), sizeof(Cls), Factory};        \
-    return &rec;                                                                    \
+#define VELKO_CLASS_DEFINE(Cls, Parent, Factory)                             \
+  TClass Cls::StaticClass() {                                                \
+    static TClassRec rec{#Cls, Parent::StaticClass(), sizeof(Cls), Factory}; \
+    return &rec;                                                             \
   }
 
 class TObject {
@@ -54,7 +54,10 @@ class TObject {
   std::string ClassName() const { return ClassType()->name; }
   bool ClassNameIs(std::string_view n) const { return ClassType()->ClassNameIs(n); }
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
-  template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+  template <class T>
+  bool Is() const {
+    return InheritsFrom(T::StaticClass());
+  }
 };
 
 // The live-object registry: every TObject is in it from construction to destruction.

@@ -15,8 +15,9 @@ std::size_t matchAt(std::string_view s, std::size_t pos, std::string_view patter
     if (i >= s.size()) return std::string_view::npos;
     const UTF8Char a = UTF8Decode(s, i);
     const UTF8Char b = UTF8Decode(pattern, j);
-    const bool same = a.valid && b.valid ? UnicodeToLower(a.code) == UnicodeToLower(b.code)
-                                         : a.length == b.length && s.compare(i, a.length, pattern.substr(j, b.length)) == 0;
+    const bool same = a.valid && b.valid
+                          ? UnicodeToLower(a.code) == UnicodeToLower(b.code)
+                          : a.length == b.length && s.compare(i, a.length, pattern.substr(j, b.length)) == 0;
     if (!same) return std::string_view::npos;
     i += a.length;
     j += b.length;

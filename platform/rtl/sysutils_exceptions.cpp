@@ -1,7 +1,7 @@
 #include "platform/rtl/sysutils_exceptions.h"
 
-VELKO_CLASS_DEFINE(Exception, TObject, [] () -> TObject* { return new Exception; })
-#define DEFINE_EXC(Cls, Parent) VELKO_CLASS_DEFINE(Cls, Parent, [] () -> TObject* { return new Cls; })
+VELKO_CLASS_DEFINE(Exception, TObject, []() -> TObject* { return new Exception; })
+#define DEFINE_EXC(Cls, Parent) VELKO_CLASS_DEFINE(Cls, Parent, []() -> TObject* { return new Cls; })
 DEFINE_EXC(EAbort, Exception)
 DEFINE_EXC(EConvertError, Exception)
 DEFINE_EXC(EVariantError, Exception)

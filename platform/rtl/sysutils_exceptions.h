@@ -22,13 +22,13 @@ class Exception : public TObject, public std::exception {
   int HelpContext = 0;
 };
 
-#define VELKO_EXCEPTION(Cls, Parent)                                        \
-  class Cls : public Parent {                                               \
-    VELKO_CLASS_DECLARE(Cls)                                                \
-   public:                                                                  \
-    using Parent::Parent;                                                   \
-    Exception* Clone() const override { return new Cls(*this); }            \
-    [[noreturn]] void Rethrow() const override { throw *this; }             \
+#define VELKO_EXCEPTION(Cls, Parent)                             \
+  class Cls : public Parent {                                    \
+    VELKO_CLASS_DECLARE(Cls)                                     \
+   public:                                                       \
+    using Parent::Parent;                                        \
+    Exception* Clone() const override { return new Cls(*this); } \
+    [[noreturn]] void Rethrow() const override { throw *this; }  \
   };
 
 VELKO_EXCEPTION(EAbort, Exception)

@@ -11,8 +11,7 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 char32_t MapCase(char32_t c, const CaseRun* runs, std::size_t count) {
   const CaseRun* end = runs + count;
   // The last run starting at or before c is the only one that can hold it.
-  const CaseRun* it = std::upper_bound(runs, end, c,
-                                       [](char32_t v, const CaseRun& r) { return v < r.first; });
+  const CaseRun* it = std::upper_bound(runs, end, c, [](char32_t v, const CaseRun& r) { return v < r.first; });
   if (it == runs) return c;
   --it;
   if (c > it->last || (c - it->first) % it->stride != 0) return c;
@@ -25,10 +24,8 @@ std::string MapText(std::string_view s, Map map) {
   out.reserve(s.size());
   for (std::size_t pos = 0; pos < s.size();) {
     UTF8Char ch = UTF8Decode(s, pos);
-    if (ch.valid)
-      UTF8Append(out, map(ch.code));
-    else
-      out += s[pos];
+    if (ch.valid) UTF8Append(out, map(ch.code));
+    else out += s[pos];
     pos += ch.length;
   }
   return out;

@@ -63,13 +63,9 @@ Variant Variant::ofCurrency(std::int64_t scaled) {
 
 Variant Variant::ofDate(double dateTime) { return retyped(Variant(dateTime), varDate); }
 
-Variant Variant::ofError(std::int32_t code) {
-  return retyped(Variant(static_cast<long long>(code)), varError);
-}
+Variant Variant::ofError(std::int32_t code) { return retyped(Variant(static_cast<long long>(code)), varError); }
 
-Variant Variant::ofOleStr(std::string_view utf8) {
-  return Variant(varOleStr, new Heap::Text(std::string(utf8)));
-}
+Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(std::string(utf8))); }
 
 Variant Variant::ofRecord(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
@@ -78,11 +74,15 @@ Variant Variant::ofRecord(const void* data, std::size_t size) {
 
 bool Variant::isInteger() const noexcept {
   switch (type_) {
-    case varSmallint: case varInteger: case varShortInt: case varByte:
-    case varWord: case varLongWord: case varInt64: case varQWord:
-      return true;
-    default:
-      return false;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varQWord: return true;
+    default: return false;
   }
 }
 

@@ -49,25 +49,32 @@ constexpr VarType varByRef = 0x4000;
 struct SetBits {
   std::uint8_t bytes[32] = {};
   bool has(unsigned n) const { return n < 256 && (bytes[n >> 3] >> (n & 7)) & 1; }
-  void include(unsigned n) { if (n < 256) bytes[n >> 3] |= std::uint8_t(1u << (n & 7)); }
-  void exclude(unsigned n) { if (n < 256) bytes[n >> 3] &= std::uint8_t(~(1u << (n & 7))); }
+  void include(unsigned n) {
+    if (n < 256) bytes[n >> 3] |= std::uint8_t(1u << (n & 7));
+  }
+  void exclude(unsigned n) {
+    if (n < 256) bytes[n >> 3] &= std::uint8_t(~(1u << (n & 7)));
+  }
   bool operator==(const SetBits&) const = default;
 };
 
 struct VarArrayBound {
   int low = 0;
   int high = -1;  // high < low: an empty dimension
-  int count() const {
-    return high >= low ? int(std::min<std::int64_t>(std::int64_t(high) - low + 1, INT32_MAX)) : 0;
-  }
+  int count() const { return high >= low ? int(std::min<std::int64_t>(std::int64_t(high) - low + 1, INT32_MAX)) : 0; }
 };
 
 class Variant {
  public:
   Variant() noexcept : type_(varEmpty) { u_.i = 0; }
   // Copies and moves are inline: the interpreter copies values on every step.
-  Variant(const Variant& other) noexcept : type_(other.type_), u_(other.u_) { if (ownsHeap(type_)) retain(); }
-  Variant(Variant&& other) noexcept : type_(other.type_), u_(other.u_) { other.type_ = varEmpty; other.u_.i = 0; }
+  Variant(const Variant& other) noexcept : type_(other.type_), u_(other.u_) {
+    if (ownsHeap(type_)) retain();
+  }
+  Variant(Variant&& other) noexcept : type_(other.type_), u_(other.u_) {
+    other.type_ = varEmpty;
+    other.u_.i = 0;
+  }
   Variant& operator=(const Variant& other) noexcept {
     if (ownsHeap(other.type_)) other.retain();
     if (ownsHeap(type_)) release();
@@ -82,7 +89,9 @@ class Variant {
     }
     return *this;
   }
-  ~Variant() { if (ownsHeap(type_)) release(); }
+  ~Variant() {
+    if (ownsHeap(type_)) release();
+  }
 
   // Native values. Integers up to 32 bits become varInteger, wider ones varInt64;
   // text becomes varString.
@@ -99,7 +108,11 @@ class Variant {
   Variant(const std::string& s) : Variant(std::string_view(s)) {}
   Variant(const SetBits& s);
 
-  static Variant null() noexcept { Variant v; v.type_ = varNull; return v; }
+  static Variant null() noexcept {
+    Variant v;
+    v.type_ = varNull;
+    return v;
+  }
   // An integer of an exact ordinal kind (varSmallint, varShortInt, varByte, varWord,
   // varLongWord, varInteger, varInt64, varQWord); the value is narrowed to the kind.
   static Variant ofInt(VarType kind, std::int64_t value);
@@ -138,22 +151,22 @@ class Variant {
   double toDouble() const;
   std::int64_t toCurrency() const;  // scaled by 10000
   bool toBool() const;
-  std::string toString() const;     // Empty gives "", Null raises
-  SetBits toSet() const;            // Empty gives the empty set
+  std::string toString() const;  // Empty gives "", Null raises
+  SetBits toSet() const;         // Empty gives the empty set
   // VarAsType: the value converted to another type code.
   Variant castTo(VarType target) const;
 
   // Raw payloads; only valid for the matching type.
   std::int64_t rawInt() const noexcept { return u_.i; }
   double rawDouble() const noexcept { return u_.d; }
-  const std::string& rawString() const;          // varString/varOleStr/varUString
-  const SetBits& rawSet() const;                 // varSet
+  const std::string& rawString() const;                // varString/varOleStr/varUString
+  const SetBits& rawSet() const;                       // varSet
   const std::vector<std::uint8_t>& rawRecord() const;  // varRecord
-  std::vector<std::uint8_t>& mutableRecord();    // varRecord, unshared first
+  std::vector<std::uint8_t>& mutableRecord();          // varRecord, unshared first
 
   // Arrays (copy-on-write: copies share elements until one of them writes).
   int dimCount() const;
-  int lowBound(int dim = 1) const;   // dimensions count from 1 as in VarArrayLowBound
+  int lowBound(int dim = 1) const;  // dimensions count from 1 as in VarArrayLowBound
   int highBound(int dim = 1) const;
   VarType elementType() const;
   const Variant& at(std::span<const int> indices) const;  // raises on a bad index
@@ -162,7 +175,11 @@ class Variant {
   void put(int index, Variant value) { put(std::span<const int>(&index, 1), std::move(value)); }
   void redim(int newHigh);  // VarArrayRedim: the last dimension's high bound
 
-  void clear() noexcept { if (ownsHeap(type_)) release(); type_ = varEmpty; u_.i = 0; }
+  void clear() noexcept {
+    if (ownsHeap(type_)) release();
+    type_ = varEmpty;
+    u_.i = 0;
+  }
   void swap(Variant& other) noexcept {
     std::swap(type_, other.type_);
     std::swap(u_, other.u_);
@@ -179,7 +196,10 @@ class Variant {
  private:
   static constexpr bool ownsHeap(VarType t) noexcept { return t == varOleStr || t >= varString; }
   Variant(VarType t, Heap* h) noexcept : type_(t) { u_.h = h; }
-  static Variant retyped(Variant v, VarType t) noexcept { v.type_ = t; return v; }
+  static Variant retyped(Variant v, VarType t) noexcept {
+    v.type_ = t;
+    return v;
+  }
   void retain() const noexcept;
   void release() noexcept;
   Heap* unshared();  // the payload, copied first when another Variant shares it

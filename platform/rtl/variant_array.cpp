@@ -12,12 +12,21 @@ namespace {
 // out: this system has no automation objects to put in them.
 bool elementTypeAllowed(VarType t) {
   switch (t) {
-    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
-    case varDate: case varOleStr: case varError: case varBoolean: case varVariant:
-    case varShortInt: case varByte: case varWord: case varLongWord:
-      return true;
-    default:
-      return false;
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varOleStr:
+    case varError:
+    case varBoolean:
+    case varVariant:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord: return true;
+    default: return false;
   }
 }
 

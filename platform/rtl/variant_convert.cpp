@@ -18,12 +18,22 @@ std::int64_t Variant::toInt64() const {
   switch (type_) {
     case varEmpty: return 0;
     case varNull: RaiseVarTypeCast(varNull, varInt64);
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varQWord: case varBoolean:
-      return u_.i;
-    case varSingle: case varDouble: case varDate: return RoundToInt64(u_.d);
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varQWord:
+    case varBoolean: return u_.i;
+    case varSingle:
+    case varDouble:
+    case varDate: return RoundToInt64(u_.d);
     case varCurrency: return RoundCurrencyToInt64(u_.i);
-    case varString: case varOleStr: case varUString: {
+    case varString:
+    case varOleStr:
+    case varUString: {
       std::int64_t v;
       if (!TryStrToInt64(rawString(), v)) RaiseVarCast();
       return v;
@@ -37,7 +47,9 @@ std::int32_t Variant::toInt32() const { return static_cast<std::int32_t>(toInt64
 std::uint64_t Variant::toQWord() const {
   switch (type_) {
     case varNull: RaiseVarTypeCast(varNull, varQWord);
-    case varString: case varOleStr: case varUString: {
+    case varString:
+    case varOleStr:
+    case varUString: {
       std::uint64_t v;
       if (!ReadQWordText(rawString(), v)) RaiseVarCast();
       return v;
@@ -50,13 +62,22 @@ double Variant::toDouble() const {
   switch (type_) {
     case varEmpty: return 0;
     case varNull: RaiseVarTypeCast(varNull, varDouble);
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varBoolean:
-      return static_cast<double>(u_.i);
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varBoolean: return static_cast<double>(u_.i);
     case varQWord: return static_cast<double>(u_.u);
-    case varSingle: case varDouble: case varDate: return u_.d;
+    case varSingle:
+    case varDouble:
+    case varDate: return u_.d;
     case varCurrency: return static_cast<double>(u_.i) / 10000.0;
-    case varString: case varOleStr: case varUString: {
+    case varString:
+    case varOleStr:
+    case varUString: {
       double v;
       if (!ReadFloatText(rawString(), v)) RaiseVarCast();
       return v;
@@ -69,8 +90,14 @@ std::int64_t Variant::toCurrency() const {
   switch (type_) {
     case varNull: RaiseVarTypeCast(varNull, varCurrency);
     case varCurrency: return u_.i;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varBoolean: {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varBoolean: {
       std::int64_t scaled;
       if (__builtin_mul_overflow(u_.i, std::int64_t{10000}, &scaled)) RaiseVarCast();
       return scaled;
@@ -86,8 +113,12 @@ std::int64_t Variant::toCurrency() const {
 bool Variant::toBool() const {
   switch (type_) {
     case varNull: RaiseVarTypeCast(varNull, varBoolean);
-    case varSingle: case varDouble: case varDate: return u_.d != 0;
-    case varString: case varOleStr: case varUString: {
+    case varSingle:
+    case varDouble:
+    case varDate: return u_.d != 0;
+    case varString:
+    case varOleStr:
+    case varUString: {
       bool v;
       if (!TryStrToBool(rawString(), v)) RaiseVarCast();
       return v;
@@ -101,15 +132,21 @@ std::string Variant::toString() const {
     case varEmpty: return {};
     case varNull: RaiseVarTypeCast(varNull, varString);
     case varBoolean: return u_.i ? "True" : "False";
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-      return std::to_string(u_.i);
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return std::to_string(u_.i);
     case varQWord: return std::to_string(u_.u);
     case varSingle: return SingleValueText(u_.d);
     case varDouble: return FloatToStr(u_.d);
     case varCurrency: return CurrToStr(u_.i);
     case varDate: return DateValueText(u_.d);
-    case varString: case varOleStr: case varUString: return rawString();
+    case varString:
+    case varOleStr:
+    case varUString: return rawString();
     default: RaiseVarCast();
   }
 }
@@ -120,9 +157,13 @@ Variant Variant::castTo(VarType target) const {
   if (target == varNull) return null();
   if (type_ == varNull) RaiseVarTypeCast(varNull, target);
   switch (target) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-      return ofInt(target, toInt64());
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return ofInt(target, toInt64());
     case varQWord: return ofInt(varQWord, static_cast<std::int64_t>(toQWord()));
     case varSingle: {
       double d = toDouble();
@@ -141,7 +182,8 @@ Variant Variant::castTo(VarType target) const {
     case varString: return Variant(toString());
     case varOleStr: return ofOleStr(toString());
     case varUString: return Variant(varUString, new Heap::Text(toString()));
-    case varVariant: case varError: RaiseVarBadType();
+    case varVariant:
+    case varError: RaiseVarBadType();
     default: RaiseVarTypeCast(type_, target);
   }
 }

@@ -17,13 +17,21 @@ enum class Kind { None, Int, Int64, Float, Currency, Date, String, Boolean };
 
 Kind kindOf(VarType t) {
   switch (t) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-      return Kind::Int;
-    case varLongWord: case varInt64: case varQWord: return Kind::Int64;
-    case varSingle: case varDouble: return Kind::Float;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord: return Kind::Int;
+    case varLongWord:
+    case varInt64:
+    case varQWord: return Kind::Int64;
+    case varSingle:
+    case varDouble: return Kind::Float;
     case varCurrency: return Kind::Currency;
     case varDate: return Kind::Date;
-    case varString: case varOleStr: case varUString: return Kind::String;
+    case varString:
+    case varOleStr:
+    case varUString: return Kind::String;
     case varBoolean: return Kind::Boolean;
     default: return Kind::None;
   }
@@ -40,8 +48,7 @@ Kind commonKind(Kind l, Kind r) {
     if (other == Kind::Int) return r;
     return other;
   }
-  if (l == Kind::String || r == Kind::String || l == Kind::Float || r == Kind::Float)
-    return Kind::Float;
+  if (l == Kind::String || r == Kind::String || l == Kind::Float || r == Kind::Float) return Kind::Float;
   return Kind::Int64;
 }
 
@@ -66,8 +73,7 @@ bool emptyOrNull(const Variant& v) { return v.isEmpty() || v.isNull(); }
 
 // Operands no operator takes: arrays, sets, records and the kinds without arithmetic.
 void requireOperands(const Variant& l, const char* op, const Variant& r) {
-  if ((kindOf(l.type()) == Kind::None && !emptyOrNull(l)) ||
-      (kindOf(r.type()) == Kind::None && !emptyOrNull(r)))
+  if ((kindOf(l.type()) == Kind::None && !emptyOrNull(l)) || (kindOf(r.type()) == Kind::None && !emptyOrNull(r)))
     RaiseVarInvalidOp(l.type(), op, r.type());
 }
 
@@ -79,9 +85,7 @@ Variant narrowed(std::int64_t v) {
 
 Variant int64Result(std::int64_t v) { return Variant(static_cast<long long>(v)); }
 
-std::int64_t negated(std::int64_t v) {
-  return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v));
-}
+std::int64_t negated(std::int64_t v) { return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)); }
 
 // A float result that turned into NaN or infinity out of ordinary operands is the
 // platform's invalid operation.
@@ -103,9 +107,7 @@ double floatArith(VarOp op, double a, double b) {
     case VarOp::Add: return checkedFloat(a + b, a, b);
     case VarOp::Sub: return checkedFloat(a - b, a, b);
     case VarOp::Mul: return checkedFloat(a * b, a, b);
-    default:
-      checkDivisor(a, b);
-      return checkedFloat(a / b, a, b);
+    default: checkDivisor(a, b); return checkedFloat(a / b, a, b);
   }
 }
 
@@ -119,9 +121,7 @@ Variant currencyArith(VarOp op, std::int64_t a, std::int64_t b) {
     case VarOp::Add: ok = !__builtin_add_overflow(a, b, &r); break;
     case VarOp::Sub: ok = !__builtin_sub_overflow(a, b, &r); break;
     case VarOp::Mul: ok = TryRoundedQuotient(static_cast<__int128>(a) * b, 10000, r); break;
-    default:
-      checkDivisor(double(a), double(b));
-      ok = TryRoundedQuotient(static_cast<__int128>(a) * 10000, b, r);
+    default: checkDivisor(double(a), double(b)); ok = TryRoundedQuotient(static_cast<__int128>(a) * 10000, b, r);
   }
   if (!ok) throw EOverflow(SOverflow);
   return Variant::ofCurrency(r);
@@ -146,8 +146,7 @@ Variant arithmetic(VarOp op, Kind k, const Variant& l, const Variant& r) {
     case Kind::Date: {
       double res = floatArith(op, dateOperand(l), dateOperand(r));
       // A product, and the distance between two dates, are plain numbers.
-      if (op == VarOp::Mul || (op == VarOp::Sub && l.type() == varDate && r.type() == varDate))
-        return Variant(res);
+      if (op == VarOp::Mul || (op == VarOp::Sub && l.type() == varDate && r.type() == varDate)) return Variant(res);
       return Variant::ofDate(res);
     }
     case Kind::String:
@@ -220,18 +219,23 @@ int rankOf(const Variant& v) { return v.isEmpty() ? 0 : v.isNull() ? 1 : 2; }
 Variant VarBinaryOp(VarOp op, const Variant& l, const Variant& r) {
   requireOperands(l, opText(op), r);
   if (l.isEmpty() || r.isEmpty()) {
-    if (op == VarOp::Divide || op == VarOp::IntDiv || op == VarOp::Mod)
-      throw EDivByZero(SDivByZero);
+    if (op == VarOp::Divide || op == VarOp::IntDiv || op == VarOp::Mod) throw EDivByZero(SDivByZero);
     return Variant();
   }
   if (l.isNull() || r.isNull()) return Variant::null();
   Kind k = commonKind(kindOf(l.type()), kindOf(r.type()));
   switch (op) {
-    case VarOp::Add: case VarOp::Sub: case VarOp::Mul: return arithmetic(op, k, l, r);
+    case VarOp::Add:
+    case VarOp::Sub:
+    case VarOp::Mul: return arithmetic(op, k, l, r);
     case VarOp::Divide: return divide(k, l, r);
-    case VarOp::IntDiv: case VarOp::Mod: return integerDivide(op, k, l, r);
-    case VarOp::And: case VarOp::Or: case VarOp::Xor: return logical(op, k, l, r);
-    case VarOp::Shl: case VarOp::Shr: return shift(op, k, l, r);
+    case VarOp::IntDiv:
+    case VarOp::Mod: return integerDivide(op, k, l, r);
+    case VarOp::And:
+    case VarOp::Or:
+    case VarOp::Xor: return logical(op, k, l, r);
+    case VarOp::Shl:
+    case VarOp::Shr: return shift(op, k, l, r);
   }
   return Variant();
 }
@@ -240,10 +244,13 @@ Variant VarNegate(const Variant& v) {
   switch (v.type()) {
     case varEmpty: return Variant::ofInt(varSmallint, 0);
     case varNull: return v;
-    case varSmallint: case varInteger: case varShortInt: case varInt64:
-      return Variant::ofInt(v.type(), negated(v.rawInt()));
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varInt64: return Variant::ofInt(v.type(), negated(v.rawInt()));
     case varByte: return Variant::ofInt(varSmallint, -v.rawInt());
-    case varWord: case varLongWord: return narrowed(-v.rawInt());
+    case varWord:
+    case varLongWord: return narrowed(-v.rawInt());
     case varQWord: return int64Result(negated(v.rawInt()));
     case varSingle: return Variant::ofSingle(static_cast<float>(-v.rawDouble()));
     case varDouble: return Variant(-v.rawDouble());
@@ -251,7 +258,9 @@ Variant VarNegate(const Variant& v) {
     case varDate: return Variant::ofDate(-v.rawDouble());
     // The platform negates True to -1, as if True were 1.
     case varBoolean: return Variant::ofInt(varSmallint, v.rawInt() ? -1 : 0);
-    case varString: case varOleStr: case varUString: return Variant(-v.toDouble());
+    case varString:
+    case varOleStr:
+    case varUString: return Variant(-v.toDouble());
     default: RaiseVarInvalidOp("-", v.type());
   }
 }
@@ -261,11 +270,21 @@ Variant VarNot(const Variant& v) {
     case varEmpty: return Variant::ofInt(varShortInt, -1);
     case varNull: return v;
     case varBoolean: return Variant(!v.toBool());
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varQWord:
-      return Variant::ofInt(v.type(), ~v.rawInt());
-    case varSingle: case varDouble: case varCurrency: case varDate: return narrowed(~v.toInt64());
-    case varString: case varOleStr: case varUString: {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varQWord: return Variant::ofInt(v.type(), ~v.rawInt());
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return narrowed(~v.toInt64());
+    case varString:
+    case varOleStr:
+    case varUString: {
       // An integer text is complemented, a Boolean or float text negated.
       std::int64_t i;
       if (TryStrToInt64(v.rawString(), i)) return narrowed(~i);
@@ -279,8 +298,7 @@ Variant VarNot(const Variant& v) {
 
 VarCompareResult VarCompare(const Variant& l, const Variant& r) {
   // Sets and records only know whether they are equal.
-  if (l.isSet() && r.isSet())
-    return l.rawSet() == r.rawSet() ? VarCompareResult::Equal : VarCompareResult::NotEqual;
+  if (l.isSet() && r.isSet()) return l.rawSet() == r.rawSet() ? VarCompareResult::Equal : VarCompareResult::NotEqual;
   if (l.isRecord() && r.isRecord())
     return l.rawRecord() == r.rawRecord() ? VarCompareResult::Equal : VarCompareResult::NotEqual;
   requireOperands(l, "=", r);
@@ -289,10 +307,10 @@ VarCompareResult VarCompare(const Variant& l, const Variant& r) {
   Kind lk = kindOf(l.type()), rk = kindOf(r.type());
   Kind k = commonKind(lk, rk);
   // A Boolean meets a string as its text "True" or "False".
-  if ((lk == Kind::String && rk == Kind::Boolean) || (lk == Kind::Boolean && rk == Kind::String))
-    k = Kind::String;
+  if ((lk == Kind::String && rk == Kind::Boolean) || (lk == Kind::Boolean && rk == Kind::String)) k = Kind::String;
   switch (k) {
-    case Kind::Int: case Kind::Int64: return order(l.toInt64(), r.toInt64());
+    case Kind::Int:
+    case Kind::Int64: return order(l.toInt64(), r.toInt64());
     case Kind::Currency: return order(l.toCurrency(), r.toCurrency());
     case Kind::Date: return order(dateOperand(l), dateOperand(r));
     case Kind::Boolean: return order(int(l.toBool()), int(r.toBool()));
@@ -306,6 +324,4 @@ VarCompareResult VarCompare(const Variant& l, const Variant& r) {
   }
 }
 
-bool VarEquals(const Variant& l, const Variant& r) {
-  return VarCompare(l, r) == VarCompareResult::Equal;
-}
+bool VarEquals(const Variant& l, const Variant& r) { return VarCompare(l, r) == VarCompareResult::Equal; }

@@ -33,8 +33,7 @@ int TObjectList::Add(TObject* Obj) {
 }
 
 void TObjectList::checkIndex(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= Count()) throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
 }
 
 void TObjectList::Delete(int Index) {
@@ -50,9 +49,7 @@ TObject* TObjectList::GetItem(int Index) const {
 TvpAnsiFunction SelectedAnsiFunction = af1251;
 TvpDOSFunction SelectedDosFunction = df866;
 
-int AnsiFunctionCodePage(TvpAnsiFunction f) {
-  return f >= af1250 && f <= af1258 ? 1250 + static_cast<int>(f) : 0;
-}
+int AnsiFunctionCodePage(TvpAnsiFunction f) { return f >= af1250 && f <= af1258 ? 1250 + static_cast<int>(f) : 0; }
 
 int DOSFunctionCodePage(TvpDOSFunction f) {
   static const int kPages[] = {437, 850, 852, 866, 874};
@@ -71,35 +68,26 @@ namespace {
 // (objects, errors, sets, nested arrays ...) leave the element the integer 0.
 void StoreElement(const Variant& v, TVarRec& out) {
   switch (v.type()) {
-    case varSmallint: case varInteger: case varByte: case varShortInt: case varWord:
-      out.emplace<std::int32_t>(v.toInt32());
-      return;
-    case varLongWord: case varInt64:
-      out.emplace<std::int64_t>(v.toInt64());
-      return;
-    case varQWord:
-      out.emplace<std::uint64_t>(v.toQWord());
-      return;
-    case varSingle: case varDouble: case varCurrency: case varDate:
-      out.emplace<long double>(v.toDouble());
-      return;
-    case varOleStr: case varString:
-      out.emplace<std::string>(v.toString());
-      return;
-    case varUString:
-      out.emplace<std::u16string>(UTF8ToUTF16(v.toString()));
-      return;
-    case varBoolean:
-      out.emplace<bool>(v.toBool());
-      return;
-    case varVariant:
-      out.emplace<Variant>(v);
-      return;
-    case varEmpty: case varNull:
-      out.emplace<std::string>();
-      return;
-    default:
-      break;
+    case varSmallint:
+    case varInteger:
+    case varByte:
+    case varShortInt:
+    case varWord: out.emplace<std::int32_t>(v.toInt32()); return;
+    case varLongWord:
+    case varInt64: out.emplace<std::int64_t>(v.toInt64()); return;
+    case varQWord: out.emplace<std::uint64_t>(v.toQWord()); return;
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: out.emplace<long double>(v.toDouble()); return;
+    case varOleStr:
+    case varString: out.emplace<std::string>(v.toString()); return;
+    case varUString: out.emplace<std::u16string>(UTF8ToUTF16(v.toString())); return;
+    case varBoolean: out.emplace<bool>(v.toBool()); return;
+    case varVariant: out.emplace<Variant>(v); return;
+    case varEmpty:
+    case varNull: out.emplace<std::string>(); return;
+    default: break;
   }
 }
 

@@ -43,8 +43,23 @@ class TObjectList : public TObject {
 
 // Base-type code of every type descriptor.
 enum TzoBaseType {
-  btInt, btBool, btFloat, btChar, btString, btClass, btArray, btVariant, btEnum,
-  btSet, btEvent, btRecord, btPointer, btIntf, btDisp, btOrdinal, btPointerProc
+  btInt,
+  btBool,
+  btFloat,
+  btChar,
+  btString,
+  btClass,
+  btArray,
+  btVariant,
+  btEnum,
+  btSet,
+  btEvent,
+  btRecord,
+  btPointer,
+  btIntf,
+  btDisp,
+  btOrdinal,
+  btPointerProc
 };
 
 // Source dialect: the extended one and plain Pascal.
@@ -76,8 +91,8 @@ std::string DOSCPToUTF8(std::string_view S);
 // One value of an open list of values; the alternative held is its tag:
 // 32-bit integer, Boolean, extended float, byte string, Variant, UTF-16 string,
 // 64-bit integer, unsigned 64-bit integer. A fresh element is the integer 0.
-using TVarRec = std::variant<std::int32_t, bool, long double, std::string, Variant, std::u16string,
-                             std::int64_t, std::uint64_t>;
+using TVarRec =
+    std::variant<std::int32_t, bool, long double, std::string, Variant, std::u16string, std::int64_t, std::uint64_t>;
 using TConstArray = std::vector<TVarRec>;
 
 // Fills A from the Variant array V (taken to start at index 0) with as many

@@ -98,9 +98,18 @@ TEST(Conversions, CodePagesAndUCS2) {
   EXPECT_EQ(Call1("AnsiToUTF8", Variant("\xC6\xB8")).toString(), "Жё");
   EXPECT_EQ(Call1("UTF8ToDOSCP", Variant("Ж")).toString(), "\x86");
   EXPECT_EQ(Call1("DOSCPToUTF8", Variant("\x86")).toString(), "Ж");
-  EXPECT_EQ(Call1("UTF8ToUCS2BE", Variant("Aж")).toString(), std::string("\x00" "A" "\x04\x36", 4));
+  EXPECT_EQ(Call1("UTF8ToUCS2BE", Variant("Aж")).toString(), std::string("\x00"
+                                                                         "A"
+                                                                         "\x04\x36",
+                                                                         4));
   EXPECT_EQ(Call1("UTF8ToUCS2LE", Variant("Aж")).toString(), std::string("A\x00\x36\x04", 4));
-  EXPECT_EQ(Call1("UCS2BEToUTF8", Variant(std::string("\x00" "A" "\x04\x36" "x", 5))).toString(), "Aж");
+  EXPECT_EQ(Call1("UCS2BEToUTF8", Variant(std::string("\x00"
+                                                      "A"
+                                                      "\x04\x36"
+                                                      "x",
+                                                      5)))
+                .toString(),
+            "Aж");
   EXPECT_EQ(Call1("UCS2LEToUTF8", Variant(std::string("A\x00\x36\x04", 4))).toString(), "Aж");
   EXPECT_EQ(Call1("UTF8Decode", Variant("ж")).type(), varOleStr);
   EXPECT_EQ(Call1("MD5String", Variant("abc")).toString(), "900150983cd24fb0d6963f7d28e17f72");
@@ -125,8 +134,9 @@ TEST(Conversions, SelectedCodePagesApplyAtTheCall) {
 
 TEST(Conversions, Formatting) {
   EXPECT_EQ(CallRoutine("FormatFloat", {Variant("0.00"), Variant(2.345)}).toString().size(), 4u);
-  EXPECT_EQ(CallRoutine("FormatDateTime", {Variant("yyyy-mm-dd"), Variant::ofDate(EncodeDate(2025, 1, 31))}).toString(),
-            "2025-01-31");
+  EXPECT_EQ(
+      CallRoutine("FormatDateTime", {Variant("yyyy-mm-dd"), Variant::ofDate(EncodeDate(2025, 1, 31))}).toString(),
+      "2025-01-31");
   EXPECT_EQ(CallRoutine("FormatMaskText", {Variant("000-000;0;_"), Variant("123456")}).toString(), "123-456");
 }
 

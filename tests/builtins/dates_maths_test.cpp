@@ -38,9 +38,10 @@ TEST(Dates, CalendarArithmeticAtMonthEndsAndLeapYears) {
   EXPECT_EQ(Day(CallRoutine("IncDay", {D(2024, 2, 28), Variant(1)})), EncodeDate(2024, 2, 29));
   EXPECT_EQ(Day(CallRoutine("IncWeek", {D(2024, 12, 30), Variant(1)})), EncodeDate(2025, 1, 6));
   EXPECT_NEAR(Day(CallRoutine("IncMinute", {D(2024, 1, 1), Variant(90LL)})), EncodeDate(2024, 1, 1) + 1.5 / 24, 1e-9);
-  EXPECT_NEAR(Day(CallRoutine("IncSecond", {D(2024, 1, 1), Variant(-1LL)})), EncodeDate(2024, 1, 1) - 1.0 / 86400, 1e-9);
-  EXPECT_NEAR(Day(CallRoutine("IncMilliSecond", {D(2024, 1, 1), Variant(500LL)})), EncodeDate(2024, 1, 1) + 0.5 / 86400,
-              1e-10);
+  EXPECT_NEAR(Day(CallRoutine("IncSecond", {D(2024, 1, 1), Variant(-1LL)})), EncodeDate(2024, 1, 1) - 1.0 / 86400,
+              1e-9);
+  EXPECT_NEAR(Day(CallRoutine("IncMilliSecond", {D(2024, 1, 1), Variant(500LL)})),
+              EncodeDate(2024, 1, 1) + 0.5 / 86400, 1e-10);
   EXPECT_EQ(CallRoutine("DaysInMonth", {D(2024, 2, 10)}).toInt32(), 29);
   EXPECT_TRUE(CallRoutine("IsLeapYear", {Variant(2000)}).toBool());
   EXPECT_FALSE(CallRoutine("IsLeapYear", {Variant(1900)}).toBool());

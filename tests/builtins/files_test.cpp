@@ -24,7 +24,9 @@ class FileRoutines : public ::testing::Test {
   }
   void TearDown() override { SetDialogResponder(nullptr); }
   std::string Path(const std::string& Name) const { return (root_ / Name).string(); }
-  static void Write(const std::string& Name, const std::string& Text) { std::ofstream(Name, std::ios::binary) << Text; }
+  static void Write(const std::string& Name, const std::string& Text) {
+    std::ofstream(Name, std::ios::binary) << Text;
+  }
   static std::string Read(const std::string& Name) {
     std::ostringstream text;
     text << std::ifstream(Name, std::ios::binary).rdbuf();
@@ -131,8 +133,9 @@ TEST(FileNames, ReplaceFileExtAndUrls) {
     const char* Ext;
     const char* Result;
   };
-  for (const Case& c : {Case{"a.txt", "doc", "a.doc"}, Case{"a.txt", ".doc", "a.doc"}, Case{"a.txt", "", "a"},
-                        Case{"a.txt", ".", "a"}, Case{"C:\\my.dir\\file", "", "C:\\my"}, Case{"файл", "txt", "файл.txt"}})
+  for (const Case& c :
+       {Case{"a.txt", "doc", "a.doc"}, Case{"a.txt", ".doc", "a.doc"}, Case{"a.txt", "", "a"}, Case{"a.txt", ".", "a"},
+        Case{"C:\\my.dir\\file", "", "C:\\my"}, Case{"файл", "txt", "файл.txt"}})
     EXPECT_EQ(CallRoutine("ReplaceFileExt", {Variant(c.Name), Variant(c.Ext)}).toString(), c.Result) << c.Name;
   EXPECT_EQ(CallRoutine("FilenameToURL", {Variant("C:\\Data\\a.txt")}).toString(), "file:///C:/Data/a.txt");
   EXPECT_EQ(CallRoutine("FilenameToURL", {Variant("/home/я/a b.txt")}).toString(), "file:///home/я/a b.txt");

@@ -15,7 +15,8 @@ TEST(CoreTable, RegistersEnglishRoutinesThenRussianTwinsInOrder) {
   EXPECT_EQ(decls[0], "function IntToStr(I: Int64): String");
   EXPECT_EQ(decls[23], "procedure DecodeDate(DateTime: TDateTime; var Year, Month, Day: Integer);");
   EXPECT_EQ(decls[152], "procedure SetKeyboardLayot(AParam: string)");
-  EXPECT_EQ(decls[163], "function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean");
+  EXPECT_EQ(decls[163],
+            "function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean");
   EXPECT_EQ(decls[164], "процедура Сообщение(Стр: строка)");
   EXPECT_EQ(decls[181], "функция СтрокуВЛогическое(Стр: строка): Логическое");
 }

@@ -15,7 +15,10 @@ TEST(Strings, CharactersBytesAndUtf16Positions) {
   EXPECT_EQ(CallRoutine("AnsiPos", {Variant("и"), kHello}).toInt32(), 5);
   EXPECT_EQ(CallRoutine("Pos", {Variant("и"), kHello}).toInt32(), 3);
   EXPECT_EQ(CallRoutine("Pos", {Variant("x"), kHello}).toInt32(), 0);
-  EXPECT_EQ(CallRoutine("Pos", {Variant("b"), Variant("\xF0\x9F\x98\x80" "b")}).toInt32(), 3);  // after a surrogate pair
+  EXPECT_EQ(CallRoutine("Pos", {Variant("b"), Variant("\xF0\x9F\x98\x80"
+                                                      "b")})
+                .toInt32(),
+            3);  // after a surrogate pair
 }
 
 TEST(Strings, VarParametersComeBack) {

@@ -184,7 +184,8 @@ class DesktopOpener : public ::testing::Test {
     return lines;
   }
   static Variant Shell(const std::string& File) {
-    return CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant(File), Variant(""), Variant(""), Variant(1)});
+    return CallRoutine("ShellExecute",
+                       {Variant(0), Variant("open"), Variant(File), Variant(""), Variant(""), Variant(1)});
   }
 
   const TTempFolder temp_;
@@ -236,8 +237,9 @@ TEST(System, ShellExecuteStartsProgramsWithoutAShell) {
   const std::string marker = folder.File("velko shell");
   // The parameters are split into arguments, not read by a shell: the ";"
   // reaches touch as part of a file name.
-  const Variant result = CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant("touch"),
-                                                      Variant("\"" + marker + "\" \"" + marker + ";x\""), Variant(""), Variant(1)});
+  const Variant result =
+      CallRoutine("ShellExecute", {Variant(0), Variant("open"), Variant("touch"),
+                                   Variant("\"" + marker + "\" \"" + marker + ";x\""), Variant(""), Variant(1)});
   EXPECT_GT(result.toInt64(), 32);
   for (int i = 0; i < 200 && !std::filesystem::exists(marker + ";x"); ++i) CallRoutine("Sleep", {Variant(10)});
   EXPECT_TRUE(std::filesystem::exists(marker));

@@ -17,7 +17,8 @@ TEST(TextAlgorithms, UnpackFIO) {
                         Case{" Иван Иванович", "", "Иван", "Иванович"}, Case{"", "", "", ""},
                         Case{"Петров", "Петров", "", ""}, Case{"Петров Пётр   ", "Петров", "Пётр", ""}}) {
     const TFullName name = UnpackFIO(c.Text);
-    EXPECT_EQ(name.Fam + "|" + name.Imja + "|" + name.Otch, std::string(c.Fam) + "|" + c.Imja + "|" + c.Otch) << c.Text;
+    EXPECT_EQ(name.Fam + "|" + name.Imja + "|" + name.Otch, std::string(c.Fam) + "|" + c.Imja + "|" + c.Otch)
+        << c.Text;
   }
   std::vector<Variant> args{Variant("Сидоров Сидор"), Variant(1), Variant(2), Variant(3)};
   CallRoutine("UnpackFIO", args);

@@ -22,7 +22,8 @@ TEST(Variants, ArraysFromConstructors) {
   const Variant matrix = CallRoutine("VarArrayCreate", {Literal({1, 2, 0, 4}), Variant(int(varInteger))});
   EXPECT_EQ(matrix.dimCount(), 2);
   EXPECT_EQ(matrix.elementType(), varInteger);
-  EXPECT_THROW(CallRoutine("VarArrayCreate", {Literal({0, 1, 2}), Variant(int(varVariant))}), EVariantArrayCreateError);
+  EXPECT_THROW(CallRoutine("VarArrayCreate", {Literal({0, 1, 2}), Variant(int(varVariant))}),
+               EVariantArrayCreateError);
   EXPECT_THROW(CallRoutine("VarArrayCreate", {Literal({0, 1}), Variant(int(varString))}), EVariantArrayCreateError);
   std::vector<Variant> args{Literal({1, 2, 3}), Variant(1)};
   CallRoutine("SetArrayLength", args);

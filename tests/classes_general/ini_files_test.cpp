@@ -20,12 +20,12 @@ TEST(IniFileTest, ReadsThePlatformTextRules) {
   struct Case {
     const char *section, *ident, *expected;
   } cases[] = {
-      {"sec1", "KEY1", "Val1"},    {"Sec1", "key2", "val 2"},  {"Sec1", "k3", "quoted"},
-      {"Sec1", "k4", "single"},    {"Sec1", "dup", "def"},     {"Sec2", "a", "def"},
-      {" Sec2 ", "a", "1"},        {"Sec1", "#hash", "1"},     {"Sec1", "noeq", "def"},
-      {"Sec1", "", "def"},         {"nope", "x", "def"},
+      {"sec1", "KEY1", "Val1"}, {"Sec1", "key2", "val 2"}, {"Sec1", "k3", "quoted"}, {"Sec1", "k4", "single"},
+      {"Sec1", "dup", "def"},   {"Sec2", "a", "def"},      {" Sec2 ", "a", "1"},     {"Sec1", "#hash", "1"},
+      {"Sec1", "noeq", "def"},  {"Sec1", "", "def"},       {"nope", "x", "def"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.ident, "def"), c.expected) << c.section << "/" << c.ident;
+  for (const Case& c : cases)
+    EXPECT_EQ(ini.ReadString(c.section, c.ident, "def"), c.expected) << c.section << "/" << c.ident;
 
   TStringList sl;
   ini.ReadSections(&sl);

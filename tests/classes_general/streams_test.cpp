@@ -117,13 +117,15 @@ TEST(FileStreamTest, ModesAndErrors) {
     TFileStream f(tmp.File("missing/x"), fmOpenRead);
     FAIL();
   } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to open file \"" + tmp.File("missing/x") + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to open file \"" + tmp.File("missing/x") + "\": No such file or directory");
   }
   try {
     TFileStream f(tmp.File("missing/x"), fmCreate);
     FAIL();
   } catch (const EFCreateError& e) {
-    EXPECT_EQ(std::string(e.what()), "Unable to create file \"" + tmp.File("missing/x") + "\": No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Unable to create file \"" + tmp.File("missing/x") + "\": No such file or directory");
   }
   EXPECT_THROW(TFileStream(tmp.Path().string(), fmOpenRead), EFOpenError);
 }

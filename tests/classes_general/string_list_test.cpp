@@ -14,11 +14,7 @@ TEST(StringListTest, TextSplitsAtEveryLineBreakKind) {
     std::string text;
     L expected;
   } cases[] = {
-      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
-      {"a\n\n", {"a", ""}},
-      {"", {}},
-      {"\n", {""}},
-      {"a\r", {"a"}},
+      {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},     {"a\n\n", {"a", ""}}, {"", {}}, {"\n", {""}}, {"a\r", {"a"}},
       {"a\r\r\nb\n\rc", {"a", "", "b", "", "c"}},
   };
   TStringList s;
@@ -48,7 +44,11 @@ TEST(StringListTest, DelimitedTextReadsAsThePlatform) {
       {',', false, " a ,b ", {"a", "b"}},
       {',', false, "\"a", {"a"}},
       {',', false, "x\"y\"z,w", {"x\"y\"z", "w"}},
-      {',', false, "\ta\x01" "b", {"a", "b"}},
+      {',',
+       false,
+       "\ta\x01"
+       "b",
+       {"a", "b"}},
       {',', false, "a , ,b", {"a", "", "b"}},
       {',', false, "a,\"b\"c,d", {"a", "b", "c", "d"}},
       {',', false, "\"a\"\"", {"a\""}},
@@ -227,8 +227,17 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
     std::uint32_t codePage;
     bool bom;
   } cases[] = {
-      {"\xEF\xBB\xBF" "a\r\nb", {"a", "b"}, 65001, true},
-      {std::string("\xFF\xFE" "a\0\r\0\n\0\x2F\x04", 10), {"a", "Я"}, 1200, true},
+      {"\xEF\xBB\xBF"
+       "a\r\nb",
+       {"a", "b"},
+       65001,
+       true},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0\x2F\x04",
+                   10),
+       {"a", "Я"},
+       1200,
+       true},
       {std::string("\xFE\xFF\0a\0\n\x04\x2F", 8), {"a", "Я"}, 1201, true},
       {"a\xD0\xAF\nb", {"aЯ", "b"}, 65001, false},
   };
@@ -246,7 +255,9 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   WriteFileBytes(tmp.File("in.txt"), "a\xDF\n");
   s.LoadFromFile(tmp.File("in.txt"), TEncoding::GetEncoding(1251));
   EXPECT_EQ(Lines(s), (L{"aЯ"}));
-  WriteFileBytes(tmp.File("in.txt"), "\xEF\xBB\xBF" "b");
+  WriteFileBytes(tmp.File("in.txt"),
+                 "\xEF\xBB\xBF"
+                 "b");
   s.LoadFromFile(tmp.File("in.txt"), TEncoding::UTF8());
   EXPECT_EQ(Lines(s), (L{"b"}));
 
@@ -256,7 +267,9 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")), std::string("a\0\n\0\x2F\x04\n\0", 8));
   s.WriteBOM = true;
   s.SaveToFile(tmp.File("o.txt"), TEncoding::UTF8());
-  EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")), "\xEF\xBB\xBF" "a\nЯ\n");
+  EXPECT_EQ(ReadFileBytes(tmp.File("o.txt")),
+            "\xEF\xBB\xBF"
+            "a\nЯ\n");
   // Without an encoding the one of the last load is used.
   WriteFileBytes(tmp.File("in.txt"), "x");
   s.LoadFromFile(tmp.File("in.txt"), TEncoding::GetEncoding(1251));

@@ -178,7 +178,10 @@ TEST(ObjectText, InheritedAndInlineChildren) {
 
 TEST(ObjectText, ErrorsStopTheLoadAndFreeTheRootTheReaderMade) {
   std::size_t before = LiveObjects::Count();
-  struct { const char* text; const char* message; } cases[] = {
+  struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
       {"object R: TTestRoot\n  object A: TNoSuchClass\n  end\nend\n", "Class \"TNoSuchClass\" not found"},
       {"object R: TTestRoot\n  Caption = 'abc\nend\n", "Unterminated string (at 2,13)"},
       {"object R: TTestRoot\n  Left = \nend\n", "Wrong token type: Symbol expected but EOF found (at 4,1)"},
@@ -217,7 +220,10 @@ TEST(ObjectText, NestingPastTheLimitIsRefusedWhereItStarts) {
   const std::string tooDeep = "Nesting deeper than " + std::to_string(ObjectTextMaxDepth) + " levels";
   std::string collections = "object A: TX\n  V = ";
   for (int i = 0; i < 20000; ++i) collections += "<item V = ";
-  struct { std::string text; std::string message; } cases[] = {
+  struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
       {objects(20000), tooDeep + " (at 257,1)"},
       {value(50000, '(', ')', ""), tooDeep + " (at 2,262)"},
       {value(ObjectTextMaxDepth, '(', ')', "1"), tooDeep + " (at 2,262)"},

@@ -92,9 +92,7 @@ void TTestWidget::DefineProperties(TFiler* Filer) {
 }
 
 VELKO_CLASS_DEFINE(TTestRoot, TComponent, nullptr)
-VELKO_PUBLISH(TTestRoot) {
-  P.Method("Handler", TNotifyEvent::CodeOf<&TTestRoot::Handler>());
-}
+VELKO_PUBLISH(TTestRoot) { P.Method("Handler", TNotifyEvent::CodeOf<&TTestRoot::Handler>()); }
 
 void TTestRoot::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {
   for (int i = 0; i < ComponentCount(); ++i) Proc(Components(i));

@@ -14,9 +14,16 @@ TEST(TypInfo, EnumerationAndSetTexts) {
   EXPECT_EQ(SetToString(&TI_TTestStyles, 5, true), "[tstBold,tstUnderline]");
   EXPECT_EQ(SetToString(&TI_TTestStyles, 5), "tstBold,tstUnderline");
   EXPECT_EQ(SetToString(&TI_TTestStyles, 0, true), "[]");
-  struct { const char* text; std::uint32_t bits; } cases[] = {
-      {"[tstBold,tstUnderline]", 5}, {"tstBold, tstUnderline", 5}, {" [ tstitalic ] ", 2},
-      {"", 0}, {"[]", 0}, {"[tstBold tstItalic]", 3}, {"[tstBold", 1}};
+  struct {
+    const char* text;
+    std::uint32_t bits;
+  } cases[] = {{"[tstBold,tstUnderline]", 5},
+               {"tstBold, tstUnderline", 5},
+               {" [ tstitalic ] ", 2},
+               {"", 0},
+               {"[]", 0},
+               {"[tstBold tstItalic]", 3},
+               {"[tstBold", 1}};
   for (auto& c : cases) EXPECT_EQ(StringToSet(&TI_TTestStyles, c.text), c.bits) << c.text;
   try {
     StringToSet(&TI_TTestStyles, "tstBold,tstX");
@@ -29,8 +36,8 @@ TEST(TypInfo, EnumerationAndSetTexts) {
 TEST(TypInfo, PropertyListFollowsDeclarationAncestorsFirst) {
   std::vector<std::string> names;
   for (PPropInfo p : GetPropList(TTestWidget::StaticClass())) names.push_back(p->Name);
-  std::vector<std::string> expected = {"Name", "Tag", "Left", "Visible", "Caption", "Ratio", "Accel", "Shape",
-                                       "Styles", "Big", "Font", "Items", "Buddy", "OnClick", "Lines"};
+  std::vector<std::string> expected = {"Name",   "Tag", "Left", "Visible", "Caption", "Ratio",   "Accel", "Shape",
+                                       "Styles", "Big", "Font", "Items",   "Buddy",   "OnClick", "Lines"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(GetPropInfo(TTestWidget::StaticClass(), "caption")->Name, "Caption");
   EXPECT_EQ(GetPropInfo(TTestWidget::StaticClass(), "Nothing"), nullptr);
@@ -44,10 +51,13 @@ TEST(TypInfo, VariantLevelAccessGivesOrdinalsAsInt64) {
   w.Accel = 'z';
   w.Ratio = 1.5;
   w.Caption = "hi";
-  struct { const char* prop; VarType type; std::string text; } cases[] = {
-      {"Shape", varInt64, "1"},   {"Styles", varInt64, "5"}, {"Accel", varInt64, "122"},
-      {"Visible", varInt64, "1"}, {"Ratio", varDouble, "1.5"}, {"Caption", varString, "hi"},
-      {"Big", varInt64, "0"}};
+  struct {
+    const char* prop;
+    VarType type;
+    std::string text;
+  } cases[] = {{"Shape", varInt64, "1"},   {"Styles", varInt64, "5"},   {"Accel", varInt64, "122"},
+               {"Visible", varInt64, "1"}, {"Ratio", varDouble, "1.5"}, {"Caption", varString, "hi"},
+               {"Big", varInt64, "0"}};
   for (auto& c : cases) {
     Variant v = GetPropValue(&w, c.prop);
     EXPECT_EQ(v.type(), c.type) << c.prop;
@@ -121,8 +131,7 @@ TEST(TypInfo, EventsCheckSignaturesAndSkipFreedHandlers) {
 
   // A handler of another signature is refused.
   TTestRoot root(nullptr);
-  EXPECT_THROW(SetMethodProp(&w, onClick, TZipProgressEvent::Of<&TTestRoot::Progress>(&root).Method),
-               EInvalidCast);
+  EXPECT_THROW(SetMethodProp(&w, onClick, TZipProgressEvent::Of<&TTestRoot::Progress>(&root).Method), EInvalidCast);
   EXPECT_EQ(w.OnClick.Method.Data, target);
 
   // The handler's object is gone: the event stays assigned but is never called.
@@ -146,7 +155,7 @@ TEST(TypInfo, MethodTypesWithSameNameStayDistinct) {
   EXPECT_STREQ(TI_TZipProgressEvent.Name, "TProgressEvent");
   EXPECT_FALSE(MethodTypesMatch(&TI_TZipProgressEvent, &TI_TNotifyEvent));
   EXPECT_TRUE(MethodTypesMatch(&TI_TOnEndOfFileEvent, &TI_TZipProgressEvent));  // same native signature
-  EXPECT_EQ(TI_TZipProgressEvent.ParamCount, 2);  // Sender and Pct, no hidden Self
+  EXPECT_EQ(TI_TZipProgressEvent.ParamCount, 2);                                // Sender and Pct, no hidden Self
   EXPECT_EQ(TI_TZipProgressEvent.Params[1].Flags, pfConst);
   EXPECT_EQ(TI_TCustomInputStreamEvent.Params[1].Flags, pfVar);
 }

@@ -10,18 +10,15 @@ namespace {
 enum TTestShiftEnum { tsA, tsB, tsC, tsD };
 using TTestShift = TSetOf<TTestShiftEnum>;
 
-constexpr TParamInfo kKindsParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
-                                       {pfVar, "Key", "Word", nullptr},
-                                       {0, "Shift", "TTestShift", nullptr},
-                                       {pfVar, "Ch", "Char", nullptr},
-                                       {0, "MousePos", "TPoint", nullptr},
-                                       {pfVar, "R", "TRect", nullptr},
-                                       {pfVar, "Handled", "Boolean", nullptr},
-                                       {pfVar, "Size", "Integer", nullptr}};
+constexpr TParamInfo kKindsParams[] = {
+    {0, "Sender", "TObject", &TI_ClassParameter}, {pfVar, "Key", "Word", nullptr},
+    {0, "Shift", "TTestShift", nullptr},          {pfVar, "Ch", "Char", nullptr},
+    {0, "MousePos", "TPoint", nullptr},           {pfVar, "R", "TRect", nullptr},
+    {pfVar, "Handled", "Boolean", nullptr},       {pfVar, "Size", "Integer", nullptr}};
 constinit const TTypeInfo TI_TTestKindsEvent = MethodTypeInfo("TTestKindsEvent", mkProcedure, kKindsParams);
-using TTestKindsEvent = TEvent<&TI_TTestKindsEvent, void(TObject* Sender, std::uint16_t& Key, TTestShift Shift,
-                                                         char& Ch, TPoint MousePos, TRect& R, bool& Handled,
-                                                         int& Size)>;
+using TTestKindsEvent =
+    TEvent<&TI_TTestKindsEvent, void(TObject* Sender, std::uint16_t& Key, TTestShift Shift, char& Ch, TPoint MousePos,
+                                     TRect& R, bool& Handled, int& Size)>;
 // Everything but Size comes back.
 VELKO_BRIDGE(TTestKindsHandler, TTestKindsEvent, 0b1101010)
 VELKO_BRIDGE_DEFINE(TTestKindsHandler)

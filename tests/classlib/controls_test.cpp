@@ -39,8 +39,7 @@ TEST_F(ClasslibTest, AddControlMakesANamedChildAndRefusesUnknownClasses) {
   EXPECT_EQ(get("TWinControl", "ControlCount", parent).toInt32(), 1);
   EXPECT_EQ(call("TWinControl", "FindChildControl", parent, {Variant("inner")}).toInt64(), LiveObjects::RefOf(child));
   for (const char* bad : {"TNoSuchControl", "TStringList"})
-    EXPECT_THROW(call("TWinControl", "AddControl", parent, {Variant(bad), Variant("X"), bounds}), EInvalidCast)
-        << bad;
+    EXPECT_THROW(call("TWinControl", "AddControl", parent, {Variant(bad), Variant("X"), bounds}), EInvalidCast) << bad;
   EXPECT_EQ(get("TWinControl", "ControlCount", parent).toInt32(), 1);
   free(owner);
 }

@@ -94,7 +94,8 @@ TEST_F(ClasslibTest, ScriptsDrawOnABitmapsCanvas) {
   set("TGraphic", "Height", source, Variant(2));
   auto* sourceCanvas = static_cast<TCanvas*>(LiveObjects::Resolve(get("TRasterImage", "Canvas", source).toInt64()));
   sourceCanvas->SetPixels(1, 1, clYellow);
-  call("TCanvas", "CopyRect", canvas, {RecordResult(Rect(6, 4, 7, 5)), Ref(sourceCanvas), RecordResult(Rect(1, 1, 2, 2))});
+  call("TCanvas", "CopyRect", canvas,
+       {RecordResult(Rect(6, 4, 7, 5)), Ref(sourceCanvas), RecordResult(Rect(1, 1, 2, 2))});
   EXPECT_EQ(canvas->Pixels(6, 4), clYellow);
   EXPECT_THROW(call("TCanvas", "CopyRect", canvas, {Variant(0), Ref(sourceCanvas), RecordResult(Rect(1, 1, 2, 2))}),
                EInvalidCast);

@@ -19,9 +19,9 @@
 namespace {
 
 TEST(BuiltIn, ImportersTakeTheirFixedOrder) {
-  const std::vector<TClassImpoerterClass> expected = {
-      TRecordsImport::StaticClass(), TGraphicsImport::StaticClass(), TClassesImporter::StaticClass(),
-      TStdImport::StaticClass(), TFormsImport::StaticClass()};
+  const std::vector<TClassImpoerterClass> expected = {TRecordsImport::StaticClass(), TGraphicsImport::StaticClass(),
+                                                      TClassesImporter::StaticClass(), TStdImport::StaticClass(),
+                                                      TFormsImport::StaticClass()};
   EXPECT_EQ(BuiltInImporters(), expected);
 }
 
@@ -65,11 +65,14 @@ TEST_F(ClasslibTest, ConstantsHaveTheWindowsValues) {
 }
 
 TEST_F(ClasslibTest, GenericConstructorUsesTheClassesOwnConstructors) {
-  const std::pair<const char*, TClass> cases[] = {
-      {"TObject", TObject::StaticClass()},       {"TStringList", TStringList::StaticClass()},
-      {"TPersistent", TPersistent::StaticClass()}, {"TList", TList::StaticClass()},
-      {"TMemoryStream", TMemoryStream::StaticClass()}, {"TxZipper", TxZipper::StaticClass()},
-      {"TxUnZipper", TxUnZipper::StaticClass()},   {"ТНастройкиФормата", TFormatSet::StaticClass()}};
+  const std::pair<const char*, TClass> cases[] = {{"TObject", TObject::StaticClass()},
+                                                  {"TStringList", TStringList::StaticClass()},
+                                                  {"TPersistent", TPersistent::StaticClass()},
+                                                  {"TList", TList::StaticClass()},
+                                                  {"TMemoryStream", TMemoryStream::StaticClass()},
+                                                  {"TxZipper", TxZipper::StaticClass()},
+                                                  {"TxUnZipper", TxUnZipper::StaticClass()},
+                                                  {"ТНастройкиФормата", TFormatSet::StaticClass()}};
   for (const auto& [name, cls] : cases) {
     TObject* made = create(name);
     EXPECT_EQ(made->ClassType(), cls) << name;

@@ -14,12 +14,17 @@ struct WriteCase {
 };
 
 TEST_F(ClasslibTest, StreamWriteTakesTheFormOfTheBuffersKind) {
-  const WriteCase cases[] = {
-      {Variant::ofInt(varSmallint, 1), 0, 2}, {Variant(7), 0, 4},        {Variant(2.5), 0, 8},
-      {Variant(true), 0, 1},                  {Variant::ofInt(varByte, 9), 0, 1},
-      {Variant::ofDate(1.0), 8, 0},           {Variant(7LL), 8, 0},      {Variant("abc"), 2, 2},
-      // A count beyond the text writes the text and nothing past it.
-      {Variant("abc"), 100, 3},               {Variant(""), 5, 0}};
+  const WriteCase cases[] = {{Variant::ofInt(varSmallint, 1), 0, 2},
+                             {Variant(7), 0, 4},
+                             {Variant(2.5), 0, 8},
+                             {Variant(true), 0, 1},
+                             {Variant::ofInt(varByte, 9), 0, 1},
+                             {Variant::ofDate(1.0), 8, 0},
+                             {Variant(7LL), 8, 0},
+                             {Variant("abc"), 2, 2},
+                             // A count beyond the text writes the text and nothing past it.
+                             {Variant("abc"), 100, 3},
+                             {Variant(""), 5, 0}};
   for (const WriteCase& c : cases) {
     TObject* s = create("TMemoryStream");
     Variant params;

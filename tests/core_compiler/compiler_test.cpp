@@ -22,8 +22,12 @@ class TTestList : public TObject {
 VELKO_CLASS_DEFINE(TTestList, TObject, [] { return static_cast<TObject*>(new TTestList); })
 
 const char* const kKindNames[] = {"tkOne", "tkTwo", "tkThree"};
-const TTypeInfo TI_TTestKind{.Kind = tkEnumeration, .Name = "TTestKind", .OrdType = otUByte,
-                             .MinValue = 0, .MaxValue = 2, .EnumNames = kKindNames};
+const TTypeInfo TI_TTestKind{.Kind = tkEnumeration,
+                             .Name = "TTestKind",
+                             .OrdType = otUByte,
+                             .MinValue = 0,
+                             .MaxValue = 2,
+                             .EnumNames = kKindNames};
 
 class TTestHandler : public TVpEventHandler {
   VELKO_CLASS_DECLARE(TTestHandler)
@@ -83,10 +87,19 @@ struct Recorder {
   }
 };
 
-const std::vector<std::string> kImportSequence = {
-    "Подготовка к компиляции", "Импорт типов",      "OK", "Импорт свойств типов", "OK",
-    "Импорт констант",          "OK",                "Импорт переменных",          "OK",
-    "Импорт объектов",          "OK",                "Импорт методов",             "OK"};
+const std::vector<std::string> kImportSequence = {"Подготовка к компиляции",
+                                                  "Импорт типов",
+                                                  "OK",
+                                                  "Импорт свойств типов",
+                                                  "OK",
+                                                  "Импорт констант",
+                                                  "OK",
+                                                  "Импорт переменных",
+                                                  "OK",
+                                                  "Импорт объектов",
+                                                  "OK",
+                                                  "Импорт методов",
+                                                  "OK"};
 
 std::vector<std::string> withImports(std::initializer_list<std::string> rest) {
   std::vector<std::string> v = kImportSequence;
@@ -169,8 +182,9 @@ TEST(Compile, UnreadableLiteralsAreErrorsAtTheirTokens) {
   // The scanner's problems come first, before anything the parser finds.
   const auto first = std::find(r.lines.begin(), r.lines.end(), "Запуск процесса компиляции") + 1;
   ASSERT_LT(first + 1, r.lines.end());
-  EXPECT_EQ(std::vector<std::string>(first, first + 2),
-            (std::vector<std::string>{"[Ошибка] (2,8): Ошибочное число '1.2.3'", "[Ошибка] (2,17): Ошибочный символ"}));
+  EXPECT_EQ(
+      std::vector<std::string>(first, first + 2),
+      (std::vector<std::string>{"[Ошибка] (2,8): Ошибочное число '1.2.3'", "[Ошибка] (2,17): Ошибочный символ"}));
   EXPECT_EQ(r.lines.back(), "P: Компиляция не возможна из-за ошибок");
 }
 
@@ -263,13 +277,12 @@ const char* const kFailed = "Компиляция не возможна из-з�
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRegistration,
     ::testing::Values(
-        BadCase{"DuplicateSimpleType",
-                [](TVpCompiler& c) {
-                  c.OnAddSimpleType = [](const TAddSimpleTypeProc& add) { add("integer", btInt); };
-                },
-                true,
-                {"Подготовка к компиляции", "Импорт типов",
-                 "[Ошибка] Попытка добавление простого типа integer. Тип с таким именем существует", "OK"}},
+        BadCase{
+            "DuplicateSimpleType",
+            [](TVpCompiler& c) { c.OnAddSimpleType = [](const TAddSimpleTypeProc& add) { add("integer", btInt); }; },
+            true,
+            {"Подготовка к компиляции", "Импорт типов",
+             "[Ошибка] Попытка добавление простого типа integer. Тип с таким именем существует", "OK"}},
         BadCase{"DuplicateConstant",
                 [](TVpCompiler& c) {
                   c.OnAddConst = [](const TAddConstProc& add) { add("SSSHIFT", "Integer", Variant(1)); };
@@ -302,13 +315,11 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false,
                 {"Импорт методов", "External method BEEP Идентификатор с таким имененем уже существует", kFailed}},
-        BadCase{"NotARoutine",
-                [](TVpCompiler& c) {
-                  c.OnAddMethod = [](const TAddMethodProc& add) { add("var X: Integer", nullptr); };
-                },
-                false,
-                {"Импорт методов", "Добавление Метода var X: Integer. Ожидается function или procedure",
-                 kFailed}},
+        BadCase{
+            "NotARoutine",
+            [](TVpCompiler& c) { c.OnAddMethod = [](const TAddMethodProc& add) { add("var X: Integer", nullptr); }; },
+            false,
+            {"Импорт методов", "Добавление Метода var X: Integer. Ожидается function или procedure", kFailed}},
         BadCase{"NoRoutineName",
                 [](TVpCompiler& c) {
                   c.OnAddMethod = [](const TAddMethodProc& add) { add("procedure (X: Integer)", nullptr); };

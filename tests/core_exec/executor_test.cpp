@@ -33,8 +33,8 @@ TEST(Tracing, EachInstructionReportsItsPositionBeforeItRuns) {
   ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
   // The while condition is reported before each test (three), its body twice;
   // the repeat at its condition after each pass; the for once, its body twice.
-  EXPECT_EQ(trace, (Lines{"T:3,2", "T:4,2", "T:4,17", "T:4,2", "T:4,17", "T:4,2", "T:6,4", "T:7,8",
-                          "T:6,4", "T:7,8", "T:8,2", "T:8,21", "T:8,21"}));
+  EXPECT_EQ(trace, (Lines{"T:3,2", "T:4,2", "T:4,17", "T:4,2", "T:4,17", "T:4,2", "T:6,4", "T:7,8", "T:6,4", "T:7,8",
+                          "T:8,2", "T:8,21", "T:8,21"}));
   EXPECT_EQ(h.Printed, (Lines{"1", "2"}));
 }
 
@@ -103,7 +103,7 @@ TEST(Hints, UnusedVariablesAndUnimplementedRoutinesWhenTheHostListens) {
   EXPECT_FALSE(h.Compiler.Compile());
   // Names declared together take the position of the first one on their line.
   EXPECT_EQ(h.Messages, (Lines{"[Подсказка] T(2,5): Переменная Unused объявлена и не использована",
-                             "[Ошибка] T(3,1): Метод Later объявлен и не реализован"}));
+                               "[Ошибка] T(3,1): Метод Later объявлен и не реализован"}));
 }
 
 // --- deep recursion ------------------------------------------------------------

@@ -109,8 +109,8 @@ void AddTestLibrary(TVpCompiler& Compiler) {
         static_cast<TTestButton*>(i)->Click();
         return Variant();
       });
-      t->AddProperty("Doubled", "Integer", [](TObject* i) { return Variant(static_cast<TTestButton*>(i)->Count * 2); },
-                     nullptr);
+      t->AddProperty(
+          "Doubled", "Integer", [](TObject* i) { return Variant(static_cast<TTestButton*>(i)->Count * 2); }, nullptr);
     } else if (t->Name == "TPoint") {
       addPointField(t, "X", 0);
       addPointField(t, "Y", 4);

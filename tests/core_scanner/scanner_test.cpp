@@ -8,8 +8,7 @@
 
 namespace {
 
-std::unique_ptr<TTokensList> scan(std::string_view text, TZoLanguage lang = slPascal,
-                                  bool russian = false) {
+std::unique_ptr<TTokensList> scan(std::string_view text, TZoLanguage lang = slPascal, bool russian = false) {
   TVpParser p(russian, lang);
   p.SetText(text);
   return p.Tokenize();
@@ -51,72 +50,61 @@ TEST_P(TokenTable, GivesTheTokens) {
 INSTANTIATE_TEST_SUITE_P(
     Dialects, TokenTable,
     ::testing::Values(
-        Case{"x:=1", slPascal, false, "1:x 10::= 25:1 0:"},
-        Case{"x:=1", slPPlus, false, "1:x 5:: 10:= 25:1 0:"},
-        Case{"a==b", slPPlus, false, "1:a 15:== 1:b 0:"},
-        Case{"a==b", slPascal, false, "1:a 15:= 15:= 1:b 0:"},
+        Case{"x:=1", slPascal, false, "1:x 10::= 25:1 0:"}, Case{"x:=1", slPPlus, false, "1:x 5:: 10:= 25:1 0:"},
+        Case{"a==b", slPPlus, false, "1:a 15:== 1:b 0:"}, Case{"a==b", slPascal, false, "1:a 15:= 15:= 1:b 0:"},
         Case{"a<=b>=c<>d", slPascal, false, "1:a 20:<= 1:b 18:>= 1:c 16:<> 1:d 0:"},
         Case{"a<=b>=c<>d", slPPlus, false, "1:a 20:<= 1:b 18:>= 1:c 16:<> 1:d 0:"},
-        Case{"i++ j-- k+=1 l-=2", slPPlus, false,
-             "1:i 11:++ 1:j 12:-- 1:k 13:+= 25:1 1:l 14:-= 25:2 0:"},
-        Case{"a<<2>>b shl c SHR d", slPascal, false,
-             "1:a 58:<< 25:2 59:>> 1:b 58:shl 1:c 59:SHR 1:d 0:"},
+        Case{"i++ j-- k+=1 l-=2", slPPlus, false, "1:i 11:++ 1:j 12:-- 1:k 13:+= 25:1 1:l 14:-= 25:2 0:"},
+        Case{"a<<2>>b shl c SHR d", slPascal, false, "1:a 58:<< 25:2 59:>> 1:b 58:shl 1:c 59:SHR 1:d 0:"},
         Case{";,.:()[]+-/*@^< >", slPascal, false,
              "2:; 3:, 4:. 5:: 6:( 7:) 8:[ 9:] 21:+ 22:- 23:/ 24:* 30:@ 31:^ 19:< 17:> 0:"},
-        Case{"! & % ? ~ \" \\ | }", slPascal, false,
-             "105:! 105:& 105:% 105:? 105:~ 105:\" 105:\\ 105:| 105:} 0:"},
+        Case{"! & % ? ~ \" \\ | }", slPascal, false, "105:! 105:& 105:% 105:? 105:~ 105:\" 105:\\ 105:| 105:} 0:"},
         Case{"\tx", slPascal, false, "105:\t 1:x 0:"},
-        Case{"a\xC2\xA7" "b \xE2\x82\xAC", slPascal, false,
-             "1:a 105:\xC2\xA7 1:b 105:\xE2\x82\xAC 0:"}));
+        Case{"a\xC2\xA7"
+             "b \xE2\x82\xAC",
+             slPascal, false, "1:a 105:\xC2\xA7 1:b 105:\xE2\x82\xAC 0:"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Keywords, TokenTable,
-    ::testing::Values(
-        Case{"BEGIN Begin begin", slPascal, false, "35:BEGIN 35:Begin 35:begin 0:"},
-        Case{"Начало начало", slPascal, true, "35:Начало 35:начало 0:"},
-        Case{"начало", slPascal, false, "1:начало 0:"},
-        Case{"вместе_с ИЛИ естьв", slPPlus, true, "70:вместе_с 51:ИЛИ 47:естьв 0:"},
-        // Words that look like keywords but are not.
-        Case{"string chr ord label строка метка возвр и_или", slPascal, true,
-             "1:string 1:chr 1:ord 1:label 1:строка 1:метка 1:возвр 1:и_или 0:"},
-        // Keywords without a Russian spelling stay English-only.
-        Case{"xor property out", slPascal, true, "71:xor 80:property 101:out 0:"},
-        Case{"nil пусто true правда false ложь", slPascal, true,
-             "102:nil 102:пусто 104:true 104:правда 103:false 103:ложь 0:"},
-        Case{"a$b _x1 x1$", slPascal, false, "1:a$b 1:_x1 1:x1$ 0:"},
-        // A letter whose lower case is ASCII is still no English keyword.
-        Case{"brea\xE2\x84\xAA", slPascal, false, "1:brea\xE2\x84\xAA 0:"}));
+INSTANTIATE_TEST_SUITE_P(Keywords, TokenTable,
+                         ::testing::Values(Case{"BEGIN Begin begin", slPascal, false, "35:BEGIN 35:Begin 35:begin 0:"},
+                                           Case{"Начало начало", slPascal, true, "35:Начало 35:начало 0:"},
+                                           Case{"начало", slPascal, false, "1:начало 0:"},
+                                           Case{"вместе_с ИЛИ естьв", slPPlus, true, "70:вместе_с 51:ИЛИ 47:естьв 0:"},
+                                           // Words that look like keywords but are not.
+                                           Case{"string chr ord label строка метка возвр и_или", slPascal, true,
+                                                "1:string 1:chr 1:ord 1:label 1:строка 1:метка 1:возвр 1:и_или 0:"},
+                                           // Keywords without a Russian spelling stay English-only.
+                                           Case{"xor property out", slPascal, true, "71:xor 80:property 101:out 0:"},
+                                           Case{"nil пусто true правда false ложь", slPascal, true,
+                                                "102:nil 102:пусто 104:true 104:правда 103:false 103:ложь 0:"},
+                                           Case{"a$b _x1 x1$", slPascal, false, "1:a$b 1:_x1 1:x1$ 0:"},
+                                           // A letter whose lower case is ASCII is still no English keyword.
+                                           Case{"brea\xE2\x84\xAA", slPascal, false, "1:brea\xE2\x84\xAA 0:"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, TokenTable,
-    ::testing::Values(
-        Case{"1..10", slPascal, false, "25:1 32:.. 25:10 0:"},
-        Case{"1.5e-3 2E+4 3e7", slPascal, false, "26:1.5e-3 26:2E+4 26:3e7 0:"},
-        Case{"2. x", slPascal, false, "25:2 4:. 1:x 0:"},
-        Case{"1.2.3 1e", slPascal, false, "26:1.2.3 26:1e 0:"},
-        Case{"1else", slPascal, false, "26:1e 1:lse 0:"},
-        Case{"$ $1F $ffz", slPascal, false, "25:$ 25:$1F 25:$ff 1:z 0:"},
-        Case{"'it''s' 'A' '' ''''", slPascal, false, "27:it's 28:A 27: 28:' 0:"},
-        Case{"'я'", slPascal, false, "27:я 0:"},
-        Case{"'abc\nx", slPascal, false, "27:ab 1:x 0:"},
-        Case{"'abя\r\n", slPascal, false, "27:ab 0:"},
-        Case{"Name: String = ')", slPascal, false, "1:Name 5:: 1:String 15:= 27: 0:"},
-        Case{"#13#10", slPascal, false, "28:\r 28:\n 0:"},
-        Case{"#65#200", slPascal, false, "28:A 28:\xC8 0:"},
-        Case{"#321", slPascal, false, "28:A 0:"},
-        Case{"#$0D", slPascal, false, "105: 25:$0D 0:"}));
+    ::testing::Values(Case{"1..10", slPascal, false, "25:1 32:.. 25:10 0:"},
+                      Case{"1.5e-3 2E+4 3e7", slPascal, false, "26:1.5e-3 26:2E+4 26:3e7 0:"},
+                      Case{"2. x", slPascal, false, "25:2 4:. 1:x 0:"},
+                      Case{"1.2.3 1e", slPascal, false, "26:1.2.3 26:1e 0:"},
+                      Case{"1else", slPascal, false, "26:1e 1:lse 0:"},
+                      Case{"$ $1F $ffz", slPascal, false, "25:$ 25:$1F 25:$ff 1:z 0:"},
+                      Case{"'it''s' 'A' '' ''''", slPascal, false, "27:it's 28:A 27: 28:' 0:"},
+                      Case{"'я'", slPascal, false, "27:я 0:"}, Case{"'abc\nx", slPascal, false, "27:ab 1:x 0:"},
+                      Case{"'abя\r\n", slPascal, false, "27:ab 0:"},
+                      Case{"Name: String = ')", slPascal, false, "1:Name 5:: 1:String 15:= 27: 0:"},
+                      Case{"#13#10", slPascal, false, "28:\r 28:\n 0:"},
+                      Case{"#65#200", slPascal, false, "28:A 28:\xC8 0:"}, Case{"#321", slPascal, false, "28:A 0:"},
+                      Case{"#$0D", slPascal, false, "105: 25:$0D 0:"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BlanksAndComments, TokenTable,
-    ::testing::Values(
-        Case{"", slPascal, false, ""},
-        Case{"  \b{c}(* d *)// e\r\n", slPascal, false, "0:"},
-        Case{"a{ never closed", slPascal, false, "1:a 0:"},
-        Case{"a(* never closed", slPascal, false, "1:a 0:"},
-        Case{"{ a { b } c }", slPascal, false, "1:c 105:} 0:"},
-        Case{"(*)*) x", slPascal, false, "1:x 0:"},
-        Case{"a//b\nc", slPascal, false, "1:a 1:c 0:"},
-        Case{"(a)", slPascal, false, "6:( 1:a 7:) 0:"}));
+INSTANTIATE_TEST_SUITE_P(BlanksAndComments, TokenTable,
+                         ::testing::Values(Case{"", slPascal, false, ""},
+                                           Case{"  \b{c}(* d *)// e\r\n", slPascal, false, "0:"},
+                                           Case{"a{ never closed", slPascal, false, "1:a 0:"},
+                                           Case{"a(* never closed", slPascal, false, "1:a 0:"},
+                                           Case{"{ a { b } c }", slPascal, false, "1:c 105:} 0:"},
+                                           Case{"(*)*) x", slPascal, false, "1:x 0:"},
+                                           Case{"a//b\nc", slPascal, false, "1:a 1:c 0:"},
+                                           Case{"(a)", slPascal, false, "6:( 1:a 7:) 0:"}));
 
 TEST(Scanner, EmbeddedNulEndsTheText) {
   const std::string text("a \0 b", 5);

@@ -18,9 +18,7 @@ class DataSetStates : public ::testing::Test {
     WatchDataSetEvents(D, Log);
   }
   int Id() { return D.FieldByName("ID")->AsInteger(); }
-  std::string Where() {
-    return std::to_string(D.RecNo()) + (D.Bof() ? " bof" : "") + (D.Eof() ? " eof" : "");
-  }
+  std::string Where() { return std::to_string(D.RecNo()) + (D.Bof() ? " bof" : "") + (D.Eof() ? " eof" : ""); }
   TInMemoryDataSet D;
   EventLog Log;
 };
@@ -34,17 +32,59 @@ TEST_F(DataSetStates, NavigationMovesAndReportsBeginAndEnd) {
     Lines events;
   };
   const Step steps[] = {
-      {"First", [](TDataSet& d) { d.First(); return 0; }, 0, "1 bof", {"BeforeScroll", "AfterScroll"}},
+      {"First",
+       [](TDataSet& d) {
+         d.First();
+         return 0;
+       },
+       0,
+       "1 bof",
+       {"BeforeScroll", "AfterScroll"}},
       // Moving past an end that is already reached only asks BeforeScroll.
-      {"Prior at first", [](TDataSet& d) { d.Prior(); return 0; }, 0, "1 bof", {"BeforeScroll"}},
-      {"Next", [](TDataSet& d) { d.Next(); return 0; }, 0, "2", {"BeforeScroll", "AfterScroll"}},
+      {"Prior at first",
+       [](TDataSet& d) {
+         d.Prior();
+         return 0;
+       },
+       0,
+       "1 bof",
+       {"BeforeScroll"}},
+      {"Next",
+       [](TDataSet& d) {
+         d.Next();
+         return 0;
+       },
+       0,
+       "2",
+       {"BeforeScroll", "AfterScroll"}},
       {"MoveBy 10", [](TDataSet& d) { return d.MoveBy(10); }, 3, "5 eof", {"BeforeScroll", "AfterScroll"}},
-      {"Next at eof", [](TDataSet& d) { d.Next(); return 0; }, 0, "5 eof", {"BeforeScroll"}},
+      {"Next at eof",
+       [](TDataSet& d) {
+         d.Next();
+         return 0;
+       },
+       0,
+       "5 eof",
+       {"BeforeScroll"}},
       {"MoveBy -2", [](TDataSet& d) { return d.MoveBy(-2); }, -2, "3", {"BeforeScroll", "AfterScroll"}},
       {"MoveBy 0", [](TDataSet& d) { return d.MoveBy(0); }, 0, "3", {"BeforeScroll"}},
-      {"Last", [](TDataSet& d) { d.Last(); return 0; }, 0, "5 eof", {"BeforeScroll", "AfterScroll"}},
+      {"Last",
+       [](TDataSet& d) {
+         d.Last();
+         return 0;
+       },
+       0,
+       "5 eof",
+       {"BeforeScroll", "AfterScroll"}},
       {"MoveBy -9", [](TDataSet& d) { return d.MoveBy(-9); }, -4, "1 bof", {"BeforeScroll", "AfterScroll"}},
-      {"RecNo 4", [](TDataSet& d) { d.SetRecNo(4); return 0; }, 0, "4", {"BeforeScroll", "AfterScroll"}},
+      {"RecNo 4",
+       [](TDataSet& d) {
+         d.SetRecNo(4);
+         return 0;
+       },
+       0,
+       "4",
+       {"BeforeScroll", "AfterScroll"}},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -93,9 +133,9 @@ TEST_F(DataSetStates, EditPostAndCancelRunTheEventsInOrder) {
   D.Next();
   D.Edit();
   D.Prior();
-  EXPECT_EQ(Log.Take(), (Lines{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll",
-                               "BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeScroll",
-                               "AfterScroll"}));
+  EXPECT_EQ(Log.Take(),
+            (Lines{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll", "BeforeEdit",
+                   "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"}));
   EXPECT_EQ(D.FieldByName("NAME")->AsString(), "Bee");
 }
 

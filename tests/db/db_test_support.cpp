@@ -8,8 +8,8 @@ constexpr char kBeforeOpen[] = "BeforeOpen", kAfterOpen[] = "AfterOpen", kBefore
                kBeforeEdit[] = "BeforeEdit", kAfterEdit[] = "AfterEdit", kBeforePost[] = "BeforePost",
                kAfterPost[] = "AfterPost", kBeforeCancel[] = "BeforeCancel", kAfterCancel[] = "AfterCancel",
                kBeforeDelete[] = "BeforeDelete", kAfterDelete[] = "AfterDelete", kBeforeScroll[] = "BeforeScroll",
-               kAfterScroll[] = "AfterScroll", kBeforeRefresh[] = "BeforeRefresh",
-               kAfterRefresh[] = "AfterRefresh", kOnNewRecord[] = "OnNewRecord";
+               kAfterScroll[] = "AfterScroll", kBeforeRefresh[] = "BeforeRefresh", kAfterRefresh[] = "AfterRefresh",
+               kOnNewRecord[] = "OnNewRecord";
 }  // namespace
 
 void WatchDataSetEvents(TDataSet& D, EventLog& L) {

@@ -47,8 +47,8 @@ class FieldValues : public ::testing::Test {
 
 TEST_F(FieldValues, DefaultFieldsHaveThePlatformsClassesAndLayout) {
   const std::pair<const char*, const char*> classes[] = {
-      {"I", "TLongintField"}, {"SI", "TSmallintField"}, {"W", "TWordField"}, {"LI", "TLargeintField"},
-      {"F", "TFloatField"},   {"CU", "TCurrencyField"}, {"C", "TBCDField"},  {"B", "TBooleanField"},
+      {"I", "TLongintField"}, {"SI", "TSmallintField"}, {"W", "TWordField"},     {"LI", "TLargeintField"},
+      {"F", "TFloatField"},   {"CU", "TCurrencyField"}, {"C", "TBCDField"},      {"B", "TBooleanField"},
       {"S", "TStringField"},  {"D", "TDateField"},      {"DT", "TDateTimeField"}};
   for (auto [name, cls] : classes) EXPECT_EQ(F(name)->ClassName(), cls) << name;
   EXPECT_EQ(F("I")->Alignment(), taRightJustify);
@@ -111,8 +111,8 @@ TEST_F(FieldValues, ConversionsFollowThePlatformsRules) {
 
 TEST_F(FieldValues, VariantKindsMatchTheFieldTypes) {
   const std::pair<const char*, VarType> kinds[] = {
-      {"I", varInteger}, {"SI", varInteger}, {"W", varInteger}, {"LI", varInt64}, {"F", varDouble},
-      {"CU", varDouble}, {"C", varCurrency}, {"B", varBoolean}, {"S", varString}, {"D", varDate}, {"DT", varDate}};
+      {"I", varInteger},  {"SI", varInteger}, {"W", varInteger}, {"LI", varInt64}, {"F", varDouble}, {"CU", varDouble},
+      {"C", varCurrency}, {"B", varBoolean},  {"S", varString},  {"D", varDate},   {"DT", varDate}};
   for (auto [name, kind] : kinds) {
     EXPECT_TRUE(F(name)->AsVariant().isNull()) << name;
     F(name)->SetAsString(kind == varBoolean ? "True" : kind == varDate ? DateToStr(1) : "1");
@@ -173,7 +173,8 @@ TEST_F(FieldValues, RefusedConversionsCarryThePlatformTexts) {
   for (const Case& c : cases) EXPECT_EQ(Outcome([&] { c.action(D); }), c.outcome);
   // The error names the field by its display label.
   F("I")->SetDisplayLabel("Ident");
-  EXPECT_EQ(Outcome([&] { F("I")->SetAsString("x"); }), "EDatabaseError: Field \"Ident\" error: \"x\" is not a valid integer");
+  EXPECT_EQ(Outcome([&] { F("I")->SetAsString("x"); }),
+            "EDatabaseError: Field \"Ident\" error: \"x\" is not a valid integer");
   EXPECT_EQ(F("I")->DisplayName(), "Ident");
 }
 

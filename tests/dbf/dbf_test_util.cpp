@@ -21,10 +21,8 @@ std::string DateText(double Value, bool WithTime) {
   DecodeDate(Value, y, m, d);
   DecodeTime(Value, h, n, s, ms);
   char buf[64];
-  if (WithTime)
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
-  else
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  if (WithTime) std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms);
+  else std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return buf;
 }
 

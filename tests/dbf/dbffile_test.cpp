@@ -57,7 +57,10 @@ std::uint8_t Byte(const std::string& name, std::size_t offset) { return std::uin
 }  // namespace
 
 TEST(DbfTable, LevelFromTheVersionByte) {
-  struct Case { std::uint8_t version, lang; TXBaseVersion level; };
+  struct Case {
+    std::uint8_t version, lang;
+    TXBaseVersion level;
+  };
   const Case cases[] = {
       {0x03, 0, tlDbase3}, {0x03, 38, tlDbase4}, {0x83, 0, tlDbase3}, {0x8B, 0, tlDbase4},
       {0x30, 0, tlFoxPro}, {0x31, 0, tlFoxPro},  {0xF5, 0, tlFoxPro}, {0x02, 0, tlFoxPro},
@@ -100,7 +103,10 @@ TEST(DbfTable, CodePageFromLanguageByteOrDriverName) {
   Patch(iv, 29, std::string(1, '\0'));
   EXPECT_EQ(OpenTable(iv)->UseCodePage, DbfGlobals().DefaultOpenCodePage);
 
-  struct Case { const char* driver; int codePage; };
+  struct Case {
+    const char* driver;
+    int codePage;
+  };
   for (Case c : {Case{"DB866RU0", 866}, Case{"DBWINUS0", 1251}, Case{"DB1251RU0", 1251}, Case{"FOXDE437", 437},
                  Case{"DBHEBREW", 1251}, Case{"", 0}}) {
     std::string vii = Create(folder.File("vii.dbf"), tlDbase7, {{"A", 'C', 5}});
@@ -148,7 +154,8 @@ TEST(DbfTable, DescriptorsAsWritten) {
 
 TEST(DbfTable, FoxProNullFlags) {
   TTempFolder folder;
-  std::string name = Create(folder.File("nulls.dbf"), tlFoxPro, {{"N1", 'N', 5}, {"I1", 'I', 4}, {"_NullFlags", '0', 1}});
+  std::string name =
+      Create(folder.File("nulls.dbf"), tlFoxPro, {{"N1", 'N', 5}, {"I1", 'I', 4}, {"_NullFlags", '0', 1}});
   Patch(name, 32 + 18, "\x02");
   Patch(name, 64 + 18, "\x02");
   auto table = OpenTable(name, pmExclusiveOpen);
@@ -258,7 +265,10 @@ TEST(DbfTable, MissingProductionIndex) {
     TDbfFile table;
     table.SetFileName(name);
     table.SetMode(pmExclusiveOpen);
-    table.OnIndexMissing = [&](bool& drop) { ++asked; drop = false; };
+    table.OnIndexMissing = [&](bool& drop) {
+      ++asked;
+      drop = false;
+    };
     table.Open();
   }
   EXPECT_EQ(asked, 1);

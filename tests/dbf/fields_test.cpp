@@ -31,13 +31,18 @@ TEST(DbfFieldDef, NumericLetterChoosesTheDatasetTypeBySize) {
 }
 
 TEST(DbfFieldDef, SizeRulesOfTheLetters) {
-  struct Case { TXBaseVersion level; char letter; int size, precision; int wantSize, wantPrecision; };
+  struct Case {
+    TXBaseVersion level;
+    char letter;
+    int size, precision;
+    int wantSize, wantPrecision;
+  };
   const Case cases[] = {
-      {tlDbase4, 'N', 30, 0, 20, 0},   {tlDbase4, 'N', 10, 25, 10, 8}, {tlDbase4, 'N', 1, 3, 1, 0},
+      {tlDbase4, 'N', 30, 0, 20, 0},   {tlDbase4, 'N', 10, 25, 10, 8},  {tlDbase4, 'N', 1, 3, 1, 0},
       {tlFoxPro, 'C', 300, 0, 300, 0}, {tlDbase4, 'C', 300, 0, 255, 0}, {tlFoxPro, 'M', 8, 0, 4, 0},
-      {tlDbase4, 'M', 4, 0, 10, 0},    {tlFoxPro, 'M', 10, 0, 10, 0},  {tlDbase7, 'I', 9, 2, 4, 0},
-      {tlDbase4, 'T', 8, 0, 14, 0},    {tlFoxPro, 'T', 14, 0, 8, 0},   {tlFoxPro, 'Y', 3, 0, 8, 4},
-      {tlDbase4, 'B', 4, 0, 10, 0},    {tlFoxPro, 'B', 8, 0, 8, 0},    {tlDbase4, 'L', 5, 0, 1, 0},
+      {tlDbase4, 'M', 4, 0, 10, 0},    {tlFoxPro, 'M', 10, 0, 10, 0},   {tlDbase7, 'I', 9, 2, 4, 0},
+      {tlDbase4, 'T', 8, 0, 14, 0},    {tlFoxPro, 'T', 14, 0, 8, 0},    {tlFoxPro, 'Y', 3, 0, 8, 4},
+      {tlDbase4, 'B', 4, 0, 10, 0},    {tlFoxPro, 'B', 8, 0, 8, 0},     {tlDbase4, 'L', 5, 0, 1, 0},
       {tlDbase7, '@', 3, 0, 8, 0},     {tlDbase7, 'O', 3, 0, 8, 0},
   };
   for (const Case& c : cases) {
@@ -50,7 +55,12 @@ TEST(DbfFieldDef, SizeRulesOfTheLetters) {
 }
 
 TEST(DbfFieldDef, DatasetTypesChooseLettersAndDefaultSizes) {
-  struct Case { TXBaseVersion level; TFieldType type; char letter; int size, precision; };
+  struct Case {
+    TXBaseVersion level;
+    TFieldType type;
+    char letter;
+    int size, precision;
+  };
   const Case cases[] = {
       {tlDbase4, ftString, 'C', 30, 0},  {tlDbase4, ftInteger, 'N', 9, 0},  {tlDbase7, ftInteger, 'I', 4, 0},
       {tlDbase4, ftFloat, 'N', 18, 8},   {tlFoxPro, ftCurrency, 'Y', 8, 4}, {tlDbase7, ftDateTime, '@', 8, 0},

@@ -19,8 +19,7 @@ struct Field {
   TFieldCodecContext ctx;
   std::vector<std::uint8_t> bytes;
 
-  Field(TXBaseVersion level, char letter, int size, int precision = 0,
-        TDateTimeHandling handling = dtBDETimeStamp) {
+  Field(TXBaseVersion level, char letter, int size, int precision = 0, TDateTimeHandling handling = dtBDETimeStamp) {
     defs.DbfVersion = level;
     def = defs.AddFieldDef();
     def->FieldName = "F";
@@ -31,7 +30,9 @@ struct Field {
     bytes.assign(std::size_t(def->Size()), '?');
   }
   template <class T>
-  void Put(TFieldType type, T value) { EncodeFieldValue(*def, ctx, type, false, &value, bytes.data()); }
+  void Put(TFieldType type, T value) {
+    EncodeFieldValue(*def, ctx, type, false, &value, bytes.data());
+  }
   void PutText(const char* s) { EncodeFieldValue(*def, ctx, ftString, false, s, bytes.data()); }
   void PutNull() { EncodeFieldValue(*def, ctx, def->FieldType(), false, nullptr, bytes.data()); }
   void SetRaw(const std::string& raw) { bytes.assign(raw.begin(), raw.end()); }
@@ -45,7 +46,10 @@ struct Field {
   std::string Hex() const {
     std::string s;
     char b[4];
-    for (std::uint8_t c : bytes) { std::snprintf(b, sizeof b, "%02X", c); s += b; }
+    for (std::uint8_t c : bytes) {
+      std::snprintf(b, sizeof b, "%02X", c);
+      s += b;
+    }
     return s;
   }
   std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
@@ -125,7 +129,10 @@ TEST(FieldValues, FoxProBinaryLetters) {
   EXPECT_EQ(GetDoubleLE(b.bytes.data()), 3.25);
 
   Field m(tlFoxPro, 'M', 4);
-  EXPECT_FALSE([&] { m.PutNull(); return m.Has(); }());
+  EXPECT_FALSE([&] {
+    m.PutNull();
+    return m.Has();
+  }());
   m.Put<std::int32_t>(ftInteger, 9);
   EXPECT_EQ(m.Hex(), "09000000");
 }

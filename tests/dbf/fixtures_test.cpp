@@ -9,8 +9,8 @@
 
 namespace {
 
-#define FIXTURE_OR_SKIP(var, name)                                                  \
-  std::string var = FixtureFile(std::string("dbf/") + name);                        \
+#define FIXTURE_OR_SKIP(var, name)                           \
+  std::string var = FixtureFile(std::string("dbf/") + name); \
   if (var.empty()) GTEST_SKIP() << "shared fixture " << name << " is not there";
 
 struct Expected {
@@ -34,9 +34,7 @@ const Expected kFixtures[] = {
     {"cp1251.dbf", tlFoxPro, 1251, 4, 2, "RN", 'N', false},
 };
 
-std::string CodecOf(int codePage) {
-  return codePage == 866 ? "cp866" : codePage == 1251 ? "cp1251" : "";
-}
+std::string CodecOf(int codePage) { return codePage == 866 ? "cp866" : codePage == 1251 ? "cp1251" : ""; }
 
 }  // namespace
 

@@ -26,7 +26,12 @@ TEST(LangDrivers, IdsForCodePagesAndLocales) {
 }
 
 TEST(LangDrivers, DriverNames) {
-  struct Case { int cp; unsigned locale; bool fox; const char* name; };
+  struct Case {
+    int cp;
+    unsigned locale;
+    bool fox;
+    const char* name;
+  };
   const Case cases[] = {
       {866, 0x0419, false, "DB866RU0"}, {1252, 0x0409, false, "DBWINUS0"}, {1251, 0x0419, false, "DB1251RU0"},
       {437, 0x0407, true, "FOXDE437"},  {868, 0x0402, false, "BGDB868"},   {0, 0x9999, false, ""},

@@ -12,10 +12,8 @@ namespace {
 
 std::unique_ptr<TMemoFile> NewMemo(const std::string& name, TXBaseVersion level, int blockSize, bool fox = false) {
   std::unique_ptr<TMemoFile> memo;
-  if (fox)
-    memo = std::make_unique<TFoxProMemoFile>(nullptr);
-  else
-    memo = std::make_unique<TDbaseMemoFile>(nullptr);
+  if (fox) memo = std::make_unique<TFoxProMemoFile>(nullptr);
+  else memo = std::make_unique<TDbaseMemoFile>(nullptr);
   memo->SetFileName(name);
   memo->SetMode(pmExclusiveCreate);
   memo->SetAutoCreate(true);

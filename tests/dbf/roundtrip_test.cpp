@@ -36,11 +36,36 @@ struct Value {
 };
 
 Value Null() { return Value{}; }
-Value Txt(std::string s) { Value v; v.kind = Value::Text; v.text = std::move(s); return v; }
-Value Int(std::int64_t i) { Value v; v.kind = Value::Int; v.i = i; return v; }
-Value Flt(double d) { Value v; v.kind = Value::Float; v.d = d; return v; }
-Value Stamp(double d) { Value v; v.kind = Value::Stamp; v.d = d; return v; }
-Value Bool(bool b) { Value v; v.kind = Value::Bool; v.i = b; return v; }
+Value Txt(std::string s) {
+  Value v;
+  v.kind = Value::Text;
+  v.text = std::move(s);
+  return v;
+}
+Value Int(std::int64_t i) {
+  Value v;
+  v.kind = Value::Int;
+  v.i = i;
+  return v;
+}
+Value Flt(double d) {
+  Value v;
+  v.kind = Value::Float;
+  v.d = d;
+  return v;
+}
+Value Stamp(double d) {
+  Value v;
+  v.kind = Value::Stamp;
+  v.d = d;
+  return v;
+}
+Value Bool(bool b) {
+  Value v;
+  v.kind = Value::Bool;
+  v.i = b;
+  return v;
+}
 
 // Text of Bytes bytes in the table's code page: Cyrillic and Latin letters and
 // line breaks (one byte each in 866 and 1251), Latin only for tables without a
@@ -74,8 +99,8 @@ struct Matrix {
 
 std::vector<FieldSpec> FieldsOf(TXBaseVersion level) {
   std::vector<FieldSpec> f = {
-      {"C", 'C', 10, 0}, {"NI", 'N', 5, 0}, {"NL", 'N', 18, 0}, {"NF", 'N', 12, 3},
-      {"FF", 'F', 10, 2}, {"D", 'D', 8, 0}, {"L", 'L', 1, 0},   {"M", 'M', level == tlFoxPro ? 4 : 10, 0},
+      {"C", 'C', 10, 0},  {"NI", 'N', 5, 0}, {"NL", 'N', 18, 0}, {"NF", 'N', 12, 3},
+      {"FF", 'F', 10, 2}, {"D", 'D', 8, 0},  {"L", 'L', 1, 0},   {"M", 'M', level == tlFoxPro ? 4 : 10, 0},
   };
   if (level == tlDbase7) {
     for (FieldSpec s : {FieldSpec{"I", 'I', 4, 0}, FieldSpec{"A", '+', 4, 0}, FieldSpec{"TS", '@', 8, 0},
@@ -102,7 +127,8 @@ Value ValueFor(const std::string& name, int r, int codePage) {
   if (name == "NL") return Int(r == 1 ? 999999999999999999LL : r == 2 ? -99999999999999999LL : 0);
   if (name == "NF") return Flt(r == 1 ? 99999999.999 : r == 2 ? -1234567.125 : 0.0);
   if (name == "FF") return Flt(r == 1 ? 9999999.99 : r == 2 ? -123456.78 : 0.5);
-  if (name == "D") return Stamp(r == 1 ? EncodeDate(9999, 12, 31) : r == 2 ? EncodeDate(1899, 12, 29) : EncodeDate(2000, 2, 29));
+  if (name == "D")
+    return Stamp(r == 1 ? EncodeDate(9999, 12, 31) : r == 2 ? EncodeDate(1899, 12, 29) : EncodeDate(2000, 2, 29));
   if (name == "L") return Bool(r != 2);
   if (name == "M" || name == "B" || name == "G") {
     static const int sizes[] = {0, 511, 512, 513, 5000, 0};
@@ -112,7 +138,9 @@ Value ValueFor(const std::string& name, int r, int codePage) {
   }
   if (name == "I") return Int(r == 1 ? 2147483647 : r == 2 ? -2147483647 : 0);
   if (name == "TS" || name == "T") {
-    TDateTime v = r == 1 ? day + EncodeTime(23, 59, 59, 500) : r == 2 ? EncodeDate(1850, 6, 15) + EncodeTime(12, 30, 45, 0) : day;
+    TDateTime v = r == 1   ? day + EncodeTime(23, 59, 59, 500)
+                  : r == 2 ? EncodeDate(1850, 6, 15) + EncodeTime(12, 30, 45, 0)
+                           : day;
     return Stamp(r == 2 ? -(std::fabs(v)) : v);
   }
   if (name == "O") return Flt(r == 1 ? 1e300 : r == 2 ? -2.5 : 0.0);
@@ -286,11 +314,12 @@ TEST_P(RoundTrip, WrittenValuesReadBackEqual) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, RoundTrip,
-    testing::Values(Matrix{tlDbase3, 866}, Matrix{tlDbase3, 1251}, Matrix{tlDbase3, 0}, Matrix{tlDbase4, 866},
-                    Matrix{tlDbase4, 1251}, Matrix{tlDbase4, 0}, Matrix{tlDbase7, 866}, Matrix{tlDbase7, 1251},
-                    Matrix{tlDbase7, 0}, Matrix{tlFoxPro, 866}, Matrix{tlFoxPro, 1251}, Matrix{tlFoxPro, 0}),
-    [](const testing::TestParamInfo<Matrix>& info) {
-      return std::string(LevelName(info.param.level)) + "_cp" + std::to_string(info.param.codePage);
-    });
+INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip,
+                         testing::Values(Matrix{tlDbase3, 866}, Matrix{tlDbase3, 1251}, Matrix{tlDbase3, 0},
+                                         Matrix{tlDbase4, 866}, Matrix{tlDbase4, 1251}, Matrix{tlDbase4, 0},
+                                         Matrix{tlDbase7, 866}, Matrix{tlDbase7, 1251}, Matrix{tlDbase7, 0},
+                                         Matrix{tlFoxPro, 866}, Matrix{tlFoxPro, 1251}, Matrix{tlFoxPro, 0}),
+                         [](const testing::TestParamInfo<Matrix>& info) {
+                           return std::string(LevelName(info.param.level)) + "_cp" +
+                                  std::to_string(info.param.codePage);
+                         });

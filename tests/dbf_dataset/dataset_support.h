@@ -22,5 +22,4 @@ void MakeTable(const std::string& FileName, int Level, int LanguageId, const std
 // the values joined with "|" (deleted records left out; trailing blanks cut,
 // as dBase IV memo values come with the block's padding), decoded with the
 // Python codec Encoding. Error tells why it could not be read.
-std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std::string& Encoding,
-                                         std::string& Error);
+std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std::string& Encoding, std::string& Error);

@@ -55,8 +55,7 @@ TEST(TxDbfIndexes, TagsOrderSearchAndLimitTheDataset) {
   ASSERT_EQ(t->IndexDefs()->Count(), 2);
   t->SetIndexFieldNames("name");
   EXPECT_EQ(t->IndexName(), "NAME");
-  EXPECT_EQ(Column(*t, "NAME"),
-            (std::vector<std::string>{"Андреев", "Андреев", "Борисов", "Петров", "Сидоров"}));
+  EXPECT_EQ(Column(*t, "NAME"), (std::vector<std::string>{"Андреев", "Андреев", "Борисов", "Петров", "Сидоров"}));
   EXPECT_TRUE(t->SearchKey(Variant("Борисов"), stEqual));
   EXPECT_EQ(t->FieldByName("QTY")->AsInteger(), 4);
   EXPECT_TRUE(t->SearchKey(Variant("В"), stGreaterEqual));

@@ -40,15 +40,15 @@ TEST(TxDbfPublished, AStoredModuleKeepsTheTableItsIndexesAndItsMaster) {
   orders->SetIndexName("CUSTID");
 
   std::string text = TObjectTextWriter().WriteRootComponent(&module);
-  for (const char* line : {"object Orders: TxDbf", "Exclusive = True", "FilePath = '/tmp/velko/'",
-                           "TableName = 'orders.dbf'", "TableLevel = 7", "OpenMode = omAutoCreate",
-                           "ShowDeleted = True", "IndexName = 'CUSTID'", "MasterFields = 'CUSTID'",
-                           "MasterSource = Customers", "IndexFile = 'CUSTID'", "SortField = 'CUSTID+STR(QTY)'",
-                           "Options = [ixCaseInsensitive]"})
+  for (const char* line :
+       {"object Orders: TxDbf", "Exclusive = True", "FilePath = '/tmp/velko/'", "TableName = 'orders.dbf'",
+        "TableLevel = 7", "OpenMode = omAutoCreate", "ShowDeleted = True", "IndexName = 'CUSTID'",
+        "MasterFields = 'CUSTID'", "MasterSource = Customers", "IndexFile = 'CUSTID'", "SortField = 'CUSTID+STR(QTY)'",
+        "Options = [ixCaseInsensitive]"})
     EXPECT_TRUE(Has(text, line)) << line << " missing in\n" << text;
   // Derived and read-only texts are not stored; neither are default values.
-  for (const char* line : {"Version", "FilePathFull", "IndexFieldNames", "ReadOnly", "Storage", "DateTimeHandling",
-                           "FieldDefs"})
+  for (const char* line :
+       {"Version", "FilePathFull", "IndexFieldNames", "ReadOnly", "Storage", "DateTimeHandling", "FieldDefs"})
     EXPECT_FALSE(Has(text, line)) << line << " stored in\n" << text;
 
   TDataModule again(nullptr);

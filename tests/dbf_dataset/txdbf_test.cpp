@@ -20,7 +20,7 @@
 namespace {
 
 const std::vector<FieldSpec> kPeople = {
-    {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 8, 2}, {"QTY", 'N', 6, 0}, {"BORN", 'D', 8, 0},
+    {"NAME", 'C', 20, 0},  {"AMOUNT", 'N', 8, 2}, {"QTY", 'N', 6, 0},   {"BORN", 'D', 8, 0},
     {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"RATE", 'F', 12, 4},
 };
 
@@ -182,7 +182,9 @@ TEST(TxDbfFilters, ExpressionAndRoutineFilters) {
   EXPECT_EQ(Names(*t), (std::vector<std::string>{"Имя4", "Имя5", "Имя6"}));
   EXPECT_EQ(t->ExactRecordCount(), 3);
   struct NotFive : TObject {
-    void Filter(TObject* ds, bool& accept) { accept = static_cast<TDataSet*>(ds)->FieldByName("QTY")->AsInteger() != 5; }
+    void Filter(TObject* ds, bool& accept) {
+      accept = static_cast<TDataSet*>(ds)->FieldByName("QTY")->AsInteger() != 5;
+    }
   } notFive;
   t->OnFilterRecord = TFilterRecordEvent::Of<&NotFive::Filter>(&notFive);
   t->Refresh();
@@ -419,7 +421,8 @@ TEST(TxDbfTables, EveryFieldTypeOfEachLevelFromTheDatasetsDefinitions) {
   std::vector<Level> levels = {
       {4, common, "Ёлка 1251|-123|123456789|1234567890123|3.125|True|2024-02-29|длинный\\nтекст|2024-02-29"},
       {7, common, ""},  // dbfread does not read level 7
-      {25, common, "Ёлка 1251|-123|123456789|1234567890123|3.125|True|2024-02-29|длинный\\nтекст|2024-02-29 18:00:00|12.3456"},
+      {25, common,
+       "Ёлка 1251|-123|123456789|1234567890123|3.125|True|2024-02-29|длинный\\nтекст|2024-02-29 18:00:00|12.3456"},
   };
   levels[0].Fields.push_back({"WHEN", ftDateTime, 0, 'D', when, "29-2-24"});
   levels[1].Fields.push_back({"WHEN", ftDateTime, 0, '@', when, "29-2-24 18:00:00"});

@@ -110,12 +110,9 @@ TEST(Align, AnchorsFollowTheParentsSize) {
     TAnchors anchors;
     TRect after;
   } cases[] = {
-      {{akLeft, akTop}, Rect(10, 10, 60, 30)},
-      {{akTop, akRight}, Rect(110, 10, 160, 30)},
-      {{akLeft, akTop, akRight}, Rect(10, 10, 160, 30)},
-      {{akLeft, akBottom}, Rect(10, 60, 60, 80)},
-      {{akLeft, akTop, akBottom}, Rect(10, 10, 60, 80)},
-      {{}, Rect(60, 35, 110, 55)},
+      {{akLeft, akTop}, Rect(10, 10, 60, 30)},           {{akTop, akRight}, Rect(110, 10, 160, 30)},
+      {{akLeft, akTop, akRight}, Rect(10, 10, 160, 30)}, {{akLeft, akBottom}, Rect(10, 60, 60, 80)},
+      {{akLeft, akTop, akBottom}, Rect(10, 10, 60, 80)}, {{}, Rect(60, 35, 110, 55)},
   };
   std::vector<TPanel*> kids;
   for (const Case& k : cases) {

@@ -138,7 +138,7 @@ TEST(Application, PropertiesHearActivationHintsMinimizingAndRestoring) {
     Application->Minimize();
     Application->Restore();
     EXPECT_EQ(log, (std::vector<std::string>{"activate", "form activate", "deactivate", "hint The long hint",
-                                              "minimize", "restore"}));
+                                             "minimize", "restore"}));
     // A modal form begins and ends the application's modal state (showing it
     // may activate the application on the way).
     log.clear();
@@ -279,7 +279,7 @@ TEST(Drag, DockingMovesTheControlIntoTheSiteWithTheEventsInOrder) {
   TDragging::Move(inB);
   TDragging::Drop(inB);
   EXPECT_EQ(log, (std::vector<std::string>{"start C", "info B C", "enter B", "info B C", "undock A C to B parent A",
-                                            "dockdrop B parent B", "end C on B"}));
+                                           "dockdrop B parent B", "end C on B"}));
   EXPECT_EQ(client->Parent(), siteB);
   EXPECT_EQ(client->HostDockSite(), siteB);
   EXPECT_EQ(client->BoundsRect(), Bounds(35, 45, 60, 25));
@@ -316,7 +316,9 @@ TEST(Drag, DroppingOnAControlThatAcceptsRunsItsDragDrop) {
       log->push_back(s == dsDragEnter ? "enter" : s == dsDragMove ? "move" : "leave");
       accept = true;
     }
-    void Drop(TObject*, TObject* src, int, int) { log->push_back("drop " + static_cast<TComponent*>(src)->ClassName()); }
+    void Drop(TObject*, TObject* src, int, int) {
+      log->push_back("drop " + static_cast<TComponent*>(src)->ClassName());
+    }
     void End(TObject*, TObject* t, int, int) { log->push_back(t ? "end on target" : "end nowhere"); }
   } h;
   h.log = &log;

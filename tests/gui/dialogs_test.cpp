@@ -104,11 +104,10 @@ TEST(Dialogs, CommonDialogsAskTheResponderAndTakeItsAnswer) {
 }
 
 TEST(Dialogs, ReplaceDialogStaysOpenAndReportsEachButton) {
-  std::vector<TDialogAnswer> script = {
-      {mrOk, "find\nrepl", {}, TFindOptions{frDown, frMatchCase}.Bits},
-      {mrYes, "find\nrepl", {}, TFindOptions{frDown}.Bits},
-      {mrAll, "other\nnew", {}, TFindOptions{frWholeWord}.Bits},
-      {mrCancel, "", {}, 0}};
+  std::vector<TDialogAnswer> script = {{mrOk, "find\nrepl", {}, TFindOptions{frDown, frMatchCase}.Bits},
+                                       {mrYes, "find\nrepl", {}, TFindOptions{frDown}.Bits},
+                                       {mrAll, "other\nnew", {}, TFindOptions{frWholeWord}.Bits},
+                                       {mrCancel, "", {}, 0}};
   std::size_t next = 0;
   Answering buttons([&](const TDialogRequest&) { return script[std::min(next++, script.size() - 1)]; });
   std::vector<std::string> log;
@@ -136,7 +135,7 @@ TEST(Dialogs, ReplaceDialogStaysOpenAndReportsEachButton) {
   EXPECT_TRUE(log.empty());
   for (int i = 0; i < 10 && log.size() < 4; ++i) Settle();
   EXPECT_EQ(log, (std::vector<std::string>{"find find>repl 111000", "replace find>repl 100010",
-                                            "replace other>new 000101", "close"}));
+                                           "replace other>new 000101", "close"}));
   ASSERT_EQ(Dialogs().Requests.size(), 4u);
   EXPECT_EQ(Dialogs().Requests[0].Kind, dkReplace);
   EXPECT_EQ(Dialogs().Requests[0].DefaultButton, mrOk);

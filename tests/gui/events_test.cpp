@@ -208,8 +208,8 @@ TEST(Events, AnExceptionInAHandlerReachesTheApplication) {
   std::string caught;
   f.sink.Notify = [&](TObject*) { throw EConvertError("bad value"); };
   f.sink.Exception = [&](TObject* sender, TObject* e) {
-    caught = static_cast<TComponent*>(sender)->Name() + ":" + e->ClassName() + ":" +
-             static_cast<Exception*>(e)->Message;
+    caught =
+        static_cast<TComponent*>(sender)->Name() + ":" + e->ClassName() + ":" + static_cast<Exception*>(e)->Message;
   };
   f.button->SetName("Go");
   f.button->OnClick = TNotifyEvent::Of<&TEventSink::OnNotify>(&f.sink);

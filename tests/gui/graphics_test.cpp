@@ -65,9 +65,8 @@ TEST(Graphics, ABitmapSizedOneSideAtATimeKeepsBoth) {
 }
 
 TEST(Graphics, EachImageClassWritesAndReadsItsFormat) {
-  std::unique_ptr<TRasterImage> images[] = {
-      std::make_unique<TBitmap>(), std::make_unique<TPortableNetworkGraphic>(), std::make_unique<TPixmap>(),
-      std::make_unique<TPortableAnyMapGraphic>()};
+  std::unique_ptr<TRasterImage> images[] = {std::make_unique<TBitmap>(), std::make_unique<TPortableNetworkGraphic>(),
+                                            std::make_unique<TPixmap>(), std::make_unique<TPortableAnyMapGraphic>()};
   for (auto& img : images) {
     paint(*img, 4, 3);
     TMemoryStream m;

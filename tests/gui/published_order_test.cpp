@@ -69,7 +69,7 @@ TEST(PublishedOrder, EveryRegisteredClassPublishesAsRecorded) {
     std::string al, el;
     int line = 1;
     while (std::getline(a, al) && std::getline(e, el) && al == el) ++line;
-    ADD_FAILURE() << "published_order.txt differs at line " << line << ":\n  recorded: " << el << "\n  now:      " << al
-                  << "\n(the whole list now is in published_order.actual.txt)";
+    ADD_FAILURE() << "published_order.txt differs at line " << line << ":\n  recorded: " << el
+                  << "\n  now:      " << al << "\n(the whole list now is in published_order.actual.txt)";
   }
 }

@@ -35,9 +35,8 @@ struct FloatSettingsGuard {
 };
 
 TEST(JsonText, LayoutsMatchThePlatformForEveryOption) {
-  const std::string doc =
-      R"({"name":"Ann","age":30,"big":12345678901,"pi":3.25,"ok":true,"no":false,"nil":null,)"
-      R"("list":[1,"two",[3,4],{"x":5},[]],"obj":{"a":{"b":[10,20]}},"empty":{}})";
+  const std::string doc = R"({"name":"Ann","age":30,"big":12345678901,"pi":3.25,"ok":true,"no":false,"nil":null,)"
+                          R"("list":[1,"two",[3,4],{"x":5},[]],"obj":{"a":{"b":[10,20]}},"empty":{}})";
   auto d = parse(doc);
   std::string out = "== layout\n" + d->AsJSON() + "\n";
   auto section = [&](const std::string& name, TFormatOptions o, int indent = 2) {
@@ -56,7 +55,8 @@ TEST(JsonText, LayoutsMatchThePlatformForEveryOption) {
                                     FormatOption(foSkipWhiteSpaceOnlyLeading));
   section("slo only skipwslead", FormatOption(foSingleLineObject) | FormatOption(foSkipWhiteSpaceOnlyLeading));
   out += "--empty\n";
-  for (const char* t : {"[]", "{}", "[[],{}]", R"({"a":[],"b":{}})", "5", R"("s")"}) out += parse(t)->FormatJSON() + "\n";
+  for (const char* t : {"[]", "{}", "[[],{}]", R"({"a":[],"b":{}})", "5", R"("s")"})
+    out += parse(t)->FormatJSON() + "\n";
   EXPECT_EQ(out, readFile(VELKO_TEST_DATA "/format_layouts.txt"));
 }
 
@@ -64,14 +64,20 @@ TEST(JsonText, SkipWhiteSpaceOnlyLeadingKeepsTheBlankAfterTheColon) {
   auto d = parse(R"({"name":"Ann","list":[1,{"x":[]}],"e":{}})");
   TFormatOptions lead = FormatOption(foSkipWhiteSpace) | FormatOption(foSkipWhiteSpaceOnlyLeading);
   TFormatOptions single = FormatOption(foSingleLineArray) | FormatOption(foSingleLineObject);
-  EXPECT_EQ(d->FormatJSON(lead), "{\n  \"name\": \"Ann\",\n  \"list\": [\n    1,\n    {\n      \"x\": [\n      ]\n    }\n  ],\n  \"e\": {}\n}");
+  EXPECT_EQ(
+      d->FormatJSON(lead),
+      "{\n  \"name\": \"Ann\",\n  \"list\": [\n    1,\n    {\n      \"x\": [\n      ]\n    }\n  ],\n  \"e\": {}\n}");
   EXPECT_EQ(d->FormatJSON(lead | single), R"({"name": "Ann","list": [1,{"x": []}],"e": {}})");
   EXPECT_EQ(d->FormatJSON(FormatOption(foSkipWhiteSpace) | FormatOption(foSingleLineArray)),
             "{\n  \"name\":\"Ann\",\n  \"list\":[1,{\n      \"x\":[]\n    }],\n  \"e\":{}\n}");
 }
 
 TEST(JsonText, NumberKindsFollowTheMagnitude) {
-  struct Case { const char* text; TClass cls; const char* json; };
+  struct Case {
+    const char* text;
+    TClass cls;
+    const char* json;
+  };
   const Case cases[] = {
       {"2", TJSONIntegerNumber::StaticClass(), "2"},
       {"-2147483648", TJSONIntegerNumber::StaticClass(), "-2147483648"},
@@ -122,7 +128,11 @@ TEST(JsonText, StringsEscapeQuotesBackslashesAndControlCharacters) {
   EXPECT_EQ(TJSONString("a\"b\\c/d\b\t\n\f\r\x01\x1f\x7f\xc3\xa9").AsJSON(),
             "\"a\\\"b\\\\c/d\\b\\t\\n\\f\\r\\u0001\\u001F\x7f\xc3\xa9\"");
   EXPECT_EQ(TJSONString(std::string("a\0b", 3)).AsJSON(), "\"a\\u0000b\"");
-  struct Case { const char* text; bool utf8; const char* value; };
+  struct Case {
+    const char* text;
+    bool utf8;
+    const char* value;
+  };
   const Case cases[] = {
       {R"("\u00e9\u20ac\ud83d\ude00\/\b\t\n\f\r\"\\")", true, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80/\b\t\n\f\r\"\\"},
       {R"("\u00e9\u20ac")", false, "\xe9?"},
@@ -140,7 +150,11 @@ TEST(JsonText, StringsEscapeQuotesBackslashesAndControlCharacters) {
 }
 
 TEST(JsonText, MalformedTextNamesThePosition) {
-  struct Case { const char* text; TClass cls; const char* message; };
+  struct Case {
+    const char* text;
+    TClass cls;
+    const char* message;
+  };
   TClass parser = EJSONParser::StaticClass(), scanner = EScannerError::StaticClass();
   const Case cases[] = {
       {"", parser, "Error at line 1, Pos 0: Unexpected EOF encountered."},

@@ -67,7 +67,8 @@ TEST(JsonTree, ScalarConversionsFollowThePlatform) {
 }
 
 TEST(JsonTree, ArrayEditsAndTypedElements) {
-  std::unique_ptr<TJSONArray> a(TJSONArray::CreateOf({Variant(1), Variant("a"), Variant(true), Variant(2.5), Variant()}));
+  std::unique_ptr<TJSONArray> a(
+      TJSONArray::CreateOf({Variant(1), Variant("a"), Variant(true), Variant(2.5), Variant()}));
   EXPECT_EQ(a->AsJSON(), "[1, \"a\", true, 2.5000000000000000E+000, null]");
   a->Add();
   a->Insert(0);
@@ -105,8 +106,8 @@ TEST(JsonTree, ArrayEditsAndTypedElements) {
 }
 
 TEST(JsonTree, ObjectMembersKeepTheirOrder) {
-  std::unique_ptr<TJSONObject> o(TJSONObject::CreateOf({Variant("a"), Variant(1), Variant("b"), Variant("x"),
-                                                        Variant("c"), Variant(true)}));
+  std::unique_ptr<TJSONObject> o(
+      TJSONObject::CreateOf({Variant("a"), Variant(1), Variant("b"), Variant("x"), Variant("c"), Variant(true)}));
   EXPECT_EQ(o->AsJSON(), R"({ "a" : 1, "b" : "x", "c" : true })");
   EXPECT_EQ(errorOf([&] { o->Add("a"); }), "EJSON: Duplicate object member: \"a\"");
   EXPECT_EQ(errorOf([&] { o->Elements("zz"); }), "EJSON: Unknown object member: \"zz\"");
@@ -143,7 +144,9 @@ TEST(JsonTree, ObjectMembersKeepTheirOrder) {
 
   EXPECT_EQ(errorOf([] { TJSONObject::CreateOf({Variant("a")}); }),
             "EJSON: TJSONObject must be constructed with name,value pairs");
-  EXPECT_EQ(errorOf([] { TJSONObject::CreateOf({Variant(1), Variant(2)}); }),
+  EXPECT_EQ(errorOf([] {
+              TJSONObject::CreateOf({Variant(1), Variant(2)});
+            }),
             "EJSON: TJSONObject constructor element name at pos 0 is not a string");
 }
 
@@ -216,11 +219,10 @@ TEST(JsonTree, CreationRoutines) {
   EXPECT_EQ(a->Types(2), jtBoolean);
   std::unique_ptr<TJSONObject> o(CreateJSONObject({Variant("n"), Variant(5000000000LL)}));
   EXPECT_EQ(o->Elements("n")->ClassType(), TJSONInt64Number::StaticClass());
-  std::unique_ptr<TJSONData> values[] = {std::unique_ptr<TJSONData>(CreateJSONNull()),
-                                         std::unique_ptr<TJSONData>(CreateJSONBoolean(true)),
-                                         std::unique_ptr<TJSONData>(CreateJSONInteger(-3)),
-                                         std::unique_ptr<TJSONData>(CreateJSONInt64(1LL << 40)),
-                                         std::unique_ptr<TJSONData>(CreateJSONstring("s"))};
+  std::unique_ptr<TJSONData> values[] = {
+      std::unique_ptr<TJSONData>(CreateJSONNull()), std::unique_ptr<TJSONData>(CreateJSONBoolean(true)),
+      std::unique_ptr<TJSONData>(CreateJSONInteger(-3)), std::unique_ptr<TJSONData>(CreateJSONInt64(1LL << 40)),
+      std::unique_ptr<TJSONData>(CreateJSONstring("s"))};
   std::string texts;
   for (auto& v : values) texts += v->AsJSON() + " ";
   EXPECT_EQ(texts, "null true -3 1099511627776 \"s\" ");

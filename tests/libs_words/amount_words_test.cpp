@@ -74,7 +74,8 @@ TEST_F(AmountWords, IntegersTable) {
 }
 
 TEST_F(AmountWords, MoreThanTwelveDigitsAreRefused) {
-  for (const Variant& v : {Variant(1000000000000LL), Variant(-1234567890123LL), Variant(1e15), Variant("10000000000000,5")}) {
+  for (const Variant& v :
+       {Variant(1000000000000LL), Variant(-1234567890123LL), Variant(1e15), Variant("10000000000000,5")}) {
     EXPECT_THROW(AmountInWords(v, false, false), EConvertError) << v.toString();
     EXPECT_THROW(IntegerInWords(v, false), EConvertError) << v.toString();
   }

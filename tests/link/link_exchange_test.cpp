@@ -62,7 +62,8 @@ TEST_F(LinkTest, TextsArriveWhole) {
   client.Connect();
   std::string big(1 << 20, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 26);
-  const std::vector<std::string> texts = {"", "5:Main=3,12", "1:Компиляция модуля «Главный»", std::string("a\0b", 3), big};
+  const std::vector<std::string> texts = {"", "5:Main=3,12", "1:Компиляция модуля «Главный»", std::string("a\0b", 3),
+                                          big};
   for (const std::string& text : texts) ASSERT_TRUE(client.SendStringMessage(text, kTimeOut)) << text.size();
   EXPECT_EQ(receiver.received, texts);
   EXPECT_TRUE(client.Active());
@@ -99,7 +100,8 @@ TEST_F(LinkTest, WaitingSenderHandlesMessagesSentToIt) {
     ASSERT_EQ(msg.rfind("0:", 0), 0u);
     studioClient.ServerID = msg.substr(2);
     studioClient.Connect();
-    for (const char* answer : {"5:main=3", "5:unit1=10", "4:"}) ASSERT_TRUE(studioClient.SendStringMessage(answer, kTimeOut));
+    for (const char* answer : {"5:main=3", "5:unit1=10", "4:"})
+      ASSERT_TRUE(studioClient.SendStringMessage(answer, kTimeOut));
   };
   studioServer.StartServer();
   runServer.StartServer();

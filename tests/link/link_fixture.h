@@ -50,10 +50,8 @@ class LinkTest : public ::testing::Test {
         ::waitpid(pid, &status, 0);
         return -1000;
       }
-      if (Idle)
-        Idle();
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (Idle) Idle();
+      else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }

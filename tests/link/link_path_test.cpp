@@ -62,15 +62,25 @@ TEST_F(LinkTest, UnsafeFolderIsRefused) {
     std::function<void(const std::string&)> plant;
   };
   const Case cases[] = {
-      {"group may enter", false, [](const std::string& f) { ::mkdir(f.c_str(), 0750); ::chmod(f.c_str(), 0750); }},
-      {"world may write", false, [](const std::string& f) { ::mkdir(f.c_str(), 0777); ::chmod(f.c_str(), 0777); }},
-      {"symbolic link", false, [this](const std::string& f) {
+      {"group may enter", false,
+       [](const std::string& f) {
+         ::mkdir(f.c_str(), 0750);
+         ::chmod(f.c_str(), 0750);
+       }},
+      {"world may write", false,
+       [](const std::string& f) {
+         ::mkdir(f.c_str(), 0777);
+         ::chmod(f.c_str(), 0777);
+       }},
+      {"symbolic link", false,
+       [this](const std::string& f) {
          const std::string target = Folder() + "-target";
          ::mkdir(target.c_str(), 0700);
          ASSERT_EQ(::symlink(target.c_str(), f.c_str()), 0);
        }},
       {"plain file", false, [](const std::string& f) { ::close(::creat(f.c_str(), 0600)); }},
-      {"another user's folder", true, [](const std::string& f) {
+      {"another user's folder", true,
+       [](const std::string& f) {
          ::mkdir(f.c_str(), 0700);
          ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
        }},

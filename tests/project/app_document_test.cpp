@@ -21,7 +21,8 @@ std::unique_ptr<TProjectNode> node(const std::string& text, int image, const cha
   return n;
 }
 
-const char kProgram[] = "program NewProject;\r\n\r\nuses Main;\r\n\r\nbegin\r\n  MainForm := TMainForm.Create(Application);\r\nend.";
+const char kProgram[] =
+    "program NewProject;\r\n\r\nuses Main;\r\n\r\nbegin\r\n  MainForm := TMainForm.Create(Application);\r\nend.";
 const char kForm[] = "object MainForm: TMainForm\r\n  Caption = 'Главная <форма> & \"кнопки\"'\r\nend\r\n";
 
 // A program with a designed module, a folder holding one module, an empty
@@ -96,9 +97,11 @@ TEST(ProjectDocument, ReaderToleranceAndErrors) {
   // Unknown attributes and elements ignored; the first of a name counts; a
   // missing ImageIndex leaves no image.
   TProjectDocument doc = ReadProjectDocument(
-      head + "<P Extra=\"1\"><Code>first</Code><Code>second</Code><Notes>x</Notes><Child>"
-             "<главный ImageIndex=\"2\"><Code>a</Code></главный><MAIN ImageIndex=\"1\"><Code>b</Code></MAIN>"
-             "</Child></P>" + tail,
+      head +
+          "<P Extra=\"1\"><Code>first</Code><Code>second</Code><Notes>x</Notes><Child>"
+          "<главный ImageIndex=\"2\"><Code>a</Code></главный><MAIN ImageIndex=\"1\"><Code>b</Code></MAIN>"
+          "</Child></P>" +
+          tail,
       "t");
   ASSERT_EQ(doc.Nodes.size(), 1u);
   EXPECT_EQ(doc.Nodes[0]->Data->Code, "first");
@@ -199,8 +202,9 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
   }
 
   // At the limits the documents read.
-  EXPECT_NO_THROW(ReadRunDocument(head + "<Code>" + repeated("<a>", XmlMaxDepth - 4) + "x" +
-                                      repeated("</a>", XmlMaxDepth - 4) + "</Code>" + tail, "t"));
+  EXPECT_NO_THROW(ReadRunDocument(
+      head + "<Code>" + repeated("<a>", XmlMaxDepth - 4) + "x" + repeated("</a>", XmlMaxDepth - 4) + "</Code>" + tail,
+      "t"));
   std::string most;
   for (int i = 0; i < XmlMaxAttributes; ++i) most += " a" + std::to_string(i) + "='1'";
   EXPECT_NO_THROW(ReadRunDocument("<LumoEngineApp" + most + "/>", "t"));
@@ -215,8 +219,9 @@ TEST(AppDocument, HostileDocumentsAreRefusedOrReadWithoutExpansion) {
   EXPECT_EQ(doc.Modules.Objects(0)->ClassName, "a&<П");
   EXPECT_EQ(doc.MainSource, "c");
   // Elements inside an entity are parsed (and checked) in a context of their own.
-  EXPECT_EQ(ReadRunDocument("<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a><b/></a>\">]>" + head + "<Code>x&e;y</Code>" + tail,
-                            "t").MainSource,
+  EXPECT_EQ(ReadRunDocument(
+                "<!DOCTYPE LumoEngineApp [<!ENTITY e \"<a><b/></a>\">]>" + head + "<Code>x&e;y</Code>" + tail, "t")
+                .MainSource,
             "xy");
 }
 

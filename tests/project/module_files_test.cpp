@@ -69,8 +69,8 @@ TEST(ExternalModules, FormFileWithoutObjectStopsTheLoad) {
 TEST(ExternalModules, FormFileEntitiesAreNotExpanded) {
   std::string uses;
   for (int i = 0; i < 20000; ++i) uses += "&e;";
-  const std::string text = "<!DOCTYPE Object [<!ENTITY e \"" + std::string(100000, 'x') + "\">]><Object ClassName=\"T" +
-                           uses + "\">object F: T" + uses + "\nend</Object>";
+  const std::string text = "<!DOCTYPE Object [<!ENTITY e \"" + std::string(100000, 'x') +
+                           "\">]><Object ClassName=\"T" + uses + "\">object F: T" + uses + "\nend</Object>";
   std::string className, object;
   ReadModuleFormFile(text, "F.md", className, object);
   EXPECT_EQ(className, "T");

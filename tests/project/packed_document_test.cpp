@@ -7,7 +7,8 @@
 namespace {
 
 TEST(PackedDocument, StandardBase64BothWays) {
-  std::string plain = "<?xml version=\"1.0\"?>\n<LumoEngineApp><Metadata><P><Code>Привет</Code></P></Metadata></LumoEngineApp>";
+  std::string plain =
+      "<?xml version=\"1.0\"?>\n<LumoEngineApp><Metadata><P><Code>Привет</Code></P></Metadata></LumoEngineApp>";
   std::string packed;
   EncodeApplicationText(plain, packed);
   EXPECT_EQ(packed.find_first_of("\r\n"), std::string::npos);

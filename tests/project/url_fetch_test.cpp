@@ -133,7 +133,8 @@ TEST(UrlFetch, LimitsEndFetchesThatWouldNeverEnd) {
       {"a trickle that never ends",
        [](int fd) {
          TMisbehavingServer::Send(fd, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
-         while (TMisbehavingServer::Send(fd, "1\r\nx\r\n")) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         while (TMisbehavingServer::Send(fd, "1\r\nx\r\n"))
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
        },
        quick, "загрузка не закончилась за 3 с"},
   };
@@ -153,7 +154,8 @@ class FtpFetch : public ::testing::Test {
   void SetUp() override {
     dir_.Write("app.lm9", "<LumoEngineApp/>");
     dir_.Write("mods/Unit1.pas", "unit Unit1;\r\nend.\r\n");
-    dir_.Write("mods/Unit1.md", "<Object ImageIndex=\"1\" ClassName=\"TUnit1Form\">object Unit1Form: TUnit1Form end</Object>");
+    dir_.Write("mods/Unit1.md",
+               "<Object ImageIndex=\"1\" ClassName=\"TUnit1Form\">object Unit1Form: TUnit1Form end</Object>");
     dir_.Write("mods/readme.txt", "-");
     dir_.Write("mods/Two.pas", "unit Two; end.");
     std::filesystem::create_directories(dir_.Path() / "empty");

@@ -26,7 +26,8 @@ std::string allMatches(const std::string& re, const std::string& s) {
     if (r.Exec(s)) do {
         std::string line = "  m";
         for (int i = 0; i <= r.SubExprMatchCount(); ++i)
-          line += " [" + std::to_string(r.MatchPos(i)) + "," + std::to_string(r.MatchLen(i)) + "," + esc(r.Match(i)) + "]";
+          line +=
+              " [" + std::to_string(r.MatchPos(i)) + "," + std::to_string(r.MatchLen(i)) + "," + esc(r.Match(i)) + "]";
         out += line + "\n";
       } while (r.ExecNext());
     out += "/" + esc(re) + "/ on \"" + esc(s) + "\" done\n";
@@ -45,14 +46,42 @@ std::string readFile(const std::string& path) {
 
 TEST(RegexMatch, SyntaxAndErrorsMatchThePlatform) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a(b)?c", "xac abc"}, {"(\\d+)-(\\w+)", "12-ab_3 x 7-y"}, {"\\s+", "a \tb\nc"},
-      {"^\\w+$", "abc\ndef"}, {"(?m)^\\w+$", "abc\ndef\r\nghi"}, {"(?m)^", "a\r\nb\rc\n"},
-      {"$", "ab\n"}, {"^", ""}, {"a.c", "a\nc abc"}, {"(?-s)a.c", "a\nc abc a\rc"},
-      {"(?i)ABC", "xabcABC"}, {"a+", "aaa"}, {"(?-g)a+", "aaa"}, {"(?-g)a+?", "aaa"}, {"a*", "baac"},
-      {"\\bfoo\\b", "foo foobar afoo foo"}, {"\\Bo", "foo o"}, {"[\\d\\s]+", "a1 2b"}, {"[^\\w]+", "ab, cd"},
-      {"[\\W]+", "ab, cd"}, {"(?x) a b # comment", "ab"}, {"(a)|(b)", "b"}, {"(a)(?:x)(b)?", "ax"},
-      {"\\x41\\t", "A\t"}, {"a{2,3}", "aaaa"}, {"(a", "a"}, {"a)", "a"}, {"[a", "a"}, {"*a", "a"},
-      {"a**", "a"}, {"\\", "a"}, {"a{3,2}", "a"}, {"[z-a]", "a"}, {"(?z)", "a"}, {"\\1(a)", "a"}, {"", "abc"},
+      {"a(b)?c", "xac abc"},
+      {"(\\d+)-(\\w+)", "12-ab_3 x 7-y"},
+      {"\\s+", "a \tb\nc"},
+      {"^\\w+$", "abc\ndef"},
+      {"(?m)^\\w+$", "abc\ndef\r\nghi"},
+      {"(?m)^", "a\r\nb\rc\n"},
+      {"$", "ab\n"},
+      {"^", ""},
+      {"a.c", "a\nc abc"},
+      {"(?-s)a.c", "a\nc abc a\rc"},
+      {"(?i)ABC", "xabcABC"},
+      {"a+", "aaa"},
+      {"(?-g)a+", "aaa"},
+      {"(?-g)a+?", "aaa"},
+      {"a*", "baac"},
+      {"\\bfoo\\b", "foo foobar afoo foo"},
+      {"\\Bo", "foo o"},
+      {"[\\d\\s]+", "a1 2b"},
+      {"[^\\w]+", "ab, cd"},
+      {"[\\W]+", "ab, cd"},
+      {"(?x) a b # comment", "ab"},
+      {"(a)|(b)", "b"},
+      {"(a)(?:x)(b)?", "ax"},
+      {"\\x41\\t", "A\t"},
+      {"a{2,3}", "aaaa"},
+      {"(a", "a"},
+      {"a)", "a"},
+      {"[a", "a"},
+      {"*a", "a"},
+      {"a**", "a"},
+      {"\\", "a"},
+      {"a{3,2}", "a"},
+      {"[z-a]", "a"},
+      {"(?z)", "a"},
+      {"\\1(a)", "a"},
+      {"", "abc"},
   };
   std::string out;
   for (auto [re, s] : cases) out += allMatches(re, s);
@@ -60,7 +89,8 @@ TEST(RegexMatch, SyntaxAndErrorsMatchThePlatform) {
 }
 
 TEST(RegexMatch, MultiLineAnchorsDoNotSplitTheLinePair) {
-  EXPECT_EQ(allMatches("(?m)$", "a\r\nb\nc"), "  m [2,0,]\n  m [5,0,]\n  m [7,0,]\n/(?m)$/ on \"a#13#10b#10c\" done\n");
+  EXPECT_EQ(allMatches("(?m)$", "a\r\nb\nc"),
+            "  m [2,0,]\n  m [5,0,]\n  m [7,0,]\n/(?m)$/ on \"a#13#10b#10c\" done\n");
   TRegExpr r("(?m)^b");
   r.SetLineSeparators(";");
   EXPECT_TRUE(r.Exec("a;b"));
@@ -88,13 +118,25 @@ TEST(RegexMatch, ModifiersAndTheirText) {
   r.SetModifierI(false);
   EXPECT_FALSE(r.Exec("xABC"));
 
-  struct Case { const char* re; const char* text; const char* match; };
+  struct Case {
+    const char* re;
+    const char* text;
+    const char* match;
+  };
   const Case cases[] = {
-      {"(?-g)(a+)(b*)", "aabb", "a"}, {"(?-g)a{1,3}", "aaa", "a"}, {"(?-g)a{1,3}?", "aaa", "a"},
-      {"(?-g)a+b", "aaab", "aaab"}, {"(a(?i)b)c", "aBc", "aBc"}, {"(?i)a(?-i)b", "Ab", "Ab"},
-      {"(?i:a)b", "Ab", "Ab"}, {"a\\yb\\%", "ayb%", "ayb%"}, {"x{2}", "xxx", "xx"},
+      {"(?-g)(a+)(b*)", "aabb", "a"},
+      {"(?-g)a{1,3}", "aaa", "a"},
+      {"(?-g)a{1,3}?", "aaa", "a"},
+      {"(?-g)a+b", "aaab", "aaab"},
+      {"(a(?i)b)c", "aBc", "aBc"},
+      {"(?i)a(?-i)b", "Ab", "Ab"},
+      {"(?i:a)b", "Ab", "Ab"},
+      {"a\\yb\\%", "ayb%", "ayb%"},
+      {"x{2}", "xxx", "xx"},
       // Modifier r: а-я and А-Я take in ё and Ё; without it they do not.
-      {"[а-я]+", "ёлка", "ёлка"}, {"(?-r)[а-я]+", "ёлка", "лка"}, {"[А-Я]+", "ЁЖ", "ЁЖ"},
+      {"[а-я]+", "ёлка", "ёлка"},
+      {"(?-r)[а-я]+", "ёлка", "лка"},
+      {"[А-Я]+", "ЁЖ", "ЁЖ"},
       {"(?i)жук", "ЖУК", "ЖУК"},
   };
   for (const Case& c : cases) {
@@ -153,8 +195,13 @@ TEST(RegexMatch, PositionsCountCharactersAsLengthDoes) {
   EXPECT_FALSE(r.ExecPos(40));
 
   // Invalid bytes are one character each and never break matching.
-  const std::string broken = "a\xff\xfe" "ж\xc3" "b1";
-  ASSERT_TRUE(r.Exec("\xff" "жж2"));
+  const std::string broken =
+      "a\xff\xfe"
+      "ж\xc3"
+      "b1";
+  ASSERT_TRUE(
+      r.Exec("\xff"
+             "жж2"));
   EXPECT_EQ(r.MatchPos(0), 2);
   EXPECT_EQ(r.Match(0), "жж2");
   TRegExpr any("(?s).");
@@ -167,14 +214,19 @@ TEST(RegexMatch, PositionsCountCharactersAsLengthDoes) {
   EXPECT_EQ(count, 7);
   EXPECT_EQ(pieces, "1:1 2:1 3:1 4:2 5:1 6:1 7:1 ");
   // Overlong forms, surrogates, codes past U+10FFFF and cut sequences are bytes of their own.
-  for (const char* bad : {"\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\xaf", "\xe2\x82", "ok\xf0\x9f\x98"}) {
+  for (const char* bad :
+       {"\xe0\x80\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc0\xaf", "\xe2\x82", "ok\xf0\x9f\x98"}) {
     int n = 0;
-    if (any.Exec(bad)) do ++n; while (any.ExecNext());
+    if (any.Exec(bad)) do
+        ++n;
+      while (any.ExecNext());
     EXPECT_EQ(std::size_t(n), UTF8Length(bad)) << esc(bad);
   }
   TRegExpr raw("\xfe.");
   ASSERT_TRUE(raw.Exec(broken));
-  EXPECT_EQ(raw.Match(0), "\xfe" "ж");
+  EXPECT_EQ(raw.Match(0),
+            "\xfe"
+            "ж");
   EXPECT_EQ(raw.MatchPos(0), 3);
 }
 

@@ -32,9 +32,16 @@ TEST(RegexText, ReplaceAndSplit) {
   EXPECT_EQ(ReplaceRegExpr("(a)(n)?", "banana", "[$2$1]", true), "b[na][na][a]");
   EXPECT_EQ(ReplaceRegExpr("ж", "\xffжa", "-"), "\xff-a");
 
-  struct Case { const char* re; const char* text; const char* pieces; };
+  struct Case {
+    const char* re;
+    const char* text;
+    const char* pieces;
+  };
   const Case cases[] = {
-      {"\\s*,\\s*", "a , b,c,,d,", "a,b,c,,d,"}, {",", ",a,", ",a,"}, {"x*", "abc", ",a,b,c,"}, {",", "", "\"\""},
+      {"\\s*,\\s*", "a , b,c,,d,", "a,b,c,,d,"},
+      {",", ",a,", ",a,"},
+      {"x*", "abc", ",a,b,c,"},
+      {",", "", "\"\""},
   };
   for (const Case& c : cases) {
     TStringList list;
@@ -55,7 +62,12 @@ TEST(RegexText, ReplaceAndSplit) {
 }
 
 TEST(RegexText, SubExpressionsListGroupsWithTheirPlaces) {
-  struct Case { const char* re; bool extended; long result; const char* list; };
+  struct Case {
+    const char* re;
+    bool extended;
+    long result;
+    const char* list;
+  };
   const Case cases[] = {
       {"(a(b)c)(?:d)(e)", false, 0, "(a(b)c)(?:d)(e),a(b)c,b,e"},
       {"(a)", false, 0, "a"},

@@ -32,9 +32,15 @@ TEST(VariantArrays, TypedElementsAreConverted) {
   EXPECT_EQ(Outcome([&] { return a.at(0); }), "Integer 12");
   EXPECT_EQ(Outcome([&] { return a.at(1); }), "Integer 2");
   EXPECT_EQ(Outcome([&] { return a.at(2); }), "Integer -1");
-  EXPECT_EQ(Outcome([&] { a.put(0, Variant("abc")); return a.at(0); }),
+  EXPECT_EQ(Outcome([&] {
+              a.put(0, Variant("abc"));
+              return a.at(0);
+            }),
             "!EVariantError: Invalid variant type cast");
-  EXPECT_EQ(Outcome([&] { a.put(0, Variant::null()); return a.at(0); }),
+  EXPECT_EQ(Outcome([&] {
+              a.put(0, Variant::null());
+              return a.at(0);
+            }),
             "!EVariantTypeCastError: Could not convert variant of type (Null) into type (Integer)");
   EXPECT_EQ(Outcome([&] { return a.at(0); }), "Integer 12");  // a failed write changes nothing
   Variant bytes = Variant::createArray(0, 0, varByte);
@@ -92,7 +98,11 @@ TEST(VariantArrays, RedimChangesTheLastDimension) {
   EXPECT_EQ(before.highBound(), 2);
   a.redim(-1);
   EXPECT_EQ(a.highBound(), -1);
-  EXPECT_EQ(Outcome([&] { a.redim(-5); return a; }), "!EVariantInvalidArgError: Invalid argument");
+  EXPECT_EQ(Outcome([&] {
+              a.redim(-5);
+              return a;
+            }),
+            "!EVariantInvalidArgError: Invalid argument");
 
   const VarArrayBound bounds[] = {{0, 1}, {0, 1}};
   Variant grid = Variant::createArray(bounds);
@@ -120,7 +130,10 @@ TEST(VariantValues, SetsAndRecordsAreCopiedValues) {
   EXPECT_FALSE(s.toSet().has(1));
   EXPECT_TRUE(s.toSet().has(44));
   EXPECT_EQ(Variant().toSet(), SetBits{});
-  EXPECT_EQ(Outcome([] { Variant(3).toSet(); return Variant(); }),
+  EXPECT_EQ(Outcome([] {
+              Variant(3).toSet();
+              return Variant();
+            }),
             "!EVariantTypeCastError: Could not convert variant of type (Integer) into type (Set)");
 
   const std::uint8_t raw[] = {1, 2, 3, 4};

@@ -126,7 +126,8 @@ const Row kRows[] = {
     {"Date + date text", Variant::ofDate(0.5), "+", S("17-3-23"), "Date 17-3-23 12:00:00"},
     {"Date - date text stays Date", Variant::ofDate(45002), "-", S("17-3-23"), "Date 00:00:00"},
     {"Date = date text", Variant::ofDate(45002), "=", S("17-3-23"), "Boolean True"},
-    {"Date + text that is no date", Variant::ofDate(45002), "+", S("abc"), "!EVariantError: Invalid variant type cast"},
+    {"Date + text that is no date", Variant::ofDate(45002), "+", S("abc"),
+     "!EVariantError: Invalid variant type cast"},
     // Comparison.
     {"Integer = Double", I(7), "=", D(7.0), "Boolean True"},
     {"Integer = numeric text", I(7), "=", S("7"), "Boolean True"},
@@ -170,12 +171,10 @@ TEST(VariantOperators, PlatformTable) {
 
 // Where the platform traps or wraps, the results here are the sound ones.
 TEST(VariantOperators, OverflowingQuotientsAreDefined) {
-  EXPECT_EQ(Outcome([] { return apply("div", K(varInt64, INT64_MIN), I(-1)); }),
-            "!EIntOverflow: Arithmetic overflow");
+  EXPECT_EQ(Outcome([] { return apply("div", K(varInt64, INT64_MIN), I(-1)); }), "!EIntOverflow: Arithmetic overflow");
   EXPECT_EQ(Outcome([] { return apply("mod", K(varInt64, INT64_MIN), I(-1)); }), "Int64 0");
   EXPECT_EQ(Outcome([] { return apply("div", I(INT32_MIN), I(-1)); }), "Int64 2147483648");
-  EXPECT_EQ(Outcome([] { return apply("div", Variant::ofCurrency(100000000000000), I(1)); }),
-            "Int64 10000000000");
+  EXPECT_EQ(Outcome([] { return apply("div", Variant::ofCurrency(100000000000000), I(1)); }), "Int64 10000000000");
   EXPECT_EQ(Outcome([] { return apply("*", Variant::ofCurrency(50000), Variant::ofCurrency(12346)); }),
             "Currency 6.173");
   EXPECT_EQ(Outcome([] { return apply("+", Variant::ofCurrency(INT64_MAX), Variant::ofCurrency(1)); }),

@@ -78,7 +78,7 @@ TEST(FormatDateTime, EdgesOfTheValue) {
   EXPECT_EQ(FormatDateTime("c", 0.25), "30-12-99 06:00:00");
   EXPECT_EQ(FormatDateTime("yy", EncodeDate(5, 1, 1)), "05");
   EXPECT_EQ(FormatDateTime("yyyy", EncodeDate(5, 1, 1)), "0005");
-  EXPECT_EQ(FormatDateTime("d/m/y hh:nn:ss", -1.25), "29-12-99 06:00:00");  // before 1899-12-30
+  EXPECT_EQ(FormatDateTime("d/m/y hh:nn:ss", -1.25), "29-12-99 06:00:00");     // before 1899-12-30
   EXPECT_EQ(FormatDateTime("d/m/yyyy hh:nn", 2.999999999), "2-1-1900 00:00");  // rounds to the ms
   EXPECT_EQ(FormatDateTime("dd/mm/yyyy", 2958465), "31-12-9999");
   EXPECT_EQ(FormatDateTime("z", EncodeTime(0, 0, 0, 999)), "999");
@@ -236,17 +236,32 @@ TEST(ReadDates, Times) {
   const char* f = "fail";
   auto t = [](const char* s) { return std::string("1899-12-30 ") + s; };
   const std::pair<const char*, std::string> cases[] = {
-      {"2:07 PM", t("14:07:00.000")}, {"2:07 p", f},           {"2:07 a", f},
-      {"14:07 am", f},                {"0:07 am", f},          {"12:07 am", t("00:07:00.000")},
-      {"13:07 pm", f},                {" 14:07 ", t("14:07:00.000")}, {"14:07:09.5", t("14:07:09.005")},
-      {"14:07:09.1234", f},           {"14:07:60", f},         {"14:60", f},
-      {"-1:00", f},                   {"23:59:59.999", t("23:59:59.999")}, {"2 pm", t("14:00:00.000")},
-      {"pm 2:00", t("14:00:00.000")}, {"14 : 07", t("14:07:00.000")}, {"14:", f},
-      {":07", f},                     {"24:00", f},            {"14.07", f},
-      {"2:07 Am", t("02:07:00.000")}, {"2:07 xm", f},          {"14", t("14:00:00.000")},
+      {"2:07 PM", t("14:07:00.000")},
+      {"2:07 p", f},
+      {"2:07 a", f},
+      {"14:07 am", f},
+      {"0:07 am", f},
+      {"12:07 am", t("00:07:00.000")},
+      {"13:07 pm", f},
+      {" 14:07 ", t("14:07:00.000")},
+      {"14:07:09.5", t("14:07:09.005")},
+      {"14:07:09.1234", f},
+      {"14:07:60", f},
+      {"14:60", f},
+      {"-1:00", f},
+      {"23:59:59.999", t("23:59:59.999")},
+      {"2 pm", t("14:00:00.000")},
+      {"pm 2:00", t("14:00:00.000")},
+      {"14 : 07", t("14:07:00.000")},
+      {"14:", f},
+      {":07", f},
+      {"24:00", f},
+      {"14.07", f},
+      {"2:07 Am", t("02:07:00.000")},
+      {"2:07 xm", f},
+      {"14", t("14:00:00.000")},
   };
-  for (const auto& [text, expected] : cases)
-    EXPECT_EQ(Read(TryStrToTime, text, FormatSettings()), expected) << text;
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Read(TryStrToTime, text, FormatSettings()), expected) << text;
 }
 
 TEST(ReadDates, OtherOrdersAndSeparators) {
@@ -269,9 +284,7 @@ TEST(ReadDates, OtherOrdersAndSeparators) {
               {"3/5", "NOW-03-05 00:00:00.000", f, "NOW-03-05 00:00:00.000"}},
              fs);
   fs.ShortDateFormat = "mm/dd/yyyy";
-  CheckReads({{"3/5/2024", "2024-03-05 00:00:00.000", f, "2024-03-05 00:00:00.000"},
-              {"13/5/2024", f, f, f}},
-             fs);
+  CheckReads({{"3/5/2024", "2024-03-05 00:00:00.000", f, "2024-03-05 00:00:00.000"}, {"13/5/2024", f, f, f}}, fs);
   fs.ShortDateFormat = "dd-mm-yyyy";
   fs.DateSeparator = '-';
   fs.TimeSeparator = '.';

@@ -63,12 +63,24 @@ TEST(Base64, EncodeStandard) {
 
 TEST(Base64, DecodeLeniently) {
   const std::pair<const char*, const char*> cases[] = {
-      {"SGVsbG8=", "Hello"}, {"SGVsbG8", "Hello"},       {"SGVs bG8=", "Hello"}, {"SGVs\r\nbG8=", "Hello"},
-      {"!!SGVsbG8=", "Hello"}, {"SG=VsbG8=", "H"},       {"SGVsbG8=SGVsbG8=", "Hello"}, {"SG", "H"},
-      {"SGV", "He"},         {"Zm9v!YmFy", "foobar"},    {"Zm9vYmFy====", "foobar"}, {"Zm8=Zm8=", "fo"},
-      {"Zg", "f"},           {"Zh==", "f"},
+      {"SGVsbG8=", "Hello"},
+      {"SGVsbG8", "Hello"},
+      {"SGVs bG8=", "Hello"},
+      {"SGVs\r\nbG8=", "Hello"},
+      {"!!SGVsbG8=", "Hello"},
+      {"SG=VsbG8=", "H"},
+      {"SGVsbG8=SGVsbG8=", "Hello"},
+      {"SG", "H"},
+      {"SGV", "He"},
+      {"Zm9v!YmFy", "foobar"},
+      {"Zm9vYmFy====", "foobar"},
+      {"Zm8=Zm8=", "fo"},
+      {"Zg", "f"},
+      {"Zh==", "f"},
       // The platform's decoder fails on these; nothing to decode is simply empty here.
-      {"S", ""},             {"====", ""},               {"-_", ""}};
+      {"S", ""},
+      {"====", ""},
+      {"-_", ""}};
   for (const auto& [text, data] : cases) EXPECT_EQ(DecodeBase64(text), data) << text;
   std::string all;
   for (int i = 0; i < 256; ++i) all += char(i);
@@ -97,9 +109,11 @@ TEST(ParseURL, PartsAndDefaults) {
   };
   const Case cases[] = {
       {"http://user:pw@example.com:8080/dir/file.lm9?a=1&b=2",
-       {"http", "user", "pw", "example.com", "8080", "/dir/file.lm9", "a=1&b=2"}, "/dir/file.lm9?a=1&b=2"},
+       {"http", "user", "pw", "example.com", "8080", "/dir/file.lm9", "a=1&b=2"},
+       "/dir/file.lm9?a=1&b=2"},
       {"https://example.com", {"https", "", "", "example.com", "443", "/", ""}, "/"},
-      {"FTP://files.example.com/pub/x.zip", {"FTP", "", "", "files.example.com", "21", "/pub/x.zip", ""},
+      {"FTP://files.example.com/pub/x.zip",
+       {"FTP", "", "", "files.example.com", "21", "/pub/x.zip", ""},
        "/pub/x.zip"},
       {"example.com/path", {"http", "", "", "example.com", "80", "/path", ""}, "/path"},
       {"http:///only/path", {"http", "", "", "localhost", "80", "/only/path", ""}, "/only/path"},

@@ -21,7 +21,7 @@ namespace {
 
 struct IntCase {
   const char* text;
-  const char* asInt;    // "fail" when refused
+  const char* asInt;  // "fail" when refused
   const char* asInt64;
 };
 
@@ -37,17 +37,36 @@ std::string ReadInt64(const char* text) {
 
 TEST(IntText, AcceptedForms) {
   const IntCase cases[] = {
-      {"123", "123", "123"}, {" 123", "123", "123"}, {"123 ", "fail", "fail"}, {"-123", "-123", "-123"},
-      {"+123", "123", "123"}, {"$FF", "255", "255"}, {"0xFF", "255", "255"}, {"0XFF", "255", "255"},
-      {"xFF", "255", "255"}, {"&17", "15", "15"}, {"%101", "5", "5"}, {"-$FF", "-255", "-255"},
-      {"-2147483648", "-2147483648", "-2147483648"}, {"$FFFFFFFF", "-1", "4294967295"},
-      {"$80000000", "-2147483648", "2147483648"}, {"9223372036854775808", "fail", "fail"},
-      {"$FFFFFFFFFFFFFFFF", "fail", "-1"}, {"", "fail", "fail"}, {"1.0", "fail", "fail"},
-      {"1e3", "fail", "fail"}, {"- 1", "fail", "fail"}, {"0x", "fail", "fail"}, {"$", "fail", "fail"},
-      {"00012", "12", "12"}, {"\t5", "5", "5"}, {"12a", "fail", "fail"},
+      {"123", "123", "123"},
+      {" 123", "123", "123"},
+      {"123 ", "fail", "fail"},
+      {"-123", "-123", "-123"},
+      {"+123", "123", "123"},
+      {"$FF", "255", "255"},
+      {"0xFF", "255", "255"},
+      {"0XFF", "255", "255"},
+      {"xFF", "255", "255"},
+      {"&17", "15", "15"},
+      {"%101", "5", "5"},
+      {"-$FF", "-255", "-255"},
+      {"-2147483648", "-2147483648", "-2147483648"},
+      {"$FFFFFFFF", "-1", "4294967295"},
+      {"$80000000", "-2147483648", "2147483648"},
+      {"9223372036854775808", "fail", "fail"},
+      {"$FFFFFFFFFFFFFFFF", "fail", "-1"},
+      {"", "fail", "fail"},
+      {"1.0", "fail", "fail"},
+      {"1e3", "fail", "fail"},
+      {"- 1", "fail", "fail"},
+      {"0x", "fail", "fail"},
+      {"$", "fail", "fail"},
+      {"00012", "12", "12"},
+      {"\t5", "5", "5"},
+      {"12a", "fail", "fail"},
       {"-9223372036854775808", "fail", "-9223372036854775808"},
       // The platform wraps decimal texts beyond 32 bits into garbage; refused here.
-      {"2147483648", "fail", "2147483648"}, {"99999999999", "fail", "99999999999"},
+      {"2147483648", "fail", "2147483648"},
+      {"99999999999", "fail", "99999999999"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ReadInt(c.text), c.asInt) << c.text;
@@ -72,9 +91,9 @@ TEST(IntText, ErrorsAndTexts) {
 
 TEST(BoolText, WordsAndNumbers) {
   const std::pair<const char*, const char*> cases[] = {
-      {"true", "1"},  {"TRUE", "1"}, {"False", "0"}, {"yes", "fail"}, {"1", "1"},     {"0", "0"},
-      {"-1", "1"},    {"2.5", "1"},  {" true", "fail"}, {"true ", "fail"}, {"T", "fail"}, {"", "fail"},
-      {"0.0", "0"},   {" 1", "1"},   {"1e3", "1"},   {"$10", "fail"}, {"1,5", "fail"}, {"on", "fail"}};
+      {"true", "1"}, {"TRUE", "1"}, {"False", "0"},    {"yes", "fail"},   {"1", "1"},      {"0", "0"},
+      {"-1", "1"},   {"2.5", "1"},  {" true", "fail"}, {"true ", "fail"}, {"T", "fail"},   {"", "fail"},
+      {"0.0", "0"},  {" 1", "1"},   {"1e3", "1"},      {"$10", "fail"},   {"1,5", "fail"}, {"on", "fail"}};
   for (const auto& [text, expected] : cases) {
     bool v;
     EXPECT_EQ(TryStrToBool(text, v) ? (v ? "1" : "0") : std::string("fail"), expected) << text;

@@ -54,11 +54,17 @@ TEST(CodePages, EveryTableMatchesTheCLibraryAndRoundTrips) {
 }
 
 TEST(CodePages, UndefinedAndMissingCharacters) {
-  EXPECT_EQ(CodePageToUTF8(1251, "a\x98" "b"), std::string("a\0b", 3));
+  EXPECT_EQ(CodePageToUTF8(1251,
+                           "a\x98"
+                           "b"),
+            std::string("a\0b", 3));
   EXPECT_EQ(CodePageByteOf(1251, U'€'), 0x88);
   EXPECT_EQ(CodePageByteOf(866, U'€'), -1);
   EXPECT_EQ(UTF8ToCodePage(866, "1€漢😀"), "1???");
-  EXPECT_EQ(UTF8ToCodePage(1251, "a\xFF" "b"), "a?b");  // invalid UTF-8
+  EXPECT_EQ(UTF8ToCodePage(1251,
+                           "a\xFF"
+                           "b"),
+            "a?b");  // invalid UTF-8
   EXPECT_EQ(UTF8ToCodePage(1252, std::string("x\0y", 3)), std::string("x\0y", 3));
 }
 

@@ -4,19 +4,24 @@
 #include "platform/rtl/utf8.h"
 
 TEST(UTF8, Validity) {
-  struct Case { std::string text; bool valid; };
+  struct Case {
+    std::string text;
+    bool valid;
+  };
   const Case cases[] = {
       {"", true},
       {"abc", true},
       {"Привет", true},
-      {"\xF0\x9F\x98\x80", true},          // U+1F600
-      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
-      {"\xC0\xAF", false},                 // overlong '/'
-      {"\xE0\x80\xAF", false},             // overlong
-      {"\xED\xA0\x80", false},             // surrogate
-      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
-      {"\xE2\x82", false},                 // cut off
-      {"a\x80" "b", false},                // stray continuation
+      {"\xF0\x9F\x98\x80", true},   // U+1F600
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xC0\xAF", false},          // overlong '/'
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xE2\x82", false},          // cut off
+      {"a\x80"
+       "b",
+       false},  // stray continuation
       {"\xFF", false},
   };
   for (const Case& c : cases) EXPECT_EQ(UTF8IsValid(c.text), c.valid) << c.text;
@@ -24,7 +29,9 @@ TEST(UTF8, Validity) {
 
 TEST(UTF8, InvalidBytesCountAsOneCharacterEach) {
   EXPECT_EQ(UTF8Length("Привет"), 6u);
-  EXPECT_EQ(UTF8Length("a\xFF" "b"), 3u);
+  EXPECT_EQ(UTF8Length("a\xFF"
+                       "b"),
+            3u);
   EXPECT_EQ(UTF8Length("\xE2\x82"), 2u);
   EXPECT_EQ(UTF8Length("\xF0\x9F\x98\x80!"), 2u);
   UTF8Char ch = UTF8Decode("\xE2\x82", 0);
@@ -46,17 +53,25 @@ TEST(UTF8, EncodeDecodeAtSequenceBoundaries) {
 }
 
 TEST(UTF8, CopyByCharacters) {
-  struct Case { std::string text; std::ptrdiff_t start, count; std::string expected; };
+  struct Case {
+    std::string text;
+    std::ptrdiff_t start, count;
+    std::string expected;
+  };
   const Case cases[] = {
       {"Привет", 2, 3, "рив"},
       {"Привет", 1, 6, "Привет"},
-      {"Привет", 0, 2, "Пр"},      // a start below 1 is taken as 1
+      {"Привет", 0, 2, "Пр"},  // a start below 1 is taken as 1
       {"Привет", -5, 1, "П"},
-      {"Привет", 5, 10, "ет"},     // cut off at the end
+      {"Привет", 5, 10, "ет"},  // cut off at the end
       {"Привет", 7, 1, ""},
       {"Привет", 2, 0, ""},
       {"Привет", 2, -1, ""},
-      {"a\xFF" "бв", 2, 2, "\xFF" "б"},
+      {"a\xFF"
+       "бв",
+       2, 2,
+       "\xFF"
+       "б"},
       {"", 1, 1, ""},
   };
   for (const Case& c : cases)
@@ -78,7 +93,9 @@ TEST(UTF8, CharacterIndexAndByteOffset) {
 }
 
 TEST(UTF8, SimpleCaseMapping) {
-  struct Case { std::string upper, lower; };
+  struct Case {
+    std::string upper, lower;
+  };
   const Case pairs[] = {
       {"HELLO, МИР!", "hello, мир!"},
       {"ЁЖИК ЕЛЬ", "ёжик ель"},
@@ -86,7 +103,7 @@ TEST(UTF8, SimpleCaseMapping) {
       {"ÀÉÎÕÜÞ", "àéîõüþ"},
       {"ŁŻĆŐŰ", "łżćőű"},
       {"ΑΒΓΔ ΆΏ", "αβγδ άώ"},
-      {"ԱՖ ႠႥ", "աֆ ⴀⴅ"},            // Armenian, Georgian
+      {"ԱՖ ႠႥ", "աֆ ⴀⴅ"},  // Armenian, Georgian
       {"ҐЄІЇЎ", "ґєіїў"},
       {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},  // Deseret, four-byte letters
   };
@@ -105,8 +122,14 @@ TEST(UTF8, SimpleCaseMapping) {
 }
 
 TEST(UTF8, CaseMappingKeepsInvalidBytes) {
-  EXPECT_EQ(UTF8LowerCase("A\xFF" "B\xD0"), "a\xFF" "b\xD0");
-  EXPECT_EQ(UTF8UpperCase("\xC0\xAF" "ё"), "\xC0\xAF" "Ё");
+  EXPECT_EQ(UTF8LowerCase("A\xFF"
+                          "B\xD0"),
+            "a\xFF"
+            "b\xD0");
+  EXPECT_EQ(UTF8UpperCase("\xC0\xAF"
+                          "ё"),
+            "\xC0\xAF"
+            "Ё");
 }
 
 TEST(UTF8, UTF16Conversions) {

@@ -31,7 +31,10 @@ std::string RootText(xmlDoc* doc) {
 TEST(XmlCodePageDecoders, EveryNameFindsOurDecoderWhateverItsCase) {
   RegisterXmlCodePageDecoders();
   RegisterXmlCodePageDecoders();  // a second call changes nothing
-  struct Case { const char* name; const char* bytes; };
+  struct Case {
+    const char* name;
+    const char* bytes;
+  };
   const Case cases[] = {
       {"WINDOWS-1251", "\xCF\xF0\xE8\xE2\xE5\xF2"}, {"windows-1251", "\xCF\xF0\xE8\xE2\xE5\xF2"},
       {"Windows1251", "\xCF\xF0\xE8\xE2\xE5\xF2"},  {"CP1251", "\xCF\xF0\xE8\xE2\xE5\xF2"},

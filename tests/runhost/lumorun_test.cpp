@@ -47,9 +47,11 @@ std::string XmlText(const std::string& Text) {
 std::string AppDocument(const std::string& Program, const std::string& OptionLines = "",
                         const std::string& MoreModules = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoEngineApp Version=\"1\">\n"
-         "<Options>object ProjOption: TProjectOptions\n" + XmlText(OptionLines) + "end\n</Options>\n"
-         "<Metadata><Main ImageIndex=\"2\"><Code>" + XmlText(Program) + "</Code></Main>" + MoreModules +
-         "</Metadata>\n</LumoEngineApp>\n";
+         "<Options>object ProjOption: TProjectOptions\n" +
+         XmlText(OptionLines) +
+         "end\n</Options>\n"
+         "<Metadata><Main ImageIndex=\"2\"><Code>" +
+         XmlText(Program) + "</Code></Main>" + MoreModules + "</Metadata>\n</LumoEngineApp>\n";
 }
 
 // A module element with a designed root (ClassName and form text) and its source.
@@ -124,18 +126,23 @@ std::unique_ptr<TTempFolder> LumoRun::home_;
 TEST_F(LumoRun, PlainDocumentSeesTheHostConstantsAndRoutines) {
   const std::string folder = docs_.Path().string() + "/";
   docs_.Write("plain.lm9", AppDocument(CheckProgram({
-                                           "LINUX", "not WINDOWS", "not MACOS", "SW_SHOWNORMAL = 1", "Application <> nil", "Screen <> nil",
-                                           "VELKO_SCRIPT_NAME = 'plain.lm9'",
-                                           "ConfigPath = '" + folder + "'",
-                                           "VELKO_SCRIPT_DIR = '" + folder + "'",
-                                           "VELKO_EXE_DIR = '" + ProgramFolder() + "'",
-                                           "VELKO_EXE_PID > 0",
-                                           "VELKO_TEST_COLOUR = 'синий'",
-                                           "VELKO_TEST_EMPTY = ''",
-                                           "GetSumProp(1234.5, False) = 'одна тысяча двести тридцать четыре рубля 50 копеек'",
-                                           "CheckEngineVersion(2, 0, 26)",
-                                           "not CheckEngineVersion(2, 1, 0)",
-                                       })));
+                               "LINUX",
+                               "not WINDOWS",
+                               "not MACOS",
+                               "SW_SHOWNORMAL = 1",
+                               "Application <> nil",
+                               "Screen <> nil",
+                               "VELKO_SCRIPT_NAME = 'plain.lm9'",
+                               "ConfigPath = '" + folder + "'",
+                               "VELKO_SCRIPT_DIR = '" + folder + "'",
+                               "VELKO_EXE_DIR = '" + ProgramFolder() + "'",
+                               "VELKO_EXE_PID > 0",
+                               "VELKO_TEST_COLOUR = 'синий'",
+                               "VELKO_TEST_EMPTY = ''",
+                               "GetSumProp(1234.5, False) = 'одна тысяча двести тридцать четыре рубля 50 копеек'",
+                               "CheckEngineVersion(2, 0, 26)",
+                               "not CheckEngineVersion(2, 1, 0)",
+                           })));
   ExpectRanToTheEnd(Run({docs_.File("plain.lm9")}));
 }
 
@@ -143,15 +150,15 @@ TEST_F(LumoRun, ChildProcessInheritsTheVariables) {
   // The child writes its environment under a temporary name and renames it
   // when done, so the test never reads half a file.
   const std::string out = docs_.File("child.env");
-  docs_.Write("child.lm9", AppDocument(CheckProgram({"ShellExecute(0, 'open', '/bin/sh', '-c \"env > " + out +
-                                                     ".part; mv " + out + ".part " + out + "\"', '', SW_SHOW) = 42"})));
+  docs_.Write("child.lm9",
+              AppDocument(CheckProgram({"ShellExecute(0, 'open', '/bin/sh', '-c \"env > " + out + ".part; mv " + out +
+                                        ".part " + out + "\"', '', SW_SHOW) = 42"})));
   ExpectRanToTheEnd(Run({docs_.File("child.lm9")}));
   for (int i = 0; i < 600 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(50ms);
   const std::string env = "\n" + ReadFileBytes(out);
-  for (const std::string& line :
-       std::vector<std::string>{"VELKO_SCRIPT_NAME=" + (docs_.File("child.lm9")),
-                                "VELKO_SCRIPT_DIR=" + docs_.Path().string() + "/", "VELKO_EXE_DIR=" + ProgramFolder(),
-                                "VELKO_TEST_COLOUR=синий"})
+  for (const std::string& line : std::vector<std::string>{
+           "VELKO_SCRIPT_NAME=" + (docs_.File("child.lm9")), "VELKO_SCRIPT_DIR=" + docs_.Path().string() + "/",
+           "VELKO_EXE_DIR=" + ProgramFolder(), "VELKO_TEST_COLOUR=синий"})
     EXPECT_NE(env.find("\n" + line + "\n"), std::string::npos) << line << "\n" << env;
   EXPECT_NE(env.find("\nVELKO_EXE_PID="), std::string::npos) << env;
   EXPECT_NE(env.find("\nVELKO_LOCALSET_DIR="), std::string::npos) << env;
@@ -240,8 +247,9 @@ TEST_F(LumoRun, WithoutADocumentItTellsHowToStartIt) {
 }
 
 TEST_F(LumoRun, ADocumentWithoutAProgramFails) {
-  for (const char* text : {"<LumoEngineApp/>", "<LumoEngineApp><Options>object ProjOption: TProjectOptions\nend\n"
-                                               "</Options><Metadata/></LumoEngineApp>"}) {
+  for (const char* text : {"<LumoEngineApp/>",
+                           "<LumoEngineApp><Options>object ProjOption: TProjectOptions\nend\n"
+                           "</Options><Metadata/></LumoEngineApp>"}) {
     docs_.Write("empty.lm9", text);
     TChildResult result = Run({docs_.File("empty.lm9")});
     EXPECT_EQ(result.Code, 1) << text;
@@ -262,8 +270,7 @@ TEST_F(LumoRun, AMissingDocumentOrAProgramThatDoesNotCompileFails) {
   docs_.Write("wrong.lm9", AppDocument("program Wrong;\nbegin\n  Unknown := 1;\nend.\n"));
   result = Run({docs_.File("wrong.lm9")});
   EXPECT_EQ(result.Code, 1);
-  EXPECT_NE(result.Output.find("Wrong(3,3): Неизвестный идентификатор 'Unknown'"), std::string::npos)
-      << result.Output;
+  EXPECT_NE(result.Output.find("Wrong(3,3): Неизвестный идентификатор 'Unknown'"), std::string::npos) << result.Output;
 }
 
 TEST_F(LumoRun, DocumentsThatAreNoApplicationAreRefused) {
@@ -301,8 +308,9 @@ TEST_F(LumoRun, HostileDocumentsEndWithAnError) {
        "EParserError: Nesting deeper than 256 levels"},
       {"<LumoEngineApp><Metadata><Main>" + deepModules + "</Main></Metadata></LumoEngineApp>",
        "элементы вложены глубже 256 уровней"},
-      {"<?xml version=\"1.0\"?>" + laughs + "]><LumoEngineApp><Metadata><Main><Object ClassName=\"&l9;\"/>"
-       "</Main></Metadata></LumoEngineApp>",
+      {"<?xml version=\"1.0\"?>" + laughs +
+           "]><LumoEngineApp><Metadata><Main><Object ClassName=\"&l9;\"/>"
+           "</Main></Metadata></LumoEngineApp>",
        "сущность l1 ссылается на другие сущности"},
       // libxml2's own complaints never reach the error output.
       {"<!DOCTYPE LumoEngineApp [<!ATTLIST LumoEngineApp x CDATA '1' x CDATA '2'>]><LumoEngineApp/>",
@@ -353,8 +361,9 @@ TEST_F(LumoRun, DocumentOverFtpKeepsTheLoginPrivate) {
   TLocalServer server = TLocalServer::Ftp(docs_.Path().string(), "runner", "s3cret");
   if (!server.Running()) GTEST_SKIP() << "no Python ftp server (python3-pyftpdlib)";
   const std::string host = "127.0.0.1:" + std::to_string(server.Port());
-  docs_.Write("ftp.lm9", AppDocument(CheckProgram({"ConfigPath = 'ftp://" + host + "/'",
-                                                    "VELKO_SCRIPT_DIR = 'ftp://" + host + "/'"})));
+  docs_.Write(
+      "ftp.lm9",
+      AppDocument(CheckProgram({"ConfigPath = 'ftp://" + host + "/'", "VELKO_SCRIPT_DIR = 'ftp://" + host + "/'"})));
   ExpectRanToTheEnd(Run({"ftp://runner:s3cret@" + host + "/ftp.lm9"}));
   // A refused login is no document; the message names the URL without the login.
   TChildResult result = Run({"ftp://runner:wrong@" + host + "/ftp.lm9"});

@@ -79,9 +79,10 @@ const char kFormCode[] =
     "procedure TForm1.Clicked(Sender: TObject);\nbegin\n  Note(Caption);\nend;\nend.\n";
 
 TEST_F(ScriptRoots, FirstDesignedFormIsTheMainFormAndItsEventsRunTheClassRoutines) {
-  ASSERT_TRUE(Run("program P;\nuses Unit1;\nvar A, B: TForm1;\nbegin\n  A := TForm1.Create(nil);\n"
-                  "  B := TForm1.Create(A);\n  B.Caption := 'Second';\nend.\n",
-                  {{"Unit1", "TForm1", kFormText, kFormCode}}))
+  ASSERT_TRUE(
+      Run("program P;\nuses Unit1;\nvar A, B: TForm1;\nbegin\n  A := TForm1.Create(nil);\n"
+          "  B := TForm1.Create(A);\n  B.Caption := 'Second';\nend.\n",
+          {{"Unit1", "TForm1", kFormText, kFormCode}}))
       << errors_.front();
   TCustomForm* main = Application->MainForm();
   ASSERT_NE(main, nullptr);
@@ -111,8 +112,10 @@ TEST_F(ScriptRoots, HandlerWithTooFewParametersIsRefused) {
       "    procedure Clicked;\n  end;\nimplementation\n"
       "procedure TForm1.Clicked;\nbegin\n  Note('clicked');\nend;\nend.\n";
   ASSERT_TRUE(Run("program P;\nuses Unit1;\nvar A: TForm1;\nbegin\n  A := TForm1.Create(nil);\nend.\n",
-                  {{"Unit1", "TForm1", "object Form1: TForm1\n  object Button1: TButton\n    OnClick = Clicked\n"
-                                       "  end\nend\n", code}}))
+                  {{"Unit1", "TForm1",
+                    "object Form1: TForm1\n  object Button1: TButton\n    OnClick = Clicked\n"
+                    "  end\nend\n",
+                    code}}))
       << errors_.front();
   EXPECT_EQ(DialogTexts(), (std::vector<std::string>{"Unit1.clicked неверное количество параметров при вызове"}));
   auto* button = dynamic_cast<TButton*>(Application->MainForm()->FindComponent("Button1"));
@@ -130,17 +133,17 @@ TEST_F(ScriptRoots, PlacedFramesAreFilledFromTheirModule) {
       "  object Left1: TZoFrame\n    Left = 10\n    Top = 20\n    Width = 100\n    Height = 50\n"
       "    VirtualClassName = 'TFrame1'\n  end\n"
       "  object Right1: TZoFrame\n    Left = 200\n    VirtualClassName = 'TFrame1'\n  end\nend\n";
-  const std::string formCode =
-      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  end;\nimplementation\nend.\n";
+  const std::string formCode = "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n  end;\nimplementation\nend.\n";
   const std::string frame =
       "object Frame1: TFrame1\n  Width = 300\n  object Button1: TButton\n    OnClick = Pressed\n  end\nend\n";
   const std::string frameCode =
       "unit Unit2;\ninterface\ntype\n  TFrame1 = class(TFrame)\n    Button1: TButton;\n"
       "    procedure Pressed(Sender: TObject);\n  end;\nimplementation\n"
       "procedure TFrame1.Pressed(Sender: TObject);\nbegin\n  Note(Name);\nend;\nend.\n";
-  ASSERT_TRUE(Run("program P;\nuses Unit1, Unit2;\nvar A: TForm1;\n  F: TFrame1;\nbegin\n"
-                  "  A := TForm1.Create(nil);\n  F := TFrame1.Create(A);\n  F.Name := 'Made';\nend.\n",
-                  {{"Unit1", "TForm1", form, formCode}, {"Unit2", "TFrame1", frame, frameCode}}))
+  ASSERT_TRUE(
+      Run("program P;\nuses Unit1, Unit2;\nvar A: TForm1;\n  F: TFrame1;\nbegin\n"
+          "  A := TForm1.Create(nil);\n  F := TFrame1.Create(A);\n  F.Name := 'Made';\nend.\n",
+          {{"Unit1", "TForm1", form, formCode}, {"Unit2", "TFrame1", frame, frameCode}}))
       << errors_.front();
   TCustomForm* main = Application->MainForm();
   auto* left = dynamic_cast<TZoFrame*>(main->FindComponent("Left1"));
@@ -163,9 +166,10 @@ TEST_F(ScriptRoots, DataModuleAndFrameOfAClassWithoutDesign) {
   const std::string code =
       "unit Data1;\ninterface\ntype\n  TData1 = class(TDataModule)\n  end;\n  TData2 = class(TDataModule)\n"
       "  end;\nimplementation\nend.\n";
-  ASSERT_TRUE(Run("program P;\nuses Data1;\nvar D: TData1;\n  E: TData2;\nbegin\n  D := TData1.Create(nil);\n"
-                  "  E := TData2.Create(nil);\n  D.Free;\n  E.Free;\nend.\n",
-                  {{"Data1", "", "", code}}))
+  ASSERT_TRUE(
+      Run("program P;\nuses Data1;\nvar D: TData1;\n  E: TData2;\nbegin\n  D := TData1.Create(nil);\n"
+          "  E := TData2.Create(nil);\n  D.Free;\n  E.Free;\nend.\n",
+          {{"Data1", "", "", code}}))
       << errors_.front();
   EXPECT_EQ(modules_.Find("Data1")->ClassName, "TData1");
   EXPECT_EQ(Application->MainForm(), nullptr);

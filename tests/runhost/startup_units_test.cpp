@@ -12,11 +12,12 @@ TEST(LumoCommandLine, ModeLetterAndServerMakeADebugRun) {
       {{"app.lm9"}, false},
       {{"app.lm9", "D", "{id}"}, true},
       {{"app.lm9", "T", "{id}"}, true},
-      {{"app.lm9", "D", ""}, false},   // no server: a normal run
+      {{"app.lm9", "D", ""}, false},      // no server: a normal run
       {{"app.lm9", "d", "{id}"}, false},  // the letters are upper case
       {{"app.lm9", "X", "{id}"}, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseLumoCommandLine(c.Args).DebugRun(), c.Debug) << c.Args.size() << c.Args.back();
+  for (const Case& c : cases)
+    EXPECT_EQ(ParseLumoCommandLine(c.Args).DebugRun(), c.Debug) << c.Args.size() << c.Args.back();
 
   TLumoCommandLine line = ParseLumoCommandLine({"http://h/a.lm9", "D", "{id}", "-x", "y"});
   EXPECT_EQ(line.Document, "http://h/a.lm9");

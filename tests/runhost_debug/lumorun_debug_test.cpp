@@ -60,27 +60,27 @@ std::string AppDocument(const std::string& Program, const std::string& Unit1 = "
 
 // Lines are counted from 1 in these comments as LumoRun reports them.
 const char kProgram[] =
-    "program Steps;\n"                 // 1
-    "uses Unit1;\n"                    // 2
-    "var I, S: Integer;\n"             // 3
-    "begin\n"                          // 4
-    "  S := 0;\n"                      // 5
-    "  for I := 1 to 3 do\n"           // 6
-    "    S := S + Twice(I);\n"         // 7
+    "program Steps;\n"                       // 1
+    "uses Unit1;\n"                          // 2
+    "var I, S: Integer;\n"                   // 3
+    "begin\n"                                // 4
+    "  S := 0;\n"                            // 5
+    "  for I := 1 to 3 do\n"                 // 6
+    "    S := S + Twice(I);\n"               // 7
     "  DebugValue('S = ' + IntToStr(S));\n"  // 8
-    "  DebugValue(2.5);\n"             // 9
-    "end.\n";                          // 10
+    "  DebugValue(2.5);\n"                   // 9
+    "end.\n";                                // 10
 
 const char kUnit1[] =
-    "unit Unit1;\n"                              // 1
-    "interface\n"                                // 2
-    "function Twice(N: Integer): Integer;\n"     // 3
-    "implementation\n"                           // 4
-    "function Twice(N: Integer): Integer;\n"     // 5
-    "begin\n"                                    // 6
-    "  Result := N * 2;\n"                       // 7
-    "end;\n"                                     // 8
-    "end.\n";                                    // 9
+    "unit Unit1;\n"                           // 1
+    "interface\n"                             // 2
+    "function Twice(N: Integer): Integer;\n"  // 3
+    "implementation\n"                        // 4
+    "function Twice(N: Integer): Integer;\n"  // 5
+    "begin\n"                                 // 6
+    "  Result := N * 2;\n"                    // 7
+    "end;\n"                                  // 8
+    "end.\n";                                 // 9
 
 // One lumorun with its standard and error output in a file.
 class TLumoRunProcess {
@@ -302,7 +302,8 @@ TEST_F(LumoRunDebug, LinkOnlyWithModeLetterAndServer) {
     EXPECT_EQ(run.Output(), "");
   }
   // A server that is not there ends start-up with the link's error.
-  TLumoRunProcess run({docs_.File("app.lm9"), "T", "{00000000-0000-0000-0000-000000000000}"}, docs_.File("output.txt"));
+  TLumoRunProcess run({docs_.File("app.lm9"), "T", "{00000000-0000-0000-0000-000000000000}"},
+                      docs_.File("output.txt"));
   EXPECT_EQ(run.WaitEnd(), 1);
   EXPECT_NE(run.Output().find("is not running"), std::string::npos) << run.Output();
 }
@@ -357,15 +358,18 @@ TEST_F(LumoRunDebug, BreakpointSetWhileTheProgramRunsFreely) {
   // The program handles its messages until the test lets it go on; the
   // breakpoint arrives meanwhile through its message loop.
   const std::string flag = docs_.File("go");
-  const std::string program = "program Steps;\n"                    // 1
-                              "var Flag: String;\n"                 // 2
-                              "begin\n"                             // 3
-                              "  Flag := '" + flag + "';\n"         // 4
-                              "  DebugValue('ready');\n"            // 5
-                              "  while not FileExists(Flag) do\n"   // 6
-                              "    Application.ProcessMessages;\n"  // 7
-                              "  DebugValue('after');\n"            // 8
-                              "end.\n";                             // 9
+  const std::string program =
+      "program Steps;\n"     // 1
+      "var Flag: String;\n"  // 2
+      "begin\n"              // 3
+      "  Flag := '" +
+      flag +
+      "';\n"                                // 4
+      "  DebugValue('ready');\n"            // 5
+      "  while not FileExists(Flag) do\n"   // 6
+      "    Application.ProcessMessages;\n"  // 7
+      "  DebugValue('after');\n"            // 8
+      "end.\n";                             // 9
   TIdeSide ide;
   auto run = Start(ide, "D", program);
   EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
@@ -382,21 +386,21 @@ TEST_F(LumoRunDebug, BreakpointSetWhileTheProgramRunsFreely) {
 
 TEST_F(LumoRunDebug, ExceptionOfAnEventRoutineWhileStoppedIsReported) {
   const char program[] =
-      "program Steps;\n"                                  // 1
-      "var F: TForm;\n"                                   // 2
-      "\n"                                                // 3
-      "procedure Boom(Sender: TObject);\n"                // 4
-      "begin\n"                                           // 5
-      "  RaiseException('Сбой в обработчике');\n"         // 6
-      "end;\n"                                            // 7
-      "\n"                                                // 8
-      "begin\n"                                           // 9
-      "  F := TForm.Create(nil);\n"                       // 10
-      "  F.OnPaint := @Boom;\n"                           // 11
-      "  F.Show;\n"                                       // 12
-      "  DebugValue('shown');\n"                          // 13
-      "  F.Free;\n"                                       // 14
-      "end.\n";                                           // 15
+      "program Steps;\n"                           // 1
+      "var F: TForm;\n"                            // 2
+      "\n"                                         // 3
+      "procedure Boom(Sender: TObject);\n"         // 4
+      "begin\n"                                    // 5
+      "  RaiseException('Сбой в обработчике');\n"  // 6
+      "end;\n"                                     // 7
+      "\n"                                         // 8
+      "begin\n"                                    // 9
+      "  F := TForm.Create(nil);\n"                // 10
+      "  F.OnPaint := @Boom;\n"                    // 11
+      "  F.Show;\n"                                // 12
+      "  DebugValue('shown');\n"                   // 13
+      "  F.Free;\n"                                // 14
+      "end.\n";                                    // 15
   TIdeSide ide({"Steps=12"});
   auto run = Start(ide, "D", program);
   EXPECT_TRUE(ide.Next(*run).starts_with("0:"));
@@ -468,7 +472,8 @@ TEST_F(LumoRunDebug, StoppedProgramEndsWhenTheEnvironmentIsKilled) {
   auto readMark = [&] {
     pollfd fd{stopped[0], POLLIN, 0};
     char mark = 0;
-    if (::poll(&fd, 1, int(std::chrono::milliseconds(kMessageLimit).count())) <= 0 || ::read(stopped[0], &mark, 1) != 1)
+    if (::poll(&fd, 1, int(std::chrono::milliseconds(kMessageLimit).count())) <= 0 ||
+        ::read(stopped[0], &mark, 1) != 1)
       return '?';
     return mark;
   };

@@ -12,8 +12,7 @@
 // value and writes every change straight back into the buffer.
 class TInMemoryBlobStream : public TMemoryStream {
  public:
-  TInMemoryBlobStream(TInMemoryDataSet* DataSet, TField* Field, TInMemoryDataSet::Buffer& Target,
-                      TBlobStreamMode Mode)
+  TInMemoryBlobStream(TInMemoryDataSet* DataSet, TField* Field, TInMemoryDataSet::Buffer& Target, TBlobStreamMode Mode)
       : dataSet_(DataSet), field_(Field), target_(Target), writable_(Mode != bmRead) {
     if (Mode != bmWrite) WriteBytes(Target.Rec.Blobs[std::size_t(Field->FieldNo())]);
     else storeBack();

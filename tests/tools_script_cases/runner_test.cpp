@@ -23,16 +23,23 @@ TEST(ChildRun, ReturnsTheWorkText) {
 
 TEST(ChildRun, KillsAHungChildAtTheLimit) {
   auto start = std::chrono::steady_clock::now();
-  TChildResult r = RunInChild([]() -> std::string {
-    for (;;) pause();
-  }, 300ms);
+  TChildResult r = RunInChild(
+      []() -> std::string {
+        for (;;) pause();
+      },
+      300ms);
   EXPECT_EQ(r.End, TChildResult::ceTimedOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_EQ(DescribeChildEnd(r, 2s), "timed out after 2 s");
 }
 
 TEST(ChildRun, ReportsACrashAndAnExitCode) {
-  TChildResult crashed = RunInChild([]() -> std::string { std::raise(SIGKILL); return ""; }, 10s);
+  TChildResult crashed = RunInChild(
+      []() -> std::string {
+        std::raise(SIGKILL);
+        return "";
+      },
+      10s);
   EXPECT_EQ(crashed.End, TChildResult::ceSignalled);
   EXPECT_EQ(DescribeChildEnd(crashed, 10s), "ended by signal 9");
   TChildResult exited = RunInChild([]() -> std::string { std::_Exit(3); }, 10s);
@@ -65,7 +72,10 @@ TEST(CaseOutcome, SurvivesTheTripThroughText) {
 
 TEST(CaseCompare, NamesTheFirstDifferingLine) {
   using L = std::vector<std::string>;
-  struct Row { L expected, actual; std::optional<std::string> difference; };
+  struct Row {
+    L expected, actual;
+    std::optional<std::string> difference;
+  };
   const Row rows[] = {
       {{"a", "b"}, {"a", "b"}, std::nullopt},
       {{"a", "b"}, {"a", "c"}, "line 2: expected 'b', got 'c'"},

@@ -29,14 +29,12 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
     verdict.Problems.push_back(Case.Source.string() + " is missing");
     return verdict;
   }
-  TChildResult run =
-      RunInChild([&] { return EncodeOutcome(RunScriptCase(*source, Case.Dialect)); }, Limit);
+  TChildResult run = RunInChild([&] { return EncodeOutcome(RunScriptCase(*source, Case.Dialect)); }, Limit);
   if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
   TCaseOutcome outcome = DecodeOutcome(run.Output);
   std::filesystem::path stem = Case.Source;
   compareWith(stem.replace_extension(".out"), outcome.Output, verdict.Problems);
-  if (std::filesystem::exists(stem.replace_extension(".msg")))
-    compareWith(stem, outcome.Messages, verdict.Problems);
+  if (std::filesystem::exists(stem.replace_extension(".msg"))) compareWith(stem, outcome.Messages, verdict.Problems);
   verdict.Passed = verdict.Problems.empty();
   return verdict;
 }

@@ -113,12 +113,9 @@ TChildResult RunProgram(const std::vector<std::string>& Argv, std::chrono::milli
 
 std::string DescribeChildEnd(const TChildResult& Result, std::chrono::milliseconds Limit) {
   switch (Result.End) {
-    case TChildResult::ceTimedOut:
-      return "timed out after " + std::to_string(Limit.count() / 1000) + " s";
-    case TChildResult::ceSignalled:
-      return "ended by signal " + std::to_string(Result.Code);
-    case TChildResult::ceExited:
-      break;
+    case TChildResult::ceTimedOut: return "timed out after " + std::to_string(Limit.count() / 1000) + " s";
+    case TChildResult::ceSignalled: return "ended by signal " + std::to_string(Result.Code);
+    case TChildResult::ceExited: break;
   }
   if (Result.Code == kChildWorkRaised) return "ended by an exception";
   return Result.Code == 0 ? std::string() : "exited with code " + std::to_string(Result.Code);

@@ -74,7 +74,9 @@ Qt::BrushStyle brushPattern(TFPBrushStyle s) {
 
 QPen toQPen(const TPen& p) {
   if (p.Style() == psClear || p.Mode() == pmNop) return QPen(Qt::NoPen);
-  QColor color = p.Mode() == pmBlack ? QColor(Qt::black) : p.Mode() == pmWhite ? QColor(Qt::white) : ToQColor(p.Color());
+  QColor color = p.Mode() == pmBlack   ? QColor(Qt::black)
+                 : p.Mode() == pmWhite ? QColor(Qt::white)
+                                       : ToQColor(p.Color());
   QPen pen(color, std::max(1, p.Width()));
   pen.setCosmetic(p.Cosmetic() && p.Width() <= 1);
   switch (p.Style()) {
@@ -85,7 +87,7 @@ QPen toQPen(const TPen& p) {
     default: pen.setStyle(Qt::SolidLine); break;
   }
   pen.setCapStyle(p.EndCap() == pecSquare ? Qt::SquareCap : p.EndCap() == pecFlat ? Qt::FlatCap : Qt::RoundCap);
-  pen.setJoinStyle(p.JoinStyle() == pjsBevel ? Qt::BevelJoin
+  pen.setJoinStyle(p.JoinStyle() == pjsBevel   ? Qt::BevelJoin
                    : p.JoinStyle() == pjsMiter ? Qt::MiterJoin
                                                : Qt::RoundJoin);
   return pen;

@@ -77,14 +77,27 @@ void ApplyFont(QWidget* W, const TFont& Font) {
 }
 
 void ApplyCursor(QWidget* W, TCursor Cursor) {
-  static const std::pair<TCursor, Qt::CursorShape> shapes[] = {
-      {crArrow, Qt::ArrowCursor},       {crCross, Qt::CrossCursor},         {crIBeam, Qt::IBeamCursor},
-      {crSizeNESW, Qt::SizeBDiagCursor}, {crSizeNS, Qt::SizeVerCursor},     {crSizeNWSE, Qt::SizeFDiagCursor},
-      {crSizeWE, Qt::SizeHorCursor},    {crUpArrow, Qt::UpArrowCursor},     {crHourGlass, Qt::WaitCursor},
-      {crDrag, Qt::DragCopyCursor},     {crNoDrop, Qt::ForbiddenCursor},    {crHSplit, Qt::SplitHCursor},
-      {crVSplit, Qt::SplitVCursor},     {crMultiDrag, Qt::DragCopyCursor},  {crSQLWait, Qt::BusyCursor},
-      {crNo, Qt::ForbiddenCursor},      {crAppStart, Qt::BusyCursor},       {crHelp, Qt::WhatsThisCursor},
-      {crHandPoint, Qt::PointingHandCursor}, {crSizeAll, Qt::SizeAllCursor}, {crNone, Qt::BlankCursor}};
+  static const std::pair<TCursor, Qt::CursorShape> shapes[] = {{crArrow, Qt::ArrowCursor},
+                                                               {crCross, Qt::CrossCursor},
+                                                               {crIBeam, Qt::IBeamCursor},
+                                                               {crSizeNESW, Qt::SizeBDiagCursor},
+                                                               {crSizeNS, Qt::SizeVerCursor},
+                                                               {crSizeNWSE, Qt::SizeFDiagCursor},
+                                                               {crSizeWE, Qt::SizeHorCursor},
+                                                               {crUpArrow, Qt::UpArrowCursor},
+                                                               {crHourGlass, Qt::WaitCursor},
+                                                               {crDrag, Qt::DragCopyCursor},
+                                                               {crNoDrop, Qt::ForbiddenCursor},
+                                                               {crHSplit, Qt::SplitHCursor},
+                                                               {crVSplit, Qt::SplitVCursor},
+                                                               {crMultiDrag, Qt::DragCopyCursor},
+                                                               {crSQLWait, Qt::BusyCursor},
+                                                               {crNo, Qt::ForbiddenCursor},
+                                                               {crAppStart, Qt::BusyCursor},
+                                                               {crHelp, Qt::WhatsThisCursor},
+                                                               {crHandPoint, Qt::PointingHandCursor},
+                                                               {crSizeAll, Qt::SizeAllCursor},
+                                                               {crNone, Qt::BlankCursor}};
   for (const auto& [c, shape] : shapes)
     if (c == Cursor) return W->setCursor(shape);
   W->unsetCursor();
@@ -261,31 +274,21 @@ bool TQtEventRouter::Route(QWidget* W, QEvent* Event, QPoint Offset) {
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
-      case QEvent::Wheel:
-        return true;
-      default:
-        return false;
+      case QEvent::Wheel: return true;
+      default: return false;
     }
   }
   TWidgetOwner* owner = owner_;
   TObject* sender = owner->WidgetControl();
   switch (Event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-      return key(static_cast<QKeyEvent*>(Event), W);
+    case QEvent::KeyRelease: return key(static_cast<QKeyEvent*>(Event), W);
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      return mouse(static_cast<QMouseEvent*>(Event), Offset, true, false);
-    case QEvent::MouseButtonRelease:
-      return mouse(static_cast<QMouseEvent*>(Event), Offset, false, true);
-    case QEvent::MouseMove:
-      return mouse(static_cast<QMouseEvent*>(Event), Offset, false, false);
-    case QEvent::Enter:
-      GuiEntry(sender, [&] { owner->WidgetMouseEnter(); });
-      return false;
-    case QEvent::Leave:
-      GuiEntry(sender, [&] { owner->WidgetMouseLeave(); });
-      return false;
+    case QEvent::MouseButtonDblClick: return mouse(static_cast<QMouseEvent*>(Event), Offset, true, false);
+    case QEvent::MouseButtonRelease: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, true);
+    case QEvent::MouseMove: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, false);
+    case QEvent::Enter: GuiEntry(sender, [&] { owner->WidgetMouseEnter(); }); return false;
+    case QEvent::Leave: GuiEntry(sender, [&] { owner->WidgetMouseLeave(); }); return false;
     case QEvent::Wheel: {
       auto* e = static_cast<QWheelEvent*>(Event);
       QPoint p = e->position().toPoint() - Offset;
@@ -311,8 +314,7 @@ bool TQtEventRouter::Route(QWidget* W, QEvent* Event, QPoint Offset) {
       GuiEntry(sender, [&] { owner->WidgetFocusChanged(in); });
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -349,9 +351,7 @@ bool TQtViewportFilter::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-    case QEvent::ContextMenu:
-      return router_->Route(static_cast<QWidget*>(watched), e, QPoint());
-    default:
-      return false;
+    case QEvent::ContextMenu: return router_->Route(static_cast<QWidget*>(watched), e, QPoint());
+    default: return false;
   }
 }

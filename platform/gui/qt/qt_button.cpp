@@ -53,16 +53,13 @@ class TQtButton : public TQtAdapter<B, TButtonHandle> {
 
 TButtonHandle* NewButtonAdapter(TWidgetOwner* Owner, TButtonKind Kind) {
   switch (Kind) {
-    case bkCheck:
-      return new TQtButton<QCheckBox>(Owner);
-    case bkRadio:
-      return new TQtButton<QRadioButton>(Owner);
+    case bkCheck: return new TQtButton<QCheckBox>(Owner);
+    case bkRadio: return new TQtButton<QRadioButton>(Owner);
     case bkToggle: {
       auto* b = new TQtButton<QPushButton>(Owner);
       b->setCheckable(true);
       return b;
     }
-    default:
-      return new TQtButton<QPushButton>(Owner);
+    default: return new TQtButton<QPushButton>(Owner);
   }
 }

@@ -13,7 +13,9 @@ QColor ToQColorOr(TColor Color, const QColor& Default) {
   return Color == clDefault || Color == clNone ? Default : ToQColor(Color);
 }
 
-TColor FromQRgb(QRgb Rgb) { return RGBToColor(std::uint8_t(qRed(Rgb)), std::uint8_t(qGreen(Rgb)), std::uint8_t(qBlue(Rgb))); }
+TColor FromQRgb(QRgb Rgb) {
+  return RGBToColor(std::uint8_t(qRed(Rgb)), std::uint8_t(qGreen(Rgb)), std::uint8_t(qBlue(Rgb)));
+}
 
 QFont ToQFont(const TFont& Font) {
   EnsureGuiApplication();

@@ -68,7 +68,8 @@ TDialogAnswer messageBox(const TDialogRequest& r) {
 QString qtFilter(const std::string& filter) {
   QStringList parts = ToQString(filter).split('|');
   QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
   return out.join(";;");
 }
 
@@ -99,8 +100,7 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
   if (HeadlessScreen()) return DefaultDialogAnswer(r);
   TDialogAnswer a;
   switch (r.Kind) {
-    case dkMessage:
-      return messageBox(r);
+    case dkMessage: return messageBox(r);
     case dkInput: {
       bool ok = false;
       QString v = QInputDialog::getText(nullptr, ToQString(r.Caption), ToQString(r.Text),
@@ -111,8 +111,7 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
     }
     case dkOpenFile:
     case dkSaveFile:
-    case dkSelectDirectory:
-      return fileDialog(r);
+    case dkSelectDirectory: return fileDialog(r);
     case dkColor: {
       QColor c = QColorDialog::getColor(QColor(ToQString(r.Value)), nullptr, ToQString(r.Caption));
       a.Result = c.isValid() ? mrOk : mrCancel;
@@ -126,7 +125,6 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
       a.Value = ok ? FromQString(f.family()) : r.Value;
       return a;
     }
-    default:
-      return DefaultDialogAnswer(r);
+    default: return DefaultDialogAnswer(r);
   }
 }

@@ -33,7 +33,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
   }
 
   void SetBorder(TFormBorderStyle Style, TBorderIcons Icons) override {
-    Qt::WindowFlags f = Style == bsDialog                                ? Qt::Dialog
+    Qt::WindowFlags f = Style == bsDialog                                 ? Qt::Dialog
                         : Style == bsToolWindow || Style == bsSizeToolWin ? Qt::Tool
                                                                           : Qt::Window;
     if (Style == bsNone) f |= Qt::FramelessWindowHint;
@@ -53,7 +53,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
     applyFlags(OnTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint);
   }
   void SetWindowState(TWindowState State) override {
-    Qt::WindowStates s = State == wsMinimized   ? Qt::WindowMinimized
+    Qt::WindowStates s = State == wsMinimized    ? Qt::WindowMinimized
                          : State == wsMaximized  ? Qt::WindowMaximized
                          : State == wsFullScreen ? Qt::WindowFullScreen
                                                  : Qt::WindowNoState;
@@ -154,8 +154,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
           if (!files.empty()) GuiEntry(sender, [&] { owner->WidgetDropFiles(files); });
           return true;
         }
-        default:
-          break;
+        default: break;
       }
     }
     return TQtAdapter::event(e);

@@ -79,7 +79,7 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
       setCurrentRow(-1);
     } else {
       setCurrentRow(Index, selectionMode() == SingleSelection ? QItemSelectionModel::ClearAndSelect
-                                                                : QItemSelectionModel::Current);
+                                                              : QItemSelectionModel::Current);
     }
   }
   bool Selected(int Index) override {
@@ -133,8 +133,8 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
     if (integral_) {
       int frame = 2 * frameWidth();
       int row = delegate_->ItemHeight > 0 ? delegate_->ItemHeight
-                : count() > 0              ? sizeHintForRow(0)
-                                           : fontMetrics().height();
+                : count() > 0             ? sizeHintForRow(0)
+                                          : fontMetrics().height();
       if (row > 0) h = frame + std::max(1, (h - frame) / row) * row;
     }
     setGeometry(R.Left, R.Top, R.Width(), h);

@@ -23,9 +23,8 @@ TScrollCode codeOf(int action) {
 class TQtScrollBar : public TQtAdapter<QScrollBar, TScrollBarHandle> {
  public:
   explicit TQtScrollBar(TWidgetOwner* owner) : TQtAdapter(owner) {
-    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-      report(codeOf(action), sliderPosition());
-    });
+    connect(this, &QAbstractSlider::actionTriggered, this,
+            [this](int action) { report(codeOf(action), sliderPosition()); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { report(scPosition, sliderPosition()); });
   }
   void SetKind(TScrollBarKind Kind) override { setOrientation(Kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical); }

@@ -50,7 +50,8 @@ class TQtWidgetSet : public TWidgetSet {
     if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
   }
   void QueueCall(std::function<void()> Call) override {
-    QMetaObject::invokeMethod(qApp, [Call = std::move(Call)] { GuiEntry(nullptr, Call); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [Call = std::move(Call)] { GuiEntry(nullptr, Call); }, Qt::QueuedConnection);
   }
   int StartTimer(int Interval, std::function<void()> OnTimer) override {
     auto* t = new QTimer;

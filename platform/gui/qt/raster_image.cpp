@@ -61,7 +61,9 @@ TRasterImage::~TRasterImage() {
   canvas_.reset();
 }
 
-bool TRasterImage::Empty() const { return data_->Image.isNull() || data_->Image.width() == 0 || data_->Image.height() == 0; }
+bool TRasterImage::Empty() const {
+  return data_->Image.isNull() || data_->Image.width() == 0 || data_->Image.height() == 0;
+}
 int TRasterImage::Width() const { return data_->Image.isNull() ? data_->EmptyWidth : data_->Image.width(); }
 int TRasterImage::Height() const { return data_->Image.isNull() ? data_->EmptyHeight : data_->Image.height(); }
 void TRasterImage::SetWidth(int Value) { SetSize(Value, Height()); }
@@ -131,7 +133,8 @@ void TRasterImage::SaveToStream(TStream* Stream) {
     if (jpeg->GrayScale) img = img.convertToFormat(QImage::Format_Grayscale8);
     writer.setProgressiveScanWrite(jpeg->ProgressiveEncoding);
   }
-  if (!writer.write(img)) throw EInvalidGraphicOperation("Cannot write the image: " + FromQString(writer.errorString()));
+  if (!writer.write(img))
+    throw EInvalidGraphicOperation("Cannot write the image: " + FromQString(writer.errorString()));
   writeBytes(Stream, bytes);
 }
 

@@ -135,7 +135,8 @@ class TTreeWalker {
       below.clear();
       Walk(children[std::size_t(i)], Depth + 1, below);
       if (i < count && below != separators[std::size_t(i)] && error_.empty())
-        error_ = "inner key " + std::to_string(i) + " of node " + std::to_string(Block) + " is not the largest key below it";
+        error_ = "inner key " + std::to_string(i) + " of node " + std::to_string(Block) +
+                 " is not the largest key below it";
       if (!below.empty()) Largest = below;
     }
   }
