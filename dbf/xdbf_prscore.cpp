@@ -230,6 +230,8 @@ TExprRecord* TCustomExpressionParser::MakeTree(const std::vector<TExprRecord*>& 
       depth += IsLeft(Nodes[std::size_t(i)]) ? 1 : IsRight(Nodes[std::size_t(i)]) ? -1 : 0;
       lowest = std::min(lowest, depth);
     }
+    // A closing bracket without its opening one inside leaves nothing to strip.
+    lowest = std::max(lowest, 0);
     First += lowest;
     Last -= lowest;
   }
@@ -351,7 +353,8 @@ TExprRecord* TCustomExpressionParser::foldConstants(TExprRecord* Node) {
   if (Node->Word->IsConstantOrVariable()) return Node;
   TExprKind kind = Node->Word->ResultKind();
   if (hasVariable(Node) || (kind != ekString && kind != ekBoolean && kind != ekFloat)) {
-    for (int i = 0; i < Node->ArgCount(); ++i) Node->ArgNodes[std::size_t(i)] = foldConstants(Node->ArgNodes[std::size_t(i)]);
+    for (int i = 0; i < Node->ArgCount(); ++i)
+      Node->ArgNodes[std::size_t(i)] = foldConstants(Node->ArgNodes[std::size_t(i)]);
     return Node;
   }
   head_ = tail_ = nullptr;

@@ -45,8 +45,9 @@ TEST(TableExpression, ReadsFieldsOfEveryKind) {
   rec.Float("PRICE", 12.5).Date("BORN", 1981, 5, 17).Bool("OK", true);
   TDbfParser p(table.get());
   p.SetStringFieldMode(2);
-  p.Compile("UPPER(NAME) + '/' + CITY + '/' + STR(AGE) + '/' + STR(SMALL) + '/' + STR(BIG) + '/' + STR(PRICE, 6, 2) + "
-            "'/' + DTOS(BORN)");
+  p.Compile(
+      "UPPER(NAME) + '/' + CITY + '/' + STR(AGE) + '/' + STR(SMALL) + '/' + STR(BIG) + '/' + STR(PRICE, 6, 2) + "
+      "'/' + DTOS(BORN)");
   EXPECT_EQ(Text(p.EvaluateRecord(rec.Data())), "IVANOV/Tver/42/-12/1234567890123/ 12.50/19810517");
   p.Compile("OK AND AGE > 40 AND PRICE < 13 AND BIG > 1.0e12");
   EXPECT_EQ(p.ResultKind(), ekBoolean);
@@ -133,6 +134,7 @@ TEST(TableExpression, ReportsTheTablesErrors) {
       {"UPPER(NOTES)", DbfMessages::IndexBasedOnInvalidField("NOTES")},
       {"NAME AGE", "Missing operator between 'NAME' and 'AGE'"},
       {"UPPER(NAME, CITY)", "Function or operand has too many arguments"},
+      {"(AGE))+((AGE)", "Operator/function missing"},
   };
   TDbfParser p(table.get());
   for (const auto& [text, message] : cases) {
@@ -158,9 +160,9 @@ TEST(IndexExpression, ChoosesStringModeAndMeasuresTheKey) {
     int Mode;
     int Length;
   } cases[] = {
-      {"NAME", 0, 30},           {"DTOS(BORN)", 0, 8},         {"UPPER(NAME)", 1, 30},
-      {"CITY + NAME", 0, 38},    {"SUBSTR(NAME, 1, 5)", 0, 5}, {"LOWER(CITY) + DTOS(BORN)", 1, 16},
-      {"AGE", 0, 4},             {"AGE + 1.5", 0, 8},          {"UPPER(CITY) + 'Ж'", 1, 9},
+      {"NAME", 0, 30},        {"DTOS(BORN)", 0, 8},         {"UPPER(NAME)", 1, 30},
+      {"CITY + NAME", 0, 38}, {"SUBSTR(NAME, 1, 5)", 0, 5}, {"LOWER(CITY) + DTOS(BORN)", 1, 16},
+      {"AGE", 0, 4},          {"AGE + 1.5", 0, 8},          {"UPPER(CITY) + 'Ж'", 1, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
