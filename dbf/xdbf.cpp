@@ -95,9 +95,9 @@ void TxDbf::SetFilePath(const std::string& Value) {
   CheckInactive();
   filePath_ = Value;
   if (!filePath_.empty() && filePath_.back() != '/' && filePath_.back() != '\\') filePath_ += '/';
-  filePathFull_ = filePath_.empty() ? GetCompletePath(ProgramFolder(), ".")
-                                    : IsFullFilePath(filePath_) ? DbfNormalizePath(filePath_)
-                                                                : GetCompletePath(ProgramFolder(), filePath_);
+  filePathFull_ = filePath_.empty()           ? GetCompletePath(ProgramFolder(), ".")
+                  : IsFullFilePath(filePath_) ? DbfNormalizePath(filePath_)
+                                              : GetCompletePath(ProgramFolder(), filePath_);
 }
 
 void TxDbf::SetTableName(const std::string& Value) {
@@ -285,9 +285,7 @@ void TxDbf::determineTranslationMode() {
         codePage = SystemAnsiCodePage();
         translationMode_ = tmNoneNeeded;
         return;
-      case laDefault:
-        codePage = DbfGlobals().DefaultOpenCodePage;
-        break;
+      case laDefault: codePage = DbfGlobals().DefaultOpenCodePage; break;
     }
   }
 }
@@ -634,8 +632,9 @@ TStream* TxDbf::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
     stream->MemoBlock = block;
     stream->Changed = false;
     if (Field->Transliterate()) {
-      std::string text = TranslateText(CodePage(), std::string_view(reinterpret_cast<const char*>(stream->Memory()),
-                                                                    std::size_t(stream->GetSize())), false);
+      std::string text = TranslateText(
+          CodePage(),
+          std::string_view(reinterpret_cast<const char*>(stream->Memory()), std::size_t(stream->GetSize())), false);
       stream->Clear();
       stream->WriteBytes(text);
     }

@@ -19,7 +19,10 @@ inline std::uint16_t GetWordBE(const std::uint8_t* p) { return std::uint16_t((p[
 inline std::uint32_t GetIntBE(const std::uint8_t* p) { return SwapIntBE(GetIntLE(p)); }
 inline std::uint64_t GetInt64BE(const std::uint8_t* p) { return SwapInt64BE(GetInt64LE(p)); }
 
-inline void PutWordLE(std::uint8_t* p, std::uint16_t v) { p[0] = std::uint8_t(v); p[1] = std::uint8_t(v >> 8); }
+inline void PutWordLE(std::uint8_t* p, std::uint16_t v) {
+  p[0] = std::uint8_t(v);
+  p[1] = std::uint8_t(v >> 8);
+}
 inline void PutIntLE(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }

@@ -77,13 +77,26 @@ TCollationTable IdentityTable() {
 }
 
 const std::vector<TLetterPlace> kNone;
-const std::vector<TLetterPlace> kSwedish = {{u'Å', u'Z', 1}, {u'Ä', u'Z', 2}, {u'Æ', u'Z', 2}, {u'Ö', u'Z', 3}, {u'Ø', u'Z', 3}};
-const std::vector<TLetterPlace> kNorwegian = {{u'Æ', u'Z', 1}, {u'Ä', u'Z', 1}, {u'Ø', u'Z', 2}, {u'Ö', u'Z', 2}, {u'Å', u'Z', 3}};
+const std::vector<TLetterPlace> kSwedish = {{u'Å', u'Z', 1},
+                                            {u'Ä', u'Z', 2},
+                                            {u'Æ', u'Z', 2},
+                                            {u'Ö', u'Z', 3},
+                                            {u'Ø', u'Z', 3}};
+const std::vector<TLetterPlace> kNorwegian = {{u'Æ', u'Z', 1},
+                                              {u'Ä', u'Z', 1},
+                                              {u'Ø', u'Z', 2},
+                                              {u'Ö', u'Z', 2},
+                                              {u'Å', u'Z', 3}};
 const std::vector<TLetterPlace> kSpanish = {{u'Ñ', u'N', 1}};
 const std::vector<TLetterPlace> kCzech = {{u'Č', u'C', 1}, {u'Ř', u'R', 1}, {u'Š', u'S', 1}, {u'Ž', u'Z', 1}};
-const std::vector<TLetterPlace> kPolish = {{u'Ą', u'A', 1}, {u'Ć', u'C', 1}, {u'Ę', u'E', 1}, {u'Ł', u'L', 1}, {u'Ń', u'N', 1},
-                                           {u'Ó', u'O', 1}, {u'Ś', u'S', 1}, {u'Ź', u'Z', 1}, {u'Ż', u'Z', 2}};
-const std::vector<TLetterPlace> kTurkish = {{u'Ç', u'C', 1}, {u'Ğ', u'G', 1}, {u'Ö', u'O', 1}, {u'Ş', u'S', 1}, {u'Ü', u'U', 1}};
+const std::vector<TLetterPlace> kPolish = {{u'Ą', u'A', 1}, {u'Ć', u'C', 1}, {u'Ę', u'E', 1},
+                                           {u'Ł', u'L', 1}, {u'Ń', u'N', 1}, {u'Ó', u'O', 1},
+                                           {u'Ś', u'S', 1}, {u'Ź', u'Z', 1}, {u'Ż', u'Z', 2}};
+const std::vector<TLetterPlace> kTurkish = {{u'Ç', u'C', 1},
+                                            {u'Ğ', u'G', 1},
+                                            {u'Ö', u'O', 1},
+                                            {u'Ş', u'S', 1},
+                                            {u'Ü', u'U', 1}};
 
 struct TRegistration {
   int Id;
@@ -94,21 +107,21 @@ struct TRegistration {
 
 // Groups: 1 identity weights, 2.. shared national tables.
 const TRegistration kRegistrations[] = {
-    {27, "DB437US0", 1, &kNone},  {55, "DB850US0", 1, &kNone},  {38, "db866ru0", 1, &kNone},
-    {133, "dbHebrew", 1, &kNone}, {89, "DBWINES0", 2, &kNone},  {88, "DBWINWE0", 2, &kNone},
-    {13, "DB437FR0", 3, &kNone},  {17, "DB437IT0", 3, &kNone},  {9, "DB437NL0", 3, &kNone},
-    {25, "DB437UK0", 3, &kNone},  {20, "DB850ES0", 4, &kNone},  {14, "DB850FR0", 4, &kNone},
-    {18, "DB850IT1", 4, &kNone},  {10, "DB850NL0", 4, &kNone},  {26, "DB850UK0", 4, &kNone},
-    {8, "DB865DA0", 5, &kNorwegian}, {23, "DB865NO0", 5, &kNorwegian}, {77, "DB936CN0", 6, &kNone},
-    {78, "DB949KO0", 6, &kNone},  {79, "DB950TW0", 6, &kNone},  {15, "DB437DE0", 0, &kNone},
-    {24, "DB437ES1", 0, &kSpanish}, {11, "DB437FI0", 0, &kSwedish}, {134, "db437gr0", 0, &kNone},
-    {21, "DB437SV0", 0, &kSwedish}, {29, "DB850CF0", 0, &kNone}, {16, "DB850DE0", 0, &kNone},
-    {37, "DB850PT0", 0, &kNone},  {22, "DB850SV1", 0, &kSwedish}, {31, "DB852CZ0", 0, &kCzech},
-    {34, "db852hdc", 0, &kNone},  {35, "db852po0", 0, &kPolish}, {135, "db852sl0", 0, &kCzech},
-    {136, "DB857TR0", 0, &kTurkish}, {36, "DB860PT0", 0, &kNone}, {28, "DB863CF1", 0, &kNone},
-    {32, "DB867CZ0", 0, &kCzech}, {80, "db874th0", 0, &kNone},  {86, "DB932JP1", 0, &kNone},
-    {104, "FOXCZ895", 0, &kCzech}, {155, "FOXCZWIN", 0, &kCzech}, {94, "FOXDE437", 0, &kNone},
-    {97, "FOXDEWIN", 0, &kNone},  {95, "FOXNO437", 0, &kNorwegian}, {96, "FOXNO850", 0, &kNorwegian},
+    {27, "DB437US0", 1, &kNone},      {55, "DB850US0", 1, &kNone},      {38, "db866ru0", 1, &kNone},
+    {133, "dbHebrew", 1, &kNone},     {89, "DBWINES0", 2, &kNone},      {88, "DBWINWE0", 2, &kNone},
+    {13, "DB437FR0", 3, &kNone},      {17, "DB437IT0", 3, &kNone},      {9, "DB437NL0", 3, &kNone},
+    {25, "DB437UK0", 3, &kNone},      {20, "DB850ES0", 4, &kNone},      {14, "DB850FR0", 4, &kNone},
+    {18, "DB850IT1", 4, &kNone},      {10, "DB850NL0", 4, &kNone},      {26, "DB850UK0", 4, &kNone},
+    {8, "DB865DA0", 5, &kNorwegian},  {23, "DB865NO0", 5, &kNorwegian}, {77, "DB936CN0", 6, &kNone},
+    {78, "DB949KO0", 6, &kNone},      {79, "DB950TW0", 6, &kNone},      {15, "DB437DE0", 0, &kNone},
+    {24, "DB437ES1", 0, &kSpanish},   {11, "DB437FI0", 0, &kSwedish},   {134, "db437gr0", 0, &kNone},
+    {21, "DB437SV0", 0, &kSwedish},   {29, "DB850CF0", 0, &kNone},      {16, "DB850DE0", 0, &kNone},
+    {37, "DB850PT0", 0, &kNone},      {22, "DB850SV1", 0, &kSwedish},   {31, "DB852CZ0", 0, &kCzech},
+    {34, "db852hdc", 0, &kNone},      {35, "db852po0", 0, &kPolish},    {135, "db852sl0", 0, &kCzech},
+    {136, "DB857TR0", 0, &kTurkish},  {36, "DB860PT0", 0, &kNone},      {28, "DB863CF1", 0, &kNone},
+    {32, "DB867CZ0", 0, &kCzech},     {80, "db874th0", 0, &kNone},      {86, "DB932JP1", 0, &kNone},
+    {104, "FOXCZ895", 0, &kCzech},    {155, "FOXCZWIN", 0, &kCzech},    {94, "FOXDE437", 0, &kNone},
+    {97, "FOXDEWIN", 0, &kNone},      {95, "FOXNO437", 0, &kNorwegian}, {96, "FOXNO850", 0, &kNorwegian},
     {98, "FOXNOWIN", 0, &kNorwegian},
 };
 

@@ -309,8 +309,9 @@ void TDbfFile::readFieldProperties(int FieldCount) {
     }
     if (kind < KindMinimum || kind > KindDefault || valueAt + valueLen > available) continue;
     def->AllocBuffers();
-    std::uint8_t* target =
-        kind == KindMinimum ? def->MinBuf() : kind == KindMaximum ? def->MaxBuf() : def->DefaultBuf();
+    std::uint8_t* target = kind == KindMinimum   ? def->MinBuf()
+                           : kind == KindMaximum ? def->MaxBuf()
+                                                 : def->DefaultBuf();
     if (!target) continue;
     std::memcpy(target, s + valueAt, std::size_t(std::min(valueLen, def->Size())));
     (kind == KindMinimum ? def->HasMin : kind == KindMaximum ? def->HasMax : def->HasDefault) = true;
@@ -325,12 +326,9 @@ bool TDbfFile::HasBlobs() const {
 
 void TDbfFile::openMemoFile(bool Create, int BlockSize) {
   std::string name = IsMemoryMode(mode_) ? std::string() : FindCompanionFile(fileName_, MemoExtension());
-  if (!Create && !IsMemoryMode(mode_) && !DbfFileExists(name))
-    MemoFile = std::make_unique<TNullMemoFile>(this);
-  else if (DbfVersion == tlFoxPro)
-    MemoFile = std::make_unique<TFoxProMemoFile>(this);
-  else
-    MemoFile = std::make_unique<TDbaseMemoFile>(this);
+  if (!Create && !IsMemoryMode(mode_) && !DbfFileExists(name)) MemoFile = std::make_unique<TNullMemoFile>(this);
+  else if (DbfVersion == tlFoxPro) MemoFile = std::make_unique<TFoxProMemoFile>(this);
+  else MemoFile = std::make_unique<TDbaseMemoFile>(this);
   MemoFile->SetFileName(name);
   if (IsMemoryMode(mode_)) MemoFile->SetStream(MemoStream);
   MemoFile->SetMode(mode_);
@@ -496,8 +494,7 @@ bool TDbfFile::GetFieldData(const TDbfFieldDef& Field, TFieldType ValueType, boo
   return DecodeFieldValue(Field, codecContext(), ValueType, NativeFormat, Src + Field.Offset, Dst);
 }
 
-void TDbfFile::SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const void* Src,
-                            std::uint8_t* Dst) {
+void TDbfFile::SetFieldData(int FieldNo, TFieldType ValueType, bool NativeFormat, const void* Src, std::uint8_t* Dst) {
   const TDbfFieldDef& field = *FieldDefs.Items(FieldNo - 1);
   EncodeFieldValue(field, codecContext(), ValueType, NativeFormat, Src, Dst + field.Offset);
   if (NullField && field.NullPosition >= 0 && field.NullPosition / 8 < NullField->Size()) {
@@ -523,7 +520,8 @@ void TDbfFile::InitRecord(std::uint8_t* Dst) {
       if (!f.HasDefault || !f.DefaultBuf() || f.Offset + f.Size() > recordSize_) continue;
       std::memcpy(defaultBuffer_.data() + f.Offset, f.DefaultBuf(), std::size_t(std::min(f.Size(), f.AllocSize)));
       if (NullField && f.NullPosition >= 0 && f.NullPosition / 8 < NullField->Size())
-        defaultBuffer_[std::size_t(NullField->Offset + f.NullPosition / 8)] &= std::uint8_t(~(1u << (f.NullPosition % 8)));
+        defaultBuffer_[std::size_t(NullField->Offset + f.NullPosition / 8)] &=
+            std::uint8_t(~(1u << (f.NullPosition % 8)));
     }
   }
   std::copy(defaultBuffer_.begin(), defaultBuffer_.end(), Dst);

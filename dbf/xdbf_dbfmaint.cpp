@@ -132,11 +132,10 @@ void CopyNumber(const TFieldCopy& c, const std::uint8_t* Src, std::uint8_t* Dst)
   bool fits;
   if (c.Source->Precision() == 0 && c.Dest->Precision() == 0)
     fits = IntToText(width, ' ', out, Int64FromText(text + blanks, c.Source->Size() - blanks, 0));
-  else
-    fits = FloatToText(width, c.Dest->Precision(), out, FloatFromText(text, c.Source->Size()));
+  else fits = FloatToText(width, c.Dest->Precision(), out, FloatFromText(text, c.Source->Size()));
   if (!fits)
-    throw EDbfError(DbfMessages::ValueTooWide(c.Dest->FieldName,
-                                              std::string(text, std::size_t(c.Source->Size())), width));
+    throw EDbfError(
+        DbfMessages::ValueTooWide(c.Dest->FieldName, std::string(text, std::size_t(c.Source->Size())), width));
 }
 
 void CopyBytes(const TFieldCopy& c, const std::uint8_t* Src, std::uint8_t* Dst) {
@@ -214,8 +213,7 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
         for (const TFieldCopy& c : plan) {
           if (IsNumberLetter(c.Source->NativeFieldType()) && IsNumberLetter(c.Dest->NativeFieldType()))
             CopyNumber(c, src.data(), out.data());
-          else
-            CopyBytes(c, src.data(), out.data());
+          else CopyBytes(c, src.data(), out.data());
         }
       } else {
         out = src;

@@ -135,9 +135,7 @@ void TDbfFieldDef::NativeToVCL() {
     case 'M': fieldType_ = ftMemo; break;
     case 'O': fieldType_ = ftFloat; break;
     case 'Y': fieldType_ = ftBCD; break;
-    default:
-      fieldType_ = ftUnknown;
-      nativeFieldType_ = 0;
+    default: fieldType_ = ftUnknown; nativeFieldType_ = 0;
   }
 }
 
@@ -172,15 +170,33 @@ void TDbfFieldDef::SetDefaultSize() {
   switch (fieldType_) {
     case ftString:
     case ftFixedChar:
-    case ftWideString: size_ = 30; precision_ = 0; break;
+    case ftWideString:
+      size_ = 30;
+      precision_ = 0;
+      break;
     case ftInteger:
-    case ftAutoInc: size_ = level7 ? 4 : 9; precision_ = 0; break;
+    case ftAutoInc:
+      size_ = level7 ? 4 : 9;
+      precision_ = 0;
+      break;
     case ftSmallint:
-    case ftWord: size_ = 4; precision_ = 0; break;
-    case ftFloat: size_ = 18; precision_ = 8; break;
+    case ftWord:
+      size_ = 4;
+      precision_ = 0;
+      break;
+    case ftFloat:
+      size_ = 18;
+      precision_ = 8;
+      break;
     case ftCurrency:
-    case ftBCD: size_ = 8; precision_ = 4; break;
-    case ftLargeint: size_ = 18; precision_ = 0; break;
+    case ftBCD:
+      size_ = 8;
+      precision_ = 4;
+      break;
+    case ftLargeint:
+      size_ = 18;
+      precision_ = 0;
+      break;
     default: break;
   }
   CheckSizePrecision();
@@ -190,14 +206,26 @@ void TDbfFieldDef::CheckSizePrecision() {
   bool fox = tableLevel() == tlFoxPro;
   switch (nativeFieldType_) {
     case '+':
-    case 'I': size_ = 4; precision_ = 0; break;
+    case 'I':
+      size_ = 4;
+      precision_ = 0;
+      break;
     case '@':
     case 'D':
-    case 'O': size_ = 8; precision_ = 0; break;
-    case 'B':
-      if (!fox) { size_ = 10; precision_ = 0; }
+    case 'O':
+      size_ = 8;
+      precision_ = 0;
       break;
-    case 'C': size_ = std::clamp(size_, 0, fox ? 65535 : 255); precision_ = 0; break;
+    case 'B':
+      if (!fox) {
+        size_ = 10;
+        precision_ = 0;
+      }
+      break;
+    case 'C':
+      size_ = std::clamp(size_, 0, fox ? 65535 : 255);
+      precision_ = 0;
+      break;
     case 'F':
     case 'N':
       size_ = std::clamp(size_, 1, 20);
@@ -208,9 +236,18 @@ void TDbfFieldDef::CheckSizePrecision() {
       size_ = fox ? (size_ == 10 ? 10 : 4) : 10;
       precision_ = 0;
       break;
-    case 'L': size_ = 1; precision_ = 0; break;
-    case 'T': size_ = fox ? 8 : 14; precision_ = 0; break;
-    case 'Y': size_ = 8; precision_ = 4; break;
+    case 'L':
+      size_ = 1;
+      precision_ = 0;
+      break;
+    case 'T':
+      size_ = fox ? 8 : 14;
+      precision_ = 0;
+      break;
+    case 'Y':
+      size_ = 8;
+      precision_ = 4;
+      break;
     default: break;
   }
 }

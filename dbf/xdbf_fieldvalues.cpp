@@ -98,10 +98,8 @@ void PutFloat(TFieldType t, void* dst, double v) {
 
 // A date-time delivered: a day number for a native date, else the TDateTime.
 void PutDateTime(TFieldType t, bool native, void* dst, TDateTime v) {
-  if (t == ftDate && native)
-    *static_cast<std::int32_t*>(dst) = DateTimeToTimeStamp(v).Date;
-  else
-    PutFloat(t, dst, v);
+  if (t == ftDate && native) *static_cast<std::int32_t*>(dst) = DateTimeToTimeStamp(v).Date;
+  else PutFloat(t, dst, v);
 }
 
 TDateTime DateTimeOf(TFieldType t, bool native, const void* src) {
@@ -159,10 +157,8 @@ bool DecodeBinary(Kind k, const TFieldCodecContext& ctx, TFieldType t, bool nati
     case Kind::FoxCurrency: {
       std::int64_t scaled = std::int64_t(GetInt64LE(p));
       if (!dst) return true;
-      if (t == ftBCD)
-        *static_cast<std::int64_t*>(dst) = scaled;
-      else
-        PutFloat(t, dst, double(scaled) / 10000.0);
+      if (t == ftBCD) *static_cast<std::int64_t*>(dst) = scaled;
+      else PutFloat(t, dst, double(scaled) / 10000.0);
       return true;
     }
     case Kind::FoxDouble:
@@ -236,9 +232,7 @@ int CurrentCentury() {
 
 // "yyyymmdd[hhnnss]" of the raw field bytes; 0 for an impossible date or time.
 TDateTime DateFromText(const char* s, int len, bool withTime) {
-  auto part = [&](int from, int count) {
-    return from + count <= len ? IntFromText(s + from, count, 1) : 1;
-  };
+  auto part = [&](int from, int count) { return from + count <= len ? IntFromText(s + from, count, 1) : 1; };
   int year = part(0, 4), month = part(4, 2), day = part(6, 2);
   if (year < 100 && len >= 2 && s[0] == ' ' && s[1] == ' ') year += CurrentCentury();
   TDateTime date = 0;
@@ -381,9 +375,7 @@ void EncodeFieldValue(const TDbfFieldDef& Field, const TFieldCodecContext& Ctx, 
   // Encoded aside first, so that a refused value leaves the field as it was.
   std::vector<std::uint8_t> bytes(std::size_t(std::max(Field.Size(), 8)), 0);
   Kind k = KindOf(Field, Ctx.Level);
-  if (k != Kind::Text)
-    EncodeBinary(k, Field, Ctx, ValueType, NativeFormat, Src, bytes.data());
-  else
-    EncodeText(Field, ValueType, NativeFormat, Src, bytes.data());
+  if (k != Kind::Text) EncodeBinary(k, Field, Ctx, ValueType, NativeFormat, Src, bytes.data());
+  else EncodeText(Field, ValueType, NativeFormat, Src, bytes.data());
   std::memcpy(FieldBytes, bytes.data(), std::size_t(Field.Size()));
 }

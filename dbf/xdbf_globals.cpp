@@ -19,11 +19,10 @@ struct LanguageLocale {
 
 // The languages of the locales the language ids name.
 constexpr LanguageLocale kLanguages[] = {
-    {"ar", 0x0401}, {"bg", 0x0402}, {"cs", 0x0405}, {"da", 0x0406}, {"de", 0x0407}, {"el", 0x0408},
-    {"en", 0x0409}, {"es", 0x040A}, {"fi", 0x040B}, {"fr", 0x040C}, {"he", 0x040D}, {"hu", 0x040E},
-    {"is", 0x040F}, {"it", 0x0410}, {"ja", 0x0411}, {"ko", 0x0412}, {"nl", 0x0413}, {"nb", 0x0414},
-    {"no", 0x0414}, {"pl", 0x0415}, {"pt", 0x0416}, {"ru", 0x0419}, {"sk", 0x041B}, {"sv", 0x041D},
-    {"th", 0x041E}, {"tr", 0x041F}, {"zh", 0x0804},
+    {"ar", 0x0401}, {"bg", 0x0402}, {"cs", 0x0405}, {"da", 0x0406}, {"de", 0x0407}, {"el", 0x0408}, {"en", 0x0409},
+    {"es", 0x040A}, {"fi", 0x040B}, {"fr", 0x040C}, {"he", 0x040D}, {"hu", 0x040E}, {"is", 0x040F}, {"it", 0x0410},
+    {"ja", 0x0411}, {"ko", 0x0412}, {"nl", 0x0413}, {"nb", 0x0414}, {"no", 0x0414}, {"pl", 0x0415}, {"pt", 0x0416},
+    {"ru", 0x0419}, {"sk", 0x041B}, {"sv", 0x041D}, {"th", 0x041E}, {"tr", 0x041F}, {"zh", 0x0804},
 };
 
 std::string_view LanguageOfEnvironment() {

@@ -38,12 +38,15 @@ std::string TxDbf::resolveIndexName(const std::string& Name) const {
 void TxDbf::openIndexes() {
   indexes_ = std::make_unique<TDbfIndexList>(dbfFile_.get());
   if (OnLocaleError.Assigned())
-    indexes_->OnLocaleError = [this](TLocaleError& Error, TLocaleSolution& Solution) { OnLocaleError(Error, Solution); };
+    indexes_->OnLocaleError = [this](TLocaleError& Error, TLocaleSolution& Solution) {
+      OnLocaleError(Error, Solution);
+    };
   dbfFile_->Indexes = indexes_.get();
   indexes_->OpenProductionIndex();
   for (int i = 0; i < indexDefs_->Count(); ++i) {
     TDbfIndexDef* def = indexDefs_->Items(i);
-    if (!def->MadeFromFile) indexes_->OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), false);
+    if (!def->MadeFromFile)
+      indexes_->OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), false);
   }
   readIndexDefs();
 }
@@ -112,7 +115,8 @@ void TxDbf::DeleteIndex(const std::string& AIndexName) {
   std::string name = resolveIndexName(AIndexName);
   if (indexFile_ && indexFile_ == indexes_->GetIndexByName(name)) SetIndexName(std::string());
   indexes_->DeleteIndex(name);
-  if (TDbfIndexDef* def = indexDefs_->GetIndexByName(AIndexName); def && def->MadeFromFile) indexDefs_->Delete(def->Index());
+  if (TDbfIndexDef* def = indexDefs_->GetIndexByName(AIndexName); def && def->MadeFromFile)
+    indexDefs_->Delete(def->Index());
   UpdateIndexDefs();
 }
 
@@ -307,9 +311,8 @@ int TxDbf::indexSearch(TIndexFile* File, const std::string& TagName, TField* Fie
 
 bool TxDbf::Locate(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   std::string tag;
-  TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull()
-                         ? indexForSearch(KeyFields, Options, tag)
-                         : nullptr;
+  TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull() ? indexForSearch(KeyFields, Options, tag)
+                                                                             : nullptr;
   if (!file) return TDataSet::Locate(KeyFields, KeyValues, Options);
   CheckBrowseMode();
   BeforeScroll(this);
@@ -329,9 +332,8 @@ bool TxDbf::Locate(std::string_view KeyFields, const Variant& KeyValues, TLocate
 
 Variant TxDbf::Lookup(std::string_view KeyFields, const Variant& KeyValues, std::string_view ResultFields) {
   std::string tag;
-  TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull()
-                         ? indexForSearch(KeyFields, {}, tag)
-                         : nullptr;
+  TIndexFile* file = Active() && !KeyValues.isArray() && !KeyValues.isNull() ? indexForSearch(KeyFields, {}, tag)
+                                                                             : nullptr;
   if (!file) return TDataSet::Lookup(KeyFields, KeyValues, ResultFields);
   UpdateCursorPos();
   TScratchWalk walk(*this);

@@ -55,7 +55,8 @@ int OsOpenShared(const std::string& FileName, bool Write, TOsShare Share, bool C
   // racing opens can both fail but never both succeed.
   bool ok = true;
   if (Write) ok = SetLock(fd, F_RDLCK, kWriteAccessByte, 1) && !OtherHolds(fd, kDenyWriteByte);
-  if (ok && Share == TOsShare::DenyWrite) ok = SetLock(fd, F_RDLCK, kDenyWriteByte, 1) && !OtherHolds(fd, kWriteAccessByte);
+  if (ok && Share == TOsShare::DenyWrite)
+    ok = SetLock(fd, F_RDLCK, kDenyWriteByte, 1) && !OtherHolds(fd, kWriteAccessByte);
   if (!ok) {
     ::close(fd);
     RaiseOpen(FileName, Create, "the file is in use by another process");

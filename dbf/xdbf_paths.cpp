@@ -40,7 +40,8 @@ bool HasUpperLetters(std::string_view s) {
 
 std::string InCase(std::string_view s, bool upper) {
   std::string r(s);
-  for (char& c : r) c = char(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : r)
+    c = char(upper ? std::toupper(static_cast<unsigned char>(c)) : std::tolower(static_cast<unsigned char>(c)));
   return r;
 }
 

@@ -27,9 +27,7 @@ bool IsCreateMode(TPagedOpenMode Mode) {
   return Mode == pmMemoryCreate || Mode == pmExclusiveCreate || Mode == pmSharedCreate;
 }
 
-bool IsSharedMode(TPagedOpenMode Mode) {
-  return Mode == pmSharedCreate || Mode == pmSharedOpen || Mode == pmReadOnly;
-}
+bool IsSharedMode(TPagedOpenMode Mode) { return Mode == pmSharedCreate || Mode == pmSharedOpen || Mode == pmReadOnly; }
 
 bool IsMemoryMode(TPagedOpenMode Mode) { return Mode == pmMemoryCreate || Mode == pmMemoryOpen; }
 
@@ -181,9 +179,7 @@ std::int64_t TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t 
   return Offset + done;
 }
 
-int TPagedFile::ReadRecord(int PageNo, void* Buffer) {
-  return ReadBlock(Buffer, recordSize_, CalcPageOffset(PageNo));
-}
+int TPagedFile::ReadRecord(int PageNo, void* Buffer) { return ReadBlock(Buffer, recordSize_, CalcPageOffset(PageNo)); }
 
 void TPagedFile::WriteRecord(int PageNo, const void* Buffer) {
   // A record written past the end grows the cached size page by page.
@@ -249,7 +245,8 @@ void TPagedFile::OpenFile() {
       }
     }
     bool write = mode_ != pmNone && mode_ != pmReadOnly;
-    TOsShare share = (mode_ == pmExclusiveCreate || mode_ == pmExclusiveOpen) ? TOsShare::DenyWrite : TOsShare::DenyNone;
+    TOsShare share = (mode_ == pmExclusiveCreate || mode_ == pmExclusiveOpen) ? TOsShare::DenyWrite
+                                                                              : TOsShare::DenyNone;
     try {
       handle_ = OsOpenShared(fileName_, write, share, IsCreateMode(mode_));
     } catch (...) {

@@ -13,7 +13,13 @@
 #include "platform/classes/streams.h"
 
 enum TPagedOpenMode {
-  pmNone, pmMemoryCreate, pmMemoryOpen, pmExclusiveCreate, pmExclusiveOpen, pmSharedCreate, pmSharedOpen,
+  pmNone,
+  pmMemoryCreate,
+  pmMemoryOpen,
+  pmExclusiveCreate,
+  pmExclusiveOpen,
+  pmSharedCreate,
+  pmSharedOpen,
   pmReadOnly
 };
 
@@ -138,6 +144,6 @@ class TPagedFile {
   void pageLockRange(int PageNo, std::uint32_t& Offset, std::uint32_t& Length) const;
   void fileLockRange(std::uint32_t& Offset, std::uint32_t& Length) const;
 
-  int handle_ = -1;                          // the open file in the file modes
-  std::unique_ptr<TStream> ownedStream_;     // the stream over handle_, or a memory stream made here
+  int handle_ = -1;                       // the open file in the file modes
+  std::unique_ptr<TStream> ownedStream_;  // the stream over handle_, or a memory stream made here
 };

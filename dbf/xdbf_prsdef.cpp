@@ -156,8 +156,8 @@ std::unique_ptr<TFunction> TFunction::CreateFunction(std::string AName, std::str
   return f;
 }
 
-std::unique_ptr<TFunction> TFunction::CreateOperator(std::string AName, std::string ASignature,
-                                                     TExprKind AResultKind, TExprFunc ARoutine, int APrecedence) {
+std::unique_ptr<TFunction> TFunction::CreateOperator(std::string AName, std::string ASignature, TExprKind AResultKind,
+                                                     TExprFunc ARoutine, int APrecedence) {
   std::unique_ptr<TFunction> f(new TFunction(std::move(AName), std::move(ASignature), AResultKind, ARoutine));
   f->isOperator_ = true;
   f->precedence_ = APrecedence;
@@ -179,7 +179,8 @@ int TExpressList::firstIndexIn(const std::vector<TExprWord*>& Items, std::string
 void TExpressList::Add(TExprWord* Word) {
   items_.insert(items_.begin() + firstIndexIn(items_, Word->Name, false), Word);
   std::string abbreviation = Word->Abbreviation();
-  if (!abbreviation.empty()) shortItems_.insert(shortItems_.begin() + firstIndexIn(shortItems_, abbreviation, true), Word);
+  if (!abbreviation.empty())
+    shortItems_.insert(shortItems_.begin() + firstIndexIn(shortItems_, abbreviation, true), Word);
   ++Word->RefCount;
 }
 

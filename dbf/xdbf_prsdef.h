@@ -17,7 +17,15 @@
 VELKO_EXCEPTION(EParserException, Exception)
 
 enum TExprKind : std::uint8_t {
-  ekInteger, ekString, ekBoolean, ekLargeInt, ekFloat, ekDateTime, ekLeftBracket, ekRightBracket, ekComma,
+  ekInteger,
+  ekString,
+  ekBoolean,
+  ekLargeInt,
+  ekFloat,
+  ekDateTime,
+  ekLeftBracket,
+  ekRightBracket,
+  ekComma,
   ekUnknown
 };
 
@@ -33,7 +41,8 @@ constexpr int MaxArg = 6;
 class TDynamicType {
  public:
   TDynamicType() = default;
-  TDynamicType(char** AMemory, char** AMemoryPos, int* ASize) : memory_(AMemory), memoryPos_(AMemoryPos), size_(ASize) {}
+  TDynamicType(char** AMemory, char** AMemoryPos, int* ASize)
+      : memory_(AMemory), memoryPos_(AMemoryPos), size_(ASize) {}
 
   char* Memory() const { return *memory_; }
   char* Position() const { return *memoryPos_; }
@@ -243,8 +252,8 @@ class TFunction : public TExprWord {
   static std::unique_ptr<TFunction> CreateFunction(std::string AName, std::string AAbbreviation,
                                                    std::string ASignature, int AMinArgs, TExprKind AResultKind,
                                                    TExprFunc ARoutine, std::string AHelpText);
-  static std::unique_ptr<TFunction> CreateOperator(std::string AName, std::string ASignature,
-                                                   TExprKind AResultKind, TExprFunc ARoutine, int APrecedence);
+  static std::unique_ptr<TFunction> CreateOperator(std::string AName, std::string ASignature, TExprKind AResultKind,
+                                                   TExprFunc ARoutine, int APrecedence);
 
   bool IsOperator() const override { return isOperator_; }
   TExprKind ResultKind() const override { return resultKind_; }

@@ -131,7 +131,8 @@ void PartialEqual(TExprRecord* p) {
     r = CaseSensitive ? left.find(middle) != std::string_view::npos
                       : UTF8UpperCase(left).find(UTF8UpperCase(middle)) != std::string::npos;
   } else if (starts) {
-    r = left.size() >= n - 1 && CompareTexts(CaseSensitive, left.substr(left.size() - (n - 1)), pattern.substr(1)) == 0;
+    r = left.size() >= n - 1 &&
+        CompareTexts(CaseSensitive, left.substr(left.size() - (n - 1)), pattern.substr(1)) == 0;
   } else if (ends) {
     r = left.size() >= n - 1 && CompareTexts(CaseSensitive, left.substr(0, n - 1), pattern.substr(0, n - 1)) == 0;
   } else {
@@ -207,14 +208,14 @@ void FuncLowercase(TExprRecord* p) { p->Target.AppendText(UTF8LowerCase(p->ArgTe
 const char* const kMixedSignatures[] = {"FF", "FI", "IF", "II", "FL", "IL", "LF", "LL", "LI"};
 
 TExprFunc ArithRoutine(TArith op, std::string_view sig) {
-#define VELKO_ARITH_CASE(S, A, B, R)                                                   \
-  if (sig == S) {                                                                      \
-    switch (op) {                                                                      \
-      case TArith::Add: return Arith<TArith::Add, A, B, R>;                            \
-      case TArith::Sub: return Arith<TArith::Sub, A, B, R>;                            \
-      case TArith::Mul: return Arith<TArith::Mul, A, B, R>;                            \
-      case TArith::Div: return Arith<TArith::Div, A, B, R>;                            \
-    }                                                                                  \
+#define VELKO_ARITH_CASE(S, A, B, R)                        \
+  if (sig == S) {                                           \
+    switch (op) {                                           \
+      case TArith::Add: return Arith<TArith::Add, A, B, R>; \
+      case TArith::Sub: return Arith<TArith::Sub, A, B, R>; \
+      case TArith::Mul: return Arith<TArith::Mul, A, B, R>; \
+      case TArith::Div: return Arith<TArith::Div, A, B, R>; \
+    }                                                       \
   }
   VELKO_ARITH_CASE("FF", double, double, double)
   VELKO_ARITH_CASE("FI", double, std::int32_t, double)
@@ -324,15 +325,18 @@ TExprWordLists::TExprWordLists() {
 
   for (const TNamedCompare& c : kCompares) {
     if (c.Op == TCompare::Eq) continue;
-    textWords_.push_back(Register(CaseInsensitiveComparisons,
-                                  TFunction::CreateOperator(c.Name, "SS", ekBoolean, StringCompareRoutine<false>(c.Op), kCompare)));
-    TExprWord* sensitive = Register(CaseSensitiveComparisons, TFunction::CreateOperator(c.Name, "SS", ekBoolean,
-                                                                                      StringCompareRoutine<true>(c.Op), kCompare));
+    textWords_.push_back(
+        Register(CaseInsensitiveComparisons,
+                 TFunction::CreateOperator(c.Name, "SS", ekBoolean, StringCompareRoutine<false>(c.Op), kCompare)));
+    TExprWord* sensitive =
+        Register(CaseSensitiveComparisons,
+                 TFunction::CreateOperator(c.Name, "SS", ekBoolean, StringCompareRoutine<true>(c.Op), kCompare));
     // Unequal bytes mean unequal texts, so only the ordering depends on the text.
     if (c.Op != TCompare::Ne) textWords_.push_back(sensitive);
   }
-  textWords_.push_back(Register(CaseInsensitiveEquality, TFunction::CreateOperator(
-                                                             "=", "SS", ekBoolean, StringCompareRoutine<false>(TCompare::Eq), kCompare)));
+  textWords_.push_back(
+      Register(CaseInsensitiveEquality,
+               TFunction::CreateOperator("=", "SS", ekBoolean, StringCompareRoutine<false>(TCompare::Eq), kCompare)));
   textWords_.push_back(Register(CaseInsensitivePartialEquality,
                                 TFunction::CreateOperator("=", "SS", ekBoolean, PartialEqual<false>, kCompare)));
   Register(CaseSensitiveEquality,

@@ -51,5 +51,7 @@ constinit const TTypeInfo TI_TDbfLocaleErrorEvent =
     MethodTypeInfo("TDbfLocaleErrorEvent", mkProcedure, kLocaleErrorParams);
 constinit const TTypeInfo TI_TDbfIndexMissingEvent =
     MethodTypeInfo("TDbfIndexMissingEvent", mkProcedure, kIndexMissingParams);
-constinit const TTypeInfo TI_TConvertFieldEvent = MethodTypeInfo("TConvertFieldEvent", mkProcedure, kConvertFieldParams);
-constinit const TTypeInfo TI_TTranslateEvent = MethodTypeInfo("TTranslateEvent", mkFunction, kTranslateParams, "Integer");
+constinit const TTypeInfo TI_TConvertFieldEvent =
+    MethodTypeInfo("TConvertFieldEvent", mkProcedure, kConvertFieldParams);
+constinit const TTypeInfo TI_TTranslateEvent =
+    MethodTypeInfo("TTranslateEvent", mkFunction, kTranslateParams, "Integer");

@@ -17,8 +17,8 @@ enum TDbfTranslationMode { tmNoneAvailable, tmNoneNeeded, tmSimple, tmAdvanced }
 enum TDbfFileName { dfDbf, dfMemo, dfIndex };
 using TDbfFileNames = TSetOf<TDbfFileName>;
 
-extern const TTypeInfo TI_TDbfOpenMode, TI_TDbfStorage, TI_TDbfLanguageAction, TI_TDateTimeHandling,
-    TI_TLocaleError, TI_TLocaleSolution, TI_TDbfFileName, TI_TDbfFileNames;
+extern const TTypeInfo TI_TDbfOpenMode, TI_TDbfStorage, TI_TDbfLanguageAction, TI_TDateTimeHandling, TI_TLocaleError,
+    TI_TLocaleSolution, TI_TDbfFileName, TI_TDbfFileNames;
 
 extern const TTypeInfo TI_TBeforeAutoCreateEvent, TI_TDbfLanguageWarningEvent, TI_TDbfLocaleErrorEvent,
     TI_TDbfIndexMissingEvent, TI_TConvertFieldEvent, TI_TTranslateEvent;
@@ -29,8 +29,7 @@ using TBeforeAutoCreateEvent = TEvent<&TI_TBeforeAutoCreateEvent, void(TObject* 
 using TDbfLanguageWarningEvent =
     TEvent<&TI_TDbfLanguageWarningEvent, void(TObject* Sender, TDbfLanguageAction& Action)>;
 // Asked by an index file whose language does not agree with the table's.
-using TDbfLocaleErrorEvent =
-    TEvent<&TI_TDbfLocaleErrorEvent, void(TLocaleError& Error, TLocaleSolution& Solution)>;
+using TDbfLocaleErrorEvent = TEvent<&TI_TDbfLocaleErrorEvent, void(TLocaleError& Error, TLocaleSolution& Solution)>;
 // Asked when the production index the table names is missing.
 using TDbfIndexMissingEvent = TEvent<&TI_TDbfIndexMissingEvent, void(bool& DeleteLink)>;
 // Adjusts a field copied by CopyFrom.

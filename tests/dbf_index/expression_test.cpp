@@ -96,29 +96,89 @@ struct TCase {
 TEST(Expression, EvaluatesEveryOperatorFunctionAndKind) {
   const TCase cases[] = {
       // precedence and grouping
-      {"10-2-3", "I:5"}, {"2*3+4", "I:10"}, {"(2*3)+4", "I:10"}, {"2+3*4", "I:14"}, {"2*(3+4)", "I:14"},
-      {"10-2+3", "I:11"}, {"8/2/2", "I:2"}, {"100/10*2", "I:20"}, {"10-(2-3)", "I:11"}, {"((7))", "I:7"},
+      {"10-2-3", "I:5"},
+      {"2*3+4", "I:10"},
+      {"(2*3)+4", "I:10"},
+      {"2+3*4", "I:14"},
+      {"2*(3+4)", "I:14"},
+      {"10-2+3", "I:11"},
+      {"8/2/2", "I:2"},
+      {"100/10*2", "I:20"},
+      {"10-(2-3)", "I:11"},
+      {"((7))", "I:7"},
       // integer, large integer and float arithmetic
-      {"7/2", "I:3"}, {"7.0/2", "F:3.5"}, {"7/2.0", "F:3.5"}, {"2147483647+1", "I:-2147483648"},
-      {"L+L", "L:6000000000"}, {"L-1", "L:2999999999"}, {"L*2", "L:6000000000"}, {"L/2", "L:1500000000"},
-      {"I+L", "L:3000000007"}, {"L-I", "L:2999999993"}, {"I*F", "F:17.5"}, {"F-I", "F:-4.5"}, {"L+0.5", "F:3000000000.5"},
-      {"I-F*2", "F:2"}, {"$1F", "I:31"}, {"$1f+1", "I:32"}, {"1.5e2", "F:150"}, {".5+1", "F:1.5"},
+      {"7/2", "I:3"},
+      {"7.0/2", "F:3.5"},
+      {"7/2.0", "F:3.5"},
+      {"2147483647+1", "I:-2147483648"},
+      {"L+L", "L:6000000000"},
+      {"L-1", "L:2999999999"},
+      {"L*2", "L:6000000000"},
+      {"L/2", "L:1500000000"},
+      {"I+L", "L:3000000007"},
+      {"L-I", "L:2999999993"},
+      {"I*F", "F:17.5"},
+      {"F-I", "F:-4.5"},
+      {"L+0.5", "F:3000000000.5"},
+      {"I-F*2", "F:2"},
+      {"$1F", "I:31"},
+      {"$1f+1", "I:32"},
+      {"1.5e2", "F:150"},
+      {".5+1", "F:1.5"},
       // numeric comparisons, NOT, AND, OR
-      {"1 = 1.5", "F"}, {"1 < 1.5", "T"}, {"L > I", "T"}, {"I >= 7", "T"}, {"I <= 6", "F"}, {"I <> 7", "F"},
-      {"F = 2.5", "T"}, {"L = 3000000000.0", "T"}, {"I < L", "T"}, {"NOT I = 7", "F"}, {"NOT NOT I = 7", "T"},
-      {"I = 7 AND F = 2.5", "T"}, {"I = 8 AND F = 2.5", "F"}, {"I = 8 OR F = 2.5", "T"}, {"NOT B", "F"},
-      {"B AND NOT I = 8", "T"}, {"I = 1 OR I = 7 AND F = 1", "F"}, {"I = 1 + 6", "T"},
+      {"1 = 1.5", "F"},
+      {"1 < 1.5", "T"},
+      {"L > I", "T"},
+      {"I >= 7", "T"},
+      {"I <= 6", "F"},
+      {"I <> 7", "F"},
+      {"F = 2.5", "T"},
+      {"L = 3000000000.0", "T"},
+      {"I < L", "T"},
+      {"NOT I = 7", "F"},
+      {"NOT NOT I = 7", "T"},
+      {"I = 7 AND F = 2.5", "T"},
+      {"I = 8 AND F = 2.5", "F"},
+      {"I = 8 OR F = 2.5", "T"},
+      {"NOT B", "F"},
+      {"B AND NOT I = 8", "T"},
+      {"I = 1 OR I = 7 AND F = 1", "F"},
+      {"I = 1 + 6", "T"},
       // strings
-      {"'abc' + \"def\"", "S:abcdef"}, {"S + '!'", "S:Ivanov!"}, {"UPPER(S)", "S:IVANOV"}, {"upper('x')", "S:X"},
-      {"LOWERCASE('ÄБВ Z')", "S:äбв z"}, {"UPPER(S) + LOWER(S)", "S:IVANOVivanov"}, {"UPPER('ёж') + 'x'", "S:ЁЖx"},
-      {"SUBSTR('ABCDEF', 2, 3)", "S:BCD"}, {"SUBS('ABCDEF', 2, 3)", "S:BCD"}, {"SUBSTR('ABCDEF', 3, 10)", "S:CDEF"},
-      {"SUBSTR('ABCDEF', 10, 1)", "S:"}, {"SUBSTR(S + 'xyz', 6, 2)", "S:vx"},
-      {"STR(3.14159, 8, 2)", "S:    3.14"}, {"STR(2.5)", "S:3"}, {"STR(F, 5, 1)", "S:  2.5"}, {"STR(0-5)", "S:-5"},
-      {"STR(0-5, 3)", "S: -5"}, {"STR(12345, 3)", "S:345"}, {"STR(0-123, 3)", "S:-23"}, {"STR(7, 4, 2)", "S:   7.00"},
-      {"STR(L)", "S:3000000000"}, {"STR(L, 4)", "S:0000"}, {"DTOS(D)", "S:20230301"},
-      {"'abc' < 'ABD'", "T"}, {"'b' > 'A'", "T"}, {"'abc' <> 'ABC'", "F"}, {"S = 'IVANOV'", "T"},
-      {"S = 'Iv*'", "T"}, {"S = '*OV'", "T"}, {"S = '*van*'", "T"}, {"S = '*x*'", "F"}, {"S = 'Ivanov*x'", "F"},
-      {"S = '*'", "T"}, {"S = 'I' + 'v*'", "T"},
+      {"'abc' + \"def\"", "S:abcdef"},
+      {"S + '!'", "S:Ivanov!"},
+      {"UPPER(S)", "S:IVANOV"},
+      {"upper('x')", "S:X"},
+      {"LOWERCASE('ÄБВ Z')", "S:äбв z"},
+      {"UPPER(S) + LOWER(S)", "S:IVANOVivanov"},
+      {"UPPER('ёж') + 'x'", "S:ЁЖx"},
+      {"SUBSTR('ABCDEF', 2, 3)", "S:BCD"},
+      {"SUBS('ABCDEF', 2, 3)", "S:BCD"},
+      {"SUBSTR('ABCDEF', 3, 10)", "S:CDEF"},
+      {"SUBSTR('ABCDEF', 10, 1)", "S:"},
+      {"SUBSTR(S + 'xyz', 6, 2)", "S:vx"},
+      {"STR(3.14159, 8, 2)", "S:    3.14"},
+      {"STR(2.5)", "S:3"},
+      {"STR(F, 5, 1)", "S:  2.5"},
+      {"STR(0-5)", "S:-5"},
+      {"STR(0-5, 3)", "S: -5"},
+      {"STR(12345, 3)", "S:345"},
+      {"STR(0-123, 3)", "S:-23"},
+      {"STR(7, 4, 2)", "S:   7.00"},
+      {"STR(L)", "S:3000000000"},
+      {"STR(L, 4)", "S:0000"},
+      {"DTOS(D)", "S:20230301"},
+      {"'abc' < 'ABD'", "T"},
+      {"'b' > 'A'", "T"},
+      {"'abc' <> 'ABC'", "F"},
+      {"S = 'IVANOV'", "T"},
+      {"S = 'Iv*'", "T"},
+      {"S = '*OV'", "T"},
+      {"S = '*van*'", "T"},
+      {"S = '*x*'", "F"},
+      {"S = 'Ivanov*x'", "F"},
+      {"S = '*'", "T"},
+      {"S = 'I' + 'v*'", "T"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -175,8 +235,8 @@ TEST(Expression, ReportsCompileErrors) {
 // for operators whose operands no overload takes.
 TEST(Expression, HandsUnplacedNamesToTheHost) {
   const std::pair<const char*, const char*> cases[] = {
-      {"-5", "-"}, {"5 - -3", "-"}, {"'A' = 1", "="}, {"UPPER", "UPPER"}, {"upper", "upper"}, {"NAME", "NAME"},
-      {"1 # 2", "#"}, {"D = 1", "="}, {"B + 1", "+"}, {"1 !", "!"},
+      {"-5", "-"},      {"5 - -3", "-"}, {"'A' = 1", "="}, {"UPPER", "UPPER"}, {"upper", "upper"},
+      {"NAME", "NAME"}, {"1 # 2", "#"},  {"D = 1", "="},   {"B + 1", "+"},     {"1 !", "!"},
   };
   for (const auto& [text, name] : cases) {
     SCOPED_TRACE(text);
@@ -215,7 +275,8 @@ TEST(Expression, EvaluatesAgainWithNewVariableValues) {
   p.SText = "petrov, a much longer name than the first one";
   p.S = p.SText.data();
   p.I = -42;
-  EXPECT_EQ(p.Result(), "S:PETROV, A MUCH LONGER NAME THAN THE FIRST ONE--42petrov, a much longer name than the first one");
+  EXPECT_EQ(p.Result(),
+            "S:PETROV, A MUCH LONGER NAME THAN THE FIRST ONE--42petrov, a much longer name than the first one");
 }
 
 TEST(Expression, RaisesThePlatformsDivisionErrors) {

@@ -155,9 +155,7 @@ TEST_F(IndexCheck, UniqueTagsHoldEachKeyOnce) {
   index->SelectTag("AGE");
   EXPECT_EQ(CheckIndexTag(*index), TIndexProblems{});
   int leaf = FirstLeaf();
-  Damage(leaf, [](TIndexPage& n) {
-    std::memcpy(n.KeyBytesAt(1), n.KeyBytesAt(0), std::size_t(n.KeyLength()));
-  });
+  Damage(leaf, [](TIndexPage& n) { std::memcpy(n.KeyBytesAt(1), n.KeyBytesAt(0), std::size_t(n.KeyLength())); });
   EXPECT_TRUE(Names(CheckIndexTag(*index), "repeats the key of the entry before it"));
 }
 

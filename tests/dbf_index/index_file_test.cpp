@@ -500,7 +500,7 @@ TEST_F(IndexFile, NdxFileHoldsOneTree) {
   for (int age : {30, 10, 20}) AppendName("x", age);
   index->Close();
   std::vector<std::uint8_t> bytes = FileBytes(folder.File("age.ndx"));
-  EXPECT_EQ(GetIntLE(bytes.data()), 1u);       // root
+  EXPECT_EQ(GetIntLE(bytes.data()), 1u);  // root
   EXPECT_EQ(bytes[9], 'N');
   EXPECT_EQ(GetWordLE(bytes.data() + 10), 0x5800);
   EXPECT_EQ(GetWordLE(bytes.data() + 12), 8);

@@ -27,10 +27,12 @@ class ForeignNdx : public ::testing::Test {
     table->Close();
     // dbfutil1 reads its answers from the terminal: open the table, then make
     // each index from the index menu.
-    std::string script = "1\\n1\\npeople.dbf\\n99\\n4\\n2\\nname.ndx\\nN\\nNAME\\n8\\n2\\nage.ndx\\nU\\nAGE\\n99\\n99\\n";
+    std::string script =
+        "1\\n1\\npeople.dbf\\n99\\n4\\n2\\nname.ndx\\nN\\nNAME\\n8\\n2\\nage.ndx\\nU\\nAGE\\n99\\n99\\n";
     bool found = false;
     std::string out = RunProgram("cd " + folder.Path().string() + " && printf '" + script + "' | dbfutil1", found);
-    built = found && out.find("name.ndx created") != std::string::npos && out.find("age.ndx created") != std::string::npos;
+    built = found && out.find("name.ndx created") != std::string::npos &&
+            out.find("age.ndx created") != std::string::npos;
     table = std::make_unique<TDbfFile>();
     table->SetFileName(folder.File("people.dbf"));
     table->SetMode(pmExclusiveOpen);

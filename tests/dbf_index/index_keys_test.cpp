@@ -94,9 +94,9 @@ TEST(IndexKeys, Collations) {
   const TCollationTable* ru = CollationForLangId(38);
   ASSERT_NE(ru, nullptr);
   for (int b = 0; b < 256; ++b) EXPECT_EQ((*ru)[std::size_t(b)], b);
-  EXPECT_EQ(CollationForLangId(87), nullptr);   // DBWINUS0: binary
+  EXPECT_EQ(CollationForLangId(87), nullptr);  // DBWINUS0: binary
   EXPECT_EQ(CollationForLangId(300), nullptr);
-  EXPECT_EQ(CollationForLangId(2), nullptr);    // no collation registered
+  EXPECT_EQ(CollationForLangId(2), nullptr);  // no collation registered
   EXPECT_EQ(CollationName(15), "DB437DE0");
   EXPECT_EQ(CollationForLangId(13), CollationForLangId(25));  // one shared table
 

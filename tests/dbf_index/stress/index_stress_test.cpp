@@ -58,7 +58,11 @@ struct TIndexModel {
 class IndexStress : public ::testing::Test {
  protected:
   void SetUp() override {
-    table = MakeTable({{"NAME", 'C', 40}, {"CITY", 'C', 8}, {"AGE", 'N', 6}, {"CODE", 'N', 4}, {"BORN", 'D', 8},
+    table = MakeTable({{"NAME", 'C', 40},
+                       {"CITY", 'C', 8},
+                       {"AGE", 'N', 6},
+                       {"CODE", 'N', 4},
+                       {"BORN", 'D', 8},
                        {"PRICE", 'N', 10, 2}},
                       folder.File("stress.dbf"), tlDbase4, 0x26);
     mdx = Open("stress.mdx");
@@ -74,7 +78,8 @@ class IndexStress : public ::testing::Test {
     nameNdx->AddTag("NAME", "", {});
     ageNdx = Open("age.ndx");
     ageNdx->AddTag("AGE", "", {ixUnique});
-    models = {{mdx.get(), std::vector<TTagModel>(7)}, {nameNdx.get(), std::vector<TTagModel>(1)},
+    models = {{mdx.get(), std::vector<TTagModel>(7)},
+              {nameNdx.get(), std::vector<TTagModel>(1)},
               {ageNdx.get(), std::vector<TTagModel>(1)}};
     models[0].Tags[3].Rule = kDistinct;
     models[0].Tags[5].Rule = kUnique;
@@ -95,8 +100,9 @@ class IndexStress : public ::testing::Test {
   }
 
   std::vector<std::uint8_t> RandomImage() {
-    static const char* const names[] = {"Иванов", "Петров", "иванов", "Sidorov", "ivanov", "Ёлкин", "Ann", "ann",
-                                        "Жуков", "жуков", "Zorin", "Абрамов", "Ян", "A", "Смирнова-Петрова"};
+    static const char* const names[] = {"Иванов", "Петров",  "иванов", "Sidorov", "ivanov",
+                                        "Ёлкин",  "Ann",     "ann",    "Жуков",   "жуков",
+                                        "Zorin",  "Абрамов", "Ян",     "A",       "Смирнова-Петрова"};
     static const char* const cities[] = {"Tver", "Omsk", "Tomsk", "Perm", "Kursk", "Orel", "Ufa", "Kazan"};
     TRecord r(*table);
     std::string name = names[rng() % std::size(names)];
@@ -216,13 +222,15 @@ class IndexStress : public ::testing::Test {
         std::vector<TTagEntry> entries;
         bool full = Step % 100 == 0;
         TTagDigest digest = WalkTagTree(*m.File, error, full ? &entries : nullptr);
-        std::string where = "step " + std::to_string(Step) + ", tag " + std::to_string(t) + " of " + m.File->FileName();
+        std::string where =
+            "step " + std::to_string(Step) + ", tag " + std::to_string(t) + " of " + m.File->FileName();
         ASSERT_EQ(error, "") << where;
         ASSERT_EQ(digest.Count, m.Tags[t].Digest.Count) << where;
         ASSERT_TRUE(digest == m.Tags[t].Digest) << where;
         if (!full) continue;
         std::sort(entries.begin(), entries.end());
-        ASSERT_TRUE(std::equal(entries.begin(), entries.end(), m.Tags[t].Entries.begin(), m.Tags[t].Entries.end())) << where;
+        ASSERT_TRUE(std::equal(entries.begin(), entries.end(), m.Tags[t].Entries.begin(), m.Tags[t].Entries.end()))
+            << where;
       }
     if (Step % 100 == 0) CheckFiles("step " + std::to_string(Step));
   }
@@ -257,7 +265,8 @@ TEST_F(IndexStress, TenThousandRandomStepsKeepEveryTagSortedAndComplete) {
   // An independent reader walks the same trees in the same order.
   bool found = false;
   std::string tags = RunProgram("index_dump " + folder.File("stress.mdx"), found);
-  if (!found || tags.find("NAME") == std::string::npos) GTEST_SKIP() << "index_dump (libdbd-xbase-perl) is not installed";
+  if (!found || tags.find("NAME") == std::string::npos)
+    GTEST_SKIP() << "index_dump (libdbd-xbase-perl) is not installed";
   struct TDump {
     TIndexFile* File;
     int Tag;
