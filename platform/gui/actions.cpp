@@ -29,6 +29,8 @@ VELKO_PUBLISH(TContainedAction) {}
 VELKO_PUBLISH(TCustomAction) {}
 VELKO_PUBLISH(TAction) {
   using A = TCustomAction;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Field("AutoCheck", &TI_Boolean, &A::AutoCheck).Default(0),
       Property("Caption", &TI_TTranslateString, &A::Caption, &A::SetCaption),
@@ -51,10 +53,13 @@ VELKO_PUBLISH(TAction) {
       Event("OnHint", &A::OnHint),
       Event("OnUpdate", &TBasicAction::OnUpdate),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TCustomActionList) {}
 VELKO_PUBLISH(TActionList) {
   using L = TCustomActionList;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Field("Images", ClassTypeInfo(TComponent::StaticClass()), &L::Images),
       Field("State", &TI_TActionListState, &L::State).Default(asNormal),
@@ -62,6 +67,7 @@ VELKO_PUBLISH(TActionList) {
       Event("OnExecute", &L::OnExecute),
       Event("OnUpdate", &L::OnUpdate),
   });
+  // clang-format on
 }
 
 bool LinkAction(TComponent* Client, TBasicAction*& Field, TBasicAction* Value) {

@@ -8,6 +8,8 @@ using namespace Published;
 VELKO_CLASS_DEFINE(TApplicationProperties, TLCLComponent, nullptr)
 VELKO_PUBLISH(TApplicationProperties) {
   using A = TApplicationProperties;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("CaptureExceptions", &TI_Boolean, &A::CaptureExceptions, &A::SetCaptureExceptions).Default(1),
       Field("HelpFile", &TI_AnsiString, &A::HelpFile),
@@ -34,6 +36,7 @@ VELKO_PUBLISH(TApplicationProperties) {
       Event("OnModalEnd", &A::OnModalEnd),
       Event("OnRestore", &A::OnRestore),
   });
+  // clang-format on
 }
 
 TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLComponent(AOwner) {

@@ -18,21 +18,22 @@ VELKO_PUBLISH(TFPCanvasHelper) {}
 
 VELKO_CLASS_DEFINE(TFont, TFPCanvasHelper, [] { return static_cast<TObject*>(new TFont); })
 VELKO_PUBLISH(TFont) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("CharSet", &TI_TFontCharSet, &TFont::CharSet, &TFont::SetCharSet).Default(DEFAULT_CHARSET),
       Property("Color", &TI_TGraphicsColor, &TFont::Color, &TFont::SetColor).Default(clDefault),
-      Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight).StoredWhen([](TObject* o) {
-        return static_cast<TFont*>(o)->Height() != 0;
-      }),
-      Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName).StoredWhen([](TObject* o) {
-        return static_cast<TFont*>(o)->Name() != "default";
-      }),
+      Property("Height", &TI_LongInt, &TFont::Height, &TFont::SetHeight)
+          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Height() != 0; }),
+      Property("Name", &TI_TFontName, &TFont::Name, &TFont::SetName)
+          .StoredWhen([](TObject* o) { return static_cast<TFont*>(o)->Name() != "default"; }),
       Property("Orientation", &TI_LongInt, &TFont::Orientation, &TFont::SetOrientation).Default(0),
       Property("Pitch", &TI_TFontPitch, &TFont::Pitch, &TFont::SetPitch).Default(fpDefault),
       Property("Quality", &TI_TFontQuality, &TFont::Quality, &TFont::SetQuality).Default(fqDefault),
       Property("Size", &TI_LongInt, &TFont::Size, &TFont::SetSize).StoredWhen([](TObject*) { return false; }),
       Property("Style", &TI_TFontStyles, &TFont::Style, &TFont::SetStyle).Default(0),
   });
+  // clang-format on
 }
 
 TFont::TFont() : quality_(DefFontData.Quality) {}
@@ -90,6 +91,8 @@ void TFont::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TPen, TFPCanvasHelper, [] { return static_cast<TObject*>(new TPen); })
 VELKO_PUBLISH(TPen) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Color", &TI_TGraphicsColor, &TPen::Color, &TPen::SetColor).Default(clBlack),
       Property("Cosmetic", &TI_Boolean, &TPen::Cosmetic, &TPen::SetCosmetic).Default(1),
@@ -99,6 +102,7 @@ VELKO_PUBLISH(TPen) {
       Property("Style", &TI_TFPPenStyle, &TPen::Style, &TPen::SetStyle).Default(psSolid),
       Property("Width", &TI_LongInt, &TPen::Width, &TPen::SetWidth).Default(1),
   });
+  // clang-format on
 }
 
 template <class T>
@@ -133,10 +137,13 @@ void TPen::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TBrush, TFPCanvasHelper, [] { return static_cast<TObject*>(new TBrush); })
 VELKO_PUBLISH(TBrush) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Color", &TI_TGraphicsColor, &TBrush::Color, &TBrush::SetColor).Default(clWhite),
       Property("Style", &TI_TFPBrushStyle, &TBrush::Style, &TBrush::SetStyle).Default(bsSolid),
   });
+  // clang-format on
 }
 
 void TBrush::SetColor(TColor v) {

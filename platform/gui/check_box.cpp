@@ -17,70 +17,43 @@ namespace {
 // The check box kinds share one list; a radio button has no third state, so it
 // leaves out AllowGrayed and State.
 TPublishEntry checkEntriesBeforeAllowGrayed() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
-      Action,
-      Align,
+      Action, Align,
       Field("Alignment", &TI_TAlignment, &TCustomCheckBox::Alignment).Default(taRightJustify),
   });
+  // clang-format on
 }
 TPublishEntry checkEntriesBeforeState() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
       Anchors,
       Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
-      BiDiMode,
-      BorderSpacing,
-      Caption,
+      BiDiMode, BorderSpacing, Caption,
       Property("Checked", &TI_Boolean, &TCustomCheckBox::Checked, &TCustomCheckBox::SetChecked).Default(0),
-      Color,
-      Constraints,
-      DragCursor,
-      DragKind,
-      DragMode,
-      Enabled,
-      Font,
+      Color, Constraints, DragCursor, DragKind, DragMode, Enabled, Font,
       Event("OnChange", &TCustomCheckBox::OnChange),
-      OnChangeBounds,
-      OnClick,
-      OnContextPopup,
-      OnDragDrop,
-      OnDragOver,
-      OnEditingDone,
-      OnEndDrag,
-      OnEnter,
-      OnExit,
-      OnKeyDown,
-      OnKeyPress,
-      OnKeyUp,
-      OnMouseDown,
-      OnMouseEnter,
-      OnMouseLeave,
-      OnMouseMove,
-      OnMouseUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
-      OnResize,
-      OnStartDrag,
-      OnUTF8KeyPress,
-      ParentBiDiMode,
-      ParentColor,
-      ParentFont,
-      ParentShowHint,
-      PopupMenu,
-      ShowHint,
+      OnChangeBounds, OnClick, OnContextPopup, OnDragDrop, OnDragOver, OnEditingDone, OnEndDrag, OnEnter, OnExit,
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentColor, ParentFont,
+      ParentShowHint, PopupMenu, ShowHint,
   });
+  // clang-format on
 }
 // Check and toggle boxes have a third state.
 TPublishEntry threeStateEntries() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
       checkEntriesBeforeAllowGrayed(),
       Property("AllowGrayed", &TI_Boolean, &TCustomCheckBox::AllowGrayed, &TCustomCheckBox::SetAllowGrayed).Default(0),
       checkEntriesBeforeState(),
       Property("State", &TI_TCheckBoxState, &TCustomCheckBox::State, &TCustomCheckBox::SetState).Default(cbUnchecked),
-      TabOrder,
-      TabStop,
-      Visible,
+      TabOrder, TabStop, Visible,
   });
+  // clang-format on
 }
 }  // namespace
 

@@ -65,11 +65,11 @@ TDialogRequest baseRequest(const TCommonDialog& d, TDialogKind kind) {
 // Every dialog kind begins with these.
 TPublishEntry commonDialogEntries() {
   using D = TCommonDialog;
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
-      Field("Title", &TI_TTranslateString, &D::Title).StoredWhen([](TObject* o) {
-        auto* d = static_cast<D*>(o);
-        return d->Title != d->DefaultTitle();
-      }),
+      Field("Title", &TI_TTranslateString, &D::Title)
+          .StoredWhen([](TObject* o) { auto* d = static_cast<D*>(o); return d->Title != d->DefaultTitle(); }),
       Field("Width", &TI_LongInt, &D::Width).Default(0),
       Field("Height", &TI_LongInt, &D::Height).Default(0),
       Field("HelpContext", &TI_THelpContext, &D::HelpContext).Default(0),
@@ -77,11 +77,14 @@ TPublishEntry commonDialogEntries() {
       Event("OnCanClose", &D::OnCanClose),
       Event("OnShow", &D::OnShow),
   });
+  // clang-format on
 }
 
 // The file dialog kinds follow them with these.
 TPublishEntry fileDialogEntries() {
   using F = TFileDialog;
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
       Field("DefaultExt", &TI_AnsiString, &F::DefaultExt),
       Field("FileName", &TI_TFileName, &F::FileName),
@@ -93,6 +96,7 @@ TPublishEntry fileDialogEntries() {
       Event("OnSelectionChange", &F::OnSelectionChange),
       Event("OnTypeChange", &F::OnTypeChange),
   });
+  // clang-format on
 }
 }  // namespace
 
@@ -121,36 +125,53 @@ VELKO_CLASS_DEFINE(TCalculatorDialog, TExtCommonDialog, nullptr)
 VELKO_PUBLISH(TCommonDialog) {}
 VELKO_PUBLISH(TFileDialog) {}
 VELKO_PUBLISH(TOpenDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       fileDialogEntries(),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TSaveDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       fileDialogEntries(),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TSelectDirectoryDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       fileDialogEntries(),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TOpenPictureDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       fileDialogEntries(),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TSavePictureDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       fileDialogEntries(),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TFontDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Property("Font", ClassTypeInfo(TFont::StaticClass()), &TFontDialog::Font, &TFontDialog::SetFont),
@@ -159,24 +180,33 @@ VELKO_PUBLISH(TFontDialog) {
       Field("Options", &TI_TFontDialogOptions, &TFontDialog::Options).Default(TFontDialogOptions{fdEffects}.Bits),
       Event("OnApplyClicked", &TFontDialog::OnApplyClicked),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TColorDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Field("Color", &TI_TGraphicsColor, &TColorDialog::Color).Default(clBlack),
       Property("CustomColors", ClassTypeInfo(TStrings::StaticClass()), &TColorDialog::CustomColors,
                &TColorDialog::SetCustomColors),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TFindDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Field("FindText", &TI_AnsiString, &TFindDialog::FindText),
       Field("Options", &TI_TFindOptions, &TFindDialog::Options).Default(TFindOptions{frDown}.Bits),
       Event("OnFind", &TFindDialog::OnFind),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TReplaceDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Field("FindText", &TI_AnsiString, &TFindDialog::FindText),
@@ -185,20 +215,27 @@ VELKO_PUBLISH(TReplaceDialog) {
       Event("OnFind", &TFindDialog::OnFind),
       Event("OnReplace", &TReplaceDialog::OnReplace),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TExtCommonDialog) {}
 VELKO_PUBLISH(TCalendarDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Field("Date", &TI_TDateTime, &TCalendarDialog::Date),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TCalculatorDialog) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       commonDialogEntries(),
       Field("Precision", &TI_LongInt, &TCalculatorDialog::Precision).Default(15),
       Field("Value", &TI_Double, &TCalculatorDialog::Value),
   });
+  // clang-format on
 }
 
 bool TCommonDialog::Execute() {

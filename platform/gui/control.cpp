@@ -17,6 +17,8 @@ VELKO_CLASS_DEFINE(TGraphicControl, TControl, nullptr)
 
 VELKO_PUBLISH(TLCLComponent) {}
 VELKO_PUBLISH(TControl) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Cursor", &TI_TCursor, &TControl::Cursor, &TControl::SetCursor).Default(crDefault),
       Property("Left", &TI_LongInt, &TControl::Left, &TControl::SetLeft),
@@ -28,6 +30,7 @@ VELKO_PUBLISH(TControl) {
       Field("HelpKeyword", &TI_AnsiString, &TControl::HelpKeyword),
       Field("HelpContext", &TI_THelpContext, &TControl::HelpContext).Default(0),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TGraphicControl) {}
 

@@ -8,6 +8,8 @@ using namespace Published;
 
 VELKO_CLASS_DEFINE(TControlBorderSpacing, TPersistent, nullptr)
 VELKO_PUBLISH(TControlBorderSpacing) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Left", &TI_TSpacingSize, &TControlBorderSpacing::Left, &TControlBorderSpacing::SetLeft).Default(0),
       Property("Top", &TI_TSpacingSize, &TControlBorderSpacing::Top, &TControlBorderSpacing::SetTop).Default(0),
@@ -19,6 +21,7 @@ VELKO_PUBLISH(TControlBorderSpacing) {
       Property("InnerBorder", &TI_LongInt, &TControlBorderSpacing::InnerBorder, &TControlBorderSpacing::SetInnerBorder)
           .Default(0),
   });
+  // clang-format on
 }
 
 void TControlBorderSpacing::change(int& field, int value) {
@@ -43,16 +46,17 @@ void TControlBorderSpacing::Assign(TPersistent* Source) {
 
 VELKO_CLASS_DEFINE(TSizeConstraints, TPersistent, nullptr)
 VELKO_PUBLISH(TSizeConstraints) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("MaxHeight", &TI_TConstraintSize, &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
           .Default(0),
-      Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
-          .Default(0),
+      Property("MaxWidth", &TI_TConstraintSize, &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth).Default(0),
       Property("MinHeight", &TI_TConstraintSize, &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
           .Default(0),
-      Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)
-          .Default(0),
+      Property("MinWidth", &TI_TConstraintSize, &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth).Default(0),
   });
+  // clang-format on
 }
 
 void TSizeConstraints::change(int& field, int value) {
@@ -86,6 +90,8 @@ void TSizeConstraints::Assign(TPersistent* Source) {
 VELKO_CLASS_DEFINE(TControlChildSizing, TPersistent, nullptr)
 VELKO_PUBLISH(TControlChildSizing) {
   using S = TControlChildSizing;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("LeftRightSpacing", &TI_TSpacingSize, &S::LeftRightSpacing, &S::SetLeftRightSpacing).Default(0),
       Property("TopBottomSpacing", &TI_TSpacingSize, &S::TopBottomSpacing, &S::SetTopBottomSpacing).Default(0),
@@ -102,6 +108,7 @@ VELKO_PUBLISH(TControlChildSizing) {
       Property("Layout", &TI_TControlChildrenLayout, &S::Layout, &S::SetLayout).Default(cclNone),
       Property("ControlsPerLine", &TI_LongInt, &S::ControlsPerLine, &S::SetControlsPerLine).Default(0),
   });
+  // clang-format on
 }
 
 template <class T>

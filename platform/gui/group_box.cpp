@@ -18,33 +18,26 @@ constexpr TParamInfo checkGroupClickedParams[] = {{0, "Sender", "TObject", &TI_C
 
 // The group box kinds all begin with these.
 TPublishEntry groupBoxLeadingEntries() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Published::Group({
-      Align,
-      Anchors,
-      AutoSize,
-      BiDiMode,
-      BorderSpacing,
-      Caption,
-      ChildSizing,
-      ClientHeight,
-      ClientWidth,
-      Color,
+      Align, Anchors, AutoSize, BiDiMode, BorderSpacing, Caption, ChildSizing, ClientHeight, ClientWidth, Color,
   });
+  // clang-format on
 }
 
 // Radio and check groups lay out their items in columns.
 template <class TColumnGroup>
 TPublishEntry columnEntries() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Published::Group({
       Property("ColumnLayout", &TI_TColumnLayout, &TColumnGroup::ColumnLayout, &TColumnGroup::SetColumnLayout)
           .Default(clHorizontalThenVertical),
       Property("Columns", &TI_LongInt, &TColumnGroup::Columns, &TColumnGroup::SetColumns).Default(1),
-      Constraints,
-      DragCursor,
-      DragMode,
-      Enabled,
-      Font,
+      Constraints, DragCursor, DragMode, Enabled, Font,
   });
+  // clang-format on
 }
 }  // namespace
 
@@ -60,137 +53,53 @@ VELKO_CLASS_DEFINE(TCheckGroup, TCustomCheckGroup, nullptr)
 
 VELKO_PUBLISH(TCustomGroupBox) {}
 VELKO_PUBLISH(TGroupBox) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       groupBoxLeadingEntries(),
-      Constraints,
-      DockSite,
-      DragCursor,
-      DragKind,
-      DragMode,
-      Enabled,
-      Font,
-      ParentBiDiMode,
-      ParentColor,
-      ParentFont,
-      ParentShowHint,
-      PopupMenu,
-      ShowHint,
-      TabOrder,
-      TabStop,
-      Visible,
-      OnChangeBounds,
-      OnClick,
-      OnContextPopup,
-      OnDblClick,
-      OnDragDrop,
-      OnDockDrop,
-      OnDockOver,
-      OnDragOver,
-      OnEndDock,
-      OnEndDrag,
-      OnEnter,
-      OnExit,
-      OnGetSiteInfo,
-      OnKeyDown,
-      OnKeyPress,
-      OnKeyUp,
-      OnMouseDown,
-      OnMouseEnter,
-      OnMouseLeave,
-      OnMouseMove,
-      OnMouseUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
-      OnResize,
-      OnStartDock,
-      OnStartDrag,
-      OnUnDock,
-      OnUTF8KeyPress,
+      Constraints, DockSite, DragCursor, DragKind, DragMode, Enabled, Font, ParentBiDiMode, ParentColor, ParentFont,
+      ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, Visible, OnChangeBounds, OnClick, OnContextPopup,
+      OnDblClick, OnDragDrop, OnDockDrop, OnDockOver, OnDragOver, OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo,
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDock, OnStartDrag, OnUnDock, OnUTF8KeyPress,
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TCustomRadioGroup) {}
 VELKO_PUBLISH(TRadioGroup) {
   using TRadio = TCustomRadioGroup;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       groupBoxLeadingEntries(),
       columnEntries<TRadio>(),
       Property("ItemIndex", &TI_LongInt, &TRadio::ItemIndex, &TRadio::SetItemIndex).Default(-1),
       Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TRadio::Items, &TRadio::SetItems),
-      OnChangeBounds,
-      OnClick,
-      OnDblClick,
-      OnDragDrop,
-      OnDragOver,
-      OnEndDrag,
-      OnEnter,
-      OnExit,
-      OnKeyDown,
-      OnKeyPress,
-      OnKeyUp,
-      OnMouseDown,
-      OnMouseEnter,
-      OnMouseLeave,
-      OnMouseMove,
-      OnMouseUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
-      OnResize,
+      OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown, OnKeyPress,
+      OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown,
+      OnMouseWheelUp, OnResize,
       Event("OnSelectionChanged", &TRadio::OnSelectionChanged),
-      OnStartDrag,
-      OnUTF8KeyPress,
-      ParentBiDiMode,
-      ParentFont,
-      ParentColor,
-      ParentShowHint,
-      PopupMenu,
-      ShowHint,
-      TabOrder,
-      TabStop,
-      Visible,
+      OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor, ParentShowHint, PopupMenu, ShowHint,
+      TabOrder, TabStop, Visible,
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TCustomCheckGroup) {}
 VELKO_PUBLISH(TCheckGroup) {
   using TCheck = TCustomCheckGroup;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       groupBoxLeadingEntries(),
       columnEntries<TCheck>(),
       Property("Items", ClassTypeInfo(TStrings::StaticClass()), &TCheck::Items, &TCheck::SetItems),
-      OnChangeBounds,
-      OnClick,
-      OnDblClick,
-      OnDragDrop,
-      OnDragOver,
-      OnEndDrag,
-      OnEnter,
-      OnExit,
+      OnChangeBounds, OnClick, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit,
       Event("OnItemClick", &TCheck::OnItemClick),
-      OnKeyDown,
-      OnKeyPress,
-      OnKeyUp,
-      OnMouseDown,
-      OnMouseEnter,
-      OnMouseLeave,
-      OnMouseMove,
-      OnMouseUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
-      OnResize,
-      OnStartDrag,
-      OnUTF8KeyPress,
-      ParentBiDiMode,
-      ParentFont,
-      ParentColor,
-      ParentShowHint,
-      PopupMenu,
-      ShowHint,
-      TabOrder,
-      TabStop,
-      Visible,
+      OnKeyDown, OnKeyPress, OnKeyUp, OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp, OnResize, OnStartDrag, OnUTF8KeyPress, ParentBiDiMode, ParentFont, ParentColor,
+      ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, Visible,
   });
+  // clang-format on
 }
 
 TCustomGroupBox::TCustomGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 105); }

@@ -13,54 +13,31 @@ VELKO_CLASS_DEFINE(TLabel, TCustomLabel, nullptr)
 
 VELKO_PUBLISH(TCustomLabel) {}
 VELKO_PUBLISH(TLabel) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Align,
       Property("Alignment", &TI_TAlignment, &TCustomLabel::Alignment, &TCustomLabel::SetAlignment)
           .Default(taLeftJustify),
       Anchors,
       Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(1),
-      BiDiMode,
-      BorderSpacing,
-      Caption,
-      Color,
-      Constraints,
-      DragCursor,
-      DragKind,
-      DragMode,
-      Enabled,
+      BiDiMode, BorderSpacing, Caption, Color, Constraints, DragCursor, DragKind, DragMode, Enabled,
       Property("FocusControl", ClassTypeInfo(TWinControl::StaticClass()), &TCustomLabel::FocusControl,
                &TCustomLabel::SetFocusControl),
       Font,
       Property("Layout", &TI_TTextLayout, &TCustomLabel::Layout, &TCustomLabel::SetLayout).Default(tlTop),
       Field("OptimalFill", &TI_Boolean, &TCustomLabel::OptimalFill).Default(0),
-      ParentBiDiMode,
-      ParentColor,
-      ParentFont,
-      ParentShowHint,
-      PopupMenu,
+      ParentBiDiMode, ParentColor, ParentFont, ParentShowHint, PopupMenu,
       Property("ShowAccelChar", &TI_Boolean, &TCustomLabel::ShowAccelChar, &TCustomLabel::SetShowAccelChar).Default(1),
       ShowHint,
       Property("Transparent", &TI_Boolean, &TCustomLabel::Transparent, &TCustomLabel::SetTransparent).Default(1),
       Visible,
       Property("WordWrap", &TI_Boolean, &TCustomLabel::WordWrap, &TCustomLabel::SetWordWrap).Default(0),
-      OnChangeBounds,
-      OnClick,
-      OnContextPopup,
-      OnDblClick,
-      OnDragDrop,
-      OnDragOver,
-      OnEndDrag,
-      OnMouseDown,
-      OnMouseEnter,
-      OnMouseLeave,
-      OnMouseMove,
-      OnMouseUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
-      OnResize,
+      OnChangeBounds, OnClick, OnContextPopup, OnDblClick, OnDragDrop, OnDragOver, OnEndDrag, OnMouseDown,
+      OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp, OnMouseWheel, OnMouseWheelDown, OnMouseWheelUp, OnResize,
       OnStartDrag,
   });
+  // clang-format on
 }
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {

@@ -30,6 +30,8 @@ constexpr TParamInfo measureItemParams[] = {{0, "Sender", "TObject", &TI_ClassPa
 
 // Main and popup menus both begin with these.
 TPublishEntry menuEntries() {
+  // An ordered list, kept packed as written.
+  // clang-format off
   return Group({
       Field("BiDiMode", &TI_TBiDiMode, &TMenu::BiDiMode).Default(bdLeftToRight),
       Field("Images", ClassTypeInfo(TComponent::StaticClass()), &TMenu::Images),
@@ -37,6 +39,7 @@ TPublishEntry menuEntries() {
       Field("OwnerDraw", &TI_Boolean, &TMenu::OwnerDraw).Default(0),
       Field("ParentBiDiMode", &TI_Boolean, &TMenu::ParentBiDiMode).Default(1),
   });
+  // clang-format on
 }
 }  // namespace
 
@@ -46,12 +49,13 @@ constinit const TTypeInfo TI_TMenuMeasureItemEvent =
 
 VELKO_PUBLISH(TMenuItem) {
   using I = TMenuItem;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Action", ClassTypeInfo(TBasicAction::StaticClass()), &I::Action, &I::SetAction),
       Field("AutoCheck", &TI_Boolean, &I::AutoCheck).Default(0),
-      Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap).StoredWhen([](TObject* o) {
-        return static_cast<I*>(o)->HasBitmap();
-      }),
+      Property("Bitmap", ClassTypeInfo(TBitmap::StaticClass()), &I::Bitmap, &I::SetBitmap)
+          .StoredWhen([](TObject* o) { return static_cast<I*>(o)->HasBitmap(); }),
       Property("Caption", &TI_TTranslateString, &I::Caption, &I::SetCaption),
       Property("Checked", &TI_Boolean, &I::Checked, &I::SetChecked).Default(0),
       Property("Default", &TI_Boolean, &I::Default, &I::SetDefault).Default(0),
@@ -71,16 +75,22 @@ VELKO_PUBLISH(TMenuItem) {
       Event("OnDrawItem", &I::OnDrawItem),
       Event("OnMeasureItem", &I::OnMeasureItem),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TMenu) {}
 VELKO_PUBLISH(TMainMenu) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       menuEntries(),
       Event("OnChange", &TMainMenu::OnChange),
   });
+  // clang-format on
 }
 VELKO_PUBLISH(TPopupMenu) {
   using Pm = TPopupMenu;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Field("Alignment", &TI_TPopupAlignment, &Pm::Alignment).Default(paLeft),
       Field("AutoPopup", &TI_Boolean, &Pm::AutoPopup).Default(1),
@@ -89,6 +99,7 @@ VELKO_PUBLISH(TPopupMenu) {
       Event("OnClose", &Pm::OnClose),
       Event("OnPopup", &Pm::OnPopup),
   });
+  // clang-format on
 }
 
 

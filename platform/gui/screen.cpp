@@ -16,6 +16,8 @@ TScreen* Screen = nullptr;
 
 VELKO_CLASS_DEFINE(TMonitor, TObject, nullptr)
 VELKO_PUBLISH(TMonitor) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("MonitorNum", &TI_LongInt, &TMonitor::MonitorNum),
       Property("Left", &TI_LongInt, &TMonitor::Left),
@@ -25,6 +27,7 @@ VELKO_PUBLISH(TMonitor) {
       Property("Primary", &TI_Boolean, &TMonitor::Primary),
       Property("PixelsPerInch", &TI_LongInt, &TMonitor::PixelsPerInch),
   });
+  // clang-format on
 }
 
 VELKO_CLASS_DEFINE(TScreen, TLCLComponent, nullptr)

@@ -22,47 +22,27 @@ VELKO_CLASS_DEFINE(TScrollBar, TCustomScrollBar, nullptr)
 VELKO_PUBLISH(TCustomScrollBar) {}
 VELKO_PUBLISH(TScrollBar) {
   using S = TCustomScrollBar;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
-      Align,
-      Anchors,
-      BiDiMode,
-      BorderSpacing,
-      Constraints,
-      DragCursor,
-      DragKind,
-      DragMode,
-      Enabled,
+      Align, Anchors, BiDiMode, BorderSpacing, Constraints, DragCursor, DragKind, DragMode, Enabled,
       Property("Kind", &TI_TScrollBarKind, &S::Kind, &S::SetKind).Default(sbHorizontal),
       Property("LargeChange", &TI_LongInt, &S::LargeChange, &S::SetLargeChange).Default(1),
       Property("Max", &TI_LongInt, &S::Max, &S::SetMax).Default(100),
       Property("Min", &TI_LongInt, &S::Min, &S::SetMin).Default(0),
       Property("PageSize", &TI_LongInt, &S::PageSize, &S::SetPageSize).Default(0),
-      ParentBiDiMode,
-      ParentShowHint,
-      PopupMenu,
+      ParentBiDiMode, ParentShowHint, PopupMenu,
       Property("Position", &TI_LongInt, &S::Position, &S::SetPosition).Default(0),
       ShowHint,
       Property("SmallChange", &TI_LongInt, &S::SmallChange, &S::SetSmallChange).Default(1),
-      TabOrder,
-      TabStop,
-      Visible,
+      TabOrder, TabStop, Visible,
       Event("OnChange", &S::OnChange),
-      OnContextPopup,
-      OnDragDrop,
-      OnDragOver,
-      OnEndDrag,
-      OnEnter,
-      OnExit,
-      OnKeyDown,
-      OnKeyPress,
-      OnKeyUp,
-      OnMouseWheel,
-      OnMouseWheelDown,
-      OnMouseWheelUp,
+      OnContextPopup, OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp, OnMouseWheel,
+      OnMouseWheelDown, OnMouseWheelUp,
       Event("OnScroll", &S::OnScroll),
-      OnStartDrag,
-      OnUTF8KeyPress,
+      OnStartDrag, OnUTF8KeyPress,
   });
+  // clang-format on
 }
 
 TCustomScrollBar::TCustomScrollBar(TComponent* AOwner) : TWinControl(AOwner) {

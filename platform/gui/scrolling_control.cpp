@@ -9,6 +9,8 @@ using namespace Published;
 VELKO_CLASS_DEFINE(TControlScrollBar, TPersistent, nullptr)
 VELKO_PUBLISH(TControlScrollBar) {
   using S = TControlScrollBar;
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("Increment", &TI_LongInt, &S::Increment, &S::SetIncrement).Default(8),
       Property("Page", &TI_LongInt, &S::Page, &S::SetPage).Default(80),
@@ -18,6 +20,7 @@ VELKO_PUBLISH(TControlScrollBar) {
       Field("Tracking", &TI_Boolean, &S::Tracking).Default(0),
       Property("Visible", &TI_Boolean, &S::Visible, &S::SetVisible).Default(1),
   });
+  // clang-format on
 }
 
 void TControlScrollBar::Assign(TPersistent* Source) {

@@ -14,6 +14,8 @@ using namespace Published;
 
 VELKO_CLASS_DEFINE(TCanvas, TPersistent, [] { return static_cast<TObject*>(new TCanvas); })
 VELKO_PUBLISH(TCanvas) {
+  // An ordered list, kept packed as written.
+  // clang-format off
   P.List({
       Property("AntialiasingMode", &TI_TAntialiasingMode, &TCanvas::AntialiasingMode, &TCanvas::SetAntialiasingMode)
           .Default(amDontCare),
@@ -25,6 +27,7 @@ VELKO_PUBLISH(TCanvas) {
       Event("OnChange", &TCanvas::OnChange),
       Event("OnChanging", &TCanvas::OnChanging),
   });
+  // clang-format on
 }
 
 namespace {
