@@ -1,7 +1,5 @@
 #include "tests/fuzz/fuzz_dbf_index.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_idxfile.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -19,12 +18,11 @@ constexpr int kRecords = 60;
 
 // The table every input is read against, made once per process.
 struct TFuzzTable {
-  std::string Folder;
+  TTempFolder Scratch;  // declared first: it goes after the table has closed
+  const std::string Folder = Scratch.Path().string();
   std::unique_ptr<TDbfFile> Table;
 
   TFuzzTable() {
-    char pattern[] = "/tmp/velko-fuzz-dbf-index-XXXXXX";
-    Folder = mkdtemp(pattern);
     Table = std::make_unique<TDbfFile>();
     Table->SetFileName(Folder + "/t.dbf");
     Table->SetMode(pmExclusiveCreate);
@@ -50,11 +48,6 @@ struct TFuzzTable {
       Table->SetFieldData(2, ftLargeint, false, &age, record.data());
       Table->Insert(record.data());
     }
-  }
-  ~TFuzzTable() {
-    Table.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(Folder, ignored);
   }
 };
 

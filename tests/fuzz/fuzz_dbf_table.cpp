@@ -3,19 +3,16 @@
 // left as it was and that no write lands on the bytes of another record or on
 // the header's sizes. An input may carry its memo file after the marker
 // "\0VPMEMO\0" (the corpus builder joins a table and its memo file so).
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "dbf/xdbf.h"
 #include "platform/db/field.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -25,34 +22,15 @@ void check(bool ok) {
 
 constexpr std::string_view kMemoMarker("\0VPMEMO\0", 8);
 
-std::string readFile(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 int word(std::string_view b, std::size_t at) {
   return at + 2 <= b.size() ? std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8 : 0;
 }
 
 // The folder the table files are written to, removed when the program ends.
-struct TScratchFolder {
-  TScratchFolder() : Path("/tmp/fuzz-dbf-table-" + std::to_string(::getpid())) {
-    std::filesystem::create_directories(Path);
-  }
-  ~TScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
-  std::string Path;
-};
-
 const std::string& folder() {
-  static const TScratchFolder scratch;
-  return scratch.Path;
+  static const TTempFolder scratch;
+  static const std::string path = scratch.Path().string();
+  return path;
 }
 
 // Every value of the first records, memo values included.
@@ -115,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memo = input.substr(at + kMemoMarker.size());
   }
   const std::string name = folder() + "/t.dbf";
-  writeFile(name, table);
-  writeFile(folder() + "/t.dbt", memo);
-  writeFile(folder() + "/t.fpt", memo);
+  WriteFileBytes(name, std::string(table));
+  WriteFileBytes(folder() + "/t.dbt", std::string(memo));
+  WriteFileBytes(folder() + "/t.fpt", std::string(memo));
   std::filesystem::remove(folder() + "/t.mdx");
   std::filesystem::remove(folder() + "/t.cdx");
   {
@@ -126,10 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       t.Open();
     } catch (const Exception&) {
-      check(readFile(name) == table);
+      check(ReadFileBytes(name) == table);
       return 0;
     }
-    std::string opened = readFile(name);
+    std::string opened = ReadFileBytes(name);
     readValues(t);
     if (t.CanModify()) {
       int edited = 0;
@@ -147,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         t.Post();
       });
       readValues(t);
-      checkNothingLost(table, opened, readFile(name), edited);
+      checkNothingLost(table, opened, ReadFileBytes(name), edited);
     }
     t.Close();
   }
