@@ -1,0 +1,26 @@
+unit Unit1;
+
+interface
+
+type
+  TForm1 = class(TForm)
+    Button1: TButton;
+    procedure Button1Click(Sender: TObject);
+  public
+    constructor Create(AOwner: TComponent);
+    деструктор Destroy;
+    function Sum(A, B: Integer; var C: string): Integer;
+  end;
+
+implementation
+
+procedure TForm1.Button1Click(Sender: TObject);
+begin
+end;
+
+function TForm1.Sum(A, B: Integer; перем C: string): Integer;
+начало
+
+конец;
+
+end.

@@ -1,0 +1,4 @@
+program Demo;
+uses Alpha, Beta, Unit3;
+begin
+end.

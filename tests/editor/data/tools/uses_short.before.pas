@@ -1,0 +1,4 @@
+program Demo;
+uses Alpha, Beta;
+begin
+end.
