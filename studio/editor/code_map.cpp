@@ -355,16 +355,8 @@ bool TZoCodeMap::readClass(const TMemoToken& name) {
 }
 
 bool TZoCodeMap::readClassField(TZoObjectClass* cls, bool defaultSection) {
-  std::vector<std::string> names;
-  TMemoToken last;
-  for (;;) {
-    if (code() != icIdentifier) return false;
-    names.push_back(current().Text);
-    last = current();
-    tokens_->Next();
-    if (!take(icComma)) break;
-  }
-  if (!take(icColon)) return false;
+  std::vector<TMemoToken> names;
+  if (!readNameList(names)) return false;
   std::string typeText;
   if (code() == icIdentifier) {
     typeText = current().Text;
@@ -374,8 +366,8 @@ bool TZoCodeMap::readClassField(TZoObjectClass* cls, bool defaultSection) {
   }
   if (!take(icSemicolon)) return false;
   // Every name of one declaration carries the position of the last one.
-  for (const std::string& name : names) {
-    auto* field = newItem<TZoObject>(name, root_->Name, zkField, last);
+  for (const TMemoToken& name : names) {
+    auto* field = newItem<TZoObject>(name.Text, root_->Name, zkField, names.back());
     field->TypeName = typeText;
     cls->Children.emplace_back(field);
     if (defaultSection) cls->Fields.push_back(field);
@@ -423,17 +415,20 @@ bool TZoCodeMap::readClassMethod(TZoObjectClass* cls, bool defaultSection) {
   return readParams(item) && readResult(item) && take(icSemicolon);
 }
 
+bool TZoCodeMap::readNameList(std::vector<TMemoToken>& names) {
+  do {
+    if (code() != icIdentifier) return false;
+    names.push_back(current());
+    tokens_->Next();
+  } while (take(icComma));
+  return take(icColon);
+}
+
 bool TZoCodeMap::readVars(TZoProcItem* item) {
   tokens_->Next();
   while (code() == icIdentifier) {
     std::vector<TMemoToken> names;
-    for (;;) {
-      if (code() != icIdentifier) return false;
-      names.push_back(current());
-      tokens_->Next();
-      if (!take(icComma)) break;
-    }
-    if (!take(icColon)) return false;
+    if (!readNameList(names)) return false;
     std::string typeText;
     if (code() == icIdentifier) {
       typeText = current().Text;
@@ -504,19 +499,13 @@ bool TZoCodeMap::readParams(TZoProcItem* routine) {
   for (;;) {
     const int flag = code() == icVar || code() == icOut || code() == icConst ? code() : 0;
     if (flag != 0) tokens_->Next();
-    std::vector<std::string> names;
-    for (;;) {
-      if (code() != icIdentifier) return false;
-      names.push_back(current().Text);
-      tokens_->Next();
-      if (!take(icComma)) break;
-    }
-    if (!take(icColon) || code() != icIdentifier) return false;
+    std::vector<TMemoToken> names;
+    if (!readNameList(names) || code() != icIdentifier) return false;
     const TMemoToken type = current();
     tokens_->Next();
     // Every name of a group carries the position of the group's type.
-    for (const std::string& name : names) {
-      auto* param = newItem<TZoProcParam>(name, root_->Name, zkVariable, type);
+    for (const TMemoToken& name : names) {
+      auto* param = newItem<TZoProcParam>(name.Text, root_->Name, zkVariable, type);
       param->EndCol = type.EndCol;
       param->TypeName = type.Text;
       param->IsVar = flag == icVar;

@@ -133,6 +133,8 @@ class TZoCodeMap {
   bool readClassField(TZoObjectClass* cls, bool defaultSection);
   bool readClassProperty(TZoObjectClass* cls);
   bool readClassMethod(TZoObjectClass* cls, bool defaultSection);
+  // Names separated by "," and the ":" after them.
+  bool readNameList(std::vector<TMemoToken>& names);
   bool readVars(TZoProcItem* item);
   bool readSetType(std::string& typeText);
   bool readArrayType(std::string& typeText);
