@@ -30,7 +30,7 @@ std::string bigUnit(int& lines) {
     impl += "procedure TWork.M" + n + "(A, B: Integer; var C: Integer);\nvar\n  L: Integer;\nbegin\n  L := A + B * " +
             n + ";\n  if L > 0 then C := L else C := -L;\n  F" + n + " := C;\nend;\n\n";
   }
-  const std::string text = "unit Big;\n\ninterface\n\ntype\n  TWork = class\n" + decl +
+  const std::string text = "unit Big;\n\ninterface\n\ntype\n  TWork = class\n  public\n" + decl +
                            "  end;\n\nvar\n  Work: TWork;\n\nimplementation\n\n" + impl + "end.\n";
   lines = int(std::count(text.begin(), text.end(), '\n'));
   return text;
