@@ -3,6 +3,8 @@
 #include <algorithm>
 
 VELKO_CLASS_DEFINE(TSynHighlighterAttributes, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TSynHighlighterAttributesModifier, TSynHighlighterAttributes, nullptr)
+VELKO_CLASS_DEFINE(TSynSelectedColorMergeResult, TSynHighlighterAttributes, nullptr)
 VELKO_CLASS_DEFINE(TSynCustomHighlighter, TComponent, nullptr)
 
 TSynHighlighterAttributes::TSynHighlighterAttributes(std::string ACaption, std::string AStoredName)
@@ -29,6 +31,19 @@ void TSynHighlighterAttributes::Assign(TPersistent* Source) {
   Foreground = other->Foreground;
   Style = other->Style;
   StyleMask = other->StyleMask;
+}
+
+void TSynSelectedColorMergeResult::SetFrom(const TSynHighlighterAttributes& Base) {
+  Background = Base.Background;
+  Foreground = Base.Foreground;
+  Style = Base.Style;
+  StyleMask = Base.StyleMask;
+}
+
+void TSynSelectedColorMergeResult::Merge(const TSynHighlighterAttributes& Modifier) {
+  if (Modifier.Background != clNone) Background = Modifier.Background;
+  if (Modifier.Foreground != clNone) Foreground = Modifier.Foreground;
+  Style = (Style - Modifier.StyleMask) + Modifier.Style;
 }
 
 TSynCustomHighlighter::TSynCustomHighlighter(TComponent* AOwner) : TComponent(AOwner) { line_.push_back('\0'); }

@@ -42,6 +42,26 @@ class TSynHighlighterAttributes : public TPersistent {
   TFontStyles defaultStyle_;
 };
 
+// Changes one attribute brings to another where both apply to a token (a case
+// label, a routine's name in its header): colours other than clNone replace the
+// base's, styles in StyleMask are set to this Style, other styles of Style are
+// added.
+class TSynHighlighterAttributesModifier : public TSynHighlighterAttributes {
+  VELKO_CLASS_DECLARE(TSynHighlighterAttributesModifier)
+ public:
+  using TSynHighlighterAttributes::TSynHighlighterAttributes;
+};
+
+// The attribute a highlighter hands out for a token that a modifier changes:
+// a base attribute with one or more modifiers merged in.
+class TSynSelectedColorMergeResult : public TSynHighlighterAttributes {
+  VELKO_CLASS_DECLARE(TSynSelectedColorMergeResult)
+ public:
+  using TSynHighlighterAttributes::TSynHighlighterAttributes;
+  void SetFrom(const TSynHighlighterAttributes& Base);
+  void Merge(const TSynHighlighterAttributes& Modifier);
+};
+
 // The state a line ends in. Highlighters hand out small values or pointers to
 // shared (interned) state objects; equal states compare equal as values.
 using TSynRange = const void*;
