@@ -124,6 +124,12 @@ class TSynCustomFoldHighlighter : public TSynCustomHighlighter {
   const TSynHighlighterLines* CurrentLines() const { return lines_; }
   int LineIndex() const { return lineNumber_; }
 
+  // While the driver only computes the ranges lines end in (nothing is painted
+  // and no fold node collected), highlighters may skip look-aheads that
+  // change nothing but a token's colour.
+  void SetScanningRangesOnly(bool Value) { scanningRangesOnly_ = Value; }
+  bool IsScanningRangesOnly() const { return scanningRangesOnly_; }
+
   // Fold nodes are recorded only while the driver asks for them.
   void SetCollectingNodeInfo(bool Value) { collectingNodeInfo_ = Value; }
   bool IsCollectingNodeInfo() const { return collectingNodeInfo_; }
@@ -192,5 +198,6 @@ class TSynCustomFoldHighlighter : public TSynCustomHighlighter {
   mutable std::vector<std::unique_ptr<TSynCustomHighlighterRange>> rangePool_;
   const TSynHighlighterLines* lines_ = nullptr;
   bool collectingNodeInfo_ = false;
+  bool scanningRangesOnly_ = false;
   std::vector<TSynFoldNodeInfo> nodes_;
 };

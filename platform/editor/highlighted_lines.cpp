@@ -24,8 +24,10 @@ void TSynHighlightedLines::startLine(int Index) {
 }
 
 void TSynHighlightedLines::scanLine(int Index) {
+  if (foldHighlighter_) foldHighlighter_->SetScanningRangesOnly(true);
   startLine(Index);
   while (!highlighter_.GetEol()) highlighter_.Next();
+  if (foldHighlighter_) foldHighlighter_->SetScanningRangesOnly(false);
   endRanges_[static_cast<std::size_t>(Index)] = highlighter_.GetRange();
 }
 

@@ -69,11 +69,6 @@ TSynHighlighterAttributes* TSynCustomHighlighter::AttributeByStoredName(const st
   return nullptr;
 }
 
-TSynHighlighterAttributes* TSynCustomHighlighter::AddAttribute(std::string Caption, std::string StoredName) {
-  attributes_.push_back(std::make_unique<TSynHighlighterAttributes>(std::move(Caption), std::move(StoredName)));
-  return attributes_.back().get();
-}
-
 int TSynCustomHighlighter::AddChangeHook(TChangeHook Hook) {
   changeHooks_.emplace_back(nextHookId_, std::move(Hook));
   return nextHookId_++;

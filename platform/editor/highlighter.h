@@ -131,7 +131,14 @@ class TSynCustomHighlighter : public TComponent {
   void Assign(TPersistent* Source) override;
 
  protected:
-  TSynHighlighterAttributes* AddAttribute(std::string Caption, std::string StoredName);
+  // Creates an attribute (or a modifier) at the end of the attribute list.
+  template <class T = TSynHighlighterAttributes>
+  T* AddAttribute(std::string Caption, std::string StoredName) {
+    auto attribute = std::make_unique<T>(std::move(Caption), std::move(StoredName));
+    T* added = attribute.get();
+    attributes_.push_back(std::move(attribute));
+    return added;
+  }
 
   // The line being scanned, with a zero byte behind it so scanners can look
   // one character ahead without a bounds test.
