@@ -47,12 +47,23 @@ void importSynaOption(TVpType* AType) {
                      FieldSetter<TSynaOption>(&TSynaOption::Value));
 }
 
-// The Send*/Recv* members sockets and the serial port share, under their declarations.
+// The framed receives and sends sockets and the serial port both declare so.
 template <class T>
-void addChannelRecv(TVpType* AType, const char* RecvByteDecl, const char* RecvStringDecl) {
-  AType->AddTypeMethod(RecvByteDecl, Native<T>(&TByteChannel::RecvByte));
-  AType->AddTypeMethod("function RecvInteger(Timeout: Integer): Integer", Native<T>(&TByteChannel::RecvInteger));
-  AType->AddTypeMethod(RecvStringDecl, Native<T>(&TByteChannel::RecvString));
+void addFramedRecv(TVpType* AType) {
+  AType->AddTypeMethod("function RecvBlock(Timeout: Integer): AnsiString", Native<T>(&TByteChannel::RecvBlock));
+  AType->AddTypeMethod("procedure RecvStreamRaw(const Stream: TStream; Timeout: Integer)",
+                       Native<T>(&TByteChannel::RecvStreamRaw));
+  AType->AddTypeMethod("procedure RecvStreamSize(const Stream: TStream; Timeout: Integer; Size: Integer)",
+                       Native<T>(&TByteChannel::RecvStreamSize));
+  AType->AddTypeMethod("procedure RecvStream(const Stream: TStream; Timeout: Integer)",
+                       Native<T>(&TByteChannel::RecvStream));
+}
+template <class T>
+void addFramedSend(TVpType* AType) {
+  AType->AddTypeMethod("procedure SendInteger(Data: integer)", Native<T>(&TByteChannel::SendInteger));
+  AType->AddTypeMethod("procedure SendBlock(const Data: AnsiString)", Native<T>(&TByteChannel::SendBlock));
+  AType->AddTypeMethod("procedure SendStreamRaw(const Stream: TStream)", Native<T>(&TByteChannel::SendStreamRaw));
+  AType->AddTypeMethod("procedure SendStream(const Stream: TStream)", Native<T>(&TByteChannel::SendStream));
 }
 
 void importBlockSocket(TVpType* AType) {
@@ -95,26 +106,18 @@ void importBlockSocket(TVpType* AType) {
   AType->AddTypeMethod("procedure SetRecvTimeout(Timeout: Integer)", Native<S>(&S::SetRecvTimeout));
   AType->AddTypeMethod("function GetSocketType: integer", Native<S>(&S::GetSocketType));
   AType->AddTypeMethod("function GetSocketProtocol: integer", Native<S>(&S::GetSocketProtocol));
-  addChannelRecv<S>(AType, "function RecvByte(Timeout: Integer): Byte",
-                    "function RecvString(Timeout: Integer): AnsiString");
+  AType->AddTypeMethod("function RecvByte(Timeout: Integer): Byte", Native<S>(&TByteChannel::RecvByte));
+  AType->AddTypeMethod("function RecvInteger(Timeout: Integer): Integer", Native<S>(&TByteChannel::RecvInteger));
+  AType->AddTypeMethod("function RecvString(Timeout: Integer): AnsiString", Native<S>(&TByteChannel::RecvString));
   AType->AddTypeMethod("function RecvTerminated(Timeout: Integer; const Terminator: AnsiString): AnsiString",
                        Native<S>(&TByteChannel::RecvTerminated));
   AType->AddTypeMethod("function RecvPacket(Timeout: Integer): AnsiString", Native<S>(&TByteChannel::RecvPacket));
-  AType->AddTypeMethod("function RecvBlock(Timeout: Integer): AnsiString", Native<S>(&TByteChannel::RecvBlock));
-  AType->AddTypeMethod("procedure RecvStreamRaw(const Stream: TStream; Timeout: Integer)",
-                       Native<S>(&TByteChannel::RecvStreamRaw));
-  AType->AddTypeMethod("procedure RecvStreamSize(const Stream: TStream; Timeout: Integer; Size: Integer)",
-                       Native<S>(&TByteChannel::RecvStreamSize));
-  AType->AddTypeMethod("procedure RecvStream(const Stream: TStream; Timeout: Integer)",
-                       Native<S>(&TByteChannel::RecvStream));
+  addFramedRecv<S>(AType);
   AType->AddTypeMethod("function WaitingData: Integer", Native<S>(&S::WaitingData));
   AType->AddTypeMethod("function WaitingDataEx: Integer", Native<S>(&TByteChannel::WaitingDataEx));
   AType->AddTypeMethod("procedure SendString(Data: AnsiString)", Native<S>(&TByteChannel::SendString));
   AType->AddTypeMethod("procedure SendByte(Data: Byte)", Native<S>(&TByteChannel::SendByte));
-  AType->AddTypeMethod("procedure SendInteger(Data: integer)", Native<S>(&TByteChannel::SendInteger));
-  AType->AddTypeMethod("procedure SendBlock(const Data: AnsiString)", Native<S>(&TByteChannel::SendBlock));
-  AType->AddTypeMethod("procedure SendStreamRaw(const Stream: TStream)", Native<S>(&TByteChannel::SendStreamRaw));
-  AType->AddTypeMethod("procedure SendStream(const Stream: TStream)", Native<S>(&TByteChannel::SendStream));
+  addFramedSend<S>(AType);
 
   readOnly<S>(AType, "LastError", "Integer", &S::LastError);
   readOnly<S>(AType, "LastErrorDesc", "string", &S::LastErrorDesc);
@@ -227,10 +230,7 @@ void importBlockSerial(TVpType* AType) {
   AType->AddTypeMethod("procedure GetCommState", Native<S>(&S::GetCommState));
   AType->AddTypeMethod("procedure SendByte(data: byte)", Native<S>(&TByteChannel::SendByte));
   AType->AddTypeMethod("procedure SendString(data: AnsiString)", Native<S>(&TByteChannel::SendString));
-  AType->AddTypeMethod("procedure SendInteger(Data: integer)", Native<S>(&TByteChannel::SendInteger));
-  AType->AddTypeMethod("procedure SendBlock(const Data: AnsiString)", Native<S>(&TByteChannel::SendBlock));
-  AType->AddTypeMethod("procedure SendStreamRaw(const Stream: TStream)", Native<S>(&TByteChannel::SendStreamRaw));
-  AType->AddTypeMethod("procedure SendStream(const Stream: TStream)", Native<S>(&TByteChannel::SendStream));
+  addFramedSend<S>(AType);
   AType->AddTypeMethod("procedure SendStreamIndy(const Stream: TStream)", Native<S>(&TByteChannel::SendStreamIndy));
   AType->AddTypeMethod("function RecvPacket(Timeout: Integer): AnsiString", Native<S>(&TByteChannel::RecvPacket));
   AType->AddTypeMethod("function RecvByte(timeout: integer): byte", Native<S>(&TByteChannel::RecvByte));
@@ -238,13 +238,7 @@ void importBlockSerial(TVpType* AType) {
                        Native<S>(&TByteChannel::RecvTerminated));
   AType->AddTypeMethod("function Recvstring(timeout: integer): AnsiString", Native<S>(&TByteChannel::RecvString));
   AType->AddTypeMethod("function RecvInteger(Timeout: Integer): Integer", Native<S>(&TByteChannel::RecvInteger));
-  AType->AddTypeMethod("function RecvBlock(Timeout: Integer): AnsiString", Native<S>(&TByteChannel::RecvBlock));
-  AType->AddTypeMethod("procedure RecvStreamRaw(const Stream: TStream; Timeout: Integer)",
-                       Native<S>(&TByteChannel::RecvStreamRaw));
-  AType->AddTypeMethod("procedure RecvStreamSize(const Stream: TStream; Timeout: Integer; Size: Integer)",
-                       Native<S>(&TByteChannel::RecvStreamSize));
-  AType->AddTypeMethod("procedure RecvStream(const Stream: TStream; Timeout: Integer)",
-                       Native<S>(&TByteChannel::RecvStream));
+  addFramedRecv<S>(AType);
   AType->AddTypeMethod("procedure RecvStreamIndy(const Stream: TStream; Timeout: Integer)",
                        Native<S>(&TByteChannel::RecvStreamIndy));
   AType->AddTypeMethod("function WaitingData: integer", Native<S>(&S::WaitingData));

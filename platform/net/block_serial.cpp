@@ -321,39 +321,26 @@ void TBlockSerial::Config(int baud, int bits, char parity, int stop, bool softfl
   SetCommState();
 }
 
-bool TBlockSerial::CanRead(int Timeout) {
+bool TBlockSerial::waitReady(short Events, int Timeout, THookSerialReason Reason) {
   SetSynaError(sOK);
   if (handle_ < 0) {
     SetSynaError(ErrPortNotOpen);
     ExceptCheck();
     return false;
   }
-  pollfd p{handle_, POLLIN, 0};
+  pollfd p{handle_, Events, 0};
   int rc;
   do rc = ::poll(&p, 1, Timeout);
   while (rc < 0 && errno == EINTR);
   SerialCheck(rc);
   const bool ready = lastError_ == sOK && rc > 0;
   ExceptCheck();
-  if (ready) DoStatus(HSR_CanRead, "");
+  if (ready) DoStatus(Reason, "");
   return ready;
 }
 
-bool TBlockSerial::CanWrite(int Timeout) {
-  SetSynaError(sOK);
-  if (handle_ < 0) {
-    SetSynaError(ErrPortNotOpen);
-    ExceptCheck();
-    return false;
-  }
-  pollfd p{handle_, POLLOUT, 0};
-  const int rc = ::poll(&p, 1, Timeout);
-  SerialCheck(rc);
-  const bool ready = lastError_ == sOK && rc > 0;
-  ExceptCheck();
-  if (ready) DoStatus(HSR_CanWrite, "");
-  return ready;
-}
+bool TBlockSerial::CanRead(int Timeout) { return waitReady(POLLIN, Timeout, HSR_CanRead); }
+bool TBlockSerial::CanWrite(int Timeout) { return waitReady(POLLOUT, Timeout, HSR_CanWrite); }
 
 int TBlockSerial::WaitingData() {
   int count = 0;

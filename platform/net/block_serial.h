@@ -119,6 +119,8 @@ class TBlockSerial : public TObject, public TByteChannel {
 
  private:
   void DoStatus(THookSerialReason Reason, const std::string& Value);
+  // Waits for Events on the port; reports Reason when they came.
+  bool waitReady(short Events, int Timeout, THookSerialReason Reason);
   void setModemLine(int Line, bool Value);
   bool modemLine(int Line);
   bool waitForLine(int Line);

@@ -520,23 +520,17 @@ int TBlockSocket::waitFor(short Events, int Timeout) {
   }
 }
 
-bool TBlockSocket::CanRead(int Timeout) {
-  const int rc = waitFor(POLLIN, Timeout);
+bool TBlockSocket::waitReady(short Events, int Timeout, THookSocketReason Reason) {
+  const int rc = waitFor(Events, Timeout);
   SockCheck(rc);
   const bool ready = lastError_ == 0 && rc > 0;
   ExceptCheck();
-  if (ready) DoStatus(HR_CanRead, "");
+  if (ready) DoStatus(Reason, "");
   return ready;
 }
 
-bool TBlockSocket::CanWrite(int Timeout) {
-  const int rc = waitFor(POLLOUT, Timeout);
-  SockCheck(rc);
-  const bool ready = lastError_ == 0 && rc > 0;
-  ExceptCheck();
-  if (ready) DoStatus(HR_CanWrite, "");
-  return ready;
-}
+bool TBlockSocket::CanRead(int Timeout) { return waitReady(POLLIN, Timeout, HR_CanRead); }
+bool TBlockSocket::CanWrite(int Timeout) { return waitReady(POLLOUT, Timeout, HR_CanWrite); }
 
 int TBlockSocket::WaitingData() {
   int count = 0;

@@ -171,6 +171,8 @@ class TBlockSocket : public TObject, public TByteChannel {
   void applyOption(const TSynaOption& Option);
   // Waits for Events on the socket, in heartbeat pieces; answers poll's count.
   int waitFor(short Events, int Timeout);
+  // waitFor with the outcome recorded; reports Reason when the events came.
+  bool waitReady(short Events, int Timeout, THookSocketReason Reason);
   std::deque<TSynaOption> delayedOptions_;
 };
 

@@ -19,6 +19,26 @@ void pumpUntil(F Done, int LimitMs = 10000) {
   while (!Done() && std::chrono::steady_clock::now() < end) CheckSynchronize(10);
 }
 
+// The server binds in its own thread: the first tries may find nothing there yet.
+void connectWhenListening(TTCPBlockSocket& S, const std::string& Port) {
+  for (int k = 0; k < 40; ++k) {
+    S.Connect("127.0.0.1", Port);
+    if (S.LastError() == 0) return;
+    S.CloseSocket();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// The message of the exception that ended Thread's run, "" when none did.
+std::string fatalMessage(TThread* Thread) {
+  if (!Thread->FatalException()) return "";
+  try {
+    std::rethrow_exception(Thread->FatalException());
+  } catch (const Exception& e) {
+    return e.Message;
+  }
+}
+
 struct THandlers : TObject {
   std::atomic<int> Received = 0;
   std::atomic<int> NewThreads = 0;
@@ -60,12 +80,7 @@ TEST(SockServer, EchoesThroughWorkersAndKeepsClosedOnes) {
   std::thread client([&] {
     for (int i = 0; i < 3; ++i) {
       TTCPBlockSocket s;
-      s.Connect("127.0.0.1", port);
-      for (int k = 0; k < 20 && s.LastError() != 0; ++k) {  // the server may still be binding
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        s.CloseSocket();
-        s.Connect("127.0.0.1", port);
-      }
+      connectWhenListening(s, port);
       s.SendString("n" + std::to_string(i) + "\r\n");
       replies += s.RecvString(5000);
     }
@@ -95,12 +110,7 @@ TEST(SockServer, BindFailureEndsTheRun) {
   pumpUntil([&] { return h.Terminated > 0; });
   EXPECT_EQ(h.Terminated, 1);
   EXPECT_EQ(h.TerminatedSender, server);
-  ASSERT_TRUE(server->FatalException());
-  try {
-    std::rethrow_exception(server->FatalException());
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "Address already in use");
-  }
+  EXPECT_EQ(fatalMessage(server), "Address already in use");
   delete server;
 }
 
@@ -126,12 +136,7 @@ TEST(SockServer, ListenFailureEndsTheRunToo) {
   server->Start();
   pumpUntil([&] { return h.Terminated > 0; });
   EXPECT_EQ(taker.Other.LastError(), 0) << taker.Other.LastErrorDesc();
-  ASSERT_TRUE(server->FatalException());
-  try {
-    std::rethrow_exception(server->FatalException());
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "Address already in use");
-  }
+  EXPECT_EQ(fatalMessage(server), "Address already in use");
   delete server;
 }
 
@@ -153,12 +158,7 @@ TEST(SimpleTCPThread, ServesOneConnectionAtATime) {
   std::string reply, afterClose;
   std::thread client([&] {
     TTCPBlockSocket s;
-    for (int k = 0; k < 40; ++k) {
-      s.Connect("127.0.0.1", thread->Port);
-      if (s.LastError() == 0) break;
-      s.CloseSocket();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    connectWhenListening(s, thread->Port);
     s.SendString("one\r\n");
     reply = s.RecvString(5000);
     afterClose = s.RecvString(2000);  // the thread closes the connection after the event
