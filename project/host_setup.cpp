@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bindings/libs/zosynapse.h"
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
@@ -28,11 +29,15 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
   if (Screen) AddObject("Screen", Screen);
 }
 
+void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
+  // Fifth in the host's list.
+  AddImporter(TSynapseImport::StaticClass());
+}
+
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
-  // The host's own importers join here through OnAddClassImporter as their
-  // libraries arrive.
   CoreMethods();
+  Compiler.OnAddClassImporter = RegisterImportLibraries;
   Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
     RegisterPlatformConstants(AddConst);

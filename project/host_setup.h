@@ -27,6 +27,9 @@ using THostConsts = std::function<void(const TAddConstProc& AddConst)>;
 // which tell the truth about the system the script runs on.
 void RegisterPlatformConstants(const TAddConstProc& AddConst);
 
+// The host's importers of the library bindings, in their order.
+void RegisterImportLibraries(const TAddImporterProc& AddImporter);
+
 // The program's application object and screen, as "Application" and "Screen",
 // when the program has made them.
 void RegisterGlobalObjects(const TAddObjectProc& AddObject);

@@ -1,0 +1,81 @@
+// The buffered send and receive protocol that sockets and serial ports share:
+// a line buffer that every Recv* reads first, packet reads with time-outs,
+// terminated lines, 32-bit framed blocks and streams, and bandwidth limits.
+// A channel supplies the raw transfer and says how a fault is recorded.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TStream;
+
+enum class TChannelFault { Timeout, Closed, LineTooLong };
+
+class TByteChannel {
+ public:
+  virtual ~TByteChannel() = default;
+
+  // Received bytes not yet handed out; every Recv* takes from here first.
+  std::string LineBuffer;
+  // 0: lines of any length; otherwise a longer unterminated line is a fault.
+  int MaxLineLength = 0;
+  // With a CR LF terminator, CR, LF, CR LF and LF CR all end a line.
+  bool ConvertLineEnd = false;
+  // True: the time-out applies to each wait; False: to the whole call.
+  bool InterPacketTimeout = true;
+  // Bytes per second; 0 is unlimited.
+  int MaxSendBandwidth = 0;
+  int MaxRecvBandwidth = 0;
+  void SetMaxBandwidth(int Value) { MaxSendBandwidth = MaxRecvBandwidth = Value; }
+
+  // What the buffer holds, or else what is waiting on the channel.
+  std::string RecvPacket(int Timeout);
+  // Exactly Len bytes (fewer only on a fault).
+  std::string RecvBufferStr(int Len, int Timeout);
+  std::uint8_t RecvByte(int Timeout);
+  std::int32_t RecvInteger(int Timeout);
+  std::string RecvString(int Timeout) { return RecvTerminated(Timeout, "\r\n"); }
+  std::string RecvTerminated(int Timeout, const std::string& Terminator);
+  // A block sent by SendBlock: a 32-bit little-endian length, then the bytes.
+  std::string RecvBlock(int Timeout);
+  // Everything until the peer closes or the time-out passes.
+  void RecvStreamRaw(TStream* Stream, int Timeout);
+  void RecvStreamSize(TStream* Stream, int Timeout, int Size);
+  // A stream sent by SendStream (little-endian size) or SendStreamIndy (big-endian).
+  void RecvStream(TStream* Stream, int Timeout);
+  void RecvStreamIndy(TStream* Stream, int Timeout);
+  int WaitingDataEx() { return LineBuffer.empty() ? WaitingData() : int(LineBuffer.size()); }
+  bool CanReadEx(int Timeout) { return !LineBuffer.empty() || CanRead(Timeout); }
+
+  void SendString(const std::string& Data);
+  void SendByte(std::uint8_t Data) { SendString(std::string(1, char(Data))); }
+  void SendInteger(std::int32_t Data);
+  void SendBlock(const std::string& Data);
+  void SendStreamRaw(TStream* Stream);
+  void SendStream(TStream* Stream);
+  void SendStreamIndy(TStream* Stream);
+
+  virtual int WaitingData() = 0;
+  virtual bool CanRead(int Timeout) = 0;
+  virtual int LastError() const = 0;
+
+ protected:
+  // Appends what one read gives (up to MaxLen bytes): >0 bytes read, 0 the
+  // peer closed, <0 a fault already recorded.
+  virtual int channelRead(std::string& Into, int MaxLen) = 0;
+  // Writes all of Data; false on a fault already recorded.
+  virtual bool channelWrite(const std::string& Data) = 0;
+  virtual void channelFault(TChannelFault Fault) = 0;
+  // Clears the last error at the start of an operation.
+  virtual void channelReset() = 0;
+  // Raises when the owner asked for exceptions and an error is recorded.
+  virtual void channelCheck() = 0;
+  // A pause forced by a bandwidth limit, in ms.
+  virtual void channelWait(int Ms);
+
+ private:
+  std::string readPacket(int Timeout);
+  void limit(std::size_t Length, int MaxBandwidth, std::int64_t& NextTick);
+  std::int64_t nextSendTick_ = 0;
+  std::int64_t nextRecvTick_ = 0;
+};
