@@ -136,9 +136,8 @@ int main(int argc, char** argv) {
   const double qt = best([&] {
     QTextDocument document;
     document.setPlainText(text);
-    const auto start = Clock::now();
-    TRegexHighlighter highlighter(&document);  // colours the whole document on attaching
-    (void)start;
+    TRegexHighlighter highlighter(&document);
+    highlighter.rehighlight();  // attaching only schedules the colouring
   });
   // The document's own set-up, timed alone, is taken off Qt's time.
   const double setup = best([&] {
