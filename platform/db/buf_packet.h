@@ -1,9 +1,19 @@
 // The data packets of the buffered dataset: what a packet holds (field
 // definitions, rows with their change-log state, the next auto-increment
-// value) and its two file forms, binary and XML. Both are the forms the
-// platform's buffered dataset reads and writes; docs/data-packets.md in the
-// repository describes them. A packet is read whole before the dataset takes
-// it, so a damaged file never leaves a dataset half loaded.
+// value) and its two file forms, binary and XML, the forms the platform's
+// buffered dataset reads and writes. A packet is read whole before the dataset
+// takes it, so a damaged file never leaves a dataset half loaded.
+//
+// Binary (numbers little-endian): "BinBufDataSet", version byte 20, the field
+// count (2 bytes), per field its name and display name (4-byte length and
+// bytes), size and type (2 bytes each) and a required byte; the next
+// auto-increment value (4 bytes); then per row the byte FE, the row state
+// (TPacketRowState), its change-log place (4 bytes, only when the state is not
+// 0), a bitmap of the null fields (bit set: null) and each other field's value:
+// texts, byte strings and blobs as a 4-byte length and bytes (wide memos in
+// UTF-16), other types in their storage form (Boolean 2 bytes, dates and times
+// as TDateTime floats, BCD as currency scaled by 10000). An original row
+// comes right before the modified row that replaces it.
 #pragma once
 
 #include <cstdint>
