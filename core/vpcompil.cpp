@@ -36,9 +36,23 @@ VELKO_PUBLISH(TVpCompiler) {
       df866;
 }
 
+namespace {
+std::vector<int>& builtInRanks() {
+  static std::vector<int> ranks;
+  return ranks;
+}
+}  // namespace
+
 std::vector<TClassImpoerterClass>& BuiltInImporters() {
   static std::vector<TClassImpoerterClass> list;
   return list;
+}
+
+void AddBuiltInImporter(int Rank, TClassImpoerterClass Importer) {
+  std::vector<int>& ranks = builtInRanks();
+  auto at = std::upper_bound(ranks.begin(), ranks.end(), Rank);
+  BuiltInImporters().insert(BuiltInImporters().begin() + (at - ranks.begin()), Importer);
+  ranks.insert(at, Rank);
 }
 
 namespace {

@@ -50,8 +50,10 @@ using TOnAddClassImporter = std::function<void(const TAddImporterProc& AddImport
 extern const TTypeInfo TI_TZoLanguage, TI_TvpAnsiFunction, TI_TvpDOSFunction;
 
 // The importers the compiler adds itself, in their fixed order; the binding
-// libraries fill it when the program starts.
+// libraries fill it when the program starts, each importer at its rank (1 to
+// 11), so the order does not hang on the order the libraries are linked in.
 std::vector<TClassImpoerterClass>& BuiltInImporters();
+void AddBuiltInImporter(int Rank, TClassImpoerterClass Importer);
 
 class TVpCompiler : public TComponent {
   VELKO_CLASS_DECLARE(TVpCompiler)

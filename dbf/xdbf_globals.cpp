@@ -49,6 +49,8 @@ std::uint32_t UserDefaultLocale() {
   return 0x0409;
 }
 
+VELKO_CLASS_DEFINE(TDbfGlobals, TObject, nullptr)
+
 TDbfGlobals::TDbfGlobals() {
   for (int cp : {437, 850, 852, 866, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258})
     if (IsSupportedCodePage(cp)) CodePages.push_back(cp);
@@ -70,7 +72,14 @@ bool TDbfGlobals::CodePageInstalled(int CodePage) const {
   return std::find(CodePages.begin(), CodePages.end(), CodePage) != CodePages.end();
 }
 
+namespace {
+TDbfGlobals* madeGlobals = nullptr;
+}
+
 TDbfGlobals& DbfGlobals() {
   static TDbfGlobals globals;
+  madeGlobals = &globals;
   return globals;
 }
+
+TDbfGlobals* DbfGlobalsIfMade() { return madeGlobals; }

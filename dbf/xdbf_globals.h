@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
-class TDbfGlobals {
+#include "platform/rtl/object.h"
+
+class TDbfGlobals : public TObject {
+  VELKO_CLASS_DECLARE(TDbfGlobals)
  public:
   TDbfGlobals();
 
@@ -25,6 +28,8 @@ class TDbfGlobals {
 
 // The one instance, made on first use and kept to the end of the process.
 TDbfGlobals& DbfGlobals();
+// The instance when it has been made (by the first TxDbf), else nullptr.
+TDbfGlobals* DbfGlobalsIfMade();
 
 // The platform's stand-ins for the system's ANSI and OEM code pages (the
 // selected ANSI and DOS code pages, 1251 and 866 at start) and the user's

@@ -9,11 +9,11 @@
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
-  BuiltInImporters().push_back(TRecordsImport::StaticClass());
-  BuiltInImporters().push_back(TGraphicsImport::StaticClass());
-  BuiltInImporters().push_back(TClassesImporter::StaticClass());
-  BuiltInImporters().push_back(TStdImport::StaticClass());
-  BuiltInImporters().push_back(TFormsImport::StaticClass());
+  AddBuiltInImporter(1, TRecordsImport::StaticClass());
+  AddBuiltInImporter(2, TGraphicsImport::StaticClass());
+  AddBuiltInImporter(3, TClassesImporter::StaticClass());
+  AddBuiltInImporter(4, TStdImport::StaticClass());
+  AddBuiltInImporter(7, TFormsImport::StaticClass());
   return true;
 }();
 }  // namespace

@@ -1,0 +1,378 @@
+#include "platform/db/row_store_dataset.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/classes/streams.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+
+VELKO_CLASS_DEFINE(TRowStoreDataSet, TDataSet, nullptr)
+
+// The blob stream of one field of one record buffer: it starts with the value
+// and writes every change straight back into the buffer's row.
+class TStoredBlobStream : public TMemoryStream {
+ public:
+  TStoredBlobStream(TRowStoreDataSet* DataSet, TField* Field, TStoredRow& Target, TBlobStreamMode Mode)
+      : dataSet_(DataSet), field_(Field), target_(Target), writable_(Mode != bmRead) {
+    if (Mode != bmWrite) WriteBytes(Target.Blobs[std::size_t(Field->FieldNo())]);
+    else storeBack();
+    SetPosition(0);
+  }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    std::int64_t written = TMemoryStream::Write(buffer, count);
+    if (writable_) storeBack();
+    return written;
+  }
+  void SetSize(std::int64_t newSize) override {
+    TMemoryStream::SetSize(newSize);
+    if (writable_) storeBack();
+  }
+
+ private:
+  void storeBack() {
+    auto& blob = target_.Blobs[std::size_t(field_->FieldNo())];
+    blob.assign(reinterpret_cast<const char*>(Memory()), std::size_t(GetSize()));
+    target_.Image[std::size_t(dataSet_->FieldOffset(field_->FieldNo()))] = blob.empty() ? 0 : 1;
+    dataSet_->DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field_));
+  }
+  TRowStoreDataSet* dataSet_;
+  TField* field_;
+  TStoredRow& target_;
+  bool writable_;
+};
+
+TRowStoreDataSet::~TRowStoreDataSet() { Close(); }
+
+TStoredRowPtr TRowStoreDataSet::NewRow() {
+  auto row = std::make_shared<TStoredRow>();
+  row->Image.assign(std::size_t(recordSize_), 0);
+  row->Blobs.resize(offsets_.size());
+  return row;
+}
+
+TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
+  auto* b = new Buffer;
+  b->Row = NewRow();
+  b->Calc.assign(std::size_t(CalcFieldsSize()), 0);
+  return reinterpret_cast<TRecordBuffer>(b);
+}
+
+void TRowStoreDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  delete reinterpret_cast<struct Buffer*>(Buffer);
+  Buffer = nullptr;
+}
+
+void TRowStoreDataSet::InternalOpen() {
+  // A dataset made of persistent fields only gets its definitions from them.
+  if (FieldDefs()->Count() == 0)
+    for (int i = 0; i < FieldCount(); ++i) {
+      TField* f = Fields()->Fields(i);
+      if (f->FieldKind() == fkData) FieldDefs()->Add(f->FieldName(), f->DataType(), f->Size(), f->Required());
+    }
+  if (DefaultFields()) CreateFields();
+  BindFields(true);
+  offsets_.assign(std::size_t(FieldDefs()->Count()) + 1, 0);
+  recordSize_ = 0;
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField* f = Fields()->Fields(i);
+    if (f->FieldNo() <= 0) continue;
+    offsets_[std::size_t(f->FieldNo())] = recordSize_;
+    recordSize_ += 1 + (f->IsBlob() ? 0 : f->DataSize());
+  }
+  SetBookmarkSizeValue(sizeof(std::int32_t));
+  view_.clear();
+  cursor_ = -1;
+  open_ = true;
+  try {
+    LoadRows();
+  } catch (...) {
+    InternalClose();
+    throw;
+  }
+}
+
+void TRowStoreDataSet::InternalClose() {
+  if (!open_) return;
+  BindFields(false);
+  if (DefaultFields()) DestroyFields();
+  view_.clear();
+  editedRow_.reset();
+  open_ = false;
+}
+
+void TRowStoreDataSet::SetRows(std::vector<TStoredRowPtr> Rows) {
+  view_ = std::move(Rows);
+  for (const TStoredRowPtr& row : view_)
+    if (row->Id == 0) row->Id = nextId_++;
+  cursor_ = -1;
+}
+
+void TRowStoreDataSet::InternalInitRecord(TRecordBuffer Buffer) { asBuffer(Buffer).Row = NewRow(); }
+
+void TRowStoreDataSet::ClearCalcFields(TRecordBuffer Buffer) {
+  std::fill(asBuffer(Buffer).Calc.begin(), asBuffer(Buffer).Calc.end(), 0);
+}
+
+bool TRowStoreDataSet::RowAccepted(const TStoredRow& Row) {
+  if (!OnFilterRecord.Assigned()) return true;
+  return withRowAsRecord(Row, [&] {
+    bool accept = true;
+    OnFilterRecord(this, accept);
+    return accept;
+  });
+}
+
+bool TRowStoreDataSet::accepted(int Position) {
+  if (!Filtered() && !finding_) return true;
+  return RowAccepted(*view_[std::size_t(Position)]);
+}
+
+void TRowStoreDataSet::copyRowInto(Buffer& Target, const TStoredRowPtr& Row) {
+  Target.Row = Row;
+  Target.Flag = bfCurrent;
+}
+
+TGetResult TRowStoreDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) {
+  int count = int(view_.size());
+  switch (GetMode) {
+    case gmNext:
+      do ++cursor_;
+      while (cursor_ < count && !accepted(cursor_));
+      if (cursor_ >= count) {
+        cursor_ = count;
+        return grEOF;
+      }
+      break;
+    case gmPrior:
+      do --cursor_;
+      while (cursor_ >= 0 && !accepted(cursor_));
+      if (cursor_ < 0) {
+        cursor_ = -1;
+        return grBOF;
+      }
+      break;
+    case gmCurrent:
+      if (cursor_ < 0 || cursor_ >= count || !accepted(cursor_)) {
+        if (DoCheck) DatabaseError(SNoSuchRecord, this);
+        return grError;
+      }
+      break;
+  }
+  copyRowInto(asBuffer(Buffer), view_[std::size_t(cursor_)]);
+  GetCalcFields(Buffer);
+  return grOK;
+}
+
+int TRowStoreDataSet::PositionOf(std::int32_t Id) const {
+  if (cursor_ >= 0 && cursor_ < int(view_.size()) && view_[std::size_t(cursor_)]->Id == Id) return cursor_;
+  for (std::size_t i = 0; i < view_.size(); ++i)
+    if (view_[i]->Id == Id) return int(i);
+  return -1;
+}
+
+void TRowStoreDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
+  if (asBuffer(Buffer).Flag == bfInserted) return;
+  int position = PositionOf(asBuffer(Buffer).Row->Id);
+  if (position >= 0) cursor_ = position;
+}
+
+void TRowStoreDataSet::InternalGotoBookmark(const void* Bookmark) {
+  std::int32_t id;
+  std::memcpy(&id, Bookmark, sizeof id);
+  int position = PositionOf(id);
+  if (position < 0) DatabaseError(SInvalidBookmark, this);
+  cursor_ = position;
+}
+
+bool TRowStoreDataSet::BookmarkValid(const TBookmark& ABookmark) {
+  if (ABookmark.size() != sizeof(std::int32_t) || !open_) return false;
+  std::int32_t id;
+  std::memcpy(&id, ABookmark.data(), sizeof id);
+  return PositionOf(id) >= 0;
+}
+
+int TRowStoreDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
+  if (Bookmark1.empty() || Bookmark2.empty()) return TDataSet::CompareBookmarks(Bookmark1, Bookmark2);
+  std::int32_t a, b;
+  std::memcpy(&a, Bookmark1.data(), sizeof a);
+  std::memcpy(&b, Bookmark2.data(), sizeof b);
+  int pa = PositionOf(a), pb = PositionOf(b);
+  return pa < pb ? -1 : pa > pb ? 1 : 0;
+}
+
+void TRowStoreDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
+  std::memcpy(Data, &asBuffer(Buffer).Row->Id, sizeof(std::int32_t));
+}
+
+void TRowStoreDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
+  std::memcpy(&asBuffer(Buffer).Row->Id, Data, sizeof(std::int32_t));
+}
+
+TBookmarkFlag TRowStoreDataSet::GetBookmarkFlag(TRecordBuffer Buffer) { return asBuffer(Buffer).Flag; }
+
+void TRowStoreDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) { asBuffer(Buffer).Flag = Value; }
+
+void TRowStoreDataSet::InternalEdit() {
+  // Edits go into a copy; the stored row stays as it was until the post.
+  Buffer& b = asBuffer(ActiveBuffer());
+  editedRow_ = view_[std::size_t(cursor_)];
+  b.Row = std::make_shared<TStoredRow>(*editedRow_);
+}
+
+void TRowStoreDataSet::InternalInsert() {
+  insertPosition_ = std::clamp(cursor_, 0, int(view_.size()));
+  editedRow_.reset();
+}
+
+void TRowStoreDataSet::InternalPost() {
+  TDataSet::InternalPost();
+  Buffer& b = asBuffer(ActiveBuffer());
+  auto row = std::make_shared<TStoredRow>(*b.Row);
+  if (State() == dsEdit) {
+    int position = PositionOf(row->Id);
+    TStoredRowPtr previous = view_[std::size_t(position)];
+    view_[std::size_t(position)] = row;
+    RowPosted(row, previous);
+    cursor_ = ReplaceEditedRow(position);
+  } else {
+    row->Id = nextId_++;
+    int proposed = b.Flag == bfEOF ? int(view_.size()) : insertPosition_;
+    cursor_ = PlaceForNewRow(*row, proposed);
+    view_.insert(view_.begin() + cursor_, row);
+    RowPosted(row, nullptr);
+  }
+  b.Row = row;
+  editedRow_.reset();
+}
+
+void TRowStoreDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+  auto row = std::make_shared<TStoredRow>(*asBuffer(Buffer).Row);
+  row->Id = nextId_++;
+  cursor_ = PlaceForNewRow(*row, Append ? int(view_.size()) : std::clamp(cursor_, 0, int(view_.size())));
+  view_.insert(view_.begin() + cursor_, row);
+  RowPosted(row, nullptr);
+}
+
+void TRowStoreDataSet::InternalDelete() {
+  RowDeleting(view_[std::size_t(cursor_)]);
+  view_.erase(view_.begin() + cursor_);
+}
+
+int TRowStoreDataSet::GetRecNo() {
+  if (State() == dsInsert || ActiveBuffer() == nullptr || BufferRecordCount() == 0) return 0;
+  UpdateCursorPos();
+  if (!Filtered()) return cursor_ + 1;
+  int recNo = 0;
+  for (int i = 0; i <= cursor_; ++i)
+    if (accepted(i)) ++recNo;
+  return recNo;
+}
+
+void TRowStoreDataSet::SetRecNo(int Value) {
+  CheckBrowseMode();
+  BeforeScroll(this);
+  int seen = 0;
+  for (int i = 0; i < int(view_.size()); ++i)
+    if (accepted(i) && ++seen == Value) {
+      cursor_ = i;
+      Resync({rmCenter});
+      AfterScroll(this);
+      return;
+    }
+}
+
+int TRowStoreDataSet::GetRecordCount() {
+  if (!Filtered()) return int(view_.size());
+  int count = 0;
+  for (int i = 0; i < int(view_.size()); ++i)
+    if (accepted(i)) ++count;
+  return count;
+}
+
+bool TRowStoreDataSet::FindRecord(bool Restart, bool GoForward) {
+  CheckBrowseMode();
+  BeforeScroll(this);
+  UpdateCursorPos();
+  int saved = cursor_;
+  if (Restart) cursor_ = GoForward ? -1 : int(view_.size());
+  TRecordBuffer scratch = AllocRecordBuffer();
+  finding_ = true;
+  TGetResult result;
+  try {
+    result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
+  } catch (...) {
+    finding_ = false;
+    FreeRecordBuffer(scratch);
+    throw;
+  }
+  finding_ = false;
+  FreeRecordBuffer(scratch);
+  if (result != grOK) {
+    cursor_ = saved;
+    CursorPosChanged();
+    return false;
+  }
+  Resync({rmExact, rmCenter});
+  AfterScroll(this);
+  return true;
+}
+
+TRowStoreDataSet::Buffer& TRowStoreDataSet::currentBuffer() {
+  switch (State()) {
+    case dsCalcFields: return asBuffer(CalcBuffer());
+    case dsFilter: return asBuffer(filterBuffer_);
+    default: return asBuffer(ActiveBuffer());
+  }
+}
+
+bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+  if (BufferRecordCount() == 0 && State() == dsBrowse) return false;
+  struct Buffer& b = currentBuffer();
+  const std::uint8_t* slot;
+  if (Field->FieldNo() > 0) {
+    const TStoredRow* row = b.Row.get();
+    if (State() == dsOldValue) {
+      if (editedRow_) row = editedRow_.get();
+      if (row->Original) row = row->Original.get();
+    }
+    if (!row || row->Image.empty()) return false;
+    slot = row->Image.data() + offsets_[std::size_t(Field->FieldNo())];
+  } else {
+    slot = b.Calc.data() + Field->Offset();
+  }
+  if (slot[0] == 0) return false;
+  if (!Buffer || Field->IsBlob()) return true;
+  if (IsDateTimeType(Field->DataType()) && NativeFormat) DataConvert(Field, slot + 1, Buffer, true);
+  else std::memcpy(Buffer, slot + 1, std::size_t(Field->DataSize()));
+  return true;
+}
+
+void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+  TDataSetState state = State();
+  if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);
+  struct Buffer& b = currentBuffer();
+  std::uint8_t* slot = Field->FieldNo() > 0 ? b.Row->Image.data() + offsets_[std::size_t(Field->FieldNo())]
+                                            : b.Calc.data() + Field->Offset();
+  slot[0] = Buffer ? 1 : 0;
+  if (Field->FieldNo() > 0 && Field->IsBlob()) {
+    if (!Buffer) b.Row->Blobs[std::size_t(Field->FieldNo())].clear();
+  } else {
+    std::memset(slot + 1, 0, std::size_t(Field->DataSize()));
+    if (Buffer) {
+      if (IsDateTimeType(Field->DataType()) && NativeFormat) DataConvert(Field, Buffer, slot + 1, false);
+      else std::memcpy(slot + 1, Buffer, std::size_t(Field->DataSize()));
+    }
+  }
+  if (state != dsCalcFields && state != dsFilter && state != dsNewValue)
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+}
+
+TStream* TRowStoreDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  if (Mode != bmRead && State() != dsEdit && State() != dsInsert) DatabaseErrorFmt(SNotEditing, {Name()}, this);
+  if (BufferRecordCount() == 0 && State() == dsBrowse) return new TMemoryStream;
+  struct Buffer& b = currentBuffer();
+  if (State() == dsOldValue && editedRow_) return new TStoredBlobStream(this, Field, *editedRow_, bmRead);
+  return new TStoredBlobStream(this, Field, *b.Row, Mode);
+}

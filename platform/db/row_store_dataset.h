@@ -1,0 +1,147 @@
+// TRowStoreDataSet: a dataset whose records live in memory as rows of field
+// values. It fills the dataset contract (record buffers, field data, bookmarks,
+// blob streams, the record filter, finding, record numbers) for the buffered,
+// memory and fixed-format datasets, which add their own orders, change logs and
+// files on top. A row holds, per data field, a null flag and the field's value
+// in the field's own storage form; blob values are kept beside it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/dataset.h"
+
+// One record. Original is the row as it was before the first change that the
+// change log has not merged yet (the buffered dataset's OldValue).
+struct TStoredRow {
+  std::int32_t Id = 0;
+  std::vector<std::uint8_t> Image;  // per data field: a null flag, then the value
+  std::vector<std::string> Blobs;   // per field number; used by blob fields only
+  TUpdateStatus Status = usUnmodified;
+  std::int32_t LogOrder = -1;  // the place of the row's change in the change log
+  std::shared_ptr<TStoredRow> Original;
+};
+using TStoredRowPtr = std::shared_ptr<TStoredRow>;
+
+class TRowStoreDataSet : public TDataSet {
+  VELKO_CLASS_DECLARE(TRowStoreDataSet)
+ public:
+  explicit TRowStoreDataSet(TComponent* AOwner = nullptr) : TDataSet(AOwner) {}
+  ~TRowStoreDataSet() override;
+
+  bool BookmarkValid(const TBookmark& ABookmark) override;
+  int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
+  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
+  void SetRecNo(int Value) override;
+
+  // The layout of a row's image: where field number N's null flag sits.
+  int FieldOffset(int FieldNo) const { return offsets_[std::size_t(FieldNo)]; }
+  int RowImageSize() const { return recordSize_; }
+  // A row with every field null, shaped for the open dataset.
+  TStoredRowPtr NewRow();
+  // The rows in the order the dataset shows them (without filtering).
+  const std::vector<TStoredRowPtr>& Rows() const { return view_; }
+
+ protected:
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
+  void InternalInitRecord(TRecordBuffer Buffer) override;
+  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
+  int GetRecordSize() override { return recordSize_; }
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool IsCursorOpen() override { return open_; }
+  void InternalFirst() override { cursor_ = -1; }
+  void InternalLast() override { cursor_ = int(view_.size()); }
+  void InternalSetToRecord(TRecordBuffer Buffer) override;
+  void InternalGotoBookmark(const void* Bookmark) override;
+  void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
+  void InternalDelete() override;
+  void InternalPost() override;
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void GetBookmarkData(TRecordBuffer Buffer, void* Data) override;
+  void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
+  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  int GetRecNo() override;
+  int GetRecordCount() override;
+  bool FindRecord(bool Restart, bool GoForward) override;
+  void ClearCalcFields(TRecordBuffer Buffer) override;
+
+  // ---- for the datasets built on the store
+  // Called after the fields are bound and the layout is known, before the rows
+  // are shown: a descendant fills the store here (from a file, say).
+  virtual void LoadRows() {}
+  // A row was posted (Previous: the row it replaces, null for a new one) or is
+  // about to be deleted; a descendant with a change log follows it here.
+  virtual void RowPosted(const TStoredRowPtr& /*Row*/, const TStoredRowPtr& /*Previous*/) {}
+  virtual void RowDeleting(const TStoredRowPtr& /*Row*/) {}
+  // Whether the row passes the record filter (the filter event and, in a
+  // descendant, the filter text).
+  virtual bool RowAccepted(const TStoredRow& Row);
+  // Runs Body with Row standing in for the current record (the filter state).
+  template <class Body>
+  bool withRowAsRecord(const TStoredRow& Row, Body body);
+  // Replaces the rows shown (the view) and puts the cursor before the first.
+  void SetRows(std::vector<TStoredRowPtr> Rows);
+  std::vector<TStoredRowPtr>& view() { return view_; }
+  std::int32_t TakeRowId() { return nextId_++; }
+  // The position of the row with that bookmark in the view, -1 when none.
+  int PositionOf(std::int32_t Id) const;
+  int cursorPosition() const { return cursor_; }
+  void setCursorPosition(int Value) { cursor_ = Value; }
+  // Where a new row goes in the view (a descendant with a sort order decides).
+  virtual int PlaceForNewRow(const TStoredRow& /*Row*/, int Proposed) { return Proposed; }
+  // Puts an edited row back where its order wants it; answers its position.
+  virtual int ReplaceEditedRow(int Position) { return Position; }
+
+ private:
+  friend class TStoredBlobStream;
+  struct Buffer {
+    TStoredRowPtr Row;
+    TBookmarkFlag Flag = bfCurrent;
+    std::vector<std::uint8_t> Calc;  // per calculated field: a presence flag, then the value
+  };
+  static Buffer& asBuffer(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
+  Buffer& currentBuffer();
+  bool accepted(int Position);
+  void copyRowInto(Buffer& Target, const TStoredRowPtr& Row);
+
+  std::vector<TStoredRowPtr> view_;
+  std::vector<int> offsets_;  // per field number
+  int recordSize_ = 0;
+  int cursor_ = -1;
+  int insertPosition_ = 0;
+  std::int32_t nextId_ = 1;
+  bool open_ = false;
+  bool finding_ = false;
+  TRecordBuffer filterBuffer_ = nullptr;
+  TStoredRowPtr editedRow_;  // the stored row an edit started from (OldValue)
+};
+
+template <class Body>
+bool TRowStoreDataSet::withRowAsRecord(const TStoredRow& Row, Body body) {
+  TRecordBuffer scratch = AllocRecordBuffer();
+  // The row is only read here: the buffer refers to it without owning it.
+  asBuffer(scratch).Row = TStoredRowPtr(TStoredRowPtr(), const_cast<TStoredRow*>(&Row));
+  TRecordBuffer saved = filterBuffer_;
+  filterBuffer_ = scratch;
+  TDataSetState old = SetTempState(dsFilter);
+  struct Restore {
+    TRowStoreDataSet* self;
+    TRecordBuffer scratch, saved;
+    TDataSetState old;
+    ~Restore() {
+      self->RestoreState(old);
+      self->filterBuffer_ = saved;
+      self->FreeRecordBuffer(scratch);
+    }
+  } restore{this, scratch, saved, old};
+  return body();
+}

@@ -1,0 +1,345 @@
+// The buffered and memory datasets: orders, the change log, filters, and their
+// files checked against the platform's own datasets (built with fpc; without it
+// those tests skip).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/classes/streams.h"
+#include "platform/db/buf_dataset.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/mem_dataset.h"
+#include "platform/rtl/date_time.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+void defineFields(TDataSet& d) {
+  d.FieldDefs()->Add("S", ftString, 10);
+  d.FieldDefs()->Add("I", ftInteger);
+  d.FieldDefs()->Add("F", ftFloat);
+  d.FieldDefs()->Add("D", ftDateTime);
+  d.FieldDefs()->Add("B", ftBoolean);
+  d.FieldDefs()->Add("L", ftLargeint);
+  d.FieldDefs()->Add("M", ftMemo);
+}
+
+void addRow(TDataSet& d, const char* s, int i) {
+  d.Append();
+  d.FieldByName("S")->SetAsString(s);
+  d.FieldByName("I")->SetAsInteger(i);
+  d.Post();
+}
+
+std::vector<std::string> column(TDataSet& d, const char* Field) {
+  std::vector<std::string> values;
+  d.First();
+  while (!d.Eof()) {
+    values.push_back(d.FieldByName(Field)->AsString());
+    d.Next();
+  }
+  return values;
+}
+
+// A dataset of the seven field types with three rows, one of them all null
+// but its text, holding Cyrillic text and a memo.
+void fillSample(TBufDataset& d) {
+  defineFields(d);
+  d.CreateDataset();
+  d.Append();
+  d.FieldByName("S")->SetAsString("ab");
+  d.FieldByName("I")->SetAsInteger(7);
+  d.FieldByName("F")->SetAsFloat(1.5);
+  d.FieldByName("D")->SetAsDateTime(EncodeDate(2020, 1, 2) + 0.5);
+  d.FieldByName("B")->SetAsBoolean(true);
+  d.FieldByName("L")->SetAsLargeInt(4886718345LL);
+  d.FieldByName("M")->SetAsString("memo <&> \"x\"");
+  d.Post();
+  addRow(d, "Жк", -3);
+  d.Append();
+  d.FieldByName("S")->SetAsString("n");
+  d.Post();
+}
+
+std::string rowsText(TDataSet& d) {
+  std::string text;
+  d.First();
+  while (!d.Eof()) {
+    for (int i = 0; i < d.FieldCount(); ++i) {
+      TField* f = d.Fields()->Fields(i);
+      text += f->IsNull() ? std::string("null") : f->AsString();
+      text += '|';
+    }
+    text += '\n';
+    d.Next();
+  }
+  return text;
+}
+
+TEST(BufDataset, IndexFieldNamesAndAddIndexOrderTheRows) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  addRow(d, "b", 2);
+  addRow(d, "Б", 1);
+  addRow(d, "a", 3);
+  addRow(d, "б", 4);
+  d.SetIndexFieldNames("I");
+  EXPECT_EQ(column(d, "S"), (std::vector<std::string>{"Б", "b", "a", "б"}));
+  d.AddIndex("ByText", "S", {ixDescending, ixCaseInsensitive});
+  d.SetIndexName("ByText");
+  EXPECT_EQ(column(d, "I"), (std::vector<std::string>{"1", "4", "2", "3"}));
+  // A new row joins the order where it belongs.
+  addRow(d, "c", 5);
+  EXPECT_EQ(column(d, "S").at(2), "c");
+  d.SetIndexFieldNames("");
+  EXPECT_EQ(column(d, "I"), (std::vector<std::string>{"2", "1", "3", "4", "5"}));
+  EXPECT_THROW(d.SetIndexName("Missing"), EDatabaseError);
+}
+
+TEST(BufDataset, TheChangeLogCountsCancelsAndMerges) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  addRow(d, "a", 1);
+  addRow(d, "b", 2);
+  d.MergeChangeLog();
+  EXPECT_EQ(d.ChangeCount(), 0);
+  d.First();
+  d.Edit();
+  d.FieldByName("S")->SetAsString("edited");
+  d.Post();
+  EXPECT_EQ(d.UpdateStatus(), usModified);
+  EXPECT_EQ(d.FieldByName("S")->OldValue().toString(), "a");
+  d.Next();
+  d.Delete();
+  addRow(d, "c", 3);
+  EXPECT_EQ(d.UpdateStatus(), usInserted);
+  EXPECT_EQ(d.ChangeCount(), 3);
+  d.CancelUpdates();
+  EXPECT_EQ(d.ChangeCount(), 0);
+  EXPECT_EQ(column(d, "S"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(BufDataset, AFilterTextSelectsRowsAndOneItCannotEvaluateIsRefused) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  addRow(d, "Иван", 1);
+  addRow(d, "иванов", 2);
+  addRow(d, "Пётр", 3);
+  d.SetFilter("(S = 'ИВАН*' and I > 1) or I = 3");
+  d.SetFilterOptions({foCaseInsensitive});
+  d.SetFiltered(true);
+  EXPECT_EQ(column(d, "I"), (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(d.RecordCount(), 2);
+  d.SetFiltered(false);
+  d.SetFilter("S === 1");
+  EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
+  EXPECT_FALSE(d.Filtered());
+  d.SetFilter("Nope = 1");
+  EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
+}
+
+TEST(BufDataset, PacketsRoundTripInBothFormatsWithTheChangeLog) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    fillSample(d);
+    d.MergeChangeLog();
+    d.First();
+    d.Edit();
+    d.FieldByName("S")->SetAsString("e1");
+    d.Post();
+    std::string expected = rowsText(d);
+    TMemoryStream stream;
+    d.SaveToStream(&stream, format);
+    stream.SetPosition(0);
+    TBufDataset loaded;
+    loaded.LoadFromStream(&stream);
+    EXPECT_EQ(rowsText(loaded), expected) << format;
+    EXPECT_EQ(loaded.ChangeCount(), 1) << format;
+    loaded.CancelUpdates();
+    loaded.First();
+    EXPECT_EQ(loaded.FieldByName("S")->AsString(), "ab") << format;
+  }
+}
+
+TEST(BufDataset, BadPacketsAreRefusedAndTheDatasetKeepsItsRows) {
+  TTempFolder folder;
+  TBufDataset d;
+  fillSample(d);
+  d.SaveToFile(folder.File("good.bin"));
+  std::string good;
+  {
+    std::ifstream in(folder.File("good.bin"), std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  folder.Write("short.bin", good.substr(0, good.size() - 5));
+  folder.Write("foreign.bin", "PK\x03\x04 not a packet");
+  folder.Write("bad.xml", "<DATAPACKET><METADATA><FIELDS>");
+  for (const char* name : {"short.bin", "foreign.bin", "bad.xml"}) {
+    EXPECT_THROW(d.LoadFromFile(folder.File(name)), EDatabaseError) << name;
+    EXPECT_EQ(d.RecordCount(), 3) << name;
+  }
+  try {
+    d.LoadFromFile(folder.File("foreign.bin"));
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.Message).find("PK"), std::string::npos);
+  }
+}
+
+TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
+  TTempFolder folder;
+  TMemDataset m;
+  m.FieldDefs()->Add("S", ftString, 5);
+  m.FieldDefs()->Add("I", ftInteger);
+  m.FieldDefs()->Add("D", ftDate);
+  m.CreateTable();
+  m.Open();
+  addRow(m, "Жк", 1);
+  m.Append();
+  m.Post();
+  EXPECT_TRUE(m.FileModified);
+  m.SaveToFile(folder.File("m.dat"), true);
+  m.SaveToFile(folder.File("defs.dat"), false);
+  EXPECT_FALSE(m.FileModified);
+  TMemDataset loaded;
+  loaded.LoadFromFile(folder.File("m.dat"));
+  EXPECT_EQ(rowsText(loaded), "Жк|1|null|\nnull|null|null|\n");
+  loaded.LoadFromFile(folder.File("defs.dat"));
+  EXPECT_EQ(loaded.RecordCount(), 0);
+  EXPECT_EQ(loaded.FieldCount(), 3);
+  folder.Write("bad.dat", "\x01\x00\x00\x00\xff\xff\xff\x7f");
+  EXPECT_THROW(loaded.LoadFromFile(folder.File("bad.dat")), EDatabaseError);
+}
+
+// ---- against the platform's datasets
+
+class FclOracle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (RunCommand("command -v fpc").empty()) GTEST_SKIP() << "fpc (fp-compiler, fp-units-fcl) is not installed";
+  }
+  // Compiles and runs a program; answers its output.
+  std::string run(const std::string& Body, const std::string& Args = std::string()) {
+    std::string source =
+        "program oracle;\n{$mode objfpc}{$H+}\nuses cwstring, SysUtils, Classes, DB, BufDataset, "
+        "memds, xmldatapacketreader;\n" +
+        Body;
+    folder_.Write("oracle.pas", source);
+    int code = 0;
+    std::string log = RunCommand("cd " + folder_.Path().string() + " && fpc -O1 oracle.pas 2>&1", &code);
+    EXPECT_EQ(code, 0) << log;
+    return RunCommand("cd " + folder_.Path().string() + " && ./oracle " + Args + " 2>&1");
+  }
+  TTempFolder folder_;
+};
+
+// The Pascal side of the comparison prints rows as rowsText does.
+const char* printRows = R"(
+procedure PrintRows(d: TDataSet);
+var i: Integer;
+begin
+  d.First;
+  while not d.EOF do begin
+    for i := 0 to d.FieldCount - 1 do
+      if d.Fields[i].IsNull then Write('null|') else Write(d.Fields[i].AsString, '|');
+    WriteLn;
+    d.Next;
+  end;
+end;
+)";
+
+TEST_F(FclOracle, PacketsWeWriteLoadThereAndTheirsLoadHere) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    fillSample(d);
+    d.SaveToFile(folder_.File("ours.pkt"), format);
+    std::string theirs = run(std::string(printRows) + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  WriteLn(d.ChangeCount);
+  d.FieldDefs.Clear;
+  d.Close;
+  d.Free;
+  d := TBufDataset.Create(nil);
+  d.FieldDefs.Add('S', ftString, 10);
+  d.FieldDefs.Add('I', ftInteger);
+  d.FieldDefs.Add('F', ftFloat);
+  d.FieldDefs.Add('D', ftDateTime);
+  d.FieldDefs.Add('B', ftBoolean);
+  d.FieldDefs.Add('L', ftLargeint);
+  d.FieldDefs.Add('M', ftMemo);
+  d.CreateDataset;
+  d.Append; d.Fields[0].AsString := 'ab'; d.Fields[1].AsInteger := 7; d.Fields[2].AsFloat := 1.5;
+  d.Fields[3].AsDateTime := EncodeDate(2020, 1, 2) + 0.5; d.Fields[4].AsBoolean := True;
+  d.Fields[5].AsLargeInt := 4886718345; d.Fields[6].AsString := 'memo <&> "x"'; d.Post;
+  d.Append; d.Fields[0].AsString := 'Жк'; d.Fields[1].AsInteger := -3; d.Post;
+  d.Append; d.Fields[0].AsString := 'n'; d.Post;
+  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
+end.
+)",
+                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
+    std::string expected = rowsText(d);
+    EXPECT_EQ(theirs, expected + "3\n") << format;
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder_.File("theirs.pkt"));
+    EXPECT_EQ(rowsText(loaded), expected) << format;
+    EXPECT_EQ(loaded.ChangeCount(), 3) << format;
+  }
+}
+
+TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
+  TMemDataset m;
+  m.FieldDefs()->Add("S", ftString, 5);
+  m.FieldDefs()->Add("I", ftInteger);
+  m.FieldDefs()->Add("B", ftBoolean);
+  m.FieldDefs()->Add("F", ftFloat);
+  m.FieldDefs()->Add("DT", ftDateTime);
+  m.FieldDefs()->Add("DA", ftDate);
+  m.FieldDefs()->Add("T", ftTime);
+  m.FieldDefs()->Add("W", ftWord);
+  m.FieldDefs()->Add("SI", ftSmallint);
+  m.CreateTable();
+  m.Open();
+  m.Append();
+  m.FieldByName("S")->SetAsString("Жк");
+  m.FieldByName("I")->SetAsInteger(-7);
+  m.FieldByName("B")->SetAsBoolean(true);
+  m.FieldByName("F")->SetAsFloat(2.5);
+  m.FieldByName("DT")->SetAsDateTime(EncodeDate(2021, 3, 4) + 0.75);
+  m.FieldByName("DA")->SetAsDateTime(EncodeDate(1999, 12, 31));
+  m.FieldByName("T")->SetAsDateTime(0.25);
+  m.FieldByName("W")->SetAsInteger(65535);
+  m.FieldByName("SI")->SetAsInteger(-2);
+  m.Post();
+  m.Append();
+  m.FieldByName("I")->SetAsInteger(3);
+  m.Post();
+  m.SaveToFile(folder_.File("ours.dat"), true);
+  std::string theirs = run(std::string(printRows) + R"(
+var m: TMemDataset;
+begin
+  m := TMemDataset.Create(nil);
+  m.LoadFromFile(ParamStr(1));
+  m.Open;
+  PrintRows(m);
+  m.SaveToFile('theirs.dat', True);
+end.
+)",
+                           folder_.File("ours.dat"));
+  std::string expected = rowsText(m);
+  EXPECT_EQ(theirs, expected);
+  TMemDataset loaded;
+  loaded.LoadFromFile(folder_.File("theirs.dat"));
+  EXPECT_EQ(rowsText(loaded), expected);
+}
+
+}  // namespace
