@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "bindings/libs/vpi_json.h"
+#include "bindings/libs/vpi_regexp.h"
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
@@ -30,8 +32,12 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
-  // The host's own importers join here through OnAddClassImporter as their
-  // libraries arrive.
+  // The host's own importers, in their fixed order; the places of those still
+  // to come are kept in the comments.
+  Compiler.OnAddClassImporter = [](const TAddImporterProc& AddImporter) {
+    AddImporter(TJSONImport::StaticClass());     // 11
+    AddImporter(TRegExprImport::StaticClass());  // 12
+  };
   CoreMethods();
   Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {

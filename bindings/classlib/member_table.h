@@ -117,6 +117,13 @@ auto Native(Fn* ClassFunction) {
   };
 }
 
+// A global routine bound from a plain function, as a routine table entry needs
+// it: the arguments converted as Native does.
+template <auto Fn>
+Variant NativeRoutine(TObject*, Variant& Params) {
+  return CallNative<typename TNativeSignature<std::remove_pointer_t<decltype(Fn)>>::Args>(Fn, Params);
+}
+
 // A property read through the member function Get, and one written through Set,
 // on an instance of class T.
 template <class T, class Sig, class C>

@@ -9,11 +9,11 @@ VELKO_CLASS_DEFINE(TRecordsImport, TClassImporter, [] { return static_cast<TObje
 namespace {
 
 // The holder of the record and its current value, which has a field at Offset.
-TIdentObject* recordAt(TObject* Instance, int Offset, Variant& Value) {
+TIdentObject* recordAt(TObject* Instance, int Offset, int Width, Variant& Value) {
   auto* holder = dynamic_cast<TIdentObject*>(Instance);
   if (!holder) throw EAccessViolation("Access violation: no record");
   holder->GetValue(Value);
-  if (!Value.isRecord() || Value.rawRecord().size() < static_cast<std::size_t>(Offset) + 4)
+  if (!Value.isRecord() || Value.rawRecord().size() < static_cast<std::size_t>(Offset + Width))
     throw EInvalidCast("Invalid type cast: the value is not a record of this type");
   return holder;
 }
@@ -36,7 +36,7 @@ void addIntegerFields(TVpType* AType, std::initializer_list<TRecordField> Fields
 
 Variant RecordIntegerGet(TObject* Instance, int Offset) {
   Variant value;
-  recordAt(Instance, Offset, value);
+  recordAt(Instance, Offset, 4, value);
   std::int32_t field;
   std::memcpy(&field, value.rawRecord().data() + Offset, sizeof field);
   return Variant(static_cast<int>(field));
@@ -44,8 +44,24 @@ Variant RecordIntegerGet(TObject* Instance, int Offset) {
 
 void RecordIntegerSet(TObject* Instance, int Offset, const Variant& Value) {
   Variant record;
-  TIdentObject* holder = recordAt(Instance, Offset, record);
+  TIdentObject* holder = recordAt(Instance, Offset, 4, record);
   const std::int32_t field = Value.toInt32();
+  std::memcpy(record.mutableRecord().data() + Offset, &field, sizeof field);
+  holder->SetValue(record);
+}
+
+Variant RecordInt64Get(TObject* Instance, int Offset) {
+  Variant value;
+  recordAt(Instance, Offset, 8, value);
+  std::int64_t field;
+  std::memcpy(&field, value.rawRecord().data() + Offset, sizeof field);
+  return Variant(static_cast<long long>(field));
+}
+
+void RecordInt64Set(TObject* Instance, int Offset, const Variant& Value) {
+  Variant record;
+  TIdentObject* holder = recordAt(Instance, Offset, 8, record);
+  const std::int64_t field = Value.toInt64();
   std::memcpy(record.mutableRecord().data() + Offset, &field, sizeof field);
   holder->SetValue(record);
 }
