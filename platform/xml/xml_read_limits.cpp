@@ -157,21 +157,23 @@ void hookLimits(xmlParserCtxtPtr parser, TReadLimits& limits) {
   limits.attributeDecl = std::exchange(sax->attributeDecl, limitedAttributeDecl);
 }
 
-[[noreturn]] void readError(const std::string& source, int line, int column, const std::string& message) {
-  throw EXMLReadError(source + ": ошибка XML в строке " + std::to_string(line) + ", позиция " +
-                      std::to_string(column) + ": " + message);
-}
 }  // namespace
 
 const std::string& XmlTextTooLongMessage() { return kTextTooLong; }
+
+void RaiseXmlReadError(const std::string& Source, int Line, int Column, const std::string& Message) {
+  std::string place = Source + ": ошибка XML в строке " + std::to_string(Line);
+  if (Column) place += ", позиция " + std::to_string(Column);
+  throw EXMLReadError(place + ": " + Message);
+}
 
 _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source) {
   if (Text.size() > std::size_t(INT_MAX)) throw EXMLReadError(Source + ": документ слишком велик");
   if (const std::size_t crowded = crowdedTag(Text); crowded != std::string_view::npos) {
     const std::string_view before = Text.substr(0, crowded);
     const std::size_t lineStart = before.rfind('\n') + 1;  // 0 on the first line
-    readError(Source, int(std::count(before.begin(), before.end(), '\n')) + 1, int(crowded - lineStart) + 1,
-              kTooManyAttributes);
+    RaiseXmlReadError(Source, int(std::count(before.begin(), before.end(), '\n')) + 1, int(crowded - lineStart) + 1,
+                      kTooManyAttributes);
   }
   std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
   if (!ctxt) throw EOutOfMemory("Out of memory");
@@ -187,9 +189,9 @@ _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source) {
   const bool complete = ctxt->wellFormed && ctxt->errNo != XML_ERR_NO_MEMORY && limits.problem.empty();
   if (doc && complete) return doc;
   xmlFreeDoc(doc);
-  if (!limits.problem.empty()) readError(Source, limits.line, limits.column, limits.problem);
+  if (!limits.problem.empty()) RaiseXmlReadError(Source, limits.line, limits.column, limits.problem);
   const xmlError* e = limits.firstError.code != XML_ERR_OK ? &limits.firstError : xmlCtxtGetLastError(ctxt.get());
   std::string message = e && e->message ? Trim(e->message) : "malformed document";
   if (e && e->code == XML_ERR_NO_MEMORY && message.find("huge") != std::string::npos) message = kTextTooLong;
-  readError(Source, e ? e->line : 0, e ? e->int2 : 0, message);
+  RaiseXmlReadError(Source, e ? e->line : 0, e ? e->int2 : 0, message);
 }

@@ -35,3 +35,6 @@ const std::string& XmlTextTooLongMessage();
 // Malformed XML and XML past the limits above raise EXMLReadError naming
 // Source, the line and the column.
 _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source);
+
+// Raises EXMLReadError naming Source and the place (a Column of 0 is left out).
+[[noreturn]] void RaiseXmlReadError(const std::string& Source, int Line, int Column, const std::string& Message);
