@@ -4,6 +4,7 @@
 
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_regexp.h"
+#include "bindings/libs/vpi_xml.h"
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
@@ -35,6 +36,7 @@ void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, 
   // The host's own importers, in their fixed order; the places of those still
   // to come are kept in the comments.
   Compiler.OnAddClassImporter = [](const TAddImporterProc& AddImporter) {
+    AddImporter(TXMLImport::StaticClass());      // 4
     AddImporter(TJSONImport::StaticClass());     // 11
     AddImporter(TRegExprImport::StaticClass());  // 12
   };
