@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "bindings/libs/vpi_json.h"
+#include "bindings/libs/vpi_regexp.h"
+#include "bindings/libs/vpi_xml.h"
 #include "bindings/libs/zosynapse.h"
 #include "builtins/vpi_methods.h"
 #include "core/vpcompil.h"
@@ -30,8 +33,12 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 }
 
 void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
-  // Fifth in the host's list.
-  AddImporter(TSynapseImport::StaticClass());
+  // The host's own importers in their fixed order; the places of those still
+  // to come are kept in the comments.
+  AddImporter(TXMLImport::StaticClass());      // 4
+  AddImporter(TSynapseImport::StaticClass());  // 5
+  AddImporter(TJSONImport::StaticClass());     // 11
+  AddImporter(TRegExprImport::StaticClass());  // 12
 }
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {

@@ -1,11 +1,8 @@
 // The XML documents of a project (the application document and the module form
-// files), read and written with libxml2. Reading never touches the network and
-// never loads external entities or DTDs; blank text between elements is not
-// seen, as the platform's reader drops it. Entity references are never
-// expanded, neither in text nor in attributes (documents of this system do not
-// use them, and expanding them is how a small hostile document grows into
-// gigabytes), and an entity whose text refers to other entities is refused;
-// libxml2's own limits on entities and text sizes stay on.
+// files), read with the shared XML reader's limits and written with libxml2.
+// Blank text between elements is not seen, as the platform's reader drops it.
+// Entity references are never expanded, neither in text nor in attributes:
+// documents of this system do not use them.
 #pragma once
 
 #include <cstddef>
@@ -15,24 +12,11 @@
 #include <vector>
 
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/xml/xml_read_limits.h"
 
 struct _xmlNode;
 struct _xmlDoc;
 
-// Malformed XML, or XML past the reader's limits.
-VELKO_EXCEPTION(EXMLReadError, Exception)
-
-// Elements nest at most this deep, so the walks over a document's tree stay
-// far from the end of the stack; application documents use a few levels per
-// module folder. (libxml2 refuses a little deeper on its own.)
-inline constexpr int XmlMaxDepth = 256;
-// One text (an element's character data once its escapes are resolved) is at
-// most this long: libxml2's limit without its huge option, which stays off.
-// Longer texts are refused on writing as on reading.
-inline constexpr std::size_t XmlMaxText = 10000000;
-// One element has at most this many attributes, written or declared as
-// defaults: libxml2 compares each new attribute with all before it.
-inline constexpr int XmlMaxAttributes = 1024;
 // A name that cannot be an element name, or text that is not UTF-8.
 VELKO_EXCEPTION(EXMLWriteError, Exception)
 

@@ -12,6 +12,7 @@
 
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vp_type.h"
+#include "platform/rtl/utf8.h"
 
 // A property name and its type name.
 using TPropName = std::pair<const char*, const char*>;
@@ -48,10 +49,11 @@ TCallNativeMethod Function(F Fn) {
 }
 
 // Native results: objects as references, enumerations by ordinal,
-// integers, Booleans and texts as themselves.
+// integers, Booleans and texts as themselves, 16-bit texts as UTF-8.
 template <class V>
 Variant ToVariant(const V& Value) {
   if constexpr (std::is_pointer_v<V>) return ObjectResult(Value);
+  else if constexpr (std::is_same_v<V, std::u16string>) return Variant(UTF16ToUTF8(Value));
   else if constexpr (std::is_enum_v<V>) return Variant(static_cast<int>(Value));
   else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) > 4)
     return Variant(static_cast<long long>(Value));
@@ -77,10 +79,12 @@ struct TNativeSignature<R(A...) const> : TNativeSignature<R(A...)> {};
 
 // A native argument: objects resolved (of the parameter's class, nil allowed),
 // records copied out, texts (a view gets a text that lives for the call),
-// Booleans and floats as themselves, other ordinals from the integer value.
+// Booleans and floats as themselves, 16-bit texts from the UTF-8 text, other
+// ordinals from the integer value.
 template <class V>
 auto ArgFromVariant(const Variant& Value) {
   if constexpr (std::is_pointer_v<V>) return ObjectArg<std::remove_pointer_t<V>>(Value);
+  else if constexpr (std::is_same_v<V, std::u16string>) return UTF8ToUTF16(Value.toString());
   else if constexpr (std::is_same_v<V, bool>) return Value.toBool();
   else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>) return Value.toString();
   else if constexpr (std::is_floating_point_v<V>) return static_cast<V>(Value.toDouble());
@@ -115,6 +119,13 @@ auto Native(Fn* ClassFunction) {
   return [ClassFunction](TObject*, const Variant& p) {
     return CallNative<typename TNativeSignature<Fn>::Args>(ClassFunction, p);
   };
+}
+
+// A global routine bound from a plain function, as a routine table entry needs
+// it: the arguments converted as Native does.
+template <auto Fn>
+Variant NativeRoutine(TObject*, Variant& Params) {
+  return CallNative<typename TNativeSignature<std::remove_pointer_t<decltype(Fn)>>::Args>(Fn, Params);
 }
 
 // A property read through the member function Get, and one written through Set,

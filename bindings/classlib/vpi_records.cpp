@@ -9,13 +9,31 @@ VELKO_CLASS_DEFINE(TRecordsImport, TClassImporter, [] { return static_cast<TObje
 namespace {
 
 // The holder of the record and its current value, which has a field at Offset.
-TIdentObject* recordAt(TObject* Instance, int Offset, Variant& Value) {
+TIdentObject* recordAt(TObject* Instance, int Offset, int Width, Variant& Value) {
   auto* holder = dynamic_cast<TIdentObject*>(Instance);
   if (!holder) throw EAccessViolation("Access violation: no record");
   holder->GetValue(Value);
-  if (!Value.isRecord() || Value.rawRecord().size() < static_cast<std::size_t>(Offset) + 4)
+  if (!Value.isRecord() || Value.rawRecord().size() < static_cast<std::size_t>(Offset + Width))
     throw EInvalidCast("Invalid type cast: the value is not a record of this type");
   return holder;
+}
+
+// The integer field of type F at Offset of the record Instance holds.
+template <class F>
+F readField(TObject* Instance, int Offset) {
+  Variant value;
+  recordAt(Instance, Offset, sizeof(F), value);
+  F field;
+  std::memcpy(&field, value.rawRecord().data() + Offset, sizeof field);
+  return field;
+}
+
+template <class F>
+void writeField(TObject* Instance, int Offset, F Field) {
+  Variant record;
+  TIdentObject* holder = recordAt(Instance, Offset, sizeof(F), record);
+  std::memcpy(record.mutableRecord().data() + Offset, &Field, sizeof Field);
+  holder->SetValue(record);
 }
 
 struct TRecordField {
@@ -35,19 +53,19 @@ void addIntegerFields(TVpType* AType, std::initializer_list<TRecordField> Fields
 }  // namespace
 
 Variant RecordIntegerGet(TObject* Instance, int Offset) {
-  Variant value;
-  recordAt(Instance, Offset, value);
-  std::int32_t field;
-  std::memcpy(&field, value.rawRecord().data() + Offset, sizeof field);
-  return Variant(static_cast<int>(field));
+  return Variant(static_cast<int>(readField<std::int32_t>(Instance, Offset)));
 }
 
 void RecordIntegerSet(TObject* Instance, int Offset, const Variant& Value) {
-  Variant record;
-  TIdentObject* holder = recordAt(Instance, Offset, record);
-  const std::int32_t field = Value.toInt32();
-  std::memcpy(record.mutableRecord().data() + Offset, &field, sizeof field);
-  holder->SetValue(record);
+  writeField<std::int32_t>(Instance, Offset, Value.toInt32());
+}
+
+Variant RecordInt64Get(TObject* Instance, int Offset) {
+  return Variant(static_cast<long long>(readField<std::int64_t>(Instance, Offset)));
+}
+
+void RecordInt64Set(TObject* Instance, int Offset, const Variant& Value) {
+  writeField<std::int64_t>(Instance, Offset, Value.toInt64());
 }
 
 void TRecordsImport::AddClasses(const TAddClassProc&, const TAddRecordTypeProc& AddRecordType) {

@@ -13,6 +13,8 @@ class TRecordsImport : public TClassImporter {
 
 // The field accessors of record members. Instance is the identifier object
 // that holds the record (a record variable or a record-valued expression); the
-// field is the 32-bit integer at Offset of its bytes.
+// field is the 32-bit integer at Offset of its bytes (or the 64-bit one).
 Variant RecordIntegerGet(TObject* Instance, int Offset);
 void RecordIntegerSet(TObject* Instance, int Offset, const Variant& Value);
+Variant RecordInt64Get(TObject* Instance, int Offset);
+void RecordInt64Set(TObject* Instance, int Offset, const Variant& Value);

@@ -1,0 +1,279 @@
+#include "platform/xml/xml_read.h"
+
+#include <libxml/entities.h>
+#include <libxml/hash.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string_view>
+
+#include "platform/classes/streams.h"
+#include "platform/rtl/utf8.h"
+#include "platform/xml/xml_read_limits.h"
+
+namespace {
+
+DOMString text16(const xmlChar* s) { return s ? UTF8ToUTF16(reinterpret_cast<const char*>(s)) : DOMString(); }
+
+bool isBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+using TRawDoc = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+
+TRawDoc parse(std::string_view Text, const std::string& Source) { return {ReadXmlText(Text, Source), xmlFreeDoc}; }
+
+std::string fileURI(const std::string& Name) { return (Name.starts_with('/') ? "file://" : "file:") + Name; }
+
+std::string readFile(const std::string& Name) {
+  TFileStream file(Name, fmOpenRead | fmShareDenyWrite);
+  return file.ReadAll();
+}
+
+// A text declaration that may open a fragment or a definition file, and a
+// byte order mark, turned into blanks: the text is parsed inside a wrapper,
+// where a declaration may not stand, and lines keep their numbers.
+std::string blankTextDeclaration(std::string Text) {
+  std::size_t start = Text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  for (std::size_t k = 0; k < start; ++k) Text[k] = ' ';
+  if (Text.compare(start, 5, "<?xml") != 0 || start + 5 >= Text.size() || !isBlank(char16_t(Text[start + 5])))
+    return Text;
+  const std::size_t end = Text.find("?>", start);
+  if (end == std::string::npos) return Text;
+  for (std::size_t k = start; k < end + 2; ++k)
+    if (Text[k] != '\n') Text[k] = ' ';
+  return Text;
+}
+
+// The text between the brackets of the document type declaration as written
+// in the source, or empty: libxml2 keeps the declarations, not their text.
+std::string internalSubsetText(std::string_view Text) {
+  std::size_t at = Text.find("<!DOCTYPE");
+  if (at == std::string_view::npos) return {};
+  char quote = 0;
+  std::size_t open = std::string_view::npos;
+  for (at += 9; at < Text.size(); ++at) {
+    const char c = Text[at];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (open == std::string_view::npos) {
+      if (c == '>') return {};
+      if (c == '[') open = at + 1;
+    } else if (Text.substr(at).starts_with("<!--")) {
+      const std::size_t end = Text.find("-->", at);
+      if (end == std::string_view::npos) return {};
+      at = end + 2;
+    } else if (c == ']') {
+      return std::string(Text.substr(open, at - open));
+    }
+  }
+  return {};
+}
+
+// Builds the document model from libxml2's tree, counting the entity text
+// that references copy.
+class TTreeBuilder {
+ public:
+  TTreeBuilder(TDOMDocument* Doc, std::string Source) : doc_(Doc), source_(std::move(Source)) {}
+
+  TDOMNode* build(xmlNode* Raw) {
+    switch (Raw->type) {
+      case XML_ELEMENT_NODE: return element(Raw);
+      case XML_TEXT_NODE: {
+        DOMString text = text16(Raw->content);
+        std::size_t start = 0;
+        while (start < text.size() && isBlank(text[start])) ++start;
+        if (start == text.size()) return nullptr;
+        if (!Raw->prev) text.erase(0, start);
+        return doc_->NewText(std::move(text));
+      }
+      case XML_CDATA_SECTION_NODE: return doc_->NewCDATASection(text16(Raw->content));
+      case XML_COMMENT_NODE: return doc_->NewComment(text16(Raw->content));
+      case XML_PI_NODE: return doc_->NewProcessingInstruction(text16(Raw->name), text16(Raw->content));
+      case XML_ENTITY_REF_NODE: {
+        TDOMEntityReference* reference = doc_->NewEntityReference(text16(Raw->name));
+        auto* entity = reinterpret_cast<xmlEntity*>(Raw->children);
+        charge(Raw, contentSize(entity));
+        if (entity && entity->children) children(reference, entity->children);
+        else if (entity && entity->content && *entity->content)
+          reference->InternalAppend(doc_->NewText(text16(entity->content)));
+        return reference;
+      }
+      default: return nullptr;
+    }
+  }
+
+  void children(TDOMNode_WithChildren* Into, xmlNode* First) {
+    for (xmlNode* raw = First; raw; raw = raw->next)
+      if (TDOMNode* node = build(raw)) Into->InternalAppend(node);
+  }
+
+  TDOMDocumentType* documentType(xmlDtd* Dtd, const std::string& Subset) {
+    TDOMDocumentType* doctype = doc_->NewDocumentType(text16(Dtd->name));
+    doctype->PublicID = text16(Dtd->ExternalID);
+    doctype->SystemID = text16(Dtd->SystemID);
+    doctype->InternalSubset = UTF8ToUTF16(Subset);
+    doctype_ = doctype;
+    if (Dtd->entities) xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->entities), addEntity, this);
+    if (Dtd->notations) xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->notations), addNotation, this);
+    return doctype;
+  }
+
+ private:
+  static void addEntity(void* Payload, void* Builder, const xmlChar*) {
+    auto* self = static_cast<TTreeBuilder*>(Builder);
+    auto* raw = static_cast<xmlEntity*>(Payload);
+    TDOMEntity* entity = self->doc_->NewEntity(text16(raw->name));
+    entity->PublicID = text16(raw->ExternalID);
+    entity->SystemID = text16(raw->SystemID);
+    if (raw->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY) entity->NotationName = text16(raw->content);
+    else if (raw->children) self->children(entity, raw->children);
+    else if (raw->content && *raw->content) entity->InternalAppend(self->doc_->NewText(text16(raw->content)));
+    self->doctype_->Entities()->ReadOnly = false;
+    self->doctype_->Entities()->SetNamedItem(entity);
+    self->doctype_->Entities()->ReadOnly = true;
+  }
+
+  static void addNotation(void* Payload, void* Builder, const xmlChar*) {
+    auto* self = static_cast<TTreeBuilder*>(Builder);
+    auto* raw = static_cast<xmlNotation*>(Payload);
+    TDOMNotation* notation = self->doc_->NewNotation(text16(raw->name));
+    notation->PublicID = text16(raw->PublicID);
+    notation->SystemID = text16(raw->SystemID);
+    self->doctype_->Notations()->ReadOnly = false;
+    self->doctype_->Notations()->SetNamedItem(notation);
+    self->doctype_->Notations()->ReadOnly = true;
+  }
+
+  static DOMString qualifiedName(const xmlChar* Name, xmlNs* Ns) {
+    return Ns && Ns->prefix ? text16(Ns->prefix) + u":" + text16(Name) : text16(Name);
+  }
+
+  void charge(const xmlNode* At, std::size_t Bytes) {
+    expanded_ += Bytes;
+    if (expanded_ > XmlMaxEntityExpansion)
+      RaiseXmlReadError(
+          source_, int(xmlGetLineNo(At)), 0,
+          "ссылки на сущности раскрываются больше чем в " + std::to_string(XmlMaxEntityExpansion) + " байт");
+  }
+
+  static std::size_t contentSize(const xmlEntity* Entity) {
+    return Entity && Entity->content ? std::size_t(xmlStrlen(Entity->content)) : 0;
+  }
+
+  // An attribute's value with its entity references replaced by their text.
+  DOMString attributeValue(xmlAttr* Attr) {
+    std::string value;
+    for (xmlNode* part = Attr->children; part; part = part->next) {
+      if (part->type == XML_TEXT_NODE && part->content) {
+        value += reinterpret_cast<const char*>(part->content);
+      } else if (part->type == XML_ENTITY_REF_NODE) {
+        auto* entity = reinterpret_cast<xmlEntity*>(part->children);
+        charge(part, contentSize(entity));
+        if (entity && entity->content) value += reinterpret_cast<const char*>(entity->content);
+      }
+    }
+    return UTF8ToUTF16(value);
+  }
+
+  TDOMElement* element(xmlNode* Raw) {
+    TDOMElement* element = doc_->NewElement(qualifiedName(Raw->name, Raw->ns));
+    TDOMNamedNodeMap* attributes = element->Attributes();
+    for (xmlNs* ns = Raw->nsDef; ns; ns = ns->next) {
+      TDOMAttr* attr = doc_->NewAttribute(ns->prefix ? u"xmlns:" + text16(ns->prefix) : DOMString(u"xmlns"));
+      attr->SetValue(text16(ns->href));
+      attr->SetFlag(nfSpecified, true);
+      attributes->SetNamedItem(attr);
+    }
+    for (xmlAttr* raw = Raw->properties; raw; raw = raw->next) {
+      TDOMAttr* attr = doc_->NewAttribute(qualifiedName(raw->name, raw->ns));
+      attr->SetValue(attributeValue(raw));
+      attr->SetFlag(nfSpecified, true);
+      if (raw->atype == XML_ATTRIBUTE_ID) attr->DataType = dtId;
+      attributes->SetNamedItem(attr);
+    }
+    children(element, Raw->children);
+    return element;
+  }
+
+  TDOMDocument* doc_;
+  std::string source_;
+  TDOMDocumentType* doctype_ = nullptr;
+  std::size_t expanded_ = 0;
+};
+
+// What errors name: the file, the base URI or the stream.
+struct TSource {
+  explicit TSource(const std::string& FileName) : uri(fileURI(FileName)), name(FileName) {}
+  TSource(TStream*, const std::string& BaseURI)
+      : uri(BaseURI.empty() ? "stream:" : BaseURI), name(BaseURI.empty() ? "stream" : BaseURI) {}
+  std::string uri, name;
+};
+
+TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
+  const std::string& URI = Source.uri;
+  TRawDoc raw = parse(Text, Source.name);
+  auto doc = std::make_unique<TXMLDocument>();
+  doc->documentURI = UTF8ToUTF16(URI);
+  doc->XMLVersion = raw->version ? text16(raw->version) : DOMString(u"1.0");
+  doc->XMLEncoding = text16(raw->encoding);
+  doc->XMLStandalone = raw->standalone == 1;
+  TTreeBuilder builder(doc.get(), Source.name);
+  for (xmlNode* rawNode = raw->children; rawNode; rawNode = rawNode->next) {
+    if (rawNode->type == XML_DTD_NODE)
+      doc->InternalAppend(builder.documentType(reinterpret_cast<xmlDtd*>(rawNode), internalSubsetText(Text)));
+    else if (TDOMNode* node = builder.build(rawNode)) doc->InternalAppend(node);
+  }
+  return doc.release();
+}
+
+// The nodes of the fragment are built in a fragment of the parent's document
+// and appended together, so a refused node leaves the parent as it was.
+void readFragment(TDOMNode* Parent, const std::string& Text, const TSource& Source) {
+  const std::string wrapped = "<_>" + blankTextDeclaration(Text) + "</_>";
+  TRawDoc raw = parse(wrapped, Source.name);
+  TDOMDocument* doc = Parent->NodeType() == DOCUMENT_NODE ? static_cast<TDOMDocument*>(Parent)
+                                                          : Parent->OwnerDocument();
+  std::unique_ptr<TDOMDocumentFragment> fragment(doc->CreateDocumentFragment());
+  TTreeBuilder(doc, Source.name).children(fragment.get(), xmlDocGetRootElement(raw.get())->children);
+  Parent->AppendChild(fragment.get());
+}
+
+TXMLDocument* readDefinition(const std::string& Text, const TSource& Source) {
+  const std::string wrapped = "<!DOCTYPE _ [" + blankTextDeclaration(Text) + "]><_/>";
+  TRawDoc raw = parse(wrapped, Source.name);
+  auto doc = std::make_unique<TXMLDocument>();
+  doc->documentURI = UTF8ToUTF16(Source.uri);
+  TTreeBuilder builder(doc.get(), Source.name);
+  TDOMDocumentType* doctype = builder.documentType(raw->intSubset, Text);
+  doctype->Name.clear();
+  doc->InternalAppend(doctype);
+  return doc.release();
+}
+
+
+}  // namespace
+
+void ReadXMLFile(TXMLDocument*& ADoc, const std::string& AFilename) {
+  ADoc = readDocument(readFile(AFilename), TSource(AFilename));
+}
+void ReadXMLFile(TXMLDocument*& ADoc, TStream* f) { ReadXMLFile(ADoc, f, {}); }
+void ReadXMLFile(TXMLDocument*& ADoc, TStream* f, const std::string& ABaseURI) {
+  ADoc = readDocument(f->ReadAll(), TSource(f, ABaseURI));
+}
+
+void ReadXMLFragment(TDOMNode* AParentNode, const std::string& AFilename) {
+  readFragment(AParentNode, readFile(AFilename), TSource(AFilename));
+}
+void ReadXMLFragment(TDOMNode* AParentNode, TStream* f) { ReadXMLFragment(AParentNode, f, {}); }
+void ReadXMLFragment(TDOMNode* AParentNode, TStream* f, const std::string& ABaseURI) {
+  readFragment(AParentNode, f->ReadAll(), TSource(f, ABaseURI));
+}
+
+void ReadDTDFile(TXMLDocument*& ADoc, const std::string& AFilename) {
+  ADoc = readDefinition(readFile(AFilename), TSource(AFilename));
+}
+void ReadDTDFile(TXMLDocument*& ADoc, TStream* f) { ReadDTDFile(ADoc, f, {}); }
+void ReadDTDFile(TXMLDocument*& ADoc, TStream* f, const std::string& ABaseURI) {
+  ADoc = readDefinition(f->ReadAll(), TSource(f, ABaseURI));
+}
