@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "builtins/vpi_methods.h"
+#include "builtins/vpi_winapi.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screen.h"
@@ -30,8 +31,9 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
   Compiler.RussianKeywords = true;
-  // The host's own importers join here through OnAddClassImporter as their
-  // libraries arrive.
+  // The host's own importers join here as their libraries arrive; the
+  // system wrapper's stays last.
+  Compiler.OnAddClassImporter = [](const TAddImporterProc& AddImporter) { AddImporter(TWinApiImport::StaticClass()); };
   CoreMethods();
   Compiler.OnAddObject = RegisterGlobalObjects;
   Compiler.OnAddConst = [HostConsts = std::move(HostConsts)](const TAddConstProc& AddConst) {
