@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "builtins/extra_text.h"
 #include "platform/link/ipc_error.h"
 #include "platform/link/link_path.h"
 #include "platform/link/link_socket.h"
@@ -46,11 +47,6 @@ std::string thisComputer() {
   return name;
 }
 
-bool sameAsciiText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string upperAscii(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -154,7 +150,7 @@ int TEasyPipe::openServer() {
 }
 
 int TEasyPipe::openClient() {
-  if (host_ != "." && !sameAsciiText(host_, thisComputer())) return EHOSTUNREACH;  // no pipes of other computers
+  if (host_ != "." && !SameAsciiText(host_, thisComputer())) return EHOSTUNREACH;  // no pipes of other computers
   const int fd = LinkConnect(socketPath());
   if (fd < 0) return errno;
   Handle = std::uint32_t(fd);
@@ -372,7 +368,7 @@ std::int32_t optionValue(const std::string& Options, const char* Name, std::int3
     const std::string line = lines.substr(start, end - start);
     start = end + 2;
     const std::size_t equals = line.find('=');
-    if (equals != std::string::npos && sameAsciiText(line.substr(0, equals), Name))
+    if (equals != std::string::npos && SameAsciiText(line.substr(0, equals), Name))
       return StrToIntDef(Trim(line.substr(equals + 1)), Default);
   }
   return Default;
@@ -389,7 +385,7 @@ const char* const kListedKeywords[] = {
 // A keyword's value; Value is used by LogsHistory and Clear only. False for
 // an unknown keyword.
 bool keywordValue(TEasyPipe& Pipe, const std::string& Name, const std::string* Value, std::string& Result) {
-  const auto is = [&](const char* Keyword) { return sameAsciiText(Name, Keyword); };
+  const auto is = [&](const char* Keyword) { return SameAsciiText(Name, Keyword); };
   if (is("Connected")) Result = flag(Pipe.Connected);
   else if (is("IsServer")) Result = flag(Pipe.IsServer);
   else if (is("IsClient")) Result = flag(!Pipe.IsServer);

@@ -22,20 +22,13 @@ bool isDelimiter(char c, std::string_view WordDelims) { return WordDelims.find(c
 
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-bool sameAsciiText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  return true;
-}
-
 enum class TCodec { AsIs, RawByte, Utf8, Ansi, Base64, Url, Hex };
 
 TCodec codecNamed(std::string_view Name) {
   static constexpr std::array<std::string_view, 7> kNames = {"AsIs",   "RawByte", "Utf8", "Ansi",
                                                              "Base64", "Url",     "Hex"};
   for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (sameAsciiText(Name, kNames[i])) return static_cast<TCodec>(i);
+    if (SameAsciiText(Name, kNames[i])) return static_cast<TCodec>(i);
   return TCodec::AsIs;
 }
 
@@ -112,6 +105,13 @@ bool isMethodSeparator(char c) { return static_cast<unsigned char>(c) <= 32 || c
 
 }  // namespace
 
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  return true;
+}
+
 std::string StrToHex(std::string_view Str) {
   std::string out;
   out.reserve(Str.size() * 2);
@@ -185,7 +185,7 @@ std::string CookieScan(std::string_view Buff, std::string_view Name, std::int32_
     const std::size_t equals = token.find('=');
     if (token.size() <= Name.size() || equals == std::string_view::npos || equals < Name.size()) continue;
     const std::string key = trimName ? Trim(token.substr(0, equals)) : std::string(token.substr(0, equals));
-    if (caseSensitive ? key != Name : !sameAsciiText(key, Name)) continue;
+    if (caseSensitive ? key != Name : !SameAsciiText(key, Name)) continue;
     const std::string_view value = token.substr(equals + 1);
     return trimValue ? Trim(value) : std::string(value);
   }

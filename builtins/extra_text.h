@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// Whether a and b are equal when ASCII letters are compared without case.
+bool SameAsciiText(std::string_view a, std::string_view b);
+
 // Every byte as two upper-case hexadecimal digits, high digit first.
 std::string StrToHex(std::string_view Str);
 // The bytes written as digit pairs; stops at the first pair holding any other

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "builtins/desktop_launch.h"
+#include "builtins/extra_text.h"
 #include "builtins/last_os_error.h"
 #include "builtins/winapiwrapper.h"
 #include "platform/classes/process.h"
@@ -138,11 +139,6 @@ std::string exeName(pid_t Pid, const std::string& Comm) {
   return exe.substr(exe.rfind('/') + 1);
 }
 
-bool sameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::vector<pid_t> allProcesses() {
   std::vector<pid_t> pids;
@@ -219,7 +215,7 @@ std::string TWinApi::GetListOfProcesses(std::uint32_t PID, std::uint32_t PPID, c
     const std::uint32_t parent = std::uint32_t(std::stoul(fields[1]));
     if (PPID != 0 && parent != PPID) continue;
     const std::string exe = exeName(pid, comm);
-    if (!Exe.empty() && !sameAscii(Exe, exe)) continue;
+    if (!Exe.empty() && !SameAsciiText(Exe, exe)) continue;
     const int priority = classOfNice(std::stoi(fields[16])).BasePriority;
     listed.push_back(std::to_string(pid) + ", " + std::to_string(parent) + ", " + std::to_string(priority) + ", " +
                      exe);
@@ -407,7 +403,7 @@ bool TWinApi::ShellExecuteEx(std::uint32_t fMask, std::uint32_t, const std::stri
   constexpr std::uint32_t kNoCloseProcess = 0x40;
   hInstApp = 2;
   hProcess = 0;
-  if (!lpVerb.empty() && !sameAscii(lpVerb, "open")) {
+  if (!lpVerb.empty() && !SameAsciiText(lpVerb, "open")) {
     KeepOsError(ENOTSUP);
     return false;
   }

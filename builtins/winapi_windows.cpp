@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <vector>
 
 #include "builtins/extra_text.h"
@@ -66,15 +65,10 @@ std::vector<TWinControl*> siblingsOf(std::uint32_t Parent) {
   return parent ? childWindows(parent) : std::vector<TWinControl*>();
 }
 
-bool sameAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool matches(TWinControl* Window, const std::string& Class, const std::string& Title) {
-  return (Class.empty() || sameAscii(Class, Window->ClassName())) &&
-         (Title.empty() || sameAscii(Title, Window->Caption()));
+  return (Class.empty() || SameAsciiText(Class, Window->ClassName())) &&
+         (Title.empty() || SameAsciiText(Title, Window->Caption()));
 }
 
 std::string rectText(const TRect& R) {
@@ -306,20 +300,24 @@ bool TWinApi::ShowWindowAsync(std::uint32_t Wnd, std::int32_t nCmdShow) {
 
 // The innermost visible window of ours under the screen point.
 std::uint32_t TWinApi::WindowFromPoint(std::int32_t x, std::int32_t y) {
-  std::function<TWinControl*(TWinControl*, TPoint)> deepest = [&](TWinControl* window, TPoint origin) {
-    for (TWinControl* child : childWindows(window)) {
-      if (!child->Visible()) continue;
-      const TPoint at = window->ClientToScreen({child->Left(), child->Top()});
-      if (Bounds(at.X, at.Y, child->Width(), child->Height()).Contains(x, y)) return deepest(child, at);
-    }
-    (void)origin;
-    return window;
+  const auto contains = [x, y](TWinControl* Window, TPoint Origin) {
+    return Window->Visible() && Bounds(Origin.X, Origin.Y, Window->Width(), Window->Height()).Contains(x, y);
   };
   const std::vector<TCustomForm*> forms = topLevel();
-  for (auto form = forms.rbegin(); form != forms.rend(); ++form)
-    if ((*form)->Visible() &&
-        Bounds((*form)->Left(), (*form)->Top(), (*form)->Width(), (*form)->Height()).Contains(x, y))
-      return deepest(*form, {(*form)->Left(), (*form)->Top()})->WindowHandle();
+  for (auto form = forms.rbegin(); form != forms.rend(); ++form) {
+    if (!contains(*form, {(*form)->Left(), (*form)->Top()})) continue;
+    TWinControl* window = *form;
+    for (bool deeper = true; deeper;) {
+      deeper = false;
+      for (TWinControl* child : childWindows(window))
+        if (contains(child, window->ClientToScreen({child->Left(), child->Top()}))) {
+          window = child;
+          deeper = true;
+          break;
+        }
+    }
+    return window->WindowHandle();
+  }
   return 0;
 }
 
