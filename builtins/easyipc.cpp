@@ -71,6 +71,24 @@ std::string adjustContinuing(std::string Text, bool& EndedWithCR) {
 
 }  // namespace
 
+void TByteFifo::drop(std::size_t Count) {
+  head_ += Count;
+  if (head_ < bytes_.size() / 2) return;
+  bytes_.erase(0, head_);
+  head_ = 0;
+}
+
+std::string TByteFifo::take(std::size_t Count) {
+  std::string taken(data(), Count);
+  drop(Count);
+  return taken;
+}
+
+void TByteFifo::clear() {
+  bytes_.clear();
+  head_ = 0;
+}
+
 TEasyPipe::TEasyPipe(const std::string& Name, std::int32_t ALogsHistory, std::int32_t ATimeOut,
                      std::int32_t TxBuffSize, std::int32_t RxBuffSize) {
   const std::size_t split = Name.find_last_of("\\/:");
@@ -207,7 +225,7 @@ void TEasyPipe::writeStep() {
     if (TxFifo.empty()) return;
     txLength_ = std::min(TxFifo.size(), TxBuffer.size());
     std::memcpy(TxBuffer.data(), TxFifo.data(), txLength_);
-    TxFifo.erase(0, txLength_);
+    TxFifo.drop(txLength_);
     txDone_ = 0;
   }
   const ssize_t sent = LinkSend(int(Handle), TxBuffer.data() + txDone_, txLength_ - txDone_);
@@ -242,7 +260,7 @@ void TEasyPipe::lossCheck() {
 }
 
 void TEasyPipe::deliver(std::size_t Count) {
-  PushRx(RxBuffer.substr(0, Count));
+  PushRx(std::string_view(RxBuffer).substr(0, Count));
   RxTotal += std::int64_t(Count);
   if (LogsHistory > 0) Log("RxRead=" + std::to_string(Count), 0);
 }
@@ -271,7 +289,7 @@ void TEasyPipe::Close(int Code, std::int64_t RxExtra, std::int64_t TxExtra) {
 }
 
 namespace {
-void pushLimited(TEasyPipe& Pipe, std::string& Fifo, std::int32_t Limit, const std::string& Data, std::int64_t& Lost,
+void pushLimited(TEasyPipe& Pipe, TByteFifo& Fifo, std::int32_t Limit, std::string_view Data, std::int64_t& Lost,
                  const char* Event) {
   if (Data.empty()) return;
   if (Fifo.size() + Data.size() > std::size_t(Limit)) {
@@ -279,22 +297,19 @@ void pushLimited(TEasyPipe& Pipe, std::string& Fifo, std::int32_t Limit, const s
     Lost += std::int64_t(Data.size());
     return;
   }
-  Fifo += Data;
+  Fifo.append(Data);
 }
 }  // namespace
 
-void TEasyPipe::PushRx(const std::string& Data) {
+void TEasyPipe::PushRx(std::string_view Data) {
   pushLimited(*this, RxFifo, RxFifoLimit, Data, RxLost, "RxFifoOverflowDataLost");
 }
-void TEasyPipe::PushTx(const std::string& Data) {
+void TEasyPipe::PushTx(std::string_view Data) {
   pushLimited(*this, TxFifo, TxFifoLimit, Data, TxLost, "TxFifoOverflowDataLost");
 }
 
 std::string TEasyPipe::PullRx(std::int32_t Count) {
-  const std::size_t n = Count > 0 ? std::min(std::size_t(Count), RxFifo.size()) : 0;
-  std::string taken = RxFifo.substr(0, n);
-  RxFifo.erase(0, n);
-  return taken;
+  return RxFifo.take(Count > 0 ? std::min(std::size_t(Count), RxFifo.size()) : 0);
 }
 
 void TEasyPipe::Log(const std::string& Event, std::int64_t Code) {

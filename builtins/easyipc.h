@@ -12,8 +12,28 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/rtl/object.h"
+
+// A byte queue read from the front. Taken bytes are dropped from storage only
+// once they are half of it, so taking a little from a long queue does not move
+// the rest each time.
+class TByteFifo {
+ public:
+  std::size_t size() const { return bytes_.size() - head_; }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return bytes_.data() + head_; }
+  void append(std::string_view Data) { bytes_.append(Data); }
+  // Removes the first Count bytes (at most size()).
+  void drop(std::size_t Count);
+  std::string take(std::size_t Count);
+  void clear();
+
+ private:
+  std::string bytes_;
+  std::size_t head_ = 0;
+};
 
 class TEasyPipe : public TObject {
  public:
@@ -33,8 +53,8 @@ class TEasyPipe : public TObject {
   // counts as lost (and stays queued).
   void Close(int Code, std::int64_t RxExtra, std::int64_t TxExtra);
   // Appends Data, or drops it whole when the queue would exceed its limit.
-  void PushRx(const std::string& Data);
-  void PushTx(const std::string& Data);
+  void PushRx(std::string_view Data);
+  void PushTx(std::string_view Data);
   std::string PullRx(std::int32_t Count);
   void Log(const std::string& Event, std::int64_t Code);
   // Resets the items named between commas: RxLost, TxLost, RxFifo, TxFifo,
@@ -54,7 +74,7 @@ class TEasyPipe : public TObject {
 
   std::uint32_t Handle = kInvalidHandle;
   std::string FileName;  // \\HOST\pipe\NAME, HOST "." for a server
-  std::string RxFifo, TxFifo;
+  TByteFifo RxFifo, TxFifo;
   std::string RxBuffer, TxBuffer;  // their lengths are the read and write sizes
   std::int32_t RxFifoLimit = 4194304, TxFifoLimit = 4194304;
   bool IsServer = false;
