@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "builtins/vpi_usersextramethods.h"
+
 VELKO_CLASS_DEFINE(EVarOrd, Exception, []() -> TObject* { return new EVarOrd; })
 VELKO_CLASS_DEFINE(TMethods, TMethodsDef, []() -> TObject* { return new TMethods; })
 
@@ -218,6 +220,7 @@ void TMethods::AddMethods(const TAddMethodProc& AddMethod) {
 
 TMethods& CoreMethods() {
   static TMethods* table = [] {
+    UsersExtraMethods();  // the extra table's unit starts first, so its routines come first
     auto* created = new TMethods;
     MethodsDefList().push_back(created);
     return created;

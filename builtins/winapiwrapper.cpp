@@ -109,3 +109,24 @@ std::string ExpandEnvironmentVariables(std::string_view Expression, std::int32_t
   expandRound(text, Mode & emExpandLikeBash, scanBraced, Mode & emExpandLikeUnix, scanDollar);
   return text;
 }
+
+VELKO_CLASS_DEFINE(TWinApi, TObject, []() -> TObject* { return new TWinApi; })
+
+namespace {
+TWinApi* globalWinApi = nullptr;
+// The instance lives for the whole program; the unit's end frees it.
+[[maybe_unused]] const struct TWinApiLifetime {
+  TWinApiLifetime() { WinApi(); }
+  ~TWinApiLifetime() { delete WinApi(); }
+} winApiLifetime;
+}  // namespace
+
+TWinApi::TWinApi() {
+  if (!globalWinApi) globalWinApi = this;
+}
+
+TWinApi::~TWinApi() {
+  if (globalWinApi == this) globalWinApi = nullptr;
+}
+
+TWinApi* WinApi() { return globalWinApi ? globalWinApi : new TWinApi; }

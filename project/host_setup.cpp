@@ -7,6 +7,7 @@
 #include "bindings/libs/vpi_xml.h"
 #include "bindings/libs/zosynapse.h"
 #include "builtins/vpi_methods.h"
+#include "builtins/vpi_winapi.h"
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
 #include "platform/gui/screen.h"
@@ -39,6 +40,7 @@ void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   AddImporter(TSynapseImport::StaticClass());  // 5
   AddImporter(TJSONImport::StaticClass());     // 11
   AddImporter(TRegExprImport::StaticClass());  // 12
+  AddImporter(TWinApiImport::StaticClass());   // the system wrapper stays last
 }
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {
