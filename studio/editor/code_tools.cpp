@@ -148,9 +148,38 @@ void TCodeTools::RemoveComponentField(TComponent* Root, TComponent* Component) {
   const TZoObjectClass* cls = module->root()->FindClass("T" + Root->Name());
   int col = 0, line = 0;
   if (!cls || !cls->FindField(Component->Name(), col, line)) return;
+  // Names declared together ("Edit1, Edit2: TEdit;") all carry the last name's
+  // line: find this name's own token, so that only it goes and never another
+  // field's declaration.
+  const TMemoTokens& tokens = module->Tokens;
+  int at = -1;
+  for (int i = 0; i < tokens.Count() && tokens.Item(i).Line <= line; ++i) {
+    const TMemoToken& token = tokens.Item(i);
+    const std::string& after = tokens.Item(i + 1).Text;
+    if (token.Kind == 0 && (after == "," || after == ":") && sameUnicodeName(token.Text, Component->Name())) at = i;
+  }
+  if (at < 0) return;
+  const TMemoToken& name = tokens.Item(at);
+  const TMemoToken& before = tokens.Item(at - 1);
+  const TMemoToken& after = tokens.Item(at + 1);
   const TTextPoint caret = buffer_.CaretXY();
-  deleteLine(line + 1);
-  if (line + 1 <= caret.Y) buffer_.SetCaretXY({caret.X, std::max(caret.Y - 1, 1)});
+  if (after.Text == ",") {
+    // "Edit1, Edit2": the name and its comma go, up to the next name.
+    const TMemoToken& next = tokens.Item(at + 2);
+    buffer_.SetTextBetweenPoints({name.Col + 1, name.Line + 1}, {next.Col + 1, next.Line + 1}, "");
+    const int joined = next.Line - name.Line;
+    if (joined > 0 && name.Line + 1 < caret.Y) buffer_.SetCaretXY({caret.X, std::max(caret.Y - joined, 1)});
+    return;
+  }
+  if (before.Text == ",") {
+    // The last of several names: the comma before it goes with it.
+    buffer_.SetTextBetweenPoints({before.Col + 1, before.Line + 1}, {name.EndCol + 1, name.Line + 1}, "");
+    const int joined = name.Line - before.Line;
+    if (joined > 0 && before.Line + 1 < caret.Y) buffer_.SetCaretXY({caret.X, std::max(caret.Y - joined, 1)});
+    return;
+  }
+  deleteLine(name.Line + 1);
+  if (name.Line + 1 <= caret.Y) buffer_.SetCaretXY({caret.X, std::max(caret.Y - 1, 1)});
 }
 
 void TCodeTools::CreateEventMethod(const std::string& MethodName, const std::string& ClassName,

@@ -26,6 +26,8 @@ struct TDesign {
     Button1->SetName("Button1");
     Button2->SetName("Button2");
     Label1->SetName("Label1");
+    Edit1->SetName("Edit1");
+    Edit2->SetName("Edit2");
     Frame->SetVirtualClassName("TFrame1");
     Frame->SetName("Frame1_1");
   }
@@ -33,6 +35,8 @@ struct TDesign {
   TButton* Button1 = new TButton(&Form);
   TButton* Button2 = new TButton(&Form);
   TButton* Label1 = new TButton(&Form);
+  TButton* Edit1 = new TButton(&Form);
+  TButton* Edit2 = new TButton(&Form);
   TZoFrame* Frame = new TZoFrame(&Form);
 };
 
@@ -80,6 +84,21 @@ TEST(CodeTools, BeforeAndAfter) {
        0,
        {5, 20},
        [](TCodeTools& t, TMemoryTextBuffer&, TDesign& d) { t.RemoveComponentField(&d.Form, d.Label1); },
+       {5, 19}},
+      // Of names declared together only the one removed goes.
+      {"field.before.pas",
+       "field_removed_first.after.pas",
+       "PASCAL",
+       0,
+       {5, 20},
+       [](TCodeTools& t, TMemoryTextBuffer&, TDesign& d) { t.RemoveComponentField(&d.Form, d.Edit1); },
+       {5, 19}},
+      {"field.before.pas",
+       "field_removed_last.after.pas",
+       "PASCAL",
+       0,
+       {5, 20},
+       [](TCodeTools& t, TMemoryTextBuffer&, TDesign& d) { t.RemoveComponentField(&d.Form, d.Edit2); },
        {5, 19}},
       {"handler.before.vp",
        "handler_first.after.vp",
