@@ -459,11 +459,21 @@ bool TProgramParser::ParseTry(TVpCustomProc* Scope, TVpCode* List) {
     if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
     const TTokenRec name = tok();
     if (TIdentObject* existing = c_->LookupIdentifier(name.Text, name.Hash, Scope)) {
-      // An existing variable: the head ends after its name.
+      // An existing variable: the head ends after its name, or names its type
+      // again when an earlier handler of the routine declared the variable.
       if (!existing->DataType || existing->DataType->LowerName != "exception")
         return fail(Scope, msgWrongExpressionType, existing->DataType ? existing->DataType->LowerName : "variant");
       ins->ExceptVar = existing;
       next();
+      if (code() == tcColon) {
+        next();
+        if (code() != tcIdentifier) return fail(Scope, msgIdentifierExpected);
+        const TVpType* type = c_->FindType(tok().Text, Scope);
+        if (!type ||
+            (type->LowerName != "exception" && !(c_->RussianKeywords && type->LowerName == LowerName("Исключение"))))
+          report(Scope, msgWrongExpressionType, type ? type->LowerName : tok().Text);
+        next();
+      }
     } else {
       auto* variable = new TIdentObject(c_);
       variable->SetName(name.Text);
