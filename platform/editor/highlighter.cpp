@@ -57,6 +57,22 @@ void TSynCustomHighlighter::SetLine(const std::string& NewValue, int LineNumber)
   tokenPos_ = run_ = 0;
 }
 
+std::size_t TSynCustomHighlighter::decimalNumberEnd(std::size_t From) const {
+  auto digitAt = [this](std::size_t p) { return line_[p] >= '0' && line_[p] <= '9'; };
+  std::size_t p = From;
+  while (digitAt(p)) ++p;
+  if (line_[p] == '.' && line_[p + 1] != '.') {
+    ++p;
+    while (digitAt(p)) ++p;
+  }
+  if (line_[p] == 'e' || line_[p] == 'E') {
+    ++p;
+    if (line_[p] == '+' || line_[p] == '-') ++p;
+    while (digitAt(p)) ++p;
+  }
+  return p;
+}
+
 std::string TSynCustomHighlighter::GetToken() const { return line_.substr(tokenPos_, run_ - tokenPos_); }
 
 bool TSynCustomHighlighter::IsKeyword(const std::string&) const { return false; }

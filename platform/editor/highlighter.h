@@ -140,6 +140,11 @@ class TSynCustomHighlighter : public TComponent {
     return added;
   }
 
+  // The end of a decimal number starting at From: digits, then a "." that does
+  // not start ".." with the digits after it, then an exponent with an optional
+  // sign.
+  std::size_t decimalNumberEnd(std::size_t From) const;
+
   // The line being scanned, with a zero byte behind it so scanners can look
   // one character ahead without a bounds test.
   std::string line_;

@@ -36,6 +36,8 @@ const TPascalCharTables kChars;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isBinaryDigit(char c) { return c == '0' || c == '1'; }
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
 bool isBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
 
 // Hash sums above the keyword table's slots (the Russian keywords) sent to the
@@ -794,27 +796,16 @@ void TSynPascalHighlighter::spaceProc() {
 }
 
 void TSynPascalHighlighter::charLiteralProc() {
-  const char kind = line_[run_ + 1];
-  std::size_t p = run_ + 1;
-  auto digitsFrom = [&](std::size_t from, auto isDigitOfBase) {
-    std::size_t q = from;
-    while (isDigitOfBase(line_[q])) ++q;
-    return q;
-  };
-  std::size_t end = p;
-  if (kind == '$') {
-    end = digitsFrom(p + 1, isHexDigit);
-    if (end == p + 1) end = p;
-  } else if (kind == '%') {
-    end = digitsFrom(p + 1, [](char c) { return c == '0' || c == '1'; });
-    if (end == p + 1) end = p;
-  } else if (kind == '&') {
-    end = digitsFrom(p + 1, [](char c) { return c >= '0' && c <= '7'; });
-    if (end == p + 1) end = p;
-  } else {
-    end = digitsFrom(p, isDigit);
-  }
-  if (end == p) {
+  // "#" with decimal digits, "#$" hex, "#%" binary or "#&" octal digits.
+  const char prefix = line_[run_ + 1];
+  bool (*isDigitOfRadix)(char) = prefix == '$'   ? isHexDigit
+                                 : prefix == '%' ? isBinaryDigit
+                                 : prefix == '&' ? isOctalDigit
+                                                 : isDigit;
+  const std::size_t digits = run_ + (isDigitOfRadix == isDigit ? 1 : 2);
+  std::size_t end = digits;
+  while (isDigitOfRadix(line_[end])) ++end;
+  if (end == digits) {
     tokenKind_ = tkSymbol;
     ++run_;
     return;
@@ -823,35 +814,30 @@ void TSynPascalHighlighter::charLiteralProc() {
   run_ = end;
 }
 
-void TSynPascalHighlighter::hexProc() {
-  if (!isHexDigit(line_[run_ + 1])) {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    return;
-  }
+bool TSynPascalHighlighter::radixNumberProc(bool (*IsDigitOfRadix)(char)) {
+  if (!IsDigitOfRadix(line_[run_ + 1])) return false;
   tokenKind_ = tkNumber;
   ++run_;
-  while (isHexDigit(line_[run_])) ++run_;
+  while (IsDigitOfRadix(line_[run_])) ++run_;
+  return true;
+}
+
+void TSynPascalHighlighter::hexProc() {
+  if (radixNumberProc(isHexDigit)) return;
+  tokenKind_ = tkSymbol;
+  ++run_;
 }
 
 void TSynPascalHighlighter::binaryProc() {
-  auto binary = [](char c) { return c == '0' || c == '1'; };
-  if (!binary(line_[run_ + 1])) {
-    tokenKind_ = tkSymbol;
-    ++run_;
-    return;
-  }
-  tokenKind_ = tkNumber;
+  if (radixNumberProc(isBinaryDigit)) return;
+  tokenKind_ = tkSymbol;
   ++run_;
-  while (binary(line_[run_])) ++run_;
 }
 
 void TSynPascalHighlighter::ampersandProc() {
   const auto next = static_cast<unsigned char>(line_[run_ + 1]);
-  if (next >= '0' && next <= '7') {
-    tokenKind_ = tkNumber;
-    ++run_;
-    while (line_[run_] >= '0' && line_[run_] <= '7') ++run_;
+  if (radixNumberProc(isOctalDigit)) {
+    return;
   } else if (kChars.letter[next] || next == '_') {
     // An escaped identifier: a keyword used as a name.
     tokenKind_ = tkIdentifier;
@@ -946,16 +932,7 @@ void TSynPascalHighlighter::numberProc() {
     while (isDigit(line_[run_]) || line_[run_] == '.' || line_[run_] == 'e' || line_[run_] == 'E') ++run_;
     return;
   }
-  while (isDigit(line_[run_])) ++run_;
-  if (line_[run_] == '.' && line_[run_ + 1] != '.') {
-    ++run_;
-    while (isDigit(line_[run_])) ++run_;
-  }
-  if (line_[run_] == 'e' || line_[run_] == 'E') {
-    ++run_;
-    if (line_[run_] == '+' || line_[run_] == '-') ++run_;
-    while (isDigit(line_[run_])) ++run_;
-  }
+  run_ = decimalNumberEnd(run_);
 }
 
 void TSynPascalHighlighter::setVarTypeInSectionAfterColonOrEqual() {

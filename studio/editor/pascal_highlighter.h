@@ -206,6 +206,9 @@ class TSynPascalHighlighter : public TSynCustomFoldHighlighter {
   void endOfLineProc();
   void spaceProc();
   void charLiteralProc();
+  // A number in another radix behind a one-byte prefix ("$", "%", "&"): false,
+  // and nothing read, when no digit follows the prefix.
+  bool radixNumberProc(bool (*IsDigitOfRadix)(char));
   void hexProc();
   void binaryProc();
   void ampersandProc();

@@ -388,16 +388,7 @@ void TSynSQLSynEx::doubleQuoteStringProc() {
 
 void TSynSQLSynEx::numberProc() {
   tokenKind_ = tkNumber;
-  while (isDigit(line_[run_])) ++run_;
-  if (line_[run_] == '.' && line_[run_ + 1] != '.') {
-    ++run_;
-    while (isDigit(line_[run_])) ++run_;
-  }
-  if (line_[run_] == 'e' || line_[run_] == 'E') {
-    ++run_;
-    if (line_[run_] == '+' || line_[run_] == '-') ++run_;
-    while (isDigit(line_[run_])) ++run_;
-  }
+  run_ = decimalNumberEnd(run_);
 }
 
 void TSynSQLSynEx::wordProc() {
