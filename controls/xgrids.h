@@ -651,6 +651,7 @@ class TCustomXGrid : public TCustomControl {
   void Paint() override;
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void BoundsChanged(bool ClientSizeChanged) override;
   void ColorChanged() override;
   void FontChanged() override;

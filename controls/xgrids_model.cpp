@@ -8,6 +8,7 @@
 #include "controls/xgrids_images.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/image_list.h"
 #include "platform/gui/image_resources.h"
 
 VELKO_CLASS_DEFINE(TCustomXGrid, TCustomControl, nullptr)
@@ -504,13 +505,23 @@ void TCustomXGrid::SetFlatBorderColor(TColor v) {
 void TCustomXGrid::SetTitleImageList(TCustomImageList* v) {
   if (v == titleImageList_) return;
   titleImageList_ = v;
+  if (v) v->FreeNotification(this);
   VisualChange();
 }
 
 void TCustomXGrid::SetImageList(TCustomImageList* v) {
   if (v == imageList_) return;
   imageList_ = v;
+  if (v) v->FreeNotification(this);
   VisualChange();
+}
+
+// Image lists are not owned: one that goes is forgotten.
+void TCustomXGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == titleImageList_) SetTitleImageList(nullptr);
+  if (AComponent == imageList_) SetImageList(nullptr);
 }
 
 void TCustomXGrid::SetScrollbars(TScrollStyle v) {

@@ -6,6 +6,8 @@
 
 #include "controls/xgrids.h"
 #include "platform/gui/cell_painting.h"
+#include "platform/gui/image_list.h"
+#include "platform/gui/theme_services.h"
 
 void TCustomXGrid::Paint() {
   if (gridFlags_.Contains(gfxVisualChange)) {
@@ -256,7 +258,23 @@ void TCustomXGrid::DrawCellText(int, int, TRect aRect, TxGridDrawState, const st
   if (r.Width() > 0 && r.Height() > 0) c->TextRect(r, r.Left, r.Top, aText);
 }
 
+// The title image goes beside the title text, cut to the cell and stretched
+// when it is larger.
 void TCustomXGrid::DrawColumnText(int aCol, int aRow, TRect aRect, TxGridDrawState aState) {
+  TxGridColumn* column = ColumnFromGridColumn(aCol);
+  int index = column ? column->Title()->ImageIndex() : -1;
+  if (index >= 0 && titleImageList_ && index < titleImageList_->Count()) {
+    TCellGlyphPlacement place =
+        PlaceCellGlyph(aRect, titleImageList_->Width(), titleImageList_->Height(), column->Title()->ImageLayout());
+    if (place.Stretched) {
+      TBitmap image;
+      titleImageList_->GetBitmap(index, &image);
+      Canvas()->StretchDraw(place.Image, &image);
+    } else {
+      titleImageList_->Draw(Canvas(), place.Image.Left, place.Image.Top, index);
+    }
+    aRect = place.Text;
+  }
   DrawCellText(aCol, aRow, aRect, aState, GetColumnTitle(aCol));
 }
 
@@ -274,6 +292,15 @@ TBitmap* TCustomXGrid::GetImageForCheckBox(int aCol, int aRow, TCheckBoxState Ch
 
 void TCustomXGrid::DrawCheckBoxImage(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState) {
   TAlignment alignment = ColumnsEnabled() ? GetColumnAlignment(aCol, false) : taCenter;
+  if (titleStyle_ == tsxNative && !OnUserCheckboxBitmap.Assigned()) {
+    TThemedElementDetails box{TThemedPart::CheckBox, aCheckState == cbChecked  ? std::uint32_t(tstChecked)
+                                                     : aCheckState == cbGrayed ? std::uint32_t(tstMixed)
+                                                                               : std::uint32_t(tstNormal)};
+    TSize size = ThemeServices().GetDetailSize(box);
+    TPoint p = CellImagePosition(aRect, size.cx, size.cy, alignment, CellPadding);
+    ThemeServices().DrawElement(Canvas(), box, Bounds(p.X, p.Y, size.cx, size.cy));
+    return;
+  }
   TBitmap* bitmap = GetImageForCheckBox(aCol, aRow, aCheckState);
   if (!bitmap || bitmap->Empty()) return;
   TPoint p = CellImagePosition(aRect, bitmap->Width(), bitmap->Height(), alignment, CellPadding);
@@ -284,6 +311,18 @@ void TCustomXGrid::DrawDottedRect(TCanvas* Canvas, const TRect& R, TColor Color)
   ::DrawDottedRect(Canvas, R, Color);
 }
 
-void TCustomXGrid::DrawThemedHeader(const TRect& R, TxGridDrawState State) { (void)R, (void)State; }
+namespace {
+std::uint32_t themedStateOf(TxGridDrawState State) {
+  if (State.Contains(xgdPushed)) return tstPressed;
+  return State.Contains(xgdHot) ? tstHot : tstNormal;
+}
+}  // namespace
 
-void TCustomXGrid::DrawThemedButton(const TRect& R, TxGridDrawState State) { (void)R, (void)State; }
+void TCustomXGrid::DrawThemedHeader(const TRect& R, TxGridDrawState State) {
+  ThemeServices().DrawElement(Canvas(), {TThemedPart::HeaderItem, themedStateOf(State)}, R);
+}
+
+void TCustomXGrid::DrawThemedButton(const TRect& R, TxGridDrawState State) {
+  ThemeServices().DrawElement(Canvas(), {TThemedPart::PushButton, themedStateOf(State)},
+                              Rect(R.Left + 2, R.Top, R.Right - 2, R.Bottom));
+}

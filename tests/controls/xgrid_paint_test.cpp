@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/cell_painting.h"
+#include "platform/gui/image_list.h"
 #include "platform/gui/image_resources.h"
+
+#include <QWidget>
 #include "tests/controls/grid_test_support.h"
 
 namespace {
@@ -187,4 +190,47 @@ TEST(CellPainting, DottedRectAndDarkerColours) {
     for (int x = 0; x < 6; ++x) EXPECT_EQ(b.Canvas()->Pixels(x, y) == clRed, expected[y][x] == 'x') << x << "," << y;
   EXPECT_EQ(DarkerColor(RGBToColor(20, 100, 200), 30), RGBToColor(0, 70, 170));
   EXPECT_EQ(DarkerColor(RGBToColor(30, 31, 255), 30), RGBToColor(0, 1, 225));
+}
+
+namespace {
+// Draws the column titles, as the data grid does.
+class TTitledGrid : public TTestXGrid {
+ public:
+  using TTestXGrid::TTestXGrid;
+
+ protected:
+  void DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState aState) override {
+    TTestXGrid::DrawCell(aCol, aRow, aRect, aState);
+    if (IsColumnTitleCell(aCol, aRow)) DrawColumnText(aCol, aRow, aRect, aState);
+  }
+};
+}  // namespace
+
+TEST(XGridPaint, TitleImageWiderThanTheTitleIsStretchedIntoIt) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  auto* g = new TTitledGrid(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, 250, 150);
+  TImageList images(nullptr);
+  images.SetSize(80, 16);
+  TBitmap red;
+  red.SetSize(80, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(Rect(0, 0, 80, 16));
+  images.Add(&red, nullptr);
+  g->SetTitleImageList(&images);
+  TxGridColumn* c = g->Columns()->Add();
+  c->SetWidth(40);
+  c->Title()->SetImageIndex(0);
+  c->Title()->SetImageLayout(blGlyphLeft);
+  form.Show();
+  Settle();
+  QImage shot = dynamic_cast<QWidget*>(g->Handle())->grab().toImage();
+  TRect r = g->CellRect(1, 0);
+  // Cut to the 36 pixels left inside the title and stretched there.
+  EXPECT_EQ(PixelAt(shot, r.Left + 3, (r.Top + r.Bottom) / 2), clRed);
+  EXPECT_EQ(PixelAt(shot, r.Right - 3, (r.Top + r.Bottom) / 2), clRed);
+  EXPECT_NE(PixelAt(shot, r.Right + 3, (r.Top + r.Bottom) / 2), clRed);
+  g->SetTitleImageList(nullptr);
 }
