@@ -680,6 +680,7 @@ class TCustomXGrid : public TCustomControl {
   // Model.
   void checkFixedCount(int aCol, int aRow, int aFCol, int aFRow);
   void checkIndex(bool IsColumn, int Index) const;
+  void setFixedCount(bool IsColumn, int v);
   void adjustCount(bool IsColumn, int OldValue, int NewValue);
   void afterCountChange();
   void fixPosition();

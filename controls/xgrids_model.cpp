@@ -206,42 +206,24 @@ void TCustomXGrid::Clear() {
   SizeChanged(oldCols, oldRows);
 }
 
-void TCustomXGrid::SetFixedCols(int v) {
-  if (v == fixedCols_) {
-    if (cleared_.Set && (ColCount() <= fixedCols_ || RowCount() <= fixedRows_)) cleared_.FixedCols = v;
-    return;
-  }
-  checkFixedCount(ColCount(), RowCount(), v, fixedRows_);
-  SetEditorMode(false);
-  fixedCols_ = v;
-  topLeft_.X = v;
-  if (columns_->Enabled()) {
-    col_ = v;
-    resetSelection();
-    if (!IsLoading()) {
-      TopLeftChanged();
-      VisualChange();
-      layoutColumns();
-    }
-  } else if (!IsLoading()) {
-    TopLeftChanged();
-    VisualChange();
-    MoveNextSelectable(false, v, row_);
-    resetSelection();
-  }
-}
+void TCustomXGrid::SetFixedCols(int v) { setFixedCount(true, v); }
 
-void TCustomXGrid::SetFixedRows(int v) {
-  if (v == fixedRows_) {
-    if (cleared_.Set && (ColCount() <= fixedCols_ || RowCount() <= fixedRows_)) cleared_.FixedRows = v;
+void TCustomXGrid::SetFixedRows(int v) { setFixedCount(false, v); }
+
+void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
+  int& fixed = IsColumn ? fixedCols_ : fixedRows_;
+  if (v == fixed) {
+    // An emptied grid keeps the value for when it gets cells again.
+    if (cleared_.Set && (ColCount() <= fixedCols_ || RowCount() <= fixedRows_))
+      (IsColumn ? cleared_.FixedCols : cleared_.FixedRows) = v;
     return;
   }
-  checkFixedCount(ColCount(), RowCount(), fixedCols_, v);
+  checkFixedCount(ColCount(), RowCount(), IsColumn ? v : fixedCols_, IsColumn ? fixedRows_ : v);
   SetEditorMode(false);
-  fixedRows_ = v;
-  topLeft_.Y = v;
+  fixed = v;
+  (IsColumn ? topLeft_.X : topLeft_.Y) = v;
   if (columns_->Enabled()) {
-    row_ = v;
+    (IsColumn ? col_ : row_) = v;
     resetSelection();
     if (!IsLoading()) {
       TopLeftChanged();
@@ -251,7 +233,7 @@ void TCustomXGrid::SetFixedRows(int v) {
   } else if (!IsLoading()) {
     TopLeftChanged();
     VisualChange();
-    MoveNextSelectable(false, col_, v);
+    MoveNextSelectable(false, IsColumn ? v : col_, IsColumn ? row_ : v);
     resetSelection();
   }
 }
