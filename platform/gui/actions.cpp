@@ -4,6 +4,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/image_list.h"
 #include "platform/gui/menus.h"
 
 using namespace Published;
@@ -61,7 +62,7 @@ VELKO_PUBLISH(TActionList) {
   // An ordered list, kept packed as written.
   // clang-format off
   P.List({
-      Field("Images", ClassTypeInfo(TComponent::StaticClass()), &L::Images),
+      Property("Images", ClassTypeInfo(TCustomImageList::StaticClass()), &L::Images, &L::SetImages),
       Field("State", &TI_TActionListState, &L::State).Default(asNormal),
       Event("OnChange", &L::OnChange),
       Event("OnExecute", &L::OnExecute),
@@ -227,6 +228,13 @@ bool TCustomAction::HandlesShortCut(TShortCut ShortCut) const {
 TCustomActionList::~TCustomActionList() {
   std::vector<TContainedAction*> actions = actions_;
   for (TContainedAction* a : actions) a->SetActionList(nullptr);
+}
+
+void TCustomActionList::SetImages(TCustomImageList* v) { LinkImageList(this, images_, v, nullptr); }
+
+void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
+  TLCLComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == images_) images_ = nullptr;
 }
 
 TContainedAction* TCustomActionList::Actions(int Index) const {

@@ -10,6 +10,7 @@
 #include "platform/gui/control.h"
 
 class TCustomActionList;
+class TCustomImageList;
 class TStrings;
 class TStringList;
 
@@ -130,14 +131,19 @@ class TCustomActionList : public TLCLComponent {
   void UpdateActions();
   // Executes the enabled action with this shortcut; answers whether there was one.
   bool IsShortCut(TShortCut ShortCut);
-  TComponent* Images = nullptr;
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* v);
   TActionListState State = asNormal;
   TNotifyEvent OnChange;
   TActionEvent OnExecute, OnUpdate;
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   std::vector<TContainedAction*> actions_;
+  TCustomImageList* images_ = nullptr;
 };
 
 class TActionList : public TCustomActionList {

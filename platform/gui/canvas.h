@@ -7,16 +7,39 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/classes/events.h"
 #include "platform/classes/persistent.h"
+#include "platform/classes/alignment.h"
 #include "platform/gui/canvas_tools.h"
+#include "platform/gui/control_types.h"
 #include "platform/gui/graphics_types.h"
 
 // The surface a canvas draws on; defined by the Qt layer, which binds one to a
 // canvas for each image and for each paint of a window.
 class TCanvasDevice;
 class TGraphic;
+
+// How TextRect lays text out in its rectangle. X is used only with left
+// alignment and Y only with top layout; the other alignments and layouts place
+// the text in the rectangle.
+struct TTextStyle {
+  TAlignment Alignment = taLeftJustify;
+  TTextLayout Layout = tlTop;
+  bool SingleLine = false;
+  bool Clipping = true;
+  bool ExpandTabs = false;
+  // "&" marks the next character as the accelerator ("&&" is one "&").
+  bool ShowPrefix = false;
+  bool Wordbreak = false;
+  // The rectangle is filled with the brush first.
+  bool Opaque = false;
+  bool SystemFont = false;
+  bool RightToLeft = false;
+  // Text too long for the rectangle ends in "…".
+  bool EndEllipsis = false;
+};
 
 class TCanvas : public TPersistent {
   VELKO_CLASS_DECLARE(TCanvas)
@@ -55,8 +78,16 @@ class TCanvas : public TPersistent {
   void FloodFill(int X, int Y, TColor Color, TGraphicsFillStyle FillStyle);
   // Text from (X, Y) as its top-left corner, on the brush unless it is clear.
   void TextOut(int X, int Y, const std::string& Text);
-  // Text at (X, Y) clipped to R.
+  // Text in R by the canvas's text style; by Style.
   void TextRect(const TRect& R, int X, int Y, const std::string& Text);
+  void TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style);
+  const TTextStyle& TextStyle() const { return textStyle_; }
+  void SetTextStyle(const TTextStyle& Value) { textStyle_ = Value; }
+  // A closed shape through the points, outlined with the pen and filled with the
+  // brush (Winding: the non-zero fill rule, else alternate).
+  void Polygon(const std::vector<TPoint>& Points, bool Winding = false);
+  // Lines through the points with the pen; the last point is left out as LineTo does.
+  void Polyline(const std::vector<TPoint>& Points);
   int TextWidth(const std::string& Text);
   int TextHeight(const std::string& Text);
   void Draw(int X, int Y, TGraphic* Graphic);
@@ -82,6 +113,14 @@ class TCanvas : public TPersistent {
   void RestoreHandleState();
   void MoveOrigin(int DX, int DY);
   void IntersectClipRect(const TRect& R);
+  // The rectangle drawing is limited to: the clip set, else the part of a
+  // window being painted, else the whole surface.
+  TRect ClipRect();
+  // Replaces the clip set by R (while Clipping is on).
+  void SetClipRect(const TRect& R);
+  bool Clipping();
+  // Off: drawing reaches the whole surface again (the part being painted of a window).
+  void SetClipping(bool Value);
 
   // The Qt layer binds and unbinds surfaces.
   TCanvasDevice* Device() const { return device_; }
@@ -101,6 +140,7 @@ class TCanvas : public TPersistent {
   TCopyMode copyMode_ = 0xCC0020;  // cmSrcCopy
   TAntialiasingMode antialiasing_ = amDontCare;
   TPoint penPos_;
+  TTextStyle textStyle_;
   TCanvasDevice* device_ = nullptr;
   // Checked before device_ is used: the surface may have gone since.
   std::uint32_t deviceId_ = 0;

@@ -14,6 +14,12 @@
 
 using TGraphicsColor = TColor;
 
+// A width and a height, in the platform's field names.
+struct TSize {
+  std::int32_t cx = 0, cy = 0;
+  bool operator==(const TSize&) const = default;
+};
+
 constexpr bool IsSysColor(TColor c) { return (std::uint32_t(c) & 0xFF000000u) == 0x80000000u; }
 constexpr TColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
   return TColor(R | (G << 8) | (B << 16));

@@ -7,6 +7,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/image_list.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/widget_set.h"
 
@@ -34,7 +35,7 @@ TPublishEntry menuEntries() {
   // clang-format off
   return Group({
       Field("BiDiMode", &TI_TBiDiMode, &TMenu::BiDiMode).Default(bdLeftToRight),
-      Field("Images", ClassTypeInfo(TComponent::StaticClass()), &TMenu::Images),
+      Property("Images", ClassTypeInfo(TCustomImageList::StaticClass()), &TMenu::Images, &TMenu::SetImages),
       Property("Items", ClassTypeInfo(TMenuItem::StaticClass()), &TMenu::Items),
       Field("OwnerDraw", &TI_Boolean, &TMenu::OwnerDraw).Default(0),
       Field("ParentBiDiMode", &TI_Boolean, &TMenu::ParentBiDiMode).Default(1),
@@ -69,7 +70,7 @@ VELKO_PUBLISH(TMenuItem) {
       Property("ShortCut", &TI_TShortCut, &I::ShortCut, &I::SetShortCut).Default(0),
       Property("ShortCutKey2", &TI_TShortCut, &I::ShortCutKey2, &I::SetShortCutKey2).Default(0),
       Field("ShowAlwaysCheckable", &TI_Boolean, &I::ShowAlwaysCheckable).Default(0),
-      Property("SubMenuImages", ClassTypeInfo(TComponent::StaticClass()), &I::SubMenuImages, &I::SetSubMenuImages),
+      Property("SubMenuImages", ClassTypeInfo(TCustomImageList::StaticClass()), &I::SubMenuImages, &I::SetSubMenuImages),
       Property("Visible", &TI_Boolean, &I::Visible, &I::SetVisible).Default(1),
       Event("OnClick", &I::OnClick),
       Event("OnDrawItem", &I::OnDrawItem),
@@ -317,6 +318,8 @@ void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == subMenuImages_) subMenuImages_ = nullptr;
 }
 
+void TMenuItem::SetSubMenuImages(TCustomImageList* v) { LinkImageList(this, subMenuImages_, v, nullptr); }
+
 void TMenuItem::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent*) {
   for (TMenuItem* i : items_) Proc(i);
 }
@@ -332,6 +335,13 @@ TMenu::TMenu(TComponent* AOwner) : TLCLComponent(AOwner), items_(new TMenuItem(n
 TMenu::~TMenu() {
   // The items go while the menu is still whole.
   items_.reset();
+}
+
+void TMenu::SetImages(TCustomImageList* v) { LinkImageList(this, images_, v, nullptr); }
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TLCLComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == images_) images_ = nullptr;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/rtl/sysutils_exceptions.h"
 
 class TMenu;
+class TCustomImageList;
 
 VELKO_EXCEPTION(EMenuError, Exception)
 class TBitmap;
@@ -82,8 +83,8 @@ class TMenuItem : public TLCLComponent {
   TGlyphShowMode GlyphShowMode = gsmApplication;
   TBitmap* Bitmap();
   void SetBitmap(TBitmap* v);
-  TComponent* SubMenuImages() const { return subMenuImages_; }
-  void SetSubMenuImages(TComponent* v) { subMenuImages_ = v; }
+  TCustomImageList* SubMenuImages() const { return subMenuImages_; }
+  void SetSubMenuImages(TCustomImageList* v);
   TBasicAction* Action() const { return action_; }
   void SetAction(TBasicAction* v);
   void ActionChanged();
@@ -119,7 +120,7 @@ class TMenuItem : public TLCLComponent {
   bool checked_ = false, enabled_ = true, visible_ = true, default_ = false;
   TShortCut shortCut_ = 0, shortCut2_ = 0;
   std::unique_ptr<TBitmap> bitmap_;
-  TComponent* subMenuImages_ = nullptr;
+  TCustomImageList* subMenuImages_ = nullptr;
   TBasicAction* action_ = nullptr;
 };
 
@@ -130,7 +131,8 @@ class TMenu : public TLCLComponent {
   ~TMenu() override;
   // The invisible root whose sub-items are the menu's items.
   TMenuItem* Items() const { return items_.get(); }
-  TComponent* Images = nullptr;
+  TCustomImageList* Images() const { return images_; }
+  void SetImages(TCustomImageList* v);
   bool OwnerDraw = false;
   bool ParentBiDiMode = true;
   TBiDiMode BiDiMode = bdLeftToRight;
@@ -142,8 +144,12 @@ class TMenu : public TLCLComponent {
   virtual void MenuChanged() {}
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
   std::unique_ptr<TMenuItem> items_;
+  TCustomImageList* images_ = nullptr;
 };
 
 class TMainMenu : public TMenu {

@@ -39,7 +39,7 @@ class TControlScrollBar : public TPersistent {
   int ClientSizeWithoutBar();
   bool IsScrollBarVisible();
   // The bar's thickness.
-  int Size() const { return 17; }
+  int Size() const { return WindowScrollBarSize + WindowScrollBarSpacing; }
 
  protected:
   TPersistent* GetOwner() override;

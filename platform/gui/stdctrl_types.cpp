@@ -24,6 +24,7 @@ constexpr const char* popupAlignNames[] = {"paLeft", "paRight", "paCenter"};
 constexpr const char* trackButtonNames[] = {"tbRightButton", "tbLeftButton"};
 constexpr const char* glyphShowNames[] = {"gsmAlways", "gsmNever", "gsmApplication", "gsmSystem"};
 constexpr const char* columnLayoutNames[] = {"clHorizontalThenVertical", "clVerticalThenHorizontal"};
+constexpr const char* buttonLayoutNames[] = {"blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom"};
 constexpr const char* ownerDrawNames[] = {
     "odSelected", "odGrayed",  "odDisabled",    "odChecked",   "odFocused",   "odDefault",      "odHotLight",
     "odInactive", "odNoAccel", "odNoFocusRect", "odReserved1", "odReserved2", "odComboBoxEdit", "odBackgroundPainted"};
@@ -43,5 +44,6 @@ constinit const TTypeInfo TI_TPopupAlignment = EnumTypeInfo("TPopupAlignment", p
 constinit const TTypeInfo TI_TTrackButton = EnumTypeInfo("TTrackButton", trackButtonNames);
 constinit const TTypeInfo TI_TGlyphShowMode = EnumTypeInfo("TGlyphShowMode", glyphShowNames);
 constinit const TTypeInfo TI_TColumnLayout = EnumTypeInfo("TColumnLayout", columnLayoutNames);
+constinit const TTypeInfo TI_TButtonLayout = EnumTypeInfo("TButtonLayout", buttonLayoutNames);
 constinit const TTypeInfo TI_TOwnerDrawStateType = EnumTypeInfo("TOwnerDrawStateType", ownerDrawNames);
 constinit const TTypeInfo TI_TOwnerDrawState = SetTypeInfo("TOwnerDrawState", &TI_TOwnerDrawStateType);

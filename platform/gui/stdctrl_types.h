@@ -27,6 +27,8 @@ enum TPopupAlignment { paLeft, paRight, paCenter };
 enum TTrackButton { tbRightButton, tbLeftButton };
 enum TGlyphShowMode { gsmAlways, gsmNever, gsmApplication, gsmSystem };
 enum TColumnLayout { clHorizontalThenVertical, clVerticalThenHorizontal };
+// Where a button or a title puts its image beside the text.
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 // How an item is shown when its control lets the program draw it.
 enum TOwnerDrawStateType {
   odSelected,
@@ -48,5 +50,5 @@ using TOwnerDrawState = TSetOf<TOwnerDrawStateType>;
 
 extern const TTypeInfo TI_TEditCharCase, TI_TEchoMode, TI_TScrollStyle, TI_TScrollCode, TI_TComboBoxStyle,
     TI_TListBoxStyle, TI_TListBoxOption, TI_TListBoxOptions, TI_TStaticBorderStyle, TI_TCheckBoxState,
-    TI_TPopupAlignment, TI_TTrackButton, TI_TGlyphShowMode, TI_TColumnLayout, TI_TOwnerDrawStateType,
+    TI_TPopupAlignment, TI_TTrackButton, TI_TGlyphShowMode, TI_TColumnLayout, TI_TButtonLayout, TI_TOwnerDrawStateType,
     TI_TOwnerDrawState;

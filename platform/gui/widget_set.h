@@ -58,6 +58,12 @@ class TWidgetOwner {
   virtual void WidgetScrolled(TScrollCode Code, int& Position) { (void)Code, (void)Position; }
   // The user moved one of the window's own scroll bars (scrolling controls).
   virtual void WidgetControlScrolled(TScrollBarKind Kind, int Position) { (void)Kind, (void)Position; }
+  // What the user did to one of the window's own scroll bars, as a scroll code
+  // with the position the bar would move to; the owner may change Position and
+  // the bar ends there. Each step is followed by scEndScroll.
+  virtual void WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Code, int& Position) {
+    (void)Kind, (void)Code, (void)Position;
+  }
   // An owner-drawn list item (list and combo boxes) is painted on Device.
   virtual void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
     (void)Device, (void)Index, (void)ARect, (void)State;
@@ -73,12 +79,18 @@ class TWidgetOwner {
 
 // A scroll bar of a window: shown or not, scrolling 0 .. Range - Page with the
 // thumb Page long; without Tracking the position changes only when the user
-// lets go of the thumb.
+// lets go of the thumb. With DisableNoScroll a bar that has nothing to scroll
+// is shown disabled instead of being hidden.
 struct TScrollBarInfo {
   bool Visible = false;
   int Range = 0, Page = 0, Position = 0, Increment = 1;
   bool Tracking = false;
+  bool DisableNoScroll = false;
 };
+
+// The thickness of a window's own scroll bar and the gap between it and the
+// client area.
+constexpr int WindowScrollBarSize = 17, WindowScrollBarSpacing = 0;
 
 class TWidgetHandle {
  public:

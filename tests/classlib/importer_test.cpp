@@ -2,6 +2,7 @@
 
 #include "bindings/classlib/classes_consts.h"
 #include "bindings/classlib/vpi_classes.h"
+#include "bindings/classlib/vpi_common.h"
 #include "bindings/classlib/vpi_forms.h"
 #include "bindings/classlib/vpi_graphics.h"
 #include "bindings/classlib/vpi_records.h"
@@ -19,9 +20,9 @@
 namespace {
 
 TEST(BuiltIn, ImportersTakeTheirFixedOrder) {
-  const std::vector<TClassImpoerterClass> expected = {TRecordsImport::StaticClass(), TGraphicsImport::StaticClass(),
+  const std::vector<TClassImpoerterClass> expected = {TRecordsImport::StaticClass(),   TGraphicsImport::StaticClass(),
                                                       TClassesImporter::StaticClass(), TStdImport::StaticClass(),
-                                                      TFormsImport::StaticClass()};
+                                                      TCommonImport::StaticClass(),    TFormsImport::StaticClass()};
   EXPECT_EQ(BuiltInImporters(), expected);
 }
 

@@ -1,6 +1,8 @@
 #include "platform/gui/canvas.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPaintEngine>
 #include <cmath>
 #include <vector>
 
@@ -377,23 +379,73 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
   Changed();
 }
 
-void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) {
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) { TextRect(R, X, Y, Text, textStyle_); }
+
+namespace {
+int textFlags(const TTextStyle& style) {
+  int flags = Qt::TextDontClip;
+  flags |= style.Alignment == taRightJustify ? Qt::AlignRight
+           : style.Alignment == taCenter     ? Qt::AlignHCenter
+                                             : Qt::AlignLeft;
+  flags |= style.Layout == tlBottom ? Qt::AlignBottom : style.Layout == tlCenter ? Qt::AlignVCenter : Qt::AlignTop;
+  if (style.SingleLine) flags |= Qt::TextSingleLine;
+  else if (style.Wordbreak) flags |= Qt::TextWordWrap;
+  if (style.ExpandTabs) flags |= Qt::TextExpandTabs;
+  if (style.ShowPrefix) flags |= Qt::TextShowMnemonic;
+  return flags;
+}
+}  // namespace
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style) {
   Changing();
   {
     Drawing d(*this, requireDevice(), false, false);
     if (d) {
-      QFont f = ToQFont(*font_);
-      QFontMetrics fm(f);
+      QFont f = Style.SystemFont ? QGuiApplication::font() : ToQFont(*font_);
+      QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
       d->save();
       d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      d->setClipRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), Qt::IntersectClip);
+      if (Style.Opaque) d->fillRect(box, ToQColor(brush_->Color()));
+      if (Style.Clipping) d->setClipRect(box, Qt::IntersectClip);
+      QRect area = box;
+      if (Style.Alignment == taLeftJustify) area.setLeft(X);
+      if (Style.Layout == tlTop) area.setTop(Y);
+      area.setWidth(std::max(0, area.width()));
+      area.setHeight(std::max(0, area.height()));
+      int flags = textFlags(Style);
+      QString text = ToQString(Text);
+      if (Style.EndEllipsis)
+        text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
+      d->setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       d->setFont(f);
       d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      d->drawText(X, Y + fm.ascent(), ToQString(Text));
+      d->drawText(area, flags, text);
       d->restore();
     }
   }
   Changed();
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points, bool Winding) {
+  if (Points.empty()) return;
+  Changing();
+  {
+    Drawing d(*this, requireDevice(), true, true);
+    if (d) {
+      QPolygon poly;
+      for (const TPoint& p : Points) poly << QPoint(p.X, p.Y);
+      d->drawPolygon(poly, Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    }
+  }
+  Changed();
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points) {
+  if (Points.empty()) return;
+  TPoint saved = penPos_;
+  MoveTo(Points[0].X, Points[0].Y);
+  for (std::size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].X, Points[i].Y);
+  penPos_ = saved;
 }
 
 int TCanvas::TextWidth(const std::string& Text) {
@@ -485,6 +537,32 @@ void TCanvas::RestoreHandleState() {
 
 void TCanvas::MoveOrigin(int DX, int DY) {
   if (TCanvasDevice* d = requireDevice()) d->Painter().translate(DX, DY);
+}
+
+TRect TCanvas::ClipRect() {
+  TCanvasDevice* d = requireDevice();
+  if (!d) return {};
+  QPainter& p = d->Painter();
+  QRect r(0, 0, d->Width(), d->Height());
+  if (QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty())
+    r &= engine->systemClip().boundingRect();
+  r = p.deviceTransform().inverted().mapRect(r);
+  if (p.hasClipping()) r &= p.clipBoundingRect().toAlignedRect();
+  return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+void TCanvas::SetClipRect(const TRect& R) {
+  if (TCanvasDevice* d = requireDevice())
+    d->Painter().setClipRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), Qt::ReplaceClip);
+}
+
+bool TCanvas::Clipping() {
+  TCanvasDevice* d = requireDevice();
+  return d && d->Painter().hasClipping();
+}
+
+void TCanvas::SetClipping(bool Value) {
+  if (TCanvasDevice* d = requireDevice()) d->Painter().setClipping(Value);
 }
 
 void TCanvas::IntersectClipRect(const TRect& R) {

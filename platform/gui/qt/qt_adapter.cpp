@@ -195,17 +195,53 @@ void TQtEventRouter::Paint(QWidget* W) {
   if (overlay_ && overlay_->Target() == W) overlay_->PaintOver(painter);
 }
 
+TScrollCode ScrollCodeOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: return scLineDown;
+    case QAbstractSlider::SliderSingleStepSub: return scLineUp;
+    case QAbstractSlider::SliderPageStepAdd: return scPageDown;
+    case QAbstractSlider::SliderPageStepSub: return scPageUp;
+    case QAbstractSlider::SliderToMinimum: return scTop;
+    case QAbstractSlider::SliderToMaximum: return scBottom;
+    case QAbstractSlider::SliderMove: return scTrack;
+    default: return scPosition;
+  }
+}
+
+namespace {
+// Tells the owner what the user did to the bar; the owner may move the thumb
+// elsewhere (QAbstractSlider lets a handler of actionTriggered do that).
+void reportScrollCode(QScrollBar* bar, TQtEventRouter* router, TScrollBarKind kind, TScrollCode code) {
+  TWidgetOwner* o = router->Owner();
+  if (!o) return;
+  int position = bar->sliderPosition();
+  GuiEntry(o->WidgetControl(), [&] { o->WidgetControlScrollCode(kind, code, position); });
+  if (router->Owner() && position != bar->sliderPosition()) bar->setSliderPosition(position);
+}
+}  // namespace
+
 void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind Kind, const TScrollBarInfo& Info) {
   QPointer<QScrollBar>& bar = bars_[Kind == sbHorizontal ? 0 : 1];
+  bool canScroll = Info.Range > Info.Page;
   if (!Info.Visible) {
     if (bar) bar->hide();
     return;
   }
   if (!bar) {
     bar = new QScrollBar(Kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, Host);
-    QObject::connect(bar.data(), &QAbstractSlider::valueChanged, bar.data(), [Router, Kind](int value) {
+    QScrollBar* b = bar.data();
+    QObject::connect(b, &QAbstractSlider::valueChanged, b, [Router, Kind](int value) {
       if (TWidgetOwner* o = Router->Owner())
         GuiEntry(o->WidgetControl(), [&] { o->WidgetControlScrolled(Kind, value); });
+    });
+    QObject::connect(b, &QAbstractSlider::actionTriggered, b, [b, Router, Kind](int action) {
+      TScrollCode code = ScrollCodeOf(action);
+      reportScrollCode(b, Router, Kind, code);
+      if (code != scTrack) reportScrollCode(b, Router, Kind, scEndScroll);
+    });
+    QObject::connect(b, &QAbstractSlider::sliderReleased, b, [b, Router, Kind] {
+      reportScrollCode(b, Router, Kind, scPosition);
+      reportScrollCode(b, Router, Kind, scEndScroll);
     });
   }
   QSignalBlocker quiet(bar.data());
@@ -214,15 +250,15 @@ void TQtControlBars::Set(QWidget* Host, TQtEventRouter* Router, TScrollBarKind K
   bar->setPageStep(std::max(1, Info.Page));
   bar->setSingleStep(std::max(1, Info.Increment));
   bar->setValue(Info.Position);
+  bar->setEnabled(canScroll || !Info.DisableNoScroll);
   bar->show();
   bar->raise();
 }
 
-// The platform's scroll bars are 17 pixels thick.
 void TQtControlBars::Place(const QRect& Client) {
-  constexpr int thickness = 17;
-  if (bars_[0]) bars_[0]->setGeometry(Client.left(), Client.bottom() + 1, Client.width(), thickness);
-  if (bars_[1]) bars_[1]->setGeometry(Client.right() + 1, Client.top(), thickness, Client.height());
+  constexpr int gap = WindowScrollBarSpacing, thickness = WindowScrollBarSize;
+  if (bars_[0]) bars_[0]->setGeometry(Client.left(), Client.bottom() + 1 + gap, Client.width(), thickness);
+  if (bars_[1]) bars_[1]->setGeometry(Client.right() + 1 + gap, Client.top(), thickness, Client.height());
 }
 
 bool TQtEventRouter::mouse(QMouseEvent* e, QPoint offset, bool press, bool release) {

@@ -58,6 +58,9 @@ class TQtControlBars {
   QPointer<QScrollBar> bars_[2];
 };
 
+// The platform's scroll code for a QAbstractSlider action.
+TScrollCode ScrollCodeOf(int SliderAction);
+
 // The router of a window of ours, or nullptr for other windows.
 TQtEventRouter* RouterOf(QObject* Object);
 void SetRouter(QObject* Object, TQtEventRouter* Router);

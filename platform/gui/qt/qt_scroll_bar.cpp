@@ -7,24 +7,11 @@
 #include "platform/gui/qt/qt_adapters.h"
 
 namespace {
-TScrollCode codeOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: return scLineDown;
-    case QAbstractSlider::SliderSingleStepSub: return scLineUp;
-    case QAbstractSlider::SliderPageStepAdd: return scPageDown;
-    case QAbstractSlider::SliderPageStepSub: return scPageUp;
-    case QAbstractSlider::SliderToMinimum: return scTop;
-    case QAbstractSlider::SliderToMaximum: return scBottom;
-    case QAbstractSlider::SliderMove: return scTrack;
-    default: return scPosition;
-  }
-}
-
 class TQtScrollBar : public TQtAdapter<QScrollBar, TScrollBarHandle> {
  public:
   explicit TQtScrollBar(TWidgetOwner* owner) : TQtAdapter(owner) {
     connect(this, &QAbstractSlider::actionTriggered, this,
-            [this](int action) { report(codeOf(action), sliderPosition()); });
+            [this](int action) { report(ScrollCodeOf(action), sliderPosition()); });
     connect(this, &QAbstractSlider::sliderReleased, this, [this] { report(scPosition, sliderPosition()); });
   }
   void SetKind(TScrollBarKind Kind) override { setOrientation(Kind == sbHorizontal ? Qt::Horizontal : Qt::Vertical); }

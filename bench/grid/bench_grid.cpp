@@ -1,0 +1,168 @@
+// Paints and scrolls the grid engine over 10^6 rows x 10 columns of texts, the
+// same grid over 10^3 rows, and a QTableView over a QAbstractTableModel of 10^6
+// rows in a window of the same size and font, and prints the best time of
+// several runs for each: a full-frame paint at the top, middle and end, and
+// 1,000 page scrolls each followed by a paint. Goals: the grid within 1.5x of
+// the table view, and within 1.1x of itself at 10^3 rows. Runs on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "controls/xgrids.h"
+#include "platform/gui/application.h"
+#include "platform/gui/form.h"
+
+namespace {
+constexpr int kCols = 10;
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kRuns = 5;
+constexpr int kPageScrolls = 1000;
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+double bestMs(const std::function<void()>& work) {
+  double best = 1e9;
+  for (int r = 0; r < kRuns; ++r) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  return best;
+}
+
+// Texts of the same length at every row count, so that only the engine's
+// work differs between the two grid sizes.
+std::string cellText(int col, int row) { return "R" + std::to_string(100 + row % 900) + " C" + std::to_string(col); }
+
+// The grid as a data grid uses it: texts from GetCells drawn by DrawCellText.
+class TBenchGrid : public TCustomXGrid {
+ public:
+  using TCustomXGrid::TCustomXGrid;
+  using TCustomXGrid::VisualChange;
+
+ protected:
+  std::string GetCells(int aCol, int aRow) override { return cellText(aCol, aRow); }
+  void DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState aState) override {
+    TCustomXGrid::DrawCell(aCol, aRow, aRect, aState);
+    DrawCellText(aCol, aRow, aRect, aState, GetCells(aCol, aRow));
+  }
+};
+
+class TBenchModel : public QAbstractTableModel {
+ public:
+  explicit TBenchModel(int rows) : rows_(rows) {}
+  int rowCount(const QModelIndex&) const override { return rows_; }
+  int columnCount(const QModelIndex&) const override { return kCols; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return QString::fromStdString(cellText(index.column(), index.row()));
+  }
+
+ private:
+  int rows_;
+};
+
+struct Timings {
+  double top, middle, end, scrolls;
+};
+
+Timings benchGrid(int rows) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, kWidth + 20, kHeight + 20);
+  auto* grid = new TBenchGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, kWidth, kHeight);
+  grid->SetColCount(kCols + 1);
+  grid->SetRowCount(rows + 1);
+  form.Show();
+  settle();
+  auto paintAt = [grid](int row) {
+    grid->SetTopRow(row);
+    grid->Update();
+  };
+  Timings t{};
+  t.top = bestMs([&] { paintAt(1); });
+  t.middle = bestMs([&] { paintAt(rows / 2); });
+  // The last full page, as the table view shows it.
+  t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+  t.scrolls = bestMs([&] {
+    grid->SetTopRow(1);
+    for (int i = 0; i < kPageScrolls; ++i) {
+      int pos = 0;
+      grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
+      grid->Update();
+    }
+  });
+  return t;
+}
+
+Timings benchTableView(int rows) {
+  TBenchModel model(rows);
+  QTableView view;
+  view.setModel(&model);
+  view.setGeometry(0, 0, kWidth, kHeight);
+  view.verticalHeader()->setDefaultSectionSize(20);
+  view.horizontalHeader()->setDefaultSectionSize(64);
+  view.show();
+  settle();
+  auto paintAt = [&view, &model](int row) {
+    view.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
+    view.viewport()->repaint();
+  };
+  Timings t{};
+  t.top = bestMs([&] { paintAt(0); });
+  t.middle = bestMs([&] { paintAt(rows / 2); });
+  t.end = bestMs([&] { paintAt(rows - 1); });
+  t.scrolls = bestMs([&] {
+    view.verticalScrollBar()->setValue(0);
+    for (int i = 0; i < kPageScrolls; ++i) {
+      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      view.viewport()->repaint();
+    }
+  });
+  return t;
+}
+
+void print(const char* name, const Timings& t) {
+  std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms\n", name, t.top, t.middle,
+              t.end, kPageScrolls, t.scrolls);
+}
+}  // namespace
+
+int main() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  new TApplication(nullptr);
+  QApplication::setStyle("Fusion");
+  QFont font("DejaVu Sans");
+  font.setPixelSize(13);
+  QApplication::setFont(font);
+  Timings grid = benchGrid(1000000);
+  Timings small = benchGrid(1000);
+  Timings view = benchTableView(1000000);
+  print("grid, 10^6 rows", grid);
+  print("grid, 10^3 rows", small);
+  print("QTableView, 10^6 rows", view);
+  double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
+  double smallFrame = small.top + small.middle + small.end;
+  std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
+              grid.scrolls / view.scrolls);
+  std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
+              grid.scrolls / small.scrolls);
+  delete Application;
+  return 0;
+}

@@ -1,0 +1,17 @@
+// Images compiled into the program under a name, the way the platform keeps
+// them as resources: a unit registers the file bytes of its images once, and
+// controls load them by name into raster images. Names ignore case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TRasterImage;
+
+// The bytes are those of an image file in any format the raster images read
+// (XPM, PNG, BMP ...). Registering a name again replaces its image.
+void RegisterImageResource(const std::string& Name, std::string_view Bytes);
+bool ImageResourceExists(const std::string& Name);
+// Replaces Image's pixels by the named image; false, leaving Image as it was,
+// when there is no such image or its bytes are no image.
+bool LoadImageResource(TRasterImage* Image, const std::string& Name);
