@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/classes/publish.h"
@@ -21,6 +20,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/file_replace.h"
 
 VELKO_CLASS_DEFINE(TMemDataset, TRowStoreDataSet, nullptr)
 
@@ -297,19 +297,8 @@ void TMemDataset::SaveToStream(TStream* F, bool SaveData) {
 }
 
 void TMemDataset::SaveToFile(const std::string& AFileName, bool SaveData) {
-  // The old file stays whole until the new one is complete.
-  std::string temporary = AFileName + ".tmp" + std::to_string(::getpid());
-  try {
-    TFileStream file(temporary, fmCreate);
-    SaveToStream(&file, SaveData);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
-  if (std::rename(temporary.c_str(), AFileName.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    DatabaseErrorFmt("Cannot write the file \"%s\"", {AFileName}, this);
-  }
+  ReplaceFileWith(
+      AFileName, [&](TStream* Stream) { SaveToStream(Stream, SaveData); }, this);
   FileModified = false;
 }
 
