@@ -342,4 +342,39 @@ end.
   EXPECT_EQ(rowsText(loaded), expected);
 }
 
+TEST_F(FclOracle, AHundredThousandRecordsRoundTrip) {
+  constexpr int records = 100000;
+  TBufDataset d;
+  d.FieldDefs()->Add("I", ftInteger);
+  d.FieldDefs()->Add("S", ftString, 20);
+  d.FieldDefs()->Add("F", ftFloat);
+  d.CreateDataset();
+  for (int i = 0; i < records; ++i) {
+    d.Append();
+    d.FieldByName("I")->SetAsInteger(i);
+    if (i % 10 != 0) d.FieldByName("S")->SetAsString("Запись " + std::to_string(i));
+    d.FieldByName("F")->SetAsFloat(i * 0.25);
+    d.Post();
+  }
+  // Without a change log: the platform saves one of this size very slowly.
+  d.MergeChangeLog();
+  d.SaveToFile(folder_.File("ours.pkt"));
+  std::string expected = rowsText(d);
+  std::string theirs = run(std::string(printRows) + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.SaveToFile('theirs.pkt');
+end.
+)",
+                           folder_.File("ours.pkt"));
+  EXPECT_TRUE(theirs == expected) << "the platform read " << SplitLines(theirs).size() << " lines";
+  TBufDataset loaded;
+  loaded.LoadFromFile(folder_.File("theirs.pkt"));
+  EXPECT_EQ(loaded.RecordCount(), records);
+  EXPECT_TRUE(rowsText(loaded) == expected);
+}
+
 }  // namespace
