@@ -231,7 +231,7 @@ std::string TFixedFormatDataSet::encodeRecords() {
 }
 
 void TFixedFormatDataSet::InternalClose() {
-  if (IsCursorOpen() && modified_ && !closingQuietly_ && !FileName.empty()) {
+  if (IsCursorOpen() && modified_ && !ClosingQuietly() && !FileName.empty()) {
     std::string text = encodeRecords();
     ReplaceFileWith(
         FileName, [&](TStream* Stream) { Stream->WriteBytes(text); }, this);
@@ -239,17 +239,6 @@ void TFixedFormatDataSet::InternalClose() {
   modified_ = false;
   readText_.clear();
   TRowStoreDataSet::InternalClose();
-}
-
-void TFixedFormatDataSet::closeWithoutSaving() {
-  closingQuietly_ = true;
-  try {
-    Close();
-  } catch (...) {
-    closingQuietly_ = false;
-    throw;
-  }
-  closingQuietly_ = false;
 }
 
 void TFixedFormatDataSet::RemoveBlankRecords() {
@@ -299,7 +288,7 @@ void TFixedFormatDataSet::LoadFromStream(TStream* Stream) {
   if (!Stream) DatabaseError("No stream to load the dataset from", this);
   // Taken apart first: text the dataset cannot read leaves it as it was.
   auto parsed = std::make_unique<TParsedText>(parseText(Stream->ReadAll()));
-  closeWithoutSaving();
+  CloseWithoutSaving();
   pending_ = std::move(parsed);
   Open();
 }

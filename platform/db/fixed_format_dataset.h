@@ -82,7 +82,6 @@ class TFixedFormatDataSet : public TRowStoreDataSet {
   TParsedText parseText(const std::string& Text);
   std::string fileText();
   std::string encodeRecords();
-  void closeWithoutSaving();
 
   std::unique_ptr<TStringList> schema_;
   std::vector<TColumn> columns_;
@@ -90,7 +89,6 @@ class TFixedFormatDataSet : public TRowStoreDataSet {
   // The text each record was read from, by row id, until the record changes.
   std::unordered_map<std::int32_t, std::string> readText_;
   bool modified_ = false;
-  bool closingQuietly_ = false;
 };
 
 class TSdfDataSet : public TFixedFormatDataSet {

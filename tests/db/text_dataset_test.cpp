@@ -3,31 +3,18 @@
 // datasets (built with fpc; without it those tests skip).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "platform/classes/streams.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/fixed_format_dataset.h"
+#include "tests/db/db_test_support.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string rowsText(TDataSet& d) {
-  std::string text;
-  d.First();
-  while (!d.Eof()) {
-    for (int i = 0; i < d.FieldCount(); ++i) {
-      TField* f = d.Fields()->Fields(i);
-      text += f->IsNull() ? std::string("null") : "[" + f->AsString() + "]";
-      text += '|';
-    }
-    text += '\n';
-    d.Next();
-  }
-  return text;
-}
 
 void setSchema(TFixedFormatDataSet& d, std::initializer_list<const char*> Lines) {
   d.Schema()->Clear();
@@ -44,7 +31,7 @@ TEST(FixedFormatDataSet, LinesAreCutByTheSchemaAndOnlyChangedRecordsAreRewritten
   EXPECT_EQ(d.FieldByName("B")->Size(), 3);
   // Widths count bytes; a field the line does not reach is null, trailing
   // spaces are dropped.
-  EXPECT_EQ(rowsText(d),
+  EXPECT_EQ(RowsText(d, true),
             "[abcde]|[XYZ]|[12]|\n[ab]|null|null|\nnull|null|null|\n[]|null|null|\n[  x]|[Y Z]|[12]|\n"
             "[Жкa]|[bc1]|[23]|\n");
   d.First();
@@ -118,7 +105,7 @@ TEST(FixedFormatDataSet, SaveFileAsAndStreamsCarryTheRecords) {
   other.FileName = folder.File("c.txt");
   setSchema(other, {"A=2", "B=2"});
   other.LoadFromStream(&stream);
-  EXPECT_EQ(rowsText(other), "[ab]|[12]|\n[cd]|[34]|\n[n]|[]|\n");
+  EXPECT_EQ(RowsText(other, true), "[ab]|[12]|\n[cd]|[34]|\n[n]|[]|\n");
   other.Close();
   // Records from a stream are not written anywhere until changed.
   EXPECT_FALSE(std::ifstream(folder.File("c.txt")).good());
@@ -146,7 +133,7 @@ TEST(FixedFormatDataSet, ASchemaWiderThanTheRecordIsRefusedAndNothingIsLost) {
     EXPECT_NE(std::string(e.Message).find("6 characters wide"), std::string::npos) << e.Message;
   }
   EXPECT_TRUE(d.Active());
-  EXPECT_EQ(rowsText(d), "[zz]|[12]|\n");
+  EXPECT_EQ(RowsText(d, true), "[zz]|[12]|\n");
   d.Close();
   EXPECT_EQ(ReadFileBytes(folder.File("a.txt")), "zz12\n");
   EXPECT_THROW(d.Open(), EDatabaseError);
@@ -162,7 +149,7 @@ TEST(SdfDataSet, DelimitedFieldsWithQuotesHeadersAndNulls) {
   d.FirstLineAsSchema = true;
   d.Open();
   EXPECT_EQ(d.Schema()->Text(), "name\nage\ncity\n");
-  EXPECT_EQ(rowsText(d),
+  EXPECT_EQ(RowsText(d, true),
             "[Ann]|[ 31]|[New, York]|\n[Bob \"B\" Jr]|[7]|null|\n[Жк]|[1]|[2]|\n[]|[]|null|\n[a]|null|[c]|\n");
   d.First();
   d.Edit();
@@ -198,7 +185,7 @@ TEST(SdfDataSet, OtherDelimitersNumberedFieldsAndStrippedDelimiters) {
   d.StripTrailingDelimiters = true;
   d.Open();
   EXPECT_EQ(d.Schema()->Text(), "Field1\nField2\nField3\n");
-  EXPECT_EQ(rowsText(d), "[a]|[b;c]|[d]|\n");
+  EXPECT_EQ(RowsText(d, true), "[a]|[b;c]|[d]|\n");
   d.Append();
   d.FieldByName("Field1")->SetAsString("w");
   d.Post();
@@ -208,16 +195,29 @@ TEST(SdfDataSet, OtherDelimitersNumberedFieldsAndStrippedDelimiters) {
 
 // ---- against the platform's datasets
 
-class FclTextOracle : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (RunCommand("command -v fpc").empty()) GTEST_SKIP() << "fpc (fp-compiler, fp-units-fcl) is not installed";
+// Appends the rows (null: no value) to the file of the dataset, and answers
+// the records as read back from it.
+std::string writtenAndReadBack(TFixedFormatDataSet& d, std::initializer_list<std::array<const char*, 3>> Rows) {
+  d.Open();
+  for (const auto& row : Rows) {
+    d.Append();
+    for (int i = 0; i < 3; ++i)
+      if (row[std::size_t(i)]) d.Fields()->Fields(i)->SetAsString(row[std::size_t(i)]);
+    d.Post();
   }
-  // Compiles and runs a program; answers its output. The platform's text
-  // datasets count bytes only while the program keeps its default code page,
-  // so the program does without cwstring.
+  d.Close();
+  d.Open();
+  std::string text = RowsText(d, true);
+  d.Close();
+  return text;
+}
+
+// The platform's text datasets count bytes only while the program keeps its
+// default code page, so its programs do without cwstring.
+class FclTextOracle : public FpcOracleTest {
+ protected:
   std::string run(const std::string& Body, const std::string& Args) {
-    std::string source = R"(program oracle;
+    return RunProgram(R"(program oracle;
 {$mode objfpc}{$H+}
 uses SysUtils, Classes, DB, sdfdata;
 procedure PrintRows(d: TDataSet);
@@ -231,14 +231,9 @@ begin
     d.Next;
   end;
 end;
-)" + Body;
-    folder_.Write("oracle.pas", source);
-    int code = 0;
-    std::string log = RunCommand("cd " + folder_.Path().string() + " && fpc -O1 oracle.pas 2>&1", &code);
-    EXPECT_EQ(code, 0) << log;
-    return RunCommand("cd " + folder_.Path().string() + " && ./oracle " + Args + " 2>&1");
+)" + Body,
+                      Args);
   }
-  TTempFolder folder_;
 };
 
 TEST_F(FclTextOracle, FixedFormatFilesReadEqualBothWays) {
@@ -246,20 +241,9 @@ TEST_F(FclTextOracle, FixedFormatFilesReadEqualBothWays) {
   d.FileName = folder_.File("ours.txt");
   d.FileMustExist = false;
   setSchema(d, {"A=5", "B=3", "C=4"});
-  d.Open();
-  const char* rows[][3] = {{"abc", "12", "Жк"}, {"", "x", nullptr}, {"  lead", "wide!", "z"}};
-  for (auto& row : rows) {
-    d.Append();
-    for (int i = 0; i < 3; ++i)
-      if (row[i]) d.Fields()->Fields(i)->SetAsString(row[i]);
-    d.Post();
-  }
-  d.Close();
+  std::string expected = writtenAndReadBack(d, {{"abc", "12", "Жк"}, {"", "x", nullptr}, {"  lead", "wide!", "z"}});
   // Written records are padded: a null field reads back empty.
-  d.Open();
-  std::string expected = rowsText(d);
   EXPECT_EQ(expected, "[abc]|[12]|[Жк]|\n[]|[x]|[]|\n[  lea]|[wid]|[z]|\n");
-  d.Close();
   std::string theirs = run(R"(
 var f: TFixedFormatDataSet;
 begin
@@ -278,7 +262,7 @@ end.
   loaded.FileName = folder_.File("theirs.txt");
   setSchema(loaded, {"A=5", "B=3", "C=4"});
   loaded.Open();
-  EXPECT_EQ(rowsText(loaded), expected);
+  EXPECT_EQ(RowsText(loaded, true), expected);
 }
 
 TEST_F(FclTextOracle, DelimitedFilesReadEqualBothWays) {
@@ -288,19 +272,9 @@ TEST_F(FclTextOracle, DelimitedFilesReadEqualBothWays) {
   d.Delimiter = ';';
   d.FirstLineAsSchema = true;
   setSchema(d, {"Name", "Note", "N"});
-  d.Open();
-  const char* rows[][3] = {{"Иван", "a;b", "1"}, {"q \"x\"", nullptr, "2"}, {" sp", "tail  ", nullptr}};
-  for (auto& row : rows) {
-    d.Append();
-    for (int i = 0; i < 3; ++i)
-      if (row[i]) d.Fields()->Fields(i)->SetAsString(row[i]);
-    d.Post();
-  }
-  d.Close();
-  d.Open();
-  std::string expected = rowsText(d);
+  std::string expected =
+      writtenAndReadBack(d, {{"Иван", "a;b", "1"}, {"q \"x\"", nullptr, "2"}, {" sp", "tail  ", nullptr}});
   EXPECT_EQ(expected, "[Иван]|[a;b]|[1]|\n[q \"x\"]|null|[2]|\n[ sp]|[tail]|null|\n");
-  d.Close();
   std::string theirs = run(R"(
 var f: TSdfDataSet;
 begin
@@ -325,7 +299,7 @@ end.
   loaded.Open();
   std::string edited = expected;
   edited.replace(edited.find("[1]"), 3, "[7]");
-  EXPECT_EQ(rowsText(loaded), edited);
+  EXPECT_EQ(RowsText(loaded, true), edited);
 }
 
 }  // namespace
