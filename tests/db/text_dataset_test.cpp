@@ -111,6 +111,25 @@ TEST(FixedFormatDataSet, SaveFileAsAndStreamsCarryTheRecords) {
   EXPECT_FALSE(std::ifstream(folder.File("c.txt")).good());
 }
 
+TEST(FixedFormatDataSet, ReadOnlyRefusesChangesAndAChangedDatasetIsSavedWhenFreed) {
+  TTempFolder folder;
+  folder.Write("a.txt", "ab\n");
+  {
+    TFixedFormatDataSet d;
+    d.FileName = folder.File("a.txt");
+    d.ReadOnly = true;
+    d.Open();
+    EXPECT_THROW(d.Edit(), EDatabaseError);
+    d.Close();
+    d.ReadOnly = false;
+    d.Open();
+    d.Append();
+    d.Fields()->Fields(0)->SetAsString("cd");
+    d.Post();
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("a.txt")), "ab\ncd\n");
+}
+
 TEST(FixedFormatDataSet, ASchemaWiderThanTheRecordIsRefusedAndNothingIsLost) {
   TTempFolder folder;
   folder.Write("a.txt", "ab12\n");
