@@ -39,14 +39,13 @@ const TBookmark* Find(std::int64_t Handle) {
 void Free(std::int64_t Handle) { table().erase(Handle); }
 }  // namespace BookmarkHandles
 
-namespace {
-
-// The first 32 bits of a set argument.
-std::uint32_t setBits(const Variant& Value) {
+std::uint32_t SetArgBits(const Variant& Value) {
   SetBits bits = Value.toSet();
   return std::uint32_t(bits.bytes[0]) | std::uint32_t(bits.bytes[1]) << 8 | std::uint32_t(bits.bytes[2]) << 16 |
          std::uint32_t(bits.bytes[3]) << 24;
 }
+
+namespace {
 
 Variant currencyOf(std::int64_t Scaled) { return Variant::ofCurrency(Scaled); }
 
@@ -248,7 +247,7 @@ void ImportDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "function Locate(const KeyFields: string; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<TDataSet>([](TDataSet* d, Variant& p) {
-        return d->Locate(p.at(0).toString(), p.at(1), TLocateOptions::FromOrdinal(setBits(p.at(2))));
+        return d->Locate(p.at(0).toString(), p.at(1), TLocateOptions::FromOrdinal(SetArgBits(p.at(2))));
       }));
   AType->AddTypeMethod("function MoveBy(Distance: Integer): Integer", Native<TDataSet>(&TDataSet::MoveBy));
   AType->AddTypeMethod("procedure Next", Native<TDataSet>(&TDataSet::Next));
@@ -259,7 +258,7 @@ void ImportDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Resync(Mode: TResyncMode)", ArgProcedure<TDataSet>([](TDataSet* d, Variant& p) {
                          // From the record the dataset shows, wherever a search left the cursor.
                          if (d->State() == dsBrowse && !d->IsEmpty()) d->UpdateCursorPos();
-                         d->Resync(TResyncMode::FromOrdinal(setBits(p.at(0)) & 3));
+                         d->Resync(TResyncMode::FromOrdinal(SetArgBits(p.at(0)) & 3));
                        }));
   AType->AddTypeMethod("procedure UpdateCursorPos", Native<TDataSet>(&TDataSet::UpdateCursorPos));
   AType->AddTypeMethod("procedure UpdateRecord", Native<TDataSet>(&TDataSet::UpdateRecord));

@@ -7,6 +7,10 @@
 #include "platform/db/db_types.h"
 
 class TVpType;
+class Variant;
+
+// The first 32 bits of a set argument, which scripts pass by value.
+std::uint32_t SetArgBits(const Variant& Value);
 
 void ImportFieldDefMembers(TVpType* AType);
 void ImportFieldDefsMembers(TVpType* AType);

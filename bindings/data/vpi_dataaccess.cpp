@@ -2,6 +2,7 @@
 
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
+#include "bindings/data/db_members.h"
 #include "core/vp_type.h"
 #include "dbf/xdbf.h"
 #include "dbf/xdbf_globals.h"
@@ -10,6 +11,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/buf_dataset.h"
+#include "platform/db/fixed_format_dataset.h"
 #include "platform/db/mem_dataset.h"
 
 namespace {
@@ -18,13 +20,6 @@ constexpr const char* translationModeNames[] = {"tmNoneAvailable", "tmNoneNeeded
 constexpr const char* searchKeyTypeNames[] = {"stEqual", "stGreaterEqual", "stGreater"};
 constinit const TTypeInfo TI_TDbfTranslationMode = EnumTypeInfo("TDbfTranslationMode", translationModeNames);
 constinit const TTypeInfo TI_TSearchKeyType = EnumTypeInfo("TSearchKeyType", searchKeyTypeNames);
-
-// The first 32 bits of a set argument.
-std::uint32_t setBits(const Variant& Value) {
-  SetBits bits = Value.toSet();
-  return std::uint32_t(bits.bytes[0]) | std::uint32_t(bits.bytes[1]) << 8 | std::uint32_t(bits.bytes[2]) << 16 |
-         std::uint32_t(bits.bytes[3]) << 24;
-}
 
 void importXDbfMembers(TVpType* AType) {
   AddAccessorProperty<&TxDbf::RecordCount>(AType, {{"RecordCount", "Integer"}});
@@ -66,7 +61,7 @@ void importXDbfMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "procedure AddIndex(const AIndexName, AFields: String; Options: TIndexOptions; const DescFields: String='')",
       ArgProcedure<TxDbf>([](TxDbf* d, Variant& p) {
-        d->AddIndex(p.at(0).toString(), p.at(1).toString(), TIndexOptions::FromOrdinal(setBits(p.at(2))),
+        d->AddIndex(p.at(0).toString(), p.at(1).toString(), TIndexOptions::FromOrdinal(SetArgBits(p.at(2))),
                     p.at(3).isEmpty() ? std::string() : p.at(3).toString());
       }));
   AType->AddTypeMethod("function  IsDeleted: Boolean", Native<TxDbf>(&TxDbf::IsDeleted));
@@ -79,7 +74,7 @@ void importXDbfMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure UpdateIndexDefs", Native<TxDbf>(&TxDbf::UpdateIndexDefs));
   AType->AddTypeMethod(
       "procedure GetFileNames(Strings: TStrings; Files: TDbfFileNames)", ArgProcedure<TxDbf>([](TxDbf* d, Variant& p) {
-        d->GetFileNames(ObjectArg<TStrings>(p.at(0)), TDbfFileNames::FromOrdinal(setBits(p.at(1)) & 0xFF));
+        d->GetFileNames(ObjectArg<TStrings>(p.at(0)), TDbfFileNames::FromOrdinal(SetArgBits(p.at(1)) & 0xFF));
       }));
   AType->AddTypeMethod("procedure TryExclusive", Native<TxDbf>(&TxDbf::TryExclusive));
   AType->AddTypeMethod("procedure EndExclusive", Native<TxDbf>(&TxDbf::EndExclusive));
@@ -174,6 +169,17 @@ void importMemDatasetMembers(TVpType* AType) {
   AType->AddProperty("FileModified", "Boolean", FieldGetter<TMemDataset>(&TMemDataset::FileModified), nullptr);
 }
 
+void importFixedFormatMembers(TVpType* AType) {
+  using D = TFixedFormatDataSet;
+  AType->AddTypeMethod("procedure RemoveBlankRecords", Native<D>(&D::RemoveBlankRecords));
+  AType->AddTypeMethod("procedure RemoveExtraColumns", Native<D>(&D::RemoveExtraColumns));
+  AType->AddTypeMethod("procedure SaveFileAs(strFileName : String)", Native<D>(&D::SaveFileAs));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream :TStream)", Native<D>(&D::LoadFromStream));
+  AType->AddTypeMethod("procedure SavetoStream(Stream :TStream)", Native<D>(&D::SavetoStream));
+  AType->AddProperty("DefaultRecordLength", "Cardinal", FieldGetter<D>(&D::DefaultRecordLength),
+                     FieldSetter<D>(&D::DefaultRecordLength));
+}
+
 Variant callDbfGlobals(TObject*, Variant&) { return ObjectResult(DbfGlobalsIfMade()); }
 Variant callLangIdToCodePage(TObject*, Variant& Params) {
   return Variant(static_cast<long long>(LangIdToCodePage[std::size_t(Params.at(0).toInt64() & 255)]));
@@ -187,6 +193,8 @@ const TClassEntry kClasses[] = {
     {classOf<TxDbf>, "", importXDbfMembers},
     {classOf<TDbfIndexDef>, "", nullptr, false},
     {classOf<TDbfFieldDef>, "", nullptr, false},
+    {classOf<TFixedFormatDataSet>, "", importFixedFormatMembers},
+    {classOf<TSdfDataSet>, "", nullptr, false},
     {classOf<TMemDataset>, "", importMemDatasetMembers},
 };
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/classes/publish.h"
@@ -12,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/file_replace.h"
 #include "platform/db/index_defs.h"
 #include "platform/rtl/ansi_compare.h"
 
@@ -248,19 +248,8 @@ void TCustomBufDataset::SaveToFile(std::string AFileName, TDataPacketFormat Form
   if (AFileName.empty()) AFileName = fileName_;
   if (AFileName.empty()) DatabaseError("No file name to save the dataset to", this);
   if (Format == dfDefault && !fileName_.empty() && fileName_ == AFileName) Format = dfBinary;
-  // The old file stays whole until the new one is complete.
-  std::string temporary = AFileName + ".tmp" + std::to_string(::getpid());
-  try {
-    TFileStream file(temporary, fmCreate);
-    SaveToStream(&file, Format);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
-  if (std::rename(temporary.c_str(), AFileName.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    DatabaseErrorFmt("Cannot write the file \"%s\"", {AFileName}, this);
-  }
+  ReplaceFileWith(
+      AFileName, [&](TStream* Stream) { SaveToStream(Stream, Format); }, this);
 }
 
 // ---- the change log

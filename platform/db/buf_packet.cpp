@@ -4,6 +4,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
+#include "platform/db/byte_reader.h"
 #include "platform/db/db_error.h"
 #include "platform/rtl/utf8.h"
 
@@ -14,43 +15,16 @@ constexpr std::size_t binarySignatureSize = sizeof binarySignature - 1;
 constexpr std::uint8_t binaryVersion = 20;
 constexpr std::uint8_t rowMarker = 0xFE;
 
-[[noreturn]] void corrupt(const char* What) { DatabaseErrorFmt("Corrupt binary data packet: %s", {What}); }
+constexpr const char* corruptPacket = "Corrupt binary data packet: %s";
 
-// Reads little-endian values off a packet held in memory.
-class TPacketReader {
- public:
-  explicit TPacketReader(const std::string& Data) : data_(Data) {}
-  bool AtEnd() const { return pos_ >= data_.size(); }
-  template <class T>
-  T Take() {
-    T value;
-    std::memcpy(&value, need(sizeof(T)), sizeof(T));
-    return value;
-  }
-  std::string TakeBytes(std::size_t Count) { return std::string(need(Count), Count); }
-  std::string TakeString() {
-    std::int32_t n = Take<std::int32_t>();
-    if (n < 0) corrupt("negative length");
-    return TakeBytes(std::size_t(n));
-  }
-
- private:
-  const char* need(std::size_t Count) {
-    if (Count > data_.size() - pos_) corrupt("the data ends too early");
-    const char* p = data_.data() + pos_;
-    pos_ += Count;
-    return p;
-  }
-  const std::string& data_;
-  std::size_t pos_ = 0;
-};
-
-template <class T>
-void put(std::string& Out, T Value) {
-  Out.append(reinterpret_cast<const char*>(&Value), sizeof(T));
+std::string takeString(TByteReader& In) {
+  std::int32_t n = In.Take<std::int32_t>();
+  if (n < 0) In.Corrupt("negative length");
+  return In.TakeBytes(std::size_t(n));
 }
+
 void putString(std::string& Out, std::string_view Text) {
-  put(Out, std::int32_t(Text.size()));
+  PutBytesOf(Out, std::int32_t(Text.size()));
   Out.append(Text);
 }
 
@@ -165,20 +139,20 @@ TDataPacketFormat DetectPacketFormat(TStream* Stream) {
 void WriteBinaryPacket(TStream* Stream, const TBufPacket& Packet) {
   std::string out(binarySignature);
   out += char(binaryVersion);
-  put(out, std::uint16_t(Packet.Fields.size()));
+  PutBytesOf(out, std::uint16_t(Packet.Fields.size()));
   for (const TPacketField& f : Packet.Fields) {
     putString(out, f.Name);
     putString(out, f.Name);  // the display name
-    put(out, std::uint16_t(f.Size));
-    put(out, std::uint16_t(f.DataType));
-    put(out, std::uint8_t(f.Required ? 1 : 0));
+    PutBytesOf(out, std::uint16_t(f.Size));
+    PutBytesOf(out, std::uint16_t(f.DataType));
+    PutBytesOf(out, std::uint8_t(f.Required ? 1 : 0));
   }
-  put(out, Packet.AutoIncValue);
+  PutBytesOf(out, Packet.AutoIncValue);
   std::size_t maskSize = (Packet.Fields.size() + 7) / 8;
   for (const TPacketRow& row : Packet.Rows) {
     out += char(rowMarker);
     out += char(row.State);
-    if (row.State != prsUnchanged) put(out, row.LogOrder);
+    if (row.State != prsUnchanged) PutBytesOf(out, row.LogOrder);
     std::size_t maskAt = out.size();
     out.append(maskSize, '\0');
     for (std::size_t i = 0; i < Packet.Fields.size(); ++i) {
@@ -196,26 +170,26 @@ void WriteBinaryPacket(TStream* Stream, const TBufPacket& Packet) {
 
 TBufPacket ReadBinaryPacket(TStream* Stream) {
   std::string data = Stream->ReadAll();
-  TPacketReader in(data);
-  if (in.TakeBytes(binarySignatureSize) != binarySignature) corrupt("wrong signature");
+  TByteReader in(data, corruptPacket);
+  if (in.TakeBytes(binarySignatureSize) != binarySignature) in.Corrupt("wrong signature");
   in.Take<std::uint8_t>();  // the version
   TBufPacket packet;
   int count = in.Take<std::uint16_t>();
   for (int i = 0; i < count; ++i) {
     TPacketField f;
-    f.Name = in.TakeString();
-    in.TakeString();
+    f.Name = takeString(in);
+    takeString(in);
     f.Size = in.Take<std::uint16_t>();
     f.DataType = TFieldType(in.Take<std::uint16_t>());
     f.Required = in.Take<std::uint8_t>() != 0;
-    if (f.DataType > ftWideMemo) corrupt("unknown field type");
+    if (f.DataType > ftWideMemo) in.Corrupt("unknown field type");
     PacketStorageSize(f.DataType, f.Size);  // refuses a type no field keeps
     packet.Fields.push_back(std::move(f));
   }
   packet.AutoIncValue = in.Take<std::int32_t>();
   std::size_t maskSize = (packet.Fields.size() + 7) / 8;
   while (!in.AtEnd()) {
-    if (in.Take<std::uint8_t>() != rowMarker) corrupt("a row does not start with its marker");
+    if (in.Take<std::uint8_t>() != rowMarker) in.Corrupt("a row does not start with its marker");
     TPacketRow row;
     row.State = TPacketRowState(in.Take<std::uint8_t>());
     if (row.State != prsUnchanged) row.LogOrder = in.Take<std::int32_t>();
@@ -226,7 +200,7 @@ TBufPacket ReadBinaryPacket(TStream* Stream) {
       const TPacketField& f = packet.Fields[i];
       TPacketValue& v = row.Values[i];
       v.Null = false;
-      if (isCountedType(f.DataType)) v.Bytes = storedOfCounted(f, in.TakeString());
+      if (isCountedType(f.DataType)) v.Bytes = storedOfCounted(f, takeString(in));
       else v.Bytes = in.TakeBytes(std::size_t(PacketStorageSize(f.DataType, f.Size)));
     }
     packet.Rows.push_back(std::move(row));

@@ -13,14 +13,15 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
+#include "platform/db/byte_reader.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/file_replace.h"
 
 VELKO_CLASS_DEFINE(TMemDataset, TRowStoreDataSet, nullptr)
 
@@ -32,7 +33,8 @@ constexpr int trailerSize = 8;
 constexpr double msecsPerDay = 86400000.0;
 constexpr int dateDelta = 693594;
 
-[[noreturn]] void corrupt(const char* What) { DatabaseErrorFmt("Corrupt memory dataset file: %s", {What}); }
+constexpr const char* corruptFile = "Corrupt memory dataset file: %s";
+[[noreturn]] void corrupt(const char* What) { DatabaseErrorFmt(corruptFile, {What}); }
 
 int slotSize(TFieldType t, int Size) {
   switch (t) {
@@ -124,28 +126,6 @@ void fromSlot(const TFileField& f, const std::uint8_t* Slot, std::uint8_t* Store
   }
 }
 
-class TFileReader {
- public:
-  explicit TFileReader(const std::string& Data) : data_(Data) {}
-  std::int32_t Int() {
-    std::int32_t v;
-    std::memcpy(&v, need(4), 4);
-    return v;
-  }
-  std::string Bytes(std::size_t Count) { return std::string(need(Count), Count); }
-
- private:
-  const char* need(std::size_t Count) {
-    if (Count > data_.size() - pos_) corrupt("the data ends too early");
-    const char* p = data_.data() + pos_;
-    pos_ += Count;
-    return p;
-  }
-  const std::string& data_;
-  std::size_t pos_ = 0;
-};
-
-void putInt(std::string& Out, std::int32_t Value) { Out.append(reinterpret_cast<const char*>(&Value), 4); }
 
 }  // namespace
 
@@ -157,10 +137,7 @@ struct TMemDataset::TLoaded {
 
 TMemDataset::TMemDataset(TComponent* AOwner) : TRowStoreDataSet(AOwner) {}
 
-TMemDataset::~TMemDataset() {
-  closingQuietly_ = true;
-  Close();
-}
+TMemDataset::~TMemDataset() { CloseWithoutSaving(); }
 
 void TMemDataset::CreateTable() {
   CheckInactive();
@@ -214,7 +191,7 @@ void TMemDataset::LoadRows() {
 }
 
 void TMemDataset::InternalClose() {
-  if (IsCursorOpen() && FileModified && !FileName.empty() && !closingQuietly_) SaveToFile(FileName, true);
+  if (IsCursorOpen() && FileModified && !FileName.empty() && !ClosingQuietly()) SaveToFile(FileName, true);
   TRowStoreDataSet::InternalClose();
 }
 
@@ -252,14 +229,7 @@ int TMemDataset::DataSize() { return IsCursorOpen() ? int(encodeRows().size()) :
 
 void TMemDataset::Clear(bool ClearDefs) {
   if (ClearDefs) {
-    closingQuietly_ = true;
-    try {
-      Close();
-    } catch (...) {
-      closingQuietly_ = false;
-      throw;
-    }
-    closingQuietly_ = false;
+    CloseWithoutSaving();
     FieldDefs()->Clear();
     tableCreated_ = false;
     return;
@@ -274,71 +244,60 @@ void TMemDataset::Clear(bool ClearDefs) {
 
 void TMemDataset::SaveToStream(TStream* F, bool SaveData) {
   std::string out;
-  putInt(out, markerDefs);
-  putInt(out, FieldDefs()->Count());
+  PutBytesOf(out, std::int32_t(markerDefs));
+  PutBytesOf(out, std::int32_t(FieldDefs()->Count()));
   for (int i = 0; i < FieldDefs()->Count(); ++i) {
     TFieldDef* def = FieldDefs()->Items(i);
     slotSize(def->DataType(), def->Size());
-    putInt(out, std::int32_t(def->Name().size()));
+    PutBytesOf(out, std::int32_t(def->Name().size()));
     out += def->Name();
-    putInt(out, def->Size());
-    putInt(out, def->DataType());
-    putInt(out, 0);
+    PutBytesOf(out, std::int32_t(def->Size()));
+    PutBytesOf(out, std::int32_t(def->DataType()));
+    PutBytesOf(out, std::int32_t(0));
   }
   if (SaveData && IsCursorOpen()) {
     CheckBrowseMode();
     std::string records = encodeRows();
-    putInt(out, markerData);
-    putInt(out, std::int32_t(records.size()));
+    PutBytesOf(out, std::int32_t(markerData));
+    PutBytesOf(out, std::int32_t(records.size()));
     out += records;
   }
-  putInt(out, markerEnd);
+  PutBytesOf(out, std::int32_t(markerEnd));
   F->WriteBytes(out);
 }
 
 void TMemDataset::SaveToFile(const std::string& AFileName, bool SaveData) {
-  // The old file stays whole until the new one is complete.
-  std::string temporary = AFileName + ".tmp" + std::to_string(::getpid());
-  try {
-    TFileStream file(temporary, fmCreate);
-    SaveToStream(&file, SaveData);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
-  if (std::rename(temporary.c_str(), AFileName.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    DatabaseErrorFmt("Cannot write the file \"%s\"", {AFileName}, this);
-  }
+  ReplaceFileWith(
+      AFileName, [&](TStream* Stream) { SaveToStream(Stream, SaveData); }, this);
   FileModified = false;
 }
 
 std::unique_ptr<TMemDataset::TLoaded> TMemDataset::parseFile(const std::string& data) {
-  TFileReader in(data);
+  TByteReader in(data, corruptFile);
   auto loaded = std::make_unique<TLoaded>();
   for (;;) {
-    std::int32_t marker = in.Int();
+    std::int32_t marker = in.Take<std::int32_t>();
     if (marker == markerEnd) break;
     if (marker == markerDefs) {
-      std::int32_t count = in.Int();
+      std::int32_t count = in.Take<std::int32_t>();
       if (count < 0 || count > 65535) corrupt("a field count out of range");
       loaded->Fields.clear();
       for (int i = 0; i < count; ++i) {
-        std::int32_t n = in.Int();
+        std::int32_t n = in.Take<std::int32_t>();
         if (n <= 0 || n > 1024) corrupt("a field name length out of range");
-        TFileField f{in.Bytes(std::size_t(n)), ftUnknown, 0};
-        f.Size = in.Int();
-        std::int32_t type = in.Int();
-        in.Int();
+        TFileField f{in.TakeBytes(std::size_t(n)), ftUnknown, 0};
+        f.Size = in.Take<std::int32_t>();
+        std::int32_t type = in.Take<std::int32_t>();
+        in.Take<std::int32_t>();
         if (type <= ftUnknown || type > ftWideMemo || f.Size < 0 || f.Size > 65535) corrupt("a field out of range");
         f.DataType = TFieldType(type);
         slotSize(f.DataType, f.Size);
         loaded->Fields.push_back(std::move(f));
       }
     } else if (marker == markerData) {
-      std::int32_t n = in.Int();
+      std::int32_t n = in.Take<std::int32_t>();
       if (n < 0) corrupt("a negative record size");
-      loaded->Records = in.Bytes(std::size_t(n));
+      loaded->Records = in.TakeBytes(std::size_t(n));
       loaded->HasData = true;
     } else {
       corrupt("an unknown block");
@@ -350,14 +309,7 @@ std::unique_ptr<TMemDataset::TLoaded> TMemDataset::parseFile(const std::string& 
 
 void TMemDataset::LoadFromStream(TStream* F) {
   std::unique_ptr<TLoaded> loaded = parseFile(F->ReadAll());
-  closingQuietly_ = true;
-  try {
-    Close();
-  } catch (...) {
-    closingQuietly_ = false;
-    throw;
-  }
-  closingQuietly_ = false;
+  CloseWithoutSaving();
   pending_ = std::move(loaded);
   try {
     Open();

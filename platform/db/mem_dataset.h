@@ -43,5 +43,4 @@ class TMemDataset : public TRowStoreDataSet {
   static std::unique_ptr<TLoaded> parseFile(const std::string& Data);
   std::unique_ptr<TLoaded> pending_;
   bool tableCreated_ = false;
-  bool closingQuietly_ = false;
 };

@@ -102,6 +102,17 @@ void TRowStoreDataSet::InternalClose() {
   open_ = false;
 }
 
+void TRowStoreDataSet::CloseWithoutSaving() {
+  closingQuietly_ = true;
+  try {
+    Close();
+  } catch (...) {
+    closingQuietly_ = false;
+    throw;
+  }
+  closingQuietly_ = false;
+}
+
 void TRowStoreDataSet::SetRows(std::vector<TStoredRowPtr> Rows) {
   view_ = std::move(Rows);
   for (const TStoredRowPtr& row : view_)

@@ -100,6 +100,10 @@ class TRowStoreDataSet : public TDataSet {
   virtual int PlaceForNewRow(const TStoredRow& /*Row*/, int Proposed) { return Proposed; }
   // Puts an edited row back where its order wants it; answers its position.
   virtual int ReplaceEditedRow(int Position) { return Position; }
+  // Closes without the save a descendant makes when it closes modified: it
+  // asks ClosingQuietly.
+  void CloseWithoutSaving();
+  bool ClosingQuietly() const { return closingQuietly_; }
 
  private:
   friend class TStoredBlobStream;
@@ -121,6 +125,7 @@ class TRowStoreDataSet : public TDataSet {
   std::int32_t nextId_ = 1;
   bool open_ = false;
   bool finding_ = false;
+  bool closingQuietly_ = false;
   TRecordBuffer filterBuffer_ = nullptr;
   TStoredRowPtr editedRow_;  // the stored row an edit started from (OldValue)
 };

@@ -13,6 +13,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/mem_dataset.h"
 #include "platform/rtl/date_time.h"
+#include "tests/db/db_test_support.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -63,21 +64,6 @@ void fillSample(TBufDataset& d) {
   d.Append();
   d.FieldByName("S")->SetAsString("n");
   d.Post();
-}
-
-std::string rowsText(TDataSet& d) {
-  std::string text;
-  d.First();
-  while (!d.Eof()) {
-    for (int i = 0; i < d.FieldCount(); ++i) {
-      TField* f = d.Fields()->Fields(i);
-      text += f->IsNull() ? std::string("null") : f->AsString();
-      text += '|';
-    }
-    text += '\n';
-    d.Next();
-  }
-  return text;
 }
 
 TEST(BufDataset, IndexFieldNamesAndAddIndexOrderTheRows) {
@@ -154,13 +140,13 @@ TEST(BufDataset, PacketsRoundTripInBothFormatsWithTheChangeLog) {
     d.Edit();
     d.FieldByName("S")->SetAsString("e1");
     d.Post();
-    std::string expected = rowsText(d);
+    std::string expected = RowsText(d);
     TMemoryStream stream;
     d.SaveToStream(&stream, format);
     stream.SetPosition(0);
     TBufDataset loaded;
     loaded.LoadFromStream(&stream);
-    EXPECT_EQ(rowsText(loaded), expected) << format;
+    EXPECT_EQ(RowsText(loaded), expected) << format;
     EXPECT_EQ(loaded.ChangeCount(), 1) << format;
     loaded.CancelUpdates();
     loaded.First();
@@ -209,7 +195,7 @@ TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
   EXPECT_FALSE(m.FileModified);
   TMemDataset loaded;
   loaded.LoadFromFile(folder.File("m.dat"));
-  EXPECT_EQ(rowsText(loaded), "Жк|1|null|\nnull|null|null|\n");
+  EXPECT_EQ(RowsText(loaded), "Жк|1|null|\nnull|null|null|\n");
   loaded.LoadFromFile(folder.File("defs.dat"));
   EXPECT_EQ(loaded.RecordCount(), 0);
   EXPECT_EQ(loaded.FieldCount(), 3);
@@ -219,27 +205,18 @@ TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
 
 // ---- against the platform's datasets
 
-class FclOracle : public ::testing::Test {
+class FclOracle : public FpcOracleTest {
  protected:
-  void SetUp() override {
-    if (RunCommand("command -v fpc").empty()) GTEST_SKIP() << "fpc (fp-compiler, fp-units-fcl) is not installed";
-  }
-  // Compiles and runs a program; answers its output.
   std::string run(const std::string& Body, const std::string& Args = std::string()) {
-    std::string source =
+    return RunProgram(
         "program oracle;\n{$mode objfpc}{$H+}\nuses cwstring, SysUtils, Classes, DB, BufDataset, "
         "memds, xmldatapacketreader;\n" +
-        Body;
-    folder_.Write("oracle.pas", source);
-    int code = 0;
-    std::string log = RunCommand("cd " + folder_.Path().string() + " && fpc -O1 oracle.pas 2>&1", &code);
-    EXPECT_EQ(code, 0) << log;
-    return RunCommand("cd " + folder_.Path().string() + " && ./oracle " + Args + " 2>&1");
+            Body,
+        Args);
   }
-  TTempFolder folder_;
 };
 
-// The Pascal side of the comparison prints rows as rowsText does.
+// The Pascal side of the comparison prints rows as RowsText does.
 const char* printRows = R"(
 procedure PrintRows(d: TDataSet);
 var i: Integer;
@@ -287,11 +264,11 @@ begin
 end.
 )",
                              folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
-    std::string expected = rowsText(d);
+    std::string expected = RowsText(d);
     EXPECT_EQ(theirs, expected + "3\n") << format;
     TBufDataset loaded;
     loaded.LoadFromFile(folder_.File("theirs.pkt"));
-    EXPECT_EQ(rowsText(loaded), expected) << format;
+    EXPECT_EQ(RowsText(loaded), expected) << format;
     EXPECT_EQ(loaded.ChangeCount(), 3) << format;
   }
 }
@@ -335,11 +312,46 @@ begin
 end.
 )",
                            folder_.File("ours.dat"));
-  std::string expected = rowsText(m);
+  std::string expected = RowsText(m);
   EXPECT_EQ(theirs, expected);
   TMemDataset loaded;
   loaded.LoadFromFile(folder_.File("theirs.dat"));
-  EXPECT_EQ(rowsText(loaded), expected);
+  EXPECT_EQ(RowsText(loaded), expected);
+}
+
+TEST_F(FclOracle, AHundredThousandRecordsRoundTrip) {
+  constexpr int records = 100000;
+  TBufDataset d;
+  d.FieldDefs()->Add("I", ftInteger);
+  d.FieldDefs()->Add("S", ftString, 20);
+  d.FieldDefs()->Add("F", ftFloat);
+  d.CreateDataset();
+  for (int i = 0; i < records; ++i) {
+    d.Append();
+    d.FieldByName("I")->SetAsInteger(i);
+    if (i % 10 != 0) d.FieldByName("S")->SetAsString("Запись " + std::to_string(i));
+    d.FieldByName("F")->SetAsFloat(i * 0.25);
+    d.Post();
+  }
+  // Without a change log: the platform saves one of this size very slowly.
+  d.MergeChangeLog();
+  d.SaveToFile(folder_.File("ours.pkt"));
+  std::string expected = RowsText(d);
+  std::string theirs = run(std::string(printRows) + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.SaveToFile('theirs.pkt');
+end.
+)",
+                           folder_.File("ours.pkt"));
+  EXPECT_TRUE(theirs == expected) << "the platform read " << SplitLines(theirs).size() << " lines";
+  TBufDataset loaded;
+  loaded.LoadFromFile(folder_.File("theirs.pkt"));
+  EXPECT_EQ(loaded.RecordCount(), records);
+  EXPECT_TRUE(RowsText(loaded) == expected);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/db/db_test_support.h"
 
+#include "tests/support/run_command.h"
+
 #include "platform/db/field_defs.h"
 
 namespace {
@@ -53,4 +55,29 @@ std::vector<int> WalkIds(TDataSet& D) {
   std::vector<int> ids;
   for (D.First(); !D.Eof(); D.Next()) ids.push_back(D.FieldByName("ID")->AsInteger());
   return ids;
+}
+
+void FpcOracleTest::SetUp() {
+  if (RunCommand("command -v fpc").empty()) GTEST_SKIP() << "fpc (fp-compiler, fp-units-fcl) is not installed";
+}
+
+std::string FpcOracleTest::RunProgram(const std::string& Source, const std::string& Args) {
+  folder_.Write("oracle.pas", Source);
+  int code = 0;
+  std::string log = RunCommand("cd " + folder_.Path().string() + " && fpc -O1 oracle.pas 2>&1", &code);
+  EXPECT_EQ(code, 0) << log;
+  return RunCommand("cd " + folder_.Path().string() + " && ./oracle " + Args + " 2>&1");
+}
+
+std::string RowsText(TDataSet& DataSet, bool Bracketed) {
+  std::string text;
+  for (DataSet.First(); !DataSet.Eof(); DataSet.Next()) {
+    for (int i = 0; i < DataSet.FieldCount(); ++i) {
+      TField* f = DataSet.Fields()->Fields(i);
+      text += f->IsNull() ? std::string("null") : Bracketed ? "[" + f->AsString() + "]" : f->AsString();
+      text += '|';
+    }
+    text += '\n';
+  }
+  return text;
 }

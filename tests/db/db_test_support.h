@@ -2,6 +2,8 @@
 // names into, and small in-memory tables.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "tests/support/in_memory_dataset.h"
+#include "tests/support/temp_folder.h"
 
 struct EventLog : TObject {
   std::vector<std::string> Lines;
@@ -28,3 +31,17 @@ void FillPeople(TInMemoryDataSet& DataSet, const std::vector<std::string>& Names
 
 // The ID of every record from first to last.
 std::vector<int> WalkIds(TDataSet& DataSet);
+
+// A line per record from first to last: each field's text (in brackets when
+// Bracketed, so spaces show) or "null", each followed by '|'.
+std::string RowsText(TDataSet& DataSet, bool Bracketed = false);
+
+// Tests against the platform's own datasets: small programs built with fpc in
+// a temporary folder, whose output only is compared. Without fpc they skip.
+class FpcOracleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // Builds the program Source and runs it in the folder with Args; answers its output.
+  std::string RunProgram(const std::string& Source, const std::string& Args);
+  TTempFolder folder_;
+};

@@ -13,10 +13,10 @@ begin
   Print(dbfLangIDToCodePage(0));
   Print(FoxLangId_Russia_866);
   Print(DBFGlobals = nil);
-  Folder := '/tmp/velko_data_dbf_case/';
-  CreateDir(Folder);
-  DeleteFile(Folder + 'people.dbf');
-  DeleteFile(Folder + 'people.mdx');
+  { A folder of its own for this run, removed at the end. }
+  Randomize;
+  Folder := '/tmp/velko_data_dbf_' + FormatDateTime('hhnnsszzz', Now) + '_' + IntToStr(Trunc(Random * 1000000000)) + '/';
+  Print(CreateDir(Folder));
   T := TxDbf.Create(nil);
   Print(DBFGlobals = nil);
   T.FilePath := Folder;
@@ -52,4 +52,5 @@ begin
   T.Close;
   T.Free;
   Print(DBFGlobals <> nil);
+  Print(DeleteFile(Folder + 'people.dbf') and DeleteFile(Folder + 'people.mdx') and RemoveDir(Folder));
 end.

@@ -1,0 +1,24 @@
+#include "platform/db/file_replace.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/classes/streams.h"
+#include "platform/db/db_error.h"
+
+void ReplaceFileWith(const std::string& FileName, const std::function<void(TStream*)>& Write,
+                     const TComponent* Component) {
+  std::string temporary = FileName + ".tmp" + std::to_string(::getpid());
+  try {
+    TFileStream file(temporary, fmCreate);
+    Write(&file);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    DatabaseErrorFmt("Cannot write the file \"%s\"", {FileName}, Component);
+  }
+}
