@@ -8,12 +8,28 @@
 
 #include "platform/rtl/variant.h"
 
+// The free part of the calling thread's current chunk.
+struct TValueTop {
+  Variant* Next = nullptr;
+  Variant* End = nullptr;
+};
+inline thread_local TValueTop ValueTop;
+
 class TValueFrame {
  public:
   // Count empty values on top of the calling thread's stack.
-  explicit TValueFrame(std::size_t Count);
+  explicit TValueFrame(std::size_t Count) : count_(Count), before_(ValueTop) {
+    if (static_cast<std::size_t>(before_.End - before_.Next) < Count) moveToNextChunk(Count);
+    values_ = ValueTop.Next;
+    ValueTop.Next += Count;
+  }
   // The values are emptied and given back, also when an exception ends the call.
-  ~TValueFrame();
+  ~TValueFrame() {
+    for (std::size_t i = 0; i < count_; ++i) values_[i].clear();
+    // The thread's first frame leaves the top in its chunk rather than in no chunk.
+    if (before_.End) ValueTop = before_;
+    else ValueTop.Next = values_;
+  }
   TValueFrame(const TValueFrame&) = delete;
   TValueFrame& operator=(const TValueFrame&) = delete;
 
@@ -21,8 +37,11 @@ class TValueFrame {
   Variant& operator[](std::size_t Index) const { return values_[Index]; }
 
  private:
-  Variant* values_;
+  // The current chunk has no room for Count values: the top moves to the start
+  // of the next chunk that has, made when there is none yet.
+  static void moveToNextChunk(std::size_t Count);
+
+  Variant* values_ = nullptr;
   std::size_t count_;
-  std::size_t chunk_;  // where the stack's top was before this frame
-  std::size_t offset_;
+  TValueTop before_;  // the top as it was before this frame
 };
