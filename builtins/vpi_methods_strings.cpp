@@ -37,6 +37,27 @@ int FirstAnsiByte(const std::string& S) {
   return bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
 }
 
+// An argument's text, without a copy when it holds a text; Holder keeps one
+// converted from another kind of value.
+std::string_view TextView(const Variant& Params, int Index, std::string& Holder) {
+  const Variant& value = Params.at(Index);
+  if (value.type() == varString) return value.rawString();
+  Holder = value.toString();
+  return Holder;
+}
+
+// The UTF-16 length of valid UTF-8: a unit per character, two for a character
+// beyond U+FFFF (a four-byte sequence).
+std::size_t Utf16Units(std::string_view S) {
+  std::size_t units = 0;
+  for (const char c : S) {
+    const auto byte = static_cast<unsigned char>(c);
+    units += (byte & 0xC0) != 0x80 ? 1 : 0;
+    units += byte >= 0xF0 ? 1 : 0;
+  }
+  return units;
+}
+
 bool AllDigits(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -56,20 +77,31 @@ Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_Length(TObject*, Variant& Params) {
-  return static_cast<std::int32_t>(UTF8Length(TextArg(Params, 0)));
+  std::string holder;
+  return static_cast<std::int32_t>(UTF8Length(TextView(Params, 0, holder)));
 }
 Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
   return static_cast<std::int32_t>(TextArg(Params, 0).size());
 }
 Variant TMethods::Call_Copy(TObject*, Variant& Params) {
-  return UTF8Copy(TextArg(Params, 0), IntArg(Params, 1), IntArg(Params, 2));
+  std::string holder;
+  return UTF8Copy(TextView(Params, 0, holder), IntArg(Params, 1), IntArg(Params, 2));
 }
 
-// Counted in UTF-16 units, as the wide-text search does.
+// Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
+// searched as it is: a match of whole characters starts at the same character
+// in either form, and the units before it are counted from the bytes. Invalid
+// bytes widen to characters of their own, so such texts are searched wide.
 Variant TMethods::Call_Pos(TObject*, Variant& Params) {
-  const std::u16string sub = UTF8ToUTF16(TextArg(Params, 0)), str = UTF8ToUTF16(TextArg(Params, 1));
+  std::string subHolder, strHolder;
+  const std::string_view sub = TextView(Params, 0, subHolder), str = TextView(Params, 1, strHolder);
   if (sub.empty()) return 0;
-  const std::size_t at = str.find(sub);
+  if (UTF8IsValid(sub) && UTF8IsValid(str)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(Utf16Units(str.substr(0, at)) + 1);
+  }
+  const std::u16string wideSub = UTF8ToUTF16(sub), wideStr = UTF8ToUTF16(str);
+  const std::size_t at = wideStr.find(wideSub);
   return at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1);
 }
 

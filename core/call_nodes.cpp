@@ -4,41 +4,12 @@
 #include <typeinfo>
 
 #include "core/routines.h"
+#include "core/value_stack.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/classes/events.h"
 
 namespace {
-
-// Values of one call: a few on the stack, more on the heap; only as many
-// are made as the call needs.
-template <std::size_t Small>
-class CallValues {
- public:
-  explicit CallValues(std::size_t n) : n_(n) {
-    if (n > Small) {
-      more_.resize(n);
-      data_ = more_.data();
-    } else {
-      data_ = reinterpret_cast<Variant*>(small_);
-      for (std::size_t i = 0; i < n; ++i) new (data_ + i) Variant();
-    }
-  }
-  CallValues(const CallValues&) = delete;
-  CallValues& operator=(const CallValues&) = delete;
-  ~CallValues() {
-    if (n_ <= Small)
-      for (std::size_t i = 0; i < n_; ++i) data_[i].~Variant();
-  }
-  Variant* data() { return data_; }
-  Variant& operator[](std::size_t i) { return data_[i]; }
-
- private:
-  std::size_t n_;
-  Variant* data_;
-  alignas(Variant) unsigned char small_[Small * sizeof(Variant)];
-  std::vector<Variant> more_;
-};
 
 // One activation of a routine: its locals are reset, after saving them when
 // the routine is already running; the saved values go back when the
@@ -67,7 +38,7 @@ class Activation {
 
  private:
   TVpCustomProc* proc_;
-  CallValues<6> saved_;
+  TValueFrame saved_;
   bool restore_;
 };
 
@@ -136,7 +107,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
                         !(arg->DataType && arg->DataType->BaseType == btPointer);
     auto* address = dynamic_cast<TAdresExpression*>(arg);
     const bool binds = dynamic_cast<TPointerProc*>(param) && address && address->ObjectExpr;
-    shape.Params.push_back({param, entity, binds});
+    shape.Params.push_back({param, entity, binds, DirectStoreOf(param)});
     shape.AnyByRef = shape.AnyByRef || param->ByRef;
   }
   return shape;
@@ -149,7 +120,7 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
   // Arguments are evaluated before the callee's locals are touched, so an
   // argument that reads the callee's own locals (a recursive call) sees the
   // caller's values.
-  CallValues<4> values(count);
+  TValueFrame values(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (shape.Params[i].TakesEntity) values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
     else if (shape.Params[i].BindsMethod)
@@ -159,7 +130,9 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
   }
   {
     Activation activation(callee);
-    for (std::size_t i = 0; i < count; ++i) shape.Params[i].Param->SetValue(values[i]);
+    // The values are not needed again: var parameters are read back from the callee.
+    for (std::size_t i = 0; i < count; ++i)
+      StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
     BindSelf(callee, Object);
     callee->GetValue(Result);
     if (!shape.AnyByRef) return;

@@ -39,6 +39,7 @@ class TProcCaller : public TIdentObject {
     TIdentObject* Param;
     bool TakesEntity;  // a pointer parameter: it receives the argument object itself
     bool BindsMethod;  // a procedural parameter given @Object.Method
+    TDirectStore Store;
   };
   struct ParamShape {
     TVpCustomProc* Callee = nullptr;

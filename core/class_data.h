@@ -21,8 +21,19 @@ class TVpClassData : public TObject {
   TIdentObject* FindField(std::string_view Name) const { return Fields.Find(Name); }
   // The copy of a declared field member, found without comparing names.
   TIdentObject* FieldFor(const TIdentObject* Member) const {
+    std::size_t position = 0;
+    return FieldFor(Member, position);
+  }
+  // The same, trying Position first and leaving the copy's position in it:
+  // objects of one class keep their fields at the same positions.
+  TIdentObject* FieldFor(const TIdentObject* Member, std::size_t& Position) const {
+    if (Position < Sources.size() && Sources[Position] == Member)
+      return Fields.GetItem(static_cast<std::int32_t>(Position));
     for (std::size_t i = 0; i < Sources.size(); ++i)
-      if (Sources[i] == Member) return Fields.GetItem(static_cast<std::int32_t>(i));
+      if (Sources[i] == Member) {
+        Position = i;
+        return Fields.GetItem(static_cast<std::int32_t>(i));
+      }
     return nullptr;
   }
 

@@ -27,7 +27,15 @@ Variant defaultValue(TzoBaseType base) {
 
 }  // namespace
 
-std::string LowerName(std::string_view Name) { return UTF8LowerCase(Name); }
+std::string LowerName(std::string_view Name) {
+  // Most names are ASCII, and ASCII letters fold on their own byte.
+  std::string lower(Name);
+  for (char& c : lower) {
+    if (static_cast<unsigned char>(c) >= 0x80) return UTF8LowerCase(Name);
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  }
+  return lower;
+}
 
 TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
   if (Compiler && !Compiler->Compiled) ListIndex = Compiler->AllObjects.Add(this);
@@ -51,6 +59,13 @@ bool HoldsPlainValue(const TIdentObject* Ident) {
   const std::type_info& t = typeid(*Ident);
   return t == typeid(TIdentObject) || t == typeid(TIntegerObject) || t == typeid(TStringObject) ||
          t == typeid(TEnumObject) || t == typeid(TArrayObject) || t == typeid(TAdresExpression);
+}
+
+TDirectStore DirectStoreOf(const TIdentObject* Ident) {
+  const std::type_info& t = typeid(*Ident);
+  if (t == typeid(TIdentObject)) return TDirectStore::Any;
+  if (t == typeid(TIntegerObject)) return TDirectStore::Integer;
+  return TDirectStore::None;
 }
 
 void TIdentObject::SetType(TVpType* AType) {

@@ -63,6 +63,7 @@ void TCaseInstruction::Execute() {
 // --- assignments -------------------------------------------------------------
 
 void TAssignInstruction::Bind() {
+  targetStore_ = DirectStoreOf(Target);
   const std::type_info& target = typeid(*Target);
   if (auto* add = dynamic_cast<TAddExpression*>(Source);
       add && add->Left == Target && (target == typeid(TIdentObject) || target == typeid(TStringObject)))
@@ -86,7 +87,7 @@ void TAssignInstruction::Execute() {
     return;
   }
   Source->GetValue(v);
-  Target->SetValue(v);
+  StoreInto(Target, targetStore_, std::move(v));
 }
 
 void TSetAdresInstruction::Execute() {

@@ -46,6 +46,7 @@ class TAssignInstruction : public TVpCode {
  private:
   // Source is Target + something: a text is appended where it lives.
   TIdentObject* appended_ = nullptr;
+  TDirectStore targetStore_ = TDirectStore::None;
 };
 
 // Assignment to a procedure-pointer variable: a routine named without a call

@@ -21,9 +21,13 @@ Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObje
 }  // namespace
 
 TObject* TMemberExpression::Instance(bool AllowNil) {
+  if (operandKnown_ != Operand) {
+    operandKnown_ = Operand;
+    operandPlain_ = HoldsPlainValue(Operand);
+  }
   Variant ref;
   const Variant* v = &Operand->Value;
-  if (!HoldsPlainValue(Operand)) {
+  if (!operandPlain_) {
     Operand->GetValue(ref);
     v = &ref;
   }
@@ -125,7 +129,7 @@ void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::Fin
 TIdentObject* TFindClassVar::FieldCopy() {
   TObject* object = Instance();
   TVpClassData* data = Compiler->FindClassData(object);
-  TIdentObject* copy = data ? data->FieldFor(Field) : nullptr;
+  TIdentObject* copy = data ? data->FieldFor(Field, fieldPosition_) : nullptr;
   if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
   return copy;
 }

@@ -21,6 +21,11 @@ class TMemberExpression : public TSimpleExpression {
  protected:
   // The object Operand names; nil raises unless AllowNil.
   TObject* Instance(bool AllowNil = false);
+
+ private:
+  // Whether Operand is read in place, worked out once per operand.
+  const TIdentObject* operandKnown_ = nullptr;
+  bool operandPlain_ = false;
 };
 
 // A published property of a native object, by its type information. Boolean
@@ -85,6 +90,9 @@ class TFindClassVar : public TMemberExpression {
   // The field copy of the object Operand names; raises when it has none.
   TIdentObject* FieldCopy();
   TIdentObject* Field = nullptr;  // the member declared in the class
+
+ private:
+  std::size_t fieldPosition_ = 0;  // where the last object held its copy
 };
 
 // A property declared in a script class: reads and writes go through the field

@@ -1,6 +1,9 @@
 #include "core/parser.h"
 
 #include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "core/vpcompil.h"
 
@@ -46,8 +49,36 @@ bool TProgramParser::expect(TVpCustomProc* Scope, std::int32_t Token, TVpMessage
 
 // --- native declarations -----------------------------------------------------
 
+namespace {
+
+// Every compile in a process registers the same native declaration texts, so
+// each is scanned once per keyword set and dialect and later compiles take a
+// copy of its tokens. A text with scan problems is scanned anew each time, so
+// its errors are reported by every compile.
+std::unique_ptr<TTokensList> scanDeclaration(TVpCompiler& Compiler, const std::string& Text) {
+  static std::mutex lock;
+  static std::unordered_map<std::string, std::unique_ptr<const TTokensList>> scanned;
+  std::string key;
+  key.reserve(Text.size() + 2);
+  key += Compiler.RussianKeywords ? 'r' : 'l';
+  key += static_cast<char>('0' + static_cast<int>(Compiler.ZoLanguage));
+  key += Text;
+  {
+    std::lock_guard guard(lock);
+    if (auto found = scanned.find(key); found != scanned.end()) return std::make_unique<TTokensList>(*found->second);
+  }
+  std::unique_ptr<TTokensList> list = Compiler.ScanText(Text, "External method");
+  if (list->Problems.empty()) {
+    std::lock_guard guard(lock);
+    scanned.emplace(std::move(key), std::make_unique<TTokensList>(*list));
+  }
+  return list;
+}
+
+}  // namespace
+
 TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc) {
-  std::unique_ptr<TTokensList> list = c_->ScanText(MethodDecl, "External method");
+  std::unique_ptr<TTokensList> list = scanDeclaration(*c_, MethodDecl);
   TVpCompiler::CurrentTokens current(c_, list.get());
   const std::int32_t kind = list->Count() > 0 ? list->Current().Code : tcEOF;
   if (kind != tcProcedure && kind != tcFunction && kind != tcConstructor && kind != tcDestructor) {

@@ -181,14 +181,18 @@ void TExternalMethod::GetValue(Variant& Result) {
   const int n = ParamCount();
   TArgArray::Lease lease(args_, n + 1);
   Variant& params = lease.Array();
-  for (int i = 0; i < n; ++i) params.put(i, Params(i)->Get());
+  // The arguments go straight into the array.
+  const std::span<Variant> slots = lease.Slots();
+  for (int i = 0; i < n; ++i) Params(i)->GetValue(slots[static_cast<std::size_t>(i)]);
+  Variant& last = slots[static_cast<std::size_t>(n)];
   if (IsConstructor) {
-    params.put(n, Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType))));
+    last = Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType)));
   } else {
     if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
-    params.put(n, typeName_);
+    // The array is reused, so the name is usually still there from the last call.
+    if (!last.samePayload(typeName_)) last = typeName_;
   }
-  params.put(n + 1, Variant());
+  slots[static_cast<std::size_t>(n) + 1].clear();
   Result = OnCallMethod(instance, params);
   for (int i = 0; i < n; ++i)
     if (Params(i)->ByRef) Params(i)->SetValue(params.at(i));

@@ -18,9 +18,7 @@ constexpr std::size_t kReserve = 2 * 1024 * 1024;
 constexpr std::size_t kReserve = 512 * 1024;
 #endif
 
-}  // namespace
-
-std::uintptr_t NativeStackLimit() {
+std::uintptr_t computeStackLimit() {
   pthread_attr_t attr;
   if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
   void* low = nullptr;
@@ -29,6 +27,15 @@ std::uintptr_t NativeStackLimit() {
   pthread_attr_destroy(&attr);
   if (!known || size <= 2 * kReserve) return 0;
   return reinterpret_cast<std::uintptr_t>(low) + kReserve;
+}
+
+}  // namespace
+
+std::uintptr_t NativeStackLimit() {
+  // Reading the main thread's stack means reading /proc; a thread's stack does
+  // not move, so each thread works it out once.
+  thread_local const std::uintptr_t limit = computeStackLimit();
+  return limit;
 }
 
 void RaiseStackOverflow() { throw EStackOverflow("Stack overflow"); }

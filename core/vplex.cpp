@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/ident_chars.h"
+#include "core/ident_object.h"
 #include "core/vpcompilmsg.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -182,16 +183,6 @@ std::int32_t findKeyword(const std::array<Keyword, N>& table, std::uint32_t hash
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isAsciiWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-
-std::string lowerWord(std::string_view w) {
-  if (std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string s(w);
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-    return s;
-  }
-  return UTF8LowerCase(w);
-}
 
 // A literal's value: doubled quotes made single.
 std::string unquote(std::string_view raw) {
@@ -456,7 +447,7 @@ void TVpParser::AddProblem(std::int32_t Code, std::string Param) {
 
 void TVpParser::AddWord() {
   const std::string_view written = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
-  const std::string lower = lowerWord(written);
+  const std::string lower = LowerName(written);
   const std::uint32_t h = NameHash(lower);
   std::int32_t code = tcIdentifier;
   if (RussianKeywords) code = findKeyword(kRussian, h, [&](std::string_view k) { return k == lower; });

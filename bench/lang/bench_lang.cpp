@@ -1,9 +1,17 @@
-// bench_lang: times each benchmark script in our interpreter (compiled and run
-// the way LumoRun runs a program) and its twins in CPython and Lua 5.4, checks
-// that all three print the same result, and prints the times and ratios.
-// Scripts our interpreter cannot compile or run yet are named with the reason.
+// bench_lang: runs each benchmark script as a whole process in our interpreter
+// (compiled and run the way LumoRun runs a program) and its twins in CPython,
+// Lua 5.4 and Gambas 3, checks that all print the same result, and prints the
+// times and ratios: the whole process, and the compute alone (the run minus an
+// empty program of the same runner). Each time is the best of several runs.
+//   bench_lang [--runs N]     the table
+//   bench_lang --run FILE     runs one script of ours and prints what it printed
+// A runner that is not installed is named and left out; a script of ours that
+// does not compile or run is named with the reason.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -21,11 +29,15 @@ using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 constexpr std::chrono::minutes kLimit{5};
-const char* const kScripts[] = {"fib", "loop", "string", "sieve", "calls", "methods"};
-const char* const kPython = "/usr/bin/python3";
-const char* const kLua = "/usr/bin/lua5.4";
+const char* const kScripts[] = {"fib", "loop", "string", "sieve", "calls", "methods", "props", "routines"};
 
-// One run: its time and what it printed, or why there is no time.
+struct TRunner {
+  const char* Name;
+  std::string Program;  // empty for ours: this program runs the script
+  const char* Extension;
+};
+
+// One script's best run: its time and what it printed, or why there is none.
 struct TTimed {
   std::optional<double> Seconds;
   std::string Result;
@@ -38,36 +50,44 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The child times the compile and the run itself, so the fork is not counted,
-// and sends the seconds ahead of the outcome.
-TTimed timeOurs(const std::filesystem::path& Script) {
+int runOne(const char* Script) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);              // scripts may build forms, never on a screen
+  if (!std::freopen("/dev/null", "w", stderr)) return 2;  // the toolkit's start-up notes would cut into the table
   std::optional<std::string> source = ReadCaseFile(Script);
-  if (!source) return {std::nullopt, "", "missing " + Script.string()};
-  TChildResult run = RunInChild(
-      [&] {
-        auto start = Clock::now();
-        std::string outcome = EncodeOutcome(RunScriptCase(*source, slPascal));
-        return std::to_string(Seconds(Clock::now() - start).count()) + "\n" + outcome;
-      },
-      kLimit);
-  if (std::string end = DescribeChildEnd(run, kLimit); !end.empty()) return {std::nullopt, "", "the run " + end};
-  std::size_t eol = run.Output.find('\n');
-  TCaseOutcome outcome = DecodeOutcome(std::string_view(run.Output).substr(eol + 1));
-  for (const std::string& line : outcome.Output) {
-    if (line.starts_with("[Ошибка]")) return {std::nullopt, "", "does not compile yet: " + line};
-    if (line.starts_with("Exception ")) return {std::nullopt, "", "fails: " + line};
+  if (!source) {
+    std::cerr << "missing " << Script << "\n";
+    return 2;
   }
-  return {std::stod(run.Output.substr(0, eol)), joinLines(outcome.Output), ""};
+  for (const std::string& line : RunScriptCase(*source, slPascal).Output) std::cout << line << "\n";
+  return 0;
 }
 
-TTimed timeTwin(const char* Interpreter, const std::filesystem::path& Script) {
-  if (!std::filesystem::exists(Interpreter)) return {std::nullopt, "", std::string(Interpreter) + " is not installed"};
+TTimed timeOnce(const TRunner& Runner, const std::filesystem::path& Script) {
+  std::vector<std::string> argv;
+  if (Runner.Program.empty()) argv = {std::filesystem::read_symlink("/proc/self/exe").string(), "--run"};
+  else argv = {Runner.Program};
+  argv.push_back(Script.string());
   auto start = Clock::now();
-  TChildResult run = RunProgram({Interpreter, Script.string()}, kLimit);
+  TChildResult run = RunProgram(argv, kLimit);
   double seconds = Seconds(Clock::now() - start).count();
   if (std::string end = DescribeChildEnd(run, kLimit); !end.empty())
     return {std::nullopt, "", Script.filename().string() + ": " + end};
-  return {seconds, joinLines(SplitLines(run.Output)), ""};
+  std::vector<std::string> lines = SplitLines(run.Output);
+  for (const std::string& line : lines) {
+    if (line.starts_with("[Ошибка]")) return {std::nullopt, "", "does not compile yet: " + line};
+    if (line.starts_with("Exception ")) return {std::nullopt, "", "fails: " + line};
+  }
+  return {seconds, joinLines(lines), ""};
+}
+
+TTimed timeBest(const TRunner& Runner, const std::filesystem::path& Script, int Runs) {
+  TTimed best;
+  for (int i = 0; i < Runs; ++i) {
+    TTimed run = timeOnce(Runner, Script);
+    if (!run.Seconds) return run;
+    if (!best.Seconds || *run.Seconds < *best.Seconds) best = run;
+  }
+  return best;
 }
 
 std::string cell(const std::optional<double>& value, const char* format) {
@@ -77,30 +97,65 @@ std::string cell(const std::optional<double>& value, const char* format) {
   return text;
 }
 
-std::optional<double> ratio(const TTimed& ours, const TTimed& theirs) {
-  if (!ours.Seconds || !theirs.Seconds || *theirs.Seconds <= 0) return std::nullopt;
-  return *ours.Seconds / *theirs.Seconds;
+std::optional<double> ratio(const std::optional<double>& ours, const std::optional<double>& theirs) {
+  if (!ours || !theirs || *theirs <= 0) return std::nullopt;
+  return *ours / *theirs;
+}
+
+std::optional<double> compute(const TTimed& run, const TTimed& empty) {
+  if (!run.Seconds || !empty.Seconds) return std::nullopt;
+  return std::max(*run.Seconds - *empty.Seconds, 1e-4);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--run") == 0) return runOne(argv[2]);
+  int runs = 5;
+  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
   const std::filesystem::path folder = BENCH_LANG_SCRIPTS;
-  std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build); times in seconds, ratio = ours / theirs\n";
-  std::printf("%-8s %10s %10s %10s %12s %12s\n", "script", "ours", "python3", "lua5.4", "ours/python", "ours/lua");
+  std::vector<TRunner> runners{{"ours", "", ".pas"}};
   std::vector<std::string> notes;
+  for (TRunner peer : {TRunner{"python3", "/usr/bin/python3", ".py"}, TRunner{"lua5.4", "/usr/bin/lua5.4", ".lua"},
+                       TRunner{"gambas3", "/usr/bin/gbs3", ".gbs"}}) {
+    if (std::filesystem::exists(peer.Program)) runners.push_back(peer);
+    else notes.push_back(std::string(peer.Name) + " is left out: " + peer.Program + " is not installed");
+  }
+  auto scriptOf = [&](const TRunner& r, const char* name) { return folder / (std::string(name) + r.Extension); };
+  std::vector<TTimed> empty;
+  for (const TRunner& r : runners) empty.push_back(timeBest(r, scriptOf(r, "empty"), runs));
+
+  std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), best of " << runs
+            << "; seconds; compute = run minus the empty program; ratio = ours / theirs\n";
+  std::printf("%-9s %-8s", "script", "");
+  for (const TRunner& r : runners) std::printf(" %9s", r.Name);
+  for (std::size_t i = 1; i < runners.size(); ++i) std::printf(" %11s", (std::string("/") + runners[i].Name).c_str());
+  std::printf("\n");
+  auto printRow = [&](const char* name, const char* kind, const std::vector<std::optional<double>>& times) {
+    std::printf("%-9s %-8s", name, kind);
+    for (const auto& t : times) std::printf(" %9s", cell(t, "%.4f").c_str());
+    for (std::size_t i = 1; i < times.size(); ++i)
+      std::printf(" %11s", cell(ratio(times[0], times[i]), "%.2f").c_str());
+    std::printf("\n");
+  };
+  std::vector<std::optional<double>> emptyTimes;
+  for (const TTimed& e : empty) emptyTimes.push_back(e.Seconds);
+  printRow("empty", "process", emptyTimes);
   for (const char* name : kScripts) {
-    TTimed ours = timeOurs(folder / (std::string(name) + ".pas"));
-    TTimed python = timeTwin(kPython, folder / (std::string(name) + ".py"));
-    TTimed lua = timeTwin(kLua, folder / (std::string(name) + ".lua"));
-    std::printf("%-8s %10s %10s %10s %12s %12s\n", name, cell(ours.Seconds, "%.3f").c_str(),
-                cell(python.Seconds, "%.3f").c_str(), cell(lua.Seconds, "%.3f").c_str(),
-                cell(ratio(ours, python), "%.2f").c_str(), cell(ratio(ours, lua), "%.2f").c_str());
-    for (const TTimed* run : {&ours, &python, &lua})
-      if (!run->Problem.empty()) notes.push_back(std::string(name) + ": " + run->Problem);
-    for (const TTimed* twin : {&python, &lua})
-      if (ours.Seconds && twin->Seconds && twin->Result != ours.Result)
-        notes.push_back(std::string(name) + ": we print '" + ours.Result + "', a twin prints '" + twin->Result + "'");
+    std::vector<TTimed> timed;
+    for (const TRunner& r : runners) timed.push_back(timeBest(r, scriptOf(r, name), runs));
+    std::vector<std::optional<double>> whole, alone;
+    for (std::size_t i = 0; i < runners.size(); ++i) {
+      whole.push_back(timed[i].Seconds);
+      alone.push_back(compute(timed[i], empty[i]));
+      if (!timed[i].Problem.empty())
+        notes.push_back(std::string(name) + " (" + runners[i].Name + "): " + timed[i].Problem);
+      if (i > 0 && timed[0].Seconds && timed[i].Seconds && timed[i].Result != timed[0].Result)
+        notes.push_back(std::string(name) + ": we print '" + timed[0].Result + "', " + runners[i].Name + " prints '" +
+                        timed[i].Result + "'");
+    }
+    printRow(name, "process", whole);
+    printRow("", "compute", alone);
   }
   for (const std::string& note : notes) std::cout << note << "\n";
   return 0;

@@ -1,5 +1,7 @@
 #include "platform/rtl/object.h"
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_set>
 
@@ -10,7 +12,18 @@ namespace {
 struct Registry {
   std::mutex lock;
   std::unordered_set<const TObject*> live;
+  // Counts destructions: an answer remembered while it had one value still
+  // holds while it has it, since no object has gone since.
+  std::atomic<std::uint64_t> frees{0};
 };
+// The last object each thread found live and the count of destructions then:
+// scripts resolve the same few objects over and over, and this spares them the
+// lock and the search.
+struct LastLive {
+  const TObject* Object = nullptr;
+  std::uint64_t Frees = 0;
+};
+thread_local LastLive lastLive;
 Registry& registry() {
   static Registry* r = new Registry;  // outlives every static object
   return *r;
@@ -52,13 +65,19 @@ TObject::~TObject() {
   Registry& r = registry();
   std::lock_guard g(r.lock);
   r.live.erase(this);
+  r.frees.fetch_add(1, std::memory_order_release);
 }
 
 namespace LiveObjects {
 bool IsLive(const TObject* obj) noexcept {
   Registry& r = registry();
+  // Read before the search, so a destruction during it makes the answer stale.
+  const std::uint64_t frees = r.frees.load(std::memory_order_acquire);
+  if (obj && obj == lastLive.Object && frees == lastLive.Frees) return true;
   std::lock_guard g(r.lock);
-  return r.live.count(obj) != 0;
+  const bool live = r.live.count(obj) != 0;
+  if (live) lastLive = {obj, frees};
+  return live;
 }
 
 TObject* Resolve(std::int64_t ref) {

@@ -174,12 +174,18 @@ class Variant {
   void put(std::span<const int> indices, Variant value);  // converts to the element type
   void put(int index, Variant value) { put(std::span<const int>(&index, 1), std::move(value)); }
   void redim(int newHigh);  // VarArrayRedim: the last dimension's high bound
+  // Every element in storage order, unshared first, for filling an array of
+  // Variants in place; what is written is not converted to the element type.
+  std::span<Variant> elements();
 
   void clear() noexcept {
     if (ownsHeap(type_)) release();
     type_ = varEmpty;
     u_.i = 0;
   }
+  // Whether both hold the same value without comparing it: the same type and
+  // the same payload (for strings and arrays, the same shared copy).
+  bool samePayload(const Variant& other) const noexcept { return type_ == other.type_ && u_.i == other.u_.i; }
   void swap(Variant& other) noexcept {
     std::swap(type_, other.type_);
     std::swap(u_, other.u_);

@@ -132,6 +132,11 @@ void Variant::put(std::span<const int> indices, Variant value) {
   static_cast<Heap::Array*>(unshared())->items[offset] = std::move(value);
 }
 
+std::span<Variant> Variant::elements() {
+  if (!isArray()) RaiseVarInvalidArg();
+  return static_cast<Heap::Array*>(unshared())->items;
+}
+
 void Variant::redim(int newHigh) {
   if (!isArray()) RaiseVarInvalidArg();
   const auto* shared = static_cast<const Heap::Array*>(u_.h);

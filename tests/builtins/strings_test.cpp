@@ -21,6 +21,35 @@ TEST(Strings, CharactersBytesAndUtf16Positions) {
             3);  // after a surrogate pair
 }
 
+// Pos answers UTF-16 positions whatever the texts hold: four-byte characters
+// count twice, an invalid byte widens to the character of its value (so it
+// matches that character written properly), other values are searched as text.
+TEST(Strings, PosCountsUtf16UnitsForEveryText) {
+  struct Case {
+    Variant Sub, Text;
+    int Expected;
+  };
+  const Case cases[] = {
+      {Variant(""), kHello, 0},
+      {Variant("\xF0\x9F\x98\x80"), Variant("a\xF0\x9F\x98\x80"), 2},
+      {Variant("c"),
+       Variant("\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+               "c"),
+       5},
+      {Variant("\xE9"), Variant("caf\xC3\xA9"), 4},  // a lone byte E9 is é widened
+      {Variant("b"),
+       Variant("a\xFF"
+               "b"),
+       3},
+      {Variant("\xFF"), Variant("\xC3\xBF"), 1},
+      {Variant(2), Variant(1234), 2},
+      {Variant("ет"), kHello, 5},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CallRoutine("Pos", {c.Sub, c.Text}).toInt32(), c.Expected)
+        << c.Sub.toString() << " in " << c.Text.toString();
+}
+
 TEST(Strings, VarParametersComeBack) {
   std::vector<Variant> args{kHello, Variant(2), Variant(3)};
   CallRoutine("Delete", args);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/rtl/object.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
@@ -11,6 +13,18 @@ TEST(LiveObjects, FreedOrMadeUpReferencesRaise) {
   EXPECT_THROW(LiveObjects::Resolve(ref), EAccessViolation);
   EXPECT_THROW(LiveObjects::Resolve(12345), EAccessViolation);
   EXPECT_EQ(LiveObjects::Resolve(0), nullptr);
+}
+
+// A reference this thread resolved a moment ago is refused once another thread
+// has freed its object.
+TEST(LiveObjects, AnObjectFreedElsewhereIsNoLongerResolved) {
+  auto* obj = new TObject;
+  const std::int64_t ref = LiveObjects::RefOf(obj);
+  EXPECT_EQ(LiveObjects::Resolve(ref), obj);
+  EXPECT_EQ(LiveObjects::Resolve(ref), obj);
+  std::thread([obj] { delete obj; }).join();
+  EXPECT_THROW(LiveObjects::Resolve(ref), EAccessViolation);
+  EXPECT_FALSE(LiveObjects::IsLive(obj));
 }
 
 TEST(ClassRecords, ExceptionHierarchyAndClone) {
