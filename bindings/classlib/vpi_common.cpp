@@ -10,6 +10,10 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/list_view.h"
+#include "platform/gui/range_controls.h"
+#include "platform/gui/status_bar.h"
+#include "platform/gui/tab_control.h"
+#include "platform/gui/tool_bar.h"
 #include "platform/gui/tree_view.h"
 
 // (Sender, Object, var Boolean), (Sender, Object) and (Sender, Object, var
@@ -26,6 +30,16 @@ VELKO_BRIDGE(TLVChangeHandler, TLVChangeEvent, 0)
 VELKO_BRIDGE(TLVColumnRClickHandler, TLVColumnRClickEvent, 0)
 VELKO_BRIDGE(TTVCompareHandler, TLVCompareEvent, 0b10000)
 VELKO_BRIDGE(TSenderObjBoolHandler, TLVSelectItemEvent, 0)
+// Tab strips and status bars: changing with its Allow flag, owner-drawn tabs
+// and panels with their rectangles as values, a tab's image asked for.
+VELKO_BRIDGE(TObjVarBoolHandler, TTabChangingEvent, 0b10)
+VELKO_BRIDGE(TDrawTabHandler, TDrawTabEvent, 0)
+VELKO_BRIDGE(TTabGetImageHandler, TTabGetImageEvent, 0b100)
+VELKO_BRIDGE(TDrawPanelHandler, TDrawPanelEvent, 0)
+VELKO_BRIDGE_DEFINE(TObjVarBoolHandler)
+VELKO_BRIDGE_DEFINE(TDrawTabHandler)
+VELKO_BRIDGE_DEFINE(TTabGetImageHandler)
+VELKO_BRIDGE_DEFINE(TDrawPanelHandler)
 VELKO_BRIDGE_DEFINE(TLVChangeHandler)
 VELKO_BRIDGE_DEFINE(TLVColumnRClickHandler)
 VELKO_BRIDGE_DEFINE(TTVCompareHandler)
@@ -397,9 +411,38 @@ void importCustomListViewMembers(TVpType* AType) {
   AddAccessorProperty<&V::TopItem>(AType, {{"TopItem", "TListItem"}});
 }
 
+void importToolButtonMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure Click", Native<TToolButton>(&TToolButton::Click));
+}
+
+void importTabSheetMembers(TVpType* AType) {
+  AddAccessorProperty<&TTabSheet::PageControl, &TTabSheet::SetPageControl>(AType, {{"PageControl", "TPageControl"}});
+  AddAccessorProperty<&TTabSheet::TabIndex>(AType, {{"TabIndex", "Integer"}});
+}
+
+void importStatusPanelsMembers(TVpType* AType) {
+  AType->AddIndexedProperty("Items", "TStatusPanel", "Integer", Native<TStatusPanels>(&TStatusPanels::Items),
+                            [](TObject* i, const Variant& p) {
+                              As<TStatusPanels>(i)->SetItems(int(p.at(0).toInt64()), ObjectArg<TStatusPanel>(p.at(1)));
+                              return Variant();
+                            });
+}
+
+void importCustomTabControlMembers(TVpType* AType) {
+  using T = TCustomTabControl;
+  AddAccessorProperty<&T::MultiLine, &T::SetMultiLine>(AType, {{"MultiLine", "Boolean"}});
+  AddAccessorProperty<&T::PageCount>(AType, {{"PageCount", "integer"}});
+  AddAccessorProperty<&T::PageIndex, &T::SetPageIndex>(AType, {{"PageIndex", "Integer"}});
+  AddAccessorProperty<&T::TabHeight, &T::SetTabHeight>(AType, {{"TabHeight", "Smallint"}});
+  AddAccessorProperty<&T::TabWidth, &T::SetTabWidth>(AType, {{"TabWidth", "Smallint"}});
+  AddAccessorProperty<&T::TabPosition, &T::SetTabPosition>(AType, {{"TabPosition", "TTabPosition"}});
+  AType->AddIndexedProperty("Page", "TCustomPage", "Integer", Native<T>(&T::Page), nullptr);
+}
+
 const TClassEntry kClasses[] = {
     {classOf<TCustomImageList>, "", importImageListMembers},
     {classOf<TImageList>, "", nullptr},
+    {classOf<TProgressBar>, "", nullptr, false},
     {classOf<TTreeNodes>, "", importTreeNodesMembers},
     {classOf<TTreeNode>, "", importTreeNodeMembers},
     {classOf<TListItem>, "", importListItemMembers},
@@ -410,15 +453,29 @@ const TClassEntry kClasses[] = {
     {classOf<TCustomListView>, "", importCustomListViewMembers},
     {classOf<TTreeView>, "", nullptr, false},
     {classOf<TListView>, "", nullptr, false},
+    {classOf<TStatusBar>, "", nullptr, false},
+    {classOf<TStatusPanels>, "", importStatusPanelsMembers},
+    {classOf<TStatusPanel>, "", nullptr, false},
+    {classOf<TToolBar>, "", nullptr, false},
+    {classOf<TToolButton>, "", importToolButtonMembers},
+    {classOf<TTabSheet>, "", importTabSheetMembers},
+    {classOf<TCustomTabControl>, "", importCustomTabControlMembers},
+    {classOf<TPageControl>, "", nullptr, false},
+    {classOf<TTabControl>, "", nullptr, false},
 };
 
 const TTypeEntry kTypes[] = {
     {&TI_TNodeState},         {&TI_TNodeStates},       {&TI_TNodeAttachMode},       {&TI_TAddMode},
     {&TI_TMultiSelectStyles}, {&TI_TMultiSelectStyle}, {&TI_TTreeNodeChangeReason}, {&TI_TItemChange},
     {&TI_TSearchDirection},   {&TI_TViewStyle},        {&TI_TListItemState},        {&TI_TListItemStates},
+    {&TI_TTabStyle},          {&TI_TTabPosition},
 };
 
 const TEventBridgeEntry kBridges[] = {
+    {&TI_TTabChangingEvent, classOf<TObjVarBoolHandler>},
+    {&TI_TDrawTabEvent, classOf<TDrawTabHandler>},
+    {&TI_TTabGetImageEvent, classOf<TTabGetImageHandler>},
+    {&TI_TDrawPanelEvent, classOf<TDrawPanelHandler>},
     {&TI_TTVChangingEvent, classOf<TObjObjVarBoolHandler>},
     {&TI_TTVChangedEvent, classOf<TTooObjectHandler>},
     {&TI_TTVEditingEvent, classOf<TObjObjVarBoolHandler>},
