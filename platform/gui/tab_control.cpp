@@ -324,7 +324,8 @@ int TCustomTabControl::TabCount() const {
 
 int TCustomTabControl::GetImageIndex(int TabIndex) {
   int page = pageOfTab(TabIndex);
-  int index = page >= 0 ? pages_[std::size_t(page)]->imageIndex_ : -1;
+  // A tab control's tabs have no pages: their images come from OnGetImageIndex alone.
+  int index = page >= 0 && page < PageCount() ? pages_[std::size_t(page)]->imageIndex_ : -1;
   OnGetImageIndex(this, TabIndex, index);
   return index;
 }
