@@ -10,6 +10,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/list_view.h"
+#include "platform/gui/popup_notifier.h"
 #include "platform/gui/range_controls.h"
 #include "platform/gui/status_bar.h"
 #include "platform/gui/tab_control.h"
@@ -439,6 +440,13 @@ void importCustomTabControlMembers(TVpType* AType) {
   AType->AddIndexedProperty("Page", "TCustomPage", "Integer", Native<T>(&T::Page), nullptr);
 }
 
+void importPopupNotifierMembers(TVpType* AType) {
+  using N = TPopupNotifier;
+  AType->AddTypeMethod("procedure Hide", Native<N>(&N::Hide));
+  AType->AddTypeMethod("procedure Show", Native<N>(&N::Show));
+  AType->AddTypeMethod("procedure ShowAtPos(x: Integer; y: Integer)", Native<N>(&N::ShowAtPos));
+}
+
 const TClassEntry kClasses[] = {
     {classOf<TCustomImageList>, "", importImageListMembers},
     {classOf<TImageList>, "", nullptr},
@@ -462,6 +470,7 @@ const TClassEntry kClasses[] = {
     {classOf<TCustomTabControl>, "", importCustomTabControlMembers},
     {classOf<TPageControl>, "", nullptr, false},
     {classOf<TTabControl>, "", nullptr, false},
+    {classOf<TPopupNotifier>, "", importPopupNotifierMembers},
 };
 
 const TTypeEntry kTypes[] = {

@@ -1217,10 +1217,16 @@ bool TCustomTreeView::canChange(TTreeNode* node) {
   return allow;
 }
 
-void TCustomTreeView::change(TTreeNode* node) { OnChange(this, node); }
+void TCustomTreeView::change(TTreeNode* node) {
+  std::int64_t ref = LiveObjects::RefOf(node);
+  SelectedChanged(node);
+  if (!node || LiveObjects::Resolve(ref)) OnChange(this, node);
+}
 
 bool TCustomTreeView::canExpand(TTreeNode* node) {
   bool allow = true;
+  NodeExpanding(node);
+  if (!LiveObjects::IsLive(node)) return false;
   OnExpanding(this, node, allow);
   return allow;
 }
