@@ -1,6 +1,7 @@
-// Status bars, tool bars and the native range controls: panel rectangles and
-// owner drawing, the application's hint, button rows that wrap, grouped check
-// buttons and drop-down arrows by clicks, and positions the user changes.
+// Status bars, tool bars, header controls and the native range controls: panel
+// rectangles and owner drawing, the application's hint, button rows that wrap,
+// grouped check buttons and drop-down arrows by clicks, sections clicked and
+// resized, and positions the user changes.
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -10,6 +11,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/form.h"
+#include "platform/gui/header_control.h"
 #include "platform/gui/range_controls.h"
 #include "platform/gui/status_bar.h"
 #include "platform/gui/tool_bar.h"
@@ -27,6 +29,9 @@ class TBarSink : public TComponent {
   void OnClick(TObject* Sender) { Log.push_back("click " + static_cast<TControl*>(Sender)->Caption()); }
   void OnChange(TObject*) { Log.push_back("change"); }
   void OnChanging(TObject*, bool& Allow) { Allow = !Refuse; }
+  void OnSection(TObject*, TObject* Section) {
+    Log.push_back("section " + static_cast<THeaderSection*>(Section)->Text());
+  }
 };
 }  // namespace
 
@@ -164,4 +169,37 @@ TEST(RangeControls, PositionsStayInRangeAndUserChangesReachTheControl) {
   updown->SetPosition(2000);
   updown->BtnClick(btNext);
   EXPECT_EQ(updown->Position(), 0);
+}
+
+TEST(HeaderControl, ClicksReportSectionsAndDraggingAnEdgeResizes) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* header = new THeaderControl(&form);
+  header->SetParent(&form);
+  for (const char* text : {"Name", "Size", "Date"}) header->Sections()->Add()->SetText(text);
+  THeaderSection* size = header->Sections()->Items(1);
+  size->SetMinWidth(20);
+  EXPECT_EQ(size->Left(), 50);
+  EXPECT_EQ(header->GetSectionAt(60, 5), 1);
+  header->Sections()->Items(0)->SetVisible(false);
+  EXPECT_EQ(size->Left(), 0);
+  header->Sections()->Items(0)->SetVisible(true);
+
+  TBarSink sink;
+  header->OnSectionClick = TCustomSectionNotifyEvent::Of<&TBarSink::OnSection>(&sink);
+  header->OnSectionResize = TCustomSectionNotifyEvent::Of<&TBarSink::OnSection>(&sink);
+  form.Show();
+  Settle();
+  QWidget* w = NativeWidget(header);
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(70, 10));
+  // The edge after "Size" (at 100) dragged to 180, then far to the left.
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 10));
+  QTest::mouseMove(w, QPoint(180, 10));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(180, 10));
+  EXPECT_EQ(size->Width(), 130);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(180, 10));
+  QTest::mouseMove(w, QPoint(10, 10));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(size->Width(), 20);
+  EXPECT_EQ(sink.Log, (std::vector<std::string>{"section Size", "section Size", "section Size"}));
 }

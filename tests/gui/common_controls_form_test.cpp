@@ -10,9 +10,12 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/form.h"
+#include "platform/gui/header_control.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/list_view.h"
+#include "platform/gui/popup_notifier.h"
 #include "platform/gui/range_controls.h"
+#include "platform/gui/shell_views.h"
 #include "platform/gui/status_bar.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tool_bar.h"
@@ -72,6 +75,15 @@ std::string commonControlsText() {
   auto* updown = add<TUpDown>(&form, &form, "CountUpDown", 0, 0, 17, 23);
   updown->SetAssociate(edit);
   updown->SetPosition(5);
+  auto* header = add<THeaderControl>(&form, &form, "Header", 0, 0, 640, 24);
+  header->SetAlign(alBottom);
+  header->Sections()->Add()->SetText("Column");
+  auto* shellTree = add<TShellTreeView>(&form, &form, "ShellTree", 8, 350, 150, 40);
+  auto* shellList = add<TShellListView>(&form, &form, "ShellList", 166, 350, 220, 40);
+  shellTree->SetShellListView(shellList);
+  auto* notifier = new TPopupNotifier(&form);
+  notifier->SetName("Notifier");
+  notifier->SetTitle("Note");
   auto* status = add<TStatusBar>(&form, &form, "Status", 0, 0, 640, 23);
   status->SetSimplePanel(false);
   status->Panels()->Add()->SetText("Ready");
@@ -82,7 +94,8 @@ std::string commonControlsText() {
 TEST(CommonControlsForm, LoadsSavesAndReloadsEqual) {
   const std::string text = commonControlsText();
   for (const char* cls : {"TToolBar", "TToolButton", "TTreeView", "TListView", "TPageControl", "TTabSheet",
-                          "TTabControl", "TProgressBar", "TTrackBar", "TUpDown", "TStatusBar", "TImageList"})
+                          "TTabControl", "TProgressBar", "TTrackBar", "TUpDown", "TStatusBar", "TImageList",
+                          "THeaderControl", "TShellTreeView", "TShellListView", "TPopupNotifier"})
     EXPECT_NE(text.find(std::string(": ") + cls), std::string::npos) << cls;
 
   TForm loaded(nullptr);
@@ -100,6 +113,8 @@ TEST(CommonControlsForm, LoadsSavesAndReloadsEqual) {
   ASSERT_NE(updown, nullptr);
   EXPECT_EQ(updown->Associate(), reloaded.FindComponent("CountEdit"));
   EXPECT_EQ(dynamic_cast<TToolBar*>(reloaded.FindComponent("Tools"))->ButtonCount(), 2);
+  EXPECT_EQ(dynamic_cast<TShellTreeView*>(reloaded.FindComponent("ShellTree"))->ShellListView(),
+            reloaded.FindComponent("ShellList"));
 
   reloaded.Show();
   Settle();
