@@ -9,6 +9,12 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_list.h"
+#include "platform/gui/list_view.h"
+#include "platform/gui/popup_notifier.h"
+#include "platform/gui/range_controls.h"
+#include "platform/gui/status_bar.h"
+#include "platform/gui/tab_control.h"
+#include "platform/gui/tool_bar.h"
 #include "platform/gui/tree_view.h"
 
 // (Sender, Object, var Boolean), (Sender, Object) and (Sender, Object, var
@@ -19,6 +25,26 @@ VELKO_BRIDGE(TSenderObjVarStrHandler, TTVEditedEvent, 0b100)
 VELKO_BRIDGE(TTVExpandingHandler, TTVExpandingEvent, 0b100)
 // The tree's compare event hands over two nodes and takes the order back.
 VELKO_BRIDGE(TTVNodeCompareHandler, TTVCompareEvent, 0b1000)
+// The list view's events: a change with its kind, a right click on a column
+// with the point, the five-argument compare and a selection with its flag.
+VELKO_BRIDGE(TLVChangeHandler, TLVChangeEvent, 0)
+VELKO_BRIDGE(TLVColumnRClickHandler, TLVColumnRClickEvent, 0)
+VELKO_BRIDGE(TTVCompareHandler, TLVCompareEvent, 0b10000)
+VELKO_BRIDGE(TSenderObjBoolHandler, TLVSelectItemEvent, 0)
+// Tab strips and status bars: changing with its Allow flag, owner-drawn tabs
+// and panels with their rectangles as values, a tab's image asked for.
+VELKO_BRIDGE(TObjVarBoolHandler, TTabChangingEvent, 0b10)
+VELKO_BRIDGE(TDrawTabHandler, TDrawTabEvent, 0)
+VELKO_BRIDGE(TTabGetImageHandler, TTabGetImageEvent, 0b100)
+VELKO_BRIDGE(TDrawPanelHandler, TDrawPanelEvent, 0)
+VELKO_BRIDGE_DEFINE(TObjVarBoolHandler)
+VELKO_BRIDGE_DEFINE(TDrawTabHandler)
+VELKO_BRIDGE_DEFINE(TTabGetImageHandler)
+VELKO_BRIDGE_DEFINE(TDrawPanelHandler)
+VELKO_BRIDGE_DEFINE(TLVChangeHandler)
+VELKO_BRIDGE_DEFINE(TLVColumnRClickHandler)
+VELKO_BRIDGE_DEFINE(TTVCompareHandler)
+VELKO_BRIDGE_DEFINE(TSenderObjBoolHandler)
 VELKO_BRIDGE_DEFINE(TObjObjVarBoolHandler)
 VELKO_BRIDGE_DEFINE(TTooObjectHandler)
 VELKO_BRIDGE_DEFINE(TSenderObjVarStrHandler)
@@ -283,22 +309,197 @@ void importCustomTreeViewMembers(TVpType* AType) {
   AddAccessorProperty<&V::TopItem, &V::SetTopItem>(AType, {{"TopItem", "TTreeNode"}});
 }
 
+void importListItemMembers(TVpType* AType) {
+  using I = TListItem;
+  AType->AddTypeMethod("constructor Create(AOwner: TListItems)", [](TObject*, Variant& p) {
+    return ObjectResult(new TListItem(ObjectArg<TListItems>(p.at(0))));
+  });
+  AType->AddTypeMethod("procedure Delete", Native<I>(&I::Delete));
+  AType->AddTypeMethod("procedure MakeVisible(PartialOK: Boolean)", Native<I>(&I::MakeVisible));
+  AddAccessorProperty<&I::Caption, &I::SetCaption>(AType, {{"Caption", "String"}});
+  AddAccessorProperty<&I::Checked, &I::SetChecked>(AType, {{"Checked", "Boolean"}});
+  AddAccessorProperty<&I::Cut, &I::SetCut>(AType, {{"Cut", "Boolean"}});
+  AddProperties(AType, {{"Data", "Pointer"}}, NativeGetter<I>(&I::Data),
+                [](TObject* i, const Variant& v) { As<I>(i)->SetData(PtrInt(PointerArg(v))); });
+  AddAccessorProperty<&I::DropTarget, &I::SetDropTarget>(AType, {{"DropTarget", "Boolean"}});
+  AddAccessorProperty<&I::Focused, &I::SetFocused>(AType, {{"Focused", "Boolean"}});
+  AddAccessorProperty<&I::Index>(AType, {{"Index", "Integer"}});
+  AddAccessorProperty<&I::ImageIndex, &I::SetImageIndex>(AType, {{"ImageIndex", "TImageIndex"}});
+  AddAccessorProperty<&I::Left, &I::SetLeft>(AType, {{"Left", "Integer"}});
+  AddAccessorProperty<&I::ListView>(AType, {{"ListView", "TCustomListView"}});
+  AddAccessorProperty<&I::Owner>(AType, {{"Owner", "TListItems"}});
+  AddAccessorProperty<&I::Selected, &I::SetSelected>(AType, {{"Selected", "Boolean"}});
+  AddAccessorProperty<&I::StateIndex, &I::SetStateIndex>(AType, {{"StateIndex", "TImageIndex"}});
+  AddAccessorProperty<&I::SubItems, &I::SetSubItems>(AType, {{"SubItems", "TStrings"}});
+  AddAccessorProperty<&I::Top, &I::SetTop>(AType, {{"Top", "Integer"}});
+  AType->AddIndexedProperty("SubItemImages", "Integer", "Integer", Native<I>(&I::SubItemImages),
+                            [](TObject* i, const Variant& p) {
+                              As<I>(i)->SetSubItemImages(int(p.at(0).toInt64()), int(p.at(1).toInt64()));
+                              return Variant();
+                            });
+}
+
+void importListItemsMembers(TVpType* AType) {
+  using L = TListItems;
+  AType->AddTypeMethod("function Add: TListItem", Native<L>(&L::Add));
+  AType->AddTypeMethod("procedure AddItem(AItem: TListItem)", Native<L>(&L::AddItem));
+  AType->AddTypeMethod("procedure BeginUpdate", Native<L>(&L::BeginUpdate));
+  AType->AddTypeMethod("procedure Clear", Native<L>(&L::Clear));
+  AType->AddTypeMethod("procedure Delete(const AIndex : Integer)", Native<L>(&L::Delete));
+  AType->AddTypeMethod("procedure EndUpdate", Native<L>(&L::EndUpdate));
+  AType->AddTypeMethod("procedure Exchange(const AIndex1, AIndex2: Integer)", Native<L>(&L::Exchange));
+  AType->AddTypeMethod("procedure Move(const AFromIndex, AToIndex: Integer)", Native<L>(&L::Move));
+  AType->AddTypeMethod(
+      "function FindCaption(StartIndex: Integer; Value: string; Partial, Inclusive, Wrap: Boolean; PartStart: "
+      "Boolean = True): TListItem",
+      Native<L>(&L::FindCaption));
+  AType->AddTypeMethod("function FindData(const AData: Pointer): TListItem", [](TObject* i, Variant& p) {
+    return ObjectResult(As<L>(i)->FindData(PtrInt(PointerArg(p.at(0)))));
+  });
+  AType->AddTypeMethod("function IndexOf(const AItem: TListItem): Integer", Native<L>(&L::IndexOf));
+  AType->AddTypeMethod("function Insert(const AIndex: Integer) : TListItem", Native<L>(&L::Insert));
+  AType->AddTypeMethod("procedure InsertItem(AItem: TListItem; const AIndex: Integer)", Native<L>(&L::InsertItem));
+  AddAccessorProperty<&L::Count, &L::SetCount>(AType, {{"Count", "Integer"}});
+  AddAccessorProperty<&L::Owner>(AType, {{"Owner", "TCustomListView"}});
+  AType->AddIndexedProperty("Item", "TListItem", "Integer", Native<L>(&L::Item), [](TObject* i, const Variant& p) {
+    As<L>(i)->SetItem(int(p.at(0).toInt64()), ObjectArg<TListItem>(p.at(1)));
+    return Variant();
+  });
+}
+
+void importListColumnsMembers(TVpType* AType) {
+  AType->AddTypeMethod("function Add: TListColumn", Native<TListColumns>(&TListColumns::Add));
+  AType->AddIndexedProperty(
+      "Items", "TListColumn", "Integer", Native<TListColumns>(&TListColumns::Items), [](TObject* i, const Variant& p) {
+        As<TListColumns>(i)->Items(int(p.at(0).toInt64()))->Assign(ObjectArg<TListColumn>(p.at(1)));
+        return Variant();
+      });
+}
+
+void importCustomListViewMembers(TVpType* AType) {
+  using V = TCustomListView;
+  AType->AddTypeMethod("procedure AddItem(Item: string; AObject: TObject)", Native<V>(&V::AddItem));
+  AType->AddTypeMethod("function AlphaSort: Boolean", Native<V>(&V::AlphaSort));
+  AType->AddTypeMethod("procedure Sort", Native<V>(&V::Sort));
+  AType->AddTypeMethod("procedure BeginUpdate", Native<V>(&V::BeginUpdate));
+  AType->AddTypeMethod("procedure Clear", Native<V>(&V::Clear));
+  AType->AddTypeMethod("procedure EndUpdate", Native<V>(&V::EndUpdate));
+  AType->AddTypeMethod("function GetItemAt(x,y: integer): TListItem", Native<V>(&V::GetItemAt));
+  AType->AddTypeMethod("function GetNearestItem(X, Y: Integer; Direction: TSearchDirection): TListItem",
+                       Native<V>(&V::GetNearestItem));
+  AType->AddTypeMethod(
+      "function GetNextItem(StartItem: TListItem; Direction: TSearchDirection; States: TListItemStates): TListItem",
+      [](TObject* i, Variant& p) {
+        return ObjectResult(As<V>(i)->GetNextItem(ObjectArg<TListItem>(p.at(0)), TSearchDirection(p.at(1).toInt64()),
+                                                  setArg<TListItemState>(p.at(2))));
+      });
+  AType->AddTypeMethod("procedure ClearSelection", Native<V>(&V::ClearSelection));
+  AType->AddTypeMethod("procedure SelectAll", Native<V>(&V::SelectAll));
+  AType->AddTypeMethod("function IsEditing: Boolean", Native<V>(&V::IsEditing));
+  AddProperties(AType, {{"Canvas", "TCanvas"}}, [](TObject* i) { return ObjectResult(As<V>(i)->Canvas()); });
+  AddAccessorProperty<&V::Checkboxes, &V::SetCheckboxes>(AType, {{"Checkboxes", "Boolean"}});
+  AType->AddIndexedProperty("Column", "TListColumn", "Integer", Native<V>(&V::Column), nullptr);
+  AddAccessorProperty<&V::ColumnCount>(AType, {{"ColumnCount", "Integer"}});
+  AddAccessorProperty<&V::DropTarget, &V::SetDropTarget>(AType, {{"DropTarget", "TListItem"}});
+  AddAccessorProperty<&V::FlatScrollBars, &V::SetFlatScrollBars>(AType, {{"FlatScrollBars", "Boolean"}});
+  AddAccessorProperty<&V::FullDrag, &V::SetFullDrag>(AType, {{"FullDrag", "Boolean"}});
+  AddAccessorProperty<&V::HotTrack, &V::SetHotTrack>(AType, {{"HotTrack", "Boolean"}});
+  AddAccessorProperty<&V::ItemFocused, &V::SetItemFocused>(AType, {{"ItemFocused", "TListItem"}});
+  AddAccessorProperty<&V::ItemIndex, &V::SetItemIndex>(AType, {{"ItemIndex", "Integer"}});
+  AddAccessorProperty<&V::SelCount>(AType, {{"SelCount", "Integer"}});
+  AddAccessorProperty<&V::Selected, &V::SetSelected>(AType, {{"Selected", "TListItem"}});
+  AddAccessorProperty<&V::LastSelected>(AType, {{"LastSelected", "TListItem"}});
+  AddAccessorProperty<&V::TopItem>(AType, {{"TopItem", "TListItem"}});
+}
+
+void importToolButtonMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure Click", Native<TToolButton>(&TToolButton::Click));
+}
+
+void importTabSheetMembers(TVpType* AType) {
+  AddAccessorProperty<&TTabSheet::PageControl, &TTabSheet::SetPageControl>(AType, {{"PageControl", "TPageControl"}});
+  AddAccessorProperty<&TTabSheet::TabIndex>(AType, {{"TabIndex", "Integer"}});
+}
+
+void importStatusPanelsMembers(TVpType* AType) {
+  AType->AddIndexedProperty("Items", "TStatusPanel", "Integer", Native<TStatusPanels>(&TStatusPanels::Items),
+                            [](TObject* i, const Variant& p) {
+                              As<TStatusPanels>(i)->SetItems(int(p.at(0).toInt64()), ObjectArg<TStatusPanel>(p.at(1)));
+                              return Variant();
+                            });
+}
+
+void importCustomTabControlMembers(TVpType* AType) {
+  using T = TCustomTabControl;
+  AddAccessorProperty<&T::MultiLine, &T::SetMultiLine>(AType, {{"MultiLine", "Boolean"}});
+  AddAccessorProperty<&T::PageCount>(AType, {{"PageCount", "integer"}});
+  AddAccessorProperty<&T::PageIndex, &T::SetPageIndex>(AType, {{"PageIndex", "Integer"}});
+  AddAccessorProperty<&T::TabHeight, &T::SetTabHeight>(AType, {{"TabHeight", "Smallint"}});
+  AddAccessorProperty<&T::TabWidth, &T::SetTabWidth>(AType, {{"TabWidth", "Smallint"}});
+  AddAccessorProperty<&T::TabPosition, &T::SetTabPosition>(AType, {{"TabPosition", "TTabPosition"}});
+  AType->AddIndexedProperty("Page", "TCustomPage", "Integer", Native<T>(&T::Page), nullptr);
+}
+
+void importPopupNotifierMembers(TVpType* AType) {
+  using N = TPopupNotifier;
+  AType->AddTypeMethod("procedure Hide", Native<N>(&N::Hide));
+  AType->AddTypeMethod("procedure Show", Native<N>(&N::Show));
+  AType->AddTypeMethod("procedure ShowAtPos(x: Integer; y: Integer)", Native<N>(&N::ShowAtPos));
+}
+
 const TClassEntry kClasses[] = {
-    {classOf<TCustomImageList>, "", importImageListMembers},     {classOf<TImageList>, "", nullptr},
-    {classOf<TTreeNodes>, "", importTreeNodesMembers},           {classOf<TTreeNode>, "", importTreeNodeMembers},
-    {classOf<TCustomTreeView>, "", importCustomTreeViewMembers}, {classOf<TTreeView>, "", nullptr, false},
+    {classOf<TCustomImageList>, "", importImageListMembers},
+    {classOf<TImageList>, "", nullptr},
+    {classOf<TProgressBar>, "", nullptr, false},
+    {classOf<TTreeNodes>, "", importTreeNodesMembers},
+    {classOf<TTreeNode>, "", importTreeNodeMembers},
+    {classOf<TListItem>, "", importListItemMembers},
+    {classOf<TListItems>, "", importListItemsMembers},
+    {classOf<TListColumn>, "", nullptr, false},
+    {classOf<TListColumns>, "", importListColumnsMembers},
+    {classOf<TCustomTreeView>, "", importCustomTreeViewMembers},
+    {classOf<TCustomListView>, "", importCustomListViewMembers},
+    {classOf<TTreeView>, "", nullptr, false},
+    {classOf<TListView>, "", nullptr, false},
+    {classOf<TStatusBar>, "", nullptr, false},
+    {classOf<TStatusPanels>, "", importStatusPanelsMembers},
+    {classOf<TStatusPanel>, "", nullptr, false},
+    {classOf<TToolBar>, "", nullptr, false},
+    {classOf<TToolButton>, "", importToolButtonMembers},
+    {classOf<TTabSheet>, "", importTabSheetMembers},
+    {classOf<TCustomTabControl>, "", importCustomTabControlMembers},
+    {classOf<TPageControl>, "", nullptr, false},
+    {classOf<TTabControl>, "", nullptr, false},
+    {classOf<TPopupNotifier>, "", importPopupNotifierMembers},
 };
 
 const TTypeEntry kTypes[] = {
     {&TI_TNodeState},         {&TI_TNodeStates},       {&TI_TNodeAttachMode},       {&TI_TAddMode},
-    {&TI_TMultiSelectStyles}, {&TI_TMultiSelectStyle}, {&TI_TTreeNodeChangeReason},
+    {&TI_TMultiSelectStyles}, {&TI_TMultiSelectStyle}, {&TI_TTreeNodeChangeReason}, {&TI_TItemChange},
+    {&TI_TSearchDirection},   {&TI_TViewStyle},        {&TI_TListItemState},        {&TI_TListItemStates},
+    {&TI_TTabStyle},          {&TI_TTabPosition},
 };
 
 const TEventBridgeEntry kBridges[] = {
-    {&TI_TTVChangingEvent, classOf<TObjObjVarBoolHandler>}, {&TI_TTVChangedEvent, classOf<TTooObjectHandler>},
-    {&TI_TTVEditingEvent, classOf<TObjObjVarBoolHandler>},  {&TI_TTVEditedEvent, classOf<TSenderObjVarStrHandler>},
-    {&TI_TTVExpandingEvent, classOf<TTVExpandingHandler>},  {&TI_TTVCollapsingEvent, classOf<TObjObjVarBoolHandler>},
-    {&TI_TTVExpandedEvent, classOf<TTooObjectHandler>},     {&TI_TTVCompareEvent, classOf<TTVNodeCompareHandler>},
+    {&TI_TTabChangingEvent, classOf<TObjVarBoolHandler>},
+    {&TI_TDrawTabEvent, classOf<TDrawTabHandler>},
+    {&TI_TTabGetImageEvent, classOf<TTabGetImageHandler>},
+    {&TI_TDrawPanelEvent, classOf<TDrawPanelHandler>},
+    {&TI_TTVChangingEvent, classOf<TObjObjVarBoolHandler>},
+    {&TI_TTVChangedEvent, classOf<TTooObjectHandler>},
+    {&TI_TTVEditingEvent, classOf<TObjObjVarBoolHandler>},
+    {&TI_TTVEditedEvent, classOf<TSenderObjVarStrHandler>},
+    {&TI_TTVExpandingEvent, classOf<TTVExpandingHandler>},
+    {&TI_TTVCollapsingEvent, classOf<TObjObjVarBoolHandler>},
+    {&TI_TTVExpandedEvent, classOf<TTooObjectHandler>},
+    {&TI_TTVCompareEvent, classOf<TTVNodeCompareHandler>},
+    {&TI_TLVDeletedEvent, classOf<TTooObjectHandler>},
+    {&TI_TLVChangeEvent, classOf<TLVChangeHandler>},
+    {&TI_TLVColumnClickEvent, classOf<TTooObjectHandler>},
+    {&TI_TLVColumnRClickEvent, classOf<TLVColumnRClickHandler>},
+    {&TI_TLVCompareEvent, classOf<TTVCompareHandler>},
+    {&TI_TLVSelectItemEvent, classOf<TSenderObjBoolHandler>},
+    {&TI_TLVCheckedItemEvent, classOf<TTooObjectHandler>},
 };
 
 const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges = kBridges};

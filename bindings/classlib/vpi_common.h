@@ -1,6 +1,7 @@
-// The importer of the common controls: image lists and the tree view with its
-// nodes, their value types and event bridges, and the members their published
-// properties do not already give scripts.
+// The importer of the common controls: image lists, the tree view with its
+// nodes and the list view with its items and columns, their value types and
+// event bridges, and the members their published properties do not already
+// give scripts.
 #pragma once
 
 #include "bindings/classlib/class_table.h"

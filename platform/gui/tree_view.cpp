@@ -10,6 +10,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/item_bytes.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/theme_services.h"
 #include "platform/gui/widget_set.h"
@@ -863,49 +864,37 @@ void TTreeNodes::LoadFromStream(TStream* Stream) {
 // Data (int64), flags (bit 0 expanded, 1 has children, 2 hidden) and its text
 // (int32 length, UTF-8 bytes); integers little-endian.
 namespace {
-void putInt(std::string& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-std::uint64_t getInt(const std::string& in, std::size_t& at, int bytes) {
-  if (at + std::size_t(bytes) > in.size()) throw EReadError("Wrong tree node data");
-  std::uint64_t v = 0;
-  for (int i = 0; i < bytes; ++i) v |= std::uint64_t(std::uint8_t(in[at++])) << (8 * i);
-  return v;
-}
+constexpr const char* badData = "Wrong tree node data";
 }  // namespace
 
 std::string TTreeNodes::saveItemsData() const {
   std::string out = "VTN1";
-  putInt(out, std::uint64_t(count_), 4);
+  PutItemInt(out, std::uint64_t(count_), 4);
   for (TTreeNode* n : flat()) {
     for (int v : {n->Level(), n->imageIndex_, n->selectedIndex_, n->stateIndex_, n->overlayIndex_})
-      putInt(out, std::uint32_t(v), 4);
-    putInt(out, std::uint64_t(n->data_), 8);
-    putInt(out, (n->expanded_ ? 1 : 0) | (n->hasChildren_ ? 2 : 0) | (n->visible_ ? 0 : 4), 1);
-    putInt(out, n->text_.size(), 4);
-    out += n->text_;
+      PutItemInt(out, std::uint32_t(v), 4);
+    PutItemInt(out, std::uint64_t(n->data_), 8);
+    PutItemInt(out, (n->expanded_ ? 1 : 0) | (n->hasChildren_ ? 2 : 0) | (n->visible_ ? 0 : 4), 1);
+    PutItemText(out, n->text_);
   }
   return out;
 }
 
 void TTreeNodes::loadItemsData(const std::string& bytes) {
-  if (bytes.compare(0, 4, "VTN1") != 0) throw EReadError("Wrong tree node data");
+  if (bytes.compare(0, 4, "VTN1") != 0) throw EReadError(badData);
   std::size_t at = 4;
-  auto count = std::uint32_t(getInt(bytes, at, 4));
+  auto count = std::uint32_t(GetItemInt(bytes, at, 4, badData));
   BeginUpdate();
   Clear();
   std::vector<TTreeNode*> path;
   std::vector<TTreeNode*> expand;
   for (std::uint32_t i = 0; i < count; ++i) {
     int v[5];
-    for (int& x : v) x = std::int32_t(getInt(bytes, at, 4));
-    auto data = PtrInt(getInt(bytes, at, 8));
-    auto flags = int(getInt(bytes, at, 1));
-    auto length = std::size_t(getInt(bytes, at, 4));
-    if (at + length > bytes.size()) throw EReadError("Wrong tree node data");
+    for (int& x : v) x = std::int32_t(GetItemInt(bytes, at, 4, badData));
+    auto data = PtrInt(GetItemInt(bytes, at, 8, badData));
+    auto flags = int(GetItemInt(bytes, at, 1, badData));
     std::size_t level = std::size_t(std::clamp(v[0], 0, int(path.size())));
-    TTreeNode* n = AddChildObject(level == 0 ? nullptr : path[level - 1], bytes.substr(at, length), data);
-    at += length;
+    TTreeNode* n = AddChildObject(level == 0 ? nullptr : path[level - 1], GetItemText(bytes, at, badData), data);
     n->imageIndex_ = v[1];
     n->selectedIndex_ = v[2];
     n->stateIndex_ = v[3];
@@ -1228,10 +1217,16 @@ bool TCustomTreeView::canChange(TTreeNode* node) {
   return allow;
 }
 
-void TCustomTreeView::change(TTreeNode* node) { OnChange(this, node); }
+void TCustomTreeView::change(TTreeNode* node) {
+  std::int64_t ref = LiveObjects::RefOf(node);
+  SelectedChanged(node);
+  if (!node || LiveObjects::Resolve(ref)) OnChange(this, node);
+}
 
 bool TCustomTreeView::canExpand(TTreeNode* node) {
   bool allow = true;
+  NodeExpanding(node);
+  if (!LiveObjects::IsLive(node)) return false;
   OnExpanding(this, node, allow);
   return allow;
 }

@@ -442,6 +442,11 @@ class TCustomTreeView : public TCustomControl {
   bool ParentColorDefault() const override { return false; }
   bool TabStopDefault() const override { return true; }
   void Loaded() override;
+  // A node is about to expand (before OnExpanding): views that fill their
+  // nodes on demand add its children here.
+  virtual void NodeExpanding(TTreeNode* Node) { (void)Node; }
+  // The chosen node changed (before OnChange).
+  virtual void SelectedChanged(TTreeNode* Node) { (void)Node; }
 
  private:
   friend class TTreeNode;

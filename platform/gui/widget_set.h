@@ -253,6 +253,29 @@ class TScrollBarHandle : public TWidgetHandle {
   ~TScrollBarHandle() = default;
 };
 
+// The native range controls: a progress bar shows a position, a track bar and
+// an up-down let the user change one (reported through WidgetScrolled).
+enum TRangeKind { rkProgressBar, rkTrackBar, rkUpDown };
+enum TRangeTicks { rtNone, rtBottomRight, rtTopLeft, rtBoth };
+
+class TRangeHandle : public TWidgetHandle {
+ public:
+  virtual void SetRange(int Min, int Max) = 0;
+  virtual int Position() = 0;
+  virtual void SetPosition(int Position) = 0;
+  // Reversed: a progress bar filling from the right or top.
+  virtual void SetOrientation(bool Vertical, bool Reversed) = 0;
+  // Track bars: the steps of the arrow and page keys, the tick marks.
+  virtual void SetSteps(int LineSize, int PageSize) = 0;
+  virtual void SetTicks(TRangeTicks Ticks, int Frequency) = 0;
+  // Progress bars: a busy bar without a position; the percentage shown.
+  virtual void SetBusy(bool Busy) = 0;
+  virtual void SetShowText(bool Show) = 0;
+
+ protected:
+  ~TRangeHandle() = default;
+};
+
 struct TMonitorInfo {
   TRect Bounds;
   TRect WorkArea;
@@ -273,6 +296,7 @@ class TWidgetSet {
   virtual TListHandle* CreateListBox(TWidgetOwner* Owner) = 0;
   virtual TComboHandle* CreateComboBox(TWidgetOwner* Owner) = 0;
   virtual TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) = 0;
+  virtual TRangeHandle* CreateRange(TWidgetOwner* Owner, TRangeKind Kind) = 0;
 
   // The message loop: handle what is pending (answering whether there was
   // anything), or wait for something and handle it.

@@ -16,6 +16,7 @@ TEditHandle* NewEditAdapter(TWidgetOwner* Owner, bool MultiLine);
 TListHandle* NewListBoxAdapter(TWidgetOwner* Owner);
 TComboHandle* NewComboBoxAdapter(TWidgetOwner* Owner);
 TScrollBarHandle* NewScrollBarAdapter(TWidgetOwner* Owner);
+TRangeHandle* NewRangeAdapter(TWidgetOwner* Owner, TRangeKind Kind);
 
 // Menus: a bar or a menu filled from the visible sub-items of Items.
 void FillMenuBar(QMenuBar* Bar, TMenuItem* Items);

@@ -38,6 +38,7 @@ class TQtWidgetSet : public TWidgetSet {
   TListHandle* CreateListBox(TWidgetOwner* Owner) override { return NewListBoxAdapter(Owner); }
   TComboHandle* CreateComboBox(TWidgetOwner* Owner) override { return NewComboBoxAdapter(Owner); }
   TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) override { return NewScrollBarAdapter(Owner); }
+  TRangeHandle* CreateRange(TWidgetOwner* Owner, TRangeKind Kind) override { return NewRangeAdapter(Owner, Kind); }
 
   bool ProcessMessages() override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
