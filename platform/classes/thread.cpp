@@ -97,6 +97,8 @@ void TThread::Start() {
   thread_ = std::thread([this] { run(); });
   // The thread tells its id before anyone can ask for it.
   wake_.wait(g, [this] { return threadID_ != 0; });
+  startReturned_ = true;
+  wake_.notify_all();
 }
 
 void TThread::run() {
@@ -126,6 +128,10 @@ void TThread::run() {
   }
   wake_.notify_all();
   if (freeSelf) {
+    {
+      std::unique_lock g(lock_);
+      wake_.wait(g, [this] { return startReturned_; });
+    }
     thread_.detach();
     delete this;
   }

@@ -102,6 +102,9 @@ class TThread : public TObject {
   std::condition_variable wake_;
   bool started_ = false;
   bool selfSuspended_ = false;
+  // Set by Start once it is done with this object: a thread that frees itself
+  // waits for it, since Start may still be waking on the object's lock.
+  bool startReturned_ = false;
   std::atomic<bool> terminated_ = false;
   std::atomic<bool> finished_ = false;
   bool external_ = false;
