@@ -1,0 +1,259 @@
+// The connection and the datasets against real databases: SQLite in a
+// temporary file, and PostgreSQL when scripts/test-servers started one.
+#include "platform/db/multi/zdataset.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/classes/string_list.h"
+#include "platform/db/db_error.h"
+#include "platform/db/field.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/params.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string env(const char* Name) {
+  const char* value = std::getenv(Name);
+  return value ? value : "";
+}
+
+class ZDatasetTest : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    connection_ = std::make_unique<TZConnection>();
+    if (GetParam() == "sqlite") {
+      connection_->Protocol = "sqlite-3";
+      connection_->Database = folder_.File("test.db");
+    } else {
+      if (env("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL peer (scripts/test-servers)";
+      connection_->Protocol = "postgresql";
+      connection_->HostName = "127.0.0.1";
+      connection_->Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
+      connection_->Database = env("VELKO_TEST_PG_DATABASE");
+      connection_->User = env("VELKO_TEST_PG_USER");
+      connection_->Password = env("VELKO_TEST_PG_PASS");
+    }
+    connection_->Connect();
+    connection_->ExecuteDirect("DROP TABLE IF EXISTS people");
+    connection_->ExecuteDirect("CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(40), score FLOAT)");
+    ASSERT_TRUE(connection_->ExecuteDirect(
+        "INSERT INTO people (id, name, score) VALUES (1, 'Anna', 1.5), (2, 'Борис', 2.5), (3, 'Vera', NULL)"));
+  }
+
+  std::unique_ptr<TZQuery> query(const std::string& Sql) {
+    auto q = std::make_unique<TZQuery>();
+    q->SetConnection(connection_.get());
+    q->SQL()->SetText(Sql);
+    return q;
+  }
+
+  std::string names(const std::string& Sql = "SELECT id, name, score FROM people ORDER BY id") {
+    auto q = query(Sql);
+    q->Open();
+    std::string text;
+    for (q->First(); !q->Eof(); q->Next()) text += q->FieldByName("name")->AsString() + ";";
+    return text;
+  }
+
+  TTempFolder folder_;
+  std::unique_ptr<TZConnection> connection_;
+};
+
+TEST_P(ZDatasetTest, ReadsRowsWithTypesAndUtf8Texts) {
+  auto q = query("SELECT id, name, score FROM people WHERE id >= :first ORDER BY id");
+  q->ParamByName("first")->SetAsInteger(2);
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldByName("id")->AsInteger(), 2);
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
+  EXPECT_DOUBLE_EQ(q->FieldByName("score")->AsFloat(), 2.5);
+  q->Next();
+  EXPECT_TRUE(q->FieldByName("score")->IsNull());
+  EXPECT_TRUE(connection_->Ping());
+  TStringList tables;
+  connection_->GetTableNames("", &tables);
+  EXPECT_GE(tables.IndexOf("people"), 0);
+}
+
+TEST_P(ZDatasetTest, ParametersAreBoundNotPasted) {
+  auto q = query("UPDATE people SET name = :name WHERE id = :id");
+  q->ParamByName("name")->SetAsString("O'Brien'; DROP TABLE people; --");
+  q->ParamByName("id")->SetAsInteger(1);
+  q->ExecSQL();
+  EXPECT_EQ(q->RowsAffected(), 1);
+  EXPECT_EQ(names(), "O'Brien'; DROP TABLE people; --;Борис;Vera;");
+  // Changing the text keeps the values of the names that stay.
+  q->SQL()->SetText("UPDATE people SET name = :name WHERE id = 3");
+  q->ExecSQL();
+  EXPECT_EQ(q->Params()->Count(), 1);
+  EXPECT_EQ(names(), "O'Brien'; DROP TABLE people; --;Борис;O'Brien'; DROP TABLE people; --;");
+}
+
+TEST_P(ZDatasetTest, EditsInsertsAndDeletesReachTheTableAtOnce) {
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Анна");
+  q->Post();
+  q->Append();
+  q->FieldByName("id")->SetAsInteger(4);
+  q->FieldByName("name")->SetAsString("Gleb");
+  q->Post();
+  ASSERT_TRUE(q->Locate("id", Variant(3), {}));
+  q->Delete();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(names(), "Анна;Борис;Gleb;");
+}
+
+TEST_P(ZDatasetTest, PostOfARowChangedElsewhereFailsAndKeepsTheEdit) {
+  auto q = query("SELECT id, name FROM people ORDER BY id");
+  q->Open();
+  connection_->ExecuteDirect("DELETE FROM people WHERE id = 1");
+  q->Edit();
+  q->FieldByName("name")->SetAsString("lost");
+  EXPECT_THROW(q->Post(), EDatabaseError);
+  EXPECT_EQ(q->State(), dsEdit);
+}
+
+TEST_P(ZDatasetTest, CachedUpdatesApplyInOneGoOrStayPending) {
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->SetCachedUpdates(true);
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Anya");
+  q->Post();
+  q->Append();
+  q->FieldByName("id")->SetAsInteger(5);
+  q->FieldByName("name")->SetAsString("Dina");
+  q->Post();
+  EXPECT_TRUE(q->UpdatesPending());
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+  q->ApplyUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  EXPECT_EQ(names(), "Anya;Борис;Vera;Dina;");
+
+  // A failing change rolls the whole batch back and leaves it pending.
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Anna");
+  q->Post();
+  q->Append();
+  q->FieldByName("id")->SetAsInteger(2);  // taken
+  q->Post();
+  EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+  EXPECT_TRUE(q->UpdatesPending());
+  EXPECT_EQ(names(), "Anya;Борис;Vera;Dina;");
+  q->CancelUpdates();
+  EXPECT_FALSE(q->UpdatesPending());
+  q->First();
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Anya");
+}
+
+TEST_P(ZDatasetTest, UpdateRecordEventDecidesTheAction) {
+  auto q = query("SELECT id, name FROM people ORDER BY id");
+  struct Handler : TObject {
+    int Calls = 0;
+    TUpdateAction Answer = uaApplied;
+    void Handle(TObject*, TUpdateKind, TUpdateAction& Action) {
+      ++Calls;
+      Action = Answer;
+    }
+  } handler;
+  q->OnUpdateRecord = TUpdateRecordEvent::Of<&Handler::Handle>(&handler);
+  q->SetCachedUpdates(true);
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("handled");
+  q->Post();
+  q->ApplyUpdates();
+  EXPECT_EQ(handler.Calls, 1);
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");  // the handler applied it (by doing nothing)
+  q->Edit();
+  q->FieldByName("name")->SetAsString("refused");
+  q->Post();
+  handler.Answer = uaFail;
+  EXPECT_THROW(q->ApplyUpdates(), EDatabaseError);
+  EXPECT_TRUE(q->UpdatesPending());
+}
+
+TEST_P(ZDatasetTest, IndexFieldNamesOrdersLocally) {
+  auto q = query("SELECT id, name FROM people");
+  q->SetIndexFieldNames("name DESC");
+  q->Open();
+  std::string order;
+  for (q->First(); !q->Eof(); q->Next()) order += q->FieldByName("id")->AsString();
+  EXPECT_EQ(order, "231");
+  q->SetIndexFieldNames("id ASC");
+  q->First();
+  EXPECT_EQ(q->FieldByName("id")->AsInteger(), 1);
+  EXPECT_THROW(q->SetIndexFieldNames("nosuch DESC"), EDatabaseError);
+  EXPECT_EQ(q->IndexFieldNames(), "id ASC");
+}
+
+TEST_P(ZDatasetTest, TableAndReadOnlyQuery) {
+  TZTable table;
+  table.SetConnection(connection_.get());
+  table.TableName = "people";
+  table.Open();
+  EXPECT_EQ(table.RecordCount(), 3);
+  table.Close();
+  table.TableName = "people; DROP TABLE people";
+  EXPECT_THROW(table.Open(), EDatabaseError);
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+
+  TZReadOnlyQuery ro;
+  ro.SetConnection(connection_.get());
+  ro.SQL()->SetText("SELECT id, name FROM people");
+  ro.Open();
+  EXPECT_FALSE(ro.CanModify());
+}
+
+TEST_P(ZDatasetTest, TransactionsCommitAndRollBack) {
+  connection_->StartTransaction();
+  EXPECT_TRUE(connection_->InTransaction());
+  connection_->ExecuteDirect("DELETE FROM people");
+  connection_->Rollback();
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+  EXPECT_THROW(connection_->Commit(), EDatabaseError);
+  EXPECT_THROW(query("SELEC nonsense")->Open(), EDatabaseError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ZDatasetTest, testing::Values("sqlite", "postgresql"));
+
+TEST(ZConnection, ClearErrorsForProtocolsThatCannotConnect) {
+  TZConnection c;
+  c.Protocol = "nosuch";
+  EXPECT_THROW(c.Connect(), EDatabaseError);
+  c.Protocol = "oracle";
+  try {
+    c.Connect();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("not available"), std::string::npos);
+  }
+  EXPECT_FALSE(c.Connected());
+}
+
+TEST(ZConnection, WrongPasswordIsRefusedWithoutShowingIt) {
+  if (env("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL peer (scripts/test-servers)";
+  TZConnection c;
+  c.Protocol = "postgresql";
+  c.HostName = "127.0.0.1";
+  c.Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
+  c.Database = env("VELKO_TEST_PG_DATABASE");
+  c.User = env("VELKO_TEST_PG_USER");
+  c.Password = "wrong' host='elsewhere";
+  try {
+    c.Connect();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message.find("wrong"), std::string::npos) << e.Message;
+    EXPECT_NE(e.Message.find("password authentication failed"), std::string::npos) << e.Message;
+  }
+  EXPECT_FALSE(c.Connected());
+}
+
+}  // namespace
