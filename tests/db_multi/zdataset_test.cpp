@@ -11,6 +11,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zsqlprocessor.h"
 #include "platform/db/params.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,13 +30,16 @@ class ZDatasetTest : public testing::TestWithParam<std::string> {
       connection_->Protocol = "sqlite-3";
       connection_->Database = folder_.File("test.db");
     } else {
-      if (env("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL peer (scripts/test-servers)";
-      connection_->Protocol = "postgresql";
+      // The peers' settings: VELKO_TEST_PG_PORT, VELKO_TEST_MARIADB_PORT ...
+      std::string prefix = GetParam() == "postgresql" ? "VELKO_TEST_PG_" : "VELKO_TEST_MARIADB_";
+      if (env((prefix + "PORT").c_str()).empty())
+        GTEST_SKIP() << "no " << GetParam() << " peer (scripts/test-servers)";
+      connection_->Protocol = GetParam();
       connection_->HostName = "127.0.0.1";
-      connection_->Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
-      connection_->Database = env("VELKO_TEST_PG_DATABASE");
-      connection_->User = env("VELKO_TEST_PG_USER");
-      connection_->Password = env("VELKO_TEST_PG_PASS");
+      connection_->Port = std::atoi(env((prefix + "PORT").c_str()).c_str());
+      connection_->Database = env((prefix + "DATABASE").c_str());
+      connection_->User = env((prefix + "USER").c_str());
+      connection_->Password = env((prefix + "PASS").c_str());
     }
     connection_->Connect();
     connection_->ExecuteDirect("DROP TABLE IF EXISTS people");
@@ -221,7 +225,32 @@ TEST_P(ZDatasetTest, TransactionsCommitAndRollBack) {
   EXPECT_THROW(query("SELEC nonsense")->Open(), EDatabaseError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, ZDatasetTest, testing::Values("sqlite", "postgresql"));
+TEST_P(ZDatasetTest, SqlProcessorRunsEveryStatementWithBoundParams) {
+  TZSQLProcessor processor;
+  processor.SetConnection(connection_.get());
+  processor.Script()->SetText(
+      "DELETE FROM people WHERE id = :gone;\n"
+      "-- a name with a delimiter in it\n"
+      "INSERT INTO people (id, name) VALUES (7, :name);\n"
+      "UPDATE people SET name = 'semi;colon' WHERE id = 2;");
+  processor.ParamByName("gone")->SetAsInteger(3);
+  processor.ParamByName("name")->SetAsString("Ёлка");
+  EXPECT_EQ(processor.StatementCount(), 3);
+  processor.Execute();
+  EXPECT_EQ(names(), "Anna;semi;colon;Ёлка;");
+  if (GetParam() != "postgresql") return;
+  processor.Clear();
+  processor.Script()->SetText(
+      "CREATE OR REPLACE FUNCTION twice(n integer) RETURNS integer AS $$\n"
+      "DECLARE r integer;\nBEGIN\n  r := n * 2;\n  RETURN r;\nEND;\n$$ LANGUAGE plpgsql;\n"
+      "UPDATE people SET score = twice(21) WHERE id = 1;");
+  processor.Execute();
+  auto q = query("SELECT score FROM people WHERE id = 1");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("score")->AsInteger(), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ZDatasetTest, testing::Values("sqlite", "postgresql", "mariadb"));
 
 TEST(ZConnection, ClearErrorsForProtocolsThatCannotConnect) {
   TZConnection c;

@@ -42,6 +42,7 @@ std::unique_ptr<TSqlSession> OpenSqlSession(const std::string& Protocol, const T
   std::string p = UTF8LowerCase(Protocol);
   if (p.rfind("postgresql", 0) == 0) return OpenPostgreSqlSession(Settings);
   if (p.rfind("sqlite", 0) == 0) return OpenSqliteSession(Settings);
+  if (p.rfind("mysql", 0) == 0 || p.rfind("mariadb", 0) == 0) return OpenMariaDbSession(Settings);
   if (p.rfind("oracle", 0) == 0 || p == "ado" || p.rfind("asa", 0) == 0 || p == "mssql" || p == "sybase")
     DatabaseError("The " + Protocol + " client library is not available on this platform");
   DatabaseError("Requested database driver was not found: \"" + Protocol + "\"");

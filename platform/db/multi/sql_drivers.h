@@ -7,6 +7,7 @@
 
 std::unique_ptr<TSqlSession> OpenPostgreSqlSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenSqliteSession(const TSqlConnectSettings& Settings);
+std::unique_ptr<TSqlSession> OpenMariaDbSession(const TSqlConnectSettings& Settings);
 
 // A parameter value in the text form the servers parse: numbers with a point,
 // Booleans as true/false; Null values have no text (the caller binds NULL).

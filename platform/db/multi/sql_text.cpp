@@ -117,3 +117,107 @@ std::string SelectTableName(std::string_view Sql) {
   }
   return std::string();
 }
+
+namespace {
+
+std::string trimmedText(std::string_view Text) {
+  std::size_t first = 0, last = Text.size();
+  while (first < last && std::isspace(static_cast<unsigned char>(Text[first]))) ++first;
+  while (last > first && std::isspace(static_cast<unsigned char>(Text[last - 1]))) --last;
+  return std::string(Text.substr(first, last - first));
+}
+
+bool startsWithWord(std::string_view Text, std::string_view Word) {
+  if (Text.size() < Word.size()) return false;
+  for (std::size_t i = 0; i < Word.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(Text[i])) != Word[i]) return false;
+  return Text.size() == Word.size() || std::isspace(static_cast<unsigned char>(Text[Word.size()]));
+}
+
+// Whether the text holds anything but blanks and comments.
+bool hasStatement(std::string_view Text) {
+  for (std::size_t i = 0; i < Text.size();) {
+    if (std::isspace(static_cast<unsigned char>(Text[i]))) {
+      ++i;
+      continue;
+    }
+    bool comment = Text.substr(i, 2) == "--" || Text.substr(i, 2) == "/*";
+    if (!comment) return true;
+    i = SkipSqlQuoted(Text, i);
+  }
+  return false;
+}
+
+// The rest of the line from Pos (without its line break).
+std::string_view lineFrom(std::string_view Text, std::size_t Pos) {
+  std::size_t end = Text.find('\n', Pos);
+  return Text.substr(Pos, (end == std::string_view::npos ? Text.size() : end) - Pos);
+}
+
+bool atLineStart(std::string_view Text, std::size_t Pos) {
+  while (Pos > 0 && (Text[Pos - 1] == ' ' || Text[Pos - 1] == '\t')) --Pos;
+  return Pos == 0 || Text[Pos - 1] == '\n';
+}
+
+}  // namespace
+
+std::vector<std::string> SplitSqlScript(std::string_view Script, TSqlScriptEnd End, std::string Delimiter) {
+  std::vector<std::string> statements;
+  std::string current;
+  auto finish = [&] {
+    if (hasStatement(current)) statements.push_back(trimmedText(current));
+    current.clear();
+  };
+  std::size_t i = 0;
+  while (i < Script.size()) {
+    std::size_t skipped = SkipSqlQuoted(Script, i);
+    if (skipped != i) {
+      current.append(Script.substr(i, skipped - i));
+      i = skipped;
+      continue;
+    }
+    if (atLineStart(Script, i) && !hasStatement(current)) {
+      std::string line = trimmedText(lineFrom(Script, i));
+      // SET TERM new old: the old delimiter ends the command itself.
+      if (startsWithWord(line, "SET") && startsWithWord(trimmedText(std::string_view(line).substr(3)), "TERM")) {
+        std::string rest = trimmedText(trimmedText(std::string_view(line).substr(3)).substr(4));
+        if (rest.size() >= Delimiter.size() &&
+            rest.compare(rest.size() - Delimiter.size(), Delimiter.size(), Delimiter) == 0)
+          rest = trimmedText(std::string_view(rest).substr(0, rest.size() - Delimiter.size()));
+        if (!rest.empty()) Delimiter = rest;
+        current.clear();
+        i += lineFrom(Script, i).size();
+        continue;
+      }
+      if (startsWithWord(line, "DELIMITER")) {
+        std::string next = trimmedText(std::string_view(line).substr(9));
+        if (!next.empty()) Delimiter = next;
+        current.clear();
+        i += lineFrom(Script, i).size();
+        continue;
+      }
+    }
+    if (End == TSqlScriptEnd::Go && atLineStart(Script, i)) {
+      std::string line = trimmedText(lineFrom(Script, i));
+      if (line.size() == 2 && startsWithWord(line, "GO")) {
+        finish();
+        i += lineFrom(Script, i).size();
+        continue;
+      }
+    }
+    if (End == TSqlScriptEnd::EmptyLine && Script[i] == '\n' && trimmedText(lineFrom(Script, i + 1)).empty() &&
+        i + 1 < Script.size()) {
+      finish();
+      i += 1 + lineFrom(Script, i + 1).size();
+      continue;
+    }
+    if (End == TSqlScriptEnd::Delimiter && Script.substr(i, Delimiter.size()) == Delimiter) {
+      finish();
+      i += Delimiter.size();
+      continue;
+    }
+    current += Script[i++];
+  }
+  finish();
+  return statements;
+}

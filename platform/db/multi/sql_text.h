@@ -23,3 +23,13 @@ std::size_t SkipSqlQuoted(std::string_view Sql, std::size_t Pos);
 // The table after the first FROM of a SELECT (as written, quotes kept), empty
 // when there is none.
 std::string SelectTableName(std::string_view Sql);
+
+// How a script's statements end: at the delimiter (";" unless changed, also by
+// "SET TERM new old" and "DELIMITER new" lines), at a line holding only GO, or
+// at an empty line.
+enum class TSqlScriptEnd { Delimiter, Go, EmptyLine };
+
+// The statements of a script, trimmed, without their delimiters and without
+// statements that hold only blanks and comments. Delimiters count only outside
+// strings, quoted names, comments and dollar-quoted bodies.
+std::vector<std::string> SplitSqlScript(std::string_view Script, TSqlScriptEnd End, std::string Delimiter = ";");

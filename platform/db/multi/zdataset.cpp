@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/index_defs.h"
+#include "platform/db/multi/sql_bind.h"
 #include "platform/db/multi/sql_text.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/params.h"
@@ -144,14 +145,7 @@ TSqlResult TZAbstractRODataset::execute(const std::string& Sql) {
   TSqlSession& s = session();
   if (!ParamCheck) return s.Execute(Sql, {});
   syncParams();
-  TSqlParamText split = SplitSqlParams(Sql);
-  std::string text = split.Pieces[0];
-  std::vector<Variant> values;
-  for (std::size_t i = 0; i < split.Names.size(); ++i) {
-    values.push_back(params_->ParamByName(split.Names[i])->Value());
-    text += s.Placeholder(int(i) + 1) + split.Pieces[i + 1];
-  }
-  return s.Execute(text, values);
+  return ExecuteBound(s, Sql, *params_);
 }
 
 void TZAbstractRODataset::ExecSQL() {
