@@ -4,9 +4,14 @@
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vp_type.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/zpgeventalerter.h"
+#include "platform/db/multi/zsequence.h"
+#include "platform/db/multi/zsqlprocessor.h"
+#include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
 
 namespace {
@@ -33,6 +38,12 @@ class TUpdateRecordHandler : public TVpEventHandler {
 }  // namespace
 
 VELKO_BRIDGE_DEFINE(TUpdateRecordHandler)
+
+namespace {
+VELKO_BRIDGE(TZPgNotifyEventHandler, TZPgNotifyEvent, 0)
+}  // namespace
+
+VELKO_BRIDGE_DEFINE(TZPgNotifyEventHandler)
 
 namespace {
 
@@ -87,6 +98,35 @@ void importDatasetMembers(TVpType* AType) {
   AddAccessorProperty<&D::UpdatesPending>(AType, {{"UpdatesPending", "Boolean"}});
 }
 
+void importUpdateSqlMembers(TVpType* AType) {
+  AddAccessorProperty<&TZUpdateSQL::DataSet, &TZUpdateSQL::SetDataSet>(AType, {{"DataSet", "TDataSet"}});
+  AddAccessorProperty<&TZUpdateSQL::ParamCount>(AType, {{"ParamCount", "Word"}});
+}
+
+void importSequenceMembers(TVpType* AType) {
+  using S = TZSequence;
+  AType->AddTypeMethod("function GetCurrentValue: Int64", Native<S>(&S::GetCurrentValue));
+  AType->AddTypeMethod("function GetNextValue: Int64", Native<S>(&S::GetNextValue));
+  AType->AddTypeMethod("function  GetCurrentValueSQL: string", Native<S>(&S::GetCurrentValueSQL));
+  AType->AddTypeMethod("function  GetNextValueSQL: string", Native<S>(&S::GetNextValueSQL));
+  AType->AddTypeMethod("procedure CloseSequence", Native<S>(&S::CloseSequence));
+}
+
+void importSqlProcessorMembers(TVpType* AType) {
+  using P = TZSQLProcessor;
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<P>(&P::LoadFromStream));
+  AType->AddTypeMethod("procedure LoadFromFile(const FileName: string)", Native<P>(&P::LoadFromFile));
+  AType->AddTypeMethod("procedure Execute", Native<P>(&P::Execute));
+  AType->AddTypeMethod("procedure Parse", Native<P>(&P::Parse));
+  AType->AddTypeMethod("procedure Clear", Native<P>(&P::Clear));
+  AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
+             Native<P>(&P::ParamByName));
+  AddAccessorProperty<&P::StatementCount>(AType, {{"StatementCount", "Integer"}});
+  AType->AddIndexedProperty(
+      "Statements", "string", "Integer",
+      [](TObject* i, const Variant& p) { return Variant(As<P>(i)->Statements(p.at(0).toInt32())); }, nullptr);
+}
+
 const TClassEntry kClasses[] = {
     {classOf<TZAbstractConnection>, "", importConnectionMembers},
     {classOf<TZConnection>, "", nullptr, false},
@@ -95,11 +135,16 @@ const TClassEntry kClasses[] = {
     {classOf<TZReadOnlyQuery>, "", nullptr, false},
     {classOf<TZQuery>, "", nullptr, false},
     {classOf<TZTable>, "", nullptr, false},
+    {classOf<TZUpdateSQL>, "", importUpdateSqlMembers},
+    {classOf<TZSequence>, "", importSequenceMembers},
+    {classOf<TZSQLProcessor>, "", importSqlProcessorMembers},
+    {classOf<TZPgEventAlerter>, "", nullptr, false},
 };
 
 const TTypeEntry kTypes[] = {{&TI_TZUpdateMode}, {&TI_TZWhereMode}};
 
-const TEventBridgeEntry kBridges[] = {{&TI_TUpdateRecordEvent, classOf<TUpdateRecordHandler>}};
+const TEventBridgeEntry kBridges[] = {{&TI_TUpdateRecordEvent, classOf<TUpdateRecordHandler>},
+                                      {&TI_TZPgNotifyEvent, classOf<TZPgNotifyEventHandler>}};
 
 const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges = kBridges};
 

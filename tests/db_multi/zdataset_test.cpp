@@ -11,7 +11,11 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/multi/zconnection.h"
+#include "platform/classes/thread.h"
+#include "platform/db/multi/zpgeventalerter.h"
+#include "platform/db/multi/zsequence.h"
 #include "platform/db/multi/zsqlprocessor.h"
+#include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
 #include "tests/support/temp_folder.h"
 
@@ -248,6 +252,65 @@ TEST_P(ZDatasetTest, SqlProcessorRunsEveryStatementWithBoundParams) {
   auto q = query("SELECT score FROM people WHERE id = 1");
   q->Open();
   EXPECT_EQ(q->FieldByName("score")->AsInteger(), 42);
+}
+
+TEST_P(ZDatasetTest, UpdateSqlRunsItsOwnStatementsWithNewAndOldValues) {
+  TZUpdateSQL update;
+  update.ModifySQL()->SetText("UPDATE people SET name = :name, score = :bonus WHERE id = :OLD_id");
+  update.DeleteSQL()->SetText("UPDATE people SET name = 'deleted' WHERE id = :OLD_id");
+  EXPECT_EQ(update.ParamCount(), 3);
+  update.Params()->ParamByName("bonus")->SetAsFloat(9.5);
+  auto q = query("SELECT id, name FROM people ORDER BY id");
+  q->SetUpdateObject(&update);
+  EXPECT_EQ(update.DataSet(), q.get());
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Ann");
+  q->Post();
+  q->Last();
+  q->Delete();
+  EXPECT_EQ(names(), "Ann;Борис;deleted;");
+  auto check = query("SELECT score FROM people WHERE id = 1");
+  check->Open();
+  EXPECT_DOUBLE_EQ(check->FieldByName("score")->AsFloat(), 9.5);
+}
+
+TEST_P(ZDatasetTest, SequenceValuesPass32Bits) {
+  if (GetParam() == "sqlite") return;  // SQLite has no sequences
+  connection_->ExecuteDirect("DROP SEQUENCE IF EXISTS big_seq");
+  connection_->ExecuteDirect("CREATE SEQUENCE big_seq START WITH 4294967296");
+  TZSequence sequence;
+  sequence.SetConnection(connection_.get());
+  sequence.SequenceName = "big_seq";
+  EXPECT_EQ(sequence.GetNextValue(), 4294967296LL);
+  EXPECT_EQ(sequence.GetNextValue(), 4294967297LL);
+  EXPECT_EQ(sequence.GetCurrentValue(), 4294967297LL);
+}
+
+TEST_P(ZDatasetTest, PgNotificationsReachTheMainThread) {
+  if (GetParam() != "postgresql") return;  // LISTEN/NOTIFY is PostgreSQL's
+  struct Handler : TObject {
+    std::vector<std::string> Seen;
+    bool OnMainThread = false;
+    void Handle(TObject*, const std::string& Event, std::int32_t ProcessID, const std::string& Payload) {
+      Seen.push_back(Event + " " + Payload + (ProcessID > 0 ? " pid" : " nopid"));
+      OnMainThread = TThread::IsMainThread();
+    }
+  } handler;
+  TZPgEventAlerter alerter;
+  alerter.SetConnection(connection_.get());
+  alerter.Events()->Add("chan");
+  alerter.OnNotify = TZPgNotifyEvent::Of<&Handler::Handle>(&handler);
+  alerter.SetActive(true);
+  connection_->ExecuteDirect("NOTIFY chan, 'hello'");
+  connection_->ExecuteDirect("NOTIFY other, 'unheard'");
+  for (int i = 0; i < 100 && handler.Seen.empty(); ++i) CheckSynchronize(50);
+  ASSERT_EQ(handler.Seen, std::vector<std::string>{"chan hello pid"});
+  EXPECT_TRUE(handler.OnMainThread);
+  alerter.SetActive(false);
+  connection_->ExecuteDirect("NOTIFY chan, 'late'");
+  CheckSynchronize(200);
+  EXPECT_EQ(handler.Seen.size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ZDatasetTest, testing::Values("sqlite", "postgresql", "mariadb"));

@@ -2,12 +2,14 @@ program DataZeos;
 { The multi-database binding on SQLite: connect, Ping, ExecuteDirect, table
   names, a parameterised UPDATE through PN with RowsAffected, a Cyrillic round
   trip, IndexFieldNames 'name DESC', an edit posted back, cached updates with
-  CancelUpdates and ApplyUpdates, TZTable, an update-record routine of three
-  parameters that sets the action and one of two that never runs, and bad SQL. }
+  CancelUpdates and ApplyUpdates, an update-record routine of three parameters
+  that sets the action and one of two that never runs, a script of two
+  statements, TZTable, and bad SQL. }
 var
   C: TZConnection;
   Q: TZQuery;
   T: TZTable;
+  P: TZSQLProcessor;
   L: TStringList;
 
 procedure Handled(DataSet: TDataSet; UpdateKind: TUpdateKind; var UpdateAction: TUpdateAction);
@@ -42,7 +44,7 @@ begin
   C.ExecuteDirect('INSERT INTO people VALUES (1, ''Anna''), (2, ''Boris''), (3, ''Vera'')');
   L := TStringList.Create;
   C.GetTableNames('', L);
-  Print(L.Text);
+  Print(L.CommaText);
 
   Q := TZQuery.Create(nil);
   Q.Connection := C;
@@ -89,10 +91,20 @@ begin
   try
     Q.ApplyUpdates;
   except
-    Print('not applied: ' + BoolToStr(Q.UpdatesPending, True));
+    Print('not applied');
   end;
+  Print(Q.UpdatesPending);
   Q.CancelUpdates;
   Q.Close;
+
+  P := TZSQLProcessor.Create(nil);
+  P.Connection := C;
+  P.Script.Text := 'INSERT INTO people VALUES (:id, ''semi;colon'');' + #10 + '-- a comment;' + #10 +
+    'UPDATE people SET name = name || ''!'' WHERE id = :id;';
+  P.PN('id').AsInteger := 9;
+  Print(P.StatementCount);
+  Print(P.Statements[0]);
+  P.Execute;
 
   T := TZTable.Create(nil);
   T.Connection := C;
@@ -108,6 +120,7 @@ begin
     Print('bad SQL refused');
   end;
   T.Free;
+  P.Free;
   Q.Free;
   L.Free;
   C.Free;

@@ -2,6 +2,8 @@
 // text form, results come back as text and are typed by the column's type.
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <cstdlib>
 
 #include "platform/db/db_error.h"
@@ -30,6 +32,10 @@ struct TPqApi {
   decltype(&PQserverVersion) serverVersion;
   decltype(&PQlibVersion) libVersion;
   decltype(&PQsetNoticeProcessor) setNoticeProcessor;
+  decltype(&PQsocket) socket;
+  decltype(&PQconsumeInput) consumeInput;
+  decltype(&PQnotifies) notifies;
+  decltype(&PQfreemem) freemem;
 
   TPqApi() : library_({"libpq.so.5", "libpq.so"}) {
     library_.Bind(connectdbParams, "PQconnectdbParams");
@@ -51,6 +57,10 @@ struct TPqApi {
     library_.Bind(serverVersion, "PQserverVersion");
     library_.Bind(libVersion, "PQlibVersion");
     library_.Bind(setNoticeProcessor, "PQsetNoticeProcessor");
+    library_.Bind(socket, "PQsocket");
+    library_.Bind(consumeInput, "PQconsumeInput");
+    library_.Bind(notifies, "PQnotifies");
+    library_.Bind(freemem, "PQfreemem");
   }
 
  private:
@@ -188,10 +198,25 @@ class TPgSession : public TSqlSession {
   }
 
   void Ping() override { Execute("SELECT 1", {}); }
+
+  bool WaitNotification(int TimeoutMs, TSqlNotification& Notification) override {
+    if (takeNotification(Notification)) return true;
+    pollfd fd{pq().socket(conn_), POLLIN, 0};
+    if (::poll(&fd, 1, TimeoutMs) <= 0) return false;
+    if (!pq().consumeInput(conn_)) DatabaseError("SQL Error: " + trimmed(pq().errorMessage(conn_)));
+    return takeNotification(Notification);
+  }
   std::string ServerVersion() override { return versionText(pq().serverVersion(conn_)); }
   std::string ClientVersion() override { return versionText(pq().libVersion()); }
 
  private:
+  bool takeNotification(TSqlNotification& Notification) {
+    PGnotify* n = pq().notifies(conn_);
+    if (!n) return false;
+    Notification = {n->relname, n->be_pid, n->extra ? n->extra : ""};
+    pq().freemem(n);
+    return true;
+  }
   // 150018 -> "15.18"
   static std::string versionText(int Number) {
     return std::to_string(Number / 10000) + "." + std::to_string(Number % 10000);

@@ -12,6 +12,10 @@ std::string TSqlSession::QuoteName(const std::string& Name) const {
   return quoted + "\"";
 }
 
+bool TSqlSession::WaitNotification(int, TSqlNotification&) {
+  DatabaseError("This server sends no event notifications");
+}
+
 std::string SqlParamText(const Variant& Value) {
   switch (Value.type()) {
     case varBoolean: return Value.toBool() ? "true" : "false";

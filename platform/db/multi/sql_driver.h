@@ -36,6 +36,13 @@ struct TSqlConnectSettings {
   std::string Password;
 };
 
+// A server notification (PostgreSQL NOTIFY): channel, sending process, payload.
+struct TSqlNotification {
+  std::string Channel;
+  int ProcessId = 0;
+  std::string Payload;
+};
+
 class TSqlSession {
  public:
   virtual ~TSqlSession() = default;
@@ -51,6 +58,9 @@ class TSqlSession {
   virtual void Ping() = 0;
   virtual std::string ServerVersion() = 0;
   virtual std::string ClientVersion() = 0;
+  // Waits up to TimeoutMs for a notification on a channel this session
+  // listens to; answers false when none came. Servers without them raise.
+  virtual bool WaitNotification(int TimeoutMs, TSqlNotification& Notification);
   virtual void StartTransaction() { Execute("BEGIN", {}); }
   virtual void Commit() { Execute("COMMIT", {}); }
   virtual void Rollback() { Execute("ROLLBACK", {}); }

@@ -43,10 +43,13 @@ void TZAbstractConnection::UnregisterDataSet(TZAbstractRODataset* DataSet) {
   dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), DataSet), dataSets_.end());
 }
 
-void TZAbstractConnection::DoConnect() {
+std::unique_ptr<TSqlSession> TZAbstractConnection::OpenSession() {
   if (Protocol.empty()) DatabaseError("Database protocol is not defined", this);
-  TSqlConnectSettings settings{HostName, Port, Database, User, Password};
-  std::unique_ptr<TSqlSession> session = OpenSqlSession(Protocol, settings);
+  return OpenSqlSession(Protocol, TSqlConnectSettings{HostName, Port, Database, User, Password});
+}
+
+void TZAbstractConnection::DoConnect() {
+  std::unique_ptr<TSqlSession> session = OpenSession();
   if (!autoCommit_) session->StartTransaction();
   session_ = std::move(session);
 }

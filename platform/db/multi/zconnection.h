@@ -62,6 +62,8 @@ class TZAbstractConnection : public TCustomConnection {
 
   // ---- for the datasets
   TSqlSession& Session();
+  // A second session with the same settings (an alerter listens on its own).
+  std::unique_ptr<TSqlSession> OpenSession();
   void RegisterDataSet(TZAbstractRODataset* DataSet);
   void UnregisterDataSet(TZAbstractRODataset* DataSet);
   int DataSetCount() override { return int(dataSets_.size()); }

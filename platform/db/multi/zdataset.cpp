@@ -13,6 +13,7 @@
 #include "platform/db/multi/sql_bind.h"
 #include "platform/db/multi/sql_text.h"
 #include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
 #include "platform/rtl/utf8.h"
 
@@ -58,6 +59,8 @@ VELKO_PUBLISH(TZAbstractDataset) {
   P.Field("UpdateMode", &TI_TZUpdateMode, &TZAbstractDataset::UpdateMode).Default = umUpdateChanged;
   P.Field("WhereMode", &TI_TZWhereMode, &TZAbstractDataset::WhereMode).Default = wmWhereKeyOnly;
   P.Event("OnUpdateRecord", &TZAbstractDataset::OnUpdateRecord);
+  P.Property("UpdateObject", ClassTypeInfo(TZUpdateSQL::StaticClass()), &TZAbstractDataset::UpdateObject,
+             &TZAbstractDataset::SetUpdateObject);
 }
 VELKO_PUBLISH(TZQuery) {}
 VELKO_PUBLISH(TZReadOnlyQuery) {}
@@ -342,6 +345,36 @@ void TZAbstractDataset::SetCachedUpdates(bool Value) {
   cachedUpdates_ = Value;
 }
 
+void TZAbstractDataset::SetUpdateObject(TZUpdateSQL* Value) {
+  if (Value == updateObject_) return;
+  if (updateObject_) {
+    updateObject_->RemoveFreeNotification(this);
+    if (updateObject_->DataSet() == this) updateObject_->SetDataSet(nullptr);
+  }
+  updateObject_ = Value;
+  if (updateObject_) {
+    updateObject_->FreeNotification(this);
+    updateObject_->SetDataSet(this);
+  }
+}
+
+void TZAbstractDataset::Notification(TComponent* AComponent, TOperation Operation) {
+  TZAbstractRODataset::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == updateObject_) updateObject_ = nullptr;
+}
+
+void TZAbstractDataset::runUpdateObject(const TPendingUpdate& Update) {
+  TParams* own = updateObject_->Params();
+  auto valueOf = [&](const std::string& Name) {
+    bool old = Name.size() > 4 && UTF8LowerCase(Name.substr(0, 4)) == "old_";
+    TField* f = FindField(old ? std::string_view(Name).substr(4) : std::string_view(Name));
+    if (!f || f->FieldNo() <= 0) return own->ParamByName(Name)->Value();
+    return rowValue(old && Update.Original ? *Update.Original : *Update.Row, f);
+  };
+  for (const std::string& statement : SplitSqlScript(updateObject_->SQLFor(Update.Kind), TSqlScriptEnd::Delimiter))
+    ExecuteBound(session(), statement, valueOf);
+}
+
 void TZAbstractDataset::InternalClose() {
   pending_.clear();
   TZAbstractRODataset::InternalClose();
@@ -474,6 +507,10 @@ std::vector<TField*> TZAbstractDataset::keyFields() {
 }
 
 void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
+  if (updateObject_) {
+    runUpdateObject(Update);
+    return;
+  }
   TSqlSession& s = session();
   std::vector<Variant> values;
   auto placeholder = [&](const Variant& Value) {

@@ -16,6 +16,7 @@ class TParam;
 class TParams;
 class TStringList;
 class TZAbstractConnection;
+class TZUpdateSQL;
 
 enum TZUpdateMode { umUpdateChanged, umUpdateAll };
 enum TZWhereMode { wmWhereKeyOnly, wmWhereAll };
@@ -97,6 +98,9 @@ class TZAbstractDataset : public TZAbstractRODataset {
   TZUpdateMode UpdateMode = umUpdateChanged;
   TZWhereMode WhereMode = wmWhereKeyOnly;
   TUpdateRecordEvent OnUpdateRecord;
+  // Statements of its own for the edits, in place of the generated ones.
+  TZUpdateSQL* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(TZUpdateSQL* Value);
 
   // Sends the pending changes in one transaction; on failure it rolls back,
   // raises and keeps them pending.
@@ -110,6 +114,7 @@ class TZAbstractDataset : public TZAbstractRODataset {
 
  protected:
   void InternalClose() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
 
@@ -123,10 +128,12 @@ class TZAbstractDataset : public TZAbstractRODataset {
   // asked to stop (uaAbort).
   bool applyUpdate(const TPendingUpdate& Update);
   void writeUpdate(const TPendingUpdate& Update);
+  void runUpdateObject(const TPendingUpdate& Update);
   std::vector<TField*> keyFields();
   void clearChangeLog();
 
   std::vector<TPendingUpdate> pending_;
+  TZUpdateSQL* updateObject_ = nullptr;
   bool cachedUpdates_ = false;
 };
 
