@@ -330,22 +330,34 @@ TEST(ZConnection, ClearErrorsForProtocolsThatCannotConnect) {
 }
 
 TEST(ZConnection, WrongPasswordIsRefusedWithoutShowingIt) {
-  if (env("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL peer (scripts/test-servers)";
-  TZConnection c;
-  c.Protocol = "postgresql";
-  c.HostName = "127.0.0.1";
-  c.Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
-  c.Database = env("VELKO_TEST_PG_DATABASE");
-  c.User = env("VELKO_TEST_PG_USER");
-  c.Password = "wrong' host='elsewhere";
-  try {
-    c.Connect();
-    FAIL();
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message.find("wrong"), std::string::npos) << e.Message;
-    EXPECT_NE(e.Message.find("password authentication failed"), std::string::npos) << e.Message;
+  struct Peer {
+    const char* Protocol;
+    const char* Prefix;
+    const char* Refusal;
+  } peers[] = {{"postgresql", "VELKO_TEST_PG_", "password authentication failed"},
+               {"mariadb", "VELKO_TEST_MARIADB_", "Access denied"}};
+  int tried = 0;
+  for (const Peer& peer : peers) {
+    std::string prefix = peer.Prefix;
+    if (env((prefix + "PORT").c_str()).empty()) continue;
+    ++tried;
+    TZConnection c;
+    c.Protocol = peer.Protocol;
+    c.HostName = "127.0.0.1";
+    c.Port = std::atoi(env((prefix + "PORT").c_str()).c_str());
+    c.Database = env((prefix + "DATABASE").c_str());
+    c.User = env((prefix + "USER").c_str());
+    c.Password = "wrong' host='elsewhere";
+    try {
+      c.Connect();
+      ADD_FAILURE() << peer.Protocol << " took a wrong password";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message.find("wrong"), std::string::npos) << e.Message;
+      EXPECT_NE(e.Message.find(peer.Refusal), std::string::npos) << e.Message;
+    }
+    EXPECT_FALSE(c.Connected());
   }
-  EXPECT_FALSE(c.Connected());
+  if (tried == 0) GTEST_SKIP() << "no PostgreSQL or MariaDB peer (scripts/test-servers)";
 }
 
 }  // namespace
