@@ -158,6 +158,25 @@ TEST_P(ZDatasetTest, CachedUpdatesApplyInOneGoOrStayPending) {
   EXPECT_FALSE(q->UpdatesPending());
   q->First();
   EXPECT_EQ(q->FieldByName("name")->AsString(), "Anya");
+
+  // RevertRecord undoes the current record's change and leaves the others.
+  q->Edit();
+  q->FieldByName("name")->SetAsString("first");
+  q->Post();
+  q->Next();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("second");
+  q->Post();
+  q->Append();
+  q->FieldByName("id")->SetAsInteger(8);
+  q->Post();
+  q->RevertRecord();
+  EXPECT_EQ(q->RecordCount(), 4);
+  ASSERT_TRUE(q->Locate("id", Variant(2), {}));
+  q->RevertRecord();
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
+  q->ApplyUpdates();
+  EXPECT_EQ(names(), "first;Борис;Vera;Dina;");
 }
 
 TEST_P(ZDatasetTest, UpdateRecordEventDecidesTheAction) {

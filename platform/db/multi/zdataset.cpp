@@ -452,11 +452,28 @@ void TZAbstractDataset::CancelUpdates() {
 }
 
 void TZAbstractDataset::RevertRecord() {
-  // Only the whole log can be undone by the buffered dataset: reverting one
-  // record replays the others on top of the originals.
   CheckBrowseMode();
   if (!Active() || IsEmpty()) return;
-  DatabaseError("Reverting a single record is not supported; use CancelUpdates", this);
+  UpdateCursorPos();
+  int position = cursorPosition();
+  if (position < 0 || position >= int(view().size())) return;
+  TStoredRowPtr row = view()[std::size_t(position)];
+  auto logged = std::find_if(pending_.begin(), pending_.end(), [&](const TPendingUpdate& u) { return u.Row == row; });
+  if (logged == pending_.end()) return;
+  if (logged->Kind == ukInsert) {
+    // Deleting a row that was only inserted here drops it and its change.
+    Delete();
+    return;
+  }
+  // The row takes back the values the server has; the buffered dataset keeps
+  // the same row object, so the change is undone in place.
+  row->Image = logged->Original->Image;
+  row->Blobs = logged->Original->Blobs;
+  row->Status = usUnmodified;
+  row->Original.reset();
+  row->LogOrder = -1;
+  pending_.erase(logged);
+  Resync({});
 }
 
 void TZAbstractDataset::EmptyDataSet() {

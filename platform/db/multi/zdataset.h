@@ -107,6 +107,7 @@ class TZAbstractDataset : public TZAbstractRODataset {
   void ApplyUpdates();
   void CommitUpdates();
   void CancelUpdates();
+  // Undoes the pending change of the current record only.
   void RevertRecord();
   bool UpdatesPending() const { return !pending_.empty(); }
   void EmptyDataSet();
