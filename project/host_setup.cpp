@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "bindings/data/zozeosimport.h"
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_regexp.h"
 #include "bindings/libs/vpi_xml.h"
@@ -38,6 +39,7 @@ void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   // to come are kept in the comments.
   AddImporter(TXMLImport::StaticClass());      // 4
   AddImporter(TSynapseImport::StaticClass());  // 5
+  AddImporter(TZEOSImport::StaticClass());     // 6
   AddImporter(TJSONImport::StaticClass());     // 11
   AddImporter(TRegExprImport::StaticClass());  // 12
   AddImporter(TWinApiImport::StaticClass());   // the system wrapper stays last

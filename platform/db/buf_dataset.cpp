@@ -124,6 +124,15 @@ void TCustomBufDataset::LoadRows() {
   applyOrder();
 }
 
+void TCustomBufDataset::TakeLoadedRows(std::vector<TStoredRowPtr> Rows) {
+  order_.reserve(order_.size() + Rows.size());
+  for (TStoredRowPtr& row : Rows) {
+    row->Id = TakeRowId();
+    order_.push_back(std::move(row));
+  }
+  applyOrder();
+}
+
 void TCustomBufDataset::InternalClose() {
   if (IsCursorOpen() && !fileName_.empty() && !loading_) SaveToFile(fileName_);
   TRowStoreDataSet::InternalClose();

@@ -66,6 +66,9 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void SetFilterText(const std::string& Value) override;
   int PlaceForNewRow(const TStoredRow& Row, int Proposed) override;
   int ReplaceEditedRow(int Position) override;
+  // Takes rows a descendant read from elsewhere (after LoadRows), unchanged and
+  // in default order, and shows them in the dataset's order.
+  void TakeLoadedRows(std::vector<TStoredRowPtr> Rows);
 
  private:
   struct TSortKey {

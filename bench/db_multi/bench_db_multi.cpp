@@ -1,0 +1,144 @@
+// Reads 100,000 rows of 5 columns field by field through TZQuery, next to a
+// raw client-library loop over the same query, on SQLite (a temporary file)
+// and on PostgreSQL (when scripts/test-servers started one). Prints the best
+// time of several runs of each and the ratio; the goal is at most 1.3.
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/classes/string_list.h"
+#include "platform/db/field.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
+#include "platform/db/params.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+constexpr int kRows = 100000;
+constexpr int kRuns = 3;
+const char* kSelect = "SELECT id, a, b, c, d FROM bench ORDER BY id";
+
+double bestMs(const std::function<void()>& Run) {
+  double best = 1e30;
+  for (int i = 0; i < kRuns; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    Run();
+    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+void fill(TZConnection& Connection) {
+  Connection.ExecuteDirect("DROP TABLE IF EXISTS bench");
+  Connection.ExecuteDirect(
+      "CREATE TABLE bench (id INTEGER PRIMARY KEY, a INTEGER, b FLOAT, c VARCHAR(20), d VARCHAR(20))");
+  Connection.StartTransaction();
+  TZQuery insert;
+  insert.SetConnection(&Connection);
+  insert.SQL()->SetText("INSERT INTO bench VALUES (:id, :a, :b, :c, :d)");
+  for (int i = 0; i < kRows; ++i) {
+    insert.ParamByName("id")->SetAsInteger(i);
+    insert.ParamByName("a")->SetAsInteger(i * 7);
+    insert.ParamByName("b")->SetAsFloat(i / 3.0);
+    insert.ParamByName("c")->SetAsString("name " + std::to_string(i));
+    insert.ParamByName("d")->SetAsString("строка");
+    insert.ExecSQL();
+  }
+  Connection.Commit();
+}
+
+std::size_t readQuery(TZConnection& Connection) {
+  TZQuery q;
+  q.SetConnection(&Connection);
+  q.SQL()->SetText(kSelect);
+  q.Open();
+  TField* fields[] = {q.FieldByName("id"), q.FieldByName("a"), q.FieldByName("b"), q.FieldByName("c"),
+                      q.FieldByName("d")};
+  std::size_t sum = 0;
+  for (q.First(); !q.Eof(); q.Next())
+    for (TField* f : fields) sum += f->AsString().size();
+  return sum;
+}
+
+void report(const char* Name, double Ours, double Raw) {
+  std::printf("%-10s TZQuery %8.1f ms   raw %8.1f ms   ratio %.2f (goal <= 1.30)\n", Name, Ours, Raw, Ours / Raw);
+}
+
+void benchSqlite() {
+  TTempFolder folder;
+  TZConnection connection;
+  connection.Protocol = "sqlite-3";
+  connection.Database = folder.File("bench.db");
+  connection.Connect();
+  fill(connection);
+  std::size_t sum = 0;
+  double ours = bestMs([&] { sum += readQuery(connection); });
+  double raw = bestMs([&] {
+    sqlite3* db = nullptr;
+    sqlite3_open(connection.Database.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < 5; ++c) {
+        sqlite3_column_text(st, c);
+        sum += std::size_t(sqlite3_column_bytes(st, c));
+      }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  });
+  report("SQLite", ours, raw);
+  if (sum == 0) std::printf("nothing read\n");
+}
+
+std::string env(const char* Name) {
+  const char* value = std::getenv(Name);
+  return value ? value : "";
+}
+
+void benchPostgreSql() {
+  if (env("VELKO_TEST_PG_PORT").empty()) {
+    std::printf("PostgreSQL skipped: no peer (scripts/test-servers)\n");
+    return;
+  }
+  TZConnection connection;
+  connection.Protocol = "postgresql";
+  connection.HostName = "127.0.0.1";
+  connection.Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
+  connection.Database = env("VELKO_TEST_PG_DATABASE");
+  connection.User = env("VELKO_TEST_PG_USER");
+  connection.Password = env("VELKO_TEST_PG_PASS");
+  connection.Connect();
+  fill(connection);
+  std::size_t sum = 0;
+  double ours = bestMs([&] { sum += readQuery(connection); });
+  std::string port = env("VELKO_TEST_PG_PORT");
+  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+  const char* values[] = {
+      "127.0.0.1", port.c_str(), connection.Database.c_str(), connection.User.c_str(), connection.Password.c_str(),
+      nullptr};
+  double raw = bestMs([&] {
+    PGconn* conn = PQconnectdbParams(keys, values, 0);
+    PGresult* res = PQexec(conn, kSelect);
+    int rows = PQntuples(res);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < 5; ++c) sum += std::size_t(PQgetlength(res, r, c)) + (PQgetvalue(res, r, c) ? 0 : 1);
+    PQclear(res);
+    PQfinish(conn);
+  });
+  report("PostgreSQL", ours, raw);
+  connection.ExecuteDirect("DROP TABLE bench");
+  if (sum == 0) std::printf("nothing read\n");
+}
+}  // namespace
+
+int main() {
+  benchSqlite();
+  benchPostgreSql();
+}

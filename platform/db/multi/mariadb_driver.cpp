@@ -1,0 +1,277 @@
+// The MariaDB and MySQL driver over the MariaDB client library: statements
+// with parameters go through server-side prepared statements (every value
+// bound as text, which the server converts); plain statements through queries.
+// Results are fetched whole and typed by their column's type.
+#include <mysql.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/db/db_error.h"
+#include "platform/db/multi/sql_drivers.h"
+#include "platform/db/multi/sql_library.h"
+
+namespace {
+
+struct TMariaApi {
+  decltype(&mysql_init) init;
+  decltype(&mysql_options) options;
+  decltype(&mysql_real_connect) realConnect;
+  decltype(&mysql_close) close;
+  decltype(&mysql_error) error;
+  decltype(&mysql_real_query) realQuery;
+  decltype(&mysql_store_result) storeResult;
+  decltype(&mysql_free_result) freeResult;
+  decltype(&mysql_num_fields) numFields;
+  decltype(&mysql_fetch_fields) fetchFields;
+  decltype(&mysql_fetch_row) fetchRow;
+  decltype(&mysql_fetch_lengths) fetchLengths;
+  decltype(&mysql_affected_rows) affectedRows;
+  decltype(&mysql_field_count) fieldCount;
+  decltype(&mysql_ping) ping;
+  decltype(&mysql_get_server_info) serverInfo;
+  decltype(&mysql_get_client_info) clientInfo;
+  decltype(&mysql_stmt_init) stmtInit;
+  decltype(&mysql_stmt_prepare) stmtPrepare;
+  decltype(&mysql_stmt_bind_param) stmtBindParam;
+  decltype(&mysql_stmt_execute) stmtExecute;
+  decltype(&mysql_stmt_result_metadata) stmtResultMetadata;
+  decltype(&mysql_stmt_attr_set) stmtAttrSet;
+  decltype(&mysql_stmt_store_result) stmtStoreResult;
+  decltype(&mysql_stmt_bind_result) stmtBindResult;
+  decltype(&mysql_stmt_fetch) stmtFetch;
+  decltype(&mysql_stmt_affected_rows) stmtAffectedRows;
+  decltype(&mysql_stmt_error) stmtError;
+  decltype(&mysql_stmt_close) stmtClose;
+
+  TMariaApi() : library_({"libmariadb.so.3", "libmariadb.so", "libmysqlclient.so.21"}) {
+    library_.Bind(init, "mysql_init");
+    library_.Bind(options, "mysql_options");
+    library_.Bind(realConnect, "mysql_real_connect");
+    library_.Bind(close, "mysql_close");
+    library_.Bind(error, "mysql_error");
+    library_.Bind(realQuery, "mysql_real_query");
+    library_.Bind(storeResult, "mysql_store_result");
+    library_.Bind(freeResult, "mysql_free_result");
+    library_.Bind(numFields, "mysql_num_fields");
+    library_.Bind(fetchFields, "mysql_fetch_fields");
+    library_.Bind(fetchRow, "mysql_fetch_row");
+    library_.Bind(fetchLengths, "mysql_fetch_lengths");
+    library_.Bind(affectedRows, "mysql_affected_rows");
+    library_.Bind(fieldCount, "mysql_field_count");
+    library_.Bind(ping, "mysql_ping");
+    library_.Bind(serverInfo, "mysql_get_server_info");
+    library_.Bind(clientInfo, "mysql_get_client_info");
+    library_.Bind(stmtInit, "mysql_stmt_init");
+    library_.Bind(stmtPrepare, "mysql_stmt_prepare");
+    library_.Bind(stmtBindParam, "mysql_stmt_bind_param");
+    library_.Bind(stmtExecute, "mysql_stmt_execute");
+    library_.Bind(stmtResultMetadata, "mysql_stmt_result_metadata");
+    library_.Bind(stmtAttrSet, "mysql_stmt_attr_set");
+    library_.Bind(stmtStoreResult, "mysql_stmt_store_result");
+    library_.Bind(stmtBindResult, "mysql_stmt_bind_result");
+    library_.Bind(stmtFetch, "mysql_stmt_fetch");
+    library_.Bind(stmtAffectedRows, "mysql_stmt_affected_rows");
+    library_.Bind(stmtError, "mysql_stmt_error");
+    library_.Bind(stmtClose, "mysql_stmt_close");
+  }
+
+ private:
+  TSqlClientLibrary library_;
+};
+
+TMariaApi& maria() {
+  static TMariaApi api;
+  return api;
+}
+
+TSqlColumnKind kindOf(const MYSQL_FIELD& Field) {
+  switch (Field.type) {
+    case MYSQL_TYPE_TINY:
+      if (Field.length == 1) return TSqlColumnKind::Boolean;
+      return TSqlColumnKind::Integer;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR: return TSqlColumnKind::Integer;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return TSqlColumnKind::Float;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+      // Binary collation (63) marks bytes; other blobs are TEXT columns.
+      return Field.charsetnr == 63 ? TSqlColumnKind::Blob : TSqlColumnKind::Text;
+    default: return TSqlColumnKind::Text;
+  }
+}
+
+Variant valueOf(TSqlColumnKind Kind, const char* Data, std::size_t Length) {
+  std::string text(Data, Length);
+  switch (Kind) {
+    case TSqlColumnKind::Boolean: return Variant(std::strtoll(text.c_str(), nullptr, 10) != 0);
+    case TSqlColumnKind::Integer: return Variant((long long)std::strtoll(text.c_str(), nullptr, 10));
+    case TSqlColumnKind::Float: return Variant(std::strtod(text.c_str(), nullptr));
+    default: return Variant(text);
+  }
+}
+
+std::vector<TSqlColumn> columnsOf(MYSQL_RES* Meta) {
+  std::vector<TSqlColumn> columns;
+  unsigned count = maria().numFields(Meta);
+  MYSQL_FIELD* fields = maria().fetchFields(Meta);
+  for (unsigned c = 0; c < count; ++c) columns.push_back({fields[c].name, kindOf(fields[c])});
+  return columns;
+}
+
+class TMariaSession : public TSqlSession {
+ public:
+  explicit TMariaSession(const TSqlConnectSettings& Settings) {
+    conn_ = maria().init(nullptr);
+    if (!conn_) DatabaseError("Cannot start the MariaDB client: out of memory");
+    maria().options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    auto text = [](const std::string& Value) { return Value.empty() ? nullptr : Value.c_str(); };
+    if (!maria().realConnect(conn_, text(Settings.HostName), text(Settings.User), text(Settings.Password),
+                             text(Settings.Database), unsigned(Settings.Port), nullptr, 0)) {
+      std::string message = maria().error(conn_);
+      maria().close(conn_);
+      conn_ = nullptr;
+      DatabaseError("Cannot connect to the MariaDB server: " + message);
+    }
+  }
+  ~TMariaSession() override {
+    if (conn_) maria().close(conn_);
+  }
+
+  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    return Params.empty() ? query(Sql) : prepared(Sql, Params);
+  }
+
+  std::string Placeholder(int) const override { return "?"; }
+  std::string QuoteName(const std::string& Name) const override {
+    std::string quoted = "`";
+    for (char c : Name) quoted += c == '`' ? std::string("``") : std::string(1, c);
+    return quoted + "`";
+  }
+
+  std::vector<std::string> TableNames() override {
+    return SqlFirstColumn(
+        Execute("SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() ORDER BY 1", {}));
+  }
+  std::vector<std::string> PrimaryKey(const std::string& Table) override {
+    std::string name = Table;
+    if (name.size() >= 2 && name.front() == '`') name = name.substr(1, name.size() - 2);
+    return SqlFirstColumn(
+        Execute("SELECT column_name FROM information_schema.key_column_usage WHERE table_schema = DATABASE() AND "
+                "table_name = ? AND constraint_name = 'PRIMARY' ORDER BY ordinal_position",
+                {Variant(name)}));
+  }
+  void Ping() override {
+    if (maria().ping(conn_) != 0) fail(maria().error(conn_));
+  }
+  std::string ServerVersion() override { return maria().serverInfo(conn_); }
+  std::string ClientVersion() override { return maria().clientInfo(); }
+  void StartTransaction() override { Execute("START TRANSACTION", {}); }
+
+ private:
+  [[noreturn]] static void fail(const char* Message) { DatabaseError(std::string("SQL Error: ") + Message); }
+
+  TSqlResult query(const std::string& Sql) {
+    if (maria().realQuery(conn_, Sql.data(), (unsigned long)Sql.size()) != 0) fail(maria().error(conn_));
+    TSqlResult result;
+    MYSQL_RES* res = maria().storeResult(conn_);
+    if (!res) {
+      if (maria().fieldCount(conn_) != 0) fail(maria().error(conn_));
+      result.RowsAffected = std::int64_t(maria().affectedRows(conn_));
+      return result;
+    }
+    result.Columns = columnsOf(res);
+    while (MYSQL_ROW row = maria().fetchRow(res)) {
+      unsigned long* lengths = maria().fetchLengths(res);
+      std::vector<Variant>& values = result.Rows.emplace_back();
+      for (std::size_t c = 0; c < result.Columns.size(); ++c)
+        values.push_back(row[c] ? valueOf(result.Columns[c].Kind, row[c], lengths[c]) : Variant::null());
+    }
+    maria().freeResult(res);
+    result.RowsAffected = std::int64_t(result.Rows.size());
+    return result;
+  }
+
+  TSqlResult prepared(const std::string& Sql, const std::vector<Variant>& Params) {
+    MYSQL_STMT* stmt = maria().stmtInit(conn_);
+    if (!stmt) fail(maria().error(conn_));
+    struct Closer {
+      MYSQL_STMT* s;
+      ~Closer() { maria().stmtClose(s); }
+    } closer{stmt};
+    auto check = [&](bool Failed) {
+      if (Failed) fail(maria().stmtError(stmt));
+    };
+    check(maria().stmtPrepare(stmt, Sql.data(), (unsigned long)Sql.size()) != 0);
+    std::vector<std::string> texts(Params.size());
+    std::vector<MYSQL_BIND> binds(Params.size());
+    std::vector<char> nulls(Params.size());
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      std::memset(&binds[i], 0, sizeof binds[i]);
+      nulls[i] = Params[i].isNull() || Params[i].isEmpty();
+      binds[i].is_null = &nulls[i];
+      binds[i].buffer_type = MYSQL_TYPE_STRING;
+      if (nulls[i]) continue;
+      // Booleans as 1 and 0, the form the server's Boolean columns take.
+      texts[i] = Params[i].type() == varBoolean ? (Params[i].toBool() ? "1" : "0") : SqlParamText(Params[i]);
+      binds[i].buffer = texts[i].data();
+      binds[i].buffer_length = (unsigned long)texts[i].size();
+    }
+    check(maria().stmtBindParam(stmt, binds.data()) != 0);
+    check(maria().stmtExecute(stmt) != 0);
+    TSqlResult result;
+    MYSQL_RES* meta = maria().stmtResultMetadata(stmt);
+    if (!meta) {
+      result.RowsAffected = std::int64_t(maria().stmtAffectedRows(stmt));
+      return result;
+    }
+    result.Columns = columnsOf(meta);
+    maria().freeResult(meta);
+    my_bool updateMaxLength = 1;
+    maria().stmtAttrSet(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    check(maria().stmtStoreResult(stmt) != 0);
+    meta = maria().stmtResultMetadata(stmt);
+    MYSQL_FIELD* fields = maria().fetchFields(meta);
+    std::size_t count = result.Columns.size();
+    std::vector<std::string> buffers(count);
+    std::vector<unsigned long> lengths(count);
+    std::vector<char> isNull(count);
+    std::vector<MYSQL_BIND> out(count);
+    for (std::size_t c = 0; c < count; ++c) {
+      std::memset(&out[c], 0, sizeof out[c]);
+      buffers[c].resize(std::max<std::size_t>(fields[c].max_length, 64) + 1);
+      out[c].buffer_type = MYSQL_TYPE_STRING;
+      out[c].buffer = buffers[c].data();
+      out[c].buffer_length = (unsigned long)buffers[c].size();
+      out[c].length = &lengths[c];
+      out[c].is_null = &isNull[c];
+    }
+    maria().freeResult(meta);
+    check(maria().stmtBindResult(stmt, out.data()) != 0);
+    int state;
+    while ((state = maria().stmtFetch(stmt)) == 0 || state == MYSQL_DATA_TRUNCATED) {
+      std::vector<Variant>& values = result.Rows.emplace_back();
+      for (std::size_t c = 0; c < count; ++c)
+        values.push_back(isNull[c] ? Variant::null() : valueOf(result.Columns[c].Kind, buffers[c].data(), lengths[c]));
+    }
+    check(state != MYSQL_NO_DATA);
+    result.RowsAffected = std::int64_t(result.Rows.size());
+    return result;
+  }
+
+  MYSQL* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TSqlSession> OpenMariaDbSession(const TSqlConnectSettings& Settings) {
+  return std::make_unique<TMariaSession>(Settings);
+}

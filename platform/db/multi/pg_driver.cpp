@@ -1,0 +1,231 @@
+// The PostgreSQL driver over libpq: parameters travel with PQexecParams in
+// text form, results come back as text and are typed by the column's type.
+#include <libpq-fe.h>
+
+#include <poll.h>
+
+#include <cstdlib>
+
+#include "platform/db/db_error.h"
+#include "platform/db/multi/sql_drivers.h"
+#include "platform/db/multi/sql_library.h"
+
+namespace {
+
+struct TPqApi {
+  decltype(&PQconnectdbParams) connectdbParams;
+  decltype(&PQstatus) status;
+  decltype(&PQerrorMessage) errorMessage;
+  decltype(&PQfinish) finish;
+  decltype(&PQexecParams) execParams;
+  decltype(&PQresultStatus) resultStatus;
+  decltype(&PQresultErrorMessage) resultErrorMessage;
+  decltype(&PQclear) clear;
+  decltype(&PQntuples) ntuples;
+  decltype(&PQnfields) nfields;
+  decltype(&PQfname) fname;
+  decltype(&PQftype) ftype;
+  decltype(&PQgetisnull) getisnull;
+  decltype(&PQgetvalue) getvalue;
+  decltype(&PQgetlength) getlength;
+  decltype(&PQcmdTuples) cmdTuples;
+  decltype(&PQserverVersion) serverVersion;
+  decltype(&PQlibVersion) libVersion;
+  decltype(&PQsetNoticeProcessor) setNoticeProcessor;
+  decltype(&PQsocket) socket;
+  decltype(&PQconsumeInput) consumeInput;
+  decltype(&PQnotifies) notifies;
+  decltype(&PQfreemem) freemem;
+
+  TPqApi() : library_({"libpq.so.5", "libpq.so"}) {
+    library_.Bind(connectdbParams, "PQconnectdbParams");
+    library_.Bind(status, "PQstatus");
+    library_.Bind(errorMessage, "PQerrorMessage");
+    library_.Bind(finish, "PQfinish");
+    library_.Bind(execParams, "PQexecParams");
+    library_.Bind(resultStatus, "PQresultStatus");
+    library_.Bind(resultErrorMessage, "PQresultErrorMessage");
+    library_.Bind(clear, "PQclear");
+    library_.Bind(ntuples, "PQntuples");
+    library_.Bind(nfields, "PQnfields");
+    library_.Bind(fname, "PQfname");
+    library_.Bind(ftype, "PQftype");
+    library_.Bind(getisnull, "PQgetisnull");
+    library_.Bind(getvalue, "PQgetvalue");
+    library_.Bind(getlength, "PQgetlength");
+    library_.Bind(cmdTuples, "PQcmdTuples");
+    library_.Bind(serverVersion, "PQserverVersion");
+    library_.Bind(libVersion, "PQlibVersion");
+    library_.Bind(setNoticeProcessor, "PQsetNoticeProcessor");
+    library_.Bind(socket, "PQsocket");
+    library_.Bind(consumeInput, "PQconsumeInput");
+    library_.Bind(notifies, "PQnotifies");
+    library_.Bind(freemem, "PQfreemem");
+  }
+
+ private:
+  TSqlClientLibrary library_;
+};
+
+TPqApi& pq() {
+  static TPqApi api;
+  return api;
+}
+
+// Type numbers of the built-in types (pg_type.oid).
+TSqlColumnKind kindOf(Oid Type) {
+  switch (Type) {
+    case 16: return TSqlColumnKind::Boolean;
+    case 17: return TSqlColumnKind::Blob;
+    case 20:
+    case 21:
+    case 23:
+    case 26: return TSqlColumnKind::Integer;
+    case 700:
+    case 701:
+    case 1700: return TSqlColumnKind::Float;
+    default: return TSqlColumnKind::Text;
+  }
+}
+
+std::string trimmed(const char* Message) {
+  std::string text = Message ? Message : "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+int hexDigit(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// bytea arrives in the server's hex output form, "\x" and two digits a byte.
+std::string byteaBytes(const char* Text, int Length) {
+  std::string bytes;
+  if (Length < 2 || Text[0] != '\\' || Text[1] != 'x') return std::string(Text, std::size_t(Length));
+  for (int i = 2; i + 1 < Length; i += 2) bytes += char(hexDigit(Text[i]) * 16 + hexDigit(Text[i + 1]));
+  return bytes;
+}
+
+Variant valueOf(TSqlColumnKind Kind, const char* Text, int Length) {
+  switch (Kind) {
+    case TSqlColumnKind::Boolean: return Variant(Text[0] == 't');
+    case TSqlColumnKind::Integer: return Variant((long long)std::strtoll(Text, nullptr, 10));
+    case TSqlColumnKind::Float: return Variant(std::strtod(Text, nullptr));
+    case TSqlColumnKind::Blob: return Variant(byteaBytes(Text, Length));
+    default: return Variant(std::string_view(Text, std::size_t(Length)));
+  }
+}
+
+class TPgSession : public TSqlSession {
+ public:
+  explicit TPgSession(const TSqlConnectSettings& Settings) {
+    std::string port = Settings.Port ? std::to_string(Settings.Port) : std::string();
+    // Each value is its own keyword's, so no quote in one can add settings.
+    std::vector<const char*> keys, values;
+    auto add = [&](const char* Key, const std::string& Value) {
+      if (Value.empty()) return;
+      keys.push_back(Key);
+      values.push_back(Value.c_str());
+    };
+    add("host", Settings.HostName);
+    add("port", port);
+    add("dbname", Settings.Database);
+    add("user", Settings.User);
+    add("password", Settings.Password);
+    static const std::string encoding = "UTF8";
+    add("client_encoding", encoding);
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = pq().connectdbParams(keys.data(), values.data(), 0);
+    if (pq().status(conn_) != CONNECTION_OK) {
+      std::string message = trimmed(pq().errorMessage(conn_));
+      pq().finish(conn_);
+      conn_ = nullptr;
+      DatabaseError("Cannot connect to the PostgreSQL server: " + message);
+    }
+    // Server notices (a DROP ... IF EXISTS that had nothing to drop) are not errors.
+    pq().setNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
+  }
+  ~TPgSession() override {
+    if (conn_) pq().finish(conn_);
+  }
+
+  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    std::vector<std::string> texts(Params.size());
+    std::vector<const char*> values(Params.size(), nullptr);
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      if (Params[i].isNull() || Params[i].isEmpty()) continue;
+      texts[i] = SqlParamText(Params[i]);
+      values[i] = texts[i].c_str();
+    }
+    PGresult* res =
+        pq().execParams(conn_, Sql.c_str(), int(Params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    ExecStatusType state = res ? pq().resultStatus(res) : PGRES_FATAL_ERROR;
+    if (state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK) {
+      std::string message = trimmed(res ? pq().resultErrorMessage(res) : pq().errorMessage(conn_));
+      if (res) pq().clear(res);
+      DatabaseError("SQL Error: " + message);
+    }
+    TSqlResult result;
+    int columns = pq().nfields(res), rows = pq().ntuples(res);
+    for (int c = 0; c < columns; ++c) result.Columns.push_back({pq().fname(res, c), kindOf(pq().ftype(res, c))});
+    result.Rows.reserve(std::size_t(rows));
+    for (int r = 0; r < rows; ++r) {
+      std::vector<Variant>& row = result.Rows.emplace_back();
+      row.reserve(std::size_t(columns));
+      for (int c = 0; c < columns; ++c)
+        row.push_back(pq().getisnull(res, r, c) ? Variant::null()
+                                                : valueOf(result.Columns[std::size_t(c)].Kind,
+                                                          pq().getvalue(res, r, c), pq().getlength(res, r, c)));
+    }
+    result.RowsAffected = std::strtoll(pq().cmdTuples(res), nullptr, 10);
+    pq().clear(res);
+    return result;
+  }
+
+  std::string Placeholder(int Index) const override { return "$" + std::to_string(Index); }
+
+  std::vector<std::string> TableNames() override {
+    return SqlFirstColumn(Execute(
+        "SELECT tablename FROM pg_tables WHERE schemaname NOT IN ('pg_catalog', 'information_schema') ORDER BY 1",
+        {}));
+  }
+
+  std::vector<std::string> PrimaryKey(const std::string& Table) override {
+    return SqlFirstColumn(
+        Execute("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
+                "ANY(i.indkey) WHERE i.indrelid = to_regclass($1) AND i.indisprimary ORDER BY a.attnum",
+                {Variant(Table)}));
+  }
+
+  void Ping() override { Execute("SELECT 1", {}); }
+
+  bool WaitNotification(int TimeoutMs, TSqlNotification& Notification) override {
+    if (takeNotification(Notification)) return true;
+    pollfd fd{pq().socket(conn_), POLLIN, 0};
+    if (::poll(&fd, 1, TimeoutMs) <= 0) return false;
+    if (!pq().consumeInput(conn_)) DatabaseError("SQL Error: " + trimmed(pq().errorMessage(conn_)));
+    return takeNotification(Notification);
+  }
+  std::string ServerVersion() override { return versionText(pq().serverVersion(conn_)); }
+  std::string ClientVersion() override { return versionText(pq().libVersion()); }
+
+ private:
+  bool takeNotification(TSqlNotification& Notification) {
+    PGnotify* n = pq().notifies(conn_);
+    if (!n) return false;
+    Notification = {n->relname, n->be_pid, n->extra ? n->extra : ""};
+    pq().freemem(n);
+    return true;
+  }
+  // 150018 -> "15.18"
+  static std::string versionText(int Number) {
+    return std::to_string(Number / 10000) + "." + std::to_string(Number % 10000);
+  }
+  PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TSqlSession> OpenPostgreSqlSession(const TSqlConnectSettings& Settings) {
+  return std::make_unique<TPgSession>(Settings);
+}

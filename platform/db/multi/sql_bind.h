@@ -1,0 +1,17 @@
+// Runs a statement with ":name" parameters: the names become the session's
+// placeholders and their values travel bound.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/db/multi/sql_driver.h"
+
+class TParams;
+
+// ValueOf answers the value for a parameter name.
+TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql,
+                        const std::function<Variant(const std::string&)>& ValueOf);
+// The values of the same-named parameters of Params.
+TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql, const TParams& Params);

@@ -1,0 +1,75 @@
+// The driver interface of the multi-database layer: one session per open
+// connection, made by the driver that a protocol name picks. Statements carry
+// their parameters apart from the SQL text, always bound by the server or the
+// client library, never pasted into the text.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/variant.h"
+
+// What a result column holds, as the dataset makes its fields from it.
+enum class TSqlColumnKind { Integer, Float, Boolean, Text, Blob };
+
+struct TSqlColumn {
+  std::string Name;
+  TSqlColumnKind Kind = TSqlColumnKind::Text;
+};
+
+// A statement's outcome: its columns and rows (values as Variants, Null for
+// SQL NULL, texts in UTF-8, blobs as byte strings) and the rows it changed.
+struct TSqlResult {
+  std::vector<TSqlColumn> Columns;
+  std::vector<std::vector<Variant>> Rows;
+  std::int64_t RowsAffected = 0;
+};
+
+// Connection values, handed to the client library one by one.
+struct TSqlConnectSettings {
+  std::string HostName;
+  int Port = 0;
+  std::string Database;
+  std::string User;
+  std::string Password;
+};
+
+// A server notification (PostgreSQL NOTIFY): channel, sending process, payload.
+struct TSqlNotification {
+  std::string Channel;
+  int ProcessId = 0;
+  std::string Payload;
+};
+
+class TSqlSession {
+ public:
+  virtual ~TSqlSession() = default;
+  // Runs one statement; Params bind to the placeholders Placeholder(1..n) made.
+  virtual TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) = 0;
+  // The text of the placeholder for the Index-th parameter (from 1).
+  virtual std::string Placeholder(int Index) const = 0;
+  // A name quoted for the server's SQL.
+  virtual std::string QuoteName(const std::string& Name) const;
+  virtual std::vector<std::string> TableNames() = 0;
+  // The columns of the table's primary key (empty when it has none).
+  virtual std::vector<std::string> PrimaryKey(const std::string& Table) = 0;
+  virtual void Ping() = 0;
+  virtual std::string ServerVersion() = 0;
+  virtual std::string ClientVersion() = 0;
+  // Waits up to TimeoutMs for a notification on a channel this session
+  // listens to; answers false when none came. Servers without them raise.
+  virtual bool WaitNotification(int TimeoutMs, TSqlNotification& Notification);
+  virtual void StartTransaction() { Execute("BEGIN", {}); }
+  virtual void Commit() { Execute("COMMIT", {}); }
+  virtual void Rollback() { Execute("ROLLBACK", {}); }
+};
+
+// Opens a session for the protocol ("postgresql", "sqlite" ...); raises
+// EDatabaseError for an unknown protocol, a client that does not exist here,
+// a client library that cannot be loaded (naming it) or a failed login.
+std::unique_ptr<TSqlSession> OpenSqlSession(const std::string& Protocol, const TSqlConnectSettings& Settings);
+
+// The protocol names the layer knows, in the order they are listed.
+const std::vector<std::string>& SqlProtocolNames();

@@ -1,0 +1,17 @@
+// The drivers' entry points, one per client library, used by OpenSqlSession.
+#pragma once
+
+#include <memory>
+
+#include "platform/db/multi/sql_driver.h"
+
+std::unique_ptr<TSqlSession> OpenPostgreSqlSession(const TSqlConnectSettings& Settings);
+std::unique_ptr<TSqlSession> OpenSqliteSession(const TSqlConnectSettings& Settings);
+std::unique_ptr<TSqlSession> OpenMariaDbSession(const TSqlConnectSettings& Settings);
+
+// A parameter value in the text form the servers parse: numbers with a point,
+// Booleans as true/false; Null values have no text (the caller binds NULL).
+std::string SqlParamText(const Variant& Value);
+
+// The texts of a result's first column, row by row (name lists).
+std::vector<std::string> SqlFirstColumn(const TSqlResult& Result);

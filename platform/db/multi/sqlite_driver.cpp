@@ -1,0 +1,208 @@
+// The SQLite driver over libsqlite3: the database is a file (made when
+// missing); parameters are bound by type to numbered placeholders.
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "platform/db/db_error.h"
+#include "platform/db/multi/sql_drivers.h"
+#include "platform/db/multi/sql_library.h"
+
+namespace {
+
+struct TSqliteApi {
+  decltype(&sqlite3_open_v2) open;
+  decltype(&sqlite3_close_v2) close;
+  decltype(&sqlite3_errmsg) errmsg;
+  decltype(&sqlite3_prepare_v2) prepare;
+  decltype(&sqlite3_finalize) finalize;
+  decltype(&sqlite3_step) step;
+  decltype(&sqlite3_changes64) changes;
+  decltype(&sqlite3_bind_null) bindNull;
+  decltype(&sqlite3_bind_int64) bindInt64;
+  decltype(&sqlite3_bind_double) bindDouble;
+  decltype(&sqlite3_bind_text) bindText;
+  decltype(&sqlite3_column_count) columnCount;
+  decltype(&sqlite3_column_name) columnName;
+  decltype(&sqlite3_column_decltype) columnDecltype;
+  decltype(&sqlite3_column_type) columnType;
+  decltype(&sqlite3_column_int64) columnInt64;
+  decltype(&sqlite3_column_double) columnDouble;
+  decltype(&sqlite3_column_text) columnText;
+  decltype(&sqlite3_column_blob) columnBlob;
+  decltype(&sqlite3_column_bytes) columnBytes;
+  decltype(&sqlite3_libversion) libversion;
+
+  TSqliteApi() : library_({"libsqlite3.so.0", "libsqlite3.so"}) {
+    library_.Bind(open, "sqlite3_open_v2");
+    library_.Bind(close, "sqlite3_close_v2");
+    library_.Bind(errmsg, "sqlite3_errmsg");
+    library_.Bind(prepare, "sqlite3_prepare_v2");
+    library_.Bind(finalize, "sqlite3_finalize");
+    library_.Bind(step, "sqlite3_step");
+    library_.Bind(changes, "sqlite3_changes64");
+    library_.Bind(bindNull, "sqlite3_bind_null");
+    library_.Bind(bindInt64, "sqlite3_bind_int64");
+    library_.Bind(bindDouble, "sqlite3_bind_double");
+    library_.Bind(bindText, "sqlite3_bind_text");
+    library_.Bind(columnCount, "sqlite3_column_count");
+    library_.Bind(columnName, "sqlite3_column_name");
+    library_.Bind(columnDecltype, "sqlite3_column_decltype");
+    library_.Bind(columnType, "sqlite3_column_type");
+    library_.Bind(columnInt64, "sqlite3_column_int64");
+    library_.Bind(columnDouble, "sqlite3_column_double");
+    library_.Bind(columnText, "sqlite3_column_text");
+    library_.Bind(columnBlob, "sqlite3_column_blob");
+    library_.Bind(columnBytes, "sqlite3_column_bytes");
+    library_.Bind(libversion, "sqlite3_libversion");
+  }
+
+ private:
+  TSqlClientLibrary library_;
+};
+
+TSqliteApi& lite() {
+  static TSqliteApi api;
+  return api;
+}
+
+bool declares(const std::string& Declared, const char* Part) { return Declared.find(Part) != std::string::npos; }
+
+// The column's kind from its declared type (SQLite's affinity rules), or, for
+// an expression, from the storage class of its first value.
+TSqlColumnKind kindOf(sqlite3_stmt* Statement, int Column) {
+  const char* declared = lite().columnDecltype(Statement, Column);
+  if (!declared) {
+    switch (lite().columnType(Statement, Column)) {
+      case SQLITE_INTEGER: return TSqlColumnKind::Integer;
+      case SQLITE_FLOAT: return TSqlColumnKind::Float;
+      case SQLITE_BLOB: return TSqlColumnKind::Blob;
+      default: return TSqlColumnKind::Text;
+    }
+  }
+  std::string type;
+  for (const char* p = declared; *p; ++p) type += char(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
+  if (declares(type, "BOOL")) return TSqlColumnKind::Boolean;
+  if (declares(type, "INT")) return TSqlColumnKind::Integer;
+  if (declares(type, "CHAR") || declares(type, "CLOB") || declares(type, "TEXT")) return TSqlColumnKind::Text;
+  if (declares(type, "BLOB")) return TSqlColumnKind::Blob;
+  if (declares(type, "REAL") || declares(type, "FLOA") || declares(type, "DOUB") || declares(type, "NUMERIC") ||
+      declares(type, "DECIMAL"))
+    return TSqlColumnKind::Float;
+  return TSqlColumnKind::Text;
+}
+
+Variant valueOf(TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column) {
+  if (lite().columnType(Statement, Column) == SQLITE_NULL) return Variant::null();
+  switch (Kind) {
+    case TSqlColumnKind::Boolean: return Variant(lite().columnInt64(Statement, Column) != 0);
+    case TSqlColumnKind::Integer: return Variant((long long)lite().columnInt64(Statement, Column));
+    case TSqlColumnKind::Float: return Variant(lite().columnDouble(Statement, Column));
+    case TSqlColumnKind::Blob: {
+      const void* bytes = lite().columnBlob(Statement, Column);
+      return Variant(std::string(static_cast<const char*>(bytes), std::size_t(lite().columnBytes(Statement, Column))));
+    }
+    default: {
+      const unsigned char* text = lite().columnText(Statement, Column);
+      return Variant(
+          std::string_view(reinterpret_cast<const char*>(text), std::size_t(lite().columnBytes(Statement, Column))));
+    }
+  }
+}
+
+class TSqliteSession : public TSqlSession {
+ public:
+  explicit TSqliteSession(const TSqlConnectSettings& Settings) {
+    if (Settings.Database.empty()) DatabaseError("No database file is given for SQLite");
+    if (lite().open(Settings.Database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+      std::string message = db_ ? lite().errmsg(db_) : "out of memory";
+      lite().close(db_);
+      db_ = nullptr;
+      DatabaseError("Cannot open the SQLite database \"" + Settings.Database + "\": " + message);
+    }
+  }
+  ~TSqliteSession() override { lite().close(db_); }
+
+  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    sqlite3_stmt* statement = nullptr;
+    if (lite().prepare(db_, Sql.c_str(), int(Sql.size()), &statement, nullptr) != SQLITE_OK) fail(statement);
+    TSqlResult result;
+    if (!statement) return result;  // only blanks or a comment
+    for (std::size_t i = 0; i < Params.size(); ++i) bind(statement, int(i) + 1, Params[i]);
+    int columns = lite().columnCount(statement);
+    int step;
+    while ((step = lite().step(statement)) == SQLITE_ROW) {
+      if (result.Columns.empty())
+        for (int c = 0; c < columns; ++c)
+          result.Columns.push_back({lite().columnName(statement, c), kindOf(statement, c)});
+      std::vector<Variant>& row = result.Rows.emplace_back();
+      row.reserve(std::size_t(columns));
+      for (int c = 0; c < columns; ++c) row.push_back(valueOf(result.Columns[std::size_t(c)].Kind, statement, c));
+    }
+    if (step != SQLITE_DONE) fail(statement);
+    if (result.Columns.empty())
+      for (int c = 0; c < columns; ++c)
+        result.Columns.push_back({lite().columnName(statement, c), kindOf(statement, c)});
+    result.RowsAffected = columns ? std::int64_t(result.Rows.size()) : lite().changes(db_);
+    lite().finalize(statement);
+    return result;
+  }
+
+  std::string Placeholder(int Index) const override { return "?" + std::to_string(Index); }
+
+  std::vector<std::string> TableNames() override {
+    return SqlFirstColumn(
+        Execute("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                "ORDER BY 1",
+                {}));
+  }
+  std::vector<std::string> PrimaryKey(const std::string& Table) override {
+    std::string name = Table;
+    if (name.size() >= 2 && (name[0] == '"' || name[0] == '`')) {
+      std::string quote(2, name[0]);
+      name = name.substr(1, name.size() - 2);
+      for (std::size_t at = name.find(quote); at != std::string::npos; at = name.find(quote, at + 1))
+        name.erase(at, 1);
+    }
+    return SqlFirstColumn(Execute("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", {Variant(name)}));
+  }
+  void Ping() override {}
+  std::string ServerVersion() override { return lite().libversion(); }
+  std::string ClientVersion() override { return lite().libversion(); }
+
+ private:
+  [[noreturn]] void fail(sqlite3_stmt* Statement) {
+    std::string message = lite().errmsg(db_);
+    lite().finalize(Statement);
+    DatabaseError("SQL Error: " + message);
+  }
+  void bind(sqlite3_stmt* Statement, int Index, const Variant& Value) {
+    switch (Value.type()) {
+      case varEmpty:
+      case varNull: lite().bindNull(Statement, Index); return;
+      case varBoolean: lite().bindInt64(Statement, Index, Value.toBool() ? 1 : 0); return;
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+      case varLongWord:
+      case varInt64: lite().bindInt64(Statement, Index, Value.toInt64()); return;
+      case varSingle:
+      case varDouble:
+      case varCurrency: lite().bindDouble(Statement, Index, Value.toDouble()); return;
+      default: {
+        std::string text = Value.toString();
+        lite().bindText(Statement, Index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<TSqlSession> OpenSqliteSession(const TSqlConnectSettings& Settings) {
+  return std::make_unique<TSqliteSession>(Settings);
+}

@@ -1,0 +1,214 @@
+#include "platform/db/multi/zconnection.h"
+
+#include <algorithm>
+
+#include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
+#include "platform/db/db_error.h"
+#include "platform/db/multi/zdataset.h"
+#include "platform/rtl/utf8.h"
+
+VELKO_CLASS_DEFINE(TZAbstractConnection, TCustomConnection, nullptr)
+VELKO_CLASS_DEFINE(TZConnection, TZAbstractConnection, nullptr)
+
+VELKO_PUBLISH(TZAbstractConnection) {
+  P.Field("Protocol", &TI_AnsiString, &TZAbstractConnection::Protocol);
+  P.Field("HostName", &TI_AnsiString, &TZAbstractConnection::HostName);
+  P.Field("Port", &TI_LongInt, &TZAbstractConnection::Port).Default = 0;
+  P.Field("Database", &TI_AnsiString, &TZAbstractConnection::Database);
+  P.Field("User", &TI_AnsiString, &TZAbstractConnection::User);
+  P.Field("Password", &TI_AnsiString, &TZAbstractConnection::Password);
+  P.Field("Catalog", &TI_AnsiString, &TZAbstractConnection::Catalog);
+  P.Field("SQLHourGlass", &TI_Boolean, &TZAbstractConnection::SQLHourGlass).Default = 0;
+  P.Field("ReadOnly", &TI_Boolean, &TZAbstractConnection::ReadOnly).Default = 0;
+  P.Property("AutoCommit", &TI_Boolean, &TZAbstractConnection::AutoCommit, &TZAbstractConnection::SetAutoCommit)
+      .Default = 1;
+}
+VELKO_PUBLISH(TZConnection) {}
+
+TZAbstractConnection::TZAbstractConnection(TComponent* AOwner) : TCustomConnection(AOwner) {}
+
+TZAbstractConnection::~TZAbstractConnection() {
+  for (TZAbstractRODataset* d : std::vector<TZAbstractRODataset*>(dataSets_)) d->SetConnection(nullptr);
+  session_.reset();
+}
+
+TDataSet* TZAbstractConnection::DataSets(int Index) { return dataSets_.at(std::size_t(Index)); }
+
+void TZAbstractConnection::RegisterDataSet(TZAbstractRODataset* DataSet) {
+  if (std::find(dataSets_.begin(), dataSets_.end(), DataSet) == dataSets_.end()) dataSets_.push_back(DataSet);
+}
+
+void TZAbstractConnection::UnregisterDataSet(TZAbstractRODataset* DataSet) {
+  dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), DataSet), dataSets_.end());
+}
+
+std::unique_ptr<TSqlSession> TZAbstractConnection::OpenSession() {
+  if (Protocol.empty()) DatabaseError("Database protocol is not defined", this);
+  return OpenSqlSession(Protocol, TSqlConnectSettings{HostName, Port, Database, User, Password});
+}
+
+void TZAbstractConnection::DoConnect() {
+  std::unique_ptr<TSqlSession> session = OpenSession();
+  if (!autoCommit_) session->StartTransaction();
+  session_ = std::move(session);
+}
+
+void TZAbstractConnection::DoDisconnect() {
+  for (TZAbstractRODataset* d : std::vector<TZAbstractRODataset*>(dataSets_)) d->Close();
+  if (session_ && InTransaction()) {
+    try {
+      session_->Rollback();
+    } catch (const EDatabaseError&) {
+      // The session is going either way; a lost connection cannot roll back.
+    }
+  }
+  explicitTransaction_ = false;
+  session_.reset();
+}
+
+void TZAbstractConnection::Reconnect() {
+  Disconnect();
+  Connect();
+}
+
+TSqlSession& TZAbstractConnection::Session() {
+  if (!session_) Connect();
+  return *session_;
+}
+
+void TZAbstractConnection::checkConnected() {
+  if (!session_) DatabaseError("Connection is not opened yet", this);
+}
+
+bool TZAbstractConnection::Ping() {
+  if (!session_) return false;
+  try {
+    session_->Ping();
+    return true;
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+}
+
+void TZAbstractConnection::SetAutoCommit(bool Value) {
+  if (Value == autoCommit_) return;
+  if (session_ && !explicitTransaction_) {
+    if (Value) session_->Commit();
+    else session_->StartTransaction();
+  }
+  autoCommit_ = Value;
+}
+
+void TZAbstractConnection::StartTransaction() {
+  checkConnected();
+  if (!autoCommit_) DatabaseError("Invalid operation in non AutoCommit mode.", this);
+  if (explicitTransaction_) DatabaseError("Invalid operation in explicit transaction mode.", this);
+  session_->StartTransaction();
+  explicitTransaction_ = true;
+}
+
+void TZAbstractConnection::checkInTransaction() {
+  checkConnected();
+  if (!InTransaction()) DatabaseError("Invalid operation in AutoCommit mode.", this);
+}
+
+void TZAbstractConnection::Commit() {
+  checkInTransaction();
+  session_->Commit();
+  if (explicitTransaction_) explicitTransaction_ = false;
+  else session_->StartTransaction();
+}
+
+void TZAbstractConnection::Rollback() {
+  checkInTransaction();
+  session_->Rollback();
+  if (explicitTransaction_) explicitTransaction_ = false;
+  else session_->StartTransaction();
+}
+
+std::string TZAbstractConnection::quotedTransactionId(const std::string& Id) {
+  if (UTF8LowerCase(Protocol).rfind("postgresql", 0) != 0)
+    DatabaseError("Two-phase commit is not supported by the protocol " + Protocol, this);
+  // The server takes the identifier only as a literal; a doubled quote keeps it one.
+  std::string quoted = "'";
+  for (char c : Id) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+void TZAbstractConnection::PrepareTransaction(const std::string& transactionid) {
+  checkInTransaction();
+  session_->Execute("PREPARE TRANSACTION " + quotedTransactionId(transactionid), {});
+  if (explicitTransaction_) explicitTransaction_ = false;
+  else session_->StartTransaction();
+}
+
+void TZAbstractConnection::CommitPrepared(const std::string& transactionid) {
+  checkConnected();
+  session_->Execute("COMMIT PREPARED " + quotedTransactionId(transactionid), {});
+}
+
+void TZAbstractConnection::RollbackPrepared(const std::string& transactionid) {
+  checkConnected();
+  session_->Execute("ROLLBACK PREPARED " + quotedTransactionId(transactionid), {});
+}
+
+bool TZAbstractConnection::ExecuteDirect(const std::string& SQL) {
+  int rows = 0;
+  return ExecuteDirect(SQL, rows);
+}
+
+bool TZAbstractConnection::ExecuteDirect(const std::string& SQL, int& RowsAffected) {
+  checkConnected();
+  RowsAffected = int(session_->Execute(SQL, {}).RowsAffected);
+  return true;
+}
+
+void TZAbstractConnection::GetProtocolNames(TStrings* List) {
+  List->Clear();
+  for (const std::string& name : SqlProtocolNames()) List->Add(name);
+}
+
+void TZAbstractConnection::GetCatalogNames(TStrings* List) {
+  List->Clear();
+  if (!Database.empty()) List->Add(Database);
+}
+
+void TZAbstractConnection::GetSchemaNames(TStrings* List) { List->Clear(); }
+
+namespace {
+// SQL LIKE-style patterns: "%" any run, "_" one character; empty matches all.
+bool matchesPattern(std::string_view Name, std::string_view Pattern) {
+  if (Pattern.empty()) return Name.empty();
+  if (Pattern[0] == '%') {
+    for (std::size_t i = 0; i <= Name.size(); ++i)
+      if (matchesPattern(Name.substr(i), Pattern.substr(1))) return true;
+    return false;
+  }
+  if (Name.empty()) return false;
+  if (Pattern[0] != '_' && (Pattern[0] | 0x20) != (Name[0] | 0x20)) return false;
+  return matchesPattern(Name.substr(1), Pattern.substr(1));
+}
+}  // namespace
+
+void TZAbstractConnection::GetTableNames(const std::string& Pattern, TStrings* List) {
+  checkConnected();
+  List->Clear();
+  for (const std::string& name : session_->TableNames())
+    if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
+}
+
+void TZAbstractConnection::GetStoredProcNames(const std::string&, TStrings* List) {
+  checkConnected();
+  List->Clear();
+}
+
+std::string TZAbstractConnection::ClientVersionStr() {
+  checkConnected();
+  return session_->ClientVersion();
+}
+
+std::string TZAbstractConnection::ServerVersionStr() {
+  checkConnected();
+  return session_->ServerVersion();
+}

@@ -1,0 +1,93 @@
+// TZAbstractConnection and TZConnection: a connection to one database through
+// the driver its Protocol names, with transactions, direct statements and the
+// name lists. Connection values travel to the driver one by one.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/custom_connection.h"
+#include "platform/db/multi/sql_driver.h"
+
+class TStrings;
+class TZAbstractRODataset;
+
+class TZAbstractConnection : public TCustomConnection {
+  VELKO_CLASS_DECLARE(TZAbstractConnection)
+ public:
+  explicit TZAbstractConnection(TComponent* AOwner);
+  ~TZAbstractConnection() override;
+
+  // ---- published settings
+  std::string Protocol, HostName, Database, User, Password, Catalog;
+  int Port = 0;
+  bool SQLHourGlass = false;
+  bool ReadOnly = false;
+  bool AutoCommit() const { return autoCommit_; }
+  void SetAutoCommit(bool Value);
+
+  void Connect() { SetConnected(true); }
+  void Disconnect() { SetConnected(false); }
+  void Reconnect();
+  bool Ping();
+  bool PingServer() { return Ping(); }
+
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  // Two-phase commit: the transaction is prepared under an identifier and
+  // later committed or rolled back by it.
+  void PrepareTransaction(const std::string& transactionid);
+  void CommitPrepared(const std::string& transactionid);
+  void RollbackPrepared(const std::string& transactionid);
+  bool InTransaction() const { return explicitTransaction_ || (session_ && !autoCommit_); }
+
+  // Runs a statement that returns no rows; True when the server took it.
+  bool ExecuteDirect(const std::string& SQL);
+  bool ExecuteDirect(const std::string& SQL, int& RowsAffected);
+
+  void GetProtocolNames(TStrings* List);
+  void GetCatalogNames(TStrings* List);
+  void GetSchemaNames(TStrings* List);
+  void GetTableNames(const std::string& Pattern, TStrings* List);
+  void GetStoredProcNames(const std::string& Pattern, TStrings* List);
+  // The hourglass shows while SQLHourGlass is set; the GUI layer answers it.
+  void ShowSQLHourGlass() { ++hourGlassCount_; }
+  void HideSQLHourGlass() {
+    if (hourGlassCount_ > 0) --hourGlassCount_;
+  }
+  std::string ClientVersionStr();
+  std::string ServerVersionStr();
+
+  // ---- for the datasets
+  TSqlSession& Session();
+  // A second session with the same settings (an alerter listens on its own).
+  std::unique_ptr<TSqlSession> OpenSession();
+  void RegisterDataSet(TZAbstractRODataset* DataSet);
+  void UnregisterDataSet(TZAbstractRODataset* DataSet);
+  int DataSetCount() override { return int(dataSets_.size()); }
+  TDataSet* DataSets(int Index) override;
+
+ protected:
+  void DoConnect() override;
+  void DoDisconnect() override;
+  bool GetConnected() override { return session_ != nullptr; }
+
+ private:
+  void checkConnected();
+  void checkInTransaction();
+  std::string quotedTransactionId(const std::string& Id);
+
+  std::unique_ptr<TSqlSession> session_;
+  std::vector<TZAbstractRODataset*> dataSets_;
+  bool autoCommit_ = true;
+  bool explicitTransaction_ = false;
+  int hourGlassCount_ = 0;
+};
+
+class TZConnection : public TZAbstractConnection {
+  VELKO_CLASS_DECLARE(TZConnection)
+ public:
+  explicit TZConnection(TComponent* AOwner = nullptr) : TZAbstractConnection(AOwner) {}
+};

@@ -1,0 +1,161 @@
+// The multi-database datasets. TZAbstractRODataset runs its SQL with bound
+// ":name" parameters and keeps every fetched row in the buffered dataset, which
+// gives local ordering and the change log; TZAbstractDataset writes edits back
+// to the table the SELECT reads, found by its primary key (or every column),
+// at once or, with CachedUpdates, when ApplyUpdates runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/buf_dataset.h"
+#include "platform/db/multi/sql_driver.h"
+
+class TParam;
+class TParams;
+class TStringList;
+class TZAbstractConnection;
+class TZUpdateSQL;
+
+enum TZUpdateMode { umUpdateChanged, umUpdateAll };
+enum TZWhereMode { wmWhereKeyOnly, wmWhereAll };
+extern const TTypeInfo TI_TZUpdateMode, TI_TZWhereMode, TI_TUpdateRecordEvent;
+using TUpdateRecordEvent =
+    TEvent<&TI_TUpdateRecordEvent, void(TObject* DataSet, TUpdateKind UpdateKind, TUpdateAction& UpdateAction)>;
+
+class TZAbstractRODataset : public TCustomBufDataset {
+  VELKO_CLASS_DECLARE(TZAbstractRODataset)
+ public:
+  explicit TZAbstractRODataset(TComponent* AOwner = nullptr);
+  ~TZAbstractRODataset() override;
+
+  TZAbstractConnection* Connection() const { return connection_; }
+  void SetConnection(TZAbstractConnection* Value);
+  TStringList* SQL() const { return sql_; }
+  void SetSQL(TStringList* Value);
+  // The parameters of the SQL text, kept in step with it (values survive a
+  // change of text for the names that stay).
+  TParams* Params();
+  void SetParams(TParams* Value);
+  TParam* ParamByName(const std::string& Value);
+  bool ParamCheck = true;
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool Value) { readOnly_ = Value; }
+
+  bool Prepared() const { return prepared_; }
+  void SetPrepared(bool Value) { Value ? Prepare() : Unprepare(); }
+  void Prepare();
+  void Unprepare() { prepared_ = false; }
+  // Rows are all fetched when the dataset opens; kept for scripts that ask.
+  void FetchAll() {}
+  void ExecSQL();
+  int RowsAffected() const { return rowsAffected_; }
+
+  // Orders the rows locally: ";" or ","-separated field names, each optionally
+  // followed by ASC or DESC. An unknown field raises.
+  const std::string& IndexFieldNames() const { return zIndexFieldNames_; }
+  void SetIndexFieldNames(const std::string& Value);
+
+ protected:
+  void InternalOpen() override;
+  void LoadRows() override;
+  bool GetCanModify() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The SELECT the dataset opens with (TZTable makes it from its table name).
+  virtual std::string SelectSql() { return sqlText(); }
+  std::string sqlText() const;
+  TSqlSession& session();
+  // Runs Sql (with ":name" parameters taken from Params) and answers the result.
+  TSqlResult execute(const std::string& Sql);
+  // The value of Field in a stored row.
+  Variant rowValue(const TStoredRow& Row, TField* Field);
+  std::string tableName_;  // the table edits go to, from the last SELECT
+
+ private:
+  void syncParams();
+  void defineFields(const TSqlResult& Result);
+  void applyIndexFieldNames();
+
+  TZAbstractConnection* connection_ = nullptr;
+  TStringList* sql_;
+  TParams* params_;
+  std::string paramsText_;  // the SQL text Params was made from
+  TSqlResult fetched_;      // the rows of the SELECT between InternalOpen and LoadRows
+  int rowsAffected_ = -1;
+  bool prepared_ = false;
+  bool readOnly_ = false;
+  std::string zIndexFieldNames_;
+};
+
+class TZAbstractDataset : public TZAbstractRODataset {
+  VELKO_CLASS_DECLARE(TZAbstractDataset)
+ public:
+  explicit TZAbstractDataset(TComponent* AOwner = nullptr) : TZAbstractRODataset(AOwner) {}
+
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetCachedUpdates(bool Value);
+  TZUpdateMode UpdateMode = umUpdateChanged;
+  TZWhereMode WhereMode = wmWhereKeyOnly;
+  TUpdateRecordEvent OnUpdateRecord;
+  // Statements of its own for the edits, in place of the generated ones.
+  TZUpdateSQL* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(TZUpdateSQL* Value);
+
+  // Sends the pending changes in one transaction; on failure it rolls back,
+  // raises and keeps them pending.
+  void ApplyUpdates();
+  void CommitUpdates();
+  void CancelUpdates();
+  // Undoes the pending change of the current record only.
+  void RevertRecord();
+  bool UpdatesPending() const { return !pending_.empty(); }
+  void EmptyDataSet();
+  void RefreshCurrentRow(bool RefreshDetails);
+
+ protected:
+  void InternalClose() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
+  void RowDeleting(const TStoredRowPtr& Row) override;
+
+ private:
+  struct TPendingUpdate {
+    TUpdateKind Kind;
+    TStoredRowPtr Row;       // the row as posted (the deleted one for ukDelete)
+    TStoredRowPtr Original;  // the row as the server has it (null for ukInsert)
+  };
+  // Runs one change against the server; answers false when OnUpdateRecord
+  // asked to stop (uaAbort).
+  bool applyUpdate(const TPendingUpdate& Update);
+  void writeUpdate(const TPendingUpdate& Update);
+  void runUpdateObject(const TPendingUpdate& Update);
+  std::vector<TField*> keyFields();
+  void clearChangeLog();
+
+  std::vector<TPendingUpdate> pending_;
+  TZUpdateSQL* updateObject_ = nullptr;
+  bool cachedUpdates_ = false;
+};
+
+class TZQuery : public TZAbstractDataset {
+  VELKO_CLASS_DECLARE(TZQuery)
+ public:
+  explicit TZQuery(TComponent* AOwner = nullptr) : TZAbstractDataset(AOwner) {}
+};
+
+class TZReadOnlyQuery : public TZAbstractRODataset {
+  VELKO_CLASS_DECLARE(TZReadOnlyQuery)
+ public:
+  explicit TZReadOnlyQuery(TComponent* AOwner = nullptr) : TZAbstractRODataset(AOwner) { SetReadOnly(true); }
+};
+
+class TZTable : public TZAbstractDataset {
+  VELKO_CLASS_DECLARE(TZTable)
+ public:
+  explicit TZTable(TComponent* AOwner = nullptr) : TZAbstractDataset(AOwner) {}
+  std::string TableName;
+
+ protected:
+  std::string SelectSql() override;
+};
