@@ -1,0 +1,350 @@
+// The XML form of a report: nested elements named by the parts of a key path
+// ("Pages/Page1/Object2/Size/Left"), each holding its value in a Value
+// attribute. Page and view lists carry their Count; views carry ClassName.
+//
+//   Report/Subject, KeyWords, Autor, Comments (lines), DoublePass
+//   Values/Count, Values/ItemN/{Name, Typ, OtherKind, DataSet, Field}
+//   Pages/Count, Pages/PageN/{Name, Width, Height, Margins/{Left, Top, Right, Bottom}}
+//   Pages/PageN/Objects/Count, Pages/PageN/Objects/ObjectK/{ClassName, Name,
+//     Size/{Left, Top, Width, Height}, Memo (lines), FillColor, Stretched,
+//     Frame/{Borders, Color, Width, Style}}
+//     memos: Alignment, Font/{Name, Size, Bold}, WordWrap, DisplayFormat
+//     pictures: Picture (hexadecimal bytes), KeepAspect; shapes: ShapeType
+//     bands: BandType, DataSet, Condition, PrintOnFirstPage, NewPageAfter
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/report/report.h"
+#include "platform/report/report_expression.h"
+#include "platform/report/report_export.h"
+
+namespace {
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+  return text;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  if (text.empty()) return lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (text.back() == '\n') lines.push_back({});
+  return lines;
+}
+
+std::string hexOf(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) hex += digits[c >> 4], hex += digits[c & 15];
+  return hex;
+}
+
+class Writer {
+ public:
+  KeyValues Keys;
+  void Put(const std::string& key, const std::string& value) { Keys.emplace_back(key, value); }
+  void Put(const std::string& key, long long value) { Put(key, std::to_string(value)); }
+  void PutBool(const std::string& key, bool value) { Put(key, value ? "True" : "False"); }
+};
+
+void writeView(Writer& w, const std::string& at, const TfrView& v) {
+  w.Put(at + "ClassName", std::string(v.ClassType()->name));
+  w.Put(at + "Name", v.Name);
+  w.Put(at + "Size/Left", v.x);
+  w.Put(at + "Size/Top", v.y);
+  w.Put(at + "Size/Width", v.dx);
+  w.Put(at + "Size/Height", v.dy);
+  w.Put(at + "Memo", joinLines(v.Memo));
+  w.Put(at + "FillColor", v.FillColor);
+  w.PutBool(at + "Stretched", v.Stretched);
+  w.Put(at + "Frame/Borders", v.Frames);
+  w.Put(at + "Frame/Color", v.FrameColor);
+  std::ostringstream width;
+  width << v.FrameWidth;
+  w.Put(at + "Frame/Width", width.str());
+  w.Put(at + "Frame/Style", v.FrameStyle);
+  if (auto* m = dynamic_cast<const TfrMemoView*>(&v)) {
+    w.Put(at + "Alignment", m->Alignment);
+    w.Put(at + "Font/Name", m->FontName);
+    w.Put(at + "Font/Size", m->FontSize);
+    w.PutBool(at + "Font/Bold", m->Bold);
+    w.PutBool(at + "WordWrap", m->WordWrap);
+    w.Put(at + "DisplayFormat", m->DisplayFormat);
+  } else if (auto* p = dynamic_cast<const TfrPictureView*>(&v)) {
+    w.Put(at + "Picture", hexOf(p->Picture));
+    w.PutBool(at + "KeepAspect", p->KeepAspect);
+  } else if (auto* s = dynamic_cast<const TfrShapeView*>(&v)) {
+    w.Put(at + "ShapeType", s->ShapeType);
+  } else if (auto* b = dynamic_cast<const TfrBand*>(&v)) {
+    w.Put(at + "BandType", b->BandType);
+    w.Put(at + "DataSet", b->DataSet);
+    w.Put(at + "Condition", b->GroupCondition);
+    w.PutBool(at + "PrintOnFirstPage", b->PrintOnFirstPage);
+    w.PutBool(at + "NewPageAfter", b->NewPageAfter);
+  }
+}
+
+// The key-value pairs of an XML text, keyed by element path below the root.
+class Reader {
+ public:
+  Reader(const std::map<std::string, std::string>& keys, const std::string& origin) : keys_(keys), origin_(origin) {}
+
+  [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
+    throw EReportError(origin_ + ": " + key + ": " + what);
+  }
+  std::string Text(const std::string& key, const std::string& fallback = {}) const {
+    auto it = keys_.find(key);
+    return it == keys_.end() ? fallback : it->second;
+  }
+  long long Int(const std::string& key, long long fallback, long long low, long long high) const {
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second.empty()) return fallback;
+    try {
+      std::size_t used = 0;
+      long long n = std::stoll(it->second, &used);
+      if (used == it->second.size() && n >= low && n <= high) return n;
+    } catch (const std::exception&) {
+    }
+    Fail(key, "bad value \"" + it->second + "\"");
+  }
+  double Float(const std::string& key, double fallback) const {
+    auto it = keys_.find(key);
+    if (it == keys_.end() || it->second.empty()) return fallback;
+    try {
+      std::size_t used = 0;
+      double d = std::stod(it->second, &used);
+      if (used == it->second.size()) return d;
+    } catch (const std::exception&) {
+    }
+    Fail(key, "bad value \"" + it->second + "\"");
+  }
+  bool Bool(const std::string& key, bool fallback) const {
+    std::string t = Text(key);
+    if (t.empty()) return fallback;
+    if (t == "True") return true;
+    if (t == "False") return false;
+    Fail(key, "bad value \"" + t + "\"");
+  }
+  std::string Bytes(const std::string& key) const {
+    std::string hex = Text(key), bytes;
+    if (hex.size() % 2) Fail(key, "bad hexadecimal data");
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+      int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+      if (hi < 0 || lo < 0) Fail(key, "bad hexadecimal data");
+      bytes += char(hi * 16 + lo);
+    }
+    return bytes;
+  }
+
+ private:
+  static int nibble(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  }
+  const std::map<std::string, std::string>& keys_;
+  std::string origin_;
+};
+
+constexpr long long kIntMax = 2147483647, kIntMin = -2147483647 - 1;
+
+std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
+  std::string cls = r.Text(at + "ClassName");
+  std::unique_ptr<TfrView> view;
+  if (cls == "TfrMemoView") {
+    auto m = std::make_unique<TfrMemoView>();
+    m->Alignment = TfrMemoAlignment(r.Int(at + "Alignment", frtaLeft, frtaLeft, frtaCenter));
+    m->FontName = r.Text(at + "Font/Name", m->FontName);
+    m->FontSize = int(r.Int(at + "Font/Size", m->FontSize, 1, 1000));
+    m->Bold = r.Bool(at + "Font/Bold", false);
+    m->WordWrap = r.Bool(at + "WordWrap", true);
+    m->DisplayFormat = r.Text(at + "DisplayFormat");
+    view = std::move(m);
+  } else if (cls == "TfrPictureView") {
+    auto p = std::make_unique<TfrPictureView>();
+    p->Picture = r.Bytes(at + "Picture");
+    p->KeepAspect = r.Bool(at + "KeepAspect", true);
+    view = std::move(p);
+  } else if (cls == "TfrShapeView") {
+    auto s = std::make_unique<TfrShapeView>();
+    s->ShapeType = TfrShapeType(r.Int(at + "ShapeType", frstRectangle, frstRectangle, frstDiagonal2));
+    view = std::move(s);
+  } else if (cls == "TfrLineView") {
+    view = std::make_unique<TfrLineView>();
+  } else if (cls == "TfrBand") {
+    auto b = std::make_unique<TfrBand>();
+    b->BandType = TfrBandType(r.Int(at + "BandType", btNone, btReportTitle, btNone));
+    b->DataSet = r.Text(at + "DataSet");
+    b->GroupCondition = r.Text(at + "Condition");
+    b->PrintOnFirstPage = r.Bool(at + "PrintOnFirstPage", true);
+    b->NewPageAfter = r.Bool(at + "NewPageAfter", false);
+    view = std::move(b);
+  } else {
+    r.Fail(at + "ClassName", "unknown view class \"" + cls + "\"");
+  }
+  view->Name = r.Text(at + "Name");
+  view->x = int(r.Int(at + "Size/Left", 0, kIntMin, kIntMax));
+  view->y = int(r.Int(at + "Size/Top", 0, kIntMin, kIntMax));
+  view->dx = int(r.Int(at + "Size/Width", 0, 0, kIntMax));
+  view->dy = int(r.Int(at + "Size/Height", 0, 0, kIntMax));
+  view->Memo = splitLines(r.Text(at + "Memo"));
+  view->FillColor = TColor(r.Int(at + "FillColor", clNone, kIntMin, kIntMax));
+  view->Stretched = r.Bool(at + "Stretched", false);
+  view->Frames = TfrFrameBorders(r.Int(at + "Frame/Borders", 0, 0, 15));
+  view->FrameColor = TColor(r.Int(at + "Frame/Color", clBlack, kIntMin, kIntMax));
+  view->FrameWidth = r.Float(at + "Frame/Width", 1);
+  view->FrameStyle = TfrFrameStyle(r.Int(at + "Frame/Style", frsSolid, frsSolid, frsDouble));
+  return view;
+}
+
+void collectKeys(xmlNode* node, const std::string& path, std::map<std::string, std::string>& keys) {
+  for (xmlNode* child = node->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    std::string key = path + reinterpret_cast<const char*>(child->name);
+    if (xmlChar* value = xmlGetProp(child, BAD_CAST "Value")) {
+      keys[key] = reinterpret_cast<const char*>(value);
+      xmlFree(value);
+    }
+    collectKeys(child, key + "/", keys);
+  }
+}
+
+}  // namespace
+
+std::string TfrReport::SaveToXMLText() const {
+  Writer w;
+  w.Put("Report/Subject", Subject);
+  w.Put("Report/KeyWords", KeyWords);
+  w.Put("Report/Autor", ReportAutor);
+  w.Put("Report/Comments", joinLines(Comments));
+  w.PutBool("Report/DoublePass", DoublePass);
+  auto& values = const_cast<TfrValues&>(Values);
+  w.Put("Values/Count", (long long)values.Items.size());
+  for (std::size_t i = 0; i < values.Items.size(); ++i) {
+    std::string at = "Values/Item" + std::to_string(i + 1) + "/";
+    w.Put(at + "Name", values.Items[i]);
+    if (TfrValue* v = values.FindVariable(values.Items[i])) {
+      w.Put(at + "Typ", v->Typ);
+      w.Put(at + "OtherKind", v->OtherKind);
+      w.Put(at + "DataSet", v->DataSet);
+      w.Put(at + "Field", v->Field);
+    }
+  }
+  w.Put("Pages/Count", pages_.Count());
+  for (int i = 0; i < pages_.Count(); ++i) {
+    const TfrPage& page = *pages_.Pages(i);
+    std::string at = "Pages/Page" + std::to_string(i + 1) + "/";
+    w.Put(at + "Name", page.Name);
+    w.Put(at + "Width", page.pgWidth);
+    w.Put(at + "Height", page.pgHeight);
+    w.Put(at + "Margins/Left", page.LeftMargin);
+    w.Put(at + "Margins/Top", page.TopMargin);
+    w.Put(at + "Margins/Right", page.RightMargin);
+    w.Put(at + "Margins/Bottom", page.BottomMargin);
+    w.Put(at + "Objects/Count", (long long)page.Objects.size());
+    for (std::size_t k = 0; k < page.Objects.size(); ++k)
+      writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
+  }
+  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+  xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "CONFIG");
+  xmlDocSetRootElement(doc, root);
+  for (auto& [key, value] : w.Keys) {
+    xmlNodePtr node = root;
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t slash = key.find('/', start);
+      std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      xmlNodePtr child = node->last;
+      while (child && xmlStrcmp(child->name, BAD_CAST part.c_str()) != 0) child = child->prev;
+      if (!child) child = xmlNewChild(node, nullptr, BAD_CAST part.c_str(), nullptr);
+      node = child;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    xmlSetProp(node, BAD_CAST "Value", BAD_CAST value.c_str());
+  }
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+  std::string result(reinterpret_cast<const char*>(text), std::size_t(size));
+  xmlFree(text);
+  xmlFreeDoc(doc);
+  return result;
+}
+
+void TfrReport::LoadFromXMLText(const std::string& Text, const std::string& Origin) {
+  xmlDocPtr doc = xmlReadMemory(Text.data(), int(Text.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) {
+    const xmlError* e = xmlGetLastError();
+    throw EReportError(Origin + ": line " + std::to_string(e ? e->line : 0) + ": malformed XML" +
+                       (e && e->message ? std::string(" (") + e->message + ")" : ""));
+  }
+  std::map<std::string, std::string> keys;
+  collectKeys(xmlDocGetRootElement(doc), "", keys);
+  xmlFreeDoc(doc);
+  Reader r(keys, Origin);
+  if (!keys.count("Pages/Count")) r.Fail("Pages/Count", "missing; not a report file");
+
+  // Everything is read into fresh objects first, so a bad file changes nothing.
+  TfrPages pages;
+  int pageCount = int(r.Int("Pages/Count", 0, 0, 10000));
+  for (int i = 0; i < pageCount; ++i) {
+    std::string at = "Pages/Page" + std::to_string(i + 1) + "/";
+    TfrPage* page = pages.Add();
+    page->Name = r.Text(at + "Name");
+    page->pgWidth = int(r.Int(at + "Width", page->pgWidth, 1, kIntMax));
+    page->pgHeight = int(r.Int(at + "Height", page->pgHeight, 1, kIntMax));
+    page->LeftMargin = int(r.Int(at + "Margins/Left", page->LeftMargin, 0, kIntMax));
+    page->TopMargin = int(r.Int(at + "Margins/Top", page->TopMargin, 0, kIntMax));
+    page->RightMargin = int(r.Int(at + "Margins/Right", page->RightMargin, 0, kIntMax));
+    page->BottomMargin = int(r.Int(at + "Margins/Bottom", page->BottomMargin, 0, kIntMax));
+    long long objects = r.Int(at + "Objects/Count", 0, 0, 1000000);
+    for (long long k = 0; k < objects; ++k)
+      page->Objects.push_back(readView(r, at + "Objects/Object" + std::to_string(k + 1) + "/"));
+  }
+  TfrValues values;
+  long long valueCount = r.Int("Values/Count", 0, 0, 1000000);
+  for (long long i = 0; i < valueCount; ++i) {
+    std::string at = "Values/Item" + std::to_string(i + 1) + "/";
+    TfrValue& v = values.Add(r.Text(at + "Name"));
+    v.Typ = TfrValueType(r.Int(at + "Typ", vtNotAssigned, vtNotAssigned, vtFRVar));
+    v.OtherKind = int(r.Int(at + "OtherKind", 0, kIntMin, kIntMax));
+    v.DataSet = r.Text(at + "DataSet");
+    v.Field = r.Text(at + "Field");
+  }
+  bool doublePass = r.Bool("Report/DoublePass", false);
+
+  pages_ = std::move(pages);
+  Values = std::move(values);
+  emfPages_.Clear();
+  Subject = r.Text("Report/Subject");
+  KeyWords = r.Text("Report/KeyWords");
+  ReportAutor = r.Text("Report/Autor");
+  Comments = splitLines(r.Text("Report/Comments"));
+  DoublePass = doublePass;
+}
+
+void TfrReport::SaveToXMLFile(const std::string& FName) {
+  frWriteFileAtomically(FName, SaveToXMLText());
+  FileName = FName;
+}
+
+void TfrReport::LoadFromXMLFile(const std::string& Fname) {
+  std::ifstream f(Fname, std::ios::binary);
+  if (!f) throw EReportError(Fname + ": cannot open the file");
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  LoadFromXMLText(bytes.str(), Fname);
+  FileName = Fname;
+}

@@ -1,0 +1,88 @@
+// The report's XML form: a saved report loads back whole, and a bad file
+// leaves the report as it was with an error naming file and place.
+#include <gtest/gtest.h>
+
+#include "platform/report/report_export.h"
+#include "platform/report/report_expression.h"
+#include "tests/report/report_test_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+void buildEveryViewKind(TSalesFixture& f) {
+  f.Report.Subject = "Sales";
+  f.Report.Comments = {"first", "second"};
+  TfrValue& v = f.Report.Values.Add("Doubled");
+  v.Typ = vtOther;
+  v.Field = "[AMOUNT] * 2";
+  TfrBand* band = f.AddBand(btMasterData, 0, 20);
+  band->Stretched = true;
+  TfrMemoView* memo = f.AddMemo(0, 0, 200, "[ITEM] <\"&\">");
+  memo->Memo.push_back("[Doubled]");
+  memo->Alignment = frtaCenter;
+  memo->Frames = 1 << frbLeft | 1 << frbBottom;
+  memo->FrameWidth = 1.5;
+  memo->Bold = true;
+  memo->Stretched = true;
+  memo->DisplayFormat = "0.00";
+  auto picture = std::make_unique<TfrPictureView>();
+  picture->Picture = std::string("\x89PNG\0\xff", 6);
+  picture->y = 2;
+  f.Page->Add(std::move(picture));
+  auto shape = std::make_unique<TfrShapeView>();
+  shape->ShapeType = frstEllipse;
+  shape->y = 4;
+  f.Page->Add(std::move(shape));
+  f.Page->Add(std::make_unique<TfrLineView>())->y = 6;
+}
+
+TEST(ReportFile, XmlRoundTripKeepsEveryViewAndPreparesTheSame) {
+  TTempFolder folder;
+  TSalesFixture f;
+  buildEveryViewKind(f);
+  f.Report.SaveToXMLFile(folder.File("r.lrf"));
+  f.Report.PrepareReport();
+  std::string expected = frCSVExport(f.Report.EMFPages());
+
+  TSalesFixture g;
+  g.Report.LoadFromXMLFile(folder.File("r.lrf"));
+  EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
+  EXPECT_EQ(g.Report.Comments, f.Report.Comments);
+  auto* picture = dynamic_cast<TfrPictureView*>(g.Report.Pages().Pages(0)->Objects[2].get());
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Picture, std::string("\x89PNG\0\xff", 6));
+  g.Report.PrepareReport();
+  EXPECT_EQ(frCSVExport(g.Report.EMFPages()), expected);
+  EXPECT_EQ(expected, "\"Tea <\"\"&\"\"> 21.00\"\n\"Coffee <\"\"&\"\"> 40.00\"\n\"Tea <\"\"&\"\"> 14.50\"\n");
+}
+
+TEST(ReportFile, BadFilesNameFileAndPlaceAndChangeNothing) {
+  TTempFolder folder;
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"<CONFIG><Pages>", "bad.lrf: line 1: malformed XML"},
+      {"<CONFIG/>", "bad.lrf: Pages/Count: missing; not a report file"},
+      {"<CONFIG><Pages><Count Value=\"x\"/></Pages></CONFIG>", "bad.lrf: Pages/Count: bad value \"x\""},
+      {"<CONFIG><Pages><Count Value=\"1\"/><Page1><Objects><Count Value=\"1\"/><Object1><ClassName "
+       "Value=\"TfrOleView\"/></Object1></Objects></Page1></Pages></CONFIG>",
+       "bad.lrf: Pages/Page1/Objects/Object1/ClassName: unknown view class \"TfrOleView\""},
+  };
+  for (auto& c : cases) {
+    TSalesFixture f;
+    f.AddBand(btMasterData, 0, 20);
+    f.Report.Subject = "kept";
+    WriteFileBytes(folder.File("bad.lrf"), c.text);
+    try {
+      f.Report.LoadFromXMLFile(folder.File("bad.lrf"));
+      ADD_FAILURE() << c.text;
+    } catch (const EReportError& e) {
+      EXPECT_EQ(e.Message.substr(e.Message.find("bad.lrf"), std::string(c.message).size()), c.message);
+    }
+    EXPECT_EQ(f.Report.Subject, "kept");
+    EXPECT_EQ(f.Report.Pages().Pages(0)->Objects.size(), 1u);
+  }
+}
+
+}  // namespace
