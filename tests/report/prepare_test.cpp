@@ -155,3 +155,34 @@ TEST(ReportPrepare, ExportToPicksTheFormatByExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, UserDataSetCountsRowsAndStretchedBandsGrow) {
+  TfrUserDataset rows;
+  rows.SetName("Rows");
+  rows.RangeEnd = reCount;
+  rows.RangeEndCount = 2;
+  TfrReport report;
+  TfrPage* page = report.Pages().Add();
+  auto band = std::make_unique<TfrBand>();
+  band->BandType = btMasterData;
+  band->DataSet = "Rows";
+  band->dy = 20;
+  band->Stretched = true;
+  page->Add(std::move(band));
+  auto memo = std::make_unique<TfrMemoView>();
+  memo->Name = "Text";
+  memo->dx = 60, memo->dy = 16;  // six characters a line
+  memo->Stretched = true;
+  memo->Memo = {"row [LINE#] of words"};
+  page->Add(std::move(memo));
+  ASSERT_TRUE(report.PrepareReport());
+  auto& views = report.EMFPages().Pages.at(0).Views;
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(views[0].Lines, (std::vector<std::string>{"row 1", "of", "words"}));
+  EXPECT_EQ(views[1].y - views[0].y, views[0].dy);  // the second row starts below the grown first
+  EXPECT_GT(views[0].dy, 20);
+}
+
+}  // namespace
