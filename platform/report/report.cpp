@@ -14,6 +14,7 @@
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TfrReport, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TfrCompositeReport, TfrReport, nullptr)
 
 TfrReport::TfrReport(TComponent* AOwner) : TComponent(AOwner) {}
 TfrReport::~TfrReport() = default;
@@ -433,4 +434,17 @@ bool TfrReport::PrepareReport() {
 void TfrReport::GetVariableValue(const std::string& s, Variant& aValue) {
   Preparer scope(*this);
   aValue = scope.NameValue(s);
+}
+
+bool TfrCompositeReport::PrepareReport() {
+  EMFPages().Clear();
+  Terminated = false;
+  for (TfrReport* part : Reports) {
+    if (!part->PrepareReport()) {
+      Terminated = true;
+      return false;
+    }
+    for (auto& page : part->EMFPages().Pages) EMFPages().Pages.push_back(page);
+  }
+  return true;
 }

@@ -69,7 +69,7 @@ class TfrReport : public TComponent {
   std::function<void(int n)> OnProgress;
 
   void Clear();
-  bool PrepareReport();
+  virtual bool PrepareReport();
   // The value of a report variable, field or system variable, as memos see it.
   void GetVariableValue(const std::string& s, Variant& aValue);
   int FindVariable(const std::string& Variable);
@@ -85,4 +85,13 @@ class TfrReport : public TComponent {
  private:
   TfrPages pages_;
   TfrEMFPages emfPages_;
+};
+
+// Several reports prepared one after another into one set of pages.
+class TfrCompositeReport : public TfrReport {
+  VELKO_CLASS_DECLARE(TfrCompositeReport)
+ public:
+  using TfrReport::TfrReport;
+  std::vector<TfrReport*> Reports;
+  bool PrepareReport() override;
 };

@@ -186,3 +186,33 @@ TEST(ReportPrepare, UserDataSetCountsRowsAndStretchedBandsGrow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, CompositeReportJoinsThePagesOfItsReports) {
+  TSalesFixture first, second;
+  first.AddBand(btReportTitle, 0, 20);
+  first.AddMemo(0, 0, 200, "first");
+  second.AddBand(btMasterData, 0, 20);
+  second.AddMemo(0, 0, 200, "[ITEM]");
+  TfrCompositeReport both;
+  both.Reports = {&first.Report, &second.Report};
+  ASSERT_TRUE(both.PrepareReport());
+  EXPECT_EQ(both.EMFPages().Count(), 2);
+  EXPECT_EQ(frCSVExport(both.EMFPages()), "first\nTea\nCoffee\nTea\n");
+}
+
+TEST(ReportPrepare, GlobalVariablesByNameAndPosition) {
+  TfrVariables& vars = frVariables();
+  vars.SetVariable("A", 1);
+  vars.SetVariable("B", "two");
+  EXPECT_EQ(VarToStr(vars.Value(0)), VarToStr(vars.Variable(vars.Name(0))));
+  vars.SetValue(1, 3);
+  EXPECT_EQ(vars.Variable("b").toInt32(), 3);
+  vars.Delete(0);
+  EXPECT_EQ(vars.IndexOf("B"), 0);
+  EXPECT_THROW(vars.Value(5), EReportError);
+  vars.Clear();
+}
+
+}  // namespace
