@@ -81,6 +81,9 @@ class TfrReport : public TComponent {
   void LoadFromXMLFile(const std::string& Fname);
   std::string SaveToXMLText() const;
   void LoadFromXMLText(const std::string& Text, const std::string& Origin);
+  // The prepared pages, to be shown or exported later without the data.
+  void SavePreparedReport(const std::string& FName);
+  void LoadPreparedReport(const std::string& FName);
 
  private:
   TfrPages pages_;

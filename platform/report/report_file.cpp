@@ -219,6 +219,58 @@ void collectKeys(xmlNode* node, const std::string& path, std::map<std::string, s
   }
 }
 
+// Nested elements, one per key part, each holding its value in Value.
+std::string xmlTextOf(const KeyValues& keys) {
+  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+  xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "CONFIG");
+  xmlDocSetRootElement(doc, root);
+  for (auto& [key, value] : keys) {
+    xmlNodePtr node = root;
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t slash = key.find('/', start);
+      std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      xmlNodePtr child = node->last;
+      while (child && xmlStrcmp(child->name, BAD_CAST part.c_str()) != 0) child = child->prev;
+      if (!child) child = xmlNewChild(node, nullptr, BAD_CAST part.c_str(), nullptr);
+      node = child;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    xmlSetProp(node, BAD_CAST "Value", BAD_CAST value.c_str());
+  }
+  xmlChar* text = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+  std::string result(reinterpret_cast<const char*>(text), std::size_t(size));
+  xmlFree(text);
+  xmlFreeDoc(doc);
+  return result;
+}
+
+// The key-value pairs of an XML text; malformed text raises naming its line.
+std::map<std::string, std::string> keysOf(const std::string& text, const std::string& origin) {
+  xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8",
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) {
+    const xmlError* e = xmlGetLastError();
+    throw EReportError(origin + ": line " + std::to_string(e ? e->line : 0) + ": malformed XML" +
+                       (e && e->message ? std::string(" (") + e->message + ")" : ""));
+  }
+  std::map<std::string, std::string> keys;
+  collectKeys(xmlDocGetRootElement(doc), "", keys);
+  xmlFreeDoc(doc);
+  return keys;
+}
+
+std::string fileText(const std::string& fileName) {
+  std::ifstream f(fileName, std::ios::binary);
+  if (!f) throw EReportError(fileName + ": cannot open the file");
+  std::ostringstream bytes;
+  bytes << f.rdbuf();
+  return bytes.str();
+}
+
 }  // namespace
 
 std::string TfrReport::SaveToXMLText() const {
@@ -255,44 +307,11 @@ std::string TfrReport::SaveToXMLText() const {
     for (std::size_t k = 0; k < page.Objects.size(); ++k)
       writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
   }
-  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-  xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "CONFIG");
-  xmlDocSetRootElement(doc, root);
-  for (auto& [key, value] : w.Keys) {
-    xmlNodePtr node = root;
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t slash = key.find('/', start);
-      std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-      xmlNodePtr child = node->last;
-      while (child && xmlStrcmp(child->name, BAD_CAST part.c_str()) != 0) child = child->prev;
-      if (!child) child = xmlNewChild(node, nullptr, BAD_CAST part.c_str(), nullptr);
-      node = child;
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    xmlSetProp(node, BAD_CAST "Value", BAD_CAST value.c_str());
-  }
-  xmlChar* text = nullptr;
-  int size = 0;
-  xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
-  std::string result(reinterpret_cast<const char*>(text), std::size_t(size));
-  xmlFree(text);
-  xmlFreeDoc(doc);
-  return result;
+  return xmlTextOf(w.Keys);
 }
 
 void TfrReport::LoadFromXMLText(const std::string& Text, const std::string& Origin) {
-  xmlDocPtr doc = xmlReadMemory(Text.data(), int(Text.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-  if (!doc) {
-    const xmlError* e = xmlGetLastError();
-    throw EReportError(Origin + ": line " + std::to_string(e ? e->line : 0) + ": malformed XML" +
-                       (e && e->message ? std::string(" (") + e->message + ")" : ""));
-  }
-  std::map<std::string, std::string> keys;
-  collectKeys(xmlDocGetRootElement(doc), "", keys);
-  xmlFreeDoc(doc);
+  std::map<std::string, std::string> keys = keysOf(Text, Origin);
   Reader r(keys, Origin);
   if (!keys.count("Pages/Count")) r.Fail("Pages/Count", "missing; not a report file");
 
@@ -341,10 +360,83 @@ void TfrReport::SaveToXMLFile(const std::string& FName) {
 }
 
 void TfrReport::LoadFromXMLFile(const std::string& Fname) {
-  std::ifstream f(Fname, std::ios::binary);
-  if (!f) throw EReportError(Fname + ": cannot open the file");
-  std::ostringstream bytes;
-  bytes << f.rdbuf();
-  LoadFromXMLText(bytes.str(), Fname);
+  LoadFromXMLText(fileText(Fname), Fname);
   FileName = Fname;
+}
+
+// Prepared pages: Prepared/Count, Prepared/PageN/{Width, Height, Views/Count},
+// Prepared/PageN/Views/ViewK/{Kind, Left, Top, Width, Height, Text (lines),
+// Alignment, Font/{Name, Size, Bold}, FillColor, Frame/{Borders, Color, Width},
+// ShapeType, Picture (hexadecimal bytes)}.
+void TfrReport::SavePreparedReport(const std::string& FName) {
+  Writer w;
+  w.Put("Prepared/Count", emfPages_.Count());
+  for (int i = 0; i < emfPages_.Count(); ++i) {
+    const TfrPreparedPage& page = emfPages_.Pages[std::size_t(i)];
+    std::string at = "Prepared/Page" + std::to_string(i + 1) + "/";
+    w.Put(at + "Width", page.pgWidth);
+    w.Put(at + "Height", page.pgHeight);
+    w.Put(at + "Views/Count", (long long)page.Views.size());
+    for (std::size_t k = 0; k < page.Views.size(); ++k) {
+      const TfrPreparedView& v = page.Views[k];
+      std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
+      w.Put(vat + "Kind", v.ViewKind);
+      w.Put(vat + "Left", v.x);
+      w.Put(vat + "Top", v.y);
+      w.Put(vat + "Width", v.dx);
+      w.Put(vat + "Height", v.dy);
+      w.Put(vat + "Text", joinLines(v.Lines));
+      w.Put(vat + "Alignment", v.Alignment);
+      w.Put(vat + "Font/Name", v.FontName);
+      w.Put(vat + "Font/Size", v.FontSize);
+      w.PutBool(vat + "Font/Bold", v.Bold);
+      w.Put(vat + "FillColor", v.FillColor);
+      w.Put(vat + "Frame/Borders", v.Frames);
+      w.Put(vat + "Frame/Color", v.FrameColor);
+      std::ostringstream width;
+      width << v.FrameWidth;
+      w.Put(vat + "Frame/Width", width.str());
+      w.Put(vat + "ShapeType", v.ShapeType);
+      w.Put(vat + "Picture", hexOf(v.Picture));
+    }
+  }
+  frWriteFileAtomically(FName, xmlTextOf(w.Keys));
+}
+
+void TfrReport::LoadPreparedReport(const std::string& FName) {
+  std::map<std::string, std::string> keys = keysOf(fileText(FName), FName);
+  Reader r(keys, FName);
+  if (!keys.count("Prepared/Count")) r.Fail("Prepared/Count", "missing; not a prepared report file");
+  TfrEMFPages pages;
+  long long count = r.Int("Prepared/Count", 0, 0, 1000000);
+  for (long long i = 0; i < count; ++i) {
+    std::string at = "Prepared/Page" + std::to_string(i + 1) + "/";
+    TfrPreparedPage page;
+    page.pgWidth = int(r.Int(at + "Width", 794, 1, kIntMax));
+    page.pgHeight = int(r.Int(at + "Height", 1123, 1, kIntMax));
+    long long views = r.Int(at + "Views/Count", 0, 0, 10000000);
+    for (long long k = 0; k < views; ++k) {
+      std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
+      TfrPreparedView v;
+      v.ViewKind = TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::LineKind));
+      v.x = int(r.Int(vat + "Left", 0, kIntMin, kIntMax));
+      v.y = int(r.Int(vat + "Top", 0, kIntMin, kIntMax));
+      v.dx = int(r.Int(vat + "Width", 0, 0, kIntMax));
+      v.dy = int(r.Int(vat + "Height", 0, 0, kIntMax));
+      v.Lines = splitLines(r.Text(vat + "Text"));
+      v.Alignment = TfrMemoAlignment(r.Int(vat + "Alignment", frtaLeft, frtaLeft, frtaCenter));
+      v.FontName = r.Text(vat + "Font/Name");
+      v.FontSize = int(r.Int(vat + "Font/Size", 10, 1, 1000));
+      v.Bold = r.Bool(vat + "Font/Bold", false);
+      v.FillColor = TColor(r.Int(vat + "FillColor", clNone, kIntMin, kIntMax));
+      v.Frames = TfrFrameBorders(r.Int(vat + "Frame/Borders", 0, 0, 15));
+      v.FrameColor = TColor(r.Int(vat + "Frame/Color", clBlack, kIntMin, kIntMax));
+      v.FrameWidth = r.Float(vat + "Frame/Width", 1);
+      v.ShapeType = TfrShapeType(r.Int(vat + "ShapeType", frstRectangle, frstRectangle, frstDiagonal2));
+      v.Picture = r.Bytes(vat + "Picture");
+      page.Views.push_back(std::move(v));
+    }
+    pages.Pages.push_back(std::move(page));
+  }
+  emfPages_ = std::move(pages);
 }

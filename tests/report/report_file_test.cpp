@@ -86,3 +86,32 @@ TEST(ReportFile, BadFilesNameFileAndPlaceAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportFile, PreparedReportsSaveAndLoadWithoutTheData) {
+  TTempFolder folder;
+  TSalesFixture f;
+  buildEveryViewKind(f);
+  f.Report.PrepareReport();
+  f.Report.SavePreparedReport(folder.File("p.frp"));
+  TfrReport loaded;
+  loaded.LoadPreparedReport(folder.File("p.frp"));
+  ASSERT_EQ(loaded.EMFPages().Count(), 1);
+  EXPECT_EQ(frCSVExport(loaded.EMFPages()), frCSVExport(f.Report.EMFPages()));
+  EXPECT_EQ(frTextExport(loaded.EMFPages()), frTextExport(f.Report.EMFPages()));
+  EXPECT_EQ(loaded.EMFPages().Pages[0].Views.size(), f.Report.EMFPages().Pages[0].Views.size());
+
+  // A report file is no prepared report: the pages stay as they were.
+  f.Report.SaveToXMLFile(folder.File("r.lrf"));
+  try {
+    loaded.LoadPreparedReport(folder.File("r.lrf"));
+    ADD_FAILURE();
+  } catch (const EReportError& e) {
+    EXPECT_NE(e.Message.find("r.lrf: Prepared/Count: missing"), std::string::npos) << e.Message;
+  }
+  EXPECT_EQ(loaded.EMFPages().Count(), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // no temporary left
+}
+
+}  // namespace
