@@ -54,6 +54,11 @@ class Writer {
   void Put(const std::string& key, const std::string& value) { Keys.emplace_back(key, value); }
   void Put(const std::string& key, long long value) { Put(key, std::to_string(value)); }
   void PutBool(const std::string& key, bool value) { Put(key, value ? "True" : "False"); }
+  void PutFloat(const std::string& key, double value) {
+    std::ostringstream text;
+    text << value;
+    Put(key, text.str());
+  }
 };
 
 void writeView(Writer& w, const std::string& at, const TfrView& v) {
@@ -68,9 +73,7 @@ void writeView(Writer& w, const std::string& at, const TfrView& v) {
   w.PutBool(at + "Stretched", v.Stretched);
   w.Put(at + "Frame/Borders", v.Frames);
   w.Put(at + "Frame/Color", v.FrameColor);
-  std::ostringstream width;
-  width << v.FrameWidth;
-  w.Put(at + "Frame/Width", width.str());
+  w.PutFloat(at + "Frame/Width", v.FrameWidth);
   w.Put(at + "Frame/Style", v.FrameStyle);
   if (auto* m = dynamic_cast<const TfrMemoView*>(&v)) {
     w.Put(at + "Alignment", m->Alignment);
@@ -393,9 +396,7 @@ void TfrReport::SavePreparedReport(const std::string& FName) {
       w.Put(vat + "FillColor", v.FillColor);
       w.Put(vat + "Frame/Borders", v.Frames);
       w.Put(vat + "Frame/Color", v.FrameColor);
-      std::ostringstream width;
-      width << v.FrameWidth;
-      w.Put(vat + "Frame/Width", width.str());
+      w.PutFloat(vat + "Frame/Width", v.FrameWidth);
       w.Put(vat + "ShapeType", v.ShapeType);
       w.Put(vat + "Picture", hexOf(v.Picture));
     }
