@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/classes/streams.h"
 #include "platform/report/report_model.h"
 
 // A view as prepared: its place on the page and its finished text.
@@ -81,11 +83,18 @@ class TfrReport : public TComponent {
   void LoadFromXMLFile(const std::string& Fname);
   std::string SaveToXMLText() const;
   void LoadFromXMLText(const std::string& Text, const std::string& Origin);
+  // The report in its binary form: the same keys as the XML form, packed.
+  void SaveToFile(const std::string& FName);
+  void LoadFromFile(const std::string& FName);
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream);
   // The prepared pages, to be shown or exported later without the data.
   void SavePreparedReport(const std::string& FName);
   void LoadPreparedReport(const std::string& FName);
 
  private:
+  std::vector<std::pair<std::string, std::string>> reportKeys() const;
+  void loadKeys(const std::map<std::string, std::string>& Keys, const std::string& Origin);
   TfrPages pages_;
   TfrEMFPages emfPages_;
 };

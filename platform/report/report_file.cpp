@@ -266,6 +266,56 @@ std::map<std::string, std::string> keysOf(const std::string& text, const std::st
   return keys;
 }
 
+// The binary form: "VPRF", then the number of keys and each key and value,
+// every count and length a 32-bit little-endian number.
+constexpr char kBinaryMagic[] = "VPRF";
+
+void putLength(std::string& out, std::size_t n) {
+  for (int i = 0; i < 4; ++i) out += char((n >> (8 * i)) & 0xFF);
+}
+
+std::string binaryOf(const KeyValues& keys) {
+  std::string out(kBinaryMagic, 4);
+  putLength(out, keys.size());
+  for (auto& [key, value] : keys) {
+    putLength(out, key.size());
+    out += key;
+    putLength(out, value.size());
+    out += value;
+  }
+  return out;
+}
+
+std::map<std::string, std::string> keysOfBinary(const std::string& bytes, const std::string& origin) {
+  std::size_t pos = 0;
+  auto fail = [&](const std::string& what) -> void {
+    throw EReportError(origin + ": offset " + std::to_string(pos) + ": " + what);
+  };
+  auto length = [&]() {
+    if (bytes.size() - pos < 4) fail("truncated file");
+    std::size_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= std::size_t(static_cast<unsigned char>(bytes[pos + std::size_t(i)])) << (8 * i);
+    pos += 4;
+    return n;
+  };
+  auto text = [&]() {
+    std::size_t n = length();
+    if (bytes.size() - pos < n) fail("truncated file");
+    std::string t = bytes.substr(pos, n);
+    pos += n;
+    return t;
+  };
+  if (bytes.compare(0, 4, kBinaryMagic) != 0) fail("not a report file");
+  pos = 4;
+  std::map<std::string, std::string> keys;
+  for (std::size_t count = length(); count > 0; --count) {
+    std::string key = text();
+    keys[key] = text();
+  }
+  if (pos != bytes.size()) fail("data after the end of the report");
+  return keys;
+}
+
 std::string fileText(const std::string& fileName) {
   std::ifstream f(fileName, std::ios::binary);
   if (!f) throw EReportError(fileName + ": cannot open the file");
@@ -276,7 +326,7 @@ std::string fileText(const std::string& fileName) {
 
 }  // namespace
 
-std::string TfrReport::SaveToXMLText() const {
+KeyValues TfrReport::reportKeys() const {
   Writer w;
   w.Put("Report/Subject", Subject);
   w.Put("Report/KeyWords", KeyWords);
@@ -310,11 +360,16 @@ std::string TfrReport::SaveToXMLText() const {
     for (std::size_t k = 0; k < page.Objects.size(); ++k)
       writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
   }
-  return xmlTextOf(w.Keys);
+  return w.Keys;
 }
 
+std::string TfrReport::SaveToXMLText() const { return xmlTextOf(reportKeys()); }
+
 void TfrReport::LoadFromXMLText(const std::string& Text, const std::string& Origin) {
-  std::map<std::string, std::string> keys = keysOf(Text, Origin);
+  loadKeys(keysOf(Text, Origin), Origin);
+}
+
+void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const std::string& Origin) {
   Reader r(keys, Origin);
   if (!keys.count("Pages/Count")) r.Fail("Pages/Count", "missing; not a report file");
 
@@ -440,4 +495,25 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
     pages.Pages.push_back(std::move(page));
   }
   emfPages_ = std::move(pages);
+}
+
+void TfrReport::SaveToFile(const std::string& FName) {
+  frWriteFileAtomically(FName, binaryOf(reportKeys()));
+  FileName = FName;
+}
+
+void TfrReport::LoadFromFile(const std::string& FName) {
+  loadKeys(keysOfBinary(fileText(FName), FName), FName);
+  FileName = FName;
+}
+
+void TfrReport::SaveToStream(TStream* Stream) {
+  std::string bytes = binaryOf(reportKeys());
+  Stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+}
+
+void TfrReport::LoadFromStream(TStream* Stream) {
+  std::string bytes(std::size_t(Stream->GetSize() - Stream->GetPosition()), '\0');
+  Stream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
+  loadKeys(keysOfBinary(bytes, "stream"), "stream");
 }

@@ -115,3 +115,43 @@ TEST(ReportFile, PreparedReportsSaveAndLoadWithoutTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportFile, BinaryFormRoundTripsThroughFilesAndStreams) {
+  TTempFolder folder;
+  TSalesFixture f;
+  buildEveryViewKind(f);
+  f.Report.SaveToFile(folder.File("r.frf"));
+  TSalesFixture g;
+  g.Report.LoadFromFile(folder.File("r.frf"));
+  EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
+  TMemoryStream stream;
+  f.Report.SaveToStream(&stream);
+  stream.SetPosition(0);
+  TfrReport h;
+  h.LoadFromStream(&stream);
+  EXPECT_EQ(h.SaveToXMLText(), f.Report.SaveToXMLText());
+
+  std::string bytes = ReadFileBytes(folder.File("r.frf"));
+  const struct {
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"PK\x03\x04", "cut.frf: offset 0: not a report file"},
+      {bytes.substr(0, bytes.size() - 3), "cut.frf: offset "},
+      {bytes + "x", "cut.frf: offset "},
+  };
+  for (auto& c : cases) {
+    WriteFileBytes(folder.File("cut.frf"), c.bytes);
+    try {
+      g.Report.LoadFromFile(folder.File("cut.frf"));
+      ADD_FAILURE();
+    } catch (const EReportError& e) {
+      EXPECT_NE(e.Message.find(c.message), std::string::npos) << e.Message;
+    }
+  }
+  EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
+}
+
+}  // namespace
