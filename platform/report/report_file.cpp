@@ -61,19 +61,25 @@ class Writer {
   }
 };
 
-void writeView(Writer& w, const std::string& at, const TfrView& v) {
-  w.Put(at + "ClassName", std::string(v.ClassType()->name));
-  w.Put(at + "Name", v.Name);
+// Place, fill and frame: the same keys for views and prepared views.
+template <class V>
+void writeBox(Writer& w, const std::string& at, const V& v) {
   w.Put(at + "Size/Left", v.x);
   w.Put(at + "Size/Top", v.y);
   w.Put(at + "Size/Width", v.dx);
   w.Put(at + "Size/Height", v.dy);
-  w.Put(at + "Memo", joinLines(v.Memo));
   w.Put(at + "FillColor", v.FillColor);
-  w.PutBool(at + "Stretched", v.Stretched);
   w.Put(at + "Frame/Borders", v.Frames);
   w.Put(at + "Frame/Color", v.FrameColor);
   w.PutFloat(at + "Frame/Width", v.FrameWidth);
+}
+
+void writeView(Writer& w, const std::string& at, const TfrView& v) {
+  w.Put(at + "ClassName", std::string(v.ClassType()->name));
+  w.Put(at + "Name", v.Name);
+  writeBox(w, at, v);
+  w.Put(at + "Memo", joinLines(v.Memo));
+  w.PutBool(at + "Stretched", v.Stretched);
   w.Put(at + "Frame/Style", v.FrameStyle);
   if (auto* m = dynamic_cast<const TfrMemoView*>(&v)) {
     w.Put(at + "Alignment", m->Alignment);
@@ -161,6 +167,18 @@ class Reader {
 
 constexpr long long kIntMax = 2147483647, kIntMin = -2147483647 - 1;
 
+template <class V>
+void readBox(const Reader& r, const std::string& at, V& v) {
+  v.x = int(r.Int(at + "Size/Left", 0, kIntMin, kIntMax));
+  v.y = int(r.Int(at + "Size/Top", 0, kIntMin, kIntMax));
+  v.dx = int(r.Int(at + "Size/Width", 0, 0, kIntMax));
+  v.dy = int(r.Int(at + "Size/Height", 0, 0, kIntMax));
+  v.FillColor = TColor(r.Int(at + "FillColor", clNone, kIntMin, kIntMax));
+  v.Frames = TfrFrameBorders(r.Int(at + "Frame/Borders", 0, 0, 15));
+  v.FrameColor = TColor(r.Int(at + "Frame/Color", clBlack, kIntMin, kIntMax));
+  v.FrameWidth = r.Float(at + "Frame/Width", 1);
+}
+
 std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
   std::string cls = r.Text(at + "ClassName");
   std::unique_ptr<TfrView> view;
@@ -196,16 +214,9 @@ std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
     r.Fail(at + "ClassName", "unknown view class \"" + cls + "\"");
   }
   view->Name = r.Text(at + "Name");
-  view->x = int(r.Int(at + "Size/Left", 0, kIntMin, kIntMax));
-  view->y = int(r.Int(at + "Size/Top", 0, kIntMin, kIntMax));
-  view->dx = int(r.Int(at + "Size/Width", 0, 0, kIntMax));
-  view->dy = int(r.Int(at + "Size/Height", 0, 0, kIntMax));
+  readBox(r, at, *view);
   view->Memo = splitLines(r.Text(at + "Memo"));
-  view->FillColor = TColor(r.Int(at + "FillColor", clNone, kIntMin, kIntMax));
   view->Stretched = r.Bool(at + "Stretched", false);
-  view->Frames = TfrFrameBorders(r.Int(at + "Frame/Borders", 0, 0, 15));
-  view->FrameColor = TColor(r.Int(at + "Frame/Color", clBlack, kIntMin, kIntMax));
-  view->FrameWidth = r.Float(at + "Frame/Width", 1);
   view->FrameStyle = TfrFrameStyle(r.Int(at + "Frame/Style", frsSolid, frsSolid, frsDouble));
   return view;
 }
@@ -423,9 +434,9 @@ void TfrReport::LoadFromXMLFile(const std::string& Fname) {
 }
 
 // Prepared pages: Prepared/Count, Prepared/PageN/{Width, Height, Views/Count},
-// Prepared/PageN/Views/ViewK/{Kind, Left, Top, Width, Height, Text (lines),
-// Alignment, Font/{Name, Size, Bold}, FillColor, Frame/{Borders, Color, Width},
-// ShapeType, Picture (hexadecimal bytes)}.
+// Prepared/PageN/Views/ViewK/{Kind, Size/{Left, Top, Width, Height}, Text
+// (lines), Alignment, Font/{Name, Size, Bold}, FillColor, Frame/{Borders,
+// Color, Width}, ShapeType, Picture (hexadecimal bytes)}.
 void TfrReport::SavePreparedReport(const std::string& FName) {
   Writer w;
   w.Put("Prepared/Count", emfPages_.Count());
@@ -439,19 +450,12 @@ void TfrReport::SavePreparedReport(const std::string& FName) {
       const TfrPreparedView& v = page.Views[k];
       std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
       w.Put(vat + "Kind", v.ViewKind);
-      w.Put(vat + "Left", v.x);
-      w.Put(vat + "Top", v.y);
-      w.Put(vat + "Width", v.dx);
-      w.Put(vat + "Height", v.dy);
+      writeBox(w, vat, v);
       w.Put(vat + "Text", joinLines(v.Lines));
       w.Put(vat + "Alignment", v.Alignment);
       w.Put(vat + "Font/Name", v.FontName);
       w.Put(vat + "Font/Size", v.FontSize);
       w.PutBool(vat + "Font/Bold", v.Bold);
-      w.Put(vat + "FillColor", v.FillColor);
-      w.Put(vat + "Frame/Borders", v.Frames);
-      w.Put(vat + "Frame/Color", v.FrameColor);
-      w.PutFloat(vat + "Frame/Width", v.FrameWidth);
       w.Put(vat + "ShapeType", v.ShapeType);
       w.Put(vat + "Picture", hexOf(v.Picture));
     }
@@ -475,19 +479,12 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
       std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
       TfrPreparedView v;
       v.ViewKind = TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::LineKind));
-      v.x = int(r.Int(vat + "Left", 0, kIntMin, kIntMax));
-      v.y = int(r.Int(vat + "Top", 0, kIntMin, kIntMax));
-      v.dx = int(r.Int(vat + "Width", 0, 0, kIntMax));
-      v.dy = int(r.Int(vat + "Height", 0, 0, kIntMax));
+      readBox(r, vat, v);
       v.Lines = splitLines(r.Text(vat + "Text"));
       v.Alignment = TfrMemoAlignment(r.Int(vat + "Alignment", frtaLeft, frtaLeft, frtaCenter));
       v.FontName = r.Text(vat + "Font/Name");
       v.FontSize = int(r.Int(vat + "Font/Size", 10, 1, 1000));
       v.Bold = r.Bool(vat + "Font/Bold", false);
-      v.FillColor = TColor(r.Int(vat + "FillColor", clNone, kIntMin, kIntMax));
-      v.Frames = TfrFrameBorders(r.Int(vat + "Frame/Borders", 0, 0, 15));
-      v.FrameColor = TColor(r.Int(vat + "Frame/Color", clBlack, kIntMin, kIntMax));
-      v.FrameWidth = r.Float(vat + "Frame/Width", 1);
       v.ShapeType = TfrShapeType(r.Int(vat + "ShapeType", frstRectangle, frstRectangle, frstDiagonal2));
       v.Picture = r.Bytes(vat + "Picture");
       page.Views.push_back(std::move(v));
