@@ -70,7 +70,7 @@ void wrapLine(const std::string& line, std::size_t width, std::vector<std::strin
   out.push_back(rest);
 }
 
-class Preparer : public TfrExpressionScope {
+class Preparer : public TfrExpressionScope, public TfrPageBuilder {
  public:
   explicit Preparer(TfrReport& report) : report_(report) {}
 
@@ -327,14 +327,31 @@ class Preparer : public TfrExpressionScope {
     if (TfrBand* b = page_->FindBand(type)) showBand(*b);
   }
 
+  void ShowBand(TfrBand& Band) override { showBand(Band); }
+  void NewPage() override {
+    endPage();
+    newPage();
+  }
+
   void runPage(TfrPage& page) {
     page_ = &page;
-    collectAggregates(page);
-    newPage();
-    showIf(btReportTitle);
-    if (TfrBand* master = page.FindBand(btMasterData)) runData(*master);
-    showIf(btReportSummary);
-    endPage();
+    page.Builder = this;
+    try {
+      collectAggregates(page);
+      newPage();
+      if (report_.OnManualBuild) {
+        report_.OnManualBuild(&page);
+      } else {
+        showIf(btReportTitle);
+        if (TfrBand* master = page.FindBand(btMasterData)) runData(*master);
+        showIf(btReportSummary);
+      }
+      endPage();
+    } catch (...) {
+      page.Builder = nullptr;
+      throw;
+    }
+    page.Builder = nullptr;
     page_ = nullptr;
   }
 

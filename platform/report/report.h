@@ -69,6 +69,8 @@ class TfrReport : public TComponent {
   std::function<void(const std::string& AName, const Variant& p1, const Variant& p2, const Variant& p3, Variant& Val)>
       OnUserFunction;
   std::function<void(int n)> OnProgress;
+  // When set, builds each page by hand (ShowBandByType ...) in place of the bands' own order.
+  std::function<void(TfrPage* Page)> OnManualBuild;
 
   void Clear();
   virtual bool PrepareReport();

@@ -101,6 +101,25 @@ std::vector<TfrView*> TfrPage::ViewsOf(const TfrBand& Band) const {
   return views;
 }
 
+TfrPageBuilder& TfrPage::builder() {
+  if (!Builder) throw EReportError("Page \"" + Name + "\" is not being prepared");
+  return *Builder;
+}
+
+void TfrPage::ShowBandByName(const std::string& s) {
+  auto* band = dynamic_cast<TfrBand*>(FindObject(s));
+  if (!band) throw EReportError("No band \"" + s + "\" on page \"" + Name + "\"");
+  builder().ShowBand(*band);
+}
+
+void TfrPage::ShowBandByType(TfrBandType bt) {
+  TfrBand* band = FindBand(bt);
+  if (!band) throw EReportError("No band of type " + std::to_string(bt) + " on page \"" + Name + "\"");
+  builder().ShowBand(*band);
+}
+
+void TfrPage::NewPage() { builder().NewPage(); }
+
 TfrPage* TfrPages::Pages(int Index) const {
   if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
   return pages_[std::size_t(Index)].get();

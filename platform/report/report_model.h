@@ -120,6 +120,14 @@ class TfrBand : public TfrView {
   std::unique_ptr<TfrView> Clone() const override;
 };
 
+// What a page being prepared offers the code that builds it by hand.
+class TfrPageBuilder {
+ public:
+  virtual ~TfrPageBuilder() = default;
+  virtual void ShowBand(TfrBand& Band) = 0;
+  virtual void NewPage() = 0;
+};
+
 class TfrPage : public TObject {
   VELKO_CLASS_DECLARE(TfrPage)
  public:
@@ -140,6 +148,16 @@ class TfrPage : public TObject {
   TfrBand* FindBand(TfrBandType Type) const;
   // The views inside Band's strip, top to bottom.
   std::vector<TfrView*> ViewsOf(const TfrBand& Band) const;
+
+  // While the page is prepared (from a manual build or a band event): shows a
+  // band now, or starts a new page; otherwise they raise EReportError.
+  void ShowBandByName(const std::string& s);
+  void ShowBandByType(TfrBandType bt);
+  void NewPage();
+  TfrPageBuilder* Builder = nullptr;
+
+ private:
+  TfrPageBuilder& builder();
 };
 
 class TfrPages {

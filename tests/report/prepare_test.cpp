@@ -216,3 +216,25 @@ TEST(ReportPrepare, GlobalVariablesByNameAndPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, ManualBuildShowsBandsInTheHandlersOrder) {
+  TSalesFixture f;
+  f.AddBand(btReportTitle, 0, 20)->Name = "Title";
+  f.AddMemo(0, 0, 200, "title");
+  f.AddBand(btReportSummary, 40, 20);
+  f.AddMemo(0, 40, 200, "summary [PAGE#]");
+  f.Report.OnManualBuild = [](TfrPage* page) {
+    page->ShowBandByType(btReportSummary);
+    page->NewPage();
+    page->ShowBandByName("Title");
+    EXPECT_THROW(page->ShowBandByName("Nothing"), EReportError);
+  };
+  f.Report.PrepareReport();
+  EXPECT_EQ(frCSVExport(f.Report.EMFPages()), "summary 1\ntitle\n");
+  EXPECT_EQ(f.Report.EMFPages().Count(), 2);
+  EXPECT_THROW(f.Page->ShowBandByType(btReportTitle), EReportError);  // not being prepared any more
+}
+
+}  // namespace
