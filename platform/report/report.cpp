@@ -264,6 +264,8 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     auto& pages = report_.EMFPages().Pages;
     pages.push_back({page_->pgWidth, page_->pgHeight, {}});
     curY_ = page_->TopMargin;
+    column_ = -1;
+    columnBottom_ = 0;
     TfrBand* footer = page_->FindBand(btPageFooter);
     bottom_ = page_->pgHeight - page_->BottomMargin - (footer ? footer->dy : 0);
     if (report_.OnBeginPage) report_.OnBeginPage(pageNo_);
@@ -292,12 +294,25 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       if (band.Stretched) height = std::max(height, views.back().y + views.back().dy);
     }
     bool pageBand = band.BandType == btPageHeader || band.BandType == btPageFooter;
+    bool columned = page_->ColCount > 1 && !pageBand && band.BandType != btReportTitle &&
+                    band.BandType != btReportSummary;
+    if (columned && column_ < 0) column_ = 0, columnTop_ = curY_;
+    if (!columned && column_ >= 0) curY_ = std::max(curY_, columnBottom_), column_ = -1;
     if (!pageBand && curY_ + height > bottom_ && curY_ > page_->TopMargin + headerHeight()) {
-      endPage();
-      newPage();
+      if (columned && column_ + 1 < page_->ColCount) {
+        columnBottom_ = std::max(columnBottom_, curY_);
+        ++column_;
+        curY_ = columnTop_;
+      } else {
+        endPage();
+        newPage();
+        if (columned) column_ = 0, columnTop_ = curY_;
+      }
     }
+    int shift = columned ? column_ * (page_->ColWidth + page_->ColGap) : 0;
     auto& target = report_.EMFPages().Pages.back().Views;
     for (auto& v : views) {
+      v.x += shift;
       v.y += curY_;
       target.push_back(std::move(v));
     }
@@ -420,6 +435,9 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   bool collecting_ = false;
   int pageNo_ = 0, totalPages_ = 0, lineNo_ = 0;
   int curY_ = 0, bottom_ = 0;
+  // Columns of the page: the one being filled (-1 before the first columned
+  // band of the page), where they start and the lowest bottom of the full ones.
+  int column_ = -1, columnTop_ = 0, columnBottom_ = 0;
 };
 
 bool usesTotalPages(TfrPages& pages) {

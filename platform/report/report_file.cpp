@@ -4,7 +4,8 @@
 //
 //   Report/Subject, KeyWords, Autor, Comments (lines), DoublePass
 //   Values/Count, Values/ItemN/{Name, Typ, OtherKind, DataSet, Field}
-//   Pages/Count, Pages/PageN/{Name, Width, Height, Margins/{Left, Top, Right, Bottom}}
+//   Pages/Count, Pages/PageN/{Name, Width, Height, Margins/{Left, Top, Right, Bottom},
+//     Columns/{Count, Width, Gap}}
 //   Pages/PageN/Objects/Count, Pages/PageN/Objects/ObjectK/{ClassName, Name,
 //     Size/{Left, Top, Width, Height}, Memo (lines), FillColor, Stretched,
 //     Frame/{Borders, Color, Width, Style}}
@@ -367,6 +368,9 @@ KeyValues TfrReport::reportKeys() const {
     w.Put(at + "Margins/Top", page.TopMargin);
     w.Put(at + "Margins/Right", page.RightMargin);
     w.Put(at + "Margins/Bottom", page.BottomMargin);
+    w.Put(at + "Columns/Count", page.ColCount);
+    w.Put(at + "Columns/Width", page.ColWidth);
+    w.Put(at + "Columns/Gap", page.ColGap);
     w.Put(at + "Objects/Count", (long long)page.Objects.size());
     for (std::size_t k = 0; k < page.Objects.size(); ++k)
       writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
@@ -397,6 +401,9 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     page->TopMargin = int(r.Int(at + "Margins/Top", page->TopMargin, 0, kIntMax));
     page->RightMargin = int(r.Int(at + "Margins/Right", page->RightMargin, 0, kIntMax));
     page->BottomMargin = int(r.Int(at + "Margins/Bottom", page->BottomMargin, 0, kIntMax));
+    page->ColCount = int(r.Int(at + "Columns/Count", 1, 1, 1000));
+    page->ColWidth = int(r.Int(at + "Columns/Width", 0, 0, kIntMax));
+    page->ColGap = int(r.Int(at + "Columns/Gap", 0, 0, kIntMax));
     long long objects = r.Int(at + "Objects/Count", 0, 0, 1000000);
     for (long long k = 0; k < objects; ++k)
       page->Objects.push_back(readView(r, at + "Objects/Object" + std::to_string(k + 1) + "/"));

@@ -135,6 +135,8 @@ class TfrPage : public TObject {
   std::string Name;
   int pgWidth = 794, pgHeight = 1123;  // A4 portrait
   int LeftMargin = 38, TopMargin = 38, RightMargin = 38, BottomMargin = 38;
+  // Data bands fill ColCount columns ColWidth wide, ColGap apart, before a new page.
+  int ColCount = 1, ColWidth = 0, ColGap = 0;
   // Bands and views in their order on the page.
   std::vector<std::unique_ptr<TfrView>> Objects;
   // Takes View and returns it.

@@ -238,3 +238,29 @@ TEST(ReportPrepare, ManualBuildShowsBandsInTheHandlersOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
+  TSalesFixture f;
+  f.Page->pgHeight = 38 + 20 + 40 + 10 + 38;  // room for the title and two rows
+  f.Page->ColCount = 2;
+  f.Page->ColWidth = 200;
+  f.Page->ColGap = 40;
+  f.AddBand(btReportTitle, 0, 20);
+  f.AddMemo(0, 0, 100, "T");
+  f.AddBand(btMasterData, 40, 20);
+  f.AddMemo(0, 40, 100, "[ITEM]");
+  f.AddBand(btReportSummary, 80, 20);
+  f.AddMemo(0, 80, 100, "S");
+  f.Report.PrepareReport();
+  ASSERT_EQ(f.Report.EMFPages().Count(), 2);
+  std::string placed;
+  for (auto& page : f.Report.EMFPages().Pages) {
+    for (auto& v : page.Views) placed += v.Lines.at(0) + "@" + std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    placed += "| ";
+  }
+  EXPECT_EQ(placed, "T@0,38 Tea@0,58 Coffee@0,78 Tea@240,58 | S@0,38 | ");
+}
+
+}  // namespace
