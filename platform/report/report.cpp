@@ -32,6 +32,21 @@ int TfrReport::FindVariable(const std::string& Variable) {
   return -1;
 }
 
+void TfrReport::GetCategoryList(std::vector<std::string>& List) const {
+  List.clear();
+  for (auto& item : Values.Items)
+    if (!item.empty() && item[0] == ' ') List.push_back(item.substr(1));
+}
+
+void TfrReport::GetVarList(int CatNo, std::vector<std::string>& List) const {
+  List.clear();
+  int category = -1;
+  for (auto& item : Values.Items) {
+    if (!item.empty() && item[0] == ' ') ++category;
+    else if (category == CatNo) List.push_back(item);
+  }
+}
+
 TfrView* TfrReport::FindObject(const std::string& aName) const {
   for (int i = 0; i < pages_.Count(); ++i)
     if (TfrView* v = pages_.Pages(i)->FindObject(aName)) return v;

@@ -77,6 +77,10 @@ class TfrReport : public TComponent {
   // The value of a report variable, field or system variable, as memos see it.
   void GetVariableValue(const std::string& s, Variant& aValue);
   int FindVariable(const std::string& Variable);
+  // Variables by category: category lines of Values.Items start with a blank,
+  // and the variables below one belong to it.
+  void GetCategoryList(std::vector<std::string>& List) const;
+  void GetVarList(int CatNo, std::vector<std::string>& List) const;
   TfrView* FindObject(const std::string& aName) const;
 
   // The report in its XML form (report_file.cpp). A file that fails to load

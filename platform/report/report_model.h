@@ -191,6 +191,8 @@ class TfrValues {
   std::vector<std::string> Items;
   TfrValue* FindVariable(const std::string& s);
   TfrValue& Add(const std::string& Name);
+  // Adds a category line; the variables added next belong to it.
+  void AddCategory(const std::string& Name) { Items.push_back(" " + Name); }
   void Clear() {
     Items.clear();
     values_.clear();

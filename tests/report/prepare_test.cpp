@@ -264,3 +264,24 @@ TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, VariablesComeByCategory) {
+  TfrReport report;
+  report.Values.AddCategory("Firm");
+  report.Values.Add("Name");
+  report.Values.Add("Town");
+  report.Values.AddCategory("Totals");
+  report.Values.Add("Sum");
+  std::vector<std::string> list;
+  report.GetCategoryList(list);
+  EXPECT_EQ(list, (std::vector<std::string>{"Firm", "Totals"}));
+  report.GetVarList(0, list);
+  EXPECT_EQ(list, (std::vector<std::string>{"Name", "Town"}));
+  report.GetVarList(1, list);
+  EXPECT_EQ(list, (std::vector<std::string>{"Sum"}));
+  EXPECT_EQ(report.FindVariable("sum"), 4);
+}
+
+}  // namespace
