@@ -19,6 +19,16 @@ VELKO_CLASS_DEFINE(TfrCompositeReport, TfrReport, nullptr)
 TfrReport::TfrReport(TComponent* AOwner) : TComponent(AOwner) {}
 TfrReport::~TfrReport() = default;
 
+void TfrEMFPages::Insert(int Index, const TfrPage& APage) {
+  if (Index < 0 || Index > Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
+  Pages.insert(Pages.begin() + Index, TfrPreparedPage{APage.pgWidth, APage.pgHeight, {}});
+}
+
+void TfrEMFPages::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
+  Pages.erase(Pages.begin() + Index);
+}
+
 void TfrReport::Clear() {
   pages_.Clear();
   emfPages_.Clear();

@@ -38,6 +38,10 @@ class TfrEMFPages {
  public:
   int Count() const { return int(Pages.size()); }
   void Clear() { Pages.clear(); }
+  // Adds or inserts an empty prepared page of APage's size.
+  void Add(const TfrPage& APage) { Insert(Count(), APage); }
+  void Insert(int Index, const TfrPage& APage);
+  void Delete(int Index);
   std::vector<TfrPreparedPage> Pages;
 };
 

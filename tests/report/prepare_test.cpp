@@ -285,3 +285,26 @@ TEST(ReportPrepare, VariablesComeByCategory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportPrepare, PreparedPagesAreAddedInsertedAndDeleted) {
+  TSalesFixture f;
+  f.AddBand(btReportTitle, 0, 20);
+  f.AddMemo(0, 0, 100, "T");
+  f.Report.PrepareReport();
+  TfrEMFPages& pages = f.Report.EMFPages();
+  TfrPage landscape;
+  landscape.pgWidth = 1123, landscape.pgHeight = 794;
+  pages.Insert(0, landscape);
+  pages.Add(landscape);
+  ASSERT_EQ(pages.Count(), 3);
+  EXPECT_EQ(pages.Pages[0].pgWidth, 1123);
+  EXPECT_EQ(pages.Pages[1].Views.size(), 1u);
+  pages.Delete(0);
+  EXPECT_EQ(pages.Pages[0].Views.size(), 1u);
+  EXPECT_THROW(pages.Delete(2), EReportError);
+  EXPECT_THROW(pages.Insert(3, landscape), EReportError);
+}
+
+}  // namespace
