@@ -1,0 +1,510 @@
+#include "platform/report/report.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/classes/name_compare.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/report/report_dataset.h"
+#include "platform/report/report_expression.h"
+#include "platform/report/report_functions.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/float_picture.h"
+#include "platform/rtl/utf8.h"
+
+VELKO_CLASS_DEFINE(TfrReport, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TfrCompositeReport, TfrReport, nullptr)
+
+TfrReport::TfrReport(TComponent* AOwner) : TComponent(AOwner) {}
+TfrReport::~TfrReport() = default;
+
+void TfrEMFPages::Insert(int Index, const TfrPage& APage) {
+  if (Index < 0 || Index > Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
+  Pages.insert(Pages.begin() + Index, TfrPreparedPage{APage.pgWidth, APage.pgHeight, {}});
+}
+
+void TfrEMFPages::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
+  Pages.erase(Pages.begin() + Index);
+}
+
+void TfrReport::Clear() {
+  pages_.Clear();
+  emfPages_.Clear();
+  Values.Clear();
+  Comments.clear();
+}
+
+int TfrReport::FindVariable(const std::string& Variable) {
+  for (std::size_t i = 0; i < Values.Items.size(); ++i)
+    if (SameName(Values.Items[i], Variable)) return int(i);
+  return -1;
+}
+
+void TfrReport::GetCategoryList(std::vector<std::string>& List) const {
+  List.clear();
+  for (auto& item : Values.Items)
+    if (!item.empty() && item[0] == ' ') List.push_back(item.substr(1));
+}
+
+void TfrReport::GetVarList(int CatNo, std::vector<std::string>& List) const {
+  List.clear();
+  int category = -1;
+  for (auto& item : Values.Items) {
+    if (!item.empty() && item[0] == ' ') ++category;
+    else if (category == CatNo) List.push_back(item);
+  }
+}
+
+TfrView* TfrReport::FindObject(const std::string& aName) const {
+  for (int i = 0; i < pages_.Count(); ++i)
+    if (TfrView* v = pages_.Pages(i)->FindObject(aName)) return v;
+  return nullptr;
+}
+
+namespace {
+
+std::string upper(std::string s) {
+  for (auto& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool isAggregate(const std::string& name) {
+  return name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX" || name == "COUNT";
+}
+
+// Sizes of text on the page: the exports and the stretch rules share them.
+int lineHeightOf(int fontSize) { return std::max(1, fontSize * 96 * 12 / (72 * 10)); }
+int charWidthOf(int fontSize) { return std::max(1, fontSize * 96 * 6 / (72 * 10)); }
+
+// Breaks a line into pieces of at most width characters, at blanks where it can.
+void wrapLine(const std::string& line, std::size_t width, std::vector<std::string>& out) {
+  std::string rest = line;
+  while (width > 0 && UTF8Length(rest) > width) {
+    std::string head = UTF8Copy(rest, 1, std::ptrdiff_t(width));
+    std::size_t blank = head.rfind(' ');
+    if (blank == std::string::npos || blank == 0) {
+      out.push_back(head);
+      rest = rest.substr(head.size());
+    } else {
+      out.push_back(head.substr(0, blank));
+      rest = rest.substr(blank + 1);
+    }
+  }
+  out.push_back(rest);
+}
+
+class Preparer : public TfrExpressionScope, public TfrPageBuilder {
+ public:
+  explicit Preparer(TfrReport& report) : report_(report) {}
+
+  void Run(int totalPages) {
+    totalPages_ = totalPages;
+    report_.EMFPages().Clear();
+    pageNo_ = 0;
+    for (int i = 0; i < report_.Pages().Count() && !report_.Terminated; ++i) runPage(*report_.Pages().Pages(i));
+  }
+
+  Variant NameValue(const std::string& Name) override {
+    if (collecting_) return Variant(0);
+    std::string key = upper(Name);
+    if (key == "PAGE#") return pageNo_;
+    if (key == "TOTALPAGES") return totalPages_;
+    if (key == "LINE#") return lineNo_;
+    if (key == "DATE") return Variant::ofDate(Date());
+    if (key == "TIME") return Variant::ofDate(Now() - Date());
+    if (std::size_t dot = Name.rfind('.'); dot != std::string::npos) {
+      if (TfrDataset* ds = frFindDataSet(Name.substr(0, dot))) return fieldValue(*ds, Name.substr(dot + 1));
+    }
+    if (TfrValue* v = report_.Values.FindVariable(Name)) {
+      if (v->Typ == vtDBField) {
+        TfrDataset* ds = frFindDataSet(v->DataSet);
+        if (!ds) throw EReportError("Unknown data set \"" + v->DataSet + "\"");
+        return fieldValue(*ds, v->Field);
+      }
+      if (v->Typ == vtOther) return frEvaluate(v->Field, *this);
+    }
+    if (frVariables().IndexOf(Name) >= 0) return frVariables().Variable(Name);
+    if (data_) {
+      if (TField* f = data_->FindField(Name)) return f->AsVariant();
+    }
+    Variant value;
+    if (report_.OnGetValue) report_.OnGetValue(Name, value);
+    if (value.isEmpty()) throw EReportError("Unknown variable or field \"" + Name + "\"");
+    return value;
+  }
+
+  Variant CallFunction(const std::string& Name, const std::vector<std::string>& Args) override {
+    if (isAggregate(Name)) return aggregate(Name, Args.empty() ? std::string() : Args[0]);
+    std::string p[3];
+    for (std::size_t i = 0; i < 3 && i < Args.size(); ++i) p[i] = Args[i];
+    int fno = 0;
+    if (TfrFunctionLibrary* lib = frFindFunction(Name, fno)) {
+      Variant val;
+      lib->DoFunction(fno, p[0], p[1], p[2], val);
+      return val;
+    }
+    if (collecting_) return Variant(0);
+    if (!report_.OnUserFunction) throw EReportError("Unknown function \"" + Name + "\"");
+    Variant val;
+    report_.OnUserFunction(Name, frParse(p[0]), frParse(p[1]), frParse(p[2]), val);
+    return val;
+  }
+
+ private:
+  struct Aggregate {
+    TfrBand* band;
+    std::string function, argument;
+    Variant value;
+    int count = 0;
+  };
+
+  static Variant fieldValue(TfrDataset& ds, const std::string& field) {
+    TField* f = ds.FindField(field);
+    if (!f) throw EReportError("Unknown field \"" + ds.Name() + "." + field + "\"");
+    return f->AsVariant();
+  }
+
+  Variant aggregate(const std::string& function, const std::string& argument) {
+    if (collecting_) {
+      for (auto& a : aggregates_)
+        if (a.band == band_ && a.function == function && a.argument == argument) return Variant(0);
+      aggregates_.push_back({band_, function, argument, Variant(), 0});
+      return Variant(0);
+    }
+    for (auto& a : aggregates_) {
+      if (a.band != band_ || a.function != function || a.argument != argument) continue;
+      if (function == "COUNT") return a.count;
+      if (function == "AVG") return a.count ? VarBinaryOp(VarOp::Divide, a.value, Variant(a.count)) : Variant(0);
+      return a.value.isEmpty() ? Variant(0) : a.value;
+    }
+    throw EReportError(function + " is only allowed in header, footer and summary bands");
+  }
+
+  void accumulate() {
+    for (auto& a : aggregates_) {
+      ++a.count;
+      if (a.function == "COUNT") continue;
+      Variant v = frEvaluate(a.argument, *this);
+      if (v.isNull() || v.isEmpty()) continue;
+      if (a.value.isEmpty()) a.value = v;
+      else if (a.function == "SUM" || a.function == "AVG") a.value = VarBinaryOp(VarOp::Add, a.value, v);
+      else if ((a.function == "MIN") == (VarCompare(v, a.value) == VarCompareResult::Less)) a.value = v;
+    }
+  }
+
+  void resetAggregates(TfrBand* band) {
+    for (auto& a : aggregates_)
+      if (a.band == band) a.value = Variant(), a.count = 0;
+  }
+
+  // Evaluates every memo of the non-data bands once in collecting mode, which
+  // records the aggregates they use without evaluating anything else.
+  void collectAggregates(const TfrPage& page) {
+    aggregates_.clear();
+    collecting_ = true;
+    for (auto& o : page.Objects) {
+      auto* band = dynamic_cast<TfrBand*>(o.get());
+      if (!band || band->BandType == btMasterData) continue;
+      band_ = band;
+      for (TfrView* v : page.ViewsOf(*band))
+        for (auto& line : v->Memo) try {
+            expandLine(line, nullptr);
+          } catch (const Exception&) {
+            // Bad expressions are reported with their memo when the band prints.
+          }
+    }
+    collecting_ = false;
+    band_ = nullptr;
+  }
+
+  std::string valueText(const Variant& v, const TfrMemoView* memo) {
+    if (memo && !memo->DisplayFormat.empty()) {
+      if (v.baseType() == varDate) return FormatDateTime(memo->DisplayFormat, v.toDouble());
+      if (v.isNumeric()) return FormatFloat(memo->DisplayFormat, v.toDouble());
+    }
+    return VarToStr(v);
+  }
+
+  // A memo line with each "[expression]" replaced by its value's text.
+  std::string expandLine(const std::string& line, const TfrMemoView* memo) {
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+      std::size_t open = line.find('[', pos);
+      if (open == std::string::npos) break;
+      out += line.substr(pos, open - pos);
+      // Brackets nest: "[SUM([Amount])]".
+      int depth = 0;
+      std::size_t close = open;
+      for (; close < line.size(); ++close) {
+        if (line[close] == '[') ++depth;
+        if (line[close] == ']' && --depth == 0) break;
+      }
+      if (close >= line.size()) throw EReportError("\"]\" expected in \"" + line + "\"");
+      out += valueText(frEvaluate(line.substr(open + 1, close - open - 1), *this), memo);
+      pos = close + 1;
+    }
+    if (pos < line.size()) out += line.substr(pos);
+    return out;
+  }
+
+  TfrPreparedView prepareView(TfrView& view, int top) {
+    TfrPreparedView p;
+    p.x = view.x, p.y = top, p.dx = view.dx, p.dy = view.dy;
+    p.FillColor = view.FillColor, p.Frames = view.Frames, p.FrameColor = view.FrameColor;
+    p.FrameWidth = view.FrameWidth;
+    if (auto* shape = dynamic_cast<TfrShapeView*>(&view)) {
+      p.ViewKind = TfrPreparedView::ShapeKind;
+      p.ShapeType = shape->ShapeType;
+      return p;
+    }
+    if (dynamic_cast<TfrLineView*>(&view)) {
+      p.ViewKind = TfrPreparedView::LineKind;
+      return p;
+    }
+    if (auto* picture = dynamic_cast<TfrPictureView*>(&view)) {
+      p.ViewKind = TfrPreparedView::PictureKind;
+      p.Picture = picture->Picture;
+      return p;
+    }
+    auto* memo = dynamic_cast<TfrMemoView*>(&view);
+    if (memo)
+      p.Alignment = memo->Alignment, p.FontName = memo->FontName, p.FontSize = memo->FontSize, p.Bold = memo->Bold;
+    std::vector<std::string> lines = view.Memo;
+    if (report_.OnEnterRect) report_.OnEnterRect(lines, &view);
+    std::size_t width = memo && memo->WordWrap ? std::size_t(std::max(1, (view.dx - 4) / charWidthOf(p.FontSize))) : 0;
+    try {
+      for (auto& line : lines) wrapLine(expandLine(line, memo), width, p.Lines);
+    } catch (const Exception& e) {
+      throw EReportError(view.Name + ": " + e.Message);
+    }
+    if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * lineHeightOf(p.FontSize) + 4);
+    return p;
+  }
+
+  void newPage() {
+    ++pageNo_;
+    auto& pages = report_.EMFPages().Pages;
+    pages.push_back({page_->pgWidth, page_->pgHeight, {}});
+    curY_ = page_->TopMargin;
+    column_ = -1;
+    columnBottom_ = 0;
+    TfrBand* footer = page_->FindBand(btPageFooter);
+    bottom_ = page_->pgHeight - page_->BottomMargin - (footer ? footer->dy : 0);
+    if (report_.OnBeginPage) report_.OnBeginPage(pageNo_);
+    if (TfrBand* header = page_->FindBand(btPageHeader); header && (pageNo_ > 1 || header->PrintOnFirstPage))
+      showBand(*header);
+  }
+
+  void endPage() {
+    if (TfrBand* footer = page_->FindBand(btPageFooter)) {
+      curY_ = bottom_;
+      showBand(*footer);
+      resetAggregates(footer);
+    }
+    if (report_.OnEndPage) report_.OnEndPage(pageNo_);
+    if (report_.OnProgress) report_.OnProgress(pageNo_);
+  }
+
+  void showBand(TfrBand& band) {
+    TfrBand* saved = band_;
+    band_ = &band;
+    if (report_.OnBeginBand) report_.OnBeginBand(&band);
+    std::vector<TfrPreparedView> views;
+    int height = band.dy;
+    for (TfrView* v : page_->ViewsOf(band)) {
+      views.push_back(prepareView(*v, v->y - band.y));
+      if (band.Stretched) height = std::max(height, views.back().y + views.back().dy);
+    }
+    bool pageBand = band.BandType == btPageHeader || band.BandType == btPageFooter;
+    bool columned = page_->ColCount > 1 && !pageBand && band.BandType != btReportTitle &&
+                    band.BandType != btReportSummary;
+    if (columned && column_ < 0) column_ = 0, columnTop_ = curY_;
+    if (!columned && column_ >= 0) curY_ = std::max(curY_, columnBottom_), column_ = -1;
+    if (!pageBand && curY_ + height > bottom_ && curY_ > page_->TopMargin + headerHeight()) {
+      if (columned && column_ + 1 < page_->ColCount) {
+        columnBottom_ = std::max(columnBottom_, curY_);
+        ++column_;
+        curY_ = columnTop_;
+      } else {
+        endPage();
+        newPage();
+        if (columned) column_ = 0, columnTop_ = curY_;
+      }
+    }
+    int shift = columned ? column_ * (page_->ColWidth + page_->ColGap) : 0;
+    auto& target = report_.EMFPages().Pages.back().Views;
+    for (auto& v : views) {
+      v.x += shift;
+      v.y += curY_;
+      target.push_back(std::move(v));
+    }
+    curY_ += height;
+    if (report_.OnEndBand) report_.OnEndBand(&band);
+    band_ = saved;
+    if (band.NewPageAfter && !pageBand) {
+      endPage();
+      newPage();
+    }
+  }
+
+  int headerHeight() const {
+    TfrBand* header = page_->FindBand(btPageHeader);
+    return header && (pageNo_ > 1 || header->PrintOnFirstPage) ? header->dy : 0;
+  }
+
+  std::vector<TfrBand*> bandsOf(TfrBandType type) const {
+    std::vector<TfrBand*> bands;
+    for (auto& o : page_->Objects)
+      if (auto* b = dynamic_cast<TfrBand*>(o.get()); b && b->BandType == type) bands.push_back(b);
+    std::sort(bands.begin(), bands.end(), [](TfrBand* a, TfrBand* b) { return a->y < b->y; });
+    return bands;
+  }
+
+  void showIf(TfrBandType type) {
+    if (TfrBand* b = page_->FindBand(type)) showBand(*b);
+  }
+
+  void ShowBand(TfrBand& Band) override { showBand(Band); }
+  void NewPage() override {
+    endPage();
+    newPage();
+  }
+
+  void runPage(TfrPage& page) {
+    page_ = &page;
+    page.Builder = this;
+    try {
+      collectAggregates(page);
+      newPage();
+      if (report_.OnManualBuild) {
+        report_.OnManualBuild(&page);
+      } else {
+        showIf(btReportTitle);
+        if (TfrBand* master = page.FindBand(btMasterData)) runData(*master);
+        showIf(btReportSummary);
+      }
+      endPage();
+    } catch (...) {
+      page.Builder = nullptr;
+      throw;
+    }
+    page.Builder = nullptr;
+    page_ = nullptr;
+  }
+
+  // Shows the group footers from the innermost down to level `from`, on the
+  // record before the current one so they see the group they close.
+  void closeGroups(std::vector<TfrBand*>& footers, std::size_t groups, std::size_t from, TfrDataset& ds) {
+    auto* db = dynamic_cast<TfrDBDataSet*>(&ds);
+    bool stepBack = db && db->DataSet && !db->Eof();
+    if (stepBack) db->DataSet->Prior();
+    for (std::size_t level = groups; level-- > from;) {
+      if (level >= footers.size()) continue;
+      TfrBand* footer = footers[footers.size() - 1 - level];
+      showBand(*footer);
+      resetAggregates(footer);
+    }
+    if (stepBack) db->DataSet->Next();
+  }
+
+  void runData(TfrBand& master) {
+    if (master.DataSet.empty()) {
+      showBand(master);
+      return;
+    }
+    TfrDataset* ds = frFindDataSet(master.DataSet);
+    if (!ds) throw EReportError(master.Name + ": unknown data set \"" + master.DataSet + "\"");
+    data_ = ds;
+    ds->Init();
+    ds->First();
+    showIf(btMasterHeader);
+    std::vector<TfrBand*> headers = bandsOf(btGroupHeader), footers = bandsOf(btGroupFooter);
+    std::vector<Variant> groupValues(headers.size());
+    bool first = true;
+    lineNo_ = 0;
+    while (!ds->Eof() && !report_.Terminated) {
+      std::size_t changed = headers.size();
+      for (std::size_t i = 0; i < headers.size(); ++i) {
+        Variant v;
+        try {
+          v = frEvaluate(headers[i]->GroupCondition, *this);
+        } catch (const Exception& e) {
+          throw EReportError(headers[i]->Name + ": " + e.Message);
+        }
+        if ((first || !VarEquals(v, groupValues[i])) && changed == headers.size()) changed = i;
+        groupValues[i] = v;
+      }
+      if (!first && changed < headers.size()) closeGroups(footers, headers.size(), changed, *ds);
+      for (std::size_t i = changed; i < headers.size(); ++i) showBand(*headers[i]);
+      first = false;
+      ++lineNo_;
+      showBand(master);
+      // After showing: a page break inside it closes the page footer's totals first.
+      accumulate();
+      ds->Next();
+    }
+    if (!first) closeGroups(footers, headers.size(), 0, *ds);
+    showIf(btMasterFooter);
+    if (auto* db = dynamic_cast<TfrDBDataSet*>(ds)) db->Exit();
+    data_ = nullptr;
+  }
+
+  TfrReport& report_;
+  TfrPage* page_ = nullptr;
+  TfrBand* band_ = nullptr;
+  TfrDataset* data_ = nullptr;
+  std::vector<Aggregate> aggregates_;
+  bool collecting_ = false;
+  int pageNo_ = 0, totalPages_ = 0, lineNo_ = 0;
+  int curY_ = 0, bottom_ = 0;
+  // Columns of the page: the one being filled (-1 before the first columned
+  // band of the page), where they start and the lowest bottom of the full ones.
+  int column_ = -1, columnTop_ = 0, columnBottom_ = 0;
+};
+
+bool usesTotalPages(TfrPages& pages) {
+  for (int i = 0; i < pages.Count(); ++i)
+    for (auto& o : pages.Pages(i)->Objects)
+      for (auto& line : o->Memo)
+        if (upper(line).find("TOTALPAGES") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TfrReport::PrepareReport() {
+  Terminated = false;
+  Preparer preparer(*this);
+  if (OnBeginDoc) OnBeginDoc();
+  int totalPages = 0;
+  if (DoublePass || usesTotalPages(pages_)) {
+    FinalPass = false;
+    preparer.Run(0);
+    totalPages = emfPages_.Count();
+  }
+  FinalPass = true;
+  preparer.Run(totalPages);
+  if (OnEndDoc) OnEndDoc();
+  return !Terminated;
+}
+
+void TfrReport::GetVariableValue(const std::string& s, Variant& aValue) {
+  Preparer scope(*this);
+  aValue = scope.NameValue(s);
+}
+
+bool TfrCompositeReport::PrepareReport() {
+  EMFPages().Clear();
+  Terminated = false;
+  for (TfrReport* part : Reports) {
+    if (!part->PrepareReport()) {
+      Terminated = true;
+      return false;
+    }
+    for (auto& page : part->EMFPages().Pages) EMFPages().Pages.push_back(page);
+  }
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "platform/report/report_dataset.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "platform/classes/name_compare.h"
+#include "platform/db/dataset.h"
+#include "platform/report/report_expression.h"
+
+VELKO_CLASS_DEFINE(TfrDataset, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TfrUserDataset, TfrDataset, nullptr)
+VELKO_CLASS_DEFINE(TfrDBDataSet, TfrDataset, nullptr)
+
+namespace {
+std::mutex liveLock;
+std::vector<TfrDataset*>& liveDataSets() {
+  static std::vector<TfrDataset*> all;
+  return all;
+}
+}  // namespace
+
+TfrDataset::TfrDataset(TComponent* AOwner) : TComponent(AOwner) {
+  std::lock_guard<std::mutex> guard(liveLock);
+  liveDataSets().push_back(this);
+}
+
+TfrDataset::~TfrDataset() {
+  std::lock_guard<std::mutex> guard(liveLock);
+  auto& all = liveDataSets();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void TfrDataset::First() {
+  recNo_ = 0;
+  if (OnFirst) OnFirst(this);
+}
+
+void TfrDataset::Next() {
+  ++recNo_;
+  if (OnNext) OnNext(this);
+}
+
+bool TfrDataset::Eof() {
+  if (RangeEnd == reCount) return recNo_ >= RangeEndCount;
+  bool eof = false;
+  if (OnCheckEOF) OnCheckEOF(this, eof);
+  return eof;
+}
+
+TDataSet* TfrDBDataSet::checkedDataSet() {
+  if (!DataSet) throw EReportError("Report data set \"" + Name() + "\" has no DataSet");
+  return DataSet;
+}
+
+void TfrDBDataSet::Init() {
+  TDataSet* d = checkedDataSet();
+  openedHere_ = false;
+  if (!d->Active() && OpenDataSource) {
+    d->Open();
+    openedHere_ = true;
+  }
+}
+
+void TfrDBDataSet::First() {
+  checkedDataSet()->First();
+  TfrDataset::First();
+}
+
+void TfrDBDataSet::Next() {
+  checkedDataSet()->Next();
+  TfrDataset::Next();
+}
+
+bool TfrDBDataSet::Eof() {
+  if (RangeEnd == reCount && recNo_ >= RangeEndCount) return true;
+  return checkedDataSet()->Eof();
+}
+
+TField* TfrDBDataSet::FindField(const std::string& FieldName) { return checkedDataSet()->FindField(FieldName); }
+
+void TfrDBDataSet::Exit() {
+  if (openedHere_ && DataSet) DataSet->Close();
+  openedHere_ = false;
+}
+
+TfrDataset* frFindDataSet(const std::string& Name) {
+  std::lock_guard<std::mutex> guard(liveLock);
+  for (TfrDataset* d : liveDataSets())
+    if (SameName(d->Name(), Name)) return d;
+  return nullptr;
+}

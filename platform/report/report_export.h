@@ -1,0 +1,19 @@
+// Exports of prepared pages to files: plain text laid out on a character grid,
+// CSV (one row per line of views) and HTML (one table per page). Files are
+// written to a temporary file renamed over the target, so a failed export
+// leaves what was there.
+#pragma once
+
+#include <string>
+
+#include "platform/report/report.h"
+
+std::string frTextExport(const TfrEMFPages& Pages);
+std::string frCSVExport(const TfrEMFPages& Pages, char Delimiter = ';');
+std::string frHTMExport(const TfrEMFPages& Pages);
+
+// Writes Pages in the format that AFileName's extension names (.txt, .csv,
+// .htm, .html); raises EReportError for an extension with no export.
+void frExportTo(const TfrEMFPages& Pages, const std::string& AFileName);
+// Writes Bytes to a temporary file beside FileName and renames it over it.
+void frWriteFileAtomically(const std::string& FileName, const std::string& Bytes);

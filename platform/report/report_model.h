@@ -1,0 +1,222 @@
+// The report model: a report holds pages; a page holds bands and views placed
+// on it (a view belongs to the band whose strip it lies in); views are memos,
+// pictures, shapes and lines. Positions and sizes are in pixels at 96 per inch.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/colors.h"
+#include "platform/classes/component.h"
+#include "platform/rtl/variant.h"
+
+enum TfrBandType {
+  btReportTitle,
+  btReportSummary,
+  btPageHeader,
+  btPageFooter,
+  btMasterHeader,
+  btMasterData,
+  btMasterFooter,
+  btDetailHeader,
+  btDetailData,
+  btDetailFooter,
+  btSubDetailHeader,
+  btSubDetailData,
+  btSubDetailFooter,
+  btOverlay,
+  btColumnHeader,
+  btColumnFooter,
+  btGroupHeader,
+  btGroupFooter,
+  btCrossHeader,
+  btCrossData,
+  btCrossFooter,
+  btChild,
+  btNone
+};
+enum TfrFrameBorder { frbLeft, frbTop, frbRight, frbBottom };
+using TfrFrameBorders = std::uint8_t;  // bit n: TfrFrameBorder n
+enum TfrFrameStyle { frsSolid, frsDash, frsDot, frsDashDot, frsDashDotDot, frsDouble };
+enum TfrValueType { vtNotAssigned, vtDBField, vtOther, vtFRVar };
+enum TfrShapeType { frstRectangle, frstRoundRect, frstEllipse, frstTriangle, frstDiagonal1, frstDiagonal2 };
+enum TfrMemoAlignment { frtaLeft, frtaRight, frtaCenter };
+
+class TfrBand;
+
+class TfrView : public TObject {
+  VELKO_CLASS_DECLARE(TfrView)
+ public:
+  TfrView() = default;
+  explicit TfrView(const TfrView* From);
+  std::string Name;
+  int x = 0, y = 0, dx = 0, dy = 0;
+  std::vector<std::string> Memo;
+  TColor FillColor = clNone;
+  TfrFrameBorders Frames = 0;
+  TColor FrameColor = clBlack;
+  TfrFrameStyle FrameStyle = frsSolid;
+  double FrameWidth = 1;
+  bool Stretched = false;
+  // Copies the common settings of From (not its name).
+  virtual void Assign(const TfrView& From);
+  virtual std::unique_ptr<TfrView> Clone() const { return std::make_unique<TfrView>(this); }
+};
+
+class TfrMemoView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrMemoView)
+ public:
+  TfrMemoView() = default;
+  TfrMemoAlignment Alignment = frtaLeft;
+  std::string FontName = "Sans";
+  int FontSize = 10;
+  bool Bold = false;
+  bool WordWrap = true;
+  // Display format of values: a FormatFloat or FormatDateTime picture, empty for plain text.
+  std::string DisplayFormat;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+class TfrPictureView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrPictureView)
+ public:
+  std::string Picture;  // the image file's bytes (PNG or JPEG)
+  bool KeepAspect = true;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+class TfrShapeView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrShapeView)
+ public:
+  TfrShapeType ShapeType = frstRectangle;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+// A line from (x, y) across dx or down dy, drawn with the frame pen.
+class TfrLineView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrLineView)
+ public:
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+class TfrBand : public TfrView {
+  VELKO_CLASS_DECLARE(TfrBand)
+ public:
+  TfrBandType BandType = btNone;
+  // Data bands: the name of the report data set they repeat over.
+  std::string DataSet;
+  // Group headers: the expression whose change starts a new group.
+  std::string GroupCondition;
+  // Page headers: whether the first page gets one too.
+  bool PrintOnFirstPage = true;
+  bool NewPageAfter = false;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+// What a page being prepared offers the code that builds it by hand.
+class TfrPageBuilder {
+ public:
+  virtual ~TfrPageBuilder() = default;
+  virtual void ShowBand(TfrBand& Band) = 0;
+  virtual void NewPage() = 0;
+};
+
+class TfrPage : public TObject {
+  VELKO_CLASS_DECLARE(TfrPage)
+ public:
+  TfrPage();
+  std::string Name;
+  int pgWidth = 794, pgHeight = 1123;  // A4 portrait
+  int LeftMargin = 38, TopMargin = 38, RightMargin = 38, BottomMargin = 38;
+  // Data bands fill ColCount columns ColWidth wide, ColGap apart, before a new page.
+  int ColCount = 1, ColWidth = 0, ColGap = 0;
+  // Bands and views in their order on the page.
+  std::vector<std::unique_ptr<TfrView>> Objects;
+  // Takes View and returns it.
+  template <class V>
+  V* Add(std::unique_ptr<V> View) {
+    V* raw = View.get();
+    Objects.push_back(std::move(View));
+    return raw;
+  }
+  TfrView* FindObject(const std::string& aName) const;
+  TfrBand* FindBand(TfrBandType Type) const;
+  // The views inside Band's strip, top to bottom.
+  std::vector<TfrView*> ViewsOf(const TfrBand& Band) const;
+
+  // While the page is prepared (from a manual build or a band event): shows a
+  // band now, or starts a new page; otherwise they raise EReportError.
+  void ShowBandByName(const std::string& s);
+  void ShowBandByType(TfrBandType bt);
+  void NewPage();
+  TfrPageBuilder* Builder = nullptr;
+
+ private:
+  TfrPageBuilder& builder();
+};
+
+class TfrPages {
+ public:
+  int Count() const { return int(pages_.size()); }
+  TfrPage* Pages(int Index) const;
+  // Adds a page of class aClassName ("TfrPageReport" is the only one).
+  TfrPage* Add(const std::string& aClassName = "TfrPageReport");
+  void Delete(int Index);
+  void Clear() { pages_.clear(); }
+  TfrPage* PageByName(const std::string& APageName) const;
+
+ private:
+  std::vector<std::unique_ptr<TfrPage>> pages_;
+};
+
+// What a report variable stands for: a data set field or an expression.
+struct TfrValue {
+  TfrValueType Typ = vtNotAssigned;
+  int OtherKind = 0;
+  std::string DataSet;
+  std::string Field;  // the field name, or the expression text of vtOther
+};
+
+// Report variables by category: Items holds category lines (starting with a
+// blank) and variable names; each variable has a value.
+class TfrValues {
+ public:
+  std::vector<std::string> Items;
+  TfrValue* FindVariable(const std::string& s);
+  TfrValue& Add(const std::string& Name);
+  // Adds a category line; the variables added next belong to it.
+  void AddCategory(const std::string& Name) { Items.push_back(" " + Name); }
+  void Clear() {
+    Items.clear();
+    values_.clear();
+  }
+
+ private:
+  std::vector<std::pair<std::string, TfrValue>> values_;
+};
+
+// The global variables every report sees (frVariables).
+class TfrVariables {
+ public:
+  int Count() const { return int(items_.size()); }
+  Variant Variable(const std::string& Name) const;
+  void SetVariable(const std::string& Name, const Variant& Value);
+  Variant Value(int Index) const;
+  void SetValue(int Index, const Variant& Value);
+  std::string Name(int Index) const;
+  int IndexOf(const std::string& aName) const;
+  void Delete(int Index);
+  void Clear() { items_.clear(); }
+
+ private:
+  void check(int Index) const;
+  std::vector<std::pair<std::string, Variant>> items_;
+};
+TfrVariables& frVariables();
