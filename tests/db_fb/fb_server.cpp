@@ -1,0 +1,29 @@
+#include "tests/db_fb/fb_server.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+}  // namespace
+
+TFbServer TFbServer::FromEnvironment() {
+  return {environment("VELKO_TEST_FIREBIRD_HOST"), environment("VELKO_TEST_FIREBIRD_DATA"),
+          environment("VELKO_TEST_FIREBIRD_USER"), environment("VELKO_TEST_FIREBIRD_PASS")};
+}
+
+std::unique_ptr<TIBDatabase> TFbServer::CreateDatabase(const std::string& File) const {
+  auto database = std::make_unique<TIBDatabase>();
+  database->DatabaseName = DatabaseName(File + "-" + std::to_string(::getpid()) + ".fdb");
+  database->Params()->Add("user_name=" + User);
+  database->Params()->Add("password=" + Password);
+  database->CreateDatabase();
+  auto* transaction = new TIBTransaction(database.get());
+  transaction->SetDefaultDatabase(database.get());
+  database->SetDefaultTransaction(transaction);
+  return database;
+}

@@ -1,0 +1,115 @@
+// TIBQuery over the Firebird test server: reading every field type and
+// writing edits back through the statements it builds.
+#include <gtest/gtest.h>
+
+#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibcustomdataset.h"
+#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibsql.h"
+#include "platform/db/field.h"
+#include "platform/rtl/date_time.h"
+#include "tests/db_fb/fb_server.h"
+
+namespace {
+
+class IBQueryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SKIP_WITHOUT_FIREBIRD(server_);
+    database_ = server_.CreateDatabase(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    exec(
+        "CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), SALARY NUMERIC(15,4), "
+        "BORN DATE, ACTIVE BOOLEAN, NOTE BLOB SUB_TYPE TEXT, SMALL SMALLINT, RATE DOUBLE PRECISION)");
+    exec(
+        "INSERT INTO PEOPLE VALUES (1, 'Иван', 1234.5678, '1990-05-17', TRUE, 'Заметка', -1, 0.25);"
+        "");
+    exec("INSERT INTO PEOPLE (ID, NAME) VALUES (2, 'Anna')");
+  }
+  void TearDown() override {
+    if (database_ && database_->Connected()) database_->DropDatabase();
+  }
+  void exec(const std::string& text) {
+    TIBSQL sql;
+    sql.SetDatabase(database_.get());
+    sql.SQL()->SetText(text);
+    sql.ExecQuery();
+    database_->DefaultTransaction()->Commit();
+  }
+  std::string names() {
+    TIBSQL sql;
+    sql.SetDatabase(database_.get());
+    sql.SQL()->SetText("SELECT LIST(ID || '=' || COALESCE(NAME, '-'), ',') FROM (SELECT * FROM PEOPLE ORDER BY ID)");
+    sql.ExecQuery();
+    return sql.Fields(0)->AsString();
+  }
+  std::unique_ptr<TIBQuery> query(const std::string& text) {
+    auto q = std::make_unique<TIBQuery>();
+    q->SetDatabase(database_.get());
+    q->SQL()->SetText(text);
+    return q;
+  }
+
+  TFbServer server_ = TFbServer::FromEnvironment();
+  std::unique_ptr<TIBDatabase> database_;
+};
+
+TEST_F(IBQueryTest, ReadsEveryFieldTypeWithNulls) {
+  auto q = query("SELECT * FROM PEOPLE WHERE ID >= :FROM_ID ORDER BY ID");
+  q->ParamByName("FROM_ID")->SetAsInteger(1);
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->FieldByName("ID")->DataType(), ftInteger);
+  EXPECT_EQ(q->FieldByName("SALARY")->DataType(), ftBCD);
+  EXPECT_EQ(q->FieldByName("NOTE")->DataType(), ftMemo);
+  EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Иван");
+  EXPECT_EQ(q->FieldByName("SALARY")->AsCurrency(), 12345678);
+  EXPECT_EQ(q->FieldByName("BORN")->AsDateTime(), EncodeDate(1990, 5, 17));
+  EXPECT_TRUE(q->FieldByName("ACTIVE")->AsBoolean());
+  EXPECT_EQ(q->FieldByName("NOTE")->AsString(), "Заметка");
+  EXPECT_EQ(q->FieldByName("SMALL")->AsInteger(), -1);
+  EXPECT_DOUBLE_EQ(q->FieldByName("RATE")->AsFloat(), 0.25);
+  q->Next();
+  EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Anna");
+  for (const char* name : {"SALARY", "BORN", "ACTIVE", "NOTE", "SMALL", "RATE"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(q->FieldByName(name)->IsNull());
+  }
+  q->Close();
+  q->ParamByName("FROM_ID")->SetAsInteger(2);
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 1);
+}
+
+TEST_F(IBQueryTest, EditsInsertsAndDeletesReachTheTable) {
+  auto q = query("SELECT ID, NAME, SALARY FROM PEOPLE ORDER BY ID");
+  q->Open();
+  q->Edit();
+  q->FieldByName("NAME")->SetAsString("Пётр");
+  q->FieldByName("SALARY")->SetAsCurrency(10001);
+  q->Post();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(3);
+  q->FieldByName("NAME")->SetAsString("Ольга");
+  q->Post();
+  q->First();
+  q->Next();
+  q->Delete();
+  database_->DefaultTransaction()->Commit();
+  EXPECT_EQ(names(), "1=Пётр,3=Ольга");
+}
+
+TEST_F(IBQueryTest, RefusedPostRaisesAndKeepsTheRows) {
+  auto q = query("SELECT ID, NAME FROM PEOPLE ORDER BY ID");
+  q->Open();
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(1);  // the key exists
+  q->FieldByName("NAME")->SetAsString("Duplicate");
+  EXPECT_THROW(q->Post(), EIBInterBaseError);
+  EXPECT_EQ(q->State(), dsInsert);
+  q->Cancel();
+  EXPECT_EQ(q->RecordCount(), 2);
+  database_->DefaultTransaction()->Commit();
+  EXPECT_EQ(names(), "1=Иван,2=Anna");
+}
+
+}  // namespace
