@@ -112,4 +112,19 @@ TEST_F(IBQueryTest, RefusedPostRaisesAndKeepsTheRows) {
   EXPECT_EQ(names(), "1=Иван,2=Anna");
 }
 
+TEST_F(IBQueryTest, OrderFieldsReordersTheRows) {
+  TIBDataSet data;
+  data.SetDatabase(database_.get());
+  data.SelectSQL()->SetText("SELECT ID, NAME FROM PEOPLE ORDER BY ID ROWS 10");
+  data.Open();
+  EXPECT_EQ(data.FieldByName("NAME")->AsString(), "Иван");
+  data.SetOrderFields("NAME DESC");
+  EXPECT_TRUE(data.Active());
+  EXPECT_EQ(data.FieldByName("NAME")->AsString(), "Иван");
+  data.Next();
+  EXPECT_EQ(data.FieldByName("NAME")->AsString(), "Anna");
+  data.SetOrderFields("NAME");
+  EXPECT_EQ(data.FieldByName("NAME")->AsString(), "Anna");
+}
+
 }  // namespace

@@ -2,16 +2,41 @@
 
 #include <cstring>
 
+#include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/order_fields.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 
 VELKO_CLASS_DEFINE(TIBCustomDataSet, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBDataSet, TIBCustomDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBQuery, TIBCustomDataSet, nullptr)
+
+using namespace Published;
+
+VELKO_PUBLISH(TIBCustomDataSet) {}
+
+VELKO_PUBLISH(TIBDataSet) {
+  using C = TIBDataSet;
+  P.List({
+      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
+      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
+      Property("SelectSQL", ClassTypeInfo(TStrings::StaticClass()), &C::SelectSQL, &C::SetSelectSQL),
+      Property("OrderFields", &TI_AnsiString, &C::OrderFields, &C::SetOrderFields),
+  });
+}
+
+VELKO_PUBLISH(TIBQuery) {
+  using C = TIBQuery;
+  P.List({
+      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
+      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
+      Property("SQL", ClassTypeInfo(TStrings::StaticClass()), &C::SQL, &C::SetSQL),
+  });
+}
 
 namespace {
 
@@ -140,6 +165,11 @@ void TIBCustomDataSet::SetDatabase(TIBDatabase* Value) {
   }
 }
 
+void TIBCustomDataSet::SetSelectSQL(TStrings* Value) {
+  if (Active()) Close();
+  selectSQL_->Assign(Value);
+}
+
 void TIBCustomDataSet::SetTransaction(TIBTransaction* Value) {
   if (transaction_ == Value) return;
   CheckInactive();
@@ -175,7 +205,8 @@ void TIBCustomDataSet::defineFields() {
 void TIBCustomDataSet::InternalOpen() {
   if (!database_) throw EIBError("Database not assigned");
   if (!transaction_) throw EIBError("Transaction not assigned");
-  select_->SQL()->SetText(selectSQL_->Text());
+  const std::string text = selectSQL_->Text();
+  select_->SQL()->SetText(orderFields_.empty() ? text : ReplaceOrderBy(text, orderFields_));
   select_->Prepare();
   if (select_->SQLType() != SQLSelect && select_->SQLType() != SQLSelectForUpdate &&
       select_->SQLType() != SQLExecProcedure)
@@ -305,6 +336,16 @@ void TIBCustomDataSet::InternalPost() {
 void TIBCustomDataSet::InternalDelete() {
   applyChange(deleteSQL_, 'D');
   TRowStoreDataSet::InternalDelete();
+}
+
+// ---- TIBDataSet -----------------------------------------------------------------
+
+void TIBDataSet::SetOrderFields(const std::string& Value) {
+  if (orderFields_ == Value) return;
+  const bool wasActive = Active();
+  if (wasActive) Close();
+  orderFields_ = Value;
+  if (wasActive) Open();
 }
 
 // ---- TIBQuery -------------------------------------------------------------------

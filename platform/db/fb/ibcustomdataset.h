@@ -29,6 +29,7 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
   TStringList* SelectSQL() const { return selectSQL_; }
+  void SetSelectSQL(TStrings* Value);
   TStringList* InsertSQL() const { return insertSQL_; }
   TStringList* ModifySQL() const { return modifySQL_; }
   TStringList* DeleteSQL() const { return deleteSQL_; }
@@ -47,6 +48,8 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Sets the select's parameters before it runs (TIBQuery: from its TParams).
   virtual void SetParamsFromCursor() {}
+  // Replaces the select's own ORDER BY when not empty (TIBDataSet's OrderFields).
+  std::string orderFields_;
 
  private:
   void defineFields();
@@ -74,6 +77,10 @@ class TIBDataSet : public TIBCustomDataSet {
   VELKO_CLASS_DECLARE(TIBDataSet)
  public:
   using TIBCustomDataSet::TIBCustomDataSet;
+  // The order the rows are read in ("NAME DESC, ID"), in place of the select's
+  // own ORDER BY; an open dataset reads its rows again.
+  const std::string& OrderFields() const { return orderFields_; }
+  void SetOrderFields(const std::string& Value);
 };
 
 class TIBQuery : public TIBCustomDataSet {
@@ -82,6 +89,7 @@ class TIBQuery : public TIBCustomDataSet {
   explicit TIBQuery(TComponent* AOwner = nullptr);
   ~TIBQuery() override;
   TStringList* SQL() const { return SelectSQL(); }
+  void SetSQL(TStrings* Value) { SetSelectSQL(Value); }
   // One parameter per distinct ":name" of SQL, kept across changes of the text.
   TParams* Params();
   TParam* ParamByName(const std::string& Value) { return Params()->ParamByName(Value); }

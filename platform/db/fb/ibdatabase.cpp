@@ -3,12 +3,45 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/classes/publish.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibsql.h"
 
+using namespace Published;
+
 VELKO_CLASS_DEFINE(TIBDatabase, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TIBTransaction, TComponent, nullptr)
+
+namespace {
+constexpr const char* transactionActionNames[] = {"TARollback", "TACommit", "TARollbackRetaining",
+                                                  "TACommitRetaining"};
+}  // namespace
+constinit const TTypeInfo TI_TTransactionAction = EnumTypeInfo("TTransactionAction", transactionActionNames);
+
+VELKO_PUBLISH(TIBDatabase) {
+  using C = TIBDatabase;
+  P.List({
+      Property("Connected", &TI_Boolean, &C::Connected, &C::SetConnected),
+      Field("DatabaseName", &TI_AnsiString, &C::DatabaseName),
+      Property("DefaultTransaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::DefaultTransaction,
+               &C::SetDefaultTransaction),
+      Field("LibraryName", &TI_AnsiString, &C::LibraryName),
+      Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
+      Field("SQLDialect", &TI_LongInt, &C::SQLDialect).Default(3),
+  });
+}
+
+VELKO_PUBLISH(TIBTransaction) {
+  using C = TIBTransaction;
+  P.List({
+      Property("Active", &TI_Boolean, &C::Active, &C::SetActive),
+      Property("DefaultDatabase", ClassTypeInfo(TIBDatabase::StaticClass()), &C::DefaultDatabase,
+               &C::SetDefaultDatabase),
+      Field("DefaultAction", &TI_TTransactionAction, &C::DefaultAction).Default(TACommit),
+      Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
+  });
+}
 
 namespace {
 

@@ -25,6 +25,7 @@ class TIBDatabase : public TComponent {
   // Connection parameters, one "name=value" a line (user_name, password,
   // lc_ctype, sql_role_name ...).
   TStringList* Params() const { return params_; }
+  void SetParams(TStrings* Value) { params_->Assign(Value); }
   int SQLDialect = 3;
   // The client library to load instead of the system's.
   std::string LibraryName;
@@ -68,6 +69,7 @@ class TIBDatabase : public TComponent {
 };
 
 enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRetaining };
+extern const TTypeInfo TI_TTransactionAction;
 
 class TIBTransaction : public TComponent {
   VELKO_CLASS_DECLARE(TIBTransaction)
@@ -78,6 +80,7 @@ class TIBTransaction : public TComponent {
   // Transaction parameters, one a line (read_committed, rec_version, nowait,
   // concurrency, read ...).
   TStringList* Params() const { return params_; }
+  void SetParams(TStrings* Value) { params_->Assign(Value); }
   // How the transaction ends when its database disconnects.
   TTransactionAction DefaultAction = TACommit;
   TIBDatabase* DefaultDatabase() const { return databases_.empty() ? nullptr : databases_.front(); }

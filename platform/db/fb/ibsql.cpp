@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/classes/publish.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
@@ -12,6 +13,17 @@
 VELKO_CLASS_DEFINE(TIBXSQLVAR, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBXSQLDA, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBSQL, TComponent, nullptr)
+
+using namespace Published;
+
+VELKO_PUBLISH(TIBSQL) {
+  using C = TIBSQL;
+  P.List({
+      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
+      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
+      Property("SQL", ClassTypeInfo(TStrings::StaticClass()), &C::SQL, &C::SetSQL),
+  });
+}
 
 namespace {
 

@@ -148,6 +148,7 @@ class TIBSQL : public TComponent {
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
   TStringList* SQL() const { return sql_; }
+  void SetSQL(TStrings* Value) { sql_->Assign(Value); }
   // Statement-level parameters and columns (preparing on first use).
   TIBXSQLDA* Params();
   TIBXSQLVAR* ParamByName(const std::string& Name);
