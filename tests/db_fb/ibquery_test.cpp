@@ -112,6 +112,24 @@ TEST_F(IBQueryTest, RefusedPostRaisesAndKeepsTheRows) {
   EXPECT_EQ(names(), "1=Иван,2=Anna");
 }
 
+TEST_F(IBQueryTest, LocateNextGoesOnFromTheCurrentRecord) {
+  exec("INSERT INTO PEOPLE (ID, NAME) VALUES (3, 'иван')");
+  exec("INSERT INTO PEOPLE (ID, NAME) VALUES (4, 'Иванна')");
+  auto q = query("SELECT ID, NAME FROM PEOPLE ORDER BY ID");
+  q->Open();
+  TLocateOptions caseless;
+  caseless.Include(loCaseInsensitive);
+  TLocateOptions partial;
+  partial.Include(loPartialKey);
+  EXPECT_TRUE(q->LocateNext("NAME", Variant("ИВАН"), caseless));
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_FALSE(q->LocateNext("NAME", Variant("ИВАН"), caseless));
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+  q->First();
+  EXPECT_TRUE(q->LocateNext("NAME", Variant("Иван"), partial));
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 4);
+}
+
 TEST_F(IBQueryTest, OrderFieldsReordersTheRows) {
   TIBDataSet data;
   data.SetDatabase(database_.get());

@@ -10,6 +10,7 @@
 #include "platform/db/fb/order_fields.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/locate_match.h"
 
 VELKO_CLASS_DEFINE(TIBCustomDataSet, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBDataSet, TIBCustomDataSet, nullptr)
@@ -336,6 +337,27 @@ void TIBCustomDataSet::InternalPost() {
 void TIBCustomDataSet::InternalDelete() {
   applyChange(deleteSQL_, 'D');
   TRowStoreDataSet::InternalDelete();
+}
+
+bool TIBCustomDataSet::LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  CheckBrowseMode();
+  const std::vector<TField*> keys = GetFieldList(KeyFields);
+  TBookmark start = GetBookmark();
+  DisableControls();
+  bool found = false;
+  try {
+    for (Next(); !Eof(); Next())
+      if (RecordMatches(keys, KeyValues, Options)) {
+        found = true;
+        break;
+      }
+    if (!found) GotoBookmark(start);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return found;
 }
 
 // ---- TIBDataSet -----------------------------------------------------------------

@@ -35,6 +35,9 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   TStringList* DeleteSQL() const { return deleteSQL_; }
   // The select statement (its parameters are set before opening).
   TIBSQL* QSelect() const { return select_; }
+  // Finds the next record after the current one whose KeyFields match
+  // KeyValues (as Locate does); stays put when there is none.
+  bool LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options);
   // The table edits go to: the relation of the select's first column.
   const std::string& TableName() const { return tableName_; }
 
