@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/db/fb/ibsql.h"
+
 namespace {
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -26,4 +28,21 @@ std::unique_ptr<TIBDatabase> TFbServer::CreateDatabase(const std::string& File) 
   transaction->SetDefaultDatabase(database.get());
   database->SetDefaultTransaction(transaction);
   return database;
+}
+
+void TFbDatabaseTest::SetUp() {
+  SKIP_WITHOUT_FIREBIRD(server_);
+  database_ = server_.CreateDatabase(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+void TFbDatabaseTest::TearDown() {
+  if (database_ && database_->Connected()) database_->DropDatabase();
+}
+
+void TFbDatabaseTest::exec(const std::string& text) {
+  TIBSQL sql;
+  sql.SetDatabase(database_.get());
+  sql.SQL()->SetText(text);
+  sql.ExecQuery();
+  database_->DefaultTransaction()->Commit();
 }

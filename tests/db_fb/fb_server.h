@@ -2,6 +2,8 @@
 // database on it for each test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -19,3 +21,16 @@ struct TFbServer {
 
 #define SKIP_WITHOUT_FIREBIRD(server) \
   if (!(server).Present()) GTEST_SKIP() << "Firebird test server is not running (scripts/test-servers)"
+
+// A test on a fresh database of its own (skipped without the server), dropped
+// at the end.
+class TFbDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs a statement in the default transaction and commits it.
+  void exec(const std::string& text);
+
+  TFbServer server_ = TFbServer::FromEnvironment();
+  std::unique_ptr<TIBDatabase> database_;
+};

@@ -12,28 +12,16 @@
 
 namespace {
 
-class IBQueryTest : public ::testing::Test {
+class IBQueryTest : public TFbDatabaseTest {
  protected:
   void SetUp() override {
-    SKIP_WITHOUT_FIREBIRD(server_);
-    database_ = server_.CreateDatabase(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TFbDatabaseTest::SetUp();
+    if (IsSkipped()) return;
     exec(
         "CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), SALARY NUMERIC(15,4), "
         "BORN DATE, ACTIVE BOOLEAN, NOTE BLOB SUB_TYPE TEXT, SMALL SMALLINT, RATE DOUBLE PRECISION)");
-    exec(
-        "INSERT INTO PEOPLE VALUES (1, 'Иван', 1234.5678, '1990-05-17', TRUE, 'Заметка', -1, 0.25);"
-        "");
+    exec("INSERT INTO PEOPLE VALUES (1, 'Иван', 1234.5678, '1990-05-17', TRUE, 'Заметка', -1, 0.25)");
     exec("INSERT INTO PEOPLE (ID, NAME) VALUES (2, 'Anna')");
-  }
-  void TearDown() override {
-    if (database_ && database_->Connected()) database_->DropDatabase();
-  }
-  void exec(const std::string& text) {
-    TIBSQL sql;
-    sql.SetDatabase(database_.get());
-    sql.SQL()->SetText(text);
-    sql.ExecQuery();
-    database_->DefaultTransaction()->Commit();
   }
   std::string names() {
     TIBSQL sql;
@@ -48,9 +36,6 @@ class IBQueryTest : public ::testing::Test {
     q->SQL()->SetText(text);
     return q;
   }
-
-  TFbServer server_ = TFbServer::FromEnvironment();
-  std::unique_ptr<TIBDatabase> database_;
 };
 
 TEST_F(IBQueryTest, ReadsEveryFieldTypeWithNulls) {

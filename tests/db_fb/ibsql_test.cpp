@@ -11,32 +11,14 @@
 
 namespace {
 
-class IBSQLTest : public ::testing::Test {
+class IBSQLTest : public TFbDatabaseTest {
  protected:
-  void SetUp() override {
-    SKIP_WITHOUT_FIREBIRD(server_);
-    database_ = server_.CreateDatabase(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    if (database_ && database_->Connected()) database_->DropDatabase();
-  }
-  // Runs a statement in the default transaction and commits it.
-  void exec(const std::string& text) {
-    TIBSQL sql;
-    sql.SetDatabase(database_.get());
-    sql.SQL()->SetText(text);
-    sql.ExecQuery();
-    database_->DefaultTransaction()->Commit();
-  }
   std::unique_ptr<TIBSQL> statement(const std::string& text) {
     auto sql = std::make_unique<TIBSQL>();
     sql->SetDatabase(database_.get());
     sql->SQL()->SetText(text);
     return sql;
   }
-
-  TFbServer server_ = TFbServer::FromEnvironment();
-  std::unique_ptr<TIBDatabase> database_;
 };
 
 TEST_F(IBSQLTest, EveryTypeRoundTripsThroughParameters) {

@@ -41,12 +41,6 @@ VELKO_PUBLISH(TIBQuery) {
 
 namespace {
 
-std::string quotedName(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + '"';
-}
-
 std::string trimmedRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -283,23 +277,23 @@ std::string TIBCustomDataSet::buildStatement(char Kind) {
         if (Fields()->Fields(i)->FieldNo() > 0 && columns_[std::size_t(Fields()->Fields(i)->FieldNo())] == key)
           f = Fields()->Fields(i);
       if (!f) throw EIBError(Name() + " cannot be changed: its statement does not read key column " + key);
-      where += (where.empty() ? " WHERE " : " AND ") + quotedName(key) +
-               (f->OldValue().isNull() ? " IS NULL" : " = :" + quotedName("OLD_" + f->FieldName()));
+      where += (where.empty() ? " WHERE " : " AND ") + QuotedIdentifier(key) +
+               (f->OldValue().isNull() ? " IS NULL" : " = :" + QuotedIdentifier("OLD_" + f->FieldName()));
     }
   }
-  if (Kind == 'D') return "DELETE FROM " + quotedName(tableName_) + where;
+  if (Kind == 'D') return "DELETE FROM " + QuotedIdentifier(tableName_) + where;
   std::string names, values, sets;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0 || columns_[std::size_t(f->FieldNo())].empty()) continue;
-    const std::string column = quotedName(columns_[std::size_t(f->FieldNo())]);
-    const std::string param = ":" + quotedName(f->FieldName());
+    const std::string column = QuotedIdentifier(columns_[std::size_t(f->FieldNo())]);
+    const std::string param = ":" + QuotedIdentifier(f->FieldName());
     names += (names.empty() ? "" : ", ") + column;
     values += (values.empty() ? "" : ", ") + param;
     sets += (sets.empty() ? "" : ", ") + column + " = " + param;
   }
-  if (Kind == 'I') return "INSERT INTO " + quotedName(tableName_) + " (" + names + ") VALUES (" + values + ")";
-  return "UPDATE " + quotedName(tableName_) + " SET " + sets + where;
+  if (Kind == 'I') return "INSERT INTO " + QuotedIdentifier(tableName_) + " (" + names + ") VALUES (" + values + ")";
+  return "UPDATE " + QuotedIdentifier(tableName_) + " SET " + sets + where;
 }
 
 void TIBCustomDataSet::bindChangeParams(TIBSQL& Statement) {

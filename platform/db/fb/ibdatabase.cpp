@@ -187,11 +187,8 @@ std::int64_t TIBDatabase::GenID(const std::string& GeneratorName, std::int64_t I
   TIBSQL statement;
   statement.SetDatabase(this);
   statement.SetTransaction(transaction);
-  // The generator is an identifier: quote it so the name cannot change the statement.
-  std::string quoted = "\"";
-  for (char c : GeneratorName) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  quoted += '"';
-  statement.SQL()->SetText("SELECT GEN_ID(" + quoted + ", " + std::to_string(Increment) + ") FROM RDB$DATABASE");
+  statement.SQL()->SetText("SELECT GEN_ID(" + QuotedIdentifier(GeneratorName) + ", " + std::to_string(Increment) +
+                           ") FROM RDB$DATABASE");
   if (transaction == &own) own.StartTransaction();
   statement.ExecQuery();
   std::int64_t value = statement.Fields(0)->AsInt64();

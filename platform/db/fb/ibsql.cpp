@@ -131,6 +131,12 @@ std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Nam
   return out;
 }
 
+std::string QuotedIdentifier(const std::string& Name) {
+  std::string out = "\"";
+  for (char c : Name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + '"';
+}
+
 // ---- TIBXSQLVAR ----------------------------------------------------------------
 
 TIBXSQLVAR::TIBXSQLVAR(TIBSQL* AOwner, XSQLVAR* AVar, std::string AName)

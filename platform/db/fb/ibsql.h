@@ -203,3 +203,6 @@ class TIBSQL : public TComponent {
 // The statement text with each ":name" parameter made "?", and the names in
 // order (quoted texts, quoted names and comments are left alone).
 std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names);
+
+// A name written as a quoted identifier, so that no name can change a statement.
+std::string QuotedIdentifier(const std::string& Name);
