@@ -82,6 +82,42 @@ TEST_F(IBSQLTest, EveryTypeRoundTripsThroughParameters) {
   EXPECT_TRUE(select->Eof());
 }
 
+TEST_F(IBSQLTest, TextsTravelThroughTheConnectionsCharacterSet) {
+  exec("CREATE TABLE T (V VARCHAR(20), M BLOB SUB_TYPE TEXT, O VARCHAR(4) CHARACTER SET OCTETS)");
+  TIBDatabase legacy;
+  legacy.DatabaseName = database_->DatabaseName;
+  legacy.Params()->Add("user_name=" + server_.User);
+  legacy.Params()->Add("password=" + server_.Password);
+  legacy.Params()->Add("lc_ctype=WIN1251");
+  legacy.Open();
+  TIBTransaction transaction;
+  transaction.SetDefaultDatabase(&legacy);
+  TIBSQL insert;
+  insert.SetDatabase(&legacy);
+  insert.SetTransaction(&transaction);
+  insert.SQL()->SetText("INSERT INTO T VALUES (:V, :M, :O)");
+  insert.ParamByName("V")->SetAsString("Щука");
+  insert.ParamByName("M")->SetAsString("Ёлка");
+  insert.ParamByName("O")->SetAsString(std::string("\xD0\x01\xFF\x00", 4));
+  insert.ExecQuery();
+  TIBSQL select;
+  select.SetDatabase(&legacy);
+  select.SetTransaction(&transaction);
+  select.SQL()->SetText("SELECT V, M, O, OCTET_LENGTH(V) FROM T");
+  select.ExecQuery();
+  EXPECT_EQ(select.Fields(0)->AsString(), "Щука");
+  EXPECT_EQ(select.Fields(1)->AsString(), "Ёлка");
+  EXPECT_EQ(select.Fields(2)->AsString(), std::string("\xD0\x01\xFF\x00", 4));
+  select.Close();
+  transaction.Commit();
+  legacy.Close();
+  // The server stored the letters themselves: a UTF8 connection reads the same text.
+  auto check = statement("SELECT V, M FROM T");
+  check->ExecQuery();
+  EXPECT_EQ(check->Fields(0)->AsString(), "Щука");
+  EXPECT_EQ(check->Fields(1)->AsString(), "Ёлка");
+}
+
 TEST_F(IBSQLTest, GenIDCountsBeyondThirtyTwoBits) {
   exec("CREATE SEQUENCE G");
   exec("SET GENERATOR G TO 4294967296");

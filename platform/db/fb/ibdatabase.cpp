@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "platform/classes/publish.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/rtl/codepages.h"
 
 using namespace Published;
 
@@ -62,6 +64,15 @@ void addClumplet(std::string& block, char tag, const std::string& value) {
   block += tag;
   block += char(value.size());
   block += value;
+}
+
+// The code page of a server character set this layer converts from and to UTF-8.
+int codePageOf(const std::string& CharacterSet) {
+  std::string name = lowerName(CharacterSet);
+  int number = 0;
+  if (name.rfind("win", 0) == 0) number = std::atoi(name.c_str() + 3);
+  else if (name.rfind("dos", 0) == 0) number = std::atoi(name.c_str() + 3);
+  return number != 0 && IsSupportedCodePage(number) ? number : 0;
 }
 
 }  // namespace
@@ -144,6 +155,7 @@ void TIBDatabase::attach(bool Create) {
   IBCheck(client, status);
   client_ = &client;
   handle_ = handle;
+  textCodePage_ = codePageOf(CharacterSet());
 }
 
 void TIBDatabase::detach() {

@@ -46,6 +46,9 @@ class TIBDatabase : public TComponent {
   void CheckActive() const;
   // The character set texts travel in (lc_ctype, UTF8 when Params names none).
   std::string CharacterSet() const;
+  // The code page texts are converted through on their way to and from the
+  // server, 0 when they travel as they are (UTF8, NONE, OCTETS).
+  int TextCodePage() const { return textCodePage_; }
 
   isc_db_handle* Handle() { return &handle_; }
   const TFbClient& Client() const;
@@ -66,6 +69,7 @@ class TIBDatabase : public TComponent {
   std::vector<TIBTransaction*> transactions_;
   const TFbClient* client_ = nullptr;
   isc_db_handle handle_ = 0;
+  int textCodePage_ = 0;
 };
 
 enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRetaining };

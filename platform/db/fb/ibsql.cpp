@@ -9,6 +9,7 @@
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/rtl/codepages.h"
 
 VELKO_CLASS_DEFINE(TIBXSQLVAR, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBXSQLDA, TObject, nullptr)
@@ -30,6 +31,7 @@ namespace {
 // Day 0 of a TDateTime (1899-12-30) counted in the server's days (from 1858-11-17).
 constexpr int dateOffset = 15018;
 constexpr double timeUnitsPerDay = 86400.0 * ISC_TIME_SECONDS_PRECISION;
+constexpr int octetsCharacterSet = 1;
 constexpr int utf8CharacterSet = 4;
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -316,8 +318,23 @@ void TIBXSQLVAR::writeBlob(const std::string& Bytes) {
   setAll([&](TIBXSQLVAR& v) { std::memcpy(v.reshape(SQL_BLOB, sizeof(ISC_QUAD)), &id, sizeof id); });
 }
 
+bool TIBXSQLVAR::isConvertedText() const {
+  switch (SQLType()) {
+    case SQL_TEXT:
+    case SQL_VARYING: return var_->sqlsubtype != octetsCharacterSet;
+    case SQL_BLOB: return var_->sqlsubtype == isc_blob_text;
+    default: return false;
+  }
+}
+
 std::string TIBXSQLVAR::AsString() const {
   if (IsNull()) return {};
+  const int codePage = owner_->Database() ? owner_->Database()->TextCodePage() : 0;
+  if (codePage != 0 && isConvertedText()) return CodePageToUTF8(codePage, rawText());
+  return rawText();
+}
+
+std::string TIBXSQLVAR::rawText() const {
   switch (SQLType()) {
     case SQL_TEXT: {
       std::string text(var_->sqldata, std::size_t(var_->sqllen));
@@ -372,7 +389,13 @@ Variant TIBXSQLVAR::AsVariant() const {
   }
 }
 
-void TIBXSQLVAR::SetAsString(const std::string& Value) {
+void TIBXSQLVAR::SetAsString(const std::string& Given) {
+  const int codePage = owner_->Database() ? owner_->Database()->TextCodePage() : 0;
+  bool binary = false;
+  if (describedType_ == SQL_BLOB) binary = var_->sqlsubtype != isc_blob_text;
+  else if (describedType_ == SQL_TEXT || describedType_ == SQL_VARYING)
+    binary = var_->sqlsubtype == octetsCharacterSet;
+  const std::string Value = codePage != 0 && !binary ? UTF8ToCodePage(codePage, Given) : Given;
   if (describedType_ == SQL_BLOB) return writeBlob(Value);
   setAll([&](TIBXSQLVAR& v) { std::memcpy(v.reshape(SQL_TEXT, int(Value.size())), Value.data(), Value.size()); });
 }

@@ -79,6 +79,9 @@ class TIBXSQLVAR : public TObject {
   void setAll(Set set);
   std::int64_t scaledInteger(int& AScale) const;
   std::string blobText() const;
+  // Whether the value is text in the connection's character set (not OCTETS).
+  bool isConvertedText() const;
+  std::string rawText() const;
   void writeBlob(const std::string& Bytes);
   [[noreturn]] void checkValue(const char* Wanted) const;
 
