@@ -7,6 +7,7 @@
 #include "platform/db/fb/ibcustomdataset.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibstoredproc.h"
 
 namespace {
 
@@ -136,6 +137,15 @@ void importQueryMembers(TVpType* AType) {
       "Params", "TParams", [](TObject* i) { return ObjectResult(As<C>(i)->Params()); }, nullptr);
 }
 
+void importStoredProcMembers(TVpType* AType) {
+  using C = TIBStoredProc;
+  AType->AddTypeMethod("procedure ExecProc", Native<C>(&C::ExecProc));
+  AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
+             Native<C>(&C::ParamByName));
+  AType->AddProperty(
+      "Params", "TParams", [](TObject* i) { return ObjectResult(As<C>(i)->Params()); }, nullptr);
+}
+
 Variant setErrorMessages(TObject*, Variant& Params) {
   SetBits bits = Params.at(0).toSet();
   SetIBDataBaseErrorMessages(bits.bytes[0] & 0x7);
@@ -154,6 +164,7 @@ const TClassEntry kClasses[] = {
     {classOf<TIBCustomDataSet>, "", importDataSetMembers},
     {classOf<TIBDataSet>, "", nullptr},
     {classOf<TIBQuery>, "", importQueryMembers},
+    {classOf<TIBStoredProc>, "", importStoredProcMembers},
 };
 
 constexpr const char* errorMessageNames[] = {"ShowSQLCode", "ShowIBMessage", "ShowSQLMessage"};

@@ -6,6 +6,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibstoredproc.h"
 #include "platform/rtl/date_time.h"
 #include "tests/db_fb/fb_server.h"
 
@@ -150,6 +151,22 @@ TEST_F(IBSQLTest, ProcedureGivesItsOutputParameters) {
   EXPECT_EQ(call->SQLType(), SQLExecProcedure);
   EXPECT_EQ(call->FieldByName("SUM_OUT")->AsInteger(), 42);
   EXPECT_EQ(call->FieldByName("TEXT_OUT")->AsString(), "ура!");
+}
+
+TEST_F(IBSQLTest, StoredProcFillsItsOutputParams) {
+  exec(
+      "CREATE PROCEDURE P (A INTEGER, B VARCHAR(10)) RETURNS (SUM_OUT INTEGER, TEXT_OUT VARCHAR(20)) AS "
+      "BEGIN SUM_OUT = A + 1; TEXT_OUT = B || '!'; END");
+  TIBStoredProc proc;
+  proc.SetDatabase(database_.get());
+  proc.SetStoredProcName("P");
+  ASSERT_EQ(proc.Params()->Count(), 4);
+  EXPECT_EQ(proc.ParamByName("TEXT_OUT")->ParamType(), ptOutput);
+  proc.ParamByName("A")->SetAsInteger(1);
+  proc.ParamByName("B")->SetAsString("щи");
+  proc.ExecProc();
+  EXPECT_EQ(proc.ParamByName("SUM_OUT")->AsInteger(), 2);
+  EXPECT_EQ(proc.ParamByName("TEXT_OUT")->AsString(), "щи!");
 }
 
 TEST_F(IBSQLTest, RepeatedParameterTakesOneValueAndPlanIsReported) {

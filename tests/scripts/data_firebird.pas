@@ -8,6 +8,7 @@ var
   TR: TIBTransaction;
   S: TIBSQL;
   Q: TIBQuery;
+  P: TIBStoredProc;
 begin
   DB := TIBDatabase.Create(nil);
   DB.DatabaseName := GetEnvironmentVariable('VELKO_TEST_FIREBIRD_HOST') + ':' +
@@ -74,6 +75,17 @@ begin
   Print(Q.LocateNext('NAME', 'кошка', [loCaseInsensitive]));
   Print(Q.FieldByName('ID').AsInteger);
   Q.Close;
+
+  S.SQL.Text := 'CREATE PROCEDURE TWICE (A INTEGER) RETURNS (B INTEGER) AS BEGIN B = A * 2; END';
+  S.ExecQuery;
+  TR.Commit;
+  P := TIBStoredProc.Create(nil);
+  P.Database := DB;
+  P.StoredProcName := 'TWICE';
+  P.PN('A').AsInteger := 21;
+  P.ExecProc;
+  Print(P.ParamByName('B').AsInteger);
+  P.Free;
 
   S.SQL.Text := 'INSERT INTO NO_SUCH_TABLE VALUES (1)';
   try
