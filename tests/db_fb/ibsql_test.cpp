@@ -197,6 +197,37 @@ TEST_F(IBSQLTest, BadStatementRaisesAndChangesNothing) {
   EXPECT_EQ(count->Fields(0)->AsInteger(), 0);
 }
 
+TEST_F(IBSQLTest, ErrorTextsTakeTheChosenParts) {
+  struct Case {
+    TIBDataBaseErrorMessages parts;
+    bool sqlCode, text;
+  };
+  const Case cases[] = {{1u << ShowSQLCode, true, false},
+                        {1u << ShowIBMessage, false, true},
+                        {(1u << ShowSQLCode) | (1u << ShowIBMessage), true, true}};
+  const TIBDataBaseErrorMessages saved = GetIBDataBaseErrorMessages();
+  for (const Case& c : cases) {
+    SetIBDataBaseErrorMessages(c.parts);
+    try {
+      statement("SELECT * FROM NO_SUCH_TABLE")->ExecQuery();
+      ADD_FAILURE() << "no error";
+    } catch (const EIBInterBaseError& e) {
+      EXPECT_EQ(e.Message.find("SQLCODE: -204") != std::string::npos, c.sqlCode) << e.Message;
+      EXPECT_EQ(e.Message.find("NO_SUCH_TABLE") != std::string::npos, c.text) << e.Message;
+    }
+  }
+  SetIBDataBaseErrorMessages(saved);
+}
+
+TEST(IBSQLWithoutDatabaseTest, MissingDatabaseOrTransactionRaises) {
+  TIBSQL sql;
+  sql.SQL()->SetText("SELECT 1 FROM RDB$DATABASE");
+  EXPECT_THROW(sql.ExecQuery(), EIBError);
+  TIBDatabase closed;
+  sql.SetDatabase(&closed);
+  EXPECT_THROW(sql.ExecQuery(), EIBError);
+}
+
 class IBConnectTest : public ::testing::Test {
  protected:
   TFbServer server_ = TFbServer::FromEnvironment();
