@@ -115,6 +115,19 @@ TEST_F(IBQueryTest, LocateNextGoesOnFromTheCurrentRecord) {
   EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 4);
 }
 
+TEST_F(IBQueryTest, RefreshReadsNewRowsAndKeepsThePlace) {
+  auto q = query("SELECT ID, NAME FROM PEOPLE ORDER BY ID");
+  q->Open();
+  q->Next();
+  exec("INSERT INTO PEOPLE (ID, NAME) VALUES (3, 'Олег')");
+  exec("UPDATE PEOPLE SET NAME = 'Анна' WHERE ID = 2");
+  q->Refresh();
+  EXPECT_EQ(q->RecordCount(), 3);
+  EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Анна");
+  q->Last();
+  EXPECT_EQ(q->FieldByName("NAME")->AsString(), "Олег");
+}
+
 TEST_F(IBQueryTest, OrderFieldsReordersTheRows) {
   TIBDataSet data;
   data.SetDatabase(database_.get());

@@ -1,5 +1,6 @@
 #include "platform/db/fb/ibcustomdataset.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/classes/publish.h"
@@ -234,6 +235,13 @@ void TIBCustomDataSet::LoadRows() {
   }
   select_->Close();
   SetRows(std::move(rows));
+}
+
+void TIBCustomDataSet::InternalRefresh() {
+  const int position = cursorPosition();
+  SetParamsFromCursor();
+  LoadRows();
+  setCursorPosition(std::min(position, int(Rows().size()) - 1));
 }
 
 void TIBCustomDataSet::InternalClose() {

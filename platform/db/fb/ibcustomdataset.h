@@ -44,6 +44,8 @@ class TIBCustomDataSet : public TRowStoreDataSet {
  protected:
   void InternalOpen() override;
   void InternalClose() override;
+  // Reads the rows again, the cursor kept at the same place.
+  void InternalRefresh() override;
   void LoadRows() override;
   void InternalPost() override;
   void InternalDelete() override;
