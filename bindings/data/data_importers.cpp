@@ -1,13 +1,15 @@
 // The importers of this library take their ranks in the compiler's built-in
-// list when the program starts: the dataset layer eighth, the table engines
-// eleventh and last.
+// list when the program starts: the dataset layer eighth, the Firebird layer
+// ninth, the table engines eleventh and last.
 #include "bindings/data/vpi_dataaccess.h"
 #include "bindings/data/vpi_db.h"
+#include "bindings/data/zoibx.h"
 #include "core/vpcompil.h"
 
 namespace {
 [[maybe_unused]] const bool registered = [] {
   AddBuiltInImporter(8, TDataImport::StaticClass());
+  AddBuiltInImporter(9, TIBXImport::StaticClass());
   AddBuiltInImporter(11, TDataAccImport::StaticClass());
   return true;
 }();

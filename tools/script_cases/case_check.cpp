@@ -1,5 +1,7 @@
 #include "tools/script_cases/case_check.h"
 
+#include <cstdlib>
+
 #include "tools/script_cases/case_compare.h"
 #include "tools/script_cases/case_host.h"
 #include "tools/script_cases/case_outcome.h"
@@ -20,6 +22,22 @@ void compareWith(const std::filesystem::path& Expected, const std::vector<std::s
     Problems.push_back(Expected.filename().string() + " " + *difference);
 }
 
+// A case that talks to a test peer names it in NAME.peer as "VARIABLE Peer
+// name" lines; while a variable is not set (scripts/test-servers did not start
+// that peer) the case is skipped, naming the peer.
+std::string missingPeer(std::filesystem::path Stem) {
+  std::optional<std::string> text = ReadCaseFile(Stem.replace_extension(".peer"));
+  if (!text) return {};
+  for (const std::string& line : SplitLines(*text)) {
+    const auto space = line.find(' ');
+    const std::string variable = line.substr(0, space);
+    if (variable.empty() || std::getenv(variable.c_str())) continue;
+    return "needs " + (space == std::string::npos ? variable : line.substr(space + 1)) + " (" + variable +
+           " is not set; scripts/test-servers starts it)";
+  }
+  return {};
+}
+
 }  // namespace
 
 TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit) {
@@ -29,6 +47,8 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
     verdict.Problems.push_back(Case.Source.string() + " is missing");
     return verdict;
   }
+  verdict.Skipped = missingPeer(Case.Source);
+  if (!verdict.Skipped.empty()) return verdict;
   TChildResult run = RunInChild([&] { return EncodeOutcome(RunScriptCase(*source, Case.Dialect)); }, Limit);
   if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
   TCaseOutcome outcome = DecodeOutcome(run.Output);

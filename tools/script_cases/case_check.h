@@ -10,6 +10,8 @@
 
 struct TCaseVerdict {
   bool Passed = false;
+  // Why the case did not run: a peer it needs is not there (empty when it ran).
+  std::string Skipped;
   // For a failure: how the run ended when it did not end cleanly, and the
   // first difference of each expected file that differs.
   std::vector<std::string> Problems;

@@ -22,10 +22,16 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   int passed = 0;
   int failed = 0;
+  int skipped = 0;
   try {
     for (int i = 1; i < argc; ++i) {
       for (const TScriptCase& c : FindScriptCases(argv[i])) {
         TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
+        if (!verdict.Skipped.empty()) {
+          ++skipped;
+          std::cout << "SKIP " << c.Source.string() << ": " << verdict.Skipped << "\n";
+          continue;
+        }
         if (verdict.Passed) {
           ++passed;
           continue;
@@ -40,5 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::cout << passed << " passed, " << failed << " failed\n";
+  // Only skipped cases: CTest shows the run as skipped (SKIP_RETURN_CODE).
+  if (skipped > 0 && passed == 0 && failed == 0) return 77;
   return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,331 @@
+#include "platform/db/fb/ibdatabase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/classes/publish.h"
+#include "platform/db/fb/fb_client_library.h"
+#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibsql.h"
+#include "platform/rtl/codepages.h"
+
+using namespace Published;
+
+VELKO_CLASS_DEFINE(TIBDatabase, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TIBTransaction, TComponent, nullptr)
+
+namespace {
+constexpr const char* transactionActionNames[] = {"TARollback", "TACommit", "TARollbackRetaining",
+                                                  "TACommitRetaining"};
+}  // namespace
+constinit const TTypeInfo TI_TTransactionAction = EnumTypeInfo("TTransactionAction", transactionActionNames);
+
+VELKO_PUBLISH(TIBDatabase) {
+  using C = TIBDatabase;
+  P.List({
+      Property("Connected", &TI_Boolean, &C::Connected, &C::SetConnected),
+      Field("DatabaseName", &TI_AnsiString, &C::DatabaseName),
+      Property("DefaultTransaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::DefaultTransaction,
+               &C::SetDefaultTransaction),
+      Field("LibraryName", &TI_AnsiString, &C::LibraryName),
+      Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
+      Field("SQLDialect", &TI_LongInt, &C::SQLDialect).Default(3),
+  });
+}
+
+VELKO_PUBLISH(TIBTransaction) {
+  using C = TIBTransaction;
+  P.List({
+      Property("Active", &TI_Boolean, &C::Active, &C::SetActive),
+      Property("DefaultDatabase", ClassTypeInfo(TIBDatabase::StaticClass()), &C::DefaultDatabase,
+               &C::SetDefaultDatabase),
+      Field("DefaultAction", &TI_TTransactionAction, &C::DefaultAction).Default(TACommit),
+      Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
+  });
+}
+
+namespace {
+
+std::string lowerName(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// One clumplet: its tag, a one-byte length and the bytes.
+void addClumplet(std::string& block, char tag, const std::string& value) {
+  if (value.size() > 255) throw EIBError("A connection parameter is longer than 255 bytes");
+  block += tag;
+  block += char(value.size());
+  block += value;
+}
+
+// The code page of a server character set this layer converts from and to UTF-8.
+int codePageOf(const std::string& CharacterSet) {
+  std::string name = lowerName(CharacterSet);
+  int number = 0;
+  if (name.rfind("win", 0) == 0) number = std::atoi(name.c_str() + 3);
+  else if (name.rfind("dos", 0) == 0) number = std::atoi(name.c_str() + 3);
+  return number != 0 && IsSupportedCodePage(number) ? number : 0;
+}
+
+}  // namespace
+
+// ---- TIBDatabase ----------------------------------------------------------------
+
+TIBDatabase::TIBDatabase(TComponent* AOwner) : TComponent(AOwner), params_(new TStringList) {}
+
+TIBDatabase::~TIBDatabase() {
+  try {
+    if (Connected()) detach();
+  } catch (...) {
+    // A destructor cannot report a failed disconnect.
+  }
+  while (!transactions_.empty()) transactions_.back()->RemoveDatabase(this);
+  delete params_;
+}
+
+void TIBDatabase::SetDefaultTransaction(TIBTransaction* Value) {
+  if (defaultTransaction_ == Value) return;
+  defaultTransaction_ = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    if (!Value->DefaultDatabase()) Value->SetDefaultDatabase(this);
+  }
+}
+
+void TIBDatabase::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == defaultTransaction_) defaultTransaction_ = nullptr;
+}
+
+const TFbClient& TIBDatabase::Client() const {
+  if (!client_) throw EIBError("Database not connected");
+  return *client_;
+}
+
+void TIBDatabase::CheckActive() const {
+  if (!Connected()) throw EIBError("Database not connected");
+}
+
+std::string TIBDatabase::CharacterSet() const {
+  std::string named = trimmed(params_->Values("lc_ctype"));
+  return named.empty() ? "UTF8" : named;
+}
+
+// The database parameter block of Params. The password goes only into the
+// block, never into a text this layer shows.
+std::string TIBDatabase::connectionBlock() const {
+  std::string block(1, char(isc_dpb_version1));
+  bool hasCharset = false;
+  for (int i = 0; i < params_->Count(); ++i) {
+    const std::string line = params_->Get(i);
+    const auto equals = line.find('=');
+    const std::string name = lowerName(trimmed(line.substr(0, equals)));
+    const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
+    if (name.empty()) continue;
+    if (name == "user_name" || name == "user") addClumplet(block, isc_dpb_user_name, value);
+    else if (name == "password") addClumplet(block, isc_dpb_password, value);
+    else if (name == "lc_ctype") {
+      addClumplet(block, isc_dpb_lc_ctype, value);
+      hasCharset = true;
+    } else if (name == "sql_role_name") addClumplet(block, isc_dpb_sql_role_name, value);
+    else throw EIBError("Unknown database parameter: " + name);
+  }
+  if (!hasCharset) addClumplet(block, isc_dpb_lc_ctype, "UTF8");
+  addClumplet(block, isc_dpb_sql_dialect, std::string(1, char(SQLDialect)));
+  return block;
+}
+
+void TIBDatabase::attach(bool Create) {
+  if (DatabaseName.empty()) throw EIBError("Database name is missing");
+  const TFbClient& client = FbClient(LibraryName);
+  std::string block = connectionBlock();
+  if (Create) addClumplet(block, isc_dpb_set_db_charset, CharacterSet());
+  ISC_STATUS_ARRAY status{};
+  isc_db_handle handle = 0;
+  if (Create) client.create_database(status, 0, DatabaseName.c_str(), &handle, short(block.size()), block.data(), 0);
+  else client.attach_database(status, 0, DatabaseName.c_str(), &handle, short(block.size()), block.data());
+  IBCheck(client, status);
+  client_ = &client;
+  handle_ = handle;
+  textCodePage_ = codePageOf(CharacterSet());
+}
+
+void TIBDatabase::detach() {
+  for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
+    if (transaction->InTransaction()) transaction->end(transaction->DefaultAction);
+  ISC_STATUS_ARRAY status{};
+  client_->detach_database(status, &handle_);
+  IBCheck(*client_, status);
+  handle_ = 0;
+}
+
+void TIBDatabase::SetConnected(bool Value) {
+  if (Value == Connected()) return;
+  if (Value) attach(false);
+  else detach();
+}
+
+void TIBDatabase::CreateDatabase() {
+  if (Connected()) throw EIBError("Database already connected");
+  attach(true);
+}
+
+void TIBDatabase::DropDatabase() {
+  CheckActive();
+  for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
+    if (transaction->InTransaction()) transaction->end(TARollback);
+  ISC_STATUS_ARRAY status{};
+  client_->drop_database(status, &handle_);
+  IBCheck(*client_, status);
+  handle_ = 0;
+}
+
+std::int64_t TIBDatabase::GenID(const std::string& GeneratorName, std::int64_t Increment) {
+  CheckActive();
+  TIBTransaction own;
+  TIBTransaction* transaction = defaultTransaction_;
+  if (!transaction || !transaction->InTransaction()) {
+    own.SetDefaultDatabase(this);
+    transaction = &own;
+  }
+  TIBSQL statement;
+  statement.SetDatabase(this);
+  statement.SetTransaction(transaction);
+  statement.SQL()->SetText("SELECT GEN_ID(" + QuotedIdentifier(GeneratorName) + ", " + std::to_string(Increment) +
+                           ") FROM RDB$DATABASE");
+  if (transaction == &own) own.StartTransaction();
+  statement.ExecQuery();
+  std::int64_t value = statement.Fields(0)->AsInt64();
+  statement.Close();
+  if (transaction == &own) own.Commit();
+  return value;
+}
+
+// ---- TIBTransaction -------------------------------------------------------------
+
+TIBTransaction::TIBTransaction(TComponent* AOwner) : TComponent(AOwner), params_(new TStringList) {}
+
+TIBTransaction::~TIBTransaction() {
+  try {
+    if (InTransaction()) end(DefaultAction == TACommit || DefaultAction == TACommitRetaining ? TACommit : TARollback);
+  } catch (...) {
+    // A destructor cannot report a failed end of transaction.
+  }
+  while (!databases_.empty()) RemoveDatabase(databases_.back());
+  delete params_;
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* Value) {
+  if (DefaultDatabase() == Value) return;
+  if (InTransaction()) throw EIBError("Cannot change the database of an active transaction");
+  if (Value && std::find(databases_.begin(), databases_.end(), Value) != databases_.end()) RemoveDatabase(Value);
+  if (!databases_.empty()) RemoveDatabase(databases_.front());
+  if (!Value) return;
+  AddDatabase(Value);
+  std::rotate(databases_.begin(), databases_.end() - 1, databases_.end());
+}
+
+int TIBTransaction::AddDatabase(TIBDatabase* Value) {
+  auto found = std::find(databases_.begin(), databases_.end(), Value);
+  if (found != databases_.end()) return int(found - databases_.begin());
+  databases_.push_back(Value);
+  Value->transactions_.push_back(this);
+  Value->FreeNotification(this);
+  return int(databases_.size()) - 1;
+}
+
+void TIBTransaction::RemoveDatabase(TIBDatabase* Value) {
+  auto found = std::find(databases_.begin(), databases_.end(), Value);
+  if (found == databases_.end()) return;
+  databases_.erase(found);
+  auto& back = Value->transactions_;
+  back.erase(std::remove(back.begin(), back.end(), this), back.end());
+  if (Value->defaultTransaction_ == this) Value->defaultTransaction_ = nullptr;
+}
+
+void TIBTransaction::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  for (TIBDatabase* database : std::vector<TIBDatabase*>(databases_))
+    if (database == AComponent) RemoveDatabase(database);
+}
+
+std::string TIBTransaction::parameterBlock() const {
+  static const std::pair<const char*, char> names[] = {{"consistency", isc_tpb_consistency},
+                                                       {"concurrency", isc_tpb_concurrency},
+                                                       {"read_committed", isc_tpb_read_committed},
+                                                       {"rec_version", isc_tpb_rec_version},
+                                                       {"no_rec_version", isc_tpb_no_rec_version},
+                                                       {"wait", isc_tpb_wait},
+                                                       {"nowait", isc_tpb_nowait},
+                                                       {"read", isc_tpb_read},
+                                                       {"write", isc_tpb_write},
+                                                       {"no_auto_undo", isc_tpb_no_auto_undo}};
+  std::string block(1, char(isc_tpb_version3));
+  for (int i = 0; i < params_->Count(); ++i) {
+    const std::string name = lowerName(trimmed(params_->Get(i)));
+    if (name.empty()) continue;
+    auto found = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return name == n.first; });
+    if (found == std::end(names)) throw EIBError("Unknown transaction parameter: " + name);
+    block += found->second;
+  }
+  return block;
+}
+
+void TIBTransaction::SetActive(bool Value) {
+  if (Value == InTransaction()) return;
+  if (Value) StartTransaction();
+  else end(DefaultAction);
+}
+
+void TIBTransaction::CheckInTransaction() const {
+  if (!InTransaction()) throw EIBError("Transaction is not active");
+}
+
+void TIBTransaction::StartTransaction() {
+  if (InTransaction()) throw EIBError("Transaction is active");
+  if (databases_.empty()) throw EIBError("No databases in the transaction");
+  const std::string block = parameterBlock();
+  // The client's transaction existence block, one per database.
+  struct TransactionBlock {
+    isc_db_handle* Database;
+    long Length;
+    const char* Block;
+  };
+  std::vector<TransactionBlock> vector;
+  for (TIBDatabase* database : databases_) {
+    database->CheckActive();
+    vector.push_back({database->Handle(), long(block.size()), block.data()});
+  }
+  const TFbClient& client = databases_.front()->Client();
+  ISC_STATUS_ARRAY status{};
+  client.start_multiple(status, &handle_, short(vector.size()), vector.data());
+  IBCheck(client, status);
+}
+
+void TIBTransaction::end(TTransactionAction Action) {
+  CheckInTransaction();
+  const TFbClient& client = databases_.front()->Client();
+  ISC_STATUS_ARRAY status{};
+  switch (Action) {
+    case TACommit: client.commit_transaction(status, &handle_); break;
+    case TARollback: client.rollback_transaction(status, &handle_); break;
+    case TACommitRetaining: client.commit_retaining(status, &handle_); break;
+    case TARollbackRetaining: client.rollback_retaining(status, &handle_); break;
+  }
+  IBCheck(client, status);
+  if (Action == TACommit || Action == TARollback) handle_ = 0;
+}
+
+void TIBTransaction::Commit() { end(TACommit); }
+void TIBTransaction::Rollback() { end(TARollback); }
+void TIBTransaction::CommitRetaining() { end(TACommitRetaining); }
+void TIBTransaction::RollbackRetaining() { end(TARollbackRetaining); }

@@ -1,0 +1,119 @@
+// TIBDatabase and TIBTransaction: a connection to a Firebird database and the
+// transactions over one or more connections, on the client library's handles.
+#pragma once
+
+#include <ibase.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
+
+struct TFbClient;
+class TIBTransaction;
+
+class TIBDatabase : public TComponent {
+  VELKO_CLASS_DECLARE(TIBDatabase)
+ public:
+  explicit TIBDatabase(TComponent* AOwner = nullptr);
+  ~TIBDatabase() override;
+
+  // "host[/port]:path", or a path for embedded access.
+  std::string DatabaseName;
+  // Connection parameters, one "name=value" a line (user_name, password,
+  // lc_ctype, sql_role_name ...).
+  TStringList* Params() const { return params_; }
+  void SetParams(TStrings* Value) { params_->Assign(Value); }
+  int SQLDialect = 3;
+  // The client library to load instead of the system's.
+  std::string LibraryName;
+  TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
+  void SetDefaultTransaction(TIBTransaction* Value);
+
+  bool Connected() const { return handle_ != 0; }
+  void SetConnected(bool Value);
+  void Open() { SetConnected(true); }
+  void Close() { SetConnected(false); }
+  // Creates the database DatabaseName names (with Params' login and character
+  // set) and stays connected to it.
+  void CreateDatabase();
+  // Drops the connected database.
+  void DropDatabase();
+  // The generator's next value after adding Increment.
+  std::int64_t GenID(const std::string& GeneratorName, std::int64_t Increment = 1);
+  void CheckActive() const;
+  // The character set texts travel in (lc_ctype, UTF8 when Params names none).
+  std::string CharacterSet() const;
+  // The code page texts are converted through on their way to and from the
+  // server, 0 when they travel as they are (UTF8, NONE, OCTETS).
+  int TextCodePage() const { return textCodePage_; }
+
+  isc_db_handle* Handle() { return &handle_; }
+  const TFbClient& Client() const;
+  int TransactionCount() const { return int(transactions_.size()); }
+  TIBTransaction* Transactions(int Index) const { return transactions_[std::size_t(Index)]; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TIBTransaction;
+  std::string connectionBlock() const;
+  void attach(bool Create);
+  void detach();
+
+  TStringList* params_;
+  TIBTransaction* defaultTransaction_ = nullptr;
+  std::vector<TIBTransaction*> transactions_;
+  const TFbClient* client_ = nullptr;
+  isc_db_handle handle_ = 0;
+  int textCodePage_ = 0;
+};
+
+enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRetaining };
+extern const TTypeInfo TI_TTransactionAction;
+
+class TIBTransaction : public TComponent {
+  VELKO_CLASS_DECLARE(TIBTransaction)
+ public:
+  explicit TIBTransaction(TComponent* AOwner = nullptr);
+  ~TIBTransaction() override;
+
+  // Transaction parameters, one a line (read_committed, rec_version, nowait,
+  // concurrency, read ...).
+  TStringList* Params() const { return params_; }
+  void SetParams(TStrings* Value) { params_->Assign(Value); }
+  // How the transaction ends when its database disconnects.
+  TTransactionAction DefaultAction = TACommit;
+  TIBDatabase* DefaultDatabase() const { return databases_.empty() ? nullptr : databases_.front(); }
+  void SetDefaultDatabase(TIBDatabase* Value);
+  int AddDatabase(TIBDatabase* Value);
+  void RemoveDatabase(TIBDatabase* Value);
+  int DatabaseCount() const { return int(databases_.size()); }
+  TIBDatabase* Databases(int Index) const { return databases_[std::size_t(Index)]; }
+
+  bool InTransaction() const { return handle_ != 0; }
+  bool Active() const { return InTransaction(); }
+  void SetActive(bool Value);
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+  void CommitRetaining();
+  void RollbackRetaining();
+  void CheckInTransaction() const;
+  isc_tr_handle* Handle() { return &handle_; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TIBDatabase;
+  std::string parameterBlock() const;
+  void end(TTransactionAction Action);
+
+  TStringList* params_;
+  std::vector<TIBDatabase*> databases_;
+  isc_tr_handle handle_ = 0;
+};

@@ -1,0 +1,211 @@
+// TIBSQL: one statement on a Firebird database, with its input parameters and
+// output columns (TIBXSQLDA of TIBXSQLVAR). Parameters are written ":name" in
+// the text and always travel bound, never pasted into it.
+#pragma once
+
+#include <ibase.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/variant.h"
+
+class TIBDatabase;
+class TIBTransaction;
+class TIBSQL;
+struct TFbClient;
+
+// One parameter or column: its description and its value.
+class TIBXSQLVAR : public TObject {
+  VELKO_CLASS_DECLARE(TIBXSQLVAR)
+ public:
+  TIBXSQLVAR(TIBSQL* AOwner, XSQLVAR* AVar, std::string AName);
+
+  const std::string& Name() const { return name_; }
+  int Index() const { return index_; }
+  // The type without the null flag.
+  int SQLType() const { return var_->sqltype & ~1; }
+  int SQLSubtype() const { return var_->sqlsubtype; }
+  int Scale() const { return var_->sqlscale; }
+  int Size() const { return var_->sqllen; }
+  bool IsNullable() const { return (var_->sqltype & 1) != 0; }
+  const std::string& RelationName() const { return relationName_; }
+  const std::string& SQLName() const { return sqlName_; }
+
+  bool IsNull() const;
+  void SetIsNull(bool Value);
+  void Clear() { SetIsNull(true); }
+
+  Variant AsVariant() const;
+  void SetAsVariant(const Variant& Value);
+  std::string AsString() const;
+  void SetAsString(const std::string& Value);
+  std::int16_t AsShort() const { return std::int16_t(AsInt64()); }
+  void SetAsShort(std::int16_t Value) { SetAsInt64(Value); }
+  std::int32_t AsLong() const { return std::int32_t(AsInt64()); }
+  void SetAsLong(std::int32_t Value) { SetAsInt64(Value); }
+  std::int32_t AsInteger() const { return AsLong(); }
+  void SetAsInteger(std::int32_t Value) { SetAsInt64(Value); }
+  std::int64_t AsInt64() const;
+  void SetAsInt64(std::int64_t Value);
+  double AsDouble() const;
+  void SetAsDouble(double Value);
+  double AsFloat() const { return AsDouble(); }
+  void SetAsFloat(double Value) { SetAsDouble(Value); }
+  // Scaled by 10000, exact for up to four decimals.
+  std::int64_t AsCurrency() const;
+  void SetAsCurrency(std::int64_t Value);
+  bool AsBoolean() const;
+  void SetAsBoolean(bool Value);
+  TDateTime AsDateTime() const;
+  void SetAsDateTime(TDateTime Value);
+  TDateTime AsDate() const { return AsDateTime(); }
+  void SetAsDate(TDateTime Value);
+  TDateTime AsTime() const { return AsDateTime(); }
+  void SetAsTime(TDateTime Value);
+
+ private:
+  friend class TIBXSQLDA;
+  friend class TIBSQL;
+  // Gives the value storage Type (with the null flag kept), Length bytes.
+  char* reshape(short Type, int Length, short AScale = 0);
+  void setOwnNull(bool Value);
+  template <class Set>
+  void setAll(Set set);
+  std::int64_t scaledInteger(int& AScale) const;
+  std::string blobText() const;
+  // Whether the value is text in the connection's character set (not OCTETS).
+  bool isConvertedText() const;
+  std::string rawText() const;
+  void writeBlob(const std::string& Bytes);
+  [[noreturn]] void checkValue(const char* Wanted) const;
+
+  TIBSQL* owner_;
+  XSQLVAR* var_;
+  std::string name_;
+  std::string relationName_;
+  std::string sqlName_;
+  int index_ = 0;
+  short describedType_ = 0;
+  short describedScale_ = 0;
+  std::vector<char> data_;
+  short nullIndicator_ = 0;
+  std::vector<TIBXSQLVAR*> sameName_;  // other parameters with this name
+};
+
+// The parameters or the columns of a statement.
+class TIBXSQLDA : public TObject {
+  VELKO_CLASS_DECLARE(TIBXSQLDA)
+ public:
+  explicit TIBXSQLDA(TIBSQL* AOwner) : owner_(AOwner) {}
+  ~TIBXSQLDA() override;
+  int Count() const { return int(vars_.size()); }
+  TIBXSQLVAR* Vars(int Index) const;
+  // Case-insensitive; nullptr when there is none.
+  TIBXSQLVAR* ByName(const std::string& Name) const;
+  XSQLDA* AsXSQLDA() const { return raw_; }
+
+ private:
+  friend class TIBSQL;
+  // Sizes the descriptor for N entries (the client describes into it).
+  void resize(int N);
+  // Makes the variables once the client has described the entries.
+  void build(const std::vector<std::string>& Names);
+  void clear();
+
+  TIBSQL* owner_;
+  XSQLDA* raw_ = nullptr;
+  std::vector<std::unique_ptr<TIBXSQLVAR>> vars_;
+};
+
+enum TIBSQLTypes {
+  SQLUnknown,
+  SQLSelect,
+  SQLInsert,
+  SQLUpdate,
+  SQLDelete,
+  SQLDDL,
+  SQLGetSegment,
+  SQLPutSegment,
+  SQLExecProcedure,
+  SQLStartTransaction,
+  SQLCommit,
+  SQLRollback,
+  SQLSelectForUpdate,
+  SQLSetGenerator
+};
+
+class TIBSQL : public TComponent {
+  VELKO_CLASS_DECLARE(TIBSQL)
+ public:
+  explicit TIBSQL(TComponent* AOwner = nullptr);
+  ~TIBSQL() override;
+
+  TIBDatabase* Database() const { return database_; }
+  void SetDatabase(TIBDatabase* Value);
+  TIBTransaction* Transaction() const { return transaction_; }
+  void SetTransaction(TIBTransaction* Value);
+  TStringList* SQL() const { return sql_; }
+  void SetSQL(TStrings* Value) { sql_->Assign(Value); }
+  // Statement-level parameters and columns (preparing on first use).
+  TIBXSQLDA* Params();
+  TIBXSQLVAR* ParamByName(const std::string& Name);
+  TIBXSQLDA* Current() { return &fields_; }
+  TIBXSQLVAR* Fields(int Index) { return fields_.Vars(Index); }
+  TIBXSQLVAR* FieldByName(const std::string& Name);
+  int FieldCount() const { return fields_.Count(); }
+
+  bool Prepared() const { return handle_ != 0; }
+  void Prepare();
+  void Unprepare() { FreeHandle(); }
+  // Runs the statement; a select opens its cursor and reads the first row.
+  void ExecQuery();
+  // The next row (nullptr after the last).
+  TIBXSQLDA* Next();
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  bool Open() const { return cursorOpen_; }
+  int RecordCount() const { return recordCount_; }
+  void Close();
+  void FreeHandle();
+  TIBSQLTypes SQLType() const { return sqlType_; }
+  std::string Plan();
+  // Rows the last insert, update or delete touched.
+  int RowsAffected();
+
+  const TFbClient& Client() const;
+  isc_db_handle* DBHandle() const;
+  isc_tr_handle* TRHandle() const;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void checkReady() const;
+  std::string statementInfo(char Item);
+
+  TIBDatabase* database_ = nullptr;
+  TIBTransaction* transaction_ = nullptr;
+  TStringList* sql_;
+  std::string preparedText_;
+  isc_stmt_handle handle_ = 0;
+  TIBXSQLDA params_{this};
+  TIBXSQLDA fields_{this};
+  TIBSQLTypes sqlType_ = SQLUnknown;
+  bool cursorOpen_ = false;
+  bool eof_ = true;
+  bool bof_ = true;
+  int recordCount_ = 0;
+};
+
+// The statement text with each ":name" parameter made "?", and the names in
+// order (quoted texts, quoted names and comments are left alone).
+std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names);
+
+// A name written as a quoted identifier, so that no name can change a statement.
+std::string QuotedIdentifier(const std::string& Name);

@@ -1,0 +1,85 @@
+#include "platform/db/fb/ibstoredproc.h"
+
+#include "platform/classes/publish.h"
+#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibsql.h"
+
+VELKO_CLASS_DEFINE(TIBStoredProc, TComponent, nullptr)
+
+using namespace Published;
+
+VELKO_PUBLISH(TIBStoredProc) {
+  using C = TIBStoredProc;
+  P.List({
+      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
+      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
+      Property("StoredProcName", &TI_AnsiString, &C::StoredProcName, &C::SetStoredProcName),
+  });
+}
+
+namespace {
+std::string trimmedRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+}  // namespace
+
+TIBStoredProc::TIBStoredProc(TComponent* AOwner)
+    : TComponent(AOwner), statement_(new TIBSQL), params_(new TParams(this)) {}
+
+TIBStoredProc::~TIBStoredProc() {
+  delete statement_;
+  delete params_;
+}
+
+TIBDatabase* TIBStoredProc::Database() const { return statement_->Database(); }
+void TIBStoredProc::SetDatabase(TIBDatabase* Value) { statement_->SetDatabase(Value); }
+TIBTransaction* TIBStoredProc::Transaction() const { return statement_->Transaction(); }
+void TIBStoredProc::SetTransaction(TIBTransaction* Value) { statement_->SetTransaction(Value); }
+
+void TIBStoredProc::SetStoredProcName(const std::string& Value) {
+  if (Value == storedProcName_) return;
+  storedProcName_ = Value;
+  params_->Clear();
+  paramsRead_ = false;
+}
+
+TParams* TIBStoredProc::Params() {
+  if (paramsRead_ || storedProcName_.empty()) return params_;
+  TIBSQL query;
+  query.SetDatabase(Database());
+  query.SetTransaction(Transaction());
+  query.SQL()->SetText(
+      "SELECT RDB$PARAMETER_NAME, RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS "
+      "WHERE RDB$PROCEDURE_NAME = :P ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER");
+  query.ParamByName("P")->SetAsString(storedProcName_);
+  params_->Clear();
+  for (query.ExecQuery(); !query.Eof(); query.Next())
+    params_->CreateParam(ftUnknown, trimmedRight(query.Fields(0)->AsString()),
+                         query.Fields(1)->AsInteger() == 0 ? ptInput : ptOutput);
+  query.Close();
+  paramsRead_ = true;
+  return params_;
+}
+
+void TIBStoredProc::ExecProc() {
+  if (storedProcName_.empty()) throw EIBError(Name() + ": no stored procedure named");
+  TParams* params = Params();
+  std::string inputs;
+  for (int i = 0; i < params->Count(); ++i)
+    if (params->Items(i)->ParamType() == ptInput)
+      inputs += (inputs.empty() ? ":" : ", :") + QuotedIdentifier(params->Items(i)->Name());
+  statement_->SQL()->SetText("EXECUTE PROCEDURE " + QuotedIdentifier(storedProcName_) +
+                             (inputs.empty() ? "" : "(" + inputs + ")"));
+  for (int i = 0; i < params->Count(); ++i) {
+    TParam* param = params->Items(i);
+    if (param->ParamType() == ptInput) statement_->ParamByName(param->Name())->SetAsVariant(param->Value());
+  }
+  statement_->ExecQuery();
+  for (int i = 0; i < params->Count(); ++i) {
+    TParam* param = params->Items(i);
+    if (param->ParamType() == ptOutput) param->SetValue(statement_->FieldByName(param->Name())->AsVariant());
+  }
+  statement_->Close();
+}
