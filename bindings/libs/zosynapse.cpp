@@ -13,6 +13,7 @@
 #include "platform/net/mime_charsets.h"
 #include "platform/net/mime_part.h"
 #include "platform/net/net_text.h"
+#include "platform/net/pop3_send.h"
 #include "platform/net/smtp_send.h"
 #include "platform/rtl/base64.h"
 
@@ -334,6 +335,27 @@ void importHTTPSend(TVpType* AType) {
   AType->AddTypeMethod("procedure Abort", Native<S>(&S::Abort));
 }
 
+void importPOP3Send(TVpType* AType) {
+  using S = TPOP3Send;
+  AType->AddTypeMethod("constructor Create", createExactly<TPOP3Send>);
+  AType->AddTypeMethod("function CustomCommand(const Command: string; MultiLine: Boolean): boolean",
+                       Native<S>(&S::CustomCommand));
+  AType->AddTypeMethod("function Capability: Boolean", Native<S>(&S::Capability));
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("function Reset: Boolean", Native<S>(&S::Reset));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function Stat: Boolean", Native<S>(&S::Stat));
+  AType->AddTypeMethod("function List(Value: Integer): Boolean", Native<S>(&S::List));
+  AType->AddTypeMethod("function Retr(Value: Integer): Boolean", Native<S>(&S::Retr));
+  AType->AddTypeMethod("function RetrStream(Value: Integer; Stream: TStream): Boolean", Native<S>(&S::RetrStream));
+  AType->AddTypeMethod("function Dele(Value: Integer): Boolean", Native<S>(&S::Dele));
+  AType->AddTypeMethod("function Top(Value, Maxlines: Integer): Boolean", Native<S>(&S::Top));
+  AType->AddTypeMethod("function Uidl(Value: Integer): Boolean", Native<S>(&S::Uidl));
+  AType->AddTypeMethod("function StartTLS: Boolean", Native<S>(&S::StartTLS));
+  AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
+}
+
 void importMessHeader(TVpType* AType) {
   using S = TMessHeader;
   AType->AddTypeMethod("constructor Create", createExactly<TMessHeader>);
@@ -446,6 +468,7 @@ const TClassEntry kClasses[] = {
     {classOf<TSSLNone>, "", nullptr, false},
     {classOf<TSynaClient>, "", nullptr},
     {classOf<THTTPSend>, "", importHTTPSend},
+    {classOf<TPOP3Send>, "", importPOP3Send},
     {classOf<TMessHeader>, "", importMessHeader},
     {classOf<TMimeMess>, "", importMimeMess},
     {classOf<TMimePart>, "", importMimePart},
