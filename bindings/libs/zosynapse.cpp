@@ -10,6 +10,7 @@
 #include "platform/net/block_socket.h"
 #include "platform/net/custom_ssl.h"
 #include "platform/net/http_send.h"
+#include "platform/net/imap_send.h"
 #include "platform/net/mime_charsets.h"
 #include "platform/net/mime_part.h"
 #include "platform/net/net_text.h"
@@ -451,6 +452,66 @@ void importSMTPSend(TVpType* AType) {
   AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
 }
 
+void importIMAPSend(TVpType* AType) {
+  using S = TIMAPSend;
+  AType->AddTypeMethod("constructor Create", createExactly<TIMAPSend>);
+  AType->AddTypeMethod("function IMAPcommand(Value: string): string", Native<S>(&S::IMAPcommand));
+  AType->AddTypeMethod("function IMAPuploadCommand(Value: string; const Data:TStrings): string",
+                       Native<S>(&S::IMAPuploadCommand));
+  AType->AddTypeMethod("function Capability: Boolean", Native<S>(&S::Capability));
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function List(FromFolder: string; const FolderList: TStrings): Boolean", Native<S>(&S::List));
+  AType->AddTypeMethod("function ListSearch(FromFolder, Search: string; const FolderList: TStrings): Boolean",
+                       Native<S>(&S::ListSearch));
+  AType->AddTypeMethod("function ListSubscribed(FromFolder: string; const FolderList: TStrings): Boolean",
+                       Native<S>(&S::ListSubscribed));
+  AType->AddTypeMethod(
+      "function ListSearchSubscribed(FromFolder, Search: string; const FolderList: TStrings): Boolean",
+      Native<S>(&S::ListSearchSubscribed));
+  AType->AddTypeMethod("function CreateFolder(FolderName: string): Boolean", Native<S>(&S::CreateFolder));
+  AType->AddTypeMethod("function DeleteFolder(FolderName: string): Boolean", Native<S>(&S::DeleteFolder));
+  AType->AddTypeMethod("function RenameFolder(FolderName, NewFolderName: string): Boolean",
+                       Native<S>(&S::RenameFolder));
+  AType->AddTypeMethod("function SubscribeFolder(FolderName: string): Boolean", Native<S>(&S::SubscribeFolder));
+  AType->AddTypeMethod("function UnsubscribeFolder(FolderName: string): Boolean", Native<S>(&S::UnsubscribeFolder));
+  AType->AddTypeMethod("function SelectFolder(FolderName: string): Boolean", Native<S>(&S::SelectFolder));
+  AType->AddTypeMethod("function SelectROFolder(FolderName: string): Boolean", Native<S>(&S::SelectROFolder));
+  AType->AddTypeMethod("function CloseFolder: Boolean", Native<S>(&S::CloseFolder));
+  AType->AddTypeMethod("function StatusFolder(FolderName, Value: string): integer", Native<S>(&S::StatusFolder));
+  AType->AddTypeMethod("function ExpungeFolder: Boolean", Native<S>(&S::ExpungeFolder));
+  AType->AddTypeMethod("function CheckFolder: Boolean", Native<S>(&S::CheckFolder));
+  AType->AddTypeMethod("function AppendMess(ToFolder: string; const Mess: TStrings): Boolean",
+                       Native<S>(&S::AppendMess));
+  AType->AddTypeMethod("function DeleteMess(MessID: integer): Boolean", Native<S>(&S::DeleteMess));
+  AType->AddTypeMethod("function FetchMess(MessID: integer; const Mess: TStrings): Boolean", Native<S>(&S::FetchMess));
+  AType->AddTypeMethod("function FetchHeader(MessID: integer; const Headers: TStrings): Boolean",
+                       Native<S>(&S::FetchHeader));
+  AType->AddTypeMethod("function MessageSize(MessID: integer): integer", Native<S>(&S::MessageSize));
+  AType->AddTypeMethod("function CopyMess(MessID: integer; ToFolder: string): Boolean", Native<S>(&S::CopyMess));
+  AType->AddTypeMethod("function SearchMess(Criteria: string; const FoundMess: TStrings): Boolean",
+                       Native<S>(&S::SearchMess));
+  AType->AddTypeMethod("function SetFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::SetFlagsMess));
+  AType->AddTypeMethod("function GetFlagsMess(MessID: integer; var Flags: string): Boolean",
+                       [](TObject* i, Variant& p) {
+                         std::string flags;
+                         const bool done = As<S>(i)->GetFlagsMess(p.at(0).toInt32(), flags);
+                         p.put(1, Variant(flags));
+                         return Variant(done);
+                       });
+  AType->AddTypeMethod("function AddFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::AddFlagsMess));
+  AType->AddTypeMethod("function DelFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::DelFlagsMess));
+  AType->AddTypeMethod("function StartTLS: Boolean", Native<S>(&S::StartTLS));
+  AType->AddTypeMethod("function GetUID(MessID: integer; var UID : Integer): Boolean", [](TObject* i, Variant& p) {
+    int uid = 0;
+    const bool done = As<S>(i)->GetUID(p.at(0).toInt32(), uid);
+    p.put(1, Variant(uid));
+    return Variant(done);
+  });
+  AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
+}
+
 Variant getSerialPortNames(TObject*, Variant&) { return Variant(GetSerialPortNames()); }
 
 const TClassEntry kClasses[] = {
@@ -473,6 +534,7 @@ const TClassEntry kClasses[] = {
     {classOf<TMimeMess>, "", importMimeMess},
     {classOf<TMimePart>, "", importMimePart},
     {classOf<TSMTPSend>, "", importSMTPSend},
+    {classOf<TIMAPSend>, "", importIMAPSend},
     {classOf<TBlockSerial>, "", importBlockSerial},
     {classOf<TTCPSockServer>, "", importSockServer},
     {classOf<TTCPThread>, "", importTCPThread},

@@ -108,12 +108,14 @@ TEST(Http, ChunkedBodyAndKeptConnection) {
 TEST(Http, HundredMegabytesArriveIntact) {
   NEED_HTTP();
   THTTPSend http;
-  ASSERT_TRUE(http.HTTPMethod("GET", httpUrl("/files/big.bin")));
-  std::ifstream file(PeerSetting("VELKO_TEST_HTTP_FILES") + "/big.bin", std::ios::binary);
-  std::stringstream expected;
-  expected << file.rdbuf();
-  EXPECT_EQ(http.DownloadSize(), 100000000);
-  EXPECT_TRUE(http.Document()->ReadAll() == expected.str());
+  ASSERT_TRUE(http.HTTPMethod("GET", httpUrl("/repeat/100")));
+  std::ifstream file(PeerSetting("VELKO_TEST_HTTP_FILES") + "/block.bin", std::ios::binary);
+  std::stringstream block;
+  block << file.rdbuf();
+  std::string expected;
+  for (int i = 0; i < 100; ++i) expected += block.str();
+  EXPECT_EQ(http.DownloadSize(), 104857600);
+  EXPECT_TRUE(http.Document()->ReadAll() == expected);
 }
 
 TEST(Http, ThroughTheProxy) {
