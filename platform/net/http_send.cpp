@@ -45,12 +45,7 @@ namespace {
 
 constexpr int kPiece = 1 << 16;
 
-bool sameText(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(A[i])) != std::tolower(static_cast<unsigned char>(B[i]))) return false;
-  return true;
-}
+bool sameText(const std::string& A, const std::string& B) { return LowerText(A) == LowerText(B); }
 
 // The value of header line Line when it is the header Name, else false.
 bool headerValue(const std::string& Line, const char* Name, std::string& Value) {

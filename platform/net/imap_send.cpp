@@ -33,11 +33,6 @@ VELKO_PUBLISH(TIMAPSend) {
 
 namespace {
 
-std::string upper(std::string Value) {
-  for (char& c : Value) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return Value;
-}
-
 // A quoted string of the protocol.
 std::string quoted(const std::string& Value) {
   std::string out = "\"";
@@ -87,7 +82,7 @@ std::string TIMAPSend::readResult() {
     if (line.rfind(tag_ + " ", 0) == 0) {
       resultString_ = line;
       const std::string rest = line.substr(tag_.size() + 1);
-      return upper(rest.substr(0, rest.find(' ')));
+      return UpperText(rest.substr(0, rest.find(' ')));
     }
     fullResult_->Add(line);
     if (const long size = literalSize(line); size >= 0) {
@@ -118,7 +113,7 @@ std::string TIMAPSend::IMAPuploadCommand(std::string Value, TStrings* Data) {
   const std::string go = sock_->RecvString(Timeout);
   if (sock_->LastError() != 0 || go.empty() || go[0] != '+') {
     resultString_ = go;
-    return go.rfind(tag_ + " ", 0) == 0 ? upper(go.substr(tag_.size() + 1, 2)) : "";
+    return go.rfind(tag_ + " ", 0) == 0 ? UpperText(go.substr(tag_.size() + 1, 2)) : "";
   }
   sock_->SendString(literal + "\r\n");
   return sock_->LastError() == 0 ? readResult() : "";
@@ -129,7 +124,7 @@ bool TIMAPSend::Capability() {
   if (!ok("CAPABILITY")) return false;
   for (int i = 0; i < fullResult_->Count(); ++i) {
     const std::string line = fullResult_->Get(i);
-    if (upper(line).rfind("* CAPABILITY ", 0) != 0) continue;
+    if (UpperText(line).rfind("* CAPABILITY ", 0) != 0) continue;
     std::string rest = line.substr(13);
     std::size_t at = 0;
     while (at < rest.size()) {
@@ -142,12 +137,7 @@ bool TIMAPSend::Capability() {
   return true;
 }
 
-std::string TIMAPSend::FindCap(const std::string& Value) {
-  const std::string wanted = upper(Value);
-  for (int i = 0; i < imapCap_->Count(); ++i)
-    if (upper(imapCap_->Get(i)).rfind(wanted, 0) == 0) return imapCap_->Get(i);
-  return "";
-}
+std::string TIMAPSend::FindCap(const std::string& Value) { return FindCapability(imapCap_.get(), Value); }
 
 bool TIMAPSend::Login() {
   authDone_ = false;
@@ -155,7 +145,7 @@ bool TIMAPSend::Login() {
   if (!connectTarget(sock_.get(), FullSSL)) return false;
   tag_ = "*";
   resultString_ = sock_->RecvString(Timeout);
-  if (sock_->LastError() != 0 || upper(resultString_).rfind("* OK", 0) != 0) return false;
+  if (sock_->LastError() != 0 || UpperText(resultString_).rfind("* OK", 0) != 0) return false;
   if (!Capability()) return false;
   if (AutoTLS && !FullSSL && !FindCap("STARTTLS").empty() && !StartTLS()) return false;
   authDone_ = ok("LOGIN " + quoted(UserName) + " " + quoted(Password));
@@ -224,7 +214,7 @@ bool TIMAPSend::select(const std::string& Command, const std::string& FolderName
   if (!ok(Command + " " + quoted(FolderName))) return false;
   selectedFolder_ = FolderName;
   for (int i = 0; i < fullResult_->Count(); ++i) {
-    const std::string line = upper(fullResult_->Get(i));
+    const std::string line = UpperText(fullResult_->Get(i));
     int number = 0;
     if (std::sscanf(line.c_str(), "* %d EXISTS", &number) == 1 && line.find("EXISTS") != std::string::npos)
       selectedCount_ = number;
@@ -243,8 +233,8 @@ bool TIMAPSend::CloseFolder() { return ok("CLOSE"); }
 int TIMAPSend::StatusFolder(const std::string& FolderName, const std::string& Value) {
   if (!ok("STATUS " + quoted(FolderName) + " (" + Value + ")")) return -1;
   for (int i = 0; i < fullResult_->Count(); ++i) {
-    const std::string line = upper(fullResult_->Get(i));
-    const auto at = line.find(upper(Value) + " ");
+    const std::string line = UpperText(fullResult_->Get(i));
+    const auto at = line.find(UpperText(Value) + " ");
     if (line.rfind("* STATUS", 0) == 0 && at != std::string::npos)
       return std::atoi(line.c_str() + at + Value.size() + 1);
   }
@@ -265,7 +255,7 @@ std::string TIMAPSend::messageCommand(const std::string& Command, int MessID, co
 std::string TIMAPSend::fetchItem(const std::string& Name) {
   for (int i = 0; i < fullResult_->Count(); ++i) {
     const std::string line = fullResult_->Get(i);
-    const auto at = upper(line).find(upper(Name) + " ");
+    const auto at = UpperText(line).find(UpperText(Name) + " ");
     if (at == std::string::npos) continue;
     std::string rest = line.substr(at + Name.size() + 1);
     if (!rest.empty() && rest[0] == '(') return rest.substr(1, rest.find(')') - 1);
@@ -308,7 +298,7 @@ bool TIMAPSend::SearchMess(const std::string& Criteria, TStrings* FoundMess) {
   if (IMAPcommand((UID ? "UID SEARCH " : "SEARCH ") + Criteria) != "OK") return false;
   for (int i = 0; i < fullResult_->Count(); ++i) {
     const std::string line = fullResult_->Get(i);
-    if (upper(line).rfind("* SEARCH", 0) != 0) continue;
+    if (UpperText(line).rfind("* SEARCH", 0) != 0) continue;
     std::string rest = line.substr(8);
     std::size_t at = 0;
     while (at < rest.size()) {

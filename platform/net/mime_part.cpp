@@ -76,11 +76,6 @@ VELKO_PUBLISH(TMimeMess) {
 
 namespace {
 
-std::string lower(std::string Value) {
-  for (char& c : Value) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return Value;
-}
-
 bool plainAscii(const std::string& Value) {
   for (const unsigned char c : Value)
     if (c > 126 || (c < 32 && c != '\t')) return false;
@@ -106,7 +101,7 @@ std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index) {
 
 bool headerIs(const std::string& Line, const char* Name, std::string& Value) {
   const auto colon = Line.find(':');
-  if (colon == std::string::npos || lower(TrimText(Line.substr(0, colon))) != lower(Name)) return false;
+  if (colon == std::string::npos || LowerText(TrimText(Line.substr(0, colon))) != LowerText(Name)) return false;
   Value = TrimText(Line.substr(colon + 1));
   return true;
 }
@@ -118,7 +113,7 @@ std::string headerParam(const std::string& Value, const std::string& Name) {
     ++at;
     const auto equals = Value.find('=', at);
     if (equals == std::string::npos) break;
-    if (lower(TrimText(Value.substr(at, equals - at))) != Name) continue;
+    if (LowerText(TrimText(Value.substr(at, equals - at))) != Name) continue;
     std::string param = TrimText(Value.substr(equals + 1));
     if (!param.empty() && param[0] == '"') {
       const auto close = param.find('"', 1);
@@ -165,9 +160,9 @@ std::string decodeQuoted(const std::string& Value, bool HeaderWord) {
 }
 
 TMimeChar charsetByName(const std::string& Name) {
-  const std::string wanted = lower(Name);
+  const std::string wanted = LowerText(Name);
   for (TMimeChar set = 0; set < 108; ++set)
-    if (lower(MimeCharName(set)) == wanted) return set;
+    if (LowerText(MimeCharName(set)) == wanted) return set;
   if (wanted == "utf8") return kSystemCharset;
   if (wanted == "us-ascii" || wanted == "ascii") return 0;
   if (wanted == "windows-1251") return 14;
@@ -368,7 +363,7 @@ std::string TMimePart::Encoding() const {
 }
 
 void TMimePart::SetEncoding(const std::string& Value) {
-  const std::string v = lower(TrimText(Value));
+  const std::string v = LowerText(TrimText(Value));
   EncodingCode = v == "8bit"                                       ? ME_8BIT
                  : v == "quoted-printable"                         ? ME_QUOTED_PRINTABLE
                  : v == "base64"                                   ? ME_BASE64
@@ -381,7 +376,7 @@ std::string TMimePart::Charset() const { return MimeCharName(CharsetCode); }
 void TMimePart::SetCharset(const std::string& Value) { CharsetCode = charsetByName(Value); }
 
 void TMimePart::SetPrimary(const std::string& Value) {
-  primary_ = lower(TrimText(Value));
+  primary_ = LowerText(TrimText(Value));
   PrimaryCode = primary_ == "text"        ? MP_TEXT
                 : primary_ == "multipart" ? MP_MULTIPART
                 : primary_ == "message"   ? MP_MESSAGE
@@ -454,7 +449,7 @@ bool TMimePart::CanSubPart() { return PrimaryCode == MP_MULTIPART; }
 
 void TMimePart::MimeTypeFromExt(const std::string& Value) {
   const auto dot = Value.rfind('.');
-  const std::string ext = dot == std::string::npos ? "" : lower(Value.substr(dot + 1));
+  const std::string ext = dot == std::string::npos ? "" : LowerText(Value.substr(dot + 1));
   SetPrimary("application");
   Secondary = "octet-stream";
   for (const auto& type : kMimeTypes)
@@ -472,7 +467,7 @@ void TMimePart::DecodePartHeader() {
   for (int i = 0; i < headers_->Count(); ++i) {
     const std::string line = headers_->Get(i);
     if (headerIs(line, "Content-Type", v)) {
-      const std::string type = lower(TrimText(v.substr(0, v.find(';'))));
+      const std::string type = LowerText(TrimText(v.substr(0, v.find(';'))));
       const auto slash = type.find('/');
       SetPrimary(type.substr(0, slash));
       Secondary = slash == std::string::npos ? "" : type.substr(slash + 1);
@@ -483,7 +478,7 @@ void TMimePart::DecodePartHeader() {
     } else if (headerIs(line, "Content-Transfer-Encoding", v)) {
       SetEncoding(v);
     } else if (headerIs(line, "Content-Disposition", v)) {
-      Disposition = lower(TrimText(v.substr(0, v.find(';'))));
+      Disposition = LowerText(TrimText(v.substr(0, v.find(';'))));
       if (const std::string name = headerParam(v, "filename"); !name.empty()) FileName = InlineDecode(name);
     } else if (headerIs(line, "Content-ID", v)) {
       ContentID = GetEmailAddr(v);
@@ -624,7 +619,7 @@ void TMimePart::DecomposeParts() {
     }
     if (!closed) throw EMimeError("the multipart body ends before its closing boundary");
     for (const auto& sub : subParts_) sub->DecomposeParts();
-  } else if (PrimaryCode == MP_MESSAGE && lower(Secondary) == "rfc822") {
+  } else if (PrimaryCode == MP_MESSAGE && LowerText(Secondary) == "rfc822") {
     TMimePart* sub = AddSubPart();
     for (; index < lines_->Count(); ++index) {
       sub->Lines()->Add(lines_->Get(index));

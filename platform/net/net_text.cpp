@@ -1,5 +1,7 @@
 #include "platform/net/net_text.h"
 
+#include "platform/classes/string_list.h"
+
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,23 @@ std::string TrimText(const std::string& Value) {
   return Value.substr(first, Value.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+std::string UpperText(std::string Value) {
+  for (char& c : Value) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return Value;
+}
+
+std::string LowerText(std::string Value) {
+  for (char& c : Value) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return Value;
+}
+
+std::string FindCapability(TStrings* Capabilities, const std::string& Value) {
+  const std::string wanted = UpperText(Value);
+  for (int i = 0; i < Capabilities->Count(); ++i)
+    if (UpperText(Capabilities->Get(i)).rfind(wanted, 0) == 0) return Capabilities->Get(i);
+  return "";
+}
+
 std::string EncodeURLElement(const std::string& Value) { return encodeExcept(Value, ""); }
 std::string EncodeURL(const std::string& Value) { return encodeExcept(Value, ";/?:@=&#+$,"); }
 
@@ -72,7 +91,7 @@ TParsedURL ParseURL(const std::string& URL) {
   std::string rest = TrimText(URL);
   if (const auto scheme = rest.find("://"); scheme != std::string::npos) {
     u.Protocol = rest.substr(0, scheme);
-    for (char& c : u.Protocol) c = char(std::tolower(static_cast<unsigned char>(c)));
+    u.Protocol = LowerText(u.Protocol);
     rest.erase(0, scheme + 3);
   } else {
     u.Protocol = "http";

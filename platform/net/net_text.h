@@ -5,6 +5,8 @@
 
 #include <string>
 
+class TStrings;
+
 // Percent-encodes every byte outside the unreserved set; EncodeURL also keeps
 // the characters that structure a URL.
 std::string EncodeURLElement(const std::string& Value);
@@ -33,3 +35,8 @@ bool HasLineBreak(const std::string& Value);
 // The current local time as "Mon, 14 Dec 2026 18:40:00 +0000".
 std::string Rfc822DateTime();
 std::string TrimText(const std::string& Value);
+// ASCII case folding, for protocol words.
+std::string UpperText(std::string Value);
+std::string LowerText(std::string Value);
+// The first of a server's capability lines that begins with Value (any case), or "".
+std::string FindCapability(TStrings* Capabilities, const std::string& Value);

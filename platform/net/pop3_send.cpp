@@ -91,16 +91,7 @@ bool TPOP3Send::Capability() {
   return done;
 }
 
-std::string TPOP3Send::FindCap(const std::string& Value) {
-  std::string wanted = Value;
-  for (char& c : wanted) c = char(std::toupper(static_cast<unsigned char>(c)));
-  for (int i = 0; i < capabilities_->Count(); ++i) {
-    std::string cap = capabilities_->Get(i);
-    for (char& c : cap) c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (cap.rfind(wanted, 0) == 0) return capabilities_->Get(i);
-  }
-  return "";
-}
+std::string TPOP3Send::FindCap(const std::string& Value) { return FindCapability(capabilities_.get(), Value); }
 
 bool TPOP3Send::authenticate() {
   if (AuthType != POP3AuthLogin && !timeStamp_.empty() &&

@@ -37,11 +37,6 @@ VELKO_PUBLISH(TSMTPSend) {
 
 namespace {
 
-std::string upper(std::string Value) {
-  for (char& c : Value) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return Value;
-}
-
 // The bytes MailData sends: each line and its CR LF.
 int messageSize(TStrings* Lines) {
   int size = 0;
@@ -112,7 +107,7 @@ bool TSMTPSend::ehlo() {
 }
 
 bool TSMTPSend::auth() {
-  const std::string methods = " " + upper(FindCap("AUTH")) + " ";
+  const std::string methods = " " + UpperText(FindCap("AUTH")) + " ";
   if (methods.find(" PLAIN ") != std::string::npos)
     return command("AUTH PLAIN " + EncodeBase64(std::string(1, '\0') + UserName + '\0' + Password)) == 235;
   if (methods.find(" LOGIN ") == std::string::npos) return false;
@@ -191,14 +186,7 @@ bool TSMTPSend::Verify(const std::string& Value) {
   return command("VRFY " + Value) / 100 == 2;
 }
 
-std::string TSMTPSend::FindCap(const std::string& Value) {
-  const std::string wanted = upper(Value);
-  for (int i = 0; i < esmtpCap_->Count(); ++i) {
-    const std::string cap = esmtpCap_->Get(i);
-    if (upper(cap).compare(0, wanted.size(), wanted) == 0) return cap;
-  }
-  return "";
-}
+std::string TSMTPSend::FindCap(const std::string& Value) { return FindCapability(esmtpCap_.get(), Value); }
 
 std::string TSMTPSend::EnhCodeString() {
   static const char* const kClasses[] = {"", "", "Success", "", "Persistent Transient Failure", "Permanent Failure"};

@@ -75,6 +75,8 @@ begin
   Uid := 0;
   Print(Imap.GetUID(2, Uid));
   Print(Uid > 0);
+  { Reading the message in other tests may have set \Seen. }
+  Print(Imap.DelFlagsMess(2, '\Seen \Flagged'));
   Print(Imap.AddFlagsMess(2, '\Flagged'));
   Print(Imap.GetFlagsMess(2, Flags));
   Print(Flags);
@@ -84,7 +86,8 @@ end.)");
   host.Compiler.OnAddClassImporter = [](const TAddImporterProc& Add) { Add(TSynapseImport::StaticClass()); };
   ASSERT_TRUE(host.CompileAndRun()) << (host.Messages.empty() ? "" : host.Messages[0]);
   EXPECT_EQ(host.Exception, "");
-  EXPECT_EQ(host.Printed, (std::vector<std::string>{"True", "True", "True", "True", "True", "True", "\\Flagged"}));
+  EXPECT_EQ(host.Printed,
+            (std::vector<std::string>{"True", "True", "True", "True", "True", "True", "True", "\\Flagged"}));
 }
 
 }  // namespace

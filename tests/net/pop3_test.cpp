@@ -32,7 +32,8 @@ TEST(Pop3, StatRetrieveAndListOverStartTlsAndImplicitTls) {
     ASSERT_TRUE(pop3.Login()) << pop3.ResultString();
     EXPECT_NE(pop3.Sock()->SSL()->GetSSLVersion(), "");
     ASSERT_TRUE(pop3.Stat());
-    EXPECT_EQ(pop3.StatCount(), 2);
+    // The IMAP tests may have appended to the two messages the mailbox starts with.
+    EXPECT_GE(pop3.StatCount(), 2);
     ASSERT_TRUE(pop3.Retr(1));
     EXPECT_NE(pop3.FullResult()->IndexOf("Subject: Message 1"), -1);
     TMemoryStream stream;
@@ -46,8 +47,8 @@ TEST(Pop3, StatRetrieveAndListOverStartTlsAndImplicitTls) {
     ASSERT_TRUE(pop3.Top(1, 0));
     EXPECT_EQ(pop3.FullResult()->IndexOf("Body of message 1."), -1);
     ASSERT_TRUE(pop3.Uidl(0));
-    EXPECT_EQ(pop3.FullResult()->Count(), 2);
-    EXPECT_FALSE(pop3.Retr(3));
+    EXPECT_EQ(pop3.FullResult()->Count(), pop3.StatCount());
+    EXPECT_FALSE(pop3.Retr(pop3.StatCount() + 1));
     EXPECT_EQ(pop3.ResultCode(), 0);
     EXPECT_TRUE(pop3.Logout());
   }
