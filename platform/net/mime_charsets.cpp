@@ -4,6 +4,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -117,6 +121,68 @@ constexpr std::array<const char*, 108> kIconvNames = {"ISO-8859-1",
                                                       "CP869",
                                                       "CP1125"};
 
+constexpr TMimeChar kUTF8 = 27, kC99 = 36, kJAVA = 37;
+
+// UTF-8 text in the escape notations: C99 writes \uXXXX, or \UXXXXXXXX beyond
+// the 16-bit plane; JAVA writes \uXXXX, as surrogate pairs beyond it.
+std::string escapeUnicode(const std::string& Value, bool Java) {
+  std::string out;
+  char text[16];
+  for (std::size_t at = 0; at < Value.size();) {
+    const UTF8Char c = UTF8Decode(Value, at);
+    at += c.length;
+    if (c.code < 0x80) {
+      out += char(c.code);
+    } else if (c.code < 0x10000) {
+      std::snprintf(text, sizeof text, "\\u%04X", unsigned(c.code));
+      out += text;
+    } else if (!Java) {
+      std::snprintf(text, sizeof text, "\\U%08X", unsigned(c.code));
+      out += text;
+    } else {
+      const unsigned rest = unsigned(c.code) - 0x10000;
+      std::snprintf(text, sizeof text, "\\u%04X\\u%04X", 0xD800 + (rest >> 10), 0xDC00 + (rest & 0x3FF));
+      out += text;
+    }
+  }
+  return out;
+}
+
+// The escapes of either notation back to UTF-8; anything else is kept.
+std::string unescapeUnicode(const std::string& Value) {
+  std::string out;
+  char32_t highSurrogate = 0;
+  for (std::size_t at = 0; at < Value.size();) {
+    const std::size_t digits = at + 1 < Value.size() && Value[at] == '\\' ? Value[at + 1] == 'u'   ? 4
+                                                                            : Value[at + 1] == 'U' ? 8
+                                                                                                   : 0
+                                                                          : 0;
+    if (digits == 0 || at + 2 + digits > Value.size()) {
+      out += Value[at++];
+      continue;
+    }
+    const std::string hex = Value.substr(at + 2, digits);
+    char* end = nullptr;
+    const char32_t code = char32_t(std::strtoul(hex.c_str(), &end, 16));
+    if (end != hex.c_str() + hex.size()) {
+      out += Value[at++];
+      continue;
+    }
+    at += 2 + digits;
+    if (code >= 0xD800 && code < 0xDC00) {
+      highSurrogate = code;
+    } else if (code >= 0xDC00 && code < 0xE000 && highSurrogate != 0) {
+      UTF8Append(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (code - 0xDC00));
+      highSurrogate = 0;
+    } else {
+      UTF8Append(out, code);
+    }
+  }
+  return out;
+}
+
+std::string iconvConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo);
+
 }  // namespace
 
 std::string MimeCharName(TMimeChar Value) {
@@ -125,6 +191,16 @@ std::string MimeCharName(TMimeChar Value) {
 
 std::string CharsetConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo) {
   if (CharFrom == CharTo || Value.empty()) return Value;
+  // The escape notations go through UTF-8, which iconv takes for every other set.
+  if (CharFrom == kC99 || CharFrom == kJAVA) return CharsetConversion(unescapeUnicode(Value), kUTF8, CharTo);
+  if (CharTo == kC99 || CharTo == kJAVA)
+    return escapeUnicode(CharsetConversion(Value, CharFrom, kUTF8), CharTo == kJAVA);
+  return iconvConversion(Value, CharFrom, CharTo);
+}
+
+namespace {
+
+std::string iconvConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo) {
   const std::string from = MimeCharName(CharFrom), to = MimeCharName(CharTo) + "//IGNORE";
   if (from.empty() || to == "//IGNORE") return Value;
   const iconv_t cd = iconv_open(to.c_str(), from.c_str());
@@ -156,3 +232,5 @@ std::string CharsetConversion(const std::string& Value, TMimeChar CharFrom, TMim
   iconv_close(cd);
   return out;
 }
+
+}  // namespace

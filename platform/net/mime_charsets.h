@@ -1,5 +1,6 @@
 // Character-set conversion for mail and web texts, between any two of the
-// 108 TMimeChar sets, through the system's iconv.
+// 108 TMimeChar sets: through the system's iconv, and our own code for the
+// C99 and JAVA escape notations.
 #pragma once
 
 #include <string>

@@ -32,6 +32,15 @@ TEST(NetCodings, CyrillicBetweenSingleByteSets) {
   EXPECT_EQ(CharsetConversion("A\xD0\x96", kUTF_8, kUTF_16LE), std::string("A\0\x16\x04", 4));
 }
 
+TEST(NetCodings, EscapeNotations) {
+  constexpr TMimeChar kC99 = 36, kJAVA = 37;
+  const std::string text = "a\xD0\x96\xF0\x9F\x98\x80";  // a, Cyrillic Zhe, an emoji
+  EXPECT_EQ(CharsetConversion(text, kUTF_8, kC99), "a\\u0416\\U0001F600");
+  EXPECT_EQ(CharsetConversion(text, kUTF_8, kJAVA), "a\\u0416\\uD83D\\uDE00");
+  EXPECT_EQ(CharsetConversion("\\u0416\\uD83D\\uDE00 \\q", kJAVA, kUTF_8), "\xD0\x96\xF0\x9F\x98\x80 \\q");
+  EXPECT_EQ(CharsetConversion("\\u0416", kC99, kCP1251), "\xC6");
+}
+
 // Each set that has them carries these samples of its repertoire there and back.
 TEST(NetCodings, EverySetRoundTripsASample) {
   // One letter each beyond ASCII, so a set that lacks it gives nothing.
