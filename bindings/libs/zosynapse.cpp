@@ -9,6 +9,14 @@
 #include "platform/net/block_serial.h"
 #include "platform/net/block_socket.h"
 #include "platform/net/custom_ssl.h"
+#include "platform/net/http_send.h"
+#include "platform/net/imap_send.h"
+#include "platform/net/mime_charsets.h"
+#include "platform/net/mime_part.h"
+#include "platform/net/net_text.h"
+#include "platform/net/pop3_send.h"
+#include "platform/net/smtp_send.h"
+#include "platform/rtl/base64.h"
 
 VELKO_CLASS_DEFINE(TSynapseImport, TTableImporter, [] { return static_cast<TObject*>(new TSynapseImport); })
 VELKO_BRIDGE_DEFINE(THookSocketStatusHandler)
@@ -319,6 +327,191 @@ void importSimpleTCPThread(TVpType* AType) {
   AType->AddTypeMethod("constructor Create(CreateSuspended: boolean)", createThread<TSimpleTCPThread>);
 }
 
+void importHTTPSend(TVpType* AType) {
+  using S = THTTPSend;
+  AType->AddTypeMethod("constructor Create", createExactly<THTTPSend>);
+  AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
+  AType->AddTypeMethod("procedure DecodeStatus", Native<S>(&S::DecodeStatus));
+  AType->AddTypeMethod("function HTTPMethod(const AMethod, URL: string): Boolean", Native<S>(&S::HTTPMethod));
+  AType->AddTypeMethod("procedure Abort", Native<S>(&S::Abort));
+}
+
+void importPOP3Send(TVpType* AType) {
+  using S = TPOP3Send;
+  AType->AddTypeMethod("constructor Create", createExactly<TPOP3Send>);
+  AType->AddTypeMethod("function CustomCommand(const Command: string; MultiLine: Boolean): boolean",
+                       Native<S>(&S::CustomCommand));
+  AType->AddTypeMethod("function Capability: Boolean", Native<S>(&S::Capability));
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("function Reset: Boolean", Native<S>(&S::Reset));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function Stat: Boolean", Native<S>(&S::Stat));
+  AType->AddTypeMethod("function List(Value: Integer): Boolean", Native<S>(&S::List));
+  AType->AddTypeMethod("function Retr(Value: Integer): Boolean", Native<S>(&S::Retr));
+  AType->AddTypeMethod("function RetrStream(Value: Integer; Stream: TStream): Boolean", Native<S>(&S::RetrStream));
+  AType->AddTypeMethod("function Dele(Value: Integer): Boolean", Native<S>(&S::Dele));
+  AType->AddTypeMethod("function Top(Value, Maxlines: Integer): Boolean", Native<S>(&S::Top));
+  AType->AddTypeMethod("function Uidl(Value: Integer): Boolean", Native<S>(&S::Uidl));
+  AType->AddTypeMethod("function StartTLS: Boolean", Native<S>(&S::StartTLS));
+  AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
+}
+
+void importMessHeader(TVpType* AType) {
+  using S = TMessHeader;
+  AType->AddTypeMethod("constructor Create", createExactly<TMessHeader>);
+  AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
+  AType->AddTypeMethod("procedure EncodeHeaders(const Value: TStrings)", Native<S>(&S::EncodeHeaders));
+  AType->AddTypeMethod("procedure DecodeHeaders(const Value: TStrings)", Native<S>(&S::DecodeHeaders));
+  AType->AddTypeMethod("function FindHeader(Value: string): string", Native<S>(&S::FindHeader));
+  AType->AddTypeMethod("procedure FindHeaderList(Value: string; const HeaderList: TStrings)",
+                       Native<S>(&S::FindHeaderList));
+}
+
+void importMimeMess(TVpType* AType) {
+  using S = TMimeMess;
+  AType->AddTypeMethod("constructor Create", createExactly<TMimeMess>);
+  AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
+  AType->AddTypeMethod("function AddPart(const PartParent: TMimePart): TMimePart", Native<S>(&S::AddPart));
+  AType->AddTypeMethod(
+      "function AddPartMultipart(const MultipartType: String; const PartParent: TMimePart): TMimePart",
+      Native<S>(&S::AddPartMultipart));
+  AType->AddTypeMethod("function AddPartText(const Value: TStrings; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartText));
+  AType->AddTypeMethod(
+      "function AddPartTextEx(const Value: TStrings; const PartParent: TMimePart; PartCharset: TMimeChar; Raw: "
+      "Boolean; PartEncoding: TMimeEncoding): TMimepart;",
+      Native<S>(&S::AddPartTextEx));
+  AType->AddTypeMethod("function AddPartHTML(const Value: TStrings; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartHTML));
+  AType->AddTypeMethod("function AddPartTextFromFile(const FileName: String; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartTextFromFile));
+  AType->AddTypeMethod("function AddPartHTMLFromFile(const FileName: String; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartHTMLFromFile));
+  AType->AddTypeMethod(
+      "function AddPartBinary(const Stream: TStream; const FileName: string; const PartParent: TMimePart): TMimepart",
+      Native<S>(&S::AddPartBinary));
+  AType->AddTypeMethod(
+      "function AddPartBinaryFromFile(const FileName: string; const PartParent: TMimePart): TMimepart",
+      Native<S>(&S::AddPartBinaryFromFile));
+  AType->AddTypeMethod(
+      "function AddPartHTMLBinary(const Stream: TStream; const FileName, Cid: string; const PartParent: TMimePart): "
+      "TMimepart",
+      Native<S>(&S::AddPartHTMLBinary));
+  AType->AddTypeMethod(
+      "function AddPartHTMLBinaryFromFile(const FileName, Cid: string; const PartParent: TMimePart): TMimepart",
+      Native<S>(&S::AddPartHTMLBinaryFromFile));
+  AType->AddTypeMethod("function AddPartMess(const Value: TStrings; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartMess));
+  AType->AddTypeMethod("function AddPartMessFromFile(const FileName: string; const PartParent: TMimePart): TMimepart",
+                       Native<S>(&S::AddPartMessFromFile));
+  AType->AddTypeMethod("procedure EncodeMessage", Native<S>(&S::EncodeMessage));
+  AType->AddTypeMethod("procedure DecodeMessage", Native<S>(&S::DecodeMessage));
+  AType->AddTypeMethod("procedure DecodeMessageBinary(AHeader:TStrings; AData:TMemoryStream)",
+                       Native<S>(&S::DecodeMessageBinary));
+}
+
+void importMimePart(TVpType* AType) {
+  using S = TMimePart;
+  AType->AddTypeMethod("constructor Create", createExactly<TMimePart>);
+  AType->AddTypeMethod("procedure Assign(Value: TMimePart)", Native<S>(&S::Assign));
+  AType->AddTypeMethod("procedure AssignSubParts(Value: TMimePart)", Native<S>(&S::AssignSubParts));
+  AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
+  AType->AddTypeMethod("procedure DecodePart", Native<S>(&S::DecodePart));
+  AType->AddTypeMethod("procedure DecodePartHeader", Native<S>(&S::DecodePartHeader));
+  AType->AddTypeMethod("procedure EncodePart", Native<S>(&S::EncodePart));
+  AType->AddTypeMethod("procedure EncodePartHeader", Native<S>(&S::EncodePartHeader));
+  AType->AddTypeMethod("procedure MimeTypeFromExt(Value: string)", Native<S>(&S::MimeTypeFromExt));
+  AType->AddTypeMethod("function GetSubPartCount: integer", Native<S>(&S::GetSubPartCount));
+  AType->AddTypeMethod("function GetSubPart(index: integer): TMimePart", Native<S>(&S::GetSubPart));
+  AType->AddTypeMethod("procedure DeleteSubPart(index: integer)", Native<S>(&S::DeleteSubPart));
+  AType->AddTypeMethod("procedure ClearSubParts", Native<S>(&S::ClearSubParts));
+  AType->AddTypeMethod("function AddSubPart: TMimePart", Native<S>(&S::AddSubPart));
+  AType->AddTypeMethod("procedure DecomposeParts", Native<S>(&S::DecomposeParts));
+  AType->AddTypeMethod("procedure DecomposePartsBinary(AHeader:TStrings; AStx,AEtx: string)",
+                       Native<S>(&S::DecomposePartsBinary));
+  AType->AddTypeMethod("procedure ComposeParts", Native<S>(&S::ComposeParts));
+  AType->AddTypeMethod("procedure WalkPart", Native<S>(&S::WalkPart));
+  AType->AddTypeMethod("function CanSubPart: Boolean", Native<S>(&S::CanSubPart));
+}
+
+void importSMTPSend(TVpType* AType) {
+  using S = TSMTPSend;
+  AType->AddTypeMethod("constructor Create", createExactly<TSMTPSend>);
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("function Reset: Boolean", Native<S>(&S::Reset));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function MailFrom(const Value: string; Size: Integer): Boolean", Native<S>(&S::MailFrom));
+  AType->AddTypeMethod("function MailTo(const Value: string): Boolean", Native<S>(&S::MailTo));
+  AType->AddTypeMethod("function MailData(const Value: Tstrings): Boolean", Native<S>(&S::MailData));
+  AType->AddTypeMethod("function Etrn(const Value: string): Boolean", Native<S>(&S::Etrn));
+  AType->AddTypeMethod("function Verify(const Value: string): Boolean", Native<S>(&S::Verify));
+  AType->AddTypeMethod("function StartTLS: Boolean", Native<S>(&S::StartTLS));
+  AType->AddTypeMethod("function EnhCodeString: string", Native<S>(&S::EnhCodeString));
+  AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
+}
+
+void importIMAPSend(TVpType* AType) {
+  using S = TIMAPSend;
+  AType->AddTypeMethod("constructor Create", createExactly<TIMAPSend>);
+  AType->AddTypeMethod("function IMAPcommand(Value: string): string", Native<S>(&S::IMAPcommand));
+  AType->AddTypeMethod("function IMAPuploadCommand(Value: string; const Data:TStrings): string",
+                       Native<S>(&S::IMAPuploadCommand));
+  AType->AddTypeMethod("function Capability: Boolean", Native<S>(&S::Capability));
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function List(FromFolder: string; const FolderList: TStrings): Boolean", Native<S>(&S::List));
+  AType->AddTypeMethod("function ListSearch(FromFolder, Search: string; const FolderList: TStrings): Boolean",
+                       Native<S>(&S::ListSearch));
+  AType->AddTypeMethod("function ListSubscribed(FromFolder: string; const FolderList: TStrings): Boolean",
+                       Native<S>(&S::ListSubscribed));
+  AType->AddTypeMethod(
+      "function ListSearchSubscribed(FromFolder, Search: string; const FolderList: TStrings): Boolean",
+      Native<S>(&S::ListSearchSubscribed));
+  AType->AddTypeMethod("function CreateFolder(FolderName: string): Boolean", Native<S>(&S::CreateFolder));
+  AType->AddTypeMethod("function DeleteFolder(FolderName: string): Boolean", Native<S>(&S::DeleteFolder));
+  AType->AddTypeMethod("function RenameFolder(FolderName, NewFolderName: string): Boolean",
+                       Native<S>(&S::RenameFolder));
+  AType->AddTypeMethod("function SubscribeFolder(FolderName: string): Boolean", Native<S>(&S::SubscribeFolder));
+  AType->AddTypeMethod("function UnsubscribeFolder(FolderName: string): Boolean", Native<S>(&S::UnsubscribeFolder));
+  AType->AddTypeMethod("function SelectFolder(FolderName: string): Boolean", Native<S>(&S::SelectFolder));
+  AType->AddTypeMethod("function SelectROFolder(FolderName: string): Boolean", Native<S>(&S::SelectROFolder));
+  AType->AddTypeMethod("function CloseFolder: Boolean", Native<S>(&S::CloseFolder));
+  AType->AddTypeMethod("function StatusFolder(FolderName, Value: string): integer", Native<S>(&S::StatusFolder));
+  AType->AddTypeMethod("function ExpungeFolder: Boolean", Native<S>(&S::ExpungeFolder));
+  AType->AddTypeMethod("function CheckFolder: Boolean", Native<S>(&S::CheckFolder));
+  AType->AddTypeMethod("function AppendMess(ToFolder: string; const Mess: TStrings): Boolean",
+                       Native<S>(&S::AppendMess));
+  AType->AddTypeMethod("function DeleteMess(MessID: integer): Boolean", Native<S>(&S::DeleteMess));
+  AType->AddTypeMethod("function FetchMess(MessID: integer; const Mess: TStrings): Boolean", Native<S>(&S::FetchMess));
+  AType->AddTypeMethod("function FetchHeader(MessID: integer; const Headers: TStrings): Boolean",
+                       Native<S>(&S::FetchHeader));
+  AType->AddTypeMethod("function MessageSize(MessID: integer): integer", Native<S>(&S::MessageSize));
+  AType->AddTypeMethod("function CopyMess(MessID: integer; ToFolder: string): Boolean", Native<S>(&S::CopyMess));
+  AType->AddTypeMethod("function SearchMess(Criteria: string; const FoundMess: TStrings): Boolean",
+                       Native<S>(&S::SearchMess));
+  AType->AddTypeMethod("function SetFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::SetFlagsMess));
+  AType->AddTypeMethod("function GetFlagsMess(MessID: integer; var Flags: string): Boolean",
+                       [](TObject* i, Variant& p) {
+                         std::string flags;
+                         const bool done = As<S>(i)->GetFlagsMess(p.at(0).toInt32(), flags);
+                         p.put(1, Variant(flags));
+                         return Variant(done);
+                       });
+  AType->AddTypeMethod("function AddFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::AddFlagsMess));
+  AType->AddTypeMethod("function DelFlagsMess(MessID: integer; Flags: string): Boolean", Native<S>(&S::DelFlagsMess));
+  AType->AddTypeMethod("function StartTLS: Boolean", Native<S>(&S::StartTLS));
+  AType->AddTypeMethod("function GetUID(MessID: integer; var UID : Integer): Boolean", [](TObject* i, Variant& p) {
+    int uid = 0;
+    const bool done = As<S>(i)->GetUID(p.at(0).toInt32(), uid);
+    p.put(1, Variant(uid));
+    return Variant(done);
+  });
+  AType->AddTypeMethod("function FindCap(const Value: string): string", Native<S>(&S::FindCap));
+}
+
 Variant getSerialPortNames(TObject*, Variant&) { return Variant(GetSerialPortNames()); }
 
 const TClassEntry kClasses[] = {
@@ -334,6 +527,14 @@ const TClassEntry kClasses[] = {
     {classOf<TPGMStreamBlockSocket>, "", nullptr, false},
     {classOf<TCustomSSL>, "", importCustomSSL},
     {classOf<TSSLNone>, "", nullptr, false},
+    {classOf<TSynaClient>, "", nullptr},
+    {classOf<THTTPSend>, "", importHTTPSend},
+    {classOf<TPOP3Send>, "", importPOP3Send},
+    {classOf<TMessHeader>, "", importMessHeader},
+    {classOf<TMimeMess>, "", importMimeMess},
+    {classOf<TMimePart>, "", importMimePart},
+    {classOf<TSMTPSend>, "", importSMTPSend},
+    {classOf<TIMAPSend>, "", importIMAPSend},
     {classOf<TBlockSerial>, "", importBlockSerial},
     {classOf<TTCPSockServer>, "", importSockServer},
     {classOf<TTCPThread>, "", importTCPThread},
@@ -357,6 +558,38 @@ const TEventBridgeEntry kEventBridges[] = {
     {&TI_TOnReciveData, &TOnReciveDataHandler::StaticClass},
 };
 const TRoutineEntry kRoutines[] = {
+    {"function HttpGetText(const URL: string; const Response: TStrings): Boolean", NativeRoutine<&HttpGetText>},
+    {"function HttpGetTextTimeout(const URL: string; const Response: TStrings; TimeOut: Integer): Boolean",
+     NativeRoutine<&HttpGetTextTimeout>},
+    {"function HttpGetBinary(const URL: string; const Response: TStream): Boolean", NativeRoutine<&HttpGetBinary>},
+    {"function HttpPostBinary(const URL: string; const Data: TStream): Boolean", NativeRoutine<&HttpPostBinary>},
+    {"function HttpPostURL(const URL, URLData: string; const Data: TStream): Boolean", NativeRoutine<&HttpPostURL>},
+    {"function HttpPostFile(const URL, FieldName, FileName: string; const Data: TStream; const ResultData: TStrings): "
+     "Boolean",
+     NativeRoutine<&HttpPostFile>},
+    {"function SendTo(const MailFrom, MailTo, Subject, SMTPHost: string; const MailData: TStrings): Boolean",
+     NativeRoutine<&SendTo>},
+    {"function SendToEx(const MailFrom, MailTo, Subject, SMTPHost: string; const MailData: TStrings; const Username, "
+     "Password: string): Boolean",
+     NativeRoutine<&SendToEx>},
+    {"function SendToRaw(const MailFrom, MailTo, SMTPHost: string; const MailData: TStrings; const Username, Password: "
+     "string): Boolean",
+     NativeRoutine<&SendToRaw>},
+    {"function SendToRawSSL(const MailFrom, MailTo, SMTPHost: string; const MailData: TStrings; const Username, "
+     "Password: string): Boolean",
+     NativeRoutine<&SendToRawSSL>},
+    {"function SendToExSSL(const MailFrom, MailTo, Subject, SMTPHost: string; const MailData: TStrings; const "
+     "Username, Password: string): Boolean",
+     NativeRoutine<&SendToExSSL>},
+    {"function SendMail(const MailFrom, MailTo: string; const MailData: TStrings; ASMTPSend: TSMTPSend): Boolean",
+     NativeRoutine<&SendMail>},
+    {"function CharsetConversion(const Value: AnsiString; CharFrom: TMimeChar; CharTo: TMimeChar): AnsiString",
+     NativeRoutine<&CharsetConversion>},
+    {"function DecodeBase64(const Value: AnsiString): AnsiString", NativeRoutine<&DecodeBase64>},
+    {"function EncodeBase64(const Value: AnsiString): AnsiString", NativeRoutine<&EncodeBase64>},
+    {"function EncodeURLElement(const Value: AnsiString): AnsiString", NativeRoutine<&EncodeURLElement>},
+    {"function EncodeURL(const Value: AnsiString): AnsiString", NativeRoutine<&EncodeURL>},
+    {"function DecodeURL(const Value: AnsiString): AnsiString", NativeRoutine<&DecodeURL>},
     {"function GetSerialPortNames: string", getSerialPortNames},
 };
 const TImportTables& tables() {

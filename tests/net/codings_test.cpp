@@ -1,0 +1,60 @@
+// URL coding and character-set conversion as the one-call routines give them.
+#include <gtest/gtest.h>
+
+#include "platform/net/mime_charsets.h"
+#include "platform/net/net_text.h"
+
+namespace {
+
+TEST(NetCodings, UrlElementAndWholeUrl) {
+  EXPECT_EQ(EncodeURLElement("a b&c=d/e"), "a%20b%26c%3Dd%2Fe");
+  EXPECT_EQ(EncodeURL("http://h/a b?x=1&y=\xD0\x96"), "http://h/a%20b?x=1&y=%D0%96");
+  EXPECT_EQ(DecodeURL("a%20b%26c%3Dd%2Fe%zz%4"), "a b&c=d/e%zz%4");
+}
+
+TEST(NetCodings, ParsedUrlKeepsLoginOutOfTheDocument) {
+  const TParsedURL url = ParseURL("https://joe:s%40cret@example.test:8443/p/q?x=1");
+  EXPECT_EQ(url.Protocol, "https");
+  EXPECT_EQ(url.User, "joe");
+  EXPECT_EQ(url.Pass, "s@cret");
+  EXPECT_EQ(url.Host, "example.test");
+  EXPECT_EQ(url.Port, "8443");
+  EXPECT_EQ(url.Document(), "/p/q?x=1");
+  EXPECT_EQ(ParseURL("http://[::1]/").Host, "::1");
+  EXPECT_EQ(ParseURL("example.test?a").Document(), "/?a");
+}
+
+constexpr TMimeChar kCP1251 = 14, kKOI8_R = 22, kUTF_8 = 27, kUTF_16LE = 33;
+
+TEST(NetCodings, CyrillicBetweenSingleByteSets) {
+  EXPECT_EQ(CharsetConversion("\xC0\xC1", kCP1251, kKOI8_R), "\xE1\xE2");
+  EXPECT_EQ(CharsetConversion("\xD0\x90\xD0\x91", kUTF_8, kCP1251), "\xC0\xC1");
+  EXPECT_EQ(CharsetConversion("A\xD0\x96", kUTF_8, kUTF_16LE), std::string("A\0\x16\x04", 4));
+}
+
+TEST(NetCodings, EscapeNotations) {
+  constexpr TMimeChar kC99 = 36, kJAVA = 37;
+  const std::string text = "a\xD0\x96\xF0\x9F\x98\x80";  // a, Cyrillic Zhe, an emoji
+  EXPECT_EQ(CharsetConversion(text, kUTF_8, kC99), "a\\u0416\\U0001F600");
+  EXPECT_EQ(CharsetConversion(text, kUTF_8, kJAVA), "a\\u0416\\uD83D\\uDE00");
+  EXPECT_EQ(CharsetConversion("\\u0416\\uD83D\\uDE00 \\q", kJAVA, kUTF_8), "\xD0\x96\xF0\x9F\x98\x80 \\q");
+  EXPECT_EQ(CharsetConversion("\\u0416", kC99, kCP1251), "\xC6");
+}
+
+// Each set that has them carries these samples of its repertoire there and back.
+TEST(NetCodings, EverySetRoundTripsASample) {
+  // One letter each beyond ASCII, so a set that lacks it gives nothing.
+  const std::string latin = "Hello, 123", cyrillic = "\xD0\x9F", greek = "\xCE\xB1", cjk = "\xE4\xB8\xAD";
+  int converted = 0;
+  for (TMimeChar set = 0; set < 108; ++set) {
+    for (const std::string* sample : {&latin, &cyrillic, &greek, &cjk}) {
+      const std::string there = CharsetConversion(*sample, kUTF_8, set);
+      if (there.empty() || (there == *sample && set != kUTF_8)) continue;
+      EXPECT_EQ(CharsetConversion(there, set, kUTF_8), *sample) << MimeCharName(set);
+      ++converted;
+    }
+  }
+  EXPECT_GT(converted, 100);
+}
+
+}  // namespace
