@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/field.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
 #include "studio/editor/sql_word_lists.h"
 #include "studio/editor/synhighlightersqlex.h"
 
@@ -52,6 +55,59 @@ TEST(SQLKeywords, ListSizes) {
       {kMSSQL2KFunctions, 168},   {kPostgresReserved, 466}, {kPostgresTypes, 58},      {kPostgresFunctions, 173},
       {kPostgresExceptions, 178}, {kFirebirdReserved, 253}};
   for (const auto& [list, size] : sizes) EXPECT_EQ(commaCount(list), size) << list;
+}
+
+}  // namespace
+
+namespace {
+
+std::string peerSetting(const std::string& Name) {
+  const char* value = std::getenv(Name.c_str());
+  return value ? value : "";
+}
+
+// The keywords a live server reports that the dialect's lists leave out (the
+// lists are older than the servers); the differences are recorded.
+std::vector<std::string> serverWordsNotListed(const std::string& Protocol, const std::string& Prefix,
+                                              const std::string& Query, TSQLDialect Dialect) {
+  TZConnection connection;
+  connection.Protocol = Protocol;
+  connection.HostName = "127.0.0.1";
+  connection.Port = std::atoi(peerSetting(Prefix + "PORT").c_str());
+  connection.Database = peerSetting(Prefix + "DATABASE");
+  connection.User = peerSetting(Prefix + "USER");
+  connection.Password = peerSetting(Prefix + "PASS");
+  connection.Connect();
+  TZQuery query;
+  query.SetConnection(&connection);
+  query.SQL()->SetText(Query);
+  query.Open();
+  TSynSQLSynEx highlighter(nullptr);
+  highlighter.SetSQLDialect(Dialect);
+  std::vector<std::string> notListed;
+  for (query.First(); !query.Eof(); query.Next()) {
+    const std::string word = query.FieldByNumber(1)->AsString();
+    if (highlighter.WordKind(word) == TSynSQLSynEx::tkIdentifier) notListed.push_back(word);
+  }
+  std::sort(notListed.begin(), notListed.end());
+  return notListed;
+}
+
+TEST(SQLKeywords, PostgreSQLServerAgainstThePostgresLists) {
+  if (peerSetting("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no PostgreSQL peer (scripts/test-servers)";
+  EXPECT_EQ(serverWordsNotListed("postgresql", "VELKO_TEST_PG_", "SELECT word FROM pg_get_keywords() ORDER BY word",
+                                 sqlPostgres),
+            readWords(VELKO_TEST_DATA "/postgres_keywords_not_listed.txt"));
+}
+
+TEST(SQLKeywords, MariaDBServerAgainstTheMySQLLists) {
+  if (peerSetting("VELKO_TEST_MARIADB_PORT").empty()) GTEST_SKIP() << "no MariaDB peer (scripts/test-servers)";
+  // Only the words: the server lists its operators as keywords too.
+  EXPECT_EQ(serverWordsNotListed("mysql", "VELKO_TEST_MARIADB_",
+                                 "SELECT LOWER(WORD) FROM INFORMATION_SCHEMA.KEYWORDS "
+                                 "WHERE WORD REGEXP '^[A-Za-z_][A-Za-z0-9_]*$' ORDER BY 1",
+                                 sqlMySQL),
+            readWords(VELKO_TEST_DATA "/mariadb_keywords_not_listed.txt"));
 }
 
 }  // namespace
