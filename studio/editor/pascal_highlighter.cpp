@@ -1454,11 +1454,6 @@ int TSynPascalHighlighter::slotRoutine(int Slot) {
   auto keyIf = [](bool condition) { return condition ? tkKey : tkIdentifier; };
   const bool callingConvention = topInCallingConventionMask();
   const bool stringWords = stringKeywordMode_ == spsmDefault;
-  auto statementCloseForExcept = [&] {
-    if (plain) closeTopsIn(cfbtIfThen, cfbtIfElse, false);
-    else
-      while (top() == cfbtIfThen) closeBlock();
-  };
   switch (Slot) {
     case 15:
       if (is({"If", "если"})) {
@@ -1719,12 +1714,7 @@ int TSynPascalHighlighter::slotRoutine(int Slot) {
                      has(rsAfterClassMembers | rsAfterClassField) && depth == 0);
       break;
     case 73:
-      if (is({"Except", "исключ"})) {
-        statementCloseForExcept();
-        smartCloseBeginEndBlocks(cfbtTry);
-        if (top() == cfbtTry) startBlock(cfbtExcept);
-        return tkKey;
-      }
+      if (is({"Except", "исключ"})) return exceptRule();
       break;
     case 75:
       if (is({"Write", "писать"})) {
@@ -1735,19 +1725,14 @@ int TSynPascalHighlighter::slotRoutine(int Slot) {
       break;
     case 76:
       if (is({"Until", "повтордо"})) {
-        statementCloseForExcept();
+        closeStatementBlocksBeforeExcept();
         smartCloseBeginEndBlocks(cfbtRepeat);
         if (top() == cfbtRepeat) closeBlock();
         return tkKey;
       }
       break;
     case 79:
-      if (is({"Finally", "завершить"})) {
-        statementCloseForExcept();
-        smartCloseBeginEndBlocks(cfbtTry);
-        if (top() == cfbtTry) startBlock(cfbtExcept);
-        return tkKey;
-      }
+      if (is({"Finally", "завершить"})) return exceptRule();
       break;
     case 81:
       if (is({"Stored"})) return keyIf(has(rsProperty));
@@ -1959,6 +1944,20 @@ int TSynPascalHighlighter::slotRoutine(int Slot) {
     default: break;
   }
   return tkIdentifier;
+}
+
+void TSynPascalHighlighter::closeStatementBlocksBeforeExcept() {
+  if (dialect_ == TDialect::Plain) closeTopsIn(cfbtIfThen, cfbtIfElse, false);
+  else
+    while (top() == cfbtIfThen) closeBlock();
+}
+
+// "except" and "finally": the statements of the try part end here.
+int TSynPascalHighlighter::exceptRule() {
+  closeStatementBlocksBeforeExcept();
+  smartCloseBeginEndBlocks(cfbtTry);
+  if (top() == cfbtTry) startBlock(cfbtExcept);
+  return tkKey;
 }
 
 int TSynPascalHighlighter::interfaceRule() {

@@ -242,6 +242,8 @@ class TSynPascalHighlighter : public TSynCustomFoldHighlighter {
   int partOpener();
   int classOpener();
   int interfaceRule();
+  int exceptRule();
+  void closeStatementBlocksBeforeExcept();
   int programRule();
   int elseRule();
   bool inPropertyContext() const;
