@@ -500,6 +500,8 @@ const TEventBridgeEntry kBridges[] = {
     {&TI_TLVCompareEvent, classOf<TTVCompareHandler>},
     {&TI_TLVSelectItemEvent, classOf<TSenderObjBoolHandler>},
     {&TI_TLVCheckedItemEvent, classOf<TTooObjectHandler>},
+    {&TI_TLVEditingEvent, classOf<TObjObjVarBoolHandler>},
+    {&TI_TLVEditedEvent, classOf<TSenderObjVarStrHandler>},
 };
 
 const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges = kBridges};

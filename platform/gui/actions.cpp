@@ -5,6 +5,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/image_list.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/menus.h"
 
 using namespace Published;
@@ -238,8 +239,7 @@ void TCustomActionList::Notification(TComponent* AComponent, TOperation Operatio
 }
 
 TContainedAction* TCustomActionList::Actions(int Index) const {
-  if (Index < 0 || Index >= ActionCount())
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= ActionCount()) RaiseListIndexError(Index);
   return actions_[std::size_t(Index)];
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/rtl/utf8.h"
 
 using namespace Published;
@@ -101,7 +102,7 @@ void TCustomComboBox::SetItemIndex(int v) {
     loadedItemIndex_ = v;
     return;
   }
-  if (v < -1 || v >= items_->Count()) throw EListError("List index (" + std::to_string(v) + ") out of bounds");
+  if (v < -1 || v >= items_->Count()) RaiseListIndexError(v);
   itemIndex_ = v;
   if (handle_) comboHandle()->SetItemIndex(v);
   settingText_ = true;

@@ -8,6 +8,7 @@
 #include "platform/gui/control_align.h"
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
+#include "platform/gui/list_index_error.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -208,7 +209,7 @@ void TCustomRadioGroup::SetItemIndex(int v) {
     loadedItemIndex_ = v;
     return;
   }
-  if (v < -1 || v >= buttons_.Count()) throw EListError("List index (" + std::to_string(v) + ") out of bounds");
+  if (v < -1 || v >= buttons_.Count()) RaiseListIndexError(v);
   if (v == itemIndex_) return;
   itemIndex_ = v;
   buttonsMade();
@@ -246,8 +247,7 @@ TCustomCheckGroup::TCustomCheckGroup(TComponent* AOwner)
           [] {}) {}
 
 void TCustomCheckGroup::checkIndex(int Index) const {
-  if (Index < 0 || Index >= buttons_.Count())
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= buttons_.Count()) RaiseListIndexError(Index);
 }
 
 bool TCustomCheckGroup::Checked(int Index) const {

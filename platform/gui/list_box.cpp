@@ -6,6 +6,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_index_error.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -161,7 +162,7 @@ void TCustomListBox::SetItemIndex(int v) {
     loadedItemIndex_ = v;
     return;
   }
-  if (v < -1 || v >= Count()) throw EListError("List index (" + std::to_string(v) + ") out of bounds");
+  if (v < -1 || v >= Count()) RaiseListIndexError(v);
   if (v == ItemIndex()) return;
   itemIndex_ = v;
   if (!multiSelect_) selected_.assign(selected_.size(), false);
@@ -171,12 +172,12 @@ void TCustomListBox::SetItemIndex(int v) {
 }
 
 bool TCustomListBox::Selected(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   return handle_ ? listHandle()->Selected(Index) : bool(selected_[std::size_t(Index)]);
 }
 
 void TCustomListBox::SetSelected(int Index, bool v) {
-  if (Index < 0 || Index >= Count()) throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   if (!multiSelect_) {
     if (v) SetItemIndex(Index);
     else if (ItemIndex() == Index) SetItemIndex(-1);

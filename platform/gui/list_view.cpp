@@ -7,8 +7,10 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
+#include "platform/gui/in_place_editor.h"
 #include "platform/gui/item_bytes.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/theme_services.h"
 #include "platform/gui/widget_set.h"
 #include "platform/rtl/ansi_compare.h"
@@ -38,11 +40,16 @@ constexpr TParamInfo compareParams[] = {{0, "Sender", "TObject", &TI_ClassParame
                                         {0, "Item2", "TListItem", &TI_ClassParameter},
                                         {0, "Data", "LongInt", &TI_LongInt},
                                         {pfVar, "Compare", "LongInt", &TI_LongInt}};
+constexpr TParamInfo editingParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                        {0, "Item", "TListItem", &TI_ClassParameter},
+                                        {pfVar, "AllowEdit", "Boolean", &TI_Boolean}};
+constexpr TParamInfo editedParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                       {0, "Item", "TListItem", &TI_ClassParameter},
+                                       {pfVar, "AValue", "AnsiString", &TI_AnsiString}};
 constexpr TParamInfo selectParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                        {0, "Item", "TListItem", &TI_ClassParameter},
                                        {0, "Selected", "Boolean", &TI_Boolean}};
 
-std::string listIndexError(int index) { return "List index (" + std::to_string(index) + ") out of bounds"; }
 constexpr const char* badData = "Wrong list item data";
 constexpr int checkSize = 13;
 }  // namespace
@@ -58,6 +65,8 @@ constinit const TTypeInfo TI_TLVColumnClickEvent = MethodTypeInfo("TLVColumnClic
 constinit const TTypeInfo TI_TLVColumnRClickEvent =
     MethodTypeInfo("TLVColumnRClickEvent", mkProcedure, columnRClickParams);
 constinit const TTypeInfo TI_TLVCompareEvent = MethodTypeInfo("TLVCompareEvent", mkProcedure, compareParams);
+constinit const TTypeInfo TI_TLVEditingEvent = MethodTypeInfo("TLVEditingEvent", mkProcedure, editingParams);
+constinit const TTypeInfo TI_TLVEditedEvent = MethodTypeInfo("TLVEditedEvent", mkProcedure, editedParams);
 constinit const TTypeInfo TI_TLVSelectItemEvent = MethodTypeInfo("TLVSelectItemEvent", mkProcedure, selectParams);
 constinit const TTypeInfo TI_TLVCheckedItemEvent = MethodTypeInfo("TLVCheckedItemEvent", mkProcedure, itemParams);
 
@@ -120,6 +129,8 @@ VELKO_PUBLISH(TListView) {
       Event("OnCompare", &V::OnCompare),
       OnContextPopup, OnDblClick,
       Event("OnDeletion", &V::OnDeletion),
+      Event("OnEdited", &V::OnEdited),
+      Event("OnEditing", &V::OnEditing),
       OnDragDrop, OnDragOver, OnEndDrag, OnEnter, OnExit,
       Event("OnInsert", &V::OnInsert),
       Event("OnItemChecked", &V::OnItemChecked),
@@ -223,12 +234,12 @@ void TListItem::SetSubItems(TStrings* Value) {
 }
 
 int TListItem::SubItemImages(int Index) const {
-  if (Index < 0 || Index >= subItems_->Count()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= subItems_->Count()) RaiseListIndexError(Index);
   return std::size_t(Index) < subItemImages_.size() ? subItemImages_[std::size_t(Index)] : -1;
 }
 
 void TListItem::SetSubItemImages(int Index, int Value) {
-  if (Index < 0 || Index >= subItems_->Count()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= subItems_->Count()) RaiseListIndexError(Index);
   if (std::size_t(Index) >= subItemImages_.size()) subItemImages_.resize(std::size_t(Index) + 1, -1);
   subItemImages_[std::size_t(Index)] = Value;
   changed(ctImage);
@@ -348,12 +359,12 @@ void TListItems::Assign(TPersistent* Source) {
 }
 
 TListItem* TListItems::Item(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   return items_[std::size_t(Index)];
 }
 
 void TListItems::SetCount(int Value) {
-  if (Value < 0) throw EListError(listIndexError(Value));
+  if (Value < 0) RaiseListIndexError(Value);
   BeginUpdate();
   while (Count() > Value) Delete(Count() - 1);
   while (Count() < Value) Add();
@@ -376,7 +387,7 @@ TListItem* TListItems::Insert(int AIndex) {
 
 void TListItems::InsertItem(TListItem* AItem, int AIndex) {
   if (!AItem) return;
-  if (AIndex < 0 || AIndex > Count()) throw EListError(listIndexError(AIndex));
+  if (AIndex < 0 || AIndex > Count()) RaiseListIndexError(AIndex);
   if (AItem->owner_ && AItem->owner_ != this) AItem->owner_->detach(AItem);
   else if (AItem->owner_ == this && IndexOf(AItem) >= 0) return;
   AItem->owner_ = this;
@@ -521,6 +532,8 @@ TCustomListView::TCustomListView(TComponent* AOwner)
 }
 
 TCustomListView::~TCustomListView() {
+  delete editor_;
+  editor_ = nullptr;
   items_->owner_ = nullptr;
   focused_ = lastSelected_ = dropTarget_ = nullptr;
   items_.reset();
@@ -615,6 +628,7 @@ void TCustomListView::itemChanged(TListItem* item, TItemChange change) {
 }
 
 void TCustomListView::itemDeleting(TListItem* item) {
+  if (item == editing_) EndEditing(true);
   if (item == focused_) focused_ = nullptr;
   if (item == lastSelected_) lastSelected_ = nullptr;
   if (item == dropTarget_) dropTarget_ = nullptr;
@@ -959,6 +973,54 @@ bool TCustomListView::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
 }
 
 // ---------------------------------------------------------------------------
+// Editing in place
+
+TRect TCustomListView::captionRect(const TListItem* item) const {
+  TRect cell = ItemRect(item);
+  TCustomImageList* images = imagesOfStyle();
+  if (viewStyle_ == vsIcon)
+    return Rect(cell.Left, cell.Top + (images ? images->Height() : 32) + 4, cell.Right, cell.Bottom);
+  int x = cell.Left + 2;
+  if (checkboxes_) x += checkSize + 4;
+  if (stateImages_ && item->stateIndex_ >= 0) x += stateImages_->Width() + 2;
+  if (images) x += images->Width() + 2;
+  int right = cell.Right;
+  std::vector<TListColumn*> shown = shownColumns();
+  if (viewStyle_ == vsReport && !shown.empty()) right = std::min(right, shown.front()->Width());
+  return Rect(x, cell.Top, right, cell.Bottom);
+}
+
+bool TCustomListView::BeginEditing(TListItem* Item) {
+  if (!Item || readOnly_ || editor_ || Item->owner_ != items_.get()) return false;
+  bool allow = true;
+  OnEditing(this, Item, allow);
+  if (!allow || !LiveObjects::IsLive(Item) || !LiveObjects::IsLive(this)) return false;
+  scrollTo(Item);
+  editing_ = Item;
+  editor_ = new TInPlaceEditor(this, [this](bool Cancel) { EndEditing(Cancel); });
+  TRect r = captionRect(Item);
+  editor_->SetBounds(r.Left, r.Top, std::max(60, r.Width()), r.Height());
+  editor_->SetText(Item->caption_);
+  editor_->SelectAll();
+  if (CanFocus()) editor_->SetFocus();
+  return true;
+}
+
+void TCustomListView::EndEditing(bool Cancel) {
+  if (!editor_) return;
+  TInPlaceEditor* editor = editor_;
+  TListItem* item = editing_;
+  editor_ = nullptr;
+  editing_ = nullptr;
+  std::string text = editor->Text();
+  editor->Release();
+  if (Cancel || !LiveObjects::IsLive(item)) return;
+  OnEdited(this, item, text);
+  if (LiveObjects::IsLive(item)) item->SetCaption(text);
+  if (CanFocus()) SetFocus();
+}
+
+// ---------------------------------------------------------------------------
 // Input
 
 void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -980,6 +1042,11 @@ void TCustomListView::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (checkboxes_ && Button == mbLeft && checkRect(ItemRect(item)).Contains(X, Y)) {
     item->SetChecked(!item->checked_);
     if (LiveObjects::IsLive(item)) OnItemChecked(this, item);
+    return;
+  }
+  if (Button == mbLeft && item == focused_ && item->selected_ && !multiSelect_ && !Shift.Contains(ssDouble) &&
+      !readOnly_ && captionRect(item).Contains(X, Y)) {
+    BeginEditing(item);
     return;
   }
   int index = item->Index();
@@ -1038,6 +1105,10 @@ void TCustomListView::KeyDown(Word& Key, TShiftState Shift) {
         item->SetChecked(!item->checked_);
         if (LiveObjects::IsLive(item)) OnItemChecked(this, item);
       }
+      Key = 0;
+      return;
+    case VK_F1 + 1:
+      BeginEditing(focused_);
       Key = 0;
       return;
     default: return;

@@ -19,6 +19,7 @@
 #include "platform/gui/win_control.h"
 
 class TCustomListView;
+class TInPlaceEditor;
 class TListItems;
 class TStrings;
 class TStringList;
@@ -31,7 +32,7 @@ using TListItemStates = TSetOf<TListItemState>;
 
 extern const TTypeInfo TI_TViewStyle, TI_TItemChange, TI_TSearchDirection, TI_TListItemState, TI_TListItemStates;
 extern const TTypeInfo TI_TLVDeletedEvent, TI_TLVChangeEvent, TI_TLVColumnClickEvent, TI_TLVColumnRClickEvent,
-    TI_TLVCompareEvent, TI_TLVSelectItemEvent, TI_TLVCheckedItemEvent;
+    TI_TLVCompareEvent, TI_TLVSelectItemEvent, TI_TLVCheckedItemEvent, TI_TLVEditingEvent, TI_TLVEditedEvent;
 using TLVDeletedEvent = TEvent<&TI_TLVDeletedEvent, void(TObject* Sender, TObject* Item)>;
 using TLVChangeEvent = TEvent<&TI_TLVChangeEvent, void(TObject* Sender, TObject* Item, TItemChange Change)>;
 using TLVColumnClickEvent = TEvent<&TI_TLVColumnClickEvent, void(TObject* Sender, TObject* Column)>;
@@ -40,6 +41,8 @@ using TLVColumnRClickEvent =
 using TLVCompareEvent = TEvent<&TI_TLVCompareEvent, void(TObject* Sender, TObject* Item1, TObject* Item2,
                                                          std::int32_t Data, std::int32_t& Compare)>;
 using TLVCheckedItemEvent = TEvent<&TI_TLVCheckedItemEvent, void(TObject* Sender, TObject* Item)>;
+using TLVEditingEvent = TEvent<&TI_TLVEditingEvent, void(TObject* Sender, TObject* Item, bool& AllowEdit)>;
+using TLVEditedEvent = TEvent<&TI_TLVEditedEvent, void(TObject* Sender, TObject* Item, std::string& AValue)>;
 using TLVSelectItemEvent = TEvent<&TI_TLVSelectItemEvent, void(TObject* Sender, TObject* Item, bool Selected)>;
 
 class TListColumn : public TCollectionItem {
@@ -262,6 +265,8 @@ class TCustomListView : public TCustomControl {
   TLVColumnRClickEvent OnColumnRClick;
   TLVCompareEvent OnCompare;
   TLVDeletedEvent OnDeletion;
+  TLVEditedEvent OnEdited;
+  TLVEditingEvent OnEditing;
   TLVDeletedEvent OnInsert;
   TLVCheckedItemEvent OnItemChecked;
   TLVSelectItemEvent OnSelectItem;
@@ -279,7 +284,10 @@ class TCustomListView : public TCustomControl {
   TListItem* GetNextItem(TListItem* StartItem, TSearchDirection Direction, TListItemStates States) const;
   void ClearSelection();
   void SelectAll();
-  bool IsEditing() const { return false; }
+  bool IsEditing() const { return editor_ != nullptr; }
+  // Starts editing the item's caption in place (OnEditing may refuse).
+  bool BeginEditing(TListItem* Item);
+  void EndEditing(bool Cancel = false);
   // The column under X in the report header, or -1.
   int ColumnAtHeader(int X, int Y) const;
   TRect ItemRect(const TListItem* Item) const;
@@ -319,6 +327,8 @@ class TCustomListView : public TCustomControl {
   void itemsChanged();
   void itemChanged(TListItem* item, TItemChange change);
   void itemDeleting(TListItem* item);
+  // Where the caption's editor goes: the caption's part of the item.
+  TRect captionRect(const TListItem* item) const;
   void itemSelected(TListItem* item, bool selected);
   void selectOnly(TListItem* item);
   void selectRange(int from, int to);
@@ -333,6 +343,8 @@ class TCustomListView : public TCustomControl {
   std::unique_ptr<TListColumns> columns_;
   TListItem* focused_ = nullptr;
   TListItem* lastSelected_ = nullptr;
+  TInPlaceEditor* editor_ = nullptr;
+  TListItem* editing_ = nullptr;
   TListItem* dropTarget_ = nullptr;
   int anchor_ = -1;  // where a shift-click range starts
   int firstLine_ = 0;

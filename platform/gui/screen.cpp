@@ -8,6 +8,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/widget_set.h"
 
 using namespace Published;
@@ -45,8 +46,7 @@ TScreen::~TScreen() {
 TForm* TScreen::Forms(int Index) const { return dynamic_cast<TForm*>(CustomForms(Index)); }
 
 TCustomForm* TScreen::CustomForms(int Index) const {
-  if (Index < 0 || Index >= int(forms_.size()))
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= int(forms_.size())) RaiseListIndexError(Index);
   return forms_[std::size_t(Index)];
 }
 
@@ -87,8 +87,7 @@ int TScreen::DataModuleCount() const {
 TDataModule* TScreen::DataModules(int Index) const {
   std::vector<TDataModule*> list;
   collectDataModules(list);
-  if (Index < 0 || Index >= int(list.size()))
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= int(list.size())) RaiseListIndexError(Index);
   return list[std::size_t(Index)];
 }
 
@@ -129,8 +128,7 @@ int TScreen::MonitorCount() const {
 
 TMonitor* TScreen::Monitors(int Index) const {
   loadMonitors();
-  if (Index < 0 || Index >= int(monitors_.size()))
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= int(monitors_.size())) RaiseListIndexError(Index);
   return monitors_[std::size_t(Index)].get();
 }
 

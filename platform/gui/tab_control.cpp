@@ -7,6 +7,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/theme_services.h"
 
 using namespace Published;
@@ -26,7 +27,6 @@ constexpr TParamInfo getImageParams[] = {{0, "Sender", "TObject", &TI_ClassParam
                                          {0, "TabIndex", "LongInt", &TI_LongInt},
                                          {pfVar, "ImageIndex", "LongInt", &TI_LongInt}};
 
-std::string listIndexError(int index) { return "List index (" + std::to_string(index) + ") out of bounds"; }
 }  // namespace
 
 constinit const TTypeInfo TI_TTabStyle = EnumTypeInfo("TTabStyle", tabStyleNames);
@@ -182,7 +182,7 @@ void TCustomTabControl::SetImages(TCustomImageList* Value) {
 }
 
 TCustomPage* TCustomTabControl::Page(int Index) const {
-  if (Index < 0 || Index >= PageCount()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= PageCount()) RaiseListIndexError(Index);
   return pages_[std::size_t(Index)];
 }
 

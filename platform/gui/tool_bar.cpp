@@ -5,6 +5,7 @@
 #include "platform/classes/publish.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/theme_services.h"
 
@@ -16,7 +17,6 @@ constexpr const char* buttonStyleNames[] = {"tbsButton",    "tbsCheck",   "tbsDr
                                             "tbsSeparator", "tbsDivider", "tbsButtonDrop"};
 constexpr int arrowWidth = 12;
 constexpr int separatorWidth = 8;
-std::string listIndexError(int index) { return "List index (" + std::to_string(index) + ") out of bounds"; }
 }  // namespace
 
 constinit const TTypeInfo TI_TToolButtonStyle = EnumTypeInfo("TToolButtonStyle", buttonStyleNames);
@@ -309,7 +309,7 @@ void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 TToolButton* TToolBar::Buttons(int Index) const {
-  if (Index < 0 || Index >= ButtonCount()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= ButtonCount()) RaiseListIndexError(Index);
   return buttons_[std::size_t(Index)];
 }
 

@@ -9,9 +9,10 @@
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
-#include "platform/gui/edit.h"
+#include "platform/gui/in_place_editor.h"
 #include "platform/gui/item_bytes.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_index_error.h"
 #include "platform/gui/theme_services.h"
 #include "platform/gui/widget_set.h"
 #include "platform/rtl/ansi_compare.h"
@@ -66,7 +67,6 @@ constexpr TParamInfo customDrawParams[] = {{0, "Sender", "TCustomTreeView", &TI_
                                            {0, "State", "TCustomDrawState", &TI_TCustomDrawState},
                                            {pfVar, "DefaultDraw", "Boolean", &TI_Boolean}};
 
-std::string listIndexError(int index) { return "List index (" + std::to_string(index) + ") out of bounds"; }
 }  // namespace
 
 constinit const TTypeInfo TI_TNodeState = EnumTypeInfo("TNodeState", nodeStateNames);
@@ -195,7 +195,7 @@ void TTreeNode::Assign(TPersistent* Source) {
 TCustomTreeView* TTreeNode::TreeView() const { return owner_ ? owner_->owner_ : nullptr; }
 
 TTreeNode* TTreeNode::Items(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
   return children_[std::size_t(Index)];
 }
 
@@ -605,12 +605,12 @@ const std::vector<TTreeNode*>& TTreeNodes::flat() const {
 }
 
 TTreeNode* TTreeNodes::Item(int Index) const {
-  if (Index < 0 || Index >= count_) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= count_) RaiseListIndexError(Index);
   return flat()[std::size_t(Index)];
 }
 
 TTreeNode* TTreeNodes::TopLvlItems(int Index) const {
-  if (Index < 0 || Index >= TopLvlCount()) throw EListError(listIndexError(Index));
+  if (Index < 0 || Index >= TopLvlCount()) RaiseListIndexError(Index);
   return roots_[std::size_t(Index)];
 }
 
@@ -795,7 +795,7 @@ TTreeNode* TTreeNodes::FindTopLvlNode(const std::string& NodeText) const {
 }
 
 TTreeNode* TTreeNodes::GetSelections(int AIndex) const {
-  if (AIndex < 0 || AIndex >= SelectionCount()) throw EListError(listIndexError(AIndex));
+  if (AIndex < 0 || AIndex >= SelectionCount()) RaiseListIndexError(AIndex);
   return selections_[std::size_t(AIndex)];
 }
 
@@ -920,35 +920,6 @@ void TTreeNodes::DefineProperties(TFiler* Filer) {
 // ---------------------------------------------------------------------------
 // TCustomTreeView
 
-namespace {
-// The in-place editor: Return keeps the text, Escape drops it, leaving keeps it.
-class TTreeEditor : public TEdit {
- public:
-  // Owned by the tree, so it goes with the tree even before its queued release.
-  explicit TTreeEditor(TCustomTreeView* tree) : TEdit(tree), tree_(tree) {}
-
- protected:
-  void KeyDown(Word& Key, TShiftState Shift) override {
-    if (Key == VK_RETURN || Key == VK_ESCAPE) {
-      bool cancel = Key == VK_ESCAPE;
-      Key = 0;
-      tree_->EndEditing(cancel);
-      return;
-    }
-    TEdit::KeyDown(Key, Shift);
-  }
-  bool WantsKey(Word Key, TShiftState Shift) override {
-    return Key == VK_RETURN || Key == VK_ESCAPE || TEdit::WantsKey(Key, Shift);
-  }
-  void DoExit() override {
-    TEdit::DoExit();
-    if (tree_->IsEditing()) tree_->EndEditing(false);
-  }
-
- private:
-  TCustomTreeView* tree_;
-};
-}  // namespace
 
 TCustomTreeView::TCustomTreeView(TComponent* AOwner)
     : TCustomControl(AOwner),
@@ -1428,9 +1399,8 @@ bool TCustomTreeView::BeginEditing(TTreeNode* Node) {
   if (!allow || !LiveObjects::IsLive(Node)) return false;
   Node->MakeVisible();
   editing_ = Node;
-  editor_ = new TTreeEditor(this);
+  editor_ = new TInPlaceEditor(this, [this](bool Cancel) { EndEditing(Cancel); });
   TRect r = NodeRect(Node, true);
-  editor_->SetParent(this);
   editor_->SetBounds(r.Left, r.Top, std::max(60, ClientWidth() - r.Left), r.Height());
   editor_->SetText(Node->text_);
   editor_->SelectAll();
@@ -1440,17 +1410,12 @@ bool TCustomTreeView::BeginEditing(TTreeNode* Node) {
 
 void TCustomTreeView::EndEditing(bool Cancel) {
   if (!editor_) return;
-  TCustomEdit* editor = editor_;
+  TInPlaceEditor* editor = editor_;
   TTreeNode* node = editing_;
   editor_ = nullptr;
   editing_ = nullptr;
   std::string text = editor->Text();
-  editor->SetVisible(false);
-  // The editor may be inside its own key handler: it goes once that returns.
-  std::int64_t ref = LiveObjects::RefOf(editor);
-  WidgetSet().QueueCall([ref] {
-    if (TObject* e = LiveObjects::Resolve(ref)) delete static_cast<TComponent*>(e);
-  });
+  editor->Release();
   if (Cancel || !LiveObjects::IsLive(node)) return;
   OnEdited(this, node, text);
   if (LiveObjects::IsLive(node)) node->SetText(text);

@@ -19,7 +19,7 @@ class TTreeNodes;
 class TStream;
 class TStringList;
 class TList;
-class TCustomEdit;
+class TInPlaceEditor;
 
 enum TNodeState {
   nsCut,
@@ -483,7 +483,7 @@ class TCustomTreeView : public TCustomControl {
   TChangeLink imagesLink_, stateImagesLink_;
   int selectionLock_ = 0;
   bool selectionChangedWhileLocked_ = false;
-  TCustomEdit* editor_ = nullptr;
+  TInPlaceEditor* editor_ = nullptr;
   TTreeNode* editing_ = nullptr;
   mutable std::vector<TTreeNode*> shown_;
   mutable bool shownValid_ = false;

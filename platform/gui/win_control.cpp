@@ -9,6 +9,7 @@
 #include "platform/gui/control_align.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/form.h"
+#include "platform/gui/list_index_error.h"
 
 VELKO_CLASS_DEFINE(TWinControl, TControl, nullptr)
 VELKO_CLASS_DEFINE(TCustomControl, TWinControl, nullptr)
@@ -24,8 +25,7 @@ TWinControl::~TWinControl() {
 }
 
 TControl* TWinControl::Controls(int Index) const {
-  if (Index < 0 || Index >= ControlCount())
-    throw EListError("List index (" + std::to_string(Index) + ") out of bounds");
+  if (Index < 0 || Index >= ControlCount()) RaiseListIndexError(Index);
   return controls_[std::size_t(Index)];
 }
 

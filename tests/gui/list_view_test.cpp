@@ -8,6 +8,7 @@
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/object_text_writer.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/edit.h"
 #include "platform/gui/form.h"
 #include "platform/gui/list_view.h"
 #include "tests/gui/gui_test_support.h"
@@ -22,6 +23,13 @@ class TListSink : public TComponent {
   void OnDeletion(TObject*, TObject* Item) {
     Log.push_back("deleting " + static_cast<TListItem*>(Item)->Caption());
     static_cast<TListItem*>(Item)->Delete();
+  }
+  bool AllowEdit = true;
+  std::string EditedText;
+  void OnEditing(TObject*, TObject*, bool& allow) { allow = AllowEdit; }
+  void OnEdited(TObject*, TObject*, std::string& s) {
+    EditedText = s;
+    s += "!";
   }
 };
 
@@ -55,6 +63,12 @@ struct Fixture {
   void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, k, m);
     QCoreApplication::sendEvent(widget(), &press);
+  }
+  TCustomEdit* editor() { return list->ControlCount() ? dynamic_cast<TCustomEdit*>(list->Controls(0)) : nullptr; }
+  void editorKey(int k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(NativeWidget(editor()), &press);
+    Settle();
   }
 };
 }  // namespace
@@ -116,6 +130,49 @@ TEST(ListView, ClicksAndKeysSelectCheckAndReportColumns) {
   QTest::mouseClick(f.widget(), Qt::LeftButton, {}, QPoint(r.Left + 6, (r.Top + r.Bottom) / 2));
   EXPECT_TRUE(f.item(3)->Checked());
   EXPECT_EQ(f.sink.Log, (std::vector<std::string>{"column Size", "checked bravo"}));
+}
+
+TEST(ListView, EditingInPlaceKeepsDropsOrIsRefused) {
+  Fixture f;
+  f.form->Show();
+  Settle();
+  f.list->OnEditing = TLVEditingEvent::Of<&TListSink::OnEditing>(&f.sink);
+  f.list->OnEdited = TLVEditedEvent::Of<&TListSink::OnEdited>(&f.sink);
+  // A click on the selected item's caption opens the editor; Return keeps the text.
+  QTest::mouseClick(f.widget(), Qt::LeftButton, {}, f.centre(f.item(1)));
+  EXPECT_FALSE(f.list->IsEditing());
+  QTest::mouseClick(f.widget(), Qt::LeftButton, {}, f.centre(f.item(1)));
+  ASSERT_TRUE(f.list->IsEditing());
+  ASSERT_NE(f.editor(), nullptr);
+  EXPECT_EQ(f.editor()->Text(), "alpha");
+  f.editor()->SetText("bee");
+  f.editorKey(Qt::Key_Return);
+  EXPECT_FALSE(f.list->IsEditing());
+  EXPECT_EQ(f.sink.EditedText, "bee");
+  EXPECT_EQ(f.item(1)->Caption(), "bee!");
+
+  // F2 opens it; Escape drops the text.
+  f.key(Qt::Key_F2);
+  ASSERT_TRUE(f.list->IsEditing());
+  f.editor()->SetText("gone");
+  f.editorKey(Qt::Key_Escape);
+  EXPECT_FALSE(f.list->IsEditing());
+  EXPECT_EQ(f.item(1)->Caption(), "bee!");
+
+  // Deleting the item under edit ends the edit without a word.
+  f.sink.EditedText.clear();
+  ASSERT_TRUE(f.list->BeginEditing(f.item(2)));
+  f.item(2)->Delete();
+  Settle();
+  EXPECT_FALSE(f.list->IsEditing());
+  EXPECT_EQ(f.sink.EditedText, "");
+
+  f.sink.AllowEdit = false;
+  f.key(Qt::Key_F2);
+  EXPECT_FALSE(f.list->IsEditing());
+  f.sink.AllowEdit = true;
+  f.list->SetReadOnly(true);
+  EXPECT_FALSE(f.list->BeginEditing(f.item(0)));
 }
 
 TEST(ListView, SortsByCaptionColumnOrCompareEvent) {

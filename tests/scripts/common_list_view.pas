@@ -2,7 +2,8 @@ program CommonListView;
 { The list view from scripts: report columns and sub-items, Data and FindData,
   FindCaption, writing Count, both sort routes (the five-argument OnCompare and
   AlphaSort by a column), selection and GetNextItem by states, a hit test, the
-  deletion event, an index out of range and a deleted item used later. }
+  deletion event, an index out of range, a deleted item used later and the
+  editing events. }
 var
   F: TForm;
   LV: TListView;
@@ -27,6 +28,16 @@ end;
 procedure SelectItem(Sender: TObject; Item: TListItem; Selected: Boolean);
 begin
   if Selected then Print('selected ' + Item.Caption);
+end;
+
+procedure Editing(Sender: TObject; Item: TListItem; var AllowEdit: Boolean);
+begin
+  AllowEdit := False;
+end;
+
+procedure Edited(Sender: TObject; Item: TListItem; var AValue: string);
+begin
+  AValue := AValue + '!';
 end;
 
 procedure Show;
@@ -114,5 +125,8 @@ begin
   LV.Items.Count := 4;
   Print(LV.Items.Count);
   Print(LV.Items.Item[3].Caption = '');
+  LV.OnEditing := @Editing;
+  LV.OnEdited := @Edited;
+  Print(LV.IsEditing);
   F.Free;
 end.
