@@ -310,8 +310,11 @@ TEST_P(ZDatasetTest, SequenceValuesPass32Bits) {
 TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
   TZStoredProc proc;
   proc.SetConnection(connection_.get());
-  proc.SetStoredProcName("add_score");
   if (GetParam() == "sqlite") {
+    TStringList names;
+    connection_->GetStoredProcNames("", &names);
+    EXPECT_EQ(names.Count(), 0);
+    proc.SetStoredProcName("add_score");
     EXPECT_THROW(proc.ExecProc(), EDatabaseError);  // SQLite has no stored procedures
     return;
   }
@@ -335,6 +338,19 @@ TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
         connection_->ExecuteDirect("CREATE PROCEDURE people_above(IN lim DOUBLE) "
                                    "BEGIN SELECT id, name FROM people WHERE score > lim ORDER BY id; END"));
   }
+  TStringList names;
+  connection_->GetStoredProcNames("%_score", &names);
+  EXPECT_EQ(names.CommaText(), "add_score");
+  TZSQLMetadata meta;
+  meta.SetConnection(connection_.get());
+  meta.MetadataType = mdProcedures;
+  meta.ProcedureName = "people_above";
+  meta.Open();
+  EXPECT_EQ(meta.RecordCount(), 1);
+  EXPECT_EQ(meta.FieldByName("PROCEDURE_NAME")->AsString(), "people_above");
+  meta.Close();
+
+  proc.SetStoredProcName("add_score");
   proc.ParamByName("p_id")->SetValue(Variant(2));
   proc.ParamByName("p_add")->SetValue(Variant(1.25));
   proc.ParamByName("tag")->SetValue(Variant("тег"));

@@ -188,6 +188,12 @@ class TMariaSession : public TSqlSession {
             "information_schema.key_column_usage WHERE table_schema = DATABASE() AND table_name = ? AND "
             "constraint_name = 'PRIMARY' ORDER BY ordinal_position",
             {Variant(Table)});
+      case TSqlCatalogKind::Procedures:
+        return Execute(
+            "SELECT routine_schema AS PROCEDURE_CAT, NULL AS PROCEDURE_SCHEM, routine_name AS PROCEDURE_NAME FROM "
+            "information_schema.routines WHERE routine_schema = DATABASE() AND routine_type = 'PROCEDURE' AND (? = "
+            "'' OR routine_name = ?) ORDER BY routine_name",
+            {Variant(Table), Variant(Table)});
       case TSqlCatalogKind::Indexes:
         return Execute(
             "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, non_unique AS "

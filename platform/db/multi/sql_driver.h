@@ -47,8 +47,9 @@ struct TSqlNotification {
 // Tables: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS;
 // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, TYPE_NAME, NULLABLE, ORDINAL_POSITION;
 // PrimaryKeys: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME;
-// Indexes: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_NAME, ORDINAL_POSITION, COLUMN_NAME.
-enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes };
+// Indexes: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_NAME, ORDINAL_POSITION, COLUMN_NAME;
+// Procedures: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME.
+enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes, Procedures };
 
 // A stored procedure's parameter as the server's catalog lists it.
 enum class TSqlParamMode { In, Out, InOut, Result };
@@ -68,7 +69,7 @@ class TSqlSession {
   virtual std::string QuoteName(const std::string& Name) const;
   virtual std::vector<std::string> TableNames() = 0;
   // A catalog listing; Table narrows Columns, PrimaryKeys and Indexes (and
-  // Tables when not empty) to one table.
+  // Tables and Procedures when not empty) to one name.
   virtual TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) = 0;
   // The columns of the table's primary key (empty when it has none).
   virtual std::vector<std::string> PrimaryKey(const std::string& Table) = 0;

@@ -176,6 +176,8 @@ class TSqliteSession : public TSqlSession {
                            "name AS COLUMN_NAME, pk AS KEY_SEQ, NULL AS PK_NAME FROM pragma_table_info(?1) WHERE pk > "
                            "0 ORDER BY pk",
                        {Variant(Table)});
+      case TSqlCatalogKind::Procedures:
+        return Execute("SELECT NULL AS PROCEDURE_CAT, NULL AS PROCEDURE_SCHEM, NULL AS PROCEDURE_NAME WHERE 0", {});
       case TSqlCatalogKind::Indexes:
         return Execute(std::string(head) +
                            "1 - il.\"unique\" AS NON_UNIQUE, il.name AS INDEX_NAME, ii.seqno + 1 AS "

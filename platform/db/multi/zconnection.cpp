@@ -210,9 +210,13 @@ void TZAbstractConnection::GetTableNames(const std::string& Pattern, TStrings* L
     if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
 }
 
-void TZAbstractConnection::GetStoredProcNames(const std::string&, TStrings* List) {
+void TZAbstractConnection::GetStoredProcNames(const std::string& Pattern, TStrings* List) {
   checkConnected();
   List->Clear();
+  for (const auto& row : session_->Catalog(TSqlCatalogKind::Procedures, "").Rows) {
+    std::string name = row[2].toString();
+    if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
+  }
 }
 
 std::string TZAbstractConnection::ClientVersionStr() {

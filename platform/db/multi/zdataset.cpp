@@ -77,6 +77,7 @@ VELKO_PUBLISH(TZSQLMetadata) {
   P.Field("MetadataType", &TI_TZMetadataType, &TZSQLMetadata::MetadataType).Default = mdTables;
   P.Field("TableName", &TI_AnsiString, &TZSQLMetadata::TableName);
   P.Field("ColumnName", &TI_AnsiString, &TZSQLMetadata::ColumnName);
+  P.Field("ProcedureName", &TI_AnsiString, &TZSQLMetadata::ProcedureName);
 }
 VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
@@ -674,10 +675,12 @@ TSqlResult TZSQLMetadata::openResult() {
     case mdColumns: kind = TSqlCatalogKind::Columns; break;
     case mdPrimaryKeys: kind = TSqlCatalogKind::PrimaryKeys; break;
     case mdIndexInfo: kind = TSqlCatalogKind::Indexes; break;
+    case mdProcedures: kind = TSqlCatalogKind::Procedures; break;
     default: DatabaseErrorFmt("Metadata type %s is not supported", {GetEnumName(&TI_TZMetadataType, MetadataType)});
   }
-  if (kind != TSqlCatalogKind::Tables && TableName.empty()) DatabaseError("Table name is not defined", this);
-  TSqlResult result = session().Catalog(kind, TableName);
+  bool perTable = kind != TSqlCatalogKind::Tables && kind != TSqlCatalogKind::Procedures;
+  if (perTable && TableName.empty()) DatabaseError("Table name is not defined", this);
+  TSqlResult result = session().Catalog(kind, kind == TSqlCatalogKind::Procedures ? ProcedureName : TableName);
   if (kind == TSqlCatalogKind::Columns && !ColumnName.empty())
     std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) { return Row[3].toString() != ColumnName; });
   return result;

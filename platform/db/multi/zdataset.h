@@ -207,7 +207,8 @@ class TZStoredProc : public TZAbstractDataset {
 };
 
 // The server's catalog as a read-only dataset: tables, the columns, primary
-// key and indexes of TableName, through the driver's catalog queries.
+// key and indexes of TableName, and the stored procedures, through the
+// driver's catalog queries.
 class TZSQLMetadata : public TZAbstractRODataset {
   VELKO_CLASS_DECLARE(TZSQLMetadata)
  public:
@@ -217,6 +218,8 @@ class TZSQLMetadata : public TZAbstractRODataset {
   std::string TableName;
   // Narrows Columns to one column.
   std::string ColumnName;
+  // Narrows Procedures to one name.
+  std::string ProcedureName;
 
  protected:
   TSqlResult openResult() override;
