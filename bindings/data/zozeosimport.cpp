@@ -10,6 +10,7 @@
 #include "platform/db/multi/zdataset.h"
 #include "platform/db/multi/zpgeventalerter.h"
 #include "platform/db/multi/zsequence.h"
+#include "platform/db/multi/zsqlmonitor.h"
 #include "platform/db/multi/zsqlprocessor.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
@@ -103,6 +104,10 @@ void importUpdateSqlMembers(TVpType* AType) {
   AddAccessorProperty<&TZUpdateSQL::ParamCount>(AType, {{"ParamCount", "Word"}});
 }
 
+void importStoredProcMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure ExecProc", Native<TZStoredProc>(&TZStoredProc::ExecProc));
+}
+
 void importSequenceMembers(TVpType* AType) {
   using S = TZSequence;
   AType->AddTypeMethod("function GetCurrentValue: Int64", Native<S>(&S::GetCurrentValue));
@@ -110,6 +115,12 @@ void importSequenceMembers(TVpType* AType) {
   AType->AddTypeMethod("function  GetCurrentValueSQL: string", Native<S>(&S::GetCurrentValueSQL));
   AType->AddTypeMethod("function  GetNextValueSQL: string", Native<S>(&S::GetNextValueSQL));
   AType->AddTypeMethod("procedure CloseSequence", Native<S>(&S::CloseSequence));
+}
+
+void importSqlMonitorMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure Save", Native<TZSQLMonitor>(&TZSQLMonitor::Save));
+  AType->AddTypeMethod("procedure SaveToFile(const FileName: string)",
+                       Native<TZSQLMonitor>(&TZSQLMonitor::SaveToFile));
 }
 
 void importSqlProcessorMembers(TVpType* AType) {
@@ -136,7 +147,11 @@ const TClassEntry kClasses[] = {
     {classOf<TZQuery>, "", nullptr, false},
     {classOf<TZTable>, "", nullptr, false},
     {classOf<TZUpdateSQL>, "", importUpdateSqlMembers},
+    {classOf<TZStoredProc>, "", importStoredProcMembers},
     {classOf<TZSequence>, "", importSequenceMembers},
+    {classOf<TZLoggingEvent>, "", nullptr, false},
+    {classOf<TZSQLMonitor>, "", importSqlMonitorMembers},
+    {classOf<TZSQLMetadata>, "", nullptr, false},
     {classOf<TZSQLProcessor>, "", importSqlProcessorMembers},
     {classOf<TZPgEventAlerter>, "", nullptr, false},
 };

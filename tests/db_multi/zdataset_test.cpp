@@ -14,6 +14,7 @@
 #include "platform/classes/thread.h"
 #include "platform/db/multi/zpgeventalerter.h"
 #include "platform/db/multi/zsequence.h"
+#include "platform/db/multi/zsqlmonitor.h"
 #include "platform/db/multi/zsqlprocessor.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
@@ -304,6 +305,197 @@ TEST_P(ZDatasetTest, SequenceValuesPass32Bits) {
   EXPECT_EQ(sequence.GetNextValue(), 4294967296LL);
   EXPECT_EQ(sequence.GetNextValue(), 4294967297LL);
   EXPECT_EQ(sequence.GetCurrentValue(), 4294967297LL);
+}
+
+TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
+  TZStoredProc proc;
+  proc.SetConnection(connection_.get());
+  if (GetParam() == "sqlite") {
+    TStringList names;
+    connection_->GetStoredProcNames("", &names);
+    EXPECT_EQ(names.Count(), 0);
+    proc.SetStoredProcName("add_score");
+    EXPECT_THROW(proc.ExecProc(), EDatabaseError);  // SQLite has no stored procedures
+    return;
+  }
+  bool pg = GetParam() == "postgresql";
+  connection_->ExecuteDirect(pg ? "DROP FUNCTION IF EXISTS add_score" : "DROP PROCEDURE IF EXISTS add_score");
+  connection_->ExecuteDirect(pg ? "DROP FUNCTION IF EXISTS people_above" : "DROP PROCEDURE IF EXISTS people_above");
+  if (pg) {
+    ASSERT_TRUE(connection_->ExecuteDirect(
+        "CREATE FUNCTION add_score(p_id integer, p_add float, OUT new_score float, INOUT tag varchar) AS $$ "
+        "BEGIN UPDATE people SET score = coalesce(score, 0) + p_add WHERE id = p_id; "
+        "SELECT score INTO new_score FROM people WHERE id = p_id; tag := tag || '!'; END $$ LANGUAGE plpgsql"));
+    ASSERT_TRUE(connection_->ExecuteDirect(
+        "CREATE FUNCTION people_above(lim float) RETURNS TABLE(id integer, name varchar) AS $$ "
+        "SELECT id, name FROM people WHERE score > lim ORDER BY id $$ LANGUAGE sql"));
+  } else {
+    ASSERT_TRUE(connection_->ExecuteDirect(
+        "CREATE PROCEDURE add_score(IN p_id INT, IN p_add DOUBLE, OUT new_score DOUBLE, INOUT tag VARCHAR(40)) "
+        "BEGIN UPDATE people SET score = COALESCE(score, 0) + p_add WHERE id = p_id; "
+        "SELECT score INTO new_score FROM people WHERE id = p_id; SET tag = CONCAT(tag, '!'); END"));
+    ASSERT_TRUE(
+        connection_->ExecuteDirect("CREATE PROCEDURE people_above(IN lim DOUBLE) "
+                                   "BEGIN SELECT id, name FROM people WHERE score > lim ORDER BY id; END"));
+  }
+  TStringList names;
+  connection_->GetStoredProcNames("%_score", &names);
+  EXPECT_EQ(names.CommaText(), "add_score");
+  TZSQLMetadata meta;
+  meta.SetConnection(connection_.get());
+  meta.MetadataType = mdProcedures;
+  meta.ProcedureName = "people_above";
+  meta.Open();
+  EXPECT_EQ(meta.RecordCount(), 1);
+  EXPECT_EQ(meta.FieldByName("PROCEDURE_NAME")->AsString(), "people_above");
+  meta.Close();
+
+  proc.SetStoredProcName("add_score");
+  proc.ParamByName("p_id")->SetValue(Variant(2));
+  proc.ParamByName("p_add")->SetValue(Variant(1.25));
+  proc.ParamByName("tag")->SetValue(Variant("тег"));
+  ASSERT_EQ(proc.Params()->Count(), 4);
+  EXPECT_EQ(proc.ParamByName("new_score")->ParamType(), ptOutput);
+  EXPECT_EQ(proc.ParamByName("tag")->ParamType(), ptInputOutput);
+  proc.ExecProc();
+  EXPECT_DOUBLE_EQ(proc.ParamByName("new_score")->Value().toDouble(), 3.75);
+  EXPECT_EQ(proc.ParamByName("tag")->Value().toString(), "тег!");
+  // A second call reuses the parameters and sees the first one's change.
+  proc.ExecProc();
+  EXPECT_DOUBLE_EQ(proc.ParamByName("new_score")->Value().toDouble(), 5.0);
+
+  // A procedure that returns rows opens as a dataset; a new name brings new parameters.
+  proc.SetStoredProcName("people_above");
+  proc.ParamByName("lim")->SetValue(Variant(1.0));
+  proc.Open();
+  std::string text;
+  for (proc.First(); !proc.Eof(); proc.Next()) text += proc.FieldByName("name")->AsString() + ";";
+  EXPECT_EQ(text, "Anna;Борис;");
+  proc.Close();
+
+  proc.SetStoredProcName("no_such_procedure");
+  EXPECT_THROW(proc.ExecProc(), EDatabaseError);
+  if (!pg) return;
+  // A PostgreSQL function without output parameters answers through returnValue.
+  connection_->ExecuteDirect("DROP FUNCTION IF EXISTS proc_twice");
+  connection_->ExecuteDirect("CREATE FUNCTION proc_twice(x integer) RETURNS integer AS 'SELECT x * 2' LANGUAGE sql");
+  proc.SetStoredProcName("proc_twice");
+  proc.ParamByName("x")->SetValue(Variant(21));
+  proc.ExecProc();
+  EXPECT_EQ(proc.ParamByName("returnValue")->ParamType(), ptResult);
+  EXPECT_EQ(proc.ParamByName("returnValue")->Value().toInt64(), 42);
+}
+
+TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
+  connection_->ExecuteDirect("DROP TABLE IF EXISTS pairs");
+  connection_->ExecuteDirect(
+      "CREATE TABLE pairs (a INTEGER NOT NULL, b INTEGER NOT NULL, note VARCHAR(20), PRIMARY KEY (b, a))");
+  connection_->ExecuteDirect("CREATE UNIQUE INDEX pairs_note ON pairs (note)");
+  TZSQLMetadata meta;
+  meta.SetConnection(connection_.get());
+  auto column = [&](const char* Name) {
+    std::string text;
+    for (meta.First(); !meta.Eof(); meta.Next()) text += meta.FieldByName(Name)->AsString() + ";";
+    return text;
+  };
+  meta.Open();  // every table by default
+  EXPECT_NE(column("TABLE_NAME").find("pairs;people;"), std::string::npos);
+  meta.Close();
+  meta.TableName = "pairs";
+  meta.Open();
+  EXPECT_EQ(column("TABLE_NAME") + column("TABLE_TYPE"), "pairs;TABLE;");
+  meta.Close();
+  struct {
+    TZMetadataType Type;
+    const char* Column;
+    const char* Expected;
+  } cases[] = {{mdColumns, "COLUMN_NAME", "a;b;note;"},
+               {mdColumns, "ORDINAL_POSITION", "1;2;3;"},
+               {mdPrimaryKeys, "COLUMN_NAME", "b;a;"},
+               {mdPrimaryKeys, "KEY_SEQ", "1;2;"}};
+  for (const auto& c : cases) {
+    meta.MetadataType = c.Type;
+    meta.Open();
+    EXPECT_EQ(column(c.Column), c.Expected) << c.Column;
+    EXPECT_FALSE(meta.CanModify());
+    meta.Close();
+  }
+  meta.MetadataType = mdColumns;
+  meta.ColumnName = "note";
+  meta.Open();
+  EXPECT_EQ(column("NULLABLE"), "1;");
+  meta.Close();
+  // The unique index on note is listed with its column, whatever the
+  // server names its primary-key index.
+  meta.MetadataType = mdIndexInfo;
+  meta.Open();
+  bool found = false;
+  for (meta.First(); !meta.Eof(); meta.Next())
+    if (meta.FieldByName("INDEX_NAME")->AsString() == "pairs_note") {
+      found = true;
+      EXPECT_EQ(meta.FieldByName("COLUMN_NAME")->AsString(), "note");
+      EXPECT_FALSE(meta.FieldByName("NON_UNIQUE")->AsBoolean());
+    }
+  EXPECT_TRUE(found);
+  meta.Close();
+  meta.MetadataType = mdCrossReference;
+  EXPECT_THROW(meta.Open(), EDatabaseError);
+}
+
+TEST_P(ZDatasetTest, MonitorTracesStatementsAndErrorsButNeverThePassword) {
+  TZSQLMonitor monitor, idle;
+  monitor.FileName = folder_.File("trace.log");
+  monitor.AutoSave = true;
+  monitor.SetActive(true);
+  struct Veto : TObject {
+    int Calls = 0;
+    void Handle(TObject*, TZLoggingEvent* Event, bool& LogTrace) {
+      if (Event->Category == lcOther) LogTrace = false, ++Calls;
+    }
+  } veto;
+  monitor.OnTrace = TZTraceEvent::Of<&Veto::Handle>(&veto);
+  // A password that a statement happens to hold is masked as well.
+  std::string password = connection_->Password.empty() ? "local-secret" : connection_->Password;
+  connection_->Password = password;
+  connection_->Reconnect();
+  connection_->Ping();
+  auto q = query("UPDATE people SET name = :name WHERE id = 1");
+  q->ParamByName("name")->SetValue(Variant("Ann"));
+  q->ExecSQL();
+  connection_->StartTransaction();
+  connection_->Rollback();
+  EXPECT_THROW(connection_->ExecuteDirect("SELEKT 1"), EDatabaseError);
+  connection_->ExecuteDirect("SELECT '" + password + "' AS p");
+
+  std::vector<std::string> lines;
+  for (int i = 0; i < monitor.TraceCount(); ++i) lines.push_back(monitor.TraceList(i)->AsString());
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_NE(lines[0].find("cat: Disconnect, proto: " + connection_->Protocol), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("cat: Connect"), std::string::npos) << lines[1];
+  EXPECT_EQ(veto.Calls, 1);  // the ping, kept out by OnTrace
+  auto has = [&](const std::string& Part) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(Part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("cat: Execute, proto: " + connection_->Protocol + ", msg: UPDATE people SET name = "));
+  EXPECT_TRUE(has("cat: Transaction"));
+  EXPECT_TRUE(has("msg: SELEKT 1, errcode: 0, error: "));
+  EXPECT_TRUE(has("msg: SELECT '*****' AS p"));
+  EXPECT_FALSE(has("Ann"));  // parameter values travel bound, so they are not in the text
+  EXPECT_FALSE(has(password));
+
+  monitor.SaveToFile(folder_.File("saved.log"));
+  std::string saved = ReadFileBytes(folder_.File("saved.log")), autoSaved = ReadFileBytes(monitor.FileName);
+  EXPECT_EQ(saved, autoSaved);
+  EXPECT_EQ(saved.find(password), std::string::npos);
+  EXPECT_EQ(idle.TraceCount(), 0);  // an inactive monitor sees nothing
+
+  monitor.MaxTraceCount = 2;
+  connection_->Ping();
+  connection_->ExecuteDirect("SELECT 1");
+  connection_->ExecuteDirect("SELECT 2");
+  ASSERT_EQ(monitor.TraceCount(), 2);
+  EXPECT_NE(monitor.TraceList(1)->AsString().find("msg: SELECT 2"), std::string::npos);
 }
 
 TEST_P(ZDatasetTest, PgNotificationsReachTheMainThread) {

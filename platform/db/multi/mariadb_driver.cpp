@@ -27,6 +27,8 @@ struct TMariaApi {
   decltype(&mysql_fetch_row) fetchRow;
   decltype(&mysql_fetch_lengths) fetchLengths;
   decltype(&mysql_affected_rows) affectedRows;
+  decltype(&mysql_more_results) moreResults;
+  decltype(&mysql_next_result) nextResult;
   decltype(&mysql_field_count) fieldCount;
   decltype(&mysql_ping) ping;
   decltype(&mysql_get_server_info) serverInfo;
@@ -58,6 +60,8 @@ struct TMariaApi {
     library_.Bind(fetchRow, "mysql_fetch_row");
     library_.Bind(fetchLengths, "mysql_fetch_lengths");
     library_.Bind(affectedRows, "mysql_affected_rows");
+    library_.Bind(moreResults, "mysql_more_results");
+    library_.Bind(nextResult, "mysql_next_result");
     library_.Bind(fieldCount, "mysql_field_count");
     library_.Bind(ping, "mysql_ping");
     library_.Bind(serverInfo, "mysql_get_server_info");
@@ -135,7 +139,7 @@ class TMariaSession : public TSqlSession {
     maria().options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     auto text = [](const std::string& Value) { return Value.empty() ? nullptr : Value.c_str(); };
     if (!maria().realConnect(conn_, text(Settings.HostName), text(Settings.User), text(Settings.Password),
-                             text(Settings.Database), unsigned(Settings.Port), nullptr, 0)) {
+                             text(Settings.Database), unsigned(Settings.Port), nullptr, CLIENT_MULTI_RESULTS)) {
       std::string message = maria().error(conn_);
       maria().close(conn_);
       conn_ = nullptr;
@@ -161,6 +165,45 @@ class TMariaSession : public TSqlSession {
     return SqlFirstColumn(
         Execute("SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() ORDER BY 1", {}));
   }
+  TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) override {
+    switch (Kind) {
+      case TSqlCatalogKind::Tables:
+        return Execute(
+            "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, CASE table_type WHEN "
+            "'BASE TABLE' THEN 'TABLE' ELSE table_type END AS TABLE_TYPE, table_comment AS REMARKS FROM "
+            "information_schema.tables WHERE table_schema = DATABASE() AND (? = '' OR table_name = ?) ORDER BY "
+            "table_name",
+            {Variant(Table), Variant(Table)});
+      case TSqlCatalogKind::Columns:
+        return Execute(
+            "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, column_name AS "
+            "COLUMN_NAME, data_type AS TYPE_NAME, is_nullable = 'YES' AS NULLABLE, ordinal_position AS "
+            "ORDINAL_POSITION FROM information_schema.columns WHERE table_schema = DATABASE() AND table_name = ? "
+            "ORDER BY ordinal_position",
+            {Variant(Table)});
+      case TSqlCatalogKind::PrimaryKeys:
+        return Execute(
+            "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, column_name AS "
+            "COLUMN_NAME, ordinal_position AS KEY_SEQ, constraint_name AS PK_NAME FROM "
+            "information_schema.key_column_usage WHERE table_schema = DATABASE() AND table_name = ? AND "
+            "constraint_name = 'PRIMARY' ORDER BY ordinal_position",
+            {Variant(Table)});
+      case TSqlCatalogKind::Procedures:
+        return Execute(
+            "SELECT routine_schema AS PROCEDURE_CAT, NULL AS PROCEDURE_SCHEM, routine_name AS PROCEDURE_NAME FROM "
+            "information_schema.routines WHERE routine_schema = DATABASE() AND routine_type = 'PROCEDURE' AND (? = "
+            "'' OR routine_name = ?) ORDER BY routine_name",
+            {Variant(Table), Variant(Table)});
+      case TSqlCatalogKind::Indexes:
+        return Execute(
+            "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, non_unique AS "
+            "NON_UNIQUE, index_name AS INDEX_NAME, seq_in_index AS ORDINAL_POSITION, column_name AS COLUMN_NAME "
+            "FROM information_schema.statistics WHERE table_schema = DATABASE() AND table_name = ? ORDER BY "
+            "index_name, seq_in_index",
+            {Variant(Table)});
+    }
+    return {};
+  }
   std::vector<std::string> PrimaryKey(const std::string& Table) override {
     std::string name = Table;
     if (name.size() >= 2 && name.front() == '`') name = name.substr(1, name.size() - 2);
@@ -176,6 +219,45 @@ class TMariaSession : public TSqlSession {
   std::string ClientVersion() override { return maria().clientInfo(); }
   void StartTransaction() override { Execute("START TRANSACTION", {}); }
 
+  std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
+    TSqlResult found = Execute(
+        "SELECT COUNT(*) FROM information_schema.routines WHERE routine_schema = DATABASE() AND routine_name = ? "
+        "AND routine_type = 'PROCEDURE'",
+        {Variant(Name)});
+    if (found.Rows.empty() || found.Rows[0][0].toInt64() == 0) DatabaseError("Stored procedure not found: " + Name);
+    TSqlResult rows = Execute(
+        "SELECT parameter_name, parameter_mode FROM information_schema.parameters WHERE specific_schema = "
+        "DATABASE() AND specific_name = ? AND routine_type = 'PROCEDURE' ORDER BY ordinal_position",
+        {Variant(Name)});
+    std::vector<TSqlProcParam> params;
+    for (const auto& row : rows.Rows) {
+      std::string mode = row[1].toString();
+      params.push_back({row[0].toString(), mode == "OUT"     ? TSqlParamMode::Out
+                                           : mode == "INOUT" ? TSqlParamMode::InOut
+                                                             : TSqlParamMode::In});
+    }
+    return params;
+  }
+
+  // The arguments travel through session variables, set with bound values,
+  // so output parameters can be read back after the CALL.
+  TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
+                           const std::vector<Variant>& Values) override {
+    std::string args, outs;
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      std::string var = "@_zeos_p" + std::to_string(i + 1);
+      if (Params[i].Mode == TSqlParamMode::Out) Execute("SET " + var + " = NULL", {});
+      else Execute("SET " + var + " = ?", {i < Values.size() ? Values[i] : Variant::null()});
+      args += (args.empty() ? "" : ", ") + var;
+      if (Params[i].Mode != TSqlParamMode::In) outs += (outs.empty() ? "" : ", ") + var;
+    }
+    TSqlResult result = Execute("CALL " + QuoteName(Name) + "(" + args + ")", {});
+    if (outs.empty()) return result;
+    TSqlResult values = Execute("SELECT " + outs, {});
+    if (result.Columns.empty()) return values;
+    return result;
+  }
+
  private:
   [[noreturn]] static void fail(const char* Message) { DatabaseError(std::string("SQL Error: ") + Message); }
 
@@ -186,6 +268,7 @@ class TMariaSession : public TSqlSession {
     if (!res) {
       if (maria().fieldCount(conn_) != 0) fail(maria().error(conn_));
       result.RowsAffected = std::int64_t(maria().affectedRows(conn_));
+      skipFurtherResults();
       return result;
     }
     result.Columns = columnsOf(res);
@@ -197,7 +280,17 @@ class TMariaSession : public TSqlSession {
     }
     maria().freeResult(res);
     result.RowsAffected = std::int64_t(result.Rows.size());
+    skipFurtherResults();
     return result;
+  }
+
+  // A CALL ends with a status of its own after any rows; only the first
+  // result is kept.
+  void skipFurtherResults() {
+    while (maria().moreResults(conn_)) {
+      if (maria().nextResult(conn_) > 0) fail(maria().error(conn_));
+      if (MYSQL_RES* extra = maria().storeResult(conn_)) maria().freeResult(extra);
+    }
   }
 
   TSqlResult prepared(const std::string& Sql, const std::vector<Variant>& Params) {

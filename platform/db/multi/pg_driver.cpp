@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <cctype>
 #include <cstdlib>
 
 #include "platform/db/db_error.h"
@@ -190,6 +191,15 @@ class TPgSession : public TSqlSession {
         {}));
   }
 
+  // The server folds unquoted names to lower case; the listing's columns
+  // keep their upper-case names.
+  TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) override {
+    TSqlResult result = catalogRows(Kind, Table);
+    for (TSqlColumn& column : result.Columns)
+      for (char& c : column.Name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return result;
+  }
+
   std::vector<std::string> PrimaryKey(const std::string& Table) override {
     return SqlFirstColumn(
         Execute("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = "
@@ -198,6 +208,47 @@ class TPgSession : public TSqlSession {
   }
 
   void Ping() override { Execute("SELECT 1", {}); }
+
+  // Functions only; the first of several overloads is the one called. A
+  // function without output parameters answers its value as "returnValue".
+  std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
+    TSqlResult rows = Execute(
+        "SELECT r.specific_name, r.data_type, p.parameter_name, p.parameter_mode, p.ordinal_position FROM "
+        "information_schema.routines r LEFT JOIN information_schema.parameters p ON p.specific_schema = "
+        "r.specific_schema AND p.specific_name = r.specific_name WHERE r.routine_name = $1 AND r.routine_type = "
+        "'FUNCTION' AND r.routine_schema NOT IN ('pg_catalog', 'information_schema') ORDER BY r.specific_name, "
+        "p.ordinal_position",
+        {Variant(Name)});
+    if (rows.Rows.empty()) DatabaseError("Stored procedure not found: " + Name);
+    std::vector<TSqlProcParam> params;
+    bool hasOutput = false;
+    for (const auto& row : rows.Rows) {
+      if (row[0].toString() != rows.Rows[0][0].toString() || row[3].isNull()) continue;
+      std::string mode = row[3].toString();
+      TSqlParamMode m = mode == "OUT"     ? TSqlParamMode::Out
+                        : mode == "INOUT" ? TSqlParamMode::InOut
+                                          : TSqlParamMode::In;
+      hasOutput = hasOutput || m != TSqlParamMode::In;
+      std::string name = row[2].isNull() ? "$" + row[4].toString() : row[2].toString();
+      params.push_back({name, m});
+    }
+    std::string returns = rows.Rows[0][1].toString();
+    if (!hasOutput && returns != "void" && returns != "record")
+      params.insert(params.begin(), {"returnValue", TSqlParamMode::Result});
+    return params;
+  }
+
+  TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
+                           const std::vector<Variant>& Values) override {
+    std::string args;
+    std::vector<Variant> bound;
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      if (Params[i].Mode != TSqlParamMode::In && Params[i].Mode != TSqlParamMode::InOut) continue;
+      bound.push_back(i < Values.size() ? Values[i] : Variant::null());
+      args += (args.empty() ? "" : ", ") + Placeholder(int(bound.size()));
+    }
+    return Execute("SELECT * FROM " + QuoteName(Name) + "(" + args + ")", bound);
+  }
 
   bool WaitNotification(int TimeoutMs, TSqlNotification& Notification) override {
     if (takeNotification(Notification)) return true;
@@ -210,6 +261,52 @@ class TPgSession : public TSqlSession {
   std::string ClientVersion() override { return versionText(pq().libVersion()); }
 
  private:
+  TSqlResult catalogRows(TSqlCatalogKind Kind, const std::string& Table) {
+    const char* userSchemas = "NOT IN ('pg_catalog', 'information_schema')";
+    switch (Kind) {
+      case TSqlCatalogKind::Tables:
+        return Execute(std::string("SELECT table_catalog AS TABLE_CAT, table_schema AS TABLE_SCHEM, table_name AS "
+                                   "TABLE_NAME, CASE table_type WHEN 'BASE TABLE' THEN 'TABLE' ELSE table_type END "
+                                   "AS TABLE_TYPE, NULL AS REMARKS FROM information_schema.tables WHERE "
+                                   "table_schema ") +
+                           userSchemas + " AND ($1 = '' OR table_name = $1) ORDER BY table_schema, table_name",
+                       {Variant(Table)});
+      case TSqlCatalogKind::Columns:
+        return Execute(std::string("SELECT table_catalog AS TABLE_CAT, table_schema AS TABLE_SCHEM, table_name AS "
+                                   "TABLE_NAME, column_name AS COLUMN_NAME, data_type AS TYPE_NAME, CASE is_nullable "
+                                   "WHEN 'YES' THEN 1 ELSE 0 END AS NULLABLE, ordinal_position AS ORDINAL_POSITION "
+                                   "FROM information_schema.columns WHERE table_schema ") +
+                           userSchemas + " AND table_name = $1 ORDER BY table_schema, ordinal_position",
+                       {Variant(Table)});
+      case TSqlCatalogKind::PrimaryKeys:
+        return Execute(std::string("SELECT k.table_catalog AS TABLE_CAT, k.table_schema AS TABLE_SCHEM, "
+                                   "k.table_name AS TABLE_NAME, k.column_name AS COLUMN_NAME, k.ordinal_position AS "
+                                   "KEY_SEQ, k.constraint_name AS PK_NAME FROM information_schema.table_constraints "
+                                   "c JOIN information_schema.key_column_usage k ON k.constraint_schema = "
+                                   "c.constraint_schema AND k.constraint_name = c.constraint_name WHERE "
+                                   "c.constraint_type = 'PRIMARY KEY' AND c.table_schema ") +
+                           userSchemas + " AND c.table_name = $1 ORDER BY k.ordinal_position",
+                       {Variant(Table)});
+      case TSqlCatalogKind::Procedures:
+        return Execute(std::string("SELECT DISTINCT routine_catalog AS PROCEDURE_CAT, routine_schema AS "
+                                   "PROCEDURE_SCHEM, routine_name AS PROCEDURE_NAME FROM information_schema.routines "
+                                   "WHERE routine_type = 'FUNCTION' AND routine_schema ") +
+                           userSchemas + " AND ($1 = '' OR routine_name = $1) ORDER BY 2, 3",
+                       {Variant(Table)});
+      case TSqlCatalogKind::Indexes:
+        return Execute(
+            "SELECT current_database() AS TABLE_CAT, n.nspname AS TABLE_SCHEM, t.relname AS TABLE_NAME, NOT "
+            "i.indisunique AS NON_UNIQUE, c.relname AS INDEX_NAME, k.n + 1 AS ORDINAL_POSITION, a.attname AS "
+            "COLUMN_NAME FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid JOIN pg_namespace n ON n.oid = "
+            "t.relnamespace JOIN pg_class c ON c.oid = i.indexrelid CROSS JOIN LATERAL "
+            "generate_subscripts(i.indkey, 1) AS k(n) JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
+            "a.attnum = i.indkey[k.n] WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND t.relname = "
+            "$1 ORDER BY c.relname, k.n",
+            {Variant(Table)});
+    }
+    return {};
+  }
+
   bool takeNotification(TSqlNotification& Notification) {
     PGnotify* n = pq().notifies(conn_);
     if (!n) return false;

@@ -16,6 +16,15 @@ bool TSqlSession::WaitNotification(int, TSqlNotification&) {
   DatabaseError("This server sends no event notifications");
 }
 
+std::vector<TSqlProcParam> TSqlSession::ProcedureParams(const std::string&) {
+  DatabaseError("This server has no stored procedures");
+}
+
+TSqlResult TSqlSession::CallProcedure(const std::string&, const std::vector<TSqlProcParam>&,
+                                      const std::vector<Variant>&) {
+  DatabaseError("This server has no stored procedures");
+}
+
 std::string SqlParamText(const Variant& Value) {
   switch (Value.type()) {
     case varBoolean: return Value.toBool() ? "true" : "false";

@@ -43,6 +43,21 @@ struct TSqlNotification {
   std::string Payload;
 };
 
+// What a catalog listing lists. Each answers the columns TZSQLMetadata shows:
+// Tables: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS;
+// Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, TYPE_NAME, NULLABLE, ORDINAL_POSITION;
+// PrimaryKeys: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME;
+// Indexes: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_NAME, ORDINAL_POSITION, COLUMN_NAME;
+// Procedures: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME.
+enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes, Procedures };
+
+// A stored procedure's parameter as the server's catalog lists it.
+enum class TSqlParamMode { In, Out, InOut, Result };
+struct TSqlProcParam {
+  std::string Name;
+  TSqlParamMode Mode = TSqlParamMode::In;
+};
+
 class TSqlSession {
  public:
   virtual ~TSqlSession() = default;
@@ -53,6 +68,9 @@ class TSqlSession {
   // A name quoted for the server's SQL.
   virtual std::string QuoteName(const std::string& Name) const;
   virtual std::vector<std::string> TableNames() = 0;
+  // A catalog listing; Table narrows Columns, PrimaryKeys and Indexes (and
+  // Tables and Procedures when not empty) to one name.
+  virtual TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) = 0;
   // The columns of the table's primary key (empty when it has none).
   virtual std::vector<std::string> PrimaryKey(const std::string& Table) = 0;
   virtual void Ping() = 0;
@@ -61,6 +79,14 @@ class TSqlSession {
   // Waits up to TimeoutMs for a notification on a channel this session
   // listens to; answers false when none came. Servers without them raise.
   virtual bool WaitNotification(int TimeoutMs, TSqlNotification& Notification);
+  // The parameters of a stored procedure, in call order; servers without
+  // procedures raise.
+  virtual std::vector<TSqlProcParam> ProcedureParams(const std::string& Name);
+  // Calls a procedure with Values (one per parameter, outputs ignored). The
+  // first row holds the values of the Out, InOut and Result parameters in
+  // order; a procedure that returns rows answers them.
+  virtual TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
+                                   const std::vector<Variant>& Values);
   virtual void StartTransaction() { Execute("BEGIN", {}); }
   virtual void Commit() { Execute("COMMIT", {}); }
   virtual void Rollback() { Execute("ROLLBACK", {}); }

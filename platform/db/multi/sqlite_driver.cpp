@@ -157,6 +157,36 @@ class TSqliteSession : public TSqlSession {
                 "ORDER BY 1",
                 {}));
   }
+  TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) override {
+    const char* head = "SELECT NULL AS TABLE_CAT, NULL AS TABLE_SCHEM, ?1 AS TABLE_NAME, ";
+    switch (Kind) {
+      case TSqlCatalogKind::Tables:
+        return Execute(
+            "SELECT NULL AS TABLE_CAT, NULL AS TABLE_SCHEM, name AS TABLE_NAME, upper(type) AS TABLE_TYPE, NULL AS "
+            "REMARKS FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+            "AND (?1 = '' OR name = ?1) ORDER BY name",
+            {Variant(Table)});
+      case TSqlCatalogKind::Columns:
+        return Execute(std::string(head) +
+                           "name AS COLUMN_NAME, type AS TYPE_NAME, 1 - \"notnull\" AS NULLABLE, cid + 1 AS "
+                           "ORDINAL_POSITION FROM pragma_table_info(?1) ORDER BY cid",
+                       {Variant(Table)});
+      case TSqlCatalogKind::PrimaryKeys:
+        return Execute(std::string(head) +
+                           "name AS COLUMN_NAME, pk AS KEY_SEQ, NULL AS PK_NAME FROM pragma_table_info(?1) WHERE pk > "
+                           "0 ORDER BY pk",
+                       {Variant(Table)});
+      case TSqlCatalogKind::Procedures:
+        return Execute("SELECT NULL AS PROCEDURE_CAT, NULL AS PROCEDURE_SCHEM, NULL AS PROCEDURE_NAME WHERE 0", {});
+      case TSqlCatalogKind::Indexes:
+        return Execute(std::string(head) +
+                           "1 - il.\"unique\" AS NON_UNIQUE, il.name AS INDEX_NAME, ii.seqno + 1 AS "
+                           "ORDINAL_POSITION, ii.name AS COLUMN_NAME FROM pragma_index_list(?1) il JOIN "
+                           "pragma_index_info(il.name) ii ORDER BY il.name, ii.seqno",
+                       {Variant(Table)});
+    }
+    return {};
+  }
   std::vector<std::string> PrimaryKey(const std::string& Table) override {
     std::string name = Table;
     if (name.size() >= 2 && (name[0] == '"' || name[0] == '`')) {

@@ -6,6 +6,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/db/db_error.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/zsqlmonitor.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TZAbstractConnection, TCustomConnection, nullptr)
@@ -45,7 +46,17 @@ void TZAbstractConnection::UnregisterDataSet(TZAbstractRODataset* DataSet) {
 
 std::unique_ptr<TSqlSession> TZAbstractConnection::OpenSession() {
   if (Protocol.empty()) DatabaseError("Database protocol is not defined", this);
-  return OpenSqlSession(Protocol, TSqlConnectSettings{HostName, Port, Database, User, Password});
+  // The trace names the database and the user, never the password.
+  std::string target = "CONNECT TO \"" + Database + "\" AS USER \"" + User + "\"";
+  std::unique_ptr<TSqlSession> session;
+  try {
+    session = OpenSqlSession(Protocol, TSqlConnectSettings{HostName, Port, Database, User, Password});
+  } catch (const Exception& e) {
+    LogSqlEvent(lcConnect, Protocol, target, e.Message, Password);
+    throw;
+  }
+  LogSqlEvent(lcConnect, Protocol, target, "", Password);
+  return LoggedSession(std::move(session), Protocol, Password);
 }
 
 void TZAbstractConnection::DoConnect() {
@@ -64,6 +75,7 @@ void TZAbstractConnection::DoDisconnect() {
     }
   }
   explicitTransaction_ = false;
+  if (session_) LogSqlEvent(lcDisconnect, Protocol, "DISCONNECT FROM \"" + Database + "\"", "", Password);
   session_.reset();
 }
 
@@ -198,9 +210,13 @@ void TZAbstractConnection::GetTableNames(const std::string& Pattern, TStrings* L
     if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
 }
 
-void TZAbstractConnection::GetStoredProcNames(const std::string&, TStrings* List) {
+void TZAbstractConnection::GetStoredProcNames(const std::string& Pattern, TStrings* List) {
   checkConnected();
   List->Clear();
+  for (const auto& row : session_->Catalog(TSqlCatalogKind::Procedures, "").Rows) {
+    std::string name = row[2].toString();
+    if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
+  }
 }
 
 std::string TZAbstractConnection::ClientVersionStr() {

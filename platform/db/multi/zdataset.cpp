@@ -18,6 +18,11 @@
 #include "platform/rtl/utf8.h"
 
 namespace {
+constexpr const char* metadataTypeNames[] = {
+    "mdProcedures",     "mdProcedureColumns", "mdTables",           "mdSchemas",         "mdCatalogs",
+    "mdTableTypes",     "mdColumns",          "mdColumnPrivileges", "mdTablePrivileges", "mdBestRowIdentifier",
+    "mdVersionColumns", "mdPrimaryKeys",      "mdImportedKeys",     "mdExportedKeys",    "mdCrossReference",
+    "mdTypeInfo",       "mdIndexInfo",        "mdSequences",        "mdUserDefinedTypes"};
 constexpr const char* updateModeNames[] = {"umUpdateChanged", "umUpdateAll"};
 constexpr const char* whereModeNames[] = {"wmWhereKeyOnly", "wmWhereAll"};
 constexpr TTypeInfo dataSetParam{tkClass, "TDataSet"};
@@ -30,6 +35,7 @@ constexpr const char* sortIndexName = "ZIndexFieldNames";
 constexpr int minimumTextSize = 255;
 }  // namespace
 
+constinit const TTypeInfo TI_TZMetadataType = EnumTypeInfo("TZMetadataType", metadataTypeNames);
 constinit const TTypeInfo TI_TZUpdateMode = EnumTypeInfo("TZUpdateMode", updateModeNames);
 constinit const TTypeInfo TI_TZWhereMode = EnumTypeInfo("TZWhereMode", whereModeNames);
 constinit const TTypeInfo TI_TUpdateRecordEvent =
@@ -40,6 +46,8 @@ VELKO_CLASS_DEFINE(TZAbstractDataset, TZAbstractRODataset, nullptr)
 VELKO_CLASS_DEFINE(TZQuery, TZAbstractDataset, nullptr)
 VELKO_CLASS_DEFINE(TZReadOnlyQuery, TZAbstractRODataset, nullptr)
 VELKO_CLASS_DEFINE(TZTable, TZAbstractDataset, nullptr)
+VELKO_CLASS_DEFINE(TZStoredProc, TZAbstractDataset, nullptr)
+VELKO_CLASS_DEFINE(TZSQLMetadata, TZAbstractRODataset, nullptr)
 
 VELKO_PUBLISH(TZAbstractRODataset) {
   P.Property("Connection", ClassTypeInfo(TZAbstractConnection::StaticClass()), &TZAbstractRODataset::Connection,
@@ -65,6 +73,15 @@ VELKO_PUBLISH(TZAbstractDataset) {
 VELKO_PUBLISH(TZQuery) {}
 VELKO_PUBLISH(TZReadOnlyQuery) {}
 VELKO_PUBLISH(TZTable) { P.Field("TableName", &TI_AnsiString, &TZTable::TableName); }
+VELKO_PUBLISH(TZSQLMetadata) {
+  P.Field("MetadataType", &TI_TZMetadataType, &TZSQLMetadata::MetadataType).Default = mdTables;
+  P.Field("TableName", &TI_AnsiString, &TZSQLMetadata::TableName);
+  P.Field("ColumnName", &TI_AnsiString, &TZSQLMetadata::ColumnName);
+  P.Field("ProcedureName", &TI_AnsiString, &TZSQLMetadata::ProcedureName);
+}
+VELKO_PUBLISH(TZStoredProc) {
+  P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
+}
 
 // ---- TZAbstractRODataset
 
@@ -156,13 +173,18 @@ void TZAbstractRODataset::ExecSQL() {
   rowsAffected_ = int(execute(sqlText()).RowsAffected);
 }
 
-void TZAbstractRODataset::InternalOpen() {
+TSqlResult TZAbstractRODataset::openResult() {
   std::string sql = SelectSql();
   if (sql.empty()) DatabaseError("SQL statement is empty", this);
-  fetched_ = execute(sql);
+  TSqlResult result = execute(sql);
+  tableName_ = SelectTableName(sql);
+  return result;
+}
+
+void TZAbstractRODataset::InternalOpen() {
+  fetched_ = openResult();
   if (fetched_.Columns.empty()) DatabaseError("Can not open a Resultset", this);
   rowsAffected_ = int(fetched_.Rows.size());
-  tableName_ = SelectTableName(sql);
   defineFields(fetched_);
   applyIndexFieldNames();
   TCustomBufDataset::InternalOpen();
@@ -581,4 +603,85 @@ std::string TZTable::SelectSql() {
   if (TableName.empty()) DatabaseError("Table name is not set", this);
   // A name that is not a plain identifier is quoted, so it names a table and nothing more.
   return "SELECT * FROM " + (isPlainName(TableName) ? TableName : session().QuoteName(TableName));
+}
+
+// ---- TZStoredProc
+
+void TZStoredProc::SetStoredProcName(const std::string& Value) {
+  if (Value == storedProcName_) return;
+  if (Active()) Close();
+  storedProcName_ = Value;
+  described_ = false;
+  Params()->Clear();
+  // With the connection open the parameters are there at once, for
+  // ParamByName; a name the server does not know yet raises at the call.
+  if (!Value.empty() && Connection() && Connection()->Connected()) {
+    try {
+      describe();
+    } catch (const EDatabaseError&) {
+    }
+  }
+}
+
+void TZStoredProc::describe() {
+  if (storedProcName_.empty()) DatabaseError("Stored procedure name is empty", this);
+  if (described_ || Params()->Count() > 0) return;
+  static constexpr TParamType types[] = {ptInput, ptOutput, ptInputOutput, ptResult};
+  for (const TSqlProcParam& p : session().ProcedureParams(storedProcName_))
+    Params()->CreateParam(ftUnknown, p.Name, types[int(p.Mode)]);
+  described_ = true;
+}
+
+TSqlResult TZStoredProc::call() {
+  describe();
+  // Params the script made itself stand for the procedure's own.
+  std::vector<TSqlProcParam> params;
+  std::vector<Variant> values;
+  for (int i = 0; i < Params()->Count(); ++i) {
+    TParam* p = Params()->Items(i);
+    TSqlParamMode mode = p->ParamType() == ptOutput        ? TSqlParamMode::Out
+                         : p->ParamType() == ptInputOutput ? TSqlParamMode::InOut
+                         : p->ParamType() == ptResult      ? TSqlParamMode::Result
+                                                           : TSqlParamMode::In;
+    params.push_back({p->Name(), mode});
+    values.push_back(p->Value());
+  }
+  TSqlResult result = session().CallProcedure(storedProcName_, params, values);
+  if (!result.Rows.empty()) {
+    std::size_t column = 0;
+    for (int i = 0; i < Params()->Count() && column < result.Rows[0].size(); ++i)
+      if (Params()->Items(i)->ParamType() != ptInput) Params()->Items(i)->SetValue(result.Rows[0][column++]);
+  }
+  return result;
+}
+
+void TZStoredProc::ExecProc() {
+  if (Active()) Close();
+  call();
+}
+
+TSqlResult TZStoredProc::openResult() {
+  tableName_.clear();
+  return call();
+}
+
+// ---- TZSQLMetadata
+
+TSqlResult TZSQLMetadata::openResult() {
+  tableName_.clear();
+  TSqlCatalogKind kind;
+  switch (MetadataType) {
+    case mdTables: kind = TSqlCatalogKind::Tables; break;
+    case mdColumns: kind = TSqlCatalogKind::Columns; break;
+    case mdPrimaryKeys: kind = TSqlCatalogKind::PrimaryKeys; break;
+    case mdIndexInfo: kind = TSqlCatalogKind::Indexes; break;
+    case mdProcedures: kind = TSqlCatalogKind::Procedures; break;
+    default: DatabaseErrorFmt("Metadata type %s is not supported", {GetEnumName(&TI_TZMetadataType, MetadataType)});
+  }
+  bool perTable = kind != TSqlCatalogKind::Tables && kind != TSqlCatalogKind::Procedures;
+  if (perTable && TableName.empty()) DatabaseError("Table name is not defined", this);
+  TSqlResult result = session().Catalog(kind, kind == TSqlCatalogKind::Procedures ? ProcedureName : TableName);
+  if (kind == TSqlCatalogKind::Columns && !ColumnName.empty())
+    std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) { return Row[3].toString() != ColumnName; });
+  return result;
 }

@@ -18,6 +18,28 @@ class TStringList;
 class TZAbstractConnection;
 class TZUpdateSQL;
 
+enum TZMetadataType {
+  mdProcedures,
+  mdProcedureColumns,
+  mdTables,
+  mdSchemas,
+  mdCatalogs,
+  mdTableTypes,
+  mdColumns,
+  mdColumnPrivileges,
+  mdTablePrivileges,
+  mdBestRowIdentifier,
+  mdVersionColumns,
+  mdPrimaryKeys,
+  mdImportedKeys,
+  mdExportedKeys,
+  mdCrossReference,
+  mdTypeInfo,
+  mdIndexInfo,
+  mdSequences,
+  mdUserDefinedTypes
+};
+extern const TTypeInfo TI_TZMetadataType;
 enum TZUpdateMode { umUpdateChanged, umUpdateAll };
 enum TZWhereMode { wmWhereKeyOnly, wmWhereAll };
 extern const TTypeInfo TI_TZUpdateMode, TI_TZWhereMode, TI_TUpdateRecordEvent;
@@ -64,6 +86,8 @@ class TZAbstractRODataset : public TCustomBufDataset {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // The SELECT the dataset opens with (TZTable makes it from its table name).
   virtual std::string SelectSql() { return sqlText(); }
+  // The rows the dataset opens with; sets the table edits go to.
+  virtual TSqlResult openResult();
   std::string sqlText() const;
   TSqlSession& session();
   // Runs Sql (with ":name" parameters taken from Params) and answers the result.
@@ -158,4 +182,45 @@ class TZTable : public TZAbstractDataset {
 
  protected:
   std::string SelectSql() override;
+};
+
+// Calls a stored procedure: its parameters come from the server's catalog
+// (unless the script made its own), inputs travel bound, and ExecProc fills
+// the output parameters. Open shows the rows a procedure returns.
+class TZStoredProc : public TZAbstractDataset {
+  VELKO_CLASS_DECLARE(TZStoredProc)
+ public:
+  explicit TZStoredProc(TComponent* AOwner = nullptr) : TZAbstractDataset(AOwner) {}
+  const std::string& StoredProcName() const { return storedProcName_; }
+  void SetStoredProcName(const std::string& Value);
+  void ExecProc();
+
+ protected:
+  TSqlResult openResult() override;
+
+ private:
+  void describe();
+  TSqlResult call();
+
+  std::string storedProcName_;
+  bool described_ = false;
+};
+
+// The server's catalog as a read-only dataset: tables, the columns, primary
+// key and indexes of TableName, and the stored procedures, through the
+// driver's catalog queries.
+class TZSQLMetadata : public TZAbstractRODataset {
+  VELKO_CLASS_DECLARE(TZSQLMetadata)
+ public:
+  explicit TZSQLMetadata(TComponent* AOwner = nullptr) : TZAbstractRODataset(AOwner) { SetReadOnly(true); }
+  TZMetadataType MetadataType = mdTables;
+  // Narrows the listing to one table (Tables: to that name).
+  std::string TableName;
+  // Narrows Columns to one column.
+  std::string ColumnName;
+  // Narrows Procedures to one name.
+  std::string ProcedureName;
+
+ protected:
+  TSqlResult openResult() override;
 };
