@@ -764,13 +764,15 @@ void TCustomListView::sortIfWanted() {
 // ---------------------------------------------------------------------------
 // Layout and hit tests
 
-TCustomImageList* TCustomListView::imagesOfStyle() const { return viewStyle_ == vsIcon ? largeImages_ : smallImages_; }
+TCustomImageList* TCustomListView::imagesOfStyle() const {
+  return viewStyle_ == vsIcon ? shownLargeImages() : shownSmallImages();
+}
 
 int TCustomListView::RowHeight() const {
   TCanvas* c = const_cast<TCustomListView*>(this)->Canvas();
   c->Font()->Assign(Font());
   int h = c->TextHeight("Wg") + 4;
-  if (smallImages_) h = std::max(h, smallImages_->Height() + 2);
+  if (TCustomImageList* small = shownSmallImages()) h = std::max(h, small->Height() + 2);
   if (checkboxes_) h = std::max(h, checkSize + 4);
   return h;
 }
@@ -808,12 +810,13 @@ TCustomListView::TLayout TCustomListView::layout() const {
   int widest = 0;
   for (TListItem* item : items_->items_) widest = std::max(widest, c->TextWidth(item->caption_));
   if (viewStyle_ == vsIcon) {
-    int imageWidth = largeImages_ ? largeImages_->Width() : 32,
-        imageHeight = largeImages_ ? largeImages_->Height() : 32;
+    TCustomImageList* large = shownLargeImages();
+    int imageWidth = large ? large->Width() : 32, imageHeight = large ? large->Height() : 32;
     l.cellWidth = std::max(imageWidth, std::min(widest, 2 * imageWidth + 16)) + 16;
     l.cellHeight = imageHeight + l.cellHeight + 6;
   } else {
-    l.cellWidth = widest + 8 + (smallImages_ ? smallImages_->Width() + 2 : 0) + (checkboxes_ ? checkSize + 4 : 0);
+    TCustomImageList* small = shownSmallImages();
+    l.cellWidth = widest + 8 + (small ? small->Width() + 2 : 0) + (checkboxes_ ? checkSize + 4 : 0);
   }
   l.columnMajor = viewStyle_ == vsList;
   l.perLine = l.columnMajor ? std::max(1, clientHeight / l.cellHeight) : std::max(1, clientWidth / l.cellWidth);

@@ -295,6 +295,10 @@ class TCustomListView : public TCustomControl {
   int RowHeight() const;
 
  protected:
+  // The images the items show: SmallImages and LargeImages, or a subclass's
+  // own where none is set.
+  virtual TCustomImageList* shownSmallImages() const { return smallImages_; }
+  virtual TCustomImageList* shownLargeImages() const { return largeImages_; }
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;

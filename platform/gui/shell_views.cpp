@@ -9,6 +9,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/control_publish.h"
+#include "platform/gui/shell_icons.h"
 #include "platform/rtl/ansi_compare.h"
 
 using namespace Published;
@@ -183,8 +184,21 @@ void TCustomShellTreeView::fill(TTreeNode* parent) {
   for (const TEntry& e : readFolder(folder, objectTypes_)) {
     TTreeNode* node = Items()->AddChild(parent, e.name);
     node->SetHasChildren(e.folder);
+    const int icon = ShellIconIndex(joinPath(folder, e.name), e.folder);
+    node->SetImageIndex(icon);
+    node->SetSelectedIndex(icon);
   }
   if (parent && parent->Count() == 0) parent->SetHasChildren(false);
+}
+
+TCustomImageList* TCustomShellTreeView::shownImages() const { return Images() ? Images() : ShellIconList(false); }
+
+TCustomImageList* TCustomShellListView::shownSmallImages() const {
+  return SmallImages() ? SmallImages() : ShellIconList(false);
+}
+
+TCustomImageList* TCustomShellListView::shownLargeImages() const {
+  return LargeImages() ? LargeImages() : ShellIconList(true);
 }
 
 void TCustomShellTreeView::NodeExpanding(TTreeNode* Node) {
@@ -290,6 +304,7 @@ void TCustomShellListView::Refresh() {
     for (const TEntry& e : readFolder(root_, objectTypes_, mask_)) {
       TListItem* item = Items()->Add();
       item->SetCaption(e.name);
+      item->SetImageIndex(ShellIconIndex(joinPath(root_, e.name), e.folder));
       item->SubItems()->Add(e.folder ? "" : std::to_string(e.size));
       std::string extension = fs::path(e.name).extension().string();
       item->SubItems()->Add(e.folder ? "Folder" : extension.empty() ? "File" : extension.substr(1));

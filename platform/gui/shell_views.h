@@ -38,6 +38,8 @@ class TCustomShellTreeView : public TCustomTreeView {
 
  protected:
   void NodeExpanding(TTreeNode* Node) override;
+  // The desktop theme's folder icon unless Images is set.
+  TCustomImageList* shownImages() const override;
   void SelectedChanged(TTreeNode* Node) override;
   void Loaded() override;
 
@@ -77,6 +79,9 @@ class TCustomShellListView : public TCustomListView {
 
  protected:
   void Loaded() override;
+  // The desktop theme's icons unless SmallImages or LargeImages is set.
+  TCustomImageList* shownSmallImages() const override;
+  TCustomImageList* shownLargeImages() const override;
 
  private:
   friend class TCustomShellTreeView;

@@ -1029,7 +1029,7 @@ int TCustomTreeView::visibleRows() const {
 int TCustomTreeView::textLeft(const TTreeNode* node) const {
   int x = 2 + (node->Level() + (ShowRoot() ? 1 : 0)) * indent_;
   if (stateImages_ && node->stateIndex_ >= 0) x += stateImages_->Width() + 2;
-  if (images_) x += images_->Width() + 2;
+  if (TCustomImageList* images = shownImages()) x += images->Width() + 2;
   return x;
 }
 
@@ -1560,10 +1560,10 @@ void TCustomTreeView::paintRow(TTreeNode* node, int row) {
     stateImages_->Draw(c, x, top + (itemHeight_ - stateImages_->Height()) / 2, node->stateIndex_, IsEnabled());
     x += stateImages_->Width() + 2;
   }
-  if (images_) {
+  if (TCustomImageList* images = shownImages()) {
     int index = node->Selected() && node->selectedIndex_ >= 0 ? node->selectedIndex_ : node->imageIndex_;
-    images_->Draw(c, x, top + (itemHeight_ - images_->Height()) / 2, index, IsEnabled());
-    x += images_->Width() + 2;
+    images->Draw(c, x, top + (itemHeight_ - images->Height()) / 2, index, IsEnabled());
+    x += images->Width() + 2;
   }
   c->Font()->Assign(Font());
   int textWidth = c->TextWidth(node->text_) + 4;

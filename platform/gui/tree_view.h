@@ -430,6 +430,8 @@ class TCustomTreeView : public TCustomControl {
   TRect NodeRect(const TTreeNode* Node, bool TextOnly) const;
 
  protected:
+  // The images the rows show: Images, or a subclass's own where none is set.
+  virtual TCustomImageList* shownImages() const { return images_; }
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DblClick() override;

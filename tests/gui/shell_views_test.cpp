@@ -7,7 +7,9 @@
 
 #include "platform/classes/string_list.h"
 #include "platform/gui/form.h"
+#include "platform/gui/image_list.h"
 #include "platform/gui/popup_notifier.h"
+#include "platform/gui/shell_icons.h"
 #include "platform/gui/shell_views.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/temp_folder.h"
@@ -60,6 +62,38 @@ TEST(ShellViews, TreeReadsFoldersAsTheyExpand) {
   EXPECT_EQ(tree->Selected()->Text(), "deep.txt");
   EXPECT_EQ(tree->Path(), f.root() + "/b/inner/deep.txt");
   EXPECT_THROW(tree->SetPath(f.root() + "/nowhere"), EInvalidOperation);
+}
+
+// Folders and kinds of files show the desktop theme's icons, one image per
+// kind in lists no form owns; a view's own image list takes their place.
+TEST(ShellViews, IconsFromTheDesktopTheme) {
+  Fixture f;
+  auto* tree = new TShellTreeView(f.form);
+  tree->SetParent(f.form);
+  tree->SetObjectTypes({otFolders, otNonFolders});
+  tree->SetRoot(f.root());
+  TTreeNodes* items = tree->Items();
+  const int folder = items->TopLvlItems(0)->ImageIndex();
+  ASSERT_GE(folder, 0);
+  EXPECT_EQ(items->TopLvlItems(1)->ImageIndex(), folder);
+  EXPECT_NE(items->TopLvlItems(3)->ImageIndex(), folder);  // top.txt
+  TCustomImageList* small = ShellIconList(false);
+  TCustomImageList* large = ShellIconList(true);
+  EXPECT_EQ(small->Width(), 16);
+  EXPECT_EQ(large->Width(), 32);
+  EXPECT_EQ(small->Count(), large->Count());
+  EXPECT_GT(small->Count(), folder);
+  EXPECT_EQ(small->Owner(), nullptr);
+
+  auto* list = new TShellListView(f.form);
+  list->SetParent(f.form);
+  list->SetRoot(f.root() + "/a");
+  EXPECT_EQ(list->Items()->Item(0)->ImageIndex(), items->TopLvlItems(3)->ImageIndex());  // both .txt
+  EXPECT_NE(list->Items()->Item(1)->ImageIndex(), -1);
+  auto* own = new TImageList(f.form);
+  tree->SetImages(own);
+  EXPECT_EQ(tree->Images(), own);
+  f.form->Repaint();
 }
 
 TEST(ShellViews, ListShowsAFoldersFilesAndFollowsTheTree) {
