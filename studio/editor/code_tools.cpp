@@ -5,17 +5,12 @@
 
 #include "core/ident_chars.h"
 #include "platform/classes/component.h"
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/utf8.h"
 #include "project/zoframe.h"
 #include "studio/editor/ide_keywords.h"
 
 namespace {
-
-std::string asciiLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
 
 bool sameUnicodeName(const std::string& a, const std::string& b) { return UTF8LowerCase(a) == UTF8LowerCase(b); }
 
@@ -316,7 +311,7 @@ bool TCodeTools::FindDeclaration(const TDeclarationLookup& Lookup, const std::st
     return true;
   }
   for (const std::string& used : root->UsedUnits) {
-    if (asciiLower(used) != asciiLower(chain.back())) continue;
+    if (AsciiLowerCase(used) != AsciiLowerCase(chain.back())) continue;
     if (Open && Lookup.OpenModuleByName) Lookup.OpenModuleByName(used);
     return true;
   }
@@ -361,7 +356,7 @@ void TCodeTools::AddUsedUnit(const std::string& ModuleName) {
   for (int i = place + 1;; ++i) {
     const TMemoToken& token = tokens.Item(i);
     if (token.Code == icIdentifier) {
-      if (asciiLower(token.Text) == asciiLower(ModuleName)) return;
+      if (AsciiLowerCase(token.Text) == AsciiLowerCase(ModuleName)) return;
     } else if (token.Code == icSemicolon) {
       const bool breakLine = token.Col + 1 + int(UTF8Length(ModuleName)) >= 80;
       const TTextPoint caret = buffer_.CaretXY();
@@ -377,7 +372,7 @@ void TCodeTools::AddUsedUnit(const std::string& ModuleName) {
 }
 
 void TCodeTools::RenameComponent(TComponent* Component, const std::string& NewName, const std::string& OldName) {
-  const std::string oldName = asciiLower(OldName);
+  const std::string oldName = AsciiLowerCase(OldName);
   const bool isRoot = Component->Owner() == nullptr;
   const std::string oldClassName = "t" + oldName;
   const auto module = readModule(false);
@@ -387,11 +382,11 @@ void TCodeTools::RenameComponent(TComponent* Component, const std::string& NewNa
   for (int i = tokens.Count() - 1; i >= 0; --i) {
     const TMemoToken& token = tokens.Item(i);
     if (token.Code != icIdentifier) continue;
-    const std::string name = asciiLower(token.Text);
+    const std::string name = AsciiLowerCase(token.Text);
     if (name == oldName) {
       const bool qualified = i > 0 && tokens.Item(i - 1).Code == icDot;
       const bool afterSelf = qualified && i > 1 && tokens.Item(i - 2).Code == icIdentifier &&
-                             asciiLower(tokens.Item(i - 2).Text) == "self";
+                             AsciiLowerCase(tokens.Item(i - 2).Text) == "self";
       if (!qualified || afterSelf) replaceToken(token, NewName);
     } else if (isRoot && name == oldClassName) {
       replaceToken(token, "T" + NewName);

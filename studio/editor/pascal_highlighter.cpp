@@ -6,6 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/rtl/ascii_case.h"
+
 VELKO_CLASS_DEFINE(TSynPascalHighlighter, TSynCustomFoldHighlighter, nullptr)
 
 namespace {
@@ -218,13 +220,6 @@ bool prefixAt(const std::string& line, std::size_t pos, std::string_view word) {
   return true;
 }
 
-std::string lowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 }  // namespace
 
 // The state a line ends in: the fold blocks, the range flags, the compiler mode
@@ -433,7 +428,7 @@ bool TSynPascalHighlighter::IsFilterStored() const {
 
 bool TSynPascalHighlighter::IsKeyword(const std::string& AKeyword) const {
   static const std::unordered_set<std::string> words(std::begin(kKeywordList), std::end(kKeywordList));
-  return words.count(lowerAscii(AKeyword)) != 0;
+  return words.count(AsciiLowerCase(AKeyword)) != 0;
 }
 
 int TSynPascalHighlighter::KeywordHashSum(const std::string& Word) {
@@ -1026,7 +1021,7 @@ void TSynPascalHighlighter::braceOpenProc() {
     run_ += 2;
     std::size_t end = run_;
     while (kChars.identChar[static_cast<unsigned char>(line_[end])]) ++end;
-    const std::string word = lowerAscii(std::string_view(line_).substr(run_, end - run_));
+    const std::string word = AsciiLowerCase(std::string_view(line_).substr(run_, end - run_));
     if (word == "if" || word == "ifc" || word == "ifdef" || word == "ifndef" || word == "ifopt") {
       openDirectiveFold(false);
     } else if (word == "endif" || word == "endc" || word == "ifend") {
@@ -1054,7 +1049,7 @@ void TSynPascalHighlighter::braceOpenProc() {
     set(rsIDEDirective);
     std::size_t start = run_ + 2, end = start;
     while (kChars.identChar[static_cast<unsigned char>(line_[end])]) ++end;
-    const std::string word = lowerAscii(std::string_view(line_).substr(start, end - start));
+    const std::string word = AsciiLowerCase(std::string_view(line_).substr(start, end - start));
     if (word == "region") openDirectiveFold(true);
     else if (word == "endregion") closeDirectiveFold(true);
     else startBlock(cfbtBorCommand);
@@ -1069,22 +1064,26 @@ void TSynPascalHighlighter::braceOpenProc() {
 
 void TSynPascalHighlighter::borCommentProc() {
   tokenKind_ = has(rsIDEDirective) ? tkIDEDirective : tkComment;
+  if (!scanToClosingBrace()) return;
+  clear(rsBor | rsIDEDirective);
+  if (top() == cfbtBorCommand) closeBlock();
+}
+
+bool TSynPascalHighlighter::scanToClosingBrace() {
   while (line_[run_] != '\0') {
     const char c = line_[run_];
     if (c == '{' && nestedComments_) {
       startBlock(cfbtNestedComment);
     } else if (c == '}') {
-      if (nestedComments_ && top() == cfbtNestedComment) {
-        closeBlock();
-      } else {
+      if (!(nestedComments_ && top() == cfbtNestedComment)) {
         ++run_;
-        clear(rsBor | rsIDEDirective);
-        if (top() == cfbtBorCommand) closeBlock();
-        return;
+        return true;
       }
+      closeBlock();
     }
     ++run_;
   }
+  return false;
 }
 
 void TSynPascalHighlighter::ansiCommentProc() {
@@ -1141,21 +1140,7 @@ void TSynPascalHighlighter::directiveProc() {
       setCompilerModeValue(0);
     }
   }
-  while (line_[run_] != '\0') {
-    const char c = line_[run_];
-    if (c == '{' && nestedComments_) {
-      startBlock(cfbtNestedComment);
-    } else if (c == '}') {
-      if (nestedComments_ && top() == cfbtNestedComment) {
-        closeBlock();
-      } else {
-        ++run_;
-        clear(rsDirective);
-        return;
-      }
-    }
-    ++run_;
-  }
+  if (scanToClosingBrace()) clear(rsDirective);
 }
 
 bool TSynPascalHighlighter::scanForFoldRegion() const {

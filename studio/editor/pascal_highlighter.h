@@ -226,6 +226,9 @@ class TSynPascalHighlighter : public TSynCustomFoldHighlighter {
   void wordProc();
   void continuedSlashProc();
   void borCommentProc();
+  // Scans to the "}" that ends a comment or directive (with nested comments,
+  // inner braces open and close blocks on the way); false at the line end.
+  bool scanToClosingBrace();
   void ansiCommentProc();
   void directiveProc();
   void setVarTypeInSectionAfterColonOrEqual();

@@ -1,5 +1,6 @@
 #include "studio/editor/sqlparser.h"
 
+#include "platform/rtl/ascii_case.h"
 #include "platform/rtl/ident_hash.h"
 
 namespace {
@@ -284,13 +285,6 @@ constexpr const char* kKeywords[] = {"active",
                                      "sum",
                                      "upper"};
 
-std::string asciiLower(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  return lower;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool isWordStart(char c) {
@@ -331,12 +325,12 @@ int symbolCode(std::string_view symbol) {
 
 void THashKeywordList::AddKeyword(const std::string& Name, int Code) {
   if (FindKeyword(Name)) return;
-  const std::string lower = asciiLower(Name);
+  const std::string lower = AsciiLowerCase(Name);
   words_.push_back({static_cast<int>(lower.size()), lower, NameHash(lower), Code});
 }
 
 const THashKeyWord* THashKeywordList::FindKeyword(std::string_view Name) const {
-  const std::string lower = asciiLower(Name);
+  const std::string lower = AsciiLowerCase(Name);
   const std::uint32_t hash = NameHash(lower);
   for (const THashKeyWord& word : words_)
     if (word.Hash == hash && word.Name == lower) return &word;

@@ -166,6 +166,11 @@ void TSynSQLSynEx::addWord(const std::string& Word, TtkTokenKind Kind) {
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
   if (keywordListSet_.insert(upper).second) keywordList_.push_back(upper);
+  addToBucket(Word, Kind);
+}
+
+void TSynSQLSynEx::addToBucket(const std::string& Word, TtkTokenKind Kind) {
+  // Buckets are ordered by word length, entries of one length in the order added.
   auto& bucket = buckets_[static_cast<std::size_t>(hashOf(Word.data(), Word.size()))];
   auto at = bucket.begin();
   while (at != bucket.end() && at->word.size() <= Word.size()) ++at;
@@ -251,12 +256,7 @@ void TSynSQLSynEx::rebuildKeywordTables() {
   }
   for (int i = 0; i < tableNames_->Count(); ++i) {
     const std::string name = tableNames_->Get(i);
-    if (!name.empty() && !bucketHolds(name, name.size())) {
-      auto& bucket = buckets_[static_cast<std::size_t>(hashOf(name.data(), name.size()))];
-      auto at = bucket.begin();
-      while (at != bucket.end() && at->word.size() <= name.size()) ++at;
-      bucket.insert(at, TKeywordEntry{name, tkTableName});
-    }
+    if (!name.empty() && !bucketHolds(name, name.size())) addToBucket(name, tkTableName);
   }
 }
 

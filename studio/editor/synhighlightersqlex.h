@@ -103,6 +103,7 @@ class TSynSQLSynEx : public TSynCustomHighlighter {
   void rebuildKeywordTables();
   void addWordList(const char* List, TtkTokenKind Kind);
   void addWord(const std::string& Word, TtkTokenKind Kind);
+  void addToBucket(const std::string& Word, TtkTokenKind Kind);
   bool bucketHolds(const std::string& Word, std::size_t Length) const;
   int hashOf(const char* Word, std::size_t Length) const;
   bool sameWord(const char* A, const char* B, std::size_t Length) const;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QPainter>
 #include <map>
 
 #include "platform/gui/image_list.h"
@@ -28,10 +29,10 @@ void addIcon(TImageList& List, const QIcon& Icon) {
   const int size = List.Width();
   QImage pixels(size, size, RasterFormat);
   pixels.fill(Qt::transparent);
-  const QImage drawn =
-      Icon.pixmap(size, size).toImage().scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  for (int y = 0; y < drawn.height() && y < size; ++y)
-    for (int x = 0; x < drawn.width() && x < size; ++x) pixels.setPixelColor(x, y, drawn.pixelColor(x, y));
+  {
+    QPainter painter(&pixels);
+    Icon.paint(&painter, QRect(0, 0, size, size));
+  }
   TBitmap bitmap;
   bitmap.SetSize(size, size);
   bitmap.Data().EndPaint();
