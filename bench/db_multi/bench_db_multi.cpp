@@ -1,12 +1,15 @@
 // Reads 100,000 rows of 5 columns field by field through TZQuery, next to a
 // raw client-library loop over the same query, on SQLite (a temporary file)
 // and on PostgreSQL (when scripts/test-servers started one). Prints the best
-// time of several runs of each and the ratio; the goal is at most 1.3.
+// time of several runs of each and the ratio; the goal is at most 1.3. The
+// best processor time of this process is shown beside it: on a busy machine
+// the wall-clock times also hold the waits for a free core.
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,13 +27,19 @@ constexpr int kRows = 100000;
 constexpr int kRuns = 3;
 const char* kSelect = "SELECT id, a, b, c, d FROM bench ORDER BY id";
 
-double bestMs(const std::function<void()>& Run) {
-  double best = 1e30;
+struct TTimes {
+  double Wall = 1e30, Cpu = 1e30;  // milliseconds
+};
+
+TTimes bestMs(const std::function<void()>& Run) {
+  TTimes best;
   for (int i = 0; i < kRuns; ++i) {
     auto start = std::chrono::steady_clock::now();
+    std::clock_t cpuStart = std::clock();
     Run();
     std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+    best.Wall = std::min(best.Wall, took.count());
+    best.Cpu = std::min(best.Cpu, double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
   }
   return best;
 }
@@ -67,8 +76,10 @@ std::size_t readQuery(TZConnection& Connection) {
   return sum;
 }
 
-void report(const char* Name, double Ours, double Raw) {
-  std::printf("%-10s TZQuery %8.1f ms   raw %8.1f ms   ratio %.2f (goal <= 1.30)\n", Name, Ours, Raw, Ours / Raw);
+void report(const char* Name, TTimes Ours, TTimes Raw) {
+  std::printf(
+      "%-10s TZQuery %8.1f ms   raw %8.1f ms   ratio %.2f (goal <= 1.30)   processor time: %.1f / %.1f ms = %.2f\n",
+      Name, Ours.Wall, Raw.Wall, Ours.Wall / Raw.Wall, Ours.Cpu, Raw.Cpu, Ours.Cpu / Raw.Cpu);
 }
 
 void benchSqlite() {
@@ -79,8 +90,8 @@ void benchSqlite() {
   connection.Connect();
   fill(connection);
   std::size_t sum = 0;
-  double ours = bestMs([&] { sum += readQuery(connection); });
-  double raw = bestMs([&] {
+  TTimes ours = bestMs([&] { sum += readQuery(connection); });
+  TTimes raw = bestMs([&] {
     sqlite3* db = nullptr;
     sqlite3_open(connection.Database.c_str(), &db);
     sqlite3_stmt* st = nullptr;
@@ -117,13 +128,13 @@ void benchPostgreSql() {
   connection.Connect();
   fill(connection);
   std::size_t sum = 0;
-  double ours = bestMs([&] { sum += readQuery(connection); });
+  TTimes ours = bestMs([&] { sum += readQuery(connection); });
   std::string port = env("VELKO_TEST_PG_PORT");
   const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
   const char* values[] = {
       "127.0.0.1", port.c_str(), connection.Database.c_str(), connection.User.c_str(), connection.Password.c_str(),
       nullptr};
-  double raw = bestMs([&] {
+  TTimes raw = bestMs([&] {
     PGconn* conn = PQconnectdbParams(keys, values, 0);
     PGresult* res = PQexec(conn, kSelect);
     int rows = PQntuples(res);

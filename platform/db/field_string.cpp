@@ -43,15 +43,25 @@ void TStringField::CheckTypeSize(int ASize) {
 }
 
 bool TStringField::GetValue(std::string& Value) {
-  std::vector<char> buffer(std::size_t(DataSize()) + 1, '\0');
-  if (!GetData(buffer.data())) return false;
+  // Short texts, the usual ones, are read without a heap buffer.
+  char small[256];
+  std::vector<char> large;
+  const std::size_t size = std::size_t(DataSize()) + 1;
+  char* buffer = small;
+  if (size > sizeof small) {
+    large.assign(size, '\0');
+    buffer = large.data();
+  } else {
+    std::memset(small, 0, size);
+  }
+  if (!GetData(buffer)) return false;
   if (Transliterate() && DataSet()) {
     // Text from the storage's code page may grow up to three times in UTF-8.
-    std::vector<char> text(std::strlen(buffer.data()) * 4 + 1, '\0');
-    DataSet()->Translate(buffer.data(), text.data(), false);
+    std::vector<char> text(std::strlen(buffer) * 4 + 1, '\0');
+    DataSet()->Translate(buffer, text.data(), false);
     Value = text.data();
   } else {
-    Value = buffer.data();
+    Value = buffer;
   }
   return true;
 }

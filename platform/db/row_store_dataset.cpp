@@ -48,7 +48,8 @@ TRowStoreDataSet::~TRowStoreDataSet() { Close(); }
 TStoredRowPtr TRowStoreDataSet::NewRow() {
   auto row = std::make_shared<TStoredRow>();
   row->Image.assign(std::size_t(recordSize_), 0);
-  row->Blobs.resize(offsets_.size());
+  // Only blob fields keep their values beside the image.
+  if (hasBlobs_) row->Blobs.resize(offsets_.size());
   return row;
 }
 
@@ -75,9 +76,11 @@ void TRowStoreDataSet::InternalOpen() {
   BindFields(true);
   offsets_.assign(std::size_t(FieldDefs()->Count()) + 1, 0);
   recordSize_ = 0;
+  hasBlobs_ = false;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0) continue;
+    hasBlobs_ = hasBlobs_ || f->IsBlob();
     offsets_[std::size_t(f->FieldNo())] = recordSize_;
     recordSize_ += 1 + (f->IsBlob() ? 0 : f->DataSize());
   }

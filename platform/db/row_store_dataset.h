@@ -120,6 +120,7 @@ class TRowStoreDataSet : public TDataSet {
   std::vector<TStoredRowPtr> view_;
   std::vector<int> offsets_;  // per field number
   int recordSize_ = 0;
+  bool hasBlobs_ = false;
   int cursor_ = -1;
   int insertPosition_ = 0;
   std::int32_t nextId_ = 1;

@@ -1,5 +1,6 @@
 #include "platform/rtl/decimal_digits.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +41,41 @@ DecimalDigits DecimalFromDouble(double value, int sig) {
   DecimalDigits d;
   d.negative = value < 0;
   if (value == 0) return d;
+  char buf[80];
+  // Two digits past the kept ones, correctly rounded, settle the half-up
+  // decision exactly unless they read "50": only then are the 45 digits needed.
+  if (sig >= 1 && sig <= 40) {
+    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, sig + 1).ptr;
+    // Rounded here, in place, so that only the kept digits reach the string.
+    char digits[48];
+    int n = 0;
+    const char* p = buf;
+    for (; p != end && *p != 'e'; ++p)
+      if (*p != '.') digits[n++] = *p;
+    if (!(digits[sig] == '5' && digits[sig + 1] == '0')) {
+      int exponent = 0;
+      bool negativeExponent = p[1] == '-';
+      for (p += 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+      d.point = (negativeExponent ? -exponent : exponent) + 1;
+      n = sig;
+      if (digits[sig] >= '5') {
+        int i = sig - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+          ++digits[i];
+        } else {
+          digits[0] = '1';
+          n = 1;
+          ++d.point;
+        }
+      }
+      while (n > 0 && digits[n - 1] == '0') --n;
+      d.digits.assign(digits, std::size_t(n));
+      return d;
+    }
+  }
   // 45 correctly rounded digits of the exact binary value are enough to place
   // any half-way decision at 40 digits or fewer.
-  char buf[80];
   std::snprintf(buf, sizeof buf, "%.44e", std::fabs(value));
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
