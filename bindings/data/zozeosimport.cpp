@@ -8,6 +8,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/zibeventalerter.h"
 #include "platform/db/multi/zpgeventalerter.h"
 #include "platform/db/multi/zsequence.h"
 #include "platform/db/multi/zsqlmonitor.h"
@@ -41,9 +42,12 @@ class TUpdateRecordHandler : public TVpEventHandler {
 VELKO_BRIDGE_DEFINE(TUpdateRecordHandler)
 
 namespace {
+// The routine's fourth parameter, CancelAlerts, comes back.
+VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
 VELKO_BRIDGE(TZPgNotifyEventHandler, TZPgNotifyEvent, 0)
 }  // namespace
 
+VELKO_BRIDGE_DEFINE(TEventAlertHandler)
 VELKO_BRIDGE_DEFINE(TZPgNotifyEventHandler)
 
 namespace {
@@ -97,6 +101,8 @@ void importDatasetMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure RefreshCurrentRow(const RefreshDetails:Boolean)", Native<D>(&D::RefreshCurrentRow));
   AType->AddTypeMethod("procedure EmptyDataSet", Native<D>(&D::EmptyDataSet));
   AddAccessorProperty<&D::UpdatesPending>(AType, {{"UpdatesPending", "Boolean"}});
+  AddAccessorProperty<&D::Sequence, &D::SetSequence>(AType, {{"Sequence", "TZSequence"}});
+  AddAccessorProperty<&D::SequenceField, &D::SetSequenceField>(AType, {{"SequenceField", "string"}});
 }
 
 void importUpdateSqlMembers(TVpType* AType) {
@@ -121,6 +127,12 @@ void importSqlMonitorMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Save", Native<TZSQLMonitor>(&TZSQLMonitor::Save));
   AType->AddTypeMethod("procedure SaveToFile(const FileName: string)",
                        Native<TZSQLMonitor>(&TZSQLMonitor::SaveToFile));
+}
+
+void importIBEventAlerterMembers(TVpType* AType) {
+  using A = TZIBEventAlerter;
+  AType->AddTypeMethod("procedure RegisterEvents", Native<A>(&A::RegisterEvents));
+  AType->AddTypeMethod("procedure UnRegisterEvents", Native<A>(&A::UnRegisterEvents));
 }
 
 void importSqlProcessorMembers(TVpType* AType) {
@@ -153,12 +165,16 @@ const TClassEntry kClasses[] = {
     {classOf<TZSQLMonitor>, "", importSqlMonitorMembers},
     {classOf<TZSQLMetadata>, "", nullptr, false},
     {classOf<TZSQLProcessor>, "", importSqlProcessorMembers},
+    // Registered twice in a row; the second call finds the same descriptor.
+    {classOf<TZIBEventAlerter>, "", importIBEventAlerterMembers},
+    {classOf<TZIBEventAlerter>, "", importIBEventAlerterMembers},
     {classOf<TZPgEventAlerter>, "", nullptr, false},
 };
 
 const TTypeEntry kTypes[] = {{&TI_TZUpdateMode}, {&TI_TZWhereMode}};
 
 const TEventBridgeEntry kBridges[] = {{&TI_TUpdateRecordEvent, classOf<TUpdateRecordHandler>},
+                                      {&TI_TZEventAlert, classOf<TEventAlertHandler>},
                                       {&TI_TZPgNotifyEvent, classOf<TZPgNotifyEventHandler>}};
 
 const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges = kBridges};

@@ -22,6 +22,12 @@ TEST(SqlText, ParametersAreFoundOnlyOutsideQuotedText) {
       {"SELECT $$ :no; $$, $tag$ :no $tag$, :p", "SELECT $$ :no; $$, $tag$ :no $tag$, <p>"},
       {"SELECT :\"Odd name\", :t.col", "SELECT <Odd name>, <t.col>"},
       {"BEGIN x := 1; END", "BEGIN x := 1; END"},
+      // Routine bodies name their own variables with ":".
+      {"CREATE PROCEDURE p (a INT) AS BEGIN x = :a; END", "CREATE PROCEDURE p (a INT) AS BEGIN x = :a; END"},
+      {"/* c */ create or alter trigger t AS BEGIN new.x = :y; END",
+       "/* c */ create or alter trigger t AS BEGIN new.x = :y; END"},
+      {"EXECUTE BLOCK AS BEGIN x = :y; END", "EXECUTE BLOCK AS BEGIN x = :y; END"},
+      {"CREATE TABLE t AS SELECT :p", "CREATE TABLE t AS SELECT <p>"},
   };
   for (const Case& c : cases) EXPECT_EQ(joined(SplitSqlParams(c.Sql)), c.Expected) << c.Sql;
 }

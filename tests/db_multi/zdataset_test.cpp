@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/classes/string_list.h"
+#include "platform/db/data_source.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/multi/zconnection.h"
@@ -305,6 +306,57 @@ TEST_P(ZDatasetTest, SequenceValuesPass32Bits) {
   EXPECT_EQ(sequence.GetNextValue(), 4294967296LL);
   EXPECT_EQ(sequence.GetNextValue(), 4294967297LL);
   EXPECT_EQ(sequence.GetCurrentValue(), 4294967297LL);
+
+  // A new record without its key takes the sequence's next value.
+  connection_->ExecuteDirect("DROP SEQUENCE IF EXISTS key_seq");
+  connection_->ExecuteDirect("CREATE SEQUENCE key_seq START WITH 10");
+  sequence.SequenceName = "key_seq";
+  auto q = query("SELECT id, name FROM people");
+  q->SetSequence(&sequence);
+  q->SetSequenceField("id");
+  q->Open();
+  q->Append();
+  q->FieldByName("name")->SetAsString("Gleb");
+  q->Post();
+  EXPECT_EQ(q->FieldByName("id")->AsLargeInt(), 10);
+  EXPECT_EQ(names("SELECT id, name FROM people WHERE id = 10"), "Gleb;");
+}
+
+TEST_P(ZDatasetTest, DetailsFollowTheMasterRecord) {
+  connection_->ExecuteDirect("DROP TABLE IF EXISTS pets");
+  connection_->ExecuteDirect("CREATE TABLE pets (id INTEGER PRIMARY KEY, owner INTEGER, name VARCHAR(20))");
+  connection_->ExecuteDirect("INSERT INTO pets (id, owner, name) VALUES (1, 1, 'Rex'), (2, 1, 'Tom'), (3, 2, 'Kit')");
+  TDataSource source(nullptr);
+  auto master = query("SELECT id, name FROM people ORDER BY id");
+  source.SetDataSet(master.get());
+  master->Open();
+  // One detail takes the master's id as its parameter, one matches its rows by fields.
+  auto byParam = query("SELECT id, owner, name FROM pets WHERE owner = :id ORDER BY id");
+  byParam->SetDataSource(&source);
+  auto byFields = query("SELECT id, owner, name FROM pets ORDER BY id");
+  byFields->SetMasterSource(&source);
+  byFields->SetMasterFields("id");
+  byFields->SetLinkedFields("owner");
+  byParam->Open();
+  byFields->Open();
+  auto petsOf = [](TZQuery& Q) {
+    std::string text;
+    for (Q.First(); !Q.Eof(); Q.Next()) text += Q.FieldByName("name")->AsString() + ";";
+    return text;
+  };
+  EXPECT_EQ(petsOf(*byParam) + "|" + petsOf(*byFields), "Rex;Tom;|Rex;Tom;");
+  master->Next();
+  EXPECT_EQ(petsOf(*byParam) + "|" + petsOf(*byFields), "Kit;|Kit;");
+  master->Next();
+  EXPECT_EQ(petsOf(*byParam) + "|" + petsOf(*byFields), "|");
+
+  master->First();
+  byFields->Append();
+  byFields->FieldByName("id")->SetAsInteger(4);
+  byFields->FieldByName("name")->SetAsString("Bo");
+  byFields->Post();
+  EXPECT_EQ(byFields->FieldByName("owner")->AsInteger(), 1);
+  EXPECT_EQ(names("SELECT name FROM pets WHERE owner = 1 ORDER BY id"), "Rex;Tom;Bo;");
 }
 
 TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
@@ -348,6 +400,14 @@ TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
   meta.Open();
   EXPECT_EQ(meta.RecordCount(), 1);
   EXPECT_EQ(meta.FieldByName("PROCEDURE_NAME")->AsString(), "people_above");
+  meta.Close();
+  meta.MetadataType = mdProcedureColumns;
+  meta.ProcedureName = "add_score";
+  meta.Open();
+  std::string columns;
+  for (meta.First(); !meta.Eof(); meta.Next())
+    columns += meta.FieldByName("COLUMN_NAME")->AsString() + " " + meta.FieldByName("COLUMN_TYPE")->AsString() + ";";
+  EXPECT_EQ(columns, "p_id 1;p_add 1;new_score 3;tag 2;");
   meta.Close();
 
   proc.SetStoredProcName("add_score");
@@ -438,6 +498,29 @@ TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
     }
   EXPECT_TRUE(found);
   meta.Close();
+  meta.MetadataType = mdTableTypes;
+  meta.Open();
+  EXPECT_EQ(column("TABLE_TYPE"), "TABLE;VIEW;");
+  meta.Close();
+  // Schemas: PostgreSQL's public one, SQLite's main database; MariaDB has none.
+  meta.MetadataType = mdSchemas;
+  meta.Open();
+  std::string schemas = column("TABLE_SCHEM");
+  EXPECT_EQ(schemas.find(GetParam() == "postgresql" ? "public;"
+                         : GetParam() == "sqlite"   ? "main;"
+                                                    : ""),
+            0u)
+      << schemas;
+  meta.Close();
+  if (GetParam() != "sqlite") {
+    connection_->ExecuteDirect("DROP SEQUENCE IF EXISTS listed_seq");
+    connection_->ExecuteDirect("CREATE SEQUENCE listed_seq");
+    meta.MetadataType = mdSequences;
+    meta.SequenceName = "listed_seq";
+    meta.Open();
+    EXPECT_EQ(column("SEQUENCE_NAME"), "listed_seq;");
+    meta.Close();
+  }
   meta.MetadataType = mdCrossReference;
   EXPECT_THROW(meta.Open(), EDatabaseError);
 }
@@ -536,6 +619,21 @@ TEST(ZConnection, ClearErrorsForProtocolsThatCannotConnect) {
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_NE(e.Message.find("not available"), std::string::npos);
+  }
+  EXPECT_FALSE(c.Connected());
+
+  // FreeTDS to a port nothing listens on: the client's reason, not the password.
+  c.Protocol = "FreeTDS_MsSQL>=2005";
+  c.HostName = "127.0.0.1";
+  c.Port = 9;
+  c.User = "sa";
+  c.Password = "secret-pass-word";
+  try {
+    c.Connect();
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("FreeTDS"), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Message.find(c.Password), std::string::npos) << e.Message;
   }
   EXPECT_FALSE(c.Connected());
 }

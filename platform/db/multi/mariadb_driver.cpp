@@ -113,6 +113,14 @@ TSqlColumnKind kindOf(const MYSQL_FIELD& Field) {
   }
 }
 
+// CHAR(n) and VARCHAR(n) report their length in bytes of the connection's
+// character set (four a character for utf8mb4).
+int declaredSize(const MYSQL_FIELD& Field) {
+  bool sized = Field.type == MYSQL_TYPE_VAR_STRING || Field.type == MYSQL_TYPE_STRING ||
+               Field.type == MYSQL_TYPE_VARCHAR;
+  return sized && Field.charsetnr != 63 && Field.length > 0 && Field.length <= 65535 ? int(Field.length) : 0;
+}
+
 Variant valueOf(TSqlColumnKind Kind, const char* Data, std::size_t Length) {
   std::string text(Data, Length);
   switch (Kind) {
@@ -127,7 +135,7 @@ std::vector<TSqlColumn> columnsOf(MYSQL_RES* Meta) {
   std::vector<TSqlColumn> columns;
   unsigned count = maria().numFields(Meta);
   MYSQL_FIELD* fields = maria().fetchFields(Meta);
-  for (unsigned c = 0; c < count; ++c) columns.push_back({fields[c].name, kindOf(fields[c])});
+  for (unsigned c = 0; c < count; ++c) columns.push_back({fields[c].name, kindOf(fields[c]), declaredSize(fields[c])});
   return columns;
 }
 
@@ -201,6 +209,16 @@ class TMariaSession : public TSqlSession {
             "FROM information_schema.statistics WHERE table_schema = DATABASE() AND table_name = ? ORDER BY "
             "index_name, seq_in_index",
             {Variant(Table)});
+      case TSqlCatalogKind::Schemas:
+        return Execute("SELECT NULL AS TABLE_SCHEM, NULL AS TABLE_CATALOG FROM DUAL WHERE FALSE", {});
+      case TSqlCatalogKind::Catalogs:
+        return Execute("SELECT schema_name AS TABLE_CAT FROM information_schema.schemata ORDER BY 1", {});
+      case TSqlCatalogKind::Sequences:
+        return Execute(
+            "SELECT table_schema AS SEQUENCE_CAT, NULL AS SEQUENCE_SCHEM, table_name AS SEQUENCE_NAME FROM "
+            "information_schema.tables WHERE table_schema = DATABASE() AND table_type = 'SEQUENCE' AND (? = '' OR "
+            "table_name = ?) ORDER BY table_name",
+            {Variant(Table), Variant(Table)});
     }
     return {};
   }

@@ -5,6 +5,8 @@
 #include <poll.h>
 
 #include <cctype>
+#include <charconv>
+#include <memory>
 #include <cstdlib>
 
 #include "platform/db/db_error.h"
@@ -26,6 +28,7 @@ struct TPqApi {
   decltype(&PQnfields) nfields;
   decltype(&PQfname) fname;
   decltype(&PQftype) ftype;
+  decltype(&PQfmod) fmod;
   decltype(&PQgetisnull) getisnull;
   decltype(&PQgetvalue) getvalue;
   decltype(&PQgetlength) getlength;
@@ -51,6 +54,7 @@ struct TPqApi {
     library_.Bind(nfields, "PQnfields");
     library_.Bind(fname, "PQfname");
     library_.Bind(ftype, "PQftype");
+    library_.Bind(fmod, "PQfmod");
     library_.Bind(getisnull, "PQgetisnull");
     library_.Bind(getvalue, "PQgetvalue");
     library_.Bind(getlength, "PQgetlength");
@@ -89,6 +93,12 @@ TSqlColumnKind kindOf(Oid Type) {
   }
 }
 
+// char(n) and varchar(n) carry n plus a 4-byte header in their type modifier.
+int declaredSize(Oid Type, int Modifier) {
+  const Oid bpchar = 1042, varchar = 1043;
+  return (Type == bpchar || Type == varchar) && Modifier > 4 ? Utf8TextBytes(Modifier - 4) : 0;
+}
+
 std::string trimmed(const char* Message) {
   std::string text = Message ? Message : "";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -105,13 +115,21 @@ std::string byteaBytes(const char* Text, int Length) {
   return bytes;
 }
 
-Variant valueOf(TSqlColumnKind Kind, const char* Text, int Length) {
+// A value from its text form; Bytes keeps a decoded bytea.
+void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell, std::string& Bytes) {
+  const char* end = Text + Length;
   switch (Kind) {
-    case TSqlColumnKind::Boolean: return Variant(Text[0] == 't');
-    case TSqlColumnKind::Integer: return Variant((long long)std::strtoll(Text, nullptr, 10));
-    case TSqlColumnKind::Float: return Variant(std::strtod(Text, nullptr));
-    case TSqlColumnKind::Blob: return Variant(byteaBytes(Text, Length));
-    default: return Variant(std::string_view(Text, std::size_t(Length)));
+    case TSqlColumnKind::Boolean: Cell.Integer = Text[0] == 't' ? 1 : 0; break;
+    case TSqlColumnKind::Integer: std::from_chars(Text, end, Cell.Integer); break;
+    case TSqlColumnKind::Float:
+      // "Infinity" and "NaN" too; numeric's exact digits become the nearest double.
+      if (std::from_chars(Text, end, Cell.Float).ec != std::errc()) Cell.Float = std::strtod(Text, nullptr);
+      break;
+    case TSqlColumnKind::Blob:
+      Bytes = byteaBytes(Text, Length);
+      Cell.Bytes = Bytes;
+      break;
+    default: Cell.Bytes = std::string_view(Text, std::size_t(Length));
   }
 }
 
@@ -151,6 +169,12 @@ class TPgSession : public TSqlSession {
   }
 
   TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    TSqlResultCollector collector;
+    collector.Result.RowsAffected = Read(Sql, Params, collector);
+    return std::move(collector.Result);
+  }
+
+  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
     std::vector<std::string> texts(Params.size());
     std::vector<const char*> values(Params.size(), nullptr);
     for (std::size_t i = 0; i < Params.size(); ++i) {
@@ -166,21 +190,29 @@ class TPgSession : public TSqlSession {
       if (res) pq().clear(res);
       DatabaseError("SQL Error: " + message);
     }
-    TSqlResult result;
+    std::unique_ptr<PGresult, decltype(pq().clear)> owned(res, pq().clear);
     int columns = pq().nfields(res), rows = pq().ntuples(res);
-    for (int c = 0; c < columns; ++c) result.Columns.push_back({pq().fname(res, c), kindOf(pq().ftype(res, c))});
-    result.Rows.reserve(std::size_t(rows));
-    for (int r = 0; r < rows; ++r) {
-      std::vector<Variant>& row = result.Rows.emplace_back();
-      row.reserve(std::size_t(columns));
-      for (int c = 0; c < columns; ++c)
-        row.push_back(pq().getisnull(res, r, c) ? Variant::null()
-                                                : valueOf(result.Columns[std::size_t(c)].Kind,
-                                                          pq().getvalue(res, r, c), pq().getlength(res, r, c)));
+    if (columns > 0) {
+      std::vector<TSqlColumn> described;
+      for (int c = 0; c < columns; ++c) {
+        Oid type = pq().ftype(res, c);
+        described.push_back({pq().fname(res, c), kindOf(type), declaredSize(type, pq().fmod(res, c))});
+      }
+      Reader.ColumnsRead(described);
+      std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
+      std::vector<std::string> bytes(static_cast<std::size_t>(columns));
+      for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+          TSqlCell& cell = cells[std::size_t(c)];
+          cell.Null = pq().getisnull(res, r, c) != 0;
+          if (!cell.Null)
+            readCell(described[std::size_t(c)].Kind, pq().getvalue(res, r, c), pq().getlength(res, r, c), cell,
+                     bytes[std::size_t(c)]);
+        }
+        Reader.RowRead(cells.data());
+      }
     }
-    result.RowsAffected = std::strtoll(pq().cmdTuples(res), nullptr, 10);
-    pq().clear(res);
-    return result;
+    return std::strtoll(pq().cmdTuples(res), nullptr, 10);
   }
 
   std::string Placeholder(int Index) const override { return "$" + std::to_string(Index); }
@@ -302,6 +334,18 @@ class TPgSession : public TSqlSession {
             "generate_subscripts(i.indkey, 1) AS k(n) JOIN pg_attribute a ON a.attrelid = i.indrelid AND "
             "a.attnum = i.indkey[k.n] WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND t.relname = "
             "$1 ORDER BY c.relname, k.n",
+            {Variant(Table)});
+      case TSqlCatalogKind::Schemas:
+        return Execute(
+            "SELECT nspname AS TABLE_SCHEM, current_database() AS TABLE_CATALOG FROM pg_namespace WHERE nspname "
+            "NOT LIKE 'pg\\_%' AND nspname <> 'information_schema' ORDER BY 1",
+            {});
+      case TSqlCatalogKind::Catalogs:
+        return Execute("SELECT datname AS TABLE_CAT FROM pg_database WHERE NOT datistemplate ORDER BY 1", {});
+      case TSqlCatalogKind::Sequences:
+        return Execute(
+            "SELECT current_database() AS SEQUENCE_CAT, schemaname AS SEQUENCE_SCHEM, sequencename AS "
+            "SEQUENCE_NAME FROM pg_sequences WHERE ($1 = '' OR sequencename = $1) ORDER BY 2, 3",
             {Variant(Table)});
     }
     return {};

@@ -15,3 +15,5 @@ TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql,
                         const std::function<Variant(const std::string&)>& ValueOf);
 // The values of the same-named parameters of Params.
 TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql, const TParams& Params);
+// The same, handing the rows to Reader as they are read; answers the rows changed or read.
+std::int64_t ReadBound(TSqlSession& Session, std::string_view Sql, const TParams& Params, TSqlRowReader& Reader);

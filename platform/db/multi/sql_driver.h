@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/variant.h"
@@ -17,7 +18,13 @@ enum class TSqlColumnKind { Integer, Float, Boolean, Text, Blob };
 struct TSqlColumn {
   std::string Name;
   TSqlColumnKind Kind = TSqlColumnKind::Text;
+  // For a text column of declared length: the bytes its longest UTF-8 value
+  // can take; 0 when the column declares none.
+  int Size = 0;
 };
+
+// The bytes a text of Characters characters can take in UTF-8.
+constexpr int Utf8TextBytes(int Characters) { return Characters * 4; }
 
 // A statement's outcome: its columns and rows (values as Variants, Null for
 // SQL NULL, texts in UTF-8, blobs as byte strings) and the rows it changed.
@@ -26,6 +33,40 @@ struct TSqlResult {
   std::vector<std::vector<Variant>> Rows;
   std::int64_t RowsAffected = 0;
 };
+
+// One value as a driver reads it, by its column's kind: Integer (Boolean: 1
+// or 0), Float, or Bytes for Text and Blob, which point into the driver's
+// buffers and last only until the next row.
+struct TSqlCell {
+  bool Null = true;
+  std::int64_t Integer = 0;
+  double Float = 0;
+  std::string_view Bytes;
+};
+
+// The value of a cell as a Variant (Null, Int64, Boolean, Double or String).
+Variant SqlCellValue(TSqlColumnKind Kind, const TSqlCell& Cell);
+
+// Takes a statement's rows one at a time, as the driver reads them.
+class TSqlRowReader {
+ public:
+  virtual ~TSqlRowReader() = default;
+  // Comes once, before the first row, for a statement that answers rows.
+  virtual void ColumnsRead(const std::vector<TSqlColumn>& Columns) = 0;
+  // One cell a column.
+  virtual void RowRead(const TSqlCell* Cells) = 0;
+};
+
+// Keeps what a reading hands over as a result.
+class TSqlResultCollector : public TSqlRowReader {
+ public:
+  TSqlResult Result;
+  void ColumnsRead(const std::vector<TSqlColumn>& Columns) override { Result.Columns = Columns; }
+  void RowRead(const TSqlCell* Cells) override;
+};
+
+// Hands a result's columns and rows to Reader.
+void ReadSqlResult(const TSqlResult& Result, TSqlRowReader& Reader);
 
 // Connection values, handed to the client library one by one.
 struct TSqlConnectSettings {
@@ -48,8 +89,10 @@ struct TSqlNotification {
 // Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, TYPE_NAME, NULLABLE, ORDINAL_POSITION;
 // PrimaryKeys: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, COLUMN_NAME, KEY_SEQ, PK_NAME;
 // Indexes: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_NAME, ORDINAL_POSITION, COLUMN_NAME;
-// Procedures: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME.
-enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes, Procedures };
+// Procedures: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME;
+// Schemas: TABLE_SCHEM, TABLE_CATALOG; Catalogs: TABLE_CAT;
+// Sequences: SEQUENCE_CAT, SEQUENCE_SCHEM, SEQUENCE_NAME.
+enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes, Procedures, Schemas, Catalogs, Sequences };
 
 // A stored procedure's parameter as the server's catalog lists it.
 enum class TSqlParamMode { In, Out, InOut, Result };
@@ -63,6 +106,9 @@ class TSqlSession {
   virtual ~TSqlSession() = default;
   // Runs one statement; Params bind to the placeholders Placeholder(1..n) made.
   virtual TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) = 0;
+  // Runs one statement and hands its rows to Reader as they are read, keeping
+  // none; answers the rows it changed (or read). By default through Execute.
+  virtual std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader);
   // The text of the placeholder for the Index-th parameter (from 1).
   virtual std::string Placeholder(int Index) const = 0;
   // A name quoted for the server's SQL.

@@ -8,6 +8,8 @@
 std::unique_ptr<TSqlSession> OpenPostgreSqlSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenSqliteSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenMariaDbSession(const TSqlConnectSettings& Settings);
+std::unique_ptr<TSqlSession> OpenFirebirdSession(const TSqlConnectSettings& Settings);
+std::unique_ptr<TSqlSession> OpenFreeTdsSession(const TSqlConnectSettings& Settings);
 
 // A parameter value in the text form the servers parse: numbers with a point,
 // Booleans as true/false; Null values have no text (the caller binds NULL).

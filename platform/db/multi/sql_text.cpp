@@ -1,6 +1,8 @@
 #include "platform/db/multi/sql_text.h"
 
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -9,6 +11,39 @@ bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 std::size_t skipTo(std::string_view Sql, std::size_t From, std::string_view End) {
   std::size_t at = Sql.find(End, From);
   return at == std::string_view::npos ? Sql.size() : at + End.size();
+}
+
+// The first words of a statement in upper case, past blanks and comments.
+std::vector<std::string> leadingWords(std::string_view Sql, std::size_t Count) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < Sql.size() && words.size() < Count) {
+    std::size_t skipped = SkipSqlQuoted(Sql, i);
+    if (skipped != i && (Sql[i] == '-' || Sql[i] == '/')) {
+      i = skipped;
+    } else if (std::isspace(static_cast<unsigned char>(Sql[i]))) {
+      ++i;
+    } else if (std::isalpha(static_cast<unsigned char>(Sql[i]))) {
+      std::string word;
+      for (; i < Sql.size() && isNameChar(Sql[i]); ++i) word += char(std::toupper(static_cast<unsigned char>(Sql[i])));
+      words.push_back(word);
+    } else {
+      break;
+    }
+  }
+  return words;
+}
+
+// Whether the statement holds a routine body (a procedure, trigger, function
+// or package body, or EXECUTE BLOCK), whose ":name" are its own variables.
+bool holdsRoutineBody(std::string_view Sql) {
+  std::vector<std::string> w = leadingWords(Sql, 4);
+  if (w.size() >= 2 && w[0] == "EXECUTE" && w[1] == "BLOCK") return true;
+  std::size_t kind = 1;
+  if (w.empty() || (w[0] != "CREATE" && w[0] != "RECREATE" && w[0] != "ALTER")) return false;
+  if (w.size() >= 3 && w[1] == "OR" && w[2] == "ALTER") kind = 3;
+  if (kind >= w.size()) return false;
+  return w[kind] == "PROCEDURE" || w[kind] == "TRIGGER" || w[kind] == "FUNCTION" || w[kind] == "PACKAGE";
 }
 
 }  // namespace
@@ -48,6 +83,10 @@ std::size_t SkipSqlQuoted(std::string_view Sql, std::size_t Pos) {
 
 TSqlParamText SplitSqlParams(std::string_view Sql) {
   TSqlParamText result;
+  if (holdsRoutineBody(Sql)) {
+    result.Pieces.emplace_back(Sql);
+    return result;
+  }
   std::string piece;
   std::size_t i = 0;
   while (i < Sql.size()) {

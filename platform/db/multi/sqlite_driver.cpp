@@ -2,7 +2,9 @@
 // missing); parameters are bound by type to numbered placeholders.
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/db/db_error.h"
 #include "platform/db/multi/sql_drivers.h"
@@ -92,20 +94,34 @@ TSqlColumnKind kindOf(sqlite3_stmt* Statement, int Column) {
   return TSqlColumnKind::Text;
 }
 
-Variant valueOf(TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column) {
-  if (lite().columnType(Statement, Column) == SQLITE_NULL) return Variant::null();
+// VARCHAR(n) and the like: n characters. SQLite keeps longer texts too, so the
+// dataset also makes room for the longest value it reads.
+int declaredSize(sqlite3_stmt* Statement, int Column) {
+  const char* declared = lite().columnDecltype(Statement, Column);
+  if (!declared || kindOf(Statement, Column) != TSqlColumnKind::Text) return 0;
+  const char* open = std::strchr(declared, '(');
+  if (!open) return 0;
+  int characters = std::atoi(open + 1);
+  return characters > 0 && characters <= 65535 ? Utf8TextBytes(characters) : 0;
+}
+
+void readCell(TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column, TSqlCell& Cell) {
+  Cell.Null = lite().columnType(Statement, Column) == SQLITE_NULL;
+  if (Cell.Null) return;
   switch (Kind) {
-    case TSqlColumnKind::Boolean: return Variant(lite().columnInt64(Statement, Column) != 0);
-    case TSqlColumnKind::Integer: return Variant((long long)lite().columnInt64(Statement, Column));
-    case TSqlColumnKind::Float: return Variant(lite().columnDouble(Statement, Column));
+    case TSqlColumnKind::Boolean: Cell.Integer = lite().columnInt64(Statement, Column) != 0 ? 1 : 0; break;
+    case TSqlColumnKind::Integer: Cell.Integer = lite().columnInt64(Statement, Column); break;
+    case TSqlColumnKind::Float: Cell.Float = lite().columnDouble(Statement, Column); break;
     case TSqlColumnKind::Blob: {
       const void* bytes = lite().columnBlob(Statement, Column);
-      return Variant(std::string(static_cast<const char*>(bytes), std::size_t(lite().columnBytes(Statement, Column))));
+      Cell.Bytes =
+          std::string_view(static_cast<const char*>(bytes), std::size_t(lite().columnBytes(Statement, Column)));
+      break;
     }
     default: {
       const unsigned char* text = lite().columnText(Statement, Column);
-      return Variant(
-          std::string_view(reinterpret_cast<const char*>(text), std::size_t(lite().columnBytes(Statement, Column))));
+      Cell.Bytes =
+          std::string_view(reinterpret_cast<const char*>(text), std::size_t(lite().columnBytes(Statement, Column)));
     }
   }
 }
@@ -125,28 +141,37 @@ class TSqliteSession : public TSqlSession {
   ~TSqliteSession() override { lite().close(db_); }
 
   TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    TSqlResultCollector collector;
+    collector.Result.RowsAffected = Read(Sql, Params, collector);
+    return std::move(collector.Result);
+  }
+
+  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
     sqlite3_stmt* statement = nullptr;
     if (lite().prepare(db_, Sql.c_str(), int(Sql.size()), &statement, nullptr) != SQLITE_OK) fail(statement);
-    TSqlResult result;
-    if (!statement) return result;  // only blanks or a comment
+    if (!statement) return 0;  // only blanks or a comment
+    std::unique_ptr<sqlite3_stmt, decltype(lite().finalize)> owned(statement, lite().finalize);
     for (std::size_t i = 0; i < Params.size(); ++i) bind(statement, int(i) + 1, Params[i]);
     int columns = lite().columnCount(statement);
+    std::vector<TSqlColumn> described;
+    // The kinds of expression columns come from the first row's values.
+    auto describe = [&] {
+      for (int c = 0; c < columns; ++c)
+        described.push_back({lite().columnName(statement, c), kindOf(statement, c), declaredSize(statement, c)});
+      Reader.ColumnsRead(described);
+    };
+    std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
+    std::int64_t rows = 0;
     int step;
     while ((step = lite().step(statement)) == SQLITE_ROW) {
-      if (result.Columns.empty())
-        for (int c = 0; c < columns; ++c)
-          result.Columns.push_back({lite().columnName(statement, c), kindOf(statement, c)});
-      std::vector<Variant>& row = result.Rows.emplace_back();
-      row.reserve(std::size_t(columns));
-      for (int c = 0; c < columns; ++c) row.push_back(valueOf(result.Columns[std::size_t(c)].Kind, statement, c));
+      if (described.empty()) describe();
+      for (int c = 0; c < columns; ++c) readCell(described[std::size_t(c)].Kind, statement, c, cells[std::size_t(c)]);
+      Reader.RowRead(cells.data());
+      ++rows;
     }
-    if (step != SQLITE_DONE) fail(statement);
-    if (result.Columns.empty())
-      for (int c = 0; c < columns; ++c)
-        result.Columns.push_back({lite().columnName(statement, c), kindOf(statement, c)});
-    result.RowsAffected = columns ? std::int64_t(result.Rows.size()) : lite().changes(db_);
-    lite().finalize(statement);
-    return result;
+    if (step != SQLITE_DONE) fail(owned.release());
+    if (columns > 0 && described.empty()) describe();
+    return columns ? rows : lite().changes(db_);
   }
 
   std::string Placeholder(int Index) const override { return "?" + std::to_string(Index); }
@@ -184,6 +209,11 @@ class TSqliteSession : public TSqlSession {
                            "ORDINAL_POSITION, ii.name AS COLUMN_NAME FROM pragma_index_list(?1) il JOIN "
                            "pragma_index_info(il.name) ii ORDER BY il.name, ii.seqno",
                        {Variant(Table)});
+      case TSqlCatalogKind::Schemas:
+        return Execute("SELECT name AS TABLE_SCHEM, NULL AS TABLE_CATALOG FROM pragma_database_list ORDER BY seq", {});
+      case TSqlCatalogKind::Catalogs: return Execute("SELECT NULL AS TABLE_CAT WHERE 0", {});
+      case TSqlCatalogKind::Sequences:
+        return Execute("SELECT NULL AS SEQUENCE_CAT, NULL AS SEQUENCE_SCHEM, NULL AS SEQUENCE_NAME WHERE 0", {});
     }
     return {};
   }

@@ -13,8 +13,12 @@
 #include "platform/db/multi/sql_bind.h"
 #include "platform/db/multi/sql_text.h"
 #include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zsequence.h"
 #include "platform/db/multi/zsqlupdate.h"
+#include "platform/db/data_link.h"
+#include "platform/db/data_source.h"
 #include "platform/db/params.h"
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -31,7 +35,7 @@ constexpr TParamInfo updateRecordParams[] = {{0, "DataSet", "TDataSet", &dataSet
                                              {pfVar, "UpdateAction", "TUpdateAction", &TI_TUpdateAction}};
 // The index that IndexFieldNames orders by.
 constexpr const char* sortIndexName = "ZIndexFieldNames";
-// Texts of unknown length get room to grow when edited.
+// Texts of no declared length get room to grow when edited.
 constexpr int minimumTextSize = 255;
 }  // namespace
 
@@ -60,6 +64,14 @@ VELKO_PUBLISH(TZAbstractRODataset) {
   P.Property("ReadOnly", &TI_Boolean, &TZAbstractRODataset::ReadOnly, &TZAbstractRODataset::SetReadOnly).Default = 0;
   P.Property("IndexFieldNames", &TI_AnsiString, &TZAbstractRODataset::IndexFieldNames,
              &TZAbstractRODataset::SetIndexFieldNames);
+  P.Property("DataSource", ClassTypeInfo(TDataSource::StaticClass()), &TZAbstractRODataset::DataSource,
+             &TZAbstractRODataset::SetDataSource);
+  P.Property("MasterSource", ClassTypeInfo(TDataSource::StaticClass()), &TZAbstractRODataset::MasterSource,
+             &TZAbstractRODataset::SetMasterSource);
+  P.Property("MasterFields", &TI_AnsiString, &TZAbstractRODataset::MasterFields,
+             &TZAbstractRODataset::SetMasterFields);
+  P.Property("LinkedFields", &TI_AnsiString, &TZAbstractRODataset::LinkedFields,
+             &TZAbstractRODataset::SetLinkedFields);
 }
 VELKO_PUBLISH(TZAbstractDataset) {
   P.Property("CachedUpdates", &TI_Boolean, &TZAbstractDataset::CachedUpdates, &TZAbstractDataset::SetCachedUpdates)
@@ -69,6 +81,9 @@ VELKO_PUBLISH(TZAbstractDataset) {
   P.Event("OnUpdateRecord", &TZAbstractDataset::OnUpdateRecord);
   P.Property("UpdateObject", ClassTypeInfo(TZUpdateSQL::StaticClass()), &TZAbstractDataset::UpdateObject,
              &TZAbstractDataset::SetUpdateObject);
+  P.Property("Sequence", ClassTypeInfo(TZSequence::StaticClass()), &TZAbstractDataset::Sequence,
+             &TZAbstractDataset::SetSequence);
+  P.Property("SequenceField", &TI_AnsiString, &TZAbstractDataset::SequenceField, &TZAbstractDataset::SetSequenceField);
 }
 VELKO_PUBLISH(TZQuery) {}
 VELKO_PUBLISH(TZReadOnlyQuery) {}
@@ -78,21 +93,159 @@ VELKO_PUBLISH(TZSQLMetadata) {
   P.Field("TableName", &TI_AnsiString, &TZSQLMetadata::TableName);
   P.Field("ColumnName", &TI_AnsiString, &TZSQLMetadata::ColumnName);
   P.Field("ProcedureName", &TI_AnsiString, &TZSQLMetadata::ProcedureName);
+  P.Field("SequenceName", &TI_AnsiString, &TZSQLMetadata::SequenceName);
 }
 VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
 }
 
+// The rows a dataset opens with, kept compactly until they become stored
+// rows: the cells row after row, their texts in blocks that never move.
+class TZFetchedRows : public TSqlRowReader {
+ public:
+  std::vector<TSqlColumn> Columns;
+  std::vector<TSqlCell> Cells;
+  std::vector<std::size_t> Longest;  // per column: the longest text read
+  bool Described = false;
+
+  void ColumnsRead(const std::vector<TSqlColumn>& Value) override {
+    Columns = Value;
+    Longest.assign(Columns.size(), 0);
+    Described = true;
+  }
+  void RowRead(const TSqlCell* Row) override {
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+      TSqlCell& cell = Cells.emplace_back(Row[c]);
+      if (cell.Null || cell.Bytes.empty()) continue;
+      cell.Bytes = keep(cell.Bytes);
+      Longest[c] = std::max(Longest[c], cell.Bytes.size());
+    }
+  }
+  std::size_t RowCount() const { return Columns.empty() ? 0 : Cells.size() / Columns.size(); }
+
+ private:
+  std::string_view keep(std::string_view Bytes) {
+    constexpr std::size_t blockSize = 1 << 16;
+    if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
+      blockLength_ = std::max(blockSize, Bytes.size());
+      blocks_.push_back(std::make_unique<char[]>(blockLength_));
+      blockUsed_ = 0;
+    }
+    char* at = blocks_.back().get() + blockUsed_;
+    std::memcpy(at, Bytes.data(), Bytes.size());
+    blockUsed_ += Bytes.size();
+    return {at, Bytes.size()};
+  }
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t blockUsed_ = 0, blockLength_ = 0;
+};
+
 // ---- TZAbstractRODataset
 
 TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
-    : TCustomBufDataset(AOwner), sql_(new TStringList), params_(new TParams(this)) {}
+    : TCustomBufDataset(AOwner),
+      sql_(new TStringList),
+      params_(new TParams(this)),
+      paramLink_(new TMasterDataLink(this)),
+      masterLink_(new TMasterDataLink(this)) {
+  paramLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
+  masterLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
+}
 
 TZAbstractRODataset::~TZAbstractRODataset() {
   Close();
   SetConnection(nullptr);
+  delete masterLink_;
+  delete paramLink_;
   delete params_;
   delete sql_;
+}
+
+// ---- master and detail
+
+TDataSource* TZAbstractRODataset::DataSource() const { return paramLink_->DataSource(); }
+
+void TZAbstractRODataset::SetDataSource(TDataSource* Value) {
+  if (Value && Value->IsLinkedTo(this)) DatabaseError("Circular datalinks are not allowed", this);
+  paramLink_->SetDataSource(Value);
+}
+
+TDataSource* TZAbstractRODataset::MasterSource() const { return masterLink_->DataSource(); }
+
+void TZAbstractRODataset::SetMasterSource(TDataSource* Value) {
+  if (Value && Value->IsLinkedTo(this)) DatabaseError("Circular datalinks are not allowed", this);
+  masterLink_->SetDataSource(Value);
+}
+
+const std::string& TZAbstractRODataset::MasterFields() const { return masterLink_->FieldNames(); }
+
+void TZAbstractRODataset::SetMasterFields(const std::string& Value) { masterLink_->SetFieldNames(Value); }
+
+void TZAbstractRODataset::SetLinkedFields(const std::string& Value) {
+  linkedFields_ = Value;
+  if (Active()) masterChanged(this);
+}
+
+void TZAbstractRODataset::takeMasterParams() {
+  TDataSet* master = paramLink_->DataSet();
+  if (!master || !master->Active()) return;
+  std::string linked;
+  for (int i = 0; i < params_->Count(); ++i) {
+    TParam* p = params_->Items(i);
+    if (TField* f = master->FindField(p->Name())) {
+      p->SetValue(f->AsVariant());
+      linked += (linked.empty() ? "" : ";") + f->FieldName();
+    }
+  }
+  // The link follows the master fields the parameters name.
+  paramLink_->SetFieldNames(linked);
+}
+
+void TZAbstractRODataset::masterChanged(TObject*) {
+  if (!Active()) return;
+  Close();
+  Open();
+}
+
+std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns() {
+  std::vector<std::pair<std::size_t, TField*>> links;
+  const std::vector<TField*>& masters = masterLink_->Fields();
+  if (!masterLink_->Active() || masters.empty()) return links;
+  std::string names = linkedFields_.empty() ? masterLink_->FieldNames() : linkedFields_;
+  std::size_t i = 0;
+  for (std::string_view name : SplitFieldNames(names)) {
+    if (i >= masters.size()) break;
+    std::size_t c = 0;
+    while (c < fetched_->Columns.size() && !AnsiSameText(fetched_->Columns[c].Name, name)) ++c;
+    if (c == fetched_->Columns.size()) DatabaseErrorFmt("Field '%s' not found", {std::string(name)}, this);
+    links.emplace_back(c, masters[i++]);
+  }
+  return links;
+}
+
+namespace {
+bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const std::vector<TSqlColumn>& Columns,
+                   const TSqlCell* Cells) {
+  for (const auto& [column, master] : Links) {
+    Variant wanted = master->AsVariant(), value = SqlCellValue(Columns[column].Kind, Cells[column]);
+    if (wanted.isNull() || value.isNull() || wanted.toString() != value.toString()) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void TZAbstractRODataset::DoOnNewRecord() {
+  const std::vector<TField*>& masters = masterLink_->Fields();
+  if (masterLink_->Active() && !masters.empty()) {
+    std::string names = linkedFields_.empty() ? masterLink_->FieldNames() : linkedFields_;
+    std::size_t i = 0;
+    for (std::string_view name : SplitFieldNames(names)) {
+      if (i >= masters.size()) break;
+      if (TField* f = FindField(name)) f->SetAsVariant(masters[i]->AsVariant());
+      ++i;
+    }
+  }
+  TCustomBufDataset::DoOnNewRecord();
 }
 
 void TZAbstractRODataset::SetConnection(TZAbstractConnection* Value) {
@@ -165,6 +318,7 @@ TSqlResult TZAbstractRODataset::execute(const std::string& Sql) {
   TSqlSession& s = session();
   if (!ParamCheck) return s.Execute(Sql, {});
   syncParams();
+  takeMasterParams();
   return ExecuteBound(s, Sql, *params_);
 }
 
@@ -173,38 +327,46 @@ void TZAbstractRODataset::ExecSQL() {
   rowsAffected_ = int(execute(sqlText()).RowsAffected);
 }
 
-TSqlResult TZAbstractRODataset::openResult() {
+std::int64_t TZAbstractRODataset::read(const std::string& Sql, TSqlRowReader& Reader) {
+  TSqlSession& s = session();
+  if (!ParamCheck) return s.Read(Sql, {}, Reader);
+  syncParams();
+  takeMasterParams();
+  return ReadBound(s, Sql, *params_, Reader);
+}
+
+void TZAbstractRODataset::readOpenRows(TSqlRowReader& Reader) {
   std::string sql = SelectSql();
   if (sql.empty()) DatabaseError("SQL statement is empty", this);
-  TSqlResult result = execute(sql);
+  read(sql, Reader);
   tableName_ = SelectTableName(sql);
-  return result;
 }
 
 void TZAbstractRODataset::InternalOpen() {
-  fetched_ = openResult();
-  if (fetched_.Columns.empty()) DatabaseError("Can not open a Resultset", this);
-  rowsAffected_ = int(fetched_.Rows.size());
-  defineFields(fetched_);
+  fetched_ = std::make_unique<TZFetchedRows>();
+  readOpenRows(*fetched_);
+  if (!fetched_->Described || fetched_->Columns.empty()) {
+    fetched_.reset();
+    DatabaseError("Can not open a Resultset", this);
+  }
+  rowsAffected_ = int(fetched_->RowCount());
+  defineFields();
   applyIndexFieldNames();
   TCustomBufDataset::InternalOpen();
 }
 
-void TZAbstractRODataset::defineFields(const TSqlResult& Result) {
+void TZAbstractRODataset::defineFields() {
   FieldDefs()->Clear();
-  for (std::size_t c = 0; c < Result.Columns.size(); ++c) {
-    const TSqlColumn& column = Result.Columns[c];
+  for (std::size_t c = 0; c < fetched_->Columns.size(); ++c) {
+    const TSqlColumn& column = fetched_->Columns[c];
     switch (column.Kind) {
       case TSqlColumnKind::Integer: FieldDefs()->Add(column.Name, ftLargeint); break;
       case TSqlColumnKind::Float: FieldDefs()->Add(column.Name, ftFloat); break;
       case TSqlColumnKind::Boolean: FieldDefs()->Add(column.Name, ftBoolean); break;
       case TSqlColumnKind::Blob: FieldDefs()->Add(column.Name, ftBlob); break;
-      case TSqlColumnKind::Text: {
-        std::size_t longest = 0;
-        for (const auto& row : Result.Rows)
-          if (row[c].isString()) longest = std::max(longest, row[c].toString().size());
-        FieldDefs()->Add(column.Name, ftString, std::max(int(longest), minimumTextSize));
-      }
+      case TSqlColumnKind::Text:
+        FieldDefs()->Add(column.Name, ftString,
+                         std::max(int(fetched_->Longest[c]), column.Size > 0 ? column.Size : minimumTextSize));
     }
   }
 }
@@ -228,7 +390,8 @@ void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8
   switch (Field->DataType()) {
     case ftString:
     case ftFixedChar: {
-      std::string text = Value.toString();
+      std::string converted;
+      const std::string& text = Value.isString() ? Value.rawString() : (converted = Value.toString());
       std::size_t n = std::min(text.size(), std::size_t(Field->Size()));
       std::memcpy(data, text.data(), n);
       data[n] = 0;
@@ -249,23 +412,56 @@ void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8
   Slot[0] = 1;
 }
 
+// storeValue without the Variant when the field has the column's own type.
+void storeCell(TField* Field, TSqlColumnKind Kind, const TSqlCell& Cell, TStoredRow& Row, std::uint8_t* Slot) {
+  if (Cell.Null) return;
+  TFieldType type = Field->DataType();
+  bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
+  if (bytes && Field->IsBlob()) {
+    Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes;
+  } else if (bytes && (type == ftString || type == ftFixedChar)) {
+    std::size_t n = std::min(Cell.Bytes.size(), std::size_t(Field->Size()));
+    std::memcpy(Slot + 1, Cell.Bytes.data(), n);
+    Slot[1 + n] = 0;
+  } else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) {
+    putNumber(Slot + 1, std::int64_t(Cell.Integer));
+  } else if (Kind == TSqlColumnKind::Float && type == ftFloat) {
+    putNumber(Slot + 1, Cell.Float);
+  } else {
+    storeValue(Field, SqlCellValue(Kind, Cell), Row, Slot);
+    return;
+  }
+  Slot[0] = 1;
+}
+
 }  // namespace
 
 void TZAbstractRODataset::LoadRows() {
   TCustomBufDataset::LoadRows();
-  TSqlResult result = std::move(fetched_);
-  fetched_ = TSqlResult();
+  if (!fetched_) return;
+  // The fetched rows go once they are stored, also when storing fails.
+  struct Release {
+    std::unique_ptr<TZFetchedRows>& Fetched;
+    ~Release() { Fetched.reset(); }
+  } release{fetched_};
+  const TZFetchedRows& fetched = *fetched_;
   std::vector<TField*> fields;
-  for (const TSqlColumn& column : result.Columns) {
+  for (const TSqlColumn& column : fetched.Columns) {
     TField* f = FindField(column.Name);
     fields.push_back(f && f->FieldNo() > 0 ? f : nullptr);
   }
+  std::size_t count = fetched.RowCount();
   std::vector<TStoredRowPtr> rows;
-  rows.reserve(result.Rows.size());
-  for (const std::vector<Variant>& values : result.Rows) {
+  rows.reserve(count);
+  const TSqlCell* cells = fetched.Cells.data();
+  std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
+  for (std::size_t r = 0; r < count; ++r, cells += fields.size()) {
+    if (!links.empty() && !matchesMaster(links, fetched.Columns, cells)) continue;
     TStoredRowPtr row = NewRow();
     for (std::size_t c = 0; c < fields.size(); ++c)
-      if (fields[c]) storeValue(fields[c], values[c], *row, row->Image.data() + FieldOffset(fields[c]->FieldNo()));
+      if (fields[c])
+        storeCell(fields[c], fetched.Columns[c].Kind, cells[c], *row,
+                  row->Image.data() + FieldOffset(fields[c]->FieldNo()));
     rows.push_back(std::move(row));
   }
   TakeLoadedRows(std::move(rows));
@@ -383,6 +579,22 @@ void TZAbstractDataset::SetUpdateObject(TZUpdateSQL* Value) {
 void TZAbstractDataset::Notification(TComponent* AComponent, TOperation Operation) {
   TZAbstractRODataset::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == updateObject_) updateObject_ = nullptr;
+  if (Operation == opRemove && AComponent == sequence_) sequence_ = nullptr;
+}
+
+void TZAbstractDataset::SetSequence(TZSequence* Value) {
+  if (Value == sequence_) return;
+  if (sequence_) sequence_->RemoveFreeNotification(this);
+  sequence_ = Value;
+  if (sequence_) sequence_->FreeNotification(this);
+}
+
+void TZAbstractDataset::InternalPost() {
+  if (State() == dsInsert && sequence_ && !sequenceField_.empty()) {
+    TField* field = FieldByName(sequenceField_);
+    if (field->IsNull()) field->SetAsLargeInt(sequence_->GetNextValue());
+  }
+  TZAbstractRODataset::InternalPost();
 }
 
 void TZAbstractDataset::runUpdateObject(const TPendingUpdate& Update) {
@@ -660,15 +872,16 @@ void TZStoredProc::ExecProc() {
   call();
 }
 
-TSqlResult TZStoredProc::openResult() {
+void TZStoredProc::readOpenRows(TSqlRowReader& Reader) {
   tableName_.clear();
-  return call();
+  ReadSqlResult(call(), Reader);
 }
 
 // ---- TZSQLMetadata
 
-TSqlResult TZSQLMetadata::openResult() {
+void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
   tableName_.clear();
+  auto text = [](std::string Name) { return TSqlColumn{std::move(Name), TSqlColumnKind::Text}; };
   TSqlCatalogKind kind;
   switch (MetadataType) {
     case mdTables: kind = TSqlCatalogKind::Tables; break;
@@ -676,12 +889,42 @@ TSqlResult TZSQLMetadata::openResult() {
     case mdPrimaryKeys: kind = TSqlCatalogKind::PrimaryKeys; break;
     case mdIndexInfo: kind = TSqlCatalogKind::Indexes; break;
     case mdProcedures: kind = TSqlCatalogKind::Procedures; break;
+    case mdSchemas: kind = TSqlCatalogKind::Schemas; break;
+    case mdCatalogs: kind = TSqlCatalogKind::Catalogs; break;
+    case mdSequences: kind = TSqlCatalogKind::Sequences; break;
+    case mdTableTypes: {
+      TSqlResult types;
+      types.Columns = {text("TABLE_TYPE")};
+      types.Rows = {{Variant("TABLE")}, {Variant("VIEW")}};
+      ReadSqlResult(types, Reader);
+      return;
+    }
+    case mdProcedureColumns: {
+      // Column types as the library numbers them: 1 in, 2 in-out, 3 out, 4 return value.
+      if (ProcedureName.empty()) DatabaseError("Procedure name is not defined", this);
+      TSqlResult columns;
+      columns.Columns = {text("PROCEDURE_CAT"),
+                         text("PROCEDURE_SCHEM"),
+                         text("PROCEDURE_NAME"),
+                         text("COLUMN_NAME"),
+                         {"COLUMN_TYPE", TSqlColumnKind::Integer}};
+      static constexpr int columnTypes[] = {1, 3, 2, 4};  // by TSqlParamMode: In, Out, InOut, Result
+      for (const TSqlProcParam& p : session().ProcedureParams(ProcedureName))
+        columns.Rows.push_back({Variant::null(), Variant::null(), Variant(ProcedureName), Variant(p.Name),
+                                Variant(columnTypes[int(p.Mode)])});
+      ReadSqlResult(columns, Reader);
+      return;
+    }
     default: DatabaseErrorFmt("Metadata type %s is not supported", {GetEnumName(&TI_TZMetadataType, MetadataType)});
   }
-  bool perTable = kind != TSqlCatalogKind::Tables && kind != TSqlCatalogKind::Procedures;
+  bool perTable = kind == TSqlCatalogKind::Columns || kind == TSqlCatalogKind::PrimaryKeys ||
+                  kind == TSqlCatalogKind::Indexes;
   if (perTable && TableName.empty()) DatabaseError("Table name is not defined", this);
-  TSqlResult result = session().Catalog(kind, kind == TSqlCatalogKind::Procedures ? ProcedureName : TableName);
+  std::string narrowing = kind == TSqlCatalogKind::Procedures  ? ProcedureName
+                          : kind == TSqlCatalogKind::Sequences ? SequenceName
+                                                               : TableName;
+  TSqlResult result = session().Catalog(kind, narrowing);
   if (kind == TSqlCatalogKind::Columns && !ColumnName.empty())
     std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) { return Row[3].toString() != ColumnName; });
-  return result;
+  ReadSqlResult(result, Reader);
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/db/buf_dataset.h"
@@ -17,6 +19,11 @@ class TParams;
 class TStringList;
 class TZAbstractConnection;
 class TZUpdateSQL;
+class TZFetchedRows;
+class TDataSource;
+class TMasterDataLink;
+class TZSequence;
+class TField;
 
 enum TZMetadataType {
   mdProcedures,
@@ -74,6 +81,19 @@ class TZAbstractRODataset : public TCustomBufDataset {
   void ExecSQL();
   int RowsAffected() const { return rowsAffected_; }
 
+  // Parameters named like fields of this source's dataset take their values
+  // from its current record; the dataset reopens when that record changes.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  // A master whose MasterFields values the rows' LinkedFields must match
+  // (";"-separated, in pairs); the dataset reopens when the master moves.
+  TDataSource* MasterSource() const;
+  void SetMasterSource(TDataSource* Value);
+  const std::string& MasterFields() const;
+  void SetMasterFields(const std::string& Value);
+  const std::string& LinkedFields() const { return linkedFields_; }
+  void SetLinkedFields(const std::string& Value);
+
   // Orders the rows locally: ";" or ","-separated field names, each optionally
   // followed by ASC or DESC. An unknown field raises.
   const std::string& IndexFieldNames() const { return zIndexFieldNames_; }
@@ -84,32 +104,44 @@ class TZAbstractRODataset : public TCustomBufDataset {
   void LoadRows() override;
   bool GetCanModify() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  TDataSource* GetDataSource() override { return DataSource(); }
+  void DoOnNewRecord() override;
   // The SELECT the dataset opens with (TZTable makes it from its table name).
   virtual std::string SelectSql() { return sqlText(); }
-  // The rows the dataset opens with; sets the table edits go to.
-  virtual TSqlResult openResult();
+  // Hands the rows the dataset opens with to Reader; sets the table edits go to.
+  virtual void readOpenRows(TSqlRowReader& Reader);
   std::string sqlText() const;
   TSqlSession& session();
   // Runs Sql (with ":name" parameters taken from Params) and answers the result.
   TSqlResult execute(const std::string& Sql);
+  // The same, handing the rows to Reader as they are read.
+  std::int64_t read(const std::string& Sql, TSqlRowReader& Reader);
   // The value of Field in a stored row.
   Variant rowValue(const TStoredRow& Row, TField* Field);
   std::string tableName_;  // the table edits go to, from the last SELECT
 
  private:
   void syncParams();
-  void defineFields(const TSqlResult& Result);
+  void takeMasterParams();
+  void masterChanged(TObject* Sender);
+  // The fetched columns that must hold the master record's values, with the
+  // master fields (none without a master).
+  std::vector<std::pair<std::size_t, TField*>> masterColumns();
+  void defineFields();
   void applyIndexFieldNames();
 
   TZAbstractConnection* connection_ = nullptr;
   TStringList* sql_;
   TParams* params_;
-  std::string paramsText_;  // the SQL text Params was made from
-  TSqlResult fetched_;      // the rows of the SELECT between InternalOpen and LoadRows
+  std::string paramsText_;                  // the SQL text Params was made from
+  std::unique_ptr<TZFetchedRows> fetched_;  // the rows read between InternalOpen and LoadRows
   int rowsAffected_ = -1;
   bool prepared_ = false;
   bool readOnly_ = false;
   std::string zIndexFieldNames_;
+  TMasterDataLink* paramLink_;
+  TMasterDataLink* masterLink_;
+  std::string linkedFields_;
 };
 
 class TZAbstractDataset : public TZAbstractRODataset {
@@ -125,6 +157,12 @@ class TZAbstractDataset : public TZAbstractRODataset {
   // Statements of its own for the edits, in place of the generated ones.
   TZUpdateSQL* UpdateObject() const { return updateObject_; }
   void SetUpdateObject(TZUpdateSQL* Value);
+  // A new record whose SequenceField is still null when posted takes the
+  // sequence's next value there.
+  TZSequence* Sequence() const { return sequence_; }
+  void SetSequence(TZSequence* Value);
+  const std::string& SequenceField() const { return sequenceField_; }
+  void SetSequenceField(const std::string& Value) { sequenceField_ = Value; }
 
   // Sends the pending changes in one transaction; on failure it rolls back,
   // raises and keeps them pending.
@@ -142,6 +180,7 @@ class TZAbstractDataset : public TZAbstractRODataset {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
+  void InternalPost() override;
 
  private:
   struct TPendingUpdate {
@@ -159,6 +198,8 @@ class TZAbstractDataset : public TZAbstractRODataset {
 
   std::vector<TPendingUpdate> pending_;
   TZUpdateSQL* updateObject_ = nullptr;
+  TZSequence* sequence_ = nullptr;
+  std::string sequenceField_;
   bool cachedUpdates_ = false;
 };
 
@@ -196,7 +237,7 @@ class TZStoredProc : public TZAbstractDataset {
   void ExecProc();
 
  protected:
-  TSqlResult openResult() override;
+  void readOpenRows(TSqlRowReader& Reader) override;
 
  private:
   void describe();
@@ -206,9 +247,10 @@ class TZStoredProc : public TZAbstractDataset {
   bool described_ = false;
 };
 
-// The server's catalog as a read-only dataset: tables, the columns, primary
-// key and indexes of TableName, and the stored procedures, through the
-// driver's catalog queries.
+// The server's catalog as a read-only dataset: tables and table types, the
+// columns, primary key and indexes of TableName, stored procedures and their
+// parameters, schemas, catalogs and sequences, through the driver's catalog
+// queries.
 class TZSQLMetadata : public TZAbstractRODataset {
   VELKO_CLASS_DECLARE(TZSQLMetadata)
  public:
@@ -218,9 +260,11 @@ class TZSQLMetadata : public TZAbstractRODataset {
   std::string TableName;
   // Narrows Columns to one column.
   std::string ColumnName;
-  // Narrows Procedures to one name.
+  // Narrows Procedures to one name; names the procedure of ProcedureColumns.
   std::string ProcedureName;
+  // Narrows Sequences to one name.
+  std::string SequenceName;
 
  protected:
-  TSqlResult openResult() override;
+  void readOpenRows(TSqlRowReader& Reader) override;
 };

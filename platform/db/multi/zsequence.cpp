@@ -1,5 +1,8 @@
 #include "platform/db/multi/zsequence.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/classes/publish.h"
 #include "platform/db/db_error.h"
 #include "platform/db/multi/zconnection.h"
@@ -31,6 +34,7 @@ TZSequence::Dialect TZSequence::dialect() {
   std::string protocol = UTF8LowerCase(connection_->Protocol);
   if (protocol.rfind("postgresql", 0) == 0) return Dialect::PostgreSql;
   if (protocol.rfind("mysql", 0) == 0 || protocol.rfind("mariadb", 0) == 0) return Dialect::MariaDb;
+  if (protocol.rfind("firebird", 0) == 0 || protocol.rfind("interbase", 0) == 0) return Dialect::Firebird;
   DatabaseError("Sequences are not supported by the protocol " + connection_->Protocol, this);
 }
 
@@ -40,14 +44,28 @@ std::string quotedLiteral(const std::string& Text) {
   for (char c : Text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
   return quoted + "'";
 }
+
+
+// A generator's name as written when it is a plain one (the server folds it
+// to upper case), else quoted, so that it names a generator and nothing more.
+std::string generatorName(TSqlSession& Session, const std::string& Name) {
+  bool plain = !Name.empty() && std::all_of(Name.begin(), Name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+  });
+  return plain ? Name : Session.QuoteName(Name);
+}
 }  // namespace
 
 std::string TZSequence::GetCurrentValueSQL() {
+  if (dialect() == Dialect::Firebird)
+    return "SELECT GEN_ID(" + generatorName(connection_->Session(), SequenceName) + ", 0) FROM RDB$DATABASE";
   if (dialect() == Dialect::PostgreSql) return "SELECT currval(" + quotedLiteral(SequenceName) + ")";
   return "SELECT LASTVAL(" + connection_->Session().QuoteName(SequenceName) + ")";
 }
 
 std::string TZSequence::GetNextValueSQL() {
+  if (dialect() == Dialect::Firebird)
+    return "SELECT GEN_ID(" + generatorName(connection_->Session(), SequenceName) + ", 1) FROM RDB$DATABASE";
   if (dialect() == Dialect::PostgreSql) return "SELECT nextval(" + quotedLiteral(SequenceName) + ")";
   return "SELECT NEXTVAL(" + connection_->Session().QuoteName(SequenceName) + ")";
 }

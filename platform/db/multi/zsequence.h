@@ -31,7 +31,7 @@ class TZSequence : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  enum class Dialect { PostgreSql, MariaDb };
+  enum class Dialect { PostgreSql, MariaDb, Firebird };
   Dialect dialect();
   std::int64_t valueOf(bool Next);
 

@@ -134,6 +134,11 @@ class TLoggedSession : public TSqlSession {
     logged(lcExecute, Sql, [&] { result = inner_->Execute(Sql, Params); });
     return result;
   }
+  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
+    std::int64_t rows = 0;
+    logged(lcExecute, Sql, [&] { rows = inner_->Read(Sql, Params, Reader); });
+    return rows;
+  }
   std::string Placeholder(int Index) const override { return inner_->Placeholder(Index); }
   std::string QuoteName(const std::string& Name) const override { return inner_->QuoteName(Name); }
   std::vector<std::string> TableNames() override { return inner_->TableNames(); }

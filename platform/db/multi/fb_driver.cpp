@@ -1,0 +1,313 @@
+// The Firebird driver over the Firebird client layer (platform/db/fb): one
+// attachment and one transaction a session. Statements outside an explicit
+// transaction commit at once; parameters travel bound as ":pN", never pasted.
+#include <algorithm>
+#include <cctype>
+
+#include "platform/db/db_error.h"
+#include "platform/db/fb/fb_client_library.h"
+#include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibsql.h"
+#include "platform/db/multi/sql_drivers.h"
+#include "platform/db/multi/sql_library.h"
+
+namespace {
+
+// The client's version text, from the library the layer loads.
+std::string clientVersion() {
+  static const std::string version = [] {
+    TSqlClientLibrary library({"libfbclient.so.2", "libfbclient.so"});
+    void (*get)(char*) = nullptr;
+    library.Bind(get, "isc_get_client_version");
+    char text[256] = {};
+    get(text);
+    return std::string(text);
+  }();
+  return version;
+}
+
+TSqlColumnKind kindOf(TIBXSQLVAR& Var) {
+  switch (Var.SQLType()) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return Var.Scale() == 0 ? TSqlColumnKind::Integer : TSqlColumnKind::Float;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return TSqlColumnKind::Float;
+    case SQL_BOOLEAN: return TSqlColumnKind::Boolean;
+    case SQL_BLOB: return Var.SQLSubtype() == isc_blob_text ? TSqlColumnKind::Text : TSqlColumnKind::Blob;
+    default: return TSqlColumnKind::Text;
+  }
+}
+
+// CHAR and VARCHAR columns are described in bytes of the connection's UTF8.
+int declaredSize(TIBXSQLVAR& Var) {
+  return Var.SQLType() == SQL_TEXT || Var.SQLType() == SQL_VARYING ? std::max(Var.Size(), 1) : 0;
+}
+
+// A table or procedure name as the catalog stores it: unquoted names in
+// upper case, quoted ones as written.
+std::string catalogName(const std::string& Name) {
+  if (Name.size() >= 2 && Name.front() == '"' && Name.back() == '"') {
+    std::string inner = Name.substr(1, Name.size() - 2), out;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+      out += inner[i];
+      if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
+    }
+    return out;
+  }
+  std::string upper = Name;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+constexpr const char* noCatalog = "CAST(NULL AS VARCHAR(1)) AS TABLE_CAT, CAST(NULL AS VARCHAR(1)) AS TABLE_SCHEM, ";
+
+class TFbSession : public TSqlSession {
+ public:
+  explicit TFbSession(const TSqlConnectSettings& Settings) {
+    // host[/port]:path, or the path alone for a local database.
+    std::string host = Settings.HostName;
+    if (!host.empty() && Settings.Port) host += "/" + std::to_string(Settings.Port);
+    database_.DatabaseName = host.empty() ? Settings.Database : host + ":" + Settings.Database;
+    // One line a value: a value cannot add parameters of its own.
+    if (!Settings.User.empty()) database_.Params()->Add("user_name=" + Settings.User);
+    if (!Settings.Password.empty()) database_.Params()->Add("password=" + Settings.Password);
+    database_.Params()->Add("lc_ctype=UTF8");
+    transaction_.SetDefaultDatabase(&database_);
+    database_.SetDefaultTransaction(&transaction_);
+    try {
+      database_.Open();
+    } catch (const Exception& e) {
+      DatabaseError("Cannot connect to the Firebird server: " + e.Message);
+    }
+  }
+  ~TFbSession() override {
+    try {
+      if (transaction_.InTransaction()) transaction_.Rollback();
+      database_.Close();
+    } catch (...) {
+    }
+  }
+
+  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+    try {
+      TSqlResult result = run(Sql, Params);
+      if (!explicit_ && transaction_.InTransaction()) transaction_.Commit();
+      return result;
+    } catch (const Exception& e) {
+      if (!explicit_ && transaction_.InTransaction()) transaction_.Rollback();
+      DatabaseError("SQL Error: " + e.Message);
+    }
+  }
+
+  std::string Placeholder(int Index) const override { return ":p" + std::to_string(Index); }
+
+  std::vector<std::string> TableNames() override {
+    return SqlFirstColumn(
+        Execute("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND "
+                "RDB$VIEW_BLR IS NULL ORDER BY 1",
+                {}));
+  }
+
+  TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) override {
+    Variant name(catalogName(Table));
+    switch (Kind) {
+      case TSqlCatalogKind::Tables:
+        return Execute(std::string("SELECT ") + noCatalog +
+                           "TRIM(RDB$RELATION_NAME) AS TABLE_NAME, CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' ELSE "
+                           "'VIEW' END AS TABLE_TYPE, CAST(RDB$DESCRIPTION AS VARCHAR(255)) AS REMARKS FROM "
+                           "RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND (CAST(:p1 AS VARCHAR(63)) = '' "
+                           "OR RDB$RELATION_NAME = CAST(:p2 AS VARCHAR(63))) ORDER BY 3",
+                       {name, name});
+      case TSqlCatalogKind::Columns:
+        return Execute(
+            std::string("SELECT ") + noCatalog +
+                "TRIM(rf.RDB$RELATION_NAME) AS TABLE_NAME, TRIM(rf.RDB$FIELD_NAME) AS COLUMN_NAME, CASE "
+                "f.RDB$FIELD_TYPE WHEN 7 THEN 'SMALLINT' WHEN 8 THEN 'INTEGER' WHEN 16 THEN 'BIGINT' WHEN 10 THEN "
+                "'FLOAT' WHEN 27 THEN 'DOUBLE PRECISION' WHEN 14 THEN 'CHAR' WHEN 37 THEN 'VARCHAR' WHEN 261 THEN "
+                "'BLOB' WHEN 12 THEN 'DATE' WHEN 13 THEN 'TIME' WHEN 35 THEN 'TIMESTAMP' WHEN 23 THEN 'BOOLEAN' "
+                "ELSE 'UNKNOWN' END AS TYPE_NAME, CASE WHEN COALESCE(rf.RDB$NULL_FLAG, 0) = 0 THEN 1 ELSE 0 END AS "
+                "NULLABLE, rf.RDB$FIELD_POSITION + 1 AS ORDINAL_POSITION FROM RDB$RELATION_FIELDS rf JOIN "
+                "RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE WHERE rf.RDB$RELATION_NAME = "
+                "CAST(:p1 AS VARCHAR(63)) ORDER BY rf.RDB$FIELD_POSITION",
+            {name});
+      case TSqlCatalogKind::PrimaryKeys:
+        return Execute(std::string("SELECT ") + noCatalog +
+                           "TRIM(rc.RDB$RELATION_NAME) AS TABLE_NAME, TRIM(s.RDB$FIELD_NAME) AS COLUMN_NAME, "
+                           "s.RDB$FIELD_POSITION + 1 AS KEY_SEQ, TRIM(rc.RDB$CONSTRAINT_NAME) AS PK_NAME FROM "
+                           "RDB$RELATION_CONSTRAINTS rc JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = "
+                           "rc.RDB$INDEX_NAME WHERE rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND rc.RDB$RELATION_NAME "
+                           "= CAST(:p1 AS VARCHAR(63)) ORDER BY s.RDB$FIELD_POSITION",
+                       {name});
+      case TSqlCatalogKind::Indexes:
+        return Execute(std::string("SELECT ") + noCatalog +
+                           "TRIM(i.RDB$RELATION_NAME) AS TABLE_NAME, 1 - COALESCE(i.RDB$UNIQUE_FLAG, 0) AS "
+                           "NON_UNIQUE, TRIM(i.RDB$INDEX_NAME) AS INDEX_NAME, s.RDB$FIELD_POSITION + 1 AS "
+                           "ORDINAL_POSITION, TRIM(s.RDB$FIELD_NAME) AS COLUMN_NAME FROM RDB$INDICES i JOIN "
+                           "RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE i.RDB$RELATION_NAME = "
+                           "CAST(:p1 AS VARCHAR(63)) ORDER BY 5, 6",
+                       {name});
+      case TSqlCatalogKind::Procedures:
+        return Execute(
+            "SELECT CAST(NULL AS VARCHAR(1)) AS PROCEDURE_CAT, CAST(NULL AS VARCHAR(1)) AS PROCEDURE_SCHEM, "
+            "TRIM(RDB$PROCEDURE_NAME) AS PROCEDURE_NAME FROM RDB$PROCEDURES WHERE (CAST(:p1 AS VARCHAR(63)) = '' "
+            "OR RDB$PROCEDURE_NAME = CAST(:p2 AS VARCHAR(63))) ORDER BY 3",
+            {name, name});
+      case TSqlCatalogKind::Schemas:
+        return Execute(
+            "SELECT CAST(NULL AS VARCHAR(1)) AS TABLE_SCHEM, CAST(NULL AS VARCHAR(1)) AS TABLE_CATALOG FROM "
+            "RDB$DATABASE WHERE 1 = 0",
+            {});
+      case TSqlCatalogKind::Catalogs:
+        return Execute("SELECT CAST(NULL AS VARCHAR(1)) AS TABLE_CAT FROM RDB$DATABASE WHERE 1 = 0", {});
+      case TSqlCatalogKind::Sequences:
+        return Execute(
+            "SELECT CAST(NULL AS VARCHAR(1)) AS SEQUENCE_CAT, CAST(NULL AS VARCHAR(1)) AS SEQUENCE_SCHEM, "
+            "TRIM(RDB$GENERATOR_NAME) AS SEQUENCE_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND (CAST(:p1 AS VARCHAR(63)) = '' OR RDB$GENERATOR_NAME = CAST(:p2 AS VARCHAR(63))) ORDER BY 3",
+            {name, name});
+    }
+    return {};
+  }
+
+  std::vector<std::string> PrimaryKey(const std::string& Table) override {
+    TSqlResult keys = Catalog(TSqlCatalogKind::PrimaryKeys, Table);
+    std::vector<std::string> names;
+    for (const auto& row : keys.Rows) names.push_back(row[3].toString());
+    return names;
+  }
+
+  void Ping() override { Execute("SELECT 1 FROM RDB$DATABASE", {}); }
+  std::string ServerVersion() override {
+    return SqlFirstColumn(Execute("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE", {})).at(0);
+  }
+  std::string ClientVersion() override { return clientVersion(); }
+
+  std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
+    TSqlResult rows = Execute(
+        "SELECT TRIM(RDB$PARAMETER_NAME), RDB$PARAMETER_TYPE FROM RDB$PROCEDURE_PARAMETERS WHERE "
+        "RDB$PROCEDURE_NAME = CAST(:p1 AS VARCHAR(63)) ORDER BY RDB$PARAMETER_TYPE, RDB$PARAMETER_NUMBER",
+        {Variant(catalogName(Name))});
+    if (rows.Rows.empty() &&
+        Execute("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = CAST(:p1 AS VARCHAR(63))",
+                {Variant(catalogName(Name))})
+            .Rows.empty())
+      DatabaseError("Stored procedure " + Name + " does not exist");
+    std::vector<TSqlProcParam> params;
+    for (const auto& row : rows.Rows)
+      params.push_back({row[0].toString(), row[1].toInt64() == 0 ? TSqlParamMode::In : TSqlParamMode::Out});
+    return params;
+  }
+
+  // EXECUTE PROCEDURE answers the output parameters as one row.
+  TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
+                           const std::vector<Variant>& Values) override {
+    std::string marks;
+    std::vector<Variant> inputs;
+    for (std::size_t i = 0; i < Params.size(); ++i) {
+      if (Params[i].Mode != TSqlParamMode::In && Params[i].Mode != TSqlParamMode::InOut) continue;
+      inputs.push_back(Values[i]);
+      marks += (marks.empty() ? "" : ", ") + Placeholder(int(inputs.size()));
+    }
+    return Execute("EXECUTE PROCEDURE " + QuoteName(catalogName(Name)) + (marks.empty() ? "" : "(" + marks + ")"),
+                   inputs);
+  }
+
+  void StartTransaction() override {
+    if (explicit_) DatabaseError("A transaction is already active");
+    if (!transaction_.InTransaction()) transaction_.StartTransaction();
+    explicit_ = true;
+  }
+  void Commit() override { endTransaction(true); }
+  void Rollback() override { endTransaction(false); }
+
+ private:
+  void endTransaction(bool Commit) {
+    explicit_ = false;
+    if (!transaction_.InTransaction()) return;
+    try {
+      Commit ? transaction_.Commit() : transaction_.Rollback();
+    } catch (const Exception& e) {
+      DatabaseError("SQL Error: " + e.Message);
+    }
+  }
+
+  TSqlResult run(const std::string& Sql, const std::vector<Variant>& Params) {
+    TSqlResult result;
+    // A script's COMMIT and ROLLBACK end the session's own transaction.
+    std::string word = catalogName(Sql.substr(0, Sql.find_first_of(" \t\r\n;")));
+    if (Params.empty() && (word == "COMMIT" || word == "ROLLBACK")) {
+      bool commit = word == "COMMIT";
+      explicit_ = false;
+      if (transaction_.InTransaction()) commit ? transaction_.Commit() : transaction_.Rollback();
+      return result;
+    }
+    std::vector<std::string> names;
+    PreprocessSQL(Sql, names);
+    if (Params.empty() && !names.empty()) {
+      // Procedure and trigger bodies name their variables ":name": the text
+      // goes to the server as it is.
+      if (!transaction_.InTransaction()) transaction_.StartTransaction();
+      const TFbClient& client = database_.Client();
+      ISC_STATUS_ARRAY status{};
+      client.dsql_execute_immediate(status, database_.Handle(), transaction_.Handle(), 0, Sql.c_str(),
+                                    static_cast<unsigned short>(database_.SQLDialect), nullptr);
+      IBCheck(client, status);
+      return result;
+    }
+    TIBSQL statement;
+    statement.SetDatabase(&database_);
+    statement.SetTransaction(&transaction_);
+    statement.SQL()->SetText(Sql);
+    statement.Prepare();
+    for (int i = 0; i < statement.Params()->Count() && std::size_t(i) < Params.size(); ++i) {
+      const Variant& value = Params[std::size_t(i)];
+      TIBXSQLVAR* var = statement.Params()->Vars(i);
+      if (value.isNull() || value.isEmpty()) var->SetIsNull(true);
+      else var->SetAsVariant(value);
+    }
+    statement.ExecQuery();
+    TIBSQLTypes type = statement.SQLType();
+    bool rows = type == SQLSelect || type == SQLSelectForUpdate;
+    if (rows || (type == SQLExecProcedure && statement.FieldCount() > 0)) {
+      for (int c = 0; c < statement.FieldCount(); ++c) {
+        TIBXSQLVAR& var = *statement.Fields(c);
+        result.Columns.push_back({var.Name(), kindOf(var), declaredSize(var)});
+      }
+      if (!rows) {
+        result.Rows.push_back(rowOf(statement));
+      } else {
+        for (; !statement.Eof(); statement.Next()) result.Rows.push_back(rowOf(statement));
+      }
+      result.RowsAffected = std::int64_t(result.Rows.size());
+    } else {
+      result.RowsAffected = std::max(statement.RowsAffected(), 0);
+    }
+    statement.Close();
+    return result;
+  }
+
+  static std::vector<Variant> rowOf(TIBSQL& Statement) {
+    std::vector<Variant> row;
+    for (int c = 0; c < Statement.FieldCount(); ++c) {
+      TIBXSQLVAR& var = *Statement.Fields(c);
+      Variant value = var.AsVariant();
+      // Scaled numbers come as currency; the column is a Float one.
+      if (!value.isNull() && kindOf(var) == TSqlColumnKind::Float) value = Variant(value.toDouble());
+      row.push_back(value);
+    }
+    return row;
+  }
+
+  TIBDatabase database_;
+  TIBTransaction transaction_;
+  bool explicit_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<TSqlSession> OpenFirebirdSession(const TSqlConnectSettings& Settings) {
+  return std::make_unique<TFbSession>(Settings);
+}

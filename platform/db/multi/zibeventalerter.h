@@ -1,0 +1,51 @@
+// TZIBEventAlerter: registers interest in Firebird events (POST_EVENT) over an
+// attachment of its own; a background thread waits for them and hands each
+// event that fired, with how often, to OnEventAlert on the main thread. A
+// handler that sets CancelAlerts ends the registration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/classes/component.h"
+#include "platform/classes/events.h"
+
+class TStringList;
+class TZAbstractConnection;
+class TZIBEventThread;
+
+extern const TTypeInfo TI_TZEventAlert;
+using TEventAlert = TEvent<&TI_TZEventAlert, void(TObject* Sender, const std::string& EventName,
+                                                  std::int32_t EventCount, bool& CancelAlerts)>;
+
+class TZIBEventAlerter : public TComponent {
+  VELKO_CLASS_DECLARE(TZIBEventAlerter)
+ public:
+  explicit TZIBEventAlerter(TComponent* AOwner = nullptr);
+  ~TZIBEventAlerter() override;
+
+  TZAbstractConnection* Connection() const { return connection_; }
+  void SetConnection(TZAbstractConnection* Value);
+  // The event names, one a line (at most 15, as one registration carries).
+  TStringList* Events() const { return events_; }
+  void SetEvents(TStringList* Value);
+  // Registers when the connection is set and the events are given.
+  bool AutoRegister = false;
+  bool Registered() const { return registered_; }
+  void SetRegistered(bool Value);
+  void RegisterEvents();
+  void UnRegisterEvents();
+  TEventAlert OnEventAlert;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TZIBEventThread;
+  void alert(const std::string& EventName, std::int32_t Count);
+
+  TZAbstractConnection* connection_ = nullptr;
+  TStringList* events_;
+  TZIBEventThread* listener_ = nullptr;
+  bool registered_ = false;
+};

@@ -1,0 +1,261 @@
+// The multi-database layer on the Firebird test server: a fresh database a
+// test, made and dropped through the Firebird client layer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/string_list.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/field.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/zibeventalerter.h"
+#include "platform/db/multi/zsequence.h"
+#include "platform/db/multi/zsqlprocessor.h"
+#include "platform/db/params.h"
+#include "platform/classes/thread.h"
+
+namespace {
+
+std::string env(const char* Name) {
+  const char* value = std::getenv(Name);
+  return value ? value : "";
+}
+
+class FirebirdTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string host = env("VELKO_TEST_FIREBIRD_HOST");  // address/port
+    if (host.empty()) GTEST_SKIP() << "no firebird peer (scripts/test-servers)";
+    std::string path = env("VELKO_TEST_FIREBIRD_DATA") + "/multi-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                       std::to_string(::getpid()) + ".fdb";
+    made_ = std::make_unique<TIBDatabase>();
+    made_->DatabaseName = host + ":" + path;
+    made_->Params()->Add("user_name=" + env("VELKO_TEST_FIREBIRD_USER"));
+    made_->Params()->Add("password=" + env("VELKO_TEST_FIREBIRD_PASS"));
+    made_->CreateDatabase();
+    made_->Close();
+
+    connection_ = std::make_unique<TZConnection>();
+    connection_->Protocol = "firebird";
+    connection_->HostName = host.substr(0, host.find('/'));
+    connection_->Port = std::atoi(host.substr(host.find('/') + 1).c_str());
+    connection_->Database = path;
+    connection_->User = env("VELKO_TEST_FIREBIRD_USER");
+    connection_->Password = env("VELKO_TEST_FIREBIRD_PASS");
+    connection_->Connect();
+    connection_->ExecuteDirect("CREATE TABLE people (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40), score FLOAT)");
+    connection_->ExecuteDirect("INSERT INTO people VALUES (1, 'Anna', 1.5)");
+    connection_->ExecuteDirect("INSERT INTO people VALUES (2, 'Борис', 2.5)");
+    connection_->ExecuteDirect("INSERT INTO people VALUES (3, 'Vera', NULL)");
+  }
+  void TearDown() override {
+    if (!made_) return;
+    connection_.reset();
+    made_->Open();
+    made_->DropDatabase();
+  }
+
+  std::unique_ptr<TZQuery> query(const std::string& Sql) {
+    auto q = std::make_unique<TZQuery>();
+    q->SetConnection(connection_.get());
+    q->SQL()->SetText(Sql);
+    return q;
+  }
+  std::string names(const std::string& Sql = "SELECT id, name FROM people ORDER BY id") {
+    auto q = query(Sql);
+    q->Open();
+    std::string text;
+    for (q->First(); !q->Eof(); q->Next()) text += q->FieldByName("name")->AsString() + ";";
+    return text;
+  }
+
+  std::unique_ptr<TIBDatabase> made_;
+  std::unique_ptr<TZConnection> connection_;
+};
+
+TEST_F(FirebirdTest, ConnectsReadsTypesAndListsTables) {
+  EXPECT_TRUE(connection_->Ping());
+  EXPECT_FALSE(connection_->ServerVersionStr().empty());
+  EXPECT_FALSE(connection_->ClientVersionStr().empty());
+  TStringList tables;
+  connection_->GetTableNames("", &tables);
+  EXPECT_EQ(tables.Text(), "PEOPLE\n");
+
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 3);
+  EXPECT_EQ(q->FieldByName("id")->DataType(), ftLargeint);
+  EXPECT_EQ(q->FieldByName("score")->DataType(), ftFloat);
+  q->Next();
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
+  EXPECT_DOUBLE_EQ(q->FieldByName("score")->AsFloat(), 2.5);
+  q->Next();
+  EXPECT_TRUE(q->FieldByName("score")->IsNull());
+}
+
+TEST_F(FirebirdTest, ParameterisedUpdateCountsItsRowAndEditsReachTheTable) {
+  auto update = query("UPDATE people SET name = :name WHERE id = :id");
+  update->ParamByName("name")->SetAsString("Ёжик 'x'");
+  update->ParamByName("id")->SetAsInteger(3);
+  update->ExecSQL();
+  EXPECT_EQ(update->RowsAffected(), 1);
+  EXPECT_EQ(names(), "Anna;Борис;Ёжик 'x';");
+
+  auto q = query("SELECT id, name FROM people ORDER BY id");
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Ann");
+  q->Post();
+  q->Append();
+  q->FieldByName("id")->SetAsInteger(4);
+  q->FieldByName("name")->SetAsString("Gleb");
+  q->Post();
+  EXPECT_EQ(names(), "Ann;Борис;Ёжик 'x';Gleb;");
+
+  q->SetCachedUpdates(true);
+  q->First();
+  q->Delete();
+  q->CancelUpdates();
+  q->First();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Anya");
+  q->Post();
+  q->ApplyUpdates();
+  EXPECT_EQ(names(), "Anya;Борис;Ёжик 'x';Gleb;");
+
+  q->SetIndexFieldNames("name DESC");
+  std::string order;
+  for (q->First(); !q->Eof(); q->Next()) order += q->FieldByName("name")->AsString() + ";";
+  EXPECT_EQ(order, "Борис;Ёжик 'x';Gleb;Anya;");  // by code point
+}
+
+TEST_F(FirebirdTest, ExplicitTransactionsCommitAndRollBack) {
+  connection_->StartTransaction();
+  connection_->ExecuteDirect("DELETE FROM people WHERE id = 1");
+  connection_->Rollback();
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+  connection_->StartTransaction();
+  connection_->ExecuteDirect("DELETE FROM people WHERE id = 1");
+  connection_->Commit();
+  EXPECT_EQ(names(), "Борис;Vera;");
+}
+
+TEST_F(FirebirdTest, ScriptWithSetTermMakesAProcedureThatRuns) {
+  TZSQLProcessor processor;
+  processor.SetConnection(connection_.get());
+  processor.Script()->SetText(
+      "CREATE TABLE log_lines (n INTEGER);\n"
+      "INSERT INTO log_lines VALUES (1);\n"
+      "SET TERM ^ ;\n"
+      "CREATE PROCEDURE add_up (a INTEGER, b INTEGER) RETURNS (total INTEGER) AS\n"
+      "BEGIN\n"
+      "  total = :a + :b;\n"
+      "  INSERT INTO log_lines VALUES (:total);\n"
+      "END^\n"
+      "SET TERM ; ^\n"
+      "INSERT INTO log_lines VALUES (2);\n"
+      "COMMIT;\n");
+  processor.Execute();
+  EXPECT_EQ(names("SELECT n AS name FROM log_lines ORDER BY n"), "1;2;");
+
+  TZStoredProc proc;
+  proc.SetConnection(connection_.get());
+  proc.SetStoredProcName("add_up");
+  proc.ParamByName("A")->SetAsInteger(20);
+  proc.ParamByName("B")->SetAsInteger(22);
+  proc.ExecProc();
+  EXPECT_EQ(proc.ParamByName("TOTAL")->AsInteger(), 42);
+  EXPECT_EQ(names("SELECT n AS name FROM log_lines ORDER BY n"), "1;2;42;");
+}
+
+TEST_F(FirebirdTest, SequencePassesThirtyTwoBits) {
+  connection_->ExecuteDirect("CREATE SEQUENCE big_seq");
+  connection_->ExecuteDirect("ALTER SEQUENCE big_seq RESTART WITH 4294967296");
+  TZSequence sequence;
+  sequence.SetConnection(connection_.get());
+  sequence.SequenceName = "big_seq";
+  EXPECT_EQ(sequence.GetNextValue(), 4294967297LL);
+  EXPECT_EQ(sequence.GetCurrentValue(), 4294967297LL);
+}
+
+TEST_F(FirebirdTest, MetadataListsColumnsAndKeys) {
+  TZSQLMetadata meta;
+  meta.SetConnection(connection_.get());
+  meta.MetadataType = mdColumns;
+  meta.TableName = "people";
+  meta.Open();
+  std::string columns;
+  for (meta.First(); !meta.Eof(); meta.Next()) columns += meta.FieldByName("COLUMN_NAME")->AsString() + ";";
+  EXPECT_EQ(columns, "ID;NAME;SCORE;");
+  meta.Close();
+  meta.MetadataType = mdPrimaryKeys;
+  meta.Open();
+  EXPECT_EQ(meta.FieldByName("COLUMN_NAME")->AsString(), "ID");
+}
+
+TEST_F(FirebirdTest, ErrorsAreClearAndChangeNothing) {
+  EXPECT_THROW(connection_->ExecuteDirect("UPDATE nosuch SET x = 1"), EDatabaseError);
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+
+  TZConnection wrong;
+  wrong.Protocol = "firebird";
+  wrong.HostName = connection_->HostName;
+  wrong.Port = connection_->Port;
+  wrong.Database = connection_->Database;
+  wrong.User = connection_->User;
+  wrong.Password = "not-the-password-" + connection_->Password;
+  try {
+    wrong.Connect();
+    ADD_FAILURE() << "a wrong password was taken";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message.find(wrong.Password), std::string::npos);
+  }
+}
+
+TEST_F(FirebirdTest, PostedEventsReachTheMainThreadUntilAlertsAreCancelled) {
+  struct Handler : TObject {
+    std::vector<std::string> Seen;
+    bool OnMainThread = false;
+    bool Cancel = false;
+    void Handle(TObject*, const std::string& Name, std::int32_t Count, bool& CancelAlerts) {
+      Seen.push_back(Name + " " + std::to_string(Count));
+      OnMainThread = TThread::IsMainThread();
+      CancelAlerts = Cancel;
+    }
+  } handler;
+  TZIBEventAlerter alerter;
+  alerter.SetConnection(connection_.get());
+  alerter.Events()->Add("stock_low");
+  alerter.Events()->Add("other");
+  alerter.OnEventAlert = TEventAlert::Of<&Handler::Handle>(&handler);
+  alerter.RegisterEvents();
+  ASSERT_TRUE(alerter.Registered());
+  auto post = [&] { connection_->ExecuteDirect("EXECUTE BLOCK AS BEGIN POST_EVENT 'stock_low'; END"); };
+  auto waitFor = [&](std::size_t Count) {
+    for (int i = 0; i < 100 && handler.Seen.size() < Count; ++i) CheckSynchronize(50);
+  };
+  // The first answer only sets where the counts start.
+  CheckSynchronize(300);
+  post();
+  waitFor(1);
+  ASSERT_EQ(handler.Seen, std::vector<std::string>{"stock_low 1"});
+  EXPECT_TRUE(handler.OnMainThread);
+
+  handler.Cancel = true;
+  post();
+  waitFor(2);
+  ASSERT_EQ(handler.Seen.size(), 2u);
+  EXPECT_FALSE(alerter.Registered());
+  post();
+  CheckSynchronize(500);
+  EXPECT_EQ(handler.Seen.size(), 2u);
+}
+
+}  // namespace
