@@ -241,8 +241,6 @@ TEST_F(FirebirdTest, PostedEventsReachTheMainThreadUntilAlertsAreCancelled) {
   auto waitFor = [&](std::size_t Count) {
     for (int i = 0; i < 100 && handler.Seen.size() < Count; ++i) CheckSynchronize(50);
   };
-  // The first answer only sets where the counts start.
-  CheckSynchronize(300);
   post();
   waitFor(1);
   ASSERT_EQ(handler.Seen, std::vector<std::string>{"stock_low 1"});

@@ -3,10 +3,12 @@ program DataZeosServers;
   and Firebird in turn: connect, Ping, the table listed, ExecuteDirect, a
   parameterised UPDATE through PN with RowsAffected, a Cyrillic round trip,
   IndexFieldNames 'name DESC', ApplyUpdates and CancelUpdates, TZUpdateSQL,
-  TZTable, a stored procedure, a sequence past 2^32, and bad SQL refused. }
+  TZTable, a stored procedure, a sequence past 2^32, PostgreSQL notifications
+  and Firebird event alerts on the main thread (a routine that cancels them
+  gets no more), and bad SQL refused. }
 var
   Servers: array[0..3] of string;
-  I: Integer;
+  I, Alerts: Integer;
 
 function Env(const Name: string): string;
 begin
@@ -25,6 +27,70 @@ begin
     D.Next;
   end;
   Print(S);
+end;
+
+procedure PgNotified(Sender: TObject; Event: string; ProcessID: Integer; Payload: string);
+begin
+  if ProcessID > 0 then
+    Print('notify ' + Event + ' ' + Payload);
+  Inc(Alerts);
+end;
+
+// Asks for no further alerts.
+procedure FbAlert(Sender: TObject; EventName: string; EventCount: Integer; var CancelAlerts: Boolean);
+begin
+  Print('alert ' + EventName + ' ' + IntToStr(EventCount));
+  Inc(Alerts);
+  CancelAlerts := True;
+end;
+
+// Lets queued alerts reach their routines until there are Count of them (or
+// about three seconds have passed).
+procedure WaitAlerts(Count: Integer);
+var
+  K: Integer;
+begin
+  K := 0;
+  while (Alerts < Count) and (K < 300) do
+  begin
+    Application.ProcessMessages;
+    Sleep(10);
+    Inc(K);
+  end;
+end;
+
+procedure Alerters(C: TZConnection; const Server: string);
+var
+  PG: TZPgEventAlerter;
+  IB: TZIBEventAlerter;
+begin
+  Alerts := 0;
+  if Server = 'postgresql' then
+  begin
+    PG := TZPgEventAlerter.Create(nil);
+    PG.Connection := C;
+    PG.Events.Add('zs_chan');
+    PG.OnNotify := @PgNotified;
+    PG.Active := True;
+    C.ExecuteDirect('NOTIFY zs_chan, ''hello''');
+    WaitAlerts(1);
+    PG.Free;
+  end;
+  if Server = 'firebird' then
+  begin
+    IB := TZIBEventAlerter.Create(nil);
+    IB.Connection := C;
+    IB.Events.Add('zs_event');
+    IB.OnEventAlert := @FbAlert;
+    IB.RegisterEvents;
+    C.ExecuteDirect('EXECUTE BLOCK AS BEGIN POST_EVENT ''zs_event''; END');
+    WaitAlerts(1);
+    Print(IB.Registered);
+    C.ExecuteDirect('EXECUTE BLOCK AS BEGIN POST_EVENT ''zs_event''; END');
+    WaitAlerts(2);
+    Print('alerts ' + IntToStr(Alerts));
+    IB.Free;
+  end;
 end;
 
 // A fresh Firebird database for the run, made through the Firebird binding.
@@ -205,6 +271,8 @@ begin
     Print('sequence ' + IntToStr(S.GetNextValue));
     S.Free;
   end;
+
+  Alerters(C, Server);
 
   Q.SQL.Text := 'SELEC nothing';
   try

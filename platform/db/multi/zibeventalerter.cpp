@@ -28,6 +28,8 @@ constexpr TParamInfo alertParams[] = {{0, "Sender", "TObject", &TI_ClassParamete
 // How long the thread waits for the server before it looks at Terminated.
 constexpr int waitSliceMs = 100;
 constexpr ISC_UCHAR eventBlockVersion = 1;
+// How long RegisterEvents waits for the server's first answer.
+constexpr int baselineWaitMs = 5000;
 // One registration carries at most this many names.
 constexpr int maxEvents = 15;
 
@@ -71,7 +73,8 @@ constinit const TTypeInfo TI_TZEventAlert = MethodTypeInfo("TEventAlert", mkProc
 
 // Queues the registration on the alerter's own attachment and, each time the
 // server answers, the events whose counts grew for the main thread. The
-// server's first answer only gives the counts to start from.
+// server's first answer only gives the counts to start from; WaitBaseline
+// waits for it, so that every event posted afterwards is reported.
 class TZIBEventThread : public TThread {
  public:
   TZIBEventThread(TZIBEventAlerter* Alerter, TIBDatabase* Database, const std::vector<std::string>& Names)
@@ -92,6 +95,11 @@ class TZIBEventThread : public TThread {
   void Execute() override {
     bool baseline = true;
     bool queued = queue();
+    if (!queued) {
+      std::lock_guard lock(mutex_);
+      refused_ = ready_ = true;
+      answered_.notify_all();
+    }
     while (queued && !Terminated()) {
       std::vector<ISC_UCHAR> answer;
       {
@@ -111,6 +119,11 @@ class TZIBEventThread : public TThread {
         }
         block_ = answer;
       }
+      if (baseline) {
+        std::lock_guard lock(mutex_);
+        ready_ = true;
+        answered_.notify_all();
+      }
       baseline = false;
       queued = queue();
     }
@@ -118,6 +131,14 @@ class TZIBEventThread : public TThread {
       ISC_STATUS_ARRAY status{};
       fbEvents().cancelEvents(status, database_->Handle(), &eventId_);
     }
+  }
+
+ public:
+  // False when the server refused the registration.
+  bool WaitBaseline(int TimeoutMs) {
+    std::unique_lock lock(mutex_);
+    answered_.wait_for(lock, std::chrono::milliseconds(TimeoutMs), [&] { return ready_; });
+    return !refused_;
   }
 
  private:
@@ -132,7 +153,7 @@ class TZIBEventThread : public TThread {
     std::lock_guard lock(self->mutex_);
     self->answer_.assign(Updated, Updated + Length);
     self->fired_ = true;
-    self->answered_.notify_one();
+    self->answered_.notify_all();
   }
 
   TZIBEventAlerter* alerter_;
@@ -144,6 +165,8 @@ class TZIBEventThread : public TThread {
   std::condition_variable answered_;
   std::vector<ISC_UCHAR> answer_;
   bool fired_ = false;
+  bool ready_ = false;  // the first answer is taken
+  bool refused_ = false;
 };
 
 VELKO_CLASS_DEFINE(TZIBEventAlerter, TComponent, nullptr)
@@ -221,6 +244,10 @@ void TZIBEventAlerter::RegisterEvents() {
   listener_ = new TZIBEventThread(this, database.release(), names);
   registered_ = true;
   listener_->Start();
+  if (!listener_->WaitBaseline(baselineWaitMs)) {
+    UnRegisterEvents();
+    DatabaseError("The server refused the event registration", this);
+  }
 }
 
 void TZIBEventAlerter::UnRegisterEvents() {
