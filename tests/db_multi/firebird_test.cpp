@@ -198,6 +198,13 @@ TEST_F(FirebirdTest, MetadataListsColumnsAndKeys) {
   meta.MetadataType = mdPrimaryKeys;
   meta.Open();
   EXPECT_EQ(meta.FieldByName("COLUMN_NAME")->AsString(), "ID");
+  meta.Close();
+  connection_->ExecuteDirect("CREATE TABLE pets (id INTEGER NOT NULL PRIMARY KEY, owner INTEGER REFERENCES people)");
+  meta.MetadataType = mdExportedKeys;
+  meta.Open();
+  EXPECT_EQ(meta.FieldByName("FKTABLE_NAME")->AsString() + "." + meta.FieldByName("FKCOLUMN_NAME")->AsString(),
+            "PETS.OWNER");
+  EXPECT_EQ(meta.RecordCount(), 1);
 }
 
 TEST_F(FirebirdTest, ErrorsAreClearAndChangeNothing) {

@@ -447,6 +447,7 @@ TEST_P(ZDatasetTest, StoredProceduresTakeTheirParametersFromTheCatalog) {
 }
 
 TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
+  connection_->ExecuteDirect("DROP TABLE IF EXISTS pair_notes");
   connection_->ExecuteDirect("DROP TABLE IF EXISTS pairs");
   connection_->ExecuteDirect(
       "CREATE TABLE pairs (a INTEGER NOT NULL, b INTEGER NOT NULL, note VARCHAR(20), PRIMARY KEY (b, a))");
@@ -521,6 +522,26 @@ TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
     EXPECT_EQ(column("SEQUENCE_NAME"), "listed_seq;");
     meta.Close();
   }
+  // Foreign keys: imported by the table that holds them, exported by the one they name.
+  connection_->ExecuteDirect(
+      "CREATE TABLE pair_notes (id INTEGER PRIMARY KEY, pa INTEGER, pb INTEGER, FOREIGN KEY (pb, pa) REFERENCES "
+      "pairs (b, a))");
+  auto keys = [&](TZMetadataType Type, const char* Table) {
+    meta.MetadataType = Type;
+    meta.TableName = Table;
+    meta.Open();
+    std::string text;
+    for (meta.First(); !meta.Eof(); meta.Next())
+      text += meta.FieldByName("FKTABLE_NAME")->AsString() + "." + meta.FieldByName("FKCOLUMN_NAME")->AsString() +
+              ">" + meta.FieldByName("PKTABLE_NAME")->AsString() + "." +
+              meta.FieldByName("PKCOLUMN_NAME")->AsString() + ";";
+    meta.Close();
+    return text;
+  };
+  EXPECT_EQ(keys(mdImportedKeys, "pair_notes"), "pair_notes.pb>pairs.b;pair_notes.pa>pairs.a;");
+  EXPECT_EQ(keys(mdExportedKeys, "pairs"), "pair_notes.pb>pairs.b;pair_notes.pa>pairs.a;");
+  EXPECT_EQ(keys(mdImportedKeys, "pairs"), "");
+  connection_->ExecuteDirect("DROP TABLE pair_notes");
   meta.MetadataType = mdCrossReference;
   EXPECT_THROW(meta.Open(), EDatabaseError);
 }

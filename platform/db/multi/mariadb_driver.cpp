@@ -219,6 +219,13 @@ class TMariaSession : public TSqlSession {
             "information_schema.tables WHERE table_schema = DATABASE() AND table_type = 'SEQUENCE' AND (? = '' OR "
             "table_name = ?) ORDER BY table_name",
             {Variant(Table), Variant(Table)});
+      case TSqlCatalogKind::ForeignKeys:
+        return Execute(
+            "SELECT referenced_table_name AS PKTABLE_NAME, referenced_column_name AS PKCOLUMN_NAME, table_name AS "
+            "FKTABLE_NAME, column_name AS FKCOLUMN_NAME, ordinal_position AS KEY_SEQ, constraint_name AS FK_NAME "
+            "FROM information_schema.key_column_usage WHERE table_schema = DATABASE() AND referenced_table_name IS "
+            "NOT NULL AND (table_name = ? OR referenced_table_name = ?) ORDER BY 6, 5",
+            {Variant(Table), Variant(Table)});
     }
     return {};
   }

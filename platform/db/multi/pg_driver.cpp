@@ -347,6 +347,15 @@ class TPgSession : public TSqlSession {
             "SELECT current_database() AS SEQUENCE_CAT, schemaname AS SEQUENCE_SCHEM, sequencename AS "
             "SEQUENCE_NAME FROM pg_sequences WHERE ($1 = '' OR sequencename = $1) ORDER BY 2, 3",
             {Variant(Table)});
+      case TSqlCatalogKind::ForeignKeys:
+        return Execute(
+            "SELECT pk.relname AS PKTABLE_NAME, pa.attname AS PKCOLUMN_NAME, fk.relname AS FKTABLE_NAME, fa.attname "
+            "AS FKCOLUMN_NAME, k.n AS KEY_SEQ, c.conname AS FK_NAME FROM pg_constraint c JOIN pg_class fk ON fk.oid "
+            "= c.conrelid JOIN pg_class pk ON pk.oid = c.confrelid CROSS JOIN LATERAL "
+            "generate_subscripts(c.conkey, 1) AS k(n) JOIN pg_attribute fa ON fa.attrelid = c.conrelid AND "
+            "fa.attnum = c.conkey[k.n] JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = "
+            "c.confkey[k.n] WHERE c.contype = 'f' AND (fk.relname = $1 OR pk.relname = $1) ORDER BY 6, 5",
+            {Variant(Table)});
     }
     return {};
   }

@@ -91,8 +91,20 @@ struct TSqlNotification {
 // Indexes: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, NON_UNIQUE, INDEX_NAME, ORDINAL_POSITION, COLUMN_NAME;
 // Procedures: PROCEDURE_CAT, PROCEDURE_SCHEM, PROCEDURE_NAME;
 // Schemas: TABLE_SCHEM, TABLE_CATALOG; Catalogs: TABLE_CAT;
-// Sequences: SEQUENCE_CAT, SEQUENCE_SCHEM, SEQUENCE_NAME.
-enum class TSqlCatalogKind { Tables, Columns, PrimaryKeys, Indexes, Procedures, Schemas, Catalogs, Sequences };
+// Sequences: SEQUENCE_CAT, SEQUENCE_SCHEM, SEQUENCE_NAME;
+// ForeignKeys (those of the table and those that refer to it): PKTABLE_NAME,
+// PKCOLUMN_NAME, FKTABLE_NAME, FKCOLUMN_NAME, KEY_SEQ, FK_NAME.
+enum class TSqlCatalogKind {
+  Tables,
+  Columns,
+  PrimaryKeys,
+  Indexes,
+  Procedures,
+  Schemas,
+  Catalogs,
+  Sequences,
+  ForeignKeys
+};
 
 // A stored procedure's parameter as the server's catalog lists it.
 enum class TSqlParamMode { In, Out, InOut, Result };

@@ -214,6 +214,13 @@ class TSqliteSession : public TSqlSession {
       case TSqlCatalogKind::Catalogs: return Execute("SELECT NULL AS TABLE_CAT WHERE 0", {});
       case TSqlCatalogKind::Sequences:
         return Execute("SELECT NULL AS SEQUENCE_CAT, NULL AS SEQUENCE_SCHEM, NULL AS SEQUENCE_NAME WHERE 0", {});
+      case TSqlCatalogKind::ForeignKeys:
+        return Execute(
+            "SELECT f.\"table\" AS PKTABLE_NAME, f.\"to\" AS PKCOLUMN_NAME, m.name AS FKTABLE_NAME, f.\"from\" AS "
+            "FKCOLUMN_NAME, f.seq + 1 AS KEY_SEQ, NULL AS FK_NAME FROM sqlite_master m JOIN "
+            "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND (m.name = ?1 OR f.\"table\" = ?1) ORDER "
+            "BY m.name, f.id, f.seq",
+            {Variant(Table)});
     }
     return {};
   }

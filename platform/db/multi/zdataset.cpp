@@ -892,6 +892,8 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
     case mdSchemas: kind = TSqlCatalogKind::Schemas; break;
     case mdCatalogs: kind = TSqlCatalogKind::Catalogs; break;
     case mdSequences: kind = TSqlCatalogKind::Sequences; break;
+    case mdImportedKeys:
+    case mdExportedKeys: kind = TSqlCatalogKind::ForeignKeys; break;
     case mdTableTypes: {
       TSqlResult types;
       types.Columns = {text("TABLE_TYPE")};
@@ -918,7 +920,7 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
     default: DatabaseErrorFmt("Metadata type %s is not supported", {GetEnumName(&TI_TZMetadataType, MetadataType)});
   }
   bool perTable = kind == TSqlCatalogKind::Columns || kind == TSqlCatalogKind::PrimaryKeys ||
-                  kind == TSqlCatalogKind::Indexes;
+                  kind == TSqlCatalogKind::Indexes || kind == TSqlCatalogKind::ForeignKeys;
   if (perTable && TableName.empty()) DatabaseError("Table name is not defined", this);
   std::string narrowing = kind == TSqlCatalogKind::Procedures  ? ProcedureName
                           : kind == TSqlCatalogKind::Sequences ? SequenceName
@@ -926,5 +928,14 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
   TSqlResult result = session().Catalog(kind, narrowing);
   if (kind == TSqlCatalogKind::Columns && !ColumnName.empty())
     std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) { return Row[3].toString() != ColumnName; });
+  // Imported keys are the table's own (FKTABLE_NAME), exported ones those
+  // that refer to it (PKTABLE_NAME); the catalog may fold the name's case.
+  if (kind == TSqlCatalogKind::ForeignKeys) {
+    std::size_t side = MetadataType == mdImportedKeys ? 2 : 0;
+    std::string name = TableName.size() >= 2 && TableName.front() == '"' ? TableName.substr(1, TableName.size() - 2)
+                                                                         : TableName;
+    std::erase_if(result.Rows,
+                  [&](const std::vector<Variant>& Row) { return !AnsiSameText(Row[side].toString(), name); });
+  }
   ReadSqlResult(result, Reader);
 }
