@@ -67,21 +67,9 @@ constexpr const char* noCatalog = "CAST(NULL AS VARCHAR(1)) AS TABLE_CAT, CAST(N
 class TFbSession : public TSqlSession {
  public:
   explicit TFbSession(const TSqlConnectSettings& Settings) {
-    // host[/port]:path, or the path alone for a local database.
-    std::string host = Settings.HostName;
-    if (!host.empty() && Settings.Port) host += "/" + std::to_string(Settings.Port);
-    database_.DatabaseName = host.empty() ? Settings.Database : host + ":" + Settings.Database;
-    // One line a value: a value cannot add parameters of its own.
-    if (!Settings.User.empty()) database_.Params()->Add("user_name=" + Settings.User);
-    if (!Settings.Password.empty()) database_.Params()->Add("password=" + Settings.Password);
-    database_.Params()->Add("lc_ctype=UTF8");
     transaction_.SetDefaultDatabase(&database_);
     database_.SetDefaultTransaction(&transaction_);
-    try {
-      database_.Open();
-    } catch (const Exception& e) {
-      DatabaseError("Cannot connect to the Firebird server: " + e.Message);
-    }
+    AttachFirebirdDatabase(database_, Settings);
   }
   ~TFbSession() override {
     try {
@@ -319,6 +307,22 @@ class TFbSession : public TSqlSession {
 };
 
 }  // namespace
+
+void AttachFirebirdDatabase(TIBDatabase& Database, const TSqlConnectSettings& Settings) {
+  // host[/port]:path, or the path alone for a local database.
+  std::string host = Settings.HostName;
+  if (!host.empty() && Settings.Port) host += "/" + std::to_string(Settings.Port);
+  Database.DatabaseName = host.empty() ? Settings.Database : host + ":" + Settings.Database;
+  // One line a value: a value cannot add parameters of its own.
+  if (!Settings.User.empty()) Database.Params()->Add("user_name=" + Settings.User);
+  if (!Settings.Password.empty()) Database.Params()->Add("password=" + Settings.Password);
+  Database.Params()->Add("lc_ctype=UTF8");
+  try {
+    Database.Open();
+  } catch (const Exception& e) {
+    DatabaseError("Cannot connect to the Firebird server: " + e.Message);
+  }
+}
 
 std::unique_ptr<TSqlSession> OpenFirebirdSession(const TSqlConnectSettings& Settings) {
   return std::make_unique<TFbSession>(Settings);

@@ -5,10 +5,15 @@
 
 #include "platform/db/multi/sql_driver.h"
 
+class TIBDatabase;
+
 std::unique_ptr<TSqlSession> OpenPostgreSqlSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenSqliteSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenMariaDbSession(const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenFirebirdSession(const TSqlConnectSettings& Settings);
+// Attaches Database (not yet connected) to the server and database the
+// settings name, with UTF8 texts; raises EDatabaseError when it cannot.
+void AttachFirebirdDatabase(TIBDatabase& Database, const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenFreeTdsSession(const TSqlConnectSettings& Settings);
 
 // A parameter value in the text form the servers parse: numbers with a point,

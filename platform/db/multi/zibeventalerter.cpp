@@ -16,6 +16,7 @@
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/db/multi/sql_drivers.h"
 #include "platform/db/multi/sql_library.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/rtl/utf8.h"
@@ -230,16 +231,8 @@ void TZIBEventAlerter::RegisterEvents() {
   for (const std::string& name : names)
     if (name.size() > 255) DatabaseError("Event name is too long: " + name.substr(0, 40) + "...", this);
   auto database = std::make_unique<TIBDatabase>();
-  std::string host = connection_->HostName;
-  if (!host.empty() && connection_->Port) host += "/" + std::to_string(connection_->Port);
-  database->DatabaseName = host.empty() ? connection_->Database : host + ":" + connection_->Database;
-  if (!connection_->User.empty()) database->Params()->Add("user_name=" + connection_->User);
-  if (!connection_->Password.empty()) database->Params()->Add("password=" + connection_->Password);
-  try {
-    database->Open();
-  } catch (const Exception& e) {
-    DatabaseError("Cannot connect to the Firebird server: " + e.Message, this);
-  }
+  AttachFirebirdDatabase(*database, {connection_->HostName, connection_->Port, connection_->Database,
+                                     connection_->User, connection_->Password});
   fbEvents();  // a missing entry point raises here, not in the thread
   listener_ = new TZIBEventThread(this, database.release(), names);
   registered_ = true;
