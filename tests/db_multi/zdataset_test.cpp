@@ -89,6 +89,26 @@ TEST_P(ZDatasetTest, ReadsRowsWithTypesAndUtf8Texts) {
   EXPECT_GE(tables.IndexOf("people"), 0);
 }
 
+TEST_P(ZDatasetTest, TextFieldsHoldTheirDeclaredLengthInAnyScript) {
+  // name is VARCHAR(40): forty Cyrillic letters take eighty bytes.
+  std::string forty;
+  for (int i = 0; i < 40; ++i) forty += "ж";
+  auto q = query("SELECT id, name FROM people ORDER BY id");
+  q->Open();
+  q->Edit();
+  q->FieldByName("name")->SetAsString(forty);
+  q->Post();
+  EXPECT_EQ(names(), forty + ";Борис;Vera;");
+  q->Close();
+  q->Open();
+  EXPECT_EQ(q->FieldByName("name")->AsString(), forty);
+  // An expression's text has no declared length; it gets room all the same.
+  auto longer = query("SELECT name || name AS name FROM people WHERE id = 1");
+  if (GetParam() == "mariadb") longer->SQL()->SetText("SELECT CONCAT(name, name) AS name FROM people WHERE id = 1");
+  longer->Open();
+  EXPECT_EQ(longer->FieldByName("name")->AsString(), forty + forty);
+}
+
 TEST_P(ZDatasetTest, ParametersAreBoundNotPasted) {
   auto q = query("UPDATE people SET name = :name WHERE id = :id");
   q->ParamByName("name")->SetAsString("O'Brien'; DROP TABLE people; --");
