@@ -561,8 +561,17 @@ TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
   EXPECT_EQ(keys(mdImportedKeys, "pair_notes"), "pair_notes.pb>pairs.b;pair_notes.pa>pairs.a;");
   EXPECT_EQ(keys(mdExportedKeys, "pairs"), "pair_notes.pb>pairs.b;pair_notes.pa>pairs.a;");
   EXPECT_EQ(keys(mdImportedKeys, "pairs"), "");
+  meta.ForeignTableName = "pair_notes";
+  EXPECT_EQ(keys(mdCrossReference, "pairs"), "pair_notes.pb>pairs.b;pair_notes.pa>pairs.a;");
+  meta.ForeignTableName = "people";
+  EXPECT_EQ(keys(mdCrossReference, "pairs"), "");
   connection_->ExecuteDirect("DROP TABLE pair_notes");
-  meta.MetadataType = mdCrossReference;
+  meta.MetadataType = mdBestRowIdentifier;
+  meta.TableName = "pairs";
+  meta.Open();
+  EXPECT_EQ(column("COLUMN_NAME"), "b;a;");
+  meta.Close();
+  meta.MetadataType = mdTypeInfo;
   EXPECT_THROW(meta.Open(), EDatabaseError);
 }
 

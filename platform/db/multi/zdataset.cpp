@@ -94,6 +94,7 @@ VELKO_PUBLISH(TZSQLMetadata) {
   P.Field("ColumnName", &TI_AnsiString, &TZSQLMetadata::ColumnName);
   P.Field("ProcedureName", &TI_AnsiString, &TZSQLMetadata::ProcedureName);
   P.Field("SequenceName", &TI_AnsiString, &TZSQLMetadata::SequenceName);
+  P.Field("ForeignTableName", &TI_AnsiString, &TZSQLMetadata::ForeignTableName);
 }
 VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
@@ -893,7 +894,20 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
     case mdCatalogs: kind = TSqlCatalogKind::Catalogs; break;
     case mdSequences: kind = TSqlCatalogKind::Sequences; break;
     case mdImportedKeys:
-    case mdExportedKeys: kind = TSqlCatalogKind::ForeignKeys; break;
+    case mdExportedKeys:
+    case mdCrossReference: kind = TSqlCatalogKind::ForeignKeys; break;
+    case mdBestRowIdentifier: {
+      // The primary key identifies a row for the whole session (scope 2);
+      // none of its columns is a pseudo column (1).
+      if (TableName.empty()) DatabaseError("Table name is not defined", this);
+      TSqlResult best;
+      best.Columns = {
+          {"SCOPE", TSqlColumnKind::Integer}, text("COLUMN_NAME"), {"PSEUDO_COLUMN", TSqlColumnKind::Integer}};
+      for (const std::vector<Variant>& key : session().Catalog(TSqlCatalogKind::PrimaryKeys, TableName).Rows)
+        best.Rows.push_back({Variant(2), key[3], Variant(1)});
+      ReadSqlResult(best, Reader);
+      return;
+    }
     case mdTableTypes: {
       TSqlResult types;
       types.Columns = {text("TABLE_TYPE")};
@@ -929,13 +943,18 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
   if (kind == TSqlCatalogKind::Columns && !ColumnName.empty())
     std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) { return Row[3].toString() != ColumnName; });
   // Imported keys are the table's own (FKTABLE_NAME), exported ones those
-  // that refer to it (PKTABLE_NAME); the catalog may fold the name's case.
+  // that refer to it (PKTABLE_NAME), the cross reference those of
+  // ForeignTableName that refer to it; the catalog may fold the names' case.
   if (kind == TSqlCatalogKind::ForeignKeys) {
+    auto unquoted = [](const std::string& Name) {
+      return Name.size() >= 2 && Name.front() == '"' ? Name.substr(1, Name.size() - 2) : Name;
+    };
+    std::string name = unquoted(TableName), foreign = unquoted(ForeignTableName);
     std::size_t side = MetadataType == mdImportedKeys ? 2 : 0;
-    std::string name = TableName.size() >= 2 && TableName.front() == '"' ? TableName.substr(1, TableName.size() - 2)
-                                                                         : TableName;
-    std::erase_if(result.Rows,
-                  [&](const std::vector<Variant>& Row) { return !AnsiSameText(Row[side].toString(), name); });
+    std::erase_if(result.Rows, [&](const std::vector<Variant>& Row) {
+      return !AnsiSameText(Row[side].toString(), name) ||
+             (MetadataType == mdCrossReference && !AnsiSameText(Row[2].toString(), foreign));
+    });
   }
   ReadSqlResult(result, Reader);
 }

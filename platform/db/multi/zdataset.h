@@ -264,6 +264,8 @@ class TZSQLMetadata : public TZAbstractRODataset {
   std::string ProcedureName;
   // Narrows Sequences to one name.
   std::string SequenceName;
+  // The table whose keys CrossReference lists (those that refer to TableName).
+  std::string ForeignTableName;
 
  protected:
   void readOpenRows(TSqlRowReader& Reader) override;
