@@ -145,6 +145,14 @@ TEST_F(FirebirdTest, ExplicitTransactionsCommitAndRollBack) {
   connection_->ExecuteDirect("DELETE FROM people WHERE id = 1");
   connection_->Commit();
   EXPECT_EQ(names(), "Борис;Vera;");
+  // A savepoint is the server's: rolling back to it keeps the transaction.
+  connection_->StartTransaction();
+  connection_->ExecuteDirect("SAVEPOINT before_delete");
+  connection_->ExecuteDirect("DELETE FROM people WHERE id = 2");
+  connection_->ExecuteDirect("ROLLBACK TO SAVEPOINT before_delete");
+  connection_->ExecuteDirect("DELETE FROM people WHERE id = 3");
+  connection_->Commit();
+  EXPECT_EQ(names(), "Борис;");
 }
 
 TEST_F(FirebirdTest, ScriptWithSetTermMakesAProcedureThatRuns) {

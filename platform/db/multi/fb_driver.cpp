@@ -236,10 +236,18 @@ class TFbSession : public TSqlSession {
 
   TSqlResult run(const std::string& Sql, const std::vector<Variant>& Params) {
     TSqlResult result;
-    // A script's COMMIT and ROLLBACK end the session's own transaction.
-    std::string word = catalogName(Sql.substr(0, Sql.find_first_of(" \t\r\n;")));
-    if (Params.empty() && (word == "COMMIT" || word == "ROLLBACK")) {
-      bool commit = word == "COMMIT";
+    // A script's COMMIT and ROLLBACK [WORK] end the session's own transaction
+    // (ROLLBACK TO SAVEPOINT and the like go to the server).
+    std::string words;
+    for (char c : Sql)
+      if (c == ';' || std::isspace(static_cast<unsigned char>(c))) {
+        if (!words.empty() && words.back() != ' ') words += ' ';
+      } else {
+        words += char(std::toupper(static_cast<unsigned char>(c)));
+      }
+    if (!words.empty() && words.back() == ' ') words.pop_back();
+    bool commit = words == "COMMIT" || words == "COMMIT WORK";
+    if (Params.empty() && (commit || words == "ROLLBACK" || words == "ROLLBACK WORK")) {
       explicit_ = false;
       if (transaction_.InTransaction()) commit ? transaction_.Commit() : transaction_.Rollback();
       return result;
