@@ -213,6 +213,13 @@ TEST_F(FirebirdTest, MetadataListsColumnsAndKeys) {
   EXPECT_EQ(meta.FieldByName("FKTABLE_NAME")->AsString() + "." + meta.FieldByName("FKCOLUMN_NAME")->AsString(),
             "PETS.OWNER");
   EXPECT_EQ(meta.RecordCount(), 1);
+  meta.Close();
+  // The table's owner holds every privilege on it.
+  meta.MetadataType = mdTablePrivileges;
+  meta.Open();
+  std::string privileges;
+  for (meta.First(); !meta.Eof(); meta.Next()) privileges += meta.FieldByName("PRIVILEGE")->AsString() + ";";
+  EXPECT_NE(privileges.find("SELECT;"), std::string::npos) << privileges;
 }
 
 TEST_F(FirebirdTest, ErrorsAreClearAndChangeNothing) {

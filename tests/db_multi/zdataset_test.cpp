@@ -571,6 +571,18 @@ TEST_P(ZDatasetTest, MetadataListsTablesColumnsKeysAndIndexes) {
   meta.Open();
   EXPECT_EQ(column("COLUMN_NAME"), "b;a;");
   meta.Close();
+  // The owner's own privileges on the table (SQLite grants nothing; MariaDB
+  // lists grants on single tables only).
+  meta.MetadataType = mdTablePrivileges;
+  meta.Open();
+  std::string privileges = column("PRIVILEGE");
+  if (GetParam() == "postgresql") {
+    EXPECT_NE(privileges.find("SELECT;"), std::string::npos) << privileges;
+  }
+  if (GetParam() == "sqlite") {
+    EXPECT_EQ(privileges, "");
+  }
+  meta.Close();
   meta.MetadataType = mdTypeInfo;
   EXPECT_THROW(meta.Open(), EDatabaseError);
 }

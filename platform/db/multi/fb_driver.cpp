@@ -168,6 +168,17 @@ class TFbSession : public TSqlSession {
             "fs.RDB$FIELD_POSITION WHERE fk.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND (fk.RDB$RELATION_NAME = "
             "CAST(:p1 AS VARCHAR(63)) OR pk.RDB$RELATION_NAME = CAST(:p2 AS VARCHAR(63))) ORDER BY 6, 5",
             {name, name});
+      case TSqlCatalogKind::TablePrivileges:
+        return Execute(std::string("SELECT ") + noCatalog +
+                           "TRIM(p.RDB$RELATION_NAME) AS TABLE_NAME, TRIM(p.RDB$GRANTOR) AS GRANTOR, "
+                           "TRIM(p.RDB$USER) AS GRANTEE, CASE TRIM(p.RDB$PRIVILEGE) WHEN 'S' THEN 'SELECT' WHEN 'I' "
+                           "THEN 'INSERT' WHEN 'U' THEN 'UPDATE' WHEN 'D' THEN 'DELETE' WHEN 'R' THEN 'REFERENCES' "
+                           "ELSE TRIM(p.RDB$PRIVILEGE) END AS PRIVILEGE, CASE WHEN p.RDB$GRANT_OPTION = 1 THEN 'YES' "
+                           "ELSE 'NO' END AS IS_GRANTABLE FROM RDB$USER_PRIVILEGES p JOIN RDB$RELATIONS r ON "
+                           "r.RDB$RELATION_NAME = p.RDB$RELATION_NAME WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0 AND "
+                           "p.RDB$FIELD_NAME IS NULL AND (CAST(:p1 AS VARCHAR(63)) = '' OR p.RDB$RELATION_NAME = "
+                           "CAST(:p2 AS VARCHAR(63))) ORDER BY 3, 6, 5",
+                       {name, name});
     }
     return {};
   }

@@ -226,6 +226,13 @@ class TMariaSession : public TSqlSession {
             "FROM information_schema.key_column_usage WHERE table_schema = DATABASE() AND referenced_table_name IS "
             "NOT NULL AND (table_name = ? OR referenced_table_name = ?) ORDER BY 6, 5",
             {Variant(Table), Variant(Table)});
+      case TSqlCatalogKind::TablePrivileges:
+        return Execute(
+            "SELECT table_schema AS TABLE_CAT, NULL AS TABLE_SCHEM, table_name AS TABLE_NAME, NULL AS GRANTOR, "
+            "grantee AS GRANTEE, privilege_type AS PRIVILEGE, is_grantable AS IS_GRANTABLE FROM "
+            "information_schema.table_privileges WHERE table_schema = DATABASE() AND (? = '' OR table_name = ?) "
+            "ORDER BY 3, 6, 5",
+            {Variant(Table), Variant(Table)});
     }
     return {};
   }

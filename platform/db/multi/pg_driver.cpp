@@ -356,6 +356,13 @@ class TPgSession : public TSqlSession {
             "fa.attnum = c.conkey[k.n] JOIN pg_attribute pa ON pa.attrelid = c.confrelid AND pa.attnum = "
             "c.confkey[k.n] WHERE c.contype = 'f' AND (fk.relname = $1 OR pk.relname = $1) ORDER BY 6, 5",
             {Variant(Table)});
+      case TSqlCatalogKind::TablePrivileges:
+        return Execute(
+            "SELECT table_catalog AS TABLE_CAT, table_schema AS TABLE_SCHEM, table_name AS TABLE_NAME, grantor AS "
+            "GRANTOR, grantee AS GRANTEE, privilege_type AS PRIVILEGE, is_grantable AS IS_GRANTABLE FROM "
+            "information_schema.table_privileges WHERE table_schema " +
+                std::string(userSchemas) + " AND ($1 = '' OR table_name = $1) ORDER BY 3, 6, 5",
+            {Variant(Table)});
     }
     return {};
   }

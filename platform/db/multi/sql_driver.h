@@ -93,7 +93,9 @@ struct TSqlNotification {
 // Schemas: TABLE_SCHEM, TABLE_CATALOG; Catalogs: TABLE_CAT;
 // Sequences: SEQUENCE_CAT, SEQUENCE_SCHEM, SEQUENCE_NAME;
 // ForeignKeys (those of the table and those that refer to it): PKTABLE_NAME,
-// PKCOLUMN_NAME, FKTABLE_NAME, FKCOLUMN_NAME, KEY_SEQ, FK_NAME.
+// PKCOLUMN_NAME, FKTABLE_NAME, FKCOLUMN_NAME, KEY_SEQ, FK_NAME;
+// TablePrivileges: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, GRANTOR, GRANTEE,
+// PRIVILEGE, IS_GRANTABLE.
 enum class TSqlCatalogKind {
   Tables,
   Columns,
@@ -103,7 +105,8 @@ enum class TSqlCatalogKind {
   Schemas,
   Catalogs,
   Sequences,
-  ForeignKeys
+  ForeignKeys,
+  TablePrivileges
 };
 
 // A stored procedure's parameter as the server's catalog lists it.

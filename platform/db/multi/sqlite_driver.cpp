@@ -221,6 +221,12 @@ class TSqliteSession : public TSqlSession {
             "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' AND (m.name = ?1 OR f.\"table\" = ?1) ORDER "
             "BY m.name, f.id, f.seq",
             {Variant(Table)});
+      case TSqlCatalogKind::TablePrivileges:
+        // A database file grants nothing: whoever can open it may do everything.
+        return Execute(
+            "SELECT NULL AS TABLE_CAT, NULL AS TABLE_SCHEM, NULL AS TABLE_NAME, NULL AS GRANTOR, NULL AS GRANTEE, NULL "
+            "AS PRIVILEGE, NULL AS IS_GRANTABLE WHERE 0",
+            {});
     }
     return {};
   }

@@ -893,6 +893,7 @@ void TZSQLMetadata::readOpenRows(TSqlRowReader& Reader) {
     case mdSchemas: kind = TSqlCatalogKind::Schemas; break;
     case mdCatalogs: kind = TSqlCatalogKind::Catalogs; break;
     case mdSequences: kind = TSqlCatalogKind::Sequences; break;
+    case mdTablePrivileges: kind = TSqlCatalogKind::TablePrivileges; break;
     case mdImportedKeys:
     case mdExportedKeys:
     case mdCrossReference: kind = TSqlCatalogKind::ForeignKeys; break;
