@@ -37,12 +37,12 @@ void settle() {
 
 std::string cellText(int r, int c) { return "r" + std::to_string(r) + "c" + std::to_string(c); }
 
-// 200,000 records of ten fields of 9 or 10 bytes: a little over 20 MB.
+// 222,000 records of ten fields of 8 bytes and their separators: 20 MB.
 std::string writeCsv() {
   const std::string file = (std::filesystem::temp_directory_path() / "velko_bench_string_grid.csv").string();
   std::ofstream out(file, std::ios::binary);
   std::string line;
-  for (int r = 0; r < 200000; ++r) {
+  for (int r = 0; r < 222000; ++r) {
     line.clear();
     for (int c = 0; c < kCols; ++c) {
       if (c) line += ',';

@@ -402,14 +402,17 @@ void TCustomGrid::SetRowCount(int v) {
   changed();
 }
 
+// New fixed counts show the grid from its first scrollable cell.
 void TCustomGrid::SetFixedCols(int v) {
   fixedCols_ = std::clamp(v, 0, ColCount());
+  leftCol_ = fixedCols_;
   columnsChanged();
   clampCursor();
 }
 
 void TCustomGrid::SetFixedRows(int v) {
   fixedRows_ = std::clamp(v, 0, RowCount());
+  topRow_ = fixedRows_;
   clampCursor();
   changed();
 }
@@ -802,11 +805,18 @@ std::string TCustomGrid::DisplayText(int aCol, int aRow) const {
   return GetCells(aCol, aRow);
 }
 
+// The canvas starts each cell afresh. Without routines that may change the
+// font or pen, the font was set once for the paint and only its colour needs
+// setting back.
 void TCustomGrid::PrepareCanvas(int aCol, int aRow, TGridDrawState aState) {
   TCanvas* c = Canvas();
-  c->Font()->Assign(Font());
+  if (OnPrepareCanvas.Assigned() || OnDrawCell.Assigned()) {
+    c->Font()->Assign(Font());
+    c->Pen()->SetColor(GridLineColor);
+  } else {
+    c->Font()->SetColor(Font()->Color());
+  }
   c->Brush()->SetStyle(bsSolid);
-  c->Pen()->SetColor(GridLineColor);
   if (aState.Contains(gdFixed)) {
     c->Brush()->SetColor(fixedColor_);
   } else if (aState.Contains(gdSelected) && !(aState.Contains(gdFocused) && !options_.Contains(goDrawFocusSelected) &&
@@ -849,6 +859,7 @@ void TCustomGrid::Paint() {
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(BackgroundColor());
   c->FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
+  c->Font()->Assign(Font());
   std::weak_ptr<bool> alive = AliveToken();
   // The rows and columns on screen: the fixed ones, then from the top-left cell
   // until the client area ends.
@@ -864,14 +875,13 @@ void TCustomGrid::Paint() {
   };
   const std::vector<int> rows = shown(fixedRows_, topRow_, RowCount(), rows_, ClientHeight());
   const std::vector<int> cols = shown(fixedCols_, leftCol_, ColCount(), cols_, ClientWidth());
-  const bool focused = Focused();
+  TRect focusRect{};
   for (int r : rows)
     for (int col : cols) {
       const TRect rect = CellRect(col, r);
       if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) continue;
       TGridDrawState state;
-      const bool fixed = col < fixedCols_ || r < fixedRows_;
-      if (fixed) state.Include(gdFixed);
+      if (col < fixedCols_ || r < fixedRows_) state.Include(gdFixed);
       else {
         if (isSelected(col, r)) state.Include(gdSelected);
         if (col == col_ && r == row_) state.Include(gdFocused);
@@ -880,19 +890,48 @@ void TCustomGrid::Paint() {
       if (alive.expired()) return;
       DrawCell(col, r, rect, state);
       if (alive.expired()) return;
-      // Lines on the right and bottom edges.
-      const bool vert = options_.Contains(fixed ? goFixedVertLine : goVertLine);
-      const bool horz = options_.Contains(fixed ? goFixedHorzLine : goHorzLine);
-      if (gridLineWidth_ > 0 && (vert || horz)) {
-        c->Brush()->SetStyle(bsSolid);
-        c->Brush()->SetColor(fixed ? clBtnShadow : GridLineColor);
-        if (vert) c->FillRect(Rect(rect.Right - gridLineWidth_, rect.Top, rect.Right, rect.Bottom));
-        if (horz) c->FillRect(Rect(rect.Left, rect.Bottom - gridLineWidth_, rect.Right, rect.Bottom));
-      }
-      if (state.Contains(gdFocused) && focused && !options_.Contains(goRowSelect))
-        DrawDottedRect(c, Rect(rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1), clWindowText);
+      if (state.Contains(gdFocused)) focusRect = rect;
     }
+  paintLines(rows, cols);
+  if (focusRect.Right > focusRect.Left && Focused() && !options_.Contains(goRowSelect))
+    DrawDottedRect(c, Rect(focusRect.Left, focusRect.Top, focusRect.Right - 1, focusRect.Bottom - 1), clWindowText);
   TCustomControl::Paint();
+}
+
+// The lines on the right and bottom edge of every cell shown, as one stroke per
+// row and column and kind of cell: the fixed cells' lines in the shadow colour,
+// the others in GridLineColor, each when the options ask for them.
+void TCustomGrid::paintLines(const std::vector<int>& Rows, const std::vector<int>& Cols) {
+  if (gridLineWidth_ <= 0 || Rows.empty() || Cols.empty()) return;
+  TCanvas* c = Canvas();
+  const int w = gridLineWidth_;
+  const int fixedRight = cols_.Offset(fixedCols_), fixedBottom = rows_.Offset(fixedRows_);
+  const int right = colStart(Cols.back()) + cols_.Size(Cols.back());
+  const int bottom = rowStart(Rows.back()) + rows_.Size(Rows.back());
+  auto stroke = [c](TColor color, const TRect& r) {
+    if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+    c->Brush()->SetColor(color);
+    c->FillRect(r);
+  };
+  c->Brush()->SetStyle(bsSolid);
+  for (const bool fixedPass : {false, true}) {
+    const TColor color = fixedPass ? clBtnShadow : GridLineColor;
+    if (options_.Contains(fixedPass ? goFixedHorzLine : goHorzLine))
+      for (int r : Rows) {
+        const int y = rowStart(r) + rows_.Size(r) - w;
+        // A fixed row is fixed all along; another one only across the fixed columns.
+        const int from = fixedPass ? 0 : (r < fixedRows_ ? right : fixedRight);
+        const int to = fixedPass ? (r < fixedRows_ ? right : fixedRight) : right;
+        stroke(color, Rect(from, y, to, y + w));
+      }
+    if (options_.Contains(fixedPass ? goFixedVertLine : goVertLine))
+      for (int k : Cols) {
+        const int x = colStart(k) + cols_.Size(k) - w;
+        const int from = fixedPass ? 0 : (k < fixedCols_ ? bottom : fixedBottom);
+        const int to = fixedPass ? (k < fixedCols_ ? bottom : fixedBottom) : bottom;
+        stroke(color, Rect(x, from, x + w, to));
+      }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/classes/collection.h"
 #include "platform/gui/axis_geometry.h"
@@ -320,6 +321,7 @@ class TCustomGrid : public TCustomControl {
   // The column border at X a sizing drag can take (-1: none).
   int sizingColAt(int X, int Y) const;
   void applyColumnWidths();
+  void paintLines(const std::vector<int>& Rows, const std::vector<int>& Cols);
   bool isSelected(int ACol, int ARow) const;
   TAxisSizes cols_, rows_;
   int fixedCols_ = 1, fixedRows_ = 1;

@@ -370,6 +370,11 @@ TEST(AdditionalControlsForm, LoadsSavesAndReloadsEqual) {
   ASSERT_NE(pair, nullptr);
   EXPECT_EQ(pair->Sides(1), reloaded.FindComponent("PairRight"));
   EXPECT_EQ(dynamic_cast<TLabeledEdit*>(reloaded.FindComponent("Named"))->EditLabel()->Caption(), "Name");
+  auto* values = dynamic_cast<TValueListEditor*>(reloaded.FindComponent("Values"));
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(values->ColCount(), 2);
+  EXPECT_EQ(values->Strings()->Text(), "Key=Value\n");
+  EXPECT_EQ(values->TitleCaptions()->Text(), "Key\nValue\n");
 
   reloaded.Show();
   Settle();

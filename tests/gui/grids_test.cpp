@@ -231,6 +231,8 @@ TEST(StringGrid, AnUnreadableCsvFileRaisesAndChangesNothing) {
 TEST(ValueListEditor, KeysValuesAndTheirRows) {
   TValueListEditor editor(nullptr);
   EXPECT_EQ(editor.RowCount(), 2);
+  // Without fixed columns the key column is the first one shown.
+  EXPECT_EQ(editor.CellRect(0, 1).Left, 0);
   EXPECT_TRUE(editor.IsEmptyRow(1));
   EXPECT_EQ(editor.Strings()->Count(), 0);
   // The first entry takes the empty row; later ones are appended.
