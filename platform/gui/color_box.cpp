@@ -35,7 +35,9 @@ bool listed(TColorBoxStyle style, TColor c) {
   return false;
 }
 
-void fillItems(TStrings* items, TColorBoxStyle style) {
+}  // namespace
+
+void FillColorItems(TStrings* items, TColorBoxStyle style) {
   items->BeginUpdate();
   items->Clear();
   for (const TColorName& n : ColorNames())
@@ -43,14 +45,14 @@ void fillItems(TStrings* items, TColorBoxStyle style) {
   items->EndUpdate();
 }
 
-int indexOfColor(TStrings* items, TColor c) {
+int IndexOfColorItem(TStrings* items, TColor c) {
   for (int i = 0; i < items->Count(); ++i)
     if (ColorOfItemName(items->Get(i)) == c) return i;
   return -1;
 }
 
 // A swatch of the item's colour at the left, framed, and the name after it.
-void drawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, const std::string& name, const TRect& r,
+void DrawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, const std::string& name, const TRect& r,
                    TOwnerDrawState state) {
   canvas->SetDevice(device);
   const bool selected = state.Contains(odSelected);
@@ -68,7 +70,6 @@ void drawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, co
   canvas->TextRect(r, swatch.Right + 4, r.Top + (r.Bottom - r.Top - canvas->TextHeight(name)) / 2, name);
   canvas->SetDevice(nullptr);
 }
-}  // namespace
 
 constinit const TTypeInfo TI_TColorBoxStyles = EnumTypeInfo("TColorBoxStyles", styleNames);
 constinit const TTypeInfo TI_TColorBoxStyle = SetTypeInfo("TColorBoxStyle", &TI_TColorBoxStyles);
@@ -123,73 +124,13 @@ VELKO_PUBLISH(TColorListBox) {
   // clang-format on
 }
 
-TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TCustomComboBox(AOwner), style_(defaultStyle) {
+TCustomColorBox::TCustomColorBox(TComponent* AOwner) : TColorItemsOf<TCustomComboBox>(AOwner) {
   TCustomComboBox::SetStyle(csOwnerDrawFixed);
-  fillItems(Items(), style_);
+  fillDefault(defaultStyle);
   SetSelected(clBlack);
 }
 
-void TCustomColorBox::SetStyle(TColorBoxStyle v) {
-  const TColor keep = Selected();
-  style_ = v;
-  fillItems(Items(), style_);
-  SetSelected(keep);
-}
-
-TColor TCustomColorBox::Selected() const { return ItemIndex() >= 0 ? Colors(ItemIndex()) : selected_; }
-
-void TCustomColorBox::SetSelected(TColor v) {
-  selected_ = v;
-  SetItemIndex(indexOfColor(Items(), v));
-}
-
-int TCustomColorBox::ColorCount() const { return Items()->Count(); }
-TColor TCustomColorBox::Colors(int Index) const { return ColorOfItemName(Items()->Get(Index)); }
-std::string TCustomColorBox::ColorNames(int Index) const { return Items()->Get(Index); }
-
-void TCustomColorBox::WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
-  if (OnDrawItem.Assigned() || Index < 0 || Index >= Items()->Count())
-    return TCustomComboBox::WidgetDrawItem(Device, Index, ARect, State);
-  Canvas()->Font()->Assign(Font());
-  drawColorItem(Canvas(), Device, BackgroundColor(), Items()->Get(Index), ARect, State);
-}
-
-void TCustomColorBox::Loaded() {
-  TCustomComboBox::Loaded();
-  SetSelected(selected_);
-}
-
-TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TCustomListBox(AOwner), style_(defaultStyle) {
+TCustomColorListBox::TCustomColorListBox(TComponent* AOwner) : TColorItemsOf<TCustomListBox>(AOwner) {
   TCustomListBox::SetStyle(lbOwnerDrawFixed);
-  fillItems(Items(), style_);
-}
-
-void TCustomColorListBox::SetStyle(TColorBoxStyle v) {
-  const TColor keep = Selected();
-  style_ = v;
-  fillItems(Items(), style_);
-  SetSelected(keep);
-}
-
-TColor TCustomColorListBox::Selected() const { return ItemIndex() >= 0 ? Colors(ItemIndex()) : selected_; }
-
-void TCustomColorListBox::SetSelected(TColor v) {
-  selected_ = v;
-  SetItemIndex(indexOfColor(Items(), v));
-}
-
-int TCustomColorListBox::ColorCount() const { return Items()->Count(); }
-TColor TCustomColorListBox::Colors(int Index) const { return ColorOfItemName(Items()->Get(Index)); }
-std::string TCustomColorListBox::ColorNames(int Index) const { return Items()->Get(Index); }
-
-void TCustomColorListBox::WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) {
-  if (OnDrawItem.Assigned() || Index < 0 || Index >= Items()->Count())
-    return TCustomListBox::WidgetDrawItem(Device, Index, ARect, State);
-  Canvas()->Font()->Assign(Font());
-  drawColorItem(Canvas(), Device, BackgroundColor(), Items()->Get(Index), ARect, State);
-}
-
-void TCustomColorListBox::Loaded() {
-  TCustomListBox::Loaded();
-  SetSelected(selected_);
+  fillDefault(defaultStyle);
 }

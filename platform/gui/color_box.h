@@ -25,31 +25,65 @@ extern const TTypeInfo TI_TColorBoxStyles, TI_TColorBoxStyle;
 // The colour an item's name stands for ("clRed", or "Red" when pretty), clBlack
 // for a name that is no colour.
 TColor ColorOfItemName(const std::string& Name);
+// The names of the colours a style lists, in the platform's order.
+void FillColorItems(TStrings* Items, TColorBoxStyle Style);
+// The first item of that colour, or -1.
+int IndexOfColorItem(TStrings* Items, TColor Color);
+// An item as both boxes draw it: a framed swatch, then the name.
+void DrawColorItem(TCanvas* Canvas, TCanvasDevice* Device, TColor Background, const std::string& Name,
+                   const TRect& ARect, TOwnerDrawState State);
 
-class TCustomColorBox : public TCustomComboBox {
-  VELKO_CLASS_DECLARE(TCustomColorBox)
+// What both boxes add to their kind of list (Base: a combo or list box).
+template <class Base>
+class TColorItemsOf : public Base {
  public:
-  explicit TCustomColorBox(TComponent* AOwner);
+  explicit TColorItemsOf(TComponent* AOwner) : Base(AOwner) {}
   TColorBoxStyle Style() const { return style_; }
-  void SetStyle(TColorBoxStyle v);
+  void SetStyle(TColorBoxStyle v) {
+    const TColor keep = Selected();
+    style_ = v;
+    FillColorItems(this->Items(), style_);
+    SetSelected(keep);
+  }
   // The colour of the chosen item; set, it chooses the item of that colour
   // (none when the list lacks it, and the colour is still answered).
-  TColor Selected() const;
-  void SetSelected(TColor v);
-  TColor DefaultColorColor = clBlack;
-  TColor NoneColorColor = clBlack;
-  int ColorCount() const;
-  TColor Colors(int Index) const;
-  std::string ColorNames(int Index) const;
+  TColor Selected() const { return this->ItemIndex() >= 0 ? Colors(this->ItemIndex()) : selected_; }
+  void SetSelected(TColor v) {
+    selected_ = v;
+    this->SetItemIndex(IndexOfColorItem(this->Items(), v));
+  }
+  int ColorCount() const { return this->Items()->Count(); }
+  TColor Colors(int Index) const { return ColorOfItemName(this->Items()->Get(Index)); }
+  std::string ColorNames(int Index) const { return this->Items()->Get(Index); }
 
-  void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) override;
+  void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) override {
+    if (this->OnDrawItem.Assigned() || Index < 0 || Index >= this->Items()->Count())
+      return Base::WidgetDrawItem(Device, Index, ARect, State);
+    this->Canvas()->Font()->Assign(this->Font());
+    DrawColorItem(this->Canvas(), Device, this->BackgroundColor(), this->Items()->Get(Index), ARect, State);
+  }
 
  protected:
-  void Loaded() override;
+  void fillDefault(TColorBoxStyle Default) {
+    style_ = Default;
+    FillColorItems(this->Items(), style_);
+  }
+  void Loaded() override {
+    Base::Loaded();
+    SetSelected(selected_);
+  }
 
  private:
   TColorBoxStyle style_;
   TColor selected_ = clBlack;
+};
+
+class TCustomColorBox : public TColorItemsOf<TCustomComboBox> {
+  VELKO_CLASS_DECLARE(TCustomColorBox)
+ public:
+  explicit TCustomColorBox(TComponent* AOwner);
+  TColor DefaultColorColor = clBlack;
+  TColor NoneColorColor = clBlack;
 };
 
 class TColorBox : public TCustomColorBox {
@@ -58,26 +92,10 @@ class TColorBox : public TCustomColorBox {
   using TCustomColorBox::TCustomColorBox;
 };
 
-class TCustomColorListBox : public TCustomListBox {
+class TCustomColorListBox : public TColorItemsOf<TCustomListBox> {
   VELKO_CLASS_DECLARE(TCustomColorListBox)
  public:
   explicit TCustomColorListBox(TComponent* AOwner);
-  TColorBoxStyle Style() const { return style_; }
-  void SetStyle(TColorBoxStyle v);
-  TColor Selected() const;
-  void SetSelected(TColor v);
-  int ColorCount() const;
-  TColor Colors(int Index) const;
-  std::string ColorNames(int Index) const;
-
-  void WidgetDrawItem(TCanvasDevice* Device, int Index, const TRect& ARect, TOwnerDrawState State) override;
-
- protected:
-  void Loaded() override;
-
- private:
-  TColorBoxStyle style_;
-  TColor selected_ = clBlack;
 };
 
 class TColorListBox : public TCustomColorListBox {
