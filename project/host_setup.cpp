@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "bindings/classlib/vpi_misc.h"
+#include "bindings/classlib/vpi_system.h"
 #include "bindings/data/zozeosimport.h"
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_regexp.h"
@@ -37,12 +39,14 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   // The host's own importers in their fixed order; the places of those still
   // to come are kept in the comments.
-  AddImporter(TXMLImport::StaticClass());      // 4
-  AddImporter(TSynapseImport::StaticClass());  // 5
-  AddImporter(TZEOSImport::StaticClass());     // 6
-  AddImporter(TJSONImport::StaticClass());     // 11
-  AddImporter(TRegExprImport::StaticClass());  // 12
-  AddImporter(TWinApiImport::StaticClass());   // the system wrapper stays last
+  AddImporter(TZoMiscImport::StaticClass());    // 2
+  AddImporter(TZoSystemImport::StaticClass());  // 3
+  AddImporter(TXMLImport::StaticClass());       // 4
+  AddImporter(TSynapseImport::StaticClass());   // 5
+  AddImporter(TZEOSImport::StaticClass());      // 6
+  AddImporter(TJSONImport::StaticClass());      // 11
+  AddImporter(TRegExprImport::StaticClass());   // 12
+  AddImporter(TWinApiImport::StaticClass());    // the system wrapper stays last
 }
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {

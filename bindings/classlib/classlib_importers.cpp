@@ -1,7 +1,9 @@
 // The importers of this library take their fixed places in the compiler's
 // built-in list when the program starts.
+#include "bindings/classlib/vpi_additional.h"
 #include "bindings/classlib/vpi_classes.h"
 #include "bindings/classlib/vpi_common.h"
+#include "bindings/classlib/vpi_dialogimport.h"
 #include "bindings/classlib/vpi_forms.h"
 #include "bindings/classlib/vpi_graphics.h"
 #include "bindings/classlib/vpi_records.h"
@@ -14,8 +16,10 @@ namespace {
   AddBuiltInImporter(2, TGraphicsImport::StaticClass());
   AddBuiltInImporter(3, TClassesImporter::StaticClass());
   AddBuiltInImporter(4, TStdImport::StaticClass());
+  AddBuiltInImporter(5, TAdditionalImport::StaticClass());
   AddBuiltInImporter(6, TCommonImport::StaticClass());
   AddBuiltInImporter(7, TFormsImport::StaticClass());
+  AddBuiltInImporter(10, TDialogImport::StaticClass());
   return true;
 }();
 }  // namespace

@@ -276,6 +276,17 @@ class TRangeHandle : public TWidgetHandle {
   ~TRangeHandle() = default;
 };
 
+// A program's icon in the desktop's tray (notification area).
+class TTrayHandle {
+ public:
+  virtual ~TTrayHandle() = default;
+  virtual void SetIcon(TIcon* Icon) = 0;
+  virtual void SetHint(const std::string& Hint) = 0;
+  virtual void SetVisible(bool Visible) = 0;
+  // A balloon message; Kind 0 none, 1 information, 2 warning, 3 error.
+  virtual void ShowMessage(const std::string& Title, const std::string& Text, int Kind, int Timeout) = 0;
+};
+
 struct TMonitorInfo {
   TRect Bounds;
   TRect WorkArea;
@@ -320,6 +331,11 @@ class TWidgetSet {
   // Shows the menu at screen position (X, Y) without waiting for a choice.
   virtual void Popup(TPopupMenu* Menu, int X, int Y) = 0;
   virtual TClipboard* CreateClipboard() = 0;
+  // A tray icon that calls OnClick when clicked; nullptr when no tray host runs.
+  virtual TTrayHandle* CreateTrayIcon(std::function<void()> OnClick) {
+    (void)OnClick;
+    return nullptr;
+  }
   // The real dialog, shown modally.
   virtual TDialogAnswer ShowDialog(const TDialogRequest& Request) = 0;
   // The real find or replace dialog, shown without waiting: each button the

@@ -1,8 +1,10 @@
 #include <string>
 
 #include "bindings/classlib/classes_consts.h"
+#include "bindings/classlib/vpi_additional.h"
 #include "bindings/classlib/vpi_classes.h"
 #include "bindings/classlib/vpi_common.h"
+#include "bindings/classlib/vpi_dialogimport.h"
 #include "bindings/classlib/vpi_forms.h"
 #include "bindings/classlib/vpi_graphics.h"
 #include "bindings/classlib/vpi_records.h"
@@ -20,9 +22,10 @@
 namespace {
 
 TEST(BuiltIn, ImportersTakeTheirFixedOrder) {
-  const std::vector<TClassImpoerterClass> expected = {TRecordsImport::StaticClass(),   TGraphicsImport::StaticClass(),
-                                                      TClassesImporter::StaticClass(), TStdImport::StaticClass(),
-                                                      TCommonImport::StaticClass(),    TFormsImport::StaticClass()};
+  const std::vector<TClassImpoerterClass> expected = {TRecordsImport::StaticClass(),    TGraphicsImport::StaticClass(),
+                                                      TClassesImporter::StaticClass(),  TStdImport::StaticClass(),
+                                                      TAdditionalImport::StaticClass(), TCommonImport::StaticClass(),
+                                                      TFormsImport::StaticClass(),      TDialogImport::StaticClass()};
   EXPECT_EQ(BuiltInImporters(), expected);
 }
 

@@ -30,6 +30,7 @@ std::function<void()> ShowQtFindDialog(const TDialogRequest& Request,
 // for a user and give their default answers.
 bool HeadlessScreen();
 TClipboard* NewQtClipboard();
+TTrayHandle* NewQtTrayIcon(std::function<void()> OnClick);
 
 // Selections count characters; Qt counts UTF-16 units.
 int CharIndexOf(const QString& Text, int Utf16Index);

@@ -103,6 +103,7 @@ class TQtWidgetSet : public TWidgetSet {
   }
   void Popup(TPopupMenu* Menu, int X, int Y) override { ShowPopupMenu(Menu, X, Y); }
   TClipboard* CreateClipboard() override { return NewQtClipboard(); }
+  TTrayHandle* CreateTrayIcon(std::function<void()> OnClick) override { return NewQtTrayIcon(std::move(OnClick)); }
   TDialogAnswer ShowDialog(const TDialogRequest& Request) override { return ShowQtDialog(Request); }
   std::function<void()> ShowModelessDialog(const TDialogRequest& Request,
                                            std::function<void(const TDialogAnswer&)> OnAnswer) override {
