@@ -44,7 +44,7 @@ TEST(NetCodings, EscapeNotations) {
 // Each set that has them carries these samples of its repertoire there and back.
 TEST(NetCodings, EverySetRoundTripsASample) {
   // One letter each beyond ASCII, so a set that lacks it gives nothing.
-  const std::string latin = "Hello, 123", cyrillic = "\xD0\x9F", greek = "\xCE\xB1", cjk = "\xE4\xB8\xAD";
+  const std::string latin = "Hello,123", cyrillic = "\xD0\x9F", greek = "\xCE\xB1", cjk = "\xE4\xB8\xAD";
   int converted = 0;
   for (TMimeChar set = 0; set < 108; ++set) {
     for (const std::string* sample : {&latin, &cyrillic, &greek, &cjk}) {
@@ -55,6 +55,39 @@ TEST(NetCodings, EverySetRoundTripsASample) {
     }
   }
   EXPECT_GT(converted, 100);
+}
+
+// Sets the system's iconv lacks, against bytes other encoders give.
+TEST(NetCodings, SetsOfOurOwnAndOfICU) {
+  struct TCase {
+    TMimeChar Set;
+    const char* Text;  // UTF-8
+    std::string Bytes;
+  };
+  const TCase cases[] = {
+      {50, "\xCE\xB1\xCE\xA9", "\xE1\xBF"},                         // MACGREEK
+      {51, "\xC4\x9E\xC5\x9F", "\xDA\xDF"},                         // MACTURKISH
+      {56, "a\xC3\x80", "a\x81"},                                   // NEXTSTEP
+      {68, "\xEF\xBD\xB1\xC2\xA5z", "\xB1\x5Cz"},                   // JIS_X0201
+      {69, "\xE4\xB8\xAD \xE4\xB8\xAD", "\x43\x66 \x43\x66"},       // JIS_X0208
+      {70, "\xE4\xB8\x82", "\x30\x21"},                             // JIS_X0212
+      {72, "\xE4\xB8\xAD", "\x56\x50"},                             // GB_2312_80
+      {74, "\xED\x95\x9C", "\x47\x51"},                             // ISO_IR_149
+      {79, "\xE4\xB8\xAD\xE4\xB8\x82", "\x1B$BCf\x1B$(D0!\x1B(B"},  // ISO_2022_JP1
+      {86, "a\xE4\xB8\xAD~\xE4\xB8\xAD", "a~{VP~}~~~{VP~}"},        // HZ
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(MimeCharName(c.Set));
+    EXPECT_EQ(CharsetConversion(c.Text, kUTF_8, c.Set), c.Bytes);
+    EXPECT_EQ(CharsetConversion(c.Bytes, c.Set, kUTF_8), c.Text);
+  }
+  // Between two of them, and what a set lacks left out.
+  EXPECT_EQ(CharsetConversion("\x56\x50", 72, 69), "\x43\x66");
+  EXPECT_EQ(CharsetConversion("A\xE4\xB8\xAD", kUTF_8, 69), "\x43\x66");
+  EXPECT_EQ(CharsetConversion("\xE4\xB8\x82", kUTF_8, 69), "");
+  EXPECT_EQ(CharsetConversion("~{VP~}a~\nb", 86, kUTF_8),
+            "\xE4\xB8\xAD"
+            "ab");
 }
 
 }  // namespace
