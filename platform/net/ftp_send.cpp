@@ -1,5 +1,7 @@
 #include "platform/net/ftp_send.h"
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -290,8 +292,19 @@ bool TFTPSend::DataWrite(TStream* SourceStream) {
     dsock_->SendString(piece.substr(0, std::size_t(n)));
     if (dsock_->LastError() != 0) break;
   }
-  dsock_->CloseSocket();
+  finishUpload();
   return positive(ReadResult());
+}
+
+void TFTPSend::finishUpload() {
+  // The end of the data goes out ahead of a FIN, and what the server still
+  // sends (TLS tickets, its close notification) is read to its close: closing
+  // with unread bytes would reset the connection, and a reset can throw away
+  // data the server has not read yet.
+  if (dsock_->SSL()->SSLEnabled()) dsock_->SSL()->Shutdown();
+  ::shutdown(dsock_->Socket(), SHUT_WR);
+  while (dsock_->LastError() == 0) dsock_->RecvPacket(Timeout);
+  dsock_->CloseSocket();
 }
 
 TStream* TFTPSend::uploadSource(std::unique_ptr<TFileStream>& File) {

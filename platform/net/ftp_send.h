@@ -113,6 +113,8 @@ class TFTPSend : public TSynaClient {
   // Receives into the stream Target gives once the server has started the
   // transfer, so a refused one touches no file.
   bool receive(const std::function<TStream*()>& Target);
+  // Closes the data connection after the last byte of an upload.
+  void finishUpload();
   // DirectFileName opened into File, or DataStream.
   TStream* uploadSource(std::unique_ptr<TFileStream>& File);
   bool transfer(const std::string& Command, TStream* Stream, bool Upload);

@@ -29,6 +29,15 @@ std::string randomBytes(std::size_t Size, unsigned Seed) {
   return bytes;
 }
 
+// Equal bytes, or where they part (without printing megabytes of them).
+testing::AssertionResult sameBytes(const std::string& Actual, const std::string& Expected) {
+  if (Actual == Expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < Actual.size() && at < Expected.size() && Actual[at] == Expected[at]) ++at;
+  return testing::AssertionFailure() << Actual.size() << " bytes, " << Expected.size()
+                                     << " expected; first difference at " << at;
+}
+
 // A folder of the server's root for one test, removed afterwards.
 class TServerFolder {
  public:
@@ -63,12 +72,12 @@ TEST(Ftp, PutAndGetFileGiveIdenticalBytes) {
   const std::string port = PeerSetting("VELKO_TEST_FTP_PORT");
   const std::string user = PeerSetting("VELKO_TEST_FTP_USER"), pass = PeerSetting("VELKO_TEST_FTP_PASS");
   ASSERT_TRUE(FtpPutFile("127.0.0.1", port, server.Remote("up.bin"), local.File("up.bin"), user, pass));
-  EXPECT_EQ(ReadFileBytes(server.Local("up.bin")), bytes);
+  EXPECT_TRUE(sameBytes(ReadFileBytes(server.Local("up.bin")), bytes));
   ASSERT_TRUE(FtpGetFile("127.0.0.1", port, server.Remote("up.bin"), local.File("down.bin"), user, pass));
-  EXPECT_EQ(ReadFileBytes(local.File("down.bin")), bytes);
+  EXPECT_TRUE(sameBytes(ReadFileBytes(local.File("down.bin")), bytes));
   // No user: the anonymous login, which may read.
   ASSERT_TRUE(FtpGetFile("127.0.0.1", port, server.Remote("up.bin"), local.File("anon.bin"), "", ""));
-  EXPECT_EQ(ReadFileBytes(local.File("anon.bin")), bytes);
+  EXPECT_TRUE(sameBytes(ReadFileBytes(local.File("anon.bin")), bytes));
 }
 
 TEST(Ftp, RefusalsReportFalseAndLeaveLocalFilesAlone) {
@@ -143,18 +152,18 @@ TEST(Ftp, ResumedTransfersAndSizes) {
   ftp.DirectFile = true;
   ftp.DirectFileName = local.File("part.bin");
   ASSERT_TRUE(ftp.RetrieveFile(server.Remote("whole.bin"), true));
-  EXPECT_EQ(ReadFileBytes(local.File("part.bin")), bytes);
+  EXPECT_TRUE(sameBytes(ReadFileBytes(local.File("part.bin")), bytes));
 
   // Storing resumed sends only what the server's copy lacks.
   WriteFileBytes(server.Local("half.bin"), bytes.substr(0, 500000));
   ASSERT_TRUE(ftp.StoreFile(server.Remote("half.bin"), true));
-  EXPECT_EQ(ReadFileBytes(server.Local("half.bin")), bytes);
+  EXPECT_TRUE(sameBytes(ReadFileBytes(server.Local("half.bin")), bytes));
 
   // Into the data stream, continuing what it holds.
   ftp.DirectFile = false;
   ftp.DataStream()->WriteBytes(bytes.substr(0, 1000));
   ASSERT_TRUE(ftp.RetrieveFile(server.Remote("whole.bin"), true));
-  EXPECT_EQ(ftp.DataStream()->ReadAll(), bytes);
+  EXPECT_TRUE(sameBytes(ftp.DataStream()->ReadAll(), bytes));
 
   { std::ofstream sparse(server.Local("sparse.img")); }
   fs::resize_file(server.Local("sparse.img"), 5'000'000'123LL);
@@ -215,9 +224,9 @@ TEST(Ftp, ExplicitAndImplicitTlsProtectTheData) {
     EXPECT_TRUE(ftp.IsDataTLS);
     ftp.DataStream()->WriteBytes(bytes);
     ASSERT_TRUE(ftp.StoreFile(server.Remote("secret.bin"), false)) << ftp.ResultString();
-    EXPECT_EQ(ReadFileBytes(server.Local("secret.bin")), bytes);
+    EXPECT_TRUE(sameBytes(ReadFileBytes(server.Local("secret.bin")), bytes));
     ASSERT_TRUE(ftp.RetrieveFile(server.Remote("secret.bin"), false)) << ftp.ResultString();
-    EXPECT_EQ(ftp.DataStream()->ReadAll(), bytes);
+    EXPECT_TRUE(sameBytes(ftp.DataStream()->ReadAll(), bytes));
     ASSERT_TRUE(ftp.List(server.Remote(""), false));
     EXPECT_EQ(ftp.FtpList()->Count(), 1);
     ftp.Logout();
