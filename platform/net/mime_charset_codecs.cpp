@@ -5,9 +5,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/net/mime_charset_tables.h"
 #include "platform/rtl/utf8.h"
 
 std::string IconvConversion(const std::string& Value, const std::string& From, const std::string& To) {
@@ -154,7 +158,9 @@ std::string tableFromUTF8(const std::string& Value) {
       out += char(c.code);
       continue;
     }
-    for (int i = 0; i < 128; ++i)
+    // From the top, so a character with a presentation variant takes its
+    // own byte, which lies above the variants'.
+    for (int i = 127; i >= 0; --i)
       if (High[i] == c.code) {
         out += char(0x80 + i);
         break;
@@ -163,18 +169,6 @@ std::string tableFromUTF8(const std::string& Value) {
   return out;
 }
 
-constexpr char16_t kNextStep[128] = {
-    0x00A0, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC,
-    0x00CD, 0x00CE, 0x00CF, 0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D9, 0x00DA, 0x00DB,
-    0x00DC, 0x00DD, 0x00DE, 0x00B5, 0x00D7, 0x00F7, 0x00A9, 0x00A1, 0x00A2, 0x00A3, 0x2044, 0x00A5, 0x0192,
-    0x00A7, 0x00A4, 0x2019, 0x201C, 0x00AB, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x00AE, 0x2013, 0x2020, 0x2021,
-    0x00B7, 0x00A6, 0x00B6, 0x2022, 0x201A, 0x201E, 0x201D, 0x00BB, 0x2026, 0x2030, 0x00AC, 0x00BF, 0x00B9,
-    0x02CB, 0x00B4, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x00A8, 0x00B2, 0x02DA, 0x00B8, 0x00B3, 0x02DD,
-    0x02DB, 0x02C7, 0x2014, 0x00B1, 0x00BC, 0x00BD, 0x00BE, 0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5,
-    0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00C6, 0x00ED, 0x00AA, 0x00EE, 0x00EF, 0x00F0, 0x00F1,
-    0x0141, 0x00D8, 0x0152, 0x00BA, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00E6, 0x00F9, 0x00FA, 0x00FB,
-    0x0131, 0x00FC, 0x00FD, 0x0142, 0x00F8, 0x0153, 0x00DF, 0x00FE, 0x00FF, 0x0000, 0x0000,
-};
 
 // JIS X 0201: ASCII with the yen sign and the overline in place of the
 // backslash and the tilde, and the half-width katakana at 0xA1..0xDF.
@@ -255,6 +249,75 @@ std::string rawFromUTF8(const std::string& Value) {
   return out;
 }
 
+// ISO-IR-165: GB 2312 in the raw form, with the places of the additions
+// table changed or added.
+const TRawPairEntry* isoIr165Addition(std::uint16_t Pair) {
+  const auto* end = std::end(kIsoIr165Additions);
+  const auto* found = std::lower_bound(std::begin(kIsoIr165Additions), end, Pair,
+                                       [](const TRawPairEntry& Entry, std::uint16_t Key) { return Entry.Pair < Key; });
+  return found != end && found->Pair == Pair ? found : nullptr;
+}
+
+std::string isoIr165ToUTF8(const std::string& Value) {
+  std::string out, gb;  // gb: what goes through GB 2312 next
+  for (std::size_t i = 0; i < Value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(Value[i]);
+    const auto next = i + 1 < Value.size() ? static_cast<unsigned char>(Value[i + 1]) : 0;
+    if (!graphic(byte)) {
+      gb += char(byte);
+    } else if (graphic(next)) {
+      if (const TRawPairEntry* added = isoIr165Addition(std::uint16_t(byte << 8 | next))) {
+        out += rawToUTF8<kEucCN, false>(gb);
+        gb.clear();
+        UTF8Append(out, added->Code);
+      } else {
+        gb += char(byte);
+        gb += char(next);
+      }
+      ++i;
+    }
+  }
+  return out + rawToUTF8<kEucCN, false>(gb);
+}
+
+std::string isoIr165FromUTF8(const std::string& Value) {
+  static const std::unordered_map<char32_t, std::uint16_t> places = [] {
+    std::unordered_map<char32_t, std::uint16_t> map;
+    for (const TRawPairEntry& entry : kIsoIr165Additions) map.emplace(entry.Code, entry.Pair);
+    return map;
+  }();
+  std::string out, text;  // text: what goes through GB 2312 next
+  const auto flush = [&] {
+    // GB 2312's places that ISO-IR-165 changed hold other characters there.
+    const std::string raw = rawFromUTF8<kEucCN, false>(text);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(raw[i]);
+      if (!graphic(byte)) {
+        out += char(byte);
+      } else if (i + 1 < raw.size()) {
+        if (!isoIr165Addition(std::uint16_t(byte << 8 | static_cast<unsigned char>(raw[i + 1]))))
+          out += raw.substr(i, 2);
+        ++i;
+      }
+    }
+    text.clear();
+  };
+  for (std::size_t at = 0; at < Value.size();) {
+    const UTF8Char c = UTF8Decode(Value, at);
+    const auto place = places.find(c.code);
+    if (place != places.end()) {
+      flush();
+      out += char(place->second >> 8);
+      out += char(place->second & 0xFF);
+    } else {
+      text += Value.substr(at, c.length);
+    }
+    at += c.length;
+  }
+  flush();
+  return out;
+}
+
 // HZ: ASCII, with runs of GB 2312 characters in their raw form between "~{"
 // and "~}"; "~~" is a tilde and "~" before a line end joins the lines.
 std::string hzToUTF8(const std::string& Value) {
@@ -313,11 +376,18 @@ const TOwnCodec kOwnCodecs[] = {
     {37, {unescapeUnicode, escapeUnicode<true>}},   // JAVA
     {50, {icuToUTF8<kMacGreek>, icuFromUTF8<kMacGreek>}},
     {51, {icuToUTF8<kMacTurkish>, icuFromUTF8<kMacTurkish>}},
+    {46, {tableToUTF8<kMacCroatian>, tableFromUTF8<kMacCroatian>}},
+    {47, {tableToUTF8<kMacRomanian>, tableFromUTF8<kMacRomanian>}},
+    {52, {tableToUTF8<kMacHebrew>, tableFromUTF8<kMacHebrew>}},
+    {53, {tableToUTF8<kMacArabic>, tableFromUTF8<kMacArabic>}},
+    {54, {tableToUTF8<kMacThai>, tableFromUTF8<kMacThai>}},
     {56, {tableToUTF8<kNextStep>, tableFromUTF8<kNextStep>}},
+    {61, {tableToUTF8<kMuleLao>, tableFromUTF8<kMuleLao>}},
     {68, {jisX0201ToUTF8, jisX0201FromUTF8}},
     {69, {rawToUTF8<kEucJP, false>, rawFromUTF8<kEucJP, false>}},  // JIS X 0208
     {70, {rawToUTF8<kEucJP, true>, rawFromUTF8<kEucJP, true>}},    // JIS X 0212
     {72, {rawToUTF8<kEucCN, false>, rawFromUTF8<kEucCN, false>}},  // GB 2312-80
+    {73, {isoIr165ToUTF8, isoIr165FromUTF8}},
     {74, {rawToUTF8<kEucKR, false>, rawFromUTF8<kEucKR, false>}},  // KS C 5601 (ISO-IR-149)
     {79, {icuToUTF8<kIso2022JP1>, icuFromUTF8<kIso2022JP1>}},
     {86, {hzToUTF8, hzFromUTF8}},

@@ -65,16 +65,23 @@ TEST(NetCodings, SetsOfOurOwnAndOfICU) {
     std::string Bytes;
   };
   const TCase cases[] = {
-      {50, "\xCE\xB1\xCE\xA9", "\xE1\xBF"},                         // MACGREEK
-      {51, "\xC4\x9E\xC5\x9F", "\xDA\xDF"},                         // MACTURKISH
-      {56, "a\xC3\x80", "a\x81"},                                   // NEXTSTEP
-      {68, "\xEF\xBD\xB1\xC2\xA5z", "\xB1\x5Cz"},                   // JIS_X0201
-      {69, "\xE4\xB8\xAD \xE4\xB8\xAD", "\x43\x66 \x43\x66"},       // JIS_X0208
-      {70, "\xE4\xB8\x82", "\x30\x21"},                             // JIS_X0212
-      {72, "\xE4\xB8\xAD", "\x56\x50"},                             // GB_2312_80
-      {74, "\xED\x95\x9C", "\x47\x51"},                             // ISO_IR_149
-      {79, "\xE4\xB8\xAD\xE4\xB8\x82", "\x1B$BCf\x1B$(D0!\x1B(B"},  // ISO_2022_JP1
-      {86, "a\xE4\xB8\xAD~\xE4\xB8\xAD", "a~{VP~}~~~{VP~}"},        // HZ
+      {46, "\xC5\xA0\xC4\x90", "\xA9\xD0"},              // MACCRO
+      {47, "\xC4\x82\xC8\x98", "\xAE\xAF"},              // MACRO
+      {50, "\xCE\xB1\xCE\xA9", "\xE1\xBF"},              // MACGREEK
+      {51, "\xC4\x9E\xC5\x9F", "\xDA\xDF"},              // MACTURKISH
+      {52, "\xD7\x90\xD7\xAA", "\xE0\xFA"},              // MACHEB
+      {53, "\xD8\xA7\xD8\xA8\xD9\x80", "\xC7\xC8\xE0"},  // MACAR
+      {54, "\xE0\xB8\x81\xE0\xB9\x88", "\xA1\xE8"},      // MACTH
+      {56, "a\xC3\x80", "a\x81"},
+      {61, "\xE0\xBA\x81\xE0\xBA\x84", "\xA1\xA4"},            // MULELAO                                   // NEXTSTEP
+      {68, "\xEF\xBD\xB1\xC2\xA5z", "\xB1\x5Cz"},              // JIS_X0201
+      {69, "\xE4\xB8\xAD \xE4\xB8\xAD", "\x43\x66 \x43\x66"},  // JIS_X0208
+      {70, "\xE4\xB8\x82", "\x30\x21"},                        // JIS_X0212
+      {72, "\xE4\xB8\xAD", "\x56\x50"},                        // GB_2312_80
+      {73, "\xE5\x95\x8A\xE5\xB6\x92!", "\x30\x21\x7B\x21\x2A\x21"},  // ISO_IR_165
+      {74, "\xED\x95\x9C", "\x47\x51"},                               // ISO_IR_149
+      {79, "\xE4\xB8\xAD\xE4\xB8\x82", "\x1B$BCf\x1B$(D0!\x1B(B"},    // ISO_2022_JP1
+      {86, "a\xE4\xB8\xAD~\xE4\xB8\xAD", "a~{VP~}~~~{VP~}"},          // HZ
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(MimeCharName(c.Set));
