@@ -154,4 +154,32 @@ end.)",
   EXPECT_EQ(ReadFileBytes(local.File("down.txt")), "script bytes");
 }
 
+TEST(NetBinding, ScriptParsesAListing) {
+  TScriptHost host(R"(program Listing;
+var
+  Ftp: TFTPSend;
+  Rec: TFTPListRec;
+begin
+  Ftp := TFTPSend.Create;
+  Ftp.FtpList.Lines.Add('drwxr-xr-x 2 o g 4096 Jan 15  2023 docs');
+  Ftp.FtpList.Lines.Add('200 readme.txt');
+  Ftp.FtpList.Masks.Add('S n');
+  Ftp.FtpList.ParseLines;
+  Print(Ftp.FtpList.Count);
+  Rec := Ftp.FtpList.Items[0];
+  Print(Rec.FileName);
+  Print(Rec.Directory);
+  Print(Rec.Permission);
+  Print(Ftp.FtpList.Items[1].FileSize);
+  Rec.FileName := 'renamed';
+  Print(Ftp.FtpList.Items[0].FileName);
+  Print(Ftp.FtpList.UnparsedLines.Count);
+  Ftp.Free;
+end.)");
+  host.Compiler.OnAddClassImporter = [](const TAddImporterProc& Add) { Add(TSynapseImport::StaticClass()); };
+  ASSERT_TRUE(host.CompileAndRun()) << (host.Messages.empty() ? "" : host.Messages[0]);
+  EXPECT_EQ(host.Exception, "");
+  EXPECT_EQ(host.Printed, (std::vector<std::string>{"2", "docs", "True", "drwxr-xr-x", "200", "renamed", "0"}));
+}
+
 }  // namespace
