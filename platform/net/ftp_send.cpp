@@ -236,6 +236,15 @@ bool TFTPSend::activeSocket() {
 
 bool TFTPSend::dataSocket() { return PassiveMode ? passiveSocket() : activeSocket(); }
 
+bool TFTPSend::prepareTransfer(std::int64_t RestoreAt) {
+  if (!transferType(BinaryMode) || !dataSocket()) return false;
+  if (RestoreAt > 0 && FTPCommand("REST " + std::to_string(RestoreAt)) != 350) {
+    dsock_->CloseSocket();
+    return false;
+  }
+  return true;
+}
+
 bool TFTPSend::acceptDataSocket() {
   if (!PassiveMode) {
     if (!dsock_->CanRead(Timeout)) return false;
@@ -349,11 +358,7 @@ bool TFTPSend::RetrieveFile(const std::string& FileName, bool Restore) {
     if (!Restore) dataStream_->Clear();
     restoreAt = dataStream_->GetSize();
   }
-  if (!transferType(BinaryMode) || !dataSocket()) return false;
-  if (restoreAt > 0 && FTPCommand("REST " + std::to_string(restoreAt)) != 350) {
-    dsock_->CloseSocket();
-    return false;
-  }
+  if (!prepareTransfer(restoreAt)) return false;
   sock_->SendString("RETR " + FileName + "\r\n");
   if (sock_->LastError() != 0) return false;
   std::unique_ptr<TFileStream> file;
@@ -380,11 +385,7 @@ bool TFTPSend::StoreFile(const std::string& FileName, bool Restore) {
   std::int64_t restoreAt = 0;
   if (Restore) restoreAt = std::max<std::int64_t>(FileSize(FileName), 0);
   if (restoreAt > source->GetSize()) restoreAt = 0;
-  if (!transferType(BinaryMode) || !dataSocket()) return false;
-  if (restoreAt > 0 && FTPCommand("REST " + std::to_string(restoreAt)) != 350) {
-    dsock_->CloseSocket();
-    return false;
-  }
+  if (!prepareTransfer(restoreAt)) return false;
   source->Seek(restoreAt, soBeginning);
   return transfer("STOR " + FileName, source, true);
 }
@@ -392,7 +393,7 @@ bool TFTPSend::StoreFile(const std::string& FileName, bool Restore) {
 bool TFTPSend::StoreUniqueFile() {
   std::unique_ptr<TFileStream> file;
   TStream* source = uploadSource(file);
-  if (!transferType(BinaryMode) || !dataSocket()) return false;
+  if (!prepareTransfer(0)) return false;
   source->Seek(0, soBeginning);
   return transfer("STOU", source, true);
 }
@@ -401,7 +402,7 @@ bool TFTPSend::AppendFile(const std::string& FileName) {
   if (FileName.empty() || HasLineBreak(FileName)) return false;
   std::unique_ptr<TFileStream> file;
   TStream* source = uploadSource(file);
-  if (!transferType(BinaryMode) || !dataSocket()) return false;
+  if (!prepareTransfer(0)) return false;
   source->Seek(0, soBeginning);
   return transfer("APPE " + FileName, source, true);
 }

@@ -103,6 +103,9 @@ class TFTPSend : public TSynaClient {
   // for it (active) and tells the server where.
   bool dataSocket();
   bool passiveSocket();
+  // The transfer type set, the data connection ready and, when RestoreAt is
+  // not 0, the server told where to restart.
+  bool prepareTransfer(std::int64_t RestoreAt);
   bool activeSocket();
   // The data connection ready for bytes: accepted (active) and in TLS when
   // the data is protected.

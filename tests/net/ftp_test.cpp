@@ -188,6 +188,16 @@ TEST(Ftp, FolderCommands) {
   ASSERT_TRUE(ftp.StoreFile("a.txt", false));
   ASSERT_TRUE(ftp.AppendFile("a.txt"));
   EXPECT_EQ(ReadFileBytes(server.Local("a.txt")), "texttext");
+  // STOU: the server names the new file.
+  ASSERT_TRUE(ftp.StoreUniqueFile());
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(server.Local(""))) {
+    if (entry.path().filename() == "a.txt" || entry.is_directory()) continue;
+    EXPECT_EQ(ReadFileBytes(entry.path().string()), "text");
+    fs::remove(entry.path());
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
   ASSERT_TRUE(ftp.RenameFile("a.txt", "b.txt"));
   EXPECT_FALSE(ftp.RenameFile("a.txt", "c.txt"));
   ASSERT_TRUE(ftp.DeleteFile("b.txt"));
