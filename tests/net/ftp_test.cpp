@@ -243,6 +243,27 @@ TEST(Ftp, ExplicitAndImplicitTlsProtectTheData) {
   }
 }
 
+TEST(Ftp, OverIPv6InBothModes) {
+  NEED_FTP();
+  NEED_PEER("the FTP test server on ::1", "VELKO_TEST_FTP6_PORT");
+  TServerFolder server("ipv6");
+  const std::string bytes = randomBytes(100000, 4);
+  WriteFileBytes(server.Local("six.bin"), bytes);
+  for (const bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "EPSV" : "EPRT");
+    TFTPSend ftp;
+    logInto(ftp, "VELKO_TEST_FTP6_PORT");
+    ftp.TargetHost = "::1";
+    ftp.PassiveMode = passive;
+    ASSERT_TRUE(ftp.Login());
+    EXPECT_TRUE(ftp.Sock()->IP6used());
+    ASSERT_TRUE(ftp.RetrieveFile(server.Remote("six.bin"), false)) << ftp.ResultString();
+    EXPECT_TRUE(sameBytes(ftp.DataStream()->ReadAll(), bytes));
+    EXPECT_EQ(ftp.DataIP(), "::1");
+    ftp.Logout();
+  }
+}
+
 TEST(Ftp, TlsToAnUntrustedServerFails) {
   NEED_FTP();
   TFTPSend ftp;
