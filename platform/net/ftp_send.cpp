@@ -43,6 +43,7 @@ VELKO_PUBLISH(TFTPSend) {
       Field("IsTLS", &TI_Boolean, &C::IsTLS),
       Field("IsDataTLS", &TI_Boolean, &C::IsDataTLS),
       Field("TLSonData", &TI_Boolean, &C::TLSonData),
+      Event("OnStatus", &C::OnStatus),
   });
 }
 
@@ -93,6 +94,7 @@ int TFTPSend::ReadResult() {
     const std::string line = sock_->RecvString(Timeout);
     if (sock_->LastError() != 0) return resultCode_ = 0;
     fullResult_->Add(line);
+    OnStatus(this, true, line);
     // "nnn-" opens a multi-line reply, which the line "nnn " ends.
     if (code.empty()) {
       if (line.size() >= 3) code = line.substr(0, 3);
@@ -106,10 +108,16 @@ int TFTPSend::ReadResult() {
   return resultCode_;
 }
 
+bool TFTPSend::sendCommand(const std::string& Line) {
+  if (HasLineBreak(Line)) return false;
+  const bool secret = Line.rfind("PASS ", 0) == 0 || Line.rfind("ACCT ", 0) == 0;
+  OnStatus(this, false, secret ? Line.substr(0, 5) + "****" : Line);
+  sock_->SendString(Line + "\r\n");
+  return sock_->LastError() == 0;
+}
+
 int TFTPSend::FTPCommand(const std::string& Value) {
-  if (HasLineBreak(Value)) return resultCode_ = 0;
-  sock_->SendString(Value + "\r\n");
-  if (sock_->LastError() != 0) return resultCode_ = 0;
+  if (!sendCommand(Value)) return resultCode_ = 0;
   return ReadResult();
 }
 
@@ -323,9 +331,7 @@ TStream* TFTPSend::uploadSource(std::unique_ptr<TFileStream>& File) {
 }
 
 bool TFTPSend::transfer(const std::string& Command, TStream* Stream, bool Upload) {
-  if (HasLineBreak(Command)) return false;
-  sock_->SendString(Command + "\r\n");
-  if (sock_->LastError() != 0) return false;
+  if (!sendCommand(Command)) return false;
   return Upload ? DataWrite(Stream) : DataRead(Stream);
 }
 
@@ -359,8 +365,7 @@ bool TFTPSend::RetrieveFile(const std::string& FileName, bool Restore) {
     restoreAt = dataStream_->GetSize();
   }
   if (!prepareTransfer(restoreAt)) return false;
-  sock_->SendString("RETR " + FileName + "\r\n");
-  if (sock_->LastError() != 0) return false;
+  if (!sendCommand("RETR " + FileName)) return false;
   std::unique_ptr<TFileStream> file;
   const auto target = [&]() -> TStream* {
     if (!DirectFile) {

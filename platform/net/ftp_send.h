@@ -95,9 +95,12 @@ class TFTPSend : public TSynaClient {
   bool IsDataTLS = false;
   // With TLS on the control connection, protect the data connections too.
   bool TLSonData = true;
+  TFTPStatus OnStatus;
 
  private:
   bool authenticate();
+  // Sends one command line, reporting it to OnStatus.
+  bool sendCommand(const std::string& Line);
   bool transferType(bool Binary);
   // Opens the data connection for the next command (passive) or listens
   // for it (active) and tells the server where.

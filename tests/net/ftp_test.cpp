@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
@@ -262,6 +263,27 @@ TEST(Ftp, OverIPv6InBothModes) {
     EXPECT_EQ(ftp.DataIP(), "::1");
     ftp.Logout();
   }
+}
+
+struct TStatusLog : TObject {
+  std::vector<std::string> Lines;
+  void Add(TObject*, bool Response, const std::string& Value) { Lines.push_back((Response ? "< " : "> ") + Value); }
+};
+
+TEST(Ftp, StatusShowsTheDialogueButNoPassword) {
+  NEED_FTP();
+  TStatusLog log;
+  TFTPSend ftp;
+  logInto(ftp, "VELKO_TEST_FTP_PORT");
+  ftp.OnStatus = TFTPStatus::Of<&TStatusLog::Add>(&log);
+  ASSERT_TRUE(ftp.Login());
+  ftp.Logout();
+  ASSERT_GE(log.Lines.size(), 4u);
+  EXPECT_EQ(log.Lines[0].substr(0, 6), "< 220 ");
+  EXPECT_EQ(log.Lines[1], "> USER " + ftp.UserName);
+  EXPECT_EQ(log.Lines[3], "> PASS ****");
+  EXPECT_EQ(log.Lines.back().substr(0, 6), "< 221 ");
+  for (const std::string& line : log.Lines) EXPECT_EQ(line.find(ftp.Password), std::string::npos) << line;
 }
 
 TEST(Ftp, TlsToAnUntrustedServerFails) {
