@@ -9,6 +9,7 @@
 #include "platform/net/block_serial.h"
 #include "platform/net/block_socket.h"
 #include "platform/net/custom_ssl.h"
+#include "platform/net/ftp_send.h"
 #include "platform/net/http_send.h"
 #include "platform/net/imap_send.h"
 #include "platform/net/mime_charsets.h"
@@ -336,6 +337,72 @@ void importHTTPSend(TVpType* AType) {
   AType->AddTypeMethod("procedure Abort", Native<S>(&S::Abort));
 }
 
+// A read-write property over a field of a listing entry.
+template <class V>
+void listRecField(TVpType* AType, const char* Name, const char* TypeName, V TFTPListRec::*Field) {
+  AType->AddProperty(Name, TypeName, FieldGetter<TFTPListRec>(Field), FieldSetter<TFTPListRec>(Field));
+}
+
+void importFTPListRec(TVpType* AType) {
+  using S = TFTPListRec;
+  AType->AddTypeMethod("procedure Assign(Value: TFTPListRec)", Native<S>(&S::Assign));
+  listRecField(AType, "FileName", "string", &S::FileName);
+  listRecField(AType, "Directory", "Boolean", &S::Directory);
+  listRecField(AType, "Readable", "Boolean", &S::Readable);
+  listRecField(AType, "FileSize", "int64", &S::FileSize);
+  AType->AddProperty(
+      "FileTime", "TDateTime", [](TObject* i) { return Variant::ofDate(As<S>(i)->FileTime); },
+      FieldSetter<S>(&S::FileTime));
+  listRecField(AType, "OriginalLine", "string", &S::OriginalLine);
+  listRecField(AType, "Mask", "string", &S::Mask);
+  listRecField(AType, "Permission", "string", &S::Permission);
+}
+
+void importFTPList(TVpType* AType) {
+  using S = TFTPList;
+  AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
+  AType->AddTypeMethod("function Count: integer", Native<S>(&S::Count));
+  AType->AddTypeMethod("procedure Assign(Value: TFTPList)", Native<S>(&S::Assign));
+  AType->AddTypeMethod("procedure ParseLines", Native<S>(&S::ParseLines));
+  readOnly<S>(AType, "List", "TList", &S::List);
+  readOnly<S>(AType, "Lines", "TStringList", &S::Lines);
+  readOnly<S>(AType, "Masks", "TStringList", &S::Masks);
+  readOnly<S>(AType, "UnparsedLines", "TStringList", &S::UnparsedLines);
+  AType->AddIndexedProperty("Items", "TFTPListRec", "Integer", Native<S>(&S::Items), nullptr);
+}
+
+void importFTPSend(TVpType* AType) {
+  using S = TFTPSend;
+  AType->AddTypeMethod("constructor Create", createExactly<TFTPSend>);
+  AType->AddTypeMethod("function ReadResult: Integer", Native<S>(&S::ReadResult));
+  AType->AddTypeMethod("procedure ParseRemote(Value: string)", Native<S>(&S::ParseRemote));
+  AType->AddTypeMethod("procedure ParseRemoteEPSV(Value: string)", Native<S>(&S::ParseRemoteEPSV));
+  AType->AddTypeMethod("function FTPCommand(const Value: string): integer", Native<S>(&S::FTPCommand));
+  AType->AddTypeMethod("function Login: Boolean", Native<S>(&S::Login));
+  AType->AddTypeMethod("function Logout: Boolean", Native<S>(&S::Logout));
+  AType->AddTypeMethod("procedure Abort", Native<S>(&S::Abort));
+  AType->AddTypeMethod("procedure TelnetAbort", Native<S>(&S::TelnetAbort));
+  AType->AddTypeMethod("function List(Directory: string; NameList: Boolean): Boolean", Native<S>(&S::List));
+  AType->AddTypeMethod("function RetrieveFile(const FileName: string; Restore: Boolean): Boolean",
+                       Native<S>(&S::RetrieveFile));
+  AType->AddTypeMethod("function StoreFile(const FileName: string; Restore: Boolean): Boolean",
+                       Native<S>(&S::StoreFile));
+  AType->AddTypeMethod("function StoreUniqueFile: Boolean", Native<S>(&S::StoreUniqueFile));
+  AType->AddTypeMethod("function AppendFile(const FileName: string): Boolean", Native<S>(&S::AppendFile));
+  AType->AddTypeMethod("function RenameFile(const OldName, NewName: string): Boolean", Native<S>(&S::RenameFile));
+  AType->AddTypeMethod("function DeleteFile(const FileName: string): Boolean", Native<S>(&S::DeleteFile));
+  AType->AddTypeMethod("function FileSize(const FileName: string): int64", Native<S>(&S::FileSize));
+  AType->AddTypeMethod("function NoOp: Boolean", Native<S>(&S::NoOp));
+  AType->AddTypeMethod("function ChangeWorkingDir(const Directory: string): Boolean", Native<S>(&S::ChangeWorkingDir));
+  AType->AddTypeMethod("function ChangeToParentDir: Boolean", Native<S>(&S::ChangeToParentDir));
+  AType->AddTypeMethod("function ChangeToRootDir: Boolean", Native<S>(&S::ChangeToRootDir));
+  AType->AddTypeMethod("function DeleteDir(const Directory: string): Boolean", Native<S>(&S::DeleteDir));
+  AType->AddTypeMethod("function CreateDir(const Directory: string): Boolean", Native<S>(&S::CreateDir));
+  AType->AddTypeMethod("function GetCurrentDir: String", Native<S>(&S::GetCurrentDir));
+  AType->AddTypeMethod("function DataRead(const DestStream: TStream): Boolean", Native<S>(&S::DataRead));
+  AType->AddTypeMethod("function DataWrite(const SourceStream: TStream): Boolean", Native<S>(&S::DataWrite));
+}
+
 void importPOP3Send(TVpType* AType) {
   using S = TPOP3Send;
   AType->AddTypeMethod("constructor Create", createExactly<TPOP3Send>);
@@ -529,6 +596,9 @@ const TClassEntry kClasses[] = {
     {classOf<TSSLNone>, "", nullptr, false},
     {classOf<TSynaClient>, "", nullptr},
     {classOf<THTTPSend>, "", importHTTPSend},
+    {classOf<TFTPListRec>, "", importFTPListRec},
+    {classOf<TFTPList>, "", importFTPList},
+    {classOf<TFTPSend>, "", importFTPSend},
     {classOf<TPOP3Send>, "", importPOP3Send},
     {classOf<TMessHeader>, "", importMessHeader},
     {classOf<TMimeMess>, "", importMimeMess},
@@ -567,6 +637,10 @@ const TRoutineEntry kRoutines[] = {
     {"function HttpPostFile(const URL, FieldName, FileName: string; const Data: TStream; const ResultData: TStrings): "
      "Boolean",
      NativeRoutine<&HttpPostFile>},
+    {"function FtpGetFile(const IP, Port, FileName, LocalFile, User, Pass: string): Boolean",
+     NativeRoutine<&FtpGetFile>},
+    {"function FtpPutFile(const IP, Port, FileName, LocalFile, User, Pass: string): Boolean;",
+     NativeRoutine<&FtpPutFile>},
     {"function SendTo(const MailFrom, MailTo, Subject, SMTPHost: string; const MailData: TStrings): Boolean",
      NativeRoutine<&SendTo>},
     {"function SendToEx(const MailFrom, MailTo, Subject, SMTPHost: string; const MailData: TStrings; const Username, "

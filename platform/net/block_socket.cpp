@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -553,20 +554,25 @@ int TBlockSocket::rawSend(const char* Buffer, int Len) {
 }
 
 int TBlockSocket::channelRead(std::string& Into, int MaxLen) {
-  std::string raw(std::size_t(MaxLen), '\0');
-  const int n = rawRecv(raw.data(), MaxLen);
+  // Straight into the caller's text: large transfers copy each byte once less.
+  const std::size_t start = Into.size();
+  Into.resize(start + std::size_t(MaxLen));
+  const int n = rawRecv(Into.data() + start, MaxLen);
+  Into.resize(start + std::size_t(std::max(n, 0)));
   if (n < 0) {
     if (lastError_ == 0) SockCheck(n);
     return n;
   }
-  raw.resize(std::size_t(n));
   recvCounter_ += n;
   if (n > 0) {
-    OnMonitor(this, false, raw.data(), n);
+    OnMonitor(this, false, Into.data() + start, n);
     DoStatus(HR_ReadCount, std::to_string(n));
-    OnReadFilter(this, raw);
+    if (OnReadFilter.Assigned()) {
+      std::string raw = Into.substr(start);
+      OnReadFilter(this, raw);
+      Into.replace(start, std::string::npos, raw);
+    }
   }
-  Into += raw;
   return n;
 }
 
@@ -820,8 +826,9 @@ int TTCPBlockSocket::socketProtocol() const { return IPPROTO_TCP; }
 std::string TTCPBlockSocket::GetLocalSinIP() { return TSocksBlockSocket::GetLocalSinIP(); }
 
 int TTCPBlockSocket::WaitingData() {
+  // With TLS: what the session holds decrypted and about what the socket holds.
   const int pending = ssl_->SSLEnabled() ? ssl_->WaitingData() : 0;
-  return pending > 0 ? pending : TSocksBlockSocket::WaitingData();
+  return pending + TSocksBlockSocket::WaitingData();
 }
 
 bool TTCPBlockSocket::CanRead(int Timeout) {
@@ -905,10 +912,28 @@ bool TTCPBlockSocket::SSLAcceptConnection() {
   return lastError_ == 0;
 }
 
+bool TTCPBlockSocket::tlsRecordWaiting() {
+  if (ssl_->WaitingData() > 0) return true;
+  // A record's header: type, version, and its length in two bytes.
+  unsigned char header[5];
+  if (::recv(socket_, header, sizeof header, MSG_PEEK | MSG_DONTWAIT) != ssize_t(sizeof header)) return false;
+  return TSocksBlockSocket::WaitingData() >= int(sizeof header) + (header[3] << 8 | header[4]);
+}
+
 int TTCPBlockSocket::rawRecv(char* Buffer, int Len) {
   if (!ssl_->SSLEnabled()) return TSocksBlockSocket::rawRecv(Buffer, Len);
-  const int n = ssl_->RecvBuffer(Buffer, Len);
-  if (n < 0) setError(WSASYSNOTREADY);
+  int n = ssl_->RecvBuffer(Buffer, Len);
+  if (n < 0) {
+    setError(WSASYSNOTREADY);
+    return n;
+  }
+  // A TLS read gives one record; the records already here whole come along
+  // (a part of one would make the read wait for the rest).
+  while (n > 0 && n < Len && tlsRecordWaiting()) {
+    const int more = ssl_->RecvBuffer(Buffer + n, Len - n);
+    if (more <= 0) break;
+    n += more;
+  }
   return n;
 }
 

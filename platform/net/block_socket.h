@@ -254,6 +254,9 @@ class TTCPBlockSocket : public TSocksBlockSocket {
  private:
   void socksConnect(const std::string& IP, const std::string& Port);
   void httpTunnelConnect(const std::string& IP, const std::string& Port);
+  // Whether a TLS read would return at once: decrypted bytes, or a whole
+  // record on the socket.
+  bool tlsRecordWaiting();
   std::unique_ptr<TCustomSSL> ssl_;
   std::string connectedHost_;
   bool httpTunnel_ = false;

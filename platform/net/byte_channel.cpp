@@ -1,5 +1,6 @@
 #include "platform/net/byte_channel.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -69,6 +70,10 @@ void TByteChannel::limit(std::size_t Length, int MaxBandwidth, std::int64_t& Nex
   NextTick = tickMs() + std::int64_t(double(Length) / MaxBandwidth * 1000.0);
 }
 
+namespace {
+constexpr int kMaxRead = 1 << 18;
+}  // namespace
+
 std::string TByteChannel::readPacket(int Timeout) {
   std::string got;
   if (!LineBuffer.empty()) {
@@ -83,7 +88,8 @@ std::string TByteChannel::readPacket(int Timeout) {
     }
     waiting = WaitingData();
   }
-  const int n = channelRead(got, waiting > 0 ? waiting : 65536);
+  // In pieces a cache holds, however much is waiting.
+  const int n = channelRead(got, waiting > 0 ? std::min(waiting, kMaxRead) : 65536);
   if (n == 0) channelFault(TChannelFault::Closed);
   if (n > 0) limit(got.size(), MaxRecvBandwidth, nextRecvTick_);
   return got;

@@ -43,7 +43,8 @@ VELKO_PUBLISH(THTTPSend) {
 
 namespace {
 
-constexpr int kPiece = 1 << 16;
+
+constexpr std::int64_t kMaxReserve = std::int64_t(256) << 20;
 
 bool sameText(const std::string& A, const std::string& B) { return LowerText(A) == LowerText(B); }
 
@@ -217,11 +218,22 @@ bool THTTPSend::readBody(const std::string& AMethod) {
 
 bool THTTPSend::readSized(std::int64_t Size) {
   downloadSize_ = Size;
+  // Room for the announced body at once (up to a bound a false length cannot
+  // push further), not grown piece by piece.
+  const std::int64_t had = document_->GetSize();
+  document_->SetSize(had + std::min<std::int64_t>(Size, kMaxReserve));
+  document_->SetSize(had);
+  // Whatever arrived, at once: what lies beyond the body goes back for the
+  // next answer on the connection.
   while (Size > 0) {
-    const std::string piece = sock_->RecvBufferStr(int(std::min<std::int64_t>(Size, kPiece)), Timeout);
+    std::string piece = sock_->RecvPacket(Timeout);
+    if (sock_->LastError() != 0) return false;
+    if (std::int64_t(piece.size()) > Size) {
+      sock_->LineBuffer.insert(0, piece, std::size_t(Size));
+      piece.resize(std::size_t(Size));
+    }
     document_->WriteBytes(piece);
     Size -= std::int64_t(piece.size());
-    if (sock_->LastError() != 0) return false;
   }
   return true;
 }

@@ -1,13 +1,8 @@
 #include "platform/net/mime_charsets.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
-#include "platform/rtl/utf8.h"
+#include "platform/net/mime_charset_codecs.h"
 
 namespace {
 
@@ -121,67 +116,7 @@ constexpr std::array<const char*, 108> kIconvNames = {"ISO-8859-1",
                                                       "CP869",
                                                       "CP1125"};
 
-constexpr TMimeChar kUTF8 = 27, kC99 = 36, kJAVA = 37;
-
-// UTF-8 text in the escape notations: C99 writes \uXXXX, or \UXXXXXXXX beyond
-// the 16-bit plane; JAVA writes \uXXXX, as surrogate pairs beyond it.
-std::string escapeUnicode(const std::string& Value, bool Java) {
-  std::string out;
-  char text[16];
-  for (std::size_t at = 0; at < Value.size();) {
-    const UTF8Char c = UTF8Decode(Value, at);
-    at += c.length;
-    if (c.code < 0x80) {
-      out += char(c.code);
-    } else if (c.code < 0x10000) {
-      std::snprintf(text, sizeof text, "\\u%04X", unsigned(c.code));
-      out += text;
-    } else if (!Java) {
-      std::snprintf(text, sizeof text, "\\U%08X", unsigned(c.code));
-      out += text;
-    } else {
-      const unsigned rest = unsigned(c.code) - 0x10000;
-      std::snprintf(text, sizeof text, "\\u%04X\\u%04X", 0xD800 + (rest >> 10), 0xDC00 + (rest & 0x3FF));
-      out += text;
-    }
-  }
-  return out;
-}
-
-// The escapes of either notation back to UTF-8; anything else is kept.
-std::string unescapeUnicode(const std::string& Value) {
-  std::string out;
-  char32_t highSurrogate = 0;
-  for (std::size_t at = 0; at < Value.size();) {
-    const std::size_t digits = at + 1 < Value.size() && Value[at] == '\\' ? Value[at + 1] == 'u'   ? 4
-                                                                            : Value[at + 1] == 'U' ? 8
-                                                                                                   : 0
-                                                                          : 0;
-    if (digits == 0 || at + 2 + digits > Value.size()) {
-      out += Value[at++];
-      continue;
-    }
-    const std::string hex = Value.substr(at + 2, digits);
-    char* end = nullptr;
-    const char32_t code = char32_t(std::strtoul(hex.c_str(), &end, 16));
-    if (end != hex.c_str() + hex.size()) {
-      out += Value[at++];
-      continue;
-    }
-    at += 2 + digits;
-    if (code >= 0xD800 && code < 0xDC00) {
-      highSurrogate = code;
-    } else if (code >= 0xDC00 && code < 0xE000 && highSurrogate != 0) {
-      UTF8Append(out, 0x10000 + ((highSurrogate - 0xD800) << 10) + (code - 0xDC00));
-      highSurrogate = 0;
-    } else {
-      UTF8Append(out, code);
-    }
-  }
-  return out;
-}
-
-std::string iconvConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo);
+constexpr TMimeChar kUTF8 = 27;
 
 }  // namespace
 
@@ -191,46 +126,12 @@ std::string MimeCharName(TMimeChar Value) {
 
 std::string CharsetConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo) {
   if (CharFrom == CharTo || Value.empty()) return Value;
-  // The escape notations go through UTF-8, which iconv takes for every other set.
-  if (CharFrom == kC99 || CharFrom == kJAVA) return CharsetConversion(unescapeUnicode(Value), kUTF8, CharTo);
-  if (CharTo == kC99 || CharTo == kJAVA)
-    return escapeUnicode(CharsetConversion(Value, CharFrom, kUTF8), CharTo == kJAVA);
-  return iconvConversion(Value, CharFrom, CharTo);
+  // The sets of our own go through UTF-8, which iconv takes for every other set.
+  if (const TCharsetCodec* own = OwnCharsetCodec(CharFrom))
+    return CharsetConversion(own->ToUTF8(Value), kUTF8, CharTo);
+  if (const TCharsetCodec* own = OwnCharsetCodec(CharTo))
+    return own->FromUTF8(CharsetConversion(Value, CharFrom, kUTF8));
+  const std::string from = MimeCharName(CharFrom), to = MimeCharName(CharTo);
+  if (from.empty() || to.empty()) return Value;
+  return IconvConversion(Value, from, to);
 }
-
-namespace {
-
-std::string iconvConversion(const std::string& Value, TMimeChar CharFrom, TMimeChar CharTo) {
-  const std::string from = MimeCharName(CharFrom), to = MimeCharName(CharTo) + "//IGNORE";
-  if (from.empty() || to == "//IGNORE") return Value;
-  const iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == iconv_t(-1)) return Value;
-  std::string out;
-  char* in = const_cast<char*>(Value.data());
-  std::size_t inLeft = Value.size();
-  char buffer[4096];
-  while (true) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(cd, inLeft ? &in : nullptr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, std::size_t(outPtr - buffer));
-    if (done != std::size_t(-1)) {
-      if (inLeft == 0) break;
-      continue;
-    }
-    if (errno == E2BIG) continue;
-    // An invalid or cut-off sequence in the input: skip its first byte.
-    if (inLeft == 0) break;
-    ++in;
-    --inLeft;
-  }
-  // Flush any shift state (ISO-2022, UTF-7).
-  char* outPtr = buffer;
-  std::size_t outLeft = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-  out.append(buffer, std::size_t(outPtr - buffer));
-  iconv_close(cd);
-  return out;
-}
-
-}  // namespace

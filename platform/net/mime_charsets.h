@@ -1,6 +1,6 @@
 // Character-set conversion for mail and web texts, between any two of the
-// 108 TMimeChar sets: through the system's iconv, and our own code for the
-// C99 and JAVA escape notations.
+// 108 TMimeChar sets: through the system's iconv, and for the sets it lacks
+// through our own code or ICU (mime_charset_codecs.h).
 #pragma once
 
 #include <string>

@@ -53,6 +53,9 @@ constexpr TParamInfo kMonitorParams[] = {{0, "Sender", "TObject", &TI_ClassParam
 constexpr TParamInfo kSerialStatusParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                               {0, "Reason", "THookSerialReason", &TI_THookSerialReason},
                                               {pfConst, "Value", "string", &TI_AnsiString}};
+constexpr TParamInfo kFTPStatusParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                           {0, "Response", "Boolean", &TI_Boolean},
+                                           {pfConst, "Value", "string", &TI_AnsiString}};
 }  // namespace
 
 constinit const TTypeInfo TI_THookSocketReason = EnumTypeInfo("THookSocketReason", kHookSocketReasonNames);
@@ -76,3 +79,4 @@ constinit const TTypeInfo TI_THookVerifyCert = MethodTypeInfo("THookVerifyCert",
 constinit const TTypeInfo TI_THookHeartbeat = MethodTypeInfo("THookHeartbeat", mkProcedure, kSenderParams);
 constinit const TTypeInfo TI_THookMonitor = MethodTypeInfo("THookMonitor", mkProcedure, kMonitorParams);
 constinit const TTypeInfo TI_THookSerialStatus = MethodTypeInfo("THookSerialStatus", mkProcedure, kSerialStatusParams);
+constinit const TTypeInfo TI_TFTPStatus = MethodTypeInfo("TFTPStatus", mkProcedure, kFTPStatusParams);

@@ -61,7 +61,7 @@ extern const TTypeInfo TI_THookSocketReason, TI_TSocketFamily, TI_TSocksType, TI
     TI_THookSerialReason;
 
 extern const TTypeInfo TI_THookSocketStatus, TI_THookDataFilter, TI_THookCreateSocket, TI_THookAfterConnect,
-    TI_THookVerifyCert, TI_THookHeartbeat, TI_THookMonitor, TI_THookSerialStatus;
+    TI_THookVerifyCert, TI_THookHeartbeat, TI_THookMonitor, TI_THookSerialStatus, TI_TFTPStatus;
 
 using THookSocketStatus =
     TEvent<&TI_THookSocketStatus, void(TObject* Sender, THookSocketReason Reason, const std::string& Value)>;
@@ -76,6 +76,9 @@ using THookHeartbeat = TEvent<&TI_THookHeartbeat, void(TObject* Sender)>;
 using THookMonitor = TEvent<&TI_THookMonitor, void(TObject* Sender, bool Writing, const void* Buffer, int Len)>;
 using THookSerialStatus =
     TEvent<&TI_THookSerialStatus, void(TObject* Sender, THookSerialReason Reason, const std::string& Value)>;
+// Each command line an FTP client sends (Response False; passwords masked)
+// and each reply line it reads.
+using TFTPStatus = TEvent<&TI_TFTPStatus, void(TObject* Sender, bool Response, const std::string& Value)>;
 
 // The invalid socket handle; scripts read it as the unsigned 4294967295.
 constexpr int INVALID_SOCKET = -1;
