@@ -139,12 +139,20 @@ void TExpression::LeftThenRight(Values& V) {
 // --- arithmetic --------------------------------------------------------------
 
 void AddValues(const Variant& L, const Variant& R, Variant& Result) {
-  if (!integerArithmetic(VarOp::Add, L, R, Result)) Result = VarBinaryOp(VarOp::Add, L, R);
+  if (L.type() == varString && R.type() == varString) Result = Variant(L.rawString() + R.rawString());
+  else if (!integerArithmetic(VarOp::Add, L, R, Result)) Result = VarBinaryOp(VarOp::Add, L, R);
 }
 
 void TAddExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
+  // A text computed for this sum alone (the left part of a chain of sums) is
+  // extended where it is rather than copied into a new one.
+  if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
+    v.lt.appendText(v.R->rawString());
+    Result = std::move(v.lt);
+    return;
+  }
   AddValues(*v.L, *v.R, Result);
 }
 

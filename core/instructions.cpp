@@ -66,8 +66,26 @@ void TAssignInstruction::Bind() {
   targetStore_ = DirectStoreOf(Target);
   const std::type_info& target = typeid(*Target);
   if (auto* add = dynamic_cast<TAddExpression*>(Source);
-      add && add->Left == Target && (target == typeid(TIdentObject) || target == typeid(TStringObject)))
+      add && add->Left == Target &&
+      (target == typeid(TIdentObject) || target == typeid(TStringObject) || target == typeid(TIntegerObject))) {
     appended_ = add->Right;
+    appendedPlain_ = HoldsPlainValue(appended_);
+    narrowsSum_ = target == typeid(TIntegerObject);
+  }
+}
+
+bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
+  Variant& target = Target->Value;
+  const VarType left = target.type(), right = Operand.type();
+  if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
+  std::int64_t sum;
+  if (__builtin_add_overflow(target.rawInt(), Operand.rawInt(), &sum)) return false;
+  // Two Integers add up to an Integer when it fits, as the Variant operator
+  // answers; an Integer variable narrows any sum that fits.
+  if ((narrowsSum_ || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
+    target = Variant(static_cast<int>(sum));
+  else target = Variant(static_cast<long long>(sum));
+  return true;
 }
 
 void TAssignInstruction::Execute() {
@@ -75,7 +93,13 @@ void TAssignInstruction::Execute() {
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always.
-    appended_->GetValue(v);
+    if (appendedPlain_) {
+      if (addIntegerInPlace(appended_->Value)) return;
+      v = appended_->Value;  // a copy: the text appended may be the target's own
+    } else {
+      appended_->GetValue(v);
+      if (addIntegerInPlace(v)) return;
+    }
     Variant& target = Target->Value;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());
