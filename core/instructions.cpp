@@ -90,11 +90,11 @@ bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
+  if (appended_ && appendedPlain_ && addIntegerInPlace(appended_->Value)) return;
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always.
     if (appendedPlain_) {
-      if (addIntegerInPlace(appended_->Value)) return;
       v = appended_->Value;  // a copy: the text appended may be the target's own
     } else {
       appended_->GetValue(v);
@@ -243,10 +243,14 @@ void TForInstruction::Execute() {
   const bool direct = kind == typeid(TIntegerObject) || kind == typeid(TIdentObject);
   const std::int64_t step = IsDownto ? -1 : 1;
   if (IsDownto ? limit > start : limit < start) return;
+  // No flag is set as an iteration starts, so a body of one statement runs
+  // without the block's checks.
+  TVpCode* const single = Children().size() == 1 ? Children().front() : nullptr;
   for (std::int64_t i = start;; i += step) {
     if (direct) control->Value = Variant(static_cast<int>(i));
     else control->SetValue(Variant(static_cast<int>(i)));
-    RunChildren();
+    if (single) single->Execute();
+    else RunChildren();
     if (!loopGoesOn(OwnerProc) || i == limit) return;
   }
 }
