@@ -31,6 +31,13 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   ArrayObject = AArrayObject;
   inPlace_ = HoldsPlainValue(ArrayObject);
   for (TIdentObject* i : Indices) inPlace_ = inPlace_ && IsPureExpression(i);
+  indexPlain_ = Indices.size() == 1 && HoldsPlainValue(Indices[0]);
+}
+
+int TArrayExpression::singlePosition() {
+  if (!indexPlain_) return static_cast<int>(integerOf(Indices[0]));
+  const Variant& index = Indices[0]->Value;
+  return static_cast<int>(index.type() == varInteger ? index.rawInt() : index.toInt64());
 }
 
 void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Positions) {
@@ -50,7 +57,7 @@ void TArrayExpression::GetValue(Variant& Result) {
       array = &copy;
     }
     if (array->isArray() && array->dimCount() != 1) RaiseVarBounds();
-    Result = array->at(static_cast<int>(integerOf(Indices[0])));
+    Result = array->at(singlePosition());
     return;
   }
   Variant array;
@@ -60,6 +67,15 @@ void TArrayExpression::GetValue(Variant& Result) {
   Result = array.at(positions);
 }
 
+bool TArrayExpression::GetBool() {
+  // An element of an array variable is tested where it lives.
+  if (!inPlace_ || Indices.size() != 1) return TIdentObject::GetBool();
+  const Variant& array = ArrayObject->Value;
+  if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
+  const Variant& element = array.at(singlePosition());
+  return element.type() == varBoolean ? element.rawInt() != 0 : element.toBool();
+}
+
 void TArrayExpression::SetValue(const Variant& AValue) {
   if (inPlace_) {
     // Nothing the indices compute can change the array, so it is written where
@@ -67,7 +83,7 @@ void TArrayExpression::SetValue(const Variant& AValue) {
     Variant& array = ArrayObject->Value;
     if (Indices.size() == 1) {
       if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
-      array.put(static_cast<int>(integerOf(Indices[0])), AValue);
+      array.put(singlePosition(), AValue);
       return;
     }
     std::vector<int> positions;

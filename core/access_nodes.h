@@ -12,6 +12,7 @@ class TArrayExpression : public TIdentObject {
  public:
   explicit TArrayExpression(TVpCompiler* ACompiler) : TIdentObject(ACompiler) {}
   void GetValue(Variant& Result) override;
+  bool GetBool() override;
   void SetValue(const Variant& AValue) override;
   // Call once the indices are parsed.
   void Bind(TIdentObject* AArrayObject);
@@ -22,7 +23,10 @@ class TArrayExpression : public TIdentObject {
  private:
   // Evaluates one index per dimension of Array into Positions.
   void evalIndices(const Variant& Array, std::vector<int>& Positions);
+  // The position of a one-dimensional element; an index variable is read in place.
+  int singlePosition();
   bool inPlace_ = false;
+  bool indexPlain_ = false;
 };
 
 // One character of a string, counted from 1: a UTF-8 character of valid text,

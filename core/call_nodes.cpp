@@ -99,6 +99,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   shape.Params.clear();
   shape.AnyByRef = false;
   shape.Callee = callee;
+  shape.Native = dynamic_cast<TExternalMethod*>(callee);
   const std::size_t count = std::min(Args.size(), static_cast<std::size_t>(callee->ParamCount()));
   for (std::size_t i = 0; i < count; ++i) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
@@ -134,7 +135,8 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
     for (std::size_t i = 0; i < count; ++i)
       StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
     BindSelf(callee, Object);
-    callee->GetValue(Result);
+    if (shape.Native) shape.Native->CallWithStoredArguments(Result);
+    else callee->GetValue(Result);
     if (!shape.AnyByRef) return;
     // var and out parameters go back to their arguments once the callee's
     // saved locals are back, so an argument that is one of them keeps the result.

@@ -9,6 +9,7 @@
 #include "core/ident_object.h"
 
 class TAdresExpression;
+class TExternalMethod;
 class TVpCustomProc;
 class TPointerProc;
 
@@ -43,7 +44,8 @@ class TProcCaller : public TIdentObject {
   };
   struct ParamShape {
     TVpCustomProc* Callee = nullptr;
-    std::vector<ParamUse> Params;  // the ones that receive arguments
+    TExternalMethod* Native = nullptr;  // the callee, when native code runs it
+    std::vector<ParamUse> Params;       // the ones that receive arguments
     bool AnyByRef = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);

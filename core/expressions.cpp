@@ -138,14 +138,33 @@ void TExpression::LeftThenRight(Values& V) {
 
 // --- arithmetic --------------------------------------------------------------
 
+namespace {
+
+// The sum of operands that are not two integers: two texts are joined
+// directly, anything else goes to the Variant operator.
+void addNonIntegers(const Variant& L, const Variant& R, Variant& Result) {
+  if (L.type() == varString && R.type() == varString) Result = Variant(L.rawString() + R.rawString());
+  else Result = VarBinaryOp(VarOp::Add, L, R);
+}
+
+}  // namespace
+
 void AddValues(const Variant& L, const Variant& R, Variant& Result) {
-  if (!integerArithmetic(VarOp::Add, L, R, Result)) Result = VarBinaryOp(VarOp::Add, L, R);
+  if (!integerArithmetic(VarOp::Add, L, R, Result)) addNonIntegers(L, R, Result);
 }
 
 void TAddExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  AddValues(*v.L, *v.R, Result);
+  if (integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
+  // A text computed for this sum alone (the left part of a chain of sums) is
+  // extended where it is rather than copied into a new one.
+  if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
+    v.lt.appendText(v.R->rawString());
+    Result = std::move(v.lt);
+    return;
+  }
+  addNonIntegers(*v.L, *v.R, Result);
 }
 
 void TSubExpression::GetValue(Variant& Result) {

@@ -132,14 +132,17 @@ void TSysVarObject::SetValue(const Variant& AValue) {
   if (FSetter) FSetter(AValue);
 }
 
-void TIdentTable::Add(TIdentObject* Ident) {
-  if (indexed_) index_.Add(Ident->Hash, Count());
-  items_.push_back(Ident);
-}
+namespace {
+// Up to this many entries a table is searched end to end, which beats hashing.
+constexpr std::size_t kLinearSearchLimit = 8;
+}  // namespace
+
+void TIdentTable::Add(TIdentObject* Ident) { items_.push_back(Ident); }
 
 void TIdentTable::Clear() {
   items_.clear();
   index_.Clear();
+  indexedCount_ = 0;
 }
 
 TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
@@ -149,7 +152,9 @@ TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const
 
 TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash) const {
   auto matches = [&](const TIdentObject* ident) { return ident->Hash == Hash && ident->LowerName == lower; };
-  if (indexed_) {
+  if (indexed_ && items_.size() > kLinearSearchLimit) {
+    for (; indexedCount_ < Count(); ++indexedCount_)
+      index_.Add(items_[static_cast<std::size_t>(indexedCount_)]->Hash, indexedCount_);
     TIdentObject* found = nullptr;
     index_.Find(Hash, [&](std::int32_t p) {
       TIdentObject* ident = items_[static_cast<std::size_t>(p)];

@@ -148,16 +148,19 @@ class TSysVarObject : public TIdentObject {
 
 // A list of identifier objects that does not own them. Lookups compare the hash
 // first, then the lower-case name; the first match in insertion order wins.
-class TIdentTable : public TObject {
+// Not a live object: every routine and type holds several, and scripts never
+// reach them.
+class TIdentTable {
  public:
-  // An indexed table finds names by hash; its entries must be named before they
-  // are added and keep their names.
+  // An indexed table finds names by hash once it holds more than a few; its
+  // entries keep their names once added. The index is brought up to date by
+  // the lookups, so the many tables that are never searched never build one.
   explicit TIdentTable(bool AIndexed = false) : indexed_(AIndexed) {}
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   TIdentObject* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)); }
   const std::vector<TIdentObject*>& Items() const { return items_; }
   void Add(TIdentObject* Ident);
-  virtual void Clear();
+  void Clear();
   // Hash 0: computed from Name.
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
   // The same for a name already in lower case with its hash.
@@ -166,5 +169,6 @@ class TIdentTable : public TObject {
  private:
   bool indexed_;
   std::vector<TIdentObject*> items_;
-  TNameIndex index_;
+  mutable TNameIndex index_;
+  mutable std::int32_t indexedCount_ = 0;  // the items the index holds, from the first
 };

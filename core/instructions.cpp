@@ -66,16 +66,40 @@ void TAssignInstruction::Bind() {
   targetStore_ = DirectStoreOf(Target);
   const std::type_info& target = typeid(*Target);
   if (auto* add = dynamic_cast<TAddExpression*>(Source);
-      add && add->Left == Target && (target == typeid(TIdentObject) || target == typeid(TStringObject)))
+      add && add->Left == Target &&
+      (target == typeid(TIdentObject) || target == typeid(TStringObject) || target == typeid(TIntegerObject))) {
     appended_ = add->Right;
+    appendedPlain_ = HoldsPlainValue(appended_);
+    narrowsSum_ = target == typeid(TIntegerObject);
+  }
+}
+
+bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
+  Variant& target = Target->Value;
+  const VarType left = target.type(), right = Operand.type();
+  if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
+  std::int64_t sum;
+  if (__builtin_add_overflow(target.rawInt(), Operand.rawInt(), &sum)) return false;
+  // Two Integers add up to an Integer when it fits, as the Variant operator
+  // answers; an Integer variable narrows any sum that fits.
+  if ((narrowsSum_ || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
+    target = Variant(static_cast<int>(sum));
+  else target = Variant(static_cast<long long>(sum));
+  return true;
 }
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
+  if (appended_ && appendedPlain_ && addIntegerInPlace(appended_->Value)) return;
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always.
-    appended_->GetValue(v);
+    if (appendedPlain_) {
+      v = appended_->Value;  // a copy: the text appended may be the target's own
+    } else {
+      appended_->GetValue(v);
+      if (addIntegerInPlace(v)) return;
+    }
     Variant& target = Target->Value;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());
@@ -219,10 +243,14 @@ void TForInstruction::Execute() {
   const bool direct = kind == typeid(TIntegerObject) || kind == typeid(TIdentObject);
   const std::int64_t step = IsDownto ? -1 : 1;
   if (IsDownto ? limit > start : limit < start) return;
+  // No flag is set as an iteration starts, so a body of one statement runs
+  // without the block's checks.
+  TVpCode* const single = Children().size() == 1 ? Children().front() : nullptr;
   for (std::int64_t i = start;; i += step) {
     if (direct) control->Value = Variant(static_cast<int>(i));
     else control->SetValue(Variant(static_cast<int>(i)));
-    RunChildren();
+    if (single) single->Execute();
+    else RunChildren();
     if (!loopGoesOn(OwnerProc) || i == limit) return;
   }
 }

@@ -44,8 +44,14 @@ class TAssignInstruction : public TVpCode {
   TIdentObject* Source = nullptr;
 
  private:
-  // Source is Target + something: a text is appended where it lives.
+  // Target += Operand on two integers, computed where the target lives; false
+  // for other operands and when Int64 overflows (the Variant operator decides).
+  bool addIntegerInPlace(const Variant& Operand);
+  // Source is Target + something: a text is appended where it lives, an
+  // integer added where it lives.
   TIdentObject* appended_ = nullptr;
+  bool appendedPlain_ = false;  // the added value is read in place
+  bool narrowsSum_ = false;     // the target stores Integer whenever the sum fits 32 bits
   TDirectStore targetStore_ = TDirectStore::None;
 };
 

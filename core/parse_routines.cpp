@@ -22,6 +22,7 @@ bool TProgramParser::ParseRoutine(TVpCustomProc* Scope) {
     routine = dynamic_cast<TZoProc*>(member);
     if (!routine || member->Kind != ikRoutine) return fail(Scope, msgMethodNotInClass, tok().Text);
     routine->SetOwner(Scope);
+    routine->EnsureBody();
     next();
   } else if (tokens_->BodyFlag == 1) {
     if (auto* declared = dynamic_cast<TZoProc*>(Scope->Routines.Find(name.Text, name.Hash));

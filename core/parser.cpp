@@ -57,7 +57,9 @@ namespace {
 // its errors are reported by every compile.
 std::unique_ptr<TTokensList> scanDeclaration(TVpCompiler& Compiler, const std::string& Text) {
   static std::mutex lock;
-  static std::unordered_map<std::string, std::unique_ptr<const TTokensList>> scanned;
+  // Kept to the end of the process and never torn down: nothing observable
+  // depends on freeing it at exit.
+  static auto& scanned = *new std::unordered_map<std::string, std::unique_ptr<const TTokensList>>;
   std::string key;
   key.reserve(Text.size() + 2);
   key += Compiler.RussianKeywords ? 'r' : 'l';

@@ -46,6 +46,8 @@ TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler)
   Kind = ikRoutine;
 }
 
+TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler, TNoBody) : TIdentObject(ACompiler) { Kind = ikRoutine; }
+
 TVpCustomProc::~TVpCustomProc() = default;
 
 void TVpCustomProc::Call() {
@@ -113,6 +115,11 @@ void TVpCustomProc::ResetLocals() {
   for (std::int32_t i = 0; i < Locals.Count(); ++i) Locals.GetItem(i)->ResetToInitial();
 }
 
+void TVpCustomProc::EnsureBody() {
+  if (!Body) Body = std::make_unique<TVpCode>(this, 0, 0);
+  if (!Types) Types = std::make_unique<TTypeTable>(Compiler);
+}
+
 void TVpCustomProc::buildPlan() {
   slots_.clear();
   initialised_.clear();
@@ -174,7 +181,11 @@ const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
 
 TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) { Body = std::make_unique<TVpCode>(this, 0, 0); }
 
-void TExternalMethod::GetValue(Variant& Result) {
+void TExternalMethod::GetValue(Variant& Result) { call(Result, false); }
+
+void TExternalMethod::CallWithStoredArguments(Variant& Result) { call(Result, true); }
+
+void TExternalMethod::call(Variant& Result, bool MoveArguments) {
   if (!OnCallMethod) return;
   TObject* instance = nullptr;
   if (Self) instance = LiveObjects::Resolve(Self->Get().toInt64());
@@ -183,7 +194,16 @@ void TExternalMethod::GetValue(Variant& Result) {
   Variant& params = lease.Array();
   // The arguments go straight into the array.
   const std::span<Variant> slots = lease.Slots();
-  for (int i = 0; i < n; ++i) Params(i)->GetValue(slots[static_cast<std::size_t>(i)]);
+  if (MoveArguments && handsOver_.size() != static_cast<std::size_t>(n)) {
+    handsOver_.clear();
+    for (int i = 0; i < n; ++i) handsOver_.push_back(!Params(i)->ByRef && HoldsPlainValue(Params(i)));
+  }
+  for (int i = 0; i < n; ++i) {
+    TIdentObject* param = Params(i);
+    Variant& slot = slots[static_cast<std::size_t>(i)];
+    if (MoveArguments && handsOver_[static_cast<std::size_t>(i)]) slot = std::move(param->Value);
+    else param->GetValue(slot);
+  }
   Variant& last = slots[static_cast<std::size_t>(n)];
   if (IsConstructor) {
     last = Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType)));

@@ -64,6 +64,9 @@ class TVpCustomProc : public TIdentObject {
   // list; Holder is the object to use (a plain one when nullptr).
   TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder = nullptr);
   void ResetLocals();
+  // Gives a routine made without them (a native one) a statement block and a
+  // type table, before a script text supplies a body for it.
+  void EnsureBody();
   // The locals changed (a default taken over): the activation plan is rebuilt.
   void LocalsChanged() { planReady_ = false; }
   // An activation starts: the locals are saved into Saved (room for
@@ -87,6 +90,7 @@ class TVpCustomProc : public TIdentObject {
   // Everything the scope declares, in order, found by name through its index.
   TIdentTable Declarations{true};
   std::unique_ptr<TVpCode> Body;
+  // The types the routine declares; nullptr for a native routine, which declares none.
   std::unique_ptr<TTypeTable> Types;
   TIdentObject* Result = nullptr;
   std::int32_t Depth = 0;
@@ -100,6 +104,11 @@ class TVpCustomProc : public TIdentObject {
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
+
+ protected:
+  // A routine without statements or local types of its own (a native one).
+  struct TNoBody {};
+  TVpCustomProc(TVpCompiler* ACompiler, TNoBody);
 
  private:
   // Which locals hold their value plainly (saved and restored without a
@@ -127,18 +136,31 @@ class TZoProc : public TVpCustomProc {
   explicit TZoProc(TVpCompiler* ACompiler);
   TVpType* ConstructedType = nullptr;  // the class a constructor call builds
   bool BuildsSelf = false;             // a constructor whose body calls an inherited one
+
+ protected:
+  TZoProc(TVpCompiler* ACompiler, TNoBody) : TVpCustomProc(ACompiler, TNoBody{}) {}
 };
 
 // A routine implemented natively: its handler gets the arguments in a Variant
 // array and writes var and out arguments back into it.
 class TExternalMethod : public TZoProc {
  public:
-  using TZoProc::TZoProc;
+  // Native code is its body: it gets no statement block or type table (there
+  // are thousands of native routines, made again for every compile).
+  explicit TExternalMethod(TVpCompiler* ACompiler) : TZoProc(ACompiler, TNoBody{}) {}
   void GetValue(Variant& Result) override;
+  // The same for a call that has just stored its arguments into the
+  // parameters: value parameters hand theirs over to native code instead of
+  // a copy (only var and out parameters are read again afterwards).
+  void CallWithStoredArguments(Variant& Result);
   TCallNativeMethod OnCallMethod;
 
  private:
+  void call(Variant& Result, bool MoveArguments);
   TArgArray args_;
+  // Per parameter: whether its value may be handed over rather than copied (a
+  // value parameter of a plain class); worked out on the first such call.
+  std::vector<bool> handsOver_;
   Variant typeName_;  // the result type's name, handed over with every call
 };
 

@@ -1,0 +1,25 @@
+program NativeArguments;
+{ Native routines get each call's own arguments: the variables passed keep
+  their values, defaults apply again whenever an argument is left out, and var
+  arguments are written back. }
+var
+  S, T: String;
+  D: TDateTime;
+  I: Integer;
+begin
+  S := 'hello';
+  for I := 1 to 2 do
+  begin
+    Print(Copy(S, 2, 3) + ' ' + IntToStr(Pos('l', S)) + ' ' + S);
+    Print(Length(S));
+  end;
+  D := EncodeDate(2024, 1, 10);
+  Print(Round(IncDay(D, 5) - D));
+  Print(Round(IncDay(D) - D));
+  Print(Round(IncDay(D) - D));
+  T := 'a-b-c';
+  RemoveChar(T, '-');
+  Print(T);
+  RemoveChar(T, 'b');
+  Print(T);
+end.
