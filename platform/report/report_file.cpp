@@ -33,6 +33,12 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string> linesOf(const TStrings& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
+}
+
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   if (text.empty()) return lines;
@@ -343,14 +349,20 @@ KeyValues TfrReport::reportKeys() const {
   w.Put("Report/Subject", Subject);
   w.Put("Report/KeyWords", KeyWords);
   w.Put("Report/Autor", ReportAutor);
-  w.Put("Report/Comments", joinLines(Comments));
+  w.Put("Report/Comments", joinLines(linesOf(Comments)));
+  w.Put("Report/VersionMajor", ReportVersionMajor);
+  w.Put("Report/VersionMinor", ReportVersionMinor);
+  w.Put("Report/VersionRelease", ReportVersionRelease);
+  w.Put("Report/VersionBuild", ReportVersionBuild);
+  w.PutFloat("Report/CreateDate", ReportCreateDate);
+  w.PutFloat("Report/LastChange", ReportLastChange);
   w.PutBool("Report/DoublePass", DoublePass);
   auto& values = const_cast<TfrValues&>(Values);
-  w.Put("Values/Count", (long long)values.Items.size());
-  for (std::size_t i = 0; i < values.Items.size(); ++i) {
+  w.Put("Values/Count", values.Items.Count());
+  for (int i = 0; i < values.Items.Count(); ++i) {
     std::string at = "Values/Item" + std::to_string(i + 1) + "/";
-    w.Put(at + "Name", values.Items[i]);
-    if (TfrValue* v = values.FindVariable(values.Items[i])) {
+    w.Put(at + "Name", values.Items.Get(i));
+    if (TfrValue* v = values.Objects(i)) {
       w.Put(at + "Typ", v->Typ);
       w.Put(at + "OtherKind", v->OtherKind);
       w.Put(at + "DataSet", v->DataSet);
@@ -364,10 +376,10 @@ KeyValues TfrReport::reportKeys() const {
     w.Put(at + "Name", page.Name);
     w.Put(at + "Width", page.pgWidth);
     w.Put(at + "Height", page.pgHeight);
-    w.Put(at + "Margins/Left", page.LeftMargin);
-    w.Put(at + "Margins/Top", page.TopMargin);
-    w.Put(at + "Margins/Right", page.RightMargin);
-    w.Put(at + "Margins/Bottom", page.BottomMargin);
+    w.Put(at + "Margins/Left", page.Margins.Left);
+    w.Put(at + "Margins/Top", page.Margins.Top);
+    w.Put(at + "Margins/Right", page.Margins.Right);
+    w.Put(at + "Margins/Bottom", page.Margins.Bottom);
     w.Put(at + "Columns/Count", page.ColCount);
     w.Put(at + "Columns/Width", page.ColWidth);
     w.Put(at + "Columns/Gap", page.ColGap);
@@ -397,10 +409,10 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     page->Name = r.Text(at + "Name");
     page->pgWidth = int(r.Int(at + "Width", page->pgWidth, 1, kIntMax));
     page->pgHeight = int(r.Int(at + "Height", page->pgHeight, 1, kIntMax));
-    page->LeftMargin = int(r.Int(at + "Margins/Left", page->LeftMargin, 0, kIntMax));
-    page->TopMargin = int(r.Int(at + "Margins/Top", page->TopMargin, 0, kIntMax));
-    page->RightMargin = int(r.Int(at + "Margins/Right", page->RightMargin, 0, kIntMax));
-    page->BottomMargin = int(r.Int(at + "Margins/Bottom", page->BottomMargin, 0, kIntMax));
+    page->Margins.Left = int(r.Int(at + "Margins/Left", page->Margins.Left, 0, kIntMax));
+    page->Margins.Top = int(r.Int(at + "Margins/Top", page->Margins.Top, 0, kIntMax));
+    page->Margins.Right = int(r.Int(at + "Margins/Right", page->Margins.Right, 0, kIntMax));
+    page->Margins.Bottom = int(r.Int(at + "Margins/Bottom", page->Margins.Bottom, 0, kIntMax));
     page->ColCount = int(r.Int(at + "Columns/Count", 1, 1, 1000));
     page->ColWidth = int(r.Int(at + "Columns/Width", 0, 0, kIntMax));
     page->ColGap = int(r.Int(at + "Columns/Gap", 0, 0, kIntMax));
@@ -419,6 +431,8 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     v.Field = r.Text(at + "Field");
   }
   bool doublePass = r.Bool("Report/DoublePass", false);
+  double createDate = r.Float("Report/CreateDate", 0);
+  double lastChange = r.Float("Report/LastChange", 0);
 
   pages_ = std::move(pages);
   Values = std::move(values);
@@ -426,7 +440,14 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
   Subject = r.Text("Report/Subject");
   KeyWords = r.Text("Report/KeyWords");
   ReportAutor = r.Text("Report/Autor");
-  Comments = splitLines(r.Text("Report/Comments"));
+  Comments.Clear();
+  for (const std::string& line : splitLines(r.Text("Report/Comments"))) Comments.Add(line);
+  ReportVersionMajor = r.Text("Report/VersionMajor");
+  ReportVersionMinor = r.Text("Report/VersionMinor");
+  ReportVersionRelease = r.Text("Report/VersionRelease");
+  ReportVersionBuild = r.Text("Report/VersionBuild");
+  ReportCreateDate = createDate;
+  ReportLastChange = lastChange;
   DoublePass = doublePass;
 }
 
@@ -521,3 +542,7 @@ void TfrReport::LoadFromStream(TStream* Stream) {
   Stream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
   loadKeys(keysOfBinary(bytes, "stream"), "stream");
 }
+
+void TfrReport::SaveToXMLStream(TStream* Stream) { Stream->WriteBytes(SaveToXMLText()); }
+
+void TfrReport::LoadFromXMLStream(TStream* Stream) { LoadFromXMLText(Stream->ReadAll(), "stream"); }

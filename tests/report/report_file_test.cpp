@@ -11,7 +11,8 @@ namespace {
 
 void buildEveryViewKind(TSalesFixture& f) {
   f.Report.Subject = "Sales";
-  f.Report.Comments = {"first", "second"};
+  f.Report.Comments.Add("first");
+  f.Report.Comments.Add("second");
   TfrValue& v = f.Report.Values.Add("Doubled");
   v.Typ = vtOther;
   v.Field = "[AMOUNT] * 2";
@@ -47,7 +48,7 @@ TEST(ReportFile, XmlRoundTripKeepsEveryViewAndPreparesTheSame) {
   TSalesFixture g;
   g.Report.LoadFromXMLFile(folder.File("r.lrf"));
   EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
-  EXPECT_EQ(g.Report.Comments, f.Report.Comments);
+  EXPECT_EQ(g.Report.Comments.Text(), f.Report.Comments.Text());
   auto* picture = dynamic_cast<TfrPictureView*>(g.Report.Pages().Pages(0)->Objects[2].get());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Picture, std::string("\x89PNG\0\xff", 6));
