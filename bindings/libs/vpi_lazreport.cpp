@@ -9,6 +9,8 @@
 #include "platform/report/report_components.h"
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_expression.h"
+#include "platform/report/report_preview.h"
+#include "platform/report/report_print.h"
 
 VELKO_BRIDGE_DEFINE(TPrintReportEventHandler)
 VELKO_BRIDGE_DEFINE(TBeginEndDocEventHandler)
@@ -28,7 +30,6 @@ constexpr const char* kPageModeNames[] = {"pmNormal", "pmBuildList"};
 constexpr const char* kBandRecTypeNames[] = {"rtShowBand", "rtFirst", "rtNext"};
 constexpr const char* kRgnTypeNames[] = {"rtNormal", "rtExtended"};
 constexpr const char* kReportTypeNames[] = {"rtSimple", "rtMultiple"};
-constexpr const char* kPrinterTypeNames[] = {"ptLocal", "ptNetWork"};
 constexpr const char* kPageTypeNames[] = {"ptReport", "ptDialog"};
 constexpr const char* kReportOptionNames[] = {"roIgnoreFieldNotFound",     "roIgnoreSymbolNotFound",
                                               "roHideDefaultFilter",       "roDontUpgradePreparedReport",
@@ -38,7 +39,6 @@ constinit const TTypeInfo TI_TfrPageMode = EnumTypeInfo("TfrPageMode", kPageMode
 constinit const TTypeInfo TI_TfrBandRecType = EnumTypeInfo("TfrBandRecType", kBandRecTypeNames);
 constinit const TTypeInfo TI_TfrRgnType = EnumTypeInfo("TfrRgnType", kRgnTypeNames);
 constinit const TTypeInfo TI_TfrReportType = EnumTypeInfo("TfrReportType", kReportTypeNames);
-constinit const TTypeInfo TI_TPrinterType = EnumTypeInfo("TPrinterType", kPrinterTypeNames);
 constinit const TTypeInfo TI_TfrPageType = EnumTypeInfo("TfrPageType", kPageTypeNames);
 constinit const TTypeInfo TI_TfrReportOption = EnumTypeInfo("TfrReportOption", kReportOptionNames);
 constinit const TTypeInfo TI_TfrReportOptions = SetTypeInfo("TfrReportOptions", &TI_TfrReportOption);
@@ -96,6 +96,11 @@ void importReportMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure DesignReport", Native<R>(&R::DesignReport));
   AType->AddTypeMethod("procedure PrepareDsigner", Native<R>(&R::PrepareDsigner));
   AType->AddTypeMethod("function PrepareReport: Boolean", Native<R>(&R::PrepareReport));
+  AType->AddTypeMethod("procedure ShowReport", Native<R>(&R::ShowReport));
+  AType->AddTypeMethod("procedure ShowPreparedReport", Native<R>(&R::ShowPreparedReport));
+  AType->AddTypeMethod("procedure PrintPreparedReport(const PageNumbers: String; Copies: Integer)",
+                       Native<R>(&R::PrintPreparedReport));
+  AType->AddTypeMethod("function ChangePrinter(OldIndex, NewIndex: Integer): Boolean", Native<R>(&R::ChangePrinter));
   AType->AddTypeMethod("procedure EditPreparedReport(PageIndex: Integer)", Native<R>(&R::EditPreparedReport));
 
   AType->AddProperty("Subject", "string", FieldGetter<R>(&R::Subject), FieldSetter<R>(&R::Subject));
@@ -128,6 +133,69 @@ void importReportMembers(TVpType* AType) {
   AType->AddProperty("FinalPass", "Boolean", FieldGetter<R>(&R::FinalPass), FieldSetter<R>(&R::FinalPass));
   AType->AddProperty("FileName", "String", FieldGetter<R>(&R::FileName), FieldSetter<R>(&R::FileName));
   AType->AddProperty("Terminated", "Boolean", FieldGetter<R>(&R::Terminated), FieldSetter<R>(&R::Terminated));
+}
+
+// --- the preview and the printers ---------------------------------------------------
+
+void importPreviewMembers(TVpType* AType) {
+  using P = TfrPreview;
+  AType->AddTypeMethod("procedure Connect(Doc: TfrReport)", Native<P>(&P::Connect));
+  AType->AddTypeMethod("procedure OnePage", Native<P>(&P::OnePage));
+  AType->AddTypeMethod("procedure TwoPages", Native<P>(&P::TwoPages));
+  AType->AddTypeMethod("procedure PageWidth", Native<P>(&P::PageWidth));
+  AType->AddTypeMethod("procedure First", Native<P>(&P::First));
+  AType->AddTypeMethod("procedure Next", Native<P>(&P::Next));
+  AType->AddTypeMethod("procedure Prev", Native<P>(&P::Prev));
+  AType->AddTypeMethod("procedure Last", Native<P>(&P::Last));
+  AType->AddTypeMethod("procedure SaveToFile", Native<P>(&P::SaveToFile));
+  AType->AddTypeMethod("procedure LoadFromFile", Native<P>(&P::LoadFromFile));
+  AType->AddTypeMethod("function Print: boolean", Native<P>(&P::Print));
+  AType->AddTypeMethod("procedure Edit", Native<P>(&P::Edit));
+  AType->AddTypeMethod("procedure Find", Native<P>(&P::Find));
+  AType->AddTypeMethod("function ExportTo(AFileName: string): boolean", Native<P>(&P::ExportTo));
+  AType->AddProperty("AllPages", "Integer", NativeGetter<P>(&P::AllPages), nullptr);
+  AType->AddProperty("Page", "Integer", NativeGetter<P>(&P::Page), NativeSetter<P>(&P::SetPage));
+  AType->AddProperty("Zoom", "Double", NativeGetter<P>(&P::Zoom), NativeSetter<P>(&P::SetZoom));
+}
+
+void importReportPrinterMembers(TVpType* AType) {
+  using P = TfrPrinter;
+  AType->AddProperty("Orientation", "TPrinterOrientation", FieldGetter<P>(&P::Orientation),
+                     FieldSetter<P>(&P::Orientation));
+  AType->AddProperty("PaperSize", "Integer", FieldGetter<P>(&P::PaperSize), NativeSetter<P>(&P::SetPaperSize));
+  AType->AddProperty("PaperWidth", "Integer", FieldGetter<P>(&P::PaperWidth), FieldSetter<P>(&P::PaperWidth));
+  AType->AddProperty("PaperHeight", "Integer", FieldGetter<P>(&P::PaperHeight), FieldSetter<P>(&P::PaperHeight));
+  AType->AddProperty("PaperSizesNum", "Integer", NativeGetter<P>(&P::PaperSizesNum), nullptr);
+  AType->AddProperty("Printer", "TPrinter", FieldGetter<P>(&P::Printer), [](TObject* i, const Variant& v) {
+    if (auto* printer = ObjectArg<TPrinter>(v)) As<P>(i)->Printer = printer;
+  });
+  AType->AddProperty("PrinterIndex", "Integer", NativeGetter<P>(&P::PrinterIndex),
+                     NativeSetter<P>(&P::SetPrinterIndex));
+  AType->AddProperty("Printers", "TStringList", NativeGetter<P>(&P::Printers), nullptr);
+}
+
+void importPrinterMembers(TVpType* AType) {
+  using P = TPrinter;
+  AType->AddProperty("PrinterIndex", "integer", NativeGetter<P>(&P::PrinterIndex),
+                     NativeSetter<P>(&P::SetPrinterIndex));
+  AType->AddProperty("PrinterName", "string", NativeGetter<P>(&P::PrinterName), nullptr);
+  AType->AddProperty("Printing", "Boolean", NativeGetter<P>(&P::Printing), nullptr);
+  AType->AddProperty("PrinterType", "TPrinterType", NativeGetter<P>(&P::PrinterType), nullptr);
+  AType->AddProperty("CanPrint", "Boolean", NativeGetter<P>(&P::CanPrint), nullptr);
+  AType->AddProperty("Copies", "Integer", FieldGetter<P>(&P::Copies), FieldSetter<P>(&P::Copies));
+  AType->AddProperty("Printers", "TStrings", NativeGetter<P>(&P::Printers), nullptr);
+  AType->AddProperty("FileName", "string", FieldGetter<P>(&P::FileName), FieldSetter<P>(&P::FileName));
+  AType->AddProperty("Fonts", "TStrings", NativeGetter<P>(&P::Fonts), nullptr);
+  AType->AddProperty("Canvas", "TCanvas", NativeGetter<P>(&P::Canvas), nullptr);
+  AType->AddProperty("PageHeight", "Integer", NativeGetter<P>(&P::PageHeight), nullptr);
+  AType->AddProperty("PageWidth", "Integer", NativeGetter<P>(&P::PageWidth), nullptr);
+  AType->AddProperty("PageNumber", "Integer", NativeGetter<P>(&P::PageNumber), nullptr);
+  AType->AddProperty("Title", "string", FieldGetter<P>(&P::Title), FieldSetter<P>(&P::Title));
+  AType->AddTypeMethod("procedure SetPrinter(aName : String)", Native<P>(&P::SetPrinter));
+  AType->AddTypeMethod("procedure Abort", Native<P>(&P::Abort));
+  AType->AddTypeMethod("procedure BeginDoc", Native<P>(&P::BeginDoc));
+  AType->AddTypeMethod("procedure EndDoc", Native<P>(&P::EndDoc));
+  AType->AddTypeMethod("procedure Refresh", Native<P>(&P::Refresh));
 }
 
 // --- TfrObject, TfrView ---------------------------------------------------------
@@ -318,6 +386,7 @@ const TClassEntry kClasses[] = {
     {classOf<TfrHTMExport>, "", nullptr, false},
     {classOf<TfrCSVExport>, "", nullptr, false},
     {classOf<TfrDesigner>, "", nullptr, false},
+    {classOf<TfrPreview>, "", importPreviewMembers},
     {classOf<TfrObject>, "", importObjectMembers},
     {classOf<TfrView>, "", importViewMembers},
     {classOf<TfrMemoView>, "", nullptr, false},
@@ -339,6 +408,9 @@ const TClassEntry kClasses[] = {
     {classOf<TfrTField>, "", nullptr, false},
     {classOf<TfrTBlobField>, "", nullptr, false},
     {classOf<TfrVariables>, "", importVariablesMembers},
+    {classOf<TfrPrinter>, "", importReportPrinterMembers},
+    {classOf<TPrinter>, "", importPrinterMembers},
+    {classOf<TlrCairoExport>, "", nullptr, false},
 };
 const TTypeEntry kTypes[] = {
     {&TI_TfrBandType},         {&TI_TfrBandTypes},    {&TI_TfrDataSetPosition}, {&TI_TfrValueType},
@@ -371,4 +443,7 @@ VELKO_CLASS_DEFINE(TLazReportImport, TTableImporter, [] { return static_cast<TOb
 
 TLazReportImport::TLazReportImport() : TTableImporter(kTables) {}
 
-void TLazReportImport::AddObjects(const TAddObjectProc& AddObject) { AddObject("frVariables", &frVariables()); }
+void TLazReportImport::AddObjects(const TAddObjectProc& AddObject) {
+  AddObject("frVariables", &frVariables());
+  AddObject("Prn", &Prn());
+}

@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/report/report_dataset.h"
+#include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_functions.h"
 #include "platform/rtl/date_time.h"
@@ -154,7 +155,6 @@ bool isAggregate(const std::string& name) {
 }
 
 // Sizes of text on the page: the exports and the stretch rules share them.
-int lineHeightOf(int fontSize) { return std::max(1, fontSize * 96 * 12 / (72 * 10)); }
 int charWidthOf(int fontSize) { return std::max(1, fontSize * 96 * 6 / (72 * 10)); }
 
 // Breaks a line into pieces of at most width characters, at blanks where it can.
@@ -365,7 +365,7 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     } catch (const Exception& e) {
       throw EReportError(view.Name + ": " + e.Message);
     }
-    if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * lineHeightOf(p.FontSize) + 4);
+    if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * frLineHeight(p.FontSize) + 4);
     return p;
   }
 

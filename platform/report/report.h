@@ -112,6 +112,16 @@ class TfrReport : public TComponent {
   void DesignReport();
   void PrepareDsigner();
   void EditPreparedReport(int PageIndex);
+  // Prints the prepared pages PageNumbers lists ("1,3-5"; empty: all) through
+  // the engine's printer (report_print.cpp).
+  void PrintPreparedReport(const std::string& PageNumbers, int Copies);
+  // Moves printing from the printer at OldIndex to the one at NewIndex;
+  // false when either is not there.
+  bool ChangePrinter(int OldIndex, int NewIndex);
+  // Shows the prepared pages in a preview window (report_preview.cpp);
+  // ShowReport prepares them first.
+  void ShowPreparedReport();
+  void ShowReport();
   // The value of a report variable, field or system variable, as memos see it.
   void GetVariableValue(const std::string& s, Variant& aValue);
   int FindVariable(const std::string& Variable);

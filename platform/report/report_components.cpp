@@ -10,6 +10,7 @@ VELKO_CLASS_DEFINE(TfrBarCodeObject, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrShapeObject, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrCheckBoxObject, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrRoundRectObject, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TlrCairoExport, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrTDataSet, TDataSet, nullptr)
 VELKO_CLASS_DEFINE(TfrTField, TField, nullptr)
 VELKO_CLASS_DEFINE(TfrTBlobField, TBlobField, nullptr)
@@ -22,3 +23,4 @@ VELKO_PUBLISH(TfrBarCodeObject) {}
 VELKO_PUBLISH(TfrShapeObject) {}
 VELKO_PUBLISH(TfrCheckBoxObject) {}
 VELKO_PUBLISH(TfrRoundRectObject) {}
+VELKO_PUBLISH(TlrCairoExport) {}

@@ -24,6 +24,8 @@ VELKO_REPORT_COMPONENT(TfrBarCodeObject)
 VELKO_REPORT_COMPONENT(TfrShapeObject)
 VELKO_REPORT_COMPONENT(TfrCheckBoxObject)
 VELKO_REPORT_COMPONENT(TfrRoundRectObject)
+// Files of drawn pages: the PDF export, chosen by the file's extension.
+VELKO_REPORT_COMPONENT(TlrCairoExport)
 #undef VELKO_REPORT_COMPONENT
 
 // The dataset and field classes as reports name them.

@@ -3,9 +3,10 @@ program LibsReport;
   prepared over a memory dataset with script routines on its events (their
   order, a detail routine and a function routine that give values, one that
   leaves Val alone), the function library with no set-up, the global
-  variables, report values, the Frames set, views made from views, pages and
-  their list, a page class the engine lacks, a bad expression naming its memo,
-  and a save and load in both forms. }
+  variables, report values, text and PDF exports through the preview, a print
+  job to a file, the Frames set, views made from views, pages and their list,
+  a page class the engine lacks, a bad expression naming its memo, and a save
+  and load in both forms. }
 var
   D: TBufDataset;
   Source: TfrDBDataSet;
@@ -17,6 +18,7 @@ var
   View, Twin: TfrView;
   Page, P2: TfrPage;
   Value: TfrValue;
+  Preview: TfrPreview;
   N: Integer;
 
 procedure Add(const Key, Value: string);
@@ -115,7 +117,7 @@ begin
   AddView(3, 'TfrBand', 'Rows', 40, 20, '', Ord(btMasterData), 'People');
   AddView(4, 'TfrMemoView', 'Row', 40, 20, '[LINE#] [NAME] [TWICE([N])] [Doubled]', -1, '');
   AddView(5, 'TfrBand', 'Summary', 80, 60, '', Ord(btReportSummary), '');
-  AddView(6, 'TfrMemoView', 'Total', 80, 20, 'Итого [SUM([N])] [SUMPROP(1234.5)]', -1, '');
+  AddView(6, 'TfrMemoView', 'Total', 80, 20, 'Итого [SUM([N])] [SUMPROP(1234.5, 0, 1)]', -1, '');
   AddView(7, 'TfrMemoView', 'Words', 100, 20, '[INTPROPIS(2012)] [CEIL(2.1)] [LOUD(1)]', -1, '');
   X.Add('</Objects>');
   X.Add('</Page1>');
@@ -161,6 +163,24 @@ begin
   Prepared(R);
   Print(Page.LastBandType = btReportSummary);
 
+  { What was prepared, through the preview's exports, and a print job to a file. }
+  Preview := TfrPreview.Create(nil);
+  Preview.Connect(R);
+  Print(Preview.AllPages);
+  Print(Preview.ExportTo(Dir + '/people.txt'));
+  L := TStringList.Create;
+  L.LoadFromFile(Dir + '/people.txt');
+  for N := 0 to L.Count - 1 do
+    if Trim(L[N]) <> '' then
+      Print(TrimRight(L[N]));
+  Print(Preview.ExportTo(Dir + '/people.pdf'));
+  Print(FileExists(Dir + '/people.pdf'));
+  Prn.Printer.FileName := Dir + '/job.pdf';
+  R.PrintPreparedReport('1', 1);
+  Prn.Printer.FileName := '';
+  Print(FileExists(Dir + '/job.pdf'));
+  Preview.Free;
+
   { Frames travel as sets. }
   View := TfrView(R.FindObject('Title'));
   View.Frames := [frbLeft, frbTop];
@@ -183,7 +203,9 @@ begin
   { Pages made by hand, and the list of pages. }
   P2 := TfrPage.Create(9, 794, 1123, poLandscape);
   Print(IntToStr(P2.pgSize) + ' ' + IntToStr(Ord(P2.Orientation)));
-  Print(P2 <> TfrPage.CreatePage);
+  Page := TfrPage.CreatePage;
+  Print(P2 <> Page);
+  Page.Free;
   P2.Free;
   R.Pages.Add;
   Print(R.Pages.Count);
@@ -231,5 +253,9 @@ begin
   DeleteFile(Dir + '/people.xml');
   DeleteFile(Dir + '/people2.xml');
   DeleteFile(Dir + '/people.frf');
+  DeleteFile(Dir + '/people.txt');
+  DeleteFile(Dir + '/people.pdf');
+  DeleteFile(Dir + '/job.pdf');
+  L.Free;
   RemoveDir(Dir);
 end.
