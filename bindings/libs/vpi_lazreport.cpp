@@ -4,6 +4,7 @@
 #include "bindings/classlib/vpevnthadlrs.h"
 #include "bindings/libs/report_function_library.h"
 #include "core/vp_type.h"
+#include "platform/gui/graphic.h"
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/report/report_components.h"
@@ -91,6 +92,10 @@ void importReportMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure SaveToFile(FName: String)", Native<R>(&R::SaveToFile));
   AType->AddTypeMethod("procedure SaveToXMLFile(const FName: String)", Native<R>(&R::SaveToXMLFile));
   AType->AddTypeMethod("procedure SaveToXMLStream(const Stream: TStream)", Native<R>(&R::SaveToXMLStream));
+  AType->AddTypeMethod("procedure LoadTemplate(const fname: String; comm: TStrings; Bmp: TBitmap; Load: Boolean)",
+                       Native<R>(&R::LoadTemplate));
+  AType->AddTypeMethod("procedure SaveTemplate(const fname: String; comm: TStrings; Bmp: TBitmap)",
+                       Native<R>(&R::SaveTemplate));
   AType->AddTypeMethod("procedure LoadPreparedReport(const FName: String)", Native<R>(&R::LoadPreparedReport));
   AType->AddTypeMethod("procedure SavePreparedReport(const FName: String)", Native<R>(&R::SavePreparedReport));
   AType->AddTypeMethod("procedure DesignReport", Native<R>(&R::DesignReport));

@@ -13,6 +13,7 @@
 #include "platform/classes/streams.h"
 #include "platform/report/report_model.h"
 
+class TBitmap;
 // The report's events. Class-typed arguments travel as TObject*: the band
 // (TfrBand), the page (TfrPage), the memo (a TStringList) and the view.
 extern const TTypeInfo TI_TPrintReportEvent, TI_TBeginDocEvent, TI_TEndDocEvent, TI_TDetailEvent, TI_TBeginPageEvent,
@@ -144,6 +145,11 @@ class TfrReport : public TComponent {
   void LoadFromFile(const std::string& FName);
   void SaveToStream(TStream* Stream);
   void LoadFromStream(TStream* Stream);
+  // Templates: the report with a description and a picture to choose it by.
+  // LoadTemplate fills comm and Bmp (either may be nullptr) and, when Load is
+  // set, loads the report too.
+  void SaveTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp);
+  void LoadTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp, bool Load);
   // The prepared pages, to be shown or exported later without the data.
   void SavePreparedReport(const std::string& FName);
   void LoadPreparedReport(const std::string& FName);

@@ -19,6 +19,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/classes/string_stream.h"
+#include "platform/gui/graphic.h"
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_export.h"
@@ -530,6 +532,47 @@ void TfrReport::SaveToFile(const std::string& FName) {
 void TfrReport::LoadFromFile(const std::string& FName) {
   loadKeys(keysOfBinary(fileText(FName), FName), FName);
   FileName = FName;
+}
+
+// A template is the binary form with two more keys: Template/Comments (lines)
+// and Template/Bitmap (the picture's stream bytes in hexadecimal).
+void TfrReport::SaveTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp) {
+  Writer w;
+  w.Keys = reportKeys();
+  w.Put("Template/Comments", comm ? joinLines(linesOf(*comm)) : std::string());
+  std::string picture;
+  if (Bmp && !Bmp->Empty()) {
+    TBytesStream bytes;
+    Bmp->SaveToStream(&bytes);
+    picture = bytes.Bytes();
+  }
+  w.Put("Template/Bitmap", hexOf(picture));
+  frWriteFileAtomically(fname, binaryOf(w.Keys));
+}
+
+void TfrReport::LoadTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp, bool Load) {
+  std::map<std::string, std::string> keys = keysOfBinary(fileText(fname), fname);
+  Reader r(keys, fname);
+  if (!keys.count("Template/Comments")) r.Fail("Template/Comments", "missing; not a report template");
+  std::string picture = r.Bytes("Template/Bitmap");
+  // The report is read first, so a bad template changes none of the outputs.
+  if (Load) loadKeys(keys, fname);
+  if (comm) {
+    comm->Clear();
+    for (const std::string& line : splitLines(r.Text("Template/Comments"))) comm->Add(line);
+  }
+  if (Bmp) {
+    if (picture.empty()) {
+      Bmp->SetSize(0, 0);
+      return;
+    }
+    TStringStream bytes(picture);
+    try {
+      Bmp->LoadFromStream(&bytes);
+    } catch (const Exception& e) {
+      r.Fail("Template/Bitmap", e.Message);
+    }
+  }
 }
 
 void TfrReport::SaveToStream(TStream* Stream) {
