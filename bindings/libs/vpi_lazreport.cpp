@@ -273,6 +273,9 @@ void importPageMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure ShowBandByName(const s: String)", Native<P>(&P::ShowBandByName));
   AType->AddTypeMethod("procedure ShowBandByType(bt: TfrBandType)", Native<P>(&P::ShowBandByType));
   AType->AddTypeMethod("procedure NewPage", Native<P>(&P::NewPage));
+  AType->AddTypeMethod("procedure NewColumn(Band: TfrBand)", Native<P>(&P::NewColumn));
+  AType->AddTypeMethod("procedure NextColumn(Band: TFrBand)", Native<P>(&P::NextColumn));
+  AType->AddTypeMethod("function RowsLayout: boolean", Native<P>(&P::RowsLayout));
 
   addPageField(AType, "ColCount", "Integer", &P::ColCount);
   addPageField(AType, "ColWidth", "Integer", &P::ColWidth);

@@ -457,6 +457,17 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   }
 
   void ShowBand(TfrBand& Band) override { showBand(Band); }
+  void NewColumn() override {
+    if (page_->ColCount > 1 && column_ >= 0 && column_ + 1 < page_->ColCount) {
+      columnBottom_ = std::max(columnBottom_, curY_);
+      ++column_;
+      curY_ = columnTop_;
+      return;
+    }
+    endPage();
+    newPage();
+    if (page_->ColCount > 1) column_ = 0, columnTop_ = curY_;
+  }
   void NewPage() override {
     endPage();
     newPage();

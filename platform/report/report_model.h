@@ -167,6 +167,9 @@ class TfrPageBuilder {
   virtual ~TfrPageBuilder() = default;
   virtual void ShowBand(TfrBand& Band) = 0;
   virtual void NewPage() = 0;
+  // Columned bands continue at the top of the next column (on a new page
+  // after the last one).
+  virtual void NewColumn() = 0;
 };
 
 // Page margins in pixels.
@@ -222,6 +225,11 @@ class TfrPage : public TfrObject {
   void ShowBandByName(const std::string& s);
   void ShowBandByType(TfrBandType bt);
   void NewPage();
+  // Band (which may be nullptr) ends its column: what follows starts the next.
+  void NewColumn(TfrBand* Band);
+  void NextColumn(TfrBand* Band) { NewColumn(Band); }
+  // Whether columns fill across before down.
+  bool RowsLayout() const { return ColCount > 1 && LayoutOrder == loRows; }
   TfrPageBuilder* Builder = nullptr;
 
  private:

@@ -268,6 +268,34 @@ TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
   EXPECT_EQ(placed, "T@0,38 Tea@0,58 Coffee@0,78 Tea@240,58 | S@0,38 | ");
 }
 
+TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
+  TSalesFixture f;
+  f.Page->ColCount = 2;
+  f.Page->ColWidth = 200;
+  f.AddBand(btMasterData, 40, 20)->Name = "Row";
+  f.AddMemo(0, 40, 100, "r");
+  TReportHandlers h;
+  h.ManualBuild = [](TfrPage* page) {
+    page->ShowBandByName("Row");
+    page->ShowBandByName("Row");
+    page->NewColumn(nullptr);
+    page->ShowBandByName("Row");
+    page->NextColumn(nullptr);  // past the last column: a new page
+    page->ShowBandByName("Row");
+  };
+  h.Attach(f.Report);
+  f.Report.PrepareReport();
+  std::string placed;
+  for (auto& page : f.Report.EMFPages().Pages) {
+    for (auto& v : page.Views) placed += std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    placed += "| ";
+  }
+  EXPECT_EQ(placed, "0,38 0,58 200,38 | 0,38 | ");
+  EXPECT_FALSE(f.Page->RowsLayout());
+  f.Page->LayoutOrder = loRows;
+  EXPECT_TRUE(f.Page->RowsLayout());
+}
+
 }  // namespace
 
 namespace {

@@ -173,6 +173,16 @@ begin
   for N := 0 to L.Count - 1 do
     if Trim(L[N]) <> '' then
       Print(TrimRight(L[N]));
+  Preview.Zoom := 50;
+  Print(Preview.Zoom);
+  Preview.Last;
+  Preview.Next;
+  Print(Preview.Page);
+  try
+    Preview.Page := 2;
+  except
+    on E0: Exception do Print(E0.ClassName + ': ' + E0.Message);
+  end;
   Print(Preview.ExportTo(Dir + '/people.pdf'));
   Print(FileExists(Dir + '/people.pdf'));
   Prn.Printer.FileName := Dir + '/job.pdf';
