@@ -187,8 +187,22 @@ begin
   Print(FileExists(Dir + '/people.pdf'));
   Prn.Printer.FileName := Dir + '/job.pdf';
   R.PrintPreparedReport('1', 1);
-  Prn.Printer.FileName := '';
   Print(FileExists(Dir + '/job.pdf'));
+  { The platform's printer drawn on by hand. }
+  Prn.Printer.FileName := Dir + '/canvas.pdf';
+  Prn.Printer.BeginDoc;
+  Print(Prn.Printer.Printing);
+  Prn.Printer.Canvas.TextOut(100, 100, 'Привет');
+  Print(Prn.Printer.PageNumber);
+  Prn.Printer.EndDoc;
+  Print(Prn.Printer.Printing);
+  Prn.Printer.FileName := '';
+  Print(FileExists(Dir + '/canvas.pdf'));
+  try
+    Prn.Printer.EndDoc;
+  except
+    on E9: Exception do Print(E9.ClassName + ': ' + E9.Message);
+  end;
   Preview.Free;
 
   { Frames travel as sets. }
@@ -266,6 +280,7 @@ begin
   DeleteFile(Dir + '/people.txt');
   DeleteFile(Dir + '/people.pdf');
   DeleteFile(Dir + '/job.pdf');
+  DeleteFile(Dir + '/canvas.pdf');
   L.Free;
   RemoveDir(Dir);
 end.
