@@ -41,9 +41,9 @@ void TfrPreview::Notification(TComponent* AComponent, TOperation Operation) {
   }
 }
 
-TfrEMFPages& TfrPreview::pages() const {
+TfrReport& TfrPreview::doc() const {
   if (!doc_) throw EReportError("The preview shows no report");
-  return doc_->EMFPages();
+  return *doc_;
 }
 
 int TfrPreview::AllPages() const { return doc_ ? doc_->EMFPages().Count() : 0; }
@@ -79,7 +79,7 @@ void TfrPreview::SetZoom(double Value) {
 void TfrPreview::fit(ZoomMode Mode) {
   zoomMode_ = Mode;
   if (page_ < 1) return;
-  const TfrPreparedPage& page = pages().Pages[std::size_t(page_ - 1)];
+  const TfrPreparedPage& page = doc().EMFPages().Pages[std::size_t(page_ - 1)];
   double across = std::max(1, ClientWidth() - 2 * kGap);
   double down = std::max(1, ClientHeight() - 2 * kGap);
   double width = Mode == zmTwoPages ? 2.0 * page.pgWidth + kGap : page.pgWidth;
@@ -102,7 +102,7 @@ void TfrPreview::Paint() {
   int left = kGap;
   const int shown = zoomMode_ == zmTwoPages ? 2 : 1;
   for (int k = 0; k < shown && page_ + k <= AllPages(); ++k) {
-    const TfrPreparedPage& page = pages().Pages[std::size_t(page_ - 1 + k)];
+    const TfrPreparedPage& page = doc().EMFPages().Pages[std::size_t(page_ - 1 + k)];
     frDrawPage(page, *Canvas(), scale, left, kGap);
     left += int(page.pgWidth * scale) + kGap;
   }
@@ -110,7 +110,7 @@ void TfrPreview::Paint() {
 
 bool TfrPreview::FindText(const std::string& Text) {
   if (Text.empty()) return false;
-  const TfrEMFPages& all = pages();
+  const TfrEMFPages& all = doc().EMFPages();
   for (int i = std::max(page_, 1); i <= all.Count(); ++i)
     for (const TfrPreparedView& view : all.Pages[std::size_t(i - 1)].Views)
       for (const std::string& line : view.Lines)
@@ -129,14 +129,14 @@ void TfrPreview::SaveToFile() {
   TSaveDialog dialog(nullptr);
   dialog.DefaultExt = "frp";
   dialog.Filter = "Prepared reports (*.frp)|*.frp";
-  if (dialog.Execute()) pages(), doc_->SavePreparedReport(dialog.FileName);
+  if (dialog.Execute()) doc().SavePreparedReport(dialog.FileName);
 }
 
 void TfrPreview::LoadFromFile() {
   TOpenDialog dialog(nullptr);
   dialog.Filter = "Prepared reports (*.frp)|*.frp";
   if (!dialog.Execute()) return;
-  pages(), doc_->LoadPreparedReport(dialog.FileName);
+  doc().LoadPreparedReport(dialog.FileName);
   Connect(doc_);
 }
 
@@ -146,10 +146,10 @@ bool TfrPreview::Print() {
   return true;
 }
 
-void TfrPreview::Edit() { pages(), doc_->EditPreparedReport(page_ - 1); }
+void TfrPreview::Edit() { doc().EditPreparedReport(page_ - 1); }
 
 bool TfrPreview::ExportTo(const std::string& AFileName) {
-  frExportTo(pages(), AFileName);
+  frExportTo(doc().EMFPages(), AFileName);
   return true;
 }
 

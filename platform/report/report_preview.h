@@ -56,7 +56,8 @@ class TfrPreview : public TPanel {
 
  private:
   enum ZoomMode { zmPercent, zmOnePage, zmTwoPages, zmPageWidth };
-  TfrEMFPages& pages() const;
+  // The report shown; raises EReportError when there is none.
+  TfrReport& doc() const;
   void fit(ZoomMode Mode);
   TfrReport* doc_ = nullptr;
   int page_ = 0;

@@ -179,18 +179,23 @@ TEST(ReportOutput, PreviewPagesZoomsAndFinds) {
   EXPECT_EQ(preview->Page(), 2);
   EXPECT_FALSE(preview->FindText("Milk"));
   EXPECT_EQ(preview->Page(), 2);
-  // Find asks for the text through the dialog responder.
-  TDialogResponder previous = SetDialogResponder([](const TDialogRequest& r, TDialogAnswer& a) {
+  // Find, save and open ask through the dialog responder.
+  TTempFolder folder;
+  const std::string saved = folder.File("pages.frp");
+  TDialogResponder previous = SetDialogResponder([&](const TDialogRequest& r, TDialogAnswer& a) {
     a.Result = mrOk;
-    a.Value = r.Kind == dkInput ? "3:" : "";
+    a.Value = r.Kind == dkInput ? "3:" : saved;
     return true;
   });
   preview->Find();
-  SetDialogResponder(previous);
   EXPECT_EQ(preview->Page(), 3);
+  preview->SaveToFile();
+  f.Report.EMFPages().Clear();
+  preview->LoadFromFile();
+  SetDialogResponder(previous);
+  EXPECT_EQ(preview->AllPages(), 3);
+  EXPECT_EQ(preview->Page(), 1);
 
-  // The report goes before the preview: the preview lets it go.
-  TTempFolder folder;
   EXPECT_TRUE(preview->ExportTo(folder.File("pages.txt")));
   EXPECT_TRUE(std::filesystem::exists(folder.File("pages.txt")));
 }
