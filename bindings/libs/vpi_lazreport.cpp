@@ -276,6 +276,7 @@ void importPageMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure NewColumn(Band: TfrBand)", Native<P>(&P::NewColumn));
   AType->AddTypeMethod("procedure NextColumn(Band: TFrBand)", Native<P>(&P::NextColumn));
   AType->AddTypeMethod("function RowsLayout: boolean", Native<P>(&P::RowsLayout));
+  AType->AddTypeMethod("procedure StartColumn", Native<P>(&P::StartColumn));
 
   addPageField(AType, "ColCount", "Integer", &P::ColCount);
   addPageField(AType, "ColWidth", "Integer", &P::ColWidth);

@@ -457,6 +457,12 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   }
 
   void ShowBand(TfrBand& Band) override { showBand(Band); }
+  void StartColumn() override {
+    curY_ = std::max(curY_, columnBottom_);
+    column_ = page_->ColCount > 1 ? 0 : -1;
+    columnTop_ = curY_;
+    columnBottom_ = 0;
+  }
   void NewColumn() override {
     if (page_->ColCount > 1 && column_ >= 0 && column_ + 1 < page_->ColCount) {
       columnBottom_ = std::max(columnBottom_, curY_);

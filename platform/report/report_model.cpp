@@ -236,6 +236,8 @@ void TfrPage::NewPage() { builder().NewPage(); }
 
 void TfrPage::NewColumn(TfrBand*) { builder().NewColumn(); }
 
+void TfrPage::StartColumn() { builder().StartColumn(); }
+
 TfrPage* TfrPages::Pages(int Index) const {
   if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
   return pages_[std::size_t(Index)].get();

@@ -170,6 +170,8 @@ class TfrPageBuilder {
   // Columned bands continue at the top of the next column (on a new page
   // after the last one).
   virtual void NewColumn() = 0;
+  // Columns start again from where the page has got to.
+  virtual void StartColumn() = 0;
 };
 
 // Page margins in pixels.
@@ -228,6 +230,7 @@ class TfrPage : public TfrObject {
   // Band (which may be nullptr) ends its column: what follows starts the next.
   void NewColumn(TfrBand* Band);
   void NextColumn(TfrBand* Band) { NewColumn(Band); }
+  void StartColumn();
   // Whether columns fill across before down.
   bool RowsLayout() const { return ColCount > 1 && LayoutOrder == loRows; }
   TfrPageBuilder* Builder = nullptr;

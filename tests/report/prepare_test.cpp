@@ -282,6 +282,10 @@ TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
     page->ShowBandByName("Row");
     page->NextColumn(nullptr);  // past the last column: a new page
     page->ShowBandByName("Row");
+    page->NewColumn(nullptr);
+    page->ShowBandByName("Row");
+    page->StartColumn();  // below the lowest column, in the first one again
+    page->ShowBandByName("Row");
   };
   h.Attach(f.Report);
   f.Report.PrepareReport();
@@ -290,7 +294,7 @@ TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
     for (auto& v : page.Views) placed += std::to_string(v.x) + "," + std::to_string(v.y) + " ";
     placed += "| ";
   }
-  EXPECT_EQ(placed, "0,38 0,58 200,38 | 0,38 | ");
+  EXPECT_EQ(placed, "0,38 0,58 200,38 | 0,38 200,38 0,58 | ");
   EXPECT_FALSE(f.Page->RowsLayout());
   f.Page->LayoutOrder = loRows;
   EXPECT_TRUE(f.Page->RowsLayout());
