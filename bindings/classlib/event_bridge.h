@@ -50,6 +50,11 @@ struct TBridgeArg<std::string> {
   static void Store(TIdentObject* P, const std::string& V) { P->SetValue(Variant(V)); }
   static void Back(TIdentObject* P, std::string& V) { V = P->Get().toString(); }
 };
+template <>
+struct TBridgeArg<Variant> {
+  static void Store(TIdentObject* P, const Variant& V) { P->SetValue(V); }
+  static void Back(TIdentObject* P, Variant& V) { V = P->Get(); }
+};
 // A character travels as a one-character text; an emptied text gives character 0.
 template <>
 struct TBridgeArg<char> {
@@ -100,7 +105,7 @@ class TVpBridge<TEvent<E, R(A...)>, BackMask> : public TVpEventHandler {
   R CallHandler(A... Args) {
     TVpCustomProc* proc = Proc;
     if (!proc) return R();
-    int k = 0;
+    [[maybe_unused]] int k = 0;
     (TBridgeArg<std::decay_t<A>>::Store(proc->Params(k++), Args), ...);
     if constexpr (std::is_void_v<R>) {
       proc->Call();
@@ -115,8 +120,8 @@ class TVpBridge<TEvent<E, R(A...)>, BackMask> : public TVpEventHandler {
 
  private:
   template <class... T>
-  static void copyBack(TVpCustomProc* Proc, T&&... Args) {
-    int k = 0;
+  static void copyBack([[maybe_unused]] TVpCustomProc* Proc, T&&... Args) {
+    [[maybe_unused]] int k = 0;
     (backOne<A>(Proc, k++, Args), ...);
   }
   template <class T, class V>

@@ -4,9 +4,11 @@
 #include <cctype>
 
 #include "platform/classes/name_compare.h"
+#include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/report/report_dataset.h"
+#include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_functions.h"
 #include "platform/rtl/date_time.h"
@@ -15,6 +17,65 @@
 
 VELKO_CLASS_DEFINE(TfrReport, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrCompositeReport, TfrReport, nullptr)
+VELKO_CLASS_DEFINE(TfrEMFPages, TObject, nullptr)
+
+namespace {
+constexpr TParamInfo kSenderParams[] = {{0, "Sender", "TfrReport", &TI_ClassParameter}};
+constexpr TParamInfo kDetailParams[] = {{pfConst, "ParName", "AnsiString", &TI_AnsiString},
+                                        {pfVar, "ParValue", "Variant", &TI_Variant}};
+constexpr TParamInfo kPageParams[] = {{0, "pgNo", "LongInt", &TI_LongInt}};
+constexpr TParamInfo kBandParams[] = {{0, "Band", "TfrBand", &TI_ClassParameter}};
+constexpr TParamInfo kEnterRectParams[] = {{0, "Memo", "TStringList", &TI_ClassParameter},
+                                           {0, "View", "TfrView", &TI_ClassParameter}};
+constexpr TParamInfo kProgressParams[] = {{0, "n", "LongInt", &TI_LongInt}};
+constexpr TParamInfo kManualBuildParams[] = {{0, "Page", "TfrPage", &TI_ClassParameter}};
+constexpr TParamInfo kFunctionParams[] = {{pfConst, "AName", "AnsiString", &TI_AnsiString},
+                                          {0, "p1", "Variant", &TI_Variant},
+                                          {0, "p2", "Variant", &TI_Variant},
+                                          {0, "p3", "Variant", &TI_Variant},
+                                          {pfVar, "Val", "Variant", &TI_Variant}};
+constexpr TTypeInfo noParamsProcedure(const char* Name) {
+  TTypeInfo t{tkMethod, Name};
+  t.MethodKind = mkProcedure;
+  return t;
+}
+}  // namespace
+
+constinit const TTypeInfo TI_TPrintReportEvent = MethodTypeInfo("TPrintReportEvent", mkProcedure, kSenderParams);
+constinit const TTypeInfo TI_TBeginDocEvent = noParamsProcedure("TBeginDocEvent");
+constinit const TTypeInfo TI_TEndDocEvent = noParamsProcedure("TEndDocEvent");
+constinit const TTypeInfo TI_TDetailEvent = MethodTypeInfo("TDetailEvent", mkProcedure, kDetailParams);
+constinit const TTypeInfo TI_TBeginPageEvent = MethodTypeInfo("TBeginPageEvent", mkProcedure, kPageParams);
+constinit const TTypeInfo TI_TEndPageEvent = MethodTypeInfo("TEndPageEvent", mkProcedure, kPageParams);
+constinit const TTypeInfo TI_TBeginBandEvent = MethodTypeInfo("TBeginBandEvent", mkProcedure, kBandParams);
+constinit const TTypeInfo TI_TEndBandEvent = MethodTypeInfo("TEndBandEvent", mkProcedure, kBandParams);
+constinit const TTypeInfo TI_TEnterRectEvent = MethodTypeInfo("TEnterRectEvent", mkProcedure, kEnterRectParams);
+constinit const TTypeInfo TI_TfrProgressEvent = MethodTypeInfo("TfrProgressEvent", mkProcedure, kProgressParams);
+constinit const TTypeInfo TI_TBeginColumnEvent = MethodTypeInfo("TBeginColumnEvent", mkProcedure, kBandParams);
+constinit const TTypeInfo TI_TManualBuildEvent = MethodTypeInfo("TManualBuildEvent", mkProcedure, kManualBuildParams);
+constinit const TTypeInfo TI_TFunctionEvent = MethodTypeInfo("TFunctionEvent", mkProcedure, kFunctionParams);
+
+using namespace Published;
+
+VELKO_PUBLISH(TfrReport) {
+  P.List({
+      Field("DoublePass", &TI_Boolean, &TfrReport::DoublePass),
+      Event("OnBeginDoc", &TfrReport::OnBeginDoc),
+      Event("OnEndDoc", &TfrReport::OnEndDoc),
+      Event("OnBeginPage", &TfrReport::OnBeginPage),
+      Event("OnEndPage", &TfrReport::OnEndPage),
+      Event("OnBeginBand", &TfrReport::OnBeginBand),
+      Event("OnEndBand", &TfrReport::OnEndBand),
+      Event("OnEnterRect", &TfrReport::OnEnterRect),
+      Event("OnGetValue", &TfrReport::OnGetValue),
+      Event("OnUserFunction", &TfrReport::OnUserFunction),
+      Event("OnProgress", &TfrReport::OnProgress),
+      Event("OnManualBuild", &TfrReport::OnManualBuild),
+      Event("OnPrintReport", &TfrReport::OnPrintReport),
+  });
+}
+
+VELKO_PUBLISH(TfrCompositeReport) {}
 
 TfrReport::TfrReport(TComponent* AOwner) : TComponent(AOwner) {}
 TfrReport::~TfrReport() = default;
@@ -33,27 +94,46 @@ void TfrReport::Clear() {
   pages_.Clear();
   emfPages_.Clear();
   Values.Clear();
-  Comments.clear();
+  Comments.Clear();
+}
+
+TfrDesignerHook& frDesignerHook() {
+  static TfrDesignerHook hook;
+  return hook;
+}
+
+void TfrReport::PrepareDsigner() {
+  TfrDesignerHook& hook = frDesignerHook();
+  if (hook.Init && !(hook.Exists && hook.Exists())) hook.Init();
+}
+
+void TfrReport::DesignReport() { EditPreparedReport(-1); }
+
+void TfrReport::EditPreparedReport(int PageIndex) {
+  PrepareDsigner();
+  if (!frDesignerHook().Design) throw EReportError("report designer not available");
+  frDesignerHook().Design(*this, PageIndex);
 }
 
 int TfrReport::FindVariable(const std::string& Variable) {
-  for (std::size_t i = 0; i < Values.Items.size(); ++i)
-    if (SameName(Values.Items[i], Variable)) return int(i);
+  for (int i = 0; i < Values.Items.Count(); ++i)
+    if (SameName(Values.Items.Get(i), Variable)) return i;
   return -1;
 }
 
-void TfrReport::GetCategoryList(std::vector<std::string>& List) const {
-  List.clear();
-  for (auto& item : Values.Items)
-    if (!item.empty() && item[0] == ' ') List.push_back(item.substr(1));
+void TfrReport::GetCategoryList(TStrings* List) const {
+  List->Clear();
+  for (int i = 0; i < Values.Items.Count(); ++i)
+    if (std::string item = Values.Items.Get(i); !item.empty() && item[0] == ' ') List->Add(item.substr(1));
 }
 
-void TfrReport::GetVarList(int CatNo, std::vector<std::string>& List) const {
-  List.clear();
+void TfrReport::GetVarList(int CatNo, TStrings* List) const {
+  List->Clear();
   int category = -1;
-  for (auto& item : Values.Items) {
+  for (int i = 0; i < Values.Items.Count(); ++i) {
+    std::string item = Values.Items.Get(i);
     if (!item.empty() && item[0] == ' ') ++category;
-    else if (category == CatNo) List.push_back(item);
+    else if (category == CatNo) List->Add(item);
   }
 }
 
@@ -75,7 +155,6 @@ bool isAggregate(const std::string& name) {
 }
 
 // Sizes of text on the page: the exports and the stretch rules share them.
-int lineHeightOf(int fontSize) { return std::max(1, fontSize * 96 * 12 / (72 * 10)); }
 int charWidthOf(int fontSize) { return std::max(1, fontSize * 96 * 6 / (72 * 10)); }
 
 // Breaks a line into pieces of at most width characters, at blanks where it can.
@@ -130,7 +209,7 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       if (TField* f = data_->FindField(Name)) return f->AsVariant();
     }
     Variant value;
-    if (report_.OnGetValue) report_.OnGetValue(Name, value);
+    report_.OnGetValue(Name, value);
     if (value.isEmpty()) throw EReportError("Unknown variable or field \"" + Name + "\"");
     return value;
   }
@@ -146,7 +225,7 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       return val;
     }
     if (collecting_) return Variant(0);
-    if (!report_.OnUserFunction) throw EReportError("Unknown function \"" + Name + "\"");
+    if (!report_.OnUserFunction.Assigned()) throw EReportError("Unknown function \"" + Name + "\"");
     Variant val;
     report_.OnUserFunction(Name, frParse(p[0]), frParse(p[1]), frParse(p[2]), val);
     return val;
@@ -273,14 +352,20 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     if (memo)
       p.Alignment = memo->Alignment, p.FontName = memo->FontName, p.FontSize = memo->FontSize, p.Bold = memo->Bold;
     std::vector<std::string> lines = view.Memo;
-    if (report_.OnEnterRect) report_.OnEnterRect(lines, &view);
+    if (report_.OnEnterRect.Assigned()) {
+      TStringList memoLines;
+      for (const std::string& line : lines) memoLines.Add(line);
+      report_.OnEnterRect(&memoLines, &view);
+      lines.clear();
+      for (int i = 0; i < memoLines.Count(); ++i) lines.push_back(memoLines.Get(i));
+    }
     std::size_t width = memo && memo->WordWrap ? std::size_t(std::max(1, (view.dx - 4) / charWidthOf(p.FontSize))) : 0;
     try {
       for (auto& line : lines) wrapLine(expandLine(line, memo), width, p.Lines);
     } catch (const Exception& e) {
       throw EReportError(view.Name + ": " + e.Message);
     }
-    if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * lineHeightOf(p.FontSize) + 4);
+    if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * frLineHeight(p.FontSize) + 4);
     return p;
   }
 
@@ -288,12 +373,12 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     ++pageNo_;
     auto& pages = report_.EMFPages().Pages;
     pages.push_back({page_->pgWidth, page_->pgHeight, {}});
-    curY_ = page_->TopMargin;
+    curY_ = page_->TopMargin();
     column_ = -1;
     columnBottom_ = 0;
     TfrBand* footer = page_->FindBand(btPageFooter);
-    bottom_ = page_->pgHeight - page_->BottomMargin - (footer ? footer->dy : 0);
-    if (report_.OnBeginPage) report_.OnBeginPage(pageNo_);
+    bottom_ = page_->pgHeight - page_->BottomMargin() - (footer ? footer->dy : 0);
+    report_.OnBeginPage(pageNo_);
     if (TfrBand* header = page_->FindBand(btPageHeader); header && (pageNo_ > 1 || header->PrintOnFirstPage))
       showBand(*header);
   }
@@ -304,14 +389,14 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       showBand(*footer);
       resetAggregates(footer);
     }
-    if (report_.OnEndPage) report_.OnEndPage(pageNo_);
-    if (report_.OnProgress) report_.OnProgress(pageNo_);
+    report_.OnEndPage(pageNo_);
+    report_.OnProgress(pageNo_);
   }
 
   void showBand(TfrBand& band) {
     TfrBand* saved = band_;
     band_ = &band;
-    if (report_.OnBeginBand) report_.OnBeginBand(&band);
+    report_.OnBeginBand(&band);
     std::vector<TfrPreparedView> views;
     int height = band.dy;
     for (TfrView* v : page_->ViewsOf(band)) {
@@ -323,7 +408,7 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
                     band.BandType != btReportSummary;
     if (columned && column_ < 0) column_ = 0, columnTop_ = curY_;
     if (!columned && column_ >= 0) curY_ = std::max(curY_, columnBottom_), column_ = -1;
-    if (!pageBand && curY_ + height > bottom_ && curY_ > page_->TopMargin + headerHeight()) {
+    if (!pageBand && curY_ + height > bottom_ && curY_ > page_->TopMargin() + headerHeight()) {
       if (columned && column_ + 1 < page_->ColCount) {
         columnBottom_ = std::max(columnBottom_, curY_);
         ++column_;
@@ -342,7 +427,11 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       target.push_back(std::move(v));
     }
     curY_ += height;
-    if (report_.OnEndBand) report_.OnEndBand(&band);
+    page_->CurY = curY_;
+    page_->CurBottomY = std::max(page_->CurBottomY, curY_);
+    page_->LastBandType = band.BandType;
+    page_->LastRowHeight = height;
+    report_.OnEndBand(&band);
     band_ = saved;
     if (band.NewPageAfter && !pageBand) {
       endPage();
@@ -368,6 +457,23 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   }
 
   void ShowBand(TfrBand& Band) override { showBand(Band); }
+  void StartColumn() override {
+    curY_ = std::max(curY_, columnBottom_);
+    column_ = page_->ColCount > 1 ? 0 : -1;
+    columnTop_ = curY_;
+    columnBottom_ = 0;
+  }
+  void NewColumn() override {
+    if (page_->ColCount > 1 && column_ >= 0 && column_ + 1 < page_->ColCount) {
+      columnBottom_ = std::max(columnBottom_, curY_);
+      ++column_;
+      curY_ = columnTop_;
+      return;
+    }
+    endPage();
+    newPage();
+    if (page_->ColCount > 1) column_ = 0, columnTop_ = curY_;
+  }
   void NewPage() override {
     endPage();
     newPage();
@@ -379,7 +485,7 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     try {
       collectAggregates(page);
       newPage();
-      if (report_.OnManualBuild) {
+      if (report_.OnManualBuild.Assigned()) {
         report_.OnManualBuild(&page);
       } else {
         showIf(btReportTitle);
@@ -478,7 +584,7 @@ bool usesTotalPages(TfrPages& pages) {
 bool TfrReport::PrepareReport() {
   Terminated = false;
   Preparer preparer(*this);
-  if (OnBeginDoc) OnBeginDoc();
+  OnBeginDoc();
   int totalPages = 0;
   if (DoublePass || usesTotalPages(pages_)) {
     FinalPass = false;
@@ -487,7 +593,7 @@ bool TfrReport::PrepareReport() {
   }
   FinalPass = true;
   preparer.Run(totalPages);
-  if (OnEndDoc) OnEndDoc();
+  OnEndDoc();
   return !Terminated;
 }
 

@@ -5,12 +5,46 @@
 #include <vector>
 
 #include "platform/classes/name_compare.h"
+#include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/report/report_expression.h"
 
 VELKO_CLASS_DEFINE(TfrDataset, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrUserDataset, TfrDataset, nullptr)
 VELKO_CLASS_DEFINE(TfrDBDataSet, TfrDataset, nullptr)
+
+namespace {
+constexpr const char* kRangeEndNames[] = {"reLast", "reCurrent", "reCount"};
+constinit const TTypeInfo TI_TfrRangeEnd = EnumTypeInfo("TfrRangeEnd", kRangeEndNames);
+}  // namespace
+
+using namespace Published;
+
+VELKO_PUBLISH(TfrDataset) {
+  P.List({
+      Field("RangeEnd", &TI_TfrRangeEnd, &TfrDataset::RangeEnd),
+      Field("RangeEndCount", &TI_LongInt, &TfrDataset::RangeEndCount),
+  });
+}
+VELKO_PUBLISH(TfrUserDataset) {}
+VELKO_PUBLISH(TfrDBDataSet) {
+  P.List({
+      Property("DataSet", ClassTypeInfo(TDataSet::StaticClass()), &TfrDBDataSet::GetDataSet,
+               &TfrDBDataSet::SetDataSet),
+      Field("OpenDataSource", &TI_Boolean, &TfrDBDataSet::OpenDataSource),
+  });
+}
+
+void TfrDBDataSet::SetDataSet(TDataSet* Value) {
+  if (DataSet) DataSet->RemoveFreeNotification(this);
+  DataSet = Value;
+  if (DataSet) DataSet->FreeNotification(this);
+}
+
+void TfrDBDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TfrDataset::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == DataSet) DataSet = nullptr;
+}
 
 namespace {
 std::mutex liveLock;

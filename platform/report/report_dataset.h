@@ -47,7 +47,10 @@ class TfrDBDataSet : public TfrDataset {
   VELKO_CLASS_DECLARE(TfrDBDataSet)
  public:
   using TfrDataset::TfrDataset;
+  // Dropped when that dataset is freed.
   TDataSet* DataSet = nullptr;
+  TDataSet* GetDataSet() const { return DataSet; }
+  void SetDataSet(TDataSet* Value);
   // Opens the dataset when it is closed (and closes it again in Exit).
   bool OpenDataSource = true;
   void Init() override;
@@ -56,6 +59,9 @@ class TfrDBDataSet : public TfrDataset {
   bool Eof() override;
   TField* FindField(const std::string& Name) override;
   void Exit();
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   TDataSet* checkedDataSet();

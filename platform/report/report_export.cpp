@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 
+#include "platform/gui/page_document.h"
+#include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/rtl/utf8.h"
 
@@ -182,5 +185,12 @@ void frExportTo(const TfrEMFPages& Pages, const std::string& AFileName) {
   if (ext == ".txt") frWriteFileAtomically(AFileName, frTextExport(Pages));
   else if (ext == ".csv") frWriteFileAtomically(AFileName, frCSVExport(Pages));
   else if (ext == ".htm" || ext == ".html") frWriteFileAtomically(AFileName, frHTMExport(Pages));
+  else if (ext == ".pdf") frPDFExport(Pages, AFileName);
   else throw EReportError("No export filter for \"" + AFileName + "\"");
+}
+
+void frPDFExport(const TfrEMFPages& Pages, const std::string& AFileName, const std::string& Title) {
+  std::unique_ptr<TPageDocument> pdf = CreatePdfDocument(AFileName, Title);
+  for (const TfrPreparedPage& page : Pages.Pages) frDrawPage(page, *pdf->NewPage(page.pgWidth, page.pgHeight));
+  pdf->Finish();
 }

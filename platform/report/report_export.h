@@ -12,8 +12,11 @@ std::string frTextExport(const TfrEMFPages& Pages);
 std::string frCSVExport(const TfrEMFPages& Pages, char Delimiter = ';');
 std::string frHTMExport(const TfrEMFPages& Pages);
 
+// Draws the pages into a PDF file, one page each at its own size.
+void frPDFExport(const TfrEMFPages& Pages, const std::string& AFileName, const std::string& Title = "");
+
 // Writes Pages in the format that AFileName's extension names (.txt, .csv,
-// .htm, .html); raises EReportError for an extension with no export.
+// .htm, .html, .pdf); raises EReportError for an extension with no export.
 void frExportTo(const TfrEMFPages& Pages, const std::string& AFileName);
 // Writes Bytes to a temporary file beside FileName and renames it over it.
 void frWriteFileAtomically(const std::string& FileName, const std::string& Bytes);

@@ -19,6 +19,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/classes/string_stream.h"
+#include "platform/gui/graphic.h"
 #include "platform/report/report.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_export.h"
@@ -31,6 +33,12 @@ std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
   return text;
+}
+
+std::vector<std::string> linesOf(const TStrings& list) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+  return lines;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -343,14 +351,20 @@ KeyValues TfrReport::reportKeys() const {
   w.Put("Report/Subject", Subject);
   w.Put("Report/KeyWords", KeyWords);
   w.Put("Report/Autor", ReportAutor);
-  w.Put("Report/Comments", joinLines(Comments));
+  w.Put("Report/Comments", joinLines(linesOf(Comments)));
+  w.Put("Report/VersionMajor", ReportVersionMajor);
+  w.Put("Report/VersionMinor", ReportVersionMinor);
+  w.Put("Report/VersionRelease", ReportVersionRelease);
+  w.Put("Report/VersionBuild", ReportVersionBuild);
+  w.PutFloat("Report/CreateDate", ReportCreateDate);
+  w.PutFloat("Report/LastChange", ReportLastChange);
   w.PutBool("Report/DoublePass", DoublePass);
   auto& values = const_cast<TfrValues&>(Values);
-  w.Put("Values/Count", (long long)values.Items.size());
-  for (std::size_t i = 0; i < values.Items.size(); ++i) {
+  w.Put("Values/Count", values.Items.Count());
+  for (int i = 0; i < values.Items.Count(); ++i) {
     std::string at = "Values/Item" + std::to_string(i + 1) + "/";
-    w.Put(at + "Name", values.Items[i]);
-    if (TfrValue* v = values.FindVariable(values.Items[i])) {
+    w.Put(at + "Name", values.Items.Get(i));
+    if (TfrValue* v = values.Objects(i)) {
       w.Put(at + "Typ", v->Typ);
       w.Put(at + "OtherKind", v->OtherKind);
       w.Put(at + "DataSet", v->DataSet);
@@ -364,10 +378,10 @@ KeyValues TfrReport::reportKeys() const {
     w.Put(at + "Name", page.Name);
     w.Put(at + "Width", page.pgWidth);
     w.Put(at + "Height", page.pgHeight);
-    w.Put(at + "Margins/Left", page.LeftMargin);
-    w.Put(at + "Margins/Top", page.TopMargin);
-    w.Put(at + "Margins/Right", page.RightMargin);
-    w.Put(at + "Margins/Bottom", page.BottomMargin);
+    w.Put(at + "Margins/Left", page.Margins.Left);
+    w.Put(at + "Margins/Top", page.Margins.Top);
+    w.Put(at + "Margins/Right", page.Margins.Right);
+    w.Put(at + "Margins/Bottom", page.Margins.Bottom);
     w.Put(at + "Columns/Count", page.ColCount);
     w.Put(at + "Columns/Width", page.ColWidth);
     w.Put(at + "Columns/Gap", page.ColGap);
@@ -397,10 +411,10 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     page->Name = r.Text(at + "Name");
     page->pgWidth = int(r.Int(at + "Width", page->pgWidth, 1, kIntMax));
     page->pgHeight = int(r.Int(at + "Height", page->pgHeight, 1, kIntMax));
-    page->LeftMargin = int(r.Int(at + "Margins/Left", page->LeftMargin, 0, kIntMax));
-    page->TopMargin = int(r.Int(at + "Margins/Top", page->TopMargin, 0, kIntMax));
-    page->RightMargin = int(r.Int(at + "Margins/Right", page->RightMargin, 0, kIntMax));
-    page->BottomMargin = int(r.Int(at + "Margins/Bottom", page->BottomMargin, 0, kIntMax));
+    page->Margins.Left = int(r.Int(at + "Margins/Left", page->Margins.Left, 0, kIntMax));
+    page->Margins.Top = int(r.Int(at + "Margins/Top", page->Margins.Top, 0, kIntMax));
+    page->Margins.Right = int(r.Int(at + "Margins/Right", page->Margins.Right, 0, kIntMax));
+    page->Margins.Bottom = int(r.Int(at + "Margins/Bottom", page->Margins.Bottom, 0, kIntMax));
     page->ColCount = int(r.Int(at + "Columns/Count", 1, 1, 1000));
     page->ColWidth = int(r.Int(at + "Columns/Width", 0, 0, kIntMax));
     page->ColGap = int(r.Int(at + "Columns/Gap", 0, 0, kIntMax));
@@ -419,6 +433,8 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     v.Field = r.Text(at + "Field");
   }
   bool doublePass = r.Bool("Report/DoublePass", false);
+  double createDate = r.Float("Report/CreateDate", 0);
+  double lastChange = r.Float("Report/LastChange", 0);
 
   pages_ = std::move(pages);
   Values = std::move(values);
@@ -426,7 +442,14 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
   Subject = r.Text("Report/Subject");
   KeyWords = r.Text("Report/KeyWords");
   ReportAutor = r.Text("Report/Autor");
-  Comments = splitLines(r.Text("Report/Comments"));
+  Comments.Clear();
+  for (const std::string& line : splitLines(r.Text("Report/Comments"))) Comments.Add(line);
+  ReportVersionMajor = r.Text("Report/VersionMajor");
+  ReportVersionMinor = r.Text("Report/VersionMinor");
+  ReportVersionRelease = r.Text("Report/VersionRelease");
+  ReportVersionBuild = r.Text("Report/VersionBuild");
+  ReportCreateDate = createDate;
+  ReportLastChange = lastChange;
   DoublePass = doublePass;
 }
 
@@ -511,6 +534,47 @@ void TfrReport::LoadFromFile(const std::string& FName) {
   FileName = FName;
 }
 
+// A template is the binary form with two more keys: Template/Comments (lines)
+// and Template/Bitmap (the picture's stream bytes in hexadecimal).
+void TfrReport::SaveTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp) {
+  Writer w;
+  w.Keys = reportKeys();
+  w.Put("Template/Comments", comm ? joinLines(linesOf(*comm)) : std::string());
+  std::string picture;
+  if (Bmp && !Bmp->Empty()) {
+    TBytesStream bytes;
+    Bmp->SaveToStream(&bytes);
+    picture = bytes.Bytes();
+  }
+  w.Put("Template/Bitmap", hexOf(picture));
+  frWriteFileAtomically(fname, binaryOf(w.Keys));
+}
+
+void TfrReport::LoadTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp, bool Load) {
+  std::map<std::string, std::string> keys = keysOfBinary(fileText(fname), fname);
+  Reader r(keys, fname);
+  if (!keys.count("Template/Comments")) r.Fail("Template/Comments", "missing; not a report template");
+  std::string picture = r.Bytes("Template/Bitmap");
+  // The report is read first, so a bad template changes none of the outputs.
+  if (Load) loadKeys(keys, fname);
+  if (comm) {
+    comm->Clear();
+    for (const std::string& line : splitLines(r.Text("Template/Comments"))) comm->Add(line);
+  }
+  if (Bmp) {
+    if (picture.empty()) {
+      Bmp->SetSize(0, 0);
+      return;
+    }
+    TStringStream bytes(picture);
+    try {
+      Bmp->LoadFromStream(&bytes);
+    } catch (const Exception& e) {
+      r.Fail("Template/Bitmap", e.Message);
+    }
+  }
+}
+
 void TfrReport::SaveToStream(TStream* Stream) {
   std::string bytes = binaryOf(reportKeys());
   Stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
@@ -521,3 +585,7 @@ void TfrReport::LoadFromStream(TStream* Stream) {
   Stream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
   loadKeys(keysOfBinary(bytes, "stream"), "stream");
 }
+
+void TfrReport::SaveToXMLStream(TStream* Stream) { Stream->WriteBytes(SaveToXMLText()); }
+
+void TfrReport::LoadFromXMLStream(TStream* Stream) { LoadFromXMLText(Stream->ReadAll(), "stream"); }

@@ -1,15 +1,110 @@
 #include "platform/report/report_model.h"
 
+#include <algorithm>
+
 #include "platform/classes/name_compare.h"
+#include "platform/classes/publish.h"
 #include "platform/report/report_expression.h"
 
-VELKO_CLASS_DEFINE(TfrView, TObject, nullptr)
+namespace {
+constexpr const char* kBandTypeNames[] = {"btReportTitle",
+                                          "btReportSummary",
+                                          "btPageHeader",
+                                          "btPageFooter",
+                                          "btMasterHeader",
+                                          "btMasterData",
+                                          "btMasterFooter",
+                                          "btDetailHeader",
+                                          "btDetailData",
+                                          "btDetailFooter",
+                                          "btSubDetailHeader",
+                                          "btSubDetailData",
+                                          "btSubDetailFooter",
+                                          "btOverlay",
+                                          "btColumnHeader",
+                                          "btColumnFooter",
+                                          "btGroupHeader",
+                                          "btGroupFooter",
+                                          "btCrossHeader",
+                                          "btCrossData",
+                                          "btCrossFooter",
+                                          "btChild",
+                                          "btNone"};
+constexpr const char* kFrameBorderNames[] = {"frbLeft", "frbTop", "frbRight", "frbBottom"};
+constexpr const char* kFrameStyleNames[] = {"frsSolid",   "frsDash",       "frsDot",
+                                            "frsDashDot", "frsDashDotDot", "frsDouble"};
+constexpr const char* kValueTypeNames[] = {"vtNotAssigned", "vtDBField", "vtOther", "vtFRVar"};
+constexpr const char* kOrientationNames[] = {"poPortrait", "poLandscape", "poReversePortrait", "poReverseLandscape"};
+constexpr const char* kLayoutOrderNames[] = {"loColumns", "loRows"};
+}  // namespace
+
+constinit const TTypeInfo TI_TfrBandType = EnumTypeInfo("TfrBandType", kBandTypeNames);
+constinit const TTypeInfo TI_TfrBandTypes = SetTypeInfo("TfrBandTypes", &TI_TfrBandType);
+constinit const TTypeInfo TI_TfrFrameBorder = EnumTypeInfo("TfrFrameBorder", kFrameBorderNames);
+constinit const TTypeInfo TI_TfrFrameBorders = SetTypeInfo("TfrFrameBorders", &TI_TfrFrameBorder);
+constinit const TTypeInfo TI_TfrFrameStyle = EnumTypeInfo("TfrFrameStyle", kFrameStyleNames);
+constinit const TTypeInfo TI_TfrValueType = EnumTypeInfo("TfrValueType", kValueTypeNames);
+constinit const TTypeInfo TI_TPrinterOrientation = EnumTypeInfo("TPrinterOrientation", kOrientationNames);
+constinit const TTypeInfo TI_TLayoutOrder = EnumTypeInfo("TLayoutOrder", kLayoutOrderNames);
+
+VELKO_CLASS_DEFINE(TfrObject, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TfrMemoStrings, TStringList, [] { return static_cast<TObject*>(new TfrMemoStrings); })
+VELKO_CLASS_DEFINE(TfrView, TfrObject, [] { return static_cast<TObject*>(new TfrView); })
 VELKO_CLASS_DEFINE(TfrMemoView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrPictureView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrShapeView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrLineView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrBand, TfrView, nullptr)
-VELKO_CLASS_DEFINE(TfrPage, TObject, nullptr)
+VELKO_CLASS_DEFINE(TfrRect, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TfrPage, TfrObject, nullptr)
+VELKO_CLASS_DEFINE(TfrPages, TObject, nullptr)
+VELKO_CLASS_DEFINE(TfrValue, TObject, nullptr)
+VELKO_CLASS_DEFINE(TfrValues, TPersistent, nullptr)
+VELKO_CLASS_DEFINE(TfrVariables, TObject, nullptr)
+
+TfrObject::TfrObject() = default;
+TfrObject::~TfrObject() = default;
+
+TfrMemoStrings* TfrObject::MemoStrings() {
+  if (!memoStrings_) memoStrings_ = std::make_unique<TfrMemoStrings>(this);
+  memoStrings_->Refresh();
+  return memoStrings_.get();
+}
+
+using namespace Published;
+
+VELKO_PUBLISH(TfrObject) { P.List({Field("Name", &TI_AnsiString, &TfrObject::Name)}); }
+VELKO_PUBLISH(TfrBand) {
+  P.List({
+      Field("BandType", &TI_TfrBandType, &TfrBand::BandType),
+      Field("DataSet", &TI_AnsiString, &TfrBand::DataSet),
+  });
+}
+VELKO_PUBLISH(TfrRect) {
+  P.List({
+      Field("Left", &TI_LongInt, &TfrRect::Left),
+      Field("Top", &TI_LongInt, &TfrRect::Top),
+      Field("Right", &TI_LongInt, &TfrRect::Right),
+      Field("Bottom", &TI_LongInt, &TfrRect::Bottom),
+  });
+}
+
+void TfrMemoStrings::Refresh() {
+  if (!owner_) return;
+  refreshing_ = true;
+  BeginUpdate();
+  TStringList::Clear();
+  for (const std::string& line : owner_->Memo) TStringList::Add(line);
+  EndUpdate();
+  refreshing_ = false;
+}
+
+void TfrMemoStrings::Changed() {
+  TStringList::Changed();
+  if (!owner_ || refreshing_) return;
+  owner_->Memo.clear();
+  for (int i = 0; i < Count(); ++i) owner_->Memo.push_back(Get(i));
+}
 
 TfrView::TfrView(const TfrView* From) {
   if (From) Assign(*From);
@@ -80,6 +175,25 @@ std::unique_ptr<TfrView> TfrBand::Clone() const { return cloneOf(*this); }
 
 TfrPage::TfrPage() = default;
 
+TfrPage::TfrPage(int ASize, int AWidth, int AHeight, TPrinterOrientation AOr) {
+  ChangePaper(ASize, AWidth, AHeight, AOr);
+}
+
+void TfrPage::ChangePaper(int ASize, int AWidth, int AHeight, TPrinterOrientation AOr) {
+  if (AWidth <= 0 || AHeight <= 0) throw EReportError("Paper size must be positive");
+  pgSize = ASize;
+  Orientation = AOr;
+  bool landscape = AOr == poLandscape || AOr == poReverseLandscape;
+  pgWidth = landscape ? std::max(AWidth, AHeight) : std::min(AWidth, AHeight);
+  pgHeight = landscape ? std::min(AWidth, AHeight) : std::max(AWidth, AHeight);
+}
+
+void TfrPage::Delete(int Index) {
+  if (Index < 0 || Index >= int(Objects.size()))
+    throw EReportError("Object index out of range (" + std::to_string(Index) + ")");
+  Objects.erase(Objects.begin() + Index);
+}
+
 TfrView* TfrPage::FindObject(const std::string& aName) const {
   for (auto& o : Objects)
     if (SameName(o->Name, aName)) return o.get();
@@ -120,6 +234,10 @@ void TfrPage::ShowBandByType(TfrBandType bt) {
 
 void TfrPage::NewPage() { builder().NewPage(); }
 
+void TfrPage::NewColumn(TfrBand*) { builder().NewColumn(); }
+
+void TfrPage::StartColumn() { builder().StartColumn(); }
+
 TfrPage* TfrPages::Pages(int Index) const {
   if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");
   return pages_[std::size_t(Index)].get();
@@ -143,16 +261,27 @@ TfrPage* TfrPages::PageByName(const std::string& APageName) const {
 }
 
 TfrValue* TfrValues::FindVariable(const std::string& s) {
-  for (auto& [name, value] : values_)
-    if (SameName(name, s)) return &value;
+  for (int i = 0; i < Items.Count(); ++i)
+    if (SameName(Items.Get(i), s)) return Objects(i);
   return nullptr;
+}
+
+TfrValue* TfrValues::Objects(int Index) const {
+  if (Index < 0 || Index >= Items.Count())
+    throw EReportError("Value index out of range (" + std::to_string(Index) + ")");
+  return dynamic_cast<TfrValue*>(Items.GetObject(Index));
 }
 
 TfrValue& TfrValues::Add(const std::string& Name) {
   if (TfrValue* v = FindVariable(Name)) return *v;
-  Items.push_back(Name);
-  values_.emplace_back(Name, TfrValue{});
-  return values_.back().second;
+  values_.push_back(std::make_unique<TfrValue>());
+  Items.AddObject(Name, values_.back().get());
+  return *values_.back();
+}
+
+int TfrValues::AddValue() {
+  values_.push_back(std::make_unique<TfrValue>());
+  return Items.AddObject("", values_.back().get());
 }
 
 void TfrVariables::check(int Index) const {

@@ -11,6 +11,8 @@
 
 #include "platform/classes/colors.h"
 #include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
+#include "platform/classes/typinfo.h"
 #include "platform/rtl/variant.h"
 
 enum TfrBandType {
@@ -44,17 +46,56 @@ enum TfrFrameStyle { frsSolid, frsDash, frsDot, frsDashDot, frsDashDotDot, frsDo
 enum TfrValueType { vtNotAssigned, vtDBField, vtOther, vtFRVar };
 enum TfrShapeType { frstRectangle, frstRoundRect, frstEllipse, frstTriangle, frstDiagonal1, frstDiagonal2 };
 enum TfrMemoAlignment { frtaLeft, frtaRight, frtaCenter };
+enum TPrinterOrientation { poPortrait, poLandscape, poReversePortrait, poReverseLandscape };
+enum TLayoutOrder { loColumns, loRows };
+
+// Type records of the model's enumerations and sets.
+extern const TTypeInfo TI_TfrBandType, TI_TfrBandTypes, TI_TfrFrameBorder, TI_TfrFrameBorders, TI_TfrFrameStyle,
+    TI_TfrValueType, TI_TPrinterOrientation, TI_TLayoutOrder;
 
 class TfrBand;
 
-class TfrView : public TObject {
+class TfrObject;
+
+// The memo of an object as a string list, for scripts: reading it shows the
+// memo's lines, and every change is written back to the memo.
+class TfrMemoStrings : public TStringList {
+  VELKO_CLASS_DECLARE(TfrMemoStrings)
+ public:
+  explicit TfrMemoStrings(TfrObject* Owner = nullptr) : owner_(Owner) {}
+  // Reloads the lines from the memo.
+  void Refresh();
+
+ protected:
+  void Changed() override;
+
+ private:
+  TfrObject* owner_;
+  bool refreshing_ = false;
+};
+
+// What views and pages share: a name and a memo.
+class TfrObject : public TPersistent {
+  VELKO_CLASS_DECLARE(TfrObject)
+ public:
+  TfrObject();
+  ~TfrObject() override;
+  std::string Name;
+  std::vector<std::string> Memo;
+  // The memo as a string list that writes changes back; it lives as long as
+  // this object.
+  TfrMemoStrings* MemoStrings();
+
+ private:
+  std::unique_ptr<TfrMemoStrings> memoStrings_;
+};
+
+class TfrView : public TfrObject {
   VELKO_CLASS_DECLARE(TfrView)
  public:
   TfrView() = default;
   explicit TfrView(const TfrView* From);
-  std::string Name;
   int x = 0, y = 0, dx = 0, dy = 0;
-  std::vector<std::string> Memo;
   TColor FillColor = clNone;
   TfrFrameBorders Frames = 0;
   TColor FrameColor = clBlack;
@@ -126,19 +167,49 @@ class TfrPageBuilder {
   virtual ~TfrPageBuilder() = default;
   virtual void ShowBand(TfrBand& Band) = 0;
   virtual void NewPage() = 0;
+  // Columned bands continue at the top of the next column (on a new page
+  // after the last one).
+  virtual void NewColumn() = 0;
+  // Columns start again from where the page has got to.
+  virtual void StartColumn() = 0;
 };
 
-class TfrPage : public TObject {
+// Page margins in pixels.
+class TfrRect : public TPersistent {
+  VELKO_CLASS_DECLARE(TfrRect)
+ public:
+  int Left = 38, Top = 38, Right = 38, Bottom = 38;
+};
+
+class TfrPage : public TfrObject {
   VELKO_CLASS_DECLARE(TfrPage)
  public:
   TfrPage();
-  std::string Name;
+  // A page of paper size ASize (0: custom) AWidth by AHeight pixels, turned by AOr.
+  TfrPage(int ASize, int AWidth, int AHeight, TPrinterOrientation AOr);
+  int pgSize = 0;
   int pgWidth = 794, pgHeight = 1123;  // A4 portrait
-  int LeftMargin = 38, TopMargin = 38, RightMargin = 38, BottomMargin = 38;
+  TPrinterOrientation Orientation = poPortrait;
+  TfrRect Margins;
+  bool UseMargins = true;
+  bool PrintToPrevPage = false;
+  int LeftMargin() const { return Margins.Left; }
+  int TopMargin() const { return Margins.Top; }
+  int RightMargin() const { return Margins.Right; }
+  int BottomMargin() const { return Margins.Bottom; }
+  void ChangePaper(int ASize, int AWidth, int AHeight, TPrinterOrientation AOr);
   // Data bands fill ColCount columns ColWidth wide, ColGap apart, before a new page.
   int ColCount = 1, ColWidth = 0, ColGap = 0;
+  TLayoutOrder LayoutOrder = loColumns;
+  // Where preparing stands on the page being built: the next band's top, the
+  // lowest bottom the bands reached, the last band's type and height.
+  int CurY = 0, CurBottomY = 0, LastRowHeight = 0;
+  TfrBandType LastBandType = btNone;
+  bool RowStarted = false;
   // Bands and views in their order on the page.
   std::vector<std::unique_ptr<TfrView>> Objects;
+  void Clear() { Objects.clear(); }
+  void Delete(int Index);
   // Takes View and returns it.
   template <class V>
   V* Add(std::unique_ptr<V> View) {
@@ -156,13 +227,20 @@ class TfrPage : public TObject {
   void ShowBandByName(const std::string& s);
   void ShowBandByType(TfrBandType bt);
   void NewPage();
+  // Band (which may be nullptr) ends its column: what follows starts the next.
+  void NewColumn(TfrBand* Band);
+  void NextColumn(TfrBand* Band) { NewColumn(Band); }
+  void StartColumn();
+  // Whether columns fill across before down.
+  bool RowsLayout() const { return ColCount > 1 && LayoutOrder == loRows; }
   TfrPageBuilder* Builder = nullptr;
 
  private:
   TfrPageBuilder& builder();
 };
 
-class TfrPages {
+class TfrPages : public TObject {
+  VELKO_CLASS_DECLARE(TfrPages)
  public:
   int Count() const { return int(pages_.size()); }
   TfrPage* Pages(int Index) const;
@@ -177,7 +255,9 @@ class TfrPages {
 };
 
 // What a report variable stands for: a data set field or an expression.
-struct TfrValue {
+class TfrValue : public TObject {
+  VELKO_CLASS_DECLARE(TfrValue)
+ public:
   TfrValueType Typ = vtNotAssigned;
   int OtherKind = 0;
   std::string DataSet;
@@ -185,25 +265,31 @@ struct TfrValue {
 };
 
 // Report variables by category: Items holds category lines (starting with a
-// blank) and variable names; each variable has a value.
-class TfrValues {
+// blank) and variable names; each variable's value is its item's object.
+class TfrValues : public TPersistent {
+  VELKO_CLASS_DECLARE(TfrValues)
  public:
-  std::vector<std::string> Items;
+  TStringList Items;
   TfrValue* FindVariable(const std::string& s);
+  // The value of item Index, nullptr for a category line.
+  TfrValue* Objects(int Index) const;
   TfrValue& Add(const std::string& Name);
+  // Adds an unnamed value and answers its index in Items.
+  int AddValue();
   // Adds a category line; the variables added next belong to it.
-  void AddCategory(const std::string& Name) { Items.push_back(" " + Name); }
+  void AddCategory(const std::string& Name) { Items.Add(" " + Name); }
   void Clear() {
-    Items.clear();
+    Items.Clear();
     values_.clear();
   }
 
  private:
-  std::vector<std::pair<std::string, TfrValue>> values_;
+  std::vector<std::unique_ptr<TfrValue>> values_;
 };
 
 // The global variables every report sees (frVariables).
-class TfrVariables {
+class TfrVariables : public TObject {
+  VELKO_CLASS_DECLARE(TfrVariables)
  public:
   int Count() const { return int(items_.size()); }
   Variant Variable(const std::string& Name) const;

@@ -69,16 +69,18 @@ TEST(ReportPrepare, EventsComeInOrder) {
   f.AddBand(btMasterData, 40, 20);
   f.AddMemo(0, 40, 200, "[ITEM]");
   std::string log;
-  f.Report.OnBeginDoc = [&] { log += "doc("; };
-  f.Report.OnEndDoc = [&] { log += ")doc"; };
-  f.Report.OnBeginPage = [&](int n) { log += "page" + std::to_string(n) + "("; };
-  f.Report.OnEndPage = [&](int n) { log += ")page" + std::to_string(n); };
-  f.Report.OnBeginBand = [&](TfrBand* b) { log += "<" + std::to_string(b->BandType); };
-  f.Report.OnEndBand = [&](TfrBand*) { log += ">"; };
-  f.Report.OnEnterRect = [&](std::vector<std::string>& memo, TfrView*) {
+  TReportHandlers h;
+  h.BeginDoc = [&] { log += "doc("; };
+  h.EndDoc = [&] { log += ")doc"; };
+  h.BeginPage = [&](int n) { log += "page" + std::to_string(n) + "("; };
+  h.EndPage = [&](int n) { log += ")page" + std::to_string(n); };
+  h.BeginBand = [&](TfrBand* b) { log += "<" + std::to_string(b->BandType); };
+  h.EndBand = [&](TfrBand*) { log += ">"; };
+  h.EnterRect = [&](TStringList* memo, TfrView*) {
     log += "r";
-    memo[0] += "!";
+    memo->Put(0, memo->Get(0) + "!");
   };
+  h.Attach(f.Report);
   f.Report.PrepareReport();
   EXPECT_EQ(log, "doc(page1(<0><5r><5r><5r>)page1)doc");
   EXPECT_EQ(frCSVExport(f.Report.EMFPages()), "Tea!\nCoffee!\nTea!\n");
@@ -96,13 +98,14 @@ TEST(ReportPrepare, VariablesValuesAndEvents) {
   item.Field = "ITEM";
   f.AddBand(btMasterData, 0, 20);
   f.AddMemo(0, 0, 300, "[Company] [What] [Doubled] [Extra] [TWICE(3)]");
-  f.Report.OnGetValue = [](const std::string& name, Variant& value) {
+  TReportHandlers h;
+  h.GetValue = [](const std::string& name, Variant& value) {
     if (name == "Extra") value = "x";
   };
-  f.Report.OnUserFunction = [](const std::string& name, const Variant& p1, const Variant&, const Variant&,
-                               Variant& val) {
+  h.UserFunction = [](const std::string& name, const Variant& p1, const Variant&, const Variant&, Variant& val) {
     if (name == "TWICE") val = VarBinaryOp(VarOp::Mul, p1, Variant(2));
   };
+  h.Attach(f.Report);
   f.Report.PrepareReport();
   EXPECT_EQ(frCSVExport(f.Report.EMFPages()), "Acme Tea 21 x 6\nAcme Coffee 40 x 6\nAcme Tea 14.5 x 6\n");
   Variant v;
@@ -225,12 +228,14 @@ TEST(ReportPrepare, ManualBuildShowsBandsInTheHandlersOrder) {
   f.AddMemo(0, 0, 200, "title");
   f.AddBand(btReportSummary, 40, 20);
   f.AddMemo(0, 40, 200, "summary [PAGE#]");
-  f.Report.OnManualBuild = [](TfrPage* page) {
+  TReportHandlers h;
+  h.ManualBuild = [](TfrPage* page) {
     page->ShowBandByType(btReportSummary);
     page->NewPage();
     page->ShowBandByName("Title");
     EXPECT_THROW(page->ShowBandByName("Nothing"), EReportError);
   };
+  h.Attach(f.Report);
   f.Report.PrepareReport();
   EXPECT_EQ(frCSVExport(f.Report.EMFPages()), "summary 1\ntitle\n");
   EXPECT_EQ(f.Report.EMFPages().Count(), 2);
@@ -263,6 +268,38 @@ TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
   EXPECT_EQ(placed, "T@0,38 Tea@0,58 Coffee@0,78 Tea@240,58 | S@0,38 | ");
 }
 
+TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
+  TSalesFixture f;
+  f.Page->ColCount = 2;
+  f.Page->ColWidth = 200;
+  f.AddBand(btMasterData, 40, 20)->Name = "Row";
+  f.AddMemo(0, 40, 100, "r");
+  TReportHandlers h;
+  h.ManualBuild = [](TfrPage* page) {
+    page->ShowBandByName("Row");
+    page->ShowBandByName("Row");
+    page->NewColumn(nullptr);
+    page->ShowBandByName("Row");
+    page->NextColumn(nullptr);  // past the last column: a new page
+    page->ShowBandByName("Row");
+    page->NewColumn(nullptr);
+    page->ShowBandByName("Row");
+    page->StartColumn();  // below the lowest column, in the first one again
+    page->ShowBandByName("Row");
+  };
+  h.Attach(f.Report);
+  f.Report.PrepareReport();
+  std::string placed;
+  for (auto& page : f.Report.EMFPages().Pages) {
+    for (auto& v : page.Views) placed += std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    placed += "| ";
+  }
+  EXPECT_EQ(placed, "0,38 0,58 200,38 | 0,38 200,38 0,58 | ");
+  EXPECT_FALSE(f.Page->RowsLayout());
+  f.Page->LayoutOrder = loRows;
+  EXPECT_TRUE(f.Page->RowsLayout());
+}
+
 }  // namespace
 
 namespace {
@@ -274,13 +311,13 @@ TEST(ReportPrepare, VariablesComeByCategory) {
   report.Values.Add("Town");
   report.Values.AddCategory("Totals");
   report.Values.Add("Sum");
-  std::vector<std::string> list;
-  report.GetCategoryList(list);
-  EXPECT_EQ(list, (std::vector<std::string>{"Firm", "Totals"}));
-  report.GetVarList(0, list);
-  EXPECT_EQ(list, (std::vector<std::string>{"Name", "Town"}));
-  report.GetVarList(1, list);
-  EXPECT_EQ(list, (std::vector<std::string>{"Sum"}));
+  TStringList list;
+  report.GetCategoryList(&list);
+  EXPECT_EQ(list.CommaText(), "Firm,Totals");
+  report.GetVarList(0, &list);
+  EXPECT_EQ(list.CommaText(), "Name,Town");
+  report.GetVarList(1, &list);
+  EXPECT_EQ(list.CommaText(), "Sum");
   EXPECT_EQ(report.FindVariable("sum"), 4);
 }
 
@@ -305,6 +342,26 @@ TEST(ReportPrepare, PreparedPagesAreAddedInsertedAndDeleted) {
   EXPECT_EQ(pages.Pages[0].Views.size(), 1u);
   EXPECT_THROW(pages.Delete(2), EReportError);
   EXPECT_THROW(pages.Insert(3, landscape), EReportError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportDesigner, HookMakesOneDesignerAndOpensIt) {
+  TfrReport report;
+  EXPECT_THROW(report.DesignReport(), EReportError);  // no designer unit yet
+  int made = 0;
+  std::vector<int> opened;
+  frDesignerHook() = {[&] { ++made; }, [&] { return made > 0; },
+                      [&](TfrReport&, int PageIndex) { opened.push_back(PageIndex); }};
+  report.PrepareDsigner();
+  report.PrepareDsigner();
+  report.DesignReport();
+  report.EditPreparedReport(2);
+  frDesignerHook() = {};
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(opened, (std::vector<int>{-1, 2}));
 }
 
 }  // namespace

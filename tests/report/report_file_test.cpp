@@ -2,6 +2,8 @@
 // leaves the report as it was with an error naming file and place.
 #include <gtest/gtest.h>
 
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphic.h"
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
 #include "tests/report/report_test_support.h"
@@ -11,7 +13,8 @@ namespace {
 
 void buildEveryViewKind(TSalesFixture& f) {
   f.Report.Subject = "Sales";
-  f.Report.Comments = {"first", "second"};
+  f.Report.Comments.Add("first");
+  f.Report.Comments.Add("second");
   TfrValue& v = f.Report.Values.Add("Doubled");
   v.Typ = vtOther;
   v.Field = "[AMOUNT] * 2";
@@ -47,7 +50,7 @@ TEST(ReportFile, XmlRoundTripKeepsEveryViewAndPreparesTheSame) {
   TSalesFixture g;
   g.Report.LoadFromXMLFile(folder.File("r.lrf"));
   EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
-  EXPECT_EQ(g.Report.Comments, f.Report.Comments);
+  EXPECT_EQ(g.Report.Comments.Text(), f.Report.Comments.Text());
   auto* picture = dynamic_cast<TfrPictureView*>(g.Report.Pages().Pages(0)->Objects[2].get());
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Picture, std::string("\x89PNG\0\xff", 6));
@@ -152,6 +155,46 @@ TEST(ReportFile, BinaryFormRoundTripsThroughFilesAndStreams) {
     }
   }
   EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportFile, TemplatesCarryCommentsAndAPictureBesideTheReport) {
+  TSalesFixture f;
+  buildEveryViewKind(f);
+  TTempFolder folder;
+  TStringList comments;
+  comments.Add("Monthly sales");
+  comments.Add("by region");
+  TBitmap picture;
+  picture.SetSize(4, 3);
+  picture.Canvas()->SetPixels(1, 1, clRed);
+  f.Report.SaveTemplate(folder.File("sales.frt"), &comments, &picture);
+
+  TfrReport other;
+  TStringList readComments;
+  TBitmap readPicture;
+  other.LoadTemplate(folder.File("sales.frt"), &readComments, &readPicture, false);
+  EXPECT_EQ(readComments.Text(), comments.Text());
+  EXPECT_EQ(readPicture.Width(), 4);
+  EXPECT_EQ(readPicture.Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(other.Pages().Count(), 0);  // only described
+  other.LoadTemplate(folder.File("sales.frt"), nullptr, nullptr, true);
+  EXPECT_EQ(other.SaveToXMLText(), f.Report.SaveToXMLText());
+
+  // A report file is not a template: the error names file and key, and the
+  // report and the outputs stay as they were.
+  f.Report.SaveToFile(folder.File("plain.frf"));
+  try {
+    other.LoadTemplate(folder.File("plain.frf"), &readComments, &readPicture, true);
+    ADD_FAILURE() << "no error";
+  } catch (const EReportError& e) {
+    EXPECT_NE(e.Message.find("plain.frf: Template/Comments"), std::string::npos) << e.Message;
+  }
+  EXPECT_EQ(readComments.Count(), 2);
+  EXPECT_EQ(readPicture.Width(), 4);
 }
 
 }  // namespace

@@ -42,3 +42,17 @@ TfrMemoView* TSalesFixture::AddMemo(int Left, int Top, int Width, const std::str
   memo->Memo = {Text};
   return Page->Add(std::move(memo));
 }
+
+void TReportHandlers::Attach(TfrReport& Report) {
+  using T = TReportHandlers;
+  if (BeginDoc) Report.OnBeginDoc = TBeginDocEvent::Of<&T::beginDoc>(this);
+  if (EndDoc) Report.OnEndDoc = TEndDocEvent::Of<&T::endDoc>(this);
+  if (BeginPage) Report.OnBeginPage = TBeginPageEvent::Of<&T::beginPage>(this);
+  if (EndPage) Report.OnEndPage = TEndPageEvent::Of<&T::endPage>(this);
+  if (BeginBand) Report.OnBeginBand = TBeginBandEvent::Of<&T::beginBand>(this);
+  if (EndBand) Report.OnEndBand = TEndBandEvent::Of<&T::endBand>(this);
+  if (EnterRect) Report.OnEnterRect = TEnterRectEvent::Of<&T::enterRect>(this);
+  if (GetValue) Report.OnGetValue = TDetailEvent::Of<&T::getValue>(this);
+  if (UserFunction) Report.OnUserFunction = TFunctionEvent::Of<&T::userFunction>(this);
+  if (ManualBuild) Report.OnManualBuild = TManualBuildEvent::Of<&T::manualBuild>(this);
+}

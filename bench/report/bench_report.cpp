@@ -1,0 +1,114 @@
+// Prepares a report of 1,000 pages (40 rows of a 40,000-record dataset on
+// each) and writes it as a PDF, next to a plain loop that draws the same texts
+// at the same places straight into a PDF writer; prints both times and their
+// ratio (best of several runs). Goal: the report within 3x of the plain loop.
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/gui/application.h"
+#include "platform/report/report.h"
+#include "platform/report/report_dataset.h"
+#include "platform/report/report_draw.h"
+#include "platform/report/report_export.h"
+#include "tests/support/in_memory_dataset.h"
+
+namespace {
+constexpr int kPages = 1000;
+constexpr int kRowsPerPage = 40;
+constexpr int kRowHeight = 26;
+constexpr int kRuns = 3;
+
+template <class F>
+double bestSeconds(F run) {
+  double best = 1e30;
+  for (int i = 0; i < kRuns; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    run();
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    best = std::min(best, took.count());
+  }
+  return best;
+}
+
+void fill(TInMemoryDataSet& d) {
+  d.FieldDefs()->Add("NAME", ftString, 20);
+  d.FieldDefs()->Add("AMOUNT", ftInteger);
+  d.Open();
+  for (int i = 0; i < kPages * kRowsPerPage; ++i) {
+    d.Append();
+    d.FieldByName("NAME")->SetAsString("Customer " + std::to_string(i % 977));
+    d.FieldByName("AMOUNT")->SetAsInteger(i * 7 % 1000);
+    d.Post();
+  }
+}
+
+// A page height that holds exactly kRowsPerPage rows between the margins.
+void design(TfrReport& report) {
+  TfrPage* page = report.Pages().Add();
+  page->pgHeight = 2 * 38 + kRowsPerPage * kRowHeight;
+  auto band = std::make_unique<TfrBand>();
+  band->BandType = btMasterData;
+  band->DataSet = "Rows";
+  band->dx = 700, band->dy = kRowHeight;
+  page->Add(std::move(band));
+  auto memo = std::make_unique<TfrMemoView>();
+  memo->Name = "Row";
+  memo->x = 10, memo->dx = 600, memo->dy = kRowHeight;
+  memo->Memo = {"[LINE#] [NAME] [AMOUNT]"};
+  page->Add(std::move(memo));
+}
+
+// The same texts at the same places, drawn with no report in between.
+void plainLoop(const TfrEMFPages& pages, const std::string& file) {
+  QPdfWriter writer(QString::fromStdString(file));
+  writer.setResolution(1200);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  const TfrPreparedPage& first = pages.Pages[0];
+  writer.setPageSize(QPageSize(QSizeF(first.pgWidth * 0.75, first.pgHeight * 0.75), QPageSize::Point));
+  QPainter painter(&writer);
+  painter.scale(1200 / 96.0, 1200 / 96.0);
+  QFont font("Sans");
+  font.setPointSize(10);
+  painter.setFont(font);
+  bool started = false;
+  for (const TfrPreparedPage& page : pages.Pages) {
+    if (started) writer.newPage();
+    started = true;
+    for (const TfrPreparedView& v : page.Views)
+      for (const std::string& line : v.Lines)
+        painter.drawText(v.x + 2, v.y + 2 + painter.fontMetrics().ascent(), QString::fromStdString(line));
+  }
+}
+}  // namespace
+
+int main() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  new TApplication(nullptr);
+  TInMemoryDataSet table;
+  fill(table);
+  TfrDBDataSet rows(nullptr);
+  rows.SetName("Rows");
+  rows.DataSet = &table;
+  TfrReport report;
+  design(report);
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const std::string reportFile = dir + "/bench_report.pdf", plainFile = dir + "/bench_report_plain.pdf";
+
+  double prepared = bestSeconds([&] { report.PrepareReport(); });
+  double written = bestSeconds([&] { frPDFExport(report.EMFPages(), reportFile); });
+  double plain = bestSeconds([&] { plainLoop(report.EMFPages(), plainFile); });
+  std::printf("report: %d pages prepared in %.3f s, written as PDF in %.3f s; plain PDF loop %.3f s; ratio %.2f\n",
+              report.EMFPages().Count(), prepared, written, plain, (prepared + written) / plain);
+  std::filesystem::remove(reportFile);
+  std::filesystem::remove(plainFile);
+  delete Application;
+  return 0;
+}

@@ -1,0 +1,125 @@
+#include <QFontDatabase>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "platform/classes/publish.h"
+#include "platform/gui/printers.h"
+#include "platform/gui/qt/paged_canvas.h"
+
+namespace {
+constexpr const char* kPrinterTypeNames[] = {"ptLocal", "ptNetWork"};
+}  // namespace
+constinit const TTypeInfo TI_TPrinterType = EnumTypeInfo("TPrinterType", kPrinterTypeNames);
+
+VELKO_CLASS_DEFINE(TPrinter, TObject, nullptr)
+VELKO_CLASS_DEFINE(EPrinter, Exception, nullptr)
+
+class TPrintJob {
+ public:
+  explicit TPrintJob(const QPrinterInfo& queue) : printer_(queue, QPrinter::HighResolution), pages_(printer_) {}
+  QPrinter& Printer() { return printer_; }
+  TPagedCanvas& Pages() { return pages_; }
+
+ private:
+  QPrinter printer_;
+  TPagedCanvas pages_;
+};
+
+TPrinter::TPrinter() = default;
+TPrinter::~TPrinter() { Abort(); }
+
+TStrings* TPrinter::Printers() {
+  if (!listed_) Refresh();
+  return &printers_;
+}
+
+void TPrinter::Refresh() {
+  printers_.Clear();
+  const QString preferred = QPrinterInfo::defaultPrinterName();
+  if (!preferred.isEmpty()) printers_.Add(preferred.toStdString());
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    if (name != preferred) printers_.Add(name.toStdString());
+  listed_ = true;
+  if (printerIndex_ >= printers_.Count()) printerIndex_ = -1;
+}
+
+void TPrinter::SetPrinterIndex(int Value) {
+  if (Value < -1 || Value >= Printers()->Count())
+    throw EPrinter("Printer index out of range (" + std::to_string(Value) + ")");
+  printerIndex_ = Value;
+}
+
+void TPrinter::SetPrinter(const std::string& aName) {
+  int index = Printers()->IndexOf(aName);
+  if (index < 0) throw EPrinter("No printer \"" + aName + "\"");
+  printerIndex_ = index;
+}
+
+std::string TPrinter::PrinterName() {
+  if (printerIndex_ >= 0) return Printers()->Get(printerIndex_);
+  return Printers()->Count() > 0 ? Printers()->Get(0) : std::string();
+}
+
+bool TPrinter::CanPrint() { return !FileName.empty() || Printers()->Count() > 0; }
+
+TStrings* TPrinter::Fonts() {
+  if (fonts_.Count() == 0)
+    for (const QString& family : QFontDatabase::families()) fonts_.Add(family.toStdString());
+  return &fonts_;
+}
+
+void TPrinter::SetPaperSize(int Width, int Height) {
+  if (Width <= 0 || Height <= 0) throw EPrinter("Paper size must be positive");
+  paperWidth_ = Width;
+  paperHeight_ = Height;
+}
+
+void TPrinter::requireJob() const {
+  if (!job_) throw EPrinter("Printer is not printing");
+}
+
+void TPrinter::BeginDoc() {
+  if (job_) throw EPrinter("Printer is already printing");
+  if (!CanPrint()) throw EPrinter("No printer is available");
+  QPrinterInfo queue;
+  if (FileName.empty()) queue = QPrinterInfo::printerInfo(QString::fromStdString(PrinterName()));
+  auto job = std::make_unique<TPrintJob>(queue);
+  QPrinter& printer = job->Printer();
+  printer.setDocName(QString::fromStdString(Title));
+  printer.setCopyCount(std::max(1, Copies));
+  if (!FileName.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(FileName));
+  }
+  canvas_ = job->Pages().NewPage(paperWidth_, paperHeight_);
+  job_ = std::move(job);
+  pageNumber_ = 1;
+}
+
+void TPrinter::NewPage() {
+  requireJob();
+  canvas_ = job_->Pages().NewPage(paperWidth_, paperHeight_);
+  ++pageNumber_;
+}
+
+void TPrinter::EndDoc() {
+  requireJob();
+  canvas_ = nullptr;
+  job_->Pages().End();
+  job_.reset();
+  pageNumber_ = 0;
+}
+
+void TPrinter::Abort() {
+  if (!job_) return;
+  canvas_ = nullptr;
+  job_->Printer().abort();
+  job_->Pages().End();
+  job_.reset();
+  pageNumber_ = 0;
+}
+
+TPrinter* Printer() {
+  static TPrinter printer;
+  return &printer;
+}

@@ -1,0 +1,143 @@
+#include "platform/report/report_draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/classes/string_stream.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/picture.h"
+
+int frLineHeight(int FontSize) { return std::max(1, FontSize * 96 * 12 / (72 * 10)); }
+
+namespace {
+
+class PageDrawer {
+ public:
+  PageDrawer(TCanvas& canvas, double scale, int left, int top)
+      : canvas_(canvas), scale_(scale), left_(left), top_(top) {}
+
+  void Paper(const TfrPreparedPage& page) {
+    canvas_.Brush()->SetStyle(bsSolid);
+    canvas_.Brush()->SetColor(clWhite);
+    canvas_.FillRect(box(0, 0, page.pgWidth, page.pgHeight));
+  }
+
+  void View(const TfrPreparedView& v) {
+    TRect r = box(v.x, v.y, v.dx, v.dy);
+    if (v.FillColor != clNone && v.ViewKind != TfrPreparedView::LineKind) {
+      canvas_.Brush()->SetStyle(bsSolid);
+      canvas_.Brush()->SetColor(v.FillColor);
+      canvas_.FillRect(r);
+    }
+    switch (v.ViewKind) {
+      case TfrPreparedView::MemoKind: text(v, r); break;
+      case TfrPreparedView::PictureKind: picture(v, r); break;
+      case TfrPreparedView::ShapeKind: shape(v, r); break;
+      case TfrPreparedView::LineKind: line(v); break;
+    }
+    frames(v, r);
+  }
+
+ private:
+  int at(double length) const { return int(std::lround(length * scale_)); }
+  TRect box(int x, int y, int dx, int dy) const {
+    return TRect{left_ + at(x), top_ + at(y), left_ + at(x + dx), top_ + at(y + dy)};
+  }
+
+  void pen(const TfrPreparedView& v) {
+    canvas_.Pen()->SetStyle(psSolid);
+    canvas_.Pen()->SetColor(v.FrameColor);
+    canvas_.Pen()->SetWidth(std::max(1, at(v.FrameWidth)));
+  }
+
+  void text(const TfrPreparedView& v, const TRect& r) {
+    TFont* font = canvas_.Font();
+    if (!v.FontName.empty()) font->SetName(v.FontName);
+    font->SetSize(std::max(1, at(v.FontSize)));
+    font->SetStyle(v.Bold ? TFontStyles{fsBold} : TFontStyles{});
+    font->SetColor(clBlack);
+    canvas_.Brush()->SetStyle(bsClear);
+    const int lineHeight = at(frLineHeight(v.FontSize));
+    const int inner = r.Right - r.Left - at(4);
+    int y = r.Top + at(2);
+    for (const std::string& lineText : v.Lines) {
+      int x = r.Left + at(2);
+      if (v.Alignment != frtaLeft) {
+        int spare = inner - canvas_.TextWidth(lineText);
+        x += v.Alignment == frtaRight ? spare : spare / 2;
+      }
+      canvas_.TextOut(x, y, lineText);
+      y += lineHeight;
+    }
+  }
+
+  void picture(const TfrPreparedView& v, const TRect& r) {
+    if (v.Picture.empty()) return;
+    TPicture image;
+    TStringStream bytes(v.Picture);
+    try {
+      image.LoadFromStream(&bytes);
+    } catch (const Exception&) {
+      return;  // an image the platform cannot read leaves its place empty
+    }
+    canvas_.StretchDraw(r, image.Graphic());
+  }
+
+  void shape(const TfrPreparedView& v, const TRect& r) {
+    pen(v);
+    canvas_.Brush()->SetStyle(v.FillColor == clNone ? bsClear : bsSolid);
+    if (v.FillColor != clNone) canvas_.Brush()->SetColor(v.FillColor);
+    switch (v.ShapeType) {
+      case frstRectangle: canvas_.Rectangle(r.Left, r.Top, r.Right, r.Bottom); break;
+      case frstRoundRect: {
+        int radius = std::min(r.Right - r.Left, r.Bottom - r.Top) / 4;
+        canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, radius, radius);
+        break;
+      }
+      case frstEllipse: canvas_.Ellipse(r.Left, r.Top, r.Right, r.Bottom); break;
+      case frstTriangle:
+        canvas_.Polygon({{(r.Left + r.Right) / 2, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}});
+        break;
+      case frstDiagonal1:
+        canvas_.MoveTo(r.Left, r.Bottom);
+        canvas_.LineTo(r.Right, r.Top);
+        break;
+      case frstDiagonal2:
+        canvas_.MoveTo(r.Left, r.Top);
+        canvas_.LineTo(r.Right, r.Bottom);
+        break;
+    }
+  }
+
+  void line(const TfrPreparedView& v) {
+    pen(v);
+    canvas_.MoveTo(left_ + at(v.x), top_ + at(v.y));
+    canvas_.LineTo(left_ + at(v.x + v.dx), top_ + at(v.y + v.dy));
+  }
+
+  void frames(const TfrPreparedView& v, const TRect& r) {
+    if (!v.Frames || v.ViewKind == TfrPreparedView::LineKind) return;
+    pen(v);
+    auto edge = [&](TfrFrameBorder b, int x1, int y1, int x2, int y2) {
+      if (!(v.Frames & (1u << b))) return;
+      canvas_.MoveTo(x1, y1);
+      canvas_.LineTo(x2, y2);
+    };
+    edge(frbLeft, r.Left, r.Top, r.Left, r.Bottom);
+    edge(frbTop, r.Left, r.Top, r.Right, r.Top);
+    edge(frbRight, r.Right, r.Top, r.Right, r.Bottom);
+    edge(frbBottom, r.Left, r.Bottom, r.Right, r.Bottom);
+  }
+
+  TCanvas& canvas_;
+  double scale_;
+  int left_, top_;
+};
+
+}  // namespace
+
+void frDrawPage(const TfrPreparedPage& Page, TCanvas& Canvas, double Scale, int Left, int Top) {
+  PageDrawer drawer(Canvas, Scale, Left, Top);
+  drawer.Paper(Page);
+  for (const TfrPreparedView& view : Page.Views) drawer.View(view);
+}
