@@ -508,6 +508,21 @@ void TCustomBufDataset::SetFilterText(const std::string& Value) {
   }
 }
 
+// Finding applies the filter text even while Filtered is off; a text that
+// cannot be evaluated raises here, as it would when Filtered is set.
+bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
+  if (filter_ || Filter().empty() || !IsCursorOpen()) return TRowStoreDataSet::FindRecord(Restart, GoForward);
+  filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
+  try {
+    const bool found = TRowStoreDataSet::FindRecord(Restart, GoForward);
+    filter_.reset();
+    return found;
+  } catch (...) {
+    filter_.reset();
+    throw;
+  }
+}
+
 bool TCustomBufDataset::RowAccepted(const TStoredRow& Row) {
   if (!TRowStoreDataSet::RowAccepted(Row)) return false;
   if (!filter_) return true;

@@ -1,11 +1,13 @@
 // The XML data packet: DATAPACKET with METADATA (FIELDS, PARAMS holding the
 // change log and the next auto-increment value) and ROWDATA, one ROW per row
 // with a field's value as the attribute of its name (absent: Null) and the
-// row's change-log state in RowState. Written by hand in UTF-8; read through
-// libxml2 with the network and external entities off.
+// row's change-log state in RowState. Binary blobs and byte fields travel in
+// base64, every other value (memos and graphics too) as text. Written by hand
+// in UTF-8; read through libxml2 with the network and external entities off.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -85,6 +88,20 @@ void escapeInto(std::string& Out, std::string_view Text) {
       case '\t': Out += "&#9;"; break;
       default: Out += c;
     }
+}
+
+// A value written as it is must be XML text: valid UTF-8 without control
+// characters other than tab and line breaks. Anything else would make a file
+// no reader takes (or one whose value reads back changed), so the save is
+// refused before the file is touched.
+const std::string& xmlText(const TPacketField& Field, const std::string& Text) {
+  const bool control = std::any_of(Text.begin(), Text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
+  if (control || !UTF8IsValid(Text))
+    DatabaseErrorFmt("The value of field \"%s\" is not text and cannot be written to an XML data packet",
+                     {Field.Name});
+  return Text;
 }
 
 template <class T>
@@ -163,7 +180,8 @@ std::string valueText(const TPacketField& Field, const std::string& Bytes) {
     }
     case ftMemo:
     case ftWideMemo:
-    case ftFmtMemo: return Bytes;
+    case ftFmtMemo:
+    case ftGraphic: return Bytes;  // only Binary blobs travel in base64
     case ftBytes: return EncodeBase64(Bytes);
     case ftVarBytes: return EncodeBase64(Bytes.substr(2, storedAs<std::uint16_t>(Bytes)));
     default:
@@ -222,7 +240,8 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
     }
     case ftMemo:
     case ftWideMemo:
-    case ftFmtMemo: return Text;
+    case ftFmtMemo:
+    case ftGraphic: return Text;
     case ftBytes: {
       std::string s = DecodeBase64(Text);
       s.resize(std::size_t(size), '\0');
@@ -303,7 +322,7 @@ void WriteXmlPacket(TStream* Stream, const TBufPacket& Packet) {
       out += ' ';
       escapeInto(out, Packet.Fields[i].Name);
       out += "=\"";
-      escapeInto(out, valueText(Packet.Fields[i], row.Values[i].Bytes));
+      escapeInto(out, xmlText(Packet.Fields[i], valueText(Packet.Fields[i], row.Values[i].Bytes)));
       out += '"';
     }
     if (row.State != prsUnchanged) out += " RowState=\"" + std::to_string(int(row.State)) + "\"";

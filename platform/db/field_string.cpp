@@ -45,7 +45,7 @@ void TStringField::CheckTypeSize(int ASize) {
 bool TStringField::GetValue(std::string& Value) {
   std::vector<char> buffer(std::size_t(DataSize()) + 1, '\0');
   if (!GetData(buffer.data())) return false;
-  if (Transliterate() && DataSet()) {
+  if (translated()) {
     // Text from the storage's code page may grow up to three times in UTF-8.
     std::vector<char> text(std::strlen(buffer.data()) * 4 + 1, '\0');
     DataSet()->Translate(buffer.data(), text.data(), false);
@@ -62,7 +62,7 @@ std::size_t TStringField::fitValue(const std::string& Value) const {
 
 void TStringField::storeValue(const std::string& Value) {
   std::string text = Value;
-  if (Transliterate() && DataSet()) {
+  if (translated()) {
     std::vector<char> converted(text.size() * 4 + 1, '\0');
     DataSet()->Translate(text.c_str(), converted.data(), true);
     text = converted.data();

@@ -131,6 +131,30 @@ TEST(BufDataset, AFilterTextSelectsRowsAndOneItCannotEvaluateIsRefused) {
   EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
 }
 
+TEST(BufDataset, FindingAppliesTheFilterTextWhileFilteredIsOff) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  for (int i = 1; i <= 5; ++i) addRow(d, i % 2 ? "odd" : "even", i);
+  d.SetFilter("S = 'even'");
+  EXPECT_EQ(d.RecordCount(), 5);
+  EXPECT_TRUE(d.FindFirst());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 2);
+  EXPECT_TRUE(d.FindNext());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 4);
+  EXPECT_FALSE(d.FindNext());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 4);
+  EXPECT_TRUE(d.FindPrior());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 2);
+  // Browsing still shows every record.
+  d.Next();
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 3);
+  d.SetFilter("S === 1");
+  EXPECT_THROW(d.FindFirst(), EDatabaseError);
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 3);
+  EXPECT_EQ(d.RecordCount(), 5);
+}
+
 TEST(BufDataset, PacketsRoundTripInBothFormatsWithTheChangeLog) {
   for (TDataPacketFormat format : {dfBinary, dfXML}) {
     TBufDataset d;
@@ -207,6 +231,10 @@ TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
 
 class FclOracle : public FpcOracleTest {
  protected:
+  // The platform reads the file M saves and prints what we print of M; the
+  // file it saves in turn reads here as M.
+  void expectMemoryFilesReadBothWays(TMemDataset& m);
+
   std::string run(const std::string& Body, const std::string& Args = std::string()) {
     return RunProgram(
         "program oracle;\n{$mode objfpc}{$H+}\nuses cwstring, SysUtils, Classes, DB, BufDataset, "
@@ -273,6 +301,137 @@ end.
   }
 }
 
+// Blobs (a binary one in base64, a graphic as text), BCD, currency and the
+// wide string kinds, in packets of both formats.
+const char* pascalFillOtherKinds = R"(
+procedure FillOtherKinds(d: TBufDataset);
+begin
+  d.FieldDefs.Add('BL', ftBlob);
+  d.FieldDefs.Add('BC', ftBCD, 4);
+  d.FieldDefs.Add('CU', ftCurrency);
+  d.FieldDefs.Add('WS', ftWideString, 10);
+  d.FieldDefs.Add('WM', ftWideMemo);
+  d.FieldDefs.Add('FW', ftFixedWideChar, 5);
+  d.FieldDefs.Add('GR', ftGraphic);
+  d.CreateDataset;
+  d.Append;
+  d.Fields[0].AsString := 'ab'#0#1#255'z';
+  d.Fields[1].AsCurrency := 12.3456;
+  d.Fields[2].AsCurrency := -7.25;
+  d.Fields[3].AsString := 'Жёлтый';
+  d.Fields[4].AsString := 'Мемо <&> "ok"'#10'ёж';
+  d.Fields[5].AsString := 'Щи';
+  d.Fields[6].AsString := 'GIF89a';
+  d.Post;
+  d.Append; d.Fields[3].AsString := 'n'; d.Fields[1].AsCurrency := -0.0001; d.Post;
+end;
+)";
+
+void fillOtherKinds(TBufDataset& d) {
+  d.FieldDefs()->Add("BL", ftBlob);
+  d.FieldDefs()->Add("BC", ftBCD, 4);
+  d.FieldDefs()->Add("CU", ftCurrency);
+  d.FieldDefs()->Add("WS", ftWideString, 10);
+  d.FieldDefs()->Add("WM", ftWideMemo);
+  d.FieldDefs()->Add("FW", ftFixedWideChar, 5);
+  d.FieldDefs()->Add("GR", ftGraphic);
+  d.CreateDataset();
+  d.Append();
+  d.FieldByName("BL")->SetAsString(std::string("ab\0\x01\xffz", 6));
+  d.FieldByName("BC")->SetAsFloat(12.3456);
+  d.FieldByName("CU")->SetAsFloat(-7.25);
+  d.FieldByName("WS")->SetAsString("Жёлтый");
+  d.FieldByName("WM")->SetAsString("Мемо <&> \"ok\"\nёж");
+  d.FieldByName("FW")->SetAsString("Щи");
+  d.FieldByName("GR")->SetAsString("GIF89a");
+  d.Post();
+  d.Append();
+  d.FieldByName("WS")->SetAsString("n");
+  d.FieldByName("BC")->SetAsFloat(-0.0001);
+  d.Post();
+}
+
+TEST_F(FclOracle, BlobBcdCurrencyAndWideKindsTravelBothWays) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    fillOtherKinds(d);
+    d.SaveToFile(folder_.File("ours.pkt"), format);
+    std::string theirs = run(std::string(printRows) + pascalFillOtherKinds + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.Free;
+  d := TBufDataset.Create(nil);
+  FillOtherKinds(d);
+  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
+end.
+)",
+                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
+    const std::string expected = RowsText(d);
+    EXPECT_EQ(theirs, expected) << format;
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder_.File("theirs.pkt"));
+    EXPECT_EQ(RowsText(loaded), expected) << format;
+  }
+}
+
+// Packets the platform wrote with the dataset above, kept so that reading them
+// is checked without fpc too.
+TEST(BufDataset, PacketsThePlatformWroteWithBlobsBcdCurrencyAndWideKindsLoad) {
+  TBufDataset ours;
+  fillOtherKinds(ours);
+  const std::string expected = RowsText(ours);
+  for (const char* name : {"fcl_kinds.bin", "fcl_kinds.xml"}) {
+    TBufDataset loaded;
+    loaded.LoadFromFile(std::string(VELKO_TEST_DATA "/") + name);
+    EXPECT_EQ(RowsText(loaded), expected) << name;
+    EXPECT_EQ(loaded.FieldByName("WM")->ClassName(), "TWideMemoField") << name;
+  }
+}
+
+TEST(BufDataset, AValueThatIsNotTextIsRefusedForAnXmlPacket) {
+  TTempFolder folder;
+  TBufDataset d;
+  fillOtherKinds(d);
+  d.SaveToFile(folder.File("p.xml"), dfXML);
+  d.First();
+  d.Edit();
+  d.FieldByName("GR")->SetAsString(std::string("\x89PNG\r\n\x1a\n", 8));
+  d.Post();
+  EXPECT_THROW(d.SaveToFile(folder.File("p.xml"), dfXML), EDatabaseError);
+  TBufDataset old;
+  old.LoadFromFile(folder.File("p.xml"));
+  EXPECT_EQ(old.FieldByName("GR")->AsString(), "GIF89a");
+  // The binary packet carries any bytes.
+  const std::string expected = RowsText(d);
+  d.SaveToFile(folder.File("p.bin"), dfBinary);
+  TBufDataset loaded;
+  loaded.LoadFromFile(folder.File("p.bin"));
+  EXPECT_EQ(RowsText(loaded), expected);
+}
+
+void FclOracle::expectMemoryFilesReadBothWays(TMemDataset& m) {
+  m.SaveToFile(folder_.File("ours.dat"), true);
+  std::string theirs = run(std::string(printRows) + R"(
+var m: TMemDataset;
+begin
+  m := TMemDataset.Create(nil);
+  m.LoadFromFile(ParamStr(1));
+  m.Open;
+  PrintRows(m);
+  m.SaveToFile('theirs.dat', True);
+end.
+)",
+                           folder_.File("ours.dat"));
+  const std::string expected = RowsText(m);
+  EXPECT_EQ(theirs, expected);
+  TMemDataset loaded;
+  loaded.LoadFromFile(folder_.File("theirs.dat"));
+  EXPECT_EQ(RowsText(loaded), expected);
+}
+
 TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
   TMemDataset m;
   m.FieldDefs()->Add("S", ftString, 5);
@@ -300,23 +459,24 @@ TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
   m.Append();
   m.FieldByName("I")->SetAsInteger(3);
   m.Post();
-  m.SaveToFile(folder_.File("ours.dat"), true);
-  std::string theirs = run(std::string(printRows) + R"(
-var m: TMemDataset;
-begin
-  m := TMemDataset.Create(nil);
-  m.LoadFromFile(ParamStr(1));
-  m.Open;
-  PrintRows(m);
-  m.SaveToFile('theirs.dat', True);
-end.
-)",
-                           folder_.File("ours.dat"));
-  std::string expected = RowsText(m);
-  EXPECT_EQ(theirs, expected);
-  TMemDataset loaded;
-  loaded.LoadFromFile(folder_.File("theirs.dat"));
-  EXPECT_EQ(RowsText(loaded), expected);
+  expectMemoryFilesReadBothWays(m);
+}
+
+TEST_F(FclOracle, MemoryDatasetFilesWithBcdCurrencyAndWideStringsReadBothWays) {
+  TMemDataset m;
+  m.FieldDefs()->Add("BC", ftBCD, 4);
+  m.FieldDefs()->Add("CU", ftCurrency);
+  m.FieldDefs()->Add("WS", ftWideString, 10);
+  m.CreateTable();
+  m.Open();
+  m.Append();
+  m.FieldByName("BC")->SetAsFloat(12.3456);
+  m.FieldByName("CU")->SetAsFloat(-7.25);
+  m.FieldByName("WS")->SetAsString("Жёлтый");
+  m.Post();
+  m.Append();
+  m.Post();
+  expectMemoryFilesReadBothWays(m);
 }
 
 TEST_F(FclOracle, AHundredThousandRecordsRoundTrip) {
