@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/buf_filter.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
@@ -445,6 +446,11 @@ int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) con
         case ftDate:
         case ftTime:
         case ftDateTime: c = compareValues(valueAt<double>(a), valueAt<double>(b)); break;
+        case ftFMTBcd: {
+          std::string x, y;
+          c = TryBCDTextOf(a, x) && TryBCDTextOf(b, y) ? CompareDecimals(x, y) : std::memcmp(a, b, BCDByteSize);
+          break;
+        }
         default:
           if (key.Blob) {
             const std::string &x = A.Blobs[std::size_t(key.FieldNo)], &y = B.Blobs[std::size_t(key.FieldNo)];

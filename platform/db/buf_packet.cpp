@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/byte_reader.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -116,6 +117,7 @@ int PacketStorageSize(TFieldType t, int Size) {
     case ftDateTime: return 8;
     case ftBytes: return Size;
     case ftVarBytes: return Size + 2;
+    case ftFMTBcd: return BCDByteSize;
     default:
       if (IsPacketBlobType(t)) return 0;
       DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, t)});

@@ -17,6 +17,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/buf_packet.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/rtl/base64.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
@@ -48,6 +49,7 @@ constexpr TXmlFieldKind xmlKinds[] = {
     {ftFloat, "r8", "", false},
     {ftCurrency, "r8", "Money", false},
     {ftBCD, "fixed", "", false},
+    {ftFMTBcd, "fixedFMT", "", true},
     {ftBoolean, "boolean", "", false},
     {ftDate, "date", "", false},
     {ftTime, "time", "", false},
@@ -64,7 +66,7 @@ constexpr TXmlFieldKind xmlKinds[] = {
 const TXmlFieldKind& kindOf(TFieldType t) {
   for (const TXmlFieldKind& k : xmlKinds)
     if (k.DataType == t) return k;
-  return xmlKinds[IsPacketBlobType(t) ? 17 : 0];
+  return IsPacketBlobType(t) ? kindOf(ftBlob) : xmlKinds[0];
 }
 
 const TFormatSettings& pointSettings() {
@@ -171,6 +173,12 @@ std::string valueText(const TPacketField& Field, const std::string& Bytes) {
     case ftFloat:
     case ftCurrency: return FloatToStr(storedAs<double>(Bytes), pointSettings());
     case ftBCD: return CurrToStr(storedAs<std::int64_t>(Bytes), pointSettings());
+    case ftFMTBcd: {
+      std::string text;
+      if (!TryBCDTextOf(reinterpret_cast<const std::uint8_t*>(Bytes.data()), text))
+        DatabaseErrorFmt("Invalid value for field \"%s\"", {Field.Name});
+      return text;
+    }
     case ftBoolean: return storedAs<std::int16_t>(Bytes) ? "True" : "False";
     case ftDate: return dateText(storedAs<double>(Bytes));
     case ftTime: return timeText(storedAs<double>(Bytes));
@@ -224,6 +232,11 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
       std::int64_t v;
       if (!TryStrToCurr(Text, v, pointSettings())) badValue(Field, Text);
       return storedOf(v);
+    }
+    case ftFMTBcd: {
+      std::string canonical;
+      if (!TryCanonicalDecimal(Text, '.', canonical)) badValue(Field, Text);
+      return BCDBytesOf(canonical);
     }
     case ftBoolean: {
       if (Text == "True" || Text == "true" || Text == "1") return storedOf(std::int16_t(1));

@@ -34,6 +34,7 @@ TClass DefaultFieldClass(TFieldType DataType) {
     case ftFloat: return TFloatField::StaticClass();
     case ftCurrency: return TCurrencyField::StaticClass();
     case ftBCD: return TBCDField::StaticClass();
+    case ftFMTBcd: return TFMTBCDField::StaticClass();
     case ftDate: return TDateField::StaticClass();
     case ftTime: return TTimeField::StaticClass();
     case ftDateTime: return TDateTimeField::StaticClass();
@@ -111,6 +112,7 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
     if (precision_ >= 0) {
       if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
       else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
+      else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
     }
     auto* defs = static_cast<TFieldDefs*>(Collection());
     if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());

@@ -301,8 +301,8 @@ end.
   }
 }
 
-// Blobs (a binary one in base64, a graphic as text), BCD, currency and the
-// wide string kinds, in packets of both formats.
+// Blobs (a binary one in base64, a graphic as text), BCD of both kinds,
+// currency and the wide string kinds, in packets of both formats.
 const char* pascalFillOtherKinds = R"(
 procedure FillOtherKinds(d: TBufDataset);
 begin
@@ -313,6 +313,7 @@ begin
   d.FieldDefs.Add('WM', ftWideMemo);
   d.FieldDefs.Add('FW', ftFixedWideChar, 5);
   d.FieldDefs.Add('GR', ftGraphic);
+  d.FieldDefs.Add('FB', ftFMTBcd, 4);
   d.CreateDataset;
   d.Append;
   d.Fields[0].AsString := 'ab'#0#1#255'z';
@@ -322,8 +323,9 @@ begin
   d.Fields[4].AsString := 'Мемо <&> "ok"'#10'ёж';
   d.Fields[5].AsString := 'Щи';
   d.Fields[6].AsString := 'GIF89a';
+  d.Fields[7].AsString := '-123456789012345678901234567890.0123';
   d.Post;
-  d.Append; d.Fields[3].AsString := 'n'; d.Fields[1].AsCurrency := -0.0001; d.Post;
+  d.Append; d.Fields[3].AsString := 'n'; d.Fields[1].AsCurrency := -0.0001; d.Fields[7].AsString := '0.5'; d.Post;
 end;
 )";
 
@@ -335,6 +337,7 @@ void fillOtherKinds(TBufDataset& d) {
   d.FieldDefs()->Add("WM", ftWideMemo);
   d.FieldDefs()->Add("FW", ftFixedWideChar, 5);
   d.FieldDefs()->Add("GR", ftGraphic);
+  d.FieldDefs()->Add("FB", ftFMTBcd, 4);
   d.CreateDataset();
   d.Append();
   d.FieldByName("BL")->SetAsString(std::string("ab\0\x01\xffz", 6));
@@ -344,10 +347,12 @@ void fillOtherKinds(TBufDataset& d) {
   d.FieldByName("WM")->SetAsString("Мемо <&> \"ok\"\nёж");
   d.FieldByName("FW")->SetAsString("Щи");
   d.FieldByName("GR")->SetAsString("GIF89a");
+  d.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0123");
   d.Post();
   d.Append();
   d.FieldByName("WS")->SetAsString("n");
   d.FieldByName("BC")->SetAsFloat(-0.0001);
+  d.FieldByName("FB")->SetAsFloat(0.5);
   d.Post();
 }
 
@@ -388,6 +393,13 @@ TEST(BufDataset, PacketsThePlatformWroteWithBlobsBcdCurrencyAndWideKindsLoad) {
     loaded.LoadFromFile(std::string(VELKO_TEST_DATA "/") + name);
     EXPECT_EQ(RowsText(loaded), expected) << name;
     EXPECT_EQ(loaded.FieldByName("WM")->ClassName(), "TWideMemoField") << name;
+    // Decimals order by value, beyond what a float holds.
+    loaded.Append();
+    loaded.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0124");
+    loaded.Post();
+    loaded.SetIndexFieldNames("FB");
+    loaded.First();
+    EXPECT_EQ(loaded.FieldByName("FB")->AsString(), "-123456789012345678901234567890.0124") << name;
   }
 }
 
