@@ -29,14 +29,14 @@ void putString(std::string& Out, std::string_view Text) {
   Out.append(Text);
 }
 
-// Types whose values travel as a length and bytes.
+// Types whose values travel as a length and bytes. (A GUID travels as its
+// zero-terminated text of fixed size.)
 bool isCountedType(TFieldType t) {
   switch (t) {
     case ftString:
     case ftFixedChar:
     case ftWideString:
     case ftFixedWideChar:
-    case ftGuid:
     case ftBytes:
     case ftVarBytes: return true;
     default: return IsPacketBlobType(t);

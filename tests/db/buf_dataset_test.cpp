@@ -382,6 +382,84 @@ end.
   }
 }
 
+// Small integers, words, auto-increments, dates, times, fixed texts, GUIDs and
+// fixed byte strings. (Variable byte strings are left out: the platform reads
+// them back from its own binary packets as whatever memory follows.)
+const char* pascalFillSmallKinds = R"(
+procedure FillSmallKinds(d: TBufDataset);
+begin
+  d.FieldDefs.Add('SI', ftSmallint);
+  d.FieldDefs.Add('W', ftWord);
+  d.FieldDefs.Add('AI', ftAutoInc);
+  d.FieldDefs.Add('DA', ftDate);
+  d.FieldDefs.Add('T', ftTime);
+  d.FieldDefs.Add('FC', ftFixedChar, 5);
+  d.FieldDefs.Add('G', ftGuid, 38);
+  d.FieldDefs.Add('BY', ftBytes, 4);
+  d.CreateDataset;
+  d.Append;
+  d.Fields[0].AsInteger := -32768;
+  d.Fields[1].AsInteger := 65535;
+  d.Fields[3].AsDateTime := EncodeDate(2021, 3, 4);
+  d.Fields[4].AsDateTime := EncodeTime(23, 59, 58, 0);
+  d.Fields[5].AsString := 'ab';
+  d.Fields[6].AsString := '{01234567-89AB-CDEF-0123-456789ABCDEF}';
+  d.Fields[7].AsString := 'x'#0'y';
+  d.Post;
+  d.Append; d.Fields[0].AsInteger := 7; d.Post;
+end;
+)";
+
+void fillSmallKinds(TBufDataset& d) {
+  d.FieldDefs()->Add("SI", ftSmallint);
+  d.FieldDefs()->Add("W", ftWord);
+  d.FieldDefs()->Add("AI", ftAutoInc);
+  d.FieldDefs()->Add("DA", ftDate);
+  d.FieldDefs()->Add("T", ftTime);
+  d.FieldDefs()->Add("FC", ftFixedChar, 5);
+  d.FieldDefs()->Add("G", ftGuid, 38);
+  d.FieldDefs()->Add("BY", ftBytes, 4);
+  d.CreateDataset();
+  d.Append();
+  d.FieldByName("SI")->SetAsInteger(-32768);
+  d.FieldByName("W")->SetAsInteger(65535);
+  d.FieldByName("DA")->SetAsDateTime(EncodeDate(2021, 3, 4));
+  d.FieldByName("T")->SetAsDateTime(EncodeTime(23, 59, 58, 0));
+  d.FieldByName("FC")->SetAsString("ab");
+  d.FieldByName("G")->SetAsString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  d.FieldByName("BY")->SetAsString(std::string("x\0y", 3));
+  d.Post();
+  d.Append();
+  d.FieldByName("SI")->SetAsInteger(7);
+  d.Post();
+}
+
+TEST_F(FclOracle, SmallIntegerDateGuidAndByteKindsTravelBothWays) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    fillSmallKinds(d);
+    d.SaveToFile(folder_.File("ours.pkt"), format);
+    std::string theirs = run(std::string(printRows) + pascalFillSmallKinds + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.Free;
+  d := TBufDataset.Create(nil);
+  FillSmallKinds(d);
+  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
+end.
+)",
+                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
+    const std::string expected = RowsText(d);
+    EXPECT_EQ(theirs, expected) << format;
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder_.File("theirs.pkt"));
+    EXPECT_EQ(RowsText(loaded), expected) << format;
+  }
+}
+
 // Packets the platform wrote with the dataset above, kept so that reading them
 // is checked without fpc too.
 TEST(BufDataset, PacketsThePlatformWroteWithBlobsBcdCurrencyAndWideKindsLoad) {
