@@ -106,6 +106,8 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   auto* field = static_cast<TField*>(create(AOwner));
   try {
     field->SetFieldName(Name());
+    // A string field made for a fixed-length text keeps that type.
+    if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
     if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
     field->SetRequired(Required());
     if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);

@@ -457,6 +457,10 @@ end.
     TBufDataset loaded;
     loaded.LoadFromFile(folder_.File("theirs.pkt"));
     EXPECT_EQ(RowsText(loaded), expected) << format;
+    // An XML packet writes fixed and plain texts alike.
+    if (format == dfBinary) {
+      EXPECT_EQ(loaded.FieldByName("FC")->DataType(), ftFixedChar);
+    }
   }
 }
 
