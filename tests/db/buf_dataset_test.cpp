@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 #include "platform/classes/streams.h"
@@ -234,6 +235,11 @@ class FclOracle : public FpcOracleTest {
   // The platform reads the file M saves and prints what we print of M; the
   // file it saves in turn reads here as M.
   void expectMemoryFilesReadBothWays(TMemDataset& m);
+  // The same for packets of both formats, of a dataset that OurFill fills here
+  // and the Pascal procedure Fill in PascalFill there; More checks what loaded.
+  void expectPacketsTravelBothWays(
+      void (*OurFill)(TBufDataset&), const char* PascalFill,
+      const std::function<void(TBufDataset& loaded, TDataPacketFormat format)>& More = {});
 
   std::string run(const std::string& Body, const std::string& Args = std::string()) {
     return RunProgram(
@@ -304,7 +310,7 @@ end.
 // Blobs (a binary one in base64, a graphic as text), BCD of both kinds,
 // currency and the wide string kinds, in packets of both formats.
 const char* pascalFillOtherKinds = R"(
-procedure FillOtherKinds(d: TBufDataset);
+procedure Fill(d: TBufDataset);
 begin
   d.FieldDefs.Add('BL', ftBlob);
   d.FieldDefs.Add('BC', ftBCD, 4);
@@ -357,36 +363,14 @@ void fillOtherKinds(TBufDataset& d) {
 }
 
 TEST_F(FclOracle, BlobBcdCurrencyAndWideKindsTravelBothWays) {
-  for (TDataPacketFormat format : {dfBinary, dfXML}) {
-    TBufDataset d;
-    fillOtherKinds(d);
-    d.SaveToFile(folder_.File("ours.pkt"), format);
-    std::string theirs = run(std::string(printRows) + pascalFillOtherKinds + R"(
-var d: TBufDataset;
-begin
-  d := TBufDataset.Create(nil);
-  d.LoadFromFile(ParamStr(1));
-  PrintRows(d);
-  d.Free;
-  d := TBufDataset.Create(nil);
-  FillOtherKinds(d);
-  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
-end.
-)",
-                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
-    const std::string expected = RowsText(d);
-    EXPECT_EQ(theirs, expected) << format;
-    TBufDataset loaded;
-    loaded.LoadFromFile(folder_.File("theirs.pkt"));
-    EXPECT_EQ(RowsText(loaded), expected) << format;
-  }
+  expectPacketsTravelBothWays(fillOtherKinds, pascalFillOtherKinds);
 }
 
 // Small integers, words, auto-increments, dates, times, fixed texts, GUIDs and
 // fixed byte strings. (Variable byte strings are left out: the platform reads
 // them back from its own binary packets as whatever memory follows.)
 const char* pascalFillSmallKinds = R"(
-procedure FillSmallKinds(d: TBufDataset);
+procedure Fill(d: TBufDataset);
 begin
   d.FieldDefs.Add('SI', ftSmallint);
   d.FieldDefs.Add('W', ftWord);
@@ -435,33 +419,12 @@ void fillSmallKinds(TBufDataset& d) {
 }
 
 TEST_F(FclOracle, SmallIntegerDateGuidAndByteKindsTravelBothWays) {
-  for (TDataPacketFormat format : {dfBinary, dfXML}) {
-    TBufDataset d;
-    fillSmallKinds(d);
-    d.SaveToFile(folder_.File("ours.pkt"), format);
-    std::string theirs = run(std::string(printRows) + pascalFillSmallKinds + R"(
-var d: TBufDataset;
-begin
-  d := TBufDataset.Create(nil);
-  d.LoadFromFile(ParamStr(1));
-  PrintRows(d);
-  d.Free;
-  d := TBufDataset.Create(nil);
-  FillSmallKinds(d);
-  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
-end.
-)",
-                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
-    const std::string expected = RowsText(d);
-    EXPECT_EQ(theirs, expected) << format;
-    TBufDataset loaded;
-    loaded.LoadFromFile(folder_.File("theirs.pkt"));
-    EXPECT_EQ(RowsText(loaded), expected) << format;
+  expectPacketsTravelBothWays(fillSmallKinds, pascalFillSmallKinds, [](TBufDataset& loaded, TDataPacketFormat format) {
     // An XML packet writes fixed and plain texts alike.
     if (format == dfBinary) {
       EXPECT_EQ(loaded.FieldByName("FC")->DataType(), ftFixedChar);
     }
-  }
+  });
 }
 
 // Packets the platform wrote with the dataset above, kept so that reading them
@@ -504,6 +467,35 @@ TEST(BufDataset, AValueThatIsNotTextIsRefusedForAnXmlPacket) {
   TBufDataset loaded;
   loaded.LoadFromFile(folder.File("p.bin"));
   EXPECT_EQ(RowsText(loaded), expected);
+}
+
+void FclOracle::expectPacketsTravelBothWays(
+    void (*OurFill)(TBufDataset&), const char* PascalFill,
+    const std::function<void(TBufDataset& loaded, TDataPacketFormat format)>& More) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    OurFill(d);
+    d.SaveToFile(folder_.File("ours.pkt"), format);
+    std::string theirs = run(std::string(printRows) + PascalFill + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.Free;
+  d := TBufDataset.Create(nil);
+  Fill(d);
+  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
+end.
+)",
+                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
+    const std::string expected = RowsText(d);
+    EXPECT_EQ(theirs, expected) << format;
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder_.File("theirs.pkt"));
+    EXPECT_EQ(RowsText(loaded), expected) << format;
+    if (More) More(loaded, format);
+  }
 }
 
 void FclOracle::expectMemoryFilesReadBothWays(TMemDataset& m) {
