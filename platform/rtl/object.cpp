@@ -16,9 +16,9 @@ namespace {
 // hold a virtual table pointer, so none starts elsewhere), in a bitmap per
 // 4 KB page that holds live objects, the pages in an open-addressing table
 // (linear probing, deletion by shifting back, no marks). A document of millions
-// of nodes lies on far fewer pages, so the table stays small enough for the
-// processor's caches however the allocator scatters the nodes, and nothing is
-// allocated per object.
+// of nodes lies on far fewer pages, and objects made together share a bitmap,
+// so registering one mostly touches memory already in the processor's caches
+// however the allocator scatters them; nothing is allocated per object.
 class TLiveSet {
  public:
   void Insert(std::uintptr_t address) {
