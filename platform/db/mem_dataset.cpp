@@ -6,9 +6,10 @@
 // value in its slot, and eight bytes the reader does not use. Slots: text
 // size + 1 (ending in a zero byte), wide text size + 1 UTF-16 units (ending in
 // a zero unit), Boolean and small integers 2, integers and words 4, large
-// integers, floats, currency and BCD (a scaled currency value) 8; date-times as
-// milliseconds since year 1 in a float, dates as days since year 1 plus one and
-// times as milliseconds in the first 4 bytes of an 8-byte slot.
+// integers, floats, currency and BCD (a scaled currency value) 8, FMTBcd its
+// 34-byte packed form; date-times as milliseconds since year 1 in a float,
+// dates as days since year 1 plus one and times as milliseconds in the first 4
+// bytes of an 8-byte slot.
 #include "platform/db/mem_dataset.h"
 
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TMemDataset, TRowStoreDataSet, nullptr)
@@ -56,6 +58,7 @@ int slotSize(TFieldType t, int Size) {
     case ftDate:
     case ftTime:
     case ftDateTime: return 8;
+    case ftFMTBcd: return BCDByteSize;
     default:
       DatabaseErrorFmt("Field type %s is not supported by the memory dataset", {GetEnumName(&TI_TFieldType, t)});
   }

@@ -551,12 +551,14 @@ TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
 TEST_F(FclOracle, MemoryDatasetFilesWithBcdCurrencyAndWideStringsReadBothWays) {
   TMemDataset m;
   m.FieldDefs()->Add("BC", ftBCD, 4);
+  m.FieldDefs()->Add("FB", ftFMTBcd, 4);
   m.FieldDefs()->Add("CU", ftCurrency);
   m.FieldDefs()->Add("WS", ftWideString, 10);
   m.CreateTable();
   m.Open();
   m.Append();
   m.FieldByName("BC")->SetAsFloat(12.3456);
+  m.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0123");
   m.FieldByName("CU")->SetAsFloat(-7.25);
   m.FieldByName("WS")->SetAsString("Жёлтый");
   m.Post();
