@@ -18,6 +18,7 @@
 #include "platform/db/buf_packet.h"
 #include "platform/db/db_error.h"
 #include "platform/db/fmt_bcd.h"
+#include "platform/db/point_format.h"
 #include "platform/rtl/base64.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
@@ -67,16 +68,6 @@ const TXmlFieldKind& kindOf(TFieldType t) {
   for (const TXmlFieldKind& k : xmlKinds)
     if (k.DataType == t) return k;
   return IsPacketBlobType(t) ? kindOf(ftBlob) : xmlKinds[0];
-}
-
-const TFormatSettings& pointSettings() {
-  static const TFormatSettings settings = [] {
-    TFormatSettings s;
-    s.DecimalSeparator = '.';
-    s.ThousandSeparator = ',';
-    return s;
-  }();
-  return settings;
 }
 
 void escapeInto(std::string& Out, std::string_view Text) {
@@ -171,8 +162,8 @@ std::string valueText(const TPacketField& Field, const std::string& Bytes) {
     case ftAutoInc: return std::to_string(storedAs<std::int32_t>(Bytes));
     case ftLargeint: return std::to_string(storedAs<std::int64_t>(Bytes));
     case ftFloat:
-    case ftCurrency: return FloatToStr(storedAs<double>(Bytes), pointSettings());
-    case ftBCD: return CurrToStr(storedAs<std::int64_t>(Bytes), pointSettings());
+    case ftCurrency: return FloatToStr(storedAs<double>(Bytes), PointFormatSettings());
+    case ftBCD: return CurrToStr(storedAs<std::int64_t>(Bytes), PointFormatSettings());
     case ftFMTBcd: {
       std::string text;
       if (!TryBCDTextOf(reinterpret_cast<const std::uint8_t*>(Bytes.data()), text))
@@ -225,12 +216,12 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
     case ftFloat:
     case ftCurrency: {
       double v;
-      if (!TryStrToFloat(Text, v, pointSettings())) badValue(Field, Text);
+      if (!TryStrToFloat(Text, v, PointFormatSettings())) badValue(Field, Text);
       return storedOf(v);
     }
     case ftBCD: {
       std::int64_t v;
-      if (!TryStrToCurr(Text, v, pointSettings())) badValue(Field, Text);
+      if (!TryStrToCurr(Text, v, PointFormatSettings())) badValue(Field, Text);
       return storedOf(v);
     }
     case ftFMTBcd: {

@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/fmt_bcd.h"
+#include "platform/db/point_format.h"
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/rounding.h"
@@ -245,19 +246,6 @@ std::string TBCDField::textOf(std::int64_t Value, bool ADisplayText) const {
 
 // ---- TFMTBCDField ------------------------------------------------------------------
 
-namespace {
-// Canonical texts write the point as "."; so do the conversions to and from them.
-const TFormatSettings& pointSettings() {
-  static const TFormatSettings settings = [] {
-    TFormatSettings s = FormatSettings();
-    s.DecimalSeparator = '.';
-    s.ThousandSeparator = ',';
-    return s;
-  }();
-  return settings;
-}
-}  // namespace
-
 TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TTypedField(AOwner) {
   SetDataType(ftFMTBcd);
   SetSize(4);
@@ -289,11 +277,11 @@ void TFMTBCDField::storeValue(const std::string& Value) {
 
 std::int64_t TFMTBCDField::toCurrency(const std::string& Value) const {
   std::int64_t scaled;
-  if (!TryStrToCurr(Value, scaled, pointSettings())) DatabaseErrorFmt(SNotAFloat, {toText(Value)});
+  if (!TryStrToCurr(Value, scaled, PointFormatSettings())) DatabaseErrorFmt(SNotAFloat, {toText(Value)});
   return scaled;
 }
 
-double TFMTBCDField::toFloat(const std::string& Value) const { return StrToFloat(Value, pointSettings()); }
+double TFMTBCDField::toFloat(const std::string& Value) const { return StrToFloat(Value, PointFormatSettings()); }
 
 std::int64_t TFMTBCDField::toLargeInt(const std::string& Value) const {
   // The integer digits, as the platform truncates a decimal to an integer.
@@ -320,7 +308,7 @@ std::string TFMTBCDField::textOf(const std::string& Value, bool ADisplayText) co
 
 std::string TFMTBCDField::fromCurrency(std::int64_t Value) const {
   std::string canonical;
-  TryCanonicalDecimal(CurrToStr(Value, pointSettings()), '.', canonical);
+  TryCanonicalDecimal(CurrToStr(Value, PointFormatSettings()), '.', canonical);
   return canonical;
 }
 
