@@ -1,6 +1,8 @@
 // bench_xml: reads a generated 50 MB XML file into the document model and
 // times it against `xmllint --noout` on the same file (best of three each),
-// printing both times and the ratio (goal: within 1.5 times).
+// printing both times and the ratio (goal: within 1.5 times). Nodes are built
+// when first reached, so a second time shows the read followed by a walk that
+// reaches every node and attribute.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +37,30 @@ std::string makeDocument() {
   return out + "</catalog>\n";
 }
 
-double timeOurs(const std::string& file) {
+// Visits every node in document order, with the attributes of each element.
+std::size_t walk(TDOMNode* root) {
+  std::size_t count = 0;
+  TDOMNode* at = root;
+  while (at) {
+    ++count;
+    if (TDOMNamedNodeMap* attributes = at->Attributes()) count += attributes->Length();
+    if (TDOMNode* child = at->FirstChild()) {
+      at = child;
+      continue;
+    }
+    while (at && at != root && !at->NextSibling()) at = at->ParentNode();
+    at = at && at != root ? at->NextSibling() : nullptr;
+  }
+  return count;
+}
+
+double timeOurs(const std::string& file, bool walkAll, std::size_t& nodes) {
   double best = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     auto start = Clock::now();
     TXMLDocument* doc = nullptr;
     ReadXMLFile(doc, file);
+    if (walkAll) nodes = walk(doc);
     delete doc;
     best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
   }
@@ -64,12 +84,17 @@ int main() {
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "velko_bench_xml.xml";
   const std::string text = makeDocument();
   std::ofstream(file, std::ios::binary) << text;
-  const double ours = timeOurs(file.string());
+  std::size_t nodes = 0;
+  const double ours = timeOurs(file.string(), false, nodes);
+  const double walked = timeOurs(file.string(), true, nodes);
   const double xmllint = timeXmllint(file.string());
   std::filesystem::remove(file);
   std::printf("XML parse of %.1f MB: ours %.3f s, xmllint --noout %.3f s", double(text.size()) / (1 << 20), ours,
               xmllint);
   if (xmllint > 0) std::printf(", ratio %.2f (goal: within 1.5)\n", ours / xmllint);
   else std::printf(" (xmllint is not installed: apt-get install libxml2-utils)\n");
+  std::printf("  parse and walk of all %zu nodes: ours %.3f s", nodes, walked);
+  if (xmllint > 0) std::printf(", ratio %.2f\n", walked / xmllint);
+  else std::printf("\n");
   return 0;
 }

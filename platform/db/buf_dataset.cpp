@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/buf_filter.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
@@ -445,6 +446,11 @@ int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) con
         case ftDate:
         case ftTime:
         case ftDateTime: c = compareValues(valueAt<double>(a), valueAt<double>(b)); break;
+        case ftFMTBcd: {
+          std::string x, y;
+          c = TryBCDTextOf(a, x) && TryBCDTextOf(b, y) ? CompareDecimals(x, y) : std::memcmp(a, b, BCDByteSize);
+          break;
+        }
         default:
           if (key.Blob) {
             const std::string &x = A.Blobs[std::size_t(key.FieldNo)], &y = B.Blobs[std::size_t(key.FieldNo)];
@@ -505,6 +511,21 @@ void TCustomBufDataset::SetFilterText(const std::string& Value) {
   if (Active()) {
     compileFilter();
     if (Filtered()) First();
+  }
+}
+
+// Finding applies the filter text even while Filtered is off; a text that
+// cannot be evaluated raises here, as it would when Filtered is set.
+bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
+  if (filter_ || Filter().empty() || !IsCursorOpen()) return TRowStoreDataSet::FindRecord(Restart, GoForward);
+  filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
+  try {
+    const bool found = TRowStoreDataSet::FindRecord(Restart, GoForward);
+    filter_.reset();
+    return found;
+  } catch (...) {
+    filter_.reset();
+    throw;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
+#include "platform/db/point_format.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/utf8.h"
@@ -164,10 +165,8 @@ class TFilterParser {
         return [v] { return v; };
       }
       case TTokenKind::Number: {
-        TFormatSettings point;
-        point.DecimalSeparator = '.';
         double d;
-        if (!TryStrToFloat(t.Value, d, point)) refuse(text_, "\"" + t.Value + "\" is not a number");
+        if (!TryStrToFloat(t.Value, d, PointFormatSettings())) refuse(text_, "\"" + t.Value + "\" is not a number");
         Variant v = t.Value.find('.') == std::string::npos ? Variant((long long)(negative ? -d : d))
                                                            : Variant(negative ? -d : d);
         return [v] { return v; };

@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/db/byte_reader.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -28,14 +29,14 @@ void putString(std::string& Out, std::string_view Text) {
   Out.append(Text);
 }
 
-// Types whose values travel as a length and bytes.
+// Types whose values travel as a length and bytes. (A GUID travels as its
+// zero-terminated text of fixed size.)
 bool isCountedType(TFieldType t) {
   switch (t) {
     case ftString:
     case ftFixedChar:
     case ftWideString:
     case ftFixedWideChar:
-    case ftGuid:
     case ftBytes:
     case ftVarBytes: return true;
     default: return IsPacketBlobType(t);
@@ -116,6 +117,7 @@ int PacketStorageSize(TFieldType t, int Size) {
     case ftDateTime: return 8;
     case ftBytes: return Size;
     case ftVarBytes: return Size + 2;
+    case ftFMTBcd: return BCDByteSize;
     default:
       if (IsPacketBlobType(t)) return 0;
       DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, t)});

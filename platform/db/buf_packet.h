@@ -12,8 +12,9 @@
 // 0), a bitmap of the null fields (bit set: null) and each other field's value:
 // texts, byte strings and blobs as a 4-byte length and bytes (wide memos in
 // UTF-16), other types in their storage form (Boolean 2 bytes, dates and times
-// as TDateTime floats, BCD as currency scaled by 10000). An original row
-// comes right before the modified row that replaces it.
+// as TDateTime floats, BCD as currency scaled by 10000, FMTBcd in its 34-byte
+// packed form, a GUID as its text ending in a zero byte, 39 bytes). An
+// original row comes right before the modified row that replaces it.
 #pragma once
 
 #include <cstdint>

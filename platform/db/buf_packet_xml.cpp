@@ -1,11 +1,13 @@
 // The XML data packet: DATAPACKET with METADATA (FIELDS, PARAMS holding the
 // change log and the next auto-increment value) and ROWDATA, one ROW per row
 // with a field's value as the attribute of its name (absent: Null) and the
-// row's change-log state in RowState. Written by hand in UTF-8; read through
-// libxml2 with the network and external entities off.
+// row's change-log state in RowState. Binary blobs and byte fields travel in
+// base64, every other value (memos and graphics too) as text. Written by hand
+// in UTF-8; read through libxml2 with the network and external entities off.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +17,13 @@
 #include "platform/classes/streams.h"
 #include "platform/db/buf_packet.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
+#include "platform/db/point_format.h"
 #include "platform/rtl/base64.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -45,6 +50,7 @@ constexpr TXmlFieldKind xmlKinds[] = {
     {ftFloat, "r8", "", false},
     {ftCurrency, "r8", "Money", false},
     {ftBCD, "fixed", "", false},
+    {ftFMTBcd, "fixedFMT", "", true},
     {ftBoolean, "boolean", "", false},
     {ftDate, "date", "", false},
     {ftTime, "time", "", false},
@@ -61,17 +67,7 @@ constexpr TXmlFieldKind xmlKinds[] = {
 const TXmlFieldKind& kindOf(TFieldType t) {
   for (const TXmlFieldKind& k : xmlKinds)
     if (k.DataType == t) return k;
-  return xmlKinds[IsPacketBlobType(t) ? 17 : 0];
-}
-
-const TFormatSettings& pointSettings() {
-  static const TFormatSettings settings = [] {
-    TFormatSettings s;
-    s.DecimalSeparator = '.';
-    s.ThousandSeparator = ',';
-    return s;
-  }();
-  return settings;
+  return IsPacketBlobType(t) ? kindOf(ftBlob) : xmlKinds[0];
 }
 
 void escapeInto(std::string& Out, std::string_view Text) {
@@ -85,6 +81,20 @@ void escapeInto(std::string& Out, std::string_view Text) {
       case '\t': Out += "&#9;"; break;
       default: Out += c;
     }
+}
+
+// A value written as it is must be XML text: valid UTF-8 without control
+// characters other than tab and line breaks. Anything else would make a file
+// no reader takes (or one whose value reads back changed), so the save is
+// refused before the file is touched.
+const std::string& xmlText(const TPacketField& Field, const std::string& Text) {
+  const bool control = std::any_of(Text.begin(), Text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
+  if (control || !UTF8IsValid(Text))
+    DatabaseErrorFmt("The value of field \"%s\" is not text and cannot be written to an XML data packet",
+                     {Field.Name});
+  return Text;
 }
 
 template <class T>
@@ -152,8 +162,14 @@ std::string valueText(const TPacketField& Field, const std::string& Bytes) {
     case ftAutoInc: return std::to_string(storedAs<std::int32_t>(Bytes));
     case ftLargeint: return std::to_string(storedAs<std::int64_t>(Bytes));
     case ftFloat:
-    case ftCurrency: return FloatToStr(storedAs<double>(Bytes), pointSettings());
-    case ftBCD: return CurrToStr(storedAs<std::int64_t>(Bytes), pointSettings());
+    case ftCurrency: return FloatToStr(storedAs<double>(Bytes), PointFormatSettings());
+    case ftBCD: return CurrToStr(storedAs<std::int64_t>(Bytes), PointFormatSettings());
+    case ftFMTBcd: {
+      std::string text;
+      if (!TryBCDTextOf(reinterpret_cast<const std::uint8_t*>(Bytes.data()), text))
+        DatabaseErrorFmt("Invalid value for field \"%s\"", {Field.Name});
+      return text;
+    }
     case ftBoolean: return storedAs<std::int16_t>(Bytes) ? "True" : "False";
     case ftDate: return dateText(storedAs<double>(Bytes));
     case ftTime: return timeText(storedAs<double>(Bytes));
@@ -163,7 +179,8 @@ std::string valueText(const TPacketField& Field, const std::string& Bytes) {
     }
     case ftMemo:
     case ftWideMemo:
-    case ftFmtMemo: return Bytes;
+    case ftFmtMemo:
+    case ftGraphic: return Bytes;  // only Binary blobs travel in base64
     case ftBytes: return EncodeBase64(Bytes);
     case ftVarBytes: return EncodeBase64(Bytes.substr(2, storedAs<std::uint16_t>(Bytes)));
     default:
@@ -199,13 +216,18 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
     case ftFloat:
     case ftCurrency: {
       double v;
-      if (!TryStrToFloat(Text, v, pointSettings())) badValue(Field, Text);
+      if (!TryStrToFloat(Text, v, PointFormatSettings())) badValue(Field, Text);
       return storedOf(v);
     }
     case ftBCD: {
       std::int64_t v;
-      if (!TryStrToCurr(Text, v, pointSettings())) badValue(Field, Text);
+      if (!TryStrToCurr(Text, v, PointFormatSettings())) badValue(Field, Text);
       return storedOf(v);
+    }
+    case ftFMTBcd: {
+      std::string canonical;
+      if (!TryCanonicalDecimal(Text, '.', canonical)) badValue(Field, Text);
+      return BCDBytesOf(canonical);
     }
     case ftBoolean: {
       if (Text == "True" || Text == "true" || Text == "1") return storedOf(std::int16_t(1));
@@ -222,7 +244,8 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
     }
     case ftMemo:
     case ftWideMemo:
-    case ftFmtMemo: return Text;
+    case ftFmtMemo:
+    case ftGraphic: return Text;
     case ftBytes: {
       std::string s = DecodeBase64(Text);
       s.resize(std::size_t(size), '\0');
@@ -303,7 +326,7 @@ void WriteXmlPacket(TStream* Stream, const TBufPacket& Packet) {
       out += ' ';
       escapeInto(out, Packet.Fields[i].Name);
       out += "=\"";
-      escapeInto(out, valueText(Packet.Fields[i], row.Values[i].Bytes));
+      escapeInto(out, xmlText(Packet.Fields[i], valueText(Packet.Fields[i], row.Values[i].Bytes)));
       out += '"';
     }
     if (row.State != prsUnchanged) out += " RowState=\"" + std::to_string(int(row.State)) + "\"";

@@ -146,6 +146,7 @@ class TField : public TComponent {
  protected:
   friend class TDataSet;
   friend class TFields;
+  friend class TFieldDef;
   // The value a Variant assignment gives (Null and Empty are handled before).
   virtual void SetVarValue(const Variant& Value);
   virtual void GetText(std::string& AText, bool ADisplayText);

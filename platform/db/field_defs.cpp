@@ -34,6 +34,7 @@ TClass DefaultFieldClass(TFieldType DataType) {
     case ftFloat: return TFloatField::StaticClass();
     case ftCurrency: return TCurrencyField::StaticClass();
     case ftBCD: return TBCDField::StaticClass();
+    case ftFMTBcd: return TFMTBCDField::StaticClass();
     case ftDate: return TDateField::StaticClass();
     case ftTime: return TTimeField::StaticClass();
     case ftDateTime: return TDateTimeField::StaticClass();
@@ -105,12 +106,15 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   auto* field = static_cast<TField*>(create(AOwner));
   try {
     field->SetFieldName(Name());
+    // A string field made for a fixed-length text keeps that type.
+    if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
     if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
     field->SetRequired(Required());
     if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
     if (precision_ >= 0) {
       if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
       else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
+      else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
     }
     auto* defs = static_cast<TFieldDefs*>(Collection());
     if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());

@@ -1,11 +1,15 @@
 #include "platform/db/field_numeric.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
+#include "platform/db/fmt_bcd.h"
+#include "platform/db/point_format.h"
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/rounding.h"
@@ -21,6 +25,7 @@ VELKO_CLASS_DEFINE(TLargeintField, TNumericField, nullptr)
 VELKO_CLASS_DEFINE(TFloatField, TNumericField, nullptr)
 VELKO_CLASS_DEFINE(TCurrencyField, TFloatField, nullptr)
 VELKO_CLASS_DEFINE(TBCDField, TNumericField, nullptr)
+VELKO_CLASS_DEFINE(TFMTBCDField, TNumericField, nullptr)
 
 VELKO_PUBLISH(TNumericField) {
   P.Property("DisplayFormat", &TI_AnsiString, &TNumericField::DisplayFormat, &TNumericField::SetDisplayFormat);
@@ -51,6 +56,11 @@ VELKO_PUBLISH(TBCDField) {
   P.Property("MinValue", &TI_Currency, &TBCDField::MinValue, &TBCDField::SetMinValue);
   P.Property("Precision", &TI_LongInt, &TBCDField::Precision, &TBCDField::SetPrecision).Default = 15;
   P.Property("Size", &TI_LongInt, &TBCDField::Size, &TBCDField::SetSize).Default = 4;
+}
+VELKO_PUBLISH(TFMTBCDField) {
+  P.Property("Currency", &TI_Boolean, &TFMTBCDField::Currency, &TFMTBCDField::SetCurrency).Default = 0;
+  P.Property("Precision", &TI_LongInt, &TFMTBCDField::Precision, &TFMTBCDField::SetPrecision).Default = 15;
+  P.Property("Size", &TI_LongInt, &TFMTBCDField::Size, &TFMTBCDField::SetSize).Default = 4;
 }
 
 namespace {
@@ -232,4 +242,99 @@ std::string TBCDField::textOf(std::int64_t Value, bool ADisplayText) const {
     if (currency_) return CurrToStrF(Value, ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
     return CurrToStr(Value);
   });
+}
+
+// ---- TFMTBCDField ------------------------------------------------------------------
+
+TFMTBCDField::TFMTBCDField(TComponent* AOwner) : TTypedField(AOwner) {
+  SetDataType(ftFMTBcd);
+  SetSize(4);
+  validChars_.set(static_cast<unsigned char>(FormatSettings().DecimalSeparator));
+}
+
+int TFMTBCDField::DataSize() const { return BCDByteSize; }
+
+void TFMTBCDField::CheckTypeSize(int ASize) {
+  if (ASize < 0 || ASize > BCDMaxDigits) DatabaseErrorFmt(SInvalidFieldSize, {std::to_string(ASize)});
+}
+
+void TFMTBCDField::SetCurrency(bool Value) {
+  currency_ = Value;
+  if (DataSet()) DataSet()->DataEvent(deLayoutChange, 0);
+}
+
+bool TFMTBCDField::GetValue(std::string& Value) {
+  std::uint8_t bytes[BCDByteSize] = {};
+  if (!GetData(bytes)) return false;
+  if (!TryBCDTextOf(bytes, Value)) Value = "0";
+  return true;
+}
+
+void TFMTBCDField::storeValue(const std::string& Value) {
+  const std::string bytes = BCDBytesOf(Value);
+  SetData(bytes.data());
+}
+
+std::int64_t TFMTBCDField::toCurrency(const std::string& Value) const {
+  std::int64_t scaled;
+  if (!TryStrToCurr(Value, scaled, PointFormatSettings())) DatabaseErrorFmt(SNotAFloat, {toText(Value)});
+  return scaled;
+}
+
+double TFMTBCDField::toFloat(const std::string& Value) const { return StrToFloat(Value, PointFormatSettings()); }
+
+std::int64_t TFMTBCDField::toLargeInt(const std::string& Value) const {
+  // The integer digits, as the platform truncates a decimal to an integer.
+  const std::string digits = Value.substr(0, Value.find('.'));
+  std::int64_t result;
+  if (!TryStrToInt64(digits, result)) DatabaseErrorFmt(SNotAFloat, {toText(Value)});
+  return result;
+}
+
+std::string TFMTBCDField::toText(const std::string& Value) const {
+  std::string text = Value;
+  if (const std::size_t point = text.find('.'); point != std::string::npos)
+    text[point] = FormatSettings().DecimalSeparator;
+  return text;
+}
+
+std::string TFMTBCDField::textOf(const std::string& Value, bool ADisplayText) const {
+  return formatted(formatFor(ADisplayText), toFloat(Value), [&] {
+    if (currency_)
+      return CurrToStrF(toCurrency(Value), ADisplayText ? ffCurrency : ffFixed, FormatSettings().CurrencyDecimals);
+    return toText(Value);
+  });
+}
+
+std::string TFMTBCDField::fromCurrency(std::int64_t Value) const {
+  std::string canonical;
+  TryCanonicalDecimal(CurrToStr(Value, PointFormatSettings()), '.', canonical);
+  return canonical;
+}
+
+// Fifteen significant digits, as a float's text has them, written without an
+// exponent.
+std::string TFMTBCDField::fromFloat(double Value) const {
+  std::string canonical;
+  const double magnitude = std::fabs(Value);
+  const int integerDigits = magnitude >= 1 ? int(std::floor(std::log10(magnitude))) + 1 : 0;
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", std::clamp(15 - integerDigits, 0, 30), Value);
+  if (!std::isfinite(Value) || !TryCanonicalDecimal(text, '.', canonical))
+    DatabaseErrorFmt(SNotAFloat, {FloatToStr(Value)});
+  return canonical;
+}
+
+std::string TFMTBCDField::fromText(const std::string& Value) const {
+  std::string canonical;
+  if (!TryCanonicalDecimal(Value, FormatSettings().DecimalSeparator, canonical)) DatabaseErrorFmt(SNotAFloat, {Value});
+  return canonical;
+}
+
+std::string TFMTBCDField::fromVariant(const Variant& Value) const {
+  if (Value.isString()) return fromText(Value.toString());
+  if (Value.type() == varCurrency) return fromCurrency(Value.toCurrency());
+  if (Value.type() == varDouble || Value.type() == varSingle || Value.type() == varDate)
+    return fromFloat(Value.toDouble());
+  return fromLargeInt(Value.toInt64());
 }

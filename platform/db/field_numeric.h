@@ -1,7 +1,7 @@
 // Number fields: the integer family (TLongintField and its kin, TLargeintField),
-// floats (TFloatField, TCurrencyField) and TBCDField (a currency value scaled by
-// 10000). Values outside MinValue..MaxValue (or the type's own range) are refused
-// with the platform's range text.
+// floats (TFloatField, TCurrencyField), TBCDField (a currency value scaled by
+// 10000) and TFMTBCDField (a decimal number of up to 64 digits). Values outside MinValue..MaxValue (or the type's own
+// range) are refused with the platform's range text.
 #pragma once
 
 #include <cstdint>
@@ -241,4 +241,45 @@ class TBCDField : public TTypedField<TBCDField, TNumericField, std::int64_t> {
   bool currency_ = false;
   std::int64_t minValue_ = 0;
   std::int64_t maxValue_ = 0;
+};
+
+// The value is a decimal number of up to 64 digits, kept exactly; it reads as
+// its canonical text (the point written as the format settings' decimal
+// separator) and, as a Variant, as a float.
+class TFMTBCDField : public TTypedField<TFMTBCDField, TNumericField, std::string> {
+  VELKO_CLASS_DECLARE(TFMTBCDField)
+ public:
+  explicit TFMTBCDField(TComponent* AOwner);
+  int DataSize() const override;
+  int Precision() const { return precision_; }
+  void SetPrecision(int Value) { precision_ = Value; }
+  bool Currency() const { return currency_; }
+  void SetCurrency(bool Value);
+
+ protected:
+  void CheckTypeSize(int ASize) override;
+  bool GetValue(std::string& Value);
+
+ private:
+  friend TTypedField;
+  static constexpr bool emptyTextClears = true;
+  void storeValue(const std::string& Value);
+  bool toBoolean(const std::string& Value) const { return Value != "0"; }
+  std::int64_t toCurrency(const std::string& Value) const;
+  double toFloat(const std::string& Value) const;
+  std::int32_t toInteger(const std::string& Value) const { return std::int32_t(toLargeInt(Value)); }
+  std::int64_t toLargeInt(const std::string& Value) const;
+  std::string toText(const std::string& Value) const;
+  Variant toVariant(const std::string& Value) const { return Variant(toFloat(Value)); }
+  std::string textOf(const std::string& Value, bool ADisplayText) const;
+  std::string fromBoolean(bool Value) const { return Value ? "1" : "0"; }
+  std::string fromCurrency(std::int64_t Value) const;
+  std::string fromFloat(double Value) const;
+  std::string fromInteger(std::int32_t Value) const { return std::to_string(Value); }
+  std::string fromLargeInt(std::int64_t Value) const { return std::to_string(Value); }
+  std::string fromText(const std::string& Value) const;
+  std::string fromVariant(const Variant& Value) const;
+
+  int precision_ = 15;
+  bool currency_ = false;
 };

@@ -55,7 +55,7 @@ bool TStringField::GetValue(std::string& Value) {
     std::memset(small, 0, size);
   }
   if (!GetData(buffer)) return false;
-  if (Transliterate() && DataSet()) {
+  if (translated()) {
     // Text from the storage's code page may grow up to three times in UTF-8.
     std::vector<char> text(std::strlen(buffer) * 4 + 1, '\0');
     DataSet()->Translate(buffer, text.data(), false);
@@ -72,7 +72,7 @@ std::size_t TStringField::fitValue(const std::string& Value) const {
 
 void TStringField::storeValue(const std::string& Value) {
   std::string text = Value;
-  if (Transliterate() && DataSet()) {
+  if (translated()) {
     std::vector<char> converted(text.size() * 4 + 1, '\0');
     DataSet()->Translate(text.c_str(), converted.data(), true);
     text = converted.data();

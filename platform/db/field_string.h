@@ -22,6 +22,9 @@ class TStringField : public TTypedField<TStringField, TField, std::string> {
   // The longest text (in bytes) the value may keep, cut at a character boundary.
   virtual std::size_t fitValue(const std::string& Value) const;
   virtual Variant toVariant(const std::string& Value) const { return Variant(Value); }
+  // Whether values pass through the dataset's code page on their way to and
+  // from the record.
+  virtual bool translated() const { return Transliterate() && DataSet(); }
 
  private:
   friend TTypedField;
@@ -55,6 +58,8 @@ class TWideStringField : public TStringField {
  protected:
   std::size_t fitValue(const std::string& Value) const override;
   Variant toVariant(const std::string& Value) const override { return Variant::ofOleStr(Value); }
+  // Wide text is stored as Unicode, never in a code page of bytes.
+  bool translated() const override { return false; }
 };
 
 class TGuidField : public TStringField {

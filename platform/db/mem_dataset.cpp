@@ -4,10 +4,12 @@
 // records (their byte count, then the records), 0 the end. A record is a
 // bitmap of the fields that have a value (bit set: not null), each field's
 // value in its slot, and eight bytes the reader does not use. Slots: text
-// size + 1 (ending in a zero byte), Boolean and small integers 2, integers
-// and words 4, large integers, floats and currency 8; date-times as
-// milliseconds since year 1 in a float, dates as days since year 1 plus one and
-// times as milliseconds in the first 4 bytes of an 8-byte slot.
+// size + 1 (ending in a zero byte), wide text size + 1 UTF-16 units (ending in
+// a zero unit), Boolean and small integers 2, integers and words 4, large
+// integers, floats, currency and BCD (a scaled currency value) 8, FMTBcd its
+// 34-byte packed form; date-times as milliseconds since year 1 in a float,
+// dates as days since year 1 plus one and times as milliseconds in the first 4
+// bytes of an 8-byte slot.
 #include "platform/db/mem_dataset.h"
 
 #include <unistd.h>
@@ -22,6 +24,8 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
+#include "platform/db/fmt_bcd.h"
+#include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TMemDataset, TRowStoreDataSet, nullptr)
 
@@ -45,12 +49,16 @@ int slotSize(TFieldType t, int Size) {
     case ftInteger:
     case ftAutoInc:
     case ftWord: return 4;
+    case ftWideString:
+    case ftFixedWideChar: return (Size + 1) * 2;  // UTF-16 with its terminator
     case ftLargeint:
     case ftFloat:
     case ftCurrency:
+    case ftBCD:
     case ftDate:
     case ftTime:
     case ftDateTime: return 8;
+    case ftFMTBcd: return BCDByteSize;
     default:
       DatabaseErrorFmt("Field type %s is not supported by the memory dataset", {GetEnumName(&TI_TFieldType, t)});
   }
@@ -66,6 +74,14 @@ struct TFileField {
 void toSlot(const TFileField& f, const std::uint8_t* Stored, std::uint8_t* Slot) {
   double dt;
   switch (f.DataType) {
+    case ftWideString:
+    case ftFixedWideChar: {
+      std::u16string wide = UTF8ToUTF16(reinterpret_cast<const char*>(Stored));
+      wide.resize(std::min(wide.size(), std::size_t(f.Size)));
+      std::memset(Slot, 0, std::size_t(slotSize(f.DataType, f.Size)));
+      std::memcpy(Slot, wide.data(), wide.size() * 2);
+      return;
+    }
     case ftWord: {
       std::uint16_t w;
       std::memcpy(&w, Stored, 2);
@@ -98,6 +114,17 @@ void toSlot(const TFileField& f, const std::uint8_t* Stored, std::uint8_t* Slot)
 void fromSlot(const TFileField& f, const std::uint8_t* Slot, std::uint8_t* Stored, int StoredSize) {
   double dt;
   switch (f.DataType) {
+    case ftWideString:
+    case ftFixedWideChar: {
+      std::u16string wide(std::size_t(f.Size), u'\0');
+      std::memcpy(wide.data(), Slot, wide.size() * 2);
+      wide.resize(std::min(wide.find(u'\0'), wide.size()));
+      const std::string text = UTF16ToUTF8(wide);
+      const std::size_t n = std::min(text.size(), std::size_t(StoredSize - 1));
+      std::memcpy(Stored, text.data(), n);
+      Stored[n] = 0;
+      return;
+    }
     case ftWord: std::memcpy(Stored, Slot, 2); return;
     case ftDateTime: {
       double ms;

@@ -3,15 +3,126 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/rtl/sysutils_exceptions.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
-// Objects are made on server threads too, so the registry takes a lock.
+// The addresses of live objects: one bit per 8-byte word of memory (objects
+// hold a virtual table pointer, so none starts elsewhere), in a bitmap per
+// 4 KB page that holds live objects, the pages in an open-addressing table
+// (linear probing, deletion by shifting back, no marks). A document of millions
+// of nodes lies on far fewer pages, and objects made together share a bitmap,
+// so registering one mostly touches memory already in the processor's caches
+// however the allocator scatters them; nothing is allocated per object.
+class TLiveSet {
+ public:
+  void Insert(std::uintptr_t address) {
+    if ((pageCount_ + 1) * 2 > capacity()) resize(capacity() ? capacity() * 2 : kMinCapacity);
+    const std::uintptr_t key = keyOf(address);
+    std::size_t at = home(key);
+    while (keys_[at] && keys_[at] != key) at = (at + 1) & mask_;
+    if (!keys_[at]) {
+      keys_[at] = key;
+      ++pageCount_;
+    }
+    std::uint64_t& bits = words_[at].Bits[wordOf(address) / 64];
+    if (!(bits & bitOf(address))) ++count_;
+    bits |= bitOf(address);
+  }
+
+  void Erase(std::uintptr_t address) {
+    std::size_t at = find(keyOf(address));
+    if (at == kAbsent) return;
+    std::uint64_t& bits = words_[at].Bits[wordOf(address) / 64];
+    if (!(bits & bitOf(address))) return;
+    bits &= ~bitOf(address);
+    --count_;
+    if (words_[at].Empty()) removePage(at);
+  }
+
+  bool Contains(std::uintptr_t address) const {
+    if (!address || address % 8) return false;
+    const std::size_t at = find(keyOf(address));
+    return at != kAbsent && (words_[at].Bits[wordOf(address) / 64] & bitOf(address));
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  static constexpr std::size_t kMinCapacity = 256;
+  static constexpr std::size_t kAbsent = ~std::size_t(0);
+  struct alignas(64) TPageWords {
+    std::uint64_t Bits[8] = {};
+    bool Empty() const {
+      for (std::uint64_t b : Bits)
+        if (b) return false;
+      return true;
+    }
+  };
+
+  // The page number plus one, so that 0 marks a free slot.
+  static std::uintptr_t keyOf(std::uintptr_t address) { return (address >> 12) + 1; }
+  static unsigned wordOf(std::uintptr_t address) { return unsigned(address & 4095) / 8; }
+  static std::uint64_t bitOf(std::uintptr_t address) { return std::uint64_t(1) << (wordOf(address) % 64); }
+  std::size_t capacity() const { return keys_.size(); }
+  std::size_t home(std::uintptr_t key) const {
+    return std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+  }
+  std::size_t find(std::uintptr_t key) const {
+    if (keys_.empty()) return kAbsent;
+    for (std::size_t at = home(key);; at = (at + 1) & mask_) {
+      if (keys_[at] == key) return at;
+      if (!keys_[at]) return kAbsent;
+    }
+  }
+  // Moves later members of the run back into the hole, so every page stays
+  // reachable from its home slot.
+  void removePage(std::size_t at) {
+    for (std::size_t next = (at + 1) & mask_; keys_[next]; next = (next + 1) & mask_) {
+      const std::size_t want = home(keys_[next]);
+      if (((next - want) & mask_) >= ((next - at) & mask_)) {
+        keys_[at] = keys_[next];
+        words_[at] = words_[next];
+        at = next;
+      }
+    }
+    keys_[at] = 0;
+    words_[at] = {};
+    --pageCount_;
+    // Gives back the table of a large document's pages once they are empty.
+    if (capacity() > kMinCapacity && pageCount_ * 8 < capacity()) resize(capacity() / 2);
+  }
+  void resize(std::size_t newCapacity) {
+    std::vector<std::uintptr_t> oldKeys(newCapacity, 0);
+    std::vector<TPageWords> oldWords(newCapacity);
+    oldKeys.swap(keys_);
+    oldWords.swap(words_);
+    mask_ = newCapacity - 1;
+    for (std::size_t k = 0; k < oldKeys.size(); ++k)
+      if (oldKeys[k]) {
+        std::size_t at = home(oldKeys[k]);
+        while (keys_[at]) at = (at + 1) & mask_;
+        keys_[at] = oldKeys[k];
+        words_[at] = oldWords[k];
+      }
+  }
+
+  std::vector<std::uintptr_t> keys_;
+  std::vector<TPageWords> words_;
+  std::size_t mask_ = 0;
+  std::size_t pageCount_ = 0;
+  std::size_t count_ = 0;
+};
+
+// Objects are made on server threads too, so the registry takes a lock; it is
+// held only for a probe of the table.
 struct Registry {
   std::mutex lock;
-  std::unordered_set<const TObject*> live;
+  TLiveSet live;
   // Counts destructions: an answer remembered while it had one value still
   // holds while it has it, since no object has gone since.
   std::atomic<std::uint64_t> frees{0};
@@ -28,6 +139,7 @@ Registry& registry() {
   static Registry* r = new Registry;  // outlives every static object
   return *r;
 }
+std::uintptr_t addressOf(const TObject* obj) { return reinterpret_cast<std::uintptr_t>(obj); }
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -54,9 +166,15 @@ TClass TObject::StaticClass() {
 }
 
 TObject::TObject() {
+#ifdef __SANITIZE_ADDRESS__
+  // A table of addresses kept every live object reachable, so the leak checker
+  // has always counted them (and what they hold) as in use; the bitmaps hold
+  // no pointers, so the objects are named to it instead.
+  __lsan_ignore_object(this);
+#endif
   Registry& r = registry();
   std::lock_guard g(r.lock);
-  r.live.insert(this);
+  r.live.Insert(addressOf(this));
 }
 
 TObject::TObject(const TObject&) : TObject() {}
@@ -64,7 +182,7 @@ TObject::TObject(const TObject&) : TObject() {}
 TObject::~TObject() {
   Registry& r = registry();
   std::lock_guard g(r.lock);
-  r.live.erase(this);
+  r.live.Erase(addressOf(this));
   r.frees.fetch_add(1, std::memory_order_release);
 }
 
@@ -75,7 +193,7 @@ bool IsLive(const TObject* obj) noexcept {
   const std::uint64_t frees = r.frees.load(std::memory_order_acquire);
   if (obj && obj == lastLive.Object && frees == lastLive.Frees) return true;
   std::lock_guard g(r.lock);
-  const bool live = r.live.count(obj) != 0;
+  const bool live = r.live.Contains(addressOf(obj));
   if (live) lastLive = {obj, frees};
   return live;
 }
@@ -94,6 +212,6 @@ std::int64_t RefOf(const TObject* obj) noexcept {
 std::size_t Count() noexcept {
   Registry& r = registry();
   std::lock_guard g(r.lock);
-  return r.live.size();
+  return r.live.Count();
 }
 }  // namespace LiveObjects

@@ -1,6 +1,7 @@
 #include "platform/xml/dom.h"
 
 #include <algorithm>
+#include <utility>
 
 VELKO_CLASS_DEFINE(EDOMError, Exception, [] { return static_cast<TObject*>(new EDOMError); })
 VELKO_CLASS_DEFINE(EDOMIndexSize, EDOMError, [] { return static_cast<TObject*>(new EDOMIndexSize); })
@@ -174,15 +175,24 @@ TDOMNode_WithChildren::~TDOMNode_WithChildren() {
 }
 
 void TDOMNode_WithChildren::FreeChildren() {
+  pending_ = nullptr;            // children never built need no freeing
   while (first_) delete first_;  // each child unlinks itself
 }
+
+void TDOMNode_WithChildren::buildPending() const {
+  const void* first = std::exchange(pending_, nullptr);
+  document()->NodeSource()->BuildChildren(const_cast<TDOMNode_WithChildren*>(this), first);
+}
+
+void TDOMNode_WithChildren::AppendBuilt(TDOMNode* Child) { link(Child, nullptr, false); }
 
 bool TDOMNode_WithChildren::canHold(int Type) const {
   return Type == ELEMENT_NODE || Type == TEXT_NODE || Type == CDATA_SECTION_NODE || Type == COMMENT_NODE ||
          Type == PROCESSING_INSTRUCTION_NODE || Type == ENTITY_REFERENCE_NODE;
 }
 
-void TDOMNode_WithChildren::link(TDOMNode* Child, TDOMNode* Before) {
+void TDOMNode_WithChildren::link(TDOMNode* Child, TDOMNode* Before, bool Change) {
+  materialize();  // a child added before the built ones would end up first
   Child->parent_ = this;
   Child->next_ = Before;
   Child->prev_ = Before ? Before->prev_ : last_;
@@ -192,7 +202,7 @@ void TDOMNode_WithChildren::link(TDOMNode* Child, TDOMNode* Before) {
     Child->SetFlag(nfFirstChild, true);
     if (Child->next_) Child->next_->SetFlag(nfFirstChild, false);
   }
-  if (TDOMDocument* doc = document()) doc->Changed();
+  if (TDOMDocument* doc = document(); doc && Change) doc->Changed();
 }
 
 void TDOMNode_WithChildren::unlink(TDOMNode* Child) {
@@ -218,7 +228,7 @@ TDOMNode* TDOMNode_WithChildren::InsertBefore(TDOMNode* NewChild, TDOMNode* RefC
     if (up == NewChild) fail<EDOMHierarchyRequest>("NodeWC.InsertBefore (cycle in tree)");
   if (NewChild->NodeType() == DOCUMENT_FRAGMENT_NODE) {
     auto* fragment = static_cast<TDOMNode_WithChildren*>(NewChild);
-    for (TDOMNode* child = fragment->first_; child; child = child->next_)
+    for (TDOMNode* child = fragment->FirstChild(); child; child = child->next_)
       if (!canHold(child->NodeType())) fail<EDOMHierarchyRequest>(insertContext());
     while (TDOMNode* child = fragment->first_) {
       fragment->unlink(child);
@@ -248,7 +258,7 @@ TDOMNode* TDOMNode_WithChildren::DetachChild(TDOMNode* OldChild) {
 
 DOMString TDOMNode_WithChildren::TextContent() const {
   DOMString text;
-  for (TDOMNode* child = first_; child; child = child->next_)
+  for (TDOMNode* child = FirstChild(); child; child = child->next_)
     if (child->NodeType() != COMMENT_NODE && child->NodeType() != PROCESSING_INSTRUCTION_NODE)
       text += child->TextContent();
   return text;
@@ -261,7 +271,7 @@ void TDOMNode_WithChildren::SetTextContent(const DOMString& Value) {
 
 // Adjacent texts become one, empty texts go, in the whole subtree.
 void TDOMNode_WithChildren::Normalize() {
-  TDOMNode* child = first_;
+  TDOMNode* child = FirstChild();
   while (child) {
     TDOMNode* next = child->next_;
     if (child->NodeType() == TEXT_NODE) {
@@ -281,7 +291,8 @@ void TDOMNode_WithChildren::Normalize() {
 }
 
 void TDOMNode_WithChildren::cloneChildren(TDOMNode_WithChildren* Into, TDOMDocument* Owner) const {
-  for (TDOMNode* child = first_; child; child = child->next_) Into->InternalAppend(child->CloneNode(true, Owner));
+  for (TDOMNode* child = FirstChild(); child; child = child->next_)
+    Into->InternalAppend(child->CloneNode(true, Owner));
 }
 
 // ---- TDOMNode_NS
@@ -333,7 +344,7 @@ TDOMNode* TDOMAttr::cloneOwn(TDOMDocument* Owner) const {
 }
 
 TDOMElement::~TDOMElement() {
-  if (!attributes_ || !cascading()) return;
+  if (!attributes_ || !cascading()) return;  // attributes never built need no freeing
   std::vector<TDOMNode*> attributes = std::move(attributes_->items_);
   for (TDOMNode* attr : attributes) {
     static_cast<TDOMAttr*>(attr)->ownerElement_ = nullptr;
@@ -344,18 +355,28 @@ TDOMElement::~TDOMElement() {
 TDOMNode* TDOMElement::cloneOwn(TDOMDocument* Owner) const {
   TDOMElement* copy = Owner->NewElement(name_);
   copyNameTo(copy);
-  if (attributes_)
-    for (TDOMNode* attr : attributes_->items_)
+  if (TDOMNamedNodeMap* attributes = builtAttributes())
+    for (TDOMNode* attr : attributes->items_)
       copy->Attributes()->take(attr->CloneNode(true, Owner), copy->attributes_->items_.size(), false);
   return copy;
 }
 
-TDOMNamedNodeMap* TDOMElement::Attributes() {
-  if (!attributes_) attributes_ = std::make_unique<TDOMNamedNodeMap>(this, ATTRIBUTE_NODE);
+TDOMNamedNodeMap* TDOMElement::builtAttributes() const {
+  if (const void* raw = std::exchange(pendingAttributes_, nullptr)) {
+    auto* self = const_cast<TDOMElement*>(this);
+    self->Attributes();
+    document()->NodeSource()->BuildAttributes(self, raw);
+  }
   return attributes_.get();
 }
 
-bool TDOMElement::HasAttributes() { return attributes_ && attributes_->Length() > 0; }
+TDOMNamedNodeMap* TDOMElement::Attributes() {
+  if (!attributes_) attributes_ = std::make_unique<TDOMNamedNodeMap>(this, ATTRIBUTE_NODE);
+  builtAttributes();
+  return attributes_.get();
+}
+
+bool TDOMElement::HasAttributes() { return builtAttributes() && attributes_->Length() > 0; }
 
 DOMString TDOMElement::GetAttribute(const DOMString& name) {
   TDOMAttr* attr = GetAttributeNode(name);
@@ -373,13 +394,13 @@ void TDOMElement::SetAttribute(const DOMString& name, const DOMString& value) {
 }
 
 void TDOMElement::RemoveAttribute(const DOMString& name) {
-  if (!attributes_) return;
+  if (!builtAttributes()) return;
   const std::size_t at = attributes_->lowerBound(name);
   if (at < attributes_->items_.size() && attributes_->items_[at]->NodeName() == name) delete attributes_->removeAt(at);
 }
 
 TDOMAttr* TDOMElement::GetAttributeNode(const DOMString& name) {
-  return attributes_ ? static_cast<TDOMAttr*>(attributes_->GetNamedItem(name)) : nullptr;
+  return builtAttributes() ? static_cast<TDOMAttr*>(attributes_->GetNamedItem(name)) : nullptr;
 }
 
 TDOMAttr* TDOMElement::SetAttributeNode(TDOMAttr* NewAttr) {
@@ -387,7 +408,7 @@ TDOMAttr* TDOMElement::SetAttributeNode(TDOMAttr* NewAttr) {
 }
 
 TDOMAttr* TDOMElement::RemoveAttributeNode(TDOMAttr* OldAttr) {
-  if (!attributes_) fail<EDOMNotFound>("Element.RemoveAttributeNode");
+  if (!builtAttributes()) fail<EDOMNotFound>("Element.RemoveAttributeNode");
   const auto at = std::find(attributes_->items_.begin(), attributes_->items_.end(), OldAttr);
   if (at == attributes_->items_.end()) fail<EDOMNotFound>("Element.RemoveAttributeNode");
   return static_cast<TDOMAttr*>(attributes_->removeAt(std::size_t(at - attributes_->items_.begin())));
@@ -423,7 +444,7 @@ void TDOMElement::RemoveAttributeNS(const DOMString& nsURI, const DOMString& aLo
 }
 
 TDOMAttr* TDOMElement::GetAttributeNodeNS(const DOMString& nsURI, const DOMString& aLocalName) {
-  return attributes_ ? static_cast<TDOMAttr*>(attributes_->getNamedItemNS(nsURI, aLocalName)) : nullptr;
+  return builtAttributes() ? static_cast<TDOMAttr*>(attributes_->getNamedItemNS(nsURI, aLocalName)) : nullptr;
 }
 
 TDOMAttr* TDOMElement::SetAttributeNodeNS(TDOMAttr* NewAttr) {
@@ -715,14 +736,31 @@ TDOMDocument::TDOMDocument()
 TDOMDocument::~TDOMDocument() {
   destroying_ = true;
   lists_.clear();
-  for (TDOMNode* node : nodes_) delete node;
-  nodes_.clear();
+  for (TDOMNode* node = ownedFirst_; node;) {
+    TDOMNode* next = node->ownedNext_;
+    delete node;
+    node = next;
+  }
+  ownedFirst_ = nullptr;
   forgetChildren();
   document_ = nullptr;  // the base classes see a plain node without children
 }
 
+void TDOMDocument::own(TDOMNode* Node) {
+  Node->ownedNext_ = ownedFirst_;
+  if (ownedFirst_) ownedFirst_->ownedPrev_ = Node;
+  ownedFirst_ = Node;
+}
+
 void TDOMDocument::forget(TDOMNode* Node) {
-  nodes_.erase(Node);
+  // Entities and notations a document takes over with a document type are
+  // not in the list.
+  const bool owned = Node->ownedPrev_ || ownedFirst_ == Node;
+  if (owned) {
+    (Node->ownedPrev_ ? Node->ownedPrev_->ownedNext_ : ownedFirst_) = Node->ownedNext_;
+    if (Node->ownedNext_) Node->ownedNext_->ownedPrev_ = Node->ownedPrev_;
+    Node->ownedPrev_ = Node->ownedNext_ = nullptr;
+  }
   std::erase_if(lists_, [Node](const std::unique_ptr<TDOMElementList>& list) { return list->Root() == Node; });
 }
 

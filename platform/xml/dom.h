@@ -142,19 +142,34 @@ class TDOMNode : public TObject {
   TDOMNode* next_ = nullptr;
   TNodeFlags flags_ = 0;
   std::unique_ptr<TDOMNodeList> childList_;
+  // Neighbours in the list of every node the document owns.
+  TDOMNode* ownedPrev_ = nullptr;
+  TDOMNode* ownedNext_ = nullptr;
 };
 
 class TDOMNode_WithChildren : public TDOMNode {
   VELKO_CLASS_DECLARE(TDOMNode_WithChildren)
  public:
   ~TDOMNode_WithChildren() override;
-  TDOMNode* FirstChild() const override { return first_; }
-  TDOMNode* LastChild() const override { return last_; }
+  TDOMNode* FirstChild() const override {
+    materialize();
+    return first_;
+  }
+  TDOMNode* LastChild() const override {
+    materialize();
+    return last_;
+  }
   TDOMNode* InsertBefore(TDOMNode* NewChild, TDOMNode* RefChild) override;
   TDOMNode* ReplaceChild(TDOMNode* NewChild, TDOMNode* OldChild) override;
   TDOMNode* DetachChild(TDOMNode* OldChild) override;
   // Appends without the checks of InsertBefore (the reader's own use).
   void InternalAppend(TDOMNode* NewChild);
+  // A node read from a text builds its children when they are first asked
+  // for, from the raw siblings starting at First, through its document's
+  // node source; the source appends each with AppendBuilt, which is no change
+  // of the tree.
+  void SetPendingChildren(const void* First) { pending_ = First; }
+  void AppendBuilt(TDOMNode* Child);
   DOMString TextContent() const override;
   void SetTextContent(const DOMString& Value) override;
   void Normalize() override;
@@ -169,14 +184,22 @@ class TDOMNode_WithChildren : public TDOMNode {
   virtual const char* insertContext() const { return "NodeWC.InsertBefore"; }
   void cloneChildren(TDOMNode_WithChildren* Into, TDOMDocument* Owner) const;
   // Lets go of the children without freeing them (their document frees them).
-  void forgetChildren() { first_ = last_ = nullptr; }
+  void forgetChildren() {
+    first_ = last_ = nullptr;
+    pending_ = nullptr;
+  }
+  void materialize() const {
+    if (pending_) buildPending();
+  }
 
  private:
   friend class TDOMNode;
-  void link(TDOMNode* Child, TDOMNode* Before);
+  void buildPending() const;
+  void link(TDOMNode* Child, TDOMNode* Before, bool Change = true);
   void unlink(TDOMNode* Child);
   TDOMNode* first_ = nullptr;
   TDOMNode* last_ = nullptr;
+  mutable const void* pending_ = nullptr;
 };
 
 // Nodes whose names may be namespace-qualified.
@@ -255,6 +278,9 @@ class TDOMElement : public TDOMNode_NS {
   bool hasAttributeNS(const DOMString& nsURI, const DOMString& aLocalName) {
     return GetAttributeNodeNS(nsURI, aLocalName) != nullptr;
   }
+  // The attributes of an element read from a text are built when first asked
+  // for, from the raw element Raw, through its document's node source.
+  void SetPendingAttributes(const void* Raw) { pendingAttributes_ = Raw; }
 
  protected:
   TDOMNode* cloneOwn(TDOMDocument* Owner) const override;
@@ -263,7 +289,11 @@ class TDOMElement : public TDOMNode_NS {
  private:
   friend class TDOMDocument;
   TDOMElement(TDOMDocument* Owner, DOMString Name) : TDOMNode_NS(Owner, std::move(Name)) {}
+  // The attribute map once the pending attributes are in it; nil while the
+  // element has none.
+  TDOMNamedNodeMap* builtAttributes() const;
   std::unique_ptr<TDOMNamedNodeMap> attributes_;
+  mutable const void* pendingAttributes_ = nullptr;
 };
 
 class TDOMCharacterData : public TDOMNode {
@@ -512,6 +542,19 @@ class TDOMImplementation : public TObject {
   std::unordered_set<TDOMDocumentType*> loose_;
 };
 
+// Builds the children and attributes of nodes read from a text when they are
+// first asked for: reading a large document makes only the nodes a script
+// reaches. The source keeps the parsed text for as long as its document lives.
+class TDOMNodeSource {
+ public:
+  virtual ~TDOMNodeSource() = default;
+  // Appends to Into, with AppendBuilt, the nodes made of the raw siblings
+  // from First on.
+  virtual void BuildChildren(TDOMNode_WithChildren* Into, const void* First) = 0;
+  // Puts the attributes of the raw element Raw into Into's attribute map.
+  virtual void BuildAttributes(TDOMElement* Into, const void* Raw) = 0;
+};
+
 class TDOMDocument : public TDOMNode_TopLevel {
   VELKO_CLASS_DECLARE(TDOMDocument)
  public:
@@ -563,6 +606,9 @@ class TDOMDocument : public TDOMNode_TopLevel {
     return adopt(new TDOMProcessingInstruction(this, std::move(Target), std::move(Data)));
   }
 
+  TDOMNodeSource* NodeSource() const { return nodeSource_.get(); }
+  void SetNodeSource(std::unique_ptr<TDOMNodeSource> Source) { nodeSource_ = std::move(Source); }
+
   // Changes of the tree, counted so that element lists know when to look again.
   std::uint64_t Revision() const { return revision_; }
   void Changed() { ++revision_; }
@@ -579,15 +625,19 @@ class TDOMDocument : public TDOMNode_TopLevel {
   friend class TDOMImplementation;
   template <class N>
   N* adopt(N* Node) {
-    nodes_.insert(Node);
+    own(Node);
     return Node;
   }
+  void own(TDOMNode* Node);
   void forget(TDOMNode* Node);
   TDOMNodeList* elementList(TDOMNode* Root, const DOMString& Name, const DOMString* nsURI);
-  std::unordered_set<TDOMNode*> nodes_;
+  // Every node made for the document, in a tree or not, linked through the
+  // nodes themselves: a read document has millions of them.
+  TDOMNode* ownedFirst_ = nullptr;
   std::vector<std::unique_ptr<TDOMElementList>> lists_;
   std::vector<DOMString> namespaces_;
   std::unique_ptr<TDOMImplementation> impl_;
+  std::unique_ptr<TDOMNodeSource> nodeSource_;
   std::uint64_t revision_ = 0;
   bool destroying_ = false;
 };

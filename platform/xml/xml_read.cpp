@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 
 #include <memory>
+#include <vector>
 #include <string_view>
 
 #include "platform/classes/streams.h"
@@ -70,15 +71,96 @@ std::string internalSubsetText(std::string_view Text) {
   return {};
 }
 
-// Builds the document model from libxml2's tree, counting the entity text
-// that references copy.
-class TTreeBuilder {
+// Entity references copy the text of their entities: the copies one parsed
+// text makes are counted before any node is built, in the order a full build
+// would make them, and stop the read once they pass XmlMaxEntityExpansion.
+class TExpansionBudget {
  public:
-  TTreeBuilder(TDOMDocument* Doc, std::string Source) : doc_(Doc), source_(std::move(Source)) {}
+  explicit TExpansionBudget(std::string Source) : source_(std::move(Source)) {}
 
+  // The references under First and its following siblings (not those inside
+  // the entities they name, which refer to no entity).
+  void chargeTree(xmlNode* First) {
+    xmlNode* at = First;
+    while (at) {
+      if (at->type == XML_ENTITY_REF_NODE) charge(at, reinterpret_cast<xmlEntity*>(at->children));
+      if (at->type == XML_ELEMENT_NODE) {
+        for (xmlAttr* attr = at->properties; attr; attr = attr->next)
+          for (xmlNode* part = attr->children; part; part = part->next)
+            if (part->type == XML_ENTITY_REF_NODE) charge(part, reinterpret_cast<xmlEntity*>(part->children));
+        if (at->children) {
+          at = at->children;
+          continue;
+        }
+      }
+      while (at && at != First->parent && !at->next) at = at->parent;
+      at = at && at != First->parent ? at->next : nullptr;
+    }
+  }
+
+ private:
+  void charge(const xmlNode* At, const xmlEntity* Entity) {
+    expanded_ += Entity && Entity->content ? std::size_t(xmlStrlen(Entity->content)) : 0;
+    if (expanded_ > XmlMaxEntityExpansion)
+      RaiseXmlReadError(
+          source_, int(xmlGetLineNo(At)), 0,
+          "ссылки на сущности раскрываются больше чем в " + std::to_string(XmlMaxEntityExpansion) + " байт");
+  }
+
+  std::string source_;
+  std::size_t expanded_ = 0;
+};
+
+// Builds the document model from libxml2's tree as the document's nodes are
+// first asked for, and keeps the parsed trees that nodes still wait on.
+class TTreeBuilder : public TDOMNodeSource {
+ public:
+  explicit TTreeBuilder(TDOMDocument* Doc) : doc_(Doc) {}
+
+  // The builder of Doc, installed when the document has none.
+  static TTreeBuilder& of(TDOMDocument* Doc) {
+    if (auto* builder = dynamic_cast<TTreeBuilder*>(Doc->NodeSource())) return *builder;
+    auto builder = std::make_unique<TTreeBuilder>(Doc);
+    TTreeBuilder& self = *builder;
+    Doc->SetNodeSource(std::move(builder));
+    return self;
+  }
+
+  void keep(TRawDoc Raw) { kept_.push_back(std::move(Raw)); }
+
+  void BuildChildren(TDOMNode_WithChildren* Into, const void* First) override {
+    for (auto* raw = static_cast<xmlNode*>(const_cast<void*>(First)); raw; raw = raw->next)
+      if (TDOMNode* node = build(raw)) Into->AppendBuilt(node);
+  }
+
+  void BuildAttributes(TDOMElement* Into, const void* Element) override {
+    const auto* raw = static_cast<const xmlNode*>(Element);
+    TDOMNamedNodeMap* attributes = Into->Attributes();
+    for (xmlNs* ns = raw->nsDef; ns; ns = ns->next) {
+      TDOMAttr* attr = doc_->NewAttribute(ns->prefix ? u"xmlns:" + text16(ns->prefix) : DOMString(u"xmlns"));
+      attr->SetValue(text16(ns->href));
+      attr->SetFlag(nfSpecified, true);
+      attributes->SetNamedItem(attr);
+    }
+    for (xmlAttr* rawAttr = raw->properties; rawAttr; rawAttr = rawAttr->next) {
+      TDOMAttr* attr = doc_->NewAttribute(qualifiedName(rawAttr->name, rawAttr->ns));
+      attr->SetValue(attributeValue(rawAttr));
+      attr->SetFlag(nfSpecified, true);
+      if (rawAttr->atype == XML_ATTRIBUTE_ID) attr->DataType = dtId;
+      attributes->SetNamedItem(attr);
+    }
+  }
+
+  // The node made of Raw alone, its children and attributes left to be built;
+  // nil for what the model leaves out (blank texts, declarations).
   TDOMNode* build(xmlNode* Raw) {
     switch (Raw->type) {
-      case XML_ELEMENT_NODE: return element(Raw);
+      case XML_ELEMENT_NODE: {
+        TDOMElement* element = doc_->NewElement(qualifiedName(Raw->name, Raw->ns));
+        if (Raw->nsDef || Raw->properties) element->SetPendingAttributes(Raw);
+        element->SetPendingChildren(Raw->children);
+        return element;
+      }
       case XML_TEXT_NODE: {
         DOMString text = text16(Raw->content);
         std::size_t start = 0;
@@ -92,20 +174,11 @@ class TTreeBuilder {
       case XML_PI_NODE: return doc_->NewProcessingInstruction(text16(Raw->name), text16(Raw->content));
       case XML_ENTITY_REF_NODE: {
         TDOMEntityReference* reference = doc_->NewEntityReference(text16(Raw->name));
-        auto* entity = reinterpret_cast<xmlEntity*>(Raw->children);
-        charge(Raw, contentSize(entity));
-        if (entity && entity->children) children(reference, entity->children);
-        else if (entity && entity->content && *entity->content)
-          reference->InternalAppend(doc_->NewText(text16(entity->content)));
+        withEntityNodes(reference, reinterpret_cast<xmlEntity*>(Raw->children));
         return reference;
       }
       default: return nullptr;
     }
-  }
-
-  void children(TDOMNode_WithChildren* Into, xmlNode* First) {
-    for (xmlNode* raw = First; raw; raw = raw->next)
-      if (TDOMNode* node = build(raw)) Into->InternalAppend(node);
   }
 
   TDOMDocumentType* documentType(xmlDtd* Dtd, const std::string& Subset) {
@@ -120,6 +193,13 @@ class TTreeBuilder {
   }
 
  private:
+  // An entity's nodes, or a text of its value when it has none parsed.
+  void withEntityNodes(TDOMNode_WithChildren* Into, const xmlEntity* Entity) {
+    if (Entity && Entity->children) Into->SetPendingChildren(Entity->children);
+    else if (Entity && Entity->content && *Entity->content)
+      Into->InternalAppend(doc_->NewText(text16(Entity->content)));
+  }
+
   static void addEntity(void* Payload, void* Builder, const xmlChar*) {
     auto* self = static_cast<TTreeBuilder*>(Builder);
     auto* raw = static_cast<xmlEntity*>(Payload);
@@ -127,8 +207,7 @@ class TTreeBuilder {
     entity->PublicID = text16(raw->ExternalID);
     entity->SystemID = text16(raw->SystemID);
     if (raw->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY) entity->NotationName = text16(raw->content);
-    else if (raw->children) self->children(entity, raw->children);
-    else if (raw->content && *raw->content) entity->InternalAppend(self->doc_->NewText(text16(raw->content)));
+    else self->withEntityNodes(entity, raw);
     self->doctype_->Entities()->ReadOnly = false;
     self->doctype_->Entities()->SetNamedItem(entity);
     self->doctype_->Entities()->ReadOnly = true;
@@ -149,57 +228,23 @@ class TTreeBuilder {
     return Ns && Ns->prefix ? text16(Ns->prefix) + u":" + text16(Name) : text16(Name);
   }
 
-  void charge(const xmlNode* At, std::size_t Bytes) {
-    expanded_ += Bytes;
-    if (expanded_ > XmlMaxEntityExpansion)
-      RaiseXmlReadError(
-          source_, int(xmlGetLineNo(At)), 0,
-          "ссылки на сущности раскрываются больше чем в " + std::to_string(XmlMaxEntityExpansion) + " байт");
-  }
-
-  static std::size_t contentSize(const xmlEntity* Entity) {
-    return Entity && Entity->content ? std::size_t(xmlStrlen(Entity->content)) : 0;
-  }
-
   // An attribute's value with its entity references replaced by their text.
-  DOMString attributeValue(xmlAttr* Attr) {
+  static DOMString attributeValue(xmlAttr* Attr) {
     std::string value;
     for (xmlNode* part = Attr->children; part; part = part->next) {
       if (part->type == XML_TEXT_NODE && part->content) {
         value += reinterpret_cast<const char*>(part->content);
       } else if (part->type == XML_ENTITY_REF_NODE) {
         auto* entity = reinterpret_cast<xmlEntity*>(part->children);
-        charge(part, contentSize(entity));
         if (entity && entity->content) value += reinterpret_cast<const char*>(entity->content);
       }
     }
     return UTF8ToUTF16(value);
   }
 
-  TDOMElement* element(xmlNode* Raw) {
-    TDOMElement* element = doc_->NewElement(qualifiedName(Raw->name, Raw->ns));
-    TDOMNamedNodeMap* attributes = element->Attributes();
-    for (xmlNs* ns = Raw->nsDef; ns; ns = ns->next) {
-      TDOMAttr* attr = doc_->NewAttribute(ns->prefix ? u"xmlns:" + text16(ns->prefix) : DOMString(u"xmlns"));
-      attr->SetValue(text16(ns->href));
-      attr->SetFlag(nfSpecified, true);
-      attributes->SetNamedItem(attr);
-    }
-    for (xmlAttr* raw = Raw->properties; raw; raw = raw->next) {
-      TDOMAttr* attr = doc_->NewAttribute(qualifiedName(raw->name, raw->ns));
-      attr->SetValue(attributeValue(raw));
-      attr->SetFlag(nfSpecified, true);
-      if (raw->atype == XML_ATTRIBUTE_ID) attr->DataType = dtId;
-      attributes->SetNamedItem(attr);
-    }
-    children(element, Raw->children);
-    return element;
-  }
-
   TDOMDocument* doc_;
-  std::string source_;
   TDOMDocumentType* doctype_ = nullptr;
-  std::size_t expanded_ = 0;
+  std::vector<TRawDoc> kept_;
 };
 
 // What errors name: the file, the base URI or the stream.
@@ -210,20 +255,28 @@ struct TSource {
   std::string uri, name;
 };
 
+// The references of a parsed text are counted only when it declares entities:
+// without declarations it can hold none.
+void chargeEntities(xmlDoc* Raw, xmlNode* First, const std::string& Source) {
+  if (Raw->intSubset && Raw->intSubset->entities) TExpansionBudget(Source).chargeTree(First);
+}
+
 TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
   const std::string& URI = Source.uri;
   TRawDoc raw = parse(Text, Source.name);
+  chargeEntities(raw.get(), raw->children, Source.name);
   auto doc = std::make_unique<TXMLDocument>();
   doc->documentURI = UTF8ToUTF16(URI);
   doc->XMLVersion = raw->version ? text16(raw->version) : DOMString(u"1.0");
   doc->XMLEncoding = text16(raw->encoding);
   doc->XMLStandalone = raw->standalone == 1;
-  TTreeBuilder builder(doc.get(), Source.name);
+  TTreeBuilder& builder = TTreeBuilder::of(doc.get());
   for (xmlNode* rawNode = raw->children; rawNode; rawNode = rawNode->next) {
     if (rawNode->type == XML_DTD_NODE)
       doc->InternalAppend(builder.documentType(reinterpret_cast<xmlDtd*>(rawNode), internalSubsetText(Text)));
     else if (TDOMNode* node = builder.build(rawNode)) doc->InternalAppend(node);
   }
+  builder.keep(std::move(raw));
   return doc.release();
 }
 
@@ -232,10 +285,14 @@ TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
 void readFragment(TDOMNode* Parent, const std::string& Text, const TSource& Source) {
   const std::string wrapped = "<_>" + blankTextDeclaration(Text) + "</_>";
   TRawDoc raw = parse(wrapped, Source.name);
+  xmlNode* first = xmlDocGetRootElement(raw.get())->children;
+  chargeEntities(raw.get(), first, Source.name);
   TDOMDocument* doc = Parent->NodeType() == DOCUMENT_NODE ? static_cast<TDOMDocument*>(Parent)
                                                           : Parent->OwnerDocument();
   std::unique_ptr<TDOMDocumentFragment> fragment(doc->CreateDocumentFragment());
-  TTreeBuilder(doc, Source.name).children(fragment.get(), xmlDocGetRootElement(raw.get())->children);
+  TTreeBuilder& builder = TTreeBuilder::of(doc);
+  fragment->SetPendingChildren(first);
+  builder.keep(std::move(raw));
   Parent->AppendChild(fragment.get());
 }
 
@@ -244,13 +301,13 @@ TXMLDocument* readDefinition(const std::string& Text, const TSource& Source) {
   TRawDoc raw = parse(wrapped, Source.name);
   auto doc = std::make_unique<TXMLDocument>();
   doc->documentURI = UTF8ToUTF16(Source.uri);
-  TTreeBuilder builder(doc.get(), Source.name);
+  TTreeBuilder& builder = TTreeBuilder::of(doc.get());
   TDOMDocumentType* doctype = builder.documentType(raw->intSubset, Text);
   doctype->Name.clear();
   doc->InternalAppend(doctype);
+  builder.keep(std::move(raw));
   return doc.release();
 }
-
 
 }  // namespace
 

@@ -8,7 +8,9 @@
 // As the platform's reader does, whitespace-only texts are dropped and a text
 // that opens an element's content loses its leading whitespace; entity
 // references stay as nodes holding a copy of the entity's nodes. Names are
-// taken as written (no namespace processing).
+// taken as written (no namespace processing). A node's children and
+// attributes are built when first reached, from the parsed text the document
+// keeps until it is freed; limits are checked while reading, never later.
 #pragma once
 
 #include <string>

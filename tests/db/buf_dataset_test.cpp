@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 
 #include "platform/classes/streams.h"
@@ -131,6 +132,30 @@ TEST(BufDataset, AFilterTextSelectsRowsAndOneItCannotEvaluateIsRefused) {
   EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
 }
 
+TEST(BufDataset, FindingAppliesTheFilterTextWhileFilteredIsOff) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  for (int i = 1; i <= 5; ++i) addRow(d, i % 2 ? "odd" : "even", i);
+  d.SetFilter("S = 'even'");
+  EXPECT_EQ(d.RecordCount(), 5);
+  EXPECT_TRUE(d.FindFirst());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 2);
+  EXPECT_TRUE(d.FindNext());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 4);
+  EXPECT_FALSE(d.FindNext());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 4);
+  EXPECT_TRUE(d.FindPrior());
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 2);
+  // Browsing still shows every record.
+  d.Next();
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 3);
+  d.SetFilter("S === 1");
+  EXPECT_THROW(d.FindFirst(), EDatabaseError);
+  EXPECT_EQ(d.FieldByName("I")->AsInteger(), 3);
+  EXPECT_EQ(d.RecordCount(), 5);
+}
+
 TEST(BufDataset, PacketsRoundTripInBothFormatsWithTheChangeLog) {
   for (TDataPacketFormat format : {dfBinary, dfXML}) {
     TBufDataset d;
@@ -207,6 +232,15 @@ TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
 
 class FclOracle : public FpcOracleTest {
  protected:
+  // The platform reads the file M saves and prints what we print of M; the
+  // file it saves in turn reads here as M.
+  void expectMemoryFilesReadBothWays(TMemDataset& m);
+  // The same for packets of both formats, of a dataset that OurFill fills here
+  // and the Pascal procedure Fill in PascalFill there; More checks what loaded.
+  void expectPacketsTravelBothWays(
+      void (*OurFill)(TBufDataset&), const char* PascalFill,
+      const std::function<void(TBufDataset& loaded, TDataPacketFormat format)>& More = {});
+
   std::string run(const std::string& Body, const std::string& Args = std::string()) {
     return RunProgram(
         "program oracle;\n{$mode objfpc}{$H+}\nuses cwstring, SysUtils, Classes, DB, BufDataset, "
@@ -273,6 +307,217 @@ end.
   }
 }
 
+// Blobs (a binary one in base64, a graphic as text), BCD of both kinds,
+// currency and the wide string kinds, in packets of both formats.
+const char* pascalFillOtherKinds = R"(
+procedure Fill(d: TBufDataset);
+begin
+  d.FieldDefs.Add('BL', ftBlob);
+  d.FieldDefs.Add('BC', ftBCD, 4);
+  d.FieldDefs.Add('CU', ftCurrency);
+  d.FieldDefs.Add('WS', ftWideString, 10);
+  d.FieldDefs.Add('WM', ftWideMemo);
+  d.FieldDefs.Add('FW', ftFixedWideChar, 5);
+  d.FieldDefs.Add('GR', ftGraphic);
+  d.FieldDefs.Add('FB', ftFMTBcd, 4);
+  d.CreateDataset;
+  d.Append;
+  d.Fields[0].AsString := 'ab'#0#1#255'z';
+  d.Fields[1].AsCurrency := 12.3456;
+  d.Fields[2].AsCurrency := -7.25;
+  d.Fields[3].AsString := 'Жёлтый';
+  d.Fields[4].AsString := 'Мемо <&> "ok"'#10'ёж';
+  d.Fields[5].AsString := 'Щи';
+  d.Fields[6].AsString := 'GIF89a';
+  d.Fields[7].AsString := '-123456789012345678901234567890.0123';
+  d.Post;
+  d.Append; d.Fields[3].AsString := 'n'; d.Fields[1].AsCurrency := -0.0001; d.Fields[7].AsString := '0.5'; d.Post;
+end;
+)";
+
+void fillOtherKinds(TBufDataset& d) {
+  d.FieldDefs()->Add("BL", ftBlob);
+  d.FieldDefs()->Add("BC", ftBCD, 4);
+  d.FieldDefs()->Add("CU", ftCurrency);
+  d.FieldDefs()->Add("WS", ftWideString, 10);
+  d.FieldDefs()->Add("WM", ftWideMemo);
+  d.FieldDefs()->Add("FW", ftFixedWideChar, 5);
+  d.FieldDefs()->Add("GR", ftGraphic);
+  d.FieldDefs()->Add("FB", ftFMTBcd, 4);
+  d.CreateDataset();
+  d.Append();
+  d.FieldByName("BL")->SetAsString(std::string("ab\0\x01\xffz", 6));
+  d.FieldByName("BC")->SetAsFloat(12.3456);
+  d.FieldByName("CU")->SetAsFloat(-7.25);
+  d.FieldByName("WS")->SetAsString("Жёлтый");
+  d.FieldByName("WM")->SetAsString("Мемо <&> \"ok\"\nёж");
+  d.FieldByName("FW")->SetAsString("Щи");
+  d.FieldByName("GR")->SetAsString("GIF89a");
+  d.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0123");
+  d.Post();
+  d.Append();
+  d.FieldByName("WS")->SetAsString("n");
+  d.FieldByName("BC")->SetAsFloat(-0.0001);
+  d.FieldByName("FB")->SetAsFloat(0.5);
+  d.Post();
+}
+
+TEST_F(FclOracle, BlobBcdCurrencyAndWideKindsTravelBothWays) {
+  expectPacketsTravelBothWays(fillOtherKinds, pascalFillOtherKinds);
+}
+
+// Small integers, words, auto-increments, dates, times, fixed texts, GUIDs and
+// fixed byte strings. (Variable byte strings are left out: the platform reads
+// them back from its own binary packets as whatever memory follows.)
+const char* pascalFillSmallKinds = R"(
+procedure Fill(d: TBufDataset);
+begin
+  d.FieldDefs.Add('SI', ftSmallint);
+  d.FieldDefs.Add('W', ftWord);
+  d.FieldDefs.Add('AI', ftAutoInc);
+  d.FieldDefs.Add('DA', ftDate);
+  d.FieldDefs.Add('T', ftTime);
+  d.FieldDefs.Add('FC', ftFixedChar, 5);
+  d.FieldDefs.Add('G', ftGuid, 38);
+  d.FieldDefs.Add('BY', ftBytes, 4);
+  d.CreateDataset;
+  d.Append;
+  d.Fields[0].AsInteger := -32768;
+  d.Fields[1].AsInteger := 65535;
+  d.Fields[3].AsDateTime := EncodeDate(2021, 3, 4);
+  d.Fields[4].AsDateTime := EncodeTime(23, 59, 58, 0);
+  d.Fields[5].AsString := 'ab';
+  d.Fields[6].AsString := '{01234567-89AB-CDEF-0123-456789ABCDEF}';
+  d.Fields[7].AsString := 'x'#0'y';
+  d.Post;
+  d.Append; d.Fields[0].AsInteger := 7; d.Post;
+end;
+)";
+
+void fillSmallKinds(TBufDataset& d) {
+  d.FieldDefs()->Add("SI", ftSmallint);
+  d.FieldDefs()->Add("W", ftWord);
+  d.FieldDefs()->Add("AI", ftAutoInc);
+  d.FieldDefs()->Add("DA", ftDate);
+  d.FieldDefs()->Add("T", ftTime);
+  d.FieldDefs()->Add("FC", ftFixedChar, 5);
+  d.FieldDefs()->Add("G", ftGuid, 38);
+  d.FieldDefs()->Add("BY", ftBytes, 4);
+  d.CreateDataset();
+  d.Append();
+  d.FieldByName("SI")->SetAsInteger(-32768);
+  d.FieldByName("W")->SetAsInteger(65535);
+  d.FieldByName("DA")->SetAsDateTime(EncodeDate(2021, 3, 4));
+  d.FieldByName("T")->SetAsDateTime(EncodeTime(23, 59, 58, 0));
+  d.FieldByName("FC")->SetAsString("ab");
+  d.FieldByName("G")->SetAsString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  d.FieldByName("BY")->SetAsString(std::string("x\0y", 3));
+  d.Post();
+  d.Append();
+  d.FieldByName("SI")->SetAsInteger(7);
+  d.Post();
+}
+
+TEST_F(FclOracle, SmallIntegerDateGuidAndByteKindsTravelBothWays) {
+  expectPacketsTravelBothWays(fillSmallKinds, pascalFillSmallKinds, [](TBufDataset& loaded, TDataPacketFormat format) {
+    // An XML packet writes fixed and plain texts alike.
+    if (format == dfBinary) {
+      EXPECT_EQ(loaded.FieldByName("FC")->DataType(), ftFixedChar);
+    }
+  });
+}
+
+// Packets the platform wrote with the dataset above, kept so that reading them
+// is checked without fpc too.
+TEST(BufDataset, PacketsThePlatformWroteWithBlobsBcdCurrencyAndWideKindsLoad) {
+  TBufDataset ours;
+  fillOtherKinds(ours);
+  const std::string expected = RowsText(ours);
+  for (const char* name : {"fcl_kinds.bin", "fcl_kinds.xml"}) {
+    TBufDataset loaded;
+    loaded.LoadFromFile(std::string(VELKO_TEST_DATA "/") + name);
+    EXPECT_EQ(RowsText(loaded), expected) << name;
+    EXPECT_EQ(loaded.FieldByName("WM")->ClassName(), "TWideMemoField") << name;
+    // Decimals order by value, beyond what a float holds.
+    loaded.Append();
+    loaded.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0124");
+    loaded.Post();
+    loaded.SetIndexFieldNames("FB");
+    loaded.First();
+    EXPECT_EQ(loaded.FieldByName("FB")->AsString(), "-123456789012345678901234567890.0124") << name;
+  }
+}
+
+TEST(BufDataset, AValueThatIsNotTextIsRefusedForAnXmlPacket) {
+  TTempFolder folder;
+  TBufDataset d;
+  fillOtherKinds(d);
+  d.SaveToFile(folder.File("p.xml"), dfXML);
+  d.First();
+  d.Edit();
+  d.FieldByName("GR")->SetAsString(std::string("\x89PNG\r\n\x1a\n", 8));
+  d.Post();
+  EXPECT_THROW(d.SaveToFile(folder.File("p.xml"), dfXML), EDatabaseError);
+  TBufDataset old;
+  old.LoadFromFile(folder.File("p.xml"));
+  EXPECT_EQ(old.FieldByName("GR")->AsString(), "GIF89a");
+  // The binary packet carries any bytes.
+  const std::string expected = RowsText(d);
+  d.SaveToFile(folder.File("p.bin"), dfBinary);
+  TBufDataset loaded;
+  loaded.LoadFromFile(folder.File("p.bin"));
+  EXPECT_EQ(RowsText(loaded), expected);
+}
+
+void FclOracle::expectPacketsTravelBothWays(
+    void (*OurFill)(TBufDataset&), const char* PascalFill,
+    const std::function<void(TBufDataset& loaded, TDataPacketFormat format)>& More) {
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    OurFill(d);
+    d.SaveToFile(folder_.File("ours.pkt"), format);
+    std::string theirs = run(std::string(printRows) + PascalFill + R"(
+var d: TBufDataset;
+begin
+  d := TBufDataset.Create(nil);
+  d.LoadFromFile(ParamStr(1));
+  PrintRows(d);
+  d.Free;
+  d := TBufDataset.Create(nil);
+  Fill(d);
+  if ParamStr(2) = 'xml' then d.SaveToFile('theirs.pkt', dfXML) else d.SaveToFile('theirs.pkt', dfBinary);
+end.
+)",
+                             folder_.File("ours.pkt") + (format == dfXML ? " xml" : " bin"));
+    const std::string expected = RowsText(d);
+    EXPECT_EQ(theirs, expected) << format;
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder_.File("theirs.pkt"));
+    EXPECT_EQ(RowsText(loaded), expected) << format;
+    if (More) More(loaded, format);
+  }
+}
+
+void FclOracle::expectMemoryFilesReadBothWays(TMemDataset& m) {
+  m.SaveToFile(folder_.File("ours.dat"), true);
+  std::string theirs = run(std::string(printRows) + R"(
+var m: TMemDataset;
+begin
+  m := TMemDataset.Create(nil);
+  m.LoadFromFile(ParamStr(1));
+  m.Open;
+  PrintRows(m);
+  m.SaveToFile('theirs.dat', True);
+end.
+)",
+                           folder_.File("ours.dat"));
+  const std::string expected = RowsText(m);
+  EXPECT_EQ(theirs, expected);
+  TMemDataset loaded;
+  loaded.LoadFromFile(folder_.File("theirs.dat"));
+  EXPECT_EQ(RowsText(loaded), expected);
+}
+
 TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
   TMemDataset m;
   m.FieldDefs()->Add("S", ftString, 5);
@@ -300,23 +545,26 @@ TEST_F(FclOracle, MemoryDatasetFilesReadBothWays) {
   m.Append();
   m.FieldByName("I")->SetAsInteger(3);
   m.Post();
-  m.SaveToFile(folder_.File("ours.dat"), true);
-  std::string theirs = run(std::string(printRows) + R"(
-var m: TMemDataset;
-begin
-  m := TMemDataset.Create(nil);
-  m.LoadFromFile(ParamStr(1));
-  m.Open;
-  PrintRows(m);
-  m.SaveToFile('theirs.dat', True);
-end.
-)",
-                           folder_.File("ours.dat"));
-  std::string expected = RowsText(m);
-  EXPECT_EQ(theirs, expected);
-  TMemDataset loaded;
-  loaded.LoadFromFile(folder_.File("theirs.dat"));
-  EXPECT_EQ(RowsText(loaded), expected);
+  expectMemoryFilesReadBothWays(m);
+}
+
+TEST_F(FclOracle, MemoryDatasetFilesWithBcdCurrencyAndWideStringsReadBothWays) {
+  TMemDataset m;
+  m.FieldDefs()->Add("BC", ftBCD, 4);
+  m.FieldDefs()->Add("FB", ftFMTBcd, 4);
+  m.FieldDefs()->Add("CU", ftCurrency);
+  m.FieldDefs()->Add("WS", ftWideString, 10);
+  m.CreateTable();
+  m.Open();
+  m.Append();
+  m.FieldByName("BC")->SetAsFloat(12.3456);
+  m.FieldByName("FB")->SetAsString("-123456789012345678901234567890.0123");
+  m.FieldByName("CU")->SetAsFloat(-7.25);
+  m.FieldByName("WS")->SetAsString("Жёлтый");
+  m.Post();
+  m.Append();
+  m.Post();
+  expectMemoryFilesReadBothWays(m);
 }
 
 TEST_F(FclOracle, AHundredThousandRecordsRoundTrip) {

@@ -184,6 +184,31 @@ TEST(Dom, NamesNamespacesAttributesAndLists) {
   delete copy;
 }
 
+// A read document builds its nodes when they are first reached; changes made
+// before that keep their place among the nodes built later.
+TEST(Dom, ReadNodesAreBuiltWhenFirstReachedAndKeepTheirOrder) {
+  auto doc = readText("<r><a x='1' y='2'><b/>t</a><c z='3'><d/></c><e><f/></e></r>");
+  TDOMElement* root = doc->DocumentElement();
+  auto* a = static_cast<TDOMElement*>(root->FindNode(u"a"));
+  ASSERT_NE(a, nullptr);
+  a->AppendChild(doc->CreateElement(u"new"));
+  a->SetAttribute(u"w", u"0");
+  std::string out;
+  dump(a, 0, out);
+  EXPECT_EQ(out, "1 [a] [] @w=0 @x=1 @y=2\n  1 [b] []\n  3 [#text] [t]\n  1 [new] []\n");
+
+  auto* c = static_cast<TDOMElement*>(root->FindNode(u"c"));
+  std::unique_ptr<TDOMNode> copy(c->CloneNode(true, nullptr));
+  EXPECT_EQ(static_cast<TDOMElement*>(copy.get())->GetAttribute(u"z"), u"3");
+  EXPECT_EQ(copy->FirstChild()->NodeName(), u"d");
+  // A node whose children were never reached is freed with them.
+  delete root->RemoveChild(root->FindNode(u"e"));
+  TDOMNodeList* all = doc->GetElementsByTagName(u"*");
+  EXPECT_EQ(all->Count(), 6u);
+  EXPECT_EQ(all->Item(5)->NodeName(), u"d");
+  EXPECT_EQ(all->Count(), 6u);
+}
+
 TEST(Dom, FragmentsAndDefinitionsAreRead) {
   TXMLDocument doc;
   TDOMElement* root = doc.CreateElement(u"r");
