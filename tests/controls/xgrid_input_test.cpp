@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <map>
+#include <set>
 
 #include "controls/xgrids_editors.h"
 #include "platform/gui/edit.h"
@@ -19,6 +21,8 @@ class TCellGrid : public TTestXGrid {
   using TCustomXGrid::EditorShow;
   using TCustomXGrid::GetCells;
   using TCustomXGrid::MoveIndicatorPos;
+  using TCustomXGrid::MoveNextSelectable;
+  std::set<std::pair<int, int>> Refused;
   using TTestXGrid::TTestXGrid;
   std::map<std::pair<int, int>, std::string> Cells;
   std::vector<int> HeaderClicks;
@@ -37,6 +41,7 @@ class TCellGrid : public TTestXGrid {
   void OnChoose(TObject*, int, int, TObject*& Editor) { Editor = ChosenEditor; }
 
  protected:
+  bool SelectCell(int aCol, int aRow) override { return !Refused.count({aCol, aRow}); }
   std::string GetEditText(int aCol, int aRow) override { return GetCells(aCol, aRow); }
   void SetEditText(int aCol, int aRow, const std::string& Value) override { Cells[{aCol, aRow}] = Value; }
   void HeaderClick(bool IsColumn, int Index, TPoint) override {
@@ -269,6 +274,39 @@ TEST(XGridKeys, ArrowsHomeEndAndShiftExtendTheRange) {
   g.key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(g.Grid->Row(), 1);
   EXPECT_EQ(g.Grid->Selection(), Rect(4, 1, 4, 1));
+}
+
+TEST(XGridKeys, MovesSkipRefusedCellsAndStayWithoutADirection) {
+  struct Case {
+    bool relative;
+    TPoint step;
+    bool moved;
+    TPoint at;
+  };
+  // (1, 2) and (1, 3) are refused; so is the current cell (1, 1) once moved off and back.
+  for (Case c : {Case{true, {0, 1}, true, {1, 4}}, Case{false, {1, 3}, true, {1, 4}},
+                 Case{true, {0, 0}, false, {1, 1}}, Case{true, {0, -1}, false, {1, 1}}}) {
+    TInputGrid g;
+    g.Grid->Refused = {{1, 2}, {1, 3}};
+    if (!c.moved) g.Grid->Refused.insert({1, 1});
+    EXPECT_EQ(g.Grid->MoveNextSelectable(c.relative, c.step.X, c.step.Y), c.moved);
+    EXPECT_EQ(g.Grid->Col(), c.at.X);
+    EXPECT_EQ(g.Grid->Row(), c.at.Y) << c.step.X << "," << c.step.Y;
+  }
+}
+
+TEST(XGridKeys, TheWheelMovesByRowsOrWithCtrlByColumns) {
+  TInputGrid g;
+  auto turn = [&](Qt::KeyboardModifiers Mods) {
+    QPointF p = g.at(g.centre(2, 2));
+    QWheelEvent wheel(p, g.gridWidget()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Mods,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(g.gridWidget(), &wheel);
+  };
+  turn(Qt::NoModifier);
+  EXPECT_EQ(g.Grid->Row(), 2);
+  turn(Qt::ControlModifier);
+  EXPECT_EQ(g.Grid->Col(), 2);
 }
 
 TEST(XGridKeys, DownOnTheLastRowWithTextAppendsARowThatUpTakesBack) {
