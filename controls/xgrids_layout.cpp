@@ -2,6 +2,7 @@
 // with their fonts and titles, and the position. A layout file is outside
 // input: loading reads and checks every value first and changes the grid only
 // when all of them make sense, so a bad file leaves the grid as it was.
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -167,8 +168,11 @@ TColumnEntry readColumn(TLayoutReader& Reader, int I, int Count) {
   };
   if (present(p + "/index/value")) column.Index = Reader.Int(p + "/index/value", I, 0, Count - 1);
   if (auto t = present(p + "/width/value")) column.Width = intOr(*t, 64);
-  if (auto t = present(p + "/alignment/value")) column.Alignment = std::clamp(intOr(*t, 0), 0, 2);
-  if (auto t = present(p + "/layout/value")) column.Layout = std::clamp(intOr(*t, 0), 0, 2);
+  // Not a number gives 0; a number beyond the ordinals is refused.
+  if (auto t = present(p + "/alignment/value"))
+    column.Alignment = parseInt(*t) ? Reader.Int(p + "/alignment/value", 0, 0, taCenter) : 0;
+  if (auto t = present(p + "/layout/value"))
+    column.Layout = parseInt(*t) ? Reader.Int(p + "/layout/value", 0, 0, tlBottom) : 0;
   column.ButtonStyle = Reader.Int(p + "/buttonstyle/value", 0, cbsxAuto, cbsxButtonColumn);
   if (auto t = present(p + "/color/value")) column.Color = Reader.Color(p + "/color/value", *t);
   column.ValueChecked = present(p + "/valuechecked/value");

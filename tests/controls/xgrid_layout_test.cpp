@@ -178,6 +178,9 @@ TEST(XGridLayout, BrokenFilesAreRefusedWithTheKeyNamedAndTheGridUnchanged) {
       {"<CONFIG><grid version=\"3\"><saveoptions create=\"True\"/><design><options><goEditing value=\"yes\"/>"
        "</options></design></grid></CONFIG>",
        "grid/design/options/goEditing/value"},
+      {"<CONFIG><grid version=\"3\"><saveoptions create=\"True\"/><design><columns columnsenabled=\"True\" "
+       "columncount=\"1\"><column0><alignment value=\"9\"/></column0></columns></design></grid></CONFIG>",
+       "grid/design/columns/column0/alignment/value"},
   };
   for (const Case& c : cases) {
     TTempFolder folder;
