@@ -103,6 +103,8 @@ TxStringCellEditor::TxStringCellEditor(TComponent* AOwner) : TCustomMaskEdit(AOw
   SetVisible(false);
   SetBorderStyle(bsNone);
   SetAutoSize(false);
+  // Selecting is the grid's to ask for (GM_SELECTALL), not the focus's.
+  AutoSelect = false;
 }
 
 void TxStringCellEditor::KeyDown(Word& Key, TShiftState Shift) {
@@ -163,7 +165,10 @@ void TxButtonCellEditor::GridMessage(TxGridMessage& Msg) {
 
 // The pick-list editor --------------------------------------------------------
 
-TxPickListCellEditor::TxPickListCellEditor(TComponent* AOwner) : TCustomComboBox(AOwner) { SetVisible(false); }
+TxPickListCellEditor::TxPickListCellEditor(TComponent* AOwner) : TCustomComboBox(AOwner) {
+  SetVisible(false);
+  AutoSelect = false;
+}
 
 void TxPickListCellEditor::KeyDown(Word& Key, TShiftState Shift) {
   std::weak_ptr<bool> alive = AliveToken();

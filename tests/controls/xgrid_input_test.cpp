@@ -171,6 +171,22 @@ TEST(XGridMouse, XorSizingChangesTheWidthOnlyOnRelease) {
   }
 }
 
+TEST(XGridMouse, ARowIsSizedByDraggingItsLowerBorderInTheRowHeaders) {
+  TInputGrid g;
+  g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoRowSizing));
+  int before = g.Grid->RowHeights(2);
+  TRect r = g.Grid->CellRect(0, 2);
+  TPoint edge{(r.Left + r.Right) / 2, r.Bottom - 1};
+  g.move({edge.X, edge.Y - 8});
+  g.move(edge);
+  ASSERT_EQ(g.Grid->Cursor(), crVSplit);
+  g.press(edge);
+  g.move({edge.X, edge.Y + 12});
+  g.release({edge.X, edge.Y + 12});
+  EXPECT_EQ(g.Grid->RowHeights(2), before + 12);
+  EXPECT_EQ(g.Grid->RowHeights(1), before);
+}
+
 TEST(XGridMouse, AZeroWideColumnIsPulledOpenByDraggingRightFromTheRightHalf) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoColSizing));
@@ -350,6 +366,19 @@ TEST(XGridEditors, ALetterOrBackspaceOpensTheTextEditor) {
     EXPECT_EQ(edit->SelStart(), int(std::string(c.text).size()));
     EXPECT_EQ(g.Grid->GetCells(1, 1), c.text);
     EXPECT_TRUE(g.Grid->EditorMode());
+  }
+}
+
+TEST(XGridEditors, F4OpensTheEditorWithoutSelectingAndEnterWithTheTextSelected) {
+  for (bool f4 : {true, false}) {
+    TInputGrid g;
+    g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoEditing));
+    g.Grid->Cells[{1, 1}] = "abc";
+    g.key(f4 ? Qt::Key_F4 : Qt::Key_Return);
+    auto* edit = dynamic_cast<TxStringCellEditor*>(g.editor());
+    ASSERT_TRUE(edit && edit->Visible());
+    EXPECT_EQ(edit->Text(), "abc");
+    EXPECT_EQ(edit->SelLength(), f4 ? 0 : 3) << f4;
   }
 }
 
