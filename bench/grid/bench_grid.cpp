@@ -190,10 +190,10 @@ int main() {
   font.setPixelSize(13);
   QApplication::setFont(font);
   Timings grid = benchGrid(1000000);
-  Timings small = benchGrid(1000);
-  Timings view = benchTableView(1000000);
   print("grid, 10^6 rows", grid);
+  Timings small = benchGrid(1000);
   print("grid, 10^3 rows", small);
+  Timings view = benchTableView(1000000);
   print("QTableView, 10^6 rows", view);
   double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
   double smallFrame = small.top + small.middle + small.end;
