@@ -92,6 +92,14 @@ struct TInputGrid {
     move(P);
     QTest::mousePress(gridWidget(), Qt::LeftButton, Mods, at(P));
   }
+  // Puts the mouse on the right border of a title cell, as a user about to size it.
+  TPoint hoverColumnBorder(int aCol) {
+    TRect r = Grid->CellRect(aCol, 0);
+    TPoint edge{r.Right - 1, (r.Top + r.Bottom) / 2};
+    move({edge.X - 10, edge.Y});
+    move(edge);
+    return edge;
+  }
   void release(TPoint P, Qt::KeyboardModifiers Mods = {}) {
     QTest::mouseRelease(gridWidget(), Qt::LeftButton, Mods, at(P));
   }
@@ -157,10 +165,7 @@ TEST(XGridMouse, XorSizingChangesTheWidthOnlyOnRelease) {
     TInputGrid g;
     g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoColSizing));
     g.Grid->SetUseXORFeatures(xorLine);
-    TRect r = g.Grid->CellRect(1, 0);
-    TPoint edge{r.Right - 1, (r.Top + r.Bottom) / 2};
-    g.move({edge.X - 10, edge.Y});
-    g.move(edge);
+    TPoint edge = g.hoverColumnBorder(1);
     EXPECT_EQ(g.Grid->Cursor(), crHSplit);
     g.press(edge);
     g.move({edge.X + 15, edge.Y});
@@ -191,10 +196,7 @@ TEST(XGridMouse, AZeroWideColumnIsPulledOpenByDraggingRightFromTheRightHalf) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoColSizing));
   g.Grid->SetColWidths(2, 0);
-  TRect r = g.Grid->CellRect(1, 0);
-  TPoint edge{r.Right - 1, (r.Top + r.Bottom) / 2};
-  g.move({edge.X - 10, edge.Y});
-  g.move(edge);
+  TPoint edge = g.hoverColumnBorder(1);
   ASSERT_EQ(g.Grid->Cursor(), crHSplit);
   g.press(edge);
   g.move({edge.X + 20, edge.Y});
@@ -237,10 +239,9 @@ TEST(XGridMouse, ADoubleClickOnAColumnBorderAutoSizesWithoutTheDoubleClickEvent)
     g.Grid->SetOptions(WithOption(WithOption(g.Grid->Options(), xgoColSizing), xgoDblClickAutoSize));
     TCounter clicks;
     g.Grid->OnDblClick = TNotifyEvent::Of<&TCounter::Notify>(&clicks);
-    TRect r = g.Grid->CellRect(1, 0);
-    TPoint p = onBorder ? TPoint{r.Right - 1, (r.Top + r.Bottom) / 2} : g.centre(2, 2);
-    g.move({p.X - 10, p.Y});
-    g.move(p);
+    TPoint p = g.centre(2, 2);
+    if (onBorder) p = g.hoverColumnBorder(1);
+    else g.move(p);
     QTest::mouseDClick(g.gridWidget(), Qt::LeftButton, {}, g.at(p));
     EXPECT_EQ(clicks.Count, onBorder ? 0 : 1) << onBorder;
   }
