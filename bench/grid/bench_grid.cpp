@@ -5,8 +5,9 @@
 // 1,000 page scrolls each followed by a paint; then 10,000 Down-arrow key
 // events sent to each control's window, each followed by a paint. Goals: the
 // grid within 1.5x of the table view, and within 1.1x of itself at 10^3 rows
-// (per key: the smaller grid goes down and back up, so every key moves). Runs
-// on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// (per key: the smaller grid goes down and back up, so every key moves).
+// "bench_grid keys" runs the keys alone. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -30,6 +31,10 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr int kRuns = 5;
 constexpr int kPageScrolls = 1000;
 constexpr int kKeyMoves = 10000;
+// Each run of the keys is long already: the best of fewer runs.
+constexpr int kKeyRuns = 2;
+// "bench_grid keys" times only the keys, skipping paints and page scrolls.
+bool keysOnly = false;
 
 void sendKey(QWidget* w, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -53,9 +58,9 @@ void settle() {
   }
 }
 
-double bestMs(const std::function<void()>& work) {
+double bestMs(const std::function<void()>& work, int runs = kRuns) {
   double best = 1e9;
-  for (int r = 0; r < kRuns; ++r) {
+  for (int r = 0; r < runs; ++r) {
     auto t0 = std::chrono::steady_clock::now();
     work();
     auto t1 = std::chrono::steady_clock::now();
@@ -115,28 +120,32 @@ Timings benchGrid(int rows) {
     grid->Update();
   };
   Timings t{};
-  t.top = bestMs([&] { paintAt(1); });
-  t.middle = bestMs([&] { paintAt(rows / 2); });
-  // The last full page, as the table view shows it.
-  t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
-  t.scrolls = bestMs([&] {
-    grid->SetTopRow(1);
-    for (int i = 0; i < kPageScrolls; ++i) {
-      int pos = 0;
-      grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
-      grid->Update();
-    }
-  });
+  if (!keysOnly) {
+    t.top = bestMs([&] { paintAt(1); });
+    t.middle = bestMs([&] { paintAt(rows / 2); });
+    // The last full page, as the table view shows it.
+    t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+    t.scrolls = bestMs([&] {
+      grid->SetTopRow(1);
+      for (int i = 0; i < kPageScrolls; ++i) {
+        int pos = 0;
+        grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
+        grid->Update();
+      }
+    });
+  }
   grid->SetFocus();
   auto* window = dynamic_cast<QWidget*>(grid->Handle());
-  t.keys = bestMs([&] {
-    grid->SetTopRow(1);
-    grid->SetRow(1);
-    for (int i = 0; i < kKeyMoves; ++i) {
-      sendKey(window, keyFor(i, rows));
-      grid->Update();
-    }
-  });
+  t.keys = bestMs(
+      [&] {
+        grid->SetTopRow(1);
+        grid->SetRow(1);
+        for (int i = 0; i < kKeyMoves; ++i) {
+          sendKey(window, keyFor(i, rows));
+          grid->Update();
+        }
+      },
+      kKeyRuns);
   return t;
 }
 
@@ -154,35 +163,41 @@ Timings benchTableView(int rows) {
     view.viewport()->repaint();
   };
   Timings t{};
-  t.top = bestMs([&] { paintAt(0); });
-  t.middle = bestMs([&] { paintAt(rows / 2); });
-  t.end = bestMs([&] { paintAt(rows - 1); });
-  t.scrolls = bestMs([&] {
-    view.verticalScrollBar()->setValue(0);
-    for (int i = 0; i < kPageScrolls; ++i) {
-      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      view.viewport()->repaint();
-    }
-  });
+  if (!keysOnly) {
+    t.top = bestMs([&] { paintAt(0); });
+    t.middle = bestMs([&] { paintAt(rows / 2); });
+    t.end = bestMs([&] { paintAt(rows - 1); });
+    t.scrolls = bestMs([&] {
+      view.verticalScrollBar()->setValue(0);
+      for (int i = 0; i < kPageScrolls; ++i) {
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        view.viewport()->repaint();
+      }
+    });
+  }
   view.setFocus();
-  t.keys = bestMs([&] {
-    view.setCurrentIndex(model.index(0, 0));
-    view.scrollToTop();
-    for (int i = 0; i < kKeyMoves; ++i) {
-      sendKey(&view, keyFor(i, rows));
-      view.viewport()->repaint();
-    }
-  });
+  t.keys = bestMs(
+      [&] {
+        view.setCurrentIndex(model.index(0, 0));
+        view.scrollToTop();
+        for (int i = 0; i < kKeyMoves; ++i) {
+          sendKey(&view, keyFor(i, rows));
+          view.viewport()->repaint();
+        }
+      },
+      kKeyRuns);
   return t;
 }
 
 void print(const char* name, const Timings& t) {
   std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms  %d keys %9.2f ms\n", name,
               t.top, t.middle, t.end, kPageScrolls, t.scrolls, kKeyMoves, t.keys);
+  std::fflush(stdout);
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  keysOnly = argc > 1 && std::string(argv[1]) == "keys";
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new TApplication(nullptr);
   QApplication::setStyle("Fusion");
@@ -195,12 +210,14 @@ int main() {
   print("grid, 10^3 rows", small);
   Timings view = benchTableView(1000000);
   print("QTableView, 10^6 rows", view);
-  double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
-  double smallFrame = small.top + small.middle + small.end;
-  std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
-              grid.scrolls / view.scrolls);
-  std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
-              grid.scrolls / small.scrolls);
+  if (!keysOnly) {
+    double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
+    double smallFrame = small.top + small.middle + small.end;
+    std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
+                grid.scrolls / view.scrolls);
+    std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
+                grid.scrolls / small.scrolls);
+  }
   std::printf(
       "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
       grid.keys / view.keys, grid.keys / small.keys);
