@@ -267,11 +267,15 @@ TEST(XGridKeys, TabUnderRightDownWrapsToTheNextRowAndShiftTabBack) {
     TPoint from;
     bool back;
     TPoint to;
+    bool rightToLeft = false;
   };
-  for (Case c : {Case{{4, 1}, false, {1, 2}}, Case{{1, 2}, true, {4, 1}}, Case{{2, 2}, false, {3, 2}}}) {
+  // Right to left, "right" is towards the lower column numbers.
+  for (Case c : {Case{{4, 1}, false, {1, 2}}, Case{{1, 2}, true, {4, 1}}, Case{{2, 2}, false, {3, 2}},
+                 Case{{1, 1}, false, {4, 2}, true}}) {
     TInputGrid g;
     g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoTabs));
     g.Grid->AutoAdvance = aaRightDown;
+    if (c.rightToLeft) g.Grid->BiDiMode = bdRightToLeft;
     g.Grid->SetCol(c.from.X);
     g.Grid->SetRow(c.from.Y);
     g.key(Qt::Key_Tab, c.back ? Qt::ShiftModifier : Qt::NoModifier);
