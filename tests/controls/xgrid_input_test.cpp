@@ -176,6 +176,24 @@ TEST(XGridMouse, XorSizingChangesTheWidthOnlyOnRelease) {
   }
 }
 
+TEST(XGridMouse, RightToLeftAColumnIsSizedByDraggingItsLeftBorderLeftwards) {
+  TInputGrid g;
+  g.Grid->BiDiMode = bdRightToLeft;
+  g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoColSizing));
+  g.Grid->Invalidate();
+  Settle();
+  TRect r = g.Grid->CellRect(1, 0);
+  TPoint edge{r.Left, (r.Top + r.Bottom) / 2};
+  g.move({edge.X + 10, edge.Y});
+  g.move(edge);
+  ASSERT_EQ(g.Grid->Cursor(), crHSplit);
+  g.press(edge);
+  g.move({edge.X - 30, edge.Y});
+  g.release({edge.X - 30, edge.Y});
+  EXPECT_EQ(g.Grid->ColWidths(1), 94);
+  EXPECT_EQ(g.Grid->ColWidths(2), 64);
+}
+
 TEST(XGridMouse, ARowIsSizedByDraggingItsLowerBorderInTheRowHeaders) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoRowSizing));
