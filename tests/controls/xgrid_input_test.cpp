@@ -265,6 +265,28 @@ TEST(XGridMouse, ADoubleClickOnAColumnBorderAutoSizesWithoutTheDoubleClickEvent)
   }
 }
 
+TEST(XGridMouse, APressedHeaderLooksPushedWhileTheMouseStaysOnIt) {
+  TInputGrid g;
+  g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoHeaderPushedLook));
+  // The pushed look turns the title's raised top edge into a sunken one.
+  TRect r = g.Grid->CellRect(2, 0);
+  TPoint title = g.centre(2, 0), inside{r.Left + 5, r.Top};
+  auto shot = [&] {
+    Settle();
+    return PixelAt(g.gridWidget()->grab().toImage(), inside.X, inside.Y);
+  };
+  TColor released = shot();
+  g.press(title);
+  TColor pushed = shot();
+  EXPECT_NE(pushed, released);
+  g.move(g.centre(2, 2));
+  EXPECT_EQ(shot(), released) << "off the header it shows released";
+  g.move(title);
+  EXPECT_EQ(shot(), pushed);
+  g.release(title);
+  EXPECT_EQ(shot(), released);
+}
+
 TEST(XGridMouse, CellHintsJoinTheControlHintAndTheCellHint) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoCellHints));
