@@ -287,6 +287,23 @@ TEST(XGridMouse, APressedHeaderLooksPushedWhileTheMouseStaysOnIt) {
   EXPECT_EQ(shot(), released);
 }
 
+TEST(XGridMouse, HotTrackingLightsTheHeaderUnderTheMouse) {
+  TInputGrid g;
+  g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoHeaderHotTracking));
+  g.Grid->SetFixedHotColor(clYellow);
+  TRect r = g.Grid->CellRect(2, 0);
+  TPoint corner{r.Left + 3, r.Bottom - 3};
+  auto shot = [&] {
+    Settle();
+    return PixelAt(g.gridWidget()->grab().toImage(), corner.X, corner.Y);
+  };
+  g.move(g.centre(1, 1));
+  g.move(g.centre(2, 0));
+  EXPECT_EQ(shot(), clYellow);
+  g.move(g.centre(2, 2));
+  EXPECT_NE(shot(), clYellow);
+}
+
 TEST(XGridMouse, CellHintsJoinTheControlHintAndTheCellHint) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoCellHints));
@@ -296,7 +313,9 @@ TEST(XGridMouse, CellHintsJoinTheControlHintAndTheCellHint) {
     void Get(TObject*, int, int, std::string& Hint) { Hint = "B"; }
   } hints;
   g.Grid->OnGetCellHint = TxGetCellHintEvent::Of<&THints::Get>(&hints);
-  g.move(g.centre(2, 2));
+  // From one cell to another, wherever the mouse was left before.
+  g.move(g.centre(1, 1));
+  g.move(g.centre(2, 3));
   EXPECT_EQ(g.Grid->Hint(), "A\rB");
 }
 
