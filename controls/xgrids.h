@@ -7,9 +7,14 @@
 // Sources: xgrids_types.cpp (enumerations, events, errors), xgrids_model.cpp
 // (fields, setters, counts and the update cycle), xgrids_columns.cpp (column
 // objects), xgrids_geometry.cpp (pixels, visible ranges, scrolling),
-// xgrids_paint.cpp (painting), xgrids_select.cpp (moving the current cell).
+// xgrids_paint.cpp (painting), xgrids_select.cpp (moving the current cell),
+// xgrids_mouse.cpp (the mouse: selecting, sizing, moving, hints),
+// xgrids_keys.cpp (keys, characters, focus, wheel), xgrids_editing.cpp (the
+// grid's side of the cell editors), xgrids_editors.h (the editors themselves),
+// xgrids_layout.cpp (the layout in an XML configuration).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,6 +31,11 @@ class TCustomXGrid;
 class TxGridColumn;
 class TxGridColumns;
 class TCustomImageList;
+class TXMLConfig;
+class TxStringCellEditor;
+class TxButtonCellEditor;
+class TxPickListCellEditor;
+class TxCompositeCellEditor;
 
 VELKO_EXCEPTION(xEGridException, Exception)
 
@@ -348,6 +358,46 @@ class TxGridColumns : public TCollection {
   TCustomXGrid* grid_;
 };
 
+// The grid talks to its cell editor through messages: a control that edits
+// grid cells implements TxGridEditorLink; any other control the grid is given
+// as an editor is one that does not answer.
+enum : std::uint32_t {
+  GM_SETVALUE = 66859,
+  GM_GETVALUE,
+  GM_SETGRID,
+  GM_SETBOUNDS,
+  GM_SELECTALL,
+  GM_SETMASK,
+  GM_SETPOS,
+  GM_READY,
+  GM_GETGRID
+};
+enum : int {
+  EO_AUTOSIZE = 1,
+  EO_HOOKKEYDOWN = 2,
+  EO_HOOKKEYPRESS = 4,
+  EO_HOOKKEYUP = 8,
+  EO_SELECTALL = 16,
+  EO_IMPLEMENTED = 32
+};
+struct TxGridMessage {
+  std::uint32_t LclMsg = 0;
+  TCustomXGrid* Grid = nullptr;
+  int Col = 0, Row = 0;
+  std::string Value;
+  TRect CellRect;
+  int Options = 0;
+};
+class TxGridEditorLink {
+ public:
+  virtual void GridMessage(TxGridMessage& Msg) = 0;
+
+ protected:
+  ~TxGridEditorLink() = default;
+};
+// Sends Msg to Editor; false when the editor does not answer grid messages.
+bool SendGridMessage(TWinControl* Editor, TxGridMessage& Msg);
+
 class TCustomXGrid : public TCustomControl {
   VELKO_CLASS_DECLARE(TCustomXGrid)
  public:
@@ -453,6 +503,31 @@ class TCustomXGrid : public TCustomControl {
   TxGridState GridState() const { return gridState_; }
   TxGridFlags GridFlags() const { return gridFlags_; }
 
+  // The cell editor in use (one of the four built-in ones, one chosen by
+  // OnSelectEditor, or nullptr) and the option bits it answered.
+  TWinControl* Editor() const { return editor_; }
+  void SetEditor(TWinControl* Editor);
+  int EditorOptions() const { return editorOptions_; }
+  // The editors the grid owns, by style (nullptr for styles without one).
+  virtual TWinControl* EditorByStyle(TxColumnButtonStyle Style);
+  // The grid's handlers that the hook option bits install on an editor.
+  void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key);
+  void EditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  // The grid's own key handling, where the editors send the moves they leave.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  // Whether the current column's cells are read-only.
+  virtual bool EditorIsReadOnly();
+  // The range is being extended (by a mouse drag or Shift) from the pivot cell.
+  bool SelectActive() const { return selectActive_; }
+  TPoint Pivot() const { return pivot_; }
+
+  // The layout in an XML configuration.
+  virtual void SaveContent(TXMLConfig* Config);
+  virtual void LoadContent(TXMLConfig* Config, int Version);
+  void SaveFont(TXMLConfig* Config, const std::string& Prefix, TFont* AFont);
+  void LoadFont(TXMLConfig* Config, const std::string& Prefix, TFont* AFont);
+
   // The update cycle.
   void BeginUpdate();
   void EndUpdate(bool aRefresh = true);
@@ -528,7 +603,7 @@ class TCustomXGrid : public TCustomControl {
   virtual void SetColRow(int aCol, int aRow);
   virtual void AutoAdjustColumn(int aCol) { (void)aCol; }
   virtual void BeforeMoveSelection(int DCol, int DRow);
-  virtual bool CanEditShow() { return false; }
+  virtual bool CanEditShow();
   virtual bool CanGridAcceptKey(Word Key, TShiftState Shift) {
     (void)Key, (void)Shift;
     return true;
@@ -543,9 +618,9 @@ class TCustomXGrid : public TCustomControl {
   virtual TxGridColumns* CreateColumns();
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
-  virtual void DoEditButtonClick(int aCol, int aRow) { (void)aCol, (void)aRow; }
-  virtual void DoEditorHide() {}
-  virtual void DoEditorShow() {}
+  virtual void DoEditButtonClick(int aCol, int aRow);
+  virtual void DoEditorHide();
+  virtual void DoEditorShow();
   virtual void PasteFromClipboard() {}
   virtual void DoPrepareCanvas(int aCol, int aRow, TxGridDrawState aState);
   virtual void DrawAllRows();
@@ -559,22 +634,18 @@ class TCustomXGrid : public TCustomControl {
   virtual void DrawColumnText(int aCol, int aRow, TRect aRect, TxGridDrawState aState);
   virtual void DrawFocusRect(int aCol, int aRow, const TRect& ARect) { (void)aCol, (void)aRow, (void)ARect; }
   virtual void DrawRow(int aRow);
-  virtual std::string EditorDoGetValue() { return {}; }
-  virtual void EditorDoSetValue() {}
+  virtual void EditorDoGetValue();
+  virtual void EditorDoSetValue();
   virtual bool EditorCanAcceptKey(const std::string& ch) {
     (void)ch;
     return true;
   }
-  virtual bool EditorIsReadOnly() { return false; }
-  virtual void EditorHide() {}
-  virtual bool ColumnCanShowEditor(int aCol) {
-    (void)aCol;
-    return true;
-  }
-  virtual void EditorShow(bool SelAll) { (void)SelAll; }
-  virtual void EditorShowInCell(int aCol, int aRow) { (void)aCol, (void)aRow; }
-  virtual void EditorTextChanged(int aCol, int aRow, const std::string& aText) { (void)aCol, (void)aRow, (void)aText; }
-  virtual void EditorWidthChanged(int aCol, int aWidth) { (void)aCol, (void)aWidth; }
+  virtual void EditorHide();
+  virtual bool ColumnCanShowEditor(int aCol);
+  virtual void EditorShow(bool SelAll);
+  virtual void EditorShowInCell(int aCol, int aRow);
+  virtual void EditorTextChanged(int aCol, int aRow, const std::string& aText);
+  virtual void EditorWidthChanged(int aCol, int aWidth);
   virtual int FirstGridColumn() { return fixedCols_; }
   virtual void GetAutoFillColumnInfo(int Index, int& aMin, int& aMax, int& aPriority);
   virtual std::string GetCellHintText(int aCol, int aRow);
@@ -588,10 +659,7 @@ class TCustomXGrid : public TCustomControl {
   virtual TTextLayout GetDefaultColumnLayout(int Column);
   virtual bool GetDefaultColumnReadOnly(int Column);
   virtual std::string GetDefaultColumnTitle(int Column);
-  virtual TWinControl* GetDefaultEditor(int Column) {
-    (void)Column;
-    return nullptr;
-  }
+  virtual TWinControl* GetDefaultEditor(int Column);
   virtual int GetDefaultRowHeight();
   virtual TBitmap* GetImageForCheckBox(int aCol, int aRow, TCheckBoxState CheckBoxView);
   virtual void CalcScrollBarsVisibility(bool& HsbVisible, bool& VsbVisible);
@@ -609,10 +677,7 @@ class TCustomXGrid : public TCustomControl {
   virtual TColor GetFixedColor() { return fixedColor_; }
   virtual TColor GetSelectedColor() { return selectedColor_; }
   virtual std::string GetTruncCellHintText(int aCol, int aRow) { return GetCells(aCol, aRow); }
-  virtual bool GridMouseWheel(TShiftState Shift, int Delta) {
-    (void)Shift, (void)Delta;
-    return false;
-  }
+  virtual bool GridMouseWheel(TShiftState Shift, int Delta);
   virtual void HeaderClick(bool IsColumn, int Index, TPoint Point) { (void)IsColumn, (void)Index, (void)Point; }
   virtual void HeaderSized(bool IsColumn, int Index) { (void)IsColumn, (void)Index; }
   virtual void HeaderSizing(bool IsColumn, int Index, int Size) { (void)IsColumn, (void)Index, (void)Size; }
@@ -628,7 +693,7 @@ class TCustomXGrid : public TCustomControl {
   virtual void UpdateSizes();
   virtual void RowHeightsChanged() {}
   virtual bool ScrollBarAutomatic(TScrollBarKind Which);
-  virtual void SelectEditor() {}
+  virtual void SelectEditor();
   virtual bool SelectCell(int aCol, int aRow) {
     (void)aCol, (void)aRow;
     return true;
@@ -646,6 +711,39 @@ class TCustomXGrid : public TCustomControl {
   // Moving the current cell (the mouse and keyboard build on these).
   bool MoveExtend(bool Relative, int DCol, int DRow);
   bool MoveNextSelectable(bool Relative, int DCol, int DRow);
+  void SetSelectActive(bool Value);
+  // Moves a column or row with its size, the current cell following.
+  void DoOPMoveColRow(bool IsColumn, int FromIndex, int ToIndex);
+  bool MouseButtonAllowed(TMouseButton Button) const { return Button == mbLeft; }
+
+  // The cell editors.
+  bool EditorAlwaysShown();
+  void EditorPos();
+  // Takes the editor's value before the current cell moves; false keeps the
+  // editor shown and the cell where it is.
+  bool EditorCommit(bool Validate);
+  void EditorSelectAll();
+  void EditorShowChar(const std::string& Ch);
+  // Sends a message to the editor; false when the editor does not answer.
+  bool SendToEditor(TxGridMessage& Msg);
+
+  // Cell hints.
+  void ShowCellHint(TPoint Point);
+
+  // The platform control's input the engine takes over.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseEnter() override;
+  void MouseLeave() override;
+  void DblClick() override;
+  void Click() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void UTF8KeyPress(std::string& UTF8Key) override;
+  void DoEnter() override;
+  void DoExit() override;
+  bool WantsKey(Word Key, TShiftState Shift) override;
 
   // The platform control's operations the engine takes over.
   void Paint() override;
@@ -677,6 +775,34 @@ class TCustomXGrid : public TCustomControl {
  private:
   friend class TxGridColumns;
   friend class TxGridColumn;
+  friend class TxStringCellEditor;
+  friend class TxPickListCellEditor;
+  friend class TxButtonCellEditor;
+  friend class TxCompositeCellEditor;
+  // Input.
+  bool hasDataCells() const { return ColCount() > fixedCols_ && RowCount() > fixedRows_; }
+  bool isButtonColumnCell(int aCol, int aRow) const;
+  void headerTracking(int X, int Y);
+  void unpushHeader();
+  bool colSizingMove(int X, int Y);
+  bool rowSizingMove(int X, int Y);
+  void startColSizing(int X);
+  void finishSizing(int X, int Y);
+  void dragMove(bool IsCol, int X, int Y);
+  void finishDrag(bool IsCol, int X, int Y);
+  void showSplitCursor(TCursor Cursor);
+  void restoreCursor(TCursor Cursor);
+  void showSizingLine(int Pos);
+  void drawSizingLine();
+  TPoint cellAt(int X, int Y, bool Outbound);
+  void collapseRange();
+  void invalidateFocused();
+  void moveByKey(bool Relative, int DCol, int DRow, bool Extend, Word& Key);
+  void tabKey(Word& Key, TShiftState Shift);
+  bool rowHasText(int aRow);
+  void moveSizeEntry(bool IsColumn, int FromIndex, int ToIndex);
+  void handOverEditorTab();
+  void createEditors();
   // Model.
   void checkFixedCount(int aCol, int aRow, int aFCol, int aFRow);
   void checkIndex(bool IsColumn, int Index) const;
@@ -778,4 +904,35 @@ class TCustomXGrid : public TCustomControl {
   TPoint mouseCell_{-1, -1};
   bool barVisible_[2] = {false, false};  // horizontal, vertical
   TScrollBarInfo barInfo_[2];
+
+  // Input state.
+  TPoint pivot_{-1, -1};
+  bool selectActive_ = false;
+  // A press outside the data cells keeps the click notification back.
+  bool clickSuppressed_ = false;
+  struct {
+    int Index = -1, StartPos = 0, EndPos = 0, Offset = 0;
+    bool LineShown = false;
+    int LinePos = 0;
+  } sizing_;
+  // The drop target of a column or row drag: the index and its pixel line.
+  TPoint moveLast_{-1, -1};
+  bool rowAutoInserted_ = false;
+  // The key being handled came from the cell editor.
+  bool editorKey_ = false;
+  TCursor savedCursor_ = crDefault;
+  // The control's own hint, which cell hints replace while shown.
+  std::string ownHint_;
+  bool cellHintShown_ = false;
+
+  // Cell editors.
+  TWinControl* editor_ = nullptr;
+  int editorOptions_ = 0;
+  std::string oldValue_;
+  bool editorShowing_ = false;
+  int editorLock_ = 0;
+  TxStringCellEditor* stringEditor_ = nullptr;
+  TxButtonCellEditor* buttonEditor_ = nullptr;
+  TxPickListCellEditor* pickListEditor_ = nullptr;
+  TxCompositeCellEditor* compositeEditor_ = nullptr;
 };

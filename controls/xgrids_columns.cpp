@@ -328,7 +328,12 @@ void TxGridColumn::SetIndex(int Value) {
     int from = grid->GridColumnFromColumnIndex(old), to = grid->GridColumnFromColumnIndex(Value);
     if (from >= 0 && to >= 0) {
       grid->gridFlags_.Include(gfxColumnsLocked);
-      grid->ColRowMoved(true, from, to);
+      try {
+        grid->DoOPMoveColRow(true, from, to);
+      } catch (...) {
+        grid->gridFlags_.Exclude(gfxColumnsLocked);
+        throw;
+      }
       grid->gridFlags_.Exclude(gfxColumnsLocked);
     }
   }

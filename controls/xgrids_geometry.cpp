@@ -529,7 +529,7 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
   }
   info.Position = rtl ? std::max(0, info.Range - info.Page - target) : target;
   ThumbPos = info.Position;
-  if (editorMode_) EditorShowInCell(col_, row_);
+  if (editorMode_) EditorPos();
 }
 
 // Repaint requests ---------------------------------------------------------

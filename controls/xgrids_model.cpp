@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_editors.h"
 #include "controls/xgrids_images.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/publish.h"
@@ -43,10 +44,13 @@ TCustomXGrid::TCustomXGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   LoadImageResource(checkedBitmap_.get(), "dbgridcheckedcb");
   LoadImageResource(uncheckedBitmap_.get(), "dbgriduncheckedcb");
   LoadImageResource(grayedBitmap_.get(), "dbgridgrayedcb");
+  createEditors();
 }
 
 TCustomXGrid::~TCustomXGrid() {
   destroying_ = true;
+  // The built-in editors went with the grid's other components.
+  editor_ = nullptr;
   columns_.reset();
 }
 
@@ -269,13 +273,6 @@ void TCustomXGrid::SetOptions(TxGridOptions v) {
     EditorHide();
   }
   VisualChange();
-}
-
-void TCustomXGrid::SetEditorMode(bool v) {
-  if (v == editorMode_) return;
-  editorMode_ = v;
-  if (v) EditorShow(false);
-  else EditorHide();
 }
 
 // Sizes --------------------------------------------------------------------
@@ -504,6 +501,15 @@ void TCustomXGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation != opRemove) return;
   if (AComponent == titleImageList_) SetTitleImageList(nullptr);
   if (AComponent == imageList_) SetImageList(nullptr);
+  if (AComponent == editor_) {
+    editor_ = nullptr;
+    editorOptions_ = 0;
+    editorMode_ = false;
+  }
+  if (AComponent == stringEditor_) stringEditor_ = nullptr;
+  if (AComponent == buttonEditor_) buttonEditor_ = nullptr;
+  if (AComponent == pickListEditor_) pickListEditor_ = nullptr;
+  if (AComponent == compositeEditor_) compositeEditor_ = nullptr;
 }
 
 void TCustomXGrid::SetScrollbars(TScrollStyle v) {
@@ -577,7 +583,12 @@ void TCustomXGrid::InitializeWidget() {
 }
 
 void TCustomXGrid::DestroyHandle() {
-  if (editorMode_) EditorDoGetValue();
+  // The editor's value is kept, without validation, before the windows go.
+  if (editorMode_) {
+    EditorDoGetValue();
+    editorMode_ = false;
+    if (editor_) editor_->SetVisible(false);
+  }
   barVisible_[0] = barVisible_[1] = false;
   TCustomControl::DestroyHandle();
 }

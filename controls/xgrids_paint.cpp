@@ -28,6 +28,7 @@ void TCustomXGrid::Paint() {
   drawEdges();
   DrawAllRows();
   drawMoveIndicator();
+  drawSizingLine();
   if (flat_ && borderStyle_ == bsSingle) {
     TRect client = ClientRect();
     Canvas()->Brush()->SetStyle(bsSolid);

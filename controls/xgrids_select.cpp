@@ -1,18 +1,27 @@
 // Moving the current cell: the steps the setters, the count fix-up and
 // scrolling take; the mouse and the keyboard reach them too.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "controls/xgrids.h"
 
 void TCustomXGrid::SetColRow(int aCol, int aRow) {
   col_ = aCol;
   row_ = aRow;
-  range_ = Rect(aCol, aRow, aCol, aRow);
-  if (editorMode_) EditorShowInCell(aCol, aRow);
+  resetSelection();
+  if (editorMode_) EditorPos();
+}
+
+void TCustomXGrid::SetSelectActive(bool Value) {
+  // An editable column edits its cell instead of extending the range.
+  bool active = Value && !ColumnCanShowEditor(col_);
+  if (active && !selectActive_) pivot_ = {col_, row_};
+  selectActive_ = active;
 }
 
 bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
-  if (ColCount() <= fixedCols_ || RowCount() <= fixedRows_) return false;
+  if (!hasDataCells()) return false;
   int c = std::clamp(Relative ? col_ + DCol : DCol, fixedCols_, ColCount() - 1);
   int r = std::clamp(Relative ? row_ + DRow : DRow, fixedRows_, RowCount() - 1);
   if (c == col_ && r == row_) {
@@ -20,20 +29,54 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
     return false;
   }
   if (!SelectCell(c, r)) return false;
+  std::weak_ptr<bool> alive = AliveToken();
+  // Committing hides the editor, which lets pending messages run: the grid may go.
+  if (!EditorCommit(true) || alive.expired()) return false;
   BeforeMoveSelection(c, r);
+  TxGridRect range;
+  if (selectActive_ && options_.Contains(xgoRangeSelect)) {
+    if (options_.Contains(xgoRowSelect))
+      range = Rect(fixedCols_, std::min(pivot_.Y, r), ColCount() - 1, std::max(pivot_.Y, r));
+    else range = Rect(std::min(pivot_.X, c), std::min(pivot_.Y, r), std::max(pivot_.X, c), std::max(pivot_.Y, r));
+  } else if (options_.Contains(xgoRowSelect)) {
+    range = Rect(fixedCols_, r, ColCount() - 1, r);
+  } else {
+    range = Rect(c, r, c, r);
+  }
   bool reset = (c == topLeft_.X && tlColOff_ != 0) || (r == topLeft_.Y && tlRowOff_ != 0);
   if (!ScrollToCell(c, r, reset)) Invalidate();
   col_ = c;
   row_ = r;
-  resetSelection();
+  range_ = range;
   MoveSelection();
   SelectEditor();
+  if (EditorAlwaysShown()) {
+    if (editor_ && editor_->Visible()) EditorHide();
+    EditorShow(true);
+  }
   return true;
 }
 
+bool TCustomXGrid::rowHasText(int aRow) {
+  for (int c = fixedCols_; c < ColCount(); ++c)
+    if (!GetCells(c, aRow).empty()) return true;
+  return false;
+}
+
 bool TCustomXGrid::MoveNextSelectable(bool Relative, int DCol, int DRow) {
-  if (ColCount() <= fixedCols_ || RowCount() <= fixedRows_) return false;
+  if (!hasDataCells()) return false;
   int c = Relative ? col_ + DCol : DCol, r = Relative ? row_ + DRow : DRow;
+  if (Relative && options_.Contains(xgoEditing) && options_.Contains(xgoAutoAddRows)) {
+    // A row appended by moving down from a row with text goes again when the
+    // user moves straight back up.
+    if (DRow == 1 && row_ == RowCount() - 1 && !rowAutoInserted_ && rowHasText(row_)) {
+      SetRowCount(RowCount() + 1);
+      rowAutoInserted_ = true;
+    } else if (DRow == -1 && rowAutoInserted_) {
+      SetRowCount(RowCount() - 1);
+      rowAutoInserted_ = false;
+    }
+  }
   if (!Relative) {
     DCol = c - col_;
     DRow = r - row_;
@@ -48,7 +91,48 @@ bool TCustomXGrid::MoveNextSelectable(bool Relative, int DCol, int DRow) {
     r += stepRow;
     if (r < fixedRows_ || r >= RowCount() || c < fixedCols_ || c >= ColCount()) return false;
   }
-  return MoveExtend(false, c, r);
+  std::weak_ptr<bool> alive = AliveToken();
+  bool moved = MoveExtend(false, c, r);
+  if (alive.expired()) return false;
+  if (!(editor_ && editor_->Visible()) && EditorAlwaysShown()) {
+    SelectEditor();
+    EditorShow(true);
+  }
+  return moved;
+}
+
+void TCustomXGrid::moveSizeEntry(bool IsColumn, int FromIndex, int ToIndex) {
+  TAxisSizes& sizes = IsColumn ? colSizes_ : rowSizes_;
+  std::vector<std::pair<int, int>> own = sizes.OwnSizes();
+  int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex), shift = FromIndex < ToIndex ? -1 : 1;
+  sizes.ClearOwnSizes();
+  for (auto [index, size] : own) {
+    if (index == FromIndex) index = ToIndex;
+    else if (index >= lo && index <= hi) index += shift;
+    sizes.SetOwnSize(index, size);
+  }
+}
+
+void TCustomXGrid::DoOPMoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
+  if (FromIndex == ToIndex) return;
+  checkIndex(IsColumn, FromIndex);
+  checkIndex(IsColumn, ToIndex);
+  bool columnObjects = IsColumn && columns_->Enabled();
+  if (columnObjects && !gridFlags_.Contains(gfxColumnsLocked)) {
+    // The collection moves the column object and comes back here locked.
+    columns_->MoveColumn(ColumnIndexFromGridColumn(FromIndex), ColumnIndexFromGridColumn(ToIndex));
+    return;
+  }
+  moveSizeEntry(IsColumn, FromIndex, ToIndex);
+  ColRowMoved(IsColumn, FromIndex, ToIndex);
+  if (!columnObjects) VisualChange();
+  int current = IsColumn ? col_ : row_;
+  if (current >= std::min(FromIndex, ToIndex) && current <= std::max(FromIndex, ToIndex)) {
+    if (current == FromIndex) current = ToIndex;
+    else current += FromIndex < ToIndex ? -1 : 1;
+  }
+  if (IsColumn) SetColRow(current, row_);
+  else SetColRow(col_, current);
 }
 
 bool TCustomXGrid::GetDeltaMoveNext(bool Inverse, int& ACol, int& ARow) {

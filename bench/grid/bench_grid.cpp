@@ -2,12 +2,16 @@
 // same grid over 10^3 rows, and a QTableView over a QAbstractTableModel of 10^6
 // rows in a window of the same size and font, and prints the best time of
 // several runs for each: a full-frame paint at the top, middle and end, and
-// 1,000 page scrolls each followed by a paint. Goals: the grid within 1.5x of
-// the table view, and within 1.1x of itself at 10^3 rows. Runs on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise.
+// 1,000 page scrolls each followed by a paint; then 10,000 Down-arrow key
+// events sent to each control's window, each followed by a paint. Goals: the
+// grid within 1.5x of the table view, and within 1.1x of itself at 10^3 rows
+// (per key: the smaller grid goes down and back up, so every key moves).
+// "bench_grid keys" runs the keys alone. Runs on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise.
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
@@ -26,6 +30,26 @@ constexpr int kCols = 10;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kRuns = 5;
 constexpr int kPageScrolls = 1000;
+constexpr int kKeyMoves = 10000;
+// Each run of the keys is long already: the best of fewer runs.
+constexpr int kKeyRuns = 2;
+// "bench_grid keys" times only the keys, skipping paints and page scrolls.
+bool keysOnly = false;
+
+void sendKey(QWidget* w, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+// The key for move i: Down all the way in a grid taller than the moves, else
+// down and back up in runs that stay inside the rows.
+int keyFor(int i, int rows) {
+  if (rows > kKeyMoves) return Qt::Key_Down;
+  int run = rows / 2;
+  return (i / run) % 2 == 0 ? Qt::Key_Down : Qt::Key_Up;
+}
 
 void settle() {
   for (int i = 0; i < 3; ++i) {
@@ -34,9 +58,9 @@ void settle() {
   }
 }
 
-double bestMs(const std::function<void()>& work) {
+double bestMs(const std::function<void()>& work, int runs = kRuns) {
   double best = 1e9;
-  for (int r = 0; r < kRuns; ++r) {
+  for (int r = 0; r < runs; ++r) {
     auto t0 = std::chrono::steady_clock::now();
     work();
     auto t1 = std::chrono::steady_clock::now();
@@ -78,7 +102,7 @@ class TBenchModel : public QAbstractTableModel {
 };
 
 struct Timings {
-  double top, middle, end, scrolls;
+  double top, middle, end, scrolls, keys;
 };
 
 Timings benchGrid(int rows) {
@@ -96,18 +120,32 @@ Timings benchGrid(int rows) {
     grid->Update();
   };
   Timings t{};
-  t.top = bestMs([&] { paintAt(1); });
-  t.middle = bestMs([&] { paintAt(rows / 2); });
-  // The last full page, as the table view shows it.
-  t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
-  t.scrolls = bestMs([&] {
-    grid->SetTopRow(1);
-    for (int i = 0; i < kPageScrolls; ++i) {
-      int pos = 0;
-      grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
-      grid->Update();
-    }
-  });
+  if (!keysOnly) {
+    t.top = bestMs([&] { paintAt(1); });
+    t.middle = bestMs([&] { paintAt(rows / 2); });
+    // The last full page, as the table view shows it.
+    t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+    t.scrolls = bestMs([&] {
+      grid->SetTopRow(1);
+      for (int i = 0; i < kPageScrolls; ++i) {
+        int pos = 0;
+        grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
+        grid->Update();
+      }
+    });
+  }
+  grid->SetFocus();
+  auto* window = dynamic_cast<QWidget*>(grid->Handle());
+  t.keys = bestMs(
+      [&] {
+        grid->SetTopRow(1);
+        grid->SetRow(1);
+        for (int i = 0; i < kKeyMoves; ++i) {
+          sendKey(window, keyFor(i, rows));
+          grid->Update();
+        }
+      },
+      kKeyRuns);
   return t;
 }
 
@@ -125,26 +163,41 @@ Timings benchTableView(int rows) {
     view.viewport()->repaint();
   };
   Timings t{};
-  t.top = bestMs([&] { paintAt(0); });
-  t.middle = bestMs([&] { paintAt(rows / 2); });
-  t.end = bestMs([&] { paintAt(rows - 1); });
-  t.scrolls = bestMs([&] {
-    view.verticalScrollBar()->setValue(0);
-    for (int i = 0; i < kPageScrolls; ++i) {
-      view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      view.viewport()->repaint();
-    }
-  });
+  if (!keysOnly) {
+    t.top = bestMs([&] { paintAt(0); });
+    t.middle = bestMs([&] { paintAt(rows / 2); });
+    t.end = bestMs([&] { paintAt(rows - 1); });
+    t.scrolls = bestMs([&] {
+      view.verticalScrollBar()->setValue(0);
+      for (int i = 0; i < kPageScrolls; ++i) {
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        view.viewport()->repaint();
+      }
+    });
+  }
+  view.setFocus();
+  t.keys = bestMs(
+      [&] {
+        view.setCurrentIndex(model.index(0, 0));
+        view.scrollToTop();
+        for (int i = 0; i < kKeyMoves; ++i) {
+          sendKey(&view, keyFor(i, rows));
+          view.viewport()->repaint();
+        }
+      },
+      kKeyRuns);
   return t;
 }
 
 void print(const char* name, const Timings& t) {
-  std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms\n", name, t.top, t.middle,
-              t.end, kPageScrolls, t.scrolls);
+  std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms  %d keys %9.2f ms\n", name,
+              t.top, t.middle, t.end, kPageScrolls, t.scrolls, kKeyMoves, t.keys);
+  std::fflush(stdout);
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  keysOnly = argc > 1 && std::string(argv[1]) == "keys";
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new TApplication(nullptr);
   QApplication::setStyle("Fusion");
@@ -152,17 +205,22 @@ int main() {
   font.setPixelSize(13);
   QApplication::setFont(font);
   Timings grid = benchGrid(1000000);
-  Timings small = benchGrid(1000);
-  Timings view = benchTableView(1000000);
   print("grid, 10^6 rows", grid);
+  Timings small = benchGrid(1000);
   print("grid, 10^3 rows", small);
+  Timings view = benchTableView(1000000);
   print("QTableView, 10^6 rows", view);
-  double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
-  double smallFrame = small.top + small.middle + small.end;
-  std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
-              grid.scrolls / view.scrolls);
-  std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
-              grid.scrolls / small.scrolls);
+  if (!keysOnly) {
+    double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
+    double smallFrame = small.top + small.middle + small.end;
+    std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
+                grid.scrolls / view.scrolls);
+    std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
+                grid.scrolls / small.scrolls);
+  }
+  std::printf(
+      "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
+      grid.keys / view.keys, grid.keys / small.keys);
   delete Application;
   return 0;
 }

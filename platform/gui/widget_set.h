@@ -323,6 +323,9 @@ class TWidgetSet {
 
   virtual std::vector<TMonitorInfo> Monitors() = 0;
   virtual TPoint CursorPos() = 0;
+  // A hint window with Text at screen position (X, Y), until CancelHint.
+  virtual void ShowHint(int X, int Y, const std::string& Text) = 0;
+  virtual void CancelHint() = 0;
   virtual void SetScreenCursor(TCursor Cursor) = 0;  // crDefault: each window's own
   virtual std::vector<std::string> FontNames() = 0;
   // The windowed control that has the keyboard focus (nullptr: none of ours).

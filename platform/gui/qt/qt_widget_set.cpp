@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdlib>
 #include <map>
 
@@ -39,6 +40,9 @@ class TQtWidgetSet : public TWidgetSet {
   TComboHandle* CreateComboBox(TWidgetOwner* Owner) override { return NewComboBoxAdapter(Owner); }
   TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) override { return NewScrollBarAdapter(Owner); }
   TRangeHandle* CreateRange(TWidgetOwner* Owner, TRangeKind Kind) override { return NewRangeAdapter(Owner, Kind); }
+
+  void ShowHint(int X, int Y, const std::string& Text) override { QToolTip::showText(QPoint(X, Y), ToQString(Text)); }
+  void CancelHint() override { QToolTip::hideText(); }
 
   bool ProcessMessages() override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();

@@ -1,0 +1,207 @@
+// The grid and the keyboard: moving the current cell by keys, Tab with the
+// automatic advance, opening the editor by keys and characters, the focus and
+// the wheel.
+#include <algorithm>
+
+#include "controls/xgrids.h"
+#include "platform/gui/form.h"
+#include "platform/gui/keys.h"
+
+namespace {
+constexpr Word VK_C = 'C', VK_V = 'V', VK_X = 'X', VK_F4 = VK_F1 + 3;
+}
+
+bool TCustomXGrid::WantsKey(Word Key, TShiftState Shift) {
+  (void)Shift;
+  return Key != VK_TAB || options_.Contains(xgoTabs);
+}
+
+// Moving by a key: scroll offsets go, the range is extended while Shift is
+// held, and the control's click notification tells of the move.
+void TCustomXGrid::moveByKey(bool Relative, int DCol, int DRow, bool Extend, Word& Key) {
+  std::weak_ptr<bool> alive = AliveToken();
+  resetOffset(true, true);
+  SetSelectActive(Extend);
+  gridFlags_.Include(gfxEditingDone);
+  bool moved = false;
+  try {
+    moved = MoveNextSelectable(Relative, DCol, DRow);
+  } catch (...) {
+    if (!alive.expired()) gridFlags_.Exclude(gfxEditingDone);
+    throw;
+  }
+  if (alive.expired()) return;
+  gridFlags_.Exclude(gfxEditingDone);
+  if (moved) Click();
+  Key = 0;
+}
+
+void TCustomXGrid::tabKey(Word& Key, TShiftState Shift) {
+  bool back = Shift.Contains(ssShift);
+  if (options_.Contains(xgoTabs)) {
+    int dCol = 0, dRow = 0;
+    if (GetDeltaMoveNext(back, dCol, dRow)) {
+      moveByKey(true, dCol, dRow, false, Key);
+      return;
+    }
+    if (AutoAdvance != aaNone) {
+      int lastRow = RowCount() - 1;
+      while (lastRow > fixedRows_ && rowSizes_.Size(lastRow) == 0) --lastRow;
+      int firstCol = fixedCols_, lastCol = ColCount() - 1;
+      while (firstCol < lastCol && colGeometry_.Size(firstCol) == 0) ++firstCol;
+      while (lastCol > firstCol && colGeometry_.Size(lastCol) == 0) --lastCol;
+      bool rowOk = AutoAdvance != aaDown || row_ < lastRow;
+      bool colOk = back ? col_ > firstCol : col_ < lastCol;
+      if (rowOk && colOk) {
+        Key = 0;
+        return;
+      }
+    }
+  }
+  if (editorKey_) gridFlags_.Include(back ? gfxRevEditorTab : gfxEditorTab);
+}
+
+void TCustomXGrid::KeyDown(Word& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomControl::KeyDown(Key, Shift);
+  if (alive.expired() || Key == 0) return;
+  if (!CanGridAcceptKey(Key, Shift)) {
+    Key = 0;
+    return;
+  }
+  bool fromEditor = editorKey_;
+  if (fromEditor) rowAutoInserted_ = false;
+  bool relaxed = !options_.Contains(xgoRowSelect) || options_.Contains(xgoRelaxedRowSelect);
+  bool shift = Shift.Contains(ssShift), ctrl = Shift.Contains(ssCtrl);
+  switch (Key) {
+    case VK_BACK:
+      if (fromEditor) break;
+      if (ColumnCanShowEditor(col_)) EditorShowChar("\b");
+      Key = 0;
+      break;
+    case VK_TAB: tabKey(Key, Shift); break;
+    case VK_RETURN:
+      if (fromEditor) break;
+      if (ColumnCanShowEditor(col_)) {
+        SelectEditor();
+        EditorShow(true);
+      }
+      Key = 0;
+      break;
+    case VK_PRIOR:
+    case VK_NEXT: {
+      int page = std::max(0, fullVisibleGrid_.Bottom - fullVisibleGrid_.Top);
+      moveByKey(true, 0, Key == VK_PRIOR ? -page : page, shift, Key);
+      break;
+    }
+    case VK_END:
+      if (ctrl || !relaxed) moveByKey(false, col_, RowCount() - 1, shift, Key);
+      else moveByKey(false, ColCount() - 1, row_, shift, Key);
+      break;
+    case VK_HOME:
+      if (ctrl || !relaxed) moveByKey(false, col_, fixedRows_, shift, Key);
+      else moveByKey(false, fixedCols_, row_, shift, Key);
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (relaxed) {
+        int step = (Key == VK_RIGHT) != UseRightToLeftAlignment() ? 1 : -1;
+        moveByKey(true, step, 0, shift, Key);
+      } else {
+        moveByKey(true, 0, Key == VK_RIGHT ? 1 : -1, shift, Key);
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN: moveByKey(true, 0, Key == VK_DOWN ? 1 : -1, shift, Key); break;
+    case VK_C:
+    case VK_V:
+    case VK_X:
+      if (!ctrl || fromEditor) break;
+      if (Key == VK_C) CopyToClipboard();
+      else if (Key == VK_V) PasteFromClipboard();
+      else CutToClipboard();
+      break;
+    case VK_F4:
+      if (fromEditor) break;
+      if (ColumnCanShowEditor(col_)) {
+        SelectEditor();
+        EditorShow(false);
+      }
+      Key = 0;
+      break;
+    default: break;
+  }
+}
+
+void TCustomXGrid::KeyUp(Word& Key, TShiftState Shift) { TCustomControl::KeyUp(Key, Shift); }
+
+void TCustomXGrid::UTF8KeyPress(std::string& UTF8Key) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomControl::UTF8KeyPress(UTF8Key);
+  if (alive.expired() || UTF8Key.empty() || editorKey_) return;
+  unsigned char first = static_cast<unsigned char>(UTF8Key[0]);
+  bool typed = UTF8Key.size() > 1 || first >= 32 || first == 8;
+  if (typed && ColumnCanShowEditor(col_)) {
+    EditorShowChar(UTF8Key);
+    UTF8Key.clear();
+  }
+}
+
+void TCustomXGrid::invalidateFocused() {
+  if (options_.Contains(xgoRowSelect)) InvalidateRow(row_);
+  else InvalidateCell(col_, row_);
+}
+
+void TCustomXGrid::DoEnter() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomControl::DoEnter();
+  if (alive.expired() || editorLock_ > 0) return;
+  if (!EditorAlwaysShown()) {
+    invalidateFocused();
+  } else if (IsCellVisible(col_, row_)) {
+    SelectEditor();
+    EditorShow(true);
+  }
+}
+
+void TCustomXGrid::DoExit() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomControl::DoExit();
+  if (alive.expired() || editorShowing_ || IsDestroying() || destroying_) return;
+  if (!EditorAlwaysShown()) invalidateFocused();
+  if (EditorCommit(true) && !alive.expired() && EditorAlwaysShown()) {
+    SelectEditor();
+    EditorShow(true);
+  }
+  if (alive.expired()) return;
+  if (gridState_ == xgsSelecting) {
+    selectActive_ = false;
+    gridState_ = xgsNormal;
+  }
+}
+
+// Tab in the editor without a cell to move to hands the focus on to the
+// form's control after the grid (before it with Shift).
+void TCustomXGrid::handOverEditorTab() {
+  bool back = gridFlags_.Contains(gfxRevEditorTab);
+  gridFlags_.Exclude(gfxEditorTab);
+  gridFlags_.Exclude(gfxRevEditorTab);
+  TCustomForm* form = ParentForm();
+  if (!form) return;
+  TWinControl* next = form->FindNextControl(this, !back, true, false);
+  while (next && next != this && ContainsControl(next)) next = form->FindNextControl(next, !back, true, false);
+  if (next && next != this && next != editor_) next->SetFocus();
+}
+
+bool TCustomXGrid::GridMouseWheel(TShiftState Shift, int Delta) {
+  if (Shift.Contains(ssCtrl)) return MoveNextSelectable(true, Delta, 0);
+  return MoveNextSelectable(true, 0, Delta);
+}
+
+bool TCustomXGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  std::weak_ptr<bool> alive = AliveToken();
+  SetSelectActive(false);
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos) || alive.expired()) return true;
+  GridMouseWheel(Shift, WheelDelta < 0 ? 1 : -1);
+  return true;
+}
