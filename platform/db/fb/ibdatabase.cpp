@@ -31,6 +31,7 @@ VELKO_PUBLISH(TIBDatabase) {
       Field("LibraryName", &TI_AnsiString, &C::LibraryName),
       Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
       Field("SQLDialect", &TI_LongInt, &C::SQLDialect).Default(3),
+      Field("TraceFlags", &TI_TTraceFlags, &C::TraceFlags),
   });
 }
 
@@ -143,6 +144,17 @@ std::string TIBDatabase::connectionBlock() const {
   return block;
 }
 
+std::string TIBDatabase::UserName() const {
+  for (int i = 0; i < params_->Count(); ++i) {
+    const std::string line = params_->Get(i);
+    const auto equals = line.find('=');
+    const std::string name = lowerName(trimmed(line.substr(0, equals)));
+    if (equals != std::string::npos && (name == "user_name" || name == "user"))
+      return trimmed(line.substr(equals + 1));
+  }
+  return {};
+}
+
 void TIBDatabase::attach(bool Create) {
   if (DatabaseName.empty()) throw EIBError("Database name is missing");
   const TFbClient& client = FbClient(LibraryName);
@@ -156,15 +168,33 @@ void TIBDatabase::attach(bool Create) {
   client_ = &client;
   handle_ = handle;
   textCodePage_ = codePageOf(CharacterSet());
+  if (MonitorWants(TraceFlags, tfConnect))
+    MonitorText(tfConnect,
+                Name() + ": [" + (Create ? "Create" : "Connect") + "] " + DatabaseName + ", user " + UserName());
+}
+
+void TIBDatabase::AddDetachClient(TComponent* Client, std::function<void()> BeforeDetach) {
+  RemoveDetachClient(Client);
+  detachClients_.emplace_back(Client, std::move(BeforeDetach));
+}
+
+void TIBDatabase::RemoveDetachClient(TComponent* Client) {
+  std::erase_if(detachClients_, [Client](const auto& entry) { return entry.first == Client; });
+}
+
+void TIBDatabase::beforeDetach() {
+  for (const auto& entry : decltype(detachClients_)(detachClients_)) entry.second();
 }
 
 void TIBDatabase::detach() {
+  beforeDetach();
   for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
     if (transaction->InTransaction()) transaction->end(transaction->DefaultAction);
   ISC_STATUS_ARRAY status{};
   client_->detach_database(status, &handle_);
   IBCheck(*client_, status);
   handle_ = 0;
+  if (MonitorWants(TraceFlags, tfConnect)) MonitorText(tfConnect, Name() + ": [Disconnect] " + DatabaseName);
 }
 
 void TIBDatabase::SetConnected(bool Value) {
@@ -180,6 +210,7 @@ void TIBDatabase::CreateDatabase() {
 
 void TIBDatabase::DropDatabase() {
   CheckActive();
+  beforeDetach();
   for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
     if (transaction->InTransaction()) transaction->end(TARollback);
   ISC_STATUS_ARRAY status{};
@@ -309,6 +340,15 @@ void TIBTransaction::StartTransaction() {
   ISC_STATUS_ARRAY status{};
   client.start_multiple(status, &handle_, short(vector.size()), vector.data());
   IBCheck(client, status);
+  trace("Start transaction");
+}
+
+void TIBTransaction::trace(const char* What) const {
+  for (TIBDatabase* database : databases_)
+    if (MonitorWants(database->TraceFlags, tfTransact)) {
+      MonitorText(tfTransact, Name() + ": [" + What + "]");
+      return;
+    }
 }
 
 void TIBTransaction::end(TTransactionAction Action) {
@@ -323,6 +363,8 @@ void TIBTransaction::end(TTransactionAction Action) {
   }
   IBCheck(client, status);
   if (Action == TACommit || Action == TARollback) handle_ = 0;
+  static const char* const names[] = {"Rollback", "Commit", "Rollback retaining", "Commit retaining"};
+  trace(names[Action]);
 }
 
 void TIBTransaction::Commit() { end(TACommit); }

@@ -5,11 +5,14 @@
 #include <ibase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 
 struct TFbClient;
 class TIBTransaction;
@@ -29,6 +32,10 @@ class TIBDatabase : public TComponent {
   int SQLDialect = 3;
   // The client library to load instead of the system's.
   std::string LibraryName;
+  // What this database reports to the SQL monitors.
+  TTraceFlags TraceFlags;
+  // The login name Params gives (for traces).
+  std::string UserName() const;
   TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
   void SetDefaultTransaction(TIBTransaction* Value);
 
@@ -50,6 +57,11 @@ class TIBDatabase : public TComponent {
   // server, 0 when they travel as they are (UTF8, NONE, OCTETS).
   int TextCodePage() const { return textCodePage_; }
 
+  // A component with a wait on the server (event alerts) stops it here
+  // before the connection closes.
+  void AddDetachClient(TComponent* Client, std::function<void()> BeforeDetach);
+  void RemoveDetachClient(TComponent* Client);
+
   isc_db_handle* Handle() { return &handle_; }
   const TFbClient& Client() const;
   int TransactionCount() const { return int(transactions_.size()); }
@@ -63,10 +75,12 @@ class TIBDatabase : public TComponent {
   std::string connectionBlock() const;
   void attach(bool Create);
   void detach();
+  void beforeDetach();
 
   TStringList* params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
+  std::vector<std::pair<TComponent*, std::function<void()>>> detachClients_;
   const TFbClient* client_ = nullptr;
   isc_db_handle handle_ = 0;
   int textCodePage_ = 0;
@@ -112,6 +126,8 @@ class TIBTransaction : public TComponent {
   friend class TIBDatabase;
   std::string parameterBlock() const;
   void end(TTransactionAction Action);
+  // Reports What to the monitors when a database of the transaction asks for it.
+  void trace(const char* What) const;
 
   TStringList* params_;
   std::vector<TIBDatabase*> databases_;

@@ -12,12 +12,15 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/variant.h"
 
 class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
+class TIBBatchInput;
+class TIBBatchOutput;
 struct TFbClient;
 
 // One parameter or column: its description and its value.
@@ -139,6 +142,7 @@ enum TIBSQLTypes {
   SQLSelectForUpdate,
   SQLSetGenerator
 };
+extern const TTypeInfo TI_TIBSQLTypes;
 
 class TIBSQL : public TComponent {
   VELKO_CLASS_DECLARE(TIBSQL)
@@ -152,6 +156,9 @@ class TIBSQL : public TComponent {
   void SetTransaction(TIBTransaction* Value);
   TStringList* SQL() const { return sql_; }
   void SetSQL(TStrings* Value) { sql_->Assign(Value); }
+  // Off: the text goes to the server as it is, ":name" included (procedure
+  // and trigger bodies, EXECUTE BLOCK with variables).
+  bool ParamCheck = true;
   // Statement-level parameters and columns (preparing on first use).
   TIBXSQLDA* Params();
   TIBXSQLVAR* ParamByName(const std::string& Name);
@@ -177,6 +184,10 @@ class TIBSQL : public TComponent {
   std::string Plan();
   // Rows the last insert, update or delete touched.
   int RowsAffected();
+  // Runs the statement once per row InputObject reads into its parameters.
+  void BatchInput(TIBBatchInput* InputObject);
+  // Runs the select and hands each row to OutputObject.
+  void BatchOutput(TIBBatchOutput* OutputObject);
 
   const TFbClient& Client() const;
   isc_db_handle* DBHandle() const;
@@ -188,6 +199,8 @@ class TIBSQL : public TComponent {
  private:
   void checkReady() const;
   std::string statementInfo(char Item);
+  // Reports the statement to the SQL monitors when its database asks for Flag.
+  void trace(TTraceFlag Flag, const char* What);
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;

@@ -92,8 +92,6 @@ class TZAbstractRODataset : public TCustomBufDataset {
   TSqlSession& session();
   // Runs Sql (with ":name" parameters taken from Params) and answers the result.
   TSqlResult execute(const std::string& Sql);
-  // The value of Field in a stored row.
-  Variant rowValue(const TStoredRow& Row, TField* Field);
   std::string tableName_;  // the table edits go to, from the last SELECT
 
  private:
