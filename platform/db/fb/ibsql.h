@@ -192,6 +192,8 @@ class TIBSQL : public TComponent {
   const TFbClient& Client() const;
   isc_db_handle* DBHandle() const;
   isc_tr_handle* TRHandle() const;
+  // The client's handle of the prepared statement.
+  isc_stmt_handle* Handle() { return &handle_; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
