@@ -31,11 +31,13 @@ VELKO_BRIDGE_DEFINE(TEventAlertHandler)
 }  // namespace ibx
 
 namespace {
+VELKO_BRIDGE(TIBDatabaseLoginEventHandler, TIBDatabaseLoginEvent, 0)
 VELKO_BRIDGE(TSQLEventHandler, TSQLEvent, 0)
 VELKO_BRIDGE(TIBUpdateErrorEventHandler, TIBUpdateErrorEvent, 1u << 3)
 VELKO_BRIDGE(TIBUpdateRecordEventHandler, TIBUpdateRecordEvent, 1u << 2)
 }  // namespace
 
+VELKO_BRIDGE_DEFINE(TIBDatabaseLoginEventHandler)
 VELKO_BRIDGE_DEFINE(TSQLEventHandler)
 VELKO_BRIDGE_DEFINE(TIBUpdateErrorEventHandler)
 VELKO_BRIDGE_DEFINE(TIBUpdateRecordEventHandler)
@@ -580,7 +582,8 @@ const TSimpleTypeEntry kSimpleTypes[] = {{"Long", btInt},
                                          {"Float", btFloat},
                                          {"TIBFileName", btString}};
 
-const TEventBridgeEntry kBridges[] = {{&TI_TSQLEvent, classOf<TSQLEventHandler>},
+const TEventBridgeEntry kBridges[] = {{&TI_TIBDatabaseLoginEvent, classOf<TIBDatabaseLoginEventHandler>},
+                                      {&TI_TSQLEvent, classOf<TSQLEventHandler>},
                                       {&TI_TEventAlert, classOf<ibx::TEventAlertHandler>},
                                       {&TI_TIBUpdateErrorEvent, classOf<TIBUpdateErrorEventHandler>},
                                       {&TI_TIBUpdateRecordEvent, classOf<TIBUpdateRecordEventHandler>}};

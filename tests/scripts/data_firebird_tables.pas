@@ -8,6 +8,7 @@ var
   S: TIBSQL;
   D: TIBDataSet;
   Customers, Orders: TIBTable;
+  Other: TIBDatabase;
   Source: TDataSource;
   Info: TIBDatabaseInfo;
 
@@ -24,6 +25,12 @@ begin
   S.ExecQuery;
   Result := S.Fields[0].AsString;
   S.Close;
+end;
+
+procedure Login(Database: TIBDatabase; LoginParams: TStrings);
+begin
+  Print('login for ' + Database.Name);
+  LoginParams.Add('password=' + GetEnvironmentVariable('VELKO_TEST_FIREBIRD_PASS'));
 end;
 
 procedure SkipIt(DataSet: TDataSet; E: EDatabaseError; UpdateKind: TUpdateKind; var UpdateAction: TIBUpdateAction);
@@ -130,6 +137,17 @@ begin
   Orders.Free;
   Source.Free;
   Customers.Free;
+
+  Other := TIBDatabase.Create(nil);
+  Other.Name := 'Other';
+  Other.DatabaseName := DB.DatabaseName;
+  Other.Params.Add('user_name=' + GetEnvironmentVariable('VELKO_TEST_FIREBIRD_USER'));
+  Other.LoginPrompt := True;
+  Other.OnLogin := @Login;
+  Other.Open;
+  Print(Other.Connected);
+  Print(Other.Params.Count);
+  Other.Free;
 
   Info := TIBDatabaseInfo.Create(nil);
   Info.Database := DB;

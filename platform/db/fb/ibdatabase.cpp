@@ -20,6 +20,12 @@ constexpr const char* transactionActionNames[] = {"TARollback", "TACommit", "TAR
                                                   "TACommitRetaining"};
 }  // namespace
 constinit const TTypeInfo TI_TTransactionAction = EnumTypeInfo("TTransactionAction", transactionActionNames);
+namespace {
+constexpr TParamInfo databaseLoginParams[] = {{0, "Database", "TIBDatabase", &TI_ClassParameter},
+                                              {0, "LoginParams", "TStrings", &TI_ClassParameter}};
+}  // namespace
+constinit const TTypeInfo TI_TIBDatabaseLoginEvent =
+    MethodTypeInfo("TIBDatabaseLoginEvent", mkProcedure, databaseLoginParams);
 
 VELKO_PUBLISH(TIBDatabase) {
   using C = TIBDatabase;
@@ -32,6 +38,8 @@ VELKO_PUBLISH(TIBDatabase) {
       Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
       Field("SQLDialect", &TI_LongInt, &C::SQLDialect).Default(3),
       Field("TraceFlags", &TI_TTraceFlags, &C::TraceFlags),
+      Field("LoginPrompt", &TI_Boolean, &C::LoginPrompt).Default(false),
+      Event("OnLogin", &C::OnLogin),
   });
 }
 
@@ -122,11 +130,11 @@ std::string TIBDatabase::CharacterSet() const {
 
 // The database parameter block of Params. The password goes only into the
 // block, never into a text this layer shows.
-std::string TIBDatabase::connectionBlock() const {
+std::string TIBDatabase::connectionBlock(const TStrings& Lines) const {
   std::string block(1, char(isc_dpb_version1));
   bool hasCharset = false;
-  for (int i = 0; i < params_->Count(); ++i) {
-    const std::string line = params_->Get(i);
+  for (int i = 0; i < Lines.Count(); ++i) {
+    const std::string line = Lines.Get(i);
     const auto equals = line.find('=');
     const std::string name = lowerName(trimmed(line.substr(0, equals)));
     const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
@@ -158,7 +166,10 @@ std::string TIBDatabase::UserName() const {
 void TIBDatabase::attach(bool Create) {
   if (DatabaseName.empty()) throw EIBError("Database name is missing");
   const TFbClient& client = FbClient(LibraryName);
-  std::string block = connectionBlock();
+  TStringList login;
+  login.Assign(params_);
+  if (LoginPrompt && OnLogin.Assigned()) OnLogin(this, &login);
+  std::string block = connectionBlock(login);
   if (Create) addClumplet(block, isc_dpb_set_db_charset, CharacterSet());
   ISC_STATUS_ARRAY status{};
   isc_db_handle handle = 0;

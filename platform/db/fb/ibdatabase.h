@@ -17,6 +17,9 @@
 struct TFbClient;
 class TIBTransaction;
 
+extern const TTypeInfo TI_TIBDatabaseLoginEvent;
+using TIBDatabaseLoginEvent = TEvent<&TI_TIBDatabaseLoginEvent, void(TObject* Database, TObject* LoginParams)>;
+
 class TIBDatabase : public TComponent {
   VELKO_CLASS_DECLARE(TIBDatabase)
  public:
@@ -34,6 +37,11 @@ class TIBDatabase : public TComponent {
   std::string LibraryName;
   // What this database reports to the SQL monitors.
   TTraceFlags TraceFlags;
+  // With LoginPrompt, OnLogin gets a copy of Params before each connect and
+  // may fill in the login (user_name, password); the copy is used for that
+  // connect only, so a password typed in never stays in Params.
+  bool LoginPrompt = false;
+  TIBDatabaseLoginEvent OnLogin;
   // The login name Params gives (for traces).
   std::string UserName() const;
   TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
@@ -72,7 +80,7 @@ class TIBDatabase : public TComponent {
 
  private:
   friend class TIBTransaction;
-  std::string connectionBlock() const;
+  std::string connectionBlock(const TStrings& Lines) const;
   void attach(bool Create);
   void detach();
   void beforeDetach();
