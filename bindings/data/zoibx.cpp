@@ -8,6 +8,7 @@
 #include "platform/db/fb/ibbatch.h"
 #include "platform/db/fb/ibbatchmove.h"
 #include "platform/classes/list.h"
+#include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/db/fb/ibcustomdataset.h"
@@ -81,10 +82,26 @@ void importDatabaseMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure CreateDatabase", Native<C>(&C::CreateDatabase));
   AType->AddTypeMethod("procedure DropDatabase", Native<C>(&C::DropDatabase));
   AType->AddTypeMethod("procedure CheckActive", Native<C>(&C::CheckActive));
-  AType->AddTypeMethod("function GenID(GeneratorName: string; Increment: Int64 = 1): Int64",
+  AType->AddTypeMethod("procedure CheckInactive", Native<C>(&C::CheckInactive));
+  AType->AddTypeMethod("procedure ForceClose", Native<C>(&C::ForceClose));
+  AType->AddTypeMethod("procedure CheckDatabaseName", Native<C>(&C::CheckDatabaseName));
+  AType->AddTypeMethod("procedure RemoveTransactions", Native<C>(&C::RemoveTransactions));
+  AType->AddTypeMethod("procedure GetFieldNames(const TableName: string; List: TStrings)",
+                       Native<C>(&C::GetFieldNames));
+  AType->AddTypeMethod("procedure GetTableNames(List: TStrings; SystemTables: Boolean = False)",
+                       ArgProcedure<C>([](C* d, Variant& p) {
+                         d->GetTableNames(ObjectArg<TStrings>(p.at(0)), !p.at(1).isEmpty() && p.at(1).toBool());
+                       }));
+  AType->AddTypeMethod("function TestConnected: Boolean", Native<C>(&C::TestConnected));
+  AType->AddTypeMethod("function AddTransaction(TR: TIBTransaction): Integer", Native<C>(&C::AddTransaction));
+  AType->AddTypeMethod("function FindTransaction(TR: TIBTransaction): Integer", Native<C>(&C::FindTransaction));
+  AType->AddTypeMethod("function FindDefaultTransaction: TIBTransaction", Native<C>(&C::FindDefaultTransaction));
+  AType->AddTypeMethod("procedure RemoveTransaction(Idx: Integer)", Native<C>(&C::RemoveTransaction));
+  AType->AddTypeMethod("function GenID(const GeneratorName: string; Increment: Integer = 1): LargeInt",
                        Function<C>([](C* d, Variant& p) {
                          return d->GenID(p.at(0).toString(), p.at(1).isEmpty() ? 1 : p.at(1).toInt64());
                        }));
+  AddAccessorProperty<&C::IsReadOnly>(AType, {{"IsReadOnly", "Boolean"}});
   AddAccessorProperty<&C::TransactionCount>(AType, {{"TransactionCount", "Integer"}});
   AType->AddIndexedProperty(
       "Transactions", "TIBTransaction", "Integer",
@@ -99,8 +116,13 @@ void importTransactionMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure CommitRetaining", Native<C>(&C::CommitRetaining));
   AType->AddTypeMethod("procedure RollbackRetaining", Native<C>(&C::RollbackRetaining));
   AType->AddTypeMethod("procedure CheckInTransaction", Native<C>(&C::CheckInTransaction));
+  AType->AddTypeMethod("procedure CheckNotInTransaction", Native<C>(&C::CheckNotInTransaction));
+  AType->AddTypeMethod("procedure RemoveDatabases", Native<C>(&C::RemoveDatabases));
+  AType->AddTypeMethod("procedure CheckDatabasesInList", Native<C>(&C::CheckDatabasesInList));
   AType->AddTypeMethod("function AddDatabase(db: TIBDatabase): Integer", Native<C>(&C::AddDatabase));
-  AType->AddTypeMethod("procedure RemoveDatabase(db: TIBDatabase)", Native<C>(&C::RemoveDatabase));
+  AType->AddTypeMethod("function FindDatabase(db: TIBDatabase): Integer", Native<C>(&C::FindDatabase));
+  AType->AddTypeMethod("function FindDefaultDatabase: TIBDatabase", Native<C>(&C::FindDefaultDatabase));
+  AType->AddTypeMethod("procedure RemoveDatabase(Idx: Integer)", Native<C>(&C::RemoveDatabaseAt));
   AddAccessorProperty<&C::InTransaction>(AType, {{"InTransaction", "Boolean"}});
   AddAccessorProperty<&C::DatabaseCount>(AType, {{"DatabaseCount", "Integer"}});
   AType->AddIndexedProperty(
@@ -134,6 +156,11 @@ void importVarMembers(TVpType* AType) {
   AddAccessorProperty<&C::Size>(AType, {{"Size", "Integer"}});
   AddAccessorProperty<&C::SQLType>(AType, {{"SQLType", "Integer"}});
   AType->AddTypeMethod("procedure Clear", Native<C>(&C::Clear));
+  AType->AddTypeMethod("procedure Assign(Source: TIBXSQLVAR)", Native<C>(&C::Assign));
+  AType->AddTypeMethod("procedure LoadFromFile(const FileName: String)", Native<C>(&C::LoadFromFile));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<C>(&C::LoadFromStream));
+  AType->AddTypeMethod("procedure SaveToFile(const FileName: String)", Native<C>(&C::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<C>(&C::SaveToStream));
 }
 
 void importDAMembers(TVpType* AType) {
@@ -148,6 +175,16 @@ void importDAMembers(TVpType* AType) {
 void importSQLMembers(TVpType* AType) {
   using C = TIBSQL;
   addBatchMethods<C, &itself>(AType);
+  AType->AddTypeMethod("procedure CheckClosed", Native<C>(&C::CheckClosed));
+  AType->AddTypeMethod("procedure CheckOpen", Native<C>(&C::CheckOpen));
+  AType->AddTypeMethod("procedure CheckValidStatement", Native<C>(&C::CheckValidStatement));
+  AType->AddTypeMethod("function GetUniqueRelationName: String", Native<C>(&C::UniqueRelationName));
+  AddAccessorProperty<&C::UniqueRelationName>(AType, {{"UniqueRelationName", "String"}});
+  AType->AddIndexedProperty(
+      "FieldIndex", "Integer", "String",
+      [](TObject* i, const Variant& p) { return Variant(As<C>(i)->FieldIndex(p.at(0).toString())); }, nullptr);
+  AType->AddProperty(
+      "SQLType", "TIBSQLTypes", [](TObject* i) { return Variant(int(As<C>(i)->SQLType())); }, nullptr);
   AType->AddTypeMethod("procedure ExecQuery", Native<C>(&C::ExecQuery));
   AType->AddTypeMethod("function Next: TIBXSQLDA", Native<C>(&C::Next));
   AType->AddTypeMethod("procedure Close", Native<C>(&C::Close));
@@ -488,6 +525,17 @@ void importDatabaseInfoMembers(TVpType* AType) {
 void importStoredProcMembers(TVpType* AType) {
   using C = TIBStoredProc;
   AType->AddTypeMethod("procedure ExecProc", Native<C>(&C::ExecProc));
+  AType->AddTypeMethod("procedure Prepare", Native<C>(&C::Prepare));
+  AType->AddTypeMethod("procedure UnPrepare", Native<C>(&C::UnPrepare));
+  AType->AddTypeMethod("function FindOutParam(const ParamName: string): TParam", Native<C>(&C::FindOutParam));
+  AType->AddTypeMethod("function OutParam(const ParamName: string): TParam", Native<C>(&C::OutParam));
+  AType->AddProperty(
+      "ParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->ParamCount()))); }, nullptr);
+  AType->AddProperty(
+      "OutParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->OutParamCount()))); },
+      nullptr);
+  AddAccessorProperty<&C::Prepared, &C::SetPrepared>(AType, {{"Prepared", "Boolean"}});
+  AddAccessorProperty<&C::StoredProcedureNames>(AType, {{"StoredProcedureNames", "TStrings"}});
   AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
              Native<C>(&C::ParamByName));
   AType->AddProperty(

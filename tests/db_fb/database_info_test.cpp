@@ -42,6 +42,31 @@ TEST_F(DatabaseInfoTest, AnswersWhatTheServerKnows) {
   EXPECT_THROW(unattached.PageSize(), EIBError);
 }
 
+TEST_F(DatabaseInfoTest, NamesAndTransactionsOfTheDatabase) {
+  exec("CREATE TABLE B_TABLE (ID INTEGER, \"Mixed Name\" VARCHAR(5))");
+  exec("CREATE TABLE A_TABLE (X INTEGER)");
+  TStringList names;
+  database_->GetTableNames(&names);
+  EXPECT_EQ(names.CommaText(), "A_TABLE,B_TABLE");
+  database_->GetTableNames(&names, true);
+  EXPECT_GT(names.Count(), 10);
+  database_->GetFieldNames("B_TABLE", &names);
+  EXPECT_EQ(names.CommaText(), "ID,\"Mixed Name\"");
+  EXPECT_TRUE(database_->TestConnected());
+  EXPECT_FALSE(database_->IsReadOnly());
+  EXPECT_THROW(database_->CheckInactive(), EIBError);
+
+  TIBTransaction second;
+  EXPECT_EQ(database_->FindTransaction(&second), -1);
+  EXPECT_EQ(database_->AddTransaction(&second), 1);
+  EXPECT_EQ(second.FindDatabase(database_.get()), 0);
+  EXPECT_EQ(database_->FindDefaultTransaction(), database_->DefaultTransaction());
+  database_->RemoveTransaction(1);
+  EXPECT_EQ(second.DatabaseCount(), 0);
+  EXPECT_THROW(second.CheckDatabasesInList(), EIBError);
+  EXPECT_THROW(database_->RemoveTransaction(5), EIBError);
+}
+
 TEST_F(DatabaseInfoTest, UserExceptionTextIsTheThirdLine) {
   exec("CREATE EXCEPTION E_NO_STOCK 'Нет товара'");
   TIBSQL sql;

@@ -7,6 +7,7 @@
 #include "platform/classes/publish.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibdatabaseinfo.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/rtl/codepages.h"
 
@@ -184,6 +185,103 @@ void TIBDatabase::attach(bool Create) {
                 Name() + ": [" + (Create ? "Create" : "Connect") + "] " + DatabaseName + ", user " + UserName());
 }
 
+void TIBDatabase::CheckInactive() const {
+  if (Connected()) throw EIBError("Database is connected");
+}
+
+void TIBDatabase::CheckDatabaseName() const {
+  if (DatabaseName.empty()) throw EIBError("Database name is missing");
+}
+
+void TIBDatabase::ForceClose() {
+  if (!Connected()) return;
+  try {
+    detach();
+  } catch (const EIBError&) {
+    // The server is gone: the handle is released on this side only.
+    handle_ = 0;
+    for (TIBTransaction* transaction : transactions_) transaction->handle_ = 0;
+  }
+}
+
+bool TIBDatabase::TestConnected() {
+  if (!Connected()) return false;
+  try {
+    TIBDatabaseInfo info;
+    info.SetDatabase(this);
+    info.PageSize();
+    return true;
+  } catch (const EIBError&) {
+    return false;
+  }
+}
+
+bool TIBDatabase::IsReadOnly() {
+  TIBDatabaseInfo info;
+  info.SetDatabase(this);
+  return info.ReadOnly() != 0;
+}
+
+namespace {
+// The names one metadata query lists, each trimmed of its padding.
+void listNames(TIBDatabase* Database, const std::string& Text, const std::string& Param, const std::string& Value,
+               TStrings* List) {
+  TIBTransaction own;
+  own.SetDefaultDatabase(Database);
+  TIBSQL sql;
+  sql.SetDatabase(Database);
+  sql.SetTransaction(&own);
+  sql.SQL()->SetText(Text);
+  if (!Param.empty()) sql.ParamByName(Param)->SetAsString(Value);
+  List->Clear();
+  for (sql.ExecQuery(); !sql.Eof(); sql.Next()) List->Add(trimmed(sql.Fields(0)->AsString()));
+  sql.Close();
+  own.Commit();
+}
+}  // namespace
+
+void TIBDatabase::GetTableNames(TStrings* List, bool SystemTables) {
+  if (!List) throw EIBError("GetTableNames needs a list");
+  CheckActive();
+  listNames(this,
+            std::string("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL") +
+                (SystemTables ? "" : " AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0") + " ORDER BY RDB$RELATION_NAME",
+            "", "", List);
+}
+
+void TIBDatabase::GetFieldNames(const std::string& TableName, TStrings* List) {
+  if (!List) throw EIBError("GetFieldNames needs a list");
+  CheckActive();
+  listNames(this,
+            "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION",
+            "T", TableName, List);
+}
+
+int TIBDatabase::AddTransaction(TIBTransaction* TR) {
+  if (!TR) throw EIBError("AddTransaction needs a transaction");
+  TR->AddDatabase(this);
+  return FindTransaction(TR);
+}
+
+int TIBDatabase::FindTransaction(TIBTransaction* TR) const {
+  auto found = std::find(transactions_.begin(), transactions_.end(), TR);
+  return found == transactions_.end() ? -1 : int(found - transactions_.begin());
+}
+
+TIBTransaction* TIBDatabase::FindDefaultTransaction() const {
+  if (defaultTransaction_) return defaultTransaction_;
+  return transactions_.empty() ? nullptr : transactions_.front();
+}
+
+void TIBDatabase::RemoveTransaction(int Idx) {
+  if (Idx < 0 || Idx >= TransactionCount()) throw EIBError("Transaction index out of range: " + std::to_string(Idx));
+  transactions_[std::size_t(Idx)]->RemoveDatabase(this);
+}
+
+void TIBDatabase::RemoveTransactions() {
+  while (!transactions_.empty()) transactions_.back()->RemoveDatabase(this);
+}
+
 void TIBDatabase::AddDetachClient(TComponent* Client, std::function<void()> BeforeDetach) {
   RemoveDetachClient(Client);
   detachClients_.emplace_back(Client, std::move(BeforeDetach));
@@ -291,6 +389,28 @@ void TIBTransaction::RemoveDatabase(TIBDatabase* Value) {
   auto& back = Value->transactions_;
   back.erase(std::remove(back.begin(), back.end(), this), back.end());
   if (Value->defaultTransaction_ == this) Value->defaultTransaction_ = nullptr;
+}
+
+void TIBTransaction::RemoveDatabaseAt(int Idx) {
+  if (Idx < 0 || Idx >= DatabaseCount()) throw EIBError("Database index out of range: " + std::to_string(Idx));
+  RemoveDatabase(databases_[std::size_t(Idx)]);
+}
+
+void TIBTransaction::RemoveDatabases() {
+  while (!databases_.empty()) RemoveDatabase(databases_.back());
+}
+
+int TIBTransaction::FindDatabase(TIBDatabase* Value) const {
+  auto found = std::find(databases_.begin(), databases_.end(), Value);
+  return found == databases_.end() ? -1 : int(found - databases_.begin());
+}
+
+void TIBTransaction::CheckNotInTransaction() const {
+  if (InTransaction()) throw EIBError("Transaction is active");
+}
+
+void TIBTransaction::CheckDatabasesInList() const {
+  if (databases_.empty()) throw EIBError("No databases in the transaction");
 }
 
 void TIBTransaction::Notification(TComponent* AComponent, TOperation Operation) {

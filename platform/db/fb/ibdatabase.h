@@ -59,6 +59,24 @@ class TIBDatabase : public TComponent {
   // The generator's next value after adding Increment.
   std::int64_t GenID(const std::string& GeneratorName, std::int64_t Increment = 1);
   void CheckActive() const;
+  void CheckInactive() const;
+  void CheckDatabaseName() const;
+  // Disconnects even when the server no longer answers.
+  void ForceClose();
+  // Whether the connection is there and the server still answers.
+  bool TestConnected();
+  bool IsReadOnly();
+  // The user tables (with SystemTables the system tables too), and a table's
+  // columns, in their order.
+  void GetTableNames(TStrings* List, bool SystemTables = false);
+  void GetFieldNames(const std::string& TableName, TStrings* List);
+  int AddTransaction(TIBTransaction* TR);
+  // -1 when TR does not work on this database.
+  int FindTransaction(TIBTransaction* TR) const;
+  // DefaultTransaction, else the first transaction on the database.
+  TIBTransaction* FindDefaultTransaction() const;
+  void RemoveTransaction(int Idx);
+  void RemoveTransactions();
   // The character set texts travel in (lc_ctype, UTF8 when Params names none).
   std::string CharacterSet() const;
   // The code page texts are converted through on their way to and from the
@@ -113,6 +131,14 @@ class TIBTransaction : public TComponent {
   void SetDefaultDatabase(TIBDatabase* Value);
   int AddDatabase(TIBDatabase* Value);
   void RemoveDatabase(TIBDatabase* Value);
+  void RemoveDatabaseAt(int Idx);
+  void RemoveDatabases();
+  // -1 when the database is not one of the transaction's.
+  int FindDatabase(TIBDatabase* Value) const;
+  TIBDatabase* FindDefaultDatabase() const { return DefaultDatabase(); }
+  void CheckNotInTransaction() const;
+  // Raises when the transaction has no database.
+  void CheckDatabasesInList() const;
   int DatabaseCount() const { return int(databases_.size()); }
   TIBDatabase* Databases(int Index) const { return databases_[std::size_t(Index)]; }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/classes/publish.h"
+#include "platform/classes/streams.h"
 #include "platform/db/fb/ibbatch.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
@@ -795,4 +796,63 @@ void TIBSQL::BatchOutput(TIBBatchOutput* OutputObject) {
   }
   Close();
   OutputObject->ReleaseFile();
+}
+
+int TIBSQL::FieldIndex(const std::string& Name) const {
+  const TIBXSQLVAR* var = fields_.ByName(Name);
+  return var ? var->Index() : -1;
+}
+
+std::string TIBSQL::UniqueRelationName() const {
+  std::string relation;
+  for (int i = 0; i < fields_.Count(); ++i) {
+    const std::string& name = fields_.Vars(i)->RelationName();
+    if (i == 0) relation = name;
+    else if (name != relation) return {};
+  }
+  return relation;
+}
+
+void TIBSQL::CheckClosed() const {
+  if (cursorOpen_) throw EIBError("The statement's cursor is open");
+}
+
+void TIBSQL::CheckOpen() const {
+  if (!cursorOpen_) throw EIBError("The statement's cursor is not open");
+}
+
+void TIBSQL::CheckValidStatement() const {
+  if (!Prepared()) throw EIBError("The statement is not prepared");
+}
+
+// ---- TIBXSQLVAR values as bytes
+
+void TIBXSQLVAR::Assign(TIBXSQLVAR* Source) {
+  if (!Source) throw EIBError("Assign needs a source");
+  if (Source->IsNull()) SetIsNull(true);
+  else if (Source->SQLType() == SQL_BLOB) SetAsString(Source->AsString());
+  else SetAsVariant(Source->AsVariant());
+}
+
+void TIBXSQLVAR::LoadFromStream(TStream* Stream) {
+  if (!Stream) throw EIBError("LoadFromStream needs a stream");
+  std::string bytes(std::size_t(Stream->GetSize() - Stream->GetPosition()), '\0');
+  if (!bytes.empty()) Stream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
+  SetAsString(bytes);
+}
+
+void TIBXSQLVAR::SaveToStream(TStream* Stream) const {
+  if (!Stream) throw EIBError("SaveToStream needs a stream");
+  const std::string bytes = AsString();
+  if (!bytes.empty()) Stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+}
+
+void TIBXSQLVAR::LoadFromFile(const std::string& FileName) {
+  TFileStream file(FileName, fmOpenRead);
+  LoadFromStream(&file);
+}
+
+void TIBXSQLVAR::SaveToFile(const std::string& FileName) const {
+  TFileStream file(FileName, fmCreate);
+  SaveToStream(&file);
 }

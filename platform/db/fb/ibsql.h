@@ -21,6 +21,7 @@ class TIBTransaction;
 class TIBSQL;
 class TIBBatchInput;
 class TIBBatchOutput;
+class TStream;
 struct TFbClient;
 
 // One parameter or column: its description and its value.
@@ -42,6 +43,13 @@ class TIBXSQLVAR : public TObject {
 
   bool IsNull() const;
   void SetIsNull(bool Value);
+  // Takes Source's value.
+  void Assign(TIBXSQLVAR* Source);
+  // The value as bytes (blobs as they are stored), to and from streams and files.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName) const;
   void Clear() { SetIsNull(true); }
 
   Variant AsVariant() const;
@@ -166,6 +174,14 @@ class TIBSQL : public TComponent {
   TIBXSQLVAR* Fields(int Index) { return fields_.Vars(Index); }
   TIBXSQLVAR* FieldByName(const std::string& Name);
   int FieldCount() const { return fields_.Count(); }
+  // The column's position, -1 when there is none of that name.
+  int FieldIndex(const std::string& Name) const;
+  // The table every column comes from; empty when they come from several.
+  std::string UniqueRelationName() const;
+  void CheckClosed() const;
+  void CheckOpen() const;
+  // Raises unless the statement is prepared.
+  void CheckValidStatement() const;
 
   bool Prepared() const { return handle_ != 0; }
   void Prepare();
