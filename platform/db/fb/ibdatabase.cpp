@@ -9,6 +9,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabaseinfo.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/param_lines.h"
 #include "platform/rtl/codepages.h"
 
 using namespace Published;
@@ -57,16 +58,6 @@ VELKO_PUBLISH(TIBTransaction) {
 
 namespace {
 
-std::string lowerName(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // One clumplet: its tag, a one-byte length and the bytes.
 void addClumplet(std::string& block, char tag, const std::string& value) {
@@ -78,7 +69,7 @@ void addClumplet(std::string& block, char tag, const std::string& value) {
 
 // The code page of a server character set this layer converts from and to UTF-8.
 int codePageOf(const std::string& CharacterSet) {
-  std::string name = lowerName(CharacterSet);
+  std::string name = LowerAscii(CharacterSet);
   int number = 0;
   if (name.rfind("win", 0) == 0) number = std::atoi(name.c_str() + 3);
   else if (name.rfind("dos", 0) == 0) number = std::atoi(name.c_str() + 3);
@@ -125,7 +116,7 @@ void TIBDatabase::CheckActive() const {
 }
 
 std::string TIBDatabase::CharacterSet() const {
-  std::string named = trimmed(params_->Values("lc_ctype"));
+  std::string named = TrimmedBlanks(params_->Values("lc_ctype"));
   return named.empty() ? "UTF8" : named;
 }
 
@@ -134,12 +125,7 @@ std::string TIBDatabase::CharacterSet() const {
 std::string TIBDatabase::connectionBlock(const TStrings& Lines) const {
   std::string block(1, char(isc_dpb_version1));
   bool hasCharset = false;
-  for (int i = 0; i < Lines.Count(); ++i) {
-    const std::string line = Lines.Get(i);
-    const auto equals = line.find('=');
-    const std::string name = lowerName(trimmed(line.substr(0, equals)));
-    const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
-    if (name.empty()) continue;
+  for (const auto& [name, value] : ParamLines(Lines)) {
     if (name == "user_name" || name == "user") addClumplet(block, isc_dpb_user_name, value);
     else if (name == "password") addClumplet(block, isc_dpb_password, value);
     else if (name == "lc_ctype") {
@@ -154,13 +140,8 @@ std::string TIBDatabase::connectionBlock(const TStrings& Lines) const {
 }
 
 std::string TIBDatabase::UserName() const {
-  for (int i = 0; i < params_->Count(); ++i) {
-    const std::string line = params_->Get(i);
-    const auto equals = line.find('=');
-    const std::string name = lowerName(trimmed(line.substr(0, equals)));
-    if (equals != std::string::npos && (name == "user_name" || name == "user"))
-      return trimmed(line.substr(equals + 1));
-  }
+  for (const auto& [name, value] : ParamLines(*params_))
+    if (name == "user_name" || name == "user") return value;
   return {};
 }
 
@@ -234,7 +215,7 @@ void listNames(TIBDatabase* Database, const std::string& Text, const std::string
   sql.SQL()->SetText(Text);
   if (!Param.empty()) sql.ParamByName(Param)->SetAsString(Value);
   List->Clear();
-  for (sql.ExecQuery(); !sql.Eof(); sql.Next()) List->Add(trimmed(sql.Fields(0)->AsString()));
+  for (sql.ExecQuery(); !sql.Eof(); sql.Next()) List->Add(TrimmedBlanks(sql.Fields(0)->AsString()));
   sql.Close();
   own.Commit();
 }
@@ -433,7 +414,7 @@ std::string TIBTransaction::parameterBlock() const {
                                                        {"no_auto_undo", isc_tpb_no_auto_undo}};
   std::string block(1, char(isc_tpb_version3));
   for (int i = 0; i < params_->Count(); ++i) {
-    const std::string name = lowerName(trimmed(params_->Get(i)));
+    const std::string name = LowerAscii(TrimmedBlanks(params_->Get(i)));
     if (name.empty()) continue;
     auto found = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return name == n.first; });
     if (found == std::end(names)) throw EIBError("Unknown transaction parameter: " + name);

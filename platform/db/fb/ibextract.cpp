@@ -283,6 +283,15 @@ void TIBExtract::ExtractObject(TExtractObjectTypes ObjectType, const std::string
   }
 }
 
+std::vector<std::string> TIBExtract::indexSegments(const std::string& Index) {
+  auto segments =
+      query("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I ORDER BY RDB$FIELD_POSITION");
+  segments->ParamByName("I")->SetAsString(Index);
+  std::vector<std::string> fields;
+  for (segments->ExecQuery(); !segments->Eof(); segments->Next()) fields.push_back(text(*segments, 0));
+  return fields;
+}
+
 void TIBExtract::extractDomains(const std::string& Name) {
   auto sql = query("SELECT " FIELD_COLUMNS
                    ", f.RDB$DEFAULT_SOURCE, f.RDB$NULL_FLAG, f.RDB$VALIDATION_SOURCE FROM RDB$FIELDS f "
@@ -374,14 +383,9 @@ void TIBExtract::extractTable(const std::string& Name) {
       "WHERE c.RDB$RELATION_NAME = :T AND c.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE') "
       "ORDER BY c.RDB$CONSTRAINT_TYPE, c.RDB$CONSTRAINT_NAME");
   keys->ParamByName("T")->SetAsString(Name);
-  auto segments =
-      query("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I ORDER BY RDB$FIELD_POSITION");
   for (keys->ExecQuery(); !keys->Eof(); keys->Next()) {
     const std::string constraint = text(*keys, 0), index = text(*keys, 2);
-    std::vector<std::string> fields;
-    segments->ParamByName("I")->SetAsString(index);
-    for (segments->ExecQuery(); !segments->Eof(); segments->Next()) fields.push_back(text(*segments, 0));
-    segments->Close();
+    const std::vector<std::string> fields = indexSegments(index);
     std::string key = constraint.rfind("INTEG_", 0) == 0 ? "" : "CONSTRAINT " + DDLName(constraint) + " ";
     key += text(*keys, 1) + " (" + nameList(fields) + ")";
     // An index named apart from its constraint (or descending) is named too.
@@ -511,8 +515,6 @@ void TIBExtract::extractIndexes(const std::string& Relation) {
       "AND (CAST(:R AS VARCHAR(63)) = '' OR i.RDB$RELATION_NAME = :R) "
       "ORDER BY i.RDB$RELATION_NAME, i.RDB$INDEX_NAME");
   sql->ParamByName("R")->SetAsString(Relation);
-  auto segments =
-      query("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I ORDER BY RDB$FIELD_POSITION");
   for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
     const std::string index = text(*sql, 0);
     std::string ddl = std::string("CREATE ") + (number(*sql, 2) == 1 ? "UNIQUE " : "") +
@@ -521,11 +523,7 @@ void TIBExtract::extractIndexes(const std::string& Relation) {
     if (!isNull(*sql, 5)) {
       ddl += " COMPUTED BY " + text(*sql, 5);
     } else {
-      std::vector<std::string> fields;
-      segments->ParamByName("I")->SetAsString(index);
-      for (segments->ExecQuery(); !segments->Eof(); segments->Next()) fields.push_back(text(*segments, 0));
-      segments->Close();
-      ddl += " (" + nameList(fields) + ")";
+      ddl += " (" + nameList(indexSegments(index)) + ")";
     }
     add(ddl);
     if (number(*sql, 4) == 1) add("ALTER INDEX " + DDLName(index) + " INACTIVE");
@@ -542,21 +540,12 @@ void TIBExtract::extractForeignKeys(const std::string& Relation) {
       "WHERE c.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' AND (CAST(:R AS VARCHAR(63)) = '' OR c.RDB$RELATION_NAME = :R) "
       "ORDER BY c.RDB$RELATION_NAME, c.RDB$CONSTRAINT_NAME");
   sql->ParamByName("R")->SetAsString(Relation);
-  auto segments =
-      query("SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = :I ORDER BY RDB$FIELD_POSITION");
-  auto fieldsOf = [&segments](const std::string& Index) {
-    std::vector<std::string> fields;
-    segments->ParamByName("I")->SetAsString(Index);
-    for (segments->ExecQuery(); !segments->Eof(); segments->Next()) fields.push_back(text(*segments, 0));
-    segments->Close();
-    return fields;
-  };
   for (sql->ExecQuery(); !sql->Eof(); sql->Next()) {
     const std::string constraint = text(*sql, 0), index = text(*sql, 2);
     std::string ddl = "ALTER TABLE " + DDLName(text(*sql, 1)) + " ADD ";
     if (constraint.rfind("INTEG_", 0) != 0) ddl += "CONSTRAINT " + DDLName(constraint) + " ";
-    ddl += "FOREIGN KEY (" + nameList(fieldsOf(index)) + ") REFERENCES " + DDLName(text(*sql, 3)) + " (" +
-           nameList(fieldsOf(text(*sql, 4))) + ")";
+    ddl += "FOREIGN KEY (" + nameList(indexSegments(index)) + ") REFERENCES " + DDLName(text(*sql, 3)) + " (" +
+           nameList(indexSegments(text(*sql, 4))) + ")";
     for (const auto& [column, word] : {std::pair{5, "UPDATE"}, std::pair{6, "DELETE"}}) {
       const std::string rule = text(*sql, column);
       if (!rule.empty() && rule != "RESTRICT") ddl += std::string(" ON ") + word + " " + rule;

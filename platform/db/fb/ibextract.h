@@ -76,6 +76,8 @@ class TIBExtract : public TComponent {
   void addTerminated(const std::string& Body);
   std::string columnType(TIBSQL& Field, int TypeColumn);
   std::string defaultCharacterSet();
+  // The columns of an index, in order.
+  std::vector<std::string> indexSegments(const std::string& Index);
 
   void extractDomains(const std::string& Name);
   void extractGenerators(const std::string& Name);

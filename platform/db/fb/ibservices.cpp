@@ -7,6 +7,7 @@
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/fb/param_lines.h"
 
 VELKO_CLASS_DEFINE(TIBCustomService, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TIBControlService, TIBCustomService, nullptr)
@@ -68,16 +69,6 @@ void addByte(std::string& Block, char Code, unsigned char Value) {
   Block += char(Value);
 }
 
-std::string lowerName(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The native bits of a script-visible set of options, through a table of
 // the server's flag per element.
@@ -92,8 +83,8 @@ std::uint32_t flagsOf(TSetOf<E> Options, const std::uint32_t (&Flags)[N]) {
 // "name" or "name=number" of a file list line.
 std::pair<std::string, std::uint32_t> fileAndSize(const std::string& Line) {
   const auto equals = Line.find('=');
-  if (equals == std::string::npos) return {trimmed(Line), 0};
-  return {trimmed(Line.substr(0, equals)), std::uint32_t(std::stoul(trimmed(Line.substr(equals + 1))))};
+  if (equals == std::string::npos) return {TrimmedBlanks(Line), 0};
+  return {TrimmedBlanks(Line.substr(0, equals)), std::uint32_t(std::stoul(TrimmedBlanks(Line.substr(equals + 1))))};
 }
 }  // namespace
 
@@ -212,12 +203,7 @@ std::string TIBCustomService::attachBlock() const {
     block += char(Value.size());
     block += Value;
   };
-  for (int i = 0; i < params_->Count(); ++i) {
-    const std::string line = params_->Get(i);
-    const auto equals = line.find('=');
-    const std::string name = lowerName(trimmed(line.substr(0, equals)));
-    const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
-    if (name.empty()) continue;
+  for (const auto& [name, value] : ParamLines(*params_)) {
     if (name == "user_name" || name == "user") add(isc_spb_user_name, value);
     else if (name == "password") add(isc_spb_password, value);
     else if (name == "sql_role_name") add(isc_spb_sql_role_name, value);
