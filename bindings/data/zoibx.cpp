@@ -597,6 +597,7 @@ constinit const TTypeInfo TI_TIBDataBaseErrorMessages =
 // the locals scripts commonly name so could no longer declare.
 const TTypeEntry kTypes[] = {{&TI_TTransactionAction},
                              {&TI_TCachedUpdateStatus},
+                             {&TI_TIBGeneratorApplyOnEvent},
                              {&TI_TIBUpdateAction},
                              {&TI_TOutputBufferOption},
                              {&TI_TPropertyOption},

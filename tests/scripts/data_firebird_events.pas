@@ -145,4 +145,7 @@ begin
   DB.DropDatabase;
   TR.Free;
   DB.Free;
+  { The client library's event thread ends a moment after its connection:
+    leave it that moment before the program ends. }
+  Sleep(200);
 end.

@@ -36,15 +36,33 @@ constinit const TTypeInfo TI_TIBUpdateErrorEvent =
 constinit const TTypeInfo TI_TIBUpdateRecordEvent =
     MethodTypeInfo("TIBUpdateRecordEvent", mkProcedure, updateRecordParams);
 
+namespace {
+constexpr const char* generatorApplyNames[] = {"gaeOnNewRecord", "gaeOnPostRecord"};
+}  // namespace
+constinit const TTypeInfo TI_TIBGeneratorApplyOnEvent = EnumTypeInfo("TIBGeneratorApplyOnEvent", generatorApplyNames);
+
+VELKO_CLASS_DEFINE(TIBGeneratorField, TPersistent, [] { return static_cast<TObject*>(new TIBGeneratorField); })
 VELKO_CLASS_DEFINE(TIBCustomDataSet, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBDataSet, TIBCustomDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBQuery, TIBCustomDataSet, nullptr)
 
 using namespace Published;
 
+VELKO_PUBLISH(TIBGeneratorField) {
+  using C = TIBGeneratorField;
+  P.List({
+      Field("Generator", &TI_AnsiString, &C::Generator),
+      Field("Field", &TI_AnsiString, &C::Field),
+      Field("IncrementBy", &TI_LongInt, &C::IncrementBy).Default(1),
+      Field("ApplyOnEvent", &TI_TIBGeneratorApplyOnEvent, &C::ApplyOnEvent).Default(gaeOnNewRecord),
+  });
+}
+
 VELKO_PUBLISH(TIBCustomDataSet) {
   using C = TIBCustomDataSet;
   P.List({
+      Property("GeneratorField", ClassTypeInfo(TIBGeneratorField::StaticClass()), &C::GeneratorField,
+               &C::SetGeneratorField),
       Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
       Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
       Property("CachedUpdates", &TI_Boolean, &C::CachedUpdates, &C::SetCachedUpdates),
@@ -168,7 +186,8 @@ TIBCustomDataSet::TIBCustomDataSet(TComponent* AOwner)
       insertSQL_(new TStringList),
       modifySQL_(new TStringList),
       deleteSQL_(new TStringList),
-      select_(new TIBSQL) {}
+      select_(new TIBSQL),
+      generatorField_(new TIBGeneratorField) {}
 
 TIBCustomDataSet::~TIBCustomDataSet() {
   SetUpdateObject(nullptr);
@@ -178,6 +197,7 @@ TIBCustomDataSet::~TIBCustomDataSet() {
     // A destructor cannot report a failed close.
   }
   delete select_;
+  delete generatorField_;
   delete selectSQL_;
   delete insertSQL_;
   delete modifySQL_;
@@ -384,7 +404,29 @@ void TIBCustomDataSet::writeChange(TUpdateKind Kind, const TValueOf& NewValue, c
     throw EIBError("Record not found: another user changed or deleted it");
 }
 
+void TIBGeneratorField::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TIBGeneratorField*>(Source);
+  if (!other) return TPersistent::Assign(Source);
+  Generator = other->Generator;
+  Field = other->Field;
+  IncrementBy = other->IncrementBy;
+  ApplyOnEvent = other->ApplyOnEvent;
+}
+
+void TIBCustomDataSet::applyGenerator() {
+  if (!database_) throw EIBError("Database not assigned");
+  FieldByName(generatorField_->Field)
+      ->SetAsLargeInt(database_->GenID(generatorField_->Generator, generatorField_->IncrementBy));
+}
+
+void TIBCustomDataSet::DoOnNewRecord() {
+  if (generatorField_->ValidateGenerator() && generatorField_->ApplyOnEvent == gaeOnNewRecord) applyGenerator();
+  TRowStoreDataSet::DoOnNewRecord();
+}
+
 void TIBCustomDataSet::InternalPost() {
+  if (State() == dsInsert && generatorField_->ValidateGenerator() && generatorField_->ApplyOnEvent == gaeOnPostRecord)
+    applyGenerator();
   TDataSet::InternalPost();
   // The server takes the change first, so a refused one leaves the rows as they were.
   if (!cachedUpdates_)

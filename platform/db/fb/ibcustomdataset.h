@@ -33,6 +33,22 @@ using TIBUpdateErrorEvent = TEvent<&TI_TIBUpdateErrorEvent, void(TObject* DataSe
 using TIBUpdateRecordEvent =
     TEvent<&TI_TIBUpdateRecordEvent, void(TObject* DataSet, TUpdateKind UpdateKind, TIBUpdateAction& UpdateAction)>;
 
+enum TIBGeneratorApplyOnEvent { gaeOnNewRecord, gaeOnPostRecord };
+extern const TTypeInfo TI_TIBGeneratorApplyOnEvent;
+
+// A field that takes the next value of a generator: when the record is made
+// (gaeOnNewRecord) or when a new record is posted (gaeOnPostRecord).
+class TIBGeneratorField : public TPersistent {
+  VELKO_CLASS_DECLARE(TIBGeneratorField)
+ public:
+  std::string Generator;
+  std::string Field;
+  int IncrementBy = 1;
+  TIBGeneratorApplyOnEvent ApplyOnEvent = gaeOnNewRecord;
+  void Assign(TPersistent* Source) override;
+  bool ValidateGenerator() const { return !Generator.empty() && !Field.empty(); }
+};
+
 class TIBCustomDataSet : public TRowStoreDataSet {
   VELKO_CLASS_DECLARE(TIBCustomDataSet)
  public:
@@ -68,6 +84,8 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void SetUpdateObject(TIBDataSetUpdateObject* Value);
   TIBUpdateErrorEvent OnUpdateError;
   TIBUpdateRecordEvent OnUpdateRecord;
+  TIBGeneratorField* GeneratorField() const { return generatorField_; }
+  void SetGeneratorField(TIBGeneratorField* Value) { generatorField_->Assign(Value); }
   // Sends the pending changes in the dataset's transaction. They go all or
   // none: when one fails (or a handler aborts) the ones sent before it are
   // undone on the server and every change stays pending. Changes a handler
@@ -93,6 +111,7 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void InternalDelete() override;
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
+  void DoOnNewRecord() override;
   bool GetCanModify() override { return true; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Sets the select's parameters before it runs (TIBQuery: from its TParams).
@@ -139,6 +158,9 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   bool keysRead_ = false;
   bool cachedUpdates_ = false;
   TIBDataSetUpdateObject* updateObject_ = nullptr;
+  TIBGeneratorField* generatorField_;
+  // Gives the generator field its next value.
+  void applyGenerator();
   std::vector<TPendingUpdate> pending_;
 };
 
