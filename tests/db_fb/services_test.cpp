@@ -120,7 +120,9 @@ TEST_F(ServicesTest, RestoringAFileThatIsNoBackupFailsClearly) {
 TEST_F(ServicesTest, UsersAreAddedShownAndDeleted) {
   TIBSecurityService security;
   login(security);
-  security.UserName = "VELKO_TEST_USER";
+  // A name of this run's own: the server's users outlive a failed run.
+  const std::string user = "VELKO_USER_" + std::to_string(::getpid());
+  security.UserName = user;
   security.Password = "Secret7";
   security.FirstName = "Иван";
   security.AddUser();
@@ -128,13 +130,13 @@ TEST_F(ServicesTest, UsersAreAddedShownAndDeleted) {
   security.DisplayUsers();
   bool found = false;
   for (int i = 0; i < security.UserInfoCount(); ++i)
-    if (security.UserInfo(i)->UserName == "VELKO_TEST_USER") {
+    if (security.UserInfo(i)->UserName == user) {
       found = true;
       EXPECT_EQ(security.UserInfo(i)->FirstName, "Иван");
     }
   EXPECT_TRUE(found);
   security.DeleteUser();
-  security.DisplayUser("VELKO_TEST_USER");
+  security.DisplayUser(user);
   EXPECT_EQ(security.UserInfoCount(), 0);
 }
 

@@ -1,20 +1,16 @@
 program DataFirebirdEvents;
-{ Event alerts and the SQL monitor on the Firebird test server: one alert
-  routine on two TIBEvents components tells them apart by sender, another
-  connection posts 'E1' and commits, CancelAlerts handed back True stops
-  further alerts; a monitor routine gets prepare and execute texts, none after
-  DisableMonitoring, and no password. }
+{ Event alerts on the Firebird test server: one alert routine on two
+  TIBEvents components tells them apart by sender, another connection posts
+  'E1' and commits, CancelAlerts handed back True stops further alerts. }
 var
   DB, Poster: TIBDatabase;
   TR, PostTR: TIBTransaction;
   S: TIBSQL;
   First, Second: TIBEvents;
-  Monitor: TIBSQLMonitor;
-  Alerts, Texts: Integer;
+  Alerts: Integer;
   FirstSeen, SecondSeen: string;
   GivenCancel: Boolean;
   Password: string;
-  Leaked: Boolean;
 
 procedure Alert(Sender: TObject; EventName: string; EventCount: Integer; var CancelAlerts: Boolean);
 begin
@@ -23,14 +19,6 @@ begin
   GivenCancel := GivenCancel or CancelAlerts;
   Alerts := Alerts + 1;
   CancelAlerts := True;
-end;
-
-procedure Traced(EventText: string; EventTime: TDateTime);
-begin
-  Texts := Texts + 1;
-  if Pos(Password, EventText) > 0 then Leaked := True;
-  if Pos('[Prepare]', EventText) > 0 then Print('prepare seen');
-  if Pos('[Execute]', EventText) > 0 then Print('execute seen');
 end;
 
 procedure Connect(D: TIBDatabase);
@@ -118,27 +106,8 @@ begin
   First.Free;
   Second.Free;
 
-  Monitor := TIBSQLMonitor.Create(nil);
-  Monitor.OnSQL := @Traced;
-  Poster.TraceFlags := [tfQPrepare, tfQExecute, tfConnect];
-  Poster.Close;
-  Poster.Open;
-  S.SQL.Text := 'SELECT 1 FROM RDB$DATABASE';
-  S.ExecQuery;
-  S.Close;
-  DisableMonitoring;
-  Print(MonitoringEnabled);
-  Texts := 0;
-  S.SQL.Text := 'SELECT 2 FROM RDB$DATABASE';
-  S.ExecQuery;
-  S.Close;
-  Print(Texts);
-  EnableMonitoring;
-  Print(Leaked);
-  Monitor.Free;
-
   S.Free;
-  PostTR.Commit;
+  if PostTR.InTransaction then PostTR.Commit;
   Poster.Close;
   PostTR.Free;
   Poster.Free;

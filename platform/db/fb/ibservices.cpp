@@ -1,6 +1,8 @@
 #include "platform/db/fb/ibservices.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
@@ -270,15 +272,28 @@ std::string TIBCustomService::query(const std::string& Items, std::size_t Size) 
   return answer;
 }
 
+bool TIBCustomService::serviceRunning() {
+  const std::string answer = query(std::string(1, char(isc_info_svc_running)), 64);
+  if (answer[0] != char(isc_info_svc_running)) return false;
+  return client().vax_integer(answer.data() + 1, 4) != 0;
+}
+
 void TIBCustomService::runToEnd(const std::string& Request, const char* What) {
   startTask(Request, What);
-  // A property task is done when the service has no more output for it.
+  // A task without useful output is done when the manager says so; its
+  // error, if any, comes with that answer, so it is raised here.
   for (;;) {
     const std::string answer = query(std::string(1, char(isc_info_svc_to_eof)));
-    if (answer[0] != char(isc_info_svc_to_eof)) return;
-    const auto length = std::size_t(client().vax_integer(answer.data() + 1, 2));
-    if (length == 0) return;
+    if (answer[0] != char(isc_info_svc_to_eof)) break;
+    if (client().vax_integer(answer.data() + 1, 2) == 0) break;
   }
+  waitForTheEnd();
+}
+
+void TIBCustomService::waitForTheEnd() {
+  // The manager runs one task per attachment: the next may start once this one is over.
+  for (int wait = 0; wait < 500 && serviceRunning(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 // ---- TIBControlService
@@ -290,11 +305,7 @@ void TIBControlService::ServiceStart() {
   if (auto* queried = dynamic_cast<TIBControlAndQueryService*>(this)) queried->taskStarted();
 }
 
-bool TIBControlService::IsServiceRunning() {
-  const std::string answer = query(std::string(1, char(isc_info_svc_running)), 64);
-  if (answer[0] != char(isc_info_svc_running)) return false;
-  return client().vax_integer(answer.data() + 1, 4) != 0;
-}
+bool TIBControlService::IsServiceRunning() { return serviceRunning(); }
 
 // ---- TIBControlAndQueryService
 
@@ -580,6 +591,16 @@ void TIBSecurityService::DisplayUser(const std::string& AUserName) {
 
 void TIBSecurityService::readUsers() {
   users_.clear();
+  struct TWaitAtTheEnd {
+    TIBSecurityService* Service;
+    ~TWaitAtTheEnd() {
+      try {
+        Service->waitForTheEnd();
+      } catch (...) {
+        // The answer read so far stands; the next task reports what went wrong.
+      }
+    }
+  } waitAtTheEnd{this};
   const TFbClient& c = client();
   for (;;) {
     const std::string answer = query(std::string(1, char(isc_info_svc_get_users)), 32000);

@@ -105,6 +105,9 @@ class TIBCustomService : public TComponent {
   // nothing useful, such as property changes).
   void runToEnd(const std::string& Request, const char* What);
   const TFbClient& client() const;
+  bool serviceRunning();
+  // Waits (a while at most) until the running task is over.
+  void waitForTheEnd();
 
  private:
   std::string attachBlock() const;
