@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/db/fb/ib_errors.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -15,7 +16,32 @@ std::string MessageAsUTF8(const std::string& Message) {
   return UTF8IsValid(Message) ? Message : AnsiCPToUTF8(Message);
 }
 
+// The server's codes of an exception raised by a procedure or trigger (with
+// and without a message of the caller's).
+constexpr int kUserExceptionSQLCode = -836;
+constexpr int kUserException = 335544517;
+constexpr int kUserExceptionWithText = 335544848;
+
+std::string UserExceptionText(const std::string& Message) {
+  std::size_t first = Message.find('\n');
+  std::size_t second = first == std::string::npos ? first : Message.find('\n', first + 1);
+  if (second == std::string::npos) return Message;
+  std::size_t end = Message.find('\n', second + 1);
+  std::string line = Message.substr(second + 1, end == std::string::npos ? end : end - second - 1);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
 }  // namespace
+
+std::string ErrorBoxText(const Exception& E) {
+  std::string message = MessageAsUTF8(E.Message);
+  auto* database = dynamic_cast<const EIBInterBaseError*>(&E);
+  if (database && database->SQLCode == kUserExceptionSQLCode &&
+      (database->IBErrorCode == kUserException || database->IBErrorCode == kUserExceptionWithText))
+    message = UserExceptionText(message);
+  return message;
+}
 
 TLumoErrorHandler::TLumoErrorHandler(std::function<void(const std::string&)> OnShow) : onShow_(std::move(OnShow)) {
   Application->AddOnExceptionHandler(this, [this](TObject*, TObject* E) {
@@ -38,7 +64,7 @@ void TLumoErrorHandler::show(const Exception& E) {
     TIdleOff() { Application->OnIdle.Clear(); }
     ~TIdleOff() { Application->OnIdle = saved; }
   } idleOff;
-  const std::string message = MessageAsUTF8(E.Message);
+  const std::string message = ErrorBoxText(E);
   if (onShow_) onShow_(message);
   Application->MessageBox(message, Application->Title(), MB_ICONERROR | MB_OK);
 }

@@ -11,6 +11,11 @@
 
 class Exception;
 
+// The text the box shows for E: its message as UTF-8; of a Firebird user
+// exception only the user's own text (the third line), not the lines the
+// server puts around it.
+std::string ErrorBoxText(const Exception& E);
+
 class TLumoErrorHandler : public TObject {
  public:
   // OnShow, when set, gets every message before its box is shown (the

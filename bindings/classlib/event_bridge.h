@@ -35,6 +35,7 @@ struct TBridgeArg<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 template <class T>
 struct TBridgeArg<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void Store(TIdentObject* P, T V) { P->SetValue(Variant(static_cast<int>(V))); }
+  static void Back(TIdentObject* P, T& V) { V = static_cast<T>(P->Get().toInt32()); }
 };
 template <>
 struct TBridgeArg<bool> {

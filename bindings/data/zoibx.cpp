@@ -1,15 +1,74 @@
 #include "bindings/data/zoibx.h"
 
+#include "bindings/classlib/event_bridge.h"
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vp_type.h"
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibbatch.h"
+#include "platform/db/fb/ibbatchmove.h"
+#include "platform/classes/list.h"
+#include "platform/classes/streams.h"
+#include "platform/classes/string_list.h"
+#include "platform/db/data_source.h"
 #include "platform/db/fb/ibcustomdataset.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibdatabaseinfo.h"
+#include "platform/db/fb/ibevents.h"
+#include "platform/db/fb/ibextract.h"
+#include "platform/db/fb/ibservices.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 #include "platform/db/fb/ibstoredproc.h"
+#include "platform/db/fb/ibtable.h"
+#include "platform/db/fb/ibupdatesql.h"
+#include "platform/db/field.h"
+
+// The multi-database binding has a bridge of the same name for its own event
+// type: this one lives in a namespace of its own.
+namespace ibx {
+VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
+VELKO_BRIDGE_DEFINE(TEventAlertHandler)
+}  // namespace ibx
 
 namespace {
+VELKO_BRIDGE(TIBDatabaseLoginEventHandler, TIBDatabaseLoginEvent, 0)
+VELKO_BRIDGE(TSQLEventHandler, TSQLEvent, 0)
+VELKO_BRIDGE(TIBUpdateErrorEventHandler, TIBUpdateErrorEvent, 1u << 3)
+VELKO_BRIDGE(TIBUpdateRecordEventHandler, TIBUpdateRecordEvent, 1u << 2)
+}  // namespace
+
+VELKO_BRIDGE_DEFINE(TIBDatabaseLoginEventHandler)
+VELKO_BRIDGE_DEFINE(TSQLEventHandler)
+VELKO_BRIDGE_DEFINE(TIBUpdateErrorEventHandler)
+VELKO_BRIDGE_DEFINE(TIBUpdateRecordEventHandler)
+
+namespace {
+
+// A script set's first bytes as a native set of up to 32 elements.
+template <class S>
+S SetArg(const Variant& Value) {
+  const SetBits bits = Value.toSet();
+  std::uint32_t native = 0;
+  for (int i = 0; i < 4; ++i) native |= std::uint32_t(bits.bytes[i]) << (8 * i);
+  return S::FromOrdinal(native);
+}
+
+// BatchInput and BatchOutput of a statement, or of a dataset's select.
+template <class C, TIBSQL* (*StatementOf)(C*)>
+void addBatchMethods(TVpType* AType) {
+  AType->AddTypeMethod("procedure BatchInput(InputObject: TIBBatchInput)", ArgProcedure<C>([](C* c, Variant& p) {
+                         StatementOf(c)->BatchInput(ObjectArg<TIBBatchInput>(p.at(0)));
+                       }));
+  AType->AddTypeMethod("procedure BatchOutput(OutputObject: TIBBatchOutput)", ArgProcedure<C>([](C* c, Variant& p) {
+                         StatementOf(c)->BatchOutput(ObjectArg<TIBBatchOutput>(p.at(0)));
+                       }));
+}
+TIBSQL* itself(TIBSQL* Statement) { return Statement; }
+template <class C>
+TIBSQL* selectOf(C* DataSet) {
+  return DataSet->QSelect();
+}
 
 void importErrorMembers(TVpType* AType) {
   AType->AddProperty("SQLCode", "Integer", FieldGetter<EIBError>(&EIBError::SQLCode), nullptr);
@@ -23,10 +82,26 @@ void importDatabaseMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure CreateDatabase", Native<C>(&C::CreateDatabase));
   AType->AddTypeMethod("procedure DropDatabase", Native<C>(&C::DropDatabase));
   AType->AddTypeMethod("procedure CheckActive", Native<C>(&C::CheckActive));
-  AType->AddTypeMethod("function GenID(GeneratorName: string; Increment: Int64 = 1): Int64",
+  AType->AddTypeMethod("procedure CheckInactive", Native<C>(&C::CheckInactive));
+  AType->AddTypeMethod("procedure ForceClose", Native<C>(&C::ForceClose));
+  AType->AddTypeMethod("procedure CheckDatabaseName", Native<C>(&C::CheckDatabaseName));
+  AType->AddTypeMethod("procedure RemoveTransactions", Native<C>(&C::RemoveTransactions));
+  AType->AddTypeMethod("procedure GetFieldNames(const TableName: string; List: TStrings)",
+                       Native<C>(&C::GetFieldNames));
+  AType->AddTypeMethod("procedure GetTableNames(List: TStrings; SystemTables: Boolean = False)",
+                       ArgProcedure<C>([](C* d, Variant& p) {
+                         d->GetTableNames(ObjectArg<TStrings>(p.at(0)), !p.at(1).isEmpty() && p.at(1).toBool());
+                       }));
+  AType->AddTypeMethod("function TestConnected: Boolean", Native<C>(&C::TestConnected));
+  AType->AddTypeMethod("function AddTransaction(TR: TIBTransaction): Integer", Native<C>(&C::AddTransaction));
+  AType->AddTypeMethod("function FindTransaction(TR: TIBTransaction): Integer", Native<C>(&C::FindTransaction));
+  AType->AddTypeMethod("function FindDefaultTransaction: TIBTransaction", Native<C>(&C::FindDefaultTransaction));
+  AType->AddTypeMethod("procedure RemoveTransaction(Idx: Integer)", Native<C>(&C::RemoveTransaction));
+  AType->AddTypeMethod("function GenID(const GeneratorName: string; Increment: Integer = 1): LargeInt",
                        Function<C>([](C* d, Variant& p) {
                          return d->GenID(p.at(0).toString(), p.at(1).isEmpty() ? 1 : p.at(1).toInt64());
                        }));
+  AddAccessorProperty<&C::IsReadOnly>(AType, {{"IsReadOnly", "Boolean"}});
   AddAccessorProperty<&C::TransactionCount>(AType, {{"TransactionCount", "Integer"}});
   AType->AddIndexedProperty(
       "Transactions", "TIBTransaction", "Integer",
@@ -41,8 +116,13 @@ void importTransactionMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure CommitRetaining", Native<C>(&C::CommitRetaining));
   AType->AddTypeMethod("procedure RollbackRetaining", Native<C>(&C::RollbackRetaining));
   AType->AddTypeMethod("procedure CheckInTransaction", Native<C>(&C::CheckInTransaction));
+  AType->AddTypeMethod("procedure CheckNotInTransaction", Native<C>(&C::CheckNotInTransaction));
+  AType->AddTypeMethod("procedure RemoveDatabases", Native<C>(&C::RemoveDatabases));
+  AType->AddTypeMethod("procedure CheckDatabasesInList", Native<C>(&C::CheckDatabasesInList));
   AType->AddTypeMethod("function AddDatabase(db: TIBDatabase): Integer", Native<C>(&C::AddDatabase));
-  AType->AddTypeMethod("procedure RemoveDatabase(db: TIBDatabase)", Native<C>(&C::RemoveDatabase));
+  AType->AddTypeMethod("function FindDatabase(db: TIBDatabase): Integer", Native<C>(&C::FindDatabase));
+  AType->AddTypeMethod("function FindDefaultDatabase: TIBDatabase", Native<C>(&C::FindDefaultDatabase));
+  AType->AddTypeMethod("procedure RemoveDatabase(Idx: Integer)", Native<C>(&C::RemoveDatabaseAt));
   AddAccessorProperty<&C::InTransaction>(AType, {{"InTransaction", "Boolean"}});
   AddAccessorProperty<&C::DatabaseCount>(AType, {{"DatabaseCount", "Integer"}});
   AType->AddIndexedProperty(
@@ -76,6 +156,11 @@ void importVarMembers(TVpType* AType) {
   AddAccessorProperty<&C::Size>(AType, {{"Size", "Integer"}});
   AddAccessorProperty<&C::SQLType>(AType, {{"SQLType", "Integer"}});
   AType->AddTypeMethod("procedure Clear", Native<C>(&C::Clear));
+  AType->AddTypeMethod("procedure Assign(Source: TIBXSQLVAR)", Native<C>(&C::Assign));
+  AType->AddTypeMethod("procedure LoadFromFile(const FileName: String)", Native<C>(&C::LoadFromFile));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<C>(&C::LoadFromStream));
+  AType->AddTypeMethod("procedure SaveToFile(const FileName: String)", Native<C>(&C::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<C>(&C::SaveToStream));
 }
 
 void importDAMembers(TVpType* AType) {
@@ -89,6 +174,17 @@ void importDAMembers(TVpType* AType) {
 
 void importSQLMembers(TVpType* AType) {
   using C = TIBSQL;
+  addBatchMethods<C, &itself>(AType);
+  AType->AddTypeMethod("procedure CheckClosed", Native<C>(&C::CheckClosed));
+  AType->AddTypeMethod("procedure CheckOpen", Native<C>(&C::CheckOpen));
+  AType->AddTypeMethod("procedure CheckValidStatement", Native<C>(&C::CheckValidStatement));
+  AType->AddTypeMethod("function GetUniqueRelationName: String", Native<C>(&C::UniqueRelationName));
+  AddAccessorProperty<&C::UniqueRelationName>(AType, {{"UniqueRelationName", "String"}});
+  AType->AddIndexedProperty(
+      "FieldIndex", "Integer", "String",
+      [](TObject* i, const Variant& p) { return Variant(As<C>(i)->FieldIndex(p.at(0).toString())); }, nullptr);
+  AType->AddProperty(
+      "SQLType", "TIBSQLTypes", [](TObject* i) { return Variant(int(As<C>(i)->SQLType())); }, nullptr);
   AType->AddTypeMethod("procedure ExecQuery", Native<C>(&C::ExecQuery));
   AType->AddTypeMethod("function Next: TIBXSQLDA", Native<C>(&C::Next));
   AType->AddTypeMethod("procedure Close", Native<C>(&C::Close));
@@ -119,27 +215,327 @@ void importSQLMembers(TVpType* AType) {
 
 void importDataSetMembers(TVpType* AType) {
   using C = TIBCustomDataSet;
+  AType->AddTypeMethod("procedure ApplyUpdates", Native<C>(&C::ApplyUpdates));
+  AType->AddTypeMethod("procedure CancelUpdates", Native<C>(&C::CancelUpdates));
+  AType->AddTypeMethod("procedure FetchAll", Native<C>(&C::FetchAll));
+  AType->AddTypeMethod("procedure FullRefresh", Native<C>(&C::FullRefresh));
+  AType->AddTypeMethod("procedure RefreshVisibleRows", Native<C>(&C::FullRefresh));
+  AType->AddTypeMethod("procedure RevertRecord", Native<C>(&C::RevertRecord));
+  AType->AddTypeMethod("function CachedUpdateStatus: TCachedUpdateStatus", Native<C>(&C::CachedUpdateStatus));
   AType->AddTypeMethod(
       "function LocateNext(const KeyFields: String; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<C>([](C* d, Variant& p) {
-        const SetBits bits = p.at(2).toSet();
-        return d->LocateNext(p.at(0).toString(), p.at(1), TLocateOptions::FromOrdinal(bits.bytes[0]));
+        return d->LocateNext(p.at(0).toString(), p.at(1), SetArg<TLocateOptions>(p.at(2)));
       }));
+  AddAccessorProperty<&C::UpdatesPending>(AType, {{"UpdatesPending", "Boolean"}});
   AddAccessorProperty<&C::TableName>(AType, {{"TableName", "string"}});
+}
+
+void importIBDataSetMembers(TVpType* AType) {
+  using C = TIBDataSet;
+  addBatchMethods<C, &selectOf<C>>(AType);
+  AType->AddTypeMethod("procedure Prepare", Native<C>(&C::Prepare));
+  AType->AddTypeMethod("procedure UnPrepare", Native<C>(&C::UnPrepare));
+  AType->AddTypeMethod("procedure ExecSQL", Native<C>(&C::ExecSQL));
+  AddMethods(AType,
+             {"function ParamByName(ParamName: String): TIBXSQLVAR", "function PN(ParamName: String): TIBXSQLVAR"},
+             Native<C>(&C::ParamByName));
+  AType->AddTypeMethod("function FindParam(ParamName: string): TIBXSQLVAR", Native<C>(&C::FindParam));
+  AddAccessorProperty<&C::QSelect>(AType, {{"QSelect", "TIBSQL"}});
+  AddAccessorProperty<&C::StatementType>(AType, {{"StatementType", "TIBSQLTypes"}});
+  AddAccessorProperty<&C::Params>(AType, {{"Params", "TIBXSQLDA"}});
+  AddAccessorProperty<&C::OrderFields, &C::SetOrderFields>(AType, {{"OrderFields", "string"}});
 }
 
 void importQueryMembers(TVpType* AType) {
   using C = TIBQuery;
+  addBatchMethods<C, &selectOf<C>>(AType);
+  AType->AddTypeMethod("procedure Prepare", Native<C>(&C::Prepare));
+  AType->AddTypeMethod("procedure UnPrepare", Native<C>(&C::UnPrepare));
   AType->AddTypeMethod("procedure ExecSQL", Native<C>(&C::ExecSQL));
   AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
              Native<C>(&C::ParamByName));
+  AType->AddTypeMethod("function FindParam(const Value: string): TParam", Native<C>(&C::FindParam));
+  AddAccessorProperty<&C::Prepared, &C::SetPrepared>(AType, {{"Prepared", "Boolean"}});
+  AType->AddProperty(
+      "ParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->ParamCount()))); }, nullptr);
+  AddAccessorProperty<&C::StatementType>(AType, {{"StatementType", "TIBSQLTypes"}});
+  AddAccessorProperty<&C::RowsAffected>(AType, {{"RowsAffected", "Integer"}});
+  AType->AddProperty(
+      "Text", "string", [](TObject* i) { return Variant(As<C>(i)->SQL()->Text()); }, nullptr);
+  AddAccessorProperty<&C::QSelect>(AType, {{"QSelect", "TIBSQL"}});
   AType->AddProperty(
       "Params", "TParams", [](TObject* i) { return ObjectResult(As<C>(i)->Params()); }, nullptr);
+}
+
+TUpdateKind UpdateKindArg(const Variant& Params) {
+  const int kind = Params.at(0).toInt32();
+  if (kind < ukModify || kind > ukDelete) throw EIBError("Update kind out of range: " + std::to_string(kind));
+  return TUpdateKind(kind);
+}
+
+void importUpdateSQLMembers(TVpType* AType) {
+  using C = TIBUpdateSQL;
+  AddAccessorProperty<&C::DataSet>(AType, {{"DataSet", "TIBCustomDataSet"}});
+  AType->AddIndexedProperty(
+      "Query", "TIBSQL", "TUpdateKind",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->Query(UpdateKindArg(p))); }, nullptr);
+  AType->AddIndexedProperty(
+      "SQL", "TStrings", "TUpdateKind",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->SQL(UpdateKindArg(p))); },
+      [](TObject* i, const Variant& p) {
+        As<C>(i)->SetSQL(UpdateKindArg(p), ObjectArg<TStrings>(p.at(1)));
+        return Variant();
+      });
+}
+
+void importTableMembers(TVpType* AType) {
+  using C = TIBTable;
+  AType->AddTypeMethod("procedure CreateTable", Native<C>(&C::CreateTable));
+  AType->AddTypeMethod("procedure DeleteTable", Native<C>(&C::DeleteTable));
+  AType->AddTypeMethod("procedure EmptyTable", Native<C>(&C::EmptyTable));
+  AType->AddTypeMethod(
+      "procedure AddIndex(const Name, Fields: string; Options: TIndexOptions; const DescFields: string = '')",
+      ArgProcedure<C>([](C* t, Variant& p) {
+        t->AddIndex(p.at(0).toString(), p.at(1).toString(), SetArg<TIndexOptions>(p.at(2)),
+                    p.at(3).isEmpty() ? std::string() : p.at(3).toString());
+      }));
+  AType->AddTypeMethod("procedure DeleteIndex(const Name: string)", Native<C>(&C::DeleteIndex));
+  AType->AddTypeMethod("procedure GetIndexNames(List: TStrings)", Native<C>(&C::GetIndexNames));
+  AType->AddTypeMethod("procedure GetDetailLinkFields(MasterFields, DetailFields: TList)",
+                       Native<C>(&C::GetDetailLinkFields));
+  AType->AddTypeMethod("procedure GotoCurrent(Table: TIBTable)", Native<C>(&C::GotoCurrent));
+  AddAccessorProperty<&C::Exists>(AType, {{"Exists", "Boolean"}});
+  AddAccessorProperty<&C::IndexFieldCount>(AType, {{"IndexFieldCount", "Integer"}});
+  AddAccessorProperty<&C::TableNames>(AType, {{"TableNames", "TStrings"}});
+  AType->AddIndexedProperty(
+      "IndexFields", "TField", "Integer",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->IndexFields(p.at(0).toInt32())); },
+      [](TObject* i, const Variant& p) {
+        As<C>(i)->SetIndexFields(p.at(0).toInt32(), ObjectArg<TField>(p.at(1)));
+        return Variant();
+      });
+}
+
+void importBatchMembers(TVpType* AType) {
+  using C = TIBBatch;
+  AType->AddTypeMethod("procedure ReadyFile", Native<C>(&C::ReadyFile));
+  AType->AddProperty("Columns", "TIBXSQLDA", FieldGetter<C>(&C::Columns), nullptr);
+  AType->AddProperty("Filename", "String", FieldGetter<C>(&C::Filename), FieldSetter<C>(&C::Filename));
+  AType->AddProperty("Params", "TIBXSQLDA", FieldGetter<C>(&C::Params), nullptr);
+}
+
+void importBatchInputMembers(TVpType* AType) {
+  AType->AddTypeMethod("function ReadParameters: Boolean", Native<TIBBatchInput>(&TIBBatchInput::ReadParameters));
+}
+
+void importBatchOutputMembers(TVpType* AType) {
+  AType->AddTypeMethod("function WriteColumns: Boolean", Native<TIBBatchOutput>(&TIBBatchOutput::WriteColumns));
+}
+
+template <class C>
+C* makeOwnedByScript() {
+  return new C;
+}
+
+void importOutputFileMembers(TVpType* AType) {
+  using C = TIBOutputDelimitedFile;
+  AType->AddTypeMethod("constructor Create", Native(&makeOwnedByScript<C>));
+  AType->AddProperty("ColDelimiter", "string", FieldGetter<C>(&C::ColDelimiter), FieldSetter<C>(&C::ColDelimiter));
+  AType->AddProperty("OutputTitles", "Boolean", FieldGetter<C>(&C::OutputTitles), FieldSetter<C>(&C::OutputTitles));
+  AType->AddProperty("RowDelimiter", "string", FieldGetter<C>(&C::RowDelimiter), FieldSetter<C>(&C::RowDelimiter));
+}
+
+void importInputFileMembers(TVpType* AType) {
+  using C = TIBInputDelimitedFile;
+  AType->AddTypeMethod("constructor Create", Native(&makeOwnedByScript<C>));
+  AType->AddTypeMethod("function GetColumn(var Col: string): Integer", [](TObject* i, Variant& p) {
+    std::string column;
+    const int result = As<C>(i)->GetColumn(column);
+    p.put(0, Variant(column));
+    return Variant(result);
+  });
+  AType->AddProperty("ColDelimiter", "string", FieldGetter<C>(&C::ColDelimiter), FieldSetter<C>(&C::ColDelimiter));
+  AType->AddProperty("ReadBlanksAsNull", "Boolean", FieldGetter<C>(&C::ReadBlanksAsNull),
+                     FieldSetter<C>(&C::ReadBlanksAsNull));
+  AType->AddProperty("RowDelimiter", "string", FieldGetter<C>(&C::RowDelimiter), FieldSetter<C>(&C::RowDelimiter));
+  AType->AddProperty("SkipTitles", "Boolean", FieldGetter<C>(&C::SkipTitles), FieldSetter<C>(&C::SkipTitles));
+}
+
+void importServiceMembers(TVpType* AType) {
+  using C = TIBCustomService;
+  AType->AddTypeMethod("procedure Attach", Native<C>(&C::Attach));
+  AType->AddTypeMethod("procedure Detach", Native<C>(&C::Detach));
+  AType->AddIndexedProperty(
+      "ServiceParamBySPB", "String", "Integer",
+      [](TObject* i, const Variant& p) { return Variant(As<C>(i)->ServiceParamBySPB(p.at(0).toInt32())); },
+      [](TObject* i, const Variant& p) {
+        As<C>(i)->SetServiceParamBySPB(p.at(0).toInt32(), p.at(1).toString());
+        return Variant();
+      });
+}
+
+void importControlServiceMembers(TVpType* AType) {
+  using C = TIBControlService;
+  AType->AddTypeMethod("procedure ServiceStart", Native<C>(&C::ServiceStart));
+  AddAccessorProperty<&C::IsServiceRunning>(AType, {{"IsServiceRunning", "Boolean"}});
+}
+
+void importQueryServiceMembers(TVpType* AType) {
+  using C = TIBControlAndQueryService;
+  AType->AddTypeMethod("function GetNextLine: String", Native<C>(&C::GetNextLine));
+  AType->AddTypeMethod("function GetNextChunk: String", Native<C>(&C::GetNextChunk));
+  AddAccessorProperty<&C::Eof>(AType, {{"Eof", "boolean"}});
+}
+
+void importConfigServiceMembers(TVpType* AType) {
+  using C = TIBConfigService;
+  AType->AddTypeMethod("procedure ActivateShadow", Native<C>(&C::ActivateShadow));
+  AType->AddTypeMethod("procedure BringDatabaseOnline", Native<C>(&C::BringDatabaseOnline));
+  AType->AddTypeMethod("procedure ShutdownDatabase (Options: TShutdownMode; Wait: Integer)",
+                       Native<C>(&C::ShutdownDatabase));
+  AType->AddTypeMethod("procedure SetSweepInterval (Value: Integer)", Native<C>(&C::SetSweepInterval));
+  AType->AddTypeMethod("procedure SetDBSqlDialect (Value: Integer)", Native<C>(&C::SetDBSqlDialect));
+  AType->AddTypeMethod("procedure SetPageBuffers (Value: Integer)", Native<C>(&C::SetPageBuffers));
+  AType->AddTypeMethod("procedure SetReserveSpace (Value: Boolean)", Native<C>(&C::SetReserveSpace));
+  AType->AddTypeMethod("procedure SetAsyncMode (Value: Boolean)", Native<C>(&C::SetAsyncMode));
+  AType->AddTypeMethod("procedure SetReadOnly (Value: Boolean)", Native<C>(&C::SetReadOnly));
+}
+
+void importLimboMembers(TVpType* AType) {
+  using C = TLimboTransactionInfo;
+  AType->AddProperty("MultiDatabase", "Boolean", FieldGetter<C>(&C::MultiDatabase), FieldSetter<C>(&C::MultiDatabase));
+  AType->AddProperty("ID", "Integer", FieldGetter<C>(&C::ID), FieldSetter<C>(&C::ID));
+  AType->AddProperty("HostSite", "String", FieldGetter<C>(&C::HostSite), FieldSetter<C>(&C::HostSite));
+  AType->AddProperty("RemoteSite", "String", FieldGetter<C>(&C::RemoteSite), FieldSetter<C>(&C::RemoteSite));
+  AType->AddProperty("RemoteDatabasePath", "String", FieldGetter<C>(&C::RemoteDatabasePath),
+                     FieldSetter<C>(&C::RemoteDatabasePath));
+  AType->AddProperty("State", "TTransactionState", FieldGetter<C>(&C::State), FieldSetter<C>(&C::State));
+  AType->AddProperty("Advise", "TTransactionAdvise", FieldGetter<C>(&C::Advise), FieldSetter<C>(&C::Advise));
+  AType->AddProperty("Action", "TTransactionAction", FieldGetter<C>(&C::Action), FieldSetter<C>(&C::Action));
+}
+
+void importValidationMembers(TVpType* AType) {
+  using C = TIBValidationService;
+  AType->AddTypeMethod("procedure FetchLimboTransactionInfo", Native<C>(&C::FetchLimboTransactionInfo));
+  AType->AddTypeMethod("procedure FixLimboTransactionErrors", Native<C>(&C::FixLimboTransactionErrors));
+  AddAccessorProperty<&C::LimboTransactionInfoCount>(AType, {{"LimboTransactionInfoCount", "Integer"}});
+  AType->AddIndexedProperty(
+      "LimboTransactionInfo", "TLimboTransactionInfo", "integer",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->LimboTransactionInfo(p.at(0).toInt32())); },
+      nullptr);
+}
+
+void importUserInfoMembers(TVpType* AType) {
+  using C = TUserInfo;
+  AType->AddProperty("UserName", "string", FieldGetter<C>(&C::UserName), FieldSetter<C>(&C::UserName));
+  AType->AddProperty("FirstName", "string", FieldGetter<C>(&C::FirstName), FieldSetter<C>(&C::FirstName));
+  AType->AddProperty("MiddleName", "string", FieldGetter<C>(&C::MiddleName), FieldSetter<C>(&C::MiddleName));
+  AType->AddProperty("LastName", "string", FieldGetter<C>(&C::LastName), FieldSetter<C>(&C::LastName));
+  AType->AddProperty("GroupID", "Integer", FieldGetter<C>(&C::GroupID), FieldSetter<C>(&C::GroupID));
+  AType->AddProperty("UserID", "Integer", FieldGetter<C>(&C::UserID), FieldSetter<C>(&C::UserID));
+}
+
+void importSecurityMembers(TVpType* AType) {
+  using C = TIBSecurityService;
+  AType->AddTypeMethod("procedure DisplayUsers", Native<C>(&C::DisplayUsers));
+  AType->AddTypeMethod("procedure AddUser", Native<C>(&C::AddUser));
+  AType->AddTypeMethod("procedure DeleteUser", Native<C>(&C::DeleteUser));
+  AType->AddTypeMethod("procedure ModifyUser", Native<C>(&C::ModifyUser));
+  AType->AddTypeMethod("procedure DisplayUser(UserName: string)", Native<C>(&C::DisplayUser));
+  AddAccessorProperty<&C::UserInfoCount>(AType, {{"UserInfoCount", "Integer"}});
+  AType->AddIndexedProperty(
+      "UserInfo", "TUserInfo", "Integer",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->UserInfo(p.at(0).toInt32())); }, nullptr);
+}
+
+void importBatchMoveMembers(TVpType* AType) {
+  using C = TIBBatchMove;
+  AType->AddTypeMethod("procedure Execute", Native<C>(&C::Execute));
+  AddAccessorProperty<&C::ChangedCount>(AType, {{"ChangedCount", "Longint"}});
+  AddAccessorProperty<&C::KeyViolCount>(AType, {{"KeyViolCount", "Longint"}});
+  AddAccessorProperty<&C::MovedCount>(AType, {{"MovedCount", "Longint"}});
+  AddAccessorProperty<&C::ProblemCount>(AType, {{"ProblemCount", "Longint"}});
+}
+
+void importExtractMembers(TVpType* AType) {
+  using C = TIBExtract;
+  AType->AddTypeMethod("function GetArrayField(FieldName : String) : String", Native<C>(&C::GetArrayField));
+  AType->AddTypeMethod(
+      "function GetFieldType(FieldType, FieldSubType, FieldScale, FieldSize, FieldPrec, FieldLen : Integer) : String",
+      Native<C>(&C::GetFieldType));
+  AType->AddTypeMethod("function GetCharacterSets(CharSetId, Collation: integer; ACollateOnly: Boolean): String",
+                       Native<C>(&C::GetCharacterSets));
+  AType->AddTypeMethod(
+      "procedure ExtractObject(ObjectType : TExtractObjectTypes; ObjectName : String = ''; "
+      "ExtractTypes : TExtractTypes = [])",
+      ArgProcedure<C>([](C* e, Variant& p) {
+        e->ExtractObject(TExtractObjectTypes(p.at(0).toInt32()),
+                         p.at(1).isEmpty() ? std::string() : p.at(1).toString(), SetArg<TExtractTypes>(p.at(2)));
+      }));
+}
+
+void importEventsMembers(TVpType* AType) {
+  using C = TIBEvents;
+  AType->AddTypeMethod("procedure RegisterEvents", Native<C>(&C::RegisterEvents));
+  AType->AddTypeMethod("procedure UnRegisterEvents", Native<C>(&C::UnRegisterEvents));
+  AType->AddProperty("DeferredRegister", "boolean", FieldGetter<C>(&C::DeferredRegister),
+                     FieldSetter<C>(&C::DeferredRegister));
+}
+
+void importMonitorMembers(TVpType* AType) {
+  AType->AddTypeMethod("procedure Release", Native<TIBSQLMonitor>(&TIBSQLMonitor::Release));
+}
+
+void importDatabaseInfoMembers(TVpType* AType) {
+  using C = TIBDatabaseInfo;
+  AddAccessorProperty<&C::Allocation>(AType, {{"Allocation", "Long"}});
+  AddAccessorProperty<&C::BaseLevel>(AType, {{"BaseLevel", "Long"}});
+  AddAccessorProperty<&C::DBFileName>(AType, {{"DBFileName", "String"}});
+  AddAccessorProperty<&C::DBSiteName>(AType, {{"DBSiteName", "String"}});
+  AddAccessorProperty<&C::DBImplementationNo>(AType, {{"DBImplementationNo", "Long"}});
+  AddAccessorProperty<&C::DBImplementationClass>(AType, {{"DBImplementationClass", "Long"}});
+  AddAccessorProperty<&C::NoReserve>(AType, {{"NoReserve", "Long"}});
+  AddAccessorProperty<&C::ODSMinorVersion>(AType, {{"ODSMinorVersion", "Long"}});
+  AddAccessorProperty<&C::ODSMajorVersion>(AType, {{"ODSMajorVersion", "Long"}});
+  AddAccessorProperty<&C::PageSize>(AType, {{"PageSize", "Long"}});
+  AddAccessorProperty<&C::Version>(AType, {{"Version", "String"}});
+  AddAccessorProperty<&C::CurrentMemory>(AType, {{"CurrentMemory", "Long"}});
+  AddAccessorProperty<&C::ForcedWrites>(AType, {{"ForcedWrites", "Long"}});
+  AddAccessorProperty<&C::MaxMemory>(AType, {{"MaxMemory", "Long"}});
+  AddAccessorProperty<&C::NumBuffers>(AType, {{"NumBuffers", "Long"}});
+  AddAccessorProperty<&C::SweepInterval>(AType, {{"SweepInterval", "Long"}});
+  AddAccessorProperty<&C::UserNames>(AType, {{"UserNames", "TStringList"}});
+  AddAccessorProperty<&C::Fetches>(AType, {{"Fetches", "Long"}});
+  AddAccessorProperty<&C::Marks>(AType, {{"Marks", "Long"}});
+  AddAccessorProperty<&C::Reads>(AType, {{"Reads", "Long"}});
+  AddAccessorProperty<&C::Writes>(AType, {{"Writes", "Long"}});
+  AddAccessorProperty<&C::BackoutCount>(AType, {{"BackoutCount", "TStringList"}});
+  AddAccessorProperty<&C::DeleteCount>(AType, {{"DeleteCount", "TStringList"}});
+  AddAccessorProperty<&C::ExpungeCount>(AType, {{"ExpungeCount", "TStringList"}});
+  AddAccessorProperty<&C::InsertCount>(AType, {{"InsertCount", "TStringList"}});
+  AddAccessorProperty<&C::PurgeCount>(AType, {{"PurgeCount", "TStringList"}});
+  AddAccessorProperty<&C::ReadIdxCount>(AType, {{"ReadIdxCount", "TStringList"}});
+  AddAccessorProperty<&C::ReadSeqCount>(AType, {{"ReadSeqCount", "TStringList"}});
+  AddAccessorProperty<&C::UpdateCount>(AType, {{"UpdateCount", "TStringList"}});
+  AddAccessorProperty<&C::DBSQLDialect>(AType, {{"DBSQLDialect", "Long"}});
+  AddAccessorProperty<&C::ReadOnly>(AType, {{"ReadOnly", "Long"}});
 }
 
 void importStoredProcMembers(TVpType* AType) {
   using C = TIBStoredProc;
   AType->AddTypeMethod("procedure ExecProc", Native<C>(&C::ExecProc));
+  AType->AddTypeMethod("procedure Prepare", Native<C>(&C::Prepare));
+  AType->AddTypeMethod("procedure UnPrepare", Native<C>(&C::UnPrepare));
+  AType->AddTypeMethod("function FindOutParam(const ParamName: string): TParam", Native<C>(&C::FindOutParam));
+  AType->AddTypeMethod("function OutParam(const ParamName: string): TParam", Native<C>(&C::OutParam));
+  AType->AddProperty(
+      "ParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->ParamCount()))); }, nullptr);
+  AType->AddProperty(
+      "OutParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->OutParamCount()))); },
+      nullptr);
+  AddAccessorProperty<&C::Prepared, &C::SetPrepared>(AType, {{"Prepared", "Boolean"}});
+  AddAccessorProperty<&C::StoredProcedureNames>(AType, {{"StoredProcedureNames", "TStrings"}});
   AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
              Native<C>(&C::ParamByName));
   AType->AddProperty(
@@ -160,11 +556,36 @@ const TClassEntry kClasses[] = {
     {classOf<TIBTransaction>, "", importTransactionMembers},
     {classOf<TIBXSQLVAR>, "", importVarMembers},
     {classOf<TIBXSQLDA>, "", importDAMembers},
-    {classOf<TIBSQL>, "", importSQLMembers},
     {classOf<TIBCustomDataSet>, "", importDataSetMembers},
-    {classOf<TIBDataSet>, "", nullptr},
+    {classOf<TIBDataSet>, "", importIBDataSetMembers},
     {classOf<TIBQuery>, "", importQueryMembers},
+    {classOf<TIBUpdateSQL>, "", importUpdateSQLMembers},
+    {classOf<TIBSQL>, "", importSQLMembers},
     {classOf<TIBStoredProc>, "", importStoredProcMembers},
+    {classOf<TIBEvents>, "", importEventsMembers},
+    {classOf<TIBDatabaseInfo>, "", importDatabaseInfoMembers},
+    {classOf<TIBSQLMonitor>, "", importMonitorMembers},
+    {classOf<TIBBatchMove>, "", importBatchMoveMembers},
+    {classOf<TIBTable>, "", importTableMembers},
+    {classOf<TIBExtract>, "", importExtractMembers},
+    {classOf<TIBBatch>, "", importBatchMembers},
+    {classOf<TIBBatchInput>, "", importBatchInputMembers},
+    {classOf<TIBBatchOutput>, "", importBatchOutputMembers},
+    {classOf<TIBOutputDelimitedFile>, "", importOutputFileMembers},
+    {classOf<TIBInputDelimitedFile>, "", importInputFileMembers},
+    {classOf<TIBCustomService>, "", importServiceMembers},
+    {classOf<TIBControlService>, "", importControlServiceMembers},
+    {classOf<TIBControlAndQueryService>, "", importQueryServiceMembers},
+    {classOf<TIBConfigService>, "", importConfigServiceMembers},
+    {classOf<TIBStatisticalService>, "", nullptr, false},
+    {classOf<TIBLogService>, "", nullptr, false},
+    {classOf<TIBBackupRestoreService>, "", nullptr, false},
+    {classOf<TIBBackupService>, "", nullptr, false},
+    {classOf<TIBRestoreService>, "", nullptr, false},
+    {classOf<TLimboTransactionInfo>, "", importLimboMembers},
+    {classOf<TIBValidationService>, "", importValidationMembers},
+    {classOf<TUserInfo>, "", importUserInfoMembers},
+    {classOf<TIBSecurityService>, "", importSecurityMembers},
 };
 
 constexpr const char* errorMessageNames[] = {"ShowSQLCode", "ShowIBMessage", "ShowSQLMessage"};
@@ -172,13 +593,62 @@ constinit const TTypeInfo TI_TIBDataBaseErrorMessage = EnumTypeInfo("TIBDataBase
 constinit const TTypeInfo TI_TIBDataBaseErrorMessages =
     SetTypeInfo("TIBDataBaseErrorMessages", &TI_TIBDataBaseErrorMessage);
 
-const TTypeEntry kTypes[] = {{&TI_TTransactionAction}, {&TI_TIBDataBaseErrorMessage}, {&TI_TIBDataBaseErrorMessages}};
+// TProtocol is left out: its value Local would become a global constant that
+// the locals scripts commonly name so could no longer declare.
+const TTypeEntry kTypes[] = {{&TI_TTransactionAction},
+                             {&TI_TCachedUpdateStatus},
+                             {&TI_TIBGeneratorApplyOnEvent},
+                             {&TI_TIBUpdateAction},
+                             {&TI_TOutputBufferOption},
+                             {&TI_TPropertyOption},
+                             {&TI_TPropertyOptions},
+                             {&TI_TShutdownMode},
+                             {&TI_TStatOption},
+                             {&TI_TStatOptions},
+                             {&TI_TBackupOption},
+                             {&TI_TBackupOptions},
+                             {&TI_TRestoreOption},
+                             {&TI_TRestoreOptions},
+                             {&TI_TValidateOption},
+                             {&TI_TValidateOptions},
+                             {&TI_TSecurityAction},
+                             {&TI_TSecurityModifyParam},
+                             {&TI_TSecurityModifyParams},
+                             {&TI_TTraceFlag},
+                             {&TI_TTraceFlags},
+                             {&TI_TBatchMode},
+                             {&TI_TIBSQLTypes},
+                             {&TI_TExtractObjectTypes},
+                             {&TI_TExtractType},
+                             {&TI_TExtractTypes},
+                             {&TI_TTransactionState},
+                             {&TI_TTransactionAdvise},
+                             {&TI_TIBDataBaseErrorMessage},
+                             {&TI_TIBDataBaseErrorMessages}};
+
+const TSimpleTypeEntry kSimpleTypes[] = {{"Long", btInt},
+                                         {"Short", btInt},
+                                         {"Float", btFloat},
+                                         {"TIBFileName", btString}};
+
+const TEventBridgeEntry kBridges[] = {{&TI_TIBDatabaseLoginEvent, classOf<TIBDatabaseLoginEventHandler>},
+                                      {&TI_TSQLEvent, classOf<TSQLEventHandler>},
+                                      {&TI_TEventAlert, classOf<ibx::TEventAlertHandler>},
+                                      {&TI_TIBUpdateErrorEvent, classOf<TIBUpdateErrorEventHandler>},
+                                      {&TI_TIBUpdateRecordEvent, classOf<TIBUpdateRecordEventHandler>}};
 
 const TRoutineEntry kRoutines[] = {
+    {"procedure EnableMonitoring", NativeRoutine<&EnableMonitoring>},
+    {"procedure DisableMonitoring", NativeRoutine<&DisableMonitoring>},
+    {"function MonitoringEnabled: Boolean", NativeRoutine<&MonitoringEnabled>},
     {"procedure SetIBDataBaseErrorMessages(Value: TIBDataBaseErrorMessages)", setErrorMessages},
 };
 
-const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .Routines = kRoutines};
+const TImportTables kTables{.Classes = kClasses,
+                            .Types = kTypes,
+                            .SimpleTypes = kSimpleTypes,
+                            .EventBridges = kBridges,
+                            .Routines = kRoutines};
 
 }  // namespace
 

@@ -269,6 +269,15 @@ void TRowStoreDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
   RowPosted(row, nullptr);
 }
 
+Variant TRowStoreDataSet::RowFieldValue(const TStoredRow& Row, TField* Field) {
+  Variant value;
+  withRowAsRecord(Row, [&] {
+    value = Field->AsVariant();
+    return true;
+  });
+  return value;
+}
+
 void TRowStoreDataSet::InternalDelete() {
   RowDeleting(view_[std::size_t(cursor_)]);
   view_.erase(view_.begin() + cursor_);

@@ -88,6 +88,8 @@ class TRowStoreDataSet : public TDataSet {
   // Runs Body with Row standing in for the current record (the filter state).
   template <class Body>
   bool withRowAsRecord(const TStoredRow& Row, Body body);
+  // The value Field has in a stored row.
+  Variant RowFieldValue(const TStoredRow& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
   void SetRows(std::vector<TStoredRowPtr> Rows);
   std::vector<TStoredRowPtr>& view() { return view_; }

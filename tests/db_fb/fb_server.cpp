@@ -41,6 +41,7 @@ void TFbDatabaseTest::TearDown() {
 
 void TFbDatabaseTest::exec(const std::string& text) {
   TIBSQL sql;
+  sql.ParamCheck = false;
   sql.SetDatabase(database_.get());
   sql.SQL()->SetText(text);
   sql.ExecQuery();

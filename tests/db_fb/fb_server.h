@@ -28,7 +28,8 @@ class TFbDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  // Runs a statement in the default transaction and commits it.
+  // Runs a statement (as written: ":name" is no parameter) in the default
+  // transaction and commits it.
   void exec(const std::string& text);
 
   TFbServer server_ = TFbServer::FromEnvironment();

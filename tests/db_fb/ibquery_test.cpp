@@ -143,4 +143,26 @@ TEST_F(IBQueryTest, OrderFieldsReordersTheRows) {
   EXPECT_EQ(data.FieldByName("NAME")->AsString(), "Anna");
 }
 
+TEST_F(IBQueryTest, GeneratorFieldNumbersNewRecords) {
+  exec("CREATE SEQUENCE G_PEOPLE");
+  exec("ALTER SEQUENCE G_PEOPLE RESTART WITH 100");
+  auto q = query("SELECT ID, NAME FROM PEOPLE ORDER BY ID");
+  q->GeneratorField()->Generator = "G_PEOPLE";
+  q->GeneratorField()->Field = "ID";
+  q->GeneratorField()->IncrementBy = 10;
+  q->Open();
+  q->Append();
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 110);  // as soon as the record is made
+  q->FieldByName("NAME")->SetAsString("new");
+  q->Post();
+  q->GeneratorField()->ApplyOnEvent = gaeOnPostRecord;
+  q->Append();
+  EXPECT_TRUE(q->FieldByName("ID")->IsNull());
+  q->FieldByName("NAME")->SetAsString("newer");
+  q->Post();
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 120);
+  database_->DefaultTransaction()->Commit();
+  EXPECT_EQ(names(), "1=Иван,2=Anna,110=new,120=newer");
+}
+
 }  // namespace

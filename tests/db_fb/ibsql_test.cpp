@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/classes/string_list.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
@@ -167,6 +168,16 @@ TEST_F(IBSQLTest, StoredProcFillsItsOutputParams) {
   proc.ExecProc();
   EXPECT_EQ(proc.ParamByName("SUM_OUT")->AsInteger(), 2);
   EXPECT_EQ(proc.ParamByName("TEXT_OUT")->AsString(), "щи!");
+  EXPECT_TRUE(proc.Prepared());
+  EXPECT_EQ(proc.OutParamCount(), 2);
+  EXPECT_EQ(proc.OutParam("SUM_OUT"), proc.ParamByName("SUM_OUT"));
+  EXPECT_EQ(proc.FindOutParam("A"), nullptr);
+  EXPECT_THROW(proc.OutParam("A"), EIBError);
+  EXPECT_EQ(proc.StoredProcedureNames()->CommaText(), "P");
+  // Run again with new inputs through the prepared statement.
+  proc.ParamByName("A")->SetAsInteger(40);
+  proc.ExecProc();
+  EXPECT_EQ(proc.ParamByName("SUM_OUT")->AsInteger(), 41);
 }
 
 TEST_F(IBSQLTest, RepeatedParameterTakesOneValueAndPlanIsReported) {
@@ -178,6 +189,10 @@ TEST_F(IBSQLTest, RepeatedParameterTakesOneValueAndPlanIsReported) {
   select->ExecQuery();
   EXPECT_EQ(select->Fields(0)->AsInteger(), 1);
   EXPECT_NE(select->Plan().find("PLAN"), std::string::npos);
+  EXPECT_EQ(select->FieldIndex("COUNT"), 0);
+  EXPECT_EQ(select->FieldIndex("NONE"), -1);
+  EXPECT_NO_THROW(select->CheckOpen());
+  EXPECT_THROW(select->CheckClosed(), EIBError);
 }
 
 TEST_F(IBSQLTest, BadStatementRaisesAndChangesNothing) {

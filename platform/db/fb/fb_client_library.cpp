@@ -23,6 +23,13 @@ TFbClient loadClient(void* library, const std::string& name) {
   lookUp(library, "isc_create_database", c.create_database, name);
   lookUp(library, "isc_detach_database", c.detach_database, name);
   lookUp(library, "isc_drop_database", c.drop_database, name);
+  lookUp(library, "isc_database_info", c.database_info, name);
+  lookUp(library, "isc_que_events", c.que_events, name);
+  lookUp(library, "isc_cancel_events", c.cancel_events, name);
+  lookUp(library, "isc_service_attach", c.service_attach, name);
+  lookUp(library, "isc_service_detach", c.service_detach, name);
+  lookUp(library, "isc_service_start", c.service_start, name);
+  lookUp(library, "isc_service_query", c.service_query, name);
   lookUp(library, "isc_start_multiple", c.start_multiple, name);
   lookUp(library, "isc_commit_transaction", c.commit_transaction, name);
   lookUp(library, "isc_commit_retaining", c.commit_retaining, name);

@@ -12,6 +12,13 @@ struct TFbClient {
   decltype(&::isc_create_database) create_database;
   decltype(&::isc_detach_database) detach_database;
   decltype(&::isc_drop_database) drop_database;
+  decltype(&::isc_database_info) database_info;
+  decltype(&::isc_que_events) que_events;
+  decltype(&::isc_cancel_events) cancel_events;
+  decltype(&::isc_service_attach) service_attach;
+  decltype(&::isc_service_detach) service_detach;
+  decltype(&::isc_service_start) service_start;
+  decltype(&::isc_service_query) service_query;
   decltype(&::isc_start_multiple) start_multiple;
   decltype(&::isc_commit_transaction) commit_transaction;
   decltype(&::isc_commit_retaining) commit_retaining;

@@ -8,25 +8,78 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibupdatesql.h"
 #include "platform/db/fb/order_fields.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/locate_match.h"
 
+namespace {
+constexpr const char* updateActionNames[] = {"uaFail", "uaAbort", "uaSkip", "uaRetry", "uaApply", "uaApplied"};
+constexpr const char* cachedUpdateStatusNames[] = {"cusUnmodified", "cusModified", "cusInserted", "cusDeleted",
+                                                   "cusUninserted"};
+constexpr TParamInfo updateErrorParams[] = {{0, "DataSet", "TDataSet", &TI_ClassParameter},
+                                            {0, "E", "EDatabaseError", &TI_ClassParameter},
+                                            {0, "UpdateKind", "TUpdateKind", &TI_TUpdateKind},
+                                            {pfVar, "UpdateAction", "TIBUpdateAction", &TI_TIBUpdateAction}};
+constexpr TParamInfo updateRecordParams[] = {{0, "DataSet", "TDataSet", &TI_ClassParameter},
+                                             {0, "UpdateKind", "TUpdateKind", &TI_TUpdateKind},
+                                             {pfVar, "UpdateAction", "TIBUpdateAction", &TI_TIBUpdateAction}};
+// The savepoint that makes ApplyUpdates all or none inside the script's transaction.
+constexpr const char* applySavepoint = "VELKO_APPLY_UPDATES";
+}  // namespace
+
+constinit const TTypeInfo TI_TIBUpdateAction = EnumTypeInfo("TIBUpdateAction", updateActionNames);
+constinit const TTypeInfo TI_TCachedUpdateStatus = EnumTypeInfo("TCachedUpdateStatus", cachedUpdateStatusNames);
+constinit const TTypeInfo TI_TIBUpdateErrorEvent =
+    MethodTypeInfo("TIBUpdateErrorEvent", mkProcedure, updateErrorParams);
+constinit const TTypeInfo TI_TIBUpdateRecordEvent =
+    MethodTypeInfo("TIBUpdateRecordEvent", mkProcedure, updateRecordParams);
+
+namespace {
+constexpr const char* generatorApplyNames[] = {"gaeOnNewRecord", "gaeOnPostRecord"};
+}  // namespace
+constinit const TTypeInfo TI_TIBGeneratorApplyOnEvent = EnumTypeInfo("TIBGeneratorApplyOnEvent", generatorApplyNames);
+
+VELKO_CLASS_DEFINE(TIBGeneratorField, TPersistent, [] { return static_cast<TObject*>(new TIBGeneratorField); })
 VELKO_CLASS_DEFINE(TIBCustomDataSet, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBDataSet, TIBCustomDataSet, nullptr)
 VELKO_CLASS_DEFINE(TIBQuery, TIBCustomDataSet, nullptr)
 
 using namespace Published;
 
-VELKO_PUBLISH(TIBCustomDataSet) {}
+VELKO_PUBLISH(TIBGeneratorField) {
+  using C = TIBGeneratorField;
+  P.List({
+      Field("Generator", &TI_AnsiString, &C::Generator),
+      Field("Field", &TI_AnsiString, &C::Field),
+      Field("IncrementBy", &TI_LongInt, &C::IncrementBy).Default(1),
+      Field("ApplyOnEvent", &TI_TIBGeneratorApplyOnEvent, &C::ApplyOnEvent).Default(gaeOnNewRecord),
+  });
+}
+
+VELKO_PUBLISH(TIBCustomDataSet) {
+  using C = TIBCustomDataSet;
+  P.List({
+      Property("GeneratorField", ClassTypeInfo(TIBGeneratorField::StaticClass()), &C::GeneratorField,
+               &C::SetGeneratorField),
+      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
+      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
+      Property("CachedUpdates", &TI_Boolean, &C::CachedUpdates, &C::SetCachedUpdates),
+      Property("UpdateObject", ClassTypeInfo(TIBDataSetUpdateObject::StaticClass()), &C::UpdateObject,
+               &C::SetUpdateObject),
+      Event("OnUpdateError", &C::OnUpdateError),
+      Event("OnUpdateRecord", &C::OnUpdateRecord),
+  });
+}
 
 VELKO_PUBLISH(TIBDataSet) {
   using C = TIBDataSet;
   P.List({
-      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
-      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
       Property("SelectSQL", ClassTypeInfo(TStrings::StaticClass()), &C::SelectSQL, &C::SetSelectSQL),
+      Property("InsertSQL", ClassTypeInfo(TStrings::StaticClass()), &C::InsertSQL, &C::SetInsertSQL),
+      Property("ModifySQL", ClassTypeInfo(TStrings::StaticClass()), &C::ModifySQL, &C::SetModifySQL),
+      Property("DeleteSQL", ClassTypeInfo(TStrings::StaticClass()), &C::DeleteSQL, &C::SetDeleteSQL),
       Property("OrderFields", &TI_AnsiString, &C::OrderFields, &C::SetOrderFields),
   });
 }
@@ -34,8 +87,6 @@ VELKO_PUBLISH(TIBDataSet) {
 VELKO_PUBLISH(TIBQuery) {
   using C = TIBQuery;
   P.List({
-      Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
-      Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
       Property("SQL", ClassTypeInfo(TStrings::StaticClass()), &C::SQL, &C::SetSQL),
   });
 }
@@ -135,15 +186,18 @@ TIBCustomDataSet::TIBCustomDataSet(TComponent* AOwner)
       insertSQL_(new TStringList),
       modifySQL_(new TStringList),
       deleteSQL_(new TStringList),
-      select_(new TIBSQL) {}
+      select_(new TIBSQL),
+      generatorField_(new TIBGeneratorField) {}
 
 TIBCustomDataSet::~TIBCustomDataSet() {
+  SetUpdateObject(nullptr);
   try {
     Close();
   } catch (...) {
     // A destructor cannot report a failed close.
   }
   delete select_;
+  delete generatorField_;
   delete selectSQL_;
   delete insertSQL_;
   delete modifySQL_;
@@ -166,6 +220,10 @@ void TIBCustomDataSet::SetSelectSQL(TStrings* Value) {
   selectSQL_->Assign(Value);
 }
 
+void TIBCustomDataSet::SetInsertSQL(TStrings* Value) { insertSQL_->Assign(Value); }
+void TIBCustomDataSet::SetModifySQL(TStrings* Value) { modifySQL_->Assign(Value); }
+void TIBCustomDataSet::SetDeleteSQL(TStrings* Value) { deleteSQL_->Assign(Value); }
+
 void TIBCustomDataSet::SetTransaction(TIBTransaction* Value) {
   if (transaction_ == Value) return;
   CheckInactive();
@@ -177,12 +235,15 @@ void TIBCustomDataSet::SetTransaction(TIBTransaction* Value) {
 void TIBCustomDataSet::Notification(TComponent* AComponent, TOperation Operation) {
   TRowStoreDataSet::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == updateObject_) updateObject_ = nullptr;
   if (AComponent == database_ || AComponent == transaction_) {
     if (Active()) Close();
     if (AComponent == database_) database_ = nullptr;
     if (AComponent == transaction_) transaction_ = nullptr;
   }
 }
+
+std::string TIBCustomDataSet::SelectText() { return selectSQL_->Text(); }
 
 void TIBCustomDataSet::defineFields() {
   FieldDefs()->Clear();
@@ -201,9 +262,7 @@ void TIBCustomDataSet::defineFields() {
 void TIBCustomDataSet::InternalOpen() {
   if (!database_) throw EIBError("Database not assigned");
   if (!transaction_) throw EIBError("Transaction not assigned");
-  const std::string text = selectSQL_->Text();
-  select_->SQL()->SetText(orderFields_.empty() ? text : ReplaceOrderBy(text, orderFields_));
-  select_->Prepare();
+  prepareSelect();
   if (select_->SQLType() != SQLSelect && select_->SQLType() != SQLSelectForUpdate &&
       select_->SQLType() != SQLExecProcedure)
     throw EIBError("The statement of " + Name() + " does not return rows");
@@ -211,6 +270,13 @@ void TIBCustomDataSet::InternalOpen() {
   if (DefaultFields() || Fields()->Count() == 0 || FieldDefs()->Count() == 0) defineFields();
   keysRead_ = false;
   TRowStoreDataSet::InternalOpen();
+}
+
+void TIBCustomDataSet::prepareSelect() {
+  const std::string text = SelectText();
+  const std::string wanted = orderFields_.empty() ? text : ReplaceOrderBy(text, orderFields_);
+  if (select_->SQL()->Text() != wanted) select_->SQL()->SetText(wanted);
+  select_->Prepare();
 }
 
 void TIBCustomDataSet::LoadRows() {
@@ -245,6 +311,7 @@ void TIBCustomDataSet::InternalRefresh() {
 }
 
 void TIBCustomDataSet::InternalClose() {
+  pending_.clear();
   select_->Close();
   TRowStoreDataSet::InternalClose();
 }
@@ -266,12 +333,12 @@ std::vector<std::string> TIBCustomDataSet::keyColumns() {
   return keys_;
 }
 
-// Builds INSERT ('I'), UPDATE ('U') or DELETE ('D') for the select's table:
-// new values as :FIELD, old ones (in the key) as :OLD_FIELD.
-std::string TIBCustomDataSet::buildStatement(char Kind) {
+// Builds the INSERT, UPDATE or DELETE for the select's table: new values as
+// :FIELD, the server's (in the key) as :OLD_FIELD.
+std::string TIBCustomDataSet::buildStatement(TUpdateKind Kind, const TValueOf& OldValue) {
   if (tableName_.empty()) throw EIBError(Name() + " cannot be changed: its statement reads no table");
   std::string where;
-  if (Kind != 'I') {
+  if (Kind != ukInsert) {
     std::vector<std::string> keys = keyColumns();
     if (keys.empty())
       for (int i = 0; i < FieldCount(); ++i) {
@@ -286,10 +353,10 @@ std::string TIBCustomDataSet::buildStatement(char Kind) {
           f = Fields()->Fields(i);
       if (!f) throw EIBError(Name() + " cannot be changed: its statement does not read key column " + key);
       where += (where.empty() ? " WHERE " : " AND ") + QuotedIdentifier(key) +
-               (f->OldValue().isNull() ? " IS NULL" : " = :" + QuotedIdentifier("OLD_" + f->FieldName()));
+               (OldValue(f).isNull() ? " IS NULL" : " = :" + QuotedIdentifier("OLD_" + f->FieldName()));
     }
   }
-  if (Kind == 'D') return "DELETE FROM " + QuotedIdentifier(tableName_) + where;
+  if (Kind == ukDelete) return "DELETE FROM " + QuotedIdentifier(tableName_) + where;
   std::string names, values, sets;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
@@ -300,11 +367,12 @@ std::string TIBCustomDataSet::buildStatement(char Kind) {
     values += (values.empty() ? "" : ", ") + param;
     sets += (sets.empty() ? "" : ", ") + column + " = " + param;
   }
-  if (Kind == 'I') return "INSERT INTO " + QuotedIdentifier(tableName_) + " (" + names + ") VALUES (" + values + ")";
+  if (Kind == ukInsert)
+    return "INSERT INTO " + QuotedIdentifier(tableName_) + " (" + names + ") VALUES (" + values + ")";
   return "UPDATE " + QuotedIdentifier(tableName_) + " SET " + sets + where;
 }
 
-void TIBCustomDataSet::bindChangeParams(TIBSQL& Statement) {
+void TIBCustomDataSet::bindChangeParams(TIBSQL& Statement, const TValueOf& NewValue, const TValueOf& OldValue) {
   TIBXSQLDA* params = Statement.Params();
   for (int i = 0; i < params->Count(); ++i) {
     TIBXSQLVAR* param = params->Vars(i);
@@ -313,32 +381,231 @@ void TIBCustomDataSet::bindChangeParams(TIBSQL& Statement) {
     if (old) name.erase(0, 4);
     TField* field = FindField(name);
     if (!field) throw EIBError("Parameter " + param->Name() + " names no field of " + Name());
-    param->SetAsVariant(old ? field->OldValue() : field->Value());
+    param->SetAsVariant(old ? OldValue(field) : NewValue(field));
   }
 }
 
-void TIBCustomDataSet::applyChange(TStringList* Given, char Kind) {
+void TIBCustomDataSet::writeChange(TUpdateKind Kind, const TValueOf& NewValue, const TValueOf& OldValue) {
+  if (updateObject_) {
+    TIBSQL* statement = updateObject_->Query(Kind);
+    bindChangeParams(*statement, NewValue, OldValue);
+    statement->ExecQuery();
+    statement->Close();
+    return;
+  }
+  TStringList* given = Kind == ukInsert ? insertSQL_ : Kind == ukModify ? modifySQL_ : deleteSQL_;
   TIBSQL statement;
   statement.SetDatabase(database_);
   statement.SetTransaction(transaction_);
-  statement.SQL()->SetText(Given->Count() ? Given->Text() : buildStatement(Kind));
-  bindChangeParams(statement);
+  statement.SQL()->SetText(given->Count() ? given->Text() : buildStatement(Kind, OldValue));
+  bindChangeParams(statement, NewValue, OldValue);
   statement.ExecQuery();
-  if (Kind != 'I' && !Given->Count() && statement.RowsAffected() == 0)
+  if (Kind != ukInsert && !given->Count() && statement.RowsAffected() == 0)
     throw EIBError("Record not found: another user changed or deleted it");
 }
 
+void TIBGeneratorField::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TIBGeneratorField*>(Source);
+  if (!other) return TPersistent::Assign(Source);
+  Generator = other->Generator;
+  Field = other->Field;
+  IncrementBy = other->IncrementBy;
+  ApplyOnEvent = other->ApplyOnEvent;
+}
+
+void TIBCustomDataSet::applyGenerator() {
+  if (!database_) throw EIBError("Database not assigned");
+  FieldByName(generatorField_->Field)
+      ->SetAsLargeInt(database_->GenID(generatorField_->Generator, generatorField_->IncrementBy));
+}
+
+void TIBCustomDataSet::DoOnNewRecord() {
+  if (generatorField_->ValidateGenerator() && generatorField_->ApplyOnEvent == gaeOnNewRecord) applyGenerator();
+  TRowStoreDataSet::DoOnNewRecord();
+}
+
 void TIBCustomDataSet::InternalPost() {
+  if (State() == dsInsert && generatorField_->ValidateGenerator() && generatorField_->ApplyOnEvent == gaeOnPostRecord)
+    applyGenerator();
   TDataSet::InternalPost();
   // The server takes the change first, so a refused one leaves the rows as they were.
-  if (State() == dsInsert) applyChange(insertSQL_, 'I');
-  else applyChange(modifySQL_, 'U');
+  if (!cachedUpdates_)
+    writeChange(
+        State() == dsInsert ? ukInsert : ukModify, [](TField* f) { return f->Value(); },
+        [](TField* f) { return f->OldValue(); });
   TRowStoreDataSet::InternalPost();
 }
 
 void TIBCustomDataSet::InternalDelete() {
-  applyChange(deleteSQL_, 'D');
+  if (!cachedUpdates_)
+    writeChange(
+        ukDelete, [](TField* f) { return f->Value(); }, [](TField* f) { return f->OldValue(); });
   TRowStoreDataSet::InternalDelete();
+}
+
+// ---- cached updates
+
+void TIBCustomDataSet::SetCachedUpdates(bool Value) {
+  if (Value == cachedUpdates_) return;
+  // Changes left pending would be lost unseen.
+  if (!Value && UpdatesPending()) throw EIBError("Cached updates are pending in " + Name());
+  cachedUpdates_ = Value;
+}
+
+void TIBCustomDataSet::SetUpdateObject(TIBDataSetUpdateObject* Value) {
+  if (Value == updateObject_) return;
+  if (updateObject_) {
+    updateObject_->RemoveFreeNotification(this);
+    if (updateObject_->dataSet_ == this) updateObject_->dataSet_ = nullptr;
+  }
+  updateObject_ = Value;
+  if (updateObject_) {
+    if (updateObject_->dataSet_ && updateObject_->dataSet_ != this) updateObject_->dataSet_->SetUpdateObject(nullptr);
+    updateObject_->FreeNotification(this);
+    updateObject_->dataSet_ = this;
+  }
+}
+
+TIBCustomDataSet::TPendingUpdate* TIBCustomDataSet::pendingOf(const TStoredRowPtr& Row) {
+  for (TPendingUpdate& update : pending_)
+    if (update.Row == Row) return &update;
+  return nullptr;
+}
+
+void TIBCustomDataSet::RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) {
+  TRowStoreDataSet::RowPosted(Row, Previous);
+  if (!cachedUpdates_) return;
+  TPendingUpdate* logged = Previous ? pendingOf(Previous) : nullptr;
+  if (logged) {
+    logged->Row = Row;
+  } else {
+    pending_.push_back({Previous ? ukModify : ukInsert, Row, Previous});
+    logged = &pending_.back();
+  }
+  // OldValue keeps showing what the server has (nothing for a new row).
+  Row->Original = logged->Original;
+  Row->Status = logged->Kind == ukInsert ? usInserted : usModified;
+}
+
+void TIBCustomDataSet::RowDeleting(const TStoredRowPtr& Row) {
+  TRowStoreDataSet::RowDeleting(Row);
+  if (!cachedUpdates_) return;
+  TPendingUpdate* logged = pendingOf(Row);
+  if (!logged) {
+    pending_.push_back({ukDelete, Row, Row});
+  } else if (logged->Kind == ukInsert) {
+    pending_.erase(pending_.begin() + (logged - pending_.data()));
+  } else {
+    logged->Kind = ukDelete;
+  }
+}
+
+TCachedUpdateStatus TIBCustomDataSet::CachedUpdateStatus() {
+  if (!Active() || IsEmpty() || State() != dsBrowse) return cusUnmodified;
+  UpdateCursorPos();
+  const int position = cursorPosition();
+  if (position < 0 || position >= int(Rows().size())) return cusUnmodified;
+  const TPendingUpdate* logged = pendingOf(Rows()[std::size_t(position)]);
+  if (!logged) return cusUnmodified;
+  return logged->Kind == ukInsert ? cusInserted : logged->Kind == ukModify ? cusModified : cusDeleted;
+}
+
+void TIBCustomDataSet::runOnTransaction(const std::string& Statement) {
+  TIBSQL sql;
+  sql.SetDatabase(database_);
+  sql.SetTransaction(transaction_);
+  sql.SQL()->SetText(Statement);
+  sql.ExecQuery();
+}
+
+bool TIBCustomDataSet::applyPending(const TPendingUpdate& Update) {
+  const TValueOf newValue = [&](TField* f) { return RowFieldValue(*Update.Row, f); };
+  const TValueOf oldValue = [&](TField* f) {
+    return Update.Original ? RowFieldValue(*Update.Original, f) : Variant();
+  };
+  for (;;) {
+    TIBUpdateAction action = TIBUpdateAction::uaApply;
+    try {
+      if (OnUpdateRecord.Assigned()) {
+        action = TIBUpdateAction::uaFail;
+        OnUpdateRecord(this, Update.Kind, action);
+      }
+      if (action == TIBUpdateAction::uaApply) {
+        writeChange(Update.Kind, newValue, oldValue);
+        action = TIBUpdateAction::uaApplied;
+      }
+    } catch (EDatabaseError& e) {
+      action = TIBUpdateAction::uaFail;
+      if (OnUpdateError.Assigned()) OnUpdateError(this, &e, Update.Kind, action);
+      if (action == TIBUpdateAction::uaFail || action == TIBUpdateAction::uaApply) throw;
+    }
+    switch (action) {
+      case TIBUpdateAction::uaApplied: return true;
+      case TIBUpdateAction::uaSkip: return false;
+      case TIBUpdateAction::uaRetry: continue;
+      case TIBUpdateAction::uaAbort: throw EAbort("Operation aborted");
+      default: throw EIBError("User abort: the update handler of " + Name() + " failed the change");
+    }
+  }
+}
+
+void TIBCustomDataSet::ApplyUpdates() {
+  if (State() == dsEdit || State() == dsInsert) Post();
+  CheckActive();
+  if (pending_.empty()) return;
+  if (!transaction_) throw EIBError("Transaction not assigned");
+  if (!transaction_->InTransaction()) transaction_->StartTransaction();
+  runOnTransaction(std::string("SAVEPOINT ") + applySavepoint);
+  std::vector<TPendingUpdate> skipped;
+  try {
+    for (const TPendingUpdate& update : pending_)
+      if (!applyPending(update)) skipped.push_back(update);
+  } catch (...) {
+    try {
+      runOnTransaction(std::string("ROLLBACK TO SAVEPOINT ") + applySavepoint);
+    } catch (...) {
+      // The first error says what went wrong; a lost connection fails here too.
+    }
+    throw;
+  }
+  runOnTransaction(std::string("RELEASE SAVEPOINT ") + applySavepoint);
+  for (const TPendingUpdate& update : pending_) {
+    const bool stays =
+        std::any_of(skipped.begin(), skipped.end(), [&](const TPendingUpdate& s) { return s.Row == update.Row; });
+    if (stays) continue;
+    update.Row->Status = usUnmodified;
+    update.Row->Original.reset();
+  }
+  pending_ = std::move(skipped);
+}
+
+void TIBCustomDataSet::CancelUpdates() {
+  if (State() == dsEdit || State() == dsInsert) Cancel();
+  if (pending_.empty()) return;
+  pending_.clear();
+  if (Active()) Refresh();
+}
+
+void TIBCustomDataSet::RevertRecord() {
+  CheckBrowseMode();
+  if (!Active() || IsEmpty()) return;
+  UpdateCursorPos();
+  const int position = cursorPosition();
+  if (position < 0 || position >= int(Rows().size())) return;
+  TStoredRowPtr row = Rows()[std::size_t(position)];
+  TPendingUpdate* logged = pendingOf(row);
+  if (!logged) return;
+  if (logged->Kind == ukInsert) {
+    // A row that only exists here goes, and its change with it.
+    Delete();
+    return;
+  }
+  row->Image = logged->Original->Image;
+  row->Blobs = logged->Original->Blobs;
+  row->Status = usUnmodified;
+  row->Original.reset();
+  pending_.erase(pending_.begin() + (logged - pending_.data()));
+  Resync({});
 }
 
 bool TIBCustomDataSet::LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) {
@@ -370,6 +637,36 @@ void TIBDataSet::SetOrderFields(const std::string& Value) {
   if (wasActive) Close();
   orderFields_ = Value;
   if (wasActive) Open();
+}
+
+void TIBDataSet::UnPrepare() {
+  CheckInactive();
+  QSelect()->FreeHandle();
+}
+
+void TIBDataSet::ExecSQL() {
+  CheckInactive();
+  prepareSelect();
+  QSelect()->ExecQuery();
+  QSelect()->Close();
+}
+
+TIBXSQLDA* TIBDataSet::Params() {
+  prepareSelect();
+  return QSelect()->Params();
+}
+
+TIBXSQLVAR* TIBDataSet::ParamByName(const std::string& ParamName) {
+  TIBXSQLVAR* param = FindParam(ParamName);
+  if (!param) throw EIBError("Parameter not found: " + ParamName);
+  return param;
+}
+
+TIBXSQLVAR* TIBDataSet::FindParam(const std::string& ParamName) { return Params()->ByName(ParamName); }
+
+TIBSQLTypes TIBDataSet::StatementType() {
+  prepareSelect();
+  return QSelect()->SQLType();
 }
 
 // ---- TIBQuery -------------------------------------------------------------------
@@ -405,10 +702,24 @@ void TIBQuery::SetParamsFromCursor() {
 
 void TIBQuery::ExecSQL() {
   CheckInactive();
-  TIBSQL* statement = QSelect();
-  statement->SQL()->SetText(SQL()->Text());
-  statement->Prepare();
+  prepareSelect();
   SetParamsFromCursor();
-  statement->ExecQuery();
-  statement->Close();
+  QSelect()->ExecQuery();
+  QSelect()->Close();
 }
+
+void TIBQuery::Prepare() { prepareSelect(); }
+
+void TIBQuery::UnPrepare() {
+  CheckInactive();
+  QSelect()->FreeHandle();
+}
+
+bool TIBQuery::Prepared() const { return QSelect()->Prepared(); }
+
+TIBSQLTypes TIBQuery::StatementType() {
+  prepareSelect();
+  return QSelect()->SQLType();
+}
+
+int TIBQuery::RowsAffected() { return QSelect()->Prepared() ? QSelect()->RowsAffected() : -1; }

@@ -6,17 +6,48 @@
 // select with TParams.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/classes/events.h"
+#include "platform/db/fb/ibsql.h"
 #include "platform/db/params.h"
 #include "platform/db/row_store_dataset.h"
 
 class TIBDatabase;
+class TIBDataSetUpdateObject;
 class TIBTransaction;
 class TIBSQL;
 class TIBXSQLVAR;
 class TStringList;
+
+// What an update handler answers for one cached change. Scoped: the dataset
+// layer's TUpdateAction has the same value names without uaApply.
+enum class TIBUpdateAction { uaFail, uaAbort, uaSkip, uaRetry, uaApply, uaApplied };
+enum TCachedUpdateStatus { cusUnmodified, cusModified, cusInserted, cusDeleted, cusUninserted };
+extern const TTypeInfo TI_TIBUpdateAction, TI_TCachedUpdateStatus, TI_TIBUpdateErrorEvent, TI_TIBUpdateRecordEvent;
+// E is the EDatabaseError that writing the change raised.
+using TIBUpdateErrorEvent = TEvent<&TI_TIBUpdateErrorEvent, void(TObject* DataSet, TObject* E, TUpdateKind UpdateKind,
+                                                                 TIBUpdateAction& UpdateAction)>;
+using TIBUpdateRecordEvent =
+    TEvent<&TI_TIBUpdateRecordEvent, void(TObject* DataSet, TUpdateKind UpdateKind, TIBUpdateAction& UpdateAction)>;
+
+enum TIBGeneratorApplyOnEvent { gaeOnNewRecord, gaeOnPostRecord };
+extern const TTypeInfo TI_TIBGeneratorApplyOnEvent;
+
+// A field that takes the next value of a generator: when the record is made
+// (gaeOnNewRecord) or when a new record is posted (gaeOnPostRecord).
+class TIBGeneratorField : public TPersistent {
+  VELKO_CLASS_DECLARE(TIBGeneratorField)
+ public:
+  std::string Generator;
+  std::string Field;
+  int IncrementBy = 1;
+  TIBGeneratorApplyOnEvent ApplyOnEvent = gaeOnNewRecord;
+  void Assign(TPersistent* Source) override;
+  bool ValidateGenerator() const { return !Generator.empty() && !Field.empty(); }
+};
 
 class TIBCustomDataSet : public TRowStoreDataSet {
   VELKO_CLASS_DECLARE(TIBCustomDataSet)
@@ -31,8 +62,11 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   TStringList* SelectSQL() const { return selectSQL_; }
   void SetSelectSQL(TStrings* Value);
   TStringList* InsertSQL() const { return insertSQL_; }
+  void SetInsertSQL(TStrings* Value);
   TStringList* ModifySQL() const { return modifySQL_; }
+  void SetModifySQL(TStrings* Value);
   TStringList* DeleteSQL() const { return deleteSQL_; }
+  void SetDeleteSQL(TStrings* Value);
   // The select statement (its parameters are set before opening).
   TIBSQL* QSelect() const { return select_; }
   // Finds the next record after the current one whose KeyFields match
@@ -40,6 +74,32 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   bool LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options);
   // The table edits go to: the relation of the select's first column.
   const std::string& TableName() const { return tableName_; }
+
+  // With CachedUpdates, edits stay in the dataset until ApplyUpdates sends
+  // them; OnUpdateRecord may write a change itself and OnUpdateError decides
+  // what a failed one does.
+  bool CachedUpdates() const { return cachedUpdates_; }
+  void SetCachedUpdates(bool Value);
+  TIBDataSetUpdateObject* UpdateObject() const { return updateObject_; }
+  void SetUpdateObject(TIBDataSetUpdateObject* Value);
+  TIBUpdateErrorEvent OnUpdateError;
+  TIBUpdateRecordEvent OnUpdateRecord;
+  TIBGeneratorField* GeneratorField() const { return generatorField_; }
+  void SetGeneratorField(TIBGeneratorField* Value) { generatorField_->Assign(Value); }
+  // Sends the pending changes in the dataset's transaction. They go all or
+  // none: when one fails (or a handler aborts) the ones sent before it are
+  // undone on the server and every change stays pending. Changes a handler
+  // skips stay pending too.
+  void ApplyUpdates();
+  // Drops the pending changes and reads the rows again.
+  void CancelUpdates();
+  // Undoes the pending change of the current record.
+  void RevertRecord();
+  TCachedUpdateStatus CachedUpdateStatus();
+  bool UpdatesPending() const { return !pending_.empty(); }
+  // Every row is read when the dataset opens; these read them again.
+  void FetchAll() {}
+  void FullRefresh() { Refresh(); }
 
  protected:
   void InternalOpen() override;
@@ -49,20 +109,40 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void LoadRows() override;
   void InternalPost() override;
   void InternalDelete() override;
+  void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
+  void RowDeleting(const TStoredRowPtr& Row) override;
+  void DoOnNewRecord() override;
   bool GetCanModify() override { return true; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Sets the select's parameters before it runs (TIBQuery: from its TParams).
   virtual void SetParamsFromCursor() {}
+  // The select the dataset opens (TIBTable makes its own).
+  virtual std::string SelectText();
+  // Gives the select its text (with OrderFields) and prepares it.
+  void prepareSelect();
   // Replaces the select's own ORDER BY when not empty (TIBDataSet's OrderFields).
   std::string orderFields_;
 
  private:
+  using TValueOf = std::function<Variant(TField*)>;
+  struct TPendingUpdate {
+    TUpdateKind Kind;
+    TStoredRowPtr Row;       // the row as posted (the deleted one for ukDelete)
+    TStoredRowPtr Original;  // the row as the server has it (null for ukInsert)
+  };
+
   void defineFields();
-  // Runs one change statement: given text, or the one built for Kind.
-  void applyChange(TStringList* Given, char Kind);
-  std::string buildStatement(char Kind);
+  // Writes one change: through the update object, the dataset's own text for
+  // Kind, or the statement built for it; new values come from NewValue and
+  // the server's from OldValue.
+  void writeChange(TUpdateKind Kind, const TValueOf& NewValue, const TValueOf& OldValue);
+  std::string buildStatement(TUpdateKind Kind, const TValueOf& OldValue);
   std::vector<std::string> keyColumns();
-  void bindChangeParams(TIBSQL& Statement);
+  void bindChangeParams(TIBSQL& Statement, const TValueOf& NewValue, const TValueOf& OldValue);
+  // Sends one pending change through the handlers; false when it is skipped.
+  bool applyPending(const TPendingUpdate& Update);
+  TPendingUpdate* pendingOf(const TStoredRowPtr& Row);
+  void runOnTransaction(const std::string& Statement);
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;
@@ -76,12 +156,28 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   std::vector<std::string> columns_;
   std::vector<std::string> keys_;
   bool keysRead_ = false;
+  bool cachedUpdates_ = false;
+  TIBDataSetUpdateObject* updateObject_ = nullptr;
+  TIBGeneratorField* generatorField_;
+  // Gives the generator field its next value.
+  void applyGenerator();
+  std::vector<TPendingUpdate> pending_;
 };
 
 class TIBDataSet : public TIBCustomDataSet {
   VELKO_CLASS_DECLARE(TIBDataSet)
  public:
   using TIBCustomDataSet::TIBCustomDataSet;
+  void Prepare() { prepareSelect(); }
+  void UnPrepare();
+  // Runs SelectSQL as a statement that returns no rows.
+  void ExecSQL();
+  // The select's parameters (set before Open).
+  TIBXSQLDA* Params();
+  TIBXSQLVAR* ParamByName(const std::string& ParamName);
+  // nullptr when there is none.
+  TIBXSQLVAR* FindParam(const std::string& ParamName);
+  TIBSQLTypes StatementType();
   // The order the rows are read in ("NAME DESC, ID"), in place of the select's
   // own ORDER BY; an open dataset reads its rows again.
   const std::string& OrderFields() const { return orderFields_; }
@@ -98,7 +194,15 @@ class TIBQuery : public TIBCustomDataSet {
   // One parameter per distinct ":name" of SQL, kept across changes of the text.
   TParams* Params();
   TParam* ParamByName(const std::string& Value) { return Params()->ParamByName(Value); }
+  TParam* FindParam(const std::string& Value) { return Params()->FindParam(Value); }
+  int ParamCount() { return Params()->Count(); }
   void ExecSQL();
+  void Prepare();
+  void UnPrepare();
+  bool Prepared() const;
+  void SetPrepared(bool Value) { Value ? Prepare() : UnPrepare(); }
+  TIBSQLTypes StatementType();
+  int RowsAffected();
 
  protected:
   void SetParamsFromCursor() override;

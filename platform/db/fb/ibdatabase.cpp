@@ -7,7 +7,9 @@
 #include "platform/classes/publish.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibdatabaseinfo.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/param_lines.h"
 #include "platform/rtl/codepages.h"
 
 using namespace Published;
@@ -20,6 +22,12 @@ constexpr const char* transactionActionNames[] = {"TARollback", "TACommit", "TAR
                                                   "TACommitRetaining"};
 }  // namespace
 constinit const TTypeInfo TI_TTransactionAction = EnumTypeInfo("TTransactionAction", transactionActionNames);
+namespace {
+constexpr TParamInfo databaseLoginParams[] = {{0, "Database", "TIBDatabase", &TI_ClassParameter},
+                                              {0, "LoginParams", "TStrings", &TI_ClassParameter}};
+}  // namespace
+constinit const TTypeInfo TI_TIBDatabaseLoginEvent =
+    MethodTypeInfo("TIBDatabaseLoginEvent", mkProcedure, databaseLoginParams);
 
 VELKO_PUBLISH(TIBDatabase) {
   using C = TIBDatabase;
@@ -31,6 +39,9 @@ VELKO_PUBLISH(TIBDatabase) {
       Field("LibraryName", &TI_AnsiString, &C::LibraryName),
       Property("Params", ClassTypeInfo(TStrings::StaticClass()), &C::Params, &C::SetParams),
       Field("SQLDialect", &TI_LongInt, &C::SQLDialect).Default(3),
+      Field("TraceFlags", &TI_TTraceFlags, &C::TraceFlags),
+      Field("LoginPrompt", &TI_Boolean, &C::LoginPrompt).Default(false),
+      Event("OnLogin", &C::OnLogin),
   });
 }
 
@@ -47,16 +58,6 @@ VELKO_PUBLISH(TIBTransaction) {
 
 namespace {
 
-std::string lowerName(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // One clumplet: its tag, a one-byte length and the bytes.
 void addClumplet(std::string& block, char tag, const std::string& value) {
@@ -68,7 +69,7 @@ void addClumplet(std::string& block, char tag, const std::string& value) {
 
 // The code page of a server character set this layer converts from and to UTF-8.
 int codePageOf(const std::string& CharacterSet) {
-  std::string name = lowerName(CharacterSet);
+  std::string name = LowerAscii(CharacterSet);
   int number = 0;
   if (name.rfind("win", 0) == 0) number = std::atoi(name.c_str() + 3);
   else if (name.rfind("dos", 0) == 0) number = std::atoi(name.c_str() + 3);
@@ -115,21 +116,16 @@ void TIBDatabase::CheckActive() const {
 }
 
 std::string TIBDatabase::CharacterSet() const {
-  std::string named = trimmed(params_->Values("lc_ctype"));
+  std::string named = TrimmedBlanks(params_->Values("lc_ctype"));
   return named.empty() ? "UTF8" : named;
 }
 
 // The database parameter block of Params. The password goes only into the
 // block, never into a text this layer shows.
-std::string TIBDatabase::connectionBlock() const {
+std::string TIBDatabase::connectionBlock(const TStrings& Lines) const {
   std::string block(1, char(isc_dpb_version1));
   bool hasCharset = false;
-  for (int i = 0; i < params_->Count(); ++i) {
-    const std::string line = params_->Get(i);
-    const auto equals = line.find('=');
-    const std::string name = lowerName(trimmed(line.substr(0, equals)));
-    const std::string value = equals == std::string::npos ? std::string() : trimmed(line.substr(equals + 1));
-    if (name.empty()) continue;
+  for (const auto& [name, value] : ParamLines(Lines)) {
     if (name == "user_name" || name == "user") addClumplet(block, isc_dpb_user_name, value);
     else if (name == "password") addClumplet(block, isc_dpb_password, value);
     else if (name == "lc_ctype") {
@@ -143,10 +139,19 @@ std::string TIBDatabase::connectionBlock() const {
   return block;
 }
 
+std::string TIBDatabase::UserName() const {
+  for (const auto& [name, value] : ParamLines(*params_))
+    if (name == "user_name" || name == "user") return value;
+  return {};
+}
+
 void TIBDatabase::attach(bool Create) {
   if (DatabaseName.empty()) throw EIBError("Database name is missing");
   const TFbClient& client = FbClient(LibraryName);
-  std::string block = connectionBlock();
+  TStringList login;
+  login.Assign(params_);
+  if (LoginPrompt && OnLogin.Assigned()) OnLogin(this, &login);
+  std::string block = connectionBlock(login);
   if (Create) addClumplet(block, isc_dpb_set_db_charset, CharacterSet());
   ISC_STATUS_ARRAY status{};
   isc_db_handle handle = 0;
@@ -156,15 +161,130 @@ void TIBDatabase::attach(bool Create) {
   client_ = &client;
   handle_ = handle;
   textCodePage_ = codePageOf(CharacterSet());
+  if (MonitorWants(TraceFlags, tfConnect))
+    MonitorText(tfConnect,
+                Name() + ": [" + (Create ? "Create" : "Connect") + "] " + DatabaseName + ", user " + UserName());
+}
+
+void TIBDatabase::CheckInactive() const {
+  if (Connected()) throw EIBError("Database is connected");
+}
+
+void TIBDatabase::CheckDatabaseName() const {
+  if (DatabaseName.empty()) throw EIBError("Database name is missing");
+}
+
+void TIBDatabase::ForceClose() {
+  if (!Connected()) return;
+  try {
+    detach();
+  } catch (const EIBError&) {
+    // The server is gone: the handle is released on this side only.
+    handle_ = 0;
+    for (TIBTransaction* transaction : transactions_) transaction->handle_ = 0;
+  }
+}
+
+bool TIBDatabase::TestConnected() {
+  if (!Connected()) return false;
+  try {
+    TIBDatabaseInfo info;
+    info.SetDatabase(this);
+    info.PageSize();
+    return true;
+  } catch (const EIBError&) {
+    return false;
+  }
+}
+
+bool TIBDatabase::IsReadOnly() {
+  TIBDatabaseInfo info;
+  info.SetDatabase(this);
+  return info.ReadOnly() != 0;
+}
+
+namespace {
+// The names one metadata query lists, each trimmed of its padding.
+void listNames(TIBDatabase* Database, const std::string& Text, const std::string& Param, const std::string& Value,
+               TStrings* List) {
+  TIBTransaction own;
+  own.SetDefaultDatabase(Database);
+  TIBSQL sql;
+  sql.SetDatabase(Database);
+  sql.SetTransaction(&own);
+  sql.SQL()->SetText(Text);
+  if (!Param.empty()) sql.ParamByName(Param)->SetAsString(Value);
+  List->Clear();
+  for (sql.ExecQuery(); !sql.Eof(); sql.Next()) List->Add(TrimmedBlanks(sql.Fields(0)->AsString()));
+  sql.Close();
+  own.Commit();
+}
+}  // namespace
+
+void TIBDatabase::GetTableNames(TStrings* List, bool SystemTables) {
+  if (!List) throw EIBError("GetTableNames needs a list");
+  CheckActive();
+  listNames(this,
+            std::string("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL") +
+                (SystemTables ? "" : " AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0") + " ORDER BY RDB$RELATION_NAME",
+            "", "", List);
+}
+
+void TIBDatabase::GetFieldNames(const std::string& TableName, TStrings* List) {
+  if (!List) throw EIBError("GetFieldNames needs a list");
+  CheckActive();
+  listNames(this,
+            "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION",
+            "T", TableName, List);
+}
+
+int TIBDatabase::AddTransaction(TIBTransaction* TR) {
+  if (!TR) throw EIBError("AddTransaction needs a transaction");
+  TR->AddDatabase(this);
+  return FindTransaction(TR);
+}
+
+int TIBDatabase::FindTransaction(TIBTransaction* TR) const {
+  auto found = std::find(transactions_.begin(), transactions_.end(), TR);
+  return found == transactions_.end() ? -1 : int(found - transactions_.begin());
+}
+
+TIBTransaction* TIBDatabase::FindDefaultTransaction() const {
+  if (defaultTransaction_) return defaultTransaction_;
+  return transactions_.empty() ? nullptr : transactions_.front();
+}
+
+void TIBDatabase::RemoveTransaction(int Idx) {
+  if (Idx < 0 || Idx >= TransactionCount()) throw EIBError("Transaction index out of range: " + std::to_string(Idx));
+  transactions_[std::size_t(Idx)]->RemoveDatabase(this);
+}
+
+void TIBDatabase::RemoveTransactions() {
+  while (!transactions_.empty()) transactions_.back()->RemoveDatabase(this);
+}
+
+void TIBDatabase::AddDetachClient(TComponent* Client, std::function<void()> BeforeDetach) {
+  RemoveDetachClient(Client);
+  detachClients_.emplace_back(Client, std::move(BeforeDetach));
+}
+
+void TIBDatabase::RemoveDetachClient(TComponent* Client) {
+  std::erase_if(detachClients_, [Client](const auto& entry) { return entry.first == Client; });
+}
+
+void TIBDatabase::beforeDetach() {
+  for (const auto& entry : decltype(detachClients_)(detachClients_)) entry.second();
 }
 
 void TIBDatabase::detach() {
+  beforeDetach();
   for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
     if (transaction->InTransaction()) transaction->end(transaction->DefaultAction);
   ISC_STATUS_ARRAY status{};
   client_->detach_database(status, &handle_);
   IBCheck(*client_, status);
   handle_ = 0;
+  if (MonitorWants(TraceFlags, tfConnect)) MonitorText(tfConnect, Name() + ": [Disconnect] " + DatabaseName);
 }
 
 void TIBDatabase::SetConnected(bool Value) {
@@ -180,6 +300,7 @@ void TIBDatabase::CreateDatabase() {
 
 void TIBDatabase::DropDatabase() {
   CheckActive();
+  beforeDetach();
   for (TIBTransaction* transaction : std::vector<TIBTransaction*>(transactions_))
     if (transaction->InTransaction()) transaction->end(TARollback);
   ISC_STATUS_ARRAY status{};
@@ -251,6 +372,28 @@ void TIBTransaction::RemoveDatabase(TIBDatabase* Value) {
   if (Value->defaultTransaction_ == this) Value->defaultTransaction_ = nullptr;
 }
 
+void TIBTransaction::RemoveDatabaseAt(int Idx) {
+  if (Idx < 0 || Idx >= DatabaseCount()) throw EIBError("Database index out of range: " + std::to_string(Idx));
+  RemoveDatabase(databases_[std::size_t(Idx)]);
+}
+
+void TIBTransaction::RemoveDatabases() {
+  while (!databases_.empty()) RemoveDatabase(databases_.back());
+}
+
+int TIBTransaction::FindDatabase(TIBDatabase* Value) const {
+  auto found = std::find(databases_.begin(), databases_.end(), Value);
+  return found == databases_.end() ? -1 : int(found - databases_.begin());
+}
+
+void TIBTransaction::CheckNotInTransaction() const {
+  if (InTransaction()) throw EIBError("Transaction is active");
+}
+
+void TIBTransaction::CheckDatabasesInList() const {
+  if (databases_.empty()) throw EIBError("No databases in the transaction");
+}
+
 void TIBTransaction::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
@@ -271,7 +414,7 @@ std::string TIBTransaction::parameterBlock() const {
                                                        {"no_auto_undo", isc_tpb_no_auto_undo}};
   std::string block(1, char(isc_tpb_version3));
   for (int i = 0; i < params_->Count(); ++i) {
-    const std::string name = lowerName(trimmed(params_->Get(i)));
+    const std::string name = LowerAscii(TrimmedBlanks(params_->Get(i)));
     if (name.empty()) continue;
     auto found = std::find_if(std::begin(names), std::end(names), [&](const auto& n) { return name == n.first; });
     if (found == std::end(names)) throw EIBError("Unknown transaction parameter: " + name);
@@ -309,6 +452,15 @@ void TIBTransaction::StartTransaction() {
   ISC_STATUS_ARRAY status{};
   client.start_multiple(status, &handle_, short(vector.size()), vector.data());
   IBCheck(client, status);
+  trace("Start transaction");
+}
+
+void TIBTransaction::trace(const char* What) const {
+  for (TIBDatabase* database : databases_)
+    if (MonitorWants(database->TraceFlags, tfTransact)) {
+      MonitorText(tfTransact, Name() + ": [" + What + "]");
+      return;
+    }
 }
 
 void TIBTransaction::end(TTransactionAction Action) {
@@ -323,6 +475,8 @@ void TIBTransaction::end(TTransactionAction Action) {
   }
   IBCheck(client, status);
   if (Action == TACommit || Action == TARollback) handle_ = 0;
+  static const char* const names[] = {"Rollback", "Commit", "Rollback retaining", "Commit retaining"};
+  trace(names[Action]);
 }
 
 void TIBTransaction::Commit() { end(TACommit); }

@@ -5,14 +5,20 @@
 #include <ibase.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 
 struct TFbClient;
 class TIBTransaction;
+
+extern const TTypeInfo TI_TIBDatabaseLoginEvent;
+using TIBDatabaseLoginEvent = TEvent<&TI_TIBDatabaseLoginEvent, void(TObject* Database, TObject* LoginParams)>;
 
 class TIBDatabase : public TComponent {
   VELKO_CLASS_DECLARE(TIBDatabase)
@@ -29,6 +35,15 @@ class TIBDatabase : public TComponent {
   int SQLDialect = 3;
   // The client library to load instead of the system's.
   std::string LibraryName;
+  // What this database reports to the SQL monitors.
+  TTraceFlags TraceFlags;
+  // With LoginPrompt, OnLogin gets a copy of Params before each connect and
+  // may fill in the login (user_name, password); the copy is used for that
+  // connect only, so a password typed in never stays in Params.
+  bool LoginPrompt = false;
+  TIBDatabaseLoginEvent OnLogin;
+  // The login name Params gives (for traces).
+  std::string UserName() const;
   TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
   void SetDefaultTransaction(TIBTransaction* Value);
 
@@ -44,11 +59,34 @@ class TIBDatabase : public TComponent {
   // The generator's next value after adding Increment.
   std::int64_t GenID(const std::string& GeneratorName, std::int64_t Increment = 1);
   void CheckActive() const;
+  void CheckInactive() const;
+  void CheckDatabaseName() const;
+  // Disconnects even when the server no longer answers.
+  void ForceClose();
+  // Whether the connection is there and the server still answers.
+  bool TestConnected();
+  bool IsReadOnly();
+  // The user tables (with SystemTables the system tables too), and a table's
+  // columns, in their order.
+  void GetTableNames(TStrings* List, bool SystemTables = false);
+  void GetFieldNames(const std::string& TableName, TStrings* List);
+  int AddTransaction(TIBTransaction* TR);
+  // -1 when TR does not work on this database.
+  int FindTransaction(TIBTransaction* TR) const;
+  // DefaultTransaction, else the first transaction on the database.
+  TIBTransaction* FindDefaultTransaction() const;
+  void RemoveTransaction(int Idx);
+  void RemoveTransactions();
   // The character set texts travel in (lc_ctype, UTF8 when Params names none).
   std::string CharacterSet() const;
   // The code page texts are converted through on their way to and from the
   // server, 0 when they travel as they are (UTF8, NONE, OCTETS).
   int TextCodePage() const { return textCodePage_; }
+
+  // A component with a wait on the server (event alerts) stops it here
+  // before the connection closes.
+  void AddDetachClient(TComponent* Client, std::function<void()> BeforeDetach);
+  void RemoveDetachClient(TComponent* Client);
 
   isc_db_handle* Handle() { return &handle_; }
   const TFbClient& Client() const;
@@ -60,13 +98,15 @@ class TIBDatabase : public TComponent {
 
  private:
   friend class TIBTransaction;
-  std::string connectionBlock() const;
+  std::string connectionBlock(const TStrings& Lines) const;
   void attach(bool Create);
   void detach();
+  void beforeDetach();
 
   TStringList* params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
+  std::vector<std::pair<TComponent*, std::function<void()>>> detachClients_;
   const TFbClient* client_ = nullptr;
   isc_db_handle handle_ = 0;
   int textCodePage_ = 0;
@@ -91,6 +131,14 @@ class TIBTransaction : public TComponent {
   void SetDefaultDatabase(TIBDatabase* Value);
   int AddDatabase(TIBDatabase* Value);
   void RemoveDatabase(TIBDatabase* Value);
+  void RemoveDatabaseAt(int Idx);
+  void RemoveDatabases();
+  // -1 when the database is not one of the transaction's.
+  int FindDatabase(TIBDatabase* Value) const;
+  TIBDatabase* FindDefaultDatabase() const { return DefaultDatabase(); }
+  void CheckNotInTransaction() const;
+  // Raises when the transaction has no database.
+  void CheckDatabasesInList() const;
   int DatabaseCount() const { return int(databases_.size()); }
   TIBDatabase* Databases(int Index) const { return databases_[std::size_t(Index)]; }
 
@@ -112,6 +160,8 @@ class TIBTransaction : public TComponent {
   friend class TIBDatabase;
   std::string parameterBlock() const;
   void end(TTransactionAction Action);
+  // Reports What to the monitors when a database of the transaction asks for it.
+  void trace(const char* What) const;
 
   TStringList* params_;
   std::vector<TIBDatabase*> databases_;

@@ -6,10 +6,22 @@
 #include <cstring>
 
 #include "platform/classes/publish.h"
+#include "platform/classes/streams.h"
+#include "platform/db/fb/ibbatch.h"
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 #include "platform/rtl/codepages.h"
+
+namespace {
+constexpr const char* sqlTypeNames[] = {
+    "SQLUnknown", "SQLSelect",     "SQLInsert",          "SQLUpdate",        "SQLDelete",
+    "SQLDDL",     "SQLGetSegment", "SQLPutSegment",      "SQLExecProcedure", "SQLStartTransaction",
+    "SQLCommit",  "SQLRollback",   "SQLSelectForUpdate", "SQLSetGenerator"};
+}  // namespace
+
+constinit const TTypeInfo TI_TIBSQLTypes = EnumTypeInfo("TIBSQLTypes", sqlTypeNames);
 
 VELKO_CLASS_DEFINE(TIBXSQLVAR, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBXSQLDA, TObject, nullptr)
@@ -23,6 +35,7 @@ VELKO_PUBLISH(TIBSQL) {
       Property("Database", ClassTypeInfo(TIBDatabase::StaticClass()), &C::Database, &C::SetDatabase),
       Property("Transaction", ClassTypeInfo(TIBTransaction::StaticClass()), &C::Transaction, &C::SetTransaction),
       Property("SQL", ClassTypeInfo(TStrings::StaticClass()), &C::SQL, &C::SetSQL),
+      Field("ParamCheck", &TI_Boolean, &C::ParamCheck).Default(true),
   });
 }
 
@@ -390,6 +403,17 @@ Variant TIBXSQLVAR::AsVariant() const {
 }
 
 void TIBXSQLVAR::SetAsString(const std::string& Given) {
+  // A date or time in the platform's text form (as AsString gives it) is read
+  // here; any other text goes to the server, which reads its own forms.
+  if (describedType_ == SQL_TYPE_DATE || describedType_ == SQL_TYPE_TIME || describedType_ == SQL_TIMESTAMP) {
+    TDateTime parsed;
+    if (TryStrToDateTime(Given, parsed)) {
+      if (describedType_ == SQL_TYPE_DATE) SetAsDate(parsed);
+      else if (describedType_ == SQL_TYPE_TIME) SetAsTime(parsed);
+      else SetAsDateTime(parsed);
+      return;
+    }
+  }
   const int codePage = owner_->Database() ? owner_->Database()->TextCodePage() : 0;
   bool binary = false;
   if (describedType_ == SQL_BLOB) binary = var_->sqlsubtype != isc_blob_text;
@@ -508,15 +532,19 @@ TIBSQL::~TIBSQL() {
   } catch (...) {
     // A destructor cannot report a failed release.
   }
+  if (database_) database_->RemoveDetachClient(this);
   delete sql_;
 }
 
 void TIBSQL::SetDatabase(TIBDatabase* Value) {
   if (database_ == Value) return;
   FreeHandle();
+  if (database_) database_->RemoveDetachClient(this);
   database_ = Value;
   if (Value) {
     Value->FreeNotification(this);
+    // A statement belongs to one connection: it goes before that closes.
+    Value->AddDetachClient(this, [this] { FreeHandle(); });
     if (!transaction_ && Value->DefaultTransaction()) SetTransaction(Value->DefaultTransaction());
   }
 }
@@ -563,7 +591,7 @@ void TIBSQL::Prepare() {
   checkReady();
   if (!transaction_->InTransaction()) transaction_->StartTransaction();
   std::vector<std::string> names;
-  const std::string processed = PreprocessSQL(text, names);
+  const std::string processed = ParamCheck ? PreprocessSQL(text, names) : text;
   const TFbClient& client = database_->Client();
   ISC_STATUS_ARRAY status{};
   client.dsql_allocate_statement(status, database_->Handle(), &handle_);
@@ -595,6 +623,21 @@ void TIBSQL::Prepare() {
     throw;
   }
   preparedText_ = text;
+  trace(tfQPrepare, "Prepare");
+}
+
+void TIBSQL::trace(TTraceFlag Flag, const char* What) {
+  if (!database_ || !MonitorWants(database_->TraceFlags, Flag)) return;
+  std::string statement = preparedText_;
+  while (!statement.empty() && (statement.back() == '\n' || statement.back() == '\r')) statement.pop_back();
+  std::string text = (Name().empty() ? std::string("TIBSQL") : Name()) + ": [" + What + "] " + statement;
+  if (Flag == tfQExecute)
+    for (int i = 0; i < params_.Count(); ++i) {
+      const TIBXSQLVAR* param = params_.Vars(i);
+      text += "\n  " + param->Name() + " = " + (param->IsNull() ? std::string("<NULL>") : param->AsString());
+    }
+  if (Flag == tfQFetch && eof_) text += "\n  End of file reached";
+  MonitorText(Flag, text);
 }
 
 void TIBSQL::FreeHandle() {
@@ -639,6 +682,7 @@ void TIBSQL::ExecQuery() {
   client.dsql_execute2(status, transaction_->Handle(), &handle_, static_cast<unsigned short>(database_->SQLDialect),
                        params_.Count() ? params_.raw_ : nullptr, returnsRow ? fields_.raw_ : nullptr);
   IBCheck(client, status);
+  trace(tfQExecute, "Execute");
   recordCount_ = 0;
   if (sqlType_ == SQLSelect || sqlType_ == SQLSelectForUpdate) {
     cursorOpen_ = true;
@@ -658,9 +702,11 @@ TIBXSQLDA* TIBSQL::Next() {
   const ISC_STATUS result = client.dsql_fetch(status, &handle_, SQLDA_VERSION1, fields_.raw_);
   if (result == 100) {
     eof_ = true;
+    trace(tfQFetch, "Fetch");
     return nullptr;
   }
   IBCheck(client, status);
+  trace(tfQFetch, "Fetch");
   ++recordCount_;
   bof_ = recordCount_ == 1;
   return &fields_;
@@ -717,4 +763,96 @@ int TIBSQL::RowsAffected() {
     p += 3 + length;
   }
   return total;
+}
+
+void TIBSQL::BatchInput(TIBBatchInput* InputObject) {
+  if (!InputObject) throw EIBError("BatchInput needs an input object");
+  Prepare();
+  InputObject->Params = Params();
+  InputObject->ReadyFile();
+  try {
+    while (InputObject->ReadParameters()) {
+      ExecQuery();
+      Close();
+    }
+  } catch (...) {
+    InputObject->ReleaseFile();
+    throw;
+  }
+  InputObject->ReleaseFile();
+}
+
+void TIBSQL::BatchOutput(TIBBatchOutput* OutputObject) {
+  if (!OutputObject) throw EIBError("BatchOutput needs an output object");
+  ExecQuery();
+  try {
+    OutputObject->Columns = Current();
+    OutputObject->ReadyFile();
+    while (!Eof() && OutputObject->WriteColumns()) Next();
+  } catch (...) {
+    Close();
+    OutputObject->ReleaseFile();
+    throw;
+  }
+  Close();
+  OutputObject->ReleaseFile();
+}
+
+int TIBSQL::FieldIndex(const std::string& Name) const {
+  const TIBXSQLVAR* var = fields_.ByName(Name);
+  return var ? var->Index() : -1;
+}
+
+std::string TIBSQL::UniqueRelationName() const {
+  std::string relation;
+  for (int i = 0; i < fields_.Count(); ++i) {
+    const std::string& name = fields_.Vars(i)->RelationName();
+    if (i == 0) relation = name;
+    else if (name != relation) return {};
+  }
+  return relation;
+}
+
+void TIBSQL::CheckClosed() const {
+  if (cursorOpen_) throw EIBError("The statement's cursor is open");
+}
+
+void TIBSQL::CheckOpen() const {
+  if (!cursorOpen_) throw EIBError("The statement's cursor is not open");
+}
+
+void TIBSQL::CheckValidStatement() const {
+  if (!Prepared()) throw EIBError("The statement is not prepared");
+}
+
+// ---- TIBXSQLVAR values as bytes
+
+void TIBXSQLVAR::Assign(TIBXSQLVAR* Source) {
+  if (!Source) throw EIBError("Assign needs a source");
+  if (Source->IsNull()) SetIsNull(true);
+  else if (Source->SQLType() == SQL_BLOB) SetAsString(Source->AsString());
+  else SetAsVariant(Source->AsVariant());
+}
+
+void TIBXSQLVAR::LoadFromStream(TStream* Stream) {
+  if (!Stream) throw EIBError("LoadFromStream needs a stream");
+  std::string bytes(std::size_t(Stream->GetSize() - Stream->GetPosition()), '\0');
+  if (!bytes.empty()) Stream->ReadBuffer(bytes.data(), std::int64_t(bytes.size()));
+  SetAsString(bytes);
+}
+
+void TIBXSQLVAR::SaveToStream(TStream* Stream) const {
+  if (!Stream) throw EIBError("SaveToStream needs a stream");
+  const std::string bytes = AsString();
+  if (!bytes.empty()) Stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
+}
+
+void TIBXSQLVAR::LoadFromFile(const std::string& FileName) {
+  TFileStream file(FileName, fmOpenRead);
+  LoadFromStream(&file);
+}
+
+void TIBXSQLVAR::SaveToFile(const std::string& FileName) const {
+  TFileStream file(FileName, fmCreate);
+  SaveToStream(&file);
 }

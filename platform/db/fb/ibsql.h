@@ -12,12 +12,16 @@
 
 #include "platform/classes/component.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/fb/ibsqlmonitor.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/variant.h"
 
 class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
+class TIBBatchInput;
+class TIBBatchOutput;
+class TStream;
 struct TFbClient;
 
 // One parameter or column: its description and its value.
@@ -39,6 +43,13 @@ class TIBXSQLVAR : public TObject {
 
   bool IsNull() const;
   void SetIsNull(bool Value);
+  // Takes Source's value.
+  void Assign(TIBXSQLVAR* Source);
+  // The value as bytes (blobs as they are stored), to and from streams and files.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
+  void LoadFromFile(const std::string& FileName);
+  void SaveToFile(const std::string& FileName) const;
   void Clear() { SetIsNull(true); }
 
   Variant AsVariant() const;
@@ -139,6 +150,7 @@ enum TIBSQLTypes {
   SQLSelectForUpdate,
   SQLSetGenerator
 };
+extern const TTypeInfo TI_TIBSQLTypes;
 
 class TIBSQL : public TComponent {
   VELKO_CLASS_DECLARE(TIBSQL)
@@ -152,6 +164,9 @@ class TIBSQL : public TComponent {
   void SetTransaction(TIBTransaction* Value);
   TStringList* SQL() const { return sql_; }
   void SetSQL(TStrings* Value) { sql_->Assign(Value); }
+  // Off: the text goes to the server as it is, ":name" included (procedure
+  // and trigger bodies, EXECUTE BLOCK with variables).
+  bool ParamCheck = true;
   // Statement-level parameters and columns (preparing on first use).
   TIBXSQLDA* Params();
   TIBXSQLVAR* ParamByName(const std::string& Name);
@@ -159,6 +174,14 @@ class TIBSQL : public TComponent {
   TIBXSQLVAR* Fields(int Index) { return fields_.Vars(Index); }
   TIBXSQLVAR* FieldByName(const std::string& Name);
   int FieldCount() const { return fields_.Count(); }
+  // The column's position, -1 when there is none of that name.
+  int FieldIndex(const std::string& Name) const;
+  // The table every column comes from; empty when they come from several.
+  std::string UniqueRelationName() const;
+  void CheckClosed() const;
+  void CheckOpen() const;
+  // Raises unless the statement is prepared.
+  void CheckValidStatement() const;
 
   bool Prepared() const { return handle_ != 0; }
   void Prepare();
@@ -177,10 +200,16 @@ class TIBSQL : public TComponent {
   std::string Plan();
   // Rows the last insert, update or delete touched.
   int RowsAffected();
+  // Runs the statement once per row InputObject reads into its parameters.
+  void BatchInput(TIBBatchInput* InputObject);
+  // Runs the select and hands each row to OutputObject.
+  void BatchOutput(TIBBatchOutput* OutputObject);
 
   const TFbClient& Client() const;
   isc_db_handle* DBHandle() const;
   isc_tr_handle* TRHandle() const;
+  // The client's handle of the prepared statement.
+  isc_stmt_handle* Handle() { return &handle_; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -188,6 +217,8 @@ class TIBSQL : public TComponent {
  private:
   void checkReady() const;
   std::string statementInfo(char Item);
+  // Reports the statement to the SQL monitors when its database asks for Flag.
+  void trace(TTraceFlag Flag, const char* What);
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;

@@ -26,10 +26,11 @@ std::string trimmedRight(std::string text) {
 }  // namespace
 
 TIBStoredProc::TIBStoredProc(TComponent* AOwner)
-    : TComponent(AOwner), statement_(new TIBSQL), params_(new TParams(this)) {}
+    : TComponent(AOwner), statement_(new TIBSQL), procedureNames_(new TStringList), params_(new TParams(this)) {}
 
 TIBStoredProc::~TIBStoredProc() {
   delete statement_;
+  delete procedureNames_;
   delete params_;
 }
 
@@ -63,15 +64,61 @@ TParams* TIBStoredProc::Params() {
   return params_;
 }
 
-void TIBStoredProc::ExecProc() {
+std::string TIBStoredProc::statementText() {
   if (storedProcName_.empty()) throw EIBError(Name() + ": no stored procedure named");
   TParams* params = Params();
   std::string inputs;
   for (int i = 0; i < params->Count(); ++i)
     if (params->Items(i)->ParamType() == ptInput)
       inputs += (inputs.empty() ? ":" : ", :") + QuotedIdentifier(params->Items(i)->Name());
-  statement_->SQL()->SetText("EXECUTE PROCEDURE " + QuotedIdentifier(storedProcName_) +
-                             (inputs.empty() ? "" : "(" + inputs + ")"));
+  return "EXECUTE PROCEDURE " + QuotedIdentifier(storedProcName_) + (inputs.empty() ? "" : "(" + inputs + ")");
+}
+
+void TIBStoredProc::Prepare() {
+  statement_->SQL()->SetText(statementText());
+  statement_->Prepare();
+}
+
+void TIBStoredProc::UnPrepare() { statement_->FreeHandle(); }
+
+bool TIBStoredProc::Prepared() const { return statement_->Prepared(); }
+
+int TIBStoredProc::OutParamCount() {
+  int count = 0;
+  for (int i = 0; i < Params()->Count(); ++i)
+    if (params_->Items(i)->ParamType() == ptOutput) ++count;
+  return count;
+}
+
+TParam* TIBStoredProc::FindOutParam(const std::string& ParamName) {
+  TParam* param = Params()->FindParam(ParamName);
+  return param && param->ParamType() == ptOutput ? param : nullptr;
+}
+
+TParam* TIBStoredProc::OutParam(const std::string& ParamName) {
+  TParam* param = FindOutParam(ParamName);
+  if (!param) throw EIBError(Name() + ": no output parameter " + ParamName);
+  return param;
+}
+
+TStrings* TIBStoredProc::StoredProcedureNames() {
+  procedureNames_->Clear();
+  if (!Database()) throw EIBError("Database not assigned");
+  TIBSQL query;
+  query.SetDatabase(Database());
+  query.SetTransaction(Transaction());
+  query.SQL()->SetText(
+      "SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+      "ORDER BY RDB$PROCEDURE_NAME");
+  for (query.ExecQuery(); !query.Eof(); query.Next()) procedureNames_->Add(trimmedRight(query.Fields(0)->AsString()));
+  query.Close();
+  return procedureNames_;
+}
+
+void TIBStoredProc::ExecProc() {
+  TParams* params = Params();
+  // The same text keeps the statement prepared.
+  statement_->SQL()->SetText(statementText());
   for (int i = 0; i < params->Count(); ++i) {
     TParam* param = params->Items(i);
     if (param->ParamType() == ptInput) statement_->ParamByName(param->Name())->SetAsVariant(param->Value());

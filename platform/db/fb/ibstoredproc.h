@@ -10,6 +10,8 @@
 class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
+class TStringList;
+class TStrings;
 
 class TIBStoredProc : public TComponent {
   VELKO_CLASS_DECLARE(TIBStoredProc)
@@ -28,9 +30,24 @@ class TIBStoredProc : public TComponent {
   TParam* ParamByName(const std::string& Value) { return Params()->ParamByName(Value); }
   // Runs the procedure with the input values; the outputs take its answer.
   void ExecProc();
+  void Prepare();
+  void UnPrepare();
+  bool Prepared() const;
+  void SetPrepared(bool Value) { Value ? Prepare() : UnPrepare(); }
+  int ParamCount() { return Params()->Count(); }
+  int OutParamCount();
+  // An output parameter by name: nullptr when none (FindOutParam), an error (OutParam).
+  TParam* FindOutParam(const std::string& ParamName);
+  TParam* OutParam(const std::string& ParamName);
+  // The procedures of the database.
+  TStrings* StoredProcedureNames();
 
  private:
+  // The EXECUTE PROCEDURE text for the parameters.
+  std::string statementText();
+
   TIBSQL* statement_;
+  TStringList* procedureNames_;
   TParams* params_;
   std::string storedProcName_;
   bool paramsRead_ = false;

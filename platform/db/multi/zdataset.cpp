@@ -468,14 +468,6 @@ void TZAbstractRODataset::LoadRows() {
   TakeLoadedRows(std::move(rows));
 }
 
-Variant TZAbstractRODataset::rowValue(const TStoredRow& Row, TField* Field) {
-  Variant value;
-  withRowAsRecord(Row, [&] {
-    value = Field->AsVariant();
-    return true;
-  });
-  return value;
-}
 
 bool TZAbstractRODataset::GetCanModify() { return !readOnly_ && !tableName_.empty(); }
 
@@ -604,7 +596,7 @@ void TZAbstractDataset::runUpdateObject(const TPendingUpdate& Update) {
     bool old = Name.size() > 4 && UTF8LowerCase(Name.substr(0, 4)) == "old_";
     TField* f = FindField(old ? std::string_view(Name).substr(4) : std::string_view(Name));
     if (!f || f->FieldNo() <= 0) return own->ParamByName(Name)->Value();
-    return rowValue(old && Update.Original ? *Update.Original : *Update.Row, f);
+    return RowFieldValue(old && Update.Original ? *Update.Original : *Update.Row, f);
   };
   for (const std::string& statement : SplitSqlScript(updateObject_->SQLFor(Update.Kind), TSqlScriptEnd::Delimiter))
     ExecuteBound(session(), statement, valueOf);
@@ -776,7 +768,7 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
   if (Update.Kind == ukInsert) {
     std::string names, marks;
     for (TField* f : dataFields) {
-      Variant value = rowValue(*Update.Row, f);
+      Variant value = RowFieldValue(*Update.Row, f);
       if (value.isNull()) continue;  // the server's default applies
       names += (names.empty() ? "" : ", ") + s.QuoteName(f->FieldName());
       marks += (marks.empty() ? "" : ", ") + placeholder(value);
@@ -787,8 +779,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     if (Update.Kind == ukModify) {
       std::string assignments;
       for (TField* f : dataFields) {
-        Variant value = rowValue(*Update.Row, f);
-        if (UpdateMode == umUpdateChanged && sameValue(value, rowValue(*Update.Original, f))) continue;
+        Variant value = RowFieldValue(*Update.Row, f);
+        if (UpdateMode == umUpdateChanged && sameValue(value, RowFieldValue(*Update.Original, f))) continue;
         assignments += (assignments.empty() ? "" : ", ") + s.QuoteName(f->FieldName()) + " = " + placeholder(value);
       }
       if (assignments.empty()) return;
@@ -798,7 +790,7 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     }
     std::string where;
     for (TField* f : keyFields()) {
-      Variant old = rowValue(*Update.Original, f);
+      Variant old = RowFieldValue(*Update.Original, f);
       where += (where.empty() ? " WHERE " : " AND ") + s.QuoteName(f->FieldName()) +
                (old.isNull() ? std::string(" IS NULL") : " = " + placeholder(old));
     }

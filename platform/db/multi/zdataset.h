@@ -116,8 +116,6 @@ class TZAbstractRODataset : public TCustomBufDataset {
   TSqlResult execute(const std::string& Sql);
   // The same, handing the rows to Reader as they are read.
   std::int64_t read(const std::string& Sql, TSqlRowReader& Reader);
-  // The value of Field in a stored row.
-  Variant rowValue(const TStoredRow& Row, TField* Field);
   std::string tableName_;  // the table edits go to, from the last SELECT
 
  private:

@@ -1,0 +1,66 @@
+// TIBEvents: alerts for events the database posts (POST_EVENT). The names are
+// queued with the server in blocks of 15; for each block a waiting thread
+// wakes when the client library reports a change and hands the alert to the
+// GUI thread, where OnEventAlert runs once per event that was posted, with the
+// number of posts. The component re-queues its wait after each alert unless
+// the handler cancels further alerts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/classes/events.h"
+
+class TIBDatabase;
+class TStringList;
+class TStrings;
+
+extern const TTypeInfo TI_TEventAlert;
+using TEventAlert = TEvent<&TI_TEventAlert, void(TObject* Sender, const std::string& EventName,
+                                                 std::int32_t EventCount, bool& CancelAlerts)>;
+
+class TIBEvents : public TComponent {
+  VELKO_CLASS_DECLARE(TIBEvents)
+ public:
+  explicit TIBEvents(TComponent* AOwner = nullptr);
+  // Cancels the wait first, so no alert reaches a freed component.
+  ~TIBEvents() override;
+
+  TIBDatabase* Database() const { return database_; }
+  void SetDatabase(TIBDatabase* Value);
+  TStringList* Events() const { return events_; }
+  void SetEvents(TStrings* Value);
+  // With DeferredRegister, Registered set before the database connects waits
+  // for RegisterEvents; otherwise registering needs a connected database.
+  bool DeferredRegister = false;
+  bool Registered() const { return registered_; }
+  void SetRegistered(bool Value);
+  void RegisterEvents();
+  void UnRegisterEvents();
+  TEventAlert OnEventAlert;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+
+ private:
+  struct TBlock;
+  class TWaiter;
+  // Runs on the client library's thread when the server reports on a wait.
+  static void onEventReport(void* Argument, unsigned short Length, const unsigned char* Updated);
+  void queue(TBlock& Block);
+  // On the GUI thread: the alerts of one block that woke.
+  void deliver(TBlock& Block);
+
+  TIBDatabase* database_ = nullptr;
+  TStringList* events_;
+  bool registered_ = false;
+  bool streamedRegistered_ = false;
+  // Shared with the block's waiting thread, which may outlive the wait when
+  // an alert routine unregisters (the thread cannot be joined from inside
+  // its own hand-over).
+  std::vector<std::shared_ptr<TBlock>> blocks_;
+  int delivering_ = 0;
+};

@@ -1,0 +1,51 @@
+#include "platform/db/fb/ibupdatesql.h"
+
+#include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
+#include "platform/db/fb/ibcustomdataset.h"
+#include "platform/db/fb/ibsql.h"
+
+VELKO_CLASS_DEFINE(TIBDataSetUpdateObject, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TIBUpdateSQL, TIBDataSetUpdateObject,
+                   [] { return static_cast<TObject*>(new TIBUpdateSQL(nullptr)); })
+
+using namespace Published;
+
+VELKO_PUBLISH(TIBDataSetUpdateObject) {}
+
+VELKO_PUBLISH(TIBUpdateSQL) {
+  using C = TIBUpdateSQL;
+  P.List({
+      Property("RefreshSQL", ClassTypeInfo(TStrings::StaticClass()), &C::RefreshSQL, &C::SetRefreshSQL),
+      Property("ModifySQL", ClassTypeInfo(TStrings::StaticClass()), &C::ModifySQL, &C::SetModifySQL),
+      Property("InsertSQL", ClassTypeInfo(TStrings::StaticClass()), &C::InsertSQL, &C::SetInsertSQL),
+      Property("DeleteSQL", ClassTypeInfo(TStrings::StaticClass()), &C::DeleteSQL, &C::SetDeleteSQL),
+  });
+}
+
+TIBUpdateSQL::TIBUpdateSQL(TComponent* AOwner)
+    : TIBDataSetUpdateObject(AOwner),
+      sql_{new TStringList, new TStringList, new TStringList},
+      refreshSQL_(new TStringList) {}
+
+TIBUpdateSQL::~TIBUpdateSQL() {
+  if (DataSet()) DataSet()->SetUpdateObject(nullptr);
+  for (TIBSQL* query : query_) delete query;
+  for (TStringList* text : sql_) delete text;
+  delete refreshSQL_;
+}
+
+void TIBUpdateSQL::SetSQL(TUpdateKind UpdateKind, TStrings* Value) { sql_[UpdateKind]->Assign(Value); }
+
+void TIBUpdateSQL::SetRefreshSQL(TStrings* Value) { refreshSQL_->Assign(Value); }
+
+TIBSQL* TIBUpdateSQL::Query(TUpdateKind UpdateKind) {
+  TIBSQL*& query = query_[UpdateKind];
+  if (!query) query = new TIBSQL;
+  if (DataSet()) {
+    query->SetDatabase(DataSet()->Database());
+    query->SetTransaction(DataSet()->Transaction());
+  }
+  if (query->SQL()->Text() != sql_[UpdateKind]->Text()) query->SQL()->Assign(sql_[UpdateKind]);
+  return query;
+}
