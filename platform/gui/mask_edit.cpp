@@ -1,5 +1,6 @@
 #include "platform/gui/mask_edit.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/classes/publish.h"
@@ -70,6 +71,8 @@ void TCustomMaskEdit::SetEditMask(const std::string& v) {
   editMask_ = v;
   mask_ = ParseEditMask(v, FormatSettings());
   SetText(GetText());
+  // A new mask starts the caret at the first place, ready for typing.
+  if (IsMasked()) SetSelStart(0);
 }
 
 // A masked text always shows every place: the value laid out through the mask,
@@ -103,24 +106,36 @@ void TCustomMaskEdit::UTF8KeyPress(std::string& UTF8Key) {
   if (!IsMasked() || UTF8Key.empty() || std::uint8_t(UTF8Key[0]) < 32 || ReadOnly()) return;
   const int next = typeAt(SelStart(), UTF8Decode(UTF8Key, 0).code);
   UTF8Key.clear();
-  if (next >= 0) SetSelStart(next);
+  if (next < 0) return;
+  // The caret steps over the literals that follow, to the next input place.
+  int caret = next;
+  while (caret < int(mask_.items.size()) && mask_.items[std::size_t(caret)].kind == TMaskCharKind::Literal) ++caret;
+  SetSelStart(caret);
 }
 
-// Backspace and Delete blank the input place instead of removing it.
+// Backspace and Delete blank the input place instead of removing it, stepping
+// over literals: Backspace to the place before the caret, Delete to the place
+// at it (the caret then moves past it).
 void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
   TCustomEdit::KeyDown(Key, Shift);
-  if (!IsMasked() || ReadOnly() || (Key != VK_BACK && Key != VK_DELETE)) return;
+  if (!IsMasked() || ReadOnly() || (Key != VK_BACK && Key != VK_DELETE) || !Shift.Empty()) return;
   std::u32string text = toChars(GetText());
-  int place = SelStart() - (Key == VK_BACK ? 1 : 0);
-  Key = 0;
-  if (place < 0 || place >= int(text.size())) return;
-  const TEditMaskItem& item = mask_.items[std::size_t(place)];
-  if (item.kind != TMaskCharKind::Literal) {
-    const std::u32string blank = toChars(mask_.blank);
-    text[std::size_t(place)] = blank.empty() ? U' ' : blank[0];
-    TCustomEdit::SetText(fromChars(text));
+  const int places = int(std::min(text.size(), mask_.items.size()));
+  const auto literal = [&](int p) { return mask_.items[std::size_t(p)].kind == TMaskCharKind::Literal; };
+  const bool back = Key == VK_BACK;
+  int place = SelStart();
+  if (back) {
+    do --place;
+    while (place >= 0 && literal(place));
+  } else {
+    while (place < places && literal(place)) ++place;
   }
-  SetSelStart(place);
+  Key = 0;
+  if (place < 0 || place >= places) return;
+  const std::u32string blank = toChars(mask_.blank);
+  text[std::size_t(place)] = blank.empty() ? U' ' : blank[0];
+  TCustomEdit::SetText(fromChars(text));
+  SetSelStart(back ? place : place + 1);
 }
 
 void TCustomMaskEdit::ValidateEdit() {
