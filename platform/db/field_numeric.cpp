@@ -266,7 +266,7 @@ void TFMTBCDField::SetCurrency(bool Value) {
 bool TFMTBCDField::GetValue(std::string& Value) {
   std::uint8_t bytes[BCDByteSize] = {};
   if (!GetData(bytes)) return false;
-  if (!TryBCDTextOf(bytes, Value)) Value = "0";
+  if (!TryBCDTextOf(bytes, Value)) Value.assign(1, '0');
   return true;
 }
 
