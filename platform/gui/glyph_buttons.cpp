@@ -127,11 +127,26 @@ VELKO_PUBLISH(TSpeedButton) {
   // clang-format on
 }
 
-TCustomBitBtn::TCustomBitBtn(TComponent* AOwner) : TCustomButton(AOwner), glyph_(std::make_unique<TBitmap>()) {}
+TCustomBitBtn::TCustomBitBtn(TComponent* AOwner) : TCustomButton(AOwner), glyph_(std::make_unique<TBitmap>()) {
+  // Scripts change the glyph in place (Glyph.LoadFromFile ...), not only through SetGlyph.
+  glyph_->OnChange = TNotifyEvent::Of<&TCustomBitBtn::glyphChanged>(this);
+}
 
 TCustomBitBtn::~TCustomBitBtn() = default;
 
-void TCustomBitBtn::SetGlyph(TBitmap* v) { glyph_->Assign(v); }
+void TCustomBitBtn::SetGlyph(TBitmap* v) {
+  glyph_->Assign(v);
+  showGlyph();
+}
+
+void TCustomBitBtn::InitializeWidget() {
+  TCustomButton::InitializeWidget();
+  showGlyph();
+}
+
+void TCustomBitBtn::showGlyph() {
+  if (handle_) static_cast<TButtonHandle*>(handle_)->SetGlyph(glyph_.get(), NumGlyphs);
+}
 
 void TCustomBitBtn::SetKind(TBitBtnKind v) {
   kind_ = v;

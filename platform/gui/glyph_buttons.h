@@ -44,7 +44,13 @@ class TCustomBitBtn : public TCustomButton {
   int NumGlyphs = 1;
   bool IsCaptionStored() const { return kind_ == bkCustom; }
 
+ protected:
+  void InitializeWidget() override;
+
  private:
+  // Hands the glyph to the native button, after any change to it.
+  void showGlyph();
+  void glyphChanged(TObject* /*Sender*/) { showGlyph(); }
   std::unique_ptr<TBitmap> glyph_;
   TBitBtnKind kind_ = bkCustom;
 };

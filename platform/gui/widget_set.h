@@ -18,6 +18,7 @@ class TCanvasDevice;
 class TFont;
 class TMenuItem;
 class TPopupMenu;
+class TBitmap;
 class TIcon;
 class TClipboard;
 struct TDialogRequest;
@@ -164,6 +165,10 @@ class TButtonHandle : public TWidgetHandle {
   virtual TCheckBoxState GetState() = 0;
   virtual void SetAllowGrayed(bool Allow) = 0;
   virtual void SetDefault(bool Default) = 0;
+  // The picture beside the caption (push buttons only); Glyph holds NumGlyphs
+  // state images side by side, the first being the normal one. Null or empty:
+  // no picture.
+  virtual void SetGlyph(const TBitmap* /*Glyph*/, int /*NumGlyphs*/) {}
 
  protected:
   ~TButtonHandle() = default;

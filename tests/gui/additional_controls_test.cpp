@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "platform/classes/object_text_reader.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/file_controls.h"
 #include "platform/gui/form.h"
 #include "platform/gui/glyph_buttons.h"
+#include "platform/gui/graphic.h"
 #include "platform/gui/image.h"
 #include "platform/gui/labeled_edit.h"
 #include "platform/gui/mask_edit.h"
@@ -136,6 +138,25 @@ TEST(SpeedButton, GroupedButtonsAreDownOneAtATime) {
   buttons[0]->SetAllowAllUp(true);
   QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(70, 10));
   EXPECT_FALSE(buttons[2]->Down());
+}
+
+// The glyph shows on the native button, the normal state of a two-state strip
+// only, and follows changes made to the bitmap in place.
+TEST(BitBtn, TheNativeButtonShowsTheGlyph) {
+  TForm form(nullptr);
+  TBitBtn* button = add<TBitBtn>(&form, &form, "Pic", 8, 8, 90, 30);
+  button->NumGlyphs = 2;
+  form.Show();
+  Settle();
+  auto* native = qobject_cast<QPushButton*>(NativeWidget(button));
+  ASSERT_NE(native, nullptr);
+  EXPECT_TRUE(native->icon().isNull());
+  button->Glyph()->SetSize(32, 16);
+  EXPECT_FALSE(native->icon().isNull());
+  EXPECT_EQ(native->iconSize(), QSize(16, 16));
+  TBitmap empty;
+  button->SetGlyph(&empty);
+  EXPECT_TRUE(native->icon().isNull());
 }
 
 TEST(Calendar, KeysAndClicksMoveTheDay) {

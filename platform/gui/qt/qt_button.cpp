@@ -1,13 +1,19 @@
 // Push buttons, check boxes, radio buttons and toggle buttons. Programmatic
 // changes stay quiet; only the user's clicks and toggles are reported.
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "platform/gui/graphic.h"
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/qt/qt_adapters.h"
 #include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt/raster_image_data.h"
 
 namespace {
 template <class B>
@@ -41,6 +47,18 @@ class TQtButton : public TQtAdapter<B, TButtonHandle> {
   }
   void SetDefault(bool Default) override {
     if constexpr (std::is_same_v<B, QPushButton>) this->setDefault(Default);
+  }
+  void SetGlyph(const TBitmap* Glyph, int NumGlyphs) override {
+    if constexpr (std::is_same_v<B, QPushButton>) {
+      if (!Glyph || Glyph->Empty()) {
+        this->setIcon(QIcon());
+        return;
+      }
+      const QImage& whole = Glyph->Data().Image;
+      const QImage normal = whole.copy(0, 0, whole.width() / std::max(1, NumGlyphs), whole.height());
+      this->setIcon(QIcon(QPixmap::fromImage(normal)));
+      this->setIconSize(normal.size());
+    }
   }
 
  private:
