@@ -568,12 +568,16 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
   if (QImage* img = dev->Image()) {
     if (img->rect().contains(X, Y)) img->setPixel(X, Y, ToQColor(Color).rgb());
   } else {
+    // Only the pen and the mode change: putting those two back is much
+    // cheaper than saving the whole painter for each pixel.
     QPainter& p = dev->Painter();
-    p.save();
+    const QPen pen = p.pen();
+    const QPainter::CompositionMode mode = p.compositionMode();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setPen(QPen(ToQColor(Color), 1));
     p.drawPoint(X, Y);
-    p.restore();
+    p.setPen(pen);
+    p.setCompositionMode(mode);
   }
   dev->Drawn();
   Changed();
