@@ -138,7 +138,8 @@ class TControl : public TLCLComponent {
   virtual void ActionChanged();
 
   virtual void Invalidate();
-  void Repaint();
+  // Paints the control now: a graphic control through its parent.
+  virtual void Repaint();
   void Refresh() { Repaint(); }
   void BringToFront();
   void SendToBack();

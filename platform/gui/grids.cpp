@@ -856,9 +856,6 @@ void TCustomGrid::DrawCell(int aCol, int aRow, TRect aRect, TGridDrawState aStat
 
 void TCustomGrid::Paint() {
   TCanvas* c = Canvas();
-  c->Brush()->SetStyle(bsSolid);
-  c->Brush()->SetColor(BackgroundColor());
-  c->FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
   c->Font()->Assign(Font());
   std::weak_ptr<bool> alive = AliveToken();
   // The rows and columns on screen: the fixed ones, then from the top-left cell
@@ -875,6 +872,18 @@ void TCustomGrid::Paint() {
   };
   const std::vector<int> rows = shown(fixedRows_, topRow_, RowCount(), rows_, ClientHeight());
   const std::vector<int> cols = shown(fixedCols_, leftCol_, ColCount(), cols_, ClientWidth());
+  // The background, where no cell fills it: without routines that may leave a
+  // cell unfilled, only right of the last column and below the last row.
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(BackgroundColor());
+  if (rows.empty() || cols.empty() || OnDrawCell.Assigned() || OnPrepareCanvas.Assigned()) {
+    c->FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
+  } else {
+    const int right = colStart(cols.back()) + cols_.Size(cols.back());
+    const int bottom = rowStart(rows.back()) + rows_.Size(rows.back());
+    if (right < ClientWidth()) c->FillRect(Rect(right, 0, ClientWidth(), ClientHeight()));
+    if (bottom < ClientHeight()) c->FillRect(Rect(0, bottom, std::min(right, ClientWidth()), ClientHeight()));
+  }
   TRect focusRect{};
   for (int r : rows)
     for (int col : cols) {

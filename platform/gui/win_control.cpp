@@ -294,6 +294,12 @@ void TWinControl::Invalidate() {
   if (handle_) handle_->Invalidate();
 }
 
+void TWinControl::Repaint() {
+  Invalidate();
+  // A form is only marked for painting; a window inside one paints at once.
+  if (Parent()) Update();
+}
+
 void TWinControl::Update() {
   if (handle_) handle_->Repaint();
 }

@@ -74,6 +74,8 @@ class TWinControl : public TControl, public TWidgetOwner {
   void ChildChanged(TControl* Child);
 
   void Invalidate() override;
+  // A window paints only itself now; the rest of its parent stays as it is.
+  void Repaint() override;
   void Update();
   // While the window paints (itself and its graphic children).
   bool Painting() const { return painting_; }

@@ -1,6 +1,10 @@
 // Canvas drawing onto bitmaps, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
 
@@ -195,4 +199,74 @@ TEST(Canvas, PixelsWriteAndDrawCopiesWithTransparency) {
   b->Canvas()->Draw(2, 2, &sprite);
   EXPECT_EQ(b->Canvas()->Pixels(2, 2), clRed);
   EXPECT_EQ(b->Canvas()->Pixels(3, 3), clWhite);
+}
+
+namespace {
+// The text drawn by TextRect and by TextOut at the same place in the canvas's
+// font, as the colours of every pixel.
+std::pair<std::vector<TColor>, std::vector<TColor>> textBothWays(const std::function<void(TFont*)>& setFont) {
+  std::vector<TColor> out[2];
+  for (int way = 0; way < 2; ++way) {
+    auto b = whiteBitmap(60, 40);
+    TCanvas* c = b->Canvas();
+    setFont(c->Font());
+    c->Brush()->SetStyle(bsClear);
+    TTextStyle style;
+    style.SingleLine = true;
+    if (way == 0) c->TextRect(Rect(0, 0, 60, 40), 3, 2, "Wg", style);
+    else c->TextOut(3, 2, "Wg");
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) out[way].push_back(c->Pixels(x, y));
+  }
+  return {out[0], out[1]};
+}
+}  // namespace
+
+// TextRect keeps the Qt font between calls: each change of the canvas's font
+// must still reach the text.
+TEST(Canvas, TextRectFollowsEveryFontChange) {
+  const std::pair<const char*, std::function<void(TFont*)>> fonts[] = {
+      {"small", [](TFont* f) { f->SetHeight(-10); }},
+      {"large", [](TFont* f) { f->SetHeight(-20); }},
+      {"large bold",
+       [](TFont* f) {
+         f->SetHeight(-20);
+         f->SetStyle(TFontStyles{fsBold});
+       }},
+      {"small again", [](TFont* f) { f->SetHeight(-10); }},
+  };
+  std::vector<TColor> previous;
+  for (const auto& [name, setFont] : fonts) {
+    auto [byRect, byOut] = textBothWays(setFont);
+    EXPECT_EQ(byRect, byOut) << name;
+    EXPECT_NE(byRect, previous) << name;
+    previous = byRect;
+  }
+}
+
+// Text is clipped to its rectangle; afterwards the canvas's own clip is as
+// before, also when it was switched off and comes back.
+TEST(Canvas, TextRectClipsOnlyItsOwnText) {
+  auto b = whiteBitmap(40, 20);
+  TCanvas* c = b->Canvas();
+  c->Font()->SetHeight(-16);
+  c->Brush()->SetStyle(bsClear);
+  c->TextRect(Rect(0, 0, 4, 20), 0, 0, "WWWW");
+  for (int y = 0; y < 20; ++y)
+    for (int x = 4; x < 40; ++x) ASSERT_EQ(c->Pixels(x, y), clWhite) << x << "," << y;
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 40, 20));
+  EXPECT_EQ(c->Pixels(39, 19), clRed);
+
+  c->SetClipRect(Rect(10, 0, 20, 20));
+  c->SetClipping(false);
+  c->Brush()->SetStyle(bsClear);
+  c->TextRect(Rect(0, 0, 40, 20), 0, 0, "W");
+  c->SetClipping(true);
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(0, 0, 40, 20));
+  EXPECT_EQ(c->Pixels(15, 10), clBlue);
+  EXPECT_EQ(c->Pixels(30, 10), clRed);
 }

@@ -228,3 +228,41 @@ TEST(Painting, DrawingOnAControlOutsideItsPaintShowsOnItsNextPaint) {
   panel->Canvas()->FillRect(Rect(0, 0, 5, 5));
   EXPECT_EQ(colorAt(shot(NativeWidget(panel)), 2, 2), clRed);
 }
+
+namespace {
+template <class TBase>
+class TPaintCounter : public TBase {
+ public:
+  using TBase::TBase;
+  int paints = 0;
+
+ protected:
+  void Paint() override {
+    ++paints;
+    TBase::Paint();
+  }
+};
+}  // namespace
+
+// Repaint paints the window at once, and only it: the form and the window's
+// siblings (windows and graphic controls) are not painted again.
+TEST(Painting, RepaintPaintsTheWindowAloneAtOnce) {
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(30, 30, 200, 120);
+  auto* repainted = new TPaintCounter<TCustomControl>(form.get());
+  repainted->SetParent(form.get());
+  repainted->SetBounds(10, 10, 60, 60);
+  auto* sibling = new TPaintCounter<TCustomControl>(form.get());
+  sibling->SetParent(form.get());
+  sibling->SetBounds(100, 10, 60, 60);
+  auto* graphic = new TPaintCounter<TGraphicControl>(form.get());
+  graphic->SetParent(form.get());
+  graphic->SetBounds(10, 80, 60, 20);
+  form->Show();
+  Settle();
+  const int before = repainted->paints, siblingBefore = sibling->paints, graphicBefore = graphic->paints;
+  repainted->Repaint();
+  EXPECT_EQ(repainted->paints, before + 1);
+  EXPECT_EQ(sibling->paints, siblingBefore);
+  EXPECT_EQ(graphic->paints, graphicBefore);
+}

@@ -165,8 +165,11 @@ class Drawing {
     if (!device_) return;
     QPainter& p = device_->Painter();
     p.setRenderHint(QPainter::Antialiasing, canvas.AntialiasingMode() == amOn);
-    p.setPen(usePen ? toQPen(*canvas.Pen()) : QPen(Qt::NoPen));
-    p.setBrush(useBrush ? toQBrush(*canvas.Brush()) : QBrush(Qt::NoBrush));
+    // Made once: most drawing leaves out the pen or the brush.
+    static const QPen noPen(Qt::NoPen);
+    static const QBrush noBrush(Qt::NoBrush);
+    p.setPen(usePen ? toQPen(*canvas.Pen()) : noPen);
+    p.setBrush(useBrush ? toQBrush(*canvas.Brush()) : noBrush);
     p.setCompositionMode(penComposition(canvas.Pen()->Mode()));
   }
   ~Drawing() {
@@ -277,10 +280,14 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
 void TCanvas::FillRect(const TRect& R) {
   Changing();
   {
-    Drawing d(*this, requireDevice(), false, true);
+    // A solid fill needs no brush made: the colour alone is the same fill.
+    const bool solid = brush_->Style() == bsSolid;
+    Drawing d(*this, requireDevice(), false, !solid);
     if (d) {
       d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      d->fillRect(shapeRect(R.Left, R.Top, R.Right, R.Bottom), d->brush());
+      const QRect r = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
+      if (solid) d->fillRect(r, ToQColor(brush_->Color()));
+      else d->fillRect(r, d->brush());
     }
   }
   Changed();
@@ -396,17 +403,59 @@ int textFlags(const TTextStyle& style) {
 }
 }  // namespace
 
+namespace {
+// The Qt font of the last canvas font drawn with, made again only when the
+// font or the application's font changes: a grid draws hundreds of cells in
+// one font.
+const QFont& cachedQFont(const TFont& font) {
+  struct TCachedFont {
+    std::string name;
+    int pixelHeight = 0;
+    TFontStyles style;
+    TFontPitch pitch = fpDefault;
+    TFontQuality quality = fqDefault;
+    QFont appFont;
+    QFont font;
+    bool made = false;
+  };
+  // Never destroyed: fonts must not outlive the application's font database.
+  static TCachedFont* cached = new TCachedFont;
+  EnsureGuiApplication();
+  const QFont appFont = QGuiApplication::font();
+  if (!cached->made || cached->pixelHeight != font.PixelHeight() || cached->style != font.Style() ||
+      cached->pitch != font.Pitch() || cached->quality != font.Quality() || cached->name != font.Name() ||
+      cached->appFont != appFont) {
+    cached->name = font.Name();
+    cached->pixelHeight = font.PixelHeight();
+    cached->style = font.Style();
+    cached->pitch = font.Pitch();
+    cached->quality = font.Quality();
+    cached->appFont = appFont;
+    cached->font = ToQFont(font);
+    cached->made = true;
+  }
+  return cached->font;
+}
+}  // namespace
+
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style) {
   Changing();
   {
     Drawing d(*this, requireDevice(), false, false);
     if (d) {
-      QFont f = Style.SystemFont ? QGuiApplication::font() : ToQFont(*font_);
+      QPainter& p = *d;
+      const QFont f = Style.SystemFont ? QGuiApplication::font() : cachedQFont(*font_);
       QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
-      d->save();
-      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      if (Style.Opaque) d->fillRect(box, ToQColor(brush_->Color()));
-      if (Style.Clipping) d->setClipRect(box, Qt::IntersectClip);
+      // Saving the whole painter state is costly; with no clip in force (and
+      // none switched off that could come back) the text's clip is simply
+      // dropped again afterwards. Font and pen are set by every drawing.
+      const bool ownClip = Style.Clipping && !p.hasClipping() && !device_->ClipSwitchedOff;
+      const bool saveState = Style.Clipping && !ownClip;
+      const Qt::LayoutDirection direction = p.layoutDirection();
+      if (saveState) p.save();
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
+      if (Style.Clipping) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
       QRect area = box;
       if (Style.Alignment == taLeftJustify) area.setLeft(X);
       if (Style.Layout == tlTop) area.setTop(Y);
@@ -416,11 +465,16 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       QString text = ToQString(Text);
       if (Style.EndEllipsis)
         text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
-      d->setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-      d->setFont(f);
-      d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      d->drawText(area, flags, text);
-      d->restore();
+      p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+      if (p.font() != f) p.setFont(f);
+      p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
+      p.drawText(area, flags, text);
+      if (saveState) {
+        p.restore();
+      } else {
+        if (ownClip) p.setClipRect(QRect(), Qt::NoClip);
+        p.setLayoutDirection(direction);
+      }
     }
   }
   Changed();
@@ -514,12 +568,16 @@ void TCanvas::SetPixels(int X, int Y, TColor Color) {
   if (QImage* img = dev->Image()) {
     if (img->rect().contains(X, Y)) img->setPixel(X, Y, ToQColor(Color).rgb());
   } else {
+    // Only the pen and the mode change: putting those two back is much
+    // cheaper than saving the whole painter for each pixel.
     QPainter& p = dev->Painter();
-    p.save();
+    const QPen pen = p.pen();
+    const QPainter::CompositionMode mode = p.compositionMode();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setPen(QPen(ToQColor(Color), 1));
     p.drawPoint(X, Y);
-    p.restore();
+    p.setPen(pen);
+    p.setCompositionMode(mode);
   }
   dev->Drawn();
   Changed();
@@ -562,7 +620,10 @@ bool TCanvas::Clipping() {
 }
 
 void TCanvas::SetClipping(bool Value) {
-  if (TCanvasDevice* d = requireDevice()) d->Painter().setClipping(Value);
+  if (TCanvasDevice* d = requireDevice()) {
+    if (!Value) d->ClipSwitchedOff = true;
+    d->Painter().setClipping(Value);
+  }
 }
 
 void TCanvas::IntersectClipRect(const TRect& R) {

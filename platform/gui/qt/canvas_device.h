@@ -26,6 +26,9 @@ class TCanvasDevice {
   virtual int Height() const = 0;
 
   std::uint32_t Id() const { return id_; }
+  // Set once a canvas switches the painter's clip off: a clip switched off can
+  // be switched on again, so text drawing must then keep the painter's clip.
+  bool ClipSwitchedOff = false;
   // The live device with that identifier, or nullptr.
   static TCanvasDevice* Find(std::uint32_t Id);
 
