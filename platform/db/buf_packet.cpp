@@ -182,9 +182,11 @@ TBufPacket ReadBinaryPacket(TStream* Stream) {
     f.Name = takeString(in);
     takeString(in);
     f.Size = in.Take<std::uint16_t>();
-    f.DataType = TFieldType(in.Take<std::uint16_t>());
+    // The stored number is checked before it becomes a field type.
+    const std::uint16_t type = in.Take<std::uint16_t>();
     f.Required = in.Take<std::uint8_t>() != 0;
-    if (f.DataType > ftWideMemo) in.Corrupt("unknown field type");
+    if (type > ftWideMemo) in.Corrupt("unknown field type");
+    f.DataType = TFieldType(type);
     PacketStorageSize(f.DataType, f.Size);  // refuses a type no field keeps
     packet.Fields.push_back(std::move(f));
   }
