@@ -84,6 +84,7 @@ void importReportMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure GetVarList(CatNo: Integer; List: TStrings)", Native<R>(&R::GetVarList));
   AType->AddTypeMethod("procedure GetCategoryList(List: TStrings)", Native<R>(&R::GetCategoryList));
   AType->AddTypeMethod("function FindObject(const aName: String): TfrObject", Native<R>(&R::FindObject));
+  AType->AddTypeMethod("procedure FillQueryParams", Native<R>(&R::FillQueryParams));
   AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<R>(&R::LoadFromStream));
   AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<R>(&R::SaveToStream));
   AType->AddTypeMethod("procedure LoadFromFile(const FName: String)", Native<R>(&R::LoadFromFile));
@@ -241,6 +242,7 @@ void importViewMembers(TVpType* AType) {
   AType->AddProperty("FrameColor", "TColor", FieldGetter<V>(&V::FrameColor), FieldSetter<V>(&V::FrameColor));
   AType->AddProperty("FrameStyle", "TfrFrameStyle", FieldGetter<V>(&V::FrameStyle), FieldSetter<V>(&V::FrameStyle));
   AType->AddProperty("FrameWidth", "Double", FieldGetter<V>(&V::FrameWidth), FieldSetter<V>(&V::FrameWidth));
+  AType->AddProperty("Format", "Integer", FieldGetter<V>(&V::Format), FieldSetter<V>(&V::Format));
 }
 
 // --- TfrPage, TfrPages, TfrEMFPages ---------------------------------------------
@@ -265,6 +267,7 @@ void importPageMembers(TVpType* AType) {
   AType->AddTypeMethod("function RightMargin: Integer", Native<P>(&P::RightMargin));
   AType->AddTypeMethod("procedure Clear", Native<P>(&P::Clear));
   AType->AddTypeMethod("procedure Delete(Index: Integer)", Native<P>(&P::Delete));
+  AType->AddTypeMethod("function FindObjectByID(ID: Integer): Integer", Native<P>(&P::FindObjectByID));
   AType->AddTypeMethod("function FindObject(const aName: String): TfrObject", Native<P>(&P::FindObject));
   // Prepared views are not objects here: a run-time name is looked up among the page's own.
   AType->AddTypeMethod("function FindRTObject(const aName: String): TfrObject", Native<P>(&P::FindObject));
@@ -277,6 +280,9 @@ void importPageMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure NextColumn(Band: TFrBand)", Native<P>(&P::NextColumn));
   AType->AddTypeMethod("function RowsLayout: boolean", Native<P>(&P::RowsLayout));
   AType->AddTypeMethod("procedure StartColumn", Native<P>(&P::StartColumn));
+  AType->AddTypeMethod("procedure StartRowsLayoutNonDataBand(Band: TfrBand)",
+                       Native<P>(&P::StartRowsLayoutNonDataBand));
+  AType->AddTypeMethod("function  AdvanceRow(Band: TfrBand): boolean", Native<P>(&P::AdvanceRow));
 
   addPageField(AType, "ColCount", "Integer", &P::ColCount);
   addPageField(AType, "ColWidth", "Integer", &P::ColWidth);
@@ -400,10 +406,13 @@ const TClassEntry kClasses[] = {
     {classOf<TfrView>, "", importViewMembers},
     {classOf<TfrMemoView>, "", nullptr, false},
     {classOf<TfrBarCodeObject>, "", nullptr, false},
+    {classOf<TfrBarcodeView>, "", nullptr, false},
     {classOf<TfrShapeObject>, "", nullptr, false},
     {classOf<TfrShapeView>, "", nullptr, false},
     {classOf<TfrCheckBoxObject>, "", nullptr, false},
+    {classOf<TfrCheckBoxView>, "", nullptr, false},
     {classOf<TfrRoundRectObject>, "", nullptr, false},
+    {classOf<TfrRoundRectView>, "", nullptr, false},
     {classOf<TfrPictureView>, "", nullptr, false},
     {classOf<TfrBand>, "", nullptr, false},
     {classOf<TfrRect>, "", nullptr, false},

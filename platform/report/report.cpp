@@ -7,10 +7,13 @@
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/params.h"
+#include "platform/report/report_barcode.h"
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_functions.h"
+#include "platform/report/report_hyphen.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/utf8.h"
@@ -157,12 +160,38 @@ bool isAggregate(const std::string& name) {
 // Sizes of text on the page: the exports and the stretch rules share them.
 int charWidthOf(int fontSize) { return std::max(1, fontSize * 96 * 6 / (72 * 10)); }
 
-// Breaks a line into pieces of at most width characters, at blanks where it can.
-void wrapLine(const std::string& line, std::size_t width, std::vector<std::string>& out) {
+// Breaks the word that starts at byte `start` of rest, which crosses the
+// width, at its last hyphenation point that leaves room for the hyphen.
+// Answers false when it has none there.
+bool hyphenateAt(std::string& rest, std::size_t start, std::size_t width, std::vector<std::string>& out) {
+  std::size_t end = rest.find(' ', start);
+  std::string word = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::size_t before = UTF8Length(std::string_view(rest).substr(0, start));
+  std::size_t best = 0;
+  for (std::size_t point : frHyphenationPoints(word))
+    if (before + point + 1 <= width) best = point;
+  if (best == 0) return false;
+  std::size_t cut = start + UTF8CharToByteIndex(word, best);
+  out.push_back(rest.substr(0, cut) + "-");
+  rest = rest.substr(cut);
+  return true;
+}
+
+// Breaks a line into pieces of at most width characters, at blanks where it
+// can; with hyphenate, the word crossing the width breaks at a hyphenation
+// point when one fits.
+void wrapLine(const std::string& line, std::size_t width, std::vector<std::string>& out, bool hyphenate) {
   std::string rest = line;
   while (width > 0 && UTF8Length(rest) > width) {
     std::string head = UTF8Copy(rest, 1, std::ptrdiff_t(width));
     std::size_t blank = head.rfind(' ');
+    if (hyphenate) {
+      // The word crossing the width starts after the last blank before it
+      // (unless the width ends exactly at a blank).
+      bool endsAtBlank = rest.size() > head.size() && rest[head.size()] == ' ';
+      std::size_t start = blank == std::string::npos ? 0 : blank + 1;
+      if (!endsAtBlank && hyphenateAt(rest, start, width, out)) continue;
+    }
     if (blank == std::string::npos || blank == 0) {
       out.push_back(head);
       rest = rest.substr(head.size());
@@ -348,9 +377,6 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       p.Picture = picture->Picture;
       return p;
     }
-    auto* memo = dynamic_cast<TfrMemoView*>(&view);
-    if (memo)
-      p.Alignment = memo->Alignment, p.FontName = memo->FontName, p.FontSize = memo->FontSize, p.Bold = memo->Bold;
     std::vector<std::string> lines = view.Memo;
     if (report_.OnEnterRect.Assigned()) {
       TStringList memoLines;
@@ -359,14 +385,62 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       lines.clear();
       for (int i = 0; i < memoLines.Count(); ++i) lines.push_back(memoLines.Get(i));
     }
+    try {
+      if (auto* box = dynamic_cast<TfrCheckBoxView*>(&view)) {
+        p.ViewKind = TfrPreparedView::CheckBoxKind;
+        p.CheckColor = box->CheckColor;
+        p.Checked = isTrue(lines);
+        return p;
+      }
+      if (auto* bar = dynamic_cast<TfrBarcodeView*>(&view)) {
+        p.ViewKind = TfrPreparedView::BarcodeKind;
+        p.BarType = bar->BarType, p.CheckSum = bar->CheckSum, p.ShowText = bar->ShowText, p.Angle = bar->Angle;
+        p.Lines.push_back(lines.empty() ? std::string() : expandLine(lines[0], nullptr));
+        if (p.Angle != 0 && p.Angle != 90 && p.Angle != 180 && p.Angle != 270)
+          throw EReportError("angle " + std::to_string(p.Angle) + " is not 0, 90, 180 or 270");
+        frEncodeBarcode(p.BarType, p.Lines[0], p.CheckSum);  // what cannot be encoded fails here, naming the view
+        return p;
+      }
+    } catch (const Exception& e) {
+      throw EReportError(view.Name + ": " + e.Message);
+    }
+    auto* memo = dynamic_cast<TfrMemoView*>(&view);
+    if (memo)
+      p.Alignment = memo->Alignment, p.FontName = memo->FontName, p.FontSize = memo->FontSize, p.Bold = memo->Bold;
+    if (auto* round = dynamic_cast<TfrRoundRectView*>(&view))
+      p.Curve = round->Curve, p.ShadowWidth = round->ShadowWidth, p.ShadowColor = round->ShadowColor;
     std::size_t width = memo && memo->WordWrap ? std::size_t(std::max(1, (view.dx - 4) / charWidthOf(p.FontSize))) : 0;
     try {
-      for (auto& line : lines) wrapLine(expandLine(line, memo), width, p.Lines);
+      for (auto& line : lines) wrapLine(expandLine(line, memo), width, p.Lines, memo && memo->WordBreak);
     } catch (const Exception& e) {
       throw EReportError(view.Name + ": " + e.Message);
     }
     if (view.Stretched) p.dy = std::max(view.dy, int(p.Lines.size()) * frLineHeight(p.FontSize) + 4);
     return p;
+  }
+
+  // A check box's memo is one expression, with or without its brackets.
+  bool isTrue(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line;
+    std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return false;
+    text = text.substr(first, last - first + 1);
+    if (text.front() == '[') {
+      // Brackets around the whole text only: "[A] > [B]" keeps its own.
+      int depth = 0;
+      std::size_t close = 0;
+      for (; close < text.size(); ++close) {
+        if (text[close] == '[') ++depth;
+        if (text[close] == ']' && --depth == 0) break;
+      }
+      if (close + 1 == text.size()) text = text.substr(1, text.size() - 2);
+    }
+    Variant v = frEvaluate(text, *this);
+    if (v.isNull() || v.isEmpty()) return false;
+    if (v.isNumeric() || v.baseType() == varBoolean) return v.toDouble() != 0;
+    std::string word = upper(VarToStr(v));
+    return word == "TRUE" || word == "1";
   }
 
   void newPage() {
@@ -376,6 +450,8 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     curY_ = page_->TopMargin();
     column_ = -1;
     columnBottom_ = 0;
+    page_->RowStarted = false;
+    rowColumn_ = 0;
     TfrBand* footer = page_->FindBand(btPageFooter);
     bottom_ = page_->pgHeight - page_->BottomMargin() - (footer ? footer->dy : 0);
     report_.OnBeginPage(pageNo_);
@@ -404,7 +480,16 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       if (band.Stretched) height = std::max(height, views.back().y + views.back().dy);
     }
     bool pageBand = band.BandType == btPageHeader || band.BandType == btPageFooter;
-    bool columned = page_->ColCount > 1 && !pageBand && band.BandType != btReportTitle &&
+    bool rows = page_->RowsLayout() && !pageBand;
+    if (rows && isDataBand(band.BandType)) {
+      showCell(band, views, height);
+      report_.OnEndBand(&band);
+      band_ = saved;
+      AdvanceRow(&band);
+      return;
+    }
+    if (rows) StartRowsLayoutNonDataBand(&band);
+    bool columned = page_->ColCount > 1 && !rows && !pageBand && band.BandType != btReportTitle &&
                     band.BandType != btReportSummary;
     if (columned && column_ < 0) column_ = 0, columnTop_ = curY_;
     if (!columned && column_ >= 0) curY_ = std::max(curY_, columnBottom_), column_ = -1;
@@ -437,6 +522,59 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
       endPage();
       newPage();
     }
+  }
+
+  static bool isDataBand(TfrBandType type) {
+    return type == btMasterData || type == btDetailData || type == btSubDetailData;
+  }
+
+  // Rows layout: a data band takes the next cell of the row, left to right;
+  // a row that does not fit goes to the next page.
+  void showCell(TfrBand& band, std::vector<TfrPreparedView>& views, int height) {
+    if (!page_->RowStarted) {
+      rowTop_ = curY_;
+      rowColumn_ = 0;
+      page_->LastRowHeight = 0;
+    }
+    if (rowTop_ + height > bottom_ && rowTop_ > page_->TopMargin() + headerHeight()) {
+      endPage();
+      newPage();
+      rowTop_ = curY_;
+      rowColumn_ = 0;
+      page_->LastRowHeight = 0;
+    }
+    int shift = rowColumn_ * (page_->ColWidth + page_->ColGap);
+    auto& target = report_.EMFPages().Pages.back().Views;
+    for (auto& v : views) {
+      v.x += shift;
+      v.y += rowTop_;
+      target.push_back(std::move(v));
+    }
+    page_->RowStarted = true;
+    page_->LastRowHeight = std::max(page_->LastRowHeight, height);
+    page_->LastBandType = band.BandType;
+    curY_ = rowTop_;
+    page_->CurY = curY_;
+    page_->CurBottomY = std::max(page_->CurBottomY, rowTop_ + page_->LastRowHeight);
+  }
+
+  bool AdvanceRow(TfrBand*) override {
+    if (!page_->RowsLayout() || !page_->RowStarted) return false;
+    if (++rowColumn_ < page_->ColCount) return false;
+    endRow();
+    return true;
+  }
+
+  void StartRowsLayoutNonDataBand(TfrBand*) override {
+    if (page_->RowsLayout() && page_->RowStarted) endRow();
+  }
+
+  // The next row starts below the tallest band of this one.
+  void endRow() {
+    curY_ = rowTop_ + page_->LastRowHeight;
+    page_->CurY = curY_;
+    page_->RowStarted = false;
+    rowColumn_ = 0;
   }
 
   int headerHeight() const {
@@ -569,6 +707,8 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   // Columns of the page: the one being filled (-1 before the first columned
   // band of the page), where they start and the lowest bottom of the full ones.
   int column_ = -1, columnTop_ = 0, columnBottom_ = 0;
+  // Rows layout: the top of the row being filled and its next cell.
+  int rowTop_ = 0, rowColumn_ = 0;
 };
 
 bool usesTotalPages(TfrPages& pages) {
@@ -581,8 +721,27 @@ bool usesTotalPages(TfrPages& pages) {
 
 }  // namespace
 
+void TfrReport::FillQueryParams() {
+  Preparer scope(*this);
+  for (int i = 0; i < pages_.Count(); ++i)
+    for (auto& o : pages_.Pages(i)->Objects) {
+      auto* band = dynamic_cast<TfrBand*>(o.get());
+      auto* source = band ? dynamic_cast<TfrDBDataSet*>(frFindDataSet(band->DataSet)) : nullptr;
+      if (!source || !source->DataSet) continue;
+      PPropInfo prop = GetPropInfo(source->DataSet, "Params");
+      auto* params = prop ? dynamic_cast<TParams*>(GetObjectProp(source->DataSet, prop)) : nullptr;
+      if (!params) continue;
+      for (int k = 0; k < params->Count(); ++k) {
+        TParam* param = params->Items(k);
+        if (Values.FindVariable(param->Name()) || frVariables().IndexOf(param->Name()) >= 0)
+          param->SetValue(scope.NameValue(param->Name()));
+      }
+    }
+}
+
 bool TfrReport::PrepareReport() {
   Terminated = false;
+  FillQueryParams();
   Preparer preparer(*this);
   OnBeginDoc();
   int totalPages = 0;

@@ -39,7 +39,7 @@ using TFunctionEvent = TEvent<&TI_TFunctionEvent, void(const std::string& AName,
 
 // A view as prepared: its place on the page and its finished text.
 struct TfrPreparedView {
-  enum Kind { MemoKind, PictureKind, ShapeKind, LineKind } ViewKind = MemoKind;
+  enum Kind { MemoKind, PictureKind, ShapeKind, LineKind, CheckBoxKind, BarcodeKind } ViewKind = MemoKind;
   int x = 0, y = 0, dx = 0, dy = 0;
   std::vector<std::string> Lines;
   TfrMemoAlignment Alignment = frtaLeft;
@@ -52,6 +52,16 @@ struct TfrPreparedView {
   double FrameWidth = 1;
   TfrShapeType ShapeType = frstRectangle;
   std::string Picture;  // image file bytes
+  // Rounded memos: the corners' radius (0: square) and the shadow.
+  int Curve = 0, ShadowWidth = 0;
+  TColor ShadowColor = clGray;
+  // Check boxes.
+  bool Checked = false;
+  TColor CheckColor = clBlack;
+  // Barcodes: Lines holds the one line encoded.
+  TfrBarcodeType BarType = bcCode128;
+  bool CheckSum = false, ShowText = true;
+  int Angle = 0;
 };
 
 struct TfrPreparedPage {
@@ -107,6 +117,11 @@ class TfrReport : public TComponent {
   TPrintReportEvent OnPrintReport;
 
   void Clear();
+  // Gives the parameters of the queries the data bands walk (datasets with a
+  // published Params collection) the values of the report variables and
+  // global variables of the same names; other parameters keep theirs.
+  // PrepareReport does this first.
+  void FillQueryParams();
   virtual bool PrepareReport();
   // The report designer's entries: they need the designer hook, which the
   // designer unit installs; without it they raise EReportError.

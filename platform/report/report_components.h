@@ -24,7 +24,7 @@ VELKO_REPORT_COMPONENT(TfrBarCodeObject)
 VELKO_REPORT_COMPONENT(TfrShapeObject)
 VELKO_REPORT_COMPONENT(TfrCheckBoxObject)
 VELKO_REPORT_COMPONENT(TfrRoundRectObject)
-// Files of drawn pages: the PDF export, chosen by the file's extension.
+// Files of drawn pages: PDF, PostScript, SVG and PNG, chosen by the file's extension.
 VELKO_REPORT_COMPONENT(TlrCairoExport)
 #undef VELKO_REPORT_COMPONENT
 

@@ -6,6 +6,7 @@
 #include "platform/classes/string_stream.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/picture.h"
+#include "platform/report/report_barcode.h"
 
 int frLineHeight(int FontSize) { return std::max(1, FontSize * 96 * 12 / (72 * 10)); }
 
@@ -24,7 +25,9 @@ class PageDrawer {
 
   void View(const TfrPreparedView& v) {
     TRect r = box(v.x, v.y, v.dx, v.dy);
-    if (v.FillColor != clNone && v.ViewKind != TfrPreparedView::LineKind) {
+    if (v.Curve > 0) {
+      roundBox(v, r);
+    } else if (v.FillColor != clNone && v.ViewKind != TfrPreparedView::LineKind) {
       canvas_.Brush()->SetStyle(bsSolid);
       canvas_.Brush()->SetColor(v.FillColor);
       canvas_.FillRect(r);
@@ -34,8 +37,10 @@ class PageDrawer {
       case TfrPreparedView::PictureKind: picture(v, r); break;
       case TfrPreparedView::ShapeKind: shape(v, r); break;
       case TfrPreparedView::LineKind: line(v); break;
+      case TfrPreparedView::CheckBoxKind: checkMark(v, r); break;
+      case TfrPreparedView::BarcodeKind: barcode(v, r); break;
     }
-    frames(v, r);
+    if (v.Curve <= 0) frames(v, r);
   }
 
  private:
@@ -106,6 +111,80 @@ class PageDrawer {
         canvas_.MoveTo(r.Left, r.Top);
         canvas_.LineTo(r.Right, r.Bottom);
         break;
+    }
+  }
+
+  // A rounded memo: its shadow, then the box filled and outlined in one.
+  void roundBox(const TfrPreparedView& v, const TRect& r) {
+    int radius = at(v.Curve) * 2;
+    canvas_.Pen()->SetStyle(psClear);
+    if (v.ShadowWidth > 0) {
+      int d = at(v.ShadowWidth);
+      canvas_.Brush()->SetStyle(bsSolid);
+      canvas_.Brush()->SetColor(v.ShadowColor);
+      canvas_.RoundRect(r.Left + d, r.Top + d, r.Right + d, r.Bottom + d, radius, radius);
+    }
+    if (v.Frames) pen(v);
+    canvas_.Brush()->SetStyle(v.FillColor == clNone ? bsClear : bsSolid);
+    if (v.FillColor != clNone) canvas_.Brush()->SetColor(v.FillColor);
+    canvas_.RoundRect(r.Left, r.Top, r.Right, r.Bottom, radius, radius);
+  }
+
+  void checkMark(const TfrPreparedView& v, const TRect& r) {
+    if (!v.Checked) return;
+    int w = r.Right - r.Left, h = r.Bottom - r.Top;
+    canvas_.Pen()->SetStyle(psSolid);
+    canvas_.Pen()->SetColor(v.CheckColor);
+    canvas_.Pen()->SetWidth(std::max(1, std::min(w, h) / 8));
+    canvas_.MoveTo(r.Left + w / 5, r.Top + h / 2);
+    canvas_.LineTo(r.Left + w * 2 / 5, r.Bottom - h / 5);
+    canvas_.LineTo(r.Right - w / 5, r.Top + h / 5);
+  }
+
+  // The bars fill the box less a quiet zone of ten modules each side, every
+  // module the same whole number of pixels, centred; the text goes below
+  // the bars of an upright or upside-down symbol.
+  void barcode(const TfrPreparedView& v, const TRect& r) {
+    TfrBarcodeSymbol symbol;
+    try {
+      symbol = frEncodeBarcode(v.BarType, v.Lines.empty() ? std::string() : v.Lines[0], v.CheckSum);
+    } catch (const Exception&) {
+      return;  // a prepared file edited by hand: nothing to draw
+    }
+    const bool across = v.Angle % 180 == 0;
+    const int length = across ? r.Right - r.Left : r.Bottom - r.Top;
+    int thickness = across ? r.Bottom - r.Top : r.Right - r.Left;
+    const int count = int(symbol.Modules.size()) + 20;
+    const int module = std::max(1, length / count);
+    const int start = (length - module * int(symbol.Modules.size())) / 2;
+    TFont* font = canvas_.Font();
+    if (v.ShowText && across) {
+      font->SetName("Sans");
+      font->SetSize(std::max(1, at(8)));
+      font->SetStyle(TFontStyles{});
+      font->SetColor(clBlack);
+      thickness -= canvas_.TextHeight(symbol.Text);
+    }
+    canvas_.Brush()->SetStyle(bsSolid);
+    canvas_.Brush()->SetColor(clBlack);
+    // Turned counter-clockwise: at 90 degrees the symbol starts at the bottom.
+    const bool reversed = v.Angle == 180 || v.Angle == 90;
+    for (std::size_t i = 0; i < symbol.Modules.size();) {
+      std::size_t end = i;
+      while (end < symbol.Modules.size() && symbol.Modules[end] == symbol.Modules[i]) ++end;
+      if (symbol.Modules[i] == '1') {
+        int from = start + int(i) * module, to = start + int(end) * module;
+        if (reversed) std::swap(from, to), from = length - from, to = length - to;
+        if (across && v.Angle == 0) canvas_.FillRect(TRect{r.Left + from, r.Top, r.Left + to, r.Top + thickness});
+        else if (across) canvas_.FillRect(TRect{r.Left + from, r.Bottom - thickness, r.Left + to, r.Bottom});
+        else canvas_.FillRect(TRect{r.Left, r.Top + from, r.Right, r.Top + to});
+      }
+      i = end;
+    }
+    if (v.ShowText && across) {
+      canvas_.Brush()->SetStyle(bsClear);
+      int x = r.Left + (r.Right - r.Left - canvas_.TextWidth(symbol.Text)) / 2;
+      canvas_.TextOut(x, v.Angle == 0 ? r.Top + thickness : r.Top, symbol.Text);
     }
   }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/classes/process.h"
 #include "platform/gui/page_document.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
@@ -186,6 +187,9 @@ void frExportTo(const TfrEMFPages& Pages, const std::string& AFileName) {
   else if (ext == ".csv") frWriteFileAtomically(AFileName, frCSVExport(Pages));
   else if (ext == ".htm" || ext == ".html") frWriteFileAtomically(AFileName, frHTMExport(Pages));
   else if (ext == ".pdf") frPDFExport(Pages, AFileName);
+  else if (ext == ".ps") frPSExport(Pages, AFileName);
+  else if (ext == ".svg") frSVGExport(Pages, AFileName);
+  else if (ext == ".png") frPNGExport(Pages, AFileName);
   else throw EReportError("No export filter for \"" + AFileName + "\"");
 }
 
@@ -193,4 +197,34 @@ void frPDFExport(const TfrEMFPages& Pages, const std::string& AFileName, const s
   std::unique_ptr<TPageDocument> pdf = CreatePdfDocument(AFileName, Title);
   for (const TfrPreparedPage& page : Pages.Pages) frDrawPage(page, *pdf->NewPage(page.pgWidth, page.pgHeight));
   pdf->Finish();
+}
+
+std::string frPageFileName(const std::string& AFileName, int PageIndex) {
+  if (PageIndex == 0) return AFileName;
+  std::string ext = lowerExtension(AFileName);
+  return AFileName.substr(0, AFileName.size() - ext.size()) + "-" + std::to_string(PageIndex + 1) +
+         AFileName.substr(AFileName.size() - ext.size());
+}
+
+void frPSExport(const TfrEMFPages& Pages, const std::string& AFileName) {
+  // A name that starts with "-" must not read as an option of the converter.
+  std::string target = !AFileName.empty() && AFileName[0] == '-' ? "./" + AFileName : AFileName;
+  std::string pdf = target + ".pdf~", temporary = target + ".tmp~";
+  frPDFExport(Pages, pdf);
+  TProcess converter(nullptr);
+  converter.Executable = "pdftops";
+  converter.Parameters()->Add(pdf);
+  converter.Parameters()->Add(temporary);
+  converter.Options = TProcessOptions{poWaitOnExit};
+  try {
+    converter.Execute();
+  } catch (const Exception& e) {
+    std::remove(pdf.c_str());
+    throw EReportError("PostScript export needs pdftops (poppler-utils): " + e.Message);
+  }
+  std::remove(pdf.c_str());
+  if (converter.ExitStatus() != 0 || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw EReportError("Cannot write file \"" + AFileName + "\"");
+  }
 }

@@ -5,12 +5,16 @@
 //   Report/Subject, KeyWords, Autor, Comments (lines), DoublePass
 //   Values/Count, Values/ItemN/{Name, Typ, OtherKind, DataSet, Field}
 //   Pages/Count, Pages/PageN/{Name, Width, Height, Margins/{Left, Top, Right, Bottom},
-//     Columns/{Count, Width, Gap}}
+//     Columns/{Count, Width, Gap, LayoutOrder}}
 //   Pages/PageN/Objects/Count, Pages/PageN/Objects/ObjectK/{ClassName, Name,
 //     Size/{Left, Top, Width, Height}, Memo (lines), FillColor, Stretched,
 //     Frame/{Borders, Color, Width, Style}}
-//     memos: Alignment, Font/{Name, Size, Bold}, WordWrap, DisplayFormat
+//     Format
+//     memos: Alignment, Font/{Name, Size, Bold}, WordWrap, WordBreak, DisplayFormat
+//     rounded memos: the memo's keys and RoundRect/{Curve, ShadowWidth, ShadowColor}
 //     pictures: Picture (hexadecimal bytes), KeepAspect; shapes: ShapeType
+//     check boxes: CheckColor
+//     barcodes: Barcode/{BarType (its name), CheckSum, ShowText, Angle}
 //     bands: BandType, DataSet, Condition, PrintOnFirstPage, NewPageAfter
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -90,13 +94,27 @@ void writeView(Writer& w, const std::string& at, const TfrView& v) {
   w.Put(at + "Memo", joinLines(v.Memo));
   w.PutBool(at + "Stretched", v.Stretched);
   w.Put(at + "Frame/Style", v.FrameStyle);
+  w.Put(at + "Format", v.Format);
   if (auto* m = dynamic_cast<const TfrMemoView*>(&v)) {
     w.Put(at + "Alignment", m->Alignment);
     w.Put(at + "Font/Name", m->FontName);
     w.Put(at + "Font/Size", m->FontSize);
     w.PutBool(at + "Font/Bold", m->Bold);
     w.PutBool(at + "WordWrap", m->WordWrap);
+    w.PutBool(at + "WordBreak", m->WordBreak);
     w.Put(at + "DisplayFormat", m->DisplayFormat);
+    if (auto* r = dynamic_cast<const TfrRoundRectView*>(&v)) {
+      w.Put(at + "RoundRect/Curve", r->Curve);
+      w.Put(at + "RoundRect/ShadowWidth", r->ShadowWidth);
+      w.Put(at + "RoundRect/ShadowColor", r->ShadowColor);
+    }
+  } else if (auto* c = dynamic_cast<const TfrCheckBoxView*>(&v)) {
+    w.Put(at + "CheckColor", c->CheckColor);
+  } else if (auto* b = dynamic_cast<const TfrBarcodeView*>(&v)) {
+    w.Put(at + "Barcode/BarType", GetEnumName(&TI_TfrBarcodeType, b->BarType));
+    w.PutBool(at + "Barcode/CheckSum", b->CheckSum);
+    w.PutBool(at + "Barcode/ShowText", b->ShowText);
+    w.Put(at + "Barcode/Angle", b->Angle);
   } else if (auto* p = dynamic_cast<const TfrPictureView*>(&v)) {
     w.Put(at + "Picture", hexOf(p->Picture));
     w.PutBool(at + "KeepAspect", p->KeepAspect);
@@ -191,15 +209,40 @@ void readBox(const Reader& r, const std::string& at, V& v) {
 std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
   std::string cls = r.Text(at + "ClassName");
   std::unique_ptr<TfrView> view;
+  auto readMemo = [&](TfrMemoView& m) {
+    m.Alignment = TfrMemoAlignment(r.Int(at + "Alignment", frtaLeft, frtaLeft, frtaCenter));
+    m.FontName = r.Text(at + "Font/Name", m.FontName);
+    m.FontSize = int(r.Int(at + "Font/Size", m.FontSize, 1, 1000));
+    m.Bold = r.Bool(at + "Font/Bold", false);
+    m.WordWrap = r.Bool(at + "WordWrap", true);
+    m.WordBreak = r.Bool(at + "WordBreak", false);
+    m.DisplayFormat = r.Text(at + "DisplayFormat");
+  };
   if (cls == "TfrMemoView") {
     auto m = std::make_unique<TfrMemoView>();
-    m->Alignment = TfrMemoAlignment(r.Int(at + "Alignment", frtaLeft, frtaLeft, frtaCenter));
-    m->FontName = r.Text(at + "Font/Name", m->FontName);
-    m->FontSize = int(r.Int(at + "Font/Size", m->FontSize, 1, 1000));
-    m->Bold = r.Bool(at + "Font/Bold", false);
-    m->WordWrap = r.Bool(at + "WordWrap", true);
-    m->DisplayFormat = r.Text(at + "DisplayFormat");
+    readMemo(*m);
     view = std::move(m);
+  } else if (cls == "TfrRoundRectView") {
+    auto m = std::make_unique<TfrRoundRectView>();
+    readMemo(*m);
+    m->Curve = int(r.Int(at + "RoundRect/Curve", m->Curve, 0, kIntMax));
+    m->ShadowWidth = int(r.Int(at + "RoundRect/ShadowWidth", 0, 0, kIntMax));
+    m->ShadowColor = TColor(r.Int(at + "RoundRect/ShadowColor", clGray, kIntMin, kIntMax));
+    view = std::move(m);
+  } else if (cls == "TfrCheckBoxView") {
+    auto c = std::make_unique<TfrCheckBoxView>();
+    c->CheckColor = TColor(r.Int(at + "CheckColor", clBlack, kIntMin, kIntMax));
+    view = std::move(c);
+  } else if (cls == "TfrBarcodeView") {
+    auto b = std::make_unique<TfrBarcodeView>();
+    std::string type = r.Text(at + "Barcode/BarType", "bcCode128");
+    int ordinal = GetEnumValue(&TI_TfrBarcodeType, type);
+    if (ordinal < 0) r.Fail(at + "Barcode/BarType", "unknown barcode type \"" + type + "\"");
+    b->BarType = TfrBarcodeType(ordinal);
+    b->CheckSum = r.Bool(at + "Barcode/CheckSum", false);
+    b->ShowText = r.Bool(at + "Barcode/ShowText", true);
+    b->Angle = int(r.Int(at + "Barcode/Angle", 0, 0, 270));
+    view = std::move(b);
   } else if (cls == "TfrPictureView") {
     auto p = std::make_unique<TfrPictureView>();
     p->Picture = r.Bytes(at + "Picture");
@@ -227,6 +270,7 @@ std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
   view->Memo = splitLines(r.Text(at + "Memo"));
   view->Stretched = r.Bool(at + "Stretched", false);
   view->FrameStyle = TfrFrameStyle(r.Int(at + "Frame/Style", frsSolid, frsSolid, frsDouble));
+  view->Format = int(r.Int(at + "Format", 0, kIntMin, kIntMax));
   return view;
 }
 
@@ -385,6 +429,7 @@ KeyValues TfrReport::reportKeys() const {
     w.Put(at + "Columns/Count", page.ColCount);
     w.Put(at + "Columns/Width", page.ColWidth);
     w.Put(at + "Columns/Gap", page.ColGap);
+    w.Put(at + "Columns/LayoutOrder", page.LayoutOrder);
     w.Put(at + "Objects/Count", (long long)page.Objects.size());
     for (std::size_t k = 0; k < page.Objects.size(); ++k)
       writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
@@ -418,6 +463,7 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
     page->ColCount = int(r.Int(at + "Columns/Count", 1, 1, 1000));
     page->ColWidth = int(r.Int(at + "Columns/Width", 0, 0, kIntMax));
     page->ColGap = int(r.Int(at + "Columns/Gap", 0, 0, kIntMax));
+    page->LayoutOrder = TLayoutOrder(r.Int(at + "Columns/LayoutOrder", loColumns, loColumns, loRows));
     long long objects = r.Int(at + "Objects/Count", 0, 0, 1000000);
     for (long long k = 0; k < objects; ++k)
       page->Objects.push_back(readView(r, at + "Objects/Object" + std::to_string(k + 1) + "/"));
@@ -466,7 +512,9 @@ void TfrReport::LoadFromXMLFile(const std::string& Fname) {
 // Prepared pages: Prepared/Count, Prepared/PageN/{Width, Height, Views/Count},
 // Prepared/PageN/Views/ViewK/{Kind, Size/{Left, Top, Width, Height}, Text
 // (lines), Alignment, Font/{Name, Size, Bold}, FillColor, Frame/{Borders,
-// Color, Width}, ShapeType, Picture (hexadecimal bytes)}.
+// Color, Width}, ShapeType, Picture (hexadecimal bytes), RoundRect/{Curve,
+// ShadowWidth, ShadowColor}, Checked, CheckColor, Barcode/{BarType, CheckSum,
+// ShowText, Angle}}.
 void TfrReport::SavePreparedReport(const std::string& FName) {
   Writer w;
   w.Put("Prepared/Count", emfPages_.Count());
@@ -488,6 +536,15 @@ void TfrReport::SavePreparedReport(const std::string& FName) {
       w.PutBool(vat + "Font/Bold", v.Bold);
       w.Put(vat + "ShapeType", v.ShapeType);
       w.Put(vat + "Picture", hexOf(v.Picture));
+      w.Put(vat + "RoundRect/Curve", v.Curve);
+      w.Put(vat + "RoundRect/ShadowWidth", v.ShadowWidth);
+      w.Put(vat + "RoundRect/ShadowColor", v.ShadowColor);
+      w.PutBool(vat + "Checked", v.Checked);
+      w.Put(vat + "CheckColor", v.CheckColor);
+      w.Put(vat + "Barcode/BarType", v.BarType);
+      w.PutBool(vat + "Barcode/CheckSum", v.CheckSum);
+      w.PutBool(vat + "Barcode/ShowText", v.ShowText);
+      w.Put(vat + "Barcode/Angle", v.Angle);
     }
   }
   frWriteFileAtomically(FName, xmlTextOf(w.Keys));
@@ -508,7 +565,8 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
     for (long long k = 0; k < views; ++k) {
       std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
       TfrPreparedView v;
-      v.ViewKind = TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::LineKind));
+      v.ViewKind =
+          TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::BarcodeKind));
       readBox(r, vat, v);
       v.Lines = splitLines(r.Text(vat + "Text"));
       v.Alignment = TfrMemoAlignment(r.Int(vat + "Alignment", frtaLeft, frtaLeft, frtaCenter));
@@ -517,6 +575,15 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
       v.Bold = r.Bool(vat + "Font/Bold", false);
       v.ShapeType = TfrShapeType(r.Int(vat + "ShapeType", frstRectangle, frstRectangle, frstDiagonal2));
       v.Picture = r.Bytes(vat + "Picture");
+      v.Curve = int(r.Int(vat + "RoundRect/Curve", 0, 0, kIntMax));
+      v.ShadowWidth = int(r.Int(vat + "RoundRect/ShadowWidth", 0, 0, kIntMax));
+      v.ShadowColor = TColor(r.Int(vat + "RoundRect/ShadowColor", clGray, kIntMin, kIntMax));
+      v.Checked = r.Bool(vat + "Checked", false);
+      v.CheckColor = TColor(r.Int(vat + "CheckColor", clBlack, kIntMin, kIntMax));
+      v.BarType = TfrBarcodeType(r.Int(vat + "Barcode/BarType", bcCode128, bcCode_2_5_interleaved, bcCodeEAN13));
+      v.CheckSum = r.Bool(vat + "Barcode/CheckSum", false);
+      v.ShowText = r.Bool(vat + "Barcode/ShowText", true);
+      v.Angle = int(r.Int(vat + "Barcode/Angle", 0, 0, 270));
       page.Views.push_back(std::move(v));
     }
     pages.Pages.push_back(std::move(page));

@@ -4,6 +4,7 @@
 
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/graphics_types.h"
 #include "platform/report/report_expression.h"
 
 namespace {
@@ -36,6 +37,9 @@ constexpr const char* kFrameStyleNames[] = {"frsSolid",   "frsDash",       "frsD
 constexpr const char* kValueTypeNames[] = {"vtNotAssigned", "vtDBField", "vtOther", "vtFRVar"};
 constexpr const char* kOrientationNames[] = {"poPortrait", "poLandscape", "poReversePortrait", "poReverseLandscape"};
 constexpr const char* kLayoutOrderNames[] = {"loColumns", "loRows"};
+constexpr const char* kBarcodeTypeNames[] = {"bcCode_2_5_interleaved", "bcCode39", "bcCode128", "bcCodeEAN8",
+                                             "bcCodeEAN13"};
+int nextViewID = 0;
 }  // namespace
 
 constinit const TTypeInfo TI_TfrBandType = EnumTypeInfo("TfrBandType", kBandTypeNames);
@@ -46,14 +50,20 @@ constinit const TTypeInfo TI_TfrFrameStyle = EnumTypeInfo("TfrFrameStyle", kFram
 constinit const TTypeInfo TI_TfrValueType = EnumTypeInfo("TfrValueType", kValueTypeNames);
 constinit const TTypeInfo TI_TPrinterOrientation = EnumTypeInfo("TPrinterOrientation", kOrientationNames);
 constinit const TTypeInfo TI_TLayoutOrder = EnumTypeInfo("TLayoutOrder", kLayoutOrderNames);
+constinit const TTypeInfo TI_TfrBarcodeType = EnumTypeInfo("TfrBarcodeType", kBarcodeTypeNames);
 
 VELKO_CLASS_DEFINE(TfrObject, TPersistent, nullptr)
 VELKO_CLASS_DEFINE(TfrMemoStrings, TStringList, [] { return static_cast<TObject*>(new TfrMemoStrings); })
 VELKO_CLASS_DEFINE(TfrView, TfrObject, [] { return static_cast<TObject*>(new TfrView); })
-VELKO_CLASS_DEFINE(TfrMemoView, TfrView, nullptr)
+VELKO_CLASS_DEFINE(TfrCustomMemoView, TfrView, nullptr)
+VELKO_CLASS_DEFINE(TfrMemoView, TfrCustomMemoView, nullptr)
 VELKO_CLASS_DEFINE(TfrPictureView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrShapeView, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrLineView, TfrView, nullptr)
+VELKO_CLASS_DEFINE(TfrRoundRectView, TfrMemoView, nullptr)
+VELKO_CLASS_DEFINE(TfrCheckBoxView, TfrView, nullptr)
+VELKO_CLASS_DEFINE(TfrCustomBarCodeView, TfrView, nullptr)
+VELKO_CLASS_DEFINE(TfrBarcodeView, TfrCustomBarCodeView, nullptr)
 VELKO_CLASS_DEFINE(TfrBand, TfrView, nullptr)
 VELKO_CLASS_DEFINE(TfrRect, TPersistent, nullptr)
 VELKO_CLASS_DEFINE(TfrPage, TfrObject, nullptr)
@@ -74,10 +84,28 @@ TfrMemoStrings* TfrObject::MemoStrings() {
 using namespace Published;
 
 VELKO_PUBLISH(TfrObject) { P.List({Field("Name", &TI_AnsiString, &TfrObject::Name)}); }
+VELKO_PUBLISH(TfrView) { P.List({Property("ID", &TI_LongInt, &TfrView::ID)}); }
 VELKO_PUBLISH(TfrBand) {
   P.List({
       Field("BandType", &TI_TfrBandType, &TfrBand::BandType),
       Field("DataSet", &TI_AnsiString, &TfrBand::DataSet),
+  });
+}
+VELKO_PUBLISH(TfrCustomMemoView) { P.List({Field("WordBreak", &TI_Boolean, &TfrCustomMemoView::WordBreak)}); }
+VELKO_PUBLISH(TfrRoundRectView) {
+  P.List({
+      Field("Curve", &TI_LongInt, &TfrRoundRectView::Curve),
+      Field("ShadowWidth", &TI_LongInt, &TfrRoundRectView::ShadowWidth),
+      Field("ShadowColor", &TI_TGraphicsColor, &TfrRoundRectView::ShadowColor),
+  });
+}
+VELKO_PUBLISH(TfrCheckBoxView) { P.List({Field("CheckColor", &TI_TGraphicsColor, &TfrCheckBoxView::CheckColor)}); }
+VELKO_PUBLISH(TfrBarcodeView) {
+  P.List({
+      Field("BarType", &TI_TfrBarcodeType, &TfrBarcodeView::BarType),
+      Field("CheckSum", &TI_Boolean, &TfrBarcodeView::CheckSum),
+      Field("ShowText", &TI_Boolean, &TfrBarcodeView::ShowText),
+      Field("Angle", &TI_LongInt, &TfrBarcodeView::Angle),
   });
 }
 VELKO_PUBLISH(TfrRect) {
@@ -106,7 +134,9 @@ void TfrMemoStrings::Changed() {
   for (int i = 0; i < Count(); ++i) owner_->Memo.push_back(Get(i));
 }
 
-TfrView::TfrView(const TfrView* From) {
+TfrView::TfrView() : id_(++nextViewID) {}
+
+TfrView::TfrView(const TfrView* From) : TfrView() {
   if (From) Assign(*From);
 }
 
@@ -119,6 +149,7 @@ void TfrView::Assign(const TfrView& From) {
   FrameStyle = From.FrameStyle;
   FrameWidth = From.FrameWidth;
   Stretched = From.Stretched;
+  Format = From.Format;
 }
 
 namespace {
@@ -131,14 +162,15 @@ std::unique_ptr<TfrView> cloneOf(const V& v) {
 }
 }  // namespace
 
-void TfrMemoView::Assign(const TfrView& From) {
+void TfrCustomMemoView::Assign(const TfrView& From) {
   TfrView::Assign(From);
-  if (auto* m = dynamic_cast<const TfrMemoView*>(&From)) {
+  if (auto* m = dynamic_cast<const TfrCustomMemoView*>(&From)) {
     Alignment = m->Alignment;
     FontName = m->FontName;
     FontSize = m->FontSize;
     Bold = m->Bold;
     WordWrap = m->WordWrap;
+    WordBreak = m->WordBreak;
     DisplayFormat = m->DisplayFormat;
   }
 }
@@ -160,6 +192,33 @@ void TfrShapeView::Assign(const TfrView& From) {
 std::unique_ptr<TfrView> TfrShapeView::Clone() const { return cloneOf(*this); }
 
 std::unique_ptr<TfrView> TfrLineView::Clone() const { return cloneOf(*this); }
+
+void TfrRoundRectView::Assign(const TfrView& From) {
+  TfrMemoView::Assign(From);
+  if (auto* r = dynamic_cast<const TfrRoundRectView*>(&From)) {
+    Curve = r->Curve;
+    ShadowWidth = r->ShadowWidth;
+    ShadowColor = r->ShadowColor;
+  }
+}
+std::unique_ptr<TfrView> TfrRoundRectView::Clone() const { return cloneOf(*this); }
+
+void TfrCheckBoxView::Assign(const TfrView& From) {
+  TfrView::Assign(From);
+  if (auto* c = dynamic_cast<const TfrCheckBoxView*>(&From)) CheckColor = c->CheckColor;
+}
+std::unique_ptr<TfrView> TfrCheckBoxView::Clone() const { return cloneOf(*this); }
+
+void TfrBarcodeView::Assign(const TfrView& From) {
+  TfrView::Assign(From);
+  if (auto* b = dynamic_cast<const TfrBarcodeView*>(&From)) {
+    BarType = b->BarType;
+    CheckSum = b->CheckSum;
+    ShowText = b->ShowText;
+    Angle = b->Angle;
+  }
+}
+std::unique_ptr<TfrView> TfrBarcodeView::Clone() const { return cloneOf(*this); }
 
 void TfrBand::Assign(const TfrView& From) {
   TfrView::Assign(From);
@@ -200,6 +259,12 @@ TfrView* TfrPage::FindObject(const std::string& aName) const {
   return nullptr;
 }
 
+int TfrPage::FindObjectByID(int ID) const {
+  for (std::size_t i = 0; i < Objects.size(); ++i)
+    if (Objects[i]->ID() == ID) return int(i);
+  return -1;
+}
+
 TfrBand* TfrPage::FindBand(TfrBandType Type) const {
   for (auto& o : Objects)
     if (auto* b = dynamic_cast<TfrBand*>(o.get()); b && b->BandType == Type) return b;
@@ -237,6 +302,10 @@ void TfrPage::NewPage() { builder().NewPage(); }
 void TfrPage::NewColumn(TfrBand*) { builder().NewColumn(); }
 
 void TfrPage::StartColumn() { builder().StartColumn(); }
+
+void TfrPage::StartRowsLayoutNonDataBand(TfrBand* Band) { builder().StartRowsLayoutNonDataBand(Band); }
+
+bool TfrPage::AdvanceRow(TfrBand* Band) { return builder().AdvanceRow(Band); }
 
 TfrPage* TfrPages::Pages(int Index) const {
   if (Index < 0 || Index >= Count()) throw EReportError("Page index out of range (" + std::to_string(Index) + ")");

@@ -1,6 +1,7 @@
 // The report model: a report holds pages; a page holds bands and views placed
 // on it (a view belongs to the band whose strip it lies in); views are memos,
-// pictures, shapes and lines. Positions and sizes are in pixels at 96 per inch.
+// rounded memos, pictures, shapes, lines, check boxes and 1-D barcodes.
+// Positions and sizes are in pixels at 96 per inch.
 #pragma once
 
 #include <cstdint>
@@ -48,10 +49,11 @@ enum TfrShapeType { frstRectangle, frstRoundRect, frstEllipse, frstTriangle, frs
 enum TfrMemoAlignment { frtaLeft, frtaRight, frtaCenter };
 enum TPrinterOrientation { poPortrait, poLandscape, poReversePortrait, poReverseLandscape };
 enum TLayoutOrder { loColumns, loRows };
+enum TfrBarcodeType { bcCode_2_5_interleaved, bcCode39, bcCode128, bcCodeEAN8, bcCodeEAN13 };
 
 // Type records of the model's enumerations and sets.
 extern const TTypeInfo TI_TfrBandType, TI_TfrBandTypes, TI_TfrFrameBorder, TI_TfrFrameBorders, TI_TfrFrameStyle,
-    TI_TfrValueType, TI_TPrinterOrientation, TI_TLayoutOrder;
+    TI_TfrValueType, TI_TPrinterOrientation, TI_TLayoutOrder, TI_TfrBarcodeType;
 
 class TfrBand;
 
@@ -93,8 +95,11 @@ class TfrObject : public TPersistent {
 class TfrView : public TfrObject {
   VELKO_CLASS_DECLARE(TfrView)
  public:
-  TfrView() = default;
+  TfrView();
   explicit TfrView(const TfrView* From);
+  // Numbers every view made in this process, copies included, so a page can
+  // find a view again after its name changed.
+  int ID() const { return id_; }
   int x = 0, y = 0, dx = 0, dy = 0;
   TColor FillColor = clNone;
   TfrFrameBorders Frames = 0;
@@ -102,22 +107,76 @@ class TfrView : public TfrObject {
   TfrFrameStyle FrameStyle = frsSolid;
   double FrameWidth = 1;
   bool Stretched = false;
-  // Copies the common settings of From (not its name).
+  // The view's format code, kept for the designer and the report files.
+  int Format = 0;
+  // Copies the common settings of From (not its name or ID).
   virtual void Assign(const TfrView& From);
   virtual std::unique_ptr<TfrView> Clone() const { return std::make_unique<TfrView>(this); }
+
+ private:
+  const int id_;
 };
 
-class TfrMemoView : public TfrView {
-  VELKO_CLASS_DECLARE(TfrMemoView)
+// What memo views share: the text's font, alignment, wrapping and format.
+class TfrCustomMemoView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrCustomMemoView)
  public:
-  TfrMemoView() = default;
   TfrMemoAlignment Alignment = frtaLeft;
   std::string FontName = "Sans";
   int FontSize = 10;
   bool Bold = false;
   bool WordWrap = true;
+  // Wrapped lines break a word that does not fit at a hyphenation point.
+  bool WordBreak = false;
   // Display format of values: a FormatFloat or FormatDateTime picture, empty for plain text.
   std::string DisplayFormat;
+  void Assign(const TfrView& From) override;
+};
+
+class TfrMemoView : public TfrCustomMemoView {
+  VELKO_CLASS_DECLARE(TfrMemoView)
+ public:
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+// A memo in a box with rounded corners, optionally with a shadow below and to
+// the right.
+class TfrRoundRectView : public TfrMemoView {
+  VELKO_CLASS_DECLARE(TfrRoundRectView)
+ public:
+  int Curve = 10;  // the corners' radius
+  int ShadowWidth = 0;
+  TColor ShadowColor = clGray;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+// A box that shows a check mark when its memo's expression is true (a true
+// Boolean, a non-zero number, or the text "True" or "1").
+class TfrCheckBoxView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrCheckBoxView)
+ public:
+  TColor CheckColor = clBlack;
+  void Assign(const TfrView& From) override;
+  std::unique_ptr<TfrView> Clone() const override;
+};
+
+// What 1-D barcode views share.
+class TfrCustomBarCodeView : public TfrView {
+  VELKO_CLASS_DECLARE(TfrCustomBarCodeView)
+};
+
+// A 1-D barcode of the memo's text (expressions in brackets are evaluated),
+// with the text printed below when ShowText is set. Angle turns it by 0, 90,
+// 180 or 270 degrees. CheckSum adds the optional check digit of Code 39 and
+// Interleaved 2 of 5 (the other symbologies always carry theirs).
+class TfrBarcodeView : public TfrCustomBarCodeView {
+  VELKO_CLASS_DECLARE(TfrBarcodeView)
+ public:
+  TfrBarcodeType BarType = bcCode128;
+  bool CheckSum = false;
+  bool ShowText = true;
+  int Angle = 0;
   void Assign(const TfrView& From) override;
   std::unique_ptr<TfrView> Clone() const override;
 };
@@ -172,6 +231,11 @@ class TfrPageBuilder {
   virtual void NewColumn() = 0;
   // Columns start again from where the page has got to.
   virtual void StartColumn() = 0;
+  // Rows layout (columns filled across before down): a band that is not a
+  // data band ends the row in progress; AdvanceRow moves to the next cell
+  // and answers whether a new row began.
+  virtual void StartRowsLayoutNonDataBand(TfrBand* Band) = 0;
+  virtual bool AdvanceRow(TfrBand* Band) = 0;
 };
 
 // Page margins in pixels.
@@ -218,6 +282,8 @@ class TfrPage : public TfrObject {
     return raw;
   }
   TfrView* FindObject(const std::string& aName) const;
+  // The index in Objects of the view with that ID, -1 when none has it.
+  int FindObjectByID(int ID) const;
   TfrBand* FindBand(TfrBandType Type) const;
   // The views inside Band's strip, top to bottom.
   std::vector<TfrView*> ViewsOf(const TfrBand& Band) const;
@@ -233,6 +299,8 @@ class TfrPage : public TfrObject {
   void StartColumn();
   // Whether columns fill across before down.
   bool RowsLayout() const { return ColCount > 1 && LayoutOrder == loRows; }
+  void StartRowsLayoutNonDataBand(TfrBand* Band);
+  bool AdvanceRow(TfrBand* Band);
   TfrPageBuilder* Builder = nullptr;
 
  private:

@@ -1,8 +1,10 @@
-// What the prepared pages become: PDF files, print jobs written to a file,
+// What the prepared pages become: PDF, PostScript, SVG and PNG files, print jobs written to a file,
 // drawings on a canvas, and the preview's paging, zoom and find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/picture.h"
 #include "platform/gui/screen.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_export.h"
@@ -68,6 +71,59 @@ TEST(ReportOutput, PdfHoldsTheTextOfEveryPageAndTheLibraryFunctions) {
 
   // A folder that is not there: an error, and nothing left behind.
   EXPECT_ANY_THROW(frExportTo(f.Report.EMFPages(), folder.File("none/x.pdf")));
+}
+
+TEST(ReportOutput, SvgAndPngWriteAFilePerPagePostScriptOneForAll) {
+  TPagedSales f;
+  ASSERT_TRUE(f.Report.PrepareReport());
+  TTempFolder folder;
+  frExportTo(f.Report.EMFPages(), folder.File("pages.svg"));
+  frExportTo(f.Report.EMFPages(), folder.File("pages.png"));
+  const char* lines[] = {"1: Tea", "2: Coffee", "3: Tea"};
+  for (int i = 0; i < 3; ++i) {
+    std::string svg = ReadFileBytes(folder.File(frPageFileName("pages.svg", i)));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find(lines[i]), std::string::npos) << i;
+    TPicture png;
+    png.LoadFromFile(folder.File(frPageFileName("pages.png", i)));
+    EXPECT_EQ(png.Width(), 794);
+    EXPECT_EQ(png.Height(), 1123);
+  }
+  EXPECT_EQ(frPageFileName("a/b.x.png", 2), "a/b.x-3.png");
+
+  int code = 0;
+  RunCommand("command -v pdftops", &code);
+  if (code == 0) {
+    frExportTo(f.Report.EMFPages(), folder.File("pages.ps"));
+    EXPECT_EQ(ReadFileBytes(folder.File("pages.ps")).rfind("%!PS-Adobe", 0), 0u);
+    // Ghostscript measures what each page draws: one line of text, the second one longer.
+    int gs = 0;
+    RunCommand("command -v gs", &gs);
+    if (gs == 0) {
+      std::vector<int> widths;
+      for (const std::string& line :
+           SplitLines(RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=bbox '" + folder.File("pages.ps") + "' 2>&1")))
+        if (line.rfind("%%BoundingBox:", 0) == 0) {
+          int left = 0, bottom = 0, right = 0, top = 0;
+          std::sscanf(line.c_str(), "%%%%BoundingBox: %d %d %d %d", &left, &bottom, &right, &top);
+          widths.push_back(right - left);
+        }
+      ASSERT_EQ(widths.size(), 3u);
+      EXPECT_GT(widths[0], 0);
+      EXPECT_GT(widths[1], widths[0]);  // "2: Coffee" against "1: Tea"
+    }
+  }
+  std::vector<std::string> names;
+  for (auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {"pages-2.png", "pages-2.svg", "pages-3.png",
+                                       "pages-3.svg", "pages.png",   "pages.svg"};
+  if (code == 0) expected.push_back("pages.ps");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);  // no temporary file is left
+
+  EXPECT_THROW(frExportTo(f.Report.EMFPages(), folder.File("none/x.png")), EReportError);
+  EXPECT_THROW(frExportTo(f.Report.EMFPages(), folder.File("none/x.ps")), Exception);
 }
 
 TEST(ReportOutput, PrintingToAFileTakesTheListedPagesInOrder) {

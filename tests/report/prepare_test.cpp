@@ -1,10 +1,30 @@
 // Preparing reports over a memory dataset, and the exports of the result.
 #include <gtest/gtest.h>
 
+#include "platform/classes/publish.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/params.h"
+
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
 #include "tests/report/report_test_support.h"
 #include "tests/support/temp_folder.h"
+
+// A memory table that publishes query parameters, as the SQL datasets do.
+class TParamTable : public TMemDataset {
+  VELKO_CLASS_DECLARE(TParamTable)
+ public:
+  using TMemDataset::TMemDataset;
+  TParams* Params() { return &params_; }
+
+ private:
+  TParams params_{this};
+};
+VELKO_CLASS_DEFINE(TParamTable, TMemDataset, nullptr)
+VELKO_PUBLISH(TParamTable) {
+  P.List({Published::Property("Params", ClassTypeInfo(TParams::StaticClass()), &TParamTable::Params)});
+}
 
 namespace {
 
@@ -300,6 +320,101 @@ TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
   EXPECT_TRUE(f.Page->RowsLayout());
 }
 
+std::string placesOf(const TfrEMFPages& pages) {
+  std::string placed;
+  for (auto& page : pages.Pages) {
+    for (auto& v : page.Views) placed += v.Lines.at(0) + "@" + std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    placed += "| ";
+  }
+  return placed;
+}
+
+TEST(ReportPrepare, RowsLayoutFillsAcrossBeforeDownAndBreaksWholeRows) {
+  TSalesFixture f;
+  for (const char* item : {"Milk", "Juice"}) {
+    f.Table.Append();
+    f.Table.FieldByName("ITEM")->SetAsString(item);
+    f.Table.Post();
+  }
+  f.Page->pgHeight = 38 + 20 + 2 * 30 + 10 + 38;  // room for the title and two rows
+  f.Page->ColCount = 2;
+  f.Page->ColWidth = 200;
+  f.Page->ColGap = 40;
+  f.Page->LayoutOrder = loRows;
+  f.AddBand(btReportTitle, 0, 20);
+  f.AddMemo(0, 0, 100, "T");
+  f.AddBand(btMasterData, 40, 30);
+  f.AddMemo(0, 40, 100, "[ITEM]");
+  f.AddBand(btReportSummary, 80, 20);
+  f.AddMemo(0, 80, 100, "S");
+  f.Report.PrepareReport();
+  // The summary starts below the unfinished last row, across the page.
+  EXPECT_EQ(placesOf(f.Report.EMFPages()),
+            "T@0,38 Tea@0,58 Coffee@240,58 Tea@0,88 Milk@240,88 | Juice@0,38 S@0,68 | ");
+  EXPECT_FALSE(f.Page->RowStarted);
+  EXPECT_EQ(f.Page->LastBandType, btReportSummary);
+}
+
+TEST(ReportPrepare, ManualRowsAdvanceSkipAndEndRows) {
+  TSalesFixture f;
+  f.Page->ColCount = 3;
+  f.Page->ColWidth = 100;
+  f.Page->LayoutOrder = loRows;
+  f.AddBand(btMasterData, 40, 20)->Name = "Row";
+  f.AddMemo(0, 40, 100, "r");
+  f.AddBand(btMasterData, 80, 30)->Name = "Tall";
+  f.AddMemo(0, 80, 100, "t");
+  f.AddBand(btGroupHeader, 120, 10)->Name = "Line";
+  f.AddMemo(0, 120, 100, "l");
+  std::vector<std::string> states;
+  TReportHandlers h;
+  h.ManualBuild = [&](TfrPage* page) {
+    auto state = [&](const char* step) {
+      states.push_back(std::string(step) + ":" + std::to_string(page->CurY) + "," +
+                       std::to_string(page->LastRowHeight) + "," + (page->RowStarted ? "started" : "-"));
+    };
+    page->ShowBandByName("Row");
+    state("row");
+    page->ShowBandByName("Tall");
+    state("tall");
+    EXPECT_TRUE(page->AdvanceRow(nullptr));  // skips the third cell: the row is full
+    state("advanced");
+    EXPECT_FALSE(page->AdvanceRow(nullptr));  // no row in progress: nothing moves
+    page->ShowBandByName("Row");
+    page->StartRowsLayoutNonDataBand(nullptr);
+    state("ended");
+    page->ShowBandByName("Line");
+  };
+  h.Attach(f.Report);
+  f.Report.PrepareReport();
+  EXPECT_EQ(placesOf(f.Report.EMFPages()), "r@0,38 t@100,38 r@0,68 l@0,88 | ");
+  EXPECT_EQ(states, (std::vector<std::string>{"row:38,20,started", "tall:38,30,started", "advanced:68,30,-",
+                                              "ended:88,20,-"}));
+  // Outside the rows layout both do nothing.
+  f.Page->LayoutOrder = loColumns;
+  states.clear();
+  h.ManualBuild = [&](TfrPage* page) {
+    page->ShowBandByName("Row");
+    EXPECT_FALSE(page->AdvanceRow(nullptr));
+    page->StartRowsLayoutNonDataBand(nullptr);
+    page->ShowBandByName("Row");
+  };
+  h.Attach(f.Report);
+  f.Report.PrepareReport();
+  EXPECT_EQ(placesOf(f.Report.EMFPages()), "r@0,38 r@0,58 | ");
+}
+
+TEST(ReportPrepare, ViewsAreFoundByTheirIDs) {
+  TSalesFixture f;
+  f.AddBand(btMasterData, 0, 20);
+  TfrMemoView* memo = f.AddMemo(0, 0, 100, "[ITEM]");
+  EXPECT_EQ(f.Page->FindObjectByID(memo->ID()), 1);
+  EXPECT_EQ(f.Page->FindObjectByID(-5), -1);
+  std::unique_ptr<TfrView> copy = memo->Clone();
+  EXPECT_NE(copy->ID(), memo->ID());
+  EXPECT_EQ(f.Page->FindObjectByID(copy->ID()), -1);
+}
+
 }  // namespace
 
 namespace {
@@ -362,6 +477,45 @@ TEST(ReportDesigner, HookMakesOneDesignerAndOpensIt) {
   frDesignerHook() = {};
   EXPECT_EQ(made, 1);
   EXPECT_EQ(opened, (std::vector<int>{-1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportPrepare, QueryParametersTakeTheValuesOfVariablesOfTheirNames) {
+  TParamTable table;
+  table.FieldDefs()->Add("N", ftInteger);
+  table.CreateTable();
+  TfrDBDataSet source;
+  source.SetName("Query");
+  source.DataSet = &table;
+  TParams& params = *table.Params();
+  params.CreateParam(ftString, "Region", ptInput);
+  params.CreateParam(ftInteger, "Limit", ptInput);
+  params.CreateParam(ftInteger, "Other", ptInput)->SetValue(Variant(7));
+  TfrReport report;
+  TfrPage* page = report.Pages().Add();
+  auto band = std::make_unique<TfrBand>();
+  band->BandType = btMasterData;
+  band->DataSet = "Query";
+  band->dy = 20;
+  page->Add(std::move(band));
+  TfrValue& region = report.Values.Add("Region");
+  region.Typ = vtOther;
+  region.Field = "'No' + 'rth'";
+  frVariables().SetVariable("Limit", Variant(5));
+
+  report.FillQueryParams();
+  EXPECT_EQ(VarToStr(params.ParamByName("Region")->Value()), "North");
+  EXPECT_EQ(params.ParamByName("Limit")->Value().toInt32(), 5);
+  EXPECT_EQ(params.ParamByName("Other")->Value().toInt32(), 7);
+
+  // Preparing fills them first.
+  frVariables().SetVariable("Limit", Variant(6));
+  report.PrepareReport();
+  EXPECT_EQ(params.ParamByName("Limit")->Value().toInt32(), 6);
+  frVariables().Delete(frVariables().IndexOf("Limit"));
 }
 
 }  // namespace

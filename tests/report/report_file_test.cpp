@@ -37,6 +37,24 @@ void buildEveryViewKind(TSalesFixture& f) {
   shape->y = 4;
   f.Page->Add(std::move(shape));
   f.Page->Add(std::make_unique<TfrLineView>())->y = 6;
+  f.Page->LayoutOrder = loRows;  // one column: no change to the layout
+  memo->Format = 3;
+  memo->WordBreak = true;
+  auto round = std::make_unique<TfrRoundRectView>();
+  round->Memo = {"R"};
+  round->x = 300, round->dx = 50, round->dy = 16;
+  round->Curve = 7, round->ShadowWidth = 3, round->ShadowColor = clNavy;
+  f.Page->Add(std::move(round));
+  auto box = std::make_unique<TfrCheckBoxView>();
+  box->Memo = {"[AMOUNT] > 10"};
+  box->y = 8, box->dx = box->dy = 10;
+  box->CheckColor = clRed;
+  f.Page->Add(std::move(box));
+  auto bar = std::make_unique<TfrBarcodeView>();
+  bar->Memo = {"A[LINE#]"};
+  bar->y = 10, bar->dx = 200, bar->dy = 8;
+  bar->BarType = bcCode39, bar->CheckSum = true, bar->ShowText = false, bar->Angle = 180;
+  f.Page->Add(std::move(bar));
 }
 
 TEST(ReportFile, XmlRoundTripKeepsEveryViewAndPreparesTheSame) {
@@ -56,7 +74,7 @@ TEST(ReportFile, XmlRoundTripKeepsEveryViewAndPreparesTheSame) {
   EXPECT_EQ(picture->Picture, std::string("\x89PNG\0\xff", 6));
   g.Report.PrepareReport();
   EXPECT_EQ(frCSVExport(g.Report.EMFPages()), expected);
-  EXPECT_EQ(expected, "\"Tea <\"\"&\"\"> 21.00\"\n\"Coffee <\"\"&\"\"> 40.00\"\n\"Tea <\"\"&\"\"> 14.50\"\n");
+  EXPECT_EQ(expected, "\"Tea <\"\"&\"\"> 21.00\";R\n\"Coffee <\"\"&\"\"> 40.00\";R\n\"Tea <\"\"&\"\"> 14.50\";R\n");
 }
 
 TEST(ReportFile, BadFilesNameFileAndPlaceAndChangeNothing) {
@@ -104,6 +122,10 @@ TEST(ReportFile, PreparedReportsSaveAndLoadWithoutTheData) {
   EXPECT_EQ(frCSVExport(loaded.EMFPages()), frCSVExport(f.Report.EMFPages()));
   EXPECT_EQ(frTextExport(loaded.EMFPages()), frTextExport(f.Report.EMFPages()));
   EXPECT_EQ(loaded.EMFPages().Pages[0].Views.size(), f.Report.EMFPages().Pages[0].Views.size());
+  // Saved again, every view comes out the same: no setting was lost on the way.
+  loaded.SavePreparedReport(folder.File("again.frp"));
+  EXPECT_EQ(ReadFileBytes(folder.File("again.frp")), ReadFileBytes(folder.File("p.frp")));
+  std::filesystem::remove(folder.File("again.frp"));
 
   // A report file is no prepared report: the pages stay as they were.
   f.Report.SaveToXMLFile(folder.File("r.lrf"));

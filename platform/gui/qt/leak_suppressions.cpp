@@ -1,3 +1,5 @@
-// The font configuration and D-Bus libraries keep data they never free; the leak checker of
-// sanitized builds is told so, for every program that links the GUI library.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// The font configuration, D-Bus and hyphenation libraries keep data they never free; the leak
+// checker of sanitized builds is told so, for every program that links the GUI library.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libhyphen.so\n";
+}
