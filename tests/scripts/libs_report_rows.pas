@@ -2,7 +2,8 @@ program LibsReportRows;
 { The report binding's page and view members: a page built by hand in rows
   layout (cells across, a skipped cell, a row ended for a band across the
   page), views found by ID, the view format code through both file forms,
-  query parameters filled before preparing, the barcode, check-box and
+  query parameters filled from global variables before preparing (a SQLite
+  query whose :Limit comes from frVariables), the barcode, check-box and
   rounded views of a report file, and the image and PostScript exports. }
 var
   X: TStringList;
@@ -12,6 +13,10 @@ var
   Preview: TfrPreview;
   Dir: string;
   N: Integer;
+  C: TZConnection;
+  Q: TZQuery;
+  Source: TfrDBDataSet;
+  L: TStringList;
 
 procedure Add(const Key, Value: string);
 begin
@@ -126,6 +131,46 @@ begin
   Print(FileExists(Dir + '/rows2.ps'));
   Preview.Free;
 
+  { A query's parameter takes the global variable of its name. }
+  C := TZConnection.Create(nil);
+  C.Protocol := 'sqlite-3';
+  C.Database := Dir + '/numbers.db';
+  C.Connect;
+  C.ExecuteDirect('CREATE TABLE t (n INTEGER)');
+  C.ExecuteDirect('INSERT INTO t VALUES (1), (2), (3), (4)');
+  Q := TZQuery.Create(nil);
+  Q.Connection := C;
+  Q.SQL.Text := 'SELECT n FROM t WHERE n > :Limit ORDER BY n';
+  Source := TfrDBDataSet.Create(nil);
+  Source.Name := 'Numbers';
+  Source.DataSet := Q;
+  X.Clear;
+  X.Add('<?xml version="1.0" encoding="UTF-8"?>');
+  X.Add('<CONFIG><Pages><Count Value="1"/><Page1><Objects><Count Value="2"/>');
+  AddView(1, 'TfrBand', 'Rows', 0, 20, '', '<BandType Value="5"/><DataSet Value="Numbers"/>');
+  AddView(2, 'TfrMemoView', 'Number', 0, 20, 'n = [n]', '');
+  X.Add('</Objects></Page1></Pages></CONFIG>');
+  X.SaveToFile(Dir + '/numbers.xml');
+  R.OnManualBuild := nil;
+  R.LoadFromXMLFile(Dir + '/numbers.xml');
+  frVariables.Variable['Limit'] := 2;
+  R.PrepareReport;
+  Print(Q.ParamByName('Limit').AsInteger);
+  Preview := TfrPreview.Create(nil);
+  Preview.Connect(R);
+  Preview.ExportTo(Dir + '/numbers.txt');
+  Preview.Free;
+  L := TStringList.Create;
+  L.LoadFromFile(Dir + '/numbers.txt');
+  for N := 0 to L.Count - 1 do
+    if Trim(L[N]) <> '' then
+      Print(Trim(L[N]));
+  L.Free;
+  Source.Free;
+  Q.Free;
+  C.Free;
+  frVariables.Delete(frVariables.IndexOf('Limit'));
+
   R.Free;
   X.Free;
   DeleteFile(Dir + '/rows.xml');
@@ -134,5 +179,8 @@ begin
   DeleteFile(Dir + '/rows0.png');
   DeleteFile(Dir + '/rows1.svg');
   DeleteFile(Dir + '/rows2.ps');
+  DeleteFile(Dir + '/numbers.db');
+  DeleteFile(Dir + '/numbers.xml');
+  DeleteFile(Dir + '/numbers.txt');
   RemoveDir(Dir);
 end.
