@@ -142,8 +142,8 @@ class PageDrawer {
   }
 
   // The bars fill the box less a quiet zone of ten modules each side, every
-  // module the same whole number of pixels, centred; the text goes below
-  // the bars of an upright or upside-down symbol.
+  // module the same whole number of pixels, centred; the text goes under the
+  // bars, and both turn with the symbol (counter-clockwise).
   void barcode(const TfrPreparedView& v, const TRect& r) {
     TfrBarcodeSymbol symbol;
     try {
@@ -153,21 +153,25 @@ class PageDrawer {
     }
     const bool across = v.Angle % 180 == 0;
     const int length = across ? r.Right - r.Left : r.Bottom - r.Top;
-    int thickness = across ? r.Bottom - r.Top : r.Right - r.Left;
+    const int depth = across ? r.Bottom - r.Top : r.Right - r.Left;
     const int count = int(symbol.Modules.size()) + 20;
     const int module = std::max(1, length / count);
     const int start = (length - module * int(symbol.Modules.size())) / 2;
     TFont* font = canvas_.Font();
-    if (v.ShowText && across) {
+    int textHeight = 0, textWidth = 0;
+    if (v.ShowText) {
       font->SetName("Sans");
       font->SetSize(std::max(1, at(8)));
       font->SetStyle(TFontStyles{});
       font->SetColor(clBlack);
-      thickness -= canvas_.TextHeight(symbol.Text);
+      textHeight = canvas_.TextHeight(symbol.Text);
+      textWidth = canvas_.TextWidth(symbol.Text);
     }
+    // The strip the bars take across the symbol: away from the text's side.
+    const int bars = std::max(0, depth - textHeight);
     canvas_.Brush()->SetStyle(bsSolid);
     canvas_.Brush()->SetColor(clBlack);
-    // Turned counter-clockwise: at 90 degrees the symbol starts at the bottom.
+    // At 90 and 180 degrees the symbol runs backwards along its axis.
     const bool reversed = v.Angle == 180 || v.Angle == 90;
     for (std::size_t i = 0; i < symbol.Modules.size();) {
       std::size_t end = i;
@@ -175,17 +179,27 @@ class PageDrawer {
       if (symbol.Modules[i] == '1') {
         int from = start + int(i) * module, to = start + int(end) * module;
         if (reversed) std::swap(from, to), from = length - from, to = length - to;
-        if (across && v.Angle == 0) canvas_.FillRect(TRect{r.Left + from, r.Top, r.Left + to, r.Top + thickness});
-        else if (across) canvas_.FillRect(TRect{r.Left + from, r.Bottom - thickness, r.Left + to, r.Bottom});
-        else canvas_.FillRect(TRect{r.Left, r.Top + from, r.Right, r.Top + to});
+        switch (v.Angle) {
+          case 0: canvas_.FillRect(TRect{r.Left + from, r.Top, r.Left + to, r.Top + bars}); break;
+          case 180: canvas_.FillRect(TRect{r.Left + from, r.Bottom - bars, r.Left + to, r.Bottom}); break;
+          case 90: canvas_.FillRect(TRect{r.Left, r.Top + from, r.Left + bars, r.Top + to}); break;
+          default: canvas_.FillRect(TRect{r.Right - bars, r.Top + from, r.Right, r.Top + to}); break;
+        }
       }
       i = end;
     }
-    if (v.ShowText && across) {
-      canvas_.Brush()->SetStyle(bsClear);
-      int x = r.Left + (r.Right - r.Left - canvas_.TextWidth(symbol.Text)) / 2;
-      canvas_.TextOut(x, v.Angle == 0 ? r.Top + thickness : r.Top, symbol.Text);
+    if (!v.ShowText) return;
+    // Text turns about the point it starts from, its top-left corner upright.
+    canvas_.Brush()->SetStyle(bsClear);
+    font->SetOrientation(v.Angle * 10);
+    const int along = (length - textWidth) / 2;
+    switch (v.Angle) {
+      case 0: canvas_.TextOut(r.Left + along, r.Top + bars, symbol.Text); break;
+      case 180: canvas_.TextOut(r.Right - along, r.Top + textHeight, symbol.Text); break;
+      case 90: canvas_.TextOut(r.Right - textHeight, r.Bottom - along, symbol.Text); break;
+      default: canvas_.TextOut(r.Left + textHeight, r.Top + along, symbol.Text); break;
     }
+    font->SetOrientation(0);
   }
 
   void line(const TfrPreparedView& v) {

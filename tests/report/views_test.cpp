@@ -91,19 +91,20 @@ TEST(ReportBarcode, SymbolsOnTheImageExportDecode) {
   TSalesFixture f;
   f.AddBand(btReportTitle, 0, 1000);
   addBarcode(f, bcCode128, "Velko-[1 + 127]", {0, 0, 500, 80});
-  addBarcode(f, bcCodeEAN13, "590123412345", {0, 100, 500, 180});
+  addBarcode(f, bcCodeEAN13, "590123412345", {0, 100, 500, 180}, 180);
   addBarcode(f, bcCodeEAN8, "9638507", {0, 200, 500, 280});
   addBarcode(f, bcCode39, "AB-1", {0, 300, 500, 380});
   addBarcode(f, bcCode_2_5_interleaved, "12345678", {0, 400, 500, 480});
-  addBarcode(f, bcCode128, "20261214", {600, 0, 700, 500}, 90);
+  addBarcode(f, bcCode128, "20261214", {560, 0, 640, 500}, 90);
+  addBarcode(f, bcCodeEAN8, "1234567", {680, 0, 760, 400}, 270);
   ASSERT_TRUE(f.Report.PrepareReport());
   TTempFolder folder;
   frExportTo(f.Report.EMFPages(), folder.File("bars.png"));
   std::set<std::string> decoded;
   for (const std::string& line : SplitLines(RunCommand("zbarimg --quiet --raw '" + folder.File("bars.png") + "'")))
     decoded.insert(line);
-  EXPECT_EQ(decoded,
-            (std::set<std::string>{"Velko-128", "5901234123457", "96385074", "AB-1", "12345678", "20261214"}));
+  EXPECT_EQ(decoded, (std::set<std::string>{"Velko-128", "5901234123457", "96385074", "AB-1", "12345678", "20261214",
+                                            "12345670"}));
 }
 
 TEST(ReportBarcode, TextThatCannotBeEncodedNamesTheView) {
