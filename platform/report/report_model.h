@@ -167,8 +167,8 @@ class TfrCustomBarCodeView : public TfrView {
 };
 
 // A 1-D barcode of the memo's text (expressions in brackets are evaluated),
-// with the text printed below when ShowText is set. Angle turns it by 0, 90,
-// 180 or 270 degrees. CheckSum adds the optional check digit of Code 39 and
+// with the text printed under the bars when ShowText is set. Angle turns both
+// counter-clockwise by 0, 90, 180 or 270 degrees. CheckSum adds the optional check digit of Code 39 and
 // Interleaved 2 of 5 (the other symbologies always carry theirs).
 class TfrBarcodeView : public TfrCustomBarCodeView {
   VELKO_CLASS_DECLARE(TfrBarcodeView)
@@ -231,9 +231,11 @@ class TfrPageBuilder {
   virtual void NewColumn() = 0;
   // Columns start again from where the page has got to.
   virtual void StartColumn() = 0;
-  // Rows layout (columns filled across before down): a band that is not a
-  // data band ends the row in progress; AdvanceRow moves to the next cell
-  // and answers whether a new row began.
+  // Rows layout (columns filled across before down): each data band shown
+  // takes a cell and moves on to the next; a band that is not a data band
+  // ends the row in progress first. AdvanceRow moves to the next cell (so it
+  // skips one) and answers whether that ended the row; with no row in
+  // progress it does nothing.
   virtual void StartRowsLayoutNonDataBand(TfrBand* Band) = 0;
   virtual bool AdvanceRow(TfrBand* Band) = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
 #include "platform/report/report_barcode.h"
@@ -19,13 +18,7 @@
 
 namespace {
 
-class GuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!Application) new TApplication(nullptr);
-  }
-};
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+// Drawing needs the GUI application, which the environment of output_test.cpp makes for the whole program.
 
 TEST(ReportBarcode, EncodesWithTheCheckDigitsItShows) {
   const struct {
