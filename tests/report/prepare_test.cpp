@@ -266,6 +266,16 @@ TEST(ReportPrepare, ManualBuildShowsBandsInTheHandlersOrder) {
 
 namespace {
 
+// Where each prepared view went, page by page: "text@x,y ... | ".
+std::string placesOf(const TfrEMFPages& pages) {
+  std::string placed;
+  for (auto& page : pages.Pages) {
+    for (auto& v : page.Views) placed += v.Lines.at(0) + "@" + std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    placed += "| ";
+  }
+  return placed;
+}
+
 TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
   TSalesFixture f;
   f.Page->pgHeight = 38 + 20 + 40 + 10 + 38;  // room for the title and two rows
@@ -280,12 +290,7 @@ TEST(ReportPrepare, DataFillsColumnsBeforeANewPage) {
   f.AddMemo(0, 80, 100, "S");
   f.Report.PrepareReport();
   ASSERT_EQ(f.Report.EMFPages().Count(), 2);
-  std::string placed;
-  for (auto& page : f.Report.EMFPages().Pages) {
-    for (auto& v : page.Views) placed += v.Lines.at(0) + "@" + std::to_string(v.x) + "," + std::to_string(v.y) + " ";
-    placed += "| ";
-  }
-  EXPECT_EQ(placed, "T@0,38 Tea@0,58 Coffee@0,78 Tea@240,58 | S@0,38 | ");
+  EXPECT_EQ(placesOf(f.Report.EMFPages()), "T@0,38 Tea@0,58 Coffee@0,78 Tea@240,58 | S@0,38 | ");
 }
 
 TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
@@ -318,15 +323,6 @@ TEST(ReportPrepare, ManualBuildsMoveToTheNextColumnAndThenAPage) {
   EXPECT_FALSE(f.Page->RowsLayout());
   f.Page->LayoutOrder = loRows;
   EXPECT_TRUE(f.Page->RowsLayout());
-}
-
-std::string placesOf(const TfrEMFPages& pages) {
-  std::string placed;
-  for (auto& page : pages.Pages) {
-    for (auto& v : page.Views) placed += v.Lines.at(0) + "@" + std::to_string(v.x) + "," + std::to_string(v.y) + " ";
-    placed += "| ";
-  }
-  return placed;
 }
 
 TEST(ReportPrepare, RowsLayoutFillsAcrossBeforeDownAndBreaksWholeRows) {
