@@ -1,7 +1,11 @@
 // Prepares a report of 1,000 pages (40 rows of a 40,000-record dataset on
-// each) and writes it as a PDF, next to a plain loop that draws the same texts
-// at the same places straight into a PDF writer; prints both times and their
-// ratio (best of several runs). Goal: the report within 3x of the plain loop.
+// each) and writes it as a PDF, next to two plain loops that draw the same texts
+// at the same places straight into a PDF: one through cairo and pango, one
+// through Qt's PDF writer; prints the times and the ratios (best of several
+// runs). Goal: the report within 3x of the plain cairo/pango loop.
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
@@ -87,6 +91,32 @@ void plainLoop(const TfrEMFPages& pages, const std::string& file) {
         painter.drawText(v.x + 2, v.y + 2 + painter.fontMetrics().ascent(), QString::fromStdString(line));
   }
 }
+// The same texts through cairo and pango: one layout, its text set per line.
+void plainCairoLoop(const TfrEMFPages& pages, const std::string& file) {
+  const TfrPreparedPage& first = pages.Pages[0];
+  cairo_surface_t* surface = cairo_pdf_surface_create(file.c_str(), first.pgWidth * 0.75, first.pgHeight * 0.75);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, 0.75, 0.75);
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("Sans 10");
+  pango_layout_set_font_description(layout, font);
+  bool started = false;
+  for (const TfrPreparedPage& page : pages.Pages) {
+    if (started) cairo_show_page(cr);
+    started = true;
+    for (const TfrPreparedView& v : page.Views)
+      for (const std::string& line : v.Lines) {
+        cairo_move_to(cr, v.x + 2, v.y + 2);
+        pango_layout_set_text(layout, line.c_str(), static_cast<int>(line.size()));
+        pango_cairo_show_layout(cr, layout);
+      }
+  }
+  pango_font_description_free(font);
+  g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+}
 }  // namespace
 
 int main() {
@@ -105,8 +135,12 @@ int main() {
   double prepared = bestSeconds([&] { report.PrepareReport(); });
   double written = bestSeconds([&] { frPDFExport(report.EMFPages(), reportFile); });
   double plain = bestSeconds([&] { plainLoop(report.EMFPages(), plainFile); });
-  std::printf("report: %d pages prepared in %.3f s, written as PDF in %.3f s; plain PDF loop %.3f s; ratio %.2f\n",
-              report.EMFPages().Count(), prepared, written, plain, (prepared + written) / plain);
+  double plainCairo = bestSeconds([&] { plainCairoLoop(report.EMFPages(), plainFile); });
+  std::printf(
+      "report: %d pages prepared in %.3f s, written as PDF in %.3f s; plain cairo/pango loop %.3f s (ratio %.2f, "
+      "goal <= 3); plain Qt PDF loop %.3f s (ratio %.2f)\n",
+      report.EMFPages().Count(), prepared, written, plainCairo, (prepared + written) / plainCairo, plain,
+      (prepared + written) / plain);
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
   delete Application;
