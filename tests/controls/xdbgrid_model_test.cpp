@@ -14,6 +14,8 @@
 #include "platform/db/field.h"
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/panel.h"
 #include "tests/controls/dbgrid_test_support.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/in_memory_dataset.h"
@@ -409,4 +411,33 @@ TEST(XDBGridModel, LookupPickListsLeaveTheLookupDatasetAsItWas) {
   people->Close();
   EXPECT_EQ(pickList(), names);
   EXPECT_FALSE(people->Active());
+}
+
+TEST(XDBGridModel, ExtraOptionsAndReferencesToOtherComponents) {
+  std::unique_ptr<TDataSet> data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TTestXDBGrid& g = *f.Grid;
+  TField* active = data->FieldByName("ACTIVE");
+  g.SetOptionsExtra(TxDbGridExtraOptions{dgeAutoColumns});
+  EXPECT_EQ(g.ColumnEditorStyle(3, active), cbsxAuto);
+  g.SetOptionsExtra(TxDbGridExtraOptions{});
+  EXPECT_EQ(g.Columns()->Count(), 0);
+  g.SetOptionsExtra(TxDbGridExtraOptions{dgeAutoColumns, dgeCheckboxColumn});
+  EXPECT_EQ(fieldNames(g), (std::vector<std::string>{"NAME", "QTY", "ACTIVE"}));
+  EXPECT_EQ(g.ColumnEditorStyle(3, active), cbsxCheckboxColumn);
+
+  // Actions and the info panel are forgotten when they go.
+  auto* insert = new TAction(f.Form.get());
+  auto* remove = new TAction(f.Form.get());
+  auto* panel = new TPanel(f.Form.get());
+  g.SetInsertAction(insert);
+  g.SetDeleteAction(remove);
+  g.SetLocateInfoPanel(panel);
+  delete insert;
+  delete panel;
+  EXPECT_EQ(g.InsertAction(), nullptr);
+  EXPECT_EQ(g.LocateInfoPanel(), nullptr);
+  EXPECT_EQ(g.DeleteAction(), remove);
+  g.SetDeleteAction(nullptr);
+  EXPECT_EQ(g.DeleteAction(), nullptr);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "dbf/xdbf.h"
@@ -341,4 +342,45 @@ TEST(XDBGridPaint, HighlightRules) {
     EXPECT_EQ(colour(1, 7), c.Name7);
     EXPECT_EQ(colour(2, 7), c.Qty7);
   }
+}
+
+TEST(XDBGridPaint, OwnCellDrawingAndTwoLineTitles) {
+  struct TRecorder : TObject {
+    std::vector<int> DataCols;
+    void Draw(TObject*, const TRect&, int DataCol, TObject*, TxGridDrawState) { DataCols.push_back(DataCol); }
+  } recorder;
+  std::unique_ptr<TDataSet> data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get(), 400, 300);
+  addColumn(*f.Grid, "NAME", "QTY");
+  addColumn(*f.Grid, "ACTIVE");
+  TxColumnTitle* title = static_cast<TxColumnTitle*>(f.Grid->Columns()->Items(0)->Title());
+  title->SetCaption("Имя");
+  title->SetxCaption("Кол-во");
+  f.Grid->OnDrawColumnCell = TxDrawColumnCellEvent::Of<&TRecorder::Draw>(&recorder);
+  f.Grid->SetDefaultDrawing(false);
+  QImage shot = f.Shot();
+  // The handler hears of every data cell with its column's index; nothing else is drawn there.
+  // (A shot may paint more than once.)
+  long firsts = std::count(recorder.DataCols.begin(), recorder.DataCols.end(), 0);
+  EXPECT_GT(firsts, 0);
+  EXPECT_EQ(firsts % long(SomePeople.size()), 0);
+  EXPECT_EQ(std::count(recorder.DataCols.begin(), recorder.DataCols.end(), 1), firsts);
+  EXPECT_EQ(long(recorder.DataCols.size()), 2 * firsts);
+  auto firstLine = [&](int aRow) {
+    TRect cell = f.Grid->CellRect(1, aRow);
+    return region(shot, Rect(cell.Left + 2, cell.Top, cell.Right - 2, (cell.Top + cell.Bottom) / 2 - 1));
+  };
+  EXPECT_EQ(firstLine(2), firstLine(3));
+  f.Grid->OnDrawColumnCell.Clear();
+
+  // Each half of a two-line title holds its own caption.
+  TRect head = f.Grid->CellRect(1, 0);
+  int mid = (head.Top + head.Bottom) / 2;
+  TColor face = rgb(f.Grid->FixedColor());
+  auto inked = [&](const TRect& r) { return r.Width() * r.Height() - countOf(shot, r, face); };
+  EXPECT_GT(inked(Rect(head.Left + 2, head.Top + 1, head.Right - 2, mid - 2)), 10);
+  EXPECT_GT(inked(Rect(head.Left + 2, mid + 1, head.Right - 2, head.Bottom - 2)), 10);
+  title->SetxCaption(" ");
+  shot = f.Shot();
+  EXPECT_EQ(inked(Rect(head.Left + 2, mid + 1, head.Right - 2, head.Bottom - 2)), 0);
 }
