@@ -22,6 +22,7 @@ class TTestXDBGrid : public TCustomXDBGrid {
   using TCustomXDBGrid::ColumnEditorStyle;
   using TCustomXDBGrid::DrawIndicator;
   using TCustomXDBGrid::FieldCheckBoxState;
+  using TCustomXDBGrid::HeaderSized;
   using TCustomXDBGrid::TCustomXDBGrid;
 };
 

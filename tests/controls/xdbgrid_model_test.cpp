@@ -441,3 +441,33 @@ TEST(XDBGridModel, ExtraOptionsAndReferencesToOtherComponents) {
   g.SetDeleteAction(nullptr);
   EXPECT_EQ(g.DeleteAction(), nullptr);
 }
+
+TEST(XDBGridModel, MeasuredWidthsUntilTheUserSizesAColumn) {
+  std::unique_ptr<TDataSet> data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TTestXDBGrid& g = *f.Grid;
+  TxDbGridOptions o = g.Options();
+  o.Exclude(xdgAutoSizeColumns);
+  g.SetOptions(o);
+  // NAME is 20 characters wide, wider than its title.
+  EXPECT_EQ(g.ColWidths(1), 20 * g.AverageCharWidth(g.Canvas()));
+
+  struct TSized : TObject {
+    int Calls = 0;
+    void Notify(TObject*) { ++Calls; }
+  } sized;
+  g.OnColumnSized = TNotifyEvent::Of<&TSized::Notify>(&sized);
+  g.SetColWidths(1, 123);
+  g.HeaderSized(true, 1);
+  EXPECT_EQ(sized.Calls, 1);
+  EXPECT_EQ(g.Columns()->Items(0)->Width(), 123);
+  EXPECT_FALSE(g.DefaultColumnWidths());
+  o.Include(xdgAutoSizeColumns);
+  g.SetOptions(o);
+  g.Columns()->Items(0)->SetPrcWidth(50);
+  EXPECT_EQ(g.ColWidths(1), 123);
+  // A new source gives the columns their default widths again.
+  f.Source->SetDataSet(nullptr);
+  f.Source->SetDataSet(data.get());
+  EXPECT_TRUE(g.DefaultColumnWidths());
+}
