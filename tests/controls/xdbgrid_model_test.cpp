@@ -336,6 +336,17 @@ TEST(XDBGridModel, ImageMapsRefuseLinesWithoutAnIntegerIndex) {
   lines.Delete(1);
   c->SetxImagesIndexes(&lines);
   EXPECT_EQ(c->xImagesIndexes()->Values("1"), "0");
+
+  // A form that holds such a line still loads, with the line as it was.
+  TxDBGrid stored(nullptr);
+  stored.SetName("Grid");
+  stored.Columns()->Add()->ImagesIndexes()->Add("Да=x2");
+  std::string text = TObjectTextWriter().WriteComponent(&stored, nullptr);
+  std::unique_ptr<TComponent> read(TObjectTextReader().ReadRootComponent(text));
+  auto* back = dynamic_cast<TxDBGrid*>(read.get());
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Columns()->Count(), 1) << text;
+  EXPECT_EQ(back->Columns()->Items(0)->ImagesIndexes()->Values("Да"), "x2") << text;
 }
 
 TEST(XDBGridModel, ColumnAssignCopiesTheFirstLineOnly) {
