@@ -316,6 +316,9 @@ class TxGridColumn : public TCollectionItem {
 
  protected:
   std::string GetDisplayName() override;
+  // A descendant's constructor makes its own title class (the base constructor
+  // cannot reach the override).
+  void RecreateTitle();
 
  private:
   void fontChanged(TObject* Sender);
@@ -707,6 +710,23 @@ class TCustomXGrid : public TCustomControl {
   virtual bool ValidateEntry(int aCol, int aRow, const std::string& OldValue, std::string& NewValue);
   virtual void VisualChange();
   virtual TRect ColRowToClientCellRect(int aCol, int aRow);
+
+  // A descendant's constructor makes its own column collection (the base
+  // constructor cannot reach the override).
+  void RecreateColumns();
+  // Sets the column count while column objects exist (the descendant keeps the
+  // count in step with them itself).
+  void SetColCountUnchecked(int v);
+  // A descendant changed the canvas font itself: the next cell assigns its font again.
+  void ForgetCanvasFont() { lastCanvasFont_ = nullptr; }
+  // Draws title image Index of the title image list beside the title text in
+  // aRect (nothing for an index outside the list); answers the rectangle left
+  // for the text.
+  TRect DrawTitleImage(const TRect& aRect, int Index, TButtonLayout Layout);
+  // Draws a check box of that state in aRect placed by Alignment: the theme's
+  // when Themed, else the bitmap of GetImageForCheckBox.
+  void DrawCellCheckBox(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState, TAlignment Alignment,
+                        bool Themed);
 
   // Moving the current cell (the mouse and keyboard build on these).
   bool MoveExtend(bool Relative, int DCol, int DRow);

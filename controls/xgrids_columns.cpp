@@ -211,6 +211,11 @@ TxGridColumn::~TxGridColumn() = default;
 
 TxGridColumnTitle* TxGridColumn::CreateTitle() { return new TxGridColumnTitle(this); }
 
+void TxGridColumn::RecreateTitle() {
+  title_.reset(CreateTitle());
+  title_->FillTitleDefaultFont();
+}
+
 TCustomXGrid* TxGridColumn::Grid() const {
   auto* cols = dynamic_cast<TxGridColumns*>(Collection());
   return cols ? cols->Grid() : nullptr;

@@ -56,6 +56,12 @@ TCustomXGrid::~TCustomXGrid() {
 
 TxGridColumns* TCustomXGrid::CreateColumns() { return new TxGridColumns(this, TxGridColumn::StaticClass()); }
 
+void TCustomXGrid::RecreateColumns() { columns_.reset(CreateColumns()); }
+
+void TCustomXGrid::SetColCountUnchecked(int v) {
+  if (v != ColCount()) adjustCount(true, ColCount(), v);
+}
+
 int TCustomXGrid::GetDefaultRowHeight() {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());

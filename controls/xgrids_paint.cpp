@@ -262,21 +262,22 @@ void TCustomXGrid::DrawCellText(int, int, TRect aRect, TxGridDrawState, const st
 // The title image goes beside the title text, cut to the cell and stretched
 // when it is larger.
 void TCustomXGrid::DrawColumnText(int aCol, int aRow, TRect aRect, TxGridDrawState aState) {
-  TxGridColumn* column = ColumnFromGridColumn(aCol);
-  int index = column ? column->Title()->ImageIndex() : -1;
-  if (index >= 0 && titleImageList_ && index < titleImageList_->Count()) {
-    TCellGlyphPlacement place =
-        PlaceCellGlyph(aRect, titleImageList_->Width(), titleImageList_->Height(), column->Title()->ImageLayout());
-    if (place.Stretched) {
-      TBitmap image;
-      titleImageList_->GetBitmap(index, &image);
-      Canvas()->StretchDraw(place.Image, &image);
-    } else {
-      titleImageList_->Draw(Canvas(), place.Image.Left, place.Image.Top, index);
-    }
-    aRect = place.Text;
-  }
+  if (TxGridColumn* column = ColumnFromGridColumn(aCol))
+    aRect = DrawTitleImage(aRect, column->Title()->ImageIndex(), column->Title()->ImageLayout());
   DrawCellText(aCol, aRow, aRect, aState, GetColumnTitle(aCol));
+}
+
+TRect TCustomXGrid::DrawTitleImage(const TRect& aRect, int Index, TButtonLayout Layout) {
+  if (Index < 0 || !titleImageList_ || Index >= titleImageList_->Count()) return aRect;
+  TCellGlyphPlacement place = PlaceCellGlyph(aRect, titleImageList_->Width(), titleImageList_->Height(), Layout);
+  if (place.Stretched) {
+    TBitmap image;
+    titleImageList_->GetBitmap(Index, &image);
+    Canvas()->StretchDraw(place.Image, &image);
+  } else {
+    titleImageList_->Draw(Canvas(), place.Image.Left, place.Image.Top, Index);
+  }
+  return place.Text;
 }
 
 TBitmap* TCustomXGrid::GetImageForCheckBox(int aCol, int aRow, TCheckBoxState CheckBoxView) {
@@ -292,19 +293,24 @@ TBitmap* TCustomXGrid::GetImageForCheckBox(int aCol, int aRow, TCheckBoxState Ch
 }
 
 void TCustomXGrid::DrawCheckBoxImage(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState) {
-  TAlignment alignment = ColumnsEnabled() ? GetColumnAlignment(aCol, false) : taCenter;
-  if (titleStyle_ == tsxNative && !OnUserCheckboxBitmap.Assigned()) {
+  DrawCellCheckBox(aCol, aRow, aRect, aCheckState, ColumnsEnabled() ? GetColumnAlignment(aCol, false) : taCenter,
+                   titleStyle_ == tsxNative && !OnUserCheckboxBitmap.Assigned());
+}
+
+void TCustomXGrid::DrawCellCheckBox(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState,
+                                    TAlignment Alignment, bool Themed) {
+  if (Themed) {
     TThemedElementDetails box{TThemedPart::CheckBox, aCheckState == cbChecked  ? std::uint32_t(tstChecked)
                                                      : aCheckState == cbGrayed ? std::uint32_t(tstMixed)
                                                                                : std::uint32_t(tstNormal)};
     TSize size = ThemeServices().GetDetailSize(box);
-    TPoint p = CellImagePosition(aRect, size.cx, size.cy, alignment, CellPadding);
+    TPoint p = CellImagePosition(aRect, size.cx, size.cy, Alignment, CellPadding);
     ThemeServices().DrawElement(Canvas(), box, Bounds(p.X, p.Y, size.cx, size.cy));
     return;
   }
   TBitmap* bitmap = GetImageForCheckBox(aCol, aRow, aCheckState);
   if (!bitmap || bitmap->Empty()) return;
-  TPoint p = CellImagePosition(aRect, bitmap->Width(), bitmap->Height(), alignment, CellPadding);
+  TPoint p = CellImagePosition(aRect, bitmap->Width(), bitmap->Height(), Alignment, CellPadding);
   Canvas()->Draw(p.X, p.Y, bitmap);
 }
 

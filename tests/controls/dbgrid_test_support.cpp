@@ -1,0 +1,95 @@
+#include "tests/controls/dbgrid_test_support.h"
+
+#include <QWidget>
+
+#include "dbf/xdbf.h"
+#include "platform/classes/publish.h"
+#include "platform/db/buf_dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/mem_dataset.h"
+
+VELKO_CLASS_DEFINE(TTestXDBGrid, TCustomXDBGrid, nullptr)
+VELKO_PUBLISH(TTestXDBGrid) {}
+
+const std::vector<TPerson> SomePeople = {{"Анна", 3, true},
+                                         {"Борис", 0, false},
+                                         {"Вера", 7, true},
+                                         {"Глеб", 1, false},
+                                         {"Дарья", 2, true}};
+
+namespace {
+void definePeople(TDataSet& D) {
+  D.FieldDefs()->Add("NAME", ftString, 20);
+  D.FieldDefs()->Add("QTY", ftInteger);
+  D.FieldDefs()->Add("ACTIVE", ftBoolean);
+}
+
+void fill(TDataSet& D, const std::vector<TPerson>& People) {
+  for (const TPerson& p : People) {
+    D.Append();
+    D.FieldByName("NAME")->SetAsString(p.Name);
+    D.FieldByName("QTY")->SetAsInteger(p.Qty);
+    D.FieldByName("ACTIVE")->SetAsBoolean(p.Active);
+    D.Post();
+  }
+  D.First();
+}
+}  // namespace
+
+std::unique_ptr<TxDbf> MakePeopleTable(TTempFolder& Folder, int LanguageId, const std::vector<TPerson>& People) {
+  auto table = std::make_unique<TxDbf>();
+  table->SetTableName(Folder.File("people" + std::to_string(LanguageId) + ".dbf"));
+  table->SetTableLevel(4);
+  table->SetLanguageID(std::uint8_t(LanguageId));
+  table->FieldDefs()->Add("NAME", ftString, 20);
+  table->FieldDefs()->Add("QTY", ftInteger, 6);
+  table->FieldDefs()->Add("ACTIVE", ftBoolean);
+  table->CreateTable();
+  table->Open();
+  fill(*table, People);
+  return table;
+}
+
+std::unique_ptr<TDataSet> MakePeopleMemory(const std::vector<TPerson>& People) {
+  auto memory = std::make_unique<TMemDataset>();
+  definePeople(*memory);
+  memory->CreateTable();
+  memory->Open();
+  fill(*memory, People);
+  return memory;
+}
+
+std::unique_ptr<TDataSet> MakePeopleBuffered(const std::vector<TPerson>& People) {
+  auto buffered = std::make_unique<TBufDataset>();
+  definePeople(*buffered);
+  buffered->CreateDataset();
+  buffered->Open();
+  fill(*buffered, People);
+  return buffered;
+}
+
+TDBGridOnForm::TDBGridOnForm(TDataSet* DataSet, int Width, int Height) {
+  Form->SetBounds(10, 10, Width + 40, Height + 40);
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, Width, Height);
+  Grid->SetScrollbars(ssNone);
+  Source->SetDataSet(DataSet);
+  Grid->SetDataSource(Source);
+  Form->Show();
+  Settle();
+}
+
+// The grid leaves its source before the dataset, which the test owns, goes.
+TDBGridOnForm::~TDBGridOnForm() { Source->SetDataSet(nullptr); }
+
+QImage TDBGridOnForm::Shot() {
+  Settle();
+  return dynamic_cast<QWidget*>(Grid->Handle())->grab().toImage();
+}
+
+void TDBGridOnForm::Focus() {
+  dynamic_cast<QWidget*>(Form->Handle())->activateWindow();
+  Grid->SetFocus();
+  Settle();
+}
