@@ -57,7 +57,11 @@ class TDesignerSettings {
 // Everything "EnvOptions.xml" holds besides the editor settings, which live
 // in EditorSettings().
 struct TEnvOptions {
-  TWindowBounds Main, Inspector, ProjectManager, Editor;
+  TWindowBounds Main;
+  // The inspector and the project manager are 250 pixels wide until the file says otherwise.
+  TWindowBounds Inspector{0, 0, 250, 0};
+  TWindowBounds ProjectManager{0, 0, 250, 0};
+  TWindowBounds Editor;
   TDesignerSettings Designer;
   TTaskBarBehavior TaskBarBehavior = tbDefault;
 };

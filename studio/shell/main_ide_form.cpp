@@ -363,8 +363,6 @@ TScreenArea TMainIDEDesForm::screenArea() const {
 void TMainIDEDesForm::LoadEnvOptions() {
   const TScreenArea screen = screenArea();
   EnvOptions.Main = {Left(), Top(), Width(), Height()};
-  EnvOptions.ProjectManager = {ProjectManagerForm->Left(), ProjectManagerForm->Top(), ProjectManagerForm->Width(),
-                               ProjectManagerForm->Height()};
   const std::string options = LocalSettingsFolder + kEnvOptionsFile;
   bool read = false;
   if (FileExists(options)) {

@@ -6,12 +6,17 @@
 
 #include <filesystem>
 
+#include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/check_box.h"
+#include "platform/gui/color_box.h"
 #include "platform/gui/group_box.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/menus.h"
+#include "platform/gui/screen.h"
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/shell/env_options.h"
+#include "studio/shell/envopt_form.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 #include "tests/studio/studio_app.h"
@@ -58,6 +63,49 @@ TEST(EnvOptions, OkWithTheDefaultsWritesEveryKey) {
   std::filesystem::remove(window.SettingsFile("EnvOptions.xml"));
   AnswerNextModal(mrCancel, [&] { window->ActEnvOptionsExecute(nullptr); });
   EXPECT_FALSE(std::filesystem::exists(window.SettingsFile("EnvOptions.xml")));
+}
+
+TEST(EnvOptions, TheDialogEditsACopyOfTheColoursAndItsChoicesApplyOnOk) {
+  TStudioWindow window;
+  for (int result : {int(mrCancel), int(mrOk)}) {
+    OnNextModal(
+        [&](TCustomForm* Form) {
+          auto* dialog = static_cast<TEnvOptForm*>(Form);
+          TListBox* attributes = dialog->ListBox1;
+          ASSERT_EQ(attributes->Items()->Count(), 5);
+          EXPECT_EQ(attributes->Items()->Get(1), "Ключевые слова");
+          // Nothing selected: the attribute controls change nothing.
+          dialog->ColorBox1->SetSelected(clRed);
+          dialog->ColorBox1Change(nullptr);
+          attributes->SetItemIndex(1);
+          dialog->ListBox1Click(nullptr);
+          EXPECT_EQ(dialog->ColorBox1->Selected(), clNavy);
+          EXPECT_TRUE(dialog->CheckBox2->Checked());
+          dialog->ColorBox1->SetSelected(clRed);
+          dialog->ColorBox1Change(nullptr);
+          dialog->CheckBox3->SetChecked(true);
+          dialog->MoveKeyGroup->SetItemIndex(1);
+          dialog->SizeKeyGroup->SetItemIndex(1);
+          dialog->LanguageGroup->SetItemIndex(1);
+          Form->SetModalResult(result);
+        },
+        [&] { window->ActEnvOptionsExecute(nullptr); });
+    const TSynHighlighterAttributes* keywords = window->SynPasSyn1->KeyAttri;
+    if (result == mrCancel) {
+      EXPECT_EQ(keywords->Foreground, clNavy);
+      EXPECT_EQ(EditorSettings().LangID, 0);
+      continue;
+    }
+    EXPECT_EQ(keywords->Foreground, clRed);
+    EXPECT_TRUE(keywords->Style.Contains(fsItalic));
+    EXPECT_EQ(EditorSettings().LangID, 1);
+    // Shift for moving and for sizing: the sizing keeps the Shift, moving takes Ctrl.
+    EXPECT_EQ(window->EnvOptions.Designer.ControlKeyMove(), ssCtrl);
+    EXPECT_EQ(window->EnvOptions.Designer.ControlKeyResize(), ssShift);
+  }
+  // The comments kept their colour in the copy that went back.
+  EXPECT_EQ(window->SynPasSyn1->CommentAttri->Foreground, clGreen);
+  EditorSettings() = {};
 }
 
 TEST(EnvOptions, ReadingAppliesTheFileWithTheFittingRules) {
@@ -134,8 +182,12 @@ TEST(EnvOptions, ADamagedFileIsNamedOnceAndLeftUntilSettingsAreSaved) {
   ASSERT_EQ(Dialogs().Requests.size(), 1u);
   EXPECT_NE(Dialogs().Requests[0].Text.find(window.SettingsFile("EnvOptions.xml")), std::string::npos);
   EXPECT_EQ(ReadFileBytes(window.SettingsFile("EnvOptions.xml")), "<CONFIG><IDE>");
-  // The defaults apply: the inspector's place below the bar.
+  // The defaults apply: the inspector below the bar, the project manager at the
+  // right edge, the code editor right of the inspector.
   EXPECT_EQ(window->EnvOptions.Inspector.Top, window->Top() + window->Height() + 38);
+  EXPECT_EQ(ProjectManagerForm->Left(), Screen->Width() - 250 - 14);
+  EXPECT_EQ(ProjectManagerForm->Top(), window->EnvOptions.Inspector.Top);
+  EXPECT_EQ(window->SavedEditorBounds, (TWindowBounds{270, window->EnvOptions.Inspector.Top, 800, 600}));
   window->ActSaveIDEElementsExecute(nullptr);
   EXPECT_NE(AttributesOf(window.SettingsFile("EnvOptions.xml")).find("IDE/Main/Left="), std::string::npos);
 }

@@ -75,17 +75,21 @@ std::string TStudioWindow::CopyDocument(const std::string& Name) const {
 
 namespace {
 // Looks for the modal form on each pass of the message loop until it is there.
-void answerModal(int Result, int PassesLeft) {
+void actOnModal(const std::function<void(TCustomForm*)>& Act, int PassesLeft) {
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (Screen->Forms(i)->FormState().Contains(fsModal)) {
-      Screen->Forms(i)->SetModalResult(Result);
+      Act(Screen->Forms(i));
       return;
     }
-  if (PassesLeft > 0) Application->QueueAsyncCall([Result, PassesLeft] { answerModal(Result, PassesLeft - 1); });
+  if (PassesLeft > 0) Application->QueueAsyncCall([Act, PassesLeft] { actOnModal(Act, PassesLeft - 1); });
 }
 }  // namespace
 
-void AnswerNextModal(int Result, const std::function<void()>& Action) {
-  Application->QueueAsyncCall([Result] { answerModal(Result, 1000); });
+void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action) {
+  Application->QueueAsyncCall([Act] { actOnModal(Act, 1000); });
   Action();
+}
+
+void AnswerNextModal(int Result, const std::function<void()>& Action) {
+  OnNextModal([Result](TCustomForm* Form) { Form->SetModalResult(Result); }, Action);
 }

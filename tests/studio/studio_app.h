@@ -10,6 +10,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
+class TCustomForm;
 class TMainIDEDesForm;
 
 // Every dialog asked so far; Answer (when set) answers them, otherwise each
@@ -45,5 +46,7 @@ class TStudioWindow {
   TMainIDEDesForm* form_;
 };
 
+// Runs Action while Act handles the next modal form it shows (and closes it).
+void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action);
 // Runs Action while answering the next modal form it shows with Result.
 void AnswerNextModal(int Result, const std::function<void()>& Action);
