@@ -69,7 +69,8 @@ void EnumEngineSymbols(TVpCompiler* Engine, const TAddCompletionItemProc& AddIte
   if (!Engine) return;
   for (int i = 0; i < Engine->Types.Count(); ++i) {
     TVpType* type = Engine->Types.GetItem(i);
-    AddItem(ckType, type->Name, "", type->BaseType == btRecord ? "record" : "");
+    // Native records and records a script declares (held as classes) alike.
+    AddItem(ckType, type->Name, "", type->BaseType == btRecord || type->IsRecord ? "record" : "");
   }
   for (TIdentObject* ident : Engine->Globals.Items()) {
     if (auto* routine = dynamic_cast<TVpCustomProc*>(ident)) {

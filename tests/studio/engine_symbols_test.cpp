@@ -53,6 +53,7 @@ TEST_F(EngineTables, CompletionListsConstantsRoutinesAndTypes) {
   EXPECT_EQ(named("Grouped"), TItem(ckFunction, "Grouped", "A: Integer, B: Integer, var S: String", "Boolean"));
   EXPECT_EQ(named("DebugValue"), TItem(ckProcedure, "DebugValue", "V: Variant", ""));
   EXPECT_EQ(named("TStringList"), TItem(ckType, "TStringList", "", ""));
+  EXPECT_EQ(named("TPoint"), TItem(ckType, "TPoint", "", "record"));
   // Types first, in table order.
   EXPECT_EQ(std::get<0>(items.front()), ckType);
   EXPECT_TRUE(symbols().size() == items.size());
