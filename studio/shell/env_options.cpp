@@ -34,8 +34,8 @@ void WriteBounds(TXMLConfig& Config, const std::string& Path, const TWindowBound
   Config.SetValue(Path + "/Height", Bounds.Height);
 }
 
-// The inspector's and the project manager's rule: a window left of nothing
-// comes back onto the screen, its right edge stays on it, its bottom too.
+// The inspector's and the project manager's rule: a window that starts past the
+// right edge comes back onto the screen, its right edge stays on it, its bottom too.
 void FitOnScreen(TWindowBounds& Bounds, const TScreenArea& Screen) {
   if (Screen.Width < Bounds.Left) Bounds.Left = Screen.Width - Bounds.Width;
   if (Bounds.Left + Bounds.Width > Screen.Width) Bounds.Left = Screen.Width - Bounds.Width;
