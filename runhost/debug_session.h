@@ -16,7 +16,7 @@
 #include <string>
 
 #include "runhost/debug_breakpoints.h"
-#include "runhost/debug_error_handler.h"
+#include "project/app_error_handler.h"
 #include "runhost/host_routines.h"
 
 class TDebugLink;
@@ -54,7 +54,7 @@ class TDebugSession {
   void sendWhileLinked(const std::string& Text);
 
   TVpCompiler& compiler_;
-  TLumoErrorHandler errors_;
+  TAppErrorHandler errors_;
   std::unique_ptr<TDebugLink> link_;
   TDebugBreakpoints breakpoints_;
   bool linked_ = false;

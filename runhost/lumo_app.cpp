@@ -25,6 +25,7 @@
 #include "project/packed_document.h"
 #include "project/projoption.h"
 #include "project/url_fetch.h"
+#include "project/user_settings.h"
 #include "runhost/debug_session.h"
 #include "runhost/engine_version.h"
 #include "runhost/host_routines.h"
@@ -49,17 +50,6 @@ namespace {
 std::uint64_t TickCount() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// The user's settings folder for the engine: $XDG_CONFIG_HOME/VelkoPascal/, by
-// default ~/.config/VelkoPascal/. The configuration folder itself is made when
-// missing, as programs expect to find it.
-std::string UserSettingsFolder() {
-  std::string config = GetEnvironmentVariable("XDG_CONFIG_HOME");
-  if (config.empty()) config = GetEnvironmentVariable("HOME") + "/.config";
-  std::error_code ignored;
-  std::filesystem::create_directories(config, ignored);
-  return IncludeTrailingPathDelimiter(config) + "VelkoPascal/";
 }
 
 // The folder part of the document argument; for a URL everything up to and

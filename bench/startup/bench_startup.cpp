@@ -1,5 +1,7 @@
 // Time from start to the main form shown: LumoRun on the amounts example with
-// --demo, against bench_startup_qt, a plain Qt program with a similar window.
+// --demo, against bench_startup_qt, a plain Qt program with a similar window,
+// and LumoStudio to its main window painted (bench_startup_studio runs its
+// main block), whose goal is at most twice LumoRun's time.
 // Both write a "Dialog:" line once their window has been painted (the example
 // after converting one sum); the time to that line is the start-up. Prints the
 // best and the median of several runs of each. Runs offscreen unless
@@ -54,5 +56,6 @@ int main() {
   report("lumorun amounts example",
          std::string("'") + LUMORUN_PROGRAM + "' '" + EXAMPLE_DOCUMENT + "' --demo 2>/dev/null");
   report("plain Qt window", std::string("'") + QT_PROGRAM + "' 2>/dev/null");
+  report("lumostudio main window", std::string("'") + STUDIO_PROGRAM + "' 2>/dev/null");
   return 0;
 }

@@ -10,7 +10,7 @@
 #include "platform/rtl/sysutils_exceptions.h"
 #include "runhost/dialog_echo.h"
 #include "runhost/lumo_app.h"
-#include "runhost/russian_settings.h"
+#include "project/russian_settings.h"
 
 int main(int argc, char** argv) {
   SetRussianFormatSettings();

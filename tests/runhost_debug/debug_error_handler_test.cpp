@@ -9,7 +9,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/rtl/sysutils_exceptions.h"
-#include "runhost/debug_error_handler.h"
+#include "project/app_error_handler.h"
 
 TEST(LumoErrorHandler, ShowsWhatReachesTheMessageLoop) {
   TApplication application(nullptr);
@@ -22,7 +22,7 @@ TEST(LumoErrorHandler, ShowsWhatReachesTheMessageLoop) {
     Answer.Result = mrOk;
     return true;
   });
-  TLumoErrorHandler handler([&](const std::string& Message) { events.push_back("passed " + Message); });
+  TAppErrorHandler handler([&](const std::string& Message) { events.push_back("passed " + Message); });
   auto raiseInLoop = [&](const std::string& Message) {
     application.QueueAsyncCall([Message] { throw EConvertError(Message); });
     application.ProcessMessages();

@@ -1,0 +1,510 @@
+#include "studio/shell/main_ide_form.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "builtins/evars_file.h"
+#include "builtins/winapiwrapper.h"
+#include "core/vpcompil.h"
+#include "core/vpcompilmsg.h"
+#include "platform/classes/colors.h"
+#include "platform/classes/process.h"
+#include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/check_box.h"
+#include "platform/gui/color_box.h"
+#include "platform/gui/common_dialogs.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/group_box.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/spin_edit.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/image_list.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/panel.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/tab_control.h"
+#include "platform/gui/tool_bar.h"
+#include "platform/link/simple_ipc_client.h"
+#include "platform/link/simple_ipc_server.h"
+#include "platform/rtl/file_names.h"
+#include "platform/rtl/guid.h"
+#include "platform/rtl/int_text.h"
+#include "platform/rtl/sysutils_exceptions.h"
+#include "platform/xml/xml_config.h"
+#include "platform/xml/xml_read_limits.h"
+#include "project/app_error_handler.h"
+#include "project/russian_settings.h"
+#include "project/url_fetch.h"
+#include "project/user_settings.h"
+#include "studio/editor/synhighlighterpas_r.h"
+#include "studio/shell/envopt_form.h"
+#include "studio/shell/ide_engine.h"
+#include "studio/shell/import_info.h"
+#include "studio/shell/info_forms.h"
+#include "studio/shell/project_manager.h"
+
+VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
+
+// Registered so that the main block makes the window through the application.
+VELKO_PUBLISH(TMainIDEDesForm) {}
+
+TMainIDEDesForm* MainIDEDesForm = nullptr;
+TVpCompiler* IDECompiler = nullptr;
+TProjectManagerForm* ProjectManagerForm = nullptr;
+
+namespace {
+
+constexpr char kProductName[] = "Велко-Паскаль";
+constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
+constexpr char kColorsFile[] = "SynColors.cfg";
+constexpr char kHistoryFile[] = "history.txt";
+
+bool FileExists(const std::string& Name) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(Name, ignored);
+}
+
+TAction* AddAction(TActionList* List, TComponent* Owner, const std::string& Name, const std::string& Category,
+                   const std::string& Caption, TNotifyEvent OnExecute) {
+  auto* action = new TAction(Owner);
+  action->SetName(Name);
+  action->Category = Category;
+  action->SetCaption(Caption);
+  action->SetHint(Caption);
+  action->OnExecute = OnExecute;
+  action->SetActionList(List);
+  return action;
+}
+
+TMenuItem* AddMenuItem(TMenuItem* Parent, TComponent* Owner, const std::string& Caption) {
+  auto* item = new TMenuItem(Owner);
+  item->SetCaption(Caption);
+  Parent->Add(item);
+  return item;
+}
+
+void AddActionItem(TMenuItem* Parent, TComponent* Owner, TAction* Action) {
+  auto* item = new TMenuItem(Owner);
+  item->SetAction(Action);
+  Parent->Add(item);
+}
+
+// The highlighter colours the main window's design gives its Pascal highlighter.
+void SetStoredColors(TSynRPasSyn& Highlighter) {
+  Highlighter.CommentAttri->Foreground = clGreen;
+  Highlighter.KeyAttri->Foreground = clNavy;
+  Highlighter.NumberAttri->Foreground = clBlue;
+  Highlighter.StringAttri->Foreground = TColor(8421440);
+  Highlighter.SymbolAttri->Foreground = clMaroon;
+  Highlighter.DirectiveAttri->Foreground = clFuchsia;
+}
+
+// Read-only pages of "PASCAL" projects: everything grey.
+void SetGrey(TSynRPasSyn& Highlighter) {
+  for (int i = 0; i < Highlighter.AttrCount(); ++i) Highlighter.Attribute(i)->Foreground = clGray;
+}
+
+TShiftStateEnum ModifierOfItem(int Index) {
+  static const TShiftStateEnum kModifiers[] = {ssCtrl, ssShift, ssAlt};
+  return Index >= 0 && Index <= 2 ? kModifiers[Index] : ssCtrl;
+}
+
+int ItemOfModifier(TShiftStateEnum Modifier) { return Modifier == ssCtrl ? 0 : Modifier == ssShift ? 1 : 2; }
+
+// Marks a compile check as running for as long as it lasts.
+class TRunningFlag {
+ public:
+  explicit TRunningFlag(bool& Flag) : flag_(Flag) { flag_ = true; }
+  ~TRunningFlag() { flag_ = false; }
+  TRunningFlag(const TRunningFlag&) = delete;
+  TRunningFlag& operator=(const TRunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TMainIDEDesForm::TMainIDEDesForm(TComponent* AOwner) : TForm(AOwner) {
+  SetName("MainIDEDesForm");
+  SetCaption(kProductName);
+  MainIDEDesForm = this;
+  Panel2 = new TPanel(this);
+  Panel2->SetParent(this);
+  Panel2->SetAlign(alClient);
+  Panel2->SetCaption("");
+  Panel1 = new TPanel(this);
+  Panel1->SetParent(Panel2);
+  Panel1->SetAlign(alLeft);
+  Panel1->SetWidth(215);
+  Panel1->SetCaption("");
+  // The palette pages join here with the designer's palette.
+  PageControl1 = new TPageControl(this);
+  PageControl1->SetParent(Panel2);
+  PageControl1->SetAlign(alClient);
+  MainImages = new TImageList(this);
+  ImageList1 = new TImageList(this);
+  ImageList1->BkColor = clFuchsia;
+  SaveDialog1 = new TSaveDialog(this);
+  SaveDialog1->DefaultExt = ".pas";
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->DefaultExt = ".pas";
+  Process1 = new TProcess(this);
+  SynPasSyn1 = new TSynRPasSyn(this);
+  SetStoredColors(*SynPasSyn1);
+  SynPasSyn2 = new TSynRPasSyn(this);
+  SetGrey(*SynPasSyn2);
+  DebugServer = std::make_unique<TSimpleIPCServer>();
+  DebugClient = std::make_unique<TSimpleIPCClient>();
+  buildMenuAndActions();
+  buildToolBars();
+  OnShow = TNotifyEvent::Of<&TMainIDEDesForm::FormShow>(this);
+  OnClose = TCloseEvent::Of<&TMainIDEDesForm::FormClose>(this);
+  OnCloseQuery = TCloseQueryEvent::Of<&TMainIDEDesForm::FormCloseQuery>(this);
+  OnDestroy = TNotifyEvent::Of<&TMainIDEDesForm::FormDestroy>(this);
+  FormCreate(this);
+}
+
+TMainIDEDesForm::~TMainIDEDesForm() {
+  if (MainIDEDesForm == this) MainIDEDesForm = nullptr;
+}
+
+void TMainIDEDesForm::buildMenuAndActions() {
+  ActionList1 = new TActionList(this);
+  ActionList1->SetImages(MainImages);
+  ActSaveAndCompile = AddAction(ActionList1, this, "ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
+                                TNotifyEvent::Of<&TMainIDEDesForm::ActSaveAndCompileExecute>(this));
+  ActEnvOptions = AddAction(ActionList1, this, "ActEnvOptions", "Опции", "Параметры",
+                            TNotifyEvent::Of<&TMainIDEDesForm::ActEnvOptionsExecute>(this));
+  ActSaveIDEElements = AddAction(ActionList1, this, "ActSaveIDEElements", "Опции", "Сохранить расположение элементов",
+                                 TNotifyEvent::Of<&TMainIDEDesForm::ActSaveIDEElementsExecute>(this));
+  ActSaveIDEElements->SetHint("");
+  ActLazTypeAnalize = AddAction(ActionList1, this, "ActLazTypeAnalize", "Сервис", "Информация о импортированном типе",
+                                TNotifyEvent::Of<&TMainIDEDesForm::ActLazTypeAnalizeExecute>(this));
+  ActLazTypeAnalize->SetShortCut(ShortCut('T', TShiftState{ssCtrl, ssShift}));
+  ActShowAllMethods = AddAction(ActionList1, this, "ActShowAllMethods", "Сервис",
+                                "Список импортированных процедур и функций",
+                                TNotifyEvent::Of<&TMainIDEDesForm::ActShowAllMethodsExecute>(this));
+  ActShowImportClass = AddAction(ActionList1, this, "ActShowImportClass", "Сервис", "Список импортированных классов",
+                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportClassExecute>(this));
+  ActShowImportConst = AddAction(ActionList1, this, "ActShowImportConst", "Сервис", "Список импортированных констант",
+                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportConstExecute>(this));
+  ActShowImportObject = AddAction(ActionList1, this, "ActShowImportObject", "Сервис",
+                                  "Список импортированных объектов",
+                                  TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportObjectExecute>(this));
+  ActShowImportTypes = AddAction(ActionList1, this, "ActShowImportTypes", "Сервис", "Список импортированных  типов",
+                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportTypesExecute>(this));
+
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetImages(MainImages);
+  TMenuItem* file = AddMenuItem(MainMenu1->Items(), this, "Файл");
+  NLastFiles = AddMenuItem(file, this, "Последние файлы");
+  NLastFiles->SetName("NLastFiles");
+  TMenuItem* run = AddMenuItem(MainMenu1->Items(), this, "Запуск");
+  AddActionItem(run, this, ActSaveAndCompile);
+  TMenuItem* options = AddMenuItem(MainMenu1->Items(), this, "Опции");
+  AddActionItem(options, this, ActEnvOptions);
+  options->AddSeparator();
+  AddActionItem(options, this, ActSaveIDEElements);
+  TMenuItem* service = AddMenuItem(MainMenu1->Items(), this, "Сервис");
+  AddActionItem(service, this, ActLazTypeAnalize);
+  service->AddSeparator();
+  for (TAction* action :
+       {ActShowAllMethods, ActShowImportClass, ActShowImportConst, ActShowImportObject, ActShowImportTypes})
+    AddActionItem(service, this, action);
+  SetMenu(MainMenu1);
+}
+
+void TMainIDEDesForm::buildToolBars() {
+  for (TToolBar** bar : {&ToolBar1, &ToolBar2}) {
+    *bar = new TToolBar(this);
+    (*bar)->SetParent(Panel1);
+    (*bar)->SetAlign(alTop);
+    (*bar)->SetButtonWidth(24);
+    (*bar)->SetButtonHeight(24);
+    (*bar)->SetShowHint(true);
+    (*bar)->SetImages(MainImages);
+  }
+  // ToolBar1 takes the project and module commands, ToolBar2 the run commands
+  // before the check, as those commands arrive.
+  auto* check = new TToolButton(this);
+  check->SetParent(ToolBar2);
+  check->SetAction(ActSaveAndCompile);
+  auto* divider = new TToolButton(this);
+  divider->SetParent(ToolBar2);
+  divider->SetStyle(tbsDivider);
+}
+
+void TMainIDEDesForm::FormCreate(TObject*) {
+  SetRussianFormatSettings();
+  SetRussianMonthAndDayNames();
+  ExeFolder = ExtractFilePath(Application->ExeName());
+  LocalSettingsFolder = UserSettingsFolder();
+  EnvVarsList = new TStringList();
+  ApplyEnvVarsFile(ExeFolder + "evars.cfg", EnvVarsList);
+  EditorSettings().EditorFontName = "Courier New";
+  EditorSettings().EditorFontSize = 10;
+  SetEnvironmentVariable("VELKO_EXE_DIR", ExeFolder);
+  SetEnvironmentVariable("VELKO_EXE_PID", std::to_string(getpid()));
+  SetEnvironmentVariable("VELKO_LOCALSET_DIR", LocalSettingsFolder);
+  const int borderWidth = (Width() - ClientWidth()) / 2;
+  SetBounds(0, 0, (Screen ? Screen->Width() : Width()) - 2 * borderWidth - 14, Height());
+  // The object inspector, the palette and the designer's hooks are set up
+  // here once they exist.
+  ProjectManagerForm = new TProjectManagerForm(this);
+  ProjectManagerForm->SettingsFolder = LocalSettingsFolder;
+  ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };
+  createIdeCompiler();
+  BreakPointList = new TStringList();
+  errorHandler_ = std::make_unique<TAppErrorHandler>();
+  DebugServer->ServerID = GUIDToString(CreateGUID());
+  DebugServer->StartServer();
+}
+
+void TMainIDEDesForm::createIdeCompiler() {
+  IDECompiler = new TVpCompiler(this);
+  SetUpIdeEngine(*IDECompiler, {ProjectManagerForm, EnvVarsList});
+  // What it learns is what completion and the information windows show,
+  // whether or not it compiles.
+  IDECompiler->Compile();
+}
+
+void TMainIDEDesForm::FormShow(TObject*) {
+  LoadEnvOptions();
+  ProjectManagerForm->Show();
+  Application->ProcessMessages();
+  if (StartDocument.empty()) {
+    ProjectManagerForm->CreateNewProject("VPASCAL");
+    return;
+  }
+  // A document that cannot be read is reported; the window stays up without a project.
+  try {
+    ProjectManagerForm->OpenProject(StartDocument);
+  } catch (const Exception&) {
+    Application->HandleException(this);
+  }
+}
+
+void TMainIDEDesForm::FormCloseQuery(TObject*, bool& CanClose) {
+  if (compileCheckRunning_) {
+    CanClose = false;
+    return;
+  }
+  if (ProjectManagerForm->IsProjectOpen()) ProjectManagerForm->CloseProject();
+  Application->ProcessMessages();
+  CanClose = !ProjectManagerForm->IsProjectOpen();
+}
+
+void TMainIDEDesForm::FormClose(TObject*, TCloseAction& CloseAction) {
+  CloseAction = caFree;
+  Application->ProcessMessages();
+}
+
+void TMainIDEDesForm::FormDestroy(TObject*) {
+  delete EnvVarsList;
+  EnvVarsList = nullptr;
+  // A running LumoRun ends with the environment.
+  Process1->CloseInput();
+  Process1->CloseOutput();
+  Process1->CloseStderr();
+  if (Process1->Running()) {
+    Process1->SetActive(false);
+    Process1->WaitOnExit();
+  }
+  delete BreakPointList;
+  BreakPointList = nullptr;
+  delete Process1;
+  Process1 = nullptr;
+  IDECompiler->Clear();
+  delete IDECompiler;
+  IDECompiler = nullptr;
+  errorHandler_.reset();
+  DebugServer->StopServer();
+  // The program ends with its main window (a window made by hand, as tests
+  // do, leaves the application running).
+  if (Application && Application->MainForm() == this && !Application->Terminated()) {
+    Application->ProcessMessages();
+    Application->Terminate();
+  }
+}
+
+void TMainIDEDesForm::ActSaveAndCompileExecute(TObject*) {
+  if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
+  TRunningFlag running(compileCheckRunning_);
+  ProjectManagerForm->SaveProject(false);
+  if (ProjectManagerForm->Modified) return;
+  std::unique_ptr<TVpCompiler> check(new TVpCompiler(this));
+  ProjectManagerForm->ResetUsedFlags();
+  check->ZoLanguage = ProjectManagerForm->ProjectLanguage() == "VPASCAL" ? slPPlus : slPascal;
+  SetUpIdeEngine(*check, {ProjectManagerForm, EnvVarsList});
+  check->OnError = [this](TVpCompilerMessage* Message) { onScriptMessage(Message->GetText()); };
+  check->OnCompilerMessage = [this](const std::string& Text) { onScriptMessage(Text); };
+  check->Clear();
+  if (MessageList) MessageList->Clear();
+  if (check->Compile())
+    ReportModulesNeverUsed(ProjectManagerForm->Nodes, [this](const std::string& Text) { onScriptMessage(Text); });
+}
+
+void TMainIDEDesForm::onScriptMessage(const std::string& Text) {
+  if (!MessageList) return;
+  MessageList->Add(Text);
+  Application->ProcessMessages();
+}
+
+TScreenArea TMainIDEDesForm::screenArea() const {
+  if (!Screen) return {Width(), Height(), Height()};
+  return {Screen->Width(), Screen->Height(), Screen->DesktopHeight()};
+}
+
+void TMainIDEDesForm::LoadEnvOptions() {
+  const TScreenArea screen = screenArea();
+  EnvOptions.Main = {Left(), Top(), Width(), Height()};
+  const std::string options = LocalSettingsFolder + kEnvOptionsFile;
+  bool read = false;
+  if (FileExists(options)) {
+    try {
+      ReadEnvOptions(options, screen, EnvOptions, EditorSettings());
+      read = true;
+    } catch (const EXMLReadError&) {
+      // The file stays as it is until settings are saved again.
+      MessageDlg("Файл настроек " + options + " повреждён; действуют настройки по умолчанию", mtWarning,
+                 TMsgDlgButtons{mbOK}, 0);
+    }
+  }
+  if (read) {
+    const TWindowBounds& main = EnvOptions.Main;
+    SetBounds(main.Left, main.Top, main.Width, main.Height);
+  } else {
+    PlaceWindowsByDefault(screen, EnvOptions);
+  }
+  const TWindowBounds& manager = EnvOptions.ProjectManager;
+  ProjectManagerForm->SetBounds(manager.Left, manager.Top, manager.Width, manager.Height);
+  const std::string colors = LocalSettingsFolder + kColorsFile;
+  if (FileExists(colors)) LoadHighlighterColors(*SynPasSyn1, colors);
+  const std::string history = LocalSettingsFolder + kHistoryFile;
+  if (FileExists(history)) {
+    ProjectManagerForm->History()->LoadFromFile(history);
+    RebuildRecentMenu();
+  }
+}
+
+bool TMainIDEDesForm::settingsFolderReady() {
+  std::error_code ignored;
+  std::filesystem::create_directories(LocalSettingsFolder, ignored);
+  if (std::filesystem::is_directory(LocalSettingsFolder, ignored)) return true;
+  Application->MessageBox("Can'not create dir " + LocalSettingsFolder, Application->Title(), MB_OK | MB_ICONERROR);
+  return false;
+}
+
+void TMainIDEDesForm::ActSaveIDEElementsExecute(TObject*) {
+  if (!settingsFolderReady()) return;
+  TXMLConfig config(nullptr);
+  OpenEnvConfig(config, LocalSettingsFolder + kEnvOptionsFile);
+  EnvOptions.Main = {Left(), Top(), Width(), Height()};
+  EnvOptions.ProjectManager = {ProjectManagerForm->Left(), ProjectManagerForm->Top(), ProjectManagerForm->Width(),
+                               ProjectManagerForm->Height()};
+  // The inspector's bounds and the code editor's come from their windows once they exist.
+  WriteWindowBounds(config, EnvOptions, false);
+  SaveEnvConfig(config);
+}
+
+void TMainIDEDesForm::ActEnvOptionsExecute(TObject*) {
+  std::unique_ptr<TEnvOptForm> dialog(new TEnvOptForm(this));
+  TEditorSettings& editor = EditorSettings();
+  TDesignerSettings& designer = EnvOptions.Designer;
+  dialog->SynPasSyn1->Assign(SynPasSyn1);
+  dialog->GridStepEdit->SetValue(designer.GridStep());
+  dialog->MoveMethodGroup->SetItemIndex(designer.MoveObjectMethod == movObject ? 0 : 1);
+  dialog->ShowHintsBox->SetChecked(designer.ShowHints);
+  dialog->ShowGridBox->SetChecked(designer.ShowGrid);
+  dialog->SelectThenDragBox->SetChecked(designer.FirstSelectThenDrag);
+  dialog->SingleTaskBarButtonBox->SetChecked(EnvOptions.TaskBarBehavior == tbSingleButton);
+  dialog->CompletionKeysGroup->SetItemIndex(ControlKeyModeOf(editor.EditorControlKeys));
+  dialog->MoveKeyGroup->SetItemIndex(ItemOfModifier(designer.ControlKeyMove()));
+  dialog->SizeKeyGroup->SetItemIndex(ItemOfModifier(designer.ControlKeyResize()));
+  dialog->FontEdit->SetText(editor.EditorFontName);
+  dialog->FontSizeEdit->SetText(std::to_string(editor.EditorFontSize));
+  dialog->ReadOnlyColorBox->SetSelected(editor.ReadOnlyEditorColor);
+  dialog->GrayFontBox->SetChecked(editor.ReadOnlyGrayFont);
+  dialog->LanguageGroup->SetItemIndex(editor.LangID == 0 ? 0 : 1);
+  if (dialog->ShowModal() != mrOk) return;
+
+  editor.EditorFontName = dialog->FontEdit->Text();
+  int size = editor.EditorFontSize;
+  if (TryStrToInt(dialog->FontSizeEdit->Text(), size)) editor.EditorFontSize = size;
+  editor.ReadOnlyGrayFont = dialog->GrayFontBox->Checked();
+  editor.ReadOnlyEditorColor = dialog->ReadOnlyColorBox->Selected();
+  EnvOptions.TaskBarBehavior = dialog->SingleTaskBarButtonBox->Checked() ? tbSingleButton : tbMultiButton;
+  designer.SetGridStep(dialog->GridStepEdit->Value());
+  designer.MoveObjectMethod = dialog->MoveMethodGroup->ItemIndex() == 0 ? movObject : movKontur;
+  designer.ShowHints = dialog->ShowHintsBox->Checked();
+  designer.ShowGrid = dialog->ShowGridBox->Checked();
+  designer.FirstSelectThenDrag = dialog->SelectThenDragBox->Checked();
+  editor.LangID = dialog->LanguageGroup->ItemIndex();
+  if (!settingsFolderReady()) return;
+  designer.SetControlKeyMove(ModifierOfItem(dialog->MoveKeyGroup->ItemIndex()));
+  designer.SetControlKeyResize(ModifierOfItem(dialog->SizeKeyGroup->ItemIndex()));
+  if (!ControlKeysOfMode(dialog->CompletionKeysGroup->ItemIndex(), editor.EditorControlKeys))
+    ControlKeysOfMode(2, editor.EditorControlKeys);
+  TXMLConfig config(nullptr);
+  OpenEnvConfig(config, LocalSettingsFolder + kEnvOptionsFile);
+  WriteEnvSettings(config, EnvOptions, editor);
+  SaveEnvConfig(config);
+  SynPasSyn1->Assign(dialog->SynPasSyn1);
+  SaveHighlighterColors(*SynPasSyn1, LocalSettingsFolder + kColorsFile);
+}
+
+void TMainIDEDesForm::showInfoLines(const std::vector<std::string>& Lines) {
+  auto* window = new TvpInfoForm(this);
+  window->SetLines(Lines);
+  window->Show();
+}
+
+void TMainIDEDesForm::ActShowAllMethodsExecute(TObject*) { showInfoLines(ImportedRoutineLines(*IDECompiler)); }
+void TMainIDEDesForm::ActShowImportClassExecute(TObject*) { showInfoLines(ImportedClassLines(*IDECompiler)); }
+void TMainIDEDesForm::ActShowImportConstExecute(TObject*) { showInfoLines(ImportedConstLines(*IDECompiler)); }
+void TMainIDEDesForm::ActShowImportObjectExecute(TObject*) { showInfoLines(ImportedObjectLines(*IDECompiler)); }
+void TMainIDEDesForm::ActShowImportTypesExecute(TObject*) { showInfoLines(ImportedTypeLines(*IDECompiler)); }
+
+void TMainIDEDesForm::ActLazTypeAnalizeExecute(TObject*) {
+  if (CaretWord) ShowTypeDescription(CaretWord());
+}
+
+void TMainIDEDesForm::ShowTypeDescription(const std::string& Word) {
+  if (InfoForm) InfoForm->Memo1->Lines()->Clear();
+  if (Word.empty()) return;
+  const std::vector<std::string> lines = DescribeType(*IDECompiler, Word);
+  if (lines.empty()) return;
+  if (!InfoForm) new TInfoForm(this);
+  for (const std::string& line : lines) InfoForm->Memo1->Lines()->Add(line);
+  InfoForm->Show();
+}
+
+void TMainIDEDesForm::RebuildRecentMenu() {
+  TStringList* history = ProjectManagerForm->History();
+  for (int i = 0; i < history->Count(); ++i) {
+    if (history->GetObject(i)) continue;
+    auto* item = new TMenuItem(this);
+    // A URL's login is never shown.
+    item->SetCaption(URLWithoutCredentials(history->Get(i)));
+    item->OnClick = TNotifyEvent::Of<&TMainIDEDesForm::RecentProjectClick>(this);
+    NLastFiles->Add(item);
+    history->PutObject(i, item);
+  }
+  for (int i = 0; i < history->Count(); ++i) static_cast<TMenuItem*>(history->GetObject(i))->SetMenuIndex(i);
+}
+
+void TMainIDEDesForm::RecentProjectClick(TObject* Sender) {
+  if (compileCheckRunning_) return;
+  TStringList* history = ProjectManagerForm->History();
+  std::string entry;
+  for (int i = 0; i < history->Count(); ++i)
+    if (history->GetObject(i) == Sender) entry = history->Get(i);
+  if (entry.empty()) return;
+  if (ProjectManagerForm->IsProjectOpen()) ProjectManagerForm->CloseProject();
+  if (!ProjectManagerForm->IsProjectOpen()) ProjectManagerForm->OpenProject(entry);
+}

@@ -1,0 +1,145 @@
+// LumoStudio's main window: a thin bar along the top of the screen with the
+// main menu, the tool bars and the component palette. It owns everything that
+// lives as long as the program: the long-lived engine IDECompiler, the project
+// manager window, the debug link endpoints and the process that starts
+// LumoRun, the breakpoint list, the settings read from the settings folder and
+// the variables of "evars.cfg". The object inspector, the designer manager and
+// the palette, the code editor window and the run and debug commands join at
+// the places marked for them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/form.h"
+#include "studio/shell/env_options.h"
+
+class TAction;
+class TActionList;
+class TAppErrorHandler;
+class TIdeMessageList;
+class TImageList;
+class TMainMenu;
+class TMenuItem;
+class TOpenDialog;
+class TPageControl;
+class TPanel;
+class TProcess;
+class TProjectManagerForm;
+class TSaveDialog;
+class TSimpleIPCClient;
+class TSimpleIPCServer;
+class TStringList;
+class TSynRPasSyn;
+class TToolBar;
+class TVpCompiler;
+
+class TMainIDEDesForm : public TForm {
+  VELKO_CLASS_DECLARE(TMainIDEDesForm)
+ public:
+  // Builds the window and runs FormCreate.
+  explicit TMainIDEDesForm(TComponent* AOwner);
+  ~TMainIDEDesForm() override;
+
+  void FormCreate(TObject* Sender);
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& CloseAction);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void FormDestroy(TObject* Sender);
+
+  // The compile check: saves the project, compiles it with a fresh engine and
+  // writes progress and messages to the message list. Nothing without an
+  // open project; refused while a check runs.
+  void ActSaveAndCompileExecute(TObject* Sender);
+  // While a compile check runs it handles GUI messages: commands that change
+  // or close the project, a second check and runs are refused meanwhile.
+  bool CompileCheckRunning() const { return compileCheckRunning_; }
+
+  // Environment options.
+  void LoadEnvOptions();
+  void ActSaveIDEElementsExecute(TObject* Sender);
+  void ActEnvOptionsExecute(TObject* Sender);
+
+  // Import information.
+  void ActShowAllMethodsExecute(TObject* Sender);
+  void ActShowImportClassExecute(TObject* Sender);
+  void ActShowImportConstExecute(TObject* Sender);
+  void ActShowImportObjectExecute(TObject* Sender);
+  void ActShowImportTypesExecute(TObject* Sender);
+  void ActLazTypeAnalizeExecute(TObject* Sender);
+  // The type window's description of the type named Word (nothing for a
+  // word that names no type).
+  void ShowTypeDescription(const std::string& Word);
+
+  // The recent-projects menu under NLastFiles.
+  void RebuildRecentMenu();
+  void RecentProjectClick(TObject* Sender);
+
+  // The document named on the command line, opened when the window is first
+  // shown; empty: a new "VPASCAL" project.
+  std::string StartDocument;
+  // The code editor window's message list and the word at its caret; unset
+  // while there is no code editor window.
+  TIdeMessageList* MessageList = nullptr;
+  std::function<std::string()> CaretWord;
+
+  // Designed components.
+  TPanel* Panel1 = nullptr;
+  TPanel* Panel2 = nullptr;
+  TPageControl* PageControl1 = nullptr;  // the component palette
+  TToolBar* ToolBar1 = nullptr;
+  TToolBar* ToolBar2 = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TActionList* ActionList1 = nullptr;
+  TImageList* MainImages = nullptr;
+  TImageList* ImageList1 = nullptr;
+  TMenuItem* NLastFiles = nullptr;
+  TSaveDialog* SaveDialog1 = nullptr;
+  TOpenDialog* OpenDialog1 = nullptr;
+  TProcess* Process1 = nullptr;       // starts LumoRun
+  TSynRPasSyn* SynPasSyn1 = nullptr;  // the IDE's highlighter colours
+  TSynRPasSyn* SynPasSyn2 = nullptr;  // the grey look of read-only pages
+  std::unique_ptr<TSimpleIPCServer> DebugServer;
+  std::unique_ptr<TSimpleIPCClient> DebugClient;
+
+  TAction* ActSaveAndCompile = nullptr;
+  TAction* ActEnvOptions = nullptr;
+  TAction* ActSaveIDEElements = nullptr;
+  TAction* ActLazTypeAnalize = nullptr;
+  TAction* ActShowAllMethods = nullptr;
+  TAction* ActShowImportClass = nullptr;
+  TAction* ActShowImportConst = nullptr;
+  TAction* ActShowImportObject = nullptr;
+  TAction* ActShowImportTypes = nullptr;
+
+  // Settings and state.
+  std::string ExeFolder;            // with a trailing "/"
+  std::string LocalSettingsFolder;  // with a trailing "/"
+  TStringList* EnvVarsList = nullptr;
+  TStringList* BreakPointList = nullptr;
+  TForm* ActiveDesignForm = nullptr;
+  std::string OldComponentName, NewComponentName;
+  // Window bounds and designer settings as read from and written to the
+  // options file; the code editor's bounds are SavedEditorBounds.
+  TEnvOptions EnvOptions;
+  TWindowBounds& SavedEditorBounds = EnvOptions.Editor;
+
+ private:
+  void buildMenuAndActions();
+  void buildToolBars();
+  void createIdeCompiler();
+  void onScriptMessage(const std::string& Text);
+  void showInfoLines(const std::vector<std::string>& Lines);
+  // The settings folder exists or is made now; otherwise the user is told.
+  bool settingsFolderReady();
+  TScreenArea screenArea() const;
+  std::unique_ptr<TAppErrorHandler> errorHandler_;
+  bool compileCheckRunning_ = false;
+};
+
+// The unit-level variables of the main window's unit.
+extern TMainIDEDesForm* MainIDEDesForm;
+extern TVpCompiler* IDECompiler;
+extern TProjectManagerForm* ProjectManagerForm;
