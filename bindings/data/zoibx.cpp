@@ -5,11 +5,13 @@
 #include "bindings/classlib/wrapper_args.h"
 #include "core/vp_type.h"
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibblob.h"
 #include "platform/db/fb/ibbatch.h"
 #include "platform/db/fb/ibbatchmove.h"
 #include "platform/classes/list.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/custom_connection.h"
 #include "platform/db/data_source.h"
 #include "platform/db/fb/ibcustomdataset.h"
 #include "platform/db/fb/ibdatabase.h"
@@ -33,12 +35,14 @@ VELKO_BRIDGE_DEFINE(TEventAlertHandler)
 
 namespace {
 VELKO_BRIDGE(TIBDatabaseLoginEventHandler, TIBDatabaseLoginEvent, 0)
+VELKO_BRIDGE(TLoginEventHandler, TLoginEvent, 0)
 VELKO_BRIDGE(TSQLEventHandler, TSQLEvent, 0)
 VELKO_BRIDGE(TIBUpdateErrorEventHandler, TIBUpdateErrorEvent, 1u << 3)
 VELKO_BRIDGE(TIBUpdateRecordEventHandler, TIBUpdateRecordEvent, 1u << 2)
 }  // namespace
 
 VELKO_BRIDGE_DEFINE(TIBDatabaseLoginEventHandler)
+VELKO_BRIDGE_DEFINE(TLoginEventHandler)
 VELKO_BRIDGE_DEFINE(TSQLEventHandler)
 VELKO_BRIDGE_DEFINE(TIBUpdateErrorEventHandler)
 VELKO_BRIDGE_DEFINE(TIBUpdateRecordEventHandler)
@@ -172,6 +176,32 @@ void importDAMembers(TVpType* AType) {
       [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->Vars(p.at(0).toInt32())); }, nullptr);
 }
 
+void importBlobStreamMembers(TVpType* AType) {
+  using C = TIBBlobStream;
+  AType->AddTypeMethod("procedure Finalize", Native<C>(&C::Finalize));
+  AType->AddTypeMethod("procedure Truncate", Native<C>(&C::Truncate));
+  AType->AddTypeMethod("procedure CheckReadable", Native<C>(&C::CheckReadable));
+  AType->AddTypeMethod("procedure CheckWritable", Native<C>(&C::CheckWritable));
+  AType->AddTypeMethod("procedure LoadFromFile(Filename: string)", Native<C>(&C::LoadFromFile));
+  AType->AddTypeMethod("procedure LoadFromStream(Stream: TStream)", Native<C>(&C::LoadFromStream));
+  AType->AddTypeMethod("procedure SaveToFile(Filename: string)", Native<C>(&C::SaveToFile));
+  AType->AddTypeMethod("procedure SaveToStream(Stream: TStream)", Native<C>(&C::SaveToStream));
+  AType->AddProperty(
+      "Mode", "TBlobStreamMode", [](TObject* i) { return Variant(int(As<C>(i)->Mode())); },
+      [](TObject* i, const Variant& v) { As<C>(i)->SetMode(TBlobStreamMode(v.toInt32())); });
+  AddAccessorProperty<&C::Modified>(AType, {{"Modified", "Boolean"}});
+  AddAccessorProperty<&C::Database, &C::SetDatabase>(AType, {{"Database", "TIBDatabase"}});
+}
+
+void importBaseMembers(TVpType* AType) {
+  using C = TIBBase;
+  AType->AddTypeMethod("procedure CheckDatabase", Native<C>(&C::CheckDatabase));
+  AType->AddTypeMethod("procedure CheckTransaction", Native<C>(&C::CheckTransaction));
+  AddAccessorProperty<&C::Database, &C::SetDatabase>(AType, {{"Database", "TIBDatabase"}});
+  AddAccessorProperty<&C::Transaction, &C::SetTransaction>(AType, {{"Transaction", "TIBTransaction"}});
+  AddAccessorProperty<&C::Owner>(AType, {{"Owner", "TObject"}});
+}
+
 void importSQLMembers(TVpType* AType) {
   using C = TIBSQL;
   addBatchMethods<C, &itself>(AType);
@@ -211,6 +241,7 @@ void importSQLMembers(TVpType* AType) {
   AddAccessorProperty<&C::RecordCount>(AType, {{"RecordCount", "Integer"}});
   AddAccessorProperty<&C::RowsAffected>(AType, {{"RowsAffected", "Integer"}});
   AddAccessorProperty<&C::Plan>(AType, {{"Plan", "string"}});
+  AddAccessorProperty<&C::Base>(AType, {{"Base", "TIBBase"}});
 }
 
 void importDataSetMembers(TVpType* AType) {
@@ -222,6 +253,7 @@ void importDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure RefreshVisibleRows", Native<C>(&C::FullRefresh));
   AType->AddTypeMethod("procedure RevertRecord", Native<C>(&C::RevertRecord));
   AType->AddTypeMethod("function CachedUpdateStatus: TCachedUpdateStatus", Native<C>(&C::CachedUpdateStatus));
+  AType->AddTypeMethod("procedure RecordModified(Value: Boolean)", Native<C>(&C::RecordModified));
   AType->AddTypeMethod(
       "function LocateNext(const KeyFields: String; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<C>([](C* d, Variant& p) {
@@ -552,8 +584,10 @@ const TClassEntry kClasses[] = {
     {classOf<EIBError>, "", importErrorMembers},
     {classOf<EIBInterBaseError>, "", nullptr},
     {classOf<EIBClientError>, "", nullptr},
+    {classOf<TIBBlobStream>, "", importBlobStreamMembers},
     {classOf<TIBDatabase>, "", importDatabaseMembers},
     {classOf<TIBTransaction>, "", importTransactionMembers},
+    {classOf<TIBBase>, "", importBaseMembers},
     {classOf<TIBXSQLVAR>, "", importVarMembers},
     {classOf<TIBXSQLDA>, "", importDAMembers},
     {classOf<TIBCustomDataSet>, "", importDataSetMembers},
@@ -632,6 +666,7 @@ const TSimpleTypeEntry kSimpleTypes[] = {{"Long", btInt},
                                          {"TIBFileName", btString}};
 
 const TEventBridgeEntry kBridges[] = {{&TI_TIBDatabaseLoginEvent, classOf<TIBDatabaseLoginEventHandler>},
+                                      {&TI_TLoginEvent, classOf<TLoginEventHandler>},
                                       {&TI_TSQLEvent, classOf<TSQLEventHandler>},
                                       {&TI_TEventAlert, classOf<ibx::TEventAlertHandler>},
                                       {&TI_TIBUpdateErrorEvent, classOf<TIBUpdateErrorEventHandler>},

@@ -2,6 +2,14 @@
 
 #include "platform/classes/publish.h"
 
+namespace {
+constexpr TParamInfo loginParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                      {0, "Username", "AnsiString", &TI_AnsiString},
+                                      {0, "Password", "AnsiString", &TI_AnsiString}};
+}  // namespace
+
+constinit const TTypeInfo TI_TLoginEvent = MethodTypeInfo("TLoginEvent", mkProcedure, loginParams);
+
 VELKO_CLASS_DEFINE(TCustomConnection, TComponent, nullptr)
 
 VELKO_PUBLISH(TCustomConnection) {
@@ -12,6 +20,7 @@ VELKO_PUBLISH(TCustomConnection) {
   P.Event("AfterDisconnect", &TCustomConnection::AfterDisconnect);
   P.Event("BeforeConnect", &TCustomConnection::BeforeConnect);
   P.Event("BeforeDisconnect", &TCustomConnection::BeforeDisconnect);
+  P.Event("OnLogin", &TCustomConnection::OnLogin);
 }
 
 // Implementations disconnect in their own destructors (virtual calls no longer
@@ -26,6 +35,11 @@ void TCustomConnection::SetConnected(bool Value) {
   if (Value == GetConnected()) return;
   if (Value) {
     BeforeConnect(this);
+    if (loginPrompt_ && OnLogin.Assigned()) {
+      std::string username, password;
+      GetLoginParams(username, password);
+      OnLogin(this, username, password);
+    }
     DoConnect();
     AfterConnect(this);
   } else {

@@ -43,7 +43,7 @@ void TStringField::CheckTypeSize(int ASize) {
 }
 
 bool TStringField::GetValue(std::string& Value) {
-  // Short texts, the usual ones, are read without a heap buffer.
+  // Short texts, the usual ones, are read and translated without a heap buffer.
   char small[256];
   std::vector<char> large;
   const std::size_t size = std::size_t(DataSize()) + 1;
@@ -57,9 +57,18 @@ bool TStringField::GetValue(std::string& Value) {
   if (!GetData(buffer)) return false;
   if (translated()) {
     // Text from the storage's code page may grow up to three times in UTF-8.
-    std::vector<char> text(std::strlen(buffer) * 4 + 1, '\0');
-    DataSet()->Translate(buffer, text.data(), false);
-    Value = text.data();
+    const std::size_t room = std::strlen(buffer) * 4 + 1;
+    char smallText[1024];
+    std::vector<char> largeText;
+    char* text = smallText;
+    if (room > sizeof smallText) {
+      largeText.assign(room, '\0');
+      text = largeText.data();
+    } else {
+      std::memset(smallText, 0, room);
+    }
+    DataSet()->Translate(buffer, text, false);
+    Value = text;
   } else {
     Value = buffer;
   }

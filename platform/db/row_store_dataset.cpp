@@ -15,9 +15,12 @@ VELKO_CLASS_DEFINE(TRowStoreDataSet, TDataSet, nullptr)
 class TStoredBlobStream : public TMemoryStream {
  public:
   TStoredBlobStream(TRowStoreDataSet* DataSet, TField* Field, TStoredRow& Target, TBlobStreamMode Mode)
-      : dataSet_(DataSet), field_(Field), target_(Target), writable_(Mode != bmRead) {
+      : dataSet_(DataSet), field_(Field), target_(Target) {
+    // Filled before it writes back: the value it starts from is the one it
+    // would otherwise overwrite while copying it.
     if (Mode != bmWrite) WriteBytes(Target.Blobs[std::size_t(Field->FieldNo())]);
-    else storeBack();
+    writable_ = Mode != bmRead;
+    if (Mode == bmWrite) storeBack();
     SetPosition(0);
   }
   std::int64_t Write(const void* buffer, std::int64_t count) override {
@@ -40,7 +43,7 @@ class TStoredBlobStream : public TMemoryStream {
   TRowStoreDataSet* dataSet_;
   TField* field_;
   TStoredRow& target_;
-  bool writable_;
+  bool writable_ = false;
 };
 
 TRowStoreDataSet::~TRowStoreDataSet() { Close(); }

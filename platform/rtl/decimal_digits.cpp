@@ -35,6 +35,39 @@ void roundAt(DecimalDigits& d, int keep) {
 
 std::string zeros(int n) { return n > 0 ? std::string(std::size_t(n), '0') : std::string(); }
 
+// Reads to_chars' scientific text ("d.ddde-xx") into its digits (at most
+// Room of them) and the place of the decimal point; answers the digit count.
+int scientificDigits(const char* Text, const char* End, char* Digits, int Room, int& Point) {
+  int n = 0;
+  const char* p = Text;
+  for (; p != End && *p != 'e'; ++p)
+    if (*p != '.' && n < Room) Digits[n++] = *p;
+  int exponent = 0;
+  bool negativeExponent = p + 1 < End && p[1] == '-';
+  for (p += 2; p < End; ++p) exponent = exponent * 10 + (*p - '0');
+  Point = (negativeExponent ? -exponent : exponent) + 1;
+  return n;
+}
+
+// Keeps the first Keep of the digits, one up in the last kept place when Up,
+// without trailing zeros.
+void keepDigits(DecimalDigits& d, char* Digits, int Keep, bool Up) {
+  int n = Keep;
+  if (Up) {
+    int i = Keep - 1;
+    while (i >= 0 && Digits[i] == '9') Digits[i--] = '0';
+    if (i >= 0) {
+      ++Digits[i];
+    } else {
+      Digits[0] = '1';
+      n = 1;
+      ++d.point;
+    }
+  }
+  while (n > 0 && Digits[n - 1] == '0') --n;
+  d.digits.assign(Digits, std::size_t(n));
+}
+
 }  // namespace
 
 DecimalDigits DecimalFromDouble(double value, int sig) {
@@ -42,35 +75,33 @@ DecimalDigits DecimalFromDouble(double value, int sig) {
   d.negative = value < 0;
   if (value == 0) return d;
   char buf[80];
+  char digits[48];
+  // The shortest digits that read back as a normal value lie within 2^-53 of
+  // it, relatively: less than 0.12 of a unit in the 15th digit. Rounding them
+  // instead of the value itself gives the same digits unless what follows the
+  // kept ones reads within that much of a half, and they are much cheaper to
+  // find than exactly rounded ones.
+  if (sig >= 1 && sig <= 15 && std::isnormal(value)) {
+    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+    int n = scientificDigits(buf, end, digits, int(sizeof digits), d.point);
+    if (n <= sig) {
+      keepDigits(d, digits, n, false);
+      return d;
+    }
+    int next = (digits[sig] - '0') * 10 + (sig + 1 < n ? digits[sig + 1] - '0' : 0);
+    if (next < 38 || next > 62) {
+      keepDigits(d, digits, sig, next > 62);
+      return d;
+    }
+  }
   // Two digits past the kept ones, correctly rounded, settle the half-up
   // decision exactly unless they read "50": only then are the 45 digits needed.
   if (sig >= 1 && sig <= 40) {
     auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, sig + 1).ptr;
     // Rounded here, in place, so that only the kept digits reach the string.
-    char digits[48];
-    int n = 0;
-    const char* p = buf;
-    for (; p != end && *p != 'e'; ++p)
-      if (*p != '.') digits[n++] = *p;
+    scientificDigits(buf, end, digits, int(sizeof digits), d.point);
     if (!(digits[sig] == '5' && digits[sig + 1] == '0')) {
-      int exponent = 0;
-      bool negativeExponent = p[1] == '-';
-      for (p += 2; p < end; ++p) exponent = exponent * 10 + (*p - '0');
-      d.point = (negativeExponent ? -exponent : exponent) + 1;
-      n = sig;
-      if (digits[sig] >= '5') {
-        int i = sig - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-          ++digits[i];
-        } else {
-          digits[0] = '1';
-          n = 1;
-          ++d.point;
-        }
-      }
-      while (n > 0 && digits[n - 1] == '0') --n;
-      d.digits.assign(digits, std::size_t(n));
+      keepDigits(d, digits, sig, digits[sig] >= '5');
       return d;
     }
   }
@@ -105,22 +136,32 @@ void RoundToSignificant(DecimalDigits& d, int sig) { roundAt(d, sig); }
 
 std::string GeneralText(const DecimalDigits& d, int precision, char decimalSep) {
   if (d.isZero()) return "0";
-  std::string out = d.negative ? "-" : "";
   const int exponent = d.point - 1;
   const int n = int(d.digits.size());
+  // Built in place: this runs for every float a dataset or a script shows.
+  std::string out;
+  out.reserve(std::size_t(n + std::abs(d.point)) + 8);
+  if (d.negative) out += '-';
   if (exponent >= precision || exponent < -5) {
     out += d.digits[0];
-    if (n > 1) out += decimalSep + d.digits.substr(1);
+    if (n > 1) {
+      out += decimalSep;
+      out.append(d.digits, 1);
+    }
     out += 'E';
     out += std::to_string(exponent);
   } else if (d.point <= 0) {
     out += '0';
     out += decimalSep;
-    out += zeros(-d.point) + d.digits;
+    out.append(std::size_t(-d.point), '0');
+    out += d.digits;
   } else if (d.point >= n) {
-    out += d.digits + zeros(d.point - n);
+    out += d.digits;
+    out.append(std::size_t(d.point - n), '0');
   } else {
-    out += d.digits.substr(0, std::size_t(d.point)) + decimalSep + d.digits.substr(std::size_t(d.point));
+    out.append(d.digits, 0, std::size_t(d.point));
+    out += decimalSep;
+    out.append(d.digits, std::size_t(d.point));
   }
   return out;
 }

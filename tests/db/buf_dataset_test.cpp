@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <memory>
 
 #include "platform/classes/streams.h"
 #include "platform/db/buf_dataset.h"
@@ -86,6 +87,21 @@ TEST(BufDataset, IndexFieldNamesAndAddIndexOrderTheRows) {
   d.SetIndexFieldNames("");
   EXPECT_EQ(column(d, "I"), (std::vector<std::string>{"2", "1", "3", "4", "5"}));
   EXPECT_THROW(d.SetIndexName("Missing"), EDatabaseError);
+}
+
+TEST(BufDataset, ABlobStreamForReadingAndWritingKeepsTheValueItStartsFrom) {
+  TBufDataset d;
+  fillSample(d);
+  d.First();
+  d.Edit();
+  {
+    std::unique_ptr<TStream> stream(d.CreateBlobStream(d.FieldByName("M"), bmReadWrite));
+    EXPECT_EQ(d.FieldByName("M")->AsString(), "memo <&> \"x\"");
+    stream->Seek(0, soEnd);
+    stream->WriteBytes("!");
+  }
+  EXPECT_EQ(d.FieldByName("M")->AsString(), "memo <&> \"x\"!");
+  d.Post();
 }
 
 TEST(BufDataset, TheChangeLogCountsCancelsAndMerges) {

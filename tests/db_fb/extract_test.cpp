@@ -5,6 +5,10 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <string>
+#include <vector>
+
 #include "platform/classes/string_list.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
@@ -108,6 +112,69 @@ TEST_F(ExtractTest, OneObjectAndItsParts) {
   EXPECT_EQ(extract.GetFieldType(37, 0, 0, 80, 0, 20), "VARCHAR(20)");
   EXPECT_EQ(extract.GetFieldType(261, 1, 0, 80, 0, 0), "BLOB SUB_TYPE TEXT SEGMENT SIZE 80");
   EXPECT_EQ(extract.GetCharacterSets(52, 0, false), " CHARACTER SET WIN1251");
+}
+
+// Every value of a table, row by row, as the client reads it.
+std::vector<std::string> tableValues(TIBDatabase* Database, const std::string& Select) {
+  TIBSQL sql;
+  sql.SetDatabase(Database);
+  sql.SQL()->SetText(Select);
+  std::vector<std::string> values;
+  for (sql.ExecQuery(); !sql.Eof(); sql.Next()) {
+    std::string row;
+    for (int i = 0; i < sql.FieldCount(); ++i) {
+      TIBXSQLVAR* field = sql.Fields(i);
+      std::string value = field->IsNull() ? "<null>" : field->AsString();
+      // Doubles to the last bit.
+      if (!field->IsNull() && field->SQLType() == SQL_DOUBLE) {
+        char digits[32];
+        value.assign(digits, std::to_chars(digits, digits + sizeof digits, field->AsDouble()).ptr);
+      }
+      row += value + "|";
+    }
+    values.push_back(row);
+  }
+  sql.Close();
+  return values;
+}
+
+TEST_F(ExtractTest, RowsComeOutAsInsertsThatPutBackTheSameValues) {
+  exec(
+      "CREATE TABLE \"Mixed\" (ID INTEGER NOT NULL PRIMARY KEY, BIG BIGINT, PRICE NUMERIC(15, 4), "
+      "RATIO DOUBLE PRECISION, NAME VARCHAR(40), CODE CHAR(3) CHARACTER SET OCTETS, OK BOOLEAN, SEEN_ON DATE, "
+      "SEEN_AT TIME, STAMP TIMESTAMP, NOTE BLOB SUB_TYPE TEXT, RAW BLOB SUB_TYPE BINARY, TWICE COMPUTED BY (ID * 2))");
+  exec(
+      "INSERT INTO \"Mixed\" (ID, BIG, PRICE, RATIO, NAME, CODE, OK, SEEN_ON, SEEN_AT, STAMP, NOTE, RAW) VALUES "
+      "(1, -9007199254740993, -12.3456, 0.1, 'It''s Ёжик', X'00FF27', TRUE, '1899-12-30', '23:59:58.123', "
+      "'2024-02-29 00:00:01.5', 'line one\nline two', X'0001FE')");
+  exec("INSERT INTO \"Mixed\" (ID, RATIO) VALUES (2, 3.3333333333333335E-200)");
+  const std::string select = "SELECT * FROM \"Mixed\" ORDER BY ID";
+  const std::vector<std::string> before = tableValues(database_.get(), select);
+
+  TIBExtract extract;
+  extract.SetDatabase(database_.get());
+  extract.ExtractObject(eoData, "Mixed");
+  std::vector<std::string> inserts;
+  for (int i = 0; i < extract.Items()->Count(); ++i)
+    if (!extract.Items()->Get(i).empty()) inserts.push_back(extract.Items()->Get(i));
+  ASSERT_EQ(inserts.size(), 2u) << extract.Items()->Text();
+  EXPECT_EQ(inserts[1],
+            "INSERT INTO \"Mixed\" (ID, BIG, PRICE, RATIO, NAME, CODE, OK, SEEN_ON, SEEN_AT, STAMP, NOTE, RAW) "
+            "VALUES (2, NULL, NULL, 3.333333333333333e-200, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL);");
+
+  exec("DELETE FROM \"Mixed\"");
+  for (const std::string& insert : inserts) exec(insert.substr(0, insert.size() - 1));
+  EXPECT_EQ(tableValues(database_.get(), select), before);
+
+  // The whole database's rows, and a table's with its definition.
+  extract.ExtractObject(eoData);
+  EXPECT_NE(extract.Items()->Text().find("INSERT INTO \"Mixed\""), std::string::npos);
+  extract.ExtractObject(eoTable, "Mixed", TExtractTypes{etData});
+  const std::string script = extract.Items()->Text();
+  EXPECT_LT(script.find("CREATE TABLE \"Mixed\""), script.find("INSERT INTO \"Mixed\""));
+  extract.ExtractObject(eoData, "X' OR 1=1 --");
+  EXPECT_EQ(extract.Items()->Count(), 0);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // writing edits back through the statements it builds.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibblob.h"
 #include "platform/db/fb/ibcustomdataset.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
@@ -81,6 +85,47 @@ TEST_F(IBQueryTest, EditsInsertsAndDeletesReachTheTable) {
   q->Delete();
   database_->DefaultTransaction()->Commit();
   EXPECT_EQ(names(), "1=Пётр,3=Ольга");
+}
+
+TEST_F(IBQueryTest, BlobStreamsFollowTheirModeAndHandChangesToTheRecord) {
+  auto q = query("SELECT ID, NOTE FROM PEOPLE ORDER BY ID");
+  q->Open();
+  TField* note = q->FieldByName("NOTE");
+  {
+    std::unique_ptr<TIBBlobStream> read(dynamic_cast<TIBBlobStream*>(q->CreateBlobStream(note, bmRead)));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ReadAll(), "Заметка");
+    EXPECT_EQ(read->Database(), database_.get());
+    EXPECT_THROW(read->WriteBytes("x"), EIBError);
+  }
+  q->Edit();
+  std::unique_ptr<TIBBlobStream> blob(dynamic_cast<TIBBlobStream*>(q->CreateBlobStream(note, bmReadWrite)));
+  blob->Seek(0, soEnd);
+  blob->WriteBytes(" и ещё");
+  EXPECT_TRUE(blob->Modified());
+  EXPECT_EQ(note->AsString(), "Заметка");  // until it is finalized
+  blob->Finalize();
+  EXPECT_FALSE(blob->Modified());
+  EXPECT_EQ(note->AsString(), "Заметка и ещё");
+  blob->SetPosition(std::int64_t(std::string("Заметка").size()));
+  blob->Truncate();
+  blob.reset();  // freeing a changed stream finalizes it
+  EXPECT_EQ(note->AsString(), "Заметка");
+  q->Post();
+
+  q->Edit();
+  blob.reset(dynamic_cast<TIBBlobStream*>(q->CreateBlobStream(note, bmWrite)));
+  EXPECT_EQ(blob->GetSize(), 0);
+  EXPECT_THROW(blob->ReadAll(), EIBError);
+  TMemoryStream source;
+  source.WriteBytes("из потока");
+  blob->LoadFromStream(&source);
+  blob.reset();
+  q->Post();
+  database_->DefaultTransaction()->Commit();
+  q->Close();
+  q->Open();
+  EXPECT_EQ(q->FieldByName("NOTE")->AsString(), "из потока");
 }
 
 TEST_F(IBQueryTest, RefusedPostRaisesAndKeepsTheRows) {

@@ -89,6 +89,21 @@ TEST_P(ZDatasetTest, ReadsRowsWithTypesAndUtf8Texts) {
   EXPECT_GE(tables.IndexOf("people"), 0);
 }
 
+TEST_P(ZDatasetTest, ManyRowsKeepTheirOrderAndValues) {
+  auto q = query(
+      "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 100) "
+      "SELECT (a.k - 1) * 100 + b.k AS n, ((a.k - 1) * 100 + b.k) * 2 AS twice FROM seq a, seq b ORDER BY 1");
+  q->Open();
+  EXPECT_EQ(q->RecordCount(), 10000);
+  int position = 0, wrong = 0;
+  for (q->First(); !q->Eof(); q->Next()) {
+    ++position;
+    if (q->FieldByName("n")->AsInteger() != position || q->FieldByName("twice")->AsInteger() != 2 * position) ++wrong;
+  }
+  EXPECT_EQ(position, 10000);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(ZDatasetTest, TextFieldsHoldTheirDeclaredLengthInAnyScript) {
   // name is VARCHAR(40): forty Cyrillic letters take eighty bytes.
   std::string forty;

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "platform/rtl/decimal_digits.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "tests/rtl_format/error_text.h"
@@ -64,6 +70,49 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
       {1e-10, "1E-10"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.text;
+}
+
+// The digits at every precision up to 17 equal the exact binary value rounded
+// half up, for values whose shortest digits are short, long, or just off a half.
+TEST(DecimalFromDouble, DigitsAreTheExactValueRoundedHalfUp) {
+  auto exactRounded = [](double Value, int Precision, int& Point) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%.60e", std::fabs(Value));
+    std::string digits;
+    const char* p = text;
+    for (; *p != 'e'; ++p)
+      if (*p != '.') digits += *p;
+    Point = std::atoi(p + 1) + 1;
+    const bool up = digits[std::size_t(Precision)] >= '5';
+    digits.resize(std::size_t(Precision));
+    if (up) {
+      int i = Precision - 1;
+      while (i >= 0 && digits[std::size_t(i)] == '9') digits[std::size_t(i--)] = '0';
+      if (i >= 0) {
+        ++digits[std::size_t(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++Point;
+      }
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    return digits;
+  };
+  std::mt19937_64 random(7);
+  std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 123456789012345.5, 1e-300, 2.5e-308, 9.5, 0.95};
+  for (int i = 1; i < 3000; ++i) {
+    values.push_back(i / 3.0);
+    values.push_back(i * 0.1);
+    values.push_back(std::ldexp(double(random() >> 11), int(random() % 200) - 150));
+  }
+  for (double value : values)
+    for (int precision = 1; precision <= 17; ++precision) {
+      int point = 0;
+      const std::string digits = exactRounded(value, precision, point);
+      const DecimalDigits d = DecimalFromDouble(value, precision);
+      ASSERT_EQ(d.digits, digits) << value << " at " << precision;
+      ASSERT_EQ(d.point, point) << value << " at " << precision;
+    }
 }
 
 TEST(FloatToStr, UsesTheSettingsDecimalSeparator) {

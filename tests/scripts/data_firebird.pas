@@ -1,7 +1,8 @@
 program DataFirebird;
 { The Firebird binding against the test server: a database made and dropped,
   statements with parameters, PN and ParamByName (FN and FieldByName) giving
-  one object, a query dataset with Cyrillic text and exact decimals, an edit
+  one object, a statement's database and transaction through its Base, a
+  record marked unchanged and changed again while edited, a query dataset with Cyrillic text and exact decimals, an edit
   posted back, and a database error caught with its message. }
 var
   DB: TIBDatabase;
@@ -51,6 +52,17 @@ begin
   Print(S.FN('NAME').AsString);
   Print(S.FN('PRICE').AsCurrency);
   S.Close;
+  Print((S.Base.Owner = S) and (S.Base.Database = DB));
+  S.Base.CheckDatabase;
+  S.Base.CheckTransaction;
+  S.Base.Transaction := nil;
+  try
+    S.Base.CheckTransaction;
+  except
+    on E: Exception do Print(E.Message);
+  end;
+  S.Base.Transaction := TR;
+  Print(S.Transaction = TR);
 
   Q := TIBQuery.Create(nil);
   Q.Database := DB;
@@ -64,6 +76,10 @@ begin
   Print(Q.FieldByName('PRICE').IsNull);
   Q.Edit;
   Q.FieldByName('NAME').AsString := 'Кошка';
+  Print(Q.Modified);
+  Q.RecordModified(False);
+  Print(Q.Modified);
+  Q.RecordModified(True);
   Q.Post;
   Q.Close;
   Q.Open;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/fb/ib_errors.h"
+#include "platform/db/fb/ibblob.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/ibupdatesql.h"
@@ -498,6 +500,23 @@ void TIBCustomDataSet::RowDeleting(const TStoredRowPtr& Row) {
   } else {
     logged->Kind = ukDelete;
   }
+}
+
+TStream* TIBCustomDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  // The stored value (emptied for bmWrite), read through the record's own stream,
+  // which also refuses writing outside an edit.
+  std::unique_ptr<TStream> stored(TRowStoreDataSet::CreateBlobStream(Field, Mode));
+  std::string value(std::size_t(stored->GetSize()), '\0');
+  stored->SetPosition(0);
+  if (!value.empty()) stored->ReadBuffer(value.data(), std::int64_t(value.size()));
+  auto blob = std::make_unique<TIBBlobStream>();
+  blob->SetMode(Mode);
+  blob->SetDatabase(database_);
+  blob->Attach(value, [this, Field](const std::string& Value) {
+    std::unique_ptr<TStream> target(TRowStoreDataSet::CreateBlobStream(Field, bmWrite));
+    target->WriteBuffer(Value.data(), std::int64_t(Value.size()));
+  });
+  return blob.release();
 }
 
 TCachedUpdateStatus TIBCustomDataSet::CachedUpdateStatus() {

@@ -96,7 +96,12 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   // Undoes the pending change of the current record.
   void RevertRecord();
   TCachedUpdateStatus CachedUpdateStatus();
+  // Marks the record being edited as changed or unchanged (what Post and the
+  // data controls go by).
+  void RecordModified(bool Value) { SetModified(Value); }
   bool UpdatesPending() const { return !pending_.empty(); }
+  // A TIBBlobStream over the field's value in the current record.
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
   // Every row is read when the dataset opens; these read them again.
   void FetchAll() {}
   void FullRefresh() { Refresh(); }

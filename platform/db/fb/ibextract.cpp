@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <tuple>
 #include <memory>
@@ -277,9 +278,9 @@ void TIBExtract::ExtractObject(TExtractObjectTypes ObjectType, const std::string
     case eoForeign: extractForeignKeys(ObjectName); break;
     case eoIndexes: extractIndexes(ObjectName); break;
     case eoChecks: extractChecks(ObjectName); break;
+    case eoData: extractData(ObjectName); break;
     case eoFunction:
-    case eoBLOBFilter:
-    case eoData: throw EIBError(std::string(extractObjectNames[ObjectType]) + " extraction is not supported");
+    case eoBLOBFilter: throw EIBError(std::string(extractObjectNames[ObjectType]) + " extraction is not supported");
   }
 }
 
@@ -349,6 +350,91 @@ void TIBExtract::extractTables(const std::string& Name, TExtractTypes Types) {
     if (Types.Contains(etCheck)) extractChecks(table);
     if (Types.Contains(etTrigger)) extractTriggers(table, "");
     if (Types.Contains(etGrant)) extractGrants(table);
+    if (Types.Contains(etData)) extractData(table);
+  }
+}
+
+namespace {
+
+std::string hexLiteral(const std::string& Bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out = "X'";
+  for (unsigned char c : Bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out + "'";
+}
+
+std::string twoDigits(int Value) { return (Value < 10 ? "0" : "") + std::to_string(Value); }
+
+std::string dateText(TDateTime Value) {
+  int year, month, day;
+  DecodeDate(Value, year, month, day);
+  std::string y = std::to_string(year);
+  return std::string(y.size() < 4 ? 4 - y.size() : 0, '0') + y + "-" + twoDigits(month) + "-" + twoDigits(day);
+}
+
+std::string timeText(TDateTime Value) {
+  int hour, minute, second, msec;
+  DecodeTime(Value, hour, minute, second, msec);
+  std::string ms = std::to_string(msec);
+  return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second) + "." + std::string(3 - ms.size(), '0') +
+         ms;
+}
+
+// A column's value as the literal isql reads back into the same value.
+std::string literalOf(const TIBXSQLVAR& Column) {
+  if (Column.IsNull()) return "NULL";
+  constexpr int octets = 1;  // the character set of bytes
+  switch (Column.SQLType()) {
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      char digits[32];
+      return std::string(digits, std::to_chars(digits, digits + sizeof digits, Column.AsDouble()).ptr);
+    }
+    case SQL_BOOLEAN: return Column.AsBoolean() ? "TRUE" : "FALSE";
+    case SQL_TYPE_DATE: return "'" + dateText(Column.AsDateTime()) + "'";
+    case SQL_TYPE_TIME: return "'" + timeText(Column.AsDateTime()) + "'";
+    case SQL_TIMESTAMP: return "'" + dateText(Column.AsDateTime()) + " " + timeText(Column.AsDateTime()) + "'";
+    case SQL_BLOB: return Column.SQLSubtype() == 1 ? quotedText(Column.AsString()) : hexLiteral(Column.AsString());
+    case SQL_TEXT:
+    case SQL_VARYING:
+      return Column.SQLSubtype() == octets ? hexLiteral(Column.AsString()) : quotedText(Column.AsString());
+    default: return Column.AsString();  // integers and exact decimals, as their digits
+  }
+}
+
+}  // namespace
+
+void TIBExtract::extractData(const std::string& Name) {
+  // Only names the database itself gives reach the SELECT, and quoted.
+  auto tables = query(
+      "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NULL AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+      "AND (CAST(:N AS VARCHAR(63)) = '' OR RDB$RELATION_NAME = :N) ORDER BY RDB$RELATION_NAME");
+  tables->ParamByName("N")->SetAsString(Name);
+  std::vector<std::string> names;
+  for (tables->ExecQuery(); !tables->Eof(); tables->Next()) names.push_back(text(*tables, 0));
+  for (const std::string& table : names) {
+    // Computed columns take no values.
+    auto columns = query(
+        "SELECT r.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS r JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE "
+        "WHERE r.RDB$RELATION_NAME = :T AND f.RDB$COMPUTED_BLR IS NULL ORDER BY r.RDB$FIELD_POSITION");
+    columns->ParamByName("T")->SetAsString(table);
+    std::vector<std::string> fields;
+    for (columns->ExecQuery(); !columns->Eof(); columns->Next()) fields.push_back(text(*columns, 0));
+    if (fields.empty()) continue;
+    std::string selected;
+    for (const std::string& field : fields) selected += (selected.empty() ? "" : ", ") + QuotedIdentifier(field);
+    auto rows = query("SELECT " + selected + " FROM " + QuotedIdentifier(table));
+    const std::string head = "INSERT INTO " + DDLName(table) + " (" + nameList(fields) + ") VALUES (";
+    for (rows->ExecQuery(); !rows->Eof(); rows->Next()) {
+      std::string values;
+      for (int i = 0; i < rows->FieldCount(); ++i) values += (i ? ", " : "") + literalOf(*rows->Fields(i));
+      items_->Add(head + values + ");");
+    }
+    items_->Add("");
   }
 }
 

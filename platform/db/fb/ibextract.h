@@ -53,7 +53,9 @@ class TIBExtract : public TComponent {
   bool ShowSystem = false;
 
   // ObjectName narrows the extract to one object where the type has names;
-  // ExtractTypes adds what belongs to it (a table's indexes, grants ...).
+  // ExtractTypes adds what belongs to it (a table's indexes, grants, its rows
+  // with etData ...). eoData gives the rows of a table (of every user table
+  // without a name) as INSERT statements.
   void ExtractObject(TExtractObjectTypes ObjectType, const std::string& ObjectName = "",
                      TExtractTypes ExtractTypes = {});
   // The SQL type the system tables describe: FieldType, FieldSubType and
@@ -93,6 +95,8 @@ class TIBExtract : public TComponent {
   void extractChecks(const std::string& Relation);
   void extractRoles(const std::string& Name);
   void extractGrants(const std::string& Object);
+  // Every row of the table (of each user table when Name is empty) as an INSERT.
+  void extractData(const std::string& Name);
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;

@@ -26,6 +26,7 @@ constinit const TTypeInfo TI_TIBSQLTypes = EnumTypeInfo("TIBSQLTypes", sqlTypeNa
 VELKO_CLASS_DEFINE(TIBXSQLVAR, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBXSQLDA, TObject, nullptr)
 VELKO_CLASS_DEFINE(TIBSQL, TComponent, nullptr)
+VELKO_CLASS_DEFINE(TIBBase, TObject, nullptr)
 
 using namespace Published;
 
@@ -554,6 +555,23 @@ void TIBSQL::SetTransaction(TIBTransaction* Value) {
   Close();
   transaction_ = Value;
   if (Value) Value->FreeNotification(this);
+}
+
+
+TObject* TIBBase::Owner() const { return owner_; }
+TIBDatabase* TIBBase::Database() const { return owner_->Database(); }
+void TIBBase::SetDatabase(TIBDatabase* Value) { owner_->SetDatabase(Value); }
+TIBTransaction* TIBBase::Transaction() const { return owner_->Transaction(); }
+void TIBBase::SetTransaction(TIBTransaction* Value) { owner_->SetTransaction(Value); }
+
+void TIBBase::CheckDatabase() const {
+  if (!Database()) throw EIBError("Database not assigned");
+  Database()->CheckActive();
+}
+
+void TIBBase::CheckTransaction() const {
+  if (!Transaction()) throw EIBError("Transaction not assigned");
+  Transaction()->CheckInTransaction();
 }
 
 void TIBSQL::Notification(TComponent* AComponent, TOperation Operation) {

@@ -152,6 +152,27 @@ enum TIBSQLTypes {
 };
 extern const TTypeInfo TI_TIBSQLTypes;
 
+// A statement's link to its database and transaction as scripts reach it
+// (TIBSQL.Base): the statement keeps the two, the base reads and sets them
+// through it.
+class TIBBase : public TObject {
+  VELKO_CLASS_DECLARE(TIBBase)
+ public:
+  explicit TIBBase(TIBSQL* AOwner) : owner_(AOwner) {}
+  TObject* Owner() const;
+  TIBDatabase* Database() const;
+  void SetDatabase(TIBDatabase* Value);
+  TIBTransaction* Transaction() const;
+  void SetTransaction(TIBTransaction* Value);
+  // Raise unless the database is assigned and connected, or the transaction
+  // assigned and started.
+  void CheckDatabase() const;
+  void CheckTransaction() const;
+
+ private:
+  TIBSQL* owner_;
+};
+
 class TIBSQL : public TComponent {
   VELKO_CLASS_DECLARE(TIBSQL)
  public:
@@ -162,6 +183,7 @@ class TIBSQL : public TComponent {
   void SetDatabase(TIBDatabase* Value);
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
+  TIBBase* Base() { return &base_; }
   TStringList* SQL() const { return sql_; }
   void SetSQL(TStrings* Value) { sql_->Assign(Value); }
   // Off: the text goes to the server as it is, ":name" included (procedure
@@ -222,6 +244,7 @@ class TIBSQL : public TComponent {
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;
+  TIBBase base_{this};
   TStringList* sql_;
   std::string preparedText_;
   isc_stmt_handle handle_ = 0;

@@ -201,12 +201,13 @@ class TPgSession : public TSqlSession {
       Reader.ColumnsRead(described);
       std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
       std::vector<std::string> bytes(static_cast<std::size_t>(columns));
+      const TPqApi& api = pq();
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
           TSqlCell& cell = cells[std::size_t(c)];
-          cell.Null = pq().getisnull(res, r, c) != 0;
+          cell.Null = api.getisnull(res, r, c) != 0;
           if (!cell.Null)
-            readCell(described[std::size_t(c)].Kind, pq().getvalue(res, r, c), pq().getlength(res, r, c), cell,
+            readCell(described[std::size_t(c)].Kind, api.getvalue(res, r, c), api.getlength(res, r, c), cell,
                      bytes[std::size_t(c)]);
         }
         Reader.RowRead(cells.data());

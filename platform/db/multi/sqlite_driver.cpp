@@ -105,23 +105,25 @@ int declaredSize(sqlite3_stmt* Statement, int Column) {
   return characters > 0 && characters <= 65535 ? Utf8TextBytes(characters) : 0;
 }
 
-void readCell(TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column, TSqlCell& Cell) {
-  Cell.Null = lite().columnType(Statement, Column) == SQLITE_NULL;
+void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column, TSqlCell& Cell) {
+  if (Kind == TSqlColumnKind::Text) {
+    // Only a null value has no text.
+    const unsigned char* text = Api.columnText(Statement, Column);
+    Cell.Null = text == nullptr;
+    if (!Cell.Null)
+      Cell.Bytes =
+          std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.columnBytes(Statement, Column)));
+    return;
+  }
+  Cell.Null = Api.columnType(Statement, Column) == SQLITE_NULL;
   if (Cell.Null) return;
   switch (Kind) {
-    case TSqlColumnKind::Boolean: Cell.Integer = lite().columnInt64(Statement, Column) != 0 ? 1 : 0; break;
-    case TSqlColumnKind::Integer: Cell.Integer = lite().columnInt64(Statement, Column); break;
-    case TSqlColumnKind::Float: Cell.Float = lite().columnDouble(Statement, Column); break;
-    case TSqlColumnKind::Blob: {
-      const void* bytes = lite().columnBlob(Statement, Column);
-      Cell.Bytes =
-          std::string_view(static_cast<const char*>(bytes), std::size_t(lite().columnBytes(Statement, Column)));
-      break;
-    }
+    case TSqlColumnKind::Boolean: Cell.Integer = Api.columnInt64(Statement, Column) != 0 ? 1 : 0; break;
+    case TSqlColumnKind::Integer: Cell.Integer = Api.columnInt64(Statement, Column); break;
+    case TSqlColumnKind::Float: Cell.Float = Api.columnDouble(Statement, Column); break;
     default: {
-      const unsigned char* text = lite().columnText(Statement, Column);
-      Cell.Bytes =
-          std::string_view(reinterpret_cast<const char*>(text), std::size_t(lite().columnBytes(Statement, Column)));
+      const void* bytes = Api.columnBlob(Statement, Column);
+      Cell.Bytes = std::string_view(static_cast<const char*>(bytes), std::size_t(Api.columnBytes(Statement, Column)));
     }
   }
 }
@@ -163,9 +165,11 @@ class TSqliteSession : public TSqlSession {
     std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
     std::int64_t rows = 0;
     int step;
-    while ((step = lite().step(statement)) == SQLITE_ROW) {
+    const TSqliteApi& api = lite();
+    while ((step = api.step(statement)) == SQLITE_ROW) {
       if (described.empty()) describe();
-      for (int c = 0; c < columns; ++c) readCell(described[std::size_t(c)].Kind, statement, c, cells[std::size_t(c)]);
+      for (int c = 0; c < columns; ++c)
+        readCell(api, described[std::size_t(c)].Kind, statement, c, cells[std::size_t(c)]);
       Reader.RowRead(cells.data());
       ++rows;
     }

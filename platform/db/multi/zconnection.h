@@ -73,6 +73,10 @@ class TZAbstractConnection : public TCustomConnection {
   void DoConnect() override;
   void DoDisconnect() override;
   bool GetConnected() override { return session_ != nullptr; }
+  void GetLoginParams(std::string& Username, std::string& PasswordValue) override {
+    Username = User;
+    PasswordValue = Password;
+  }
 
  private:
   void checkConnected();

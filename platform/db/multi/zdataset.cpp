@@ -101,11 +101,11 @@ VELKO_PUBLISH(TZStoredProc) {
 }
 
 // The rows a dataset opens with, kept compactly until they become stored
-// rows: the cells row after row, their texts in blocks that never move.
+// rows: the cells row after row in chunks of whole rows, their texts in blocks;
+// neither ever moves or is copied to grow.
 class TZFetchedRows : public TSqlRowReader {
  public:
   std::vector<TSqlColumn> Columns;
-  std::vector<TSqlCell> Cells;
   std::vector<std::size_t> Longest;  // per column: the longest text read
   bool Described = false;
 
@@ -115,16 +115,30 @@ class TZFetchedRows : public TSqlRowReader {
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
+    if (rowCount_ % rowsPerChunk == 0) {
+      chunks_.emplace_back();
+      chunks_.back().reserve(rowsPerChunk * Columns.size());
+    }
+    std::vector<TSqlCell>& chunk = chunks_.back();
     for (std::size_t c = 0; c < Columns.size(); ++c) {
-      TSqlCell& cell = Cells.emplace_back(Row[c]);
+      TSqlCell& cell = chunk.emplace_back(Row[c]);
       if (cell.Null || cell.Bytes.empty()) continue;
       cell.Bytes = keep(cell.Bytes);
       Longest[c] = std::max(Longest[c], cell.Bytes.size());
     }
+    ++rowCount_;
   }
-  std::size_t RowCount() const { return Columns.empty() ? 0 : Cells.size() / Columns.size(); }
+  std::size_t RowCount() const { return rowCount_; }
+  // The cells of row R, one per column.
+  const TSqlCell* Row(std::size_t R) const {
+    return chunks_[R / rowsPerChunk].data() + (R % rowsPerChunk) * Columns.size();
+  }
 
  private:
+  static constexpr std::size_t rowsPerChunk = 4096;
+  std::vector<std::vector<TSqlCell>> chunks_;
+  std::size_t rowCount_ = 0;
+
   std::string_view keep(std::string_view Bytes) {
     constexpr std::size_t blockSize = 1 << 16;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
@@ -454,9 +468,9 @@ void TZAbstractRODataset::LoadRows() {
   std::size_t count = fetched.RowCount();
   std::vector<TStoredRowPtr> rows;
   rows.reserve(count);
-  const TSqlCell* cells = fetched.Cells.data();
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
-  for (std::size_t r = 0; r < count; ++r, cells += fields.size()) {
+  for (std::size_t r = 0; r < count; ++r) {
+    const TSqlCell* cells = fetched.Row(r);
     if (!links.empty() && !matchesMaster(links, fetched.Columns, cells)) continue;
     TStoredRowPtr row = NewRow();
     for (std::size_t c = 0; c < fields.size(); ++c)
