@@ -252,6 +252,7 @@ void importDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure FullRefresh", Native<C>(&C::FullRefresh));
   AType->AddTypeMethod("procedure RefreshVisibleRows", Native<C>(&C::FullRefresh));
   AType->AddTypeMethod("procedure RevertRecord", Native<C>(&C::RevertRecord));
+  AType->AddTypeMethod("procedure Undelete", Native<C>(&C::Undelete));
   AType->AddTypeMethod("function CachedUpdateStatus: TCachedUpdateStatus", Native<C>(&C::CachedUpdateStatus));
   AType->AddTypeMethod("procedure RecordModified(Value: Boolean)", Native<C>(&C::RecordModified));
   AType->AddTypeMethod(

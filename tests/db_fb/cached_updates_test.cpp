@@ -173,6 +173,9 @@ TEST_F(CachedUpdatesTest, UpdateRecordHandlerWritesOrSkipsChanges) {
 TEST_F(CachedUpdatesTest, CancelAndRevertUndoChanges) {
   makeThreeChanges();
   data_->First();
+  data_->Undelete();  // the record is changed, not deleted: it stays changed
+  EXPECT_EQ(data_->FieldByName("NAME")->AsString(), "ONE");
+  EXPECT_EQ(data_->CachedUpdateStatus(), cusModified);
   data_->RevertRecord();
   EXPECT_EQ(data_->FieldByName("NAME")->AsString(), "one");
   EXPECT_EQ(data_->CachedUpdateStatus(), cusUnmodified);

@@ -627,6 +627,11 @@ void TIBCustomDataSet::RevertRecord() {
   Resync({});
 }
 
+void TIBCustomDataSet::Undelete() {
+  CheckBrowseMode();
+  if (Active() && !IsEmpty() && CachedUpdateStatus() == cusDeleted) RevertRecord();
+}
+
 bool TIBCustomDataSet::LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   CheckBrowseMode();
   const std::vector<TField*> keys = GetFieldList(KeyFields);

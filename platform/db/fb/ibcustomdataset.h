@@ -95,6 +95,9 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void CancelUpdates();
   // Undoes the pending change of the current record.
   void RevertRecord();
+  // Brings back the current record when it is a deleted one. Deleted records
+  // leave the view at Delete, so this only acts on a record shown as deleted.
+  void Undelete();
   TCachedUpdateStatus CachedUpdateStatus();
   // Marks the record being edited as changed or unchanged (what Post and the
   // data controls go by).
