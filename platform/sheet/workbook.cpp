@@ -62,7 +62,9 @@ void TsPageLayout::SetFitHeightToPages(int AValue) {
 // ---- TsWorksheet ----
 
 TsWorksheet::TsWorksheet() : ownStyles_(std::make_unique<TsWorkbook>()) {}
-TsWorksheet::~TsWorksheet() = default;
+TsWorksheet::~TsWorksheet() {
+  if (workbook_) workbook_->detachSheet(this);
+}
 
 TsWorkbook& TsWorksheet::book() const { return workbook_ ? *workbook_ : *ownStyles_; }
 
@@ -447,35 +449,39 @@ void TsWorksheet::WriteNumberFormat(std::uint32_t ARow, std::uint32_t ACol, TsNu
   });
 }
 
+namespace {
+void markUsed(TsCellFormat& F, TsUsedFormattingField AField, bool AUsed) {
+  if (AUsed) F.UsedFormattingFields.Include(AField);
+  else F.UsedFormattingFields.Exclude(AField);
+}
+// Sets one field of a format; the field counts as used unless it holds ANone.
+template <class V>
+void setFormatField(TsCellFormat& F, V TsCellFormat::*AField, V AValue, V ANone, TsUsedFormattingField AUsed) {
+  F.*AField = AValue;
+  markUsed(F, AUsed, AValue != ANone);
+}
+}  // namespace
+
 void TsWorksheet::WriteHorAlignment(std::uint32_t ARow, std::uint32_t ACol, TsHorAlignment AValue) {
   changeFormat(ARow, ACol, [&](TsCellFormat& f) {
-    f.HorAlignment = AValue;
-    if (AValue == haDefault) f.UsedFormattingFields.Exclude(uffHorAlign);
-    else f.UsedFormattingFields.Include(uffHorAlign);
+    setFormatField(f, &TsCellFormat::HorAlignment, AValue, haDefault, uffHorAlign);
   });
 }
 
 void TsWorksheet::WriteVertAlignment(std::uint32_t ARow, std::uint32_t ACol, TsVertAlignment AValue) {
   changeFormat(ARow, ACol, [&](TsCellFormat& f) {
-    f.VertAlignment = AValue;
-    if (AValue == vaDefault) f.UsedFormattingFields.Exclude(uffVertAlign);
-    else f.UsedFormattingFields.Include(uffVertAlign);
+    setFormatField(f, &TsCellFormat::VertAlignment, AValue, vaDefault, uffVertAlign);
   });
 }
 
 void TsWorksheet::WriteTextRotation(std::uint32_t ARow, std::uint32_t ACol, TsTextRotation ARotation) {
   changeFormat(ARow, ACol, [&](TsCellFormat& f) {
-    f.TextRotation = ARotation;
-    if (ARotation == trHorizontal) f.UsedFormattingFields.Exclude(uffTextRotation);
-    else f.UsedFormattingFields.Include(uffTextRotation);
+    setFormatField(f, &TsCellFormat::TextRotation, ARotation, trHorizontal, uffTextRotation);
   });
 }
 
 void TsWorksheet::WriteWordwrap(std::uint32_t ARow, std::uint32_t ACol, bool AValue) {
-  changeFormat(ARow, ACol, [&](TsCellFormat& f) {
-    if (AValue) f.UsedFormattingFields.Include(uffWordWrap);
-    else f.UsedFormattingFields.Exclude(uffWordWrap);
-  });
+  changeFormat(ARow, ACol, [&](TsCellFormat& f) { markUsed(f, uffWordWrap, AValue); });
 }
 
 int TsWorksheet::changeFont(std::uint32_t ARow, std::uint32_t ACol, const TsFont& AFont) {
@@ -727,6 +733,8 @@ void TsWorksheet::shift(bool AlongRows, std::uint32_t Index, int Delta) {
   sizes.swap(nextSizes);
 }
 
+float TsWorksheet::LineInChars() const { return book().LineHeightPt() / book().CharWidthPt(); }
+
 void TsWorksheet::InsertRow(std::uint32_t ARow) { shift(true, ARow, 1); }
 void TsWorksheet::InsertCol(std::uint32_t ACol) { shift(false, ACol, 1); }
 void TsWorksheet::DeleteRow(std::uint32_t ARow) { shift(true, ARow, -1); }
@@ -743,7 +751,20 @@ TsWorkbook::TsWorkbook() {
   InitFonts();
   formats_.emplace_back();
 }
-TsWorkbook::~TsWorkbook() = default;
+TsWorkbook::~TsWorkbook() {
+  if (BeforeDestroy) BeforeDestroy();
+  for (auto& sheet : sheets_) sheet->workbook_ = nullptr;
+}
+
+void TsWorkbook::detachSheet(TsWorksheet* ASheet) {
+  for (auto it = sheets_.begin(); it != sheets_.end(); ++it)
+    if (it->get() == ASheet) {
+      (void)it->release();
+      sheets_.erase(it);
+      break;
+    }
+  if (active_ == ASheet) active_ = sheets_.empty() ? nullptr : sheets_.front().get();
+}
 
 void TsWorkbook::ReadFromFile(const std::string& AFileName) { ReadSpreadsheetFile(*this, AFileName, std::nullopt); }
 void TsWorkbook::ReadFromFileFormat(const std::string& AFileName, TsSpreadsheetFormat AFormat) {
@@ -807,6 +828,7 @@ int TsWorkbook::GetWorksheetIndex(const TsWorksheet* AWorksheet) const {
 }
 void TsWorkbook::RemoveAllWorksheets() {
   active_ = nullptr;
+  for (auto& sheet : sheets_) sheet->workbook_ = nullptr;
   sheets_.clear();
 }
 void TsWorkbook::SelectWorksheet(TsWorksheet* AWorksheet) {

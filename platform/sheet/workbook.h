@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -267,6 +268,8 @@ class TsWorksheet : public TObject {
   void RemoveAllCols() { colWidths_.clear(); }
   void RemoveRow(std::uint32_t ARow) { rowHeights_.erase(ARow); }
   void RemoveCol(std::uint32_t ACol) { colWidths_.erase(ACol); }
+  // The height of a line in characters of the workbook's default font.
+  float LineInChars() const;
   float DefaultColWidth = 12;  // characters
   float DefaultRowHeight = 1;  // lines
 
@@ -360,8 +363,14 @@ class TsWorkbook : public TObject {
 
   // Removes everything: sheets, fonts and formats as a new workbook has them.
   void Clear();
+  // Called first thing when the workbook is freed, so a holder that did not
+  // free it can let go of it.
+  std::function<void()> BeforeDestroy;
 
  private:
+  friend class TsWorksheet;
+  // A sheet freed on its own leaves the list without being freed again.
+  void detachSheet(TsWorksheet* ASheet);
   std::vector<std::unique_ptr<TsWorksheet>> sheets_;
   std::vector<std::unique_ptr<TsFont>> fonts_;
   std::vector<TsCellFormat> formats_;

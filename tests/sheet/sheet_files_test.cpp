@@ -238,7 +238,9 @@ bool haveLibreOffice() {
   return code == 0;
 }
 
-// Converts AFile with LibreOffice into AFormat inside AFolder; the new file's path.
+// Converts AFile with LibreOffice into AFormat inside AFolder; the new file's
+// path. Each conversion starts LibreOffice anew, about a second each: the
+// test keeps to the few conversions that show a different reader or writer.
 std::string convertWithLibreOffice(const TTempFolder& AFolder, const std::string& AFile, const std::string& AFormat) {
   const std::string outDir = AFolder.File("lo_" + AFormat);
   int code = 0;
