@@ -1,6 +1,7 @@
 #include "platform/sheet/sheet_xml.h"
 
 #include <libxml/tree.h>
+#include <libxml/xmlreader.h>
 
 #include "platform/sheet/sheet_types.h"
 #include "platform/xml/xml_read_limits.h"
@@ -95,4 +96,62 @@ std::string XmlText(const TXmlNode* ANode) {
   std::string out;
   appendText(ANode, out);
   return out;
+}
+
+namespace {
+struct TReaderFree {
+  void operator()(xmlTextReader* AReader) const { xmlFreeTextReader(AReader); }
+};
+
+// The first error the reader reports, with its place.
+struct TReaderError {
+  std::string Message;
+  int Line = 0;
+};
+
+void readerError(void* AContext, xmlErrorPtr AError) {
+  auto* first = static_cast<TReaderError*>(AContext);
+  if (!first->Message.empty() || !AError || AError->level < XML_ERR_ERROR) return;
+  first->Message = AError->message ? AError->message : "malformed XML";
+  while (!first->Message.empty() && first->Message.back() == '\n') first->Message.pop_back();
+  first->Line = AError->line;
+}
+}  // namespace
+
+void StreamXmlElements(std::string_view AText, const std::string& ASource, std::string_view AStreamed,
+                       const std::function<void(const TXmlNode* AElement, int ADepth)>& AVisit) {
+  if (AText.size() > std::size_t(INT32_MAX)) throw EFPSpreadsheet("\"" + ASource + "\" is too large");
+  // No network, no entity substitution, no DTD loading: the defaults, stated.
+  std::unique_ptr<xmlTextReader, TReaderFree> reader(
+      xmlReaderForMemory(AText.data(), int(AText.size()), nullptr, nullptr, XML_PARSE_NONET));
+  if (!reader) throw EFPSpreadsheet("Не удалось прочитать \"" + ASource + "\"");
+  TReaderError error;
+  xmlTextReaderSetStructuredErrorHandler(reader.get(), readerError, &error);
+  auto fail = [&](const std::string& AWhat) {
+    throw EFPSpreadsheet(ASource + (error.Line ? "(" + std::to_string(error.Line) + ")" : "") + ": " + AWhat);
+  };
+  bool streaming = false;
+  int ret = xmlTextReaderRead(reader.get());
+  while (ret == 1) {
+    const int type = xmlTextReaderNodeType(reader.get());
+    const int depth = xmlTextReaderDepth(reader.get());
+    if (type == XML_READER_TYPE_DOCUMENT_TYPE) fail("объявление DOCTYPE не допускается");
+    if (type == XML_READER_TYPE_END_ELEMENT && depth == 1) streaming = false;
+    if (type != XML_READER_TYPE_ELEMENT || depth == 0 || depth > 2 || (depth == 2 && !streaming)) {
+      ret = xmlTextReaderRead(reader.get());
+      continue;
+    }
+    const xmlChar* local = xmlTextReaderConstLocalName(reader.get());
+    if (depth == 1 && local && AStreamed == reinterpret_cast<const char*>(local) &&
+        !xmlTextReaderIsEmptyElement(reader.get())) {
+      streaming = true;
+      ret = xmlTextReaderRead(reader.get());
+      continue;
+    }
+    const xmlNode* subtree = xmlTextReaderExpand(reader.get());
+    if (!subtree) fail(error.Message.empty() ? "malformed XML" : error.Message);
+    AVisit(subtree, depth);
+    ret = xmlTextReaderNext(reader.get());
+  }
+  if (ret < 0 || !error.Message.empty()) fail(error.Message.empty() ? "malformed XML" : error.Message);
 }

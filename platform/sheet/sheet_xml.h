@@ -3,6 +3,7 @@
 // trees walked by local names (prefixes differ from one program to another).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,3 +36,12 @@ std::string XmlAttr(const TXmlNode* ANode, std::string_view ALocalName, const st
 bool XmlHasAttr(const TXmlNode* ANode, std::string_view ALocalName);
 // The text of the element and everything below it.
 std::string XmlText(const TXmlNode* ANode);
+
+// Reads a large member without holding its whole tree: AVisit gets each
+// child element of the root (depth 1) as a subtree of its own, except the
+// children named AStreamed, whose own children (depth 2) it gets one by one
+// instead; each subtree is freed once visited. A document type declaration
+// is refused (the members never have one, and no entity can then be defined);
+// malformed XML raises EFPSpreadsheet naming ASource.
+void StreamXmlElements(std::string_view AText, const std::string& ASource, std::string_view AStreamed,
+                       const std::function<void(const TXmlNode* AElement, int ADepth)>& AVisit);

@@ -88,12 +88,20 @@ const TsCell* TsWorksheet::FindCell(std::uint32_t ARow, std::uint32_t ACol) cons
 
 TsCell* TsWorksheet::GetCell(std::uint32_t ARow, std::uint32_t ACol) {
   checkPosition(ARow, ACol);
-  auto [it, added] = cells_.try_emplace(CellKey(ARow, ACol));
-  if (added) {
-    it->second.Row = ARow;
-    it->second.Col = ACol;
+  const std::uint64_t key = CellKey(ARow, ACol);
+  // Readers and loops fill sheets in row order: the last cell, or a new one
+  // after it, is found without a search.
+  auto at = cells_.end();
+  if (!cells_.empty()) {
+    const auto last = std::prev(cells_.end());
+    if (last->first == key) return &last->second;
+    if (last->first > key) at = cells_.lower_bound(key);
   }
-  return &it->second;
+  if (at != cells_.end() && at->first == key) return &at->second;
+  at = cells_.emplace_hint(at, key, TsCell{});
+  at->second.Row = ARow;
+  at->second.Col = ACol;
+  return &at->second;
 }
 
 std::uint32_t TsWorksheet::GetCellCountInRow(std::uint32_t ARow) const {

@@ -253,34 +253,33 @@ class TXlsxReader {
     }
   }
 
+  // The sheet's cells stream row by row: a sheet of a million cells never
+  // stands in memory as one tree.
   void readSheet(TsWorksheet& ASheet, const std::string& APart) {
-    const TXmlDocPtr doc = parse(APart);
+    const std::string text = zip_.Read(APart);
     const auto rels = relations(folderOf(APart), relsOf(APart));
-    const TXmlNode* root = XmlRoot(doc.get());
     bool fitToPage = false;
-    if (const TXmlNode* pr = XmlChild(root, "sheetPr"))
-      if (const TXmlNode* setup = XmlChild(pr, "pageSetUpPr")) fitToPage = boolAttr(setup, "fitToPage", false);
-    for (const TXmlNode* n = XmlFirst(root); n; n = XmlNext(n)) {
+    std::uint32_t nextRow = 0;
+    StreamXmlElements(text, source_ + ":" + APart, "sheetData", [&](const TXmlNode* n, int ADepth) {
       const std::string_view name = XmlName(n);
-      if (name == "sheetViews") readViews(ASheet, n);
-      else if (name == "sheetFormatPr") {
+      if (ADepth == 2) {
+        if (name == "row") readRow(ASheet, n, nextRow);
+      } else if (name == "sheetPr") {
+        if (const TXmlNode* setup = XmlChild(n, "pageSetUpPr")) fitToPage = boolAttr(setup, "fitToPage", false);
+      } else if (name == "sheetViews") {
+        readViews(ASheet, n);
+      } else if (name == "sheetFormatPr") {
         ASheet.DefaultColWidth = float(numberAttr(n, "defaultColWidth", ASheet.DefaultColWidth));
         if (XmlHasAttr(n, "defaultRowHeight"))
           ASheet.DefaultRowHeight = float(numberAttr(n, "defaultRowHeight", 12.75) / book_.LineHeightPt());
-      } else if (name == "cols") readCols(ASheet, n);
-      else if (name == "sheetData") readCells(ASheet, n);
-      else if (name == "sheetProtection" && boolAttr(n, "sheet", false)) ASheet.Options.Include(soProtected);
-      else if (name == "mergeCells") {
+      } else if (name == "cols") {
+        readCols(ASheet, n);
+      } else if (name == "sheetProtection" && boolAttr(n, "sheet", false)) {
+        ASheet.Options.Include(soProtected);
+      } else if (name == "mergeCells") {
         for (const TXmlNode* m = XmlFirst(n); m; m = XmlNext(m)) ASheet.MergeCells(XmlAttr(m, "ref"));
       } else if (name == "hyperlinks") {
-        for (const TXmlNode* h = XmlFirst(n); h; h = XmlNext(h)) {
-          std::uint32_t row, col;
-          if (!ParseCellString(XmlAttr(h, "ref").substr(0, XmlAttr(h, "ref").find(':')), row, col)) continue;
-          std::string target;
-          if (const auto rel = rels.find(XmlAttr(h, "id")); rel != rels.end()) target = rel->second.Target;
-          if (XmlHasAttr(h, "location")) target += "#" + XmlAttr(h, "location");
-          if (!target.empty()) ASheet.WriteHyperlink(row, col, target, XmlAttr(h, "tooltip"));
-        }
+        readHyperlinks(ASheet, n, rels);
       } else if (name == "pageMargins") {
         TsPageLayout& page = ASheet.PageLayout;
         auto mm = [&](const char* AName, double ADefault) { return numberAttr(n, AName, ADefault / 25.4) * 25.4; };
@@ -299,9 +298,22 @@ class TXlsxReader {
           page.SetFitHeightToPages(intAttr(n, "fitToHeight", 1));
         }
       }
-    }
+    });
     for (const auto& [id, rel] : rels)
       if (rel.Type.ends_with("/comments") && zip_.Has(rel.Target)) readComments(ASheet, rel.Target);
+  }
+
+  static void readHyperlinks(TsWorksheet& ASheet, const TXmlNode* ALinks,
+                             const std::map<std::string, TRelation>& ARels) {
+    for (const TXmlNode* h = XmlFirst(ALinks); h; h = XmlNext(h)) {
+      std::uint32_t row, col;
+      const std::string ref = XmlAttr(h, "ref");
+      if (!ParseCellString(ref.substr(0, ref.find(':')), row, col)) continue;
+      std::string target;
+      if (const auto rel = ARels.find(XmlAttr(h, "id")); rel != ARels.end()) target = rel->second.Target;
+      if (XmlHasAttr(h, "location")) target += "#" + XmlAttr(h, "location");
+      if (!target.empty()) ASheet.WriteHyperlink(row, col, target, XmlAttr(h, "tooltip"));
+    }
   }
 
   static void readViews(TsWorksheet& ASheet, const TXmlNode* AViews) {
@@ -329,23 +341,19 @@ class TXlsxReader {
     }
   }
 
-  void readCells(TsWorksheet& ASheet, const TXmlNode* AData) {
-    std::uint32_t nextRow = 0;
-    for (const TXmlNode* r = XmlFirst(AData); r; r = XmlNext(r)) {
-      if (XmlName(r) != "row") continue;
-      const std::uint32_t row = XmlHasAttr(r, "r") ? std::uint32_t(std::max(intAttr(r, "r", 1), 1) - 1) : nextRow;
-      nextRow = row + 1;
-      if (boolAttr(r, "customHeight", false) && XmlHasAttr(r, "ht"))
-        ASheet.WriteRowHeight(row, float(numberAttr(r, "ht", 12.75) / book_.LineHeightPt()));
-      std::uint32_t nextCol = 0;
-      for (const TXmlNode* c = XmlFirst(r); c; c = XmlNext(c)) {
-        if (XmlName(c) != "c") continue;
-        std::uint32_t cellRow = row, col = nextCol;
-        if (XmlHasAttr(c, "r") && !ParseCellString(XmlAttr(c, "r"), cellRow, col))
-          fail("недопустимая ссылка на ячейку \"" + XmlAttr(c, "r") + "\"");
-        nextCol = col + 1;
-        readCell(ASheet, c, cellRow, col);
-      }
+  void readRow(TsWorksheet& ASheet, const TXmlNode* R, std::uint32_t& ANextRow) {
+    const std::uint32_t row = XmlHasAttr(R, "r") ? std::uint32_t(std::max(intAttr(R, "r", 1), 1) - 1) : ANextRow;
+    ANextRow = row + 1;
+    if (boolAttr(R, "customHeight", false) && XmlHasAttr(R, "ht"))
+      ASheet.WriteRowHeight(row, float(numberAttr(R, "ht", 12.75) / book_.LineHeightPt()));
+    std::uint32_t nextCol = 0;
+    for (const TXmlNode* c = XmlFirst(R); c; c = XmlNext(c)) {
+      if (XmlName(c) != "c") continue;
+      std::uint32_t cellRow = row, col = nextCol;
+      if (XmlHasAttr(c, "r") && !ParseCellString(XmlAttr(c, "r"), cellRow, col))
+        fail("недопустимая ссылка на ячейку \"" + XmlAttr(c, "r") + "\"");
+      nextCol = col + 1;
+      readCell(ASheet, c, cellRow, col);
     }
   }
 

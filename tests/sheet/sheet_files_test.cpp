@@ -161,6 +161,15 @@ TEST(SheetFiles, BrokenAndHostileFilesAreRefused) {
       {"text.xlsx", "just text", "не в известном формате"},
       {"entity.xlsx", zipOf({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", entity}}), ""},
       {"nobook.xlsx", zipOf({{"[Content_Types].xml", "<Types/>"}}), "нет части книги"},
+      {"entity_sheet.xlsx",
+       zipOf({{"[Content_Types].xml", "<Types/>"},
+              {"xl/workbook.xml",
+               "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" "
+               "xmlns:r=\"urn:r\"/></sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+              {"xl/s.xml", entity}}),
+       "DOCTYPE"},
       {"entity.ods", zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", entity}}),
        ""},
   };
