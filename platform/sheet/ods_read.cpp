@@ -1,7 +1,9 @@
 #include "platform/sheet/ods_read.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <set>
 
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
@@ -65,8 +67,10 @@ class TOdsReader {
       TsWorksheet* sheet = book_.AddWorksheet(TsWorkbook::ValidWorksheetName(name) ? name : "Sheet", true);
       const auto layout = masterLayouts.find(tableMasters_[XmlAttr(t, "style-name")]);
       if (layout != masterLayouts.end()) readPageLayout(*sheet, layout->second);
+      if (hiddenTables_.count(XmlAttr(t, "style-name"))) sheet->Options.Include(soHidden);
       readTable(*sheet, t);
     }
+    if (zip_.Has("settings.xml")) readSettings();
   }
 
  private:
@@ -95,6 +99,8 @@ class TOdsReader {
               rowHeights_[name] = OdsLengthPt(XmlAttr(p, "row-height"));
         } else if (family == "table") {
           tableMasters_[name] = XmlAttr(s, "master-page-name");
+          if (const TXmlNode* p = XmlChild(s, "table-properties"); p && XmlAttr(p, "display") == "false")
+            hiddenTables_.insert(name);
         } else if (family == "table-cell") {
           cellStyles_[name] = cellFormat(s);
         }
@@ -177,6 +183,44 @@ class TOdsReader {
       if (f.FontIndex != 0) f.UsedFormattingFields.Include(uffFont);
     }
     return book_.AddCellFormat(f);
+  }
+
+  // The view settings: the active sheet, and each sheet's active cell, frozen
+  // panes, grid lines and headers.
+  void readSettings() {
+    const TXmlDocPtr doc = parse("settings.xml");
+    std::function<void(const TXmlNode*)> walk = [&](const TXmlNode* ANode) {
+      for (const TXmlNode* n = XmlFirst(ANode); n; n = XmlNext(n)) {
+        if (XmlName(n) == "config-item" && XmlAttr(n, "name") == "ActiveTable") {
+          if (TsWorksheet* sheet = book_.GetWorksheetByName(XmlText(n))) book_.SelectWorksheet(sheet);
+        } else if (XmlName(n) == "config-item-map-named" && XmlAttr(n, "name") == "Tables") {
+          for (const TXmlNode* entry = XmlFirst(n); entry; entry = XmlNext(entry))
+            if (TsWorksheet* sheet = book_.GetWorksheetByName(XmlAttr(entry, "name")))
+              readTableSettings(*sheet, entry);
+        } else {
+          walk(n);
+        }
+      }
+    };
+    walk(XmlRoot(doc.get()));
+  }
+
+  static void readTableSettings(TsWorksheet& ASheet, const TXmlNode* AEntry) {
+    std::map<std::string, std::string> items;
+    for (const TXmlNode* i = XmlFirst(AEntry); i; i = XmlNext(i)) items[XmlAttr(i, "name")] = XmlText(i);
+    auto number = [&](const char* AName) {
+      double v = 0;
+      return ParsePlainNumber(items[AName], v) && v >= 0 && v < 1048576 ? int(v) : 0;
+    };
+    ASheet.SelectCell(std::uint32_t(number("CursorPositionY")), std::uint32_t(number("CursorPositionX")));
+    const bool horizontal = items["HorizontalSplitMode"] == "2", vertical = items["VerticalSplitMode"] == "2";
+    if (horizontal || vertical) {
+      ASheet.Options.Include(soHasFrozenPanes);
+      ASheet.LeftPaneWidth = horizontal ? number("HorizontalSplitPosition") : 0;
+      ASheet.TopPaneHeight = vertical ? number("VerticalSplitPosition") : 0;
+    }
+    if (items["ShowGrid"] == "false") ASheet.Options.Exclude(soShowGridLines);
+    if (items["HasColumnRowHeaders"] == "false") ASheet.Options.Exclude(soShowHeaders);
   }
 
   void readPageLayout(TsWorksheet& ASheet, const std::string& ALayout) {
@@ -338,6 +382,7 @@ class TOdsReader {
   std::map<std::string, const TXmlNode*> pageLayouts_;
   std::map<std::string, double> columnWidths_, rowHeights_;
   std::map<std::string, int> cellStyles_;
+  std::set<std::string> hiddenTables_;
   std::uint64_t copies_ = 0;
 };
 

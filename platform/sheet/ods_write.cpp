@@ -33,10 +33,10 @@ class TOdsStyles {
   }
   std::string ColumnStyle(double APoints) { return sizeStyle(columns_, "co", APoints); }
   std::string RowStyle(double APoints) { return sizeStyle(rows_, "ro", APoints); }
-  std::string TableStyle(int ASheet) {
+  std::string TableStyle(int ASheet, bool AHidden) {
     tables_ += "<style:style style:name=\"ta" + std::to_string(ASheet) +
                "\" style:family=\"table\" style:master-page-name=\"PageStyle" + std::to_string(ASheet) +
-               "\"><style:table-properties table:display=\"true\"/></style:style>";
+               "\"><style:table-properties table:display=\"" + (AHidden ? "false" : "true") + "\"/></style:style>";
     return "ta" + std::to_string(ASheet);
   }
 
@@ -199,8 +199,8 @@ std::string repeated(const char* AAttr, std::uint32_t ACount) {
 }
 
 std::string tableXml(const TsWorkbook& ABook, const TsWorksheet& ASheet, int AIndex, TOdsStyles& AStyles) {
-  std::string out =
-      "<table:table" + attr("table:name", ASheet.Name()) + " table:style-name=\"" + AStyles.TableStyle(AIndex) + "\">";
+  std::string out = "<table:table" + attr("table:name", ASheet.Name()) + " table:style-name=\"" +
+                    AStyles.TableStyle(AIndex, ASheet.Options.Contains(soHidden)) + "\">";
   const std::uint32_t lastCol =
       std::max(ASheet.GetLastColIndex(), ASheet.ColWidths().empty() ? 0 : ASheet.ColWidths().rbegin()->first);
   for (std::uint32_t c = 0; c <= lastCol;) {
@@ -281,6 +281,39 @@ std::string stylesXml(const TsWorkbook& ABook) {
          "</office:master-styles></office:document-styles>";
 }
 
+// The view settings other programs keep beside the content: the active sheet,
+// and for each sheet its active cell, frozen panes and grid lines.
+std::string settingsXml(const TsWorkbook& ABook) {
+  auto item = [](const char* AName, const char* AType, const std::string& AValue) {
+    return std::string("<config:config-item config:name=\"") + AName + "\" config:type=\"" + AType + "\">" +
+           XmlEscaped(AValue) + "</config:config-item>";
+  };
+  std::string tables;
+  for (std::uint32_t i = 0; i < ABook.GetWorksheetCount(); ++i) {
+    const TsWorksheet& sheet = *ABook.GetWorksheetByIndex(i);
+    const bool frozen = sheet.Options.Contains(soHasFrozenPanes);
+    tables += "<config:config-item-map-entry" + attr("config:name", sheet.Name()) + ">" +
+              item("CursorPositionX", "int", std::to_string(sheet.ActiveCellCol())) +
+              item("CursorPositionY", "int", std::to_string(sheet.ActiveCellRow())) +
+              item("HorizontalSplitMode", "short", frozen && sheet.LeftPaneWidth > 0 ? "2" : "0") +
+              item("VerticalSplitMode", "short", frozen && sheet.TopPaneHeight > 0 ? "2" : "0") +
+              item("HorizontalSplitPosition", "int", std::to_string(frozen ? sheet.LeftPaneWidth : 0)) +
+              item("VerticalSplitPosition", "int", std::to_string(frozen ? sheet.TopPaneHeight : 0)) +
+              item("ShowGrid", "boolean", sheet.Options.Contains(soShowGridLines) ? "true" : "false") +
+              item("HasColumnRowHeaders", "boolean", sheet.Options.Contains(soShowHeaders) ? "true" : "false") +
+              "</config:config-item-map-entry>";
+  }
+  const TsWorksheet* active = ABook.ActiveWorksheet() ? ABook.ActiveWorksheet() : ABook.GetFirstWorksheet();
+  return std::string(kXmlHead) + "<office:document-settings" + OdsNamespaces +
+         " xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\"><office:settings>"
+         "<config:config-item-set config:name=\"ooo:view-settings\"><config:config-item-map-indexed "
+         "config:name=\"Views\"><config:config-item-map-entry>" +
+         item("ViewId", "string", "view1") + "<config:config-item-map-named config:name=\"Tables\">" + tables +
+         "</config:config-item-map-named>" + item("ActiveTable", "string", active->Name()) +
+         "</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set>"
+         "</office:settings></office:document-settings>";
+}
+
 }  // namespace
 
 std::string WriteOds(const TsWorkbook& ABook) {
@@ -298,6 +331,7 @@ std::string WriteOds(const TsWorkbook& ABook) {
   zip.Add("mimetype", "application/vnd.oasis.opendocument.spreadsheet", true);
   zip.Add("content.xml", content);
   zip.Add("styles.xml", stylesXml(ABook));
+  zip.Add("settings.xml", settingsXml(ABook));
   zip.Add("meta.xml", std::string(kXmlHead) + "<office:document-meta" + OdsNamespaces +
                           "><office:meta><meta:generator>Velko Pascal</meta:generator></office:meta>"
                           "</office:document-meta>");
@@ -308,6 +342,7 @@ std::string WriteOds(const TsWorkbook& ABook) {
               "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/><manifest:file-entry "
               "manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/><manifest:file-entry "
               "manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/><manifest:file-entry "
-              "manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
+              "manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/><manifest:file-entry "
+              "manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/></manifest:manifest>");
   return zip.Finish();
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
+#include "platform/sheet/palette.h"
 #include "platform/sheet/sheet_xml.h"
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
@@ -29,11 +30,24 @@ bool boolAttr(const TXmlNode* ANode, std::string_view AName, bool ADefault) {
   return v == "1" || v == "true";
 }
 
-// "FFRRGGBB" of a color element; theme and indexed colours fall back to ADefault.
+// A colour element: "rgb" as "FFRRGGBB", or "indexed" into the Excel
+// palette (whose first eight colours come again from index 8, and 64 and 65
+// are the window's text and background); theme colours fall back to ADefault.
 TsColor colorOf(const TXmlNode* AColor, TsColor ADefault) {
-  if (!AColor || !XmlHasAttr(AColor, "rgb")) return ADefault;
-  const TsColor c = HexToColor(XmlAttr(AColor, "rgb"));
-  return c == scNotDefined ? ADefault : c;
+  if (!AColor) return ADefault;
+  if (XmlHasAttr(AColor, "rgb")) {
+    const TsColor c = HexToColor(XmlAttr(AColor, "rgb"));
+    return c == scNotDefined ? ADefault : c;
+  }
+  const int index = intAttr(AColor, "indexed", -1);
+  if (index < 0) return ADefault;
+  TsPalette excel;
+  excel.AddExcelColors();
+  if (index >= 0 && index < 8) return excel.Colors(index);
+  if (index >= 8 && index - 8 < excel.Count()) return excel.Colors(index - 8);
+  if (index == 64) return scBlack;
+  if (index == 65) return scWhite;
+  return ADefault;
 }
 
 // A part's name from a relation's target, seen from the folder of the part

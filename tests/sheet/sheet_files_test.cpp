@@ -40,6 +40,12 @@ void fillSample(TsWorkbook& ABook) {
   s.WriteHyperlink(7, 0, "https://example.org/", "пример");
   s.WriteColWidth(0, 20);
   s.WriteRowHeight(0, 2);
+  s.Options = {soShowHeaders, soHasFrozenPanes};
+  s.LeftPaneWidth = 1;
+  s.TopPaneHeight = 2;
+  s.SelectCell(4, 1);
+  other.Options.Include(soHidden);
+  ABook.SelectWorksheet(&other);
   s.PageLayout.Orientation = spoLandscape;
   s.PageLayout.SetFitWidthToPages(2);
   s.PageLayout.SetFitHeightToPages(3);
@@ -84,6 +90,13 @@ void expectSample(const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
   EXPECT_EQ(s.ReadHyperlink(s.FindCell(7, 0)).Target, "https://example.org/");
   EXPECT_NEAR(s.GetColWidth(0), 20, 0.01);
   EXPECT_NEAR(s.GetRowHeight(0), 2, 0.01);
+  EXPECT_EQ(s.Options, (TsSheetOptions{soShowHeaders, soHasFrozenPanes}));
+  EXPECT_EQ(s.LeftPaneWidth, 1);
+  EXPECT_EQ(s.TopPaneHeight, 2);
+  EXPECT_EQ(s.ActiveCellRow(), 4u);
+  EXPECT_EQ(s.ActiveCellCol(), 1u);
+  EXPECT_TRUE(ABook.GetWorksheetByIndex(1)->Options.Contains(soHidden));
+  EXPECT_EQ(ABook.ActiveWorksheet(), ABook.GetWorksheetByIndex(1));
   EXPECT_EQ(s.PageLayout.Orientation, spoLandscape);
   EXPECT_EQ(s.PageLayout.FitWidthToPages(), 2);
   EXPECT_EQ(s.PageLayout.FitHeightToPages(), 3);
@@ -305,6 +318,8 @@ TEST(SheetPeers, WeReadOpenpyxlsXlsx) {
                "ws['A4'] = datetime.datetime(2023, 12, 31, 18, 30)\n"
                "ws['A5'] = False\n"
                "ws['A1'].font = Font(name='Courier New', size=9, bold=True, color='FF00FF00')\n"
+               "from openpyxl.styles.colors import Color\n"
+               "ws['A5'].font = Font(color=Color(indexed=10))\n"
                "ws['A2'].border = Border(left=Side(style='double', color='FF0000FF'))\n"
                "ws['A2'].fill = PatternFill('solid', fgColor='FF123456')\n"
                "ws['A1'].comment = Comment('заметка', 'автор')\n"
@@ -327,6 +342,7 @@ TEST(SheetPeers, WeReadOpenpyxlsXlsx) {
   EXPECT_TRUE(s.ReadAsDateTime(3, 0, date));
   EXPECT_NEAR(date, EncodeDate(2023, 12, 31) + EncodeTime(18, 30, 0, 0), 1e-9);
   EXPECT_EQ(s.ReadAsUTF8Text(4, 0), "FALSE");
+  EXPECT_EQ(s.ReadCellFont(s.FindCell(4, 0))->Color, 0x0000FFu);  // Excel's palette colour 10 is red
   const TsFont* font = s.ReadCellFont(s.FindCell(0, 0));
   EXPECT_EQ(font->FontName, "Courier New");
   EXPECT_EQ(font->Size, 9);
