@@ -569,8 +569,27 @@ void TsWorksheetGrid::DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState 
     }
     text = stacked;
   }
-  if (!text.empty()) DrawCellText(aCol, aRow, aRect, aState, text);
+  const TsTextRotation rotation = cell ? formatAt(aCol, aRow).TextRotation : trHorizontal;
+  if (!text.empty() && (rotation == rt90DegreeClockwiseRotation || rotation == rt90DegreeCounterClockwiseRotation)) {
+    drawTurnedText(aRect, text, rotation == rt90DegreeCounterClockwiseRotation);
+  } else if (!text.empty()) {
+    DrawCellText(aCol, aRow, aRect, aState, text);
+  }
   if (cell) drawBorders(aCol, aRow, aRect);
+}
+
+// Text turned a quarter: upwards from the bottom left corner, or downwards
+// from the top right one.
+void TsWorksheetGrid::drawTurnedText(const TRect& ARect, const std::string& AText, bool AUpwards) {
+  TCanvas* c = Canvas();
+  const int orientation = c->Font()->Orientation();
+  const auto brush = c->Brush()->Style();
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetOrientation(AUpwards ? 900 : -900);
+  if (AUpwards) c->TextOut(ARect.Left + CellPadding, ARect.Bottom - CellPadding, AText);
+  else c->TextOut(ARect.Right - CellPadding, ARect.Top + CellPadding, AText);
+  c->Font()->SetOrientation(orientation);
+  c->Brush()->SetStyle(brush);
 }
 
 void TsWorksheetGrid::drawBorders(int aCol, int aRow, const TRect& aRect) {

@@ -146,6 +146,7 @@ class TsWorksheetGrid : public TCustomXGrid, public TsSheetListener {
   template <class F>
   void change(int ACol, int ARow, F&& AChange);
   void drawBorders(int aCol, int aRow, const TRect& aRect);
+  void drawTurnedText(const TRect& ARect, const std::string& AText, bool AUpwards);
   // A row or column operation of the sheet at a grid index (headers are left alone).
   void sheetOp(int AGridIndex, void (TsWorksheet::*AOp)(std::uint32_t));
   void syncSizes();

@@ -123,6 +123,31 @@ TEST(SheetGrid, PaintsBackgroundAndBorders) {
   EXPECT_EQ(line, QColor(0, 0, 255));
 }
 
+// Turned text stands in the upper part of a tall cell, where text laid out
+// along the bottom leaves the cell empty.
+TEST(SheetGrid, PaintsTurnedText) {
+  TGridForm f;
+  for (std::uint32_t col : {1u, 2u}) {
+    f.Sheet().WriteUTF8Text(1, col, "WWWWWWWW");
+    f.Sheet().WriteFont(1, col, "DejaVu Sans", 12, {fssBold}, scBlack);
+  }
+  f.Sheet().WriteTextRotation(1, 2, rt90DegreeCounterClockwiseRotation);
+  f.Sheet().WriteRowHeight(1, 8);
+  f.Source->NotifyCellsChanged();
+  f.Grid->UpdateRowHeights();
+  settle();
+  const QImage shot = dynamic_cast<QWidget*>(f.Grid->Handle())->grab().toImage();
+  auto darkInUpperHalf = [&](int ACol) {
+    const TRect r = f.Grid->CellRect(ACol, 2);
+    int dark = 0;
+    for (int y = r.Top + 2; y < (r.Top + r.Bottom) / 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x) dark += shot.pixelColor(x, y).lightness() < 100;
+    return dark;
+  };
+  EXPECT_EQ(darkInUpperHalf(2), 0);
+  EXPECT_GT(darkInUpperHalf(3), 20);
+}
+
 TEST(SheetControls, LinkedControlsFollowTheSource) {
   TGridForm f;
   auto* tabs = new TsWorkbookTabControl(f.Form.get());
