@@ -5,6 +5,7 @@
 #include "bindings/classlib/vpi_misc.h"
 #include "bindings/classlib/vpi_system.h"
 #include "bindings/data/zozeosimport.h"
+#include "bindings/libs/vpi_fpspreadsheet.h"
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_lazreport.h"
 #include "bindings/libs/vpi_regexp.h"
@@ -40,15 +41,16 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   // The host's own importers in their fixed order; the places of those still
   // to come are kept in the comments.
-  AddImporter(TZoMiscImport::StaticClass());     // 2
-  AddImporter(TZoSystemImport::StaticClass());   // 3
-  AddImporter(TXMLImport::StaticClass());        // 4
-  AddImporter(TSynapseImport::StaticClass());    // 5
-  AddImporter(TZEOSImport::StaticClass());       // 6
-  AddImporter(TLazReportImport::StaticClass());  // 8
-  AddImporter(TJSONImport::StaticClass());       // 11
-  AddImporter(TRegExprImport::StaticClass());    // 12
-  AddImporter(TWinApiImport::StaticClass());     // the system wrapper stays last
+  AddImporter(TZoMiscImport::StaticClass());      // 2
+  AddImporter(TZoSystemImport::StaticClass());    // 3
+  AddImporter(TXMLImport::StaticClass());         // 4
+  AddImporter(TSynapseImport::StaticClass());     // 5
+  AddImporter(TZEOSImport::StaticClass());        // 6
+  AddImporter(TLazReportImport::StaticClass());   // 8
+  AddImporter(TSpradSheetImport::StaticClass());  // 10
+  AddImporter(TJSONImport::StaticClass());        // 11
+  AddImporter(TRegExprImport::StaticClass());     // 12
+  AddImporter(TWinApiImport::StaticClass());      // the system wrapper stays last
 }
 
 void SetUpScriptHost(TVpCompiler& Compiler, std::vector<THostRoutine> Routines, THostConsts HostConsts) {

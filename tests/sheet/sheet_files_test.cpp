@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include "platform/rtl/date_time.h"
+#include "platform/sheet/sheet_files.h"
+#include "platform/sheet/sheet_zip.h"
+#include "platform/sheet/workbook.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const double kDate = EncodeDate(2024, 3, 9);
+
+// The workbook every round trip writes: values of each kind, formats, merges,
+// a comment, a link and sizes on the first sheet, a second sheet the formula reads.
+void fillSample(TsWorkbook& ABook) {
+  TsWorksheet& s = *ABook.AddWorksheet("Данные");
+  TsWorksheet& other = *ABook.AddWorksheet("Other");
+  other.WriteNumber(0, 0, 100);
+  s.WriteUTF8Text(0, 0, "Привет, мир");
+  s.WriteNumber(0, 1, 1.25);
+  s.WriteNumber(1, 1, -3, nfFixed, 2);
+  s.WriteDateTime(2, 1, kDate, "dd.mm.yyyy");
+  s.WriteFormula(3, 1, "SUM(B1:B2)*2+Other!A1");
+  s.WriteBoolValue(4, 1, true);
+  s.WriteFont(0, 0, "Times New Roman", 14, {fssBold, fssItalic}, 0x0000FF);
+  s.WriteBorders(1, 1, {cbNorth, cbSouth});
+  s.WriteBorderStyle(1, 1, cbNorth, lsThick, 0xFF0000);
+  s.WriteBorderStyle(1, 1, cbSouth, lsDashed, scBlack);
+  s.WriteBackgroundColor(0, 1, 0x00FFFF);
+  s.WriteHorAlignment(0, 1, haCenter);
+  s.WriteVertAlignment(0, 1, vaTop);
+  s.WriteWordwrap(0, 0, true);
+  s.WriteTextRotation(4, 1, rt90DegreeCounterClockwiseRotation);
+  s.MergeCells(5, 0, 6, 2);
+  s.WriteUTF8Text(5, 0, "объединено");
+  s.WriteComment(0, 1, "комментарий");
+  s.WriteHyperlink(7, 0, "https://example.org/", "пример");
+  s.WriteColWidth(0, 20);
+  s.WriteRowHeight(0, 2);
+  s.Options = {soShowHeaders, soHasFrozenPanes};
+  s.LeftPaneWidth = 1;
+  s.TopPaneHeight = 2;
+  s.SelectCell(4, 1);
+  other.Options.Include(soHidden);
+  ABook.SelectWorksheet(&other);
+  s.PageLayout.Orientation = spoLandscape;
+  s.PageLayout.SetFitWidthToPages(2);
+  s.PageLayout.SetFitHeightToPages(3);
+}
+
+void expectSample(const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
+  SCOPED_TRACE(FormatName(AFormat));
+  ASSERT_EQ(ABook.GetWorksheetCount(), 2u);
+  const TsWorksheet& s = *ABook.GetWorksheetByIndex(0);
+  EXPECT_EQ(s.Name(), "Данные");
+  EXPECT_EQ(s.ReadAsUTF8Text(0, 0), "Привет, мир");
+  EXPECT_EQ(s.ReadAsNumber(0, 1), 1.25);
+  EXPECT_EQ(s.ReadAsUTF8Text(1, 1), "-3.00");
+  double date;
+  EXPECT_TRUE(s.ReadAsDateTime(2, 1, date));
+  EXPECT_EQ(date, kDate);
+  EXPECT_EQ(s.ReadAsUTF8Text(2, 1), "09.03.2024");
+  EXPECT_EQ(s.ReadFormulaAsString(s.FindCell(3, 1)), "SUM(B1:B2)*2+Other!A1");
+  EXPECT_EQ(s.ReadAsNumber(3, 1), 96.5);
+  EXPECT_EQ(s.ReadAsUTF8Text(4, 1), "TRUE");
+
+  const TsFont* font = s.ReadCellFont(s.FindCell(0, 0));
+  EXPECT_EQ(font->FontName, "Times New Roman");
+  EXPECT_EQ(font->Size, 14);
+  EXPECT_EQ(font->Style, (TsFontStyles{fssBold, fssItalic}));
+  EXPECT_EQ(font->Color, 0x0000FFu);
+  const TsCellFormat& border = s.ReadCellFormat(s.FindCell(1, 1));
+  EXPECT_EQ(border.Border, (TsCellBorders{cbNorth, cbSouth}));
+  EXPECT_EQ(border.BorderStyles[cbNorth], (TsCellBorderStyle{lsThick, 0xFF0000}));
+  EXPECT_EQ(border.BorderStyles[cbSouth], (TsCellBorderStyle{lsDashed, scBlack}));
+  EXPECT_EQ(s.ReadBackgroundColor(s.FindCell(0, 1)), 0x00FFFFu);
+  const TsCellFormat& aligned = s.ReadCellFormat(s.FindCell(0, 1));
+  EXPECT_EQ(aligned.HorAlignment, haCenter);
+  EXPECT_EQ(aligned.VertAlignment, vaTop);
+  EXPECT_TRUE(s.ReadCellFormat(s.FindCell(0, 0)).UsedFormattingFields.Contains(uffWordWrap));
+  EXPECT_EQ(s.ReadCellFormat(s.FindCell(4, 1)).TextRotation, rt90DegreeCounterClockwiseRotation);
+
+  std::uint32_t r1, c1, r2, c2;
+  ASSERT_TRUE(s.FindMergedRange(s.FindCell(5, 0), r1, c1, r2, c2));
+  EXPECT_EQ(std::vector<std::uint32_t>({r1, c1, r2, c2}), std::vector<std::uint32_t>({5, 0, 6, 2}));
+  EXPECT_EQ(s.ReadComment(0, 1), "комментарий");
+  EXPECT_EQ(s.ReadHyperlink(s.FindCell(7, 0)).Target, "https://example.org/");
+  EXPECT_NEAR(s.GetColWidth(0), 20, 0.01);
+  EXPECT_NEAR(s.GetRowHeight(0), 2, 0.01);
+  EXPECT_EQ(s.Options, (TsSheetOptions{soShowHeaders, soHasFrozenPanes}));
+  EXPECT_EQ(s.LeftPaneWidth, 1);
+  EXPECT_EQ(s.TopPaneHeight, 2);
+  EXPECT_EQ(s.ActiveCellRow(), 4u);
+  EXPECT_EQ(s.ActiveCellCol(), 1u);
+  EXPECT_TRUE(ABook.GetWorksheetByIndex(1)->Options.Contains(soHidden));
+  EXPECT_EQ(ABook.ActiveWorksheet(), ABook.GetWorksheetByIndex(1));
+  EXPECT_EQ(s.PageLayout.Orientation, spoLandscape);
+  EXPECT_EQ(s.PageLayout.FitWidthToPages(), 2);
+  EXPECT_EQ(s.PageLayout.FitHeightToPages(), 3);
+}
+
+TEST(SheetFiles, RoundTripsThroughXlsxAndOds) {
+  TTempFolder folder;
+  TsWorkbook book;
+  fillSample(book);
+  for (auto [format, name] : {std::pair{sfOOXML, "book.xlsx"}, std::pair{sfOpenDocument, "book.ods"}}) {
+    book.WriteToFile(folder.File(name));
+    TsWorkbook back;
+    back.ReadFromFile(folder.File(name));
+    expectSample(back, format);
+    // What was read writes out again the same way.
+    back.WriteToFile(folder.File(std::string("again_") + name));
+    TsWorkbook twice;
+    twice.ReadFromFileFormat(folder.File(std::string("again_") + name), format);
+    expectSample(twice, format);
+  }
+}
+
+TEST(SheetFiles, CsvKeepsValues) {
+  TTempFolder folder;
+  TsWorkbook book;
+  TsWorksheet& s = *book.AddWorksheet("S");
+  s.WriteUTF8Text(0, 0, "a,\"b\"");
+  s.WriteNumber(0, 2, 1.5);
+  s.WriteUTF8Text(1, 1, "две\nстроки");
+  s.WriteFormula(2, 0, "C1*2");
+  book.WriteToFile(folder.File("s.csv"));
+  EXPECT_EQ(ReadFileBytes(folder.File("s.csv")), "\"a,\"\"b\"\"\",,1.5\r\n,\"две\nстроки\",\r\n3,,\r\n");
+  TsWorkbook back;
+  back.ReadFromFile(folder.File("s.csv"));
+  const TsWorksheet& b = *back.GetFirstWorksheet();
+  EXPECT_EQ(b.ReadAsUTF8Text(0, 0), "a,\"b\"");
+  EXPECT_EQ(b.ReadAsNumber(0, 2), 1.5);
+  EXPECT_EQ(b.ReadAsUTF8Text(1, 1), "две\nстроки");
+  EXPECT_EQ(b.ReadAsNumber(2, 0), 3);
+  EXPECT_EQ(b.GetCellCount(), 4u);
+}
+
+TEST(SheetFiles, TablesAreWrittenAsHtmlAndWiki) {
+  TsWorkbook book;
+  TsWorksheet& s = *book.AddWorksheet("S");
+  s.WriteUTF8Text(0, 0, "a<b");
+  s.WriteNumber(1, 1, 2);
+  EXPECT_NE(WriteSpreadsheetData(book, sfHTML).find("<tr><td>a&lt;b</td><td></td></tr>\n<tr><td></td><td>2</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(WriteSpreadsheetData(book, sfWikiTable_Pipes), "|| a<b || \n||  || 2\n");
+  EXPECT_EQ(WriteSpreadsheetData(book, sfWikiTable_WikiMedia), "{| class=\"wikitable\"\n| a<b\n| \n|-\n| \n| 2\n|}\n");
+}
+
+std::string zipOf(const std::vector<std::pair<std::string, std::string>>& AMembers) {
+  TSheetZipWriter zip;
+  for (const auto& [name, data] : AMembers) zip.Add(name, data);
+  return zip.Finish();
+}
+
+TEST(SheetFiles, BrokenAndHostileFilesAreRefused) {
+  TTempFolder folder;
+  TsWorkbook good;
+  fillSample(good);
+  const std::string xlsx = WriteSpreadsheetData(good, sfOOXML);
+  const std::string entity =
+      "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><x>&e;</x>";
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    const char* Message;
+  } cases[] = {
+      {"cut.xlsx", xlsx.substr(0, xlsx.size() / 2), "zip"},
+      {"foreign.xlsx", zipOf({{"readme.txt", "hello"}}), "не в известном формате"},
+      {"empty.xlsx", "", "не в известном формате"},
+      {"text.xlsx", "just text", "не в известном формате"},
+      {"entity.xlsx", zipOf({{"[Content_Types].xml", "<Types/>"}, {"_rels/.rels", entity}}), ""},
+      {"nobook.xlsx", zipOf({{"[Content_Types].xml", "<Types/>"}}), "нет части книги"},
+      {"entity_sheet.xlsx",
+       zipOf({{"[Content_Types].xml", "<Types/>"},
+              {"xl/workbook.xml",
+               "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" "
+               "xmlns:r=\"urn:r\"/></sheets></workbook>"},
+              {"xl/_rels/workbook.xml.rels",
+               "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+              {"xl/s.xml", entity}}),
+       "DOCTYPE"},
+      {"entity.ods", zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", entity}}),
+       ""},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.Name, c.Bytes);
+    TsWorkbook book;
+    book.AddWorksheet("old");
+    try {
+      book.ReadFromFile(folder.File(c.Name));
+      ADD_FAILURE() << c.Name << " was read";
+    } catch (const EFPSpreadsheet& e) {
+      EXPECT_NE(e.Message.find(c.Message), std::string::npos) << c.Name << ": " << e.Message;
+      EXPECT_EQ(e.Message.find("root:"), std::string::npos) << c.Name;
+    }
+    EXPECT_EQ(book.GetWorksheetCount(), 0u) << c.Name;
+  }
+  EXPECT_THROW(good.ReadFromFileFormat(folder.File("none.xlsx"), sfOOXML), EFPSpreadsheet);
+}
+
+TEST(SheetFiles, MemberUnpackingPastTheCapIsRefused) {
+  const std::string archive = zipOf({{"big.xml", std::string(100000, 'x')}});
+  TSheetZipReader small(archive, "big.zip", 50000);
+  try {
+    small.Read("big.xml");
+    FAIL() << "read past the cap";
+  } catch (const EFPSpreadsheet& e) {
+    EXPECT_NE(e.Message.find("слишком большой"), std::string::npos) << e.Message;
+  }
+  TSheetZipReader enough(archive, "big.zip", 100000);
+  EXPECT_EQ(enough.Read("big.xml").size(), 100000u);
+}
+
+TEST(SheetFiles, WritingKeepsTheOldFileUnlessComplete) {
+  TTempFolder folder;
+  const std::string target = folder.File("keep.xlsx");
+  folder.Write("keep.xlsx", "old");
+  TsWorkbook book;
+  book.AddWorksheet("S")->WriteNumber(0, 0, 1);
+  EXPECT_THROW(book.WriteToFile(target), EFPSpreadsheet);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  TsWorkbook empty;
+  EXPECT_THROW(empty.WriteToFile(target, true), EFPSpreadsheet);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_THROW(book.WriteToFile(folder.File("book.unknown")), EFPSpreadsheet);
+  for (TsSpreadsheetFormat f : {sfExcel2, sfExcel5, sfExcel8, sfExcelXML, sfUser}) {
+    try {
+      book.WriteToFileFormat(target, f, true);
+      ADD_FAILURE() << FormatName(f);
+    } catch (const EFPSpreadsheet& e) {
+      EXPECT_NE(e.Message.find(FormatName(f)), std::string::npos) << e.Message;
+      EXPECT_NE(e.Message.find("не поддерживается"), std::string::npos) << e.Message;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  book.WriteToFile(target, true);
+  TsWorkbook back;
+  back.ReadFromFile(target);
+  EXPECT_EQ(back.GetFirstWorksheet()->ReadAsNumber(0, 0), 1);
+  EXPECT_EQ(std::filesystem::directory_iterator(folder.Path()) == std::filesystem::directory_iterator(), false);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    EXPECT_EQ(entry.path().filename().string().find("keep.xlsx."), std::string::npos)
+        << "left behind: " << entry.path();
+}
+
+// ---- other programs ----
+
+bool haveOpenpyxl() {
+  int code = 0;
+  RunCommand("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null", &code);
+  return code == 0;
+}
+bool haveLibreOffice() {
+  int code = 0;
+  RunCommand("command -v soffice >/dev/null 2>&1", &code);
+  return code == 0;
+}
+
+// Converts AFile with LibreOffice into AFormat inside AFolder; the new file's
+// path. Each conversion starts LibreOffice anew, about a second each: the
+// test keeps to the few conversions that show a different reader or writer.
+std::string convertWithLibreOffice(const TTempFolder& AFolder, const std::string& AFile, const std::string& AFormat) {
+  const std::string outDir = AFolder.File("lo_" + AFormat);
+  int code = 0;
+  RunCommand("HOME='" + AFolder.File("lo_home") + "' soffice --headless --norestore --convert-to '" + AFormat +
+                 "' --outdir '" + outDir + "' '" + AFile + "' >/dev/null 2>&1",
+             &code);
+  const std::string stem = std::filesystem::path(AFile).stem().string();
+  const std::string ext = AFormat.substr(0, AFormat.find(':'));
+  return code == 0 ? outDir + "/" + stem + "." + ext : "";
+}
+
+TEST(SheetPeers, OpenpyxlReadsOurXlsx) {
+  if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  TTempFolder folder;
+  TsWorkbook book;
+  fillSample(book);
+  book.WriteToFile(folder.File("ours.xlsx"));
+  folder.Write(
+      "read.py",
+      "import sys, openpyxl\n"
+      "wb = openpyxl.load_workbook(sys.argv[1])\n"
+      "ws = wb.worksheets[0]\n"
+      "print(wb.sheetnames)\n"
+      "print(ws['A1'].value, ws['B1'].value, ws['B2'].value, ws['B3'].value.date(), ws['B4'].value, ws['B5'].value)\n"
+      "print(ws['A1'].font.name, ws['A1'].font.sz, ws['A1'].font.b, ws['A1'].font.i, ws['A1'].font.color.rgb)\n"
+      "print(ws.merged_cells.ranges[0].coord, ws['B1'].comment.text, ws['A8'].hyperlink.target)\n"
+      "print(ws['B2'].border.top.style, ws['B2'].border.bottom.style, ws['B1'].fill.fgColor.rgb)\n"
+      "print(ws.column_dimensions['A'].width, ws.page_setup.orientation, ws.page_setup.fitToWidth)\n");
+  const std::string out =
+      RunCommand("/usr/bin/python3 '" + folder.File("read.py") + "' '" + folder.File("ours.xlsx") + "' 2>&1");
+  EXPECT_EQ(out,
+            "['Данные', 'Other']\n"
+            "Привет, мир 1.25 -3 2024-03-09 =SUM(B1:B2)*2+Other!A1 True\n"
+            "Times New Roman 14.0 True True FFFF0000\n"
+            "A6:C7 комментарий https://example.org/\n"
+            "thick dashed FFFFFF00\n"
+            "20.0 landscape 2\n");
+}
+
+TEST(SheetPeers, WeReadOpenpyxlsXlsx) {
+  if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  TTempFolder folder;
+  folder.Write("write.py",
+               "import sys, datetime, openpyxl\n"
+               "from openpyxl.styles import Font, Border, Side, PatternFill\n"
+               "from openpyxl.comments import Comment\n"
+               "wb = openpyxl.Workbook()\n"
+               "ws = wb.active\n"
+               "ws.title = 'Лист'\n"
+               "ws['A1'] = 'Текст'\n"
+               "ws['A2'] = 2.5\n"
+               "ws['A3'] = '=A2*4'\n"
+               "ws['A4'] = datetime.datetime(2023, 12, 31, 18, 30)\n"
+               "ws['A5'] = False\n"
+               "ws['A1'].font = Font(name='Courier New', size=9, bold=True, color='FF00FF00')\n"
+               "from openpyxl.styles.colors import Color\n"
+               "ws['A5'].font = Font(color=Color(indexed=10))\n"
+               "ws['A2'].border = Border(left=Side(style='double', color='FF0000FF'))\n"
+               "ws['A2'].fill = PatternFill('solid', fgColor='FF123456')\n"
+               "ws['A1'].comment = Comment('заметка', 'автор')\n"
+               "ws.merge_cells('C1:D2')\n"
+               "ws.column_dimensions['B'].width = 30\n"
+               "wb.create_sheet('Второй')['B2'] = 7\n"
+               "wb.save(sys.argv[1])\n");
+  int code = 0;
+  RunCommand("/usr/bin/python3 '" + folder.File("write.py") + "' '" + folder.File("theirs.xlsx") + "'", &code);
+  ASSERT_EQ(code, 0);
+  TsWorkbook book;
+  book.ReadFromFile(folder.File("theirs.xlsx"));
+  ASSERT_EQ(book.GetWorksheetCount(), 2u);
+  const TsWorksheet& s = *book.GetFirstWorksheet();
+  EXPECT_EQ(s.Name(), "Лист");
+  EXPECT_EQ(s.ReadAsUTF8Text(0, 0), "Текст");
+  EXPECT_EQ(s.ReadAsNumber(2, 0), 10);
+  EXPECT_EQ(s.ReadFormulaAsString(s.FindCell(2, 0)), "A2*4");
+  double date;
+  EXPECT_TRUE(s.ReadAsDateTime(3, 0, date));
+  EXPECT_NEAR(date, EncodeDate(2023, 12, 31) + EncodeTime(18, 30, 0, 0), 1e-9);
+  EXPECT_EQ(s.ReadAsUTF8Text(4, 0), "FALSE");
+  EXPECT_EQ(s.ReadCellFont(s.FindCell(4, 0))->Color, 0x0000FFu);  // Excel's palette colour 10 is red
+  const TsFont* font = s.ReadCellFont(s.FindCell(0, 0));
+  EXPECT_EQ(font->FontName, "Courier New");
+  EXPECT_EQ(font->Size, 9);
+  EXPECT_EQ(font->Color, 0x00FF00u);
+  const TsCellFormat& f = s.ReadCellFormat(s.FindCell(1, 0));
+  EXPECT_EQ(f.Border, TsCellBorders{cbWest});
+  EXPECT_EQ(f.BorderStyles[cbWest], (TsCellBorderStyle{lsDouble, 0xFF0000}));
+  EXPECT_EQ(s.ReadBackgroundColor(s.FindCell(1, 0)), 0x563412u);
+  EXPECT_EQ(s.ReadComment(0, 0), "заметка");
+  EXPECT_EQ(s.MergedRanges().size(), 1u);
+  EXPECT_NEAR(s.GetColWidth(1), 30, 0.01);
+  EXPECT_EQ(book.GetWorksheetByName("Второй")->ReadAsNumber(1, 1), 7);
+}
+
+TEST(SheetPeers, LibreOfficeReadsOursAndWritesOdsAndXls) {
+  if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TTempFolder folder;
+  TsWorkbook book;
+  TsWorksheet& s = *book.AddWorksheet("S");
+  s.WriteUTF8Text(0, 0, "Имя");
+  s.WriteNumber(0, 1, 2.5);
+  s.WriteFormula(1, 1, "B1*2");
+  s.WriteDateTime(2, 0, kDate, "yyyy-mm-dd");
+  s.WriteBoolValue(2, 1, true);
+  for (const char* name : {"ours.xlsx", "ours.ods"}) {
+    book.WriteToFile(folder.File(name));
+    const std::string csv =
+        convertWithLibreOffice(folder, folder.File(name), "csv:Text - txt - csv (StarCalc):44,34,76");
+    ASSERT_FALSE(csv.empty()) << name;
+    EXPECT_EQ(ReadFileBytes(csv), "Имя,2.5\n,5\n2024-03-09,TRUE\n") << name;
+  }
+  for (const char* format : {"ods", "xls"}) {
+    const std::string theirs = convertWithLibreOffice(folder, folder.File("ours.xlsx"), format);
+    ASSERT_FALSE(theirs.empty()) << format;
+    TsWorkbook back;
+    back.ReadFromFile(theirs);
+    const TsWorksheet& b = *back.GetFirstWorksheet();
+    EXPECT_EQ(b.Name(), "S") << format;
+    EXPECT_EQ(b.ReadAsUTF8Text(0, 0), "Имя") << format;
+    EXPECT_EQ(b.ReadAsNumber(0, 1), 2.5) << format;
+    // libfreexl passes over formula cells of xls files.
+    if (std::string(format) == "ods") {
+      EXPECT_EQ(b.ReadAsNumber(1, 1), 5);
+    }
+    double date;
+    EXPECT_TRUE(b.ReadAsDateTime(2, 0, date)) << format;
+    EXPECT_EQ(date, kDate) << format;
+  }
+}
+
+}  // namespace
