@@ -2,9 +2,24 @@
 // options dialog and the options file write it; everything else only reads it.
 #pragma once
 
+#include <string>
+
+#include "platform/gui/control_types.h"
+#include "platform/gui/graphics_types.h"
+
 struct TEditorSettings {
   // Keyword language of generated code: 0 English, anything else Russian.
   int LangID = 0;
+  // The modifiers of the completion and navigation keys: exactly this set must
+  // be held (ControlKeyMode 0 Ctrl+Shift, 1 Ctrl+Alt, 2 Shift+Alt).
+  TShiftState EditorControlKeys{ssCtrl, ssShift};
+  std::string EditorFontName = "Courier New";
+  int EditorFontSize = 10;
+  // How read-only pages look.
+  TColor ReadOnlyEditorColor = 0xFFFFFF;
+  bool ReadOnlyGrayFont = true;
+
+  void SetControlKeyMode(int Mode);
 };
 
 TEditorSettings& EditorSettings();
