@@ -2,30 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/classes/string_list.h"
+#include "platform/editor/line_chars.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
-#include "platform/classes/string_list.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TSynCompletion, TLCLComponent, nullptr)
-
-namespace {
-bool isWordChar(char32_t c) {
-  return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-
-std::u32string toU32(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    UTF8Char ch = UTF8Decode(s, i);
-    out += ch.code;
-    i += ch.length;
-  }
-  return out;
-}
-}  // namespace
 
 TSynCompletion::TSynCompletion(TComponent* AOwner) : TLCLComponent(AOwner), font_(std::make_unique<TFont>()) {}
 
@@ -99,22 +84,22 @@ void TSynCompletion::Refresh() {
 
 void TSynCompletion::SetPosition(int Value) {
   position_ = ItemList.empty() ? -1 : std::clamp(Value, -1, int(ItemList.size()) - 1);
-  if (list_ && active_) list_->SetItemIndex(position_);
+  if (list_ && active_ && position_ < list_->Items()->Count()) list_->SetItemIndex(position_);
 }
 
 void TSynCompletion::SetCurrentString(const std::string& Value) {
   currentString_ = Value;
   int position = position_;
   if (OnSearchPosition) OnSearchPosition(position);
-  SetPosition(position);
+  position_ = ItemList.empty() ? -1 : std::clamp(position, -1, int(ItemList.size()) - 1);
   Refresh();
 }
 
 TTextPoint TSynCompletion::wordStart() const {
   TTextPoint caret = editor_->CaretXY();
-  std::u32string line = toU32(editor_->Line(caret.Y));
+  std::u32string line = LineChars(editor_->Line(caret.Y));
   int x = std::min(caret.X - 1, int(line.size()));
-  while (x > 0 && isWordChar(line[std::size_t(x - 1)])) --x;
+  while (x > 0 && IsEditorWordChar(line[std::size_t(x - 1)])) --x;
   return {x + 1, caret.Y};
 }
 
@@ -150,8 +135,8 @@ void TSynCompletion::Accept(const std::string& KeyChar) {
   std::string value = ItemList[std::size_t(position_)];
   TTextPoint start = wordStart();
   TTextPoint end = editor_->CaretXY();
-  std::u32string line = toU32(editor_->Line(end.Y));
-  while (end.X - 1 < int(line.size()) && isWordChar(line[std::size_t(end.X - 1)])) ++end.X;
+  std::u32string line = LineChars(editor_->Line(end.Y));
+  while (end.X - 1 < int(line.size()) && IsEditorWordChar(line[std::size_t(end.X - 1)])) ++end.X;
   if (OnCodeCompletion) OnCodeCompletion(value, currentString_, start, end, KeyChar, {});
   Deactivate();
   TTextUpdate update(*editor_);
@@ -194,7 +179,7 @@ bool TSynCompletion::HookKeyDown(Word& Key, TShiftState Shift) {
         return false;
       }
       editor_->ExecuteCommand(ecDeleteLastChar);
-      std::u32string typed = toU32(currentString_);
+      std::u32string typed = LineChars(currentString_);
       typed.pop_back();
       std::string shorter;
       for (char32_t c : typed) UTF8Append(shorter, c);
@@ -212,7 +197,7 @@ bool TSynCompletion::HookKeyPress(std::string& UTF8Key) {
     if (UTF8Key.empty()) return true;
   }
   UTF8Char ch = UTF8Decode(UTF8Key, 0);
-  if (!isWordChar(ch.code)) {
+  if (!IsEditorWordChar(ch.code)) {
     Deactivate();
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/editor/line_chars.h"
 #include "platform/classes/clipboard.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/image_list.h"
@@ -38,20 +39,6 @@ std::vector<std::string> splitLines(const std::string& text) {
     else lines.back() += c;
   }
   return lines;
-}
-
-bool isWordChar(char32_t c) {
-  return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80;
-}
-
-std::u32string toU32(const std::string& s) {
-  std::u32string out;
-  for (std::size_t i = 0; i < s.size();) {
-    UTF8Char ch = UTF8Decode(s, i);
-    out += ch.code;
-    i += ch.length;
-  }
-  return out;
 }
 
 int leadingBlanks(const std::string& s) {
@@ -165,12 +152,18 @@ void TCustomSynEdit::replaceLines(int First, int RemoveCount, std::vector<std::s
     if (auto fold = FoldAt(line); fold && fold->Line <= First + RemoveCount + 1 && fold->EndLine >= First + 1)
       UnfoldLine(line);
   const int inserted = int(NewLines.size());
-  lines_.erase(lines_.begin() + First, lines_.begin() + First + RemoveCount);
-  lines_.insert(lines_.begin() + First, NewLines.begin(), NewLines.end());
-  changedLines_.erase(changedLines_.begin() + First, changedLines_.begin() + First + RemoveCount);
-  changedLines_.insert(changedLines_.begin() + First, std::size_t(inserted), 1);
-  hidden_.erase(hidden_.begin() + First, hidden_.begin() + First + RemoveCount);
-  hidden_.insert(hidden_.begin() + First, std::size_t(inserted), 0);
+  if (inserted == RemoveCount) {
+    // Typing inside lines: nothing behind them moves.
+    std::copy(NewLines.begin(), NewLines.end(), lines_.begin() + First);
+    std::fill_n(changedLines_.begin() + First, inserted, 1);
+  } else {
+    lines_.erase(lines_.begin() + First, lines_.begin() + First + RemoveCount);
+    lines_.insert(lines_.begin() + First, NewLines.begin(), NewLines.end());
+    changedLines_.erase(changedLines_.begin() + First, changedLines_.begin() + First + RemoveCount);
+    changedLines_.insert(changedLines_.begin() + First, std::size_t(inserted), 1);
+    hidden_.erase(hidden_.begin() + First, hidden_.begin() + First + RemoveCount);
+    hidden_.insert(hidden_.begin() + First, std::size_t(inserted), 0);
+  }
   for (int& line : foldedLines_)
     if (line > First + RemoveCount) line += inserted - RemoveCount;
   moveMarks(First, RemoveCount, inserted);
@@ -574,22 +567,22 @@ void TCustomSynEdit::KeyDown(Word& Key, TShiftState Shift) {
     }
     case ecWordLeft:
     case ecWordRight: {
-      std::u32string line = toU32(Line(caret_.Y));
+      std::u32string line = LineChars(Line(caret_.Y));
       int i = std::min(caret_.X - 1, int(line.size()));
       if (command == ecWordLeft) {
         if (i == 0) {
           if (caret_.Y > 1) moveCaret({charCount(Line(caret_.Y - 1)) + 1, caret_.Y - 1}, select);
           return;
         }
-        while (i > 0 && !isWordChar(line[std::size_t(i - 1)])) --i;
-        while (i > 0 && isWordChar(line[std::size_t(i - 1)])) --i;
+        while (i > 0 && !IsEditorWordChar(line[std::size_t(i - 1)])) --i;
+        while (i > 0 && IsEditorWordChar(line[std::size_t(i - 1)])) --i;
       } else {
         if (i >= int(line.size())) {
           if (caret_.Y < LineCount()) moveCaret({1, caret_.Y + 1}, select);
           return;
         }
-        while (i < int(line.size()) && isWordChar(line[std::size_t(i)])) ++i;
-        while (i < int(line.size()) && !isWordChar(line[std::size_t(i)])) ++i;
+        while (i < int(line.size()) && IsEditorWordChar(line[std::size_t(i)])) ++i;
+        while (i < int(line.size()) && !IsEditorWordChar(line[std::size_t(i)])) ++i;
       }
       moveCaret({i + 1, caret_.Y}, select);
       return;
@@ -686,7 +679,7 @@ void TCustomSynEdit::insertTab() {
   if (options_.Contains(eoSmartTabs)) {
     // To the start of the next word of the line above that lies right of the caret.
     for (int y = caret_.Y - 1; y >= 1 && !target; --y) {
-      std::u32string above = toU32(Line(y));
+      std::u32string above = LineChars(Line(y));
       if (above.empty()) continue;
       int i = column - 1;
       if (i >= int(above.size())) break;
@@ -895,16 +888,17 @@ std::vector<TCodeEditRun> TCustomSynEdit::CodeLineRuns(int Line0) {
 // ---- words ----
 
 bool TCustomSynEdit::WordBoundsAt(TTextPoint XY, int& StartX, int& EndX) const {
-  std::u32string line = toU32(Line(XY.Y));
+  std::u32string line = LineChars(Line(XY.Y));
   int i = XY.X - 1;
   if (i > int(line.size()) || i < 0) return false;
   // A caret right behind a word still stands on it.
-  if ((i == int(line.size()) || !isWordChar(line[std::size_t(i)])) && i > 0 && isWordChar(line[std::size_t(i - 1)]))
+  if ((i == int(line.size()) || !IsEditorWordChar(line[std::size_t(i)])) && i > 0 &&
+      IsEditorWordChar(line[std::size_t(i - 1)]))
     --i;
-  if (i >= int(line.size()) || !isWordChar(line[std::size_t(i)])) return false;
+  if (i >= int(line.size()) || !IsEditorWordChar(line[std::size_t(i)])) return false;
   int s = i, e = i;
-  while (s > 0 && isWordChar(line[std::size_t(s - 1)])) --s;
-  while (e < int(line.size()) && isWordChar(line[std::size_t(e)])) ++e;
+  while (s > 0 && IsEditorWordChar(line[std::size_t(s - 1)])) --s;
+  while (e < int(line.size()) && IsEditorWordChar(line[std::size_t(e)])) ++e;
   StartX = s + 1;
   EndX = e + 1;
   return true;

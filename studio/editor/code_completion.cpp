@@ -192,7 +192,10 @@ class TResolver {
   TZoProcItem* currentRoot() { return searched_ ? searched_ : root_; }
   TVpType* compilerType(const std::string& name) {
     if (!request_.Compiler || name.empty()) return nullptr;
-    return request_.Compiler->FindType(name, nullptr, false);
+    // An unknown name comes back as Variant.
+    TVpType* type = request_.Compiler->FindType(name, nullptr, false);
+    if (type == request_.Compiler->VariantType && LowerName(name) != "variant") return nullptr;
+    return type;
   }
   TZoObjectClass* usedClass(const std::string& name) {
     for (auto& map : usedMaps_)
@@ -230,7 +233,10 @@ class TResolver {
   }
 
   void resolveTypeName(const std::string& typeName) {
-    if ((mapClass_ = findMapClass(typeName))) return;
+    if ((mapClass_ = findMapClass(typeName))) {
+      type_ = compilerType(mapClass_->Ancestor);
+      return;
+    }
     if ((type_ = compilerType(typeName))) return;
     mapClass_ = usedClass(typeName);
   }

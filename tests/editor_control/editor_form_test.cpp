@@ -14,30 +14,17 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
-// Every dialog asked, answered by Answer (or its default answer).
-struct DialogRecorder {
-  std::vector<TDialogRequest> requests;
-  std::function<TDialogAnswer(const TDialogRequest&)> answer;
-  TDialogResponder previous;
-  DialogRecorder() {
-    previous = SetDialogResponder([this](const TDialogRequest& r, TDialogAnswer& a) {
-      requests.push_back(r);
-      a = answer ? answer(r) : DefaultDialogAnswer(r);
-      return true;
-    });
-  }
-  ~DialogRecorder() { SetDialogResponder(previous); }
-};
-
 struct WindowFixture {
-  DialogRecorder dialogs;
+  TDialogLog& dialogs = Dialogs();
   WindowFixture() {
+    dialogs = TDialogLog{};
     EditorHost() = TEditorHost{};
     EnsureEditorForm();
   }
   ~WindowFixture() {
     delete EditorForm;
     EditorHost() = TEditorHost{};
+    dialogs = TDialogLog{};
     Settle();
   }
   TPageModule* open(const std::string& name, const std::string& text) {
@@ -68,7 +55,7 @@ TEST(EditorForm, CloseAllPagesStopsAtTheFirstCancelledSavePrompt) {
   TPageModule* modified = f.open("Unit2", "b");
   f.open("Unit3", "c");
   modified->SetModified(true);
-  f.dialogs.answer = [](const TDialogRequest&) {
+  f.dialogs.Answer = [](const TDialogRequest&) {
     TDialogAnswer a;
     a.Result = mrCancel;
     return a;
@@ -77,8 +64,8 @@ TEST(EditorForm, CloseAllPagesStopsAtTheFirstCancelledSavePrompt) {
   ASSERT_NE(EditorForm, nullptr);
   EXPECT_EQ(EditorForm->PageCount(), 2);
   EXPECT_EQ(EditorForm->GetPage(1), modified);
-  ASSERT_EQ(f.dialogs.requests.size(), 1u);
-  EXPECT_EQ(f.dialogs.requests[0].Text, "Сохранить Unit2?");
+  ASSERT_EQ(f.dialogs.Requests.size(), 1u);
+  EXPECT_EQ(f.dialogs.Requests[0].Text, "Сохранить Unit2?");
 }
 
 TEST(EditorForm, FindGoesDownAndUpLineByLine) {
@@ -151,8 +138,8 @@ TEST(EditorForm, ReplaceOnAReadOnlyPageOnlySaysSo) {
   TPageModule* page = f.open("Unit1", "abc");
   page->SetReadOnly(true);
   EditorForm->ActReplace->Execute();
-  ASSERT_EQ(f.dialogs.requests.size(), 1u);
-  EXPECT_EQ(f.dialogs.requests[0].Text, "Module is ReadOnly");
+  ASSERT_EQ(f.dialogs.Requests.size(), 1u);
+  EXPECT_EQ(f.dialogs.Requests[0].Text, "Module is ReadOnly");
   page->Editor()->SelectAll();
   EditorForm->ReplaceDialog1->ReplaceText = "x";
   EditorForm->ReplaceDialog1->Options = {frReplace};
@@ -215,26 +202,26 @@ TEST(EditorForm, ExternalModuleBecomesEditableOnlyWithAWritableFileAndAYes) {
   page->SetReadOnly(true);
 
   EditorForm->ActChangeReadOnly->Execute();
-  ASSERT_EQ(f.dialogs.requests.size(), 1u);
-  EXPECT_EQ(f.dialogs.requests[0].Text, "Файл " + dir + "/Lib1.pas защищен от записи.\nРедактирование недоступно.");
+  ASSERT_EQ(f.dialogs.Requests.size(), 1u);
+  EXPECT_EQ(f.dialogs.Requests[0].Text, "Файл " + dir + "/Lib1.pas защищен от записи.\nРедактирование недоступно.");
   EXPECT_TRUE(page->GetReadOnly());
 
   folder.Write("Lib1.pas", "unit Lib1;");
-  f.dialogs.requests.clear();
-  f.dialogs.answer = [](const TDialogRequest&) {
+  f.dialogs.Requests.clear();
+  f.dialogs.Answer = [](const TDialogRequest&) {
     TDialogAnswer a;
     a.Result = mrNo;
     return a;
   };
   EditorForm->ActChangeReadOnly->Execute();
-  ASSERT_EQ(f.dialogs.requests.size(), 1u);
-  EXPECT_EQ(f.dialogs.requests[0].Caption, "Предупреждение: внешний модуль");
-  EXPECT_EQ(f.dialogs.requests[0].Text,
+  ASSERT_EQ(f.dialogs.Requests.size(), 1u);
+  EXPECT_EQ(f.dialogs.Requests[0].Caption, "Предупреждение: внешний модуль");
+  EXPECT_EQ(f.dialogs.Requests[0].Text,
             "Модуль Lib1 является внешним (External).\n"
             "Его редактирование может повлиять на работу других программ VelkoPascal.\n"
             "Вы уверены, что хотите перейти в режим редактирования?");
   EXPECT_TRUE(page->GetReadOnly());
-  f.dialogs.answer = [](const TDialogRequest&) {
+  f.dialogs.Answer = [](const TDialogRequest&) {
     TDialogAnswer a;
     a.Result = mrYes;
     return a;
