@@ -260,32 +260,20 @@ void TCustomSynEdit::applyStep(TUndoStep& Step, std::vector<TUndoStep>& Opposite
   Opposite.push_back(std::move(back));
 }
 
-void TCustomSynEdit::Undo() {
-  if (undo_.empty() || IsReadOnly()) return;
-  int group = undo_.back().Group;
-  TTextPoint caret = caret_;
-  while (!undo_.empty() && undo_.back().Group == group) {
-    TUndoStep step = std::move(undo_.back());
-    undo_.pop_back();
-    caret = step.CaretBefore;
-    applyStep(step, redo_);
-  }
-  selecting_ = false;
-  SetCaretXY(caret);
-  updateView();
-}
+void TCustomSynEdit::Undo() { replayGroup(undo_, redo_, false); }
 
-void TCustomSynEdit::Redo() {
-  if (redo_.empty() || IsReadOnly()) return;
-  int group = redo_.back().Group;
+void TCustomSynEdit::Redo() { replayGroup(redo_, undo_, true); }
+
+void TCustomSynEdit::replayGroup(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To, bool Forward) {
+  if (From.empty() || IsReadOnly()) return;
+  const int group = From.back().Group;
   TTextPoint caret = caret_;
-  while (!redo_.empty() && redo_.back().Group == group) {
-    TUndoStep step = std::move(redo_.back());
-    redo_.pop_back();
-    caret = step.CaretAfter;
-    applyStep(step, undo_);
+  while (!From.empty() && From.back().Group == group) {
+    TUndoStep step = std::move(From.back());
+    From.pop_back();
+    caret = Forward ? step.CaretAfter : step.CaretBefore;
+    applyStep(step, To);
   }
-  selecting_ = false;
   SetCaretXY(caret);
   updateView();
 }

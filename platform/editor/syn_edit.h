@@ -381,6 +381,8 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   // The one primitive edit: lines First .. First+RemoveCount-1 become NewLines.
   void replaceLines(int First, int RemoveCount, std::vector<std::string> NewLines, bool ForUndo = true);
   void applyStep(TUndoStep& Step, std::vector<TUndoStep>& Opposite);
+  // Undoes (or redoes) the last group of From, recording its opposite in To.
+  void replayGroup(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To, bool Forward);
   void moveMarks(int First, int RemoveCount, int InsertCount);
   void deleteSelection();
   std::string textBetween(TTextPoint Start, TTextPoint End) const;

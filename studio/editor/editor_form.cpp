@@ -183,7 +183,12 @@ void TEditorForm::buildMenus() {
 }
 
 TEditorForm* EnsureEditorForm() {
-  if (!EditorForm) EditorForm = new TEditorForm(Application);
+  if (!EditorForm) {
+    EditorForm = new TEditorForm(Application);
+    TEditorHost& host = EditorHost();
+    if (host.ObjectInspectorBounds) EditorForm->SetLeft(host.ObjectInspectorBounds().Right + 16);
+    if (host.MainWindowBounds) EditorForm->SetTop(host.MainWindowBounds().Bottom + 38);
+  }
   EditorForm->Show();
   return EditorForm;
 }
@@ -425,7 +430,10 @@ std::unique_ptr<TZoCodeMap> TEditorForm::BuildModuleCodeMap(const std::string& M
 
 // ---- window events ----
 
-void TEditorForm::FormShow(TObject*) { ActCloseModule->SetCaption("Закрыть"); }
+void TEditorForm::FormShow(TObject*) {
+  ActCloseModule->SetCaption("Закрыть");
+  if (EditorHost().EditorWindowBounds) SetBoundsRect(EditorHost().EditorWindowBounds());
+}
 
 void TEditorForm::FormClose(TObject*, TCloseAction& CloseAction) { CloseAction = caFree; }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/classes/geometry.h"
+
 class TComponent;
 class TObject;
 class TSynCustomHighlighter;
@@ -43,6 +45,11 @@ struct TEditorHost {
   std::function<TObject*()> ActiveDesignForm;
   std::function<void(TObject* Form)> SetActiveDesignForm;
   std::function<void(bool Enabled)> EnableObjectInspector;
+  // Where the editor window goes: beside the object inspector and below the
+  // main window when first made, then at the bounds the main window keeps.
+  std::function<TRect()> ObjectInspectorBounds;
+  std::function<TRect()> MainWindowBounds;
+  std::function<TRect()> EditorWindowBounds;
 
   // The IDE's compiler instance that completion resolves names against, and
   // every symbol it knows (kind, name, parameter text, type text).
