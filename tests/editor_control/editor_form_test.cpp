@@ -229,3 +229,25 @@ TEST(EditorForm, ExternalModuleBecomesEditableOnlyWithAWritableFileAndAYes) {
   EditorForm->ActChangeReadOnly->Execute();
   EXPECT_FALSE(page->GetReadOnly());
 }
+
+TEST(EditorForm, ReadOnlyProjectKeepsEveryPageReadOnly) {
+  WindowFixture f;
+  EditorHost().ProjectReadOnly = [] { return true; };
+  TPageModule* page = f.open("Unit1", "abc");
+  page->SetReadOnly(false);
+  EXPECT_TRUE(page->GetReadOnly());
+  page->Editor()->SetCaretXY({1, 1});
+  TypeText(page->Editor(), "x");
+  EXPECT_EQ(page->Editor()->Text(), "abc");
+}
+
+TEST(EditorForm, StatusBarShowsTheCaretAndTheInsertMode) {
+  WindowFixture f;
+  TPageModule* page = f.open("Unit1", "one\ntwo");
+  page->Editor()->SetFocus();
+  page->Editor()->SetCaretXY({3, 2});
+  EXPECT_EQ(EditorForm->StatusBar1->Panels()->Items(0)->Text(), "   2 : 3");
+  EXPECT_EQ(EditorForm->StatusBar1->Panels()->Items(1)->Text(), "ВСТ");
+  SendKey(page->Editor(), Qt::Key_Insert);
+  EXPECT_EQ(EditorForm->StatusBar1->Panels()->Items(1)->Text(), "ЗАМ");
+}
