@@ -987,14 +987,19 @@ void TCustomSynEdit::InvalidateGutter() {
 // ---- folding ----
 
 std::optional<TSynFoldRange> TCustomSynEdit::FoldAt(int Line) {
-  auto* fold = dynamic_cast<TSynCustomFoldHighlighter*>(highlighter_);
-  if (!fold || !highlighted_ || Line < 1 || Line > LineCount()) return std::nullopt;
-  TSynRange end = highlighted_->EndRange(Line - 1);
-  int endLevel = fold->FoldEndLevel(end, 1), minLevel = fold->FoldMinLevel(end, 1);
-  if (endLevel <= minLevel) return std::nullopt;
+  if (!opensFold(Line)) return std::nullopt;
+  auto* fold = static_cast<TSynCustomFoldHighlighter*>(highlighter_);
+  int minLevel = fold->FoldMinLevel(highlighted_->EndRange(Line - 1), 1);
   for (int y = Line + 1; y <= LineCount(); ++y)
     if (fold->FoldMinLevel(highlighted_->EndRange(y - 1), 1) <= minLevel) return TSynFoldRange{Line, y};
   return TSynFoldRange{Line, LineCount()};
+}
+
+bool TCustomSynEdit::opensFold(int Line) const {
+  auto* fold = dynamic_cast<TSynCustomFoldHighlighter*>(highlighter_);
+  if (!fold || !highlighted_ || Line < 1 || Line > LineCount()) return false;
+  TSynRange end = highlighted_->EndRange(Line - 1);
+  return fold->FoldEndLevel(end, 1) > fold->FoldMinLevel(end, 1);
 }
 
 std::vector<TSynFoldRange> TCustomSynEdit::FoldRanges() {
@@ -1198,6 +1203,7 @@ void TCustomSynEdit::CodeGutterPaint(TCanvasDevice* Device, const std::vector<TC
   int marksLeft = 0, numbersLeft = gutter_.Marks.Visible ? gutter_.Marks.Width : 0;
   int changesLeft = numbersLeft + numbersWidth, foldLeft = changesLeft + (gutter_.Changes.Visible ? 4 : 0);
   canvas.Brush()->SetStyle(bsClear);
+  canvas.Font()->SetColor(clGrayText);
   for (const TCodeEditGutterRow& row : Rows) {
     int line = row.Line + 1;
     if (gutter_.Marks.Visible) {
@@ -1212,7 +1218,6 @@ void TCustomSynEdit::CodeGutterPaint(TCanvasDevice* Device, const std::vector<TC
     }
     if (numbersWidth) {
       std::string number = std::to_string(line);
-      canvas.Font()->SetColor(clGrayText);
       canvas.TextOut(numbersLeft + numbersWidth - 2 - canvas.TextWidth(number), row.Top, number);
     }
     if (gutter_.Changes.Visible && changedLines_[std::size_t(row.Line)]) {
@@ -1222,7 +1227,7 @@ void TCustomSynEdit::CodeGutterPaint(TCanvasDevice* Device, const std::vector<TC
       canvas.FillRect(TRect{changesLeft, row.Top, changesLeft + 3, row.Top + row.Height});
       canvas.Brush()->SetStyle(bsClear);
     }
-    if (gutter_.CodeFolding.Visible && FoldAt(line)) {
+    if (gutter_.CodeFolding.Visible && opensFold(line)) {
       int size = 8, x = foldLeft + 1, y = row.Top + (row.Height - size) / 2;
       canvas.Pen()->SetColor(clGrayText);
       canvas.Rectangle(x, y, x + size + 1, y + size + 1);

@@ -400,6 +400,8 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   void restyleLines(int First, int Count);
   void rescanAll();
   void highlighterChanged();
+  // The line opens a foldable block (its end is not looked for).
+  bool opensFold(int Line) const;
   void setLink(TTextPoint Start, int EndX);
   TCanvas& gutterCanvas();
 
