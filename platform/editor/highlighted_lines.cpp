@@ -43,13 +43,18 @@ int TSynHighlightedLines::Replace(int First, int RemoveCount, std::vector<std::s
   // The range the first line behind the edit started in before the edit.
   const TSynRange oldStartOfRest = StartRange(First + RemoveCount);
   const int inserted = static_cast<int>(NewLines.size());
-  const auto first = lines_.begin() + First;
-  lines_.erase(first, first + RemoveCount);
-  lines_.insert(lines_.begin() + First, std::make_move_iterator(NewLines.begin()),
-                std::make_move_iterator(NewLines.end()));
-  const auto rangeAt = endRanges_.begin() + First;
-  endRanges_.erase(rangeAt, rangeAt + RemoveCount);
-  endRanges_.insert(endRanges_.begin() + First, static_cast<std::size_t>(inserted), nullptr);
+  if (inserted == RemoveCount) {
+    // Typing inside lines: nothing behind them moves.
+    std::move(NewLines.begin(), NewLines.end(), lines_.begin() + First);
+  } else {
+    const auto first = lines_.begin() + First;
+    lines_.erase(first, first + RemoveCount);
+    lines_.insert(lines_.begin() + First, std::make_move_iterator(NewLines.begin()),
+                  std::make_move_iterator(NewLines.end()));
+    const auto rangeAt = endRanges_.begin() + First;
+    endRanges_.erase(rangeAt, rangeAt + RemoveCount);
+    endRanges_.insert(endRanges_.begin() + First, static_cast<std::size_t>(inserted), nullptr);
+  }
   int scanned = 0;
   for (int i = First; i < First + inserted; ++i, ++scanned) scanLine(i);
   // The lines behind the edit are scanned only while their start range differs

@@ -23,6 +23,8 @@ class TIcon;
 class TClipboard;
 struct TDialogRequest;
 struct TDialogAnswer;
+class TCodeEditHandle;
+class TCodeEditOwner;
 
 // What a windowed control hears from its native window. Every call arrives from
 // the toolkit's event dispatch, already guarded so that exceptions go to the
@@ -313,6 +315,8 @@ class TWidgetSet {
   virtual TComboHandle* CreateComboBox(TWidgetOwner* Owner) = 0;
   virtual TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) = 0;
   virtual TRangeHandle* CreateRange(TWidgetOwner* Owner, TRangeKind Kind) = 0;
+  // The code editor's window (platform/gui/code_edit_handle.h).
+  virtual TCodeEditHandle* CreateCodeEdit(TWidgetOwner* Owner, TCodeEditOwner* CodeOwner) = 0;
 
   // The message loop: handle what is pending (answering whether there was
   // anything), or wait for something and handle it.

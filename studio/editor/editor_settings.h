@@ -6,18 +6,21 @@
 
 #include "platform/classes/colors.h"
 #include "platform/gui/control_types.h"
+#include "platform/gui/graphics_types.h"
 
 struct TEditorSettings {
   // Keyword language of generated code: 0 English, anything else Russian.
   int LangID = 0;
-  // The modifiers with which the editor drives completion and navigation.
+  // The modifiers of the completion and navigation keys: exactly this set must
+  // be held (ControlKeyMode 0 Ctrl+Shift, 1 Ctrl+Alt, 2 Shift+Alt).
   TShiftState EditorControlKeys{ssCtrl, ssShift};
   std::string EditorFontName = "Courier New";
   int EditorFontSize = 10;
-  // Read-only pages: their background, and whether they are drawn grey
-  // without highlighting.
+  // How read-only pages look.
   TColor ReadOnlyEditorColor = clWhite;
   bool ReadOnlyGrayFont = true;
+
+  void SetControlKeyMode(int Mode);
 };
 
 TEditorSettings& EditorSettings();

@@ -17,6 +17,7 @@ TListHandle* NewListBoxAdapter(TWidgetOwner* Owner);
 TComboHandle* NewComboBoxAdapter(TWidgetOwner* Owner);
 TScrollBarHandle* NewScrollBarAdapter(TWidgetOwner* Owner);
 TRangeHandle* NewRangeAdapter(TWidgetOwner* Owner, TRangeKind Kind);
+TCodeEditHandle* NewCodeEditAdapter(TWidgetOwner* Owner, TCodeEditOwner* CodeOwner);
 
 // Menus: a bar or a menu filled from the visible sub-items of Items.
 void FillMenuBar(QMenuBar* Bar, TMenuItem* Items);

@@ -40,6 +40,9 @@ class TQtWidgetSet : public TWidgetSet {
   TComboHandle* CreateComboBox(TWidgetOwner* Owner) override { return NewComboBoxAdapter(Owner); }
   TScrollBarHandle* CreateScrollBar(TWidgetOwner* Owner) override { return NewScrollBarAdapter(Owner); }
   TRangeHandle* CreateRange(TWidgetOwner* Owner, TRangeKind Kind) override { return NewRangeAdapter(Owner, Kind); }
+  TCodeEditHandle* CreateCodeEdit(TWidgetOwner* Owner, TCodeEditOwner* CodeOwner) override {
+    return NewCodeEditAdapter(Owner, CodeOwner);
+  }
 
   void ShowHint(int X, int Y, const std::string& Text) override { QToolTip::showText(QPoint(X, Y), ToQString(Text)); }
   void CancelHint() override { QToolTip::hideText(); }
