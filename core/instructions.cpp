@@ -39,7 +39,7 @@ TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std
 void TIfInstruction::Execute() {
   if (Tracing()) Trace();
   if (Condition->GetBool()) RunChildren();
-  else ElseBlock->Execute();
+  else ElseBlock->RunChildren();
 }
 
 TCaseInstruction::TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
@@ -57,7 +57,7 @@ void TCaseInstruction::Execute() {
         return;
       }
   }
-  ElseBlock->Execute();
+  ElseBlock->RunChildren();
 }
 
 // --- assignments -------------------------------------------------------------

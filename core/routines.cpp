@@ -64,7 +64,7 @@ void TVpCustomProc::GetValue(Variant& Result) {
       p->ExitFlag = false;
     }
   } leave{this};
-  if (Body) Body->Execute();
+  if (Body) Body->RunChildren();
   if (!this->Result) Result.clear();
   else if (resultPlain_) Result = this->Result->Value;
   else this->Result->GetValue(Result);
@@ -145,8 +145,10 @@ bool TVpCustomProc::EnterLocals(Variant* Saved) {
 }
 
 void TVpCustomProc::LeaveLocals(Variant* Saved) {
+  // The inner run's values are swapped out rather than released here: the
+  // stack the saved values came from empties its values as it gives them back.
   for (const LocalSlot& slot : slots_) {
-    if (slot.Plain) slot.Ident->Value = std::move(*Saved);
+    if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
     ++Saved;
   }
