@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/value_stack.h"
 #include "core/value_objects.h"
@@ -79,7 +80,7 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
   // A call written as object.method runs the method the object's script class
   // declares under that name, when it takes the same parameters; one that
   // takes others would receive arguments meant for a different list.
-  TObject* object = LiveObjects::Resolve(Object.isEmpty() ? 0 : Object.toInt64());
+  TObject* object = ResolveRef(Object);
   TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
   if (!cls || cls == TargetProc->OwnerClass) return TargetProc;
   if (cls != dispatchClass_) {

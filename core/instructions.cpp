@@ -62,20 +62,37 @@ void TCaseInstruction::Execute() {
 
 // --- assignments -------------------------------------------------------------
 
-void TAssignInstruction::Bind() {
-  targetStore_ = DirectStoreOf(Target);
-  const std::type_info& target = typeid(*Target);
-  if (auto* add = dynamic_cast<TAddExpression*>(Source);
-      add && add->Left == Target &&
-      (target == typeid(TIdentObject) || target == typeid(TStringObject) || target == typeid(TIntegerObject))) {
-    appended_ = add->Right;
-    appendedPlain_ = HoldsPlainValue(appended_);
-    narrowsSum_ = target == typeid(TIntegerObject);
-  }
+namespace {
+
+// Whether identifiers of this class hold their value plainly and take a sum
+// where it lives.
+bool addsInPlace(const std::type_info& Kind) {
+  return Kind == typeid(TIdentObject) || Kind == typeid(TStringObject) || Kind == typeid(TIntegerObject);
 }
 
-bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
-  Variant& target = Target->Value;
+// Whether A and B read the same field of the same object variable.
+bool sameField(const TFindClassVar* A, const TIdentObject* B) {
+  auto* other = dynamic_cast<const TFindClassVar*>(B);
+  return other && other->Field == A->Field && other->Operand == A->Operand && HoldsPlainValue(A->Operand);
+}
+
+}  // namespace
+
+void TAssignInstruction::Bind() {
+  targetStore_ = DirectStoreOf(Target);
+  auto* add = dynamic_cast<TAddExpression*>(Source);
+  if (!add) return;
+  auto* field = dynamic_cast<TFindClassVar*>(Target);
+  const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, add->Left);
+  if (!ofField && (add->Left != Target || !addsInPlace(typeid(*Target)))) return;
+  field_ = ofField ? field : nullptr;
+  appended_ = add->Right;
+  appendedPlain_ = HoldsPlainValue(appended_);
+  narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
+}
+
+bool TAssignInstruction::addIntegerInPlace(TIdentObject* Holder, const Variant& Operand) {
+  Variant& target = Holder->Value;
   const VarType left = target.type(), right = Operand.type();
   if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
   std::int64_t sum;
@@ -90,24 +107,23 @@ bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  if (appended_ && appendedPlain_ && addIntegerInPlace(appended_->Value)) return;
+  if (appended_ && appendedPlain_ && !field_ && addIntegerInPlace(Target, appended_->Value)) return;
   Variant v;
   if (appended_) {
-    // Target := Target + X, right operand first as always.
-    if (appendedPlain_) {
-      v = appended_->Value;  // a copy: the text appended may be the target's own
-    } else {
-      appended_->GetValue(v);
-      if (addIntegerInPlace(v)) return;
-    }
-    Variant& target = Target->Value;
+    // Target := Target + X, right operand first as always; a field is found
+    // after it, as the sum reads it.
+    if (appendedPlain_) v = appended_->Value;  // a copy: the text appended may be the target's own
+    else appended_->GetValue(v);
+    TIdentObject* holder = field_ ? field_->FieldCopy() : Target;
+    if (addIntegerInPlace(holder, v)) return;
+    Variant& target = holder->Value;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());
       return;
     }
     Variant sum;
     AddValues(target, v, sum);
-    Target->SetValue(sum);
+    holder->SetValue(sum);
     return;
   }
   Source->GetValue(v);

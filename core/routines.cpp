@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/binding.h"
+#include "core/object_ref.h"
 #include "core/vpcompil.h"
 #include "core/vplex.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -190,7 +191,7 @@ void TExternalMethod::CallWithStoredArguments(Variant& Result) { call(Result, tr
 void TExternalMethod::call(Variant& Result, bool MoveArguments) {
   if (!OnCallMethod) return;
   TObject* instance = nullptr;
-  if (Self) instance = LiveObjects::Resolve(Self->Get().toInt64());
+  if (Self) instance = ResolveRef(Self->Get());
   const int n = ParamCount();
   TArgArray::Lease lease(args_, n + 1);
   Variant& params = lease.Array();
