@@ -138,7 +138,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 }
 
 void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
-  run(callee, shapeFor(callee), Result, &Object);
+  run(callee, shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee), Result, &Object);
 }
 
 void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {

@@ -132,7 +132,7 @@ void TVpCustomProc::buildPlan() {
   planReady_ = true;
 }
 
-bool TVpCustomProc::EnterLocals(Variant* Saved) {
+bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (!planReady_) buildPlan();
   const bool save = Depth > 0;
   if (save)
