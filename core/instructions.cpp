@@ -76,6 +76,21 @@ bool sameField(const TFindClassVar* A, const TIdentObject* B) {
   return other && other->Field == A->Field && other->Operand == A->Operand && HoldsPlainValue(A->Operand);
 }
 
+// Target += Operand on two integers, computed where the value lives; false
+// for other operands and when Int64 overflows (the Variant operator decides).
+// Narrows: the target stores Integer whenever the sum fits 32 bits.
+inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narrows) {
+  const VarType left = Target.type(), right = Operand.type();
+  if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
+  std::int64_t sum;
+  if (__builtin_add_overflow(Target.rawInt(), Operand.rawInt(), &sum)) return false;
+  // Two Integers add up to an Integer when it fits, as the Variant operator answers.
+  if ((Narrows || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
+    Target = Variant(static_cast<int>(sum));
+  else Target = Variant(static_cast<long long>(sum));
+  return true;
+}
+
 }  // namespace
 
 void TAssignInstruction::Bind() {
@@ -91,23 +106,10 @@ void TAssignInstruction::Bind() {
   narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
 }
 
-bool TAssignInstruction::addIntegerInPlace(TIdentObject* Holder, const Variant& Operand) {
-  Variant& target = Holder->Value;
-  const VarType left = target.type(), right = Operand.type();
-  if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
-  std::int64_t sum;
-  if (__builtin_add_overflow(target.rawInt(), Operand.rawInt(), &sum)) return false;
-  // Two Integers add up to an Integer when it fits, as the Variant operator
-  // answers; an Integer variable narrows any sum that fits.
-  if ((narrowsSum_ || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
-    target = Variant(static_cast<int>(sum));
-  else target = Variant(static_cast<long long>(sum));
-  return true;
-}
-
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  if (appended_ && appendedPlain_ && !field_ && addIntegerInPlace(Target, appended_->Value)) return;
+  if (appended_ && appendedPlain_ && !field_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_))
+    return;
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found
@@ -115,7 +117,7 @@ void TAssignInstruction::Execute() {
     if (appendedPlain_) v = appended_->Value;  // a copy: the text appended may be the target's own
     else appended_->GetValue(v);
     TIdentObject* holder = field_ ? field_->FieldCopy() : Target;
-    if (addIntegerInPlace(holder, v)) return;
+    if (addIntegerInPlace(holder->Value, v, narrowsSum_)) return;
     Variant& target = holder->Value;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());

@@ -45,9 +45,6 @@ class TAssignInstruction : public TVpCode {
   TIdentObject* Source = nullptr;
 
  private:
-  // Holder += Operand on two integers, computed where the value lives; false
-  // for other operands and when Int64 overflows (the Variant operator decides).
-  bool addIntegerInPlace(TIdentObject* Holder, const Variant& Operand);
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
