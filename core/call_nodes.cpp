@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/value_stack.h"
 #include "core/value_objects.h"
@@ -11,15 +12,12 @@
 
 namespace {
 
-// One activation of a routine: its locals are reset, after saving them when
-// the routine is already running; the saved values go back when the
-// activation ends, also when an exception ends it.
+// One activation of a routine: its locals are reset, after saving them into
+// Saved (room for its locals) when the routine is already running; the saved
+// values go back when the activation ends, also when an exception ends it.
 class Activation {
  public:
-  explicit Activation(TVpCustomProc* p)
-      : proc_(p),
-        saved_(p->Depth > 0 ? static_cast<std::size_t>(p->Locals.Count()) : 0),
-        restore_(p->EnterLocals(saved_.data())) {}
+  Activation(TVpCustomProc* p, Variant* Saved) : proc_(p), saved_(Saved), restore_(p->EnterLocals(Saved)) {}
   Activation(const Activation&) = delete;
   Activation& operator=(const Activation&) = delete;
   ~Activation() {
@@ -33,13 +31,28 @@ class Activation {
   void Restore() {
     if (!restore_) return;
     restore_ = false;
-    proc_->LeaveLocals(saved_.data());
+    proc_->LeaveLocals(saved_);
   }
 
  private:
   TVpCustomProc* proc_;
-  TValueFrame saved_;
+  Variant* saved_;
   bool restore_;
+};
+
+// The room an activation of p needs for saving its locals.
+std::size_t savedCount(const TVpCustomProc* p) {
+  return p->Depth > 0 ? static_cast<std::size_t>(p->Locals.Count()) : 0;
+}
+
+// An activation with room of its own, for runs that evaluate no arguments.
+class OwnActivation {
+ public:
+  explicit OwnActivation(TVpCustomProc* p) : saved_(savedCount(p)), activation_(p, saved_.data()) {}
+
+ private:
+  TValueFrame saved_;
+  Activation activation_;
 };
 
 }  // namespace
@@ -67,7 +80,7 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
   // A call written as object.method runs the method the object's script class
   // declares under that name, when it takes the same parameters; one that
   // takes others would receive arguments meant for a different list.
-  TObject* object = LiveObjects::Resolve(Object.isEmpty() ? 0 : Object.toInt64());
+  TObject* object = ResolveRef(Object);
   TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
   if (!cls || cls == TargetProc->OwnerClass) return TargetProc;
   if (cls != dispatchClass_) {
@@ -82,9 +95,19 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
 }
 
 void TProcCaller::GetValue(Variant& Result) {
+  if (binding_ == TBinding::Unbound) bind();
+  if (binding_ == TBinding::Plain) return run(TargetProc, shapes_[0], Result, nullptr);
   Variant object;
   if (ObjectExpr) ObjectExpr->GetValue(object);
   Invoke(Callee(object), Result, object);
+}
+
+void TProcCaller::bind() {
+  // A script routine named without an object runs the routine named, with no
+  // Self to give: its shape is worked out once, here.
+  const bool plain = typeid(*TargetProc) == typeid(TZoProc) && !ObjectExpr;
+  binding_ = plain ? TBinding::Plain : TBinding::General;
+  if (plain) shapeFor(TargetProc);
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -115,13 +138,17 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 }
 
 void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
+  run(callee, shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee), Result, &Object);
+}
+
+void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
   Compiler->CheckStack();
-  const ParamShape& shape = shapeFor(callee);
   const std::size_t count = shape.Params.size();
   // Arguments are evaluated before the callee's locals are touched, so an
   // argument that reads the callee's own locals (a recursive call) sees the
-  // caller's values.
-  TValueFrame values(count);
+  // caller's values. The arguments' calls leave the callee's depth as it was,
+  // so the room for its saved locals is known before them.
+  TValueFrame values(count + savedCount(callee));
   for (std::size_t i = 0; i < count; ++i) {
     if (shape.Params[i].TakesEntity) values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
     else if (shape.Params[i].BindsMethod)
@@ -130,12 +157,13 @@ void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& 
     else Args[i]->GetValue(values[i]);
   }
   {
-    Activation activation(callee);
+    Activation activation(callee, values.data() + count);
     // The values are not needed again: var parameters are read back from the callee.
     for (std::size_t i = 0; i < count; ++i)
       StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-    BindSelf(callee, Object);
+    if (Object) BindSelf(callee, *Object);
     if (shape.Native) shape.Native->CallWithStoredArguments(Result);
+    else if (!Object) callee->TVpCustomProc::GetValue(Result);  // a plain script routine
     else callee->GetValue(Result);
     if (!shape.AnyByRef) return;
     // var and out parameters go back to their arguments once the callee's
@@ -168,7 +196,7 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
 
 void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result) {
   if (Method->Compiler) Method->Compiler->CheckStack();
-  Activation activation(Method);
+  OwnActivation activation(Method);
   if (Argument && Method->ParamCount() > 0) Method->Params(0)->SetValue(*Argument);
   if (Method->Self) Method->Self->SetValue(Self);
   Method->GetValue(Result);
@@ -187,7 +215,7 @@ TObject* buildNative(TVpType* AType) {
     if (t->IsScriptClass) continue;
     auto* create = dynamic_cast<TExternalMethod*>(t->FindMember("Create"));
     if (!create || !create->IsConstructor) continue;
-    Activation activation(create);
+    OwnActivation activation(create);
     for (std::int32_t i = 0; i < create->ParamCount(); ++i) {
       TIdentObject* p = create->Params(i);
       p->SetValue(p->HasInitialValue ? p->InitialValue : Variant());

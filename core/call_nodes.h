@@ -4,6 +4,7 @@
 // ends.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/ident_object.h"
@@ -49,6 +50,15 @@ class TProcCaller : public TIdentObject {
     bool AnyByRef = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
+  // Decides on the first run how the call runs.
+  void bind();
+  // Runs Callee with the arguments; Object is the value of ObjectExpr, or
+  // nullptr for a plain script routine (it gets no Self).
+  void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // A plain call runs the script routine it names, with no Self; its shape is
+  // the first one. Any other call finds its callee and shape as it runs.
+  enum class TBinding : std::uint8_t { Unbound, Plain, General };
+  TBinding binding_ = TBinding::Unbound;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;

@@ -97,6 +97,7 @@ void TExpression::SetOperands(TIdentObject* ALeft, TIdentObject* ARight) {
   rightPlain_ = HoldsPlainValue(Right);
   leftPure_ = IsPureExpression(Left);
   rightPure_ = IsPureExpression(Right);
+  bothInPlace_ = leftPlain_ && rightPlain_;
 }
 
 void TExpression::GetValue(Variant& Result) {
@@ -154,6 +155,10 @@ void AddValues(const Variant& L, const Variant& R, Variant& Result) {
 }
 
 void TAddExpression::GetValue(Variant& Result) {
+  if (BothIntegers()) {
+    Result = narrowed(LeftInt() + RightInt());
+    return;
+  }
   Values v;
   RightThenLeft(v);
   if (integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
@@ -168,12 +173,20 @@ void TAddExpression::GetValue(Variant& Result) {
 }
 
 void TSubExpression::GetValue(Variant& Result) {
+  if (BothIntegers()) {
+    Result = narrowed(LeftInt() - RightInt());
+    return;
+  }
   Values v;
   RightThenLeft(v);
   if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
 }
 
 void TMulExpression::GetValue(Variant& Result) {
+  if (BothIntegers()) {
+    Result = narrowed(LeftInt() * RightInt());
+    return;
+  }
   Values v;
   RightThenLeft(v);
   if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
@@ -186,6 +199,10 @@ void TDivExpression::GetValue(Variant& Result) {
 }
 
 void TDivIExpression::GetValue(Variant& Result) {
+  if (BothIntegers() && RightInt() > 0) {
+    Result = narrowed(LeftInt() / RightInt());
+    return;
+  }
   Values v;
   RightThenLeft(v);
   if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() / v.R->rawInt());
@@ -193,6 +210,10 @@ void TDivIExpression::GetValue(Variant& Result) {
 }
 
 void TModExpression::GetValue(Variant& Result) {
+  if (BothIntegers() && RightInt() > 0) {
+    Result = narrowed(LeftInt() % RightInt());
+    return;
+  }
   Values v;
   RightThenLeft(v);
   if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() % v.R->rawInt());
@@ -202,30 +223,35 @@ void TModExpression::GetValue(Variant& Result) {
 // --- comparisons -------------------------------------------------------------
 
 bool TEqualExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() == RightInt();
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Equal;
 }
 
 bool TNotEqualExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() != RightInt();
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) != VarCompareResult::Equal;
 }
 
 bool TGreatExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() > RightInt();
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Greater;
 }
 
 bool TLessExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() < RightInt();
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Less;
 }
 
 bool TGreatEqualExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() >= RightInt();
   Values v;
   RightThenLeft(v);
   const VarCompareResult c = compare(*v.L, *v.R);
@@ -233,6 +259,7 @@ bool TGreatEqualExpression::GetBool() {
 }
 
 bool TLessEqualExpression::GetBool() {
+  if (BothIntegers()) return LeftInt() <= RightInt();
   Values v;
   RightThenLeft(v);
   const VarCompareResult c = compare(*v.L, *v.R);

@@ -37,8 +37,16 @@ class TExpression : public TIdentObject {
   };
   void RightThenLeft(Values& V);
   void LeftThenRight(Values& V);
+  // Both operands are read in place and are Integers: an integer node answers
+  // from them without evaluating anything; otherwise it takes the Variant path.
+  bool BothIntegers() const {
+    return bothInPlace_ && Left->Value.type() == varInteger && Right->Value.type() == varInteger;
+  }
+  std::int64_t LeftInt() const { return Left->Value.rawInt(); }
+  std::int64_t RightInt() const { return Right->Value.rawInt(); }
 
  private:
+  bool bothInPlace_ = false;
   bool leftPlain_ = false, rightPlain_ = false;
   bool leftPure_ = false, rightPure_ = false;
 };

@@ -39,7 +39,7 @@ TIfInstruction::TIfInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std
 void TIfInstruction::Execute() {
   if (Tracing()) Trace();
   if (Condition->GetBool()) RunChildren();
-  else ElseBlock->Execute();
+  else ElseBlock->RunChildren();
 }
 
 TCaseInstruction::TCaseInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
@@ -57,57 +57,75 @@ void TCaseInstruction::Execute() {
         return;
       }
   }
-  ElseBlock->Execute();
+  ElseBlock->RunChildren();
 }
 
 // --- assignments -------------------------------------------------------------
 
-void TAssignInstruction::Bind() {
-  targetStore_ = DirectStoreOf(Target);
-  const std::type_info& target = typeid(*Target);
-  if (auto* add = dynamic_cast<TAddExpression*>(Source);
-      add && add->Left == Target &&
-      (target == typeid(TIdentObject) || target == typeid(TStringObject) || target == typeid(TIntegerObject))) {
-    appended_ = add->Right;
-    appendedPlain_ = HoldsPlainValue(appended_);
-    narrowsSum_ = target == typeid(TIntegerObject);
-  }
+namespace {
+
+// Whether identifiers of this class hold their value plainly and take a sum
+// where it lives.
+bool addsInPlace(const std::type_info& Kind) {
+  return Kind == typeid(TIdentObject) || Kind == typeid(TStringObject) || Kind == typeid(TIntegerObject);
 }
 
-bool TAssignInstruction::addIntegerInPlace(const Variant& Operand) {
-  Variant& target = Target->Value;
-  const VarType left = target.type(), right = Operand.type();
+// Whether A and B read the same field of the same object variable.
+bool sameField(const TFindClassVar* A, const TIdentObject* B) {
+  auto* other = dynamic_cast<const TFindClassVar*>(B);
+  return other && other->Field == A->Field && other->Operand == A->Operand && HoldsPlainValue(A->Operand);
+}
+
+// Target += Operand on two integers, computed where the value lives; false
+// for other operands and when Int64 overflows (the Variant operator decides).
+// Narrows: the target stores Integer whenever the sum fits 32 bits.
+inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narrows) {
+  const VarType left = Target.type(), right = Operand.type();
   if ((left != varInteger && left != varInt64) || (right != varInteger && right != varInt64)) return false;
   std::int64_t sum;
-  if (__builtin_add_overflow(target.rawInt(), Operand.rawInt(), &sum)) return false;
-  // Two Integers add up to an Integer when it fits, as the Variant operator
-  // answers; an Integer variable narrows any sum that fits.
-  if ((narrowsSum_ || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
-    target = Variant(static_cast<int>(sum));
-  else target = Variant(static_cast<long long>(sum));
+  if (__builtin_add_overflow(Target.rawInt(), Operand.rawInt(), &sum)) return false;
+  // Two Integers add up to an Integer when it fits, as the Variant operator answers.
+  if ((Narrows || (left == varInteger && right == varInteger)) && sum >= INT32_MIN && sum <= INT32_MAX)
+    Target = Variant(static_cast<int>(sum));
+  else Target = Variant(static_cast<long long>(sum));
   return true;
+}
+
+}  // namespace
+
+void TAssignInstruction::Bind() {
+  targetStore_ = DirectStoreOf(Target);
+  auto* add = dynamic_cast<TAddExpression*>(Source);
+  if (!add) return;
+  auto* field = dynamic_cast<TFindClassVar*>(Target);
+  const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, add->Left);
+  if (!ofField && (add->Left != Target || !addsInPlace(typeid(*Target)))) return;
+  field_ = ofField ? field : nullptr;
+  appended_ = add->Right;
+  appendedPlain_ = HoldsPlainValue(appended_);
+  narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
 }
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  if (appended_ && appendedPlain_ && addIntegerInPlace(appended_->Value)) return;
+  if (appended_ && appendedPlain_ && !field_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_))
+    return;
   Variant v;
   if (appended_) {
-    // Target := Target + X, right operand first as always.
-    if (appendedPlain_) {
-      v = appended_->Value;  // a copy: the text appended may be the target's own
-    } else {
-      appended_->GetValue(v);
-      if (addIntegerInPlace(v)) return;
-    }
-    Variant& target = Target->Value;
+    // Target := Target + X, right operand first as always; a field is found
+    // after it, as the sum reads it.
+    if (appendedPlain_) v = appended_->Value;  // a copy: the text appended may be the target's own
+    else appended_->GetValue(v);
+    TIdentObject* holder = field_ ? field_->FieldCopy() : Target;
+    if (addIntegerInPlace(holder->Value, v, narrowsSum_)) return;
+    Variant& target = holder->Value;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());
       return;
     }
     Variant sum;
     AddValues(target, v, sum);
-    Target->SetValue(sum);
+    holder->SetValue(sum);
     return;
   }
   Source->GetValue(v);

@@ -10,6 +10,7 @@
 #include "core/routines.h"
 
 class Exception;
+class TFindClassVar;
 
 class TIfInstruction : public TVpCode {
  public:
@@ -44,12 +45,12 @@ class TAssignInstruction : public TVpCode {
   TIdentObject* Source = nullptr;
 
  private:
-  // Target += Operand on two integers, computed where the target lives; false
-  // for other operands and when Int64 overflows (the Variant operator decides).
-  bool addIntegerInPlace(const Variant& Operand);
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
+  // Target is a field of a script object added to in place: the object's copy
+  // of the field is found once for the read and the write.
+  TFindClassVar* field_ = nullptr;
   bool appendedPlain_ = false;  // the added value is read in place
   bool narrowsSum_ = false;     // the target stores Integer whenever the sum fits 32 bits
   TDirectStore targetStore_ = TDirectStore::None;

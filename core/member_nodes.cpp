@@ -3,6 +3,7 @@
 #include "core/binding.h"
 #include "core/call_nodes.h"
 #include "core/dispatch.h"
+#include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -31,7 +32,7 @@ TObject* TMemberExpression::Instance(bool AllowNil) {
     Operand->GetValue(ref);
     v = &ref;
   }
-  TObject* object = LiveObjects::Resolve(v->isEmpty() ? 0 : v->toInt64());
+  TObject* object = ResolveRef(*v);
   if (!object && !AllowNil) throw EAccessViolation("Access violation: the object is nil");
   return object;
 }

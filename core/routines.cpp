@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/binding.h"
+#include "core/object_ref.h"
 #include "core/vpcompil.h"
 #include "core/vplex.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -64,7 +65,7 @@ void TVpCustomProc::GetValue(Variant& Result) {
       p->ExitFlag = false;
     }
   } leave{this};
-  if (Body) Body->Execute();
+  if (Body) Body->RunChildren();
   if (!this->Result) Result.clear();
   else if (resultPlain_) Result = this->Result->Value;
   else this->Result->GetValue(Result);
@@ -131,7 +132,7 @@ void TVpCustomProc::buildPlan() {
   planReady_ = true;
 }
 
-bool TVpCustomProc::EnterLocals(Variant* Saved) {
+bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (!planReady_) buildPlan();
   const bool save = Depth > 0;
   if (save)
@@ -145,8 +146,10 @@ bool TVpCustomProc::EnterLocals(Variant* Saved) {
 }
 
 void TVpCustomProc::LeaveLocals(Variant* Saved) {
+  // The inner run's values are swapped out rather than released here: the
+  // stack the saved values came from empties its values as it gives them back.
   for (const LocalSlot& slot : slots_) {
-    if (slot.Plain) slot.Ident->Value = std::move(*Saved);
+    if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
     ++Saved;
   }
@@ -188,7 +191,7 @@ void TExternalMethod::CallWithStoredArguments(Variant& Result) { call(Result, tr
 void TExternalMethod::call(Variant& Result, bool MoveArguments) {
   if (!OnCallMethod) return;
   TObject* instance = nullptr;
-  if (Self) instance = LiveObjects::Resolve(Self->Get().toInt64());
+  if (Self) instance = ResolveRef(Self->Get());
   const int n = ParamCount();
   TArgArray::Lease lease(args_, n + 1);
   Variant& params = lease.Array();

@@ -72,7 +72,11 @@ class TVpCustomProc : public TIdentObject {
   // An activation starts: the locals are saved into Saved (room for
   // Locals.Count() values) when the routine is already running, then those
   // with an initial value are reset. Answers whether anything was saved.
-  bool EnterLocals(Variant* Saved);
+  bool EnterLocals(Variant* Saved) {
+    // Most activations find nothing to save or reset.
+    if (planReady_ && Depth == 0 && initialised_.empty()) return false;
+    return enterLocals(Saved);
+  }
   // The saved values go back into the locals when the activation ends.
   void LeaveLocals(Variant* Saved);
   // The bridge that runs this routine for events of type ATypeInfo: one per
@@ -119,6 +123,7 @@ class TVpCustomProc : public TIdentObject {
     bool Plain;
   };
   void buildPlan();
+  bool enterLocals(Variant* Saved);
   bool planReady_ = false;
   bool resultPlain_ = false;
   std::vector<LocalSlot> slots_;

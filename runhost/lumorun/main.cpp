@@ -6,11 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "core/vpcompil.h"
 #include "platform/gui/application.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "runhost/dialog_echo.h"
 #include "runhost/lumo_app.h"
 #include "project/russian_settings.h"
+
+namespace {
+
+// The compiler of the run, kept to the end of the process: freeing its tables
+// (thousands of identifiers) one by one at exit changes nothing a program shows
+// or writes. It stays reachable, so leak checkers do not count it.
+TVpCompiler* keptCompiler = nullptr;
+
+}  // namespace
 
 int main(int argc, char** argv) {
   SetRussianFormatSettings();
@@ -21,6 +31,9 @@ int main(int argc, char** argv) {
     auto lumo = std::make_unique<TLumoApp>(&application, ParseLumoCommandLine({argv + 1, argv + argc}));
     // A program that made no form has nothing to wait for.
     if (!StopFlag && !application.Terminated() && application.MainForm()) application.Run();
+    // Forms the application still owns go when it does, with the compiler alive for their handlers.
+    keptCompiler = lumo->Compiler();
+    if (keptCompiler) application.RemoveComponent(keptCompiler);
     if (lumo->Failed) return 1;
   } catch (const EAbort&) {
     // The silent exception: the program was ended on purpose (a debugged
