@@ -1,0 +1,73 @@
+// The report designer's window: a tool bar of view kinds (the built-in ones
+// and one button per registered add-in, with its picture and hint), the page
+// drawn with its bands and views, the selection moved and sized with the mouse
+// and the keys, a panel of the selected view's position, size and text, and
+// the file commands. Installs itself as the engine's designer, so
+// DesignReport, PrepareDsigner, EditPreparedReport and the preview's Edit open
+// it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/form.h"
+#include "platform/report/report_designer.h"
+
+class TButton;
+class TCustomControl;
+class TEdit;
+class TMemo;
+
+class TfrDesignerForm : public TForm {
+  VELKO_CLASS_DECLARE(TfrDesignerForm)
+ public:
+  explicit TfrDesignerForm(TComponent* AOwner);
+  ~TfrDesignerForm() override;
+  // The one designer of the process (made by PrepareDsigner), nullptr before.
+  static TfrDesignerForm* Instance();
+
+  // Opens Report; with PageIndex >= 0 the prepared page of that index is
+  // edited as a page of memos and written back into the prepared pages when
+  // the window closes.
+  void Design(TfrReport& Report, int PageIndex);
+  // The report being designed, or nullptr.
+  TfrDesignerModel* Model() { return model_.get(); }
+
+  TCustomControl* PageBox;  // the page; mouse and keys go to it
+  std::vector<TButton*> ToolButtons;
+  TEdit *edLeft, *edTop, *edWidth, *edHeight;
+  TMemo* mmText;
+  TButton* btApply;
+
+  // The view kind the next press on the page places (empty: none).
+  void StartPlacing(const std::string& ClassName) { placing_ = ClassName; }
+  // Takes the panel's values into the selected view.
+  void ApplyPanel();
+  void FileNew();
+  void FileOpen(const std::string& FileName);
+  void FileSave();
+  void FileSaveAs(const std::string& FileName);
+  void Preview();
+
+ private:
+  void toolClicked(TObject* Sender);
+  void applyClicked(TObject* Sender);
+  void pagePaint(TObject* Sender);
+  void pageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void pageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void pageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void pageKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void showSelection();
+  void changed();
+  std::unique_ptr<TfrDesignerModel> model_;
+  TfrReport* report_ = nullptr;
+  // Editing a prepared page: the scratch report holding it as memos.
+  std::unique_ptr<TfrReport> preparedScratch_;
+  int preparedIndex_ = -1;
+  std::string placing_;
+  std::vector<std::string> toolClasses_;
+};
+
+// Makes the engine's designer hook use TfrDesignerForm.
+void frInstallDesigner();

@@ -1,0 +1,173 @@
+// The report designer: built through its tool buttons, mouse events and
+// panel while it is open, saved, and opened on prepared pages.
+#include <gtest/gtest.h>
+
+#include "platform/gui/application.h"
+#include "platform/gui/button.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/memo.h"
+#include "platform/gui/win_control.h"
+#include "platform/report/report_barcode2d.h"
+#include "platform/report/report_components.h"
+#include "platform/report/report_designer_form.h"
+#include "platform/report/report_export.h"
+#include "platform/report/report_expression.h"
+#include "tests/report/report_test_support.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Drawing needs the GUI application, which the environment of output_test.cpp makes for the whole program.
+
+// Leaves the engine without a designer again, as the other tests expect.
+struct DesignerInstalled {
+  TfrDesigner component;
+  ~DesignerInstalled() { frDesignerHook() = {}; }
+};
+
+void press(TfrDesignerForm* form, int x, int y) {
+  form->PageBox->OnMouseDown(form->PageBox, mbLeft, TShiftState{}, x, y);
+}
+void drag(TfrDesignerForm* form, int x, int y) { form->PageBox->OnMouseMove(form->PageBox, TShiftState{}, x, y); }
+void release(TfrDesignerForm* form, int x, int y) {
+  form->PageBox->OnMouseUp(form->PageBox, mbLeft, TShiftState{}, x, y);
+}
+
+TButton* toolButton(TfrDesignerForm* form, const std::string& hint) {
+  for (TButton* button : form->ToolButtons)
+    if (button->Hint() == hint) return button;
+  return nullptr;
+}
+
+void setPanelText(TfrDesignerForm* form, const std::string& text) {
+  form->mmText->Lines()->Clear();
+  form->mmText->Lines()->Add(text);
+  form->btApply->Click();
+}
+
+}  // namespace
+
+TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
+  DesignerInstalled installed;
+  TTempFolder folder;
+  const std::string file = folder.File("labels.xml");
+  TfrReport designed;
+  Application->QueueAsyncCall([&] {
+    TfrDesignerForm* form = TfrDesignerForm::Instance();
+    ASSERT_TRUE(form && form->Model());
+    TfrDesignerModel* model = form->Model();
+    model->AddBand(btReportTitle);
+    TfrBand* data = model->AddBand(btMasterData);
+    data->DataSet = "Sales";
+    data->dy = 200;
+    // A memo: its tool, a press inside the data band, the panel's text.
+    ASSERT_TRUE(toolButton(form, "Add Memo"));
+    toolButton(form, "Add Memo")->Click();
+    press(form, 60, data->y + 10);
+    release(form, 160, data->y + 34);
+    setPanelText(form, "[ITEM]");
+    // A 2-D barcode through its add-in button.
+    ASSERT_TRUE(toolButton(form, "Add BarCode 2d"));
+    toolButton(form, "Add BarCode 2d")->Click();
+    press(form, 300, data->y + 8);
+    release(form, 400, data->y + 108);
+    setPanelText(form, "[ITEM]");
+    // Sized with the mouse from its lower-right corner, snapped to the grid.
+    TfrView* code = model->Selection().at(0);
+    const int right = code->x + code->dx, bottom = code->y + code->dy;
+    press(form, right, bottom);
+    drag(form, right + 30, bottom + 41);
+    release(form, right + 30, bottom + 41);
+    EXPECT_EQ(code->dx, 132);
+    EXPECT_EQ(code->dy, 140);
+    // Moved by a drag from its middle.
+    press(form, code->x + 50, code->y + 50);
+    release(form, code->x + 50 + 9, code->y + 50);
+    EXPECT_EQ(code->x, 308);
+    form->FileSaveAs(file);
+    form->Close();
+  });
+  designed.DesignReport();
+  ASSERT_FALSE(designed.Pages().Pages(0)->Objects.empty());
+
+  TSalesFixture f;
+  f.Report.LoadFromXMLFile(file);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  std::vector<std::string> texts;
+  std::vector<TfrSymbolModules> symbols;
+  for (const TfrPreparedPage& page : f.Report.EMFPages().Pages)
+    for (const TfrPreparedView& v : page.Views) {
+      if (v.ViewKind == TfrPreparedView::MemoKind && !v.Lines.empty()) texts.push_back(v.Lines[0]);
+      if (v.ViewKind == TfrPreparedView::Barcode2dKind) symbols.push_back(v.Modules);
+    }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Tea", "Coffee", "Tea"}));
+  ASSERT_EQ(symbols.size(), 3u);
+  EXPECT_EQ(symbols[1], frEncodeBarcode2d(bcQR, "Coffee"));
+  frPDFExport(f.Report.EMFPages(), folder.File("labels.pdf"));
+  int code = 0;
+  RunCommand("command -v pdftotext", &code);
+  if (code == 0) {
+    std::string text = RunCommand("pdftotext '" + folder.File("labels.pdf") + "' -");
+    EXPECT_NE(text.find("Tea"), std::string::npos) << text;
+  }
+}
+
+TEST(ReportDesignerWindow, EditsAPreparedPageAndKeepsOneDesigner) {
+  DesignerInstalled installed;
+  TSalesFixture f;
+  f.AddBand(btMasterData, 0, 20);
+  f.AddMemo(10, 0, 200, "[ITEM]");
+  ASSERT_TRUE(f.Report.PrepareReport());
+  f.Report.PrepareDsigner();
+  TfrDesignerForm* first = TfrDesignerForm::Instance();
+  f.Report.PrepareDsigner();
+  EXPECT_EQ(TfrDesignerForm::Instance(), first);
+  Application->QueueAsyncCall([&] {
+    TfrDesignerForm* form = TfrDesignerForm::Instance();
+    TfrDesignerModel* model = form->Model();
+    const TfrPreparedView& coffee = f.Report.EMFPages().Pages[0].Views.at(1);
+    press(form, coffee.x + 5, coffee.y + 5);
+    release(form, coffee.x + 5, coffee.y + 5);
+    ASSERT_EQ(model->Selection().size(), 1u);
+    EXPECT_EQ(form->mmText->Lines()->Get(0), "Coffee");
+    setPanelText(form, "Cocoa");
+    form->Close();
+  });
+  f.Report.EditPreparedReport(0);
+  EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(1).Lines, std::vector<std::string>{"Cocoa"});
+  EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(0).Lines, std::vector<std::string>{"Tea"});
+  EXPECT_THROW(f.Report.EditPreparedReport(5), EReportError);
+}
+
+TEST(ReportDesignerWindow, KeysClipboardAndOrderWorkOnTheSelection) {
+  TfrReport report;
+  TfrDesignerModel model(report);
+  TfrView* a = model.AddView("TfrMemoView", 10, 10, 50, 20);
+  TfrView* b = model.AddView("TfrShapeView", 100, 40, 50, 50);
+  EXPECT_EQ(a->x, 12);  // snapped to the 4-pixel grid
+  EXPECT_EQ(b->Name, "Shape1");
+  model.Select(a);
+  model.Select(b, true);
+  model.AlignLefts();
+  EXPECT_EQ(b->x, a->x);
+  model.MoveSelection(1, 0);
+  model.SizeSelection(0, 2);
+  EXPECT_EQ(a->x, 13);
+  EXPECT_EQ(b->dy, 52 + 2);
+  model.Copy();
+  model.Paste();
+  ASSERT_EQ(report.Pages().Pages(0)->Objects.size(), 4u);
+  EXPECT_EQ(report.Pages().Pages(0)->Objects[2]->Name, "Memo2");
+  model.Select(a);
+  model.BringToFront();
+  EXPECT_EQ(report.Pages().Pages(0)->Objects.back().get(), a);
+  model.SendToBack();
+  EXPECT_EQ(report.Pages().Pages(0)->Objects.front().get(), a);
+  model.DeleteSelection();
+  EXPECT_EQ(report.Pages().Pages(0)->FindObject("Memo1"), nullptr);
+  EXPECT_THROW(model.AddView("TfrNoSuchView", 0, 0, 1, 1), EReportError);
+  EXPECT_EQ(model.AddPage(), 1);
+  model.DeletePage(1);
+  EXPECT_EQ(report.Pages().Count(), 1);
+}
