@@ -6,15 +6,18 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/win_control.h"
 #include "platform/report/report_addins.h"
 #include "platform/report/report_barcode2d.h"
 #include "platform/report/report_components.h"
+#include "platform/report/report_dataset.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 
 VELKO_CLASS_DEFINE(TfrDesignerForm, TForm, nullptr)
+VELKO_CLASS_DEFINE(TfrFieldsForm, TForm, nullptr)
 
 namespace {
 TfrDesignerForm* designer = nullptr;
@@ -122,6 +125,9 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   btApply = placed<TButton>(this, panel, kToolBarHeight + 260, 90, 26);
   btApply->SetCaption("Apply");
   btApply->OnClick = TNotifyEvent::Of<&TfrDesignerForm::applyClicked>(this);
+  btField = placed<TButton>(this, panel + 96, kToolBarHeight + 260, 90, 26);
+  btField->SetCaption("DB Data");
+  btField->OnClick = TNotifyEvent::Of<&TfrDesignerForm::fieldClicked>(this);
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
@@ -178,6 +184,36 @@ void TfrDesignerForm::toolClicked(TObject* Sender) {
 }
 
 void TfrDesignerForm::applyClicked(TObject*) { ApplyPanel(); }
+
+void TfrDesignerForm::fieldClicked(TObject*) {
+  std::string field;
+  if (!frChooseDataField || !frChooseDataField(field) || field.empty()) return;
+  TStrings* lines = mmText->Lines();
+  if (lines->Count() == 0) lines->Add("");
+  lines->Put(lines->Count() - 1, lines->Get(lines->Count() - 1) + "[" + field + "]");
+}
+
+TfrFieldsForm::TfrFieldsForm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("Select field");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetBounds(0, 0, 300, 360);
+  lbFields = placed<TListBox>(this, 8, 8, 284, 300);
+  btOK = placed<TButton>(this, 108, 320, 88, 28);
+  btOK->SetCaption("OK");
+  btOK->ModalResult = mrOk;
+  btCancel = placed<TButton>(this, 204, 320, 88, 28);
+  btCancel->SetCaption("Cancel");
+  btCancel->ModalResult = mrCancel;
+}
+
+bool TfrFieldsForm::Choose(std::string& Field) {
+  lbFields->Items()->Clear();
+  for (const std::string& name : frDataFieldNames()) lbFields->Items()->Add(name);
+  if (ShowModal() != mrOk || lbFields->ItemIndex() < 0) return false;
+  Field = lbFields->Items()->Get(lbFields->ItemIndex());
+  return true;
+}
 
 void TfrDesignerForm::ApplyPanel() {
   if (!model_) return;
@@ -310,6 +346,10 @@ void frInstallDesigner() {
     if (!designer) new TfrDesignerForm(nullptr);
   };
   hook.Exists = [] { return designer != nullptr; };
+  frChooseDataField = [](std::string& Field) {
+    static TfrFieldsForm* chooser = new TfrFieldsForm(nullptr);
+    return chooser->Choose(Field);
+  };
   hook.Design = [](TfrReport& Report, int PageIndex) {
     if (!designer) new TfrDesignerForm(nullptr);
     designer->Design(Report, PageIndex);

@@ -15,6 +15,7 @@
 #include "platform/report/report_designer.h"
 
 class TButton;
+class TListBox;
 class TCustomControl;
 class TEdit;
 class TMemo;
@@ -39,6 +40,7 @@ class TfrDesignerForm : public TForm {
   TEdit *edLeft, *edTop, *edWidth, *edHeight;
   TMemo* mmText;
   TButton* btApply;
+  TButton* btField;  // "DB Data": a field from the chooser into the text
 
   // The view kind the next press on the page places (empty: none).
   void StartPlacing(const std::string& ClassName) { placing_ = ClassName; }
@@ -53,6 +55,7 @@ class TfrDesignerForm : public TForm {
  private:
   void toolClicked(TObject* Sender);
   void applyClicked(TObject* Sender);
+  void fieldClicked(TObject* Sender);
   void pagePaint(TObject* Sender);
   void pageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void pageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
@@ -69,5 +72,17 @@ class TfrDesignerForm : public TForm {
   std::vector<std::string> toolClasses_;
 };
 
-// Makes the engine's designer hook use TfrDesignerForm.
+// The data-field chooser: the fields of the live report data sets.
+class TfrFieldsForm : public TForm {
+  VELKO_CLASS_DECLARE(TfrFieldsForm)
+ public:
+  explicit TfrFieldsForm(TComponent* AOwner);
+  TListBox* lbFields;
+  TButton *btOK, *btCancel;
+  // Shows the fields; answers true and the chosen one on OK.
+  bool Choose(std::string& Field);
+};
+
+// Makes the engine's designer hook use TfrDesignerForm, and its data-field
+// chooser TfrFieldsForm.
 void frInstallDesigner();

@@ -5,6 +5,9 @@
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/screen.h"
+#include "platform/report/report_addins.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/win_control.h"
 #include "platform/report/report_barcode2d.h"
@@ -23,7 +26,10 @@ namespace {
 // Leaves the engine without a designer again, as the other tests expect.
 struct DesignerInstalled {
   TfrDesigner component;
-  ~DesignerInstalled() { frDesignerHook() = {}; }
+  ~DesignerInstalled() {
+    frDesignerHook() = {};
+    frChooseDataField = nullptr;
+  }
 };
 
 void press(TfrDesignerForm* form, int x, int y) {
@@ -40,6 +46,13 @@ TButton* toolButton(TfrDesignerForm* form, const std::string& hint) {
   return nullptr;
 }
 
+template <class F>
+F* shownForm() {
+  for (int i = 0; i < Screen->CustomFormCount(); ++i)
+    if (auto* form = dynamic_cast<F*>(Screen->CustomForms(i)); form && form->Visible()) return form;
+  return nullptr;
+}
+
 void setPanelText(TfrDesignerForm* form, const std::string& text) {
   form->mmText->Lines()->Clear();
   form->mmText->Lines()->Add(text);
@@ -52,6 +65,7 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
   DesignerInstalled installed;
   TTempFolder folder;
   const std::string file = folder.File("labels.xml");
+  TSalesFixture data;  // the data set the chooser offers
   TfrReport designed;
   Application->QueueAsyncCall([&] {
     TfrDesignerForm* form = TfrDesignerForm::Instance();
@@ -66,7 +80,19 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     toolButton(form, "Add Memo")->Click();
     press(form, 60, data->y + 10);
     release(form, 160, data->y + 34);
-    setPanelText(form, "[ITEM]");
+    form->mmText->Lines()->Clear();
+    // Its field from the data-field chooser.
+    Application->QueueAsyncCall([] {
+      auto* chooser = shownForm<TfrFieldsForm>();
+      ASSERT_TRUE(chooser);
+      int item = chooser->lbFields->Items()->IndexOf("Sales.ITEM");
+      ASSERT_GE(item, 0);
+      chooser->lbFields->SetItemIndex(item);
+      chooser->btOK->Click();
+    });
+    form->btField->Click();
+    EXPECT_EQ(form->mmText->Lines()->Get(0), "[Sales.ITEM]");
+    form->btApply->Click();
     // A 2-D barcode through its add-in button.
     ASSERT_TRUE(toolButton(form, "Add BarCode 2d"));
     toolButton(form, "Add BarCode 2d")->Click();
