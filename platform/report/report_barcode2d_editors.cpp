@@ -188,7 +188,20 @@ void TPDF417Form::button3Click(TObject*) { chooseField(Memo1); }
 bool TPDF417Form::Edit(TfrCustomPDF417View& View) {
   setMemoText(Memo1, View.Memo);
   if (ShowModal() != mrOk) return false;
+  // A text the symbol cannot hold is refused, and the view keeps its own.
+  std::vector<std::string> before = View.Memo;
   View.Memo = memoText(Memo1);
+  try {
+    View.Regenerate();
+  } catch (const Exception&) {
+    View.Memo = before;
+    try {
+      View.Regenerate();
+    } catch (const Exception&) {
+      // the text it had fails as well: it stays without a symbol
+    }
+    throw;
+  }
   return true;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/report/report_designer.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
+#include "platform/classes/string_stream.h"
+#include "platform/gui/picture.h"
 #include "platform/report/report_addins.h"
 #include "platform/report/report_expression.h"
 
@@ -249,6 +253,42 @@ void TfrDesignerModel::Paste() {
       }
     selection_.push_back(page->Add(std::move(view))->ID());
   }
+  Modified = true;
+}
+
+void TfrDesignerModel::SetPaper(int Width, int Height, TPrinterOrientation Orientation) {
+  if (Width <= 0 || Height <= 0) throw EReportError("the paper needs a width and a height");
+  Page()->ChangePaper(0, Width, Height, Orientation);
+  Modified = true;
+}
+
+void TfrDesignerModel::SetMargins(int Left, int Top, int Right, int Bottom) {
+  if (Left < 0 || Top < 0 || Right < 0 || Bottom < 0) throw EReportError("margins cannot be negative");
+  TfrPage* page = Page();
+  page->Margins.Left = Left, page->Margins.Top = Top, page->Margins.Right = Right, page->Margins.Bottom = Bottom;
+  Modified = true;
+}
+
+void TfrDesignerModel::SetColumns(int Count, int Width, int Gap) {
+  if (Count < 1 || Width < 0 || Gap < 0) throw EReportError("a page has one column or more, of no negative size");
+  TfrPage* page = Page();
+  page->ColCount = Count, page->ColWidth = Width, page->ColGap = Gap;
+  Modified = true;
+}
+
+void TfrDesignerModel::LoadPicture(TfrPictureView& View, const std::string& FileName) {
+  std::ifstream in(FileName, std::ios::binary);
+  if (!in) throw EReportError("cannot open \"" + FileName + "\"");
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  TPicture check;
+  TStringStream stream(bytes.str());
+  try {
+    check.LoadFromStream(&stream);
+  } catch (const Exception& e) {
+    throw EReportError("\"" + FileName + "\" is not a picture: " + e.Message);
+  }
+  View.Picture = bytes.str();
   Modified = true;
 }
 

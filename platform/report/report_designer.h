@@ -60,6 +60,16 @@ class TfrDesignerModel {
   // The copied views again, 8 pixels further on, selected.
   void Paste();
 
+  // Page setup of the page shown: paper size in pixels and orientation,
+  // margins, and the columns data bands fill.
+  void SetPaper(int Width, int Height, TPrinterOrientation Orientation);
+  void SetMargins(int Left, int Top, int Right, int Bottom);
+  void SetColumns(int Count, int Width, int Gap);
+  // The picture editor: takes an image file's bytes into View. A file the
+  // platform cannot read as an image raises EReportError and leaves View as
+  // it was.
+  void LoadPicture(TfrPictureView& View, const std::string& FileName);
+
   // Saves and opens by the file's extension: ".xml" (or ".lrx") the XML form,
   // anything else the binary one.
   void Save(const std::string& FileName);

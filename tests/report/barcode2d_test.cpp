@@ -377,5 +377,16 @@ TEST(ReportBarcode2d, EditorsWriteTheirSettingsBackOnOKOnly) {
   });
   EXPECT_FALSE(pdf->EditorForm(code));
   EXPECT_EQ(code.Memo, std::vector<std::string>{"BarCode PDF417"});
+  // A text too big for a symbol: the error, and the view as it was.
+  Application->QueueAsyncCall([] {
+    auto* form = shownForm<TPDF417Form>();
+    ASSERT_TRUE(form);
+    form->Memo1->Lines()->Clear();
+    form->Memo1->Lines()->Add(std::string(4000, 'x') + std::string(3000, '\x7f'));
+    form->Button1->Click();
+  });
+  EXPECT_THROW(pdf->EditorForm(code), EReportError);
+  EXPECT_EQ(code.Memo, std::vector<std::string>{"BarCode PDF417"});
+  EXPECT_FALSE(code.Bitmap().empty());
   frChooseDataField = nullptr;
 }

@@ -2,7 +2,11 @@
 // panel while it is open, saved, and opened on prepared pages.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/gui/application.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/graphic.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/list_box.h"
@@ -196,4 +200,36 @@ TEST(ReportDesignerWindow, KeysClipboardAndOrderWorkOnTheSelection) {
   EXPECT_EQ(model.AddPage(), 1);
   model.DeletePage(1);
   EXPECT_EQ(report.Pages().Count(), 1);
+}
+
+TEST(ReportDesignerWindow, PicturesAndPageSetupRefuseWhatTheyCannotTake) {
+  TTempFolder folder;
+  TfrReport report;
+  TfrDesignerModel model(report);
+  auto* picture = dynamic_cast<TfrPictureView*>(model.AddView("TfrPictureView", 0, 0, 64, 64));
+  ASSERT_TRUE(picture);
+  TPortableNetworkGraphic png;
+  png.SetSize(4, 4);
+  png.Canvas()->Brush()->SetColor(clRed);
+  png.Canvas()->FillRect(TRect{0, 0, 4, 4});
+  png.SaveToFile(folder.File("red.png"));
+  model.LoadPicture(*picture, folder.File("red.png"));
+  const std::string loaded = picture->Picture;
+  EXPECT_EQ(loaded.substr(1, 3), "PNG");
+  { std::ofstream(folder.File("broken.png")) << "not an image"; }
+  EXPECT_THROW(model.LoadPicture(*picture, folder.File("broken.png")), EReportError);
+  EXPECT_THROW(model.LoadPicture(*picture, folder.File("missing.png")), EReportError);
+  EXPECT_EQ(picture->Picture, loaded);
+
+  model.SetPaper(1123, 794, poLandscape);
+  model.SetMargins(10, 20, 30, 40);
+  model.SetColumns(3, 200, 10);
+  TfrPage* page = model.Page();
+  EXPECT_EQ(page->pgWidth, 1123);
+  EXPECT_EQ(page->Orientation, poLandscape);
+  EXPECT_EQ(page->BottomMargin(), 40);
+  EXPECT_EQ(page->ColCount, 3);
+  EXPECT_THROW(model.SetColumns(0, 0, 0), EReportError);
+  EXPECT_THROW(model.SetMargins(-1, 0, 0, 0), EReportError);
+  EXPECT_EQ(page->ColCount, 3);
 }
