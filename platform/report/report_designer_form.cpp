@@ -4,6 +4,9 @@
 
 #include "platform/gui/button.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/check_box.h"
+#include "platform/gui/combo_box.h"
+#include "platform/gui/graphics_types.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
@@ -128,6 +131,28 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   btField = placed<TButton>(this, panel + 96, kToolBarHeight + 260, 90, 26);
   btField->SetCaption("DB Data");
   btField->OnClick = TNotifyEvent::Of<&TfrDesignerForm::fieldClicked>(this);
+  int row = kToolBarHeight + 292;
+  auto check = [&](const char* caption, int left) {
+    auto* box = placed<TCheckBox>(this, left, row, 90, 24);
+    box->SetCaption(caption);
+    return box;
+  };
+  cbFrame = check("Frame", panel);
+  cbStretched = check("Stretched", panel + 96);
+  row += 28;
+  edFill = placed<TEdit>(this, panel, row, 186, 24);
+  row += 28;
+  edFontName = placed<TEdit>(this, panel, row, 120, 24);
+  edFontSize = placed<TEdit>(this, panel + 126, row, 60, 24);
+  row += 28;
+  cbBold = check("Bold", panel);
+  cbWrap = check("Wrap", panel + 96);
+  row += 28;
+  cbAlignment = placed<TComboBox>(this, panel, row, 186, 24);
+  cbAlignment->SetStyle(csDropDownList);
+  for (const char* name : {"Left", "Right", "Center"}) cbAlignment->Items()->Add(name);
+  row += 28;
+  edFormat = placed<TEdit>(this, panel, row, 186, 24);
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
@@ -225,6 +250,20 @@ void TfrDesignerForm::ApplyPanel() {
   if (!dynamic_cast<TfrBand*>(v)) {
     v->Memo.clear();
     for (int i = 0; i < mmText->Lines()->Count(); ++i) v->Memo.push_back(mmText->Lines()->Get(i));
+    v->Frames = cbFrame->Checked() ? 15 : 0;
+    v->Stretched = cbStretched->Checked();
+    std::int64_t fill = clNone;
+    const std::string fillText = edFill->Text();
+    if (fillText.empty() || IdentToColor(fillText, fill)) v->FillColor = TColor(fill);
+    else v->FillColor = TColor(number(edFill, v->FillColor));
+  }
+  if (auto* memo = dynamic_cast<TfrCustomMemoView*>(v)) {
+    if (!edFontName->Text().empty()) memo->FontName = edFontName->Text();
+    memo->FontSize = std::max(1, number(edFontSize, memo->FontSize));
+    memo->Bold = cbBold->Checked();
+    memo->WordWrap = cbWrap->Checked();
+    if (cbAlignment->ItemIndex() >= 0) memo->Alignment = TfrMemoAlignment(cbAlignment->ItemIndex());
+    memo->DisplayFormat = edFormat->Text();
   }
   model_->Modified = true;
   changed();
@@ -240,6 +279,18 @@ void TfrDesignerForm::showSelection() {
   mmText->Lines()->Clear();
   if (v)
     for (const std::string& line : v->Memo) mmText->Lines()->Add(line);
+  cbFrame->SetChecked(v && v->Frames == 15);
+  cbStretched->SetChecked(v && v->Stretched);
+  std::string fill;
+  if (v && !ColorToIdent(v->FillColor, fill)) fill = std::to_string(v->FillColor);
+  edFill->SetText(v ? fill : "");
+  auto* memo = dynamic_cast<TfrCustomMemoView*>(v);
+  edFontName->SetText(memo ? memo->FontName : "");
+  edFontSize->SetText(memo ? std::to_string(memo->FontSize) : "");
+  cbBold->SetChecked(memo && memo->Bold);
+  cbWrap->SetChecked(memo && memo->WordWrap);
+  cbAlignment->SetItemIndex(memo ? int(memo->Alignment) : -1);
+  edFormat->SetText(memo ? memo->DisplayFormat : "");
 }
 
 void TfrDesignerForm::changed() {

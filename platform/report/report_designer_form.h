@@ -15,6 +15,8 @@
 #include "platform/report/report_designer.h"
 
 class TButton;
+class TCheckBox;
+class TComboBox;
 class TListBox;
 class TCustomControl;
 class TEdit;
@@ -41,6 +43,12 @@ class TfrDesignerForm : public TForm {
   TMemo* mmText;
   TButton* btApply;
   TButton* btField;  // "DB Data": a field from the chooser into the text
+  // The selected view's looks: all four frame lines, fill colour (a colour
+  // name such as clYellow, or a number), and for memos the font, alignment,
+  // wrapping and display format; stretching for any view.
+  TCheckBox *cbFrame, *cbBold, *cbWrap, *cbStretched;
+  TEdit *edFill, *edFontName, *edFontSize, *edFormat;
+  TComboBox* cbAlignment;
 
   // The view kind the next press on the page places (empty: none).
   void StartPlacing(const std::string& ClassName) { placing_ = ClassName; }

@@ -6,6 +6,8 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/check_box.h"
+#include "platform/gui/combo_box.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
@@ -96,7 +98,20 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     });
     form->btField->Click();
     EXPECT_EQ(form->mmText->Lines()->Get(0), "[Sales.ITEM]");
+    // Its looks from the panel.
+    form->cbFrame->SetChecked(true);
+    form->edFill->SetText("clYellow");
+    form->edFontSize->SetText("14");
+    form->cbBold->SetChecked(true);
+    form->cbAlignment->SetItemIndex(frtaCenter);
     form->btApply->Click();
+    auto* memo = dynamic_cast<TfrMemoView*>(model->Selection().at(0));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->Frames, 15);
+    EXPECT_EQ(memo->FillColor, clYellow);
+    EXPECT_EQ(memo->FontSize, 14);
+    EXPECT_TRUE(memo->Bold);
+    EXPECT_EQ(memo->Alignment, frtaCenter);
     // A 2-D barcode through its add-in button.
     ASSERT_TRUE(toolButton(form, "Add BarCode 2d"));
     toolButton(form, "Add BarCode 2d")->Click();
