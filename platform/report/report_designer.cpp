@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/classes/name_compare.h"
 #include "platform/classes/string_stream.h"
 #include "platform/gui/picture.h"
 #include "platform/report/report_addins.h"
@@ -289,6 +290,47 @@ void TfrDesignerModel::LoadPicture(TfrPictureView& View, const std::string& File
     throw EReportError("\"" + FileName + "\" is not a picture: " + e.Message);
   }
   View.Picture = bytes.str();
+  Modified = true;
+}
+
+void TfrDesignerModel::SetVariable(const std::string& Category, const std::string& Name, const std::string& DataSet,
+                                   const std::string& Field) {
+  if (Name.empty() || Name[0] == ' ') throw EReportError("a variable needs a name");
+  TfrValues& values = report_.Values;
+  TfrValue* value = values.FindVariable(Name);
+  if (!value) {
+    if (!Category.empty() && values.Items.IndexOf(" " + Category) < 0) values.AddCategory(Category);
+    value = &values.Add(Name);
+  }
+  value->Typ = DataSet.empty() ? vtOther : vtDBField;
+  value->DataSet = DataSet;
+  value->Field = Field;
+  Modified = true;
+}
+
+void TfrDesignerModel::DeleteVariable(const std::string& Name) {
+  TfrValues& values = report_.Values;
+  for (int i = 0; i < values.Items.Count(); ++i)
+    if (values.Objects(i) && SameName(values.Items.Get(i), Name)) {
+      values.Items.Delete(i);
+      Modified = true;
+      return;
+    }
+  throw EReportError("no variable \"" + Name + "\"");
+}
+
+void TfrDesignerModel::SaveTemplate(const std::string& FileName, const std::vector<std::string>& Comments,
+                                    TBitmap* Picture) {
+  TStringList lines;
+  for (const std::string& line : Comments) lines.Add(line);
+  report_.SaveTemplate(FileName, &lines, Picture);
+}
+
+void TfrDesignerModel::NewFromTemplate(const std::string& FileName) {
+  report_.LoadTemplate(FileName, nullptr, nullptr, true);
+  report_.FileName.clear();
+  pageIndex_ = 0;
+  selection_.clear();
   Modified = true;
 }
 

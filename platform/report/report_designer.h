@@ -12,6 +12,8 @@
 
 #include "platform/report/report.h"
 
+class TBitmap;
+
 class TfrDesignerModel {
  public:
   explicit TfrDesignerModel(TfrReport& Report);
@@ -69,6 +71,18 @@ class TfrDesignerModel {
   // platform cannot read as an image raises EReportError and leaves View as
   // it was.
   void LoadPicture(TfrPictureView& View, const std::string& FileName);
+
+  // The report's variables: Name stands for Field of DataSet, or (with an
+  // empty DataSet) for the expression Field; a name taken already is
+  // redefined. Category starts a group of variables when it is not there yet.
+  void SetVariable(const std::string& Category, const std::string& Name, const std::string& DataSet,
+                   const std::string& Field);
+  void DeleteVariable(const std::string& Name);
+
+  // Templates: the report with comment lines and a picture; a new report
+  // starts as a copy of one (without its file name).
+  void SaveTemplate(const std::string& FileName, const std::vector<std::string>& Comments, TBitmap* Picture);
+  void NewFromTemplate(const std::string& FileName);
 
   // Saves and opens by the file's extension: ".xml" (or ".lrx") the XML form,
   // anything else the binary one.

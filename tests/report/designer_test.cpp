@@ -248,3 +248,35 @@ TEST(ReportDesignerWindow, PicturesAndPageSetupRefuseWhatTheyCannotTake) {
   EXPECT_THROW(model.SetMargins(-1, 0, 0, 0), EReportError);
   EXPECT_EQ(page->ColCount, 3);
 }
+
+TEST(ReportDesignerWindow, VariablesAndTemplates) {
+  TTempFolder folder;
+  TSalesFixture f;
+  f.AddBand(btMasterData, 0, 20);
+  f.AddMemo(10, 0, 200, "[Amount] [Twice]");
+  TfrDesignerModel model(f.Report);
+  model.SetVariable("Totals", "Amount", "Sales", "AMOUNT");
+  model.SetVariable("Totals", "Twice", "", "[Amount] * 2");
+  model.SetVariable("Totals", "Twice", "", "[Amount] * 3");  // redefined, not added
+  EXPECT_EQ(f.Report.Values.Items.Count(), 3);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(1).Lines.at(0), "20 60");
+  model.DeleteVariable("Twice");
+  EXPECT_EQ(f.Report.Values.FindVariable("Twice"), nullptr);
+  EXPECT_THROW(model.DeleteVariable("Twice"), EReportError);
+  EXPECT_THROW(model.SetVariable("", "", "", "1"), EReportError);
+
+  TBitmap picture;
+  picture.SetSize(8, 8);
+  model.SaveTemplate(folder.File("sales.lrt"), {"Sales by item", "one line each"}, &picture);
+  TfrReport fresh;
+  TfrDesignerModel started(fresh);
+  started.NewFromTemplate(folder.File("sales.lrt"));
+  EXPECT_EQ(fresh.Pages().Pages(0)->Objects.size(), f.Page->Objects.size());
+  EXPECT_TRUE(fresh.FileName.empty());
+  TStringList comments;
+  TBitmap shown;
+  fresh.LoadTemplate(folder.File("sales.lrt"), &comments, &shown, false);
+  EXPECT_EQ(comments.Get(1), "one line each");
+  EXPECT_EQ(shown.Width(), 8);
+}
