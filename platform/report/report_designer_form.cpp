@@ -153,6 +153,63 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   for (const char* name : {"Left", "Right", "Center"}) cbAlignment->Items()->Add(name);
   row += 28;
   edFormat = placed<TEdit>(this, panel, row, 186, 24);
+  row += 40;
+  cbPages = placed<TComboBox>(this, panel, row, 186, 24);
+  cbPages->SetStyle(csDropDownList);
+  cbPages->OnChange = TNotifyEvent::Of<&TfrDesignerForm::pageChosen>(this);
+  row += 28;
+  btAddPage = placed<TButton>(this, panel, row, 90, 26);
+  btAddPage->SetCaption("Add page");
+  btAddPage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addPageClicked>(this);
+  btDeletePage = placed<TButton>(this, panel + 96, row, 90, 26);
+  btDeletePage->SetCaption("Delete page");
+  btDeletePage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::deletePageClicked>(this);
+  row += 40;
+  cbBandType = placed<TComboBox>(this, panel, row, 186, 24);
+  cbBandType->SetStyle(csDropDownList);
+  for (int type = btReportTitle; type < btNone; ++type)
+    cbBandType->Items()->Add(GetEnumName(&TI_TfrBandType, type).substr(2));
+  row += 28;
+  edBandDataSet = placed<TEdit>(this, panel, row, 186, 24);
+  row += 28;
+  btAddBand = placed<TButton>(this, panel, row, 90, 26);
+  btAddBand->SetCaption("Add band");
+  btAddBand->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addBandClicked>(this);
+}
+
+void TfrDesignerForm::listPages() {
+  cbPages->Items()->Clear();
+  if (!model_) return;
+  model_->Page();
+  for (int i = 0; i < model_->Report().Pages().Count(); ++i) cbPages->Items()->Add("Page" + std::to_string(i + 1));
+  cbPages->SetItemIndex(model_->PageIndex());
+}
+
+void TfrDesignerForm::pageChosen(TObject*) {
+  if (!model_ || cbPages->ItemIndex() < 0) return;
+  model_->SetPageIndex(cbPages->ItemIndex());
+  changed();
+}
+
+void TfrDesignerForm::addPageClicked(TObject*) {
+  if (!model_) return;
+  model_->AddPage();
+  listPages();
+  changed();
+}
+
+void TfrDesignerForm::deletePageClicked(TObject*) {
+  if (!model_) return;
+  model_->DeletePage(model_->PageIndex());
+  listPages();
+  changed();
+}
+
+void TfrDesignerForm::addBandClicked(TObject*) {
+  if (!model_ || cbBandType->ItemIndex() < 0) return;
+  TfrBand* band = model_->AddBand(TfrBandType(cbBandType->ItemIndex()));
+  band->DataSet = edBandDataSet->Text();
+  changed();
 }
 
 TfrDesignerForm::~TfrDesignerForm() {
@@ -186,6 +243,7 @@ void TfrDesignerForm::Design(TfrReport& Report, int PageIndex) {
   } else {
     model_ = std::make_unique<TfrDesignerModel>(Report);
   }
+  listPages();
   showSelection();
   ShowModal();
   if (preparedIndex_ >= 0 && preparedIndex_ < Report.EMFPages().Count()) {
@@ -369,12 +427,14 @@ void TfrDesignerForm::FileNew() {
   model_->Report().FileName.clear();
   model_->SetPageIndex(model_->AddPage());
   model_->Modified = false;
+  listPages();
   changed();
 }
 
 void TfrDesignerForm::FileOpen(const std::string& FileName) {
   if (!model_) return;
   model_->Open(FileName);
+  listPages();
   changed();
 }
 
@@ -408,3 +468,8 @@ void frInstallDesigner() {
 }
 
 TfrDesigner::TfrDesigner(TComponent* AOwner) : TComponent(AOwner) { frInstallDesigner(); }
+
+void frOpenDesigner(TfrReport& Report) {
+  frInstallDesigner();
+  Report.DesignReport();
+}

@@ -49,6 +49,11 @@ class TfrDesignerForm : public TForm {
   TCheckBox *cbFrame, *cbBold, *cbWrap, *cbStretched;
   TEdit *edFill, *edFontName, *edFontSize, *edFormat;
   TComboBox* cbAlignment;
+  // Pages as a list to switch between, with add and delete; bands added by
+  // the type chosen, over the data set named (data bands).
+  TComboBox *cbPages, *cbBandType;
+  TButton *btAddPage, *btDeletePage, *btAddBand;
+  TEdit* edBandDataSet;
 
   // The view kind the next press on the page places (empty: none).
   void StartPlacing(const std::string& ClassName) { placing_ = ClassName; }
@@ -64,6 +69,11 @@ class TfrDesignerForm : public TForm {
   void toolClicked(TObject* Sender);
   void applyClicked(TObject* Sender);
   void fieldClicked(TObject* Sender);
+  void pageChosen(TObject* Sender);
+  void addPageClicked(TObject* Sender);
+  void deletePageClicked(TObject* Sender);
+  void addBandClicked(TObject* Sender);
+  void listPages();
   void pagePaint(TObject* Sender);
   void pageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void pageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
@@ -94,3 +104,6 @@ class TfrFieldsForm : public TForm {
 // Makes the engine's designer hook use TfrDesignerForm, and its data-field
 // chooser TfrFieldsForm.
 void frInstallDesigner();
+
+// For the form designer's report editor: opens the designer on Report.
+void frOpenDesigner(TfrReport& Report);

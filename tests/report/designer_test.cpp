@@ -77,10 +77,26 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     TfrDesignerForm* form = TfrDesignerForm::Instance();
     ASSERT_TRUE(form && form->Model());
     TfrDesignerModel* model = form->Model();
-    model->AddBand(btReportTitle);
-    TfrBand* data = model->AddBand(btMasterData);
-    data->DataSet = "Sales";
-    data->dy = 200;
+    // Pages come and go as the list shows.
+    form->btAddPage->Click();
+    EXPECT_EQ(form->cbPages->Items()->Count(), 2);
+    form->btDeletePage->Click();
+    EXPECT_EQ(form->cbPages->Items()->Count(), 1);
+    // Bands by type, the data band over its data set.
+    form->cbBandType->SetItemIndex(btReportTitle);
+    form->btAddBand->Click();
+    form->cbBandType->SetItemIndex(btMasterData);
+    form->edBandDataSet->SetText("Sales");
+    form->btAddBand->Click();
+    auto* data = dynamic_cast<TfrBand*>(model->Selection().at(0));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->BandType, btMasterData);
+    EXPECT_EQ(data->DataSet, "Sales");
+    // Sized by its lower edge, which snaps to the grid.
+    EXPECT_EQ(data->y, 78);
+    press(form, data->x + 300, data->y + data->dy);
+    release(form, data->x + 300, 279);
+    EXPECT_EQ(data->dy, 280 - 78);
     // A memo: its tool, a press inside the data band, the panel's text.
     ASSERT_TRUE(toolButton(form, "Add Memo"));
     toolButton(form, "Add Memo")->Click();
