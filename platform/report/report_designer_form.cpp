@@ -18,6 +18,7 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
+#include "platform/report/report_functions.h"
 
 VELKO_CLASS_DEFINE(TfrDesignerForm, TForm, nullptr)
 VELKO_CLASS_DEFINE(TfrFieldsForm, TForm, nullptr)
@@ -175,6 +176,57 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   btAddBand = placed<TButton>(this, panel, row, 90, 26);
   btAddBand->SetCaption("Add band");
   btAddBand->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addBandClicked>(this);
+  row += 40;
+  cbInsert = placed<TComboBox>(this, panel, row, 186, 24);
+  cbInsert->SetStyle(csDropDownList);
+  cbInsert->OnChange = TNotifyEvent::Of<&TfrDesignerForm::insertChosen>(this);
+  row += 28;
+  edHint = placed<TEdit>(this, panel, row, 186, 24);
+  edHint->SetReadOnly(true);
+  row += 28;
+  btInsert = placed<TButton>(this, panel, row, 90, 26);
+  btInsert->SetCaption("Insert");
+  btInsert->OnClick = TNotifyEvent::Of<&TfrDesignerForm::insertClicked>(this);
+}
+
+void TfrDesignerForm::listInsertions() {
+  cbInsert->Items()->Clear();
+  insertTexts_.clear(), insertHints_.clear();
+  auto add = [&](const std::string& shown, const std::string& text, const std::string& hint) {
+    cbInsert->Items()->Add(shown);
+    insertTexts_.push_back(text);
+    insertHints_.push_back(hint);
+  };
+  if (model_) {
+    TfrValues& values = model_->Report().Values;
+    std::string category;
+    for (int i = 0; i < values.Items.Count(); ++i) {
+      const std::string item = values.Items.Get(i);
+      if (!values.Objects(i)) {
+        category = item.substr(1);
+        continue;
+      }
+      add((category.empty() ? "" : category + ": ") + item, item, "variable");
+    }
+  }
+  for (const TfrFunctionDescription& d : frFunctionDescriptions()) {
+    std::size_t slash = d.Description.find('/');
+    std::string call = d.Description.substr(0, slash);
+    add(d.Category + ": " + call, call, slash == std::string::npos ? std::string() : d.Description.substr(slash + 1));
+  }
+}
+
+void TfrDesignerForm::insertChosen(TObject*) {
+  int index = cbInsert->ItemIndex();
+  edHint->SetText(index >= 0 ? insertHints_[std::size_t(index)] : "");
+}
+
+void TfrDesignerForm::insertClicked(TObject*) {
+  int index = cbInsert->ItemIndex();
+  if (index < 0) return;
+  TStrings* lines = mmText->Lines();
+  if (lines->Count() == 0) lines->Add("");
+  lines->Put(lines->Count() - 1, lines->Get(lines->Count() - 1) + "[" + insertTexts_[std::size_t(index)] + "]");
 }
 
 void TfrDesignerForm::listPages() {
@@ -244,6 +296,7 @@ void TfrDesignerForm::Design(TfrReport& Report, int PageIndex) {
     model_ = std::make_unique<TfrDesignerModel>(Report);
   }
   listPages();
+  listInsertions();
   showSelection();
   ShowModal();
   if (preparedIndex_ >= 0 && preparedIndex_ < Report.EMFPages().Count()) {

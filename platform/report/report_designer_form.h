@@ -54,6 +54,12 @@ class TfrDesignerForm : public TForm {
   TComboBox *cbPages, *cbBandType;
   TButton *btAddPage, *btDeletePage, *btAddBand;
   TEdit* edBandDataSet;
+  // The memo editor's insertions: the report's variables by category and
+  // the functions by category with their call form; choosing one shows its
+  // hint, Insert adds it in brackets to the text.
+  TComboBox* cbInsert;
+  TEdit* edHint;
+  TButton* btInsert;
 
   // The view kind the next press on the page places (empty: none).
   void StartPlacing(const std::string& ClassName) { placing_ = ClassName; }
@@ -74,6 +80,10 @@ class TfrDesignerForm : public TForm {
   void deletePageClicked(TObject* Sender);
   void addBandClicked(TObject* Sender);
   void listPages();
+  void listInsertions();
+  void insertChosen(TObject* Sender);
+  void insertClicked(TObject* Sender);
+  std::vector<std::string> insertTexts_, insertHints_;
   void pagePaint(TObject* Sender);
   void pageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void pageMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);

@@ -192,6 +192,16 @@ TEST(ReportDesignerWindow, EditsAPreparedPageAndKeepsOneDesigner) {
     release(form, coffee.x + 5, coffee.y + 5);
     ASSERT_EQ(model->Selection().size(), 1u);
     EXPECT_EQ(form->mmText->Lines()->Get(0), "Coffee");
+    // A function from the memo editor's list: its hint, then its call form.
+    int upper = -1;
+    for (int i = 0; i < form->cbInsert->Items()->Count(); ++i)
+      if (form->cbInsert->Items()->Get(i).find("UPPERCASE(") != std::string::npos) upper = i;
+    ASSERT_GE(upper, 0);
+    form->cbInsert->SetItemIndex(upper);
+    form->cbInsert->OnChange(form->cbInsert);
+    EXPECT_EQ(form->edHint->Text(), "Text in upper case");
+    form->btInsert->Click();
+    EXPECT_EQ(form->mmText->Lines()->Get(0), "Coffee[UPPERCASE(<Text>)]");
     setPanelText(form, "Cocoa");
     form->Close();
   });
