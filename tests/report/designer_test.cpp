@@ -11,6 +11,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/screen.h"
 #include "platform/report/report_addins.h"
@@ -203,10 +204,19 @@ TEST(ReportDesignerWindow, EditsAPreparedPageAndKeepsOneDesigner) {
     form->btInsert->Click();
     EXPECT_EQ(form->mmText->Lines()->Get(0), "Coffee[UPPERCASE(<Text>)]");
     setPanelText(form, "Cocoa");
+    // The keys: Shift+Right widens the selection, Right moves it.
+    const int width = model->Selection().at(0)->dx, left = model->Selection().at(0)->x;
+    Word key = VK_RIGHT;
+    form->PageBox->OnKeyDown(form->PageBox, key, TShiftState{ssShift});
+    key = VK_RIGHT;
+    form->PageBox->OnKeyDown(form->PageBox, key, TShiftState{});
+    EXPECT_EQ(model->Selection().at(0)->dx, width + 1);
+    EXPECT_EQ(model->Selection().at(0)->x, left + 1);
     form->Close();
   });
   f.Report.EditPreparedReport(0);
   EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(1).Lines, std::vector<std::string>{"Cocoa"});
+  EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(1).dx, 201);
   EXPECT_EQ(f.Report.EMFPages().Pages[0].Views.at(0).Lines, std::vector<std::string>{"Tea"});
   EXPECT_THROW(f.Report.EditPreparedReport(5), EReportError);
 }
