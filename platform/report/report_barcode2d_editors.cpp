@@ -76,7 +76,7 @@ C* placed(TWinControl* parent, const char* name, int left, int top, int width, i
 }
 
 // A 16 by 16 tool-button picture: a symbol's finder corner and a few modules
-// (Vertical: the stacked rows of a PDF417 symbol instead).
+// (stacked: the rows of a PDF417 symbol instead).
 void drawIcon(TImage* image, bool stacked) {
   TBitmap* bitmap = image->Picture()->Bitmap();
   bitmap->SetSize(16, 16);
