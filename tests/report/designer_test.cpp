@@ -228,6 +228,21 @@ TEST(ReportDesignerWindow, KeysClipboardAndOrderWorkOnTheSelection) {
   TfrView* b = model.AddView("TfrShapeView", 100, 40, 50, 50);
   EXPECT_EQ(a->x, 12);  // snapped to the 4-pixel grid
   EXPECT_EQ(b->Name, "Shape1");
+  // Shift+click adds to the selection; a drag then moves every selected view.
+  model.MouseDown(a->x + 5, a->y + 5, false);
+  model.MouseUp(a->x + 5, a->y + 5);
+  model.MouseDown(b->x + 5, b->y + 5, true);
+  model.MouseUp(b->x + 5, b->y + 5);
+  ASSERT_EQ(model.Selection().size(), 2u);
+  model.MouseDown(b->x + 5, b->y + 5, false);
+  model.MouseUp(b->x + 5 + 16, b->y + 5 + 7);
+  EXPECT_EQ(a->x, 12 + 16);
+  EXPECT_EQ(a->y, 12 + 8);
+  EXPECT_EQ(b->x, 100 + 16);
+  // A click on empty paper clears it.
+  model.MouseDown(700, 1000, false);
+  EXPECT_TRUE(model.Selection().empty());
+  a->x = 12, b->x = 100;
   model.Select(a);
   model.Select(b, true);
   model.AlignLefts();
