@@ -112,7 +112,10 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   for (const ToolKind& kind : kBuiltInTools) addTool(kind.className, kind.caption, std::string("Add ") + kind.caption);
   for (TfrAddInObjectInfo& addIn : frAddIns()) {
     TfrAddInObjectInfo* info = frFindAddIn(addIn.ClassName);
-    addTool(info->ClassName, info->ClassName.substr(3), info->ButtonHint);
+    // "TfrBarCode2dView" shows as "BarCode2d".
+    std::string caption = info->ClassName.substr(3);
+    if (caption.size() > 4 && caption.compare(caption.size() - 4, 4, "View") == 0) caption.resize(caption.size() - 4);
+    addTool(info->ClassName, caption, info->ButtonHint);
   }
   PageBox = placed<TCustomControl>(this, 0, kToolBarHeight, 1100 - kPanelWidth, 800 - kToolBarHeight);
   PageBox->OnPaint = TNotifyEvent::Of<&TfrDesignerForm::pagePaint>(this);

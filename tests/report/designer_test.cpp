@@ -2,6 +2,9 @@
 // panel while it is open, saved, and opened on prepared pages.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QWidget>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/gui/application.h"
@@ -58,6 +61,16 @@ F* shownForm() {
   for (int i = 0; i < Screen->CustomFormCount(); ++i)
     if (auto* form = dynamic_cast<F*>(Screen->CustomForms(i)); form && form->Visible()) return form;
   return nullptr;
+}
+
+// With VELKO_SCREENSHOTS naming a folder (a run under xvfb-run, say), saves
+// a picture of the window there, for a person to look at.
+void screenshot(TWinControl* window, const std::string& name) {
+  const char* folder = std::getenv("VELKO_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  Application->ProcessMessages();
+  if (auto* widget = dynamic_cast<QWidget*>(window->Handle()))
+    widget->grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
 
 void setPanelText(TfrDesignerForm* form, const std::string& text) {
@@ -148,6 +161,7 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     release(form, code->x + 50 + 9, code->y + 50);
     EXPECT_EQ(code->x, 308);
     form->FileSaveAs(file);
+    screenshot(form, "designer_labels");
     form->Close();
   });
   designed.DesignReport();
@@ -201,6 +215,7 @@ TEST(ReportDesignerWindow, EditsAPreparedPageAndKeepsOneDesigner) {
     form->cbInsert->SetItemIndex(upper);
     form->cbInsert->OnChange(form->cbInsert);
     EXPECT_EQ(form->edHint->Text(), "Text in upper case");
+    screenshot(form, "designer_prepared_page");
     form->btInsert->Click();
     EXPECT_EQ(form->mmText->Lines()->Get(0), "Coffee[UPPERCASE(<Text>)]");
     setPanelText(form, "Cocoa");
