@@ -9,6 +9,7 @@
 #include "platform/db/field.h"
 #include "platform/db/params.h"
 #include "platform/report/report_barcode.h"
+#include "platform/report/report_barcode2d.h"
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
@@ -358,6 +359,13 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
     return out;
   }
 
+  // What a 2-D barcode encodes: its memo, the first line evaluated when it
+  // holds an expression in brackets.
+  std::vector<std::string> symbolText(std::vector<std::string> lines) {
+    if (!lines.empty() && lines[0].find('[') != std::string::npos) lines[0] = expandLine(lines[0], nullptr);
+    return lines;
+  }
+
   TfrPreparedView prepareView(TfrView& view, int top) {
     TfrPreparedView p;
     p.x = view.x, p.y = top, p.dx = view.dx, p.dy = view.dy;
@@ -390,6 +398,24 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
         p.ViewKind = TfrPreparedView::CheckBoxKind;
         p.CheckColor = box->CheckColor;
         p.Checked = isTrue(lines);
+        return p;
+      }
+      if (auto* bar = dynamic_cast<TfrCustomBarCode2dView*>(&view)) {
+        p.ViewKind = TfrPreparedView::Barcode2dKind;
+        p.Lines = symbolText(lines);
+        if (bar->BarType() == bcAztecRune) {
+          std::string text;
+          for (const std::string& line : p.Lines) text += line + "\n";
+          bar->SetRuneText(text);
+        }
+        p.Modules = bar->Symbol(p.Lines);
+        return p;
+      }
+      if (auto* pdf = dynamic_cast<TfrCustomPDF417View*>(&view)) {
+        p.ViewKind = TfrPreparedView::PDF417Kind;
+        p.Lines = symbolText(lines);
+        pdf->RegenerateFrom(p.Lines);
+        p.Modules = pdf->Bitmap();
         return p;
       }
       if (auto* bar = dynamic_cast<TfrBarcodeView*>(&view)) {

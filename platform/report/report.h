@@ -39,7 +39,16 @@ using TFunctionEvent = TEvent<&TI_TFunctionEvent, void(const std::string& AName,
 
 // A view as prepared: its place on the page and its finished text.
 struct TfrPreparedView {
-  enum Kind { MemoKind, PictureKind, ShapeKind, LineKind, CheckBoxKind, BarcodeKind } ViewKind = MemoKind;
+  enum Kind {
+    MemoKind,
+    PictureKind,
+    ShapeKind,
+    LineKind,
+    CheckBoxKind,
+    BarcodeKind,
+    Barcode2dKind,  // a 2-D symbol scaled to fit the box, centred
+    PDF417Kind      // a PDF417 symbol stretched by whole modules from the top-left corner
+  } ViewKind = MemoKind;
   int x = 0, y = 0, dx = 0, dy = 0;
   std::vector<std::string> Lines;
   TfrMemoAlignment Alignment = frtaLeft;
@@ -62,6 +71,8 @@ struct TfrPreparedView {
   TfrBarcodeType BarType = bcCode128;
   bool CheckSum = false, ShowText = true;
   int Angle = 0;
+  // 2-D and PDF417 symbols: rows of modules, '1' dark.
+  std::vector<std::string> Modules;
 };
 
 struct TfrPreparedPage {
@@ -170,7 +181,7 @@ class TfrReport : public TComponent {
   void LoadPreparedReport(const std::string& FName);
 
  private:
-  std::vector<std::pair<std::string, std::string>> reportKeys() const;
+  std::vector<std::pair<std::string, std::string>> reportKeys(bool Binary = false) const;
   void loadKeys(const std::map<std::string, std::string>& Keys, const std::string& Origin);
   TfrPages pages_;
   TfrEMFPages emfPages_;

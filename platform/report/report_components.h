@@ -19,7 +19,6 @@
 VELKO_REPORT_COMPONENT(TfrTextExport)
 VELKO_REPORT_COMPONENT(TfrHTMExport)
 VELKO_REPORT_COMPONENT(TfrCSVExport)
-VELKO_REPORT_COMPONENT(TfrDesigner)
 VELKO_REPORT_COMPONENT(TfrBarCodeObject)
 VELKO_REPORT_COMPONENT(TfrShapeObject)
 VELKO_REPORT_COMPONENT(TfrCheckBoxObject)
@@ -27,6 +26,14 @@ VELKO_REPORT_COMPONENT(TfrRoundRectObject)
 // Files of drawn pages: PDF, PostScript, SVG and PNG, chosen by the file's extension.
 VELKO_REPORT_COMPONENT(TlrCairoExport)
 #undef VELKO_REPORT_COMPONENT
+
+// Brings the report designer into a program: making one installs it as the
+// engine's designer.
+class TfrDesigner : public TComponent {
+  VELKO_CLASS_DECLARE(TfrDesigner)
+ public:
+  explicit TfrDesigner(TComponent* AOwner = nullptr);
+};
 
 // The dataset and field classes as reports name them.
 class TfrTDataSet : public TDataSet {

@@ -7,6 +7,8 @@
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
 #include "platform/report/report_expression.h"
 
 VELKO_CLASS_DEFINE(TfrDataset, TComponent, nullptr)
@@ -123,4 +125,26 @@ TfrDataset* frFindDataSet(const std::string& Name) {
   for (TfrDataset* d : liveDataSets())
     if (SameName(d->Name(), Name)) return d;
   return nullptr;
+}
+
+std::vector<std::string> frDataFieldNames() {
+  std::vector<TfrDataset*> sets;
+  {
+    std::lock_guard<std::mutex> guard(liveLock);
+    sets = liveDataSets();
+  }
+  std::vector<std::string> names;
+  for (TfrDataset* d : sets) {
+    auto* db = dynamic_cast<TfrDBDataSet*>(d);
+    if (!db || !db->DataSet || d->Name().empty()) continue;
+    TDataSet* data = db->DataSet;
+    if (data->Fields()->Count() > 0) {
+      for (int i = 0; i < data->Fields()->Count(); ++i)
+        names.push_back(d->Name() + "." + data->Fields()->Fields(i)->FieldName());
+    } else {
+      for (int i = 0; i < data->FieldDefs()->Count(); ++i)
+        names.push_back(d->Name() + "." + data->FieldDefs()->Items(i)->Name());
+    }
+  }
+  return names;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/classes/component.h"
 #include "platform/rtl/variant.h"
@@ -70,3 +71,7 @@ class TfrDBDataSet : public TfrDataset {
 
 // The live report data set of that name (case-insensitive), or nullptr.
 TfrDataset* frFindDataSet(const std::string& Name);
+
+// The fields a memo can name: "DataSet.Field" for every field of every live
+// named data set over a dataset, in the order the data sets were made.
+std::vector<std::string> frDataFieldNames();

@@ -39,6 +39,8 @@ class PageDrawer {
       case TfrPreparedView::LineKind: line(v); break;
       case TfrPreparedView::CheckBoxKind: checkMark(v, r); break;
       case TfrPreparedView::BarcodeKind: barcode(v, r); break;
+      case TfrPreparedView::Barcode2dKind: symbol2d(v, r); break;
+      case TfrPreparedView::PDF417Kind: symbolPDF417(v, r); break;
     }
     if (v.Curve <= 0) frames(v, r);
   }
@@ -139,6 +141,46 @@ class PageDrawer {
     canvas_.MoveTo(r.Left + w / 5, r.Top + h / 2);
     canvas_.LineTo(r.Left + w * 2 / 5, r.Bottom - h / 5);
     canvas_.LineTo(r.Right - w / 5, r.Top + h / 5);
+  }
+
+  // Paints each dark module as an mx by my block from (left, top).
+  void modules(const TfrPreparedView& v, int left, int top, int mx, int my) {
+    canvas_.Brush()->SetStyle(bsSolid);
+    canvas_.Brush()->SetColor(clBlack);
+    for (std::size_t y = 0; y < v.Modules.size(); ++y) {
+      const std::string& row = v.Modules[y];
+      for (std::size_t x = 0; x < row.size();) {
+        std::size_t end = x;
+        while (end < row.size() && row[end] == '1') ++end;
+        if (end > x)
+          canvas_.FillRect(TRect{left + int(x) * mx, top + int(y) * my, left + int(end) * mx, top + int(y + 1) * my});
+        x = end + 1;
+      }
+    }
+  }
+
+  static int symbolWidth(const TfrPreparedView& v) { return v.Modules.empty() ? 0 : int(v.Modules[0].size()); }
+
+  // Square modules, as large as the box allows in whole pixels, centred.
+  void symbol2d(const TfrPreparedView& v, const TRect& r) {
+    const int bw = symbolWidth(v), bh = int(v.Modules.size());
+    if (bw == 0 || bh == 0) return;
+    const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+    const int module = std::max(1, std::min(w / bw, h / bh));
+    modules(v, r.Left + (w - bw * module) / 2, r.Top + (h - bh * module) / 2, module, module);
+  }
+
+  // The box goes white; the symbol is stretched by whole modules from the
+  // top-left corner, and only into a box at least as wide as the symbol and
+  // taller than it.
+  void symbolPDF417(const TfrPreparedView& v, const TRect& r) {
+    canvas_.Brush()->SetStyle(bsSolid);
+    canvas_.Brush()->SetColor(clWhite);
+    canvas_.FillRect(r);
+    const int bw = symbolWidth(v), bh = int(v.Modules.size());
+    const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+    if (bw == 0 || bh == 0 || w < bw || h <= bh) return;
+    modules(v, r.Left, r.Top, std::max(1, w / bw), std::max(1, h / bh));
   }
 
   // The bars fill the box less a quiet zone of ten modules each side, every

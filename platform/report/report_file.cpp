@@ -15,6 +15,10 @@
 //     pictures: Picture (hexadecimal bytes), KeepAspect; shapes: ShapeType
 //     check boxes: CheckColor
 //     barcodes: Barcode/{BarType (its name), CheckSum, ShowText, Angle}
+//     2-D barcodes: BarCode2/BarType (its name)
+//     PDF417 barcodes: PDF417/{FixedColumn, FixedRow, ErrorLevel, Options (set
+//       text), VerticalView, TextEncode (its name)}; ErrorLevel is kept by the
+//       binary form only and written empty in XML
 //     bands: BandType, DataSet, Condition, PrintOnFirstPage, NewPageAfter
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -26,6 +30,7 @@
 #include "platform/classes/string_stream.h"
 #include "platform/gui/graphic.h"
 #include "platform/report/report.h"
+#include "platform/report/report_barcode2d.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_export.h"
 
@@ -87,7 +92,7 @@ void writeBox(Writer& w, const std::string& at, const V& v) {
   w.PutFloat(at + "Frame/Width", v.FrameWidth);
 }
 
-void writeView(Writer& w, const std::string& at, const TfrView& v) {
+void writeView(Writer& w, const std::string& at, const TfrView& v, bool binary) {
   w.Put(at + "ClassName", std::string(v.ClassType()->name));
   w.Put(at + "Name", v.Name);
   writeBox(w, at, v);
@@ -115,6 +120,15 @@ void writeView(Writer& w, const std::string& at, const TfrView& v) {
     w.PutBool(at + "Barcode/CheckSum", b->CheckSum);
     w.PutBool(at + "Barcode/ShowText", b->ShowText);
     w.Put(at + "Barcode/Angle", b->Angle);
+  } else if (auto* b2 = dynamic_cast<const TfrCustomBarCode2dView*>(&v)) {
+    w.Put(at + "BarCode2/BarType", GetEnumName(&TI_TBarcode2Type, b2->BarType()));
+  } else if (auto* pdf = dynamic_cast<const TfrCustomPDF417View*>(&v)) {
+    w.Put(at + "PDF417/FixedColumn", pdf->FixedColumn());
+    w.Put(at + "PDF417/FixedRow", pdf->FixedRow());
+    w.Put(at + "PDF417/ErrorLevel", binary ? std::to_string(pdf->ErrorLevel()) : std::string());
+    w.Put(at + "PDF417/Options", SetToString(&TI_TPDF417Options, pdf->Options(), true));
+    w.PutBool(at + "PDF417/VerticalView", pdf->VerticalView());
+    w.Put(at + "PDF417/TextEncode", GetEnumName(&TI_TPDF417Encode, pdf->TextEncode()));
   } else if (auto* p = dynamic_cast<const TfrPictureView*>(&v)) {
     w.Put(at + "Picture", hexOf(p->Picture));
     w.PutBool(at + "KeepAspect", p->KeepAspect);
@@ -243,6 +257,34 @@ std::unique_ptr<TfrView> readView(const Reader& r, const std::string& at) {
     b->ShowText = r.Bool(at + "Barcode/ShowText", true);
     b->Angle = int(r.Int(at + "Barcode/Angle", 0, 0, 270));
     view = std::move(b);
+  } else if (cls == "TfrBarCode2dView") {
+    auto b = std::make_unique<TfrBarCode2dView>();
+    std::string type = r.Text(at + "BarCode2/BarType");
+    if (!type.empty()) {
+      int ordinal = GetEnumValue(&TI_TBarcode2Type, type);
+      if (ordinal < 0) r.Fail(at + "BarCode2/BarType", "unknown barcode type \"" + type + "\"");
+      b->SetBarType(TBarcode2Type(ordinal));
+    }
+    view = std::move(b);
+  } else if (cls == "TfrPDF417View") {
+    auto p = std::make_unique<TfrPDF417View>();
+    std::string options = r.Text(at + "PDF417/Options", "[poAutoErrorLevel]");
+    std::uint32_t optionBits = 0;
+    try {
+      optionBits = StringToSet(&TI_TPDF417Options, options);
+    } catch (const Exception&) {
+      r.Fail(at + "PDF417/Options", "bad value \"" + options + "\"");
+    }
+    std::string encode = r.Text(at + "PDF417/TextEncode", "peUTF8");
+    int encodeOrdinal = GetEnumValue(&TI_TPDF417Encode, encode);
+    if (encodeOrdinal < 0) r.Fail(at + "PDF417/TextEncode", "unknown code page \"" + encode + "\"");
+    // An empty error level (as XML files hold it) leaves the default.
+    int errorLevel = p->ErrorLevel();
+    if (!r.Text(at + "PDF417/ErrorLevel").empty()) errorLevel = int(r.Int(at + "PDF417/ErrorLevel", 3, 0, 8));
+    p->LoadSettings(TPDF417Options(optionBits), int(r.Int(at + "PDF417/FixedColumn", 0, 0, kIntMax)),
+                    int(r.Int(at + "PDF417/FixedRow", 0, 0, kIntMax)), errorLevel,
+                    r.Bool(at + "PDF417/VerticalView", false), TPDF417Encode(encodeOrdinal));
+    view = std::move(p);
   } else if (cls == "TfrPictureView") {
     auto p = std::make_unique<TfrPictureView>();
     p->Picture = r.Bytes(at + "Picture");
@@ -390,7 +432,7 @@ std::string fileText(const std::string& fileName) {
 
 }  // namespace
 
-KeyValues TfrReport::reportKeys() const {
+KeyValues TfrReport::reportKeys(bool Binary) const {
   Writer w;
   w.Put("Report/Subject", Subject);
   w.Put("Report/KeyWords", KeyWords);
@@ -432,7 +474,7 @@ KeyValues TfrReport::reportKeys() const {
     w.Put(at + "Columns/LayoutOrder", page.LayoutOrder);
     w.Put(at + "Objects/Count", (long long)page.Objects.size());
     for (std::size_t k = 0; k < page.Objects.size(); ++k)
-      writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k]);
+      writeView(w, at + "Objects/Object" + std::to_string(k + 1) + "/", *page.Objects[k], Binary);
   }
   return w.Keys;
 }
@@ -514,7 +556,7 @@ void TfrReport::LoadFromXMLFile(const std::string& Fname) {
 // (lines), Alignment, Font/{Name, Size, Bold}, FillColor, Frame/{Borders,
 // Color, Width}, ShapeType, Picture (hexadecimal bytes), RoundRect/{Curve,
 // ShadowWidth, ShadowColor}, Checked, CheckColor, Barcode/{BarType, CheckSum,
-// ShowText, Angle}}.
+// ShowText, Angle}, Symbol (rows of modules of 2-D barcodes, 1 dark)}.
 void TfrReport::SavePreparedReport(const std::string& FName) {
   Writer w;
   w.Put("Prepared/Count", emfPages_.Count());
@@ -545,6 +587,7 @@ void TfrReport::SavePreparedReport(const std::string& FName) {
       w.PutBool(vat + "Barcode/CheckSum", v.CheckSum);
       w.PutBool(vat + "Barcode/ShowText", v.ShowText);
       w.Put(vat + "Barcode/Angle", v.Angle);
+      w.Put(vat + "Symbol", joinLines(v.Modules));
     }
   }
   frWriteFileAtomically(FName, xmlTextOf(w.Keys));
@@ -566,7 +609,7 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
       std::string vat = at + "Views/View" + std::to_string(k + 1) + "/";
       TfrPreparedView v;
       v.ViewKind =
-          TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::BarcodeKind));
+          TfrPreparedView::Kind(r.Int(vat + "Kind", 0, TfrPreparedView::MemoKind, TfrPreparedView::PDF417Kind));
       readBox(r, vat, v);
       v.Lines = splitLines(r.Text(vat + "Text"));
       v.Alignment = TfrMemoAlignment(r.Int(vat + "Alignment", frtaLeft, frtaLeft, frtaCenter));
@@ -584,6 +627,7 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
       v.CheckSum = r.Bool(vat + "Barcode/CheckSum", false);
       v.ShowText = r.Bool(vat + "Barcode/ShowText", true);
       v.Angle = int(r.Int(vat + "Barcode/Angle", 0, 0, 270));
+      v.Modules = splitLines(r.Text(vat + "Symbol"));
       page.Views.push_back(std::move(v));
     }
     pages.Pages.push_back(std::move(page));
@@ -592,7 +636,7 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
 }
 
 void TfrReport::SaveToFile(const std::string& FName) {
-  frWriteFileAtomically(FName, binaryOf(reportKeys()));
+  frWriteFileAtomically(FName, binaryOf(reportKeys(true)));
   FileName = FName;
 }
 
@@ -605,7 +649,7 @@ void TfrReport::LoadFromFile(const std::string& FName) {
 // and Template/Bitmap (the picture's stream bytes in hexadecimal).
 void TfrReport::SaveTemplate(const std::string& fname, TStrings* comm, TBitmap* Bmp) {
   Writer w;
-  w.Keys = reportKeys();
+  w.Keys = reportKeys(true);
   w.Put("Template/Comments", comm ? joinLines(linesOf(*comm)) : std::string());
   std::string picture;
   if (Bmp && !Bmp->Empty()) {
@@ -643,7 +687,7 @@ void TfrReport::LoadTemplate(const std::string& fname, TStrings* comm, TBitmap* 
 }
 
 void TfrReport::SaveToStream(TStream* Stream) {
-  std::string bytes = binaryOf(reportKeys());
+  std::string bytes = binaryOf(reportKeys(true));
   Stream->WriteBuffer(bytes.data(), std::int64_t(bytes.size()));
 }
 
