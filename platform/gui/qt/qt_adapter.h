@@ -145,6 +145,7 @@ class TQtAdapter : public W, public H {
     this->update();
     if (client_) client_->update();
   }
+  void InvalidateRect(const TRect& R) override { ClientWidget()->update(R.Left, R.Top, R.Width(), R.Height()); }
   void Repaint() override {
     this->repaint();
     if (client_) client_->repaint();
