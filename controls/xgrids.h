@@ -499,7 +499,7 @@ class TCustomXGrid : public TCustomControl {
   bool AllowOutboundEvents = true;
   TxSaveOptions SaveOptions;
   int DragDx = 3;
-  TxGridColumns* Columns() const { return columns_.get(); }
+  TxGridColumns* Columns() const;
   void SetColumns(TxGridColumns* v);
   bool EditorMode() const { return editorMode_; }
   void SetEditorMode(bool v);
@@ -784,6 +784,8 @@ class TCustomXGrid : public TCustomControl {
   TBitmap* GrayedBitmap() const { return grayedBitmap_.get(); }
   bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
   bool UseRightToLeftReading() const { return BiDiMode != bdLeftToRight; }
+  // The window's native sunken frame: a single border that is not flat.
+  bool HasNativeBorder() const { return borderStyle_ == bsSingle && !flat_; }
   // The border width added to every position: 1 for a flat single border.
   int BorderWidthOfGrid() const { return flat_ && borderStyle_ == bsSingle ? 1 : 0; }
   // The scroll bar state last given to the native window.
@@ -833,6 +835,8 @@ class TCustomXGrid : public TCustomControl {
   void resetSelection();
   void layoutColumns();
   void applyBorderStyle();
+  void invalidateClientRect(const TRect& R);
+  void invalidateMove(int aCol, int aRow, const TxGridRect& NewRange);
   int effectiveColWidth(int aCol);
   void titleFontChanged(TObject* Sender);
   // Geometry.
@@ -886,7 +890,7 @@ class TCustomXGrid : public TCustomControl {
   TxTitleStyle titleStyle_ = tsxLazarus;
   TScrollStyle scrollBars_ = ssAutoBoth;
   bool useXORFeatures_ = false;
-  std::unique_ptr<TxGridColumns> columns_;
+  mutable std::unique_ptr<TxGridColumns> columns_;
   bool editorMode_ = false;
   TxGridState gridState_ = xgsNormal;
   TxGridFlags gridFlags_;

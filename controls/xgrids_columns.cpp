@@ -403,19 +403,27 @@ void TxGridColumns::FontChanged() {
 
 bool TCustomXGrid::ColumnsEnabled() const { return columns_ && columns_->Enabled(); }
 
+// A virtual called from a constructor reaches only this class's version, so
+// the collection is made on first use, when a descendant's CreateColumns
+// answers. Until then the grid has no column objects, as with an empty one.
+TxGridColumns* TCustomXGrid::Columns() const {
+  if (!columns_) columns_.reset(const_cast<TCustomXGrid*>(this)->CreateColumns());
+  return columns_.get();
+}
+
 int TCustomXGrid::ColumnIndexFromGridColumn(int aCol) const {
   if (!ColumnsEnabled()) return -1;
   int index = aCol - const_cast<TCustomXGrid*>(this)->FirstGridColumn();
-  return columns_->IsValidIndex(index) ? index : -1;
+  return Columns()->IsValidIndex(index) ? index : -1;
 }
 
 TxGridColumn* TCustomXGrid::ColumnFromGridColumn(int aCol) const {
   int index = ColumnIndexFromGridColumn(aCol);
-  return index >= 0 ? columns_->Items(index) : nullptr;
+  return index >= 0 ? Columns()->Items(index) : nullptr;
 }
 
 int TCustomXGrid::GridColumnFromColumnIndex(int ColumnIndex) const {
-  if (!ColumnsEnabled() || !columns_->IsValidIndex(ColumnIndex)) return -1;
+  if (!ColumnsEnabled() || !Columns()->IsValidIndex(ColumnIndex)) return -1;
   return ColumnIndex + const_cast<TCustomXGrid*>(this)->FirstGridColumn();
 }
 
@@ -465,13 +473,13 @@ void TCustomXGrid::ColumnsChanged(TxGridColumn* Item) {
     if (Item->Grid() == this) VisualChange();
     return;
   }
-  if (columns_->Count() == 0 && IsLoading()) return;
+  if (Columns()->Count() == 0 && IsLoading()) return;
   layoutColumns();
 }
 
 // The grid's column count follows the column objects.
 void TCustomXGrid::layoutColumns() {
-  int wanted = FirstGridColumn() + columns_->Count();
+  int wanted = FirstGridColumn() + Columns()->Count();
   if (wanted == ColCount()) VisualChange();
   else adjustCount(true, ColCount(), wanted);
 }

@@ -65,7 +65,7 @@ TWinControl* TCustomXGrid::EditorByStyle(TxColumnButtonStyle Style) {
 
 bool TCustomXGrid::ColumnCanShowEditor(int aCol) {
   if (!options_.Contains(xgoEditing) || aCol < 0 || aCol >= ColCount()) return false;
-  if (!columns_->Enabled()) return true;
+  if (!ColumnsEnabled()) return true;
   TxGridColumn* c = ColumnFromGridColumn(aCol);
   return c && c->CanShowEditor();
 }

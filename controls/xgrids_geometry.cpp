@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/xgrids.h"
+#include "platform/gui/theme_services.h"
 
 // The cache ----------------------------------------------------------------
 
@@ -16,8 +17,8 @@ void TCustomXGrid::updateCachedSizes() {
     // Column objects decide the widths of their grid columns.
     int first = FirstGridColumn();
     for (int i = first; i < ColCount(); ++i) colGeometry_.SetOwnSize(i, -1);
-    for (int k = 0; k < columns_->Count(); ++k)
-      if (first + k < ColCount()) colGeometry_.SetOwnSize(first + k, columns_->Items(k)->Width());
+    for (int k = 0; k < Columns()->Count(); ++k)
+      if (first + k < ColCount()) colGeometry_.SetOwnSize(first + k, Columns()->Items(k)->Width());
   }
   gridWidth_ = colGeometry_.Total();
   fixedWidth_ = colGeometry_.Offset(fixedCols_);
@@ -383,6 +384,7 @@ void TCustomXGrid::resizePullBack() {
 
 TRect TCustomXGrid::ClientArea() {
   TRect r = TCustomControl::ClientArea();
+  if (HasNativeBorder()) r = ThemeServices().ContentRect({TThemedPart::Frame, tstNormal}, r);
   constexpr int bar = WindowScrollBarSize + WindowScrollBarSpacing;
   if (barVisible_[1]) r.Right = std::max(r.Left, r.Right - bar);
   if (barVisible_[0]) r.Bottom = std::max(r.Top, r.Bottom - bar);
@@ -534,16 +536,31 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
 
 // Repaint requests ---------------------------------------------------------
 
+// Only the changed cells are painted again, not the whole window.
+void TCustomXGrid::invalidateClientRect(const TRect& R) {
+  if (updateCount_ == 0 && HandleAllocated()) handle_->InvalidateRect(R);
+}
+
 void TCustomXGrid::InvalidateCell(int aCol, int aRow, bool) {
   if (!HandleAllocated()) return;
   if (!IsCellVisible(aCol, aRow) && !IsFixedCellVisible(aCol, aRow)) return;
-  Invalidate();
+  invalidateClientRect(ColRowToClientCellRect(aCol, aRow));
 }
 
 void TCustomXGrid::InvalidateRow(int aRow) {
-  if (HandleAllocated() && aRow >= 0) Invalidate();
+  if (!HandleAllocated() || aRow < 0) return;
+  int top = 0, bottom = 0;
+  ColRowToOffset(false, true, aRow, top, bottom);
+  invalidateClientRect(UseRightToLeftAlignment()
+                           ? Rect(clientRect_.Right - maxClientXY_.X, top, clientRect_.Right, bottom)
+                           : Rect(0, top, maxClientXY_.X, bottom));
 }
 
 void TCustomXGrid::InvalidateRange(const TRect& aRange) {
-  if (HandleAllocated() && aRange.Right >= aRange.Left && aRange.Bottom >= aRange.Top) Invalidate();
+  if (!HandleAllocated() || aRange.Right < aRange.Left || aRange.Bottom < aRange.Top) return;
+  TRect first = ColRowToClientCellRect(aRange.Left, aRange.Top),
+        last = ColRowToClientCellRect(aRange.Right, aRange.Bottom);
+  // Mirrored columns run right to left: the corners' union covers the range either way.
+  invalidateClientRect(
+      Rect(std::min(first.Left, last.Left), first.Top, std::max(first.Right, last.Right), last.Bottom));
 }

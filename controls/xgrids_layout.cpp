@@ -281,11 +281,11 @@ void TCustomXGrid::SaveContent(TXMLConfig* Config) {
     Config->SetValue("grid/design/defaultcolwidth", defaultColWidth_);
     Config->SetValue("grid/design/isdefaultrowheight", gridFlags_.Contains(gfxDefRowHeightChanged) ? 1 : 0);
     Config->SetValue("grid/design/defaultrowheight", DefaultRowHeight());
-    if (columns_->Enabled()) {
+    if (ColumnsEnabled()) {
       Config->SetValue("grid/design/columns/columnsenabled", true);
-      Config->SetValue("grid/design/columns/columncount", columns_->Count());
-      for (int i = 0; i < columns_->Count(); ++i) {
-        TxGridColumn* c = columns_->Items(i);
+      Config->SetValue("grid/design/columns/columncount", Columns()->Count());
+      for (int i = 0; i < Columns()->Count(); ++i) {
+        TxGridColumn* c = Columns()->Items(i);
         std::string p = "grid/design/columns/column" + std::to_string(i);
         Config->SetValue(p + "/index/value", c->Index());
         if (c->IsWidthStored()) Config->SetValue(p + "/width/value", c->StoredWidth());
@@ -361,15 +361,15 @@ void TCustomXGrid::LoadContent(TXMLConfig* Config, int Version) {
   if (design) {
     const TDesignLayout& d = *design;
     Clear();
-    columns_->Clear();
+    Columns()->Clear();
     SetFixedCols(0);
     SetFixedRows(0);
     if (d.ColumnsEnabled) {
-      columns_->BeginUpdate();
-      for (std::size_t i = 0; i < d.Columns.size(); ++i) columns_->Add();
+      Columns()->BeginUpdate();
+      for (std::size_t i = 0; i < d.Columns.size(); ++i) Columns()->Add();
       for (std::size_t i = 0; i < d.Columns.size(); ++i) {
         const TColumnEntry& l = d.Columns[i];
-        TxGridColumn* c = columns_->Items(int(i));
+        TxGridColumn* c = Columns()->Items(int(i));
         if (l.Width) c->SetWidth(*l.Width);
         if (l.Alignment) c->SetAlignment(TAlignment(*l.Alignment));
         if (l.Layout) c->SetLayout(TTextLayout(*l.Layout));
@@ -385,10 +385,10 @@ void TCustomXGrid::LoadContent(TXMLConfig* Config, int Version) {
       }
       // The stored collection indexes last, once every column is there.
       for (std::size_t i = 0; i < d.Columns.size(); ++i) {
-        TxGridColumn* c = columns_->Items(int(i));
+        TxGridColumn* c = Columns()->Items(int(i));
         if (d.Columns[i].Index && c->Index() != *d.Columns[i].Index) c->SetIndex(*d.Columns[i].Index);
       }
-      columns_->EndUpdate();
+      Columns()->EndUpdate();
     } else {
       SetColCount(d.ColCount);
     }

@@ -21,7 +21,6 @@ const char* const indexOutOfRange = "Grid index out of range.";
 
 TCustomXGrid::TCustomXGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   RegisterXGridImages();
-  columns_.reset(CreateColumns());
   titleFont_ = std::make_unique<TFont>();
   titleFont_->Assign(Font());
   titleFont_->OnChange = TNotifyEvent::Of<&TCustomXGrid::titleFontChanged>(this);
@@ -86,13 +85,13 @@ void TCustomXGrid::checkIndex(bool IsColumn, int Index) const {
 // Counts -------------------------------------------------------------------
 
 void TCustomXGrid::SetColCount(int v) {
-  if (columns_->Enabled()) throw xEGridException("Use Columns property to add/remove columns");
+  if (ColumnsEnabled()) throw xEGridException("Use Columns property to add/remove columns");
   if (v != ColCount()) adjustCount(true, ColCount(), v);
 }
 
 void TCustomXGrid::SetRowCount(int v) {
   if (v == RowCount()) return;
-  if (columns_->Enabled()) {
+  if (ColumnsEnabled()) {
     // An emptied grid takes the new row count from its memory when the columns
     // make its columns again.
     if (cleared_.Set) cleared_.RowCount = v;
@@ -232,7 +231,7 @@ void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
   SetEditorMode(false);
   fixed = v;
   (IsColumn ? topLeft_.X : topLeft_.Y) = v;
-  if (columns_->Enabled()) {
+  if (ColumnsEnabled()) {
     (IsColumn ? col_ : row_) = v;
     resetSelection();
     if (!IsLoading()) {
@@ -300,7 +299,7 @@ void TCustomXGrid::SetDefaultRowHeight(int v) {
 }
 
 int TCustomXGrid::effectiveColWidth(int aCol) {
-  if (columns_->Enabled() && aCol >= fixedCols_) {
+  if (ColumnsEnabled() && aCol >= fixedCols_) {
     TxGridColumn* c = ColumnFromGridColumn(aCol);
     return c ? c->Width() : defaultColWidth_;
   }
@@ -320,7 +319,7 @@ int TCustomXGrid::RowHeights(int aRow) {
 void TCustomXGrid::SetColWidths(int aCol, int aValue) {
   checkIndex(true, aCol);
   if (aValue < 0) aValue = -1;
-  if (columns_->Enabled() && aCol >= FirstGridColumn()) {
+  if (ColumnsEnabled() && aCol >= FirstGridColumn()) {
     int old = effectiveColWidth(aCol);
     if (TxGridColumn* c = ColumnFromGridColumn(aCol)) c->SetWidth(aValue < 0 ? c->GetDefaultWidth() : aValue);
     colSizes_.SetOwnSize(aCol, aValue);
@@ -388,7 +387,7 @@ void TCustomXGrid::FontChanged() {
     settingTitleFont_ = true;
     titleFont_->Assign(Font());
     settingTitleFont_ = false;
-    columns_->TitleFontChanged();
+    if (columns_) columns_->TitleFontChanged();
   }
   VisualChange();
 }
@@ -537,15 +536,19 @@ void TCustomXGrid::SetFlat(bool v) {
   else Invalidate();
 }
 
-// The flat border is the grid's own and moves every cell by a pixel; the
-// top-left cell may have to come back to fill the space it frees.
+// The native border sits outside the client area; the flat border is the
+// grid's own and moves every cell by a pixel. Either way the top-left cell may
+// have to come back to fill the space it frees.
 void TCustomXGrid::applyBorderStyle() {
-  if (!HandleAllocated() || IsLoading() || IsDestroying() || destroying_) return;
+  if (!HandleAllocated()) return;
+  handle_->SetClientEdge(HasNativeBorder());
+  ClientAreaChanged();
+  if (IsLoading() || IsDestroying() || destroying_) return;
   VisualChange();
   if (pullBackTopLeft(col_, row_)) VisualChange();
 }
 
-void TCustomXGrid::SetColumns(TxGridColumns* v) { columns_->Assign(v); }
+void TCustomXGrid::SetColumns(TxGridColumns* v) { Columns()->Assign(v); }
 
 // The update cycle ---------------------------------------------------------
 
@@ -570,7 +573,7 @@ void TCustomXGrid::VisualChange() {
 }
 
 void TCustomXGrid::UpdateSizes() {
-  if (!columns_ || !HandleAllocated() || IsLoading() || IsDestroying() || destroying_) return;
+  if (!HandleAllocated() || IsLoading() || IsDestroying() || destroying_) return;
   gridFlags_.Include(gfxVisualChange);
   updateCachedSizes();
   cacheVisibleGrid();
@@ -584,6 +587,7 @@ void TCustomXGrid::Loaded() {
 
 void TCustomXGrid::InitializeWidget() {
   TCustomControl::InitializeWidget();
+  handle_->SetClientEdge(HasNativeBorder());
   fixPosition();
   VisualChange();
 }
@@ -638,7 +642,7 @@ bool TCustomXGrid::ValidateEntry(int aCol, int aRow, const std::string& OldValue
 }
 
 bool TCustomXGrid::IsColumnTitleCell(int aCol, int aRow) {
-  return fixedRows_ > 0 && aRow == 0 && columns_->Enabled() && aCol >= FirstGridColumn();
+  return fixedRows_ > 0 && aRow == 0 && ColumnsEnabled() && aCol >= FirstGridColumn();
 }
 
 bool TCustomXGrid::IsCellSelected(int aCol, int aRow) {
@@ -663,9 +667,9 @@ void TCustomXGrid::Assign(TPersistent* Source) {
   try {
     SetFixedCols(0);
     SetFixedRows(0);
-    if (src->columns_->Enabled()) columns_->Assign(src->columns_.get());
+    if (src->ColumnsEnabled()) Columns()->Assign(src->Columns());
     else {
-      columns_->Clear();
+      Columns()->Clear();
       SetColCount(src->ColCount());
     }
     SetRowCount(src->RowCount());
@@ -674,7 +678,7 @@ void TCustomXGrid::Assign(TPersistent* Source) {
     SetDefaultRowHeight(src->DefaultRowHeight());
     if (!src->gridFlags_.Contains(gfxDefRowHeightChanged)) gridFlags_.Exclude(gfxDefRowHeightChanged);
     SetDefaultColWidth(src->defaultColWidth_);
-    if (!src->columns_->Enabled()) {
+    if (!src->ColumnsEnabled()) {
       colSizes_.ClearOwnSizes();
       for (auto [index, size] : src->colSizes_.OwnSizes()) colSizes_.SetOwnSize(index, size);
     }
@@ -709,13 +713,30 @@ TTextValue integerList(int count, const std::function<int(int)>& sizeOf) {
 }
 }  // namespace
 
+// A size list is written when it differs from what the grid would have
+// without it: from the ancestor's list when there is one, else from the
+// default size.
 void TCustomXGrid::DefineProperties(TFiler* Filer) {
   TCustomControl::DefineProperties(Filer);
+  auto* ancestor = dynamic_cast<TCustomXGrid*>(Filer->Ancestor);
   auto hasOwn = [](const TAxisSizes& sizes, int defaultSize) {
     for (auto [index, size] : sizes.OwnSizes())
       if (size != defaultSize) return true;
     return false;
   };
+  auto differs = [](int count, int ancestorCount, const std::function<int(int)>& size,
+                    const std::function<int(int)>& ancestorSize) {
+    if (count != ancestorCount) return true;
+    for (int i = 0; i < count; ++i)
+      if (size(i) != ancestorSize(i)) return true;
+    return false;
+  };
+  auto colWidthOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->effectiveColWidth(i); }; };
+  auto rowHeightOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->rowSizes_.Size(i); }; };
+  bool writeColWidths = ancestor ? differs(ColCount(), ancestor->ColCount(), colWidthOf(this), colWidthOf(ancestor))
+                                 : hasOwn(colSizes_, defaultColWidth_);
+  bool writeRowHeights = ancestor ? differs(RowCount(), ancestor->RowCount(), rowHeightOf(this), rowHeightOf(ancestor))
+                                  : hasOwn(rowSizes_, DefaultRowHeight());
   // A list with fewer values than the count leaves the other sizes alone.
   Filer->DefineProperty(
       "ColWidths",
@@ -723,14 +744,12 @@ void TCustomXGrid::DefineProperties(TFiler* Filer) {
         int n = std::min(ColCount(), int(v.List.size()));
         for (int i = 0; i < n; ++i) SetColWidths(i, int(v.List[std::size_t(i)].Int));
       },
-      [this] { return integerList(ColCount(), [this](int i) { return effectiveColWidth(i); }); },
-      hasOwn(colSizes_, defaultColWidth_));
+      [this, colWidthOf] { return integerList(ColCount(), colWidthOf(this)); }, writeColWidths);
   Filer->DefineProperty(
       "RowHeights",
       [this](const TTextValue& v) {
         int n = std::min(RowCount(), int(v.List.size()));
         for (int i = 0; i < n; ++i) SetRowHeights(i, int(v.List[std::size_t(i)].Int));
       },
-      [this] { return integerList(RowCount(), [this](int i) { return rowSizes_.Size(i); }); },
-      hasOwn(rowSizes_, DefaultRowHeight()));
+      [this, rowHeightOf] { return integerList(RowCount(), rowHeightOf(this)); }, writeRowHeights);
 }

@@ -44,7 +44,7 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
     range = Rect(c, r, c, r);
   }
   bool reset = (c == topLeft_.X && tlColOff_ != 0) || (r == topLeft_.Y && tlRowOff_ != 0);
-  if (!ScrollToCell(c, r, reset)) Invalidate();
+  if (!ScrollToCell(c, r, reset)) invalidateMove(c, r, range);
   col_ = c;
   row_ = r;
   range_ = range;
@@ -55,6 +55,23 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
     EditorShow(true);
   }
   return true;
+}
+
+// Without scrolling only what the move changes is painted again: the old and
+// the new current cell (their rows where the whole row shows it), or, while a
+// range is being extended, the area both ranges cover.
+void TCustomXGrid::invalidateMove(int aCol, int aRow, const TxGridRect& NewRange) {
+  bool rowLook = options_.Contains(xgoRowSelect) || options_.Contains(xgoRowHightLight);
+  if (selectActive_) {
+    InvalidateRange(Rect(std::min(range_.Left, NewRange.Left), std::min(range_.Top, NewRange.Top),
+                         std::max(range_.Right, NewRange.Right), std::max(range_.Bottom, NewRange.Bottom)));
+    return;
+  }
+  if (range_.Left != range_.Right || range_.Top != range_.Bottom) InvalidateRange(range_);
+  else if (options_.Contains(xgoRowHightLight)) InvalidateRow(row_);
+  else InvalidateCell(col_, row_);
+  if (rowLook) InvalidateRow(aRow);
+  else InvalidateCell(aCol, aRow);
 }
 
 bool TCustomXGrid::rowHasText(int aRow) {
@@ -117,10 +134,10 @@ void TCustomXGrid::DoOPMoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
   checkIndex(IsColumn, FromIndex);
   checkIndex(IsColumn, ToIndex);
-  bool columnObjects = IsColumn && columns_->Enabled();
+  bool columnObjects = IsColumn && ColumnsEnabled();
   if (columnObjects && !gridFlags_.Contains(gfxColumnsLocked)) {
     // The collection moves the column object and comes back here locked.
-    columns_->MoveColumn(ColumnIndexFromGridColumn(FromIndex), ColumnIndexFromGridColumn(ToIndex));
+    Columns()->MoveColumn(ColumnIndexFromGridColumn(FromIndex), ColumnIndexFromGridColumn(ToIndex));
     return;
   }
   moveSizeEntry(IsColumn, FromIndex, ToIndex);

@@ -1,13 +1,15 @@
 // Paints and scrolls the grid engine over 10^6 rows x 10 columns of texts, the
 // same grid over 10^3 rows, and a QTableView over a QAbstractTableModel of 10^6
 // rows in a window of the same size and font, and prints the best time of
-// several runs for each: a full-frame paint at the top, middle and end, and
+// several runs for each (the two grid sizes in turns): a full-frame paint at the top, middle and end, and
 // 1,000 page scrolls each followed by a paint; then 10,000 Down-arrow key
 // events sent to each control's window, each followed by a paint. Goals: the
 // grid within 1.5x of the table view, and within 1.1x of itself at 10^3 rows
 // (per key: the smaller grid goes down and back up, so every key moves).
-// "bench_grid keys" runs the keys alone. Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// "bench_grid keys" runs the keys alone, "bench_grid paint" the full-frame
+// paints alone, and "bench_grid paint N" those of the grid of N rows alone (to
+// compare two sizes under a profiler). Runs on the offscreen
+// platform unless QT_QPA_PLATFORM says otherwise.
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
@@ -29,12 +31,18 @@ namespace {
 constexpr int kCols = 10;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kRuns = 5;
+// Rounds of both grid sizes, one after the other.
+constexpr int kRounds = 3;
 constexpr int kPageScrolls = 1000;
 constexpr int kKeyMoves = 10000;
 // Each run of the keys is long already: the best of fewer runs.
 constexpr int kKeyRuns = 2;
-// "bench_grid keys" times only the keys, skipping paints and page scrolls.
-bool keysOnly = false;
+// What is timed: everything, only the keys, or only the full-frame paints.
+enum class TMode { All, Keys, Paints };
+TMode mode = TMode::All;
+bool timesPaints() { return mode != TMode::Keys; }
+bool timesScrolls() { return mode == TMode::All; }
+bool timesKeys() { return mode != TMode::Paints; }
 
 void sendKey(QWidget* w, int key) {
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -105,7 +113,9 @@ struct Timings {
   double top, middle, end, scrolls, keys;
 };
 
-Timings benchGrid(int rows) {
+// Keys only when asked: each run of them is long, so they are timed in one
+// round only.
+Timings benchGrid(int rows, bool withKeys) {
   TForm form(nullptr);
   form.SetBounds(0, 0, kWidth + 20, kHeight + 20);
   auto* grid = new TBenchGrid(&form);
@@ -119,12 +129,14 @@ Timings benchGrid(int rows) {
     grid->SetTopRow(row);
     grid->Update();
   };
-  Timings t{};
-  if (!keysOnly) {
+  Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
+  if (timesPaints()) {
     t.top = bestMs([&] { paintAt(1); });
     t.middle = bestMs([&] { paintAt(rows / 2); });
     // The last full page, as the table view shows it.
     t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+  }
+  if (timesScrolls()) {
     t.scrolls = bestMs([&] {
       grid->SetTopRow(1);
       for (int i = 0; i < kPageScrolls; ++i) {
@@ -134,6 +146,7 @@ Timings benchGrid(int rows) {
       }
     });
   }
+  if (!withKeys) return t;
   grid->SetFocus();
   auto* window = dynamic_cast<QWidget*>(grid->Handle());
   t.keys = bestMs(
@@ -162,11 +175,13 @@ Timings benchTableView(int rows) {
     view.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
     view.viewport()->repaint();
   };
-  Timings t{};
-  if (!keysOnly) {
+  Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
+  if (timesPaints()) {
     t.top = bestMs([&] { paintAt(0); });
     t.middle = bestMs([&] { paintAt(rows / 2); });
     t.end = bestMs([&] { paintAt(rows - 1); });
+  }
+  if (timesScrolls()) {
     t.scrolls = bestMs([&] {
       view.verticalScrollBar()->setValue(0);
       for (int i = 0; i < kPageScrolls; ++i) {
@@ -175,6 +190,7 @@ Timings benchTableView(int rows) {
       }
     });
   }
+  if (!timesKeys()) return t;
   view.setFocus();
   t.keys = bestMs(
       [&] {
@@ -189,6 +205,11 @@ Timings benchTableView(int rows) {
   return t;
 }
 
+Timings fasterOf(const Timings& a, const Timings& b) {
+  return {std::min(a.top, b.top), std::min(a.middle, b.middle), std::min(a.end, b.end), std::min(a.scrolls, b.scrolls),
+          std::min(a.keys, b.keys)};
+}
+
 void print(const char* name, const Timings& t) {
   std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms  %d keys %9.2f ms\n", name,
               t.top, t.middle, t.end, kPageScrolls, t.scrolls, kKeyMoves, t.keys);
@@ -197,30 +218,46 @@ void print(const char* name, const Timings& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  keysOnly = argc > 1 && std::string(argv[1]) == "keys";
+  const std::string modeName = argc > 1 ? argv[1] : "";
+  mode = modeName == "keys" ? TMode::Keys : modeName == "paint" ? TMode::Paints : TMode::All;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new TApplication(nullptr);
   QApplication::setStyle("Fusion");
   QFont font("DejaVu Sans");
   font.setPixelSize(13);
   QApplication::setFont(font);
-  Timings grid = benchGrid(1000000);
+  // The two grid sizes take turns, so that a change in the machine's load
+  // while the bench runs weighs on both alike; each time is the best of all
+  // rounds.
+  if (mode == TMode::Paints && argc > 2) {
+    const int rows = std::atoi(argv[2]);
+    print(("grid, " + std::to_string(rows) + " rows").c_str(), benchGrid(rows, false));
+    delete Application;
+    return 0;
+  }
+  Timings grid = benchGrid(1000000, timesKeys()), small = benchGrid(1000, timesKeys());
+  for (int round = 1; round < kRounds; ++round) {
+    grid = fasterOf(grid, benchGrid(1000000, false));
+    small = fasterOf(small, benchGrid(1000, false));
+  }
   print("grid, 10^6 rows", grid);
-  Timings small = benchGrid(1000);
   print("grid, 10^3 rows", small);
   Timings view = benchTableView(1000000);
   print("QTableView, 10^6 rows", view);
-  if (!keysOnly) {
+  if (timesPaints()) {
     double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
     double smallFrame = small.top + small.middle + small.end;
-    std::printf("grid / QTableView: paint %.2fx, scroll %.2fx (goal <= 1.5x)\n", frame / viewFrame,
-                grid.scrolls / view.scrolls);
-    std::printf("grid 10^6 / 10^3 rows: paint %.2fx, scroll %.2fx (goal <= 1.1x)\n", frame / smallFrame,
-                grid.scrolls / small.scrolls);
+    std::printf("grid / QTableView: paint %.2fx (goal <= 1.5x)\n", frame / viewFrame);
+    std::printf("grid 10^6 / 10^3 rows: paint %.2fx (goal <= 1.1x)\n", frame / smallFrame);
   }
-  std::printf(
-      "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
-      grid.keys / view.keys, grid.keys / small.keys);
+  if (timesScrolls()) {
+    std::printf("page scrolls: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows %.2fx (goal <= 1.1x)\n",
+                grid.scrolls / view.scrolls, grid.scrolls / small.scrolls);
+  }
+  if (timesKeys())
+    std::printf(
+        "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
+        grid.keys / view.keys, grid.keys / small.keys);
   delete Application;
   return 0;
 }

@@ -1,9 +1,12 @@
 // The string grid beside a plain QTableWidget fed the same cells: 1,000,000
 // cells filled (100,000 rows of 10), a 20 MB comma-separated file loaded, and
-// one screen painted; the best time of several runs for each step. The goal is
-// the string grid at least 3 times as fast as Qt's widget at every step. The
-// table widget is given the file's records as parsed by the same reader, so
-// only the filling differs. Runs on the offscreen platform unless
+// one screen painted, first with texts never drawn before (each run loads a
+// file of its own) and then again; the best time of several runs for each
+// step, the two controls taking turns. The goal is the string grid at least 3
+// times as fast as Qt's widget at every step. The table widget is given the
+// file's records as parsed by the same reader, so only the filling differs.
+// "bench_string_grid paint" fills the grid and paints it alone (short enough
+// to run under a profiler). Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QTableWidget>
@@ -14,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "platform/gui/application.h"
@@ -25,8 +27,8 @@
 namespace {
 constexpr int kRows = 100000, kCols = 10;
 constexpr int kRuns = 3;
-constexpr const char* kSteps[] = {"fill 1M cells", "load 20 MB CSV", "paint"};
-using TStepTimes = std::array<double, 3>;
+constexpr const char* kSteps[] = {"fill 1M cells", "load 20 MB CSV", "paint", "repaint"};
+using TStepTimes = std::array<double, 4>;
 
 void settle() {
   for (int i = 0; i < 3; ++i) {
@@ -37,8 +39,9 @@ void settle() {
 
 std::string cellText(int r, int c) { return "r" + std::to_string(r) + "c" + std::to_string(c); }
 
-// 222,000 records of ten fields of 8 bytes and their separators: 20 MB.
-std::string writeCsv() {
+// 222,000 records of ten fields of 8 bytes and their separators: 20 MB; each
+// run's fields differ from the other runs'.
+std::string writeCsv(int run) {
   const std::string file = (std::filesystem::temp_directory_path() / "velko_bench_string_grid.csv").string();
   std::ofstream out(file, std::ios::binary);
   std::string line;
@@ -46,7 +49,7 @@ std::string writeCsv() {
     line.clear();
     for (int c = 0; c < kCols; ++c) {
       if (c) line += ',';
-      line += "f" + std::to_string(1000000 + r * 7 + c);
+      line += "f" + std::to_string(1000000 + run * 2000000 + r * 7 + c);
     }
     line += '\n';
     out << line;
@@ -67,6 +70,7 @@ class TTimer {
   std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
+// Without a file: the cells filled and painted twice.
 TStepTimes gridRun(const std::string& csv) {
   TStepTimes t{};
   auto* form = new TForm(nullptr);
@@ -84,10 +88,12 @@ TStepTimes gridRun(const std::string& csv) {
     for (int c = 0; c < kCols; ++c) grid->SetCells(c, r, cellText(r, c));
   grid->EndUpdate();
   t[0] = timer.Lap();
-  grid->LoadFromCSVFile(csv);
+  if (!csv.empty()) grid->LoadFromCSVFile(csv);
   t[1] = timer.Lap();
   grid->Repaint();
   t[2] = timer.Lap();
+  grid->Repaint();
+  t[3] = timer.Lap();
   delete form;
   settle();
   return t;
@@ -122,30 +128,37 @@ TStepTimes qtRun(const std::string& csv) {
   t[1] = timer.Lap();
   table->viewport()->repaint();
   t[2] = timer.Lap();
+  table->viewport()->repaint();
+  t[3] = timer.Lap();
   delete window;
   settle();
   return t;
 }
 
-TStepTimes best(const std::function<TStepTimes()>& run) {
-  TStepTimes b;
-  b.fill(1e12);
-  for (int r = 0; r < kRuns; ++r) {
-    TStepTimes t = run();
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = std::min(b[i], t[i]);
-  }
-  return b;
+void keepBest(TStepTimes& best, const TStepTimes& t) {
+  for (std::size_t i = 0; i < best.size(); ++i) best[i] = std::min(best[i], t[i]);
 }
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(nullptr);
-  const std::string csv = writeCsv();
-  TStepTimes grid = best([&] { return gridRun(csv); });
-  TStepTimes qt = best([&] { return qtRun(csv); });
-  const double megabytes = double(std::filesystem::file_size(csv)) / 1e6;
-  std::filesystem::remove(csv);
+  if (argc > 1 && std::string(argv[1]) == "paint") {
+    const TStepTimes t = gridRun("");
+    std::printf("fill %.2f ms, paint %.2f ms, repaint %.2f ms\n", t[0], t[2], t[3]);
+    return 0;
+  }
+  TStepTimes grid, qt;
+  grid.fill(1e12);
+  qt.fill(1e12);
+  double megabytes = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string csv = writeCsv(run);
+    megabytes = double(std::filesystem::file_size(csv)) / 1e6;
+    keepBest(grid, gridRun(csv));
+    keepBest(qt, qtRun(csv));
+    std::filesystem::remove(csv);
+  }
   std::printf("%d cells filled, a %.1f MB file loaded, best of %d runs (ms):\n", kRows * kCols, megabytes, kRuns);
   std::printf("  %-16s %12s %12s %8s\n", "step", "TStringGrid", "QTableWidget", "ratio");
   for (std::size_t i = 0; i < grid.size(); ++i)

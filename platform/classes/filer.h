@@ -10,9 +10,14 @@
 
 #include "platform/classes/object_text_value.h"
 
+class TPersistent;
+
 class TFiler {
  public:
   virtual ~TFiler() = default;
+  // When writing an inherited form: the ancestor's object that the one being
+  // written inherits from, so only what differs from it needs writing.
+  TPersistent* Ancestor = nullptr;
   // A value of any form. HasData: whether the writer should write it at all.
   virtual void DefineProperty(const std::string& Name, const std::function<void(const TTextValue&)>& ReadData,
                               const std::function<TTextValue()>& WriteData, bool HasData) = 0;

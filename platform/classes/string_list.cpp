@@ -385,6 +385,7 @@ void TStringList::Insert(int Index, const std::string& S) {
 void TStringList::insertItem(int Index, const std::string& S) {
   Changing();
   items_.insert(items_.begin() + Index, Item{S, nullptr});
+  LineInserted(Index);
   Changed();
 }
 
@@ -392,6 +393,7 @@ void TStringList::Delete(int Index) {
   checkIndex(Index, Count());
   Changing();
   items_.erase(items_.begin() + Index);
+  LineDeleted(Index);
   Changed();
 }
 
@@ -399,6 +401,7 @@ void TStringList::Clear() {
   if (items_.empty()) return;
   Changing();
   items_.clear();
+  LinesCleared();
   Changed();
 }
 
@@ -421,6 +424,7 @@ void TStringList::Exchange(int Index1, int Index2) {
   checkIndex(Index2, Count());
   Changing();
   std::swap(items_[std::size_t(Index1)], items_[std::size_t(Index2)]);
+  LinesExchanged(Index1, Index2);
   Changed();
 }
 
@@ -466,6 +470,7 @@ void TStringList::quickSort(int L, int R) {
       while (CompareStrings(items_[std::size_t(j)].S, pivot) > 0) --j;
       if (i <= j) {
         std::swap(items_[std::size_t(i)], items_[std::size_t(j)]);
+        LinesExchanged(i, j);
         ++i;
         --j;
       }

@@ -32,7 +32,7 @@ class TStrings : public TPersistent {
   void InsertObject(int Index, const std::string& S, TObject* AObject);
   void AddStrings(TStrings* Source);
   virtual void Exchange(int Index1, int Index2);
-  void Move(int CurIndex, int NewIndex);
+  virtual void Move(int CurIndex, int NewIndex);
   virtual int IndexOf(const std::string& S) const;
   int IndexOfName(const std::string& Name) const;
   int IndexOfObject(TObject* AObject) const;
@@ -138,6 +138,12 @@ class TStringList : public TStrings {
   void SetUpdateState(bool Updating) override;
   virtual void Changed();
   virtual void Changing();
+  // Told of every change to the order or number of lines (sorting swaps too),
+  // before Changed, for lists that keep data of their own beside each line.
+  virtual void LineInserted(int Index) { (void)Index; }
+  virtual void LineDeleted(int Index) { (void)Index; }
+  virtual void LinesExchanged(int Index1, int Index2) { (void)Index1, (void)Index2; }
+  virtual void LinesCleared() {}
 
  private:
   struct Item {

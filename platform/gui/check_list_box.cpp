@@ -58,12 +58,27 @@ VELKO_PUBLISH(TCheckListBox) {
   // clang-format on
 }
 
-TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) { SetStyle(lbOwnerDrawFixed); }
+TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  SetStyle(lbOwnerDrawFixed);
+  ItemStrings()->OnLineEdit = [this](const TLineEdit& Edit) { followLines(Edit); };
+}
 
-TCheckListBox::TItemCheck& TCheckListBox::check(int Index) const {
+void TCheckListBox::followLines(const TLineEdit& Edit) {
+  switch (Edit.Kind) {
+    case TLineEdit::Inserted: checks_.insert(checks_.begin() + Edit.Index, TItemCheck()); break;
+    case TLineEdit::Deleted: checks_.erase(checks_.begin() + Edit.Index); break;
+    case TLineEdit::Exchanged: std::swap(checks_[std::size_t(Edit.Index)], checks_[std::size_t(Edit.Other)]); break;
+    case TLineEdit::Cleared: checks_.clear(); break;
+  }
+}
+
+TCheckListBox::TItemCheck& TCheckListBox::check(int Index) {
   if (Index < 0 || Index >= Count()) RaiseListIndexError(Index);
-  if (int(checks_.size()) != Count()) checks_.resize(std::size_t(Count()));
   return checks_[std::size_t(Index)];
+}
+
+const TCheckListBox::TItemCheck& TCheckListBox::check(int Index) const {
+  return const_cast<TCheckListBox*>(this)->check(Index);
 }
 
 TCheckBoxState TCheckListBox::State(int Index) const { return check(Index).State; }

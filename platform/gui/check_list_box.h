@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/gui/item_strings.h"
 #include "platform/gui/list_box.h"
 
 extern const TTypeInfo TI_TCheckListClicked;
@@ -47,8 +48,11 @@ class TCheckListBox : public TCustomListBox {
     bool Enabled = true, Header = false;
   };
   // The check of an item of the list (raises EListError out of range).
-  TItemCheck& check(int Index) const;
+  TItemCheck& check(int Index);
+  const TItemCheck& check(int Index) const;
+  // Each check stays with its item as items come, go and move.
+  void followLines(const TLineEdit& Edit);
   // The user toggles an item: its check changes and the events run.
   void clickCheck(int Index);
-  mutable std::vector<TItemCheck> checks_;
+  std::vector<TItemCheck> checks_;
 };

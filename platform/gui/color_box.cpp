@@ -3,6 +3,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/control_publish.h"
 
 using namespace Published;
@@ -37,23 +38,26 @@ bool listed(TColorBoxStyle style, TColor c) {
 
 }  // namespace
 
+const char* const CustomColorItemName = "Custom...";
+
 void FillColorItems(TStrings* items, TColorBoxStyle style) {
   items->BeginUpdate();
   items->Clear();
+  if (style.Contains(cbCustomColor)) items->Add(CustomColorItemName);
   for (const TColorName& n : ColorNames())
     if (listed(style, n.Value)) items->Add(style.Contains(cbPrettyNames) ? std::string(n.Name + 2) : n.Name);
   items->EndUpdate();
 }
 
-int IndexOfColorItem(TStrings* items, TColor c) {
-  for (int i = 0; i < items->Count(); ++i)
+int IndexOfColorItem(TStrings* items, TColor c, int first) {
+  for (int i = first; i < items->Count(); ++i)
     if (ColorOfItemName(items->Get(i)) == c) return i;
   return -1;
 }
 
 // A swatch of the item's colour at the left, framed, and the name after it.
-void DrawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, const std::string& name, const TRect& r,
-                   TOwnerDrawState state) {
+void DrawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, const std::string& name, TColor color,
+                   const TRect& r, TOwnerDrawState state) {
   canvas->SetDevice(device);
   const bool selected = state.Contains(odSelected);
   canvas->Brush()->SetStyle(bsSolid);
@@ -61,7 +65,7 @@ void DrawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, co
   canvas->FillRect(r);
   const int side = std::max(0, r.Bottom - r.Top - 4);
   const TRect swatch = Rect(r.Left + 2, r.Top + 2, r.Left + 2 + side, r.Top + 2 + side);
-  canvas->Brush()->SetColor(ColorOfItemName(name));
+  canvas->Brush()->SetColor(color);
   canvas->FillRect(swatch);
   canvas->Brush()->SetColor(clBlack);
   canvas->FrameRect(swatch);
@@ -69,6 +73,14 @@ void DrawColorItem(TCanvas* canvas, TCanvasDevice* device, TColor background, co
   canvas->Font()->SetColor(selected ? clHighlightText : clWindowText);
   canvas->TextRect(r, swatch.Right + 4, r.Top + (r.Bottom - r.Top - canvas->TextHeight(name)) / 2, name);
   canvas->SetDevice(nullptr);
+}
+
+bool PickColor(TColor& Color) {
+  TColorDialog dialog(nullptr);
+  dialog.Color = Color;
+  if (!dialog.Execute()) return false;
+  Color = dialog.Color;
+  return true;
 }
 
 constinit const TTypeInfo TI_TColorBoxStyles = EnumTypeInfo("TColorBoxStyles", styleNames);

@@ -15,3 +15,20 @@ void TItemStrings::SetTextQuietly(std::string_view Text) {
   }
   quiet_ = false;
 }
+
+void TItemStrings::Move(int CurIndex, int NewIndex) {
+  // A sorted list refuses the move, and bad indexes raise, as for any list.
+  if (Sorted() || CurIndex < 0 || CurIndex >= Count() || NewIndex < 0 || NewIndex >= Count()) {
+    TStringList::Move(CurIndex, NewIndex);
+    return;
+  }
+  BeginUpdate();
+  try {
+    for (int i = CurIndex; i < NewIndex; ++i) Exchange(i, i + 1);
+    for (int i = CurIndex; i > NewIndex; --i) Exchange(i, i - 1);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}

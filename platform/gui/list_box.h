@@ -81,6 +81,7 @@ class TCustomListBox : public TWinControl {
   bool ClickOnMouseUp() const override { return false; }
 
  protected:
+  TItemStrings* ItemStrings() const { return items_.get(); }
   TWidgetHandle* CreateWidget() override;
   void InitializeWidget() override;
   void Loaded() override;

@@ -119,6 +119,15 @@ class TWidgetHandle {
   // Stacks the window above (or below) its siblings.
   virtual void SetZOrder(bool Top) = 0;
   virtual void Invalidate() = 0;
+  // Plain windows: the native sunken frame around the client area (Edge) or
+  // none. The first call gives the window a client area of its own, so call it
+  // before the children's windows are made.
+  virtual void SetClientEdge(bool Edge) { (void)Edge; }
+  // Only that part of the client area, in the coordinates the control paints in.
+  virtual void InvalidateRect(const TRect& R) {
+    (void)R;
+    Invalidate();
+  }
   virtual void Repaint() = 0;
   virtual void SetFocus() = 0;
   virtual bool Focused() = 0;

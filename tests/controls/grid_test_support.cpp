@@ -42,6 +42,8 @@ TGridOnForm::TGridOnForm(int Width, int Height) {
   Grid->SetParent(Form.get());
   Grid->SetBounds(0, 0, Width, Height);
   Grid->SetScrollbars(ssNone);
+  // Without the native frame the client area is the whole window.
+  Grid->SetBorderStyle(bsNone);
   Form->Show();
   Settle();
 }

@@ -14,6 +14,7 @@ class TTestXGrid : public TCustomXGrid {
   VELKO_CLASS_DECLARE(TTestXGrid)
  public:
   using TCustomXGrid::CheckedBitmap;
+  using TCustomXGrid::DefineProperties;
   using TCustomXGrid::DrawCellText;
   using TCustomXGrid::GetImageForCheckBox;
   using TCustomXGrid::GetSelectedState;
@@ -31,7 +32,8 @@ class TTestXGrid : public TCustomXGrid {
   }
 };
 
-// A shown form holding a grid of the given client size (no scroll bars in the way).
+// A shown form holding a grid of the given client size (no scroll bars or
+// border in the way).
 struct TGridOnForm {
   std::unique_ptr<TForm> Form{new TForm(nullptr)};
   TTestXGrid* Grid = new TTestXGrid(Form.get());

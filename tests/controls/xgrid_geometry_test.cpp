@@ -1,6 +1,10 @@
 // Geometry and scrolling of the grid engine, and the axis sizes under it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <utility>
+
 #include "platform/gui/axis_geometry.h"
 #include "tests/controls/grid_test_support.h"
 
@@ -173,4 +177,50 @@ TEST(XGridGeometry, ResizePullsTheTopLeftCellBack) {
   g->SetLeftCol(4);
   g->SetBounds(0, 0, 330, 100);
   EXPECT_EQ(g->LeftCol(), 1);
+}
+
+TEST(XGridGeometry, RepaintsOnlyTheChangedCells) {
+  using Cells = std::set<std::pair<int, int>>;
+  auto row = [](int r) {
+    Cells cells;
+    for (int c = 0; c < 5; ++c) cells.insert({c, r});
+    return cells;
+  };
+  Cells rowsOneAndTwo = row(1);
+  rowsOneAndTwo.merge(row(2));
+  struct Case {
+    const char* name;
+    std::function<void(TTestXGrid&)> setUp, change;
+    Cells painted;
+  };
+  auto none = [](TTestXGrid&) {};
+  const Case cases[] = {
+      {"a cell", none, [](TTestXGrid& g) { g.InvalidateCell(2, 3); }, {{2, 3}}},
+      {"a fixed cell", none, [](TTestXGrid& g) { g.InvalidateCell(0, 2); }, {{0, 2}}},
+      {"a row", none, [](TTestXGrid& g) { g.InvalidateRow(3); }, row(3)},
+      {"a range", none, [](TTestXGrid& g) { g.InvalidateRange(Rect(1, 1, 2, 2)); }, {{1, 1}, {2, 1}, {1, 2}, {2, 2}}},
+      {"a move", none, [](TTestXGrid& g) { g.SetRow(2); }, {{1, 1}, {1, 2}}},
+      {"a move with the row highlighted",
+       [](TTestXGrid& g) { g.SetOptions(WithOption(g.Options(), xgoRowHightLight)); },
+       [](TTestXGrid& g) { g.SetRow(2); }, rowsOneAndTwo},
+      {"a cell while updating",
+       none,
+       [](TTestXGrid& g) {
+         g.BeginUpdate();
+         g.InvalidateCell(2, 3);
+         g.EndUpdate(false);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    TGridOnForm f;
+    c.setUp(*f.Grid);
+    Settle();
+    f.Grid->Prepared.clear();
+    c.change(*f.Grid);
+    Settle();
+    Cells painted;
+    for (TPoint p : f.Grid->Prepared) painted.insert({p.X, p.Y});
+    EXPECT_EQ(painted, c.painted) << c.name;
+  }
 }

@@ -273,7 +273,8 @@ TEST(XGridMouse, APressedHeaderLooksPushedWhileTheMouseStaysOnIt) {
   TPoint title = g.centre(2, 0), inside{r.Left + 5, r.Top};
   auto shot = [&] {
     Settle();
-    return PixelAt(g.gridWidget()->grab().toImage(), inside.X, inside.Y);
+    QPoint p = g.at(inside);
+    return PixelAt(g.gridWidget()->grab().toImage(), p.x(), p.y());
   };
   TColor released = shot();
   g.press(title);
@@ -295,7 +296,8 @@ TEST(XGridMouse, HotTrackingLightsTheHeaderUnderTheMouse) {
   TPoint corner{r.Left + 3, r.Bottom - 3};
   auto shot = [&] {
     Settle();
-    return PixelAt(g.gridWidget()->grab().toImage(), corner.X, corner.Y);
+    QPoint p = g.at(corner);
+    return PixelAt(g.gridWidget()->grab().toImage(), p.x(), p.y());
   };
   g.move(g.centre(1, 1));
   g.move(g.centre(2, 0));

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/classes/filer.h"
 #include "platform/classes/object_text_writer.h"
 #include "tests/controls/grid_test_support.h"
 
@@ -16,6 +17,30 @@ struct GridState {
 GridState stateOf(TCustomXGrid& g) {
   return {g.ColCount(), g.RowCount(), g.FixedCols(), g.FixedRows(), g.Col(), g.Row()};
 }
+
+// The names of the defined properties an object wants written, given an ancestor.
+class TWrittenNames : public TFiler {
+ public:
+  std::string Names;
+  void DefineProperty(const std::string& Name, const std::function<void(const TTextValue&)>&,
+                      const std::function<TTextValue()>&, bool HasData) override {
+    if (HasData) Names += Name + " ";
+  }
+  void DefineBinaryProperty(const std::string&, const std::function<void(const std::string&)>&,
+                            const std::function<std::string()>&, bool) override {}
+};
+
+class TOwnColumns : public TxGridColumns {
+ public:
+  using TxGridColumns::TxGridColumns;
+};
+class TGridWithOwnColumns : public TTestXGrid {
+ public:
+  using TTestXGrid::TTestXGrid;
+
+ protected:
+  TxGridColumns* CreateColumns() override { return new TOwnColumns(this, TxGridColumn::StaticClass()); }
+};
 }  // namespace
 
 TEST(XGridModel, DefaultsAfterConstruction) {
@@ -252,6 +277,37 @@ TEST(XGridModel, OwnSizesAreStreamedAsWholeLists) {
   std::string text = TObjectTextWriter().WriteComponent(&g, nullptr);
   EXPECT_NE(text.find("ColWidths = (\n    64\n    64\n    30\n    64\n    64\n  )"), std::string::npos) << text;
   EXPECT_EQ(text.find("RowHeights"), std::string::npos) << text;
+}
+
+TEST(XGridModel, SizeListsOfAnInheritedGridAreWrittenWhereTheyDifferFromTheAncestor) {
+  struct Case {
+    const char* name;
+    std::function<void(TTestXGrid&)> change;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"same as the ancestor", [](TTestXGrid&) {}, ""},
+      {"a width changed", [](TTestXGrid& g) { g.SetColWidths(2, 40); }, "ColWidths "},
+      {"an own width given back to the default", [](TTestXGrid& g) { g.SetColWidths(2, -1); }, "ColWidths "},
+      {"a row added", [](TTestXGrid& g) { g.SetRowCount(6); }, "RowHeights "},
+      {"a height changed", [](TTestXGrid& g) { g.SetRowHeights(0, 9); }, "RowHeights "},
+  };
+  for (const Case& c : cases) {
+    TTestXGrid ancestor(nullptr), grid(nullptr);
+    for (TTestXGrid* g : {&ancestor, &grid}) g->SetColWidths(2, 30);
+    c.change(grid);
+    TWrittenNames filer;
+    filer.Ancestor = &ancestor;
+    grid.DefineProperties(&filer);
+    EXPECT_EQ(filer.Names, c.written) << c.name;
+  }
+}
+
+TEST(XGridModel, ColumnsComeFromTheDescendantsCreateColumns) {
+  TGridWithOwnColumns g(nullptr);
+  EXPECT_NE(dynamic_cast<TOwnColumns*>(g.Columns()), nullptr);
+  g.Columns()->Add();
+  EXPECT_EQ(g.ColCount(), 2);
 }
 
 TEST(XGridModel, AssignCopiesCountsSizesAndLooks) {

@@ -5,6 +5,7 @@
 #include "platform/gui/cell_painting.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/image_resources.h"
+#include "platform/gui/theme_services.h"
 
 #include <QWidget>
 #include "tests/controls/grid_test_support.h"
@@ -101,8 +102,30 @@ TEST(XGridPaint, TitleStylesFrameFixedCells) {
   EXPECT_EQ(PixelAt(shot, r.Left + 5, r.Top), rgb(clBtnFace));
   EXPECT_EQ(PixelAt(shot, r.Left + 5, r.Bottom - 1), rgb(clBtnFace));
   f.Grid->SetFlat(true);
+  f.Grid->SetBorderStyle(bsSingle);
   shot = f.Shot();
   EXPECT_EQ(PixelAt(shot, 0, 0), rgb(cl3DDkShadow));
+}
+
+TEST(XGridPaint, NativeFrameSurroundsTheClientAreaUnlessFlat) {
+  TGridOnForm f(300, 200);
+  TColor fixed = RGBToColor(200, 30, 30);
+  f.Grid->SetFixedColor(fixed);
+  f.Grid->SetGridLineWidth(0);
+  f.Grid->SetBorderStyle(bsSingle);
+  int frame = ThemeServices().ContentRect({TThemedPart::Frame, tstNormal}, Rect(0, 0, 10, 10)).Left;
+  ASSERT_GT(frame, 0);
+  EXPECT_EQ(f.Grid->ClientWidth(), 300 - 2 * frame);
+  EXPECT_EQ(f.Grid->ClientHeight(), 200 - 2 * frame);
+  QImage shot = f.Shot();
+  EXPECT_NE(PixelAt(shot, 0, 0), fixed);
+  EXPECT_EQ(PixelAt(shot, frame, frame), fixed);
+  // A flat grid draws its own one-pixel border instead.
+  f.Grid->SetFlat(true);
+  EXPECT_EQ(f.Grid->ClientWidth(), 300);
+  shot = f.Shot();
+  EXPECT_EQ(PixelAt(shot, 0, 0), rgb(f.Grid->FlatBorderColor()));
+  EXPECT_EQ(PixelAt(shot, 1, 1), fixed);
 }
 
 TEST(XGridPaint, RowsOfHeightZeroAreNotDrawn) {

@@ -117,6 +117,47 @@ TEST(ColorBox, ListsColoursByStyleAndChoosesByColour) {
   EXPECT_EQ(list->Items()->Get(list->ItemIndex()), "clBtnFace");
 }
 
+TEST(ColorBox, CustomItemTakesTheColourChosenInTheColourDialog) {
+  TForm form(nullptr);
+  auto* box = add<TColorBox>(&form, &form, "Box", 0, 0, 120, 23);
+  auto* list = add<TColorListBox>(&form, &form, "List", 0, 30, 120, 100);
+  box->SetStyle(TColorBoxStyle{cbStandardColors, cbCustomColor});
+  list->SetStyle(TColorBoxStyle{cbStandardColors, cbCustomColor});
+  EXPECT_EQ(box->Items()->Get(0), "Custom...");
+  EXPECT_EQ(box->Selected(), clBlack);
+  EXPECT_EQ(box->ItemIndex(), 1);
+  form.Show();
+  Settle();
+  const TColor picked = RGBToColor(0x10, 0x20, 0x30);
+  std::string answer = "#102030";
+  Dialogs().Answer = [&answer](const TDialogRequest&) {
+    return answer.empty() ? TDialogAnswer{mrCancel, "", {}} : TDialogAnswer{mrOk, answer, {}};
+  };
+  std::size_t asked = Dialogs().Requests.size();
+  key(box, Qt::Key_Up);
+  ASSERT_EQ(Dialogs().Requests.size(), asked + 1);
+  EXPECT_EQ(Dialogs().Requests.back().Kind, dkColor);
+  EXPECT_EQ(Dialogs().Requests.back().Value, "#000000");
+  EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(box->Selected(), picked);
+  // Cancelled, the custom item keeps the colour it had.
+  answer.clear();
+  key(box, Qt::Key_Down);
+  key(box, Qt::Key_Up);
+  EXPECT_EQ(Dialogs().Requests.back().Value, "#102030");
+  EXPECT_EQ(box->Selected(), picked);
+  // A colour no item lists becomes the custom item's.
+  box->SetSelected(clSkyBlue);
+  EXPECT_EQ(box->ItemIndex(), 0);
+  EXPECT_EQ(box->Colors(0), clSkyBlue);
+
+  answer = "#405060";
+  list->SetItemIndex(1);
+  key(list, Qt::Key_Up);
+  EXPECT_EQ(list->Selected(), RGBToColor(0x40, 0x50, 0x60));
+  Dialogs().Answer = nullptr;
+}
+
 TEST(SpeedButton, GroupedButtonsAreDownOneAtATime) {
   TForm form(nullptr);
   TSpeedButton* buttons[3];
@@ -232,6 +273,38 @@ TEST(CheckListBox, ClicksSpaceAndCheckAllFollowTheItemStates) {
   list->CheckAll(cbUnchecked);
   EXPECT_EQ(list->State(2), cbUnchecked);
   EXPECT_ANY_THROW(list->Toggle(3));
+}
+
+TEST(CheckListBox, ChecksStayWithTheirItemsAsItemsComeGoAndMove) {
+  TForm form(nullptr);
+  auto* list = add<TCheckListBox>(&form, &form, "Checks", 0, 0, 150, 100);
+  for (const char* s : {"d", "b", "c", "a"}) list->Items()->Add(s);
+  list->SetChecked(1, true);
+  list->SetItemEnabled(2, false);
+  // Each step keeps "b" checked and "c" disabled wherever they end up.
+  auto states = [list] {
+    std::string s;
+    for (int i = 0; i < list->Count(); ++i)
+      s += list->Items()->Get(i) + (list->Checked(i) ? "+" : "") + (list->ItemEnabled(i) ? "" : "!") + " ";
+    return s;
+  };
+  list->Items()->Insert(0, "e");
+  EXPECT_EQ(states(), "e d b+ c! a ");
+  list->Items()->Delete(1);
+  EXPECT_EQ(states(), "e b+ c! a ");
+  list->Items()->Move(0, 3);
+  EXPECT_EQ(states(), "b+ c! a e ");
+  list->Items()->Move(3, 1);
+  EXPECT_EQ(states(), "b+ e c! a ");
+  list->Items()->Exchange(0, 3);
+  EXPECT_EQ(states(), "a e c! b+ ");
+  list->SetSorted(true);
+  EXPECT_EQ(states(), "a b+ c! e ");
+  list->Items()->Add("d");
+  EXPECT_EQ(states(), "a b+ c! d e ");
+  list->Items()->Clear();
+  list->Items()->Add("x");
+  EXPECT_EQ(states(), "x ");
 }
 
 TEST(Splitter, MovingItResizesTheNeighbourUnlessRefused) {

@@ -1,6 +1,7 @@
 // Canvas drawing onto bitmaps, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -242,6 +243,38 @@ TEST(Canvas, TextRectFollowsEveryFontChange) {
     EXPECT_NE(byRect, previous) << name;
     previous = byRect;
   }
+}
+
+// Plain one-line texts are drawn from a kept layout; they must land on the
+// same pixels as the painter's own layout, which a text style that changes
+// nothing for them (tabs expanded, with no tab in the text) still takes.
+TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
+  const char* texts[] = {"Fj 123", "A text wider than its box", "i"};
+  for (TAlignment alignment : {taLeftJustify, taCenter, taRightJustify})
+    for (TTextLayout layout : {tlTop, tlCenter, tlBottom})
+      for (const char* text : texts)
+        for (int height : {-13, -15}) {
+          std::vector<TColor> out[2];
+          for (int way = 0; way < 2; ++way) {
+            auto b = whiteBitmap(70, 30);
+            TCanvas* c = b->Canvas();
+            c->Font()->SetHeight(height);
+            c->Brush()->SetStyle(bsClear);
+            TTextStyle style;
+            style.Alignment = alignment;
+            style.Layout = layout;
+            style.SingleLine = true;
+            style.ExpandTabs = way == 1;
+            // Twice: the second draw comes from the kept layout.
+            for (int i = 0; i < 2; ++i) c->TextRect(Rect(5, 3, 61, 27), 6, 4, text, style);
+            for (int y = 0; y < 30; ++y)
+              for (int x = 0; x < 70; ++x) out[way].push_back(c->Pixels(x, y));
+          }
+          auto differ = std::mismatch(out[0].begin(), out[0].end(), out[1].begin());
+          const int first = differ.first == out[0].end() ? -1 : int(differ.first - out[0].begin());
+          EXPECT_EQ(first, -1) << "first differing pixel (" << first % 70 << "," << first / 70 << ") for " << text
+                               << ", alignment " << alignment << ", layout " << layout << ", height " << height;
+        }
 }
 
 // Text is clipped to its rectangle; afterwards the canvas's own clip is as

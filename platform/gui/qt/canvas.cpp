@@ -2,8 +2,11 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPaintEngine>
+#include <QStaticText>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/classes/publish.h"
@@ -404,37 +407,90 @@ int textFlags(const TTextStyle& style) {
 }  // namespace
 
 namespace {
-// The Qt font of the last canvas font drawn with, made again only when the
-// font or the application's font changes: a grid draws hundreds of cells in
-// one font.
-const QFont& cachedQFont(const TFont& font) {
-  struct TCachedFont {
-    std::string name;
-    int pixelHeight = 0;
-    TFontStyles style;
-    TFontPitch pitch = fpDefault;
-    TFontQuality quality = fqDefault;
+// The Qt fonts of the canvas fonts drawn with lately, each made once (a grid
+// draws hundreds of cells in two or three fonts), and for each the texts laid
+// out in it: a grid draws the same few hundred cell texts paint after paint,
+// and laying a text out (itemizing and shaping it) costs more than drawing
+// its glyphs. Both are bounded and start afresh when full or when the
+// application's font changes.
+struct TFontEntry {
+  std::string name;
+  int pixelHeight = 0;
+  TFontStyles style;
+  TFontPitch pitch = fpDefault;
+  TFontQuality quality = fqDefault;
+  QFont font;
+  // The height the painter's own layout gives a line of this font when it
+  // aligns it (not rounded up, as a laid-out text's size is).
+  qreal lineHeight = 0;
+  QHash<QString, QStaticText> texts;
+};
+
+TFontEntry& fontEntry(const TFont& font) {
+  constexpr std::size_t maxFonts = 16;
+  struct TFontCache {
     QFont appFont;
-    QFont font;
-    bool made = false;
+    std::vector<std::unique_ptr<TFontEntry>> entries;
   };
   // Never destroyed: fonts must not outlive the application's font database.
-  static TCachedFont* cached = new TCachedFont;
+  static TFontCache* cache = new TFontCache;
   EnsureGuiApplication();
   const QFont appFont = QGuiApplication::font();
-  if (!cached->made || cached->pixelHeight != font.PixelHeight() || cached->style != font.Style() ||
-      cached->pitch != font.Pitch() || cached->quality != font.Quality() || cached->name != font.Name() ||
-      cached->appFont != appFont) {
-    cached->name = font.Name();
-    cached->pixelHeight = font.PixelHeight();
-    cached->style = font.Style();
-    cached->pitch = font.Pitch();
-    cached->quality = font.Quality();
-    cached->appFont = appFont;
-    cached->font = ToQFont(font);
-    cached->made = true;
+  if (cache->appFont != appFont) {
+    cache->entries.clear();
+    cache->appFont = appFont;
   }
-  return cached->font;
+  for (auto& e : cache->entries)
+    if (e->pixelHeight == font.PixelHeight() && e->style == font.Style() && e->pitch == font.Pitch() &&
+        e->quality == font.Quality() && e->name == font.Name())
+      return *e;
+  if (cache->entries.size() >= maxFonts) cache->entries.clear();
+  auto e = std::make_unique<TFontEntry>();
+  e->name = font.Name();
+  e->pixelHeight = font.PixelHeight();
+  e->style = font.Style();
+  e->pitch = font.Pitch();
+  e->quality = font.Quality();
+  e->font = ToQFont(font);
+  const QFontMetricsF metrics(e->font);
+  e->lineHeight = metrics.ascent() + metrics.descent();
+  cache->entries.push_back(std::move(e));
+  return *cache->entries.back();
+}
+
+const QStaticText& laidOutText(TFontEntry& entry, const QString& text) {
+  constexpr int maxTexts = 4096;
+  auto it = entry.texts.find(text);
+  if (it != entry.texts.end()) return *it;
+  if (entry.texts.size() >= maxTexts) entry.texts.clear();
+  QStaticText laidOut(text);
+  laidOut.setTextFormat(Qt::PlainText);
+  laidOut.prepare(QTransform(), entry.font);
+  return *entry.texts.insert(text, laidOut);
+}
+
+// Text that lays out as one plain line the same whatever the rectangle's
+// width, on a screen-like device (the texts are laid out at the screen's
+// resolution): what the laid-out texts can stand for.
+bool isPlainScreenLine(const QPainter& painter, const TTextStyle& style, const QString& text) {
+  const int device = painter.device()->devType();
+  if (device != QInternal::Widget && device != QInternal::Image && device != QInternal::Pixmap) return false;
+  if (style.ShowPrefix || style.RightToLeft || style.EndEllipsis || style.ExpandTabs) return false;
+  for (QChar c : text)
+    if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      return false;
+  return true;
+}
+
+// Where a line of that width and height goes in the area, as the painter
+// places text by alignment flags.
+QPointF linePosition(const QRect& area, qreal width, qreal height, int flags) {
+  qreal x = 0, y = 0;
+  if (flags & Qt::AlignRight) x = area.width() - width;
+  else if (flags & Qt::AlignHCenter) x = (area.width() - width) / 2;
+  if (flags & Qt::AlignBottom) y = area.height() - height;
+  else if (flags & Qt::AlignVCenter) y = (area.height() - height) / 2;
+  return QPointF(area.x() + x, area.y() + y);
 }
 }  // namespace
 
@@ -444,7 +500,8 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
     Drawing d(*this, requireDevice(), false, false);
     if (d) {
       QPainter& p = *d;
-      const QFont f = Style.SystemFont ? QGuiApplication::font() : cachedQFont(*font_);
+      TFontEntry* entry = Style.SystemFont ? nullptr : &fontEntry(*font_);
+      const QFont f = entry ? entry->font : QGuiApplication::font();
       QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
       // Saving the whole painter state is costly; with no clip in force (and
       // none switched off that could come back) the text's clip is simply
@@ -468,7 +525,12 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       if (p.font() != f) p.setFont(f);
       p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      p.drawText(area, flags, text);
+      const QStaticText* laidOut = entry && isPlainScreenLine(p, Style, text) ? &laidOutText(*entry, text) : nullptr;
+      // A text with glyphs from a taller fallback font is a line of another
+      // height: the painter lays that one out itself.
+      if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
+        p.drawStaticText(linePosition(area, laidOut->size().width(), entry->lineHeight, flags), *laidOut);
+      else p.drawText(area, flags, text);
       if (saveState) {
         p.restore();
       } else {

@@ -145,10 +145,9 @@ class TQtAdapter : public W, public H {
     this->update();
     if (client_) client_->update();
   }
-  void Repaint() override {
-    this->repaint();
-    if (client_) client_->repaint();
-  }
+  void InvalidateRect(const TRect& R) override { ClientWidget()->update(R.Left, R.Top, R.Width(), R.Height()); }
+  // The client area is a child: it is painted with the window.
+  void Repaint() override { this->repaint(); }
   void SetFocus() override { this->setFocus(Qt::OtherFocusReason); }
   bool Focused() override { return this->hasFocus(); }
   TPoint ClientToScreen(TPoint P) override {
