@@ -23,6 +23,7 @@ class TTestXDBGrid : public TCustomXDBGrid {
   using TCustomXDBGrid::DrawIndicator;
   using TCustomXDBGrid::FieldCheckBoxState;
   using TCustomXDBGrid::HeaderSized;
+  using TCustomXDBGrid::ScrollBarInfo;
   using TCustomXDBGrid::TCustomXDBGrid;
 };
 
