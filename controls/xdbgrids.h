@@ -501,10 +501,16 @@ class TCustomXDBGrid : public TCustomXGrid {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void HeaderClick(bool IsColumn, int Index, TPoint Point) override;
+  void CellClick(int aCol, int aRow, TPoint Point, TMouseButton Button) override;
   bool EditorIsReadOnly() override;
   std::string GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const std::string& Value) override;
   void EditorTextChanged(int aCol, int aRow, const std::string& aText) override;
+  // Cell hints read the hinted row's record (made active meanwhile).
+  std::string GetCellHintText(int aCol, int aRow) override;
+  std::string GetTruncCellHintText(int aCol, int aRow) override;
+  void PrepareCellHints(int aCol, int aRow) override;
+  void UnprepareCellHints() override;
   void DoExit() override;
   // The vertical bar shows the record position, not pixels.
   void UpdateVertScrollBar(bool aVisible, int aRange, int aPage, int aPos) override;

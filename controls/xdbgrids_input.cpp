@@ -457,8 +457,8 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       TCustomXGrid::MouseDown(Button, Shift, X, Y);
     }
   } else {
-    TControl::MouseDown(Button, Shift, X, Y);
-    if (alive.expired()) return;
+    // The record moves first; the engine then takes the click on what is now
+    // the current row (OnMouseDown and the click that OnCellClick follows).
     if (pristineInsert() && dataLink_->DataSet()->Eof()) cancelRecord();
     moveBy(aRow - Row());
     if (Shift.Contains(ssCtrl)) {
@@ -467,6 +467,8 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       clearMarks(true);
       SetCol(aCol);
     }
+    if (alive.expired()) return;
+    TCustomXGrid::MouseDown(Button, Shift, X, Y);
   }
   if (alive.expired()) return;
   CellCursorPos = line;
@@ -493,6 +495,19 @@ bool TCustomXDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
     handled = true;
   }
   return handled;
+}
+
+void TCustomXDBGrid::CellClick(int aCol, int aRow, TPoint Point, TMouseButton Button) {
+  if (Button != mbLeft) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  bool editorHidden = !Editor() || !Editor()->Visible();
+  if (aRow >= FixedRows() && editorHidden && ColumnEditorStyle(aCol, SelectedField()) == cbsxCheckboxColumn)
+    toggleCheckBox();
+  auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
+  if (alive.expired() || !column || !OnCellClick.Assigned()) return;
+  TRect r = CellRect(aCol, aRow);
+  bool lower = !column->xFieldName().empty() && Point.Y >= r.Top + (r.Bottom - r.Top) / 2;
+  OnCellClick(column, lower ? ccpBottom : ccpTop);
 }
 
 // Check boxes ---------------------------------------------------------------
@@ -677,4 +692,33 @@ void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Co
     EditorHide();
     EditorShow(false);
   }
+}
+
+// Cell hints ------------------------------------------------------------------
+
+void TCustomXDBGrid::PrepareCellHints(int aCol, int aRow) {
+  (void)aCol;
+  if (!dataLink_->Active() || aRow < FixedRows()) return;
+  hintSavedActiveRecord_ = dataLink_->ActiveRecord();
+  dataLink_->SetActiveRecord(aRow - FixedRows());
+}
+
+void TCustomXDBGrid::UnprepareCellHints() {
+  if (hintSavedActiveRecord_ < 0) return;
+  if (dataLink_->Active()) dataLink_->SetActiveRecord(hintSavedActiveRecord_);
+  hintSavedActiveRecord_ = -1;
+}
+
+std::string TCustomXDBGrid::GetCellHintText(int aCol, int aRow) {
+  std::string text;
+  if (aRow >= FixedRows() && OnGetCellHint.Assigned())
+    OnGetCellHint(this, dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol)), text);
+  return text;
+}
+
+std::string TCustomXDBGrid::GetTruncCellHintText(int aCol, int aRow) {
+  if (aRow < FixedRows()) return {};
+  TField* field = dataLink_->Active() ? FieldOfGridColumn(aCol) : nullptr;
+  if (!field) return {};
+  return field->DataType() == ftBlob ? "(blob)" : field->DisplayText();
 }

@@ -305,3 +305,28 @@ TEST(XDBGridScrollBar, WithoutRecordNumbersTheBoxSitsAtTheStartTheMiddleOrTheEnd
   f.Grid->WidgetControlScrollCode(sbVertical, scLineUp, unused);
   EXPECT_EQ(name(data), "g");
 }
+
+TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxColumn* c = f.Grid->Columns()->Add();
+  c->SetFieldName("NAME");
+  c->SetxFieldName("QTY");
+  struct TCells : TObject {
+    std::vector<TCellCursorPos> Lines;
+    void Click(TObject*, TCellCursorPos Pos) { Lines.push_back(Pos); }
+  } cells;
+  f.Grid->OnCellClick = TxDBGridClickEvent::Of<&TCells::Click>(&cells);
+  f.Focus();
+  QWidget* w = widgetOf(f.Grid);
+  QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 3, true));
+  Settle();
+  EXPECT_EQ(name(*data), "Вера");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpBottom);
+  // On the current cell the other line only changes the line.
+  QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 3, false));
+  Settle();
+  EXPECT_EQ(name(*data), "Вера");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpTop);
+  EXPECT_EQ(cells.Lines, std::vector<TCellCursorPos>{ccpBottom});
+}
