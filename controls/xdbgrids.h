@@ -608,6 +608,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   void moveByDelta(int DeltaCol, int DeltaRow, bool Reset, TShiftState Shift);
   void toggleCheckBox();
   void writeLookupKeys(TField* Field, const std::string& Text);
+  bool lookupKeysModifiable(TField* Field);
   void recordScrollParams(int& Range, int& Page, int& Position);
   void updateRecordScrollBar();
   bool fireKeyDown(Word& Key, TShiftState Shift);

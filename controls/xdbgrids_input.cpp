@@ -521,6 +521,19 @@ void TCustomXDBGrid::toggleCheckBox() {
   InvalidateCell(Col(), Row());
 }
 
+// A lookup field is edited through its key fields: all must be modifiable.
+bool TCustomXDBGrid::lookupKeysModifiable(TField* Field) {
+  if (Field->FieldKind() != fkLookup || Field->KeyFields().empty() || !dataLink_->DataSet()) return false;
+  std::string names = Field->KeyFields();
+  for (std::size_t at = 0; at <= names.size();) {
+    std::size_t end = std::min(names.find(';', at), names.size());
+    TField* key = dataLink_->DataSet()->FindField(names.substr(at, end - at));
+    if (!key || !key->CanModify()) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 // Editing -------------------------------------------------------------------
 
 // The field the editor of the current cell edits: the second-line field on the
@@ -535,7 +548,7 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
   bool readOnly = TCustomXGrid::EditorIsReadOnly();
   if (!readOnly) {
     TField* field = editedField();
-    readOnly = !field || !field->CanModify();
+    readOnly = !field || !(field->CanModify() || lookupKeysModifiable(field));
     if (!readOnly && !dataLink_->Editing()) {
       TFlagSet starting(startingEdit_);
       readOnly = !dataLink_->Edit();

@@ -19,7 +19,10 @@
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/panel.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/field_string.h"
 #include "tests/controls/dbgrid_test_support.h"
+#include "tests/support/in_memory_dataset.h"
 
 namespace {
 QWidget* widgetOf(TWinControl* C) { return dynamic_cast<QWidget*>(C->Handle()); }
@@ -329,4 +332,41 @@ TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
   EXPECT_EQ(name(*data), "Вера");
   EXPECT_EQ(f.Grid->CellCursorPos, ccpTop);
   EXPECT_EQ(cells.Lines, std::vector<TCellCursorPos>{ccpBottom});
+}
+
+TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
+  TTempFolder folder;
+  std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 201, SomePeople);
+  TInMemoryDataSet orders;
+  for (const char* n : {"ID", "CUST"}) {
+    auto* field = new TIntegerField(&orders);
+    field->SetFieldName(n);
+    field->SetDataSet(&orders);
+  }
+  auto* who = new TStringField(&orders);
+  who->SetFieldName("WHO");
+  who->SetFieldKind(fkLookup);
+  who->SetDataSet(&orders);
+  who->SetLookupDataSet(people.get());
+  who->SetLookupKeyFields("QTY");
+  who->SetLookupResultField("NAME");
+  who->SetKeyFields("CUST");
+  orders.Open();
+  orders.Append();
+  orders.FieldByName("ID")->SetAsInteger(1);
+  orders.FieldByName("CUST")->SetAsInteger(3);
+  orders.Post();
+  TDBGridOnForm f(&orders);
+  f.Grid->Columns()->Add()->SetFieldName("WHO");
+  f.Focus();
+  ASSERT_EQ(who->AsString(), "Анна");
+  key(f, Qt::Key_Return);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+  typeText(f, "Дарья");
+  key(f, Qt::Key_Return);
+  orders.Post();
+  EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);
+  EXPECT_EQ(who->AsString(), "Дарья");
+  EXPECT_EQ(people->FieldByName("NAME")->AsString(), "Анна");
 }
