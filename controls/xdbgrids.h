@@ -502,6 +502,12 @@ class TCustomXDBGrid : public TCustomXGrid {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void HeaderClick(bool IsColumn, int Index, TPoint Point) override;
   void CellClick(int aCol, int aRow, TPoint Point, TMouseButton Button) override;
+  // Column changes fire OnColExit before and OnColEnter after; the row stays
+  // on the dataset's record.
+  void BeforeMoveSelection(int DCol, int DRow) override;
+  void MoveSelection() override;
+  bool SelectCell(int aCol, int aRow) override;
+  void ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) override;
   bool EditorIsReadOnly() override;
   std::string GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const std::string& Value) override;

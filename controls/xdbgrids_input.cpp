@@ -735,3 +735,32 @@ std::string TCustomXDBGrid::GetTruncCellHintText(int aCol, int aRow) {
   if (!field) return {};
   return field->DataType() == ftBlob ? "(blob)" : field->DisplayText();
 }
+
+// Cell changes and column moves ------------------------------------------------
+
+void TCustomXDBGrid::BeforeMoveSelection(int DCol, int DRow) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::BeforeMoveSelection(DCol, DRow);
+  if (alive.expired() || DCol == Col()) return;
+  OnColExit(this);
+  colEnterPending_ = true;
+}
+
+void TCustomXDBGrid::MoveSelection() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::MoveSelection();
+  if (alive.expired()) return;
+  if (colEnterPending_) {
+    colEnterPending_ = false;
+    OnColEnter(this);
+    if (alive.expired()) return;
+  }
+  UpdateActive();
+}
+
+bool TCustomXDBGrid::SelectCell(int aCol, int aRow) { return ColWidths(aCol) > 0 && RowHeights(aRow) > 0; }
+
+void TCustomXDBGrid::ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) {
+  TCustomXGrid::ColRowMoved(IsColumn, FromIndex, ToIndex);
+  if (IsColumn) OnColumnMoved(this, FromIndex, ToIndex);
+}

@@ -370,3 +370,27 @@ TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   EXPECT_EQ(who->AsString(), "Дарья");
   EXPECT_EQ(people->FieldByName("NAME")->AsString(), "Анна");
 }
+
+TEST(XDBGridKeys, ColumnChangesFireExitThenEnterAndHomeEndPickTheRecord) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  struct TLog : TObject {
+    std::vector<std::string> Events;
+    void Exit(TObject*) { Events.push_back("exit"); }
+    void Enter(TObject*) { Events.push_back("enter"); }
+  } log;
+  f.Grid->OnColExit = TNotifyEvent::Of<&TLog::Exit>(&log);
+  f.Grid->OnColEnter = TNotifyEvent::Of<&TLog::Enter>(&log);
+  f.Focus();
+  key(f, Qt::Key_Right);
+  EXPECT_EQ(f.Grid->SelectedField()->FieldName(), "QTY");
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"exit", "enter"}));
+  key(f, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(name(*data), "Дарья");
+  key(f, Qt::Key_Home);
+  EXPECT_EQ(f.Grid->SelectedField()->FieldName(), "NAME");
+  key(f, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(name(*data), "Анна");
+  key(f, Qt::Key_PageDown);
+  EXPECT_EQ(name(*data), "Дарья");
+}
