@@ -19,7 +19,9 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/db/fb/ibcustomdataset.h"
 #include "runhost/lumo_app.h"
+#include "tests/db_fb/fb_server.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -185,3 +187,39 @@ TEST_P(GridSortHooksZQuery, ClicksToggleTheOrderAndTheMarkFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GridSortHooksZQuery, testing::Values("sqlite", "postgresql", "mariadb"));
+
+class GridSortHooksFirebird : public TFbDatabaseTest {};
+
+TEST_F(GridSortHooksFirebird, ClicksToggleTheOrderAndTheReopenedDatasetKeepsTheMark) {
+  exec("CREATE TABLE PEOPLE (NAME VARCHAR(20), QTY INTEGER)");
+  for (const char* row : {"'Vera', 3", "'Anna', 1", "'Boris', 2", "'Gleb', 0"})
+    exec(std::string("INSERT INTO PEOPLE (NAME, QTY) VALUES (") + row + ")");
+  TIBDataSet data;
+  data.SetDatabase(database_.get());
+  data.SelectSQL()->SetText("SELECT NAME, QTY FROM PEOPLE");
+  data.Open();
+  TGridOver g(&data);
+  TxDbGridOptions o = g.Grid->Options();
+  o.Include(xdgAutoSortIcon);
+  g.Grid->SetOptions(o);
+  XDBGridSortStateHook = GetDataSetSortOrder;
+
+  SortDataSetByColumn(&data, g.Column, false);
+  EXPECT_EQ(data.OrderFields(), "NAME");
+  EXPECT_EQ(names(data), (std::vector<std::string>{"Anna", "Boris", "Gleb", "Vera"}));
+  EXPECT_EQ(g.Column->Sorted(), soxAscending);
+  SortDataSetByColumn(&data, g.Column, true);
+  EXPECT_EQ(data.OrderFields(), "QTY");
+  EXPECT_EQ(g.Column->xSorted(), soxAscending);
+  EXPECT_EQ(g.Column->Sorted(), soxNone);
+  SortDataSetByColumn(&data, g.Column, true);
+  EXPECT_EQ(data.OrderFields(), "QTY DESC");
+  EXPECT_EQ(names(data), (std::vector<std::string>{"Vera", "Boris", "Anna", "Gleb"}));
+  EXPECT_EQ(g.Column->xSorted(), soxDescending);
+  // The order read back after a reopen carries the descending mark.
+  g.Grid->Columns()->ResetSorted();
+  data.Close();
+  data.Open();
+  EXPECT_EQ(g.Column->xSorted(), soxDescending);
+  XDBGridSortStateHook = nullptr;
+}
