@@ -508,6 +508,9 @@ class TCustomXDBGrid : public TCustomXGrid {
   void MoveSelection() override;
   bool SelectCell(int aCol, int aRow) override;
   void ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) override;
+  // OnEditButtonClick with the current line, then the engine's handling; the
+  // editor shows the field's value again afterwards.
+  void DoEditButtonClick(int aCol, int aRow) override;
   bool EditorIsReadOnly() override;
   std::string GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const std::string& Value) override;

@@ -764,3 +764,11 @@ void TCustomXDBGrid::ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) {
   TCustomXGrid::ColRowMoved(IsColumn, FromIndex, ToIndex);
   if (IsColumn) OnColumnMoved(this, FromIndex, ToIndex);
 }
+
+void TCustomXDBGrid::DoEditButtonClick(int aCol, int aRow) {
+  std::weak_ptr<bool> alive = AliveToken();
+  OnEditButtonClick(this, SelectedColumn(), CellCursorPos);
+  if (alive.expired()) return;
+  TCustomXGrid::DoEditButtonClick(aCol, aRow);
+  if (!alive.expired() && EditorMode()) EditorDoSetValue();
+}

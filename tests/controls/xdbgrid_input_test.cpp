@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "dbf/xdbf.h"
+#include "platform/classes/clipboard.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
@@ -393,4 +394,29 @@ TEST(XDBGridKeys, ColumnChangesFireExitThenEnterAndHomeEndPickTheRecord) {
   EXPECT_EQ(name(*data), "Анна");
   key(f, Qt::Key_PageDown);
   EXPECT_EQ(name(*data), "Дарья");
+}
+
+TEST(XDBGridKeys, CtrlEnterOnAnEllipsisColumnAndCtrlCCopy) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxColumn* c = f.Grid->Columns()->Add();
+  c->SetFieldName("NAME");
+  c->SetxFieldName("QTY");
+  c->SetButtonStyle(cbsxEllipsis);
+  struct TButtons : TObject {
+    std::vector<TCellCursorPos> Lines;
+    void Click(TObject*, TObject*, TCellCursorPos Pos) { Lines.push_back(Pos); }
+  } buttons;
+  f.Grid->OnEditButtonClick = TOnEditButtonClick::Of<&TButtons::Click>(&buttons);
+  f.Focus();
+  key(f, Qt::Key_Down);    // to the second line
+  key(f, Qt::Key_Return);  // Enter first shows the editor
+  ASSERT_TRUE(f.Grid->EditorMode());
+  key(f, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(buttons.Lines, std::vector<TCellCursorPos>{ccpBottom});
+
+  key(f, Qt::Key_Escape);
+  key(f, Qt::Key_Up);
+  key(f, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard()->AsText(), "Анна");
 }
