@@ -339,19 +339,7 @@ TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   TTempFolder folder;
   std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 201, SomePeople);
   TInMemoryDataSet orders;
-  for (const char* n : {"ID", "CUST"}) {
-    auto* field = new TIntegerField(&orders);
-    field->SetFieldName(n);
-    field->SetDataSet(&orders);
-  }
-  auto* who = new TStringField(&orders);
-  who->SetFieldName("WHO");
-  who->SetFieldKind(fkLookup);
-  who->SetDataSet(&orders);
-  who->SetLookupDataSet(people.get());
-  who->SetLookupKeyFields("QTY");
-  who->SetLookupResultField("NAME");
-  who->SetKeyFields("CUST");
+  TField* who = AddOrderFields(orders, people.get());
   orders.Open();
   orders.Append();
   orders.FieldByName("ID")->SetAsInteger(1);

@@ -54,7 +54,17 @@ struct TGridOver {
     Column->SetFieldName("NAME");
     Column->SetxFieldName("QTY");
   }
-  ~TGridOver() { Source->SetDataSet(nullptr); }
+  ~TGridOver() {
+    Source->SetDataSet(nullptr);
+    XDBGridSortStateHook = nullptr;
+  }
+  // The marks follow the order the dataset reports on each opening.
+  void MarkFromReportedOrder() {
+    TxDbGridOptions o = Grid->Options();
+    o.Include(xdgAutoSortIcon);
+    Grid->SetOptions(o);
+    XDBGridSortStateHook = GetDataSetSortOrder;
+  }
 };
 
 std::string orderOf(TDataSet* D, bool* Descending = nullptr) {
@@ -163,10 +173,7 @@ TEST_P(GridSortHooksZQuery, ClicksToggleTheOrderAndTheMarkFollows) {
   query.SQL()->SetText("SELECT name AS NAME, qty AS QTY FROM sortpeople");
   query.Open();
   TGridOver g(&query);
-  TxDbGridOptions o = g.Grid->Options();
-  o.Include(xdgAutoSortIcon);
-  g.Grid->SetOptions(o);
-  XDBGridSortStateHook = GetDataSetSortOrder;
+  g.MarkFromReportedOrder();
 
   SortDataSetByColumn(&query, g.Column, false);
   EXPECT_EQ(names(query), (std::vector<std::string>{"Anna", "Boris", "Gleb", "Vera"}));
@@ -182,7 +189,6 @@ TEST_P(GridSortHooksZQuery, ClicksToggleTheOrderAndTheMarkFollows) {
   query.Close();
   query.Open();
   EXPECT_EQ(g.Column->Sorted(), soxDescending);
-  XDBGridSortStateHook = nullptr;
   connection.ExecuteDirect("DROP TABLE sortpeople");
 }
 
@@ -199,10 +205,7 @@ TEST_F(GridSortHooksFirebird, ClicksToggleTheOrderAndTheReopenedDatasetKeepsTheM
   data.SelectSQL()->SetText("SELECT NAME, QTY FROM PEOPLE");
   data.Open();
   TGridOver g(&data);
-  TxDbGridOptions o = g.Grid->Options();
-  o.Include(xdgAutoSortIcon);
-  g.Grid->SetOptions(o);
-  XDBGridSortStateHook = GetDataSetSortOrder;
+  g.MarkFromReportedOrder();
 
   SortDataSetByColumn(&data, g.Column, false);
   EXPECT_EQ(data.OrderFields(), "NAME");
@@ -221,5 +224,4 @@ TEST_F(GridSortHooksFirebird, ClicksToggleTheOrderAndTheReopenedDatasetKeepsTheM
   data.Close();
   data.Open();
   EXPECT_EQ(g.Column->xSorted(), soxDescending);
-  XDBGridSortStateHook = nullptr;
 }
