@@ -33,6 +33,11 @@ QWidget* focusWidget(TDBGridOnForm& F) {
   QWidget* w = QApplication::focusWidget();
   return w ? w : widgetOf(F.Grid);
 }
+// Straight to the grid, wherever the focus is.
+void gridKey(TDBGridOnForm& F, Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
+  QTest::keyClick(widgetOf(F.Grid), Key, Mods);
+  Settle();
+}
 void key(TDBGridOnForm& F, Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
   QTest::keyClick(focusWidget(F), Key, Mods);
   Settle();
@@ -407,4 +412,35 @@ TEST(XDBGridKeys, CtrlEnterOnAnEllipsisColumnAndCtrlCCopy) {
   key(f, Qt::Key_Up);
   key(f, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), "Анна");
+}
+
+TEST(XDBGridKeys, InsertEscapeF4AndCtrlStar) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxDbGridOptions o = f.Grid->Options();
+  o.Include(xdgMultiselect);
+  f.Grid->SetOptions(o);
+  TCounter edits;
+  auto* edit = new TBasicAction(f.Form.get());
+  edit->OnExecute = TNotifyEvent::Of<&TCounter::Notify>(&edits);
+  f.Grid->SetEditAction(edit);
+  f.Focus();
+  gridKey(f, Qt::Key_Insert);
+  EXPECT_EQ(data->State(), dsInsert);
+  // Escape first closes a shown editor, then cancels the record.
+  gridKey(f, Qt::Key_Escape);
+  EXPECT_FALSE(f.Grid->EditorMode());
+  gridKey(f, Qt::Key_Escape);
+  EXPECT_EQ(data->State(), dsBrowse);
+  EXPECT_EQ(data->RecordCount(), 5);
+  gridKey(f, Qt::Key_F4);
+  EXPECT_EQ(edits.Calls, 1);
+  // A read-only grid inserts nothing.
+  f.Grid->SetReadOnly(true);
+  gridKey(f, Qt::Key_Insert);
+  EXPECT_EQ(data->State(), dsBrowse);
+  gridKey(f, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_TRUE(f.Grid->MarkedRows()->CurrentRowSelected());
+  gridKey(f, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_FALSE(f.Grid->MarkedRows()->CurrentRowSelected());
 }
