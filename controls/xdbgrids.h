@@ -8,7 +8,9 @@
 // xdbgrids_model.cpp (the grid: options, data link, layout, accessors),
 // xdbgrids_columns.cpp (columns, titles, the collection, widths, defaults,
 // image maps and highlight rules), xdbgrids_marks.cpp (marked records),
-// xdbgrids_paint.cpp (painting).
+// xdbgrids_paint.cpp (painting), xdbgrids_input.cpp (keys, mouse, moving,
+// marking, editing, incremental search, the record scroll bar),
+// xdbgrids_sort.cpp (title sorting and the user filter).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,8 @@ class TBasicAction;
 class TPanel;
 
 VELKO_EXCEPTION(EInvalidGridOperation, Exception)
+// A named image the program should hold is missing.
+VELKO_EXCEPTION(EResNotFound, Exception)
 
 enum TxDBGridOption {
   xdgEditing,
@@ -192,9 +196,10 @@ class TxColumn : public TxGridColumn {
   void SetxImagesIndexes(TStrings* Value);
   // Sort marks of the two lines (set by title sorting).
   TxSortOrder Sorted() const { return sorted_; }
-  void SetSorted(TxSortOrder Value) { sorted_ = Value; }
+  // A new mark clears the marks of every column and shows its arrow in the title.
+  void SetSorted(TxSortOrder Value);
   TxSortOrder xSorted() const { return xSorted_; }
-  void SetxSorted(TxSortOrder Value) { xSorted_ = Value; }
+  void SetxSorted(TxSortOrder Value);
   // Made by the grid from a dataset field; goes when the grid's columns are set by hand.
   bool IsAutomaticColumn() const { return isAutomaticColumn_; }
 
@@ -227,6 +232,8 @@ class TxColumn : public TxGridColumn {
   friend class TxDBGridColumns;
   friend class TCustomXDBGrid;
   TAlignment alignmentForField(TField* F);
+  int sortImageIndex(TxSortOrder Order);
+  void clearSortMarks();
   void linkLine(const std::string& Name, TField*& Target, const std::string& Format, bool FormatSet);
   TField* field_ = nullptr;
   TField* xField_ = nullptr;
@@ -342,6 +349,14 @@ class TxBookmarkList : public TObject {
   bool keptSorted_ = false;
 };
 
+// Title sorting goes through two process-wide hooks that the host sets (both
+// empty until then): one orders the dataset by a column's field and marks the
+// column, the other reports the field the dataset is ordered by ('' for none).
+using TXDBGridSortProc = void (*)(TDataSet* DataSet, TxColumn* Column, bool BottomLine);
+using TXDBGridSortStateProc = void (*)(TDataSet* DataSet, std::string& FieldName, bool& Descending);
+extern TXDBGridSortProc XDBGridSortHook;
+extern TXDBGridSortStateProc XDBGridSortStateHook;
+
 // An action property's link: the action the grid runs, told when it goes.
 struct TxGridActionLink {
   TBasicAction* Action = nullptr;
@@ -396,11 +411,35 @@ class TCustomXDBGrid : public TCustomXGrid {
   TxBookmarkList* MarkedRows() const { return markedRows_.get(); }
   TColor SelectedFontColor = 0x800000;
   TCellCursorPos CellCursorPos = ccpTop;
-  // The incremental search text and the column being edited (navigation builds on them).
-  std::string LocateStr;
+  // The incremental search text: a new text shows in LocateInfoPanel and fires OnChangeLocateStr.
+  const std::string& LocateStr() const { return locateStr_; }
+  void SetLocateStr(const std::string& Value);
+  // The column being edited and the text typed into its editor.
   int EditingColumn = -1;
   std::string PendingCellText;
   bool DefaultColumnWidths() const { return defaultColumnWidths_; }
+
+  // Steps the font size (0 is the platform's default size).
+  void ZoomFont(int Step);
+  // The grid's own key handling (also the keys its editors leave to it).
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+  // Title sorting through the hooks, and the sort marks the state hook reports.
+  void DoAutoSort(TxColumn* Column, bool BottomLine);
+  void UpdateSortMarks();
+  // Gives the grid a title image list holding the ascending and descending arrows.
+  void CheckSortingImage();
+  // The title image indexes of the arrows (-1 until they are loaded).
+  int SortAscImageIndex() const { return sortAscImage_; }
+  int SortDescImageIndex() const { return sortDescImage_; }
+  // The user filter: keeps the records whose field text contains (or starts
+  // with) AValue; IsCaseInsensitive True compares the texts as they are.
+  void ActivateFilter(const std::string& FieldName, const std::string& AValue, bool IsCaseInsensitive = false,
+                      bool ContainingValue = true);
+  void ResetFilter();
+  // Asks for the user filter's value on F (without F: the field of the
+  // selected line, captioned with that line's title).
+  void ShowFilterForm(TField* F, const std::string& ACaption, const std::string& InputStr);
 
   // The selected column and field.
   int SelectedIndex();
@@ -453,9 +492,42 @@ class TCustomXDBGrid : public TCustomXGrid {
   // New virtual operations, in slot order.
   virtual void DrawIndicator(TCanvas* ACanvas, const TRect& R, TDataSetState DataSetState, bool IsMarked);
   virtual void LinkActive(bool Value);
-  // Writes a pending cell text into its field (the editing side fills it in).
-  virtual void UpdateData() {}
+  // Writes the pending cell text into the edited field.
+  virtual void UpdateData();
 
+  // Input and editing the data grid takes over.
+  void UTF8KeyPress(std::string& UTF8Key) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void HeaderClick(bool IsColumn, int Index, TPoint Point) override;
+  void CellClick(int aCol, int aRow, TPoint Point, TMouseButton Button) override;
+  // Column changes fire OnColExit before and OnColEnter after; the row stays
+  // on the dataset's record.
+  void BeforeMoveSelection(int DCol, int DRow) override;
+  void MoveSelection() override;
+  bool SelectCell(int aCol, int aRow) override;
+  void ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) override;
+  // OnEditButtonClick with the current line, then the engine's handling; the
+  // editor shows the field's value again afterwards.
+  void DoEditButtonClick(int aCol, int aRow) override;
+  bool EditorIsReadOnly() override;
+  std::string GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const std::string& Value) override;
+  void EditorTextChanged(int aCol, int aRow, const std::string& aText) override;
+  // Cell hints read the hinted row's record (made active meanwhile).
+  std::string GetCellHintText(int aCol, int aRow) override;
+  std::string GetTruncCellHintText(int aCol, int aRow) override;
+  void PrepareCellHints(int aCol, int aRow) override;
+  void UnprepareCellHints() override;
+  void DoExit() override;
+  // The vertical bar shows the record position, not pixels.
+  void UpdateVertScrollBar(bool aVisible, int aRange, int aPage, int aPos) override;
+
+ public:
+  void WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Code, int& Position) override;
+
+ protected:
   // Engine operations the data grid takes over.
   TxGridColumns* CreateColumns() override;
   int GetDefaultRowHeight() override;
@@ -526,6 +598,35 @@ class TCustomXDBGrid : public TCustomXGrid {
   void drawCheckBox(int aCol, int aRow, const TRect& R, TCheckBoxState State, TAlignment Alignment);
   void drawMidleLine(int aCol, const TRect& R, int X, TxGridDrawState aState);
   std::string fieldText(TField* F);
+  // Input and editing.
+  bool hasDataSet();
+  bool canModify();
+  bool canDelete();
+  bool pristineInsert();
+  bool currentColumnHasxField();
+  void moveBy(int Distance);
+  void cancelRecord();
+  void cancelCellEdit();
+  void markCurrent(bool Value);
+  void toggleMark();
+  void clearMarks(bool MarkCurrent);
+  void extendMarks(bool Start, bool Down, TShiftState Shift);
+  bool lineUp(TShiftState Shift);
+  bool lineDown(TShiftState Shift);
+  void toSecondLine();
+  void moveByDelta(int DeltaCol, int DeltaRow, bool Reset, TShiftState Shift);
+  void toggleCheckBox();
+  void writeLookupKeys(TField* Field, const std::string& Text);
+  bool lookupKeysModifiable(TField* Field);
+  void recordScrollParams(int& Range, int& Page, int& Position);
+  void updateRecordScrollBar();
+  bool fireKeyDown(Word& Key, TShiftState Shift);
+  void locate();
+  void copySelectedField();
+  bool runAction(TBasicAction* Action);
+  void deleteRecord();
+  TField* editedField();
+  void filterRecord(TObject* DataSet, bool& Accept);
   // Actions.
   TBasicAction* actionOf(int Slot) const { return actionLinks_[Slot] ? actionLinks_[Slot]->Action : nullptr; }
   void setAction(int Slot, TBasicAction* Value);
@@ -557,6 +658,10 @@ class TCustomXDBGrid : public TCustomXGrid {
   // The user filter (title sorting and filtering build on these).
   std::string filterFieldName_, filterValue_;
   bool filterCaseInsensitive_ = false, filterContaining_ = true;
+  TMethod savedFilterHandler_;
+  bool filterHandlerSaved_ = false;
+  std::string locateStr_;
+  int sortAscImage_ = -1, sortDescImage_ = -1;
   bool beingDestroyed_ = false;
 };
 

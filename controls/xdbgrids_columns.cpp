@@ -397,10 +397,36 @@ void TxDBGridColumns::Update(TCollectionItem*) {
 }
 
 void TxDBGridColumns::ResetSorted() {
-  for (int i = 0; i < Count(); ++i) {
-    Items(i)->SetSorted(soxNone);
-    Items(i)->SetxSorted(soxNone);
-  }
+  for (int i = 0; i < Count(); ++i) Items(i)->clearSortMarks();
+}
+
+void TxColumn::clearSortMarks() {
+  sorted_ = soxNone;
+  xSorted_ = soxNone;
+  Title()->SetImageIndex(-1);
+  Title()->SetxImageIndex(-1);
+}
+
+int TxColumn::sortImageIndex(TxSortOrder Order) {
+  TCustomXDBGrid* grid = DBGrid();
+  if (!grid || Order == soxNone) return -1;
+  return Order == soxAscending ? grid->SortAscImageIndex() : grid->SortDescImageIndex();
+}
+
+void TxColumn::SetSorted(TxSortOrder Value) {
+  if (Value == sorted_) return;
+  if (auto* columns = dynamic_cast<TxDBGridColumns*>(Collection())) columns->ResetSorted();
+  sorted_ = Value;
+  Title()->SetImageIndex(sortImageIndex(Value));
+  ColumnChanged();
+}
+
+void TxColumn::SetxSorted(TxSortOrder Value) {
+  if (Value == xSorted_) return;
+  if (auto* columns = dynamic_cast<TxDBGridColumns*>(Collection())) columns->ResetSorted();
+  xSorted_ = Value;
+  Title()->SetxImageIndex(sortImageIndex(Value));
+  ColumnChanged();
 }
 
 bool TxDBGridColumns::HasAutomaticColumns() const {

@@ -265,6 +265,7 @@ void TCustomXDBGrid::onDataSetOpen() {
   LinkActive(true);
   UpdateActive();
   SelectEditor();
+  UpdateSortMarks();
 }
 
 void TCustomXDBGrid::onDataSetClose() { LinkActive(false); }
@@ -279,6 +280,7 @@ void TCustomXDBGrid::onDataSetChanged() {
     SelectEditor();
     if (options_.Contains(xdgAlwaysShowEditor) && !EditorMode()) SetEditorMode(true);
   }
+  updateRecordScrollBar();
 }
 
 void TCustomXDBGrid::onDataSetScrolled(int Distance) {
@@ -291,6 +293,7 @@ void TCustomXDBGrid::onDataSetScrolled(int Distance) {
     UpdateActive();
   }
   if (editorShown && options_.Contains(xdgAlwaysShowEditor)) SetEditorMode(true);
+  updateRecordScrollBar();
 }
 
 void TCustomXDBGrid::onRecordChanged(TField* Field) {

@@ -4,6 +4,7 @@
 #include "platform/classes/publish.h"
 
 VELKO_CLASS_DEFINE(EInvalidGridOperation, Exception, nullptr)
+VELKO_CLASS_DEFINE(EResNotFound, Exception, nullptr)
 
 namespace {
 constexpr const char* optionNames[] = {"xdgEditing",

@@ -28,6 +28,7 @@
 #include "project/user_settings.h"
 #include "runhost/debug_session.h"
 #include "runhost/engine_version.h"
+#include "runhost/grid_sort_hooks.h"
 #include "runhost/host_routines.h"
 #include "runhost/script_roots.h"
 #include "runhost/splash_window.h"
@@ -235,6 +236,8 @@ void TLumoApp::addHostConsts(const TAddConstProc& AddConst) {
 }
 
 void TLumoApp::compileAndRun() {
+  // Title clicks of data grids sort in a running application only.
+  InstallGridSortHooks();
   compiler_->Clear();
   if (!compiler_->Compile()) {
     // The message loop the program enters next ends at once. In a debug run

@@ -7,6 +7,8 @@
 #include "platform/db/buf_dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/field_string.h"
 #include "platform/db/mem_dataset.h"
 
 VELKO_CLASS_DEFINE(TTestXDBGrid, TCustomXDBGrid, nullptr)
@@ -67,6 +69,23 @@ std::unique_ptr<TDataSet> MakePeopleBuffered(const std::vector<TPerson>& People)
   buffered->Open();
   fill(*buffered, People);
   return buffered;
+}
+
+TField* AddOrderFields(TDataSet& Orders, TDataSet* People) {
+  for (const char* name : {"ID", "CUST"}) {
+    auto* field = new TIntegerField(&Orders);
+    field->SetFieldName(name);
+    field->SetDataSet(&Orders);
+  }
+  auto* who = new TStringField(&Orders);
+  who->SetFieldName("WHO");
+  who->SetFieldKind(fkLookup);
+  who->SetDataSet(&Orders);
+  who->SetLookupDataSet(People);
+  who->SetLookupKeyFields("QTY");
+  who->SetLookupResultField("NAME");
+  who->SetKeyFields("CUST");
+  return who;
 }
 
 TDBGridOnForm::TDBGridOnForm(TDataSet* DataSet, int Width, int Height) {

@@ -23,6 +23,7 @@ class TTestXDBGrid : public TCustomXDBGrid {
   using TCustomXDBGrid::DrawIndicator;
   using TCustomXDBGrid::FieldCheckBoxState;
   using TCustomXDBGrid::HeaderSized;
+  using TCustomXDBGrid::ScrollBarInfo;
   using TCustomXDBGrid::TCustomXDBGrid;
 };
 
@@ -40,6 +41,10 @@ std::unique_ptr<TxDbf> MakePeopleTable(TTempFolder& Folder, int LanguageId, cons
 // The same fields in the memory dataset or the buffered dataset, open.
 std::unique_ptr<TDataSet> MakePeopleMemory(const std::vector<TPerson>& People);
 std::unique_ptr<TDataSet> MakePeopleBuffered(const std::vector<TPerson>& People);
+
+// Gives Orders (closed) the integer fields ID and CUST and the lookup field
+// WHO: the NAME of the People record whose QTY is CUST.
+TField* AddOrderFields(TDataSet& Orders, TDataSet* People);
 
 // A shown form with a data grid over a data source (no scroll bars).
 struct TDBGridOnForm {

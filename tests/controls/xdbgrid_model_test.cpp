@@ -388,19 +388,7 @@ TEST(XDBGridModel, LookupPickListsLeaveTheLookupDatasetAsItWas) {
   TTempFolder folder;
   std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 101, SomePeople);
   TInMemoryDataSet orders;
-  for (const char* name : {"ID", "CUST"}) {
-    auto* f = new TIntegerField(&orders);
-    f->SetFieldName(name);
-    f->SetDataSet(&orders);
-  }
-  auto* who = new TStringField(&orders);
-  who->SetFieldName("WHO");
-  who->SetFieldKind(fkLookup);
-  who->SetDataSet(&orders);
-  who->SetLookupDataSet(people.get());
-  who->SetLookupKeyFields("QTY");
-  who->SetLookupResultField("NAME");
-  who->SetKeyFields("CUST");
+  AddOrderFields(orders, people.get());
   orders.Open();
   TDBGridOnForm f(&orders);
   TxColumn* column = f.Grid->Columns()->Add();

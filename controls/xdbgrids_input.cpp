@@ -1,0 +1,774 @@
+// The data grid's input: keys, typed characters (incremental search), the
+// mouse and its wheel, moving through records and through the two lines of
+// two-line columns, marking records, the four actions, and editing a cell
+// through the engine's editors with the text written back into the field.
+#include <algorithm>
+
+#include "controls/xdbgrids.h"
+#include "platform/classes/clipboard.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/panel.h"
+#include "platform/rtl/codepages.h"
+
+namespace {
+// Sets a flag for the length of a scope, also when it is left by an exception.
+class TFlagSet {
+ public:
+  explicit TFlagSet(bool& Flag) : flag_(Flag) { flag_ = true; }
+  ~TFlagSet() { flag_ = false; }
+  TFlagSet(const TFlagSet&) = delete;
+  TFlagSet& operator=(const TFlagSet&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+void dropLastUTF8Char(std::string& Text) {
+  while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80) Text.pop_back();
+  if (!Text.empty()) Text.pop_back();
+}
+}  // namespace
+
+// Checks --------------------------------------------------------------------
+
+bool TCustomXDBGrid::hasDataSet() { return dataLink_->Active() && dataLink_->DataSet(); }
+
+bool TCustomXDBGrid::canModify() {
+  return !readOnly_ && options_.Contains(xdgEditing) && dataLink_->Active() && !dataLink_->ReadOnly() &&
+         dataLink_->DataSet()->CanModify();
+}
+
+bool TCustomXDBGrid::canDelete() {
+  return !readOnly_ && !options_.Contains(xdgDisableDelete) && dataLink_->Active() && !dataLink_->ReadOnly() &&
+         dataLink_->DataSet()->CanModify() && !dataLink_->DataSet()->IsEmpty();
+}
+
+bool TCustomXDBGrid::pristineInsert() {
+  TDataSet* ds = hasDataSet() ? dataLink_->DataSet() : nullptr;
+  return ds && ds->State() == dsInsert && !ds->Modified() && !dataLink_->Modified();
+}
+
+bool TCustomXDBGrid::currentColumnHasxField() {
+  TxColumn* column = SelectedColumn();
+  return column && !column->xFieldName().empty();
+}
+
+// Data operations -----------------------------------------------------------
+
+void TCustomXDBGrid::moveBy(int Distance) { dataLink_->MoveBy(Distance); }
+
+void TCustomXDBGrid::cancelCellEdit() {
+  EditingColumn = -1;
+  if (!EditorMode()) return;
+  EditorHide();
+  if (options_.Contains(xdgAlwaysShowEditor)) EditorShow(false);
+}
+
+void TCustomXDBGrid::cancelRecord() {
+  if (EditorMode()) cancelCellEdit();
+  dataLink_->DataSet()->Cancel();
+}
+
+void TCustomXDBGrid::deleteRecord() {
+  if (DeleteAction()) {
+    runAction(DeleteAction());
+    return;
+  }
+  if (options_.Contains(xdgConfirmDelete) &&
+      MessageDlg("Delete record?", mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrOk)
+    return;
+  dataLink_->DataSet()->Delete();
+}
+
+bool TCustomXDBGrid::runAction(TBasicAction* Action) {
+  if (!Action) return false;
+  Action->Execute();
+  return true;
+}
+
+// Marking records -----------------------------------------------------------
+
+void TCustomXDBGrid::markCurrent(bool Value) {
+  if (options_.Contains(xdgMultiselect)) markedRows_->SetCurrentRowSelected(Value);
+}
+
+void TCustomXDBGrid::toggleMark() {
+  if (options_.Contains(xdgMultiselect)) markCurrent(!markedRows_->CurrentRowSelected());
+}
+
+void TCustomXDBGrid::clearMarks(bool MarkCurrent) {
+  if (options_.Contains(xdgMultiselect) && !options_.Contains(xdgPersistentMultiSelect)) {
+    if (markedRows_->Count() > 0) markedRows_->Clear();
+    if (MarkCurrent) markCurrent(true);
+  }
+  selectionAnchor_.clear();
+}
+
+// One step of extending the marks by Shift+Up/Down, run before (Start) and
+// after a one-record move: the records passed over away from the anchor are
+// marked, those passed over back towards it unmarked.
+void TCustomXDBGrid::extendMarks(bool Start, bool Down, TShiftState Shift) {
+  if (!options_.Contains(xdgMultiselect) || options_.Contains(xdgPersistentMultiSelect)) return;
+  if (!Shift.Contains(ssShift)) {
+    clearMarks(true);
+    return;
+  }
+  TBookmark current = dataLink_->DataSet()->GetBookmark();
+  if (selectionAnchor_.empty()) selectionAnchor_ = current;
+  if (current == selectionAnchor_) {
+    if (Start) {
+      markCurrent(true);
+      selectionAnchorSign_ = Down ? 1 : -1;
+      return;
+    }
+    selectionAnchorSign_ = 0;
+  }
+  int step = (selectionAnchorSign_ >= 0 ? 4 : 0) + (Down ? 2 : 0) + (Start ? 1 : 0);
+  if (step == 0 || step == 6) markCurrent(true);
+  else if (step == 3 || step == 5) markCurrent(false);
+}
+
+// Moving by lines -----------------------------------------------------------
+
+void TCustomXDBGrid::toSecondLine() {
+  CellCursorPos = ccpBottom;
+  InvalidateCell(Col(), Row());
+  SelectEditor();
+  if (CanFocus()) SetFocus();
+}
+
+bool TCustomXDBGrid::lineUp(TShiftState Shift) {
+  TDataSet* ds = dataLink_->DataSet();
+  if (currentColumnHasxField() && CellCursorPos == ccpBottom) {
+    if (!EditorMode() || EditorCommit(true)) {
+      CellCursorPos = ccpTop;
+      InvalidateCell(Col(), Row());
+      SelectEditor();
+      if (CanFocus()) SetFocus();
+    }
+    return ds->Bof();
+  }
+  if (pristineInsert()) {
+    cancelRecord();
+  } else {
+    extendMarks(true, false, Shift);
+    moveBy(-1);
+    extendMarks(false, false, Shift);
+  }
+  CellCursorPos = currentColumnHasxField() ? ccpBottom : ccpTop;
+  return ds->Bof();
+}
+
+bool TCustomXDBGrid::lineDown(TShiftState Shift) {
+  TDataSet* ds = dataLink_->DataSet();
+  if (currentColumnHasxField() && CellCursorPos == ccpTop) {
+    if (EditorMode() && !EditorCommit(true)) return false;
+    toSecondLine();
+    return true;
+  }
+  if (pristineInsert()) {
+    if (ds->Eof()) return true;
+    cancelRecord();
+    return false;
+  }
+  extendMarks(true, true, Shift);
+  moveBy(1);
+  if (canModify() && dataLink_->Eof()) {
+    if (!options_.Contains(xdgDisableInsert)) ds->Append();
+  } else {
+    extendMarks(false, true, Shift);
+  }
+  CellCursorPos = ccpTop;
+  return false;
+}
+
+void TCustomXDBGrid::moveByDelta(int DeltaCol, int DeltaRow, bool Reset, TShiftState Shift) {
+  if (DeltaRow > 0) lineDown(Shift);
+  else if (DeltaRow < 0) lineUp(Shift);
+  if (DeltaCol != 0) {
+    SetCol(Col() + DeltaCol);
+    CellCursorPos = ccpTop;
+  }
+  if (DeltaRow == 0 && DeltaCol == 0 && Reset && EditorCommit(true) && EditorAlwaysShown()) EditorShow(true);
+}
+
+// Keys ----------------------------------------------------------------------
+
+// Fires OnKeyDown for a key the grid handles itself; false when the handler
+// took the key.
+bool TCustomXDBGrid::fireKeyDown(Word& Key, TShiftState Shift) {
+  OnKeyDown(this, Key, Shift);
+  return Key != 0;
+}
+
+void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
+  std::weak_ptr<bool> alive = AliveToken();
+  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
+  const bool ctrlAlone = Shift == TShiftState{ssCtrl};
+  switch (Key) {
+    case VK_BACK:
+      if (!fireKeyDown(Key, Shift)) return;
+      if (options_.Contains(xdgAutoLocate) && options_.Contains(xdgRowSelect) && !locateStr_.empty()) {
+        std::string shorter = locateStr_;
+        dropLastUTF8Char(shorter);
+        SetLocateStr(shorter);
+      }
+      return;
+    case VK_TAB: {
+      if (!fireKeyDown(Key, Shift) || !hasDataSet() || !options_.Contains(xdgTabs)) return;
+      int dCol = 0, dRow = 0;
+      if (!GetDeltaMoveNext(shift, dCol, dRow)) return;
+      // Forward from the last cell: a new record only where one may be added.
+      bool lastCell = !shift && dRow > 0 && Col() == ColCount() - 1 && Row() == RowCount() - 1;
+      if (lastCell && (dataLink_->Editing() || !canModify())) return;
+      moveByDelta(dCol, dRow, false, Shift);
+      Key = 0;
+      return;
+    }
+    case VK_RETURN:
+      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
+      Key = 0;
+      if (options_.Contains(xdgEditing) && !EditorMode()) {
+        SelectEditor();
+        EditorShow(true);
+      } else if (!ctrl) {
+        TBasicAction* select = SelectAction();
+        if (select && select->OnExecute.Assigned() && !dataLink_->DataSet()->IsEmpty()) {
+          runAction(select);
+        } else if (EditorMode()) {
+          if (currentColumnHasxField() && CellCursorPos == ccpTop) {
+            if (EditorCommit(true)) toSecondLine();
+          } else {
+            int dCol = 0, dRow = 0;
+            GetDeltaMoveNext(shift, dCol, dRow);
+            moveByDelta(dCol, dRow, true, Shift);
+          }
+        }
+      } else if (TxColumn* column = SelectedColumn()) {
+        if (column->ButtonStyle() == cbsxEllipsis || column->ButtonStyle() == cbsxButton)
+          DoEditButtonClick(Col(), Row());
+      }
+      return;
+    case VK_ESCAPE:
+      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
+      if (EditorMode()) {
+        cancelCellEdit();
+        if (!dataLink_->DataSet()->Modified()) dataLink_->SetModified(false);
+        Key = 0;
+      } else if (dataLink_->Active()) {
+        cancelRecord();
+      }
+      return;
+    case VK_SPACE:
+      if (!fireKeyDown(Key, Shift)) return;
+      if (hasDataSet() && canModify() && ColumnEditorStyle(Col(), SelectedField()) == cbsxCheckboxColumn) {
+        toggleCheckBox();
+        Key = 0;
+      }
+      return;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
+      moveBy(Key == VK_PRIOR ? -VisibleRowCount() : VisibleRowCount());
+      clearMarks(true);
+      Key = 0;
+      return;
+    case VK_HOME:
+    case VK_END:
+      if (!fireKeyDown(Key, Shift) || !dataLink_->Active()) return;
+      if (ctrl) {
+        if (Key == VK_HOME) dataLink_->DataSet()->First();
+        else dataLink_->DataSet()->Last();
+      } else {
+        SetCol(Key == VK_HOME ? FixedCols() : ColCount() - 1);
+      }
+      clearMarks(true);
+      Key = 0;
+      return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      CellCursorPos = ccpTop;
+      if (!EditorMode()) TCustomXGrid::KeyDown(Key, Shift);
+      return;
+    case VK_UP:
+    case VK_DOWN:
+      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
+      if (Key == VK_UP) lineUp(Shift);
+      else lineDown(Shift);
+      Key = 0;
+      return;
+    case VK_INSERT:
+      if (!fireKeyDown(Key, Shift) || !Shift.Empty()) return;
+      if (InsertAction() && hasDataSet()) {
+        Key = 0;
+        runAction(InsertAction());
+      } else if (!options_.Contains(xdgDisableInsert) && canModify()) {
+        dataLink_->DataSet()->Insert();
+        Key = 0;
+      }
+      return;
+    case VK_DELETE:
+      if (!fireKeyDown(Key, Shift)) return;
+      if (ctrl && canDelete()) {
+        deleteRecord();
+        Key = 0;
+      }
+      return;
+    case 'A':
+    case 'F':
+      if (ctrlAlone && UserAutoFilter && !EditorMode()) {
+        ShowFilterForm(nullptr, "", "");
+        Key = 0;
+        return;
+      }
+      break;
+    case 'C':
+    case 'S':
+      if (ctrlAlone && !EditorMode()) {
+        copySelectedField();
+        Key = 0;
+        return;
+      }
+      break;
+    case VK_MULTIPLY:
+      if (!fireKeyDown(Key, Shift)) return;
+      if (hasDataSet() && ctrl) toggleMark();
+      return;
+    case VK_ADD:
+      if (ctrl) {
+        ZoomFont(1);
+        return;
+      }
+      break;
+    case VK_SUBTRACT:
+      if (ctrl && Font()->Size() > 0) {
+        ZoomFont(-1);
+        return;
+      }
+      break;
+    case VK_F1 + 3:  // F4
+      if (!fireKeyDown(Key, Shift)) return;
+      if (Shift.Empty() && EditAction() && hasDataSet()) runAction(EditAction());
+      return;
+    default: break;
+  }
+  TCustomXGrid::KeyDown(Key, Shift);
+  if (alive.expired()) return;
+  if (EditorMode() && hasDataSet() && !readOnly_) {
+    TDataSet* ds = dataLink_->DataSet();
+    if (ds->State() != dsBrowse || !EditorIsReadOnly()) dataLink_->Edit();
+  }
+}
+
+void TCustomXDBGrid::copySelectedField() {
+  try {
+    if (dataLink_->Active() && SelectedField()) Clipboard()->SetAsText(SelectedField()->Text());
+  } catch (const Exception&) {
+    ShowMessage("Не удалось скопировать в буфер");
+  }
+}
+
+void TCustomXDBGrid::ZoomFont(int Step) {
+  int size = Font()->Size();
+  if (size == 0 && Step == 1) {
+    Font()->SetSize(10);
+    return;
+  }
+  int next = size + Step;
+  Font()->SetSize(next > 9 ? next : 0);
+}
+
+// Incremental search --------------------------------------------------------
+
+void TCustomXDBGrid::SetLocateStr(const std::string& Value) {
+  if (Value == locateStr_) return;
+  locateStr_ = Value;
+  if (locateInfoPanel_) locateInfoPanel_->SetCaption(Value);
+  OnChangeLocateStr(this);
+}
+
+void TCustomXDBGrid::UTF8KeyPress(std::string& UTF8Key) {
+  std::string typed = UTF8Key;
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::UTF8KeyPress(UTF8Key);
+  if (alive.expired() || typed.empty()) return;
+  if (!options_.Contains(xdgAutoLocate) || !options_.Contains(xdgRowSelect)) return;
+  std::string encoded = UTF8ToCodePage(1251, typed);
+  if (encoded.empty()) return;
+  auto first = static_cast<unsigned char>(encoded[0]);
+  if (first < 32 || first == 127) return;
+  SetLocateStr(locateStr_ + typed);
+  locate();
+}
+
+void TCustomXDBGrid::locate() {
+  if (!hasDataSet()) return;
+  std::string fieldName = SortedField();
+  if (fieldName.empty()) {
+    TxColumn* column = SelectedColumn();
+    if (column) fieldName = CellCursorPos == ccpBottom ? column->xFieldName() : column->FieldName();
+  }
+  if (fieldName.empty() || locateStr_.empty()) return;
+  dataLink_->DataSet()->Locate(fieldName, Variant(locateStr_), TLocateOptions{loCaseInsensitive, loPartialKey});
+}
+
+// The mouse -----------------------------------------------------------------
+
+void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (ComponentState().Contains(csDesigning) || writingField_) return;
+  dblClickWaiting_ = false;
+  bool allowed = Button == mbLeft || options_.Contains(xdgAnyButtonCanSelect);
+  TxGridZone zone = MouseToGridZone(X, Y);
+  if (!allowed || zone != xgzNormal || !hasDataSet()) {
+    TCustomXGrid::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  std::weak_ptr<bool> alive = AliveToken();
+  selectionAnchor_.clear();
+  if (CanFocus()) SetFocus();
+  int aCol = 0, aRow = 0;
+  MouseToCell(X, Y, aCol, aRow);
+  TCellCursorPos line = ccpTop;
+  if (Shift.Contains(ssDouble)) dblClickWaiting_ = true;
+  TxColumn* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
+  if (column && !column->xFieldName().empty()) {
+    TRect r = CellRect(aCol, aRow);
+    line = Y >= r.Top + (r.Bottom - r.Top) / 2 - 1 ? ccpBottom : ccpTop;
+    if (aCol == Col() && aRow == Row() && line != CellCursorPos) {
+      if (!EditorMode() || EditorCommit(true)) {
+        CellCursorPos = line;
+        InvalidateCell(aCol, aRow);
+        SelectEditor();
+      }
+      return;
+    }
+  }
+  if (aRow == Row()) {
+    if (Shift.Contains(ssCtrl)) {
+      TControl::MouseDown(Button, Shift, X, Y);
+      toggleMark();
+    } else {
+      if (Button == mbLeft) clearMarks(true);
+      TCustomXGrid::MouseDown(Button, Shift, X, Y);
+    }
+  } else {
+    // The record moves first; the engine then takes the click on what is now
+    // the current row (OnMouseDown and the click that OnCellClick follows).
+    if (pristineInsert() && dataLink_->DataSet()->Eof()) cancelRecord();
+    moveBy(aRow - Row());
+    if (Shift.Contains(ssCtrl)) {
+      toggleMark();
+    } else if (Button == mbLeft) {
+      clearMarks(true);
+      SetCol(aCol);
+    }
+    if (alive.expired()) return;
+    TCustomXGrid::MouseDown(Button, Shift, X, Y);
+  }
+  if (alive.expired()) return;
+  CellCursorPos = line;
+}
+
+void TCustomXDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::MouseUp(Button, Shift, X, Y);
+  if (alive.expired() || !dblClickWaiting_) return;
+  dblClickWaiting_ = false;
+  TBasicAction* select = SelectAction();
+  if (select && select->OnExecute.Assigned() && hasDataSet() && !dataLink_->DataSet()->IsEmpty()) runAction(select);
+  else if (EditAction() && hasDataSet()) runAction(EditAction());
+}
+
+bool TCustomXDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (Shift.Contains(ssCtrl)) {
+    ZoomFont(WheelDelta < 0 ? -1 : 1);
+    return true;
+  }
+  bool handled = TControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (!handled && dataLink_->Active()) {
+    moveBy(WheelDelta < 0 ? 1 : -1);
+    handled = true;
+  }
+  return handled;
+}
+
+void TCustomXDBGrid::CellClick(int aCol, int aRow, TPoint Point, TMouseButton Button) {
+  if (Button != mbLeft) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  bool editorHidden = !Editor() || !Editor()->Visible();
+  if (aRow >= FixedRows() && editorHidden && ColumnEditorStyle(aCol, SelectedField()) == cbsxCheckboxColumn)
+    toggleCheckBox();
+  auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
+  if (alive.expired() || !column || !OnCellClick.Assigned()) return;
+  TRect r = CellRect(aCol, aRow);
+  bool lower = !column->xFieldName().empty() && Point.Y >= r.Top + (r.Bottom - r.Top) / 2;
+  OnCellClick(column, lower ? ccpBottom : ccpTop);
+}
+
+// Check boxes ---------------------------------------------------------------
+
+void TCustomXDBGrid::toggleCheckBox() {
+  TField* field = SelectedField();
+  TxColumn* column = SelectedColumn();
+  if (!canModify() || !field || !column || column->ReadOnly() || !dataLink_->Edit()) return;
+  if (field->DataType() == ftBoolean) field->SetAsBoolean(!field->AsBoolean());
+  else field->SetText(field->Text() == column->ValueChecked() ? column->ValueUnchecked() : column->ValueChecked());
+  InvalidateCell(Col(), Row());
+}
+
+// A lookup field is edited through its key fields: all must be modifiable.
+bool TCustomXDBGrid::lookupKeysModifiable(TField* Field) {
+  if (Field->FieldKind() != fkLookup || Field->KeyFields().empty() || !dataLink_->DataSet()) return false;
+  std::string names = Field->KeyFields();
+  for (std::size_t at = 0; at <= names.size();) {
+    std::size_t end = std::min(names.find(';', at), names.size());
+    TField* key = dataLink_->DataSet()->FindField(names.substr(at, end - at));
+    if (!key || !key->CanModify()) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+// Editing -------------------------------------------------------------------
+
+// The field the editor of the current cell edits: the second-line field on the
+// second line of a two-line column.
+TField* TCustomXDBGrid::editedField() {
+  TxColumn* column = SelectedColumn();
+  if (column && !column->xFieldName().empty() && CellCursorPos == ccpBottom) return column->xField();
+  return FieldOfGridColumn(Col());
+}
+
+bool TCustomXDBGrid::EditorIsReadOnly() {
+  bool readOnly = TCustomXGrid::EditorIsReadOnly();
+  if (!readOnly) {
+    TField* field = editedField();
+    readOnly = !field || !(field->CanModify() || lookupKeysModifiable(field));
+    if (!readOnly && !dataLink_->Editing()) {
+      TFlagSet starting(startingEdit_);
+      readOnly = !dataLink_->Edit();
+    }
+  }
+  EditingColumn = readOnly ? -1 : Col();
+  if (!readOnly) dataLink_->SetModified(true);
+  return readOnly;
+}
+
+std::string TCustomXDBGrid::GetEditText(int aCol, int aRow) {
+  (void)aRow;
+  TxColumn* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
+  if (DoubleRowHeight() && CellCursorPos == ccpBottom && column) {
+    TField* second = column->xField();
+    return second ? second->Text() : std::string();
+  }
+  TField* field = dataLink_->Active() ? FieldOfGridColumn(aCol) : nullptr;
+  return field ? field->Text() : std::string();
+}
+
+void TCustomXDBGrid::EditorTextChanged(int aCol, int aRow, const std::string& aText) {
+  (void)aCol, (void)aRow;
+  if (EditingColumn >= 0) PendingCellText = aText;
+}
+
+void TCustomXDBGrid::SetEditText(int aCol, int aRow, const std::string& Value) {
+  (void)aCol, (void)aRow;
+  if (EditingColumn < 0) return;
+  PendingCellText = Value;
+  UpdateData();
+}
+
+void TCustomXDBGrid::UpdateData() {
+  if (writingField_ || EditingColumn < 0 || !dataLink_->Editing()) return;
+  TField* target = nullptr;
+  TxColumn* current = SelectedColumn();
+  if (current && !current->xFieldName().empty() && CellCursorPos == ccpBottom) {
+    auto* edited = dynamic_cast<TxColumn*>(ColumnFromGridColumn(EditingColumn));
+    if (edited && edited->xField() == current->xField()) target = current->xField();
+  } else if (SelectedField() == FieldOfGridColumn(EditingColumn)) {
+    target = SelectedField();
+  }
+  if (!target) return;
+  {
+    TFlagSet writing(writingField_);
+    if (target->FieldKind() == fkLookup) writeLookupKeys(target, PendingCellText);
+    else target->SetText(PendingCellText);
+  }
+  EditingColumn = -1;
+}
+
+// A lookup cell writes the key of the lookup record whose result field shows
+// the text (null keys when none does).
+void TCustomXDBGrid::writeLookupKeys(TField* Field, const std::string& Text) {
+  TDataSet* lookup = Field->LookupDataSet();
+  Variant keys;
+  if (lookup) {
+    auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(EditingColumn));
+    if (column) column->SaveLookupPosition(Field);
+    try {
+      if (lookup->Locate(Field->LookupResultField(), Variant(Text), TLocateOptions{}))
+        keys = lookup->FieldValues(Field->LookupKeyFields());
+    } catch (...) {
+      if (column) column->RestoreLookupPosition(Field);
+      throw;
+    }
+    if (column) column->RestoreLookupPosition(Field);
+  }
+  dataLink_->DataSet()->SetFieldValues(Field->KeyFields(), keys);
+}
+
+void TCustomXDBGrid::DoExit() {
+  if (hasDataSet() && options_.Contains(xdgCancelOnExit) && pristineInsert()) {
+    dataLink_->DataSet()->Cancel();
+    EditingColumn = -1;
+  }
+  TCustomXGrid::DoExit();
+}
+
+// The record scroll bar -------------------------------------------------------
+
+// A dataset that numbers its records shows where the current one lies; any
+// other shows its start, its end or somewhere between.
+void TCustomXDBGrid::recordScrollParams(int& Range, int& Page, int& Position) {
+  Range = Page = Position = 0;
+  if (!dataLink_->Active()) return;
+  TDataSet* ds = dataLink_->DataSet();
+  if (ds->IsSequenced()) {
+    int visible = VisibleRowCount();
+    Range = ds->RecordCount() + visible - 1;
+    Page = std::max(visible, 1);
+    if (ds->Bof()) Position = 0;
+    else if (ds->Eof()) Position = Range;
+    else Position = std::max(ds->RecNo() - 1, 0);
+  } else {
+    Range = 6;
+    Page = 2;
+    if (ds->Eof()) Position = 4;
+    else if (ds->Bof()) Position = 0;
+    else Position = 2;
+  }
+}
+
+void TCustomXDBGrid::UpdateVertScrollBar(bool aVisible, int aRange, int aPage, int aPos) {
+  (void)aRange, (void)aPage, (void)aPos;
+  int range = 0, page = 0, position = 0;
+  recordScrollParams(range, page, position);
+  lastVertScrollPos_ = position;
+  TCustomXGrid::UpdateVertScrollBar(aVisible, range, page, std::max(0, std::min(position, range - page)));
+}
+
+void TCustomXDBGrid::updateRecordScrollBar() { UpdateVertScrollBar(ScrollBarInfo(sbVertical).Visible, 0, 0, 0); }
+
+void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Code, int& Position) {
+  if (Kind == sbHorizontal) {
+    TCustomXGrid::WidgetControlScrollCode(Kind, Code, Position);
+    return;
+  }
+  if (ComponentState().Contains(csDesigning) || !dataLink_->Active()) return;
+  TDataSet* ds = dataLink_->DataSet();
+  int visible = VisibleRowCount();
+  switch (Code) {
+    case scLineUp: moveBy(-1); break;
+    case scLineDown: moveBy(1); break;
+    case scPageUp: moveBy(-visible); break;
+    case scPageDown: moveBy(visible); break;
+    case scTop: ds->First(); break;
+    case scBottom: ds->Last(); break;
+    case scTrack:
+      if (!ThumbTrack) return;
+      [[fallthrough]];
+    case scPosition: {
+      int p = Position;
+      if (p == lastVertScrollPos_) return;
+      bool sequenced = ds->IsSequenced();
+      int last = sequenced ? ds->RecordCount() - 1 : 4;
+      if (p >= last) {
+        ds->Last();
+      } else if (p < 1) {
+        ds->First();
+      } else if (sequenced) {
+        ds->SetRecNo(p + 1);
+      } else {
+        int d = p - lastVertScrollPos_;
+        moveBy(d == 1 || d == -1 ? d : (d > 1 ? visible : -visible));
+      }
+      break;
+    }
+    default: return;
+  }
+  updateRecordScrollBar();
+  if (EditorMode()) {
+    EditorHide();
+    EditorShow(false);
+  }
+}
+
+// Cell hints ------------------------------------------------------------------
+
+void TCustomXDBGrid::PrepareCellHints(int aCol, int aRow) {
+  (void)aCol;
+  if (!dataLink_->Active() || aRow < FixedRows()) return;
+  hintSavedActiveRecord_ = dataLink_->ActiveRecord();
+  dataLink_->SetActiveRecord(aRow - FixedRows());
+}
+
+void TCustomXDBGrid::UnprepareCellHints() {
+  if (hintSavedActiveRecord_ < 0) return;
+  if (dataLink_->Active()) dataLink_->SetActiveRecord(hintSavedActiveRecord_);
+  hintSavedActiveRecord_ = -1;
+}
+
+std::string TCustomXDBGrid::GetCellHintText(int aCol, int aRow) {
+  std::string text;
+  if (aRow >= FixedRows() && OnGetCellHint.Assigned())
+    OnGetCellHint(this, dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol)), text);
+  return text;
+}
+
+std::string TCustomXDBGrid::GetTruncCellHintText(int aCol, int aRow) {
+  if (aRow < FixedRows()) return {};
+  TField* field = dataLink_->Active() ? FieldOfGridColumn(aCol) : nullptr;
+  if (!field) return {};
+  return field->DataType() == ftBlob ? "(blob)" : field->DisplayText();
+}
+
+// Cell changes and column moves ------------------------------------------------
+
+void TCustomXDBGrid::BeforeMoveSelection(int DCol, int DRow) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::BeforeMoveSelection(DCol, DRow);
+  if (alive.expired() || DCol == Col()) return;
+  OnColExit(this);
+  colEnterPending_ = true;
+}
+
+void TCustomXDBGrid::MoveSelection() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::MoveSelection();
+  if (alive.expired()) return;
+  if (colEnterPending_) {
+    colEnterPending_ = false;
+    OnColEnter(this);
+    if (alive.expired()) return;
+  }
+  UpdateActive();
+}
+
+bool TCustomXDBGrid::SelectCell(int aCol, int aRow) { return ColWidths(aCol) > 0 && RowHeights(aRow) > 0; }
+
+void TCustomXDBGrid::ColRowMoved(bool IsColumn, int FromIndex, int ToIndex) {
+  TCustomXGrid::ColRowMoved(IsColumn, FromIndex, ToIndex);
+  if (IsColumn) OnColumnMoved(this, FromIndex, ToIndex);
+}
+
+void TCustomXDBGrid::DoEditButtonClick(int aCol, int aRow) {
+  std::weak_ptr<bool> alive = AliveToken();
+  OnEditButtonClick(this, SelectedColumn(), CellCursorPos);
+  if (alive.expired()) return;
+  TCustomXGrid::DoEditButtonClick(aCol, aRow);
+  if (!alive.expired() && EditorMode()) EditorDoSetValue();
+}

@@ -1,0 +1,446 @@
+// The data grid's keyboard and mouse over TxDbf tables and the memory dataset,
+// fed with real Qt events: the two lines of two-line columns, appending and
+// cancelling at the end, incremental search, deleting, the actions, marking by
+// Shift, the font zoom and a cell edited through the grid's editor.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "dbf/xdbf.h"
+#include "platform/classes/clipboard.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/mem_dataset.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/canvas_tools.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/panel.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/field_string.h"
+#include "tests/controls/dbgrid_test_support.h"
+#include "tests/support/in_memory_dataset.h"
+
+namespace {
+QWidget* widgetOf(TWinControl* C) { return dynamic_cast<QWidget*>(C->Handle()); }
+
+// Keys go where the focus is: the grid or its editor.
+QWidget* focusWidget(TDBGridOnForm& F) {
+  QWidget* w = QApplication::focusWidget();
+  return w ? w : widgetOf(F.Grid);
+}
+// Straight to the grid, wherever the focus is.
+void gridKey(TDBGridOnForm& F, Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
+  QTest::keyClick(widgetOf(F.Grid), Key, Mods);
+  Settle();
+}
+void key(TDBGridOnForm& F, Qt::Key Key, Qt::KeyboardModifiers Mods = {}) {
+  QTest::keyClick(focusWidget(F), Key, Mods);
+  Settle();
+}
+// Each character as a key press and release carrying its text (the test
+// library's own typing knows Latin letters only).
+void typeText(TDBGridOnForm& F, const char* Utf8) {
+  for (QChar ch : QString::fromUtf8(Utf8)) {
+    int code = ch.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(focusWidget(F), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(focusWidget(F), &release);
+    Settle();
+  }
+}
+QPoint cellCentre(TDBGridOnForm& F, int aCol, int aRow, bool Lower = false) {
+  TRect r = F.Grid->CellRect(aCol, aRow);
+  int y = Lower ? r.Bottom - 3 : r.Top + 3;
+  return {(r.Left + r.Right) / 2, y};
+}
+std::string name(TDataSet& D) { return D.FieldByName("NAME")->AsString(); }
+
+std::vector<TPerson> numberedPeople(int Count) {
+  std::vector<TPerson> people;
+  for (int i = 1; i <= Count; ++i) people.push_back({"P" + std::to_string(i), i, false});
+  return people;
+}
+
+struct TCounter : TObject {
+  int Calls = 0;
+  void Notify(TObject*) { ++Calls; }
+};
+}  // namespace
+
+TEST(XDBGridKeys, DownAndUpWalkBothLinesOfATwoLineColumn) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxColumn* c = f.Grid->Columns()->Add();
+  c->SetFieldName("NAME");
+  c->SetxFieldName("QTY");
+  f.Focus();
+  ASSERT_EQ(f.Grid->CellCursorPos, ccpTop);
+  key(f, Qt::Key_Down);
+  EXPECT_EQ(name(*data), "Анна");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpBottom);
+  key(f, Qt::Key_Down);
+  EXPECT_EQ(name(*data), "Борис");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpTop);
+  key(f, Qt::Key_Up);
+  EXPECT_EQ(name(*data), "Анна");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpBottom);
+  key(f, Qt::Key_Up);
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpTop);
+  EXPECT_EQ(name(*data), "Анна");
+}
+
+TEST(XDBGridKeys, DownAtTheEndAppendsAndUpCancelsTheUntouchedRecord) {
+  TTempFolder folder;
+  for (bool disableInsert : {false, true}) {
+    auto table = MakePeopleTable(folder, disableInsert ? 101 : 201, SomePeople);
+    TDBGridOnForm f(table.get());
+    if (disableInsert) {
+      TxDbGridOptions o = f.Grid->Options();
+      o.Include(xdgDisableInsert);
+      f.Grid->SetOptions(o);
+    }
+    f.Focus();
+    table->Last();
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(table->State(), disableInsert ? dsBrowse : dsInsert) << disableInsert;
+    key(f, Qt::Key_Down);  // a second Down on the new record stays there
+    EXPECT_EQ(table->State(), disableInsert ? dsBrowse : dsInsert) << disableInsert;
+    // Up cancels the new record; without one it moves up a record.
+    key(f, Qt::Key_Up);
+    EXPECT_EQ(table->State(), dsBrowse);
+    EXPECT_EQ(table->RecordCount(), 5);
+    EXPECT_EQ(name(*table), disableInsert ? "Глеб" : "Дарья");
+  }
+}
+
+TEST(XDBGridKeys, TypedLettersLocateInTheSelectedFieldIgnoringCase) {
+  TTempFolder folder;
+  auto table =
+      MakePeopleTable(folder, 201, {{"Анна", 1, true}, {"Игорь", 2, true}, {"иван", 3, true}, {"Ивлев", 4, true}});
+  TDBGridOnForm f(table.get());
+  TxDbGridOptions o = f.Grid->Options();
+  o.Include(xdgRowSelect);
+  f.Grid->SetOptions(o);
+  auto* panel = new TPanel(f.Form.get());
+  f.Grid->SetLocateInfoPanel(panel);
+  TCounter changes;
+  f.Grid->OnChangeLocateStr = TNotifyEvent::Of<&TCounter::Notify>(&changes);
+  f.Focus();
+
+  typeText(f, "Ив");
+  EXPECT_EQ(f.Grid->LocateStr(), "Ив");
+  EXPECT_EQ(panel->Caption(), "Ив");
+  EXPECT_EQ(changes.Calls, 2);
+  EXPECT_EQ(name(*table), "иван");
+  // No name starts so: the position stays and the text keeps growing.
+  typeText(f, "z");
+  EXPECT_EQ(f.Grid->LocateStr(), "Ивz");
+  EXPECT_EQ(name(*table), "иван");
+  // Backspace takes one character, however many bytes it has.
+  key(f, Qt::Key_Backspace);
+  key(f, Qt::Key_Backspace);
+  EXPECT_EQ(f.Grid->LocateStr(), "И");
+  key(f, Qt::Key_Backspace);
+  key(f, Qt::Key_Backspace);
+  EXPECT_EQ(f.Grid->LocateStr(), "");
+  EXPECT_EQ(changes.Calls, 6);
+}
+
+TEST(XDBGridKeys, CtrlDeleteAsksAndKeepsTheRecordOnCancel) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  f.Focus();
+  std::vector<std::string> asked;
+  TModalResult answer = mrCancel;
+  TDialogResponder previous = SetDialogResponder([&](const TDialogRequest& R, TDialogAnswer& A) {
+    asked.push_back(R.Text);
+    A.Result = answer;
+    return true;
+  });
+  key(f, Qt::Key_Delete);
+  EXPECT_TRUE(asked.empty());
+  key(f, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(asked, std::vector<std::string>{"Delete record?"});
+  EXPECT_EQ(data->RecordCount(), 5);
+  answer = mrOk;
+  key(f, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(data->RecordCount(), 4);
+  EXPECT_EQ(name(*data), "Борис");
+  SetDialogResponder(previous);
+}
+
+TEST(XDBGridMouse, DoubleClickRunsTheSelectActionOnlyWithAHandlerElseTheEditAction) {
+  struct Case {
+    bool selectHasHandler;
+    bool empty;
+    int selects, edits;
+  };
+  for (Case c : {Case{true, false, 1, 0}, Case{false, false, 0, 1}, Case{true, true, 0, 1}}) {
+    auto data = MakePeopleMemory(c.empty ? std::vector<TPerson>{} : SomePeople);
+    TDBGridOnForm f(data.get());
+    TCounter selects, edits;
+    auto* select = new TBasicAction(f.Form.get());
+    auto* edit = new TBasicAction(f.Form.get());
+    if (c.selectHasHandler) select->OnExecute = TNotifyEvent::Of<&TCounter::Notify>(&selects);
+    edit->OnExecute = TNotifyEvent::Of<&TCounter::Notify>(&edits);
+    f.Grid->SetSelectAction(select);
+    f.Grid->SetEditAction(edit);
+    f.Focus();
+    // A click, then the second press as a double click, then its release.
+    QWidget* w = widgetOf(f.Grid);
+    QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 1));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 1));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, cellCentre(f, 1, 1));
+    Settle();
+    EXPECT_EQ(selects.Calls, c.selects) << c.selectHasHandler << c.empty;
+    EXPECT_EQ(edits.Calls, c.edits) << c.selectHasHandler << c.empty;
+  }
+}
+
+TEST(XDBGridKeys, ShiftDownMarksEachRecordReachedAndShiftUpUnmarksTheOneLeft) {
+  auto data = MakePeopleMemory(numberedPeople(10));
+  TDBGridOnForm f(data.get(), 400, 320);
+  TxDbGridOptions o = f.Grid->Options();
+  o.Include(xdgMultiselect);
+  f.Grid->SetOptions(o);
+  f.Focus();
+  data->SetRecNo(5);
+  auto marked = [&] {
+    std::vector<int> numbers;
+    TBookmark here = data->GetBookmark();
+    for (data->First(); !data->Eof(); data->Next())
+      if (f.Grid->MarkedRows()->CurrentRowSelected()) numbers.push_back(data->FieldByName("QTY")->AsInteger());
+    data->GotoBookmark(here);
+    return numbers;
+  };
+  for (int i = 0; i < 3; ++i) key(f, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(marked(), (std::vector<int>{5, 6, 7, 8}));
+  key(f, Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(marked(), (std::vector<int>{5, 6, 7}));
+  // A plain move keeps only the record reached.
+  key(f, Qt::Key_Down);
+  EXPECT_EQ(marked(), (std::vector<int>{8}));
+}
+
+TEST(XDBGridMouse, CtrlWheelZoomsTheFont) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  f.Grid->Font()->SetSize(0);
+  f.Focus();
+  auto wheel = [&](int Delta, Qt::KeyboardModifiers Mods) {
+    QPoint p = cellCentre(f, 1, 1);
+    QWheelEvent e(p, widgetOf(f.Grid)->mapToGlobal(p), {}, {0, Delta}, Qt::NoButton, Mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widgetOf(f.Grid), &e);
+    Settle();
+  };
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(f.Grid->Font()->Size(), 10);
+  wheel(120, Qt::ControlModifier);
+  EXPECT_EQ(f.Grid->Font()->Size(), 11);
+  wheel(-120, Qt::ControlModifier);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_EQ(f.Grid->Font()->Size(), 0);
+  // Without Ctrl the wheel moves through the records.
+  wheel(-120, {});
+  EXPECT_EQ(name(*data), "Борис");
+}
+
+TEST(XDBGridEditing, ACellEditedInTheGridIsWrittenToTheTable) {
+  TTempFolder folder;
+  std::string file;
+  {
+    auto table = MakePeopleTable(folder, 201, SomePeople);
+    file = folder.File("people201.dbf");
+    TDBGridOnForm f(table.get());
+    f.Focus();
+    key(f, Qt::Key_Return);
+    ASSERT_TRUE(f.Grid->EditorMode());
+    QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+    typeText(f, "Юлия");
+    key(f, Qt::Key_Return);
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(table->State(), dsBrowse);
+    table->Close();
+  }
+  TxDbf again;
+  again.SetTableName(file);
+  again.Open();
+  EXPECT_EQ(name(again), "Юлия");
+  again.Next();
+  EXPECT_EQ(name(again), "Борис");
+}
+
+namespace {
+// A dataset without record numbers.
+class TUnnumbered : public TMemDataset {
+ public:
+  bool IsSequenced() override { return false; }
+};
+}  // namespace
+
+TEST(XDBGridScrollBar, WithoutRecordNumbersTheBoxSitsAtTheStartTheMiddleOrTheEnd) {
+  TUnnumbered data;
+  data.FieldDefs()->Add("NAME", ftString, 20);
+  data.CreateTable();
+  data.Open();
+  for (const char* n : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+    data.Append();
+    data.FieldByName("NAME")->SetAsString(n);
+    data.Post();
+  }
+  data.First();
+  TDBGridOnForm f(&data);
+  auto bar = [&] { return f.Grid->ScrollBarInfo(sbVertical); };
+  EXPECT_EQ(bar().Position, 0);
+  EXPECT_EQ(bar().Range, 6);
+  EXPECT_EQ(bar().Page, 2);
+  data.Next();
+  EXPECT_EQ(bar().Position, 2);
+  data.Last();
+  EXPECT_EQ(bar().Position, 4);
+  // Dragging the box: to the start, one step on, and far on to the end.
+  for (auto [to, expected] : {std::pair{0, "a"}, std::pair{1, "b"}, std::pair{4, "h"}}) {
+    int position = to;
+    f.Grid->WidgetControlScrollCode(sbVertical, scPosition, position);
+    EXPECT_EQ(name(data), expected) << to;
+  }
+  int unused = 0;
+  f.Grid->WidgetControlScrollCode(sbVertical, scLineUp, unused);
+  EXPECT_EQ(name(data), "g");
+}
+
+TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxColumn* c = f.Grid->Columns()->Add();
+  c->SetFieldName("NAME");
+  c->SetxFieldName("QTY");
+  struct TCells : TObject {
+    std::vector<TCellCursorPos> Lines;
+    void Click(TObject*, TCellCursorPos Pos) { Lines.push_back(Pos); }
+  } cells;
+  f.Grid->OnCellClick = TxDBGridClickEvent::Of<&TCells::Click>(&cells);
+  f.Focus();
+  QWidget* w = widgetOf(f.Grid);
+  QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 3, true));
+  Settle();
+  EXPECT_EQ(name(*data), "Вера");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpBottom);
+  // On the current cell the other line only changes the line.
+  QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 3, false));
+  Settle();
+  EXPECT_EQ(name(*data), "Вера");
+  EXPECT_EQ(f.Grid->CellCursorPos, ccpTop);
+  EXPECT_EQ(cells.Lines, std::vector<TCellCursorPos>{ccpBottom});
+}
+
+TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
+  TTempFolder folder;
+  std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 201, SomePeople);
+  TInMemoryDataSet orders;
+  TField* who = AddOrderFields(orders, people.get());
+  orders.Open();
+  orders.Append();
+  orders.FieldByName("ID")->SetAsInteger(1);
+  orders.FieldByName("CUST")->SetAsInteger(3);
+  orders.Post();
+  TDBGridOnForm f(&orders);
+  f.Grid->Columns()->Add()->SetFieldName("WHO");
+  f.Focus();
+  ASSERT_EQ(who->AsString(), "Анна");
+  key(f, Qt::Key_Return);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+  typeText(f, "Дарья");
+  key(f, Qt::Key_Return);
+  orders.Post();
+  EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);
+  EXPECT_EQ(who->AsString(), "Дарья");
+  EXPECT_EQ(people->FieldByName("NAME")->AsString(), "Анна");
+}
+
+TEST(XDBGridKeys, ColumnChangesFireExitThenEnterAndHomeEndPickTheRecord) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  struct TLog : TObject {
+    std::vector<std::string> Events;
+    void Exit(TObject*) { Events.push_back("exit"); }
+    void Enter(TObject*) { Events.push_back("enter"); }
+  } log;
+  f.Grid->OnColExit = TNotifyEvent::Of<&TLog::Exit>(&log);
+  f.Grid->OnColEnter = TNotifyEvent::Of<&TLog::Enter>(&log);
+  f.Focus();
+  key(f, Qt::Key_Right);
+  EXPECT_EQ(f.Grid->SelectedField()->FieldName(), "QTY");
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"exit", "enter"}));
+  key(f, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(name(*data), "Дарья");
+  key(f, Qt::Key_Home);
+  EXPECT_EQ(f.Grid->SelectedField()->FieldName(), "NAME");
+  key(f, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(name(*data), "Анна");
+  key(f, Qt::Key_PageDown);
+  EXPECT_EQ(name(*data), "Дарья");
+}
+
+TEST(XDBGridKeys, CtrlEnterOnAnEllipsisColumnAndCtrlCCopy) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxColumn* c = f.Grid->Columns()->Add();
+  c->SetFieldName("NAME");
+  c->SetxFieldName("QTY");
+  c->SetButtonStyle(cbsxEllipsis);
+  struct TButtons : TObject {
+    std::vector<TCellCursorPos> Lines;
+    void Click(TObject*, TObject*, TCellCursorPos Pos) { Lines.push_back(Pos); }
+  } buttons;
+  f.Grid->OnEditButtonClick = TOnEditButtonClick::Of<&TButtons::Click>(&buttons);
+  f.Focus();
+  key(f, Qt::Key_Down);    // to the second line
+  key(f, Qt::Key_Return);  // Enter first shows the editor
+  ASSERT_TRUE(f.Grid->EditorMode());
+  key(f, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(buttons.Lines, std::vector<TCellCursorPos>{ccpBottom});
+
+  key(f, Qt::Key_Escape);
+  key(f, Qt::Key_Up);
+  key(f, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard()->AsText(), "Анна");
+}
+
+TEST(XDBGridKeys, InsertEscapeF4AndCtrlStar) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TxDbGridOptions o = f.Grid->Options();
+  o.Include(xdgMultiselect);
+  f.Grid->SetOptions(o);
+  TCounter edits;
+  auto* edit = new TBasicAction(f.Form.get());
+  edit->OnExecute = TNotifyEvent::Of<&TCounter::Notify>(&edits);
+  f.Grid->SetEditAction(edit);
+  f.Focus();
+  gridKey(f, Qt::Key_Insert);
+  EXPECT_EQ(data->State(), dsInsert);
+  // Escape first closes a shown editor, then cancels the record.
+  gridKey(f, Qt::Key_Escape);
+  EXPECT_FALSE(f.Grid->EditorMode());
+  gridKey(f, Qt::Key_Escape);
+  EXPECT_EQ(data->State(), dsBrowse);
+  EXPECT_EQ(data->RecordCount(), 5);
+  gridKey(f, Qt::Key_F4);
+  EXPECT_EQ(edits.Calls, 1);
+  // A read-only grid inserts nothing.
+  f.Grid->SetReadOnly(true);
+  gridKey(f, Qt::Key_Insert);
+  EXPECT_EQ(data->State(), dsBrowse);
+  gridKey(f, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_TRUE(f.Grid->MarkedRows()->CurrentRowSelected());
+  gridKey(f, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_FALSE(f.Grid->MarkedRows()->CurrentRowSelected());
+}
