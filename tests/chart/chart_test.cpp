@@ -1,0 +1,196 @@
+// Charts drawn offscreen into bitmaps, axis transformations and the marks of
+// interval sources.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/chart/chart.h"
+#include "platform/chart/chart_series.h"
+#include "platform/chart/chart_source.h"
+#include "platform/chart/chart_transform.h"
+#include "platform/classes/object_text_reader.h"
+#include "platform/classes/object_text_writer.h"
+#include "platform/gui/application.h"
+#include "platform/gui/canvas.h"
+#include "platform/gui/form.h"
+#include "platform/gui/graphic.h"
+
+namespace {
+
+class ChartEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { new TApplication(nullptr); }
+  void TearDown() override { delete Application; }
+};
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ChartEnvironment);
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A chart whose graph fills the whole bitmap: no axes, margins or frame;
+// Y runs from 0 to 10.
+struct BareChart {
+  TChart Chart{nullptr};
+  TBitmap Bitmap;
+  BareChart() {
+    Chart.LeftAxis()->Visible = false;
+    Chart.BottomAxis()->Visible = false;
+    Chart.Frame = false;
+    for (auto set :
+         {&TChartMargins::SetLeft, &TChartMargins::SetTop, &TChartMargins::SetRight, &TChartMargins::SetBottom})
+      (Chart.Margins()->*set)(0);
+    Chart.Extent()->UseYMin = Chart.Extent()->UseYMax = true;
+    Chart.Extent()->YMax = 10;
+    Bitmap.SetSize(201, 101);
+  }
+  void Paint() { Chart.PaintOnCanvas(Bitmap.Canvas(), Rect(0, 0, 201, 101)); }
+  TColor At(int X, int Y) { return Bitmap.Canvas()->Pixels(X, Y); }
+};
+
+TEST(ChartPaint, LineSeriesDrawsItsRunsAndBreaksAtNaN) {
+  BareChart c;
+  auto* line = new TLineSeries(&c.Chart);
+  line->SetSeriesColor(clRed);
+  for (auto [x, y] : {std::pair{0.0, 5.0}, {4.0, 5.0}, {kNaN, kNaN}, {6.0, 5.0}, {10.0, 5.0}}) line->AddXY(x, y);
+  c.Chart.AddSeries(line);
+  c.Paint();
+  // X runs 0..10 over pixels 0..200, Y 0..10 over rows 100..0.
+  EXPECT_EQ(c.At(20, 50), clRed);
+  EXPECT_EQ(c.At(200, 50), clRed);
+  EXPECT_EQ(c.At(100, 50), clWhite) << "the NaN point breaks the line";
+  EXPECT_EQ(c.At(20, 40), clWhite);
+
+  // Points added while redrawing is off are drawn all the same.
+  c.Chart.DisableRedrawing();
+  line->SetYValue(0, 10);
+  c.Paint();
+  EXPECT_EQ(c.At(0, 0), clRed);
+  c.Chart.EnableRedrawing();
+}
+
+TEST(ChartPaint, BarsStackTheirYsFromZero) {
+  BareChart c;
+  auto* bars = new TBarSeries(&c.Chart);
+  bars->SetSeriesColor(clBlue);
+  bars->Source()->SetYCount(2);
+  bars->AddXY(0, 2);
+  const int lime = bars->AddXY(10, 4, "", clLime);
+  bars->ListSource()->SetYListValue(lime, 1, 3);
+  bars->AddXY(5, 0);
+  c.Chart.AddSeries(bars);
+  c.Paint();
+  EXPECT_EQ(c.At(0, 90), clBlue);
+  EXPECT_EQ(c.At(0, 70), clWhite);
+  EXPECT_EQ(c.At(197, 35), clLime) << "the upper part of the stack";
+  EXPECT_EQ(c.At(197, 25), clWhite);
+}
+
+TEST(ChartPaint, PieSlicesRunCounterClockwiseFromThreeOClock) {
+  BareChart c;
+  auto* pie = new TPieSeries(&c.Chart);
+  pie->AddXY(0, 1, "first", clRed);
+  pie->AddXY(1, 1, "second", clBlue);
+  c.Chart.AddSeries(pie);
+  c.Paint();
+  EXPECT_EQ(c.At(100, 25), clRed);
+  EXPECT_EQ(c.At(100, 75), clBlue);
+  EXPECT_EQ(c.At(5, 5), clWhite);
+  std::vector<TLegendItem> legend;
+  pie->LegendItems(legend);
+  ASSERT_EQ(legend.size(), 2u);
+  EXPECT_EQ(legend[1].Text, "second");
+}
+
+TEST(ChartPaint, SeriesLeaveTheChartWhenFreedAndTheirSourceWhenItGoes) {
+  BareChart c;
+  auto* line = new TLineSeries(&c.Chart);
+  c.Chart.AddSeries(line);
+  auto* source = new TListChartSource(nullptr);
+  source->Add(1, 2);
+  line->SetSource(source);
+  EXPECT_EQ(line->Count(), 1);
+  delete source;
+  EXPECT_EQ(line->Count(), 0) << "back on its own list";
+  delete line;
+  EXPECT_EQ(c.Chart.SeriesCount(), 0);
+  c.Paint();
+}
+
+TEST(ChartTransform, ChainsApplyInOrderAndBack) {
+  TChartAxisTransformations chain(nullptr);
+  auto* linear = new TLinearAxisTransform(&chain);
+  linear->Scale = 2;
+  linear->Offset = 1;
+  linear->SetTransformations(&chain);
+  auto* log = new TLogarithmAxisTransform(&chain);
+  log->SetTransformations(&chain);
+  EXPECT_DOUBLE_EQ(chain.AxisToGraph(4.5), 1.0);
+  EXPECT_DOUBLE_EQ(chain.GraphToAxis(1.0), 4.5);
+  EXPECT_TRUE(std::isnan(chain.AxisToGraph(-1)));
+  log->Enabled = false;
+  EXPECT_DOUBLE_EQ(chain.AxisToGraph(4.5), 10.0);
+
+  auto* scale = new TAutoScaleAxisTransform(&chain);
+  scale->SetTransformations(&chain);
+  chain.SetValueRange(0, 2);  // the linear step makes 1..5 of it
+  EXPECT_DOUBLE_EQ(chain.AxisToGraph(0), 0.0);
+  EXPECT_DOUBLE_EQ(chain.AxisToGraph(2), 1.0);
+
+  TUserDefinedAxisTransform user(nullptr);
+  EXPECT_DOUBLE_EQ(user.AxisToGraph(7), 7.0) << "no handler keeps the value";
+}
+
+TEST(ChartSource, IntervalMarksAreRoundSteps) {
+  TIntervalChartSource marks(nullptr);
+  marks.MinLength = 20;
+  auto marksIn = [&](double AMin, double AMax) {
+    marks.ValuesInRange(AMin, AMax, 100);
+    std::vector<double> xs;
+    for (int i = 0; i < marks.Count(); ++i) xs.push_back(marks.Item(i).X);
+    return xs;
+  };
+  EXPECT_EQ(marksIn(0, 10), (std::vector<double>{0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(marksIn(-0.5, 10.3), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(marksIn(-0.03, 0.1), (std::vector<double>{0, 0.05, 0.1}));
+  EXPECT_EQ(marksIn(0.1, 1), (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0})) << "no sums of inexact steps";
+  marks.ValuesInRange(5, 5, 100);
+  EXPECT_EQ(marks.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartForm, SeriesAreStoredAsTheChartsChildren) {
+  TForm form(nullptr);
+  form.SetName("ChartForm");
+  auto* chart = new TChart(&form);
+  chart->SetName("Chart1");
+  chart->SetParent(&form);
+  chart->Title()->SetText("Sales");
+  chart->Title()->SetVisible(true);
+  auto* bars = new TBarSeries(&form);
+  bars->SetName("Bars");
+  bars->SetTitle("per month");
+  chart->AddSeries(bars);
+  auto* source = new TListChartSource(&form);
+  source->SetName("Points");
+  bars->SetSource(source);
+  const std::string text = TObjectTextWriter().WriteRootComponent(&form);
+  EXPECT_NE(text.find("object Chart1: TChart"), std::string::npos) << text;
+  EXPECT_NE(text.find("object Bars: TBarSeries"), std::string::npos) << text;
+
+  TForm loaded(nullptr);
+  TObjectTextReader().ReadRootComponent(text, &loaded);
+  auto* loadedChart = dynamic_cast<TChart*>(loaded.FindComponent("Chart1"));
+  ASSERT_NE(loadedChart, nullptr);
+  ASSERT_EQ(loadedChart->SeriesCount(), 1);
+  auto* loadedBars = dynamic_cast<TBarSeries*>(loadedChart->Series()->Items(0));
+  ASSERT_NE(loadedBars, nullptr);
+  EXPECT_EQ(loadedBars->Title(), "per month");
+  EXPECT_EQ(loadedBars->Source(), loaded.FindComponent("Points"));
+  EXPECT_EQ(loadedChart->Title()->Text(), "Sales");
+  EXPECT_EQ(TObjectTextWriter().WriteRootComponent(&loaded), text);
+}
+
+}  // namespace
