@@ -1,5 +1,5 @@
-// Charts drawn offscreen into bitmaps, axis transformations and the marks of
-// interval sources.
+// Charts drawn offscreen into bitmaps, stored in form text, axis
+// transformations, the marks of interval sources and points read from records.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +10,15 @@
 #include "platform/chart/chart_source.h"
 #include "platform/chart/chart_transform.h"
 #include "platform/classes/object_text_reader.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
 #include "platform/classes/object_text_writer.h"
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "tests/support/in_memory_dataset.h"
 
 namespace {
 
@@ -191,6 +195,55 @@ TEST(ChartForm, SeriesAreStoredAsTheChartsChildren) {
   EXPECT_EQ(loadedBars->Source(), loaded.FindComponent("Points"));
   EXPECT_EQ(loadedChart->Title()->Text(), "Sales");
   EXPECT_EQ(TObjectTextWriter().WriteRootComponent(&loaded), text);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartSource, DbSourceReadsTheRecordsAndFollowsTheirChanges) {
+  TInMemoryDataSet data(nullptr);
+  data.FieldDefs()->Add("MONTH", ftInteger);
+  data.FieldDefs()->Add("SOLD", ftFloat);
+  data.FieldDefs()->Add("RETURNED", ftFloat);
+  data.FieldDefs()->Add("NAME", ftString, 10);
+  data.Open();
+  for (int i = 1; i <= 3; ++i) {
+    data.Append();
+    data.FieldByName("MONTH")->SetAsInteger(i);
+    data.FieldByName("SOLD")->SetAsFloat(i * 10);
+    if (i != 2) data.FieldByName("RETURNED")->SetAsFloat(i);
+    data.FieldByName("NAME")->SetAsString("m" + std::to_string(i));
+    data.Post();
+  }
+  data.First();
+  data.Next();
+  TDataSource link(nullptr);
+  link.SetDataSet(&data);
+  TDbChartSource source(nullptr);
+  source.FieldX = "MONTH";
+  source.FieldY = "SOLD, RETURNED";
+  source.FieldText = "NAME";
+  source.SetDataSource(&link);
+
+  ASSERT_EQ(source.Count(), 3);
+  EXPECT_EQ(source.Item(2).X, 3);
+  EXPECT_EQ(source.Item(2).Y, 30);
+  EXPECT_EQ(source.Item(2).GetY(1), 3);
+  EXPECT_TRUE(std::isnan(source.Item(1).GetY(1))) << "a null field reads as NaN";
+  EXPECT_EQ(source.Item(0).Text, "m1");
+  EXPECT_EQ(data.FieldByName("MONTH")->AsInteger(), 2) << "the record in view stays";
+
+  TLineSeries series(nullptr);
+  series.SetSource(&source);
+  data.Append();
+  data.FieldByName("MONTH")->SetAsInteger(4);
+  data.FieldByName("SOLD")->SetAsFloat(5);
+  data.Post();
+  EXPECT_EQ(series.Count(), 4);
+  EXPECT_EQ(series.MaxXValue(), 4);
+  data.Close();
+  EXPECT_EQ(series.Count(), 0);
 }
 
 }  // namespace
