@@ -37,6 +37,44 @@ void setBrush(TCanvas* C, TColor Color) {
   C->Brush()->SetColor(Color);
 }
 
+// Builds a polyline leaving out points that draw no pixel of their own: the
+// points that fall in one pixel column, joined by 1-pixel lines, cover just
+// the pixels between the column's lowest and highest point, so its first
+// point, those two (in the order they came) and its last point draw the same.
+class TColumnPath {
+ public:
+  explicit TColumnPath(std::vector<TPoint>& Out) : out_(Out) {}
+  void Add(TPoint P) {
+    if (count_ > 0 && P.X == first_.X) {
+      if (P.Y < low_.Y) low_ = P, lowAt_ = count_;
+      if (P.Y > high_.Y) high_ = P, highAt_ = count_;
+      last_ = P;
+      ++count_;
+      return;
+    }
+    Flush();
+    first_ = low_ = high_ = last_ = P;
+    lowAt_ = highAt_ = 0;
+    count_ = 1;
+  }
+  void Flush() {
+    if (count_ == 0) return;
+    push(first_);
+    push(lowAt_ < highAt_ ? low_ : high_);
+    push(lowAt_ < highAt_ ? high_ : low_);
+    push(last_);
+    count_ = 0;
+  }
+
+ private:
+  void push(TPoint P) {
+    if (out_.empty() || out_.back() != P) out_.push_back(P);
+  }
+  std::vector<TPoint>& out_;
+  TPoint first_, low_, high_, last_;
+  int lowAt_ = 0, highAt_ = 0, count_ = 0;
+};
+
 // Half the width of a bar or box: APercent of the smallest gap between the
 // Xs of neighbouring points, in pixels.
 int halfWidth(const TChartDrawContext& Ctx, const std::vector<int>& Xs, int APercent) {
@@ -412,9 +450,10 @@ void TLineSeries::Draw(const TChartDrawContext& Ctx) {
   if (ShowLines) {
     c->SetPen(linePen_.get());
     std::vector<TPoint> run;
+    TColumnPath path(run);
     const int n = Count();
-    run.reserve(n);
     auto flush = [&] {
+      path.Flush();
       if (run.size() == 1) run.push_back({run[0].X + 1, run[0].Y});
       if (run.size() > 1) {
         // Polyline leaves out the last pixel; the line ends on the point.
@@ -426,11 +465,8 @@ void TLineSeries::Draw(const TChartDrawContext& Ctx) {
     };
     for (int i = 0; i < n; ++i) {
       TPoint p;
-      if (PointImage(Ctx, i, 0, p)) {
-        if (run.empty() || run.back() != p) run.push_back(p);
-      } else {
-        flush();
-      }
+      if (PointImage(Ctx, i, 0, p)) path.Add(p);
+      else flush();
     }
     flush();
   }

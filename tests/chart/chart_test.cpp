@@ -72,6 +72,19 @@ TEST(ChartPaint, LineSeriesDrawsItsRunsAndBreaksAtNaN) {
   c.Chart.EnableRedrawing();
 }
 
+TEST(ChartPaint, DenseLineKeepsEveryColumnsSpan) {
+  BareChart c;
+  auto* line = new TLineSeries(&c.Chart);
+  line->SetSeriesColor(clRed);
+  // Many points to a column, zigzagging between 2 and 8 with a spike to 9.
+  for (int i = 0; i <= 20000; ++i) line->AddXY(i / 2000.0, i == 10001 ? 9 : (i % 2 ? 8 : 2));
+  c.Chart.AddSeries(line);
+  c.Paint();
+  for (int row : {10, 20, 50, 80}) EXPECT_EQ(c.At(100, row), clRed) << row;
+  EXPECT_EQ(c.At(100, 5), clWhite);
+  EXPECT_EQ(c.At(99, 10), clWhite) << "the spike is in its own column only";
+}
+
 TEST(ChartPaint, BarsStackTheirYsFromZero) {
   BareChart c;
   auto* bars = new TBarSeries(&c.Chart);
