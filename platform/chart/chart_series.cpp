@@ -492,10 +492,18 @@ void TBarSeries::SetSeriesColor(TColor Value) {
   UpdateParentChart();
 }
 
-// Bars reach down to 0 and stack their Ys.
+// Bars reach down to 0 and stack their Ys; the outer bars get room for their
+// whole width (half the smallest gap between Xs beyond the first and last X).
 TDoubleRect TBarSeries::GraphExtent() {
   TDoubleRect r;
   const int n = Count();
+  std::vector<double> xs;
+  for (int i = 0; i < n; ++i)
+    if (const double x = GraphX(Source()->Item(i).X); !std::isnan(x)) xs.push_back(x);
+  std::sort(xs.begin(), xs.end());
+  double gap = 0;
+  for (std::size_t i = 1; i < xs.size(); ++i)
+    if (xs[i] > xs[i - 1] && (gap == 0 || xs[i] - xs[i - 1] < gap)) gap = xs[i] - xs[i - 1];
   for (int i = 0; i < n; ++i) {
     const TChartDataItem& item = Source()->Item(i);
     const double x = GraphX(item.X);
@@ -507,6 +515,10 @@ TDoubleRect TBarSeries::GraphExtent() {
       top += y;
       r.Include(x, GraphY(top));
     }
+  }
+  if (!r.Empty) {
+    r.XMin -= gap / 2;
+    r.XMax += gap / 2;
   }
   return r;
 }

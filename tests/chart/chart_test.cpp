@@ -96,10 +96,14 @@ TEST(ChartPaint, BarsStackTheirYsFromZero) {
   bars->AddXY(5, 0);
   c.Chart.AddSeries(bars);
   c.Paint();
-  EXPECT_EQ(c.At(0, 90), clBlue);
-  EXPECT_EQ(c.At(0, 70), clWhite);
-  EXPECT_EQ(c.At(197, 35), clLime) << "the upper part of the stack";
-  EXPECT_EQ(c.At(197, 25), clWhite);
+  // X runs from -2.5 to 12.5, so the outer bars (a third of the 5 between Xs
+  // wide on either side) lie wholly in the graph: centred on columns 33 and 167.
+  EXPECT_EQ(c.At(33, 90), clBlue);
+  EXPECT_EQ(c.At(33, 70), clWhite);
+  EXPECT_EQ(c.At(5, 90), clWhite);
+  EXPECT_EQ(c.At(167, 35), clLime) << "the upper part of the stack";
+  EXPECT_EQ(c.At(167, 25), clWhite);
+  EXPECT_EQ(c.At(196, 90), clWhite);
 }
 
 TEST(ChartPaint, PieSlicesRunCounterClockwiseFromThreeOClock) {
