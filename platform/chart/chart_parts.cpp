@@ -46,7 +46,9 @@ VELKO_PUBLISH(TChartMargins) {
           Property("Top", &TI_LongInt, &T::Top, &T::SetTop).Default(4)});
 }
 VELKO_PUBLISH(TChartMarks) {
-  P.List({Field("Format", &TI_AnsiString, &TChartMarks::Format),
+  P.List({Field("Format", &TI_AnsiString, &TChartMarks::Format).StoredWhen([](TObject* o) {
+            return static_cast<TChartMarks*>(o)->Format != TChartMarks().Format;
+          }),
           Field("Visible", &TI_Boolean, &TChartMarks::Visible).Default(0)});
 }
 VELKO_PUBLISH(TChartAxisTitle) {

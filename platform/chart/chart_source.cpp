@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/classes/publish.h"
+#include "platform/classes/string_list.h"
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -12,6 +13,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/format_settings.h"
 
 using namespace Published;
 
@@ -45,7 +47,10 @@ TMarkStep markStep(double AMinStep) {
 VELKO_CLASS_DEFINE(EEditableSourceRequired, Exception, []() -> TObject* { return new EEditableSourceRequired; })
 
 VELKO_PUBLISH(TListChartSource) {
-  P.List({Property("Sorted", &TI_Boolean, &TListChartSource::Sorted, &TListChartSource::SetSorted).Default(0)});
+  using S = TListChartSource;
+  P.List({Property("DataPoints", ClassTypeInfo(TStrings::StaticClass()), &S::DataPoints, &S::SetDataPoints)
+              .StoredWhen([](TObject* o) { return static_cast<S*>(o)->Count() > 0; }),
+          Property("Sorted", &TI_Boolean, &S::Sorted, &S::SetSorted).Default(0)});
 }
 VELKO_PUBLISH(TIntervalChartSource) {
   P.List({Field("MaxLength", &TI_LongInt, &TIntervalChartSource::MaxLength).Default(50),
@@ -171,7 +176,81 @@ std::string TCustomChartSource::FormatItem(const std::string& AFormat, int AInde
 
 VELKO_CLASS_DEFINE(TListChartSource, TCustomChartSource, nullptr)
 
-TListChartSource::TListChartSource(TComponent* AOwner) : TCustomChartSource(AOwner) {}
+TListChartSource::TListChartSource(TComponent* AOwner)
+    : TCustomChartSource(AOwner), pointsText_(std::make_unique<TStringList>()) {
+  pointsText_->OnChange = TNotifyEvent::Of<&TListChartSource::pointsTextChanged>(this);
+}
+
+TListChartSource::~TListChartSource() = default;
+
+namespace {
+// Numbers in the stored lines are written the same whatever the regional settings.
+const TFormatSettings& pointsFormat() {
+  static const TFormatSettings fs = [] {
+    TFormatSettings f;
+    f.DecimalSeparator = '.';
+    return f;
+  }();
+  return fs;
+}
+
+std::string pointNumber(double V) { return std::isnan(V) ? "NaN" : FloatToStr(V, pointsFormat()); }
+
+double readPointNumber(const std::string& Text) {
+  double v = kNaN;
+  if (Text == "NaN" || Text == "Nan") return kNaN;
+  if (!TryStrToFloat(Text, v, pointsFormat())) throw EConvertError("\"" + Text + "\" is an invalid float");
+  return v;
+}
+}  // namespace
+
+TStrings* TListChartSource::DataPoints() {
+  writingPointsText_ = true;
+  pointsText_->BeginUpdate();
+  pointsText_->Clear();
+  for (const TChartDataItem& item : items_) {
+    std::string line = pointNumber(item.X);
+    for (int k = 0; k < YCount(); ++k) line += "|" + pointNumber(item.GetY(k));
+    line += item.Color == clTAColor ? std::string("|?") : Format("|$%.6x", {Variant(int(item.Color))});
+    line += "|" + item.Text;
+    pointsText_->Add(line);
+  }
+  pointsText_->EndUpdate();
+  writingPointsText_ = false;
+  return pointsText_.get();
+}
+
+void TListChartSource::SetDataPoints(TStrings* Value) { pointsText_->Assign(Value); }
+
+void TListChartSource::pointsTextChanged(TObject*) {
+  if (writingPointsText_) return;
+  std::vector<TChartDataItem> items;
+  for (int i = 0; i < pointsText_->Count(); ++i) {
+    const std::string line = pointsText_->Get(i);
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+      const std::size_t bar = line.find('|', start);
+      // The label is the rest of the line, bars and all.
+      if (bar == std::string::npos || int(parts.size()) == YCount() + 2) {
+        parts.push_back(line.substr(start));
+        break;
+      }
+      parts.push_back(line.substr(start, bar - start));
+      start = bar + 1;
+    }
+    if (int(parts.size()) < YCount() + 1) throw EConvertError("Invalid chart point \"" + line + "\"");
+    TChartDataItem item;
+    item.X = readPointNumber(parts[0]);
+    for (int k = 0; k < YCount(); ++k) item.SetY(k, readPointNumber(parts[k + 1]));
+    if (int(parts.size()) > YCount() + 1 && parts[YCount() + 1] != "?")
+      item.Color = TColor(Variant(parts[YCount() + 1]).toInt64());
+    if (int(parts.size()) > YCount() + 2) item.Text = parts[YCount() + 2];
+    items.push_back(std::move(item));
+  }
+  items_ = std::move(items);
+  if (sorted_) Sort();
+  Notify();
+}
 
 const TChartDataItem& TListChartSource::Item(int AIndex) {
   CheckIndex(AIndex);

@@ -15,6 +15,8 @@
 
 class TDataSource;
 class TChartSourceLink;
+class TStringList;
+class TStrings;
 
 // The colour value that means "the series' own colour".
 constexpr TColor clTAColor = TColor(0x20000000);
@@ -89,6 +91,7 @@ class TListChartSource : public TCustomChartSource {
   VELKO_CLASS_DECLARE(TListChartSource)
  public:
   explicit TListChartSource(TComponent* AOwner);
+  ~TListChartSource() override;
 
   int Count() override { return int(items_.size()); }
   const TChartDataItem& Item(int AIndex) override;
@@ -106,9 +109,17 @@ class TListChartSource : public TCustomChartSource {
   void Sort();
   bool Sorted() const { return sorted_; }
   void SetSorted(bool Value);
+  // The points as the lines of form text, one "X|Y|...|colour|label" each (a
+  // Y for each of YCount, the colour as $BBGGRR or "?" for the series' own).
+  // Changing the lines replaces the points.
+  TStrings* DataPoints();
+  void SetDataPoints(TStrings* Value);
 
  private:
   int placeSorted(int AIndex);
+  void pointsTextChanged(TObject*);
+  std::unique_ptr<TStringList> pointsText_;
+  bool writingPointsText_ = false;
   std::vector<TChartDataItem> items_;
   bool sorted_ = false;
 };

@@ -196,10 +196,14 @@ TEST(ChartForm, SeriesAreStoredAsTheChartsChildren) {
   chart->AddSeries(bars);
   auto* source = new TListChartSource(&form);
   source->SetName("Points");
+  source->Add(1, 2.5, "one | first");
+  source->Add(kNaN, 4, "", clRed);
   bars->SetSource(source);
   const std::string text = TObjectTextWriter().WriteRootComponent(&form);
   EXPECT_NE(text.find("object Chart1: TChart"), std::string::npos) << text;
   EXPECT_NE(text.find("object Bars: TBarSeries"), std::string::npos) << text;
+  EXPECT_NE(text.find("'1|2.5|?|one | first'"), std::string::npos) << text;
+  EXPECT_NE(text.find("'NaN|4|$0000FF|'"), std::string::npos) << text;
 
   TForm loaded(nullptr);
   TObjectTextReader().ReadRootComponent(text, &loaded);
@@ -210,6 +214,12 @@ TEST(ChartForm, SeriesAreStoredAsTheChartsChildren) {
   ASSERT_NE(loadedBars, nullptr);
   EXPECT_EQ(loadedBars->Title(), "per month");
   EXPECT_EQ(loadedBars->Source(), loaded.FindComponent("Points"));
+  ASSERT_EQ(loadedBars->Count(), 2);
+  EXPECT_EQ(loadedBars->Source()->Item(0).Text, "one | first");
+  EXPECT_EQ(loadedBars->Source()->Item(0).Y, 2.5);
+  EXPECT_EQ(loadedBars->Source()->Item(0).Color, clTAColor);
+  EXPECT_TRUE(std::isnan(loadedBars->Source()->Item(1).X));
+  EXPECT_EQ(loadedBars->Source()->Item(1).Color, clRed);
   EXPECT_EQ(loadedChart->Title()->Text(), "Sales");
   EXPECT_EQ(TObjectTextWriter().WriteRootComponent(&loaded), text);
 }
