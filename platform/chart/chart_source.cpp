@@ -198,7 +198,8 @@ std::string pointNumber(double V) { return std::isnan(V) ? "NaN" : FloatToStr(V,
 
 double readPointNumber(const std::string& Text) {
   double v = kNaN;
-  if (Text == "NaN" || Text == "Nan") return kNaN;
+  // An empty number is a missing one, as "NaN" is.
+  if (Text.empty() || Text == "NaN" || Text == "Nan") return kNaN;
   if (!TryStrToFloat(Text, v, pointsFormat())) throw EConvertError("\"" + Text + "\" is an invalid float");
   return v;
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/chart/chart.h"
+#include "platform/chart/chart_editors.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_source.h"
 #include "platform/chart/chart_transform.h"
@@ -18,6 +19,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/string_grid.h"
 #include "tests/support/in_memory_dataset.h"
 
 namespace {
@@ -271,6 +273,39 @@ TEST(ChartSource, DbSourceReadsTheRecordsAndFollowsTheirChanges) {
   EXPECT_EQ(series.MaxXValue(), 4);
   data.Close();
   EXPECT_EQ(series.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartEditors, DataPointsEditorShowsAndReplacesThePoints) {
+  TListChartSource source(nullptr);
+  source.SetYCount(2);
+  const int first = source.Add(1, 2, "a|b");
+  source.SetYListValue(first, 1, 3);
+  TChartDataPointsEditor editor(&source);
+  TStringGrid* grid = editor.Grid();
+  ASSERT_EQ(grid->RowCount(), 3) << "the heading, the point and a row to add to";
+  EXPECT_EQ(grid->Cells(1, 1) + " " + grid->Cells(2, 1) + " " + grid->Cells(3, 1), "1 2 3");
+  EXPECT_EQ(grid->Cells(4, 1), "?");
+  EXPECT_EQ(grid->Cells(5, 1), "a|b");
+
+  grid->SetCells(2, 1, "7.5");
+  grid->SetCells(1, 2, "4");
+  grid->SetCells(2, 2, "5");
+  grid->SetCells(4, 2, "$00FF00");
+  editor.Apply();
+  ASSERT_EQ(source.Count(), 2);
+  EXPECT_EQ(source.Item(0).Y, 7.5);
+  EXPECT_EQ(source.Item(0).Text, "a|b");
+  EXPECT_EQ(source.Item(1).X, 4);
+  EXPECT_TRUE(std::isnan(source.Item(1).GetY(1))) << "an empty Y";
+  EXPECT_EQ(source.Item(1).Color, clLime);
+
+  grid->SetCells(2, 1, "seven");
+  EXPECT_THROW(editor.Apply(), EConvertError);
+  EXPECT_EQ(source.Item(0).Y, 7.5) << "a bad number leaves the points as they were";
 }
 
 }  // namespace
