@@ -162,6 +162,15 @@ void TChart::DeleteSeries(TBasicChartSeries* ASeries) {
   StyleChanged();
 }
 
+void TChart::SetSeriesIndex(TBasicChartSeries* ASeries, int AIndex) {
+  auto& list = series_->list_;
+  const auto at = std::find(list.begin(), list.end(), ASeries);
+  if (at == list.end()) return;
+  list.erase(at);
+  list.insert(list.begin() + std::clamp(AIndex, 0, int(list.size())), ASeries);
+  StyleChanged();
+}
+
 void TChart::forgetSeries(TBasicChartSeries* ASeries) { std::erase(series_->list_, ASeries); }
 
 void TChart::StyleChanged() {

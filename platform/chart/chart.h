@@ -91,6 +91,8 @@ class TChart : public TCustomControl {
   // Frees every series.
   void ClearSeries() { series_->Clear(); }
   int SeriesCount() const { return series_->Count(); }
+  // Moves a series of the chart to another place in the drawing order.
+  void SetSeriesIndex(TBasicChartSeries* ASeries, int AIndex);
 
   // While the count is above 0 changes do not repaint the control.
   void DisableRedrawing() { ++noRedrawCount_; }

@@ -2,13 +2,18 @@
 
 #include <memory>
 
+#include "platform/chart/chart.h"
+#include "platform/chart/chart_series.h"
 #include "platform/chart/chart_source.h"
 #include "platform/classes/string_list.h"
+#include "platform/classes/typinfo.h"
 #include "platform/gui/button.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/string_grid.h"
 
 VELKO_CLASS_DEFINE(TChartDataPointsEditor, TForm, nullptr)
+VELKO_CLASS_DEFINE(TChartSeriesEditor, TForm, nullptr)
 
 TChartDataPointsEditor::TChartDataPointsEditor(TListChartSource* ASource)
     : TForm(nullptr), source_(ASource), grid_(new TStringGrid(this)) {
@@ -80,4 +85,96 @@ bool EditChartDataPoints(TListChartSource* ASource) {
   if (editor->ShowModal() != mrOk) return false;
   editor->Apply();
   return true;
+}
+
+TChartSeriesEditor::TChartSeriesEditor(TChart* AChart) : TForm(nullptr), chart_(AChart), list_(new TListBox(this)) {
+  SetCaption("Edit series");
+  SetBounds(0, 0, 360, 300);
+  auto* bar = new TPanel(this);
+  bar->SetParent(this);
+  bar->SetAlign(alRight);
+  bar->SetWidth(96);
+  const struct {
+    const char* Caption;
+    TNotifyEvent Click;
+  } buttons[] = {
+      {"Line", TNotifyEvent::Of<&TChartSeriesEditor::addLine>(this)},
+      {"Bar", TNotifyEvent::Of<&TChartSeriesEditor::addBar>(this)},
+      {"Area", TNotifyEvent::Of<&TChartSeriesEditor::addArea>(this)},
+      {"Pie", TNotifyEvent::Of<&TChartSeriesEditor::addPie>(this)},
+      {"Delete", TNotifyEvent::Of<&TChartSeriesEditor::deleteClicked>(this)},
+      {"Up", TNotifyEvent::Of<&TChartSeriesEditor::upClicked>(this)},
+      {"Down", TNotifyEvent::Of<&TChartSeriesEditor::downClicked>(this)},
+  };
+  int top = 4;
+  for (const auto& b : buttons) {
+    auto* button = new TButton(this);
+    button->SetParent(bar);
+    button->SetBounds(8, top, 80, 25);
+    button->SetCaption(b.Caption);
+    button->OnClick = b.Click;
+    top += 30;
+  }
+  list_->SetParent(this);
+  list_->SetAlign(alClient);
+  refresh();
+}
+
+void TChartSeriesEditor::refresh() {
+  TStrings* items = list_->Items();
+  items->Clear();
+  for (int i = 0; i < chart_->SeriesCount(); ++i) {
+    TBasicChartSeries* s = chart_->Series()->Items(i);
+    auto* titled = dynamic_cast<TCustomChartSeries*>(s);
+    const std::string title = titled && !titled->Title().empty() ? titled->Title() : s->Name();
+    items->Add(title + " (" + s->ClassType()->name + ")");
+  }
+}
+
+std::string TChartSeriesEditor::newName(TClass ASeriesClass) const {
+  TComponent* owner = chart_->Owner();
+  const std::string base = chart_->Name() + std::string(ASeriesClass->name).substr(1);
+  for (int n = 1;; ++n) {
+    const std::string name = base + std::to_string(n);
+    if (!owner || !owner->FindComponent(name)) return name;
+  }
+}
+
+TBasicChartSeries* TChartSeriesEditor::AddSeries(TClass ASeriesClass) {
+  auto create = PublishedOf(ASeriesClass).CreateComponent;
+  if (!create) return nullptr;
+  auto* series = dynamic_cast<TBasicChartSeries*>(create(chart_->Owner()));
+  if (!series) return nullptr;
+  series->SetName(newName(ASeriesClass));
+  chart_->AddSeries(series);
+  refresh();
+  list_->SetItemIndex(chart_->SeriesCount() - 1);
+  return series;
+}
+
+void TChartSeriesEditor::addLine(TObject*) { AddSeries(TLineSeries::StaticClass()); }
+void TChartSeriesEditor::addBar(TObject*) { AddSeries(TBarSeries::StaticClass()); }
+void TChartSeriesEditor::addArea(TObject*) { AddSeries(TAreaSeries::StaticClass()); }
+void TChartSeriesEditor::addPie(TObject*) { AddSeries(TPieSeries::StaticClass()); }
+
+void TChartSeriesEditor::DeleteSelected() {
+  const int index = list_->ItemIndex();
+  if (index < 0 || index >= chart_->SeriesCount()) return;
+  delete chart_->Series()->Items(index);
+  refresh();
+  list_->SetItemIndex(std::min(index, chart_->SeriesCount() - 1));
+}
+
+void TChartSeriesEditor::MoveSelected(int ADelta) {
+  const int index = list_->ItemIndex();
+  const int target = index + ADelta;
+  if (index < 0 || index >= chart_->SeriesCount() || target < 0 || target >= chart_->SeriesCount()) return;
+  chart_->SetSeriesIndex(chart_->Series()->Items(index), target);
+  refresh();
+  list_->SetItemIndex(target);
+}
+
+void EditChartSeries(TChart* AChart) {
+  auto editor = std::make_unique<TChartSeriesEditor>(AChart);
+  editor->ShowModal();
 }

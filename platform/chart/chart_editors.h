@@ -1,10 +1,14 @@
-// The editors the designer offers for charts: a list source's points in a
-// grid. Shown modally by EditChartDataPoints; the form can also be driven
-// without showing it (fill the grid, then Apply).
+// The editors the designer offers for charts: a chart's series in a list (add,
+// delete, reorder), a list source's points in a grid. Shown modally by
+// EditChartSeries and EditChartDataPoints; the forms can also be driven
+// without showing them.
 #pragma once
 
 #include "platform/gui/form.h"
 
+class TBasicChartSeries;
+class TChart;
+class TListBox;
 class TListChartSource;
 class TStringGrid;
 
@@ -25,3 +29,32 @@ class TChartDataPointsEditor : public TForm {
 
 // Shows the editor; the points change only when it is closed with OK.
 bool EditChartDataPoints(TListChartSource* ASource);
+
+class TChartSeriesEditor : public TForm {
+  VELKO_CLASS_DECLARE(TChartSeriesEditor)
+ public:
+  explicit TChartSeriesEditor(TChart* AChart);
+  TListBox* List() const { return list_; }
+  // A new series of class ASeriesClass, owned by the chart's owner and named
+  // after the chart and the class; it becomes the selected one.
+  TBasicChartSeries* AddSeries(TClass ASeriesClass);
+  // The selected series: freed, or moved one place up or down.
+  void DeleteSelected();
+  void MoveSelected(int ADelta);
+
+ private:
+  void refresh();
+  std::string newName(TClass ASeriesClass) const;
+  void addLine(TObject*);
+  void addBar(TObject*);
+  void addArea(TObject*);
+  void addPie(TObject*);
+  void deleteClicked(TObject*) { DeleteSelected(); }
+  void upClicked(TObject*) { MoveSelected(-1); }
+  void downClicked(TObject*) { MoveSelected(1); }
+  TChart* chart_;
+  TListBox* list_;
+};
+
+// Shows the series editor; its changes take effect at once.
+void EditChartSeries(TChart* AChart);

@@ -15,10 +15,12 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/classes/object_text_writer.h"
+#include "platform/classes/string_list.h"
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/string_grid.h"
 #include "tests/support/in_memory_dataset.h"
 
@@ -306,6 +308,35 @@ TEST(ChartEditors, DataPointsEditorShowsAndReplacesThePoints) {
   grid->SetCells(2, 1, "seven");
   EXPECT_THROW(editor.Apply(), EConvertError);
   EXPECT_EQ(source.Item(0).Y, 7.5) << "a bad number leaves the points as they were";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartEditors, SeriesEditorAddsDeletesAndReordersSeries) {
+  TForm form(nullptr);
+  auto* chart = new TChart(&form);
+  chart->SetName("Chart1");
+  TChartSeriesEditor editor(chart);
+  TBasicChartSeries* line = editor.AddSeries(TLineSeries::StaticClass());
+  TBasicChartSeries* bars = editor.AddSeries(TBarSeries::StaticClass());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Name(), "Chart1LineSeries1");
+  EXPECT_EQ(line->Owner(), &form);
+  EXPECT_EQ(editor.List()->Items()->Get(1), "Chart1BarSeries1 (TBarSeries)");
+  EXPECT_EQ(editor.List()->ItemIndex(), 1);
+
+  editor.MoveSelected(-1);
+  EXPECT_EQ(chart->Series()->Items(0), bars);
+  EXPECT_EQ(editor.List()->ItemIndex(), 0);
+  editor.MoveSelected(-1);
+  EXPECT_EQ(chart->Series()->Items(0), bars) << "the first stays first";
+
+  editor.DeleteSelected();
+  ASSERT_EQ(chart->SeriesCount(), 1);
+  EXPECT_EQ(chart->Series()->Items(0), line);
+  EXPECT_EQ(form.FindComponent("Chart1BarSeries1"), nullptr) << "the series is freed";
 }
 
 }  // namespace
