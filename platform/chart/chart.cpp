@@ -101,25 +101,8 @@ void TChart::SetLegend(TChartLegend* Value) {
   if (Value) legend_->SetVisible(Value->Visible());
 }
 
-void TChart::SetLeftAxis(TChartAxis* Value) {
-  if (!Value) return;
-  leftAxis_->SetTitle(Value->Title());
-  leftAxis_->SetGrid(Value->Grid());
-  leftAxis_->SetIntervals(Value->Intervals());
-  leftAxis_->SetTransformations(Value->Transformations());
-  leftAxis_->Visible = Value->Visible;
-  leftAxis_->Inverted = Value->Inverted;
-}
-
-void TChart::SetBottomAxis(TChartAxis* Value) {
-  if (!Value) return;
-  bottomAxis_->SetTitle(Value->Title());
-  bottomAxis_->SetGrid(Value->Grid());
-  bottomAxis_->SetIntervals(Value->Intervals());
-  bottomAxis_->SetTransformations(Value->Transformations());
-  bottomAxis_->Visible = Value->Visible;
-  bottomAxis_->Inverted = Value->Inverted;
-}
+void TChart::SetLeftAxis(TChartAxis* Value) { leftAxis_->Assign(Value); }
+void TChart::SetBottomAxis(TChartAxis* Value) { bottomAxis_->Assign(Value); }
 
 void TChart::SetMargins(TChartMargins* Value) {
   if (!Value) return;

@@ -122,6 +122,20 @@ TChartAxis::TChartAxis(TChart* AOwner, TChartAxisAlignment AAlignment)
 
 TChartAxis::~TChartAxis() = default;
 
+void TChartAxis::Assign(TPersistent* Source) {
+  if (!Source) return;
+  auto* other = dynamic_cast<TChartAxis*>(Source);
+  if (!other) return TPersistent::Assign(Source);
+  SetTitle(other->Title());
+  SetGrid(other->Grid());
+  SetIntervals(other->Intervals());
+  SetTransformations(other->Transformations());
+  Visible = other->Visible;
+  Inverted = other->Inverted;
+  OnMarkToText = other->OnMarkToText;
+  chart_->StyleChanged();
+}
+
 void TChartAxis::SetTitle(TChartAxisTitle* Value) {
   if (!Value) return;
   title_->Caption = Value->Caption;

@@ -113,6 +113,8 @@ class TChartAxis : public TPersistent {
  public:
   TChartAxis(TChart* AOwner, TChartAxisAlignment AAlignment);
   ~TChartAxis() override;
+  // Takes another axis's settings; its place (alignment) stays.
+  void Assign(TPersistent* Source) override;
   TChartAxisAlignment Alignment() const { return alignment_; }
   bool IsVertical() const { return alignment_ == calLeft || alignment_ == calRight; }
   TChartAxisTitle* Title() const { return title_.get(); }
