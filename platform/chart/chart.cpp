@@ -298,7 +298,9 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
       c->Pen()->SetColor(leftAxis_->Grid()->Color);
       c->Polyline({{g.Left, y}, {g.Right, y}});
     }
-    c->TextOut(g.Left - 4 - c->TextWidth(text), y - textHeight / 2, text);
+    // The marks at the ends stay inside the chart.
+    const int top = std::clamp(y - textHeight / 2, ARect.Top, std::max(ARect.Top, ARect.Bottom - textHeight));
+    c->TextOut(g.Left - 4 - c->TextWidth(text), top, text);
   }
   for (const auto& [value, text] : bottomMarks) {
     const int x = ctx.XImage(value);

@@ -340,3 +340,29 @@ TEST(ChartEditors, SeriesEditorAddsDeletesAndReordersSeries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Renames the mark at 4 and leaves the others.
+class TMarkNamer : public TObject {
+ public:
+  void Name(std::string& AText, double AMark) {
+    seen.push_back(AText);
+    if (AMark == 4) AText = "four";
+  }
+  std::vector<std::string> seen;
+};
+
+TEST(ChartAxis, MarksCarryTheTextTheEventLeaves) {
+  TChart chart(nullptr);
+  TChartAxis* axis = chart.LeftAxis();
+  TMarkNamer namer;
+  axis->OnMarkToText = TChartAxisMarkToTextEvent::Of<&TMarkNamer::Name>(&namer);
+  axis->Intervals()->MinLength = 20;
+  std::vector<std::string> texts;
+  for (const auto& mark : axis->Marks(0, 10, 100)) texts.push_back(mark.second);
+  EXPECT_EQ(texts, (std::vector<std::string>{"0", "2", "four", "6", "8", "10"}));
+  EXPECT_EQ(namer.seen[2], "4") << "the event is offered the plain number";
+}
+
+}  // namespace
