@@ -5,6 +5,8 @@
 #include "bindings/classlib/vpi_misc.h"
 #include "bindings/classlib/vpi_system.h"
 #include "bindings/data/zozeosimport.h"
+#include "bindings/libs/vpi_activex.h"
+#include "bindings/libs/vpi_chart.h"
 #include "bindings/libs/vpi_fpspreadsheet.h"
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_lazreport.h"
@@ -50,6 +52,8 @@ void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   AddImporter(TSpradSheetImport::StaticClass());  // 10
   AddImporter(TJSONImport::StaticClass());        // 11
   AddImporter(TRegExprImport::StaticClass());     // 12
+  AddImporter(TChartImport::StaticClass());       // 13
+  AddImporter(TActiveXImport::StaticClass());     // 14
   AddImporter(TWinApiImport::StaticClass());      // the system wrapper stays last
 }
 
