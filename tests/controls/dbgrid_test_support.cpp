@@ -92,6 +92,8 @@ TDBGridOnForm::TDBGridOnForm(TDataSet* DataSet, int Width, int Height) {
   Form->SetBounds(10, 10, Width + 40, Height + 40);
   Grid->SetParent(Form.get());
   Grid->SetBounds(0, 0, Width, Height);
+  // No native frame: pixel checks read the grab at the grid's own coordinates.
+  Grid->SetBorderStyle(bsNone);
   Grid->SetScrollbars(ssNone);
   Source->SetDataSet(DataSet);
   Grid->SetDataSource(Source);

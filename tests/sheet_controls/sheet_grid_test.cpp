@@ -45,6 +45,8 @@ struct TGridForm {
     Form->SetBounds(10, 10, 500, 400);
     Grid->SetParent(Form.get());
     Grid->SetBounds(0, 0, 480, 380);
+    // No native frame: pixel checks read the grab at the grid's own coordinates.
+    Grid->SetBorderStyle(bsNone);
     Grid->SetWorkbookSource(Source);
     Form->Show();
     settle();
