@@ -11,6 +11,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/scroll_box.h"
 #include "platform/gui/win_control.h"
 #include "platform/report/report_addins.h"
 #include "platform/report/report_barcode2d.h"
@@ -117,7 +118,9 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
     if (caption.size() > 4 && caption.compare(caption.size() - 4, 4, "View") == 0) caption.resize(caption.size() - 4);
     addTool(info->ClassName, caption, info->ButtonHint);
   }
-  PageBox = placed<TCustomControl>(this, 0, kToolBarHeight, 1100 - kPanelWidth, 800 - kToolBarHeight);
+  PageScroll = placed<TScrollBox>(this, 0, kToolBarHeight, 1100 - kPanelWidth, 800 - kToolBarHeight);
+  PageScroll->SetAutoScroll(true);
+  PageBox = placed<TCustomControl>(PageScroll, 0, 0, 1100 - kPanelWidth - 4, 800 - kToolBarHeight - 4);
   PageBox->OnPaint = TNotifyEvent::Of<&TfrDesignerForm::pagePaint>(this);
   PageBox->OnMouseDown = TMouseEvent::Of<&TfrDesignerForm::pageMouseDown>(this);
   PageBox->OnMouseMove = TMouseMoveEvent::Of<&TfrDesignerForm::pageMouseMove>(this);
@@ -409,7 +412,18 @@ void TfrDesignerForm::showSelection() {
 
 void TfrDesignerForm::changed() {
   showSelection();
+  fitPageBox();
   PageBox->Invalidate();
+}
+
+// The page box takes the page's whole size, so the scroll box scrolls to
+// every part of a page taller or wider than the window.
+void TfrDesignerForm::fitPageBox() {
+  if (!model_) return;
+  const TfrPage* page = model_->Page();
+  const int width = std::max(page->pgWidth + 1, PageScroll->ClientWidth());
+  const int height = std::max(page->pgHeight + 1, PageScroll->ClientHeight());
+  if (width != PageBox->Width() || height != PageBox->Height()) PageBox->SetBounds(0, 0, width, height);
 }
 
 void TfrDesignerForm::pagePaint(TObject*) {

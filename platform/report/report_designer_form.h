@@ -19,6 +19,7 @@ class TCheckBox;
 class TComboBox;
 class TListBox;
 class TCustomControl;
+class TScrollBox;
 class TEdit;
 class TMemo;
 
@@ -37,6 +38,7 @@ class TfrDesignerForm : public TForm {
   // The report being designed, or nullptr.
   TfrDesignerModel* Model() { return model_.get(); }
 
+  TScrollBox* PageScroll;   // scrolls a page taller or wider than the window
   TCustomControl* PageBox;  // the page; mouse and keys go to it
   std::vector<TButton*> ToolButtons;
   TEdit *edLeft, *edTop, *edWidth, *edHeight;
@@ -91,6 +93,7 @@ class TfrDesignerForm : public TForm {
   void pageKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void showSelection();
   void changed();
+  void fitPageBox();
   std::unique_ptr<TfrDesignerModel> model_;
   TfrReport* report_ = nullptr;
   // Editing a prepared page: the scratch report holding it as memos.

@@ -10,6 +10,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/check_box.h"
+#include "platform/gui/scroll_box.h"
 #include "platform/gui/combo_box.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/button.h"
@@ -96,6 +97,10 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     EXPECT_EQ(form->cbPages->Items()->Count(), 2);
     form->btDeletePage->Click();
     EXPECT_EQ(form->cbPages->Items()->Count(), 1);
+    // A page taller than the window scrolls: the page box holds it whole.
+    EXPECT_GT(model->Page()->pgHeight, form->PageScroll->ClientHeight());
+    EXPECT_GT(form->PageBox->Height(), model->Page()->pgHeight);
+    EXPECT_GE(form->PageScroll->VertScrollBar()->Range(), form->PageBox->Height());
     // Bands by type, the data band over its data set.
     form->cbBandType->SetItemIndex(btReportTitle);
     form->btAddBand->Click();
