@@ -1,7 +1,10 @@
 #include "controls/sheet_controls.h"
 
+#include <algorithm>
+
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
+#include "platform/gui/keys.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/workbook.h"
 
@@ -52,6 +55,31 @@ void TsWorkbookTabControl::WorksheetChanged() {
 void TsWorkbookTabControl::SelectTab(int AIndex) {
   if (TsWorkbook* book = link_.Workbook())
     if (TsWorksheet* sheet = book->GetWorksheetByIndex(std::uint32_t(AIndex))) link_.Source()->SelectWorksheet(sheet);
+}
+
+// A tab chosen by the user selects its sheet in the source.
+void TsWorkbookTabControl::Change() {
+  if (TsWorkbook* book = link_.Workbook())
+    if (book->GetWorksheetByIndex(std::uint32_t(std::max(TabIndex(), 0))) != link_.Worksheet()) SelectTab(TabIndex());
+  TTabControl::Change();
+}
+
+void TsCellEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && !Shift.Contains(ssCtrl)) {
+    EditingDone();
+    Key = 0;
+    return;
+  }
+  TMemo::KeyDown(Key, Shift);
+}
+
+void TsCellIndicator::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN) {
+    EditingDone();
+    Key = 0;
+    return;
+  }
+  TEdit::KeyDown(Key, Shift);
 }
 
 void TsCellEdit::SelectionChanged() {

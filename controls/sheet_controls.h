@@ -37,6 +37,9 @@ class TsWorkbookTabControl : public TTabControl, public TsSheetListener {
   void SelectTab(int AIndex);
   void WorkbookChanged() override;
   void WorksheetChanged() override;
+
+ protected:
+  void Change() override;
 };
 
 // The active cell's content as the user types it (a formula with "=").
@@ -51,6 +54,10 @@ class TsCellEdit : public TMemo, public TsSheetListener {
   void WorksheetChanged() override { SelectionChanged(); }
   void SelectionChanged() override;
   void CellsChanged() override { SelectionChanged(); }
+
+ protected:
+  // Enter writes the text into the cell; Ctrl+Enter starts a new line.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 // The active cell's address ("B3"); typing another one selects that cell.
@@ -63,6 +70,10 @@ class TsCellIndicator : public TEdit, public TsSheetListener {
   void WorkbookChanged() override { SelectionChanged(); }
   void WorksheetChanged() override { SelectionChanged(); }
   void SelectionChanged() override;
+
+ protected:
+  // Enter selects the cell typed.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
 // A list of named colours.

@@ -232,7 +232,7 @@ void TCustomTabControl::SetPageIndex(int Value) {
   pageIndex_ = Value;
   showPages();
   Invalidate();
-  OnChange(this);
+  Change();
 }
 
 void TCustomTabControl::Loaded() {

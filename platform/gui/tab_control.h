@@ -116,6 +116,8 @@ class TCustomTabControl : public TCustomControl {
   virtual int pageOfTab(int tabIndex) const;
   virtual int tabOfPage(int pageIndex) const;
   virtual int tabSourceCount() const { return PageCount(); }
+  // Runs after the user or code moved to another tab; descendants follow it here.
+  virtual void Change() { OnChange(this); }
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

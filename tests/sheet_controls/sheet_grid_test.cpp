@@ -9,6 +9,7 @@
 #include "controls/sheet_grid.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
+#include "platform/gui/keys.h"
 
 namespace {
 
@@ -185,6 +186,22 @@ TEST(SheetControls, LinkedControlsFollowTheSource) {
   tabs->SelectTab(1);
   EXPECT_EQ(f.Source->Worksheet()->Name(), "Второй");
   EXPECT_EQ(tabs->TabIndex(), 1);
+  // A tab the user picks selects its sheet; Enter ends typing in the edits.
+  tabs->SetTabIndex(0);
+  EXPECT_EQ(f.Source->Worksheet()->Name(), "Первый");
+  EXPECT_EQ(tabs->TabIndex(), 0);
+  Word key = VK_RETURN;
+  indicator->SetText("B2");
+  indicator->DoKeyDown(key, TShiftState{});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(f.Sheet().ActiveCellRow(), 1u);
+  key = VK_RETURN;
+  edit->SetText("42");
+  edit->DoKeyDown(key, TShiftState{});
+  EXPECT_EQ(f.Sheet().ReadAsNumber(1, 1), 42);
+  key = VK_RETURN;
+  edit->DoKeyDown(key, TShiftState{ssCtrl});  // a new line, not the end of typing
+  EXPECT_EQ(key, VK_RETURN);
 
   // Controls forget a source freed before them.
   delete f.Source;
