@@ -5,10 +5,19 @@ TEditorSettings& EditorSettings() {
   return settings;
 }
 
+int ControlKeyModeOf(TShiftState Keys) {
+  if (Keys == TShiftState{ssCtrl, ssShift}) return 0;
+  if (Keys == TShiftState{ssCtrl, ssAlt}) return 1;
+  return 2;
+}
+
+bool ControlKeysOfMode(int Mode, TShiftState& Keys) {
+  static const TShiftState kModes[] = {{ssCtrl, ssShift}, {ssCtrl, ssAlt}, {ssAlt, ssShift}};
+  if (Mode < 0 || Mode > 2) return false;
+  Keys = kModes[Mode];
+  return true;
+}
+
 void TEditorSettings::SetControlKeyMode(int Mode) {
-  switch (Mode) {
-    case 1: EditorControlKeys = {ssCtrl, ssAlt}; break;
-    case 2: EditorControlKeys = {ssShift, ssAlt}; break;
-    default: EditorControlKeys = {ssCtrl, ssShift}; break;
-  }
+  if (!ControlKeysOfMode(Mode, EditorControlKeys)) EditorControlKeys = {ssCtrl, ssShift};
 }

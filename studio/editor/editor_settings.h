@@ -24,3 +24,8 @@ struct TEditorSettings {
 };
 
 TEditorSettings& EditorSettings();
+
+// The completion keys as the options file codes them (0 Ctrl+Shift, 1 Ctrl+Alt,
+// 2 Alt+Shift) and back; a code out of range answers false and leaves Keys.
+int ControlKeyModeOf(TShiftState Keys);
+bool ControlKeysOfMode(int Mode, TShiftState& Keys);

@@ -71,19 +71,6 @@ void TDesignerSettings::SetControlKeyResize(TShiftStateEnum Value) {
   if (controlKeyMove_ == Value) controlKeyMove_ = Value == ssShift ? ssCtrl : ssShift;
 }
 
-int ControlKeyModeOf(TShiftState Keys) {
-  if (Keys == TShiftState{ssCtrl, ssShift}) return 0;
-  if (Keys == TShiftState{ssCtrl, ssAlt}) return 1;
-  return 2;
-}
-
-bool ControlKeysOfMode(int Mode, TShiftState& Keys) {
-  static const TShiftState kModes[] = {{ssCtrl, ssShift}, {ssCtrl, ssAlt}, {ssAlt, ssShift}};
-  if (Mode < 0 || Mode > 2) return false;
-  Keys = kModes[Mode];
-  return true;
-}
-
 void ReadEnvOptions(const std::string& FileName, const TScreenArea& Screen, TEnvOptions& Options,
                     TEditorSettings& Editor) {
   TXMLConfig config(nullptr);

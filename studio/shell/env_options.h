@@ -66,11 +66,6 @@ struct TEnvOptions {
   TTaskBarBehavior TaskBarBehavior = tbDefault;
 };
 
-// The completion keys as the file codes them (0 Ctrl+Shift, 1 Ctrl+Alt,
-// 2 Alt+Shift) and back; a code out of range answers false and leaves Keys.
-int ControlKeyModeOf(TShiftState Keys);
-bool ControlKeysOfMode(int Mode, TShiftState& Keys);
-
 // Reads the file into Options and Editor with the fitting rules; keys the file
 // lacks take their defaults (the designer keys and the font name the current
 // values). A malformed file raises EXMLReadError.
