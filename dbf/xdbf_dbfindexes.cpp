@@ -8,6 +8,7 @@
 #include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_paths.h"
+#include "dbf/xdbf_readahead.h"
 #include "platform/rtl/ansi_compare.h"
 
 bool IsIndexFileName(const std::string& Name) {
@@ -236,12 +237,18 @@ void TDbfIndexList::RegenerateIndex(TIndexFile* IndexFile, const std::string& Ta
     IndexFile->SetSelectedOnly(true);
   }
   try {
+    // The table is read in windows of records; a record the file lacks gives
+    // the key of the one read before, as a short read always has.
     std::vector<std::uint8_t> record(static_cast<std::size_t>(table_->RecordSize()));
+    TRecordReadAhead window;
+    auto recordAt = [&](int RecNo) {
+      window.Read(*table_, RecNo, true, record.data());
+      return static_cast<const std::uint8_t*>(record.data());
+    };
     int count = table_->GetRecordCount();
-    for (int recNo = 1; recNo <= count; ++recNo) {
-      table_->ReadRecord(recNo, record.data());
-      if (!IndexFile->AddRecordKeys(recNo, record.data())) IndexFile->RaiseStoredError();
-    }
+    if (!IndexFile->FillEmptyTags(count, recordAt))
+      for (int recNo = 1; recNo <= count; ++recNo)
+        if (!IndexFile->AddRecordKeys(recNo, recordAt(recNo))) IndexFile->RaiseStoredError();
   } catch (...) {
     IndexFile->SetSelectedOnly(selectedOnly);
     IndexFile->SelectTag(previous);

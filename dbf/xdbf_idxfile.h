@@ -68,6 +68,13 @@ class TIndexFile : public TPagedFile {
   void EmptyTag();
   void Repage();
   void Compact();
+  // Fills the selected tag, or every tag when not only the selected one takes
+  // keys, just emptied, from records 1..Count that Record hands out: the keys
+  // are built and sorted first, then written into full nodes at the end of the
+  // file. False, with nothing changed, where one key at a time is the rule:
+  // shared use, a distinct tag (its first violation is reported in record
+  // order) or a tag that takes no keys.
+  bool FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record);
   void SetTableName(const std::string& Name);
   int AllocateBlock();
 
@@ -188,6 +195,8 @@ class TIndexFile : public TPagedFile {
   // Rebuilding into a new file: repage copies the trees node by node, compact
   // refills them from the keys in order.
   void rebuild(bool CompactKeys);
+  bool canFillSelectedTag();
+  void fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record);
 
   // Searching. The search record number is the record whose entry is
   // wanted, or one of the two kinds of search of the key maintenance.

@@ -1,8 +1,12 @@
 // Rebuilding an index file into a new one without unused blocks: repage copies
 // each tree node by node, compact refills fresh nodes from the keys in order.
+// A tag filled from a whole table is written the same way: its keys sorted
+// first, then laid into full nodes.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "dbf/xdbf_bytes.h"
@@ -203,4 +207,106 @@ void TIndexFile::rebuild(bool CompactKeys) {
   }
   Open();
   if (previous >= 0) SelectTagByNumber(previous);
+}
+
+// ---- filling emptied tags from the table
+
+bool TIndexFile::canFillSelectedTag() { return DuplicateRule != 2 && !tagSkipsRecord(); }
+
+bool TIndexFile::FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record) {
+  if (!cache_ || NeedLocks() || Count <= 0) return false;
+  if (SelectedOnly && SelectedTag >= 0) {
+    if (!canFillSelectedTag()) return false;
+    fillSelectedTag(Count, Record);
+    return true;
+  }
+  int previous = SelectedTag;
+  bool eligible = tagCount_ > 0;
+  for (int t = 0; t < tagCount_ && eligible; ++t) {
+    SelectTagByNumber(t);
+    eligible = canFillSelectedTag();
+  }
+  if (eligible)
+    for (int t = 0; t < tagCount_; ++t) {
+      SelectTagByNumber(t);
+      fillSelectedTag(Count, Record);
+    }
+  restoreSelection(previous);
+  return eligible;
+}
+
+void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record) {
+  const auto length = std::size_t(KeyLength());
+  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
+  for (int r = 1; r <= Count; ++r) std::memcpy(&keys[std::size_t(r - 1) * length], BuildRecordKey(Record(r)), length);
+
+  // Character keys compare as their collation weights, byte by byte; the
+  // first 16 weights of each key, as two big-endian words, settle most
+  // comparisons of the sort without touching the keys.
+  const bool character = keyComparer_.Kind == TKeyComparer::kCharacter;
+  const bool descending = keyComparer_.Descending;
+  std::vector<std::uint8_t> weights;
+  if (character) {
+    weights = keys;
+    if (const TCollationTable* collation = keyComparer_.Collation)
+      for (std::uint8_t& b : weights) b = (*collation)[b];
+  }
+  auto compareKeys = [&](int A, int B) {
+    if (!character) return KeyCompare(keyComparer_, &keys[std::size_t(A) * length], &keys[std::size_t(B) * length]);
+    int r = std::memcmp(&weights[std::size_t(A) * length], &weights[std::size_t(B) * length], length);
+    return descending ? -r : r;
+  };
+  struct TSortEntry {
+    std::uint64_t High, Low;
+    int Index;
+  };
+  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) {
+    TSortEntry& e = entries[std::size_t(i)];
+    e = {0, 0, i};
+    if (!character) continue;
+    const std::uint8_t* w = &weights[std::size_t(i) * length];
+    for (std::size_t b = 0; b < 16; ++b) {
+      std::uint64_t byte = b < length ? w[b] : 0;
+      (b < 8 ? e.High : e.Low) |= byte << (8 * (7 - b % 8));
+    }
+    if (descending) e = {~e.High, ~e.Low, i};
+  }
+  // Equal keys keep record order, as adding them one by one after their
+  // equals leaves them.
+  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
+    if (A.High != B.High) return A.High < B.High;
+    if (A.Low != B.Low) return A.Low < B.Low;
+    int r = character && length <= 16 ? 0 : compareKeys(A.Index, B.Index);
+    return r != 0 ? r < 0 : A.Index < B.Index;
+  });
+  std::vector<int> order(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) order[std::size_t(i)] = entries[std::size_t(i)].Index;
+  entries = {};
+  // A unique tag keeps the first record of each key.
+  if (DuplicateRule == 1)
+    order.erase(std::unique(order.begin(), order.end(), [&](int A, int B) { return compareKeys(A, B) == 0; }),
+                order.end());
+
+  lockHeaderBlock();
+  Flush();
+  const bool mdx = IsMdx();
+  TTagHeader tag(mdx ? tagHeader_ : Header());
+  int firstBlock = mdx ? int(GetIntLE(Header() + MdxHeaderLayout::PageCounter)) : tag.PageCount();
+  TBlockCounter blocks{firstBlock, PagesPerRecord()};
+  std::unique_ptr<TIndexPage> scratch = rootLevel_->NewLevel();
+  TCompactWriter writer(*scratch, *this, blocks, int(length));
+  for (int i : order) writer.Add(&keys[std::size_t(i) * length], i + 1);
+  int root = writer.Finish();
+  if (mdx) {
+    PutIntLE(Header() + MdxHeaderLayout::PageCounter, std::uint32_t(blocks.Next));
+    tag.SetPageCount(tag.PageCount() + blocks.Next - firstBlock);
+  } else {
+    tag.SetPageCount(blocks.Next);
+  }
+  tag.SetRootBlock(root);
+  writeTagHeader(SelectedTag);
+  WriteHeader();
+  unlockHeaderBlock();
+  loadTag(SelectedTag);
 }

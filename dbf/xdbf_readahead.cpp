@@ -8,9 +8,11 @@
 bool TRecordReadAhead::Read(TDbfFile& Table, int RecNo, bool Forward, std::uint8_t* Dest) {
   int size = Table.RecordSize();
   if (size <= 0 || !Table.IsRecordPresent(RecNo) || RecNo < 1) return false;
+  bool follows = lastRead_ != 0 && RecNo == lastRead_ + (Forward ? 1 : -1);
+  lastRead_ = RecNo;
   if (RecNo < first_ || RecNo >= first_ + count_) {
     int count = Table.GetRecordCount();
-    int window = std::max(1, kWindowBytes / size);
+    int window = follows ? std::max(1, kWindowBytes / size) : 1;
     int first = Forward ? RecNo : std::max(1, RecNo - window + 1);
     int last = std::min(count, first + window - 1);
     bytes_.resize(std::size_t(window) * std::size_t(size));
