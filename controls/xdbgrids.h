@@ -520,6 +520,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   std::string GetTruncCellHintText(int aCol, int aRow) override;
   void PrepareCellHints(int aCol, int aRow) override;
   void UnprepareCellHints() override;
+  void DoEnter() override;
   void DoExit() override;
   // The vertical bar shows the record position, not pixels.
   void UpdateVertScrollBar(bool aVisible, int aRange, int aPage, int aPos) override;
@@ -630,6 +631,19 @@ class TCustomXDBGrid : public TCustomXGrid {
   // Actions.
   TBasicAction* actionOf(int Slot) const { return actionLinks_[Slot] ? actionLinks_[Slot]->Action : nullptr; }
   void setAction(int Slot, TBasicAction* Value);
+  // Marks a field being written from the editor and holds the editor's lock
+  // for as long as it lives.
+  class TFieldWrite {
+   public:
+    explicit TFieldWrite(TCustomXDBGrid& AGrid);
+    ~TFieldWrite();
+    TFieldWrite(const TFieldWrite&) = delete;
+    TFieldWrite& operator=(const TFieldWrite&) = delete;
+
+   private:
+    TCustomXDBGrid& grid_;
+    std::weak_ptr<bool> alive_;
+  };
 
   std::unique_ptr<TxComponentDataLink> dataLink_;
   bool colEnterPending_ = false;

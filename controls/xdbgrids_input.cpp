@@ -11,6 +11,7 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/panel.h"
 #include "platform/rtl/codepages.h"
@@ -594,11 +595,35 @@ void TCustomXDBGrid::UpdateData() {
   }
   if (!target) return;
   {
-    TFlagSet writing(writingField_);
+    TFieldWrite writing(*this);
     if (target->FieldKind() == fkLookup) writeLookupKeys(target, PendingCellText);
     else target->SetText(PendingCellText);
   }
   EditingColumn = -1;
+}
+
+// While a field is written its handlers may move the focus or hide the editor;
+// the editor stays and keeps the focus, also when a handler raises. A grid
+// freed by a handler is not touched again.
+TCustomXDBGrid::TFieldWrite::TFieldWrite(TCustomXDBGrid& AGrid) : grid_(AGrid), alive_(AGrid.AliveToken()) {
+  grid_.writingField_ = true;
+  grid_.LockEditor();
+}
+
+TCustomXDBGrid::TFieldWrite::~TFieldWrite() {
+  if (alive_.expired()) return;
+  grid_.writingField_ = false;
+  grid_.UnlockEditor();
+}
+
+void TCustomXDBGrid::DoEnter() {
+  TWinControl* editor = Editor();
+  if (writingField_ && editor && editor->Visible() && editor->CanFocus()) {
+    editor->SetFocus();
+    if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) edit->SelectAll();
+    return;
+  }
+  TCustomXGrid::DoEnter();
 }
 
 // A lookup cell writes the key of the lookup record whose result field shows

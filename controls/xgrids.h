@@ -697,6 +697,14 @@ class TCustomXGrid : public TCustomControl {
   virtual void RowHeightsChanged() {}
   virtual bool ScrollBarAutomatic(TScrollBarKind Which);
   virtual void SelectEditor();
+  // While the lock is held the editor is neither hidden nor shown again by
+  // the grid taking the focus (held while the editor hides, and by the data
+  // grid while a field is written).
+  void LockEditor() { ++editorLock_; }
+  void UnlockEditor() {
+    if (editorLock_ > 0) --editorLock_;
+  }
+  bool EditorLocked() const { return editorLock_ > 0; }
   virtual bool SelectCell(int aCol, int aRow) {
     (void)aCol, (void)aRow;
     return true;

@@ -21,10 +21,13 @@ class TTestXDBGrid : public TCustomXDBGrid {
  public:
   using TCustomXDBGrid::ColumnEditorStyle;
   using TCustomXDBGrid::DrawIndicator;
+  using TCustomXDBGrid::EditorHide;
+  using TCustomXDBGrid::EditorLocked;
   using TCustomXDBGrid::FieldCheckBoxState;
   using TCustomXDBGrid::HeaderSized;
   using TCustomXDBGrid::ScrollBarInfo;
   using TCustomXDBGrid::TCustomXDBGrid;
+  using TCustomXDBGrid::UpdateData;
 };
 
 // A record of the people table: text (Cyrillic), an integer, a Boolean.

@@ -13,12 +13,14 @@
 #include "dbf/xdbf.h"
 #include "platform/classes/clipboard.h"
 #include "platform/db/dataset.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/mem_dataset.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/edit.h"
 #include "platform/gui/panel.h"
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
@@ -274,6 +276,58 @@ TEST(XDBGridEditing, ACellEditedInTheGridIsWrittenToTheTable) {
   EXPECT_EQ(name(again), "Юлия");
   again.Next();
   EXPECT_EQ(name(again), "Борис");
+}
+
+namespace {
+// A field handler that, while the grid writes the field, takes the focus for
+// the grid and tries to hide the editor, and raises when asked to.
+struct TMeddlingHandler : TObject {
+  TDBGridOnForm* Form = nullptr;
+  bool Armed = false, Raise = false;
+  bool EditorFocused = false, EditorShown = false, TextSelected = false;
+  void Changed(TObject*) {
+    if (!Armed) return;
+    Form->Grid->SetFocus();
+    Settle();
+    QWidget* editor = widgetOf(Form->Grid->Editor());
+    EditorFocused = QApplication::focusWidget() == editor;
+    auto* edit = dynamic_cast<TCustomEdit*>(Form->Grid->Editor());
+    TextSelected = edit && edit->SelLength() > 0 && edit->SelLength() == QString::fromStdString(edit->Text()).size();
+    Form->Grid->EditorHide();
+    EditorShown = Form->Grid->Editor()->Visible();
+    if (Raise) throw EDatabaseError("refused by the handler");
+  }
+};
+}  // namespace
+
+TEST(XDBGridEditing, WhileAFieldIsWrittenTheEditorKeepsTheFocusAndStaysShown) {
+  auto people = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(people.get());
+  TMeddlingHandler handler;
+  handler.Form = &f;
+  people->FieldByName("NAME")->OnChange = TFieldNotifyEvent::Of<&TMeddlingHandler::Changed>(&handler);
+  f.Focus();
+  key(f, Qt::Key_Return);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+  // Each typed character is written at once; the last one meets the handler.
+  typeText(f, "Юли");
+  handler.Armed = true;
+  typeText(f, "я");
+  EXPECT_EQ(name(*people), "Юлия");
+  EXPECT_TRUE(handler.EditorFocused);
+  EXPECT_TRUE(handler.TextSelected);
+  EXPECT_TRUE(handler.EditorShown);
+  EXPECT_FALSE(f.Grid->EditorLocked());
+
+  // A handler that raises leaves the editor free to hide afterwards.
+  handler.Raise = true;
+  f.Grid->EditingColumn = f.Grid->Col();
+  f.Grid->PendingCellText = "Юлиан";
+  EXPECT_THROW(f.Grid->UpdateData(), EDatabaseError);
+  EXPECT_FALSE(f.Grid->EditorLocked());
+  f.Grid->EditorHide();
+  EXPECT_FALSE(f.Grid->Editor()->Visible());
 }
 
 namespace {
