@@ -8,6 +8,7 @@
 #include "platform/classes/clipboard.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/lookup_list.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
@@ -627,11 +628,17 @@ void TCustomXDBGrid::DoEnter() {
 }
 
 // A lookup cell writes the key of the lookup record whose result field shows
-// the text (null keys when none does).
+// the text (null keys when none does): from the field's cache of lookup pairs
+// when it keeps one and knows the text, else from the lookup dataset.
 void TCustomXDBGrid::writeLookupKeys(TField* Field, const std::string& Text) {
   TDataSet* lookup = Field->LookupDataSet();
   Variant keys;
-  if (lookup) {
+  bool cached = false;
+  if (Field->LookupCache()) {
+    keys = Field->LookupList()->FirstKeyByValue(Variant(Text));
+    cached = !keys.isNull();
+  }
+  if (lookup && !cached) {
     auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(EditingColumn));
     if (column) column->SaveLookupPosition(Field);
     try {

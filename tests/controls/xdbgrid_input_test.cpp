@@ -417,6 +417,25 @@ TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);
   EXPECT_EQ(who->AsString(), "Дарья");
   EXPECT_EQ(people->FieldByName("NAME")->AsString(), "Анна");
+
+  // A field that caches its lookup pairs takes the key from the cache first:
+  // the name since changed in the table still gives its key.
+  who->SetLookupCache(true);
+  who->RefreshLookupList();
+  ASSERT_TRUE(people->Locate("QTY", Variant(2), {}));
+  people->Edit();
+  people->FieldByName("NAME")->SetAsString("Дарья Б.");
+  people->Post();
+  orders.Edit();
+  orders.FieldByName("CUST")->SetAsInteger(3);
+  orders.Post();
+  key(f, Qt::Key_Return);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+  typeText(f, "Дарья");
+  key(f, Qt::Key_Return);
+  orders.Post();
+  EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);
 }
 
 TEST(XDBGridKeys, ColumnChangesFireExitThenEnterAndHomeEndPickTheRecord) {
