@@ -40,6 +40,7 @@
 #include "project/russian_settings.h"
 #include "project/url_fetch.h"
 #include "project/user_settings.h"
+#include "studio/editor/editor_host.h"
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/shell/envopt_form.h"
 #include "studio/shell/ide_engine.h"
@@ -271,6 +272,9 @@ void TMainIDEDesForm::createIdeCompiler() {
   // What it learns is what completion and the information windows show,
   // whether or not it compiles.
   IDECompiler->Compile();
+  TEditorHost& editor = EditorHost();
+  editor.IDECompiler = [] { return IDECompiler; };
+  editor.EnumEngineSymbols = [](const TEditorHost::TAddItem& Add) { EnumEngineSymbols(IDECompiler, Add); };
 }
 
 void TMainIDEDesForm::FormShow(TObject*) {
@@ -319,6 +323,8 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
   BreakPointList = nullptr;
   delete Process1;
   Process1 = nullptr;
+  EditorHost().IDECompiler = nullptr;
+  EditorHost().EnumEngineSymbols = nullptr;
   IDECompiler->Clear();
   delete IDECompiler;
   IDECompiler = nullptr;

@@ -14,6 +14,8 @@
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/date_time.h"
 #include "project/projoption.h"
+#include "studio/editor/editor_host.h"
+#include "studio/shell/ide_engine.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 #include "tests/studio/studio_app.h"
@@ -53,6 +55,14 @@ TEST(MainWindow, StartUpSetsTheEnvironmentRegionalSettingsAndEngine) {
   EXPECT_EQ(window->EnvVarsList->Count(), 0);
   EXPECT_EQ(IDECompiler->Globals.Find("VELKO_LOCALSET_DIR"), nullptr);
   EXPECT_FALSE(ProjectManagerForm->IsProjectOpen());
+  // Code completion lists the engine's symbols.
+  ASSERT_TRUE(EditorHost().EnumEngineSymbols);
+  EXPECT_EQ(EditorHost().IDECompiler(), IDECompiler);
+  bool listed = false;
+  EditorHost().EnumEngineSymbols([&](int Kind, const std::string& Name, const std::string&, const std::string&) {
+    listed = listed || (Kind == ckType && Name == "TStringList");
+  });
+  EXPECT_TRUE(listed);
 }
 
 TEST(MainWindow, FirstShowingOpensTheDocumentOrStartsAnExtendedDialectProject) {
