@@ -135,6 +135,14 @@ class TSynCustomFoldHighlighter : public TSynCustomHighlighter {
   bool IsCollectingNodeInfo() const { return collectingNodeInfo_; }
   const std::vector<TSynFoldNodeInfo>& CollectedNodes() const { return nodes_; }
 
+  // The colour of the divider drawn below a line, from the line's fold events
+  // and the range it starts in; clNone draws none (the default: highlighters
+  // without dividers).
+  virtual TColor DividerColor(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange) const {
+    (void)LineNodes, (void)StartRange;
+    return clNone;
+  }
+
   // Called by the driver after the last line of the text, while collecting:
   // closes every open block there.
   virtual void CloseAllAtTextEnd();

@@ -873,6 +873,12 @@ std::vector<TCodeEditRun> TCustomSynEdit::CodeLineRuns(int Line0) {
   return runs;
 }
 
+TColor TCustomSynEdit::CodeLineDivider(int Line0) {
+  auto* folding = dynamic_cast<TSynCustomFoldHighlighter*>(highlighter_);
+  if (!highlighted_ || !folding || Line0 < 0 || Line0 >= LineCount()) return clNone;
+  return folding->DividerColor(highlighted_->FoldNodes(Line0), highlighted_->StartRange(Line0));
+}
+
 // ---- words ----
 
 bool TCustomSynEdit::WordBoundsAt(TTextPoint XY, int& StartX, int& EndX) const {

@@ -343,6 +343,7 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
 
   // TCodeEditOwner.
   std::vector<TCodeEditRun> CodeLineRuns(int Line) override;
+  TColor CodeLineDivider(int Line) override;
   int CodeGutterWidth() override;
   void CodeGutterPaint(TCanvasDevice* Device, const std::vector<TCodeEditGutterRow>& Rows) override;
   void CodeGutterClick(TMouseButton Button, TShiftState Shift, int X, int Line) override;

@@ -42,6 +42,8 @@ class TCodeEditOwner {
   virtual ~TCodeEditOwner() = default;
   // How the line is drawn; runs are sorted and do not overlap.
   virtual std::vector<TCodeEditRun> CodeLineRuns(int Line) = 0;
+  // The colour of the divider line drawn below the line; clNone for none.
+  virtual TColor CodeLineDivider(int Line) = 0;
   virtual int CodeGutterWidth() = 0;
   virtual void CodeGutterPaint(TCanvasDevice* Device, const std::vector<TCodeEditGutterRow>& Rows) = 0;
   // A click in the gutter on that text line (X in the gutter's coordinates).

@@ -640,6 +640,23 @@ int TSynPascalHighlighter::FoldMinLevel(TSynRange Range, int Group) const {
 }
 
 int TSynPascalHighlighter::GetDrawDivider(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange) const {
+  int kind = -1;
+  return dividerAt(LineNodes, StartRange, kind);
+}
+
+TColor TSynPascalHighlighter::DividerColor(const std::vector<TSynFoldNodeInfo>& LineNodes,
+                                           TSynRange StartRange) const {
+  int kind = -1;
+  const int depth = dividerAt(LineNodes, StartRange, kind);
+  if (depth == 0) return clNone;
+  const TSynDividerDrawConfig& config = dividerConfigs_[static_cast<std::size_t>(kind)];
+  const TColor color = depth == 1 ? config.TopColor : config.NestColor;
+  if (color != clDefault) return color;
+  return depth == 1 ? clGray : clSilver;
+}
+
+int TSynPascalHighlighter::dividerAt(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange,
+                                     int& Kind) const {
   std::vector<int> stack;
   for (const TSynFoldBlock* b = StartRange ? static_cast<const TRange*>(StartRange)->Top : nullptr; b; b = b->Parent)
     stack.insert(stack.begin(), b->BlockType);
@@ -675,8 +692,10 @@ int TSynPascalHighlighter::GetDrawDivider(const std::vector<TSynFoldNodeInfo>& L
     if (kind < 0) continue;
     int depth = 1;
     for (int type : stack) depth += kindOf(type) == kind ? 1 : 0;
-    if (depth <= dividerConfigs_[static_cast<std::size_t>(kind)].MaxDrawDepth && (drawn == 0 || depth < drawn))
+    if (depth <= dividerConfigs_[static_cast<std::size_t>(kind)].MaxDrawDepth && (drawn == 0 || depth < drawn)) {
       drawn = depth;
+      Kind = kind;
+    }
   }
   return drawn;
 }

@@ -135,6 +135,9 @@ class TSynPascalHighlighter : public TSynCustomFoldHighlighter {
   void CloseAllAtTextEnd() override;
   // The divider depth drawn below a line whose folds close there; 0 for none.
   int GetDrawDivider(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange) const;
+  // The depth's colour: the top colour of the deciding block kind at depth 1,
+  // its nested colour deeper (grey and silver where left at clDefault).
+  TColor DividerColor(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange) const override;
 
   bool NestedComments() const { return nestedComments_; }
   bool D4syntax = true;
@@ -179,6 +182,8 @@ class TSynPascalHighlighter : public TSynCustomFoldHighlighter {
 
  private:
   struct TRange;
+  // The divider depth below a line and the kind of block that decides it.
+  int dividerAt(const std::vector<TSynFoldNodeInfo>& LineNodes, TSynRange StartRange, int& Kind) const;
   TRange& range();
   const TRange& range() const;
   bool has(std::uint32_t Flags) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -13,6 +14,7 @@
 #include "studio/editor/editor_host.h"
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/page_module.h"
+#include "studio/editor/pascal_highlighter.h"
 #include "tests/editor_control/editor_control_test_support.h"
 
 namespace {
@@ -235,4 +237,37 @@ TEST(ZoSynEdit, FoldsHideTheBlockAndTheWordPairOfEndIsItsBegin) {
   ASSERT_TRUE(pair);
   EXPECT_EQ(pair->Start, (TTextPoint{1, 11}));
   EXPECT_FALSE(f.edit->WordGroupPairAt({3, 12}));
+}
+
+TEST(ZoSynEdit, DividersFollowTheClosingBlocksKindAndDepth) {
+  PageFixture f;
+  // The class's "end;" (line 7) and the routine's (16) get one; the inner
+  // begin/end (15) none: its kind draws no divider by default.
+  EXPECT_EQ(f.edit->CodeLineDivider(6), clGray);
+  EXPECT_EQ(f.edit->CodeLineDivider(15), clGray);
+  EXPECT_EQ(f.edit->CodeLineDivider(14), clNone);
+  EXPECT_EQ(f.edit->CodeLineDivider(11), clNone);
+  // The window draws it as the last pixel row of the line, across the text.
+  auto* text = static_cast<QPlainTextEdit*>(NativeWidget(f.edit));
+  QImage shot = text->viewport()->grab().toImage();
+  // Whether a grey pixel lies near the right edge between the top of a line
+  // and the next one's.
+  auto greyBelow = [&](int Line0) {
+    auto top = [&](int L) { return text->cursorRect(QTextCursor(text->document()->findBlockByNumber(L))).top(); };
+    for (int y = top(Line0); y < top(Line0 + 1) && y < shot.height(); ++y)
+      if (shot.pixelColor(shot.width() - 10, y) == QColor(128, 128, 128)) return true;
+    return false;
+  };
+  EXPECT_TRUE(greyBelow(15));
+  EXPECT_FALSE(greyBelow(14));
+  // A kind's colour and depth come from its configuration.
+  auto* pascal = dynamic_cast<TSynPascalHighlighter*>(f.edit->Highlighter());
+  ASSERT_NE(pascal, nullptr);
+  TSynDividerDrawConfig& routine = pascal->DividerDrawConfig(TSynPascalHighlighter::pddlProcedure);
+  const TSynDividerDrawConfig saved = routine;
+  routine.TopColor = clRed;
+  EXPECT_EQ(f.edit->CodeLineDivider(15), clRed);
+  routine.MaxDrawDepth = 0;
+  EXPECT_EQ(f.edit->CodeLineDivider(15), clNone);
+  routine = saved;
 }

@@ -275,6 +275,10 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
   void keyPressEvent(QKeyEvent* e) override { e->accept(); }
   void keyReleaseEvent(QKeyEvent* e) override { e->accept(); }
   void inputMethodEvent(QInputMethodEvent* e) override { e->accept(); }
+  void paintEvent(QPaintEvent* e) override {
+    QPlainTextEdit::paintEvent(e);
+    paintDividers(e->rect());
+  }
   void resizeEvent(QResizeEvent* e) override {
     QPlainTextEdit::resizeEvent(e);
     placeGutter();
@@ -283,6 +287,25 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
   QPalette::ColorRole colorRole() const override { return QPalette::Base; }
 
  private:
+  // A divider is the last pixel row of its line, so repainting the line
+  // repaints it too.
+  void paintDividers(const QRect& Area) {
+    if (!owner_) return;
+    QPainter painter(viewport());
+    QPointF offset = contentOffset();
+    for (QTextBlock b = firstVisibleBlock(); b.isValid(); b = b.next()) {
+      if (!b.isVisible()) continue;
+      QRectF r = blockBoundingGeometry(b).translated(offset);
+      if (r.top() > Area.bottom()) break;
+      if (r.bottom() < Area.top()) continue;
+      TColor color = clNone;
+      GuiEntry(controlObject(), [&] { color = owner_->CodeLineDivider(b.blockNumber()); });
+      if (color == clNone || !owner_) continue;
+      painter.setPen(ToQColor(color));
+      const int y = int(r.bottom()) - 1;
+      painter.drawLine(Area.left(), y, Area.right(), y);
+    }
+  }
   void placeGutter() {
     QRect r = contentsRect();
     gutter_->setGeometry(r.left(), r.top(), viewportMargins().left(), r.height());
