@@ -303,6 +303,16 @@ TFont* TsWorksheetGrid::CellFont(int ACol, int ARow) {
   Convert_sFont_to_Font(Worksheet() ? Worksheet()->ReadCellFont(cellAt(ACol, ARow)) : nullptr, cellFont_.get());
   return cellFont_.get();
 }
+TFont* TsWorksheetGrid::CellFonts(int ALeft, int ATop, int ARight, int ABottom) {
+  const TsWorksheet* sheet = Worksheet();
+  if (!sheet) return CellFont(ALeft, ATop);
+  const TsFont* first = sheet->ReadCellFont(cellAt(std::min(ALeft, ARight), std::min(ATop, ABottom)));
+  const bool same = RangeValue(
+      ALeft, ATop, ARight, ABottom, [&](int c, int r) { return sheet->ReadCellFont(cellAt(c, r))->SameAs(*first); },
+      false);
+  Convert_sFont_to_Font(same ? first : sheet->Font(0), cellFont_.get());
+  return cellFont_.get();
+}
 void TsWorksheetGrid::SetCellFont(int ACol, int ARow, TFont* AValue) {
   if (!AValue) return;
   TsFont font;

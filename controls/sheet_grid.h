@@ -80,6 +80,9 @@ class TsWorksheetGrid : public TCustomXGrid, public TsSheetListener {
   void SetCellComment(int ACol, int ARow, const std::string& AValue);
   // The grid's own font object, filled with the cell's font.
   TFont* CellFont(int ACol, int ARow);
+  // The font every cell of the rectangle shares; the workbook's default font
+  // when they differ. Filled into the same object as CellFont's.
+  TFont* CellFonts(int ALeft, int ATop, int ARight, int ABottom);
   void SetCellFont(int ACol, int ARow, TFont* AValue);
   TsColor CellFontColor(int ACol, int ARow) const;
   void SetCellFontColor(int ACol, int ARow, TsColor AValue);

@@ -637,8 +637,7 @@ void importWorksheetGridMembers(TVpType* T) {
   T->AddIndexedProperty(
       "CellFonts", "TFont", "Integer, Integer, Integer, Integer",
       [](TObject* i, const Variant& p) {
-        return ObjectResult(
-            As<G>(i)->CellFont(std::min(i32(p.at(0)), i32(p.at(2))), std::min(i32(p.at(1)), i32(p.at(3)))));
+        return ObjectResult(As<G>(i)->CellFonts(i32(p.at(0)), i32(p.at(1)), i32(p.at(2)), i32(p.at(3))));
       },
       [](TObject* i, const Variant& p) {
         G* g = As<G>(i);

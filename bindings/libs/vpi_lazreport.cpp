@@ -9,6 +9,7 @@
 #include "platform/classes/streams.h"
 #include "platform/report/report_components.h"
 #include "platform/report/report_dataset.h"
+#include "platform/report/report_designer_form.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_print.h"
@@ -459,7 +460,9 @@ const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges 
 
 VELKO_CLASS_DEFINE(TLazReportImport, TTableImporter, [] { return static_cast<TObject*>(new TLazReportImport); })
 
-TLazReportImport::TLazReportImport() : TTableImporter(kTables) {}
+// A script host has the designer from the start, as a program built with the
+// report engine does: DesignReport and PrepareDsigner need no TfrDesigner.
+TLazReportImport::TLazReportImport() : TTableImporter(kTables) { frInstallDesigner(); }
 
 void TLazReportImport::AddObjects(const TAddObjectProc& AddObject) {
   AddObject("frVariables", &frVariables());

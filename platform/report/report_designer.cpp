@@ -257,9 +257,9 @@ void TfrDesignerModel::Paste() {
   Modified = true;
 }
 
-void TfrDesignerModel::SetPaper(int Width, int Height, TPrinterOrientation Orientation) {
+void TfrDesignerModel::SetPaper(int Width, int Height, TPrinterOrientation Orientation, int Size) {
   if (Width <= 0 || Height <= 0) throw EReportError("the paper needs a width and a height");
-  Page()->ChangePaper(0, Width, Height, Orientation);
+  Page()->ChangePaper(Size, Width, Height, Orientation);
   Modified = true;
 }
 

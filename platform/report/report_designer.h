@@ -62,9 +62,10 @@ class TfrDesignerModel {
   // The copied views again, 8 pixels further on, selected.
   void Paste();
 
-  // Page setup of the page shown: paper size in pixels and orientation,
-  // margins, and the columns data bands fill.
-  void SetPaper(int Width, int Height, TPrinterOrientation Orientation);
+  // Page setup of the page shown: paper size in pixels and orientation (Size
+  // its number in the paper table, 0 for a size of its own), margins, and the
+  // columns data bands fill.
+  void SetPaper(int Width, int Height, TPrinterOrientation Orientation, int Size = 0);
   void SetMargins(int Left, int Top, int Right, int Bottom);
   void SetColumns(int Count, int Width, int Gap);
   // The picture editor: takes an image file's bytes into View. A file the

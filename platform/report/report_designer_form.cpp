@@ -1,6 +1,8 @@
 #include "platform/report/report_designer_form.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "platform/gui/button.h"
 #include "platform/gui/canvas.h"
@@ -8,10 +10,14 @@
 #include "platform/gui/combo_box.h"
 #include "platform/gui/graphics_types.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/glyph_buttons.h"
+#include "platform/gui/graphic.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/label.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/scroll_box.h"
+#include "platform/gui/tab_control.h"
 #include "platform/gui/win_control.h"
 #include "platform/report/report_addins.h"
 #include "platform/report/report_barcode2d.h"
@@ -20,22 +26,77 @@
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_functions.h"
+#include "platform/report/report_print.h"
 
 VELKO_CLASS_DEFINE(TfrDesignerForm, TForm, nullptr)
 VELKO_CLASS_DEFINE(TfrFieldsForm, TForm, nullptr)
+VELKO_CLASS_DEFINE(TfrPageSetupForm, TForm, nullptr)
 
 namespace {
 TfrDesignerForm* designer = nullptr;
 
-constexpr int kToolBarHeight = 32, kPanelWidth = 200, kHandleSize = 5;
+constexpr int kToolBarHeight = 32, kTabsHeight = 26, kPanelWidth = 200, kHandleSize = 5, kGlyphSize = 16;
+
+// The tool buttons' pictures, drawn on a 16-pixel square in black on white.
+void drawMemoGlyph(TCanvas& c) {
+  c.Rectangle(1, 1, 15, 15);
+  for (int y : {4, 7, 10}) {
+    c.MoveTo(4, y);
+    c.LineTo(y == 10 ? 9 : 12, y);
+  }
+}
+void drawPictureGlyph(TCanvas& c) {
+  c.Rectangle(1, 2, 15, 14);
+  c.Brush()->SetColor(clGreen);
+  c.Polygon({{2, 13}, {6, 7}, {9, 10}, {11, 8}, {14, 13}});
+  c.Brush()->SetColor(clYellow);
+  c.Ellipse(10, 3, 14, 7);
+}
+void drawShapeGlyph(TCanvas& c) {
+  c.Brush()->SetColor(clSkyBlue);
+  c.Rectangle(1, 1, 11, 11);
+  c.Brush()->SetColor(clMoneyGreen);
+  c.Ellipse(5, 5, 15, 15);
+}
+void drawCheckBoxGlyph(TCanvas& c) {
+  c.Rectangle(2, 2, 14, 14);
+  c.Pen()->SetWidth(2);
+  c.Polyline({{4, 8}, {7, 11}, {12, 4}});
+}
+void drawRoundRectGlyph(TCanvas& c) {
+  c.Brush()->SetColor(clCream);
+  c.RoundRect(1, 3, 15, 13, 6, 6);
+}
+void drawBarcodeGlyph(TCanvas& c) {
+  c.Brush()->SetColor(clBlack);
+  int x = 1;
+  for (int width : {1, 2, 1, 1, 3, 1, 2}) {
+    c.FillRect(TRect{x, 2, x + width, 14});
+    x += width + 1;
+  }
+}
+std::unique_ptr<TBitmap> toolGlyph(void (*Paint)(TCanvas&)) {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(kGlyphSize, kGlyphSize);
+  TCanvas& canvas = *glyph->Canvas();
+  canvas.Brush()->SetColor(clWhite);
+  canvas.FillRect(TRect{0, 0, kGlyphSize, kGlyphSize});
+  canvas.Pen()->SetColor(clBlack);
+  Paint(canvas);
+  return glyph;
+}
 
 struct ToolKind {
   const char* className;
   const char* caption;
+  void (*paint)(TCanvas&);
 };
-constexpr ToolKind kBuiltInTools[] = {{"TfrMemoView", "Memo"},         {"TfrPictureView", "Picture"},
-                                      {"TfrShapeView", "Shape"},       {"TfrCheckBoxView", "Check box"},
-                                      {"TfrRoundRectView", "Rounded"}, {"TfrBarcodeView", "Barcode"}};
+constexpr ToolKind kBuiltInTools[] = {{"TfrMemoView", "Memo", drawMemoGlyph},
+                                      {"TfrPictureView", "Picture", drawPictureGlyph},
+                                      {"TfrShapeView", "Shape", drawShapeGlyph},
+                                      {"TfrCheckBoxView", "Check box", drawCheckBoxGlyph},
+                                      {"TfrRoundRectView", "Rounded", drawRoundRectGlyph},
+                                      {"TfrBarcodeView", "Barcode", drawBarcodeGlyph}};
 
 template <class C>
 C* placed(TWinControl* parent, int left, int top, int width, int height) {
@@ -101,26 +162,33 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Report designer");
   SetBounds(0, 0, 1100, 800);
   int left = 4;
-  auto addTool = [&](const std::string& className, const std::string& caption, const std::string& hint) {
-    auto* button = placed<TButton>(this, left, 2, 80, kToolBarHeight - 4);
+  auto addTool = [&](const std::string& className, const std::string& caption, const std::string& hint,
+                     TBitmap* glyph) {
+    auto* button = placed<TBitBtn>(this, left, 2, 100, kToolBarHeight - 4);
     button->SetCaption(caption);
     button->SetHint(hint);
+    button->SetShowHint(true);
+    if (glyph) button->SetGlyph(glyph);
     button->OnClick = TNotifyEvent::Of<&TfrDesignerForm::toolClicked>(this);
     ToolButtons.push_back(button);
     toolClasses_.push_back(className);
-    left += 84;
+    left += 104;
   };
-  for (const ToolKind& kind : kBuiltInTools) addTool(kind.className, kind.caption, std::string("Add ") + kind.caption);
+  for (const ToolKind& kind : kBuiltInTools)
+    addTool(kind.className, kind.caption, std::string("Add ") + kind.caption, toolGlyph(kind.paint).get());
   for (TfrAddInObjectInfo& addIn : frAddIns()) {
     TfrAddInObjectInfo* info = frFindAddIn(addIn.ClassName);
     // "TfrBarCode2dView" shows as "BarCode2d".
     std::string caption = info->ClassName.substr(3);
     if (caption.size() > 4 && caption.compare(caption.size() - 4, 4, "View") == 0) caption.resize(caption.size() - 4);
-    addTool(info->ClassName, caption, info->ButtonHint);
+    addTool(info->ClassName, caption, info->ButtonHint, info->ButtonBmp);
   }
-  PageScroll = placed<TScrollBox>(this, 0, kToolBarHeight, 1100 - kPanelWidth, 800 - kToolBarHeight);
+  const int pageWidth = 1100 - kPanelWidth, pageTop = kToolBarHeight + kTabsHeight;
+  tcPages = placed<TTabControl>(this, 0, kToolBarHeight, pageWidth, kTabsHeight);
+  tcPages->OnChange = TNotifyEvent::Of<&TfrDesignerForm::pageChosen>(this);
+  PageScroll = placed<TScrollBox>(this, 0, pageTop, pageWidth, 800 - pageTop);
   PageScroll->SetAutoScroll(true);
-  PageBox = placed<TCustomControl>(PageScroll, 0, 0, 1100 - kPanelWidth - 4, 800 - kToolBarHeight - 4);
+  PageBox = placed<TCustomControl>(PageScroll, 0, 0, pageWidth - 4, 800 - pageTop - 4);
   PageBox->OnPaint = TNotifyEvent::Of<&TfrDesignerForm::pagePaint>(this);
   PageBox->OnMouseDown = TMouseEvent::Of<&TfrDesignerForm::pageMouseDown>(this);
   PageBox->OnMouseMove = TMouseMoveEvent::Of<&TfrDesignerForm::pageMouseMove>(this);
@@ -161,16 +229,16 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   row += 28;
   edFormat = placed<TEdit>(this, panel, row, 186, 24);
   row += 40;
-  cbPages = placed<TComboBox>(this, panel, row, 186, 24);
-  cbPages->SetStyle(csDropDownList);
-  cbPages->OnChange = TNotifyEvent::Of<&TfrDesignerForm::pageChosen>(this);
-  row += 28;
   btAddPage = placed<TButton>(this, panel, row, 90, 26);
   btAddPage->SetCaption("Add page");
   btAddPage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addPageClicked>(this);
   btDeletePage = placed<TButton>(this, panel + 96, row, 90, 26);
   btDeletePage->SetCaption("Delete page");
   btDeletePage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::deletePageClicked>(this);
+  row += 28;
+  btPageSetup = placed<TButton>(this, panel, row, 90, 26);
+  btPageSetup->SetCaption("Page setup");
+  btPageSetup->OnClick = TNotifyEvent::Of<&TfrDesignerForm::pageSetupClicked>(this);
   row += 40;
   cbBandType = placed<TComboBox>(this, panel, row, 186, 24);
   cbBandType->SetStyle(csDropDownList);
@@ -236,16 +304,17 @@ void TfrDesignerForm::insertClicked(TObject*) {
 }
 
 void TfrDesignerForm::listPages() {
-  cbPages->Items()->Clear();
+  TStrings* tabs = tcPages->Tabs();
+  tabs->Clear();
   if (!model_) return;
   model_->Page();
-  for (int i = 0; i < model_->Report().Pages().Count(); ++i) cbPages->Items()->Add("Page" + std::to_string(i + 1));
-  cbPages->SetItemIndex(model_->PageIndex());
+  for (int i = 0; i < model_->Report().Pages().Count(); ++i) tabs->Add("Page" + std::to_string(i + 1));
+  tcPages->SetTabIndex(model_->PageIndex());
 }
 
 void TfrDesignerForm::pageChosen(TObject*) {
-  if (!model_ || cbPages->ItemIndex() < 0) return;
-  model_->SetPageIndex(cbPages->ItemIndex());
+  if (!model_ || tcPages->TabIndex() < 0 || tcPages->TabIndex() == model_->PageIndex()) return;
+  model_->SetPageIndex(tcPages->TabIndex());
   changed();
 }
 
@@ -261,6 +330,12 @@ void TfrDesignerForm::deletePageClicked(TObject*) {
   model_->DeletePage(model_->PageIndex());
   listPages();
   changed();
+}
+
+void TfrDesignerForm::pageSetupClicked(TObject*) {
+  if (!model_) return;
+  static TfrPageSetupForm* setup = new TfrPageSetupForm(nullptr);
+  if (setup->Execute(*model_)) changed();
 }
 
 void TfrDesignerForm::addBandClicked(TObject*) {
@@ -354,6 +429,127 @@ bool TfrFieldsForm::Choose(std::string& Field) {
   for (const std::string& name : frDataFieldNames()) lbFields->Items()->Add(name);
   if (ShowModal() != mrOk || lbFields->ItemIndex() < 0) return false;
   Field = lbFields->Items()->Get(lbFields->ItemIndex());
+  return true;
+}
+
+namespace {
+constexpr double kPixelsPerMm = 96 / 25.4;
+std::string millimetres(int Pixels) {
+  std::string text = std::to_string(std::lround(Pixels / kPixelsPerMm * 10));
+  if (text.size() < 2) text.insert(0, "0");
+  text.insert(text.size() - 1, ".");
+  return text.ends_with(".0") ? text.substr(0, text.size() - 2) : text;
+}
+int pixels(TEdit* Edit) {
+  const std::string text = Edit->Text();
+  double mm = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mm);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || std::abs(mm) > 10000)
+    throw EReportError("\"" + text + "\" is not a length in millimetres");
+  return int(std::lround(mm * kPixelsPerMm));
+}
+}  // namespace
+
+TfrPageSetupForm::TfrPageSetupForm(TComponent* AOwner) : TForm(AOwner) {
+  SetCaption("Page setup");
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  SetBounds(0, 0, 360, 300);
+  int row = 8;
+  // A row of the dialog: its caption, then a control or one or two lengths.
+  auto caption = [&](const char* text) { placed<TLabel>(this, 8, row + 4, 124, 20)->SetCaption(text); };
+  auto choice = [&](const char* text) {
+    caption(text);
+    auto* box = placed<TComboBox>(this, 136, row, 216, 24);
+    box->SetStyle(csDropDownList);
+    row += 30;
+    return box;
+  };
+  auto edits = [&](const char* text, TEdit*& first, TEdit** second) {
+    caption(text);
+    first = placed<TEdit>(this, 136, row, 70, 24);
+    if (second) *second = placed<TEdit>(this, 216, row, 70, 24);
+    row += 30;
+  };
+  cbPaper = choice("Paper");
+  for (const TfrPaperSize& paper : frPaperSizes()) cbPaper->Items()->Add(paper.Name);
+  cbPaper->Items()->Add("Custom");
+  cbPaper->OnChange = TNotifyEvent::Of<&TfrPageSetupForm::paperChosen>(this);
+  edits("Width, height", edPaperWidth, &edPaperHeight);
+  cbOrientation = choice("Orientation");
+  for (const char* name : {"Portrait", "Landscape"}) cbOrientation->Items()->Add(name);
+  edits("Margins L, T", edMarginLeft, &edMarginTop);
+  edits("Margins R, B", edMarginRight, &edMarginBottom);
+  edits("Columns", edColumns, nullptr);
+  edits("Column width, gap", edColumnWidth, &edColumnGap);
+  row += 10;
+  btOK = placed<TButton>(this, 168, row, 88, 28);
+  btOK->SetCaption("OK");
+  btOK->ModalResult = mrOk;
+  btCancel = placed<TButton>(this, 262, row, 88, 28);
+  btCancel->SetCaption("Cancel");
+  btCancel->ModalResult = mrCancel;
+}
+
+void TfrPageSetupForm::paperChosen(TObject*) {
+  const std::span<const TfrPaperSize> papers = frPaperSizes();
+  const int index = cbPaper->ItemIndex();
+  if (index < 0 || index >= int(papers.size())) return;
+  edPaperWidth->SetText(millimetres(papers[std::size_t(index)].Width));
+  edPaperHeight->SetText(millimetres(papers[std::size_t(index)].Height));
+}
+
+bool TfrPageSetupForm::Execute(TfrDesignerModel& Model) {
+  TfrPage& page = *Model.Page();
+  const std::span<const TfrPaperSize> papers = frPaperSizes();
+  const bool landscape = page.Orientation == poLandscape || page.Orientation == poReverseLandscape;
+  // The paper the size stands for, whatever number the page keeps.
+  const auto listed = std::find_if(papers.begin(), papers.end(), [&](const TfrPaperSize& p) {
+    return p.Width == std::min(page.pgWidth, page.pgHeight) && p.Height == std::max(page.pgWidth, page.pgHeight);
+  });
+  cbPaper->SetItemIndex(int(listed - papers.begin()));
+  // The paper's own width and height, whichever way it is turned.
+  edPaperWidth->SetText(millimetres(landscape ? page.pgHeight : page.pgWidth));
+  edPaperHeight->SetText(millimetres(landscape ? page.pgWidth : page.pgHeight));
+  cbOrientation->SetItemIndex(landscape ? 1 : 0);
+  edMarginLeft->SetText(millimetres(page.Margins.Left));
+  edMarginTop->SetText(millimetres(page.Margins.Top));
+  edMarginRight->SetText(millimetres(page.Margins.Right));
+  edMarginBottom->SetText(millimetres(page.Margins.Bottom));
+  edColumns->SetText(std::to_string(page.ColCount));
+  edColumnWidth->SetText(millimetres(page.ColWidth));
+  edColumnGap->SetText(millimetres(page.ColGap));
+  if (ShowModal() != mrOk) return false;
+
+  const int width = pixels(edPaperWidth), height = pixels(edPaperHeight);
+  const int left = pixels(edMarginLeft), top = pixels(edMarginTop), right = pixels(edMarginRight),
+            bottom = pixels(edMarginBottom);
+  const int columnWidth = pixels(edColumnWidth), columnGap = pixels(edColumnGap);
+  int columns = 0;
+  try {
+    columns = std::stoi(edColumns->Text());
+  } catch (const std::exception&) {
+    throw EReportError("\"" + edColumns->Text() + "\" is not a number of columns");
+  }
+  const int paper = cbPaper->ItemIndex();
+  const bool tableSize = paper >= 0 && paper < int(papers.size()) && papers[std::size_t(paper)].Width == width &&
+                         papers[std::size_t(paper)].Height == height;
+  // The page takes all of it or none of it.
+  const int oldSize = page.pgSize, oldWidth = page.pgWidth, oldHeight = page.pgHeight;
+  const TPrinterOrientation oldOrientation = page.Orientation;
+  const TfrRect oldMargins = page.Margins;
+  const int oldColumns = page.ColCount, oldColumnWidth = page.ColWidth, oldColumnGap = page.ColGap;
+  try {
+    Model.SetPaper(width, height, cbOrientation->ItemIndex() == 1 ? poLandscape : poPortrait,
+                   tableSize ? papers[std::size_t(paper)].Number : 0);
+    Model.SetMargins(left, top, right, bottom);
+    Model.SetColumns(columns, columnWidth, columnGap);
+  } catch (...) {
+    page.pgSize = oldSize, page.pgWidth = oldWidth, page.pgHeight = oldHeight, page.Orientation = oldOrientation;
+    page.Margins = oldMargins;
+    page.ColCount = oldColumns, page.ColWidth = oldColumnWidth, page.ColGap = oldColumnGap;
+    throw;
+  }
   return true;
 }
 

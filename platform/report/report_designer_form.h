@@ -1,6 +1,6 @@
 // The report designer's window: a tool bar of view kinds (the built-in ones
-// and one button per registered add-in, with its picture and hint), the page
-// drawn with its bands and views, the selection moved and sized with the mouse
+// and one button per registered add-in, with its picture and hint), the pages
+// as tabs, the page shown drawn with its bands and views, the selection moved and sized with the mouse
 // and the keys, a panel of the selected view's position, size and text, and
 // the file commands. Installs itself as the engine's designer, so
 // DesignReport, PrepareDsigner, EditPreparedReport and the preview's Edit open
@@ -14,12 +14,14 @@
 #include "platform/gui/form.h"
 #include "platform/report/report_designer.h"
 
+class TBitBtn;
 class TButton;
 class TCheckBox;
 class TComboBox;
 class TListBox;
 class TCustomControl;
 class TScrollBox;
+class TTabControl;
 class TEdit;
 class TMemo;
 
@@ -40,7 +42,7 @@ class TfrDesignerForm : public TForm {
 
   TScrollBox* PageScroll;   // scrolls a page taller or wider than the window
   TCustomControl* PageBox;  // the page; mouse and keys go to it
-  std::vector<TButton*> ToolButtons;
+  std::vector<TBitBtn*> ToolButtons;
   TEdit *edLeft, *edTop, *edWidth, *edHeight;
   TMemo* mmText;
   TButton* btApply;
@@ -51,10 +53,13 @@ class TfrDesignerForm : public TForm {
   TCheckBox *cbFrame, *cbBold, *cbWrap, *cbStretched;
   TEdit *edFill, *edFontName, *edFontSize, *edFormat;
   TComboBox* cbAlignment;
-  // Pages as a list to switch between, with add and delete; bands added by
-  // the type chosen, over the data set named (data bands).
-  TComboBox *cbPages, *cbBandType;
-  TButton *btAddPage, *btDeletePage, *btAddBand;
+  // A tab per page, above it, to switch between; pages added, deleted and
+  // set up (paper, orientation, margins, columns); bands added by the type
+  // chosen, over the data set named (data bands).
+  TTabControl* tcPages;
+  TButton *btAddPage, *btDeletePage, *btPageSetup;
+  TComboBox* cbBandType;
+  TButton* btAddBand;
   TEdit* edBandDataSet;
   // The memo editor's insertions: the report's variables by category and
   // the functions by category with their call form; choosing one shows its
@@ -80,6 +85,7 @@ class TfrDesignerForm : public TForm {
   void pageChosen(TObject* Sender);
   void addPageClicked(TObject* Sender);
   void deletePageClicked(TObject* Sender);
+  void pageSetupClicked(TObject* Sender);
   void addBandClicked(TObject* Sender);
   void listPages();
   void listInsertions();
@@ -112,6 +118,26 @@ class TfrFieldsForm : public TForm {
   TButton *btOK, *btCancel;
   // Shows the fields; answers true and the chosen one on OK.
   bool Choose(std::string& Field);
+};
+
+// The page setup of the page shown: the paper from the paper table or of its
+// own size, orientation, margins and columns, lengths in millimetres.
+class TfrPageSetupForm : public TForm {
+  VELKO_CLASS_DECLARE(TfrPageSetupForm)
+ public:
+  explicit TfrPageSetupForm(TComponent* AOwner);
+  TComboBox *cbPaper, *cbOrientation;  // the paper table's names, then "Custom"
+  TEdit *edPaperWidth, *edPaperHeight;
+  TEdit *edMarginLeft, *edMarginTop, *edMarginRight, *edMarginBottom;
+  TEdit *edColumns, *edColumnWidth, *edColumnGap;
+  TButton *btOK, *btCancel;
+  // Shows Model's page; on OK takes every value into it, or, when one is not
+  // a number or the page refuses it, raises EReportError and leaves the page
+  // as it was. Answers whether the page changed.
+  bool Execute(TfrDesignerModel& Model);
+
+ private:
+  void paperChosen(TObject* Sender);
 };
 
 // Makes the engine's designer hook use TfrDesignerForm, and its data-field

@@ -10,25 +10,20 @@ VELKO_CLASS_DEFINE(TfrPrinter, TObject, nullptr)
 
 namespace {
 
-struct Paper {
-  int Number, Width, Height;  // pixels at 96 per inch
-};
 // The common paper sizes by their customary numbers.
-constexpr Paper kPapers[] = {
-    {1, 816, 1056},   // Letter
-    {5, 816, 1344},   // Legal
-    {8, 1123, 1587},  // A3
-    {9, 794, 1123},   // A4
-    {11, 559, 794},   // A5
-    {13, 665, 944},   // B5
+constexpr TfrPaperSize kPapers[] = {
+    {1, "Letter", 816, 1056}, {5, "Legal", 816, 1344}, {8, "A3", 1123, 1587},
+    {9, "A4", 794, 1123},     {11, "A5", 559, 794},    {13, "B5", 665, 944},
 };
 
 }  // namespace
 
+std::span<const TfrPaperSize> frPaperSizes() { return kPapers; }
+
 int TfrPrinter::PaperSizesNum() const { return int(std::size(kPapers)); }
 
 void TfrPrinter::SetPaperSize(int Value) {
-  for (const Paper& p : kPapers)
+  for (const TfrPaperSize& p : kPapers)
     if (p.Number == Value) {
       PaperSize = Value;
       PaperWidth = p.Width;

@@ -2,11 +2,20 @@
 // platform's printer, and the page lists a print job takes ("1,3-5").
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/gui/printers.h"
 #include "platform/report/report_model.h"
+
+struct TfrPaperSize {
+  int Number;
+  const char* Name;
+  int Width, Height;  // pixels at 96 per inch, portrait
+};
+// The paper table.
+std::span<const TfrPaperSize> frPaperSizes();
 
 // The engine's printer settings: the paper new pages take and the queue.
 class TfrPrinter : public TObject {

@@ -45,15 +45,20 @@ class TOdsReader {
   void Read() {
     if (!zip_.Has("mimetype") || !zip_.Read("mimetype").starts_with("application/vnd.oasis.opendocument.spreadsheet"))
       fail("это не файл ods");
-    std::map<std::string, std::string> masterLayouts;
+    std::map<std::string, TMasterPage> masterPages;
     TXmlDocPtr styles;
     if (zip_.Has("styles.xml")) {
       styles = parse("styles.xml");
       readStyleList(XmlChild(XmlRoot(styles.get()), "styles"));
       readStyleList(XmlChild(XmlRoot(styles.get()), "automatic-styles"));
       if (const TXmlNode* masters = XmlChild(XmlRoot(styles.get()), "master-styles"))
-        for (const TXmlNode* m = XmlFirst(masters); m; m = XmlNext(m))
-          masterLayouts[XmlAttr(m, "name")] = XmlAttr(m, "page-layout-name");
+        for (const TXmlNode* m = XmlFirst(masters); m; m = XmlNext(m)) {
+          auto shown = [&](std::string_view ABand) {
+            const TXmlNode* band = XmlChild(m, ABand);
+            return band && XmlAttr(band, "display") != "false";
+          };
+          masterPages[XmlAttr(m, "name")] = {XmlAttr(m, "page-layout-name"), shown("header"), shown("footer")};
+        }
     }
     const TXmlDocPtr content = parse("content.xml");
     const TXmlNode* root = XmlRoot(content.get());
@@ -65,8 +70,8 @@ class TOdsReader {
       if (XmlName(t) != "table") continue;
       std::string name = XmlAttr(t, "name", "Sheet");
       TsWorksheet* sheet = book_.AddWorksheet(TsWorkbook::ValidWorksheetName(name) ? name : "Sheet", true);
-      const auto layout = masterLayouts.find(tableMasters_[XmlAttr(t, "style-name")]);
-      if (layout != masterLayouts.end()) readPageLayout(*sheet, layout->second);
+      const auto master = masterPages.find(tableMasters_[XmlAttr(t, "style-name")]);
+      if (master != masterPages.end()) readPageLayout(*sheet, master->second);
       if (hiddenTables_.count(XmlAttr(t, "style-name"))) sheet->Options.Include(soHidden);
       readTable(*sheet, t);
     }
@@ -223,19 +228,36 @@ class TOdsReader {
     if (items["HasColumnRowHeaders"] == "false") ASheet.Options.Exclude(soShowHeaders);
   }
 
-  void readPageLayout(TsWorksheet& ASheet, const std::string& ALayout) {
-    const auto it = pageLayouts_.find(ALayout);
+  struct TMasterPage {
+    std::string Layout;
+    bool Header = false, Footer = false;
+  };
+
+  // A header or footer shown sits at the page's margin, and the cells begin
+  // past its height; without one the page's margin is where the cells begin.
+  void readPageLayout(TsWorksheet& ASheet, const TMasterPage& AMaster) {
+    const auto it = pageLayouts_.find(AMaster.Layout);
     if (it == pageLayouts_.end()) return;
     const TXmlNode* p = XmlChild(it->second, "page-layout-properties");
     if (!p) return;
     TsPageLayout& page = ASheet.PageLayout;
-    auto mm = [&](const char* AName, double& AValue) {
-      if (XmlHasAttr(p, AName)) AValue = OdsLengthPt(XmlAttr(p, AName)) / 72 * 25.4;
+    auto mm = [](const TXmlNode* ANode, const char* AName, double& AValue) {
+      if (XmlHasAttr(ANode, AName)) AValue = OdsLengthPt(XmlAttr(ANode, AName)) / 72 * 25.4;
     };
-    mm("margin-left", page.LeftMargin);
-    mm("margin-right", page.RightMargin);
-    mm("margin-top", page.TopMargin);
-    mm("margin-bottom", page.BottomMargin);
+    mm(p, "margin-left", page.LeftMargin);
+    mm(p, "margin-right", page.RightMargin);
+    auto edge = [&](bool AShown, const char* AMargin, const char* ABand, double& ACells, double& ABandMargin) {
+      mm(p, AMargin, ACells);
+      if (!AShown) return;
+      ABandMargin = ACells;
+      const TXmlNode* band = XmlChild(it->second, ABand);
+      const TXmlNode* properties = band ? XmlChild(band, "header-footer-properties") : nullptr;
+      double height = 0;
+      if (properties) mm(properties, "min-height", height);
+      ACells = ABandMargin + height;
+    };
+    edge(AMaster.Header, "margin-top", "header-style", page.TopMargin, page.HeaderMargin);
+    edge(AMaster.Footer, "margin-bottom", "footer-style", page.BottomMargin, page.FooterMargin);
     page.Orientation = XmlAttr(p, "print-orientation") == "landscape" ? spoLandscape : spoPortrait;
     double pages;
     if (ParsePlainNumber(XmlAttr(p, "scale-to-X"), pages)) page.SetFitWidthToPages(int(pages));
@@ -365,7 +387,9 @@ class TOdsReader {
         ASheet.WriteFormula(ARow, ACol, plain);
         cell->FormatIndex = format;
       } catch (const EFPSpreadsheet&) {
-        // A formula the calculator does not know keeps only its value.
+        // Kept as the file's text, next to the value the file holds.
+        cell->KeptFormula = XmlAttr(C, "formula");
+        cell->KeptFormulaFormat = sfOpenDocument;
       }
     }
     if (!link.empty()) ASheet.WriteHyperlink(ARow, ACol, link, linkTitle);

@@ -163,6 +163,8 @@ void appendCell(std::string& AOut, const TsWorksheet& ASheet, const TsCell& ACel
   if (ACell.ContentType == cctFormula)
     AOut += attr("table:formula",
                  TranslateFormula(ACell.FormulaValue, TFormulaDialect::Plain, TFormulaDialect::OpenDocument));
+  else if (!ACell.KeptFormula.empty() && ACell.KeptFormulaFormat == sfOpenDocument)
+    AOut += attr("table:formula", ACell.KeptFormula);
   const TsValue v = ASheet.CellValue(&ACell);
   const std::string shown = ASheet.ReadAsText(&ACell);
   const bool isDate = ACell.ContentType == cctDateTime ||
@@ -259,15 +261,33 @@ std::string stylesXml(const TsWorkbook& ABook) {
     const TsPageLayout& page = ABook.GetWorksheetByIndex(i)->PageLayout;
     const std::string n = std::to_string(i + 1);
     auto mm = [](double v) { return OdsCm(v / 25.4 * 72); };
+    // The page's edge holds the header and footer, which take the room up to
+    // the cells: an empty header shown keeps both margins, as other programs
+    // lay out a page; a header margin that is not inside the top margin has
+    // no header.
+    const bool header = page.HeaderMargin < page.TopMargin, footer = page.FooterMargin < page.BottomMargin;
     layouts += "<style:page-layout style:name=\"pm" + n + "\"><style:page-layout-properties fo:margin-left=\"" +
                mm(page.LeftMargin) + "\" fo:margin-right=\"" + mm(page.RightMargin) + "\" fo:margin-top=\"" +
-               mm(page.TopMargin) + "\" fo:margin-bottom=\"" + mm(page.BottomMargin) +
-               "\" style:print-orientation=\"" + (page.Orientation == spoLandscape ? "landscape" : "portrait") + "\"";
+               mm(header ? page.HeaderMargin : page.TopMargin) + "\" fo:margin-bottom=\"" +
+               mm(footer ? page.FooterMargin : page.BottomMargin) + "\" style:print-orientation=\"" +
+               (page.Orientation == spoLandscape ? "landscape" : "portrait") + "\"";
     if (page.FitToPages())
       layouts += " style:scale-to-X=\"" + std::to_string(page.FitWidthToPages()) + "\" style:scale-to-Y=\"" +
                  std::to_string(page.FitHeightToPages()) + "\"";
-    layouts += "/></style:page-layout>";
-    masters += "<style:master-page style:name=\"PageStyle" + n + "\" style:page-layout-name=\"pm" + n + "\"/>";
+    layouts += "/>";
+    // The room is the band's spacing towards the cells, which other programs
+    // add to the height of what the band holds (here nothing).
+    auto band = [&](const char* AName, double AHeight, const char* ASpacing) {
+      const std::string height = mm(AHeight);
+      return std::string("<style:") + AName + "-style><style:header-footer-properties fo:min-height=\"" + height +
+             "\" " + ASpacing + "=\"" + height + "\"/></style:" + AName + "-style>";
+    };
+    if (header) layouts += band("header", page.TopMargin - page.HeaderMargin, "fo:margin-bottom");
+    if (footer) layouts += band("footer", page.BottomMargin - page.FooterMargin, "fo:margin-top");
+    layouts += "</style:page-layout>";
+    masters += "<style:master-page style:name=\"PageStyle" + n + "\" style:page-layout-name=\"pm" + n + "\">" +
+               (header ? "<style:header><text:p/></style:header>" : "") +
+               (footer ? "<style:footer><text:p/></style:footer>" : "") + "</style:master-page>";
   }
   return std::string(kXmlHead) + "<office:document-styles" + OdsNamespaces +
          "><office:font-face-decls><style:font-face" + attr("style:name", font.FontName) +

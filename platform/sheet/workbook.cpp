@@ -138,6 +138,7 @@ void TsWorksheet::DeleteCell(std::uint32_t ARow, std::uint32_t ACol) {
 void TsWorksheet::setValueKind(TsCell& ACell, TCellContentType AKind) {
   ACell.ContentType = AKind;
   ACell.FormulaValue.clear();
+  ACell.KeptFormula.clear();
   if (AKind != cctUTF8String) ACell.UTF8StringValue.clear();
 }
 
@@ -573,6 +574,8 @@ void TsWorksheet::CopyCell(std::uint32_t AFromRow, std::uint32_t AFromCol, std::
     MoveFormulaReferences(*tree, std::int64_t(AToRow) - AFromRow, std::int64_t(AToCol) - AFromCol);
     target.FormulaValue = RenderFormula(*tree, TFormulaDialect::Plain);
   }
+  // A kept formula's references cannot be moved: elsewhere only its value is right.
+  if (AToRow != AFromRow || AToCol != AFromCol) target.KeptFormula.clear();
   const std::uint64_t fromKey = CellKey(AFromRow, AFromCol), toKey = CellKey(AToRow, AToCol);
   if (const auto c = from.comments_.find(fromKey); c != from.comments_.end()) comments_[toKey] = c->second;
   if (const auto h = from.hyperlinks_.find(fromKey); h != from.hyperlinks_.end()) hyperlinks_[toKey] = h->second;
@@ -716,12 +719,15 @@ void TsWorksheet::shift(bool AlongRows, std::uint32_t Index, int Delta) {
   auto none = [](auto&, std::uint32_t, std::uint32_t) {};
   moveKeys(comments_, none);
   moveKeys(hyperlinks_, none);
-  for (auto& [key, cell] : cells_)
+  for (auto& [key, cell] : cells_) {
     if (!cell.FormulaValue.empty()) {
       PFormulaNode tree = ParseFormula(cell.FormulaValue, TFormulaDialect::Plain);
       ShiftFormulaReferences(*tree, AlongRows, Index, Delta);
       cell.FormulaValue = RenderFormula(*tree, TFormulaDialect::Plain);
     }
+    // Nor can a kept formula's references follow the rows or columns: its value stays.
+    cell.KeptFormula.clear();
+  }
   std::vector<TsCellRange> merges;
   for (TsCellRange r : merges_) {
     std::uint32_t& first = AlongRows ? r.Row1 : r.Col1;

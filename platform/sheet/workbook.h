@@ -94,6 +94,11 @@ struct TsCell {
   std::string UTF8StringValue;
   // The formula in its plain form, without "=" (empty: none).
   std::string FormulaValue;
+  // A formula the calculator cannot parse, exactly as a file of the format
+  // KeptFormulaFormat held it: the cell holds the value the file gave, and
+  // writing that format again gives the formula back unchanged.
+  std::string KeptFormula;
+  TsSpreadsheetFormat KeptFormulaFormat = sfUser;
   int FormatIndex = 0;
 };
 

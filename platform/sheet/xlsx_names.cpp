@@ -1,5 +1,8 @@
 #include "platform/sheet/xlsx_names.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr const char* kFillNames[] = {"none",        "solid",           "darkGray",       "mediumGray",   "lightGray",
                                       "gray125",     "gray0625",        "darkHorizontal", "darkVertical", "darkUp",
@@ -57,4 +60,34 @@ std::string XlsxBuiltinNumFmtCode(int AId) {
   for (const auto& f : kBuiltinFormats)
     if (AId == f.Id) return f.Code;
   return "";
+}
+
+TsColor XlsxTintedColor(TsColor AColor, double ATint) {
+  if (ATint == 0) return AColor;
+  ATint = std::clamp(ATint, -1.0, 1.0);
+  // Lightness in hue, lightness and saturation terms; hue and saturation stay.
+  const double r = (AColor & 0xFF) / 255.0, g = (AColor >> 8 & 0xFF) / 255.0, b = (AColor >> 16 & 0xFF) / 255.0;
+  const double high = std::max({r, g, b}), low = std::min({r, g, b});
+  double lightness = (high + low) / 2, hue = 0, saturation = 0;
+  if (high != low) {
+    const double span = high - low;
+    saturation = lightness > 0.5 ? span / (2 - high - low) : span / (high + low);
+    if (high == r) hue = (g - b) / span + (g < b ? 6 : 0);
+    else if (high == g) hue = (b - r) / span + 2;
+    else hue = (r - g) / span + 4;
+    hue /= 6;
+  }
+  lightness = ATint < 0 ? lightness * (1 + ATint) : lightness * (1 - ATint) + ATint;
+  auto channel = [&](double AHue) {
+    const double q = lightness < 0.5 ? lightness * (1 + saturation) : lightness + saturation - lightness * saturation;
+    const double p = 2 * lightness - q;
+    if (AHue < 0) AHue += 1;
+    if (AHue > 1) AHue -= 1;
+    double v = p;
+    if (AHue < 1.0 / 6) v = p + (q - p) * 6 * AHue;
+    else if (AHue < 0.5) v = q;
+    else if (AHue < 2.0 / 3) v = p + (q - p) * (2.0 / 3 - AHue) * 6;
+    return TsColor(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  return channel(hue + 1.0 / 3) | channel(hue) << 8 | channel(hue - 1.0 / 3) << 16;
 }

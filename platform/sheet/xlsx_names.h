@@ -17,3 +17,6 @@ TsTextRotation XlsxRotationFromDegrees(int ADegrees);
 int XlsxBuiltinNumFmt(std::string_view ACode);
 // The code of a built-in number format id ("" when the id is not built in).
 std::string XlsxBuiltinNumFmtCode(int AId);
+// The colour with its lightness moved towards white (ATint > 0) or black
+// (ATint < 0) by that fraction, as xlsx files tint colours.
+TsColor XlsxTintedColor(TsColor AColor, double ATint);

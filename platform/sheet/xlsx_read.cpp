@@ -30,26 +30,6 @@ bool boolAttr(const TXmlNode* ANode, std::string_view AName, bool ADefault) {
   return v == "1" || v == "true";
 }
 
-// A colour element: "rgb" as "FFRRGGBB", or "indexed" into the Excel
-// palette (whose first eight colours come again from index 8, and 64 and 65
-// are the window's text and background); theme colours fall back to ADefault.
-TsColor colorOf(const TXmlNode* AColor, TsColor ADefault) {
-  if (!AColor) return ADefault;
-  if (XmlHasAttr(AColor, "rgb")) {
-    const TsColor c = HexToColor(XmlAttr(AColor, "rgb"));
-    return c == scNotDefined ? ADefault : c;
-  }
-  const int index = intAttr(AColor, "indexed", -1);
-  if (index < 0) return ADefault;
-  TsPalette excel;
-  excel.AddExcelColors();
-  if (index >= 0 && index < 8) return excel.Colors(index);
-  if (index >= 8 && index - 8 < excel.Count()) return excel.Colors(index - 8);
-  if (index == 64) return scBlack;
-  if (index == 65) return scWhite;
-  return ADefault;
-}
-
 // A part's name from a relation's target, seen from the folder of the part
 // that holds the relation.
 std::string resolve(const std::string& AFolder, const std::string& ATarget) {
@@ -95,6 +75,9 @@ class TXlsxReader {
     if (!zip_.Has(bookPart)) fail("нет части книги " + bookPart);
     const std::string bookFolder = folderOf(bookPart);
     const auto bookRelations = relations(bookFolder, relsOf(bookPart));
+    // The styles' theme colours come from the theme.
+    for (const auto& [id, r] : bookRelations)
+      if (r.Type.ends_with("/theme")) readTheme(r.Target);
     for (const auto& [id, r] : bookRelations) {
       if (r.Type.ends_with("/styles")) readStyles(r.Target);
       else if (r.Type.ends_with("/sharedStrings")) readSharedStrings(r.Target);
@@ -135,6 +118,52 @@ class TXlsxReader {
       out[XmlAttr(r, "Id")] = rel;
     }
     return out;
+  }
+
+  // The colour scheme, in the order styles number theme colours: the light
+  // and dark pairs come swapped against the order the scheme lists them.
+  void readTheme(const std::string& APart) {
+    if (!zip_.Has(APart)) return;
+    const TXmlDocPtr doc = parse(APart);
+    const TXmlNode* elements = XmlChild(XmlRoot(doc.get()), "themeElements");
+    const TXmlNode* scheme = elements ? XmlChild(elements, "clrScheme") : nullptr;
+    if (!scheme) return;
+    theme_.clear();
+    for (const TXmlNode* c = XmlFirst(scheme); c; c = XmlNext(c)) {
+      const TXmlNode* value = XmlFirst(c);
+      TsColor color = scNotDefined;
+      if (value && XmlName(value) == "srgbClr") color = HexToColor(XmlAttr(value, "val"));
+      else if (value && XmlName(value) == "sysClr") color = HexToColor(XmlAttr(value, "lastClr"));
+      theme_.push_back(color);
+    }
+    if (theme_.size() >= 4) {
+      std::swap(theme_[0], theme_[1]);
+      std::swap(theme_[2], theme_[3]);
+    }
+  }
+
+  // A colour element: "rgb" as "FFRRGGBB", "theme" into the workbook's colour
+  // scheme, or "indexed" into the Excel palette (whose first eight colours
+  // come again from index 8, and 64 and 65 are the window's text and
+  // background); any of them lightened or darkened by "tint".
+  TsColor colorOf(const TXmlNode* AColor, TsColor ADefault) const {
+    if (!AColor) return ADefault;
+    TsColor color = scNotDefined;
+    if (XmlHasAttr(AColor, "rgb")) {
+      color = HexToColor(XmlAttr(AColor, "rgb"));
+    } else if (XmlHasAttr(AColor, "theme")) {
+      const int index = intAttr(AColor, "theme", -1);
+      if (index >= 0 && std::size_t(index) < theme_.size()) color = theme_[std::size_t(index)];
+    } else if (const int index = intAttr(AColor, "indexed", -1); index >= 0) {
+      TsPalette excel;
+      excel.AddExcelColors();
+      if (index < 8) color = excel.Colors(index);
+      else if (index - 8 < excel.Count()) color = excel.Colors(index - 8);
+      else if (index == 64) color = scBlack;
+      else if (index == 65) color = scWhite;
+    }
+    if (color == scNotDefined) return ADefault;
+    return XlsxTintedColor(color, numberAttr(AColor, "tint", 0));
   }
 
   void readStyles(const std::string& APart) {
@@ -211,7 +240,7 @@ class TXlsxReader {
     return found >= 0 ? found : book_.AddFont(font.FontName, font.Size, font.Style, font.Color, font.Position);
   }
 
-  static TsFillPattern readFill(const TXmlNode* AFill) {
+  TsFillPattern readFill(const TXmlNode* AFill) const {
     TsFillPattern fill;
     const TXmlNode* pattern = XmlChild(AFill, "patternFill");
     if (!pattern) return fill;
@@ -223,7 +252,7 @@ class TXlsxReader {
     return fill;
   }
 
-  static std::pair<TsCellBorders, std::vector<TsCellBorderStyle>> readBorder(const TXmlNode* ABorder) {
+  std::pair<TsCellBorders, std::vector<TsCellBorderStyle>> readBorder(const TXmlNode* ABorder) const {
     TsCellBorders shown;
     std::vector<TsCellBorderStyle> styles(6);
     auto side = [&](const char* ATag, TsCellBorder AWhich, bool AShown = true) {
@@ -405,8 +434,9 @@ class TXlsxReader {
     if (const TXmlNode* f = XmlChild(C, "f")) readFormula(ASheet, *cell, f);
   }
 
-  // Formulas the calculator cannot parse keep only their value, which the
-  // file holds next to them.
+  // A formula the calculator cannot parse is kept as the file's text next to
+  // the value the file holds; so is a shared formula's master, whose cells
+  // then keep only their values, since their references cannot be moved.
   void readFormula(TsWorksheet& ASheet, TsCell& ACell, const TXmlNode* F) {
     std::string text = XmlText(F);
     if (XmlAttr(F, "t") == "shared") {
@@ -432,6 +462,8 @@ class TXlsxReader {
       ASheet.WriteFormula(ACell.Row, ACell.Col, text);
       ACell.FormatIndex = format;
     } catch (const EFPSpreadsheet&) {
+      ACell.KeptFormula = text;
+      ACell.KeptFormulaFormat = sfOOXML;
     }
   }
 
@@ -461,6 +493,7 @@ class TXlsxReader {
   TSheetZipReader zip_;
   std::string source_;
   std::vector<std::string> strings_;
+  std::vector<TsColor> theme_;
   std::vector<int> formatIndex_;
   std::map<std::string, TSharedFormula> sharedFormulas_;
 };

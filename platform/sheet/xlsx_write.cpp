@@ -208,12 +208,14 @@ void appendCell(std::string& AOut, const TsWorksheet& ASheet, const TsCell& ACel
       default: return std::string(">");
     }
   };
-  if (ACell.ContentType == cctFormula) {
+  const bool kept = !ACell.KeptFormula.empty() && ACell.KeptFormulaFormat == sfOOXML;
+  if (ACell.ContentType == cctFormula || kept) {
     const TsValue result = ASheet.CellValue(&ACell);
     std::string v = value(result, true);
     // The formula goes before the cached value.
     const std::size_t close = v.find('>');
-    AOut += v.substr(0, close + 1) + "<f>" + XmlEscaped(ACell.FormulaValue) + "</f>" + v.substr(close + 1) + "</c>";
+    AOut += v.substr(0, close + 1) + "<f>" + XmlEscaped(kept ? ACell.KeptFormula : ACell.FormulaValue) + "</f>" +
+            v.substr(close + 1) + "</c>";
     return;
   }
   const std::string v = value(ASheet.CellValue(&ACell), false);

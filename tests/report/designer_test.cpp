@@ -12,7 +12,9 @@
 #include "platform/gui/check_box.h"
 #include "platform/gui/scroll_box.h"
 #include "platform/gui/combo_box.h"
+#include "platform/gui/glyph_buttons.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/tab_control.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
@@ -51,8 +53,8 @@ void release(TfrDesignerForm* form, int x, int y) {
   form->PageBox->OnMouseUp(form->PageBox, mbLeft, TShiftState{}, x, y);
 }
 
-TButton* toolButton(TfrDesignerForm* form, const std::string& hint) {
-  for (TButton* button : form->ToolButtons)
+TBitBtn* toolButton(TfrDesignerForm* form, const std::string& hint) {
+  for (TBitBtn* button : form->ToolButtons)
     if (button->Hint() == hint) return button;
   return nullptr;
 }
@@ -92,11 +94,16 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     TfrDesignerForm* form = TfrDesignerForm::Instance();
     ASSERT_TRUE(form && form->Model());
     TfrDesignerModel* model = form->Model();
-    // Pages come and go as the list shows.
+    // Pages come and go as tabs; a tab shows its page.
     form->btAddPage->Click();
-    EXPECT_EQ(form->cbPages->Items()->Count(), 2);
+    EXPECT_EQ(form->tcPages->Tabs()->Count(), 2);
+    form->tcPages->SetTabIndex(0);
+    EXPECT_EQ(model->PageIndex(), 0);
+    form->tcPages->SetTabIndex(1);
+    EXPECT_EQ(model->PageIndex(), 1);
     form->btDeletePage->Click();
-    EXPECT_EQ(form->cbPages->Items()->Count(), 1);
+    EXPECT_EQ(form->tcPages->Tabs()->Count(), 1);
+    EXPECT_EQ(form->tcPages->TabIndex(), 0);
     // A page taller than the window scrolls: the page box holds it whole.
     EXPECT_GT(model->Page()->pgHeight, form->PageScroll->ClientHeight());
     EXPECT_GT(form->PageBox->Height(), model->Page()->pgHeight);
@@ -192,6 +199,93 @@ TEST(ReportDesignerWindow, BuildsALabelReportWithTheMouseAndSavesIt) {
     std::string text = RunCommand("pdftotext '" + folder.File("labels.pdf") + "' -");
     EXPECT_NE(text.find("Tea"), std::string::npos) << text;
   }
+}
+
+// Answers the page setup dialog the next button press opens: Fill sets its
+// controls, then OK.
+template <class F>
+void answerPageSetup(F Fill) {
+  Application->QueueAsyncCall([Fill] {
+    auto* setup = shownForm<TfrPageSetupForm>();
+    ASSERT_TRUE(setup);
+    Fill(*setup);
+    setup->btOK->Click();
+  });
+}
+
+TEST(ReportDesignerWindow, PageSetupTakesPaperOrientationMarginsAndColumns) {
+  DesignerInstalled installed;
+  TfrReport report;
+  Application->QueueAsyncCall([&] {
+    TfrDesignerForm* form = TfrDesignerForm::Instance();
+    TfrPage* page = form->Model()->Page();
+    // The dialog shows the page in millimetres: A4 portrait.
+    answerPageSetup([](TfrPageSetupForm& setup) {
+      EXPECT_EQ(setup.cbPaper->Items()->Get(setup.cbPaper->ItemIndex()), "A4");
+      EXPECT_EQ(setup.edPaperWidth->Text(), "210.1");
+      EXPECT_EQ(setup.edPaperHeight->Text(), "297.1");
+      setup.cbPaper->SetItemIndex(setup.cbPaper->Items()->IndexOf("A5"));
+      setup.cbPaper->OnChange(setup.cbPaper);
+      setup.cbOrientation->SetItemIndex(1);
+      for (TEdit* margin : {setup.edMarginLeft, setup.edMarginTop, setup.edMarginRight, setup.edMarginBottom})
+        margin->SetText("10");
+      setup.edColumns->SetText("2");
+      setup.edColumnWidth->SetText("60");
+      setup.edColumnGap->SetText("5");
+      screenshot(&setup, "page_setup_dialog");
+    });
+    form->btPageSetup->Click();
+    EXPECT_EQ(page->pgSize, 11);
+    EXPECT_EQ(page->Orientation, poLandscape);
+    EXPECT_EQ(page->pgWidth, 794);
+    EXPECT_EQ(page->pgHeight, 559);
+    EXPECT_EQ(page->Margins.Left, 38);
+    EXPECT_EQ(page->Margins.Bottom, 38);
+    EXPECT_EQ(page->ColCount, 2);
+    EXPECT_EQ(page->ColWidth, 227);
+    EXPECT_EQ(page->ColGap, 19);
+    screenshot(form, "designer_page_setup");
+    // A paper of its own size; then values the page cannot take leave it whole.
+    answerPageSetup([](TfrPageSetupForm& setup) {
+      EXPECT_EQ(setup.cbPaper->Items()->Get(setup.cbPaper->ItemIndex()), "A5");
+      EXPECT_EQ(setup.edPaperWidth->Text(), "147.9");
+      setup.edPaperWidth->SetText("100");
+      setup.cbOrientation->SetItemIndex(0);
+    });
+    form->btPageSetup->Click();
+    EXPECT_EQ(page->pgSize, 0);
+    EXPECT_EQ(page->pgWidth, 378);
+    for (const char* bad : {"-5", "ten", ""}) {
+      answerPageSetup([bad](TfrPageSetupForm& setup) {
+        setup.edPaperWidth->SetText("200");
+        setup.edMarginLeft->SetText(bad);
+      });
+      EXPECT_THROW(form->btPageSetup->Click(), EReportError) << bad;
+      EXPECT_EQ(page->pgWidth, 378) << bad;
+      EXPECT_EQ(page->Margins.Left, 38) << bad;
+    }
+    answerPageSetup([](TfrPageSetupForm& setup) { setup.edColumns->SetText("0"); });
+    EXPECT_THROW(form->btPageSetup->Click(), EReportError);
+    EXPECT_EQ(page->ColCount, 2);
+
+    // Each view kind's tool button has a picture of its own; an add-in's is its own picture.
+    std::vector<std::vector<TColor>> seen;
+    for (TBitBtn* button : form->ToolButtons) {
+      TBitmap* glyph = button->Glyph();
+      ASSERT_EQ(glyph->Width(), 16) << button->Hint();
+      std::vector<TColor> pixels;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) pixels.push_back(glyph->Canvas()->Pixels(x, y));
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), pixels), 0) << button->Hint();
+      seen.push_back(pixels);
+    }
+    TfrAddInObjectInfo* addIn = frFindAddIn("TfrBarCode2dView");
+    ASSERT_TRUE(addIn && addIn->ButtonBmp);
+    EXPECT_EQ(toolButton(form, "Add BarCode 2d")->Glyph()->Canvas()->Pixels(8, 8),
+              addIn->ButtonBmp->Canvas()->Pixels(8, 8));
+    form->Close();
+  });
+  report.DesignReport();
 }
 
 TEST(ReportDesignerWindow, EditsAPreparedPageAndKeepsOneDesigner) {

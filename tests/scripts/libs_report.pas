@@ -263,12 +263,6 @@ begin
   end;
   Print(R2.Subject);
 
-  try
-    R.DesignReport;
-  except
-    on E3: Exception do Print(E3.ClassName + ': ' + E3.Message);
-  end;
-
   R2.Free;
   R.Free;
   Source.Free;

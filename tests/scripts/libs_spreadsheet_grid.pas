@@ -79,6 +79,11 @@ begin
   Ft2 := G.CellFont[1, 1];
   Print(Ft1 = Ft2);
   Print(Ft1.Name);
+  // The range form: the font the cells share, in either corner order; the
+  // default font when they differ, though the first cell has its own.
+  Print(G.CellFonts[2, 2, 1, 1].Name);
+  Print(G.CellFonts[1, 1, 3, 3].Name);
+  Print(G.CellFonts[1, 1, 3, 3] = Ft1);
 
   G.Cells[1, 1] := 2.5;
   G.Cells[2, 1] := 'text';

@@ -4,8 +4,10 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/sheet/sheet_files.h"
+#include "platform/sheet/sheet_xml.h"
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
+#include "platform/sheet/xlsx_names.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,6 +51,10 @@ void fillSample(TsWorkbook& ABook) {
   s.PageLayout.Orientation = spoLandscape;
   s.PageLayout.SetFitWidthToPages(2);
   s.PageLayout.SetFitHeightToPages(3);
+  s.PageLayout.TopMargin = 30;
+  s.PageLayout.HeaderMargin = 12;
+  s.PageLayout.BottomMargin = 28;
+  s.PageLayout.FooterMargin = 9;
 }
 
 void expectSample(const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
@@ -100,6 +106,10 @@ void expectSample(const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
   EXPECT_EQ(s.PageLayout.Orientation, spoLandscape);
   EXPECT_EQ(s.PageLayout.FitWidthToPages(), 2);
   EXPECT_EQ(s.PageLayout.FitHeightToPages(), 3);
+  EXPECT_NEAR(s.PageLayout.TopMargin, 30, 0.01);
+  EXPECT_NEAR(s.PageLayout.HeaderMargin, 12, 0.01);
+  EXPECT_NEAR(s.PageLayout.BottomMargin, 28, 0.01);
+  EXPECT_NEAR(s.PageLayout.FooterMargin, 9, 0.01);
 }
 
 TEST(SheetFiles, RoundTripsThroughXlsxAndOds) {
@@ -200,6 +210,83 @@ TEST(SheetFiles, BrokenAndHostileFilesAreRefused) {
     EXPECT_EQ(book.GetWorksheetCount(), 0u) << c.Name;
   }
   EXPECT_THROW(good.ReadFromFileFormat(folder.File("none.xlsx"), sfOOXML), EFPSpreadsheet);
+}
+
+// Formulas the calculator does not know, as each format writes them, with
+// the values the files keep beside them.
+TEST(SheetFiles, FormulasTheCalculatorCannotParseAreWrittenBackUnchanged) {
+  const std::string stdev = "_xlfn.STDEV.S(B1:B3)", join = "_xlfn.TEXTJOIN(\"<,>\",TRUE,B1:B3)";
+  const std::string xlsx =
+      zipOf({{"[Content_Types].xml", "<Types/>"},
+             {"xl/workbook.xml",
+              "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" xmlns:r=\"urn:r\"/></sheets></workbook>"},
+             {"xl/_rels/workbook.xml.rels",
+              "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+             {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f>" + stdev +
+                              "</f><v>1.5</v></c></row><row r=\"2\"><c r=\"A2\" t=\"str\"><f>" + XmlEscaped(join) +
+                              "</f><v>1&lt;,&gt;2</v></c></row></sheetData></worksheet>"}});
+  const std::string networkDays = "of:=NETWORKDAYS([.B1];[.B2])";
+  const std::string ods =
+      zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+             {"content.xml",
+              "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+              "<table:table table:name=\"S\"><table:table-row><table:table-cell table:formula=\"" +
+                  networkDays +
+                  "\" office:value-type=\"float\" office:value=\"3\"><text:p>3</text:p></table:table-cell>"
+                  "</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>"}});
+  auto reread = [](const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
+    auto back = std::make_unique<TsWorkbook>();
+    ReadSpreadsheetData(*back, WriteSpreadsheetData(ABook, AFormat), AFormat, "again");
+    return back;
+  };
+  auto expectKept = [](const TsWorkbook& ABook, std::uint32_t ARow, const std::string& AFormula) {
+    const TsCell* cell = ABook.GetFirstWorksheet()->FindCell(ARow, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->KeptFormula, AFormula);
+  };
+
+  TsWorkbook fromXlsx;
+  ReadSpreadsheetData(fromXlsx, xlsx, sfOOXML, "kept.xlsx");
+  const auto xlsxAgain = reread(fromXlsx, sfOOXML);
+  for (const TsWorkbook* book : {&fromXlsx, xlsxAgain.get()}) {
+    expectKept(*book, 0, stdev);
+    expectKept(*book, 1, join);
+    EXPECT_EQ(book->GetFirstWorksheet()->ReadAsNumber(0, 0), 1.5);
+    EXPECT_EQ(book->GetFirstWorksheet()->ReadAsUTF8Text(1, 0), "1<,>2");
+  }
+
+  TsWorkbook fromOds;
+  ReadSpreadsheetData(fromOds, ods, sfOpenDocument, "kept.ods");
+  const auto odsAgain = reread(fromOds, sfOpenDocument);
+  for (const TsWorkbook* book : {&fromOds, odsAgain.get()}) {
+    expectKept(*book, 0, networkDays);
+    EXPECT_EQ(book->GetFirstWorksheet()->ReadAsNumber(0, 0), 3);
+  }
+
+  // Another format, or references the sheet has moved, keep only the value.
+  expectKept(*reread(fromXlsx, sfOpenDocument), 0, "");
+  expectKept(*reread(fromOds, sfOOXML), 0, "");
+  fromXlsx.GetFirstWorksheet()->InsertRow(0);
+  const auto moved = reread(fromXlsx, sfOOXML);
+  expectKept(*moved, 1, "");
+  EXPECT_EQ(moved->GetFirstWorksheet()->ReadAsNumber(1, 0), 1.5);
+}
+
+TEST(SheetFiles, TintsLightenAndDarkenColours) {
+  const struct {
+    TsColor Color;
+    double Tint;
+    TsColor Expected;
+  } cases[] = {
+      {0xBD814F, 0.4, 0xD7B395},   // a blue 40% lighter
+      {scWhite, -0.05, 0xF2F2F2},  // 5% darker
+      {scBlack, 0.5, 0x808080},    // grey: no hue to keep
+      {0x0000FF, -1, scBlack},     // all the way down
+      {0x123456, 0, 0x123456},     // no tint
+  };
+  for (const auto& c : cases) EXPECT_EQ(XlsxTintedColor(c.Color, c.Tint), c.Expected) << c.Tint;
 }
 
 TEST(SheetFiles, MemberUnpackingPastTheCapIsRefused) {
@@ -320,6 +407,9 @@ TEST(SheetPeers, WeReadOpenpyxlsXlsx) {
                "ws['A1'].font = Font(name='Courier New', size=9, bold=True, color='FF00FF00')\n"
                "from openpyxl.styles.colors import Color\n"
                "ws['A5'].font = Font(color=Color(indexed=10))\n"
+               "ws['A2'].font = Font(color=Color(theme=4, tint=0.4))\n"
+               "ws['B1'].fill = PatternFill('solid', fgColor=Color(theme=0))\n"
+               "ws['B1'].border = Border(top=Side(style='thin', color=Color(theme=1)))\n"
                "ws['A2'].border = Border(left=Side(style='double', color='FF0000FF'))\n"
                "ws['A2'].fill = PatternFill('solid', fgColor='FF123456')\n"
                "ws['A1'].comment = Comment('заметка', 'автор')\n"
@@ -351,6 +441,10 @@ TEST(SheetPeers, WeReadOpenpyxlsXlsx) {
   EXPECT_EQ(f.Border, TsCellBorders{cbWest});
   EXPECT_EQ(f.BorderStyles[cbWest], (TsCellBorderStyle{lsDouble, 0xFF0000}));
   EXPECT_EQ(s.ReadBackgroundColor(s.FindCell(1, 0)), 0x563412u);
+  // Theme colours: the scheme's first accent lightened, then its light and dark colours.
+  EXPECT_EQ(s.ReadCellFont(s.FindCell(1, 0))->Color, 0xD7B395u);
+  EXPECT_EQ(s.ReadBackgroundColor(s.FindCell(0, 1)), scWhite);
+  EXPECT_EQ(s.ReadCellFormat(s.FindCell(0, 1)).BorderStyles[cbNorth].Color, scBlack);
   EXPECT_EQ(s.ReadComment(0, 0), "заметка");
   EXPECT_EQ(s.MergedRanges().size(), 1u);
   EXPECT_NEAR(s.GetColWidth(1), 30, 0.01);
@@ -367,6 +461,10 @@ TEST(SheetPeers, LibreOfficeReadsOursAndWritesOdsAndXls) {
   s.WriteFormula(1, 1, "B1*2");
   s.WriteDateTime(2, 0, kDate, "yyyy-mm-dd");
   s.WriteBoolValue(2, 1, true);
+  s.PageLayout.TopMargin = 30;
+  s.PageLayout.HeaderMargin = 12;
+  s.PageLayout.BottomMargin = 28;
+  s.PageLayout.FooterMargin = 9;
   for (const char* name : {"ours.xlsx", "ours.ods"}) {
     book.WriteToFile(folder.File(name));
     const std::string csv =
@@ -391,6 +489,17 @@ TEST(SheetPeers, LibreOfficeReadsOursAndWritesOdsAndXls) {
     EXPECT_TRUE(b.ReadAsDateTime(2, 0, date)) << format;
     EXPECT_EQ(date, kDate) << format;
   }
+  // LibreOffice lays out our ods page with the header and footer where we put
+  // them: its xlsx gives the same margins back.
+  const std::string theirs = convertWithLibreOffice(folder, folder.File("ours.ods"), "xlsx");
+  ASSERT_FALSE(theirs.empty());
+  TsWorkbook back;
+  back.ReadFromFile(theirs);
+  const TsPageLayout& page = back.GetFirstWorksheet()->PageLayout;
+  EXPECT_NEAR(page.TopMargin, 30, 0.1);
+  EXPECT_NEAR(page.HeaderMargin, 12, 0.1);
+  EXPECT_NEAR(page.BottomMargin, 28, 0.1);
+  EXPECT_NEAR(page.FooterMargin, 9, 0.1);
 }
 
 }  // namespace
