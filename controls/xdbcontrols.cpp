@@ -531,11 +531,16 @@ TSize TEmbededButton::GetTextSize(bool Drawing, const TRect& PaintRect) {
 }
 
 void TEmbededButton::DrawGlyph(TCanvas* ACanvas, const TRect& AClient, const TPoint& AOffset) {
-  if (!imageList_) return;
-  int index = imageIndex_;
-  if (state_ == ebsDown && downImageIndex_ >= 0 && downImageIndex_ < imageList_->Count()) index = downImageIndex_;
-  if (index < 0 || index >= imageList_->Count()) return;
+  const int index = drawnImageIndex();
+  if (index < 0) return;
   imageList_->Draw(ACanvas, AClient.Left + AOffset.X, AClient.Top + AOffset.Y, index, IsEnabled());
+}
+
+int TEmbededButton::drawnImageIndex() const {
+  if (!imageList_) return -1;
+  const int count = imageList_->Count();
+  if (state_ == ebsDown && downImageIndex_ >= 0 && downImageIndex_ < count) return downImageIndex_;
+  return imageIndex_ >= 0 && imageIndex_ < count ? imageIndex_ : -1;
 }
 
 TSize TEmbededButton::layoutButton(bool Drawing, TRect PaintRect) {
@@ -544,8 +549,7 @@ TSize TEmbededButton::layoutButton(bool Drawing, TRect PaintRect) {
     PaintBackground(PaintRect);
   }
   const int glyphW = imageList_ ? imageList_->Width() : 16, glyphH = imageList_ ? imageList_->Height() : 16;
-  const int shown = state_ == ebsDown && downImageIndex_ >= 0 ? downImageIndex_ : imageIndex_;
-  const bool hasGlyph = imageList_ && shown >= 0 && shown < imageList_->Count();
+  const bool hasGlyph = drawnImageIndex() >= 0;
   const TSize glyph = hasGlyph ? TSize{glyphW, glyphH} : TSize{0, 0};
   const TSize text = GetTextSize(Drawing, PaintRect);
   const bool horizontal = layout_ == blGlyphLeft || layout_ == blGlyphRight;

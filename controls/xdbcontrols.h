@@ -192,6 +192,8 @@ class TEmbededButton : public TGraphicControl {
   // Measures (Drawing false, PaintRect empty: the preferred size) or paints.
   TSize layoutButton(bool Drawing, TRect PaintRect);
   void tellGroup();
+  // The image DrawGlyph draws now; -1 none.
+  int drawnImageIndex() const;
   bool designing() const { return ComponentState().Contains(csDesigning); }
   int groupIndex_ = 0;
   TRect glyphRect_, textRect_;

@@ -252,6 +252,37 @@ TEST(EmbededButton, PreferredSizeFollowsMarginSpacingAndLayout) {
   b->SetImageList(nullptr);
 }
 
+TEST(EmbededButton, ADownImageOutsideTheListShowsTheImageIndexWhilePressed) {
+  TButtonsOnForm f(0);
+  TImageList images(nullptr);
+  images.SetSize(16, 16);
+  for (TColor c : {clRed, clLime, clBlue}) {
+    TBitmap picture;
+    picture.SetSize(16, 16);
+    picture.Canvas()->Brush()->SetColor(c);
+    picture.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images.Add(&picture, nullptr);
+  }
+  f.A->SetImageList(&images);
+  f.A->SetImageIndex(1);
+  QWidget* w = widget(f.Form.get());
+  auto glyphCentre = [&] {
+    Settle();
+    return PixelAt(w->grab().toImage(), f.A->Left() + 12, f.A->Top() + 12);
+  };
+  EXPECT_EQ(glyphCentre(), clLime);
+  f.A->SetDownImageIndex(5);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(f.A->State(), ebsDown);
+  EXPECT_EQ(glyphCentre(), clLime);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  f.A->SetDownImageIndex(2);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(glyphCentre(), clBlue);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  f.A->SetImageList(nullptr);
+}
+
 // ---- edits with a button ----
 
 struct TButtonEditOnForm : TObject {
