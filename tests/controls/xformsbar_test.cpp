@@ -165,6 +165,42 @@ TEST(FormsBar, CloseAllStopsAtAFormThatRefuses) {
   EXPECT_EQ(w.Bar->FormCount(), 0);
 }
 
+TEST(FormsBar, CloseAllSkipsTabsThatLeftWithAnotherForm) {
+  TBarWindow w;
+  TClosingForms closing;
+  closing.RefuseB = false;
+  TForm* x = w.NewForm("X");
+  TForm* p = w.NewForm("P");
+  // C belongs to P and goes when P is freed.
+  TForm* c = w.NewForm("C", p);
+  for (TForm* f : {x, c, p}) {
+    f->OnClose = TCloseEvent::Of<&TClosingForms::closing>(&closing);
+    f->OnCloseQuery = TCloseQueryEvent::Of<&TClosingForms::query>(&closing);
+    w.Bar->AddForm(f);
+  }
+  w.Bar->CloseAll();
+  EXPECT_EQ(closing.Asked, (std::vector<std::string>{"P", "X"}));
+  EXPECT_EQ(w.Bar->FormCount(), 0);
+}
+
+struct TReleasingForm : TObject {
+  void release(TObject* Sender) { static_cast<TForm*>(Sender)->Release(); }
+};
+
+TEST(FormsBar, AFormFreedWhileItIsShownIsNotTouchedAgain) {
+  TBarWindow w;
+  TReleasingForm releasing;
+  TForm* a = w.NewForm("A");
+  w.Bar->AddForm(a);
+  TForm* gone = w.NewForm("Gone");
+  // Embedding resizes it: the release runs among the messages of its activation.
+  gone->OnResize = TNotifyEvent::Of<&TReleasingForm::release>(&releasing);
+  w.Bar->AddForm(gone);
+  Settle();
+  EXPECT_EQ(w.Bar->FormCount(), 1);
+  EXPECT_EQ(w.Bar->ActiveForm(), a);
+}
+
 TEST(FormsBar, TheCloseIconFiresOnReleaseOverItOnly) {
   TBarWindow w;
   TForm* a = w.NewForm("A");
