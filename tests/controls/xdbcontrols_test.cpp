@@ -8,6 +8,7 @@
 
 #include "controls/xdbcontrols.h"
 #include "platform/classes/object_text_reader.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/image_list.h"
@@ -281,6 +282,40 @@ TEST(EmbededButton, ADownImageOutsideTheListShowsTheImageIndexWhilePressed) {
   EXPECT_EQ(glyphCentre(), clBlue);
   QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   f.A->SetImageList(nullptr);
+}
+
+TEST(EmbededButton, AnActionInAListBringsItsImagesIndexAndGroup) {
+  TForm form(nullptr);
+  TImageList listImages(nullptr), ownImages(nullptr);
+  TActionList actions(nullptr);
+  actions.SetImages(&listImages);
+  auto* action = new TAction(&form);
+  action->SetActionList(&actions);
+  action->SetImageIndex(2);
+  action->GroupIndex = 4;
+
+  auto* bit = new TxBitBtn(&form);
+  bit->SetAction(action);
+  EXPECT_EQ(bit->Images(), &listImages);
+  EXPECT_EQ(bit->ImageIndex(), 2);
+
+  auto* speed = new TxSpeedBtn(&form);
+  speed->SetAction(action);
+  EXPECT_EQ(speed->ImageList(), &listImages);
+  EXPECT_EQ(speed->GetImageIndex(), 2);
+  EXPECT_EQ(speed->GroupIndex(), 4);
+  // A button keeps an image list of its own and a group it already has.
+  auto* own = new TxSpeedBtn(&form);
+  own->SetImageList(&ownImages);
+  own->SetGroupIndex(1);
+  own->SetAction(action);
+  EXPECT_EQ(own->ImageList(), &ownImages);
+  EXPECT_EQ(own->GetImageIndex(), 2);
+  EXPECT_EQ(own->GroupIndex(), 1);
+  action->SetImageIndex(3);
+  EXPECT_EQ(own->GetImageIndex(), 3);
+  EXPECT_EQ(bit->ImageIndex(), 3);
+  for (TControl* c : std::initializer_list<TControl*>{bit, speed, own}) c->SetAction(nullptr);
 }
 
 // ---- edits with a button ----
