@@ -4,6 +4,7 @@
 
 #include "bindings/classlib/vpi_misc.h"
 #include "bindings/classlib/vpi_system.h"
+#include "bindings/data/vpi_halvex.h"
 #include "bindings/data/zozeosimport.h"
 #include "bindings/libs/vpi_activex.h"
 #include "bindings/libs/vpi_chart.h"
@@ -43,6 +44,7 @@ void RegisterGlobalObjects(const TAddObjectProc& AddObject) {
 void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   // The host's own importers in their fixed order; the places of those still
   // to come are kept in the comments.
+  AddImporter(THalvexImport::StaticClass());      // 1
   AddImporter(TZoMiscImport::StaticClass());      // 2
   AddImporter(TZoSystemImport::StaticClass());    // 3
   AddImporter(TXMLImport::StaticClass());         // 4

@@ -1,5 +1,7 @@
 #include "platform/gui/control.h"
 
+#include <algorithm>
+
 #include "platform/classes/publish.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
@@ -45,6 +47,8 @@ TControl::TControl(TComponent* AOwner)
 
 TControl::~TControl() {
   *alive_ = false;
+  leaveCompanion();
+  for (TControl* f : companionFollowers_) f->companion_ = nullptr;
   TDragging::ControlGone(this);
   if (action_) static_cast<TBasicAction*>(action_)->UnregisterClient(this);
   if (parent_) parent_->RemoveControl(this);
@@ -73,6 +77,8 @@ void TControl::setBoundsNow(int ALeft, int ATop, int AWidth, int AHeight) {
   width_ = AWidth;
   height_ = AHeight;
   BoundsChanged(sizeChanged);
+  placeBesideCompanion();
+  placeCompanionFollowers();
 }
 
 void TControl::BoundsChanged(bool ClientSizeChanged) {
@@ -175,6 +181,8 @@ void TControl::SetParent(TWinControl* NewParent) {
   docked_ = false;
   if (parent_) parent_->RemoveControl(this);
   if (NewParent) NewParent->InsertControl(this);
+  placeBesideCompanion();
+  placeCompanionFollowers();
 }
 
 TCustomForm* TControl::ParentForm() const {
@@ -247,6 +255,57 @@ void TControl::SetVisible(bool v) {
   if (visible_ == v) return;
   visible_ = v;
   VisibleChanged();
+  if (v) placeBesideCompanion();
+}
+
+void TControl::SetBiDiMode(TBiDiMode v) {
+  if (BiDiMode == v) return;
+  BiDiMode = v;
+  BiDiModeChanged();
+}
+
+void TControl::AnchorToCompanion(TAnchorKind Side, int Space, TControl* Sibling, bool /*FreeCompositeSide*/) {
+  if (Sibling == this) throw EInvalidOperation("A control cannot be its own companion");
+  leaveCompanion();
+  companion_ = Sibling;
+  companionSide_ = Side;
+  companionSpace_ = Space;
+  if (Sibling) Sibling->companionFollowers_.push_back(this);
+  placeBesideCompanion();
+}
+
+void TControl::leaveCompanion() {
+  if (!companion_) return;
+  auto& followers = companion_->companionFollowers_;
+  followers.erase(std::remove(followers.begin(), followers.end(), this), followers.end());
+  companion_ = nullptr;
+}
+
+void TControl::placeBesideCompanion() {
+  const TControl* c = companion_;
+  // Siblings only: controls of different parents have no common coordinates.
+  if (!c || placingBesideCompanion_ || !parent_ || c->parent_ != parent_ || IsDestroying()) return;
+  placingBesideCompanion_ = true;
+  TRect r = BoundsRect();
+  switch (companionSide_) {
+    case akBottom: r = Bounds(c->left_, c->top_ - companionSpace_ - height_, c->width_, height_); break;
+    case akTop: r = Bounds(c->left_, c->top_ + c->height_ + companionSpace_, c->width_, height_); break;
+    case akRight: r = Bounds(c->left_ - companionSpace_ - width_, c->top_, width_, c->height_); break;
+    case akLeft: r = Bounds(c->left_ + c->width_ + companionSpace_, c->top_, width_, c->height_); break;
+  }
+  try {
+    SetBoundsRect(r);
+  } catch (...) {
+    placingBesideCompanion_ = false;
+    throw;
+  }
+  placingBesideCompanion_ = false;
+}
+
+void TControl::placeCompanionFollowers() {
+  // A follower may drop its companion while it is placed, so walk a copy.
+  const std::vector<TControl*> followers = companionFollowers_;
+  for (TControl* f : followers) f->placeBesideCompanion();
 }
 
 void TControl::VisibleChanged() {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/classes/component.h"
 #include "platform/gui/canvas.h"
@@ -124,6 +125,9 @@ class TControl : public TLCLComponent {
   TDragKind DragKind = dkDrag;
   TDragMode DragMode = dmManual;
   TBiDiMode BiDiMode = bdLeftToRight;
+  TBiDiMode GetBiDiMode() const { return BiDiMode; }
+  // Stores the mode and tells the control (BiDiModeChanged).
+  void SetBiDiMode(TBiDiMode v);
   bool ParentBiDiMode = true;
   THelpType HelpType = htContext;
   std::string HelpKeyword;
@@ -198,6 +202,19 @@ class TControl : public TLCLComponent {
   void SetParentComponent(TComponent* Value) override;
   bool HasParent() override { return true; }
 
+  // Keeps the control beside Sibling, a control of the same parent: Side is
+  // the side of this control that faces Sibling, Space pixels away (akBottom
+  // puts it above Sibling, akTop below, akRight to the left, akLeft to the
+  // right), and across that side it spans Sibling's width or height. It
+  // follows Sibling's moves and resizes and is placed again when it is shown
+  // or its parent changes, until it is anchored anew or either control goes.
+  // The opposite side always stays free, whatever FreeCompositeSide says.
+  void AnchorToCompanion(TAnchorKind Side, int Space, TControl* Sibling, bool FreeCompositeSide = true);
+  TControl* AnchorCompanion() const { return companion_; }
+  // A grouped button of the parent went down: the other buttons of the group
+  // (GroupIndex) react; Sender is that button.
+  virtual void ButtonPressed(int GroupIndex, TControl* Sender) { (void)GroupIndex, (void)Sender; }
+
   // The alive-flag of the object, for code that must not touch it after an
   // event handler has freed it.
   std::weak_ptr<bool> AliveToken() const { return alive_; }
@@ -214,6 +231,7 @@ class TControl : public TLCLComponent {
   virtual void EnabledChanged();
   virtual void CursorChanged();
   virtual void HintChanged();
+  virtual void BiDiModeChanged() {}
   // The kind's own colour when Color is clDefault.
   virtual TColor DefaultColor() const { return clBtnFace; }
   virtual void Resize();
@@ -231,6 +249,9 @@ class TControl : public TLCLComponent {
  private:
   void fontChanged(TObject* Sender);
   void setBoundsNow(int ALeft, int ATop, int AWidth, int AHeight);
+  void placeBesideCompanion();
+  void placeCompanionFollowers();
+  void leaveCompanion();
   std::shared_ptr<bool> alive_;
   TWinControl* parent_ = nullptr;
   bool docked_ = false;
@@ -254,6 +275,12 @@ class TControl : public TLCLComponent {
   TCursor cursor_ = crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   TBasicAction* action_ = nullptr;
+  // The control this one is kept beside, and the controls kept beside this one.
+  TControl* companion_ = nullptr;
+  TAnchorKind companionSide_ = akTop;
+  int companionSpace_ = 0;
+  bool placingBesideCompanion_ = false;
+  std::vector<TControl*> companionFollowers_;
 };
 
 // The canvas of a control: outside a paint it draws on the control's offscreen

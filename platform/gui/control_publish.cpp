@@ -43,8 +43,9 @@ constinit const TSharedPublishEntry Anchors{[](TPublishedInfo& i) {
 constinit const TSharedPublishEntry AutoSize{[](TPublishedInfo& i) {
   Property("AutoSize", &TI_Boolean, &TControl::AutoSize, &TControl::SetAutoSize).Default(0)(i);
 }};
-constinit const TSharedPublishEntry BiDiMode{
-    [](TPublishedInfo& i) { Field("BiDiMode", &TI_TBiDiMode, &TControl::BiDiMode).Default(bdLeftToRight)(i); }};
+constinit const TSharedPublishEntry BiDiMode{[](TPublishedInfo& i) {
+  Property("BiDiMode", &TI_TBiDiMode, &TControl::GetBiDiMode, &TControl::SetBiDiMode).Default(bdLeftToRight)(i);
+}};
 constinit const TSharedPublishEntry BorderSpacing{[](TPublishedInfo& i) {
   Property("BorderSpacing", ClassTypeInfo(TControlBorderSpacing::StaticClass()), &TControl::BorderSpacing,
            &TControl::SetBorderSpacing)(i);

@@ -97,6 +97,14 @@ void TWinControl::SetControlIndex(TControl* AControl, int NewIndex) {
   Invalidate();
 }
 
+void TWinControl::NotifyButtonPressed(int GroupIndex, TControl* Sender) {
+  // A child's reaction may free siblings: walk a copy and skip the ones gone.
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children)
+    if (c != Sender && std::find(controls_.begin(), controls_.end(), c) != controls_.end())
+      c->ButtonPressed(GroupIndex, Sender);
+}
+
 int TWinControl::GetControlIndex(const TControl* AControl) const {
   auto it = std::find(controls_.begin(), controls_.end(), AControl);
   return it == controls_.end() ? -1 : int(it - controls_.begin());

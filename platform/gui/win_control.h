@@ -27,6 +27,8 @@ class TWinControl : public TControl, public TWidgetOwner {
   // Moves a child within the stacking order (0: bottom).
   void SetControlIndex(TControl* AControl, int NewIndex);
   int GetControlIndex(const TControl* AControl) const;
+  // Tells every child but Sender that Sender, a button of group GroupIndex, went down.
+  void NotifyButtonPressed(int GroupIndex, TControl* Sender);
 
   // The native window, made on demand together with the parents'.
   TWidgetHandle* Handle();
