@@ -36,12 +36,25 @@ void readNodes(const std::vector<TXmlNode>& elements, TProjectNodes& into, TProj
   }
 }
 
+// XML cannot carry control characters other than tab and line breaks: such a
+// document could not be read back, so it is refused before anything is written.
+void checkModuleText(const TProjectNode& node, const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+      throw EXMLWriteError("Модуль " + node.Text + " содержит управляющий символ #" + std::to_string(c) +
+                           ", который нельзя записать в документ");
+}
+
 void writeNodes(TXmlNode parent, const TProjectNodes& nodes) {
   for (const auto& node : nodes) {
-    if (SameName(node->Text, kExternalNodeName)) continue;
+    // Only the folder of external modules stays out; a module may bear its name.
+    if (!node->Data && SameName(node->Text, kExternalNodeName)) continue;
     TXmlNode e = parent.AddElement(node->Text);
     e.SetAttribute("ImageIndex", std::to_string(node->ImageIndex));
     if (node->Data) {
+      checkModuleText(*node, node->Data->Object);
+      checkModuleText(*node, node->Data->ClassName);
+      checkModuleText(*node, node->Data->Code);
       e.AddElement("Object", node->Data->Object).SetAttribute("ClassName", node->Data->ClassName);
       e.AddElement("Code", node->Data->Code);
     }

@@ -45,7 +45,7 @@ struct TProjectNode {
 using TProjectNodes = std::vector<std::unique_ptr<TProjectNode>>;
 
 // The caption of the folder node of external modules, compared without regard to
-// ASCII case; it is never written into the document.
+// ASCII case; that folder is never written into the document.
 inline constexpr char kExternalNodeName[] = "External";
 
 // ---------------------------------------------------------------------------
@@ -65,8 +65,9 @@ struct TProjectDocument {
 // integer and EInvalidCast for a non-element where a module element belongs.
 TProjectDocument ReadProjectDocument(std::string_view Text, const std::string& Source);
 
-// The document text; the "External" node is left out with its subtree. A node
-// caption that cannot be an element name raises EXMLWriteError.
+// The document text; the folder node "External" is left out with its subtree. A
+// node caption that cannot be an element name, or a module text holding a
+// control character XML cannot carry, raises EXMLWriteError naming it.
 std::string WriteProjectDocument(const std::string& OptionsText, const TProjectNodes& Nodes);
 
 // ---------------------------------------------------------------------------

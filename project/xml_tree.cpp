@@ -31,6 +31,10 @@ void checkUTF8(std::string_view text) {
 
 }  // namespace
 
+bool IsXmlElementName(const std::string& Name) {
+  return UTF8IsValid(Name) && xmlValidateName(xc(Name.c_str()), 0) == 0;
+}
+
 bool TXmlNode::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
 
 std::string TXmlNode::Name() const { return node_ && node_->name ? cc(node_->name) : ""; }
@@ -78,9 +82,7 @@ TXmlNode TXmlNode::FindChild(std::string_view Name) const {
 }
 
 TXmlNode TXmlNode::AddElement(const std::string& Name, std::string_view Text) {
-  checkUTF8(Name);
-  if (xmlValidateName(xc(Name.c_str()), 0) != 0)
-    throw EXMLWriteError("\"" + Name + "\" не может быть именем элемента XML");
+  if (!IsXmlElementName(Name)) throw EXMLWriteError("\"" + Name + "\" не может быть именем элемента XML");
   checkUTF8(Text);
   TXmlNode child(xmlNewDocNode(node_->doc, nullptr, xc(Name.c_str()), nullptr));
   xmlAddChild(node_, child.node_);

@@ -51,6 +51,9 @@ class TXmlNode {
   _xmlNode* node_ = nullptr;
 };
 
+// Whether Name can be the name of an element (and so of a project tree node).
+bool IsXmlElementName(const std::string& Name);
+
 class TXmlDocument {
  public:
   // A new document with an empty root element.

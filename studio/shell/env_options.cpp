@@ -1,5 +1,7 @@
 #include "studio/shell/env_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,8 +209,16 @@ void SaveHighlighterColors(const TSynCustomHighlighter& Highlighter, const std::
   WriteSettingsFile(FileName, text.DataString());
 }
 
-void WriteSettingsFile(const std::string& FileName, const std::string& Text) {
+void WriteSettingsFile(const std::string& FileName, const std::string& Text, bool Private) {
   const std::string temporary = FileName + ".tmp" + std::to_string(getpid());
+  // Made with its final mode before anything is written into it.
+  if (Private) {
+    const int fd = open(temporary.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0) {
+      fchmod(fd, S_IRUSR | S_IWUSR);
+      close(fd);
+    }
+  }
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << Text;

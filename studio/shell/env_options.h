@@ -89,5 +89,6 @@ void SaveEnvConfig(TXMLConfig& Config);
 void LoadHighlighterColors(TSynCustomHighlighter& Highlighter, const std::string& FileName);
 void SaveHighlighterColors(const TSynCustomHighlighter& Highlighter, const std::string& FileName);
 
-// Replaces FileName's content by Text through a temporary file beside it.
-void WriteSettingsFile(const std::string& FileName, const std::string& Text);
+// Replaces FileName's content by Text through a temporary file beside it; a
+// failed write leaves the old file as it was. Private files are the user's alone.
+void WriteSettingsFile(const std::string& FileName, const std::string& Text, bool Private = false);

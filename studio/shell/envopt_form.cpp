@@ -16,6 +16,7 @@
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/tab_control.h"
 #include "platform/rtl/int_text.h"
+#include "studio/shell/dialog_controls.h"
 #include "studio/editor/synhighlighterpas_r.h"
 
 VELKO_CLASS_DEFINE(TEnvOptForm, TForm, nullptr)
@@ -37,39 +38,19 @@ const char* const TEnvOptForm::SampleLines[] = {"{Comment}",
 
 namespace {
 
-template <class T>
-T* Place(TWinControl* Parent, TComponent* Owner, int Left, int Top, int Width, int Height) {
-  auto* control = new T(Owner);
-  control->SetParent(Parent);
-  control->SetBounds(Left, Top, Width, Height);
-  return control;
-}
-
 TCheckBox* AddCheckBox(TWinControl* Parent, TComponent* Owner, const std::string& Caption, int Left, int Top) {
-  auto* box = Place<TCheckBox>(Parent, Owner, Left, Top, 280, 22);
+  auto* box = PlaceControl<TCheckBox>(Parent, Owner, Left, Top, 280, 22);
   box->SetCaption(Caption);
   return box;
 }
 
 TRadioGroup* AddRadioGroup(TWinControl* Parent, TComponent* Owner, const std::string& Caption,
                            std::initializer_list<const char*> Items, int Top, int Height) {
-  auto* group = Place<TRadioGroup>(Parent, Owner, 8, Top, 560, Height);
+  auto* group = PlaceControl<TRadioGroup>(Parent, Owner, 8, Top, 560, Height);
   group->SetCaption(Caption);
   for (const char* item : Items) group->Items()->Add(item);
   group->SetItemIndex(0);
   return group;
-}
-
-void AddLabel(TWinControl* Parent, TComponent* Owner, const std::string& Caption, int Left, int Top) {
-  auto* label = Place<TLabel>(Parent, Owner, Left, Top, 150, 18);
-  label->SetCaption(Caption);
-}
-
-TTabSheet* AddPage(TPageControl* Pages, TComponent* Owner, const std::string& Caption) {
-  auto* page = new TTabSheet(Owner);
-  page->SetPageControl(Pages);
-  page->SetCaption(Caption);
-  return page;
 }
 
 }  // namespace
@@ -83,24 +64,16 @@ TEnvOptForm::TEnvOptForm(TComponent* AOwner) : TForm(AOwner) {
   SetClientHeight(450);
   SynPasSyn1 = new TSynRPasSyn(this);
 
-  auto* bottom = new TPanel(this);
-  bottom->SetParent(this);
-  bottom->SetAlign(alBottom);
-  bottom->SetHeight(42);
-  bottom->SetCaption("");
-  OkButton = Place<TButton>(bottom, this, 400, 8, 90, 27);
-  OkButton->SetCaption("ОК");
-  OkButton->ModalResult = mrOk;
-  CancelButton = Place<TButton>(bottom, this, 500, 8, 90, 27);
-  CancelButton->SetCaption("Отмена");
-  CancelButton->ModalResult = mrCancel;
+  TPanel* bottom = AddSidePanel(this, this, alBottom, 42);
+  OkButton = PlaceButton(bottom, this, "ОК", 400, 8, mrOk);
+  CancelButton = PlaceButton(bottom, this, "Отмена", 500, 8, mrCancel);
   PageControl1 = new TPageControl(this);
   PageControl1->SetParent(this);
   PageControl1->SetAlign(alClient);
 
-  TTabSheet* designer = AddPage(PageControl1, this, "Дизайнер");
-  AddLabel(designer, this, "Шаг сетки", 8, 12);
-  GridStepEdit = Place<TSpinEdit>(designer, this, 160, 8, 70, 24);
+  TTabSheet* designer = AddTabPage(PageControl1, this, "Дизайнер");
+  PlaceLabel(designer, this, "Шаг сетки", 8, 12);
+  GridStepEdit = PlaceControl<TSpinEdit>(designer, this, 160, 8, 70, 24);
   GridStepEdit->SetMinValue(1);
   GridStepEdit->SetMaxValue(100);
   GridStepEdit->SetValue(8);
@@ -111,34 +84,34 @@ TEnvOptForm::TEnvOptForm(TComponent* AOwner) : TForm(AOwner) {
   SelectThenDragBox = AddCheckBox(designer, this, "Сперва выделять затем тащить     ", 8, 172);
   SingleTaskBarButtonBox = AddCheckBox(designer, this, "Одна кнопка на панели задач", 8, 198);
 
-  TTabSheet* editor = AddPage(PageControl1, this, "Редактор");
-  FontEdit = Place<TEdit>(editor, this, 8, 8, 180, 24);
+  TTabSheet* editor = AddTabPage(PageControl1, this, "Редактор");
+  FontEdit = PlaceControl<TEdit>(editor, this, 8, 8, 180, 24);
   FontEdit->SetReadOnly(true);
-  SpeedButton1 = Place<TSpeedButton>(editor, this, 190, 8, 24, 24);
+  SpeedButton1 = PlaceControl<TSpeedButton>(editor, this, 190, 8, 24, 24);
   SpeedButton1->SetCaption("...");
-  FontSizeEdit = Place<TEdit>(editor, this, 220, 8, 40, 24);
+  FontSizeEdit = PlaceControl<TEdit>(editor, this, 220, 8, 40, 24);
   FontSizeEdit->SetReadOnly(true);
   FontSizeEdit->SetText("10");
-  ListBox1 = Place<TListBox>(editor, this, 8, 40, 180, 150);
-  AddLabel(editor, this, "Цвет текста", 196, 40);
-  ColorBox1 = Place<TColorBox>(editor, this, 196, 58, 150, 24);
-  AddLabel(editor, this, "Фон", 196, 86);
-  ColorBox2 = Place<TColorBox>(editor, this, 196, 104, 150, 24);
+  ListBox1 = PlaceControl<TListBox>(editor, this, 8, 40, 180, 150);
+  PlaceLabel(editor, this, "Цвет текста", 196, 40);
+  ColorBox1 = PlaceControl<TColorBox>(editor, this, 196, 58, 150, 24);
+  PlaceLabel(editor, this, "Фон", 196, 86);
+  ColorBox2 = PlaceControl<TColorBox>(editor, this, 196, 104, 150, 24);
   CheckBox1 = AddCheckBox(editor, this, "Подчеркнутый", 196, 134);
   CheckBox2 = AddCheckBox(editor, this, "Жирный", 196, 156);
   CheckBox3 = AddCheckBox(editor, this, "Курсив", 196, 178);
-  SamplePanel = Place<TPanel>(editor, this, 356, 8, 230, 300);
+  SamplePanel = PlaceControl<TPanel>(editor, this, 356, 8, 230, 300);
   SamplePanel->SetCaption("");
-  auto* readOnly = Place<TGroupBox>(editor, this, 8, 200, 340, 90);
+  auto* readOnly = PlaceControl<TGroupBox>(editor, this, 8, 200, 340, 90);
   readOnly->SetCaption("В режиме Только чтение");
-  AddLabel(readOnly, this, "Фон редактора", 8, 8);
-  ReadOnlyColorBox = Place<TColorBox>(readOnly, this, 130, 4, 150, 24);
+  PlaceLabel(readOnly, this, "Фон редактора", 8, 8);
+  ReadOnlyColorBox = PlaceControl<TColorBox>(readOnly, this, 130, 4, 150, 24);
   ReadOnlyColorBox->SetSelected(clWhite);
   GrayFontBox = AddCheckBox(readOnly, this, "Серый цвет шрифта        ", 8, 36);
   GrayFontBox->SetChecked(true);
   FontDialog1 = new TFontDialog(this);
 
-  TTabSheet* keys = AddPage(PageControl1, this, "Управляющие кнопки и язык");
+  TTabSheet* keys = AddTabPage(PageControl1, this, "Управляющие кнопки и язык");
   CompletionKeysGroup = AddRadioGroup(
       keys, this, "Для управления автозавершением кода в редакторе и навигации по нему использовать сочетание клавиш:",
       {"<Ctrl> + <Shift>", "<Ctrl> + <Alt>", "<Alt> + <Shift>"}, 8, 90);

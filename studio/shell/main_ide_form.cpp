@@ -259,6 +259,7 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   ProjectManagerForm = new TProjectManagerForm(this);
   ProjectManagerForm->SettingsFolder = LocalSettingsFolder;
   ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };
+  ProjectManagerForm->OnClearBreakPoints = [this] { BreakPointList->Clear(); };
   createIdeCompiler();
   BreakPointList = new TStringList();
   errorHandler_ = std::make_unique<TAppErrorHandler>();

@@ -1,186 +1,203 @@
 #include "studio/shell/project_manager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 
-#include "builtins/winapiwrapper.h"
-#include "platform/classes/object_text_reader.h"
-#include "platform/classes/object_text_writer.h"
-#include "platform/classes/string_list.h"
-#include "platform/gui/application.h"
-#include "platform/gui/common_dialogs.h"
+#include "platform/classes/name_compare.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/dialogs.h"
-#include "platform/rtl/sysutils_exceptions.h"
-#include "platform/rtl/utf8.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/image_list.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/tree_view.h"
 #include "project/projoption.h"
-#include "project/url_fetch.h"
-#include "studio/editor/ide_keywords.h"
-#include "studio/shell/env_options.h"
+#include "studio/editor/editor_host.h"
+#include "studio/editor/page_module.h"
+#include "studio/shell/project_option_form.h"
+#include "studio/shell/project_tree_view.h"
 
 VELKO_CLASS_DEFINE(TProjectManagerForm, TForm, nullptr)
 
 namespace {
 
-constexpr int kHistoryLength = 10;
-constexpr char kProductName[] = "Велко-Паскаль";
-
-// Everything up to and including the last "\", "/" or ":".
-std::string FolderPart(const std::string& Name) {
-  const std::size_t end = Name.find_last_of("\\/:");
-  return end == std::string::npos ? std::string() : Name.substr(0, end + 1);
+// The images of the tree and the module dialog: plain coloured marks.
+void AddMark(TImageList* List, TColor Color, const std::function<void(TCanvas*)>& Draw) {
+  TBitmap bitmap;
+  bitmap.SetSize(List->Width(), List->Height());
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(TRect{0, 0, List->Width(), List->Height()});
+  canvas->Brush()->SetColor(Color);
+  canvas->Pen()->SetColor(Color);
+  Draw(canvas);
+  List->AddMasked(&bitmap, clWhite);
 }
 
-std::string ReadLocalDocument(const std::string& Name) {
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(Name, ignored)) throw Exception("Файл " + Name + " не найден");
-  std::ifstream in(Name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+void AddTreeImages(TImageList* List) {
+  auto box = [](TCanvas* c) { c->FillRect(TRect{2, 3, 14, 13}); };
+  AddMark(List, TColor(0x40B0E0), box);                                                    // folder
+  AddMark(List, TColor(0xC08040), box);                                                    // designed module
+  AddMark(List, TColor(0x808080), box);                                                    // code module
+  AddMark(List, TColor(0x2020C0), [](TCanvas* c) { c->FillRect(TRect{3, 7, 13, 9}); });    // delete
+  AddMark(List, TColor(0x208020), [](TCanvas* c) { c->FillRect(TRect{3, 12, 13, 14}); });  // rename
+  AddMark(List, TColor(0x404040), [](TCanvas* c) { c->FillRect(TRect{3, 3, 13, 5}); });    // parent entry
+  AddMark(List, TColor(0x804080), [](TCanvas* c) { c->FillRect(TRect{7, 2, 9, 14}); });    // sort
 }
 
-// The program text of a new project, in the keyword language of generated code.
-std::string NewProgramText(const std::string& Language) {
-  const std::string assign = Language == "VPASCAL" ? "=" : ":=";
-  return KeywordText(icProgram) + " NewProject;\r\n\r\n" + KeywordText(icUses) + " Main;\r\n\r\n" +
-         KeywordText(icBegin) + "\r\n  MainForm " + assign + " TMainForm.Create(Application);\r\n" +
-         KeywordText(icEnd) + ".";
-}
-
-TProjectNode* FindNode(const TProjectNodes& Nodes, const std::string& LowerName, bool IncludeFolders) {
+// The module whose designed root has that class name.
+TProjectNode* FirstModuleWithClass(const TProjectNodes& Nodes, const std::string& ClassName) {
   for (const auto& node : Nodes) {
-    if ((node->Data || IncludeFolders) && UTF8LowerCase(node->Text) == LowerName) return node.get();
-    if (TProjectNode* found = FindNode(node->Children, LowerName, IncludeFolders)) return found;
+    if (node->Data && SameName(node->Data->ClassName, ClassName)) return node.get();
+    if (TProjectNode* found = FirstModuleWithClass(node->Children, ClassName)) return found;
   }
   return nullptr;
 }
 
-void ResetUsed(const TProjectNodes& Nodes) {
-  for (const auto& node : Nodes) {
-    if (node->Data) node->Data->Used = false;
-    ResetUsed(node->Children);
-  }
-}
-
 }  // namespace
 
-TProjectManagerForm::TProjectManagerForm(TComponent* AOwner)
-    : TForm(AOwner), history_(std::make_unique<TStringList>()) {
+TProjectManagerForm::TProjectManagerForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("ProjectManagerForm");
   SetCaption("Менеджер проекта");
+  SetBounds(Left(), Top(), 250, 500);
+  OnClose = TCloseEvent::Of<&TProjectManagerForm::FormClose>(this);
+
+  ImageList1 = new TImageList(this);
+  ImageList1->SetSize(16, 16);
+  AddTreeImages(ImageList1);
+
+  PopupMenu1 = new TPopupMenu(this);
+  PopupMenu1->SetImages(ImageList1);
+  PopupMenu1->OnPopup = TNotifyEvent::Of<&TProjectManagerForm::PopupMenu1Popup>(this);
+  MenuDelete = new TMenuItem(this);
+  MenuDelete->SetCaption("Удалить");
+  MenuDelete->ImageIndex = 3;
+  MenuDelete->OnClick = TNotifyEvent::Of<&TProjectManagerForm::MenuDeleteClick>(this);
+  PopupMenu1->Items()->Add(MenuDelete);
+  PopupMenu1->Items()->AddSeparator();
+  MenuSort = new TMenuItem(this);
+  MenuSort->SetCaption("Сортировать");
+  MenuSort->ImageIndex = 6;
+  MenuSort->OnClick = TNotifyEvent::Of<&TProjectManagerForm::MenuSortClick>(this);
+  PopupMenu1->Items()->Add(MenuSort);
+
+  TreeObj = new TTreeView(this);
+  TreeObj->SetName("TreeObj");
+  TreeObj->SetParent(this);
+  TreeObj->SetAlign(alClient);
+  TreeObj->SetReadOnly(true);
+  TreeObj->SetRightClickSelect(true);
+  TreeObj->SetImages(ImageList1);
+  TreeObj->SetPopupMenu(PopupMenu1);
+  TreeObj->OnDblClick = TNotifyEvent::Of<&TProjectManagerForm::TreeObjDblClick>(this);
+  TreeObj->OnKeyDown = TKeyEvent::Of<&TProjectManagerForm::TreeObjKeyDown>(this);
+  TreeObj->OnMouseDown = TMouseEvent::Of<&TProjectManagerForm::TreeObjMouseDown>(this);
+  TreeObj->OnDragOver = TDragOverEvent::Of<&TProjectManagerForm::TreeObjDragOver>(this);
+  TreeObj->OnDragDrop = TDragDropEvent::Of<&TProjectManagerForm::TreeObjDragDrop>(this);
+
+  OnNodesChanged = [this] { ShowProjectNodes(TreeObj, Nodes); };
+  OnExpandNode = [this](TProjectNode* Node, bool Recurse) {
+    if (TTreeNode* shown = TreeNodeOf(Node)) shown->Expand(Recurse);
+  };
+  OnCaptionChanged = [this](const std::string& Caption) {
+    if (auto* main = dynamic_cast<TCustomForm*>(Owner())) main->SetCaption(Caption);
+  };
+
+  // What the code editor asks of the project.
+  TEditorHost& editor = EditorHost();
+  editor.OpenModuleByName = [this](const std::string& Name) { return OpenModuleByName(Name, true) != nullptr; };
+  editor.ModuleText = [this](const std::string& Name, std::string& Text) {
+    TProjectNode* node = FindModuleNode(Name, false);
+    if (node) Text = node->Data->Code;
+    return node != nullptr;
+  };
+  editor.SaveModulePage = [this](TPageModule* Page) {
+    if (Page->External) SaveAsExternalModule(Page);
+    else SaveModulePage(Page);
+  };
+  editor.ProjectLanguage = [this] { return ProjectLanguage(); };
+  editor.ProjectReadOnly = [this] { return ReadOnly(); };
+  editor.ExternalPath = [this] { return ProjectOptions ? ProjectOptions->ExternalPath() : std::string(); };
+  editor.ExpandPathVariables = [](const std::string& Path) { return ExpandPathVariables(Path); };
+  editor.ProjectHasModuleNode = [this](TComponent* Root) {
+    return Root && FirstModuleWithClass(Nodes, "T" + Root->Name()) != nullptr;
+  };
 }
 
-TProjectManagerForm::~TProjectManagerForm() = default;
-
-std::string TProjectManagerForm::ProjectLanguage() const {
-  return ProjectOptions ? ProjectOptions->Language : std::string("PASCAL");
+TProjectManagerForm::~TProjectManagerForm() {
+  TEditorHost& editor = EditorHost();
+  editor.ProjectLanguage = nullptr;
+  editor.OpenModuleByName = nullptr;
+  editor.ModuleText = nullptr;
+  editor.SaveModulePage = nullptr;
+  editor.ProjectReadOnly = nullptr;
+  editor.ExternalPath = nullptr;
+  editor.ExpandPathVariables = nullptr;
+  editor.ProjectHasModuleNode = nullptr;
+  OnNodesChanged = nullptr;
+  OnExpandNode = nullptr;
+  OnCaptionChanged = nullptr;
 }
 
-void TProjectManagerForm::CreateNewProject(const std::string& Language) {
-  if (IsProjectOpen()) {
-    ShowMessage("Закройте текущий проект");
-    return;
+void TProjectManagerForm::ShowProjectOptions() {
+  if (IsProjectOpen()) ExecuteProjectOptions(*this);
+}
+
+// ---- the tree view
+
+TTreeNode* TProjectManagerForm::TreeNodeOf(const TProjectNode* Node) const {
+  return TreeNodeOfProjectNode(TreeObj, Node);
+}
+
+TProjectNode* TProjectManagerForm::SelectedNode() const { return SelectedProjectNode(TreeObj); }
+
+void TProjectManagerForm::SelectNode(const TProjectNode* Node) { TreeObj->SetSelected(TreeNodeOf(Node)); }
+
+void TProjectManagerForm::TreeObjDblClick(TObject*) {
+  TProjectNode* node = SelectedNode();
+  if (!node) return;
+  if (TTreeNode* shown = TreeObj->Selected(); shown->HasChildren()) shown->Expand(false);
+  OpenModuleNode(node, true);
+}
+
+void TProjectManagerForm::TreeObjKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  if (Key == VK_DELETE && Shift == TShiftState{ssCtrl}) DeleteSelectedNode(SelectedNode());
+}
+
+void TProjectManagerForm::TreeObjMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  TTreeNode* shown = TreeObj->GetNodeAt(X, Y);
+  if (Button == mbLeft && shown && shown == TreeObj->Selected()) {
+    draggedNode_ = SelectedNode();
+    TreeObj->BeginDrag(false, 10);
   }
-  ReadOnly = false;
-  ProjectName = "NewProject";
-  ProjectOptions = new TProjectOptions(this);
-  ProjectOptions->AppName = ProjectName;
-  ProjectOptions->Title = ProjectName;
-  ProjectOptions->Language = Language;
-  auto program = std::make_unique<TProjectNode>();
-  program->Text = ProjectName;
-  program->ImageIndex = niCodeModule;
-  program->Data = std::make_unique<TNodeObject>();
-  program->Data->Code = NewProgramText(Language);
-  Nodes.push_back(std::move(program));
-  if (auto* main = dynamic_cast<TCustomForm*>(Owner()))
-    main->SetCaption(std::string(kProductName) + " - " + ProjectName);
 }
 
-void TProjectManagerForm::OpenProject(const std::string& Name) {
-  SetEnvironmentVariable("VELKO_SCRIPT_NAME", Name);
-  SetEnvironmentVariable("VELKO_SCRIPT_DIR", FolderPart(Name));
-  std::string text;
-  if (IsHttpURL(Name) || IsFtpURL(Name)) {
-    text = FetchURL(Name);
-    ReadOnly = true;
-  } else {
-    text = ReadLocalDocument(Name);
-    ReadOnly = false;
-  }
-  TProjectDocument document = ReadProjectDocument(text, URLWithoutCredentials(Name));
-  auto options = std::make_unique<TProjectOptions>(this);
-  TObjectTextReader reader;
-  reader.ReadRootComponent(document.OptionsText, options.get());
-  clearProject();
-  ProjectOptions = options.release();
-  Nodes = std::move(document.Nodes);
-  FileName = Name;
-  Modified = false;
+void TProjectManagerForm::TreeObjDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+  Accept = Source == TreeObj;
 }
 
-bool TProjectManagerForm::SaveProject(bool Ask) {
-  if (!IsProjectOpen()) {
-    ShowMessage("Нет открытого проекта");
-    return false;
-  }
-  if (Ask || ReadOnly || FileName.empty()) {
-    TSaveDialog dialog(nullptr);
-    dialog.Filter = "Файлы конфигурации|*.lm9";
-    dialog.DefaultExt = ".lm9";
-    dialog.FileName = ProjectName;
-    if (!dialog.Execute()) return false;
-    FileName = dialog.FileName;
-  }
-  TObjectTextWriter writer;
-  WriteSettingsFile(FileName, WriteProjectDocument(writer.WriteRootComponent(ProjectOptions), Nodes));
-  Modified = false;
-  ReadOnly = false;
-  AddToHistory();
-  return true;
+void TProjectManagerForm::TreeObjDragDrop(TObject*, TObject* Source, int X, int Y) {
+  TTreeNode* target = TreeObj->GetNodeAt(X, Y);
+  if (Source != TreeObj || !target || !draggedNode_) return;
+  TProjectNode* moving = draggedNode_;
+  draggedNode_ = nullptr;
+  MoveNode(moving, reinterpret_cast<TProjectNode*>(target->Data()));
 }
 
-void TProjectManagerForm::CloseProject() {
-  if (!IsProjectOpen()) return;
-  if (Modified) {
-    const int answer =
-        Application->MessageBox("Сохранить изменения в проекте?", ProjectName, MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return;
-    if (answer == IDYES && (!SaveProject(false) || Modified)) return;
-  }
-  AddToHistory();
-  clearProject();
+void TProjectManagerForm::PopupMenu1Popup(TObject*) {
+  TProjectNode* node = SelectedNode();
+  const bool inner = node && !IsTopLevel(node);
+  MenuDelete->SetEnabled(inner);
+  MenuSort->SetEnabled(inner);
 }
 
-TProjectNode* TProjectManagerForm::FindModuleNode(const std::string& Name, bool IncludeFolders) const {
-  return FindNode(Nodes, UTF8LowerCase(Name), IncludeFolders);
+void TProjectManagerForm::MenuDeleteClick(TObject*) {
+  if (ReadOnly()) ShowMessage("Project is ReadOnly");
+  else DeleteSelectedNode(SelectedNode());
 }
 
-void TProjectManagerForm::ResetUsedFlags() { ResetUsed(Nodes); }
-
-void TProjectManagerForm::AddToHistory() {
-  if (FileName.empty()) return;
-  const int at = history_->IndexOf(FileName);
-  if (at >= 0) history_->Move(at, 0);
-  else history_->Insert(0, FileName);
-  while (history_->Count() > kHistoryLength) {
-    delete history_->GetObject(history_->Count() - 1);
-    history_->Delete(history_->Count() - 1);
-  }
-  if (SettingsFolder.empty()) return;
-  std::error_code ignored;
-  std::filesystem::create_directories(SettingsFolder, ignored);
-  WriteSettingsFile(SettingsFolder + "history.txt", history_->Text());
-  if (OnHistoryChanged) OnHistoryChanged();
+void TProjectManagerForm::MenuSortClick(TObject*) {
+  TProjectNode* node = SelectedNode();
+  if (node && !IsTopLevel(node)) SortSiblings(node);
 }
 
-void TProjectManagerForm::clearProject() {
-  delete ProjectOptions;
-  ProjectOptions = nullptr;
-  Nodes.clear();
-  FileName.clear();
-  ProjectName.clear();
-  Modified = false;
-  if (auto* main = dynamic_cast<TCustomForm*>(Owner())) main->SetCaption(kProductName);
-}
+void TProjectManagerForm::FormClose(TObject*, TCloseAction& CloseAction) { CloseAction = caHide; }

@@ -1,68 +1,50 @@
-// The project manager window as far as the shell needs it: it holds the open
-// project (its options, its module tree, its file name, its modified state)
-// and the recent-project list, and offers the operations the main window
-// calls at start-up, on closing, from the recent-project menu and before a
-// compile check. The tree view, the tree commands and the editor pages join
-// here later; until then a project is opened, created, saved and closed
-// without them.
+// The project manager window ("Менеджер проекта"): the open project's module
+// tree in a tree view, with delete, sort, a popup menu, opening by double
+// click and moving nodes by drag and drop. The project itself, its state and
+// every operation on it are the model's; the window shows it and forwards the
+// user's commands.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "platform/gui/form.h"
-#include "project/app_document.h"
+#include "studio/shell/project_model.h"
 
-class TProjectOptions;
-class TStringList;
+class TImageList;
+class TMenuItem;
+class TPopupMenu;
+class TTreeNode;
+class TTreeView;
 
-class TProjectManagerForm : public TForm {
+class TProjectManagerForm : public TForm, public TProjectModel {
   VELKO_CLASS_DECLARE(TProjectManagerForm)
  public:
   explicit TProjectManagerForm(TComponent* AOwner);
   ~TProjectManagerForm() override;
 
-  bool IsProjectOpen() const { return ProjectOptions != nullptr; }
-  // The open project's dialect, "PASCAL" when none is open.
-  std::string ProjectLanguage() const;
+  // The options dialog over the open project's options.
+  void ShowProjectOptions();
 
-  // A program node "NewProject" in the given dialect ("PASCAL" or "VPASCAL");
-  // refused with a message while a project is open.
-  void CreateNewProject(const std::string& Language);
-  // A document by path or http, https or ftp URL; a fetched one is read-only.
-  // Reading errors propagate (the application's handler shows them).
-  void OpenProject(const std::string& Name);
-  // Writes the document; asks for a file when Ask, when it has none or when
-  // it is read-only. False when the user cancelled.
-  bool SaveProject(bool Ask);
-  // Asks to save a modified project (Cancel keeps it open), then closes it.
-  void CloseProject();
+  // The tree node that shows a project node, nullptr when none.
+  TTreeNode* TreeNodeOf(const TProjectNode* Node) const;
+  TProjectNode* SelectedNode() const;
+  void SelectNode(const TProjectNode* Node);
 
-  // Depth first over the tree, names compared without regard to case; a node
-  // without module data matches only with IncludeFolders.
-  TProjectNode* FindModuleNode(const std::string& Name, bool IncludeFolders) const;
-  void ResetUsedFlags();
+  void TreeObjDblClick(TObject* Sender);
+  void TreeObjKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void TreeObjMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void TreeObjDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void TreeObjDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void PopupMenu1Popup(TObject* Sender);
+  void MenuDeleteClick(TObject* Sender);
+  void MenuSortClick(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& CloseAction);
 
-  // The recent documents, most recent first, at most ten; the object slots
-  // hold their menu items. AddToHistory puts the open document first and
-  // writes "history.txt" into the settings folder.
-  TStringList* History() const { return history_.get(); }
-  void AddToHistory();
-
-  // The open project: options (nullptr when none), tree, document name.
-  TProjectOptions* ProjectOptions = nullptr;
-  TProjectNodes Nodes;
-  std::string FileName;
-  std::string ProjectName;
-  bool Modified = false;
-  bool ReadOnly = false;
-  // Where "history.txt" goes (the main window's settings folder).
-  std::string SettingsFolder;
-  // The recent-project list changed (the main window rebuilds its menu).
-  std::function<void()> OnHistoryChanged;
+  TTreeView* TreeObj;
+  // 0 folder, 1 designed module, 2 code module, 3 delete, 4 rename, 5 parent
+  // entry, 6 sort.
+  TImageList* ImageList1;
+  TPopupMenu* PopupMenu1;
+  TMenuItem *MenuDelete, *MenuSort;
 
  private:
-  void clearProject();
-  std::unique_ptr<TStringList> history_;
+  TProjectNode* draggedNode_ = nullptr;
 };

@@ -88,6 +88,31 @@ TEST(ProjectDocument, ModuleNameThatIsNoElementNameIsRefused) {
   nodes[0]->Text = "Ok";
   nodes[0]->Data->Code = "\xff\xfe";
   EXPECT_THROW(WriteProjectDocument("", nodes), EXMLWriteError);
+  // Control characters could not be read back: refused, naming the module.
+  for (const char* text : {"a\x01b", "\x1f"}) {
+    nodes[0]->Data->Code = text;
+    try {
+      WriteProjectDocument("", nodes);
+      ADD_FAILURE() << "written";
+    } catch (const EXMLWriteError& e) {
+      EXPECT_NE(e.Message.find("Ok"), std::string::npos) << e.Message;
+    }
+  }
+  nodes[0]->Data->Code = "tab\tand\r\nbreaks";
+  EXPECT_EQ(ReadProjectDocument(WriteProjectDocument("", nodes), "t").Nodes[0]->Data->Code, "tab\tand\r\nbreaks");
+}
+
+TEST(ProjectDocument, OnlyTheExternalFolderStaysOut) {
+  TProjectNodes nodes;
+  nodes.push_back(node("P", niCodeModule, nullptr, "", "program P;"));
+  nodes[0]->Children.push_back(node("External", niCodeModule, nullptr, "", "unit External;"));
+  auto folder = node("EXTERNAL", niFolder);
+  folder->Children.push_back(node("Shared", niCodeModule, nullptr, "", "unit Shared;"));
+  nodes[0]->Children.push_back(std::move(folder));
+  TProjectDocument back = ReadProjectDocument(WriteProjectDocument("", nodes), "t");
+  ASSERT_EQ(back.Nodes[0]->Children.size(), 1u);
+  EXPECT_EQ(back.Nodes[0]->Children[0]->Text, "External");
+  EXPECT_EQ(back.Nodes[0]->Children[0]->Data->Code, "unit External;");
 }
 
 TEST(ProjectDocument, ReaderToleranceAndErrors) {
