@@ -1,6 +1,10 @@
 // The importers of this library take their ranks in the compiler's built-in
 // list when the program starts: the dataset layer eighth, the Firebird layer
-// ninth, the table engines eleventh and last.
+// ninth, the table engines eleventh and last. The data-aware controls' importer
+// takes the ninth place before the Firebird layer from here: its Field
+// properties name the dataset layer's TField, so it is only built in where
+// the dataset layer is.
+#include "bindings/classlib/vpi_datacontrols.h"
 #include "bindings/data/vpi_dataaccess.h"
 #include "bindings/data/vpi_db.h"
 #include "bindings/data/zoibx.h"
@@ -9,6 +13,7 @@
 namespace {
 [[maybe_unused]] const bool registered = [] {
   AddBuiltInImporter(8, TDataImport::StaticClass());
+  AddBuiltInImporter(9, TDCImport::StaticClass());
   AddBuiltInImporter(9, TIBXImport::StaticClass());
   AddBuiltInImporter(11, TDataAccImport::StaticClass());
   return true;

@@ -318,7 +318,7 @@ void TGridColumn::SetAlignment(TAlignment Value) {
 
 void TGridColumn::SetReadOnly(bool Value) { readOnly_ = Value; }
 
-TGridColumns::TGridColumns(TCustomGrid* AGrid) : TCollection(TGridColumn::StaticClass()), grid_(AGrid) {}
+TGridColumns::TGridColumns(TCustomGrid* AGrid, TClass AItemClass) : TCollection(AItemClass), grid_(AGrid) {}
 
 TPersistent* TGridColumns::GetOwner() { return grid_; }
 
@@ -336,7 +336,10 @@ void TGridColumns::Update(TCollectionItem*) {
 // The grid
 
 TCustomGrid::TCustomGrid(TComponent* AOwner)
-    : TCustomControl(AOwner), options_(defaultOptions), columns_(std::make_unique<TGridColumns>(this)) {
+    : TCustomGrid(AOwner, [](TCustomGrid* Grid) { return new TGridColumns(Grid); }) {}
+
+TCustomGrid::TCustomGrid(TComponent* AOwner, TGridColumns* (*MakeColumns)(TCustomGrid* Grid))
+    : TCustomControl(AOwner), options_(defaultOptions), columns_(MakeColumns(this)) {
   cols_.SetDefaultSize(64);
   rows_.SetDefaultSize(20);
   cols_.SetCount(5);
@@ -372,10 +375,12 @@ void TCustomGrid::columnsChanged() {
   changed();
 }
 
+// A column still being constructed (a collection announces a new item from
+// the item's base constructor) takes the default width.
 void TCustomGrid::applyColumnWidths() {
   for (int i = 0; i < columns_->Count(); ++i) {
-    TGridColumn* c = columns_->Items(i);
-    cols_.SetOwnSize(fixedCols_ + i, c->Visible() ? (c->IsWidthStored() ? c->Width() : -1) : 0);
+    auto* c = dynamic_cast<TGridColumn*>(static_cast<TCollection*>(columns_.get())->Items(i));
+    cols_.SetOwnSize(fixedCols_ + i, !c ? -1 : c->Visible() ? (c->IsWidthStored() ? c->Width() : -1) : 0);
   }
 }
 

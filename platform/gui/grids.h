@@ -140,7 +140,7 @@ class TGridColumn : public TCollectionItem {
 class TGridColumns : public TCollection {
   VELKO_CLASS_DECLARE(TGridColumns)
  public:
-  explicit TGridColumns(TCustomGrid* AGrid);
+  explicit TGridColumns(TCustomGrid* AGrid) : TGridColumns(AGrid, TGridColumn::StaticClass()) {}
   TGridColumn* Add() { return static_cast<TGridColumn*>(TCollection::Add()); }
   TGridColumn* Items(int Index) const { return static_cast<TGridColumn*>(TCollection::Items(Index)); }
   void SetItems(int Index, TGridColumn* Value) { TCollection::SetItems(Index, Value); }
@@ -149,6 +149,8 @@ class TGridColumns : public TCollection {
   int VisibleCount() const;
 
  protected:
+  // Collections of a grid's own column class.
+  TGridColumns(TCustomGrid* AGrid, TClass AItemClass);
   TPersistent* GetOwner() override;
   void Update(TCollectionItem* Item) override;
 
@@ -260,6 +262,8 @@ class TCustomGrid : public TCustomControl {
 
  protected:
   friend class TGridColumns;
+  // A grid whose columns are of its own collection class.
+  TCustomGrid(TComponent* AOwner, TGridColumns* (*MakeColumns)(TCustomGrid* Grid));
   // The cells' content; the base grid holds none.
   virtual std::string GetCells(int ACol, int ARow) const {
     (void)ACol, (void)ARow;
