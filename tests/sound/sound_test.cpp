@@ -167,7 +167,9 @@ TEST_F(SoundTest, BeginRoutineRunsFirstAndOnlyOnceQueuedCallsRun) {
 TEST_F(SoundTest, PathsOtherThanLowerCaseHttpAndFtpAreFiles) {
   for (const char* path : {"https://127.0.0.1:1/tone.mp3", "HTTP://127.0.0.1:1/tone.mp3", "no such file.wav"}) {
     SCOPED_TRACE(path);
-    auto host = runScript(std::string("begin uos_Play(1, '") + path + "'); end.");
+    // The helpers made for routines of a player that never plays go with it.
+    auto host = runScript(std::string("procedure Ended; begin end;\nbegin uos_PlayEx(1, '") + path +
+                          "', @Ended, @Ended); end.");
     EXPECT_EQ(host->Exception, std::string("ESoundError: The sound file ") + path + " is not found");
   }
 }
@@ -213,6 +215,22 @@ TEST_F(SoundTest, RecordWritesTheInputAndSendsItToTheSpeakerOnlyWhenListening) {
     EXPECT_NEAR(frequencyOf(samples, kRate), kInputHz, 5);
     EXPECT_EQ(std::filesystem::exists(file("speaker.raw")), listen);
   }
+}
+
+TEST_F(SoundTest, UnloadingStopsRunningPlayersWhoseEndRoutinesStillRun) {
+  auto host = runScript(
+      "procedure Ended; begin Print('end') end;\n"
+      "begin\n"
+      "  uos_RecordEx(5, '" +
+      file("unloaded.wav") +
+      "', False, 0, @Ended);\n"
+      "  uos_unloadlib;\n"
+      "  Print(uos_LoadLib);\n"
+      "end.");
+  EXPECT_EQ(host->Exception, "");
+  EXPECT_EQ(FindSoundPlayer(5), nullptr);
+  CheckSynchronize();
+  EXPECT_EQ(host->Printed, (std::vector<std::string>{"0", "end"}));
 }
 
 TEST_F(SoundTest, PlayerIndexesOutOfRangeRaiseWhileControlsIgnoreUnknownPlayers) {
