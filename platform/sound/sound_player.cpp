@@ -37,6 +37,7 @@ int TSoundPlayer::AddFromFile(const std::string& Path) {
 }
 int TSoundPlayer::AddFromURL(const std::string& Url) {
   inputs_.push_back({NewUrlInput(Url)});
+  inputs_.back().Stream->WatchStop(&stopped_);
   return static_cast<int>(inputs_.size()) - 1;
 }
 int TSoundPlayer::AddFromDevIn() {
@@ -107,6 +108,10 @@ void TSoundPlayer::run() {
   } catch (const Exception& e) {
     std::lock_guard guard(lock_);
     lastError_ = e.Message;
+  } catch (const std::exception& e) {
+    // Nothing may leave the thread; the run ends as after any failure.
+    std::lock_guard guard(lock_);
+    lastError_ = e.what();
   }
   for (TInput& in : inputs_) in.Stream->Finish();
   for (auto& out : outputs_) out->Finish();

@@ -129,6 +129,11 @@ class TUrlInput : public TSoundInput {
     curl_multi_add_handle(multi_, easy_);
     TSoundFormat format;
     while (!decoder_.Format(format)) {
+      // Stopped before the sound began: nothing to play.
+      if (StopRequested()) {
+        ended_ = true;
+        return format;
+      }
       if (done_)
         throw ESoundError("The sound stream " + url_ + " cannot be read: " +
                           (result_ == CURLE_OK ? "it holds no MP3 sound" : curl_easy_strerror(result_)));
@@ -219,8 +224,10 @@ class TDeviceInput : public TSoundInput {
     return format_;
   }
   long Read(float* Buffer, long Frames) override {
-    // An overflow loses some input; the recording goes on.
-    PortAudio().ReadStream(stream_.Stream(), Buffer, static_cast<unsigned long>(Frames));
+    // An overflow loses some input and the recording goes on; any other
+    // failure (the device is gone) ends it.
+    const PaError code = PortAudio().ReadStream(stream_.Stream(), Buffer, static_cast<unsigned long>(Frames));
+    if (code != paNoError && code != paInputOverflowed) portAudioFailed("The sound input failed", code);
     return Frames;
   }
   bool Ended() const override { return false; }
@@ -236,7 +243,9 @@ class TDeviceOutput : public TSoundOutput {
   TDeviceOutput() { PortAudio(); }
   void Start(const TSoundFormat& Format) override { stream_.Open(false, Format); }
   void Write(const float* Buffer, long Frames) override {
-    PortAudio().WriteStream(stream_.Stream(), Buffer, static_cast<unsigned long>(Frames));
+    // An underflow is a gap in the sound; any other failure ends the run.
+    const PaError code = PortAudio().WriteStream(stream_.Stream(), Buffer, static_cast<unsigned long>(Frames));
+    if (code != paNoError && code != paOutputUnderflowed) portAudioFailed("The sound output failed", code);
   }
   void Finish() override { stream_.Close(); }
 

@@ -4,6 +4,7 @@
 // the player's thread.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ struct TSoundFormat {
 class TSoundInput {
  public:
   virtual ~TSoundInput() = default;
+  // The player's stop request, watched by an input that may wait long (a stream).
+  void WatchStop(const std::atomic<bool>* Stopped) { stopped_ = Stopped; }
   // Gets ready to read; answers the format Read gives.
   virtual TSoundFormat Start() = 0;
   // Fills Buffer with up to Frames frames and answers how many it gave: 0 when
@@ -22,6 +25,12 @@ class TSoundInput {
   virtual long Read(float* Buffer, long Frames) = 0;
   virtual bool Ended() const = 0;
   virtual void Finish() {}
+
+ protected:
+  bool StopRequested() const { return stopped_ && *stopped_; }
+
+ private:
+  const std::atomic<bool>* stopped_ = nullptr;
 };
 
 class TSoundOutput {

@@ -3,6 +3,11 @@
 // what is played lands in a raw file of 32-bit float samples, and recording
 // reads a raw file of our own, so no sound hardware is needed. sox makes the
 // WAV and MP3 tones.
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "bindings/libs/vpi_uos.h"
@@ -174,16 +180,70 @@ TEST_F(SoundTest, PathsOtherThanLowerCaseHttpAndFtpAreFiles) {
   }
 }
 
-TEST_F(SoundTest, UrlStreamPlays) {
+TEST_F(SoundTest, HttpAndFtpStreamsPlay) {
+  const std::string folder = setUp->Folder.Path().string();
+  for (const char* scheme : {"http", "ftp"}) {
+    SCOPED_TRACE(scheme);
+    std::filesystem::remove(file("speaker.raw"));
+    TLocalServer server = std::string(scheme) == "http"
+                              ? TLocalServer::Http(folder)
+                              : TLocalServer::Ftp(folder, "player", std::to_string(std::random_device{}()));
+    ASSERT_TRUE(server.Running()) << "the loopback server cannot start (python3, pyftpdlib)";
+    auto host = runScript(std::string("begin uos_Play(2, '") + scheme +
+                          "://127.0.0.1:" + std::to_string(server.Port()) + "/tone.mp3'); end.");
+    ASSERT_EQ(host->Exception, "");
+    FindSoundPlayer(2)->WaitForEnd();
+    EXPECT_EQ(FindSoundPlayer(2)->LastError(), "");
+    const std::vector<float> played = readFloats(file("speaker.raw"));
+    EXPECT_GE(played.size(), kRate / 2);
+    EXPECT_NEAR(frequencyOf(played, kRate), kToneHz, 5);
+  }
+}
+
+TEST_F(SoundTest, StreamThatCannotBeFetchedEndsThePlayerWithTheReason) {
   TLocalServer server = TLocalServer::Http(setUp->Folder.Path().string());
-  if (!server.Running()) GTEST_SKIP() << "the loopback HTTP server (python3) cannot start";
-  auto host = runScript("begin uos_Play(2, 'http://127.0.0.1:" + std::to_string(server.Port()) + "/tone.mp3'); end.");
-  ASSERT_EQ(host->Exception, "");
+  ASSERT_TRUE(server.Running()) << "the loopback server cannot start (python3)";
+  auto host = runScript(
+      "procedure Ended; begin Print('end') end;\n"
+      "begin uos_PlayEx(2, 'http://127.0.0.1:" +
+      std::to_string(server.Port()) + "/none.mp3', 0, @Ended); end.");
   FindSoundPlayer(2)->WaitForEnd();
-  EXPECT_EQ(FindSoundPlayer(2)->LastError(), "");
-  const std::vector<float> played = readFloats(file("speaker.raw"));
-  EXPECT_GE(played.size(), kRate / 2);
-  EXPECT_NEAR(frequencyOf(played, kRate), kToneHz, 5);
+  EXPECT_THAT(FindSoundPlayer(2)->LastError(), testing::HasSubstr("404"));
+  CheckSynchronize();
+  EXPECT_EQ(host->Printed, std::vector<std::string>{"end"});
+}
+
+// A server that takes connections and never answers.
+class TSilentServer {
+ public:
+  TSilentServer() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(socket_, 4);
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~TSilentServer() { ::close(socket_); }
+  int Port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(SoundTest, StopEndsAStreamStillWaitingForItsServer) {
+  TSilentServer server;
+  auto host = runScript("procedure Ended; begin Print('end') end;\nbegin uos_PlayEx(6, 'http://127.0.0.1:" +
+                        std::to_string(server.Port()) + "/radio.mp3', 0, @Ended); end.");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  FindSoundPlayer(6)->Stop();
+  FindSoundPlayer(6)->WaitForEnd();
+  CheckSynchronize();
+  EXPECT_EQ(host->Printed, std::vector<std::string>{"end"});
 }
 
 // Records until the file holds more than the microphone's second, then stops.
