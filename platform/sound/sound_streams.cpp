@@ -124,6 +124,7 @@ class TUrlInput : public TSoundInput {
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &TUrlInput::received);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_multi_add_handle(multi_, easy_);
@@ -136,7 +137,9 @@ class TUrlInput : public TSoundInput {
       }
       if (done_)
         throw ESoundError("The sound stream " + url_ + " cannot be read: " +
-                          (result_ == CURLE_OK ? "it holds no MP3 sound" : curl_easy_strerror(result_)));
+                          (result_ == CURLE_OK ? "it holds no MP3 sound"
+                           : *errorText_       ? errorText_
+                                               : curl_easy_strerror(result_)));
       transfer();
     }
     return format;
@@ -177,6 +180,8 @@ class TUrlInput : public TSoundInput {
   CURL* easy_ = nullptr;
   CURLM* multi_ = nullptr;
   CURLcode result_ = CURLE_OK;
+  // libcurl's own account of a failure (the HTTP status among it).
+  char errorText_[CURL_ERROR_SIZE] = {};
   bool done_ = false;
   bool ended_ = false;
 };
