@@ -12,6 +12,7 @@
 #include "bindings/libs/vpi_json.h"
 #include "bindings/libs/vpi_lazreport.h"
 #include "bindings/libs/vpi_regexp.h"
+#include "bindings/libs/vpi_uos.h"
 #include "bindings/libs/vpi_xml.h"
 #include "bindings/libs/zosynapse.h"
 #include "builtins/vpi_methods.h"
@@ -51,6 +52,7 @@ void RegisterImportLibraries(const TAddImporterProc& AddImporter) {
   AddImporter(TSynapseImport::StaticClass());     // 5
   AddImporter(TZEOSImport::StaticClass());        // 6
   AddImporter(TLazReportImport::StaticClass());   // 8
+  AddImporter(TvpUOSImport::StaticClass());       // 9
   AddImporter(TSpradSheetImport::StaticClass());  // 10
   AddImporter(TJSONImport::StaticClass());        // 11
   AddImporter(TRegExprImport::StaticClass());     // 12

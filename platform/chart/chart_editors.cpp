@@ -1,5 +1,6 @@
 #include "platform/chart/chart_editors.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/chart/chart.h"
@@ -12,15 +13,12 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/string_grid.h"
 
-VELKO_CLASS_DEFINE(TChartDataPointsEditor, TForm, nullptr)
-VELKO_CLASS_DEFINE(TChartSeriesEditor, TForm, nullptr)
+namespace {
 
-TChartDataPointsEditor::TChartDataPointsEditor(TListChartSource* ASource)
-    : TForm(nullptr), source_(ASource), grid_(new TStringGrid(this)) {
-  SetCaption("DataPoints");
-  SetBounds(0, 0, 480, 320);
-  auto* bar = new TPanel(this);
-  bar->SetParent(this);
+// The OK and Cancel buttons along the bottom of a dialog.
+void addOkCancelBar(TForm* Dialog) {
+  auto* bar = new TPanel(Dialog);
+  bar->SetParent(Dialog);
   bar->SetAlign(alBottom);
   bar->SetHeight(34);
   const struct {
@@ -29,13 +27,26 @@ TChartDataPointsEditor::TChartDataPointsEditor(TListChartSource* ASource)
   } buttons[] = {{"OK", mrOk}, {"Cancel", mrCancel}};
   int left = 4;
   for (const auto& b : buttons) {
-    auto* button = new TButton(this);
+    auto* button = new TButton(Dialog);
     button->SetParent(bar);
     button->SetBounds(left, 4, 75, 25);
     button->SetCaption(b.Caption);
     button->ModalResult = b.Result;
     left += 80;
   }
+}
+
+}  // namespace
+
+VELKO_CLASS_DEFINE(TChartDataPointsEditor, TForm, nullptr)
+VELKO_CLASS_DEFINE(TChartSeriesEditor, TForm, nullptr)
+VELKO_CLASS_DEFINE(TChartAxisIndexEditor, TForm, nullptr)
+
+TChartDataPointsEditor::TChartDataPointsEditor(TListChartSource* ASource)
+    : TForm(nullptr), source_(ASource), grid_(new TStringGrid(this)) {
+  SetCaption("DataPoints");
+  SetBounds(0, 0, 480, 320);
+  addOkCancelBar(this);
 
   grid_->SetParent(this);
   grid_->SetAlign(alClient);
@@ -177,4 +188,54 @@ void TChartSeriesEditor::MoveSelected(int ADelta) {
 void EditChartSeries(TChart* AChart) {
   auto editor = std::make_unique<TChartSeriesEditor>(AChart);
   editor->ShowModal();
+}
+
+std::vector<std::string> ChartAxisIndexValues(const TBasicChartSeries* ASeries) {
+  std::vector<std::string> values{"-1 (default)"};
+  const TChart* chart = ASeries ? ASeries->ParentChart() : nullptr;
+  if (!chart) return values;
+  // The chart's axes in their index order.
+  const struct {
+    const char* Name;
+    const TChartAxis* Axis;
+  } axes[] = {{"Left", chart->LeftAxis()}, {"Bottom", chart->BottomAxis()}};
+  for (const auto& [name, axis] : axes) {
+    std::string value = std::to_string(values.size() - 1) + " - " + name;
+    if (!axis->Title()->Caption.empty()) value += " (" + axis->Title()->Caption + ")";
+    values.push_back(value);
+  }
+  return values;
+}
+
+int ChartAxisIndexOf(const std::string& AValue) {
+  const char* text = AValue.c_str();
+  char* end = nullptr;
+  const long index = std::strtol(text, &end, 10);
+  return end == text ? -1 : static_cast<int>(index);
+}
+
+TChartAxisIndexEditor::TChartAxisIndexEditor(const TBasicChartSeries* ASeries, int AIndex)
+    : TForm(nullptr), list_(new TListBox(this)) {
+  SetCaption("Axis index");
+  SetBounds(0, 0, 240, 200);
+  addOkCancelBar(this);
+  list_->SetParent(this);
+  list_->SetAlign(alClient);
+  list_->OnDblClick = TNotifyEvent::Of<&TChartAxisIndexEditor::chosen>(this);
+  const std::vector<std::string> values = ChartAxisIndexValues(ASeries);
+  for (const std::string& value : values) list_->Items()->Add(value);
+  // An index naming no axis selects nothing.
+  list_->SetItemIndex(AIndex >= -1 && AIndex + 1 < static_cast<int>(values.size()) ? AIndex + 1 : -1);
+}
+
+int TChartAxisIndexEditor::Selected() const {
+  const int line = list_->ItemIndex();
+  return line < 0 ? -1 : ChartAxisIndexOf(list_->Items()->Get(line));
+}
+
+bool EditChartAxisIndex(const TBasicChartSeries* ASeries, int& AIndex) {
+  auto editor = std::make_unique<TChartAxisIndexEditor>(ASeries, AIndex);
+  if (editor->ShowModal() != mrOk || editor->List()->ItemIndex() < 0) return false;
+  AIndex = editor->Selected();
+  return true;
 }

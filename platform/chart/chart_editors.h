@@ -1,8 +1,12 @@
 // The editors the designer offers for charts: a chart's series in a list (add,
-// delete, reorder), a list source's points in a grid. Shown modally by
-// EditChartSeries and EditChartDataPoints; the forms can also be driven
+// delete, reorder), a list source's points in a grid, a series' axis index
+// from its chart's axes. Shown modally by EditChartSeries,
+// EditChartDataPoints and EditChartAxisIndex; the forms can also be driven
 // without showing them.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/gui/form.h"
 
@@ -58,3 +62,27 @@ class TChartSeriesEditor : public TForm {
 
 // Shows the series editor; its changes take effect at once.
 void EditChartSeries(TChart* AChart);
+
+// The values offered for a series' AxisIndexX or AxisIndexY: "-1 (default)",
+// then "N - " and the name of each axis of its chart, with its title when it has one.
+std::vector<std::string> ChartAxisIndexValues(const TBasicChartSeries* ASeries);
+// The index a value of that list (or a plain number) stands for; -1 for text
+// that starts with no number.
+int ChartAxisIndexOf(const std::string& AValue);
+
+class TChartAxisIndexEditor : public TForm {
+  VELKO_CLASS_DECLARE(TChartAxisIndexEditor)
+ public:
+  TChartAxisIndexEditor(const TBasicChartSeries* ASeries, int AIndex);
+  TListBox* List() const { return list_; }
+  // The axis index of the selected line.
+  int Selected() const;
+
+ private:
+  void chosen(TObject*) { SetModalResult(mrOk); }
+  TListBox* list_;
+};
+
+// Shows the axis list for AIndex (AxisIndexX or AxisIndexY of ASeries); it
+// changes only when the editor is closed with OK.
+bool EditChartAxisIndex(const TBasicChartSeries* ASeries, int& AIndex);

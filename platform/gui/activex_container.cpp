@@ -17,11 +17,16 @@ using namespace SharedControlProperty;
 namespace {
 constexpr TParamInfo statusTextParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
                                            {pfConst, "Text", "string", &TI_AnsiString}};
+constexpr TParamInfo dockCaptionParams[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                            {0, "AControl", "TControl", &TI_ClassParameter},
+                                            {pfVar, "ACaption", "String", &TI_AnsiString}};
 constinit const TTypeInfo TI_IDispatch{tkVariant, "IDispatch"};
 constexpr char kNotSupported[] = "ActiveX controls are not supported on this platform";
 }  // namespace
 
 constinit const TTypeInfo TI_TStatusTextEvent = MethodTypeInfo("TStatusTextEvent", mkProcedure, statusTextParams);
+constinit const TTypeInfo TI_TGetDockCaptionEvent =
+    MethodTypeInfo("TGetDockCaptionEvent", mkProcedure, dockCaptionParams);
 
 VELKO_CLASS_DEFINE(TActiveXContainer, TWinControl, nullptr)
 
@@ -36,6 +41,7 @@ VELKO_PUBLISH(TActiveXContainer) {
       Field("OleClassName", &TI_AnsiString, &A::OleClassName),
       ParentShowHint, PopupMenu, ShowHint, TabOrder, TabStop, UseDockManager, Visible,
       OnDockDrop, OnDockOver, OnDragDrop, OnDragOver, OnEndDock, OnEndDrag, OnEnter, OnExit, OnGetSiteInfo,
+      Event("OnGetDockCaption", &A::OnGetDockCaption),
       OnResize, OnStartDock, OnStartDrag,
       Event("OnStatusText", &A::OnStatusText),
       OnUnDock,

@@ -9,6 +9,10 @@
 
 extern const TTypeInfo TI_TStatusTextEvent;
 using TStatusTextEvent = TEvent<&TI_TStatusTextEvent, void(TObject* Sender, const std::string& Text)>;
+// The caption a dock site shows for the docked control AControl.
+extern const TTypeInfo TI_TGetDockCaptionEvent;
+using TGetDockCaptionEvent =
+    TEvent<&TI_TGetDockCaptionEvent, void(TObject* Sender, TObject* AControl, std::string& ACaption)>;
 
 class TActiveXContainer : public TWinControl {
   VELKO_CLASS_DECLARE(TActiveXContainer)
@@ -23,6 +27,7 @@ class TActiveXContainer : public TWinControl {
   // through the application once it has loaded, so the form still opens.
   void SetActive(bool Value);
   TStatusTextEvent OnStatusText;
+  TGetDockCaptionEvent OnGetDockCaption;
 
  protected:
   void Loaded() override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/classes/object_text_reader.h"
+#include "platform/classes/typinfo.h"
 #include "platform/gui/activex_container.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
@@ -37,6 +38,12 @@ TEST(ActiveXContainer, StoredActiveLoadsInactiveAndReportsOnce) {
   EXPECT_THROW(ole->SetActive(true), ENotSupportedException);
   ole->SetActive(false);
   EXPECT_TRUE(ole->ComServer().isEmpty());
+}
+
+TEST(ActiveXContainer, PublishesTheDockCaptionEvent) {
+  PPropInfo event = GetPropInfo(TActiveXContainer::StaticClass(), "OnGetDockCaption");
+  ASSERT_NE(event, nullptr);
+  EXPECT_EQ(std::string(event->PropType->Name), "TGetDockCaptionEvent");
 }
 
 }  // namespace

@@ -314,6 +314,28 @@ TEST(ChartEditors, DataPointsEditorShowsAndReplacesThePoints) {
 
 namespace {
 
+TEST(ChartEditors, AxisIndexEditorOffersTheChartsAxesAndReadsTheChoice) {
+  TForm form(nullptr);
+  auto* chart = new TChart(&form);
+  chart->LeftAxis()->Title()->Caption = "Volts";
+  auto* series = new TLineSeries(&form);
+  EXPECT_EQ(ChartAxisIndexValues(series), std::vector<std::string>{"-1 (default)"}) << "no chart, no axes";
+  chart->AddSeries(series);
+  EXPECT_EQ(ChartAxisIndexValues(series),
+            (std::vector<std::string>{"-1 (default)", "0 - Left (Volts)", "1 - Bottom"}));
+  for (const auto& [value, index] : std::vector<std::pair<std::string, int>>{
+           {"1 - Bottom", 1}, {"-1 (default)", -1}, {"7", 7}, {"Left", -1}, {"", -1}})
+    EXPECT_EQ(ChartAxisIndexOf(value), index) << value;
+
+  TChartAxisIndexEditor editor(series, 1);
+  EXPECT_EQ(editor.List()->ItemIndex(), 2);
+  EXPECT_EQ(editor.Selected(), 1);
+  editor.List()->SetItemIndex(0);
+  EXPECT_EQ(editor.Selected(), -1);
+  TChartAxisIndexEditor unknown(series, 5);
+  EXPECT_EQ(unknown.List()->ItemIndex(), -1) << "an index naming no axis selects nothing";
+}
+
 TEST(ChartEditors, SeriesEditorAddsDeletesAndReordersSeries) {
   TForm form(nullptr);
   auto* chart = new TChart(&form);
