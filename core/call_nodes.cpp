@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "core/expressions.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/value_stack.h"
@@ -97,6 +98,7 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
 void TProcCaller::GetValue(Variant& Result) {
   if (binding_ == TBinding::Unbound) bind();
   if (binding_ == TBinding::Plain) return run(TargetProc, shapes_[0], Result, nullptr);
+  if (objectInPlace_) return Invoke(Callee(ObjectExpr->Value), Result, ObjectExpr->Value);
   Variant object;
   if (ObjectExpr) ObjectExpr->GetValue(object);
   Invoke(Callee(object), Result, object);
@@ -108,6 +110,9 @@ void TProcCaller::bind() {
   const bool plain = typeid(*TargetProc) == typeid(TZoProc) && !ObjectExpr;
   binding_ = plain ? TBinding::Plain : TBinding::General;
   if (plain) shapeFor(TargetProc);
+  objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
+                   dynamic_cast<TUnitProc*>(ObjectExpr->Owner) &&
+                   std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -120,9 +125,10 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   ParamShape& shape = shapes_[nextShape_];
   nextShape_ = 1 - nextShape_;
   shape.Params.clear();
-  shape.AnyByRef = false;
+  shape.AnyByRef = shape.AnyEntity = false;
   shape.Callee = callee;
   shape.Native = dynamic_cast<TExternalMethod*>(callee);
+  shape.BareNative = shape.Native && callee->Self && !shape.Native->IsConstructor && callee->ParamCount() == 0;
   const std::size_t count = std::min(Args.size(), static_cast<std::size_t>(callee->ParamCount()));
   for (std::size_t i = 0; i < count; ++i) {
     TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
@@ -133,12 +139,16 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
     const bool binds = dynamic_cast<TPointerProc*>(param) && address && address->ObjectExpr;
     shape.Params.push_back({param, entity, binds, DirectStoreOf(param)});
     shape.AnyByRef = shape.AnyByRef || param->ByRef;
+    shape.AnyEntity = shape.AnyEntity || entity || binds;
   }
   return shape;
 }
 
-void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
-  run(callee, shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee), Result, &Object);
+// Every call on an object passes here: kept inline in the callers.
+[[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
+  const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
+  if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
+  run(callee, shape, Result, &Object);
 }
 
 void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
@@ -150,7 +160,8 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
   // so the room for its saved locals is known before them.
   TValueFrame values(count + savedCount(callee));
   for (std::size_t i = 0; i < count; ++i) {
-    if (shape.Params[i].TakesEntity) values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
+    if (!shape.AnyEntity) Args[i]->GetValue(values[i]);
+    else if (shape.Params[i].TakesEntity) values[i] = Variant(static_cast<long long>(LiveObjects::RefOf(Args[i])));
     else if (shape.Params[i].BindsMethod)
       values[i] = Variant(
           static_cast<long long>(LiveObjects::RefOf(BoundMethod(Compiler, static_cast<TAdresExpression*>(Args[i])))));

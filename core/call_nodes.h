@@ -48,6 +48,10 @@ class TProcCaller : public TIdentObject {
     TExternalMethod* Native = nullptr;  // the callee, when native code runs it
     std::vector<ParamUse> Params;       // the ones that receive arguments
     bool AnyByRef = false;
+    bool AnyEntity = false;  // some parameter takes an argument object or binds a method
+    // Native code without parameters called on an object: it is handed the
+    // object straight away, as a property's getter is.
+    bool BareNative = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Decides on the first run how the call runs.
@@ -59,6 +63,9 @@ class TProcCaller : public TIdentObject {
   // the first one. Any other call finds its callee and shape as it runs.
   enum class TBinding : std::uint8_t { Unbound, Plain, General };
   TBinding binding_ = TBinding::Unbound;
+  // The object is a global variable no argument can change, so neither the
+  // arguments nor the callee's activation touch it: it is read where it lives.
+  bool objectInPlace_ = false;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;

@@ -103,13 +103,13 @@ void TAssignInstruction::Bind() {
   field_ = ofField ? field : nullptr;
   appended_ = add->Right;
   appendedPlain_ = HoldsPlainValue(appended_);
+  addsToVariable_ = appendedPlain_ && !field_;
   narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
 }
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  if (appended_ && appendedPlain_ && !field_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_))
-    return;
+  if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found

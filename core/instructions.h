@@ -51,8 +51,9 @@ class TAssignInstruction : public TVpCode {
   // Target is a field of a script object added to in place: the object's copy
   // of the field is found once for the read and the write.
   TFindClassVar* field_ = nullptr;
-  bool appendedPlain_ = false;  // the added value is read in place
-  bool narrowsSum_ = false;     // the target stores Integer whenever the sum fits 32 bits
+  bool appendedPlain_ = false;   // the added value is read in place
+  bool addsToVariable_ = false;  // appended_ is read in place and added to Target itself
+  bool narrowsSum_ = false;      // the target stores Integer whenever the sum fits 32 bits
   TDirectStore targetStore_ = TDirectStore::None;
 };
 

@@ -1,6 +1,7 @@
 #include "core/routines.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/binding.h"
 #include "core/object_ref.h"
@@ -123,9 +124,14 @@ void TVpCustomProc::EnsureBody() {
 
 void TVpCustomProc::buildPlan() {
   slots_.clear();
+  plainValues_.clear();
   initialised_.clear();
+  allPlain_ = true;
   for (TIdentObject* l : Locals.Items()) {
-    slots_.push_back({l, HoldsPlainValue(l)});
+    const bool plain = HoldsPlainValue(l);
+    slots_.push_back({l, plain});
+    plainValues_.push_back(&l->Value);
+    allPlain_ = allPlain_ && plain;
     if (l->HasInitialValue) initialised_.push_back(l);
   }
   resultPlain_ = Result && HoldsPlainValue(Result);
@@ -135,7 +141,11 @@ void TVpCustomProc::buildPlan() {
 bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (!planReady_) buildPlan();
   const bool save = Depth > 0;
-  if (save)
+  // The value stack's free values are empty, so a copy is made over them
+  // without first releasing what they hold.
+  if (save && allPlain_)
+    for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
+  else if (save)
     for (const LocalSlot& slot : slots_) {
       if (slot.Plain) *Saved = slot.Ident->Value;
       else slot.Ident->SaveState(*Saved);
@@ -148,6 +158,10 @@ bool TVpCustomProc::enterLocals(Variant* Saved) {
 void TVpCustomProc::LeaveLocals(Variant* Saved) {
   // The inner run's values are swapped out rather than released here: the
   // stack the saved values came from empties its values as it gives them back.
+  if (allPlain_) {
+    for (Variant* value : plainValues_) value->swap(*Saved++);
+    return;
+  }
   for (const LocalSlot& slot : slots_) {
     if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
@@ -184,14 +198,22 @@ const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
 
 TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) { Body = std::make_unique<TVpCode>(this, 0, 0); }
 
-void TExternalMethod::GetValue(Variant& Result) { call(Result, false); }
+void TExternalMethod::GetValue(Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, false);
+}
 
-void TExternalMethod::CallWithStoredArguments(Variant& Result) { call(Result, true); }
+void TExternalMethod::CallWithStoredArguments(Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, true);
+}
 
-void TExternalMethod::call(Variant& Result, bool MoveArguments) {
+void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
+  if (OnCallMethod) call(ResolveRef(Object), Result, false);
+}
+
+TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get()) : nullptr; }
+
+void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments) {
   if (!OnCallMethod) return;
-  TObject* instance = nullptr;
-  if (Self) instance = ResolveRef(Self->Get());
   const int n = ParamCount();
   TArgArray::Lease lease(args_, n + 1);
   Variant& params = lease.Array();

@@ -127,6 +127,10 @@ class TVpCustomProc : public TIdentObject {
   bool planReady_ = false;
   bool resultPlain_ = false;
   std::vector<LocalSlot> slots_;
+  // Where the locals hold their values, when every one holds it plainly (the
+  // usual case): saving and restoring them is then a run of copies and swaps.
+  std::vector<Variant*> plainValues_;
+  bool allPlain_ = false;
   std::vector<TIdentObject*> initialised_;
 };
 
@@ -158,10 +162,15 @@ class TExternalMethod : public TZoProc {
   // parameters: value parameters hand theirs over to native code instead of
   // a copy (only var and out parameters are read again afterwards).
   void CallWithStoredArguments(Variant& Result);
+  // Runs a routine without parameters for the object Object names, as a call
+  // that bound Self to it would, without binding it.
+  void CallOn(const Variant& Object, Variant& Result);
   TCallNativeMethod OnCallMethod;
 
  private:
-  void call(Variant& Result, bool MoveArguments);
+  // The object the call runs for: Self's, when the routine has one.
+  TObject* selfInstance();
+  void call(TObject* Instance, Variant& Result, bool MoveArguments);
   TArgArray args_;
   // Per parameter: whether its value may be handed over rather than copied (a
   // value parameter of a plain class); worked out on the first such call.

@@ -123,18 +123,7 @@ class TLiveSet {
 struct Registry {
   std::mutex lock;
   TLiveSet live;
-  // Counts destructions: an answer remembered while it had one value still
-  // holds while it has it, since no object has gone since.
-  std::atomic<std::uint64_t> frees{0};
 };
-// The last object each thread found live and the count of destructions then:
-// scripts resolve the same few objects over and over, and this spares them the
-// lock and the search.
-struct LastLive {
-  const TObject* Object = nullptr;
-  std::uint64_t Frees = 0;
-};
-thread_local LastLive lastLive;
 Registry& registry() {
   static Registry* r = new Registry;  // outlives every static object
   return *r;
@@ -183,27 +172,28 @@ TObject::~TObject() {
   Registry& r = registry();
   std::lock_guard g(r.lock);
   r.live.Erase(addressOf(this));
-  r.frees.fetch_add(1, std::memory_order_release);
+  LiveObjects::detail::Frees.fetch_add(1, std::memory_order_release);
 }
 
 namespace LiveObjects {
-bool IsLive(const TObject* obj) noexcept {
+namespace detail {
+bool SearchLive(const TObject* obj) noexcept {
   Registry& r = registry();
   // Read before the search, so a destruction during it makes the answer stale.
-  const std::uint64_t frees = r.frees.load(std::memory_order_acquire);
-  if (obj && obj == lastLive.Object && frees == lastLive.Frees) return true;
+  const std::uint64_t frees = Frees.load(std::memory_order_acquire);
   std::lock_guard g(r.lock);
   const bool live = r.live.Contains(addressOf(obj));
-  if (live) lastLive = {obj, frees};
+  if (live) LastLive = {obj, frees};
   return live;
 }
 
-TObject* Resolve(std::int64_t ref) {
+TObject* ResolveSearched(std::int64_t ref) {
   if (ref == 0) return nullptr;
   auto* obj = reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ref));
-  if (!IsLive(obj)) throw EAccessViolation("Access violation: invalid object reference");
+  if (!SearchLive(obj)) throw EAccessViolation("Access violation: invalid object reference");
   return obj;
 }
+}  // namespace detail
 
 std::int64_t RefOf(const TObject* obj) noexcept {
   return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(obj));

@@ -4,6 +4,7 @@
 // freed or made-up reference is an error and never a crash.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,10 +63,32 @@ class TObject {
 
 // The live-object registry: every TObject is in it from construction to destruction.
 namespace LiveObjects {
-bool IsLive(const TObject* obj) noexcept;
+namespace detail {
+// Counts destructions: an answer remembered while it had one value still holds
+// while it has it, since no object has gone since.
+inline std::atomic<std::uint64_t> Frees{0};
+// The last object each thread found live and the count of destructions then:
+// scripts resolve the same few objects over and over, and this spares them the
+// registry's lock and search.
+struct TLastLive {
+  const TObject* Object = nullptr;
+  std::uint64_t Frees = 0;
+};
+inline thread_local TLastLive LastLive;
+inline bool RememberedLive(const TObject* obj) noexcept {
+  return obj && obj == LastLive.Object && Frees.load(std::memory_order_acquire) == LastLive.Frees;
+}
+bool SearchLive(const TObject* obj) noexcept;
+TObject* ResolveSearched(std::int64_t ref);
+}  // namespace detail
+
+inline bool IsLive(const TObject* obj) noexcept { return detail::RememberedLive(obj) || detail::SearchLive(obj); }
 // The object an Int64 reference names, or nullptr for 0; raises EAccessViolation
 // ("Access violation: invalid object reference") for an address no live object has.
-TObject* Resolve(std::int64_t ref);
+inline TObject* Resolve(std::int64_t ref) {
+  auto* obj = reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ref));
+  return detail::RememberedLive(obj) ? obj : detail::ResolveSearched(ref);
+}
 std::int64_t RefOf(const TObject* obj) noexcept;  // 0 for nullptr
 std::size_t Count() noexcept;
 }  // namespace LiveObjects
