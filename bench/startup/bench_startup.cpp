@@ -1,7 +1,9 @@
 // Time from start to the main form shown: LumoRun on the amounts example with
 // --demo, against bench_startup_qt, a plain Qt program with a similar window,
 // and LumoStudio to its main window painted (bench_startup_studio runs its
-// main block), whose goal is at most twice LumoRun's time.
+// main block), whose goal is at most twice LumoRun's time, and Kestal with 200
+// entries to its window painted (bench_startup_kestal), whose goal is at most
+// 1.5 times the plain Qt window's.
 // Both write a "Dialog:" line once their window has been painted (the example
 // after converting one sum); the time to that line is the start-up. Prints the
 // best and the median of several runs of each. Runs offscreen unless
@@ -57,5 +59,6 @@ int main() {
          std::string("'") + LUMORUN_PROGRAM + "' '" + EXAMPLE_DOCUMENT + "' --demo 2>/dev/null");
   report("plain Qt window", std::string("'") + QT_PROGRAM + "' 2>/dev/null");
   report("lumostudio main window", std::string("'") + STUDIO_PROGRAM + "' 2>/dev/null");
+  report("kestal with 200 entries", std::string("'") + KESTAL_PROGRAM + "' 2>/dev/null");
   return 0;
 }

@@ -1,0 +1,104 @@
+#include "tests/manager/kestal_fixture.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "manager/kestalmain.h"
+#include "platform/gui/application.h"
+#include "platform/gui/form.h"
+#include "platform/gui/screen.h"
+
+namespace {
+
+class KestalEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    new TApplication(nullptr);
+    SetDialogResponder([](const TDialogRequest& Request, TDialogAnswer& Answer) {
+      Dialogs().Texts.push_back(Request.Text);
+      Answer = DefaultDialogAnswer(Request);
+      if (Dialogs().Answer) Answer.Result = Dialogs().Answer(Request);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetDialogResponder(nullptr);
+    delete Application;
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new KestalEnvironment);
+
+// Looks for the modal form on each pass of the message loop until it is there.
+void actOnModal(const std::function<void(TCustomForm*)>& Act, int PassesLeft) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->FormState().Contains(fsModal)) {
+      Act(Screen->Forms(i));
+      return;
+    }
+  if (PassesLeft > 0) Application->QueueAsyncCall([Act, PassesLeft] { actOnModal(Act, PassesLeft - 1); });
+}
+
+// A hard link where the file system allows it: the programs are large.
+void placeProgram(const std::string& From, const std::string& To) {
+  std::error_code error;
+  std::filesystem::create_hard_link(From, To, error);
+  if (error) std::filesystem::copy_file(From, To);
+}
+
+}  // namespace
+
+TDialogLog& Dialogs() {
+  static TDialogLog log;
+  return log;
+}
+
+void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action) {
+  Application->QueueAsyncCall([Act] { actOnModal(Act, 1000); });
+  Action();
+}
+
+bool WaitFor(const std::function<bool()>& Done) {
+  for (int i = 0; i < 1200; ++i) {
+    Application->ProcessMessages();
+    if (Done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return Done();
+}
+
+KestalTest::KestalTest()
+    : homeVariable_("HOME", home_.Path().string()), configVariable_("XDG_CONFIG_HOME", std::nullopt) {
+  Dialogs() = {};
+}
+
+KestalTest::~KestalTest() {
+  Close();
+  Dialogs() = {};
+  KestalStart = {};
+}
+
+TMainForm* KestalTest::Open(bool RunOnly) {
+  Close();
+  KestalStart = {ProgramFolder(), RunOnly};
+  form_ = new TMainForm(Application);
+  return form_;
+}
+
+void KestalTest::Close() {
+  delete form_;
+  form_ = nullptr;
+  Application->ProcessMessages();
+}
+
+void KestalTest::AddPrograms(bool WithStudio) {
+  placeProgram(LUMORUN_PROGRAM, programs_.File("lumorun"));
+  if (WithStudio) placeProgram(LUMOSTUDIO_PROGRAM, programs_.File("lumostudio"));
+}
+
+std::string KestalTest::SettingsFile(const std::string& Name) const {
+  return home_.File(".config/VelkoPascal/" + Name);
+}
