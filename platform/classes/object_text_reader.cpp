@@ -9,6 +9,8 @@
 #include "platform/classes/object_text_parser.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
+std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
+
 namespace {
 std::string lineText(int line) { return " (line " + std::to_string(line) + ")"; }
 
@@ -16,13 +18,13 @@ std::string lineText(int line) { return " (line " + std::to_string(line) + ")"; 
 // class changes nothing.
 void checkClasses(const TTextObject& node, bool self) {
   if (self && node.Kind != TTextObject::okInherited) {
-    TClass cls = GetClass(node.ClassName);
-    if (!cls || !PublishedOf(cls).CreateComponent)
+    if (!GetClass(node.ClassName))
       throw EClassNotFound("Class \"" + node.ClassName + "\" not found (at " + std::to_string(node.Line) + "," +
                            std::to_string(node.Column) + ")");
   }
   for (const TTextObject& child : node.Children) checkClasses(child, true);
 }
+
 
 // Offers one stored value to the defined properties of an object.
 class ReadFiler : public TFiler {
@@ -264,6 +266,7 @@ class TObjectTextReader::TSession {
     std::string_view first = path.substr(0, dot);
     TComponent* c = f.lookupRoot->FindComponent(first);
     if (!c && SameName(f.lookupRoot->Name(), first)) c = f.lookupRoot;
+    if (!c && OnFindGlobalComponent) c = OnFindGlobalComponent(first);
     while (c && dot != std::string_view::npos) {
       path.remove_prefix(dot + 1);
       dot = path.find('.');

@@ -46,5 +46,10 @@ class TObjectTextReader {
   class TSession;
 };
 
+// Finds a component outside the lookup root by name when a reference names
+// none of the root's own (the studio's other designed forms and modules);
+// empty: references stay within the root.
+extern std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
+
 // The first line's name and class ("object Form1: TForm1"); empty when absent.
 void ReadObjectTextHeader(std::string_view Text, std::string& Name, std::string& ClassName);

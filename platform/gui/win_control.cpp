@@ -78,7 +78,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->DestroyHandle();
   if (mouseCapture_ == AControl) mouseCapture_ = nullptr;
   if (mouseHover_ == AControl) mouseHover_ = nullptr;
-  if (IsDestroying()) return;
+  if (IsDestroying()) {
+    // Children go with their parent silently, but a focused one must not stay
+    // the form's active control.
+    if (TCustomForm* f = ParentForm(); f && f->ActiveControl() == AControl) f->ControlRemoved(AControl);
+    return;
+  }
   if (TCustomForm* f = ParentForm()) f->ControlRemoved(AControl);
   Invalidate();
   ReAlign();

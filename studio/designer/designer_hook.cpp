@@ -193,6 +193,15 @@ void TDesignerHook::Notification(TComponent* AComponent, TOperation Operation) {
   if (deleting_.count(AComponent)) return;
   manager_->DoDeleteComponent(AComponent, GetRoot());
   Modified();
+  // A component being freed may reach the designer again (through the host's
+  // or the designer's free notification and through its owner): those roads
+  // are closed now, so it is reported once.
+  if (!AComponent->ComponentState().Contains(csDestroying)) return;
+  deleting_.insert(AComponent);
+  AComponent->RemoveFreeNotification(host_);
+  AComponent->RemoveFreeNotification(this);
+  if (TComponent* owner = AComponent->Owner()) owner->RemoveComponent(AComponent);
+  deleting_.erase(AComponent);
 }
 
 // ---------------------------------------------------------------------------
@@ -889,10 +898,18 @@ bool TDesignerHook::CopySelectionToText(std::string& Text) {
   writer.OnWriteMethodProperty = [this](TObject* i, PPropInfo p, const TMethod& v, std::string& n, bool& h) {
     manager_->WriteMethodProperty(i, p, v, n, h);
   };
+  // A control inside another selected one is written with it already.
+  auto insideSelected = [this](TComponent* c) {
+    auto* control = dynamic_cast<TControl*>(c);
+    for (TControl* p = control ? control->Parent() : nullptr; p; p = p->Parent())
+      if (selection_.IsSelected(p) && !isRoot(p)) return true;
+    return false;
+  };
   std::vector<TComponent*> written;
   for (int i = 0; i < selection_.Count(); ++i) {
     TComponent* component = componentOf(selection_.Items(i));
-    if (!component || isRoot(component) || std::find(written.begin(), written.end(), component) != written.end())
+    if (!component || isRoot(component) || insideSelected(component) ||
+        std::find(written.begin(), written.end(), component) != written.end())
       continue;
     written.push_back(component);
     Text += writer.WriteComponent(component, GetRoot());

@@ -2,7 +2,9 @@
 
 #include "core/vpcompil.h"
 #include "platform/classes/name_compare.h"
+#include "platform/classes/object_text_reader.h"
 #include "platform/gui/actions.h"
+#include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
@@ -75,7 +77,10 @@ TDesignerGlue::TDesignerGlue(TMainIDEDesForm& Form) : form_(Form), kestal_(Form.
   hook->OnSetSelection = [this](const TPersistentSelectionList& s) { HookSetSelection(s); };
   hook->OnGetSelection = [this](TPersistentSelectionList& s) { HookGetSelection(s); };
   hook->AddHandlerComponentRenamed([this](TComponent* c) { HookComponentRenamed(c); });
+  OnFindGlobalComponent = [this](std::string_view Name) { return FindDesignedComponent(std::string(Name)); };
 }
+
+TDesignerGlue::~TDesignerGlue() { OnFindGlobalComponent = nullptr; }
 
 TPageModule* TDesignerGlue::pageOf(TComponent* Root) {
   return EditorForm ? EditorForm->FindPageByRoot(Root) : nullptr;
@@ -270,6 +275,15 @@ void TDesignerGlue::HookSetSelection(const TPersistentSelectionList& Selection) 
 void TDesignerGlue::HookGetSelection(TPersistentSelectionList& Selection) {
   if (TDesignerHook* designer = activeDesigner())
     for (int i = 0; i < designer->Selection()->Count(); ++i) Selection.push_back(designer->Selection()->Items(i));
+}
+
+void TDesignerGlue::InspectorSelectPersistents(const TPersistentSelectionList& Selection) {
+  if (!Selection.empty() && dynamic_cast<TComponent*>(Selection.front())) kestal_->SelectPersistents(Selection);
+}
+
+void TDesignerGlue::InspectorModified() {
+  if (Application) Application->ProcessMessages();
+  kestal_->UpdateGrabHandles();
 }
 
 TComponent* TDesignerGlue::FindDesignedComponent(const std::string& Name) {

@@ -29,6 +29,7 @@ class TDesignerGlue {
   // the manager (the main window frees its components first), so it never
   // takes them back.
   explicit TDesignerGlue(TMainIDEDesForm& Form);
+  ~TDesignerGlue();
   TDesignerGlue(const TDesignerGlue&) = delete;
   TDesignerGlue& operator=(const TDesignerGlue&) = delete;
 
@@ -57,6 +58,10 @@ class TDesignerGlue {
   void HookComponentRenamed(TComponent* Component);
   void HookSetSelection(const TPersistentSelectionList& Selection);
   void HookGetSelection(TPersistentSelectionList& Selection);
+
+  // The object inspector's callbacks: its selection changed; it changed a value.
+  void InspectorSelectPersistents(const TPersistentSelectionList& Selection);
+  void InspectorModified();
 
   // The first designed root of that name (ASCII case ignored); the finder of
   // components of other designed roots while forms load.

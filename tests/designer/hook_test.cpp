@@ -253,7 +253,13 @@ TEST_F(Designer, DeletingReportsEachComponentOnceChildrenFirstAndKeepsTheRoot) {
   panel->SetParent(form_);
   TButton* inner1 = addButton(panel, "Inner1", 4, 4);
   addButton(panel, "Inner2", 4, 40);
-  // The root, and a container with one of its children.
+  // The root, and a container with one of its children: copied, the child is
+  // written once (inside its container).
+  select({panel, inner1, form_});
+  std::string copied;
+  ASSERT_TRUE(designer_->CopySelectionToText(copied));
+  EXPECT_EQ(copied.find("object Inner1"), copied.rfind("object Inner1")) << copied;
+  EXPECT_EQ(copied.find("object Form1"), std::string::npos) << copied;
   select({form_, panel, inner1});
   ASSERT_TRUE(designer_->DeleteSelection());
   EXPECT_EQ(deleted_, (std::vector<std::string>{"Inner2", "Inner1", "Panel1"}));
@@ -261,9 +267,16 @@ TEST_F(Designer, DeletingReportsEachComponentOnceChildrenFirstAndKeepsTheRoot) {
   EXPECT_TRUE(designer_->Selection()->IsSelected(form_));
   EXPECT_FALSE(designer_->DeleteSelection());  // only the host is selected
 
+  // Freed from outside, a component the designer inserted (the host is told of
+  // it both as its owner and by free notification) is reported once.
+  manager_.InsertClass = TButton::StaticClass();
+  surface_->Click({40, 200});
+  TComponent* inserted = form_->FindComponent("Button2");
+  ASSERT_TRUE(inserted);
   deleted_.clear();
-  delete button_;  // removed from outside: the designer reports it
-  EXPECT_EQ(deleted_, std::vector<std::string>{"Button1"});
+  delete inserted;
+  delete button_;
+  EXPECT_EQ(deleted_, (std::vector<std::string>{"Button2", "Button1"}));
 }
 
 class TwoVerbEditor : public TComponentEditor {

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TComponent root(nullptr);
   root.SetName("Root");
   const std::size_t live = LiveObjects::Count();
+  bool failed = false;
   try {
     TObjectTextReader reader;
     reader.OnNameComponent = [&root](TComponent*, std::string& name) {
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     reader.ReadComponents(text, &root, &root);
   } catch (const Exception&) {
-    if (root.ComponentCount() != 0 || LiveObjects::Count() != live) std::abort();
+    failed = true;
   }
+  // Counted once the exception object is gone.
+  if (failed && (root.ComponentCount() != 0 || LiveObjects::Count() != live)) std::abort();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "platform/classes/class_registry.h"
 #include "platform/classes/publish.h"
 #include "platform/gui/button.h"
+#include "platform/gui/label.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/tab_control.h"
@@ -143,22 +144,25 @@ TEST_F(DesignerGlue, HandlersAreWrittenInTheProjectsDialectAndKeywordLanguage) {
   struct {
     const char* language;
     int langId;
+    const char* name;
     const char* declaration;
-  } cases[] = {{"PASCAL", 0, "procedure Button1Click(Sender: TObject);"},
-               {"VPASCAL", 0, "method Button1Click(Sender: TObject);"},
-               {"PASCAL", 1, "процедура Button1Click(Sender: TObject);"}};
+  } cases[] = {{"PASCAL", 0, "Button1Click", "procedure Button1Click(Sender: TObject);"},
+               {"VPASCAL", 0, "Button2Click", "method Button2Click(Sender: TObject);"},
+               {"PASCAL", 1, "Button3Click", "процедура Button3Click(Sender: TObject);"}};
+  open("PASCAL");
+  TPropertyEditorHook* hook = window_->Kestal->GetDesignHook();
   for (auto& c : cases) {
     EditorSettings().LangID = c.langId;
-    open(c.language);
-    TMethod m = window_->Kestal->GetDesignHook()->OnCreateMethod("Form1.Button1Click", &TI_TNotifyEvent);
+    ProjectManagerForm->ProjectOptions->Language = c.language;
+    TMethod m = hook->OnCreateMethod(std::string("Form1.") + c.name, &TI_TNotifyEvent);
     ASSERT_TRUE(m.Data) << c.language;
     EXPECT_NE(code().find(c.declaration), std::string::npos) << code();
-    EXPECT_EQ(window_->Kestal->GetDesignHook()->OnGetMethodName(m), "Button1Click");
-    TMethod again = window_->Kestal->GetDesignHook()->OnCreateMethod("BUTTON1CLICK", &TI_TNotifyEvent);
-    EXPECT_EQ(again, m);
-    TearDown();
+    EXPECT_EQ(hook->OnGetMethodName(m), c.name);
   }
   EditorSettings().LangID = 0;
+  // Names that differ in case share one placeholder.
+  EXPECT_EQ(hook->OnCreateMethod("BUTTON1CLICK", &TI_TNotifyEvent),
+            hook->OnCreateMethod("Button1Click", &TI_TNotifyEvent));
 }
 
 TEST_F(DesignerGlue, AReadOnlyProjectBlocksEditing) {
@@ -170,6 +174,27 @@ TEST_F(DesignerGlue, AReadOnlyProjectBlocksEditing) {
   clickForm({40, 40});
   EXPECT_EQ(form_->FindComponent("Button1"), nullptr);
   ProjectManagerForm->ReadOnly = false;
+}
+
+TEST_F(DesignerGlue, ReferencesReachComponentsOfOtherDesignedRoots) {
+  RegisterClass(TLabel::StaticClass());
+  TCustomForm* other = window_->Kestal->NewForm();
+  auto* target = new TButton(other);
+  target->SetName("Target");
+  target->SetParent(other);
+  const char* text =
+      "object Form9: TForm\n"
+      "  object Label1: TLabel\n"
+      "    FocusControl = Form1.Target\n"
+      "  end\n"
+      "end\n";
+  TComponent* root = nullptr;
+  TCustomForm* host = nullptr;
+  window_->Kestal->LoadRootFromText(text, root, host, true);
+  ASSERT_TRUE(root);
+  auto* label = dynamic_cast<TLabel*>(root->FindComponent("Label1"));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->FocusControl(), target);
 }
 
 TEST_F(DesignerGlue, TheIdeKeysAndUnbridgedEventsAreTheIdes) {
