@@ -6,6 +6,7 @@
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_reader.h"
 #include "platform/classes/object_text_writer.h"
+#include "platform/classes/publish.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
@@ -20,6 +21,27 @@
 
 VELKO_CLASS_DEFINE(TDesignerManager, TComponent, nullptr)
 VELKO_CLASS_DEFINE(EDesignerError, Exception, nullptr)
+
+namespace {
+constexpr const char* moveObjectMethodNames[] = {"movKontur", "movObject"};
+}  // namespace
+constinit const TTypeInfo TI_TMoveObjectMethod = EnumTypeInfo("TMoveObjectMethod", moveObjectMethodNames);
+
+VELKO_PUBLISH(TDesignerManager) {
+  using namespace Published;
+  using M = TDesignerManager;
+  P.List({Property("GridStep", &TI_LongInt, &M::GridStep, &M::SetGridStep),
+          Field("NewDesignPosTop", &TI_LongInt, &M::NewDesignPosTop),
+          Field("NewDesignPosLeft", &TI_LongInt, &M::NewDesignPosLeft),
+          Field("NewDesignWdith", &TI_LongInt, &M::NewDesignWdith),
+          Field("NewDesignHeight", &TI_LongInt, &M::NewDesignHeight),
+          Property("ShowHints", &TI_Boolean, &M::ShowHints, &M::SetShowHints),
+          Property("MoveObjectMethod", &TI_TMoveObjectMethod, &M::MoveObjectMethod, &M::SetMoveObjectMethod),
+          Property("ShowGrid", &TI_Boolean, &M::ShowGrid, &M::SetShowGrid),
+          Property("ControlKeyMove", &TI_TShiftStateEnum, &M::ControlKeyMove, &M::SetControlKeyMove),
+          Property("ControlKeyResize", &TI_TShiftStateEnum, &M::ControlKeyResize, &M::SetControlKeyResize),
+          Property("FirstSelectThenDrag", &TI_Boolean, &M::FirstSelectThenDrag, &M::SetFirstSelectThenDrag)});
+}
 
 TDesignerManager::TDesignerManager(TComponent* AOwner) : TComponent(AOwner) {
   PopupMenu = new TDesignPopupMenu(this);

@@ -31,6 +31,8 @@ class TDesignerSelections;
 class TJITMethods;
 class TZoFrame;
 
+extern const TTypeInfo TI_TMoveObjectMethod;
+
 // Object text the designer cannot make a root from (a class other than the four
 // designed root classes).
 VELKO_EXCEPTION(EDesignerError, Exception)

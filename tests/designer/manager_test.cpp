@@ -106,6 +106,14 @@ TEST_F(Manager, SettersKeepTheModifiersApartAndRefuseBadSteps) {
   }
   manager_.SetGridStep(4);
   EXPECT_EQ(manager_.GridStep(), 4);
+
+  // The same rules hold through the published properties.
+  SetPropValue(&manager_, "GridStep", Variant(0));
+  SetPropValue(&manager_, "ControlKeyMove", Variant(std::string("ssCtrl")));
+  EXPECT_EQ(manager_.GridStep(), 4);
+  EXPECT_EQ(manager_.ControlKeyResize(), ssAlt);
+  EXPECT_EQ(GetEnumProp(&manager_, GetPropInfo(&manager_, "MoveObjectMethod")), "movObject");
+  EXPECT_EQ(GetOrdProp(&manager_, GetPropInfo(&manager_, "NewDesignWdith")), 600);
 }
 
 TEST_F(Manager, HandlerNamesShareOnePlaceholderAndAreWrittenBack) {
