@@ -2,6 +2,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/gui/control_publish.h"
+#include "platform/gui/designer_slot.h"
 
 VELKO_CLASS_DEFINE(TZoFrame, TFrame, nullptr)
 
@@ -23,3 +24,8 @@ void TZoFrame::SetName(const std::string& NewName) {
 }
 
 void TZoFrame::SetVirtualClassName(const std::string& Value) { virtualClassName_ = Value.substr(0, 255); }
+
+void TZoFrame::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
+  TFrame::ValidateRename(AComponent, CurName, NewName);
+  if (Designer && !CurName.empty() && !NewName.empty()) Designer->ValidateRename(AComponent, CurName, NewName);
+}

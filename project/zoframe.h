@@ -8,6 +8,8 @@
 
 #include "platform/gui/form.h"
 
+class TIDesigner;
+
 class TZoFrame : public TFrame {
   VELKO_CLASS_DECLARE(TZoFrame)
  public:
@@ -18,9 +20,15 @@ class TZoFrame : public TFrame {
   // A placed frame keeps the class name it was given.
   void SetName(const std::string& NewName) override;
 
+  // The designer of a designed frame root (not owned); renames are checked by it.
+  TIDesigner* Designer = nullptr;
+
   const std::string& VirtualClassName() const { return virtualClassName_; }
   // At most 255 bytes are kept, the length of the stored field.
   void SetVirtualClassName(const std::string& Value);
+
+ protected:
+  void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) override;
 
  private:
   std::string virtualClassName_;

@@ -28,7 +28,16 @@ bool isValidIdent(std::string_view s) {
 }
 }  // namespace
 
+namespace {
+thread_local int designCreationDepth = 0;
+}
+
+TDesignCreation::TDesignCreation() { ++designCreationDepth; }
+TDesignCreation::~TDesignCreation() { --designCreationDepth; }
+bool TDesignCreation::Active() { return designCreationDepth > 0; }
+
 TComponent::TComponent(TComponent* AOwner) {
+  if (designCreationDepth > 0) state_.Include(csDesigning);
   if (AOwner) AOwner->InsertComponent(this);
 }
 

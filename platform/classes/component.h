@@ -41,6 +41,18 @@ using TComponentStyle = TSetOf<TComponentStyleItem>;
 
 using PtrInt = std::int64_t;
 
+// While one of these lives, every component constructed on this thread starts in
+// design state, so its constructor already sees it (the designer makes its roots
+// this way). They nest.
+class TDesignCreation {
+ public:
+  TDesignCreation();
+  ~TDesignCreation();
+  TDesignCreation(const TDesignCreation&) = delete;
+  TDesignCreation& operator=(const TDesignCreation&) = delete;
+  static bool Active();
+};
+
 class TComponent : public TPersistent {
   VELKO_CLASS_DECLARE(TComponent)
  public:

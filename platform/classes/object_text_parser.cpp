@@ -25,6 +25,7 @@ class Parser {
     const TNesting level(*this);
     TTextObject obj;
     obj.Line = tokLine_;
+    obj.Column = column_;
     if (isKeyword("object")) obj.Kind = TTextObject::okObject;
     else if (isKeyword("inherited")) obj.Kind = TTextObject::okInherited;
     else if (isKeyword("inline")) obj.Kind = TTextObject::okInline;
@@ -53,6 +54,8 @@ class Parser {
     next();
     return obj;
   }
+
+  bool atEnd() const { return tok_ == Tok::End; }
 
   void expectEnd() {
     if (tok_ != Tok::End) fail("Wrong token type: EOF expected but " + describe() + " found");
@@ -108,6 +111,7 @@ class Parser {
         while (isSymbol('+')) {
           next();
           if (tok_ != Tok::String) fail("Wrong token type: String expected but " + describe() + " found");
+          if (v.Str.size() + text_.size() > ObjectTextMaxValueSize) fail("Value too large");
           v.Str += text_;
           next();
         }
@@ -179,6 +183,7 @@ class Parser {
       advance();
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
       if (!isHex(c)) fail("Invalid binary data");
+      if (bytes.size() >= ObjectTextMaxValueSize) fail("Value too large");
       if (pending < 0) {
         pending = hexValue(c);
       } else {
@@ -325,6 +330,7 @@ class Parser {
         break;
       }
     }
+    if (text_.size() > ObjectTextMaxValueSize) fail("Value too large");
   }
 
   // ---- helpers
@@ -386,4 +392,13 @@ TTextObject ParseObjectText(std::string_view text) {
   TTextObject root = p.parseObject();
   p.expectEnd();
   return root;
+}
+
+std::vector<TTextObject> ParseObjectTexts(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  Parser p(text);
+  std::vector<TTextObject> objects;
+  do objects.push_back(p.parseObject());
+  while (!p.atEnd());
+  return objects;
 }

@@ -9,8 +9,22 @@
 #include "platform/classes/object_text_parser.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
+std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
+
 namespace {
 std::string lineText(int line) { return " (line " + std::to_string(line) + ")"; }
+
+// Every class the text makes is known before anything is made, so an unknown
+// class changes nothing.
+void checkClasses(const TTextObject& node, bool self) {
+  if (self && node.Kind != TTextObject::okInherited) {
+    if (!GetClass(node.ClassName))
+      throw EClassNotFound("Class \"" + node.ClassName + "\" not found (at " + std::to_string(node.Line) + "," +
+                           std::to_string(node.Column) + ")");
+  }
+  for (const TTextObject& child : node.Children) checkClasses(child, true);
+}
+
 
 // Offers one stored value to the defined properties of an object.
 class ReadFiler : public TFiler {
@@ -60,10 +74,19 @@ class TObjectTextReader::TSession {
     }
   }
 
-  // After a failure nothing stays marked as loading.
+  // After a failure nothing stays marked as loading, and what the session made goes again.
   void abandon() {
     for (TComponent* c : loaded_)
       if (LiveObjects::IsLive(c)) c->SetComponentState(c->ComponentState() - TComponentState{csReading, csLoading});
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it)
+      if (LiveObjects::IsLive(*it)) delete *it;
+  }
+
+  // A top-level object of back-to-back text, read as a child of Parent.
+  TComponent* readTopLevel(const TTextObject& node, TComponent* parent) {
+    std::size_t before = created_.size();
+    readChild(node, parent, root_);
+    return created_.size() > before ? created_[before] : nullptr;
   }
 
  private:
@@ -100,8 +123,11 @@ class TObjectTextReader::TSession {
         if (!create) throw EReadError("Cannot create a component of class " + node.ClassName + lineText(node.Line));
         child = create(owner);
       }
+      created_.push_back(child);
       child->Loading();
-      if (!node.Name.empty()) child->SetName(node.Name);
+      std::string name = node.Name;
+      if (!name.empty() && r_.OnNameComponent) r_.OnNameComponent(child, name);
+      if (!name.empty()) child->SetName(name);
     }
     if (node.Kind == TTextObject::okInline) child->SetInline(true);
     child->SetParentComponent(parent);
@@ -240,6 +266,7 @@ class TObjectTextReader::TSession {
     std::string_view first = path.substr(0, dot);
     TComponent* c = f.lookupRoot->FindComponent(first);
     if (!c && SameName(f.lookupRoot->Name(), first)) c = f.lookupRoot;
+    if (!c && OnFindGlobalComponent) c = OnFindGlobalComponent(first);
     while (c && dot != std::string_view::npos) {
       path.remove_prefix(dot + 1);
       dot = path.find('.');
@@ -256,12 +283,14 @@ class TObjectTextReader::TSession {
   TObjectTextReader& r_;
   TComponent* root_;
   std::vector<TComponent*> loaded_;
+  std::vector<TComponent*> created_;
   std::vector<Fixup> fixups_;
 };
 
 TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TComponent* Root) {
   TTextObject tree = ParseObjectText(Text);
   bool ownRoot = Root == nullptr;
+  checkClasses(tree, ownRoot);
   if (ownRoot) {
     auto create = PublishedOf(FindClass(tree.ClassName)).CreateComponent;
     if (!create) throw EReadError("Cannot create a component of class " + tree.ClassName);
@@ -277,6 +306,23 @@ TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TCompone
   }
   session.finish();
   return Root;
+}
+
+std::vector<TComponent*> TObjectTextReader::ReadComponents(std::string_view Text, TComponent* Root,
+                                                           TComponent* Parent) {
+  std::vector<TTextObject> objects = ParseObjectTexts(Text);
+  for (const TTextObject& node : objects) checkClasses(node, true);
+  TSession session(*this, Root);
+  std::vector<TComponent*> read;
+  try {
+    for (const TTextObject& node : objects)
+      if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
+  } catch (...) {
+    session.abandon();
+    throw;
+  }
+  session.finish();
+  return read;
 }
 
 void ReadObjectTextHeader(std::string_view Text, std::string& Name, std::string& ClassName) {

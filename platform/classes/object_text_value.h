@@ -78,4 +78,5 @@ struct TTextObject {
   std::vector<TTextProp> Props;
   std::vector<TTextObject> Children;
   int Line = 0;
+  int Column = 0;
 };

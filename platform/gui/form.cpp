@@ -5,11 +5,14 @@
 #include "platform/classes/publish.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
+#include "platform/gui/designer_slot.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/screen.h"
+#include "platform/gui/widget_set.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -168,6 +171,29 @@ void TCustomForm::InitializeWidget() {
     h->SetAcceptDropFiles(allowDropFiles_);
     h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
   }
+  installDesignOverlay();
+}
+
+void TCustomForm::SetDesigner(TIDesigner* Value) {
+  if (designer_ == Value) return;
+  designer_ = Value;
+  installDesignOverlay();
+}
+
+void TCustomForm::installDesignOverlay() {
+  TFormHandle* h = formHandle();
+  if (!h) return;
+  if (!designer_) return h->SetDesignOverlay(nullptr);
+  h->SetDesignOverlay([this](TCanvasDevice* Device) {
+    if (!designer_) return;
+    TCanvas canvas;
+    canvas.SetDevice(Device);
+    designer_->PaintOverlay(&canvas);
+  });
+}
+
+void TCustomForm::InvalidateDesignOverlay() {
+  if (TFormHandle* h = formHandle()) h->UpdateDesignOverlay();
 }
 
 int TCustomForm::menuHeight() const {
@@ -512,6 +538,7 @@ void TCustomForm::Loaded() {
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomDesignControl::Notification(AComponent, Operation);
+  if (designer_) designer_->Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == menu_) {
     menu_ = nullptr;
@@ -527,12 +554,29 @@ bool TCustomForm::WidgetCloseQuery() {
 }
 
 void TCustomForm::WidgetBoundsChanged(const TRect& Bounds) {
-  if (Bounds != BoundsRect()) SetBoundsRect(Bounds);
+  TRect old = BoundsRect();
+  if (Bounds != old) SetBoundsRect(Bounds);
+  if (!designer_ || !ComponentState().Contains(csDesigning)) return;
+  TDesignMessage message;
+  if (Bounds.Left != old.Left || Bounds.Top != old.Top) {
+    message.Kind = TDesignMessage::dmMove;
+    designer_->IsDesignMsg(this, message);
+  }
+  if (designer_ && (Bounds.Width() != old.Width() || Bounds.Height() != old.Height())) {
+    message.Kind = TDesignMessage::dmSize;
+    designer_->IsDesignMsg(this, message);
+  }
 }
 
 void TCustomForm::WidgetActivated(bool Active) {
   if (active_ == Active) return;
   active_ = Active;
+  if (designer_ && ComponentState().Contains(csDesigning)) {
+    TDesignMessage message;
+    message.Kind = TDesignMessage::dmActivate;
+    message.Active = Active;
+    designer_->IsDesignMsg(this, message);
+  }
   std::weak_ptr<bool> alive = AliveToken();
   if (Active) {
     if (Screen) Screen->SetActiveForm(this);

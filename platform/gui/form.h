@@ -10,6 +10,7 @@
 
 class TMainMenu;
 class TIcon;
+class TIDesigner;
 class TFormHandle;
 
 // The roots the designer works on: they know the resolution they were designed at.
@@ -105,6 +106,13 @@ class TCustomForm : public TCustomDesignControl {
   // Runs OnCreate: whoever makes the form calls it once its design is read.
   void DoCreate();
 
+  // The designer slot: set while the form is designed (not owned). Messages of
+  // the form and its designed controls go to it first.
+  TIDesigner* Designer() const { return designer_; }
+  void SetDesigner(TIDesigner* Value);
+  // The designer's overlay is painted again.
+  void InvalidateDesignOverlay();
+
   // The components written inside the form: its controls, then the components
   // it owns that have no parent.
   void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) override;
@@ -130,6 +138,7 @@ class TCustomForm : public TCustomDesignControl {
  private:
   TFormHandle* formHandle();
   void closeModal();
+  void installDesignOverlay();
   void endModal();
   void placeOnFirstShow();
   void focusFirstControl();
@@ -153,6 +162,7 @@ class TCustomForm : public TCustomDesignControl {
   bool active_ = false;
   bool shownOnce_ = false;
   bool allowDropFiles_ = false;
+  TIDesigner* designer_ = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -78,6 +78,8 @@ class TWidgetOwner {
   virtual void WidgetWindowStateChanged(TWindowState State) { (void)State; }
   // Files dropped on the window from other programs.
   virtual void WidgetDropFiles(const std::vector<std::string>& FileNames) { (void)FileNames; }
+  // A designed control: its designer took the input, the native window gets none.
+  virtual bool WidgetDesigning() { return false; }
 };
 
 // A scroll bar of a window: shown or not, scrolling 0 .. Range - Page with the
@@ -150,6 +152,11 @@ class TWidgetHandle {
 
 class TFormHandle : public TWidgetHandle {
  public:
+  // A transparent layer over the client area and every child window, painted
+  // by Paint (the designer's handles and outlines); nullptr removes it. The
+  // layer takes no input.
+  virtual void SetDesignOverlay(std::function<void(TCanvasDevice*)> Paint) { (void)Paint; }
+  virtual void UpdateDesignOverlay() {}
   virtual void SetBorder(TFormBorderStyle Style, TBorderIcons Icons) = 0;
   virtual void SetStayOnTop(bool OnTop) = 0;
   virtual void SetWindowState(TWindowState State) = 0;

@@ -7,6 +7,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_align.h"
+#include "platform/gui/designer_slot.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/form.h"
 #include "platform/gui/list_index_error.h"
@@ -77,7 +78,12 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) w->DestroyHandle();
   if (mouseCapture_ == AControl) mouseCapture_ = nullptr;
   if (mouseHover_ == AControl) mouseHover_ = nullptr;
-  if (IsDestroying()) return;
+  if (IsDestroying()) {
+    // Children go with their parent silently, but a focused one must not stay
+    // the form's active control.
+    if (TCustomForm* f = ParentForm(); f && f->ActiveControl() == AControl) f->ControlRemoved(AControl);
+    return;
+  }
   if (TCustomForm* f = ParentForm()) f->ControlRemoved(AControl);
   Invalidate();
   ReAlign();
@@ -398,6 +404,32 @@ void TWinControl::HintChanged() {
 
 void TWinControl::PaintWindow(TCanvas*) {}
 
+namespace {
+// The designer of the form a designed control sits on; nullptr for a control
+// that is not designed.
+TIDesigner* designerOf(TWinControl* Control) {
+  if (!Control->ComponentState().Contains(csDesigning)) return nullptr;
+  TCustomForm* form = Control->ParentForm();
+  return form ? form->Designer() : nullptr;
+}
+
+bool toDesigner(TWinControl* Control, TDesignMessage::TKind Kind, TShiftState Shift, int X, int Y, Word Key = 0) {
+  TIDesigner* designer = designerOf(Control);
+  if (!designer) return false;
+  TDesignMessage message;
+  message.Kind = Kind;
+  message.Shift = Shift;
+  message.Pos = TPoint{X, Y};
+  message.Key = Key;
+  return designer->IsDesignMsg(Control, message);
+}
+
+TDesignMessage::TKind buttonDown(TMouseButton Button, TShiftState Shift) {
+  if (Button == mbRight) return TDesignMessage::dmRButtonDown;
+  return Shift.Contains(ssDouble) ? TDesignMessage::dmLButtonDblClk : TDesignMessage::dmLButtonDown;
+}
+}  // namespace
+
 void TWinControl::WidgetPaint(TCanvasDevice* Device) {
   std::weak_ptr<bool> alive = AliveToken();
   painting_ = true;
@@ -407,7 +439,16 @@ void TWinControl::WidgetPaint(TCanvasDevice* Device) {
     if (!alive.expired()) painting_ = false;
     throw;
   }
-  if (!alive.expired()) painting_ = false;
+  if (alive.expired()) return;
+  painting_ = false;
+  if (TIDesigner* designer = designerOf(this)) {
+    TCanvas canvas;
+    canvas.SetDevice(Device);
+    TDesignMessage message;
+    message.Kind = TDesignMessage::dmPaint;
+    message.Canvas = &canvas;
+    designer->IsDesignMsg(this, message);
+  }
 }
 
 void TWinControl::paintAll(TCanvasDevice* Device) {
@@ -462,7 +503,10 @@ TControl* TWinControl::mouseTarget(int& X, int& Y) {
   return t;
 }
 
+bool TWinControl::WidgetDesigning() { return designerOf(this) != nullptr; }
+
 void TWinControl::WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if ((Button == mbLeft || Button == mbRight) && toDesigner(this, buttonDown(Button, Shift), Shift, X, Y)) return;
   if (Application) Application->UserInput();
   TControl* t = mouseTarget(X, Y);
   if (t != this) mouseCapture_ = t;
@@ -472,6 +516,9 @@ void TWinControl::WidgetMouseDown(TMouseButton Button, TShiftState Shift, int X,
 }
 
 void TWinControl::WidgetMouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if ((Button == mbLeft || Button == mbRight) &&
+      toDesigner(this, Button == mbRight ? TDesignMessage::dmRButtonUp : TDesignMessage::dmLButtonUp, Shift, X, Y))
+    return;
   TControl* t = mouseTarget(X, Y);
   mouseCapture_ = nullptr;
   std::weak_ptr<bool> alive = t->AliveToken();
@@ -485,6 +532,7 @@ void TWinControl::WidgetMouseUp(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TWinControl::WidgetMouseMove(TShiftState Shift, int X, int Y) {
+  if (toDesigner(this, TDesignMessage::dmMouseMove, Shift, X, Y)) return;
   int cx = X, cy = Y;
   TControl* hover = mouseCapture_ ? mouseCapture_ : graphicChildAt(X, Y);
   if (hover != mouseHover_) {
@@ -584,6 +632,15 @@ void TWinControl::KeyPress(char& Key) { OnKeyPress(this, Key); }
 void TWinControl::UTF8KeyPress(std::string& UTF8Key) { OnUTF8KeyPress(this, UTF8Key); }
 
 bool TWinControl::WidgetKeyDown(Word& Key, TShiftState Shift) {
+  if (designerOf(this)) {
+    if (toDesigner(this, Shift.Contains(ssAlt) ? TDesignMessage::dmSysKeyDown : TDesignMessage::dmKeyDown, Shift, 0, 0,
+                   Key))
+      return true;
+    // A key the designer passes on belongs to the program's main window, not
+    // to the designed form.
+    TCustomForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != ParentForm() && main->IsShortCut(Key, Shift);
+  }
   if (Application) Application->UserInput();
   return DoKeyDown(Key, Shift);
 }

@@ -118,6 +118,7 @@ class TWinControl : public TControl, public TWidgetOwner {
   bool WidgetKeyUp(Word& Key, TShiftState Shift) override;
   void WidgetKeyPress(std::string& UTF8Key) override;
   void WidgetFocusChanged(bool Focused) override;
+  bool WidgetDesigning() override;
 
  protected:
   // Makes the native window; the base makes a plain one.

@@ -22,8 +22,6 @@
 
 namespace {
 
-bool IsModifier(TShiftStateEnum Value) { return Value == ssShift || Value == ssAlt || Value == ssCtrl; }
-
 TWindowBounds ReadBounds(TXMLConfig& Config, const std::string& Path, const TWindowBounds& Defaults) {
   return {Config.GetValue(Path + "/Left", Defaults.Left), Config.GetValue(Path + "/Top", Defaults.Top),
           Config.GetValue(Path + "/Width", Defaults.Width), Config.GetValue(Path + "/Height", Defaults.Height)};
@@ -56,22 +54,6 @@ int ReadColorKey(TIniFile& Ini, const std::string& Section, const std::string& K
 }
 
 }  // namespace
-
-void TDesignerSettings::SetGridStep(int Value) {
-  if (Value > 0) gridStep_ = Value;
-}
-
-void TDesignerSettings::SetControlKeyMove(TShiftStateEnum Value) {
-  if (!IsModifier(Value)) return;
-  controlKeyMove_ = Value;
-  if (controlKeyResize_ == Value) controlKeyResize_ = Value == ssCtrl ? ssAlt : ssCtrl;
-}
-
-void TDesignerSettings::SetControlKeyResize(TShiftStateEnum Value) {
-  if (!IsModifier(Value)) return;
-  controlKeyResize_ = Value;
-  if (controlKeyMove_ == Value) controlKeyMove_ = Value == ssShift ? ssCtrl : ssShift;
-}
 
 void ReadEnvOptions(const std::string& FileName, const TScreenArea& Screen, TEnvOptions& Options,
                     TEditorSettings& Editor) {

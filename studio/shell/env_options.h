@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/gui/control_types.h"
+#include "studio/designer/designer_settings.h"
 #include "studio/editor/editor_settings.h"
 
 class TSynCustomHighlighter;
@@ -26,33 +27,9 @@ struct TScreenArea {
   int VirtualHeight = 0;  // the height of all monitors together
 };
 
-enum TMoveObjectMethod { movKontur, movObject };
 // How the program's windows appear on the task bar: stored, without effect on
 // this platform.
 enum TTaskBarBehavior { tbDefault, tbMultiButton, tbSingleButton };
-
-// The designer settings the options keep, with the designer manager's rules:
-// a grid step below 1 is ignored, and the move and size modifiers (ssShift,
-// ssAlt or ssCtrl) never end up equal.
-class TDesignerSettings {
- public:
-  int GridStep() const { return gridStep_; }
-  void SetGridStep(int Value);
-  TShiftStateEnum ControlKeyMove() const { return controlKeyMove_; }
-  void SetControlKeyMove(TShiftStateEnum Value);
-  TShiftStateEnum ControlKeyResize() const { return controlKeyResize_; }
-  void SetControlKeyResize(TShiftStateEnum Value);
-
-  bool ShowGrid = true;
-  bool FirstSelectThenDrag = false;
-  bool ShowHints = true;
-  TMoveObjectMethod MoveObjectMethod = movObject;
-
- private:
-  int gridStep_ = 8;
-  TShiftStateEnum controlKeyMove_ = ssCtrl;
-  TShiftStateEnum controlKeyResize_ = ssShift;
-};
 
 // Everything "EnvOptions.xml" holds besides the editor settings, which live
 // in EditorSettings().

@@ -40,8 +40,11 @@
 #include "project/russian_settings.h"
 #include "project/url_fetch.h"
 #include "project/user_settings.h"
+#include "studio/designer/component_palette.h"
+#include "studio/designer/designer_manager.h"
 #include "studio/editor/editor_host.h"
 #include "studio/editor/synhighlighterpas_r.h"
+#include "studio/shell/designer_glue.h"
 #include "studio/shell/envopt_form.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/import_info.h"
@@ -174,6 +177,18 @@ TMainIDEDesForm::~TMainIDEDesForm() {
   if (MainIDEDesForm == this) MainIDEDesForm = nullptr;
 }
 
+void TMainIDEDesForm::RegisterPaletteComponent(const std::string& Page, TClass AClass) {
+  TPaletteSettings palette{PageControl1, this, ImageList1, ExeFolder,
+                           TNotifyEvent::Of<&TMainIDEDesForm::PaletteButtonClick>(this)};
+  RegisterPaletteButton(palette, Page, AClass);
+}
+
+void TMainIDEDesForm::ResetPaletteSelection() { ::ResetPaletteSelection(PageControl1); }
+
+void TMainIDEDesForm::PaletteButtonClick(TObject* Sender) {
+  if (auto* button = dynamic_cast<TComponentButton*>(Sender)) Kestal->InsertClass = button->ComponentClass;
+}
+
 void TMainIDEDesForm::buildMenuAndActions() {
   ActionList1 = new TActionList(this);
   ActionList1->SetImages(MainImages);
@@ -254,8 +269,11 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   SetEnvironmentVariable("VELKO_LOCALSET_DIR", LocalSettingsFolder);
   const int borderWidth = (Width() - ClientWidth()) / 2;
   SetBounds(0, 0, (Screen ? Screen->Width() : Width()) - 2 * borderWidth - 14, Height());
-  // The object inspector, the palette and the designer's hooks are set up
-  // here once they exist.
+  // The object inspector is set up here once it exists.
+  Kestal = new TDesignerManager(this);
+  Kestal->SetName("Kestal");
+  Kestal->NewDesignWdith = 700;
+  DesignerGlue = std::make_unique<TDesignerGlue>(*this);
   ProjectManagerForm = new TProjectManagerForm(this);
   ProjectManagerForm->SettingsFolder = LocalSettingsFolder;
   ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };
@@ -397,6 +415,7 @@ void TMainIDEDesForm::LoadEnvOptions() {
     ProjectManagerForm->History()->LoadFromFile(history);
     RebuildRecentMenu();
   }
+  Kestal->SetSettings(EnvOptions.Designer);
 }
 
 bool TMainIDEDesForm::settingsFolderReady() {
@@ -463,6 +482,7 @@ void TMainIDEDesForm::ActEnvOptionsExecute(TObject*) {
   SaveEnvConfig(config);
   SynPasSyn1->Assign(dialog->SynPasSyn1);
   SaveHighlighterColors(*SynPasSyn1, LocalSettingsFolder + kColorsFile);
+  Kestal->SetSettings(designer);
 }
 
 void TMainIDEDesForm::showInfoLines(const std::vector<std::string>& Lines) {

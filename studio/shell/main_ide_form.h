@@ -19,6 +19,8 @@
 class TAction;
 class TActionList;
 class TAppErrorHandler;
+class TDesignerGlue;
+class TDesignerManager;
 class TIdeMessageList;
 class TImageList;
 class TMainMenu;
@@ -72,6 +74,16 @@ class TMainIDEDesForm : public TForm {
   // The type window's description of the type named Word (nothing for a
   // word that names no type).
   void ShowTypeDescription(const std::string& Word);
+
+  // The designer manager, its glue to the code and the component palette.
+  TDesignerManager* Kestal = nullptr;
+  std::unique_ptr<TDesignerGlue> DesignerGlue;
+  // Adds AClass's button to the palette page Page (made when new).
+  void RegisterPaletteComponent(const std::string& Page, TClass AClass);
+  // The next click on a design surface selects.
+  void ResetPaletteSelection();
+  // A component button: the next click on a design surface inserts its class.
+  void PaletteButtonClick(TObject* Sender);
 
   // The recent-projects menu under NLastFiles.
   void RebuildRecentMenu();

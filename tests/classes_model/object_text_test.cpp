@@ -182,7 +182,7 @@ TEST(ObjectText, ErrorsStopTheLoadAndFreeTheRootTheReaderMade) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"object R: TTestRoot\n  object A: TNoSuchClass\n  end\nend\n", "Class \"TNoSuchClass\" not found"},
+      {"object R: TTestRoot\n  object A: TNoSuchClass\n  end\nend\n", "Class \"TNoSuchClass\" not found (at 2,3)"},
       {"object R: TTestRoot\n  Caption = 'abc\nend\n", "Unterminated string (at 2,13)"},
       {"object R: TTestRoot\n  Left = \nend\n", "Wrong token type: Symbol expected but EOF found (at 4,1)"},
       {"object R: TTestRoot\n  Left 1\nend\n", "Wrong token type: = expected but Integer found (at 2,8)"},

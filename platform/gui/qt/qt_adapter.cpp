@@ -316,16 +316,19 @@ bool TQtEventRouter::Route(QWidget* W, QEvent* Event, QPoint Offset) {
   }
   TWidgetOwner* owner = owner_;
   TObject* sender = owner->WidgetControl();
+  // A designed control's input belongs to its designer; the native window never sees it.
+  const bool designing = owner->WidgetDesigning();
   switch (Event->type()) {
     case QEvent::KeyPress:
-    case QEvent::KeyRelease: return key(static_cast<QKeyEvent*>(Event), W);
+    case QEvent::KeyRelease: return key(static_cast<QKeyEvent*>(Event), W) || designing;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: return mouse(static_cast<QMouseEvent*>(Event), Offset, true, false);
-    case QEvent::MouseButtonRelease: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, true);
-    case QEvent::MouseMove: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, false);
+    case QEvent::MouseButtonDblClick: return mouse(static_cast<QMouseEvent*>(Event), Offset, true, false) || designing;
+    case QEvent::MouseButtonRelease: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, true) || designing;
+    case QEvent::MouseMove: return mouse(static_cast<QMouseEvent*>(Event), Offset, false, false) || designing;
     case QEvent::Enter: GuiEntry(sender, [&] { owner->WidgetMouseEnter(); }); return false;
     case QEvent::Leave: GuiEntry(sender, [&] { owner->WidgetMouseLeave(); }); return false;
     case QEvent::Wheel: {
+      if (designing) return true;
       auto* e = static_cast<QWheelEvent*>(Event);
       QPoint p = e->position().toPoint() - Offset;
       bool used = false;
@@ -335,6 +338,7 @@ bool TQtEventRouter::Route(QWidget* W, QEvent* Event, QPoint Offset) {
       return used || !owner_;
     }
     case QEvent::ContextMenu: {
+      if (designing) return true;
       auto* e = static_cast<QContextMenuEvent*>(Event);
       QPoint p = e->pos() - Offset;
       bool used = false;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPointer>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -14,10 +16,40 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/qt/qt_adapters.h"
+#include "platform/gui/qt/canvas_device.h"
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/qt/raster_image_data.h"
 
 namespace {
+// The designer's layer over a designed form: above every child window, painted
+// by the designer, transparent for the mouse.
+class TQtDesignOverlay : public QWidget {
+ public:
+  TQtDesignOverlay(QWidget* parent, std::function<void(TCanvasDevice*)> paint)
+      : QWidget(parent), paint_(std::move(paint)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    Follow();
+    show();
+  }
+  void Follow() {
+    setGeometry(parentWidget()->rect());
+    raise();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    TPainterDevice device(painter, width(), height());
+    GuiEntry(nullptr, [&] { paint_(&device); });
+  }
+
+ private:
+  std::function<void(TCanvasDevice*)> paint_;
+};
+
 class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
  public:
   explicit TQtForm(TWidgetOwner* owner) : TQtAdapter(owner) {
@@ -90,6 +122,13 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
     raise();
     activateWindow();
   }
+  void SetDesignOverlay(std::function<void(TCanvasDevice*)> Paint) override {
+    delete overlay_;
+    overlay_ = Paint ? new TQtDesignOverlay(ClientWidget(), std::move(Paint)) : nullptr;
+  }
+  void UpdateDesignOverlay() override {
+    if (overlay_) overlay_->Follow();
+  }
   bool Active() override { return isActiveWindow(); }
   void SetBounds(const TRect& R) override {
     settingBounds_ = true;
@@ -119,6 +158,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
         case QEvent::Move:
         case QEvent::Resize:
           if (bar_) bar_->setGeometry(0, 0, width(), menuHeight_);
+          if (overlay_) QTimer::singleShot(0, overlay_, [o = overlay_] { o->Follow(); });
           if (!settingBounds_ && isVisible()) {
             QRect g = geometry();
             GuiEntry(sender, [&] { owner->WidgetBoundsChanged(Bounds(g.x(), g.y(), g.width(), g.height())); });
@@ -174,6 +214,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
     if (menuItems_ && LiveObjects::IsLive(menuItems_)) FillMenuBar(bar_, menuItems_);
   }
   QMenuBar* bar_ = nullptr;
+  QPointer<TQtDesignOverlay> overlay_;
   TMenuItem* menuItems_ = nullptr;
   int menuHeight_ = 0;
   bool rebuildQueued_ = false;

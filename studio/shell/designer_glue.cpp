@@ -1,0 +1,301 @@
+#include "studio/shell/designer_glue.h"
+
+#include "core/vpcompil.h"
+#include "platform/classes/name_compare.h"
+#include "platform/classes/object_text_reader.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/form.h"
+#include "platform/gui/graphic.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/tab_control.h"
+#include "project/app_document.h"
+#include "studio/designer/component_palette.h"
+#include "studio/designer/designer_hook.h"
+#include "studio/designer/designer_manager.h"
+#include "studio/designer/jit_methods.h"
+#include "studio/editor/editor_form.h"
+#include "studio/editor/event_handler_text.h"
+#include "studio/editor/page_module.h"
+#include "studio/editor/zo_syn_edit.h"
+#include "studio/shell/main_ide_form.h"
+#include "studio/shell/project_manager.h"
+
+namespace {
+bool identStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128; }
+
+// Every node of the project tree, depth first in tree order, until Proc answers true.
+bool anyNode(const TProjectNodes& Nodes, const std::function<bool(TProjectNode&)>& Proc) {
+  for (const auto& node : Nodes)
+    if (Proc(*node) || anyNode(node->Children, Proc)) return true;
+  return false;
+}
+
+void forEachMenuItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Proc) {
+  for (int i = 0; i < Parent->Count(); ++i) {
+    TMenuItem* item = Parent->Items(i);
+    Proc(item);
+    forEachMenuItem(item, Proc);
+  }
+}
+}  // namespace
+
+void CheckComponentName(const std::string& Name) {
+  bool valid = !Name.empty() && Name.size() <= 63 && identStart((unsigned char)Name[0]);
+  for (size_t i = 1; valid && i < Name.size(); ++i)
+    valid = identStart((unsigned char)Name[i]) || (Name[i] >= '0' && Name[i] <= '9');
+  if (!valid) throw Exception("Component name \"" + Name + "\" is not a valid identifier");
+}
+
+TDesignerGlue::TDesignerGlue(TMainIDEDesForm& Form) : form_(Form), kestal_(Form.Kestal) {
+  TDesignerManager& k = *kestal_;
+  k.OnAfterAddComponent = [this](TComponent* c, TComponent* r) { KestalAfterAddComponent(c, r); };
+  k.OnDeleteComponent = [this](TComponent* c, TComponent* r) { KestalDeleteComponent(c, r); };
+  k.OnFormActivate = [this](TComponent* r, TCustomForm* f) { KestalFormActivate(r, f); };
+  k.OnGetClassResurce = [this](const std::string& n) { return KestalGetClassResurce(n); };
+  k.OnGetComponentClass = [this](const std::string& n) { return KestalGetComponentClass(n); };
+  k.OnGetIcon = [this](TComponent* s, TBitmap* b) { KestalGetIcon(s, b); };
+  k.OnGetReadOnly = [this](TComponent* s) { return KestalGetReadOnly(s); };
+  k.IsIdeSysKey = [this](Word key) { return KestalIsIdeSysKey(key); };
+  k.IsObjNameExist = [this](const std::string& n) { return KestalIsObjNameExist(n); };
+  k.IsVisualComponent = [this](TComponent* c) { return KestalIsVisualComponent(c); };
+
+  TPropertyEditorHook* hook = k.GetDesignHook();
+  if (!hook) return;
+  using TReport = TPropertyEditorHook::TReportName;
+  hook->OnGetComponentNames = [this](TClass c, const TReport& r) { HookGetComponentNames(c, r); };
+  hook->OnGetComponent = [this](const std::string& n) { return HookGetComponent(n); };
+  hook->OnCreateMethod = [this](const std::string& n, PTypeInfo t) { return HookCreateMethod(n, t); };
+  hook->OnGetMethodName = [this](const TMethod& m) { return HookGetMethodName(m); };
+  hook->OnShowMethod = [this](const std::string& n) { HookShowMethod(n); };
+  hook->OnGetCompatibleMethods = [this](PTypeInfo t, const TReport& r) { HookGetCompatibleMethods(t, r); };
+  hook->OnCompatibleMethodExists = [this](const std::string& n, PTypeInfo t, bool& p, bool& m, bool& c) {
+    return HookCompatibleMethodExists(n, t, p, m, c);
+  };
+  hook->OnMethodFromLookupRoot = [this](const TMethod& m) { return HookMethodFromLookupRoot(m); };
+  hook->OnSetSelection = [this](const TPersistentSelectionList& s) { HookSetSelection(s); };
+  hook->OnGetSelection = [this](TPersistentSelectionList& s) { HookGetSelection(s); };
+  hook->AddHandlerComponentRenamed([this](TComponent* c) { HookComponentRenamed(c); });
+  OnFindGlobalComponent = [this](std::string_view Name) { return FindDesignedComponent(std::string(Name)); };
+}
+
+TDesignerGlue::~TDesignerGlue() { OnFindGlobalComponent = nullptr; }
+
+TPageModule* TDesignerGlue::pageOf(TComponent* Root) {
+  return EditorForm ? EditorForm->FindPageByRoot(Root) : nullptr;
+}
+
+TDesignerHook* TDesignerGlue::activeDesigner() {
+  return kestal_->ActiveRoot ? kestal_->FindDesigner(kestal_->ActiveRoot) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The manager's events.
+
+void TDesignerGlue::addField(TPageModule* Page, TComponent* Root, TComponent* Component) {
+  Page->Editor()->AddComponentField(Root, Component);
+}
+
+void TDesignerGlue::KestalAfterAddComponent(TComponent* Component, TComponent* Root) {
+  form_.ResetPaletteSelection();
+  TPageModule* page = Component ? pageOf(Root) : nullptr;
+  if (!page) return;
+  addField(page, Root, Component);
+  if (auto* w = dynamic_cast<TWinControl*>(Component))
+    for (int i = 0; i < w->ControlCount(); ++i) {
+      TControl* child = w->Controls(i);
+      if (!child->Name().empty() && !child->ComponentStyle().Contains(csSubComponent)) addField(page, Root, child);
+    }
+  if (auto* list = dynamic_cast<TCustomActionList*>(Component))
+    for (int i = 0; i < list->ActionCount(); ++i) {
+      TContainedAction* action = list->Actions(i);
+      if (TDesignerHook* designer = kestal_->FindDesigner(Root)) action->FreeNotification(designer);
+      addField(page, Root, action);
+    }
+  if (auto* menu = dynamic_cast<TMenu*>(Component))
+    forEachMenuItem(menu->Items(), [&](TMenuItem* item) {
+      addField(page, Root, item);
+      if (TDesignerHook* designer = kestal_->FindDesigner(Root)) item->FreeNotification(designer);
+    });
+}
+
+void TDesignerGlue::KestalDeleteComponent(TComponent* Component, TComponent* Root) {
+  if (TPageModule* page = pageOf(Root)) page->Editor()->RemoveComponentField(Root, Component);
+}
+
+void TDesignerGlue::KestalFormActivate(TComponent* Root, TCustomForm* Form) {
+  if (EditorForm) EditorForm->ActivatePageOfRoot(Root);
+  form_.ActiveDesignForm = dynamic_cast<TForm*>(Form);
+  kestal_->UpdateGrabHandles();
+}
+
+std::string TDesignerGlue::KestalGetClassResurce(const std::string& ClassName) {
+  std::string text;
+  if (ProjectManagerForm)
+    anyNode(ProjectManagerForm->Nodes, [&](TProjectNode& node) {
+      if (!node.Data || !SameName(node.Data->ClassName, ClassName)) return false;
+      text = node.Data->Object;
+      return true;
+    });
+  return text;
+}
+
+TClass TDesignerGlue::KestalGetComponentClass(const std::string& ClassName) {
+  TClass found = nullptr;
+  ForEachPaletteButton(form_.PageControl1, [&](TComponentButton* b) {
+    if (!found && b->ComponentClass && ClassName == b->ComponentClass->name) found = b->ComponentClass;
+  });
+  return found;
+}
+
+void TDesignerGlue::KestalGetIcon(TComponent* Source, TBitmap* Bmp) {
+  ForEachPaletteButton(form_.PageControl1, [&](TComponentButton* b) {
+    if (b->ComponentClass == Source->ClassType()) Bmp->Assign(b->Glyph());
+  });
+}
+
+bool TDesignerGlue::KestalGetReadOnly(TComponent*) {
+  if (ProjectManagerForm && ProjectManagerForm->ReadOnly()) return true;
+  TPageModule* page = EditorForm ? EditorForm->ActivePageModule() : nullptr;
+  return page && page->GetReadOnly();
+}
+
+bool TDesignerGlue::KestalIsIdeSysKey(Word Key) { return Key == 121 || Key == 122 || Key == 123; }
+
+bool TDesignerGlue::KestalIsObjNameExist(const std::string& Name) {
+  for (int i = 0; EditorForm && i < EditorForm->PageCount(); ++i) {
+    TComponent* root = EditorForm->GetPage(i)->Root();
+    if (root && SameName(root->Name(), Name)) return true;
+  }
+  return ProjectManagerForm && anyNode(ProjectManagerForm->Nodes, [&](TProjectNode& node) {
+           return node.ImageIndex == niDesignedModule && SameName(node.Text, Name);
+         });
+}
+
+bool TDesignerGlue::KestalIsVisualComponent(TComponent* Component) {
+  bool found = false;
+  ForEachPaletteButton(form_.PageControl1,
+                       [&](TComponentButton* b) { found = found || b->ComponentClass == Component->ClassType(); });
+  return found;
+}
+
+// ---------------------------------------------------------------------------
+// The hook's requests.
+
+void TDesignerGlue::HookGetComponentNames(TClass ClassType, const TPropertyEditorHook::TReportName& Report) {
+  TComponent* lookupRoot = kestal_->GetDesignHook()->LookupRoot();
+  for (int d = 0; d < kestal_->DesignerCount(); ++d) {
+    TComponent* root = kestal_->GetDesignedRoot(d);
+    for (int i = 0; i < root->ComponentCount(); ++i) {
+      TComponent* c = root->Components(i);
+      if (!c->InheritsFrom(ClassType)) continue;
+      Report(root == lookupRoot ? c->Name() : root->Name() + "." + c->Name());
+    }
+  }
+}
+
+TComponent* TDesignerGlue::HookGetComponent(const std::string& Name) {
+  std::size_t dot = Name.find('.');
+  if (dot != std::string::npos) {
+    TComponent* root = kestal_->FindRootByName(Name.substr(0, dot));
+    return root ? root->FindComponent(Name.substr(dot + 1)) : nullptr;
+  }
+  TComponent* lookupRoot = kestal_->GetDesignHook()->LookupRoot();
+  return lookupRoot ? lookupRoot->FindComponent(Name) : nullptr;
+}
+
+TMethod TDesignerGlue::HookCreateMethod(const std::string& Name, PTypeInfo EventType) {
+  if (ProjectManagerForm && ProjectManagerForm->ReadOnly()) return {};
+  if (!IDECompiler || !IDECompiler->FindEventHandlerClass(EventType)) {
+    ShowMessage("Обработчик события не поддерживается");
+    return {};
+  }
+  std::size_t dot = Name.find('.');
+  std::string methodName = dot == std::string::npos ? Name : Name.substr(dot + 1);
+  TDesignerHook* designer = activeDesigner();
+  if (!designer) return {};
+  TMethod method = designer->JITMethods()->FindOrCreate(methodName, EventType)->Method();
+  if (TPageModule* page = pageOf(kestal_->GetDesignHook()->LookupRoot())) {
+    std::string className = kestal_->GetLookupRootClassName();
+    std::string language = ProjectManagerForm ? ProjectManagerForm->ProjectLanguage() : "";
+    TEventHandlerText text = BuildEventHandlerText(EventType, methodName, className, language);
+    page->Editor()->CreateEventMethod(methodName, className, text.Declaration, text.Implementation);
+  }
+  return method;
+}
+
+std::string TDesignerGlue::HookGetMethodName(const TMethod& Method) {
+  TJITMethod* placeholder = Method.Data ? PlaceholderOf(Method) : nullptr;
+  return placeholder ? placeholder->Name() : std::string();
+}
+
+void TDesignerGlue::HookShowMethod(const std::string& Name) {
+  if (TPageModule* page = pageOf(kestal_->GetDesignHook()->LookupRoot()))
+    page->Editor()->ShowMethodBody(Name, kestal_->GetLookupRootClassName());
+}
+
+void TDesignerGlue::HookGetCompatibleMethods(PTypeInfo EventType, const TPropertyEditorHook::TReportName& Report) {
+  TDesignerHook* designer = activeDesigner();
+  for (int i = 0; designer && i < designer->JITMethods()->Count(); ++i) {
+    TJITMethod* m = designer->JITMethods()->Items(i);
+    if (m->TypeData() == EventType) Report(m->Name());
+  }
+}
+
+bool TDesignerGlue::HookCompatibleMethodExists(const std::string& Name, PTypeInfo EventType, bool& IsPublished,
+                                               bool& IsMethod, bool& IsCompatible) {
+  IsPublished = IsMethod = IsCompatible = false;
+  TDesignerHook* designer = activeDesigner();
+  TJITMethod* m = designer ? designer->JITMethods()->Find(Name) : nullptr;
+  if (!m) return false;
+  IsPublished = IsMethod = true;
+  IsCompatible = m->TypeData() == EventType;
+  return true;
+}
+
+bool TDesignerGlue::HookMethodFromLookupRoot(const TMethod& Method) { return Method.Data != nullptr; }
+
+void TDesignerGlue::HookComponentRenamed(TComponent* Component) {
+  if (kestal_->ObjInspector()) kestal_->ObjInspector()->FillComponentList();
+  TComponent* root = Component;
+  while (root->Owner()) root = root->Owner();
+  TPageModule* page = pageOf(root);
+  if (!page) return;
+  form_.NewComponentName = Component->Name();
+  if (page->HostForm != root)
+    if (auto* host = dynamic_cast<TCustomForm*>(page->HostForm)) host->SetCaption(root->Name());
+  page->Editor()->RenameComponent(Component, form_.NewComponentName, form_.OldComponentName);
+}
+
+void TDesignerGlue::HookSetSelection(const TPersistentSelectionList& Selection) {
+  if (kestal_->ObjInspector()) kestal_->ObjInspector()->SetSelection(Selection);
+}
+
+void TDesignerGlue::HookGetSelection(TPersistentSelectionList& Selection) {
+  if (TDesignerHook* designer = activeDesigner())
+    for (int i = 0; i < designer->Selection()->Count(); ++i) Selection.push_back(designer->Selection()->Items(i));
+}
+
+void TDesignerGlue::InspectorSelectPersistents(const TPersistentSelectionList& Selection) {
+  if (!Selection.empty() && dynamic_cast<TComponent*>(Selection.front())) kestal_->SelectPersistents(Selection);
+}
+
+void TDesignerGlue::InspectorModified() {
+  if (Application) Application->ProcessMessages();
+  kestal_->UpdateGrabHandles();
+}
+
+TComponent* TDesignerGlue::FindDesignedComponent(const std::string& Name) {
+  for (int d = 0; d < kestal_->DesignerCount(); ++d)
+    if (SameName(kestal_->GetDesignedRoot(d)->Name(), Name)) return kestal_->GetDesignedRoot(d);
+  return nullptr;
+}
+
+void TDesignerGlue::RenameComponent(TComponent* Component, const std::string& NewName) {
+  CheckComponentName(NewName);
+  form_.OldComponentName = Component->Name();
+  form_.NewComponentName = NewName;
+  Component->SetName(NewName);
+  if (TPropertyEditorHook* hook = kestal_->GetDesignHook()) hook->ComponentRenamed(Component);
+}

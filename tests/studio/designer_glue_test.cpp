@@ -1,0 +1,212 @@
+// The designer joined to LumoStudio: the palette, insertion writing fields,
+// event handlers written into the module in both dialects and keyword
+// languages, renames reaching the code, and the read-only project.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "platform/classes/class_registry.h"
+#include "platform/classes/publish.h"
+#include "platform/gui/button.h"
+#include "platform/gui/label.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/qt/qt_adapter.h"
+#include "platform/gui/tab_control.h"
+#include "project/projoption.h"
+#include "studio/designer/component_palette.h"
+#include "studio/designer/designer_hook.h"
+#include "studio/designer/designer_manager.h"
+#include "studio/editor/editor_form.h"
+#include "studio/editor/editor_settings.h"
+#include "studio/editor/page_module.h"
+#include "studio/editor/zo_syn_edit.h"
+#include "studio/shell/designer_glue.h"
+#include "studio/shell/main_ide_form.h"
+#include "studio/shell/project_manager.h"
+#include "tests/studio/studio_app.h"
+
+namespace {
+
+const char* const formUnit =
+    "unit Form1;\n"
+    "interface\n"
+    "type\n"
+    "  TForm1 = class(TForm)\n"
+    "  private\n"
+    "  end;\n"
+    "implementation\n"
+    "end.\n";
+
+// A main window with a designed form Form1 shown on a module page.
+class DesignerGlue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterClass(TButton::StaticClass());
+    RegisterClass(TMainMenu::StaticClass());
+    RegisterClass(TMenuItem::StaticClass());
+  }
+  void open(const std::string& Language) {
+    ProjectManagerForm->CreateNewProject(Language);
+    form_ = window_->Kestal->NewForm();
+    form_->Show();
+    EnsureEditorForm();
+    page_ = EditorForm->OpenModulePage(form_, form_, "Form1", formUnit, Language);
+    window_->Kestal->PublishSelection(form_, window_->Kestal->FindDesigner(form_)->Selection(), form_);
+  }
+  void TearDown() override {
+    if (EditorForm) EditorForm->CloseAllPages();
+    window_->Kestal->CloseAllDesigners();
+  }
+  void clickForm(QPoint P) {
+    QWidget* client = ClientWidgetOf(form_->Handle());
+    QTest::mousePress(client, Qt::LeftButton, {}, P);
+    QTest::mouseRelease(client, Qt::LeftButton, {}, P);
+  }
+  std::string code() { return page_->Editor()->Text(); }
+
+  TStudioWindow window_;
+  TCustomForm* form_ = nullptr;
+  TPageModule* page_ = nullptr;
+};
+
+TEST_F(DesignerGlue, PaletteButtonsSitInARowAndRefuseNilAndDuplicates) {
+  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
+  window_->RegisterPaletteComponent("Standard", TMainMenu::StaticClass());
+  TTabSheet* sheet = window_->PageControl1->Pages(0);
+  EXPECT_EQ(sheet->Caption(), "Standard");
+  std::vector<TComponentButton*> buttons;
+  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0]->Left(), 45);
+  EXPECT_EQ(buttons[1]->Left(), 73);
+  EXPECT_EQ(buttons[0]->Hint(), "Button");
+  try {
+    window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "The component a TButton is already registered");
+  }
+  try {
+    window_->RegisterPaletteComponent("Extra", nullptr);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Can not register component in Extra ComponentClass = nil");
+  }
+  EXPECT_EQ(window_->Kestal->OnGetComponentClass("TButton"), TButton::StaticClass());
+  EXPECT_EQ(window_->Kestal->OnGetComponentClass("tbutton"), nullptr);
+}
+
+TEST_F(DesignerGlue, APaletteClickThenAFormClickInsertsButton1WithItsField) {
+  open("PASCAL");
+  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
+  std::vector<TComponentButton*> buttons;
+  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
+  window_->PaletteButtonClick(buttons[0]);
+  EXPECT_EQ(window_->Kestal->InsertClass, TButton::StaticClass());
+  clickForm({40, 40});
+  TComponent* button = form_->FindComponent("Button1");
+  ASSERT_TRUE(button);
+  EXPECT_NE(code().find("Button1: TButton;"), std::string::npos) << code();
+
+  // A rename reaches the code; a name that is no identifier is refused.
+  window_->DesignerGlue->RenameComponent(button, "OkButton");
+  EXPECT_NE(code().find("OkButton: TButton;"), std::string::npos) << code();
+  try {
+    window_->DesignerGlue->RenameComponent(button, "1abc");
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Component name \"1abc\" is not a valid identifier");
+  }
+  EXPECT_THROW(window_->DesignerGlue->RenameComponent(button, std::string(64, 'a')), Exception);
+  EXPECT_EQ(button->Name(), "OkButton");
+}
+
+TEST_F(DesignerGlue, MenuItemsGetFieldsParentsFirst) {
+  open("PASCAL");
+  auto* menu = new TMainMenu(form_);
+  menu->SetName("MainMenu1");
+  auto* file = new TMenuItem(form_);
+  file->SetName("FileItem");
+  menu->Items()->Add(file);
+  auto* open = new TMenuItem(form_);
+  open->SetName("OpenItem");
+  file->Add(open);
+  window_->Kestal->DoAfterAddComponent(menu, form_);
+  std::string text = code();
+  std::size_t m = text.find("MainMenu1: TMainMenu;"), f = text.find("FileItem: TMenuItem;"),
+              o = text.find("OpenItem: TMenuItem;");
+  ASSERT_NE(o, std::string::npos) << text;
+  EXPECT_LT(m, f);
+  EXPECT_LT(f, o);
+}
+
+TEST_F(DesignerGlue, HandlersAreWrittenInTheProjectsDialectAndKeywordLanguage) {
+  struct {
+    const char* language;
+    int langId;
+    const char* name;
+    const char* declaration;
+  } cases[] = {{"PASCAL", 0, "Button1Click", "procedure Button1Click(Sender: TObject);"},
+               {"VPASCAL", 0, "Button2Click", "method Button2Click(Sender: TObject);"},
+               {"PASCAL", 1, "Button3Click", "процедура Button3Click(Sender: TObject);"}};
+  open("PASCAL");
+  TPropertyEditorHook* hook = window_->Kestal->GetDesignHook();
+  for (auto& c : cases) {
+    EditorSettings().LangID = c.langId;
+    ProjectManagerForm->ProjectOptions->Language = c.language;
+    TMethod m = hook->OnCreateMethod(std::string("Form1.") + c.name, &TI_TNotifyEvent);
+    ASSERT_TRUE(m.Data) << c.language;
+    EXPECT_NE(code().find(c.declaration), std::string::npos) << code();
+    EXPECT_EQ(hook->OnGetMethodName(m), c.name);
+  }
+  EditorSettings().LangID = 0;
+  // Names that differ in case share one placeholder.
+  EXPECT_EQ(hook->OnCreateMethod("BUTTON1CLICK", &TI_TNotifyEvent),
+            hook->OnCreateMethod("Button1Click", &TI_TNotifyEvent));
+}
+
+TEST_F(DesignerGlue, AReadOnlyProjectBlocksEditing) {
+  open("PASCAL");
+  ProjectManagerForm->SetReadOnly(true);
+  EXPECT_TRUE(window_->Kestal->IsReadOnly());
+  EXPECT_FALSE(window_->Kestal->GetDesignHook()->OnCreateMethod("Button1Click", &TI_TNotifyEvent).Data);
+  window_->Kestal->InsertClass = TButton::StaticClass();
+  clickForm({40, 40});
+  EXPECT_EQ(form_->FindComponent("Button1"), nullptr);
+  ProjectManagerForm->SetReadOnly(false);
+}
+
+TEST_F(DesignerGlue, ReferencesReachComponentsOfOtherDesignedRoots) {
+  RegisterClass(TLabel::StaticClass());
+  TCustomForm* other = window_->Kestal->NewForm();
+  auto* target = new TButton(other);
+  target->SetName("Target");
+  target->SetParent(other);
+  const char* text =
+      "object Form9: TForm\n"
+      "  object Label1: TLabel\n"
+      "    FocusControl = Form1.Target\n"
+      "  end\n"
+      "end\n";
+  TComponent* root = nullptr;
+  TCustomForm* host = nullptr;
+  window_->Kestal->LoadRootFromText(text, root, host, true);
+  ASSERT_TRUE(root);
+  auto* label = dynamic_cast<TLabel*>(root->FindComponent("Label1"));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->FocusControl(), target);
+}
+
+TEST_F(DesignerGlue, TheIdeKeysAndUnbridgedEventsAreTheIdes) {
+  for (Word key : {121, 122, 123}) EXPECT_TRUE(window_->Kestal->IsIdeSysKey(key));
+  EXPECT_FALSE(window_->Kestal->IsIdeSysKey(120));
+  open("PASCAL");
+  static constexpr TParamInfo params[] = {{0, "Sender", "TObject", &TI_ClassParameter},
+                                          {0, "Code", "Integer", &TI_LongInt}};
+  static const TTypeInfo unbridged = MethodTypeInfo("TUnbridgedEvent", mkProcedure, params);
+  Dialogs().Requests.clear();
+  EXPECT_FALSE(window_->Kestal->GetDesignHook()->OnCreateMethod("X1", &unbridged).Data);
+  EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"Обработчик события не поддерживается"});
+}
+
+}  // namespace
