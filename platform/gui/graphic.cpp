@@ -121,6 +121,7 @@ const ExtensionClass extensionClasses[] = {
     {"gif", &TGIFImage::StaticClass},
     {"xpm", &TPixmap::StaticClass},
     {"ico", &TIcon::StaticClass},
+    {"icns", &TIcon::StaticClass},
     {"pbm", &TPortableAnyMapGraphic::StaticClass},
     {"pgm", &TPortableAnyMapGraphic::StaticClass},
     {"ppm", &TPortableAnyMapGraphic::StaticClass},
@@ -146,7 +147,7 @@ TClass GraphicClassForContent(const std::string& Head) {
   if (startsWith(Head, "\xFF\xD8", 2)) return TJpegImage::StaticClass();
   if (startsWith(Head, "GIF8", 4)) return TGIFImage::StaticClass();
   if (startsWith(Head, "/* XPM */", 9)) return TPixmap::StaticClass();
-  if (startsWith(Head, "\0\0\1\0", 4)) return TIcon::StaticClass();
+  if (startsWith(Head, "\0\0\1\0", 4) || startsWith(Head, "icns", 4)) return TIcon::StaticClass();
   if (Head.size() >= 2 && Head[0] == 'P' && Head[1] >= '1' && Head[1] <= '6')
     return TPortableAnyMapGraphic::StaticClass();
   return nullptr;

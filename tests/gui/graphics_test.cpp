@@ -2,6 +2,8 @@
 // with several images, colours and fonts.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QImageWriter>
 #include <filesystem>
 
 #include "platform/classes/filer.h"
@@ -180,4 +182,23 @@ TEST(Graphics, IconsHoldSeveralImages) {
   back.Delete(0);
   EXPECT_EQ(back.Count(), 1);
   EXPECT_THROW(back.Delete(5), EInvalidGraphicOperation);
+}
+
+TEST(Graphics, AppleIconSetsLoadAsIcons) {
+  TTempFolder folder;
+  const std::string file = folder.File("app.icns");
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(QColor(0, 128, 255));
+  QImageWriter writer(QString::fromStdString(file), "icns");
+  ASSERT_TRUE(writer.write(image)) << "the Qt image plugins (qt6-image-formats-plugins) write no icns";
+  TPicture byName;
+  byName.LoadFromFile(file);
+  auto* icon = dynamic_cast<TIcon*>(byName.Graphic());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_GE(icon->Count(), 1);
+  EXPECT_EQ(icon->Canvas()->Pixels(5, 5), TColor(0xFF8000));  // blue-green-red order
+  TFileStream stream(file, fmOpenRead);
+  TPicture byContent;
+  byContent.LoadFromStream(&stream);
+  EXPECT_NE(dynamic_cast<TIcon*>(byContent.Graphic()), nullptr);
 }

@@ -293,7 +293,8 @@ void TCustomIcon::Assign(TPersistent* Source) {
 void TCustomIcon::LoadFromStream(TStream* Stream) {
   QByteArray bytes = toBytes(readRest(Stream));
   QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "ico");
+  // Icons come as Windows icon files or as Apple icon sets ("icns" first).
+  QImageReader reader(&buffer, bytes.startsWith("icns") ? "icns" : "ico");
   std::vector<std::unique_ptr<TRasterImageData>> loaded;
   for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
     if (i > 0 && !reader.jumpToNextImage()) break;
