@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -42,6 +43,10 @@ class TTransfer {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The authorities file the TLS library's own convention names, as the
+    // network classes trust it; otherwise the system's.
+    if (const char* authorities = std::getenv("SSL_CERT_FILE"); authorities && *authorities)
+      curl_easy_setopt(h, CURLOPT_CAINFO, authorities);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.ConnectSeconds);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.StallSeconds);

@@ -15,6 +15,7 @@
 #include "platform/classes/string_list.h"
 #include "tests/manager/kestal_fixture.h"
 #include "tests/support/local_server.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -132,19 +133,30 @@ TEST_F(ProgramUpdate, FtpNeedsItsLoginAndReportsEachFailedTransfer) {
   EXPECT_EQ(ReadFileBytes(program_.File("lumorun")), "old");
 }
 
-// The fetch layer trusts the system's authorities only, which do not include
-// the test peer's: the https source is taken up, and its unverifiable answer
-// refused and reported.
+// An https source is fetched with the peer's certificate verified: against
+// the system's authorities the test peer is refused and reported; trusting its
+// authority (the TLS library's SSL_CERT_FILE) the bytes arrive unchanged.
 TEST_F(ProgramUpdate, HttpsSourceIsFetchedWithTheCertificateVerified) {
   const char* port = std::getenv("VELKO_TEST_HTTPS_PORT");
   const char* files = std::getenv("VELKO_TEST_HTTP_FILES");
-  if (!port || !files) GTEST_SKIP() << "the HTTPS test server (scripts/test-servers) is not running";
+  const char* authority = std::getenv("VELKO_TEST_CA_FILE");
+  if (!port || !files || !authority) GTEST_SKIP() << "the HTTPS test server (scripts/test-servers) is not running";
   const std::string name = "kestal-update-" + std::to_string(::getpid()) + ".bin";
   WriteFileBytes(std::string(files) + "/" + name, BinaryBytes(3));
-  EXPECT_FALSE(Update({"https://localhost:" + std::string(port) + "/files", name}));
+  const std::string url = "https://localhost:" + std::string(port) + "/files";
+  {
+    TScopedEnvironment system("SSL_CERT_FILE", std::nullopt);
+    EXPECT_FALSE(Update({url, name}));
+    EXPECT_EQ(said_, std::vector<std::string>{"Не удалось получить файл: " + name});
+    EXPECT_FALSE(std::filesystem::exists(program_.File(name)));
+  }
+  {
+    TScopedEnvironment trust("SSL_CERT_FILE", authority);
+    EXPECT_TRUE(Update({url, name}));
+    EXPECT_EQ(said_, std::vector<std::string>{UpdateSuccessText});
+    EXPECT_EQ(ReadFileBytes(program_.File(name)), BinaryBytes(3));
+  }
   std::filesystem::remove(std::string(files) + "/" + name);
-  EXPECT_EQ(said_, std::vector<std::string>{"Не удалось получить файл: " + name});
-  EXPECT_FALSE(std::filesystem::exists(program_.File(name)));
 }
 
 // The update page: its source and names come from the memo, its messages go to
