@@ -12,25 +12,15 @@
 #include "studio/designer/jit_methods.h"
 #include "tests/designer/designer_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/xml_text.h"
 #include "tools/script_cases/child_run.h"
 
 namespace {
 
-std::string xmlText(const std::string& Text) {
-  std::string out;
-  for (char c : Text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
-
 std::string designedModule(const std::string& Name, const std::string& ClassName, const std::string& FormText,
                            const std::string& Code) {
-  return "<" + Name + " ImageIndex=\"1\"><Object ClassName=\"" + ClassName + "\">" + xmlText(FormText) +
-         "</Object><Code>" + xmlText(Code) + "</Code></" + Name + ">";
+  return "<" + Name + " ImageIndex=\"1\"><Object ClassName=\"" + ClassName + "\">" + XmlText(FormText) +
+         "</Object><Code>" + XmlText(Code) + "</Code></" + Name + ">";
 }
 
 TEST(DesignedForm, SavedWithANestedFrameItRunsAndItsHandlerFires) {
@@ -80,7 +70,7 @@ TEST(DesignedForm, SavedWithANestedFrameItRunsAndItsHandlerFires) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LumoEngineApp Version=\"1\">\n"
       "<Options>object ProjOption: TProjectOptions\nend\n</Options>\n"
       "<Metadata><Main ImageIndex=\"2\"><Code>" +
-      xmlText(program) + "</Code></Main>" + designedModule("Frame1", "TFrame1", frameText, frameCode) +
+      XmlText(program) + "</Code></Main>" + designedModule("Frame1", "TFrame1", frameText, frameCode) +
       designedModule("Form1", "TForm1", formText, formCode) + "</Metadata>\n</LumoEngineApp>\n";
 
   TTempFolder folder;

@@ -17,19 +17,9 @@
 #include "platform/gui/list_box.h"
 #include "tests/manager/kestal_fixture.h"
 #include "tests/support/run_command.h"
+#include "tests/support/xml_text.h"
 
 namespace {
-
-std::string XmlText(const std::string& Text) {
-  std::string out;
-  for (char c : Text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
 
 std::string PascalString(const std::string& Text) {
   std::string out = "'";

@@ -23,6 +23,7 @@
 #include "platform/rtl/base64.h"
 #include "project/projoption.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/xml_text.h"
 #include "tools/script_cases/child_run.h"
 
 namespace {
@@ -31,17 +32,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kLimit = 60s;
 const char kRanToTheEnd[] = "EVariantError: Invalid variant type cast";
-
-std::string XmlText(const std::string& Text) {
-  std::string out;
-  for (char c : Text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
-  }
-  return out;
-}
 
 // Option lines go inside the options component text.
 std::string AppDocument(const std::string& Program, const std::string& OptionLines = "",
