@@ -54,8 +54,11 @@ class DesignerGlue : public ::testing::Test {
     window_->Kestal->PublishSelection(form_, window_->Kestal->FindDesigner(form_)->Selection(), form_);
   }
   void TearDown() override {
+    // Closing asks whether to store a changed module: not in these tests.
+    Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
     if (EditorForm) EditorForm->CloseAllPages();
     window_->Kestal->CloseAllDesigners();
+    Dialogs().Answer = nullptr;
   }
   void clickForm(QPoint P) {
     QWidget* client = ClientWidgetOf(form_->Handle());
