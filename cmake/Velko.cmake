@@ -1,10 +1,18 @@
-# velko_library(<target> [DEPS <targets...>])
+# velko_library(<target> [SOURCES <files...> | EXCLUDE <files...>] [DEPS <targets...>])
 # A static library made of every .cpp in the calling folder (new files are
-# picked up on the next build). Includes resolve from the project root:
-# #include "platform/rtl/variant.h".
+# picked up on the next build), or of the SOURCES named, or of all but those
+# EXCLUDE names (a folder split into a small library and the rest). Includes
+# resolve from the project root: #include "platform/rtl/variant.h".
 function(velko_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE srcs)
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+      list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
+  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   if(ARG_DEPS)
