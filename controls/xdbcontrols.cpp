@@ -258,9 +258,11 @@ void TLabeledControl<Base>::KeyDown(Word& Key, TShiftState Shift) {
       TField* field = this->Field();
       TDataSet* dataSet = field->DataSet();
       if (dataSet->State() == dsBrowse) dataSet->Edit();
-      // A lookup field shows what its key fields choose: clearing it clears them.
+      // A lookup field shows what its key fields choose: clearing it clears
+      // them, and the control, told only of its own field, shows the result.
       if (field->Lookup()) {
         for (TField* key : dataSet->GetFieldList(field->KeyFields())) key->Clear();
+        link->Reset();
       } else {
         field->Clear();
       }

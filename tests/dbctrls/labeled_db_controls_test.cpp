@@ -6,6 +6,8 @@
 #include "controls/xdbcontrols.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/field.h"
+#include "platform/db/field_defs.h"
+#include "platform/db/field_string.h"
 #include "platform/gui/keys.h"
 #include "tests/dbctrls/dbctrls_support.h"
 
@@ -147,4 +149,33 @@ TEST(LabeledDBControls, CtrlDeleteOnAReadOnlyFieldClearsNothingAndRaisesNoKeyDow
     KeyClick(control, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(sink.KeyDowns, 1);
   }
+}
+
+// On a lookup field, Ctrl+Delete clears the key field the lookup reads.
+TEST(LabeledDBControls, CtrlDeleteOnALookupFieldClearsItsKeyField) {
+  TTableForm t({{"NAME", 'C', 10, 0}, {"HOME", 'N', 5, 0}}, {{"Anna", "2"}});
+  TDataSource* cities = t.AddTable("cities", kCities, kCityRows);
+  t.Table->Close();
+  for (int i = 0; i < t.Table->FieldDefs()->Count(); ++i) t.Table->FieldDefs()->Items(i)->CreateField(t.Form.get());
+  auto* lookup = new TStringField(t.Form.get());
+  lookup->SetFieldName("HOMECITY");
+  lookup->SetSize(20);
+  lookup->SetFieldKind(fkLookup);
+  lookup->SetKeyFields("HOME");
+  lookup->SetLookupDataSet(cities->DataSet());
+  lookup->SetLookupKeyFields("ID");
+  lookup->SetLookupResultField("CITY");
+  lookup->SetDataSet(t.Table);
+  t.Table->Open();
+  auto* combo = t.Add<TLabeledDBLookupCombo>(8, 30, 150, 23);
+  combo->SetDataSource(t.Source);
+  combo->SetDataField("HOMECITY");
+  t.Show();
+  EXPECT_EQ(combo->Text(), "Rome");
+  combo->SetFocus();
+  KeyClick(combo, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(t.Table->FieldByName("HOME")->IsNull());
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  t.Table->Post();
+  EXPECT_EQ(t.FileRecords(), std::vector<std::string>{"Anna|"});
 }
