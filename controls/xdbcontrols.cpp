@@ -1,8 +1,11 @@
 #include "controls/xdbcontrols.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/classes/publish.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
@@ -18,11 +21,20 @@ VELKO_CLASS_DEFINE(TxCustomLabeledEdit, TEdit, nullptr)
 VELKO_CLASS_DEFINE(TxLabeledEdit, TxCustomLabeledEdit, nullptr)
 VELKO_CLASS_DEFINE(TxCustomLabeledCombo, TComboBox, nullptr)
 VELKO_CLASS_DEFINE(TxLabeledCombo, TxCustomLabeledCombo, nullptr)
+VELKO_CLASS_DEFINE(TCustomLabeledDBEdit, TDBEdit, nullptr)
+VELKO_CLASS_DEFINE(TLabeledDBEdit, TCustomLabeledDBEdit, nullptr)
+VELKO_CLASS_DEFINE(TCustomLabeledDBCombo, TDBComboBox, nullptr)
+VELKO_CLASS_DEFINE(TLabeledDBCombo, TCustomLabeledDBCombo, nullptr)
+VELKO_CLASS_DEFINE(TCustomLabeledDBLookupCombo, TDBLookupComboBox, nullptr)
+VELKO_CLASS_DEFINE(TLabeledDBLookupCombo, TCustomLabeledDBLookupCombo, nullptr)
+VELKO_CLASS_DEFINE(TxDBCheckBox, TDBCheckBox, nullptr)
 VELKO_CLASS_DEFINE(TxBitBtn, TBitBtn, nullptr)
 VELKO_CLASS_DEFINE(TEmbededButton, TGraphicControl, nullptr)
 VELKO_CLASS_DEFINE(TxSpeedBtn, TEmbededButton, nullptr)
 VELKO_CLASS_DEFINE(TxCustomEditButton, TxCustomLabeledEdit, nullptr)
 VELKO_CLASS_DEFINE(TxEditButton, TxCustomEditButton, nullptr)
+VELKO_CLASS_DEFINE(TCustomDBEditButton, TCustomLabeledDBEdit, nullptr)
+VELKO_CLASS_DEFINE(TDBEditButton, TCustomDBEditButton, nullptr)
 
 namespace {
 // The four label properties every published labelled class shows, in their order.
@@ -71,6 +83,14 @@ VELKO_PUBLISH(TxCustomLabeledEdit) {}
 VELKO_PUBLISH(TxLabeledEdit) { publishLabelProperties(P); }
 VELKO_PUBLISH(TxCustomLabeledCombo) {}
 VELKO_PUBLISH(TxLabeledCombo) { publishLabelProperties(P); }
+VELKO_PUBLISH(TCustomLabeledDBEdit) {}
+VELKO_PUBLISH(TLabeledDBEdit) { publishLabelProperties(P); }
+VELKO_PUBLISH(TCustomLabeledDBCombo) {}
+VELKO_PUBLISH(TLabeledDBCombo) { publishLabelProperties(P); }
+VELKO_PUBLISH(TCustomLabeledDBLookupCombo) {}
+VELKO_PUBLISH(TLabeledDBLookupCombo) { publishLabelProperties(P); }
+// The key events and TabStop are published by the platform's check box already.
+VELKO_PUBLISH(TxDBCheckBox) {}
 VELKO_PUBLISH(TxBitBtn) {}
 VELKO_PUBLISH(TEmbededButton) {}
 VELKO_PUBLISH(TxSpeedBtn) {
@@ -102,6 +122,8 @@ VELKO_PUBLISH(TxSpeedBtn) {
 }
 VELKO_PUBLISH(TxCustomEditButton) {}
 VELKO_PUBLISH(TxEditButton) { publishEditButtonProperties(P, false); }
+VELKO_PUBLISH(TCustomDBEditButton) {}
+VELKO_PUBLISH(TDBEditButton) { publishEditButtonProperties(P, true); }
 
 // ---- TEmbededLabel ----
 
@@ -226,14 +248,54 @@ void TLabeledControl<Base>::Notification(TComponent* AComponent, TOperation Oper
   if (Operation == opRemove && AComponent == label_) label_ = nullptr;
 }
 
+template <class Base>
+void TLabeledControl<Base>::KeyDown(Word& Key, TShiftState Shift) {
+  if constexpr (std::is_base_of_v<TFieldBinding, Base>) {
+    if (Key == VK_DELETE && Shift == TShiftState{ssCtrl}) {
+      TFieldDataLink* link = this->DataLink();
+      if (!link->CanModify()) return;
+      Key = 0;
+      TField* field = this->Field();
+      TDataSet* dataSet = field->DataSet();
+      if (dataSet->State() == dsBrowse) dataSet->Edit();
+      // A lookup field shows what its key fields choose: clearing it clears
+      // them, and the control, told only of its own field, shows the result.
+      if (field->Lookup()) {
+        for (TField* key : dataSet->GetFieldList(field->KeyFields())) key->Clear();
+        link->Reset();
+      } else {
+        field->Clear();
+      }
+      return;
+    }
+  }
+  Base::KeyDown(Key, Shift);
+}
+
 template class TLabeledControl<TEdit>;
 template class TLabeledControl<TComboBox>;
+template class TLabeledControl<TDBEdit>;
+template class TLabeledControl<TDBComboBox>;
+template class TLabeledControl<TDBLookupComboBox>;
 
 TxCustomLabeledEdit::TxCustomLabeledEdit(TComponent* AOwner) : TLabeledControl<TEdit>(AOwner, "Caption") {}
 
 TxCustomLabeledCombo::TxCustomLabeledCombo(TComponent* AOwner) : TLabeledControl<TComboBox>(AOwner, "Catption") {
   SetWidth(80);
 }
+
+TCustomLabeledDBEdit::TCustomLabeledDBEdit(TComponent* AOwner) : TLabeledControl<TDBEdit>(AOwner, "Caption") {}
+
+TCustomLabeledDBCombo::TCustomLabeledDBCombo(TComponent* AOwner) : TLabeledControl<TDBComboBox>(AOwner, "Catption") {
+  SetWidth(80);
+}
+
+TCustomLabeledDBLookupCombo::TCustomLabeledDBLookupCombo(TComponent* AOwner)
+    : TLabeledControl<TDBLookupComboBox>(AOwner, "Catption") {
+  SetWidth(80);
+}
+
+TxDBCheckBox::TxDBCheckBox(TComponent* AOwner) : TDBCheckBox(AOwner) { SetTabStop(true); }
 
 // ---- TxBitBtn ----
 
@@ -793,3 +855,4 @@ void TButtonEdit<Base>::Notification(TComponent* AComponent, TOperation Operatio
 }
 
 template class TButtonEdit<TxCustomLabeledEdit>;
+template class TButtonEdit<TCustomLabeledDBEdit>;

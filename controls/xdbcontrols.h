@@ -2,11 +2,14 @@
 // carry their caption label beside them, a graphic push button that draws its
 // glyph from an image list (alone as a speed button, or embedded beside an
 // edit that runs OnButtonClick), and a bitmap button that takes its picture
-// from its action.
+// from its action. The data-aware editions sit on the platform's data-aware
+// controls and clear their field on Ctrl+Delete.
 #pragma once
 
 #include <string>
 
+#include "platform/dbctrls/db_field_controls.h"
+#include "platform/dbctrls/db_lookup_controls.h"
 #include "platform/gui/combo_box.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/glyph_buttons.h"
@@ -58,6 +61,9 @@ class TLabeledControl : public Base {
   void VisibleChanged() override;
   void FontChanged() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // On a data-aware Base, Ctrl+Delete (Ctrl alone) clears the field where it
+  // may be modified; where it may not, the key goes nowhere, not even to OnKeyDown.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
   TEmbededLabel* label_;
@@ -67,6 +73,9 @@ class TLabeledControl : public Base {
 
 extern template class TLabeledControl<TEdit>;
 extern template class TLabeledControl<TComboBox>;
+extern template class TLabeledControl<TDBEdit>;
+extern template class TLabeledControl<TDBComboBox>;
+extern template class TLabeledControl<TDBLookupComboBox>;
 
 class TxCustomLabeledEdit : public TLabeledControl<TEdit> {
   VELKO_CLASS_DECLARE(TxCustomLabeledEdit)
@@ -90,6 +99,49 @@ class TxLabeledCombo : public TxCustomLabeledCombo {
   VELKO_CLASS_DECLARE(TxLabeledCombo)
  public:
   using TxCustomLabeledCombo::TxCustomLabeledCombo;
+};
+
+class TCustomLabeledDBEdit : public TLabeledControl<TDBEdit> {
+  VELKO_CLASS_DECLARE(TCustomLabeledDBEdit)
+ public:
+  explicit TCustomLabeledDBEdit(TComponent* AOwner);
+};
+
+class TLabeledDBEdit : public TCustomLabeledDBEdit {
+  VELKO_CLASS_DECLARE(TLabeledDBEdit)
+ public:
+  using TCustomLabeledDBEdit::TCustomLabeledDBEdit;
+};
+
+class TCustomLabeledDBCombo : public TLabeledControl<TDBComboBox> {
+  VELKO_CLASS_DECLARE(TCustomLabeledDBCombo)
+ public:
+  explicit TCustomLabeledDBCombo(TComponent* AOwner);
+};
+
+class TLabeledDBCombo : public TCustomLabeledDBCombo {
+  VELKO_CLASS_DECLARE(TLabeledDBCombo)
+ public:
+  using TCustomLabeledDBCombo::TCustomLabeledDBCombo;
+};
+
+class TCustomLabeledDBLookupCombo : public TLabeledControl<TDBLookupComboBox> {
+  VELKO_CLASS_DECLARE(TCustomLabeledDBLookupCombo)
+ public:
+  explicit TCustomLabeledDBLookupCombo(TComponent* AOwner);
+};
+
+class TLabeledDBLookupCombo : public TCustomLabeledDBLookupCombo {
+  VELKO_CLASS_DECLARE(TLabeledDBLookupCombo)
+ public:
+  using TCustomLabeledDBLookupCombo::TCustomLabeledDBLookupCombo;
+};
+
+// A data-aware check box that is a tab stop from the start.
+class TxDBCheckBox : public TDBCheckBox {
+  VELKO_CLASS_DECLARE(TxDBCheckBox)
+ public:
+  explicit TxDBCheckBox(TComponent* AOwner);
 };
 
 // A bitmap button whose action brings its list's images and its image index.
@@ -277,6 +329,7 @@ class TButtonEdit : public Base {
 };
 
 extern template class TButtonEdit<TxCustomLabeledEdit>;
+extern template class TButtonEdit<TCustomLabeledDBEdit>;
 
 class TxCustomEditButton : public TButtonEdit<TxCustomLabeledEdit> {
   VELKO_CLASS_DECLARE(TxCustomEditButton)
@@ -288,4 +341,16 @@ class TxEditButton : public TxCustomEditButton {
   VELKO_CLASS_DECLARE(TxEditButton)
  public:
   using TxCustomEditButton::TxCustomEditButton;
+};
+
+class TCustomDBEditButton : public TButtonEdit<TCustomLabeledDBEdit> {
+  VELKO_CLASS_DECLARE(TCustomDBEditButton)
+ public:
+  using TButtonEdit<TCustomLabeledDBEdit>::TButtonEdit;
+};
+
+class TDBEditButton : public TCustomDBEditButton {
+  VELKO_CLASS_DECLARE(TDBEditButton)
+ public:
+  using TCustomDBEditButton::TCustomDBEditButton;
 };

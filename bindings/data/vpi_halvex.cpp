@@ -146,9 +146,19 @@ const TClassEntry kClasses[] = {
     {classOf<TxSpeedBtn>, "", nullptr, false},
     {classOf<TxBitBtn>, "", nullptr, false},
     {classOf<TEmbededLabel>, "", nullptr, false},
+    {classOf<TCustomLabeledDBEdit>, "", nullptr, false},
+    {classOf<TLabeledDBEdit>, "", nullptr, false},
     {classOf<TxLabeledEdit>, "", nullptr, false},
+    {classOf<TCustomLabeledDBCombo>, "", nullptr, false},
+    {classOf<TLabeledDBCombo>, "", nullptr, false},
+    {classOf<TCustomLabeledDBLookupCombo>, "", nullptr, false},
+    {classOf<TCustomDBEditButton>, "", nullptr, false},
+    {classOf<TDBEditButton>, "", nullptr, false},
+    {classOf<TxDBCheckBox>, "", nullptr, false},
     {classOf<TxEditButton>, "", nullptr, false},
     {classOf<TxLabeledCombo>, "", nullptr, false},
+    {classOf<TLabeledDBLookupCombo>, "", nullptr, false},
+    // The designed frame class comes here where the host has it (AddClasses).
     {classOf<TFormsBar>, "", importFormsBarMembers},
     {classOf<TBarCodeHook>, "", importBarCodeHookMembers},
 };
@@ -176,7 +186,12 @@ const TImportTables kTables{.Classes = kClasses, .Types = kTypes, .EventBridges 
 
 VELKO_TABLE_IMPORTER_DEFINE(THalvexImport, kTables)
 
-void THalvexImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) {
-  TTableImporter::AddClasses(AddClass, AddRecordType);
-  if (TClass frame = GetClass("TZoFrame")) AddClass(frame, "");
+void THalvexImport::AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& /*AddRecordType*/) {
+  for (const TClassEntry& e : kClasses) {
+    if (e.Class == &classOf<TFormsBar>) {
+      if (TClass frame = GetClass("TZoFrame")) AddClass(frame, "");
+    }
+    TVpType* type = AddClass(e.Class(), e.RussianName);
+    if (e.Claimed) type->Importer = this;
+  }
 }

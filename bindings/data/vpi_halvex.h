@@ -13,7 +13,7 @@ class THalvexImport : public TTableImporter {
   VELKO_CLASS_DECLARE(THalvexImport)
  public:
   THalvexImport();
-  // The table's classes, and the designed frame class where the host has it:
+  // The table's classes with the designed frame class in its place where the host has it:
   // it lives above the bindings, in the programs that build designed frames.
   void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
 };

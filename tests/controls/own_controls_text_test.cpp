@@ -1,4 +1,4 @@
-// Our own edits, buttons and the forms bar in form text: the stored names
+// Our own edits (data-aware ones too), buttons and the forms bar in form text: the stored names
 // (LabelAncorCompanion, ButtonLayot, MildeLineColor) are written, read back to
 // the same values, and written again to the same text; the companion label and
 // the embedded button are never written.
@@ -40,12 +40,30 @@ TEST(OwnControlsText, StoredNamesRoundTrip) {
   bar->SetParent(&form);
   bar->MildeLineColor = clRed;
   bar->SetFormsBarBorders(TFormBarBorders{fbbTop, fbbBottom});
+  auto* dbEdit = new TLabeledDBEdit(&form);
+  dbEdit->SetName("DBEdit");
+  dbEdit->SetParent(&form);
+  dbEdit->SetLabelAncorCompanion(akTop);
+  dbEdit->SetDataField("NAME");
+  auto* dbPick = new TDBEditButton(&form);
+  dbPick->SetName("DBPick");
+  dbPick->SetParent(&form);
+  dbPick->SetButtonShowHint(true);
+  dbPick->SetLabelCaption("Code");
+  for (TWinControl* c : std::initializer_list<TWinControl*>{
+           new TLabeledDBCombo(&form), new TLabeledDBLookupCombo(&form), new TxDBCheckBox(&form)}) {
+    c->SetName(c->ClassName().substr(1));
+    c->SetParent(&form);
+  }
 
   const std::string text = TObjectTextWriter().WriteRootComponent(&form);
   for (const char* stored :
        {"LabelAncorCompanion = akRight", "LabelAlignment = taCenter", "LabelCaption = 'Name'",
         "ButtonLayot = blGlyphRight", "CanceledFlat = True", "LabelVisible = False", "GroupIndex = 2", "Margin = 3",
-        "MildeLineColor = clRed", "FormsBarBorders = [fbbTop, fbbBottom]"})
+        "MildeLineColor = clRed", "FormsBarBorders = [fbbTop, fbbBottom]", "LabelAncorCompanion = akTop",
+        "DataField = 'NAME'", "ButtonShowHint = True", "LabelCaption = 'Code'",
+        "object LabeledDBCombo: TLabeledDBCombo", "object LabeledDBLookupCombo: TLabeledDBLookupCombo",
+        "object xDBCheckBox: TxDBCheckBox"})
     EXPECT_NE(text.find(stored), std::string::npos) << stored << "\n" << text;
   for (const char* absent : {"TEmbededLabel", "TEmbededButton"})
     EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
@@ -65,5 +83,9 @@ TEST(OwnControlsText, StoredNamesRoundTrip) {
   ASSERT_NE(pick, nullptr);
   EXPECT_EQ(pick->Button()->Left(), pick->Left() + pick->Width());
   EXPECT_EQ(pick->Button()->Parent(), &reloaded);
+  auto* dbPick2 = dynamic_cast<TDBEditButton*>(reloaded.FindComponent("DBPick"));
+  ASSERT_NE(dbPick2, nullptr);
+  EXPECT_TRUE(dbPick2->ButtonShowHint());
+  EXPECT_EQ(dbPick2->Button()->Parent(), &reloaded);
 }
 }  // namespace

@@ -1,16 +1,13 @@
 #include "tests/dbctrls/dbctrls_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QTest>
-#include <cstdio>
 
 #include "platform/db/field.h"
 #include "platform/gui/application.h"
-#include "tests/support/run_command.h"
+#include "tests/support/dbf_reader.h"
 
 namespace {
 class GuiEnvironment : public ::testing::Environment {
@@ -94,23 +91,10 @@ void TTableForm::Show() {
 
 std::vector<std::string> TTableForm::FileRecords() {
   for (TxDbf* t : tables_) t->Close();
-  if (::access("/usr/bin/python3", X_OK) != 0) {
-    ADD_FAILURE() << "reader missing: /usr/bin/python3";
-    return {};
-  }
-  const std::string script = Folder.File("read.py");
-  if (FILE* f = std::fopen(script.c_str(), "w")) {
-    std::fputs(
-        "import sys, dbfread\n"
-        "for r in dbfread.DBF(sys.argv[1], encoding='cp1252'):\n"
-        "    print('|'.join('' if v is None else str(v).rstrip(' ') for v in r.values()))\n",
-        f);
-    std::fclose(f);
-  }
-  int exitCode = 0;
-  const std::string out = RunCommand("/usr/bin/python3 '" + script + "' '" + FileName + "' 2>&1", &exitCode);
-  EXPECT_EQ(exitCode, 0) << out;
-  return SplitLines(out);
+  std::string error;
+  std::vector<std::string> records = ReadWithDbfread(FileName, "cp1252", error);
+  EXPECT_EQ(error, "");
+  return records;
 }
 
 TDialogAnswer Answered(TModalResult Result) {

@@ -1,14 +1,11 @@
 #include "tests/dbf/dbf_test_util.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "dbf/xdbf_translate.h"
 #include "platform/rtl/date_time.h"
-#include "tests/support/run_command.h"
 
 std::string NumberText(double Value) {
   char buf[64];
@@ -107,23 +104,8 @@ std::vector<std::string> DumpTable(TDbfFile& Table) {
 
 std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
                                          const std::string& Encoding, std::string& Error) {
-  std::vector<std::string> lines;
-  if (::access("/usr/bin/python3", X_OK) != 0) {
-    Error = "reader missing: /usr/bin/python3";
-    return lines;
-  }
-  std::string command = "/usr/bin/python3 '" VELKO_TEST_DATA "/independent_dump.py' '" + Reader + "' '" + FileName +
-                        "' '" + Encoding + "' 2>&1";
-  int exitCode = 0;
-  const std::string out = RunCommand(command, &exitCode);
-  if (exitCode != 0) {
-    Error = out.empty() ? "reader failed" : out;
-    return {};
-  }
-  return SplitLines(out);
+  return RunPythonReader(VELKO_TEST_DATA "/independent_dump.py", {Reader, FileName, Encoding}, Error);
 }
-
-bool ReaderMissing(const std::string& Error) { return Error.starts_with("reader missing"); }
 
 std::string FirstDifference(const std::vector<std::string>& Ours, const std::vector<std::string>& Theirs) {
   std::size_t n = std::max(Ours.size(), Theirs.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbf/xdbf_dbffile.h"
+#include "tests/support/dbf_reader.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -31,8 +32,6 @@ std::vector<std::string> DumpTable(TDbfFile& Table);
 // a reader that is not installed.
 std::vector<std::string> IndependentDump(const std::string& Reader, const std::string& FileName,
                                          const std::string& Encoding, std::string& Error);
-
-bool ReaderMissing(const std::string& Error);
 
 // The first difference of two dumps, or "" when they are equal; a "SKIP" line
 // of the independent reader matches any value, and one starting "~" matches a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbf/xdbf.h"
+#include "tests/support/dbf_reader.h"
 #include "tests/support/temp_folder.h"
 
 struct FieldSpec {
@@ -17,9 +18,3 @@ struct FieldSpec {
 
 // Creates the table FileName at the level (3, 4, 7, 25) with the language id.
 void MakeTable(const std::string& FileName, int Level, int LanguageId, const std::vector<FieldSpec>& Fields);
-
-// The records as /usr/bin/python3 with dbfread reads them: one line per record,
-// the values joined with "|" (deleted records left out; trailing blanks cut,
-// as dBase IV memo values come with the block's padding), decoded with the
-// Python codec Encoding. Error tells why it could not be read.
-std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std::string& Encoding, std::string& Error);

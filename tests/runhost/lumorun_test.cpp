@@ -16,12 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/local_server.h"
+#include "dbf/xdbf.h"
 #include "platform/classes/object_text_writer.h"
+#include "platform/db/field.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/rtl/base64.h"
 #include "project/projoption.h"
+#include "tests/support/dbf_reader.h"
+#include "tests/support/local_server.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xml_text.h"
 #include "tools/script_cases/child_run.h"
@@ -105,6 +108,14 @@ class LumoRun : public ::testing::Test {
     EXPECT_EQ(Result.Output.find("EDivByZero"), std::string::npos) << "a check failed:\n" << Result.Output;
   }
 
+  // Runs the document Name whose program creates the designed form TForm1 of Unit1.
+  TChildResult RunDesignedForm(const std::string& Name, const std::string& FormText, const std::string& Code) {
+    docs_.Write(Name, AppDocument("program Forms;\nuses Unit1;\nvar\n  F: TForm1;\nbegin\n"
+                                  "  F := TForm1.Create(nil);\nend.\n",
+                                  "", DesignedModule("Unit1", "TForm1", FormText, Code)));
+    return Run({docs_.File(Name)});
+  }
+
   TTempFolder docs_;
 
  private:
@@ -179,16 +190,62 @@ TEST_F(LumoRun, MainFormHandlersRunAndClosingItEnds) {
       "  Button1.Click;\n  Button2.Click;\n  Button3.Click;\n  Close;\nend;\n"
       "end.\n";
   // The first designed form is the main form whatever owner the script gives.
-  docs_.Write("form.lm9", AppDocument("program Forms;\nuses Unit1;\nvar\n  F: TForm1;\nbegin\n"
-                                      "  F := TForm1.Create(nil);\nend.\n",
-                                      "", DesignedModule("Unit1", "TForm1", form, code)));
-  TChildResult result = Run({docs_.File("form.lm9")});
+  TChildResult result = RunDesignedForm("form.lm9", form, code);
   EXPECT_EQ(result.Code, 0);
   // A handler that cannot take the event's parameters is refused when the
   // form is read, and its button does nothing.
   EXPECT_EQ(DialogLines(result.Output),
             "Dialog: Unit1.shortclick неверное количество параметров при вызове\n"
             "Dialog: create One\nDialog: show Main\nDialog: click one\nDialog: click two\n");
+}
+
+// A stored form with a labelled data-aware edit and a navigator over a dBase
+// table: the script edits the record through the edit, posts it with the
+// navigator's button, and the value is in the file.
+TEST_F(LumoRun, StoredFormPostsThroughALabelledEditAndTheNavigator) {
+  {
+    TxDbf table;
+    table.SetTableName(docs_.File("people.dbf"));
+    table.SetTableLevel(4);
+    TDbfFieldDefs defs;
+    defs.DbfVersion = tlDbase4;
+    TDbfFieldDef* def = defs.AddFieldDef();
+    def->FieldName = "NAME";
+    def->SetSize(20);
+    def->SetNativeFieldType('C');
+    table.CreateTableEx(&defs);
+    table.Open();
+    table.Append();
+    table.FieldByName("NAME")->SetAsString("Anna");
+    table.Post();
+  }
+  const std::string form =
+      "object Form1: TForm1\n  OnPaint = FormPaint\n"
+      "  object Table: TxDbf\n    FilePath = '" +
+      docs_.Path().string() +
+      "/'\n    TableName = 'people.dbf'\n  end\n"
+      "  object Source: TDataSource\n    DataSet = Table\n  end\n"
+      "  object NameEdit: TLabeledDBEdit\n    Left = 10\n    Top = 30\n    DataField = 'NAME'\n"
+      "    DataSource = Source\n    LabelCaption = 'Name'\n  end\n"
+      "  object Nav: TDBNavigator\n    Top = 80\n    DataSource = Source\n  end\nend\n";
+  const std::string code =
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n"
+      "    Table: TxDbf;\n    Source: TDataSource;\n    NameEdit: TLabeledDBEdit;\n    Nav: TDBNavigator;\n"
+      "    procedure FormPaint(Sender: TObject);\n  end;\n"
+      "implementation\n"
+      "procedure TForm1.FormPaint(Sender: TObject);\nbegin\n  OnPaint := nil;\n"
+      "  Table.Open;\n  ShowMessage(NameEdit.LabelCaption + ' ' + NameEdit.Text);\n"
+      // The navigator's buttons are its controls in the order of their kinds: 6 edits, 7 posts.
+      "  TSpeedButton(Nav.Controls[6]).Click;\n  NameEdit.Text := 'Posted';\n"
+      "  TSpeedButton(Nav.Controls[7]).Click;\n  ShowMessage(Table.FieldByName('NAME').AsString);\n"
+      "  Table.Close;\n  Close;\nend;\n"
+      "end.\n";
+  TChildResult result = RunDesignedForm("data.lm9", form, code);
+  EXPECT_EQ(result.Code, 0) << result.Output;
+  EXPECT_EQ(DialogLines(result.Output), "Dialog: Name Anna\nDialog: Posted\n") << result.Output;
+  std::string error;
+  EXPECT_EQ(ReadWithDbfread(docs_.File("people.dbf"), "cp1252", error), std::vector<std::string>{"Posted"});
+  EXPECT_EQ(error, "");
 }
 
 // The bundled example, as scripts/run starts it without a desktop: it converts

@@ -1,12 +1,16 @@
 program OwnControlsEdits;
-{ The labelled and button edits and the speed buttons from scripts: their
-  published label and button properties under the names forms store them
-  with, and a group keeping one button down. }
+{ The labelled and button edits (data-aware ones too) and the speed buttons
+  from scripts: their published label and button properties under the names
+  forms store them with, and a group keeping one button down. }
 var
   F: TForm;
   E: TxEditButton;
   L: TxLabeledCombo;
   S1, S2: TxSpeedBtn;
+  DE: TLabeledDBEdit;
+  DC: TLabeledDBLookupCombo;
+  DB: TDBEditButton;
+  CB: TxDBCheckBox;
 
 begin
   F := TForm.Create(nil);
@@ -38,5 +42,17 @@ begin
   S2.Down := True;
   Print(S1.Down);
   Print(S2.Down);
+  DE := TLabeledDBEdit.Create(F);
+  DE.Parent := F;
+  DE.DataField := 'NAME';
+  Print(DE.LabelCaption + ' ' + DE.DataField);
+  DC := TLabeledDBLookupCombo.Create(F);
+  Print(DC.LabelCaption);
+  Print(DC.Width);
+  DB := TDBEditButton.Create(F);
+  DB.ButtonShowHint := True;
+  Print(DB.ButtonShowHint);
+  CB := TxDBCheckBox.Create(F);
+  Print(CB.TabStop);
   F.Free;
 end.
