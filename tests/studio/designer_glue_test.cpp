@@ -291,4 +291,38 @@ TEST_F(DesignerGlue, AProjectsFormIsDesignedSavedWithADroppedButtonAndRuns) {
   EXPECT_NE(out.find("Dialog: shown OkButton 40"), std::string::npos) << out;
 }
 
+// A data module of the document is made when the project opens and waits
+// hidden; its page designs that same instance, and closing the page keeps it
+// with its node until the project closes.
+TEST_F(DesignerGlue, ADataModuleLivesFromOpeningToClosingTheProject) {
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<LumoEngineApp Version=\"1\"><Options>object ProjOption: TProjectOptions\n"
+      "end\n</Options><Metadata><P ImageIndex=\"2\"><Code>program P;\nbegin\nend.\n</Code><Child>"
+      "<Data ImageIndex=\"1\"><Object ClassName=\"TDM1\">object DM1: TDataModule\nend\n</Object>"
+      "<Code>unit Data;\nend.\n</Code></Data></Child></P></Metadata></LumoEngineApp>\n";
+  window_.Folder().Write("dm.lm9", document);
+  TDesignerManager* kestal = window_->Kestal;
+  ProjectManagerForm->OpenProject(window_.Folder().File("dm.lm9"));
+  ASSERT_EQ(kestal->DesignerCount(), 1);
+  TDesignerHook* designer = kestal->GetDesigner(0);
+  TProjectNode* node = ProjectManagerForm->FindModuleNode("Data", false);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->Data->Designer, designer);
+  EXPECT_FALSE(designer->Host()->Visible());
+  EXPECT_EQ(designer->Host()->Designer(), nullptr);
+
+  TPageModule* page = ProjectManagerForm->OpenModuleNode(node, true);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Root(), designer->GetRoot());
+  EXPECT_EQ(designer->Host()->Designer(), designer);
+  EXPECT_EQ(kestal->DesignerCount(), 1);
+
+  ASSERT_TRUE(EditorForm->ClosePage(page));
+  EXPECT_EQ(kestal->DesignerCount(), 1);
+  EXPECT_EQ(node->Data->Designer, designer);
+  EXPECT_EQ(designer->Host()->Designer(), nullptr);
+  ProjectManagerForm->CloseProject();
+  EXPECT_EQ(kestal->DesignerCount(), 0);
+}
+
 }  // namespace
