@@ -16,21 +16,16 @@
 #include "studio/designer/designer_manager.h"
 #include "studio/designer/jit_methods.h"
 #include "studio/editor/editor_form.h"
+#include "studio/editor/editor_host.h"
 #include "studio/editor/event_handler_text.h"
 #include "studio/editor/page_module.h"
 #include "studio/editor/zo_syn_edit.h"
 #include "studio/shell/main_ide_form.h"
+#include "studio/shell/project_design.h"
 #include "studio/shell/project_manager.h"
 
 namespace {
 bool identStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128; }
-
-// Every node of the project tree, depth first in tree order, until Proc answers true.
-bool anyNode(const TProjectNodes& Nodes, const std::function<bool(TProjectNode&)>& Proc) {
-  for (const auto& node : Nodes)
-    if (Proc(*node) || anyNode(node->Children, Proc)) return true;
-  return false;
-}
 
 void forEachMenuItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Proc) {
   for (int i = 0; i < Parent->Count(); ++i) {
@@ -48,6 +43,78 @@ void CheckComponentName(const std::string& Name) {
   if (!valid) throw Exception("Component name \"" + Name + "\" is not a valid identifier");
 }
 
+TDesignerHook* designerOfHost(TDesignerManager* Kestal, TComponent* Host) {
+  for (int i = 0; Host && i < Kestal->DesignerCount(); ++i)
+    if (Kestal->GetDesignerHost(i) == Host) return Kestal->GetDesigner(i);
+  return nullptr;
+}
+
+void RouteProjectDesign(TDesignerManager* Kestal) {
+  TProjectDesign& design = ProjectDesign();
+  design.SaveRootToText = [Kestal](TComponent* Root) {
+    std::string text;
+    Kestal->SaveRootToText(Root, text);
+    return text;
+  };
+  design.LoadRootFromText = [Kestal](const std::string& Text, TComponent*& Root, TCustomForm*& Host) {
+    Kestal->LoadRootFromText(Text, Root, Host, true);
+  };
+  design.DesignerOfHost = [Kestal](TComponent* Host) { return designerOfHost(Kestal, Host); };
+  design.StartDesigning = [](TDesignerHook* Designer, TComponent*& Root, TCustomForm*& Host) {
+    Designer->StartDesigning();
+    Root = Designer->GetRoot();
+    Host = Designer->Host();
+  };
+  // The host is shown once so that the data module's tiles are laid out, then
+  // the data module waits hidden for a page.
+  design.ParkDesigner = [Kestal](TDesignerHook* Designer) {
+    Kestal->ActiveHost = nullptr;
+    Kestal->ActiveRoot = nullptr;
+    Designer->Host()->Show();
+    Designer->StopDesigning();
+    if (Application) Application->ProcessMessages();
+    Designer->Host()->Hide();
+  };
+  design.ClearDesignerModified = [](TDesignerHook* Designer) { Designer->ClearModified(); };
+  design.UpdateGrabHandles = [Kestal] { Kestal->UpdateGrabHandles(); };
+  design.CloseAllDesigners = [Kestal] { Kestal->CloseAllDesigners(); };
+
+  TEditorHost& editor = EditorHost();
+  editor.DesignerModified = [Kestal](TComponent* Host) {
+    TDesignerHook* designer = designerOfHost(Kestal, Host);
+    return designer && designer->GetModified();
+  };
+  editor.SetDesignerModified = [Kestal](TComponent* Host, bool Modified) {
+    TDesignerHook* designer = designerOfHost(Kestal, Host);
+    if (!designer) return;
+    if (Modified) designer->Modified();
+    else designer->ClearModified();
+  };
+  // A page closing: a data module of the project stays, hidden and not
+  // designing; any other root loses its node's link and its designer.
+  editor.ReleaseDesigner = [Kestal](TComponent* Root, TComponent* Host, bool KeepInstance) {
+    TDesignerHook* designer = Kestal->FindDesigner(Root);
+    if (!designer) return;
+    if (KeepInstance) {
+      designer->StopDesigning();
+      if (auto* host = dynamic_cast<TCustomForm*>(Host)) host->Hide();
+      return;
+    }
+    if (ProjectManagerForm) ProjectManagerForm->ForgetDesigner(designer);
+    Kestal->CloseDesigner(Root);
+  };
+}
+
+void UnrouteProjectDesign() {
+  ProjectDesign() = TProjectDesign{};
+  TEditorHost& editor = EditorHost();
+  editor.DesignerModified = nullptr;
+  editor.SetDesignerModified = nullptr;
+  editor.ReleaseDesigner = nullptr;
+  editor.ActiveDesignForm = nullptr;
+  editor.SetActiveDesignForm = nullptr;
+}
+
 TDesignerGlue::TDesignerGlue(TMainIDEDesForm& Form) : form_(Form), kestal_(Form.Kestal) {
   TDesignerManager& k = *kestal_;
   k.OnAfterAddComponent = [this](TComponent* c, TComponent* r) { KestalAfterAddComponent(c, r); };
@@ -60,6 +127,9 @@ TDesignerGlue::TDesignerGlue(TMainIDEDesForm& Form) : form_(Form), kestal_(Form.
   k.IsIdeSysKey = [this](Word key) { return KestalIsIdeSysKey(key); };
   k.IsObjNameExist = [this](const std::string& n) { return KestalIsObjNameExist(n); };
   k.IsVisualComponent = [this](TComponent* c) { return KestalIsVisualComponent(c); };
+
+  EditorHost().ActiveDesignForm = [this]() -> TObject* { return form_.ActiveDesignForm; };
+  EditorHost().SetActiveDesignForm = [this](TObject* Form) { form_.ActiveDesignForm = dynamic_cast<TForm*>(Form); };
 
   TPropertyEditorHook* hook = k.GetDesignHook();
   if (!hook) return;
@@ -131,14 +201,7 @@ void TDesignerGlue::KestalFormActivate(TComponent* Root, TCustomForm* Form) {
 }
 
 std::string TDesignerGlue::KestalGetClassResurce(const std::string& ClassName) {
-  std::string text;
-  if (ProjectManagerForm)
-    anyNode(ProjectManagerForm->Nodes, [&](TProjectNode& node) {
-      if (!node.Data || !SameName(node.Data->ClassName, ClassName)) return false;
-      text = node.Data->Object;
-      return true;
-    });
-  return text;
+  return ProjectManagerForm ? ProjectManagerForm->GetFormTextByClassName(ClassName) : std::string();
 }
 
 TClass TDesignerGlue::KestalGetComponentClass(const std::string& ClassName) {
@@ -168,9 +231,7 @@ bool TDesignerGlue::KestalIsObjNameExist(const std::string& Name) {
     TComponent* root = EditorForm->GetPage(i)->Root();
     if (root && SameName(root->Name(), Name)) return true;
   }
-  return ProjectManagerForm && anyNode(ProjectManagerForm->Nodes, [&](TProjectNode& node) {
-           return node.ImageIndex == niDesignedModule && SameName(node.Text, Name);
-         });
+  return ProjectManagerForm && ProjectManagerForm->ComponentNameExists(Name);
 }
 
 bool TDesignerGlue::KestalIsVisualComponent(TComponent* Component) {

@@ -23,6 +23,13 @@ class TPageModule;
 // and above, then also digits) of at most 63 characters; raises otherwise.
 void CheckComponentName(const std::string& Name);
 
+// Makes the designer manager the project's and the code editor's designer:
+// designed roots of modules are made, written, kept while no page shows them,
+// designed again and closed by Kestal. UnrouteProjectDesign takes it back
+// before the manager goes.
+void RouteProjectDesign(TDesignerManager* Kestal);
+void UnrouteProjectDesign();
+
 class TDesignerGlue {
  public:
   // Assigns the manager's events and the hook's requests. The glue outlives

@@ -274,6 +274,7 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   Kestal->SetName("Kestal");
   Kestal->NewDesignWdith = 700;
   DesignerGlue = std::make_unique<TDesignerGlue>(*this);
+  RouteProjectDesign(Kestal);
   ProjectManagerForm = new TProjectManagerForm(this);
   ProjectManagerForm->SettingsFolder = LocalSettingsFolder;
   ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };
@@ -328,6 +329,7 @@ void TMainIDEDesForm::FormClose(TObject*, TCloseAction& CloseAction) {
 }
 
 void TMainIDEDesForm::FormDestroy(TObject*) {
+  UnrouteProjectDesign();
   delete EnvVarsList;
   EnvVarsList = nullptr;
   // A running LumoRun ends with the environment.

@@ -431,6 +431,12 @@ bool TProjectModel::ComponentNameExists(const std::string& Name) const {
          }) != nullptr;
 }
 
+void TProjectModel::ForgetDesigner(const TDesignerHook* Designer) {
+  EachNode(Nodes, [Designer](TProjectNode& node) {
+    if (node.Data && node.Data->Designer == Designer) node.Data->Designer = nullptr;
+  });
+}
+
 void TProjectModel::ResetUsedFlags() {
   EachNode(Nodes, [](TProjectNode& node) {
     if (node.Data) node.Data->Used = false;

@@ -14,6 +14,7 @@
 #include "project/app_document.h"
 
 class TComponent;
+class TDesignerHook;
 class TObject;
 class TPageModule;
 class TProjectOptions;
@@ -101,6 +102,8 @@ class TProjectModel {
   bool NodeNameExists(const std::string& Name) const;
   bool ComponentNameExists(const std::string& Name) const;
   void ResetUsedFlags();
+  // A designer about to close: no node keeps it any longer.
+  void ForgetDesigner(const TDesignerHook* Designer);
 
   // ---- tree commands
   // A new last child of Parent (top level for nullptr).

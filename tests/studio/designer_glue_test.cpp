@@ -24,6 +24,7 @@
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 #include "tests/studio/studio_app.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ class DesignerGlue : public ::testing::Test {
     window_->Kestal->PublishSelection(form_, window_->Kestal->FindDesigner(form_)->Selection(), form_);
   }
   void TearDown() override {
-    // Closing asks whether to store a changed module: not in these tests.
+    // Pages left modified close without being stored.
     Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
     if (EditorForm) EditorForm->CloseAllPages();
-    window_->Kestal->CloseAllDesigners();
     Dialogs().Answer = nullptr;
+    window_->Kestal->CloseAllDesigners();
   }
   void clickForm(QPoint P) {
     QWidget* client = ClientWidgetOf(form_->Handle());
@@ -210,6 +211,118 @@ TEST_F(DesignerGlue, TheIdeKeysAndUnbridgedEventsAreTheIdes) {
   Dialogs().Requests.clear();
   EXPECT_FALSE(window_->Kestal->GetDesignHook()->OnCreateMethod("X1", &unbridged).Data);
   EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"Обработчик события не поддерживается"});
+}
+
+// A project whose main module holds a form: opened through the project model,
+// the form is designed by the designer manager; a button dropped on it and
+// renamed is saved with the project, closing the project closes the designer,
+// and the saved document runs in lumorun with the button (its first paint
+// reports the button and closes the form, which ends the program).
+TEST_F(DesignerGlue, AProjectsFormIsDesignedSavedWithADroppedButtonAndRuns) {
+  const std::string formText =
+      "object MainForm: TForm\n  Left = 50\n  Top = 50\n  Width = 320\n  Height = 240\n"
+      "  Caption = 'Main'\n  OnPaint = FormPaint\nend\n";
+  const std::string code =
+      "unit Main;\ninterface\ntype\n  TMainForm = class(TForm)\n    procedure FormPaint(Sender: TObject);\n  end;\n"
+      "implementation\n"
+      "procedure TMainForm.FormPaint(Sender: TObject);\nbegin\n  OnPaint := nil;\n"
+      "  ShowMessage('shown ' + OkButton.Name + ' ' + IntToStr(OkButton.Left));\n  Close;\nend;\n"
+      "end.\n";
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<LumoEngineApp Version=\"1\"><Options>object ProjOption: TProjectOptions\n"
+      "  Language = 'PASCAL'\nend\n</Options><Metadata><P ImageIndex=\"2\"><Code>program P;\nuses Main;\n"
+      "var\n  F: TMainForm;\nbegin\n  F := TMainForm.Create(nil);\nend.\n</Code><Child>"
+      "<Main ImageIndex=\"1\"><Object ClassName=\"TMainForm\">" +
+      formText + "</Object><Code>" + code + "</Code></Main></Child></P></Metadata></LumoEngineApp>\n";
+  const std::string path = window_.Folder().File("designed.lm9");
+  window_.Folder().Write("designed.lm9", document);
+
+  TDesignerManager* kestal = window_->Kestal;
+  ProjectManagerForm->OpenProject(path);
+  ASSERT_TRUE(EditorForm);
+  page_ = EditorForm->ActivePageModule();
+  ASSERT_TRUE(page_);
+  TComponent* root = page_->Root();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Name(), "MainForm");
+  EXPECT_TRUE(root->ComponentState().Contains(csDesigning));
+  EXPECT_EQ(kestal->DesignerCount(), 1);
+  TDesignerHook* designer = kestal->FindDesigner(root);
+  ASSERT_TRUE(designer);
+  EXPECT_EQ(designer->Host(), page_->HostForm);
+  EXPECT_FALSE(page_->GetModified());
+
+  form_ = designer->Host();
+  form_->Show();
+  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
+  std::vector<TComponentButton*> buttons;
+  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
+  window_->PaletteButtonClick(buttons[0]);
+  clickForm({40, 40});
+  TComponent* button = root->FindComponent("Button1");
+  ASSERT_TRUE(button);
+  window_->DesignerGlue->RenameComponent(button, "OkButton");
+  EXPECT_TRUE(page_->GetModified());
+
+  ASSERT_TRUE(ProjectManagerForm->SaveProject(false));
+  TProjectNode* node = ProjectManagerForm->FindModuleNode("Main", false);
+  ASSERT_TRUE(node);
+  EXPECT_NE(node->Data->Object.find("object OkButton: TButton"), std::string::npos) << node->Data->Object;
+  EXPECT_NE(node->Data->Code.find("OkButton: TButton;"), std::string::npos) << node->Data->Code;
+  EXPECT_EQ(node->Data->Designer, designer);
+  EXPECT_FALSE(page_->GetModified());
+
+  ProjectManagerForm->CloseProject();
+  EXPECT_FALSE(ProjectManagerForm->IsProjectOpen());
+  EXPECT_EQ(EditorForm, nullptr);
+  EXPECT_EQ(kestal->DesignerCount(), 0);
+
+  // Opened again, the saved button is on the designed form.
+  ProjectManagerForm->OpenProject(path);
+  ASSERT_EQ(kestal->DesignerCount(), 1);
+  EXPECT_TRUE(kestal->GetDesignedRoot(0)->FindComponent("OkButton"));
+  ProjectManagerForm->CloseProject();
+  EXPECT_EQ(kestal->DesignerCount(), 0);
+
+  int exitCode = -1;
+  const std::string out =
+      RunCommand("VELKO_ECHO_DIALOGS=1 QT_QPA_PLATFORM=offscreen " LUMORUN_PROGRAM " " + path + " 2>&1", &exitCode);
+  EXPECT_EQ(exitCode, 0) << out;
+  EXPECT_NE(out.find("Dialog: shown OkButton 40"), std::string::npos) << out;
+}
+
+// A data module of the document is made when the project opens and waits
+// hidden; its page designs that same instance, and closing the page keeps it
+// with its node until the project closes.
+TEST_F(DesignerGlue, ADataModuleLivesFromOpeningToClosingTheProject) {
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<LumoEngineApp Version=\"1\"><Options>object ProjOption: TProjectOptions\n"
+      "end\n</Options><Metadata><P ImageIndex=\"2\"><Code>program P;\nbegin\nend.\n</Code><Child>"
+      "<Data ImageIndex=\"1\"><Object ClassName=\"TDM1\">object DM1: TDataModule\nend\n</Object>"
+      "<Code>unit Data;\nend.\n</Code></Data></Child></P></Metadata></LumoEngineApp>\n";
+  window_.Folder().Write("dm.lm9", document);
+  TDesignerManager* kestal = window_->Kestal;
+  ProjectManagerForm->OpenProject(window_.Folder().File("dm.lm9"));
+  ASSERT_EQ(kestal->DesignerCount(), 1);
+  TDesignerHook* designer = kestal->GetDesigner(0);
+  TProjectNode* node = ProjectManagerForm->FindModuleNode("Data", false);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->Data->Designer, designer);
+  EXPECT_FALSE(designer->Host()->Visible());
+  EXPECT_EQ(designer->Host()->Designer(), nullptr);
+
+  TPageModule* page = ProjectManagerForm->OpenModuleNode(node, true);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Root(), designer->GetRoot());
+  EXPECT_EQ(designer->Host()->Designer(), designer);
+  EXPECT_EQ(kestal->DesignerCount(), 1);
+
+  ASSERT_TRUE(EditorForm->ClosePage(page));
+  EXPECT_EQ(kestal->DesignerCount(), 1);
+  EXPECT_EQ(node->Data->Designer, designer);
+  EXPECT_EQ(designer->Host()->Designer(), nullptr);
+  ProjectManagerForm->CloseProject();
+  EXPECT_EQ(kestal->DesignerCount(), 0);
 }
 
 }  // namespace
