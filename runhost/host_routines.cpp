@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "bindings/libs/amount_words.h"
-#include "runhost/engine_version.h"
+#include "project/engine_version.h"
 
 std::vector<THostRoutine> LumoHostRoutines(TDebugValueSink DebugValue) {
   std::vector<THostRoutine> routines;

@@ -27,7 +27,7 @@
 #include "project/url_fetch.h"
 #include "project/user_settings.h"
 #include "runhost/debug_session.h"
-#include "runhost/engine_version.h"
+#include "project/engine_version.h"
 #include "runhost/grid_sort_hooks.h"
 #include "runhost/host_routines.h"
 #include "runhost/script_roots.h"

@@ -9,7 +9,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/tab_control.h"
-#include "runhost/engine_version.h"
+#include "project/engine_version.h"
 #include "studio/shell/dialog_controls.h"
 
 VELKO_CLASS_DEFINE(TUnitForm, TForm, nullptr)

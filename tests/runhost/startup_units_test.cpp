@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "runhost/engine_version.h"
+#include "project/engine_version.h"
 #include "runhost/lumo_app.h"
 
 TEST(LumoCommandLine, ModeLetterAndServerMakeADebugRun) {

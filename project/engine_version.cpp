@@ -1,4 +1,4 @@
-#include "runhost/engine_version.h"
+#include "project/engine_version.h"
 
 #include <tuple>
 
