@@ -21,6 +21,7 @@
 #include "platform/gui/tool_bar.h"
 #include "platform/gui/tree_view.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 template <class C>
@@ -119,6 +120,7 @@ TEST(CommonControlsForm, LoadsSavesAndReloadsEqual) {
   reloaded.Show();
   Settle();
   QImage shot = NativeWidget(&reloaded)->grab().toImage();
-  EXPECT_TRUE(shot.save("common_controls_form.png"));
+  TTempFolder shots;
+  EXPECT_TRUE(shot.save(QString::fromStdString(shots.File("common_controls_form.png"))));
   reloaded.Hide();
 }
