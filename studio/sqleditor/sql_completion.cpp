@@ -71,29 +71,22 @@ bool readTableRun(TSQLTokens& Tokens, TSQLCompletionScan& Scan) {
   }
 }
 
-// EXECUTE BLOCK (name type = ? | = :name, ...): every name is an input.
-void readBlockInputs(TSQLTokens& Tokens, TSQLCompletionScan& Scan) {
+// A parenthesised list of "name type": the RETURNS of a block, or, with
+// Inputs, its EXECUTE BLOCK inputs, each followed by "= ?" or "= :name".
+void readDeclaredNames(TSQLTokens& Tokens, std::vector<std::string>& Names, bool Inputs) {
   while (isWord(Tokens.Current())) {
-    Scan.InputParams.push_back(Tokens.Current().Text);
+    Names.push_back(Tokens.Current().Text);
     skipType(Tokens);
-    if (Tokens.Current().Code != sqtEqual) return;
-    Tokens.Next();
-    if (Tokens.Current().Code == sqtQuestion) {
+    if (Inputs) {
+      if (Tokens.Current().Code != sqtEqual) return;
       Tokens.Next();
-    } else if (Tokens.Current().Code == sqtColon) {
-      Tokens.Next();
-      if (isWord(Tokens.Current())) Tokens.Next();
+      if (Tokens.Current().Code == sqtQuestion) {
+        Tokens.Next();
+      } else if (Tokens.Current().Code == sqtColon) {
+        Tokens.Next();
+        if (isWord(Tokens.Current())) Tokens.Next();
+      }
     }
-    if (Tokens.Current().Code != sqtComma) return;
-    Tokens.Next();
-  }
-}
-
-// RETURNS (name type, ...).
-void readReturned(TSQLTokens& Tokens, TSQLCompletionScan& Scan) {
-  while (isWord(Tokens.Current())) {
-    Scan.Returned.push_back(Tokens.Current().Text);
-    skipType(Tokens);
     if (Tokens.Current().Code != sqtComma) return;
     Tokens.Next();
   }
@@ -127,12 +120,12 @@ void scanStatement(TSQLTokens& Tokens, TSQLCompletionScan& Scan) {
       Tokens.Next();
       if (Tokens.Current().Code == sqtOpenParen) {
         Tokens.Next();
-        readBlockInputs(Tokens, Scan);
+        readDeclaredNames(Tokens, Scan.InputParams, true);
       }
     } else if (isText(token, "returns") && Tokens.Following().Code == sqtOpenParen) {
       Tokens.Next();
       Tokens.Next();
-      readReturned(Tokens, Scan);
+      readDeclaredNames(Tokens, Scan.Returned, false);
     } else {
       Tokens.Next();
     }

@@ -28,8 +28,11 @@ class TStatementText {
     List(Names, Head);
     Line("  )");
   }
-  // Conditions on every key field, one a line, joined by AND.
-  void KeyConditions(const std::vector<std::string>& Keys) {
+  // WhereLine, then a condition on every key field, one a line, joined by
+  // AND; nothing without key fields.
+  void KeyConditions(const std::vector<std::string>& Keys, const std::string& WhereLine = "WHERE") {
+    if (Keys.empty()) return;
+    Line(WhereLine);
     for (std::size_t i = 0; i < Keys.size(); ++i)
       Line("  " + Keys[i] + " = :" + Keys[i] + (i + 1 < Keys.size() ? " AND" : ""));
   }
@@ -45,9 +48,8 @@ void selectTail(TStatementText& Text, const TSQLObjectInfo& Object, const TSQLGe
                 const std::string& WhereLine) {
   if (Object.IsProcedure()) {
     if (!Object.InputParams.empty()) Text.Parenthesised(Object.InputParams, "  :");
-  } else if (Options.Refresh && !Object.KeyFields.empty()) {
-    Text.Line(WhereLine);
-    Text.KeyConditions(Object.KeyFields);
+  } else if (Options.Refresh) {
+    Text.KeyConditions(Object.KeyFields, WhereLine);
   }
 }
 
@@ -96,20 +98,14 @@ std::string GenUpdateSQL(const TSQLObjectInfo& Object) {
   TStatementText text;
   text.Line("UPDATE " + Object.Name + " SET");
   text.List(Object.NonKeyFields(), "  ", [](const std::string& Field) { return " = :" + Field; });
-  if (!Object.KeyFields.empty()) {
-    text.Line("WHERE");
-    text.KeyConditions(Object.KeyFields);
-  }
+  text.KeyConditions(Object.KeyFields);
   return text.Text();
 }
 
 std::string GenDeleteSQL(const TSQLObjectInfo& Object) {
   TStatementText text;
   text.Line("DELETE FROM " + Object.Name);
-  if (!Object.KeyFields.empty()) {
-    text.Line("WHERE");
-    text.KeyConditions(Object.KeyFields);
-  }
+  text.KeyConditions(Object.KeyFields);
   return text.Text();
 }
 
