@@ -21,6 +21,12 @@ struct TCatalogTable {
   std::string Schema, Name, Type;
 };
 
+// Catalog texts of CHAR type come blank-padded from some servers ("VIEW " on Firebird).
+std::string trimmedRight(std::string Text) {
+  Text.erase(Text.find_last_not_of(' ') + 1);
+  return Text;
+}
+
 bool isSystemSchema(const std::string& Schema) { return Schema == "information_schema" || Schema == "pg_catalog"; }
 
 // The TABLE_SCHEM text of the current row, empty for null.
@@ -85,7 +91,7 @@ void TZSQLPropertyEditor::fillTables(bool Views) {
   tables_->Open();
   for (tables_->First(); !tables_->Eof(); tables_->Next())
     tables.push_back({schemaOf(tables_.get()), tables_->FieldByName("TABLE_NAME")->AsString(),
-                      tables_->FieldByName("TABLE_TYPE")->AsString()});
+                      trimmedRight(tables_->FieldByName("TABLE_TYPE")->AsString())});
   tables_->Close();
   std::stable_sort(tables.begin(), tables.end(),
                    [](const TCatalogTable& A, const TCatalogTable& B) { return A.Name < B.Name; });

@@ -121,7 +121,7 @@ bool anySQLEditFormLeft() {
   return SQLEditForm != nullptr;
 }
 
-// ---- the multi-database editor on SQLite, PostgreSQL and MariaDB ----
+// ---- the multi-database editor on SQLite, PostgreSQL, MariaDB and Firebird ----
 
 class ZSQLEditorTest : public testing::TestWithParam<std::string> {
  protected:
@@ -130,6 +130,23 @@ class ZSQLEditorTest : public testing::TestWithParam<std::string> {
     if (server() == "sqlite") {
       connection_->Protocol = "sqlite-3";
       connection_->Database = folder_.File("editor.db");
+    } else if (server() == "firebird") {
+      const std::string host = env("VELKO_TEST_FIREBIRD_HOST");  // address/port
+      if (host.empty()) GTEST_SKIP() << "no firebird peer (scripts/test-servers)";
+      const std::string path =
+          env("VELKO_TEST_FIREBIRD_DATA") + "/sqleditor-multi-" + std::to_string(::getpid()) + ".fdb";
+      made_ = std::make_unique<TIBDatabase>();
+      made_->DatabaseName = host + ":" + path;
+      made_->Params()->Add("user_name=" + env("VELKO_TEST_FIREBIRD_USER"));
+      made_->Params()->Add("password=" + env("VELKO_TEST_FIREBIRD_PASS"));
+      made_->CreateDatabase();
+      made_->Close();
+      connection_->Protocol = "firebird";
+      connection_->HostName = host.substr(0, host.find('/'));
+      connection_->Port = std::atoi(host.substr(host.find('/') + 1).c_str());
+      connection_->Database = path;
+      connection_->User = env("VELKO_TEST_FIREBIRD_USER");
+      connection_->Password = env("VELKO_TEST_FIREBIRD_PASS");
     } else {
       const std::string prefix = server() == "postgresql" ? "VELKO_TEST_PG_" : "VELKO_TEST_MARIADB_";
       if (env(prefix + "PORT").empty()) GTEST_SKIP() << "no " << server() << " peer (scripts/test-servers)";
@@ -140,6 +157,7 @@ class ZSQLEditorTest : public testing::TestWithParam<std::string> {
       connection_->User = env(prefix + "USER");
       connection_->Password = env(prefix + "PASS");
     }
+    password_ = connection_->Password;
     connection_->Connect();
     dropSchema();
     const std::string q = server() == "mariadb" ? "`" : "\"";
@@ -159,11 +177,21 @@ class ZSQLEditorTest : public testing::TestWithParam<std::string> {
   }
   void TearDown() override {
     if (!connection_ || connection_->Protocol.empty() || IsSkipped()) return;
+    connection_->Password = password_;
+    if (made_) {
+      query_.reset();
+      connection_.reset();
+      made_->Open();
+      made_->DropDatabase();
+      return;
+    }
     connection_->Connect();
     dropSchema();
   }
 
+  // Clears what an earlier run left on a shared server; Firebird gets a new database.
   void dropSchema() {
+    if (server() == "firebird") return;
     const std::string q = server() == "mariadb" ? "`" : "\"";
     connection_->ExecuteDirect("DROP VIEW IF EXISTS V");
     for (const std::string& table : {std::string("T"), std::string("T2"), q + "Товары" + q})
@@ -181,8 +209,10 @@ class ZSQLEditorTest : public testing::TestWithParam<std::string> {
   }
 
   TTempFolder folder_;
+  std::unique_ptr<TIBDatabase> made_;
   std::unique_ptr<TZConnection> connection_;
   std::unique_ptr<TZQuery> query_;
+  std::string password_;
 };
 
 TEST_P(ZSQLEditorTest, TheTreeListsTablesKeysViewsAndSchemas) {
@@ -276,16 +306,16 @@ TEST_P(ZSQLEditorTest, AWrongPasswordIsAClearErrorWithoutItAndNoWindow) {
     editor.Edit();
     ADD_FAILURE() << "the edit opened";
   } catch (const Exception& error) {
-    EXPECT_NE(error.Message.find(env(server() == "postgresql" ? "VELKO_TEST_PG_USER" : "VELKO_TEST_MARIADB_USER")),
+    // The servers name the login that failed (Firebird only says the login is wrong).
+    EXPECT_NE(error.Message.find(server() == "firebird" ? std::string("password") : connection_->User),
               std::string::npos)
         << error.Message;
     EXPECT_EQ(error.Message.find("Wrong-Secret-4711"), std::string::npos) << error.Message;
   }
   EXPECT_FALSE(anySQLEditFormLeft());
-  connection_->Password = env(server() == "postgresql" ? "VELKO_TEST_PG_PASS" : "VELKO_TEST_MARIADB_PASS");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ZSQLEditorTest, testing::Values("sqlite", "postgresql", "mariadb"),
+INSTANTIATE_TEST_SUITE_P(Servers, ZSQLEditorTest, testing::Values("sqlite", "postgresql", "mariadb", "firebird"),
                          [](const testing::TestParamInfo<std::string>& Info) { return Info.param; });
 
 // ---- the Firebird editors ----
