@@ -423,3 +423,23 @@ TEST_F(IBXSQLEditorTest, AWrongPasswordIsAClearErrorWithoutItAndNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SQLEditorWithoutDatabase, TheTreeStaysEmptyAndGenerateDoesNothing) {
+  TZQuery query;
+  TIBQuery ibQuery;
+  TStringList sql;
+  sql.Add("SELECT 1");
+  TZSQLPropertyEditor zeos(&query, &sql, "SQL");
+  TIBXSQLPropertyEditor ibx(&ibQuery, &sql, "SQL");
+  for (TSQLPropertyEditor* editor : {static_cast<TSQLPropertyEditor*>(&zeos), static_cast<TSQLPropertyEditor*>(&ibx)})
+    EXPECT_TRUE(editAnswering(*editor, mrOk, [](TSQLEditForm& form) {
+      EXPECT_EQ(form.NameList->Items()->Count(), 0);
+      form.Button1->Click();
+      EXPECT_EQ(form.SynEdit1->Text(), "SELECT 1");
+    }));
+  EXPECT_EQ(sql.Text(), "SELECT 1\n");
+}
+
+}  // namespace
