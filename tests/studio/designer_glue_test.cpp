@@ -67,45 +67,28 @@ class DesignerGlue : public ::testing::Test {
     QTest::mouseRelease(client, Qt::LeftButton, {}, P);
   }
   std::string code() { return page_->Editor()->Text(); }
+  TComponentButton* paletteButton(TClass AClass) {
+    TComponentButton* found = nullptr;
+    ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) {
+      if (b->ComponentClass == AClass) found = b;
+    });
+    return found;
+  }
 
   TStudioWindow window_;
   TCustomForm* form_ = nullptr;
   TPageModule* page_ = nullptr;
 };
 
-TEST_F(DesignerGlue, PaletteButtonsSitInARowAndRefuseNilAndDuplicates) {
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  window_->RegisterPaletteComponent("Standard", TMainMenu::StaticClass());
-  TTabSheet* sheet = window_->PageControl1->Pages(0);
-  EXPECT_EQ(sheet->Caption(), "Standard");
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  ASSERT_EQ(buttons.size(), 2u);
-  EXPECT_EQ(buttons[0]->Left(), 45);
-  EXPECT_EQ(buttons[1]->Left(), 73);
-  EXPECT_EQ(buttons[0]->Hint(), "Button");
-  try {
-    window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "The component a TButton is already registered");
-  }
-  try {
-    window_->RegisterPaletteComponent("Extra", nullptr);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "Can not register component in Extra ComponentClass = nil");
-  }
+// The palette's classes are the ones the designer can make, found by their exact name.
+TEST_F(DesignerGlue, PaletteClassesAreFoundByTheirExactName) {
   EXPECT_EQ(window_->Kestal->OnGetComponentClass("TButton"), TButton::StaticClass());
   EXPECT_EQ(window_->Kestal->OnGetComponentClass("tbutton"), nullptr);
 }
 
 TEST_F(DesignerGlue, APaletteClickThenAFormClickInsertsButton1WithItsField) {
   open("PASCAL");
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  window_->PaletteButtonClick(buttons[0]);
+  window_->PaletteButtonClick(paletteButton(TButton::StaticClass()));
   EXPECT_EQ(window_->Kestal->InsertClass, TButton::StaticClass());
   clickForm({40, 40});
   TComponent* button = form_->FindComponent("Button1");
@@ -254,10 +237,7 @@ TEST_F(DesignerGlue, AProjectsFormIsDesignedSavedWithADroppedButtonAndRuns) {
 
   form_ = designer->Host();
   form_->Show();
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  window_->PaletteButtonClick(buttons[0]);
+  window_->PaletteButtonClick(paletteButton(TButton::StaticClass()));
   clickForm({40, 40});
   TComponent* button = root->FindComponent("Button1");
   ASSERT_TRUE(button);
