@@ -18,6 +18,8 @@
 #include "platform/db/fb/ibservices.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/ibupdatesql.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/gui/application.h"
 #include "platform/gui/button.h"
@@ -315,6 +317,14 @@ TEST_F(ComponentEditors, TheUpdateSqlEditorGeneratesThroughTheLinkAndWritesOnOk)
   dataSet->SetDatabase(database);
   dataSet->SetUpdateObject(update);
   EXPECT_EQ(DesignConnectionOf(update), database);
+  // A multi-database update object finds its connection through its query the same way.
+  auto* connection = add<TZConnection>("ZConnection1");
+  auto* query = add<TZQuery>("ZQuery1");
+  auto* zupdate = add<TZUpdateSQL>("ZUpdateSQL1");
+  query->SetConnection(connection);
+  query->SetUpdateObject(zupdate);
+  EXPECT_EQ(DesignConnectionOf(zupdate), connection);
+  EXPECT_EQ(DesignConnectionOf(add<TZUpdateSQL>("ZUpdateSQL2")), nullptr);
 
   // Without the statement editor nothing opens.
   editorOf(update)->ExecuteVerb(0);
