@@ -1,9 +1,11 @@
 #include "studio/designer/editor_dialog_parts.h"
 
+#include "platform/classes/string_list.h"
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/form.h"
 #include "platform/gui/label.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/panel.h"
 
 namespace {
@@ -66,4 +68,21 @@ TEdit* AddCaptionedEdit(TWinControl* Parent, const std::string& Caption, int Top
   edit->SetParent(Parent);
   edit->SetBounds(120, Top, 260, 23);
   return edit;
+}
+
+bool ChooseListItem(const std::string& Caption, const std::vector<std::string>& Items, std::string& Value) {
+  TForm dialog(nullptr);
+  dialog.SetCaption(Caption);
+  dialog.SetBounds(0, 0, 300, 360);
+  AddOkCancelBar(&dialog);
+  auto* list = new TListBox(&dialog);
+  list->SetParent(&dialog);
+  list->SetAlign(alClient);
+  for (const std::string& item : Items) {
+    list->Items()->Add(item);
+    if (item == Value) list->SetItemIndex(list->Items()->Count() - 1);
+  }
+  if (dialog.ShowModal() != mrOk || list->ItemIndex() < 0) return false;
+  Value = list->Items()->Get(list->ItemIndex());
+  return true;
 }

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/classes/events.h"
 
@@ -27,6 +28,10 @@ void AddButtonColumn(TForm* Dialog, std::initializer_list<TDialogAction> Actions
 TLabel* AddRowCaption(TWinControl* Parent, const std::string& Caption, int Top);
 // A caption and an edit beside it, on the row at Top.
 TEdit* AddCaptionedEdit(TWinControl* Parent, const std::string& Caption, int Top);
+
+// Shows Items in a list, Value selected; true (Value the chosen line) when
+// the user closes it with OK on a line.
+bool ChooseListItem(const std::string& Caption, const std::vector<std::string>& Items, std::string& Value);
 
 // Holds Flag set while it lives: a dialog's handlers tell its own changes
 // to its controls from the user's.

@@ -95,6 +95,11 @@ TIBSQLEditor::TIBSQLEditor(TComponent* AComponent, TDesignerHook* ADesigner) : T
     addVerb("Edit SQL...", [this] { return EditStatementProperty(Component(), "SQL", TSqlStatementKind::Select); });
 }
 
+TIBStoredProcEditor::TIBStoredProcEditor(TComponent* AComponent, TDesignerHook* ADesigner)
+    : TVerbListEditor(AComponent, ADesigner) {
+  addVerb("Stored Procedure...", [this] { return ChooseStoredProcedure(Component()); });
+}
+
 namespace {
 template <class TEditor>
 void registerEditor(TClass ComponentClass) {

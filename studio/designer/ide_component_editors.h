@@ -85,7 +85,12 @@ class TIBSQLEditor : public TVerbListEditor {
   TIBSQLEditor(TComponent* AComponent, TDesignerHook* ADesigner);
 };
 using TIBQueryEditor = TIBSQLEditor;
-using TIBStoredProcEditor = TIBSQLEditor;
+
+// The procedure a stored-procedure component runs, chosen among its database's.
+class TIBStoredProcEditor : public TVerbListEditor {
+ public:
+  TIBStoredProcEditor(TComponent* AComponent, TDesignerHook* ADesigner);
+};
 
 // Registers every editor above with the component-editor registry.
 void RegisterIDEComponentEditors();

@@ -30,6 +30,7 @@ class TSqlDesignLink {
   virtual std::vector<std::string> TableNames(TComponent* Connection) = 0;
   virtual std::vector<std::string> FieldNames(TComponent* Connection, const std::string& Table) = 0;
   virtual std::vector<std::string> PrimaryKeyFields(TComponent* Connection, const std::string& Table) = 0;
+  virtual std::vector<std::string> ProcedureNames(TComponent* Connection) = 0;
   virtual std::string GenerateStatement(TComponent* Connection, const TSqlStatementRequest& Request) = 0;
   // Opens the statement editor on Statement for Connection; true when the
   // user closed it with OK (Statement holds the new text then).

@@ -196,3 +196,14 @@ bool EditStatementProperty(TComponent* Component, const std::string& Name, TSqlS
   TComponent* connection = statement ? connectionForEditing(Component) : nullptr;
   return connection && SqlDesignLink()->EditStatement(connection, statement, Kind);
 }
+
+bool ChooseStoredProcedure(TComponent* Component) {
+  TComponent* connection = connectionForEditing(Component);
+  if (!connection) return false;
+  PPropInfo prop = GetPropInfo(Component, "StoredProcName");
+  if (!prop) return false;
+  std::string name = GetStrProp(Component, prop);
+  if (!ChooseListItem("Stored Procedures", SqlDesignLink()->ProcedureNames(connection), name)) return false;
+  SetStrProp(Component, prop, name);
+  return true;
+}

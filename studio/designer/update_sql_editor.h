@@ -66,5 +66,7 @@ class TUpdateSQLEditForm : public TForm {
 // Shows the editor for Component's statements; true when closed with OK.
 // Without a link or a connection the user is told why nothing opens.
 bool EditUpdateSQL(TComponent* Component);
+// Lets the user choose Component's StoredProcName among the procedures of its connection.
+bool ChooseStoredProcedure(TComponent* Component);
 // Opens the statement editor on Component's statement property Name.
 bool EditStatementProperty(TComponent* Component, const std::string& Name, TSqlStatementKind Kind);

@@ -4,6 +4,7 @@
 // link of the test's own, and the report and chart designers they open.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibservices.h"
 #include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibstoredproc.h"
 #include "platform/db/fb/ibupdatesql.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
@@ -132,6 +134,7 @@ TEST_F(ComponentEditors, EachRegisteredClassOffersItsVerbs) {
       {add<TIBDataSet>("IBDataSet1"), {"Edit SelectSQL...", "Dataset Editor..."}},
       {add<TIBQuery>("IBQuery1"), {"Edit SQL..."}},
       {add<TIBSQL>("IBSQL1"), {"Edit SQL..."}},
+      {add<TIBStoredProc>("IBStoredProc1"), {"Stored Procedure..."}},
       {add<TIBBackupService>("IBBackupService1"), {"Service Editor..."}},
   };
   for (const auto& c : cases) {
@@ -297,6 +300,7 @@ class TTableLink : public TSqlDesignLink {
   std::vector<std::string> TableNames(TComponent*) override { return {"T", "U"}; }
   std::vector<std::string> FieldNames(TComponent*, const std::string&) override { return {"ID", "NAME", "PRICE"}; }
   std::vector<std::string> PrimaryKeyFields(TComponent*, const std::string&) override { return {"ID"}; }
+  std::vector<std::string> ProcedureNames(TComponent*) override { return {"P", "Q"}; }
   std::string GenerateStatement(TComponent* Connection, const TSqlStatementRequest& Request) override {
     std::string text = std::to_string(int(Request.Kind)) + " " + Request.Table + " " + Connection->Name() + " keys";
     for (const std::string& k : Request.KeyFields) text += " " + k;
@@ -355,6 +359,19 @@ TEST_F(ComponentEditors, TheUpdateSqlEditorGeneratesThroughTheLinkAndWritesOnOk)
   auto editor = editorOf(dataSet);
   editor->Edit();
   EXPECT_EQ(dataSet->SelectSQL()->Text(), "select * from T\n");
+
+  // A stored procedure is chosen among the database's.
+  auto* procedure = add<TIBStoredProc>("IBStoredProc1");
+  procedure->SetDatabase(database);
+  runVerb(procedure, 0, [](TCustomForm* chooser) {
+    auto* list = controlOf<TListBox>(chooser);
+    EXPECT_EQ(list->Items()->Text(), "P\nQ\n");
+    const TRect second = list->ItemRect(1);
+    QWidget* items = qobject_cast<QAbstractScrollArea*>(widgetOf(list))->viewport();
+    QTest::mouseClick(items, Qt::LeftButton, {}, QPoint(second.Left + 5, second.Top + 2));
+    click(buttonNamed(chooser, "OK"));
+  });
+  EXPECT_EQ(procedure->StoredProcName(), "Q");
   SetSqlDesignLink(previous);
 }
 
