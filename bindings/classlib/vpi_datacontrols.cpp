@@ -33,6 +33,7 @@ const TClassEntry kClasses[] = {
     {classOf<TDBGridColumns>, "", nullptr},
     {classOf<TDBGrid>, "", nullptr},
     {classOf<TDBCalendar>, "", importField<TDBCalendar>},
+    {classOf<TDBGroupBox>, "", importField<TDBGroupBox>},
     {classOf<TDBNavButton>, "", nullptr, false},
     // A second pass finds the class registered already and changes nothing.
     {classOf<TDBNavigator>, "", nullptr, false},

@@ -24,6 +24,7 @@ VELKO_CLASS_DEFINE(TDBRadioGroup, TRadioGroup, nullptr)
 VELKO_CLASS_DEFINE(TDBMemo, TMemo, nullptr)
 VELKO_CLASS_DEFINE(TDBImage, TImage, nullptr)
 VELKO_CLASS_DEFINE(TDBCalendar, TCalendar, nullptr)
+VELKO_CLASS_DEFINE(TDBGroupBox, TGroupBox, nullptr)
 
 VELKO_PUBLISH(TDBEdit) { P.List({DataBindingEntries<TDBEdit>()}); }
 VELKO_PUBLISH(TDBText) { P.List({DataBindingEntries<TDBText>()}); }
@@ -62,6 +63,7 @@ VELKO_PUBLISH(TDBCalendar) {
   using C = TDBCalendar;
   P.List({DataBindingEntries<C>(), Property<C>("ReadOnly", &TI_Boolean, &C::ReadOnly, &C::SetReadOnly).Default(0)});
 }
+VELKO_PUBLISH(TDBGroupBox) { P.List({DataBindingEntries<TDBGroupBox>()}); }
 
 void UpdateOnExit(TWinControl* Control, TFieldDataLink* Link) {
   try {
@@ -138,6 +140,14 @@ TDBText::TDBText(TComponent* AOwner) : TLabel(AOwner), TFieldBinding(this) {
     TField* field = Field();
     // Without a field the designer shows the control's name, a running form nothing.
     SetCaption(field ? field->DisplayText() : ComponentState().Contains(csDesigning) ? Name() : std::string());
+  };
+}
+
+// ---- TDBGroupBox -----------------------------------------------------------------
+
+TDBGroupBox::TDBGroupBox(TComponent* AOwner) : TGroupBox(AOwner), TFieldBinding(this) {
+  dataLink_->OnDataChange = [this] {
+    if (TField* field = Field()) SetCaption(field->DisplayText());
   };
 }
 

@@ -159,6 +159,14 @@ class TDBCalendar : public TCalendar, public TFieldBinding {
   void dayMoved(TDateTime Before);
 };
 
+// A group box whose caption is its field's display text; without a field it
+// keeps the caption it was given.
+class TDBGroupBox : public TGroupBox, public TFieldBinding {
+  VELKO_CLASS_DECLARE(TDBGroupBox)
+ public:
+  explicit TDBGroupBox(TComponent* AOwner);
+};
+
 // Writes the control's pending value on leaving it; a value the field refuses
 // keeps the focus in the control and raises.
 void UpdateOnExit(TWinControl* Control, TFieldDataLink* Link);

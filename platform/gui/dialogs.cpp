@@ -2,6 +2,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/gui/application.h"
+#include "platform/gui/resource_strings.h"
 #include "platform/gui/widget_set.h"
 
 namespace {
@@ -47,10 +48,10 @@ TModalResult messageDialog(const std::string& Caption, const std::string& Msg, T
 
 std::string typeCaption(TMsgDlgType t) {
   switch (t) {
-    case mtWarning: return "Warning";
-    case mtError: return "Error";
-    case mtInformation: return "Information";
-    case mtConfirmation: return "Confirmation";
+    case mtWarning: return ResourceString("lclstrconsts.rsmtwarning");
+    case mtError: return ResourceString("lclstrconsts.rsmterror");
+    case mtInformation: return ResourceString("lclstrconsts.rsmtinformation");
+    case mtConfirmation: return ResourceString("lclstrconsts.rsmtconfirmation");
     default: return applicationTitle();
   }
 }

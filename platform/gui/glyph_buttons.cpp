@@ -4,6 +4,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/resource_strings.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -13,23 +14,23 @@ constexpr const char* kindNames[] = {"bkCustom", "bkOK",    "bkCancel", "bkHelp"
                                      "bkAbort",  "bkRetry", "bkIgnore", "bkAll",  "bkNoToAll", "bkYesToAll"};
 
 struct TKindLook {
-  const char* Caption;
+  const char* Caption;  // the resource string of the caption
   TModalResult Result;
 };
 // The caption and modal result of each kind, bkCustom first.
 constexpr TKindLook kindLooks[] = {{"", mrNone},
-                                   {"&OK", mrOk},
-                                   {"Cancel", mrCancel},
-                                   {"&Help", mrNone},
-                                   {"&Yes", mrYes},
-                                   {"&No", mrNo},
-                                   {"&Close", mrClose},
-                                   {"Abort", mrAbort},
-                                   {"&Retry", mrRetry},
-                                   {"&Ignore", mrIgnore},
-                                   {"&All", mrAll},
-                                   {"No to all", mrNoToAll},
-                                   {"Yes to all", mrYesToAll}};
+                                   {"lclstrconsts.rsmbok", mrOk},
+                                   {"lclstrconsts.rsmbcancel", mrCancel},
+                                   {"lclstrconsts.rsmbhelp", mrNone},
+                                   {"lclstrconsts.rsmbyes", mrYes},
+                                   {"lclstrconsts.rsmbno", mrNo},
+                                   {"lclstrconsts.rsmbclose", mrClose},
+                                   {"lclstrconsts.rsmbabort", mrAbort},
+                                   {"lclstrconsts.rsmbretry", mrRetry},
+                                   {"lclstrconsts.rsmbignore", mrIgnore},
+                                   {"lclstrconsts.rsmball", mrAll},
+                                   {"lclstrconsts.rsmbnotoall", mrNoToAll},
+                                   {"lclstrconsts.rsmbyestoall", mrYesToAll}};
 
 PTypeInfo bitmapType() { return ClassTypeInfo(TBitmap::StaticClass()); }
 
@@ -152,7 +153,7 @@ void TCustomBitBtn::SetKind(TBitBtnKind v) {
   kind_ = v;
   if (v == bkCustom) return;
   const TKindLook& look = kindLooks[v];
-  SetCaption(look.Caption);
+  SetCaption(ResourceString(look.Caption));
   ModalResult = look.Result;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/report_barcode2d_editors.h"
 
 #include "platform/classes/object_text_reader.h"
+#include "platform/classes/publish.h"
 #include "platform/gui/button.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/combo_box.h"
@@ -64,6 +65,9 @@ VELKO_CLASS_DEFINE(TBarCode2dForm, TForm, nullptr)
 VELKO_CLASS_DEFINE(TPDF417Form, TForm, nullptr)
 VELKO_CLASS_DEFINE(TfrBarCode2d, TComponent, [] { return static_cast<TObject*>(new TfrBarCode2d); })
 VELKO_CLASS_DEFINE(TfrPDF417, TComponent, [] { return static_cast<TObject*>(new TfrPDF417); })
+// Published so that the designer can make them and stored forms name them.
+VELKO_PUBLISH(TfrBarCode2d) {}
+VELKO_PUBLISH(TfrPDF417) {}
 
 namespace {
 template <class C>

@@ -25,6 +25,7 @@
 #include "platform/gui/image_list.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/resource_strings.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tool_bar.h"
@@ -42,6 +43,9 @@
 #include "project/user_settings.h"
 #include "studio/designer/component_palette.h"
 #include "studio/designer/designer_manager.h"
+#include "studio/designer/ide_component_editors.h"
+#include "studio/designer/palette_icons.h"
+#include "studio/designer/palette_registrations.h"
 #include "studio/editor/editor_host.h"
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/shell/designer_glue.h"
@@ -150,9 +154,11 @@ TMainIDEDesForm::TMainIDEDesForm(TComponent* AOwner) : TForm(AOwner) {
   PageControl1 = new TPageControl(this);
   PageControl1->SetParent(Panel2);
   PageControl1->SetAlign(alClient);
+  PageControl1->OnChange = TNotifyEvent::Of<&TMainIDEDesForm::PageControl1Change>(this);
   MainImages = new TImageList(this);
   ImageList1 = new TImageList(this);
   ImageList1->BkColor = clFuchsia;
+  AddPaletteDefaultPictures(ImageList1);
   SaveDialog1 = new TSaveDialog(this);
   SaveDialog1->DefaultExt = ".pas";
   OpenDialog1 = new TOpenDialog(this);
@@ -184,6 +190,8 @@ void TMainIDEDesForm::RegisterPaletteComponent(const std::string& Page, TClass A
 }
 
 void TMainIDEDesForm::ResetPaletteSelection() { ::ResetPaletteSelection(PageControl1); }
+
+void TMainIDEDesForm::PageControl1Change(TObject*) { ResetPaletteSelection(); }
 
 void TMainIDEDesForm::PaletteButtonClick(TObject* Sender) {
   if (auto* button = dynamic_cast<TComponentButton*>(Sender)) Kestal->InsertClass = button->ComponentClass;
@@ -259,6 +267,9 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   SetRussianFormatSettings();
   SetRussianMonthAndDayNames();
   ExeFolder = ExtractFilePath(Application->ExeName());
+  // The translation beside the program, never one in whatever folder the
+  // studio was started from.
+  TranslateResourceStrings(ExeFolder + "lclstrconsts.po");
   LocalSettingsFolder = UserSettingsFolder();
   EnvVarsList = new TStringList();
   ApplyEnvVarsFile(ExeFolder + "evars.cfg", EnvVarsList);
@@ -270,6 +281,9 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   const int borderWidth = (Width() - ClientWidth()) / 2;
   SetBounds(0, 0, (Screen ? Screen->Width() : Width()) - 2 * borderWidth - 14, Height());
   // The object inspector is set up here once it exists.
+  RegisterPaletteComponents(
+      [this](const std::string& Page, TClass AClass) { RegisterPaletteComponent(Page, AClass); });
+  RegisterIDEComponentEditors();
   Kestal = new TDesignerManager(this);
   Kestal->SetName("Kestal");
   Kestal->NewDesignWdith = 700;
@@ -299,6 +313,7 @@ void TMainIDEDesForm::createIdeCompiler() {
 
 void TMainIDEDesForm::FormShow(TObject*) {
   LoadEnvOptions();
+  ResetPaletteSelection();
   ProjectManagerForm->Show();
   Application->ProcessMessages();
   if (StartDocument.empty()) {

@@ -82,6 +82,8 @@ class TMainIDEDesForm : public TForm {
   void RegisterPaletteComponent(const std::string& Page, TClass AClass);
   // The next click on a design surface selects.
   void ResetPaletteSelection();
+  // Another palette page: the next click on a design surface selects.
+  void PageControl1Change(TObject* Sender);
   // A component button: the next click on a design surface inserts its class.
   void PaletteButtonClick(TObject* Sender);
 

@@ -49,6 +49,7 @@ TEST(FieldControls, WhatTheUserDoesInEachControlIsPostedIntoTheFile) {
   bind(t, radio, "SIZE");
   auto* calendar = bind(t, t.Add<TDBCalendar>(380, 8, 224, 200), "DAY");
   auto* text = bind(t, t.Add<TDBText>(8, 220, 150, 20), "NAME");
+  auto* group = bind(t, t.Add<TDBGroupBox>(380, 220, 150, 60), "NAME");
   t.Show();
 
   // Each control shows the record.
@@ -60,6 +61,7 @@ TEST(FieldControls, WhatTheUserDoesInEachControlIsPostedIntoTheFile) {
   EXPECT_EQ(radio->ItemIndex(), 0);
   EXPECT_EQ(calendar->DateTime(), EncodeDate(2024, 3, 1));
   EXPECT_EQ(text->Caption(), "Anna");
+  EXPECT_EQ(group->Caption(), "Anna");
 
   edit->SetFocus();
   KeyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -79,6 +81,7 @@ TEST(FieldControls, WhatTheUserDoesInEachControlIsPostedIntoTheFile) {
   // The edit wrote its text when the user left it; the others wait for the post.
   EXPECT_EQ(t.Table->FieldByName("NAME")->AsString(), "Clara");
   EXPECT_EQ(text->Caption(), "Clara");
+  EXPECT_EQ(group->Caption(), "Clara");
   t.Table->Post();
 
   EXPECT_EQ(t.FileRecords(), std::vector<std::string>{"Clara|new note|False|dog|blue|L|2024-03-02"});

@@ -41,6 +41,7 @@ std::string dataFormText() {
   add<TDBMemo>(form, "NoteMemo", source, "NOTE");
   add<TDBImage>(form, "PicImage", source, "PIC")->SetReadOnly(true);
   add<TDBCalendar>(form, "DayCalendar", source, "DAY");
+  add<TDBGroupBox>(form, "KindGroup", source, "KIND")->SetCaption("Kind");
   for (TLookupItems* items : {&add<TDBLookupListBox>(form, "HomeList", source, "HOME")->Lookup(),
                               &add<TDBLookupComboBox>(form, "WorkCombo", source, "WORK")->Lookup()}) {
     items->SetListSource(cities);
@@ -82,6 +83,9 @@ TEST(StoredForm, DataControlsReadBackAsTheyWereWritten) {
   auto* sizes = dynamic_cast<TDBRadioGroup*>(loaded.FindComponent("SizeGroup"));
   ASSERT_NE(sizes, nullptr);
   EXPECT_EQ(sizes->Values()->Text(), "S\nL\n");
+  auto* group = dynamic_cast<TDBGroupBox*>(loaded.FindComponent("KindGroup"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->DataSource(), loaded.FindComponent("Source"));
   auto* grid = dynamic_cast<TDBGrid*>(loaded.FindComponent("Grid"));
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->Columns()->Count(), 1);

@@ -16,6 +16,7 @@ var
   Me: TDBMemo;
   I: TDBImage;
   Ca: TDBCalendar;
+  Gb: TDBGroupBox;
   G: TDBGrid;
   Col: TColumn;
   N: TDBNavigator;
@@ -69,6 +70,9 @@ begin
   Print(Tx.Field.FieldName + ' ' + C.Field.FieldName + ' ' + Co.Field.FieldName + ' ' + L.Field.FieldName + ' ' +
         R.Field.FieldName + ' ' + Me.Field.FieldName + ' ' + I.Field.FieldName + ' ' + Ca.Field.FieldName);
   Print(Tx.Caption);
+  Gb := TDBGroupBox.Create(F);
+  Gb.DataSource := S; Gb.DataField := 'NAME';
+  Print(Gb.Field.FieldName + ' ' + Gb.Caption);
 
   G := TDBGrid.Create(F);
   G.Parent := F;

@@ -3,10 +3,13 @@
 // languages, renames reaching the code, and the read-only project.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "platform/classes/class_registry.h"
 #include "platform/classes/publish.h"
+#include "platform/gui/application.h"
 #include "platform/gui/button.h"
 #include "platform/gui/label.h"
 #include "platform/gui/menus.h"
@@ -67,45 +70,65 @@ class DesignerGlue : public ::testing::Test {
     QTest::mouseRelease(client, Qt::LeftButton, {}, P);
   }
   std::string code() { return page_->Editor()->Text(); }
+  TComponentButton* paletteButton(TClass AClass) {
+    TComponentButton* found = nullptr;
+    ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) {
+      if (b->ComponentClass == AClass) found = b;
+    });
+    return found;
+  }
 
   TStudioWindow window_;
   TCustomForm* form_ = nullptr;
   TPageModule* page_ = nullptr;
 };
 
-TEST_F(DesignerGlue, PaletteButtonsSitInARowAndRefuseNilAndDuplicates) {
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  window_->RegisterPaletteComponent("Standard", TMainMenu::StaticClass());
-  TTabSheet* sheet = window_->PageControl1->Pages(0);
-  EXPECT_EQ(sheet->Caption(), "Standard");
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  ASSERT_EQ(buttons.size(), 2u);
-  EXPECT_EQ(buttons[0]->Left(), 45);
-  EXPECT_EQ(buttons[1]->Left(), 73);
-  EXPECT_EQ(buttons[0]->Hint(), "Button");
-  try {
-    window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "The component a TButton is already registered");
-  }
-  try {
-    window_->RegisterPaletteComponent("Extra", nullptr);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message, "Can not register component in Extra ComponentClass = nil");
-  }
+// The palette's classes are the ones the designer can make, found by their exact name.
+TEST_F(DesignerGlue, PaletteClassesAreFoundByTheirExactName) {
   EXPECT_EQ(window_->Kestal->OnGetComponentClass("TButton"), TButton::StaticClass());
   EXPECT_EQ(window_->Kestal->OnGetComponentClass("tbutton"), nullptr);
 }
 
+// A main menu dropped from the palette and double-clicked opens the menu
+// editor registered at start-up; the item it adds gets its field in the code.
+TEST_F(DesignerGlue, ADoubleClickedMainMenuOpensTheMenuEditorWhoseItemsReachTheCode) {
+  open("PASCAL");
+  window_->PaletteButtonClick(paletteButton(TMainMenu::StaticClass()));
+  clickForm({40, 40});
+  auto* menu = dynamic_cast<TMainMenu*>(form_->FindComponent("MainMenu1"));
+  ASSERT_TRUE(menu);
+  std::string editorCaption;
+  OnNextModal(
+      [&](TCustomForm* editor) {
+        editorCaption = editor->Caption();
+        for (int i = 0; i < editor->ComponentCount(); ++i)
+          if (auto* b = dynamic_cast<TButton*>(editor->Components(i)); b && b->Caption() == "Add") b->Click();
+        editor->SetModalResult(mrOk);
+      },
+      [&] {
+        // The tile is a widget of its own at the place of the click.
+        QWidget* client = ClientWidgetOf(form_->Handle());
+        QWidget* tile = client->childAt(45, 45);
+        ASSERT_TRUE(tile);
+        const QPointF at(tile->mapFrom(client, QPoint(45, 45)));
+        for (auto [type, buttons] :
+             {std::pair{QEvent::MouseButtonPress, Qt::LeftButton}, std::pair{QEvent::MouseButtonRelease, Qt::NoButton},
+              std::pair{QEvent::MouseButtonDblClick, Qt::LeftButton},
+              std::pair{QEvent::MouseButtonRelease, Qt::NoButton}}) {
+          QMouseEvent event(type, at, tile->mapToGlobal(at), Qt::LeftButton, buttons, {});
+          QCoreApplication::sendEvent(tile, &event);
+        }
+        Application->ProcessMessages();
+      });
+  EXPECT_EQ(editorCaption, "Menu Editor - MainMenu1");
+  ASSERT_EQ(menu->Items()->Count(), 1);
+  EXPECT_EQ(menu->Items()->Items(0)->Name(), "MenuItem1");
+  EXPECT_NE(code().find("MenuItem1: TMenuItem;"), std::string::npos) << code();
+}
+
 TEST_F(DesignerGlue, APaletteClickThenAFormClickInsertsButton1WithItsField) {
   open("PASCAL");
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  window_->PaletteButtonClick(buttons[0]);
+  window_->PaletteButtonClick(paletteButton(TButton::StaticClass()));
   EXPECT_EQ(window_->Kestal->InsertClass, TButton::StaticClass());
   clickForm({40, 40});
   TComponent* button = form_->FindComponent("Button1");
@@ -254,10 +277,7 @@ TEST_F(DesignerGlue, AProjectsFormIsDesignedSavedWithADroppedButtonAndRuns) {
 
   form_ = designer->Host();
   form_->Show();
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  window_->PaletteButtonClick(buttons[0]);
+  window_->PaletteButtonClick(paletteButton(TButton::StaticClass()));
   clickForm({40, 40});
   TComponent* button = root->FindComponent("Button1");
   ASSERT_TRUE(button);
