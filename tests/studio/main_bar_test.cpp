@@ -24,8 +24,11 @@
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/page_module.h"
 #include "studio/editor/zo_syn_edit.h"
+#include "platform/gui/edit.h"
+#include "studio/shell/find_in_modules.h"
 #include "studio/shell/form_wizard.h"
 #include "studio/shell/main_ide_form.h"
+#include "studio/shell/merge_conf.h"
 #include "studio/shell/module_actions.h"
 #include "studio/shell/project_manager.h"
 #include "studio/shell/small_windows.h"
@@ -433,6 +436,64 @@ TEST_F(MainBar, F12SwitchesBetweenTheFormAndItsCode) {
   window_->ActionList1->IsShortCut(f12);
   EXPECT_TRUE(EditorForm->Visible());
   EXPECT_FALSE(host->Visible());
+}
+
+TEST_F(MainBar, CommandsThatForwardReachTheirWindows) {
+  window_->ActNewPasProject->Execute();
+  window_->ActNewModule->Execute();
+  TPageModule* unit = page();
+  TSynEdit* editor = unit->Editor();
+  // Undo and redo act on the active page and are on only when they can.
+  editor->SetCaretXY({1, 1});
+  editor->SetSelText("x");
+  const std::string typed = editor->Text();
+  window_->ActUndo->Execute();
+  EXPECT_NE(editor->Text(), typed);
+  window_->ActUndo->Update();
+  window_->ActRedo->Update();
+  EXPECT_TRUE(window_->ActRedo->Enabled());
+  window_->ActRedo->Execute();
+  EXPECT_EQ(editor->Text(), typed);
+
+  // Find in modules takes the selected text, in one window.
+  editor->SetBlockBegin({7, 1});
+  editor->SetBlockEnd({12, 1});
+  window_->ActFindInModules->Execute();
+  ASSERT_TRUE(SearchInModuleForm);
+  TSearchInModuleForm* find = SearchInModuleForm;
+  EXPECT_EQ(find->Edit1->Text(), "unit1");
+  window_->ActFindInModules->Execute();
+  EXPECT_EQ(SearchInModuleForm, find);
+  window_->ActMergeApp->Execute();
+  ASSERT_TRUE(MergeConfForm);
+  TMergeConfForm* merge = MergeConfForm;
+  window_->ActMergeApp->Execute();
+  EXPECT_EQ(MergeConfForm, merge);
+  delete find;
+  delete merge;
+
+  ProjectManagerForm->Hide();
+  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F1 + 9, {})));
+  EXPECT_TRUE(ProjectManagerForm->Visible());
+  std::string modal;
+  OnNextModal(
+      [&](TCustomForm* Form) {
+        modal = Form->ClassName();
+        Form->SetModalResult(mrCancel);
+      },
+      [&] { window_->ActAboutBox->Execute(); });
+  EXPECT_EQ(modal, "TAboutBox");
+
+  // Ctrl+W closes the active page; closing all closes the project.
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
+  EditorForm->PageControl1->SetActivePage(unit);
+  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut('W', TShiftState{ssCtrl})));
+  ASSERT_EQ(EditorForm->PageCount(), 1);
+  EXPECT_EQ(page()->Caption(), "Main");
+  window_->ActCloseAll->Execute();
+  EXPECT_FALSE(pm().IsProjectOpen());
+  window_->ActProjOptions->Update();
+  EXPECT_FALSE(window_->ActProjOptions->Enabled());
 }
 
 TEST_F(MainBar, TheWizardMakesAFormModuleWithItsComponents) {
