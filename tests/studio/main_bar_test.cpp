@@ -54,6 +54,24 @@ std::string Program(const std::string& Children) {
   return "<P ImageIndex=\"2\"><Code>program P;\nbegin\nend.\n</Code><Child>" + Children + "</Child></P>";
 }
 
+// Runs Action while the next modal list dialog of that class picks the entry
+// Index with OK; the entries it offered.
+template <class Dialog>
+std::vector<std::string> PickFromList(int Index, const std::function<void()>& Action) {
+  std::vector<std::string> offered;
+  OnNextModal(
+      [&](TCustomForm* Form) {
+        auto* dialog = dynamic_cast<Dialog*>(Form);
+        ASSERT_TRUE(dialog);
+        for (int i = 0; i < dialog->ListBox1->Items()->Count(); ++i)
+          offered.push_back(dialog->ListBox1->Items()->Get(i));
+        dialog->ListBox1->SetItemIndex(Index);
+        dialog->SetModalResult(mrOk);
+      },
+      Action);
+  return offered;
+}
+
 class MainBar : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -339,6 +357,14 @@ TEST_F(MainBar, LoadingAModuleTakesOnlyItsOwnFormFile) {
   window_->ActLoadModuleFromFile->Execute();
   ASSERT_EQ(page()->Caption(), "noext");
   EXPECT_EQ(page()->Root(), nullptr);
+
+  // A form file that is no designed root adds no page.
+  write("mods/button.pas", "unit button;\nend.\n");
+  write("mods/button.lfm", "object Button1: TButton\nend\n");
+  const int pages = EditorForm->PageCount();
+  answerFilesWith(window_.Folder().File("mods/button.pas"));
+  EXPECT_THROW(window_->ActLoadModuleFromFile->Execute(), EDesignerError);
+  EXPECT_EQ(EditorForm->PageCount(), pages);
 }
 
 TEST_F(MainBar, TheUsesUnitServiceAddsAModuleNotYetUsed) {
@@ -349,18 +375,8 @@ TEST_F(MainBar, TheUsesUnitServiceAddsAModuleNotYetUsed) {
                                          Module("Alpha", 2, "unit Alpha;") + Module("Beta", 2, "unit Beta;") +
                                          Module("Gamma", 2, "unit Gamma;")))));
   ASSERT_EQ(page()->Caption(), "Main");
-  std::vector<std::string> offered;
-  OnNextModal(
-      [&](TCustomForm* Form) {
-        auto* units = dynamic_cast<TUnitForm*>(Form);
-        ASSERT_TRUE(units);
-        for (int i = 0; i < units->ListBox1->Items()->Count(); ++i)
-          offered.push_back(units->ListBox1->Items()->Get(i));
-        units->ListBox1->SetItemIndex(1);
-        units->SetModalResult(mrOk);
-      },
-      [&] { window_->ActUseUnitSrv->Execute(); });
-  EXPECT_EQ(offered, (std::vector<std::string>{"Beta", "Gamma"}));
+  EXPECT_EQ(PickFromList<TUnitForm>(1, [&] { window_->ActUseUnitSrv->Execute(); }),
+            (std::vector<std::string>{"Beta", "Gamma"}));
   std::vector<std::string> used;
   page()->Editor()->GetUsedUnits(used);
   EXPECT_EQ(used, (std::vector<std::string>{"Alpha", "Gamma"}));
@@ -383,18 +399,8 @@ TEST_F(MainBar, AListedFrameIsInsertedByTheNextClick) {
                              Module("Fr", 1, "unit Fr;", frame, "TFrame1")))));
   ASSERT_TRUE(page() && page()->Root());
   TComponent* root = page()->Root();
-  std::vector<std::string> listed;
-  OnNextModal(
-      [&](TCustomForm* Form) {
-        auto* frames = dynamic_cast<TFrameListForm*>(Form);
-        ASSERT_TRUE(frames);
-        for (int i = 0; i < frames->ListBox1->Items()->Count(); ++i)
-          listed.push_back(frames->ListBox1->Items()->Get(i));
-        frames->ListBox1->SetItemIndex(0);
-        frames->SetModalResult(mrOk);
-      },
-      [&] { window_->ActInsertFrame->Execute(); });
-  EXPECT_EQ(listed, std::vector<std::string>{"Frame1: TFrame1"});
+  EXPECT_EQ(PickFromList<TFrameListForm>(0, [&] { window_->ActInsertFrame->Execute(); }),
+            std::vector<std::string>{"Frame1: TFrame1"});
   EXPECT_EQ(window_->Kestal->InsertFrameText, frame);
 
   auto* host = dynamic_cast<TCustomForm*>(page()->HostForm);
