@@ -96,7 +96,9 @@ void TMainIDEDesForm::NewFormModule(bool IsMain) {
   std::string moduleName;
   if (IsMain) {
     moduleName = "Main";
+    // A new design is captioned with its name; the main form keeps that rule.
     form->SetName("MainForm");
+    form->SetCaption("MainForm");
   } else {
     moduleName = GetDefaultModuleName();
   }

@@ -305,6 +305,7 @@ TEST_F(MainBar, ANewProjectSavedAtOnce) {
   const TProjectNode* main = pm().FindModuleNode("Main", false);
   ASSERT_TRUE(main);
   EXPECT_EQ(main->Data->ClassName, "TMainForm");
+  EXPECT_NE(main->Data->Object.find("  Caption = 'MainForm'\n"), std::string::npos) << main->Data->Object;
   EXPECT_EQ(main->Data->Code, page()->Editor()->Text());
 }
 
