@@ -157,16 +157,18 @@ void TMainIDEDesForm::ActSaveModuleExecute(TObject*) {
 }
 
 void TMainIDEDesForm::ActLoadModuleFromFileExecute(TObject*) {
+  // A dialog of its own: the main window's open dialog keeps the packer's settings.
+  TOpenDialog dialog(nullptr);
   std::string language = "PASCAL";
-  OpenDialog1->DefaultExt = "pas";
-  OpenDialog1->Filter = "Pascal|*.pas";
+  dialog.DefaultExt = "pas";
+  dialog.Filter = "Pascal|*.pas";
   if (ProjectManagerForm->IsProjectOpen() && AsciiLowerCase(GetProjectLanguage()) == "vpascal") {
     language = "VPASCAL";
-    OpenDialog1->DefaultExt = "vp";
-    OpenDialog1->Filter = "Velko Pascal|*.vp";
+    dialog.DefaultExt = "vp";
+    dialog.Filter = "Velko Pascal|*.vp";
   }
-  if (!OpenDialog1->Execute()) return;
-  const std::string source = OpenDialog1->FileName;
+  if (!dialog.Execute()) return;
+  const std::string source = dialog.FileName;
   TStringList lines;
   lines.LoadFromFile(source);
   const std::string moduleName = ChangeFileExt(ExtractFileName(source), "");

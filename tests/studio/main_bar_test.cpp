@@ -366,6 +366,15 @@ TEST_F(MainBar, LoadingAModuleTakesOnlyItsOwnFormFile) {
   answerFilesWith(window_.Folder().File("mods/button.pas"));
   EXPECT_THROW(window_->ActLoadModuleFromFile->Execute(), EDesignerError);
   EXPECT_EQ(EditorForm->PageCount(), pages);
+
+  // An extended-dialect project looks for its own sources; cancelled, nothing opens.
+  pm().ProjectOptions->Language = "vpascal";
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrCancel); };
+  window_->ActLoadModuleFromFile->Execute();
+  EXPECT_EQ(Dialogs().Requests.back().Filter, "Velko Pascal|*.vp");
+  EXPECT_EQ(EditorForm->PageCount(), pages);
+  // The main window's open dialog, which the packer uses, is left alone.
+  EXPECT_EQ(window_->OpenDialog1->Filter, "");
 }
 
 TEST_F(MainBar, TheUsesUnitServiceAddsAModuleNotYetUsed) {
