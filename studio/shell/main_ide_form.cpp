@@ -23,6 +23,7 @@
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/image_list.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/resource_strings.h"
@@ -53,6 +54,7 @@
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/import_info.h"
 #include "studio/shell/info_forms.h"
+#include "studio/shell/project_design.h"
 #include "studio/shell/project_manager.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
@@ -70,19 +72,22 @@ constexpr char kProductName[] = "Велко-Паскаль";
 constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
 constexpr char kColorsFile[] = "SynColors.cfg";
 constexpr char kHistoryFile[] = "history.txt";
+constexpr Word kKeyF10 = VK_F1 + 9, kKeyF11 = VK_F1 + 10, kKeyF12 = VK_F1 + 11;
 
 bool FileExists(const std::string& Name) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(Name, ignored);
 }
 
+// An action of the main bar; its hint is the caption unless one is given.
 TAction* AddAction(TActionList* List, TComponent* Owner, const std::string& Name, const std::string& Category,
-                   const std::string& Caption, TNotifyEvent OnExecute) {
+                   const std::string& Caption, TNotifyEvent OnExecute, const char* Hint = nullptr, TShortCut Key = 0) {
   auto* action = new TAction(Owner);
   action->SetName(Name);
   action->Category = Category;
   action->SetCaption(Caption);
-  action->SetHint(Caption);
+  action->SetHint(Hint ? Hint : Caption);
+  action->SetShortCut(Key);
   action->OnExecute = OnExecute;
   action->SetActionList(List);
   return action;
@@ -170,7 +175,8 @@ TMainIDEDesForm::TMainIDEDesForm(TComponent* AOwner) : TForm(AOwner) {
   SetGrey(*SynPasSyn2);
   DebugServer = std::make_unique<TSimpleIPCServer>();
   DebugClient = std::make_unique<TSimpleIPCClient>();
-  buildMenuAndActions();
+  buildActions();
+  buildMainMenu();
   buildToolBars();
   OnShow = TNotifyEvent::Of<&TMainIDEDesForm::FormShow>(this);
   OnClose = TCloseEvent::Of<&TMainIDEDesForm::FormClose>(this);
@@ -197,49 +203,124 @@ void TMainIDEDesForm::PaletteButtonClick(TObject* Sender) {
   if (auto* button = dynamic_cast<TComponentButton*>(Sender)) Kestal->InsertClass = button->ComponentClass;
 }
 
-void TMainIDEDesForm::buildMenuAndActions() {
+void TMainIDEDesForm::buildActions() {
   ActionList1 = new TActionList(this);
   ActionList1->SetImages(MainImages);
-  ActSaveAndCompile = AddAction(ActionList1, this, "ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
-                                TNotifyEvent::Of<&TMainIDEDesForm::ActSaveAndCompileExecute>(this));
-  ActEnvOptions = AddAction(ActionList1, this, "ActEnvOptions", "Опции", "Параметры",
-                            TNotifyEvent::Of<&TMainIDEDesForm::ActEnvOptionsExecute>(this));
-  ActSaveIDEElements = AddAction(ActionList1, this, "ActSaveIDEElements", "Опции", "Сохранить расположение элементов",
-                                 TNotifyEvent::Of<&TMainIDEDesForm::ActSaveIDEElementsExecute>(this));
-  ActSaveIDEElements->SetHint("");
-  ActLazTypeAnalize = AddAction(ActionList1, this, "ActLazTypeAnalize", "Сервис", "Информация о импортированном типе",
-                                TNotifyEvent::Of<&TMainIDEDesForm::ActLazTypeAnalizeExecute>(this));
-  ActLazTypeAnalize->SetShortCut(ShortCut('T', TShiftState{ssCtrl, ssShift}));
-  ActShowAllMethods = AddAction(ActionList1, this, "ActShowAllMethods", "Сервис",
-                                "Список импортированных процедур и функций",
-                                TNotifyEvent::Of<&TMainIDEDesForm::ActShowAllMethodsExecute>(this));
-  ActShowImportClass = AddAction(ActionList1, this, "ActShowImportClass", "Сервис", "Список импортированных классов",
-                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportClassExecute>(this));
-  ActShowImportConst = AddAction(ActionList1, this, "ActShowImportConst", "Сервис", "Список импортированных констант",
-                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportConstExecute>(this));
-  ActShowImportObject = AddAction(ActionList1, this, "ActShowImportObject", "Сервис",
-                                  "Список импортированных объектов",
-                                  TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportObjectExecute>(this));
-  ActShowImportTypes = AddAction(ActionList1, this, "ActShowImportTypes", "Сервис", "Список импортированных  типов",
-                                 TNotifyEvent::Of<&TMainIDEDesForm::ActShowImportTypesExecute>(this));
+  using F = TMainIDEDesForm;
+  auto add = [this](const std::string& Name, const std::string& Category, const std::string& Caption,
+                    TNotifyEvent OnExecute, const char* Hint = nullptr, TShortCut Key = 0) {
+    return AddAction(ActionList1, this, Name, Category, Caption, OnExecute, Hint, Key);
+  };
+  auto update = [this](TAction* Action, TNotifyEvent OnUpdate) { Action->OnUpdate = OnUpdate; };
+  const TShortCut ctrlS = ShortCut('S', TShiftState{ssCtrl});
+  const TShortCut ctrlShiftS = ShortCut('S', TShiftState{ssCtrl, ssShift});
 
+  ActNewPasProject = add("ActNewPasProject", "File", "Паскаль", TNotifyEvent::Of<&F::ActNewPasProjectExecute>(this),
+                         "Новый проект (Паскаль)");
+  ActNewZorProject = add("ActNewZorProject", "File", "Велко Паскаль",
+                         TNotifyEvent::Of<&F::ActNewZorProjectExecute>(this), "Новый проект (Велко Паскаль)");
+  ActOpenProject = add("ActOpenProject", "File", "Открыть проект", TNotifyEvent::Of<&F::ActOpenProjectExecute>(this),
+                       nullptr, ShortCut('O', TShiftState{ssCtrl}));
+  ActLoadFromUrl = add("ActLoadFromUrl", "File", "Открыть URL", TNotifyEvent::Of<&F::ActLoadFromUrlExecute>(this),
+                       nullptr, ShortCut('U', TShiftState{ssCtrl}));
+  ActNewForm = add("ActNewForm", "File", "Создать форму", TNotifyEvent::Of<&F::ActNewFormExecute>(this));
+  ActNewDM = add("ActNewDM", "File", "Создать модуль данных", TNotifyEvent::Of<&F::ActNewDMExecute>(this));
+  ActNewFrame = add("ActNewFrame", "File", "Создать фрейм", TNotifyEvent::Of<&F::ActNewFrameExecute>(this));
+  ActNewModule = add("ActNewModule", "File", "Создать модуль", TNotifyEvent::Of<&F::ActNewModuleExecute>(this));
+  ActSaveInFile = add("ActSaveInFile", "File", "Сохранить в файл", TNotifyEvent::Of<&F::ActSaveInFileExecute>(this));
+  ActLoadModuleFromFile = add("ActLoadModuleFromFile", "File", "Загрузить из файла",
+                              TNotifyEvent::Of<&F::ActLoadModuleFromFileExecute>(this));
+  ActSaveModuleAsExternal = add("ActSaveModuleAsExternal", "File", "Сохранить как внешний модуль",
+                                TNotifyEvent::Of<&F::ActSaveModuleAsExternalExecute>(this));
+  ActSaveModule = add("ActSaveModule", "File", "Сохранить модуль", TNotifyEvent::Of<&F::ActSaveModuleExecute>(this),
+                      nullptr, ctrlS);
+  ActSaveModuleAs =
+      add("ActSaveModuleAs", "File", "Сохранить модуль как", TNotifyEvent::Of<&F::ActSaveModuleAsExecute>(this));
+  ActSaveProject = add("ActSaveProject", "File", "Сохранить проект", TNotifyEvent::Of<&F::ActSaveProjectExecute>(this),
+                       nullptr, ctrlShiftS);
+  ActSaveProjectAs =
+      add("ActSaveProjectAs", "File", "Сохранить проект как", TNotifyEvent::Of<&F::ActSaveProjectAsExecute>(this));
+  ActSetShift = add("ActSetShift", "File", "Зашифровать приложение", TNotifyEvent::Of<&F::ActSetShiftExecute>(this));
+  ActMergeApp = add("ActMergeApp", "File", "Слияние приложений", TNotifyEvent::Of<&F::ActMergeAppExecute>(this));
+  ActCloseAll = add("ActCloseAll", "File", "Закрыть всё", TNotifyEvent::Of<&F::ActCloseAllExecute>(this));
+  ActInsertFrame = add("ActInsertFrame", "File", "Вставить фрейм", TNotifyEvent::Of<&F::ActInsertFrameExecute>(this));
+  ActUndo = add("ActUndo", "Правка", "Отменить", TNotifyEvent::Of<&F::ActUndoExecute>(this));
+  ActRedo = add("ActRedo", "Правка", "Вернуть", TNotifyEvent::Of<&F::ActRedoExecute>(this));
+  ActFindInModules =
+      add("ActFindInModules", "Правка", "Искать в модулях", TNotifyEvent::Of<&F::ActFindInModulesExecute>(this));
+  ActCloseEditorPage = add("ActCloseEditorPage", "Правка", "Закрыть вкладку",
+                           TNotifyEvent::Of<&F::ActCloseEditorPageExecute>(this), nullptr,
+                           ShortCut('W', TShiftState{ssCtrl}));
+  ActChangeFormModule = add("ActChangeFormModule", "Вид", "Переключить фору/модуль",
+                            TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(kKeyF12, {}));
+  // No handler until the object inspector window exists, so the action stays disabled.
+  ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов", TNotifyEvent{}, "", ShortCut(kKeyF11, {}));
+  ActVewProjManager = add("ActVewProjManager", "Вид", "Менеджер проекта",
+                          TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(kKeyF10, {}));
+  // ActRun and ActRunTrace of the run commands come here.
+  ActSaveAndCompile = add("ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
+                          TNotifyEvent::Of<&F::ActSaveAndCompileExecute>(this));
+  // ActDebugTerminate of the run commands comes here.
+  ActEnvOptions = add("ActEnvOptions", "Опции", "Параметры", TNotifyEvent::Of<&F::ActEnvOptionsExecute>(this));
+  ActProjOptions = add("ActProjOptions", "Опции", "Опции проекта", TNotifyEvent::Of<&F::ActProjOptionsExecute>(this));
+  ActSaveIDEElements = add("ActSaveIDEElements", "Опции", "Сохранить расположение элементов",
+                           TNotifyEvent::Of<&F::ActSaveIDEElementsExecute>(this), "");
+  ActUseUnitSrv =
+      add("ActUseUnitSrv", "Сервис", "Подключить модуль", TNotifyEvent::Of<&F::ActUseUnitSrvExecute>(this));
+  ActMasterForm = add("ActMasterForm", "Сервис", "Мастер форм", TNotifyEvent::Of<&F::ActMasterFormExecute>(this));
+  ActLazTypeAnalize = add("ActLazTypeAnalize", "Сервис", "Информация о импортированном типе",
+                          TNotifyEvent::Of<&F::ActLazTypeAnalizeExecute>(this), nullptr,
+                          ShortCut('T', TShiftState{ssCtrl, ssShift}));
+  ActShowAllMethods = add("ActShowAllMethods", "Сервис", "Список импортированных процедур и функций",
+                          TNotifyEvent::Of<&F::ActShowAllMethodsExecute>(this));
+  ActShowImportClass = add("ActShowImportClass", "Сервис", "Список импортированных классов",
+                           TNotifyEvent::Of<&F::ActShowImportClassExecute>(this));
+  ActShowImportConst = add("ActShowImportConst", "Сервис", "Список импортированных констант",
+                           TNotifyEvent::Of<&F::ActShowImportConstExecute>(this));
+  ActShowImportObject = add("ActShowImportObject", "Сервис", "Список импортированных объектов",
+                            TNotifyEvent::Of<&F::ActShowImportObjectExecute>(this));
+  ActShowImportTypes = add("ActShowImportTypes", "Сервис", "Список импортированных  типов",
+                           TNotifyEvent::Of<&F::ActShowImportTypesExecute>(this));
+  ActAboutBox = add("ActAboutBox", "", "О программе", TNotifyEvent::Of<&F::ActAboutBoxExecute>(this));
+
+  update(ActProjOptions, TNotifyEvent::Of<&F::ActProjOptionsUpdate>(this));
+  update(ActRedo, TNotifyEvent::Of<&F::ActRedoUpdate>(this));
+  update(ActUndo, TNotifyEvent::Of<&F::ActUndoUpdate>(this));
+  update(ActSaveModule, TNotifyEvent::Of<&F::ActSaveModuleUpdate>(this));
+  update(ActSaveModuleAs, TNotifyEvent::Of<&F::ActSaveModuleAsUpdate>(this));
+  update(ActSaveModuleAsExternal, TNotifyEvent::Of<&F::ActSaveModuleAsUpdate>(this));
+  update(ActCloseEditorPage, TNotifyEvent::Of<&F::ActCloseEditorPageUpdate>(this));
+  update(ActFindInModules, TNotifyEvent::Of<&F::ActFindInModulesUpdate>(this));
+}
+
+void TMainIDEDesForm::buildMainMenu() {
   MainMenu1 = new TMainMenu(this);
   MainMenu1->SetImages(MainImages);
+  auto items = [this](TMenuItem* Parent, std::initializer_list<TAction*> Actions) {
+    // nullptr stands for a separator.
+    for (TAction* action : Actions) {
+      if (action) AddActionItem(Parent, this, action);
+      else Parent->AddSeparator();
+    }
+  };
   TMenuItem* file = AddMenuItem(MainMenu1->Items(), this, "Файл");
+  TMenuItem* newProject = AddMenuItem(file, this, "Создать проект");
+  items(newProject, {ActNewPasProject, ActNewZorProject});
+  items(file, {ActOpenProject, ActLoadFromUrl});
   NLastFiles = AddMenuItem(file, this, "Последние файлы");
   NLastFiles->SetName("NLastFiles");
-  TMenuItem* run = AddMenuItem(MainMenu1->Items(), this, "Запуск");
-  AddActionItem(run, this, ActSaveAndCompile);
-  TMenuItem* options = AddMenuItem(MainMenu1->Items(), this, "Опции");
-  AddActionItem(options, this, ActEnvOptions);
-  options->AddSeparator();
-  AddActionItem(options, this, ActSaveIDEElements);
-  TMenuItem* service = AddMenuItem(MainMenu1->Items(), this, "Сервис");
-  AddActionItem(service, this, ActLazTypeAnalize);
-  service->AddSeparator();
-  for (TAction* action :
-       {ActShowAllMethods, ActShowImportClass, ActShowImportConst, ActShowImportObject, ActShowImportTypes})
-    AddActionItem(service, this, action);
+  items(file, {nullptr, ActNewForm, ActNewDM, ActNewFrame, ActNewModule, nullptr, ActSaveInFile, ActLoadModuleFromFile,
+               ActSaveModuleAsExternal, nullptr, ActSaveModule, ActSaveModuleAs, nullptr, ActSaveProject,
+               ActSaveProjectAs, ActSetShift, ActMergeApp, nullptr, ActCloseAll});
+  items(AddMenuItem(MainMenu1->Items(), this, "Правка"), {ActUndo, ActRedo, nullptr, ActFindInModules});
+  items(AddMenuItem(MainMenu1->Items(), this, "Вид"), {ActChangeFormModule, ActVewInspector, ActVewProjManager});
+  // The run commands join this menu around the check.
+  items(AddMenuItem(MainMenu1->Items(), this, "Запуск"), {nullptr, ActSaveAndCompile, nullptr});
+  items(AddMenuItem(MainMenu1->Items(), this, "Опции"), {ActEnvOptions, ActProjOptions, nullptr, ActSaveIDEElements});
+  items(AddMenuItem(MainMenu1->Items(), this, "Сервис"),
+        {ActUseUnitSrv, ActMasterForm, ActInsertFrame, nullptr, ActLazTypeAnalize, nullptr, ActShowAllMethods,
+         ActShowImportClass, ActShowImportConst, ActShowImportObject, ActShowImportTypes});
+  items(AddMenuItem(MainMenu1->Items(), this, "Справка"), {ActAboutBox});
   SetMenu(MainMenu1);
 }
 
@@ -253,14 +334,19 @@ void TMainIDEDesForm::buildToolBars() {
     (*bar)->SetShowHint(true);
     (*bar)->SetImages(MainImages);
   }
-  // ToolBar1 takes the project and module commands, ToolBar2 the run commands
-  // before the check, as those commands arrive.
-  auto* check = new TToolButton(this);
-  check->SetParent(ToolBar2);
-  check->SetAction(ActSaveAndCompile);
-  auto* divider = new TToolButton(this);
-  divider->SetParent(ToolBar2);
-  divider->SetStyle(tbsDivider);
+  // nullptr stands for a divider.
+  auto buttons = [this](TToolBar* Bar, std::initializer_list<TAction*> Actions) {
+    for (TAction* action : Actions) {
+      auto* button = new TToolButton(this);
+      button->SetParent(Bar);
+      if (action) button->SetAction(action);
+      else button->SetStyle(tbsDivider);
+    }
+  };
+  buttons(ToolBar1, {ActNewForm, ActNewDM, nullptr, ActOpenProject, ActSaveModule, ActSaveProject, nullptr,
+                     ActChangeFormModule, ActNewModule, ActNewFrame});
+  // The run commands come before the check.
+  buttons(ToolBar2, {ActSaveAndCompile, nullptr});
 }
 
 void TMainIDEDesForm::FormCreate(TObject*) {
@@ -289,6 +375,7 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   Kestal->NewDesignWdith = 700;
   DesignerGlue = std::make_unique<TDesignerGlue>(*this);
   RouteProjectDesign(Kestal);
+  ProjectDesign().NewFormModule = [this](bool IsMain) { NewFormModule(IsMain); };
   ProjectManagerForm = new TProjectManagerForm(this);
   ProjectManagerForm->SettingsFolder = LocalSettingsFolder;
   ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };

@@ -26,6 +26,7 @@ class TImageList;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
+class TPageModule;
 class TPageControl;
 class TPanel;
 class TProcess;
@@ -87,6 +88,57 @@ class TMainIDEDesForm : public TForm {
   // A component button: the next click on a design surface inserts its class.
   void PaletteButtonClick(TObject* Sender);
 
+  // The main bar's commands: new modules and their text, storing and loading
+  // modules, the uses-unit service, frames, the form/code switch and the
+  // commands that forward to the project manager, the editor and dialogs.
+  // The next free default module name: the keyword "unit" of the keyword
+  // language followed by 1, 2 ... 999 (the last one even when taken).
+  std::string GetDefaultModuleName();
+  // A name of an open page or of a project node (case ignored); nothing is
+  // taken while there is no code editor window.
+  bool ModuleNameInUse(const std::string& Name);
+  // The open project's dialect, "PASCAL" when none is open.
+  std::string GetProjectLanguage();
+  // A new designed form with its page; IsMain makes the project's "Main"
+  // with "MainForm" and stores it into the project at once.
+  void NewFormModule(bool IsMain);
+  void ActNewPasProjectExecute(TObject* Sender);
+  void ActNewZorProjectExecute(TObject* Sender);
+  void ActOpenProjectExecute(TObject* Sender);
+  void ActLoadFromUrlExecute(TObject* Sender);
+  void ActNewFormExecute(TObject* Sender);
+  void ActNewDMExecute(TObject* Sender);
+  void ActNewFrameExecute(TObject* Sender);
+  void ActNewModuleExecute(TObject* Sender);
+  void ActSaveInFileExecute(TObject* Sender);
+  void ActLoadModuleFromFileExecute(TObject* Sender);
+  void ActSaveModuleAsExternalExecute(TObject* Sender);
+  void ActSaveModuleExecute(TObject* Sender);
+  void ActSaveModuleAsExecute(TObject* Sender);
+  void ActSaveProjectExecute(TObject* Sender);
+  void ActSaveProjectAsExecute(TObject* Sender);
+  void ActSetShiftExecute(TObject* Sender);
+  void ActMergeAppExecute(TObject* Sender);
+  void ActCloseAllExecute(TObject* Sender);
+  void ActInsertFrameExecute(TObject* Sender);
+  void ActUndoExecute(TObject* Sender);
+  void ActRedoExecute(TObject* Sender);
+  void ActFindInModulesExecute(TObject* Sender);
+  void ActCloseEditorPageExecute(TObject* Sender);
+  void ActChangeFormModuleExecute(TObject* Sender);
+  void ActVewProjManagerExecute(TObject* Sender);
+  void ActProjOptionsExecute(TObject* Sender);
+  void ActUseUnitSrvExecute(TObject* Sender);
+  void ActMasterFormExecute(TObject* Sender);
+  void ActAboutBoxExecute(TObject* Sender);
+  void ActProjOptionsUpdate(TObject* Sender);
+  void ActRedoUpdate(TObject* Sender);
+  void ActUndoUpdate(TObject* Sender);
+  void ActSaveModuleUpdate(TObject* Sender);
+  void ActSaveModuleAsUpdate(TObject* Sender);
+  void ActCloseEditorPageUpdate(TObject* Sender);
+  void ActFindInModulesUpdate(TObject* Sender);
+
   // The recent-projects menu under NLastFiles.
   void RebuildRecentMenu();
   void RecentProjectClick(TObject* Sender);
@@ -118,15 +170,20 @@ class TMainIDEDesForm : public TForm {
   std::unique_ptr<TSimpleIPCServer> DebugServer;
   std::unique_ptr<TSimpleIPCClient> DebugClient;
 
+  TAction *ActNewPasProject = nullptr, *ActNewZorProject = nullptr, *ActOpenProject = nullptr,
+          *ActLoadFromUrl = nullptr, *ActNewForm = nullptr, *ActNewDM = nullptr, *ActNewFrame = nullptr,
+          *ActNewModule = nullptr, *ActSaveInFile = nullptr, *ActLoadModuleFromFile = nullptr,
+          *ActSaveModuleAsExternal = nullptr, *ActSaveModule = nullptr, *ActSaveModuleAs = nullptr,
+          *ActSaveProject = nullptr, *ActSaveProjectAs = nullptr, *ActSetShift = nullptr, *ActMergeApp = nullptr,
+          *ActCloseAll = nullptr, *ActInsertFrame = nullptr;
+  TAction *ActUndo = nullptr, *ActRedo = nullptr, *ActFindInModules = nullptr, *ActCloseEditorPage = nullptr;
+  TAction *ActChangeFormModule = nullptr, *ActVewInspector = nullptr, *ActVewProjManager = nullptr;
   TAction* ActSaveAndCompile = nullptr;
-  TAction* ActEnvOptions = nullptr;
-  TAction* ActSaveIDEElements = nullptr;
-  TAction* ActLazTypeAnalize = nullptr;
-  TAction* ActShowAllMethods = nullptr;
-  TAction* ActShowImportClass = nullptr;
-  TAction* ActShowImportConst = nullptr;
-  TAction* ActShowImportObject = nullptr;
-  TAction* ActShowImportTypes = nullptr;
+  TAction *ActEnvOptions = nullptr, *ActProjOptions = nullptr, *ActSaveIDEElements = nullptr;
+  TAction *ActUseUnitSrv = nullptr, *ActMasterForm = nullptr, *ActLazTypeAnalize = nullptr,
+          *ActShowAllMethods = nullptr, *ActShowImportClass = nullptr, *ActShowImportConst = nullptr,
+          *ActShowImportObject = nullptr, *ActShowImportTypes = nullptr;
+  TAction* ActAboutBox = nullptr;
 
   // Settings and state.
   std::string ExeFolder;            // with a trailing "/"
@@ -141,7 +198,13 @@ class TMainIDEDesForm : public TForm {
   TWindowBounds& SavedEditorBounds = EnvOptions.Editor;
 
  private:
-  void buildMenuAndActions();
+  void buildActions();
+  void buildMainMenu();
+  // The active page of the code editor window, nullptr when none.
+  TPageModule* activePage() const;
+  // A new page for a designed frame or data module (Root nullptr: code only),
+  // marked modified, with the editor window shown.
+  void openNewModulePage(TComponent* Root, TCustomForm* Host);
   void buildToolBars();
   void createIdeCompiler();
   void onScriptMessage(const std::string& Text);

@@ -60,13 +60,6 @@ std::string NewProgramText(const std::string& Language) {
          KeywordText(icEnd) + ".";
 }
 
-// Replaces only the extension of the file name, never a dot in a folder.
-std::string WithExtension(const std::string& FileName, const std::string& Extension) {
-  std::filesystem::path path(FileName);
-  path.replace_extension(Extension);
-  return path.string();
-}
-
 // The first line of a form text: "object Name: TClass".
 void FormHeader(const std::string& Form, std::string& Name, std::string& Class) {
   std::string line = Form.substr(0, Form.find_first_of("\r\n"));
@@ -124,6 +117,12 @@ void ModuleSaveDialogSetUp(TSaveDialog& dialog, bool Extended) {
 }
 
 }  // namespace
+
+std::string WithExtension(const std::string& FileName, const std::string& Extension) {
+  std::filesystem::path path(FileName);
+  path.replace_extension(Extension);
+  return path.string();
+}
 
 bool NodeComesBefore(const TProjectNode& A, const TProjectNode& B) {
   const bool moduleA = A.ImageIndex > niFolder, moduleB = B.ImageIndex > niFolder;

@@ -163,3 +163,6 @@ class TProjectModel {
 // The order of nodes among their siblings: modules (image above 0) before
 // folders, then by caption, case-sensitive.
 bool NodeComesBefore(const TProjectNode& A, const TProjectNode& B);
+// FileName with its own extension replaced (or added when it has none); a dot
+// in a folder name is never taken for one.
+std::string WithExtension(const std::string& FileName, const std::string& Extension);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "project/projoption.h"
 #include "studio/shell/ide_engine.h"
@@ -81,6 +82,7 @@ TEST_F(CompileCheck, WhileItRunsNoSecondCheckAndNoClosing) {
     if (nested++ > 0) return;
     window_->ActSaveAndCompileExecute(nullptr);
     window_->FormCloseQuery(nullptr, canClose);
+    window_->ActCloseAll->Execute();
   };
   check("unused.lm9");
   EXPECT_EQ(messages_.Clears, 1);
