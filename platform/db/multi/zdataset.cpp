@@ -427,27 +427,45 @@ void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8
   Slot[0] = 1;
 }
 
-// storeValue without the Variant when the field has the column's own type.
-void storeCell(TField* Field, TSqlColumnKind Kind, const TSqlCell& Cell, TStoredRow& Row, std::uint8_t* Slot) {
-  if (Cell.Null) return;
-  TFieldType type = Field->DataType();
-  bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
-  if (bytes && Field->IsBlob()) {
-    Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes;
-  } else if (bytes && (type == ftString || type == ftFixedChar)) {
-    std::size_t n = std::min(Cell.Bytes.size(), std::size_t(Field->Size()));
-    std::memcpy(Slot + 1, Cell.Bytes.data(), n);
-    Slot[1 + n] = 0;
-  } else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) {
-    putNumber(Slot + 1, std::int64_t(Cell.Integer));
-  } else if (Kind == TSqlColumnKind::Float && type == ftFloat) {
-    putNumber(Slot + 1, Cell.Float);
-  } else {
-    storeValue(Field, SqlCellValue(Kind, Cell), Row, Slot);
-    return;
+// How one fetched column goes into the rows: straight into the field's
+// storage form when the field has the column's own type, else through a
+// Variant (storeValue).
+struct TColumnStore {
+  enum TWay { wText, wBlob, wInt64, wDouble, wConverted };
+  TField* Field;
+  TSqlColumnKind Kind;
+  TWay Way;
+  int Offset;        // of the field's slot in a row's image
+  std::size_t Size;  // the longest text the slot keeps
+
+  TColumnStore(TField* AField, TSqlColumnKind AKind, int AOffset)
+      : Field(AField), Kind(AKind), Way(wConverted), Offset(AOffset), Size(std::size_t(AField->Size())) {
+    TFieldType type = Field->DataType();
+    bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
+    if (bytes && Field->IsBlob()) Way = wBlob;
+    else if (bytes && (type == ftString || type == ftFixedChar)) Way = wText;
+    else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) Way = wInt64;
+    else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
-  Slot[0] = 1;
-}
+
+  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
+    if (Cell.Null) return;
+    std::uint8_t* slot = Row.Image.data() + Offset;
+    switch (Way) {
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
+      case wText: {
+        std::size_t n = std::min(Cell.Bytes.size(), Size);
+        std::memcpy(slot + 1, Cell.Bytes.data(), n);
+        slot[1 + n] = 0;
+        break;
+      }
+      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
+      case wDouble: putNumber(slot + 1, Cell.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
+    }
+    slot[0] = 1;
+  }
+};
 
 }  // namespace
 
@@ -460,24 +478,24 @@ void TZAbstractRODataset::LoadRows() {
     ~Release() { Fetched.reset(); }
   } release{fetched_};
   const TZFetchedRows& fetched = *fetched_;
-  std::vector<TField*> fields;
-  for (const TSqlColumn& column : fetched.Columns) {
-    TField* f = FindField(column.Name);
-    fields.push_back(f && f->FieldNo() > 0 ? f : nullptr);
+  std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
+  for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
+    TField* f = FindField(fetched.Columns[c].Name);
+    if (f && f->FieldNo() > 0)
+      stores.emplace_back(c, TColumnStore(f, fetched.Columns[c].Kind, FieldOffset(f->FieldNo())));
   }
+  // The fetched rows that the master record admits (all of them without one).
   std::size_t count = fetched.RowCount();
-  std::vector<TStoredRowPtr> rows;
-  rows.reserve(count);
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
-  for (std::size_t r = 0; r < count; ++r) {
-    const TSqlCell* cells = fetched.Row(r);
-    if (!links.empty() && !matchesMaster(links, fetched.Columns, cells)) continue;
-    TStoredRowPtr row = NewRow();
-    for (std::size_t c = 0; c < fields.size(); ++c)
-      if (fields[c])
-        storeCell(fields[c], fetched.Columns[c].Kind, cells[c], *row,
-                  row->Image.data() + FieldOffset(fields[c]->FieldNo()));
-    rows.push_back(std::move(row));
+  std::vector<std::size_t> kept;
+  if (!links.empty())
+    for (std::size_t r = 0; r < count; ++r)
+      if (matchesMaster(links, fetched.Columns, fetched.Row(r))) kept.push_back(r);
+  std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TSqlCell* cells = fetched.Row(links.empty() ? i : kept[i]);
+    TStoredRow& row = *rows[i];
+    for (const auto& [column, store] : stores) store.Store(cells[column], row);
   }
   TakeLoadedRows(std::move(rows));
 }
