@@ -295,7 +295,10 @@ bool TDataSet::GetNextRecord() {
   } else if (recordCount_ < bufferCount_) {
     ++recordCount_;
   } else {
-    std::rotate(buffers_.begin(), buffers_.begin() + 1, buffers_.end());
+    // The oldest buffer takes the place of the scratch one, which now holds the record.
+    TRecordBuffer oldest = buffers_.front();
+    std::move(buffers_.begin() + 1, buffers_.end(), buffers_.begin());
+    buffers_.back() = oldest;
   }
   currentRecord_ = recordCount_ - 1;
   return true;
@@ -329,10 +332,6 @@ int TDataSet::GetPriorRecords() {
   int count = 0;
   while (recordCount_ < bufferCount_ && GetPriorRecord()) ++count;
   return count;
-}
-
-TRecordBuffer TDataSet::ActiveBuffer() const {
-  return buffers_.empty() ? nullptr : buffers_[std::size_t(activeRecord_)];
 }
 
 void TDataSet::SetActiveRecord(int Value) { activeRecord_ = Value; }

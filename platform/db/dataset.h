@@ -157,12 +157,18 @@ class TDataSet : public TComponent {
   int ActiveRecord() const { return activeRecord_; }
   void SetActiveRecord(int Value);
   TRecordBuffer Buffers(int Index) const { return buffers_[std::size_t(Index)]; }
-  TRecordBuffer ActiveBuffer() const;
+  TRecordBuffer ActiveBuffer() const { return buffers_.empty() ? nullptr : buffers_[std::size_t(activeRecord_)]; }
 
   // Values of fields (the implementation's storage of a record; see TField).
   // Native format: date and time values as TDateTimeRec; otherwise as TDateTime.
   virtual bool GetFieldData(TField* Field, void* Buffer);
   virtual bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat);
+  // A direct look at Field's value in the record being read, for readers that
+  // go often: true with Data at the value in the field's data form (null for a
+  // null value), or false when the dataset offers none and the value is read
+  // through GetFieldData. A dataset offers it only where GetFieldData would copy
+  // those bytes as they are and its text needs no translation.
+  virtual bool FieldDataView(TField*, const void*&) { return false; }
   virtual void SetFieldData(TField* Field, const void* Buffer);
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
   // Converts a field value between native format and the TDateTime form.

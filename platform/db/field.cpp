@@ -186,6 +186,11 @@ bool TField::IsNull() {
 
 void TField::Clear() { SetData(nullptr); }
 
+bool TField::DataView(const void*& Data) {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->FieldDataView(this, Data);
+}
+
 bool TField::GetData(void* Buffer, bool NativeFormat) {
   if (validating_) {
     if (!validatedValue_) return false;

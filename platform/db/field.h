@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,19 @@ class TField : public TComponent {
   // Raw access to the value in the field's data form; Buffer may be nullptr to ask
   // only whether there is a value.
   bool GetData(void* Buffer, bool NativeFormat = true);
+  // The value's bytes in the record being read, where the dataset lets them be
+  // read in place (see TDataSet::FieldDataView): true with Data at them (null
+  // for a null value); false when the value must be read through GetData.
+  bool DataView(const void*& Data);
+  // GetData for a value of a fixed-size data form T, in place where it can.
+  template <class T>
+  bool GetFixedData(T& Value) {
+    const void* data;
+    if (!DataView(data)) return GetData(&Value);
+    if (!data) return false;
+    std::memcpy(&Value, data, sizeof Value);
+    return true;
+  }
   void SetData(const void* Buffer, bool NativeFormat = true);
   // Runs OnValidate for a value about to be written (a dataset implementation
   // calls it); while it runs, reading the field gives that value.

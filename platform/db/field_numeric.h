@@ -135,7 +135,7 @@ class TLargeintField : public TIntegerKindField<TLargeintField, std::int64_t> {
   void SetMaxValue(std::int64_t Value) { maxValue_ = Value; }
 
  protected:
-  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
+  bool GetValue(std::int64_t& Value) { return GetFixedData(Value); }
 
  private:
   friend TTypedField;
@@ -165,7 +165,7 @@ class TFloatField : public TTypedField<TFloatField, TNumericField, double> {
   void SetMaxValue(double Value) { maxValue_ = Value; }
 
  protected:
-  bool GetValue(double& Value) { return GetData(&Value); }
+  bool GetValue(double& Value) { return GetFixedData(Value); }
 
  private:
   friend TTypedField;
@@ -217,7 +217,7 @@ class TBCDField : public TTypedField<TBCDField, TNumericField, std::int64_t> {
 
  protected:
   void CheckTypeSize(int ASize) override;
-  bool GetValue(std::int64_t& Value) { return GetData(&Value); }
+  bool GetValue(std::int64_t& Value) { return GetFixedData(Value); }
 
  private:
   friend TTypedField;

@@ -43,6 +43,14 @@ void TStringField::CheckTypeSize(int ASize) {
 }
 
 bool TStringField::GetValue(std::string& Value) {
+  // Read in place where the dataset allows it; its text needs no translation.
+  const void* data;
+  if (DataView(data)) {
+    if (!data) return false;
+    const char* text = static_cast<const char*>(data);
+    Value.assign(text, strnlen(text, std::size_t(DataSize())));
+    return true;
+  }
   // Short texts, the usual ones, are read and translated without a heap buffer.
   char small[256];
   std::vector<char> large;

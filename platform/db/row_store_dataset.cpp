@@ -1,7 +1,9 @@
 #include "platform/db/row_store_dataset.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/classes/streams.h"
 #include "platform/db/db_error.h"
@@ -52,8 +54,38 @@ TStoredRowPtr TRowStoreDataSet::NewRow() {
   auto row = std::make_shared<TStoredRow>();
   row->Image.assign(std::size_t(recordSize_), 0);
   // Only blob fields keep their values beside the image.
-  if (hasBlobs_) row->Blobs.resize(offsets_.size());
+  if (hasBlobs_) row->Blobs.resize(slots_.size());
   return row;
+}
+
+namespace {
+// The rows NewRows makes and the block their images live on.
+struct TStoredRowBlock {
+  struct FreeBytes {
+    void operator()(std::uint8_t* Bytes) const { std::free(Bytes); }
+  };
+  std::unique_ptr<std::uint8_t, FreeBytes> Bytes;
+  std::unique_ptr<TStoredRow[]> Rows;
+};
+}  // namespace
+
+std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count) {
+  std::vector<TStoredRowPtr> rows;
+  if (Count == 0) return rows;
+  auto block = std::make_shared<TStoredRowBlock>();
+  const std::size_t size = std::size_t(recordSize_);
+  // Zeroed memory: every field null, and no stray bytes after a value.
+  block->Bytes.reset(static_cast<std::uint8_t*>(std::calloc(Count, std::max<std::size_t>(size, 1))));
+  if (!block->Bytes) throw std::bad_alloc();
+  block->Rows = std::make_unique<TStoredRow[]>(Count);
+  rows.reserve(Count);
+  for (std::size_t i = 0; i < Count; ++i) {
+    TStoredRow& row = block->Rows[i];
+    row.Image = TRowImage(block->Bytes.get() + i * size, size);
+    if (hasBlobs_) row.Blobs.resize(slots_.size());
+    rows.emplace_back(block, &row);
+  }
+  return rows;
 }
 
 TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
@@ -77,15 +109,16 @@ void TRowStoreDataSet::InternalOpen() {
     }
   if (DefaultFields()) CreateFields();
   BindFields(true);
-  offsets_.assign(std::size_t(FieldDefs()->Count()) + 1, 0);
+  slots_.assign(std::size_t(FieldDefs()->Count()) + 1, TFieldSlot());
   recordSize_ = 0;
   hasBlobs_ = false;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0) continue;
     hasBlobs_ = hasBlobs_ || f->IsBlob();
-    offsets_[std::size_t(f->FieldNo())] = recordSize_;
-    recordSize_ += 1 + (f->IsBlob() ? 0 : f->DataSize());
+    TFieldSlot& slot = slots_[std::size_t(f->FieldNo())];
+    slot = {recordSize_, f->IsBlob() ? 0 : f->DataSize(), f->IsBlob(), IsDateTimeType(f->DataType())};
+    recordSize_ += 1 + slot.Size;
   }
   SetBookmarkSizeValue(sizeof(std::int32_t));
   view_.clear();
@@ -353,25 +386,52 @@ TRowStoreDataSet::Buffer& TRowStoreDataSet::currentBuffer() {
   }
 }
 
-bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  if (BufferRecordCount() == 0 && State() == dsBrowse) return false;
-  struct Buffer& b = currentBuffer();
-  const std::uint8_t* slot;
-  if (Field->FieldNo() > 0) {
-    const TStoredRow* row = b.Row.get();
-    if (State() == dsOldValue) {
+const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
+  const TDataSetState state = State();
+  const TStoredRow* row;
+  if (state == dsBrowse) {
+    // The usual reading, kept short.
+    if (BufferRecordCount() == 0) return nullptr;
+    struct Buffer& b = asBuffer(ActiveBuffer());
+    if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
+    row = b.Row.get();
+  } else {
+    struct Buffer& b = currentBuffer();
+    if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
+    row = b.Row.get();
+    if (state == dsOldValue) {
       if (editedRow_) row = editedRow_.get();
       if (row->Original) row = row->Original.get();
     }
-    if (!row || row->Image.empty()) return false;
-    slot = row->Image.data() + offsets_[std::size_t(Field->FieldNo())];
-  } else {
-    slot = b.Calc.data() + Field->Offset();
   }
-  if (slot[0] == 0) return false;
-  if (!Buffer || Field->IsBlob()) return true;
+  if (!row || row->Image.empty()) return nullptr;
+  return row->Image.data() + slots_[std::size_t(Field->FieldNo())].Offset;
+}
+
+bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+  const std::uint8_t* slot = slotOf(Field);
+  if (!slot || slot[0] == 0) return false;
+  if (!Buffer) return true;
+  if (Field->FieldNo() > 0) {
+    const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
+    if (layout.Blob) return true;
+    if (layout.DateTime && NativeFormat) DataConvert(Field, slot + 1, Buffer, true);
+    else std::memcpy(Buffer, slot + 1, std::size_t(layout.Size));
+    return true;
+  }
+  if (Field->IsBlob()) return true;
   if (IsDateTimeType(Field->DataType()) && NativeFormat) DataConvert(Field, slot + 1, Buffer, true);
   else std::memcpy(Buffer, slot + 1, std::size_t(Field->DataSize()));
+  return true;
+}
+
+bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
+  // Blobs live beside the image, and date and time values change form on reading.
+  if (Field->FieldNo() <= 0) return false;
+  const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
+  if (layout.Blob || layout.DateTime) return false;
+  const std::uint8_t* slot = slotOf(Field);
+  Data = slot && slot[0] != 0 ? slot + 1 : nullptr;
   return true;
 }
 
@@ -379,7 +439,7 @@ void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool Nati
   TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);
   struct Buffer& b = currentBuffer();
-  std::uint8_t* slot = Field->FieldNo() > 0 ? b.Row->Image.data() + offsets_[std::size_t(Field->FieldNo())]
+  std::uint8_t* slot = Field->FieldNo() > 0 ? b.Row->Image.data() + slots_[std::size_t(Field->FieldNo())].Offset
                                             : b.Calc.data() + Field->Offset();
   slot[0] = Buffer ? 1 : 0;
   if (Field->FieldNo() > 0 && Field->IsBlob()) {

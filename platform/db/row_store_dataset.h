@@ -7,19 +7,76 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/db/dataset.h"
+
+// The bytes of a row's image. A row made on its own owns them; the rows of a
+// load are made together, each on its own part of one shared block (see
+// TRowStoreDataSet::NewRows), so a large load costs one allocation. A copy
+// always owns its bytes; assigning an image of the same size writes in place.
+class TRowImage {
+ public:
+  TRowImage() = default;
+  // An image on Size bytes that the caller keeps alive as long as the image.
+  TRowImage(std::uint8_t* Bytes, std::size_t Size) : data_(Bytes), size_(Size) {}
+  TRowImage(const TRowImage& Other) { copyFrom(Other); }
+  TRowImage(TRowImage&& Other) noexcept
+      : owned_(std::move(Other.owned_)),
+        data_(std::exchange(Other.data_, nullptr)),
+        size_(std::exchange(Other.size_, 0)) {}
+  TRowImage& operator=(const TRowImage& Other) {
+    if (this == &Other) return *this;
+    if (size_ == Other.size_) {
+      if (size_ > 0) std::memcpy(data_, Other.data_, size_);
+    } else {
+      copyFrom(Other);
+    }
+    return *this;
+  }
+  TRowImage& operator=(TRowImage&& Other) noexcept {
+    owned_ = std::move(Other.owned_);
+    data_ = std::exchange(Other.data_, nullptr);
+    size_ = std::exchange(Other.size_, 0);
+    return *this;
+  }
+  // Size bytes of Value, owned.
+  void assign(std::size_t Size, std::uint8_t Value) {
+    owned_ = std::make_unique<std::uint8_t[]>(Size);
+    data_ = owned_.get();
+    size_ = Size;
+    if (Size > 0) std::memset(data_, Value, Size);
+  }
+  std::uint8_t* data() { return data_; }
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint8_t& operator[](std::size_t Index) { return data_[Index]; }
+  std::uint8_t operator[](std::size_t Index) const { return data_[Index]; }
+
+ private:
+  void copyFrom(const TRowImage& Other) {
+    owned_ = Other.size_ > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(Other.size_) : nullptr;
+    data_ = owned_.get();
+    size_ = Other.size_;
+    if (size_ > 0) std::memcpy(data_, Other.data_, size_);
+  }
+  std::unique_ptr<std::uint8_t[]> owned_;
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 // One record. Original is the row as it was before the first change that the
 // change log has not merged yet (the buffered dataset's OldValue).
 struct TStoredRow {
   std::int32_t Id = 0;
-  std::vector<std::uint8_t> Image;  // per data field: a null flag, then the value
-  std::vector<std::string> Blobs;   // per field number; used by blob fields only
+  TRowImage Image;                 // per data field: a null flag, then the value
+  std::vector<std::string> Blobs;  // per field number; used by blob fields only
   TUpdateStatus Status = usUnmodified;
   std::int32_t LogOrder = -1;  // the place of the row's change in the change log
   std::shared_ptr<TStoredRow> Original;
@@ -36,14 +93,20 @@ class TRowStoreDataSet : public TDataSet {
   int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
   TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
   bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
+  bool FieldDataView(TField* Field, const void*& Data) override;
+  // Text is kept as it is read: a store translates nothing.
+  int Translate(const char* Src, char* Dest, bool ToOem) final { return TDataSet::Translate(Src, Dest, ToOem); }
   void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
   void SetRecNo(int Value) override;
 
   // The layout of a row's image: where field number N's null flag sits.
-  int FieldOffset(int FieldNo) const { return offsets_[std::size_t(FieldNo)]; }
+  int FieldOffset(int FieldNo) const { return slots_[std::size_t(FieldNo)].Offset; }
   int RowImageSize() const { return recordSize_; }
   // A row with every field null, shaped for the open dataset.
   TStoredRowPtr NewRow();
+  // Count such rows made together: their images share one block and the rows
+  // one allocation, which stays until the last of them goes. For loads.
+  std::vector<TStoredRowPtr> NewRows(std::size_t Count);
   // The rows in the order the dataset shows them (without filtering).
   const std::vector<TStoredRowPtr>& Rows() const { return view_; }
 
@@ -118,9 +181,19 @@ class TRowStoreDataSet : public TDataSet {
   Buffer& currentBuffer();
   bool accepted(int Position);
   void copyRowInto(Buffer& Target, const TStoredRowPtr& Row);
+  // Where Field's null flag sits in the record being read; null without one.
+  const std::uint8_t* slotOf(TField* Field);
 
+  // Where a data field sits in a row's image and what its value takes there,
+  // fixed while the dataset is open.
+  struct TFieldSlot {
+    int Offset = 0;
+    int Size = 0;
+    bool Blob = false;
+    bool DateTime = false;
+  };
   std::vector<TStoredRowPtr> view_;
-  std::vector<int> offsets_;  // per field number
+  std::vector<TFieldSlot> slots_;  // per field number
   int recordSize_ = 0;
   bool hasBlobs_ = false;
   int cursor_ = -1;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/db/field.h"
 
@@ -52,7 +53,16 @@ class TTypedField : public Base {
   }
   std::string AsString() override {
     Native v{};
-    return self().GetValue(v) ? self().toText(v) : std::string();
+    if (!self().GetValue(v)) return std::string();
+    // A field whose text is its value itself hands it over instead of copying it.
+    if constexpr (std::is_same_v<Native, std::string> &&
+                  std::is_same_v<decltype(self().toText(v)), const std::string&>) {
+      const std::string& text = self().toText(v);
+      if (&text == &v) return v;
+      return text;
+    } else {
+      return self().toText(v);
+    }
   }
   Variant AsVariant() override {
     Native v{};

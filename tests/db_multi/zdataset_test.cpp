@@ -154,6 +154,31 @@ TEST_P(ZDatasetTest, EditsInsertsAndDeletesReachTheTableAtOnce) {
   EXPECT_EQ(names(), "Анна;Борис;Gleb;");
 }
 
+TEST_P(ZDatasetTest, AnEditChangesItsOwnRowOnlyAndKeepsTheOldValues) {
+  // The fetched rows are stored together; an edit must work on a copy of one.
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->SetCachedUpdates(true);
+  q->Open();
+  q->Next();
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Boris");
+  q->FieldByName("score")->Clear();
+  EXPECT_EQ(q->FieldByName("name")->OldValue().toString(), "Борис");
+  EXPECT_DOUBLE_EQ(q->FieldByName("score")->OldValue().toDouble(), 2.5);
+  q->Cancel();
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
+  EXPECT_DOUBLE_EQ(q->FieldByName("score")->AsFloat(), 2.5);
+  q->Edit();
+  q->FieldByName("name")->SetAsString("Boris");
+  q->Post();
+  std::string shown;
+  for (q->First(); !q->Eof(); q->Next()) shown += q->FieldByName("name")->AsString() + ";";
+  EXPECT_EQ(shown, "Anna;Boris;Vera;");
+  q->CancelUpdates();
+  ASSERT_TRUE(q->Locate("id", Variant(2), {}));
+  EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
+}
+
 TEST_P(ZDatasetTest, PostOfARowChangedElsewhereFailsAndKeepsTheEdit) {
   auto q = query("SELECT id, name FROM people ORDER BY id");
   q->Open();

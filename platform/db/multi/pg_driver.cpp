@@ -205,10 +205,11 @@ class TPgSession : public TSqlSession {
       for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
           TSqlCell& cell = cells[std::size_t(c)];
-          cell.Null = api.getisnull(res, r, c) != 0;
+          // A null value has no text; only an empty text needs asking whether it is one.
+          int length = api.getlength(res, r, c);
+          cell.Null = length == 0 && api.getisnull(res, r, c) != 0;
           if (!cell.Null)
-            readCell(described[std::size_t(c)].Kind, api.getvalue(res, r, c), api.getlength(res, r, c), cell,
-                     bytes[std::size_t(c)]);
+            readCell(described[std::size_t(c)].Kind, api.getvalue(res, r, c), length, cell, bytes[std::size_t(c)]);
         }
         Reader.RowRead(cells.data());
       }

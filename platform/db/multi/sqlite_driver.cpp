@@ -28,11 +28,13 @@ struct TSqliteApi {
   decltype(&sqlite3_column_name) columnName;
   decltype(&sqlite3_column_decltype) columnDecltype;
   decltype(&sqlite3_column_type) columnType;
-  decltype(&sqlite3_column_int64) columnInt64;
-  decltype(&sqlite3_column_double) columnDouble;
-  decltype(&sqlite3_column_text) columnText;
-  decltype(&sqlite3_column_blob) columnBlob;
-  decltype(&sqlite3_column_bytes) columnBytes;
+  decltype(&sqlite3_column_value) columnValue;
+  decltype(&sqlite3_value_type) valueType;
+  decltype(&sqlite3_value_int64) valueInt64;
+  decltype(&sqlite3_value_double) valueDouble;
+  decltype(&sqlite3_value_text) valueText;
+  decltype(&sqlite3_value_blob) valueBlob;
+  decltype(&sqlite3_value_bytes) valueBytes;
   decltype(&sqlite3_libversion) libversion;
 
   TSqliteApi() : library_({"libsqlite3.so.0", "libsqlite3.so"}) {
@@ -51,11 +53,13 @@ struct TSqliteApi {
     library_.Bind(columnName, "sqlite3_column_name");
     library_.Bind(columnDecltype, "sqlite3_column_decltype");
     library_.Bind(columnType, "sqlite3_column_type");
-    library_.Bind(columnInt64, "sqlite3_column_int64");
-    library_.Bind(columnDouble, "sqlite3_column_double");
-    library_.Bind(columnText, "sqlite3_column_text");
-    library_.Bind(columnBlob, "sqlite3_column_blob");
-    library_.Bind(columnBytes, "sqlite3_column_bytes");
+    library_.Bind(columnValue, "sqlite3_column_value");
+    library_.Bind(valueType, "sqlite3_value_type");
+    library_.Bind(valueInt64, "sqlite3_value_int64");
+    library_.Bind(valueDouble, "sqlite3_value_double");
+    library_.Bind(valueText, "sqlite3_value_text");
+    library_.Bind(valueBlob, "sqlite3_value_blob");
+    library_.Bind(valueBytes, "sqlite3_value_bytes");
     library_.Bind(libversion, "sqlite3_libversion");
   }
 
@@ -105,25 +109,28 @@ int declaredSize(sqlite3_stmt* Statement, int Column) {
   return characters > 0 && characters <= 65535 ? Utf8TextBytes(characters) : 0;
 }
 
+// One call a cell reaches the statement's value (the column calls each take
+// the connection's lock); the value calls read it. A session is used by one
+// thread at a time, so the value needs no lock of its own.
 void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column, TSqlCell& Cell) {
+  sqlite3_value* value = Api.columnValue(Statement, Column);
   if (Kind == TSqlColumnKind::Text) {
     // Only a null value has no text.
-    const unsigned char* text = Api.columnText(Statement, Column);
+    const unsigned char* text = Api.valueText(value);
     Cell.Null = text == nullptr;
     if (!Cell.Null)
-      Cell.Bytes =
-          std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.columnBytes(Statement, Column)));
+      Cell.Bytes = std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.valueBytes(value)));
     return;
   }
-  Cell.Null = Api.columnType(Statement, Column) == SQLITE_NULL;
+  Cell.Null = Api.valueType(value) == SQLITE_NULL;
   if (Cell.Null) return;
   switch (Kind) {
-    case TSqlColumnKind::Boolean: Cell.Integer = Api.columnInt64(Statement, Column) != 0 ? 1 : 0; break;
-    case TSqlColumnKind::Integer: Cell.Integer = Api.columnInt64(Statement, Column); break;
-    case TSqlColumnKind::Float: Cell.Float = Api.columnDouble(Statement, Column); break;
+    case TSqlColumnKind::Boolean: Cell.Integer = Api.valueInt64(value) != 0 ? 1 : 0; break;
+    case TSqlColumnKind::Integer: Cell.Integer = Api.valueInt64(value); break;
+    case TSqlColumnKind::Float: Cell.Float = Api.valueDouble(value); break;
     default: {
-      const void* bytes = Api.columnBlob(Statement, Column);
-      Cell.Bytes = std::string_view(static_cast<const char*>(bytes), std::size_t(Api.columnBytes(Statement, Column)));
+      const void* bytes = Api.valueBlob(value);
+      Cell.Bytes = std::string_view(static_cast<const char*>(bytes), std::size_t(Api.valueBytes(value)));
     }
   }
 }

@@ -102,9 +102,20 @@ VELKO_PUBLISH(TZStoredProc) {
 
 // The rows a dataset opens with, kept compactly until they become stored
 // rows: the cells row after row in chunks of whole rows, their texts in blocks;
-// neither ever moves or is copied to grow.
+// neither ever moves or is copied to grow. A cell keeps only what its column's
+// kind uses.
 class TZFetchedRows : public TSqlRowReader {
  public:
+  struct TCell {
+    union {
+      std::int64_t Integer;
+      double Float;
+      const char* Text;
+    };
+    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
+    bool Null;
+  };
+
   std::vector<TSqlColumn> Columns;
   std::vector<std::size_t> Longest;  // per column: the longest text read
   bool Described = false;
@@ -115,31 +126,55 @@ class TZFetchedRows : public TSqlRowReader {
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
-    if (rowCount_ % rowsPerChunk == 0) {
-      chunks_.emplace_back();
-      chunks_.back().reserve(rowsPerChunk * Columns.size());
-    }
-    std::vector<TSqlCell>& chunk = chunks_.back();
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-      TSqlCell& cell = chunk.emplace_back(Row[c]);
-      if (cell.Null || cell.Bytes.empty()) continue;
-      cell.Bytes = keep(cell.Bytes);
-      Longest[c] = std::max(Longest[c], cell.Bytes.size());
+    const std::size_t columns = Columns.size();
+    if (rowCount_ % rowsPerChunk == 0)
+      chunks_.push_back(std::make_unique_for_overwrite<TCell[]>(rowsPerChunk * columns));
+    TCell* cells = chunks_.back().get() + (rowCount_ % rowsPerChunk) * columns;
+    for (std::size_t c = 0; c < columns; ++c) {
+      const TSqlCell& in = Row[c];
+      TCell& cell = cells[c];
+      cell.Null = in.Null;
+      cell.Length = 0;
+      cell.Integer = 0;
+      if (in.Null) continue;
+      switch (Columns[c].Kind) {
+        case TSqlColumnKind::Integer:
+        case TSqlColumnKind::Boolean: cell.Integer = in.Integer; break;
+        case TSqlColumnKind::Float: cell.Float = in.Float; break;
+        default:
+          cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
+          cell.Length = std::uint32_t(in.Bytes.size());
+          Longest[c] = std::max(Longest[c], in.Bytes.size());
+      }
     }
     ++rowCount_;
   }
   std::size_t RowCount() const { return rowCount_; }
   // The cells of row R, one per column.
-  const TSqlCell* Row(std::size_t R) const {
-    return chunks_[R / rowsPerChunk].data() + (R % rowsPerChunk) * Columns.size();
+  const TCell* Row(std::size_t R) const {
+    return chunks_[R / rowsPerChunk].get() + (R % rowsPerChunk) * Columns.size();
+  }
+  // Column C's cell of a row as the driver read it.
+  TSqlCell Cell(const TCell* Row, std::size_t C) const {
+    const TCell& kept = Row[C];
+    TSqlCell cell;
+    cell.Null = kept.Null;
+    if (kept.Null) return cell;
+    switch (Columns[C].Kind) {
+      case TSqlColumnKind::Integer:
+      case TSqlColumnKind::Boolean: cell.Integer = kept.Integer; break;
+      case TSqlColumnKind::Float: cell.Float = kept.Float; break;
+      default: cell.Bytes = std::string_view(kept.Text ? kept.Text : "", kept.Length);
+    }
+    return cell;
   }
 
  private:
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::vector<std::vector<TSqlCell>> chunks_;
+  std::vector<std::unique_ptr<TCell[]>> chunks_;
   std::size_t rowCount_ = 0;
 
-  std::string_view keep(std::string_view Bytes) {
+  const char* keep(std::string_view Bytes) {
     constexpr std::size_t blockSize = 1 << 16;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
       blockLength_ = std::max(blockSize, Bytes.size());
@@ -149,7 +184,7 @@ class TZFetchedRows : public TSqlRowReader {
     char* at = blocks_.back().get() + blockUsed_;
     std::memcpy(at, Bytes.data(), Bytes.size());
     blockUsed_ += Bytes.size();
-    return {at, Bytes.size()};
+    return at;
   }
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t blockUsed_ = 0, blockLength_ = 0;
@@ -239,10 +274,11 @@ std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns(
 }
 
 namespace {
-bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const std::vector<TSqlColumn>& Columns,
-                   const TSqlCell* Cells) {
+bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const TZFetchedRows& Fetched,
+                   const TZFetchedRows::TCell* Row) {
   for (const auto& [column, master] : Links) {
-    Variant wanted = master->AsVariant(), value = SqlCellValue(Columns[column].Kind, Cells[column]);
+    Variant wanted = master->AsVariant(),
+            value = SqlCellValue(Fetched.Columns[column].Kind, Fetched.Cell(Row, column));
     if (wanted.isNull() || value.isNull() || wanted.toString() != value.toString()) return false;
   }
   return true;
@@ -427,27 +463,45 @@ void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8
   Slot[0] = 1;
 }
 
-// storeValue without the Variant when the field has the column's own type.
-void storeCell(TField* Field, TSqlColumnKind Kind, const TSqlCell& Cell, TStoredRow& Row, std::uint8_t* Slot) {
-  if (Cell.Null) return;
-  TFieldType type = Field->DataType();
-  bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
-  if (bytes && Field->IsBlob()) {
-    Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes;
-  } else if (bytes && (type == ftString || type == ftFixedChar)) {
-    std::size_t n = std::min(Cell.Bytes.size(), std::size_t(Field->Size()));
-    std::memcpy(Slot + 1, Cell.Bytes.data(), n);
-    Slot[1 + n] = 0;
-  } else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) {
-    putNumber(Slot + 1, std::int64_t(Cell.Integer));
-  } else if (Kind == TSqlColumnKind::Float && type == ftFloat) {
-    putNumber(Slot + 1, Cell.Float);
-  } else {
-    storeValue(Field, SqlCellValue(Kind, Cell), Row, Slot);
-    return;
+// How one fetched column goes into the rows: straight into the field's
+// storage form when the field has the column's own type, else through a
+// Variant (storeValue).
+struct TColumnStore {
+  enum TWay { wText, wBlob, wInt64, wDouble, wConverted };
+  TField* Field;
+  TSqlColumnKind Kind;
+  TWay Way;
+  int Offset;        // of the field's slot in a row's image
+  std::size_t Size;  // the longest text the slot keeps
+
+  TColumnStore(TField* AField, TSqlColumnKind AKind, int AOffset)
+      : Field(AField), Kind(AKind), Way(wConverted), Offset(AOffset), Size(std::size_t(AField->Size())) {
+    TFieldType type = Field->DataType();
+    bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
+    if (bytes && Field->IsBlob()) Way = wBlob;
+    else if (bytes && (type == ftString || type == ftFixedChar)) Way = wText;
+    else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) Way = wInt64;
+    else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
-  Slot[0] = 1;
-}
+
+  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
+    if (Cell.Null) return;
+    std::uint8_t* slot = Row.Image.data() + Offset;
+    switch (Way) {
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
+      case wText: {
+        std::size_t n = std::min(Cell.Bytes.size(), Size);
+        std::memcpy(slot + 1, Cell.Bytes.data(), n);
+        slot[1 + n] = 0;
+        break;
+      }
+      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
+      case wDouble: putNumber(slot + 1, Cell.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
+    }
+    slot[0] = 1;
+  }
+};
 
 }  // namespace
 
@@ -460,24 +514,24 @@ void TZAbstractRODataset::LoadRows() {
     ~Release() { Fetched.reset(); }
   } release{fetched_};
   const TZFetchedRows& fetched = *fetched_;
-  std::vector<TField*> fields;
-  for (const TSqlColumn& column : fetched.Columns) {
-    TField* f = FindField(column.Name);
-    fields.push_back(f && f->FieldNo() > 0 ? f : nullptr);
+  std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
+  for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
+    TField* f = FindField(fetched.Columns[c].Name);
+    if (f && f->FieldNo() > 0)
+      stores.emplace_back(c, TColumnStore(f, fetched.Columns[c].Kind, FieldOffset(f->FieldNo())));
   }
+  // The fetched rows that the master record admits (all of them without one).
   std::size_t count = fetched.RowCount();
-  std::vector<TStoredRowPtr> rows;
-  rows.reserve(count);
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
-  for (std::size_t r = 0; r < count; ++r) {
-    const TSqlCell* cells = fetched.Row(r);
-    if (!links.empty() && !matchesMaster(links, fetched.Columns, cells)) continue;
-    TStoredRowPtr row = NewRow();
-    for (std::size_t c = 0; c < fields.size(); ++c)
-      if (fields[c])
-        storeCell(fields[c], fetched.Columns[c].Kind, cells[c], *row,
-                  row->Image.data() + FieldOffset(fields[c]->FieldNo()));
-    rows.push_back(std::move(row));
+  std::vector<std::size_t> kept;
+  if (!links.empty())
+    for (std::size_t r = 0; r < count; ++r)
+      if (matchesMaster(links, fetched, fetched.Row(r))) kept.push_back(r);
+  std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TZFetchedRows::TCell* cells = fetched.Row(links.empty() ? i : kept[i]);
+    TStoredRow& row = *rows[i];
+    for (const auto& [column, store] : stores) store.Store(fetched.Cell(cells, column), row);
   }
   TakeLoadedRows(std::move(rows));
 }
