@@ -36,12 +36,8 @@ TZAbstractConnection* zConnection(TObject* Component, bool Connect) {
 
 void addFieldNames(TDataSet* DataSet, TStrings* List) {
   if (!DataSet) return;
-  if (DataSet->Fields()->Count() > 0) {
-    for (int i = 0; i < DataSet->Fields()->Count(); ++i) List->Add(DataSet->Fields()->Fields(i)->FieldName());
-    return;
-  }
-  DataSet->FieldDefs()->Update();
-  for (int i = 0; i < DataSet->FieldDefs()->Count(); ++i) List->Add(DataSet->FieldDefs()->Items(i)->Name());
+  if (DataSet->Fields()->Count() == 0) DataSet->FieldDefs()->Update();
+  GetDataSetFieldNames(DataSet, [List](const std::string& Name) { List->Add(Name); });
 }
 
 }  // namespace

@@ -49,13 +49,7 @@ TxDbf* EditedDbf(TPersistent* Component) {
 }
 
 void TxDBGridFieldProperty::GetValues(const TGetStrProc& Proc) {
-  TDataSet* dataset = datasetOfColumn(GetComponent(0));
-  if (!dataset) return;
-  if (dataset->Fields()->Count() > 0) {
-    for (int i = 0; i < dataset->Fields()->Count(); ++i) Proc(dataset->Fields()->Fields(i)->FieldName());
-    return;
-  }
-  for (int i = 0; i < dataset->FieldDefs()->Count(); ++i) Proc(dataset->FieldDefs()->Items(i)->Name());
+  GetDataSetFieldNames(datasetOfColumn(GetComponent(0)), Proc);
 }
 
 TPropertyAttributes TTableNameProperty::GetAttributes() { return TPropertyAttributes{paDialog, paRevertable}; }

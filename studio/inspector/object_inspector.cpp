@@ -12,6 +12,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/list_box.h"
 #include "platform/gui/splitters.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tree_view.h"
@@ -40,6 +41,7 @@ TOIPropertyGrid::TOIPropertyGrid(TComponent* AOwner, TRowFilter Filter) : TCusto
   valueCombo_->SetVisible(false);
   valueCombo_->OnKeyDown = TKeyEvent::Of<&TOIPropertyGrid::valueKeyDown>(this);
   valueCombo_->OnSelect = TNotifyEvent::Of<&TOIPropertyGrid::valueSelected>(this);
+  valueCombo_->OnDrawItem = TDrawItemEvent::Of<&TOIPropertyGrid::valueDrawItem>(this);
   valueButton_ = new TButton(this);
   valueButton_->SetParent(this);
   valueButton_->SetCaption("...");
@@ -203,7 +205,14 @@ void TOIPropertyGrid::placeValueEditor() {
     if (row.Attributes.Contains(paSortList)) std::sort(values.begin(), values.end());
     valueCombo_->Items()->Clear();
     for (const std::string& v : values) valueCombo_->Items()->Add(v);
-    valueCombo_->SetStyle(row.Attributes.Contains(paPickList) ? csDropDownList : csDropDown);
+    bool pick = row.Attributes.Contains(paPickList);
+    if (row.Attributes.Contains(paCustomDrawn)) {
+      // The editor draws the items (pictures beside the indexes).
+      valueCombo_->SetStyle(pick ? csOwnerDrawFixed : csOwnerDrawEditableFixed);
+      valueCombo_->SetItemHeight(row.Editor->ListMeasureHeight("1", Canvas()));
+    } else {
+      valueCombo_->SetStyle(pick ? csDropDownList : csDropDown);
+    }
     valueCombo_->SetBounds(splitX_ + 1, r.Top, right - splitX_ - 1, rowHeight_);
     valueCombo_->SetText(row.Value);
     valueCombo_->SetItemIndex(valueCombo_->Items()->IndexOf(row.Value));
@@ -281,6 +290,12 @@ void TOIPropertyGrid::valueSelected(TObject*) {
 }
 
 void TOIPropertyGrid::valueButtonClick(TObject*) { EditRow(itemIndex_); }
+
+void TOIPropertyGrid::valueDrawItem(TObject*, int Index, TRect ARect, TOwnerDrawState State) {
+  if (itemIndex_ < 0 || Index < 0 || Index >= valueCombo_->Items()->Count()) return;
+  rows_[itemIndex_]->Editor->ListDrawValue(valueCombo_->Items()->Get(Index), Index, valueCombo_->Canvas(), ARect,
+                                           State.Contains(odSelected), State.Contains(odComboBoxEdit));
+}
 
 void TOIPropertyGrid::Paint() {
   TCanvas* c = Canvas();

@@ -12,6 +12,7 @@
 
 #include "platform/gui/control.h"
 #include "platform/gui/form.h"
+#include "platform/gui/stdctrl_types.h"
 #include "platform/gui/win_control.h"
 #include "studio/inspector/property_editors.h"
 
@@ -99,6 +100,7 @@ class TOIPropertyGrid : public TCustomControl {
   void valueKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void valueSelected(TObject* Sender);
   void valueButtonClick(TObject* Sender);
+  void valueDrawItem(TObject* Sender, int Index, TRect ARect, TOwnerDrawState State);
   void reportError(const std::string& Message);
   TRowFilter filter_;
   TPropertyEditorHook* hook_ = nullptr;

@@ -590,13 +590,16 @@ void TFieldProperty::GetValues(const TGetStrProc& Proc) {
   PPropInfo sourceProp = ::GetPropInfo(GetComponent(0), "DataSource");
   if (!sourceProp || !sourceProp->PropType || sourceProp->PropType->Kind != tkClass) return;
   auto* source = dynamic_cast<TDataSource*>(GetObjectProp(GetComponent(0), sourceProp));
-  TDataSet* dataset = source ? source->DataSet() : nullptr;
-  if (!dataset) return;
-  if (dataset->Fields()->Count() > 0) {
-    for (int i = 0; i < dataset->Fields()->Count(); ++i) Proc(dataset->Fields()->Fields(i)->FieldName());
+  GetDataSetFieldNames(source ? source->DataSet() : nullptr, Proc);
+}
+
+void GetDataSetFieldNames(TDataSet* DataSet, const TGetStrProc& Proc) {
+  if (!DataSet) return;
+  if (DataSet->Fields()->Count() > 0) {
+    for (int i = 0; i < DataSet->Fields()->Count(); ++i) Proc(DataSet->Fields()->Fields(i)->FieldName());
     return;
   }
-  for (int i = 0; i < dataset->FieldDefs()->Count(); ++i) Proc(dataset->FieldDefs()->Items(i)->Name());
+  for (int i = 0; i < DataSet->FieldDefs()->Count(); ++i) Proc(DataSet->FieldDefs()->Items(i)->Name());
 }
 
 // ---------------------------------------------------------------------------

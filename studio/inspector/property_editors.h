@@ -19,6 +19,7 @@
 
 class TCanvas;
 class TCustomImageList;
+class TDataSet;
 
 enum TPropertyAttribute {
   paValueList,      // offers values (a drop-down list)
@@ -304,6 +305,9 @@ class TFieldProperty : public TStringPropertyEditor {
   TPropertyAttributes GetAttributes() override;
   void GetValues(const TGetStrProc& Proc) override;
 };
+
+// The names of a dataset's field objects, else of its field definitions.
+void GetDataSetFieldNames(TDataSet* DataSet, const TGetStrProc& Proc);
 
 // Names: edited for a single component only, at most 63 characters, and only
 // identifiers are taken.

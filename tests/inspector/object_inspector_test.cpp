@@ -6,14 +6,17 @@
 #include <QTest>
 
 #include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
 #include "platform/gui/button.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/combo_box.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/form.h"
+#include "platform/gui/memo.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/tree_view.h"
 #include "studio/inspector/object_inspector.h"
+#include "studio/inspector/strings_editor_dlg.h"
 #include "tests/inspector/inspector_support.h"
 
 namespace {
@@ -150,6 +153,31 @@ TEST_F(ObjectInspector, TheTreeListsTheRootsComponentsAndSelects) {
   hook_.PersistentDeleting(button2_);
   EXPECT_TRUE(inspector_->Selection().empty());
   EXPECT_EQ(grid()->RowCount(), 0);
+}
+
+TEST_F(ObjectInspector, StringListsAreEditedInTheirWindow) {
+  auto* memo = new TMemo(form_);
+  memo->SetName("Memo1");
+  memo->SetParent(form_);
+  memo->Lines()->SetText("one\n");
+  inspector_->SetSelection({memo});
+  ClickRow(grid(), "Lines");
+  ASSERT_TRUE(grid()->ValueButton()->Visible());
+  auto pressButtonAnd = [&](TModalResult Result, const std::string& Text) {
+    OnNextModal(
+        [&](TCustomForm* Form) {
+          auto* dialog = dynamic_cast<TStringsEditorDlg*>(Form);
+          ASSERT_NE(dialog, nullptr);
+          EXPECT_EQ(dialog->Memo->Lines()->Text(), memo->Lines()->Text());
+          dialog->Memo->Lines()->SetText(Text);
+          dialog->SetModalResult(Result);
+        },
+        [&] { QTest::mouseClick(NativeWidget(grid()->ValueButton()), Qt::LeftButton); });
+  };
+  pressButtonAnd(mrCancel, "ignored\n");
+  EXPECT_EQ(memo->Lines()->Text(), "one\n");
+  pressButtonAnd(mrOk, "one\ntwo\n");
+  EXPECT_EQ(memo->Lines()->Text(), "one\ntwo\n");
 }
 
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {

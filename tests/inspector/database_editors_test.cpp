@@ -1,0 +1,69 @@
+// The database components' editors list names from the live database: here a
+// SQLite file in a temporary folder, which needs no server.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
+#include "studio/inspector/database_property_editors.h"
+#include "studio/inspector/ide_property_editors.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> valuesOf(TPersistent* Instance, const char* Property) {
+  static const bool registered = (RegisterIDEPropertyEditors(), true);
+  (void)registered;
+  auto editor = CreatePropertyEditor(nullptr, {Instance}, GetPropInfo(Instance, Property));
+  std::vector<std::string> list;
+  editor->GetValues([&](const std::string& S) { list.push_back(S); });
+  return list;
+}
+
+bool has(const std::vector<std::string>& List, const std::string& Name) {
+  return std::find(List.begin(), List.end(), Name) != List.end();
+}
+
+TEST(DatabaseEditors, SqliteTablesAndProtocolsAreListed) {
+  TTempFolder folder;
+  TZConnection connection(nullptr);
+  connection.Protocol = "sqlite-3";
+  connection.Database = folder.File("shop.db");
+  EXPECT_TRUE(has(valuesOf(&connection, "Protocol"), "sqlite"));
+
+  connection.Connect();
+  connection.ExecuteDirect("create table T (ID integer primary key, NAME varchar(20), PRICE numeric(10,2))");
+  connection.ExecuteDirect("create table \"Товары\" (ID integer)");
+  connection.Disconnect();
+
+  TZTable table(nullptr);
+  table.SetConnection(&connection);
+  // The listing connects as it needs to.
+  auto tables = valuesOf(&table, "TableName");
+  EXPECT_TRUE(connection.Connected());
+  EXPECT_TRUE(has(tables, "T")) << tables.size();
+  EXPECT_TRUE(has(tables, "Товары"));
+
+  // A table without a connection lists nothing.
+  TZTable alone(nullptr);
+  EXPECT_TRUE(valuesOf(&alone, "TableName").empty());
+}
+
+TEST(DatabaseEditors, AnUnreachableDatabaseIsReportedWithoutItsPassword) {
+  TTempFolder folder;
+  TZConnection connection(nullptr);
+  connection.Protocol = "sqlite-3";
+  connection.Database = folder.File("missing/deeper/shop.db");
+  connection.Password = "s3cret-word";
+  TZTable table(nullptr);
+  table.SetConnection(&connection);
+  try {
+    valuesOf(&table, "TableName");
+    FAIL() << "listed from a database that cannot be opened";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message.find("s3cret-word"), std::string::npos) << e.Message;
+  }
+}
+
+}  // namespace
