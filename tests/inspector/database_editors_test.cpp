@@ -2,8 +2,15 @@
 // SQLite file in a temporary folder, which needs no server.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibsql.h"
+#include "platform/db/fb/ibstoredproc.h"
+#include "platform/db/fb/ibtable.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
 #include "studio/inspector/database_property_editors.h"
@@ -64,6 +71,56 @@ TEST(DatabaseEditors, AnUnreachableDatabaseIsReportedWithoutItsPassword) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message.find("s3cret-word"), std::string::npos) << e.Message;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string environment(const char* Name) {
+  const char* value = std::getenv(Name);
+  return value ? value : "";
+}
+
+// Firebird from scripts/test-servers: tables, procedures, indexes and fields of
+// a database made for the test, listed while the database is disconnected.
+TEST(DatabaseEditors, FirebirdTablesProceduresIndexesAndFields) {
+  const std::string host = environment("VELKO_TEST_FIREBIRD_HOST");
+  if (host.empty()) GTEST_SKIP() << "Firebird test server is not running (scripts/test-servers)";
+  TIBDatabase database;
+  database.DatabaseName =
+      host + ":" + environment("VELKO_TEST_FIREBIRD_DATA") + "/inspector-" + std::to_string(::getpid()) + ".fdb";
+  database.Params()->Add("user_name=" + environment("VELKO_TEST_FIREBIRD_USER"));
+  database.Params()->Add("password=" + environment("VELKO_TEST_FIREBIRD_PASS"));
+  database.CreateDatabase();
+  TIBTransaction transaction(&database);
+  transaction.SetDefaultDatabase(&database);
+  database.SetDefaultTransaction(&transaction);
+  for (const char* statement :
+       {"create table T (ID integer not null primary key, NAME varchar(20), PRICE numeric(10,2))",
+        "create index T_NAME on T (NAME)",
+        "create procedure P (X integer) returns (A integer, B integer) as begin A = X; B = X; suspend; end"}) {
+    TIBSQL sql;
+    sql.ParamCheck = false;
+    sql.SetDatabase(&database);
+    sql.SQL()->SetText(statement);
+    sql.ExecQuery();
+    transaction.Commit();
+  }
+  database.Close();
+
+  TIBTable table(nullptr);
+  table.SetDatabase(&database);
+  EXPECT_TRUE(has(valuesOf(&table, "TableName"), "T"));
+  EXPECT_TRUE(database.Connected());
+  table.SetTableName("T");
+  EXPECT_TRUE(has(valuesOf(&table, "IndexName"), "T_NAME"));
+  auto fields = valuesOf(&table, "IndexFieldNames");
+  EXPECT_TRUE(has(fields, "ID") && has(fields, "NAME") && has(fields, "PRICE"));
+  TIBStoredProc proc(nullptr);
+  proc.SetDatabase(&database);
+  EXPECT_TRUE(has(valuesOf(&proc, "StoredProcName"), "P"));
+  database.DropDatabase();
 }
 
 }  // namespace
