@@ -13,6 +13,8 @@
 #include "dbf/xdbf_indexdef.h"
 #include "dbf/xdbf_indexdefs.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/data_source.h"
+#include "platform/db/field_defs.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/canvas_tools.h"
@@ -25,6 +27,7 @@
 #include "studio/inspector/ide_property_editors.h"
 #include "studio/inspector/maker_property_editors.h"
 #include "tests/inspector/inspector_support.h"
+#include "tests/support/in_memory_dataset.h"
 
 namespace {
 
@@ -136,6 +139,23 @@ TEST(MakerEditors, AnActionsImageIndexListsItsActionListsPictures) {
   editor->ListDrawValue("2", 3, target.Canvas(), TRect{0, 0, 60, 16}, false, false);
   EXPECT_EQ(target.Canvas()->Pixels(4, 8), kPictureColors[2]);
   EXPECT_EQ(target.Canvas()->Pixels(1, 8), clWhite);
+}
+
+TEST(MakerEditors, AGridColumnsFieldNamesComeFromItsDataset) {
+  TForm form(nullptr);
+  auto* grid = new TxDBGrid(&form);
+  TxColumn* column = grid->Columns()->Add();
+  auto* source = new TDataSource(&form);
+  auto* dataset = new TInMemoryDataSet(&form);
+  dataset->FieldDefs()->Add("ID", ftInteger);
+  dataset->FieldDefs()->Add("NAME", ftString, 20);
+  // Missing links give an empty list.
+  EXPECT_TRUE(valuesOf(editorFor(column, "FieldName").get()).empty());
+  grid->SetDataSource(source);
+  EXPECT_TRUE(valuesOf(editorFor(column, "xFieldName").get()).empty());
+  source->SetDataSet(dataset);
+  EXPECT_EQ(valuesOf(editorFor(column, "FieldName").get()), (std::vector<std::string>{"ID", "NAME"}));
+  EXPECT_EQ(valuesOf(editorFor(column, "xFieldName").get()), (std::vector<std::string>{"ID", "NAME"}));
 }
 
 class ColumnImages : public ::testing::Test {
