@@ -65,6 +65,14 @@ std::string TOIPropertyGrid::valueOf(TPropertyEditor* Editor) const {
   }
 }
 
+bool TOIPropertyGrid::isDefault(TPropertyEditor* Editor) const {
+  try {
+    return Editor->AllEqual() && Editor->IsDefaultValue();
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 void TOIPropertyGrid::addRows(int At, int Level, const std::function<void(const TGetPropEditProc&)>& Enumerate) {
   std::vector<std::unique_ptr<TRow>> added;
   Enumerate([&](std::unique_ptr<TPropertyEditor> Editor) {
@@ -73,6 +81,7 @@ void TOIPropertyGrid::addRows(int At, int Level, const std::function<void(const 
     row->Name = Editor->GetName();
     row->Attributes = Editor->GetAttributes();
     row->Value = valueOf(Editor.get());
+    row->IsDefault = isDefault(Editor.get());
     row->Level = Level;
     row->Editor = std::move(Editor);
     added.push_back(std::move(row));
@@ -102,7 +111,10 @@ void TOIPropertyGrid::BuildPropertyList(TPropertyEditorHook* Hook, const TPersis
 void TOIPropertyGrid::Clear() { BuildPropertyList(hook_, {}); }
 
 void TOIPropertyGrid::RefreshValues() {
-  for (auto& row : rows_) row->Value = valueOf(row->Editor.get());
+  for (auto& row : rows_) {
+    row->Value = valueOf(row->Editor.get());
+    row->IsDefault = isDefault(row->Editor.get());
+  }
   if (itemIndex_ >= 0 && !placing_) {
     const std::string& value = rows_[itemIndex_]->Value;
     if (valueEdit_->Visible()) valueEdit_->SetText(value);
@@ -300,7 +312,7 @@ void TOIPropertyGrid::valueDrawItem(TObject*, int Index, TRect ARect, TOwnerDraw
 void TOIPropertyGrid::Paint() {
   TCanvas* c = Canvas();
   TRect all = ClientRect();
-  c->Brush()->SetColor(clWhite);
+  c->Brush()->SetColor(Color());
   c->FillRect(all);
   int visibleEnd = std::min(RowCount(), topRow_ + all.Bottom / rowHeight_ + 1);
   c->Pen()->SetColor(clSilver);
@@ -310,7 +322,7 @@ void TOIPropertyGrid::Paint() {
     if (i == itemIndex_) {
       c->Brush()->SetColor(clHighlight);
       c->FillRect(TRect{0, r.Top, splitX_, r.Bottom});
-      c->Font()->SetColor(clHighlightText);
+      c->Font()->SetColor(HighlightFontColor);
     } else {
       c->Font()->SetColor(clWindowText);
     }
@@ -318,7 +330,7 @@ void TOIPropertyGrid::Paint() {
     int x = 2 + row.Level * kLevelIndent;
     if (row.Attributes.Contains(paSubProperties)) c->TextOut(x, r.Top + 2, row.Expanded ? "-" : "+");
     c->TextRect(TRect{0, r.Top, splitX_, r.Bottom}, x + 10, r.Top + 2, row.Name);
-    c->Font()->SetColor(clNavy);
+    c->Font()->SetColor(row.IsDefault ? DefaultValueColor : ValueColor);
     c->TextRect(TRect{splitX_ + 1, r.Top, r.Right, r.Bottom}, splitX_ + 4, r.Top + 2, row.Value);
     c->Brush()->SetStyle(bsSolid);
     c->MoveTo(0, r.Bottom - 1);

@@ -73,6 +73,11 @@ class TOIPropertyGrid : public TCustomControl {
 
   // A value was changed through this page.
   std::function<void()> OnModified;
+  // Values that are their property's default, the others, and the text of
+  // the selected row's name.
+  TColor DefaultValueColor = clNavy;
+  TColor ValueColor = clWindowText;
+  TColor HighlightFontColor = clHighlightText;
 
  protected:
   void Paint() override;
@@ -89,11 +94,13 @@ class TOIPropertyGrid : public TCustomControl {
     std::string Value;
     int Level = 0;
     bool Expanded = false;
+    bool IsDefault = false;
     TPropertyAttributes Attributes;
   };
   void addRows(int At, int Level, const std::function<void(const TGetPropEditProc&)>& Enumerate);
   bool shows(TPropertyEditor* Editor) const;
   std::string valueOf(TPropertyEditor* Editor) const;
+  bool isDefault(TPropertyEditor* Editor) const;
   void placeValueEditor();
   void hideValueEditors();
   void scrollIntoView(int Index);

@@ -138,6 +138,10 @@ bool TOrdinalPropertyEditor::AllEqual() {
   return true;
 }
 
+bool TOrdinalPropertyEditor::IsDefaultValue() {
+  return GetPropInfo()->Default != NoDefault && GetOrdValue() == GetPropInfo()->Default;
+}
+
 TPropertyAttributes TIntegerPropertyEditor::GetAttributes() {
   return TPropertyAttributes{paMultiSelect, paRevertable};
 }

@@ -61,6 +61,8 @@ class TPropertyEditor {
   virtual void GetProperties(const TGetPropEditProc& Proc);
   // Whether every selected component has the same value.
   virtual bool AllEqual();
+  // Whether the value is the property's default (shown apart).
+  virtual bool IsDefaultValue() { return false; }
   // Owner-drawn value lists (paCustomDrawn).
   virtual int ListMeasureHeight(const std::string& Value, TCanvas* Canvas);
   virtual void ListDrawValue(const std::string& Value, int Index, TCanvas* Canvas, const TRect& ARect, bool Selected,
@@ -101,6 +103,7 @@ class TOrdinalPropertyEditor : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
   bool AllEqual() override;
+  bool IsDefaultValue() override;
 };
 
 class TIntegerPropertyEditor : public TOrdinalPropertyEditor {

@@ -272,6 +272,11 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   const int borderWidth = (Width() - ClientWidth()) / 2;
   SetBounds(0, 0, (Screen ? Screen->Width() : Width()) - 2 * borderWidth - 14, Height());
   ObjectInspector = new TObjectInspectorDlg(this);
+  for (TOIPropertyGrid* grid : {ObjectInspector->PropertyGrid, ObjectInspector->EventGrid}) {
+    grid->SetColor(clWhite);
+    grid->DefaultValueColor = clNavy;
+  }
+  ObjectInspector->PropertyGrid->HighlightFontColor = clWindowText;
   RegisterIDEPropertyEditors();
   Kestal = new TDesignerManager(this);
   Kestal->SetName("Kestal");
