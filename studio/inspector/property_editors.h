@@ -27,7 +27,6 @@ enum TPropertyAttribute {
   paSubProperties,  // has nested properties (expandable)
   paDialog,         // Edit opens a dialog (the "..." button)
   paMultiSelect,    // shown when several components are selected
-  paAutoUpdate,     // each keystroke is taken
   paSortList,       // the value list is shown sorted
   paReadOnly,       // the value cannot be typed
   paRevertable,     // can go back to its inherited value

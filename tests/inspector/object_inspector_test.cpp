@@ -3,6 +3,8 @@
 // component tree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 #include "platform/classes/component.h"
@@ -178,6 +180,28 @@ TEST_F(ObjectInspector, StringListsAreEditedInTheirWindow) {
   EXPECT_EQ(memo->Lines()->Text(), "one\n");
   pressButtonAnd(mrOk, "one\ntwo\n");
   EXPECT_EQ(memo->Lines()->Text(), "one\ntwo\n");
+}
+
+TEST_F(ObjectInspector, CtrlClicksInTheTreeSelectSeveralComponents) {
+  std::vector<TPersistentSelectionList> chosen;
+  inspector_->OnSelectPersistentsInOI = [&](const TPersistentSelectionList& S) { chosen.push_back(S); };
+  auto click = [&](TComponent* C, Qt::KeyboardModifiers Mods) {
+    TRect r = inspector_->NodeOf(C)->DisplayRect(true);
+    QTest::mouseClick(NativeWidget(inspector_->ComponentTree), Qt::LeftButton, Mods,
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    Settle();
+  };
+  click(button2_, {});
+  click(button1_, Qt::ControlModifier);
+  ASSERT_FALSE(chosen.empty());
+  TPersistentSelectionList both = chosen.back();
+  std::sort(both.begin(), both.end());
+  TPersistentSelectionList expected{button1_, button2_};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(both, expected);
+  // Two buttons: their common properties, no name.
+  EXPECT_EQ(grid()->FindRow("Name"), -1);
+  EXPECT_GE(grid()->FindRow("Width"), 0);
 }
 
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {
