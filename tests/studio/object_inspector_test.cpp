@@ -124,8 +124,10 @@ TEST_F(InspectorInStudio, EventHandlersAreMadeWrittenAndOffered) {
   ASSERT_TRUE(GetMethodProp(button_, GetPropInfo(button_, "OnClick")).Data);
 
   // A double click on an empty event names the handler after the component.
-  clickRow(events, "OnEnter");
-  events->EditRow(events->FindRow("OnEnter"));
+  int enter = events->FindRow("OnEnter");
+  QTest::mouseDClick(widgetOf(events), Qt::LeftButton, {},
+                     QPoint(events->SplitX() - 5, events->RowRect(enter).Top + events->RowHeight() / 2));
+  settle();
   EXPECT_NE(code().find("procedure Button1Enter(Sender: TObject);"), std::string::npos) << code();
 
   // A second button is offered the handlers that fit, and takes one.
