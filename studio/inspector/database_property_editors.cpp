@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ void addFieldNames(TDataSet* DataSet, TStrings* List) {
   if (!DataSet) return;
   if (DataSet->Fields()->Count() == 0) DataSet->FieldDefs()->Update();
   GetDataSetFieldNames(DataSet, [List](const std::string& Name) { List->Add(Name); });
+}
+
+// One column of a metadata listing of the connection.
+void addMetadataNames(TZAbstractConnection* Connection, TZMetadataType Type, const std::string& TableName,
+                      const char* Column, TStrings* List) {
+  if (!Connection) return;
+  TZSQLMetadata metadata(nullptr);
+  metadata.SetConnection(Connection);
+  metadata.MetadataType = Type;
+  metadata.TableName = TableName;
+  metadata.Open();
+  for (; !metadata.Eof(); metadata.Next()) List->Add(metadata.FieldByName(Column)->AsString());
 }
 
 }  // namespace
@@ -91,6 +104,16 @@ void TZTableNamePropertyEditor::GetNames(TStrings* List) {
 
 void TZProcedureNamePropertyEditor::GetNames(TStrings* List) {
   if (TZAbstractConnection* c = zConnection(GetComponent(0), true)) c->GetStoredProcNames("", List);
+}
+
+void TZSequenceNamePropertyEditor::GetNames(TStrings* List) {
+  addMetadataNames(zConnection(GetComponent(0), true), mdSequences, "", "SEQUENCE_NAME", List);
+}
+
+void TZColumnNamePropertyEditor::GetNames(TStrings* List) {
+  auto* metadata = dynamic_cast<TZSQLMetadata*>(GetComponent(0));
+  if (metadata && !metadata->TableName.empty())
+    addMetadataNames(zConnection(metadata, true), mdColumns, metadata->TableName, "COLUMN_NAME", List);
 }
 
 void TZDataFieldPropertyEditor::GetNames(TStrings* List) {

@@ -101,6 +101,24 @@ class TZProcedureNamePropertyEditor : public TDatabaseNamesProperty {
   void GetNames(TStrings* List) override;
 };
 
+// The sequences of the connection (TZSequence.SequenceName, TZSQLMetadata.SequenceName).
+class TZSequenceNamePropertyEditor : public TDatabaseNamesProperty {
+ public:
+  using TDatabaseNamesProperty::TDatabaseNamesProperty;
+
+ protected:
+  void GetNames(TStrings* List) override;
+};
+
+// The columns of the metadata component's table.
+class TZColumnNamePropertyEditor : public TDatabaseNamesProperty {
+ public:
+  using TDatabaseNamesProperty::TDatabaseNamesProperty;
+
+ protected:
+  void GetNames(TStrings* List) override;
+};
+
 // The fields of the dataset itself (LinkedFields, SortedFields, SequenceField).
 class TZDataFieldPropertyEditor : public TDatabaseNamesProperty {
  public:

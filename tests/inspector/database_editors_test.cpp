@@ -13,6 +13,7 @@
 #include "platform/db/fb/ibtable.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/db/multi/zsequence.h"
 #include "studio/inspector/database_property_editors.h"
 #include "studio/inspector/ide_property_editors.h"
 #include "tests/support/temp_folder.h"
@@ -51,6 +52,12 @@ TEST(DatabaseEditors, SqliteTablesAndProtocolsAreListed) {
   EXPECT_TRUE(connection.Connected());
   EXPECT_TRUE(has(tables, "T")) << tables.size();
   EXPECT_TRUE(has(tables, "Товары"));
+
+  TZSQLMetadata metadata(nullptr);
+  metadata.SetConnection(&connection);
+  metadata.TableName = "T";
+  EXPECT_EQ(valuesOf(&metadata, "ColumnName"), (std::vector<std::string>{"ID", "NAME", "PRICE"}));
+  EXPECT_TRUE(valuesOf(&metadata, "SequenceName").empty());  // SQLite has none
 
   // A table without a connection lists nothing.
   TZTable alone(nullptr);
@@ -99,7 +106,8 @@ TEST(DatabaseEditors, FirebirdTablesProceduresIndexesAndFields) {
   for (const char* statement :
        {"create table T (ID integer not null primary key, NAME varchar(20), PRICE numeric(10,2))",
         "create index T_NAME on T (NAME)",
-        "create procedure P (X integer) returns (A integer, B integer) as begin A = X; B = X; suspend; end"}) {
+        "create procedure P (X integer) returns (A integer, B integer) as begin A = X; B = X; suspend; end",
+        "create sequence S_T"}) {
     TIBSQL sql;
     sql.ParamCheck = false;
     sql.SetDatabase(&database);
@@ -120,6 +128,26 @@ TEST(DatabaseEditors, FirebirdTablesProceduresIndexesAndFields) {
   TIBStoredProc proc(nullptr);
   proc.SetDatabase(&database);
   EXPECT_TRUE(has(valuesOf(&proc, "StoredProcName"), "P"));
+  database.Close();
+
+  // The same database through the multi-database layer.
+  const std::string path = database.DatabaseName.substr(host.size() + 1);
+  {
+    TZConnection connection(nullptr);
+    connection.Protocol = "firebird";
+    connection.HostName = host.substr(0, host.find('/'));
+    connection.Port = std::atoi(host.substr(host.find('/') + 1).c_str());
+    connection.Database = path;
+    connection.User = environment("VELKO_TEST_FIREBIRD_USER");
+    connection.Password = environment("VELKO_TEST_FIREBIRD_PASS");
+    TZSequence sequence(nullptr);
+    sequence.SetConnection(&connection);
+    EXPECT_TRUE(has(valuesOf(&sequence, "SequenceName"), "S_T"));
+    TZStoredProc stored(nullptr);
+    stored.SetConnection(&connection);
+    EXPECT_TRUE(has(valuesOf(&stored, "StoredProcName"), "P"));
+  }
+  database.Open();
   database.DropDatabase();
 }
 
