@@ -91,11 +91,11 @@ void TZProtocolPropertyEditor::GetNames(TStrings* List) {
 }
 
 void TZCatalogPropertyEditor::GetNames(TStrings* List) {
-  if (TZAbstractConnection* c = zConnection(GetComponent(0), true)) c->GetCatalogNames(List);
+  addMetadataNames(zConnection(GetComponent(0), true), mdCatalogs, "", "TABLE_CAT", List);
 }
 
 void TZSchemaPropertyEditor::GetNames(TStrings* List) {
-  if (TZAbstractConnection* c = zConnection(GetComponent(0), true)) c->GetSchemaNames(List);
+  addMetadataNames(zConnection(GetComponent(0), true), mdSchemas, "", "TABLE_SCHEM", List);
 }
 
 void TZTableNamePropertyEditor::GetNames(TStrings* List) {

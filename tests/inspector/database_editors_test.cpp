@@ -80,9 +80,6 @@ TEST(DatabaseEditors, AnUnreachableDatabaseIsReportedWithoutItsPassword) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 std::string environment(const char* Name) {
   const char* value = std::getenv(Name);
@@ -149,6 +146,30 @@ TEST(DatabaseEditors, FirebirdTablesProceduresIndexesAndFields) {
   }
   database.Open();
   database.DropDatabase();
+}
+
+TEST(DatabaseEditors, PostgreSqlSchemasAndCatalogsAreListed) {
+  if (environment("VELKO_TEST_PG_PORT").empty()) GTEST_SKIP() << "no postgresql peer (scripts/test-servers)";
+  TZConnection connection(nullptr);
+  connection.Protocol = "postgresql";
+  connection.HostName = "127.0.0.1";
+  connection.Port = std::atoi(environment("VELKO_TEST_PG_PORT").c_str());
+  connection.Database = environment("VELKO_TEST_PG_DATABASE");
+  connection.User = environment("VELKO_TEST_PG_USER");
+  connection.Password = environment("VELKO_TEST_PG_PASS");
+  connection.Connect();
+  connection.ExecuteDirect("CREATE SCHEMA IF NOT EXISTS sales");
+  connection.ExecuteDirect("CREATE TABLE IF NOT EXISTS sales.orders (id INTEGER PRIMARY KEY)");
+  TZSQLMetadata metadata(nullptr);
+  metadata.SetConnection(&connection);
+  // The metadata component has no Schema property here: the editor is asked directly.
+  TZSchemaPropertyEditor schemaEditor(nullptr, {&metadata}, GetPropInfo(&metadata, "TableName"));
+  std::vector<std::string> schemas;
+  schemaEditor.GetValues([&](const std::string& S) { schemas.push_back(S); });
+  EXPECT_TRUE(has(schemas, "sales") && has(schemas, "public"));
+  EXPECT_TRUE(has(valuesOf(&connection, "Catalog"), connection.Database));
+  EXPECT_TRUE(has(valuesOf(&metadata, "TableName"), "orders"));
+  connection.ExecuteDirect("DROP SCHEMA sales CASCADE");
 }
 
 }  // namespace
