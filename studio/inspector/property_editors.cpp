@@ -714,6 +714,10 @@ TPropertyEditorMaker kindEditor(PPropInfo Prop) {
 
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const std::string& PropertyName,
                             TPropertyEditorMaker Maker) {
+  // The same key registered again takes the new editor (and the place of the latest).
+  std::erase_if(registrations(), [&](const TRegistration& r) {
+    return r.Type == PropertyType && r.Class == ComponentClass && SameName(r.Name, PropertyName);
+  });
   registrations().push_back({PropertyType, ComponentClass, PropertyName, std::move(Maker)});
 }
 

@@ -342,7 +342,8 @@ TPropertyEditorMaker PropertyEditorMaker() {
 }
 // PropertyType nullptr: any type; a string type stands for every string type;
 // ComponentClass nullptr: any class, else that class and its descendants;
-// PropertyName empty: any name (compared without regard to ASCII case).
+// PropertyName empty: any name (compared without regard to ASCII case). A key
+// registered again takes the new editor.
 void RegisterPropertyEditor(PTypeInfo PropertyType, TClass ComponentClass, const std::string& PropertyName,
                             TPropertyEditorMaker Maker);
 // The editor of a property for the selection: the registration with a name

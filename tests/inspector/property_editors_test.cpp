@@ -85,6 +85,9 @@ TEST(PropertyEditorRegistry, TheMostSpecificRegistrationWins) {
   EXPECT_EQ(editorFor(&sample, "Other")->GetValue(), "marked 5");
   // A selection mixing classes takes what fits them all.
   EXPECT_EQ(CreatePropertyEditor(nullptr, {&child, &sample}, GetPropInfo(&sample, "Text"))->GetValue(), "marked 3");
+  // Registered again: the new editor.
+  RegisterPropertyEditor(nullptr, TSample::StaticClass(), "TEXT", PropertyEditorMaker<TMarkedEditor<6>>());
+  EXPECT_EQ(editorFor(&sample, "Text")->GetValue(), "marked 6");
 }
 
 TEST(PropertyEditors, EachKindShowsAndTakesItsValues) {
