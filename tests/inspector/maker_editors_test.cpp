@@ -28,6 +28,7 @@
 #include "studio/inspector/maker_property_editors.h"
 #include "tests/inspector/inspector_support.h"
 #include "tests/support/in_memory_dataset.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -119,6 +120,34 @@ TEST(MakerEditors, TableFileKeepsThePathIndexFileOnlyTheName) {
   version->Edit();
   ASSERT_EQ(DialogLog().size(), 1u);
   EXPECT_EQ(DialogLog()[0].Text.substr(0, DialogLog()[0].Text.find('\r')), "TDbf V6.9 : a dBase component");
+}
+
+TEST(MakerEditors, IndexNamesAndSortFieldsComeFromTheOpenTable) {
+  TTempFolder folder;
+  TxDbf dbf(nullptr);
+  dbf.SetTableName(folder.File("ix.dbf"));
+  TDbfFieldDefs defs;
+  defs.Add("NAME", ftString, 20);
+  defs.Add("QTY", ftInteger);
+  for (const char* name : {"NAME", "QTY"}) {
+    TDbfIndexDef* def = dbf.IndexDefs()->Add();
+    def->SetIndexFile(name);
+    def->SetSortField(name);
+  }
+  dbf.CreateTableEx(&defs);
+  dbf.IndexDefs()->Clear();
+  dbf.Open();
+  auto indexName = editorFor(&dbf, "IndexName");
+  // The definitions are read again from the open table before they are listed.
+  EXPECT_EQ(valuesOf(indexName.get()), (std::vector<std::string>{"NAME", "QTY"}));
+  indexName->SetValue("QTY");
+  EXPECT_EQ(dbf.IndexName(), "QTY");
+  EXPECT_EQ(indexName->GetValue(), "QTY");
+  TDbfIndexDef* def = dbf.IndexDefs()->Items(0);
+  EXPECT_EQ(valuesOf(editorFor(def, "SortField").get()), (std::vector<std::string>{"NAME", "QTY"}));
+  // A table without field objects: no sort fields.
+  TxDbf closed(nullptr);
+  EXPECT_TRUE(valuesOf(editorFor(closed.IndexDefs()->Add(), "SortField").get()).empty());
 }
 
 TEST(MakerEditors, AnActionsImageIndexListsItsActionListsPictures) {
