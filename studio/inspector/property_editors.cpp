@@ -378,12 +378,31 @@ void TMethodPropertyEditor::Edit() {
 // Component references.
 
 TPropertyAttributes TComponentPropertyEditor::GetAttributes() {
+  // A component that is part of its owner (a labelled edit's label) shows its
+  // properties in place, as an object value does.
+  if (subComponent()) return TPropertyAttributes{paMultiSelect, paSubProperties, paReadOnly};
   return TPropertyAttributes{paMultiSelect, paValueList, paSortList, paRevertable};
+}
+
+bool TComponentPropertyEditor::subComponent() {
+  auto* c = dynamic_cast<TComponent*>(GetObjectValue());
+  return c && c->ComponentStyle().Contains(csSubComponent);
+}
+
+void TComponentPropertyEditor::GetProperties(const TGetPropEditProc& Proc) {
+  TPersistentSelectionList values;
+  for (int i = 0; i < PropCount(); ++i) {
+    auto* c = dynamic_cast<TComponent*>(GetObjectValue(i));
+    if (!c || !c->ComponentStyle().Contains(csSubComponent)) return;
+    values.push_back(c);
+  }
+  GetPersistentProperties(PropertyHook(), values, Proc);
 }
 
 std::string TComponentPropertyEditor::GetValue() {
   auto* c = dynamic_cast<TComponent*>(GetObjectValue());
   if (!c) return {};
+  if (subComponent()) return "(" + c->ClassName() + ")";
   TComponent* root = PropertyHook() ? PropertyHook()->LookupRoot() : nullptr;
   if (c->Owner() && c->Owner() != root) return c->Owner()->Name() + "." + c->Name();
   return c->Name();

@@ -217,7 +217,8 @@ class TMethodPropertyEditor : public TPropertyEditor {
 };
 
 // A reference to a component: the names the hook lists for the property's
-// class, components of other designed roots as "Root.Name".
+// class, components of other designed roots as "Root.Name". A sub-component
+// (part of its owner) shows its own properties nested instead.
 class TComponentPropertyEditor : public TPropertyEditor {
  public:
   using TPropertyEditor::TPropertyEditor;
@@ -225,6 +226,10 @@ class TComponentPropertyEditor : public TPropertyEditor {
   std::string GetValue() override;
   void SetValue(const std::string& NewValue) override;
   void GetValues(const TGetStrProc& Proc) override;
+  void GetProperties(const TGetPropEditProc& Proc) override;
+
+ private:
+  bool subComponent();
 };
 
 // A string list: "(TStringList)"; the dialog edits its lines as text.

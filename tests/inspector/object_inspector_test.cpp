@@ -14,6 +14,7 @@
 #include "platform/gui/combo_box.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/form.h"
+#include "platform/gui/labeled_edit.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/tree_view.h"
@@ -202,6 +203,17 @@ TEST_F(ObjectInspector, CtrlClicksInTheTreeSelectSeveralComponents) {
   // Two buttons: their common properties, no name.
   EXPECT_EQ(grid()->FindRow("Name"), -1);
   EXPECT_GE(grid()->FindRow("Width"), 0);
+}
+
+TEST_F(ObjectInspector, ASubComponentShowsItsPropertiesInPlace) {
+  auto* edit = new TLabeledEdit(form_);
+  edit->SetName("LabeledEdit1");
+  edit->SetParent(form_);
+  inspector_->SetSelection({edit});
+  EXPECT_EQ(value("EditLabel"), "(TBoundLabel)");
+  ClickExpander(grid(), "EditLabel");
+  TypeValue(grid(), "EditLabel.Caption", "Surname");
+  EXPECT_EQ(edit->EditLabel()->Caption(), "Surname");
 }
 
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {
