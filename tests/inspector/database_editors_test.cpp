@@ -172,4 +172,25 @@ TEST(DatabaseEditors, PostgreSqlSchemasAndCatalogsAreListed) {
   connection.ExecuteDirect("DROP SCHEMA sales CASCADE");
 }
 
+TEST(DatabaseEditors, MariaDbTablesAndColumnsAreListed) {
+  if (environment("VELKO_TEST_MARIADB_PORT").empty()) GTEST_SKIP() << "no mariadb peer (scripts/test-servers)";
+  TZConnection connection(nullptr);
+  connection.Protocol = "mariadb";
+  connection.HostName = "127.0.0.1";
+  connection.Port = std::atoi(environment("VELKO_TEST_MARIADB_PORT").c_str());
+  connection.Database = environment("VELKO_TEST_MARIADB_DATABASE");
+  connection.User = environment("VELKO_TEST_MARIADB_USER");
+  connection.Password = environment("VELKO_TEST_MARIADB_PASS");
+  connection.Connect();
+  connection.ExecuteDirect("DROP TABLE IF EXISTS inspector_t");
+  connection.ExecuteDirect("CREATE TABLE inspector_t (ID INTEGER PRIMARY KEY, NAME VARCHAR(20), PRICE NUMERIC(10,2))");
+  connection.Disconnect();
+  TZSQLMetadata metadata(nullptr);
+  metadata.SetConnection(&connection);
+  EXPECT_TRUE(has(valuesOf(&metadata, "TableName"), "inspector_t"));
+  metadata.TableName = "inspector_t";
+  EXPECT_EQ(valuesOf(&metadata, "ColumnName"), (std::vector<std::string>{"ID", "NAME", "PRICE"}));
+  connection.ExecuteDirect("DROP TABLE inspector_t");
+}
+
 }  // namespace

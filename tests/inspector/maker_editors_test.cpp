@@ -168,6 +168,12 @@ TEST(MakerEditors, AnActionsImageIndexListsItsActionListsPictures) {
   editor->ListDrawValue("2", 3, target.Canvas(), TRect{0, 0, 60, 16}, false, false);
   EXPECT_EQ(target.Canvas()->Pixels(4, 8), kPictureColors[2]);
   EXPECT_EQ(target.Canvas()->Pixels(1, 8), clWhite);
+  // A row lower than the pictures: the picture shrunk into a square of the row's height.
+  TBitmap low;
+  low.SetSize(60, 10);
+  editor->ListDrawValue("4", 5, low.Canvas(), TRect{0, 0, 60, 10}, true, false);
+  EXPECT_EQ(low.Canvas()->Pixels(5, 5), kPictureColors[4]);
+  EXPECT_NE(low.Canvas()->Pixels(9, 5), kPictureColors[4]);
 }
 
 TEST(MakerEditors, AGridColumnsFieldNamesComeFromItsDataset) {
