@@ -115,6 +115,20 @@ TEST_F(InspectorInStudio, ShowsTheDroppedButtonAndMovesItFromTheGrid) {
   EXPECT_EQ(widgetOf(button_)->x(), 120);
 }
 
+TEST_F(InspectorInStudio, AComponentChosenInTheTreeIsSelectedInTheDesigner) {
+  ASSERT_TRUE(button_);
+  TTreeNode* formNode = inspector_->NodeOf(form_);
+  ASSERT_NE(formNode, nullptr);
+  TRect r = formNode->DisplayRect(true);
+  QTest::mouseClick(widgetOf(inspector_->ComponentTree), Qt::LeftButton, {},
+                    QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+  settle();
+  TDesignerHook* designer = window_->Kestal->FindDesigner(form_);
+  ASSERT_EQ(designer->Selection()->Count(), 1);
+  EXPECT_EQ(designer->Selection()->Items(0), form_);
+  EXPECT_EQ(inspector_->Selection(), TPersistentSelectionList{form_});
+}
+
 TEST_F(InspectorInStudio, EventHandlersAreMadeWrittenAndOffered) {
   ASSERT_TRUE(button_);
   TOIPropertyGrid* events = inspector_->EventGrid;
