@@ -216,6 +216,28 @@ TEST_F(ObjectInspector, ASubComponentShowsItsPropertiesInPlace) {
   EXPECT_EQ(edit->EditLabel()->Caption(), "Surname");
 }
 
+TEST_F(ObjectInspector, ColourAndFontComeFromTheirDialogs) {
+  DialogAnswer() = [](const TDialogRequest& R) {
+    TDialogAnswer a;
+    a.Result = mrOk;
+    a.Value = R.Kind == dkColor ? "#FF8000" : "DejaVu Sans";
+    return a;
+  };
+  ClickRow(grid(), "Color");
+  QTest::mouseClick(NativeWidget(grid()->ValueButton()), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(button1_->Color(), RGBToColor(0xFF, 0x80, 0x00));
+  EXPECT_EQ(value("Color"), "$000080FF");
+  ClickRow(grid(), "Font");
+  QTest::mouseClick(NativeWidget(grid()->ValueButton()), Qt::LeftButton);
+  Settle();
+  DialogAnswer() = nullptr;
+  EXPECT_EQ(button1_->Font()->Name(), "DejaVu Sans");
+  ASSERT_EQ(DialogLog().size(), 2u);
+  EXPECT_EQ(DialogLog()[0].Kind, dkColor);
+  EXPECT_EQ(DialogLog()[1].Kind, dkFont);
+}
+
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {
   ClickRow(grid(), "Top");
   button1_->SetTop(77);
