@@ -46,3 +46,17 @@ void TPropertyEditorHook::ComponentRenamed(TComponent* AComponent) {
   auto handlers = renamed_;
   for (auto& h : handlers) h.Proc(AComponent);
 }
+
+int TPropertyEditorHook::AddHandlerModified(TModified Handler) {
+  modified_.push_back({nextId_, std::move(Handler)});
+  return nextId_++;
+}
+
+void TPropertyEditorHook::RemoveHandlerModified(int Id) {
+  std::erase_if(modified_, [Id](const auto& h) { return h.Id == Id; });
+}
+
+void TPropertyEditorHook::Modified(TObject* Sender) {
+  auto handlers = modified_;
+  for (auto& h : handlers) h.Proc(Sender);
+}

@@ -40,6 +40,13 @@ class TPropertyEditorHook {
   void RemoveHandlerComponentRenamed(int Id);
   void ComponentRenamed(TComponent* AComponent);
 
+  // A property editor changed a value of the selection (Sender: its first
+  // component); the inspector shows the values again.
+  using TModified = std::function<void(TObject* Sender)>;
+  int AddHandlerModified(TModified Handler);
+  void RemoveHandlerModified(int Id);
+  void Modified(TObject* Sender);
+
   // Requests of the property editors, answered by the IDE.
   using TReportName = std::function<void(const std::string& Name)>;
   // Names of components of a class (reference properties).
@@ -68,6 +75,7 @@ class TPropertyEditorHook {
   std::vector<THandler<TPersistentAdded>> added_;
   std::vector<THandler<TPersistentDeleting>> deleting_;
   std::vector<THandler<TComponentRenamed>> renamed_;
+  std::vector<THandler<TModified>> modified_;
   int nextId_ = 1;
 };
 

@@ -25,8 +25,6 @@
 #include "studio/shell/project_manager.h"
 
 namespace {
-bool identStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 128; }
-
 void forEachMenuItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& Proc) {
   for (int i = 0; i < Parent->Count(); ++i) {
     TMenuItem* item = Parent->Items(i);
@@ -35,13 +33,6 @@ void forEachMenuItem(TMenuItem* Parent, const std::function<void(TMenuItem*)>& P
   }
 }
 }  // namespace
-
-void CheckComponentName(const std::string& Name) {
-  bool valid = !Name.empty() && Name.size() <= 63 && identStart((unsigned char)Name[0]);
-  for (size_t i = 1; valid && i < Name.size(); ++i)
-    valid = identStart((unsigned char)Name[i]) || (Name[i] >= '0' && Name[i] <= '9');
-  if (!valid) throw Exception("Component name \"" + Name + "\" is not a valid identifier");
-}
 
 TDesignerHook* designerOfHost(TDesignerManager* Kestal, TComponent* Host) {
   for (int i = 0; Host && i < Kestal->DesignerCount(); ++i)
@@ -351,6 +342,12 @@ TComponent* TDesignerGlue::FindDesignedComponent(const std::string& Name) {
   for (int d = 0; d < kestal_->DesignerCount(); ++d)
     if (SameName(kestal_->GetDesignedRoot(d)->Name(), Name)) return kestal_->GetDesignedRoot(d);
   return nullptr;
+}
+
+void TMyComponentNamePropertyEditor::Renaming(TComponent* Component, const std::string& NewName) {
+  if (!MainIDEDesForm || !Component) return;
+  MainIDEDesForm->OldComponentName = Component->Name();
+  MainIDEDesForm->NewComponentName = NewName;
 }
 
 void TDesignerGlue::RenameComponent(TComponent* Component, const std::string& NewName) {

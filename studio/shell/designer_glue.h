@@ -11,6 +11,7 @@
 #include "platform/classes/component.h"
 #include "platform/gui/control_types.h"
 #include "studio/inspector/property_editor_hook.h"
+#include "studio/inspector/property_editors.h"
 
 class TBitmap;
 class TCustomForm;
@@ -19,16 +20,22 @@ class TDesignerHook;
 class TMainIDEDesForm;
 class TPageModule;
 
-// The Name editor's rule: an identifier (a first letter, "_" or a byte of 128
-// and above, then also digits) of at most 63 characters; raises otherwise.
-void CheckComponentName(const std::string& Name);
-
 // Makes the designer manager the project's and the code editor's designer:
 // designed roots of modules are made, written, kept while no page shows them,
 // designed again and closed by Kestal. UnrouteProjectDesign takes it back
 // before the manager goes.
 void RouteProjectDesign(TDesignerManager* Kestal);
 void UnrouteProjectDesign();
+
+// The Name editor of designed components: the old and the new name are kept
+// on the main window for the rename of the component in the module code.
+class TMyComponentNamePropertyEditor : public TComponentNamePropertyEditor {
+ public:
+  using TComponentNamePropertyEditor::TComponentNamePropertyEditor;
+
+ protected:
+  void Renaming(TComponent* Component, const std::string& NewName) override;
+};
 
 class TDesignerGlue {
  public:

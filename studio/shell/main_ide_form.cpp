@@ -49,6 +49,8 @@
 #include "studio/designer/palette_registrations.h"
 #include "studio/editor/editor_host.h"
 #include "studio/editor/synhighlighterpas_r.h"
+#include "studio/inspector/ide_property_editors.h"
+#include "studio/inspector/object_inspector.h"
 #include "studio/shell/designer_glue.h"
 #include "studio/shell/envopt_form.h"
 #include "studio/shell/ide_engine.h"
@@ -366,14 +368,27 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   SetEnvironmentVariable("VELKO_LOCALSET_DIR", LocalSettingsFolder);
   const int borderWidth = (Width() - ClientWidth()) / 2;
   SetBounds(0, 0, (Screen ? Screen->Width() : Width()) - 2 * borderWidth - 14, Height());
-  // The object inspector is set up here once it exists.
+  ObjectInspector = new TObjectInspectorDlg(this);
+  for (TOIPropertyGrid* grid : {ObjectInspector->PropertyGrid, ObjectInspector->EventGrid}) {
+    grid->SetColor(clWhite);
+    grid->DefaultValueColor = clNavy;
+  }
+  ObjectInspector->PropertyGrid->HighlightFontColor = clWindowText;
   RegisterPaletteComponents(
       [this](const std::string& Page, TClass AClass) { RegisterPaletteComponent(Page, AClass); });
+  RegisterIDEPropertyEditors();
   RegisterIDEComponentEditors();
   Kestal = new TDesignerManager(this);
   Kestal->SetName("Kestal");
   Kestal->NewDesignWdith = 700;
   DesignerGlue = std::make_unique<TDesignerGlue>(*this);
+  Kestal->SetObjInspector(ObjectInspector);
+  ObjectInspector->OnSelectPersistentsInOI = [this](const TPersistentSelectionList& Selection) {
+    DesignerGlue->InspectorSelectPersistents(Selection);
+  };
+  ObjectInspector->OnModified = [this] { DesignerGlue->InspectorModified(); };
+  RegisterPropertyEditor(&TI_TComponentName, TComponent::StaticClass(), "Name",
+                         PropertyEditorMaker<TMyComponentNamePropertyEditor>());
   RouteProjectDesign(Kestal);
   ProjectDesign().NewFormModule = [this](bool IsMain) { NewFormModule(IsMain); };
   ProjectManagerForm = new TProjectManagerForm(this);
@@ -402,6 +417,7 @@ void TMainIDEDesForm::FormShow(TObject*) {
   LoadEnvOptions();
   ResetPaletteSelection();
   ProjectManagerForm->Show();
+  ObjectInspector->Show();
   Application->ProcessMessages();
   if (StartDocument.empty()) {
     ProjectManagerForm->CreateNewProject("VPASCAL");
@@ -432,6 +448,9 @@ void TMainIDEDesForm::FormClose(TObject*, TCloseAction& CloseAction) {
 
 void TMainIDEDesForm::FormDestroy(TObject*) {
   UnrouteProjectDesign();
+  Kestal->SetObjInspector(nullptr);
+  delete ObjectInspector;
+  ObjectInspector = nullptr;
   delete EnvVarsList;
   EnvVarsList = nullptr;
   // A running LumoRun ends with the environment.
@@ -512,6 +531,8 @@ void TMainIDEDesForm::LoadEnvOptions() {
   }
   const TWindowBounds& manager = EnvOptions.ProjectManager;
   ProjectManagerForm->SetBounds(manager.Left, manager.Top, manager.Width, manager.Height);
+  const TWindowBounds& inspector = EnvOptions.Inspector;
+  ObjectInspector->SetBounds(inspector.Left, inspector.Top, inspector.Width, inspector.Height);
   const std::string colors = LocalSettingsFolder + kColorsFile;
   if (FileExists(colors)) LoadHighlighterColors(*SynPasSyn1, colors);
   const std::string history = LocalSettingsFolder + kHistoryFile;
@@ -537,7 +558,9 @@ void TMainIDEDesForm::ActSaveIDEElementsExecute(TObject*) {
   EnvOptions.Main = {Left(), Top(), Width(), Height()};
   EnvOptions.ProjectManager = {ProjectManagerForm->Left(), ProjectManagerForm->Top(), ProjectManagerForm->Width(),
                                ProjectManagerForm->Height()};
-  // The inspector's bounds and the code editor's come from their windows once they exist.
+  EnvOptions.Inspector = {ObjectInspector->Left(), ObjectInspector->Top(), ObjectInspector->Width(),
+                          ObjectInspector->Height()};
+  // The code editor's bounds come from its window once it exists.
   WriteWindowBounds(config, EnvOptions, false);
   SaveEnvConfig(config);
 }

@@ -25,6 +25,7 @@ class TIdeMessageList;
 class TImageList;
 class TMainMenu;
 class TMenuItem;
+class TObjectInspectorDlg;
 class TOpenDialog;
 class TPageModule;
 class TPageControl;
@@ -76,6 +77,8 @@ class TMainIDEDesForm : public TForm {
   // word that names no type).
   void ShowTypeDescription(const std::string& Word);
 
+  // The object inspector window.
+  TObjectInspectorDlg* ObjectInspector = nullptr;
   // The designer manager, its glue to the code and the component palette.
   TDesignerManager* Kestal = nullptr;
   std::unique_ptr<TDesignerGlue> DesignerGlue;

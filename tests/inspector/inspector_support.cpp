@@ -1,0 +1,133 @@
+#include "tests/inspector/inspector_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "platform/gui/application.h"
+#include "platform/gui/combo_box.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/form.h"
+#include "platform/gui/screen.h"
+#include "studio/inspector/object_inspector.h"
+
+namespace {
+class InspectorEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    new TApplication(nullptr);
+    SetDialogResponder([](const TDialogRequest& r, TDialogAnswer& a) {
+      DialogLog().push_back(r);
+      a = DialogAnswer() ? DialogAnswer()(r) : DefaultDialogAnswer(r);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetDialogResponder(nullptr);
+    delete Application;
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new InspectorEnvironment);
+
+QPoint valuePoint(TOIPropertyGrid* Grid, int Row) {
+  TRect r = Grid->RowRect(Row);
+  return QPoint(Grid->SplitX() + 30, r.Top + Grid->RowHeight() / 2);
+}
+
+// The row of Path, scrolled into the page by the mouse wheel as the user does.
+int rowOf(TOIPropertyGrid* Grid, const std::string& Path) {
+  int row = Grid->FindRow(Path);
+  EXPECT_GE(row, 0) << Path;
+  for (int turns = 0; row >= 0 && turns < 100; ++turns) {
+    TRect r = Grid->RowRect(row);
+    int delta = r.Top < 0 ? 120 : r.Bottom > Grid->ClientHeight() ? -120 : 0;
+    if (!delta) break;
+    QPointF at(Grid->SplitX() - 5, 5);
+    QWheelEvent wheel(at, NativeWidget(Grid)->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(NativeWidget(Grid), &wheel);
+  }
+  return row;
+}
+}  // namespace
+
+std::vector<TDialogRequest>& DialogLog() {
+  static std::vector<TDialogRequest> log;
+  return log;
+}
+
+std::function<TDialogAnswer(const TDialogRequest&)>& DialogAnswer() {
+  static std::function<TDialogAnswer(const TDialogRequest&)> answer;
+  return answer;
+}
+
+namespace {
+// Looks for the modal form on each pass of the message loop until it is there.
+void actOnModal(const std::function<void(TCustomForm*)>& Act, int PassesLeft) {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (Screen->Forms(i)->FormState().Contains(fsModal)) {
+      Act(Screen->Forms(i));
+      return;
+    }
+  if (PassesLeft > 0) Application->QueueAsyncCall([Act, PassesLeft] { actOnModal(Act, PassesLeft - 1); });
+}
+}  // namespace
+
+void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action) {
+  Application->QueueAsyncCall([Act] { actOnModal(Act, 1000); });
+  Action();
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    Application->ProcessMessages();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QWidget* NativeWidget(TWinControl* Control) { return dynamic_cast<QWidget*>(Control->Handle()); }
+
+void ClickRow(TOIPropertyGrid* Grid, const std::string& Path) {
+  int row = rowOf(Grid, Path);
+  if (row < 0) return;
+  // Clicks land beside the value editor, which covers the selected row.
+  QTest::mouseClick(NativeWidget(Grid), Qt::LeftButton, {}, QPoint(Grid->SplitX() - 5, valuePoint(Grid, row).y()));
+  Settle();
+}
+
+void ClickExpander(TOIPropertyGrid* Grid, const std::string& Path) {
+  int row = rowOf(Grid, Path);
+  if (row < 0) return;
+  QTest::mouseClick(NativeWidget(Grid), Qt::LeftButton, {},
+                    QPoint(4 + Grid->RowLevel(row) * 12, valuePoint(Grid, row).y()));
+  Settle();
+}
+
+void DoubleClickRow(TOIPropertyGrid* Grid, const std::string& Path) {
+  int row = rowOf(Grid, Path);
+  if (row < 0) return;
+  QPoint p(Grid->SplitX() - 5, valuePoint(Grid, row).y());
+  QTest::mouseClick(NativeWidget(Grid), Qt::LeftButton, {}, p);
+  QTest::mouseDClick(NativeWidget(Grid), Qt::LeftButton, {}, p);
+  Settle();
+}
+
+void TypeValue(TOIPropertyGrid* Grid, const std::string& Path, const std::string& Text) {
+  ClickRow(Grid, Path);
+  QWidget* editor = Grid->ValueCombo()->Visible() ? NativeWidget(Grid->ValueCombo()) : NativeWidget(Grid->ValueEdit());
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_Backspace);
+  QTest::keyClicks(editor, QString::fromStdString(Text));
+  QTest::keyClick(editor, Qt::Key_Return);
+  Settle();
+}
+
+void StepValue(TOIPropertyGrid* Grid, const std::string& Path, bool Down) {
+  ClickRow(Grid, Path);
+  QTest::keyClick(NativeWidget(Grid->ValueCombo()), Down ? Qt::Key_Down : Qt::Key_Up);
+  Settle();
+}
