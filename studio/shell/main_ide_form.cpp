@@ -192,6 +192,7 @@ void TMainIDEDesForm::PaletteButtonClick(TObject* Sender) {
 void TMainIDEDesForm::buildMenuAndActions() {
   ActionList1 = new TActionList(this);
   ActionList1->SetImages(MainImages);
+  buildRunActions();
   ActSaveAndCompile = AddAction(ActionList1, this, "ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
                                 TNotifyEvent::Of<&TMainIDEDesForm::ActSaveAndCompileExecute>(this));
   ActEnvOptions = AddAction(ActionList1, this, "ActEnvOptions", "Опции", "Параметры",
@@ -284,6 +285,7 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   errorHandler_ = std::make_unique<TAppErrorHandler>();
   DebugServer->ServerID = GUIDToString(CreateGUID());
   DebugServer->StartServer();
+  startDebugServerWatch();
 }
 
 void TMainIDEDesForm::createIdeCompiler() {
@@ -336,10 +338,7 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
   Process1->CloseInput();
   Process1->CloseOutput();
   Process1->CloseStderr();
-  if (Process1->Running()) {
-    Process1->SetActive(false);
-    Process1->WaitOnExit();
-  }
+  stopDebugServerWatch();
   delete BreakPointList;
   BreakPointList = nullptr;
   delete Process1;

@@ -85,6 +85,20 @@ class TMainIDEDesForm : public TForm {
   // A component button: the next click on a design surface inserts its class.
   void PaletteButtonClick(TObject* Sender);
 
+  // Running and debugging through LumoRun (run_debug.cpp).
+  void ActRunExecute(TObject* Sender);
+  void ActRunTraceExecute(TObject* Sender);
+  void ActDebugTerminateExecute(TObject* Sender);
+  void ActDebugTerminateUpdate(TObject* Sender);
+  // Reads what waits at DebugServer; each message reaches DebugServerMessage.
+  void DebugServerMessageQueued(TObject* Sender);
+  void DebugServerMessage(const std::string& Msg);
+  // Breakpoint texts ("Unit1=11") as the code editor toggles them.
+  void AddBreakPoint(const std::string& Position);
+  void DeleteBreakPoint(const std::string& Position);
+  // A LumoRun started from here is still running.
+  bool ProgramRunning();
+
   // The recent-projects menu under NLastFiles.
   void RebuildRecentMenu();
   void RecentProjectClick(TObject* Sender);
@@ -116,6 +130,9 @@ class TMainIDEDesForm : public TForm {
   std::unique_ptr<TSimpleIPCServer> DebugServer;
   std::unique_ptr<TSimpleIPCClient> DebugClient;
 
+  TAction* ActRun = nullptr;
+  TAction* ActRunTrace = nullptr;
+  TAction* ActDebugTerminate = nullptr;
   TAction* ActSaveAndCompile = nullptr;
   TAction* ActEnvOptions = nullptr;
   TAction* ActSaveIDEElements = nullptr;
@@ -141,6 +158,18 @@ class TMainIDEDesForm : public TForm {
  private:
   void buildMenuAndActions();
   void buildToolBars();
+  void buildRunActions();
+  void startDebugServerWatch();
+  void stopDebugServerWatch();
+  // Starts the program folder's lumorun on the project's document.
+  void startLumoRun(const std::string& Mode, const std::string& WorkingFolder, const std::string& StartParameters);
+  void answerProgramStart(const std::string& ProgramServerId);
+  bool sendToProgram(const std::string& Msg);
+  void addRunMessage(const std::string& Text);
+  void clearExecutionMarks();
+  // The process ended without saying "9:" (it crashed or was killed).
+  void noticeProgramGone();
+  bool endProgram();
   void createIdeCompiler();
   void onScriptMessage(const std::string& Text);
   void showInfoLines(const std::vector<std::string>& Lines);
@@ -149,6 +178,11 @@ class TMainIDEDesForm : public TForm {
   TScreenArea screenArea() const;
   std::unique_ptr<TAppErrorHandler> errorHandler_;
   bool compileCheckRunning_ = false;
+  int debugServerWatch_ = -1;
+  // The running program's end has been told (its "9:" or a forced end), so
+  // its process ending says nothing more.
+  bool programEndTold_ = true;
+  bool terminating_ = false;
 };
 
 // The unit-level variables of the main window's unit.
