@@ -259,6 +259,21 @@ TEST_F(RunDebug, RunPassesStartParametersAndAForcedEndLeavesNoProcess) {
   EXPECT_TRUE(Dialogs().Requests.empty());
 }
 
+// A program that ignores the request to end is killed by the last attempt.
+TEST_F(RunDebug, AForcedEndKillsAProgramThatIgnoresTheRequest) {
+  TProcess* process = window_->Process1;
+  process->Executable = "/bin/sh";
+  process->Parameters()->Add("-c");
+  process->Parameters()->Add("trap '' TERM; exec sleep 60");
+  process->Execute();
+  ASSERT_TRUE(
+      WaitFor([&] { return std::filesystem::path(LinkOf(process->ProcessID(), "exe")).filename() == "sleep"; }));
+  window_->ActDebugTerminateExecute(nullptr);
+  EXPECT_TRUE(ChildGone());
+  EXPECT_EQ(Messages().back(), "Процесс выполняемого приложения принудительно завершен");
+  EXPECT_TRUE(Dialogs().Requests.empty());
+}
+
 // F8 starts lumorun stopped before the first instruction, with no start
 // parameters and in LumoStudio's own folder; it is the program folder's
 // lumorun, whatever PATH holds.
