@@ -49,6 +49,7 @@
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/import_info.h"
 #include "studio/shell/info_forms.h"
+#include "studio/shell/link_watch.h"
 #include "studio/shell/project_manager.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)

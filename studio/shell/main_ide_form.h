@@ -23,6 +23,7 @@ class TDesignerGlue;
 class TDesignerManager;
 class TIdeMessageList;
 class TImageList;
+class TLinkWatch;
 class TMainMenu;
 class TMenuItem;
 class TOpenDialog;
@@ -179,6 +180,7 @@ class TMainIDEDesForm : public TForm {
   std::unique_ptr<TAppErrorHandler> errorHandler_;
   bool compileCheckRunning_ = false;
   int debugServerWatch_ = -1;
+  std::unique_ptr<TLinkWatch> debugServerReady_;
   // The running program's end has been told (its "9:" or a forced end), so
   // its process ending says nothing more.
   bool programEndTold_ = true;

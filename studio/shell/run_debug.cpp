@@ -29,14 +29,15 @@
 #include "project/projoption.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_host.h"
+#include "studio/shell/link_watch.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 
 namespace {
 
-// How often the message loop looks for LumoRun's messages and whether its
-// process still runs; a LumoRun send waits at most about this long.
-constexpr int kDebugServerPoll = 5;
+// How often the message loop looks whether LumoRun's process still runs (and
+// for messages the watch of the server left).
+constexpr int kDebugServerPoll = 50;
 // LumoRun answers our commands from its message loop at once; a program busy
 // in an endless loop never does, and LumoStudio must not hang on it.
 constexpr int kSendTimeOut = 3000;
@@ -112,11 +113,13 @@ void TMainIDEDesForm::startDebugServerWatch() {
   editor.DeleteBreakPoint = [this](const std::string& Position) { DeleteBreakPoint(Position); };
   editor.ProgramRunning = [this] { return ProgramRunning(); };
   debugServerWatch_ = WidgetSet().StartTimer(kDebugServerPoll, [this] { DebugServerMessageQueued(this); });
+  debugServerReady_ = std::make_unique<TLinkWatch>(DebugServer->Handle(), [this] { DebugServerMessageQueued(this); });
 }
 
 void TMainIDEDesForm::stopDebugServerWatch() {
   if (debugServerWatch_ >= 0) WidgetSet().StopTimer(debugServerWatch_);
   debugServerWatch_ = -1;
+  debugServerReady_.reset();
   TEditorHost& editor = EditorHost();
   editor.AddBreakPoint = nullptr;
   editor.DeleteBreakPoint = nullptr;
