@@ -295,6 +295,20 @@ TEST_F(RunDebug, StepRunStartsStoppedWithoutParametersOrFolder) {
   EXPECT_EQ(MarkedLine("P"), 6);
 }
 
+// A project read from an https address steps like one from a file: the step
+// command knows the same sources as the run.
+TEST_F(RunDebug, StepRunAcceptsAnHttpsDocument) {
+  Open(DebuggedDocument());
+  const std::string url = "https://127.0.0.1:9/app.lm9";
+  ProjectManagerForm->FileName = url;
+  window_->ActRunTrace->Execute();
+  TStrings* parameters = window_->Process1->Parameters();
+  ASSERT_EQ(parameters->Count(), 3);
+  EXPECT_EQ(parameters->Get(0), url);
+  EXPECT_EQ(parameters->Get(1), "T");
+  EXPECT_EQ(window_->Process1->Executable, window_->ExeFolder + "lumorun");
+}
+
 // Saving before a run: a never-saved project whose save is cancelled starts
 // nothing; a modified project answered No runs the stored document, Cancel
 // starts nothing.
