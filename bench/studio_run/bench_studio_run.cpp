@@ -16,7 +16,10 @@
 
 namespace {
 
-constexpr int kRuns = 10;
+// The runs alternate in rounds, so that a busy machine weighs on both alike.
+constexpr int kRounds = 4;
+constexpr int kRunsPerRound = 5;
+constexpr int kRuns = kRounds * kRunsPerRound;
 using TClock = std::chrono::steady_clock;
 
 double Since(TClock::time_point Start) {
@@ -70,17 +73,17 @@ int main() {
   std::filesystem::copy_file(EXAMPLE_DOCUMENT, document);
 
   std::printf("start to the example's window painted, %d runs each\n", kRuns);
-  std::vector<double> directTimes;
-  for (int run = 0; run < kRuns; ++run)
-    for (double ms : Times("'" + std::string(LUMORUN_PROGRAM) + "' '" + document + "' --demo 2>/dev/null", ""))
-      directTimes.push_back(ms);
+  const std::string directRun = "'" + std::string(LUMORUN_PROGRAM) + "' '" + document + "' --demo 2>/dev/null";
+  const std::string f9Runs =
+      "'" + std::string(F9_PROGRAM) + "' '" + document + "' " + std::to_string(kRunsPerRound) + " 2>/dev/null";
+  std::vector<double> directTimes, f9Times;
+  for (int round = 0; round < kRounds; ++round) {
+    for (int run = 0; run < kRunsPerRound; ++run)
+      for (double ms : Times(directRun, "")) directTimes.push_back(ms);
+    for (double ms : Times(f9Runs, "F9")) f9Times.push_back(ms);
+  }
   double direct = 0, f9 = 0;
-  const bool both =
-      Report("lumorun started directly", directTimes, direct) &
-      Report("F9 in lumostudio",
-             Times("'" + std::string(F9_PROGRAM) + "' '" + document + "' " + std::to_string(kRuns) + " 2>/dev/null",
-                   "F9"),
-             f9);
+  const bool both = Report("lumorun started directly", directTimes, direct) & Report("F9 in lumostudio", f9Times, f9);
   if (both) std::printf("ratio F9 / direct %.2f (goal: at most 1.10)\n", f9 / direct);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
