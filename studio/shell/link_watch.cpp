@@ -6,12 +6,15 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include "platform/gui/widget_set.h"
 
 TLinkWatch::TLinkWatch(int Fd, std::function<void()> OnReady)
     : state_(std::make_shared<TState>()), wakeFd_(::eventfd(0, EFD_CLOEXEC)) {
+  // Without it the thread could not be told to stop.
+  if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   state_->onReady = std::move(OnReady);
   thread_ = std::thread([this, Fd] { watch(Fd); });
 }

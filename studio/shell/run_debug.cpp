@@ -99,7 +99,7 @@ void TMainIDEDesForm::buildRunActions() {
   ActRun->SetShortCut(ShortCut(kKeyF9, TShiftState{}));
   ActRunTrace = add("ActRunTrace", "Выполнять по шагам", TNotifyEvent::Of<&TMainIDEDesForm::ActRunTraceExecute>(this));
   ActRunTrace->SetShortCut(ShortCut(kKeyF8, TShiftState{}));
-  // The "c" of "Сброcить" is Latin, as the caption has always been spelled.
+  // The "c" in "Сброcить" is a Latin letter, and the caption keeps it.
   ActDebugTerminate = add("ActDebugTerminate", "Сброcить выполнение программы",
                           TNotifyEvent::Of<&TMainIDEDesForm::ActDebugTerminateExecute>(this));
   ActDebugTerminate->OnUpdate = TNotifyEvent::Of<&TMainIDEDesForm::ActDebugTerminateUpdate>(this);
