@@ -57,6 +57,7 @@
 #include "studio/shell/import_info.h"
 #include "studio/shell/info_forms.h"
 #include "studio/shell/project_design.h"
+#include "studio/shell/link_watch.h"
 #include "studio/shell/project_manager.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
@@ -259,10 +260,16 @@ void TMainIDEDesForm::buildActions() {
   ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов", TNotifyEvent{}, "", ShortCut(kKeyF11, {}));
   ActVewProjManager = add("ActVewProjManager", "Вид", "Менеджер проекта",
                           TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(kKeyF10, {}));
-  // ActRun and ActRunTrace of the run commands come here.
+  ActRun = add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr,
+               ShortCut(kKeyF9, {}));
+  ActRunTrace = add("ActRunTrace", "Запуск", "Выполнять по шагам", TNotifyEvent::Of<&F::ActRunTraceExecute>(this),
+                    nullptr, ShortCut(kKeyF8, {}));
   ActSaveAndCompile = add("ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
                           TNotifyEvent::Of<&F::ActSaveAndCompileExecute>(this));
-  // ActDebugTerminate of the run commands comes here.
+  // The "c" in "Сброcить" is a Latin letter, and the caption keeps it.
+  ActDebugTerminate = add("ActDebugTerminate", "Запуск", "Сброcить выполнение программы",
+                          TNotifyEvent::Of<&F::ActDebugTerminateExecute>(this));
+  ActDebugTerminate->SetImageIndex(13);
   ActEnvOptions = add("ActEnvOptions", "Опции", "Параметры", TNotifyEvent::Of<&F::ActEnvOptionsExecute>(this));
   ActProjOptions = add("ActProjOptions", "Опции", "Опции проекта", TNotifyEvent::Of<&F::ActProjOptionsExecute>(this));
   ActSaveIDEElements = add("ActSaveIDEElements", "Опции", "Сохранить расположение элементов",
@@ -293,6 +300,7 @@ void TMainIDEDesForm::buildActions() {
   update(ActSaveModuleAsExternal, TNotifyEvent::Of<&F::ActSaveModuleAsUpdate>(this));
   update(ActCloseEditorPage, TNotifyEvent::Of<&F::ActCloseEditorPageUpdate>(this));
   update(ActFindInModules, TNotifyEvent::Of<&F::ActFindInModulesUpdate>(this));
+  update(ActDebugTerminate, TNotifyEvent::Of<&F::ActDebugTerminateUpdate>(this));
 }
 
 void TMainIDEDesForm::buildMainMenu() {
@@ -317,7 +325,8 @@ void TMainIDEDesForm::buildMainMenu() {
   items(AddMenuItem(MainMenu1->Items(), this, "Правка"), {ActUndo, ActRedo, nullptr, ActFindInModules});
   items(AddMenuItem(MainMenu1->Items(), this, "Вид"), {ActChangeFormModule, ActVewInspector, ActVewProjManager});
   // The run commands join this menu around the check.
-  items(AddMenuItem(MainMenu1->Items(), this, "Запуск"), {nullptr, ActSaveAndCompile, nullptr});
+  items(AddMenuItem(MainMenu1->Items(), this, "Запуск"),
+        {ActRun, ActRunTrace, nullptr, ActSaveAndCompile, nullptr, ActDebugTerminate});
   items(AddMenuItem(MainMenu1->Items(), this, "Опции"), {ActEnvOptions, ActProjOptions, nullptr, ActSaveIDEElements});
   items(AddMenuItem(MainMenu1->Items(), this, "Сервис"),
         {ActUseUnitSrv, ActMasterForm, ActInsertFrame, nullptr, ActLazTypeAnalize, nullptr, ActShowAllMethods,
@@ -347,8 +356,7 @@ void TMainIDEDesForm::buildToolBars() {
   };
   buttons(ToolBar1, {ActNewForm, ActNewDM, nullptr, ActOpenProject, ActSaveModule, ActSaveProject, nullptr,
                      ActChangeFormModule, ActNewModule, ActNewFrame});
-  // The run commands come before the check.
-  buttons(ToolBar2, {ActSaveAndCompile, nullptr});
+  buttons(ToolBar2, {ActRun, ActDebugTerminate, ActRunTrace, ActSaveAndCompile, nullptr});
 }
 
 void TMainIDEDesForm::FormCreate(TObject*) {
@@ -400,6 +408,7 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   errorHandler_ = std::make_unique<TAppErrorHandler>();
   DebugServer->ServerID = GUIDToString(CreateGUID());
   DebugServer->StartServer();
+  startDebugServerWatch();
 }
 
 void TMainIDEDesForm::createIdeCompiler() {
@@ -457,10 +466,7 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
   Process1->CloseInput();
   Process1->CloseOutput();
   Process1->CloseStderr();
-  if (Process1->Running()) {
-    Process1->SetActive(false);
-    Process1->WaitOnExit();
-  }
+  stopDebugServerWatch();
   delete BreakPointList;
   BreakPointList = nullptr;
   delete Process1;

@@ -23,6 +23,7 @@ class TDesignerGlue;
 class TDesignerManager;
 class TIdeMessageList;
 class TImageList;
+class TLinkWatch;
 class TMainMenu;
 class TMenuItem;
 class TObjectInspectorDlg;
@@ -141,6 +142,19 @@ class TMainIDEDesForm : public TForm {
   void ActSaveModuleAsUpdate(TObject* Sender);
   void ActCloseEditorPageUpdate(TObject* Sender);
   void ActFindInModulesUpdate(TObject* Sender);
+  // Running and debugging through LumoRun (run_debug.cpp).
+  void ActRunExecute(TObject* Sender);
+  void ActRunTraceExecute(TObject* Sender);
+  void ActDebugTerminateExecute(TObject* Sender);
+  void ActDebugTerminateUpdate(TObject* Sender);
+  // Reads what waits at DebugServer; each message reaches DebugServerMessage.
+  void DebugServerMessageQueued(TObject* Sender);
+  void DebugServerMessage(const std::string& Msg);
+  // Breakpoint texts ("Unit1=11") as the code editor toggles them.
+  void AddBreakPoint(const std::string& Position);
+  void DeleteBreakPoint(const std::string& Position);
+  // A LumoRun started from here is still running.
+  bool ProgramRunning();
 
   // The recent-projects menu under NLastFiles.
   void RebuildRecentMenu();
@@ -181,6 +195,9 @@ class TMainIDEDesForm : public TForm {
           *ActCloseAll = nullptr, *ActInsertFrame = nullptr;
   TAction *ActUndo = nullptr, *ActRedo = nullptr, *ActFindInModules = nullptr, *ActCloseEditorPage = nullptr;
   TAction *ActChangeFormModule = nullptr, *ActVewInspector = nullptr, *ActVewProjManager = nullptr;
+  TAction* ActRun = nullptr;
+  TAction* ActRunTrace = nullptr;
+  TAction* ActDebugTerminate = nullptr;
   TAction* ActSaveAndCompile = nullptr;
   TAction *ActEnvOptions = nullptr, *ActProjOptions = nullptr, *ActSaveIDEElements = nullptr;
   TAction *ActUseUnitSrv = nullptr, *ActMasterForm = nullptr, *ActLazTypeAnalize = nullptr,
@@ -209,6 +226,17 @@ class TMainIDEDesForm : public TForm {
   // marked modified, with the editor window shown.
   void openNewModulePage(TComponent* Root, TCustomForm* Host);
   void buildToolBars();
+  void startDebugServerWatch();
+  void stopDebugServerWatch();
+  // Starts the program folder's lumorun on the project's document.
+  void startLumoRun(const std::string& Mode, const std::string& WorkingFolder, const std::string& StartParameters);
+  void answerProgramStart(const std::string& ProgramServerId);
+  bool sendToProgram(const std::string& Msg);
+  void addRunMessage(const std::string& Text);
+  void clearExecutionMarks();
+  // The process ended without saying "9:" (it crashed or was killed).
+  void noticeProgramGone();
+  bool endProgram();
   void createIdeCompiler();
   void onScriptMessage(const std::string& Text);
   void showInfoLines(const std::vector<std::string>& Lines);
@@ -217,6 +245,12 @@ class TMainIDEDesForm : public TForm {
   TScreenArea screenArea() const;
   std::unique_ptr<TAppErrorHandler> errorHandler_;
   bool compileCheckRunning_ = false;
+  int debugServerWatch_ = -1;
+  std::unique_ptr<TLinkWatch> debugServerReady_;
+  // The running program's end has been told (its "9:" or a forced end), so
+  // its process ending says nothing more.
+  bool programEndTold_ = true;
+  bool terminating_ = false;
 };
 
 // The unit-level variables of the main window's unit.

@@ -130,7 +130,10 @@ TEST_F(MainBar, ActionsMenusAndToolBars) {
       {"ActChangeFormModule", "Вид", "Переключить фору/модуль", nullptr, "F12"},
       {"ActVewInspector", "Вид", "Инспектор объектов", "", "F11"},
       {"ActVewProjManager", "Вид", "Менеджер проекта", nullptr, "F10"},
+      {"ActRun", "Запуск", "Запустить", nullptr, "F9"},
+      {"ActRunTrace", "Запуск", "Выполнять по шагам", nullptr, "F8"},
       {"ActSaveAndCompile", "Запуск", "Сохранить и компилировать", nullptr, ""},
+      {"ActDebugTerminate", "Запуск", "Сброcить выполнение программы", nullptr, ""},
       {"ActEnvOptions", "Опции", "Параметры", nullptr, ""},
       {"ActProjOptions", "Опции", "Опции проекта", nullptr, ""},
       {"ActSaveIDEElements", "Опции", "Сохранить расположение элементов", "", ""},
@@ -149,8 +152,6 @@ TEST_F(MainBar, ActionsMenusAndToolBars) {
   for (int i = 0; i < list->ActionCount(); ++i) names.push_back(list->Actions(i)->Name());
   std::vector<std::string> expected;
   for (const Row& row : rows) expected.push_back(row.Name);
-  // The run commands are not among these.
-  for (const char* run : {"ActRun", "ActRunTrace", "ActDebugTerminate"}) std::erase(names, std::string(run));
   EXPECT_EQ(names, expected);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -180,6 +181,8 @@ TEST_F(MainBar, ActionsMenusAndToolBars) {
   EXPECT_EQ(captions(items->Items(0)->Items(0)), "Паскаль|Велко Паскаль|");
   EXPECT_EQ(captions(items->Items(1)), "Отменить|Вернуть|-|Искать в модулях|");
   EXPECT_EQ(captions(items->Items(2)), "Переключить фору/модуль|Инспектор объектов|Менеджер проекта|");
+  EXPECT_EQ(captions(items->Items(3)),
+            "Запустить|Выполнять по шагам|-|Сохранить и компилировать|-|Сброcить выполнение программы|");
   EXPECT_EQ(captions(items->Items(4)), "Параметры|Опции проекта|-|Сохранить расположение элементов|");
   EXPECT_EQ(captions(items->Items(5)),
             "Подключить модуль|Мастер форм|Вставить фрейм|-|Информация о импортированном типе|-|"
@@ -187,14 +190,18 @@ TEST_F(MainBar, ActionsMenusAndToolBars) {
             "Список импортированных констант|Список импортированных объектов|Список импортированных  типов|");
   EXPECT_EQ(captions(items->Items(6)), "О программе|");
 
-  std::string bar;
-  for (int i = 0; i < window_->ToolBar1->ButtonCount(); ++i) {
-    TToolButton* button = window_->ToolBar1->Buttons(i);
-    bar += (button->Action() ? button->Action()->Name() : std::string("-")) + " ";
-  }
-  EXPECT_EQ(bar,
+  auto bar = [](TToolBar* Bar) {
+    std::string names;
+    for (int i = 0; i < Bar->ButtonCount(); ++i) {
+      TToolButton* button = Bar->Buttons(i);
+      names += (button->Action() ? button->Action()->Name() : std::string("-")) + " ";
+    }
+    return names;
+  };
+  EXPECT_EQ(bar(window_->ToolBar1),
             "ActNewForm ActNewDM - ActOpenProject ActSaveModule ActSaveProject - ActChangeFormModule ActNewModule "
             "ActNewFrame ");
+  EXPECT_EQ(bar(window_->ToolBar2), "ActRun ActDebugTerminate ActRunTrace ActSaveAndCompile - ");
 
   // Without a project or a page the commands that need them are off.
   for (TAction* action :

@@ -1,0 +1,265 @@
+// Running and debugging: the main window starts the program folder's lumorun
+// on the project's document with a mode letter and DebugServer's identifier,
+// answers its "0:" by connecting back with every breakpoint, shows where it
+// stops and what it reports, continues and steps it, and ends it by force.
+//
+// The link's sends wait for the peer, and while they wait the messages that
+// reach DebugServer are handled; so every handler here may be entered from
+// inside a send of another and checks the client before each send.
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "platform/classes/process.h"
+#include "platform/classes/string_list.h"
+#include "platform/gui/actions.h"
+#include "platform/gui/application.h"
+#include "platform/gui/control_types.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/widget_set.h"
+#include "platform/link/ipc_error.h"
+#include "platform/link/simple_ipc_client.h"
+#include "platform/link/simple_ipc_server.h"
+#include "project/projoption.h"
+#include "studio/editor/editor_form.h"
+#include "studio/editor/editor_host.h"
+#include "studio/shell/link_watch.h"
+#include "studio/shell/main_ide_form.h"
+#include "studio/shell/project_manager.h"
+
+namespace {
+
+// How often the message loop looks whether LumoRun's process still runs (and
+// for messages the watch of the server left).
+constexpr int kDebugServerPoll = 50;
+// LumoRun answers our commands from its message loop at once; a program busy
+// in an endless loop never does, and LumoStudio must not hang on it.
+constexpr int kSendTimeOut = 3000;
+// How long each attempt of a forced end waits for the process to go.
+constexpr int kEndWait = 2000;
+constexpr int kEndAttempts = 3;
+
+constexpr Word kKeyF8 = VK_F1 + 7;
+constexpr Word kKeyF9 = VK_F1 + 8;
+
+constexpr char kProgramName[] = "lumorun";
+constexpr char kProgramEnded[] = "Выполнение программы завершено";
+constexpr char kProgramTerminated[] = "Процесс выполняемого приложения принудительно завершен";
+
+enum class TDocumentSource { File, Http, Ftp };
+
+TDocumentSource SourceOf(const std::string& FileName) {
+  if (FileName.starts_with("http://") || FileName.starts_with("https://")) return TDocumentSource::Http;
+  if (FileName.starts_with("ftp://")) return TDocumentSource::Ftp;
+  return TDocumentSource::File;
+}
+
+// A document LumoRun can open: a URL, or a file that exists.
+bool DocumentRunnable(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  if (SourceOf(FileName) != TDocumentSource::File) return true;
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(FileName, ignored);
+}
+
+bool WaitForEnd(TProcess& Process, int TimeOut) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut);
+  while (Process.Running()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string ExitText(int Status) {
+  if (Status < 0) return "сигнал " + std::to_string(-Status);
+  return "код выхода " + std::to_string(Status);
+}
+
+}  // namespace
+
+void TMainIDEDesForm::startDebugServerWatch() {
+  DebugServer->OnMessage = [this](const std::string& Msg) { DebugServerMessage(Msg); };
+  TEditorHost& editor = EditorHost();
+  editor.AddBreakPoint = [this](const std::string& Position) { AddBreakPoint(Position); };
+  editor.DeleteBreakPoint = [this](const std::string& Position) { DeleteBreakPoint(Position); };
+  editor.ProgramRunning = [this] { return ProgramRunning(); };
+  debugServerWatch_ = WidgetSet().StartTimer(kDebugServerPoll, [this] { DebugServerMessageQueued(this); });
+  debugServerReady_ = std::make_unique<TLinkWatch>(DebugServer->Handle(), [this] { DebugServerMessageQueued(this); });
+}
+
+void TMainIDEDesForm::stopDebugServerWatch() {
+  if (debugServerWatch_ >= 0) WidgetSet().StopTimer(debugServerWatch_);
+  debugServerWatch_ = -1;
+  debugServerReady_.reset();
+  TEditorHost& editor = EditorHost();
+  editor.AddBreakPoint = nullptr;
+  editor.DeleteBreakPoint = nullptr;
+  editor.ProgramRunning = nullptr;
+  // LumoStudio goes: a program it started does not outlive it. No window is
+  // made for the message any more.
+  if (ProgramRunning() && endProgram() && EditorForm) EditorForm->AddMessage(kProgramTerminated);
+  DebugClient->Disconnect();
+  DebugServer->OnMessage = nullptr;
+}
+
+bool TMainIDEDesForm::ProgramRunning() { return Process1 && Process1->Running(); }
+
+void TMainIDEDesForm::ActRunExecute(TObject*) {
+  if (ProgramRunning()) {
+    if (DebugClient->Active()) {
+      clearExecutionMarks();
+      sendToProgram("9:");
+    }
+    return;
+  }
+  if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
+  const TDocumentSource source = SourceOf(ProjectManagerForm->FileName);
+  if (source == TDocumentSource::File || ProjectManagerForm->Modified) ProjectManagerForm->SaveProject(false);
+  if (!DocumentRunnable(ProjectManagerForm->FileName)) return;
+  startLumoRun("D", ExeFolder, ProjectManagerForm->ProjectOptions->StartParametrs);
+}
+
+void TMainIDEDesForm::ActRunTraceExecute(TObject*) {
+  if (ProgramRunning()) {
+    sendToProgram("8:");
+    return;
+  }
+  if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
+  if (ProjectManagerForm->Modified) {
+    // No goes on with the document as it is stored.
+    const TModalResult answer =
+        MessageDlg("", "Записать изменения?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
+    if (answer == mrCancel) return;
+    if (answer == mrYes) ProjectManagerForm->SaveProject(false);
+  }
+  if (!DocumentRunnable(ProjectManagerForm->FileName)) return;
+  // A step run passes no start parameters and keeps LumoStudio's working folder.
+  startLumoRun("T", "", "");
+}
+
+void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& WorkingFolder,
+                                   const std::string& StartParameters) {
+  EnsureEditorForm();
+  DebugClient->Disconnect();
+  EditorForm->ListBox1->Items()->Clear();
+  Process1->Parameters()->Clear();
+  Process1->CurrentDirectory = WorkingFolder;
+  // Always the lumorun beside LumoStudio, never one a search of PATH finds.
+  Process1->Executable = ExeFolder + kProgramName;
+  Process1->Parameters()->Add(ProjectManagerForm->FileName);
+  Process1->Parameters()->Add(Mode);
+  Process1->Parameters()->Add(DebugServer->ServerID);
+  TStringList words;
+  words.Delimiter = ' ';
+  words.SetDelimitedText(StartParameters);
+  for (int i = 0; i < words.Count(); ++i) Process1->Parameters()->Add(words.Get(i));
+  Process1->Execute();
+  programEndTold_ = false;
+}
+
+void TMainIDEDesForm::ActDebugTerminateExecute(TObject*) {
+  if (terminating_ || !ProgramRunning()) return;
+  const bool ended = endProgram();
+  DebugClient->Disconnect();
+  clearExecutionMarks();
+  if (ended) addRunMessage(kProgramTerminated);
+  else MessageDlg("Не удается завершить процесс", mtError, TMsgDlgButtons{mbOK}, 0);
+}
+
+// An attempt counts only when the process is gone within its wait: SIGTERM
+// twice, then SIGKILL, which nothing can refuse.
+bool TMainIDEDesForm::endProgram() {
+  terminating_ = true;
+  programEndTold_ = true;
+  bool ended = false;
+  for (int attempt = 1; attempt <= kEndAttempts && !ended; ++attempt) {
+    if (attempt < kEndAttempts) Process1->Terminate(0);
+    else ::kill(Process1->ProcessID(), SIGKILL);
+    ended = WaitForEnd(*Process1, kEndWait);
+    if (attempt > 1 && Application) Application->ProcessMessages();
+  }
+  terminating_ = false;
+  return ended;
+}
+
+void TMainIDEDesForm::ActDebugTerminateUpdate(TObject*) {
+  ActDebugTerminate->SetEnabled(true);
+  ActDebugTerminate->SetImageIndex(ProgramRunning() ? 12 : 13);
+}
+
+void TMainIDEDesForm::DebugServerMessageQueued(TObject*) {
+  while (DebugServer->PeekMessage(0, true)) {
+  }
+  if (!programEndTold_ && !terminating_ && !ProgramRunning()) noticeProgramGone();
+}
+
+void TMainIDEDesForm::noticeProgramGone() {
+  programEndTold_ = true;
+  DebugClient->Disconnect();
+  clearExecutionMarks();
+  addRunMessage("Выполняемое приложение завершилось, не сообщив о завершении: " + ExitText(Process1->ExitStatus()));
+}
+
+void TMainIDEDesForm::DebugServerMessage(const std::string& Msg) {
+  if (Msg.starts_with("0:")) {
+    answerProgramStart(Msg.substr(2));
+  } else if (Msg.starts_with("5:")) {
+    EnsureEditorForm()->ShowExecutionPoint(Msg.substr(2));
+  } else if (Msg.starts_with("9:")) {
+    programEndTold_ = true;
+    DebugClient->Disconnect();
+    clearExecutionMarks();
+    addRunMessage(kProgramEnded);
+  } else if (Msg == "7:") {
+    if (!EditorForm || !EditorForm->Visible()) EnsureEditorForm();
+  } else if (Msg.starts_with("3:")) {
+    MessageDlg("Error on debug application:\r\n" + Msg.substr(2), mtError, TMsgDlgButtons{mbOK}, 0);
+  } else if (Msg.starts_with("11:")) {
+    addRunMessage(Msg.substr(3));
+  } else if (!Msg.empty()) {
+    addRunMessage(Msg.substr(std::min<std::size_t>(2, Msg.size())));
+  }
+}
+
+// LumoRun holds every breakpoint before its "0:" send returns: the answer is
+// sent from inside that send's handling.
+void TMainIDEDesForm::answerProgramStart(const std::string& ProgramServerId) {
+  DebugClient->ServerID = ProgramServerId;
+  try {
+    DebugClient->Connect();
+  } catch (const EIPCError&) {
+    return;  // the run goes on without breakpoints
+  }
+  for (int i = 0; i < BreakPointList->Count(); ++i)
+    if (!sendToProgram("5:" + BreakPointList->Get(i))) return;
+  sendToProgram("4:");
+}
+
+bool TMainIDEDesForm::sendToProgram(const std::string& Msg) {
+  if (!DebugClient->Active()) return false;
+  return DebugClient->SendStringMessage(Msg, kSendTimeOut);
+}
+
+void TMainIDEDesForm::AddBreakPoint(const std::string& Position) {
+  BreakPointList->Add(Position);
+  if (ProgramRunning()) sendToProgram("5:" + Position);
+}
+
+void TMainIDEDesForm::DeleteBreakPoint(const std::string& Position) {
+  const int index = BreakPointList->IndexOf(Position);
+  if (index >= 0) BreakPointList->Delete(index);
+  if (ProgramRunning()) sendToProgram("6:" + Position);
+}
+
+void TMainIDEDesForm::addRunMessage(const std::string& Text) { EnsureEditorForm()->AddMessage(Text); }
+
+void TMainIDEDesForm::clearExecutionMarks() {
+  if (EditorForm) EditorForm->ClearExecutionPoint();
+}
