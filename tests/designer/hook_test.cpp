@@ -228,6 +228,21 @@ TEST_F(Designer, TheHoverHintDescribesTheComponentUnderTheMouseHalfASecondLater)
   EXPECT_EQ(designer_->HintText(), "Button1: TButton\r\nPosition: 8, 16; Size: 75 x 25\r\nTabStop: True; TabOrder: 0");
 }
 
+// Grid dots sit on every multiple of the step, alone, also after a drag
+// repainted the form.
+TEST_F(Designer, TheGridDotsSitOnTheStep) {
+  select({button_});
+  surface_->Drag({20, 20}, {36, 20});
+  Settle();
+  const QImage image = shot();
+  const QColor black(0, 0, 0);
+  for (QPoint dot : {QPoint(200, 200), QPoint(8, 200), QPoint(384, 48)}) {
+    EXPECT_EQ(image.pixelColor(dot), black) << dot.x() << "," << dot.y();
+    EXPECT_NE(image.pixelColor(dot + QPoint(1, 0)), black) << dot.x() << "," << dot.y();
+    EXPECT_NE(image.pixelColor(dot + QPoint(0, 1)), black) << dot.x() << "," << dot.y();
+  }
+}
+
 TEST_F(Designer, APaletteClickInsertsANamedSnappedComponent) {
   manager_.InsertClass = TButton::StaticClass();
   surface_->Click({203, 149});
