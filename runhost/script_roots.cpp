@@ -75,7 +75,11 @@ TComponent* TScriptRootBuilder::CreateForm(TComponent* AOwner, TVpType* AType) {
                     : new TForm(AOwner);
   currentClassData_ = compiler_.CreateClassData(form);
   readModule(form, module);
-  if (heldShowProp_) SetMethodProp(form, heldShowProp_, heldShowMethod_);
+  if (!heldShowProp_) return form;
+  SetMethodProp(form, heldShowProp_, heldShowMethod_);
+  // A text that stores Visible = True showed the form while it was read, before
+  // its held OnShow was set; the show it missed is run now.
+  if (form->Visible()) form->OnShow(form);
   return form;
 }
 

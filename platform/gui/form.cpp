@@ -113,7 +113,7 @@ VELKO_PUBLISH(TForm) {
       ShowHint,
       Property("ShowInTaskBar", &TI_TShowInTaskbar, &F::ShowInTaskBar, &F::SetShowInTaskBar).Default(stDefault),
       UseDockManager, LCLVersion, VertScrollBar,
-      Property("Visible", &TI_Boolean, &TControl::Visible, &TControl::SetVisible).Default(0),
+      Property("Visible", &TI_Boolean, &F::StoredVisible, &F::SetStoredVisible).Default(0),
       Property("WindowState", &TI_TWindowState, &F::WindowState, &F::SetWindowState).Default(wsNormal),
   });
   // clang-format on
@@ -217,6 +217,15 @@ void TCustomForm::TextChanged() {
 void TCustomForm::Show() {
   SetVisible(true);
   BringToFront();
+}
+
+bool TCustomForm::StoredVisible() const {
+  return ComponentState().Contains(csDesigning) ? designedVisible_ : Visible();
+}
+
+void TCustomForm::SetStoredVisible(bool Value) {
+  if (ComponentState().Contains(csDesigning)) designedVisible_ = Value;
+  else SetVisible(Value);
 }
 
 void TCustomForm::BringToFront() {

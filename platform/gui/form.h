@@ -36,6 +36,11 @@ class TCustomForm : public TCustomDesignControl {
 
   void Show();
   void Hide() { SetVisible(false); }
+  // The Visible that the form's text holds. A form in design state keeps it
+  // apart from its design window, which the designer shows and hides as it
+  // needs; otherwise it is the form's visibility.
+  bool StoredVisible() const;
+  void SetStoredVisible(bool Value);
   // Shows the form and handles messages until ModalResult is set (and the form
   // agrees to close); answers the result.
   int ShowModal();
@@ -162,6 +167,7 @@ class TCustomForm : public TCustomDesignControl {
   bool active_ = false;
   bool shownOnce_ = false;
   bool allowDropFiles_ = false;
+  bool designedVisible_ = false;
   TIDesigner* designer_ = nullptr;
 };
 

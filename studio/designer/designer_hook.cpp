@@ -14,6 +14,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
+#include "platform/gui/graphic.h"
 #include "platform/gui/hint_window.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/label.h"
@@ -388,10 +389,27 @@ void TDesignerHook::PaintOverlay(TCanvas* Canvas) {
 
 void TDesignerHook::PaintGrid(TCanvas* Canvas) {
   if (!manager_->ShowGrid()) return;
-  int step = manager_->GridStep();
-  TRect area = Canvas->ClipRect();
-  for (int y = area.Top / step * step; y < area.Bottom; y += step)
-    for (int x = area.Left / step * step; x < area.Right; x += step) Canvas->SetPixels(x, y, clBlack);
+  const int step = manager_->GridStep();
+  const TRect area = Canvas->ClipRect();
+  const int left = area.Left / step * step;
+  if (area.Right <= left) return;
+  // A row of dots drawn once for each grid line: setting the dots one pixel at
+  // a time costs as much as the rest of a repaint while controls are dragged.
+  TBitmap* row = gridRow(area.Right - left, step);
+  for (int y = area.Top / step * step; y < area.Bottom; y += step) Canvas->Draw(left, y, row);
+}
+
+TBitmap* TDesignerHook::gridRow(int Width, int Step) {
+  if (gridRow_ && gridRow_->Width() == Width && gridRowStep_ == Step) return gridRow_.get();
+  gridRow_ = std::make_unique<TBitmap>();
+  gridRow_->SetSize(Width, 1);
+  TCanvas* canvas = gridRow_->Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(Rect(0, 0, Width, 1));
+  for (int x = 0; x < Width; x += Step) canvas->SetPixels(x, 0, clBlack);
+  gridRow_->Mask(clWhite);
+  gridRowStep_ = Step;
+  return gridRow_.get();
 }
 
 void TDesignerHook::applyCursor(TCursor Cursor) {
@@ -625,11 +643,25 @@ void TDesignerHook::moveSelection(int dx, int dy) {
   if (readOnly()) return;
   if (!outlineMode()) {
     HideGrabHandles(false);
-    for (int i = 0; i < selection_.Count(); ++i) {
-      auto* c = dynamic_cast<TControl*>(selection_.Items(i));
-      if (!c || c == host_ || c == frame_) continue;
-      c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+    // Each parent lays its children out once for the whole step rather than
+    // once for every control moved: a drag of many controls stays linear.
+    std::vector<TWinControl*> parents;
+    try {
+      for (int i = 0; i < selection_.Count(); ++i) {
+        auto* c = dynamic_cast<TControl*>(selection_.Items(i));
+        if (!c || c == host_ || c == frame_) continue;
+        if (TWinControl* parent = c->Parent();
+            parent && std::find(parents.begin(), parents.end(), parent) == parents.end()) {
+          parent->DisableAlign();
+          parents.push_back(parent);
+        }
+        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
+      }
+    } catch (...) {
+      for (TWinControl* parent : parents) parent->EnableAlign();
+      throw;
     }
+    for (TWinControl* parent : parents) parent->EnableAlign();
   } else if (outlines_.empty()) {
     makeOutlines(dx, dy);
   } else {

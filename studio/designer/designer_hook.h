@@ -17,6 +17,7 @@
 #include "platform/classes/geometry.h"
 #include "platform/gui/designer_slot.h"
 
+class TBitmap;
 class TCanvas;
 class TControl;
 class TCustomForm;
@@ -171,6 +172,8 @@ class TDesignerHook : public TComponent, public TIDesigner {
   void insertComponent(TPoint P);
   void runDoubleClick();
   void applyCursor(TCursor Cursor);
+  // One line of grid dots Width pixels long, kept for the next paint.
+  TBitmap* gridRow(int Width, int Step);
   void publish();
   void refreshInspector();
   void invalidateOverlay();
@@ -193,6 +196,8 @@ class TDesignerHook : public TComponent, public TIDesigner {
   std::string hintText_;
   TPoint lastMouse_;
   std::vector<TRect> outlines_;
+  std::unique_ptr<TBitmap> gridRow_;
+  int gridRowStep_ = 0;
   TControl* resizedControl_ = nullptr;
   TShiftState shiftState_;
   bool forceOutline_ = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+#include <chrono>
 
 #include "platform/classes/class_registry.h"
 #include "platform/classes/clipboard.h"
@@ -215,12 +217,30 @@ TEST_F(Designer, ABandOverOneCornerSelectsTheButtonNotTheEnclosingPanel) {
   EXPECT_FALSE(designer_->Selection()->IsSelected(panel));
 }
 
-TEST_F(Designer, TheHoverHintDescribesTheComponentUnderTheMouse) {
+// The real timer is waited for, with a bound far above its half second.
+TEST_F(Designer, TheHoverHintDescribesTheComponentUnderTheMouseHalfASecondLater) {
   surface_->Move({20, 20});
-  EXPECT_TRUE(designer_->HintTimer()->Enabled());
-  EXPECT_EQ(designer_->HintTimer()->Interval(), 500u);
-  designer_->HintTimer()->Timer();
+  const auto moved = std::chrono::steady_clock::now();
+  EXPECT_EQ(designer_->HintText(), "");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !designer_->HintText().empty(); }, 10000));
+  // The toolkit may fire a coarse timer up to 5 % early.
+  EXPECT_GE(std::chrono::steady_clock::now() - moved, std::chrono::milliseconds(475));
   EXPECT_EQ(designer_->HintText(), "Button1: TButton\r\nPosition: 8, 16; Size: 75 x 25\r\nTabStop: True; TabOrder: 0");
+}
+
+// Grid dots sit on every multiple of the step, alone, also after a drag
+// repainted the form.
+TEST_F(Designer, TheGridDotsSitOnTheStep) {
+  select({button_});
+  surface_->Drag({20, 20}, {36, 20});
+  Settle();
+  const QImage image = shot();
+  const QColor black(0, 0, 0);
+  for (QPoint dot : {QPoint(200, 200), QPoint(8, 200), QPoint(384, 48)}) {
+    EXPECT_EQ(image.pixelColor(dot), black) << dot.x() << "," << dot.y();
+    EXPECT_NE(image.pixelColor(dot + QPoint(1, 0)), black) << dot.x() << "," << dot.y();
+    EXPECT_NE(image.pixelColor(dot + QPoint(0, 1)), black) << dot.x() << "," << dot.y();
+  }
 }
 
 TEST_F(Designer, APaletteClickInsertsANamedSnappedComponent) {

@@ -50,6 +50,8 @@ TEST(DesignedForm, SavedWithANestedFrameItRunsAndItsHandlerFires) {
   placed->SetVirtualClassName("TFrame1");
   placed->SetBounds(10, 60, 200, 80);
   placed->SetParent(form);
+  // Saved while its design window is shown, as in the studio.
+  manager.ShowForm(form);
   std::string formText;
   manager.SaveRootToText(form, formText);
   ASSERT_NE(formText.find("OnClick = Button1Click"), std::string::npos) << formText;

@@ -138,6 +138,25 @@ TEST_F(Manager, HandlerNamesShareOnePlaceholderAndAreWrittenBack) {
   EXPECT_EQ(text.find("OnClick", text.find("object Button2")), std::string::npos) << text;
 }
 
+// Showing or hiding the design window is not the form's Visible: the text
+// keeps what was designed, whichever way the window is.
+TEST_F(Manager, TheDesignWindowIsNotTheStoredVisible) {
+  TCustomForm* form = manager_.NewForm();
+  manager_.ShowForm(form);
+  ASSERT_TRUE(form->Visible());
+  std::string text;
+  manager_.SaveRootToText(form, text);
+  EXPECT_EQ(text.find("Visible"), std::string::npos) << text;
+
+  TCustomForm* stored = nullptr;
+  load("object Form2: TForm\n  Visible = True\nend\n", &stored);
+  EXPECT_FALSE(stored->Visible()) << "reading the design shows no window";
+  manager_.ShowForm(stored);
+  stored->Hide();
+  manager_.SaveRootToText(stored, text);
+  EXPECT_NE(text.find("Visible = True"), std::string::npos) << text;
+}
+
 TEST_F(Manager, TextThatCannotBeDesignedLeavesNothingBehind) {
   std::size_t live = LiveObjects::Count();
   TComponent* root = nullptr;

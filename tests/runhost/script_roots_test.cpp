@@ -106,6 +106,24 @@ TEST_F(ScriptRoots, FirstDesignedFormIsTheMainFormAndItsEventsRunTheClassRoutine
   EXPECT_EQ(notes_, (std::vector<std::string>{"Designed", "Second", "show Designed"}));
 }
 
+// A text that stores the form visible shows it while it is read; its held
+// FormShow still runs, once, with every component in place.
+TEST_F(ScriptRoots, FormStoredVisibleRunsItsHeldFormShowOnce) {
+  const std::string form =
+      "object Form1: TForm1\n  Caption = 'Designed'\n  Visible = True\n  OnShow = FormShow\n"
+      "  object Button1: TButton\n    Caption = 'ready'\n  end\nend\n";
+  const std::string code =
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n    Button1: TButton;\n"
+      "    procedure FormShow(Sender: TObject);\n  end;\nimplementation\n"
+      "procedure TForm1.FormShow(Sender: TObject);\nbegin\n  Note('show ' + Button1.Caption);\nend;\nend.\n";
+  ASSERT_TRUE(
+      Run("program P;\nuses Unit1;\nvar A: TForm1;\nbegin\n  A := TForm1.Create(nil);\n  Note('made');\nend.\n",
+          {{"Unit1", "TForm1", form, code}}))
+      << errors_.front();
+  EXPECT_TRUE(Application->MainForm()->Visible());
+  EXPECT_EQ(notes_, (std::vector<std::string>{"show ready", "made"}));
+}
+
 TEST_F(ScriptRoots, HandlerWithTooFewParametersIsRefused) {
   const std::string code =
       "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n    Button1: TButton;\n"

@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 
 #include "platform/classes/class_registry.h"
 #include "platform/classes/publish.h"
@@ -146,6 +150,38 @@ TEST_F(DesignerGlue, APaletteClickThenAFormClickInsertsButton1WithItsField) {
   }
   EXPECT_THROW(window_->DesignerGlue->RenameComponent(button, std::string(64, 'a')), Exception);
   EXPECT_EQ(button->Name(), "OkButton");
+}
+
+// With VELKO_SCREENSHOTS naming a folder (designer_screenshots.sh runs this
+// under xvfb-run), the screen, the IDE's window, its editor and the designed
+// form with a selected button are saved there, for a person to look at.
+TEST_F(DesignerGlue, TheIdeShowsADesignedFormWithItsSelectedButton) {
+  open("PASCAL");
+  window_->Show();
+  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
+  std::vector<TComponentButton*> buttons;
+  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
+  window_->PaletteButtonClick(buttons[0]);
+  clickForm({40, 40});
+  auto* button = dynamic_cast<TButton*>(form_->FindComponent("Button1"));
+  ASSERT_TRUE(button);
+  form_->BringToFront();
+  Application->ProcessMessages();
+
+  // The one selected control wears lime handles just outside its corners.
+  QImage design = ClientWidgetOf(form_->Handle())->grab().toImage();
+  EXPECT_EQ(design.pixelColor(button->Left() - 1, button->Top() - 1), QColor(0, 255, 0));
+
+  const char* folder = std::getenv("VELKO_SCREENSHOTS");
+  if (!folder || !*folder) return;
+  const std::string prefix = std::string(folder) + "/";
+  auto save = [&](const QPixmap& picture, const std::string& name) {
+    EXPECT_TRUE(picture.save(QString::fromStdString(prefix + name + ".png"))) << name;
+  };
+  save(QGuiApplication::primaryScreen()->grabWindow(0), "studio_screen");
+  save(dynamic_cast<QWidget*>(window_->Handle())->grab(), "studio_main_window");
+  save(dynamic_cast<QWidget*>(EditorForm->Handle())->grab(), "studio_editor");
+  save(dynamic_cast<QWidget*>(form_->Handle())->grab(), "studio_designed_form");
 }
 
 TEST_F(DesignerGlue, MenuItemsGetFieldsParentsFirst) {
