@@ -249,7 +249,11 @@ TEST(Canvas, TextRectFollowsEveryFontChange) {
 // same pixels as the painter's own layout, which a text style that changes
 // nothing for them (tabs expanded, with no tab in the text) still takes.
 TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
-  const char* texts[] = {"Fj 123", "A text wider than its box", "i"};
+  // Kerning pairs, ligatures, grid-like cells and accented letters too: left-
+  // aligned texts are put together from their characters' glyphs where that
+  // gives the same layout.
+  const char* texts[] = {"Fj 123", "A text wider than its box", "i", "AVAT Wa. Yo", "f1000007 r12c3", "office ffl",
+                         "Ÿé ñ ő"};
   for (TAlignment alignment : {taLeftJustify, taCenter, taRightJustify})
     for (TTextLayout layout : {tlTop, tlCenter, tlBottom})
       for (const char* text : texts)

@@ -1,10 +1,12 @@
 #include "platform/gui/canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintEngine>
 #include <QStaticText>
+#include <QTextLayout>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -424,6 +426,20 @@ struct TFontEntry {
   // aligns it (not rounded up, as a laid-out text's size is).
   qreal lineHeight = 0;
   QHash<QString, QStaticText> texts;
+  // Texts of simple characters are put together from the glyphs each
+  // character has alone, which saves shaping every new text: a grid shows
+  // thousands of different texts made of a few dozen characters. A character
+  // qualifies when it is one glyph of the font itself; a pair of neighbours
+  // when shaping them together changes nothing (no kerning, no ligature).
+  struct TGlyph {
+    bool usable = false;
+    quint32 index = 0;
+    QPointF position;  // where the character's layout puts it
+  };
+  QHash<char16_t, TGlyph> glyphs;
+  QHash<quint32, qreal> pairAdvances;
+  QRawFont rawFont;
+  QHash<QString, QGlyphRun> composed;
 };
 
 TFontEntry& fontEntry(const TFont& font) {
@@ -469,7 +485,104 @@ const QStaticText& laidOutText(TFontEntry& entry, const QString& text) {
   return *entry.texts.insert(text, laidOut);
 }
 
-// Text that lays out as one plain line the same whatever the rectangle's
+// The glyph runs the layout of a text gives, in that entry's font.
+QList<QGlyphRun> shapedRuns(const TFontEntry& entry, const QString& text) {
+  QTextLayout layout(text, entry.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.glyphRuns();
+}
+
+const TFontEntry::TGlyph& glyphOf(TFontEntry& entry, char16_t c) {
+  auto it = entry.glyphs.find(c);
+  if (it != entry.glyphs.end()) return *it;
+  TFontEntry::TGlyph glyph;
+  // The font's own glyphs are those of a digit; others come from fallback fonts.
+  if (!entry.rawFont.isValid())
+    if (const QList<QGlyphRun> digit = shapedRuns(entry, QStringLiteral("0")); digit.size() == 1)
+      entry.rawFont = digit[0].rawFont();
+  const QList<QGlyphRun> runs = shapedRuns(entry, QString(QChar(c)));
+  if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1) {
+    glyph.usable = runs[0].rawFont() == entry.rawFont;
+    glyph.index = runs[0].glyphIndexes()[0];
+    glyph.position = runs[0].positions()[0];
+  }
+  return *entry.glyphs.insert(c, glyph);
+}
+
+// The advance from the first character to the second when the two side by
+// side are each their own glyph, the second at its own height; negative when
+// shaping them together changes them.
+qreal pairAdvance(TFontEntry& entry, char16_t a, char16_t b) {
+  const quint32 key = (quint32(a) << 16) | b;
+  auto it = entry.pairAdvances.find(key);
+  if (it != entry.pairAdvances.end()) return *it;
+  const TFontEntry::TGlyph first = glyphOf(entry, a);
+  const TFontEntry::TGlyph second = glyphOf(entry, b);
+  qreal advance = -1;
+  if (first.usable && second.usable) {
+    const QList<QGlyphRun> runs = shapedRuns(entry, QString(QChar(a)) + QChar(b));
+    if (runs.size() == 1 && runs[0].rawFont() == entry.rawFont && runs[0].glyphIndexes().size() == 2 &&
+        runs[0].glyphIndexes()[0] == first.index && runs[0].glyphIndexes()[1] == second.index &&
+        runs[0].positions()[0] == first.position && runs[0].positions()[1].y() == second.position.y())
+      advance = runs[0].positions()[1].x() - first.position.x();
+  }
+  return *entry.pairAdvances.insert(key, advance);
+}
+
+// Characters that shape alone the same as in any text: printable Latin ones.
+bool simpleCharacter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250);
+}
+
+// The text put together from its characters' glyphs, or nullptr when it
+// must be shaped as a whole. Underlined and struck-out fonts are always
+// shaped: their lines are drawn with the text.
+const QGlyphRun* composedText(TFontEntry& entry, const QString& text) {
+  constexpr int maxTexts = 4096;
+  if (text.isEmpty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
+  auto it = entry.composed.find(text);
+  if (it != entry.composed.end()) return it->isEmpty() ? nullptr : &*it;
+  if (entry.composed.size() >= maxTexts) entry.composed.clear();
+  QGlyphRun run;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const TFontEntry::TGlyph glyph = simpleCharacter(c) ? glyphOf(entry, c.unicode()) : TFontEntry::TGlyph{};
+    if (!glyph.usable) {
+      indexes.clear();
+      break;
+    }
+    if (i == 0) {
+      x = glyph.position.x();
+    } else {
+      const qreal advance = pairAdvance(entry, text.at(i - 1).unicode(), c.unicode());
+      if (advance < 0) {
+        indexes.clear();
+        break;
+      }
+      x += advance;
+    }
+    indexes.push_back(glyph.index);
+    positions.push_back(QPointF(x, glyph.position.y()));
+  }
+  if (!indexes.isEmpty()) {
+    run.setRawFont(entry.rawFont);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+  }
+  it = entry.composed.insert(text, run);
+  return it->isEmpty() ? nullptr : &*it;
+}
+
 // width, on a screen-like device (the texts are laid out at the screen's
 // resolution): what the laid-out texts can stand for.
 bool isPlainScreenLine(const QPainter& painter, const TTextStyle& style, const QString& text) {
@@ -525,10 +638,20 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       if (p.font() != f) p.setFont(f);
       p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      const QStaticText* laidOut = entry && isPlainScreenLine(p, Style, text) ? &laidOutText(*entry, text) : nullptr;
+      const bool plainLine = entry && isPlainScreenLine(p, Style, text);
+      // Left-aligned text needs no width to be placed, so it may be put
+      // together from its characters' glyphs, in fonts whose own line has the
+      // height the kept layouts are placed by.
+      const QGlyphRun* glyphs = plainLine && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
+                                        laidOutText(*entry, QStringLiteral("0")).size().height() ==
+                                            std::ceil(entry->lineHeight)
+                                    ? composedText(*entry, text)
+                                    : nullptr;
+      const QStaticText* laidOut = plainLine && !glyphs ? &laidOutText(*entry, text) : nullptr;
       // A text with glyphs from a taller fallback font is a line of another
       // height: the painter lays that one out itself.
-      if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
+      if (glyphs) p.drawGlyphRun(linePosition(area, 0, entry->lineHeight, flags), *glyphs);
+      else if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
         p.drawStaticText(linePosition(area, laidOut->size().width(), entry->lineHeight, flags), *laidOut);
       else p.drawText(area, flags, text);
       if (saveState) {
