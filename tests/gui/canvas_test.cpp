@@ -203,8 +203,9 @@ TEST(Canvas, PixelsWriteAndDrawCopiesWithTransparency) {
 }
 
 namespace {
-// The text drawn by TextRect and by TextOut at the same place in the canvas's
-// font, as the colours of every pixel.
+// The text drawn by TextRect (laid out by the painter itself, as tabs expanded
+// make it) and by TextOut at the same place in the canvas's font, as the
+// colours of every pixel.
 std::pair<std::vector<TColor>, std::vector<TColor>> textBothWays(const std::function<void(TFont*)>& setFont) {
   std::vector<TColor> out[2];
   for (int way = 0; way < 2; ++way) {
@@ -214,8 +215,9 @@ std::pair<std::vector<TColor>, std::vector<TColor>> textBothWays(const std::func
     c->Brush()->SetStyle(bsClear);
     TTextStyle style;
     style.SingleLine = true;
-    if (way == 0) c->TextRect(Rect(0, 0, 60, 40), 3, 2, "Wg", style);
-    else c->TextOut(3, 2, "Wg");
+    style.ExpandTabs = true;
+    if (way == 0) c->TextRect(Rect(0, 0, 60, 40), 3, 2, "Wg 17", style);
+    else c->TextOut(3, 2, "Wg 17");
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) out[way].push_back(c->Pixels(x, y));
   }

@@ -367,30 +367,6 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TGraphicsFillStyle FillStyle
   Changed();
 }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text) {
-  Changing();
-  QFont f = ToQFont(*font_);
-  QFontMetrics fm(f);
-  QString text = ToQString(Text);
-  int width = fm.horizontalAdvance(text);
-  {
-    Drawing d(*this, requireDevice(), false, false);
-    if (d) {
-      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      d->save();
-      d->translate(X, Y);
-      if (font_->Orientation() != 0) d->rotate(-font_->Orientation() / 10.0);
-      if (brush_->Style() != bsClear) d->fillRect(QRect(0, 0, width, fm.height()), ToQColor(brush_->Color()));
-      d->setFont(f);
-      d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      d->drawText(0, fm.ascent(), text);
-      d->restore();
-    }
-  }
-  penPos_ = {X + width, Y};
-  Changed();
-}
-
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) { TextRect(R, X, Y, Text, textStyle_); }
 
 namespace {
@@ -426,6 +402,10 @@ struct TFontEntry {
   // aligns it (not rounded up, as a laid-out text's size is).
   qreal lineHeight = 0;
   QHash<QString, QStaticText> texts;
+  // Whole-pixel metrics, as lines of text are placed by them.
+  int ascent = 0;
+  int height = 0;
+  QHash<QString, int> widths;
   // Texts of simple characters are put together from the glyphs each
   // character has alone, which saves shaping every new text: a grid shows
   // thousands of different texts made of a few dozen characters. A character
@@ -470,6 +450,9 @@ TFontEntry& fontEntry(const TFont& font) {
   e->font = ToQFont(font);
   const QFontMetricsF metrics(e->font);
   e->lineHeight = metrics.ascent() + metrics.descent();
+  const QFontMetrics intMetrics(e->font);
+  e->ascent = intMetrics.ascent();
+  e->height = intMetrics.height();
   cache->entries.push_back(std::move(e));
   return *cache->entries.back();
 }
@@ -607,6 +590,58 @@ QPointF linePosition(const QRect& area, qreal width, qreal height, int flags) {
 }
 }  // namespace
 
+namespace {
+// The width of a text in an entry's font, each measured once: the gutter of a
+// code editor measures the same line numbers paint after paint.
+int textWidthIn(TFontEntry& entry, const QString& text) {
+  constexpr int maxWidths = 4096;
+  auto it = entry.widths.find(text);
+  if (it != entry.widths.end()) return *it;
+  if (entry.widths.size() >= maxWidths) entry.widths.clear();
+  return *entry.widths.insert(text, QFontMetrics(entry.font).horizontalAdvance(text));
+}
+}  // namespace
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+  Changing();
+  TFontEntry& entry = fontEntry(*font_);
+  const QFont& f = entry.font;
+  const QString text = ToQString(Text);
+  const int width = textWidthIn(entry, text);
+  {
+    Drawing d(*this, requireDevice(), false, false);
+    if (d) {
+      QPainter& p = *d;
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      // Unturned plain text goes from the characters' glyphs, its baseline
+      // where the painter's own layout puts it.
+      TTextStyle plain;
+      plain.SingleLine = true;
+      const QGlyphRun* glyphs =
+          font_->Orientation() == 0 && isPlainScreenLine(p, plain, text) ? composedText(entry, text) : nullptr;
+      const QColor background = ToQColor(brush_->Color());
+      const QColor color = ToQColorOr(font_->Color(), ToQColor(clWindowText));
+      if (glyphs) {
+        if (brush_->Style() != bsClear) p.fillRect(QRect(X, Y, width, entry.height), background);
+        if (p.font() != f) p.setFont(f);
+        p.setPen(color);
+        p.drawGlyphRun(QPointF(X, Y + entry.ascent - glyphs->positions()[0].y()), *glyphs);
+      } else {
+        p.save();
+        p.translate(X, Y);
+        if (font_->Orientation() != 0) p.rotate(-font_->Orientation() / 10.0);
+        if (brush_->Style() != bsClear) p.fillRect(QRect(0, 0, width, entry.height), background);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(0, entry.ascent, text);
+        p.restore();
+      }
+    }
+  }
+  penPos_ = {X + width, Y};
+  Changed();
+}
+
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style) {
   Changing();
   {
@@ -687,9 +722,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   penPos_ = saved;
 }
 
-int TCanvas::TextWidth(const std::string& Text) {
-  return QFontMetrics(ToQFont(*font_)).horizontalAdvance(ToQString(Text));
-}
+int TCanvas::TextWidth(const std::string& Text) { return textWidthIn(fontEntry(*font_), ToQString(Text)); }
 
 int TCanvas::TextHeight(const std::string&) { return QFontMetrics(ToQFont(*font_)).height(); }
 
