@@ -283,6 +283,31 @@ TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
         }
 }
 
+// Composed texts well inside their rectangle skip the clip: texts whose edges
+// come close to the rectangle's on any side still land on the same pixels as
+// the painter's own clipped layout.
+TEST(Canvas, KeptTextLayoutsClipAlikeAtTheRectanglesEdges) {
+  for (int inset = -2; inset <= 3; ++inset)
+    for (const char* text : {"Wj", "f17"}) {
+      std::vector<TColor> out[2];
+      for (int way = 0; way < 2; ++way) {
+        auto b = whiteBitmap(40, 30);
+        TCanvas* c = b->Canvas();
+        c->Font()->SetHeight(-15);
+        c->Brush()->SetStyle(bsClear);
+        TTextStyle style;
+        style.SingleLine = true;
+        style.ExpandTabs = way == 1;
+        const int width = c->TextWidth(text), height = c->TextHeight(text);
+        const TRect box = Rect(10 + inset, 8 + inset, 10 + width - inset, 8 + height - inset);
+        for (int i = 0; i < 2; ++i) c->TextRect(box, 10, 8, text, style);
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 40; ++x) out[way].push_back(c->Pixels(x, y));
+      }
+      EXPECT_EQ(out[0], out[1]) << text << ", inset " << inset;
+    }
+}
+
 // Text is clipped to its rectangle; afterwards the canvas's own clip is as
 // before, also when it was switched off and comes back.
 TEST(Canvas, TextRectClipsOnlyItsOwnText) {

@@ -415,11 +415,17 @@ struct TFontEntry {
     bool usable = false;
     quint32 index = 0;
     QPointF position;  // where the character's layout puts it
+    QRectF bounds;     // its outline, from its origin on the baseline
   };
   QHash<char16_t, TGlyph> glyphs;
   QHash<quint32, qreal> pairAdvances;
   QRawFont rawFont;
-  QHash<QString, QGlyphRun> composed;
+  // A composed text and the outline of all its glyphs.
+  struct TComposed {
+    QGlyphRun run;
+    QRectF bounds;
+  };
+  QHash<QString, TComposed> composed;
 };
 
 TFontEntry& fontEntry(const TFont& font) {
@@ -494,6 +500,7 @@ const TFontEntry::TGlyph& glyphOf(TFontEntry& entry, char16_t c) {
     glyph.usable = runs[0].rawFont() == entry.rawFont;
     glyph.index = runs[0].glyphIndexes()[0];
     glyph.position = runs[0].positions()[0];
+    glyph.bounds = entry.rawFont.boundingRect(glyph.index);
   }
   return *entry.glyphs.insert(c, glyph);
 }
@@ -527,13 +534,13 @@ bool simpleCharacter(QChar c) {
 // The text put together from its characters' glyphs, or nullptr when it
 // must be shaped as a whole. Underlined and struck-out fonts are always
 // shaped: their lines are drawn with the text.
-const QGlyphRun* composedText(TFontEntry& entry, const QString& text) {
+const TFontEntry::TComposed* composedText(TFontEntry& entry, const QString& text) {
   constexpr int maxTexts = 4096;
   if (text.isEmpty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
   auto it = entry.composed.find(text);
-  if (it != entry.composed.end()) return it->isEmpty() ? nullptr : &*it;
+  if (it != entry.composed.end()) return it->run.isEmpty() ? nullptr : &*it;
   if (entry.composed.size() >= maxTexts) entry.composed.clear();
-  QGlyphRun run;
+  TFontEntry::TComposed composed;
   QList<quint32> indexes;
   QList<QPointF> positions;
   qreal x = 0;
@@ -556,14 +563,15 @@ const QGlyphRun* composedText(TFontEntry& entry, const QString& text) {
     }
     indexes.push_back(glyph.index);
     positions.push_back(QPointF(x, glyph.position.y()));
+    composed.bounds |= glyph.bounds.translated(positions.back());
   }
   if (!indexes.isEmpty()) {
-    run.setRawFont(entry.rawFont);
-    run.setGlyphIndexes(indexes);
-    run.setPositions(positions);
+    composed.run.setRawFont(entry.rawFont);
+    composed.run.setGlyphIndexes(indexes);
+    composed.run.setPositions(positions);
   }
-  it = entry.composed.insert(text, run);
-  return it->isEmpty() ? nullptr : &*it;
+  it = entry.composed.insert(text, composed);
+  return it->run.isEmpty() ? nullptr : &*it;
 }
 
 // width, on a screen-like device (the texts are laid out at the screen's
@@ -617,8 +625,9 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
       // where the painter's own layout puts it.
       TTextStyle plain;
       plain.SingleLine = true;
-      const QGlyphRun* glyphs =
+      const TFontEntry::TComposed* composed =
           font_->Orientation() == 0 && isPlainScreenLine(p, plain, text) ? composedText(entry, text) : nullptr;
+      const QGlyphRun* glyphs = composed ? &composed->run : nullptr;
       const QColor background = ToQColor(brush_->Color());
       const QColor color = ToQColorOr(font_->Color(), ToQColor(clWindowText));
       if (glyphs) {
@@ -651,16 +660,6 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       TFontEntry* entry = Style.SystemFont ? nullptr : &fontEntry(*font_);
       const QFont f = entry ? entry->font : QGuiApplication::font();
       QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
-      // Saving the whole painter state is costly; with no clip in force (and
-      // none switched off that could come back) the text's clip is simply
-      // dropped again afterwards. Font and pen are set by every drawing.
-      const bool ownClip = Style.Clipping && !p.hasClipping() && !device_->ClipSwitchedOff;
-      const bool saveState = Style.Clipping && !ownClip;
-      const Qt::LayoutDirection direction = p.layoutDirection();
-      if (saveState) p.save();
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
-      if (Style.Clipping) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
       QRect area = box;
       if (Style.Alignment == taLeftJustify) area.setLeft(X);
       if (Style.Layout == tlTop) area.setTop(Y);
@@ -670,22 +669,38 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       QString text = ToQString(Text);
       if (Style.EndEllipsis)
         text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
-      p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-      if (p.font() != f) p.setFont(f);
-      p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
       const bool plainLine = entry && isPlainScreenLine(p, Style, text);
       // Left-aligned text needs no width to be placed, so it may be put
       // together from its characters' glyphs, in fonts whose own line has the
       // height the kept layouts are placed by.
-      const QGlyphRun* glyphs = plainLine && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
-                                        laidOutText(*entry, QStringLiteral("0")).size().height() ==
-                                            std::ceil(entry->lineHeight)
-                                    ? composedText(*entry, text)
-                                    : nullptr;
-      const QStaticText* laidOut = plainLine && !glyphs ? &laidOutText(*entry, text) : nullptr;
+      const TFontEntry::TComposed* composed = plainLine && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
+                                                      laidOutText(*entry, QStringLiteral("0")).size().height() ==
+                                                          std::ceil(entry->lineHeight)
+                                                  ? composedText(*entry, text)
+                                                  : nullptr;
+      const QPointF composedAt = composed ? linePosition(area, 0, entry->lineHeight, flags) : QPointF();
+      // A composed text whose outlines stay a pixel inside the rectangle (room
+      // for hinting and smoothing) needs no clip.
+      const bool clip =
+          Style.Clipping &&
+          !(composed && QRectF(box).adjusted(1, 1, -1, -1).contains(composed->bounds.translated(composedAt)));
+      // Saving the whole painter state is costly; with no clip in force (and
+      // none switched off that could come back) the text's clip is simply
+      // dropped again afterwards. Font and pen are set by every drawing.
+      const bool ownClip = clip && !p.hasClipping() && !device_->ClipSwitchedOff;
+      const bool saveState = clip && !ownClip;
+      const Qt::LayoutDirection direction = p.layoutDirection();
+      if (saveState) p.save();
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
+      if (clip) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
+      p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+      if (p.font() != f) p.setFont(f);
+      p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
+      const QStaticText* laidOut = plainLine && !composed ? &laidOutText(*entry, text) : nullptr;
       // A text with glyphs from a taller fallback font is a line of another
       // height: the painter lays that one out itself.
-      if (glyphs) p.drawGlyphRun(linePosition(area, 0, entry->lineHeight, flags), *glyphs);
+      if (composed) p.drawGlyphRun(composedAt, composed->run);
       else if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
         p.drawStaticText(linePosition(area, laidOut->size().width(), entry->lineHeight, flags), *laidOut);
       else p.drawText(area, flags, text);
