@@ -837,11 +837,28 @@ std::vector<TCodeEditRun> TCustomSynEdit::CodeLineRuns(int Line0) {
   if (Line0 < 0 || Line0 >= LineCount()) return runs;
   const std::string& line = lines_[std::size_t(Line0)];
   if (highlighted_) {
+    // In a line of ASCII alone bytes are characters; otherwise each token is
+    // counted from where the one before it ended, so a long line costs one pass.
+    const bool ascii =
+        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::size_t countedBytes = 0;
+    int countedChars = 0;
+    auto charsBefore = [&](std::size_t byte) {
+      if (ascii) return int(byte);
+      if (byte < countedBytes) countedBytes = 0, countedChars = 0;
+      while (countedBytes < line.size()) {
+        const std::size_t next = countedBytes + std::max<std::size_t>(UTF8Decode(line, countedBytes).length, 1);
+        if (next > byte) break;
+        countedBytes = next;
+        ++countedChars;
+      }
+      return countedChars;
+    };
     for (const TSynHighlightToken& token : highlighted_->Tokens(Line0)) {
       if (!token.Attribute || token.Length <= 0) continue;
       TCodeEditRun run;
-      run.Start = int(UTF8ByteToCharIndex(line, std::size_t(token.Pos))) - 1;
-      run.Length = int(UTF8Length(std::string_view(line).substr(std::size_t(token.Pos), std::size_t(token.Length))));
+      run.Start = charsBefore(std::size_t(token.Pos));
+      run.Length = charsBefore(std::size_t(token.Pos) + std::size_t(token.Length)) - run.Start;
       run.Foreground = token.Attribute->Foreground;
       run.Background = token.Attribute->Background;
       run.Style = token.Attribute->Style;

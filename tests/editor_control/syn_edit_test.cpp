@@ -5,11 +5,14 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <memory>
+#include <tuple>
 
 #include "platform/classes/clipboard.h"
 #include "platform/editor/syn_edit.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
+#include "studio/editor/synhighlighterpas_r.h"
 #include "tests/editor_control/editor_control_test_support.h"
 
 namespace {
@@ -228,4 +231,48 @@ TEST(SynEdit, ColumnsCountCharactersNotBytesOrUtf16Units) {
   EXPECT_EQ(c.positionInBlock(), 6);  // the emoji is two UTF-16 units
   f.edit->SetSelection({4, 1}, {6, 1});
   EXPECT_EQ(f.edit->SelText(), "😀!");
+}
+
+// A changed line reaches the window as the part that differs; that part never
+// splits a character of two UTF-16 units, however the texts around it agree.
+TEST(SynEdit, WindowTakesLineChangesWholeAroundCharactersOfTwoUnits) {
+  struct Case {
+    const char* before;
+    TTextPoint from, to;
+    const char* inserted;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"a😀b", {2, 1}, {3, 1}, "😁", "a😁b"},                                      // same first unit, other second one
+      {"a😀b", {2, 1}, {3, 1}, "", "ab"},   {"😀😀", {2, 1}, {2, 1}, "😀", "😀😀😀"},  // the same pair on both sides
+      {"x😀", {3, 1}, {3, 1}, "y", "x😀y"},  {"ёж", {1, 1}, {3, 1}, "ёлка", "ёлка"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    EditorFixture f(c.before);
+    f.edit->SetTextBetweenPoints(c.from, c.to, c.inserted);
+    EXPECT_EQ(f.edit->Text(), c.after);
+    EXPECT_EQ(f.shown(), QString::fromUtf8(c.after));
+  }
+}
+
+// Colours land on the same characters whatever their encoded length: a line
+// with a two-unit character in a string looks exactly like one with two
+// Latin letters there.
+TEST(SynEdit, LineColoursFollowCharactersOutsideAscii) {
+  auto formatsOf = [](const std::string& line) {
+    // Made first so that it outlives the editor.
+    std::unique_ptr<TSynRPasSyn> highlighter(new TSynRPasSyn(nullptr));
+    EditorFixture f(line);
+    f.edit->SetHighlighter(highlighter.get());
+    Settle();
+    std::vector<std::tuple<int, int, QColor>> out;
+    QTextBlock block = static_cast<QPlainTextEdit*>(NativeWidget(f.edit))->document()->firstBlock();
+    for (const QTextLayout::FormatRange& r : block.layout()->formats())
+      out.emplace_back(r.start, r.length, r.format.foreground().color());
+    return out;
+  };
+  const auto wide = formatsOf("s := 'ё😀' + Count; // ё");
+  EXPECT_FALSE(wide.empty());
+  EXPECT_EQ(wide, formatsOf("s := 'exy' + Count; // e"));
 }

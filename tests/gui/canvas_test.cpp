@@ -203,8 +203,9 @@ TEST(Canvas, PixelsWriteAndDrawCopiesWithTransparency) {
 }
 
 namespace {
-// The text drawn by TextRect and by TextOut at the same place in the canvas's
-// font, as the colours of every pixel.
+// The text drawn by TextRect (laid out by the painter itself, as tabs expanded
+// make it) and by TextOut at the same place in the canvas's font, as the
+// colours of every pixel.
 std::pair<std::vector<TColor>, std::vector<TColor>> textBothWays(const std::function<void(TFont*)>& setFont) {
   std::vector<TColor> out[2];
   for (int way = 0; way < 2; ++way) {
@@ -214,8 +215,9 @@ std::pair<std::vector<TColor>, std::vector<TColor>> textBothWays(const std::func
     c->Brush()->SetStyle(bsClear);
     TTextStyle style;
     style.SingleLine = true;
-    if (way == 0) c->TextRect(Rect(0, 0, 60, 40), 3, 2, "Wg", style);
-    else c->TextOut(3, 2, "Wg");
+    style.ExpandTabs = true;
+    if (way == 0) c->TextRect(Rect(0, 0, 60, 40), 3, 2, "Wg 17", style);
+    else c->TextOut(3, 2, "Wg 17");
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) out[way].push_back(c->Pixels(x, y));
   }
@@ -249,7 +251,11 @@ TEST(Canvas, TextRectFollowsEveryFontChange) {
 // same pixels as the painter's own layout, which a text style that changes
 // nothing for them (tabs expanded, with no tab in the text) still takes.
 TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
-  const char* texts[] = {"Fj 123", "A text wider than its box", "i"};
+  // Kerning pairs, ligatures, grid-like cells and accented letters too: left-
+  // aligned texts are put together from their characters' glyphs where that
+  // gives the same layout.
+  const char* texts[] = {"Fj 123", "A text wider than its box", "i", "AVAT Wa. Yo", "f1000007 r12c3", "office ffl",
+                         "Ÿé ñ ő"};
   for (TAlignment alignment : {taLeftJustify, taCenter, taRightJustify})
     for (TTextLayout layout : {tlTop, tlCenter, tlBottom})
       for (const char* text : texts)
@@ -275,6 +281,31 @@ TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
           EXPECT_EQ(first, -1) << "first differing pixel (" << first % 70 << "," << first / 70 << ") for " << text
                                << ", alignment " << alignment << ", layout " << layout << ", height " << height;
         }
+}
+
+// Composed texts well inside their rectangle skip the clip: texts whose edges
+// come close to the rectangle's on any side still land on the same pixels as
+// the painter's own clipped layout.
+TEST(Canvas, KeptTextLayoutsClipAlikeAtTheRectanglesEdges) {
+  for (int inset = -2; inset <= 3; ++inset)
+    for (const char* text : {"Wj", "f17"}) {
+      std::vector<TColor> out[2];
+      for (int way = 0; way < 2; ++way) {
+        auto b = whiteBitmap(40, 30);
+        TCanvas* c = b->Canvas();
+        c->Font()->SetHeight(-15);
+        c->Brush()->SetStyle(bsClear);
+        TTextStyle style;
+        style.SingleLine = true;
+        style.ExpandTabs = way == 1;
+        const int width = c->TextWidth(text), height = c->TextHeight(text);
+        const TRect box = Rect(10 + inset, 8 + inset, 10 + width - inset, 8 + height - inset);
+        for (int i = 0; i < 2; ++i) c->TextRect(box, 10, 8, text, style);
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 40; ++x) out[way].push_back(c->Pixels(x, y));
+      }
+      EXPECT_EQ(out[0], out[1]) << text << ", inset " << inset;
+    }
 }
 
 // Text is clipped to its rectangle; afterwards the canvas's own clip is as

@@ -1,10 +1,12 @@
 #include "platform/gui/canvas.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintEngine>
 #include <QStaticText>
+#include <QTextLayout>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -365,30 +367,6 @@ void TCanvas::FloodFill(int X, int Y, TColor Color, TGraphicsFillStyle FillStyle
   Changed();
 }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text) {
-  Changing();
-  QFont f = ToQFont(*font_);
-  QFontMetrics fm(f);
-  QString text = ToQString(Text);
-  int width = fm.horizontalAdvance(text);
-  {
-    Drawing d(*this, requireDevice(), false, false);
-    if (d) {
-      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      d->save();
-      d->translate(X, Y);
-      if (font_->Orientation() != 0) d->rotate(-font_->Orientation() / 10.0);
-      if (brush_->Style() != bsClear) d->fillRect(QRect(0, 0, width, fm.height()), ToQColor(brush_->Color()));
-      d->setFont(f);
-      d->setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      d->drawText(0, fm.ascent(), text);
-      d->restore();
-    }
-  }
-  penPos_ = {X + width, Y};
-  Changed();
-}
-
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text) { TextRect(R, X, Y, Text, textStyle_); }
 
 namespace {
@@ -424,6 +402,30 @@ struct TFontEntry {
   // aligns it (not rounded up, as a laid-out text's size is).
   qreal lineHeight = 0;
   QHash<QString, QStaticText> texts;
+  // Whole-pixel metrics, as lines of text are placed by them.
+  int ascent = 0;
+  int height = 0;
+  QHash<QString, int> widths;
+  // Texts of simple characters are put together from the glyphs each
+  // character has alone, which saves shaping every new text: a grid shows
+  // thousands of different texts made of a few dozen characters. A character
+  // qualifies when it is one glyph of the font itself; a pair of neighbours
+  // when shaping them together changes nothing (no kerning, no ligature).
+  struct TGlyph {
+    bool usable = false;
+    quint32 index = 0;
+    QPointF position;  // where the character's layout puts it
+    QRectF bounds;     // its outline, from its origin on the baseline
+  };
+  QHash<char16_t, TGlyph> glyphs;
+  QHash<quint32, qreal> pairAdvances;
+  QRawFont rawFont;
+  // A composed text and the outline of all its glyphs.
+  struct TComposed {
+    QGlyphRun run;
+    QRectF bounds;
+  };
+  QHash<QString, TComposed> composed;
 };
 
 TFontEntry& fontEntry(const TFont& font) {
@@ -454,6 +456,9 @@ TFontEntry& fontEntry(const TFont& font) {
   e->font = ToQFont(font);
   const QFontMetricsF metrics(e->font);
   e->lineHeight = metrics.ascent() + metrics.descent();
+  const QFontMetrics intMetrics(e->font);
+  e->ascent = intMetrics.ascent();
+  e->height = intMetrics.height();
   cache->entries.push_back(std::move(e));
   return *cache->entries.back();
 }
@@ -469,7 +474,106 @@ const QStaticText& laidOutText(TFontEntry& entry, const QString& text) {
   return *entry.texts.insert(text, laidOut);
 }
 
-// Text that lays out as one plain line the same whatever the rectangle's
+// The glyph runs the layout of a text gives, in that entry's font.
+QList<QGlyphRun> shapedRuns(const TFontEntry& entry, const QString& text) {
+  QTextLayout layout(text, entry.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  return layout.glyphRuns();
+}
+
+const TFontEntry::TGlyph& glyphOf(TFontEntry& entry, char16_t c) {
+  auto it = entry.glyphs.find(c);
+  if (it != entry.glyphs.end()) return *it;
+  TFontEntry::TGlyph glyph;
+  // The font's own glyphs are those of a digit; others come from fallback fonts.
+  if (!entry.rawFont.isValid())
+    if (const QList<QGlyphRun> digit = shapedRuns(entry, QStringLiteral("0")); digit.size() == 1)
+      entry.rawFont = digit[0].rawFont();
+  const QList<QGlyphRun> runs = shapedRuns(entry, QString(QChar(c)));
+  if (runs.size() == 1 && runs[0].glyphIndexes().size() == 1) {
+    glyph.usable = runs[0].rawFont() == entry.rawFont;
+    glyph.index = runs[0].glyphIndexes()[0];
+    glyph.position = runs[0].positions()[0];
+    glyph.bounds = entry.rawFont.boundingRect(glyph.index);
+  }
+  return *entry.glyphs.insert(c, glyph);
+}
+
+// The advance from the first character to the second when the two side by
+// side are each their own glyph, the second at its own height; negative when
+// shaping them together changes them.
+qreal pairAdvance(TFontEntry& entry, char16_t a, char16_t b) {
+  const quint32 key = (quint32(a) << 16) | b;
+  auto it = entry.pairAdvances.find(key);
+  if (it != entry.pairAdvances.end()) return *it;
+  const TFontEntry::TGlyph first = glyphOf(entry, a);
+  const TFontEntry::TGlyph second = glyphOf(entry, b);
+  qreal advance = -1;
+  if (first.usable && second.usable) {
+    const QList<QGlyphRun> runs = shapedRuns(entry, QString(QChar(a)) + QChar(b));
+    if (runs.size() == 1 && runs[0].rawFont() == entry.rawFont && runs[0].glyphIndexes().size() == 2 &&
+        runs[0].glyphIndexes()[0] == first.index && runs[0].glyphIndexes()[1] == second.index &&
+        runs[0].positions()[0] == first.position && runs[0].positions()[1].y() == second.position.y())
+      advance = runs[0].positions()[1].x() - first.position.x();
+  }
+  return *entry.pairAdvances.insert(key, advance);
+}
+
+// Characters that shape alone the same as in any text: printable Latin ones.
+bool simpleCharacter(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250);
+}
+
+// The text put together from its characters' glyphs, or nullptr when it
+// must be shaped as a whole. Underlined and struck-out fonts are always
+// shaped: their lines are drawn with the text.
+const TFontEntry::TComposed* composedText(TFontEntry& entry, const QString& text) {
+  constexpr int maxTexts = 4096;
+  if (text.isEmpty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
+  auto it = entry.composed.find(text);
+  if (it != entry.composed.end()) return it->run.isEmpty() ? nullptr : &*it;
+  if (entry.composed.size() >= maxTexts) entry.composed.clear();
+  TFontEntry::TComposed composed;
+  QList<quint32> indexes;
+  QList<QPointF> positions;
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    const TFontEntry::TGlyph glyph = simpleCharacter(c) ? glyphOf(entry, c.unicode()) : TFontEntry::TGlyph{};
+    if (!glyph.usable) {
+      indexes.clear();
+      break;
+    }
+    if (i == 0) {
+      x = glyph.position.x();
+    } else {
+      const qreal advance = pairAdvance(entry, text.at(i - 1).unicode(), c.unicode());
+      if (advance < 0) {
+        indexes.clear();
+        break;
+      }
+      x += advance;
+    }
+    indexes.push_back(glyph.index);
+    positions.push_back(QPointF(x, glyph.position.y()));
+    composed.bounds |= glyph.bounds.translated(positions.back());
+  }
+  if (!indexes.isEmpty()) {
+    composed.run.setRawFont(entry.rawFont);
+    composed.run.setGlyphIndexes(indexes);
+    composed.run.setPositions(positions);
+  }
+  it = entry.composed.insert(text, composed);
+  return it->run.isEmpty() ? nullptr : &*it;
+}
+
 // width, on a screen-like device (the texts are laid out at the screen's
 // resolution): what the laid-out texts can stand for.
 bool isPlainScreenLine(const QPainter& painter, const TTextStyle& style, const QString& text) {
@@ -494,6 +598,59 @@ QPointF linePosition(const QRect& area, qreal width, qreal height, int flags) {
 }
 }  // namespace
 
+namespace {
+// The width of a text in an entry's font, each measured once: the gutter of a
+// code editor measures the same line numbers paint after paint.
+int textWidthIn(TFontEntry& entry, const QString& text) {
+  constexpr int maxWidths = 4096;
+  auto it = entry.widths.find(text);
+  if (it != entry.widths.end()) return *it;
+  if (entry.widths.size() >= maxWidths) entry.widths.clear();
+  return *entry.widths.insert(text, QFontMetrics(entry.font).horizontalAdvance(text));
+}
+}  // namespace
+
+void TCanvas::TextOut(int X, int Y, const std::string& Text) {
+  Changing();
+  TFontEntry& entry = fontEntry(*font_);
+  const QFont& f = entry.font;
+  const QString text = ToQString(Text);
+  const int width = textWidthIn(entry, text);
+  {
+    Drawing d(*this, requireDevice(), false, false);
+    if (d) {
+      QPainter& p = *d;
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      // Unturned plain text goes from the characters' glyphs, its baseline
+      // where the painter's own layout puts it.
+      TTextStyle plain;
+      plain.SingleLine = true;
+      const TFontEntry::TComposed* composed =
+          font_->Orientation() == 0 && isPlainScreenLine(p, plain, text) ? composedText(entry, text) : nullptr;
+      const QGlyphRun* glyphs = composed ? &composed->run : nullptr;
+      const QColor background = ToQColor(brush_->Color());
+      const QColor color = ToQColorOr(font_->Color(), ToQColor(clWindowText));
+      if (glyphs) {
+        if (brush_->Style() != bsClear) p.fillRect(QRect(X, Y, width, entry.height), background);
+        if (p.font() != f) p.setFont(f);
+        p.setPen(color);
+        p.drawGlyphRun(QPointF(X, Y + entry.ascent - glyphs->positions()[0].y()), *glyphs);
+      } else {
+        p.save();
+        p.translate(X, Y);
+        if (font_->Orientation() != 0) p.rotate(-font_->Orientation() / 10.0);
+        if (brush_->Style() != bsClear) p.fillRect(QRect(0, 0, width, entry.height), background);
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(0, entry.ascent, text);
+        p.restore();
+      }
+    }
+  }
+  penPos_ = {X + width, Y};
+  Changed();
+}
+
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style) {
   Changing();
   {
@@ -503,16 +660,6 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       TFontEntry* entry = Style.SystemFont ? nullptr : &fontEntry(*font_);
       const QFont f = entry ? entry->font : QGuiApplication::font();
       QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
-      // Saving the whole painter state is costly; with no clip in force (and
-      // none switched off that could come back) the text's clip is simply
-      // dropped again afterwards. Font and pen are set by every drawing.
-      const bool ownClip = Style.Clipping && !p.hasClipping() && !device_->ClipSwitchedOff;
-      const bool saveState = Style.Clipping && !ownClip;
-      const Qt::LayoutDirection direction = p.layoutDirection();
-      if (saveState) p.save();
-      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
-      if (Style.Clipping) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
       QRect area = box;
       if (Style.Alignment == taLeftJustify) area.setLeft(X);
       if (Style.Layout == tlTop) area.setTop(Y);
@@ -522,13 +669,39 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       QString text = ToQString(Text);
       if (Style.EndEllipsis)
         text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
+      const bool plainLine = entry && isPlainScreenLine(p, Style, text);
+      // Left-aligned text needs no width to be placed, so it may be put
+      // together from its characters' glyphs, in fonts whose own line has the
+      // height the kept layouts are placed by.
+      const TFontEntry::TComposed* composed = plainLine && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
+                                                      laidOutText(*entry, QStringLiteral("0")).size().height() ==
+                                                          std::ceil(entry->lineHeight)
+                                                  ? composedText(*entry, text)
+                                                  : nullptr;
+      const QPointF composedAt = composed ? linePosition(area, 0, entry->lineHeight, flags) : QPointF();
+      // A composed text whose outlines stay a pixel inside the rectangle (room
+      // for hinting and smoothing) needs no clip.
+      const bool clip =
+          Style.Clipping &&
+          !(composed && QRectF(box).adjusted(1, 1, -1, -1).contains(composed->bounds.translated(composedAt)));
+      // Saving the whole painter state is costly; with no clip in force (and
+      // none switched off that could come back) the text's clip is simply
+      // dropped again afterwards. Font and pen are set by every drawing.
+      const bool ownClip = clip && !p.hasClipping() && !device_->ClipSwitchedOff;
+      const bool saveState = clip && !ownClip;
+      const Qt::LayoutDirection direction = p.layoutDirection();
+      if (saveState) p.save();
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
+      if (clip) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
       p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       if (p.font() != f) p.setFont(f);
       p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      const QStaticText* laidOut = entry && isPlainScreenLine(p, Style, text) ? &laidOutText(*entry, text) : nullptr;
+      const QStaticText* laidOut = plainLine && !composed ? &laidOutText(*entry, text) : nullptr;
       // A text with glyphs from a taller fallback font is a line of another
       // height: the painter lays that one out itself.
-      if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
+      if (composed) p.drawGlyphRun(composedAt, composed->run);
+      else if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
         p.drawStaticText(linePosition(area, laidOut->size().width(), entry->lineHeight, flags), *laidOut);
       else p.drawText(area, flags, text);
       if (saveState) {
@@ -564,9 +737,7 @@ void TCanvas::Polyline(const std::vector<TPoint>& Points) {
   penPos_ = saved;
 }
 
-int TCanvas::TextWidth(const std::string& Text) {
-  return QFontMetrics(ToQFont(*font_)).horizontalAdvance(ToQString(Text));
-}
+int TCanvas::TextWidth(const std::string& Text) { return textWidthIn(fontEntry(*font_), ToQString(Text)); }
 
 int TCanvas::TextHeight(const std::string&) { return QFontMetrics(ToQFont(*font_)).height(); }
 

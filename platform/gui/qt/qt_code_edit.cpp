@@ -4,6 +4,7 @@
 // from the control through a syntax highlighter that restyles a line only when
 // the control says so; a gutter on the left is painted by the control.
 #include <QPainter>
+#include <algorithm>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -43,9 +44,19 @@ class TQtLineStyler : public QSyntaxHighlighter {
     std::vector<TCodeEditRun> runs;
     int line = currentBlock().blockNumber();
     GuiEntry(router_->Owner()->WidgetControl(), [&] { runs = owner->CodeLineRuns(line); });
+    // Columns count characters; without surrogate pairs in the line they are
+    // UTF-16 indexes already, and otherwise they are mapped in one pass.
+    std::vector<int> utf16Of;
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.isHighSurrogate(); }))
+      for (int i = 0; i <= text.size(); ++i)
+        if (i == text.size() || !text.at(i).isLowSurrogate()) utf16Of.push_back(i);
+    auto utf16Index = [&](int chars) {
+      if (utf16Of.empty()) return std::clamp(chars, 0, int(text.size()));
+      return utf16Of[std::size_t(std::clamp(chars, 0, int(utf16Of.size()) - 1))];
+    };
     for (const TCodeEditRun& run : runs) {
-      int start = Utf16IndexOf(text, run.Start);
-      int end = Utf16IndexOf(text, run.Start + run.Length);
+      int start = utf16Index(run.Start);
+      int end = utf16Index(run.Start + run.Length);
       if (end <= start) continue;
       QTextCharFormat format;
       if (run.Foreground != clNone && run.Foreground != clDefault) format.setForeground(ToQColor(run.Foreground));
@@ -131,6 +142,8 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
 
   void ReplaceLines(int First, int RemoveCount, const std::vector<std::string>& NewLines) override {
     QTextDocument* doc = document();
+    if (RemoveCount == 1 && NewLines.size() == 1 && replaceChangedPart(doc->findBlockByNumber(First), NewLines[0]))
+      return;
     int blocks = doc->blockCount();
     QTextCursor c(doc);
     c.beginEditBlock();
@@ -163,6 +176,33 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
     c.endEditBlock();
   }
 
+  // Typing changes a line in one place: only the characters that differ are
+  // replaced, so the document re-lays out less than the whole line. A line
+  // whose text stays takes the general path, which restyles it.
+  bool replaceChangedPart(const QTextBlock& Block, const std::string& NewLine) {
+    if (!Block.isValid()) return false;
+    const QString before = Block.text();
+    const QString after = ToQString(NewLine);
+    if (before == after) return false;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before.at(head) == after.at(head)) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail)) ++tail;
+    // Never between the halves of a surrogate pair.
+    if (head > 0 && before.at(head - 1).isHighSurrogate()) --head;
+    if (tail > 0 && before.at(before.size() - tail).isLowSurrogate()) --tail;
+    QTextCursor c(document());
+    // In an edit block the cursor does not lay the line out to find its own
+    // place; the line is laid out once when it is shown.
+    c.beginEditBlock();
+    c.setPosition(Block.position() + int(head));
+    c.setPosition(Block.position() + int(before.size() - tail), QTextCursor::KeepAnchor);
+    c.insertText(after.mid(head, after.size() - head - tail));
+    c.endEditBlock();
+    return true;
+  }
+
   void RestyleLines(int First, int Count) override {
     for (QTextBlock b = document()->findBlockByNumber(First); b.isValid() && Count > 0; b = b.next(), --Count)
       styler_->rehighlightBlock(b);
@@ -171,10 +211,17 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
   void SetCaret(int Line, int Col, bool Overwrite) override {
     QTextBlock b = document()->findBlockByNumber(Line);
     if (!b.isValid()) return;
-    QTextCursor c(b);
-    c.setPosition(b.position() + Utf16IndexOf(b.text(), Col));
-    setTextCursor(c);
-    setCursorWidth(Overwrite ? fontMetrics().horizontalAdvance(QChar('W')) : 1);
+    // Placing a cursor lays its line out again: skipped when the edit already
+    // left the window's cursor there.
+    const int position = b.position() + Utf16IndexOf(b.text(), Col);
+    const QTextCursor current = textCursor();
+    if (current.position() != position || current.hasSelection()) {
+      QTextCursor c(b);
+      c.setPosition(position);
+      setTextCursor(c);
+    }
+    const int width = Overwrite ? fontMetrics().horizontalAdvance(QChar('W')) : 1;
+    if (cursorWidth() != width) setCursorWidth(width);
   }
 
   void SetAreas(const std::vector<TCodeEditArea>& Areas) override {
@@ -247,11 +294,12 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
   void paintGutter(QPainter& painter, int width, int height) {
     if (!owner_) return;
     std::vector<TCodeEditGutterRow> rows;
-    QTextBlock b = firstVisibleBlock();
+    // Each line starts where the one above ends, as the text area places them.
     QPointF offset = contentOffset();
-    for (; b.isValid(); b = b.next()) {
+    for (QTextBlock b = firstVisibleBlock(); b.isValid(); b = b.next()) {
+      QRectF r = blockBoundingRect(b).translated(offset);
+      offset.ry() += r.height();
       if (!b.isVisible()) continue;
-      QRectF r = blockBoundingGeometry(b).translated(offset);
       if (r.top() > height) break;
       rows.push_back({b.blockNumber(), int(r.top()), int(r.height())});
     }
@@ -294,8 +342,9 @@ class TQtCodeEdit : public TQtAdapter<QPlainTextEdit, TCodeEditHandle> {
     QPainter painter(viewport());
     QPointF offset = contentOffset();
     for (QTextBlock b = firstVisibleBlock(); b.isValid(); b = b.next()) {
+      QRectF r = blockBoundingRect(b).translated(offset);
+      offset.ry() += r.height();
       if (!b.isVisible()) continue;
-      QRectF r = blockBoundingGeometry(b).translated(offset);
       if (r.top() > Area.bottom()) break;
       if (r.bottom() < Area.top()) continue;
       TColor color = clNone;
