@@ -54,6 +54,7 @@
 #include "studio/shell/import_info.h"
 #include "studio/shell/info_forms.h"
 #include "studio/shell/project_manager.h"
+#include "studio/sqleditor/sql_editor_link.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
 
@@ -284,6 +285,8 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   RegisterPaletteComponents(
       [this](const std::string& Page, TClass AClass) { RegisterPaletteComponent(Page, AClass); });
   RegisterIDEComponentEditors();
+  static TSQLEditorDesignLink sqlEditorLink;
+  SetSqlDesignLink(&sqlEditorLink);
   Kestal = new TDesignerManager(this);
   Kestal->SetName("Kestal");
   Kestal->NewDesignWdith = 700;

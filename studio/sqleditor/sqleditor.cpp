@@ -422,6 +422,17 @@ std::vector<TSQLObjectInfo> TSQLPropertyEditor::Objects() const {
   return objects;
 }
 
+std::vector<TSQLObjectInfo> TSQLPropertyEditor::ReadObjects(int Kinds) {
+  std::unique_ptr<TSQLEditForm> window(new TSQLEditForm(nullptr));
+  form_ = window.get();
+  struct TForget {
+    TSQLEditForm*& Form;
+    ~TForget() { Form = nullptr; }
+  } forget{form_};
+  FillMetadata(Kinds);
+  return Objects();
+}
+
 TSQLObjectInfo SQLObjectOf(const TTreeNode* Node) {
   TSQLObjectInfo object;
   object.Name = Node->Text();
