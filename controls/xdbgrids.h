@@ -362,6 +362,9 @@ struct TxGridActionLink {
   TBasicAction* Action = nullptr;
 };
 
+// Width of the indicator column, which the grid sets at every layout.
+inline constexpr int indicatorWidth = 12;
+
 class TCustomXDBGrid : public TCustomXGrid {
   VELKO_CLASS_DECLARE(TCustomXDBGrid)
  public:
@@ -553,6 +556,8 @@ class TCustomXDBGrid : public TCustomXGrid {
 
   // The control's operations.
   void Loaded() override;
+  // The indicator column's width is the grid's own, set at every layout.
+  int DefaultColWidthOf(int aCol) override;
   void InitializeWidget() override;
   void BoundsChanged(bool ClientSizeChanged) override;
   void FontChanged() override;

@@ -551,7 +551,7 @@ int TCustomXDBGrid::FieldColumnWidth(TField* F) {
 
 void TCustomXDBGrid::applyColumnWidths() {
   if (!defaultColumnWidths_) return;
-  if (options_.Contains(xdgIndicator)) SetColWidths(0, 12);
+  if (options_.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
   if (options_.Contains(xdgAutoSizeColumns)) {
     applyPercentWidths();
     return;
@@ -563,7 +563,7 @@ void TCustomXDBGrid::applyColumnWidths() {
 void TCustomXDBGrid::applyPercentWidths() {
   TxDBGridColumns* columns = Columns();
   int clientWidth = ClientWidth();
-  int used = options_.Contains(xdgIndicator) ? 12 : 0;
+  int used = options_.Contains(xdgIndicator) ? indicatorWidth : 0;
   for (int i = 0; i < columns->Count(); ++i) {
     TxColumn* column = columns->Items(i);
     int percent = column->PrcWidth();

@@ -378,7 +378,7 @@ void TCustomXDBGrid::clearToEmptyGrid() {
   SetColCount(fixedCols + 1);
   TCustomXGrid::SetFixedRows(fixedRows);
   TCustomXGrid::SetFixedCols(fixedCols);
-  if (options_.Contains(xdgIndicator)) SetColWidths(0, 12);
+  if (options_.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
 }
 
 int TCustomXDBGrid::DataColumnCount() {
@@ -403,6 +403,10 @@ void TCustomXDBGrid::updateRecordBuffer() {
 void TCustomXDBGrid::Loaded() {
   LayoutChanged();
   TCustomXGrid::Loaded();
+}
+
+int TCustomXDBGrid::DefaultColWidthOf(int aCol) {
+  return aCol == 0 && options_.Contains(xdgIndicator) ? indicatorWidth : TCustomXGrid::DefaultColWidthOf(aCol);
 }
 
 void TCustomXDBGrid::InitializeWidget() {

@@ -618,6 +618,12 @@ class TCustomXGrid : public TCustomControl {
     (void)IsColumn, (void)FromIndex, (void)ToIndex;
   }
   virtual void ColWidthsChanged() {}
+  // The width column aCol has when nothing stored sets it; a column whose
+  // width is this is not written.
+  virtual int DefaultColWidthOf(int aCol) {
+    (void)aCol;
+    return defaultColWidth_;
+  }
   virtual TxGridColumns* CreateColumns();
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}

@@ -719,9 +719,9 @@ TTextValue integerList(int count, const std::function<int(int)>& sizeOf) {
 void TCustomXGrid::DefineProperties(TFiler* Filer) {
   TCustomControl::DefineProperties(Filer);
   auto* ancestor = dynamic_cast<TCustomXGrid*>(Filer->Ancestor);
-  auto hasOwn = [](const TAxisSizes& sizes, int defaultSize) {
+  auto hasOwn = [](const TAxisSizes& sizes, const std::function<int(int)>& defaultSize) {
     for (auto [index, size] : sizes.OwnSizes())
-      if (size != defaultSize) return true;
+      if (size != defaultSize(index)) return true;
     return false;
   };
   auto differs = [](int count, int ancestorCount, const std::function<int(int)>& size,
@@ -734,9 +734,9 @@ void TCustomXGrid::DefineProperties(TFiler* Filer) {
   auto colWidthOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->effectiveColWidth(i); }; };
   auto rowHeightOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->rowSizes_.Size(i); }; };
   bool writeColWidths = ancestor ? differs(ColCount(), ancestor->ColCount(), colWidthOf(this), colWidthOf(ancestor))
-                                 : hasOwn(colSizes_, defaultColWidth_);
+                                 : hasOwn(colSizes_, [this](int i) { return DefaultColWidthOf(i); });
   bool writeRowHeights = ancestor ? differs(RowCount(), ancestor->RowCount(), rowHeightOf(this), rowHeightOf(ancestor))
-                                  : hasOwn(rowSizes_, DefaultRowHeight());
+                                  : hasOwn(rowSizes_, [this](int) { return DefaultRowHeight(); });
   // A list with fewer values than the count leaves the other sizes alone.
   Filer->DefineProperty(
       "ColWidths",

@@ -178,8 +178,24 @@ TPairSplitterSide* TCustomPairSplitter::Sides(int Index) {
   if (Index < 0 || Index > 1) return nullptr;
   if (!IsLoading())
     for (TPairSplitterSide* s : sides_)
-      if (!s) (new TPairSplitterSide(Owner() ? Owner() : this))->SetParent(this);
+      if (!s) makeSide();
   return sides_[Index];
+}
+
+void TCustomPairSplitter::makeSide() {
+  TComponent* owner = Owner() ? Owner() : this;
+  auto* side = new TPairSplitterSide(owner);
+  int number = 1;
+  while (owner->FindComponent("PairSplitterSide" + std::to_string(number))) ++number;
+  side->SetName("PairSplitterSide" + std::to_string(number));
+  side->SetParent(this);
+}
+
+// A splitter made in the designer or by code shows its sides at once; one
+// being read gets them from the text, or in Loaded.
+void TCustomPairSplitter::SetParent(TWinControl* NewParent) {
+  TCustomControl::SetParent(NewParent);
+  if (NewParent && !IsLoading()) Sides(0);
 }
 
 void TCustomPairSplitter::Loaded() {

@@ -59,7 +59,10 @@ class TCustomPairSplitter : public TCustomControl {
  public:
   explicit TCustomPairSplitter(TComponent* AOwner);
   ~TCustomPairSplitter() override;
-  // The two sides, made when first asked for unless object text brought them.
+  // The two sides, made when the splitter gets its parent, or after reading
+  // when the object text brought none. They are owned by the splitter's
+  // owner and named there like any other component, so they are stored and
+  // read back with the form.
   TPairSplitterSide* Sides(int Index);
   int Position() const { return position_; }
   void SetPosition(int v);
@@ -68,6 +71,7 @@ class TCustomPairSplitter : public TCustomControl {
 
   void AddSide(TPairSplitterSide* Side);
   void RemoveSide(TPairSplitterSide* Side);
+  void SetParent(TWinControl* NewParent) override;
 
  protected:
   void Loaded() override;
@@ -78,6 +82,7 @@ class TCustomPairSplitter : public TCustomControl {
 
  private:
   void placeSides();
+  void makeSide();
   TPairSplitterSide* sides_[2] = {nullptr, nullptr};
   int position_ = 45;
   TPairSplitterType splitterType_ = pstHorizontal;

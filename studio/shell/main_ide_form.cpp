@@ -59,6 +59,7 @@
 #include "studio/shell/project_design.h"
 #include "studio/shell/link_watch.h"
 #include "studio/shell/project_manager.h"
+#include "studio/sqleditor/sql_editor_link.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
 
@@ -386,6 +387,8 @@ void TMainIDEDesForm::FormCreate(TObject*) {
       [this](const std::string& Page, TClass AClass) { RegisterPaletteComponent(Page, AClass); });
   RegisterIDEPropertyEditors();
   RegisterIDEComponentEditors();
+  static TSQLEditorDesignLink sqlEditorLink;
+  SetSqlDesignLink(&sqlEditorLink);
   Kestal = new TDesignerManager(this);
   Kestal->SetName("Kestal");
   Kestal->NewDesignWdith = 700;

@@ -11,8 +11,10 @@
 
 namespace {
 
-// The database the edited component reads from, or nullptr.
+// The database the edited component reads from (the database itself when
+// the designer asks about one), or nullptr.
 TIBDatabase* databaseOf(TComponent* Component) {
+  if (auto* database = dynamic_cast<TIBDatabase*>(Component)) return database;
   if (auto* dataSet = dynamic_cast<TIBCustomDataSet*>(Component)) return dataSet->Database();
   if (auto* procedure = dynamic_cast<TIBStoredProc*>(Component)) return procedure->Database();
   if (auto* sql = dynamic_cast<TIBSQL*>(Component)) return sql->Database();

@@ -296,6 +296,14 @@ void TSQLEditForm::moveInWord(int Step) {
 
 // ---- the property editor ----
 
+namespace {
+// Lets go of the editor's window when the window goes, also on an error.
+struct TForgetWindow {
+  TSQLEditForm*& Window;
+  ~TForgetWindow() { Window = nullptr; }
+};
+}  // namespace
+
 TSQLPropertyEditor::TSQLPropertyEditor(TComponent* Component, TStrings* Lines, std::string PropertyName)
     : component_(Component), lines_(Lines), propertyName_(std::move(PropertyName)) {}
 
@@ -306,10 +314,7 @@ bool TSQLPropertyEditor::Edit() {
   std::unique_ptr<TSQLEditForm> window(new TSQLEditForm(Application));
   SQLEditForm = window.get();
   form_ = window.get();
-  struct TForget {
-    TSQLEditForm*& Form;
-    ~TForget() { Form = nullptr; }
-  } forget{form_};
+  const TForgetWindow forget{form_};
   std::string text;
   for (int i = 0; i < lines_->Count(); ++i) text += (i ? "\n" : "") + lines_->Get(i);
   window->SynEdit1->SetText(text);
@@ -420,6 +425,14 @@ std::vector<TSQLObjectInfo> TSQLPropertyEditor::Objects() const {
   TTreeNodes* items = form_->NameList->Items();
   for (int i = 0; i < items->TopLvlCount(); ++i) objects.push_back(SQLObjectOf(items->TopLvlItems(i)));
   return objects;
+}
+
+std::vector<TSQLObjectInfo> TSQLPropertyEditor::ReadObjects(int Kinds) {
+  std::unique_ptr<TSQLEditForm> window(new TSQLEditForm(nullptr));
+  form_ = window.get();
+  const TForgetWindow forget{form_};
+  FillMetadata(Kinds);
+  return Objects();
 }
 
 TSQLObjectInfo SQLObjectOf(const TTreeNode* Node) {

@@ -140,6 +140,9 @@ class TSQLPropertyEditor {
   bool SelectedObject(TSQLObjectInfo& Object) const;
   // Every root node as a description.
   std::vector<TSQLObjectInfo> Objects() const;
+  // Reads the metadata of the given kinds into a window that is never shown
+  // and answers its root nodes; the window is freed before returning.
+  std::vector<TSQLObjectInfo> ReadObjects(int Kinds);
 
  protected:
   TSQLEditForm* form() const { return form_; }

@@ -10,11 +10,14 @@
 
 namespace {
 
-TZAbstractRODataset* dataSetOf(TComponent* Component) {
-  if (auto* dataSet = dynamic_cast<TZAbstractRODataset*>(Component)) return dataSet;
+// The connection the edited component reads through (the connection itself
+// when the designer asks about one), or nullptr.
+TZAbstractConnection* connectionOf(TComponent* Component) {
+  if (auto* connection = dynamic_cast<TZAbstractConnection*>(Component)) return connection;
+  TZAbstractRODataset* dataSet = dynamic_cast<TZAbstractRODataset*>(Component);
   if (auto* update = dynamic_cast<TZUpdateSQL*>(Component))
-    return dynamic_cast<TZAbstractRODataset*>(update->DataSet());
-  return nullptr;
+    dataSet = dynamic_cast<TZAbstractRODataset*>(update->DataSet());
+  return dataSet ? dataSet->Connection() : nullptr;
 }
 
 struct TCatalogTable {
@@ -60,8 +63,7 @@ TZSQLPropertyEditor::~TZSQLPropertyEditor() = default;
 
 void TZSQLPropertyEditor::FillMetadata(int Kinds) {
   ClearNames();
-  TZAbstractRODataset* dataSet = dataSetOf(Component());
-  TZAbstractConnection* connection = dataSet ? dataSet->Connection() : nullptr;
+  TZAbstractConnection* connection = connectionOf(Component());
   if (!connection) return;
   for (TZSQLMetadata* listing : {tables_.get(), columns_.get(), primaryKeys_.get()})
     listing->SetConnection(connection);

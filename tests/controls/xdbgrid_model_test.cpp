@@ -125,6 +125,18 @@ TEST(XDBGridModel, OptionsSurviveObjectTextEvenAtTheDeclaredDefault) {
   }
 }
 
+TEST(XDBGridModel, AFreshAndAReadGridStoreTheSameWithoutTheIndicatorWidth) {
+  TxDBGrid fresh(nullptr);
+  fresh.SetName("Grid");
+  const std::string text = TObjectTextWriter().WriteComponent(&fresh, nullptr);
+  EXPECT_EQ(text.find("ColWidths"), std::string::npos) << text;
+  std::unique_ptr<TComponent> read(TObjectTextReader().ReadRootComponent(text));
+  auto* back = dynamic_cast<TxDBGrid*>(read.get());
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ColWidths(0), indicatorWidth);
+  EXPECT_EQ(TObjectTextWriter().WriteComponent(back, nullptr), text);
+}
+
 TEST(XDBGridModel, AutomaticColumnsFollowTheFieldsOfEachDataset) {
   for (const TPeopleSource& source : peopleSources) {
     SCOPED_TRACE(source.Name);

@@ -330,6 +330,33 @@ TEST(Splitter, MovingItResizesTheNeighbourUnlessRefused) {
   EXPECT_EQ(left->Width(), 0);  // snapped shut below half of MinSize
 }
 
+TEST(PairSplitter, ASplitterGivenAParentHasNamedSidesThatAreStoredAndReadBackEqual) {
+  TForm form(nullptr);
+  form.SetName("Form1");
+  auto* first = new TPairSplitter(&form);
+  first->SetName("PairSplitter1");
+  EXPECT_EQ(form.ComponentCount(), 1);
+  first->SetParent(&form);
+  auto* second = new TPairSplitter(&form);
+  second->SetName("PairSplitter2");
+  second->SetParent(&form);
+  ASSERT_NE(first->Sides(0), nullptr);
+  EXPECT_EQ(first->Sides(0)->Name(), "PairSplitterSide1");
+  EXPECT_EQ(first->Sides(1)->Name(), "PairSplitterSide2");
+  EXPECT_EQ(second->Sides(0)->Name(), "PairSplitterSide3");
+  EXPECT_EQ(first->Sides(1)->Parent(), first);
+  EXPECT_EQ(form.ComponentCount(), 6);
+
+  const std::string text = TObjectTextWriter().WriteRootComponent(&form);
+  TForm loaded(nullptr);
+  TObjectTextReader().ReadRootComponent(text, &loaded);
+  EXPECT_EQ(firstDifference(TObjectTextWriter().WriteRootComponent(&loaded), text), "");
+  EXPECT_EQ(loaded.ComponentCount(), 6);
+  auto* read = dynamic_cast<TPairSplitter*>(loaded.FindComponent("PairSplitter2"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Sides(1), loaded.FindComponent("PairSplitterSide4"));
+}
+
 TEST(TrayIcon, ShowAnswersFalseWithoutATrayHost) {
   TTrayIcon tray(nullptr);
   EXPECT_FALSE(tray.Show());

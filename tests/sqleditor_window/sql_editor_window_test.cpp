@@ -30,7 +30,14 @@
 #include "platform/gui/tree_view.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
+#include "platform/db/fb/ibupdatesql.h"
+#include "platform/gui/combo_box.h"
+#include "platform/gui/check_list_box.h"
+#include "platform/gui/list_box.h"
+#include "platform/gui/memo.h"
+#include "studio/designer/update_sql_editor.h"
 #include "studio/sqleditor/ibxsqledits.h"
+#include "studio/sqleditor/sql_editor_link.h"
 #include "studio/sqleditor/zsqlpropedit.h"
 #include "tests/support/temp_folder.h"
 
@@ -119,6 +126,61 @@ bool anySQLEditFormLeft() {
   for (int i = 0; i < Screen->FormCount(); ++i)
     if (dynamic_cast<TSQLEditForm*>(Screen->Forms(i))) return true;
   return SQLEditForm != nullptr;
+}
+
+// The first open form of class TWindow (and caption, when given), or nullptr.
+template <class TWindow>
+TWindow* openForm(const std::string& Caption = "") {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* form = dynamic_cast<TWindow*>(Screen->Forms(i)))
+      if (Caption.empty() || form->Caption() == Caption) return form;
+  return nullptr;
+}
+
+// Runs Act in the modal form of class TWindow the call Open shows, then closes it with Result.
+template <class TWindow, class TOpen>
+auto answering(TModalResult Result, const std::function<void(TWindow&)>& Act, TOpen Open,
+               const std::string& Caption = "") {
+  Application->QueueAsyncCall([Act, Result, Caption] {
+    TWindow* form = openForm<TWindow>(Caption);
+    if (!form) return;
+    Act(*form);
+    form->SetModalResult(Result);
+  });
+  return Open();
+}
+
+// The SQL editor installed as the designer's, for one test.
+class TInstalledLink {
+ public:
+  TInstalledLink() : previous_(SetSqlDesignLink(&link_)) {}
+  ~TInstalledLink() { SetSqlDesignLink(previous_); }
+
+ private:
+  TSQLEditorDesignLink link_;
+  TSqlDesignLink* previous_;
+};
+
+// In the update-SQL editor: chooses Table, which checks its key fields and
+// every field, and generates the statements.
+void generateFor(TUpdateSQLEditForm& Form, const std::string& Table) {
+  Form.TableName()->SetItemIndex(Form.TableName()->Items()->IndexOf(Table));
+  ASSERT_EQ(Form.TableName()->Text(), Table);
+  Form.ListFields();
+  Form.GenerateSQL();
+}
+
+Names checkedIn(TCheckListBox* List) {
+  Names names;
+  for (int i = 0; i < List->Items()->Count(); ++i)
+    if (List->Checked(i)) names.push_back(List->Items()->Get(i));
+  return names;
+}
+
+Names itemsOf(TStrings* Items) {
+  Names names;
+  for (int i = 0; i < Items->Count(); ++i) names.push_back(Items->Get(i));
+  return names;
 }
 
 // ---- the multi-database editor on SQLite, PostgreSQL, MariaDB and Firebird ----
@@ -315,6 +377,38 @@ TEST_P(ZSQLEditorTest, AWrongPasswordIsAClearErrorWithoutItAndNoWindow) {
   EXPECT_FALSE(anySQLEditFormLeft());
 }
 
+TEST_P(ZSQLEditorTest, TheDesignersUpdateSqlEditorGeneratesFromTheTablesKeysWithoutReturning) {
+  connection_->Disconnect();
+  TInstalledLink installed;
+  TComponent owner(nullptr);
+  auto* query = new TZQuery(&owner);
+  auto* update = new TZUpdateSQL(&owner);
+  update->SetName("ZUpdateSQL1");
+  query->SetConnection(connection_.get());
+  query->SetUpdateObject(update);
+  update->ModifySQL()->Add("old");
+  const std::string t2 = name("T2"), a = name("A"), b = name("B"), c = name("C");
+  const bool ok = answering<TUpdateSQLEditForm>(
+      mrOk,
+      [&](TUpdateSQLEditForm& form) {
+        const Names tables = itemsOf(form.TableName()->Items());
+        EXPECT_TRUE(contains(tables, name("T")) && contains(tables, t2) && contains(tables, "Товары"));
+        EXPECT_FALSE(contains(tables, name("V")));
+        generateFor(form, t2);
+        EXPECT_EQ(checkedIn(form.KeyFields()), (Names{a, b}));
+        EXPECT_EQ(checkedIn(form.UpdateFields()), (Names{a, b, c}));
+      },
+      [&] { return EditUpdateSQL(update); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(update->ModifySQL()->Text(), "UPDATE " + t2 + " SET\n  " + c + " = :" + c + "\nWHERE\n  " + a +
+                                             " = :" + a + " AND\n  " + b + " = :" + b + "\n");
+  EXPECT_EQ(update->InsertSQL()->Text(), "INSERT INTO " + t2 + "\n  (\n  " + a + ",\n  " + b + ",\n  " + c +
+                                             "\n  )\nVALUES\n  (\n  :" + a + ",\n  :" + b + ",\n  :" + c + "\n  )\n");
+  EXPECT_EQ(update->DeleteSQL()->Text(),
+            "DELETE FROM " + t2 + "\nWHERE\n  " + a + " = :" + a + " AND\n  " + b + " = :" + b + "\n");
+  EXPECT_FALSE(connection_->Connected());
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ZSQLEditorTest, testing::Values("sqlite", "postgresql", "mariadb", "firebird"),
                          [](const testing::TestParamInfo<std::string>& Info) { return Info.param; });
 
@@ -402,6 +496,77 @@ TEST_F(IBXSQLEditorTest, TheProcedureEditorHasTheKindFixedAndListsOnlyProcedures
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(sql.Text(), "old\n");
+}
+
+TEST_F(IBXSQLEditorTest, TheDesignersEditorsReadTablesAndProceduresThroughTheSqlEditor) {
+  TInstalledLink installed;
+  TComponent owner(nullptr);
+  auto* dataSet = new TIBDataSet(&owner);
+  auto* update = new TIBUpdateSQL(&owner);
+  update->SetName("IBUpdateSQL1");
+  dataSet->SetDatabase(database_.get());
+  dataSet->SetUpdateObject(update);
+  const bool ok = answering<TUpdateSQLEditForm>(
+      mrOk,
+      [](TUpdateSQLEditForm& form) {
+        EXPECT_EQ(itemsOf(form.TableName()->Items()), (Names{"T", "T2", "Товары"}));
+        generateFor(form, "T");
+        EXPECT_EQ(checkedIn(form.KeyFields()), (Names{"ID"}));
+        form.UpdateFields()->SetChecked(2, false);
+        form.GenerateSQL();
+      },
+      [&] { return EditUpdateSQL(update); });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(update->ModifySQL()->Text(), "UPDATE T SET\n  NAME = :NAME\nWHERE\n  ID = :ID\n");
+  EXPECT_EQ(update->InsertSQL()->Text(), "INSERT INTO T\n  (\n  NAME\n  )\nVALUES\n  (\n  :NAME\n  )\nRETURNING ID\n");
+  EXPECT_EQ(update->RefreshSQL()->Text(), "SELECT\n  ID,\n  NAME\nFROM T\nWHERE \n  ID = :ID\n");
+
+  // The dataset's own statement opens the statement editor; Cancel leaves it.
+  dataSet->SelectSQL()->Add("old");
+  const bool edited = answering<TSQLEditForm>(
+      mrCancel, [](TSQLEditForm& form) { EXPECT_NE(form.PropertyEditor()->FindTableNode("P"), nullptr); },
+      [&] { return EditStatementProperty(dataSet, "SelectSQL", TSqlStatementKind::Select); });
+  EXPECT_FALSE(edited);
+  EXPECT_EQ(dataSet->SelectSQL()->Text(), "old\n");
+  EXPECT_FALSE(anySQLEditFormLeft());
+
+  // The stored procedure is chosen among the database's.
+  auto* procedure = new TIBStoredProc(&owner);
+  procedure->SetDatabase(database_.get());
+  const bool chosen = answering<TForm>(
+      mrOk,
+      [](TForm& chooser) {
+        TListBox* list = nullptr;
+        for (int i = 0; i < chooser.ComponentCount() && !list; ++i)
+          list = dynamic_cast<TListBox*>(chooser.Components(i));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(itemsOf(list->Items()), (Names{"P"}));
+        list->SetItemIndex(0);
+      },
+      [&] { return ChooseStoredProcedure(procedure); }, "Stored Procedures");
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(procedure->StoredProcName(), "P");
+}
+
+TEST_F(IBXSQLEditorTest, TheDesignersEditorFailsOnAWrongPasswordWithoutShowingIt) {
+  TInstalledLink installed;
+  TIBDatabase wrong;
+  wrong.DatabaseName = database_->DatabaseName;
+  wrong.Params()->Add("user_name=" + env("VELKO_TEST_FIREBIRD_USER"));
+  wrong.Params()->Add("password=Wrong-Secret-4711");
+  TComponent owner(nullptr);
+  auto* dataSet = new TIBDataSet(&owner);
+  auto* update = new TIBUpdateSQL(&owner);
+  dataSet->SetDatabase(&wrong);
+  dataSet->SetUpdateObject(update);
+  try {
+    EditUpdateSQL(update);
+    ADD_FAILURE() << "the editor opened";
+  } catch (const Exception& error) {
+    EXPECT_NE(error.Message.find("password"), std::string::npos) << error.Message;
+    EXPECT_EQ(error.Message.find("Wrong-Secret-4711"), std::string::npos) << error.Message;
+  }
+  EXPECT_EQ(openForm<TUpdateSQLEditForm>(), nullptr);
 }
 
 TEST_F(IBXSQLEditorTest, AWrongPasswordIsAClearErrorWithoutItAndNoWindow) {

@@ -294,27 +294,9 @@ TEST_F(ComponentEditors, TheDatabaseEditorTestsTheConnectionItShowsAndWritesItOn
   database->DropDatabase();
 }
 
-// Stands in for the SQL statement editor: one table T(ID, NAME, PRICE) keyed by ID.
-class TTableLink : public TSqlDesignLink {
- public:
-  std::vector<std::string> TableNames(TComponent*) override { return {"T", "U"}; }
-  std::vector<std::string> FieldNames(TComponent*, const std::string&) override { return {"ID", "NAME", "PRICE"}; }
-  std::vector<std::string> PrimaryKeyFields(TComponent*, const std::string&) override { return {"ID"}; }
-  std::vector<std::string> ProcedureNames(TComponent*) override { return {"P", "Q"}; }
-  std::string GenerateStatement(TComponent* Connection, const TSqlStatementRequest& Request) override {
-    std::string text = std::to_string(int(Request.Kind)) + " " + Request.Table + " " + Connection->Name() + " keys";
-    for (const std::string& k : Request.KeyFields) text += " " + k;
-    text += " fields";
-    for (const std::string& f : Request.Fields) text += " " + f;
-    return text;
-  }
-  bool EditStatement(TComponent*, TStrings* Statement, TSqlStatementKind) override {
-    Statement->SetText("select * from T");
-    return true;
-  }
-};
-
-TEST_F(ComponentEditors, TheUpdateSqlEditorGeneratesThroughTheLinkAndWritesOnOk) {
+// The editors on a real database, with the statement editor installed, are
+// tested with the SQL statement editor.
+TEST_F(ComponentEditors, TheUpdateSqlEditorFindsItsConnectionAndNeedsTheStatementEditor) {
   auto* database = add<TIBDatabase>("IBDatabase1");
   auto* dataSet = add<TIBDataSet>("IBDataSet1");
   auto* update = add<TIBUpdateSQL>("IBUpdateSQL1");
@@ -331,47 +313,9 @@ TEST_F(ComponentEditors, TheUpdateSqlEditorGeneratesThroughTheLinkAndWritesOnOk)
   EXPECT_EQ(DesignConnectionOf(add<TZUpdateSQL>("ZUpdateSQL2")), nullptr);
 
   // Without the statement editor nothing opens.
+  TSqlDesignLink* previous = SetSqlDesignLink(nullptr);
   editorOf(update)->ExecuteVerb(0);
   EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"The SQL statement editor is not available"});
-
-  TTableLink link;
-  TSqlDesignLink* previous = SetSqlDesignLink(&link);
-  runVerb(update, 0, [](TCustomForm* editor) {
-    auto* form = dynamic_cast<TUpdateSQLEditForm*>(editor);
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->TableName()->Items()->Text(), "T\nU\n");
-    form->TableName()->SetFocus();
-    QTest::keyClick(widgetOf(form->TableName()), Qt::Key_Down);
-    settle();
-    ASSERT_EQ(form->TableName()->Text(), "T");
-    EXPECT_TRUE(form->KeyFields()->Checked(0));
-    EXPECT_FALSE(form->KeyFields()->Checked(1));
-    form->UpdateFields()->SetChecked(2, false);
-    click(buttonNamed(editor, "Generate SQL"));
-    EXPECT_EQ(form->Statement(TSqlStatementKind::Select), nullptr);
-    click(buttonNamed(editor, "OK"));
-  });
-  EXPECT_EQ(update->ModifySQL()->Text(), "2 T IBDatabase1 keys ID fields ID NAME\n");
-  EXPECT_EQ(update->DeleteSQL()->Text(), "3 T IBDatabase1 keys ID fields ID NAME\n");
-  EXPECT_EQ(update->RefreshSQL()->Text(), "4 T IBDatabase1 keys ID fields ID NAME\n");
-
-  // The dataset's own statement goes to the statement editor.
-  auto editor = editorOf(dataSet);
-  editor->Edit();
-  EXPECT_EQ(dataSet->SelectSQL()->Text(), "select * from T\n");
-
-  // A stored procedure is chosen among the database's.
-  auto* procedure = add<TIBStoredProc>("IBStoredProc1");
-  procedure->SetDatabase(database);
-  runVerb(procedure, 0, [](TCustomForm* chooser) {
-    auto* list = controlOf<TListBox>(chooser);
-    EXPECT_EQ(list->Items()->Text(), "P\nQ\n");
-    const TRect second = list->ItemRect(1);
-    QWidget* items = qobject_cast<QAbstractScrollArea*>(widgetOf(list))->viewport();
-    QTest::mouseClick(items, Qt::LeftButton, {}, QPoint(second.Left + 5, second.Top + 2));
-    click(buttonNamed(chooser, "OK"));
-  });
-  EXPECT_EQ(procedure->StoredProcName(), "Q");
   SetSqlDesignLink(previous);
 }
 

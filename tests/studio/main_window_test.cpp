@@ -14,10 +14,12 @@
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/date_time.h"
 #include "project/projoption.h"
+#include "studio/designer/sql_design_link.h"
 #include "studio/editor/editor_host.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
+#include "studio/sqleditor/sql_editor_link.h"
 #include "tests/studio/studio_app.h"
 
 namespace {
@@ -55,6 +57,8 @@ TEST(MainWindow, StartUpSetsTheEnvironmentRegionalSettingsAndEngine) {
   EXPECT_EQ(window->EnvVarsList->Count(), 0);
   EXPECT_EQ(IDECompiler->Globals.Find("VELKO_LOCALSET_DIR"), nullptr);
   EXPECT_FALSE(ProjectManagerForm->IsProjectOpen());
+  // The designer's SQL editors open the SQL statement editor.
+  EXPECT_NE(dynamic_cast<TSQLEditorDesignLink*>(SqlDesignLink()), nullptr);
   // Code completion lists the engine's symbols.
   ASSERT_TRUE(EditorHost().EnumEngineSymbols);
   EXPECT_EQ(EditorHost().IDECompiler(), IDECompiler);

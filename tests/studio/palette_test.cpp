@@ -188,13 +188,7 @@ TEST(Palette, EveryPaletteClassIsStoredInAFormAndReadBack) {
     EXPECT_TRUE(reader.Warnings.empty()) << reader.Warnings.front();
     TComponent* again = loaded.FindComponent(component->Name());
     EXPECT_TRUE(again && again->ClassType() == c);
-    // Known faults of their own areas, left to them: a pair splitter makes its
-    // sides only when read (so they are written after a round trip), and the
-    // extended data grid sets its indicator column's width only when read.
-    const bool rewrittenDifferently = c->ClassNameIs("TPairSplitter") || c->ClassNameIs("TxDBGrid");
-    if (!rewrittenDifferently) {
-      EXPECT_EQ(TObjectTextWriter().WriteRootComponent(&loaded), text);
-    }
+    EXPECT_EQ(TObjectTextWriter().WriteRootComponent(&loaded), text);
   }
 }
 
