@@ -591,7 +591,12 @@ bool TWinControl::DoKeyDown(Word& Key, TShiftState Shift) {
   KeyDown(Key, Shift);
   if (alive.expired() || Key == 0) return true;
   if (WantsKey(Key, Shift) || !form) return false;
-  return form->IsShortCut(Key, Shift) || alive.expired() || form->DialogKey(this, Key, Shift);
+  if (form->IsShortCut(Key, Shift) || alive.expired()) return true;
+  // The main window's menus and actions answer keys pressed in the program's
+  // other windows too (not in a modal one, which keeps the keys to itself).
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (main && main != form && !form->FormState().Contains(fsModal) && main->IsShortCut(Key, Shift)) return true;
+  return alive.expired() || form->DialogKey(this, Key, Shift);
 }
 
 bool TWinControl::DoKeyUp(Word& Key, TShiftState Shift) {

@@ -95,6 +95,41 @@ TEST(Actions, ShortCutsRunTheFormsMenuItemsAndActions) {
   form->Hide();
 }
 
+TEST(Actions, TheMainWindowsShortCutsAnswerInOtherWindowsAfterTheirOwn) {
+  TEventSink sink;
+  std::vector<std::string> log;
+  sink.Notify = [&](TObject* s) { log.push_back(static_cast<TComponent*>(s)->Name()); };
+  auto addAction = [&](TForm* owner, const std::string& name, const std::string& keys) {
+    auto* list = new TActionList(owner);
+    auto* action = new TAction(owner);
+    action->SetName(name);
+    action->SetActionList(list);
+    action->SetShortCut(TextToShortCut(keys));
+    action->OnExecute = TNotifyEvent::Of<&TEventSink::OnNotify>(&sink);
+  };
+  auto* main = static_cast<TForm*>(Application->CreateForm(TForm::StaticClass()));
+  ASSERT_EQ(Application->MainForm(), main);
+  addAction(main, "MainSwitch", "F12");
+  addAction(main, "MainPrint", "Ctrl+P");
+  std::unique_ptr<TForm> other(new TForm(nullptr));
+  addAction(other.get(), "OtherPrint", "Ctrl+P");
+  auto* button = new TButton(other.get());
+  button->SetParent(other.get());
+  other->Show();
+  Settle();
+  auto press = [&](int key, Qt::KeyboardModifiers mods) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(NativeWidget(button), &e);
+  };
+  press(Qt::Key_F12, Qt::NoModifier);
+  press(Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(log, (std::vector<std::string>{"MainSwitch", "OtherPrint"}));
+  other->Hide();
+  other.reset();
+  delete main;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 TEST(Actions, ControlsAndItemsShowTheirActionAndExecuteIt) {
   TEventSink sink;
   int runs = 0;
