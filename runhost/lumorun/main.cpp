@@ -8,6 +8,7 @@
 
 #include "core/vpcompil.h"
 #include "platform/gui/application.h"
+#include "platform/gui/resource_strings.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "runhost/dialog_echo.h"
 #include "runhost/lumo_app.h"
@@ -24,6 +25,9 @@ TVpCompiler* keptCompiler = nullptr;
 
 int main(int argc, char** argv) {
   SetRussianFormatSettings();
+  // A translation catalogue beside the documents a user runs from renames the
+  // class library's own texts (dialog captions, button kinds).
+  TranslateResourceStrings("lclstrconsts.po");
   EchoDialogsWhenAsked();
   TApplication application(nullptr);
   application.Initialize();

@@ -199,6 +199,30 @@ TEST_F(LumoRun, MainFormHandlersRunAndClosingItEnds) {
             "Dialog: create One\nDialog: show Main\nDialog: click one\nDialog: click two\n");
 }
 
+// A catalogue "lclstrconsts.po" in the folder LumoRun is started from renames
+// the button kinds; an entry whose placeholders differ from the original is left out.
+TEST_F(LumoRun, TranslationCatalogueInTheWorkingFolderRenamesButtonKinds) {
+  docs_.Write("lclstrconsts.po",
+              "#: lclstrconsts.rsmbyes\nmsgid \"&Yes\"\nmsgstr \"&Да\"\n\n"
+              "#: lclstrconsts.rsmbno\nmsgid \"&No\"\nmsgstr \"&Нет %s\"\n");
+  const std::string form =
+      "object Form1: TForm1\n  OnCreate = FormCreate\n  OnPaint = FormPaint\n"
+      "  object Yes1: TBitBtn\n    Kind = bkYes\n  end\n  object No1: TBitBtn\n    Kind = bkNo\n  end\nend\n";
+  const std::string code =
+      "unit Unit1;\ninterface\ntype\n  TForm1 = class(TForm)\n    Yes1: TBitBtn;\n    No1: TBitBtn;\n"
+      "    procedure FormCreate(Sender: TObject);\n    procedure FormPaint(Sender: TObject);\n  end;\n"
+      "implementation\n"
+      "procedure TForm1.FormCreate(Sender: TObject);\nbegin\n  ShowMessage(Yes1.Caption + '|' + No1.Caption);\nend;\n"
+      "procedure TForm1.FormPaint(Sender: TObject);\nbegin\n  OnPaint := nil;\n  Close;\nend;\n"
+      "end.\n";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(docs_.Path());
+  TChildResult result = RunDesignedForm("po.lm9", form, code);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(result.Code, 0);
+  EXPECT_EQ(DialogLines(result.Output), "Dialog: &Да|&No\n");
+}
+
 // A stored form with a labelled data-aware edit and a navigator over a dBase
 // table: the script edits the record through the edit, posts it with the
 // navigator's button, and the value is in the file.
