@@ -87,6 +87,14 @@ TEST_F(FirebirdTest, ConnectsReadsTypesAndListsTables) {
   TStringList tables;
   connection_->GetTableNames("", &tables);
   EXPECT_EQ(tables.Text(), "PEOPLE\n");
+  // The catalog names a view's type without the blank a CHAR column would pad it with.
+  connection_->ExecuteDirect("CREATE VIEW names_only AS SELECT name FROM people");
+  TZSQLMetadata meta;
+  meta.SetConnection(connection_.get());
+  meta.TableName = "NAMES_ONLY";
+  meta.Open();
+  EXPECT_EQ(meta.FieldByName("TABLE_TYPE")->AsString(), "VIEW");
+  meta.Close();
 
   auto q = query("SELECT id, name, score FROM people ORDER BY id");
   q->Open();

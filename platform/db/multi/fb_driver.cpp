@@ -104,8 +104,8 @@ class TFbSession : public TSqlSession {
     switch (Kind) {
       case TSqlCatalogKind::Tables:
         return Execute(std::string("SELECT ") + noCatalog +
-                           "TRIM(RDB$RELATION_NAME) AS TABLE_NAME, CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' ELSE "
-                           "'VIEW' END AS TABLE_TYPE, CAST(RDB$DESCRIPTION AS VARCHAR(255)) AS REMARKS FROM "
+                           "TRIM(RDB$RELATION_NAME) AS TABLE_NAME, TRIM(CASE WHEN RDB$VIEW_BLR IS NULL THEN 'TABLE' "
+                           "ELSE 'VIEW' END) AS TABLE_TYPE, CAST(RDB$DESCRIPTION AS VARCHAR(255)) AS REMARKS FROM "
                            "RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND (CAST(:p1 AS VARCHAR(63)) = '' "
                            "OR RDB$RELATION_NAME = CAST(:p2 AS VARCHAR(63))) ORDER BY 3",
                        {name, name});
