@@ -79,7 +79,10 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
   while (!components_.empty()) {
     TComponent* c = components_.back();
-    remove(c);
+    // Components of one owner keep no free-notification lists of each other;
+    // one that was asked to be watched is announced to the others first.
+    if (c->state_.Contains(csFreeNotification)) RemoveComponent(c);
+    else remove(c);
     delete c;
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/classes/publish.h"
 #include "tests/classes_model/test_classes.h"
 
@@ -15,11 +17,13 @@ class TListener : public TComponent {
   using TComponent::TComponent;
   std::vector<std::string> heard;
   TComponent* victim = nullptr;
+  std::function<void(const std::string&)> OnHeard;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TComponent::Notification(AComponent, Operation);
     heard.push_back(std::string(Operation == opInsert ? "insert " : "remove ") + AComponent->Name());
+    if (OnHeard) OnHeard(heard.back());
     if (Operation == opRemove && victim && AComponent != victim) {
       TComponent* v = victim;
       victim = nullptr;
@@ -94,6 +98,25 @@ TEST(Component, FreeNotificationWorksBothWays) {
   delete z;
   EXPECT_EQ(x->heard.size(), 1u);
   delete x;
+}
+
+// Siblings keep no free-notification lists of each other: they rely on the
+// owner telling them. When the owner goes and frees its components, one that
+// asked to be watched is announced to those still there before it is freed.
+TEST(Component, AnOwnerFreeingItsComponentsAnnouncesTheWatchedOnes) {
+  auto* owner = new TComponent(nullptr);
+  auto* holder = new TListener(owner);
+  holder->SetName("Holder");
+  auto* held = new TListener(owner);
+  held->SetName("Held");
+  auto* plain = new TListener(owner);
+  plain->SetName("Plain");
+  held->FreeNotification(holder);
+  std::vector<std::string> heard;
+  // The holder is freed last, so what it hears is recorded outside it.
+  holder->OnHeard = [&](const std::string& Text) { heard.push_back(Text); };
+  delete owner;
+  EXPECT_EQ(heard, std::vector<std::string>{"remove Held"});
 }
 
 TEST(Component, FreeingAComponentInsideTheOwnersNotificationIsSafe) {
