@@ -1,8 +1,11 @@
 #include "studio/inspector/ide_property_editors.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/classes/class_registry.h"
+#include "platform/classes/component.h"
+#include "platform/classes/string_list.h"
 #include "studio/inspector/database_property_editors.h"
 #include "studio/inspector/maker_property_editors.h"
 
@@ -22,23 +25,31 @@ TPropertyEditorMaker maker() {
   return PropertyEditorMaker<E>();
 }
 
-// The SQL statement properties are edited as plain text for now.
+TSQLStatementEditor& statementEditor(TStatementSetKind Kind) {
+  static TSQLStatementEditor editors[3];
+  return editors[int(Kind)];
+}
+
+using TFirebirdStatementEditor = TSQLStatementPropertyEditor<TStatementSetKind::Firebird>;
+using TFirebirdProcedureStatementEditor = TSQLStatementPropertyEditor<TStatementSetKind::FirebirdProcedure>;
+using TMultiDatabaseStatementEditor = TSQLStatementPropertyEditor<TStatementSetKind::MultiDatabase>;
+// Statements of the Firebird set's own editors (plain statements, update statements).
 using TSQLTextEditor = TStringsPropertyEditor;
 
 const TEditorRow kRows[] = {
     {&TI_AnsiString, "TIBDatabase", "DatabaseName", maker<TIBFileNameProperty>},
     {&TI_AnsiString, "TIBDatabase", "LibraryName", maker<TFileNamePropertyEditor>},
     {&TI_AnsiString, "TIBStoredProc", "StoredProcName", maker<TIBStoredProcNameProperty>},
-    {nullptr, "TIBStoredProc", "SQL", maker<TSQLTextEditor>},
+    {nullptr, "TIBStoredProc", "SQL", maker<TFirebirdProcedureStatementEditor>},
     {&TI_AnsiString, "TIBTable", "TableName", maker<TIBTableNameProperty>},
     {&TI_AnsiString, "TIBTable", "IndexName", maker<TIBIndexNameProperty>},
     {&TI_AnsiString, "TIBTable", "IndexFieldNames", maker<TIBIndexFieldNamesProperty>},
-    {nullptr, "TIBQuery", "SQL", maker<TSQLTextEditor>},
-    {nullptr, "TIBDataSet", "SelectSQL", maker<TSQLTextEditor>},
-    {nullptr, "TIBDataSet", "ModifySQL", maker<TSQLTextEditor>},
-    {nullptr, "TIBDataSet", "InsertSQL", maker<TSQLTextEditor>},
-    {nullptr, "TIBDataSet", "RefreshSQL", maker<TSQLTextEditor>},
-    {nullptr, "TIBDataSet", "DeleteSQL", maker<TSQLTextEditor>},
+    {nullptr, "TIBQuery", "SQL", maker<TFirebirdStatementEditor>},
+    {nullptr, "TIBDataSet", "SelectSQL", maker<TFirebirdStatementEditor>},
+    {nullptr, "TIBDataSet", "ModifySQL", maker<TFirebirdStatementEditor>},
+    {nullptr, "TIBDataSet", "InsertSQL", maker<TFirebirdStatementEditor>},
+    {nullptr, "TIBDataSet", "RefreshSQL", maker<TFirebirdStatementEditor>},
+    {nullptr, "TIBDataSet", "DeleteSQL", maker<TFirebirdStatementEditor>},
     {nullptr, "TIBSQL", "SQL", maker<TSQLTextEditor>},
     {nullptr, "TIBUpdateSQL", "RefreshSQL", maker<TSQLTextEditor>},
     {nullptr, "TIBUpdateSQL", "ModifySQL", maker<TSQLTextEditor>},
@@ -56,12 +67,12 @@ const TEditorRow kRows[] = {
     {&TI_AnsiString, "TZConnectionGroup", "Database", maker<TZDatabasePropertyEditor>},
     {&TI_AnsiString, "TZConnectionGroup", "LibraryLocation", maker<TFileNamePropertyEditor>},
     {&TI_AnsiString, "TZGroupedConnection", "Catalog", maker<TZCatalogPropertyEditor>},
-    {nullptr, "TZReadOnlyQuery", "SQL", maker<TSQLTextEditor>},
-    {nullptr, "TZQuery", "SQL", maker<TSQLTextEditor>},
-    {nullptr, "TZUpdateSQL", "DeleteSQL", maker<TSQLTextEditor>},
-    {nullptr, "TZUpdateSQL", "InsertSQL", maker<TSQLTextEditor>},
-    {nullptr, "TZUpdateSQL", "ModifySQL", maker<TSQLTextEditor>},
-    {nullptr, "TZUpdateSQL", "RefreshSQL", maker<TSQLTextEditor>},
+    {nullptr, "TZReadOnlyQuery", "SQL", maker<TMultiDatabaseStatementEditor>},
+    {nullptr, "TZQuery", "SQL", maker<TMultiDatabaseStatementEditor>},
+    {nullptr, "TZUpdateSQL", "DeleteSQL", maker<TMultiDatabaseStatementEditor>},
+    {nullptr, "TZUpdateSQL", "InsertSQL", maker<TMultiDatabaseStatementEditor>},
+    {nullptr, "TZUpdateSQL", "ModifySQL", maker<TMultiDatabaseStatementEditor>},
+    {nullptr, "TZUpdateSQL", "RefreshSQL", maker<TMultiDatabaseStatementEditor>},
     {&TI_AnsiString, "TZQuery", "LinkedFields", maker<TZDataFieldPropertyEditor>},
     {&TI_AnsiString, "TZQuery", "SortedFields", maker<TZDataFieldPropertyEditor>},
     {&TI_AnsiString, "TZReadOnlyQuery", "LinkedFields", maker<TZDataFieldPropertyEditor>},
@@ -109,6 +120,31 @@ const TEditorRow kRows[] = {
 };
 
 }  // namespace
+
+void SetSQLStatementEditor(TStatementSetKind Kind, TSQLStatementEditor Editor) {
+  statementEditor(Kind) = std::move(Editor);
+}
+
+template <TStatementSetKind Kind>
+TPropertyAttributes TSQLStatementPropertyEditor<Kind>::GetAttributes() {
+  // The window works on one component's connection and statement.
+  TPropertyAttributes attributes = TStringsPropertyEditor::GetAttributes();
+  attributes.Exclude(paMultiSelect);
+  return attributes;
+}
+
+template <TStatementSetKind Kind>
+void TSQLStatementPropertyEditor<Kind>::Edit() {
+  const TSQLStatementEditor& editor = statementEditor(Kind);
+  auto* component = dynamic_cast<TComponent*>(GetComponent(0));
+  auto* lines = dynamic_cast<TStrings*>(GetObjectValue());
+  if (!editor || !component || !lines) return TStringsPropertyEditor::Edit();
+  if (editor(component, lines, GetName())) Modified();
+}
+
+template class TSQLStatementPropertyEditor<TStatementSetKind::Firebird>;
+template class TSQLStatementPropertyEditor<TStatementSetKind::FirebirdProcedure>;
+template class TSQLStatementPropertyEditor<TStatementSetKind::MultiDatabase>;
 
 void RegisterIDEPropertyEditors() {
   // The grid column's field names come with the grid.

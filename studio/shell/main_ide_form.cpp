@@ -51,6 +51,8 @@
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/inspector/ide_property_editors.h"
 #include "studio/inspector/object_inspector.h"
+#include "studio/sqleditor/ibxsqledits.h"
+#include "studio/sqleditor/zsqlpropedit.h"
 #include "studio/shell/designer_glue.h"
 #include "studio/shell/envopt_form.h"
 #include "studio/shell/ide_engine.h"
@@ -76,7 +78,7 @@ constexpr char kProductName[] = "Велко-Паскаль";
 constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
 constexpr char kColorsFile[] = "SynColors.cfg";
 constexpr char kHistoryFile[] = "history.txt";
-constexpr Word kKeyF10 = VK_F1 + 9, kKeyF11 = VK_F1 + 10, kKeyF12 = VK_F1 + 11;
+constexpr Word kKeyF8 = VK_F1 + 7, kKeyF9 = VK_F1 + 8, kKeyF10 = VK_F1 + 9, kKeyF11 = VK_F1 + 10, kKeyF12 = VK_F1 + 11;
 
 bool FileExists(const std::string& Name) {
   std::error_code ignored;
@@ -257,12 +259,12 @@ void TMainIDEDesForm::buildActions() {
                            ShortCut('W', TShiftState{ssCtrl}));
   ActChangeFormModule = add("ActChangeFormModule", "Вид", "Переключить фору/модуль",
                             TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(kKeyF12, {}));
-  // No handler until the object inspector window exists, so the action stays disabled.
-  ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов", TNotifyEvent{}, "", ShortCut(kKeyF11, {}));
+  ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов",
+                        TNotifyEvent::Of<&F::ActVewInspectorExecute>(this), "", ShortCut(kKeyF11, {}));
   ActVewProjManager = add("ActVewProjManager", "Вид", "Менеджер проекта",
                           TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(kKeyF10, {}));
-  ActRun = add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr,
-               ShortCut(kKeyF9, {}));
+  ActRun =
+      add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr, ShortCut(kKeyF9, {}));
   ActRunTrace = add("ActRunTrace", "Запуск", "Выполнять по шагам", TNotifyEvent::Of<&F::ActRunTraceExecute>(this),
                     nullptr, ShortCut(kKeyF8, {}));
   ActSaveAndCompile = add("ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
@@ -386,6 +388,9 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   RegisterPaletteComponents(
       [this](const std::string& Page, TClass AClass) { RegisterPaletteComponent(Page, AClass); });
   RegisterIDEPropertyEditors();
+  SetSQLStatementEditor(TStatementSetKind::Firebird, EditIBXSQLProperty);
+  SetSQLStatementEditor(TStatementSetKind::FirebirdProcedure, EditIBXProcSQLProperty);
+  SetSQLStatementEditor(TStatementSetKind::MultiDatabase, EditZSQLProperty);
   RegisterIDEComponentEditors();
   static TSQLEditorDesignLink sqlEditorLink;
   SetSqlDesignLink(&sqlEditorLink);

@@ -130,6 +130,7 @@ class TMainIDEDesForm : public TForm {
   void ActFindInModulesExecute(TObject* Sender);
   void ActCloseEditorPageExecute(TObject* Sender);
   void ActChangeFormModuleExecute(TObject* Sender);
+  void ActVewInspectorExecute(TObject* Sender);
   void ActVewProjManagerExecute(TObject* Sender);
   void ActProjOptionsExecute(TObject* Sender);
   void ActUseUnitSrvExecute(TObject* Sender);

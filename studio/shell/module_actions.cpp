@@ -25,6 +25,7 @@
 #include "studio/editor/ide_keywords.h"
 #include "studio/editor/page_module.h"
 #include "studio/editor/zo_syn_edit.h"
+#include "studio/inspector/object_inspector.h"
 #include "studio/shell/app_packer.h"
 #include "studio/shell/designer_glue.h"
 #include "studio/shell/find_in_modules.h"
@@ -293,6 +294,8 @@ void TMainIDEDesForm::ActSaveProjectExecute(TObject*) { ProjectManagerForm->Save
 void TMainIDEDesForm::ActSaveProjectAsExecute(TObject*) { ProjectManagerForm->SaveProject(true); }
 void TMainIDEDesForm::ActProjOptionsExecute(TObject*) { ProjectManagerForm->ShowProjectOptions(); }
 void TMainIDEDesForm::ActSetShiftExecute(TObject*) { ::ActSetShiftExecute(OpenDialog1); }
+void TMainIDEDesForm::ActVewInspectorExecute(TObject*) { ObjectInspector->Show(); }
+
 void TMainIDEDesForm::ActVewProjManagerExecute(TObject*) { ProjectManagerForm->Show(); }
 
 void TMainIDEDesForm::ActCloseEditorPageExecute(TObject*) {

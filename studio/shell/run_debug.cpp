@@ -45,8 +45,6 @@ constexpr int kSendTimeOut = 3000;
 constexpr int kEndWait = 2000;
 constexpr int kEndAttempts = 3;
 
-constexpr Word kKeyF8 = VK_F1 + 7;
-constexpr Word kKeyF9 = VK_F1 + 8;
 
 constexpr char kProgramName[] = "lumorun";
 constexpr char kProgramEnded[] = "Выполнение программы завершено";

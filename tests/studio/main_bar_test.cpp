@@ -16,6 +16,8 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/tool_bar.h"
+#include "platform/db/multi/zconnection.h"
+#include "platform/db/multi/zdataset.h"
 #include "project/projoption.h"
 #include "project/zoframe.h"
 #include "studio/designer/designer_hook.h"
@@ -24,6 +26,8 @@
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/page_module.h"
 #include "studio/editor/zo_syn_edit.h"
+#include "studio/inspector/object_inspector.h"
+#include "studio/inspector/property_editors.h"
 #include "platform/gui/edit.h"
 #include "studio/shell/find_in_modules.h"
 #include "studio/shell/form_wizard.h"
@@ -34,6 +38,7 @@
 #include "studio/shell/small_windows.h"
 #include "tests/studio/studio_app.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -498,6 +503,9 @@ TEST_F(MainBar, CommandsThatForwardReachTheirWindows) {
   ProjectManagerForm->Hide();
   EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F1 + 9, {})));
   EXPECT_TRUE(ProjectManagerForm->Visible());
+  window_->ObjectInspector->Hide();
+  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F1 + 10, {})));
+  EXPECT_TRUE(window_->ObjectInspector->Visible());
   std::string modal;
   OnNextModal(
       [&](TCustomForm* Form) {
@@ -556,3 +564,28 @@ TEST_F(MainBar, TheWizardMakesAFormModuleWithItsComponents) {
 }
 
 }  // namespace
+
+// The main window's registrations give a query's SQL the SQL statement
+// window, with the query's tables; OK there writes the statement.
+TEST_F(MainBar, AQuerysSqlIsEditedInTheSqlStatementWindow) {
+  TTempFolder folder;
+  TZConnection connection(nullptr);
+  connection.Protocol = "sqlite-3";
+  connection.Database = folder.File("shop.db");
+  connection.Connect();
+  connection.ExecuteDirect("create table T (ID integer primary key, NAME varchar(20))");
+  TZQuery query(nullptr);
+  query.SetConnection(&connection);
+  query.SQL()->SetText("select 1");
+  std::unique_ptr<TPropertyEditor> editor = CreatePropertyEditor(nullptr, {&query}, GetPropInfo(&query, "SQL"));
+  ASSERT_TRUE(editor);
+  std::string shown;
+  OnNextModal(
+      [&](TCustomForm* Form) {
+        shown = Form->ClassName();
+        Form->SetModalResult(mrCancel);
+      },
+      [&] { editor->Edit(); });
+  EXPECT_EQ(shown, "TSQLEditForm");
+  EXPECT_EQ(query.SQL()->Text(), "select 1\n");
+}
