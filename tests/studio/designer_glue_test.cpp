@@ -158,10 +158,7 @@ TEST_F(DesignerGlue, APaletteClickThenAFormClickInsertsButton1WithItsField) {
 TEST_F(DesignerGlue, TheIdeShowsADesignedFormWithItsSelectedButton) {
   open("PASCAL");
   window_->Show();
-  window_->RegisterPaletteComponent("Standard", TButton::StaticClass());
-  std::vector<TComponentButton*> buttons;
-  ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) { buttons.push_back(b); });
-  window_->PaletteButtonClick(buttons[0]);
+  window_->PaletteButtonClick(paletteButton(TButton::StaticClass()));
   clickForm({40, 40});
   auto* button = dynamic_cast<TButton*>(form_->FindComponent("Button1"));
   ASSERT_TRUE(button);
