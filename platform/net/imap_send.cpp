@@ -76,6 +76,7 @@ TIMAPSend::~TIMAPSend() = default;
 std::string TIMAPSend::readResult() {
   fullResult_->Clear();
   resultString_.clear();
+  literalFirst_ = literalEnd_ = -1;
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
     if (sock_->LastError() != 0) return "";
@@ -86,8 +87,13 @@ std::string TIMAPSend::readResult() {
     }
     fullResult_->Add(line);
     if (const long size = literalSize(line); size >= 0) {
+      const int first = fullResult_->Count();
       addLines(fullResult_.get(), sock_->RecvBufferStr(int(size), Timeout));
       if (sock_->LastError() != 0) return "";
+      if (literalFirst_ < 0) {
+        literalFirst_ = first;
+        literalEnd_ = fullResult_->Count();
+      }
     }
   }
 }
@@ -268,17 +274,18 @@ bool TIMAPSend::DeleteMess(int MessID) { return messageCommand("STORE", MessID, 
 
 bool TIMAPSend::FetchMess(int MessID, TStrings* Mess) {
   Mess->Clear();
-  if (messageCommand("FETCH", MessID, "(RFC822)") != "OK" || fullResult_->Count() < 2) return false;
-  // The literal's lines follow the FETCH line; the closing ")" line ends it.
-  for (int i = 1; i + 1 < fullResult_->Count(); ++i) Mess->Add(fullResult_->Get(i));
+  if (messageCommand("FETCH", MessID, "(RFC822)") != "OK" || literalFirst_ < 0) return false;
+  // The message is the reply's literal; untagged news the server adds after
+  // it (a mailbox that grew, changed flags) is no part of it.
+  for (int i = literalFirst_; i < literalEnd_; ++i) Mess->Add(fullResult_->Get(i));
   if (Mess->Count() > 0 && Mess->Get(Mess->Count() - 1).empty()) Mess->Delete(Mess->Count() - 1);
   return true;
 }
 
 bool TIMAPSend::FetchHeader(int MessID, TStrings* Headers) {
   Headers->Clear();
-  if (messageCommand("FETCH", MessID, "(RFC822.HEADER)") != "OK" || fullResult_->Count() < 2) return false;
-  for (int i = 1; i + 1 < fullResult_->Count(); ++i) Headers->Add(fullResult_->Get(i));
+  if (messageCommand("FETCH", MessID, "(RFC822.HEADER)") != "OK" || literalFirst_ < 0) return false;
+  for (int i = literalFirst_; i < literalEnd_; ++i) Headers->Add(fullResult_->Get(i));
   while (Headers->Count() > 0 && Headers->Get(Headers->Count() - 1).empty()) Headers->Delete(Headers->Count() - 1);
   return true;
 }

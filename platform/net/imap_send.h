@@ -87,6 +87,9 @@ class TIMAPSend : public TSynaClient {
   std::string resultString_;
   std::string tag_;
   int tagCount_ = 0;
+  // Where the first literal of the last reply lies in the full result (lines
+  // [literalFirst_, literalEnd_)); -1 when the reply held none.
+  int literalFirst_ = -1, literalEnd_ = -1;
   bool authDone_ = false;
   std::string selectedFolder_;
   int selectedCount_ = 0, selectedRecent_ = 0, selectedUIDvalidity_ = 0;

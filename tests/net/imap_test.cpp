@@ -1,6 +1,7 @@
 // The IMAP client against the dovecot peer of scripts/test-servers, and the
 // binding's members that write back into script variables.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "bindings/libs/zosynapse.h"
 #include "platform/classes/string_list.h"
@@ -45,6 +46,44 @@ TEST(Imap, FoldersMessagesAndFlagsOverImplicitTls) {
   EXPECT_EQ(imap.StatusFolder("INBOX", "MESSAGES"), imap.SelectedCount() + 1);
   EXPECT_FALSE(imap.SelectFolder("INBOX\r\nLOGOUT"));
   EXPECT_TRUE(imap.Logout());
+}
+
+// While one session has a folder selected, another appends to it: the server
+// tells the first of the grown folder along with its next reply, and a fetched
+// message still ends with its own last line.
+TEST(Imap, AFetchedMessageLeavesOutNewsTheServerAddsAfterIt) {
+  NEED_IMAP();
+  auto login = [](TIMAPSend& Imap) {
+    Imap.TargetHost = "localhost";
+    Imap.TargetPort = PeerSetting("VELKO_TEST_IMAP_PORT");
+    Imap.UserName = PeerSetting("VELKO_TEST_MAIL_USER");
+    Imap.Password = PeerSetting("VELKO_TEST_MAIL_PASS");
+    return Imap.Login();
+  };
+  TIMAPSend reader, writer;
+  ASSERT_TRUE(login(reader)) << reader.ResultString();
+  ASSERT_TRUE(login(writer)) << writer.ResultString();
+  const std::string folder = "Fetch" + std::to_string(::getpid());
+  ASSERT_TRUE(reader.CreateFolder(folder));
+  TStringList first;
+  first.Add("Subject: First");
+  first.Add("");
+  first.Add("first body");
+  ASSERT_TRUE(reader.AppendMess(folder, &first));
+  ASSERT_TRUE(reader.SelectFolder(folder));
+  TStringList second;
+  second.Add("Subject: Second");
+  second.Add("");
+  second.Add("second body");
+  ASSERT_TRUE(writer.AppendMess(folder, &second));
+  TStringList lines;
+  ASSERT_TRUE(reader.FetchMess(1, &lines));
+  EXPECT_EQ(lines.Get(lines.Count() - 1), "first body");
+  TStringList headers;
+  ASSERT_TRUE(reader.FetchHeader(1, &headers));
+  EXPECT_EQ(headers.Get(headers.Count() - 1), "Subject: First");
+  EXPECT_TRUE(reader.SelectFolder("INBOX"));
+  EXPECT_TRUE(reader.DeleteFolder(folder));
 }
 
 TEST(Imap, ScriptGetsUidAndFlagsWrittenBack) {
