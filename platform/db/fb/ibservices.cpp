@@ -256,7 +256,16 @@ const TFbClient& TIBCustomService::client() const {
 void TIBCustomService::startTask(const std::string& Request, const char* What) {
   const TFbClient& c = client();
   ISC_STATUS_ARRAY status{};
-  c.service_start(status, &handle_, nullptr, static_cast<unsigned short>(Request.size()), Request.data());
+  // The manager may still be closing the attachment's previous task after it
+  // said the task ended; it answers "busy" until then, so the start is tried
+  // again for a bounded while.
+  constexpr ISC_STATUS kServiceInUse = 335544716;
+  for (int attempt = 0;; ++attempt) {
+    status[0] = status[1] = 0;
+    c.service_start(status, &handle_, nullptr, static_cast<unsigned short>(Request.size()), Request.data());
+    if (status[1] != kServiceInUse || attempt == 250) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   IBCheck(c, status);
   // The task is named, never its parameters: a user's password travels in them.
   if (MonitorWants(TraceFlags, tfService)) MonitorText(tfService, Name() + ": [Start] " + What);
