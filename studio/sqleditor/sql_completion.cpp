@@ -18,7 +18,8 @@ void scanCaret(TSQLTokens& Tokens, TTextPoint Caret, TSQLCompletionScan& Scan) {
     const TSQLToken& token = Tokens.Current();
     if (token.Line + 1 != Caret.Y || token.Col + 1 > column || column > token.EndCol) continue;
     if (token.Code == sqtColon) {
-      Scan.Prefix = ":";
+      // One character assigned as a count: g++ 12 misreads the literal copy as overlapping.
+      Scan.Prefix.assign(1, ':');
       return;
     }
     if (token.Code == sqtWord) {

@@ -21,6 +21,11 @@
 #include "studio/editor/editor_settings.h"
 #include "studio/editor/synhighlightervpas.h"
 
+// g++ 12's optimiser pairs the destroying delete of components with the global
+// operator new and warns of a mismatch that is not one (the destroying delete
+// frees through the global operator delete).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 VELKO_CLASS_DEFINE(TSQLEditForm, TForm, nullptr)
 
 TSQLEditForm* SQLEditForm = nullptr;
