@@ -16,6 +16,7 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/splitters.h"
 #include "platform/gui/tree_view.h"
+#include "platform/rtl/string_utils.h"
 #include "platform/rtl/utf8.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_settings.h"
@@ -458,7 +459,5 @@ TSQLObjectInfo SQLObjectOf(const TTreeNode* Node) {
 }
 
 void HidePasswordIn(std::string& Message, const std::string& Password) {
-  if (Password.empty()) return;
-  for (std::size_t at = Message.find(Password); at != std::string::npos; at = Message.find(Password, at + 3))
-    Message.replace(at, Password.size(), "***");
+  Message = StringReplace(Message, Password, "***", rfReplaceAll);
 }

@@ -9,6 +9,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/db/multi/sql_driver.h"
+#include "platform/rtl/string_utils.h"
 
 namespace {
 constexpr const char* categoryNames[] = {"lcConnect",  "lcDisconnect",   "lcTransaction",  "lcExecute",   "lcOther",
@@ -28,11 +29,8 @@ std::mutex monitorsLock;
 std::vector<TZSQLMonitor*> activeMonitors;
 std::atomic<int> activeCount{0};
 
-std::string masked(std::string Text, const std::string& Password) {
-  if (Password.empty()) return Text;
-  for (std::size_t at = Text.find(Password); at != std::string::npos; at = Text.find(Password, at))
-    Text.replace(at, Password.size(), passwordMask);
-  return Text;
+std::string masked(const std::string& Text, const std::string& Password) {
+  return StringReplace(Text, Password, passwordMask, rfReplaceAll);
 }
 }  // namespace
 
