@@ -378,4 +378,25 @@ TEST_F(DesignerGlue, ADataModuleLivesFromOpeningToClosingTheProject) {
   EXPECT_EQ(kestal->DesignerCount(), 0);
 }
 
+// The bundled example opens in the IDE and its form page shows the designed
+// form with the components of its stored text.
+TEST_F(DesignerGlue, TheBundledExamplesFormIsDesigned) {
+  window_.Folder().Write("amounts.lm9", ReadFileBytes(VELKO_EXAMPLES "/amounts/amounts.lm9"));
+  ProjectManagerForm->OpenProject(window_.Folder().File("amounts.lm9"));
+  TProjectNode* node = ProjectManagerForm->FindModuleNode("AmountForm", false);
+  ASSERT_TRUE(node);
+  ProjectManagerForm->SelectNode(node);
+  ProjectManagerForm->TreeObjDblClick(nullptr);
+  ASSERT_TRUE(EditorForm);
+  page_ = EditorForm->ActivePageModule();
+  ASSERT_TRUE(page_);
+  TComponent* root = page_->Root();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->Name(), "MainForm");
+  EXPECT_TRUE(root->FindComponent("ConvertButton"));
+  EXPECT_EQ(window_->Kestal->FindDesigner(root)->Host(), page_->HostForm);
+  ProjectManagerForm->CloseProject();
+  EXPECT_EQ(window_->Kestal->DesignerCount(), 0);
+}
+
 }  // namespace
