@@ -15,24 +15,13 @@
 #include "platform/gui/application.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
+#include "bench/support/best_time.h"
 
 namespace {
 constexpr int kPoints = 1000000;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kRuns = 5;
-
-template <class F>
-double bestSeconds(F run) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
 
 double valueAt(int I) { return std::sin(I * 0.0007) * 100 + std::sin(I * 0.013) * 20; }
 }  // namespace
@@ -53,7 +42,8 @@ int main() {
   for (int i = 0; i < kPoints; ++i) line->AddXY(i, valueAt(i));
   TBitmap bitmap;
   bitmap.SetSize(kWidth, kHeight);
-  const double charted = bestSeconds([&] { chart.PaintOnCanvas(bitmap.Canvas(), Rect(0, 0, kWidth, kHeight)); });
+  const double charted =
+      BestSeconds(kRuns, [&] { chart.PaintOnCanvas(bitmap.Canvas(), Rect(0, 0, kWidth, kHeight)); });
 
   // The same points, mapped to the same pixels by hand.
   const double yMin = line->MinYValue(), yMax = line->MaxYValue();
@@ -63,7 +53,7 @@ int main() {
     polygon << QPoint(int(std::lround(double(i) / (kPoints - 1) * (kWidth - 1))),
                       int(std::lround(kHeight - 1 - (valueAt(i) - yMin) / (yMax - yMin) * (kHeight - 1))));
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  const double plain = bestSeconds([&] {
+  const double plain = BestSeconds(kRuns, [&] {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(QPen(Qt::blue, 0));

@@ -27,6 +27,8 @@
 #include "platform/db/mem_dataset.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
+#include "bench/support/best_time.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kFields = 8, kControls = 40;
@@ -55,24 +57,6 @@ std::unique_ptr<TMemDataset> makeMemory(int Count) {
   return m;
 }
 
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-double bestMs(const std::function<void()>& Work) {
-  double best = 1e12;
-  for (int r = 0; r < kRuns; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
-}
-
 // Control i of the grid of 40: five rows of eight, the label above each edit.
 int controlLeft(int i) { return 10 + (i % 4) * 220; }
 int controlTop(int i) { return 24 + (i / 4) * kRowHeight; }
@@ -91,9 +75,9 @@ double benchLabeledControls(TDataSet* Data, int Count) {
   }
   source->SetDataSet(Data);
   form.Show();
-  settle();
+  SettleEvents();
   auto* window = dynamic_cast<QWidget*>(form.Handle());
-  const double ms = bestMs([&] {
+  const double ms = BestMs(kRuns, [&] {
     Data->First();
     for (int r = 0; r < Count && !Data->Eof(); ++r) {
       window->repaint();
@@ -121,8 +105,8 @@ double benchMapper(int Count) {
   }
   mapper.toFirst();
   window.show();
-  settle();
-  return bestMs([&] {
+  SettleEvents();
+  return BestMs(kRuns, [&] {
     mapper.toFirst();
     for (int r = 0; r < Count; ++r) {
       window.repaint();

@@ -34,6 +34,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/rtl/date_time.h"
+#include "bench/support/best_time.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kRows = 40, kCols = 8;
@@ -118,24 +120,6 @@ std::unique_ptr<TMemDataset> makeMemory(int Count) {
   return m;
 }
 
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-double bestMs(const std::function<void()>& work) {
-  double best = 1e9;
-  for (int r = 0; r < kRuns; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
-}
-
 struct Timings {
   double first, middle, last, pages;
 };
@@ -155,20 +139,20 @@ Timings benchGrid(TDataSet* Data, int Count) {
   source->SetDataSet(Data);
   grid->SetDataSource(source);
   form.Show();
-  settle();
+  SettleEvents();
   auto paint = [grid] {
     grid->Invalidate();
     grid->Update();
   };
   Timings t{};
   Data->First();
-  t.first = bestMs(paint);
+  t.first = BestMs(kRuns, paint);
   Data->MoveBy(Count / 2);
-  t.middle = bestMs(paint);
+  t.middle = BestMs(kRuns, paint);
   Data->Last();
-  t.last = bestMs(paint);
+  t.last = BestMs(kRuns, paint);
   // Down a page at a time; a table shorter than the moves turns back at its ends.
-  t.pages = bestMs([&] {
+  t.pages = BestMs(kRuns, [&] {
     Data->First();
     int direction = 1;
     for (int i = 0; i < kPageMoves; ++i) {
@@ -204,16 +188,16 @@ Timings benchTableView(int Count, int RowHeight) {
   view.verticalHeader()->setDefaultSectionSize(RowHeight);
   view.horizontalHeader()->setDefaultSectionSize(96);
   view.show();
-  settle();
+  SettleEvents();
   auto paintAt = [&view, &model](int row) {
     view.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
     view.viewport()->repaint();
   };
   Timings t{};
-  t.first = bestMs([&] { paintAt(0); });
-  t.middle = bestMs([&] { paintAt(Count / 2); });
-  t.last = bestMs([&] { paintAt(Count - 1); });
-  t.pages = bestMs([&] {
+  t.first = BestMs(kRuns, [&] { paintAt(0); });
+  t.middle = BestMs(kRuns, [&] { paintAt(Count / 2); });
+  t.last = BestMs(kRuns, [&] { paintAt(Count - 1); });
+  t.pages = BestMs(kRuns, [&] {
     view.verticalScrollBar()->setValue(0);
     for (int i = 0; i < kPageMoves; ++i) {
       view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);

@@ -29,6 +29,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "runhost/grid_sort_hooks.h"
+#include "bench/support/best_time.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kRecords = 1000000;
@@ -111,23 +113,6 @@ sqlite3* makeSqlite(const std::string& FileName) {
   return db;
 }
 
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// Best time in milliseconds of kRuns runs; Prepare runs untimed before each.
-double bestMs(const std::function<void()>& Prepare, const std::function<void()>& Work) {
-  double best = 1e12;
-  for (int r = 0; r < kRuns; ++r) {
-    Prepare();
-    auto t0 = std::chrono::steady_clock::now();
-    Work();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
-}
-
 // Whether the first page of the table, from its start, is in byte order (the
 // table's language has no collation of its own).
 bool inOrder(TxDbf& Table) {
@@ -183,9 +168,10 @@ int main(int argc, char** argv) {
     source->SetDataSet(&table);
     grid->SetDataSource(source);
     form.Show();
-    settle();
+    SettleEvents();
     TxColumn* column = grid->Columns()->Items(1);
-    dbfClick = bestMs(
+    dbfClick = BestMs(
+        kRuns,
         [&] {
           // Each run starts from an unordered table without the index.
           if (!table.IndexName().empty()) table.SetIndexName(std::string());
@@ -204,15 +190,18 @@ int main(int argc, char** argv) {
       for (const std::string& key : keys) dbfFound += table.Locate("NAME", Variant(key), TLocateOptions{loPartialKey});
     };
     // With the grid, each locate also fills the grid's page of records.
-    dbfGridLocate = bestMs([] {}, locateAll);
+    dbfGridLocate = BestMs(
+        kRuns, [] {}, locateAll);
     source->SetDataSet(nullptr);
-    dbfLocate = bestMs([] {}, locateAll);
+    dbfLocate = BestMs(
+        kRuns, [] {}, locateAll);
   }
 
   sqlite3_stmt* page = nullptr;
   sqlite3_stmt* lookup = nullptr;
   int sqliteRows = 0, sqliteFound = 0;
-  double sqliteSort = bestMs(
+  double sqliteSort = BestMs(
+      kRuns,
       [&] {
         if (page) sqlite3_finalize(page);
         page = nullptr;
@@ -233,18 +222,18 @@ int main(int argc, char** argv) {
   check(sqlite3_prepare_v2(db, "SELECT ID FROM T WHERE NAME LIKE ?1 ORDER BY NAME COLLATE NOCASE LIMIT 1", -1, &lookup,
                            nullptr),
         db, "prepare");
-  double sqliteLocate =
-      bestMs([] {},
-             [&] {
-               sqliteFound = 0;
-               for (const std::string& key : keys) {
-                 // A bound pattern without a leading wildcard lets SQLite use the index.
-                 std::string pattern = key + "%";
-                 sqlite3_bind_text(lookup, 1, pattern.c_str(), int(pattern.size()), SQLITE_TRANSIENT);
-                 sqliteFound += sqlite3_step(lookup) == SQLITE_ROW;
-                 sqlite3_reset(lookup);
-               }
-             });
+  double sqliteLocate = BestMs(
+      kRuns, [] {},
+      [&] {
+        sqliteFound = 0;
+        for (const std::string& key : keys) {
+          // A bound pattern without a leading wildcard lets SQLite use the index.
+          std::string pattern = key + "%";
+          sqlite3_bind_text(lookup, 1, pattern.c_str(), int(pattern.size()), SQLITE_TRANSIENT);
+          sqliteFound += sqlite3_step(lookup) == SQLITE_ROW;
+          sqlite3_reset(lookup);
+        }
+      });
   sqlite3_finalize(page);
   sqlite3_finalize(lookup);
   sqlite3_close(db);

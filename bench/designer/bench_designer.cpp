@@ -18,15 +18,12 @@
 #include "platform/gui/qt/qt_adapter.h"
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/designer_manager.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kControls = 500;
 constexpr int kMoves = 200;
 constexpr int kStep = 8;
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
   QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, {});
@@ -46,7 +43,7 @@ double designerFps() {
     buttons.push_back(b);
   }
   form->Show();
-  settle();
+  SettleEvents();
   TDesignerHook* designer = manager.FindDesigner(form);
   for (TButton* b : buttons) designer->Selection()->Add(b);
   // The mouse stays with the pressed button (the toolkit's grab), so each
@@ -59,12 +56,12 @@ double designerFps() {
   for (int m = 1; m <= kMoves; ++m) {
     // Back and forth by one grid step, so the controls stay on the form.
     sendMouse(grabbed, QEvent::MouseMove, at({m % 2 ? 16 + kStep : 16, 16}), Qt::LeftButton);
-    settle();
+    SettleEvents();
   }
   auto t1 = std::chrono::steady_clock::now();
   sendMouse(grabbed, QEvent::MouseButtonRelease, at({16, 16}), {});
   manager.CloseAllDesigners();
-  settle();
+  SettleEvents();
   return kMoves / std::chrono::duration<double>(t1 - t0).count();
 }
 
@@ -78,12 +75,12 @@ double plainFps() {
     children.push_back(b);
   }
   window.show();
-  settle();
+  SettleEvents();
   auto t0 = std::chrono::steady_clock::now();
   for (int m = 1; m <= kMoves; ++m) {
     int d = (m % 2 ? 1 : -1) * kStep;
     for (QPushButton* b : children) b->move(b->x() + d, b->y());
-    settle();
+    SettleEvents();
   }
   auto t1 = std::chrono::steady_clock::now();
   return kMoves / std::chrono::duration<double>(t1 - t0).count();

@@ -18,6 +18,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "studio/editor/synhighlighterpas_r.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kLines = 100000;
@@ -33,10 +34,6 @@ std::string moduleText() {
             "  if A > 0 then\n    A := A - 1; // down\nend;\n";
   while (line++ < kLines - 1) text += "\n";
   return text + "end.";
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
 // Mean milliseconds from a key press to the end of the repaint it causes: the
@@ -80,7 +77,7 @@ int main(int argc, char** argv) {
   form->Show();
   edit->SetCaretXY({5, kTypedLine});
   edit->EnsureCursorPosVisible();
-  settle();
+  SettleEvents();
   auto* native = dynamic_cast<QPlainTextEdit*>(edit->Handle());
   double ours = typeAndRepaint(native, native);
 
@@ -93,7 +90,7 @@ int main(int argc, char** argv) {
   c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
   bare.setTextCursor(c);
   bare.ensureCursorVisible();
-  settle();
+  SettleEvents();
   double plain = typeAndRepaint(&bare, &bare);
 
   std::printf("editor keystroke-to-repaint: %.3f ms\n", ours);

@@ -26,6 +26,8 @@
 #include "controls/xgrids.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
+#include "bench/support/best_time.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kCols = 10;
@@ -57,24 +59,6 @@ int keyFor(int i, int rows) {
   if (rows > kKeyMoves) return Qt::Key_Down;
   int run = rows / 2;
   return (i / run) % 2 == 0 ? Qt::Key_Down : Qt::Key_Up;
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-double bestMs(const std::function<void()>& work, int runs = kRuns) {
-  double best = 1e9;
-  for (int r = 0; r < runs; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    work();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
 }
 
 // Texts of the same length at every row count, so that only the engine's
@@ -124,20 +108,20 @@ Timings benchGrid(int rows, bool withKeys) {
   grid->SetColCount(kCols + 1);
   grid->SetRowCount(rows + 1);
   form.Show();
-  settle();
+  SettleEvents();
   auto paintAt = [grid](int row) {
     grid->SetTopRow(row);
     grid->Update();
   };
   Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
   if (timesPaints()) {
-    t.top = bestMs([&] { paintAt(1); });
-    t.middle = bestMs([&] { paintAt(rows / 2); });
+    t.top = BestMs(kRuns, [&] { paintAt(1); });
+    t.middle = BestMs(kRuns, [&] { paintAt(rows / 2); });
     // The last full page, as the table view shows it.
-    t.end = bestMs([&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+    t.end = BestMs(kRuns, [&] { paintAt(grid->GCache_MaxTopLeft().Y); });
   }
   if (timesScrolls()) {
-    t.scrolls = bestMs([&] {
+    t.scrolls = BestMs(kRuns, [&] {
       grid->SetTopRow(1);
       for (int i = 0; i < kPageScrolls; ++i) {
         int pos = 0;
@@ -149,16 +133,14 @@ Timings benchGrid(int rows, bool withKeys) {
   if (!withKeys) return t;
   grid->SetFocus();
   auto* window = dynamic_cast<QWidget*>(grid->Handle());
-  t.keys = bestMs(
-      [&] {
-        grid->SetTopRow(1);
-        grid->SetRow(1);
-        for (int i = 0; i < kKeyMoves; ++i) {
-          sendKey(window, keyFor(i, rows));
-          grid->Update();
-        }
-      },
-      kKeyRuns);
+  t.keys = BestMs(kKeyRuns, [&] {
+    grid->SetTopRow(1);
+    grid->SetRow(1);
+    for (int i = 0; i < kKeyMoves; ++i) {
+      sendKey(window, keyFor(i, rows));
+      grid->Update();
+    }
+  });
   return t;
 }
 
@@ -170,19 +152,19 @@ Timings benchTableView(int rows) {
   view.verticalHeader()->setDefaultSectionSize(20);
   view.horizontalHeader()->setDefaultSectionSize(64);
   view.show();
-  settle();
+  SettleEvents();
   auto paintAt = [&view, &model](int row) {
     view.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
     view.viewport()->repaint();
   };
   Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
   if (timesPaints()) {
-    t.top = bestMs([&] { paintAt(0); });
-    t.middle = bestMs([&] { paintAt(rows / 2); });
-    t.end = bestMs([&] { paintAt(rows - 1); });
+    t.top = BestMs(kRuns, [&] { paintAt(0); });
+    t.middle = BestMs(kRuns, [&] { paintAt(rows / 2); });
+    t.end = BestMs(kRuns, [&] { paintAt(rows - 1); });
   }
   if (timesScrolls()) {
-    t.scrolls = bestMs([&] {
+    t.scrolls = BestMs(kRuns, [&] {
       view.verticalScrollBar()->setValue(0);
       for (int i = 0; i < kPageScrolls; ++i) {
         view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
@@ -192,16 +174,14 @@ Timings benchTableView(int rows) {
   }
   if (!timesKeys()) return t;
   view.setFocus();
-  t.keys = bestMs(
-      [&] {
-        view.setCurrentIndex(model.index(0, 0));
-        view.scrollToTop();
-        for (int i = 0; i < kKeyMoves; ++i) {
-          sendKey(&view, keyFor(i, rows));
-          view.viewport()->repaint();
-        }
-      },
-      kKeyRuns);
+  t.keys = BestMs(kKeyRuns, [&] {
+    view.setCurrentIndex(model.index(0, 0));
+    view.scrollToTop();
+    for (int i = 0; i < kKeyMoves; ++i) {
+      sendKey(&view, keyFor(i, rows));
+      view.viewport()->repaint();
+    }
+  });
   return t;
 }
 

@@ -21,28 +21,12 @@
 #include "platform/gui/form.h"
 #include "platform/gui/label.h"
 #include "platform/gui/panel.h"
+#include "bench/support/best_time.h"
+#include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kPerKind = 50;
 constexpr int kRuns = 20;
-
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-double bestMs(const std::function<void()>& cycle) {
-  double best = 1e9;
-  for (int r = 0; r < kRuns; ++r) {
-    auto t0 = std::chrono::steady_clock::now();
-    cycle();
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-  }
-  return best;
-}
 
 void libraryCycle() {
   auto* form = new TForm(nullptr);
@@ -62,9 +46,9 @@ void libraryCycle() {
     }
   }
   form->Show();
-  settle();
+  SettleEvents();
   delete form;
-  settle();
+  SettleEvents();
 }
 
 void qtCycle() {
@@ -83,9 +67,9 @@ void qtCycle() {
     }
   }
   window->show();
-  settle();
+  SettleEvents();
   delete window;
-  settle();
+  SettleEvents();
 }
 }  // namespace
 
@@ -94,8 +78,8 @@ int main() {
   TApplication app(nullptr);
   libraryCycle();
   qtCycle();
-  double lib = bestMs(libraryCycle);
-  double qt = bestMs(qtCycle);
+  double lib = BestMs(kRuns, libraryCycle);
+  double qt = BestMs(kRuns, qtCycle);
   std::printf("form with %d controls, create + show + free, best of %d:\n", 4 * kPerKind, kRuns);
   std::printf("  class library: %8.2f ms\n", lib);
   std::printf("  plain Qt:      %8.2f ms\n", qt);

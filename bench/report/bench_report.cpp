@@ -23,24 +23,13 @@
 #include "platform/report/report_draw.h"
 #include "platform/report/report_export.h"
 #include "tests/support/in_memory_dataset.h"
+#include "bench/support/best_time.h"
 
 namespace {
 constexpr int kPages = 1000;
 constexpr int kRowsPerPage = 40;
 constexpr int kRowHeight = 26;
 constexpr int kRuns = 3;
-
-template <class F>
-double bestSeconds(F run) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
 
 void fill(TInMemoryDataSet& d) {
   d.FieldDefs()->Add("NAME", ftString, 20);
@@ -132,10 +121,10 @@ int main() {
   const std::string dir = std::filesystem::temp_directory_path().string();
   const std::string reportFile = dir + "/bench_report.pdf", plainFile = dir + "/bench_report_plain.pdf";
 
-  double prepared = bestSeconds([&] { report.PrepareReport(); });
-  double written = bestSeconds([&] { frPDFExport(report.EMFPages(), reportFile); });
-  double plain = bestSeconds([&] { plainLoop(report.EMFPages(), plainFile); });
-  double plainCairo = bestSeconds([&] { plainCairoLoop(report.EMFPages(), plainFile); });
+  double prepared = BestSeconds(kRuns, [&] { report.PrepareReport(); });
+  double written = BestSeconds(kRuns, [&] { frPDFExport(report.EMFPages(), reportFile); });
+  double plain = BestSeconds(kRuns, [&] { plainLoop(report.EMFPages(), plainFile); });
+  double plainCairo = BestSeconds(kRuns, [&] { plainCairoLoop(report.EMFPages(), plainFile); });
   std::printf(
       "report: %d pages prepared in %.3f s, written as PDF in %.3f s; plain cairo/pango loop %.3f s (ratio %.2f, "
       "goal <= 3); plain Qt PDF loop %.3f s (ratio %.2f)\n",

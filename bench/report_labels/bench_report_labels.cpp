@@ -21,23 +21,12 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_export.h"
 #include "tests/support/in_memory_dataset.h"
+#include "bench/support/best_time.h"
 
 namespace {
 constexpr int kLabels = 1000;
 constexpr int kLabelSize = 160;
 constexpr int kRuns = 3;
-
-template <class F>
-double bestSeconds(F run) {
-  double best = 1e30;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    run();
-    std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
-  }
-  return best;
-}
 
 std::string labelText(int i) { return "Parcel " + std::to_string(100000 + i) + " to shelf " + std::to_string(i % 97); }
 
@@ -113,9 +102,9 @@ int main() {
   const std::string dir = std::filesystem::temp_directory_path().string();
   const std::string reportFile = dir + "/bench_report_labels.pdf", plainFile = dir + "/bench_report_labels_plain.pdf";
 
-  double prepared = bestSeconds([&] { report.PrepareReport(); });
-  double written = bestSeconds([&] { frPDFExport(report.EMFPages(), reportFile); });
-  double plain = bestSeconds([&] { plainLoop(report.EMFPages(), plainFile); });
+  double prepared = BestSeconds(kRuns, [&] { report.PrepareReport(); });
+  double written = BestSeconds(kRuns, [&] { frPDFExport(report.EMFPages(), reportFile); });
+  double plain = BestSeconds(kRuns, [&] { plainLoop(report.EMFPages(), plainFile); });
   std::printf(
       "report labels: %d QR labels on %d pages prepared in %.3f s, written as PDF in %.3f s; plain zint/cairo "
       "loop %.3f s (ratio %.2f, goal <= 1.5)\n",
