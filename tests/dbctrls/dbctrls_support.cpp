@@ -10,24 +10,6 @@
 #include "tests/support/dbf_reader.h"
 
 namespace {
-class GuiEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    new TApplication(nullptr);
-    SetDialogResponder([](const TDialogRequest& r, TDialogAnswer& a) {
-      Dialogs().Requests.push_back(r);
-      a = Dialogs().Answer ? Dialogs().Answer(r) : DefaultDialogAnswer(r);
-      return true;
-    });
-  }
-  void TearDown() override {
-    SetDialogResponder(nullptr);
-    delete Application;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
 TxDbf* makeTable(const std::string& FileName, const std::vector<TFieldSpec>& Fields,
                  const std::vector<std::vector<std::string>>& Rows) {
   auto* table = new TxDbf();
@@ -54,11 +36,6 @@ TxDbf* makeTable(const std::string& FileName, const std::vector<TFieldSpec>& Fie
   return table;
 }
 }  // namespace
-
-TDialogLog& Dialogs() {
-  static TDialogLog log;
-  return log;
-}
 
 TTableForm::TTableForm(const std::vector<TFieldSpec>& Fields, const std::vector<std::vector<std::string>>& Rows)
     : FileName(Folder.File("main.dbf")), Form(std::make_unique<TForm>(nullptr)) {
@@ -101,15 +78,6 @@ TDialogAnswer Answered(TModalResult Result) {
   TDialogAnswer answer;
   answer.Result = Result;
   return answer;
-}
-
-QWidget* NativeWidget(TWinControl* Control) { return dynamic_cast<QWidget*>(Control->Handle()); }
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    Application->ProcessMessages();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
 }
 
 void KeyClick(TWinControl* Control, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {

@@ -1,7 +1,7 @@
-// Shared by the data-aware control tests: one application with a dialog
-// responder, dBase tables in a temporary folder bound to a form through a
-// data source, what an independent reader finds in a table, and the user's
-// keys and clicks on a control's native window.
+// Shared by the data-aware control tests, on the GUI tests' application,
+// dialog log and settling: dBase tables in a temporary folder bound to a form
+// through a data source, what an independent reader finds in a table, and the
+// user's keys and clicks on a control's native window.
 #pragma once
 
 #include <QWidget>
@@ -15,6 +15,7 @@
 #include "platform/db/data_source.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
+#include "tests/gui/gui_test_support.h"
 #include "tests/support/temp_folder.h"
 
 struct TFieldSpec {
@@ -24,12 +25,6 @@ struct TFieldSpec {
   int Decimals;
 };
 
-// Every dialog asked, answered with Answer (its default while Answer is empty).
-struct TDialogLog {
-  std::vector<TDialogRequest> Requests;
-  std::function<TDialogAnswer(const TDialogRequest&)> Answer;
-};
-TDialogLog& Dialogs();
 TDialogAnswer Answered(TModalResult Result);
 
 // A dBase IV table of the given fields with Rows (each the fields' texts in
@@ -64,8 +59,6 @@ class TTableForm {
   std::vector<TxDbf*> tables_;
 };
 
-QWidget* NativeWidget(TWinControl* Control);
-void Settle();
 void KeyClick(TWinControl* Control, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 void TypeText(TWinControl* Control, const std::string& Text);
 // A click at (X, Y) of the control's client area (a graphic control: of its parent's).
