@@ -74,12 +74,6 @@ std::vector<std::string> TTableForm::FileRecords() {
   return records;
 }
 
-TDialogAnswer Answered(TModalResult Result) {
-  TDialogAnswer answer;
-  answer.Result = Result;
-  return answer;
-}
-
 void KeyClick(TWinControl* Control, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
   QTest::keyClick(NativeWidget(Control), Key, Modifiers);
   Settle();

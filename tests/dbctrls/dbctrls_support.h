@@ -25,7 +25,6 @@ struct TFieldSpec {
   int Decimals;
 };
 
-TDialogAnswer Answered(TModalResult Result);
 
 // A dBase IV table of the given fields with Rows (each the fields' texts in
 // order, "" for null), opened and shown on a form through a data source.

@@ -1,6 +1,7 @@
 // Shared by the GUI tests: one application for the whole program, a responder
-// that answers and records every dialog, handler objects for events, and the
-// native window of a control for simulating the user.
+// that answers and records every dialog, modal forms handled while they show,
+// handler objects for events, and the native window of a control for
+// simulating the user.
 #pragma once
 
 #include <QWidget>
@@ -16,8 +17,17 @@
 struct TDialogLog {
   std::vector<TDialogRequest> Requests;
   std::function<TDialogAnswer(const TDialogRequest&)> Answer;
+  std::vector<std::string> Texts() const;
 };
 TDialogLog& Dialogs();
+// An answer with that button and value.
+TDialogAnswer Answered(TModalResult Result, const std::string& Value = {});
+
+class TCustomForm;
+// Runs Action while Act handles the next modal form it shows (and closes it).
+void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action);
+// Runs Action while answering the next modal form it shows with Result.
+void AnswerNextModal(int Result, const std::function<void()>& Action);
 
 // Receives events and hands them to whatever the test sets.
 class TEventSink : public TComponent {

@@ -14,25 +14,6 @@
 #include "studio/inspector/object_inspector.h"
 
 namespace {
-class InspectorEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    new TApplication(nullptr);
-    SetDialogResponder([](const TDialogRequest& r, TDialogAnswer& a) {
-      DialogLog().push_back(r);
-      a = DialogAnswer() ? DialogAnswer()(r) : DefaultDialogAnswer(r);
-      return true;
-    });
-  }
-  void TearDown() override {
-    SetDialogResponder(nullptr);
-    delete Application;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new InspectorEnvironment);
-
 QPoint valuePoint(TOIPropertyGrid* Grid, int Row) {
   TRect r = Grid->RowRect(Row);
   return QPoint(Grid->SplitX() + 30, r.Top + Grid->RowHeight() / 2);
@@ -54,42 +35,6 @@ int rowOf(TOIPropertyGrid* Grid, const std::string& Path) {
   return row;
 }
 }  // namespace
-
-std::vector<TDialogRequest>& DialogLog() {
-  static std::vector<TDialogRequest> log;
-  return log;
-}
-
-std::function<TDialogAnswer(const TDialogRequest&)>& DialogAnswer() {
-  static std::function<TDialogAnswer(const TDialogRequest&)> answer;
-  return answer;
-}
-
-namespace {
-// Looks for the modal form on each pass of the message loop until it is there.
-void actOnModal(const std::function<void(TCustomForm*)>& Act, int PassesLeft) {
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (Screen->Forms(i)->FormState().Contains(fsModal)) {
-      Act(Screen->Forms(i));
-      return;
-    }
-  if (PassesLeft > 0) Application->QueueAsyncCall([Act, PassesLeft] { actOnModal(Act, PassesLeft - 1); });
-}
-}  // namespace
-
-void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action) {
-  Application->QueueAsyncCall([Act] { actOnModal(Act, 1000); });
-  Action();
-}
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    Application->ProcessMessages();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-QWidget* NativeWidget(TWinControl* Control) { return dynamic_cast<QWidget*>(Control->Handle()); }
 
 void ClickRow(TOIPropertyGrid* Grid, const std::string& Path) {
   int row = rowOf(Grid, Path);

@@ -1,5 +1,5 @@
-// Shared by the inspector tests: one application for the program, dialogs
-// answered and recorded, and the user's clicks and keys on an inspector page.
+// Shared by the inspector tests, on the GUI tests' application and dialog
+// record: the user's clicks and keys on an inspector page.
 #pragma once
 
 #include <QWidget>
@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "platform/gui/dialogs.h"
+#include "tests/gui/gui_test_support.h"
 
 class TOIPropertyGrid;
 class TWinControl;
-
-class TCustomForm;
-
-std::vector<TDialogRequest>& DialogLog();
-// Answers the dialogs while set (else each gets its default answer).
-std::function<TDialogAnswer(const TDialogRequest&)>& DialogAnswer();
-// Runs Action while Act handles the modal form it shows.
-void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action);
-void Settle();
-QWidget* NativeWidget(TWinControl* Control);
 
 // Clicks the row of Path on its value; the row's value editor opens.
 void ClickRow(TOIPropertyGrid* Grid, const std::string& Path);

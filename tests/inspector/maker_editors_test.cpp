@@ -85,41 +85,42 @@ TEST(MakerEditors, TableFileKeepsThePathIndexFileOnlyTheName) {
   TxDbf dbf(nullptr);
   dbf.SetFilePath("/data/tables/");
   TDbfIndexDef* index = dbf.IndexDefs()->Add();
-  DialogAnswer() = [](const TDialogRequest& R) {
+  Dialogs().Answer = [](const TDialogRequest& R) {
     TDialogAnswer a;
     a.Result = mrOk;
     a.Value = R.Filter.find("ndx") != std::string::npos ? "/data/tables/people.ndx" : "/data/tables/people.dbf";
     a.Files = {a.Value};
     return a;
   };
-  DialogLog().clear();
+  Dialogs().Requests.clear();
   editorFor(&dbf, "TableName")->Edit();
   // The dataset keeps the folder as its path.
   EXPECT_EQ(dbf.TableName(), "people.dbf");
   EXPECT_EQ(dbf.FilePath(), "/data/tables/");
   editorFor(index, "IndexFile")->Edit();
   EXPECT_EQ(index->IndexFile(), "PEOPLE.NDX");
-  ASSERT_EQ(DialogLog().size(), 2u);
-  EXPECT_EQ(DialogLog()[0].Filter, "Dbf table|*.dbf");
-  EXPECT_EQ(DialogLog()[0].InitialDir, dbf.FilePathFull());
-  EXPECT_EQ(DialogLog()[1].Filter, "Simple index (ndx)|*.ndx");
+  ASSERT_EQ(Dialogs().Requests.size(), 2u);
+  EXPECT_EQ(Dialogs().Requests[0].Filter, "Dbf table|*.dbf");
+  EXPECT_EQ(Dialogs().Requests[0].InitialDir, dbf.FilePathFull());
+  EXPECT_EQ(Dialogs().Requests[1].Filter, "Simple index (ndx)|*.ndx");
 
   // Cancelled: unchanged.
-  DialogAnswer() = [](const TDialogRequest&) {
+  Dialogs().Answer = [](const TDialogRequest&) {
     TDialogAnswer a;
     a.Result = mrCancel;
     return a;
   };
   editorFor(&dbf, "TableName")->Edit();
   EXPECT_EQ(dbf.TableName(), "people.dbf");
-  DialogAnswer() = nullptr;
+  Dialogs().Answer = nullptr;
 
   auto version = editorFor(&dbf, "Version");
   EXPECT_TRUE(version->GetAttributes().Contains(paReadOnly));
-  DialogLog().clear();
+  Dialogs().Requests.clear();
   version->Edit();
-  ASSERT_EQ(DialogLog().size(), 1u);
-  EXPECT_EQ(DialogLog()[0].Text.substr(0, DialogLog()[0].Text.find('\r')), "TDbf V6.9 : a dBase component");
+  ASSERT_EQ(Dialogs().Requests.size(), 1u);
+  EXPECT_EQ(Dialogs().Requests[0].Text.substr(0, Dialogs().Requests[0].Text.find('\r')),
+            "TDbf V6.9 : a dBase component");
 }
 
 TEST(MakerEditors, IndexNamesAndSortFieldsComeFromTheOpenTable) {
@@ -261,9 +262,9 @@ TEST_F(ColumnImages, ShowsThePictureOfEachValueAndTakesADoubleClickedOne) {
 
     // A value that is no picture index is drawn without a picture, and no error.
     values->SetValues("Closed", "none");
-    DialogLog().clear();
+    Dialogs().Requests.clear();
     NativeWidget(values)->grab();
-    EXPECT_TRUE(DialogLog().empty());
+    EXPECT_TRUE(Dialogs().Requests.empty());
     values->SetValues("Closed", "1");
     f->SetModalResult(mrOk);
   });

@@ -43,7 +43,7 @@ class ObjectInspector : public ::testing::Test {
     inspector_->Show();
     inspector_->SetSelection({button1_});
     Settle();
-    DialogLog().clear();
+    Dialogs().Requests.clear();
   }
   void TearDown() override {
     delete inspector_;
@@ -85,8 +85,8 @@ TEST_F(ObjectInspector, TypedValuesReachTheButton) {
   TypeValue(grid(), "Left", "fifty");
   EXPECT_EQ(button1_->Left(), 50);
   EXPECT_EQ(value("Left"), "50");
-  ASSERT_FALSE(DialogLog().empty());
-  EXPECT_NE(DialogLog().back().Text.find("fifty"), std::string::npos);
+  ASSERT_FALSE(Dialogs().Requests.empty());
+  EXPECT_NE(Dialogs().Requests.back().Text.find("fifty"), std::string::npos);
 }
 
 TEST_F(ObjectInspector, NestedFontStyleAndAnchorsExpandAndSetElements) {
@@ -122,8 +122,8 @@ TEST_F(ObjectInspector, TwoButtonsShareTheirCommonPropertiesButNotTheName) {
 TEST_F(ObjectInspector, NamesMustBeIdentifiers) {
   TypeValue(grid(), "Name", "1abc");
   EXPECT_EQ(button1_->Name(), "Button1");
-  ASSERT_EQ(DialogLog().size(), 1u);
-  EXPECT_EQ(DialogLog()[0].Text, "Component name \"1abc\" is not a valid identifier");
+  ASSERT_EQ(Dialogs().Requests.size(), 1u);
+  EXPECT_EQ(Dialogs().Requests[0].Text, "Component name \"1abc\" is not a valid identifier");
   EXPECT_TRUE(renamed_.empty());
 
   TypeValue(grid(), "Name", "OkButton");
@@ -217,7 +217,7 @@ TEST_F(ObjectInspector, ASubComponentShowsItsPropertiesInPlace) {
 }
 
 TEST_F(ObjectInspector, ColourAndFontComeFromTheirDialogs) {
-  DialogAnswer() = [](const TDialogRequest& R) {
+  Dialogs().Answer = [](const TDialogRequest& R) {
     TDialogAnswer a;
     a.Result = mrOk;
     a.Value = R.Kind == dkColor ? "#FF8000" : "DejaVu Sans";
@@ -231,11 +231,11 @@ TEST_F(ObjectInspector, ColourAndFontComeFromTheirDialogs) {
   ClickRow(grid(), "Font");
   QTest::mouseClick(NativeWidget(grid()->ValueButton()), Qt::LeftButton);
   Settle();
-  DialogAnswer() = nullptr;
+  Dialogs().Answer = nullptr;
   EXPECT_EQ(button1_->Font()->Name(), "DejaVu Sans");
-  ASSERT_EQ(DialogLog().size(), 2u);
-  EXPECT_EQ(DialogLog()[0].Kind, dkColor);
-  EXPECT_EQ(DialogLog()[1].Kind, dkFont);
+  ASSERT_EQ(Dialogs().Requests.size(), 2u);
+  EXPECT_EQ(Dialogs().Requests[0].Kind, dkColor);
+  EXPECT_EQ(Dialogs().Requests[1].Kind, dkFont);
 }
 
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {

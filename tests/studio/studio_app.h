@@ -1,4 +1,4 @@
-// The in-process tests' application object, dialog record and main windows.
+// The in-process tests' main windows, on the GUI tests' application and dialog record.
 #pragma once
 
 #include <functional>
@@ -7,22 +7,11 @@
 #include <vector>
 
 #include "platform/gui/dialogs.h"
+#include "tests/gui/gui_test_support.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
-class TCustomForm;
 class TMainIDEDesForm;
-
-// Every dialog asked so far; Answer (when set) answers them, otherwise each
-// gets its default answer.
-struct TDialogLog {
-  std::vector<TDialogRequest> Requests;
-  std::function<TDialogAnswer(const TDialogRequest&)> Answer;
-  std::vector<std::string> Texts() const;
-};
-TDialogLog& Dialogs();
-// An answer with that button and value.
-TDialogAnswer Answered(TModalResult Result, const std::string& Value = {});
 
 // A main window with its settings folder in a temporary folder of its own; the
 // window goes (and with it everything it owns) with the object.
@@ -45,8 +34,3 @@ class TStudioWindow {
   TScopedEnvironment config_;
   TMainIDEDesForm* form_;
 };
-
-// Runs Action while Act handles the next modal form it shows (and closes it).
-void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action);
-// Runs Action while answering the next modal form it shows with Result.
-void AnswerNextModal(int Result, const std::function<void()>& Action);
