@@ -74,6 +74,12 @@ class DesignerGlue : public ::testing::Test {
     QTest::mouseRelease(client, Qt::LeftButton, {}, P);
   }
   std::string code() { return page_->Editor()->Text(); }
+  // The root designed on the editor's active page (which becomes page_).
+  TComponent* activeDesignedRoot() {
+    page_ = EditorForm ? EditorForm->ActivePageModule() : nullptr;
+    EXPECT_TRUE(page_) << "no module page is active";
+    return page_ ? page_->Root() : nullptr;
+  }
   TComponentButton* paletteButton(TClass AClass) {
     TComponentButton* found = nullptr;
     ForEachPaletteButton(window_->PageControl1, [&](TComponentButton* b) {
@@ -295,10 +301,7 @@ TEST_F(DesignerGlue, AProjectsFormIsDesignedSavedWithADroppedButtonAndRuns) {
 
   TDesignerManager* kestal = window_->Kestal;
   ProjectManagerForm->OpenProject(path);
-  ASSERT_TRUE(EditorForm);
-  page_ = EditorForm->ActivePageModule();
-  ASSERT_TRUE(page_);
-  TComponent* root = page_->Root();
+  TComponent* root = activeDesignedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Name(), "MainForm");
   EXPECT_TRUE(root->ComponentState().Contains(csDesigning));
@@ -387,10 +390,7 @@ TEST_F(DesignerGlue, TheBundledExamplesFormIsDesigned) {
   ASSERT_TRUE(node);
   ProjectManagerForm->SelectNode(node);
   ProjectManagerForm->TreeObjDblClick(nullptr);
-  ASSERT_TRUE(EditorForm);
-  page_ = EditorForm->ActivePageModule();
-  ASSERT_TRUE(page_);
-  TComponent* root = page_->Root();
+  TComponent* root = activeDesignedRoot();
   ASSERT_TRUE(root);
   EXPECT_EQ(root->Name(), "MainForm");
   EXPECT_TRUE(root->FindComponent("ConvertButton"));
