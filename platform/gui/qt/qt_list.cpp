@@ -175,7 +175,8 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
     int widest = -1, widestAdvance = -1;
     for (int r = 0; r < count(); ++r) {
       const QString text = item(r)->text();
-      if (text.contains(QLatin1Char('\n'))) {
+      if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
+          text.contains(QChar::ParagraphSeparator)) {
         widest = -1;
         break;
       }
