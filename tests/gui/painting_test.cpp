@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 
 #include "platform/classes/string_list.h"
 #include "platform/gui/combo_box.h"
@@ -115,6 +116,49 @@ TEST(Painting, ListBoxColumnsAndWholeItems) {
   EXPECT_EQ(f.list->Height(), 75);
   f.list->SetIntegralHeight(false);
   EXPECT_EQ(f.native()->height(), 75);
+}
+
+// The list measures only its widest item when every item is one line; its
+// items and its horizontal extent must stay where Qt's measuring of every item
+// puts them.
+TEST(Painting, ListBoxItemsLieWhereMeasuringEachItemPutsThem) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"a", "Приложение 1", "bb"},
+      {"a", "Приложение с очень длинным названием, шире списка", "b", "Приложение 2"},
+      {"a", "две\nстроки", "Приложение с очень длинным названием, шире списка"},
+      {"a", "две\u2028строки", "Приложение с очень длинным названием, шире списка"},
+  };
+  for (const auto& items : cases) {
+    ListFixture f;
+    f.list->Items()->Clear();
+    for (const std::string& item : items) f.list->Items()->Add(item);
+    f.form->Show();
+    Settle();
+    QListWidget* native = f.native();
+    // The same list as Qt lays it out, each item measured by itself.
+    QListWidget reference;
+    reference.setFont(native->font());
+    reference.setResizeMode(QListView::Adjust);
+    reference.setFrameStyle(native->frameStyle());
+    reference.setGeometry(native->geometry());
+    for (const std::string& item : items) reference.addItem(QString::fromStdString(item));
+    reference.show();
+    Settle();
+    SCOPED_TRACE(items[1]);
+    auto expectSameLayout = [&] {
+      EXPECT_EQ(native->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+      for (int i = 0; i < int(items.size()); ++i) {
+        QRect r = reference.visualItemRect(reference.item(i));
+        EXPECT_EQ(f.list->ItemRect(i), Bounds(r.x(), r.y(), r.width(), r.height())) << i;
+      }
+    };
+    expectSameLayout();
+    // A new font measures the items again.
+    f.list->Font()->SetSize(14);
+    reference.setFont(native->font());
+    Settle();
+    expectSameLayout();
+  }
 }
 
 TEST(Painting, OwnerDrawnComboBoxItemsArePaintedByOnDrawItem) {

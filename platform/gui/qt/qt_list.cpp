@@ -2,6 +2,7 @@
 // control's, shown as they are; only the user's choices are reported.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -30,6 +31,9 @@ class TQtItemDelegate : public QStyledItemDelegate {
   int ItemHeight = 0;   // 0: Qt's
   int ColumnWidth = 0;  // 0: Qt's
   bool OwnerDraw = false;
+  // When not negative, every item is measured as this one (see
+  // TQtListBox::chooseItemSizing).
+  int SizeSampleRow = -1;
 
   void paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     TWidgetOwner* owner = router_->Owner();
@@ -45,7 +49,7 @@ class TQtItemDelegate : public QStyledItemDelegate {
     p->restore();
   }
   QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-    QSize s = QStyledItemDelegate::sizeHint(o, i);
+    QSize s = QStyledItemDelegate::sizeHint(o, SizeSampleRow < 0 ? i : i.siblingAtRow(SizeSampleRow));
     if (ItemHeight > 0) s.setHeight(ItemHeight);
     if (ColumnWidth > 0) s.setWidth(ColumnWidth);
     return s;
@@ -68,8 +72,10 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
   }
   void SetItems(const std::vector<std::string>& Items) override {
     QSignalBlocker quiet(this);
+    delegate_->SizeSampleRow = -1;
     clear();
     addItems(toList(Items));
+    chooseItemSizing();
   }
   int ItemIndex() override { return currentRow(); }
   void SetItemIndex(int Index) override {
@@ -146,11 +152,39 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
     QListWidget::resizeEvent(e);
     if (columns_ > 0) relayout();
   }
+  void changeEvent(QEvent* e) override {
+    QListWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) chooseItemSizing();
+  }
 
  private:
+  // The view lays the items out again when it next needs their places, so
+  // settings made one after another cost one layout, not one each.
   void relayout() {
     delegate_->ColumnWidth = columns_ > 0 ? std::max(1, viewport()->width() / columns_) : 0;
-    doItemsLayout();
+    scheduleDelayedItemsLayout();
+  }
+  // Laying out asks every item for its size, which in a long list costs more
+  // than the rest of showing it. Items of one line each are one line high, so
+  // the widest of them, found by the text's advance in the font (a fraction of
+  // what the view's measuring costs), is measured for all: the horizontal
+  // extent stays that of the widest item. An item of several lines keeps every
+  // item measured by itself.
+  void chooseItemSizing() {
+    const QFontMetrics metrics(font());
+    int widest = -1, widestAdvance = -1;
+    for (int r = 0; r < count(); ++r) {
+      const QString text = item(r)->text();
+      if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
+          text.contains(QChar::ParagraphSeparator)) {
+        widest = -1;
+        break;
+      }
+      if (int advance = metrics.horizontalAdvance(text); advance > widestAdvance) widest = r, widestAdvance = advance;
+    }
+    delegate_->SizeSampleRow = widest;
+    setUniformItemSizes(widest >= 0);
+    scheduleDelayedItemsLayout();
   }
   TQtItemDelegate* delegate_;
   TRect bounds_;
