@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <cstdlib>
 
 #include "platform/gui/form.h"
 #include "platform/gui/screen.h"
@@ -11,6 +12,7 @@ namespace {
 class GuiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     new TApplication(nullptr);
     SetDialogResponder([](const TDialogRequest& r, TDialogAnswer& a) {
       Dialogs().Requests.push_back(r);

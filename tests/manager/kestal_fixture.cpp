@@ -11,37 +11,6 @@
 
 namespace {
 
-class KestalEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    new TApplication(nullptr);
-    SetDialogResponder([](const TDialogRequest& Request, TDialogAnswer& Answer) {
-      Dialogs().Texts.push_back(Request.Text);
-      Answer = DefaultDialogAnswer(Request);
-      if (Dialogs().Answer) Answer.Result = Dialogs().Answer(Request);
-      return true;
-    });
-  }
-  void TearDown() override {
-    SetDialogResponder(nullptr);
-    delete Application;
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new KestalEnvironment);
-
-// Looks for the modal form on each pass of the message loop until it is there.
-void actOnModal(const std::function<void(TCustomForm*)>& Act, int PassesLeft) {
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (Screen->Forms(i)->FormState().Contains(fsModal)) {
-      Act(Screen->Forms(i));
-      return;
-    }
-  if (PassesLeft > 0) Application->QueueAsyncCall([Act, PassesLeft] { actOnModal(Act, PassesLeft - 1); });
-}
-
 // A hard link where the file system allows it: the programs are large.
 void placeProgram(const std::string& From, const std::string& To) {
   std::error_code error;
@@ -50,16 +19,6 @@ void placeProgram(const std::string& From, const std::string& To) {
 }
 
 }  // namespace
-
-TDialogLog& Dialogs() {
-  static TDialogLog log;
-  return log;
-}
-
-void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action) {
-  Application->QueueAsyncCall([Act] { actOnModal(Act, 1000); });
-  Action();
-}
 
 bool WaitFor(const std::function<bool()>& Done) {
   for (int i = 0; i < 1200; ++i) {

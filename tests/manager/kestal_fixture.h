@@ -1,6 +1,6 @@
 // Kestal's window in-process: HOME and the program folder are temporary
 // folders of the test, the program folder holding the real lumorun and
-// lumostudio; dialogs are answered and recorded.
+// lumostudio; dialogs are answered and recorded by the GUI tests' responder.
 #pragma once
 
 #include <functional>
@@ -10,22 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/dialogs.h"
+#include "tests/gui/gui_test_support.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
-class TCustomForm;
 class TMainForm;
-
-// Every dialog text shown so far; Answer (when set) answers them, otherwise
-// each gets its default answer.
-struct TDialogLog {
-  std::vector<std::string> Texts;
-  std::function<TModalResult(const TDialogRequest&)> Answer;
-};
-TDialogLog& Dialogs();
-
-// Runs Action while Act handles the next modal form it shows.
-void OnNextModal(const std::function<void(TCustomForm*)>& Act, const std::function<void()>& Action);
 
 class KestalTest : public ::testing::Test {
  protected:

@@ -74,12 +74,12 @@ TEST_F(KestalWindow, EntriesAreAddedEditedMovedAndDeletedWithTheFileWrittenEachT
 
   // Each action takes the selected entry by its place, not by its name.
   form_->ListBox1->SetItemIndex(2);
-  Dialogs().Answer = [](const TDialogRequest&) { return mrNo; };
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
   form_->ActDelete->Execute();
   EXPECT_EQ(Shown().size(), 3u);
-  Dialogs().Answer = [](const TDialogRequest&) { return mrYes; };
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrYes); };
   form_->ActDelete->Execute();
-  EXPECT_EQ(Dialogs().Texts, (std::vector<std::string>{"Удалить запись: Kassa?", "Удалить запись: Kassa?"}));
+  EXPECT_EQ(Dialogs().Texts(), (std::vector<std::string>{"Удалить запись: Kassa?", "Удалить запись: Kassa?"}));
   EXPECT_EQ(EntriesFile(), "Склад=/apps/sklad.lm9\nKASSA= /apps/report2.lm9\n");
 
   // A new start reads the list back and selects the first entry.
@@ -111,7 +111,7 @@ TEST_F(KestalWindow, DialogRefusesWhatTheListCannotHold) {
     dialog.SetEntry(c.Name, c.Path);
     dialog.SetModalResult(mrOk);
     EXPECT_FALSE(dialog.CloseQuery()) << c.Refusal;
-    EXPECT_EQ(Dialogs().Texts, std::vector<std::string>{c.Refusal});
+    EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{c.Refusal});
   }
   dialog.SetEntry("Новое", "/a.lm9");
   EXPECT_TRUE(dialog.CloseQuery());
@@ -186,7 +186,7 @@ TEST_F(KestalWindow, EncryptedDocumentsAreNotOpenedInTheDesigner) {
   home_.Write(".config/VelkoPascal/Manager.cfg", "Secret=/apps/secret.sm9\n");
   Open();
   form_->ActDesign->Execute();
-  EXPECT_EQ(Dialogs().Texts, std::vector<std::string>{"Дизайнер не поддерживает загрузку зашифрованных файлов"});
+  EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"Дизайнер не поддерживает загрузку зашифрованных файлов"});
   EXPECT_EQ(form_->ListBox2->Items()->Count(), 0);
 }
 

@@ -167,7 +167,7 @@ TEST_F(KestalTest, UpdatePageUpdatesAndKeepsItsListPrivate) {
   Open();
   form_->Memo1->Lines()->SetText(source.Path().string() + "\nnew.bin\n");
   form_->UpdateButtonClick(nullptr);
-  EXPECT_EQ(Dialogs().Texts, std::vector<std::string>{UpdateSuccessText});
+  EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{UpdateSuccessText});
   EXPECT_EQ(ReadFileBytes(programs_.File("new.bin")), "new");
 
   form_->Memo1->Lines()->SetText("ftp://user:secret@host/dir\nnew.bin\n");
