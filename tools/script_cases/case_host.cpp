@@ -91,3 +91,12 @@ TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) {
   if (!Application) new TApplication(nullptr);
   return TCaseHost(Source, Dialect).Run();
 }
+
+void ReadCaseHostDeclarations() {
+  for (TZoLanguage dialect : {slPascal, slPPlus}) {
+    TVpCompiler compiler(nullptr);
+    compiler.ZoLanguage = dialect;
+    SetUpScriptHost(compiler, {{"procedure Print(V: Variant)", nullptr}});
+    compiler.Compile();
+  }
+}
