@@ -40,6 +40,9 @@ class TClassImporter : public TObject {
   // nullptr: the generic constructor builds the object itself.
   virtual TObject* CreateObject(TClass) { return nullptr; }
   virtual void ImportTypeProps(TVpType*) {}
+  // Whether ImportTypeProps may wait until a type's members are first used:
+  // for importers whose member registrations never fail.
+  virtual bool ImportsMembersWhenUsed() const { return false; }
   virtual void AddTypeInfos(const TAddTypeProc&) {}
   virtual void AddClasses(const TAddClassProc&, const TAddRecordTypeProc&) {}
   virtual void AddSimpleTypes(const TAddSimpleTypeProc&) {}

@@ -161,21 +161,26 @@ bool TProgramParser::parseParameterGroup(TVpCustomProc* Routine, const std::vect
     return fail(Routine, msgTypeExpected);
   }
   if (!Build) return true;
-  for (const TTokenRec& n : Names) {
-    TIdentObject* p = paramType == c_->ArrayType ? new TArrayObject(c_) : c_->IdentClassForType(paramType);
-    p->SetName(n.Text);
-    p->DeclCol = n.Col;
-    p->DeclLine = n.Line;
-    p->ByRef = ByRef;
-    p->ReadOnly = ReadOnly;
-    if (auto* array = dynamic_cast<TArrayObject*>(p)) initArray(array, bounds, element);
-    else p->SetType(paramType);
-    if (hasDefault) {
-      p->InitialValue = defaultValue;
-      p->HasInitialValue = true;
-    }
-    Routine->AddParam(p);
-    if (paramType->BaseType == btPointerProc) p->Kind = ikRoutine;
-  }
+  for (const TTokenRec& n : Names)
+    addParameter(Routine, n, paramType, ByRef, ReadOnly, bounds, element, hasDefault ? &defaultValue : nullptr);
   return true;
+}
+
+void TProgramParser::addParameter(TVpCustomProc* Routine, const TTokenRec& Name, TVpType* Type, bool ByRef,
+                                  bool ReadOnly, const std::vector<std::string>& Bounds, TVpType* Element,
+                                  const Variant* Default) {
+  TIdentObject* p = Type == c_->ArrayType ? new TArrayObject(c_) : c_->IdentClassForType(Type);
+  p->SetName(Name.Text);
+  p->DeclCol = Name.Col;
+  p->DeclLine = Name.Line;
+  p->ByRef = ByRef;
+  p->ReadOnly = ReadOnly;
+  if (auto* array = dynamic_cast<TArrayObject*>(p)) initArray(array, Bounds, Element);
+  else p->SetType(Type);
+  if (Default) {
+    p->InitialValue = *Default;
+    p->HasInitialValue = true;
+  }
+  Routine->AddParam(p);
+  if (Type->BaseType == btPointerProc) p->Kind = ikRoutine;
 }

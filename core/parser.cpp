@@ -49,38 +49,157 @@ bool TProgramParser::expect(TVpCustomProc* Scope, std::int32_t Token, TVpMessage
 
 // --- native declarations -----------------------------------------------------
 
+// A parameter of a native declaration as the text gave it, its type by name.
+struct TNativeShapeParam {
+  std::string Name;
+  std::int32_t Col = 0;
+  std::int32_t Line = 0;
+  bool ByRef = false;
+  bool ReadOnly = false;
+  std::string TypeLower;
+  std::uint32_t TypeHash = 0;
+};
+
+// What a native declaration text declares, kept once it has been read without
+// any message: later compiles build the routine from it without scanning or
+// parsing the text again. Types are kept by name, since every compile has
+// tables of its own.
+struct TNativeShape {
+  std::int32_t Kind = tcProcedure;
+  std::string Name;
+  std::vector<TNativeShapeParam> Params;
+  std::string ResultLower;  // empty for a procedure
+  std::uint32_t ResultHash = 0;
+};
+
 namespace {
 
-// Every compile in a process registers the same native declaration texts, so
-// each is scanned once per keyword set and dialect and later compiles take a
-// copy of its tokens. A text with scan problems is scanned anew each time, so
-// its errors are reported by every compile.
-std::unique_ptr<TTokensList> scanDeclaration(TVpCompiler& Compiler, const std::string& Text) {
-  static std::mutex lock;
+// Every compile in a process registers the same native declaration texts. Each
+// is scanned once per keyword set and dialect (later compiles take a copy of
+// its tokens), and its shape is kept as soon as a compile has read it without
+// a message. A text with scan problems is scanned anew each time, so its errors
+// are reported by every compile.
+struct TDeclarationEntry {
+  std::unique_ptr<const TTokensList> Tokens;
+  std::unique_ptr<const TNativeShape> Shape;
+};
+
+class TDeclarationCache {
+ public:
+  static std::string KeyOf(const TVpCompiler& Compiler, const std::string& Text) {
+    std::string key;
+    key.reserve(Text.size() + 2);
+    key += Compiler.RussianKeywords ? 'r' : 'l';
+    key += static_cast<char>('0' + static_cast<int>(Compiler.ZoLanguage));
+    key += Text;
+    return key;
+  }
+  const TNativeShape* Shape(const std::string& Key) {
+    std::lock_guard guard(lock_);
+    auto found = entries_.find(Key);
+    return found == entries_.end() ? nullptr : found->second.Shape.get();
+  }
+  std::unique_ptr<TTokensList> Scan(TVpCompiler& Compiler, const std::string& Key, const std::string& Text) {
+    {
+      std::lock_guard guard(lock_);
+      if (auto found = entries_.find(Key); found != entries_.end() && found->second.Tokens)
+        return std::make_unique<TTokensList>(*found->second.Tokens);
+    }
+    std::unique_ptr<TTokensList> list = Compiler.ScanText(Text, "External method");
+    if (list->Problems.empty()) {
+      std::lock_guard guard(lock_);
+      TDeclarationEntry& entry = entries_[Key];
+      if (!entry.Tokens) entry.Tokens = std::make_unique<TTokensList>(*list);
+    }
+    return list;
+  }
+  void KeepShape(const std::string& Key, std::unique_ptr<const TNativeShape> Shape) {
+    std::lock_guard guard(lock_);
+    TDeclarationEntry& entry = entries_[Key];
+    if (!entry.Shape) entry.Shape = std::move(Shape);
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_map<std::string, TDeclarationEntry> entries_;
+};
+
+TDeclarationCache& declarationCache() {
   // Kept to the end of the process and never torn down: nothing observable
   // depends on freeing it at exit.
-  static auto& scanned = *new std::unordered_map<std::string, std::unique_ptr<const TTokensList>>;
-  std::string key;
-  key.reserve(Text.size() + 2);
-  key += Compiler.RussianKeywords ? 'r' : 'l';
-  key += static_cast<char>('0' + static_cast<int>(Compiler.ZoLanguage));
-  key += Text;
-  {
-    std::lock_guard guard(lock);
-    if (auto found = scanned.find(key); found != scanned.end()) return std::make_unique<TTokensList>(*found->second);
+  static auto& cache = *new TDeclarationCache;
+  return cache;
+}
+
+// The shape of M as just read from its text, or nullptr when M holds what a
+// shape does not keep (array parameters, default values).
+std::unique_ptr<const TNativeShape> shapeOf(TExternalMethod* M, std::int32_t Kind) {
+  auto shape = std::make_unique<TNativeShape>();
+  shape->Kind = Kind;
+  shape->Name = M->Name;
+  for (TIdentObject* p : M->FParams) {
+    if (p->HasInitialValue || !p->DataType || dynamic_cast<TArrayObject*>(p)) return nullptr;
+    shape->Params.push_back(
+        {p->Name, p->DeclCol, p->DeclLine, p->ByRef, p->ReadOnly, p->DataType->LowerName, p->DataType->Hash});
   }
-  std::unique_ptr<TTokensList> list = Compiler.ScanText(Text, "External method");
-  if (list->Problems.empty()) {
-    std::lock_guard guard(lock);
-    scanned.emplace(std::move(key), std::make_unique<TTokensList>(*list));
+  if (M->IsFunction) {
+    if (!M->Result || !M->DataType) return nullptr;
+    shape->ResultLower = M->DataType->LowerName;
+    shape->ResultHash = M->DataType->Hash;
   }
-  return list;
+  return shape;
 }
 
 }  // namespace
 
+TExternalMethod* TProgramParser::buildFromShape(const TNativeShape& Shape, TCallNativeMethod& CallProc) {
+  // A native routine declares no types and sits in no unit: its names are the
+  // global types. One this compile lacks is left to the parse to report.
+  std::vector<TVpType*> types;
+  types.reserve(Shape.Params.size() + 1);
+  for (const TNativeShapeParam& p : Shape.Params) {
+    types.push_back(c_->Types.Find(p.TypeLower, p.TypeHash));
+    if (!types.back()) return nullptr;
+  }
+  TVpType* resultType = nullptr;
+  if (!Shape.ResultLower.empty() && !(resultType = c_->Types.Find(Shape.ResultLower, Shape.ResultHash)))
+    return nullptr;
+  TExternalMethod* m = newNativeRoutine(Shape.Kind, Shape.Name, CallProc);
+  for (std::size_t i = 0; i < Shape.Params.size(); ++i) {
+    const TNativeShapeParam& p = Shape.Params[i];
+    TTokenRec name;
+    name.Text = p.Name;
+    name.Col = p.Col;
+    name.Line = p.Line;
+    addParameter(m, name, types[i], p.ByRef, p.ReadOnly);
+  }
+  if (resultType) setResultType(m, resultType);
+  return m;
+}
+
+TExternalMethod* TProgramParser::newNativeRoutine(std::int32_t Kind, const std::string& Name,
+                                                  TCallNativeMethod& CallProc) {
+  auto* m = new TExternalMethod(c_);
+  m->SetName(Name);
+  m->OnCallMethod = std::move(CallProc);
+  m->UnitName = "External method " + m->Name;
+  m->SetType(c_->VariantType);
+  m->IsConstructor = Kind == tcConstructor;
+  m->IsFunction = Kind == tcFunction;
+  return m;
+}
+
+void TProgramParser::setResultType(TExternalMethod* M, TVpType* Type) {
+  M->Result = M->AddHiddenParameter("Result", Type);
+  M->DataType = Type;
+}
+
 TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc) {
-  std::unique_ptr<TTokensList> list = scanDeclaration(*c_, MethodDecl);
+  TDeclarationCache& cache = declarationCache();
+  const std::string key = TDeclarationCache::KeyOf(*c_, MethodDecl);
+  if (const TNativeShape* shape = cache.Shape(key))
+    if (TExternalMethod* m = buildFromShape(*shape, CallProc)) return m;
+  std::unique_ptr<TTokensList> list = cache.Scan(*c_, key, MethodDecl);
   TVpCompiler::CurrentTokens current(c_, list.get());
   const std::int32_t kind = list->Count() > 0 ? list->Current().Code : tcEOF;
   if (kind != tcProcedure && kind != tcFunction && kind != tcConstructor && kind != tcDestructor) {
@@ -94,13 +213,9 @@ TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& Metho
     c_->ReportText("Добавление Метода " + MethodDecl + ". Не найдено имя метода");
     return nullptr;
   }
-  auto* m = new TExternalMethod(c_);
-  m->SetName(list->Current().Text);
-  m->OnCallMethod = std::move(CallProc);
-  m->UnitName = "External method " + m->Name;
-  m->SetType(c_->VariantType);
-  m->IsConstructor = kind == tcConstructor;
-  m->IsFunction = kind == tcFunction;
+  const bool clean = !c_->ErrorFlag;
+  const std::int32_t messages = c_->Messages.Count();
+  TExternalMethod* m = newNativeRoutine(kind, list->Current().Text, CallProc);
   list->Next();
   if (ParseParameterList(m) && m->IsFunction) {
     if (list->Current().Code != tcColon) {
@@ -111,11 +226,11 @@ TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& Metho
       c_->ReportText(m->UnitName + " Не верно указан тип возвращаемого значения функции");
     } else {
       list->Next();
-      TVpType* t = c_->FindType(list->Current().Text, m);
-      m->Result = m->AddHiddenParameter("Result", t);
-      m->DataType = t;
+      setResultType(m, c_->FindType(list->Current().Text, m));
       list->Next();
     }
   }
+  if (clean && !c_->ErrorFlag && c_->Messages.Count() == messages)
+    if (auto shape = shapeOf(m, kind)) cache.KeepShape(key, std::move(shape));
   return m;
 }

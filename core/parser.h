@@ -19,6 +19,7 @@
 #include "core/vplex.h"
 
 class TVpCompiler;
+struct TNativeShape;
 
 // What a statement list is the body of: it decides which terminators end it.
 enum TListKind { lkBlock, lkThen, lkRepeat, lkTry };
@@ -170,6 +171,18 @@ class TProgramParser {
   bool parseParameters(TVpCustomProc* Routine, bool Build);
   bool parseParameterGroup(TVpCustomProc* Routine, const std::vector<TTokenRec>& Names, bool ByRef, bool ReadOnly,
                            bool Build);
+  // A parameter of Routine named Name: a holder of Type, or for an array
+  // parameter (Type the compiler's array type) an array of Bounds and Element;
+  // Default is its default value when the declaration gives one.
+  void addParameter(TVpCustomProc* Routine, const TTokenRec& Name, TVpType* Type, bool ByRef, bool ReadOnly,
+                    const std::vector<std::string>& Bounds = {}, TVpType* Element = nullptr,
+                    const Variant* Default = nullptr);
+  // Native routines: an empty one of that kind and name running CallProc (taken
+  // from it); its result type; one built from a shape kept by an earlier compile
+  // (nullptr, CallProc untouched, when a type the shape names is not declared).
+  TExternalMethod* newNativeRoutine(std::int32_t Kind, const std::string& Name, TCallNativeMethod& CallProc);
+  void setResultType(TExternalMethod* M, TVpType* Type);
+  TExternalMethod* buildFromShape(const TNativeShape& Shape, TCallNativeMethod& CallProc);
   // A statement list without stepping over an opening token first.
   bool parseStatements(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
   // The body after `do`: one statement, or in "VPASCAL" a list closed by end.

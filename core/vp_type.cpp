@@ -1,9 +1,25 @@
 #include "core/vp_type.h"
 
+#include <utility>
+
+#include "core/binding.h"
 #include "core/vpcompil.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/persistent.h"
 #include "platform/rtl/ident_hash.h"
+
+void TMemberTable::importMembers() const {
+  TVpType* owner = std::exchange(pendingOwner_, nullptr);
+  TVpCompiler* compiler = owner->Compiler;
+  // What the import makes belongs to the compiler's tables like everything
+  // registered while compiling, also when a run or a tool is the first to look.
+  struct Registering {
+    TVpCompiler* c;
+    bool compiled;
+    ~Registering() { c->Compiled = compiled; }
+  } registering{compiler, std::exchange(compiler->Compiled, false)};
+  owner->Importer->ImportTypeProps(owner);
+}
 
 TVpType::TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType)
     : BaseType(ABaseType), LowerName(::LowerName(AName)), Compiler(ACompiler), Name(AName) {

@@ -28,6 +28,53 @@ using TIndexedPropAccessor = std::function<Variant(TObject* Instance, const Vari
 // element; var and out arguments are written back into it.
 using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Params)>;
 
+// A type's member table. The members an importer registers for a native class
+// can be imported when the table is first used (read or added to) instead of
+// by every compile: a program then pays only for the classes it reaches, and
+// whatever reads a table (lookups, the tools' symbol lists) still finds it
+// complete and in registration order.
+class TMemberTable : public TIdentTable {
+ public:
+  using TIdentTable::TIdentTable;
+  // Owner's importer fills the table on its first use.
+  void ImportWhenUsed(TVpType* Owner) { pendingOwner_ = Owner; }
+  std::int32_t Count() const {
+    importPending();
+    return TIdentTable::Count();
+  }
+  TIdentObject* GetItem(std::int32_t Index) const {
+    importPending();
+    return TIdentTable::GetItem(Index);
+  }
+  const std::vector<TIdentObject*>& Items() const {
+    importPending();
+    return TIdentTable::Items();
+  }
+  void Add(TIdentObject* Ident) {
+    importPending();
+    TIdentTable::Add(Ident);
+  }
+  void Clear() {
+    pendingOwner_ = nullptr;
+    TIdentTable::Clear();
+  }
+  TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const {
+    importPending();
+    return TIdentTable::Find(Name, Hash);
+  }
+  TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash) const {
+    importPending();
+    return TIdentTable::FindLower(lower, Hash);
+  }
+
+ private:
+  void importPending() const {
+    if (pendingOwner_) importMembers();
+  }
+  void importMembers() const;
+  mutable TVpType* pendingOwner_ = nullptr;
+};
+
 class TVpType : public TObject {
  public:
   TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType);
@@ -56,7 +103,7 @@ class TVpType : public TObject {
   std::int64_t MinValue = 0;
   std::int64_t MaxValue = 0;
   TClass NativeClass = nullptr;
-  TIdentTable Members;  // owned through the compiler's all-objects list
+  TMemberTable Members;  // owned through the compiler's all-objects list
   bool IsScriptClass = false;
   PTypeInfo TypeInfo = nullptr;
   TClassImporter* Importer = nullptr;

@@ -243,7 +243,10 @@ bool TVpCompiler::typeMemberPhase() {
   const std::int32_t count = Types.Count();
   for (std::int32_t i = 0; i < count; ++i) {
     TVpType* t = Types.GetItem(i);
-    if (t->Importer) t->Importer->ImportTypeProps(t);
+    if (t->Importer) {
+      if (t->Importer->ImportsMembersWhenUsed()) t->Members.ImportWhenUsed(t);
+      else t->Importer->ImportTypeProps(t);
+    }
     if (OnAddTypeProp) OnAddTypeProp(t);
     if (ErrorFlag) {
       Error(t->Importer ? t->Importer->ClassName() : std::string(), msgOwnText, "Ошибка при импорте типов");

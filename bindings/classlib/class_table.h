@@ -61,6 +61,8 @@ class TTableImporter : public TClassImporter {
 
   TObject* CreateObject(TClass AClass) override;
   void ImportTypeProps(TVpType* AType) override;
+  // The tables are ours and register members that always resolve.
+  bool ImportsMembersWhenUsed() const override { return true; }
   void AddTypeInfos(const TAddTypeProc& AddType) override;
   void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
   void AddSimpleTypes(const TAddSimpleTypeProc& AddSimpleType) override;

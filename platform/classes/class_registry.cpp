@@ -2,24 +2,33 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
-#include "platform/classes/name_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
-// Classes register at start-up and may be looked up from any thread.
+// Classes register at start-up and may be looked up from any thread; every
+// compile looks up each class it imports, so the names are indexed.
 struct ClassList {
   std::mutex lock;
-  std::vector<TClass> classes;
+  std::vector<TClass> classes;                     // in registration order
+  std::unordered_map<std::string, TClass> byName;  // by the name with ASCII letters in lower case
 };
 ClassList& classList() {
   static auto* l = new ClassList;
   return *l;
 }
+// The name as the lookups compare it: ASCII letters in lower case.
+std::string nameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return key;
+}
 TClass findLocked(ClassList& l, std::string_view name) {
-  for (TClass c : l.classes)
-    if (SameName(c->name, name)) return c;
-  return nullptr;
+  const auto found = l.byName.find(nameKey(name));
+  return found == l.byName.end() ? nullptr : found->second;
 }
 }  // namespace
 
@@ -30,12 +39,15 @@ void RegisterClass(TClass AClass) {
   if (existing == AClass) return;
   if (existing) throw EFilerError(std::string("A class named \"") + AClass->name + "\" already exists");
   l.classes.push_back(AClass);
+  l.byName.emplace(nameKey(AClass->name), AClass);
 }
 
 void UnRegisterClass(TClass AClass) {
   ClassList& l = classList();
   std::lock_guard g(l.lock);
   l.classes.erase(std::remove(l.classes.begin(), l.classes.end(), AClass), l.classes.end());
+  if (const auto found = l.byName.find(nameKey(AClass->name)); found != l.byName.end() && found->second == AClass)
+    l.byName.erase(found);
 }
 
 TClass GetClass(std::string_view AClassName) {

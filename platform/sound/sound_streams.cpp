@@ -1,9 +1,11 @@
 #include "platform/sound/sound_streams.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include "platform/sound/sound_libraries.h"
 
@@ -101,6 +103,51 @@ class TMp3FileInput : public TSoundInput {
   TSoundFormat format_;
 };
 
+// The libcurl functions a stream needs. libcurl is opened when the first stream
+// starts: a program that plays no stream starts without it and the libraries
+// it needs.
+struct TCurlStreamApi {
+  decltype(&::curl_easy_init) EasyInit;
+  decltype(&::curl_easy_setopt) EasySetOpt;
+  decltype(&::curl_easy_strerror) EasyStrError;
+  decltype(&::curl_easy_cleanup) EasyCleanup;
+  decltype(&::curl_multi_init) MultiInit;
+  decltype(&::curl_multi_add_handle) MultiAddHandle;
+  decltype(&::curl_multi_remove_handle) MultiRemoveHandle;
+  decltype(&::curl_multi_perform) MultiPerform;
+  decltype(&::curl_multi_poll) MultiPoll;
+  decltype(&::curl_multi_info_read) MultiInfoRead;
+  decltype(&::curl_multi_cleanup) MultiCleanup;
+};
+
+TCurlStreamApi loadCurl() {
+  void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+  if (!library) throw ESoundError(std::string("The library libcurl cannot be loaded: ") + ::dlerror());
+  TCurlStreamApi api{};
+  auto bind = [library](auto& Function, const char* Name) {
+    Function = reinterpret_cast<std::remove_reference_t<decltype(Function)>>(::dlsym(library, Name));
+    if (!Function) throw ESoundError(std::string("The library libcurl has no function ") + Name);
+  };
+  bind(api.EasyInit, "curl_easy_init");
+  bind(api.EasySetOpt, "curl_easy_setopt");
+  bind(api.EasyStrError, "curl_easy_strerror");
+  bind(api.EasyCleanup, "curl_easy_cleanup");
+  bind(api.MultiInit, "curl_multi_init");
+  bind(api.MultiAddHandle, "curl_multi_add_handle");
+  bind(api.MultiRemoveHandle, "curl_multi_remove_handle");
+  bind(api.MultiPerform, "curl_multi_perform");
+  bind(api.MultiPoll, "curl_multi_poll");
+  bind(api.MultiInfoRead, "curl_multi_info_read");
+  bind(api.MultiCleanup, "curl_multi_cleanup");
+  return api;
+}
+
+// Loaded once; a failed load is tried again by the next stream.
+const TCurlStreamApi& curl() {
+  static const TCurlStreamApi api = loadCurl();
+  return api;
+}
+
 // Fetches the stream with libcurl as the player reads it, feeding the
 // decoder; the player's thread drives the transfer, so nothing runs between reads.
 class TUrlInput : public TSoundInput {
@@ -110,24 +157,25 @@ class TUrlInput : public TSoundInput {
   }
   ~TUrlInput() override {
     if (multi_) {
-      curl_multi_remove_handle(multi_, easy_);
-      curl_multi_cleanup(multi_);
+      curl().MultiRemoveHandle(multi_, easy_);
+      curl().MultiCleanup(multi_);
     }
-    if (easy_) curl_easy_cleanup(easy_);
+    if (easy_) curl().EasyCleanup(easy_);
   }
   TSoundFormat Start() override {
-    easy_ = curl_easy_init();
-    multi_ = curl_multi_init();
-    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &TUrlInput::received);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    curl_multi_add_handle(multi_, easy_);
+    const TCurlStreamApi& api = curl();
+    easy_ = api.EasyInit();
+    multi_ = api.MultiInit();
+    api.EasySetOpt(easy_, CURLOPT_URL, url_.c_str());
+    api.EasySetOpt(easy_, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    api.EasySetOpt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    api.EasySetOpt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    api.EasySetOpt(easy_, CURLOPT_FAILONERROR, 1L);
+    api.EasySetOpt(easy_, CURLOPT_NOSIGNAL, 1L);
+    api.EasySetOpt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    api.EasySetOpt(easy_, CURLOPT_WRITEFUNCTION, &TUrlInput::received);
+    api.EasySetOpt(easy_, CURLOPT_WRITEDATA, this);
+    api.MultiAddHandle(multi_, easy_);
     TSoundFormat format;
     while (!decoder_.Format(format)) {
       // Stopped before the sound began: nothing to play.
@@ -139,7 +187,7 @@ class TUrlInput : public TSoundInput {
         throw ESoundError("The sound stream " + url_ + " cannot be read: " +
                           (result_ == CURLE_OK ? "it holds no MP3 sound"
                            : *errorText_       ? errorText_
-                                               : curl_easy_strerror(result_)));
+                                               : api.EasyStrError(result_)));
       transfer();
     }
     return format;
@@ -164,14 +212,14 @@ class TUrlInput : public TSoundInput {
   // Moves the transfer on for a moment; what arrives is fed to the decoder.
   void transfer() {
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl().MultiPerform(multi_, &running);
     if (running > 0) {
-      curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+      curl().MultiPoll(multi_, nullptr, 0, 100, nullptr);
       return;
     }
     done_ = true;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+    while (CURLMsg* message = curl().MultiInfoRead(multi_, &left))
       if (message->msg == CURLMSG_DONE) result_ = message->data.result;
   }
 

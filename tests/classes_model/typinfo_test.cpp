@@ -172,6 +172,10 @@ TEST(ClassRegistry, FindsClassesByNameAndRefusesTwins) {
   RegisterClass(TTestWidget::StaticClass());  // again: nothing happens
   static TClassRec twin{"TTestWidget", TComponent::StaticClass(), sizeof(TComponent), nullptr};
   EXPECT_THROW(RegisterClass(&twin), EFilerError);
+  UnRegisterClass(TTestWidget::StaticClass());
+  EXPECT_EQ(GetClass("TTestWidget"), nullptr);
+  RegisterClass(TTestWidget::StaticClass());
+  EXPECT_EQ(GetClass("TTESTWIDGET"), TTestWidget::StaticClass());
 }
 
 TEST(ClassRegistry, VirtualConstructors) {

@@ -79,6 +79,14 @@ class TTestImport : public TClassImporter {
 };
 VELKO_CLASS_DEFINE(TTestImport, TClassImporter, [] { return static_cast<TObject*>(new TTestImport); })
 
+// The same registrations, with the members left until a table is first used.
+class TLazyTestImport : public TTestImport {
+  VELKO_CLASS_DECLARE(TLazyTestImport)
+ public:
+  bool ImportsMembersWhenUsed() const override { return true; }
+};
+VELKO_CLASS_DEFINE(TLazyTestImport, TTestImport, [] { return static_cast<TObject*>(new TLazyTestImport); })
+
 struct Recorder {
   std::vector<std::string> lines;
   void attach(TVpCompiler& c) {
@@ -190,10 +198,14 @@ TEST(Compile, UnreadableLiteralsAreErrorsAtTheirTokens) {
 
 // --- registration ------------------------------------------------------------
 
-TEST(Registration, AnImporterMakesEverythingVisible) {
+// Members read after the compile come from a table the importer fills then
+// (the sanitizer build's leak check sees whether the compiler owns them).
+class ImporterKind : public ::testing::TestWithParam<TClassImpoerterClass> {};
+
+TEST_P(ImporterKind, MakesEverythingVisible) {
   TVpCompiler c(nullptr);
   c.RussianKeywords = true;
-  c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };
+  c.OnAddClassImporter = [](const TAddImporterProc& add) { add(GetParam()); };
   ASSERT_TRUE(c.Compile());
 
   TVpType* kind = c.Types.Find("ttestkind");
@@ -229,6 +241,28 @@ TEST(Registration, AnImporterMakesEverythingVisible) {
   EXPECT_EQ(c.FindEventHandlerClass(&TI_TNotifyEvent), TTestHandler::StaticClass());
   EXPECT_EQ(c.Types.Find("TNotifyEvent")->BaseType, btEvent);
 }
+
+// A host's own members follow the importer's, whenever the importer's come.
+TEST_P(ImporterKind, HostMembersFollowTheImportersOnes) {
+  TVpCompiler c(nullptr);
+  c.OnAddClassImporter = [](const TAddImporterProc& add) { add(GetParam()); };
+  c.OnAddTypeProp = [](TVpType* t) {
+    if (t->Name == "TTestList")
+      t->AddProperty(
+          "Host", "Integer", [](TObject*) { return Variant(1); }, nullptr);
+  };
+  ASSERT_TRUE(c.Compile());
+  std::vector<std::string> names;
+  for (TIdentObject* m : c.Types.Find("TTestList")->Members.Items()) names.push_back(m->Name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Count", "Text", "Items", "Host"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Registration, ImporterKind,
+                         ::testing::Values(TTestImport::StaticClass(), TLazyTestImport::StaticClass()),
+                         [](const ::testing::TestParamInfo<TClassImpoerterClass>& info) {
+                           return info.param == TTestImport::StaticClass() ? std::string("AtOnce")
+                                                                           : std::string("WhenUsed");
+                         });
 
 TEST(Registration, RoutinesGetOneBridgeEachPerBridgeClass) {
   TVpCompiler c(nullptr);
@@ -441,6 +475,45 @@ TEST(NativeCall, DeclarationWithoutClosingParenthesisKeepsItsParameters) {
   EXPECT_EQ(show->Params(1)->InitialValue.toInt32(), -16);
   // A one-character literal collects no followers; the rest of the group is passed over.
   EXPECT_EQ(show->Params(2)->InitialValue.toString(), "a");
+}
+
+// Later compiles in a process build native routines from what the first one
+// read; they must come out the same, and a type a later compile lacks must still
+// be reported.
+TEST(NativeCall, LaterCompilesBuildTheSameRoutinesAndReportMissingTypes) {
+  const char* const kDecl = "function Pick(var A: TPickOnly; const B, C: String; D: TTestKind): TPickOnly";
+  auto describe = [](TVpCompiler& c) {
+    auto* pick = dynamic_cast<TVpCustomProc*>(c.Globals.Find("pick"));
+    if (!pick) return std::string("missing");
+    std::string text = pick->Name + (pick->IsFunction ? " function " : " procedure ") + pick->DataType->Name + ":";
+    for (TIdentObject* p : pick->FParams)
+      text += " " + p->Name + "@" + std::to_string(p->DeclCol) + (p->ByRef ? " var" : "") +
+              (p->ReadOnly ? " const" : "") + " " + p->DataType->Name + "/" + std::to_string(p->Kind);
+    return text + " result " + pick->Result->DataType->Name;
+  };
+  for (int run = 0; run < 2; ++run) {
+    TVpCompiler c(nullptr);
+    c.OnAddSimpleType = [](const TAddSimpleTypeProc& add) { add("TPickOnly", btInt); };
+    c.OnAddTypeInfo = [](const TAddTypeProc& add) { add(&TI_TTestKind, ""); };
+    c.OnAddMethod = [&](const TAddMethodProc& add) { add(kDecl, nullptr); };
+    ASSERT_TRUE(c.Compile()) << run;
+    EXPECT_EQ(describe(c),
+              "Pick function TPickOnly: A@18 var TPickOnly/4 B@38 const String/4 C@41 const String/4 "
+              "D@52 TTestKind/4 result TPickOnly")
+        << run;
+  }
+  for (int run = 0; run < 2; ++run) {
+    TVpCompiler c(nullptr);
+    Recorder r;
+    r.attach(c);
+    c.OnAddTypeInfo = [](const TAddTypeProc& add) { add(&TI_TTestKind, ""); };
+    c.OnAddMethod = [&](const TAddMethodProc& add) { add(kDecl, nullptr); };
+    EXPECT_FALSE(c.Compile()) << run;
+    EXPECT_NE(
+        std::find(r.lines.begin(), r.lines.end(), "[Ошибка] External method Pick(1,22): Неизвестный тип 'TPickOnly'"),
+        r.lines.end())
+        << run;
+  }
 }
 
 // --- host lookups ------------------------------------------------------------

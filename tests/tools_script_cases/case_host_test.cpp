@@ -55,6 +55,29 @@ TEST_F(CaseHost, OutputHoldsTheErrorsAndMessagesEveryKind) {
                                                     "[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
 }
 
+// Cases run after the host's declarations were read (by an earlier case or
+// ahead of all) build their routines from what was read: they must come out
+// as the first did.
+TEST_F(CaseHost, CasesComeOutAlikeOnceTheDeclarationsWereRead) {
+  const char* const kProgram =
+      "program P;\n"
+      "var L: TStringList;\n"
+      "begin\n"
+      "  L := TStringList.Create;\n"
+      "  L.Add(IntToStr(Pos('b', 'abc')));\n"
+      "  Print(L.Text + Copy('hello', 2, 3));\n"
+      "  L.Free;\n"
+      "end.\n";
+  const TCaseOutcome first[] = {RunScriptCase(kProgram, slPascal), RunScriptCase(kProgram, slPPlus)};
+  EXPECT_EQ(first[0].Output, (std::vector<std::string>{"2", "ell"}));
+  ReadCaseHostDeclarations();
+  for (int i = 0; i < 2; ++i) {
+    const TCaseOutcome later = RunScriptCase(kProgram, i == 0 ? slPascal : slPPlus);
+    EXPECT_EQ(later.Output, first[i].Output) << i;
+    EXPECT_EQ(later.Messages, first[i].Messages) << i;
+  }
+}
+
 TEST_F(CaseHost, LeavesNoResponderBehind) {
   RunScriptCase("program P; begin end.", slPascal);
   // The host's responder is gone: installing another hands back none.

@@ -12,9 +12,15 @@
 
 namespace {
 
+// The compiler of the last case, kept until the next case starts: freeing its
+// tables (thousands of identifiers) as a case's process ends changes nothing the
+// case prints. It stays reachable, so leak checkers do not count it.
+TVpCompiler* keptCompiler = nullptr;
+
 class TCaseHost {
  public:
   TCaseHost(const std::string& Source, TZoLanguage Dialect) : source_(Source) {
+    delete std::exchange(keptCompiler, nullptr);
     compiler_.ZoLanguage = Dialect;
     SetUpScriptHost(compiler_, {{"procedure Print(V: Variant)", [this](TObject*, Variant& Params) {
                                    writeLine(VarToStr(Params.at(0)));
@@ -36,7 +42,13 @@ class TCaseHost {
       return true;
     });
   }
-  ~TCaseHost() { SetDialogResponder(std::move(previousResponder_)); }
+  ~TCaseHost() {
+    SetDialogResponder(std::move(previousResponder_));
+    // Nothing calls back into this host from now on.
+    compiler_.OnGetUnitSource = nullptr;
+    compiler_.OnError = nullptr;
+    keptCompiler = &compiler_;
+  }
   TCaseHost(const TCaseHost&) = delete;
   TCaseHost& operator=(const TCaseHost&) = delete;
 
@@ -69,7 +81,7 @@ class TCaseHost {
   TDialogResponder previousResponder_;
   std::string source_;
   std::string output_;
-  TVpCompiler compiler_{nullptr};
+  TVpCompiler& compiler_ = *new TVpCompiler(nullptr);
 };
 
 }  // namespace
@@ -78,4 +90,13 @@ TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) {
   // Scripts reach Application and Screen as LumoRun's do.
   if (!Application) new TApplication(nullptr);
   return TCaseHost(Source, Dialect).Run();
+}
+
+void ReadCaseHostDeclarations() {
+  for (TZoLanguage dialect : {slPascal, slPPlus}) {
+    TVpCompiler compiler(nullptr);
+    compiler.ZoLanguage = dialect;
+    SetUpScriptHost(compiler, {{"procedure Print(V: Variant)", nullptr}});
+    compiler.Compile();
+  }
 }

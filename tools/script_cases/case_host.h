@@ -11,3 +11,8 @@
 // "procedure Print(V: Variant)", then "Exception ClassName: Message" when an
 // exception escapes. Messages: every compiler message in one-line form.
 TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect);
+
+// Reads the native declarations of the case host's world once in this process
+// (an import-only compile in each dialect), so that cases run in children of it
+// build their routines from what was read instead of reading every text again.
+void ReadCaseHostDeclarations();

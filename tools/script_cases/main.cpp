@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "tools/script_cases/case_check.h"
+#include "tools/script_cases/case_files.h"
+#include "tools/script_cases/case_host.h"
 
 namespace {
 
@@ -24,22 +28,26 @@ int main(int argc, char** argv) {
   int failed = 0;
   int skipped = 0;
   try {
-    for (int i = 1; i < argc; ++i) {
-      for (const TScriptCase& c : FindScriptCases(argv[i])) {
-        TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
-        if (!verdict.Skipped.empty()) {
-          ++skipped;
-          std::cout << "SKIP " << c.Source.string() << ": " << verdict.Skipped << "\n";
-          continue;
-        }
-        if (verdict.Passed) {
-          ++passed;
-          continue;
-        }
-        ++failed;
-        std::cout << "FAIL " << c.Source.string() << "\n";
-        for (const std::string& problem : verdict.Problems) std::cout << "  " << problem << "\n";
+    std::vector<TScriptCase> cases;
+    for (int i = 1; i < argc; ++i)
+      for (TScriptCase& c : FindScriptCases(argv[i])) cases.push_back(std::move(c));
+    // Each case runs in a child of this process: with several to run, the
+    // declarations they share are read here once.
+    if (cases.size() > 1) ReadCaseHostDeclarations();
+    for (const TScriptCase& c : cases) {
+      TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
+      if (!verdict.Skipped.empty()) {
+        ++skipped;
+        std::cout << "SKIP " << c.Source.string() << ": " << verdict.Skipped << "\n";
+        continue;
       }
+      if (verdict.Passed) {
+        ++passed;
+        continue;
+      }
+      ++failed;
+      std::cout << "FAIL " << c.Source.string() << "\n";
+      for (const std::string& problem : verdict.Problems) std::cout << "  " << problem << "\n";
     }
   } catch (const std::exception& e) {
     std::cerr << "script_cases: " << e.what() << "\n";
