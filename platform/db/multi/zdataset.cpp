@@ -18,6 +18,7 @@
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
 #include "platform/db/params.h"
+#include "platform/db/row_memory.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/utf8.h"
 
@@ -127,9 +128,8 @@ class TZFetchedRows : public TSqlRowReader {
   }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
-    if (rowCount_ % rowsPerChunk == 0)
-      chunks_.push_back(std::make_unique_for_overwrite<TCell[]>(rowsPerChunk * columns));
-    TCell* cells = chunks_.back().get() + (rowCount_ % rowsPerChunk) * columns;
+    if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
+    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ % rowsPerChunk) * columns;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       TCell& cell = cells[c];
@@ -152,7 +152,7 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t RowCount() const { return rowCount_; }
   // The cells of row R, one per column.
   const TCell* Row(std::size_t R) const {
-    return chunks_[R / rowsPerChunk].get() + (R % rowsPerChunk) * Columns.size();
+    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
   }
   // Column C's cell of a row as the driver read it.
   TSqlCell Cell(const TCell* Row, std::size_t C) const {
@@ -171,7 +171,7 @@ class TZFetchedRows : public TSqlRowReader {
 
  private:
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::vector<std::unique_ptr<TCell[]>> chunks_;
+  std::vector<TRowMemory> chunks_;  // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
