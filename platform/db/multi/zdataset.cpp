@@ -175,18 +175,18 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
-    constexpr std::size_t blockSize = 1 << 16;
+    constexpr std::size_t blockSize = 1 << 18;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
       blockLength_ = std::max(blockSize, Bytes.size());
-      blocks_.push_back(std::make_unique<char[]>(blockLength_));
+      blocks_.push_back(TakeRowMemory(blockLength_));
       blockUsed_ = 0;
     }
-    char* at = blocks_.back().get() + blockUsed_;
+    char* at = static_cast<char*>(blocks_.back().get()) + blockUsed_;
     std::memcpy(at, Bytes.data(), Bytes.size());
     blockUsed_ += Bytes.size();
     return at;
   }
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<TRowMemory> blocks_;
   std::size_t blockUsed_ = 0, blockLength_ = 0;
 };
 
