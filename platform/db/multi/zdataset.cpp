@@ -484,20 +484,24 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
-  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
-    if (Cell.Null) return;
+  // Stores column Column of a fetched row; the usual kinds straight from the
+  // kept cell, without making a driver cell of it first.
+  void Store(const TZFetchedRows& Fetched, const TZFetchedRows::TCell* Cells, std::size_t Column,
+             TStoredRow& Row) const {
+    const TZFetchedRows::TCell& kept = Cells[Column];
+    if (kept.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Fetched.Cell(Cells, Column).Bytes; break;
       case wText: {
-        std::size_t n = std::min(Cell.Bytes.size(), Size);
-        std::memcpy(slot + 1, Cell.Bytes.data(), n);
+        std::size_t n = std::min(std::size_t(kept.Length), Size);
+        if (n > 0) std::memcpy(slot + 1, kept.Text, n);
         slot[1 + n] = 0;
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
-      case wDouble: putNumber(slot + 1, Cell.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
+      case wInt64: putNumber(slot + 1, std::int64_t(kept.Integer)); break;
+      case wDouble: putNumber(slot + 1, kept.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, Fetched.Cell(Cells, Column)), Row, slot); return;
     }
     slot[0] = 1;
   }
@@ -531,7 +535,7 @@ void TZAbstractRODataset::LoadRows() {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TZFetchedRows::TCell* cells = fetched.Row(links.empty() ? i : kept[i]);
     TStoredRow& row = *rows[i];
-    for (const auto& [column, store] : stores) store.Store(fetched.Cell(cells, column), row);
+    for (const auto& [column, store] : stores) store.Store(fetched, cells, column, row);
   }
   TakeLoadedRows(std::move(rows));
 }
