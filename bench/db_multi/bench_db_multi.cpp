@@ -24,7 +24,7 @@
 
 namespace {
 constexpr int kRows = 100000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 const char* kSelect = "SELECT id, a, b, c, d FROM bench ORDER BY id";
 
 struct TTimes {

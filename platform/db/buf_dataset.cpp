@@ -126,10 +126,13 @@ void TCustomBufDataset::LoadRows() {
 }
 
 void TCustomBufDataset::TakeLoadedRows(std::vector<TStoredRowPtr> Rows) {
-  order_.reserve(order_.size() + Rows.size());
-  for (TStoredRowPtr& row : Rows) {
-    row->Id = TakeRowId();
-    order_.push_back(std::move(row));
+  for (TStoredRowPtr& row : Rows) row->Id = TakeRowId();
+  // A load into an empty dataset, the usual one, keeps the list it was given.
+  if (order_.empty()) {
+    order_ = std::move(Rows);
+  } else {
+    order_.reserve(order_.size() + Rows.size());
+    for (TStoredRowPtr& row : Rows) order_.push_back(std::move(row));
   }
   applyOrder();
 }

@@ -1,7 +1,7 @@
 #include "platform/db/row_store_dataset.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -9,6 +9,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/row_memory.h"
 
 VELKO_CLASS_DEFINE(TRowStoreDataSet, TDataSet, nullptr)
 
@@ -59,13 +60,16 @@ TStoredRowPtr TRowStoreDataSet::NewRow() {
 }
 
 namespace {
-// The rows NewRows makes and the block their images live on.
+// The rows NewRows makes and the block their images live on, both in row
+// memory, which a later load reuses.
 struct TStoredRowBlock {
-  struct FreeBytes {
-    void operator()(std::uint8_t* Bytes) const { std::free(Bytes); }
-  };
-  std::unique_ptr<std::uint8_t, FreeBytes> Bytes;
-  std::unique_ptr<TStoredRow[]> Rows;
+  TRowMemory Bytes;
+  TRowMemory RowSpace;
+  std::size_t Count = 0;  // rows made in RowSpace
+  TStoredRow* Rows() { return static_cast<TStoredRow*>(RowSpace.get()); }
+  ~TStoredRowBlock() {
+    for (std::size_t i = 0; i < Count; ++i) Rows()[i].~TStoredRow();
+  }
 };
 }  // namespace
 
@@ -73,15 +77,18 @@ std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count) {
   std::vector<TStoredRowPtr> rows;
   if (Count == 0) return rows;
   auto block = std::make_shared<TStoredRowBlock>();
-  const std::size_t size = std::size_t(recordSize_);
-  // Zeroed memory: every field null, and no stray bytes after a value.
-  block->Bytes.reset(static_cast<std::uint8_t*>(std::calloc(Count, std::max<std::size_t>(size, 1))));
-  if (!block->Bytes) throw std::bad_alloc();
-  block->Rows = std::make_unique<TStoredRow[]>(Count);
+  const std::size_t size = std::max<std::size_t>(std::size_t(recordSize_), 1);
+  if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow)) throw std::bad_alloc();
+  block->Bytes = TakeRowMemory(Count * size);
+  // Every field null, and no stray bytes after a value.
+  std::memset(block->Bytes.get(), 0, Count * size);
+  block->RowSpace = TakeRowMemory(Count * sizeof(TStoredRow));
+  for (; block->Count < Count; ++block->Count) new (block->Rows() + block->Count) TStoredRow;
   rows.reserve(Count);
+  auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
   for (std::size_t i = 0; i < Count; ++i) {
-    TStoredRow& row = block->Rows[i];
-    row.Image = TRowImage(block->Bytes.get() + i * size, size);
+    TStoredRow& row = block->Rows()[i];
+    row.Image = TRowImage(bytes + i * std::size_t(recordSize_), std::size_t(recordSize_));
     if (hasBlobs_) row.Blobs.resize(slots_.size());
     rows.emplace_back(block, &row);
   }

@@ -1,9 +1,12 @@
 #include "platform/rtl/decimal_digits.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -38,20 +41,24 @@ std::string zeros(int n) { return n > 0 ? std::string(std::size_t(n), '0') : std
 // Reads to_chars' scientific text ("d.ddde-xx") into its digits (at most
 // Room of them) and the place of the decimal point; answers the digit count.
 int scientificDigits(const char* Text, const char* End, char* Digits, int Room, int& Point) {
-  int n = 0;
-  const char* p = Text;
-  for (; p != End && *p != 'e'; ++p)
-    if (*p != '.' && n < Room) Digits[n++] = *p;
+  const char* e = static_cast<const char*>(std::memchr(Text, 'e', std::size_t(End - Text)));
+  Digits[0] = Text[0];
+  int n = 1;
+  // After the first digit come the point and the others, when there are others.
+  if (e - Text > 2) {
+    const int rest = std::min(int(e - Text - 2), Room - 1);
+    std::memcpy(Digits + 1, Text + 2, std::size_t(rest));
+    n += rest;
+  }
   int exponent = 0;
-  bool negativeExponent = p + 1 < End && p[1] == '-';
-  for (p += 2; p < End; ++p) exponent = exponent * 10 + (*p - '0');
-  Point = (negativeExponent ? -exponent : exponent) + 1;
+  for (const char* p = e + 2; p < End; ++p) exponent = exponent * 10 + (*p - '0');
+  Point = (e[1] == '-' ? -exponent : exponent) + 1;
   return n;
 }
 
 // Keeps the first Keep of the digits, one up in the last kept place when Up,
-// without trailing zeros.
-void keepDigits(DecimalDigits& d, char* Digits, int Keep, bool Up) {
+// without trailing zeros; answers how many stay. Rounding 9s up moves Point.
+int keepDigits(char* Digits, int Keep, bool Up, int& Point) {
   int n = Keep;
   if (Up) {
     int i = Keep - 1;
@@ -61,39 +68,103 @@ void keepDigits(DecimalDigits& d, char* Digits, int Keep, bool Up) {
     } else {
       Digits[0] = '1';
       n = 1;
-      ++d.point;
+      ++Point;
     }
   }
   while (n > 0 && Digits[n - 1] == '0') --n;
-  d.digits.assign(Digits, std::size_t(n));
+  return n;
 }
 
 }  // namespace
 
-DecimalDigits DecimalFromDouble(double value, int sig) {
-  DecimalDigits d;
+namespace {
+
+static_assert(std::numeric_limits<long double>::digits >= 64, "the scaled digits need extended precision");
+// The powers of ten that long double holds exactly.
+constexpr long double tenPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int maxTenPower = 27;
+
+// Sig digits of a normal value from one multiplication or division by an
+// exact power of ten in extended precision: off by 2^-64 relatively at most,
+// so less than 0.0001 of a unit in the last kept digit, the scaled value
+// rounds the way the exact one does unless its fraction lies within a
+// thousandth of a half. Answers false then, and for values whose scale needs
+// a power of ten long double does not hold.
+bool scaledDigits(double value, int sig, ShortDecimal& d) {
+  const long double magnitude = std::fabs(value);
+  // floor(log10) of the value, or one less.
+  int exponent = int(std::floor(std::ilogb(value) * 0.301029995663981195));
+  for (int tries = 0; tries < 3; ++tries) {
+    const int scale = sig - 1 - exponent;
+    if (scale < -maxTenPower || scale > maxTenPower) return false;
+    const long double scaled = scale >= 0 ? magnitude * tenPowers[scale] : magnitude / tenPowers[-scale];
+    if (scaled >= tenPowers[sig]) {
+      ++exponent;
+      continue;
+    }
+    if (scaled < tenPowers[sig - 1]) {
+      --exponent;
+      continue;
+    }
+    std::uint64_t whole = std::uint64_t(scaled);
+    const long double fraction = scaled - (long double)whole;
+    if (fraction > 0.499L && fraction < 0.501L) return false;
+    if (fraction > 0.5L) ++whole;
+    d.point = exponent + 1;
+    int n = int(std::to_chars(d.digits, d.digits + sizeof d.digits, whole).ptr - d.digits);
+    // 99.96 kept to three digits is 100: one digit more, and the point moves.
+    if (n > sig) {
+      n = sig;
+      ++d.point;
+    }
+    while (n > 0 && d.digits[n - 1] == '0') --n;
+    d.count = n;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d) {
+  if (sig < 1 || sig > 15 || !std::isnormal(value)) return false;
   d.negative = value < 0;
-  if (value == 0) return d;
-  char buf[80];
-  char digits[48];
+  if (scaledDigits(value, sig, d)) return true;
   // The shortest digits that read back as a normal value lie within 2^-53 of
   // it, relatively: less than 0.12 of a unit in the 15th digit. Rounding them
   // instead of the value itself gives the same digits unless what follows the
   // kept ones reads within that much of a half, and they are much cheaper to
   // find than exactly rounded ones.
-  if (sig >= 1 && sig <= 15 && std::isnormal(value)) {
-    auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
-    int n = scientificDigits(buf, end, digits, int(sizeof digits), d.point);
-    if (n <= sig) {
-      keepDigits(d, digits, n, false);
-      return d;
-    }
+  char buf[32];
+  char digits[24];
+  auto end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+  int n = scientificDigits(buf, end, digits, int(sizeof digits), d.point);
+  bool up = false;
+  if (n > sig) {
     int next = (digits[sig] - '0') * 10 + (sig + 1 < n ? digits[sig + 1] - '0' : 0);
-    if (next < 38 || next > 62) {
-      keepDigits(d, digits, sig, next > 62);
-      return d;
-    }
+    if (next >= 38 && next <= 62) return false;
+    up = next > 62;
   }
+  n = keepDigits(digits, std::min(n, sig), up, d.point);
+  std::memcpy(d.digits, digits, std::size_t(n));
+  d.count = n;
+  return true;
+}
+
+DecimalDigits DecimalFromDouble(double value, int sig) {
+  DecimalDigits d;
+  d.negative = value < 0;
+  if (value == 0) return d;
+  ShortDecimal shortest;
+  if (ShortDecimalFromDouble(value, sig, shortest)) {
+    d.digits.assign(shortest.digits, std::size_t(shortest.count));
+    d.point = shortest.point;
+    return d;
+  }
+  char buf[80];
+  char digits[48];
   // Two digits past the kept ones, correctly rounded, settle the half-up
   // decision exactly unless they read "50": only then are the 45 digits needed.
   if (sig >= 1 && sig <= 40) {
@@ -101,7 +172,7 @@ DecimalDigits DecimalFromDouble(double value, int sig) {
     // Rounded here, in place, so that only the kept digits reach the string.
     scientificDigits(buf, end, digits, int(sizeof digits), d.point);
     if (!(digits[sig] == '5' && digits[sig + 1] == '0')) {
-      keepDigits(d, digits, sig, digits[sig] >= '5');
+      d.digits.assign(digits, std::size_t(keepDigits(digits, sig, digits[sig] >= '5', d.point)));
       return d;
     }
   }
@@ -134,35 +205,42 @@ void RoundToDecimals(DecimalDigits& d, int decimals) { roundAt(d, d.point + deci
 
 void RoundToSignificant(DecimalDigits& d, int sig) { roundAt(d, sig); }
 
-std::string GeneralText(const DecimalDigits& d, int precision, char decimalSep) {
-  if (d.isZero()) return "0";
-  const int exponent = d.point - 1;
-  const int n = int(d.digits.size());
-  // Built in place: this runs for every float a dataset or a script shows.
-  std::string out;
-  out.reserve(std::size_t(n + std::abs(d.point)) + 8);
-  if (d.negative) out += '-';
-  if (exponent >= precision || exponent < -5) {
-    out += d.digits[0];
-    if (n > 1) {
-      out += decimalSep;
-      out.append(d.digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(exponent);
-  } else if (d.point <= 0) {
-    out += '0';
-    out += decimalSep;
-    out.append(std::size_t(-d.point), '0');
-    out += d.digits;
-  } else if (d.point >= n) {
-    out += d.digits;
-    out.append(std::size_t(d.point - n), '0');
-  } else {
-    out.append(d.digits, 0, std::size_t(d.point));
-    out += decimalSep;
-    out.append(d.digits, std::size_t(d.point));
+char* WriteGeneralText(bool negative, std::string_view digits, int point, int precision, char decimalSep, char* out) {
+  if (digits.empty()) {
+    *out++ = '0';
+    return out;
   }
+  const int exponent = point - 1;
+  const std::size_t n = digits.size();
+  if (negative) *out++ = '-';
+  if (exponent >= precision || exponent < -5) {
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = decimalSep;
+      out = std::copy(digits.begin() + 1, digits.end(), out);
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 8, exponent).ptr;
+  }
+  if (point <= 0) {
+    *out++ = '0';
+    *out++ = decimalSep;
+    out = std::fill_n(out, -point, '0');
+    return std::copy(digits.begin(), digits.end(), out);
+  }
+  if (std::size_t(point) >= n) {
+    out = std::copy(digits.begin(), digits.end(), out);
+    return std::fill_n(out, point - int(n), '0');
+  }
+  out = std::copy(digits.begin(), digits.begin() + point, out);
+  *out++ = decimalSep;
+  return std::copy(digits.begin() + point, digits.end(), out);
+}
+
+std::string GeneralText(const DecimalDigits& d, int precision, char decimalSep) {
+  std::string out(d.digits.size() + std::size_t(std::abs(d.point)) + 16, '\0');
+  out.resize(
+      std::size_t(WriteGeneralText(d.negative, d.digits, d.point, precision, decimalSep, out.data()) - out.data()));
   return out;
 }
 

@@ -177,6 +177,15 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   precision = clampPrecision(precision);
+  // FloatToStr's own layout, the one every float a dataset or a script shows
+  // takes: built on the stack when the shortest digits settle it.
+  ShortDecimal shortest;
+  if (format == ffGeneral && precision == 15 && ShortDecimalFromDouble(value, 15, shortest)) {
+    char text[48];
+    char* end = WriteGeneralText(shortest.negative, std::string_view(shortest.digits, std::size_t(shortest.count)),
+                                 shortest.point, 15, fs.DecimalSeparator, text);
+    return std::string(text, end);
+  }
   // Short precisions round the 15-digit text again, as the platform does.
   if (format == ffGeneral || format == ffExponent)
     return FormatDecimal(DecimalFromDouble(value, std::max(precision, 15)), format, precision, digits, fs);

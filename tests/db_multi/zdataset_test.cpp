@@ -104,6 +104,37 @@ TEST_P(ZDatasetTest, ManyRowsKeepTheirOrderAndValues) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Large loads reuse the memory of closed ones: a load must read only its own
+// values (nulls too) and never share memory with a dataset still open.
+TEST_P(ZDatasetTest, LargeLoadsReadOnlyTheirOwnValues) {
+  const std::string number = "((a.k - 1) * 100 + b.k)";
+  const std::string label = GetParam() == "mariadb" ? "CONCAT('label ', " + number + ")" : "'label ' || " + number;
+  const std::string numbers =
+      "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 100) SELECT " + number +
+      " AS n, " + label + " AS label FROM seq a, seq b";
+  auto countWrong = [](TZQuery& Query, bool OddOnly) {
+    int wrong = 0;
+    for (Query.First(); !Query.Eof(); Query.Next()) {
+      int n = Query.FieldByName("n")->AsInteger();
+      TField* text = Query.FieldByName("label");
+      bool wanted = !OddOnly || n % 2 == 1;
+      if (wanted ? text->AsString() != "label " + std::to_string(n) : !text->IsNull()) ++wrong;
+    }
+    return wrong;
+  };
+  auto kept = query(numbers + " ORDER BY 1");
+  kept->Open();
+  // Its memory, every label set, goes to the next load.
+  auto closed = query(numbers + " ORDER BY 1");
+  closed->Open();
+  closed->Close();
+  auto odd = query("SELECT n, CASE WHEN n % 2 = 1 THEN label END AS label FROM (" + numbers + ") t ORDER BY 1");
+  odd->Open();
+  EXPECT_EQ(odd->RecordCount(), 10000);
+  EXPECT_EQ(countWrong(*odd, true), 0);
+  EXPECT_EQ(countWrong(*kept, false), 0);
+}
+
 TEST_P(ZDatasetTest, TextFieldsHoldTheirDeclaredLengthInAnyScript) {
   // name is VARCHAR(40): forty Cyrillic letters take eighty bytes.
   std::string forty;

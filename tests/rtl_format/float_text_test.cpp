@@ -115,6 +115,18 @@ TEST(DecimalFromDouble, DigitsAreTheExactValueRoundedHalfUp) {
     }
 }
 
+// FloatToStr builds its text from the shortest digits where they settle the
+// rounding; it must read as the general layout of the exactly rounded digits.
+TEST(FloatToStr, ShortPathMatchesTheExactlyRoundedDigits) {
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 20000; ++i) {
+    double value = std::ldexp(double(random() >> 11), int(random() % 160) - 120);
+    if (i % 2) value = -value;
+    if (i % 3 == 0) value = (i % 1000) / 3.0 * std::pow(10.0, i % 40 - 20);
+    ASSERT_EQ(FloatToStr(value), GeneralText(DecimalFromDouble(value, 15), 15, '.')) << value;
+  }
+}
+
 TEST(FloatToStr, UsesTheSettingsDecimalSeparator) {
   TFormatSettings fs;
   fs.DecimalSeparator = ',';

@@ -18,6 +18,7 @@
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
 #include "platform/db/params.h"
+#include "platform/db/row_memory.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/utf8.h"
 
@@ -127,9 +128,8 @@ class TZFetchedRows : public TSqlRowReader {
   }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
-    if (rowCount_ % rowsPerChunk == 0)
-      chunks_.push_back(std::make_unique_for_overwrite<TCell[]>(rowsPerChunk * columns));
-    TCell* cells = chunks_.back().get() + (rowCount_ % rowsPerChunk) * columns;
+    if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
+    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ % rowsPerChunk) * columns;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       TCell& cell = cells[c];
@@ -152,7 +152,7 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t RowCount() const { return rowCount_; }
   // The cells of row R, one per column.
   const TCell* Row(std::size_t R) const {
-    return chunks_[R / rowsPerChunk].get() + (R % rowsPerChunk) * Columns.size();
+    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
   }
   // Column C's cell of a row as the driver read it.
   TSqlCell Cell(const TCell* Row, std::size_t C) const {
@@ -171,22 +171,22 @@ class TZFetchedRows : public TSqlRowReader {
 
  private:
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::vector<std::unique_ptr<TCell[]>> chunks_;
+  std::vector<TRowMemory> chunks_;  // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
-    constexpr std::size_t blockSize = 1 << 16;
+    constexpr std::size_t blockSize = 1 << 18;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
       blockLength_ = std::max(blockSize, Bytes.size());
-      blocks_.push_back(std::make_unique<char[]>(blockLength_));
+      blocks_.push_back(TakeRowMemory(blockLength_));
       blockUsed_ = 0;
     }
-    char* at = blocks_.back().get() + blockUsed_;
+    char* at = static_cast<char*>(blocks_.back().get()) + blockUsed_;
     std::memcpy(at, Bytes.data(), Bytes.size());
     blockUsed_ += Bytes.size();
     return at;
   }
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<TRowMemory> blocks_;
   std::size_t blockUsed_ = 0, blockLength_ = 0;
 };
 
@@ -484,20 +484,24 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
-  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
-    if (Cell.Null) return;
+  // Stores column Column of a fetched row; the usual kinds straight from the
+  // kept cell, without making a driver cell of it first.
+  void Store(const TZFetchedRows& Fetched, const TZFetchedRows::TCell* Cells, std::size_t Column,
+             TStoredRow& Row) const {
+    const TZFetchedRows::TCell& kept = Cells[Column];
+    if (kept.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Fetched.Cell(Cells, Column).Bytes; break;
       case wText: {
-        std::size_t n = std::min(Cell.Bytes.size(), Size);
-        std::memcpy(slot + 1, Cell.Bytes.data(), n);
+        std::size_t n = std::min(std::size_t(kept.Length), Size);
+        if (n > 0) std::memcpy(slot + 1, kept.Text, n);
         slot[1 + n] = 0;
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
-      case wDouble: putNumber(slot + 1, Cell.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
+      case wInt64: putNumber(slot + 1, std::int64_t(kept.Integer)); break;
+      case wDouble: putNumber(slot + 1, kept.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, Fetched.Cell(Cells, Column)), Row, slot); return;
     }
     slot[0] = 1;
   }
@@ -531,7 +535,7 @@ void TZAbstractRODataset::LoadRows() {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TZFetchedRows::TCell* cells = fetched.Row(links.empty() ? i : kept[i]);
     TStoredRow& row = *rows[i];
-    for (const auto& [column, store] : stores) store.Store(fetched.Cell(cells, column), row);
+    for (const auto& [column, store] : stores) store.Store(fetched, cells, column, row);
   }
   TakeLoadedRows(std::move(rows));
 }
