@@ -228,6 +228,8 @@ TEST_F(RunDebug, StopsAtABreakpointStepsContinuesAndEnds) {
   EXPECT_EQ(window_->BreakPointList->Count(), 1);
   window_->DebugServerMessageQueued(nullptr);
   EXPECT_EQ(Messages().back(), "Выполнение программы завершено");
+  // The run's lines came in bursts; the list's window shows every one.
+  EXPECT_EQ(EditorForm->ListBox1->ItemIndex(), EditorForm->ListBox1->Items()->Count() - 1);
 }
 
 // F9 saves and starts the program folder's lumorun in that folder with the
@@ -450,6 +452,9 @@ TEST_F(RunDebug, EachMessageOfTheProgramIsHandled) {
     EXPECT_EQ(Messages(), c.lines);
   }
   EditorForm->Hide();
+  window_->DebugServerMessage("7:more");
+  window_->DebugServerMessage("1:more");
+  EXPECT_FALSE(EditorForm->Visible());
   window_->DebugServerMessage("7:");
   EXPECT_TRUE(EditorForm->Visible());
   window_->DebugServerMessage("3:broken");
