@@ -169,9 +169,7 @@ void TMainIDEDesForm::ActRunTraceExecute(TObject*) {
 
 void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& WorkingFolder,
                                    const std::string& StartParameters) {
-  EnsureEditorForm();
   DebugClient->Disconnect();
-  EditorForm->ListBox1->Items()->Clear();
   Process1->Parameters()->Clear();
   Process1->CurrentDirectory = WorkingFolder;
   // Always the lumorun beside LumoStudio, never one a search of PATH finds.
@@ -183,7 +181,17 @@ void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& W
   words.Delimiter = ' ';
   words.SetDelimitedText(StartParameters);
   for (int i = 0; i < words.Count(); ++i) Process1->Parameters()->Add(words.Get(i));
-  Process1->Execute();
+  // The editor window (made on first need) and its emptied message list are
+  // got ready while the program starts: nothing it sends is read before this
+  // returns. A start that fails finds them ready all the same.
+  const auto readyEditor = [] { EnsureEditorForm()->ListBox1->Items()->Clear(); };
+  try {
+    Process1->Execute();
+  } catch (...) {
+    readyEditor();
+    throw;
+  }
+  readyEditor();
   programEndTold_ = false;
 }
 

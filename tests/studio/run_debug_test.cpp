@@ -261,6 +261,20 @@ TEST_F(RunDebug, RunPassesStartParametersAndAForcedEndLeavesNoProcess) {
   EXPECT_TRUE(Dialogs().Requests.empty());
 }
 
+// Without lumorun in the program folder the start fails with the error; the
+// message list is emptied as for any start.
+TEST_F(RunDebug, AStartWithoutLumoRunFails) {
+  Open(DebuggedDocument());
+  EnsureEditorForm()->AddMessage("from the last run");
+  TTempFolder empty;
+  const std::string programFolder = window_->ExeFolder;
+  window_->ExeFolder = empty.Path().string() + "/";
+  EXPECT_ANY_THROW(window_->ActRunExecute(nullptr));
+  window_->ExeFolder = programFolder;
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(window_->ProgramRunning());
+}
+
 // A program that ignores the request to end is killed by the last attempt.
 TEST_F(RunDebug, AForcedEndKillsAProgramThatIgnoresTheRequest) {
   TProcess* process = window_->Process1;
