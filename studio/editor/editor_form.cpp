@@ -275,8 +275,27 @@ void TEditorForm::CloseAllPages() {
 // ---- messages and positions ----
 
 void TEditorForm::AddMessage(const std::string& Text) {
-  ListBox1->Items()->Add(Text);
-  ListBox1->SetItemIndex(ListBox1->Items()->Count() - 1);
+  TStrings* items = ListBox1->Items();
+  if (messageBatches_ > 0 && !messagesHeld_) {
+    items->BeginUpdate();
+    messagesHeld_ = true;
+  }
+  items->Add(Text);
+  if (!messagesHeld_) ListBox1->SetItemIndex(items->Count() - 1);
+}
+
+void TEditorForm::BeginMessages() { ++messageBatches_; }
+
+void TEditorForm::EndMessages() {
+  if (messageBatches_ > 0 && --messageBatches_ == 0) ShowHeldMessages();
+}
+
+void TEditorForm::ShowHeldMessages() {
+  if (!messagesHeld_) return;
+  messagesHeld_ = false;
+  TStrings* items = ListBox1->Items();
+  items->EndUpdate();
+  ListBox1->SetItemIndex(items->Count() - 1);
 }
 
 void TEditorForm::ShowExecutionPoint(const std::string& Text) {

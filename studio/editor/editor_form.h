@@ -59,6 +59,13 @@ class TEditorForm : public TForm {
   TPageModule* FindPageByRoot(TComponent* Root) const;
   void ActivatePageOfRoot(TComponent* Root);
   void AddMessage(const std::string& Text);
+  // Lines added between these two reach the message list's window together
+  // at the end (Items() has each at once): every change of the list rebuilds
+  // its window, too slow for a burst of a running program's lines. Nested
+  // pairs count as one. ShowHeldMessages shows the lines held so far.
+  void BeginMessages();
+  void EndMessages();
+  void ShowHeldMessages();
   void ShowExecutionPoint(const std::string& Text);
   void ClearExecutionPoint();
   void GotoModulePosition(const std::string& ModuleName, int Line, int Column);
@@ -103,6 +110,9 @@ class TEditorForm : public TForm {
   bool externalFileWritable(const std::string& ModuleName, std::string& LastCandidate) const;
 
   bool listDoubleClicked_ = false;
+  int messageBatches_ = 0;
+  // Lines were added in the open batch and are not yet in the list's window.
+  bool messagesHeld_ = false;
   TSynVPasSyn* vpasSyn_;
   TSynRPasSyn* rpasSyn_;
   TSynVPasSyn* graySyn_;

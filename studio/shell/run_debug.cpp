@@ -24,6 +24,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/widget_set.h"
 #include "platform/link/ipc_error.h"
+#include "platform/link/link_deadline.h"
 #include "platform/link/simple_ipc_client.h"
 #include "platform/link/simple_ipc_server.h"
 #include "project/projoption.h"
@@ -38,6 +39,12 @@ namespace {
 // How often the message loop looks whether LumoRun's process still runs (and
 // for messages the watch of the server left).
 constexpr int kDebugServerPoll = 50;
+// LumoRun waits for the answer to each message and mostly sends the next one
+// at once (a start sends a score of progress lines): after a message the next
+// is awaited this long right here, not after a whole turn of the message loop
+// with its repaints. After a burst's time the loop gets its turn (a frame).
+constexpr int kNextMessageWait = 2;
+constexpr int kMessageBurst = 16;
 // LumoRun answers our commands from its message loop at once; a program busy
 // in an endless loop never does, and LumoStudio must not hang on it.
 constexpr int kSendTimeOut = 3000;
@@ -74,6 +81,24 @@ bool WaitForEnd(TProcess& Process, int TimeOut) {
   }
   return true;
 }
+
+// Holds the editor's message list while a burst of messages is handled, so
+// its window is rebuilt once for all of their lines.
+class TMessageBurst {
+ public:
+  TMessageBurst() : editor_(EditorForm), alive_(editor_ ? editor_->AliveToken() : std::weak_ptr<bool>()) {
+    if (editor_) editor_->BeginMessages();
+  }
+  ~TMessageBurst() {
+    if (editor_ && !alive_.expired()) editor_->EndMessages();
+  }
+  TMessageBurst(const TMessageBurst&) = delete;
+  TMessageBurst& operator=(const TMessageBurst&) = delete;
+
+ private:
+  TEditorForm* editor_;
+  std::weak_ptr<bool> alive_;
+};
 
 std::string ExitText(int Status) {
   if (Status < 0) return "сигнал " + std::to_string(-Status);
@@ -144,9 +169,7 @@ void TMainIDEDesForm::ActRunTraceExecute(TObject*) {
 
 void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& WorkingFolder,
                                    const std::string& StartParameters) {
-  EnsureEditorForm();
   DebugClient->Disconnect();
-  EditorForm->ListBox1->Items()->Clear();
   Process1->Parameters()->Clear();
   Process1->CurrentDirectory = WorkingFolder;
   // Always the lumorun beside LumoStudio, never one a search of PATH finds.
@@ -158,7 +181,17 @@ void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& W
   words.Delimiter = ' ';
   words.SetDelimitedText(StartParameters);
   for (int i = 0; i < words.Count(); ++i) Process1->Parameters()->Add(words.Get(i));
-  Process1->Execute();
+  // The editor window (made on first need) and its emptied message list are
+  // got ready while the program starts: nothing it sends is read before this
+  // returns. A start that fails finds them ready all the same.
+  const auto readyEditor = [] { EnsureEditorForm()->ListBox1->Items()->Clear(); };
+  try {
+    Process1->Execute();
+  } catch (...) {
+    readyEditor();
+    throw;
+  }
+  readyEditor();
   programEndTold_ = false;
 }
 
@@ -193,7 +226,14 @@ void TMainIDEDesForm::ActDebugTerminateUpdate(TObject*) {
 }
 
 void TMainIDEDesForm::DebugServerMessageQueued(TObject*) {
-  while (DebugServer->PeekMessage(0, true)) {
+  if (DebugServer->PeekMessage(0, false)) {
+    const TMessageBurst lines;
+    DebugServer->ReadMessage();
+    // Past the burst's time only what has come already is read: the watch
+    // of the server sees the socket, not what the server has queued.
+    const TLinkDeadline burst(kMessageBurst);
+    while (DebugServer->PeekMessage(std::min(kNextMessageWait, burst.Remaining()), true)) {
+    }
   }
   if (!programEndTold_ && !terminating_ && !ProgramRunning()) noticeProgramGone();
 }
@@ -218,6 +258,8 @@ void TMainIDEDesForm::DebugServerMessage(const std::string& Msg) {
   } else if (Msg == "7:") {
     if (!EditorForm || !EditorForm->Visible()) EnsureEditorForm();
   } else if (Msg.starts_with("3:")) {
+    // The lines before the error stay in sight while the box waits.
+    if (EditorForm) EditorForm->ShowHeldMessages();
     MessageDlg("Error on debug application:\r\n" + Msg.substr(2), mtError, TMsgDlgButtons{mbOK}, 0);
   } else if (Msg.starts_with("11:")) {
     addRunMessage(Msg.substr(3));
@@ -256,7 +298,12 @@ void TMainIDEDesForm::DeleteBreakPoint(const std::string& Position) {
   if (ProgramRunning()) sendToProgram("6:" + Position);
 }
 
-void TMainIDEDesForm::addRunMessage(const std::string& Text) { EnsureEditorForm()->AddMessage(Text); }
+// Only a missing editor window is made (and shown): showing it for every line
+// would raise it over the running program each time, and a hidden one comes
+// back for "7:" alone.
+void TMainIDEDesForm::addRunMessage(const std::string& Text) {
+  (EditorForm ? EditorForm : EnsureEditorForm())->AddMessage(Text);
+}
 
 void TMainIDEDesForm::clearExecutionMarks() {
   if (EditorForm) EditorForm->ClearExecutionPoint();

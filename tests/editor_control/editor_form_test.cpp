@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QListWidget>
 #include <QWidget>
 
 #include "platform/gui/dialogs.h"
@@ -190,6 +191,39 @@ TEST(EditorForm, MessageLinesAreColouredByTheirKind) {
   EXPECT_TRUE(lineHas(2, qRgb(0, 0, 255)));  // blue
   EXPECT_TRUE(lineHas(3, qRgb(0, 0, 0)));    // black
   EXPECT_FALSE(lineHas(3, qRgb(255, 0, 0)));
+}
+
+// A batch of lines is in the list at once but reaches the list's window only
+// when the outermost batch ends (or its lines are asked for), the last line
+// selected; a batch without lines leaves the user's selection alone.
+TEST(EditorForm, BatchedMessageLinesReachTheWindowTogether) {
+  WindowFixture f;
+  auto shownRows = [] { return static_cast<QListWidget*>(NativeWidget(EditorForm->ListBox1))->count(); };
+  EditorForm->AddMessage("before");
+  EditorForm->BeginMessages();
+  EditorForm->BeginMessages();
+  EditorForm->AddMessage("one");
+  EditorForm->AddMessage("two");
+  EXPECT_EQ(EditorForm->ListBox1->Count(), 3);
+  EXPECT_EQ(shownRows(), 1);
+  EditorForm->EndMessages();
+  EXPECT_EQ(shownRows(), 1);
+  EditorForm->ShowHeldMessages();
+  EXPECT_EQ(shownRows(), 3);
+  EditorForm->AddMessage("three");
+  EXPECT_EQ(shownRows(), 3);
+  EditorForm->EndMessages();
+  EXPECT_EQ(shownRows(), 4);
+  EXPECT_EQ(EditorForm->ListBox1->ItemIndex(), 3);
+  // Unpaired ends do nothing; lines outside a batch are shown at once.
+  EditorForm->EndMessages();
+  EditorForm->ListBox1->SetItemIndex(0);
+  EditorForm->BeginMessages();
+  EditorForm->EndMessages();
+  EXPECT_EQ(EditorForm->ListBox1->ItemIndex(), 0);
+  EditorForm->AddMessage("four");
+  EXPECT_EQ(shownRows(), 5);
+  EXPECT_EQ(EditorForm->ListBox1->ItemIndex(), 4);
 }
 
 TEST(EditorForm, ExternalModuleBecomesEditableOnlyWithAWritableFileAndAYes) {

@@ -228,6 +228,8 @@ TEST_F(RunDebug, StopsAtABreakpointStepsContinuesAndEnds) {
   EXPECT_EQ(window_->BreakPointList->Count(), 1);
   window_->DebugServerMessageQueued(nullptr);
   EXPECT_EQ(Messages().back(), "Выполнение программы завершено");
+  // The run's lines came in bursts; the list's window shows every one.
+  EXPECT_EQ(EditorForm->ListBox1->ItemIndex(), EditorForm->ListBox1->Items()->Count() - 1);
 }
 
 // F9 saves and starts the program folder's lumorun in that folder with the
@@ -257,6 +259,20 @@ TEST_F(RunDebug, RunPassesStartParametersAndAForcedEndLeavesNoProcess) {
   EXPECT_EQ(window_->ActDebugTerminate->ImageIndex(), 13);
   EXPECT_TRUE(window_->ActDebugTerminate->Enabled());
   EXPECT_TRUE(Dialogs().Requests.empty());
+}
+
+// Without lumorun in the program folder the start fails with the error; the
+// message list is emptied as for any start.
+TEST_F(RunDebug, AStartWithoutLumoRunFails) {
+  Open(DebuggedDocument());
+  EnsureEditorForm()->AddMessage("from the last run");
+  TTempFolder empty;
+  const std::string programFolder = window_->ExeFolder;
+  window_->ExeFolder = empty.Path().string() + "/";
+  EXPECT_ANY_THROW(window_->ActRunExecute(nullptr));
+  window_->ExeFolder = programFolder;
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(window_->ProgramRunning());
 }
 
 // A program that ignores the request to end is killed by the last attempt.
@@ -450,6 +466,9 @@ TEST_F(RunDebug, EachMessageOfTheProgramIsHandled) {
     EXPECT_EQ(Messages(), c.lines);
   }
   EditorForm->Hide();
+  window_->DebugServerMessage("7:more");
+  window_->DebugServerMessage("1:more");
+  EXPECT_FALSE(EditorForm->Visible());
   window_->DebugServerMessage("7:");
   EXPECT_TRUE(EditorForm->Visible());
   window_->DebugServerMessage("3:broken");
