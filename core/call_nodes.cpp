@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "core/activation.h"
 #include "core/expressions.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
@@ -96,8 +97,16 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
 }
 
 void TProcCaller::GetValue(Variant& Result) {
-  if (binding_ == TBinding::Unbound) bind();
-  if (binding_ == TBinding::Plain) return run(TargetProc, shapes_[0], Result, nullptr);
+  if (binding_ == TBinding::Script) return run<true>(TargetProc, shapes_[0], Result, nullptr);
+  if (binding_ == TBinding::Native) return run<false>(TargetProc, shapes_[0], Result, nullptr);
+  runGeneral(Result);
+}
+
+void TProcCaller::runGeneral(Variant& Result) {
+  if (binding_ == TBinding::Unbound) {
+    bind();
+    if (binding_ != TBinding::General) return GetValue(Result);
+  }
   if (objectInPlace_) return Invoke(Callee(ObjectExpr->Value), Result, ObjectExpr->Value);
   Variant object;
   if (ObjectExpr) ObjectExpr->GetValue(object);
@@ -105,10 +114,11 @@ void TProcCaller::GetValue(Variant& Result) {
 }
 
 void TProcCaller::bind() {
-  // A script routine named without an object runs the routine named, with no
-  // Self to give: its shape is worked out once, here.
-  const bool plain = typeid(*TargetProc) == typeid(TZoProc) && !ObjectExpr;
-  binding_ = plain ? TBinding::Plain : TBinding::General;
+  // A routine named without an object runs the routine named, with no Self
+  // to give: its shape is worked out once, here.
+  const std::type_info& target = typeid(*TargetProc);
+  const bool plain = !ObjectExpr && (target == typeid(TZoProc) || target == typeid(TExternalMethod));
+  binding_ = !plain ? TBinding::General : target == typeid(TZoProc) ? TBinding::Script : TBinding::Native;
   if (plain) shapeFor(TargetProc);
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) &&
@@ -148,9 +158,10 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 [[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
   const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
-  run(callee, shape, Result, &Object);
+  run<false>(callee, shape, Result, &Object);
 }
 
+template <bool Script>
 void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
   Compiler->CheckStack();
   const std::size_t count = shape.Params.size();
@@ -172,10 +183,13 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
     // The values are not needed again: var parameters are read back from the callee.
     for (std::size_t i = 0; i < count; ++i)
       StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-    if (Object) BindSelf(callee, *Object);
-    if (shape.Native) shape.Native->CallWithStoredArguments(Result);
-    else if (!Object) callee->TVpCustomProc::GetValue(Result);  // a plain script routine
-    else callee->GetValue(Result);
+    if constexpr (Script) {
+      callee->RunActivation(Result);
+    } else {
+      if (Object) BindSelf(callee, *Object);
+      if (shape.Native) shape.Native->CallWithStoredArguments(Result);
+      else callee->GetValue(Result);
+    }
     if (!shape.AnyByRef) return;
     // var and out parameters go back to their arguments once the callee's
     // saved locals are back, so an argument that is one of them keeps the result.

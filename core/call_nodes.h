@@ -56,12 +56,18 @@ class TProcCaller : public TIdentObject {
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Decides on the first run how the call runs.
   void bind();
+  // A call that finds its callee and shape as it runs.
+  void runGeneral(Variant& Result);
   // Runs Callee with the arguments; Object is the value of ObjectExpr, or
-  // nullptr for a plain script routine (it gets no Self).
-  void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
-  // A plain call runs the script routine it names, with no Self; its shape is
-  // the first one. Any other call finds its callee and shape as it runs.
-  enum class TBinding : std::uint8_t { Unbound, Plain, General };
+  // nullptr for a routine named without one (it gets no Self). Script: Callee
+  // is known to be a script routine, run in place.
+  // Kept out of line, so the callers that only choose the path stay small.
+  template <bool Script>
+  [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // A plain call runs the script routine (Script) or native routine (Native)
+  // it names, with no Self; its shape is the first one. Any other call finds
+  // its callee and shape as it runs.
+  enum class TBinding : std::uint8_t { Unbound, Script, Native, General };
   TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.

@@ -65,6 +65,7 @@ TDirectStore DirectStoreOf(const TIdentObject* Ident) {
   const std::type_info& t = typeid(*Ident);
   if (t == typeid(TIdentObject)) return TDirectStore::Any;
   if (t == typeid(TIntegerObject)) return TDirectStore::Integer;
+  if (t == typeid(TStringObject)) return TDirectStore::String;
   return TDirectStore::None;
 }
 

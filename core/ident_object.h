@@ -93,15 +93,17 @@ bool HoldsPlainValue(const TIdentObject* Ident);
 
 // How a value can be stored into an object without its SetValue: a plain
 // object takes every value as it is, an Integer variable an Integer value and
-// an Int64 value beyond 32 bits (what it would make of them).
-enum class TDirectStore : std::uint8_t { None, Any, Integer };
+// an Int64 value beyond 32 bits, a text variable a text (what they would make
+// of them).
+enum class TDirectStore : std::uint8_t { None, Any, Integer, String };
 TDirectStore DirectStoreOf(const TIdentObject* Ident);
 // Stores Value the quickest way Kind (Ident's) allows; Value may be moved from.
 inline void StoreInto(TIdentObject* Ident, TDirectStore Kind, Variant&& Value) {
   const bool direct = Kind == TDirectStore::Any ||
                       (Kind == TDirectStore::Integer &&
                        (Value.type() == varInteger ||
-                        (Value.type() == varInt64 && (Value.rawInt() < INT32_MIN || Value.rawInt() > INT32_MAX))));
+                        (Value.type() == varInt64 && (Value.rawInt() < INT32_MIN || Value.rawInt() > INT32_MAX)))) ||
+                      (Kind == TDirectStore::String && Value.type() == varString);
   if (direct) Ident->Value = std::move(Value);
   else Ident->SetValue(Value);
 }

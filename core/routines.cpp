@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "core/activation.h"
 #include "core/binding.h"
 #include "core/object_ref.h"
 #include "core/vpcompil.h"
@@ -31,6 +32,11 @@ int TVpCode::Add(TObject* Item) {
 void TVpCode::Execute() { RunChildren(); }
 
 void TVpCode::RunChildren() {
+  // A block of one statement (a routine's body, a branch) hands over to it.
+  if (children_.size() == 1) {
+    if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
+    return children_.front()->Execute();
+  }
   // The position is local to this run, so a routine re-entered from inside one
   // of its own statements runs its blocks independently.
   for (TVpCode* child : children_) {
@@ -57,21 +63,7 @@ void TVpCustomProc::Call() {
   GetValue(dropped);
 }
 
-void TVpCustomProc::GetValue(Variant& Result) {
-  ++Depth;
-  struct Leave {
-    TVpCustomProc* p;
-    ~Leave() {
-      --p->Depth;
-      p->ExitFlag = false;
-    }
-  } leave{this};
-  if (Body) Body->RunChildren();
-  if (!this->Result) Result.clear();
-  else if (resultPlain_) Result = this->Result->Value;
-  else this->Result->GetValue(Result);
-  if (Compiler && Compiler->OnAfterCallProc) Compiler->OnAfterCallProc(this);
-}
+void TVpCustomProc::GetValue(Variant& Result) { RunActivation(Result); }
 
 void TVpCustomProc::AddVariable(TIdentObject* Ident) {
   planReady_ = false;
@@ -141,8 +133,6 @@ void TVpCustomProc::buildPlan() {
 bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (!planReady_) buildPlan();
   const bool save = Depth > 0;
-  // The value stack's free values are empty, so a copy is made over them
-  // without first releasing what they hold.
   if (save && allPlain_)
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
   else if (save)
@@ -155,13 +145,7 @@ bool TVpCustomProc::enterLocals(Variant* Saved) {
   return save;
 }
 
-void TVpCustomProc::LeaveLocals(Variant* Saved) {
-  // The inner run's values are swapped out rather than released here: the
-  // stack the saved values came from empties its values as it gives them back.
-  if (allPlain_) {
-    for (Variant* value : plainValues_) value->swap(*Saved++);
-    return;
-  }
+void TVpCustomProc::leaveLocals(Variant* Saved) {
   for (const LocalSlot& slot : slots_) {
     if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
@@ -214,20 +198,25 @@ TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get())
 
 void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments) {
   if (!OnCallMethod) return;
-  const int n = ParamCount();
+  // A native routine's parameter list is fixed: it is read directly, not
+  // through the overridable accessors.
+  const int n = static_cast<int>(FParams.size());
   TArgArray::Lease lease(args_, n + 1);
   Variant& params = lease.Array();
   // The arguments go straight into the array.
   const std::span<Variant> slots = lease.Slots();
-  if (MoveArguments && handsOver_.size() != static_cast<std::size_t>(n)) {
+  if (handsOver_.size() != FParams.size()) {
     handsOver_.clear();
-    for (int i = 0; i < n; ++i) handsOver_.push_back(!Params(i)->ByRef && HoldsPlainValue(Params(i)));
+    anyByRef_ = false;
+    for (TIdentObject* param : FParams) {
+      handsOver_.push_back(!param->ByRef && HoldsPlainValue(param));
+      anyByRef_ = anyByRef_ || param->ByRef;
+    }
   }
   for (int i = 0; i < n; ++i) {
-    TIdentObject* param = Params(i);
-    Variant& slot = slots[static_cast<std::size_t>(i)];
-    if (MoveArguments && handsOver_[static_cast<std::size_t>(i)]) slot = std::move(param->Value);
-    else param->GetValue(slot);
+    const auto at = static_cast<std::size_t>(i);
+    if (MoveArguments && handsOver_[at]) slots[at] = std::move(FParams[at]->Value);
+    else FParams[at]->GetValue(slots[at]);
   }
   Variant& last = slots[static_cast<std::size_t>(n)];
   if (IsConstructor) {
@@ -239,8 +228,9 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
   }
   slots[static_cast<std::size_t>(n) + 1].clear();
   Result = OnCallMethod(instance, params);
+  if (!anyByRef_) return;
   for (int i = 0; i < n; ++i)
-    if (Params(i)->ByRef) Params(i)->SetValue(params.at(i));
+    if (FParams[static_cast<std::size_t>(i)]->ByRef) FParams[static_cast<std::size_t>(i)]->SetValue(params.at(i));
 }
 
 namespace {

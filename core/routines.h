@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/arg_array.h"
@@ -55,6 +56,9 @@ class TVpCustomProc : public TIdentObject {
   virtual void Call();
   // Runs the routine once; Result receives the Result variable's value.
   void GetValue(Variant& Result) override;
+  // The same run, inline where a call names a script routine (defined in
+  // core/activation.h).
+  inline void RunActivation(Variant& Result);
 
   void AddVariable(TIdentObject* Ident);
   void AddParam(TIdentObject* Ident);
@@ -73,12 +77,25 @@ class TVpCustomProc : public TIdentObject {
   // Locals.Count() values) when the routine is already running, then those
   // with an initial value are reset. Answers whether anything was saved.
   bool EnterLocals(Variant* Saved) {
-    // Most activations find nothing to save or reset.
-    if (planReady_ && Depth == 0 && initialised_.empty()) return false;
+    // Most activations find nothing to save or reset; a recursive one usually
+    // saves plain values only. The value stack's free values are empty, so a
+    // copy is made over them without first releasing what they hold.
+    if (planReady_ && initialised_.empty()) {
+      if (Depth == 0) return false;
+      if (allPlain_) {
+        for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
+        return true;
+      }
+    }
     return enterLocals(Saved);
   }
-  // The saved values go back into the locals when the activation ends.
-  void LeaveLocals(Variant* Saved);
+  // The saved values go back into the locals when the activation ends. The
+  // inner run's values are swapped out rather than released here: the stack
+  // the saved values came from empties its values as it gives them back.
+  void LeaveLocals(Variant* Saved) {
+    if (!allPlain_) return leaveLocals(Saved);
+    for (Variant* value : plainValues_) value->swap(*Saved++);
+  }
   // The bridge that runs this routine for events of type ATypeInfo: one per
   // routine and bridge class, made when first asked for; nullptr when no
   // bridge class serves that type.
@@ -124,6 +141,7 @@ class TVpCustomProc : public TIdentObject {
   };
   void buildPlan();
   bool enterLocals(Variant* Saved);
+  void leaveLocals(Variant* Saved);
   bool planReady_ = false;
   bool resultPlain_ = false;
   std::vector<LocalSlot> slots_;
@@ -174,8 +192,9 @@ class TExternalMethod : public TZoProc {
   TArgArray args_;
   // Per parameter: whether its value may be handed over rather than copied (a
   // value parameter of a plain class); worked out on the first such call.
-  std::vector<bool> handsOver_;
-  Variant typeName_;  // the result type's name, handed over with every call
+  std::vector<char> handsOver_;
+  bool anyByRef_ = false;  // some parameter is read back after the call
+  Variant typeName_;       // the result type's name, handed over with every call
 };
 
 // A method bound to one object: its owner is the method it runs (binding it

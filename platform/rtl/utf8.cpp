@@ -67,8 +67,21 @@ UTF8Char UTF8Decode(std::string_view s, std::size_t pos) {
   return {code, len, true};
 }
 
+namespace {
+
+// The byte length of the character at pos; ASCII, the usual case, without decoding.
+inline std::size_t lengthAt(std::string_view s, std::size_t pos) {
+  return static_cast<unsigned char>(s[pos]) < 0x80 ? 1 : UTF8Decode(s, pos).length;
+}
+
+}  // namespace
+
 bool UTF8IsValid(std::string_view s) {
   for (std::size_t pos = 0; pos < s.size();) {
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
     UTF8Char ch = UTF8Decode(s, pos);
     if (!ch.valid) return false;
     pos += ch.length;
@@ -103,13 +116,13 @@ std::string UTF8Encode(char32_t code) {
 
 std::size_t UTF8Length(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t pos = 0; pos < s.size(); pos += UTF8Decode(s, pos).length) ++n;
+  for (std::size_t pos = 0; pos < s.size(); pos += lengthAt(s, pos)) ++n;
   return n;
 }
 
 std::size_t UTF8CharToByteIndex(std::string_view s, std::size_t charIndex) {
   std::size_t pos = 0;
-  for (std::size_t i = 1; i < charIndex && pos < s.size(); ++i) pos += UTF8Decode(s, pos).length;
+  for (std::size_t i = 1; i < charIndex && pos < s.size(); ++i) pos += lengthAt(s, pos);
   return pos;
 }
 
@@ -126,7 +139,7 @@ std::string UTF8Copy(std::string_view s, std::ptrdiff_t start, std::ptrdiff_t co
   if (count <= 0) return {};
   const std::size_t from = UTF8CharToByteIndex(s, start < 1 ? 1 : static_cast<std::size_t>(start));
   std::size_t to = from;
-  for (std::ptrdiff_t i = 0; i < count && to < s.size(); ++i) to += UTF8Decode(s, to).length;
+  for (std::ptrdiff_t i = 0; i < count && to < s.size(); ++i) to += lengthAt(s, to);
   return std::string(s.substr(from, to - from));
 }
 
