@@ -11,7 +11,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/publish.h"
@@ -435,13 +434,18 @@ struct TFontEntry {
   std::vector<qreal> asciiPairAdvances;
   QHash<quint32, qreal> pairAdvances;
   QRawFont rawFont;
-  // A composed text and the outline of all its glyphs, by the text's UTF-8
-  // form, so that a text drawn again needs no conversion.
-  struct TComposed {
-    QGlyphRun run;
-    QRectF bounds;
-  };
-  std::unordered_map<std::string, TComposed> composed;
+};
+
+// A text put together from its characters' glyphs, and the outline of them
+// all. With the glyphs and pair advances at hand, putting a text together
+// again for each drawing costs less than keeping the thousands of texts a
+// grid shows (a lookup, and allocations for each new one): it is made in one
+// buffer, reused.
+struct TComposedText {
+  std::vector<quint32> indexes;
+  std::vector<QPointF> positions;
+  QRectF bounds;
+  QGlyphRun run;
 };
 
 TFontEntry& fontEntry(const TFont& font) {
@@ -575,50 +579,37 @@ char16_t nextSimpleCharacter(const std::string& utf8, std::size_t& pos) {
 }
 
 // The text put together from its characters' glyphs, or nullptr when it
-// must be shaped as a whole. Underlined and struck-out fonts are always
-// shaped: their lines are drawn with the text.
-const TFontEntry::TComposed* composedText(TFontEntry& entry, const std::string& utf8) {
-  constexpr std::size_t maxTexts = 4096;
+// must be shaped as a whole; valid until the next text is put together.
+// Underlined and struck-out fonts are always shaped: their lines are drawn
+// with the text.
+const TComposedText* composedText(TFontEntry& entry, const std::string& utf8) {
   if (utf8.empty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
-  auto it = entry.composed.find(utf8);
-  if (it != entry.composed.end()) return it->second.run.isEmpty() ? nullptr : &it->second;
-  if (entry.composed.size() >= maxTexts) entry.composed.clear();
-  TFontEntry::TComposed composed;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
-  indexes.reserve(qsizetype(utf8.size()));
-  positions.reserve(qsizetype(utf8.size()));
+  // Never destroyed, as the font cache.
+  static TComposedText* composed = new TComposedText;
+  composed->indexes.clear();
+  composed->positions.clear();
+  composed->bounds = QRectF();
   qreal x = 0;
   char16_t previous = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char16_t c = nextSimpleCharacter(utf8, pos);
     const TFontEntry::TGlyph* glyph = c ? &glyphOf(entry, c) : nullptr;
-    if (!glyph || !glyph->usable) {
-      indexes.clear();
-      break;
-    }
+    if (!glyph || !glyph->usable) return nullptr;
     if (!previous) {
       x = glyph->position.x();
     } else {
       const qreal advance = pairAdvance(entry, previous, c);
-      if (advance < 0) {
-        indexes.clear();
-        break;
-      }
+      if (advance < 0) return nullptr;
       x += advance;
     }
     previous = c;
-    indexes.push_back(glyph->index);
-    positions.push_back(QPointF(x, glyph->position.y()));
-    composed.bounds |= glyph->bounds.translated(positions.back());
+    composed->indexes.push_back(glyph->index);
+    composed->positions.push_back(QPointF(x, glyph->position.y()));
+    composed->bounds |= glyph->bounds.translated(composed->positions.back());
   }
-  if (!indexes.isEmpty()) {
-    composed.run.setRawFont(entry.rawFont);
-    composed.run.setGlyphIndexes(indexes);
-    composed.run.setPositions(positions);
-  }
-  it = entry.composed.emplace(utf8, std::move(composed)).first;
-  return it->second.run.isEmpty() ? nullptr : &it->second;
+  composed->run.setRawFont(entry.rawFont);
+  composed->run.setRawData(composed->indexes.data(), composed->positions.data(), int(composed->indexes.size()));
+  return composed;
 }
 
 // How far a text's clipping strip reaches up and down: beyond any surface.
@@ -704,16 +695,15 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
       // text is one line), its baseline where the painter's own layout puts it.
       TTextStyle plain;
       plain.SingleLine = true;
-      const TFontEntry::TComposed* composed =
+      const TComposedText* composed =
           font_->Orientation() == 0 && isPlainScreenStyle(p, plain) ? composedText(entry, Text) : nullptr;
-      const QGlyphRun* glyphs = composed ? &composed->run : nullptr;
       const QColor background = ToQColor(brush_->Color());
       const QColor color = textColor(*font_);
-      if (glyphs) {
+      if (composed) {
         if (brush_->Style() != bsClear) p.fillRect(QRect(X, Y, width, entry.height), background);
         if (p.font() != f) p.setFont(f);
         setTextPen(p, color);
-        p.drawGlyphRun(QPointF(X, Y + entry.ascent - glyphs->positions()[0].y()), *glyphs);
+        p.drawGlyphRun(QPointF(X, Y + entry.ascent - composed->positions[0].y()), composed->run);
       } else {
         p.save();
         p.translate(X, Y);
@@ -749,12 +739,11 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       int flags = textFlags(Style);
       const bool plainStyle = entry && isPlainScreenStyle(p, Style);
       // Left-aligned text needs no width to be placed, so it may be put
-      // together from its characters' glyphs; a text drawn before is found
-      // by its own bytes, unconverted.
-      const TFontEntry::TComposed* composed = plainStyle && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
-                                                      composesLines(*entry)
-                                                  ? composedText(*entry, Text)
-                                                  : nullptr;
+      // together from its characters' glyphs, straight from its bytes.
+      const TComposedText* composed = plainStyle && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
+                                              composesLines(*entry)
+                                          ? composedText(*entry, Text)
+                                          : nullptr;
       QString text;
       if (!composed) {
         text = ToQString(Text);
