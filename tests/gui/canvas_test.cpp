@@ -1,6 +1,8 @@
 // Canvas drawing onto bitmaps, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/qt/canvas_device.h"
 
 namespace {
 // A white bitmap of the given size.
@@ -347,6 +350,29 @@ TEST(Canvas, TextsOfAColumnClipAlikeWhenTheyShareTheirClip) {
   }
   EXPECT_EQ(out[0], out[1]);
   EXPECT_EQ(out[0][31 * 80 + 5], clYellow);
+}
+
+// A window's painter goes on after the canvas's part of a paint (frames and
+// overlays are drawn with it): a clip kept for texts must not stay behind.
+TEST(Canvas, AClipKeptForTextsEndsWithTheCanvassPartOfAPaint) {
+  QImage image(60, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    TPainterDevice device(painter, 60, 20);
+    TCanvas canvas;
+    canvas.SetDevice(&device);
+    canvas.Font()->SetHeight(-13);
+    canvas.Brush()->SetStyle(bsClear);
+    TTextStyle style;
+    style.Layout = tlCenter;
+    style.SingleLine = true;
+    canvas.TextRect(Rect(0, 0, 10, 20), 0, 0, "Wide text", style);
+    canvas.SetDevice(nullptr);
+  }
+  painter.fillRect(QRect(0, 0, 60, 20), Qt::red);
+  painter.end();
+  EXPECT_EQ(image.pixel(50, 10), qRgb(255, 0, 0));
 }
 
 // Text is clipped to its rectangle; afterwards the canvas's own clip is as

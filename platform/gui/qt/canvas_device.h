@@ -89,6 +89,8 @@ class TImageDevice : public TCanvasDevice {
 class TPainterDevice : public TCanvasDevice {
  public:
   TPainterDevice(QPainter& painter, int width, int height) : painter_(painter), width_(width), height_(height) {}
+  // The painter goes on without this device: no clip of its stays behind.
+  ~TPainterDevice() override { DropTextClip(); }
   QImage* Image() override { return nullptr; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
