@@ -6,7 +6,10 @@
 // times as fast as Qt's widget at every step. The table widget is given the
 // file's records as parsed by the same reader, so only the filling differs.
 // "bench_string_grid paint" fills the grid and paints it alone (short enough
-// to run under a profiler). Runs on the offscreen platform unless
+// to run under a profiler), after a first round with other texts of the same
+// characters, so that the paint timed meets new texts in fonts already set up,
+// as the paints of the full comparison do; "bench_string_grid paint qt" does
+// the same with Qt's widget. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
 #include <QTableWidget>
@@ -38,6 +41,9 @@ void settle() {
 }
 
 std::string cellText(int r, int c) { return "r" + std::to_string(r) + "c" + std::to_string(c); }
+
+// RowNumbering shifts the row numbers in the texts, making other texts of the same characters.
+std::string cellText(int r, int c, int rowNumbering) { return cellText(r + rowNumbering, c); }
 
 // 222,000 records of ten fields of 8 bytes and their separators: 20 MB; each
 // run's fields differ from the other runs'.
@@ -71,7 +77,7 @@ class TTimer {
 };
 
 // Without a file: the cells filled and painted twice.
-TStepTimes gridRun(const std::string& csv) {
+TStepTimes gridRun(const std::string& csv, int rowNumbering = 0) {
   TStepTimes t{};
   auto* form = new TForm(nullptr);
   form->SetBounds(0, 0, 800, 600);
@@ -85,7 +91,7 @@ TStepTimes gridRun(const std::string& csv) {
   grid->SetColCount(kCols);
   grid->SetRowCount(kRows);
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) grid->SetCells(c, r, cellText(r, c));
+    for (int c = 0; c < kCols; ++c) grid->SetCells(c, r, cellText(r, c, rowNumbering));
   grid->EndUpdate();
   t[0] = timer.Lap();
   if (!csv.empty()) grid->LoadFromCSVFile(csv);
@@ -99,7 +105,7 @@ TStepTimes gridRun(const std::string& csv) {
   return t;
 }
 
-TStepTimes qtRun(const std::string& csv) {
+TStepTimes qtRun(const std::string& csv, int rowNumbering = 0) {
   TStepTimes t{};
   auto* window = new QWidget;
   window->setGeometry(0, 0, 800, 600);
@@ -112,19 +118,22 @@ TStepTimes qtRun(const std::string& csv) {
   table->setColumnCount(kCols);
   table->setRowCount(kRows);
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) table->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cellText(r, c))));
+    for (int c = 0; c < kCols; ++c)
+      table->setItem(r, c, new QTableWidgetItem(QString::fromStdString(cellText(r, c, rowNumbering))));
   table->setUpdatesEnabled(true);
   t[0] = timer.Lap();
-  std::ifstream in(csv, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::vector<TCsvRecord> records = ParseCsv(text, ',', true);
-  table->setUpdatesEnabled(false);
-  table->clearContents();
-  table->setRowCount(int(records.size()));
-  for (int r = 0; r < int(records.size()); ++r)
-    for (int c = 0; c < int(records[std::size_t(r)].size()); ++c)
-      table->setItem(r, c, new QTableWidgetItem(QString::fromStdString(records[std::size_t(r)][std::size_t(c)])));
-  table->setUpdatesEnabled(true);
+  if (!csv.empty()) {
+    std::ifstream in(csv, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<TCsvRecord> records = ParseCsv(text, ',', true);
+    table->setUpdatesEnabled(false);
+    table->clearContents();
+    table->setRowCount(int(records.size()));
+    for (int r = 0; r < int(records.size()); ++r)
+      for (int c = 0; c < int(records[std::size_t(r)].size()); ++c)
+        table->setItem(r, c, new QTableWidgetItem(QString::fromStdString(records[std::size_t(r)][std::size_t(c)])));
+    table->setUpdatesEnabled(true);
+  }
   t[1] = timer.Lap();
   table->viewport()->repaint();
   t[2] = timer.Lap();
@@ -144,7 +153,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   TApplication app(nullptr);
   if (argc > 1 && std::string(argv[1]) == "paint") {
-    const TStepTimes t = gridRun("");
+    const bool qt = argc > 2 && std::string(argv[2]) == "qt";
+    qt ? qtRun("", kRows) : gridRun("", kRows);
+    const TStepTimes t = qt ? qtRun("") : gridRun("");
     std::printf("fill %.2f ms, paint %.2f ms, repaint %.2f ms\n", t[0], t[2], t[3]);
     return 0;
   }

@@ -97,6 +97,9 @@ class TCanvas : public TPersistent {
   // clNone outside the surface, and on a window, whose pixels cannot be read.
   TColor Pixels(int X, int Y);
   void SetPixels(int X, int Y, TColor Color);
+  // Sets every one of the points as SetPixels does, in one drawing (dotted
+  // frames set dozens of pixels a paint).
+  void SetPixelList(const std::vector<TPoint>& Points, TColor Color);
   void Refresh();
 
   // The device handle: an identifier of the surface, made on demand; 0 when the

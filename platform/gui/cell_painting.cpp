@@ -1,6 +1,7 @@
 #include "platform/gui/cell_painting.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gui/canvas.h"
 
@@ -56,10 +57,12 @@ TCellGlyphPlacement PlaceCellGlyph(const TRect& Cell, int ImageWidth, int ImageH
 }
 
 void DrawDottedRect(TCanvas* Canvas, const TRect& R, TColor Color) {
-  for (int x = R.Left; x < R.Right - 1; x += 2) Canvas->SetPixels(x, R.Top, Color);
-  for (int y = R.Top; y < R.Bottom - 1; y += 2) Canvas->SetPixels(R.Right - 1, y, Color);
-  for (int x = R.Right - 1; x > R.Left; x -= 2) Canvas->SetPixels(x, R.Bottom - 1, Color);
-  for (int y = R.Bottom - 1; y > R.Top; y -= 2) Canvas->SetPixels(R.Left, y, Color);
+  std::vector<TPoint> points;
+  for (int x = R.Left; x < R.Right - 1; x += 2) points.push_back({x, R.Top});
+  for (int y = R.Top; y < R.Bottom - 1; y += 2) points.push_back({R.Right - 1, y});
+  for (int x = R.Right - 1; x > R.Left; x -= 2) points.push_back({x, R.Bottom - 1});
+  for (int y = R.Bottom - 1; y > R.Top; y -= 2) points.push_back({R.Left, y});
+  Canvas->SetPixelList(points, Color);
 }
 
 TColor DarkerColor(TColor Color, int Amount) {

@@ -834,9 +834,11 @@ void TCustomGrid::PrepareCanvas(int aCol, int aRow, TGridDrawState aState) {
   OnPrepareCanvas(this, aCol, aRow, aState);
 }
 
-void TCustomGrid::DefaultDrawCell(int aCol, int aRow, TRect aRect, TGridDrawState) {
+void TCustomGrid::DefaultDrawCell(int aCol, int aRow, TRect aRect, TGridDrawState aState) {
   TCanvas* c = Canvas();
-  c->FillRect(aRect);
+  const bool filled = backgroundsFilled_ && c->Brush()->Style() == bsSolid &&
+                      c->Brush()->Color() == (aState.Contains(gdFixed) ? fixedColor_ : BackgroundColor());
+  if (!filled) c->FillRect(aRect);
   TAlignment alignment = taLeftJustify;
   if (columns_->Enabled() && aCol >= fixedCols_) {
     TGridColumn* column = columns_->Items(aCol - fixedCols_);
@@ -859,69 +861,101 @@ void TCustomGrid::DrawCell(int aCol, int aRow, TRect aRect, TGridDrawState aStat
   if (OnDrawCell.Assigned()) OnDrawCell(this, aCol, aRow, aRect, aState);
 }
 
+// The rows or columns on screen: the fixed ones, then from the top-left cell
+// until the client area ends.
+std::vector<TCustomGrid::TShownCell> TCustomGrid::shownCells(bool Columns) {
+  const TAxisSizes& axis = Columns ? cols_ : rows_;
+  const int fixed = Columns ? fixedCols_ : fixedRows_, first = Columns ? leftCol_ : topRow_;
+  const int room = Columns ? ClientWidth() : ClientHeight();
+  std::vector<TShownCell> out;
+  int pos = 0;
+  for (int i = 0; i < fixed && i < axis.Count(); ++i) {
+    out.push_back({i, pos, axis.Size(i)});
+    pos += out.back().Size;
+  }
+  pos = axis.Offset(fixed);
+  for (int i = first; i < axis.Count() && pos < room; ++i) {
+    out.push_back({i, pos, axis.Size(i)});
+    pos += out.back().Size;
+  }
+  return out;
+}
+
 void TCustomGrid::Paint() {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   std::weak_ptr<bool> alive = AliveToken();
-  // The rows and columns on screen: the fixed ones, then from the top-left cell
-  // until the client area ends.
-  auto shown = [](int fixed, int first, int count, const TAxisSizes& axis, int room) {
-    std::vector<int> out;
-    for (int i = 0; i < fixed && i < count; ++i) out.push_back(i);
-    int pos = axis.Offset(fixed);
-    for (int i = first; i < count && pos < room; ++i) {
-      out.push_back(i);
-      pos += axis.Size(i);
-    }
-    return out;
-  };
-  const std::vector<int> rows = shown(fixedRows_, topRow_, RowCount(), rows_, ClientHeight());
-  const std::vector<int> cols = shown(fixedCols_, leftCol_, ColCount(), cols_, ClientWidth());
-  // The background, where no cell fills it: without routines that may leave a
-  // cell unfilled, only right of the last column and below the last row.
+  const std::vector<TShownCell> rows = shownCells(false), cols = shownCells(true);
+  // Routines may leave a cell unfilled or fill it in another colour: then the
+  // whole background is filled first and every cell fills its own.
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(BackgroundColor());
-  if (rows.empty() || cols.empty() || OnDrawCell.Assigned() || OnPrepareCanvas.Assigned()) {
-    c->FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
-  } else {
-    const int right = colStart(cols.back()) + cols_.Size(cols.back());
-    const int bottom = rowStart(rows.back()) + rows_.Size(rows.back());
-    if (right < ClientWidth()) c->FillRect(Rect(right, 0, ClientWidth(), ClientHeight()));
-    if (bottom < ClientHeight()) c->FillRect(Rect(0, bottom, std::min(right, ClientWidth()), ClientHeight()));
-  }
+  backgroundsFilled_ = !(rows.empty() || cols.empty() || OnDrawCell.Assigned() || OnPrepareCanvas.Assigned());
+  if (backgroundsFilled_) fillBackgrounds(rows, cols);
+  else c->FillRect(Rect(0, 0, ClientWidth(), ClientHeight()));
   TRect focusRect{};
-  for (int r : rows)
-    for (int col : cols) {
-      const TRect rect = CellRect(col, r);
-      if (rect.Right <= rect.Left || rect.Bottom <= rect.Top) continue;
-      TGridDrawState state;
-      if (col < fixedCols_ || r < fixedRows_) state.Include(gdFixed);
-      else {
-        if (isSelected(col, r)) state.Include(gdSelected);
-        if (col == col_ && r == row_) state.Include(gdFocused);
-      }
-      PrepareCanvas(col, r, state);
-      if (alive.expired()) return;
-      DrawCell(col, r, rect, state);
-      if (alive.expired()) return;
-      if (state.Contains(gdFocused)) focusRect = rect;
+  auto paintCell = [&](const TShownCell& r, const TShownCell& col) {
+    if (r.Size <= 0 || col.Size <= 0) return true;
+    const TRect rect = Rect(col.Start, r.Start, col.Start + col.Size, r.Start + r.Size);
+    TGridDrawState state;
+    if (col.Index < fixedCols_ || r.Index < fixedRows_) state.Include(gdFixed);
+    else {
+      if (isSelected(col.Index, r.Index)) state.Include(gdSelected);
+      if (col.Index == col_ && r.Index == row_) state.Include(gdFocused);
     }
+    PrepareCanvas(col.Index, r.Index, state);
+    if (alive.expired()) return false;
+    DrawCell(col.Index, r.Index, rect, state);
+    if (alive.expired()) return false;
+    if (state.Contains(gdFocused)) focusRect = rect;
+    return true;
+  };
+  // Routines see the cells row by row. Without them the cells go column by
+  // column: the texts of a column share the clip that keeps them inside the
+  // column, which the canvas then sets up once.
+  if (backgroundsFilled_) {
+    for (const TShownCell& col : cols)
+      for (const TShownCell& r : rows)
+        if (!paintCell(r, col)) return;
+  } else {
+    for (const TShownCell& r : rows)
+      for (const TShownCell& col : cols)
+        if (!paintCell(r, col)) return;
+  }
+  backgroundsFilled_ = false;
   paintLines(rows, cols);
   if (focusRect.Right > focusRect.Left && Focused() && !options_.Contains(goRowSelect))
     DrawDottedRect(c, Rect(focusRect.Left, focusRect.Top, focusRect.Right - 1, focusRect.Bottom - 1), clWindowText);
   TCustomControl::Paint();
 }
 
+// The cells' backgrounds in a few runs instead of cell by cell: the scrolled
+// cells and the client beyond the last cells in the background colour, the
+// fixed cells in two strips. Cells of another colour (the selected ones) fill
+// their own; no cell draws outside itself, so the order makes no difference.
+void TCustomGrid::fillBackgrounds(const std::vector<TShownCell>& Rows, const std::vector<TShownCell>& Cols) {
+  TCanvas* c = Canvas();
+  const int right = Cols.back().Start + Cols.back().Size, bottom = Rows.back().Start + Rows.back().Size;
+  const int fixedRight = std::min(cols_.Offset(fixedCols_), right);
+  const int fixedBottom = std::min(rows_.Offset(fixedRows_), bottom);
+  c->FillRect(Rect(fixedRight, fixedBottom, right, bottom));
+  if (right < ClientWidth()) c->FillRect(Rect(right, 0, ClientWidth(), ClientHeight()));
+  if (bottom < ClientHeight()) c->FillRect(Rect(0, bottom, std::min(right, ClientWidth()), ClientHeight()));
+  c->Brush()->SetColor(fixedColor_);
+  c->FillRect(Rect(0, 0, right, fixedBottom));
+  c->FillRect(Rect(0, fixedBottom, fixedRight, bottom));
+}
+
 // The lines on the right and bottom edge of every cell shown, as one stroke per
 // row and column and kind of cell: the fixed cells' lines in the shadow colour,
 // the others in GridLineColor, each when the options ask for them.
-void TCustomGrid::paintLines(const std::vector<int>& Rows, const std::vector<int>& Cols) {
+void TCustomGrid::paintLines(const std::vector<TShownCell>& Rows, const std::vector<TShownCell>& Cols) {
   if (gridLineWidth_ <= 0 || Rows.empty() || Cols.empty()) return;
   TCanvas* c = Canvas();
   const int w = gridLineWidth_;
   const int fixedRight = cols_.Offset(fixedCols_), fixedBottom = rows_.Offset(fixedRows_);
-  const int right = colStart(Cols.back()) + cols_.Size(Cols.back());
-  const int bottom = rowStart(Rows.back()) + rows_.Size(Rows.back());
+  const int right = Cols.back().Start + Cols.back().Size;
+  const int bottom = Rows.back().Start + Rows.back().Size;
   auto stroke = [c](TColor color, const TRect& r) {
     if (r.Right <= r.Left || r.Bottom <= r.Top) return;
     c->Brush()->SetColor(color);
@@ -931,18 +965,18 @@ void TCustomGrid::paintLines(const std::vector<int>& Rows, const std::vector<int
   for (const bool fixedPass : {false, true}) {
     const TColor color = fixedPass ? clBtnShadow : GridLineColor;
     if (options_.Contains(fixedPass ? goFixedHorzLine : goHorzLine))
-      for (int r : Rows) {
-        const int y = rowStart(r) + rows_.Size(r) - w;
+      for (const TShownCell& r : Rows) {
+        const int y = r.Start + r.Size - w;
         // A fixed row is fixed all along; another one only across the fixed columns.
-        const int from = fixedPass ? 0 : (r < fixedRows_ ? right : fixedRight);
-        const int to = fixedPass ? (r < fixedRows_ ? right : fixedRight) : right;
+        const int from = fixedPass ? 0 : (r.Index < fixedRows_ ? right : fixedRight);
+        const int to = fixedPass ? (r.Index < fixedRows_ ? right : fixedRight) : right;
         stroke(color, Rect(from, y, to, y + w));
       }
     if (options_.Contains(fixedPass ? goFixedVertLine : goVertLine))
-      for (int k : Cols) {
-        const int x = colStart(k) + cols_.Size(k) - w;
-        const int from = fixedPass ? 0 : (k < fixedCols_ ? bottom : fixedBottom);
-        const int to = fixedPass ? (k < fixedCols_ ? bottom : fixedBottom) : bottom;
+      for (const TShownCell& k : Cols) {
+        const int x = k.Start + k.Size - w;
+        const int from = fixedPass ? 0 : (k.Index < fixedCols_ ? bottom : fixedBottom);
+        const int to = fixedPass ? (k.Index < fixedCols_ ? bottom : fixedBottom) : bottom;
         stroke(color, Rect(x, from, x + w, to));
       }
   }

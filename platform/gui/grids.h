@@ -325,7 +325,13 @@ class TCustomGrid : public TCustomControl {
   // The column border at X a sizing drag can take (-1: none).
   int sizingColAt(int X, int Y) const;
   void applyColumnWidths();
-  void paintLines(const std::vector<int>& Rows, const std::vector<int>& Cols);
+  // A column or row on screen: its index, where it starts and its size.
+  struct TShownCell {
+    int Index, Start, Size;
+  };
+  std::vector<TShownCell> shownCells(bool Columns);
+  void fillBackgrounds(const std::vector<TShownCell>& Rows, const std::vector<TShownCell>& Cols);
+  void paintLines(const std::vector<TShownCell>& Rows, const std::vector<TShownCell>& Cols);
   bool isSelected(int ACol, int ARow) const;
   TAxisSizes cols_, rows_;
   int fixedCols_ = 1, fixedRows_ = 1;
@@ -340,6 +346,9 @@ class TCustomGrid : public TCustomControl {
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
   bool selecting_ = false;
   int updateLock_ = 0;
+  // While a paint has filled the cells' backgrounds in runs: a cell whose
+  // brush has the colour of its run is not filled again.
+  bool backgroundsFilled_ = false;
 };
 
 // Publishes what the draw grid and the string grid share, in their order.

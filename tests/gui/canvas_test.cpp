@@ -1,6 +1,8 @@
 // Canvas drawing onto bitmaps, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -8,6 +10,7 @@
 
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/qt/canvas_device.h"
 
 namespace {
 // A white bitmap of the given size.
@@ -253,9 +256,17 @@ TEST(Canvas, TextRectFollowsEveryFontChange) {
 TEST(Canvas, KeptTextLayoutsDrawLikeFreshOnesInEveryAlignment) {
   // Kerning pairs, ligatures, grid-like cells and accented letters too: left-
   // aligned texts are put together from their characters' glyphs where that
-  // gives the same layout.
-  const char* texts[] = {"Fj 123", "A text wider than its box", "i", "AVAT Wa. Yo", "f1000007 r12c3", "office ffl",
-                         "Ÿé ñ ő"};
+  // gives the same layout; bytes that are no UTF-8, or a letter written in
+  // more bytes than it needs, are drawn as what they convert to.
+  const char* texts[] = {"Fj 123",
+                         "A text wider than its box",
+                         "i",
+                         "AVAT Wa. Yo",
+                         "f1000007 r12c3",
+                         "office ffl",
+                         "Ÿé ñ ő",
+                         "a\xC1\xA1 b",
+                         "x\xE9 y"};
   for (TAlignment alignment : {taLeftJustify, taCenter, taRightJustify})
     for (TTextLayout layout : {tlTop, tlCenter, tlBottom})
       for (const char* text : texts)
@@ -306,6 +317,62 @@ TEST(Canvas, KeptTextLayoutsClipAlikeAtTheRectanglesEdges) {
       }
       EXPECT_EQ(out[0], out[1]) << text << ", inset " << inset;
     }
+}
+
+// Texts of one width, one above the other, share the clip that keeps them
+// inside that width; a drawing in between ends it. They land on the same
+// pixels as the painter's own clipped layout.
+TEST(Canvas, TextsOfAColumnClipAlikeWhenTheyShareTheirClip) {
+  std::vector<TColor> out[2];
+  for (int way = 0; way < 2; ++way) {
+    auto b = whiteBitmap(80, 64);
+    TCanvas* c = b->Canvas();
+    c->Font()->SetHeight(-13);
+    TTextStyle style;
+    style.Layout = tlCenter;
+    style.SingleLine = true;
+    style.ExpandTabs = way == 1;
+    const std::pair<TRect, const char*> columns[] = {{Rect(10, 0, 50, 16), "Wider than its box"},
+                                                     {Rect(50, 0, 80, 16), "f1000007"}};
+    for (const auto& [cell, text] : columns)
+      for (int row = 0; row < 4; ++row) {
+        c->Brush()->SetStyle(bsClear);
+        const TRect box = Rect(cell.Left, cell.Top + row * 16, cell.Right, cell.Bottom + row * 16);
+        c->TextRect(box, box.Left + 2, box.Top, text, style);
+        if (row == 1) {
+          c->Brush()->SetStyle(bsSolid);
+          c->Brush()->SetColor(clYellow);
+          c->FillRect(Rect(0, 30, 80, 34));
+        }
+      }
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 80; ++x) out[way].push_back(c->Pixels(x, y));
+  }
+  EXPECT_EQ(out[0], out[1]);
+  EXPECT_EQ(out[0][31 * 80 + 5], clYellow);
+}
+
+// A window's painter goes on after the canvas's part of a paint (frames and
+// overlays are drawn with it): a clip kept for texts must not stay behind.
+TEST(Canvas, AClipKeptForTextsEndsWithTheCanvassPartOfAPaint) {
+  QImage image(60, 20, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    TPainterDevice device(painter, 60, 20);
+    TCanvas canvas;
+    canvas.SetDevice(&device);
+    canvas.Font()->SetHeight(-13);
+    canvas.Brush()->SetStyle(bsClear);
+    TTextStyle style;
+    style.Layout = tlCenter;
+    style.SingleLine = true;
+    canvas.TextRect(Rect(0, 0, 10, 20), 0, 0, "Wide text", style);
+    canvas.SetDevice(nullptr);
+  }
+  painter.fillRect(QRect(0, 0, 60, 20), Qt::red);
+  painter.end();
+  EXPECT_EQ(image.pixel(50, 10), qRgb(255, 0, 0));
 }
 
 // Text is clipped to its rectangle; afterwards the canvas's own clip is as

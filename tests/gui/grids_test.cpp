@@ -4,8 +4,10 @@
 // value list editor.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QTest>
+#include <functional>
 
 #include "platform/classes/string_list.h"
 #include "platform/gui/form.h"
@@ -34,6 +36,7 @@ class TGridSink : public TComponent {
   void OnHint(TObject*, int c, int r, std::string& hint) {
     hint = "cell " + std::to_string(c) + "," + std::to_string(r) + " " + hint;
   }
+  void OnPrepare(TObject*, int, int, TGridDrawState) {}
   void OnCompare(TObject* sender, int ac, int ar, int bc, int br, int& result) {
     auto* g = static_cast<TStringGrid*>(sender);
     result = std::stoi(g->Cells(ac, ar)) - std::stoi(g->Cells(bc, br));
@@ -95,6 +98,59 @@ TEST(StringGrid, KeysAndClicksMoveTheCursorAskingSelectCellFirst) {
   f.sink.Refuse = false;
   f.key(f.widget(), Qt::Key_Right);
   EXPECT_EQ(f.grid->Col(), 4);
+}
+
+// Without drawing routines the cells' backgrounds are filled in runs ahead of
+// the cells; a routine that changes nothing (which makes every cell fill its
+// own) must give the same pixels, whatever is selected, fixed, scrolled,
+// sized or coloured.
+TEST(StringGrid, CellsFilledInRunsLookAsCellsFilledOneByOne) {
+  const std::pair<const char*, std::function<void(TStringGrid*)>> looks[] = {
+      {"plain", [](TStringGrid*) {}},
+      {"range selected",
+       [](TStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goRangeSelect, goDrawFocusSelected});
+         g->SetSelection(TGridRect{1, 2, 3, 4});
+       }},
+      {"row selected, in the background colour",
+       [](TStringGrid* g) {
+         g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+         g->SelectedColor = clWindow;
+       }},
+      {"fixed, scrolled and sized",
+       [](TStringGrid* g) {
+         g->SetFixedCols(2);
+         g->SetFixedRows(2);
+         g->SetTopRow(4);
+         g->SetLeftCol(3);
+         g->SetColWidths(3, 0);
+         g->SetColWidths(4, 20);
+         g->SetRowHeights(5, 40);
+       }},
+      {"coloured, thick lines",
+       [](TStringGrid* g) {
+         g->SetFixedColor(clYellow);
+         g->SetColor(clAqua);
+         g->GridLineColor = clRed;
+         g->SetGridLineWidth(2);
+       }},
+  };
+  for (const auto& [name, look] : looks) {
+    QImage shots[2];
+    for (int way = 0; way < 2; ++way) {
+      Fixture f;
+      f.grid->SetColCount(12);
+      f.grid->SetRowCount(20);
+      for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 20; ++r) f.grid->SetCells(c, r, r % 3 ? "a text wider than the cell" : "Привет");
+      look(f.grid);
+      if (way == 1) f.grid->OnPrepareCanvas = TOnPrepareCanvasEvent::Of<&TGridSink::OnPrepare>(&f.sink);
+      f.grid->SetFocus();
+      Settle();
+      shots[way] = f.widget()->grab().toImage();
+    }
+    EXPECT_TRUE(shots[0] == shots[1]) << name;
+  }
 }
 
 TEST(StringGrid, TypingEditsTheCursorCellAndValidationHasTheLastWord) {

@@ -7,8 +7,10 @@
 #include <QPaintEngine>
 #include <QStaticText>
 #include <QTextLayout>
+#include <QVarLengthArray>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/classes/publish.h"
@@ -163,29 +165,33 @@ int TCanvas::Height() {
 
 namespace {
 // One drawing operation: a painter set up with the canvas's tools, then the
-// notifications after the drawing.
+// notifications after the drawing. A tool the operation does not use is left
+// as the painter has it: every operation sets the tools it draws with, and
+// fills and text, drawn cell after cell, then change no painter state.
 class Drawing {
  public:
-  Drawing(TCanvas& canvas, TCanvasDevice* device, bool usePen, bool useBrush) : device_(device) {
+  // Text drawing (forText) may find a clip of its own still in force.
+  Drawing(TCanvas& canvas, TCanvasDevice* device, bool usePen, bool useBrush, bool forText = false) : device_(device) {
     if (!device_) return;
-    QPainter& p = device_->Painter();
-    p.setRenderHint(QPainter::Antialiasing, canvas.AntialiasingMode() == amOn);
-    // Made once: most drawing leaves out the pen or the brush.
-    static const QPen noPen(Qt::NoPen);
-    static const QBrush noBrush(Qt::NoBrush);
-    p.setPen(usePen ? toQPen(*canvas.Pen()) : noPen);
-    p.setBrush(useBrush ? toQBrush(*canvas.Brush()) : noBrush);
+    painter_ = forText ? &device_->TextPainter() : &device_->Painter();
+    QPainter& p = *painter_;
+    // The painter passes every hint change on to its engine, changed or not.
+    const bool antialiased = canvas.AntialiasingMode() == amOn;
+    if (p.testRenderHint(QPainter::Antialiasing) != antialiased) p.setRenderHint(QPainter::Antialiasing, antialiased);
+    if (usePen) p.setPen(toQPen(*canvas.Pen()));
+    if (useBrush) p.setBrush(toQBrush(*canvas.Brush()));
     p.setCompositionMode(penComposition(canvas.Pen()->Mode()));
   }
   ~Drawing() {
     if (device_) device_->Drawn();
   }
   explicit operator bool() const { return device_ != nullptr; }
-  QPainter& operator*() { return device_->Painter(); }
-  QPainter* operator->() { return &device_->Painter(); }
+  QPainter& operator*() { return *painter_; }
+  QPainter* operator->() { return painter_; }
 
  private:
   TCanvasDevice* device_;
+  QPainter* painter_ = nullptr;
 };
 }  // namespace
 
@@ -402,6 +408,9 @@ struct TFontEntry {
   // aligns it (not rounded up, as a laid-out text's size is).
   qreal lineHeight = 0;
   QHash<QString, QStaticText> texts;
+  // Whether the kept layouts' lines have the height the painter's own layout
+  // gives (-1: not asked yet): only then may texts be composed.
+  int composesLines = -1;
   // Whole-pixel metrics, as lines of text are placed by them.
   int ascent = 0;
   int height = 0;
@@ -412,20 +421,31 @@ struct TFontEntry {
   // qualifies when it is one glyph of the font itself; a pair of neighbours
   // when shaping them together changes nothing (no kerning, no ligature).
   struct TGlyph {
+    bool known = false;
     bool usable = false;
     quint32 index = 0;
     QPointF position;  // where the character's layout puts it
     QRectF bounds;     // its outline, from its origin on the baseline
   };
-  QHash<char16_t, TGlyph> glyphs;
+  // By character, up to the last simple one (made on first use).
+  std::vector<TGlyph> glyphs;
+  // By pair of printable ASCII characters (made on first use; unknownAdvance
+  // where not asked yet), and by any other pair.
+  std::vector<qreal> asciiPairAdvances;
   QHash<quint32, qreal> pairAdvances;
   QRawFont rawFont;
-  // A composed text and the outline of all its glyphs.
-  struct TComposed {
-    QGlyphRun run;
-    QRectF bounds;
-  };
-  QHash<QString, TComposed> composed;
+};
+
+// A text put together from its characters' glyphs, and the outline of them
+// all. With the glyphs and pair advances at hand, putting a text together
+// again for each drawing costs less than keeping the thousands of texts a
+// grid shows (a lookup, and allocations for each new one): it is made in one
+// buffer, reused.
+struct TComposedText {
+  std::vector<quint32> indexes;
+  std::vector<QPointF> positions;
+  QRectF bounds;
+  QGlyphRun run;
 };
 
 TFontEntry& fontEntry(const TFont& font) {
@@ -487,10 +507,16 @@ QList<QGlyphRun> shapedRuns(const TFontEntry& entry, const QString& text) {
   return layout.glyphRuns();
 }
 
+// The characters that shape alone the same as in any text: printable Latin ones.
+constexpr char16_t lastSimpleCharacter = 0x24F;
+bool simpleCharacter(char16_t u) { return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= lastSimpleCharacter); }
+
+// A simple character's glyph.
 const TFontEntry::TGlyph& glyphOf(TFontEntry& entry, char16_t c) {
-  auto it = entry.glyphs.find(c);
-  if (it != entry.glyphs.end()) return *it;
-  TFontEntry::TGlyph glyph;
+  if (entry.glyphs.empty()) entry.glyphs.resize(lastSimpleCharacter + 1);
+  TFontEntry::TGlyph& glyph = entry.glyphs[c];
+  if (glyph.known) return glyph;
+  glyph.known = true;
   // The font's own glyphs are those of a digit; others come from fallback fonts.
   if (!entry.rawFont.isValid())
     if (const QList<QGlyphRun> digit = shapedRuns(entry, QStringLiteral("0")); digit.size() == 1)
@@ -502,16 +528,24 @@ const TFontEntry::TGlyph& glyphOf(TFontEntry& entry, char16_t c) {
     glyph.position = runs[0].positions()[0];
     glyph.bounds = entry.rawFont.boundingRect(glyph.index);
   }
-  return *entry.glyphs.insert(c, glyph);
+  return glyph;
 }
 
 // The advance from the first character to the second when the two side by
 // side are each their own glyph, the second at its own height; negative when
 // shaping them together changes them.
+constexpr qreal unknownAdvance = -2;
+constexpr char16_t firstAscii = 0x20, asciiCount = 0x7F - 0x20;
+
 qreal pairAdvance(TFontEntry& entry, char16_t a, char16_t b) {
-  const quint32 key = (quint32(a) << 16) | b;
-  auto it = entry.pairAdvances.find(key);
-  if (it != entry.pairAdvances.end()) return *it;
+  qreal* ascii = nullptr;
+  if (a < 0x7F && b < 0x7F) {
+    if (entry.asciiPairAdvances.empty()) entry.asciiPairAdvances.assign(asciiCount * asciiCount, unknownAdvance);
+    ascii = &entry.asciiPairAdvances[(a - firstAscii) * asciiCount + (b - firstAscii)];
+    if (*ascii != unknownAdvance) return *ascii;
+  } else if (auto it = entry.pairAdvances.find((quint32(a) << 16) | b); it != entry.pairAdvances.end()) {
+    return *it;
+  }
   const TFontEntry::TGlyph first = glyphOf(entry, a);
   const TFontEntry::TGlyph second = glyphOf(entry, b);
   qreal advance = -1;
@@ -522,68 +556,104 @@ qreal pairAdvance(TFontEntry& entry, char16_t a, char16_t b) {
         runs[0].positions()[0] == first.position && runs[0].positions()[1].y() == second.position.y())
       advance = runs[0].positions()[1].x() - first.position.x();
   }
-  return *entry.pairAdvances.insert(key, advance);
+  if (ascii) *ascii = advance;
+  else entry.pairAdvances.insert((quint32(a) << 16) | b, advance);
+  return advance;
 }
 
-// Characters that shape alone the same as in any text: printable Latin ones.
-bool simpleCharacter(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x250);
+// The next character of a UTF-8 text at Pos when it is a simple one (moving
+// Pos past it), else 0; a character written in more bytes than it needs is
+// not one (it converts to a replacement character).
+char16_t nextSimpleCharacter(const std::string& utf8, std::size_t& pos) {
+  const auto lead = static_cast<unsigned char>(utf8[pos]);
+  if (lead < 0x80) {
+    pos += 1;
+    return simpleCharacter(lead) ? lead : 0;
+  }
+  if ((lead & 0xE0) != 0xC0 || pos + 1 >= utf8.size()) return 0;
+  const auto trail = static_cast<unsigned char>(utf8[pos + 1]);
+  if ((trail & 0xC0) != 0x80) return 0;
+  const auto c = char16_t(((lead & 0x1F) << 6) | (trail & 0x3F));
+  pos += 2;
+  return c >= 0x80 && simpleCharacter(c) ? c : 0;
 }
 
 // The text put together from its characters' glyphs, or nullptr when it
-// must be shaped as a whole. Underlined and struck-out fonts are always
-// shaped: their lines are drawn with the text.
-const TFontEntry::TComposed* composedText(TFontEntry& entry, const QString& text) {
-  constexpr int maxTexts = 4096;
-  if (text.isEmpty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
-  auto it = entry.composed.find(text);
-  if (it != entry.composed.end()) return it->run.isEmpty() ? nullptr : &*it;
-  if (entry.composed.size() >= maxTexts) entry.composed.clear();
-  TFontEntry::TComposed composed;
-  QList<quint32> indexes;
-  QList<QPointF> positions;
+// must be shaped as a whole; valid until the next text is put together.
+// Underlined and struck-out fonts are always shaped: their lines are drawn
+// with the text.
+const TComposedText* composedText(TFontEntry& entry, const std::string& utf8) {
+  if (utf8.empty() || entry.style.Contains(fsUnderline) || entry.style.Contains(fsStrikeOut)) return nullptr;
+  // Never destroyed, as the font cache.
+  static TComposedText* composed = new TComposedText;
+  composed->indexes.clear();
+  composed->positions.clear();
+  composed->bounds = QRectF();
   qreal x = 0;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    const TFontEntry::TGlyph glyph = simpleCharacter(c) ? glyphOf(entry, c.unicode()) : TFontEntry::TGlyph{};
-    if (!glyph.usable) {
-      indexes.clear();
-      break;
-    }
-    if (i == 0) {
-      x = glyph.position.x();
+  char16_t previous = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const char16_t c = nextSimpleCharacter(utf8, pos);
+    const TFontEntry::TGlyph* glyph = c ? &glyphOf(entry, c) : nullptr;
+    if (!glyph || !glyph->usable) return nullptr;
+    if (!previous) {
+      x = glyph->position.x();
     } else {
-      const qreal advance = pairAdvance(entry, text.at(i - 1).unicode(), c.unicode());
-      if (advance < 0) {
-        indexes.clear();
-        break;
-      }
+      const qreal advance = pairAdvance(entry, previous, c);
+      if (advance < 0) return nullptr;
       x += advance;
     }
-    indexes.push_back(glyph.index);
-    positions.push_back(QPointF(x, glyph.position.y()));
-    composed.bounds |= glyph.bounds.translated(positions.back());
+    previous = c;
+    composed->indexes.push_back(glyph->index);
+    composed->positions.push_back(QPointF(x, glyph->position.y()));
+    composed->bounds |= glyph->bounds.translated(composed->positions.back());
   }
-  if (!indexes.isEmpty()) {
-    composed.run.setRawFont(entry.rawFont);
-    composed.run.setGlyphIndexes(indexes);
-    composed.run.setPositions(positions);
-  }
-  it = entry.composed.insert(text, composed);
-  return it->run.isEmpty() ? nullptr : &*it;
+  composed->run.setRawFont(entry.rawFont);
+  composed->run.setRawData(composed->indexes.data(), composed->positions.data(), int(composed->indexes.size()));
+  return composed;
 }
 
-// width, on a screen-like device (the texts are laid out at the screen's
-// resolution): what the laid-out texts can stand for.
-bool isPlainScreenLine(const QPainter& painter, const TTextStyle& style, const QString& text) {
+// How far a text's clipping strip reaches up and down: beyond any surface.
+constexpr int textStripReach = 1 << 24;
+
+// A style that draws a text as it is, left to right at its natural width, on
+// a screen-like device (the texts are laid out at the screen's resolution):
+// what the kept layouts and the composed texts can stand for, for texts of
+// one line.
+bool isPlainScreenStyle(const QPainter& painter, const TTextStyle& style) {
   const int device = painter.device()->devType();
   if (device != QInternal::Widget && device != QInternal::Image && device != QInternal::Pixmap) return false;
-  if (style.ShowPrefix || style.RightToLeft || style.EndEllipsis || style.ExpandTabs) return false;
+  return !(style.ShowPrefix || style.RightToLeft || style.EndEllipsis || style.ExpandTabs);
+}
+
+bool isOneLine(const QString& text) {
   for (QChar c : text)
     if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
       return false;
   return true;
+}
+
+// Only fonts whose own line has the height the kept layouts are placed by
+// may compose texts (asked once per font).
+bool composesLines(TFontEntry& entry) {
+  if (entry.composesLines < 0)
+    entry.composesLines = laidOutText(entry, QStringLiteral("0")).size().height() == std::ceil(entry.lineHeight);
+  return entry.composesLines != 0;
+}
+
+// The colour text is drawn in: the font's, else the window text colour.
+QColor textColor(const TFont& font) {
+  const TColor color = font.Color();
+  return ToQColor(color == clDefault || color == clNone ? TColor(clWindowText) : color);
+}
+
+// Sets the pen text is drawn with. The painter compares a pen given with its
+// own, which is quick when both are the same pen: text after text in one
+// colour gives it the same pen, made again only when the colour changes.
+void setTextPen(QPainter& painter, const QColor& color) {
+  // Never destroyed, as the font cache.
+  static QPen* pen = new QPen(QColor(Qt::black));
+  if (pen->color() != color) *pen = QPen(color);
+  painter.setPen(*pen);
 }
 
 // Where a line of that width and height goes in the area, as the painter
@@ -621,27 +691,26 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
     if (d) {
       QPainter& p = *d;
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      // Unturned plain text goes from the characters' glyphs, its baseline
-      // where the painter's own layout puts it.
+      // Unturned plain text goes from the characters' glyphs (a composed
+      // text is one line), its baseline where the painter's own layout puts it.
       TTextStyle plain;
       plain.SingleLine = true;
-      const TFontEntry::TComposed* composed =
-          font_->Orientation() == 0 && isPlainScreenLine(p, plain, text) ? composedText(entry, text) : nullptr;
-      const QGlyphRun* glyphs = composed ? &composed->run : nullptr;
+      const TComposedText* composed =
+          font_->Orientation() == 0 && isPlainScreenStyle(p, plain) ? composedText(entry, Text) : nullptr;
       const QColor background = ToQColor(brush_->Color());
-      const QColor color = ToQColorOr(font_->Color(), ToQColor(clWindowText));
-      if (glyphs) {
+      const QColor color = textColor(*font_);
+      if (composed) {
         if (brush_->Style() != bsClear) p.fillRect(QRect(X, Y, width, entry.height), background);
         if (p.font() != f) p.setFont(f);
-        p.setPen(color);
-        p.drawGlyphRun(QPointF(X, Y + entry.ascent - glyphs->positions()[0].y()), *glyphs);
+        setTextPen(p, color);
+        p.drawGlyphRun(QPointF(X, Y + entry.ascent - composed->positions[0].y()), composed->run);
       } else {
         p.save();
         p.translate(X, Y);
         if (font_->Orientation() != 0) p.rotate(-font_->Orientation() / 10.0);
         if (brush_->Style() != bsClear) p.fillRect(QRect(0, 0, width, entry.height), background);
         p.setFont(f);
-        p.setPen(color);
+        setTextPen(p, color);
         p.drawText(0, entry.ascent, text);
         p.restore();
       }
@@ -654,11 +723,13 @@ void TCanvas::TextOut(int X, int Y, const std::string& Text) {
 void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, const TTextStyle& Style) {
   Changing();
   {
-    Drawing d(*this, requireDevice(), false, false);
+    Drawing d(*this, requireDevice(), false, false, true);
     if (d) {
       QPainter& p = *d;
       TFontEntry* entry = Style.SystemFont ? nullptr : &fontEntry(*font_);
-      const QFont f = entry ? entry->font : QGuiApplication::font();
+      std::optional<QFont> systemFont;
+      if (!entry) systemFont = QGuiApplication::font();
+      const QFont& f = entry ? entry->font : *systemFont;
       QRect box = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
       QRect area = box;
       if (Style.Alignment == taLeftJustify) area.setLeft(X);
@@ -666,38 +737,49 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       area.setWidth(std::max(0, area.width()));
       area.setHeight(std::max(0, area.height()));
       int flags = textFlags(Style);
-      QString text = ToQString(Text);
-      if (Style.EndEllipsis)
-        text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
-      const bool plainLine = entry && isPlainScreenLine(p, Style, text);
+      const bool plainStyle = entry && isPlainScreenStyle(p, Style);
       // Left-aligned text needs no width to be placed, so it may be put
-      // together from its characters' glyphs, in fonts whose own line has the
-      // height the kept layouts are placed by.
-      const TFontEntry::TComposed* composed = plainLine && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
-                                                      laidOutText(*entry, QStringLiteral("0")).size().height() ==
-                                                          std::ceil(entry->lineHeight)
-                                                  ? composedText(*entry, text)
-                                                  : nullptr;
+      // together from its characters' glyphs, straight from its bytes.
+      const TComposedText* composed = plainStyle && !(flags & (Qt::AlignRight | Qt::AlignHCenter)) &&
+                                              composesLines(*entry)
+                                          ? composedText(*entry, Text)
+                                          : nullptr;
+      QString text;
+      if (!composed) {
+        text = ToQString(Text);
+        if (Style.EndEllipsis)
+          text = QFontMetrics(f).elidedText(text, Qt::ElideRight, area.width(), flags & Qt::TextShowMnemonic);
+      }
       const QPointF composedAt = composed ? linePosition(area, 0, entry->lineHeight, flags) : QPointF();
       // A composed text whose outlines stay a pixel inside the rectangle (room
       // for hinting and smoothing) needs no clip.
-      const bool clip =
-          Style.Clipping &&
-          !(composed && QRectF(box).adjusted(1, 1, -1, -1).contains(composed->bounds.translated(composedAt)));
+      const QRectF inner = QRectF(box).adjusted(1, 1, -1, -1);
+      const QRectF outline = composed ? composed->bounds.translated(composedAt) : QRectF();
+      const bool clip = Style.Clipping && !(composed && inner.contains(outline));
+      // One that stays inside the rectangle's height is clipped by the strip
+      // of the rectangle's width; a strip in force is kept for texts it
+      // leaves alone.
+      const std::optional<QRect> strip = device_->TextClip();
+      const QRect ownStrip(box.left(), -textStripReach, box.width(), 2 * textStripReach);
+      const bool stripClips = composed && outline.top() >= inner.top() && outline.bottom() <= inner.bottom() &&
+                              (strip || !p.hasClipping()) && !device_->ClipSwitchedOff;
+      if (stripClips && clip && strip != ownStrip) device_->SetTextClip(ownStrip);
+      else if (strip && !(stripClips && strip->left() <= box.left() && box.right() <= strip->right()))
+        device_->DropTextClip();
       // Saving the whole painter state is costly; with no clip in force (and
       // none switched off that could come back) the text's clip is simply
       // dropped again afterwards. Font and pen are set by every drawing.
-      const bool ownClip = clip && !p.hasClipping() && !device_->ClipSwitchedOff;
-      const bool saveState = clip && !ownClip;
+      const bool ownClip = clip && !stripClips && !p.hasClipping() && !device_->ClipSwitchedOff;
+      const bool saveState = clip && !stripClips && !ownClip;
       const Qt::LayoutDirection direction = p.layoutDirection();
       if (saveState) p.save();
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
       if (Style.Opaque) p.fillRect(box, ToQColor(brush_->Color()));
-      if (clip) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
+      if (clip && !stripClips) p.setClipRect(box, ownClip ? Qt::ReplaceClip : Qt::IntersectClip);
       p.setLayoutDirection(Style.RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
       if (p.font() != f) p.setFont(f);
-      p.setPen(ToQColorOr(font_->Color(), ToQColor(clWindowText)));
-      const QStaticText* laidOut = plainLine && !composed ? &laidOutText(*entry, text) : nullptr;
+      setTextPen(p, textColor(*font_));
+      const QStaticText* laidOut = plainStyle && !composed && isOneLine(text) ? &laidOutText(*entry, text) : nullptr;
       // A text with glyphs from a taller fallback font is a line of another
       // height: the painter lays that one out itself.
       if (composed) p.drawGlyphRun(composedAt, composed->run);
@@ -794,21 +876,27 @@ TColor TCanvas::Pixels(int X, int Y) {
   return FromQRgb(img->pixel(X, Y));
 }
 
-void TCanvas::SetPixels(int X, int Y, TColor Color) {
+void TCanvas::SetPixels(int X, int Y, TColor Color) { SetPixelList({TPoint{X, Y}}, Color); }
+
+void TCanvas::SetPixelList(const std::vector<TPoint>& Points, TColor Color) {
   TCanvasDevice* dev = requireDevice();
   if (!dev) return;
   Changing();
+  const QColor color = ToQColor(Color);
   if (QImage* img = dev->Image()) {
-    if (img->rect().contains(X, Y)) img->setPixel(X, Y, ToQColor(Color).rgb());
+    for (const TPoint& point : Points)
+      if (img->rect().contains(point.X, point.Y)) img->setPixel(point.X, point.Y, color.rgb());
   } else {
     // Only the pen and the mode change: putting those two back is much
-    // cheaper than saving the whole painter for each pixel.
+    // cheaper than saving the whole painter.
     QPainter& p = dev->Painter();
     const QPen pen = p.pen();
     const QPainter::CompositionMode mode = p.compositionMode();
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setPen(QPen(ToQColor(Color), 1));
-    p.drawPoint(X, Y);
+    p.setPen(QPen(color, 1));
+    QVarLengthArray<QPoint, 256> points;
+    for (const TPoint& point : Points) points.append(QPoint(point.X, point.Y));
+    p.drawPoints(points.constData(), int(points.size()));
     p.setPen(pen);
     p.setCompositionMode(mode);
   }

@@ -37,7 +37,7 @@ TCanvasDevice* TCanvasDevice::Find(std::uint32_t Id) {
   return it == r.devices.end() ? nullptr : it->second;
 }
 
-QPainter& TImageDevice::Painter() {
+QPainter& TImageDevice::painter() {
   if (!painter_) painter_.emplace(&image_);
   return *painter_;
 }
@@ -51,6 +51,7 @@ void TImageDevice::End() {
   if (painter_) {
     painter_->end();
     painter_.reset();
+    painterEnded();
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRect>
 #include <cstdint>
 #include <optional>
 
@@ -17,7 +18,29 @@ class TCanvasDevice {
   TCanvasDevice(const TCanvasDevice&) = delete;
   TCanvasDevice& operator=(const TCanvasDevice&) = delete;
 
-  virtual QPainter& Painter() = 0;
+  // The painter for the next drawing operation; a clip that text drawing
+  // left in force is dropped first.
+  QPainter& Painter() {
+    QPainter& p = painter();
+    if (textClip_) DropTextClip();
+    return p;
+  }
+  // Text drawing that clips its texts to a strip as wide as their rectangle
+  // and of unbounded height leaves the strip in force, so that the next texts
+  // of the same width (the cells of a grid column) need not set up a clip
+  // again, which costs a pass over the whole surface's height. Only texts
+  // shown to stay inside their rectangle's height use it.
+  QPainter& TextPainter() { return painter(); }
+  const std::optional<QRect>& TextClip() const { return textClip_; }
+  void SetTextClip(const QRect& Strip) {
+    painter().setClipRect(Strip, Qt::ReplaceClip);
+    textClip_ = Strip;
+  }
+  void DropTextClip() {
+    if (!textClip_) return;
+    textClip_.reset();
+    painter().setClipRect(QRect(), Qt::NoClip);
+  }
   // The pixels, with painting finished first; nullptr for a window.
   virtual QImage* Image() = 0;
   // After each drawing operation.
@@ -32,8 +55,14 @@ class TCanvasDevice {
   // The live device with that identifier, or nullptr.
   static TCanvasDevice* Find(std::uint32_t Id);
 
+ protected:
+  virtual QPainter& painter() = 0;
+  // The painter was ended: no clip of its is in force any more.
+  void painterEnded() { textClip_.reset(); }
+
  private:
   std::uint32_t id_;
+  std::optional<QRect> textClip_;
 };
 
 // Draws into a raster image; painting ends whenever the pixels are needed.
@@ -41,12 +70,14 @@ class TImageDevice : public TCanvasDevice {
  public:
   TImageDevice(QImage& image, TRasterImage* owner) : image_(image), owner_(owner) {}
   ~TImageDevice() override { End(); }
-  QPainter& Painter() override;
   QImage* Image() override;
   void Drawn() override;
   int Width() const override { return image_.width(); }
   int Height() const override { return image_.height(); }
   void End();
+
+ protected:
+  QPainter& painter() override;
 
  private:
   QImage& image_;
@@ -58,10 +89,14 @@ class TImageDevice : public TCanvasDevice {
 class TPainterDevice : public TCanvasDevice {
  public:
   TPainterDevice(QPainter& painter, int width, int height) : painter_(painter), width_(width), height_(height) {}
-  QPainter& Painter() override { return painter_; }
+  // The painter goes on without this device: no clip of its stays behind.
+  ~TPainterDevice() override { DropTextClip(); }
   QImage* Image() override { return nullptr; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+
+ protected:
+  QPainter& painter() override { return painter_; }
 
  private:
   QPainter& painter_;

@@ -137,7 +137,7 @@ class TQtOverlay {
    public:
     Part(TQtOverlay& overlay, QRect area) : overlay_(overlay), area_(area) {}
     QRect Area() const { return area_; }
-    QPainter& Painter() override {
+    QPainter& painter() override {
       QPainter& p = overlay_.painter();
       p.resetTransform();
       p.setClipRect(area_);
@@ -192,6 +192,7 @@ void TQtEventRouter::Paint(QWidget* W) {
   TPainterDevice device(painter, W->width(), W->height());
   TWidgetOwner* owner = owner_;
   GuiEntry(owner->WidgetControl(), [&] { owner->WidgetPaint(&device); });
+  device.DropTextClip();
   if (overlay_ && overlay_->Target() == W) overlay_->PaintOver(painter);
 }
 
