@@ -34,7 +34,7 @@ void Variant::appendText(std::string_view s) {
 
 Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}
 
-Variant::Variant(std::string_view s) : type_(varString) { u_.h = new Heap::Text(std::string(s)); }
+Variant::Variant(std::string_view s) : type_(varString) { u_.h = new Heap::Text(s); }
 
 Variant::Variant(const SetBits& s) : type_(varSet) { u_.h = new Heap::Bits(s); }
 
@@ -65,7 +65,7 @@ Variant Variant::ofDate(double dateTime) { return retyped(Variant(dateTime), var
 
 Variant Variant::ofError(std::int32_t code) { return retyped(Variant(static_cast<long long>(code)), varError); }
 
-Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(std::string(utf8))); }
+Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(utf8)); }
 
 Variant Variant::ofRecord(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);

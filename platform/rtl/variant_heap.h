@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/variant.h"
@@ -24,6 +25,8 @@ struct Variant::Heap {
 
 struct Variant::Heap::Text final : Variant::Heap {
   explicit Text(std::string s) : text(std::move(s)) {}
+  // Built from the bytes where they are, without a text in between.
+  explicit Text(std::string_view s) : text(s) {}
   Heap* clone() const override { return new Text(text); }
   std::string text;
 };
