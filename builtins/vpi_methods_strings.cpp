@@ -2,6 +2,8 @@
 // UTF-8 text, the Ansi ones and SetLength count bytes, and the character
 // classes look at the text in the selected ANSI code page.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "builtins/method_args.h"
@@ -59,11 +61,17 @@ std::size_t Utf16Units(std::string_view S) {
 }
 
 // Whether every byte is below 0x80: such a text is valid UTF-8 with one unit
-// per byte. No early exit, so the loop runs over whole words.
+// per byte. Read eight bytes at a time, with no early exit.
 bool IsAscii(std::string_view S) {
-  unsigned char bits = 0;
-  for (const char c : S) bits |= static_cast<unsigned char>(c);
-  return bits < 0x80;
+  std::uint64_t bits = 0;
+  std::size_t at = 0;
+  for (; at + sizeof bits <= S.size(); at += sizeof bits) {
+    std::uint64_t word;
+    std::memcpy(&word, S.data() + at, sizeof word);
+    bits |= word;
+  }
+  for (; at < S.size(); ++at) bits |= static_cast<unsigned char>(S[at]);
+  return (bits & 0x8080808080808080ULL) == 0;
 }
 
 // The bytes of Count characters from the 1-based character Start (a start
