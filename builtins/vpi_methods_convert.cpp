@@ -1,4 +1,5 @@
 // The core table's value conversions, code-page routines and encodings.
+#include <charconv>
 #include <string>
 
 #include "builtins/method_args.h"
@@ -48,7 +49,15 @@ std::string UCS2ToUTF8(std::string_view Bytes, bool BigEndian) {
 
 }  // namespace
 
-Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
+// Called in loops that build texts: an integer is written into a buffer on the
+// stack and becomes the result's text directly.
+Variant TMethods::Call_IntToStr(TObject*, Variant& Params) {
+  const Variant& value = Arg(Params, 0);
+  if (value.type() != varInteger && value.type() != varInt64) return TextArg(Params, 0);
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value.rawInt()).ptr;
+  return Variant(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
 Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
 Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }

@@ -2,6 +2,8 @@
 // UTF-8 text, the Ansi ones and SetLength count bytes, and the character
 // classes look at the text in the selected ANSI code page.
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "builtins/method_args.h"
@@ -58,6 +60,31 @@ std::size_t Utf16Units(std::string_view S) {
   return units;
 }
 
+// Whether every byte is below 0x80: such a text is valid UTF-8 with one unit
+// per byte. Read eight bytes at a time, with no early exit.
+bool IsAscii(std::string_view S) {
+  std::uint64_t bits = 0;
+  std::size_t at = 0;
+  for (; at + sizeof bits <= S.size(); at += sizeof bits) {
+    std::uint64_t word;
+    std::memcpy(&word, S.data() + at, sizeof word);
+    bits |= word;
+  }
+  for (; at < S.size(); ++at) bits |= static_cast<unsigned char>(S[at]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
+
+// The bytes of Count characters from the 1-based character Start (a start
+// before 1 counts from the first), as UTF8Copy picks them, left in place.
+std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count) {
+  if (Count <= 0) return {};
+  const std::size_t from = UTF8CharToByteIndex(S, Start < 1 ? 1 : static_cast<std::size_t>(Start));
+  std::size_t to = from;
+  for (std::int32_t i = 0; i < Count && to < S.size(); ++i)
+    to += static_cast<unsigned char>(S[to]) < 0x80 ? 1 : UTF8Decode(S, to).length;
+  return S.substr(from, to - from);
+}
+
 bool AllDigits(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -85,7 +112,7 @@ Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
 }
 Variant TMethods::Call_Copy(TObject*, Variant& Params) {
   std::string holder;
-  return UTF8Copy(TextView(Params, 0, holder), IntArg(Params, 1), IntArg(Params, 2));
+  return Variant(CharSpan(TextView(Params, 0, holder), IntArg(Params, 1), IntArg(Params, 2)));
 }
 
 // Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
@@ -96,6 +123,10 @@ Variant TMethods::Call_Pos(TObject*, Variant& Params) {
   std::string subHolder, strHolder;
   const std::string_view sub = TextView(Params, 0, subHolder), str = TextView(Params, 1, strHolder);
   if (sub.empty()) return 0;
+  if (IsAscii(str) && IsAscii(sub)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+  }
   if (UTF8IsValid(sub) && UTF8IsValid(str)) {
     const std::size_t at = str.find(sub);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(Utf16Units(str.substr(0, at)) + 1);

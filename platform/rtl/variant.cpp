@@ -6,6 +6,57 @@
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VELKO_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define VELKO_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define VELKO_POISON(block, size) ((void)(block), (void)(size))
+#define VELKO_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
+namespace {
+
+// The freed text payloads one thread keeps. After the thread's pool is gone
+// (its exit, static destruction), payloads go back to the allocator directly.
+struct TTextPool {
+  static constexpr int kKept = 64;
+  void* blocks[kKept];
+  int count = 0;
+  ~TTextPool();
+};
+thread_local TTextPool textPool;
+thread_local bool textPoolClosed = false;  // trivially destroyed: readable to the very end
+
+TTextPool::~TTextPool() {
+  textPoolClosed = true;
+  while (count > 0) {
+    void* block = blocks[--count];
+    VELKO_UNPOISON(block, sizeof(Variant::Heap::Text));
+    ::operator delete(block, sizeof(Variant::Heap::Text));
+  }
+}
+
+}  // namespace
+
+void* Variant::Heap::Text::operator new(std::size_t size) {
+  if (size == sizeof(Text) && !textPoolClosed && textPool.count > 0) {
+    void* block = textPool.blocks[--textPool.count];
+    VELKO_UNPOISON(block, size);
+    return block;
+  }
+  return ::operator new(size);
+}
+
+void Variant::Heap::Text::operator delete(void* block, std::size_t size) noexcept {
+  if (size == sizeof(Text) && !textPoolClosed && textPool.count < TTextPool::kKept) {
+    VELKO_POISON(block, size);  // a payload used after it is freed still shows up under the sanitizer
+    textPool.blocks[textPool.count++] = block;
+    return;
+  }
+  ::operator delete(block, size);
+}
+
 void Variant::retain() const noexcept { u_.h->refs.fetch_add(1, std::memory_order_relaxed); }
 
 void Variant::release() noexcept {
@@ -34,7 +85,7 @@ void Variant::appendText(std::string_view s) {
 
 Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}
 
-Variant::Variant(std::string_view s) : type_(varString) { u_.h = new Heap::Text(std::string(s)); }
+Variant::Variant(std::string_view s) : type_(varString) { u_.h = new Heap::Text(s); }
 
 Variant::Variant(const SetBits& s) : type_(varSet) { u_.h = new Heap::Bits(s); }
 
@@ -65,7 +116,7 @@ Variant Variant::ofDate(double dateTime) { return retyped(Variant(dateTime), var
 
 Variant Variant::ofError(std::int32_t code) { return retyped(Variant(static_cast<long long>(code)), varError); }
 
-Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(std::string(utf8))); }
+Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new Heap::Text(utf8)); }
 
 Variant Variant::ofRecord(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);

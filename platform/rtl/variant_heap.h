@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/variant.h"
@@ -24,7 +25,13 @@ struct Variant::Heap {
 
 struct Variant::Heap::Text final : Variant::Heap {
   explicit Text(std::string s) : text(std::move(s)) {}
+  // Built from the bytes where they are, without a text in between.
+  explicit Text(std::string_view s) : text(s) {}
   Heap* clone() const override { return new Text(text); }
+  // Scripts make and drop texts on nearly every step: each thread keeps a few
+  // freed payloads for the next ones instead of going to the allocator.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
   std::string text;
 };
 

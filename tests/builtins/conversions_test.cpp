@@ -13,6 +13,10 @@ Variant Call1(const std::string& Name, Variant Value) { return CallRoutine(Name,
 TEST(Conversions, NumbersAndBooleansToText) {
   EXPECT_EQ(Call1("IntToStr", Variant(-7)).toString(), "-7");
   EXPECT_EQ(Call1("IntToStr", Variant("not a number")).toString(), "not a number");  // read as text
+  EXPECT_EQ(Call1("IntToStr", Variant(0)).toString(), "0");
+  EXPECT_EQ(Call1("IntToStr", Variant(static_cast<long long>(INT64_MIN))).toString(), "-9223372036854775808");
+  EXPECT_EQ(Call1("IntToStr", Variant::ofInt(varWord, 65535)).toString(), "65535");
+  EXPECT_EQ(Call1("IntToStr", Variant(2.5)).toString(), "2.5");
   EXPECT_EQ(Call1("BoolToStr", Variant(true)).toString(), "-1");
   EXPECT_EQ(Call1("BoolToStr", Variant(false)).toString(), "0");
   EXPECT_EQ(Call1("VarToStr", Variant::null()).toString(), "");

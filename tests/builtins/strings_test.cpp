@@ -50,6 +50,23 @@ TEST(Strings, PosCountsUtf16UnitsForEveryText) {
         << c.Sub.toString() << " in " << c.Text.toString();
 }
 
+// Plain ASCII texts take a shorter path: the same answers at the edges.
+TEST(Strings, CopyAndPosOnAsciiTexts) {
+  struct Case {
+    int From, Count;
+    const char* Expected;
+  };
+  const Case copies[] = {{2, 3, "tem"}, {-5, 2, "it"}, {0, 2, "it"}, {9, 5, ";"},          {8, 5, "4;"},
+                         {11, 1, ""},   {3, 0, ""},    {3, -1, ""},  {1, 100, "item1234;"}};
+  for (const Case& c : copies)
+    EXPECT_EQ(CallRoutine("Copy", {Variant("item1234;"), Variant(c.From), Variant(c.Count)}).toString(), c.Expected)
+        << c.From << "," << c.Count;
+  EXPECT_EQ(CallRoutine("Pos", {Variant(";"), Variant("item1234;")}).toInt32(), 9);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("item"), Variant("item1234;")}).toInt32(), 1);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("234;5"), Variant("item1234;")}).toInt32(), 0);
+  EXPECT_EQ(CallRoutine("Pos", {Variant("item1234;!"), Variant("item1234;")}).toInt32(), 0);
+}
+
 TEST(Strings, VarParametersComeBack) {
   std::vector<Variant> args{kHello, Variant(2), Variant(3)};
   CallRoutine("Delete", args);
