@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <functional>
+#include <utility>
 
 #include "platform/classes/string_list.h"
 #include "platform/gui/combo_box.h"
@@ -158,6 +160,56 @@ TEST(Painting, ListBoxItemsLieWhereMeasuringEachItemPutsThem) {
     reference.setFont(native->font());
     Settle();
     expectSameLayout();
+  }
+}
+
+// Edits one line at a time replace only the rows that changed; the list then
+// shows exactly what a list filled afresh shows: the same texts, places and
+// horizontal extent, and nothing selected but the item index.
+TEST(Painting, ListBoxEditedLineByLineShowsWhatAFreshListShows) {
+  const std::string wide = "Приложение с очень длинным названием, шире списка";
+  const std::vector<std::pair<const char*, std::function<void(TStrings*)>>> edits = {
+      {"add a wide line", [&](TStrings* s) { s->Add(wide); }},
+      {"insert in the middle", [](TStrings* s) { s->Insert(2, "вставка"); }},
+      {"insert two lines high", [](TStrings* s) { s->Insert(1, "две\nстроки"); }},
+      {"delete the two-line one", [](TStrings* s) { s->Delete(1); }},
+      {"delete the widest", [&](TStrings* s) { s->Delete(s->IndexOf(wide)); }},
+      {"change the first", [](TStrings* s) { s->Put(0, "первая строка, подлиннее"); }},
+      {"exchange", [](TStrings* s) { s->Exchange(0, s->Count() - 1); }},
+      {"delete the last", [](TStrings* s) { s->Delete(s->Count() - 1); }},
+      {"clear and refill",
+       [](TStrings* s) {
+         s->Clear();
+         s->Add("x");
+         s->Add("y");
+       }},
+  };
+  ListFixture f;
+  f.form->Show();
+  Settle();
+  f.list->SetItemIndex(1);
+  QListWidget* native = f.native();
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    edit(f.list->Items());
+    Settle();
+    QListWidget reference;
+    reference.setFont(native->font());
+    reference.setResizeMode(QListView::Adjust);
+    reference.setFrameStyle(native->frameStyle());
+    reference.setGeometry(native->geometry());
+    for (int i = 0; i < f.list->Items()->Count(); ++i)
+      reference.addItem(QString::fromStdString(f.list->Items()->Get(i)));
+    reference.show();
+    Settle();
+    ASSERT_EQ(native->count(), reference.count());
+    EXPECT_EQ(native->horizontalScrollBar()->maximum(), reference.horizontalScrollBar()->maximum());
+    for (int i = 0; i < native->count(); ++i) {
+      EXPECT_EQ(native->item(i)->text(), reference.item(i)->text()) << i;
+      QRect r = reference.visualItemRect(reference.item(i));
+      EXPECT_EQ(f.list->ItemRect(i), Bounds(r.x(), r.y(), r.width(), r.height())) << i;
+      EXPECT_EQ(native->item(i)->isSelected(), i == f.list->ItemIndex()) << i;
+    }
   }
 }
 

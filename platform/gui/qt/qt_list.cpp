@@ -9,6 +9,9 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/gui/qt/canvas_device.h"
 #include "platform/gui/qt/qt_adapter.h"
@@ -70,11 +73,35 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
       if (TWidgetOwner* o = Owner()) GuiEntry(o->WidgetControl(), [o] { o->WidgetSelectionChanged(); });
     });
   }
+  // Only the rows that differ from the shown ones are replaced (adding a line
+  // to a long list makes one row, not all of them again); as after a full
+  // refill, nothing is selected or current afterwards.
   void SetItems(const std::vector<std::string>& Items) override {
     QSignalBlocker quiet(this);
+    std::size_t same = 0;
+    const std::size_t shared = std::min(Items.size(), shown_.size());
+    while (same < shared && Items[same] == shown_[same]) ++same;
+    std::size_t sameEnd = 0;
+    while (sameEnd < shared - same && Items[Items.size() - 1 - sameEnd] == shown_[shown_.size() - 1 - sameEnd])
+      ++sameEnd;
+    const std::size_t removed = shown_.size() - same - sameEnd, added = Items.size() - same - sameEnd;
+    clearSelection();
+    setCurrentRow(-1);
+    if (removed == 0 && added == 0) return;
     delegate_->SizeSampleRow = -1;
-    clear();
-    addItems(toList(Items));
+    if (removed == shown_.size()) {
+      clear();
+    } else {
+      for (std::size_t i = 0; i < removed; ++i) delete takeItem(int(same));
+    }
+    const auto first = Items.begin() + std::ptrdiff_t(same), last = first + std::ptrdiff_t(added);
+    insertItems(int(same), toList({first, last}));
+    shown_.erase(shown_.begin() + std::ptrdiff_t(same), shown_.begin() + std::ptrdiff_t(same + removed));
+    shown_.insert(shown_.begin() + std::ptrdiff_t(same), first, last);
+    const QFontMetrics metrics(font());
+    advances_.erase(advances_.begin() + std::ptrdiff_t(same), advances_.begin() + std::ptrdiff_t(same + removed));
+    advances_.insert(advances_.begin() + std::ptrdiff_t(same), added, 0);
+    for (std::size_t r = same; r < same + added; ++r) advances_[r] = advanceOf(metrics, int(r));
     chooseItemSizing();
   }
   int ItemIndex() override { return currentRow(); }
@@ -154,7 +181,11 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
   }
   void changeEvent(QEvent* e) override {
     QListWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange) chooseItemSizing();
+    if (e->type() == QEvent::FontChange) {
+      const QFontMetrics metrics(font());
+      for (int r = 0; r < count(); ++r) advances_[std::size_t(r)] = advanceOf(metrics, r);
+      chooseItemSizing();
+    }
   }
 
  private:
@@ -167,25 +198,33 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
   // Laying out asks every item for its size, which in a long list costs more
   // than the rest of showing it. Items of one line each are one line high, so
   // the widest of them, found by the text's advance in the font (a fraction of
-  // what the view's measuring costs), is measured for all: the horizontal
-  // extent stays that of the widest item. An item of several lines keeps every
-  // item measured by itself.
+  // what the view's measuring costs, and kept per item), is measured for all:
+  // the horizontal extent stays that of the widest item. An item of several
+  // lines keeps every item measured by itself.
+  int advanceOf(const QFontMetrics& Metrics, int Row) const {
+    const QString text = item(Row)->text();
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
+        text.contains(QChar::ParagraphSeparator))
+      return -1;
+    return Metrics.horizontalAdvance(text);
+  }
   void chooseItemSizing() {
-    const QFontMetrics metrics(font());
     int widest = -1, widestAdvance = -1;
-    for (int r = 0; r < count(); ++r) {
-      const QString text = item(r)->text();
-      if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator) ||
-          text.contains(QChar::ParagraphSeparator)) {
+    for (std::size_t r = 0; r < advances_.size(); ++r) {
+      if (advances_[r] < 0) {
         widest = -1;
         break;
       }
-      if (int advance = metrics.horizontalAdvance(text); advance > widestAdvance) widest = r, widestAdvance = advance;
+      if (advances_[r] > widestAdvance) widest = int(r), widestAdvance = advances_[r];
     }
     delegate_->SizeSampleRow = widest;
     setUniformItemSizes(widest >= 0);
     scheduleDelayedItemsLayout();
   }
+  // The texts of the rows as the control gave them, and each one's advance
+  // in the font (-1: several lines).
+  std::vector<std::string> shown_;
+  std::vector<int> advances_;
   TQtItemDelegate* delegate_;
   TRect bounds_;
   int columns_ = 0;
