@@ -47,23 +47,17 @@
 
 namespace {
 
-QWidget* widgetOf(TWinControl* Control) { return dynamic_cast<QWidget*>(Control->Handle()); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
-
 // Near the left edge, half-way down (where a radio button has its circle).
 void click(TWinControl* Control) {
-  QTest::mouseClick(widgetOf(Control), Qt::LeftButton, {}, QPoint(5, Control->Height() / 2));
-  settle();
+  QTest::mouseClick(NativeWidget(Control), Qt::LeftButton, {}, QPoint(5, Control->Height() / 2));
+  Settle();
 }
 
 // Replaces the control's text as the user would: select all, type.
 void typeInto(TWinControl* Control, const std::string& Text) {
-  QTest::keyClick(widgetOf(Control), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(widgetOf(Control), QString::fromStdString(Text));
-  settle();
+  QTest::keyClick(NativeWidget(Control), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(NativeWidget(Control), QString::fromStdString(Text));
+  Settle();
 }
 
 TButton* buttonNamed(TCustomForm* Form, const std::string& Caption) {
@@ -94,7 +88,7 @@ class ComponentEditors : public ::testing::Test {
   void TearDown() override {
     Dialogs() = {};
     manager_.CloseAllDesigners();
-    settle();
+    Settle();
   }
   template <class T>
   T* add(const std::string& Name) {

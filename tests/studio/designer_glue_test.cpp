@@ -35,16 +35,6 @@
 
 namespace {
 
-const char* const formUnit =
-    "unit Form1;\n"
-    "interface\n"
-    "type\n"
-    "  TForm1 = class(TForm)\n"
-    "  private\n"
-    "  end;\n"
-    "implementation\n"
-    "end.\n";
-
 // A main window with a designed form Form1 shown on a module page.
 class DesignerGlue : public ::testing::Test {
  protected:
@@ -58,7 +48,7 @@ class DesignerGlue : public ::testing::Test {
     form_ = window_->Kestal->NewForm();
     form_->Show();
     EnsureEditorForm();
-    page_ = EditorForm->OpenModulePage(form_, form_, "Form1", formUnit, Language);
+    page_ = EditorForm->OpenModulePage(form_, form_, "Form1", Form1Unit, Language);
     window_->Kestal->PublishSelection(form_, window_->Kestal->FindDesigner(form_)->Selection(), form_);
   }
   void TearDown() override {

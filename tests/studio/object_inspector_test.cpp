@@ -27,39 +27,23 @@
 
 namespace {
 
-const char* const formUnit =
-    "unit Form1;\n"
-    "interface\n"
-    "type\n"
-    "  TForm1 = class(TForm)\n"
-    "  private\n"
-    "  end;\n"
-    "implementation\n"
-    "end.\n";
-
-QWidget* widgetOf(TWinControl* Control) { return dynamic_cast<QWidget*>(Control->Handle()); }
-
-void settle() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
-
 // The user's clicks and keys on a page of the inspector.
 void clickRow(TOIPropertyGrid* Grid, const std::string& Path) {
   int row = Grid->FindRow(Path);
   ASSERT_GE(row, 0) << Path;
   QPoint p(Grid->SplitX() - 5, Grid->RowRect(row).Top + Grid->RowHeight() / 2);
-  QTest::mouseClick(widgetOf(Grid), Qt::LeftButton, {}, p);
-  settle();
+  QTest::mouseClick(NativeWidget(Grid), Qt::LeftButton, {}, p);
+  Settle();
 }
 
 void typeValue(TOIPropertyGrid* Grid, const std::string& Path, const std::string& Text) {
   clickRow(Grid, Path);
-  QWidget* editor = Grid->ValueCombo()->Visible() ? widgetOf(Grid->ValueCombo()) : widgetOf(Grid->ValueEdit());
+  QWidget* editor = Grid->ValueCombo()->Visible() ? NativeWidget(Grid->ValueCombo()) : NativeWidget(Grid->ValueEdit());
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(editor, Qt::Key_Backspace);
   QTest::keyClicks(editor, QString::fromStdString(Text));
   QTest::keyClick(editor, Qt::Key_Return);
-  settle();
+  Settle();
 }
 
 std::vector<std::string> offered(TOIPropertyGrid* Grid, const std::string& Path) {
@@ -78,7 +62,7 @@ class InspectorInStudio : public ::testing::Test {
     form_ = window_->Kestal->NewForm();
     form_->Show();
     EnsureEditorForm();
-    page_ = EditorForm->OpenModulePage(form_, form_, "Form1", formUnit, "PASCAL");
+    page_ = EditorForm->OpenModulePage(form_, form_, "Form1", Form1Unit, "PASCAL");
     window_->Kestal->PublishSelection(form_, window_->Kestal->FindDesigner(form_)->Selection(), form_);
     inspector_ = window_->ObjectInspector;
     inspector_->SetBounds(0, 0, 260, 900);
@@ -88,7 +72,7 @@ class InspectorInStudio : public ::testing::Test {
     QWidget* client = ClientWidgetOf(form_->Handle());
     QTest::mousePress(client, Qt::LeftButton, {}, QPoint(40, 40));
     QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(40, 40));
-    settle();
+    Settle();
     button_ = dynamic_cast<TButton*>(form_->FindComponent("Button1"));
   }
   void TearDown() override {
@@ -112,7 +96,7 @@ TEST_F(InspectorInStudio, ShowsTheDroppedButtonAndMovesItFromTheGrid) {
   EXPECT_NE(inspector_->NodeOf(button_), nullptr);
   typeValue(inspector_->PropertyGrid, "Left", "120");
   EXPECT_EQ(button_->Left(), 120);
-  EXPECT_EQ(widgetOf(button_)->x(), 120);
+  EXPECT_EQ(NativeWidget(button_)->x(), 120);
 }
 
 TEST_F(InspectorInStudio, AComponentChosenInTheTreeIsSelectedInTheDesigner) {
@@ -120,9 +104,9 @@ TEST_F(InspectorInStudio, AComponentChosenInTheTreeIsSelectedInTheDesigner) {
   TTreeNode* formNode = inspector_->NodeOf(form_);
   ASSERT_NE(formNode, nullptr);
   TRect r = formNode->DisplayRect(true);
-  QTest::mouseClick(widgetOf(inspector_->ComponentTree), Qt::LeftButton, {},
+  QTest::mouseClick(NativeWidget(inspector_->ComponentTree), Qt::LeftButton, {},
                     QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-  settle();
+  Settle();
   TDesignerHook* designer = window_->Kestal->FindDesigner(form_);
   ASSERT_EQ(designer->Selection()->Count(), 1);
   EXPECT_EQ(designer->Selection()->Items(0), form_);
@@ -139,9 +123,9 @@ TEST_F(InspectorInStudio, EventHandlersAreMadeWrittenAndOffered) {
 
   // A double click on an empty event names the handler after the component.
   int enter = events->FindRow("OnEnter");
-  QTest::mouseDClick(widgetOf(events), Qt::LeftButton, {},
+  QTest::mouseDClick(NativeWidget(events), Qt::LeftButton, {},
                      QPoint(events->SplitX() - 5, events->RowRect(enter).Top + events->RowHeight() / 2));
-  settle();
+  Settle();
   EXPECT_NE(code().find("procedure Button1Enter(Sender: TObject);"), std::string::npos) << code();
 
   // A second button is offered the handlers that fit, and takes one.
@@ -149,7 +133,7 @@ TEST_F(InspectorInStudio, EventHandlersAreMadeWrittenAndOffered) {
   second->SetName("Button2");
   second->SetParent(form_);
   window_->Kestal->GetDesignHook()->PersistentAdded(second, true);
-  settle();
+  Settle();
   ASSERT_EQ(inspector_->Selection(), TPersistentSelectionList{second});
   auto handlers = offered(events, "OnClick");
   EXPECT_NE(std::find(handlers.begin(), handlers.end(), "Button1Click"), handlers.end());

@@ -9,6 +9,16 @@
 #include "platform/gui/screen.h"
 #include "studio/shell/main_ide_form.h"
 
+const char* const Form1Unit =
+    "unit Form1;\n"
+    "interface\n"
+    "type\n"
+    "  TForm1 = class(TForm)\n"
+    "  private\n"
+    "  end;\n"
+    "implementation\n"
+    "end.\n";
+
 TStudioWindow::TStudioWindow() : config_("XDG_CONFIG_HOME", folder_.Path().string()) {
   Dialogs() = {};
   form_ = new TMainIDEDesForm(Application);

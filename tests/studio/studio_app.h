@@ -13,6 +13,9 @@
 
 class TMainIDEDesForm;
 
+// The code of an empty form unit Form1 (class TForm1).
+extern const char* const Form1Unit;
+
 // A main window with its settings folder in a temporary folder of its own; the
 // window goes (and with it everything it owns) with the object.
 class TStudioWindow {
