@@ -18,6 +18,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/common_dialogs.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/hidden_child_windows.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
@@ -120,6 +121,9 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
   PageControl1->SetName("PageControl1");
   PageControl1->SetParent(this);
   PageControl1->SetAlign(alClient);
+  // Most starts show only the list: the other pages get their windows when
+  // first opened.
+  DeferHiddenChildWindows(PageControl1);
   AppsPage = AddPage(PageControl1, this, "TabSheet1", "Приложения");
   RunningPage = AddPage(PageControl1, this, "TabSheet2", "Работающие");
   UpdatePage = AddPage(PageControl1, this, "TabSheet3", "Обновление");

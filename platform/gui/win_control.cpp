@@ -10,6 +10,7 @@
 #include "platform/gui/designer_slot.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/form.h"
+#include "platform/gui/hidden_child_windows.h"
 #include "platform/gui/list_index_error.h"
 
 VELKO_CLASS_DEFINE(TWinControl, TControl, nullptr)
@@ -17,12 +18,20 @@ VELKO_CLASS_DEFINE(TCustomControl, TWinControl, nullptr)
 VELKO_PUBLISH(TWinControl) {}
 VELKO_PUBLISH(TCustomControl) {}
 
+namespace {
+// Whether Child's native window waits until Child is shown.
+bool windowWaits(const TWinControl* Parent, const TWinControl* Child) {
+  return !Child->Visible() && DefersHiddenChildWindows(Parent);
+}
+}  // namespace
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), childSizing_(new TControlChildSizing(this)) {}
 
 TWinControl::~TWinControl() {
   // Children this control does not own live on without a parent.
   while (!controls_.empty()) controls_.back()->SetParent(nullptr);
   DestroyHandle();
+  ForgetHiddenChildWindows(this);
 }
 
 TControl* TWinControl::Controls(int Index) const {
@@ -55,7 +64,7 @@ void TWinControl::InsertControl(TControl* AControl) {
         if (c != AControl && dynamic_cast<TWinControl*>(c)) ++windowed;
       w->tabOrder_ = windowed;
     }
-    if (handle_) w->createHandle();
+    if (handle_ && !windowWaits(this, w)) w->createHandle();
   }
   AControl->ParentFontChanged();
   AControl->ParentColorChanged();
@@ -129,7 +138,14 @@ void TWinControl::createHandle() {
   InitializeWidget();
   handle_->SetVisible(Visible());
   for (TControl* c : controls_)
-    if (auto* w = dynamic_cast<TWinControl*>(c)) w->createHandle();
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && !windowWaits(this, w)) w->createHandle();
+  // A window made after its siblings' lies on top of them: the siblings after
+  // it in the list go back over it.
+  if (parent_ && DefersHiddenChildWindows(parent_)) {
+    const std::vector<TControl*>& siblings = parent_->controls_;
+    for (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end(); ++it)
+      if (auto* w = dynamic_cast<TWinControl*>(*it); w && w != this && w->handle_) w->handle_->SetZOrder(true);
+  }
 }
 
 TWidgetHandle* TWinControl::CreateWidget() { return WidgetSet().CreateCustom(this); }

@@ -1,6 +1,6 @@
 // Tab strips: pages shown one at a time, tabs hit by clicks and keys, changes
-// refused by OnChanging, rows of a multi-line strip, and the pages of a stored
-// page control.
+// refused by OnChanging, rows of a multi-line strip, the pages of a stored
+// page control, and hidden pages whose windows are made when first shown.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -10,6 +10,8 @@
 #include "platform/classes/object_text_writer.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/form.h"
+#include "platform/gui/hidden_child_windows.h"
+#include "platform/gui/panel.h"
 #include "platform/gui/tab_control.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -79,6 +81,50 @@ TEST(TabControl, ClicksAndKeysChooseThePageUnlessOnChangingRefuses) {
   QCoreApplication::sendEvent(f.widget(), &right);
   EXPECT_EQ(f.pages->PageIndex(), 0);
   EXPECT_EQ(f.sink.Log, (std::vector<std::string>{"page 2", "page 0"}));
+}
+
+TEST(TabControl, HiddenPagesOfAControlThatAsksGetTheirWindowsWhenFirstShown) {
+  for (bool defer : {false, true}) {
+    SCOPED_TRACE(defer ? "deferring" : "plain");
+    Fixture f;
+    if (defer) DeferHiddenChildWindows(f.pages);
+    auto* inner = new TPanel(f.form);
+    inner->SetParent(f.sheets[1]);
+    f.form->Show();
+    Settle();
+    EXPECT_TRUE(f.sheets[0]->HandleAllocated());
+    EXPECT_EQ(f.sheets[1]->HandleAllocated(), !defer);
+    EXPECT_EQ(inner->HandleAllocated(), !defer);
+    f.pages->SetActivePage(f.sheets[1]);
+    Settle();
+    ASSERT_TRUE(inner->HandleAllocated());
+    EXPECT_TRUE(NativeWidget(inner)->isVisible());
+    EXPECT_FALSE(NativeWidget(f.sheets[0])->isVisible());
+  }
+}
+
+TEST(TabControl, AWindowMadeLateLiesUnderTheSiblingsAfterIt) {
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 200, 200);
+  auto* parent = new TPanel(&form);
+  parent->SetParent(&form);
+  parent->SetBounds(0, 0, 200, 200);
+  DeferHiddenChildWindows(parent);
+  TPanel* children[3];
+  for (TPanel*& child : children) {
+    child = new TPanel(&form);
+    child->SetParent(parent);
+    child->SetBounds(10, 10, 100, 100);
+  }
+  children[1]->SetVisible(false);
+  form.Show();
+  Settle();
+  EXPECT_FALSE(children[1]->HandleAllocated());
+  children[1]->SetVisible(true);
+  Settle();
+  QList<QObject*> stack = NativeWidget(children[1])->parentWidget()->children();
+  EXPECT_LT(stack.indexOf(NativeWidget(children[0])), stack.indexOf(NativeWidget(children[1])));
+  EXPECT_LT(stack.indexOf(NativeWidget(children[1])), stack.indexOf(NativeWidget(children[2])));
 }
 
 TEST(TabControl, HiddenTabsMovedPagesAndMultiLineRows) {
