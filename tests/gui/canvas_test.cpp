@@ -401,3 +401,48 @@ TEST(Canvas, TextRectClipsOnlyItsOwnText) {
   EXPECT_EQ(c->Pixels(15, 10), clBlue);
   EXPECT_EQ(c->Pixels(30, 10), clRed);
 }
+
+// A window's paint holds back the glyphs of texts drawn one after another and
+// draws them in one go before anything else is drawn: the pixels must be
+// those of texts drawn one at a time, through changes of font, colour, pen
+// mode and clip, fills over texts just drawn, opaque texts and texts that
+// cannot be put together from glyphs.
+TEST(Canvas, TextsHeldBackForOneGlyphDrawingLandWhereTheyWouldAlone) {
+  constexpr int width = 130, height = 100;
+  QImage shots[2];
+  for (int way = 0; way < 2; ++way) {
+    shots[way] = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    shots[way].fill(Qt::white);
+    QPainter painter(&shots[way]);
+    {
+      TPainterDevice device(painter, width, height);
+      device.SetHoldsGlyphs(way == 1);
+      TCanvas canvas;
+      canvas.SetDevice(&device);
+      TTextStyle style;
+      style.Layout = tlCenter;
+      style.SingleLine = true;
+      const char* texts[] = {"r12c3", "Wider than its cell", "office ffl", "f1000007"};
+      for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 5; ++row) {
+          const TRect cell = Rect(col * 40, row * 18, col * 40 + 40, row * 18 + 18);
+          canvas.Font()->SetHeight(row == 3 ? -15 : -13);
+          canvas.Font()->SetColor(row == 2 ? clRed : clBlack);
+          canvas.Pen()->SetMode(col == 2 && row == 1 ? pmXor : pmCopy);
+          canvas.Brush()->SetStyle(bsSolid);
+          canvas.Brush()->SetColor(clYellow);
+          // Over the text just above, in this column and the one before.
+          if (row == 2) canvas.FillRect(Rect(cell.Left - 20, cell.Top - 10, cell.Left + 20, cell.Top - 6));
+          // An opaque text whose box reaches over the text above.
+          style.Opaque = row == 4 && col == 1;
+          if (!style.Opaque) canvas.Brush()->SetStyle(bsClear);
+          const TRect box = style.Opaque ? Rect(cell.Left, cell.Top - 8, cell.Right, cell.Bottom) : cell;
+          canvas.TextRect(box, box.Left + 2, box.Top, texts[(row + col) % 4], style);
+        }
+      canvas.TextOut(2, 90, "r1c2");
+      canvas.SetDevice(nullptr);
+    }
+    painter.end();
+  }
+  EXPECT_TRUE(shots[0] == shots[1]);
+}

@@ -771,6 +771,11 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       // dropped again afterwards. Font and pen are set by every drawing.
       const bool ownClip = clip && !stripClips && !p.hasClipping() && !device_->ClipSwitchedOff;
       const bool saveState = clip && !stripClips && !ownClip;
+      // A composed text drawn in the clip in force, with nothing beneath it,
+      // may join the glyphs the device holds back; any other text draws them
+      // first.
+      const bool held = composed && device_->HoldsGlyphs() && !Style.Opaque && !(clip && !stripClips);
+      if (!held) device_->DrawHeldGlyphs();
       const Qt::LayoutDirection direction = p.layoutDirection();
       if (saveState) p.save();
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -782,7 +787,10 @@ void TCanvas::TextRect(const TRect& R, int X, int Y, const std::string& Text, co
       const QStaticText* laidOut = plainStyle && !composed && isOneLine(text) ? &laidOutText(*entry, text) : nullptr;
       // A text with glyphs from a taller fallback font is a line of another
       // height: the painter lays that one out itself.
-      if (composed) p.drawGlyphRun(composedAt, composed->run);
+      if (held)
+        device_->HoldGlyphs(entry->rawFont, composed->indexes.data(), composed->positions.data(),
+                            int(composed->indexes.size()), composedAt);
+      else if (composed) p.drawGlyphRun(composedAt, composed->run);
       else if (laidOut && laidOut->size().height() == std::ceil(entry->lineHeight))
         p.drawStaticText(linePosition(area, laidOut->size().width(), entry->lineHeight, flags), *laidOut);
       else p.drawText(area, flags, text);

@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QRect>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class TRasterImage;
 
@@ -18,10 +20,11 @@ class TCanvasDevice {
   TCanvasDevice(const TCanvasDevice&) = delete;
   TCanvasDevice& operator=(const TCanvasDevice&) = delete;
 
-  // The painter for the next drawing operation; a clip that text drawing
-  // left in force is dropped first.
+  // The painter for the next drawing operation; glyphs still held back are
+  // drawn and a clip that text drawing left in force is dropped first.
   QPainter& Painter() {
     QPainter& p = painter();
+    DrawHeldGlyphs();
     if (textClip_) DropTextClip();
     return p;
   }
@@ -33,13 +36,35 @@ class TCanvasDevice {
   QPainter& TextPainter() { return painter(); }
   const std::optional<QRect>& TextClip() const { return textClip_; }
   void SetTextClip(const QRect& Strip) {
+    DrawHeldGlyphs();
     painter().setClipRect(Strip, Qt::ReplaceClip);
     textClip_ = Strip;
   }
   void DropTextClip() {
+    DrawHeldGlyphs();
     if (!textClip_) return;
     textClip_.reset();
     painter().setClipRect(QRect(), Qt::NoClip);
+  }
+  // A window's paint draws the texts put together from glyphs (the cells of
+  // a grid column: one font, one colour, one clip) in one glyph drawing: each
+  // drawing costs a setup that outweighs a short text's few glyphs. Glyphs
+  // are held back while the texts that follow draw in the same font, pen and
+  // clip, and drawn before anything else is; they land on the pixels they
+  // would have one text at a time. Only devices whose painter nothing but the
+  // canvas uses while they live may hold glyphs back.
+  bool HoldsGlyphs() const { return holdsGlyphs_; }
+  void SetHoldsGlyphs(bool Value) {
+    if (!Value) DrawHeldGlyphs();
+    holdsGlyphs_ = Value;
+  }
+  // Holds back glyphs at positions from Origin, to be drawn with the painter's
+  // current pen, and draws the ones held so far first when those differ in
+  // font or pen.
+  void HoldGlyphs(const QRawFont& Font, const quint32* Indexes, const QPointF* Positions, int Count,
+                  const QPointF& Origin);
+  void DrawHeldGlyphs() {
+    if (!heldGlyphs_.indexes.empty()) drawHeldGlyphs();
   }
   // The pixels, with painting finished first; nullptr for a window.
   virtual QImage* Image() = 0;
@@ -61,8 +86,18 @@ class TCanvasDevice {
   void painterEnded() { textClip_.reset(); }
 
  private:
+  struct THeldGlyphs {
+    QRawFont font;
+    QPen pen;
+    bool antialiased = false;
+    std::vector<quint32> indexes;
+    std::vector<QPointF> positions;
+  };
+  void drawHeldGlyphs();
   std::uint32_t id_;
   std::optional<QRect> textClip_;
+  bool holdsGlyphs_ = false;
+  THeldGlyphs heldGlyphs_;
 };
 
 // Draws into a raster image; painting ends whenever the pixels are needed.
@@ -89,7 +124,7 @@ class TImageDevice : public TCanvasDevice {
 class TPainterDevice : public TCanvasDevice {
  public:
   TPainterDevice(QPainter& painter, int width, int height) : painter_(painter), width_(width), height_(height) {}
-  // The painter goes on without this device: no clip of its stays behind.
+  // The painter goes on without this device: no glyphs or clip of its stay behind.
   ~TPainterDevice() override { DropTextClip(); }
   QImage* Image() override { return nullptr; }
   int Width() const override { return width_; }

@@ -190,6 +190,8 @@ void TQtEventRouter::Paint(QWidget* W) {
   if (!owner_) return;
   QPainter painter(W);
   TPainterDevice device(painter, W->width(), W->height());
+  // Only the canvas draws with the painter until the overlay below.
+  device.SetHoldsGlyphs(true);
   TWidgetOwner* owner = owner_;
   GuiEntry(owner->WidgetControl(), [&] { owner->WidgetPaint(&device); });
   device.DropTextClip();
