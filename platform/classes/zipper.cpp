@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
+#include "platform/classes/zip_library.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/vputils.h"
 
@@ -107,23 +107,23 @@ std::string storedName(const std::string& name) {
 }
 
 [[noreturn]] void zipFailed(const std::string& what, zip_error_t* err) {
-  std::string text = what + ": " + zip_error_strerror(err);
-  zip_error_fini(err);
+  std::string text = what + ": " + ZipLibrary().zip_error_strerror(err);
+  ZipLibrary().zip_error_fini(err);
   throw EZipError(text);
 }
 
 struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
+  void operator()(zip_t* z) const { ZipLibrary().zip_discard(z); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 // Reads a libzip buffer source that holds a finished archive.
 std::string readSource(zip_source_t* src) {
   std::string out;
-  if (zip_source_open(src) != 0) return out;
+  if (ZipLibrary().zip_source_open(src) != 0) return out;
   char buf[65536];
-  for (zip_int64_t n; (n = zip_source_read(src, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
-  zip_source_close(src);
+  for (zip_int64_t n; (n = ZipLibrary().zip_source_read(src, buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
+  ZipLibrary().zip_source_close(src);
   return out;
 }
 }  // namespace
@@ -229,7 +229,7 @@ void TZipper::SaveToFile(const std::string& AFileName) {
 void TZipper::ZipAllFiles() {
   if (FileName.empty()) throw EZipError("No file name given for the zip archive");
   int errorCode = 0;
-  ZipPtr archive(zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
+  ZipPtr archive(ZipLibrary().zip_open(FileName.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode));
   if (!archive) throw EFCreateError("Unable to create file \"" + FileName + "\"");
   build(archive.get());
   archive.release();
@@ -237,12 +237,12 @@ void TZipper::ZipAllFiles() {
 
 void TZipper::SaveToStream(TStream* AStream) {
   zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
+  ZipLibrary().zip_error_init(&err);
+  zip_source_t* src = ZipLibrary().zip_source_buffer_create(nullptr, 0, 0, &err);
   if (!src) zipFailed("Cannot make a zip archive in memory", &err);
-  zip_source_keep(src);
-  std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(src, &zip_source_free);
-  ZipPtr archive(zip_open_from_source(src, ZIP_TRUNCATE, &err));
+  ZipLibrary().zip_source_keep(src);
+  std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(src, ZipLibrary().zip_source_free);
+  ZipPtr archive(ZipLibrary().zip_open_from_source(src, ZIP_TRUNCATE, &err));
   if (!archive) zipFailed("Cannot make a zip archive in memory", &err);
   build(archive.get());
   archive.release();
@@ -265,7 +265,7 @@ struct ZipEntrySource {
       return self->command(data, len, cmd);
     } catch (...) {
       self->zipper->pending_ = std::current_exception();
-      zip_error_set(&self->error, ZIP_ER_READ, EIO);
+      ZipLibrary().zip_error_set(&self->error, ZIP_ER_READ, EIO);
       return -1;
     }
   }
@@ -277,7 +277,7 @@ struct ZipEntrySource {
         if (entry->Stream) {
           entry->Stream->SetPosition(0);
         } else if ((fd = ::open(entry->DiskFileName.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
-          zip_error_set(&error, ZIP_ER_OPEN, errno);
+          ZipLibrary().zip_error_set(&error, ZIP_ER_OPEN, errno);
           return -1;
         }
         zipper->progress(0, size);
@@ -285,7 +285,7 @@ struct ZipEntrySource {
       case ZIP_SOURCE_READ: {
         std::int64_t n = entry->Stream ? entry->Stream->Read(data, std::int64_t(len)) : ::read(fd, data, len);
         if (n < 0) {
-          zip_error_set(&error, ZIP_ER_READ, errno);
+          ZipLibrary().zip_error_set(&error, ZIP_ER_READ, errno);
           return -1;
         }
         done += n;
@@ -298,18 +298,18 @@ struct ZipEntrySource {
         return 0;
       case ZIP_SOURCE_STAT: {
         auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
+        ZipLibrary().zip_stat_init(st);
         st->size = zip_uint64_t(size);
         st->mtime = fromDateTime(entry->DateTime);
         st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
       }
-      case ZIP_SOURCE_ERROR: return zip_error_to_data(&error, data, len);
+      case ZIP_SOURCE_ERROR: return ZipLibrary().zip_error_to_data(&error, data, len);
       case ZIP_SOURCE_FREE: return 0;
       case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-      default: zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
+        return ZipLibrary().zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                           ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default: ZipLibrary().zip_error_set(&error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
   }
 };
@@ -327,8 +327,8 @@ struct TZipper::Build {
   std::vector<Scratch> scratch;
   ~Build() {
     for (Scratch& s : scratch) {
-      if (s.archive) zip_discard(s.archive);
-      if (s.buffer) zip_source_free(s.buffer);
+      if (s.archive) ZipLibrary().zip_discard(s.archive);
+      if (s.buffer) ZipLibrary().zip_source_free(s.buffer);
       if (!s.tempFile.empty()) ::unlink(s.tempFile.c_str());
     }
   }
@@ -363,78 +363,81 @@ void TZipper::build(void* archivePtr) {
     startFile(name);
     zip_int64_t index;
     if (!e->Stream && S_ISDIR(st.st_mode)) {
-      index = zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_GUESS);
-      if (index < 0) throw EZipError("Cannot add \"" + name + "\": " + zip_strerror(archive));
+      index = ZipLibrary().zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_GUESS);
+      if (index < 0) throw EZipError("Cannot add \"" + name + "\": " + ZipLibrary().zip_strerror(archive));
       endFile(0, 0);
     } else {
       Build::Scratch& s = b.scratch.emplace_back();
       zip_error_t err;
-      zip_error_init(&err);
+      ZipLibrary().zip_error_init(&err);
       if (e->Size < InMemSize) {
-        s.buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+        s.buffer = ZipLibrary().zip_source_buffer_create(nullptr, 0, 0, &err);
         if (!s.buffer) zipFailed("Cannot compress \"" + name + "\"", &err);
-        zip_source_keep(s.buffer);
-        s.archive = zip_open_from_source(s.buffer, ZIP_TRUNCATE, &err);
+        ZipLibrary().zip_source_keep(s.buffer);
+        s.archive = ZipLibrary().zip_open_from_source(s.buffer, ZIP_TRUNCATE, &err);
       } else {
         s.tempFile = (std::filesystem::temp_directory_path() / "velko-zip-XXXXXX").string();
         int fd = ::mkstemp(s.tempFile.data());
         if (fd < 0) throw EZipError("Cannot make a temporary file for \"" + name + "\"");
         ::close(fd);
         int code = 0;
-        s.archive = zip_open(s.tempFile.c_str(), ZIP_TRUNCATE, &code);
-        zip_error_init_with_code(&err, code);
+        s.archive = ZipLibrary().zip_open(s.tempFile.c_str(), ZIP_TRUNCATE, &code);
+        ZipLibrary().zip_error_init_with_code(&err, code);
       }
       if (!s.archive) zipFailed("Cannot compress \"" + name + "\"", &err);
       ZipEntrySource data{this, e, e->Size};
-      zip_error_init(&data.error);
-      zip_source_t* src = zip_source_function(s.archive, &ZipEntrySource::callback, &data);
-      zip_int64_t tmpIndex = src ? zip_file_add(s.archive, "x", src, 0) : -1;
+      ZipLibrary().zip_error_init(&data.error);
+      zip_source_t* src = ZipLibrary().zip_source_function(s.archive, &ZipEntrySource::callback, &data);
+      zip_int64_t tmpIndex = src ? ZipLibrary().zip_file_add(s.archive, "x", src, 0) : -1;
       if (tmpIndex < 0) {
-        if (src) zip_source_free(src);
-        throw EZipError("Cannot compress \"" + name + "\": " + zip_strerror(s.archive));
+        if (src) ZipLibrary().zip_source_free(src);
+        throw EZipError("Cannot compress \"" + name + "\": " + ZipLibrary().zip_strerror(s.archive));
       }
-      zip_set_file_compression(s.archive, zip_uint64_t(tmpIndex), kMethods[e->CompressionLevel],
-                               kLevels[e->CompressionLevel]);
-      int closed = zip_close(s.archive);
-      zip_error_fini(&data.error);
+      ZipLibrary().zip_set_file_compression(s.archive, zip_uint64_t(tmpIndex), kMethods[e->CompressionLevel],
+                                            kLevels[e->CompressionLevel]);
+      int closed = ZipLibrary().zip_close(s.archive);
+      ZipLibrary().zip_error_fini(&data.error);
       if (pending_) {
         if (closed == 0) s.archive = nullptr;
         std::rethrow_exception(std::exchange(pending_, nullptr));
       }
-      if (closed != 0) throw EZipError("Cannot compress \"" + name + "\": " + zip_strerror(s.archive));
+      if (closed != 0) throw EZipError("Cannot compress \"" + name + "\": " + ZipLibrary().zip_strerror(s.archive));
       s.archive = nullptr;
       // Open the finished scratch archive again to copy its entry.
       if (s.buffer) {
-        zip_source_keep(s.buffer);
-        s.archive = zip_open_from_source(s.buffer, ZIP_RDONLY, &err);
+        ZipLibrary().zip_source_keep(s.buffer);
+        s.archive = ZipLibrary().zip_open_from_source(s.buffer, ZIP_RDONLY, &err);
       } else {
         int code = 0;
-        s.archive = zip_open(s.tempFile.c_str(), ZIP_RDONLY, &code);
-        zip_error_init_with_code(&err, code);
+        s.archive = ZipLibrary().zip_open(s.tempFile.c_str(), ZIP_RDONLY, &code);
+        ZipLibrary().zip_error_init_with_code(&err, code);
       }
       if (!s.archive) zipFailed("Cannot compress \"" + name + "\"", &err);
       zip_stat_t zst;
-      zip_stat_index(s.archive, 0, 0, &zst);
+      ZipLibrary().zip_stat_index(s.archive, 0, 0, &zst);
       endFile(e->Size, std::int64_t(zst.comp_size));
       // Taken over compressed, with the same method, so nothing is compressed twice.
-      zip_source_t* copy = zip_source_zip(archive, s.archive, 0, ZIP_FL_COMPRESSED, 0, -1);
-      index = copy ? zip_file_add(archive, name.c_str(), copy, ZIP_FL_ENC_GUESS) : -1;
+      zip_source_t* copy = ZipLibrary().zip_source_zip(archive, s.archive, 0, ZIP_FL_COMPRESSED, 0, -1);
+      index = copy ? ZipLibrary().zip_file_add(archive, name.c_str(), copy, ZIP_FL_ENC_GUESS) : -1;
       if (index < 0) {
-        if (copy) zip_source_free(copy);
-        throw EZipError("Cannot add \"" + name + "\": " + zip_strerror(archive));
+        if (copy) ZipLibrary().zip_source_free(copy);
+        throw EZipError("Cannot add \"" + name + "\": " + ZipLibrary().zip_strerror(archive));
       }
-      zip_set_file_compression(archive, zip_uint64_t(index), kMethods[e->CompressionLevel],
-                               kLevels[e->CompressionLevel]);
+      ZipLibrary().zip_set_file_compression(archive, zip_uint64_t(index), kMethods[e->CompressionLevel],
+                                            kLevels[e->CompressionLevel]);
     }
-    zip_file_set_mtime(archive, zip_uint64_t(index), fromDateTime(e->DateTime), 0);
+    ZipLibrary().zip_file_set_mtime(archive, zip_uint64_t(index), fromDateTime(e->DateTime), 0);
     if (e->OS == OS_UNIX)
-      zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, e->Attributes << 16);
-    else zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, e->Attributes);
+      ZipLibrary().zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                    e->Attributes << 16);
+    else ZipLibrary().zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_DOS, e->Attributes);
   }
-  if (!FileComment.empty()) zip_set_archive_comment(archive, FileComment.data(), zip_uint16_t(FileComment.size()));
+  if (!FileComment.empty())
+    ZipLibrary().zip_set_archive_comment(archive, FileComment.data(), zip_uint16_t(FileComment.size()));
   // The scratch archives must stay open until the final archive has copied
   // from them, so the archive is closed here; on failure the caller discards it.
-  if (zip_close(archive) != 0) throw EZipError(std::string("Cannot write the zip archive: ") + zip_strerror(archive));
+  if (ZipLibrary().zip_close(archive) != 0)
+    throw EZipError(std::string("Cannot write the zip archive: ") + ZipLibrary().zip_strerror(archive));
 }
 
 // ---- TUnZipper
@@ -458,25 +461,26 @@ struct TUnZipper::Archive {
 
   explicit Archive(TUnZipper* u) : owner(u) {
     zip_error_t err;
-    zip_error_init(&err);
+    ZipLibrary().zip_error_init(&err);
     if (u->OnOpenInputStream.Assigned()) u->OnOpenInputStream(u, stream);
     if (auto* s = dynamic_cast<TStream*>(stream)) {
       s->SetPosition(0);
       bytes = s->ReadAll();
-      zip_source_t* src = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
-      if (src && !(zip = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err))) zip_source_free(src);
+      zip_source_t* src = ZipLibrary().zip_source_buffer_create(bytes.data(), bytes.size(), 0, &err);
+      if (src && !(zip = ZipLibrary().zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &err)))
+        ZipLibrary().zip_source_free(src);
     } else {
       int code = 0;
-      zip = zip_open(u->FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+      zip = ZipLibrary().zip_open(u->FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     }
-    zip_error_fini(&err);
+    ZipLibrary().zip_error_fini(&err);
     if (!zip) {
       close();
       throw EFOpenError("Unable to open file \"" + u->FileName + "\"");
     }
   }
   ~Archive() {
-    if (zip) zip_discard(zip);
+    if (zip) ZipLibrary().zip_discard(zip);
     try {
       close();
     } catch (...) {
@@ -500,12 +504,12 @@ void TUnZipper::Examine() {
 void TUnZipper::examine(Archive& a) {
   entries_->Clear();
   int len = 0;
-  const char* comment = zip_get_archive_comment(a.zip, &len, ZIP_FL_ENC_RAW);
+  const char* comment = ZipLibrary().zip_get_archive_comment(a.zip, &len, ZIP_FL_ENC_RAW);
   fileComment_ = comment ? std::string(comment, std::size_t(len)) : std::string();
-  zip_int64_t n = zip_get_num_entries(a.zip, 0);
+  zip_int64_t n = ZipLibrary().zip_get_num_entries(a.zip, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
-    if (zip_stat_index(a.zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
+    if (ZipLibrary().zip_stat_index(a.zip, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0) continue;
     auto* e = static_cast<TFullZipFileEntry*>(entries_->Add());
     e->SetArchiveFileName(st.name);
     e->Size = std::int64_t(st.size);
@@ -515,7 +519,7 @@ void TUnZipper::examine(Archive& a) {
     e->DateTime = toDateTime(st.mtime);
     zip_uint8_t opsys = 0;
     zip_uint32_t attr = 0;
-    zip_file_get_external_attributes(a.zip, zip_uint64_t(i), 0, &opsys, &attr);
+    ZipLibrary().zip_file_get_external_attributes(a.zip, zip_uint64_t(i), 0, &opsys, &attr);
     e->OS = opsys == ZIP_OPSYS_UNIX ? OS_UNIX : OS_FAT;
     e->Attributes = opsys == ZIP_OPSYS_UNIX ? attr >> 16 : attr & 0xFF;
   }
@@ -551,13 +555,13 @@ void TUnZipper::extract(Archive& a, TFullZipFileEntry* e, std::int64_t index) {
     return;
   }
   std::filesystem::create_directories(target.parent_path(), ec);
-  zip_file_t* zf = zip_fopen_index(a.zip, zip_uint64_t(index), 0);
-  if (!zf) throw EZipError("Cannot read \"" + name + "\": " + zip_strerror(a.zip));
-  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zf, &zip_fclose);
+  zip_file_t* zf = ZipLibrary().zip_fopen_index(a.zip, zip_uint64_t(index), 0);
+  if (!zf) throw EZipError("Cannot read \"" + name + "\": " + ZipLibrary().zip_strerror(a.zip));
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zf, ZipLibrary().zip_fclose);
   std::string data;
   if (e->IsLink()) {
     char buf[4096];
-    for (zip_int64_t n; (n = zip_fread(zf, buf, sizeof buf)) > 0;) data.append(buf, std::size_t(n));
+    for (zip_int64_t n; (n = ZipLibrary().zip_fread(zf, buf, sizeof buf)) > 0;) data.append(buf, std::size_t(n));
     // A link may only point to a place inside the output folder.
     std::filesystem::path linkTarget(data);
     if (linkTarget.is_absolute()) throw EZipError("Entry \"" + name + "\" lies outside the output folder");
@@ -578,8 +582,8 @@ void TUnZipper::extract(Archive& a, TFullZipFileEntry* e, std::int64_t index) {
   std::vector<char> buf(std::max<std::uint32_t>(BufferSize, 1024));
   std::int64_t done = 0;
   progress(0, e->Size);
-  for (zip_int64_t n; (n = zip_fread(zf, buf.data(), buf.size())) != 0;) {
-    if (n < 0) throw EZipError("Cannot read \"" + name + "\": " + zip_file_strerror(zf));
+  for (zip_int64_t n; (n = ZipLibrary().zip_fread(zf, buf.data(), buf.size())) != 0;) {
+    if (n < 0) throw EZipError("Cannot read \"" + name + "\": " + ZipLibrary().zip_file_strerror(zf));
     out.WriteBuffer(buf.data(), n);
     done += n;
     progress(done, e->Size);

@@ -1,7 +1,5 @@
 #include "platform/net/pop3_send.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "platform/classes/string_list.h"
 #include "platform/classes/typinfo.h"
 #include "platform/net/net_text.h"
+#include "platform/rtl/md5.h"
 
 VELKO_CLASS_DEFINE(TPOP3Send, TSynaClient, [] { return static_cast<TObject*>(new TPOP3Send); })
 
@@ -32,23 +31,6 @@ VELKO_PUBLISH(TPOP3Send) {
       Property("Sock", ClassTypeInfo(TTCPBlockSocket::StaticClass()), &C::Sock),
   });
 }
-
-namespace {
-
-std::string md5Hex(const std::string& Value) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(Value.data(), Value.size(), digest, &length, EVP_md5(), nullptr);
-  std::string hex;
-  char pair[3];
-  for (unsigned int i = 0; i < length; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
-}  // namespace
 
 TPOP3Send::TPOP3Send()
     : sock_(std::make_unique<TTCPBlockSocket>()),
@@ -95,7 +77,7 @@ std::string TPOP3Send::FindCap(const std::string& Value) { return FindCapability
 
 bool TPOP3Send::authenticate() {
   if (AuthType != POP3AuthLogin && !timeStamp_.empty() &&
-      command("APOP " + UserName + " " + md5Hex(timeStamp_ + Password), false))
+      command("APOP " + UserName + " " + MD5String(timeStamp_ + Password), false))
     return true;
   if (AuthType == POP3AuthAPOP) return false;
   return command("USER " + UserName, false) && command("PASS " + Password, false);

@@ -10,9 +10,18 @@
 #include "platform/classes/publish.h"
 #include "platform/report/report_expression.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/runtime_library.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
+
+// libzint is opened at the first two-dimensional barcode: a program that draws
+// none starts without it.
+#define ZINT_FUNCTIONS(X) X(ZBarcode_Create) X(ZBarcode_Delete) X(ZBarcode_Encode)
+VELKO_RUNTIME_API(TZintApi, ZINT_FUNCTIONS)
+
+const TZintApi& zint() { return RuntimeApi<TZintApi, EReportError>("libzint.so.2.11"); }
+
 constexpr const char* kBarcode2TypeNames[] = {"bcQR", "bcMicroQR", "bcAztec", "bcAztecRune", "bcDataMatrix"};
 constexpr const char* kPDF417OptionNames[] = {"poAutoErrorLevel", "poFixedColumn", "poFixedRow"};
 constexpr const char* kPDF417EncodeNames[] = {"peUTF8",   "peCP1250", "peCP1251", "peCP1252", "peCP1253",
@@ -25,17 +34,17 @@ constexpr int kCodePages[] = {0,   1250, 1251, 1252, 1253, 1254, 1255, 1256, 125
 
 class ZintSymbol {
  public:
-  ZintSymbol() : symbol_(ZBarcode_Create()) {
+  ZintSymbol() : symbol_(zint().ZBarcode_Create()) {
     if (!symbol_) throw EReportError("out of memory for a barcode");
   }
-  ~ZintSymbol() { ZBarcode_Delete(symbol_); }
+  ~ZintSymbol() { zint().ZBarcode_Delete(symbol_); }
   ZintSymbol(const ZintSymbol&) = delete;
   ZintSymbol& operator=(const ZintSymbol&) = delete;
   zint_symbol* operator->() const { return symbol_; }
   // Encodes the bytes; answers zint's result (0 or a warning below
   // ZINT_ERROR on success).
   int Encode(const std::string& bytes) {
-    return ZBarcode_Encode(symbol_, reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    return zint().ZBarcode_Encode(symbol_, reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
   }
   TfrSymbolModules Modules() const {
     TfrSymbolModules rows;

@@ -8,9 +8,18 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/report/report_expression.h"
+#include "platform/rtl/runtime_library.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
+
+// libhyphen is opened at the first word hyphenated: a program that breaks no
+// word starts without it.
+#define HYPHEN_FUNCTIONS(X) X(hnj_hyphen_free) X(hnj_hyphen_hyphenate2) X(hnj_hyphen_load)
+VELKO_RUNTIME_API(THyphenApi, HYPHEN_FUNCTIONS)
+
+const THyphenApi& hyphen() { return RuntimeApi<THyphenApi, EReportError>("libhyphen.so.0"); }
 
 constexpr const char* kDictionaryFolder = "/usr/share/hyphen/";
 
@@ -19,7 +28,7 @@ struct TDictionary {
   HyphenDict* Patterns = nullptr;
   std::string Charset;
   ~TDictionary() {
-    if (Patterns) hnj_hyphen_free(Patterns);
+    if (Patterns) hyphen().hnj_hyphen_free(Patterns);
   }
 };
 
@@ -30,7 +39,7 @@ std::unique_ptr<TDictionary> loadDictionary(const std::string& fileName) {
   if (!file || !std::getline(file, dictionary->Charset)) return nullptr;
   while (!dictionary->Charset.empty() && (dictionary->Charset.back() == '\r' || dictionary->Charset.back() == ' '))
     dictionary->Charset.pop_back();
-  dictionary->Patterns = hnj_hyphen_load(path.c_str());
+  dictionary->Patterns = hyphen().hnj_hyphen_load(path.c_str());
   if (!dictionary->Patterns) return nullptr;
   return dictionary;
 }
@@ -85,8 +94,8 @@ std::vector<std::size_t> frHyphenationPoints(const std::string& Word) {
   char** rep = nullptr;
   int* pos = nullptr;
   int* cut = nullptr;
-  if (hnj_hyphen_hyphenate2(dictionary->Patterns, spelled.data(), int(spelled.size()), hyphens.data(), nullptr, &rep,
-                            &pos, &cut) == 0) {
+  if (hyphen().hnj_hyphen_hyphenate2(dictionary->Patterns, spelled.data(), int(spelled.size()), hyphens.data(),
+                                     nullptr, &rep, &pos, &cut) == 0) {
     // A point after character i when hyphens[i] is odd; two letters at least stay on each side.
     for (std::size_t i = 1; i + 2 < spelled.size(); ++i)
       if ((hyphens[i] - '0') % 2 == 1 && !(rep && rep[i])) points.push_back(i + 1);

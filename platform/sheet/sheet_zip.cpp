@@ -1,9 +1,8 @@
 #include "platform/sheet/sheet_zip.h"
 
-#include <zip.h>
-
 #include <deque>
 
+#include "platform/classes/zip_library.h"
 #include "platform/sheet/sheet_types.h"
 
 namespace {
@@ -12,9 +11,9 @@ namespace {
 }
 std::string errorText(int ACode) {
   zip_error_t error;
-  zip_error_init_with_code(&error, ACode);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  ZipLibrary().zip_error_init_with_code(&error, ACode);
+  std::string text = ZipLibrary().zip_error_strerror(&error);
+  ZipLibrary().zip_error_fini(&error);
   return text;
 }
 }  // namespace
@@ -26,51 +25,51 @@ struct TSheetZipReader::TState {
 TSheetZipReader::TSheetZipReader(std::string_view AData, const std::string& ASource, std::size_t AMemberCap)
     : state_(std::make_unique<TState>()), source_(ASource), memberCap_(AMemberCap) {
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(AData.data(), AData.size(), 0, &error);
+  ZipLibrary().zip_error_init(&error);
+  zip_source_t* source = ZipLibrary().zip_source_buffer_create(AData.data(), AData.size(), 0, &error);
   if (!source) {
-    const std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    const std::string text = ZipLibrary().zip_error_strerror(&error);
+    ZipLibrary().zip_error_fini(&error);
     zipFailure(ASource, text);
   }
-  state_->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  state_->archive = ZipLibrary().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!state_->archive) {
-    zip_source_free(source);
-    const std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    ZipLibrary().zip_source_free(source);
+    const std::string text = ZipLibrary().zip_error_strerror(&error);
+    ZipLibrary().zip_error_fini(&error);
     zipFailure(ASource, text);
   }
-  zip_error_fini(&error);
+  ZipLibrary().zip_error_fini(&error);
 }
 
 TSheetZipReader::~TSheetZipReader() {
-  if (state_->archive) zip_discard(state_->archive);
+  if (state_->archive) ZipLibrary().zip_discard(state_->archive);
 }
 
 bool TSheetZipReader::Has(const std::string& AName) const {
-  return zip_name_locate(state_->archive, AName.c_str(), 0) >= 0;
+  return ZipLibrary().zip_name_locate(state_->archive, AName.c_str(), 0) >= 0;
 }
 
 std::string TSheetZipReader::Read(const std::string& AName) {
-  zip_file_t* file = zip_fopen(state_->archive, AName.c_str(), 0);
+  zip_file_t* file = ZipLibrary().zip_fopen(state_->archive, AName.c_str(), 0);
   if (!file) zipFailure(source_, "нет части \"" + AName + "\"");
   std::string data;
   char buffer[65536];
   for (;;) {
-    const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+    const zip_int64_t got = ZipLibrary().zip_fread(file, buffer, sizeof buffer);
     if (got < 0) {
-      const std::string text = zip_error_strerror(zip_file_get_error(file));
-      zip_fclose(file);
+      const std::string text = ZipLibrary().zip_error_strerror(ZipLibrary().zip_file_get_error(file));
+      ZipLibrary().zip_fclose(file);
       zipFailure(source_, "часть \"" + AName + "\" повреждена (" + text + ")");
     }
     if (got == 0) break;
     data.append(buffer, std::size_t(got));
     if (data.size() > memberCap_ || unpacked_ + data.size() > SheetZipTotalCap) {
-      zip_fclose(file);
+      ZipLibrary().zip_fclose(file);
       zipFailure(source_, "часть \"" + AName + "\" распаковывается в слишком большой объём");
     }
   }
-  zip_fclose(file);
+  ZipLibrary().zip_fclose(file);
   unpacked_ += data.size();
   return data;
 }
@@ -84,50 +83,52 @@ struct TSheetZipWriter::TState {
 
 TSheetZipWriter::TSheetZipWriter() : state_(std::make_unique<TState>()) {
   zip_error_t error;
-  zip_error_init(&error);
-  state_->buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  ZipLibrary().zip_error_init(&error);
+  state_->buffer = ZipLibrary().zip_source_buffer_create(nullptr, 0, 0, &error);
   if (state_->buffer) {
-    zip_source_keep(state_->buffer);
-    state_->archive = zip_open_from_source(state_->buffer, ZIP_TRUNCATE, &error);
+    ZipLibrary().zip_source_keep(state_->buffer);
+    state_->archive = ZipLibrary().zip_open_from_source(state_->buffer, ZIP_TRUNCATE, &error);
   }
-  const std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  const std::string text = ZipLibrary().zip_error_strerror(&error);
+  ZipLibrary().zip_error_fini(&error);
   if (!state_->archive) throw EFPSpreadsheet("Не удалось начать zip-архив: " + text);
 }
 
 TSheetZipWriter::~TSheetZipWriter() {
-  if (state_->archive) zip_discard(state_->archive);
-  if (state_->buffer) zip_source_free(state_->buffer);
+  if (state_->archive) ZipLibrary().zip_discard(state_->archive);
+  if (state_->buffer) ZipLibrary().zip_source_free(state_->buffer);
 }
 
 void TSheetZipWriter::Add(const std::string& AName, std::string AData, bool AStored) {
   state_->members.push_back(std::move(AData));
   const std::string& data = state_->members.back();
-  zip_source_t* source = zip_source_buffer(state_->archive, data.data(), data.size(), 0);
-  const zip_int64_t index = source ? zip_file_add(state_->archive, AName.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+  zip_source_t* source = ZipLibrary().zip_source_buffer(state_->archive, data.data(), data.size(), 0);
+  const zip_int64_t index =
+      source ? ZipLibrary().zip_file_add(state_->archive, AName.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
   if (index < 0) {
-    if (source) zip_source_free(source);
-    throw EFPSpreadsheet("Не удалось добавить \"" + AName + "\" в zip-архив: " + zip_strerror(state_->archive));
+    if (source) ZipLibrary().zip_source_free(source);
+    throw EFPSpreadsheet("Не удалось добавить \"" + AName +
+                         "\" в zip-архив: " + ZipLibrary().zip_strerror(state_->archive));
   }
   // Fast deflate: the members are large, repetitive XML.
-  zip_set_file_compression(state_->archive, zip_uint64_t(index), AStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                           AStored ? 0 : 1);
+  ZipLibrary().zip_set_file_compression(state_->archive, zip_uint64_t(index), AStored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                        AStored ? 0 : 1);
 }
 
 std::string TSheetZipWriter::Finish() {
-  if (zip_close(state_->archive) < 0) {
-    const std::string text = zip_strerror(state_->archive);
+  if (ZipLibrary().zip_close(state_->archive) < 0) {
+    const std::string text = ZipLibrary().zip_strerror(state_->archive);
     throw EFPSpreadsheet("Не удалось записать zip-архив: " + text);
   }
   state_->archive = nullptr;
   state_->members.clear();
   zip_stat_t stat;
   std::string bytes;
-  if (zip_source_stat(state_->buffer, &stat) < 0 || zip_source_open(state_->buffer) < 0)
+  if (ZipLibrary().zip_source_stat(state_->buffer, &stat) < 0 || ZipLibrary().zip_source_open(state_->buffer) < 0)
     throw EFPSpreadsheet("Не удалось прочитать собранный zip-архив: " + errorText(ZIP_ER_READ));
   bytes.resize(std::size_t(stat.size));
-  const zip_int64_t got = zip_source_read(state_->buffer, bytes.data(), stat.size);
-  zip_source_close(state_->buffer);
+  const zip_int64_t got = ZipLibrary().zip_source_read(state_->buffer, bytes.data(), stat.size);
+  ZipLibrary().zip_source_close(state_->buffer);
   if (got != zip_int64_t(stat.size)) throw EFPSpreadsheet("Не удалось прочитать собранный zip-архив");
   return bytes;
 }

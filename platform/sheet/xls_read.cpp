@@ -5,15 +5,27 @@
 #include <cstdio>
 
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/runtime_library.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/workbook.h"
 
 namespace {
 
+// libfreexl is opened at the first .xls file read: a program that reads none
+// starts without it.
+// clang-format off
+#define FREEXL_FUNCTIONS(X)                                                                                          \
+  X(freexl_open) X(freexl_close) X(freexl_get_info) X(freexl_get_worksheet_name) X(freexl_select_active_worksheet)   \
+  X(freexl_worksheet_dimensions) X(freexl_get_cell_value)
+// clang-format on
+VELKO_RUNTIME_API(TFreeXlApi, FREEXL_FUNCTIONS)
+
+const TFreeXlApi& freeXl() { return RuntimeApi<TFreeXlApi, EFPSpreadsheet>("libfreexl.so.1"); }
+
 struct TFreeXlHandle {
   const void* Handle = nullptr;
   ~TFreeXlHandle() {
-    if (Handle) freexl_close(Handle);
+    if (Handle) freeXl().freexl_close(Handle);
   }
 };
 
@@ -34,22 +46,23 @@ double timeOfDay(const char* AText) {
 
 void ReadXls(TsWorkbook& ABook, const std::string& AFileName) {
   TFreeXlHandle xls;
-  if (const int rc = freexl_open(AFileName.c_str(), &xls.Handle); rc != FREEXL_OK) fail(AFileName, rc);
+  if (const int rc = freeXl().freexl_open(AFileName.c_str(), &xls.Handle); rc != FREEXL_OK) fail(AFileName, rc);
   unsigned int sheets = 0;
-  if (const int rc = freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)
+  if (const int rc = freeXl().freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)
     fail(AFileName, rc);
   for (unsigned short s = 0; s < sheets; ++s) {
     const char* name = nullptr;
-    if (freexl_get_worksheet_name(xls.Handle, s, &name) != FREEXL_OK || !name) name = "Sheet";
+    if (freeXl().freexl_get_worksheet_name(xls.Handle, s, &name) != FREEXL_OK || !name) name = "Sheet";
     TsWorksheet* sheet = ABook.AddWorksheet(TsWorkbook::ValidWorksheetName(name) ? name : "Sheet", true);
-    if (const int rc = freexl_select_active_worksheet(xls.Handle, s); rc != FREEXL_OK) fail(AFileName, rc);
+    if (const int rc = freeXl().freexl_select_active_worksheet(xls.Handle, s); rc != FREEXL_OK) fail(AFileName, rc);
     unsigned int rows = 0;
     unsigned short cols = 0;
-    if (const int rc = freexl_worksheet_dimensions(xls.Handle, &rows, &cols); rc != FREEXL_OK) fail(AFileName, rc);
+    if (const int rc = freeXl().freexl_worksheet_dimensions(xls.Handle, &rows, &cols); rc != FREEXL_OK)
+      fail(AFileName, rc);
     for (unsigned int r = 0; r < rows; ++r)
       for (unsigned short c = 0; c < cols; ++c) {
         FreeXL_CellValue v;
-        if (freexl_get_cell_value(xls.Handle, r, c, &v) != FREEXL_OK) continue;
+        if (freeXl().freexl_get_cell_value(xls.Handle, r, c, &v) != FREEXL_OK) continue;
         double date;
         switch (v.type) {
           case FREEXL_CELL_INT: sheet->WriteNumber(r, c, v.value.int_value); break;
