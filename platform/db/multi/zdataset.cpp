@@ -101,31 +101,22 @@ VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
 }
 
-// The rows a dataset opens with, kept compactly until they become stored
-// rows: the cells row after row in chunks of whole rows, their texts in blocks;
-// neither ever moves or is copied to grow. A cell keeps only what its column's
+// The rows a dataset opens with, kept until they become stored rows: as the
+// client library holds them when it keeps whole results, else compactly, the
+// cells row after row in chunks of whole rows, their texts in blocks; neither
+// ever moves or is copied to grow. A kept cell holds only what its column's
 // kind uses.
 class TZFetchedRows : public TSqlRowReader {
  public:
-  struct TCell {
-    union {
-      std::int64_t Integer;
-      double Float;
-      const char* Text;
-    };
-    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
-    bool Null;
-  };
-
   std::vector<TSqlColumn> Columns;
-  std::vector<std::size_t> Longest;  // per column: the longest text read
   bool Described = false;
 
   void ColumnsRead(const std::vector<TSqlColumn>& Value) override {
     Columns = Value;
-    Longest.assign(Columns.size(), 0);
+    longest_.assign(Columns.size(), 0);
     Described = true;
   }
+  void TakeKeptRows(std::unique_ptr<TSqlKeptRows>& Rows) override { kept_ = std::move(Rows); }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
     if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
@@ -144,34 +135,51 @@ class TZFetchedRows : public TSqlRowReader {
         default:
           cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
           cell.Length = std::uint32_t(in.Bytes.size());
-          Longest[c] = std::max(Longest[c], in.Bytes.size());
+          longest_[c] = std::max(longest_[c], in.Bytes.size());
       }
     }
     ++rowCount_;
   }
-  std::size_t RowCount() const { return rowCount_; }
-  // The cells of row R, one per column.
-  const TCell* Row(std::size_t R) const {
-    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
-  }
-  // Column C's cell of a row as the driver read it.
-  TSqlCell Cell(const TCell* Row, std::size_t C) const {
-    const TCell& kept = Row[C];
-    TSqlCell cell;
-    cell.Null = kept.Null;
-    if (kept.Null) return cell;
-    switch (Columns[C].Kind) {
-      case TSqlColumnKind::Integer:
-      case TSqlColumnKind::Boolean: cell.Integer = kept.Integer; break;
-      case TSqlColumnKind::Float: cell.Float = kept.Float; break;
-      default: cell.Bytes = std::string_view(kept.Text ? kept.Text : "", kept.Length);
+  std::size_t RowCount() const { return kept_ ? kept_->RowCount() : rowCount_; }
+  // Bytes no text of column C goes beyond.
+  std::size_t Longest(std::size_t C) const { return kept_ ? kept_->LongestText(C) : longest_[C]; }
+  // Fills Cells, one a column, with row R's values; their bytes last until
+  // the next call.
+  void ReadRow(std::size_t R, TSqlCell* Cells) {
+    if (kept_) {
+      kept_->ReadRow(R, Cells);
+      return;
     }
-    return cell;
+    const TCell* row =
+        static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+      const TCell& kept = row[c];
+      TSqlCell& cell = Cells[c];
+      cell.Null = kept.Null;
+      if (kept.Null) continue;
+      switch (Columns[c].Kind) {
+        case TSqlColumnKind::Integer:
+        case TSqlColumnKind::Boolean: cell.Integer = kept.Integer; break;
+        case TSqlColumnKind::Float: cell.Float = kept.Float; break;
+        default: cell.Bytes = std::string_view(kept.Text ? kept.Text : "", kept.Length);
+      }
+    }
   }
 
  private:
+  struct TCell {
+    union {
+      std::int64_t Integer;
+      double Float;
+      const char* Text;
+    };
+    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
+    bool Null;
+  };
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::vector<TRowMemory> chunks_;  // TCell arrays, in memory a later fetch reuses
+  std::unique_ptr<TSqlKeptRows> kept_;  // the rows when the driver kept them
+  std::vector<std::size_t> longest_;    // per column: the longest text read
+  std::vector<TRowMemory> chunks_;      // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
@@ -274,11 +282,10 @@ std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns(
 }
 
 namespace {
-bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const TZFetchedRows& Fetched,
-                   const TZFetchedRows::TCell* Row) {
+bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const std::vector<TSqlColumn>& Columns,
+                   const TSqlCell* Row) {
   for (const auto& [column, master] : Links) {
-    Variant wanted = master->AsVariant(),
-            value = SqlCellValue(Fetched.Columns[column].Kind, Fetched.Cell(Row, column));
+    Variant wanted = master->AsVariant(), value = SqlCellValue(Columns[column].Kind, Row[column]);
     if (wanted.isNull() || value.isNull() || wanted.toString() != value.toString()) return false;
   }
   return true;
@@ -417,7 +424,7 @@ void TZAbstractRODataset::defineFields() {
       case TSqlColumnKind::Blob: FieldDefs()->Add(column.Name, ftBlob); break;
       case TSqlColumnKind::Text:
         FieldDefs()->Add(column.Name, ftString,
-                         std::max(int(fetched_->Longest[c]), column.Size > 0 ? column.Size : minimumTextSize));
+                         std::max(int(fetched_->Longest(c)), column.Size > 0 ? column.Size : minimumTextSize));
     }
   }
 }
@@ -484,24 +491,21 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
-  // Stores column Column of a fetched row; the usual kinds straight from the
-  // kept cell, without making a driver cell of it first.
-  void Store(const TZFetchedRows& Fetched, const TZFetchedRows::TCell* Cells, std::size_t Column,
-             TStoredRow& Row) const {
-    const TZFetchedRows::TCell& kept = Cells[Column];
-    if (kept.Null) return;
+  // Stores a fetched cell; the usual kinds straight, without a Variant.
+  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
+    if (Cell.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Fetched.Cell(Cells, Column).Bytes; break;
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
       case wText: {
-        std::size_t n = std::min(std::size_t(kept.Length), Size);
-        if (n > 0) std::memcpy(slot + 1, kept.Text, n);
+        std::size_t n = std::min(Cell.Bytes.size(), Size);
+        if (n > 0) std::memcpy(slot + 1, Cell.Bytes.data(), n);
         slot[1 + n] = 0;
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(kept.Integer)); break;
-      case wDouble: putNumber(slot + 1, kept.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, Fetched.Cell(Cells, Column)), Row, slot); return;
+      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
+      case wDouble: putNumber(slot + 1, Cell.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
     }
     slot[0] = 1;
   }
@@ -517,7 +521,7 @@ void TZAbstractRODataset::LoadRows() {
     std::unique_ptr<TZFetchedRows>& Fetched;
     ~Release() { Fetched.reset(); }
   } release{fetched_};
-  const TZFetchedRows& fetched = *fetched_;
+  TZFetchedRows& fetched = *fetched_;
   std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
   for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
     TField* f = FindField(fetched.Columns[c].Name);
@@ -527,15 +531,18 @@ void TZAbstractRODataset::LoadRows() {
   // The fetched rows that the master record admits (all of them without one).
   std::size_t count = fetched.RowCount();
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
+  std::vector<TSqlCell> cells(fetched.Columns.size());
   std::vector<std::size_t> kept;
   if (!links.empty())
-    for (std::size_t r = 0; r < count; ++r)
-      if (matchesMaster(links, fetched, fetched.Row(r))) kept.push_back(r);
+    for (std::size_t r = 0; r < count; ++r) {
+      fetched.ReadRow(r, cells.data());
+      if (matchesMaster(links, fetched.Columns, cells.data())) kept.push_back(r);
+    }
   std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const TZFetchedRows::TCell* cells = fetched.Row(links.empty() ? i : kept[i]);
+    fetched.ReadRow(links.empty() ? i : kept[i], cells.data());
     TStoredRow& row = *rows[i];
-    for (const auto& [column, store] : stores) store.Store(fetched, cells, column, row);
+    for (const auto& [column, store] : stores) store.Store(cells[column], row);
   }
   TakeLoadedRows(std::move(rows));
 }
