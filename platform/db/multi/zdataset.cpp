@@ -104,10 +104,22 @@ VELKO_PUBLISH(TZStoredProc) {
 // The rows a dataset opens with, kept until they become stored rows: as the
 // client library holds them when it keeps whole results, else compactly, the
 // cells row after row in chunks of whole rows, their texts in blocks; neither
-// ever moves or is copied to grow. A kept cell holds only what its column's
-// kind uses.
+// ever moves or is copied to grow.
 class TZFetchedRows : public TSqlRowReader {
  public:
+  // A cell kept compactly: only what its column's kind uses.
+  struct TCell {
+    union {
+      std::int64_t Integer;
+      double Float;
+      const char* Text;
+    };
+    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
+    bool Null;
+
+    std::string_view Bytes() const { return std::string_view(Text ? Text : "", Length); }
+  };
+
   std::vector<TSqlColumn> Columns;
   bool Described = false;
 
@@ -150,32 +162,30 @@ class TZFetchedRows : public TSqlRowReader {
       kept_->ReadRow(R, Cells);
       return;
     }
-    const TCell* row =
-        static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-      const TCell& kept = row[c];
-      TSqlCell& cell = Cells[c];
-      cell.Null = kept.Null;
-      if (kept.Null) continue;
-      switch (Columns[c].Kind) {
-        case TSqlColumnKind::Integer:
-        case TSqlColumnKind::Boolean: cell.Integer = kept.Integer; break;
-        case TSqlColumnKind::Float: cell.Float = kept.Float; break;
-        default: cell.Bytes = std::string_view(kept.Text ? kept.Text : "", kept.Length);
-      }
+    const TCell* row = CompactRow(R);
+    for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, row[c]);
+  }
+  // Row R's cells, one a column, when the rows are kept here (not by the
+  // driver); else null.
+  const TCell* CompactRow(std::size_t R) const {
+    if (kept_) return nullptr;
+    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
+  }
+  // A compact cell as the driver read it.
+  static TSqlCell SqlCell(TSqlColumnKind Kind, const TCell& Kept) {
+    TSqlCell cell;
+    cell.Null = Kept.Null;
+    if (Kept.Null) return cell;
+    switch (Kind) {
+      case TSqlColumnKind::Integer:
+      case TSqlColumnKind::Boolean: cell.Integer = Kept.Integer; break;
+      case TSqlColumnKind::Float: cell.Float = Kept.Float; break;
+      default: cell.Bytes = Kept.Bytes();
     }
+    return cell;
   }
 
  private:
-  struct TCell {
-    union {
-      std::int64_t Integer;
-      double Float;
-      const char* Text;
-    };
-    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
-    bool Null;
-  };
   static constexpr std::size_t rowsPerChunk = 4096;
   std::unique_ptr<TSqlKeptRows> kept_;  // the rows when the driver kept them
   std::vector<std::size_t> longest_;    // per column: the longest text read
@@ -491,24 +501,33 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
-  // Stores a fetched cell; the usual kinds straight, without a Variant.
-  void Store(const TSqlCell& Cell, TStoredRow& Row) const {
-    if (Cell.Null) return;
+  // Stores a fetched cell, a driver's or one kept compactly; the usual kinds
+  // straight, without a Variant.
+  template <class Cell>
+  void Store(const Cell& Fetched, TStoredRow& Row) const {
+    if (Fetched.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Cell.Bytes; break;
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = bytesOf(Fetched); break;
       case wText: {
-        std::size_t n = std::min(Cell.Bytes.size(), Size);
-        if (n > 0) std::memcpy(slot + 1, Cell.Bytes.data(), n);
+        std::string_view bytes = bytesOf(Fetched);
+        std::size_t n = std::min(bytes.size(), Size);
+        if (n > 0) std::memcpy(slot + 1, bytes.data(), n);
         slot[1 + n] = 0;
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(Cell.Integer)); break;
-      case wDouble: putNumber(slot + 1, Cell.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, Cell), Row, slot); return;
+      case wInt64: putNumber(slot + 1, std::int64_t(Fetched.Integer)); break;
+      case wDouble: putNumber(slot + 1, Fetched.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, sqlCell(Fetched)), Row, slot); return;
     }
     slot[0] = 1;
   }
+
+ private:
+  static std::string_view bytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
+  static std::string_view bytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
+  static const TSqlCell& sqlCell(const TSqlCell& Cell) { return Cell; }
+  TSqlCell sqlCell(const TZFetchedRows::TCell& Cell) const { return TZFetchedRows::SqlCell(Kind, Cell); }
 };
 
 }  // namespace
@@ -540,9 +559,15 @@ void TZAbstractRODataset::LoadRows() {
     }
   std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    fetched.ReadRow(links.empty() ? i : kept[i], cells.data());
+    std::size_t r = links.empty() ? i : kept[i];
     TStoredRow& row = *rows[i];
-    for (const auto& [column, store] : stores) store.Store(cells[column], row);
+    // Cells kept here are stored as they are, without making driver cells of them.
+    if (const TZFetchedRows::TCell* compact = fetched.CompactRow(r)) {
+      for (const auto& [column, store] : stores) store.Store(compact[column], row);
+    } else {
+      fetched.ReadRow(r, cells.data());
+      for (const auto& [column, store] : stores) store.Store(cells[column], row);
+    }
   }
   TakeLoadedRows(std::move(rows));
 }
