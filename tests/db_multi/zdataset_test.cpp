@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
@@ -87,6 +90,32 @@ TEST_P(ZDatasetTest, ReadsRowsWithTypesAndUtf8Texts) {
   TStringList tables;
   connection_->GetTableNames("", &tables);
   EXPECT_GE(tables.IndexOf("people"), 0);
+}
+
+// Integers at the ends of their range and binary values (each row its own,
+// a null among them) come back exactly as the server has them.
+TEST_P(ZDatasetTest, IntegerLimitsAndBinaryValuesComeBackExactly) {
+  const bool pg = GetParam() == "postgresql";
+  auto bytes = [&](const std::string& Hex) { return pg ? "'\\x" + Hex + "'" : "X'" + Hex + "'"; };
+  connection_->ExecuteDirect("DROP TABLE IF EXISTS blobs");
+  connection_->ExecuteDirect(std::string("CREATE TABLE blobs (id INTEGER PRIMARY KEY, data ") +
+                             (pg ? "BYTEA" : "BLOB") + ")");
+  connection_->ExecuteDirect("INSERT INTO blobs VALUES (1, " + bytes("00ff41") + "), (2, " + bytes("4243") +
+                             "), (3, NULL)");
+  auto q = query(
+      "SELECT id, data, -9223372036854775807 - 1 AS lo, 9223372036854775807 AS hi, -42 AS neg FROM blobs "
+      "ORDER BY id");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("lo")->AsLargeInt(), std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(q->FieldByName("hi")->AsLargeInt(), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(q->FieldByName("neg")->AsString(), "-42");
+  std::vector<std::string> data;
+  for (q->First(); !q->Eof(); q->Next())
+    data.push_back(q->FieldByName("data")->IsNull() ? "null" : q->FieldByName("data")->AsString());
+  EXPECT_EQ(data, (std::vector<std::string>{std::string("\0\xff"
+                                                        "A",
+                                                        3),
+                                            "BC", "null"}));
 }
 
 TEST_P(ZDatasetTest, ManyRowsKeepTheirOrderAndValues) {

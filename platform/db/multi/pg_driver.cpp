@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <memory>
@@ -115,12 +116,21 @@ std::string byteaBytes(const char* Text, int Length) {
   return bytes;
 }
 
+// An integer's text as the server writes it: an optional minus, then digits
+// (of an int2, int4, int8 or oid, so it always fits).
+std::int64_t integerOf(const char* Text, const char* End) {
+  bool negative = Text < End && *Text == '-';
+  std::uint64_t value = 0;
+  for (const char* p = Text + (negative ? 1 : 0); p < End; ++p) value = value * 10 + std::uint64_t(*p - '0');
+  return negative ? std::int64_t(0 - value) : std::int64_t(value);
+}
+
 // A value from its text form; Bytes keeps a decoded bytea.
 void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell, std::string& Bytes) {
   const char* end = Text + Length;
   switch (Kind) {
     case TSqlColumnKind::Boolean: Cell.Integer = Text[0] == 't' ? 1 : 0; break;
-    case TSqlColumnKind::Integer: std::from_chars(Text, end, Cell.Integer); break;
+    case TSqlColumnKind::Integer: Cell.Integer = integerOf(Text, end); break;
     case TSqlColumnKind::Float:
       // "Infinity" and "NaN" too; numeric's exact digits become the nearest double.
       if (std::from_chars(Text, end, Cell.Float).ec != std::errc()) Cell.Float = std::strtod(Text, nullptr);
@@ -132,6 +142,48 @@ void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell,
     default: Cell.Bytes = std::string_view(Text, std::size_t(Length));
   }
 }
+
+// A result as libpq holds it, each cell typed from its text when it is read.
+class TPgRows : public TSqlKeptRows {
+ public:
+  TPgRows(PGresult* Result, const std::vector<TSqlColumn>& Columns) : result_(Result), bytes_(Columns.size()) {
+    for (const TSqlColumn& column : Columns) {
+      kinds_.push_back(column.Kind);
+      sizes_.push_back(std::size_t(column.Size));
+    }
+  }
+  ~TPgRows() override { pq().clear(result_); }
+  TPgRows(const TPgRows&) = delete;
+  TPgRows& operator=(const TPgRows&) = delete;
+
+  std::size_t RowCount() const override { return std::size_t(pq().ntuples(result_)); }
+  void ReadRow(std::size_t Row, TSqlCell* Cells) override {
+    const TPqApi& api = pq();
+    const int r = int(Row);
+    for (std::size_t c = 0; c < kinds_.size(); ++c) {
+      TSqlCell& cell = Cells[c];
+      // A null value has no text; only an empty text needs asking whether it is one.
+      int length = api.getlength(result_, r, int(c));
+      cell.Null = length == 0 && api.getisnull(result_, r, int(c)) != 0;
+      if (!cell.Null) readCell(kinds_[c], api.getvalue(result_, r, int(c)), length, cell, bytes_[c]);
+    }
+  }
+  std::size_t LongestText(std::size_t Column) const override {
+    // The server keeps char(n) and varchar(n) values to n characters.
+    if (sizes_[Column] > 0) return sizes_[Column];
+    const TPqApi& api = pq();
+    int longest = 0;
+    for (int r = 0, rows = api.ntuples(result_); r < rows; ++r)
+      longest = std::max(longest, api.getlength(result_, r, int(Column)));
+    return std::size_t(longest);
+  }
+
+ private:
+  PGresult* result_;
+  std::vector<TSqlColumnKind> kinds_;
+  std::vector<std::size_t> sizes_;  // declared, in bytes
+  std::vector<std::string> bytes_;  // per column: a decoded bytea
+};
 
 class TPgSession : public TSqlSession {
  public:
@@ -191,30 +243,25 @@ class TPgSession : public TSqlSession {
       DatabaseError("SQL Error: " + message);
     }
     std::unique_ptr<PGresult, decltype(pq().clear)> owned(res, pq().clear);
-    int columns = pq().nfields(res), rows = pq().ntuples(res);
-    if (columns > 0) {
-      std::vector<TSqlColumn> described;
-      for (int c = 0; c < columns; ++c) {
-        Oid type = pq().ftype(res, c);
-        described.push_back({pq().fname(res, c), kindOf(type), declaredSize(type, pq().fmod(res, c))});
-      }
-      Reader.ColumnsRead(described);
-      std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
-      std::vector<std::string> bytes(static_cast<std::size_t>(columns));
-      const TPqApi& api = pq();
-      for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-          TSqlCell& cell = cells[std::size_t(c)];
-          // A null value has no text; only an empty text needs asking whether it is one.
-          int length = api.getlength(res, r, c);
-          cell.Null = length == 0 && api.getisnull(res, r, c) != 0;
-          if (!cell.Null)
-            readCell(described[std::size_t(c)].Kind, api.getvalue(res, r, c), length, cell, bytes[std::size_t(c)]);
-        }
-        Reader.RowRead(cells.data());
-      }
+    std::int64_t changed = std::strtoll(pq().cmdTuples(res), nullptr, 10);
+    int columns = pq().nfields(res);
+    if (columns == 0) return changed;
+    std::vector<TSqlColumn> described;
+    for (int c = 0; c < columns; ++c) {
+      Oid type = pq().ftype(res, c);
+      described.push_back({pq().fname(res, c), kindOf(type), declaredSize(type, pq().fmod(res, c))});
     }
-    return std::strtoll(pq().cmdTuples(res), nullptr, 10);
+    Reader.ColumnsRead(described);
+    std::unique_ptr<TSqlKeptRows> rows = std::make_unique<TPgRows>(res, described);
+    owned.release();  // now the rows' own
+    Reader.TakeKeptRows(rows);
+    if (!rows) return changed;
+    std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
+    for (std::size_t r = 0, count = rows->RowCount(); r < count; ++r) {
+      rows->ReadRow(r, cells.data());
+      Reader.RowRead(cells.data());
+    }
+    return changed;
   }
 
   std::string Placeholder(int Index) const override { return "$" + std::to_string(Index); }

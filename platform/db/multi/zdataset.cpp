@@ -101,12 +101,13 @@ VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
 }
 
-// The rows a dataset opens with, kept compactly until they become stored
-// rows: the cells row after row in chunks of whole rows, their texts in blocks;
-// neither ever moves or is copied to grow. A cell keeps only what its column's
-// kind uses.
+// The rows a dataset opens with, kept until they become stored rows: as the
+// client library holds them when it keeps whole results, else compactly, the
+// cells row after row in chunks of whole rows, their texts in blocks; neither
+// ever moves or is copied to grow.
 class TZFetchedRows : public TSqlRowReader {
  public:
+  // A cell kept compactly: only what its column's kind uses.
   struct TCell {
     union {
       std::int64_t Integer;
@@ -115,17 +116,19 @@ class TZFetchedRows : public TSqlRowReader {
     };
     std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
     bool Null;
+
+    std::string_view Bytes() const { return std::string_view(Text ? Text : "", Length); }
   };
 
   std::vector<TSqlColumn> Columns;
-  std::vector<std::size_t> Longest;  // per column: the longest text read
   bool Described = false;
 
   void ColumnsRead(const std::vector<TSqlColumn>& Value) override {
     Columns = Value;
-    Longest.assign(Columns.size(), 0);
+    longest_.assign(Columns.size(), 0);
     Described = true;
   }
+  void TakeKeptRows(std::unique_ptr<TSqlKeptRows>& Rows) override { kept_ = std::move(Rows); }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
     if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
@@ -144,34 +147,49 @@ class TZFetchedRows : public TSqlRowReader {
         default:
           cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
           cell.Length = std::uint32_t(in.Bytes.size());
-          Longest[c] = std::max(Longest[c], in.Bytes.size());
+          longest_[c] = std::max(longest_[c], in.Bytes.size());
       }
     }
     ++rowCount_;
   }
-  std::size_t RowCount() const { return rowCount_; }
-  // The cells of row R, one per column.
-  const TCell* Row(std::size_t R) const {
+  std::size_t RowCount() const { return kept_ ? kept_->RowCount() : rowCount_; }
+  // Bytes no text of column C goes beyond.
+  std::size_t Longest(std::size_t C) const { return kept_ ? kept_->LongestText(C) : longest_[C]; }
+  // Fills Cells, one a column, with row R's values; their bytes last until
+  // the next call.
+  void ReadRow(std::size_t R, TSqlCell* Cells) {
+    if (kept_) {
+      kept_->ReadRow(R, Cells);
+      return;
+    }
+    const TCell* row = CompactRow(R);
+    for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, row[c]);
+  }
+  // Row R's cells, one a column, when the rows are kept here (not by the
+  // driver); else null.
+  const TCell* CompactRow(std::size_t R) const {
+    if (kept_) return nullptr;
     return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
   }
-  // Column C's cell of a row as the driver read it.
-  TSqlCell Cell(const TCell* Row, std::size_t C) const {
-    const TCell& kept = Row[C];
+  // A compact cell as the driver read it.
+  static TSqlCell SqlCell(TSqlColumnKind Kind, const TCell& Kept) {
     TSqlCell cell;
-    cell.Null = kept.Null;
-    if (kept.Null) return cell;
-    switch (Columns[C].Kind) {
+    cell.Null = Kept.Null;
+    if (Kept.Null) return cell;
+    switch (Kind) {
       case TSqlColumnKind::Integer:
-      case TSqlColumnKind::Boolean: cell.Integer = kept.Integer; break;
-      case TSqlColumnKind::Float: cell.Float = kept.Float; break;
-      default: cell.Bytes = std::string_view(kept.Text ? kept.Text : "", kept.Length);
+      case TSqlColumnKind::Boolean: cell.Integer = Kept.Integer; break;
+      case TSqlColumnKind::Float: cell.Float = Kept.Float; break;
+      default: cell.Bytes = Kept.Bytes();
     }
     return cell;
   }
 
  private:
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::vector<TRowMemory> chunks_;  // TCell arrays, in memory a later fetch reuses
+  std::unique_ptr<TSqlKeptRows> kept_;  // the rows when the driver kept them
+  std::vector<std::size_t> longest_;    // per column: the longest text read
+  std::vector<TRowMemory> chunks_;      // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
@@ -274,11 +292,10 @@ std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns(
 }
 
 namespace {
-bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const TZFetchedRows& Fetched,
-                   const TZFetchedRows::TCell* Row) {
+bool matchesMaster(const std::vector<std::pair<std::size_t, TField*>>& Links, const std::vector<TSqlColumn>& Columns,
+                   const TSqlCell* Row) {
   for (const auto& [column, master] : Links) {
-    Variant wanted = master->AsVariant(),
-            value = SqlCellValue(Fetched.Columns[column].Kind, Fetched.Cell(Row, column));
+    Variant wanted = master->AsVariant(), value = SqlCellValue(Columns[column].Kind, Row[column]);
     if (wanted.isNull() || value.isNull() || wanted.toString() != value.toString()) return false;
   }
   return true;
@@ -417,7 +434,7 @@ void TZAbstractRODataset::defineFields() {
       case TSqlColumnKind::Blob: FieldDefs()->Add(column.Name, ftBlob); break;
       case TSqlColumnKind::Text:
         FieldDefs()->Add(column.Name, ftString,
-                         std::max(int(fetched_->Longest[c]), column.Size > 0 ? column.Size : minimumTextSize));
+                         std::max(int(fetched_->Longest(c)), column.Size > 0 ? column.Size : minimumTextSize));
     }
   }
 }
@@ -484,27 +501,33 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
-  // Stores column Column of a fetched row; the usual kinds straight from the
-  // kept cell, without making a driver cell of it first.
-  void Store(const TZFetchedRows& Fetched, const TZFetchedRows::TCell* Cells, std::size_t Column,
-             TStoredRow& Row) const {
-    const TZFetchedRows::TCell& kept = Cells[Column];
-    if (kept.Null) return;
+  // Stores a fetched cell, a driver's or one kept compactly; the usual kinds
+  // straight, without a Variant.
+  template <class Cell>
+  void Store(const Cell& Fetched, TStoredRow& Row) const {
+    if (Fetched.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = Fetched.Cell(Cells, Column).Bytes; break;
+      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = bytesOf(Fetched); break;
       case wText: {
-        std::size_t n = std::min(std::size_t(kept.Length), Size);
-        if (n > 0) std::memcpy(slot + 1, kept.Text, n);
+        std::string_view bytes = bytesOf(Fetched);
+        std::size_t n = std::min(bytes.size(), Size);
+        if (n > 0) std::memcpy(slot + 1, bytes.data(), n);
         slot[1 + n] = 0;
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(kept.Integer)); break;
-      case wDouble: putNumber(slot + 1, kept.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, Fetched.Cell(Cells, Column)), Row, slot); return;
+      case wInt64: putNumber(slot + 1, std::int64_t(Fetched.Integer)); break;
+      case wDouble: putNumber(slot + 1, Fetched.Float); break;
+      case wConverted: storeValue(Field, SqlCellValue(Kind, sqlCell(Fetched)), Row, slot); return;
     }
     slot[0] = 1;
   }
+
+ private:
+  static std::string_view bytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
+  static std::string_view bytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
+  static const TSqlCell& sqlCell(const TSqlCell& Cell) { return Cell; }
+  TSqlCell sqlCell(const TZFetchedRows::TCell& Cell) const { return TZFetchedRows::SqlCell(Kind, Cell); }
 };
 
 }  // namespace
@@ -517,7 +540,7 @@ void TZAbstractRODataset::LoadRows() {
     std::unique_ptr<TZFetchedRows>& Fetched;
     ~Release() { Fetched.reset(); }
   } release{fetched_};
-  const TZFetchedRows& fetched = *fetched_;
+  TZFetchedRows& fetched = *fetched_;
   std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
   for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
     TField* f = FindField(fetched.Columns[c].Name);
@@ -527,15 +550,24 @@ void TZAbstractRODataset::LoadRows() {
   // The fetched rows that the master record admits (all of them without one).
   std::size_t count = fetched.RowCount();
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
+  std::vector<TSqlCell> cells(fetched.Columns.size());
   std::vector<std::size_t> kept;
   if (!links.empty())
-    for (std::size_t r = 0; r < count; ++r)
-      if (matchesMaster(links, fetched, fetched.Row(r))) kept.push_back(r);
+    for (std::size_t r = 0; r < count; ++r) {
+      fetched.ReadRow(r, cells.data());
+      if (matchesMaster(links, fetched.Columns, cells.data())) kept.push_back(r);
+    }
   std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const TZFetchedRows::TCell* cells = fetched.Row(links.empty() ? i : kept[i]);
+    std::size_t r = links.empty() ? i : kept[i];
     TStoredRow& row = *rows[i];
-    for (const auto& [column, store] : stores) store.Store(fetched, cells, column, row);
+    // Cells kept here are stored as they are, without making driver cells of them.
+    if (const TZFetchedRows::TCell* compact = fetched.CompactRow(r)) {
+      for (const auto& [column, store] : stores) store.Store(compact[column], row);
+    } else {
+      fetched.ReadRow(r, cells.data());
+      for (const auto& [column, store] : stores) store.Store(cells[column], row);
+    }
   }
   TakeLoadedRows(std::move(rows));
 }
