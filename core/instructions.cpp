@@ -133,9 +133,10 @@ void TAssignInstruction::assign() {
     holder->SetValue(sum);
     return;
   }
-  // A variable or constant the target takes as it is is copied across.
+  // A variable or constant the target takes as it is is copied across (a
+  // variable assigned to itself keeps its value).
   if (sourcePlain_ && StoresAsItIs(targetStore_, Source->Value)) {
-    Target->Value = Source->Value;
+    if (Target != Source) Target->Value = Source->Value;
     return;
   }
   Source->GetValue(v);
