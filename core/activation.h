@@ -6,7 +6,7 @@
 #include "core/routines.h"
 #include "core/vpcompil.h"
 
-inline void TVpCustomProc::RunActivation(Variant& Result) {
+[[gnu::always_inline]] inline void TVpCustomProc::RunActivation(Variant& Result) {
   ++Depth;
   struct Leave {
     TVpCustomProc* p;

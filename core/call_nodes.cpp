@@ -136,6 +136,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   nextShape_ = 1 - nextShape_;
   shape.Params.clear();
   shape.AnyByRef = shape.AnyEntity = false;
+  shape.PassesValues = false;
   shape.Callee = callee;
   shape.Native = dynamic_cast<TExternalMethod*>(callee);
   shape.BareNative = shape.Native && callee->Self && !shape.Native->IsConstructor && callee->ParamCount() == 0;
@@ -151,6 +152,9 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
     shape.AnyByRef = shape.AnyByRef || param->ByRef;
     shape.AnyEntity = shape.AnyEntity || entity || binds;
   }
+  shape.PassesValues = shape.Native && !shape.AnyByRef && !shape.AnyEntity &&
+                       std::all_of(shape.Params.begin(), shape.Params.end(),
+                                   [](const ParamUse& p) { return HoldsPlainValue(p.Param); });
   return shape;
 }
 
@@ -180,6 +184,11 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
   }
   {
     Activation activation(callee, values.data() + count);
+    if constexpr (!Script)
+      if (shape.PassesValues) {
+        if (Object) BindSelf(callee, *Object);
+        return shape.Native->CallWithArguments({values.data(), count}, Result);
+      }
     // The values are not needed again: var parameters are read back from the callee.
     for (std::size_t i = 0; i < count; ++i)
       StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));

@@ -52,6 +52,9 @@ class TProcCaller : public TIdentObject {
     // Native code without parameters called on an object: it is handed the
     // object straight away, as a property's getter is.
     bool BareNative = false;
+    // Native code whose arguments are all values for plain value parameters:
+    // they go to it without being stored into the parameters.
+    bool PassesValues = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Decides on the first run how the call runs.

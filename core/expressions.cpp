@@ -54,13 +54,18 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
 // + - * of two Integer or Int64 values as the Variant operators compute them:
 // Integer results of two Integers, Int64 results otherwise, and a Double when
 // Int64 overflows. False for other operands.
-bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
+bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result);
+inline bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
+  if (!bothInt(l, r)) return int64Arithmetic(op, l, r, Result);
+  const std::int64_t a = l.rawInt(), b = r.rawInt();
+  Result = narrowed(op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
+  return true;
+}
+
+// The same when not both are Integers.
+bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
   if (!integral(l) || !integral(r)) return false;
   const std::int64_t a = l.rawInt(), b = r.rawInt();
-  if (bothInt(l, r)) {
-    Result = narrowed(op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
-    return true;
-  }
   std::int64_t res;
   const bool overflow = op == VarOp::Add   ? __builtin_add_overflow(a, b, &res)
                         : op == VarOp::Sub ? __builtin_sub_overflow(a, b, &res)

@@ -97,14 +97,17 @@ bool HoldsPlainValue(const TIdentObject* Ident);
 // of them).
 enum class TDirectStore : std::uint8_t { None, Any, Integer, String };
 TDirectStore DirectStoreOf(const TIdentObject* Ident);
+// Whether an object of store kind Kind would hold Value as it is.
+inline bool StoresAsItIs(TDirectStore Kind, const Variant& Value) {
+  return Kind == TDirectStore::Any ||
+         (Kind == TDirectStore::Integer &&
+          (Value.type() == varInteger ||
+           (Value.type() == varInt64 && (Value.rawInt() < INT32_MIN || Value.rawInt() > INT32_MAX)))) ||
+         (Kind == TDirectStore::String && Value.type() == varString);
+}
 // Stores Value the quickest way Kind (Ident's) allows; Value may be moved from.
 inline void StoreInto(TIdentObject* Ident, TDirectStore Kind, Variant&& Value) {
-  const bool direct = Kind == TDirectStore::Any ||
-                      (Kind == TDirectStore::Integer &&
-                       (Value.type() == varInteger ||
-                        (Value.type() == varInt64 && (Value.rawInt() < INT32_MIN || Value.rawInt() > INT32_MAX)))) ||
-                      (Kind == TDirectStore::String && Value.type() == varString);
-  if (direct) Ident->Value = std::move(Value);
+  if (StoresAsItIs(Kind, Value)) Ident->Value = std::move(Value);
   else Ident->SetValue(Value);
 }
 

@@ -95,6 +95,7 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
 
 void TAssignInstruction::Bind() {
   targetStore_ = DirectStoreOf(Target);
+  sourcePlain_ = targetStore_ != TDirectStore::None && HoldsPlainValue(Source);
   auto* add = dynamic_cast<TAddExpression*>(Source);
   if (!add) return;
   auto* field = dynamic_cast<TFindClassVar*>(Target);
@@ -110,6 +111,10 @@ void TAssignInstruction::Bind() {
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
   if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
+  assign();
+}
+
+void TAssignInstruction::assign() {
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found
@@ -126,6 +131,12 @@ void TAssignInstruction::Execute() {
     Variant sum;
     AddValues(target, v, sum);
     holder->SetValue(sum);
+    return;
+  }
+  // A variable or constant the target takes as it is is copied across (a
+  // variable assigned to itself keeps its value).
+  if (sourcePlain_ && StoresAsItIs(targetStore_, Source->Value)) {
+    if (Target != Source) Target->Value = Source->Value;
     return;
   }
   Source->GetValue(v);

@@ -45,6 +45,8 @@ class TAssignInstruction : public TVpCode {
   TIdentObject* Source = nullptr;
 
  private:
+  // Every assignment but an integer sum into its own variable.
+  [[gnu::noinline]] void assign();
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
@@ -54,6 +56,7 @@ class TAssignInstruction : public TVpCode {
   bool appendedPlain_ = false;   // the added value is read in place
   bool addsToVariable_ = false;  // appended_ is read in place and added to Target itself
   bool narrowsSum_ = false;      // the target stores Integer whenever the sum fits 32 bits
+  bool sourcePlain_ = false;     // Source is read in place
   TDirectStore targetStore_ = TDirectStore::None;
 };
 

@@ -31,20 +31,6 @@ int TVpCode::Add(TObject* Item) {
 
 void TVpCode::Execute() { RunChildren(); }
 
-void TVpCode::RunChildren() {
-  // A block of one statement (a routine's body, a branch) hands over to it.
-  if (children_.size() == 1) {
-    if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
-    return children_.front()->Execute();
-  }
-  // The position is local to this run, so a routine re-entered from inside one
-  // of its own statements runs its blocks independently.
-  for (TVpCode* child : children_) {
-    if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
-    child->Execute();
-  }
-}
-
 void TVpCode::Trace() {
   if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName, Col, Row);
 }
@@ -190,13 +176,17 @@ void TExternalMethod::CallWithStoredArguments(Variant& Result) {
   if (OnCallMethod) call(selfInstance(), Result, true);
 }
 
+void TExternalMethod::CallWithArguments(std::span<Variant> Given, Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, true, Given);
+}
+
 void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
   if (OnCallMethod) call(ResolveRef(Object), Result, false);
 }
 
 TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get()) : nullptr; }
 
-void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments) {
+void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments, std::span<Variant> Given) {
   if (!OnCallMethod) return;
   // A native routine's parameter list is fixed: it is read directly, not
   // through the overridable accessors.
@@ -209,12 +199,21 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
     handsOver_.clear();
     anyByRef_ = false;
     for (TIdentObject* param : FParams) {
-      handsOver_.push_back(!param->ByRef && HoldsPlainValue(param));
+      const bool handsOver = !param->ByRef && HoldsPlainValue(param);
+      handsOver_.push_back(handsOver ? static_cast<std::uint8_t>(DirectStoreOf(param)) + 1 : 0);
       anyByRef_ = anyByRef_ || param->ByRef;
     }
   }
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<std::size_t>(i);
+    if (at < Given.size()) {
+      // What the parameter would hold: the value itself, or its conversion.
+      if (StoresAsItIs(static_cast<TDirectStore>(handsOver_[at] - 1), Given[at])) {
+        slots[at] = std::move(Given[at]);
+        continue;
+      }
+      FParams[at]->SetValue(Given[at]);
+    }
     if (MoveArguments && handsOver_[at]) slots[at] = std::move(FParams[at]->Value);
     else FParams[at]->GetValue(slots[at]);
   }

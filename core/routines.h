@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "core/arg_array.h"
@@ -23,8 +24,9 @@ class TVpCode : public TObjectList {
   TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
   int Add(TObject* Item) override;
   virtual void Execute();
-  // Runs the children; instructions with a body of their own call it.
-  void RunChildren();
+  // Runs the children; instructions with a body of their own call it. Inline
+  // in them (defined below TVpCustomProc).
+  inline void RunChildren();
   // Tells the host's debugger that this instruction is about to run.
   void Trace();
   bool Tracing() const { return *tracing_; }
@@ -152,6 +154,15 @@ class TVpCustomProc : public TIdentObject {
   std::vector<TIdentObject*> initialised_;
 };
 
+void TVpCode::RunChildren() {
+  // The position is local to this run, so a routine re-entered from inside one
+  // of its own statements runs its blocks independently.
+  for (TVpCode* child : children_) {
+    if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
+    child->Execute();
+  }
+}
+
 // The scope that declares Scope (routines are owned by routines), or nullptr.
 TVpCustomProc* EnclosingScope(TVpCustomProc* Scope);
 // The units named in `uses` by the outermost scope around Scope that has any.
@@ -180,6 +191,11 @@ class TExternalMethod : public TZoProc {
   // parameters: value parameters hand theirs over to native code instead of
   // a copy (only var and out parameters are read again afterwards).
   void CallWithStoredArguments(Variant& Result);
+  // The same for a call whose arguments are all for value parameters of the
+  // plain classes: Given holds the first parameters' values, each converted
+  // as its parameter would store it and handed to native code without
+  // passing through the parameter.
+  void CallWithArguments(std::span<Variant> Given, Variant& Result);
   // Runs a routine without parameters for the object Object names, as a call
   // that bound Self to it would, without binding it.
   void CallOn(const Variant& Object, Variant& Result);
@@ -188,11 +204,12 @@ class TExternalMethod : public TZoProc {
  private:
   // The object the call runs for: Self's, when the routine has one.
   TObject* selfInstance();
-  void call(TObject* Instance, Variant& Result, bool MoveArguments);
+  void call(TObject* Instance, Variant& Result, bool MoveArguments, std::span<Variant> Given = {});
   TArgArray args_;
   // Per parameter: whether its value may be handed over rather than copied (a
-  // value parameter of a plain class); worked out on the first such call.
-  std::vector<char> handsOver_;
+  // value parameter of a plain class): then how it stores a value, plus one;
+  // 0 when not. Worked out on the first call.
+  std::vector<std::uint8_t> handsOver_;
   bool anyByRef_ = false;  // some parameter is read back after the call
   Variant typeName_;       // the result type's name, handed over with every call
 };

@@ -91,6 +91,67 @@ TEST(Characters, WritingOneLeavesTheOthersWhateverTheCodePage) {
   EXPECT_EQ(h.Printed, (Lines{"Zривет", "Zéивет"}));
 }
 
+// --- values crossing into natives and variables ------------------------------------
+
+// A host with natives that answer what they were given and its type code.
+void AddEchoRoutines(TScriptHost& h) {
+  h.Compiler.OnAddMethod = [print = h.Compiler.OnAddMethod](const TAddMethodProc& AddMethod) {
+    print(AddMethod);
+    const auto echo = [](TObject*, Variant& p) { return p.at(0); };
+    AddMethod("function AsInt(X: Integer): Variant", echo);
+    AddMethod("function AsText(S: String): Variant", echo);
+    AddMethod("function Kind(V: Variant): Integer", [](TObject*, Variant& p) { return Variant(int(p.at(0).type())); });
+    AddMethod("function Pair(A: Integer; B: Integer = 7): Integer",
+              [](TObject*, Variant& p) { return Variant(int(p.at(0).toInt64() * 100 + p.at(1).toInt64())); });
+    AddMethod("function Join(A, B: String): String",
+              [](TObject*, Variant& p) { return Variant(p.at(0).toString() + "|" + p.at(1).toString()); });
+    AddMethod("procedure Bump(var X: Integer)", [](TObject*, Variant& p) {
+      p.put(0, Variant(int(p.at(0).toInt64() + 1)));
+      return Variant();
+    });
+  };
+}
+
+TEST(NativeArguments, ReachNativeCodeAsTheirParametersWouldHoldThem) {
+  TScriptHost h(
+      "program T;\n"
+      "var V: Variant; I: Integer; S: String;\n"
+      "begin\n"
+      "  V := 7.6; Print(Kind(AsInt(V))); Print(AsInt(V));\n"
+      "  V := 12; Print(Kind(AsText(V))); Print(AsText(V) + 'x');\n"
+      "  V := 'zz';\n"
+      "  try I := AsInt(V); except Print('refused'); end;\n"
+      "  Print(Pair(3)); Print(Pair(3, 4)); Print(Pair(1) + Pair(2, 5));\n"
+      "  S := 'b'; Print(Join('a', Join(S, S + 'c')));\n"
+      "  I := 1; Bump(I); Bump(I); Print(I);\n"
+      "end.");
+  AddEchoRoutines(h);
+  ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
+  EXPECT_EQ(h.Exception, "");
+  EXPECT_EQ(h.Printed, (Lines{"3", "8", "256", "12x", "refused", "307", "304", "312", "a|b|bc", "3"}));
+}
+
+TEST(Assignments, AVariableOrConstantIsStoredAsTheTargetStoresIt) {
+  TScriptHost h(
+      "program T;\n"
+      "const Big = 5000000000;\n"
+      "var I, J: Integer; S: String; V, W: Variant; L: Int64;\n"
+      "begin\n"
+      "  L := 5; I := L; Print(Kind(I));\n"
+      "  V := '42'; I := V; Print(Kind(I)); Print(I + 1);\n"
+      "  J := 9; V := J; S := V; Print(Kind(S)); Print(S + '!');\n"
+      "  I := Big; Print(Kind(I)); Print(I);\n"
+      "  W := J; V := W; J := 10; Print(V);\n"
+      "  S := 'x'; S := S; Print(S);\n"
+      "end.");
+  AddEchoRoutines(h);
+  ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
+  EXPECT_EQ(h.Exception, "");
+  // An Integer variable holds Int64 only beyond 32 bits, a text variable a
+  // text; a text assigned to itself stays.
+  EXPECT_EQ(h.Printed, (Lines{"3", "3", "43", "256", "9!", "20", "5000000000", "9", "x"}));
+}
+
 // --- declaration hints ---------------------------------------------------------
 
 TEST(Hints, UnusedVariablesAndUnimplementedRoutinesWhenTheHostListens) {
