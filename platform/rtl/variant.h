@@ -76,10 +76,14 @@ class Variant {
     other.u_.i = 0;
   }
   Variant& operator=(const Variant& other) noexcept {
-    if (ownsHeap(other.type_)) other.retain();
+    // Taken before releasing: other may be this Variant, or live inside the
+    // payload the release frees (an element of this array).
+    const VarType type = other.type_;
+    const Payload payload = other.u_;
+    if (ownsHeap(type)) other.retain();
     if (ownsHeap(type_)) release();
-    type_ = other.type_;
-    u_ = other.u_;
+    type_ = type;
+    u_ = payload;
     return *this;
   }
   Variant& operator=(Variant&& other) noexcept {

@@ -212,3 +212,25 @@ TEST(VariantOperators, SetsAndRecordsCompareByContent) {
 }
 
 }  // namespace
+
+// Assigning a Variant to itself, or an array its own element, keeps the value
+// (the payload is taken before the old one is released).
+TEST(VariantOperators, AssignmentFromItselfOrItsOwnElement) {
+  Variant text("kept text");
+  Variant& same = text;
+  text = same;
+  EXPECT_EQ(text.toString(), "kept text");
+
+  Variant shared("shared");
+  Variant other = shared;
+  shared = *&shared;
+  EXPECT_EQ(shared.toString(), "shared");
+  EXPECT_EQ(other.toString(), "shared");
+
+  Variant array = Variant::createArray(0, 1);
+  array.put(1, Variant("element"));
+  array = *&array;
+  EXPECT_EQ(array.at(1).toString(), "element");
+  array = array.at(1);
+  EXPECT_EQ(array.toString(), "element");
+}
