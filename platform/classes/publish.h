@@ -218,18 +218,23 @@ class TPublisher {
   TPublishedInfo& Info;
 };
 
-// Runs a class's publishing function once at start-up and registers the class.
+// Registers a class by name at start-up; its publishing function runs (and its
+// virtual constructor is recorded) the first time its published part is read.
 struct TClassRegistration {
-  template <class C>
-  static TClassRegistration Make(void (*publish)(TPublisher<C>&)) {
-    TPublishedInfo& info = PublishedOf(C::StaticClass());
+  template <class C, void (*Publish)(TPublisher<C>&)>
+  static void Fill(TPublishedInfo& info) {
     if constexpr (std::is_base_of_v<TComponent, C> && std::is_constructible_v<C, TComponent*>)
       info.CreateComponent = [](TComponent* owner) -> TComponent* { return new C(owner); };
     if constexpr (std::is_base_of_v<TCollectionItem, C> && std::is_constructible_v<C, TCollection*>)
       info.CreateItem = [](TCollection* c) -> TCollectionItem* { return new C(c); };
     TPublisher<C> p(info);
-    publish(p);
-    RegisterClass(C::StaticClass());
+    Publish(p);
+  }
+  template <class C, void (*Publish)(TPublisher<C>&)>
+  static TClassRegistration Make() {
+    TClass cls = C::StaticClass();
+    const_cast<TClassRec*>(cls)->published.setPending([] { PublishedOf(C::StaticClass()); }, &Fill<C, Publish>);
+    RegisterClass(cls);
     return {};
   }
 };
@@ -237,7 +242,7 @@ struct TClassRegistration {
 #define VELKO_PUBLISH(Cls)                                                   \
   static void velkoPublish_##Cls(TPublisher<Cls>& P);                        \
   [[maybe_unused]] static const TClassRegistration velkoRegistration_##Cls = \
-      TClassRegistration::Make<Cls>(&velkoPublish_##Cls);                    \
+      TClassRegistration::Make<Cls, &velkoPublish_##Cls>();                  \
   static void velkoPublish_##Cls([[maybe_unused]] TPublisher<Cls>& P)
 
 // Type records for enumerations and sets, usable in constant initialisation:

@@ -1,5 +1,6 @@
 #include "platform/classes/typinfo.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/classes/events.h"
@@ -32,8 +33,10 @@ constexpr TTypeInfo boolean() {
 // The published information of every class that has asked for one; never freed,
 // because class records live as long as the program.
 struct PublishedRegistry {
-  std::mutex lock;
+  // Recursive: a class's publishing function reads other classes' parts.
+  std::recursive_mutex lock;
   std::vector<std::unique_ptr<TPublishedInfo>> infos;
+  std::vector<TClass> filling;  // classes whose publishing function runs now
 };
 PublishedRegistry& publishedRegistry() {
   static auto* r = new PublishedRegistry;
@@ -159,17 +162,33 @@ void TPublishedInfo::AddMethod(std::string name, const TMethodCode* code) {
 TPublishedInfo& PublishedOf(TClass cls) {
   PublishedRegistry& r = publishedRegistry();
   std::lock_guard g(r.lock);
-  if (!cls->published) {
+  // Class records are mutable statics handed out as const; the published part
+  // is made and filled in here once.
+  TPublishedSlot& slot = const_cast<TClassRec*>(cls)->published;
+  if (!slot.made()) {
     auto info = std::make_unique<TPublishedInfo>();
     info->Class = cls;
     info->ClassInfo.Name = cls->name;
     info->ClassInfo.Class = cls;
-    // Class records are mutable statics handed out as const; the published part
-    // is filled in here once.
-    const_cast<TClassRec*>(cls)->published = info.get();
+    slot.setMade(info.get());
     r.infos.push_back(std::move(info));
   }
-  return *cls->published;
+  TPublishedInfo& info = *slot.made();
+  // A publishing function that asks for its own class (directly or through
+  // another class's) gets the part made so far.
+  if (auto fill = slot.fill(); fill && std::find(r.filling.begin(), r.filling.end(), cls) == r.filling.end()) {
+    r.filling.push_back(cls);
+    struct TDone {
+      PublishedRegistry& r;
+      TPublishedSlot& slot;
+      ~TDone() {
+        r.filling.pop_back();
+        slot.filled();
+      }
+    } done{r, slot};
+    fill(info);
+  }
+  return info;
 }
 
 PTypeInfo ClassTypeInfo(TClass cls) { return &PublishedOf(cls).ClassInfo; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,15 +16,52 @@ class TObject;
 // unit of platform/classes, which attaches it to the class record.
 struct TPublishedInfo;
 
+// The published part of a class record. A class's publishing function runs
+// the first time anything reads this part, not while the program starts: most
+// programs touch few of the hundreds of classes. Reads look like a pointer's.
+class TPublishedSlot {
+ public:
+  TPublishedInfo* get() const {
+    if (auto publish = pending_.load(std::memory_order_acquire)) publish();
+    return info_;
+  }
+  TPublishedInfo* operator->() const { return get(); }
+  TPublishedInfo& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+
+  // For the type-information unit, which makes and fills the part.
+  TPublishedInfo* made() const noexcept { return info_; }
+  void setMade(TPublishedInfo* info) noexcept { info_ = info; }
+  // Publish makes the part through the type-information unit (which then
+  // calls Fill with it) the first time the slot is read.
+  void setPending(void (*publish)(), void (*fill)(TPublishedInfo&)) noexcept {
+    fill_ = fill;
+    pending_.store(publish, std::memory_order_release);
+  }
+  void (*fill() const noexcept)(TPublishedInfo&) { return fill_; }
+  void filled() noexcept {
+    fill_ = nullptr;
+    pending_.store(nullptr, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<void (*)()> pending_{nullptr};
+  void (*fill_)(TPublishedInfo&) = nullptr;
+  TPublishedInfo* info_ = nullptr;
+};
+
 // One record per class, with stable identity (compare addresses).
 struct TClassRec {
+  TClassRec(const char* Name, const TClassRec* Parent, std::size_t InstanceSize, TObject* (*CreatePlain)()) noexcept
+      : name(Name), parent(Parent), instanceSize(InstanceSize), createPlain(CreatePlain) {}
+
   const char* name;
   const TClassRec* parent;
   std::size_t instanceSize;
   // Builds a plain instance (nullptr for abstract classes). Component classes
   // add their virtual constructor Create(AOwner) through the class library.
   TObject* (*createPlain)();
-  TPublishedInfo* published = nullptr;
+  TPublishedSlot published;
 
   bool InheritsFrom(const TClassRec* other) const noexcept;
   bool ClassNameIs(std::string_view n) const noexcept;  // ASCII case-insensitive

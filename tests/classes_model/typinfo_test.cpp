@@ -187,3 +187,40 @@ TEST(ClassRegistry, VirtualConstructors) {
   TCollection coll(TTestItem::StaticClass());
   EXPECT_TRUE(coll.Add()->Is<TTestItem>());
 }
+
+namespace {
+// Publishes a property typed by its own class, so its publishing function reads
+// its own published part while it runs.
+class TTestSelfLink : public TComponent {
+  VELKO_CLASS_DECLARE(TTestSelfLink)
+ public:
+  using TComponent::TComponent;
+  TComponent* Next = nullptr;
+  int Count = 0;
+};
+}  // namespace
+
+VELKO_CLASS_DEFINE(TTestSelfLink, TComponent, nullptr)
+VELKO_PUBLISH(TTestSelfLink) {
+  P.Field("Count", &TI_LongInt, &TTestSelfLink::Count);
+  P.Field("Next", ClassTypeInfo(TTestSelfLink::StaticClass()), &TTestSelfLink::Next);
+}
+
+// A class is registered by name at start-up; its published part (properties and
+// virtual constructor) is made when first asked for, also from inside its own
+// publishing function.
+TEST(ClassRegistry, PublishedPartsAreMadeWhenFirstAskedFor) {
+  TClass cls = FindClass("ttestselflink");
+  ASSERT_EQ(cls, TTestSelfLink::StaticClass());
+  ASSERT_TRUE(cls->published);
+  ASSERT_NE(cls->published->CreateComponent, nullptr);
+  std::unique_ptr<TComponent> made(cls->published->CreateComponent(nullptr));
+  EXPECT_EQ(made->ClassType(), cls);
+  PPropInfo next = GetPropInfo(cls, "Next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->PropType, ClassTypeInfo(cls));
+  std::vector<std::string> names;
+  for (PPropInfo p : GetPropList(cls)) names.push_back(p->Name);
+  EXPECT_EQ(names.back(), "Next");
+  EXPECT_EQ(names[names.size() - 2], "Count");
+}
