@@ -159,9 +159,10 @@ void TPublishedInfo::AddMethod(std::string name, const TMethodCode* code) {
   Methods.push_back({std::move(name), code});
 }
 
-TPublishedInfo& PublishedOf(TClass cls) {
-  PublishedRegistry& r = publishedRegistry();
-  std::lock_guard g(r.lock);
+namespace {
+// The published part of a class, made (empty) when it is not yet; the caller
+// holds the registry's lock.
+TPublishedInfo& madeOf(PublishedRegistry& r, TClass cls) {
   // Class records are mutable statics handed out as const; the published part
   // is made and filled in here once.
   TPublishedSlot& slot = const_cast<TClassRec*>(cls)->published;
@@ -173,7 +174,15 @@ TPublishedInfo& PublishedOf(TClass cls) {
     slot.setMade(info.get());
     r.infos.push_back(std::move(info));
   }
-  TPublishedInfo& info = *slot.made();
+  return *slot.made();
+}
+}  // namespace
+
+TPublishedInfo& PublishedOf(TClass cls) {
+  PublishedRegistry& r = publishedRegistry();
+  std::lock_guard g(r.lock);
+  TPublishedInfo& info = madeOf(r, cls);
+  TPublishedSlot& slot = const_cast<TClassRec*>(cls)->published;
   // A publishing function that asks for its own class (directly or through
   // another class's) gets the part made so far.
   if (auto fill = slot.fill(); fill && std::find(r.filling.begin(), r.filling.end(), cls) == r.filling.end()) {
@@ -191,7 +200,12 @@ TPublishedInfo& PublishedOf(TClass cls) {
   return info;
 }
 
-PTypeInfo ClassTypeInfo(TClass cls) { return &PublishedOf(cls).ClassInfo; }
+// The class's type record needs only the part's identity, not its properties.
+PTypeInfo ClassTypeInfo(TClass cls) {
+  PublishedRegistry& r = publishedRegistry();
+  std::lock_guard g(r.lock);
+  return &madeOf(r, cls).ClassInfo;
+}
 
 std::vector<PPropInfo> GetPropList(TClass cls) {
   std::vector<TClass> chain;
