@@ -1,10 +1,11 @@
 #include <QFontDatabase>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <memory>
 
 #include "platform/classes/publish.h"
 #include "platform/gui/printers.h"
 #include "platform/gui/qt/paged_canvas.h"
+#include "platform/gui/qt/qt_devices.h"
+#include "platform/rtl/runtime_library.h"
 
 namespace {
 constexpr const char* kPrinterTypeNames[] = {"ptLocal", "ptNetWork"};
@@ -14,14 +15,19 @@ constinit const TTypeInfo TI_TPrinterType = EnumTypeInfo("TPrinterType", kPrinte
 VELKO_CLASS_DEFINE(TPrinter, TObject, nullptr)
 VELKO_CLASS_DEFINE(EPrinter, Exception, nullptr)
 
+namespace {
+VELKO_RUNTIME_API(TQtPrintApi, VELKO_QT_PRINT_FUNCTIONS)
+const TQtPrintApi& printing() { return RuntimeApi<TQtPrintApi, EPrinter>(QtDevicesModulePath()); }
+}  // namespace
+
 class TPrintJob {
  public:
-  explicit TPrintJob(const QPrinterInfo& queue) : printer_(queue, QPrinter::HighResolution), pages_(printer_) {}
-  QPrinter& Printer() { return printer_; }
+  explicit TPrintJob(QPagedPaintDevice* printer) : printer_(printer), pages_(*printer_) {}
+  QPagedPaintDevice* Printer() { return printer_.get(); }
   TPagedCanvas& Pages() { return pages_; }
 
  private:
-  QPrinter printer_;
+  std::unique_ptr<QPagedPaintDevice> printer_;
   TPagedCanvas pages_;
 };
 
@@ -35,9 +41,11 @@ TStrings* TPrinter::Printers() {
 
 void TPrinter::Refresh() {
   printers_.Clear();
-  const QString preferred = QPrinterInfo::defaultPrinterName();
+  QString preferred;
+  QStringList names;
+  printing().VelkoListPrinters(&preferred, &names);
   if (!preferred.isEmpty()) printers_.Add(preferred.toStdString());
-  for (const QString& name : QPrinterInfo::availablePrinterNames())
+  for (const QString& name : names)
     if (name != preferred) printers_.Add(name.toStdString());
   listed_ = true;
   if (printerIndex_ >= printers_.Count()) printerIndex_ = -1;
@@ -81,16 +89,11 @@ void TPrinter::requireJob() const {
 void TPrinter::BeginDoc() {
   if (job_) throw EPrinter("Printer is already printing");
   if (!CanPrint()) throw EPrinter("No printer is available");
-  QPrinterInfo queue;
-  if (FileName.empty()) queue = QPrinterInfo::printerInfo(QString::fromStdString(PrinterName()));
-  auto job = std::make_unique<TPrintJob>(queue);
-  QPrinter& printer = job->Printer();
-  printer.setDocName(QString::fromStdString(Title));
-  printer.setCopyCount(std::max(1, Copies));
-  if (!FileName.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(FileName));
-  }
+  const QString queue = QString::fromStdString(PrinterName());
+  const QString docName = QString::fromStdString(Title);
+  const QString pdfFile = QString::fromStdString(FileName);
+  auto job = std::make_unique<TPrintJob>(printing().VelkoOpenPrinter(
+      FileName.empty() ? &queue : nullptr, &docName, std::max(1, Copies), FileName.empty() ? nullptr : &pdfFile));
   canvas_ = job->Pages().NewPage(paperWidth_, paperHeight_);
   job_ = std::move(job);
   pageNumber_ = 1;
@@ -113,7 +116,7 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
   if (!job_) return;
   canvas_ = nullptr;
-  job_->Printer().abort();
+  printing().VelkoAbortPrinter(job_->Printer());
   job_->Pages().End();
   job_.reset();
   pageNumber_ = 0;

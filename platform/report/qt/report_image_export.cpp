@@ -1,16 +1,18 @@
 #include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/canvas.h"
 #include "platform/gui/qt/canvas_device.h"
+#include "platform/gui/qt/qt_devices.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_export.h"
 #include "platform/report/report_expression.h"
+#include "platform/rtl/runtime_library.h"
 
 namespace {
 
@@ -22,14 +24,14 @@ void drawOn(QPainter& painter, const TfrPreparedPage& page) {
   canvas.SetDevice(nullptr);
 }
 
+VELKO_RUNTIME_API(TQtSvgApi, VELKO_QT_SVG_FUNCTIONS)
+const TQtSvgApi& svgWriting() { return RuntimeApi<TQtSvgApi, EReportError>(QtDevicesModulePath()); }
+
 bool writeSvg(const TfrPreparedPage& page, const std::string& fileName) {
-  QSvgGenerator svg;
-  svg.setFileName(QString::fromStdString(fileName));
-  svg.setSize(QSize(page.pgWidth, page.pgHeight));
-  svg.setViewBox(QRect(0, 0, page.pgWidth, page.pgHeight));
-  svg.setResolution(96);
+  const QString name = QString::fromStdString(fileName);
+  std::unique_ptr<QPaintDevice> svg(svgWriting().VelkoOpenSvgWriter(&name, page.pgWidth, page.pgHeight));
   QPainter painter;
-  if (!painter.begin(&svg)) return false;
+  if (!painter.begin(svg.get())) return false;
   drawOn(painter, page);
   return painter.end() && std::ifstream(fileName).good();
 }
