@@ -67,10 +67,6 @@ class DecimalSeparatorGuard {
   char saved_;
 };
 
-}  // namespace
-
-namespace {
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
