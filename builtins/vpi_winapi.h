@@ -12,4 +12,6 @@ class TWinApiImport : public TClassImporter {
   void AddClasses(const TAddClassProc& AddClass, const TAddRecordTypeProc& AddRecordType) override;
   void AddMethods(const TAddMethodProc& AddMethod) override;
   void ImportTypeProps(TVpType* AType) override;
+  // The wrapper's members are a fixed table of declarations over its own types.
+  bool ImportsMembersWhenUsed() const override { return true; }
 };

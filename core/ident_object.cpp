@@ -1,5 +1,6 @@
 #include "core/ident_object.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "core/value_objects.h"
@@ -140,10 +141,46 @@ constexpr std::size_t kLinearSearchLimit = 8;
 
 void TIdentTable::Add(TIdentObject* Ident) { items_.push_back(Ident); }
 
+void TIdentTable::AddLazy(std::string Lower, std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag) {
+  lazy_.push_back({Count(), Hash, std::move(Lower), Source, Tag});
+  items_.push_back(nullptr);
+  ++unbuilt_;
+}
+
 void TIdentTable::Clear() {
   items_.clear();
+  lazy_.clear();
+  unbuilt_ = 0;
   index_.Clear();
   indexedCount_ = 0;
+}
+
+const TIdentTable::TLazyEntry& TIdentTable::lazyAt(std::size_t Position) const {
+  const auto at = std::lower_bound(lazy_.begin(), lazy_.end(), static_cast<std::int32_t>(Position),
+                                   [](const TLazyEntry& e, std::int32_t p) { return e.Position < p; });
+  return *at;
+}
+
+TIdentObject* TIdentTable::build(std::size_t Position) const {
+  const TLazyEntry& entry = lazyAt(Position);
+  TIdentObject* made = entry.Source->BuildIdent(entry.Tag);
+  // The source answers an object of the entry's name; it may have built it
+  // already while answering (a lookup of the same name on the way).
+  if (!items_[Position]) {
+    items_[Position] = made;
+    --unbuilt_;
+  }
+  return items_[Position];
+}
+
+void TIdentTable::buildAll() const {
+  for (const TLazyEntry& e : lazy_)
+    if (!items_[static_cast<std::size_t>(e.Position)]) build(static_cast<std::size_t>(e.Position));
+}
+
+std::uint32_t TIdentTable::hashAt(std::size_t Position) const {
+  const TIdentObject* item = items_[Position];
+  return item ? item->Hash : lazyAt(Position).Hash;
 }
 
 TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
@@ -152,19 +189,24 @@ TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const
 }
 
 TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash) const {
-  auto matches = [&](const TIdentObject* ident) { return ident->Hash == Hash && ident->LowerName == lower; };
+  // An entry not built yet is compared by its keys and built when it matches.
+  auto matchAt = [&](std::size_t p) -> TIdentObject* {
+    if (const TIdentObject* ident = items_[p])
+      return ident->Hash == Hash && ident->LowerName == lower ? items_[p] : nullptr;
+    const TLazyEntry& e = lazyAt(p);
+    return e.Hash == Hash && e.Lower == lower ? build(p) : nullptr;
+  };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
     for (; indexedCount_ < Count(); ++indexedCount_)
-      index_.Add(items_[static_cast<std::size_t>(indexedCount_)]->Hash, indexedCount_);
+      index_.Add(hashAt(static_cast<std::size_t>(indexedCount_)), indexedCount_);
     TIdentObject* found = nullptr;
     index_.Find(Hash, [&](std::int32_t p) {
-      TIdentObject* ident = items_[static_cast<std::size_t>(p)];
-      if (matches(ident)) found = ident;
+      found = matchAt(static_cast<std::size_t>(p));
       return found != nullptr;
     });
     return found;
   }
-  for (TIdentObject* ident : items_)
-    if (matches(ident)) return ident;
+  for (std::size_t p = 0; p < items_.size(); ++p)
+    if (TIdentObject* found = matchAt(p)) return found;
   return nullptr;
 }

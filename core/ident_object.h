@@ -151,6 +151,16 @@ class TSysVarObject : public TIdentObject {
   Setter FSetter;
 };
 
+// Builds the object of a table entry that was added by name only (see
+// TIdentTable::AddLazy). Tag is the one given with the entry.
+class TLazyIdentSource {
+ public:
+  virtual TIdentObject* BuildIdent(std::int32_t Tag) = 0;
+
+ protected:
+  ~TLazyIdentSource() = default;
+};
+
 // A list of identifier objects that does not own them. Lookups compare the hash
 // first, then the lower-case name; the first match in insertion order wins.
 // Not a live object: every routine and type holds several, and scripts never
@@ -162,9 +172,20 @@ class TIdentTable {
   // the lookups, so the many tables that are never searched never build one.
   explicit TIdentTable(bool AIndexed = false) : indexed_(AIndexed) {}
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
-  TIdentObject* GetItem(std::int32_t Index) const { return items_.at(static_cast<std::size_t>(Index)); }
-  const std::vector<TIdentObject*>& Items() const { return items_; }
+  TIdentObject* GetItem(std::int32_t Index) const {
+    TIdentObject* item = items_.at(static_cast<std::size_t>(Index));
+    return item ? item : build(static_cast<std::size_t>(Index));
+  }
+  // Every entry, the ones added by name built first.
+  const std::vector<TIdentObject*>& Items() const {
+    if (unbuilt_ > 0) buildAll();
+    return items_;
+  }
   void Add(TIdentObject* Ident);
+  // An entry known by its name keys alone until a lookup or a walk over the
+  // table first reaches it; Source then builds its object, which takes the
+  // entry's place in the order. Source outlives the entry.
+  void AddLazy(std::string Lower, std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag);
   void Clear();
   // Hash 0: computed from Name.
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
@@ -172,8 +193,24 @@ class TIdentTable {
   TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash) const;
 
  private:
+  struct TLazyEntry {
+    std::int32_t Position;
+    std::uint32_t Hash;
+    std::string Lower;
+    TLazyIdentSource* Source;
+    std::int32_t Tag;
+  };
+  const TLazyEntry& lazyAt(std::size_t Position) const;
+  TIdentObject* build(std::size_t Position) const;
+  void buildAll() const;
+  std::uint32_t hashAt(std::size_t Position) const;
+
   bool indexed_;
-  std::vector<TIdentObject*> items_;
+  // nullptr at the place of an entry not built yet.
+  mutable std::vector<TIdentObject*> items_;
+  // The entries added by name, by position.
+  std::vector<TLazyEntry> lazy_;
+  mutable std::int32_t unbuilt_ = 0;
   mutable TNameIndex index_;
   mutable std::int32_t indexedCount_ = 0;  // the items the index holds, from the first
 };

@@ -26,8 +26,10 @@ class TValueFrame {
   // The values are emptied and given back, also when an exception ends the call.
   ~TValueFrame() {
     for (std::size_t i = 0; i < count_; ++i) values_[i].clear();
-    // The thread's first frame leaves the top in its chunk rather than in no chunk.
-    if (before_.End) ValueTop = before_;
+    // The thread's first frame leaves the top in its chunk rather than in no
+    // chunk; one that took no values had none, and leaves the top in none too
+    // (a frame inside it may have taken the first chunk meanwhile).
+    if (before_.End || !values_) ValueTop = before_;
     else ValueTop.Next = values_;
   }
   TValueFrame(const TValueFrame&) = delete;

@@ -67,10 +67,154 @@ class DecimalSeparatorGuard {
   char saved_;
 };
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
+
+// Reads a native declaration text of the plain form that can wait for its
+// first use: "procedure" or "function", a name, parameter groups (each names,
+// optionally after var, out or const, and one type name), a function's result
+// type and an optional ";", with blanks between. Only ASCII names are taken,
+// every word must scan as the keyword or identifier the form wants, and every
+// type must already be one of the compiler's. Building such a routine later
+// then gives just what building it now would, without a message.
+class TPlainDeclaration {
+ public:
+  TPlainDeclaration(const TVpCompiler& c, std::string_view text) : c_(c), text_(text) {}
+
+  // The routine's name as written, or empty when the text is not plain.
+  std::string_view Name() {
+    std::int32_t code = word();
+    if (code != tcProcedure && code != tcFunction) return {};
+    const bool function = code == tcFunction;
+    if (word() != tcIdentifier) return {};
+    const std::string_view name = last_;
+    if (take('(') && !take(')')) {
+      do {
+        code = word();
+        if (code == tcVar || code == tcOut || code == tcConst) code = word();
+        if (code != tcIdentifier) return {};
+        while (take(','))
+          if (word() != tcIdentifier) return {};
+        if (!take(':') || !typeName()) return {};
+      } while (take(';'));
+      if (!take(')')) return {};
+    }
+    if (take(':') != function || (function && !typeName())) return {};
+    take(';');
+    skipBlanks();
+    return pos_ == text_.size() ? name : std::string_view();
+  }
+
+ private:
+  void skipBlanks() {
+    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+  }
+  bool take(char c) {
+    skipBlanks();
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+  }
+  // The next word's token code; tcUnknown when no plain word follows (a name
+  // going on in characters this reader does not take).
+  std::int32_t word() {
+    skipBlanks();
+    const std::size_t start = pos_;
+    if (pos_ >= text_.size() || !isNameStart(text_[pos_])) return tcUnknown;
+    while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
+    if (pos_ < text_.size() && (static_cast<unsigned char>(text_[pos_]) >= 0x80 || text_[pos_] == '$'))
+      return tcUnknown;
+    last_ = text_.substr(start, pos_ - start);
+    lower_ = LowerName(last_);
+    hash_ = NameHash(lower_);
+    return WordCode(last_, lower_, hash_, c_.RussianKeywords);
+  }
+  bool typeName() { return word() == tcIdentifier && c_.Types.Find(lower_, hash_); }
+
+  const TVpCompiler& c_;
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::string_view last_;
+  std::string lower_;
+  std::uint32_t hash_ = 0;
+};
+
+// Puts back whether the compilation has ended.
+class CompiledFlagGuard {
+ public:
+  CompiledFlagGuard(bool& flag, bool value) : flag_(flag), saved_(flag) { flag = value; }
+  ~CompiledFlagGuard() { flag_ = saved_; }
+  CompiledFlagGuard(const CompiledFlagGuard&) = delete;
+  CompiledFlagGuard& operator=(const CompiledFlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
 }  // namespace
 
+// Most native routines and constants of a compilation are never named by its
+// program, so the plain routines and the constants wait in the global table
+// by name and are built at the first lookup that reaches them (or when a host
+// walks the whole table).
+class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
+ public:
+  explicit TPendingGlobals(TVpCompiler& c) : c_(c) {}
+  std::int32_t AddRoutine(const std::string& Decl, TCallNativeMethod Call) {
+    routines_.push_back({Decl, std::move(Call)});
+    return static_cast<std::int32_t>(routines_.size()) - 1;
+  }
+  // Constants take the tags below 0.
+  std::int32_t AddConst(const std::string& Name, TVpType* Type, const Variant& Value) {
+    consts_.push_back({Name, Type, Value});
+    return -static_cast<std::int32_t>(consts_.size());
+  }
+  void Clear() {
+    routines_.clear();
+    consts_.clear();
+  }
+  TIdentObject* BuildIdent(std::int32_t Tag) override {
+    // Built after the compilation ended (the IDE or the debugger looking a
+    // name up), the object still joins the compilation's objects, which own
+    // it like every other table entry.
+    CompiledFlagGuard building(c_.Compiled, false);
+    if (Tag < 0) {
+      const TConst& k = consts_[static_cast<std::size_t>(-Tag - 1)];
+      TIdentObject* made = new TIdentObject(&c_);
+      made->Kind = ikConstant;
+      made->Value = k.Value;
+      made->SetName(k.Name);
+      made->SetType(k.Type);
+      return made;
+    }
+    TRoutine& r = routines_[static_cast<std::size_t>(Tag)];
+    TExternalMethod* m = c_.ParseNativeDeclaration(r.Decl, std::move(r.Call));
+    m->Implemented = true;
+    return m;
+  }
+
+ private:
+  struct TRoutine {
+    std::string Decl;
+    TCallNativeMethod Call;
+  };
+  struct TConst {
+    std::string Name;
+    TVpType* Type;
+    Variant Value;
+  };
+  TVpCompiler& c_;
+  std::vector<TRoutine> routines_;
+  std::vector<TConst> consts_;
+};
+
 TVpCompiler::TVpCompiler(TComponent* AOwner)
-    : TComponent(AOwner), Types(this), parser_(std::make_unique<TProgramParser>(*this)) {
+    : TComponent(AOwner),
+      Types(this),
+      parser_(std::make_unique<TProgramParser>(*this)),
+      pending_(std::make_unique<TPendingGlobals>(*this)) {
   SetAsniFunciton(af1251);
   SetDosFunction(df866);
 }
@@ -137,6 +281,7 @@ void TVpCompiler::Clear() {
   Compiled = false;
   Units.Clear();
   Globals.Clear();
+  pending_->Clear();
   FormClasses.clear();
   Tokens = nullptr;
   Types.Clear();
@@ -363,7 +508,15 @@ TIdentObject* TVpCompiler::addGlobal(TIdentObject* Ident, const std::string& ANa
 }
 
 void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue) {
-  if (IsIdentifierDeclared(ConstName, 0)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
+  std::string lower = LowerName(ConstName);
+  const std::uint32_t hash = NameHash(lower);
+  if (IsIdentifierDeclared(lower, hash)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
+  // A constant of a known type waits for its first use; an unknown type is
+  // reported now.
+  if (TVpType* type = Types.Find(ATypeName)) {
+    Globals.AddLazy(std::move(lower), hash, pending_.get(), pending_->AddConst(ConstName, type, AValue));
+    return;
+  }
   TIdentObject* c = new TIdentObject(this);
   c->Kind = ikConstant;
   c->Value = AValue;
@@ -390,6 +543,16 @@ void TVpCompiler::AddSysVar(const std::string& AName, const std::string& ATypeNa
 }
 
 void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
+  if (const std::string_view name = TPlainDeclaration(*this, MethodDecl).Name(); !name.empty()) {
+    std::string lower = LowerName(name);
+    const std::uint32_t hash = NameHash(lower);
+    if (IsIdentifierDeclared(lower, hash)) {
+      ReportText("External method " + std::string(name) + " Идентификатор с таким имененем уже существует");
+      ErrorFlag = true;
+    }
+    Globals.AddLazy(std::move(lower), hash, pending_.get(), pending_->AddRoutine(MethodDecl, std::move(CallProc)));
+    return;
+  }
   TExternalMethod* m = ParseNativeDeclaration(MethodDecl, std::move(CallProc));
   if (!m) return;
   m->Implemented = true;

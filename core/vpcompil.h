@@ -283,4 +283,7 @@ class TVpCompiler : public TComponent {
   void parseMainProgram();
   TIdentObject* addGlobal(TIdentObject* Ident, const std::string& AName, TVpType* AType);
   std::unique_ptr<TProgramParser> parser_;
+  // The native routines and constants registered by name and built at first use.
+  class TPendingGlobals;
+  std::unique_ptr<TPendingGlobals> pending_;
 };

@@ -445,15 +445,19 @@ void TVpParser::AddProblem(std::int32_t Code, std::string Param) {
   Tokens->Problems.push_back(TScanProblem{Tokens->Count() - 1, Code, std::move(Param)});
 }
 
+std::int32_t WordCode(std::string_view Written, const std::string& Lower, std::uint32_t Hash, bool RussianKeywords) {
+  std::int32_t code = tcIdentifier;
+  if (RussianKeywords) code = findKeyword(kRussian, Hash, [&](std::string_view k) { return k == Lower; });
+  if (code == tcIdentifier)
+    code = findKeyword(kEnglish, Hash, [&](std::string_view k) { return asciiSameText(Written, k); });
+  return code;
+}
+
 void TVpParser::AddWord() {
   const std::string_view written = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);
   const std::string lower = LowerName(written);
   const std::uint32_t h = NameHash(lower);
-  std::int32_t code = tcIdentifier;
-  if (RussianKeywords) code = findKeyword(kRussian, h, [&](std::string_view k) { return k == lower; });
-  if (code == tcIdentifier)
-    code = findKeyword(kEnglish, h, [&](std::string_view k) { return asciiSameText(written, k); });
-  Tokens->Add(std::string(written), code, TokenColumn(), Line, h);
+  Tokens->Add(std::string(written), WordCode(written, lower, h, RussianKeywords), TokenColumn(), Line, h);
 }
 
 void TVpParser::AddQuoted() {

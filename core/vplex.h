@@ -217,5 +217,9 @@ class TVpParser : public TObject {
 // literal is digits, optionally "." and digits, optionally "e" with an optional
 // sign and digits; "." is always the decimal separator. Both return false for a
 // text of another form or a value out of range; a real too small to hold is 0.
+// The code the scanner gives a word as written, given its lower case and that
+// one's name hash: a keyword's code, else tcIdentifier.
+std::int32_t WordCode(std::string_view Written, const std::string& Lower, std::uint32_t Hash, bool RussianKeywords);
+
 bool TryIntLiteral(std::string_view Text, std::int64_t& Value);
 bool TryRealLiteral(std::string_view Text, double& Value);

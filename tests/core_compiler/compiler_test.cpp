@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/vpcompil.h"
@@ -349,6 +351,20 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 false,
                 {"Импорт методов", "External method BEEP Идентификатор с таким имененем уже существует", kFailed}},
+        BadCase{"RoutineNamedLikeAConstant",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) {
+                    add("function clRed(A: Integer): Integer", nullptr);
+                  };
+                },
+                false,
+                {"Импорт методов", "External method clRed Идентификатор с таким имененем уже существует", kFailed}},
+        BadCase{"RoutineOfAnUnknownType",
+                [](TVpCompiler& c) {
+                  c.OnAddMethod = [](const TAddMethodProc& add) { add("procedure Q(A: TNoSuchType)", nullptr); };
+                },
+                false,
+                {"Импорт методов", "[Ошибка] External method Q(1,16): Неизвестный тип 'TNoSuchType'", kFailed}},
         BadCase{
             "NotARoutine",
             [](TVpCompiler& c) { c.OnAddMethod = [](const TAddMethodProc& add) { add("var X: Integer", nullptr); }; },
@@ -514,6 +530,159 @@ TEST(NativeCall, LaterCompilesBuildTheSameRoutinesAndReportMissingTypes) {
         r.lines.end())
         << run;
   }
+}
+
+// --- routines built at first use --------------------------------------------
+
+// A program compiled against native routines the compiler builds when first
+// looked up, and against the same routines given in a form it reads at once
+// (a comment makes the text one the deferred path does not take): the messages,
+// the result and the global table must come out the same.
+struct FirstUseCase {
+  const char* name;
+  const char* program;
+};
+
+class FirstUse : public ::testing::TestWithParam<FirstUseCase> {};
+
+struct FirstUseOutcome {
+  std::vector<std::string> lines;
+  std::string result;
+  std::vector<std::string> globals;
+  bool operator==(const FirstUseOutcome&) const = default;
+};
+
+void PrintTo(const FirstUseOutcome& o, std::ostream* os) {
+  for (const std::string& l : o.lines) *os << l << "\n";
+  *os << "R = " << o.result << "\n";
+}
+
+FirstUseOutcome compileWithRoutines(const char* program, const char* suffix) {
+  TVpCompiler c(nullptr);
+  Recorder r;
+  r.attach(c);
+  c.OnAddMethod = [&](const TAddMethodProc& add) {
+    add(std::string("function Twice(A: Integer): Integer") + suffix,
+        [](TObject*, Variant& p) { return Variant(p.at(0).toInt32() * 2); });
+    add(std::string("procedure Note(const S: String; var N: Integer)") + suffix, [](TObject*, Variant& p) {
+      p.put(1, Variant(static_cast<std::int32_t>(p.at(0).toString().size())));
+      return Variant();
+    });
+  };
+  c.OnGetUnitSource = [&](const std::string& name) { return name == "!" ? std::string(program) : std::string(); };
+  FirstUseOutcome out;
+  if (c.Compile()) {
+    Variant ignored;
+    c.Run(ignored);
+    if (TIdentObject* result = c.MainProgram->Declarations.Find("R")) out.result = result->Get().toString();
+  }
+  // The time a compile took is not part of what is compared.
+  for (std::string& l : r.lines)
+    if (const auto at = l.find("  ("); at != std::string::npos && l.ends_with(" сек)")) l.erase(at);
+  out.lines = r.lines;
+  for (TIdentObject* g : c.Globals.Items())
+    if (g->Kind == ikRoutine)
+      out.globals.push_back(g->Name + "/" + std::to_string(static_cast<TVpCustomProc*>(g)->ParamCount()));
+  return out;
+}
+
+TEST_P(FirstUse, ReportsAndRunsAsWhenBuiltAtOnce) {
+  const FirstUseOutcome deferred = compileWithRoutines(GetParam().program, "");
+  const FirstUseOutcome atOnce = compileWithRoutines(GetParam().program, " { read at once }");
+  EXPECT_EQ(deferred, atOnce);
+  EXPECT_FALSE(deferred.globals.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FirstUse,
+                         ::testing::Values(FirstUseCase{"DeepInsideANestedRoutine", R"(program P;
+var R: Integer;
+procedure Outer;
+  procedure Inner;
+  var N: Integer;
+  begin
+    Note('abc', N);
+    if N > 0 then
+      while R < 10 do R := R + twice(N);
+  end;
+begin
+  Inner;
+end;
+begin
+  Outer;
+end.)"},
+                                           FirstUseCase{"ScriptRoutineOfTheSameName", R"(program P;
+var R: Integer;
+function Twice(A: Integer): Integer;
+begin
+  Result := A + 1;
+end;
+begin
+  R := Twice(4);
+end.)"},
+                                           FirstUseCase{"ScriptVariableOfTheSameName", R"(program P;
+var R, NOTE: Integer;
+begin
+  R := Twice(4);
+end.)"},
+                                           FirstUseCase{"WrongArguments", R"(program P;
+var R: Integer;
+begin
+  R := Twice('x', 2);
+  Note(1);
+end.)"},
+                                           FirstUseCase{"NeverNamed", R"(program P;
+var R: Integer;
+begin
+  R := 7;
+end.)"}),
+                         [](const ::testing::TestParamInfo<FirstUseCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The whole table, asked for after a compile that built none of its routines,
+// lists each in its place, built and owned by the compilation (the sanitizer
+// build's leak check sees the latter).
+TEST(FirstUseTable, WholeTableAfterTheCompileHasEveryRoutine) {
+  TVpCompiler c(nullptr);
+  c.OnAddConst = [](const TAddConstProc& add) { add("Before", "Integer", Variant(1)); };
+  c.OnAddMethod = [](const TAddMethodProc& add) {
+    add("function Twice(A: Integer): Integer", nullptr);
+    add("procedure Note(const S: String; var N: Integer)", nullptr);
+  };
+  ASSERT_TRUE(c.Compile());
+  const std::int32_t count = c.Globals.Count();
+  const auto& items = c.Globals.Items();
+  ASSERT_EQ(static_cast<std::int32_t>(items.size()), count);
+  EXPECT_EQ(std::count(items.begin(), items.end(), nullptr), 0);
+  const auto before = std::find(items.begin(), items.end(), c.Globals.Find("Before"));
+  const auto twice = std::find(items.begin(), items.end(), c.Globals.Find("TWICE"));
+  const auto note = std::find(items.begin(), items.end(), c.Globals.Find("note"));
+  ASSERT_NE(twice, items.end());
+  EXPECT_LT(before, twice);
+  EXPECT_EQ(note, twice + 1);
+  auto* routine = static_cast<TVpCustomProc*>(*note);
+  ASSERT_EQ(routine->ParamCount(), 2);
+  EXPECT_TRUE(routine->Params(1)->ByRef);
+  EXPECT_TRUE(routine->Implemented);
+}
+
+// A thread whose first call took no values (a routine without parameters)
+// must leave its value stack usable for the next program it runs.
+TEST(Run, SecondProgramOnAThreadWhoseFirstCallTookNoValues) {
+  const char* const kProgram = R"(program P;
+var R: Integer;
+procedure Outer;
+begin
+  R := Twice(3);
+end;
+begin
+  Outer;
+end.)";
+  std::vector<std::string> results;
+  std::thread([&] {
+    for (int run = 0; run < 2; ++run) results.push_back(compileWithRoutines(kProgram, "").result);
+  }).join();
+  EXPECT_EQ(results, (std::vector<std::string>{"6", "6"}));
 }
 
 // --- host lookups ------------------------------------------------------------
