@@ -86,6 +86,35 @@ constexpr long double tenPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int maxTenPower = 27;
 
+// "00" to "99", two characters each: digits are written two at a step.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the Count decimal digits of Value (which has no more) at Out. The
+// low eight digits at a time go through 32-bit arithmetic, which is cheaper.
+void writeDigits(std::uint64_t Value, char* Out, int Count) {
+  char* p = Out + Count;
+  while (Count >= 8) {
+    std::uint32_t low = std::uint32_t(Value % 100000000);
+    Value /= 100000000;
+    for (int i = 0; i < 4; ++i) {
+      p -= 2;
+      std::memcpy(p, digitPairs + 2 * (low % 100), 2);
+      low /= 100;
+    }
+    Count -= 8;
+  }
+  auto rest = std::uint32_t(Value);
+  for (; Count >= 2; Count -= 2) {
+    p -= 2;
+    std::memcpy(p, digitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (Count > 0) *--p = char('0' + rest);
+}
+
 // Sig digits of a normal value from one multiplication or division by an
 // exact power of ten in extended precision: off by 2^-64 relatively at most,
 // so less than 0.0001 of a unit in the last kept digit, the scaled value
@@ -113,12 +142,15 @@ bool scaledDigits(double value, int sig, ShortDecimal& d) {
     if (fraction > 0.499L && fraction < 0.501L) return false;
     if (fraction > 0.5L) ++whole;
     d.point = exponent + 1;
-    int n = int(std::to_chars(d.digits, d.digits + sizeof d.digits, whole).ptr - d.digits);
-    // 99.96 kept to three digits is 100: one digit more, and the point moves.
-    if (n > sig) {
-      n = sig;
+    // 99.96 kept to three digits is 100: one digit, and the point moves.
+    if (whole == std::uint64_t(tenPowers[sig])) {
+      d.digits[0] = '1';
+      d.count = 1;
       ++d.point;
+      return true;
     }
+    writeDigits(whole, d.digits, sig);
+    int n = sig;
     while (n > 0 && d.digits[n - 1] == '0') --n;
     d.count = n;
     return true;
