@@ -91,10 +91,10 @@ TEST(IntText, ErrorsAndTexts) {
 
 TEST(IntText, DecimalDigitsAtEveryLength) {
   // Odd and even digit counts, the pair boundaries and both ends of the range.
-  for (std::int64_t v :
-       {std::int64_t(0), std::int64_t(7), std::int64_t(10), std::int64_t(99), std::int64_t(100), std::int64_t(905),
-        std::int64_t(1000), std::int64_t(700007), std::int64_t(-1), std::int64_t(-10), std::int64_t(-99),
-        std::int64_t(-101), INT64_MAX, INT64_MIN + 1, std::int64_t(4294967296)})
+  for (std::int64_t v : {std::int64_t(0), std::int64_t(7), std::int64_t(10), std::int64_t(99), std::int64_t(100),
+                         std::int64_t(905), std::int64_t(1000), std::int64_t(700007), std::int64_t(-1),
+                         std::int64_t(-10), std::int64_t(-99), std::int64_t(-101), INT64_MAX, INT64_MIN + 1,
+                         std::int64_t(4294967295), std::int64_t(4294967296), std::int64_t(-4294967296)})
     EXPECT_EQ(IntToStr(v), std::to_string(v));
 }
 
