@@ -85,6 +85,23 @@ constexpr long double tenPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                      1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int maxTenPower = 27;
+// The same up to 10^15, as integers.
+constexpr std::uint64_t wholeTenPowers[] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000};
 
 // "00" to "99", two characters each: digits are written two at a step.
 constexpr char digitPairs[] =
@@ -123,8 +140,12 @@ void writeDigits(std::uint64_t Value, char* Out, int Count) {
 // a power of ten long double does not hold.
 bool scaledDigits(double value, int sig, ShortDecimal& d) {
   const long double magnitude = std::fabs(value);
-  // floor(log10) of the value, or one less.
-  int exponent = int(std::floor(std::ilogb(value) * 0.301029995663981195));
+  // floor(log10) of the value, or one less: from the binary exponent (the
+  // value is normal), times log10(2) as 78913 / 2^18 in integers.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int binaryExponent = int((bits >> 52) & 0x7ff) - 1023;
+  int exponent = (binaryExponent * 78913) >> 18;
   for (int tries = 0; tries < 3; ++tries) {
     const int scale = sig - 1 - exponent;
     if (scale < -maxTenPower || scale > maxTenPower) return false;
@@ -137,13 +158,14 @@ bool scaledDigits(double value, int sig, ShortDecimal& d) {
       --exponent;
       continue;
     }
-    std::uint64_t whole = std::uint64_t(scaled);
+    // Below 10^15, so the signed conversion, the cheaper one, holds it.
+    auto whole = std::uint64_t(std::int64_t(scaled));
     const long double fraction = scaled - (long double)whole;
     if (fraction > 0.499L && fraction < 0.501L) return false;
     if (fraction > 0.5L) ++whole;
     d.point = exponent + 1;
     // 99.96 kept to three digits is 100: one digit, and the point moves.
-    if (whole == std::uint64_t(tenPowers[sig])) {
+    if (whole == wholeTenPowers[sig]) {
       d.digits[0] = '1';
       d.count = 1;
       ++d.point;
