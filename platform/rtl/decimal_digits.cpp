@@ -1,6 +1,7 @@
 #include "platform/rtl/decimal_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -86,22 +87,12 @@ constexpr long double tenPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int maxTenPower = 27;
 // The same up to 10^15, as integers.
-constexpr std::uint64_t wholeTenPowers[] = {1,
-                                            10,
-                                            100,
-                                            1000,
-                                            10000,
-                                            100000,
-                                            1000000,
-                                            10000000,
-                                            100000000,
-                                            1000000000,
-                                            10000000000,
-                                            100000000000,
-                                            1000000000000,
-                                            10000000000000,
-                                            100000000000000,
-                                            1000000000000000};
+constexpr auto wholeTenPowers = [] {
+  std::array<std::uint64_t, 16> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
 
 // "00" to "99", two characters each: digits are written two at a step.
 constexpr char digitPairs[] =
@@ -165,7 +156,7 @@ bool scaledDigits(double value, int sig, ShortDecimal& d) {
     if (fraction > 0.5L) ++whole;
     d.point = exponent + 1;
     // 99.96 kept to three digits is 100: one digit, and the point moves.
-    if (whole == wholeTenPowers[sig]) {
+    if (whole == wholeTenPowers[std::size_t(sig)]) {
       d.digits[0] = '1';
       d.count = 1;
       ++d.point;
