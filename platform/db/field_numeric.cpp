@@ -98,7 +98,7 @@ std::int64_t TNumericField::parseInteger(const std::string& Text) {
 }
 
 std::string TNumericField::integerText(std::int64_t Value, bool ADisplayText) const {
-  return formatted(formatFor(ADisplayText), double(Value), [&] { return std::to_string(Value); });
+  return formatted(formatFor(ADisplayText), double(Value), [&] { return IntToStr(Value); });
 }
 
 // ---- TLongintField and its kin --------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "platform/db/field.h"
 #include "platform/db/typed_field.h"
+#include "platform/rtl/int_text.h"
 #include "platform/rtl/rounding.h"
 
 class TNumericField : public TField {
@@ -52,7 +53,7 @@ class TIntegerKindField : public TTypedField<Derived, TNumericField, Native> {
   std::int64_t toCurrency(Native Value) const { return std::int64_t(Value) * 10000; }
   double toFloat(Native Value) const { return double(Value); }
   std::int64_t toLargeInt(Native Value) const { return Value; }
-  std::string toText(Native Value) const { return std::to_string(Value); }
+  std::string toText(Native Value) const { return IntToStr(Value); }
   std::string textOf(Native Value, bool ADisplayText) const { return this->integerText(Value, ADisplayText); }
   std::int64_t fromBoolean(bool Value) const { return Value ? 1 : 0; }
   std::int64_t fromCurrency(std::int64_t Value) const { return RoundCurrencyToInt64(Value); }

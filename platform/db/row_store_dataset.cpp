@@ -79,9 +79,8 @@ std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count) {
   auto block = std::make_shared<TStoredRowBlock>();
   const std::size_t size = std::max<std::size_t>(std::size_t(recordSize_), 1);
   if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow)) throw std::bad_alloc();
+  // Not cleared here: the load writes each image whole, in one pass.
   block->Bytes = TakeRowMemory(Count * size);
-  // Every field null, and no stray bytes after a value.
-  std::memset(block->Bytes.get(), 0, Count * size);
   block->RowSpace = TakeRowMemory(Count * sizeof(TStoredRow));
   for (; block->Count < Count; ++block->Count) new (block->Rows() + block->Count) TStoredRow;
   rows.reserve(Count);

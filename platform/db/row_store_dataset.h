@@ -104,8 +104,8 @@ class TRowStoreDataSet : public TDataSet {
   int RowImageSize() const { return recordSize_; }
   // A row with every field null, shaped for the open dataset.
   TStoredRowPtr NewRow();
-  // Count such rows made together: their images share one block and the rows
-  // one allocation, which stays until the last of them goes. For loads.
+  // Count rows of that shape made together for a load, their images unwritten
+  // (the load writes every byte): one block holds the images, one the rows.
   std::vector<TStoredRowPtr> NewRows(std::size_t Count);
   // The rows in the order the dataset shows them (without filtering).
   const std::vector<TStoredRowPtr>& Rows() const { return view_; }

@@ -1,6 +1,7 @@
 #include "platform/rtl/decimal_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +86,42 @@ constexpr long double tenPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1
                                      1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
                                      1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 constexpr int maxTenPower = 27;
+// The same up to 10^15, as integers.
+constexpr auto wholeTenPowers = [] {
+  std::array<std::uint64_t, 16> powers{};
+  powers[0] = 1;
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+  return powers;
+}();
+
+// "00" to "99", two characters each: digits are written two at a step.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the Count decimal digits of Value (which has no more) at Out. The
+// low eight digits at a time go through 32-bit arithmetic, which is cheaper.
+void writeDigits(std::uint64_t Value, char* Out, int Count) {
+  char* p = Out + Count;
+  while (Count >= 8) {
+    std::uint32_t low = std::uint32_t(Value % 100000000);
+    Value /= 100000000;
+    for (int i = 0; i < 4; ++i) {
+      p -= 2;
+      std::memcpy(p, digitPairs + 2 * (low % 100), 2);
+      low /= 100;
+    }
+    Count -= 8;
+  }
+  auto rest = std::uint32_t(Value);
+  for (; Count >= 2; Count -= 2) {
+    p -= 2;
+    std::memcpy(p, digitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (Count > 0) *--p = char('0' + rest);
+}
 
 // Sig digits of a normal value from one multiplication or division by an
 // exact power of ten in extended precision: off by 2^-64 relatively at most,
@@ -94,8 +131,12 @@ constexpr int maxTenPower = 27;
 // a power of ten long double does not hold.
 bool scaledDigits(double value, int sig, ShortDecimal& d) {
   const long double magnitude = std::fabs(value);
-  // floor(log10) of the value, or one less.
-  int exponent = int(std::floor(std::ilogb(value) * 0.301029995663981195));
+  // floor(log10) of the value, or one less: from the binary exponent (the
+  // value is normal), times log10(2) as 78913 / 2^18 in integers.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int binaryExponent = int((bits >> 52) & 0x7ff) - 1023;
+  int exponent = (binaryExponent * 78913) >> 18;
   for (int tries = 0; tries < 3; ++tries) {
     const int scale = sig - 1 - exponent;
     if (scale < -maxTenPower || scale > maxTenPower) return false;
@@ -108,17 +149,21 @@ bool scaledDigits(double value, int sig, ShortDecimal& d) {
       --exponent;
       continue;
     }
-    std::uint64_t whole = std::uint64_t(scaled);
+    // Below 10^15, so the signed conversion, the cheaper one, holds it.
+    auto whole = std::uint64_t(std::int64_t(scaled));
     const long double fraction = scaled - (long double)whole;
     if (fraction > 0.499L && fraction < 0.501L) return false;
     if (fraction > 0.5L) ++whole;
     d.point = exponent + 1;
-    int n = int(std::to_chars(d.digits, d.digits + sizeof d.digits, whole).ptr - d.digits);
-    // 99.96 kept to three digits is 100: one digit more, and the point moves.
-    if (n > sig) {
-      n = sig;
+    // 99.96 kept to three digits is 100: one digit, and the point moves.
+    if (whole == wholeTenPowers[std::size_t(sig)]) {
+      d.digits[0] = '1';
+      d.count = 1;
       ++d.point;
+      return true;
     }
+    writeDigits(whole, d.digits, sig);
+    int n = sig;
     while (n > 0 && d.digits[n - 1] == '0') --n;
     d.count = n;
     return true;

@@ -1,5 +1,7 @@
 #include "platform/rtl/int_text.h"
 
+#include <cstring>
+
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -51,7 +53,44 @@ bool readInteger(std::string_view s, std::uint64_t unsignedLimit, std::uint64_t 
 
 }  // namespace
 
-std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+namespace {
+
+// "00" to "99", two characters each: digits are written two at a step.
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes Magnitude's digits to the left of End; answers where they start.
+template <class Unsigned>
+char* digitsBefore(Unsigned Magnitude, char* End) {
+  char* p = End;
+  while (Magnitude >= 100) {
+    p -= 2;
+    std::memcpy(p, digitPairs + 2 * (Magnitude % 100), 2);
+    Magnitude /= 100;
+  }
+  if (Magnitude >= 10) {
+    p -= 2;
+    std::memcpy(p, digitPairs + 2 * Magnitude, 2);
+  } else {
+    *--p = char('0' + Magnitude);
+  }
+  return p;
+}
+
+}  // namespace
+
+std::string IntToStr(std::int64_t value) {
+  // Built on the stack: every integer a dataset or a script shows comes
+  // through here. Most fit 32 bits, whose arithmetic is the cheaper.
+  char text[20];  // INT64_MIN: a minus and 19 digits
+  char* end = text + sizeof text;
+  const std::uint64_t magnitude = value < 0 ? 0 - std::uint64_t(value) : std::uint64_t(value);
+  char* p = magnitude <= UINT32_MAX ? digitsBefore(std::uint32_t(magnitude), end) : digitsBefore(magnitude, end);
+  if (value < 0) *--p = '-';
+  return std::string(p, end);
+}
 
 std::string IntToHex(std::int32_t value, int digits) { return hexDigits(std::uint32_t(value), digits); }
 

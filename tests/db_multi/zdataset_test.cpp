@@ -164,6 +164,40 @@ TEST_P(ZDatasetTest, LargeLoadsReadOnlyTheirOwnValues) {
   EXPECT_EQ(countWrong(*kept, false), 0);
 }
 
+// A load over the memory of a closed one, whose every value was set: nulls of
+// each kind read as null and values read whole, with nothing left over.
+TEST_P(ZDatasetTest, LoadsOverReusedMemoryKeepNullsOfEveryKind) {
+  const std::string label = GetParam() == "mariadb" ? "CONCAT('label ', n)" : "'label ' || n";
+  auto numbers = [&](bool OddOnly) {
+    auto value = [&](const std::string& Expression) {
+      return OddOnly ? "CASE WHEN n % 2 = 1 THEN " + Expression + " END" : Expression;
+    };
+    return "WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 100) SELECT n, " +
+           value("n * 2") + " AS i, " + value("n / 4.0") + " AS f, " + value("(n % 3 = 0)") + " AS b, " +
+           value(OddOnly ? "'x'" : label) + " AS t FROM (SELECT (a.k - 1) * 100 + b.k AS n FROM seq a, seq b) s " +
+           "ORDER BY 1";
+  };
+  auto full = query(numbers(false));
+  full->Open();
+  full->Close();
+  auto odd = query(numbers(true));
+  odd->Open();
+  int rows = 0, wrong = 0;
+  for (odd->First(); !odd->Eof(); odd->Next(), ++rows) {
+    int n = odd->FieldByName("n")->AsInteger();
+    TField *i = odd->FieldByName("i"), *f = odd->FieldByName("f"), *b = odd->FieldByName("b"),
+           *t = odd->FieldByName("t");
+    if (n % 2 == 0) {
+      if (!i->IsNull() || !f->IsNull() || !b->IsNull() || !t->IsNull()) ++wrong;
+    } else if (i->AsInteger() != 2 * n || f->AsFloat() != n / 4.0 || b->AsBoolean() != (n % 3 == 0) ||
+               t->AsString() != "x") {
+      ++wrong;
+    }
+  }
+  EXPECT_EQ(rows, 10000);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_P(ZDatasetTest, TextFieldsHoldTheirDeclaredLengthInAnyScript) {
   // name is VARCHAR(40): forty Cyrillic letters take eighty bytes.
   std::string forty;

@@ -68,6 +68,10 @@ TEST(FloatToStr, GeneralFormatWithFifteenDigits) {
       {12345678901234.56, "12345678901234.6"},
       {0.000099999, "0.000099999"},
       {1e-10, "1E-10"},
+      // Nines that round up to one more digit: the point moves.
+      {0.99999999999999989, "1"},
+      {-99.999999999999986, "-100"},
+      {9.999999999999997e-7, "1E-6"},
   };
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.text;
 }

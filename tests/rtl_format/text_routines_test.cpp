@@ -89,6 +89,15 @@ TEST(IntText, ErrorsAndTexts) {
   EXPECT_EQ(IntToHex(0x12345, 2), "12345");
 }
 
+TEST(IntText, DecimalDigitsAtEveryLength) {
+  // Odd and even digit counts, the pair boundaries and both ends of the range.
+  for (std::int64_t v : {std::int64_t(0), std::int64_t(7), std::int64_t(10), std::int64_t(99), std::int64_t(100),
+                         std::int64_t(905), std::int64_t(1000), std::int64_t(700007), std::int64_t(-1),
+                         std::int64_t(-10), std::int64_t(-99), std::int64_t(-101), INT64_MAX, INT64_MIN + 1,
+                         std::int64_t(4294967295), std::int64_t(4294967296), std::int64_t(-4294967296)})
+    EXPECT_EQ(IntToStr(v), std::to_string(v));
+}
+
 TEST(BoolText, WordsAndNumbers) {
   const std::pair<const char*, const char*> cases[] = {
       {"true", "1"}, {"TRUE", "1"}, {"False", "0"},    {"yes", "fail"},   {"1", "1"},      {"0", "0"},

@@ -146,7 +146,8 @@ void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell,
 // A result as libpq holds it, each cell typed from its text when it is read.
 class TPgRows : public TSqlKeptRows {
  public:
-  TPgRows(PGresult* Result, const std::vector<TSqlColumn>& Columns) : result_(Result), bytes_(Columns.size()) {
+  TPgRows(PGresult* Result, const std::vector<TSqlColumn>& Columns)
+      : api_(pq()), result_(Result), bytes_(Columns.size()) {
     for (const TSqlColumn& column : Columns) {
       kinds_.push_back(column.Kind);
       sizes_.push_back(std::size_t(column.Size));
@@ -158,14 +159,18 @@ class TPgRows : public TSqlKeptRows {
 
   std::size_t RowCount() const override { return std::size_t(pq().ntuples(result_)); }
   void ReadRow(std::size_t Row, TSqlCell* Cells) override {
-    const TPqApi& api = pq();
-    const int r = int(Row);
-    for (std::size_t c = 0; c < kinds_.size(); ++c) {
+    // Held in locals: the calls into the library could change members, as
+    // far as the compiler knows, so it would load them again for every cell.
+    const TPqApi& api = api_;
+    PGresult* const result = result_;
+    const int r = int(Row), columns = int(kinds_.size());
+    const TSqlColumnKind* kinds = kinds_.data();
+    for (int c = 0; c < columns; ++c) {
       TSqlCell& cell = Cells[c];
       // A null value has no text; only an empty text needs asking whether it is one.
-      int length = api.getlength(result_, r, int(c));
-      cell.Null = length == 0 && api.getisnull(result_, r, int(c)) != 0;
-      if (!cell.Null) readCell(kinds_[c], api.getvalue(result_, r, int(c)), length, cell, bytes_[c]);
+      int length = api.getlength(result, r, c);
+      cell.Null = length == 0 && api.getisnull(result, r, c) != 0;
+      if (!cell.Null) readCell(kinds[c], api.getvalue(result, r, c), length, cell, bytes_[std::size_t(c)]);
     }
   }
   std::size_t LongestText(std::size_t Column) const override {
@@ -179,6 +184,7 @@ class TPgRows : public TSqlKeptRows {
   }
 
  private:
+  const TPqApi& api_;  // looked up once, not for every row
   PGresult* result_;
   std::vector<TSqlColumnKind> kinds_;
   std::vector<std::size_t> sizes_;  // declared, in bytes

@@ -482,17 +482,24 @@ void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8
 
 // How one fetched column goes into the rows: straight into the field's
 // storage form when the field has the column's own type, else through a
-// Variant (storeValue).
+// Variant (storeValue). Each store writes its field's whole slot, null flag
+// and value, zeros after a value included: the images start unwritten.
 struct TColumnStore {
   enum TWay { wText, wBlob, wInt64, wDouble, wConverted };
   TField* Field;
   TSqlColumnKind Kind;
   TWay Way;
-  int Offset;        // of the field's slot in a row's image
-  std::size_t Size;  // the longest text the slot keeps
+  int Offset;            // of the field's slot in a row's image
+  std::size_t Size;      // the longest text the slot keeps
+  std::size_t SlotSize;  // the null flag and the value's bytes
 
   TColumnStore(TField* AField, TSqlColumnKind AKind, int AOffset)
-      : Field(AField), Kind(AKind), Way(wConverted), Offset(AOffset), Size(std::size_t(AField->Size())) {
+      : Field(AField),
+        Kind(AKind),
+        Way(wConverted),
+        Offset(AOffset),
+        Size(std::size_t(AField->Size())),
+        SlotSize(SlotSizeOf(AField)) {
     TFieldType type = Field->DataType();
     bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
     if (bytes && Field->IsBlob()) Way = wBlob;
@@ -501,24 +508,32 @@ struct TColumnStore {
     else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
   }
 
+  // The bytes a field's slot takes in a row's image, as the row store lays
+  // them out: a null flag, then the value unless it is a blob (kept beside).
+  static std::size_t SlotSizeOf(TField* Field) { return 1 + (Field->IsBlob() ? 0 : std::size_t(Field->DataSize())); }
+
   // Stores a fetched cell, a driver's or one kept compactly; the usual kinds
   // straight, without a Variant.
   template <class Cell>
   void Store(const Cell& Fetched, TStoredRow& Row) const {
-    if (Fetched.Null) return;
     std::uint8_t* slot = Row.Image.data() + Offset;
+    if (Fetched.Null || Way == wConverted) {
+      std::memset(slot, 0, SlotSize);
+      if (!Fetched.Null) storeValue(Field, SqlCellValue(Kind, sqlCell(Fetched)), Row, slot);
+      return;
+    }
     switch (Way) {
       case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = bytesOf(Fetched); break;
       case wText: {
         std::string_view bytes = bytesOf(Fetched);
         std::size_t n = std::min(bytes.size(), Size);
         if (n > 0) std::memcpy(slot + 1, bytes.data(), n);
-        slot[1 + n] = 0;
+        std::memset(slot + 1 + n, 0, SlotSize - 1 - n);
         break;
       }
       case wInt64: putNumber(slot + 1, std::int64_t(Fetched.Integer)); break;
       case wDouble: putNumber(slot + 1, Fetched.Float); break;
-      case wConverted: storeValue(Field, SqlCellValue(Kind, sqlCell(Fetched)), Row, slot); return;
+      case wConverted: break;
     }
     slot[0] = 1;
   }
@@ -542,10 +557,21 @@ void TZAbstractRODataset::LoadRows() {
   } release{fetched_};
   TZFetchedRows& fetched = *fetched_;
   std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
+  // The bytes of an image no store writes (fields without a column): cleared.
+  std::vector<bool> written(std::size_t(RowImageSize()), false);
   for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
     TField* f = FindField(fetched.Columns[c].Name);
-    if (f && f->FieldNo() > 0)
-      stores.emplace_back(c, TColumnStore(f, fetched.Columns[c].Kind, FieldOffset(f->FieldNo())));
+    if (f && f->FieldNo() > 0) {
+      const TColumnStore& store =
+          stores.emplace_back(c, TColumnStore(f, fetched.Columns[c].Kind, FieldOffset(f->FieldNo()))).second;
+      std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> unwritten;  // offset, length
+  for (std::size_t at = 0; at < written.size(); ++at) {
+    if (written[at]) continue;
+    if (!unwritten.empty() && unwritten.back().first + unwritten.back().second == at) ++unwritten.back().second;
+    else unwritten.emplace_back(at, 1);
   }
   // The fetched rows that the master record admits (all of them without one).
   std::size_t count = fetched.RowCount();
@@ -561,6 +587,7 @@ void TZAbstractRODataset::LoadRows() {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     std::size_t r = links.empty() ? i : kept[i];
     TStoredRow& row = *rows[i];
+    for (const auto& [offset, length] : unwritten) std::memset(row.Image.data() + offset, 0, length);
     // Cells kept here are stored as they are, without making driver cells of them.
     if (const TZFetchedRows::TCell* compact = fetched.CompactRow(r)) {
       for (const auto& [column, store] : stores) store.Store(compact[column], row);
