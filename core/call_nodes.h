@@ -55,6 +55,8 @@ class TProcCaller : public TIdentObject {
     // Native code whose arguments are all values for plain value parameters:
     // they go to it without being stored into the parameters.
     bool PassesValues = false;
+    // Every parameter takes its argument's value and none is read back.
+    bool ByValue = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Decides on the first run how the call runs.
@@ -65,6 +67,9 @@ class TProcCaller : public TIdentObject {
   // nullptr for a routine named without one (it gets no Self). Script: Callee
   // is known to be a script routine, run in place.
   // Kept out of line, so the callers that only choose the path stay small.
+  // A script routine whose locals are all plain, called with arguments for
+  // value parameters only.
+  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result);
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
   // A plain call runs the script routine (Script) or native routine (Native)
@@ -75,6 +80,9 @@ class TProcCaller : public TIdentObject {
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
   bool objectInPlace_ = false;
+  // The call has one argument, and evaluating it changes nothing: it may be
+  // evaluated after the callee's locals are saved, straight for its parameter.
+  bool pureArgument_ = false;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;
