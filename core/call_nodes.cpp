@@ -197,7 +197,8 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
   Compiler->CheckStack();
   const std::size_t count = shape.Params.size();
   if (count == 0 || (count == 1 && pureArgument_)) {
-    // Nothing the argument computes reads a value the saving changes.
+    // An argument that changes nothing reads the same values before and after
+    // the locals are saved, so it is evaluated straight for its parameter.
     PlainActivation activation(callee);
     if (count == 1) {
       Variant argument;

@@ -67,11 +67,11 @@ class TProcCaller : public TIdentObject {
   // nullptr for a routine named without one (it gets no Self). Script: Callee
   // is known to be a script routine, run in place.
   // Kept out of line, so the callers that only choose the path stay small.
-  // A script routine whose locals are all plain, called with arguments for
-  // value parameters only.
-  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result);
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // The same for a script routine whose locals all hold plain values, called
+  // with arguments for value parameters only.
+  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result);
   // A plain call runs the script routine (Script) or native routine (Native)
   // it names, with no Self; its shape is the first one. Any other call finds
   // its callee and shape as it runs.
