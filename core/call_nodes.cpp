@@ -47,6 +47,29 @@ std::size_t savedCount(const TVpCustomProc* p) {
   return p->Depth > 0 ? static_cast<std::size_t>(p->Locals.Count()) : 0;
 }
 
+// The same for a routine whose locals are all plain: they are saved only when
+// it is already running, and the values they are saved into come back empty.
+class PlainActivation {
+ public:
+  explicit PlainActivation(TVpCustomProc* p) : proc_(p->Depth > 0 ? p : nullptr) {
+    if (!proc_) return;
+    saved_ = TValueFrame::Take(p->LocalCount(), before_);
+    p->SaveLocals(saved_);
+  }
+  PlainActivation(const PlainActivation&) = delete;
+  PlainActivation& operator=(const PlainActivation&) = delete;
+  ~PlainActivation() {
+    if (!proc_) return;
+    proc_->RestoreLocals(saved_);
+    TValueFrame::GiveBack(saved_, before_);
+  }
+
+ private:
+  TVpCustomProc* proc_;
+  Variant* saved_ = nullptr;
+  TValueTop before_;
+};
+
 // An activation with room of its own, for runs that evaluate no arguments.
 class OwnActivation {
  public:
@@ -97,7 +120,10 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
 }
 
 void TProcCaller::GetValue(Variant& Result) {
-  if (binding_ == TBinding::Script) return run<true>(TargetProc, shapes_[0], Result, nullptr);
+  if (binding_ == TBinding::Script) {
+    if (shapes_[0].ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shapes_[0], Result);
+    return run<true>(TargetProc, shapes_[0], Result, nullptr);
+  }
   if (binding_ == TBinding::Native) return run<false>(TargetProc, shapes_[0], Result, nullptr);
   runGeneral(Result);
 }
@@ -120,6 +146,7 @@ void TProcCaller::bind() {
   const bool plain = !ObjectExpr && (target == typeid(TZoProc) || target == typeid(TExternalMethod));
   binding_ = !plain ? TBinding::General : target == typeid(TZoProc) ? TBinding::Script : TBinding::Native;
   if (plain) shapeFor(TargetProc);
+  pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) &&
                    std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
@@ -136,7 +163,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   nextShape_ = 1 - nextShape_;
   shape.Params.clear();
   shape.AnyByRef = shape.AnyEntity = false;
-  shape.PassesValues = false;
+  shape.PassesValues = shape.ByValue = false;
   shape.Callee = callee;
   shape.Native = dynamic_cast<TExternalMethod*>(callee);
   shape.BareNative = shape.Native && callee->Self && !shape.Native->IsConstructor && callee->ParamCount() == 0;
@@ -152,6 +179,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
     shape.AnyByRef = shape.AnyByRef || param->ByRef;
     shape.AnyEntity = shape.AnyEntity || entity || binds;
   }
+  shape.ByValue = !shape.AnyByRef && !shape.AnyEntity;
   shape.PassesValues = shape.Native && !shape.AnyByRef && !shape.AnyEntity &&
                        std::all_of(shape.Params.begin(), shape.Params.end(),
                                    [](const ParamUse& p) { return HoldsPlainValue(p.Param); });
@@ -163,6 +191,29 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
   run<false>(callee, shape, Result, &Object);
+}
+
+void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Variant& Result) {
+  Compiler->CheckStack();
+  const std::size_t count = shape.Params.size();
+  if (count == 0 || (count == 1 && pureArgument_)) {
+    // An argument that changes nothing reads the same values before and after
+    // the locals are saved, so it is evaluated straight for its parameter.
+    PlainActivation activation(callee);
+    if (count == 1) {
+      Variant argument;
+      Args[0]->GetValue(argument);
+      StoreInto(shape.Params[0].Param, shape.Params[0].Store, std::move(argument));
+    }
+    return callee->RunActivation(Result);
+  }
+  // The arguments are evaluated before the callee's locals are touched, as below.
+  TValueFrame values(count);
+  for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
+  PlainActivation activation(callee);
+  for (std::size_t i = 0; i < count; ++i)
+    StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
+  callee->RunActivation(Result);
 }
 
 template <bool Script>

@@ -55,6 +55,8 @@ class TProcCaller : public TIdentObject {
     // Native code whose arguments are all values for plain value parameters:
     // they go to it without being stored into the parameters.
     bool PassesValues = false;
+    // Every parameter takes its argument's value and none is read back.
+    bool ByValue = false;
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Decides on the first run how the call runs.
@@ -67,6 +69,9 @@ class TProcCaller : public TIdentObject {
   // Kept out of line, so the callers that only choose the path stay small.
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // The same for a script routine whose locals all hold plain values, called
+  // with arguments for value parameters only.
+  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result);
   // A plain call runs the script routine (Script) or native routine (Native)
   // it names, with no Self; its shape is the first one. Any other call finds
   // its callee and shape as it runs.
@@ -75,6 +80,9 @@ class TProcCaller : public TIdentObject {
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
   bool objectInPlace_ = false;
+  // The call has one argument, and evaluating it changes nothing: it may be
+  // evaluated after the callee's locals are saved, straight for its parameter.
+  bool pureArgument_ = false;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;

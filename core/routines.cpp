@@ -52,7 +52,7 @@ void TVpCustomProc::Call() {
 void TVpCustomProc::GetValue(Variant& Result) { RunActivation(Result); }
 
 void TVpCustomProc::AddVariable(TIdentObject* Ident) {
-  planReady_ = false;
+  invalidatePlan();
   Ident->SetOwner(this);
   Ident->Kind = ikVariable;
   Locals.Add(Ident);
@@ -66,7 +66,7 @@ void TVpCustomProc::AddParam(TIdentObject* Ident) {
 }
 
 void TVpCustomProc::AddLocalConst(TIdentObject* Ident) {
-  planReady_ = false;
+  invalidatePlan();
   Ident->SetOwner(this);
   Ident->Compiler = Compiler;
   Ident->Kind = ikConstant;
@@ -113,6 +113,7 @@ void TVpCustomProc::buildPlan() {
     if (l->HasInitialValue) initialised_.push_back(l);
   }
   resultPlain_ = Result && HoldsPlainValue(Result);
+  plainLocals_ = allPlain_ && initialised_.empty();
   planReady_ = true;
 }
 

@@ -74,7 +74,7 @@ class TVpCustomProc : public TIdentObject {
   // type table, before a script text supplies a body for it.
   void EnsureBody();
   // The locals changed (a default taken over): the activation plan is rebuilt.
-  void LocalsChanged() { planReady_ = false; }
+  void LocalsChanged() { invalidatePlan(); }
   // An activation starts: the locals are saved into Saved (room for
   // Locals.Count() values) when the routine is already running, then those
   // with an initial value are reset. Answers whether anything was saved.
@@ -97,6 +97,24 @@ class TVpCustomProc : public TIdentObject {
   void LeaveLocals(Variant* Saved) {
     if (!allPlain_) return leaveLocals(Saved);
     for (Variant* value : plainValues_) value->swap(*Saved++);
+  }
+  // Every local holds its value plainly and none has an initial value (known
+  // once the first activation has looked at the locals): an activation then
+  // only saves and restores values, and only when the routine is running.
+  bool PlainLocals() const { return plainLocals_; }
+  // For such a routine: how many values saving its locals takes, copying them
+  // into empty values at Saved, and putting them back, leaving Saved empty.
+  std::size_t LocalCount() const { return plainValues_.size(); }
+  void SaveLocals(Variant* Saved) const {
+    for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
+  }
+  void RestoreLocals(Variant* Saved) const noexcept {
+    // Releasing the inner run's value and moving the saved one in is cheaper
+    // than an assignment, which first checks for moving a value onto itself.
+    for (Variant* value : plainValues_) {
+      value->~Variant();
+      new (value) Variant(std::move(*Saved++));
+    }
   }
   // The bridge that runs this routine for events of type ATypeInfo: one per
   // routine and bridge class, made when first asked for; nullptr when no
@@ -142,6 +160,10 @@ class TVpCustomProc : public TIdentObject {
     bool Plain;
   };
   void buildPlan();
+  void invalidatePlan() {
+    planReady_ = false;
+    plainLocals_ = false;
+  }
   bool enterLocals(Variant* Saved);
   void leaveLocals(Variant* Saved);
   bool planReady_ = false;
@@ -151,6 +173,7 @@ class TVpCustomProc : public TIdentObject {
   // usual case): saving and restoring them is then a run of copies and swaps.
   std::vector<Variant*> plainValues_;
   bool allPlain_ = false;
+  bool plainLocals_ = false;
   std::vector<TIdentObject*> initialised_;
 };
 

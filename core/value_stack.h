@@ -18,25 +18,34 @@ inline thread_local TValueTop ValueTop;
 class TValueFrame {
  public:
   // Count empty values on top of the calling thread's stack.
-  explicit TValueFrame(std::size_t Count) : count_(Count), before_(ValueTop) {
-    if (static_cast<std::size_t>(before_.End - before_.Next) < Count) moveToNextChunk(Count);
-    values_ = ValueTop.Next;
-    ValueTop.Next += Count;
-  }
+  explicit TValueFrame(std::size_t Count) : count_(Count) { values_ = Take(Count, before_); }
   // The values are emptied and given back, also when an exception ends the call.
   ~TValueFrame() {
     for (std::size_t i = 0; i < count_; ++i) values_[i].clear();
-    // The thread's first frame leaves the top in its chunk rather than in no
-    // chunk; one that took no values had none, and leaves the top in none too
-    // (a frame inside it may have taken the first chunk meanwhile).
-    if (before_.End || !values_) ValueTop = before_;
-    else ValueTop.Next = values_;
+    GiveBack(values_, before_);
   }
   TValueFrame(const TValueFrame&) = delete;
   TValueFrame& operator=(const TValueFrame&) = delete;
 
   Variant* data() const { return values_; }
   Variant& operator[](std::size_t Index) const { return values_[Index]; }
+
+  // The same for a user that empties the values itself before giving them
+  // back: Before receives the top as it was, for GiveBack.
+  static Variant* Take(std::size_t Count, TValueTop& Before) {
+    Before = ValueTop;
+    if (static_cast<std::size_t>(Before.End - Before.Next) < Count) moveToNextChunk(Count);
+    Variant* values = ValueTop.Next;
+    ValueTop.Next += Count;
+    return values;
+  }
+  static void GiveBack(Variant* Values, const TValueTop& Before) {
+    // The thread's first frame leaves the top in its chunk rather than in no
+    // chunk; one that took no values had none, and leaves the top in none too
+    // (a frame inside it may have taken the first chunk meanwhile).
+    if (Before.End || !Values) ValueTop = Before;
+    else ValueTop.Next = Values;
+  }
 
  private:
   // The current chunk has no room for Count values: the top moves to the start
