@@ -8,27 +8,15 @@
 #include "controls/xgrids.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/hint_window.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 // The mouse within this many pixels of a border starts sizing.
 constexpr int sizingReach = 3;
-
-// Switches AllowOutboundEvents for the lifetime of the object.
-class TOutboundSwitch {
- public:
-  TOutboundSwitch(bool& Flag, bool Value) : flag_(Flag), saved_(Flag) { flag_ = Value; }
-  ~TOutboundSwitch() { flag_ = saved_; }
-  TOutboundSwitch(const TOutboundSwitch&) = delete;
-  TOutboundSwitch& operator=(const TOutboundSwitch&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 }  // namespace
 
 TPoint TCustomXGrid::cellAt(int X, int Y, bool Outbound) {
-  TOutboundSwitch outbound(AllowOutboundEvents, Outbound);
+  TScopedValue<bool> outbound(AllowOutboundEvents, Outbound);
   TPoint cell;
   MouseToCell(X, Y, cell.X, cell.Y);
   return cell;

@@ -12,6 +12,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/ident_hash.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TVpCompiler, TComponent, nullptr)
 
@@ -140,18 +141,6 @@ class TPlainDeclaration {
   std::uint32_t hash_ = 0;
 };
 
-// Puts back whether the compilation has ended.
-class CompiledFlagGuard {
- public:
-  CompiledFlagGuard(bool& flag, bool value) : flag_(flag), saved_(flag) { flag = value; }
-  ~CompiledFlagGuard() { flag_ = saved_; }
-  CompiledFlagGuard(const CompiledFlagGuard&) = delete;
-  CompiledFlagGuard& operator=(const CompiledFlagGuard&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 }  // namespace
 
@@ -179,7 +168,7 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
     // Built after the compilation ended (the IDE or the debugger looking a
     // name up), the object still joins the compilation's objects, which own
     // it like every other table entry.
-    CompiledFlagGuard building(c_.Compiled, false);
+    TScopedValue<bool> building(c_.Compiled, false);
     if (Tag < 0) {
       const TConst& k = consts_[static_cast<std::size_t>(-Tag - 1)];
       TIdentObject* made = new TIdentObject(&c_);

@@ -8,26 +8,9 @@
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
+#include "platform/rtl/scoped_value.h"
 #include "project/app_document.h"
 #include "project/zoframe.h"
-
-namespace {
-
-// Puts a value back when the scope ends, also when reading fails.
-template <class T>
-class TRestore {
- public:
-  explicit TRestore(T& Place) : place_(Place), saved_(Place) {}
-  ~TRestore() { place_ = saved_; }
-  TRestore(const TRestore&) = delete;
-  TRestore& operator=(const TRestore&) = delete;
-
- private:
-  T& place_;
-  T saved_;
-};
-
-}  // namespace
 
 TScriptRootBuilder::TScriptRootBuilder(TVpCompiler& Compiler, TModuleList& Modules)
     : compiler_(Compiler), modules_(Modules) {}
@@ -121,7 +104,7 @@ void TScriptRootBuilder::readModule(TComponent* Root, TNodeObject* Module) {
 // The placed frame keeps its name, place and alignment; frames placed inside
 // its own design are left as that design makes them.
 void TScriptRootBuilder::readPlacedFrame(TZoFrame* Frame, TNodeObject* Module) {
-  TRestore<TNodeObject*> restoreModule(currentModule_);
+  TScopedValue<TNodeObject*> restoreModule(currentModule_);
   currentModule_ = Module;
   const std::string name = Frame->Name();
   const TRect bounds = Frame->BoundsRect();
