@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/digit_pairs.h"
+
 namespace {
 
 void stripTrailingZeros(DecimalDigits& d) {
@@ -94,12 +96,6 @@ constexpr auto wholeTenPowers = [] {
   return powers;
 }();
 
-// "00" to "99", two characters each: digits are written two at a step.
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Writes the Count decimal digits of Value (which has no more) at Out. The
 // low eight digits at a time go through 32-bit arithmetic, which is cheaper.
 void writeDigits(std::uint64_t Value, char* Out, int Count) {
@@ -109,7 +105,7 @@ void writeDigits(std::uint64_t Value, char* Out, int Count) {
     Value /= 100000000;
     for (int i = 0; i < 4; ++i) {
       p -= 2;
-      std::memcpy(p, digitPairs + 2 * (low % 100), 2);
+      std::memcpy(p, DigitPairs + 2 * (low % 100), 2);
       low /= 100;
     }
     Count -= 8;
@@ -117,7 +113,7 @@ void writeDigits(std::uint64_t Value, char* Out, int Count) {
   auto rest = std::uint32_t(Value);
   for (; Count >= 2; Count -= 2) {
     p -= 2;
-    std::memcpy(p, digitPairs + 2 * (rest % 100), 2);
+    std::memcpy(p, DigitPairs + 2 * (rest % 100), 2);
     rest /= 100;
   }
   if (Count > 0) *--p = char('0' + rest);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/rtl/digit_pairs.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -55,24 +56,18 @@ bool readInteger(std::string_view s, std::uint64_t unsignedLimit, std::uint64_t 
 
 namespace {
 
-// "00" to "99", two characters each: digits are written two at a step.
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // Writes Magnitude's digits to the left of End; answers where they start.
 template <class Unsigned>
 char* digitsBefore(Unsigned Magnitude, char* End) {
   char* p = End;
   while (Magnitude >= 100) {
     p -= 2;
-    std::memcpy(p, digitPairs + 2 * (Magnitude % 100), 2);
+    std::memcpy(p, DigitPairs + 2 * (Magnitude % 100), 2);
     Magnitude /= 100;
   }
   if (Magnitude >= 10) {
     p -= 2;
-    std::memcpy(p, digitPairs + 2 * Magnitude, 2);
+    std::memcpy(p, DigitPairs + 2 * Magnitude, 2);
   } else {
     *--p = char('0' + Magnitude);
   }
