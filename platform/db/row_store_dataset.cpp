@@ -63,6 +63,7 @@ namespace {
 // The rows NewRows makes and the block their images live on, both in row
 // memory, which a later load reuses.
 struct TStoredRowBlock {
+  std::shared_ptr<TRowSource> Source;  // what writes the images, when there is one
   TRowMemory Bytes;
   TRowMemory RowSpace;
   std::size_t Count = 0;  // rows made in RowSpace
@@ -73,10 +74,12 @@ struct TStoredRowBlock {
 };
 }  // namespace
 
-std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count) {
+std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source) {
   std::vector<TStoredRowPtr> rows;
   if (Count == 0) return rows;
   auto block = std::make_shared<TStoredRowBlock>();
+  if (Source) sources_.push_back(Source);
+  block->Source = std::move(Source);
   const std::size_t size = std::max<std::size_t>(std::size_t(recordSize_), 1);
   if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow)) throw std::bad_alloc();
   // Not cleared here: the load writes each image whole, in one pass.
@@ -88,6 +91,7 @@ std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count) {
   for (std::size_t i = 0; i < Count; ++i) {
     TStoredRow& row = block->Rows()[i];
     row.Image = TRowImage(bytes + i * std::size_t(recordSize_), std::size_t(recordSize_));
+    if (block->Source) row.Image.writeLater(block->Source.get(), i);
     if (hasBlobs_) row.Blobs.resize(slots_.size());
     rows.emplace_back(block, &row);
   }
@@ -126,6 +130,8 @@ void TRowStoreDataSet::InternalOpen() {
     slot = {recordSize_, f->IsBlob() ? 0 : f->DataSize(), f->IsBlob(), IsDateTimeType(f->DataType())};
     recordSize_ += 1 + slot.Size;
   }
+  readImage_.assign(std::size_t(recordSize_), 0);
+  readSource_ = nullptr;
   SetBookmarkSizeValue(sizeof(std::int32_t));
   view_.clear();
   cursor_ = -1;
@@ -144,6 +150,8 @@ void TRowStoreDataSet::InternalClose() {
   if (DefaultFields()) DestroyFields();
   view_.clear();
   editedRow_.reset();
+  readSource_ = nullptr;
+  sources_.clear();
   open_ = false;
 }
 
@@ -411,7 +419,18 @@ const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
     }
   }
   if (!row || row->Image.empty()) return nullptr;
-  return row->Image.data() + slots_[std::size_t(Field->FieldNo())].Offset;
+  const int offset = slots_[std::size_t(Field->FieldNo())].Offset;
+  // A row not written yet stays so: it is read from a copy of its image.
+  if (const TRowSource* source = row->Image.source()) {
+    if (source != readSource_ || row->Image.sourceRow() != readRow_) {
+      readSource_ = nullptr;
+      row->Image.source()->WriteImage(row->Image.sourceRow(), readImage_.data());
+      readSource_ = source;
+      readRow_ = row->Image.sourceRow();
+    }
+    return readImage_.data() + offset;
+  }
+  return row->Image.data() + offset;
 }
 
 bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {

@@ -16,10 +16,22 @@
 
 #include "platform/db/dataset.h"
 
+// Where the values of rows loaded without their images are kept (a client
+// library's result, say): such a row's image is written from here the first
+// time it is needed, and until then the row is read from a copy made here.
+class TRowSource {
+ public:
+  virtual ~TRowSource() = default;
+  // Writes every byte of row Row's image.
+  virtual void WriteImage(std::size_t Row, std::uint8_t* Image) = 0;
+};
+
 // The bytes of a row's image. A row made on its own owns them; the rows of a
 // load are made together, each on its own part of one shared block (see
-// TRowStoreDataSet::NewRows), so a large load costs one allocation. A copy
-// always owns its bytes; assigning an image of the same size writes in place.
+// TRowStoreDataSet::NewRows), so a large load costs one allocation. Such an
+// image may start unwritten, with a source that writes it when its bytes are
+// first asked for. A copy always owns its bytes; assigning an image of the
+// same size writes in place.
 class TRowImage {
  public:
   TRowImage() = default;
@@ -29,11 +41,15 @@ class TRowImage {
   TRowImage(TRowImage&& Other) noexcept
       : owned_(std::move(Other.owned_)),
         data_(std::exchange(Other.data_, nullptr)),
-        size_(std::exchange(Other.size_, 0)) {}
+        size_(std::exchange(Other.size_, 0)),
+        source_(std::exchange(Other.source_, nullptr)),
+        sourceRow_(Other.sourceRow_) {}
   TRowImage& operator=(const TRowImage& Other) {
     if (this == &Other) return *this;
     if (size_ == Other.size_) {
-      if (size_ > 0) std::memcpy(data_, Other.data_, size_);
+      const std::uint8_t* bytes = Other.data();
+      source_ = nullptr;
+      if (size_ > 0) std::memcpy(data_, bytes, size_);
     } else {
       copyFrom(Other);
     }
@@ -43,6 +59,8 @@ class TRowImage {
     owned_ = std::move(Other.owned_);
     data_ = std::exchange(Other.data_, nullptr);
     size_ = std::exchange(Other.size_, 0);
+    source_ = std::exchange(Other.source_, nullptr);
+    sourceRow_ = Other.sourceRow_;
     return *this;
   }
   // Size bytes of Value, owned.
@@ -50,25 +68,51 @@ class TRowImage {
     owned_ = std::make_unique<std::uint8_t[]>(Size);
     data_ = owned_.get();
     size_ = Size;
+    source_ = nullptr;
     if (Size > 0) std::memset(data_, Value, Size);
   }
-  std::uint8_t* data() { return data_; }
-  const std::uint8_t* data() const { return data_; }
+  // Leaves the bytes unwritten until they are asked for; then Source writes
+  // them as its row Row. Source outlives the image (the rows' block keeps it).
+  void writeLater(TRowSource* Source, std::size_t Row) {
+    source_ = Source;
+    sourceRow_ = Row;
+  }
+  // The source still to write the bytes (null once they are written) and its row.
+  TRowSource* source() const { return source_; }
+  std::size_t sourceRow() const { return sourceRow_; }
+  std::uint8_t* data() {
+    if (source_) write();
+    return data_;
+  }
+  const std::uint8_t* data() const {
+    if (source_) write();
+    return data_;
+  }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  std::uint8_t& operator[](std::size_t Index) { return data_[Index]; }
-  std::uint8_t operator[](std::size_t Index) const { return data_[Index]; }
+  std::uint8_t& operator[](std::size_t Index) { return data()[Index]; }
+  std::uint8_t operator[](std::size_t Index) const { return data()[Index]; }
 
  private:
   void copyFrom(const TRowImage& Other) {
+    const std::uint8_t* bytes = Other.data();
     owned_ = Other.size_ > 0 ? std::make_unique_for_overwrite<std::uint8_t[]>(Other.size_) : nullptr;
     data_ = owned_.get();
     size_ = Other.size_;
-    if (size_ > 0) std::memcpy(data_, Other.data_, size_);
+    source_ = nullptr;
+    if (size_ > 0) std::memcpy(data_, bytes, size_);
+  }
+  // Writing the bytes changes no value the image shows, so a const image may do it.
+  void write() const {
+    TRowSource* source = source_;
+    source->WriteImage(sourceRow_, data_);
+    source_ = nullptr;
   }
   std::unique_ptr<std::uint8_t[]> owned_;
   std::uint8_t* data_ = nullptr;
   std::size_t size_ = 0;
+  mutable TRowSource* source_ = nullptr;
+  std::size_t sourceRow_ = 0;
 };
 
 // One record. Original is the row as it was before the first change that the
@@ -106,7 +150,9 @@ class TRowStoreDataSet : public TDataSet {
   TStoredRowPtr NewRow();
   // Count rows of that shape made together for a load, their images unwritten
   // (the load writes every byte): one block holds the images, one the rows.
-  std::vector<TStoredRowPtr> NewRows(std::size_t Count);
+  // With a Source, row i's image is its row i, written when first needed;
+  // the rows keep Source alive.
+  std::vector<TStoredRowPtr> NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source = nullptr);
   // The rows in the order the dataset shows them (without filtering).
   const std::vector<TStoredRowPtr>& Rows() const { return view_; }
 
@@ -182,6 +228,8 @@ class TRowStoreDataSet : public TDataSet {
   bool accepted(int Position);
   void copyRowInto(Buffer& Target, const TStoredRowPtr& Row);
   // Where Field's null flag sits in the record being read; null without one.
+  // For a row whose image is unwritten: in a copy of the image, valid until
+  // another such row is read.
   const std::uint8_t* slotOf(TField* Field);
 
   // Where a data field sits in a row's image and what its value takes there,
@@ -194,6 +242,13 @@ class TRowStoreDataSet : public TDataSet {
   };
   std::vector<TStoredRowPtr> view_;
   std::vector<TFieldSlot> slots_;  // per field number
+  // The copy of the image of the row last read whose own image is unwritten:
+  // that row's source and its row there (a source lives while the dataset
+  // is open, so no other takes its address meanwhile).
+  std::vector<std::uint8_t> readImage_;
+  const TRowSource* readSource_ = nullptr;
+  std::size_t readRow_ = 0;
+  std::vector<std::shared_ptr<TRowSource>> sources_;
   int recordSize_ = 0;
   bool hasBlobs_ = false;
   int cursor_ = -1;

@@ -273,6 +273,57 @@ TEST_P(ZDatasetTest, AnEditChangesItsOwnRowOnlyAndKeepsTheOldValues) {
   EXPECT_EQ(q->FieldByName("name")->AsString(), "Борис");
 }
 
+// A row is read from the fetched result until it changes; each read must give
+// that row's own values, nulls and empty texts apart, while rows around it are
+// edited, cancelled, filtered, ordered and restored.
+TEST_P(ZDatasetTest, EveryRowReadsItsOwnValuesAroundEdits) {
+  connection_->ExecuteDirect("INSERT INTO people (id, name, score) VALUES (4, '', 4.5), (5, NULL, NULL)");
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->SetCachedUpdates(true);
+  q->Open();
+  TField *name = q->FieldByName("name"), *score = q->FieldByName("score");
+  auto text = [](TField* Field) { return Field->IsNull() ? std::string("-") : "<" + Field->AsString() + ">"; };
+  auto rows = [&] {
+    std::string shown;
+    for (q->First(); !q->Eof(); q->Next()) shown += text(name) + text(score) + ";";
+    return shown;
+  };
+  const std::string fetched = "<Anna><1.5>;<Борис><2.5>;<Vera>-;<><4.5>;--;";
+  EXPECT_EQ(rows(), fetched);
+  // Empty to null and null to empty; the old values stay those fetched.
+  ASSERT_TRUE(q->Locate("id", Variant(4), {}));
+  q->Edit();
+  name->Clear();
+  q->Post();
+  q->Next();
+  q->Edit();
+  name->SetAsString("");
+  EXPECT_TRUE(name->OldValue().isNull());
+  q->Post();
+  q->Prior();
+  EXPECT_EQ(name->OldValue().toString(), "");
+  EXPECT_FALSE(name->OldValue().isNull());
+  q->First();
+  q->Edit();
+  name->SetAsString("Anya");
+  q->Cancel();
+  EXPECT_EQ(rows(), "<Anna><1.5>;<Борис><2.5>;<Vera>-;-<4.5>;<>-;");
+  q->SetFilter("score > 2");
+  q->SetFiltered(true);
+  EXPECT_EQ(rows(), "<Борис><2.5>;-<4.5>;");
+  q->SetFiltered(false);
+  q->SetIndexFieldNames("score DESC");
+  EXPECT_EQ(rows(), "-<4.5>;<Борис><2.5>;<Anna><1.5>;<Vera>-;<>-;");
+  q->First();
+  q->Edit();
+  score->SetAsFloat(0.5);
+  q->Post();
+  EXPECT_EQ(rows(), "<Борис><2.5>;<Anna><1.5>;-<0.5>;<Vera>-;<>-;");
+  q->CancelUpdates();
+  q->SetIndexFieldNames("");
+  EXPECT_EQ(rows(), fetched);
+}
+
 TEST_P(ZDatasetTest, PostOfARowChangedElsewhereFailsAndKeepsTheEdit) {
   auto q = query("SELECT id, name FROM people ORDER BY id");
   q->Open();

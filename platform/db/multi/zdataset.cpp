@@ -275,7 +275,7 @@ void TZAbstractRODataset::masterChanged(TObject*) {
   Open();
 }
 
-std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns() {
+std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns(const TZFetchedRows& Fetched) {
   std::vector<std::pair<std::size_t, TField*>> links;
   const std::vector<TField*>& masters = masterLink_->Fields();
   if (!masterLink_->Active() || masters.empty()) return links;
@@ -284,8 +284,8 @@ std::vector<std::pair<std::size_t, TField*>> TZAbstractRODataset::masterColumns(
   for (std::string_view name : SplitFieldNames(names)) {
     if (i >= masters.size()) break;
     std::size_t c = 0;
-    while (c < fetched_->Columns.size() && !AnsiSameText(fetched_->Columns[c].Name, name)) ++c;
-    if (c == fetched_->Columns.size()) DatabaseErrorFmt("Field '%s' not found", {std::string(name)}, this);
+    while (c < Fetched.Columns.size() && !AnsiSameText(Fetched.Columns[c].Name, name)) ++c;
+    if (c == Fetched.Columns.size()) DatabaseErrorFmt("Field '%s' not found", {std::string(name)}, this);
     links.emplace_back(c, masters[i++]);
   }
   return links;
@@ -446,159 +446,227 @@ void putNumber(std::uint8_t* Slot, T Value) {
   std::memcpy(Slot, &Value, sizeof Value);
 }
 
-// Writes a fetched value into a row in the field's storage form.
-void storeValue(TField* Field, const Variant& Value, TStoredRow& Row, std::uint8_t* Slot) {
-  if (Value.isNull()) return;
-  if (Field->IsBlob()) {
-    Row.Blobs[std::size_t(Field->FieldNo())] = Value.toString();
-    Slot[0] = 1;
-    return;
-  }
-  std::uint8_t* data = Slot + 1;
-  switch (Field->DataType()) {
-    case ftString:
-    case ftFixedChar: {
-      std::string converted;
-      const std::string& text = Value.isString() ? Value.rawString() : (converted = Value.toString());
-      std::size_t n = std::min(text.size(), std::size_t(Field->Size()));
-      std::memcpy(data, text.data(), n);
-      data[n] = 0;
-      break;
-    }
-    case ftSmallint: putNumber(data, std::int16_t(Value.toInt64())); break;
-    case ftWord: putNumber(data, std::uint16_t(Value.toInt64())); break;
-    case ftInteger:
-    case ftAutoInc: putNumber(data, std::int32_t(Value.toInt64())); break;
-    case ftLargeint: putNumber(data, std::int64_t(Value.toInt64())); break;
-    case ftFloat:
-    case ftCurrency: putNumber(data, Value.toDouble()); break;
-    case ftBoolean: putNumber(data, std::int16_t(Value.toBool() ? -1 : 0)); break;
-    default:
-      DatabaseErrorFmt("Field \"%s\" of type %s cannot hold a fetched value",
-                       {Field->FieldName(), GetEnumName(&TI_TFieldType, Field->DataType())});
-  }
-  Slot[0] = 1;
-}
-
 // How one fetched column goes into the rows: straight into the field's
 // storage form when the field has the column's own type, else through a
-// Variant (storeValue). Each store writes its field's whole slot, null flag
-// and value, zeros after a value included: the images start unwritten.
+// Variant. Each store writes its field's whole slot, null flag and value,
+// zeros after a value included: the images start unwritten. It keeps what it
+// needs of the field, not the field, as it may outlive it (see TZRowWriter).
 struct TColumnStore {
   enum TWay { wText, wBlob, wInt64, wDouble, wConverted };
-  TField* Field;
   TSqlColumnKind Kind;
   TWay Way;
+  TFieldType Type;
+  bool Blob;
+  int FieldNo;
+  std::string FieldName;
   int Offset;            // of the field's slot in a row's image
   std::size_t Size;      // the longest text the slot keeps
   std::size_t SlotSize;  // the null flag and the value's bytes
 
-  TColumnStore(TField* AField, TSqlColumnKind AKind, int AOffset)
-      : Field(AField),
-        Kind(AKind),
+  TColumnStore(TField* Field, TSqlColumnKind AKind, int AOffset)
+      : Kind(AKind),
         Way(wConverted),
+        Type(Field->DataType()),
+        Blob(Field->IsBlob()),
+        FieldNo(Field->FieldNo()),
+        FieldName(Field->FieldName()),
         Offset(AOffset),
-        Size(std::size_t(AField->Size())),
-        SlotSize(SlotSizeOf(AField)) {
-    TFieldType type = Field->DataType();
+        Size(std::size_t(Field->Size())),
+        SlotSize(SlotSizeOf(Field)) {
     bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
-    if (bytes && Field->IsBlob()) Way = wBlob;
-    else if (bytes && (type == ftString || type == ftFixedChar)) Way = wText;
-    else if (Kind == TSqlColumnKind::Integer && type == ftLargeint) Way = wInt64;
-    else if (Kind == TSqlColumnKind::Float && type == ftFloat) Way = wDouble;
+    if (bytes && Blob) Way = wBlob;
+    else if (bytes && (Type == ftString || Type == ftFixedChar)) Way = wText;
+    else if (Kind == TSqlColumnKind::Integer && Type == ftLargeint) Way = wInt64;
+    else if (Kind == TSqlColumnKind::Float && Type == ftFloat) Way = wDouble;
   }
 
   // The bytes a field's slot takes in a row's image, as the row store lays
   // them out: a null flag, then the value unless it is a blob (kept beside).
   static std::size_t SlotSizeOf(TField* Field) { return 1 + (Field->IsBlob() ? 0 : std::size_t(Field->DataSize())); }
 
-  // Stores a fetched cell, a driver's or one kept compactly; the usual kinds
-  // straight, without a Variant.
+  // Whether a value goes into the image alone and without fail, so that it
+  // may be stored at any later time as well as at once.
+  bool Deferrable() const {
+    switch (Way) {
+      case wText:
+      case wInt64:
+      case wDouble: return true;
+      case wBlob: return false;
+      case wConverted: break;
+    }
+    if (Blob || (Kind != TSqlColumnKind::Integer && Kind != TSqlColumnKind::Boolean)) return false;
+    switch (Type) {
+      case ftSmallint:
+      case ftWord:
+      case ftInteger:
+      case ftAutoInc:
+      case ftLargeint:
+      case ftFloat:
+      case ftCurrency:
+      case ftBoolean: return true;
+      default: return false;
+    }
+  }
+
+  // Stores a fetched cell, a driver's or one kept compactly, at the field's
+  // Slot; the usual kinds straight, without a Variant. Blobs: the row's
+  // values beside the image (unused by a deferrable store).
   template <class Cell>
-  void Store(const Cell& Fetched, TStoredRow& Row) const {
-    std::uint8_t* slot = Row.Image.data() + Offset;
+  void Store(const Cell& Fetched, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
     if (Fetched.Null || Way == wConverted) {
-      std::memset(slot, 0, SlotSize);
-      if (!Fetched.Null) storeValue(Field, SqlCellValue(Kind, sqlCell(Fetched)), Row, slot);
+      std::memset(Slot, 0, SlotSize);
+      if (!Fetched.Null) storeValue(SqlCellValue(Kind, sqlCell(Fetched)), Slot, Blobs);
       return;
     }
     switch (Way) {
-      case wBlob: Row.Blobs[std::size_t(Field->FieldNo())] = bytesOf(Fetched); break;
+      case wBlob: (*Blobs)[std::size_t(FieldNo)] = BytesOf(Fetched); break;
       case wText: {
-        std::string_view bytes = bytesOf(Fetched);
+        std::string_view bytes = BytesOf(Fetched);
         std::size_t n = std::min(bytes.size(), Size);
-        if (n > 0) std::memcpy(slot + 1, bytes.data(), n);
-        std::memset(slot + 1 + n, 0, SlotSize - 1 - n);
+        if (n > 0) std::memcpy(Slot + 1, bytes.data(), n);
+        std::memset(Slot + 1 + n, 0, SlotSize - 1 - n);
         break;
       }
-      case wInt64: putNumber(slot + 1, std::int64_t(Fetched.Integer)); break;
-      case wDouble: putNumber(slot + 1, Fetched.Float); break;
+      case wInt64: putNumber(Slot + 1, std::int64_t(Fetched.Integer)); break;
+      case wDouble: putNumber(Slot + 1, Fetched.Float); break;
       case wConverted: break;
     }
-    slot[0] = 1;
+    Slot[0] = 1;
   }
 
+  static std::string_view BytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
+  static std::string_view BytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
+
  private:
-  static std::string_view bytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
-  static std::string_view bytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
   static const TSqlCell& sqlCell(const TSqlCell& Cell) { return Cell; }
   TSqlCell sqlCell(const TZFetchedRows::TCell& Cell) const { return TZFetchedRows::SqlCell(Kind, Cell); }
+
+  // Writes a fetched value in the field's storage form.
+  void storeValue(const Variant& Value, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
+    if (Value.isNull()) return;
+    if (Blob) {
+      (*Blobs)[std::size_t(FieldNo)] = Value.toString();
+      Slot[0] = 1;
+      return;
+    }
+    std::uint8_t* data = Slot + 1;
+    switch (Type) {
+      case ftString:
+      case ftFixedChar: {
+        std::string converted;
+        const std::string& text = Value.isString() ? Value.rawString() : (converted = Value.toString());
+        std::size_t n = std::min(text.size(), Size);
+        std::memcpy(data, text.data(), n);
+        data[n] = 0;
+        break;
+      }
+      case ftSmallint: putNumber(data, std::int16_t(Value.toInt64())); break;
+      case ftWord: putNumber(data, std::uint16_t(Value.toInt64())); break;
+      case ftInteger:
+      case ftAutoInc: putNumber(data, std::int32_t(Value.toInt64())); break;
+      case ftLargeint: putNumber(data, std::int64_t(Value.toInt64())); break;
+      case ftFloat:
+      case ftCurrency: putNumber(data, Value.toDouble()); break;
+      case ftBoolean: putNumber(data, std::int16_t(Value.toBool() ? -1 : 0)); break;
+      default:
+        DatabaseErrorFmt("Field \"%s\" of type %s cannot hold a fetched value",
+                         {FieldName, GetEnumName(&TI_TFieldType, Type)});
+    }
+    Slot[0] = 1;
+  }
 };
 
 }  // namespace
 
+// Writes the fetched rows into row images. The rows of a load take their
+// images from it at once or, when every store is deferrable, keep it as the
+// source that writes an image when one is first needed: a row that is only
+// read then never has one of its own.
+class TZRowWriter : public TRowSource {
+ public:
+  TZRowWriter(std::unique_ptr<TZFetchedRows> Fetched, std::vector<std::pair<std::size_t, TColumnStore>> Stores,
+              std::size_t ImageSize, std::vector<std::size_t> Kept)
+      : fetched_(std::move(Fetched)),
+        stores_(std::move(Stores)),
+        kept_(std::move(Kept)),
+        cells_(fetched_->Columns.size()) {
+    // The bytes of an image no store writes (fields without a column): cleared.
+    std::vector<bool> written(ImageSize, false);
+    for (const auto& [column, store] : stores_) std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
+    for (std::size_t at = 0; at < written.size(); ++at) {
+      if (written[at]) continue;
+      if (!unwritten_.empty() && unwritten_.back().first + unwritten_.back().second == at) ++unwritten_.back().second;
+      else unwritten_.emplace_back(at, 1);
+    }
+  }
+
+  bool Deferrable() const {
+    return std::all_of(stores_.begin(), stores_.end(), [](const auto& s) { return s.second.Deferrable(); });
+  }
+  std::size_t RowCount() const { return kept_.empty() ? fetched_->RowCount() : kept_.size(); }
+
+  void WriteImage(std::size_t Row, std::uint8_t* Image) override { Write(Row, Image, nullptr); }
+  // Writes row Row's whole image, and its blobs into Blobs.
+  void Write(std::size_t Row, std::uint8_t* Image, std::vector<std::string>* Blobs) {
+    const std::size_t r = kept_.empty() ? Row : kept_[Row];
+    for (const auto& [offset, length] : unwritten_) std::memset(Image + offset, 0, length);
+    // Cells kept here are stored as they are, without making driver cells of them.
+    if (const TZFetchedRows::TCell* compact = fetched_->CompactRow(r)) {
+      for (const auto& [column, store] : stores_) store.Store(compact[column], Image + store.Offset, Blobs);
+    } else {
+      fetched_->ReadRow(r, cells_.data());
+      for (const auto& [column, store] : stores_) store.Store(cells_[column], Image + store.Offset, Blobs);
+    }
+  }
+
+ private:
+  std::unique_ptr<TZFetchedRows> fetched_;
+  std::vector<std::pair<std::size_t, TColumnStore>> stores_;  // by column
+  std::vector<std::size_t> kept_;  // the fetched row of each row, when a master admits only some
+  std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
+  std::vector<TSqlCell> cells_;
+};
+
 void TZAbstractRODataset::LoadRows() {
   TCustomBufDataset::LoadRows();
   if (!fetched_) return;
-  // The fetched rows go once they are stored, also when storing fails.
-  struct Release {
-    std::unique_ptr<TZFetchedRows>& Fetched;
-    ~Release() { Fetched.reset(); }
-  } release{fetched_};
-  TZFetchedRows& fetched = *fetched_;
+  // The fetched rows go to the writer, also when storing fails.
+  std::unique_ptr<TZFetchedRows> fetched = std::move(fetched_);
   std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
-  // The bytes of an image no store writes (fields without a column): cleared.
-  std::vector<bool> written(std::size_t(RowImageSize()), false);
-  for (std::size_t c = 0; c < fetched.Columns.size(); ++c) {
-    TField* f = FindField(fetched.Columns[c].Name);
-    if (f && f->FieldNo() > 0) {
-      const TColumnStore& store =
-          stores.emplace_back(c, TColumnStore(f, fetched.Columns[c].Kind, FieldOffset(f->FieldNo()))).second;
-      std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
-    }
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> unwritten;  // offset, length
-  for (std::size_t at = 0; at < written.size(); ++at) {
-    if (written[at]) continue;
-    if (!unwritten.empty() && unwritten.back().first + unwritten.back().second == at) ++unwritten.back().second;
-    else unwritten.emplace_back(at, 1);
+  // Blobs are kept beside the images, so rows with them take them at once.
+  bool blobs = false;
+  for (int i = 0; i < FieldCount(); ++i)
+    blobs = blobs || (Fields()->Fields(i)->FieldNo() > 0 && Fields()->Fields(i)->IsBlob());
+  for (std::size_t c = 0; c < fetched->Columns.size(); ++c) {
+    TField* f = FindField(fetched->Columns[c].Name);
+    if (f && f->FieldNo() > 0)
+      stores.emplace_back(c, TColumnStore(f, fetched->Columns[c].Kind, FieldOffset(f->FieldNo())));
   }
   // The fetched rows that the master record admits (all of them without one).
-  std::size_t count = fetched.RowCount();
-  std::vector<std::pair<std::size_t, TField*>> links = masterColumns();
-  std::vector<TSqlCell> cells(fetched.Columns.size());
+  std::vector<std::pair<std::size_t, TField*>> links = masterColumns(*fetched);
   std::vector<std::size_t> kept;
-  if (!links.empty())
-    for (std::size_t r = 0; r < count; ++r) {
-      fetched.ReadRow(r, cells.data());
-      if (matchesMaster(links, fetched.Columns, cells.data())) kept.push_back(r);
+  if (!links.empty()) {
+    std::vector<TSqlCell> cells(fetched->Columns.size());
+    for (std::size_t r = 0, count = fetched->RowCount(); r < count; ++r) {
+      fetched->ReadRow(r, cells.data());
+      if (matchesMaster(links, fetched->Columns, cells.data())) kept.push_back(r);
     }
-  std::vector<TStoredRowPtr> rows = NewRows(links.empty() ? count : kept.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    std::size_t r = links.empty() ? i : kept[i];
-    TStoredRow& row = *rows[i];
-    for (const auto& [offset, length] : unwritten) std::memset(row.Image.data() + offset, 0, length);
-    // Cells kept here are stored as they are, without making driver cells of them.
-    if (const TZFetchedRows::TCell* compact = fetched.CompactRow(r)) {
-      for (const auto& [column, store] : stores) store.Store(compact[column], row);
-    } else {
-      fetched.ReadRow(r, cells.data());
-      for (const auto& [column, store] : stores) store.Store(cells[column], row);
+    // None admitted: no row to map (an empty list would mean every row).
+    if (kept.empty()) {
+      TakeLoadedRows({});
+      return;
     }
   }
+  auto writer = std::make_shared<TZRowWriter>(std::move(fetched), std::move(stores), std::size_t(RowImageSize()),
+                                              std::move(kept));
+  if (!blobs && writer->Deferrable()) {
+    TakeLoadedRows(NewRows(writer->RowCount(), writer));
+    return;
+  }
+  std::vector<TStoredRowPtr> rows = NewRows(writer->RowCount());
+  for (std::size_t i = 0; i < rows.size(); ++i) writer->Write(i, rows[i]->Image.data(), &rows[i]->Blobs);
   TakeLoadedRows(std::move(rows));
 }
-
 
 bool TZAbstractRODataset::GetCanModify() { return !readOnly_ && !tableName_.empty(); }
 

@@ -124,7 +124,7 @@ class TZAbstractRODataset : public TCustomBufDataset {
   void masterChanged(TObject* Sender);
   // The fetched columns that must hold the master record's values, with the
   // master fields (none without a master).
-  std::vector<std::pair<std::size_t, TField*>> masterColumns();
+  std::vector<std::pair<std::size_t, TField*>> masterColumns(const TZFetchedRows& Fetched);
   void defineFields();
   void applyIndexFieldNames();
 
