@@ -83,6 +83,15 @@ bool TStringField::GetValue(std::string& Value) {
   return true;
 }
 
+std::string TStringField::AsString() {
+  // A text read in place is made once, straight from the record.
+  const void* data;
+  if (!DataView(data)) return TTypedField::AsString();
+  if (!data) return std::string();
+  const char* text = static_cast<const char*>(data);
+  return std::string(text, strnlen(text, std::size_t(DataSize())));
+}
+
 std::size_t TStringField::fitValue(const std::string& Value) const {
   return characterBoundary(Value, std::size_t(Size()));
 }

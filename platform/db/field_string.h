@@ -12,6 +12,7 @@ class TStringField : public TTypedField<TStringField, TField, std::string> {
   int DataSize() const override { return Size() + 1; }
   bool FixedChar() const { return fixedChar_; }
   void SetFixedChar(bool Value) { fixedChar_ = Value; }
+  std::string AsString() override;
 
  protected:
   void SetVarValue(const Variant& Value) override { SetAsString(Value.toString()); }
