@@ -576,8 +576,6 @@ struct TColumnStore {
   }
 };
 
-}  // namespace
-
 // Writes the fetched rows into row images. The rows of a load take their
 // images from it at once or, when every store is deferrable, keep it as the
 // source that writes an image when one is first needed: a row that is only
@@ -626,6 +624,8 @@ class TZRowWriter : public TRowSource {
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
   std::vector<TSqlCell> cells_;
 };
+
+}  // namespace
 
 void TZAbstractRODataset::LoadRows() {
   TCustomBufDataset::LoadRows();
