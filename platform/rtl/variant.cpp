@@ -143,9 +143,14 @@ bool Variant::isFloat() const noexcept {
   return type_ == varSingle || type_ == varDouble || type_ == varCurrency || type_ == varDate;
 }
 
+namespace {
+// What rawString answers for a value without text. Constant-initialised, so
+// the readers of every argument text check no guard first.
+constinit const std::string kNoText;
+}  // namespace
+
 const std::string& Variant::rawString() const {
-  static const std::string none;
-  return isString() ? static_cast<const Heap::Text*>(u_.h)->text : none;
+  return isString() ? static_cast<const Heap::Text*>(u_.h)->text : kNoText;
 }
 
 const SetBits& Variant::rawSet() const {
