@@ -60,7 +60,10 @@ void Variant::Heap::Text::operator delete(void* block, std::size_t size) noexcep
 void Variant::retain() const noexcept { u_.h->refs.fetch_add(1, std::memory_order_relaxed); }
 
 void Variant::release() noexcept {
-  if (u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.h;
+  // Most payloads have one owner when dropped: it frees them without a locked
+  // decrement, as no other Variant (and so no other thread) can still count them.
+  if (u_.h->refs.load(std::memory_order_acquire) == 1 || u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete u_.h;
   u_.h = nullptr;
 }
 
