@@ -15,11 +15,12 @@
 
 class TVpType;
 
-// The object a wrapper works on, of class T; nil or an object of another class
-// raises instead of being used.
-// Every native method call passes here: the class chain is walked in place
-// and the errors are raised out of line, so the check stays a short loop.
+// Raises for an instance As refuses: nil, or an object not of class Wanted.
 [[noreturn, gnu::cold]] void RaiseWrongInstance(const TObject* Instance, TClass Wanted);
+
+// The object a wrapper works on, of class T; nil or an object of another class
+// raises instead of being used. Every native method call passes here, so the
+// class chain is walked in place and the errors are raised out of line.
 template <class T>
 T* As(TObject* Instance) {
   const TClass wanted = T::StaticClass();
