@@ -13,8 +13,8 @@ class TArgArray {
  public:
   class Lease {
    public:
-    // An array with bounds 0 .. High.
-    Lease(TArgArray& Owner, int High) : owner_(Owner) {
+    // An array with bounds 0 .. High. Inline in every native call.
+    [[gnu::always_inline]] Lease(TArgArray& Owner, int High) : owner_(Owner) {
       const auto count = static_cast<std::size_t>(High) + 1;
       if (owner_.busy_) {
         local_ = Variant::createArray(0, High);

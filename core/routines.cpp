@@ -169,6 +169,12 @@ const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
 
 TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) { Body = std::make_unique<TVpCode>(this, 0, 0); }
 
+[[gnu::always_inline]] inline void TExternalMethod::nameResult(Variant& Slot) {
+  if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
+  // The array is reused, so the name is usually still there from the last call.
+  if (!Slot.samePayload(typeName_)) Slot = typeName_;
+}
+
 void TExternalMethod::GetValue(Variant& Result) {
   if (OnCallMethod) call(selfInstance(), Result, false);
 }
@@ -182,7 +188,15 @@ void TExternalMethod::CallWithArguments(std::span<Variant> Given, Variant& Resul
 }
 
 void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
-  if (OnCallMethod) call(ResolveRef(Object), Result, false);
+  if (!OnCallMethod) return;
+  TObject* instance = ResolveRef(Object);
+  // Without parameters the array holds only the result type's name and the
+  // spare element, and nothing is read back.
+  TArgArray::Lease lease(args_, 1);
+  const std::span<Variant> slots = lease.Slots();
+  nameResult(slots[0]);
+  slots[1].clear();
+  Result = OnCallMethod(instance, lease.Array());
 }
 
 TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get()) : nullptr; }
@@ -222,9 +236,7 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
   if (IsConstructor) {
     last = Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType)));
   } else {
-    if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
-    // The array is reused, so the name is usually still there from the last call.
-    if (!last.samePayload(typeName_)) last = typeName_;
+    nameResult(last);
   }
   slots[static_cast<std::size_t>(n) + 1].clear();
   Result = OnCallMethod(instance, params);

@@ -228,6 +228,8 @@ class TExternalMethod : public TZoProc {
   // The object the call runs for: Self's, when the routine has one.
   TObject* selfInstance();
   void call(TObject* Instance, Variant& Result, bool MoveArguments, std::span<Variant> Given = {});
+  // Puts the result type's name into its element of the argument array.
+  void nameResult(Variant& Slot);
   TArgArray args_;
   // Per parameter: whether its value may be handed over rather than copied (a
   // value parameter of a plain class): then how it stores a value, plus one;

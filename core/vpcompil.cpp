@@ -618,7 +618,7 @@ bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash
   if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
       if (u->Declarations.FindLower(lower, Hash)) return true;
-  return Globals.Find(lower, Hash) != nullptr;
+  return Globals.FindLower(lower, Hash) != nullptr;
 }
 
 TIdentObject* TVpCompiler::LookupIdentifier(std::string_view Name, std::uint32_t Hash, TVpCustomProc* Scope) {
@@ -637,7 +637,7 @@ TIdentObject* TVpCompiler::LookupIdentifier(std::string_view Name, std::uint32_t
     found->Used = true;
     return found;
   }
-  return Globals.Find(lower, Hash);
+  return Globals.FindLower(lower, Hash);
 }
 
 bool TVpCompiler::IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope) {

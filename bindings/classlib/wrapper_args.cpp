@@ -2,6 +2,11 @@
 
 #include "core/vp_type.h"
 
+void RaiseWrongInstance(const TObject* Instance, TClass Wanted) {
+  if (!Instance) throw EAccessViolation("Access violation: the object is nil");
+  throw EInvalidCast("Invalid type cast: " + Instance->ClassName() + " is not a " + Wanted->name);
+}
+
 TVpType* ConstructedType(const Variant& Value) {
   auto* type = dynamic_cast<TVpType*>(LiveObjects::Resolve(Value.toInt64()));
   if (!type) throw EInvalidCast("Invalid type cast: no class is being constructed");

@@ -15,14 +15,19 @@
 
 class TVpType;
 
+// Raises for an instance As refuses: nil, or an object not of class Wanted.
+[[noreturn, gnu::cold]] void RaiseWrongInstance(const TObject* Instance, TClass Wanted);
+
 // The object a wrapper works on, of class T; nil or an object of another class
-// raises instead of being used.
+// raises instead of being used. Every native method call passes here, so the
+// class chain is walked in place and the errors are raised out of line.
 template <class T>
 T* As(TObject* Instance) {
-  if (!Instance) throw EAccessViolation("Access violation: the object is nil");
-  if (!Instance->InheritsFrom(T::StaticClass()))
-    throw EInvalidCast("Invalid type cast: " + Instance->ClassName() + " is not a " + T::StaticClass()->name);
-  return static_cast<T*>(Instance);
+  const TClass wanted = T::StaticClass();
+  if (Instance) [[likely]]
+    for (TClass c = Instance->ClassType(); c; c = c->parent)
+      if (c == wanted) return static_cast<T*>(Instance);
+  RaiseWrongInstance(Instance, wanted);
 }
 
 // An object argument of class T (nil allowed).

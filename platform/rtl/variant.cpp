@@ -60,7 +60,10 @@ void Variant::Heap::Text::operator delete(void* block, std::size_t size) noexcep
 void Variant::retain() const noexcept { u_.h->refs.fetch_add(1, std::memory_order_relaxed); }
 
 void Variant::release() noexcept {
-  if (u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete u_.h;
+  // Most payloads have one owner when dropped: it frees them without a locked
+  // decrement, as no other Variant (and so no other thread) can still count them.
+  if (u_.h->refs.load(std::memory_order_acquire) == 1 || u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    delete u_.h;
   u_.h = nullptr;
 }
 
@@ -143,9 +146,14 @@ bool Variant::isFloat() const noexcept {
   return type_ == varSingle || type_ == varDouble || type_ == varCurrency || type_ == varDate;
 }
 
+namespace {
+// What rawString answers for a value without text. Constant-initialised, so
+// the readers of every argument text check no guard first.
+constinit const std::string kNoText;
+}  // namespace
+
 const std::string& Variant::rawString() const {
-  static const std::string none;
-  return isString() ? static_cast<const Heap::Text*>(u_.h)->text : none;
+  return isString() ? static_cast<const Heap::Text*>(u_.h)->text : kNoText;
 }
 
 const SetBits& Variant::rawSet() const {
