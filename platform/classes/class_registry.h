@@ -9,7 +9,7 @@
 
 // Registers a class; registering it again does nothing. A different class of the
 // same name raises EFilerError: same-named classes must not exist twice.
-void RegisterClass(TClass AClass);
+VELKO_SHARED void RegisterClass(TClass AClass);
 void UnRegisterClass(TClass AClass);
 // By name, case-insensitively: GetClass answers nullptr, FindClass raises
 // EClassNotFound "Class \"%s\" not found".

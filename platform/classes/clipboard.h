@@ -7,7 +7,7 @@
 
 #include "platform/classes/persistent.h"
 
-class TClipboard : public TPersistent {
+class VELKO_SHARED TClipboard : public TPersistent {
   VELKO_CLASS_DECLARE(TClipboard)
  public:
   virtual std::string AsText() = 0;

@@ -53,7 +53,7 @@ class TDesignCreation {
   static bool Active();
 };
 
-class TComponent : public TPersistent {
+class VELKO_SHARED TComponent : public TPersistent {
   VELKO_CLASS_DECLARE(TComponent)
  public:
   // The virtual constructor of every component class (reached by class through

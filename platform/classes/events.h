@@ -24,7 +24,7 @@ struct TMethod {
 };
 
 // A handler may run when it has code and its object (if any) is still alive.
-bool MethodCallable(const TMethod& m) noexcept;
+VELKO_SHARED bool MethodCallable(const TMethod& m) noexcept;
 
 // The typed wrapper of one event type: E is the event's type record, Fn the
 // native signature without the handler's object.
@@ -81,7 +81,7 @@ class TEvent<E, R(A...)> {
 extern const TTypeInfo TI_ClassParameter;
 
 // The general event types.
-extern const TTypeInfo TI_TNotifyEvent;
+extern VELKO_SHARED const TTypeInfo TI_TNotifyEvent;
 using TNotifyEvent = TEvent<&TI_TNotifyEvent, void(TObject* Sender)>;
 
 // The zipper's events. Its progress event shares the name "TProgressEvent" with

@@ -8,7 +8,7 @@
 
 class TFiler;
 
-class TPersistent : public TObject {
+class VELKO_SHARED TPersistent : public TObject {
   VELKO_CLASS_DECLARE(TPersistent)
  public:
   // Copies Source's state into this object; Source may be nullptr. The base asks

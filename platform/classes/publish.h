@@ -70,7 +70,7 @@ struct TPropConv<TSetOf<E>> {
 };
 // Objects travel as references; the value is resolved through the live-object
 // registry and must be of the property's class (or nil).
-TObject* PropObjectFromVariant(const Variant& v, TClass expected);
+VELKO_SHARED TObject* PropObjectFromVariant(const Variant& v, TClass expected);
 template <class T>
 struct TPropConv<T*, std::enable_if_t<std::is_base_of_v<TObject, T>>> {
   static Variant To(T* v) { return Variant((long long)LiveObjects::RefOf(v)); }

@@ -24,7 +24,7 @@ constexpr std::uint16_t fmShareDenyNone = 0x0040;
 
 using THandle = int;
 
-class TStream : public TObject {
+class VELKO_SHARED TStream : public TObject {
   VELKO_CLASS_DECLARE(TStream)
  public:
   // The base class cannot read, write or seek; descendants override these.
@@ -82,7 +82,7 @@ class TFileStream : public THandleStream {
   std::string fileName_;
 };
 
-class TCustomMemoryStream : public TStream {
+class VELKO_SHARED TCustomMemoryStream : public TStream {
   VELKO_CLASS_DECLARE(TCustomMemoryStream)
  public:
   std::int64_t Read(void* buffer, std::int64_t count) override;
@@ -100,7 +100,7 @@ class TCustomMemoryStream : public TStream {
   std::int64_t position_ = 0;
 };
 
-class TMemoryStream : public TCustomMemoryStream {
+class VELKO_SHARED TMemoryStream : public TCustomMemoryStream {
   VELKO_CLASS_DECLARE(TMemoryStream)
  public:
   std::int64_t Write(const void* buffer, std::int64_t count) override;

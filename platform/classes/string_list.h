@@ -13,7 +13,7 @@
 class TStream;
 class TEncoding;
 
-class TStrings : public TPersistent {
+class VELKO_SHARED TStrings : public TPersistent {
   VELKO_CLASS_DECLARE(TStrings)
  public:
   // The storage a descendant provides.
@@ -102,7 +102,7 @@ class TStrings : public TPersistent {
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
-class TStringList : public TStrings {
+class VELKO_SHARED TStringList : public TStrings {
   VELKO_CLASS_DECLARE(TStringList)
  public:
   TStringList() = default;

@@ -117,10 +117,10 @@ VELKO_EXCEPTION(EPropertyConvertError, Exception)
 
 // The shared type records of the basic types (Integer's record is named LongInt,
 // Cardinal's LongWord, as the platform names them).
-extern const TTypeInfo TI_ShortInt, TI_Byte, TI_SmallInt, TI_Word, TI_LongInt, TI_LongWord, TI_Int64, TI_QWord,
-    TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single, TI_Double, TI_Extended, TI_Currency, TI_TDateTime,
-    TI_AnsiString, TI_UnicodeString, TI_WideString, TI_Variant, TI_TComponentName, TI_TCaption, TI_TTranslateString,
-    TI_TFileName;
+extern VELKO_SHARED const TTypeInfo TI_ShortInt, TI_Byte, TI_SmallInt, TI_Word, TI_LongInt, TI_LongWord, TI_Int64,
+    TI_QWord, TI_PtrInt, TI_Char, TI_WideChar, TI_Boolean, TI_Single, TI_Double, TI_Extended, TI_Currency,
+    TI_TDateTime, TI_AnsiString, TI_UnicodeString, TI_WideString, TI_Variant, TI_TComponentName, TI_TCaption,
+    TI_TTranslateString, TI_TFileName;
 
 // ---------------------------------------------------------------------------
 // Published properties and methods.
@@ -155,7 +155,7 @@ struct TPublishedMethod {
   const TMethodCode* Code;
 };
 
-struct TPublishedInfo {
+struct VELKO_SHARED TPublishedInfo {
   TClass Class = nullptr;
   // The class's own type record (kind tkClass).
   TTypeInfo ClassInfo{tkClass, nullptr};
@@ -172,9 +172,9 @@ struct TPublishedInfo {
 };
 
 // The published information of a class (made empty on first use).
-TPublishedInfo& PublishedOf(TClass cls);
+VELKO_SHARED TPublishedInfo& PublishedOf(TClass cls);
 // The type record of a class.
-PTypeInfo ClassTypeInfo(TClass cls);
+VELKO_SHARED PTypeInfo ClassTypeInfo(TClass cls);
 
 // Every published property of a class and its ancestors, ancestors' first; a
 // descendant's property of the same name replaces the ancestor's in place.

@@ -15,6 +15,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/qt_widgets_module.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/timer_service.h"
 #include "platform/gui/widget_set.h"
@@ -90,12 +91,39 @@ void TCustomApplication::HandleException(TObject* Sender) {
 
 void TCustomApplication::ShowException(const Exception& E) { std::fprintf(stderr, "%s\n", E.Message.c_str()); }
 
+namespace {
+// The desktop's clipboard, reached through the widget set the first time it is
+// used: for programs that open the toolkit when first needed.
+class TWidgetSetClipboard : public TClipboard {
+ public:
+  ~TWidgetSetClipboard() override { delete desktop_; }
+  std::string AsText() override { return desktop()->AsText(); }
+  void SetAsText(const std::string& Value) override { desktop()->SetAsText(Value); }
+
+ private:
+  TClipboard* desktop() {
+    if (!desktop_) desktop_ = WidgetSet().CreateClipboard();
+    return desktop_;
+  }
+  TClipboard* desktop_ = nullptr;
+};
+}  // namespace
+
 TApplication::TApplication(TComponent* AOwner) : TCustomApplication(AOwner), icon_(new TIcon) {
   if (!Application) Application = this;
-  WidgetSet();
+  const bool onDemand = WidgetSetOnDemand();
+  if (!onDemand) WidgetSet();
   if (!Screen) Screen = new TScreen(this);
-  WakeMainThread = [] { WidgetSet().WakeUp(); };
-  delete SetClipboard(WidgetSet().CreateClipboard());
+  if (onDemand) {
+    // A toolkit not opened yet has no event loop to wake.
+    WakeMainThread = [] {
+      if (WidgetSetOpened()) WidgetSet().WakeUp();
+    };
+    delete SetClipboard(new TWidgetSetClipboard);
+  } else {
+    WakeMainThread = [] { WidgetSet().WakeUp(); };
+    delete SetClipboard(WidgetSet().CreateClipboard());
+  }
   static TWidgetTimerService timers;
   SetTimerService(&timers);
 }

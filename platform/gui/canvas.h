@@ -41,7 +41,7 @@ struct TTextStyle {
   bool EndEllipsis = false;
 };
 
-class TCanvas : public TPersistent {
+class VELKO_SHARED TCanvas : public TPersistent {
   VELKO_CLASS_DECLARE(TCanvas)
  public:
   TCanvas();

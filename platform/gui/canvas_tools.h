@@ -10,7 +10,7 @@
 
 class TBitmap;
 
-class TFPCanvasHelper : public TPersistent {
+class VELKO_SHARED TFPCanvasHelper : public TPersistent {
   VELKO_CLASS_DECLARE(TFPCanvasHelper)
  public:
   TNotifyEvent OnChange;
@@ -29,7 +29,7 @@ extern TFontData DefFontData;
 
 // Font sizes: Size in points, Height in pixels (negative: the character height,
 // 0: the default font); the screen has 96 pixels per inch.
-class TFont : public TFPCanvasHelper {
+class VELKO_SHARED TFont : public TFPCanvasHelper {
   VELKO_CLASS_DECLARE(TFont)
  public:
   TFont();
@@ -73,7 +73,7 @@ class TFont : public TFPCanvasHelper {
   int orientation_ = 0;
 };
 
-class TPen : public TFPCanvasHelper {
+class VELKO_SHARED TPen : public TFPCanvasHelper {
   VELKO_CLASS_DECLARE(TPen)
  public:
   void Assign(TPersistent* Source) override;
@@ -105,7 +105,7 @@ class TPen : public TFPCanvasHelper {
   TFPPenJoinStyle joinStyle_ = pjsRound;
 };
 
-class TBrush : public TFPCanvasHelper {
+class VELKO_SHARED TBrush : public TFPCanvasHelper {
   VELKO_CLASS_DECLARE(TBrush)
  public:
   void Assign(TPersistent* Source) override;

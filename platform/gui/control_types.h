@@ -123,7 +123,7 @@ constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000, scMeta = 
 TShortCut ShortCut(Word Key, TShiftState Shift);
 void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift);
 // "Ctrl+Shift+S", "Alt+F4", "Del": the platform's key names with modifier prefixes.
-std::string ShortCutToText(TShortCut ShortCut);
+VELKO_SHARED std::string ShortCutToText(TShortCut ShortCut);
 TShortCut TextToShortCut(std::string_view Text);  // 0 for an unknown text
 
 extern const TTypeInfo TI_TShiftStateEnum, TI_TShiftState, TI_TMouseButton, TI_TAlign, TI_TAlignSet, TI_TAnchorKind,

@@ -83,7 +83,7 @@ using TDialogResponder = std::function<bool(const TDialogRequest& Request, TDial
 TDialogResponder SetDialogResponder(TDialogResponder Responder);
 // The answer a dialog gives when it is accepted as it opens: the default
 // button and the initial value.
-TDialogAnswer DefaultDialogAnswer(const TDialogRequest& Request);
+VELKO_SHARED TDialogAnswer DefaultDialogAnswer(const TDialogRequest& Request);
 // The responder, then (when it does not answer) the real dialog.
 TDialogAnswer ExecuteDialog(const TDialogRequest& Request);
 // The responder alone: false when there is none or it does not answer.

@@ -6,6 +6,7 @@
 #include "platform/classes/name_compare.h"
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
+#include "platform/gui/canvas.h"
 
 VELKO_CLASS_DEFINE(EInvalidGraphic, Exception, nullptr)
 VELKO_CLASS_DEFINE(EInvalidGraphicOperation, Exception, nullptr)
@@ -87,6 +88,16 @@ void TGraphic::DefineProperties(TFiler* Filer) {
 
 VELKO_CLASS_DEFINE(TRasterImage, TGraphic, nullptr)
 VELKO_PUBLISH(TRasterImage) {}
+
+TRasterImage::TRasterImage() = default;
+
+TRasterImage::~TRasterImage() {
+  // The canvas may hold the surface; it goes first.
+  canvas_.reset();
+}
+
+TCustomIcon::TCustomIcon() = default;
+TCustomIcon::~TCustomIcon() = default;
 VELKO_CLASS_DEFINE(TCustomBitmap, TRasterImage, nullptr)
 VELKO_PUBLISH(TCustomBitmap) {}
 VELKO_CLASS_DEFINE(TFPImageBitmap, TCustomBitmap, nullptr)

@@ -22,7 +22,7 @@ VELKO_EXCEPTION(EInvalidGraphicOperation, Exception)
 
 // A plain TGraphic can be made, as on the platform, but everything about its
 // image raises "Abstract method called"; the image classes below give it a body.
-class TGraphic : public TPersistent {
+class VELKO_SHARED TGraphic : public TPersistent {
   VELKO_CLASS_DECLARE(TGraphic)
  public:
   virtual bool Empty() const;
@@ -59,10 +59,17 @@ class TGraphic : public TPersistent {
   bool transparent_ = false;
 };
 
-// The pixels and the file formats of raster images live in the Qt layer.
+// The pixels and the file formats of raster images live in the Qt layer,
+// which makes and frees them.
 struct TRasterImageData;
+TRasterImageData* NewRasterImageData();
+void FreeRasterImageData(TRasterImageData* Data);
+struct TRasterImageDataFree {
+  void operator()(TRasterImageData* Data) const { FreeRasterImageData(Data); }
+};
+using TRasterImageDataPtr = std::unique_ptr<TRasterImageData, TRasterImageDataFree>;
 
-class TRasterImage : public TGraphic {
+class VELKO_SHARED TRasterImage : public TGraphic {
   VELKO_CLASS_DECLARE(TRasterImage)
  public:
   TRasterImage();
@@ -92,7 +99,12 @@ class TRasterImage : public TGraphic {
   void SetTransparentMode(TTransparentMode Value);
 
   // For the Qt layer.
-  TRasterImageData& Data() const { return *data_; }
+  // Made on first use: an image nobody draws or reads (the application's
+  // icon in a program without windows) needs no toolkit.
+  TRasterImageData& Data() const {
+    if (!data_) data_.reset(NewRasterImageData());
+    return *data_;
+  }
   void ImageChanged() { Changed(); }
 
  protected:
@@ -103,22 +115,22 @@ class TRasterImage : public TGraphic {
   virtual bool CanWrite() const { return true; }
 
  private:
-  std::unique_ptr<TRasterImageData> data_;
+  mutable TRasterImageDataPtr data_;
   std::unique_ptr<TCanvas> canvas_;
   TColor transparentColor_ = clDefault;
   TTransparentMode transparentMode_ = tmAuto;
 };
 
-class TCustomBitmap : public TRasterImage {
+class VELKO_SHARED TCustomBitmap : public TRasterImage {
   VELKO_CLASS_DECLARE(TCustomBitmap)
 };
 
-class TFPImageBitmap : public TCustomBitmap {
+class VELKO_SHARED TFPImageBitmap : public TCustomBitmap {
   VELKO_CLASS_DECLARE(TFPImageBitmap)
 };
 
 #define VELKO_IMAGE_CLASS(Cls, Parent, Format, Mime)             \
-  class Cls : public Parent {                                    \
+  class VELKO_SHARED Cls : public Parent {                       \
     VELKO_CLASS_DECLARE(Cls)                                     \
    protected:                                                    \
     const char* FormatName() const override { return Format; }   \
@@ -130,7 +142,7 @@ VELKO_IMAGE_CLASS(TPixmap, TFPImageBitmap, "xpm", "image/xpm")
 VELKO_IMAGE_CLASS(TPortableNetworkGraphic, TFPImageBitmap, "png", "image/png")
 VELKO_IMAGE_CLASS(TPortableAnyMapGraphic, TFPImageBitmap, "ppm", "image/x-portable-anymap")
 
-class TJpegImage : public TFPImageBitmap {
+class VELKO_SHARED TJpegImage : public TFPImageBitmap {
   VELKO_CLASS_DECLARE(TJpegImage)
  public:
   int CompressionQuality = 75;  // 1 .. 100
@@ -143,7 +155,7 @@ class TJpegImage : public TFPImageBitmap {
   const char* FormatMimeType() const override { return "image/jpeg"; }
 };
 
-class TGIFImage : public TFPImageBitmap {
+class VELKO_SHARED TGIFImage : public TFPImageBitmap {
   VELKO_CLASS_DECLARE(TGIFImage)
  protected:
   const char* FormatName() const override { return "gif"; }
@@ -152,7 +164,7 @@ class TGIFImage : public TFPImageBitmap {
 };
 
 // An icon: several images of different sizes; the image shown is Current.
-class TCustomIcon : public TRasterImage {
+class VELKO_SHARED TCustomIcon : public TRasterImage {
   VELKO_CLASS_DECLARE(TCustomIcon)
  public:
   TCustomIcon();
@@ -176,11 +188,11 @@ class TCustomIcon : public TRasterImage {
  private:
   void storeCurrent();
   void showCurrent();
-  std::vector<std::unique_ptr<TRasterImageData>> images_;
+  std::vector<TRasterImageDataPtr> images_;
   int current_ = -1;
 };
 
-class TIcon : public TCustomIcon {
+class VELKO_SHARED TIcon : public TCustomIcon {
   VELKO_CLASS_DECLARE(TIcon)
 };
 

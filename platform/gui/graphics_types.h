@@ -91,7 +91,7 @@ enum TTransparentMode { tmAuto, tmFixed };
 enum TGraphicsDrawEffect { gdeNormal, gdeDisabled, gdeHighlighted, gdeShadowed, gde1Bit };
 enum TAntialiasingMode { amDontCare, amOn, amOff };
 
-extern const TTypeInfo TI_TGraphicsColor, TI_TFontPitch, TI_TFontCharSet, TI_TFontStyle, TI_TFontStyles,
+extern VELKO_SHARED const TTypeInfo TI_TGraphicsColor, TI_TFontPitch, TI_TFontCharSet, TI_TFontStyle, TI_TFontStyles,
     TI_TFontQuality, TI_TFontName, TI_TFPPenStyle, TI_TFPPenMode, TI_TFPPenEndCap, TI_TFPPenJoinStyle,
     TI_TFPBrushStyle, TI_TGraphicsFillStyle, TI_TFillMode, TI_TCanvasStates, TI_TCanvasState, TI_TCanvasOrientation,
     TI_TTransparentMode, TI_TGraphicsDrawEffect, TI_TAntialiasingMode, TI_TCopyMode;

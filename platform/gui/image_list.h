@@ -41,7 +41,7 @@ class TChangeLink {
   TCustomImageList* sender_ = nullptr;
 };
 
-class TCustomImageList : public TLCLComponent {
+class VELKO_SHARED TCustomImageList : public TLCLComponent {
   VELKO_CLASS_DECLARE(TCustomImageList)
  public:
   explicit TCustomImageList(TComponent* AOwner);
@@ -101,6 +101,8 @@ class TCustomImageList : public TLCLComponent {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  // The Qt side's table holds cutImage and cutImages.
+  friend struct TQtWidgetsApi;
   void checkIndex(int index) const;
   // Image Index made from Source's pixels at (SourceX, 0), Mask's white pixels transparent.
   std::unique_ptr<TBitmap> cutImage(TCustomBitmap* source, int sourceX, TCustomBitmap* mask, TColor maskColor);
@@ -114,7 +116,7 @@ class TCustomImageList : public TLCLComponent {
   bool changedWhileUpdating_ = false;
 };
 
-class TImageList : public TCustomImageList {
+class VELKO_SHARED TImageList : public TCustomImageList {
   VELKO_CLASS_DECLARE(TImageList)
  public:
   using TCustomImageList::TCustomImageList;

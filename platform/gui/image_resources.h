@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/shared_symbols.h"
+
 class TRasterImage;
 
 // The bytes are those of an image file in any format the raster images read
 // (XPM, PNG, BMP ...). Registering a name again replaces its image.
 void RegisterImageResource(const std::string& Name, std::string_view Bytes);
 bool ImageResourceExists(const std::string& Name);
+// The file bytes registered under Name, if any.
+VELKO_SHARED bool FindImageResource(const std::string& Name, std::string& Bytes);
 // Replaces Image's pixels by the named image; false, leaving Image as it was,
 // when there is no such image or its bytes are no image.
 bool LoadImageResource(TRasterImage* Image, const std::string& Name);

@@ -26,7 +26,7 @@ using TMenuDrawItemEvent =
 using TMenuMeasureItemEvent =
     TEvent<&TI_TMenuMeasureItemEvent, void(TObject* Sender, TObject* ACanvas, int& AWidth, int& AHeight)>;
 
-class TMenuItem : public TLCLComponent {
+class VELKO_SHARED TMenuItem : public TLCLComponent {
   VELKO_CLASS_DECLARE(TMenuItem)
  public:
   explicit TMenuItem(TComponent* AOwner);

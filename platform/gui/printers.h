@@ -11,11 +11,16 @@
 
 class TCanvas;
 class TPrintJob;
+// A print job is made and freed by the Qt layer.
+void FreePrintJob(TPrintJob* Job);
+struct TPrintJobFree {
+  void operator()(TPrintJob* Job) const { FreePrintJob(Job); }
+};
 
 enum TPrinterType { ptLocal, ptNetWork };
 extern const TTypeInfo TI_TPrinterType;
 
-class TPrinter : public TObject {
+class VELKO_SHARED TPrinter : public TObject {
   VELKO_CLASS_DECLARE(TPrinter)
  public:
   TPrinter();
@@ -60,7 +65,7 @@ class TPrinter : public TObject {
   bool listed_ = false;
   int printerIndex_ = -1;
   int paperWidth_ = 794, paperHeight_ = 1123;  // A4
-  std::unique_ptr<TPrintJob> job_;
+  std::unique_ptr<TPrintJob, TPrintJobFree> job_;
   TCanvas* canvas_ = nullptr;
   int pageNumber_ = 0;
 };

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
+#include "platform/rtl/shared_symbols.h"
+
 // Combines 24-bit RGB values bit by bit; the result keeps the low 24 bits.
-std::uint32_t ApplyRop3(std::int32_t CopyMode, std::uint32_t Pattern, std::uint32_t Source, std::uint32_t Dest);
+VELKO_SHARED std::uint32_t ApplyRop3(std::int32_t CopyMode, std::uint32_t Pattern, std::uint32_t Source,
+                                     std::uint32_t Dest);
 // Whether a copy mode reads the source or the destination at all.
-bool RopUsesSource(std::int32_t CopyMode);
+VELKO_SHARED bool RopUsesSource(std::int32_t CopyMode);
 bool RopUsesDest(std::int32_t CopyMode);

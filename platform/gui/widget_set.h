@@ -378,4 +378,4 @@ TWidgetSet& WidgetSet();
 
 // Runs one entry from the toolkit into the library: an exception it raises is
 // handed to the application's exception handling with Sender as the source.
-void GuiEntry(TObject* Sender, const std::function<void()>& Entry);
+VELKO_SHARED void GuiEntry(TObject* Sender, const std::function<void()>& Entry);

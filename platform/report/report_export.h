@@ -21,8 +21,12 @@ void frPDFExport(const TfrEMFPages& Pages, const std::string& AFileName, const s
 // written before any target is replaced.
 void frSVGExport(const TfrEMFPages& Pages, const std::string& AFileName);
 void frPNGExport(const TfrEMFPages& Pages, const std::string& AFileName);
+// The two image exports as the Qt module hands them to programs that open it
+// when first needed.
+extern "C" VELKO_SHARED void VelkoReportSvgExport(const TfrEMFPages* Pages, const std::string* AFileName);
+extern "C" VELKO_SHARED void VelkoReportPngExport(const TfrEMFPages* Pages, const std::string* AFileName);
 // "report.png" for page 0, "report-2.png" for page 1, and so on.
-std::string frPageFileName(const std::string& AFileName, int PageIndex);
+VELKO_SHARED std::string frPageFileName(const std::string& AFileName, int PageIndex);
 
 // The pages as PostScript: the PDF export converted by pdftops
 // (poppler-utils), which raises EReportError when it is missing.

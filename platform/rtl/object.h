@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/shared_symbols.h"
+
 class TObject;
 
 // Published properties and methods of a class; defined by the type-information
@@ -51,7 +53,7 @@ class TPublishedSlot {
 };
 
 // One record per class, with stable identity (compare addresses).
-struct TClassRec {
+struct VELKO_SHARED TClassRec {
   TClassRec(const char* Name, const TClassRec* Parent, std::size_t InstanceSize, TObject* (*CreatePlain)()) noexcept
       : name(Name), parent(Parent), instanceSize(InstanceSize), createPlain(CreatePlain) {}
 
@@ -81,7 +83,7 @@ using TClass = const TClassRec*;
     return &rec;                                                             \
   }
 
-class TObject {
+class VELKO_SHARED TObject {
  public:
   TObject();
   TObject(const TObject&);
@@ -104,7 +106,7 @@ namespace LiveObjects {
 namespace detail {
 // Counts destructions: an answer remembered while it had one value still holds
 // while it has it, since no object has gone since.
-inline std::atomic<std::uint64_t> Frees{0};
+inline VELKO_SHARED std::atomic<std::uint64_t> Frees{0};
 // The last object each thread found live and the count of destructions then:
 // scripts resolve the same few objects over and over, and this spares them the
 // registry's lock and search.
@@ -112,12 +114,12 @@ struct TLastLive {
   const TObject* Object = nullptr;
   std::uint64_t Frees = 0;
 };
-inline thread_local TLastLive LastLive;
+inline VELKO_SHARED thread_local TLastLive LastLive;
 inline bool RememberedLive(const TObject* obj) noexcept {
   return obj && obj == LastLive.Object && Frees.load(std::memory_order_acquire) == LastLive.Frees;
 }
-bool SearchLive(const TObject* obj) noexcept;
-TObject* ResolveSearched(std::int64_t ref);
+VELKO_SHARED bool SearchLive(const TObject* obj) noexcept;
+VELKO_SHARED TObject* ResolveSearched(std::int64_t ref);
 }  // namespace detail
 
 inline bool IsLive(const TObject* obj) noexcept { return detail::RememberedLive(obj) || detail::SearchLive(obj); }
@@ -127,6 +129,6 @@ inline TObject* Resolve(std::int64_t ref) {
   auto* obj = reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ref));
   return detail::RememberedLive(obj) ? obj : detail::ResolveSearched(ref);
 }
-std::int64_t RefOf(const TObject* obj) noexcept;  // 0 for nullptr
-std::size_t Count() noexcept;
+VELKO_SHARED std::int64_t RefOf(const TObject* obj) noexcept;  // 0 for nullptr
+VELKO_SHARED std::size_t Count() noexcept;
 }  // namespace LiveObjects

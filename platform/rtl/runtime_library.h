@@ -12,11 +12,13 @@
 
 #include <string>
 
+#include "platform/rtl/shared_symbols.h"
+
 // The library of that file name opened with its own symbols kept local, or
 // nullptr with the loader's reason in Problem.
-void* OpenRuntimeLibrary(const char* Name, std::string& Problem);
+VELKO_SHARED void* OpenRuntimeLibrary(const char* Name, std::string& Problem);
 // The function Symbol of Library or of a library it needs, or nullptr.
-void* RuntimeLibrarySymbol(void* Library, const char* Symbol);
+VELKO_SHARED void* RuntimeLibrarySymbol(void* Library, const char* Symbol);
 
 template <class ErrorClass>
 class TRuntimeLibrary {

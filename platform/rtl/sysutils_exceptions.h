@@ -8,7 +8,7 @@
 
 #include "platform/rtl/object.h"
 
-class Exception : public TObject, public std::exception {
+class VELKO_SHARED Exception : public TObject, public std::exception {
   VELKO_CLASS_DECLARE(Exception)
  public:
   Exception() = default;
@@ -23,7 +23,7 @@ class Exception : public TObject, public std::exception {
 };
 
 #define VELKO_EXCEPTION(Cls, Parent)                             \
-  class Cls : public Parent {                                    \
+  class VELKO_SHARED Cls : public Parent {                       \
     VELKO_CLASS_DECLARE(Cls)                                     \
    public:                                                       \
     using Parent::Parent;                                        \

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/shared_symbols.h"
+
 using VarType = std::uint16_t;
 
 // The platform's type codes.
@@ -64,7 +66,7 @@ struct VarArrayBound {
   int count() const { return high >= low ? int(std::min<std::int64_t>(std::int64_t(high) - low + 1, INT32_MAX)) : 0; }
 };
 
-class Variant {
+class VELKO_SHARED Variant {
  public:
   Variant() noexcept : type_(varEmpty) { u_.i = 0; }
   // Copies and moves are inline: the interpreter copies values on every step.

@@ -13,31 +13,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/classes/publish.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/qt/canvas_device.h"
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/raster_ops.h"
-
-using namespace Published;
-
-VELKO_CLASS_DEFINE(TCanvas, TPersistent, [] { return static_cast<TObject*>(new TCanvas); })
-VELKO_PUBLISH(TCanvas) {
-  // An ordered list, kept packed as written.
-  // clang-format off
-  P.List({
-      Property("AntialiasingMode", &TI_TAntialiasingMode, &TCanvas::AntialiasingMode, &TCanvas::SetAntialiasingMode)
-          .Default(amDontCare),
-      Field("AutoRedraw", &TI_Boolean, &TCanvas::AutoRedraw).Default(0),
-      Property("Brush", ClassTypeInfo(TBrush::StaticClass()), &TCanvas::Brush, &TCanvas::SetBrush),
-      Property("CopyMode", &TI_TCopyMode, &TCanvas::CopyMode, &TCanvas::SetCopyMode).Default(cmSrcCopy),
-      Property("Font", ClassTypeInfo(TFont::StaticClass()), &TCanvas::Font, &TCanvas::SetFont),
-      Property("Pen", ClassTypeInfo(TPen::StaticClass()), &TCanvas::Pen, &TCanvas::SetPen),
-      Event("OnChange", &TCanvas::OnChange),
-      Event("OnChanging", &TCanvas::OnChanging),
-  });
-  // clang-format on
-}
 
 namespace {
 QPainter::CompositionMode penComposition(TFPPenMode mode) {
@@ -130,10 +109,6 @@ int arcAngle16(double cx, double cy, int x, int y) {
   return int(std::lround(deg * 16));
 }
 }  // namespace
-
-TCanvas::TCanvas() : font_(new TFont), pen_(new TPen), brush_(new TBrush) {}
-
-TCanvas::~TCanvas() = default;
 
 void TCanvas::SetDevice(TCanvasDevice* Device) {
   device_ = Device;

@@ -1,19 +1,10 @@
 #include <QFontDatabase>
 #include <memory>
 
-#include "platform/classes/publish.h"
 #include "platform/gui/printers.h"
 #include "platform/gui/qt/paged_canvas.h"
 #include "platform/gui/qt/qt_devices.h"
 #include "platform/rtl/runtime_library.h"
-
-namespace {
-constexpr const char* kPrinterTypeNames[] = {"ptLocal", "ptNetWork"};
-}  // namespace
-constinit const TTypeInfo TI_TPrinterType = EnumTypeInfo("TPrinterType", kPrinterTypeNames);
-
-VELKO_CLASS_DEFINE(TPrinter, TObject, nullptr)
-VELKO_CLASS_DEFINE(EPrinter, Exception, nullptr)
 
 namespace {
 VELKO_RUNTIME_API(TQtPrintApi, VELKO_QT_PRINT_FUNCTIONS)
@@ -31,8 +22,7 @@ class TPrintJob {
   TPagedCanvas pages_;
 };
 
-TPrinter::TPrinter() = default;
-TPrinter::~TPrinter() { Abort(); }
+void FreePrintJob(TPrintJob* Job) { delete Job; }
 
 TStrings* TPrinter::Printers() {
   if (!listed_) Refresh();
@@ -92,8 +82,8 @@ void TPrinter::BeginDoc() {
   const QString queue = QString::fromStdString(PrinterName());
   const QString docName = QString::fromStdString(Title);
   const QString pdfFile = QString::fromStdString(FileName);
-  auto job = std::make_unique<TPrintJob>(printing().VelkoOpenPrinter(
-      FileName.empty() ? &queue : nullptr, &docName, std::max(1, Copies), FileName.empty() ? nullptr : &pdfFile));
+  std::unique_ptr<TPrintJob, TPrintJobFree> job(new TPrintJob(printing().VelkoOpenPrinter(
+      FileName.empty() ? &queue : nullptr, &docName, std::max(1, Copies), FileName.empty() ? nullptr : &pdfFile)));
   canvas_ = job->Pages().NewPage(paperWidth_, paperHeight_);
   job_ = std::move(job);
   pageNumber_ = 1;
@@ -120,9 +110,4 @@ void TPrinter::Abort() {
   job_->Pages().End();
   job_.reset();
   pageNumber_ = 0;
-}
-
-TPrinter* Printer() {
-  static TPrinter printer;
-  return &printer;
 }

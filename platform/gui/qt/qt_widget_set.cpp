@@ -14,6 +14,7 @@
 #include "platform/gui/qt/qt_adapter.h"
 #include "platform/gui/qt/qt_adapters.h"
 #include "platform/gui/qt/qt_convert.h"
+#include "platform/gui/qt_widgets_module.h"
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;
@@ -122,6 +123,10 @@ class TQtWidgetSet : public TWidgetSet {
   int nextTimer_ = 1;
 };
 }  // namespace
+
+bool WidgetSetOnDemand() { return false; }
+
+bool WidgetSetOpened() { return true; }
 
 TWidgetSet& WidgetSet() {
   // Never destroyed, like the Qt application it starts.

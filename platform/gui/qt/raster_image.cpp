@@ -54,18 +54,15 @@ void put32(QByteArray& b, std::uint32_t v) {
 }
 }  // namespace
 
-TRasterImage::TRasterImage() : data_(new TRasterImageData) {}
+TRasterImageData* NewRasterImageData() { return new TRasterImageData; }
 
-TRasterImage::~TRasterImage() {
-  // The canvas may hold the surface; it goes first.
-  canvas_.reset();
-}
+void FreeRasterImageData(TRasterImageData* Data) { delete Data; }
 
 bool TRasterImage::Empty() const {
-  return data_->Image.isNull() || data_->Image.width() == 0 || data_->Image.height() == 0;
+  return Data().Image.isNull() || Data().Image.width() == 0 || Data().Image.height() == 0;
 }
-int TRasterImage::Width() const { return data_->Image.isNull() ? data_->EmptyWidth : data_->Image.width(); }
-int TRasterImage::Height() const { return data_->Image.isNull() ? data_->EmptyHeight : data_->Image.height(); }
+int TRasterImage::Width() const { return Data().Image.isNull() ? Data().EmptyWidth : Data().Image.width(); }
+int TRasterImage::Height() const { return Data().Image.isNull() ? Data().EmptyHeight : Data().Image.height(); }
 void TRasterImage::SetWidth(int Value) { SetSize(Value, Height()); }
 void TRasterImage::SetHeight(int Value) { SetSize(Width(), Value); }
 
@@ -73,21 +70,21 @@ void TRasterImage::SetSize(int AWidth, int AHeight) {
   AWidth = std::max(0, AWidth);
   AHeight = std::max(0, AHeight);
   if (AWidth == Width() && AHeight == Height()) return;
-  data_->EndPaint();
+  Data().EndPaint();
   if (AWidth == 0 || AHeight == 0) {
     if (canvas_) canvas_->SetDevice(nullptr);
-    data_->Device.reset();
-    data_->Image = QImage();
-    data_->EmptyWidth = AWidth;
-    data_->EmptyHeight = AHeight;
+    Data().Device.reset();
+    Data().Image = QImage();
+    Data().EmptyWidth = AWidth;
+    Data().EmptyHeight = AHeight;
   } else {
     QImage img = blankImage(AWidth, AHeight);
-    if (!data_->Image.isNull()) {
+    if (!Data().Image.isNull()) {
       QPainter p(&img);
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(0, 0, data_->Image);
+      p.drawImage(0, 0, Data().Image);
     }
-    data_->Image = img;
+    Data().Image = img;
   }
   Changed();
 }
@@ -103,16 +100,16 @@ void TRasterImage::LoadFromStream(TStream* Stream) {
   QImageReader reader(&buffer, anyMap ? QByteArray() : QByteArray(FormatName()));
   QImage img = reader.read();
   if (img.isNull()) throw EInvalidGraphic("Wrong image format");
-  data_->EndPaint();
-  data_->Image = img.convertToFormat(RasterFormat);
+  Data().EndPaint();
+  Data().Image = img.convertToFormat(RasterFormat);
   Changed();
 }
 
 void TRasterImage::SaveToStream(TStream* Stream) {
   if (!CanWrite()) throw EInvalidGraphicOperation("Cannot save images of class " + ClassName());
   if (Empty()) return;
-  data_->EndPaint();
-  QImage img = data_->Image;
+  Data().EndPaint();
+  QImage img = Data().Image;
   // Opaque images are written without an alpha channel (24-bit bitmaps).
   bool opaque = true;
   for (int y = 0; y < img.height() && opaque; ++y) {
@@ -142,8 +139,8 @@ void TRasterImage::Draw(TCanvas* ACanvas, const TRect& Rect) {
   if (Empty() || !ACanvas) return;
   TCanvasDevice* dev = TCanvasDevice::Find(ACanvas->Handle());
   if (!dev) return;
-  data_->EndPaint();
-  QImage img = data_->Image;
+  Data().EndPaint();
+  QImage img = Data().Image;
   if (Transparent()) {
     QRgb key = ToQColor(TransparentColor()).rgb() & 0xFFFFFF;
     img = img.convertToFormat(QImage::Format_ARGB32);
@@ -172,14 +169,14 @@ void TRasterImage::Mask(TColor ATransparentColor) {
   SetTransparent(true);
 }
 
-void TRasterImage::FreeImage() { data_->EndPaint(); }
+void TRasterImage::FreeImage() { Data().EndPaint(); }
 
 TColor TRasterImage::TransparentColor() const {
   if (transparentMode_ == tmFixed && transparentColor_ != clDefault) return transparentColor_;
   if (Empty()) return clDefault;
   // The platform's automatic choice: the bottom-left pixel.
-  data_->EndPaint();
-  return FromQRgb(data_->Image.pixel(0, data_->Image.height() - 1));
+  Data().EndPaint();
+  return FromQRgb(Data().Image.pixel(0, Data().Image.height() - 1));
 }
 
 void TRasterImage::SetTransparentColor(TColor Value) {
@@ -198,12 +195,12 @@ void TRasterImage::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TRasterImage*>(Source);
   if (!src) return TGraphic::Assign(Source);
   if (src == this) return;
-  src->data_->EndPaint();
-  data_->EndPaint();
-  data_->Image = src->data_->Image.copy();
-  data_->EmptyWidth = src->data_->EmptyWidth;
-  data_->EmptyHeight = src->data_->EmptyHeight;
-  if (data_->Image.isNull() && canvas_) canvas_->SetDevice(nullptr);
+  src->Data().EndPaint();
+  Data().EndPaint();
+  Data().Image = src->Data().Image.copy();
+  Data().EmptyWidth = src->Data().EmptyWidth;
+  Data().EmptyHeight = src->Data().EmptyHeight;
+  if (Data().Image.isNull() && canvas_) canvas_->SetDevice(nullptr);
   transparentColor_ = src->transparentColor_;
   transparentMode_ = src->transparentMode_;
   SetTransparent(src->Transparent());
@@ -211,9 +208,6 @@ void TRasterImage::Assign(TPersistent* Source) {
 }
 
 // Icons ----------------------------------------------------------------------
-
-TCustomIcon::TCustomIcon() = default;
-TCustomIcon::~TCustomIcon() = default;
 
 int TCustomIcon::Count() const {
   const_cast<TCustomIcon*>(this)->storeCurrent();
@@ -224,7 +218,7 @@ int TCustomIcon::Count() const {
 void TCustomIcon::storeCurrent() {
   if (current_ < 0) {
     if (Empty()) return;
-    images_.push_back(std::make_unique<TRasterImageData>());
+    images_.push_back(TRasterImageDataPtr(NewRasterImageData()));
     current_ = int(images_.size()) - 1;
   }
   Data().EndPaint();
@@ -247,7 +241,7 @@ void TCustomIcon::SetCurrent(int Index) {
 
 void TCustomIcon::Add(TRasterImage* Image) {
   storeCurrent();
-  auto d = std::make_unique<TRasterImageData>();
+  auto d = TRasterImageDataPtr(NewRasterImageData());
   if (Image) {
     Image->Data().EndPaint();
     d->Image = Image->Data().Image.copy();
@@ -282,7 +276,7 @@ void TCustomIcon::Assign(TPersistent* Source) {
   src->storeCurrent();
   images_.clear();
   for (const auto& img : src->images_) {
-    auto d = std::make_unique<TRasterImageData>();
+    auto d = TRasterImageDataPtr(NewRasterImageData());
     d->Image = img->Image.copy();
     images_.push_back(std::move(d));
   }
@@ -295,12 +289,12 @@ void TCustomIcon::LoadFromStream(TStream* Stream) {
   QBuffer buffer(&bytes);
   // Icons come as Windows icon files or as Apple icon sets ("icns" first).
   QImageReader reader(&buffer, bytes.startsWith("icns") ? "icns" : "ico");
-  std::vector<std::unique_ptr<TRasterImageData>> loaded;
+  std::vector<TRasterImageDataPtr> loaded;
   for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
     if (i > 0 && !reader.jumpToNextImage()) break;
     QImage img = reader.read();
     if (img.isNull()) break;
-    auto d = std::make_unique<TRasterImageData>();
+    auto d = TRasterImageDataPtr(NewRasterImageData());
     d->Image = img.convertToFormat(RasterFormat);
     loaded.push_back(std::move(d));
   }

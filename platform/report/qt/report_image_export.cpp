@@ -75,3 +75,7 @@ void exportPages(const TfrEMFPages& pages, const std::string& fileName,
 void frSVGExport(const TfrEMFPages& Pages, const std::string& AFileName) { exportPages(Pages, AFileName, writeSvg); }
 
 void frPNGExport(const TfrEMFPages& Pages, const std::string& AFileName) { exportPages(Pages, AFileName, writePng); }
+
+void VelkoReportSvgExport(const TfrEMFPages* Pages, const std::string* AFileName) { frSVGExport(*Pages, *AFileName); }
+
+void VelkoReportPngExport(const TfrEMFPages* Pages, const std::string* AFileName) { frPNGExport(*Pages, *AFileName); }
