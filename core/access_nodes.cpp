@@ -23,6 +23,18 @@ const std::string& textOf(const Variant& v, std::string& scratch) {
   return scratch;
 }
 
+// The element of a one-dimensional array that Value would be stored into as
+// it is (an array of Variants or of Value's own type, Value no array),
+// unshared first; nullptr when put is to convert Value or to raise.
+Variant* slotFor(Variant& Array, int Index, const Variant& Value) {
+  if (!Array.isArray() || Value.isArray() || (Array.baseType() != varVariant && Array.baseType() != Value.type()) ||
+      Array.dimCount() != 1)
+    return nullptr;
+  const int low = Array.lowBound();
+  if (Index < low || Index > Array.highBound()) return nullptr;
+  return &Array.elements()[static_cast<std::size_t>(static_cast<std::int64_t>(Index) - low)];
+}
+
 }  // namespace
 
 // --- array elements ----------------------------------------------------------
@@ -81,6 +93,13 @@ void TArrayExpression::SetValue(const Variant& AValue) {
     // Nothing the indices compute can change the array, so it is written where
     // it lives instead of being copied and stored back.
     Variant& array = ArrayObject->Value;
+    // An Integer index variable or constant needs no conversion that could raise.
+    if (indexPlain_ && Indices[0]->Value.type() == varInteger) {
+      if (Variant* element = slotFor(array, static_cast<int>(Indices[0]->Value.rawInt()), AValue)) {
+        *element = AValue;
+        return;
+      }
+    }
     if (Indices.size() == 1) {
       if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
       array.put(singlePosition(), AValue);

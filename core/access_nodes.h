@@ -16,6 +16,9 @@ class TArrayExpression : public TIdentObject {
   void SetValue(const Variant& AValue) override;
   // Call once the indices are parsed.
   void Bind(TIdentObject* AArrayObject);
+  // Working out the element's place changes nothing, so a value to store may
+  // be handed over where it lives.
+  bool WritesInPlace() const { return inPlace_; }
 
   TIdentObject* ArrayObject = nullptr;
   std::vector<TIdentObject*> Indices;

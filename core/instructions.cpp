@@ -3,6 +3,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "core/access_nodes.h"
 #include "core/expressions.h"
 #include "core/member_nodes.h"
 #include "core/value_objects.h"
@@ -95,7 +96,10 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
 
 void TAssignInstruction::Bind() {
   targetStore_ = DirectStoreOf(Target);
-  sourcePlain_ = targetStore_ != TDirectStore::None && HoldsPlainValue(Source);
+  const bool plain = HoldsPlainValue(Source);
+  if (plain && typeid(*Target) == typeid(TArrayExpression) && static_cast<TArrayExpression*>(Target)->WritesInPlace())
+    element_ = static_cast<TArrayExpression*>(Target);
+  sourcePlain_ = plain && targetStore_ != TDirectStore::None;
   auto* add = dynamic_cast<TAddExpression*>(Source);
   if (!add) return;
   auto* field = dynamic_cast<TFindClassVar*>(Target);
@@ -111,8 +115,11 @@ void TAssignInstruction::Bind() {
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
   if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
+  if (element_) return storeElement();
   assign();
 }
+
+void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
 
 void TAssignInstruction::assign() {
   Variant v;

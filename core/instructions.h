@@ -10,6 +10,7 @@
 #include "core/routines.h"
 
 class Exception;
+class TArrayExpression;
 class TFindClassVar;
 
 class TIfInstruction : public TVpCode {
@@ -47,12 +48,17 @@ class TAssignInstruction : public TVpCode {
  private:
   // Every assignment but an integer sum into its own variable.
   [[gnu::noinline]] void assign();
+  [[gnu::noinline]] void storeElement();
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
   // Target is a field of a script object added to in place: the object's copy
   // of the field is found once for the read and the write.
   TFindClassVar* field_ = nullptr;
+  // Target is an element of an array variable whose place changes nothing to
+  // work out, Source a variable or constant: its value is stored from where
+  // it lives.
+  TArrayExpression* element_ = nullptr;
   bool appendedPlain_ = false;   // the added value is read in place
   bool addsToVariable_ = false;  // appended_ is read in place and added to Target itself
   bool narrowsSum_ = false;      // the target stores Integer whenever the sum fits 32 bits

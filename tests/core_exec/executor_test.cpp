@@ -152,6 +152,29 @@ TEST(Assignments, AVariableOrConstantIsStoredAsTheTargetStoresIt) {
   EXPECT_EQ(h.Printed, (Lines{"3", "3", "43", "256", "9!", "20", "5000000000", "9", "x"}));
 }
 
+TEST(Assignments, AnArrayElementStoresAsItsElementTypeStoresIt) {
+  TScriptHost h(
+      "program T;\n"
+      "var B: array[0..3] of Boolean; N: array[1..2] of Integer; W: array[0..1] of Variant;\n"
+      "  I, One: Integer; Flag: Boolean; S: String; U, V: Variant;\n"
+      "begin\n"
+      "  Flag := True; I := 1; One := 1; S := '7'; U := 1;\n"
+      "  B[I] := Flag; B[2] := U; Print(Kind(B[1])); Print(Kind(B[2])); Print(B[2] and B[1]);\n"
+      "  U := S; N[I] := U; Print(Kind(N[1])); Print(N[1] + 1);\n"
+      "  V := '2'; N[V] := One; Print(N[2]);\n"
+      "  W[0] := W; W[I] := S; Print(Kind(W[0])); Print(W[1]);\n"
+      "  V := N; N[I] := One; Print(V[1]); Print(N[1]);\n"
+      "  I := 4; B[I] := Flag;\n"
+      "end.");
+  AddEchoRoutines(h);
+  ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
+  // A value of another type is converted; an array stored into its own
+  // element is a copy; a copy of the array keeps its elements; an index
+  // outside the bounds raises.
+  EXPECT_EQ(h.Printed, (Lines{"11", "11", "True", "3", "8", "1", "8204", "7", "7", "1"}));
+  EXPECT_EQ(h.Exception, "EVariantBadIndexError: Variant array bounds error");
+}
+
 // --- declaration hints ---------------------------------------------------------
 
 TEST(Hints, UnusedVariablesAndUnimplementedRoutinesWhenTheHostListens) {
