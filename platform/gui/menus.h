@@ -124,7 +124,7 @@ class VELKO_SHARED TMenuItem : public TLCLComponent {
   TBasicAction* action_ = nullptr;
 };
 
-class TMenu : public TLCLComponent {
+class VELKO_SHARED TMenu : public TLCLComponent {
   VELKO_CLASS_DECLARE(TMenu)
  public:
   explicit TMenu(TComponent* AOwner);

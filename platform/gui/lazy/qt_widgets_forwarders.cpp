@@ -1,22 +1,16 @@
 // Forwarders to the Qt side for programs that open it as a module when first
 // needed (see qt_widgets_module.h).
 #include <atomic>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/gui/application.h"
+#include "platform/gui/program_modules.h"
 #include "platform/gui/qt_widgets_module.h"
 #include "platform/rtl/runtime_library.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 const char* QtWidgetsModulePath() {
-  static const std::string path = [] {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path("libvelko_qt_widgets.so") : program.parent_path() / "libvelko_qt_widgets.so")
-        .string();
-  }();
+  static const std::string path = ModuleBesideProgram("libvelko_qt_widgets.so");
   return path.c_str();
 }
 

@@ -1,15 +1,10 @@
 #include "platform/gui/qt/qt_devices.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "platform/gui/program_modules.h"
 
 const char* QtDevicesModulePath() {
-  static const std::string path = [] {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path("libvelko_qt_devices.so") : program.parent_path() / "libvelko_qt_devices.so")
-        .string();
-  }();
+  static const std::string path = ModuleBesideProgram("libvelko_qt_devices.so");
   return path.c_str();
 }
