@@ -26,9 +26,16 @@ TEST(WinApiProcesses, ASleepChildIsListedWaitedForAndKilled) {
   const std::uint32_t h = startSleep(api);
   ASSERT_NE(h, 0u);
   const std::uint32_t pid = api.GetProcessId(h);
-  const std::string listed = api.GetListOfProcesses(0, std::uint32_t(::getpid()), "SLEEP");
-  EXPECT_NE(listed.find(std::to_string(pid) + ", " + std::to_string(::getpid()) + ", 8, sleep\r\n"), std::string::npos)
-      << listed;
+  // The child is listed by its program's name once it has started it; under
+  // load that can take a moment after the handle is returned.
+  const std::string line = std::to_string(pid) + ", " + std::to_string(::getpid()) + ", 8, sleep\r\n";
+  std::string listed;
+  for (int tries = 0; tries < 500; ++tries) {
+    listed = api.GetListOfProcesses(0, std::uint32_t(::getpid()), "SLEEP");
+    if (listed.find(line) != std::string::npos) break;
+    ::usleep(10000);
+  }
+  EXPECT_NE(listed.find(line), std::string::npos) << listed;
   EXPECT_TRUE(api.GetListOfProcesses(pid, 0, "").ends_with("\r\n"));
   EXPECT_EQ(api.GetListOfProcesses(pid, pid, ""), "");
   EXPECT_NE(api.GetListOfModules(0).find("\r\n"), std::string::npos);
