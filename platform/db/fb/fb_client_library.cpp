@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/db/fb/ib_errors.h"
 
@@ -55,6 +57,23 @@ TFbClient loadClient(void* library, const std::string& name) {
   return c;
 }
 
+// The client runs threads of its own (timers, event delivery) that would
+// otherwise still run while the process exits and the library is unloaded;
+// each opened library is shut down once, before the process's own exit work.
+// Attachments still open then are closed by the client; a component that
+// later detaches gets an error it does not report.
+void shutDownAtExit(void* library) {
+  using Shutdown = int (*)(unsigned int, const int);
+  static std::vector<Shutdown> shutdowns;
+  auto shutdown = reinterpret_cast<Shutdown>(::dlsym(library, "fb_shutdown"));
+  if (!shutdown) return;
+  if (shutdowns.empty())
+    std::atexit([] {
+      for (Shutdown each : shutdowns) each(0, fb_shutrsn_exit_called);
+    });
+  shutdowns.push_back(shutdown);
+}
+
 }  // namespace
 
 const TFbClient& FbClient(const std::string& LibraryName) {
@@ -71,5 +90,7 @@ const TFbClient& FbClient(const std::string& LibraryName) {
     throw EIBClientError("The Firebird client library " + name + " could not be loaded" +
                          (reason ? std::string(": ") + reason : std::string()));
   }
-  return clients.emplace(name, loadClient(library, name)).first->second;
+  const TFbClient& client = clients.emplace(name, loadClient(library, name)).first->second;
+  shutDownAtExit(library);
+  return client;
 }
