@@ -49,25 +49,31 @@ std::size_t savedCount(const TVpCustomProc* p) {
 
 // The same for a routine whose locals are all plain: they are saved only when
 // it is already running, and the values they are saved into come back empty.
+// A routine with few locals saves them in the activation's own room, so a
+// recursive call does not reach for the thread's value stack.
 class PlainActivation {
  public:
   explicit PlainActivation(TVpCustomProc* p) : proc_(p->Depth > 0 ? p : nullptr) {
     if (!proc_) return;
-    saved_ = TValueFrame::Take(p->LocalCount(), before_);
+    const std::size_t count = p->LocalCount();
+    saved_ = count <= kRoom ? reinterpret_cast<Variant*>(room_) : TValueFrame::Take(count, before_);
     p->SaveLocals(saved_);
   }
   PlainActivation(const PlainActivation&) = delete;
   PlainActivation& operator=(const PlainActivation&) = delete;
   ~PlainActivation() {
     if (!proc_) return;
+    // The values restored leave their room empty: nothing is left to release.
     proc_->RestoreLocals(saved_);
-    TValueFrame::GiveBack(saved_, before_);
+    if (saved_ != reinterpret_cast<Variant*>(room_)) TValueFrame::GiveBack(saved_, before_);
   }
 
  private:
+  static constexpr std::size_t kRoom = 4;
   TVpCustomProc* proc_;
   Variant* saved_ = nullptr;
   TValueTop before_;
+  alignas(Variant) unsigned char room_[kRoom * sizeof(Variant)];
 };
 
 // An activation with room of its own, for runs that evaluate no arguments.
