@@ -71,6 +71,17 @@ bool addsInPlace(const std::type_info& Kind) {
   return Kind == typeid(TIdentObject) || Kind == typeid(TStringObject) || Kind == typeid(TIntegerObject);
 }
 
+// Whether operator nodes of this class write the caller's Variant only once
+// their operands are all evaluated, and never fail after writing it: their
+// value may then be computed straight into a variable, even one the operands
+// read or a call among them saves and restores.
+bool writesLast(const std::type_info& Kind) {
+  return Kind == typeid(TAddExpression) || Kind == typeid(TSubExpression) || Kind == typeid(TMulExpression) ||
+         Kind == typeid(TDivIExpression) || Kind == typeid(TModExpression) || Kind == typeid(TEqualExpression) ||
+         Kind == typeid(TNotEqualExpression) || Kind == typeid(TLessExpression) || Kind == typeid(TGreatExpression) ||
+         Kind == typeid(TLessEqualExpression) || Kind == typeid(TGreatEqualExpression);
+}
+
 // Whether A and B read the same field of the same object variable.
 bool sameField(const TFindClassVar* A, const TIdentObject* B) {
   auto* other = dynamic_cast<const TFindClassVar*>(B);
@@ -100,22 +111,41 @@ void TAssignInstruction::Bind() {
   if (plain && typeid(*Target) == typeid(TArrayExpression) && static_cast<TArrayExpression*>(Target)->WritesInPlace())
     element_ = static_cast<TArrayExpression*>(Target);
   sourcePlain_ = plain && targetStore_ != TDirectStore::None;
-  auto* add = dynamic_cast<TAddExpression*>(Source);
-  if (!add) return;
-  auto* field = dynamic_cast<TFindClassVar*>(Target);
-  const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, add->Left);
-  if (!ofField && (add->Left != Target || !addsInPlace(typeid(*Target)))) return;
-  field_ = ofField ? field : nullptr;
-  appended_ = add->Right;
-  appendedPlain_ = HoldsPlainValue(appended_);
-  addsToVariable_ = appendedPlain_ && !field_;
-  narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
+  path_ = element_ ? TPath::Element : sourcePlain_ ? TPath::Copy : TPath::General;
+  if (auto* add = dynamic_cast<TAddExpression*>(Source)) {
+    auto* field = dynamic_cast<TFindClassVar*>(Target);
+    const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, add->Left);
+    if (ofField || (add->Left == Target && addsInPlace(typeid(*Target)))) {
+      field_ = ofField ? field : nullptr;
+      appended_ = add->Right;
+      appendedPlain_ = HoldsPlainValue(appended_);
+      if (appendedPlain_ && !field_) path_ = TPath::AddsToVariable;
+      narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
+      return;
+    }
+  }
+  // A variable that takes every value as it is: no conversion can fail once
+  // the value is written.
+  if (writesLast(typeid(*Source)) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
 }
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
-  if (element_) return storeElement();
+  switch (path_) {
+    case TPath::AddsToVariable:
+      if (addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
+      break;
+    case TPath::Element: return storeElement();
+    case TPath::Copy:
+      // A variable assigned to itself keeps its value.
+      if (StoresAsItIs(targetStore_, Source->Value)) {
+        if (Target != Source) Target->Value = Source->Value;
+        return;
+      }
+      break;
+    case TPath::Computed: return Source->GetValue(Target->Value);
+    case TPath::General: break;
+  }
   assign();
 }
 
