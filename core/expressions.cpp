@@ -1,5 +1,6 @@
 #include "core/expressions.h"
 
+#include <new>
 #include <typeinfo>
 
 #include "core/access_nodes.h"
@@ -17,11 +18,13 @@ bool bothInt(const Variant& a, const Variant& b) { return a.type() == varInteger
 
 bool integral(const Variant& v) { return v.type() == varInteger || v.type() == varInt64; }
 
-// An integer result: Integer when it fits 32 bits, else Int64, as the Variant
-// operators answer it.
-Variant narrowed(std::int64_t v) {
-  if (v >= INT32_MIN && v <= INT32_MAX) return Variant(static_cast<int>(v));
-  return Variant(static_cast<long long>(v));
+// Writes an integer result over Result where it is, without a temporary moved
+// in: Integer when it fits 32 bits, else Int64, as the Variant operators
+// answer it.
+inline void putNarrowed(Variant& Result, std::int64_t v) {
+  Result.~Variant();
+  if (v >= INT32_MIN && v <= INT32_MAX) new (&Result) Variant(static_cast<int>(v));
+  else new (&Result) Variant(static_cast<long long>(v));
 }
 
 std::int32_t int32Of(const Variant& v) {
@@ -58,7 +61,7 @@ bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Resu
 inline bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
   if (!bothInt(l, r)) return int64Arithmetic(op, l, r, Result);
   const std::int64_t a = l.rawInt(), b = r.rawInt();
-  Result = narrowed(op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
+  putNarrowed(Result, op == VarOp::Add ? a + b : op == VarOp::Sub ? a - b : a * b);
   return true;
 }
 
@@ -161,7 +164,7 @@ void AddValues(const Variant& L, const Variant& R, Variant& Result) {
 
 void TAddExpression::GetValue(Variant& Result) {
   if (BothIntegers()) {
-    Result = narrowed(LeftInt() + RightInt());
+    putNarrowed(Result, LeftInt() + RightInt());
     return;
   }
   Values v;
@@ -179,7 +182,7 @@ void TAddExpression::GetValue(Variant& Result) {
 
 void TSubExpression::GetValue(Variant& Result) {
   if (BothIntegers()) {
-    Result = narrowed(LeftInt() - RightInt());
+    putNarrowed(Result, LeftInt() - RightInt());
     return;
   }
   Values v;
@@ -189,7 +192,7 @@ void TSubExpression::GetValue(Variant& Result) {
 
 void TMulExpression::GetValue(Variant& Result) {
   if (BothIntegers()) {
-    Result = narrowed(LeftInt() * RightInt());
+    putNarrowed(Result, LeftInt() * RightInt());
     return;
   }
   Values v;
@@ -205,23 +208,23 @@ void TDivExpression::GetValue(Variant& Result) {
 
 void TDivIExpression::GetValue(Variant& Result) {
   if (BothIntegers() && RightInt() > 0) {
-    Result = narrowed(LeftInt() / RightInt());
+    putNarrowed(Result, LeftInt() / RightInt());
     return;
   }
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() / v.R->rawInt());
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) putNarrowed(Result, v.L->rawInt() / v.R->rawInt());
   else Result = VarBinaryOp(VarOp::IntDiv, *v.L, *v.R);
 }
 
 void TModExpression::GetValue(Variant& Result) {
   if (BothIntegers() && RightInt() > 0) {
-    Result = narrowed(LeftInt() % RightInt());
+    putNarrowed(Result, LeftInt() % RightInt());
     return;
   }
   Values v;
   RightThenLeft(v);
-  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) Result = narrowed(v.L->rawInt() % v.R->rawInt());
+  if (bothInt(*v.L, *v.R) && v.R->rawInt() > 0) putNarrowed(Result, v.L->rawInt() % v.R->rawInt());
   else Result = VarBinaryOp(VarOp::Mod, *v.L, *v.R);
 }
 
