@@ -119,7 +119,7 @@ void TAssignInstruction::Bind() {
       field_ = ofField ? field : nullptr;
       appended_ = add->Right;
       appendedPlain_ = HoldsPlainValue(appended_);
-      if (appendedPlain_ && !field_) path_ = TPath::AddsToVariable;
+      addsToVariable_ = appendedPlain_ && !field_;
       narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
       return;
     }
@@ -131,22 +131,19 @@ void TAssignInstruction::Bind() {
 
 void TAssignInstruction::Execute() {
   if (Tracing()) Trace();
-  switch (path_) {
-    case TPath::AddsToVariable:
-      if (addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
-      break;
-    case TPath::Element: return storeElement();
-    case TPath::Copy:
-      // A variable assigned to itself keeps its value.
-      if (StoresAsItIs(targetStore_, Source->Value)) {
-        if (Target != Source) Target->Value = Source->Value;
-        return;
-      }
-      break;
-    case TPath::Computed: return Source->GetValue(Target->Value);
-    case TPath::General: break;
-  }
+  // The paths other than a sum in place run out of line, so this one needs no
+  // frame of its own.
+  if (addsToVariable_ && addIntegerInPlace(Target->Value, appended_->Value, narrowsSum_)) return;
+  if (path_ == TPath::Computed) return Source->GetValue(Target->Value);
+  if (path_ == TPath::Copy) return copy();
+  if (path_ == TPath::Element) return storeElement();
   assign();
+}
+
+void TAssignInstruction::copy() {
+  // A variable assigned to itself keeps its value.
+  if (!StoresAsItIs(targetStore_, Source->Value)) return assign();
+  if (Target != Source) Target->Value = Source->Value;
 }
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }

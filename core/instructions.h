@@ -52,14 +52,15 @@ class TAssignInstruction : public TVpCode {
   // take as they are.
   enum class TPath : std::uint8_t {
     General,
-    AddsToVariable,  // Target := Target + a variable or constant: an integer added where it lives
-    Element,         // storeElement()
-    Copy,            // Source is read in place and copied across
-    Computed,        // an operator's value is written straight into the target
+    Element,   // storeElement()
+    Copy,      // copy()
+    Computed,  // an operator's value is written straight into the target
   };
   // Every assignment the quick paths leave.
   [[gnu::noinline]] void assign();
   [[gnu::noinline]] void storeElement();
+  // Source is read in place and copied across.
+  [[gnu::noinline]] void copy();
   TPath path_ = TPath::General;
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
@@ -71,9 +72,10 @@ class TAssignInstruction : public TVpCode {
   // work out, Source a variable or constant: its value is stored from where
   // it lives.
   TArrayExpression* element_ = nullptr;
-  bool appendedPlain_ = false;  // the added value is read in place
-  bool narrowsSum_ = false;     // the target stores Integer whenever the sum fits 32 bits
-  bool sourcePlain_ = false;    // Source is read in place
+  bool appendedPlain_ = false;   // the added value is read in place
+  bool addsToVariable_ = false;  // appended_ is read in place and added to Target itself
+  bool narrowsSum_ = false;      // the target stores Integer whenever the sum fits 32 bits
+  bool sourcePlain_ = false;     // Source is read in place
   TDirectStore targetStore_ = TDirectStore::None;
 };
 
