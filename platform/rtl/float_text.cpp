@@ -176,7 +176,9 @@ bool FloatToStrOfText(std::string_view decimalText, std::string& text) {
   char written[48];
   char* end = WriteGeneralText(d.negative, std::string_view(d.digits, std::size_t(d.count)), d.point, 15,
                                FormatSettings().DecimalSeparator, written);
-  text.assign(written, end);
+  // Not assigned: the general assignment's care for overlapping bytes costs more.
+  text.clear();
+  text.append(written, std::size_t(end - written));
   return true;
 }
 

@@ -556,7 +556,7 @@ struct TColumnStore {
     if (const TZFetchedRows::TCell* compact = Fetched.CompactRow(R)) {
       const TZFetchedRows::TCell& cell = compact[C];
       if (cell.Null) Out.clear();
-      else if (Way == wText) Out.assign(storedText(cell.Bytes()));
+      else if (Way == wText) setText(Out, storedText(cell.Bytes()));
       else if (Way == wInt64) Out = IntToStr(cell.Integer);
       else Out = FloatToStr(cell.Float);
       return true;
@@ -569,10 +569,10 @@ struct TColumnStore {
       return true;
     }
     switch (Way) {
-      case wText: Out.assign(storedText(text)); return true;
+      case wText: setText(Out, storedText(text)); return true;
       case wInt64:
         if (!plainInteger(text)) return false;
-        Out.assign(text);
+        setText(Out, text);
         return true;
       case wDouble: return FloatToStrOfText(text, Out);
       default: return false;
@@ -580,6 +580,11 @@ struct TColumnStore {
   }
 
  private:
+  // Out = Text, without the general assignment's care for overlapping bytes.
+  static void setText(std::string& Out, std::string_view Text) {
+    Out.clear();
+    Out.append(Text.data(), Text.size());
+  }
   // What a text slot gives back: the bytes it keeps, up to the first zero.
   std::string_view storedText(std::string_view Bytes) const {
     Bytes = Bytes.substr(0, std::min(Bytes.size(), Size));
