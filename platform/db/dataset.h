@@ -169,6 +169,10 @@ class TDataSet : public TComponent {
   // through GetFieldData. A dataset offers it only where GetFieldData would copy
   // those bytes as they are and its text needs no translation.
   virtual bool FieldDataView(TField*, const void*&) { return false; }
+  // Field's AsString text in the record being read, where the dataset has it
+  // at hand without the value (a client library's own text of it): true with
+  // Text set (empty for a null value), or false when AsString reads the value.
+  virtual bool FieldText(TField*, std::string&) { return false; }
   virtual void SetFieldData(TField* Field, const void* Buffer);
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
   // Converts a field value between native format and the TDateTime form.

@@ -191,6 +191,11 @@ bool TField::DataView(const void*& Data) {
   return dataSet_->FieldDataView(this, Data);
 }
 
+bool TField::TextView(std::string& Text) {
+  if (validating_ || !dataSet_) return false;
+  return dataSet_->FieldText(this, Text);
+}
+
 bool TField::GetData(void* Buffer, bool NativeFormat) {
   if (validating_) {
     if (!validatedValue_) return false;

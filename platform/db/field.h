@@ -74,6 +74,9 @@ class TField : public TComponent {
   // read in place (see TDataSet::FieldDataView): true with Data at them (null
   // for a null value); false when the value must be read through GetData.
   bool DataView(const void*& Data);
+  // AsString's text straight from the dataset, where it offers one (see
+  // TDataSet::FieldText); false when the value must be read.
+  bool TextView(std::string& Text);
   // GetData for a value of a fixed-size data form T, in place where it can.
   template <class T>
   bool GetFixedData(T& Value) {

@@ -84,6 +84,7 @@ bool TStringField::GetValue(std::string& Value) {
 }
 
 std::string TStringField::AsString() {
+  if (std::string text; TextView(text)) return text;
   // A text read in place is made once, straight from the record.
   const void* data;
   if (!DataView(data)) return TTypedField::AsString();

@@ -460,6 +460,15 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
   return true;
 }
 
+bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
+  // Only a row still unwritten, read the usual way, has a source to ask: a
+  // row that only ever shows texts never writes its image.
+  if (State() != dsBrowse || Field->FieldNo() <= 0 || BufferRecordCount() == 0) return false;
+  const TStoredRow* row = asBuffer(ActiveBuffer()).Row.get();
+  TRowSource* source = row ? row->Image.source() : nullptr;
+  return source && source->FieldText(row->Image.sourceRow(), Field->FieldNo(), Text);
+}
+
 void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
   TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);

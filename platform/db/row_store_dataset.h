@@ -24,6 +24,10 @@ class TRowSource {
   virtual ~TRowSource() = default;
   // Writes every byte of row Row's image.
   virtual void WriteImage(std::size_t Row, std::uint8_t* Image) = 0;
+  // The text AsString answers for field number FieldNo in row Row, where the
+  // source keeps it at hand: true with Text set (empty for a null value);
+  // false when the value is to be read from the image.
+  virtual bool FieldText(std::size_t /*Row*/, int /*FieldNo*/, std::string& /*Text*/) { return false; }
 };
 
 // The bytes of a row's image. A row made on its own owns them; the rows of a
@@ -138,6 +142,7 @@ class TRowStoreDataSet : public TDataSet {
   TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
   bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
   bool FieldDataView(TField* Field, const void*& Data) override;
+  bool FieldText(TField* Field, std::string& Text) override;
   // Text is kept as it is read: a store translates nothing.
   int Translate(const char* Src, char* Dest, bool ToOem) final { return TDataSet::Translate(Src, Dest, ToOem); }
   void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;

@@ -52,6 +52,7 @@ class TTypedField : public Base {
     else return Base::AsLargeInt();
   }
   std::string AsString() override {
+    if (std::string text; this->TextView(text)) return text;
     Native v{};
     if (!self().GetValue(v)) return std::string();
     // A field whose text is its value itself hands it over instead of copying it.

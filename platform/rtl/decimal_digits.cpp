@@ -194,6 +194,79 @@ bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d) {
   return true;
 }
 
+bool ShortDecimalFromText(std::string_view text, int sig, ShortDecimal& d) {
+  if (sig < 1 || sig > 15) return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto isDigit = [](char c) { return unsigned(c - '0') < 10; };
+  d.negative = p < end && *p == '-';
+  if (d.negative) ++p;
+  // Two plain runs, the whole digits and the fraction's.
+  const char* const whole = p;
+  while (p < end && isDigit(*p)) ++p;
+  const char* const wholeEnd = p;
+  const char* fraction = p;
+  if (p < end && *p == '.') {
+    fraction = ++p;
+    while (p < end && isDigit(*p)) ++p;
+  }
+  const char* const fractionEnd = p;
+  if (whole == wholeEnd && fraction == fractionEnd) return false;
+  int exponent = 0;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negativeExponent = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    const char* const start = p;
+    // Far beyond the range below, a longer exponent only has to stop.
+    while (p < end && isDigit(*p) && exponent < 100000) exponent = exponent * 10 + (*p++ - '0');
+    if (p == start) return false;
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (p != end) return false;
+  // The significant digits, the first 17 of them, and where the point stands:
+  // past the leading zeros, copied a run at a time.
+  char digits[17];
+  int point = int(wholeEnd - whole) + exponent;
+  const char* first = whole;
+  while (first < wholeEnd && *first == '0') ++first;
+  point -= int(first - whole);
+  int n = 0;
+  auto copyRun = [&](const char* From, const char* To) {
+    const int count = std::min(int(To - From), int(sizeof digits) - n);
+    std::memcpy(digits + n, From, std::size_t(count));
+    n += count;
+  };
+  if (first < wholeEnd) {
+    copyRun(first, wholeEnd);
+    copyRun(fraction, fractionEnd);
+  } else {
+    first = fraction;
+    while (first < fractionEnd && *first == '0') ++first;
+    point -= int(first - fraction);
+    copyRun(first, fractionEnd);
+  }
+  while (n > 0 && digits[n - 1] == '0') --n;
+  // Zero, and values near the ends of the range (subnormal, infinite), are
+  // left to the reading of the double.
+  if (n == 0 || point < -300 || point > 300) return false;
+  // The text lies within half a unit in the last place of the double it reads
+  // as, less than 0.12 of a unit in the 15th digit: its digits round the way
+  // the double does unless what follows the kept ones reads within that much
+  // of a half (see ShortDecimalFromDouble).
+  bool up = false;
+  if (n > sig) {
+    const int next = (digits[sig] - '0') * 10 + (sig + 1 < n ? digits[sig + 1] - '0' : 0);
+    if (next >= 38 && next <= 62) return false;
+    up = next > 62;
+  }
+  n = keepDigits(digits, std::min(n, sig), up, point);
+  std::memcpy(d.digits, digits, std::size_t(n));
+  d.count = n;
+  d.point = point;
+  return true;
+}
+
 DecimalDigits DecimalFromDouble(double value, int sig) {
   DecimalDigits d;
   d.negative = value < 0;

@@ -22,6 +22,8 @@
 #include "platform/db/multi/zsqlprocessor.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/params.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/int_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -196,6 +198,68 @@ TEST_P(ZDatasetTest, LoadsOverReusedMemoryKeepNullsOfEveryKind) {
   }
   EXPECT_EQ(rows, 10000);
   EXPECT_EQ(wrong, 0);
+}
+
+// Every text a field reads equals the text of its value: floats whose server
+// texts are short, shortest, long or off the usual forms, integers at their
+// limits, UTF-8 texts and NULLs of each kind.
+TEST_P(ZDatasetTest, FieldTextsAreTheTextsOfTheirValues) {
+  const bool pg = GetParam() == "postgresql";
+  std::vector<std::vector<std::string>> floatSets = {
+      {"0.1 + 0.2", "1e300", "-1.5e-7", "1.0 / 3", "0.0", "-2.5", "1e15", "123456789012345.6", "99.999999999999986"}};
+  if (pg) {
+    floatSets[0].insert(floatSets[0].end(), {"'NaN'::float8", "'-Infinity'::float8", "'-0'::float8",
+                                             "'3.3333333'::real", "4.9e-324::float8", "2.2250738585072014e-308"});
+    // numeric: exact digits, trailing zeros, a half at the sixteenth digit.
+    floatSets.push_back(
+        {"1.2500", "12345678901234567890.123456789", "1.000000000000005", "-0.000", "0.1", "1e-7", "7"});
+  }
+  for (const std::vector<std::string>& floats : floatSets) {
+    std::string select;
+    for (std::size_t k = 0; k < floats.size(); ++k) {
+      const std::string integer = k % 3 == 0 ? "-9223372036854775807 - 1" : k % 3 == 1 ? "9223372036854775807" : "0";
+      select += (k ? " UNION ALL SELECT " : "SELECT ") + std::to_string(k) + " AS n, " + floats[k] + " AS f, " +
+                integer + " AS i, " + (k % 2 ? "'Борис ж'" : "''") + " AS t";
+    }
+    auto q = query("SELECT n, f, i, t FROM (" + select + " UNION ALL SELECT 99, NULL, NULL, NULL) v ORDER BY n");
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), int(floats.size()) + 1);
+    TField *f = q->FieldByName("f"), *i = q->FieldByName("i"), *t = q->FieldByName("t");
+    for (q->First(); !q->Eof(); q->Next()) {
+      const int n = q->FieldByName("n")->AsInteger();
+      const std::string fText = f->AsString(), iText = i->AsString(), tText = t->AsString();
+      if (n == 99) {
+        EXPECT_EQ(fText + iText + tText, "");
+        EXPECT_TRUE(f->IsNull() && i->IsNull() && t->IsNull());
+        continue;
+      }
+      EXPECT_EQ(fText, FloatToStr(f->AsFloat())) << floats[std::size_t(n)];
+      EXPECT_EQ(iText, IntToStr(i->AsLargeInt()));
+      EXPECT_EQ(tText, n % 2 ? "Борис ж" : "");
+      EXPECT_FALSE(t->IsNull());
+    }
+  }
+}
+
+// A row being edited, or posted, shows its own values, not the fetched ones.
+TEST_P(ZDatasetTest, EditedRowsShowTheirEditsAsTexts) {
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->Open();
+  TField *name = q->FieldByName("name"), *score = q->FieldByName("score");
+  q->Edit();
+  name->SetAsString("Иван");
+  score->SetAsFloat(0.25);
+  EXPECT_EQ(name->AsString() + " " + score->AsString(), "Иван 0.25");
+  q->Cancel();
+  EXPECT_EQ(name->AsString() + " " + score->AsString(), "Anna 1.5");
+  q->Edit();
+  score->Clear();
+  q->Post();
+  q->Next();
+  EXPECT_EQ(name->AsString() + " " + score->AsString(), "Борис 2.5");
+  q->Prior();
+  EXPECT_EQ(name->AsString() + " " + score->AsString(), "Anna ");
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
 }
 
 TEST_P(ZDatasetTest, TextFieldsHoldTheirDeclaredLengthInAnyScript) {

@@ -173,6 +173,16 @@ class TPgRows : public TSqlKeptRows {
       if (!cell.Null) readCell(kinds[c], api.getvalue(result, r, c), length, cell, bytes_[std::size_t(c)]);
     }
   }
+  bool CellText(std::size_t Row, std::size_t Column, std::string_view& Text, bool& Null) override {
+    const TSqlColumnKind kind = kinds_[Column];
+    if (kind != TSqlColumnKind::Text && kind != TSqlColumnKind::Integer && kind != TSqlColumnKind::Float) return false;
+    const TPqApi& api = api_;
+    const int r = int(Row), c = int(Column);
+    const int length = api.getlength(result_, r, c);
+    Null = length == 0 && api.getisnull(result_, r, c) != 0;
+    Text = Null ? std::string_view() : std::string_view(api.getvalue(result_, r, c), std::size_t(length));
+    return true;
+  }
   std::size_t LongestText(std::size_t Column) const override {
     // The server keeps char(n) and varchar(n) values to n characters.
     if (sizes_[Column] > 0) return sizes_[Column];

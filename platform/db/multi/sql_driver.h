@@ -59,6 +59,13 @@ class TSqlKeptRows {
   // Bytes no value of a Text column goes beyond: those of its longest value,
   // or its declared Size when the server holds every value to that.
   virtual std::size_t LongestText(std::size_t Column) const = 0;
+  // Where the library keeps values as text: the text of row Row's value in
+  // Column (a Text column's bytes, an Integer's digits, a Float's decimal
+  // text), true with Null set and Text empty for SQL NULL. False for other
+  // columns and libraries; the text lasts as long as the rows.
+  virtual bool CellText(std::size_t /*Row*/, std::size_t /*Column*/, std::string_view& /*Text*/, bool& /*Null*/) {
+    return false;
+  }
 };
 
 // Takes a statement's rows one at a time, as the driver reads them.

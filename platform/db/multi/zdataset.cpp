@@ -20,6 +20,8 @@
 #include "platform/db/params.h"
 #include "platform/db/row_memory.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/float_text.h"
+#include "platform/rtl/int_text.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -164,6 +166,11 @@ class TZFetchedRows : public TSqlRowReader {
     }
     const TCell* row = CompactRow(R);
     for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, row[c]);
+  }
+  // Row R's value in column C as the client library keeps its text (see
+  // TSqlKeptRows::CellText); false when it keeps none.
+  bool KeptText(std::size_t R, std::size_t C, std::string_view& Text, bool& Null) {
+    return kept_ && kept_->CellText(R, C, Text, Null);
   }
   // Row R's cells, one a column, when the rows are kept here (not by the
   // driver); else null.
@@ -537,7 +544,65 @@ struct TColumnStore {
   static std::string_view BytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
   static std::string_view BytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
 
+  // Whether the field's AsString text comes straight from the fetched value
+  // (see Text): a string's bytes, a large integer's or a float's text.
+  bool TextAtHand() const { return (Way == wText && Type == ftString) || Way == wInt64 || Way == wDouble; }
+
+  // The text AsString answers for the fetched value in row R, column C, made
+  // without the row's image: from a compact cell the value's text, from a
+  // client library's own text of it that text where it reads the same. False
+  // where the value itself is to be read.
+  bool Text(TZFetchedRows& Fetched, std::size_t R, std::size_t C, std::string& Out) const {
+    if (const TZFetchedRows::TCell* compact = Fetched.CompactRow(R)) {
+      const TZFetchedRows::TCell& cell = compact[C];
+      if (cell.Null) Out.clear();
+      else if (Way == wText) setText(Out, storedText(cell.Bytes()));
+      else if (Way == wInt64) Out = IntToStr(cell.Integer);
+      else Out = FloatToStr(cell.Float);
+      return true;
+    }
+    std::string_view text;
+    bool null = false;
+    if (!Fetched.KeptText(R, C, text, null)) return false;
+    if (null) {
+      Out.clear();
+      return true;
+    }
+    switch (Way) {
+      case wText: setText(Out, storedText(text)); return true;
+      case wInt64:
+        if (!plainInteger(text)) return false;
+        setText(Out, text);
+        return true;
+      case wDouble: return FloatToStrOfText(text, Out);
+      default: return false;
+    }
+  }
+
  private:
+  // Out = Text, without the general assignment's care for overlapping bytes.
+  static void setText(std::string& Out, std::string_view Text) {
+    Out.clear();
+    Out.append(Text.data(), Text.size());
+  }
+  // What a text slot gives back: the bytes it keeps, up to the first zero.
+  std::string_view storedText(std::string_view Bytes) const {
+    Bytes = Bytes.substr(0, std::min(Bytes.size(), Size));
+    if (const void* zero = std::memchr(Bytes.data(), 0, Bytes.size()))
+      Bytes = Bytes.substr(0, std::size_t(static_cast<const char*>(zero) - Bytes.data()));
+    return Bytes;
+  }
+  // An integer's text as IntToStr writes it, of a value well inside 64 bits:
+  // an optional minus and digits without a leading zero.
+  static bool plainInteger(std::string_view Text) {
+    const std::size_t start = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    const std::size_t digits = Text.size() - start;
+    if (digits == 0 || digits > 18 || (Text[start] == '0' && (digits > 1 || start == 1))) return false;
+    for (std::size_t i = start; i < Text.size(); ++i)
+      if (unsigned(Text[i] - '0') >= 10) return false;
+    return true;
+  }
+
   static const TSqlCell& sqlCell(const TSqlCell& Cell) { return Cell; }
   TSqlCell sqlCell(const TZFetchedRows::TCell& Cell) const { return TZFetchedRows::SqlCell(Kind, Cell); }
 
@@ -588,6 +653,12 @@ class TZRowWriter : public TRowSource {
         stores_(std::move(Stores)),
         kept_(std::move(Kept)),
         cells_(fetched_->Columns.size()) {
+    for (const auto& stored : stores_) {
+      if (!stored.second.TextAtHand()) continue;
+      const auto fieldNo = std::size_t(stored.second.FieldNo);
+      if (textStores_.size() <= fieldNo) textStores_.resize(fieldNo + 1, nullptr);
+      textStores_[fieldNo] = &stored;
+    }
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
     for (const auto& [column, store] : stores_) std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
@@ -604,6 +675,11 @@ class TZRowWriter : public TRowSource {
   std::size_t RowCount() const { return kept_.empty() ? fetched_->RowCount() : kept_.size(); }
 
   void WriteImage(std::size_t Row, std::uint8_t* Image) override { Write(Row, Image, nullptr); }
+  bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
+    if (std::size_t(FieldNo) >= textStores_.size() || !textStores_[std::size_t(FieldNo)]) return false;
+    const auto& [column, store] = *textStores_[std::size_t(FieldNo)];
+    return store.Text(*fetched_, kept_.empty() ? Row : kept_[Row], column, Text);
+  }
   // Writes row Row's whole image, and its blobs into Blobs.
   void Write(std::size_t Row, std::uint8_t* Image, std::vector<std::string>* Blobs) {
     const std::size_t r = kept_.empty() ? Row : kept_[Row];
@@ -623,6 +699,9 @@ class TZRowWriter : public TRowSource {
   std::vector<std::size_t> kept_;  // the fetched row of each row, when a master admits only some
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
   std::vector<TSqlCell> cells_;
+  // Per field number: its store where the field's text comes straight from
+  // the fetched value, else null.
+  std::vector<const std::pair<std::size_t, TColumnStore>*> textStores_;
 };
 
 }  // namespace
