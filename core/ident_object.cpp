@@ -29,11 +29,36 @@ Variant defaultValue(TzoBaseType base) {
 }  // namespace
 
 std::string LowerName(std::string_view Name) {
-  // Most names are ASCII, and ASCII letters fold on their own byte.
+  // Most names are ASCII, where letters fold on their own byte, or Russian,
+  // whose letters U+0400..U+045F fold within their two bytes; any other
+  // character sends the whole name through the full case mapping.
   std::string lower(Name);
-  for (char& c : lower) {
-    if (static_cast<unsigned char>(c) >= 0x80) return UTF8LowerCase(Name);
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  const std::size_t size = lower.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(lower[i]);
+    if (c < 0x80) {
+      if (c >= 'A' && c <= 'Z') lower[i] = static_cast<char>(c + ('a' - 'A'));
+      continue;
+    }
+    const auto next = i + 1 < size ? static_cast<unsigned char>(lower[i + 1]) : 0;
+    if (c == 0xD0 && next >= 0x80 && next <= 0xBF) {
+      if (next < 0x90) {  // U+0400..U+040F to U+0450..U+045F
+        lower[i] = static_cast<char>(0xD1);
+        lower[i + 1] = static_cast<char>(next + 0x10);
+      } else if (next < 0xA0) {  // U+0410..U+041F to U+0430..U+043F
+        lower[i + 1] = static_cast<char>(next + 0x20);
+      } else if (next < 0xB0) {  // U+0420..U+042F to U+0440..U+044F
+        lower[i] = static_cast<char>(0xD1);
+        lower[i + 1] = static_cast<char>(next - 0x20);
+      }
+      ++i;
+      continue;
+    }
+    if (c == 0xD1 && next >= 0x80 && next <= 0x9F) {  // U+0440..U+045F: lower case already
+      ++i;
+      continue;
+    }
+    return UTF8LowerCase(Name);
   }
   return lower;
 }

@@ -21,13 +21,18 @@ void TMemberTable::importMembers() const {
   owner->Importer->ImportTypeProps(owner);
 }
 
-TVpType::TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType)
-    : BaseType(ABaseType), LowerName(::LowerName(AName)), Compiler(ACompiler), Name(AName) {
-  Hash = NameHash(LowerName);
-}
+TVpType::TVpType(TVpCompiler* ACompiler, std::string_view AName, std::string ALowerName, std::uint32_t AHash,
+                 TzoBaseType ABaseType)
+    : Hash(AHash), BaseType(ABaseType), LowerName(std::move(ALowerName)), Compiler(ACompiler), Name(AName) {}
 
 TVpType::~TVpType() {
   if (registeredClass_) UnRegisterClass(NativeClass);
+}
+
+void TEnumValueList::buildAll() const {
+  TLazyIdentSource* source = std::exchange(source_, nullptr);
+  for (std::size_t i = 0; i < items_.size(); ++i)
+    if (!items_[i]) items_[i] = source->BuildIdent(firstTag_ + static_cast<std::int32_t>(i));
 }
 
 TIdentObject* TVpType::FindMember(std::string_view AName, bool FromParent) {
@@ -131,11 +136,14 @@ void TScriptProp::Assign(TIdentObject* Source) {
 
 TVpType* TTypeTable::Find(std::string_view Name, std::uint32_t Hash) const {
   const std::string lower = LowerName(Name);
-  if (Hash == 0) Hash = NameHash(lower);
+  return FindLower(lower, Hash == 0 ? NameHash(lower) : Hash);
+}
+
+TVpType* TTypeTable::FindLower(const std::string& Lower, std::uint32_t Hash) const {
   TVpType* found = nullptr;
   index_.Find(Hash, [&](std::int32_t p) {
     TVpType* t = items_[static_cast<std::size_t>(p)].get();
-    if (t->LowerName == lower) found = t;
+    if (t->LowerName == Lower) found = t;
     return found != nullptr;
   });
   return found;
@@ -149,7 +157,14 @@ TVpType* TTypeTable::append(std::unique_ptr<TVpType> t) {
 
 TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo, TVpType* AParent,
                              TClass ANativeClass) {
-  if (TVpType* existing = Find(Name)) {
+  std::string lower = LowerName(Name);
+  const std::uint32_t hash = NameHash(lower);
+  return AddType(Name, std::move(lower), hash, BaseType, ATypeInfo, AParent, ANativeClass);
+}
+
+TVpType* TTypeTable::AddType(std::string_view Name, std::string Lower, std::uint32_t Hash, TzoBaseType BaseType,
+                             PTypeInfo ATypeInfo, TVpType* AParent, TClass ANativeClass) {
+  if (TVpType* existing = FindLower(Lower, Hash)) {
     const bool twoEventTypes = existing->TypeInfo && ATypeInfo && existing->TypeInfo->Kind == tkMethod &&
                                ATypeInfo->Kind == tkMethod && existing->TypeInfo != ATypeInfo;
     if (!twoEventTypes) {
@@ -158,7 +173,7 @@ TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeI
       return existing;
     }
   }
-  auto t = std::make_unique<TVpType>(Compiler, Name, BaseType);
+  auto t = std::make_unique<TVpType>(Compiler, Name, std::move(Lower), Hash, BaseType);
   t->NativeClass = ANativeClass;
   t->Parent = AParent;
   t->TypeInfo = ATypeInfo;
@@ -170,10 +185,12 @@ TVpType* TTypeTable::AddType(std::string_view Name, TzoBaseType BaseType, PTypeI
 }
 
 TVpType* TTypeTable::AddSimpleType(std::string_view Name, TzoBaseType BaseType) {
-  if (TVpType* existing = Find(Name)) {
+  std::string lower = LowerName(Name);
+  const std::uint32_t hash = NameHash(lower);
+  if (TVpType* existing = FindLower(lower, hash)) {
     Compiler->ReportText("[Ошибка] Попытка добавление простого типа " + std::string(Name) +
                          ". Тип с таким именем существует");
     return existing;
   }
-  return append(std::make_unique<TVpType>(Compiler, Name, BaseType));
+  return append(std::make_unique<TVpType>(Compiler, Name, std::move(lower), hash, BaseType));
 }

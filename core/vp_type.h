@@ -75,9 +75,56 @@ class TMemberTable : public TIdentTable {
   mutable TVpType* pendingOwner_ = nullptr;
 };
 
+// An enumeration's constants in ordinal order. A native enumeration's come
+// from a source that builds each when first reached (through the global
+// table or through this list); the list knows how many there are before.
+class TEnumValueList {
+ public:
+  TEnumValueList() = default;
+  TEnumValueList(const TEnumValueList& Other) : items_(Other.built()) {}
+  TEnumValueList& operator=(const TEnumValueList& Other) {
+    if (this != &Other) {
+      items_ = Other.built();
+      source_ = nullptr;
+    }
+    return *this;
+  }
+  // Count constants to come from Source, the one of ordinal index i under tag
+  // FirstTag + i; Source files each one it builds with Fill.
+  void Await(TLazyIdentSource* Source, std::int32_t FirstTag, std::size_t Count) {
+    items_.assign(Count, nullptr);
+    source_ = Count > 0 ? Source : nullptr;
+    firstTag_ = FirstTag;
+  }
+  TIdentObject* Built(std::size_t Index) const { return items_[Index]; }
+  void Fill(std::size_t Index, TIdentObject* Value) { items_[Index] = Value; }
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  TIdentObject* operator[](std::size_t Index) const { return built()[Index]; }
+  std::vector<TIdentObject*>::const_iterator begin() const { return built().begin(); }
+  std::vector<TIdentObject*>::const_iterator end() const { return built().end(); }
+  void push_back(TIdentObject* Value) {
+    built();
+    items_.push_back(Value);
+  }
+
+ private:
+  const std::vector<TIdentObject*>& built() const {
+    if (source_) buildAll();
+    return items_;
+  }
+  void buildAll() const;
+  mutable std::vector<TIdentObject*> items_;
+  mutable TLazyIdentSource* source_ = nullptr;
+  std::int32_t firstTag_ = 0;
+};
+
 class TVpType : public TObject {
  public:
-  TVpType(TVpCompiler* ACompiler, std::string_view AName, TzoBaseType ABaseType);
+  // ALowerName and AHash: the name's keys, as the table made them to look the name up.
+  TVpType(TVpCompiler* ACompiler, std::string_view AName, std::string ALowerName, std::uint32_t AHash,
+          TzoBaseType ABaseType);
   ~TVpType() override;
 
   void AddMember(TIdentObject* Ident) { Members.Add(Ident); }
@@ -99,7 +146,7 @@ class TVpType : public TObject {
   TVpCompiler* Compiler;
   std::string Name;
   TVpType* Parent = nullptr;
-  std::vector<TIdentObject*> Values;  // enumeration constants in ordinal order
+  TEnumValueList Values;  // enumeration constants in ordinal order
   std::int64_t MinValue = 0;
   std::int64_t MaxValue = 0;
   TClass NativeClass = nullptr;
@@ -189,11 +236,16 @@ class TTypeTable : public TObject {
     index_.Clear();
   }
   TVpType* Find(std::string_view Name, std::uint32_t Hash = 0) const;
+  // The same for a name already in lower case with its hash.
+  TVpType* FindLower(const std::string& Lower, std::uint32_t Hash) const;
   // A second registration of a name is only complained about and answers the
   // first descriptor, except for event types of different type information,
   // which may share a name.
   TVpType* AddType(std::string_view Name, TzoBaseType BaseType, PTypeInfo ATypeInfo, TVpType* AParent,
                    TClass ANativeClass);
+  // The same with the name's keys already made (Lower and Hash as FindLower takes them).
+  TVpType* AddType(std::string_view Name, std::string Lower, std::uint32_t Hash, TzoBaseType BaseType,
+                   PTypeInfo ATypeInfo, TVpType* AParent, TClass ANativeClass);
   TVpType* AddSimpleType(std::string_view Name, TzoBaseType BaseType);
 
   TVpCompiler* Compiler;

@@ -131,7 +131,7 @@ class TPlainDeclaration {
     hash_ = NameHash(lower_);
     return WordCode(last_, lower_, hash_, c_.RussianKeywords);
   }
-  bool typeName() { return word() == tcIdentifier && c_.Types.Find(lower_, hash_); }
+  bool typeName() { return word() == tcIdentifier && c_.Types.FindLower(lower_, hash_); }
 
   const TVpCompiler& c_;
   std::string_view text_;
@@ -199,11 +199,51 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
   std::vector<TConst> consts_;
 };
 
+// The constants of the native enumerations: thousands are registered and a
+// program names a few, so each waits in the global table by name and is built
+// at the first lookup that reaches it, or when its type's values are listed.
+class TVpCompiler::TPendingEnumValues final : public TLazyIdentSource {
+ public:
+  explicit TPendingEnumValues(TVpCompiler& c) : c_(c) {}
+  // Listed: the value is its type's, which lists it among its values.
+  std::int32_t Add(TVpType* Type, PTypeInfo Info, std::int64_t Ordinal, bool Listed) {
+    values_.push_back({Type, Info, Ordinal, Listed});
+    return static_cast<std::int32_t>(values_.size()) - 1;
+  }
+  void Clear() { values_.clear(); }
+  TIdentObject* BuildIdent(std::int32_t Tag) override {
+    const TValue& v = values_[static_cast<std::size_t>(Tag)];
+    const std::size_t slot = static_cast<std::size_t>(v.Ordinal - v.Type->MinValue);
+    // The table and the type's list of values share one object.
+    if (v.Listed)
+      if (TIdentObject* made = v.Type->Values.Built(slot)) return made;
+    TScopedValue<bool> building(c_.Compiled, false);
+    TIdentObject* made = new TIdentObject(&c_);
+    made->SetName(GetEnumName(v.Info, v.Ordinal));
+    made->Kind = ikConstant;
+    made->Value = Variant(static_cast<int>(v.Ordinal));
+    made->SetType(v.Type);
+    if (v.Listed) v.Type->Values.Fill(slot, made);
+    return made;
+  }
+
+ private:
+  struct TValue {
+    TVpType* Type;
+    PTypeInfo Info;
+    std::int64_t Ordinal;
+    bool Listed;
+  };
+  TVpCompiler& c_;
+  std::vector<TValue> values_;
+};
+
 TVpCompiler::TVpCompiler(TComponent* AOwner)
     : TComponent(AOwner),
       Types(this),
       parser_(std::make_unique<TProgramParser>(*this)),
-      pending_(std::make_unique<TPendingGlobals>(*this)) {
+      pending_(std::make_unique<TPendingGlobals>(*this)),
+      enumValues_(std::make_unique<TPendingEnumValues>(*this)) {
   SetAsniFunciton(af1251);
   SetDosFunction(df866);
 }
@@ -271,6 +311,7 @@ void TVpCompiler::Clear() {
   Units.Clear();
   Globals.Clear();
   pending_->Clear();
+  enumValues_->Clear();
   FormClasses.clear();
   Tokens = nullptr;
   Types.Clear();
@@ -450,13 +491,13 @@ TVpType* TVpCompiler::AddType(PTypeInfo ATypeInfo, const std::string& WithName) 
       t->MaxValue = ATypeInfo->MaxValue;
     }
     for (std::int64_t v = ATypeInfo->MinValue; v <= ATypeInfo->MaxValue; ++v) {
-      TIdentObject* c = new TIdentObject(this);
-      c->SetName(GetEnumName(ATypeInfo, v));
-      c->Kind = ikConstant;
-      c->Value = Variant(static_cast<int>(v));
-      c->SetType(t);
-      Globals.Add(c);
-      if (added) t->Values.push_back(c);
+      std::string lower = LowerName(GetEnumName(ATypeInfo, v));
+      const std::uint32_t hash = NameHash(lower);
+      const std::int32_t tag = enumValues_->Add(t, ATypeInfo, v, added);
+      if (added && v == ATypeInfo->MinValue)
+        t->Values.Await(enumValues_.get(), tag,
+                        static_cast<std::size_t>(ATypeInfo->MaxValue - ATypeInfo->MinValue + 1));
+      Globals.AddLazy(std::move(lower), hash, enumValues_.get(), tag);
     }
   } else if (base == btSet && added && ATypeInfo->CompType) {
     t->MinValue = ATypeInfo->CompType->MinValue;
@@ -466,17 +507,20 @@ TVpType* TVpCompiler::AddType(PTypeInfo ATypeInfo, const std::string& WithName) 
 }
 
 TVpType* TVpCompiler::AddClass(TClass AClass, const std::string& AltClassName) {
-  TVpType* t = Types.Find(AClass->name);
+  // Each name is lowered once, for the lookup and the new descriptor alike.
+  std::string lower = LowerName(AClass->name);
+  const std::uint32_t hash = NameHash(lower);
+  TVpType* t = Types.FindLower(lower, hash);
   if (!t) {
-    TVpType* parent = nullptr;
-    if (AClass->parent) {
-      parent = Types.Find(AClass->parent->name);
-      if (!parent) parent = AddClass(AClass->parent, "");
-    }
-    t = Types.AddType(AClass->name, btClass, ClassTypeInfo(AClass), parent, AClass);
+    // The parent's descriptor, made first when it has none yet.
+    TVpType* parent = AClass->parent ? AddClass(AClass->parent, "") : nullptr;
+    t = Types.AddType(AClass->name, std::move(lower), hash, btClass, ClassTypeInfo(AClass), parent, AClass);
   }
-  if (!AltClassName.empty() && !Types.Find(AltClassName)) {
-    TVpType* alt = Types.AddType(AltClassName, btClass, t->TypeInfo, t->Parent, AClass);
+  if (AltClassName.empty()) return t;
+  std::string altLower = LowerName(AltClassName);
+  const std::uint32_t altHash = NameHash(altLower);
+  if (!Types.FindLower(altLower, altHash)) {
+    TVpType* alt = Types.AddType(AltClassName, std::move(altLower), altHash, btClass, t->TypeInfo, t->Parent, AClass);
     // The alternative name must show the members registered for the class name.
     alt->AliasOf = t;
   }
@@ -499,7 +543,7 @@ TIdentObject* TVpCompiler::addGlobal(TIdentObject* Ident, const std::string& ANa
 void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATypeName, const Variant& AValue) {
   std::string lower = LowerName(ConstName);
   const std::uint32_t hash = NameHash(lower);
-  if (IsIdentifierDeclared(lower, hash)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
+  if (Globals.FindLower(lower, hash)) return Error("External AddConst", msgIdentifierRedeclared, ConstName);
   // A constant of a known type waits for its first use; an unknown type is
   // reported now.
   if (TVpType* type = Types.Find(ATypeName)) {
@@ -535,7 +579,7 @@ void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod Cal
   if (const std::string_view name = TPlainDeclaration(*this, MethodDecl).Name(); !name.empty()) {
     std::string lower = LowerName(name);
     const std::uint32_t hash = NameHash(lower);
-    if (IsIdentifierDeclared(lower, hash)) {
+    if (Globals.FindLower(lower, hash)) {
       ReportText("External method " + std::string(name) + " Идентификатор с таким имененем уже существует");
       ErrorFlag = true;
     }

@@ -286,4 +286,6 @@ class TVpCompiler : public TComponent {
   // The native routines and constants registered by name and built at first use.
   class TPendingGlobals;
   std::unique_ptr<TPendingGlobals> pending_;
+  class TPendingEnumValues;
+  std::unique_ptr<TPendingEnumValues> enumValues_;
 };

@@ -266,6 +266,38 @@ INSTANTIATE_TEST_SUITE_P(Registration, ImporterKind,
                                                                            : std::string("WhenUsed");
                          });
 
+// A native enumeration's constants are one object each, whether the global
+// table or the type's list reaches it first, in ordinal order; a second
+// registration of the enumeration adds its names again behind the first.
+TEST(Registration, EnumerationConstantsAreSharedByTheTableAndTheirType) {
+  for (bool listFirst : {false, true}) {
+    TVpCompiler c(nullptr);
+    c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };
+    c.OnAddTypeInfo = [](const TAddTypeProc& add) { add(&TI_TTestKind, ""); };
+    ASSERT_TRUE(c.Compile());
+    TVpType* kind = c.Types.Find("TTestKind");
+    ASSERT_EQ(kind->Values.size(), 3u);
+    TIdentObject* two = listFirst ? kind->Values[1] : c.Globals.Find("tkTwo");
+    EXPECT_EQ(listFirst ? c.Globals.Find("TKTWO") : kind->Values[1], two) << listFirst;
+    std::vector<std::string> names;
+    for (TIdentObject* value : kind->Values) {
+      EXPECT_EQ(value->Kind, ikConstant);
+      EXPECT_EQ(value->DataType, kind);
+      EXPECT_EQ(value->Get().toInt32(), static_cast<int>(names.size()));
+      names.push_back(value->Name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"tkOne", "tkTwo", "tkThree"}));
+    std::vector<TIdentObject*> inTable;
+    for (TIdentObject* g : c.Globals.Items())
+      if (g->DataType == kind) inTable.push_back(g);
+    ASSERT_EQ(inTable.size(), 6u);
+    EXPECT_EQ(std::vector<TIdentObject*>(inTable.begin(), inTable.begin() + 3),
+              (std::vector<TIdentObject*>{kind->Values[0], kind->Values[1], kind->Values[2]}));
+    EXPECT_EQ(inTable[4]->Name, "tkTwo");
+    EXPECT_NE(inTable[4], two);
+  }
+}
+
 TEST(Registration, RoutinesGetOneBridgeEachPerBridgeClass) {
   TVpCompiler c(nullptr);
   c.OnAddClassImporter = [](const TAddImporterProc& add) { add(TTestImport::StaticClass()); };

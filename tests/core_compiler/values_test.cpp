@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -41,6 +45,29 @@ TEST_F(Values, NamesCompareWithoutCaseAndTheFirstOfANameWins) {
     table.Clear();
     EXPECT_EQ(table.Find("строка"), nullptr) << indexed;
   }
+}
+
+// Latin and Russian letters fold on their own bytes; every other name takes
+// the full case mapping, and both ways give the same keys.
+TEST_F(Values, NamesFoldLikeTheFullCaseMapping) {
+  for (char32_t code = 0x380; code < 0x530; ++code) {
+    std::string name = "Ab";
+    UTF8Append(name, code);
+    name += "Z";
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "U+%04X", static_cast<unsigned>(code));
+    EXPECT_EQ(LowerName(name), UTF8LowerCase(name)) << shown;
+  }
+  const std::pair<const char*, const char*> kNames[] = {{"ПриВЕТ_Мир1", "привет_мир1"},
+                                                        {"ЁЖИК", "ёжик"},
+                                                        {"ЀЍЏ", "ѐѝџ"},
+                                                        {"ТипΣ", "типσ"},
+                                                        {"Ѡмега", "ѡмега"},
+                                                        {"Straße", "straße"},
+                                                        {"Я\xD0", "я\xD0"},
+                                                        {"\xD0Z", "\xD0z"},
+                                                        {"\xD1\xA0Я", "\xD1\xA1я"}};
+  for (const auto& [name, lower] : kNames) EXPECT_EQ(LowerName(name), lower) << name;
 }
 
 TEST_F(Values, IntegerObjectsKeepSmallValuesAsInteger) {
