@@ -108,10 +108,13 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
   }
   if (procedural_) return procedural_->Callee();
   if (IsInherited || !ObjectExpr || !TargetProc->OwnerClass) return TargetProc;
+  return classCallee(ResolveRef(Object));
+}
+
+TVpCustomProc* TProcCaller::classCallee(TObject* object) {
   // A call written as object.method runs the method the object's script class
   // declares under that name, when it takes the same parameters; one that
   // takes others would receive arguments meant for a different list.
-  TObject* object = ResolveRef(Object);
   TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
   if (!cls || cls == TargetProc->OwnerClass) return TargetProc;
   if (cls != dispatchClass_) {
@@ -131,7 +134,32 @@ void TProcCaller::GetValue(Variant& Result) {
     return run<true>(TargetProc, shapes_[0], Result, nullptr);
   }
   if (binding_ == TBinding::Native) return run<false>(TargetProc, shapes_[0], Result, nullptr);
+  if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
+}
+
+void TProcCaller::runOnObject(Variant& Result) {
+  Variant held;
+  const Variant* object = &ObjectExpr->Value;
+  if (!objectInPlace_) {
+    ObjectExpr->GetValue(held);
+    object = &held;
+  }
+  const std::int64_t ref = RefValue(*object);
+  if (ref != met_.Ref || !met_.Callee || LiveObjects::FreeCount() != met_.Frees ||
+      Compiler->ClassDataChanges() != met_.Changes) {
+    // Read before the lookups, so anything freed or changed meanwhile makes
+    // what they find stale.
+    const std::uint64_t frees = LiveObjects::FreeCount();
+    const std::uint64_t changes = Compiler->ClassDataChanges();
+    TObject* instance = LiveObjects::Resolve(ref);
+    met_ = {ref, frees, changes, instance, classCallee(instance)};
+  }
+  TVpCustomProc* callee = met_.Callee;
+  const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
+  if (shape.BareNative) return shape.Native->CallOn(met_.Object, Result);
+  if (shape.Script && shape.ByValue && callee->PlainLocals()) return runPlain(callee, shape, Result, object);
+  run<false>(callee, shape, Result, object);
 }
 
 void TProcCaller::runGeneral(Variant& Result) {
@@ -150,7 +178,13 @@ void TProcCaller::bind() {
   // to give: its shape is worked out once, here.
   const std::type_info& target = typeid(*TargetProc);
   const bool plain = !ObjectExpr && (target == typeid(TZoProc) || target == typeid(TExternalMethod));
-  binding_ = !plain ? TBinding::General : target == typeid(TZoProc) ? TBinding::Script : TBinding::Native;
+  // A call on an object of a method (not of a procedural variable) looks up
+  // the method of the object's class.
+  const bool onObject = ObjectExpr && !IsInherited && TargetProc->OwnerClass &&
+                        !dynamic_cast<TPointerProc*>(TargetProc);
+  binding_ = plain      ? (target == typeid(TZoProc) ? TBinding::Script : TBinding::Native)
+             : onObject ? TBinding::OnObject
+                        : TBinding::General;
   if (plain) shapeFor(TargetProc);
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
@@ -171,6 +205,8 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   shape.AnyByRef = shape.AnyEntity = false;
   shape.PassesValues = shape.ByValue = false;
   shape.Callee = callee;
+  shape.Script = typeid(*callee) == typeid(TZoProc);
+  shape.SelfStore = callee->Self ? DirectStoreOf(callee->Self) : TDirectStore::None;
   shape.Native = dynamic_cast<TExternalMethod*>(callee);
   shape.BareNative = shape.Native && callee->Self && !shape.Native->IsConstructor && callee->ParamCount() == 0;
   const std::size_t count = std::min(Args.size(), static_cast<std::size_t>(callee->ParamCount()));
@@ -199,9 +235,13 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   run<false>(callee, shape, Result, &Object);
 }
 
-void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Variant& Result) {
+void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
   Compiler->CheckStack();
   const std::size_t count = shape.Params.size();
+  // Self takes the object once the arguments are in, as BindSelf gives it.
+  const auto bindSelf = [&] {
+    if (Object && callee->Self) StoreInto(callee->Self, shape.SelfStore, Variant(*Object));
+  };
   if (count == 0 || (count == 1 && pureArgument_)) {
     // An argument that changes nothing reads the same values before and after
     // the locals are saved, so it is evaluated straight for its parameter.
@@ -211,6 +251,7 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
       Args[0]->GetValue(argument);
       StoreInto(shape.Params[0].Param, shape.Params[0].Store, std::move(argument));
     }
+    bindSelf();
     return callee->RunActivation(Result);
   }
   // The arguments are evaluated before the callee's locals are touched, as below.
@@ -219,6 +260,7 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
   PlainActivation activation(callee);
   for (std::size_t i = 0; i < count; ++i)
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
+  bindSelf();
   callee->RunActivation(Result);
 }
 

@@ -57,12 +57,20 @@ class TProcCaller : public TIdentObject {
     bool PassesValues = false;
     // Every parameter takes its argument's value and none is read back.
     bool ByValue = false;
+    // The callee is a script routine run in place.
+    bool Script = false;
+    TDirectStore SelfStore = TDirectStore::None;  // how its Self takes the object
   };
   const ParamShape& shapeFor(TVpCustomProc* Callee);
+  // Callee for a call on the live object Object (or nil) that names a method.
+  TVpCustomProc* classCallee(TObject* Object);
   // Decides on the first run how the call runs.
   void bind();
   // A call that finds its callee and shape as it runs.
   void runGeneral(Variant& Result);
+  // A call written as object.method: the routine the object's class runs is
+  // remembered for the object.
+  void runOnObject(Variant& Result);
   // Runs Callee with the arguments; Object is the value of ObjectExpr, or
   // nullptr for a routine named without one (it gets no Self). Script: Callee
   // is known to be a script routine, run in place.
@@ -70,12 +78,14 @@ class TProcCaller : public TIdentObject {
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
   // The same for a script routine whose locals all hold plain values, called
-  // with arguments for value parameters only.
-  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result);
+  // with arguments for value parameters only; Object, when given, is its Self.
+  [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
+                                  const Variant* Object = nullptr);
   // A plain call runs the script routine (Script) or native routine (Native)
-  // it names, with no Self; its shape is the first one. Any other call finds
-  // its callee and shape as it runs.
-  enum class TBinding : std::uint8_t { Unbound, Script, Native, General };
+  // it names, with no Self; its shape is the first one. A call on an object
+  // of a method (OnObject) and any other call find their callee and shape as
+  // they run.
+  enum class TBinding : std::uint8_t { Unbound, Script, Native, OnObject, General };
   TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
@@ -92,6 +102,18 @@ class TProcCaller : public TIdentObject {
   // The last dispatch by name: the script class met and the routine it gave.
   TVpType* dispatchClass_ = nullptr;
   TVpCustomProc* dispatchCallee_ = nullptr;
+  // The last object a call on an object met, what it is and the routine its
+  // class runs, found while no object had been freed and no class-data record
+  // changed since: until then the same reference names the same live object
+  // of the same class.
+  struct TMetObject {
+    std::int64_t Ref = 0;
+    std::uint64_t Frees = 0;
+    std::uint64_t Changes = 0;
+    TObject* Object = nullptr;
+    TVpCustomProc* Callee = nullptr;  // nullptr: nothing met yet
+  };
+  TMetObject met_;
 };
 
 // A constructor call: the class being built is the node's type. A script

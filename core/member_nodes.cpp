@@ -21,20 +21,28 @@ Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObje
 
 }  // namespace
 
-TObject* TMemberExpression::Instance(bool AllowNil) {
+const Variant& TMemberExpression::OperandValue(Variant& Scratch) {
   if (operandKnown_ != Operand) {
     operandKnown_ = Operand;
     operandPlain_ = HoldsPlainValue(Operand);
   }
-  Variant ref;
-  const Variant* v = &Operand->Value;
-  if (!operandPlain_) {
-    Operand->GetValue(ref);
-    v = &ref;
-  }
-  TObject* object = ResolveRef(*v);
+  if (operandPlain_) return Operand->Value;
+  Operand->GetValue(Scratch);
+  return Scratch;
+}
+
+namespace {
+
+TObject* nonNil(TObject* object, bool AllowNil) {
   if (!object && !AllowNil) throw EAccessViolation("Access violation: the object is nil");
   return object;
+}
+
+}  // namespace
+
+TObject* TMemberExpression::Instance(bool AllowNil) {
+  Variant scratch;
+  return nonNil(ResolveRef(OperandValue(scratch)), AllowNil);
 }
 
 // --- published properties ---------------------------------------------------
@@ -128,10 +136,28 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
 
 TIdentObject* TFindClassVar::FieldCopy() {
-  TObject* object = Instance();
+  Variant scratch;
+  const std::int64_t ref = RefValue(OperandValue(scratch));
+  // A method's body reads the fields of one object over and over.
+  if (ref == metRef_ && metCopy_ && LiveObjects::FreeCount() == metFrees_ &&
+      Compiler->ClassDataChanges() == metChanges_)
+    return metCopy_;
+  return findCopy(ref);
+}
+
+TIdentObject* TFindClassVar::findCopy(std::int64_t Ref) {
+  // Read before the lookups, so anything freed or changed meanwhile makes
+  // what they find stale.
+  const std::uint64_t frees = LiveObjects::FreeCount();
+  const std::uint64_t changes = Compiler->ClassDataChanges();
+  TObject* object = nonNil(LiveObjects::Resolve(Ref), false);
   TVpClassData* data = Compiler->FindClassData(object);
   TIdentObject* copy = data ? data->FieldFor(Field, fieldPosition_) : nullptr;
   if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
+  metRef_ = Ref;
+  metFrees_ = frees;
+  metChanges_ = changes;
+  metCopy_ = copy;
   return copy;
 }
 

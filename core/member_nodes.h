@@ -21,6 +21,8 @@ class TMemberExpression : public TSimpleExpression {
  protected:
   // The object Operand names; nil raises unless AllowNil.
   TObject* Instance(bool AllowNil = false);
+  // Operand's value: where it lives when it is read in place, else in Scratch.
+  const Variant& OperandValue(Variant& Scratch);
 
  private:
   // Whether Operand is read in place, worked out once per operand.
@@ -92,7 +94,15 @@ class TFindClassVar : public TMemberExpression {
   TIdentObject* Field = nullptr;  // the member declared in the class
 
  private:
+  [[gnu::noinline]] TIdentObject* findCopy(std::int64_t Ref);
   std::size_t fieldPosition_ = 0;  // where the last object held its copy
+  // The last object's reference and its copy, found while no object had been
+  // freed and no class-data record changed since: until then a read of the
+  // same reference finds the same live object and copy.
+  std::int64_t metRef_ = 0;
+  std::uint64_t metFrees_ = 0;
+  std::uint64_t metChanges_ = 0;
+  TIdentObject* metCopy_ = nullptr;
 };
 
 // A property declared in a script class: reads and writes go through the field

@@ -188,8 +188,11 @@ void TExternalMethod::CallWithArguments(std::span<Variant> Given, Variant& Resul
 }
 
 void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
+  if (OnCallMethod) CallOn(ResolveRef(Object), Result);
+}
+
+void TExternalMethod::CallOn(TObject* instance, Variant& Result) {
   if (!OnCallMethod) return;
-  TObject* instance = ResolveRef(Object);
   // Without parameters the array holds only the result type's name and the
   // spare element, and nothing is read back.
   TArgArray::Lease lease(args_, 1);

@@ -222,6 +222,8 @@ class TExternalMethod : public TZoProc {
   // Runs a routine without parameters for the object Object names, as a call
   // that bound Self to it would, without binding it.
   void CallOn(const Variant& Object, Variant& Result);
+  // The same for the live object (or nil) a call has already resolved.
+  void CallOn(TObject* Instance, Variant& Result);
   TCallNativeMethod OnCallMethod;
 
  private:

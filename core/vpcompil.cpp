@@ -307,6 +307,7 @@ void TVpCompiler::Clear() {
   ClassDataList.clear();
   classDataIndex_.clear();
   lastObject_ = nullptr;
+  ++classDataChanges_;
   Compiled = false;
   Units.Clear();
   Globals.Clear();
@@ -733,12 +734,14 @@ TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
   ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
   classDataIndex_.emplace(AObject, ClassDataList.back());
   lastObject_ = nullptr;
+  ++classDataChanges_;
   return ClassDataList.back();
 }
 
 TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
   TVpClassData* data = FindClassData(AObject);
   TVpType* previous = nullptr;
+  ++classDataChanges_;
   if (data) {
     previous = data->ScriptClass;
     data->ScriptClass = AType;
@@ -802,6 +805,7 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
       c->ClassDataList.erase(std::find(c->ClassDataList.begin(), c->ClassDataList.end(), data));
       c->classDataIndex_.erase(data->Instance);
       c->lastObject_ = nullptr;
+      ++c->classDataChanges_;
       delete data;
     }
   } release{this, data};

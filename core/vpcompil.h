@@ -113,6 +113,9 @@ class TVpCompiler : public TComponent {
   TVpClassData* FindClassData(const TObject* AObject) const;
   TVpType* ScriptClassOf(const TObject* AObject) const;
   void FreeClassData(TObject* AObject);
+  // Counts the records made, given another class or dropped: what a node found
+  // in the records while the count had one value still holds while it has it.
+  std::uint64_t ClassDataChanges() const { return classDataChanges_; }
 
   // Reporting. DoMessage records and passes on a progress text when the host
   // listens; ReportText only passes a text on; Error records a compile error at
@@ -270,6 +273,7 @@ class TVpCompiler : public TComponent {
   // The last lookup in it (reset whenever a record comes or goes).
   mutable const TObject* lastObject_ = nullptr;
   mutable TVpClassData* lastData_ = nullptr;
+  std::uint64_t classDataChanges_ = 0;
   void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                   const std::string& Argument, std::int32_t AKind);
   // Hands the message just recorded to OnError.

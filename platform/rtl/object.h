@@ -130,5 +130,8 @@ inline TObject* Resolve(std::int64_t ref) {
   return detail::RememberedLive(obj) ? obj : detail::ResolveSearched(ref);
 }
 VELKO_SHARED std::int64_t RefOf(const TObject* obj) noexcept;  // 0 for nullptr
+// How many objects have been destroyed so far: an object found live while the
+// count had one value is still the same live object while it has it.
+inline std::uint64_t FreeCount() noexcept { return detail::Frees.load(std::memory_order_acquire); }
 VELKO_SHARED std::size_t Count() noexcept;
 }  // namespace LiveObjects
