@@ -91,9 +91,10 @@ void benchSqlite() {
   fill(connection);
   std::size_t sum = 0;
   TTimes ours = bestMs([&] { sum += readQuery(connection); });
+  // One open database for every run, as the dataset keeps its connection.
+  sqlite3* db = nullptr;
+  sqlite3_open(connection.Database.c_str(), &db);
   TTimes raw = bestMs([&] {
-    sqlite3* db = nullptr;
-    sqlite3_open(connection.Database.c_str(), &db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -102,8 +103,8 @@ void benchSqlite() {
         sum += std::size_t(sqlite3_column_bytes(st, c));
       }
     sqlite3_finalize(st);
-    sqlite3_close(db);
   });
+  sqlite3_close(db);
   report("SQLite", ours, raw);
   if (sum == 0) std::printf("nothing read\n");
 }
@@ -134,15 +135,17 @@ void benchPostgreSql() {
   const char* values[] = {
       "127.0.0.1", port.c_str(), connection.Database.c_str(), connection.User.c_str(), connection.Password.c_str(),
       nullptr};
+  // One connection for every run, as the dataset keeps its own: connecting
+  // is no part of reading.
+  PGconn* conn = PQconnectdbParams(keys, values, 0);
   TTimes raw = bestMs([&] {
-    PGconn* conn = PQconnectdbParams(keys, values, 0);
     PGresult* res = PQexec(conn, kSelect);
     int rows = PQntuples(res);
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < 5; ++c) sum += std::size_t(PQgetlength(res, r, c)) + (PQgetvalue(res, r, c) ? 0 : 1);
     PQclear(res);
-    PQfinish(conn);
   });
+  PQfinish(conn);
   report("PostgreSQL", ours, raw);
   connection.ExecuteDirect("DROP TABLE bench");
   if (sum == 0) std::printf("nothing read\n");
