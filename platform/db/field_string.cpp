@@ -87,7 +87,7 @@ std::string TStringField::AsString() {
   if (std::string text; TextView(text)) return text;
   // A text read in place is made once, straight from the record.
   const void* data;
-  if (!DataView(data)) return TTypedField::AsString();
+  if (!DataView(data)) return valueText();
   if (!data) return std::string();
   const char* text = static_cast<const char*>(data);
   return std::string(text, strnlen(text, std::size_t(DataSize())));

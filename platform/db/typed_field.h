@@ -53,17 +53,7 @@ class TTypedField : public Base {
   }
   std::string AsString() override {
     if (std::string text; this->TextView(text)) return text;
-    Native v{};
-    if (!self().GetValue(v)) return std::string();
-    // A field whose text is its value itself hands it over instead of copying it.
-    if constexpr (std::is_same_v<Native, std::string> &&
-                  std::is_same_v<decltype(self().toText(v)), const std::string&>) {
-      const std::string& text = self().toText(v);
-      if (&text == &v) return v;
-      return text;
-    } else {
-      return self().toText(v);
-    }
+    return valueText();
   }
   Variant AsVariant() override {
     Native v{};
@@ -104,6 +94,20 @@ class TTypedField : public Base {
   }
 
  protected:
+  // AsString's text read from the value, for a field whose dataset has none at hand.
+  std::string valueText() {
+    Native v{};
+    if (!self().GetValue(v)) return std::string();
+    // A field whose text is its value itself hands it over instead of copying it.
+    if constexpr (std::is_same_v<Native, std::string> &&
+                  std::is_same_v<decltype(self().toText(v)), const std::string&>) {
+      const std::string& text = self().toText(v);
+      if (&text == &v) return v;
+      return text;
+    } else {
+      return self().toText(v);
+    }
+  }
   void SetVarValue(const Variant& Value) override {
     if constexpr (requires(Derived & d, const Variant& x) { d.fromVariant(x); })
       self().storeValue(this->convertVariant([&] { return self().fromVariant(Value); }));
