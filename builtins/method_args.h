@@ -13,10 +13,10 @@
 inline const Variant& Arg(const Variant& Params, int Index) { return Params.at(Index); }
 inline std::string TextArg(const Variant& Params, int Index) { return Params.at(Index).toString(); }
 // An Integer, the usual case, is read without the general conversion.
-inline std::int32_t IntArg(const Variant& Params, int Index) {
-  const Variant& value = Params.at(Index);
-  return value.type() == varInteger ? static_cast<std::int32_t>(value.rawInt()) : value.toInt32();
+inline std::int32_t IntOf(const Variant& Value) {
+  return Value.type() == varInteger ? static_cast<std::int32_t>(Value.rawInt()) : Value.toInt32();
 }
+inline std::int32_t IntArg(const Variant& Params, int Index) { return IntOf(Params.at(Index)); }
 inline std::int64_t Int64Arg(const Variant& Params, int Index) { return Params.at(Index).toInt64(); }
 inline double FloatArg(const Variant& Params, int Index) { return Params.at(Index).toDouble(); }
 inline bool BoolArg(const Variant& Params, int Index) { return Params.at(Index).toBool(); }

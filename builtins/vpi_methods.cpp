@@ -12,12 +12,13 @@ namespace {
 struct TMethodEntry {
   const char* Declaration;
   Variant (TMethods::*Handler)(TObject*, Variant&);
+  TDirectNative Direct{};  // for routines loops call often
 };
 
 // Scripts call the routines by these texts, so they are kept letter for letter,
 // misspellings and the semicolon after DecodeDate included.
 const TMethodEntry kMethods[] = {
-    {"function IntToStr(I: Int64): String", &TMethods::Call_IntToStr},
+    {"function IntToStr(I: Int64): String", &TMethods::Call_IntToStr, {&TMethods::Direct_IntToStr, 1}},
     {"function FloatToStr(E: Extended): String", &TMethods::Call_FloatToStr},
     {"function DateToStr(const DateTime: TDateTime): String", &TMethods::Call_DateToStr},
     {"function TimeToStr(const Date: TDateTime): String", &TMethods::Call_TimeToStr},
@@ -75,11 +76,11 @@ const TMethodEntry kMethods[] = {
     {"function DateTimeToUnix(D: TDateTime): Int64", &TMethods::Call_DateTimeToUnix},
     {"function UnixToDateTime(U: Int64): TDateTime", &TMethods::Call_UnixToDateTime},
     {"function CreateStrGUID: string", &TMethods::Call_CreateStrGUID},
-    {"function Length(S: string): Integer", &TMethods::Call_Length},
+    {"function Length(S: string): Integer", &TMethods::Call_Length, {&TMethods::Direct_Length, 1}},
     {"function AnsiStrLength(S: string): Integer", &TMethods::Call_AnsiStrLength},
     {"function ArrayLength(A: Array): Integer", &TMethods::Call_ArrayLength},
-    {"function Copy(S: string; From, Count: Integer): string", &TMethods::Call_Copy},
-    {"function Pos(SubStr, Str: string): Integer", &TMethods::Call_Pos},
+    {"function Copy(S: string; From, Count: Integer): string", &TMethods::Call_Copy, {&TMethods::Direct_Copy, 3}},
+    {"function Pos(SubStr, Str: string): Integer", &TMethods::Call_Pos, {&TMethods::Direct_Pos, 2}},
     {"procedure Delete(var S: string; From, Count: Integer)", &TMethods::Call_Delete},
     {"procedure Insert(s: String; var s2: String; pos: Integer)", &TMethods::Call_Insert},
     {"function Uppercase(S: string): string", &TMethods::Call_Uppercase},
@@ -192,7 +193,7 @@ const TMethodEntry kMethods[] = {
     {"функция ВвестиСтроку(конст аНадпись, аПодсказака, аПоУмолчанию: строка): строка", &TMethods::Call_Inputbox},
     {"процедура СоздатьИсключение(Сообщ: строка)", &TMethods::Call_RaiseException},
     {"функция ОкноСообщения(конст Текст, Надпись: строка; Флаги: Целое): Целое", &TMethods::Call_MessageBox},
-    {"функция ЦелоеВСтроку(Ц: Целое64): строка", &TMethods::Call_IntToStr},
+    {"функция ЦелоеВСтроку(Ц: Целое64): строка", &TMethods::Call_IntToStr, {&TMethods::Direct_IntToStr, 1}},
     {"функция ДробноеВСтроку(Е: Расширенное): строка", &TMethods::Call_FloatToStr},
     {"функция ДатаВСтроку(конст ДатаВремя: ТДатаВремя): строка", &TMethods::Call_DateToStr},
     {"функция ВремяВСтроку(конст Дата: ТДатаВремя): строка", &TMethods::Call_TimeToStr},
@@ -212,10 +213,13 @@ const TMethodEntry kMethods[] = {
 }  // namespace
 
 void TMethods::AddMethods(const TAddMethodProc& AddMethod) {
-  for (const TMethodEntry& entry : kMethods)
-    AddMethod(entry.Declaration, [this, handler = entry.Handler](TObject* Instance, Variant& Params) {
+  for (const TMethodEntry& entry : kMethods) {
+    TCallNativeMethod handler = [this, handler = entry.Handler](TObject* Instance, Variant& Params) {
       return (this->*handler)(Instance, Params);
-    });
+    };
+    if (entry.Direct.Call) AddMethod(entry.Declaration, TNativeWithDirect{std::move(handler), entry.Direct});
+    else AddMethod(entry.Declaration, std::move(handler));
+  }
 }
 
 TMethods& CoreMethods() {

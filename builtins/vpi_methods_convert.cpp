@@ -47,17 +47,19 @@ std::string UCS2ToUTF8(std::string_view Bytes, bool BigEndian) {
   return UTF16ToUTF8(units);
 }
 
-}  // namespace
-
 // Called in loops that build texts: an integer is written into a buffer on the
 // stack and becomes the result's text directly.
-Variant TMethods::Call_IntToStr(TObject*, Variant& Params) {
-  const Variant& value = Arg(Params, 0);
-  if (value.type() != varInteger && value.type() != varInt64) return TextArg(Params, 0);
+Variant intToStr(const Variant& Value) {
+  if (Value.type() != varInteger && Value.type() != varInt64) return Value.toString();
   char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value.rawInt()).ptr;
+  const char* end = std::to_chars(digits, digits + sizeof digits, Value.rawInt()).ptr;
   return Variant(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
+
+}  // namespace
+
+Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return intToStr(Arg(Params, 0)); }
+void TMethods::Direct_IntToStr(std::span<Variant> Args, Variant& Result) { Result = intToStr(Args[0]); }
 Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
 Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
 Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }

@@ -41,10 +41,9 @@ int FirstAnsiByte(const std::string& S) {
 
 // An argument's text, without a copy when it holds a text; Holder keeps one
 // converted from another kind of value.
-std::string_view TextView(const Variant& Params, int Index, std::string& Holder) {
-  const Variant& value = Params.at(Index);
-  if (value.type() == varString) return value.rawString();
-  Holder = value.toString();
+std::string_view TextOf(const Variant& Value, std::string& Holder) {
+  if (Value.type() == varString) return Value.rawString();
+  Holder = Value.toString();
   return Holder;
 }
 
@@ -89,6 +88,39 @@ bool AllDigits(std::string_view S) {
   return std::all_of(S.begin(), S.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// What Length, Copy and Pos give for their parameters' values, by the array
+// handlers and the direct ways in alike.
+Variant lengthOf(const Variant& S) {
+  std::string holder;
+  return static_cast<std::int32_t>(UTF8Length(TextOf(S, holder)));
+}
+
+Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
+  std::string holder;
+  return Variant(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count)));
+}
+
+// Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
+// searched as it is: a match of whole characters starts at the same character
+// in either form, and the units before it are counted from the bytes. Invalid
+// bytes widen to characters of their own, so such texts are searched wide.
+Variant posOf(const Variant& Sub, const Variant& Str) {
+  std::string subHolder, strHolder;
+  const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
+  if (sub.empty()) return 0;
+  if (IsAscii(str) && IsAscii(sub)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+  }
+  if (UTF8IsValid(sub) && UTF8IsValid(str)) {
+    const std::size_t at = str.find(sub);
+    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(Utf16Units(str.substr(0, at)) + 1);
+  }
+  const std::u16string wideSub = UTF8ToUTF16(sub), wideStr = UTF8ToUTF16(str);
+  const std::size_t at = wideStr.find(wideSub);
+  return at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
 }  // namespace
 
 // A search starts again at the beginning after each deletion, so occurrences
@@ -103,38 +135,18 @@ Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
   return Variant();
 }
 
-Variant TMethods::Call_Length(TObject*, Variant& Params) {
-  std::string holder;
-  return static_cast<std::int32_t>(UTF8Length(TextView(Params, 0, holder)));
-}
+Variant TMethods::Call_Length(TObject*, Variant& Params) { return lengthOf(Arg(Params, 0)); }
+void TMethods::Direct_Length(std::span<Variant> Args, Variant& Result) { Result = lengthOf(Args[0]); }
 Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
   return static_cast<std::int32_t>(TextArg(Params, 0).size());
 }
 Variant TMethods::Call_Copy(TObject*, Variant& Params) {
-  std::string holder;
-  return Variant(CharSpan(TextView(Params, 0, holder), IntArg(Params, 1), IntArg(Params, 2)));
+  return copyOf(Arg(Params, 0), Arg(Params, 1), Arg(Params, 2));
 }
+void TMethods::Direct_Copy(std::span<Variant> Args, Variant& Result) { Result = copyOf(Args[0], Args[1], Args[2]); }
 
-// Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is
-// searched as it is: a match of whole characters starts at the same character
-// in either form, and the units before it are counted from the bytes. Invalid
-// bytes widen to characters of their own, so such texts are searched wide.
-Variant TMethods::Call_Pos(TObject*, Variant& Params) {
-  std::string subHolder, strHolder;
-  const std::string_view sub = TextView(Params, 0, subHolder), str = TextView(Params, 1, strHolder);
-  if (sub.empty()) return 0;
-  if (IsAscii(str) && IsAscii(sub)) {
-    const std::size_t at = str.find(sub);
-    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
-  }
-  if (UTF8IsValid(sub) && UTF8IsValid(str)) {
-    const std::size_t at = str.find(sub);
-    return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(Utf16Units(str.substr(0, at)) + 1);
-  }
-  const std::u16string wideSub = UTF8ToUTF16(sub), wideStr = UTF8ToUTF16(str);
-  const std::size_t at = wideStr.find(wideSub);
-  return at == std::u16string::npos ? 0 : static_cast<std::int32_t>(at + 1);
-}
+Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
+void TMethods::Direct_Pos(std::span<Variant> Args, Variant& Result) { Result = posOf(Args[0], Args[1]); }
 
 Variant TMethods::Call_Delete(TObject*, Variant& Params) {
   std::string text = TextArg(Params, 0);

@@ -133,7 +133,10 @@ void TProcCaller::GetValue(Variant& Result) {
     if (shapes_[0].ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shapes_[0], Result);
     return run<true>(TargetProc, shapes_[0], Result, nullptr);
   }
-  if (binding_ == TBinding::Native) return run<false>(TargetProc, shapes_[0], Result, nullptr);
+  if (binding_ == TBinding::Native) {
+    if (shapes_[0].Direct) return runDirect(shapes_[0], Result);
+    return run<false>(TargetProc, shapes_[0], Result, nullptr);
+  }
   if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
 }
@@ -204,6 +207,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   shape.Params.clear();
   shape.AnyByRef = shape.AnyEntity = false;
   shape.PassesValues = shape.ByValue = false;
+  shape.Direct = nullptr;
   shape.Callee = callee;
   shape.Script = typeid(*callee) == typeid(TZoProc);
   shape.SelfStore = callee->Self ? DirectStoreOf(callee->Self) : TDirectStore::None;
@@ -225,6 +229,9 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   shape.PassesValues = shape.Native && !shape.AnyByRef && !shape.AnyEntity &&
                        std::all_of(shape.Params.begin(), shape.Params.end(),
                                    [](const ParamUse& p) { return HoldsPlainValue(p.Param); });
+  if (shape.PassesValues && !callee->Self && !shape.Native->IsConstructor && shape.Native->Direct.Call &&
+      shape.Native->Direct.Arity == count && count == static_cast<std::size_t>(callee->ParamCount()))
+    shape.Direct = shape.Native->Direct.Call;
   return shape;
 }
 
@@ -262,6 +269,24 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
   bindSelf();
   callee->RunActivation(Result);
+}
+
+void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
+  constexpr std::size_t kRoom = 4;
+  const std::size_t count = shape.Params.size();
+  if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
+  Variant values[kRoom];
+  bool asTheyAre = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    Args[i]->GetValue(values[i]);
+    asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, values[i]);
+  }
+  if (asTheyAre) return shape.Direct({values, count}, Result);
+  // A value its parameter converts: the routine runs the general way, with
+  // the values already evaluated.
+  TValueFrame saved(savedCount(TargetProc));
+  Activation activation(TargetProc, saved.data());
+  shape.Native->CallWithArguments({values, count}, Result);
 }
 
 template <bool Script>

@@ -55,6 +55,9 @@ class TProcCaller : public TIdentObject {
     // Native code whose arguments are all values for plain value parameters:
     // they go to it without being stored into the parameters.
     bool PassesValues = false;
+    // The same with a direct way in that takes every parameter's value: when
+    // each value is one its parameter holds as it is, the values go to it.
+    void (*Direct)(std::span<Variant> Args, Variant& Result) = nullptr;
     // Every parameter takes its argument's value and none is read back.
     bool ByValue = false;
     // The callee is a script routine run in place.
@@ -77,6 +80,10 @@ class TProcCaller : public TIdentObject {
   // Kept out of line, so the callers that only choose the path stay small.
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // A plain call of a native routine with a direct way in: its arguments are
+  // evaluated into room of its own and handed over when each is a value its
+  // parameter holds as it is, else the routine runs the general way.
+  void runDirect(const ParamShape& Shape, Variant& Result);
   // The same for a script routine whose locals all hold plain values, called
   // with arguments for value parameters only; Object, when given, is its Self.
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,

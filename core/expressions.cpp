@@ -152,8 +152,14 @@ namespace {
 // The sum of operands that are not two integers: two texts are joined
 // directly, anything else goes to the Variant operator.
 void addNonIntegers(const Variant& L, const Variant& R, Variant& Result) {
-  if (L.type() == varString && R.type() == varString) Result = Variant(L.rawString() + R.rawString());
-  else Result = VarBinaryOp(VarOp::Add, L, R);
+  if (L.type() == varString && R.type() == varString) {
+    // Made where it ends up, without a text in between.
+    Variant joined(L.rawString());
+    joined.appendText(R.rawString());
+    Result = std::move(joined);
+    return;
+  }
+  Result = VarBinaryOp(VarOp::Add, L, R);
 }
 
 }  // namespace

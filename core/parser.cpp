@@ -181,6 +181,9 @@ TExternalMethod* TProgramParser::newNativeRoutine(std::int32_t Kind, const std::
                                                   TCallNativeMethod& CallProc) {
   auto* m = new TExternalMethod(c_);
   m->SetName(Name);
+  if (const auto* both = CallProc.target<TNativeWithDirect>()) m->Direct = both->Direct;
+  if (const auto* bare = CallProc.target<TNativeWithoutParams>(); bare && Kind != tcConstructor)
+    m->WithoutParams = bare->Call;
   m->OnCallMethod = std::move(CallProc);
   m->UnitName = "External method " + m->Name;
   m->SetType(c_->VariantType);

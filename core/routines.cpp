@@ -192,6 +192,10 @@ void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
 }
 
 void TExternalMethod::CallOn(TObject* instance, Variant& Result) {
+  if (WithoutParams) {
+    Result = WithoutParams(instance);
+    return;
+  }
   if (!OnCallMethod) return;
   // Without parameters the array holds only the result type's name and the
   // spare element, and nothing is read back.

@@ -225,6 +225,11 @@ class TExternalMethod : public TZoProc {
   // The same for the live object (or nil) a call has already resolved.
   void CallOn(TObject* Instance, Variant& Result);
   TCallNativeMethod OnCallMethod;
+  // Set when OnCallMethod came with a direct way in (and the declaration has
+  // the parameters it takes).
+  TDirectNative Direct;
+  // Set when OnCallMethod reads no argument array.
+  std::function<Variant(TObject* Instance)> WithoutParams;
 
  private:
   // The object the call runs for: Self's, when the routine has one.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,27 @@ using TIndexedPropAccessor = std::function<Variant(TObject* Instance, const Vari
 // arguments, the result type's name (or the class being built) and one unassigned
 // element; var and out arguments are written back into it.
 using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Params)>;
+// A second way into a routine that loops call often (Length, Copy, Pos, ...):
+// the values of its Arity parameters, each as its parameter would hold it, go
+// to Call as they are, and Call writes the result; no array is built. It must
+// do exactly what the routine's array handler does with the same values.
+struct TDirectNative {
+  void (*Call)(std::span<Variant> Args, Variant& Result) = nullptr;
+  std::size_t Arity = 0;
+};
+// The handler of a native method without parameters that never reads the
+// argument array: a call on an object hands it the object alone.
+struct TNativeWithoutParams {
+  std::function<Variant(TObject* Instance)> Call;
+  Variant operator()(TObject* Instance, const Variant&) const { return Call(Instance); }
+};
+// A routine handler that carries its direct way along: a native routine
+// registered with one takes both.
+struct TNativeWithDirect {
+  TCallNativeMethod Handler;
+  TDirectNative Direct;
+  Variant operator()(TObject* Instance, Variant& Params) const { return Handler(Instance, Params); }
+};
 
 // A type's member table. The members an importer registers for a native class
 // can be imported when the table is first used (read or added to) instead of

@@ -108,11 +108,17 @@ Variant CallNative(const Target& Call, const Variant& Params) {
 
 template <class T, class Sig, class C>
 auto Native(Sig C::*Fn) {
-  return [Fn](TObject* i, const Variant& p) {
-    C* self = As<T>(i);
-    return CallNative<typename TNativeSignature<Sig>::Args>(
-        [self, Fn](auto&&... a) -> decltype(auto) { return (self->*Fn)(std::forward<decltype(a)>(a)...); }, p);
-  };
+  using Args = typename TNativeSignature<Sig>::Args;
+  // Without parameters nothing is read from the argument array: a call on an
+  // object is handed the object alone.
+  if constexpr (std::tuple_size_v<Args> == 0)
+    return TNativeWithoutParams{[Fn](TObject* i) { return CallNative<Args>([&] { return (As<T>(i)->*Fn)(); }, {}); }};
+  else
+    return [Fn](TObject* i, const Variant& p) {
+      C* self = As<T>(i);
+      return CallNative<typename TNativeSignature<Sig>::Args>(
+          [self, Fn](auto&&... a) -> decltype(auto) { return (self->*Fn)(std::forward<decltype(a)>(a)...); }, p);
+    };
 }
 template <class Fn>
 auto Native(Fn* ClassFunction) {
