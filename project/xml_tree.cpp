@@ -9,6 +9,7 @@
 
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/xml_library.h"
 
 VELKO_CLASS_DEFINE(EXMLWriteError, Exception, [] { return static_cast<TObject*>(new EXMLWriteError); })
 
@@ -32,7 +33,7 @@ void checkUTF8(std::string_view text) {
 }  // namespace
 
 bool IsXmlElementName(const std::string& Name) {
-  return UTF8IsValid(Name) && xmlValidateName(xc(Name.c_str()), 0) == 0;
+  return UTF8IsValid(Name) && Xml().xmlValidateName(xc(Name.c_str()), 0) == 0;
 }
 
 bool TXmlNode::IsElement() const { return node_ && node_->type == XML_ELEMENT_NODE; }
@@ -48,11 +49,11 @@ std::string TXmlNode::Text() const {
   return out;
 }
 
-bool TXmlNode::HasAttribute(const char* Name) const { return IsElement() && xmlHasProp(node_, xc(Name)); }
+bool TXmlNode::HasAttribute(const char* Name) const { return IsElement() && Xml().xmlHasProp(node_, xc(Name)); }
 
 std::string TXmlNode::Attribute(const char* Name) const {
   if (!IsElement()) return {};
-  const xmlAttr* attribute = xmlHasProp(node_, xc(Name));
+  const xmlAttr* attribute = Xml().xmlHasProp(node_, xc(Name));
   if (!attribute) return {};
   // A default from the document's declarations, kept as written there.
   if (attribute->type == XML_ATTRIBUTE_DECL) {
@@ -70,7 +71,7 @@ std::vector<TXmlNode> TXmlNode::Children() const {
   std::vector<TXmlNode> out;
   if (!node_) return out;
   for (xmlNode* c = node_->children; c; c = c->next)
-    if (!(c->type == XML_TEXT_NODE && xmlIsBlankNode(c))) out.emplace_back(c);
+    if (!(c->type == XML_TEXT_NODE && Xml().xmlIsBlankNode(c))) out.emplace_back(c);
   return out;
 }
 
@@ -84,8 +85,8 @@ TXmlNode TXmlNode::FindChild(std::string_view Name) const {
 TXmlNode TXmlNode::AddElement(const std::string& Name, std::string_view Text) {
   if (!IsXmlElementName(Name)) throw EXMLWriteError("\"" + Name + "\" не может быть именем элемента XML");
   checkUTF8(Text);
-  TXmlNode child(xmlNewDocNode(node_->doc, nullptr, xc(Name.c_str()), nullptr));
-  xmlAddChild(node_, child.node_);
+  TXmlNode child(Xml().xmlNewDocNode(node_->doc, nullptr, xc(Name.c_str()), nullptr));
+  Xml().xmlAddChild(node_, child.node_);
   child.AddText(Text);
   return child;
 }
@@ -95,35 +96,36 @@ void TXmlNode::AddText(std::string_view Text) {
   // The reader refuses longer texts once they hold escaped characters, so a
   // document written with one could not be opened again.
   if (Text.size() > XmlMaxText) throw EXMLWriteError(XmlTextTooLongMessage());
-  if (!Text.empty()) xmlNodeAddContentLen(node_, reinterpret_cast<const xmlChar*>(Text.data()), int(Text.size()));
+  if (!Text.empty())
+    Xml().xmlNodeAddContentLen(node_, reinterpret_cast<const xmlChar*>(Text.data()), int(Text.size()));
 }
 
 void TXmlNode::SetAttribute(const char* Name, const std::string& Value) {
   checkUTF8(Value);
-  xmlSetProp(node_, xc(Name), xc(Value.c_str()));
+  Xml().xmlSetProp(node_, xc(Name), xc(Value.c_str()));
 }
 
-void TXmlDocument::TFree::operator()(_xmlDoc* doc) const { xmlFreeDoc(doc); }
+void TXmlDocument::TFree::operator()(_xmlDoc* doc) const { Xml().xmlFreeDoc(doc); }
 
-TXmlDocument::TXmlDocument(const std::string& RootName) : doc_(xmlNewDoc(xc("1.0"))) {
+TXmlDocument::TXmlDocument(const std::string& RootName) : doc_(Xml().xmlNewDoc(xc("1.0"))) {
   checkUTF8(RootName);
-  if (xmlValidateName(xc(RootName.c_str()), 0) != 0)
+  if (Xml().xmlValidateName(xc(RootName.c_str()), 0) != 0)
     throw EXMLWriteError("\"" + RootName + "\" не может быть именем элемента XML");
-  xmlDocSetRootElement(doc_.get(), xmlNewDocNode(doc_.get(), nullptr, xc(RootName.c_str()), nullptr));
+  Xml().xmlDocSetRootElement(doc_.get(), Xml().xmlNewDocNode(doc_.get(), nullptr, xc(RootName.c_str()), nullptr));
 }
 
 TXmlDocument TXmlDocument::Parse(std::string_view Text, const std::string& Source) {
   return TXmlDocument(ReadXmlText(Text, Source));
 }
 
-TXmlNode TXmlDocument::Root() const { return TXmlNode(xmlDocGetRootElement(doc_.get())); }
+TXmlNode TXmlDocument::Root() const { return TXmlNode(Xml().xmlDocGetRootElement(doc_.get())); }
 
 std::string TXmlDocument::Save() const {
   xmlChar* mem = nullptr;
   int size = 0;
-  xmlDocDumpFormatMemoryEnc(doc_.get(), &mem, &size, "UTF-8", 1);
+  Xml().xmlDocDumpFormatMemoryEnc(doc_.get(), &mem, &size, "UTF-8", 1);
   if (!mem) throw EXMLWriteError("Документ XML не удалось записать");
   std::string out(cc(mem), std::size_t(size));
-  xmlFree(mem);
+  XmlFree(mem);
   return out;
 }

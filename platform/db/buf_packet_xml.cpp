@@ -24,6 +24,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/xml_library.h"
 
 namespace {
 
@@ -264,14 +265,14 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
 }
 
 std::string attribute(xmlNode* Node, const char* Name) {
-  xmlChar* v = xmlGetProp(Node, reinterpret_cast<const xmlChar*>(Name));
+  xmlChar* v = Xml().xmlGetProp(Node, reinterpret_cast<const xmlChar*>(Name));
   if (!v) return std::string();
   std::string s(reinterpret_cast<const char*>(v));
-  xmlFree(v);
+  XmlFree(v);
   return s;
 }
 bool hasAttribute(xmlNode* Node, const char* Name) {
-  return xmlHasProp(Node, reinterpret_cast<const xmlChar*>(Name)) != nullptr;
+  return Xml().xmlHasProp(Node, reinterpret_cast<const xmlChar*>(Name)) != nullptr;
 }
 bool named(xmlNode* Node, const char* Name) {
   return Node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(Node->name), Name) == 0;
@@ -338,11 +339,11 @@ void WriteXmlPacket(TStream* Stream, const TBufPacket& Packet) {
 
 TBufPacket ReadXmlPacket(TStream* Stream) {
   std::string data = Stream->ReadAll();
-  xmlDoc* doc = xmlReadMemory(data.data(), int(data.size()), nullptr, nullptr,
-                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
+  xmlDoc* doc = Xml().xmlReadMemory(data.data(), int(data.size()), nullptr, nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
   if (!doc) badPacket("the XML is not well-formed");
-  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> owner(doc, xmlFreeDoc);
-  xmlNode* root = xmlDocGetRootElement(doc);
+  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> owner(doc, Xml().xmlFreeDoc);
+  xmlNode* root = Xml().xmlDocGetRootElement(doc);
   if (!root || !named(root, "DATAPACKET")) badPacket("no DATAPACKET element");
   xmlNode* metadata = child(root, "METADATA");
   xmlNode* fields = child(metadata, "FIELDS");

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/net/mime_charset_tables.h"
+#include "platform/rtl/runtime_library.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 
 std::string IconvConversion(const std::string& Value, const std::string& From, const std::string& To) {
@@ -47,25 +49,40 @@ std::string IconvConversion(const std::string& Value, const std::string& From, c
 
 namespace {
 
+// ICU's converters, opened the first time a text needs one.
+#define VELKO_ICU_FUNCTIONS(X) \
+  X(ucnv_open)                 \
+  X(ucnv_close)                \
+  X(ucnv_setToUCallBack)       \
+  X(ucnv_setFromUCallBack)     \
+  X(ucnv_toUChars)             \
+  X(ucnv_fromUChars)           \
+  X(UCNV_TO_U_CALLBACK_SKIP)   \
+  X(UCNV_FROM_U_CALLBACK_SKIP)
+VELKO_RUNTIME_API(TIcuApi, VELKO_ICU_FUNCTIONS)
+
+const TIcuApi& icu() { return RuntimeApi<TIcuApi, Exception>("libicuuc.so." U_ICU_VERSION_SHORT); }
+
 // Through UTF-16, skipping what either side cannot take; Value unchanged when
 // ICU knows either set not.
 std::string icuConversion(const std::string& Value, const char* From, const char* To) {
   UErrorCode error = U_ZERO_ERROR;
-  UConverter* source = ucnv_open(From, &error);
-  UConverter* target = ucnv_open(To, &error);
+  UConverter* source = icu().ucnv_open(From, &error);
+  UConverter* target = icu().ucnv_open(To, &error);
   std::string out = Value;
   if (U_SUCCESS(error)) {
-    ucnv_setToUCallBack(source, UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &error);
-    ucnv_setFromUCallBack(target, UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &error);
+    icu().ucnv_setToUCallBack(source, icu().UCNV_TO_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &error);
+    icu().ucnv_setFromUCallBack(target, icu().UCNV_FROM_U_CALLBACK_SKIP, nullptr, nullptr, nullptr, &error);
     std::vector<UChar> units(Value.size() + 1);
     const int32_t unitCount =
-        ucnv_toUChars(source, units.data(), int32_t(units.size()), Value.data(), int32_t(Value.size()), &error);
+        icu().ucnv_toUChars(source, units.data(), int32_t(units.size()), Value.data(), int32_t(Value.size()), &error);
     out.assign(std::size_t(unitCount) * 8 + 16, '\0');
-    const int32_t length = ucnv_fromUChars(target, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
+    const int32_t length =
+        icu().ucnv_fromUChars(target, out.data(), int32_t(out.size()), units.data(), unitCount, &error);
     out.resize(U_SUCCESS(error) ? std::size_t(length) : 0);
   }
-  if (source) ucnv_close(source);
-  if (target) ucnv_close(target);
+  if (source) icu().ucnv_close(source);
+  if (target) icu().ucnv_close(target);
   return U_SUCCESS(error) ? out : Value;
 }
 

@@ -33,6 +33,7 @@
 #include "platform/report/report_barcode2d.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_export.h"
+#include "platform/rtl/xml_library.h"
 
 namespace {
 
@@ -320,9 +321,9 @@ void collectKeys(xmlNode* node, const std::string& path, std::map<std::string, s
   for (xmlNode* child = node->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) continue;
     std::string key = path + reinterpret_cast<const char*>(child->name);
-    if (xmlChar* value = xmlGetProp(child, BAD_CAST "Value")) {
+    if (xmlChar* value = Xml().xmlGetProp(child, BAD_CAST "Value")) {
       keys[key] = reinterpret_cast<const char*>(value);
-      xmlFree(value);
+      XmlFree(value);
     }
     collectKeys(child, key + "/", keys);
   }
@@ -330,9 +331,9 @@ void collectKeys(xmlNode* node, const std::string& path, std::map<std::string, s
 
 // Nested elements, one per key part, each holding its value in Value.
 std::string xmlTextOf(const KeyValues& keys) {
-  xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-  xmlNodePtr root = xmlNewNode(nullptr, BAD_CAST "CONFIG");
-  xmlDocSetRootElement(doc, root);
+  xmlDocPtr doc = Xml().xmlNewDoc(BAD_CAST "1.0");
+  xmlNodePtr root = Xml().xmlNewNode(nullptr, BAD_CAST "CONFIG");
+  Xml().xmlDocSetRootElement(doc, root);
   for (auto& [key, value] : keys) {
     xmlNodePtr node = root;
     std::size_t start = 0;
@@ -340,35 +341,35 @@ std::string xmlTextOf(const KeyValues& keys) {
       std::size_t slash = key.find('/', start);
       std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       xmlNodePtr child = node->last;
-      while (child && xmlStrcmp(child->name, BAD_CAST part.c_str()) != 0) child = child->prev;
-      if (!child) child = xmlNewChild(node, nullptr, BAD_CAST part.c_str(), nullptr);
+      while (child && Xml().xmlStrcmp(child->name, BAD_CAST part.c_str()) != 0) child = child->prev;
+      if (!child) child = Xml().xmlNewChild(node, nullptr, BAD_CAST part.c_str(), nullptr);
       node = child;
       if (slash == std::string::npos) break;
       start = slash + 1;
     }
-    xmlSetProp(node, BAD_CAST "Value", BAD_CAST value.c_str());
+    Xml().xmlSetProp(node, BAD_CAST "Value", BAD_CAST value.c_str());
   }
   xmlChar* text = nullptr;
   int size = 0;
-  xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+  Xml().xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
   std::string result(reinterpret_cast<const char*>(text), std::size_t(size));
-  xmlFree(text);
-  xmlFreeDoc(doc);
+  XmlFree(text);
+  Xml().xmlFreeDoc(doc);
   return result;
 }
 
 // The key-value pairs of an XML text; malformed text raises naming its line.
 std::map<std::string, std::string> keysOf(const std::string& text, const std::string& origin) {
-  xmlDocPtr doc = xmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8",
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  xmlDocPtr doc = Xml().xmlReadMemory(text.data(), int(text.size()), nullptr, "UTF-8",
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) {
-    const xmlError* e = xmlGetLastError();
+    const xmlError* e = Xml().xmlGetLastError();
     throw EReportError(origin + ": line " + std::to_string(e ? e->line : 0) + ": malformed XML" +
                        (e && e->message ? std::string(" (") + e->message + ")" : ""));
   }
   std::map<std::string, std::string> keys;
-  collectKeys(xmlDocGetRootElement(doc), "", keys);
-  xmlFreeDoc(doc);
+  collectKeys(Xml().xmlDocGetRootElement(doc), "", keys);
+  Xml().xmlFreeDoc(doc);
   return keys;
 }
 

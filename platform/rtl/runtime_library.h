@@ -41,7 +41,10 @@ class TRuntimeLibrary {
 };
 
 #define VELKO_RUNTIME_POINTER(Name) decltype(&::Name) Name = nullptr;
-#define VELKO_RUNTIME_BIND(Name) Library.Bind(Name, #Name);
+// A function name the library's headers rename (ICU's and PCRE2's carry a
+// version or width suffix) is looked up by the name it expands to.
+#define VELKO_RUNTIME_NAME(Name) #Name
+#define VELKO_RUNTIME_BIND(Name) Library.Bind(Name, VELKO_RUNTIME_NAME(Name));
 // A table with a pointer of the declared type for each function of the list.
 #define VELKO_RUNTIME_API(Type, Functions)              \
   struct Type {                                         \

@@ -5,15 +5,8 @@
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
-#include "platform/rtl/xml_codepage_decoders.h"
 
 VELKO_CLASS_DEFINE(TObjectList, TObject, [] { return static_cast<TObject*>(new TObjectList); })
-
-namespace {
-// Documents declaring the Russian code pages must be readable from the start,
-// in every program that uses the core.
-const bool kXmlDecodersRegistered = (RegisterXmlCodePageDecoders(), true);
-}  // namespace
 
 TObjectList::~TObjectList() { TObjectList::Clear(); }
 

@@ -1,6 +1,5 @@
 #include "platform/rtl/xml_codepage_decoders.h"
 
-#include <libxml/encoding.h>
 
 #include <initializer_list>
 #include <mutex>
@@ -8,6 +7,7 @@
 
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/xml_library.h"
 
 namespace {
 
@@ -75,19 +75,19 @@ int EncodeFromUTF8(unsigned char* out, int* outlen, const unsigned char* in, int
   return result == 0 ? written : result;
 }
 
-void Register(const char* name, xmlCharEncodingInputFunc input, xmlCharEncodingOutputFunc output,
+void Register(const TXmlApi& Api, const char* name, xmlCharEncodingInputFunc input, xmlCharEncodingOutputFunc output,
               std::initializer_list<const char*> aliases) {
-  xmlNewCharEncodingHandler(name, input, output);
-  for (const char* alias : aliases) xmlAddEncodingAlias(name, alias);
+  Api.xmlNewCharEncodingHandler(name, input, output);
+  for (const char* alias : aliases) Api.xmlAddEncodingAlias(name, alias);
 }
 
 }  // namespace
 
-void RegisterXmlCodePageDecoders() {
+void RegisterXmlCodePageDecoders(const TXmlApi& Api) {
   static std::once_flag once;
-  std::call_once(once, [] {
-    Register("IBM866", DecodeToUTF8<866>, EncodeFromUTF8<866>, {"cp866", "866", "csIBM866"});
-    Register("windows-1251", DecodeToUTF8<1251>, EncodeFromUTF8<1251>,
+  std::call_once(once, [&Api] {
+    Register(Api, "IBM866", DecodeToUTF8<866>, EncodeFromUTF8<866>, {"cp866", "866", "csIBM866"});
+    Register(Api, "windows-1251", DecodeToUTF8<1251>, EncodeFromUTF8<1251>,
              {"windows1251", "cp1251", "1251", "win-1251", "win1251"});
   });
 }

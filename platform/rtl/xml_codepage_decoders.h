@@ -4,5 +4,8 @@
 // Names are matched without regard to ASCII letter case.
 #pragma once
 
-// Registers both encodings; safe to call more than once and from any start-up code.
-void RegisterXmlCodePageDecoders();
+struct TXmlApi;
+
+// Registers both encodings with the opened library (Xml() does, when it opens
+// it); safe to call more than once.
+void RegisterXmlCodePageDecoders(const TXmlApi& Api);

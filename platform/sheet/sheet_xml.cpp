@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
+#include "platform/rtl/xml_library.h"
 #include "platform/sheet/sheet_types.h"
 #include "platform/xml/xml_read_limits.h"
 
@@ -43,7 +44,7 @@ std::string XmlEscaped(std::string_view AText) {
   return out;
 }
 
-void TXmlDocFree::operator()(_xmlDoc* ADoc) const { xmlFreeDoc(ADoc); }
+void TXmlDocFree::operator()(_xmlDoc* ADoc) const { Xml().xmlFreeDoc(ADoc); }
 
 TXmlDocPtr ParseSheetXml(std::string_view AText, const std::string& ASource) {
   try {
@@ -53,7 +54,7 @@ TXmlDocPtr ParseSheetXml(std::string_view AText, const std::string& ASource) {
   }
 }
 
-TXmlNode* XmlRoot(_xmlDoc* ADoc) { return xmlDocGetRootElement(ADoc); }
+TXmlNode* XmlRoot(_xmlDoc* ADoc) { return Xml().xmlDocGetRootElement(ADoc); }
 
 std::string_view XmlName(const TXmlNode* ANode) { return cc(ANode->name); }
 
@@ -100,7 +101,7 @@ std::string XmlText(const TXmlNode* ANode) {
 
 namespace {
 struct TReaderFree {
-  void operator()(xmlTextReader* AReader) const { xmlFreeTextReader(AReader); }
+  void operator()(xmlTextReader* AReader) const { Xml().xmlFreeTextReader(AReader); }
 };
 
 // The first error the reader reports, with its place.
@@ -123,35 +124,35 @@ void StreamXmlElements(std::string_view AText, const std::string& ASource, std::
   if (AText.size() > std::size_t(INT32_MAX)) throw EFPSpreadsheet("\"" + ASource + "\" is too large");
   // No network, no entity substitution, no DTD loading: the defaults, stated.
   std::unique_ptr<xmlTextReader, TReaderFree> reader(
-      xmlReaderForMemory(AText.data(), int(AText.size()), nullptr, nullptr, XML_PARSE_NONET));
+      Xml().xmlReaderForMemory(AText.data(), int(AText.size()), nullptr, nullptr, XML_PARSE_NONET));
   if (!reader) throw EFPSpreadsheet("Не удалось прочитать \"" + ASource + "\"");
   TReaderError error;
-  xmlTextReaderSetStructuredErrorHandler(reader.get(), readerError, &error);
+  Xml().xmlTextReaderSetStructuredErrorHandler(reader.get(), readerError, &error);
   auto fail = [&](const std::string& AWhat) {
     throw EFPSpreadsheet(ASource + (error.Line ? "(" + std::to_string(error.Line) + ")" : "") + ": " + AWhat);
   };
   bool streaming = false;
-  int ret = xmlTextReaderRead(reader.get());
+  int ret = Xml().xmlTextReaderRead(reader.get());
   while (ret == 1) {
-    const int type = xmlTextReaderNodeType(reader.get());
-    const int depth = xmlTextReaderDepth(reader.get());
+    const int type = Xml().xmlTextReaderNodeType(reader.get());
+    const int depth = Xml().xmlTextReaderDepth(reader.get());
     if (type == XML_READER_TYPE_DOCUMENT_TYPE) fail("объявление DOCTYPE не допускается");
     if (type == XML_READER_TYPE_END_ELEMENT && depth == 1) streaming = false;
     if (type != XML_READER_TYPE_ELEMENT || depth == 0 || depth > 2 || (depth == 2 && !streaming)) {
-      ret = xmlTextReaderRead(reader.get());
+      ret = Xml().xmlTextReaderRead(reader.get());
       continue;
     }
-    const xmlChar* local = xmlTextReaderConstLocalName(reader.get());
+    const xmlChar* local = Xml().xmlTextReaderConstLocalName(reader.get());
     if (depth == 1 && local && AStreamed == reinterpret_cast<const char*>(local) &&
-        !xmlTextReaderIsEmptyElement(reader.get())) {
+        !Xml().xmlTextReaderIsEmptyElement(reader.get())) {
       streaming = true;
-      ret = xmlTextReaderRead(reader.get());
+      ret = Xml().xmlTextReaderRead(reader.get());
       continue;
     }
-    const xmlNode* subtree = xmlTextReaderExpand(reader.get());
+    const xmlNode* subtree = Xml().xmlTextReaderExpand(reader.get());
     if (!subtree) fail(error.Message.empty() ? "malformed XML" : error.Message);
     AVisit(subtree, depth);
-    ret = xmlTextReaderNext(reader.get());
+    ret = Xml().xmlTextReaderNext(reader.get());
   }
   if (ret < 0 || !error.Message.empty()) fail(error.Message.empty() ? "malformed XML" : error.Message);
 }

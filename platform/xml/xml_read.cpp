@@ -10,6 +10,7 @@
 
 #include "platform/classes/streams.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/xml_library.h"
 #include "platform/xml/xml_read_limits.h"
 
 namespace {
@@ -20,7 +21,9 @@ bool isBlank(char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n
 
 using TRawDoc = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
 
-TRawDoc parse(std::string_view Text, const std::string& Source) { return {ReadXmlText(Text, Source), xmlFreeDoc}; }
+TRawDoc parse(std::string_view Text, const std::string& Source) {
+  return {ReadXmlText(Text, Source), Xml().xmlFreeDoc};
+}
 
 std::string fileURI(const std::string& Name) { return (Name.starts_with('/') ? "file://" : "file:") + Name; }
 
@@ -100,10 +103,10 @@ class TExpansionBudget {
 
  private:
   void charge(const xmlNode* At, const xmlEntity* Entity) {
-    expanded_ += Entity && Entity->content ? std::size_t(xmlStrlen(Entity->content)) : 0;
+    expanded_ += Entity && Entity->content ? std::size_t(Xml().xmlStrlen(Entity->content)) : 0;
     if (expanded_ > XmlMaxEntityExpansion)
       RaiseXmlReadError(
-          source_, int(xmlGetLineNo(At)), 0,
+          source_, int(Xml().xmlGetLineNo(At)), 0,
           "ссылки на сущности раскрываются больше чем в " + std::to_string(XmlMaxEntityExpansion) + " байт");
   }
 
@@ -187,8 +190,8 @@ class TTreeBuilder : public TDOMNodeSource {
     doctype->SystemID = text16(Dtd->SystemID);
     doctype->InternalSubset = UTF8ToUTF16(Subset);
     doctype_ = doctype;
-    if (Dtd->entities) xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->entities), addEntity, this);
-    if (Dtd->notations) xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->notations), addNotation, this);
+    if (Dtd->entities) Xml().xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->entities), addEntity, this);
+    if (Dtd->notations) Xml().xmlHashScan(static_cast<xmlHashTablePtr>(Dtd->notations), addNotation, this);
     return doctype;
   }
 
@@ -285,7 +288,7 @@ TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
 void readFragment(TDOMNode* Parent, const std::string& Text, const TSource& Source) {
   const std::string wrapped = "<_>" + blankTextDeclaration(Text) + "</_>";
   TRawDoc raw = parse(wrapped, Source.name);
-  xmlNode* first = xmlDocGetRootElement(raw.get())->children;
+  xmlNode* first = Xml().xmlDocGetRootElement(raw.get())->children;
   chargeEntities(raw.get(), first, Source.name);
   TDOMDocument* doc = Parent->NodeType() == DOCUMENT_NODE ? static_cast<TDOMDocument*>(Parent)
                                                           : Parent->OwnerDocument();

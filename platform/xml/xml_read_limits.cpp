@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/rtl/string_utils.h"
+#include "platform/rtl/xml_library.h"
 
 VELKO_CLASS_DEFINE(EXMLReadError, Exception, [] { return static_cast<TObject*>(new EXMLReadError); })
 
@@ -65,7 +66,7 @@ struct TReadLimits {
   TReadLimits() = default;
   TReadLimits(const TReadLimits&) = delete;
   TReadLimits& operator=(const TReadLimits&) = delete;
-  ~TReadLimits() { xmlResetError(&firstError); }
+  ~TReadLimits() { Xml().xmlResetError(&firstError); }
 
   xmlParserCtxtPtr parser = nullptr;
   startElementNsSAX2Func startElement = nullptr;
@@ -89,12 +90,12 @@ void stopAt(void* context, const std::string& problem) {
   TReadLimits& limits = limitsOf(context);
   if (limits.problem.empty()) {
     limits.problem = problem;
-    limits.line = xmlSAX2GetLineNumber(limits.parser);
-    limits.column = xmlSAX2GetColumnNumber(limits.parser);
+    limits.line = Xml().xmlSAX2GetLineNumber(limits.parser);
+    limits.column = Xml().xmlSAX2GetColumnNumber(limits.parser);
   }
   // Only the context whose callback this is: libxml2 may be reading the
   // document's input while an entity's own context runs.
-  xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+  Xml().xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
 }
 
 void limitedStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
@@ -132,7 +133,7 @@ void limitedEntityDecl(void* context, const xmlChar* name, int type, const xmlCh
 void limitedAttributeDecl(void* context, const xmlChar* element, const xmlChar* name, int type, int def,
                           const xmlChar* defaultValue, xmlEnumerationPtr values) {
   if (++limitsOf(context).declaredAttributes > XmlMaxAttributes) {
-    xmlFreeEnumeration(values);
+    Xml().xmlFreeEnumeration(values);
     return stopAt(context, "объявлено больше " + std::to_string(XmlMaxAttributes) + " атрибутов");
   }
   limitsOf(context).attributeDecl(context, element, name, type, def, defaultValue, values);
@@ -144,7 +145,7 @@ void limitedAttributeDecl(void* context, const xmlChar* element, const xmlChar* 
 // stopping frees.
 void keepFirstError(void* context, xmlErrorPtr error) {
   xmlError& first = limitsOf(context).firstError;
-  if (error->level >= XML_ERR_ERROR && first.code == XML_ERR_OK) xmlCopyError(error, &first);
+  if (error->level >= XML_ERR_ERROR && first.code == XML_ERR_OK) Xml().xmlCopyError(error, &first);
 }
 
 void hookLimits(xmlParserCtxtPtr parser, TReadLimits& limits) {
@@ -175,7 +176,7 @@ _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source) {
     RaiseXmlReadError(Source, int(std::count(before.begin(), before.end(), '\n')) + 1, int(crowded - lineStart) + 1,
                       kTooManyAttributes);
   }
-  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(Xml().xmlNewParserCtxt(), Xml().xmlFreeParserCtxt);
   if (!ctxt) throw EOutOfMemory("Out of memory");
   TReadLimits limits;
   hookLimits(ctxt.get(), limits);
@@ -183,14 +184,15 @@ _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source) {
   // HUGE, libxml2 keeps its limits on entity expansion and on the size of one
   // name, attribute value or CDATA section; plain text may be of any size.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt.get(), Text.data(), int(Text.size()), nullptr, nullptr, options);
+  xmlDoc* doc = Xml().xmlCtxtReadMemory(ctxt.get(), Text.data(), int(Text.size()), nullptr, nullptr, options);
   // A text past libxml2's size limit ends the parse as if memory had run out,
   // with the document well formed so far: it is refused, never cut short.
   const bool complete = ctxt->wellFormed && ctxt->errNo != XML_ERR_NO_MEMORY && limits.problem.empty();
   if (doc && complete) return doc;
-  xmlFreeDoc(doc);
+  Xml().xmlFreeDoc(doc);
   if (!limits.problem.empty()) RaiseXmlReadError(Source, limits.line, limits.column, limits.problem);
-  const xmlError* e = limits.firstError.code != XML_ERR_OK ? &limits.firstError : xmlCtxtGetLastError(ctxt.get());
+  const xmlError* e = limits.firstError.code != XML_ERR_OK ? &limits.firstError
+                                                           : Xml().xmlCtxtGetLastError(ctxt.get());
   std::string message = e && e->message ? Trim(e->message) : "malformed document";
   if (e && e->code == XML_ERR_NO_MEMORY && message.find("huge") != std::string::npos) message = kTextTooLong;
   RaiseXmlReadError(Source, e ? e->line : 0, e ? e->int2 : 0, message);

@@ -31,7 +31,7 @@ inline constexpr int XmlMaxAttributes = 1024;
 // The message of a text longer than XmlMaxText.
 const std::string& XmlTextTooLongMessage();
 
-// Parses Text into a libxml2 document, which the caller frees with xmlFreeDoc.
+// Parses Text into a libxml2 document, which the caller frees with Xml().xmlFreeDoc.
 // Malformed XML and XML past the limits above raise EXMLReadError naming
 // Source, the line and the column.
 _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source);

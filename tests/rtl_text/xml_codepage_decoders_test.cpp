@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/rtl/xml_codepage_decoders.h"
+#include "platform/rtl/xml_library.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ std::string RootText(xmlDoc* doc) {
 }  // namespace
 
 TEST(XmlCodePageDecoders, EveryNameFindsOurDecoderWhateverItsCase) {
-  RegisterXmlCodePageDecoders();
-  RegisterXmlCodePageDecoders();  // a second call changes nothing
+  RegisterXmlCodePageDecoders(Xml());
+  RegisterXmlCodePageDecoders(Xml());  // a second call changes nothing
   struct Case {
     const char* name;
     const char* bytes;
@@ -58,7 +59,7 @@ TEST(XmlCodePageDecoders, EveryNameFindsOurDecoderWhateverItsCase) {
 }
 
 TEST(XmlCodePageDecoders, LongDocumentsCrossBufferBoundaries) {
-  RegisterXmlCodePageDecoders();
+  RegisterXmlCodePageDecoders(Xml());
   // Box-drawing characters take three bytes in UTF-8, so the decoder fills its
   // output before its input runs out.
   const std::string body(20000, '\xC4');  // "─" in code page 866
@@ -70,12 +71,12 @@ TEST(XmlCodePageDecoders, LongDocumentsCrossBufferBoundaries) {
 }
 
 TEST(XmlCodePageDecoders, UndefinedByteFailsTheDocument) {
-  RegisterXmlCodePageDecoders();
+  RegisterXmlCodePageDecoders(Xml());
   EXPECT_EQ(Parse("<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>x\x98y</a>"), nullptr);
 }
 
 TEST(XmlCodePageDecoders, SavingWritesTheCodePageAndReferencesTheRest) {
-  RegisterXmlCodePageDecoders();
+  RegisterXmlCodePageDecoders(Xml());
   DocPtr doc = Parse("<?xml version=\"1.0\"?><a>Привет 漢</a>");
   ASSERT_NE(doc, nullptr);
   xmlChar* mem = nullptr;
