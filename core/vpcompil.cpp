@@ -6,6 +6,7 @@
 
 #include "core/builtin_defs.h"
 #include "core/call_nodes.h"
+#include "core/ident_chars.h"
 #include "core/value_objects.h"
 #include "core/vpi_mettyps.h"
 #include "platform/classes/publish.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TVpCompiler, TComponent, nullptr)
 
@@ -75,7 +77,9 @@ bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 // Reads a native declaration text of the plain form that can wait for its
 // first use: "procedure" or "function", a name, parameter groups (each names,
 // optionally after var, out or const, and one type name), a function's result
-// type and an optional ";", with blanks between. Only ASCII names are taken,
+// type and an optional ";", with blanks between. A word is taken as the
+// scanner takes one (ASCII letters, "_" and digits, and the letters and digits
+// of other scripts, so the Russian declarations qualify) but never with "$";
 // every word must scan as the keyword or identifier the form wants, and every
 // type must already be one of the compiler's. Building such a routine later
 // then gives just what building it now would, without a message.
@@ -122,10 +126,19 @@ class TPlainDeclaration {
   std::int32_t word() {
     skipBlanks();
     const std::size_t start = pos_;
-    if (pos_ >= text_.size() || !isNameStart(text_[pos_])) return tcUnknown;
-    while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
-    if (pos_ < text_.size() && (static_cast<unsigned char>(text_[pos_]) >= 0x80 || text_[pos_] == '$'))
-      return tcUnknown;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (static_cast<unsigned char>(c) < 0x80) {
+        if (c == '$') return tcUnknown;
+        if (!(pos_ > start ? isNameChar(c) : isNameStart(c))) break;
+        ++pos_;
+        continue;
+      }
+      const UTF8Char ch = UTF8Decode(text_, pos_);
+      if (!ch.valid || !IsWordCodePoint(ch.code)) return tcUnknown;
+      pos_ += ch.length;
+    }
+    if (pos_ == start) return tcUnknown;
     last_ = text_.substr(start, pos_ - start);
     lower_ = LowerName(last_);
     hash_ = NameHash(lower_);

@@ -591,11 +591,14 @@ void PrintTo(const FirstUseOutcome& o, std::ostream* os) {
 
 FirstUseOutcome compileWithRoutines(const char* program, const char* suffix) {
   TVpCompiler c(nullptr);
+  c.RussianKeywords = true;
   Recorder r;
   r.attach(c);
   c.OnAddMethod = [&](const TAddMethodProc& add) {
     add(std::string("function Twice(A: Integer): Integer") + suffix,
         [](TObject*, Variant& p) { return Variant(p.at(0).toInt32() * 2); });
+    add(std::string("функция Утроить(Ч: Integer): Integer") + suffix,
+        [](TObject*, Variant& p) { return Variant(p.at(0).toInt32() * 3); });
     add(std::string("procedure Note(const S: String; var N: Integer)") + suffix, [](TObject*, Variant& p) {
       p.put(1, Variant(static_cast<std::int32_t>(p.at(0).toString().size())));
       return Variant();
