@@ -24,7 +24,7 @@ class TMethods : public TMethodsDef {
 
   // Value conversions, code pages and encodings.
   Variant Call_IntToStr(TObject* Instance, Variant& Params);
-  static void Direct_IntToStr(std::span<Variant> Args, Variant& Result);
+  static void Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_FloatToStr(TObject* Instance, Variant& Params);
   Variant Call_DateToStr(TObject* Instance, Variant& Params);
   Variant Call_TimeToStr(TObject* Instance, Variant& Params);
@@ -59,12 +59,12 @@ class TMethods : public TMethodsDef {
   // Strings.
   Variant Call_RemoveChar(TObject* Instance, Variant& Params);
   Variant Call_Length(TObject* Instance, Variant& Params);
-  static void Direct_Length(std::span<Variant> Args, Variant& Result);
+  static void Direct_Length(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_AnsiStrLength(TObject* Instance, Variant& Params);
   Variant Call_Copy(TObject* Instance, Variant& Params);
-  static void Direct_Copy(std::span<Variant> Args, Variant& Result);
+  static void Direct_Copy(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Pos(TObject* Instance, Variant& Params);
-  static void Direct_Pos(std::span<Variant> Args, Variant& Result);
+  static void Direct_Pos(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Delete(TObject* Instance, Variant& Params);
   Variant Call_Insert(TObject* Instance, Variant& Params);
   Variant Call_Uppercase(TObject* Instance, Variant& Params);

@@ -59,7 +59,7 @@ Variant intToStr(const Variant& Value) {
 }  // namespace
 
 Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return intToStr(Arg(Params, 0)); }
-void TMethods::Direct_IntToStr(std::span<Variant> Args, Variant& Result) { Result = intToStr(Args[0]); }
+void TMethods::Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result) { Result = intToStr(*Args[0]); }
 Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
 Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
 Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }

@@ -136,17 +136,21 @@ Variant TMethods::Call_RemoveChar(TObject*, Variant& Params) {
 }
 
 Variant TMethods::Call_Length(TObject*, Variant& Params) { return lengthOf(Arg(Params, 0)); }
-void TMethods::Direct_Length(std::span<Variant> Args, Variant& Result) { Result = lengthOf(Args[0]); }
+void TMethods::Direct_Length(std::span<const Variant* const> Args, Variant& Result) { Result = lengthOf(*Args[0]); }
 Variant TMethods::Call_AnsiStrLength(TObject*, Variant& Params) {
   return static_cast<std::int32_t>(TextArg(Params, 0).size());
 }
 Variant TMethods::Call_Copy(TObject*, Variant& Params) {
   return copyOf(Arg(Params, 0), Arg(Params, 1), Arg(Params, 2));
 }
-void TMethods::Direct_Copy(std::span<Variant> Args, Variant& Result) { Result = copyOf(Args[0], Args[1], Args[2]); }
+void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
+  Result = copyOf(*Args[0], *Args[1], *Args[2]);
+}
 
 Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
-void TMethods::Direct_Pos(std::span<Variant> Args, Variant& Result) { Result = posOf(Args[0], Args[1]); }
+void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
+  Result = posOf(*Args[0], *Args[1]);
+}
 
 Variant TMethods::Call_Delete(TObject*, Variant& Params) {
   std::string text = TextArg(Params, 0);

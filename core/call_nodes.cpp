@@ -190,9 +190,18 @@ void TProcCaller::bind() {
                         : TBinding::General;
   if (plain) shapeFor(TargetProc);
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
+  const bool pureArguments =
+      std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
-                   dynamic_cast<TUnitProc*>(ObjectExpr->Owner) &&
-                   std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
+                   dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
+  directInPlace_ = 0;
+  if (binding_ == TBinding::Native && shapes_[0].Direct && pureArguments)
+    for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
+      // Nodes whose value is the one they hold.
+      const std::type_info& node = typeid(*Args[i]);
+      if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
+        directInPlace_ |= static_cast<std::uint8_t>(1u << i);
+    }
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -276,14 +285,22 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
   const std::size_t count = shape.Params.size();
   if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
   Variant values[kRoom];
+  const Variant* given[kRoom];
   bool asTheyAre = true;
   for (std::size_t i = 0; i < count; ++i) {
-    Args[i]->GetValue(values[i]);
-    asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, values[i]);
+    if (directInPlace_ & (1u << i)) {
+      given[i] = &Args[i]->Value;
+    } else {
+      Args[i]->GetValue(values[i]);
+      given[i] = &values[i];
+    }
+    asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, *given[i]);
   }
-  if (asTheyAre) return shape.Direct({values, count}, Result);
+  if (asTheyAre) return shape.Direct({given, count}, Result);
   // A value its parameter converts: the routine runs the general way, with
   // the values already evaluated.
+  for (std::size_t i = 0; i < count; ++i)
+    if (given[i] != &values[i]) values[i] = *given[i];
   TValueFrame saved(savedCount(TargetProc));
   Activation activation(TargetProc, saved.data());
   shape.Native->CallWithArguments({values, count}, Result);

@@ -57,7 +57,7 @@ class TProcCaller : public TIdentObject {
     bool PassesValues = false;
     // The same with a direct way in that takes every parameter's value: when
     // each value is one its parameter holds as it is, the values go to it.
-    void (*Direct)(std::span<Variant> Args, Variant& Result) = nullptr;
+    void (*Direct)(std::span<const Variant* const> Args, Variant& Result) = nullptr;
     // Every parameter takes its argument's value and none is read back.
     bool ByValue = false;
     // The callee is a script routine run in place.
@@ -100,6 +100,10 @@ class TProcCaller : public TIdentObject {
   // The call has one argument, and evaluating it changes nothing: it may be
   // evaluated after the callee's locals are saved, straight for its parameter.
   bool pureArgument_ = false;
+  // For a native routine with a direct way in: the arguments (one bit each)
+  // that are variables or constants read where their values live, because
+  // nothing the other arguments compute can change them.
+  std::uint8_t directInPlace_ = 0;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;

@@ -30,10 +30,11 @@ using TIndexedPropAccessor = std::function<Variant(TObject* Instance, const Vari
 using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Params)>;
 // A second way into a routine that loops call often (Length, Copy, Pos, ...):
 // the values of its Arity parameters, each as its parameter would hold it, go
-// to Call as they are, and Call writes the result; no array is built. It must
-// do exactly what the routine's array handler does with the same values.
+// to Call where they are (a variable's own value among them), and Call writes
+// the result once it has read them all; no array is built. It must do exactly
+// what the routine's array handler does with the same values, and change none.
 struct TDirectNative {
-  void (*Call)(std::span<Variant> Args, Variant& Result) = nullptr;
+  void (*Call)(std::span<const Variant* const> Args, Variant& Result) = nullptr;
   std::size_t Arity = 0;
 };
 // The handler of a native method without parameters that never reads the

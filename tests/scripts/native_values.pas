@@ -5,6 +5,13 @@ var
   Big: Int64;
   I, Total: Integer;
 
+// Changes S while the arguments of a call that also reads S are evaluated.
+function Bump: Integer;
+begin
+  S := 'changed';
+  Result := 2;
+end;
+
 function Nested(N: Integer): String;
 begin
   if N = 0 then
@@ -41,6 +48,15 @@ begin
   for I := 1 to 50 do
     Total := Total + Length(Copy(IntToStr(I * 1000), 2, 2)) + Pos('0', IntToStr(I));
   Print(Total);
+  // Each argument is the value it had when it was evaluated, in order; the
+  // result may go into a variable the call reads.
+  S := 'abcdef';
+  Print(Copy(S, Bump, 3) + '|' + S);
+  S := 'abcdef';
+  Print(Pos(S, 'xxabcdef') + Bump + Pos(S, 'xxchanged'));
+  S := 'abcdef';
+  S := Copy(S, 2, 3);
+  Print(S);
   try
     V := 'x';
     Print(Copy(S, V, 1));
