@@ -1,6 +1,7 @@
 #include "core/call_nodes.h"
 
 #include <algorithm>
+#include <memory>
 #include <typeinfo>
 
 #include "core/activation.h"
@@ -284,7 +285,15 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
   constexpr std::size_t kRoom = 4;
   const std::size_t count = shape.Params.size();
   if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
-  Variant values[kRoom];
+  // Room for the values computed here, made and dropped for this call's
+  // arguments only.
+  alignas(Variant) unsigned char room[kRoom * sizeof(Variant)];
+  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
+  struct TDrop {
+    Variant* Values;
+    std::size_t Count;
+    ~TDrop() { std::destroy_n(Values, Count); }
+  } drop{values, count};
   const Variant* given[kRoom];
   bool asTheyAre = true;
   for (std::size_t i = 0; i < count; ++i) {
