@@ -16,15 +16,6 @@ const TXmlApi& Xml() {
   return api;
 }
 
-void XmlFree(void* Block) {
-  // xmlFree is a variable of the library holding its deallocator.
-  static xmlFreeFunc* const deallocator = [] {
-    Xml();
-    std::string problem;
-    void* library = OpenRuntimeLibrary(kXmlLibrary, problem);
-    auto* found = library ? static_cast<xmlFreeFunc*>(RuntimeLibrarySymbol(library, "xmlFree")) : nullptr;
-    if (!found) throw Exception(std::string("The library ") + kXmlLibrary + " has no xmlFree");
-    return found;
-  }();
-  (*deallocator)(Block);
-}
+// xmlFree is a variable of the library holding its deallocator: the table
+// holds its address.
+void XmlFree(void* Block) { (*Xml().xmlFree)(Block); }

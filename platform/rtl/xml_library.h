@@ -28,6 +28,7 @@
   X(xmlFreeDoc)                             \
   X(xmlFreeEnumeration)                     \
   X(xmlFreeParserCtxt)                      \
+  X(xmlFree)                                \
   X(xmlFreeTextReader)                      \
   X(xmlGetLastError)                        \
   X(xmlGetLineNo)                           \
