@@ -125,7 +125,7 @@ void TCustomBufDataset::LoadRows() {
   applyOrder();
 }
 
-void TCustomBufDataset::TakeLoadedRows(std::vector<TStoredRowPtr> Rows) {
+void TCustomBufDataset::TakeLoadedRows(TStoredRows Rows) {
   for (TStoredRowPtr& row : Rows) row->Id = TakeRowId();
   // A load into an empty dataset, the usual one, keeps the list it was given.
   if (order_.empty()) {
@@ -311,8 +311,8 @@ int TCustomBufDataset::ChangeCount() {
       std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r->Status != usUnmodified; }));
 }
 
-std::vector<TStoredRowPtr> TCustomBufDataset::liveRows() const {
-  std::vector<TStoredRowPtr> rows;
+TStoredRows TCustomBufDataset::liveRows() const {
+  TStoredRows rows;
   rows.reserve(order_.size());
   for (const TStoredRowPtr& r : order_)
     if (r->Status != usDeleted) rows.push_back(r);
@@ -321,7 +321,7 @@ std::vector<TStoredRowPtr> TCustomBufDataset::liveRows() const {
 
 void TCustomBufDataset::CancelUpdates() {
   CheckBrowseMode();
-  std::vector<TStoredRowPtr> kept;
+  TStoredRows kept;
   for (const TStoredRowPtr& r : order_) {
     if (r->Status == usInserted) continue;
     TStoredRowPtr restored = r->Original ? r->Original : r;
@@ -343,7 +343,7 @@ void TCustomBufDataset::CancelUpdates() {
 
 void TCustomBufDataset::MergeChangeLog() {
   CheckBrowseMode();
-  std::vector<TStoredRowPtr> kept;
+  TStoredRows kept;
   for (const TStoredRowPtr& r : order_) {
     if (r->Status == usDeleted) continue;
     r->Status = usUnmodified;
@@ -419,7 +419,7 @@ void TCustomBufDataset::applyOrder() {
   } else {
     buildSortKeys(indexFieldNames_, std::string(), std::string(), false, false);
   }
-  std::vector<TStoredRowPtr> rows = liveRows();
+  TStoredRows rows = liveRows();
   if (!sortKeys_.empty())
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const TStoredRowPtr& a, const TStoredRowPtr& b) { return compareRows(*a, *b) < 0; });

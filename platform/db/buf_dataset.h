@@ -69,7 +69,7 @@ class TCustomBufDataset : public TRowStoreDataSet {
   int ReplaceEditedRow(int Position) override;
   // Takes rows a descendant read from elsewhere (after LoadRows), unchanged and
   // in default order, and shows them in the dataset's order.
-  void TakeLoadedRows(std::vector<TStoredRowPtr> Rows);
+  void TakeLoadedRows(TStoredRows Rows);
 
  private:
   struct TSortKey {
@@ -85,12 +85,12 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void takePacket(TBufPacket Packet);
   TBufPacket packetOfRows();
   void compileFilter();
-  std::vector<TStoredRowPtr> liveRows() const;
+  TStoredRows liveRows() const;
 
   TIndexDefs* indexDefs_;
   std::string indexName_, indexFieldNames_, fileName_;
   std::vector<TSortKey> sortKeys_;
-  std::vector<TStoredRowPtr> order_;     // every row in default order, deleted ones included
+  TStoredRows order_;                    // every row in default order, deleted ones included
   TStoredRowPtr anchor_;                 // the row a new one goes before in default order
   std::unique_ptr<TBufPacket> pending_;  // a packet waiting for the dataset to open
   std::unique_ptr<TBufFilter> filter_;

@@ -177,7 +177,7 @@ void TFixedFormatDataSet::LoadRows() {
   std::unique_ptr<TParsedText> parsed = std::move(pending_);
   std::vector<TField*> fields;
   for (const TColumn& c : columns_) fields.push_back(FieldByName(c.Name));
-  std::vector<TStoredRowPtr> rows;
+  TStoredRows rows;
   rows.reserve(parsed->Records.size());
   for (const std::string& record : parsed->Records) {
     TStoredRowPtr row = NewRow();
@@ -246,7 +246,7 @@ void TFixedFormatDataSet::RemoveBlankRecords() {
   CheckBrowseMode();
   std::vector<int> offsets;
   for (const TColumn& c : columns_) offsets.push_back(FieldOffset(FieldByName(c.Name)->FieldNo()));
-  std::vector<TStoredRowPtr> kept;
+  TStoredRows kept;
   for (const TStoredRowPtr& row : Rows()) {
     bool empty = std::all_of(offsets.begin(), offsets.end(), [&](int at) {
       const std::uint8_t* slot = row->Image.data() + at;

@@ -197,7 +197,7 @@ void TMemDataset::LoadRows() {
   if (loaded->Records.size() % recordSize != 0) corrupt("the records do not fit the fields");
   std::vector<TField*> fields;
   for (const TFileField& f : loaded->Fields) fields.push_back(FieldByName(f.Name));
-  std::vector<TStoredRowPtr> rows;
+  TStoredRows rows;
   rows.reserve(loaded->Records.size() / recordSize);
   const auto* data = reinterpret_cast<const std::uint8_t*>(loaded->Records.data());
   for (std::size_t at = 0; at < loaded->Records.size(); at += recordSize) {

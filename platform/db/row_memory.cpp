@@ -1,5 +1,8 @@
 #include "platform/db/row_memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -12,10 +15,15 @@ namespace {
 constexpr std::size_t smallestKept = 256 * 1024;
 // What the kept blocks may add up to; the oldest go first beyond it.
 constexpr std::size_t mostKept = std::size_t(64) << 20;
+// A large block is a mapping of its own, outside malloc's heap, so that
+// keeping it changes nothing of how the heap grows and shrinks for the rest
+// of the program. Its first bytes hold its usable size: a list may give a
+// block back as the size it asked for, less than the block it was handed.
+constexpr std::size_t headerSize = 64;
 
 struct TKeptBlocks {
   std::mutex Lock;
-  std::vector<std::pair<std::size_t, void*>> Blocks;  // size and block, the oldest first
+  std::vector<std::pair<std::size_t, void*>> Blocks;  // usable size and block, the oldest first
   std::size_t Total = 0;
 };
 
@@ -25,10 +33,32 @@ TKeptBlocks& keptBlocks() {
   return kept;
 }
 
+std::size_t& usableSize(void* Block) {
+  return *reinterpret_cast<std::size_t*>(static_cast<char*>(Block) - headerSize);
+}
+
+void* mapBlock(std::size_t Size) {
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  if (Size > std::size_t(-1) - headerSize - page) throw std::bad_alloc();
+  const std::size_t length = (Size + headerSize + page - 1) / page * page;
+  void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  void* block = static_cast<char*>(map) + headerSize;
+  usableSize(block) = length - headerSize;
+  return block;
+}
+
+void unmapBlock(void* Block) { munmap(static_cast<char*>(Block) - headerSize, usableSize(Block) + headerSize); }
+
 }  // namespace
 
 TRowMemory TakeRowMemory(std::size_t Size) {
-  if (Size >= smallestKept) {
+  if (Size < smallestKept) {
+    void* block = std::malloc(Size > 0 ? Size : 1);
+    if (!block) throw std::bad_alloc();
+    return TRowMemory(block, TRowMemoryRelease{Size});
+  }
+  {
     TKeptBlocks& kept = keptBlocks();
     std::lock_guard<std::mutex> guard(kept.Lock);
     // The smallest kept block that holds Size without wasting as much again.
@@ -43,27 +73,30 @@ TRowMemory TakeRowMemory(std::size_t Size) {
       return TRowMemory(block, TRowMemoryRelease{size});
     }
   }
-  void* block = std::malloc(Size > 0 ? Size : 1);
-  if (!block) throw std::bad_alloc();
-  return TRowMemory(block, TRowMemoryRelease{Size});
+  return TRowMemory(mapBlock(Size), TRowMemoryRelease{Size});
 }
 
 void TRowMemoryRelease::operator()(void* Block) const {
-  if (Size >= smallestKept && Size <= mostKept) {
+  if (Size < smallestKept) {
+    std::free(Block);
+    return;
+  }
+  const std::size_t size = usableSize(Block);
+  if (size <= mostKept) {
     TKeptBlocks& kept = keptBlocks();
     std::lock_guard<std::mutex> guard(kept.Lock);
-    while (!kept.Blocks.empty() && kept.Total + Size > mostKept) {
+    while (!kept.Blocks.empty() && kept.Total + size > mostKept) {
       kept.Total -= kept.Blocks.front().first;
-      std::free(kept.Blocks.front().second);
+      unmapBlock(kept.Blocks.front().second);
       kept.Blocks.erase(kept.Blocks.begin());
     }
     try {
-      kept.Blocks.emplace_back(Size, Block);
-      kept.Total += Size;
+      kept.Blocks.emplace_back(size, Block);
+      kept.Total += size;
       return;
     } catch (const std::bad_alloc&) {
       // Not kept, then.
     }
   }
-  std::free(Block);
+  unmapBlock(Block);
 }

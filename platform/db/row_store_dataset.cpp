@@ -74,8 +74,8 @@ struct TStoredRowBlock {
 };
 }  // namespace
 
-std::vector<TStoredRowPtr> TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source) {
-  std::vector<TStoredRowPtr> rows;
+TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source) {
+  TStoredRows rows;
   if (Count == 0) return rows;
   auto block = std::make_shared<TStoredRowBlock>();
   if (Source) sources_.push_back(Source);
@@ -166,7 +166,7 @@ void TRowStoreDataSet::CloseWithoutSaving() {
   closingQuietly_ = false;
 }
 
-void TRowStoreDataSet::SetRows(std::vector<TStoredRowPtr> Rows) {
+void TRowStoreDataSet::SetRows(TStoredRows Rows) {
   view_ = std::move(Rows);
   for (const TStoredRowPtr& row : view_)
     if (row->Id == 0) row->Id = nextId_++;

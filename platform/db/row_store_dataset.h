@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/db/dataset.h"
+#include "platform/db/row_memory.h"
 
 // Where the values of rows loaded without their images are kept (a client
 // library's result, say): such a row's image is written from here the first
@@ -130,6 +131,8 @@ struct TStoredRow {
   std::shared_ptr<TStoredRow> Original;
 };
 using TStoredRowPtr = std::shared_ptr<TStoredRow>;
+// A list of rows, one entry per row of a load.
+using TStoredRows = std::vector<TStoredRowPtr, TRowMemoryAllocator<TStoredRowPtr>>;
 
 class TRowStoreDataSet : public TDataSet {
   VELKO_CLASS_DECLARE(TRowStoreDataSet)
@@ -157,9 +160,9 @@ class TRowStoreDataSet : public TDataSet {
   // (the load writes every byte): one block holds the images, one the rows.
   // With a Source, row i's image is its row i, written when first needed;
   // the rows keep Source alive.
-  std::vector<TStoredRowPtr> NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source = nullptr);
+  TStoredRows NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source = nullptr);
   // The rows in the order the dataset shows them (without filtering).
-  const std::vector<TStoredRowPtr>& Rows() const { return view_; }
+  const TStoredRows& Rows() const { return view_; }
 
  protected:
   TRecordBuffer AllocRecordBuffer() override;
@@ -205,8 +208,8 @@ class TRowStoreDataSet : public TDataSet {
   // The value Field has in a stored row.
   Variant RowFieldValue(const TStoredRow& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
-  void SetRows(std::vector<TStoredRowPtr> Rows);
-  std::vector<TStoredRowPtr>& view() { return view_; }
+  void SetRows(TStoredRows Rows);
+  TStoredRows& view() { return view_; }
   std::int32_t TakeRowId() { return nextId_++; }
   // The position of the row with that bookmark in the view, -1 when none.
   int PositionOf(std::int32_t Id) const;
@@ -245,7 +248,7 @@ class TRowStoreDataSet : public TDataSet {
     bool Blob = false;
     bool DateTime = false;
   };
-  std::vector<TStoredRowPtr> view_;
+  TStoredRows view_;
   std::vector<TFieldSlot> slots_;  // per field number
   // The copy of the image of the row last read whose own image is unwritten:
   // that row's source and its row there (a source lives while the dataset

@@ -285,7 +285,7 @@ void TIBCustomDataSet::LoadRows() {
   select_->ExecQuery();
   std::vector<TField*> fields;
   for (int i = 0; i < select_->FieldCount(); ++i) fields.push_back(FindField(select_->Fields(i)->Name()));
-  std::vector<TStoredRowPtr> rows;
+  TStoredRows rows;
   while (!select_->Eof()) {
     TStoredRowPtr row = NewRow();
     for (int i = 0; i < select_->FieldCount(); ++i) {

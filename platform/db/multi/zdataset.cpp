@@ -742,7 +742,7 @@ void TZAbstractRODataset::LoadRows() {
     TakeLoadedRows(NewRows(writer->RowCount(), writer));
     return;
   }
-  std::vector<TStoredRowPtr> rows = NewRows(writer->RowCount());
+  TStoredRows rows = NewRows(writer->RowCount());
   for (std::size_t i = 0; i < rows.size(); ++i) writer->Write(i, rows[i]->Image.data(), &rows[i]->Blobs);
   TakeLoadedRows(std::move(rows));
 }
