@@ -27,10 +27,6 @@ struct ShortDecimal {
   int point = 0;  // as DecimalDigits::point
 };
 bool ShortDecimalFromDouble(double value, int sig, ShortDecimal& d);
-// The same from a decimal text, [-]digits[.digits][(e|E)[sign]digits], as
-// the digits the double it reads as rounds to: only for a value well inside
-// the normal range and only when the text's own digits settle the rounding.
-bool ShortDecimalFromText(std::string_view text, int sig, ShortDecimal& d);
 // A currency (scaled by 10000), exactly.
 DecimalDigits DecimalFromCurrency(std::int64_t scaled);
 // Rounds to `decimals` digits after the point.

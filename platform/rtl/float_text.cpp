@@ -170,18 +170,6 @@ std::string FloatToStr(double value) { return FloatToStr(value, FormatSettings()
 
 std::string FloatToStr(double value, const TFormatSettings& fs) { return FloatToStrF(value, ffGeneral, 15, 0, fs); }
 
-bool FloatToStrOfText(std::string_view decimalText, std::string& text) {
-  ShortDecimal d;
-  if (!ShortDecimalFromText(decimalText, 15, d)) return false;
-  char written[48];
-  char* end = WriteGeneralText(d.negative, std::string_view(d.digits, std::size_t(d.count)), d.point, 15,
-                               FormatSettings().DecimalSeparator, written);
-  // Not assigned: the general assignment's care for overlapping bytes costs more.
-  text.clear();
-  text.append(written, std::size_t(end - written));
-  return true;
-}
-
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
   return FloatToStrF(value, format, precision, digits, FormatSettings());
 }

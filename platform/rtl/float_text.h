@@ -14,10 +14,6 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& fs);
-// FloatToStr of the double a decimal text reads as ("-12.5", "1e+100"), made
-// from the text's own digits; false where they do not settle it (see
-// ShortDecimalFromText): then the text is to be read and the double written.
-bool FloatToStrOfText(std::string_view decimalText, std::string& text);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 // The layout shared by FloatToStrF, CurrToStrF and Format: d holds at least the

@@ -892,6 +892,27 @@ TEST_P(ZDatasetTest, MonitorTracesStatementsAndErrorsButNeverThePassword) {
   EXPECT_NE(monitor.TraceList(1)->AsString().find("msg: SELECT 2"), std::string::npos);
 }
 
+// Rows arrive one by one: a statement that fails after sending some raises
+// with the server's message and opens nothing, and a COPY (not carried) is
+// refused without waiting on data; either way the connection serves the next
+// statement at once.
+TEST_P(ZDatasetTest, PgFailuresPartWayLeaveTheConnectionReady) {
+  if (GetParam() != "postgresql") return;
+  auto failing = query("SELECT 100 / (50 - x) AS q FROM generate_series(1, 100) AS x");
+  try {
+    failing->Open();
+    ADD_FAILURE() << "a division by zero at row 50 opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message.find("division by zero"), std::string::npos) << e.Message;
+  }
+  EXPECT_FALSE(failing->Active());
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+  EXPECT_THROW(connection_->ExecuteDirect("COPY people FROM STDIN"), EDatabaseError);
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+  EXPECT_THROW(connection_->ExecuteDirect("COPY people TO STDOUT"), EDatabaseError);
+  EXPECT_EQ(names(), "Anna;Борис;Vera;");
+}
+
 TEST_P(ZDatasetTest, PgNotificationsReachTheMainThread) {
   if (GetParam() != "postgresql") return;  // LISTEN/NOTIFY is PostgreSQL's
   struct Handler : TObject {

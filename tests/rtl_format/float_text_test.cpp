@@ -131,59 +131,6 @@ TEST(FloatToStr, ShortPathMatchesTheExactlyRoundedDigits) {
   }
 }
 
-// A decimal text's FloatToStr made from its own digits reads as the text of
-// the double it reads as, for short, shortest, 17-digit and long texts; texts
-// it does not take (non-numbers, zero, the ends of the range, halves it cannot
-// settle) are left to that double.
-TEST(FloatToStrOfText, MatchesTheTextOfTheDoubleRead) {
-  auto viaDouble = [](const std::string& Text) { return FloatToStr(std::strtod(Text.c_str(), nullptr)); };
-  std::vector<std::string> texts = {"33333.333333333336",
-                                    "0.1",
-                                    "-0.001",
-                                    "123.4500",
-                                    "007.50",
-                                    "1e+100",
-                                    "1.5e-07",
-                                    "2E5",
-                                    ".5",
-                                    "5.",
-                                    "-99.999999999999986",
-                                    "999999999999999.5",
-                                    "123456789012344.5",
-                                    "0.30000000000000004",
-                                    "1.2345678901234567890123456789e-250",
-                                    "12345678901234567890123456789.000000001"};
-  std::mt19937_64 random(5);
-  for (int i = 0; i < 20000; ++i) {
-    double value = std::ldexp(double(random() >> 11), int(random() % 160) - 120);
-    if (i % 2) value = -value;
-    if (i % 3 == 0) value = i / 3.0;
-    char text[64];
-    std::snprintf(text, sizeof text, i % 4 == 1 ? "%.17g" : i % 4 == 2 ? "%.15g" : "%.16g", value);
-    texts.push_back(text);
-  }
-  int taken = 0;
-  for (const std::string& text : texts) {
-    std::string ours;
-    if (!FloatToStrOfText(text, ours)) continue;
-    ++taken;
-    ASSERT_EQ(ours, viaDouble(text)) << text;
-  }
-  EXPECT_GT(taken, int(texts.size()) * 3 / 4);
-  for (const char* other : {"", "-", ".", "NaN", "Infinity", "-Infinity", "0", "-0.000", "1e", "1e+", "1x", "+1",
-                            "1e-320", "1e400", "1e99999999999", "0.00000000000000012345e-300", "1.000000000000005"}) {
-    std::string ours;
-    EXPECT_FALSE(FloatToStrOfText(other, ours)) << other;
-  }
-  TFormatSettings& fs = FormatSettings();
-  const char separator = fs.DecimalSeparator;
-  fs.DecimalSeparator = ',';
-  std::string comma;
-  EXPECT_TRUE(FloatToStrOfText("2.5", comma));
-  fs.DecimalSeparator = separator;
-  EXPECT_EQ(comma, "2,5");
-}
-
 TEST(FloatToStr, UsesTheSettingsDecimalSeparator) {
   TFormatSettings fs;
   fs.DecimalSeparator = ',';

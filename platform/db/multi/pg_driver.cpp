@@ -1,4 +1,4 @@
-// The PostgreSQL driver over libpq: parameters travel with PQexecParams in
+// The PostgreSQL driver over libpq: parameters travel with the statement in
 // text form, results come back as text and are typed by the column's type.
 #include <libpq-fe.h>
 
@@ -21,7 +21,11 @@ struct TPqApi {
   decltype(&PQstatus) status;
   decltype(&PQerrorMessage) errorMessage;
   decltype(&PQfinish) finish;
-  decltype(&PQexecParams) execParams;
+  decltype(&PQsendQueryParams) sendQueryParams;
+  decltype(&PQsetSingleRowMode) setSingleRowMode;
+  decltype(&PQgetResult) getResult;
+  decltype(&PQputCopyEnd) putCopyEnd;
+  decltype(&PQgetCopyData) getCopyData;
   decltype(&PQresultStatus) resultStatus;
   decltype(&PQresultErrorMessage) resultErrorMessage;
   decltype(&PQclear) clear;
@@ -47,7 +51,11 @@ struct TPqApi {
     library_.Bind(status, "PQstatus");
     library_.Bind(errorMessage, "PQerrorMessage");
     library_.Bind(finish, "PQfinish");
-    library_.Bind(execParams, "PQexecParams");
+    library_.Bind(sendQueryParams, "PQsendQueryParams");
+    library_.Bind(setSingleRowMode, "PQsetSingleRowMode");
+    library_.Bind(getResult, "PQgetResult");
+    library_.Bind(putCopyEnd, "PQputCopyEnd");
+    library_.Bind(getCopyData, "PQgetCopyData");
     library_.Bind(resultStatus, "PQresultStatus");
     library_.Bind(resultErrorMessage, "PQresultErrorMessage");
     library_.Bind(clear, "PQclear");
@@ -143,62 +151,46 @@ void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell,
   }
 }
 
-// A result as libpq holds it, each cell typed from its text when it is read.
-class TPgRows : public TSqlKeptRows {
+// The results of a statement sent, taken one after another until the last;
+// whatever the server still sends is read and dropped when reading stops
+// early (a reader that raised), so the connection is ready for the next one.
+// A COPY, which this driver does not carry, is ended at once: the server
+// answers one from the client with an error, and one to the client is read
+// and dropped, marked in CopyRefused.
+class TPendingResults {
  public:
-  TPgRows(PGresult* Result, const std::vector<TSqlColumn>& Columns)
-      : api_(pq()), result_(Result), bytes_(Columns.size()) {
-    for (const TSqlColumn& column : Columns) {
-      kinds_.push_back(column.Kind);
-      sizes_.push_back(std::size_t(column.Size));
-    }
+  explicit TPendingResults(PGconn* Conn) : conn_(Conn) {}
+  TPendingResults(const TPendingResults&) = delete;
+  TPendingResults& operator=(const TPendingResults&) = delete;
+  ~TPendingResults() {
+    while (PGresult* res = Next()) pq().clear(res);
   }
-  ~TPgRows() override { pq().clear(result_); }
-  TPgRows(const TPgRows&) = delete;
-  TPgRows& operator=(const TPgRows&) = delete;
 
-  std::size_t RowCount() const override { return std::size_t(pq().ntuples(result_)); }
-  void ReadRow(std::size_t Row, TSqlCell* Cells) override {
-    // Held in locals: the calls into the library could change members, as
-    // far as the compiler knows, so it would load them again for every cell.
-    const TPqApi& api = api_;
-    PGresult* const result = result_;
-    const int r = int(Row), columns = int(kinds_.size());
-    const TSqlColumnKind* kinds = kinds_.data();
-    for (int c = 0; c < columns; ++c) {
-      TSqlCell& cell = Cells[c];
-      // A null value has no text; only an empty text needs asking whether it is one.
-      int length = api.getlength(result, r, c);
-      cell.Null = length == 0 && api.getisnull(result, r, c) != 0;
-      if (!cell.Null) readCell(kinds[c], api.getvalue(result, r, c), length, cell, bytes_[std::size_t(c)]);
-    }
-  }
-  bool CellText(std::size_t Row, std::size_t Column, std::string_view& Text, bool& Null) override {
-    const TSqlColumnKind kind = kinds_[Column];
-    if (kind != TSqlColumnKind::Text && kind != TSqlColumnKind::Integer && kind != TSqlColumnKind::Float) return false;
-    const TPqApi& api = api_;
-    const int r = int(Row), c = int(Column);
-    const int length = api.getlength(result_, r, c);
-    Null = length == 0 && api.getisnull(result_, r, c) != 0;
-    Text = Null ? std::string_view() : std::string_view(api.getvalue(result_, r, c), std::size_t(length));
-    return true;
-  }
-  std::size_t LongestText(std::size_t Column) const override {
-    // The server keeps char(n) and varchar(n) values to n characters.
-    if (sizes_[Column] > 0) return sizes_[Column];
+  PGresult* Next() {
     const TPqApi& api = pq();
-    int longest = 0;
-    for (int r = 0, rows = api.ntuples(result_); r < rows; ++r)
-      longest = std::max(longest, api.getlength(result_, r, int(Column)));
-    return std::size_t(longest);
+    while (PGresult* res = api.getResult(conn_)) {
+      const ExecStatusType state = api.resultStatus(res);
+      if (state == PGRES_COPY_IN) {
+        api.clear(res);
+        api.putCopyEnd(conn_, "COPY is not supported here");
+        continue;
+      }
+      if (state == PGRES_COPY_OUT) {
+        api.clear(res);
+        char* data = nullptr;
+        while (api.getCopyData(conn_, &data, 0) > 0) api.freemem(data);
+        CopyRefused = true;
+        continue;
+      }
+      return res;
+    }
+    return nullptr;
   }
+
+  bool CopyRefused = false;
 
  private:
-  const TPqApi& api_;  // looked up once, not for every row
-  PGresult* result_;
-  std::vector<TSqlColumnKind> kinds_;
-  std::vector<std::size_t> sizes_;  // declared, in bytes
-  std::vector<std::string> bytes_;  // per column: a decoded bytea
+  PGconn* conn_;
 };
 
 class TPgSession : public TSqlSession {
@@ -242,7 +234,11 @@ class TPgSession : public TSqlSession {
     return std::move(collector.Result);
   }
 
+  // Rows are taken one by one as they arrive, each into the reader's own
+  // storage: no result for the whole statement is built first, so a large
+  // one is neither held twice nor laid out in freshly mapped memory each time.
   std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
+    const TPqApi& api = pq();
     std::vector<std::string> texts(Params.size());
     std::vector<const char*> values(Params.size(), nullptr);
     for (std::size_t i = 0; i < Params.size(); ++i) {
@@ -250,33 +246,39 @@ class TPgSession : public TSqlSession {
       texts[i] = SqlParamText(Params[i]);
       values[i] = texts[i].c_str();
     }
-    PGresult* res =
-        pq().execParams(conn_, Sql.c_str(), int(Params.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    ExecStatusType state = res ? pq().resultStatus(res) : PGRES_FATAL_ERROR;
-    if (state != PGRES_COMMAND_OK && state != PGRES_TUPLES_OK) {
-      std::string message = trimmed(res ? pq().resultErrorMessage(res) : pq().errorMessage(conn_));
-      if (res) pq().clear(res);
-      DatabaseError("SQL Error: " + message);
+    if (!api.sendQueryParams(conn_, Sql.c_str(), int(Params.size()), nullptr, values.data(), nullptr, nullptr, 0))
+      DatabaseError("SQL Error: " + trimmed(api.errorMessage(conn_)));
+    // Without it (never expected) the rows come in one result, read the same way.
+    api.setSingleRowMode(conn_);
+    TPendingResults pending{conn_};
+    std::string error;
+    std::int64_t changed = 0;
+    std::vector<TSqlColumnKind> kinds;
+    std::vector<TSqlCell> cells;
+    std::vector<std::string> bytes;  // per column: a decoded bytea
+    bool answered = false;
+    while (PGresult* res = pending.Next()) {
+      std::unique_ptr<PGresult, decltype(api.clear)> owned(res, api.clear);
+      answered = true;
+      const ExecStatusType state = api.resultStatus(res);
+      if (!error.empty()) continue;  // the rest of a failed statement
+      if (state == PGRES_SINGLE_TUPLE || state == PGRES_TUPLES_OK) {
+        if (kinds.empty() && api.nfields(res) > 0) describe(res, Reader, kinds);
+        readRows(res, kinds, cells, bytes, Reader);
+        if (state == PGRES_TUPLES_OK) changed = std::strtoll(api.cmdTuples(res), nullptr, 10);
+      } else if (state == PGRES_COMMAND_OK) {
+        changed = std::strtoll(api.cmdTuples(res), nullptr, 10);
+      } else {
+        error = trimmed(api.resultErrorMessage(res));
+        if (error.empty()) error = trimmed(api.errorMessage(conn_));
+        if (error.empty()) error = "the statement failed";
+      }
     }
-    std::unique_ptr<PGresult, decltype(pq().clear)> owned(res, pq().clear);
-    std::int64_t changed = std::strtoll(pq().cmdTuples(res), nullptr, 10);
-    int columns = pq().nfields(res);
-    if (columns == 0) return changed;
-    std::vector<TSqlColumn> described;
-    for (int c = 0; c < columns; ++c) {
-      Oid type = pq().ftype(res, c);
-      described.push_back({pq().fname(res, c), kindOf(type), declaredSize(type, pq().fmod(res, c))});
-    }
-    Reader.ColumnsRead(described);
-    std::unique_ptr<TSqlKeptRows> rows = std::make_unique<TPgRows>(res, described);
-    owned.release();  // now the rows' own
-    Reader.TakeKeptRows(rows);
-    if (!rows) return changed;
-    std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
-    for (std::size_t r = 0, count = rows->RowCount(); r < count; ++r) {
-      rows->ReadRow(r, cells.data());
-      Reader.RowRead(cells.data());
-    }
+    if (error.empty() && pending.CopyRefused) error = "COPY to the client is not supported";
+    // No result at all: the connection failed on the way.
+    if (!answered && error.empty()) error = trimmed(api.errorMessage(conn_));
+    if (!answered && error.empty()) error = "no answer from the server";
+    if (!error.empty()) DatabaseError("SQL Error: " + error);
     return changed;
   }
 
@@ -358,6 +360,38 @@ class TPgSession : public TSqlSession {
   std::string ClientVersion() override { return versionText(pq().libVersion()); }
 
  private:
+  // Hands the columns of a result to Reader, and their kinds to Kinds.
+  static void describe(PGresult* Res, TSqlRowReader& Reader, std::vector<TSqlColumnKind>& Kinds) {
+    const TPqApi& api = pq();
+    std::vector<TSqlColumn> described;
+    for (int c = 0, columns = api.nfields(Res); c < columns; ++c) {
+      const Oid type = api.ftype(Res, c);
+      described.push_back({api.fname(Res, c), kindOf(type), declaredSize(type, api.fmod(Res, c))});
+      Kinds.push_back(described.back().Kind);
+    }
+    Reader.ColumnsRead(described);
+  }
+
+  // Hands every row of a result to Reader, one cell a column.
+  static void readRows(PGresult* Res, const std::vector<TSqlColumnKind>& Kinds, std::vector<TSqlCell>& Cells,
+                       std::vector<std::string>& Bytes, TSqlRowReader& Reader) {
+    const TPqApi& api = pq();
+    const int columns = int(Kinds.size());
+    Cells.resize(Kinds.size());
+    Bytes.resize(Kinds.size());
+    for (int r = 0, rows = api.ntuples(Res); r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        TSqlCell& cell = Cells[std::size_t(c)];
+        cell = TSqlCell();
+        // A null value has no text; only an empty text needs asking whether it is one.
+        const int length = api.getlength(Res, r, c);
+        cell.Null = length == 0 && api.getisnull(Res, r, c) != 0;
+        if (!cell.Null) readCell(Kinds[std::size_t(c)], api.getvalue(Res, r, c), length, cell, Bytes[std::size_t(c)]);
+      }
+      Reader.RowRead(Cells.data());
+    }
+  }
+
   TSqlResult catalogRows(TSqlCatalogKind Kind, const std::string& Table) {
     const char* userSchemas = "NOT IN ('pg_catalog', 'information_schema')";
     switch (Kind) {

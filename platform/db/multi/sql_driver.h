@@ -47,27 +47,6 @@ struct TSqlCell {
 // The value of a cell as a Variant (Null, Int64, Boolean, Double or String).
 Variant SqlCellValue(TSqlColumnKind Kind, const TSqlCell& Cell);
 
-// A whole result that the client library already holds, read row by row on
-// demand, in any order and as often as wanted, without copying it first.
-class TSqlKeptRows {
- public:
-  virtual ~TSqlKeptRows() = default;
-  virtual std::size_t RowCount() const = 0;
-  // Fills one cell a column with row Row's values; their bytes last until the
-  // next call.
-  virtual void ReadRow(std::size_t Row, TSqlCell* Cells) = 0;
-  // Bytes no value of a Text column goes beyond: those of its longest value,
-  // or its declared Size when the server holds every value to that.
-  virtual std::size_t LongestText(std::size_t Column) const = 0;
-  // Where the library keeps values as text: the text of row Row's value in
-  // Column (a Text column's bytes, an Integer's digits, a Float's decimal
-  // text), true with Null set and Text empty for SQL NULL. False for other
-  // columns and libraries; the text lasts as long as the rows.
-  virtual bool CellText(std::size_t /*Row*/, std::size_t /*Column*/, std::string_view& /*Text*/, bool& /*Null*/) {
-    return false;
-  }
-};
-
 // Takes a statement's rows one at a time, as the driver reads them.
 class TSqlRowReader {
  public:
@@ -76,10 +55,6 @@ class TSqlRowReader {
   virtual void ColumnsRead(const std::vector<TSqlColumn>& Columns) = 0;
   // One cell a column.
   virtual void RowRead(const TSqlCell* Cells) = 0;
-  // Offered after ColumnsRead by a driver whose client library holds the
-  // whole result anyway. A reader that moves Rows out takes every row from
-  // them and gets no RowRead calls; by default the rows come one by one.
-  virtual void TakeKeptRows(std::unique_ptr<TSqlKeptRows>& /*Rows*/) {}
 };
 
 // Keeps what a reading hands over as a result.

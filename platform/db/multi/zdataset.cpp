@@ -103,10 +103,9 @@ VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
 }
 
-// The rows a dataset opens with, kept until they become stored rows: as the
-// client library holds them when it keeps whole results, else compactly, the
-// cells row after row in chunks of whole rows, their texts in blocks; neither
-// ever moves or is copied to grow.
+// The rows a dataset opens with, kept until they become stored rows: compactly,
+// the cells row after row in chunks of whole rows, their texts in blocks;
+// neither ever moves or is copied to grow.
 class TZFetchedRows : public TSqlRowReader {
  public:
   // A cell kept compactly: only what its column's kind uses.
@@ -130,7 +129,6 @@ class TZFetchedRows : public TSqlRowReader {
     longest_.assign(Columns.size(), 0);
     Described = true;
   }
-  void TakeKeptRows(std::unique_ptr<TSqlKeptRows>& Rows) override { kept_ = std::move(Rows); }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
     if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
@@ -154,28 +152,17 @@ class TZFetchedRows : public TSqlRowReader {
     }
     ++rowCount_;
   }
-  std::size_t RowCount() const { return kept_ ? kept_->RowCount() : rowCount_; }
+  std::size_t RowCount() const { return rowCount_; }
   // Bytes no text of column C goes beyond.
-  std::size_t Longest(std::size_t C) const { return kept_ ? kept_->LongestText(C) : longest_[C]; }
+  std::size_t Longest(std::size_t C) const { return longest_[C]; }
   // Fills Cells, one a column, with row R's values; their bytes last until
   // the next call.
   void ReadRow(std::size_t R, TSqlCell* Cells) {
-    if (kept_) {
-      kept_->ReadRow(R, Cells);
-      return;
-    }
     const TCell* row = CompactRow(R);
     for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, row[c]);
   }
-  // Row R's value in column C as the client library keeps its text (see
-  // TSqlKeptRows::CellText); false when it keeps none.
-  bool KeptText(std::size_t R, std::size_t C, std::string_view& Text, bool& Null) {
-    return kept_ && kept_->CellText(R, C, Text, Null);
-  }
-  // Row R's cells, one a column, when the rows are kept here (not by the
-  // driver); else null.
+  // Row R's cells, one a column.
   const TCell* CompactRow(std::size_t R) const {
-    if (kept_) return nullptr;
     return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
   }
   // A compact cell as the driver read it.
@@ -194,9 +181,8 @@ class TZFetchedRows : public TSqlRowReader {
 
  private:
   static constexpr std::size_t rowsPerChunk = 4096;
-  std::unique_ptr<TSqlKeptRows> kept_;  // the rows when the driver kept them
-  std::vector<std::size_t> longest_;    // per column: the longest text read
-  std::vector<TRowMemory> chunks_;      // TCell arrays, in memory a later fetch reuses
+  std::vector<std::size_t> longest_;  // per column: the longest text read
+  std::vector<TRowMemory> chunks_;    // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
 
   const char* keep(std::string_view Bytes) {
@@ -515,20 +501,19 @@ struct TColumnStore {
     }
   }
 
-  // Stores a fetched cell, a driver's or one kept compactly, at the field's
-  // Slot; the usual kinds straight, without a Variant. Blobs: the row's
-  // values beside the image (unused by a deferrable store).
-  template <class Cell>
-  void Store(const Cell& Fetched, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
+  // Stores a fetched cell at the field's Slot; the usual kinds straight,
+  // without a Variant. Blobs: the row's values beside the image (unused by a
+  // deferrable store).
+  void Store(const TZFetchedRows::TCell& Fetched, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
     if (Fetched.Null || Way == wConverted) {
       std::memset(Slot, 0, SlotSize);
-      if (!Fetched.Null) storeValue(SqlCellValue(Kind, sqlCell(Fetched)), Slot, Blobs);
+      if (!Fetched.Null) storeValue(SqlCellValue(Kind, TZFetchedRows::SqlCell(Kind, Fetched)), Slot, Blobs);
       return;
     }
     switch (Way) {
-      case wBlob: (*Blobs)[std::size_t(FieldNo)] = BytesOf(Fetched); break;
+      case wBlob: (*Blobs)[std::size_t(FieldNo)] = Fetched.Bytes(); break;
       case wText: {
-        std::string_view bytes = BytesOf(Fetched);
+        std::string_view bytes = Fetched.Bytes();
         std::size_t n = std::min(bytes.size(), Size);
         if (n > 0) std::memcpy(Slot + 1, bytes.data(), n);
         std::memset(Slot + 1 + n, 0, SlotSize - 1 - n);
@@ -541,42 +526,18 @@ struct TColumnStore {
     Slot[0] = 1;
   }
 
-  static std::string_view BytesOf(const TSqlCell& Cell) { return Cell.Bytes; }
-  static std::string_view BytesOf(const TZFetchedRows::TCell& Cell) { return Cell.Bytes(); }
-
   // Whether the field's AsString text comes straight from the fetched value
   // (see Text): a string's bytes, a large integer's or a float's text.
   bool TextAtHand() const { return (Way == wText && Type == ftString) || Way == wInt64 || Way == wDouble; }
 
   // The text AsString answers for the fetched value in row R, column C, made
-  // without the row's image: from a compact cell the value's text, from a
-  // client library's own text of it that text where it reads the same. False
-  // where the value itself is to be read.
-  bool Text(TZFetchedRows& Fetched, std::size_t R, std::size_t C, std::string& Out) const {
-    if (const TZFetchedRows::TCell* compact = Fetched.CompactRow(R)) {
-      const TZFetchedRows::TCell& cell = compact[C];
-      if (cell.Null) Out.clear();
-      else if (Way == wText) setText(Out, storedText(cell.Bytes()));
-      else if (Way == wInt64) Out = IntToStr(cell.Integer);
-      else Out = FloatToStr(cell.Float);
-      return true;
-    }
-    std::string_view text;
-    bool null = false;
-    if (!Fetched.KeptText(R, C, text, null)) return false;
-    if (null) {
-      Out.clear();
-      return true;
-    }
-    switch (Way) {
-      case wText: setText(Out, storedText(text)); return true;
-      case wInt64:
-        if (!plainInteger(text)) return false;
-        setText(Out, text);
-        return true;
-      case wDouble: return FloatToStrOfText(text, Out);
-      default: return false;
-    }
+  // without the row's image.
+  void Text(const TZFetchedRows& Fetched, std::size_t R, std::size_t C, std::string& Out) const {
+    const TZFetchedRows::TCell& cell = Fetched.CompactRow(R)[C];
+    if (cell.Null) Out.clear();
+    else if (Way == wText) setText(Out, storedText(cell.Bytes()));
+    else if (Way == wInt64) Out = IntToStr(cell.Integer);
+    else Out = FloatToStr(cell.Float);
   }
 
  private:
@@ -592,19 +553,6 @@ struct TColumnStore {
       Bytes = Bytes.substr(0, std::size_t(static_cast<const char*>(zero) - Bytes.data()));
     return Bytes;
   }
-  // An integer's text as IntToStr writes it, of a value well inside 64 bits:
-  // an optional minus and digits without a leading zero.
-  static bool plainInteger(std::string_view Text) {
-    const std::size_t start = !Text.empty() && Text[0] == '-' ? 1 : 0;
-    const std::size_t digits = Text.size() - start;
-    if (digits == 0 || digits > 18 || (Text[start] == '0' && (digits > 1 || start == 1))) return false;
-    for (std::size_t i = start; i < Text.size(); ++i)
-      if (unsigned(Text[i] - '0') >= 10) return false;
-    return true;
-  }
-
-  static const TSqlCell& sqlCell(const TSqlCell& Cell) { return Cell; }
-  TSqlCell sqlCell(const TZFetchedRows::TCell& Cell) const { return TZFetchedRows::SqlCell(Kind, Cell); }
 
   // Writes a fetched value in the field's storage form.
   void storeValue(const Variant& Value, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
@@ -649,10 +597,7 @@ class TZRowWriter : public TRowSource {
  public:
   TZRowWriter(std::unique_ptr<TZFetchedRows> Fetched, std::vector<std::pair<std::size_t, TColumnStore>> Stores,
               std::size_t ImageSize, std::vector<std::size_t> Kept)
-      : fetched_(std::move(Fetched)),
-        stores_(std::move(Stores)),
-        kept_(std::move(Kept)),
-        cells_(fetched_->Columns.size()) {
+      : fetched_(std::move(Fetched)), stores_(std::move(Stores)), kept_(std::move(Kept)) {
     for (const auto& stored : stores_) {
       if (!stored.second.TextAtHand()) continue;
       const auto fieldNo = std::size_t(stored.second.FieldNo);
@@ -678,19 +623,15 @@ class TZRowWriter : public TRowSource {
   bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
     if (std::size_t(FieldNo) >= textStores_.size() || !textStores_[std::size_t(FieldNo)]) return false;
     const auto& [column, store] = *textStores_[std::size_t(FieldNo)];
-    return store.Text(*fetched_, kept_.empty() ? Row : kept_[Row], column, Text);
+    store.Text(*fetched_, kept_.empty() ? Row : kept_[Row], column, Text);
+    return true;
   }
   // Writes row Row's whole image, and its blobs into Blobs.
   void Write(std::size_t Row, std::uint8_t* Image, std::vector<std::string>* Blobs) {
     const std::size_t r = kept_.empty() ? Row : kept_[Row];
     for (const auto& [offset, length] : unwritten_) std::memset(Image + offset, 0, length);
-    // Cells kept here are stored as they are, without making driver cells of them.
-    if (const TZFetchedRows::TCell* compact = fetched_->CompactRow(r)) {
-      for (const auto& [column, store] : stores_) store.Store(compact[column], Image + store.Offset, Blobs);
-    } else {
-      fetched_->ReadRow(r, cells_.data());
-      for (const auto& [column, store] : stores_) store.Store(cells_[column], Image + store.Offset, Blobs);
-    }
+    const TZFetchedRows::TCell* cells = fetched_->CompactRow(r);
+    for (const auto& [column, store] : stores_) store.Store(cells[column], Image + store.Offset, Blobs);
   }
 
  private:
@@ -698,7 +639,6 @@ class TZRowWriter : public TRowSource {
   std::vector<std::pair<std::size_t, TColumnStore>> stores_;  // by column
   std::vector<std::size_t> kept_;  // the fetched row of each row, when a master admits only some
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
-  std::vector<TSqlCell> cells_;
   // Per field number: its store where the field's text comes straight from
   // the fetched value, else null.
   std::vector<const std::pair<std::size_t, TColumnStore>*> textStores_;
