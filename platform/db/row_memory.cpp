@@ -37,6 +37,21 @@ std::size_t& usableSize(void* Block) {
   return *reinterpret_cast<std::size_t*>(static_cast<char*>(Block) - headerSize);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker looks for pointers in the heap, not in mappings of their
+// own: rows point to what they own (blobs, older versions), so under it the
+// blocks stay in the heap.
+void* mapBlock(std::size_t Size) {
+  if (Size > std::size_t(-1) - headerSize) throw std::bad_alloc();
+  void* memory = std::malloc(Size + headerSize);
+  if (!memory) throw std::bad_alloc();
+  void* block = static_cast<char*>(memory) + headerSize;
+  usableSize(block) = Size;
+  return block;
+}
+
+void unmapBlock(void* Block) { std::free(static_cast<char*>(Block) - headerSize); }
+#else
 void* mapBlock(std::size_t Size) {
   const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
   if (Size > std::size_t(-1) - headerSize - page) throw std::bad_alloc();
@@ -49,6 +64,7 @@ void* mapBlock(std::size_t Size) {
 }
 
 void unmapBlock(void* Block) { munmap(static_cast<char*>(Block) - headerSize, usableSize(Block) + headerSize); }
+#endif
 
 }  // namespace
 

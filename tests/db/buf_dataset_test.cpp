@@ -3,10 +3,13 @@
 // those tests skip).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/db/buf_dataset.h"
@@ -14,6 +17,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/mem_dataset.h"
+#include "platform/db/row_memory.h"
 #include "platform/rtl/date_time.h"
 #include "tests/db/db_test_support.h"
 #include "tests/support/run_command.h"
@@ -217,6 +221,28 @@ TEST(BufDataset, BadPacketsAreRefusedAndTheDatasetKeepsItsRows) {
   } catch (const EDatabaseError& e) {
     EXPECT_NE(std::string(e.Message).find("PK"), std::string::npos);
   }
+}
+
+// A large block given back serves the next load it fits, whole: a list that
+// was handed a larger block than it asked for gives it back at its own size.
+TEST(RowMemory, BlocksGivenBackServeLaterLoadsWhole) {
+  constexpr std::size_t large = (std::size_t(3) << 20) + 12345;
+  void* first = nullptr;
+  {
+    TRowMemory block = TakeRowMemory(large);
+    first = block.get();
+    std::memset(first, 7, large);
+  }
+  using TList = std::vector<std::int64_t, TRowMemoryAllocator<std::int64_t>>;
+  {
+    TList list(large / 8 - 1000, 5);  // smaller, but fits without wasting half
+    EXPECT_EQ(static_cast<void*>(list.data()), first);
+    EXPECT_EQ(list.back(), 5);
+  }
+  TRowMemory again = TakeRowMemory(large);
+  EXPECT_EQ(again.get(), first);
+  TRowMemory other = TakeRowMemory(large);
+  EXPECT_NE(other.get(), first);
 }
 
 TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {
