@@ -37,34 +37,34 @@ std::size_t& usableSize(void* Block) {
   return *reinterpret_cast<std::size_t*>(static_cast<char*>(Block) - headerSize);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The leak checker looks for pointers in the heap, not in mappings of their
-// own: rows point to what they own (blobs, older versions), so under it the
-// blocks stay in the heap.
-void* mapBlock(std::size_t Size) {
-  if (Size > std::size_t(-1) - headerSize) throw std::bad_alloc();
-  void* memory = std::malloc(Size + headerSize);
-  if (!memory) throw std::bad_alloc();
-  void* block = static_cast<char*>(memory) + headerSize;
-  usableSize(block) = Size;
-  return block;
-}
-
-void unmapBlock(void* Block) { std::free(static_cast<char*>(Block) - headerSize); }
-#else
+// Under the leak checker the blocks stay in the heap: it looks for pointers
+// there, not in mappings of their own, and rows point to what they own
+// (blobs, older versions).
 void* mapBlock(std::size_t Size) {
   const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
   if (Size > std::size_t(-1) - headerSize - page) throw std::bad_alloc();
+#if defined(__SANITIZE_ADDRESS__)
+  const std::size_t length = Size + headerSize;
+  void* map = std::malloc(length);
+  if (!map) throw std::bad_alloc();
+#else
   const std::size_t length = (Size + headerSize + page - 1) / page * page;
   void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (map == MAP_FAILED) throw std::bad_alloc();
+#endif
   void* block = static_cast<char*>(map) + headerSize;
   usableSize(block) = length - headerSize;
   return block;
 }
 
-void unmapBlock(void* Block) { munmap(static_cast<char*>(Block) - headerSize, usableSize(Block) + headerSize); }
+void unmapBlock(void* Block) {
+  void* map = static_cast<char*>(Block) - headerSize;
+#if defined(__SANITIZE_ADDRESS__)
+  std::free(map);
+#else
+  munmap(map, usableSize(Block) + headerSize);
 #endif
+}
 
 }  // namespace
 

@@ -263,7 +263,11 @@ class TPgSession : public TSqlSession {
       const ExecStatusType state = api.resultStatus(res);
       if (!error.empty()) continue;  // the rest of a failed statement
       if (state == PGRES_SINGLE_TUPLE || state == PGRES_TUPLES_OK) {
-        if (kinds.empty() && api.nfields(res) > 0) describe(res, Reader, kinds);
+        if (kinds.empty() && api.nfields(res) > 0) {
+          describe(res, Reader, kinds);
+          cells.resize(kinds.size());
+          bytes.resize(kinds.size());
+        }
         readRows(res, kinds, cells, bytes, Reader);
         if (state == PGRES_TUPLES_OK) changed = std::strtoll(api.cmdTuples(res), nullptr, 10);
       } else if (state == PGRES_COMMAND_OK) {
@@ -372,13 +376,12 @@ class TPgSession : public TSqlSession {
     Reader.ColumnsRead(described);
   }
 
-  // Hands every row of a result to Reader, one cell a column.
+  // Hands every row of a result to Reader, one cell a column (Cells and
+  // Bytes sized to the columns).
   static void readRows(PGresult* Res, const std::vector<TSqlColumnKind>& Kinds, std::vector<TSqlCell>& Cells,
                        std::vector<std::string>& Bytes, TSqlRowReader& Reader) {
     const TPqApi& api = pq();
     const int columns = int(Kinds.size());
-    Cells.resize(Kinds.size());
-    Bytes.resize(Kinds.size());
     for (int r = 0, rows = api.ntuples(Res); r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
         TSqlCell& cell = Cells[std::size_t(c)];
