@@ -1,0 +1,5 @@
+CREATE TABLE t (i INT)
+GO
+INSERT INTO t VALUES (1)
+  go  
+SELECT 1
