@@ -268,9 +268,14 @@ TVpCompiler::~TVpCompiler() { Clear(); }
 void TVpCompiler::addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                              const std::string& Argument, std::int32_t AKind) {
   Messages.Add(new TVpCompilerMessage(ACol, ALine, AUnitName, Code, Argument, AKind, ZoLanguage));
+  if (recordingImports_) importReports_.push_back({TImportReport::irMessage, {}, {}});
 }
 
 void TVpCompiler::DoMessage(const std::string& AUnitName, const std::string& Text) {
+  if (recordingImports_) {
+    importReports_.push_back({TImportReport::irProgress, AUnitName, Text});
+    return;
+  }
   if (!OnCompilerMessage) return;
   std::int32_t line = 1, col = 1;
   if (Tokens && Tokens->Count() > 0) {
@@ -282,7 +287,8 @@ void TVpCompiler::DoMessage(const std::string& AUnitName, const std::string& Tex
 }
 
 void TVpCompiler::ReportText(const std::string& Text) {
-  if (OnCompilerMessage) OnCompilerMessage(Text);
+  if (recordingImports_) importReports_.push_back({TImportReport::irText, {}, Text});
+  else if (OnCompilerMessage) OnCompilerMessage(Text);
 }
 
 void TVpCompiler::Error(const std::string& UnitText, std::int32_t Code, const std::string& Param) {
@@ -308,6 +314,10 @@ void TVpCompiler::ReportAt(TIdentObject* Ident, std::int32_t Kind, const std::st
 }
 
 void TVpCompiler::passLastMessage() {
+  if (recordingImports_) {
+    importReports_.back().Passed = true;
+    return;
+  }
   if (OnError) OnError(static_cast<TVpCompilerMessage*>(Messages.GetItem(Messages.Count() - 1)));
 }
 
@@ -341,13 +351,12 @@ void TVpCompiler::Clear() {
   CharType = StringType = PointerType = SetType = nullptr;
   LineCount = 0;
   parser_->Reset();
+  importReports_.clear();
+  importsPrepared_ = false;
 }
 
-bool TVpCompiler::Compile() {
-  Clear();
-  Tracing = static_cast<bool>(OnExecuteInstruction);
-  StackLimit = NativeStackLimit();
-  std::optional<DecimalSeparatorGuard> separator(std::in_place);
+bool TVpCompiler::runImports() {
+  DecimalSeparatorGuard separator;
   auto report = [this](const std::string& text) { DoMessage("", text); };
   auto phase = [&](const char* text, bool (TVpCompiler::*run)()) {
     report(text);
@@ -355,13 +364,57 @@ bool TVpCompiler::Compile() {
     report("OK");
     return true;
   };
-
   report("Подготовка к компиляции");
-  const bool imported =
-      phase("Импорт типов", &TVpCompiler::typePhase) && phase("Импорт свойств типов", &TVpCompiler::typeMemberPhase) &&
-      phase("Импорт констант", &TVpCompiler::constantPhase) &&
-      phase("Импорт переменных", &TVpCompiler::variablePhase) && phase("Импорт объектов", &TVpCompiler::objectPhase) &&
-      phase("Импорт методов", &TVpCompiler::routinePhase);
+  return phase("Импорт типов", &TVpCompiler::typePhase) &&
+         phase("Импорт свойств типов", &TVpCompiler::typeMemberPhase) &&
+         phase("Импорт констант", &TVpCompiler::constantPhase) &&
+         phase("Импорт переменных", &TVpCompiler::variablePhase) &&
+         phase("Импорт объектов", &TVpCompiler::objectPhase) && phase("Импорт методов", &TVpCompiler::routinePhase);
+}
+
+bool TVpCompiler::PrepareImports() {
+  Clear();
+  {
+    TScopedValue<bool> recording(recordingImports_, true);
+    importsPassed_ = runImports();
+  }
+  importsPrepared_ = true;
+  return importsPassed_;
+}
+
+// The prepared imports' reports, passed on as the compile's own: the messages
+// they recorded move behind the progress texts that came before them.
+void TVpCompiler::giveImportReports() {
+  std::vector<TObject*> recorded;
+  for (int i = 0; i < Messages.Count(); ++i) recorded.push_back(Messages.GetItem(i));
+  while (Messages.Count() > 0) Messages.Delete(Messages.Count() - 1);
+  std::size_t next = 0;
+  for (const TImportReport& r : importReports_) switch (r.Kind) {
+      case TImportReport::irProgress: DoMessage(r.Unit, r.Text); break;
+      case TImportReport::irText: ReportText(r.Text); break;
+      case TImportReport::irMessage:
+        Messages.Add(recorded[next++]);
+        if (r.Passed) passLastMessage();
+        break;
+    }
+  importReports_.clear();
+}
+
+bool TVpCompiler::Compile() {
+  bool imported;
+  if (importsPrepared_) {
+    // Whatever happens below, a later compile imports anew.
+    importsPrepared_ = false;
+    giveImportReports();
+    imported = importsPassed_;
+  } else {
+    Clear();
+    imported = runImports();
+  }
+  Tracing = static_cast<bool>(OnExecuteInstruction);
+  StackLimit = NativeStackLimit();
+  std::optional<DecimalSeparatorGuard> separator(std::in_place);
+  auto report = [this](const std::string& text) { DoMessage("", text); };
   bool parsed = false;
   std::chrono::steady_clock::time_point start;
   if (imported) {

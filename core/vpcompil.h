@@ -91,6 +91,14 @@ class TVpCompiler : public TComponent {
   void Clear();
   // Runs the import phases and parses the main program; true without errors.
   bool Compile();
+  // Runs the import phases ahead of the next Compile, which then parses only
+  // the program and gives the imports' progress texts and messages as its own,
+  // in their order. For a host that compiles many programs in one world: it
+  // prepares once and each program gets a copy of the prepared compiler (a
+  // forked process). The host's set-up changed in between is not seen. A
+  // compile that finds no prepared imports runs them itself; true when the
+  // imports had no errors.
+  bool PrepareImports();
   // Runs the compiled main program (only after a successful Compile).
   void Run(Variant& Result);
   // Raises EStackOverflow before a script call would run the native stack dry.
@@ -278,6 +286,20 @@ class TVpCompiler : public TComponent {
                   const std::string& Argument, std::int32_t AKind);
   // Hands the message just recorded to OnError.
   void passLastMessage();
+  // What the import phases reported while prepared ahead of a compile: a
+  // progress text, a text passed on, or a message (Passed: for OnError).
+  struct TImportReport {
+    enum TKind { irProgress, irText, irMessage } Kind;
+    std::string Unit;
+    std::string Text;
+    bool Passed = false;
+  };
+  bool runImports();
+  void giveImportReports();
+  std::vector<TImportReport> importReports_;
+  bool recordingImports_ = false;
+  bool importsPrepared_ = false;
+  bool importsPassed_ = false;
   bool typePhase();
   bool typeMemberPhase();
   bool constantPhase();

@@ -151,6 +151,37 @@ TEST(Compile, ReportsTheProgressSequenceAndRebuildsOnTheSecondRun) {
   EXPECT_EQ(c.Messages.Count(), static_cast<int>(expected.size()));
 }
 
+// Imports prepared ahead reach the host only with the compile that takes them
+// up, as that compile's own; the compile after it imports anew.
+TEST(Compile, PreparedImportsReportWithTheirCompile) {
+  auto compileTwice = [](bool prepare) {
+    TVpCompiler c(nullptr);
+    c.OnGetUnitSource = [](const std::string&) {
+      return std::string("program P;\nvar L: TTestList;\nbegin\n  L := nil;\n  X := 1\nend.\n");
+    };
+    c.OnAddClass = [](const TAddClassProc& add) { add(TTestList::StaticClass(), ""); };
+    Recorder r;
+    r.attach(c);
+    if (prepare) {
+      EXPECT_TRUE(c.PrepareImports());
+      EXPECT_TRUE(r.lines.empty());
+    }
+    std::vector<std::string> runs[2];
+    for (std::vector<std::string>& run : runs) {
+      r.lines.clear();
+      EXPECT_FALSE(c.Compile());
+      for (int i = 0; i < c.Messages.Count(); ++i)
+        r.lines.push_back(static_cast<TVpCompilerMessage*>(c.Messages.GetItem(i))->GetText());
+      run = r.lines;
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    return runs[0];
+  };
+  const std::vector<std::string> plain = compileTwice(false);
+  EXPECT_EQ(std::count(plain.begin(), plain.end(), "[Ошибка] P(5,3): Неизвестный идентификатор 'X'"), 2);
+  EXPECT_EQ(compileTwice(true), plain);
+}
+
 TEST(Compile, EmptyProgramTextIsParsedAsNothing) {
   TVpCompiler c(nullptr);
   Recorder r;
@@ -338,6 +369,26 @@ TEST_P(BadRegistration, IsReported) {
   ASSERT_NE(first, r.lines.end()) << expected.front();
   const std::vector<std::string> seen(first, first + std::min<long>(r.lines.end() - first, long(expected.size())));
   EXPECT_EQ(seen, expected);
+}
+
+// The import phases' messages and texts, prepared ahead, come with the compile
+// in their places among the progress texts, in the messages list as well.
+TEST_P(BadRegistration, ComesAlikeFromPreparedImports) {
+  std::vector<std::string> lines[2];
+  for (int prepared = 0; prepared < 2; ++prepared) {
+    TVpCompiler c(nullptr);
+    Recorder r;
+    GetParam().setUp(c);
+    if (prepared) {
+      EXPECT_EQ(c.PrepareImports(), GetParam().compiles);
+    }
+    r.attach(c);
+    EXPECT_EQ(c.Compile(), GetParam().compiles);
+    for (int i = 0; i < c.Messages.Count(); ++i)
+      r.lines.push_back(static_cast<TVpCompilerMessage*>(c.Messages.GetItem(i))->GetText());
+    lines[prepared] = r.lines;
+  }
+  EXPECT_EQ(lines[1], lines[0]);
 }
 
 const char* const kFailed = "Компиляция не возможна из-за ошибок";

@@ -55,10 +55,9 @@ TEST_F(CaseHost, OutputHoldsTheErrorsAndMessagesEveryKind) {
                                                     "[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
 }
 
-// Cases run after the host's declarations were read (by an earlier case or
-// ahead of all) build their routines from what was read: they must come out
-// as the first did.
-TEST_F(CaseHost, CasesComeOutAlikeOnceTheDeclarationsWereRead) {
+// Cases run on a compiler whose imports were prepared ahead (and after the
+// host's declarations were read) must come out as the first did.
+TEST_F(CaseHost, CasesComeOutAlikeFromPreparedCompilers) {
   const char* const kProgram =
       "program P;\n"
       "var L: TStringList;\n"
@@ -70,7 +69,8 @@ TEST_F(CaseHost, CasesComeOutAlikeOnceTheDeclarationsWereRead) {
       "end.\n";
   const TCaseOutcome first[] = {RunScriptCase(kProgram, slPascal), RunScriptCase(kProgram, slPPlus)};
   EXPECT_EQ(first[0].Output, (std::vector<std::string>{"2", "ell"}));
-  ReadCaseHostDeclarations();
+  PrepareCaseHost(slPascal);
+  PrepareCaseHost(slPPlus);
   for (int i = 0; i < 2; ++i) {
     const TCaseOutcome later = RunScriptCase(kProgram, i == 0 ? slPascal : slPPlus);
     EXPECT_EQ(later.Output, first[i].Output) << i;

@@ -49,6 +49,9 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   }
   verdict.Skipped = missingPeer(Case.Source);
   if (!verdict.Skipped.empty()) return verdict;
+  // Each case runs in a child of this process, which imports the host's world
+  // once for them all.
+  PrepareCaseHost(Case.Dialect);
   TChildResult run = RunInChild([&] { return EncodeOutcome(RunScriptCase(*source, Case.Dialect)); }, Limit);
   if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
   TCaseOutcome outcome = DecodeOutcome(run.Output);

@@ -12,20 +12,39 @@
 
 namespace {
 
+// The case running now, which Print writes to: the compilers are set up before
+// their cases (see PrepareCaseHost), so the routine cannot hold its case.
+std::string* caseOutput = nullptr;
+
 // The compiler of the last case, kept until the next case starts: freeing its
 // tables (thousands of identifiers) as a case's process ends changes nothing the
 // case prints. It stays reachable, so leak checkers do not count it.
 TVpCompiler* keptCompiler = nullptr;
 
+// A compiler of each dialect with its imports run, waiting for a case.
+TVpCompiler* preparedCompilers[2] = {};
+
+TVpCompiler*& preparedFor(TZoLanguage Dialect) { return preparedCompilers[Dialect == slPPlus ? 1 : 0]; }
+
+TVpCompiler* newCompiler(TZoLanguage Dialect) {
+  // Scripts reach Application and Screen as LumoRun's do.
+  if (!Application) new TApplication(nullptr);
+  auto* compiler = new TVpCompiler(nullptr);
+  compiler->ZoLanguage = Dialect;
+  SetUpScriptHost(*compiler, {{"procedure Print(V: Variant)", [](TObject*, Variant& Params) {
+                                 if (caseOutput) {
+                                   *caseOutput += VarToStr(Params.at(0));
+                                   *caseOutput += '\n';
+                                 }
+                                 return Variant();
+                               }}});
+  return compiler;
+}
+
 class TCaseHost {
  public:
-  TCaseHost(const std::string& Source, TZoLanguage Dialect) : source_(Source) {
-    delete std::exchange(keptCompiler, nullptr);
-    compiler_.ZoLanguage = Dialect;
-    SetUpScriptHost(compiler_, {{"procedure Print(V: Variant)", [this](TObject*, Variant& Params) {
-                                   writeLine(VarToStr(Params.at(0)));
-                                   return Variant();
-                                 }}});
+  TCaseHost(const std::string& Source, TZoLanguage Dialect)
+      : source_(Source), compiler_(takeCompiler(Dialect)), previousOutput_(std::exchange(caseOutput, &output_)) {
     compiler_.OnGetUnitSource = [this](const std::string& UnitName) {
       return UnitName == "!" ? source_ : std::string();
     };
@@ -43,6 +62,7 @@ class TCaseHost {
     });
   }
   ~TCaseHost() {
+    caseOutput = previousOutput_;
     SetDialogResponder(std::move(previousResponder_));
     // Nothing calls back into this host from now on.
     compiler_.OnGetUnitSource = nullptr;
@@ -78,25 +98,26 @@ class TCaseHost {
     output_ += '\n';
   }
 
+  static TVpCompiler& takeCompiler(TZoLanguage Dialect) {
+    delete std::exchange(keptCompiler, nullptr);
+    TVpCompiler* prepared = std::exchange(preparedFor(Dialect), nullptr);
+    return prepared ? *prepared : *newCompiler(Dialect);
+  }
+
   TDialogResponder previousResponder_;
   std::string source_;
   std::string output_;
-  TVpCompiler& compiler_ = *new TVpCompiler(nullptr);
+  TVpCompiler& compiler_;
+  std::string* previousOutput_;
 };
 
 }  // namespace
 
-TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) {
-  // Scripts reach Application and Screen as LumoRun's do.
-  if (!Application) new TApplication(nullptr);
-  return TCaseHost(Source, Dialect).Run();
-}
+TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) { return TCaseHost(Source, Dialect).Run(); }
 
-void ReadCaseHostDeclarations() {
-  for (TZoLanguage dialect : {slPascal, slPPlus}) {
-    TVpCompiler compiler(nullptr);
-    compiler.ZoLanguage = dialect;
-    SetUpScriptHost(compiler, {{"procedure Print(V: Variant)", nullptr}});
-    compiler.Compile();
-  }
+void PrepareCaseHost(TZoLanguage Dialect) {
+  TVpCompiler*& prepared = preparedFor(Dialect);
+  if (prepared) return;
+  prepared = newCompiler(Dialect);
+  prepared->PrepareImports();
 }

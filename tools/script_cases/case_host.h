@@ -12,7 +12,8 @@
 // exception escapes. Messages: every compiler message in one-line form.
 TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect);
 
-// Reads the native declarations of the case host's world once in this process
-// (an import-only compile in each dialect), so that cases run in children of it
-// build their routines from what was read instead of reading every text again.
-void ReadCaseHostDeclarations();
+// Runs the imports of the case host's world for Dialect's cases once in this
+// process (a no-op when they are ready), so that a case run in a child of it
+// compiles only its program. The next case of that dialect run in this process
+// itself takes the prepared compiler up.
+void PrepareCaseHost(TZoLanguage Dialect);

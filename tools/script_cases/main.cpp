@@ -31,9 +31,6 @@ int main(int argc, char** argv) {
     std::vector<TScriptCase> cases;
     for (int i = 1; i < argc; ++i)
       for (TScriptCase& c : FindScriptCases(argv[i])) cases.push_back(std::move(c));
-    // Each case runs in a child of this process: with several to run, the
-    // declarations they share are read here once.
-    if (cases.size() > 1) ReadCaseHostDeclarations();
     for (const TScriptCase& c : cases) {
       TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
       if (!verdict.Skipped.empty()) {
