@@ -138,8 +138,16 @@ void TProcCaller::GetValue(Variant& Result) {
     if (shapes_[0].Direct) return runDirect(shapes_[0], Result);
     return run<false>(TargetProc, shapes_[0], Result, nullptr);
   }
+  if (binding_ == TBinding::BareNative) return runBareNative(Result);
   if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
+}
+
+void TProcCaller::runBareNative(Variant& Result) {
+  if (objectInPlace_) return shapes_[0].Native->CallOn(ObjectExpr->Value, Result);
+  Variant object;
+  ObjectExpr->GetValue(object);
+  shapes_[0].Native->CallOn(object, Result);
 }
 
 void TProcCaller::runOnObject(Variant& Result) {
@@ -190,6 +198,11 @@ void TProcCaller::bind() {
              : onObject ? TBinding::OnObject
                         : TBinding::General;
   if (plain) shapeFor(TargetProc);
+  // A native class's method called on an object runs as it is named (Callee
+  // finds no other routine for it).
+  if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass && target == typeid(TExternalMethod) &&
+      &shapeFor(TargetProc) == &shapes_[0] && shapes_[0].BareNative)
+    binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   const bool pureArguments =
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });

@@ -74,6 +74,9 @@ class TProcCaller : public TIdentObject {
   // A call written as object.method: the routine the object's class runs is
   // remembered for the object.
   void runOnObject(Variant& Result);
+  // A native class's method without parameters called on an object: no
+  // script class stands in for it, so it is handed the object straight away.
+  void runBareNative(Variant& Result);
   // Runs Callee with the arguments; Object is the value of ObjectExpr, or
   // nullptr for a routine named without one (it gets no Self). Script: Callee
   // is known to be a script routine, run in place.
@@ -89,10 +92,11 @@ class TProcCaller : public TIdentObject {
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
                                   const Variant* Object = nullptr);
   // A plain call runs the script routine (Script) or native routine (Native)
-  // it names, with no Self; its shape is the first one. A call on an object
-  // of a method (OnObject) and any other call find their callee and shape as
-  // they run.
-  enum class TBinding : std::uint8_t { Unbound, Script, Native, OnObject, General };
+  // it names, with no Self; its shape is the first one, as for a native
+  // class's method without parameters called on an object (BareNative). A
+  // call on an object of a method (OnObject) and any other call find their
+  // callee and shape as they run.
+  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General };
   TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
