@@ -31,8 +31,11 @@ Variant* slotFor(Variant& Array, int Index, const Variant& Value) {
       Array.dimCount() != 1)
     return nullptr;
   const int low = Array.lowBound();
-  if (Index < low || Index > Array.highBound()) return nullptr;
-  return &Array.elements()[static_cast<std::size_t>(static_cast<std::int64_t>(Index) - low)];
+  if (Index < low) return nullptr;
+  // One dimension: the elements end where its bounds do.
+  const std::span<Variant> items = Array.elements();
+  const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(Index) - low);
+  return at < items.size() ? &items[at] : nullptr;
 }
 
 }  // namespace
