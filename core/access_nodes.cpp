@@ -6,6 +6,7 @@
 #include "core/vp_type.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/variant_errors.h"
+#include "platform/rtl/variant_heap.h"
 #include "platform/rtl/vputils.h"
 
 namespace {
@@ -23,21 +24,6 @@ const std::string& textOf(const Variant& v, std::string& scratch) {
   return scratch;
 }
 
-// The element of a one-dimensional array that Value would be stored into as
-// it is (an array of Variants or of Value's own type, Value no array),
-// unshared first; nullptr when put is to convert Value or to raise.
-Variant* slotFor(Variant& Array, int Index, const Variant& Value) {
-  if (!Array.isArray() || Value.isArray() || (Array.baseType() != varVariant && Array.baseType() != Value.type()) ||
-      Array.dimCount() != 1)
-    return nullptr;
-  const int low = Array.lowBound();
-  if (Index < low) return nullptr;
-  // One dimension: the elements end where its bounds do.
-  const std::span<Variant> items = Array.elements();
-  const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(Index) - low);
-  return at < items.size() ? &items[at] : nullptr;
-}
-
 }  // namespace
 
 // --- array elements ----------------------------------------------------------
@@ -47,6 +33,7 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   inPlace_ = HoldsPlainValue(ArrayObject);
   for (TIdentObject* i : Indices) inPlace_ = inPlace_ && IsPureExpression(i);
   indexPlain_ = Indices.size() == 1 && HoldsPlainValue(Indices[0]);
+  plainIndex_ = inPlace_ && indexPlain_ ? Indices[0] : nullptr;
 }
 
 int TArrayExpression::singlePosition() {
@@ -62,7 +49,21 @@ void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Posit
   for (std::size_t d = 0; d < dims; ++d) Positions[d] = static_cast<int>(integerOf(Indices[d]));
 }
 
+const Variant* TArrayExpression::plainElement() const {
+  const Variant& index = plainIndex_->Value;
+  return index.type() == varInteger ? Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(index.rawInt()))
+                                    : nullptr;
+}
+
 void TArrayExpression::GetValue(Variant& Result) {
+  if (const Variant* element = plainIndex_ ? plainElement() : nullptr) {
+    Result = *element;
+    return;
+  }
+  getGeneral(Result);
+}
+
+void TArrayExpression::getGeneral(Variant& Result) {
   // One dimension is by far the most common: it needs no list of positions.
   if (Indices.size() == 1) {
     Variant copy;
@@ -84,6 +85,12 @@ void TArrayExpression::GetValue(Variant& Result) {
 
 bool TArrayExpression::GetBool() {
   // An element of an array variable is tested where it lives.
+  if (const Variant* element = plainIndex_ ? plainElement() : nullptr)
+    return element->type() == varBoolean ? element->rawInt() != 0 : element->toBool();
+  return getBoolGeneral();
+}
+
+bool TArrayExpression::getBoolGeneral() {
   if (!inPlace_ || Indices.size() != 1) return TIdentObject::GetBool();
   const Variant& array = ArrayObject->Value;
   if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
@@ -92,17 +99,28 @@ bool TArrayExpression::GetBool() {
 }
 
 void TArrayExpression::SetValue(const Variant& AValue) {
-  if (inPlace_) {
-    // Nothing the indices compute can change the array, so it is written where
-    // it lives instead of being copied and stored back.
+  // An Integer index variable or constant needs no conversion that could
+  // raise; a value of the elements' own type (or any value, into Variants) is
+  // stored as it is, where the element lives.
+  if (plainIndex_) {
+    const Variant& index = plainIndex_->Value;
     Variant& array = ArrayObject->Value;
-    // An Integer index variable or constant needs no conversion that could raise.
-    if (indexPlain_ && Indices[0]->Value.type() == varInteger) {
-      if (Variant* element = slotFor(array, static_cast<int>(Indices[0]->Value.rawInt()), AValue)) {
+    if (index.type() == varInteger && !AValue.isArray() &&
+        (array.baseType() == varVariant || array.baseType() == AValue.type())) {
+      if (Variant* element = Variant::Heap::ownElementAt(array, static_cast<int>(index.rawInt()))) {
         *element = AValue;
         return;
       }
     }
+  }
+  setGeneral(AValue);
+}
+
+void TArrayExpression::setGeneral(const Variant& AValue) {
+  if (inPlace_) {
+    // Nothing the indices compute can change the array, so it is written where
+    // it lives instead of being copied and stored back.
+    Variant& array = ArrayObject->Value;
     if (Indices.size() == 1) {
       if (array.isArray() && array.dimCount() != 1) RaiseVarBounds();
       array.put(singlePosition(), AValue);

@@ -24,12 +24,21 @@ class TArrayExpression : public TIdentObject {
   std::vector<TIdentObject*> Indices;
 
  private:
+  // The element an Integer index variable or constant picks in an array
+  // variable of one dimension, read where it lives; nullptr for the general way.
+  const Variant* plainElement() const;
+  // The ways for every other array, index and value, out of the common path.
+  [[gnu::noinline]] void getGeneral(Variant& Result);
+  [[gnu::noinline]] bool getBoolGeneral();
+  [[gnu::noinline]] void setGeneral(const Variant& AValue);
   // Evaluates one index per dimension of Array into Positions.
   void evalIndices(const Variant& Array, std::vector<int>& Positions);
   // The position of a one-dimensional element; an index variable is read in place.
   int singlePosition();
   bool inPlace_ = false;
   bool indexPlain_ = false;
+  // The one index, when it is a plain value and the array is written in place.
+  TIdentObject* plainIndex_ = nullptr;
 };
 
 // One character of a string, counted from 1: a UTF-8 character of valid text,

@@ -1,10 +1,34 @@
 // Variant arrays: one or more dimensions with their own bounds, elements of one
 // type code (varVariant holds anything), shared between copies until one writes.
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <memory>
 
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kPage = 4096;
+
+}  // namespace
+
+void* AllocateArrayElements(std::size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
+  // Only advice: where the kernel keeps huge pages off, the storage stays as it is.
+  madvise(block, bytes & ~(kPage - 1), MADV_HUGEPAGE);
+  return block;
+}
+
+void FreeArrayElements(void* block, std::size_t bytes) noexcept {
+  if (bytes < kHugePage) ::operator delete(block);
+  else std::free(block);
+}
 
 namespace {
 

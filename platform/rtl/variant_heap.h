@@ -5,7 +5,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,14 @@ struct Variant::Heap {
   struct Bits;
   struct Bytes;
   struct Array;
+
+  // The element at index of a one-dimensional array, read where it lives, for
+  // the executor's element reads; nullptr when array is no such array or index
+  // is out of its bounds, for the caller to take the way that raises.
+  static const Variant* elementAt(const Variant& array, int index) noexcept;
+  // The same element for writing in place: nullptr also while another Variant
+  // shares the array, for the caller to store the way that copies it first.
+  static Variant* ownElementAt(Variant& array, int index) noexcept;
 };
 
 struct Variant::Heap::Text final : Variant::Heap {
@@ -47,6 +57,30 @@ struct Variant::Heap::Bytes final : Variant::Heap {
   std::vector<std::uint8_t> bytes;
 };
 
+// Storage for array elements. Storage of a few megabytes and more starts on a
+// huge-page boundary and asks the kernel for huge pages: a script striding
+// through a large array would otherwise spend much of its time on a page fault
+// per 4 KB and on address-translation misses.
+void* AllocateArrayElements(std::size_t bytes);
+void FreeArrayElements(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct ArrayElementAllocator {
+  using value_type = T;
+  ArrayElementAllocator() = default;
+  template <class U>
+  ArrayElementAllocator(const ArrayElementAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateArrayElements(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { FreeArrayElements(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const ArrayElementAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 // Elements are kept with the first index varying fastest, so changing the high
 // bound of the last dimension only grows or shrinks the tail.
 struct Variant::Heap::Array final : Variant::Heap {
@@ -54,5 +88,19 @@ struct Variant::Heap::Array final : Variant::Heap {
   Array() = default;
   Array(const Array& o) : Heap(), bounds(o.bounds), items(o.items) {}
   std::vector<VarArrayBound> bounds;
-  std::vector<Variant> items;
+  std::vector<Variant, ArrayElementAllocator<Variant>> items;
 };
+
+inline const Variant* Variant::Heap::elementAt(const Variant& array, int index) noexcept {
+  if (!array.isArray()) return nullptr;
+  const auto* a = static_cast<const Array*>(array.u_.h);
+  if (a->bounds.size() != 1) return nullptr;
+  const VarArrayBound& b = a->bounds.front();
+  if (index < b.low || index > b.high) return nullptr;
+  return &a->items[static_cast<std::size_t>(std::int64_t(index) - b.low)];
+}
+
+inline Variant* Variant::Heap::ownElementAt(Variant& array, int index) noexcept {
+  if (!array.isArray() || array.u_.h->refs.load(std::memory_order_acquire) != 1) return nullptr;
+  return const_cast<Variant*>(elementAt(array, index));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_heap.h"
 #include "tests/rtl/variant_outcome.h"
 
 namespace {
@@ -85,6 +86,35 @@ TEST(VariantArrays, CopiesShareUntilOneWrites) {
   EXPECT_EQ(a.at(1).at(0).toInt32(), 10);
   a.put(0, a);  // an array holding an earlier copy of itself
   EXPECT_EQ(a.at(0).at(0).toInt32(), 1);
+}
+
+// Elements read or written where they live: only of one-dimensional arrays,
+// within bounds, and written only while no copy shares the array.
+TEST(VariantArrays, ElementsInPlace) {
+  using H = Variant::Heap;
+  Variant a = Variant::createArray(1, 3, varInteger);
+  a.put(2, Variant(7));
+  ASSERT_NE(H::elementAt(a, 2), nullptr);
+  EXPECT_EQ(H::elementAt(a, 2)->toInt32(), 7);
+  for (int outside : {0, 4, -2147483647 - 1, 2147483647}) {
+    EXPECT_EQ(H::elementAt(a, outside), nullptr) << outside;
+    EXPECT_EQ(H::ownElementAt(a, outside), nullptr) << outside;
+  }
+  const VarArrayBound bounds[] = {{0, 1}, {0, 1}};
+  Variant square = Variant::createArray(bounds);
+  Variant text("abc");
+  for (Variant* other : {&square, &text}) {
+    EXPECT_EQ(H::elementAt(*other, 0), nullptr);
+    EXPECT_EQ(H::ownElementAt(*other, 0), nullptr);
+  }
+  Variant b = a;
+  EXPECT_EQ(H::ownElementAt(a, 2), nullptr);
+  EXPECT_EQ(H::elementAt(a, 2), H::elementAt(b, 2));
+  b.put(2, Variant(8));  // the copy now has its own elements
+  ASSERT_NE(H::ownElementAt(a, 2), nullptr);
+  *H::ownElementAt(a, 2) = Variant(9);
+  EXPECT_EQ(a.at(2).toInt32(), 9);
+  EXPECT_EQ(b.at(2).toInt32(), 8);
 }
 
 TEST(VariantArrays, RedimChangesTheLastDimension) {
