@@ -15,6 +15,10 @@
 
 namespace {
 
+// Arguments a native routine with a direct way in takes without going the
+// general way.
+constexpr std::size_t kDirectRoom = 4;
+
 // One activation of a routine: its locals are reset, after saving them into
 // Saved (room for its locals) when the routine is already running; the saved
 // values go back when the activation ends, also when an exception ends it.
@@ -135,6 +139,7 @@ void TProcCaller::GetValue(Variant& Result) {
     return run<true>(TargetProc, shapes_[0], Result, nullptr);
   }
   if (binding_ == TBinding::Native) {
+    if (allInPlace_) return runDirectInPlace(shapes_[0], Result);
     if (shapes_[0].Direct) return runDirect(shapes_[0], Result);
     return run<false>(TargetProc, shapes_[0], Result, nullptr);
   }
@@ -216,6 +221,9 @@ void TProcCaller::bind() {
       if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
         directInPlace_ |= static_cast<std::uint8_t>(1u << i);
     }
+  const std::size_t count = shapes_[0].Params.size();
+  allInPlace_ = binding_ == TBinding::Native && shapes_[0].Direct && count <= kDirectRoom && count <= Args.size() &&
+                (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -294,8 +302,18 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
   callee->RunActivation(Result);
 }
 
+void TProcCaller::runDirectInPlace(const ParamShape& shape, Variant& Result) {
+  const std::size_t count = shape.Params.size();
+  const Variant* given[kDirectRoom];
+  for (std::size_t i = 0; i < count; ++i) {
+    given[i] = &Args[i]->Value;
+    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) return runDirect(shape, Result);
+  }
+  shape.Direct({given, count}, Result);
+}
+
 void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
-  constexpr std::size_t kRoom = 4;
+  constexpr std::size_t kRoom = kDirectRoom;
   const std::size_t count = shape.Params.size();
   if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
   // Room for the values computed here, made and dropped for this call's

@@ -87,6 +87,9 @@ class TProcCaller : public TIdentObject {
   // evaluated into room of its own and handed over when each is a value its
   // parameter holds as it is, else the routine runs the general way.
   void runDirect(const ParamShape& Shape, Variant& Result);
+  // The same when every argument is read where it lives: no room to make or
+  // drop; an argument its parameter would convert takes the way above.
+  void runDirectInPlace(const ParamShape& Shape, Variant& Result);
   // The same for a script routine whose locals all hold plain values, called
   // with arguments for value parameters only; Object, when given, is its Self.
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
@@ -108,6 +111,8 @@ class TProcCaller : public TIdentObject {
   // that are variables or constants read where their values live, because
   // nothing the other arguments compute can change them.
   std::uint8_t directInPlace_ = 0;
+  // Every argument is read in place (and there are few enough of them).
+  bool allInPlace_ = false;
   // Two shapes: a call that dispatches by name usually meets one or two routines.
   ParamShape shapes_[2];
   int nextShape_ = 0;

@@ -1,12 +1,22 @@
 program NativeArguments;
 { Native routines get each call's own arguments: the variables passed keep
-  their values, defaults apply again whenever an argument is left out, and var
-  arguments are written back. }
+  their values, defaults apply again whenever an argument is left out, var
+  arguments are written back, and variables of other types are converted to
+  the parameters' types. }
 var
   S, T: String;
   D: TDateTime;
-  I: Integer;
+  I, N: Integer;
+  V, X: Variant;
 begin
+  N := 12;
+  V := N;
+  X := '2';
+  Print(Pos(V, 'a12b'));
+  V := 98765;
+  Print(Copy(V, X, N));
+  Print(Copy(S, X, N) + '|');
+  Print(V + 1);
   S := 'hello';
   for I := 1 to 2 do
   begin
