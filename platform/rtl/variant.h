@@ -201,8 +201,8 @@ class VELKO_SHARED Variant {
   // time); any other value becomes its own text with s appended.
   void appendText(std::string_view s);
 
-  // The ref-counted payload of strings, sets, records and arrays; only the
-  // Variant units see its definition (variant_heap.h).
+  // The ref-counted payload of strings, sets, records and arrays: its definition
+  // (variant_heap.h) is for the Variant units and the executor's element access.
   struct Heap;
 
  private:

@@ -117,6 +117,23 @@ TEST(VariantArrays, ElementsInPlace) {
   EXPECT_EQ(b.at(2).toInt32(), 8);
 }
 
+// Arrays of some megabytes live in storage of their own: their elements, a
+// copy and a grown array keep every value.
+TEST(VariantArrays, LargeArraysKeepTheirElements) {
+  Variant a = Variant::createArray(0, 300000, varInteger);
+  a.put(0, Variant(1));
+  a.put(300000, Variant(2));
+  Variant copy = a;
+  a.redim(400000);
+  a.put(400000, Variant(3));
+  EXPECT_EQ(a.at(0).toInt32(), 1);
+  EXPECT_EQ(a.at(300000).toInt32(), 2);
+  EXPECT_EQ(a.at(350000).toInt32(), 0);
+  EXPECT_EQ(a.at(400000).toInt32(), 3);
+  EXPECT_EQ(copy.highBound(), 300000);
+  EXPECT_EQ(copy.at(300000).toInt32(), 2);
+}
+
 TEST(VariantArrays, RedimChangesTheLastDimension) {
   Variant a = Variant::createArray(0, 2);
   a.put(2, Variant(7));
