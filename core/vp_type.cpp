@@ -8,6 +8,12 @@
 #include "platform/classes/persistent.h"
 #include "platform/rtl/ident_hash.h"
 
+const std::vector<TIdentObject*>& TMemberTable::Items() const {
+  static const std::vector<TIdentObject*> none;
+  importPending();
+  return table_ ? table_->Items() : none;
+}
+
 void TMemberTable::importMembers() const {
   TVpType* owner = std::exchange(pendingOwner_, nullptr);
   TVpCompiler* compiler = owner->Compiler;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,38 +57,40 @@ struct TNativeWithDirect {
 // by every compile: a program then pays only for the classes it reaches, and
 // whatever reads a table (lookups, the tools' symbol lists) still finds it
 // complete and in registration order.
-class TMemberTable : public TIdentTable {
+//
+// Most native classes a compile registers are never reached by the program, so
+// the table itself is made when the first member is added.
+class TMemberTable {
  public:
-  using TIdentTable::TIdentTable;
   // Owner's importer fills the table on its first use.
   void ImportWhenUsed(TVpType* Owner) { pendingOwner_ = Owner; }
   std::int32_t Count() const {
     importPending();
-    return TIdentTable::Count();
+    return table_ ? table_->Count() : 0;
   }
+  // Raises std::out_of_range for an index the table does not hold.
   TIdentObject* GetItem(std::int32_t Index) const {
     importPending();
-    return TIdentTable::GetItem(Index);
+    if (!table_) throw std::out_of_range("member index out of range");
+    return table_->GetItem(Index);
   }
-  const std::vector<TIdentObject*>& Items() const {
-    importPending();
-    return TIdentTable::Items();
-  }
+  const std::vector<TIdentObject*>& Items() const;
   void Add(TIdentObject* Ident) {
     importPending();
-    TIdentTable::Add(Ident);
+    if (!table_) table_ = std::make_unique<TIdentTable>();
+    table_->Add(Ident);
   }
   void Clear() {
     pendingOwner_ = nullptr;
-    TIdentTable::Clear();
+    table_.reset();
   }
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const {
     importPending();
-    return TIdentTable::Find(Name, Hash);
+    return table_ ? table_->Find(Name, Hash) : nullptr;
   }
   TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash) const {
     importPending();
-    return TIdentTable::FindLower(lower, Hash);
+    return table_ ? table_->FindLower(lower, Hash) : nullptr;
   }
 
  private:
@@ -95,6 +98,7 @@ class TMemberTable : public TIdentTable {
     if (pendingOwner_) importMembers();
   }
   void importMembers() const;
+  std::unique_ptr<TIdentTable> table_;
   mutable TVpType* pendingOwner_ = nullptr;
 };
 
