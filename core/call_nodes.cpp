@@ -222,7 +222,7 @@ void TProcCaller::bind() {
         directInPlace_ |= static_cast<std::uint8_t>(1u << i);
     }
   const std::size_t count = shapes_[0].Params.size();
-  allInPlace_ = binding_ == TBinding::Native && shapes_[0].Direct && count <= kDirectRoom && count <= Args.size() &&
+  allInPlace_ = binding_ == TBinding::Native && shapes_[0].Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
 }
 

@@ -148,9 +148,9 @@ const Variant& Variant::at(std::span<const int> indices) const {
   const auto* a = static_cast<const Heap::Array*>(u_.h);
   // Native routines read every argument this way, from a one-dimensional array.
   if (indices.size() == 1 && a->bounds.size() == 1) {
-    const VarArrayBound& b = a->bounds.front();
-    if (indices[0] < b.low || indices[0] > b.high) RaiseVarBounds();
-    return a->items[static_cast<std::size_t>(std::int64_t(indices[0]) - b.low)];
+    const Variant* element = Heap::elementAt(*this, indices[0]);
+    if (!element) RaiseVarBounds();
+    return *element;
   }
   return a->items[offsetOf(a->bounds, indices)];
 }

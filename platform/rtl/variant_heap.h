@@ -57,10 +57,10 @@ struct Variant::Heap::Bytes final : Variant::Heap {
   std::vector<std::uint8_t> bytes;
 };
 
-// Storage for array elements. Storage of a few megabytes and more starts on a
-// huge-page boundary and asks the kernel for huge pages: a script striding
-// through a large array would otherwise spend much of its time on a page fault
-// per 4 KB and on address-translation misses.
+// Storage for array elements. Storage of 2 MB and more starts on a huge-page
+// boundary and asks the kernel for huge pages: a script striding through a
+// large array would otherwise spend much of its time on a page fault per 4 KB
+// and on address-translation misses.
 void* AllocateArrayElements(std::size_t bytes);
 void FreeArrayElements(void* block, std::size_t bytes) noexcept;
 
