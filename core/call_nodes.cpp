@@ -209,6 +209,7 @@ void TProcCaller::bind() {
       &shapeFor(TargetProc) == &shapes_[0] && shapes_[0].BareNative)
     binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
+  argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
   const bool pureArguments =
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
@@ -273,32 +274,53 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   run<false>(callee, shape, Result, &Object);
 }
 
+namespace {
+
+// Self takes the object once the arguments are in, as BindSelf gives it.
+inline void bindPlainSelf(TVpCustomProc* callee, TDirectStore store, const Variant* object) {
+  if (object && callee->Self) StoreInto(callee->Self, store, Variant(*object));
+}
+
+}  // namespace
+
 void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
   Compiler->CheckStack();
   const std::size_t count = shape.Params.size();
-  // Self takes the object once the arguments are in, as BindSelf gives it.
-  const auto bindSelf = [&] {
-    if (Object && callee->Self) StoreInto(callee->Self, shape.SelfStore, Variant(*Object));
-  };
-  if (count == 0 || (count == 1 && pureArgument_)) {
-    // An argument that changes nothing reads the same values before and after
-    // the locals are saved, so it is evaluated straight for its parameter.
-    PlainActivation activation(callee);
-    if (count == 1) {
+  if (count > 1 || (count == 1 && !pureArgument_)) return runPlainValues(callee, shape, Result, Object);
+  // An argument that changes nothing reads the same values before and after
+  // the locals are saved, so it is evaluated straight for its parameter.
+  PlainActivation activation(callee);
+  if (count == 1) {
+    const ParamUse& use = shape.Params[0];
+    if (argumentWritesLast_ && use.Store != TDirectStore::None) {
+      // Computed straight into the parameter, which the node writes only once
+      // it has the value; one the parameter converts is handed over.
+      Variant& value = use.Param->Value;
+      Args[0]->GetValue(value);
+      if (!StoresAsItIs(use.Store, value)) {
+        const Variant given(std::move(value));
+        use.Param->SetValue(given);
+      }
+    } else {
       Variant argument;
       Args[0]->GetValue(argument);
-      StoreInto(shape.Params[0].Param, shape.Params[0].Store, std::move(argument));
+      StoreInto(use.Param, use.Store, std::move(argument));
     }
-    bindSelf();
-    return callee->RunActivation(Result);
   }
+  bindPlainSelf(callee, shape.SelfStore, Object);
+  callee->RunActivation(Result);
+}
+
+void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
+                                 const Variant* Object) {
   // The arguments are evaluated before the callee's locals are touched, as below.
+  const std::size_t count = shape.Params.size();
   TValueFrame values(count);
   for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
   PlainActivation activation(callee);
   for (std::size_t i = 0; i < count; ++i)
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-  bindSelf();
+  bindPlainSelf(callee, shape.SelfStore, Object);
   callee->RunActivation(Result);
 }
 

@@ -94,6 +94,10 @@ class TProcCaller : public TIdentObject {
   // with arguments for value parameters only; Object, when given, is its Self.
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
                                   const Variant* Object = nullptr);
+  // Its part for calls that evaluate their arguments before the callee's
+  // locals are saved (more than one, or one that may change them).
+  [[gnu::noinline]] void runPlainValues(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
+                                        const Variant* Object);
   // A plain call runs the script routine (Script) or native routine (Native)
   // it names, with no Self; its shape is the first one, as for a native
   // class's method without parameters called on an object (BareNative). A
@@ -107,6 +111,8 @@ class TProcCaller : public TIdentObject {
   // The call has one argument, and evaluating it changes nothing: it may be
   // evaluated after the callee's locals are saved, straight for its parameter.
   bool pureArgument_ = false;
+  // That argument is an operation that writes its value only once it has it.
+  bool argumentWritesLast_ = false;
   // For a native routine with a direct way in: the arguments (one bit each)
   // that are variables or constants read where their values live, because
   // nothing the other arguments compute can change them.

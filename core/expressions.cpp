@@ -409,6 +409,14 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
 
 // --- purity ------------------------------------------------------------------
 
+bool WritesResultLast(const TIdentObject* Node) {
+  const std::type_info& kind = typeid(*Node);
+  return kind == typeid(TAddExpression) || kind == typeid(TSubExpression) || kind == typeid(TMulExpression) ||
+         kind == typeid(TDivIExpression) || kind == typeid(TModExpression) || kind == typeid(TEqualExpression) ||
+         kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) || kind == typeid(TGreatExpression) ||
+         kind == typeid(TLessEqualExpression) || kind == typeid(TGreatEqualExpression);
+}
+
 bool IsPureExpression(const TIdentObject* Node) {
   if (!Node) return true;
   if (dynamic_cast<const TMemberExpression*>(Node) || dynamic_cast<const TRecFieldObject*>(Node)) return false;

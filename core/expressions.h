@@ -240,6 +240,12 @@ class TAdaptiveMinusExpression : public TSimpleExpression {
 // Variant addition with the short path for two Integers.
 void AddValues(const Variant& L, const Variant& R, Variant& Result);
 
+// Whether the node writes the caller's Variant only once its operands are all
+// evaluated, and never fails after writing it: its value may then be computed
+// straight into a variable, even one the operands read or a call among them
+// saves and restores.
+bool WritesResultLast(const TIdentObject* Node);
+
 // Whether evaluating the node can change anything (it calls no routine and
 // reads no property): only such operands may be read out of order.
 bool IsPureExpression(const TIdentObject* Node);

@@ -71,17 +71,6 @@ bool addsInPlace(const std::type_info& Kind) {
   return Kind == typeid(TIdentObject) || Kind == typeid(TStringObject) || Kind == typeid(TIntegerObject);
 }
 
-// Whether operator nodes of this class write the caller's Variant only once
-// their operands are all evaluated, and never fail after writing it: their
-// value may then be computed straight into a variable, even one the operands
-// read or a call among them saves and restores.
-bool writesLast(const std::type_info& Kind) {
-  return Kind == typeid(TAddExpression) || Kind == typeid(TSubExpression) || Kind == typeid(TMulExpression) ||
-         Kind == typeid(TDivIExpression) || Kind == typeid(TModExpression) || Kind == typeid(TEqualExpression) ||
-         Kind == typeid(TNotEqualExpression) || Kind == typeid(TLessExpression) || Kind == typeid(TGreatExpression) ||
-         Kind == typeid(TLessEqualExpression) || Kind == typeid(TGreatEqualExpression);
-}
-
 // Whether A and B read the same field of the same object variable.
 bool sameField(const TFindClassVar* A, const TIdentObject* B) {
   auto* other = dynamic_cast<const TFindClassVar*>(B);
@@ -126,7 +115,7 @@ void TAssignInstruction::Bind() {
   }
   // A variable that takes every value as it is: no conversion can fail once
   // the value is written.
-  if (writesLast(typeid(*Source)) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
+  if (WritesResultLast(Source) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
 }
 
 void TAssignInstruction::Execute() {
