@@ -11,6 +11,7 @@
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"
+#include "platform/rtl/variant_heap.h"
 
 namespace {
 
@@ -181,6 +182,13 @@ void TAddExpression::GetValue(Variant& Result) {
   if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
     v.lt.appendText(v.R->rawString());
     Result = std::move(v.lt);
+    return;
+  }
+  // So is one computed for it on the right (a routine's result): the left
+  // part goes in front of it.
+  if (v.R == &v.rt && v.rt.type() == varString && v.L->type() == varString) {
+    Variant::Heap::prependText(v.rt, v.L->rawString());
+    Result = std::move(v.rt);
     return;
   }
   addNonIntegers(*v.L, *v.R, Result);

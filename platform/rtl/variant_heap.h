@@ -1,6 +1,6 @@
 // The shared payloads behind string, set, record and array Variants. A payload is
 // shared between copies and counted atomically (server threads copy values too);
-// a string changes only by appending while unshared, the others are copied before a
+// a string changes in place only while unshared, the others are copied before a
 // write while shared.
 #pragma once
 
@@ -31,6 +31,10 @@ struct Variant::Heap {
   // The same element for writing in place: nullptr also while another Variant
   // shares the array, for the caller to store the way that copies it first.
   static Variant* ownElementAt(Variant& array, int index) noexcept;
+  // Puts s in front of the text of the string Variant text, where it lives
+  // (copied first when another Variant shares it): a sum whose right part was
+  // computed for it alone takes its left part without a new text.
+  static void prependText(Variant& text, std::string_view s);
 };
 
 struct Variant::Heap::Text final : Variant::Heap {
@@ -103,4 +107,8 @@ inline const Variant* Variant::Heap::elementAt(const Variant& array, int index) 
 inline Variant* Variant::Heap::ownElementAt(Variant& array, int index) noexcept {
   if (!array.isArray() || array.u_.h->refs.load(std::memory_order_acquire) != 1) return nullptr;
   return const_cast<Variant*>(elementAt(array, index));
+}
+
+inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
+  static_cast<Text*>(text.unshared())->text.insert(0, s);
 }
