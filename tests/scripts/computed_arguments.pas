@@ -22,9 +22,9 @@ begin
   Result := IntToStr(N);
 end;
 
-function Twice(T: String): String;
+function Framed(T: String): String;
 begin
-  Result := T + T;
+  Result := '[' + T + ']';
 end;
 
 procedure Show(V: Variant);
@@ -47,7 +47,7 @@ begin
   R := 2.25;
   V := R;
   Print(Echo(V * 2));
-  Print(Twice(V * 2));
+  Print(Framed(V * 2));
   Show(Big > 2);
   Show(R < 0);
   try
