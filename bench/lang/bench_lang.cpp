@@ -3,6 +3,10 @@
 // Lua 5.4 and Gambas 3, checks that all print the same result, and prints the
 // times and ratios: the whole process, and the compute alone (the run minus an
 // empty program of the same runner). Each time is the best of several runs.
+// The runs take turns: every round runs each runner's script and its empty
+// program one after the other, so a machine that speeds up or slows down
+// during the bench moves a script, its empty program and the other runners
+// alike, instead of skewing the compute and the ratios.
 //   bench_lang [--runs N]     the table
 //   bench_lang --run FILE     runs one script of ours and prints what it printed
 // A runner that is not installed is named and left out; a script of ours that
@@ -16,6 +20,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/script_cases/case_files.h"
@@ -80,14 +85,10 @@ TTimed timeOnce(const TRunner& Runner, const std::filesystem::path& Script) {
   return {seconds, joinLines(lines), ""};
 }
 
-TTimed timeBest(const TRunner& Runner, const std::filesystem::path& Script, int Runs) {
-  TTimed best;
-  for (int i = 0; i < Runs; ++i) {
-    TTimed run = timeOnce(Runner, Script);
-    if (!run.Seconds) return run;
-    if (!best.Seconds || *run.Seconds < *best.Seconds) best = run;
-  }
-  return best;
+// Keeps the better of best and run; a run that failed is kept as the reason.
+void keepBest(TTimed& best, TTimed run) {
+  if (!best.Problem.empty()) return;
+  if (!run.Seconds || !best.Seconds || *run.Seconds < *best.Seconds) best = std::move(run);
 }
 
 std::string cell(const std::optional<double>& value, const char* format) {
@@ -122,9 +123,6 @@ int main(int argc, char** argv) {
     else notes.push_back(std::string(peer.Name) + " is left out: " + peer.Program + " is not installed");
   }
   auto scriptOf = [&](const TRunner& r, const char* name) { return folder / (std::string(name) + r.Extension); };
-  std::vector<TTimed> empty;
-  for (const TRunner& r : runners) empty.push_back(timeBest(r, scriptOf(r, "empty"), runs));
-
   std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), best of " << runs
             << "; seconds; compute = run minus the empty program; ratio = ours / theirs\n";
   std::printf("%-9s %-8s", "script", "");
@@ -138,12 +136,20 @@ int main(int argc, char** argv) {
       std::printf(" %11s", cell(ratio(times[0], times[i]), "%.2f").c_str());
     std::printf("\n");
   };
-  std::vector<std::optional<double>> emptyTimes;
-  for (const TTimed& e : empty) emptyTimes.push_back(e.Seconds);
-  printRow("empty", "process", emptyTimes);
+  // Each script's rounds; empty holds the empty programs' best of the same
+  // rounds, and emptyOverall their best over the whole bench.
+  const std::size_t count = runners.size();
+  std::vector<TTimed> emptyOverall(count);
   for (const char* name : kScripts) {
-    std::vector<TTimed> timed;
-    for (const TRunner& r : runners) timed.push_back(timeBest(r, scriptOf(r, name), runs));
+    std::vector<TTimed> timed(count), empty(count);
+    for (int round = 0; round < runs; ++round)
+      for (std::size_t i = 0; i < count; ++i) {
+        // A runner that failed once is not run again: it would only fail again,
+        // perhaps at the time limit.
+        if (timed[i].Problem.empty()) keepBest(timed[i], timeOnce(runners[i], scriptOf(runners[i], name)));
+        if (empty[i].Problem.empty()) keepBest(empty[i], timeOnce(runners[i], scriptOf(runners[i], "empty")));
+      }
+    for (std::size_t i = 0; i < count; ++i) keepBest(emptyOverall[i], empty[i]);
     std::vector<std::optional<double>> whole, alone;
     for (std::size_t i = 0; i < runners.size(); ++i) {
       whole.push_back(timed[i].Seconds);
@@ -157,6 +163,9 @@ int main(int argc, char** argv) {
     printRow(name, "process", whole);
     printRow("", "compute", alone);
   }
+  std::vector<std::optional<double>> emptyTimes;
+  for (const TTimed& e : emptyOverall) emptyTimes.push_back(e.Seconds);
+  printRow("empty", "process", emptyTimes);
   for (const std::string& note : notes) std::cout << note << "\n";
   return 0;
 }
