@@ -108,6 +108,14 @@ Variant posOf(const Variant& Sub, const Variant& Str) {
   std::string subHolder, strHolder;
   const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
   if (sub.empty()) return 0;
+  // An ASCII character stands for itself in any text, valid or not; before
+  // it, ASCII bytes are a character and a unit each. Pos(';', S) and its
+  // kind take this way.
+  if (sub.size() == 1 && static_cast<unsigned char>(sub[0]) < 0x80) {
+    const std::size_t at = str.find(sub[0]);
+    if (at == std::string_view::npos) return 0;
+    if (IsAscii(str.substr(0, at))) return static_cast<std::int32_t>(at + 1);
+  }
   if (IsAscii(str) && IsAscii(sub)) {
     const std::size_t at = str.find(sub);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);

@@ -338,6 +338,14 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
   constexpr std::size_t kRoom = kDirectRoom;
   const std::size_t count = shape.Params.size();
   if (count > kRoom) return run<false>(TargetProc, shape, Result, nullptr);
+  if (count == 1 && !(directInPlace_ & 1u)) {
+    // One argument to compute, as in Length(Copy(S, 2, 3)): no room to lay out.
+    Variant value;
+    Args[0]->GetValue(value);
+    if (!StoresAsItIs(shape.Params[0].Store, value)) return runConverting(shape, &value, 1, Result);
+    const Variant* given = &value;
+    return shape.Direct({&given, 1}, Result);
+  }
   // Room for the values computed here, made and dropped for this call's
   // arguments only.
   alignas(Variant) unsigned char room[kRoom * sizeof(Variant)];
@@ -359,10 +367,14 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
     asTheyAre = asTheyAre && StoresAsItIs(shape.Params[i].Store, *given[i]);
   }
   if (asTheyAre) return shape.Direct({given, count}, Result);
-  // A value its parameter converts: the routine runs the general way, with
-  // the values already evaluated.
   for (std::size_t i = 0; i < count; ++i)
     if (given[i] != &values[i]) values[i] = *given[i];
+  runConverting(shape, values, count, Result);
+}
+
+void TProcCaller::runConverting(const ParamShape& shape, Variant* values, std::size_t count, Variant& Result) {
+  // A value its parameter converts: the routine runs the general way, with
+  // the values already evaluated.
   TValueFrame saved(savedCount(TargetProc));
   Activation activation(TargetProc, saved.data());
   shape.Native->CallWithArguments({values, count}, Result);

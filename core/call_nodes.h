@@ -83,6 +83,9 @@ class TProcCaller : public TIdentObject {
   // Kept out of line, so the callers that only choose the path stay small.
   template <bool Script>
   [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  // A native routine with a direct way in, run the general way because a
+  // parameter converts one of the Count values already evaluated at Values.
+  [[gnu::noinline]] void runConverting(const ParamShape& Shape, Variant* Values, std::size_t Count, Variant& Result);
   // A plain call of a native routine with a direct way in: its arguments are
   // evaluated into room of its own and handed over when each is a value its
   // parameter holds as it is, else the routine runs the general way.
