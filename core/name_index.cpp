@@ -1,15 +1,37 @@
 #include "core/name_index.h"
 
+#include <utility>
+
 void TNameIndex::Add(std::uint32_t Hash, std::int32_t Position) {
   if (next_.size() <= static_cast<std::size_t>(Position)) next_.resize(static_cast<std::size_t>(Position) + 1, -1);
-  auto [it, fresh] = chains_.try_emplace(Hash, Position, Position);
-  if (!fresh) {
-    next_[static_cast<std::size_t>(it->second.second)] = Position;
-    it->second.second = Position;
+  if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+  for (std::size_t at = home(Hash);; at = (at + 1) & (slots_.size() - 1)) {
+    TChain& slot = slots_[at];
+    if (slot.First < 0) {
+      slot = {Hash, Position, Position};
+      ++used_;
+      return;
+    }
+    if (slot.Hash == Hash) {
+      next_[static_cast<std::size_t>(slot.Last)] = Position;
+      slot.Last = Position;
+      return;
+    }
+  }
+}
+
+void TNameIndex::grow() {
+  std::vector<TChain> old = std::exchange(slots_, std::vector<TChain>(slots_.empty() ? 16 : slots_.size() * 2));
+  for (const TChain& chain : old) {
+    if (chain.First < 0) continue;
+    std::size_t at = home(chain.Hash);
+    while (slots_[at].First >= 0) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = chain;
   }
 }
 
 void TNameIndex::Clear() {
-  chains_.clear();
+  slots_.clear();
+  used_ = 0;
   next_.clear();
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class TNameIndex {
@@ -15,14 +14,37 @@ class TNameIndex {
   // answers whether one did.
   template <class Visit>
   bool Find(std::uint32_t Hash, Visit visit) const {
-    const auto it = chains_.find(Hash);
-    if (it == chains_.end()) return false;
-    for (std::int32_t p = it->second.first; p >= 0; p = next_[static_cast<std::size_t>(p)])
+    const TChain* chain = find(Hash);
+    if (!chain) return false;
+    for (std::int32_t p = chain->First; p >= 0; p = next_[static_cast<std::size_t>(p)])
       if (visit(p)) return true;
     return false;
   }
 
  private:
-  std::unordered_map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> chains_;  // first, last
+  // One hash's positions: the first and the last added. An unused slot has
+  // First < 0. The slots are one open-addressed table: a compile fills
+  // thousands of them, and one block of slots costs far less memory than a
+  // node each.
+  struct TChain {
+    std::uint32_t Hash = 0;
+    std::int32_t First = -1;
+    std::int32_t Last = -1;
+  };
+  // Where a hash's slot starts being looked for: the high bits are mixed in,
+  // as names that differ in a last letter differ in the low bits alike.
+  std::size_t home(std::uint32_t Hash) const { return (Hash ^ (Hash >> 15)) & (slots_.size() - 1); }
+  const TChain* find(std::uint32_t Hash) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t at = home(Hash);; at = (at + 1) & (slots_.size() - 1)) {
+      const TChain& slot = slots_[at];
+      if (slot.First < 0) return nullptr;
+      if (slot.Hash == Hash) return &slot;
+    }
+  }
+  void grow();
+
+  std::vector<TChain> slots_;  // a power of two of them, at most three quarters used
+  std::size_t used_ = 0;
   std::vector<std::int32_t> next_;  // by position: the next position of the same hash, or -1
 };
