@@ -166,8 +166,8 @@ constexpr std::size_t kLinearSearchLimit = 8;
 
 void TIdentTable::Add(TIdentObject* Ident) { items_.push_back(Ident); }
 
-void TIdentTable::AddLazy(std::string Lower, std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag) {
-  lazy_.push_back({Count(), Hash, std::move(Lower), Source, Tag});
+void TIdentTable::AddLazy(std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag) {
+  lazy_.push_back({Count(), Hash, Source, Tag});
   items_.push_back(nullptr);
   ++unbuilt_;
 }
@@ -219,7 +219,7 @@ TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Has
     if (const TIdentObject* ident = items_[p])
       return ident->Hash == Hash && ident->LowerName == lower ? items_[p] : nullptr;
     const TLazyEntry& e = lazyAt(p);
-    return e.Hash == Hash && e.Lower == lower ? build(p) : nullptr;
+    return e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower) ? build(p) : nullptr;
   };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
     for (; indexedCount_ < Count(); ++indexedCount_)

@@ -156,6 +156,9 @@ class TSysVarObject : public TIdentObject {
 class TLazyIdentSource {
  public:
   virtual TIdentObject* BuildIdent(std::int32_t Tag) = 0;
+  // Whether the entry of Tag has this lower-case name: asked only of entries
+  // whose hash matches, so the tables need not keep a copy of every name.
+  virtual bool HasLowerName(std::int32_t Tag, const std::string& Lower) const = 0;
 
  protected:
   ~TLazyIdentSource() = default;
@@ -182,10 +185,11 @@ class TIdentTable {
     return items_;
   }
   void Add(TIdentObject* Ident);
-  // An entry known by its name keys alone until a lookup or a walk over the
-  // table first reaches it; Source then builds its object, which takes the
-  // entry's place in the order. Source outlives the entry.
-  void AddLazy(std::string Lower, std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag);
+  // An entry known by its name's hash alone until a lookup or a walk over the
+  // table first reaches it (Source tells whether a name is the entry's);
+  // Source then builds its object, which takes the entry's place in the order.
+  // Source outlives the entry.
+  void AddLazy(std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag);
   void Clear();
   // Hash 0: computed from Name.
   TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
@@ -196,7 +200,6 @@ class TIdentTable {
   struct TLazyEntry {
     std::int32_t Position;
     std::uint32_t Hash;
-    std::string Lower;
     TLazyIdentSource* Source;
     std::int32_t Tag;
   };

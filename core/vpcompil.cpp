@@ -110,6 +110,12 @@ class TPlainDeclaration {
     skipBlanks();
     return pos_ == text_.size() ? name : std::string_view();
   }
+  // The name alone, of a text that Name() took.
+  std::string_view NameOf() {
+    word();
+    word();
+    return last_;
+  }
 
  private:
   void skipBlanks() {
@@ -196,6 +202,10 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
     m->Implemented = true;
     return m;
   }
+  bool HasLowerName(std::int32_t Tag, const std::string& Lower) const override {
+    if (Tag < 0) return LowerName(consts_[static_cast<std::size_t>(-Tag - 1)].Name) == Lower;
+    return LowerName(TPlainDeclaration(c_, routines_[static_cast<std::size_t>(Tag)].Decl).NameOf()) == Lower;
+  }
 
  private:
   struct TRoutine {
@@ -238,6 +248,10 @@ class TVpCompiler::TPendingEnumValues final : public TLazyIdentSource {
     made->SetType(v.Type);
     if (v.Listed) v.Type->Values.Fill(slot, made);
     return made;
+  }
+  bool HasLowerName(std::int32_t Tag, const std::string& Lower) const override {
+    const TValue& v = values_[static_cast<std::size_t>(Tag)];
+    return LowerName(GetEnumName(v.Info, v.Ordinal)) == Lower;
   }
 
  private:
@@ -558,13 +572,12 @@ TVpType* TVpCompiler::AddType(PTypeInfo ATypeInfo, const std::string& WithName) 
       t->MaxValue = ATypeInfo->MaxValue;
     }
     for (std::int64_t v = ATypeInfo->MinValue; v <= ATypeInfo->MaxValue; ++v) {
-      std::string lower = LowerName(GetEnumName(ATypeInfo, v));
-      const std::uint32_t hash = NameHash(lower);
+      const std::uint32_t hash = NameHash(LowerName(GetEnumName(ATypeInfo, v)));
       const std::int32_t tag = enumValues_->Add(t, ATypeInfo, v, added);
       if (added && v == ATypeInfo->MinValue)
         t->Values.Await(enumValues_.get(), tag,
                         static_cast<std::size_t>(ATypeInfo->MaxValue - ATypeInfo->MinValue + 1));
-      Globals.AddLazy(std::move(lower), hash, enumValues_.get(), tag);
+      Globals.AddLazy(hash, enumValues_.get(), tag);
     }
   } else if (base == btSet && added && ATypeInfo->CompType) {
     t->MinValue = ATypeInfo->CompType->MinValue;
@@ -581,7 +594,9 @@ TVpType* TVpCompiler::AddClass(TClass AClass, const std::string& AltClassName) {
   if (!t) {
     // The parent's descriptor, made first when it has none yet.
     TVpType* parent = AClass->parent ? AddClass(AClass->parent, "") : nullptr;
-    t = Types.AddType(AClass->name, std::move(lower), hash, btClass, ClassTypeInfo(AClass), parent, AClass);
+    // Nothing reads a class descriptor's type record, so none is made for it:
+    // the published part it would make is built when a program first reads one.
+    t = Types.AddType(AClass->name, std::move(lower), hash, btClass, nullptr, parent, AClass);
   }
   if (AltClassName.empty()) return t;
   std::string altLower = LowerName(AltClassName);
@@ -614,7 +629,7 @@ void TVpCompiler::AddConst(const std::string& ConstName, const std::string& ATyp
   // A constant of a known type waits for its first use; an unknown type is
   // reported now.
   if (TVpType* type = Types.Find(ATypeName)) {
-    Globals.AddLazy(std::move(lower), hash, pending_.get(), pending_->AddConst(ConstName, type, AValue));
+    Globals.AddLazy(hash, pending_.get(), pending_->AddConst(ConstName, type, AValue));
     return;
   }
   TIdentObject* c = new TIdentObject(this);
@@ -650,7 +665,7 @@ void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod Cal
       ReportText("External method " + std::string(name) + " Идентификатор с таким имененем уже существует");
       ErrorFlag = true;
     }
-    Globals.AddLazy(std::move(lower), hash, pending_.get(), pending_->AddRoutine(MethodDecl, std::move(CallProc)));
+    Globals.AddLazy(hash, pending_.get(), pending_->AddRoutine(MethodDecl, std::move(CallProc)));
     return;
   }
   TExternalMethod* m = ParseNativeDeclaration(MethodDecl, std::move(CallProc));
