@@ -44,6 +44,15 @@ TEST(Strings, PosCountsUtf16UnitsForEveryText) {
       {Variant("\xFF"), Variant("\xC3\xBF"), 1},
       {Variant(2), Variant(1234), 2},
       {Variant("ет"), kHello, 5},
+      // One ASCII character: before and after texts that are not ASCII.
+      {Variant(";"),
+       Variant("ab;\xFF"
+               "\xD0\x9F"),
+       3},
+      {Variant(";"),
+       Variant("\xD0\x9F\xFF;"
+               ";"),
+       3},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CallRoutine("Pos", {c.Sub, c.Text}).toInt32(), c.Expected)
