@@ -135,7 +135,8 @@ TVpCustomProc* TProcCaller::classCallee(TObject* object) {
 
 void TProcCaller::GetValue(Variant& Result) {
   if (binding_ == TBinding::Script) {
-    if (shapes_[0].ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shapes_[0], Result);
+    if (shapes_[0].ByValue && TargetProc->PlainLocals())
+      return plainOne_ ? runPlainOne(Result) : runPlain(TargetProc, shapes_[0], Result);
     return run<true>(TargetProc, shapes_[0], Result, nullptr);
   }
   if (binding_ == TBinding::Native) {
@@ -223,6 +224,8 @@ void TProcCaller::bind() {
         directInPlace_ |= static_cast<std::uint8_t>(1u << i);
     }
   const std::size_t count = shapes_[0].Params.size();
+  plainOne_ = binding_ == TBinding::Script && shapes_[0].ByValue && count == 1 && argumentWritesLast_ &&
+              shapes_[0].Params[0].Store != TDirectStore::None;
   allInPlace_ = binding_ == TBinding::Native && shapes_[0].Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
 }
@@ -281,6 +284,17 @@ inline void bindPlainSelf(TVpCustomProc* callee, TDirectStore store, const Varia
   if (object && callee->Self) StoreInto(callee->Self, store, Variant(*object));
 }
 
+// Computes Argument straight into Param (stored the Store way), which the
+// node writes only once it has the value; one Param converts is handed over.
+inline void computeInto(TIdentObject* Argument, TIdentObject* Param, TDirectStore Store) {
+  Variant& value = Param->Value;
+  Argument->GetValue(value);
+  if (!StoresAsItIs(Store, value)) {
+    const Variant given(std::move(value));
+    Param->SetValue(given);
+  }
+}
+
 }  // namespace
 
 void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
@@ -293,14 +307,7 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
   if (count == 1) {
     const ParamUse& use = shape.Params[0];
     if (argumentWritesLast_ && use.Store != TDirectStore::None) {
-      // Computed straight into the parameter, which the node writes only once
-      // it has the value; one the parameter converts is handed over.
-      Variant& value = use.Param->Value;
-      Args[0]->GetValue(value);
-      if (!StoresAsItIs(use.Store, value)) {
-        const Variant given(std::move(value));
-        use.Param->SetValue(given);
-      }
+      computeInto(Args[0], use.Param, use.Store);
     } else {
       Variant argument;
       Args[0]->GetValue(argument);
@@ -309,6 +316,14 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
   }
   bindPlainSelf(callee, shape.SelfStore, Object);
   callee->RunActivation(Result);
+}
+
+void TProcCaller::runPlainOne(Variant& Result) {
+  Compiler->CheckStack();
+  PlainActivation activation(TargetProc);
+  const ParamUse& use = shapes_[0].Params[0];
+  computeInto(Args[0], use.Param, use.Store);
+  TargetProc->RunActivation(Result);
 }
 
 void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,

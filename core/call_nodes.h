@@ -97,6 +97,8 @@ class TProcCaller : public TIdentObject {
   // with arguments for value parameters only; Object, when given, is its Self.
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
                                   const Variant* Object = nullptr);
+  // The same for the call plainOne_ marks, with nothing left to choose.
+  [[gnu::noinline]] void runPlainOne(Variant& Result);
   // Its part for calls that evaluate their arguments before the callee's
   // locals are saved (more than one, or one that may change them).
   [[gnu::noinline]] void runPlainValues(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
@@ -116,6 +118,9 @@ class TProcCaller : public TIdentObject {
   bool pureArgument_ = false;
   // That argument is an operation that writes its value only once it has it.
   bool argumentWritesLast_ = false;
+  // A plain call of a script routine with one value parameter, its argument
+  // computed straight into that parameter: the call a recursive routine makes.
+  bool plainOne_ = false;
   // For a native routine with a direct way in: the arguments (one bit each)
   // that are variables or constants read where their values live, because
   // nothing the other arguments compute can change them.
