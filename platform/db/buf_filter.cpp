@@ -125,7 +125,7 @@ class TFilterParser {
     while (keyword("OR")) {
       joined();
       TNode right = andExpression();
-      left = [left, right] { return Variant(left().toBool() || right().toBool()); };
+      left = [l = std::move(left), r = std::move(right)] { return Variant(l().toBool() || r().toBool()); };
     }
     return left;
   }
@@ -134,7 +134,7 @@ class TFilterParser {
     while (keyword("AND")) {
       joined();
       TNode right = notExpression();
-      left = [left, right] { return Variant(left().toBool() && right().toBool()); };
+      left = [l = std::move(left), r = std::move(right)] { return Variant(l().toBool() && r().toBool()); };
     }
     return left;
   }
@@ -143,7 +143,7 @@ class TFilterParser {
       const auto level = nested();
       joined();
       TNode inner = notExpression();
-      return [inner] { return Variant(!inner().toBool()); };
+      return [i = std::move(inner)] { return Variant(!i().toBool()); };
     }
     return comparison();
   }

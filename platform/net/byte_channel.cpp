@@ -76,10 +76,8 @@ constexpr int kMaxRead = 1 << 18;
 
 std::string TByteChannel::readPacket(int Timeout) {
   std::string got;
-  if (!LineBuffer.empty()) {
-    got.swap(LineBuffer);
-    return got;
-  }
+  // Past the end of an exchange nothing more is taken, not even what arrived
+  // before: the exchange is over.
   if (ExchangeEnd != 0) {
     const std::int64_t left = ExchangeEnd - tickMs();
     if (left <= 0) {
@@ -87,6 +85,10 @@ std::string TByteChannel::readPacket(int Timeout) {
       return got;
     }
     if (Timeout < 0 || Timeout > left) Timeout = int(left);
+  }
+  if (!LineBuffer.empty()) {
+    got.swap(LineBuffer);
+    return got;
   }
   int waiting = WaitingData();
   if (waiting <= 0) {

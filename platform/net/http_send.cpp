@@ -267,7 +267,11 @@ bool THTTPSend::readChunked() {
 bool THTTPSend::readToClose() {
   while (true) {
     const std::string piece = sock_->RecvPacket(Timeout);
-    if (piece.empty()) break;
+    // The peer closing ends the body; running out of time leaves it unfinished.
+    if (piece.empty()) {
+      if (sock_->LastError() == WSAETIMEDOUT) return refused();
+      break;
+    }
     if (document_->GetSize() + std::int64_t(piece.size()) > kMaxBody) return refused(bodyTooLong());
     document_->WriteBytes(piece);
   }

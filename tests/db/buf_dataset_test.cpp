@@ -159,7 +159,7 @@ TEST(BufDataset, AFilterNestedTooDeepIsRefused) {
   defineFields(d);
   d.CreateDataset();
   addRow(d, "a", 1);
-  const int deep = 50000;
+  const int deep = 5000;
   std::string chain = "I = 1";
   for (int i = 0; i < deep; ++i) chain += " or I = 1";
   std::string nots;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -59,9 +60,15 @@ class TSmallFileSystem {
   bool mounted_ = false;
 };
 
-std::string noteOf(int Id) {
+// A memo value of 200 to 1100 bytes (AMore more). Its last block keeps at least 8 bytes
+// of padding: dbfread reads a dBase IV value 8 bytes past its end (it takes
+// the stored length, which counts the block head, for the value's).
+std::string noteOf(int Id, std::size_t AMore = 0) {
+  std::size_t size = std::size_t(200 + (Id * 37) % 900) + AMore;
+  if ((size + 8) % 512 == 0 || (size + 8) % 512 > 504) size -= 16;
   std::string note;
-  while (note.size() < std::size_t(200 + (Id * 37) % 900)) note += "запись-" + std::to_string(Id) + ";";
+  while (note.size() < size) note += "note-" + std::to_string(Id) + ";";
+  note.resize(size);
   return note;
 }
 
@@ -111,7 +118,7 @@ void fillUntilFull(const std::string& FileName, const std::string& Journal) {
   for (int id : {1, 2, 3}) {
     if (!t.Locate("ID", Variant(id), {})) continue;
     t.Edit();
-    const std::string longer = noteOf(id) + std::string(5000, 'x');
+    const std::string longer = noteOf(id, 5000);
     t.FieldByName("NOTE")->SetAsString(longer);
     try {
       t.Post();
@@ -124,6 +131,18 @@ void fillUntilFull(const std::string& FileName, const std::string& Journal) {
   std::ofstream out(Journal);
   out << refused << "\n";
   for (const std::string& row : rows) out << row << "\n";
+}
+
+// The rows alike, or the first that differs named (they are long).
+void expectRows(const std::vector<std::string>& AActual, const std::vector<std::string>& AExpected,
+                const char* AReader) {
+  EXPECT_EQ(AActual.size(), AExpected.size()) << AReader;
+  for (std::size_t i = 0; i < std::min(AActual.size(), AExpected.size()); ++i)
+    if (AActual[i] != AExpected[i]) {
+      ADD_FAILURE() << AReader << " row " << i << ": " << AActual[i].substr(0, 60) << "… (" << AActual[i].size()
+                    << " bytes), expected " << AExpected[i].substr(0, 60) << "… (" << AExpected[i].size() << " bytes)";
+      return;
+    }
 }
 
 }  // namespace
@@ -167,7 +186,7 @@ TEST(TxDbfFullDisk, EveryPostThatReturnedIsWholeAndEveryOtherLeftNoTrace) {
   for (t.First(); !t.Eof(); t.Next())
     rows.push_back(t.FieldByName("ID")->AsString() + "|" + t.FieldByName("NAME")->AsString() + "|" +
                    t.FieldByName("NOTE")->AsString());
-  EXPECT_EQ(rows, expected);
+  expectRows(rows, expected, "TxDbf");
   t.SetIndexName("ID");
   std::vector<std::string> indexed;
   for (t.First(); !t.Eof(); t.Next()) indexed.push_back(t.FieldByName("ID")->AsString());
@@ -183,5 +202,5 @@ TEST(TxDbfFullDisk, EveryPostThatReturnedIsWholeAndEveryOtherLeftNoTrace) {
   std::vector<std::string> read = ReadWithDbfread(table, "cp866", error);
   if (ReaderMissing(error)) GTEST_SKIP() << error;
   EXPECT_EQ(error, "");
-  EXPECT_EQ(read, expected);
+  expectRows(read, expected, "dbfread");
 }

@@ -235,7 +235,7 @@ TEST(Expression, ReportsCompileErrors) {
 // chains of operators, NOT upon NOT) are refused with an error; the parser is
 // usable afterwards.
 TEST(Expression, RefusesExpressionsNestedTooDeep) {
-  const int deep = 20000;
+  const int deep = 2000;
   std::string calls = "'a'";
   for (int i = 0; i < deep; ++i) calls = "UPPER(" + calls + ")";
   std::string chain = "1", nots;

@@ -90,7 +90,7 @@ TEST(HostilePeers, HttpAnswersPastTheirBoundsFailWithAClearText) {
   } cases[] = {
       {"one endless header line", endless("HTTP/1.1 200 OK\r\nX-Long: ", std::string(65536, 'a')),
        "an answer line is longer than 65536 bytes"},
-      {"endless header lines", endless("HTTP/1.1 200 OK\r\n", "X-More: " + std::string(1000, 'b') + "\r\n"),
+      {"endless header lines", endless("HTTP/1.1 200 OK\r\n", "X-More: " + std::string(60000, 'b') + "\r\n"),
        "the answer's header lines are longer than 1048576 bytes"},
       {"a body of 10 GB", endless("HTTP/1.1 200 OK\r\nContent-Length: 10000000000\r\n\r\n", std::string(65536, 'c')),
        "the answer's body is longer than 1073741824 bytes"},
@@ -112,6 +112,17 @@ TEST(HostilePeers, HttpAnswersPastTheirBoundsFailWithAClearText) {
   }
 }
 
+// Logs a client of kind TClient in to a peer that talks as Talk, with a time-out of 1.5 s.
+template <class TClient>
+bool logsIn(const std::function<void(const THostilePeer::TSend&)>& Talk) {
+  THostilePeer peer(Talk);
+  TClient client;
+  client.TargetHost = "127.0.0.1";
+  client.TargetPort = peer.Port();
+  client.Timeout = 1500;
+  return client.Login();
+}
+
 // A greeting that never ends: one endless line, endless continuation lines,
 // continuation lines that trickle, and an IMAP literal announced too large.
 TEST(HostilePeers, MailAndFileTransferRepliesAreBounded) {
@@ -121,43 +132,15 @@ TEST(HostilePeers, MailAndFileTransferRepliesAreBounded) {
       endless("220-hello\r\n", "220-slow\r\n", 50ms),
   };
   for (const auto& greeting : greetings) {
-    {
-      THostilePeer peer(greeting);
-      TFTPSend ftp;
-      ftp.TargetHost = "127.0.0.1";
-      ftp.TargetPort = peer.Port();
-      ftp.Timeout = 1500;
-      EXPECT_FALSE(ftp.Login());
-    }
-    {
-      THostilePeer peer(greeting);
-      TSMTPSend smtp;
-      smtp.TargetHost = "127.0.0.1";
-      smtp.TargetPort = peer.Port();
-      smtp.Timeout = 1500;
-      EXPECT_FALSE(smtp.Login());
-    }
+    EXPECT_FALSE(logsIn<TFTPSend>(greeting));
+    EXPECT_FALSE(logsIn<TSMTPSend>(greeting));
   }
-  {
-    THostilePeer peer(endless("+OK hello\r\n", std::string(65536, 'p')));
-    TPOP3Send pop3;
-    pop3.TargetHost = "127.0.0.1";
-    pop3.TargetPort = peer.Port();
-    pop3.Timeout = 1500;
-    EXPECT_FALSE(pop3.Login());
-  }
-  {
-    THostilePeer peer([](const THostilePeer::TSend& Send) {
-      if (!Send("* OK hello\r\n")) return;
-      // Whatever the client asks first is answered with a literal of 3 GB.
-      while (Send("* 1 FETCH (BODY[] {3000000000}\r\n" + std::string(65536, 'i'))) std::this_thread::sleep_for(1ms);
-    });
-    TIMAPSend imap;
-    imap.TargetHost = "127.0.0.1";
-    imap.TargetPort = peer.Port();
-    imap.Timeout = 1500;
-    EXPECT_FALSE(imap.Login());
-  }
+  EXPECT_FALSE(logsIn<TPOP3Send>(endless("+OK hello\r\n", std::string(65536, 'p'))));
+  EXPECT_FALSE(logsIn<TIMAPSend>([](const THostilePeer::TSend& Send) {
+    if (!Send("* OK hello\r\n")) return;
+    // Whatever the client asks first is answered with a literal of 3 GB.
+    while (Send("* 1 FETCH (BODY[] {3000000000}\r\n" + std::string(65536, 'i'))) std::this_thread::sleep_for(1ms);
+  }));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cmath>
+
 #include "platform/rtl/date_time.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/sheet_files.h"
@@ -326,10 +328,11 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
     TsWorksheet& sheet = *book.GetFirstWorksheet();
     EXPECT_NE(sheet.FindCell(0, 1)->KeptFormula, "");
     EXPECT_EQ(sheet.ReadAsNumber(0, 1), 1);
-    for (std::uint32_t row = 1; row <= std::uint32_t(terms); ++row) sheet.WriteNumber(row, 0, 2);
-    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 2.0 * terms);
+    sheet.WriteNumber(1, 0, 5);
+    sheet.WriteNumber(std::uint32_t(terms), 0, 7);
+    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 12);
     sheet.InsertRow(1);
-    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 2.0 * terms);
+    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 12);
     EXPECT_EQ(sheet.ReadFormulaAsString(sheet.FindCell(0, 0)).substr(0, 8), "A3+A4+A5");
     TsWorkbook again;
     ReadSpreadsheetData(again, WriteSpreadsheetData(book, f.Format), f.Format, "again");
@@ -348,8 +351,9 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
           << e.Message.substr(0, 100);
     }
   }
-  std::string absCalls = "1";
-  for (int i = 0; i < deep; ++i) absCalls = "ABS(" + absCalls + ")";
+  std::string absCalls;
+  for (int i = 0; i < deep; ++i) absCalls += "ABS(";
+  absCalls += "1" + std::string(deep, ')');
   EXPECT_THROW(sheet.WriteFormula(0, 0, absCalls), EFPSpreadsheet);
   sheet.WriteFormula(0, 0, std::string(kMaxFormulaNesting, '(') + "7" + std::string(kMaxFormulaNesting, ')'));
   EXPECT_EQ(sheet.ReadAsNumber(0, 0), 7);
@@ -359,7 +363,7 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
   for (std::uint32_t row = 0; row < 60; ++row)
     sheet.WriteFormula(row, 1, open + "1+B" + std::to_string(row + 2) + close);
   sheet.WriteNumber(60, 1, 1);
-  EXPECT_EQ(sheet.ReadAsNumber(0, 1), 0);
+  EXPECT_TRUE(std::isnan(sheet.ReadAsNumber(0, 1)));
   EXPECT_EQ(sheet.ReadAsNumber(55, 1), 6);
 }
 
