@@ -191,7 +191,8 @@ TEST(TxDbfFullDisk, EveryPostThatReturnedIsWholeAndEveryOtherLeftNoTrace) {
   std::vector<std::string> indexed;
   for (t.First(); !t.Eof(); t.Next()) indexed.push_back(t.FieldByName("ID")->AsString());
   ASSERT_EQ(indexed.size(), expected.size());
-  for (std::size_t i = 0; i < indexed.size(); ++i) EXPECT_EQ(indexed[i], std::to_string(i + 1));
+  // Appended in ID order (some refused on the way): the tag walks them so.
+  for (std::size_t i = 0; i < indexed.size(); ++i) EXPECT_EQ(indexed[i], expected[i].substr(0, expected[i].find('|')));
   auto* indexes = dynamic_cast<TDbfIndexList*>(t.DbfFile()->Indexes);
   ASSERT_NE(indexes, nullptr);
   EXPECT_EQ(CheckIndexFile(*indexes->MdxFile()), TIndexProblems{});

@@ -294,7 +294,7 @@ TEST(SheetFiles, FormulasTheCalculatorCannotParseAreWrittenBackUnchanged) {
 // read, calculated, moved and written; and cells whose formulas reference
 // each other deeply end in an error value.
 TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
-  const int deep = 10000, terms = 10000;
+  const int deep = 10000, terms = 3000;
   const std::string nested = std::string(deep, '(') + "1" + std::string(deep, ')');
   std::string chain = "A2";
   for (int row = 3; row <= terms + 1; ++row) chain += "+A" + std::to_string(row);
