@@ -75,9 +75,12 @@ bool IsAscii(std::string_view S) {
 
 // The bytes of Count characters from the 1-based character Start (a start
 // before 1 counts from the first), as UTF8Copy picks them, left in place.
-std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count) {
+// Index, when given, is the text's own.
+std::string_view CharSpan(std::string_view S, std::int32_t Start, std::int32_t Count,
+                          const TUtf8Index* Index = nullptr) {
   if (Count <= 0) return {};
-  const std::size_t from = UTF8CharToByteIndex(S, Start < 1 ? 1 : static_cast<std::size_t>(Start));
+  const std::size_t start = Start < 1 ? 1 : static_cast<std::size_t>(Start);
+  const std::size_t from = Index ? Index->ByteOf(S, start) : UTF8CharToByteIndex(S, start);
   std::size_t to = from;
   for (std::int32_t i = 0; i < Count && to < S.size(); ++i)
     to += static_cast<unsigned char>(S[to]) < 0x80 ? 1 : UTF8Decode(S, to).length;
@@ -90,14 +93,20 @@ bool AllDigits(std::string_view S) {
 
 // What Length, Copy and Pos give for their parameters' values, by the array
 // handlers and the direct ways in alike.
+// The index a long text keeps of where its characters start, or nullptr.
+const TUtf8Index* CharIndexOf(const Variant& S) {
+  return S.type() == varString && S.rawString().size() >= TUtf8Index::kWorthFrom ? S.textIndex() : nullptr;
+}
+
 Variant lengthOf(const Variant& S) {
+  if (const TUtf8Index* index = CharIndexOf(S)) return static_cast<std::int32_t>(index->Length());
   std::string holder;
   return static_cast<std::int32_t>(UTF8Length(TextOf(S, holder)));
 }
 
 Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
   std::string holder;
-  return Variant(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count)));
+  return CharacterText(CharSpan(TextOf(S, holder), IntOf(From), IntOf(Count), CharIndexOf(S)));
 }
 
 // Counted in UTF-16 units, as the wide-text search does. Valid UTF-8 is

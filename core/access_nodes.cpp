@@ -34,6 +34,55 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   for (TIdentObject* i : Indices) inPlace_ = inPlace_ && IsPureExpression(i);
   indexPlain_ = Indices.size() == 1 && HoldsPlainValue(Indices[0]);
   plainIndex_ = inPlace_ && indexPlain_ ? Indices[0] : nullptr;
+  for (std::size_t d = 0; d < Indices.size() && d < kPlacedDims; ++d)
+    if (HoldsPlainValue(Indices[d])) plainIndices_ |= static_cast<std::uint8_t>(1u << d);
+  plainPair_ = inPlace_ && Indices.size() == 2 && plainIndices_ == 3;
+}
+
+const Variant* TArrayExpression::plainElement2() const {
+  const Variant& i = Indices[0]->Value;
+  const Variant& j = Indices[1]->Value;
+  if (i.type() != varInteger || j.type() != varInteger) return nullptr;
+  return Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(i.rawInt()), static_cast<int>(j.rawInt()));
+}
+
+bool TArrayExpression::placedPositions(const Variant& Array, int* Positions) {
+  // Evaluated only once the array is known to have one dimension per index:
+  // the general way checks the count before evaluating anything.
+  if (!Array.isArray() || static_cast<std::size_t>(Array.dimCount()) != Indices.size()) return false;
+  for (std::size_t d = 0; d < Indices.size(); ++d) {
+    if (plainIndices_ & (1u << d)) {
+      const Variant& index = Indices[d]->Value;
+      Positions[d] = static_cast<int>(index.type() == varInteger ? index.rawInt() : index.toInt64());
+    } else {
+      Positions[d] = static_cast<int>(integerOf(Indices[d]));
+    }
+  }
+  return true;
+}
+
+void TArrayExpression::getPlaced(Variant& Result) {
+  const Variant& array = ArrayObject->Value;
+  int positions[kPlacedDims];
+  if (!placedPositions(array, positions)) return getGeneral(Result);
+  const std::span<const int> at(positions, Indices.size());
+  if (const Variant* element = Variant::Heap::elementAt(array, at)) Result = *element;
+  else Result = array.at(at);  // raises for the index out of bounds
+}
+
+void TArrayExpression::setPlaced(const Variant& AValue) {
+  Variant& array = ArrayObject->Value;
+  int positions[kPlacedDims];
+  if (!placedPositions(array, positions)) return setGeneral(AValue);
+  const std::span<const int> at(positions, Indices.size());
+  // A value of the elements' own type (or any value, into Variants) is
+  // stored as it is where the element lives, unless the array is shared.
+  if (!AValue.isArray() && (array.baseType() == varVariant || array.baseType() == AValue.type()))
+    if (Variant* element = Variant::Heap::ownElementAt(array, at)) {
+      *element = AValue;
+      return;
+    }
+  array.put(at, AValue);
 }
 
 int TArrayExpression::singlePosition() {
@@ -60,6 +109,13 @@ void TArrayExpression::GetValue(Variant& Result) {
     Result = *element;
     return;
   }
+  if (plainPair_) {
+    if (const Variant* element = plainElement2()) {
+      Result = *element;
+      return;
+    }
+  }
+  if (placedDims()) return getPlaced(Result);
   getGeneral(Result);
 }
 
@@ -113,6 +169,16 @@ void TArrayExpression::SetValue(const Variant& AValue) {
       }
     }
   }
+  if (plainPair_) {
+    Variant& array = ArrayObject->Value;
+    if (!AValue.isArray() && (array.baseType() == varVariant || array.baseType() == AValue.type()) &&
+        Variant::Heap::Unshared(array))
+      if (const Variant* element = plainElement2()) {
+        *const_cast<Variant*>(element) = AValue;
+        return;
+      }
+  }
+  if (placedDims()) return setPlaced(AValue);
   setGeneral(AValue);
 }
 
@@ -147,18 +213,20 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   const std::int64_t pos = integerOf(Indices[0]);
   std::string scratch;
   const std::string& text = textOf(s, scratch);
-  if (UTF8IsValid(text)) {
-    if (pos < 1) {
-      Result = Variant("");
-      return;
-    }
-    const std::size_t at = UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
-    Result = at < text.size() ? Variant(std::string_view(text).substr(at, UTF8Decode(text, at).length)) : Variant("");
-    return;
+  // A long text keeps where its characters start, so a loop over it reads
+  // each one without a walk from the start.
+  const TUtf8Index* index = s.type() == varString && text.size() >= TUtf8Index::kWorthFrom ? s.textIndex() : nullptr;
+  std::size_t at = text.size(), length = 1;
+  if (index ? index->Valid() : UTF8IsValid(text)) {
+    if (pos >= 1)
+      at = index ? index->ByteOf(text, static_cast<std::size_t>(pos))
+                 : UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
+    if (at < text.size()) length = UTF8Decode(text, at).length;
+  } else if (pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size()) {
+    at = static_cast<std::size_t>(pos - 1);
   }
-  Result = pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size()
-               ? Variant(std::string_view(text).substr(static_cast<std::size_t>(pos - 1), 1))
-               : Variant("");
+  if (at >= text.size()) Result = CharacterText("");
+  else Result = CharacterText(std::string_view(text).substr(at, length));
 }
 
 void TCharArrayExpression::SetValue(const Variant& AValue) {

@@ -35,6 +35,21 @@ class TArrayExpression : public TIdentObject {
   void evalIndices(const Variant& Array, std::vector<int>& Positions);
   // The position of a one-dimensional element; an index variable is read in place.
   int singlePosition();
+  // An element of an array variable of several dimensions, one index each,
+  // read or written where it lives: the positions are computed into room on
+  // the stack, and nothing is copied but the element.
+  static constexpr std::size_t kPlacedDims = 4;
+  bool placedDims() const { return inPlace_ && Indices.size() > 1 && Indices.size() <= kPlacedDims; }
+  // The positions of every index, each read in place when it is a variable;
+  // false (nothing evaluated) when the array has another number of dimensions.
+  bool placedPositions(const Variant& Array, int* Positions);
+  [[gnu::noinline]] void getPlaced(Variant& Result);
+  [[gnu::noinline]] void setPlaced(const Variant& AValue);
+  // The element Integer index variables or constants pick in an array
+  // variable of two dimensions, read where it lives; nullptr for the ways above.
+  const Variant* plainElement2() const;
+  std::uint8_t plainIndices_ = 0;  // bit d: index d is read in place
+  bool plainPair_ = false;         // two indices, both read in place, of an array read in place
   bool inPlace_ = false;
   bool indexPlain_ = false;
   // The one index, when it is a plain value and the array is written in place.

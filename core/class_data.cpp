@@ -1,5 +1,267 @@
 #include "core/class_data.h"
 
-TVpClassData::~TVpClassData() {
-  for (std::int32_t i = 0; i < Fields.Count(); ++i) delete Fields.GetItem(i);
+#include <algorithm>
+#include <new>
+#include <typeinfo>
+
+#include "core/value_objects.h"
+#include "core/vpcompil.h"
+
+// --- layouts -----------------------------------------------------------------
+
+TFieldStore FieldStoreOf(const TIdentObject* Member) {
+  const std::type_info& t = typeid(*Member);
+  if (t == typeid(TIdentObject) || t == typeid(TAdresExpression) || t == typeid(TArrayObject)) return TFieldStore::Any;
+  if (t == typeid(TIntegerObject)) return TFieldStore::Integer;
+  if (t == typeid(TStringObject)) return TFieldStore::String;
+  if (t == typeid(TEnumObject)) return TFieldStore::Enum;
+  return TFieldStore::Copy;
 }
+
+namespace {
+
+// A fresh copy of a declared field: its class, its type and its type's
+// default value (not the declaration's initial value).
+std::unique_ptr<TIdentObject> copyOf(TIdentObject* Member, TVpCompiler* Compiler) {
+  std::unique_ptr<TIdentObject> copy(Member->NewOfSameClass());
+  copy->Compiler = Compiler;
+  copy->Assign(Member);
+  return copy;
+}
+
+}  // namespace
+
+const TFieldLayout& FieldLayoutOf(TVpType* ScriptClass) {
+  if (ScriptClass->FieldLayout) return *ScriptClass->FieldLayout;
+  auto layout = std::make_unique<TFieldLayout>();
+  std::vector<TVpType*> chain;
+  for (TVpType* t = ScriptClass; t && t->IsScriptClass; t = t->Parent) chain.push_back(t);
+  std::int32_t depth = 0;
+  for (auto t = chain.rbegin(); t != chain.rend(); ++t, ++depth)
+    for (TIdentObject* member : (*t)->Members.Items()) {
+      if (member->Kind != ikField) continue;
+      TFieldLayout::Entry entry{member, FieldStoreOf(member), depth, -1, Variant()};
+      if (entry.Store == TFieldStore::Copy) entry.CopyIndex = layout->CopyCount++;
+      else entry.Default = copyOf(member, ScriptClass->Compiler)->Value;
+      layout->Fields.push_back(std::move(entry));
+    }
+  ScriptClass->FieldLayout = std::move(layout);
+  return *ScriptClass->FieldLayout;
+}
+
+std::int32_t TFieldLayout::SlotOf(const TIdentObject* Member) const {
+  for (std::size_t i = 0; i < Fields.size(); ++i)
+    if (Fields[i].Member == Member) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+std::int32_t TFieldLayout::SlotNamed(std::string_view Name) const {
+  const std::string lower = LowerName(Name);
+  std::int32_t found = -1;
+  for (std::size_t i = 0; i < Fields.size(); ++i)
+    if (Fields[i].Member->LowerName == lower && (found < 0 || Fields[i].Depth > Fields[found].Depth))
+      found = static_cast<std::int32_t>(i);
+  return found;
+}
+
+// --- records -----------------------------------------------------------------
+
+namespace {
+
+// What FindField answers for a declared field held in a slot: an object that
+// reads and writes the field where it lives.
+class TFieldStandIn final : public TIdentObject {
+ public:
+  TFieldStandIn(TVpClassData* AData, std::size_t ASlot, const TIdentObject* Member)
+      : TIdentObject(nullptr), data_(AData), slot_(ASlot) {
+    Name = Member->Name;
+    LowerName = Member->LowerName;
+    Hash = Member->Hash;
+    DataType = Member->DataType;
+    Kind = ikVariable;
+  }
+  void GetValue(Variant& Result) override { data_->GetField(slot_, Result); }
+  void SetValue(const Variant& AValue) override { data_->SetField(slot_, AValue); }
+
+ private:
+  TVpClassData* data_;
+  std::size_t slot_;
+};
+
+void storeAs(const TFieldLayout::Entry& Entry, Variant& Slot, const Variant& AValue) {
+  switch (Entry.Store) {
+    case TFieldStore::Integer: return TIntegerObject::Store(Slot, AValue);
+    case TFieldStore::String: return TStringObject::Store(Slot, AValue);
+    case TFieldStore::Enum: return TEnumObject::Store(Entry.Member->DataType, Slot, AValue);
+    default: Slot = AValue;
+  }
+}
+
+}  // namespace
+
+struct TVpClassData::TExtras {
+  // A record of another object: that object and the compiler.
+  TObject* Instance = nullptr;
+  TVpCompiler* Compiler = nullptr;
+  std::vector<Variant> Slots;  // the slots, when they do not fit inside the object
+  std::vector<std::unique_ptr<TIdentObject>> Copies;
+  std::vector<std::unique_ptr<TIdentObject>> Named;
+  TIdentTable NamedTable;
+  std::vector<std::pair<std::size_t, std::unique_ptr<TIdentObject>>> StandIns;
+};
+
+TVpClassData::TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance)
+    : ScriptClass(AScriptClass), inlineCount_(static_cast<std::uint16_t>(InlineSlots)), ownInstance_(OwnInstance) {}
+
+TVpClassData::~TVpClassData() {
+  dropFields();
+  Unlink();
+}
+
+TNativeClassData::TNativeClassData(TVpCompiler* ACompiler, TVpType* AScriptClass, TObject* AInstance)
+    : TVpClassData(AScriptClass, 0, false) {
+  extras().Instance = AInstance;
+  extras().Compiler = ACompiler;
+}
+
+TVpClassData::TExtras& TVpClassData::extras() {
+  if (!extras_) extras_ = std::make_unique<TExtras>();
+  return *extras_;
+}
+
+TObject* TVpClassData::Instance() const { return ownInstance_ ? const_cast<TVpClassData*>(this) : extras_->Instance; }
+
+TVpCompiler* TVpClassData::Compiler() const {
+  if (!ownInstance_) return extras_->Compiler;
+  return ScriptClass ? ScriptClass->Compiler : nullptr;
+}
+
+Variant* TVpClassData::grownSlots() const { return extras_->Slots.data(); }
+
+TIdentObject* TVpClassData::FieldCopy(std::size_t Slot) const {
+  const std::int32_t copy = layout()->Fields[Slot].CopyIndex;
+  return copy < 0 ? nullptr : extras_->Copies[static_cast<std::size_t>(copy)].get();
+}
+
+void TVpClassData::GetField(std::size_t Slot, Variant& Result) const {
+  if (TIdentObject* copy = FieldCopy(Slot)) return copy->GetValue(Result);
+  Result = slots()[Slot];
+}
+
+void TVpClassData::SetField(std::size_t Slot, const Variant& AValue) {
+  if (TIdentObject* copy = FieldCopy(Slot)) return copy->SetValue(AValue);
+  storeAs(layout()->Fields[Slot], slots()[Slot], AValue);
+}
+
+void TVpClassData::SaveFields(Variant& Saved) const {
+  const auto count = static_cast<int>(slotCount_);
+  Saved = Variant::createArray(0, count - 1);
+  std::span<Variant> into = Saved.elements();
+  for (int i = 0; i < count; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    if (TIdentObject* copy = FieldCopy(slot)) copy->SaveState(into[slot]);
+    else into[slot] = slots()[slot];
+  }
+}
+
+void TVpClassData::RestoreFields(const Variant& Saved) {
+  if (!Saved.isArray()) return;
+  const std::size_t count = std::min<std::size_t>(slotCount_, static_cast<std::size_t>(Saved.highBound() + 1));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (TIdentObject* copy = FieldCopy(i)) copy->RestoreState(Saved.at(static_cast<int>(i)));
+    else slots()[i] = Saved.at(static_cast<int>(i));
+  }
+}
+
+void TVpClassData::AddField(TIdentObject* Ident) {
+  TExtras& e = extras();
+  e.Named.emplace_back(Ident);
+  e.NamedTable.Add(Ident);
+}
+
+TIdentObject* TVpClassData::FindField(std::string_view Name) {
+  if (const TFieldLayout* fields = Layout()) {
+    const std::int32_t found = fields->SlotNamed(Name);
+    if (found >= 0) {
+      const auto slot = static_cast<std::size_t>(found);
+      if (TIdentObject* copy = FieldCopy(slot)) return copy;
+      TExtras& e = extras();
+      for (const auto& [at, standIn] : e.StandIns)
+        if (at == slot) return standIn.get();
+      e.StandIns.emplace_back(slot, std::make_unique<TFieldStandIn>(this, slot, fields->Fields[slot].Member));
+      return e.StandIns.back().second.get();
+    }
+  }
+  return extras_ ? extras_->NamedTable.Find(Name) : nullptr;
+}
+
+void TVpClassData::takeLayout(const TFieldLayout* Old) {
+  const TFieldLayout* now = ScriptClass ? &FieldLayoutOf(ScriptClass) : nullptr;
+  if (now == Old) return;
+  if (!now) return dropFields();
+  TVpCompiler* compiler = Compiler();
+  // The new slots and copies: a field the record held keeps its value (or its
+  // copy), any other starts afresh.
+  std::vector<Variant> values(now->Fields.size());
+  std::vector<std::unique_ptr<TIdentObject>> copies(static_cast<std::size_t>(now->CopyCount));
+  for (std::size_t i = 0; i < now->Fields.size(); ++i) {
+    const TFieldLayout::Entry& entry = now->Fields[i];
+    const std::int32_t before = Old ? Old->SlotOf(entry.Member) : -1;
+    if (entry.CopyIndex >= 0) {
+      auto& copy = copies[static_cast<std::size_t>(entry.CopyIndex)];
+      if (before >= 0) copy = std::move(extras_->Copies[static_cast<std::size_t>(Old->Fields[before].CopyIndex)]);
+      else copy = copyOf(entry.Member, compiler);
+    } else {
+      values[i] = before >= 0 ? std::move(slots()[before]) : entry.Default;
+    }
+  }
+  // The stand-ins name slots of the old layout.
+  if (extras_) extras_->StandIns.clear();
+  releaseSlots();
+  slotCount_ = static_cast<std::uint32_t>(values.size());
+  if (slotCount_ <= inlineCount_) {
+    Variant* inline_ = slots();
+    for (std::size_t i = 0; i < values.size(); ++i) new (&inline_[i]) Variant(std::move(values[i]));
+  } else {
+    extras().Slots = std::move(values);
+  }
+  if (!copies.empty() || extras_) extras().Copies = std::move(copies);
+}
+
+void TVpClassData::releaseSlots() noexcept {
+  if (slotCount_ <= inlineCount_) {
+    Variant* inline_ = slots();
+    for (std::uint32_t i = 0; i < slotCount_; ++i) inline_[i].~Variant();
+  } else {
+    extras_->Slots.clear();
+  }
+  slotCount_ = 0;
+}
+
+void TVpClassData::dropFields() noexcept {
+  releaseSlots();
+  if (!extras_) return;
+  extras_->StandIns.clear();
+  extras_->Copies.clear();
+  extras_->NamedTable.Clear();
+  extras_->Named.clear();
+}
+
+// --- objects that are their own records --------------------------------------
+
+TScriptObject* TScriptObject::New(TVpType* AType) {
+  const std::size_t fields = FieldLayoutOf(AType).Fields.size();
+  // A class with more fields than a record counts inline keeps them apart.
+  const std::size_t slots = fields <= UINT16_MAX ? fields : 0;
+  void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
+  auto* object = new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots));
+  try {
+    object->takeLayout(nullptr);
+  } catch (...) {
+    delete object;
+    throw;
+  }
+  return object;
+}
+
+void TScriptObject::operator delete(void* Block) noexcept { ::operator delete(Block); }

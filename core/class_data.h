@@ -1,46 +1,161 @@
-// The script-class part of one live object: the copies of the instance fields
-// its script class declares. The compiler keeps one record per such object.
+// The script-class part of one live object: the instance fields its script
+// class declares. A field whose value is one Variant (numbers, texts, object
+// references, arrays) lives in the record's slot for it; a field that needs an
+// object of its own (a set, a native or script record) has a copy in the
+// record. The record also keeps what is bound to the object at run time under
+// a name (method references and their holders).
+//
+// An object of a script class whose native ancestor is TObject is its own
+// record (TScriptObject): one allocation and one live-object entry per object,
+// its slots inline. Any other object (a form, a list a script class extends,
+// an object a host made) gets a record of its own, found by its address.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "core/ident_object.h"
+#include "core/vp_type.h"
 
-class TVpClassData : public TObject {
+class TVpClassData;
+
+// How a slot takes a value: as it is, or converted as a variable of the
+// field's class would convert it; Copy: the field is held by a copy object.
+enum class TFieldStore : std::uint8_t { Any, Integer, String, Enum, Copy };
+
+// Where the fields of a script class and its script ancestors are: the
+// ancestors' first, so a field keeps its place in every descendant.
+struct TFieldLayout {
+  struct Entry {
+    TIdentObject* Member;  // the field as the class declares it
+    TFieldStore Store;
+    std::int32_t Depth;  // of the declaring class: 0 for the first script class
+    std::int32_t CopyIndex = -1;
+    Variant Default;  // the value a new object's slot starts with
+  };
+  std::vector<Entry> Fields;
+  std::int32_t CopyCount = 0;
+  // The slot of a declared field member, or -1.
+  std::int32_t SlotOf(const TIdentObject* Member) const;
+  // The declared field of that name the most derived class sees, or -1.
+  std::int32_t SlotNamed(std::string_view Name) const;
+};
+
+// The layout of a script class (made when first asked for, kept by the class).
+const TFieldLayout& FieldLayoutOf(TVpType* ScriptClass);
+// Whether a field of this declared class holds its value in a slot.
+TFieldStore FieldStoreOf(const TIdentObject* Member);
+
+// Links of the compiler's list of records (a ring through the compiler's own link).
+struct TClassDataLink {
+  TClassDataLink* Prev = this;
+  TClassDataLink* Next = this;
+  void Unlink() noexcept {
+    Prev->Next = Next;
+    Next->Prev = Prev;
+    Prev = Next = this;
+  }
+  void InsertBefore(TClassDataLink* At) noexcept {
+    Prev = At->Prev;
+    Next = At;
+    At->Prev->Next = this;
+    At->Prev = this;
+  }
+  bool Linked() const noexcept { return Next != this; }
+};
+
+class TVpClassData : public TObject, public TClassDataLink {
  public:
-  TVpClassData(TVpCompiler* ACompiler, TVpType* AScriptClass, TObject* AInstance)
-      : Compiler(ACompiler), ScriptClass(AScriptClass), Instance(AInstance) {}
   ~TVpClassData() override;
 
-  // Member is the field declared in the class the copy was made from.
-  void AddField(TIdentObject* Ident, const TIdentObject* Member = nullptr) {
-    Fields.Add(Ident);
-    Sources.push_back(Member);
-  }
-  TIdentObject* FindField(std::string_view Name) const { return Fields.Find(Name); }
-  // The copy of a declared field member, found without comparing names.
-  TIdentObject* FieldFor(const TIdentObject* Member) const {
-    std::size_t position = 0;
-    return FieldFor(Member, position);
-  }
-  // The same, trying Position first and leaving the copy's position in it:
-  // objects of one class keep their fields at the same positions.
-  TIdentObject* FieldFor(const TIdentObject* Member, std::size_t& Position) const {
-    if (Position < Sources.size() && Sources[Position] == Member)
-      return Fields.GetItem(static_cast<std::int32_t>(Position));
-    for (std::size_t i = 0; i < Sources.size(); ++i)
-      if (Sources[i] == Member) {
-        Position = i;
-        return Fields.GetItem(static_cast<std::int32_t>(i));
-      }
-    return nullptr;
-  }
+  // The object the record belongs to.
+  TObject* Instance() const;
+  TVpCompiler* Compiler() const;
+  std::size_t FieldCount() const { return slotCount_; }
+  // ScriptClass's layout, which the slots follow; nullptr without a class.
+  const TFieldLayout* Layout() const { return slotCount_ ? layout() : nullptr; }
 
-  TIdentTable Fields;                        // owned by the record
-  std::vector<const TIdentObject*> Sources;  // by position in Fields
-  TVpCompiler* Compiler;
-  TVpType* ScriptClass;
-  TObject* Instance;
-  bool Freeing = false;  // its destructor is running
+  // Declared field Slot (of the class's layout) read and written as a variable
+  // of the field's class reads and writes it.
+  void GetField(std::size_t Slot, Variant& Result) const;
+  void SetField(std::size_t Slot, const Variant& AValue);
+  // Where a field's value lives when it is held in its slot; nullptr for one
+  // held by a copy.
+  inline Variant* FieldValue(std::size_t Slot);
+  // The copy that holds a field, or nullptr for a field held in its slot.
+  TIdentObject* FieldCopy(std::size_t Slot) const;
+  // What a re-entered routine keeps of a record's fields (a Variant array,
+  // one element per field) and how they come back.
+  void SaveFields(Variant& Saved) const;
+  void RestoreFields(const Variant& Saved);
+
+  // Named entries the record owns: method references bound to the object and
+  // the holders of their object.
+  void AddField(TIdentObject* Ident);
+  // A declared field of that name (an object that reads and writes it), else
+  // a named entry; nullptr when neither exists.
+  TIdentObject* FindField(std::string_view Name);
+
+  TVpType* ScriptClass = nullptr;
+
+ protected:
+  TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance);
+
+ protected:
+  friend class TVpCompiler;
+  struct TExtras;
+  const TFieldLayout* layout() const { return ScriptClass->FieldLayout.get(); }
+  inline Variant* slots() const;
+  Variant* grownSlots() const;
+  TExtras& extras();
+  // Takes the layout of ScriptClass, the slots following Old before: fields
+  // the record already held keep their values, new ones start afresh.
+  void takeLayout(const TFieldLayout* Old);
+  void releaseSlots() noexcept;
+  // Drops every field, copy and named entry (the record no longer has a class).
+  void dropFields() noexcept;
+
+  std::unique_ptr<TExtras> extras_;
+  std::uint32_t slotCount_ = 0;
+  std::uint16_t inlineCount_;  // slots that live inside the object itself
+  bool ownInstance_;
+
+ public:
+  bool Freeing = false;  // the script destructor is running
 };
+
+// An object of a script class whose native ancestor is TObject: the object
+// is its own record, its slots inline. Scripts see a TObject.
+class TScriptObject final : public TVpClassData {
+ public:
+  // A new object of AType with every field at its default, not yet listed
+  // with the compiler (TVpCompiler::CreateScriptObject lists it).
+  static TScriptObject* New(TVpType* AType);
+  static void operator delete(void* Block) noexcept;
+
+ private:
+  TScriptObject(TVpType* AType, std::uint32_t Slots) : TVpClassData(AType, Slots, true) {}
+};
+
+// A record for another object (a host's form, a native class a script class
+// extends, a plain object a host made).
+class TNativeClassData final : public TVpClassData {
+ public:
+  TNativeClassData(TVpCompiler* ACompiler, TVpType* AScriptClass, TObject* AInstance);
+};
+
+Variant* TVpClassData::slots() const {
+  // The inline slots follow the object (also while its destructors run, when
+  // it is no longer a TScriptObject to the language).
+  if (slotCount_ <= inlineCount_)
+    return ownInstance_ ? reinterpret_cast<Variant*>(reinterpret_cast<char*>(const_cast<TVpClassData*>(this)) +
+                                                     sizeof(TScriptObject))
+                        : nullptr;
+  return grownSlots();
+}
+
+Variant* TVpClassData::FieldValue(std::size_t Slot) {
+  return layout()->Fields[Slot].CopyIndex < 0 ? &slots()[Slot] : nullptr;
+}

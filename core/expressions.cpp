@@ -11,6 +11,7 @@
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"
+#include "platform/rtl/variant_float.h"
 #include "platform/rtl/variant_heap.h"
 
 namespace {
@@ -52,6 +53,11 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
     const std::int64_t a = l.rawInt(), b = r.rawInt();
     return a < b ? VarCompareResult::Less : a > b ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
+  // Two texts compare by their bytes, as the Variant comparison compares them.
+  if (l.type() == varString && r.type() == varString) {
+    const int c = l.rawString().compare(r.rawString());
+    return c < 0 ? VarCompareResult::Less : c > 0 ? VarCompareResult::Greater : VarCompareResult::Equal;
+  }
   return VarCompare(l, r);
 }
 
@@ -76,6 +82,34 @@ bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Resu
                                            : __builtin_mul_overflow(a, b, &res);
   if (overflow) return false;  // the Variant operator knows the float result
   Result = Variant(static_cast<long long>(res));
+  return true;
+}
+
+// The operands of float arithmetic taken without the Variant operator: two
+// Doubles, or a Double and an Integer (on either side); the operator computes
+// those in floats too, with the same checks.
+inline bool floatOperands(const Variant& l, const Variant& r, double& a, double& b) {
+  const VarType lt = l.type(), rt = r.type();
+  if (lt == varDouble) {
+    if (rt == varDouble) b = r.rawDouble();
+    else if (rt == varInteger) b = static_cast<double>(r.rawInt());
+    else return false;
+    a = l.rawDouble();
+    return true;
+  }
+  if (lt != varInteger || rt != varDouble) return false;
+  a = static_cast<double>(l.rawInt());
+  b = r.rawDouble();
+  return true;
+}
+
+// + - * / of float operands into Result; false for other operands.
+inline bool floatArithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
+  double a, b;
+  if (!floatOperands(l, r, a, b)) return false;
+  const double value = VarFloatArith(op, a, b);
+  Result.~Variant();
+  new (&Result) Variant(value);
   return true;
 }
 
@@ -166,7 +200,8 @@ void addNonIntegers(const Variant& L, const Variant& R, Variant& Result) {
 }  // namespace
 
 void AddValues(const Variant& L, const Variant& R, Variant& Result) {
-  if (!integerArithmetic(VarOp::Add, L, R, Result)) addNonIntegers(L, R, Result);
+  if (!integerArithmetic(VarOp::Add, L, R, Result) && !floatArithmetic(VarOp::Add, L, R, Result))
+    addNonIntegers(L, R, Result);
 }
 
 void TAddExpression::GetValue(Variant& Result) {
@@ -176,7 +211,7 @@ void TAddExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
+  if (integerArithmetic(VarOp::Add, *v.L, *v.R, Result) || floatArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.
   if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
@@ -201,7 +236,8 @@ void TSubExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result) && !floatArithmetic(VarOp::Sub, *v.L, *v.R, Result))
+    Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
 }
 
 void TMulExpression::GetValue(Variant& Result) {
@@ -211,13 +247,22 @@ void TMulExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result) && !floatArithmetic(VarOp::Mul, *v.L, *v.R, Result))
+    Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
 }
 
 void TDivExpression::GetValue(Variant& Result) {
   Values v;
   RightThenLeft(v);
-  Result = VarBinaryOp(VarOp::Divide, *v.L, *v.R);
+  // "/" computes in floats whatever its numbers are.
+  if (bothInt(*v.L, *v.R)) {
+    const double value =
+        VarFloatArith(VarOp::Divide, static_cast<double>(v.L->rawInt()), static_cast<double>(v.R->rawInt()));
+    Result.~Variant();
+    new (&Result) Variant(value);
+    return;
+  }
+  if (!floatArithmetic(VarOp::Divide, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Divide, *v.L, *v.R);
 }
 
 void TDivIExpression::GetValue(Variant& Result) {

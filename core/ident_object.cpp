@@ -120,28 +120,23 @@ void TIdentObject::ResetToInitial() {
   if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue);
 }
 
-void TStringObject::SetValue(const Variant& AValue) {
-  if (AValue.type() == varString) Value = AValue;
-  else Value = Variant(AValue.toString());
+void TStringObject::Store(Variant& Slot, const Variant& AValue) {
+  if (AValue.type() == varString) Slot = AValue;
+  else Slot = Variant(AValue.toString());
 }
 
-void TIntegerObject::SetValue(const Variant& AValue) {
-  if (AValue.type() == varInteger) Value = AValue;
-  else convertAndStore(AValue);
-}
-
-void TIntegerObject::convertAndStore(const Variant& AValue) {
+void TIntegerObject::convertAndStore(Variant& Slot, const Variant& AValue) {
   const std::int64_t v = AValue.type() == varInt64 ? AValue.rawInt() : AValue.toInt64();
-  Value = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
+  Slot = v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
 }
 
-void TEnumObject::SetValue(const Variant& AValue) {
-  if (DataType) {
+void TEnumObject::Store(const TVpType* AType, Variant& Slot, const Variant& AValue) {
+  if (AType) {
     const std::int64_t v = AValue.toInt64();
-    if (v < DataType->MinValue || v > DataType->MaxValue)
-      throw Exception("Недопустимое значение для перечисления " + DataType->Name);
+    if (v < AType->MinValue || v > AType->MaxValue)
+      throw Exception("Недопустимое значение для перечисления " + AType->Name);
   }
-  Value = AValue;
+  Slot = AValue;
 }
 
 TSysVarObject::TSysVarObject(TVpCompiler* ACompiler, Getter AGetter, Setter ASetter)

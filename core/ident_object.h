@@ -116,7 +116,9 @@ class TStringObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
   TIdentObject* NewOfSameClass() const override { return new TStringObject(nullptr); }
-  void SetValue(const Variant& AValue) override;
+  void SetValue(const Variant& AValue) override { Store(Value, AValue); }
+  // Stores AValue into Slot as a variable of this class would hold it.
+  static void Store(Variant& Slot, const Variant& AValue);
 };
 
 // Stores Integer when the value fits 32 bits, else Int64.
@@ -124,10 +126,14 @@ class TIntegerObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
   TIdentObject* NewOfSameClass() const override { return new TIntegerObject(nullptr); }
-  void SetValue(const Variant& AValue) override;
+  void SetValue(const Variant& AValue) override { Store(Value, AValue); }
+  static void Store(Variant& Slot, const Variant& AValue) {
+    if (AValue.type() == varInteger) Slot = AValue;
+    else convertAndStore(Slot, AValue);
+  }
 
  private:
-  void convertAndStore(const Variant& AValue);
+  static void convertAndStore(Variant& Slot, const Variant& AValue);
 };
 
 // Refuses values outside its enumeration's range.
@@ -135,7 +141,9 @@ class TEnumObject : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
   TIdentObject* NewOfSameClass() const override { return new TEnumObject(nullptr); }
-  void SetValue(const Variant& AValue) override;
+  void SetValue(const Variant& AValue) override { Store(DataType, Value, AValue); }
+  // The same for an enumeration of type AType.
+  static void Store(const TVpType* AType, Variant& Slot, const Variant& AValue);
 };
 
 // A variable whose value lives in the host (the decimal separator): reading and

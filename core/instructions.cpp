@@ -101,15 +101,27 @@ void TAssignInstruction::Bind() {
     element_ = static_cast<TArrayExpression*>(Target);
   sourcePlain_ = plain && targetStore_ != TDirectStore::None;
   path_ = element_ ? TPath::Element : sourcePlain_ ? TPath::Copy : TPath::General;
-  if (auto* add = dynamic_cast<TAddExpression*>(Source)) {
+  if (dynamic_cast<TAddExpression*>(Source)) {
+    // Target + R1 + ... + Rk: the sums nest to the left, so the innermost left
+    // operand is the one that may be the target itself.
+    std::vector<TIdentObject*> added;
+    TIdentObject* first = Source;
+    for (auto* add = dynamic_cast<TAddExpression*>(first); add; add = dynamic_cast<TAddExpression*>(first)) {
+      added.insert(added.begin(), add->Right);
+      first = add->Left;
+    }
     auto* field = dynamic_cast<TFindClassVar*>(Target);
-    const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, add->Left);
-    if (ofField || (add->Left == Target && addsInPlace(typeid(*Target)))) {
+    const bool ofField = field && field->Field && addsInPlace(typeid(*field->Field)) && sameField(field, first);
+    if ((ofField || (first == Target && addsInPlace(typeid(*Target)))) && added.size() <= kMaxChain) {
       field_ = ofField ? field : nullptr;
-      appended_ = add->Right;
+      narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
+      if (added.size() > 1) {
+        chain_ = std::move(added);
+        return;
+      }
+      appended_ = added.front();
       appendedPlain_ = HoldsPlainValue(appended_);
       addsToVariable_ = appendedPlain_ && !field_;
-      narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
       return;
     }
   }
@@ -137,23 +149,49 @@ void TAssignInstruction::copy() {
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
 
+void TAssignInstruction::appendChain() {
+  // The operands in the order the sums evaluate them, right to left; the
+  // target is read after them all, as the innermost sum reads it last.
+  Variant values[kMaxChain];
+  const std::size_t count = chain_.size();
+  for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+  bool texts = target.type() == varString;
+  for (std::size_t i = 0; i < count && texts; ++i) texts = values[i].type() == varString;
+  // Texts are appended where the target's text lives: a chain costs what it
+  // adds, not a copy of the whole text per link.
+  if (texts) {
+    for (std::size_t i = 0; i < count; ++i) target.appendText(values[i].rawString());
+    return;
+  }
+  Variant sum = target;
+  for (std::size_t i = 0; i < count; ++i) {
+    Variant next;
+    AddValues(sum, values[i], next);
+    sum = std::move(next);
+  }
+  if (field_) field_->SetValue(sum);
+  else Target->SetValue(sum);
+}
+
 void TAssignInstruction::assign() {
+  if (!chain_.empty()) return appendChain();
   Variant v;
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found
     // after it, as the sum reads it.
     if (appendedPlain_) v = appended_->Value;  // a copy: the text appended may be the target's own
     else appended_->GetValue(v);
-    TIdentObject* holder = field_ ? field_->FieldCopy() : Target;
-    if (addIntegerInPlace(holder->Value, v, narrowsSum_)) return;
-    Variant& target = holder->Value;
+    Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+    if (addIntegerInPlace(target, v, narrowsSum_)) return;
     if (target.type() == varString && v.type() == varString) {
       target.appendText(v.rawString());
       return;
     }
     Variant sum;
     AddValues(target, v, sum);
-    holder->SetValue(sum);
+    if (field_) field_->SetValue(sum);
+    else Target->SetValue(sum);
     return;
   }
   // A variable or constant the target takes as it is is copied across (a

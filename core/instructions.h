@@ -65,6 +65,11 @@ class TAssignInstruction : public TVpCode {
   // Source is Target + something: a text is appended where it lives, an
   // integer added where it lives.
   TIdentObject* appended_ = nullptr;
+  // Source is Target + R1 + ... + Rk (k from 2 to kMaxChain): R1 to Rk, added
+  // one after the other where Target's value lives.
+  static constexpr std::size_t kMaxChain = 8;
+  std::vector<TIdentObject*> chain_;
+  [[gnu::noinline]] void appendChain();
   // Target is a field of a script object added to in place: the object's copy
   // of the field is found once for the read and the write.
   TFindClassVar* field_ = nullptr;

@@ -135,44 +135,70 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 
 void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
 
-TIdentObject* TFindClassVar::FieldCopy() {
+TVpClassData* TFindClassVar::record(std::size_t& Slot) {
   Variant scratch;
   const std::int64_t ref = RefValue(OperandValue(scratch));
   // A method's body reads the fields of one object over and over.
-  if (ref == metRef_ && metCopy_ && LiveObjects::FreeCount() == metFrees_ &&
-      Compiler->ClassDataChanges() == metChanges_)
-    return metCopy_;
-  return findCopy(ref);
+  TVpClassData* data = ref == metRef_ && metData_ && LiveObjects::FreeCount() == metFrees_ &&
+                               Compiler->ClassDataChanges() == metChanges_
+                           ? metData_
+                           : findRecord(ref);
+  Slot = slotIn(data);
+  return data;
 }
 
-TIdentObject* TFindClassVar::findCopy(std::int64_t Ref) {
+TVpClassData* TFindClassVar::findRecord(std::int64_t Ref) {
   // Read before the lookups, so anything freed or changed meanwhile makes
   // what they find stale.
   const std::uint64_t frees = LiveObjects::FreeCount();
   const std::uint64_t changes = Compiler->ClassDataChanges();
   TObject* object = nonNil(LiveObjects::Resolve(Ref), false);
   TVpClassData* data = Compiler->FindClassData(object);
-  TIdentObject* copy = data ? data->FieldFor(Field, fieldPosition_) : nullptr;
-  if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
+  if (!data || !data->Layout())
+    throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
   metRef_ = Ref;
   metFrees_ = frees;
   metChanges_ = changes;
-  metCopy_ = copy;
-  return copy;
+  metData_ = data;
+  return data;
 }
 
-void TFindClassVar::GetValue(Variant& Result) { FieldCopy()->GetValue(Result); }
+std::size_t TFindClassVar::slotIn(TVpClassData* Data) {
+  const TFieldLayout& layout = *Data->Layout();
+  const auto known = static_cast<std::size_t>(slot_);
+  if (slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field) return known;
+  slot_ = layout.SlotOf(Field);
+  if (slot_ < 0)
+    throw EInvalidCast("Invalid type cast: " + Data->Instance()->ClassName() + " has no field " + Field->Name);
+  return static_cast<std::size_t>(slot_);
+}
 
-void TFindClassVar::SetValue(const Variant& AValue) { FieldCopy()->SetValue(AValue); }
+Variant* TFindClassVar::FieldSlot() {
+  std::size_t slot;
+  return record(slot)->FieldValue(slot);
+}
+
+void TFindClassVar::GetValue(Variant& Result) {
+  std::size_t slot;
+  TVpClassData* data = record(slot);
+  if (const Variant* value = data->FieldValue(slot)) Result = *value;
+  else data->GetField(slot, Result);
+}
+
+void TFindClassVar::SetValue(const Variant& AValue) {
+  std::size_t slot;
+  record(slot)->SetField(slot, AValue);
+}
 
 namespace {
 
-// The field copy of a script property's field specifier in Object's class data.
-TIdentObject* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec) {
+// The record of Object and the slot of a script property's field specifier.
+TVpClassData* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
   TVpClassData* data = c->FindClassData(object);
-  TIdentObject* copy = data ? data->FieldFor(spec) : nullptr;
-  if (!copy) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + spec->Name);
-  return copy;
+  const std::int32_t slot = data && data->Layout() ? data->Layout()->SlotOf(spec) : -1;
+  if (slot < 0) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + spec->Name);
+  Slot = static_cast<std::size_t>(slot);
+  return data;
 }
 
 }  // namespace
@@ -184,8 +210,9 @@ void TClassProperty::GetValue(Variant& Result) {
     Result.clear();
     return;
   }
+  std::size_t slot;
   switch (spec->Kind) {
-    case ikField: specifiedField(Compiler, object, spec)->GetValue(Result); return;
+    case ikField: specifiedField(Compiler, object, spec, slot)->GetField(slot, Result); return;
     case ikComponentField: Result = refOf(TVpCompiler::FindOwnedComponent(object, spec->Name)); return;
     default: RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), nullptr, Result);
   }
@@ -195,7 +222,8 @@ void TClassProperty::SetValue(const Variant& AValue) {
   TObject* object = Instance();
   TIdentObject* spec = ScriptProp->WriteSpec;
   if (!spec) return;
-  if (spec->Kind == ikField) return specifiedField(Compiler, object, spec)->SetValue(AValue);
+  std::size_t slot;
+  if (spec->Kind == ikField) return specifiedField(Compiler, object, spec, slot)->SetField(slot, AValue);
   Variant dropped;
   RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), &AValue, dropped);
 }

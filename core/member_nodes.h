@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/arg_array.h"
+#include "core/class_data.h"
 #include "core/expressions.h"
 #include "core/vp_type.h"
 
@@ -83,26 +84,35 @@ class TFindComponent : public TMemberExpression {
   void GetValue(Variant& Result) override;
 };
 
-// An instance field of a script object: the copy in its class data.
+// An instance field of a script object, in its class data.
 class TFindClassVar : public TMemberExpression {
  public:
   using TMemberExpression::TMemberExpression;
   void GetValue(Variant& Result) override;
   void SetValue(const Variant& AValue) override;
-  // The field copy of the object Operand names; raises when it has none.
-  TIdentObject* FieldCopy();
+  // Where the field's value lives in the object Operand names, for a field
+  // held in its record's slot (nullptr for one held by a copy); raises when
+  // the object has no such field.
+  Variant* FieldSlot();
   TIdentObject* Field = nullptr;  // the member declared in the class
 
  private:
-  [[gnu::noinline]] TIdentObject* findCopy(std::int64_t Ref);
-  std::size_t fieldPosition_ = 0;  // where the last object held its copy
-  // The last object's reference and its copy, found while no object had been
-  // freed and no class-data record changed since: until then a read of the
-  // same reference finds the same live object and copy.
+  // The record of the object Operand names and the field's slot in it;
+  // raises when the object has none or no such field.
+  TVpClassData* record(std::size_t& Slot);
+  [[gnu::noinline]] TVpClassData* findRecord(std::int64_t Ref);
+  // The field's slot in records of Layout.
+  std::size_t slotIn(TVpClassData* Data);
+  // The field keeps its slot in every class that has it (ancestors' fields
+  // come first), so one slot is remembered for all of them.
+  std::int32_t slot_ = -1;
+  // The last object's reference and its record, found while no object had
+  // been freed and no class-data record changed since: until then a read of
+  // the same reference finds the same live object and record.
   std::int64_t metRef_ = 0;
   std::uint64_t metFrees_ = 0;
   std::uint64_t metChanges_ = 0;
-  TIdentObject* metCopy_ = nullptr;
+  TVpClassData* metData_ = nullptr;
 };
 
 // A property declared in a script class: reads and writes go through the field

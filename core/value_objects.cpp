@@ -71,31 +71,29 @@ void TScriptRecord::release() {
 void TScriptRecord::SetType(TVpType* AType) {
   DataType = AType;
   release();
-  Instance = new TObject;
+  // The record's fields live in an object of the record type of their own.
+  TScriptObject* made = Compiler->CreateScriptObject(AType);
+  Instance = made;
+  ClassData = made;
   Value = Variant(static_cast<long long>(LiveObjects::RefOf(Instance)));
-  ClassData = Compiler->SetClassData(Instance, AType);
 }
 
 void TScriptRecord::SetValue(const Variant& AValue) {
   TVpClassData* source = Compiler->FindClassData(LiveObjects::Resolve(AValue.toInt64()));
   if (!source || !ClassData || source == ClassData) return;
-  const std::int32_t n = std::min(source->Fields.Count(), ClassData->Fields.Count());
-  for (std::int32_t i = 0; i < n; ++i) ClassData->Fields.GetItem(i)->SetValue(source->Fields.GetItem(i)->Get());
-}
-
-void TScriptRecord::SaveState(Variant& Saved) {
-  const std::int32_t n = ClassData ? ClassData->Fields.Count() : 0;
-  Saved = Variant::createArray(0, n - 1);
-  for (std::int32_t i = 0; i < n; ++i) {
-    TIdentObject* field = ClassData->Fields.GetItem(i);
+  const std::size_t n = std::min(source->FieldCount(), ClassData->FieldCount());
+  for (std::size_t i = 0; i < n; ++i) {
     Variant v;
-    field->SaveState(v);
-    Saved.put(i, std::move(v));
+    source->GetField(i, v);
+    ClassData->SetField(i, v);
   }
 }
 
+void TScriptRecord::SaveState(Variant& Saved) {
+  if (ClassData) ClassData->SaveFields(Saved);
+  else Saved = Variant::createArray(0, -1);
+}
+
 void TScriptRecord::RestoreState(const Variant& Saved) {
-  if (!ClassData || !Saved.isArray()) return;
-  const std::int32_t n = std::min(ClassData->Fields.Count(), Saved.highBound() + 1);
-  for (std::int32_t i = 0; i < n; ++i) ClassData->Fields.GetItem(i)->RestoreState(Saved.at(i));
+  if (ClassData) ClassData->RestoreFields(Saved);
 }

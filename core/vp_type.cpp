@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/binding.h"
+#include "core/class_data.h"
 #include "core/vpcompil.h"
 #include "platform/classes/class_registry.h"
 #include "platform/classes/persistent.h"

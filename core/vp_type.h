@@ -19,6 +19,7 @@
 
 class TClassImporter;
 class TExternalMethod;
+struct TFieldLayout;
 
 // Native accessors of registered properties.
 using TPropGetter = std::function<Variant(TObject* Instance)>;
@@ -190,6 +191,9 @@ class TVpType : public TObject {
   bool IsRecord = false;
   std::string UnitName;
   std::string FormName;
+  // Where the instance fields of a script class are (class_data.h): made for
+  // the first object of the class, when the class is complete.
+  std::unique_ptr<TFieldLayout> FieldLayout;
 
  private:
   bool registeredClass_ = false;

@@ -340,8 +340,7 @@ void TVpCompiler::passLastMessage() {
 void TVpCompiler::Clear() {
   // Objects the script left alive lose their fields without running script
   // destructors: the host the script talked to may be gone already.
-  for (TVpClassData* d : ClassDataList) delete d;
-  ClassDataList.clear();
+  while (classDataRing_.Linked()) detach(static_cast<TVpClassData*>(classDataRing_.Next));
   classDataIndex_.clear();
   lastObject_ = nullptr;
   ++classDataChanges_;
@@ -812,40 +811,43 @@ TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::strin
 // --- class data --------------------------------------------------------------
 
 TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
-  ClassDataList.push_back(new TVpClassData(this, nullptr, AObject));
-  classDataIndex_.emplace(AObject, ClassDataList.back());
+  auto* data = new TNativeClassData(this, nullptr, AObject);
+  data->InsertBefore(&classDataRing_);
+  classDataIndex_.emplace(AObject, data);
   lastObject_ = nullptr;
   ++classDataChanges_;
-  return ClassDataList.back();
+  return data;
+}
+
+TScriptObject* TVpCompiler::CreateScriptObject(TVpType* AType) {
+  TScriptObject* made = TScriptObject::New(AType);
+  made->InsertBefore(&classDataRing_);
+  return made;
 }
 
 TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
   TVpClassData* data = FindClassData(AObject);
-  TVpType* previous = nullptr;
+  // The class an object already has (a constructor's object, built for the
+  // class it constructs) changes nothing.
+  if (data && data->ScriptClass == AType) return data;
   ++classDataChanges_;
-  if (data) {
-    previous = data->ScriptClass;
-    data->ScriptClass = AType;
-  } else {
-    data = new TVpClassData(this, AType, AObject);
-    ClassDataList.push_back(data);
-    classDataIndex_.emplace(AObject, data);
-    lastObject_ = nullptr;
-    // A component its owner frees takes its record along.
-    if (auto* component = dynamic_cast<TComponent*>(AObject); component && component != this)
-      component->FreeNotification(this);
-  }
-  // The most derived class's fields come first; each copy starts with its
-  // type's default value, not the declaration's initial value.
-  for (TVpType* t = AType; t && t->IsScriptClass && t != previous; t = t->Parent)
-    for (std::int32_t i = 0; i < t->Members.Count(); ++i) {
-      TIdentObject* member = t->Members.GetItem(i);
-      if (member->Kind != ikField) continue;
-      TIdentObject* copy = member->NewOfSameClass();
-      copy->Compiler = this;
-      copy->Assign(member);
-      data->AddField(copy, member);
+  if (!data) {
+    if (typeid(*AObject) == typeid(TScriptObject)) {
+      // An object of an earlier run (or freed of its fields) takes a class again.
+      data = static_cast<TScriptObject*>(AObject);
+    } else {
+      data = new TNativeClassData(this, nullptr, AObject);
+      classDataIndex_.emplace(AObject, data);
+      lastObject_ = nullptr;
+      // A component its owner frees takes its record along.
+      if (auto* component = dynamic_cast<TComponent*>(AObject); component && component != this)
+        component->FreeNotification(this);
     }
+    data->InsertBefore(&classDataRing_);
+  }
+  const TFieldLayout* before = data->Layout();
+  data->ScriptClass = AType;
+  data->takeLayout(before);
   return data;
 }
 
@@ -860,8 +862,15 @@ TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view N
 }
 
 TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
+  if (!AObject) return nullptr;
+  // An object of a plain script class is its own record while it belongs to
+  // this compiler.
+  if (typeid(*AObject) == typeid(TScriptObject)) {
+    auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
+    return own->Linked() && own->Compiler() == this ? own : nullptr;
+  }
   // A method's body keeps asking for the same object's record.
-  if (AObject == lastObject_ && AObject) return lastData_;
+  if (AObject == lastObject_) return lastData_;
   if (classDataIndex_.empty()) return nullptr;
   const auto it = classDataIndex_.find(AObject);
   TVpClassData* data = it == classDataIndex_.end() ? nullptr : it->second;
@@ -875,6 +884,30 @@ TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
   return d ? d->ScriptClass : nullptr;
 }
 
+std::size_t TVpCompiler::ClassDataCount() const {
+  std::size_t count = 0;
+  for (const TClassDataLink* at = classDataRing_.Next; at != &classDataRing_; at = at->Next) ++count;
+  return count;
+}
+
+void TVpCompiler::detach(TVpClassData* Data) {
+  Data->Unlink();
+  lastObject_ = nullptr;
+  ++classDataChanges_;
+  if (Data->ownInstance_) {
+    // The object lives on for whoever holds it, without fields.
+    Data->dropFields();
+    Data->ScriptClass = nullptr;
+    Data->Freeing = false;
+    return;
+  }
+  // Only the record listed for the object leaves the index (another may have
+  // been made for the same object).
+  if (const auto it = classDataIndex_.find(Data->Instance()); it != classDataIndex_.end() && it->second == Data)
+    classDataIndex_.erase(it);
+  delete Data;
+}
+
 void TVpCompiler::FreeClassData(TObject* AObject) {
   TVpClassData* data = FindClassData(AObject);
   if (!data || data->Freeing) return;
@@ -882,13 +915,7 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
   struct Release {
     TVpCompiler* c;
     TVpClassData* data;
-    ~Release() {
-      c->ClassDataList.erase(std::find(c->ClassDataList.begin(), c->ClassDataList.end(), data));
-      c->classDataIndex_.erase(data->Instance);
-      c->lastObject_ = nullptr;
-      ++c->classDataChanges_;
-      delete data;
-    }
+    ~Release() { c->detach(data); }
   } release{this, data};
   // The script destructor runs while the fields are still there.
   if (data->ScriptClass)

@@ -114,6 +114,9 @@ class TVpCompiler : public TComponent {
   // Gives AObject the script class AType: its record gets copies of the fields
   // of AType and its script ancestors (down to the class it had before).
   TVpClassData* SetClassData(TObject* AObject, TVpType* AType);
+  // A new object of the script class AType, whose native ancestor is TObject:
+  // the object is its own record, with every field at its default.
+  TScriptObject* CreateScriptObject(TVpType* AType);
   // The copy of field Name in AObject's record, or nullptr.
   TIdentObject* FindClassVar(const TObject* AObject, std::string_view Name) const;
   // The component AObject owns under Name (case-insensitive), or nullptr.
@@ -121,6 +124,8 @@ class TVpCompiler : public TComponent {
   TVpClassData* FindClassData(const TObject* AObject) const;
   TVpType* ScriptClassOf(const TObject* AObject) const;
   void FreeClassData(TObject* AObject);
+  // How many records there are.
+  std::size_t ClassDataCount() const;
   // Counts the records made, given another class or dropped: what a node found
   // in the records while the count had one value still holds while it has it.
   std::uint64_t ClassDataChanges() const { return classDataChanges_; }
@@ -251,7 +256,6 @@ class TVpCompiler : public TComponent {
   TObjectList Messages;
   TObjectList Importers;
   std::vector<TVpType*> FormClasses;
-  std::vector<TVpClassData*> ClassDataList;
   TObjectList EventHandlers;  // of TVpEventHandlerReg
 
   TVpType* IntegerType = nullptr;
@@ -276,8 +280,13 @@ class TVpCompiler : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  // ClassDataList by object, for the lookups every member access makes.
+  // Every record, in the order they were made.
+  TClassDataLink classDataRing_;
+  // The records of objects that are not their own, by object.
   std::unordered_map<const TObject*, TVpClassData*> classDataIndex_;
+  // Takes a record out of the list: a record of another object is deleted, an
+  // object that is its own record loses its fields and lives on.
+  void detach(TVpClassData* Data);
   // The last lookup in it (reset whenever a record comes or goes).
   mutable const TObject* lastObject_ = nullptr;
   mutable TVpClassData* lastData_ = nullptr;

@@ -150,7 +150,9 @@ Variant TObject_Create(TObject*, Variant& Params) {
   TClass cls = type->NativeClass;
   if (!cls) throw EInvalidCast("Invalid type cast: " + type->Name + " is not a native class");
   TObject* made = nullptr;
-  if (cls == TObject::StaticClass() || cls == TStringList::StaticClass()) made = cls->createPlain();
+  // An object of a script class over TObject carries its fields itself.
+  if (cls == TObject::StaticClass() && type->IsScriptClass) made = type->Compiler->CreateScriptObject(type);
+  else if (cls == TObject::StaticClass() || cls == TStringList::StaticClass()) made = cls->createPlain();
   if (!made && type->Importer) made = type->Importer->CreateObject(cls);
   // Otherwise the class's own parameterless constructor, or a component
   // without an owner; a class with neither cannot be made from here.

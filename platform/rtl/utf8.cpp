@@ -1,6 +1,8 @@
 #include "platform/rtl/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/rtl/unicode_case_table.h"
 
@@ -126,6 +128,55 @@ std::size_t UTF8CharToByteIndex(std::string_view s, std::size_t charIndex) {
   return pos;
 }
 
+TUtf8Index::TUtf8Index(std::string_view s) {
+  std::size_t pos = 0;
+  // An ASCII run, eight bytes at a time, before anything needs decoding.
+  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  length_ = pos;
+  if (pos == s.size()) return;
+  ascii_ = false;
+  marks_.reserve(s.size() / kStep + 1);
+  for (std::size_t at = 0; at < pos; at += kStep) marks_.push_back(at);
+  while (pos < s.size()) {
+    if (length_ % kStep == 0) marks_.push_back(pos);
+    const UTF8Char ch = UTF8Decode(s, pos);
+    valid_ = valid_ && ch.valid;
+    pos += ch.length;
+    ++length_;
+  }
+}
+
+std::size_t TUtf8Index::ByteOf(std::string_view s, std::size_t charIndex) const {
+  if (charIndex <= 1) return 0;
+  if (charIndex > length_) return s.size();
+  const std::size_t index = charIndex - 1;
+  if (ascii_) return index;
+  // From the last character found when the one asked for is a little way
+  // after it, else from the mark before it.
+  std::size_t at = index / kStep * kStep, pos = marks_[index / kStep];
+  const std::uint64_t last = last_.load(std::memory_order_relaxed);
+  const std::size_t lastIndex = last >> 32, lastPos = last & 0xFFFFFFFF;
+  const bool fits = s.size() <= 0xFFFFFFFF;
+  if (fits && last != 0 && lastIndex <= index && lastIndex > at) {
+    at = lastIndex;
+    pos = lastPos;
+  }
+  // A valid text's lead bytes give each character's length.
+  if (valid_)
+    for (; at < index; ++at) {
+      const auto lead = static_cast<unsigned char>(s[pos]);
+      pos += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+  else
+    for (; at < index; ++at) pos += lengthAt(s, pos);
+  if (fits) last_.store(std::uint64_t(index) << 32 | pos, std::memory_order_relaxed);
+  return pos;
+}
+
 std::size_t UTF8ByteToCharIndex(std::string_view s, std::size_t pos) {
   std::size_t index = 1;
   for (std::size_t p = 0; p < s.size(); ++index) {
@@ -145,6 +196,14 @@ std::string UTF8Copy(std::string_view s, std::ptrdiff_t start, std::ptrdiff_t co
 
 char32_t UnicodeToLower(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  // The two-byte characters (Latin, Greek, Cyrillic...) from a table made once.
+  static const auto* const twoByte = [] {
+    auto* table = new char16_t[0x800];
+    for (char32_t code = 0; code < 0x800; ++code)
+      table[code] = static_cast<char16_t>(MapCase(code, kLowerCaseRuns, kLowerCaseRunsCount));
+    return table;
+  }();
+  if (c < 0x800) return twoByte[c];
   return MapCase(c, kLowerCaseRuns, kLowerCaseRunsCount);
 }
 

@@ -3,9 +3,12 @@
 // no helper here ever loses or rejects data.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when the whole text is well-formed UTF-8 (no overlongs, no surrogates,
 // nothing above U+10FFFF).
@@ -33,6 +36,36 @@ std::size_t UTF8Length(std::string_view s);
 // Byte offset of the 1-based character index; s.size() when the index is past
 // the end, 0 for indexes below 1.
 std::size_t UTF8CharToByteIndex(std::string_view s, std::size_t charIndex);
+
+// Where the characters of one text start, worked out in one pass and kept with
+// the text while it stays unchanged (Variant::textIndex): a loop that reads a
+// long text character by character (S[I], Length, Copy) then takes a few
+// steps per character instead of a walk from the start of the text. It counts
+// characters exactly as the functions above do.
+class TUtf8Index {
+ public:
+  // Shorter texts are counted directly: the walk costs less than the index.
+  static constexpr std::size_t kWorthFrom = 64;
+  explicit TUtf8Index(std::string_view s);
+  bool Valid() const { return valid_; }           // UTF8IsValid
+  bool Ascii() const { return ascii_; }           // every byte below 0x80
+  std::size_t Length() const { return length_; }  // UTF8Length
+  // UTF8CharToByteIndex for the text the index was made of.
+  std::size_t ByteOf(std::string_view s, std::size_t charIndex) const;
+
+ private:
+  static constexpr std::size_t kStep = 64;
+  // The byte offset of every kStep-th character (0-based 0, kStep, ...); empty
+  // for ASCII, where the offsets are the indexes.
+  std::vector<std::size_t> marks_;
+  // The last character found and its byte offset (0-based, 32 bits each), so
+  // a scan from the first character to the last steps once per character.
+  // Threads that share the text may race on it: each reads a whole pair.
+  mutable std::atomic<std::uint64_t> last_{0};
+  std::size_t length_ = 0;
+  bool valid_ = true;
+  bool ascii_ = true;
+};
 
 // 1-based character index of the character that contains byte offset pos;
 // UTF8Length(s) + 1 when pos is at or past the end.

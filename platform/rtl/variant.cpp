@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
 
@@ -78,7 +79,9 @@ Variant::Heap* Variant::unshared() {
 
 void Variant::appendText(std::string_view s) {
   if (type_ == varString) {
-    static_cast<Heap::Text*>(unshared())->text.append(s);
+    auto* own = static_cast<Heap::Text*>(unshared());
+    own->dropIndex();
+    own->text.append(s);
     return;
   }
   std::string text = toString();
@@ -156,6 +159,41 @@ constinit
 #endif
     const std::string kNoText;
 }  // namespace
+
+Variant CharacterText(std::string_view Character) {
+  // Never destroyed: static destructors running late may still copy them.
+  static const Variant* const shared = [] {
+    auto* texts = new Variant[129];
+    for (int c = 0; c < 128; ++c) texts[c] = Variant(std::string_view(std::string(1, static_cast<char>(c))));
+    texts[128] = Variant(std::string_view());
+    return texts;
+  }();
+  if (Character.empty()) return shared[128];
+  if (Character.size() == 1 && static_cast<unsigned char>(Character[0]) < 0x80)
+    return shared[static_cast<unsigned char>(Character[0])];
+  return Variant(Character);
+}
+
+const TUtf8Index* Variant::Heap::Text::Index() const {
+  if (TUtf8Index* known = index_.load(std::memory_order_acquire)) return known;
+  auto* made = new TUtf8Index(text);
+  TUtf8Index* expected = nullptr;
+  if (index_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
+  delete made;  // another thread made it first
+  return expected;
+}
+
+void Variant::Heap::Text::dropIndex() noexcept {
+  // Called by the text's only owner: no other thread reads the index meanwhile.
+  if (TUtf8Index* known = index_.load(std::memory_order_relaxed)) {
+    index_.store(nullptr, std::memory_order_relaxed);
+    delete known;
+  }
+}
+
+const TUtf8Index* Variant::textIndex() const {
+  return isString() ? static_cast<const Heap::Text*>(u_.h)->Index() : nullptr;
+}
 
 const std::string& Variant::rawString() const {
   return isString() ? static_cast<const Heap::Text*>(u_.h)->text : kNoText;

@@ -16,6 +16,8 @@
 
 using VarType = std::uint16_t;
 
+class TUtf8Index;
+
 // The platform's type codes.
 constexpr VarType varEmpty = 0;
 constexpr VarType varNull = 1;
@@ -201,6 +203,11 @@ class VELKO_SHARED Variant {
   // time); any other value becomes its own text with s appended.
   void appendText(std::string_view s);
 
+  // Where the characters of a string value's text start: made on first use and
+  // kept with the text, shared by its copies, until the text changes; nullptr
+  // for a value that holds no text.
+  const TUtf8Index* textIndex() const;
+
   // The ref-counted payload of strings, sets, records and arrays: its definition
   // (variant_heap.h) is for the Variant units and the executor's element access.
   struct Heap;
@@ -223,6 +230,11 @@ class VELKO_SHARED Variant {
     Heap* h;
   } u_;
 };
+
+// A text of at most one character: the empty text and the ASCII characters are
+// made once and shared, so code that hands out a text's characters one at a
+// time (S[I], Copy(S, I, 1)) makes no text for each of them.
+VELKO_SHARED Variant CharacterText(std::string_view Character);
 
 // Values are copied everywhere (arguments, elements, fields): keep them small.
 static_assert(sizeof(Variant) <= 24);

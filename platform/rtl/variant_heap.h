@@ -31,6 +31,17 @@ struct Variant::Heap {
   // The same element for writing in place: nullptr also while another Variant
   // shares the array, for the caller to store the way that copies it first.
   static Variant* ownElementAt(Variant& array, int index) noexcept;
+  // Whether array is an array no other Variant shares: its elements may be
+  // written where they live.
+  static bool Unshared(const Variant& array) noexcept {
+    return array.isArray() && array.u_.h->refs.load(std::memory_order_acquire) == 1;
+  }
+  // The element [i, j] of an array of two dimensions, read where it lives;
+  // nullptr as above.
+  static const Variant* elementAt(const Variant& array, int i, int j) noexcept;
+  // The same for an element of an array of several dimensions, one index each.
+  static const Variant* elementAt(const Variant& array, std::span<const int> indices) noexcept;
+  static Variant* ownElementAt(Variant& array, std::span<const int> indices) noexcept;
   // Puts s in front of the text of the string Variant text, where it lives
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
@@ -41,12 +52,21 @@ struct Variant::Heap::Text final : Variant::Heap {
   explicit Text(std::string s) : text(std::move(s)) {}
   // Built from the bytes where they are, without a text in between.
   explicit Text(std::string_view s) : text(s) {}
+  ~Text() override { dropIndex(); }
   Heap* clone() const override { return new Text(text); }
+  // The text's character index, made when first asked for (by any thread
+  // that shares the text).
+  const TUtf8Index* Index() const;
+  // Forgets the index before the text changes (only an unshared text does).
+  void dropIndex() noexcept;
   // Scripts make and drop texts on nearly every step: each thread keeps a few
   // freed payloads for the next ones instead of going to the allocator.
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
   std::string text;
+
+ private:
+  mutable std::atomic<TUtf8Index*> index_{nullptr};
 };
 
 struct Variant::Heap::Bits final : Variant::Heap {
@@ -109,6 +129,39 @@ inline Variant* Variant::Heap::ownElementAt(Variant& array, int index) noexcept 
   return const_cast<Variant*>(elementAt(array, index));
 }
 
+inline const Variant* Variant::Heap::elementAt(const Variant& array, int i, int j) noexcept {
+  if (!array.isArray()) return nullptr;
+  const auto* a = static_cast<const Array*>(array.u_.h);
+  if (a->bounds.size() != 2) return nullptr;
+  const VarArrayBound& b0 = a->bounds[0];
+  const VarArrayBound& b1 = a->bounds[1];
+  if (i < b0.low || i > b0.high || j < b1.low || j > b1.high) return nullptr;
+  const auto rows = static_cast<std::size_t>(std::int64_t(b0.high) - b0.low + 1);
+  return &a->items[static_cast<std::size_t>(std::int64_t(i) - b0.low) +
+                   static_cast<std::size_t>(std::int64_t(j) - b1.low) * rows];
+}
+
+inline const Variant* Variant::Heap::elementAt(const Variant& array, std::span<const int> indices) noexcept {
+  if (!array.isArray()) return nullptr;
+  const auto* a = static_cast<const Array*>(array.u_.h);
+  if (a->bounds.size() != indices.size()) return nullptr;
+  std::size_t offset = 0, stride = 1;
+  for (std::size_t d = 0; d < indices.size(); ++d) {
+    const VarArrayBound& b = a->bounds[d];
+    if (indices[d] < b.low || indices[d] > b.high) return nullptr;
+    offset += static_cast<std::size_t>(std::int64_t(indices[d]) - b.low) * stride;
+    stride *= static_cast<std::size_t>(std::int64_t(b.high) - b.low + 1);
+  }
+  return &a->items[offset];
+}
+
+inline Variant* Variant::Heap::ownElementAt(Variant& array, std::span<const int> indices) noexcept {
+  if (!array.isArray() || array.u_.h->refs.load(std::memory_order_acquire) != 1) return nullptr;
+  return const_cast<Variant*>(elementAt(array, indices));
+}
+
 inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
-  static_cast<Text*>(text.unshared())->text.insert(0, s);
+  auto* own = static_cast<Text*>(text.unshared());
+  own->dropIndex();
+  own->text.insert(0, s);
 }

@@ -10,6 +10,10 @@
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/variant_errors.h"
+#include "platform/rtl/variant_float.h"
+
+void RaiseFloatInvalidOp() { throw EInvalidOp(SInvalidOp); }
+void RaiseFloatZeroDivide() { throw EZeroDivide(SZeroDivide); }
 
 namespace {
 
@@ -87,29 +91,13 @@ Variant int64Result(std::int64_t v) { return Variant(static_cast<long long>(v));
 
 std::int64_t negated(std::int64_t v) { return static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(v)); }
 
-// A float result that turned into NaN or infinity out of ordinary operands is the
-// platform's invalid operation.
-double checkedFloat(double result, double a, double b) {
-  bool operandsOrdinary = std::isfinite(a) && std::isfinite(b);
-  if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) throw EInvalidOp(SInvalidOp);
-  if (std::isinf(result) && operandsOrdinary) throw EInvalidOp(SInvalidOp);
-  return result;
-}
-
 void checkDivisor(double dividend, double divisor) {
   if (divisor != 0) return;
-  if (dividend == 0 || std::isnan(dividend)) throw EInvalidOp(SInvalidOp);
-  throw EZeroDivide(SZeroDivide);
+  if (dividend == 0 || std::isnan(dividend)) RaiseFloatInvalidOp();
+  RaiseFloatZeroDivide();
 }
 
-double floatArith(VarOp op, double a, double b) {
-  switch (op) {
-    case VarOp::Add: return checkedFloat(a + b, a, b);
-    case VarOp::Sub: return checkedFloat(a - b, a, b);
-    case VarOp::Mul: return checkedFloat(a * b, a, b);
-    default: checkDivisor(a, b); return checkedFloat(a / b, a, b);
-  }
-}
+double floatArith(VarOp op, double a, double b) { return VarFloatArith(op, a, b); }
 
 // A date operand: a text is read as a date-time, anything else as its number.
 double dateOperand(const Variant& v) { return v.castTo(varDate).rawDouble(); }

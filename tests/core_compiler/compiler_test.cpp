@@ -821,7 +821,7 @@ TEST(Compiler, ClassDataOfHostObjects) {
   EXPECT_EQ(c.FindClassData(&obj), nullptr);
   c.CreateClassData(&obj);
   c.Clear();
-  EXPECT_TRUE(c.ClassDataList.empty());
+  EXPECT_EQ(c.FindClassData(&obj), nullptr);
 }
 
 }  // namespace

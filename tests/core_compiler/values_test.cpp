@@ -154,9 +154,9 @@ TEST_F(Values, ClassDataCopiesFieldsAndRunsTheScriptDestructor) {
   TVpType* derived = scriptClass("TDerived", "B", base);
   TObject obj;
   TVpClassData* d = c.SetClassData(&obj, base);
-  ASSERT_EQ(d->Fields.Count(), 1);
+  ASSERT_EQ(d->FieldCount(), 1u);
   d = c.SetClassData(&obj, derived);
-  ASSERT_EQ(d->Fields.Count(), 2);
+  ASSERT_EQ(d->FieldCount(), 2u);
   EXPECT_EQ(c.ScriptClassOf(&obj), derived);
   ASSERT_NE(c.FindClassVar(&obj, "b"), nullptr);
   EXPECT_EQ(c.FindClassVar(&obj, "b")->Get().toInt32(), 0);  // the default, not the initial value

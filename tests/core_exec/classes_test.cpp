@@ -213,7 +213,7 @@ TEST(ScriptClasses, AComponentFreedByItsOwnerRunsItsDestructorAndLosesItsFields)
       "end.");
   h.Run();
   EXPECT_EQ(h.Printed, (Lines{"part gone", "after"}));
-  EXPECT_TRUE(h.Compiler.ClassDataList.empty());
+  EXPECT_EQ(h.Compiler.ClassDataCount(), 0u);
 }
 
 TEST(ScriptClasses, FormClassesAreListedAndBuiltByTheHost) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/utf8.h"
 
@@ -148,4 +151,35 @@ TEST(NameHash, LowerCaseNames) {
   EXPECT_EQ(NameHash(UTF8LowerCase("ПЕРЕМЕННАЯ")), 0x04418FDFu);
   EXPECT_EQ(NameHash(std::string(20, 'a')), 0x07777101u);  // folds the top nibble
   EXPECT_EQ(NameHash(UTF8LowerCase("Ёлка")), NameHash("ёлка"));
+}
+
+// The kept index of a text answers as the walks from the start do, for every
+// character and in any order of asking (its remembered last position is only
+// a shortcut).
+TEST(UTF8, CharacterIndexAgreesWithTheWalk) {
+  std::string cyrillic, mixed, emoji;
+  for (int i = 0; i < 70; ++i) cyrillic += "ж";
+  for (int i = 0; i < 50; ++i) mixed += i % 3 ? "a" : "ё\xF0\x9F\x98\x80";
+  for (int i = 0; i < 40; ++i) emoji += "\xF0\x9F\x98\x80z";
+  const std::string texts[] = {
+      "",
+      std::string(200, 'x'),            // ASCII only
+      std::string(64, 'a') + cyrillic,  // an ASCII run ending on a mark
+      std::string(100, 'a') + cyrillic + std::string(90, 'b'),
+      mixed,
+      emoji,
+      std::string(70, 'q') + "\xE2\x82" + cyrillic,               // cut-off sequence
+      cyrillic + "\x80\xFF" + std::string(80, 'r') + "\xC0\xAF",  // stray and overlong bytes
+  };
+  for (const std::string& s : texts) {
+    const TUtf8Index index(s);
+    EXPECT_EQ(index.Length(), UTF8Length(s)) << s;
+    EXPECT_EQ(index.Valid(), UTF8IsValid(s)) << s;
+    const std::size_t last = index.Length() + 2;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i <= last; ++i) order.push_back(i);                    // a scan
+    for (std::size_t i = last + 1; i-- > 0;) order.push_back(i);                   // backwards
+    for (std::size_t i = 0; i <= last; ++i) order.push_back(i * 37 % (last + 1));  // jumps
+    for (std::size_t i : order) ASSERT_EQ(index.ByteOf(s, i), UTF8CharToByteIndex(s, i)) << s << " at " << i;
+  }
 }
