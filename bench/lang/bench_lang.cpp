@@ -1,24 +1,38 @@
 // bench_lang: runs each benchmark script as a whole process in our interpreter
 // (compiled and run the way LumoRun runs a program) and its twins in CPython,
-// Lua 5.4 and Gambas 3, checks that all print the same result, and prints the
-// times and ratios: the whole process, and the compute alone (the run minus an
-// empty program of the same runner). Each time is the best of several runs.
-// The runs take turns: every round runs each runner's script and its empty
-// program one after the other, so a machine that speeds up or slows down
-// during the bench moves a script, its empty program and the other runners
-// alike, instead of skewing the compute and the ratios.
-//   bench_lang [--runs N]     the table
-//   bench_lang --run FILE     runs one script of ours and prints what it printed
+// Lua 5.4 and Gambas 3 (the same algorithm, printing the same result), and
+// prints for each the median and the range of the wall-clock time and of the
+// peak memory over several rounds, with the ratios of ours to each peer.
+//
+// The rounds take turns: each round runs every runner's script, then every
+// runner's empty program, so a machine that speeds up or slows down during the
+// bench moves all of them alike. "compute" is a run minus the empty program of
+// the same runner (medians), shown only where the run lasts at least ten times
+// as long as the empty program: shorter ones are mostly start-up and noise.
+//
+// Besides the small scripts, the shapes of programs users write: binary trees
+// of a million live class instances, a word count of a 5 MB text scanned by
+// character into a sorted list, a 200x200 float matrix product over 2-D
+// arrays, a five-body simulation over a 5x7 float array, and a program of
+// 100,000 small routines compiled and run. The text and the big program are
+// generated into a temporary folder at start. The live-object table runs the
+// binary trees at three sizes and gives the time and memory per object.
+//
+//   bench_lang [--runs N] [--only NAME,...]   the tables ("live" names the last)
+//   bench_lang --run FILE                     runs one script of ours, prints what it printed
 // A runner that is not installed is named and left out; a script of ours that
 // does not compile or run is named with the reason.
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,11 +44,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
+namespace fs = std::filesystem;
 
 constexpr std::chrono::minutes kLimit{5};
-const char* const kScripts[] = {"fib", "loop", "string", "sieve", "calls", "methods", "props", "routines"};
+const char* const kScripts[] = {"fib",      "loop",  "string", "sieve",  "calls", "methods", "props",
+                                "routines", "trees", "words",  "matrix", "nbody", "compile"};
+// The scripts generated into the temporary folder rather than kept here.
+const char* const kGenerated = "compile";
+constexpr int kCompileRoutines = 100000;
+constexpr std::size_t kTextBytes = 5000000;
+// The depths of the trees of the live-object table and their node counts.
+constexpr int kLiveDepths[] = {13, 16, 19};
 
 struct TRunner {
   const char* Name;
@@ -42,12 +62,42 @@ struct TRunner {
   const char* Extension;
 };
 
-// One script's best run: its time and what it printed, or why there is none.
-struct TTimed {
-  std::optional<double> Seconds;
+struct TSample {
+  double Seconds = 0;
+  double PeakKB = 0;
+};
+
+// The rounds of one script in one runner: what it printed, or why it failed.
+struct TRuns {
+  std::vector<TSample> Samples;
   std::string Result;
   std::string Problem;
+  bool Absent = false;  // the runner has no twin of this script
 };
+
+struct TStats {
+  double Median = 0, Min = 0, Max = 0;
+};
+
+std::optional<TStats> statsOf(std::vector<double> values) {
+  if (values.empty()) return std::nullopt;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return TStats{median, values.front(), values.back()};
+}
+
+std::optional<TStats> secondsOf(const TRuns& runs) {
+  std::vector<double> v;
+  for (const TSample& s : runs.Samples) v.push_back(s.Seconds);
+  return runs.Problem.empty() ? statsOf(v) : std::nullopt;
+}
+
+std::optional<TStats> peakOf(const TRuns& runs) {
+  std::vector<double> v;
+  for (const TSample& s : runs.Samples) v.push_back(s.PeakKB);
+  return runs.Problem.empty() ? statsOf(v) : std::nullopt;
+}
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string text;
@@ -67,105 +117,310 @@ int runOne(const char* Script) {
   return 0;
 }
 
-TTimed timeOnce(const TRunner& Runner, const std::filesystem::path& Script) {
-  std::vector<std::string> argv;
-  if (Runner.Program.empty()) argv = {std::filesystem::read_symlink("/proc/self/exe").string(), "--run"};
-  else argv = {Runner.Program};
+fs::path selfPath() { return fs::read_symlink("/proc/self/exe"); }
+
+// One run through bench_lang_spawn, which reports the program's own time and
+// peak memory.
+void runOnce(const TRunner& Runner, const fs::path& Script, const fs::path& Report, TRuns& Into) {
+  std::vector<std::string> argv{(selfPath().parent_path() / "bench_lang_spawn").string(), Report.string()};
+  if (Runner.Program.empty()) argv.insert(argv.end(), {selfPath().string(), "--run"});
+  else argv.push_back(Runner.Program);
   argv.push_back(Script.string());
-  auto start = Clock::now();
+  fs::remove(Report);
   TChildResult run = RunProgram(argv, kLimit);
-  double seconds = Seconds(Clock::now() - start).count();
-  if (std::string end = DescribeChildEnd(run, kLimit); !end.empty())
-    return {std::nullopt, "", Script.filename().string() + ": " + end};
+  if (std::string end = DescribeChildEnd(run, kLimit); !end.empty()) {
+    Into.Problem = Script.filename().string() + ": " + end;
+    return;
+  }
+  std::ifstream report(Report);
+  TSample sample;
+  int code = 0;
+  if (!(report >> sample.Seconds >> sample.PeakKB >> code)) {
+    Into.Problem = Script.filename().string() + ": no report from bench_lang_spawn";
+    return;
+  }
   std::vector<std::string> lines = SplitLines(run.Output);
   for (const std::string& line : lines) {
-    if (line.starts_with("[Ошибка]")) return {std::nullopt, "", "does not compile yet: " + line};
-    if (line.starts_with("Exception ")) return {std::nullopt, "", "fails: " + line};
+    if (line.starts_with("[Ошибка]")) {
+      Into.Problem = "does not compile yet: " + line;
+      return;
+    }
+    if (line.starts_with("Exception ")) {
+      Into.Problem = "fails: " + line;
+      return;
+    }
   }
-  return {seconds, joinLines(lines), ""};
+  Into.Result = joinLines(lines);
+  Into.Samples.push_back(sample);
 }
 
-// Keeps the better of best and run; a run that failed is kept as the reason.
-void keepBest(TTimed& best, TTimed run) {
-  if (!best.Problem.empty()) return;
-  if (!run.Seconds || !best.Seconds || *run.Seconds < *best.Seconds) best = std::move(run);
-}
+// --- generated inputs -----------------------------------------------------------
 
-std::string cell(const std::optional<double>& value, const char* format) {
-  if (!value) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, format, *value);
+// A fixed pseudo-random sequence, so every run reads the same text.
+struct TLcg {
+  std::uint64_t State = 12345;
+  unsigned Next(unsigned Bound) {
+    State = (State * 1103515245 + 12345) % 2147483648;
+    return static_cast<unsigned>((State >> 8) % Bound);
+  }
+};
+
+// Lines of words of Latin and Cyrillic small letters (one word in three
+// Cyrillic) separated by blanks, commas and full stops; a few words are much
+// more frequent than the rest.
+std::string makeText() {
+  static const char* const latin = "abcdefghijklmnopqrstuvwxyz";
+  TLcg rnd;
+  std::vector<std::string> vocabulary;
+  for (int i = 0; i < 20000; ++i) {
+    std::string word;
+    const unsigned letters = 2 + rnd.Next(9);
+    for (unsigned l = 0; l < letters; ++l) {
+      if (i % 3 == 0) {
+        const unsigned c = 0x430 + rnd.Next(32);  // а .. я
+        word += static_cast<char>(0xC0 | (c >> 6));
+        word += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        word += latin[rnd.Next(26)];
+      }
+    }
+    vocabulary.push_back(word);
+  }
+  std::string text;
+  std::size_t line = 0;
+  while (text.size() < kTextBytes) {
+    const bool common = rnd.Next(4) == 0;
+    const std::string& word = vocabulary[common ? rnd.Next(200) : rnd.Next(20000)];
+    const char* separator = rnd.Next(10) == 0 ? ", " : rnd.Next(15) == 0 ? ". " : " ";
+    text += word;
+    text += separator;
+    line += word.size() + std::strlen(separator);
+    if (line > 70) {
+      text += '\n';
+      line = 0;
+    }
+  }
   return text;
 }
 
-std::optional<double> ratio(const std::optional<double>& ours, const std::optional<double>& theirs) {
-  if (!ours || !theirs || *theirs <= 0) return std::nullopt;
-  return *ours / *theirs;
+// Many small routines, each called once from the main program; Gambas 3
+// cannot load a script that long, so it has no twin.
+void writeCompileScripts(const fs::path& Folder) {
+  std::ofstream pas(Folder / "compile.pas"), py(Folder / "compile.py"), lua(Folder / "compile.lua");
+  pas << "program ManyRoutines;\nvar\n  Total: Integer;\n";
+  py << "total = 0\n";
+  lua << "total = 0\n";
+  for (int i = 0; i < kCompileRoutines; ++i) {
+    const std::string n = std::to_string(i), add = std::to_string(i % 1000);
+    pas << "procedure P" << n << "(A: Integer);\nvar\n  L: Integer;\nbegin\n  L := A + " << add
+        << ";\n  Total := Total + L;\nend;\n";
+    py << "def p" << n << "(a):\n    global total\n    l = a + " << add << "\n    total = total + l\n";
+    lua << "function p" << n << "(a)\n  local l = a + " << add << "\n  total = total + l\nend\n";
+  }
+  pas << "begin\n  Total := 0;\n";
+  for (int i = 0; i < kCompileRoutines; ++i) {
+    const std::string n = std::to_string(i), arg = std::to_string(i % 7);
+    pas << "  P" << n << "(" << arg << ");\n";
+    py << "p" << n << "(" << arg << ")\n";
+    lua << "p" << n << "(" << arg << ")\n";
+  }
+  pas << "  Print(Total);\nend.\n";
+  py << "print(total)\n";
+  lua << "print(total)\n";
 }
 
-std::optional<double> compute(const TTimed& run, const TTimed& empty) {
-  if (!run.Seconds || !empty.Seconds) return std::nullopt;
-  return std::max(*run.Seconds - *empty.Seconds, 1e-4);
+// The binary-trees twin of one runner with another depth: the first "19"
+// after the depth's name is the depth.
+bool writeTreesOfDepth(const fs::path& From, const fs::path& To, int Depth) {
+  std::ifstream in(From);
+  if (!in) return false;
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string s = text.str();
+  std::string lower = s;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::size_t name = lower.find("depth");
+  const std::size_t at = name == std::string::npos ? name : s.find("19", name);
+  if (at == std::string::npos) return false;
+  s.replace(at, 2, std::to_string(Depth));
+  std::ofstream(To) << s;
+  return true;
+}
+
+// --- the tables -------------------------------------------------------------------
+
+std::string cell(const std::optional<TStats>& s, double Scale, const char* Format) {
+  if (!s) return "-";
+  char text[128];
+  char median[32], low[32], high[32];
+  std::snprintf(median, sizeof median, Format, s->Median * Scale);
+  std::snprintf(low, sizeof low, Format, s->Min * Scale);
+  std::snprintf(high, sizeof high, Format, s->Max * Scale);
+  std::snprintf(text, sizeof text, "%s [%s-%s]", median, low, high);
+  return text;
+}
+
+std::string ratio(const std::optional<double>& Ours, const std::optional<double>& Theirs) {
+  if (!Ours || !Theirs || *Theirs <= 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", *Ours / *Theirs);
+  return text;
+}
+
+std::optional<double> medianOf(const std::optional<TStats>& s) {
+  return s ? std::optional<double>(s->Median) : std::nullopt;
+}
+
+// A run minus the empty program, where the run is long enough to tell them apart.
+std::optional<double> computeOf(const std::optional<TStats>& Run, const std::optional<TStats>& Empty) {
+  if (!Run || !Empty || Run->Median < 10 * Empty->Median) return std::nullopt;
+  return Run->Median - Empty->Median;
+}
+
+void printRow(const char* Name, const char* Kind, const std::vector<std::string>& Cells,
+              const std::vector<std::string>& Ratios) {
+  std::printf("%-9s %-8s", Name, Kind);
+  for (const std::string& c : Cells) std::printf(" %27s", c.c_str());
+  for (const std::string& r : Ratios) std::printf(" %10s", r.c_str());
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--run") == 0) return runOne(argv[2]);
-  int runs = 5;
-  if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::max(1, std::atoi(argv[2]));
-  const std::filesystem::path folder = BENCH_LANG_SCRIPTS;
+  int runs = 3;
+  std::set<std::string> only;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--runs") == 0) runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (std::strcmp(argv[i], "--only") == 0) {
+      std::stringstream names(argv[i + 1]);
+      for (std::string name; std::getline(names, name, ',');) only.insert(name);
+    }
+  }
+  auto wanted = [&](const std::string& name) { return only.empty() || only.contains(name); };
+  const fs::path folder = BENCH_LANG_SCRIPTS;
   std::vector<TRunner> runners{{"ours", "", ".pas"}};
   std::vector<std::string> notes;
   for (TRunner peer : {TRunner{"python3", "/usr/bin/python3", ".py"}, TRunner{"lua5.4", "/usr/bin/lua5.4", ".lua"},
                        TRunner{"gambas3", "/usr/bin/gbs3", ".gbs"}}) {
-    if (std::filesystem::exists(peer.Program)) runners.push_back(peer);
+    if (fs::exists(peer.Program)) runners.push_back(peer);
     else notes.push_back(std::string(peer.Name) + " is left out: " + peer.Program + " is not installed");
   }
-  auto scriptOf = [&](const TRunner& r, const char* name) { return folder / (std::string(name) + r.Extension); };
-  std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), best of " << runs
-            << "; seconds; compute = run minus the empty program; ratio = ours / theirs\n";
-  std::printf("%-9s %-8s", "script", "");
-  for (const TRunner& r : runners) std::printf(" %9s", r.Name);
-  for (std::size_t i = 1; i < runners.size(); ++i) std::printf(" %11s", (std::string("/") + runners[i].Name).c_str());
-  std::printf("\n");
-  auto printRow = [&](const char* name, const char* kind, const std::vector<std::optional<double>>& times) {
-    std::printf("%-9s %-8s", name, kind);
-    for (const auto& t : times) std::printf(" %9s", cell(t, "%.4f").c_str());
-    for (std::size_t i = 1; i < times.size(); ++i)
-      std::printf(" %11s", cell(ratio(times[0], times[i]), "%.2f").c_str());
-    std::printf("\n");
-  };
-  // Each script's rounds; empty holds the empty programs' best of the same
-  // rounds, and emptyOverall their best over the whole bench.
   const std::size_t count = runners.size();
-  std::vector<TTimed> emptyOverall(count);
-  for (const char* name : kScripts) {
-    std::vector<TTimed> timed(count), empty(count);
+
+  // The generated inputs, in a folder of this run's own.
+  char pattern[] = "/tmp/bench_lang.XXXXXX";
+  if (!mkdtemp(pattern)) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  const fs::path work = pattern;
+  std::ofstream(work / "words.txt", std::ios::binary) << makeText();
+  setenv("BENCH_LANG_TEXT", (work / "words.txt").c_str(), 1);
+  if (wanted(kGenerated)) writeCompileScripts(work);
+  const fs::path report = work / "report";
+  auto scriptOf = [&](const TRunner& r, const std::string& name) {
+    return (name == kGenerated ? work : folder) / (name + r.Extension);
+  };
+
+  std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), " << runs
+            << " rounds in turn; medians [min-max]; ratio = ours / theirs, of the medians\n";
+  std::vector<std::string> heads, ratioHeads;
+  for (const TRunner& r : runners) heads.push_back(r.Name);
+  for (std::size_t i = 1; i < count; ++i) ratioHeads.push_back(std::string("/") + runners[i].Name);
+  printRow("script", "", heads, ratioHeads);
+
+  // Each script's rounds, with the empty programs' rounds beside them.
+  std::vector<TRuns> emptyAll(count);
+  auto measure = [&](const std::vector<fs::path>& scripts, std::vector<TRuns>& timed, std::vector<TRuns>& empty) {
+    for (std::size_t i = 0; i < count; ++i) timed[i].Absent = scripts[i].empty() || !fs::exists(scripts[i]);
     for (int round = 0; round < runs; ++round)
       for (std::size_t i = 0; i < count; ++i) {
-        // A runner that failed once is not run again: it would only fail again,
-        // perhaps at the time limit.
-        if (timed[i].Problem.empty()) keepBest(timed[i], timeOnce(runners[i], scriptOf(runners[i], name)));
-        if (empty[i].Problem.empty()) keepBest(empty[i], timeOnce(runners[i], scriptOf(runners[i], "empty")));
+        // A runner that failed once is not run again: it would only fail
+        // again, perhaps at the time limit.
+        if (!timed[i].Absent && timed[i].Problem.empty()) runOnce(runners[i], scripts[i], report, timed[i]);
+        if (empty[i].Problem.empty()) runOnce(runners[i], scriptOf(runners[i], "empty"), report, empty[i]);
       }
-    for (std::size_t i = 0; i < count; ++i) keepBest(emptyOverall[i], empty[i]);
-    std::vector<std::optional<double>> whole, alone;
-    for (std::size_t i = 0; i < runners.size(); ++i) {
-      whole.push_back(timed[i].Seconds);
-      alone.push_back(compute(timed[i], empty[i]));
+    for (std::size_t i = 0; i < count; ++i)
+      for (const TSample& s : empty[i].Samples) emptyAll[i].Samples.push_back(s);
+  };
+
+  for (const char* name : kScripts) {
+    if (!wanted(name)) continue;
+    std::vector<fs::path> scripts;
+    for (const TRunner& r : runners) scripts.push_back(scriptOf(r, name));
+    std::vector<TRuns> timed(count), empty(count);
+    measure(scripts, timed, empty);
+    std::vector<std::string> process, compute, memory, processRatios, computeRatios, memoryRatios;
+    std::vector<std::optional<double>> computes;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto seconds = secondsOf(timed[i]);
+      const auto peak = peakOf(timed[i]);
+      process.push_back(cell(seconds, 1, "%.3f"));
+      memory.push_back(cell(peak, 1.0 / 1024, "%.0f"));
+      computes.push_back(computeOf(seconds, secondsOf(empty[i])));
+      char c[32] = "-";
+      if (computes.back()) std::snprintf(c, sizeof c, "%.3f", *computes.back());
+      compute.push_back(c);
+      if (i > 0) {
+        processRatios.push_back(ratio(medianOf(secondsOf(timed[0])), medianOf(seconds)));
+        computeRatios.push_back(ratio(computes[0], computes.back()));
+        memoryRatios.push_back(ratio(medianOf(peakOf(timed[0])), medianOf(peak)));
+      }
+      if (timed[i].Absent) notes.push_back(std::string(name) + ": " + runners[i].Name + " has no twin");
       if (!timed[i].Problem.empty())
         notes.push_back(std::string(name) + " (" + runners[i].Name + "): " + timed[i].Problem);
-      if (i > 0 && timed[0].Seconds && timed[i].Seconds && timed[i].Result != timed[0].Result)
+      if (i > 0 && !timed[0].Samples.empty() && !timed[i].Samples.empty() && timed[i].Result != timed[0].Result)
         notes.push_back(std::string(name) + ": we print '" + timed[0].Result + "', " + runners[i].Name + " prints '" +
                         timed[i].Result + "'");
     }
-    printRow(name, "process", whole);
-    printRow("", "compute", alone);
+    printRow(name, "seconds", process, processRatios);
+    printRow("", "compute", compute, computeRatios);
+    printRow("", "peak MB", memory, memoryRatios);
   }
-  std::vector<std::optional<double>> emptyTimes;
-  for (const TTimed& e : emptyOverall) emptyTimes.push_back(e.Seconds);
-  printRow("empty", "process", emptyTimes);
+  if (!emptyAll[0].Samples.empty()) {
+    std::vector<std::string> process, memory;
+    for (const TRuns& e : emptyAll) {
+      process.push_back(cell(secondsOf(e), 1, "%.3f"));
+      memory.push_back(cell(peakOf(e), 1.0 / 1024, "%.0f"));
+    }
+    printRow("empty", "seconds", process, {});
+    printRow("", "peak MB", memory, {});
+  }
+
+  if (wanted("live")) {
+    // Per object: a tree's run minus the empty program, and its peak memory
+    // minus the empty program's, over the tree's nodes.
+    std::cout << "\nlive objects: binary trees built, walked and freed; per object, the run and the peak memory\n"
+                 "minus the empty program's\n";
+    std::printf("%-9s", "objects");
+    for (const TRunner& r : runners) std::printf(" %13s us %7s B", r.Name, "");
+    std::printf("\n");
+    for (int depth : kLiveDepths) {
+      const double nodes = double((1 << (depth + 1)) - 1);
+      std::vector<fs::path> scripts;
+      for (const TRunner& r : runners) {
+        const fs::path to = work / ("trees" + std::to_string(depth) + r.Extension);
+        scripts.push_back(writeTreesOfDepth(scriptOf(r, "trees"), to, depth) ? to : fs::path());
+      }
+      std::vector<TRuns> timed(count), empty(count);
+      measure(scripts, timed, empty);
+      std::printf("%-9.0f", nodes);
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto run = secondsOf(timed[i]), base = secondsOf(empty[i]);
+        const auto peak = peakOf(timed[i]), basePeak = peakOf(empty[i]);
+        if (!run || !base || !peak || !basePeak) {
+          std::printf(" %16s %9s", "-", "-");
+          continue;
+        }
+        std::printf(" %16.3f %9.0f", (run->Median - base->Median) / nodes * 1e6,
+                    (peak->Median - basePeak->Median) * 1024 / nodes);
+      }
+      std::printf("\n");
+    }
+  }
   for (const std::string& note : notes) std::cout << note << "\n";
+  fs::remove_all(work);
   return 0;
 }
