@@ -863,13 +863,16 @@ TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view N
 
 TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
   if (!AObject) return nullptr;
+  // A method's body keeps asking for the same object's record (forgotten
+  // whenever a record goes).
+  if (AObject == lastObject_ && lastData_) return lastData_;
   // An object of a plain script class is its own record while it belongs to
-  // this compiler.
-  if (typeid(*AObject) == typeid(TScriptObject)) {
+  // this compiler. Callers may ask about an object that is gone: its class is
+  // looked at only while it lives.
+  if (LiveObjects::IsLive(AObject) && typeid(*AObject) == typeid(TScriptObject)) {
     auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
     return own->Linked() && own->Compiler() == this ? own : nullptr;
   }
-  // A method's body keeps asking for the same object's record.
   if (AObject == lastObject_) return lastData_;
   if (classDataIndex_.empty()) return nullptr;
   const auto it = classDataIndex_.find(AObject);
