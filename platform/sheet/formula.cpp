@@ -34,6 +34,32 @@ std::string upper(std::string_view AText) {
   return out;
 }
 
+// A character of an unquoted sheet or function name: ASCII letters, digits,
+// "_" and ".", and any character beyond ASCII ("Данные!B2", as other programs
+// write names of such sheets).
+bool nameChar(char AChar) {
+  const auto c = static_cast<unsigned char>(AChar);
+  return std::isalnum(c) || c == '_' || c == '.' || c >= 0x80;
+}
+
+// A text fit for a message: bytes that are not UTF-8 are shown by their value.
+std::string printable(std::string_view AText) {
+  std::string out;
+  for (std::size_t pos = 0; pos < AText.size();) {
+    const UTF8Char c = UTF8Decode(AText, pos);
+    if (c.valid) {
+      out.append(AText.substr(pos, c.length));
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c.code >> 4];
+      out += kHex[c.code & 15];
+    }
+    pos += c.length;
+  }
+  return out;
+}
+
 // The functions the calculator knows, with their argument counts; a formula
 // naming any other function is refused when written.
 struct TFunctionInfo {
@@ -70,13 +96,17 @@ class TFormulaParser {
     if (pos_ < text_.size() && text_[pos_] == '=') ++pos_;
     PFormulaNode node = comparison();
     skipBlanks();
-    if (pos_ < text_.size()) fail("unexpected \"" + std::string(1, text_[pos_]) + "\"");
+    if (pos_ < text_.size()) unexpected();
     return node;
   }
 
  private:
   [[noreturn]] void fail(const std::string& AWhat) const {
-    throw EFPSpreadsheet("Ошибка в формуле \"" + std::string(text_) + "\": " + AWhat);
+    throw EFPSpreadsheet("Ошибка в формуле \"" + printable(text_) + "\": " + printable(AWhat));
+  }
+  // The whole character at the position, not just its first byte.
+  [[noreturn]] void unexpected() const {
+    fail("unexpected \"" + std::string(text_.substr(pos_, UTF8Decode(text_, pos_).length)) + "\"");
   }
   void skipBlanks() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
@@ -246,10 +276,9 @@ class TFormulaParser {
     const std::size_t digits = at;
     while (at < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at]))) ++at;
     if (at == digits) return false;
-    // A reference is not followed by more name characters ("A1B" or "A1(").
-    if (at < text_.size() &&
-        (std::isalnum(static_cast<unsigned char>(text_[at])) || text_[at] == '_' || text_[at] == '('))
-      return false;
+    // A reference is not followed by more name characters ("A1B" or "A1("),
+    // nor is it a sheet's name ("A1!B2").
+    if (at < text_.size() && (nameChar(text_[at]) || text_[at] == '(' || text_[at] == '!')) return false;
     std::string plain(text_.substr(letters, digits - letters));
     std::erase(plain, '$');
     plain += text_.substr(digits, at - digits);
@@ -279,11 +308,18 @@ class TFormulaParser {
   PFormulaNode nameOrReference() {
     std::string sheet;
     if (text_[pos_] == '\'') {
-      const std::size_t close = text_.find('\'', pos_ + 1);
-      if (close == std::string_view::npos || close + 1 >= text_.size() || text_[close + 1] != '!')
-        fail("bad sheet reference");
-      sheet = text_.substr(pos_ + 1, close - pos_ - 1);
-      pos_ = close + 2;
+      // A quote inside the name is doubled: 'It''s'!A1.
+      std::size_t at = pos_ + 1;
+      for (;;) {
+        if (at >= text_.size()) fail("bad sheet reference");
+        if (text_[at] == '\'') {
+          if (at + 1 >= text_.size() || text_[at + 1] != '\'') break;
+          ++at;
+        }
+        sheet += text_[at++];
+      }
+      if (at + 1 >= text_.size() || text_[at + 1] != '!') fail("bad sheet reference");
+      pos_ = at + 2;
       return reference(sheet);
     }
     std::uint32_t row, col;
@@ -294,10 +330,8 @@ class TFormulaParser {
       return reference("");
     }
     std::size_t at = pos_;
-    while (at < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[at])) || text_[at] == '_' || text_[at] == '.'))
-      ++at;
-    if (at == pos_) fail("unexpected \"" + std::string(1, text_[pos_]) + "\"");
+    while (at < text_.size() && nameChar(text_[at])) ++at;
+    if (at == pos_) unexpected();
     const std::string name(text_.substr(pos_, at - pos_));
     pos_ = at;
     if (pos_ < text_.size() && text_[pos_] == '!') {
@@ -358,8 +392,15 @@ class TFormulaParser {
       if (dot == std::string_view::npos) fail("bad reference [" + inner + "]");
       std::string_view name = APart.substr(0, dot);
       if (name.starts_with("$")) name.remove_prefix(1);
-      if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') name = name.substr(1, name.size() - 2);
-      if (!name.empty()) sheet = name;
+      if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+        sheet.clear();
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+          sheet += name[i];
+          if (name[i] == '\'' && name[i + 1] == '\'') ++i;  // a doubled quote
+        }
+      } else if (!name.empty()) {
+        sheet = name;
+      }
       return std::string(APart.substr(dot + 1));
     };
     const std::size_t colon = inner.find(':');
@@ -383,12 +424,26 @@ std::string numberText(double AValue, char ADecimal) {
   return FloatToStr(AValue, fs);
 }
 
+// Whether a sheet's name reads back without quotes: letters (of any script),
+// digits and "_", not starting with a digit, and no cell reference or Boolean
+// of its own ("A1", "TRUE").
+bool plainSheetName(const std::string& AName) {
+  if (AName.empty() || std::isdigit(static_cast<unsigned char>(AName[0]))) return false;
+  for (std::size_t pos = 0; pos < AName.size();) {
+    const UTF8Char c = UTF8Decode(AName, pos);
+    const bool letter = c.code < 0x80 ? std::isalnum(int(c.code)) || c.code == '_'
+                                      : c.valid && UnicodeToLower(c.code) != UnicodeToUpper(c.code);
+    if (!letter) return false;
+    pos += c.length;
+  }
+  std::uint32_t row, col;
+  const std::string key = upper(AName);
+  return !ParseCellString(AName, row, col) && key != "TRUE" && key != "FALSE";
+}
+
 std::string sheetPrefix(const std::string& ASheet, TFormulaDialect ADialect) {
   if (ASheet.empty()) return ADialect == TFormulaDialect::OpenDocument ? "." : "";
-  bool plainName = true;
-  for (char c : ASheet)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') plainName = false;
-  const std::string name = plainName ? ASheet : "'" + ASheet + "'";
+  const std::string name = plainSheetName(ASheet) ? ASheet : AnsiQuotedStr(ASheet, '\'');
   return ADialect == TFormulaDialect::OpenDocument ? "$" + name + "." : name + "!";
 }
 
