@@ -85,6 +85,7 @@ TEditorForm::TEditorForm(TComponent* AOwner) : TForm(AOwner) {
   PageControl1->SetTabStop(false);
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetParent(this);
+  StatusBar1->SetSimplePanel(false);
   for (int width : {150, 50, 200}) StatusBar1->Panels()->Add()->SetWidth(width);
   ListBox1 = new TListBox(this);
   ListBox1->SetParent(this);
