@@ -255,12 +255,16 @@ bool TEditorForm::ClosePage(TPageModule* Page) {
   }
   Page->Hide();
   delete Page;
-  if (PageCount() == 0 && !closing_) {
+  if (!ReleaseIfEmpty()) statusOfActivePage();
+  return true;
+}
+
+bool TEditorForm::ReleaseIfEmpty() {
+  if (PageCount() > 0) return false;
+  if (!closing_) {
     closing_ = true;
     if (EditorForm == this) EditorForm = nullptr;
     Release();
-  } else {
-    statusOfActivePage();
   }
   return true;
 }

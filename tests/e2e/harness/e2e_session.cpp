@@ -307,7 +307,10 @@ TE2ESession::~TE2ESession() {
 
 std::string TE2ESession::ConfigFolder() const { return (home_.Path() / ".config").string(); }
 
-std::string TE2ESession::ProgramFolder() { return VELKO_E2E_PROGRAMS; }
+std::string TE2ESession::ProgramFolder() {
+  const char* other = std::getenv("VELKO_E2E_PROGRAMS");
+  return other && *other ? other : VELKO_E2E_PROGRAMS;
+}
 
 void TE2ESession::startDisplay() {
   int ready[2];
@@ -620,6 +623,19 @@ void TE2ESession::Key(const std::string& Chord) {
 
 void TE2ESession::Type(const std::string& Text) {
   for (char32_t cp : CodePoints(Text)) pressKeysym(KeysymOfCodePoint(cp), {});
+}
+
+void TE2ESession::Close(const TE2EWindow& Window) {
+  Display* d = x_->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window.Id;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Window.Id, False, NoEventMask, &event);
+  XSync(d, False);
 }
 
 TE2EImage TE2ESession::Grab() { return Grab({0, 0, width_, height_}); }

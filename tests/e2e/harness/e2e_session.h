@@ -136,7 +136,7 @@ class TE2ESession {
   int ScreenHeight() const { return height_; }
 
   // Starts a program of the program folder (the one this test program was
-  // built with) the way scripts/run does: the file itself with Arguments, in
+  // built with, or the folder VELKO_E2E_PROGRAMS names) the way scripts/run does: the file itself with Arguments, in
   // the session's HOME, on the session's display; Environment adds or
   // replaces NAME=VALUE entries.
   TE2EProgram& Start(const std::string& Program, const std::vector<std::string>& Arguments = {},
@@ -171,6 +171,8 @@ class TE2ESession {
   void Key(const std::string& Chord);
   // Types Text character by character (UTF-8; line feeds as Return).
   void Type(const std::string& Text);
+  // Asks the window to close, as a window manager's close button does.
+  void Close(const TE2EWindow& Window);
 
   // The screen's pixels now (Rect: part of it).
   TE2EImage Grab();
