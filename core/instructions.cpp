@@ -92,6 +92,10 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
   return true;
 }
 
+// Whether what is stored in Target is an integer: a sum for it that leaves
+// Int64 raises rather than turning into a Double.
+bool integerTarget(const TIdentObject* Target) { return Target->DataType && Target->DataType->BaseType == btInt; }
+
 }  // namespace
 
 void TAssignInstruction::Bind() {
@@ -167,7 +171,7 @@ void TAssignInstruction::appendChain() {
   Variant sum = target;
   for (std::size_t i = 0; i < count; ++i) {
     Variant next;
-    AddValues(sum, values[i], next);
+    AddValues(sum, values[i], next, integerTarget(Target));
     sum = std::move(next);
   }
   if (field_) field_->SetValue(sum);
@@ -189,7 +193,7 @@ void TAssignInstruction::assign() {
       return;
     }
     Variant sum;
-    AddValues(target, v, sum);
+    AddValues(target, v, sum, integerTarget(Target));
     if (field_) field_->SetValue(sum);
     else Target->SetValue(sum);
     return;
@@ -268,7 +272,7 @@ void TIncInstruction::Execute() {
   if (Tracing()) Trace();
   Variant v, sum;
   Target->GetValue(v);
-  AddValues(v, Delta, sum);
+  AddValues(v, Delta, sum, integerTarget(Target));
   Target->SetValue(sum);
 }
 
@@ -292,8 +296,8 @@ void TIncAssignInstruction::Execute() {
   }
   Target->GetValue(target);
   Variant result;
-  if (IsAdd) AddValues(target, operand, result);
-  else result = VarBinaryOp(VarOp::Sub, target, operand);
+  if (IsAdd) AddValues(target, operand, result, integerTarget(Target));
+  else SubtractValues(target, operand, result, integerTarget(Target));
   Target->SetValue(result);
 }
 

@@ -42,6 +42,12 @@ struct Variant::Heap {
   // The same for an element of an array of several dimensions, one index each.
   static const Variant* elementAt(const Variant& array, std::span<const int> indices) noexcept;
   static Variant* ownElementAt(Variant& array, std::span<const int> indices) noexcept;
+  // An array of script integers and object references, for the executor's
+  // integer and object arrays (type code varInt64, which VarArrayCreate
+  // refuses, as the platform does): every element is held as an Integer when
+  // it fits 32 bits, else as an Int64, the way a script's integer variables
+  // hold their values, so nothing stored in it is cut.
+  static Variant integerArray(std::span<const VarArrayBound> bounds);
   // Puts s in front of the text of the string Variant text, where it lives
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
