@@ -8,6 +8,7 @@
 #include <libxml/encoding.h>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
@@ -21,13 +22,14 @@
   X(xmlAddEncodingAlias)                    \
   X(xmlCopyError)                           \
   X(xmlCtxtGetLastError)                    \
-  X(xmlCtxtReadMemory)                      \
+  X(xmlCtxtUseOptions)                      \
   X(xmlDocDumpFormatMemoryEnc)              \
   X(xmlDocGetRootElement)                   \
   X(xmlDocSetRootElement)                   \
   X(xmlFreeDoc)                             \
   X(xmlFreeEnumeration)                     \
   X(xmlFreeParserCtxt)                      \
+  X(xmlFreeParserInputBuffer)               \
   X(xmlFree)                                \
   X(xmlFreeTextReader)                      \
   X(xmlGetLastError)                        \
@@ -35,14 +37,18 @@
   X(xmlGetProp)                             \
   X(xmlHasProp)                             \
   X(xmlHashScan)                            \
+  X(inputPush)                              \
   X(xmlIsBlankNode)                         \
   X(xmlNewCharEncodingHandler)              \
   X(xmlNewChild)                            \
   X(xmlNewDoc)                              \
   X(xmlNewDocNode)                          \
   X(xmlNewNode)                             \
+  X(xmlNewIOInputStream)                    \
   X(xmlNewParserCtxt)                       \
   X(xmlNodeAddContentLen)                   \
+  X(xmlParseDocument)                       \
+  X(xmlParserInputBufferCreateStatic)       \
   X(xmlReadMemory)                          \
   X(xmlReaderForMemory)                     \
   X(xmlResetError)                          \
