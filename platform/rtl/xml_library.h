@@ -8,7 +8,6 @@
 #include <libxml/encoding.h>
 #include <libxml/hash.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
@@ -22,14 +21,13 @@
   X(xmlAddEncodingAlias)                    \
   X(xmlCopyError)                           \
   X(xmlCtxtGetLastError)                    \
-  X(xmlCtxtUseOptions)                      \
+  X(xmlCtxtReadMemory)                      \
   X(xmlDocDumpFormatMemoryEnc)              \
   X(xmlDocGetRootElement)                   \
   X(xmlDocSetRootElement)                   \
   X(xmlFreeDoc)                             \
   X(xmlFreeEnumeration)                     \
   X(xmlFreeParserCtxt)                      \
-  X(xmlFreeParserInputBuffer)               \
   X(xmlFree)                                \
   X(xmlFreeTextReader)                      \
   X(xmlGetLastError)                        \
@@ -37,18 +35,14 @@
   X(xmlGetProp)                             \
   X(xmlHasProp)                             \
   X(xmlHashScan)                            \
-  X(inputPush)                              \
   X(xmlIsBlankNode)                         \
   X(xmlNewCharEncodingHandler)              \
   X(xmlNewChild)                            \
   X(xmlNewDoc)                              \
   X(xmlNewDocNode)                          \
   X(xmlNewNode)                             \
-  X(xmlNewIOInputStream)                    \
   X(xmlNewParserCtxt)                       \
   X(xmlNodeAddContentLen)                   \
-  X(xmlParseDocument)                       \
-  X(xmlParserInputBufferCreateStatic)       \
   X(xmlReadMemory)                          \
   X(xmlReaderForMemory)                     \
   X(xmlResetError)                          \

@@ -184,19 +184,7 @@ _xmlDoc* ReadXmlText(std::string_view Text, const std::string& Source) {
   // HUGE, libxml2 keeps its limits on entity expansion and on the size of one
   // name, attribute value or CDATA section; plain text may be of any size.
   const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  // The parser reads the text where it lies (a memory read would copy it first).
-  Xml().xmlCtxtUseOptions(ctxt.get(), options);
-  xmlParserInputBufferPtr buffer =
-      Xml().xmlParserInputBufferCreateStatic(Text.data(), int(Text.size()), XML_CHAR_ENCODING_NONE);
-  if (!buffer) throw EOutOfMemory("Out of memory");
-  xmlParserInputPtr input = Xml().xmlNewIOInputStream(ctxt.get(), buffer, XML_CHAR_ENCODING_NONE);
-  if (!input) {
-    Xml().xmlFreeParserInputBuffer(buffer);
-    throw EOutOfMemory("Out of memory");
-  }
-  Xml().inputPush(ctxt.get(), input);
-  Xml().xmlParseDocument(ctxt.get());
-  xmlDoc* doc = std::exchange(ctxt->myDoc, nullptr);
+  xmlDoc* doc = Xml().xmlCtxtReadMemory(ctxt.get(), Text.data(), int(Text.size()), nullptr, nullptr, options);
   // A text past libxml2's size limit ends the parse as if memory had run out,
   // with the document well formed so far: it is refused, never cut short.
   const bool complete = ctxt->wellFormed && ctxt->errNo != XML_ERR_NO_MEMORY && limits.problem.empty();
