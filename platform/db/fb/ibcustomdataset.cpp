@@ -14,6 +14,8 @@
 #include "platform/db/fb/order_fields.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/db/locate_match.h"
 
 namespace {
@@ -110,11 +112,10 @@ TFieldType fieldTypeOf(const TIBXSQLVAR& var, int& size) {
     case SQL_INT64:
       if (var.Scale() == 0)
         return var.SQLType() == SQL_SHORT ? ftSmallint : var.SQLType() == SQL_LONG ? ftInteger : ftLargeint;
-      if (var.Scale() >= -4) {
-        size = -var.Scale();
-        return ftBCD;
-      }
-      return ftFloat;
+      size = -var.Scale();
+      // Beyond four places a currency no longer holds the value: the
+      // decimal field keeps every digit.
+      return var.Scale() >= -4 ? ftBCD : ftFMTBcd;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return ftFloat;
@@ -155,6 +156,13 @@ void storeValue(const TIBXSQLVAR& var, TField* field, std::uint8_t* slot) {
     case ftBCD: {
       const std::int64_t v = var.AsCurrency();
       std::memcpy(slot, &v, sizeof v);
+      break;
+    }
+    case ftFMTBcd: {
+      std::string canonical;
+      TryCanonicalDecimal(var.AsString(), '.', canonical);
+      const std::string packed = BCDBytesOf(canonical);
+      std::memcpy(slot, packed.data(), std::min<std::size_t>(packed.size(), std::size_t(bytes)));
       break;
     }
     case ftFloat: {
@@ -433,15 +441,15 @@ void TIBCustomDataSet::InternalPost() {
   // The server takes the change first, so a refused one leaves the rows as they were.
   if (!cachedUpdates_)
     writeChange(
-        State() == dsInsert ? ukInsert : ukModify, [](TField* f) { return f->Value(); },
-        [](TField* f) { return f->OldValue(); });
+        State() == dsInsert ? ukInsert : ukModify, [](TField* f) { return ExactFieldValue(f); },
+        [this](TField* f) { return exactOldValue(f); });
   TRowStoreDataSet::InternalPost();
 }
 
 void TIBCustomDataSet::InternalDelete() {
   if (!cachedUpdates_)
     writeChange(
-        ukDelete, [](TField* f) { return f->Value(); }, [](TField* f) { return f->OldValue(); });
+        ukDelete, [](TField* f) { return ExactFieldValue(f); }, [this](TField* f) { return exactOldValue(f); });
   TRowStoreDataSet::InternalDelete();
 }
 
@@ -537,10 +545,32 @@ void TIBCustomDataSet::runOnTransaction(const std::string& Statement) {
   sql.ExecQuery();
 }
 
+Variant TIBCustomDataSet::exactRowValue(const TStoredRow& Row, TField* Field) {
+  Variant value;
+  withRowAsRecord(Row, [&] {
+    value = ExactFieldValue(Field);
+    return true;
+  });
+  return value;
+}
+
+Variant TIBCustomDataSet::exactOldValue(TField* Field) {
+  const TDataSetState state = SetTempState(dsOldValue);
+  Variant value;
+  try {
+    value = ExactFieldValue(Field);
+  } catch (...) {
+    RestoreState(state);
+    throw;
+  }
+  RestoreState(state);
+  return value;
+}
+
 bool TIBCustomDataSet::applyPending(const TPendingUpdate& Update) {
-  const TValueOf newValue = [&](TField* f) { return RowFieldValue(*Update.Row, f); };
+  const TValueOf newValue = [&](TField* f) { return exactRowValue(*Update.Row, f); };
   const TValueOf oldValue = [&](TField* f) {
-    return Update.Original ? RowFieldValue(*Update.Original, f) : Variant();
+    return Update.Original ? exactRowValue(*Update.Original, f) : Variant();
   };
   for (;;) {
     TIBUpdateAction action = TIBUpdateAction::uaApply;

@@ -133,6 +133,10 @@ class TIBCustomDataSet : public TRowStoreDataSet {
 
  private:
   using TValueOf = std::function<Variant(TField*)>;
+  // Field's value in Row, and the value it had before the edit, with every
+  // digit (see ExactFieldValue).
+  Variant exactRowValue(const TStoredRow& Row, TField* Field);
+  Variant exactOldValue(TField* Field);
   struct TPendingUpdate {
     TUpdateKind Kind;
     TStoredRowPtr Row;       // the row as posted (the deleted one for ukDelete)

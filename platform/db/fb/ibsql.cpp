@@ -12,6 +12,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/variant_bytes.h"
 #include "platform/rtl/codepages.h"
 
 namespace {
@@ -82,11 +83,19 @@ std::string scaledText(std::int64_t Value, int Scale) {
 
 TDateTime fromIscDate(ISC_DATE d) { return double(d - dateOffset); }
 double fromIscTime(ISC_TIME t) { return double(t) / timeUnitsPerDay; }
-ISC_DATE toIscDate(TDateTime v) { return ISC_DATE(std::floor(v)) + dateOffset; }
-ISC_TIME toIscTime(TDateTime v) {
-  double fraction = std::fabs(v - std::trunc(v));
-  return ISC_TIME(std::llround(fraction * timeUnitsPerDay)) % ISC_TIME(timeUnitsPerDay);
+// A TDateTime's day is its whole part (before 1899 too: -1.25 is 29 December
+// 1899, 6 o'clock); a time that rounds up to midnight is the next day's.
+ISC_TIMESTAMP toIscTimestamp(TDateTime v) {
+  double day = std::trunc(v);
+  auto time = ISC_TIME(std::llround(std::fabs(v - day) * timeUnitsPerDay));
+  if (time >= ISC_TIME(timeUnitsPerDay)) {
+    time -= ISC_TIME(timeUnitsPerDay);
+    day += 1;
+  }
+  return {ISC_DATE(day) + dateOffset, time};
 }
+ISC_DATE toIscDate(TDateTime v) { return ISC_DATE(std::trunc(v)) + dateOffset; }
+ISC_TIME toIscTime(TDateTime v) { return toIscTimestamp(v).timestamp_time; }
 
 // Counts UTF-8 characters.
 std::size_t characterCount(const std::string& text) {
@@ -453,7 +462,7 @@ void TIBXSQLVAR::SetAsTime(TDateTime Value) {
 }
 
 void TIBXSQLVAR::SetAsDateTime(TDateTime Value) {
-  ISC_TIMESTAMP raw{toIscDate(Value), toIscTime(Value)};
+  const ISC_TIMESTAMP raw = toIscTimestamp(Value);
   setAll([&](TIBXSQLVAR& v) { std::memcpy(v.reshape(SQL_TIMESTAMP, sizeof raw), &raw, sizeof raw); });
 }
 
@@ -475,7 +484,10 @@ void TIBXSQLVAR::SetAsVariant(const Variant& Value) {
       if (describedType_ == SQL_TYPE_DATE) return SetAsDate(Value.toDouble());
       if (describedType_ == SQL_TYPE_TIME) return SetAsTime(Value.toDouble());
       return SetAsDateTime(Value.toDouble());
-    default: return SetAsString(Value.toString());
+    default:
+      // A Variant array of bytes is a blob's content.
+      if (Value.isArray()) return SetAsString(BytesFromVariant(Value));
+      return SetAsString(Value.toString());
   }
 }
 

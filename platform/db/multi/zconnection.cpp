@@ -181,12 +181,25 @@ void TZAbstractConnection::GetProtocolNames(TStrings* List) {
   for (const std::string& name : SqlProtocolNames()) List->Add(name);
 }
 
-void TZAbstractConnection::GetCatalogNames(TStrings* List) {
+namespace {
+// The names in a catalog listing's first column (servers without catalogs or
+// schemas list none).
+void listNames(TSqlSession& Session, TSqlCatalogKind Kind, TStrings* List) {
   List->Clear();
-  if (!Database.empty()) List->Add(Database);
+  for (const auto& row : Session.Catalog(Kind, "").Rows)
+    if (!row.empty() && !row[0].isNull()) List->Add(row[0].toString());
+}
+}  // namespace
+
+void TZAbstractConnection::GetCatalogNames(TStrings* List) {
+  checkConnected();
+  listNames(*session_, TSqlCatalogKind::Catalogs, List);
 }
 
-void TZAbstractConnection::GetSchemaNames(TStrings* List) { List->Clear(); }
+void TZAbstractConnection::GetSchemaNames(TStrings* List) {
+  checkConnected();
+  listNames(*session_, TSqlCatalogKind::Schemas, List);
+}
 
 namespace {
 // SQL LIKE-style patterns: "%" any run, "_" one character; empty matches all.
