@@ -15,6 +15,7 @@
 #include "platform/db/fb/ibsqlmonitor.h"
 
 struct TFbClient;
+class TIBBase;
 class TIBTransaction;
 
 extern const TTypeInfo TI_TIBDatabaseLoginEvent;
@@ -92,6 +93,21 @@ class TIBDatabase : public TComponent {
   const TFbClient& Client() const;
   int TransactionCount() const { return int(transactions_.size()); }
   TIBTransaction* Transactions(int Index) const { return transactions_[std::size_t(Index)]; }
+  // The transaction the database reads its own lists through (made when
+  // first asked for, owned by the database, one of its transactions).
+  TIBTransaction* InternalTransaction();
+  // The index in Params of the line that sets the connection parameter st
+  // (written with or without the "isc_dpb_" prefix, in any case); -1 when none.
+  int IndexOfDBConst(const std::string& st) const;
+  // The connection is always this component's own.
+  bool HandleIsShared() const { return false; }
+  // The statements working on the database, each through its Base.
+  int SQLObjectCount() const { return int(sqlObjects_.size()); }
+  TIBBase* SQLObjects(int Index) const;
+  void AddSQLObject(TIBBase* Object);
+  void RemoveSQLObject(TIBBase* Object);
+  // Closes the open datasets whose statements work on the database.
+  void CloseDataSets();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -106,6 +122,8 @@ class TIBDatabase : public TComponent {
   TStringList* params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
+  std::vector<TIBBase*> sqlObjects_;
+  TIBTransaction* internalTransaction_ = nullptr;
   std::vector<std::pair<TComponent*, std::function<void()>>> detachClients_;
   const TFbClient* client_ = nullptr;
   isc_db_handle handle_ = 0;
@@ -152,6 +170,13 @@ class TIBTransaction : public TComponent {
   void RollbackRetaining();
   void CheckInTransaction() const;
   isc_tr_handle* Handle() { return &handle_; }
+  // The transaction is always this component's own.
+  bool HandleIsShared() const { return false; }
+  // The statements working in the transaction, each through its Base.
+  int SQLObjectCount() const { return int(sqlObjects_.size()); }
+  TIBBase* SQLObjects(int Index) const;
+  void AddSQLObject(TIBBase* Object);
+  void RemoveSQLObject(TIBBase* Object);
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -165,5 +190,6 @@ class TIBTransaction : public TComponent {
 
   TStringList* params_;
   std::vector<TIBDatabase*> databases_;
+  std::vector<TIBBase*> sqlObjects_;
   isc_tr_handle handle_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/fb/ibsql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -109,7 +110,8 @@ std::size_t characterCount(const std::string& text) {
 
 // ---- PreprocessSQL ----------------------------------------------------------------
 
-std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names) {
+std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names, bool GenerateNames) {
+  int generated = 0;
   std::string out;
   out.reserve(Text.size());
   std::size_t i = 0;
@@ -148,6 +150,10 @@ std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Nam
       }
       Names.push_back(name);
       out += '?';
+    } else if (c == '?' && GenerateNames) {
+      Names.push_back("PARAM_" + std::to_string(++generated));
+      out += c;
+      ++i;
     } else {
       out += c;
       ++i;
@@ -194,6 +200,7 @@ void TIBXSQLVAR::setOwnNull(bool Value) { nullIndicator_ = Value ? -1 : 0; }
 template <class Set>
 void TIBXSQLVAR::setAll(Set set) {
   set(*this);
+  modified_ = true;
   setOwnNull(false);
   for (TIBXSQLVAR* other : sameName_) {
     set(*other);
@@ -202,6 +209,7 @@ void TIBXSQLVAR::setAll(Set set) {
 }
 
 void TIBXSQLVAR::SetIsNull(bool Value) {
+  modified_ = true;
   setOwnNull(Value);
   for (TIBXSQLVAR* other : sameName_) other->setOwnNull(Value);
 }
@@ -535,6 +543,30 @@ TIBXSQLVAR* TIBXSQLDA::ByName(const std::string& Name) const {
   return nullptr;
 }
 
+void TIBXSQLDA::AddName(const std::string& FieldName, int Idx) { Vars(Idx)->name_ = FieldName; }
+
+bool TIBXSQLDA::Modified() const {
+  return std::any_of(vars_.begin(), vars_.end(), [](const auto& var) { return var->Modified(); });
+}
+
+std::string TIBXSQLDA::Names() const {
+  std::string names;
+  for (const auto& var : vars_) names += var->Name() + "\n";
+  return names;
+}
+
+int TIBXSQLDA::RecordSize() const { return raw_ ? int(XSQLDA_LENGTH(raw_->sqln)) : 0; }
+
+std::string TIBXSQLDA::UniqueRelationName() const {
+  std::string relation;
+  for (std::size_t i = 0; i < vars_.size(); ++i) {
+    const std::string& name = vars_[i]->RelationName();
+    if (i == 0) relation = name;
+    else if (name != relation) return {};
+  }
+  return relation;
+}
+
 // ---- TIBSQL --------------------------------------------------------------------
 
 TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(new TStringList) {}
@@ -545,17 +577,25 @@ TIBSQL::~TIBSQL() {
   } catch (...) {
     // A destructor cannot report a failed release.
   }
-  if (database_) database_->RemoveDetachClient(this);
+  if (database_) {
+    database_->RemoveDetachClient(this);
+    database_->RemoveSQLObject(&base_);
+  }
+  if (transaction_) transaction_->RemoveSQLObject(&base_);
   delete sql_;
 }
 
 void TIBSQL::SetDatabase(TIBDatabase* Value) {
   if (database_ == Value) return;
   FreeHandle();
-  if (database_) database_->RemoveDetachClient(this);
+  if (database_) {
+    database_->RemoveDetachClient(this);
+    database_->RemoveSQLObject(&base_);
+  }
   database_ = Value;
   if (Value) {
     Value->FreeNotification(this);
+    Value->AddSQLObject(&base_);
     // A statement belongs to one connection: it goes before that closes.
     Value->AddDetachClient(this, [this] { FreeHandle(); });
     if (!transaction_ && Value->DefaultTransaction()) SetTransaction(Value->DefaultTransaction());
@@ -565,12 +605,16 @@ void TIBSQL::SetDatabase(TIBDatabase* Value) {
 void TIBSQL::SetTransaction(TIBTransaction* Value) {
   if (transaction_ == Value) return;
   Close();
+  if (transaction_) transaction_->RemoveSQLObject(&base_);
   transaction_ = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->AddSQLObject(&base_);
+  }
 }
 
 
-TObject* TIBBase::Owner() const { return owner_; }
+TObject* TIBBase::Owner() const { return owner_->baseOwner_ ? owner_->baseOwner_ : owner_; }
 TIBDatabase* TIBBase::Database() const { return owner_->Database(); }
 void TIBBase::SetDatabase(TIBDatabase* Value) { owner_->SetDatabase(Value); }
 TIBTransaction* TIBBase::Transaction() const { return owner_->Transaction(); }
@@ -621,7 +665,7 @@ void TIBSQL::Prepare() {
   checkReady();
   if (!transaction_->InTransaction()) transaction_->StartTransaction();
   std::vector<std::string> names;
-  const std::string processed = ParamCheck ? PreprocessSQL(text, names) : text;
+  const std::string processed = ParamCheck ? PreprocessSQL(text, names, GenerateParamNames) : text;
   const TFbClient& client = database_->Client();
   ISC_STATUS_ARRAY status{};
   client.dsql_allocate_statement(status, database_->Handle(), &handle_);
@@ -833,15 +877,7 @@ int TIBSQL::FieldIndex(const std::string& Name) const {
   return var ? var->Index() : -1;
 }
 
-std::string TIBSQL::UniqueRelationName() const {
-  std::string relation;
-  for (int i = 0; i < fields_.Count(); ++i) {
-    const std::string& name = fields_.Vars(i)->RelationName();
-    if (i == 0) relation = name;
-    else if (name != relation) return {};
-  }
-  return relation;
-}
+std::string TIBSQL::UniqueRelationName() const { return fields_.UniqueRelationName(); }
 
 void TIBSQL::CheckClosed() const {
   if (cursorOpen_) throw EIBError("The statement's cursor is open");

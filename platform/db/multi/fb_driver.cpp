@@ -257,6 +257,24 @@ class TFbSession : public TSqlSession {
                    inputs);
   }
 
+  // Firebird's own isolations: read committed (its lowest), snapshot, and
+  // snapshot with the tables kept (consistency).
+  void SetIsolation(TSqlIsolation Level) override {
+    if (transaction_.InTransaction()) DatabaseError("The isolation cannot change within a transaction");
+    TStringList* params = transaction_.Params();
+    params->Clear();
+    switch (Level) {
+      case TSqlIsolation::ReadUncommitted:
+      case TSqlIsolation::ReadCommitted:
+        params->Add("read_committed");
+        params->Add("rec_version");
+        break;
+      case TSqlIsolation::RepeatableRead: params->Add("concurrency"); break;
+      case TSqlIsolation::Serializable: params->Add("consistency"); break;
+      case TSqlIsolation::Default: break;
+    }
+  }
+
   void StartTransaction() override {
     if (explicit_) DatabaseError("A transaction is already active");
     if (!transaction_.InTransaction()) transaction_.StartTransaction();
@@ -359,6 +377,8 @@ void AttachFirebirdDatabase(TIBDatabase& Database, const TSqlConnectSettings& Se
   if (!Settings.User.empty()) Database.Params()->Add("user_name=" + Settings.User);
   if (!Settings.Password.empty()) Database.Params()->Add("password=" + Settings.Password);
   Database.Params()->Add("lc_ctype=UTF8");
+  // Further connection parameters (sql_role_name ...), one line each.
+  for (const auto& [name, value] : Settings.Properties) Database.Params()->Add(name + "=" + value);
   try {
     Database.Open();
   } catch (const Exception& e) {

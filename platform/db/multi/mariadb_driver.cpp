@@ -4,6 +4,7 @@
 // column's type.
 #include <mysql.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +207,22 @@ class TMariaSession : public TSqlSession {
     conn_ = maria().init(nullptr);
     if (!conn_) DatabaseError("Cannot start the MariaDB client: out of memory");
     maria().options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Further settings of the client library: its time limits, in seconds.
+    static const std::pair<const char*, mysql_option> timeouts[] = {{"connect_timeout", MYSQL_OPT_CONNECT_TIMEOUT},
+                                                                    {"read_timeout", MYSQL_OPT_READ_TIMEOUT},
+                                                                    {"write_timeout", MYSQL_OPT_WRITE_TIMEOUT}};
+    for (const auto& [name, value] : Settings.Properties) {
+      auto found =
+          std::find_if(std::begin(timeouts), std::end(timeouts), [&](const auto& t) { return name == t.first; });
+      unsigned seconds = 0;
+      const auto read = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (found == std::end(timeouts) || read.ec != std::errc() || read.ptr != value.data() + value.size()) {
+        maria().close(conn_);
+        conn_ = nullptr;
+        DatabaseError("Unknown MariaDB connection property: " + name);
+      }
+      maria().options(conn_, found->second, &seconds);
+    }
     auto text = [](const std::string& Value) { return Value.empty() ? nullptr : Value.c_str(); };
     if (!maria().realConnect(conn_, text(Settings.HostName), text(Settings.User), text(Settings.Password),
                              text(Settings.Database), unsigned(Settings.Port), nullptr, CLIENT_MULTI_RESULTS)) {
@@ -316,6 +333,12 @@ class TMariaSession : public TSqlSession {
   std::string ServerVersion() override { return maria().serverInfo(conn_); }
   std::string ClientVersion() override { return maria().clientInfo(); }
   void StartTransaction() override { Execute("START TRANSACTION", {}); }
+  void SetIsolation(TSqlIsolation Level) override {
+    static const char* const levels[] = {nullptr, "READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                         "SERIALIZABLE"};
+    if (Level == TSqlIsolation::Default) Execute("SET SESSION tx_isolation = DEFAULT", {});
+    else Execute(std::string("SET SESSION TRANSACTION ISOLATION LEVEL ") + levels[int(Level)], {});
+  }
 
   std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
     TSqlResult found = Execute(

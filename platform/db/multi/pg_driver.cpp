@@ -251,6 +251,9 @@ class TPgSession : public TSqlSession {
     // Dates come back in the ISO order this driver reads, whatever the
     // server's or the user's default.
     add("options", options);
+    // Further settings of the client library, each its own keyword (an
+    // unknown one fails the connect, naming it).
+    for (const auto& [name, value] : Settings.Properties) add(name.c_str(), value);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     conn_ = pq().connectdbParams(keys.data(), values.data(), 0);
@@ -360,6 +363,13 @@ class TPgSession : public TSqlSession {
   }
 
   void Ping() override { Execute("SELECT 1", {}); }
+
+  void SetIsolation(TSqlIsolation Level) override {
+    static const char* const levels[] = {nullptr, "READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                         "SERIALIZABLE"};
+    if (Level == TSqlIsolation::Default) Execute("RESET default_transaction_isolation", {});
+    else Execute(std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + levels[int(Level)], {});
+  }
 
   // Functions only; the first of several overloads is the one called. A
   // function without output parameters answers its value as "returnValue".

@@ -130,6 +130,10 @@ std::int64_t TSqlSession::Read(const std::string& Sql, const TSqlParams& Params,
   return result.RowsAffected;
 }
 
+void TSqlSession::SetIsolation(TSqlIsolation Level) {
+  if (Level != TSqlIsolation::Default) DatabaseError("This server has no transaction isolation levels to choose");
+}
+
 bool TSqlSession::WaitNotification(int, TSqlNotification&) {
   DatabaseError("This server sends no event notifications");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/db_types.h"
@@ -94,14 +95,19 @@ class TSqlResultCollector : public TSqlRowReader {
 // Hands a result's columns and rows to Reader.
 void ReadSqlResult(const TSqlResult& Result, TSqlRowReader& Reader);
 
-// Connection values, handed to the client library one by one.
+// Connection values, handed to the client library one by one. Properties:
+// further "name=value" settings of the client library (see TZConnection).
 struct TSqlConnectSettings {
   std::string HostName;
   int Port = 0;
   std::string Database;
   std::string User;
   std::string Password;
+  std::vector<std::pair<std::string, std::string>> Properties;
 };
+
+// How far the session's transactions see changes of others.
+enum class TSqlIsolation { Default, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 
 // A server notification (PostgreSQL NOTIFY): channel, sending process, payload.
 struct TSqlNotification {
@@ -174,6 +180,9 @@ class TSqlSession {
   // order; a procedure that returns rows answers them.
   virtual TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
                                    const TSqlParams& Values);
+  // The isolation of the transactions the session starts from now on
+  // (Default: the server's own); a session raises for a level it lacks.
+  virtual void SetIsolation(TSqlIsolation Level);
   virtual void StartTransaction() { Execute("BEGIN", {}); }
   virtual void Commit() { Execute("COMMIT", {}); }
   virtual void Rollback() { Execute("ROLLBACK", {}); }

@@ -4,6 +4,8 @@
 // functions read, and columns declared DATE, TIME or DATETIME read them back.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -191,6 +193,22 @@ class TSqliteSession : public TSqlSession {
       db_ = nullptr;
       DatabaseError("Cannot open the SQLite database \"" + Settings.Database + "\": " + message);
     }
+    // Further settings are the database's own (journal_mode=WAL, foreign_keys=ON,
+    // busy_timeout=5000): names and values of letters, digits, "_" and "-" only,
+    // so that none can be more than a setting.
+    auto plain = [](const std::string& Text) {
+      return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+    };
+    for (const auto& [name, value] : Settings.Properties) {
+      if (!plain(name) || !plain(value)) {
+        lite().close(db_);
+        db_ = nullptr;
+        DatabaseError("Invalid SQLite connection property: " + name);
+      }
+      Execute("PRAGMA " + name + " = " + value, {});
+    }
   }
   ~TSqliteSession() override { lite().close(db_); }
 
@@ -297,6 +315,11 @@ class TSqliteSession : public TSqlSession {
     return SqlFirstColumn(Execute("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", {Variant(name)}));
   }
   void Ping() override {}
+  // Transactions are serializable; reading uncommitted changes is the one
+  // choice (for a database opened with a shared cache).
+  void SetIsolation(TSqlIsolation Level) override {
+    Execute(std::string("PRAGMA read_uncommitted = ") + (Level == TSqlIsolation::ReadUncommitted ? "1" : "0"), {});
+  }
   std::string ServerVersion() override { return lite().libversion(); }
   std::string ClientVersion() override { return lite().libversion(); }
 

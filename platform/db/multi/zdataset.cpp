@@ -1,6 +1,7 @@
 #include "platform/db/multi/zdataset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -135,8 +136,13 @@ class TZFetchedRows : public TSqlRowReader {
   }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
-    if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
-    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ % rowsPerChunk) * columns;
+    if (rowCount_ == chunkEnd_) {
+      const std::size_t rows = firstChunkRows << chunks_.size();
+      chunks_.push_back(TakeRowMemory(rows * columns * sizeof(TCell)));
+      chunkStart_ = chunkEnd_;
+      chunkEnd_ += rows;
+    }
+    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ - chunkStart_) * columns;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       TCell& cell = cells[c];
@@ -170,7 +176,9 @@ class TZFetchedRows : public TSqlRowReader {
   }
   // Row R's cells, one a column.
   const TCell* CompactRow(std::size_t R) const {
-    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
+    const std::size_t chunk = std::size_t(std::bit_width(R / firstChunkRows + 1)) - 1;
+    const std::size_t start = firstChunkRows * ((std::size_t(1) << chunk) - 1);
+    return static_cast<const TCell*>(chunks_[chunk].get()) + (R - start) * Columns.size();
   }
   // A compact cell as the driver read it.
   static TSqlCell SqlCell(TSqlColumnKind Kind, const TCell& Kept) {
@@ -190,14 +198,18 @@ class TZFetchedRows : public TSqlRowReader {
   }
 
  private:
-  static constexpr std::size_t rowsPerChunk = 4096;
+  // Chunk k holds firstChunkRows << k rows: a small result takes little, a
+  // large one few blocks, each large enough for large pages.
+  static constexpr std::size_t firstChunkRows = 4096;
   std::vector<std::size_t> longest_;  // per column: the longest text read
   std::vector<TRowMemory> chunks_;    // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
+  std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk
 
+  // Text blocks grow the same way, from 256 KB to 16 MB.
   const char* keep(std::string_view Bytes) {
-    constexpr std::size_t blockSize = 1 << 18;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
+      const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
       blockLength_ = std::max(blockSize, Bytes.size());
       blocks_.push_back(TakeRowMemory(blockLength_));
       blockUsed_ = 0;

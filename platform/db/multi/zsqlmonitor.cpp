@@ -159,6 +159,7 @@ class TLoggedSession : public TSqlSession {
     logged(lcExecute, "CALL " + Name, [&] { result = inner_->CallProcedure(Name, Params, Values); });
     return result;
   }
+  void SetIsolation(TSqlIsolation Level) override { inner_->SetIsolation(Level); }
   void StartTransaction() override {
     logged(lcTransaction, "START TRANSACTION", [&] { inner_->StartTransaction(); });
   }
