@@ -32,6 +32,15 @@ bool isStatementTarget(const TIdentObject* t) {
   }
 }
 
+// A native property of type Char takes a text: its first character, or
+// character 0 for an empty text.
+bool textIntoCharProperty(const TIdentObject* Target, const TIdentObject* Source) {
+  const bool property = dynamic_cast<const TClassCallProp*>(Target) ||
+                        dynamic_cast<const TIndexedPropCaller*>(Target) ||
+                        dynamic_cast<const TClassPropObject*>(Target);
+  return property && BaseTypeOf(Target) == btChar && BaseTypeOf(Source) == btString;
+}
+
 }  // namespace
 
 bool TProgramParser::ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind) {
@@ -212,7 +221,8 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
       ins->Target = target;
       // An event takes a routine named without a call.
       ins->Source = ParseExpression(Scope, base == btEvent);
-      if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign))
+      if (!TypesCompatible(target->DataType, ins->Source->DataType, tcAssign) &&
+          !textIntoCharProperty(target, ins->Source))
         report(Scope, msgIncompatibleTypes, TypeNameOf(target) + ", " + TypeNameOf(ins->Source));
       if (BaseTypeOf(ins->Source) == btDisp && base == btVariant && target->Kind != ikOther)
         target->DataType = c_->IDispatchType;

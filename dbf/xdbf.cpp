@@ -661,19 +661,27 @@ void TxDbf::resetBlobStreams() {
     if (stream) stream->Cancel();
 }
 
-void TxDbf::writeBlobStreams(std::uint8_t* Record) {
-  for (auto& stream : blobStreams_) {
+std::vector<std::string> TxDbf::changedBlobValues() {
+  std::vector<std::string> values(blobStreams_.size());
+  for (std::size_t i = 0; i < blobStreams_.size(); ++i) {
+    TDbfBlobStream* stream = blobStreams_[i].get();
     if (!stream || !stream->Changed) continue;
-    TField* field = stream->BlobField;
-    std::string bytes(reinterpret_cast<const char*>(stream->Memory()), std::size_t(stream->GetSize()));
-    if (field->Transliterate()) bytes = TranslateText(CodePage(), bytes, true);
+    values[i].assign(reinterpret_cast<const char*>(stream->Memory()), std::size_t(stream->GetSize()));
+    if (stream->BlobField->Transliterate()) values[i] = TranslateText(CodePage(), values[i], true);
+  }
+  return values;
+}
+
+void TxDbf::writeBlobStreams(std::uint8_t* Record, const std::vector<std::string>& Values) {
+  for (std::size_t i = 0; i < blobStreams_.size(); ++i) {
+    TDbfBlobStream* stream = blobStreams_[i].get();
+    if (!stream || !stream->Changed) continue;
     TMemoryStream value;
-    value.WriteBytes(bytes);
+    value.WriteBytes(Values[i]);
     int block = std::max(stream->MemoBlock, 0);
     dbfFile_->MemoFile->WriteMemo(block, stream->MemoBlock > 0 ? stream->ReadSize : 0, &value);
     std::int32_t number = block;
-    dbfFile_->SetFieldData(field->FieldNo(), ftInteger, false, block > 0 ? &number : nullptr, Record);
-    stream->Cancel();
+    dbfFile_->SetFieldData(stream->BlobField->FieldNo(), ftInteger, false, block > 0 ? &number : nullptr, Record);
   }
 }
 
@@ -702,13 +710,32 @@ void TxDbf::InternalPost() {
   readAhead_.Drop();
   posted_ = true;
   std::uint8_t* record = recordOf(ActiveBuffer());
-  writeBlobStreams(record);
-  if (State() == dsEdit) {
-    dbfFile_->UnlockRecord(editingRecNo_, record);
-    editingRecNo_ = -1;
-  } else {
-    InternalAddRecord(ActiveBuffer(), true);
+  const bool editing = State() == dsEdit;
+  // A full disk refuses the post before anything is written; a write that
+  // fails all the same leaves the table, the memo file and the indexes as
+  // they were, and the record with its values to post again.
+  const std::vector<std::string> values = changedBlobValues();
+  std::vector<std::int64_t> memoSizes;
+  for (const std::string& value : values)
+    if (!value.empty()) memoSizes.push_back(std::int64_t(value.size()));
+  dbfFile_->ReserveForPost(!editing, memoSizes);
+  const std::vector<std::uint8_t> before(record, record + dbfFile_->RecordSize());
+  const std::int64_t memoMark = dbfFile_->MemoFile ? dbfFile_->MemoFile->AppendMark() : 0;
+  try {
+    writeBlobStreams(record, values);
+    if (editing) {
+      dbfFile_->UnlockRecord(editingRecNo_, record);
+      editingRecNo_ = -1;
+    } else {
+      InternalAddRecord(ActiveBuffer(), true);
+    }
+  } catch (...) {
+    std::copy(before.begin(), before.end(), record);
+    if (dbfFile_->MemoFile) dbfFile_->MemoFile->TakeBackAppends(memoMark);
+    throw;
   }
+  for (auto& stream : blobStreams_)
+    if (stream && stream->Changed) stream->Cancel();
 }
 
 void TxDbf::InternalAddRecord(TRecordBuffer Buffer, bool) {

@@ -204,7 +204,10 @@ class TxDbf : public TDataSet {
   std::uint8_t* recordOf(TRecordBuffer Buffer) const { return Buffer + kHeadSize; }
   static void releaseBlob(void* Owner, TDbfBlobStream* Stream);
   void resetBlobStreams();
-  void writeBlobStreams(std::uint8_t* Record);
+  // The values of the changed blob streams as the memo file stores them, one
+  // per stream (empty for an unchanged one).
+  std::vector<std::string> changedBlobValues();
+  void writeBlobStreams(std::uint8_t* Record, const std::vector<std::string>& Values);
   std::string resolveIndexName(const std::string& Name) const;
   void openIndexes();
   void readIndexDefs();

@@ -529,20 +529,6 @@ void TDbfFile::InitRecord(std::uint8_t* Dst) {
 
 // ---- records under shared use
 
-void TDbfFile::changeHeaderCount(int Delta) {
-  LockPage(0, true);
-  try {
-    ReadHeader();
-    std::uint8_t* count = header_.data() + DbfHeaderLayout::RecordCount;
-    PutIntLE(count, GetIntLE(count) + std::uint32_t(Delta));
-    WriteHeader();
-  } catch (...) {
-    UnlockPage(0);
-    throw;
-  }
-  UnlockPage(0);
-}
-
 bool TDbfFile::recordsMisaligned() {
   if (recordSize_ <= 0) return false;
   std::int64_t data = streamSize() - headerOffset_ - headerSize_;
@@ -570,6 +556,10 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
     checkRecordsWritable();
     n = GetRecordCount() + 1;
     while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
+    // A record not written whole is not appended: its bytes are cut off again,
+    // and the header (count, autoincrement values) and the keys are as before.
+    const std::vector<std::uint8_t> headerBefore = header_;
+    const std::int64_t sizeBefore = streamSize();
     bool keysAdded = false;
     try {
       takeAutoIncValues(RecordImage);
@@ -580,9 +570,18 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
       PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(n));
       if (LockField) stampLockField(RecordImage);
       WriteRecord(n, RecordImage);
+      if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
       WriteHeader();
+      if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
     } catch (...) {
       if (keysAdded) Indexes->RemoveRecordKeys(n, RecordImage);
+      if (writeError_) {
+        ResetError();
+        header_ = headerBefore;
+        WriteHeader();
+        TruncateTo(sizeBefore);
+        ResetError();
+      }
       UnlockPage(n);
       throw;
     }
@@ -592,12 +591,13 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
   }
   UnlockPage(0);
   UnlockPage(n);
-  if (writeError_) {
-    changeHeaderCount(-1);
-    if (Indexes) Indexes->RemoveRecordKeys(n, RecordImage);
-    throw EDbfWriteError(DbfMessages::WriteError);
-  }
   return n;
+}
+
+void TDbfFile::ReserveForPost(bool Append, const std::vector<std::int64_t>& MemoSizes) {
+  if (Append) Reserve(CalcPageOffset(GetRecordCount() + 1), std::int64_t(RecordSize()) + 1);
+  if (MemoFile) MemoFile->ReserveAppends(MemoSizes);
+  if (Indexes) Indexes->ReserveForKeys();
 }
 
 void TDbfFile::LockRecord(int RecNo, std::uint8_t* RecordImage) {
@@ -615,6 +615,13 @@ void TDbfFile::UnlockRecord(int RecNo, const std::uint8_t* RecordImage) {
   // A key violation leaves the record locked and unwritten: the edit goes on.
   if (Indexes) Indexes->ChangeRecordKeys(RecNo, PrevBuffer.data(), RecordImage);
   WriteRecord(RecNo, RecordImage);
+  if (writeError_) {
+    ResetError();
+    if (Indexes) Indexes->ChangeRecordKeys(RecNo, RecordImage, PrevBuffer.data());
+    WriteRecord(RecNo, PrevBuffer.data());
+    ResetError();
+    throw EDbfWriteError(DbfMessages::WriteError);
+  }
   UnlockPage(RecNo);
 }
 

@@ -52,6 +52,10 @@ class TDbfFile : public TPagedFile {
   // Appends the record under the shared-use locks and answers its number (the
   // first past the records in the file).
   int Insert(std::uint8_t* RecordImage);
+  // Before a post writes anything: room for the new record (Append), for memo
+  // values of MemoSizes bytes and for the index blocks the keys can need, so
+  // that a full disk refuses the post while the files are still as they were.
+  void ReserveForPost(bool Append, const std::vector<std::int64_t>& MemoSizes);
   // Locks record RecNo for editing without waiting (EDbfError "Record locked."
   // when another holds it) and reads it again into RecordImage.
   void LockRecord(int RecNo, std::uint8_t* RecordImage);
@@ -105,7 +109,6 @@ class TDbfFile : public TPagedFile {
   void checkRecordsWritable();
   void stampLockField(std::uint8_t* RecordImage);
   void takeAutoIncValues(std::uint8_t* RecordImage);
-  void changeHeaderCount(int Delta);
   TFieldCodecContext codecContext() const { return {DbfVersion, DateTimeHandling}; }
   bool isNullFlagged(const TDbfFieldDef& Field, const std::uint8_t* Record) const;
 

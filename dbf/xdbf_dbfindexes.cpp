@@ -274,6 +274,20 @@ void TDbfIndexList::TableReopened() {
 
 // ---- keys of changed records
 
+void TDbfIndexList::ReserveForKeys() {
+  for (auto& file : indexFiles_) file->ReserveForKeyChange();
+}
+
+// A block the file did not take whole: the keys of the record go out of every
+// index again and the write error is raised.
+void TDbfIndexList::checkWritten(std::size_t Last, const std::function<void(TIndexFile&)>& TakeBack) {
+  if (!indexFiles_[Last]->WriteError()) return;
+  for (std::size_t j = 0; j <= Last; ++j) TakeBack(*indexFiles_[j]);
+  for (std::size_t j = 0; j <= Last; ++j) indexFiles_[j]->ResetError();
+  table_->ResetError();
+  throw EDbfWriteError(DbfMessages::WriteIndexError);
+}
+
 void TDbfIndexList::AddRecordKeys(int RecNo, const std::uint8_t* Image) {
   for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
     bool added = false;
@@ -283,6 +297,7 @@ void TDbfIndexList::AddRecordKeys(int RecNo, const std::uint8_t* Image) {
       for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);
       throw;
     }
+    checkWritten(i, [&](TIndexFile& AFile) { AFile.RemoveRecordKeys(RecNo, Image); });
     if (added) continue;
     for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);
     table_->ResetError();
@@ -296,7 +311,9 @@ void TDbfIndexList::RemoveRecordKeys(int RecNo, const std::uint8_t* Image) {
 
 void TDbfIndexList::ChangeRecordKeys(int RecNo, const std::uint8_t* OldImage, const std::uint8_t* NewImage) {
   for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
-    if (indexFiles_[i]->ChangeRecordKeys(RecNo, OldImage, NewImage)) continue;
+    const bool changed = indexFiles_[i]->ChangeRecordKeys(RecNo, OldImage, NewImage);
+    checkWritten(i, [&](TIndexFile& AFile) { AFile.ChangeRecordKeys(RecNo, NewImage, OldImage); });
+    if (changed) continue;
     for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->ChangeRecordKeys(RecNo, NewImage, OldImage);
     indexFiles_[i]->RaiseStoredError();
   }

@@ -5,6 +5,7 @@
 // the table file changes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -50,6 +51,7 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void ChangeRecordKeys(int RecNo, const std::uint8_t* OldImage, const std::uint8_t* NewImage) override;
   void RecordDeleted(int RecNo, const std::uint8_t* Image) override;
   void RecordRecalled(int RecNo, const std::uint8_t* Image) override;
+  void ReserveForKeys() override;
   void RegenerateIndexes() override;
   void TableReopened() override;
 
@@ -60,6 +62,7 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void removeFile(TIndexFile* File);
   // Rebuilds or reports the tags of a file just opened that disagree with the table.
   void bringInStep(TIndexFile* File);
+  void checkWritten(std::size_t Last, const std::function<void(TIndexFile&)>& TakeBack);
 
   TDbfFile* table_;
   std::vector<std::unique_ptr<TIndexFile>> indexFiles_;

@@ -610,6 +610,19 @@ int TIndexFile::AllocateBlock() {
   return block;
 }
 
+void TIndexFile::ReserveForKeyChange() {
+  if (!Active()) return;
+  std::int64_t blocks = 0;
+  for (int t = 0; t < tagCount_; ++t) {
+    int levels = 0;
+    for (TIndexPage* p = tagRoots_[std::size_t(t)].get(); p; p = p->Child()) ++levels;
+    blocks += std::max(levels, 1) + 1;
+  }
+  const std::int64_t next = IsMdx() ? GetIntLE(Header() + MdxHeaderLayout::PageCounter)
+                                    : TTagHeader(Header()).PageCount();
+  Reserve(CalcPageOffset(int(next)), blocks * RecordSize());
+}
+
 bool TIndexFile::BlockInFile(int BlockNumber) {
   return BlockNumber >= 0 && BlockNumber <= GetRecordCount() - PagesPerRecord();
 }

@@ -77,6 +77,9 @@ class TIndexFile : public TPagedFile {
   bool FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record);
   void SetTableName(const std::string& Name);
   int AllocateBlock();
+  // Makes room past the last block for what one record's keys can add: a
+  // split at every level of every tag and a new root above each.
+  void ReserveForKeyChange();
 
   // ---- keys of records
   // The key bytes of a record for the selected tag (KeyLength() of them).

@@ -20,6 +20,9 @@ class TDbfIndexUpkeep {
   virtual void RecordDeleted(int RecNo, const std::uint8_t* Image) = 0;
   // A failure takes the deletion mark back into the indexes already told.
   virtual void RecordRecalled(int RecNo, const std::uint8_t* Image) = 0;
+  // Makes room in the index files for the blocks that adding or changing one
+  // record's keys can need (raises EDbfWriteError when the disk has none).
+  virtual void ReserveForKeys() {}
   // Rebuilds every index from the records in the table.
   virtual void RegenerateIndexes() = 0;
   // The table was closed and opened again (its field definitions are new):

@@ -116,9 +116,8 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
   if (blockLen <= 0) throw EDbfError(DbfMessages::MemoBlockLengthInvalid(fileName_, GetBlockLen()));
   std::uint8_t head[MemoBlockLayout::HeadSize];
   bool hasHead = MakeBlockHead(std::uint32_t(size), head);
-  int headBytes = hasHead ? MemoBlockLayout::HeadSize : 0;
   int marks = hasHead ? 0 : 2;
-  std::int64_t needed = (headBytes + size + marks + blockLen - 1) / blockLen;
+  std::int64_t needed = blocksFor(size);
   std::int64_t held = (std::int64_t(std::max(ReadSize, 0)) + blockLen - 1) / blockLen;
   // A value is overwritten in place only inside the blocks in use: never over
   // the header, nor into the free blocks, which the next append takes.
@@ -166,6 +165,13 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
       if (!filled) break;
       WriteRecord(block++, memoBuffer_.data());
     }
+    // A value not written whole is not stored: the header keeps its free block,
+    // and what was appended is cut off again.
+    if (writeError_) {
+      ResetError();
+      if (append) TruncateTo(std::min(streamSize(), std::int64_t(BlockNo) * blockLen));
+      throw EDbfWriteError(DbfMessages::WriteError);
+    }
     if (append) {
       SetNextFreeBlock(block);
       WriteHeader();
@@ -182,6 +188,27 @@ std::int64_t TMemoFile::headerBlocks() const { return (kMemoHeaderSize + recordS
 // Where the next value goes: the header's next free block when it lies past
 // the header and inside the file, else the first block past the end of the
 // file, so that a broken header never sends a value over another.
+std::int64_t TMemoFile::blocksFor(std::int64_t Size) {
+  std::uint8_t head[MemoBlockLayout::HeadSize];
+  const int extra = MakeBlockHead(std::uint32_t(Size), head) ? MemoBlockLayout::HeadSize : 2;
+  return (extra + Size + recordSize_ - 1) / recordSize_;
+}
+
+void TMemoFile::ReserveAppends(const std::vector<std::int64_t>& Sizes) {
+  if (recordSize_ <= 0 || Sizes.empty()) return;
+  std::int64_t blocks = 0;
+  for (std::int64_t size : Sizes) blocks += blocksFor(size);
+  Reserve(appendBlock() * recordSize_, blocks * recordSize_);
+}
+
+void TMemoFile::TakeBackAppends(std::int64_t Mark) {
+  if (recordSize_ <= 0 || needLocks_ || Mark < headerBlocks() || appendBlock() <= Mark) return;
+  SetNextFreeBlock(int(Mark));
+  WriteHeader();
+  TruncateTo(std::min(streamSize(), Mark * recordSize_));
+  ResetError();
+}
+
 std::int64_t TMemoFile::appendBlock() {
   std::int64_t endBlock = (streamSize() + recordSize_ - 1) / recordSize_;
   std::int64_t next = std::uint32_t(GetNextFreeBlock());

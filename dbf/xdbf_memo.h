@@ -29,6 +29,13 @@ class TMemoFile : public TPagedFile {
   // a value that fits into the old blocks overwrites them, a longer one is
   // appended at the end of the file.
   virtual void WriteMemo(int& BlockNo, int ReadSize, TStream* Stream);
+  // Makes room at the end of the file for values of these sizes, as appends
+  // would store them (raises EDbfWriteError when there is none).
+  void ReserveAppends(const std::vector<std::int64_t>& Sizes);
+  // Where the next append goes; after a failed post the blocks appended from
+  // there on are taken back, when no other process can have appended since.
+  std::int64_t AppendMark() { return recordSize_ > 0 ? appendBlock() : 0; }
+  void TakeBackAppends(std::int64_t Mark);
 
   TDbfFile* DbfFile() const { return dbfFile_; }
   TXBaseVersion DbfVersion = tlDbase4;
@@ -55,6 +62,8 @@ class TMemoFile : public TPagedFile {
   // The blocks the 512-byte header fills (the block length is set).
   std::int64_t headerBlocks() const;
   std::int64_t appendBlock();
+  // The blocks a value of Size bytes takes, with its head or end marks.
+  std::int64_t blocksFor(std::int64_t Size);
 };
 
 class TDbaseMemoFile : public TMemoFile {

@@ -1,7 +1,11 @@
 #include "dbf/xdbf_pgfile.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <chrono>
@@ -177,6 +181,27 @@ std::int64_t TPagedFile::WriteBlock(const void* Buffer, int Count, std::int64_t 
   }
   if (done < Count) writeError_ = true;
   return Offset + done;
+}
+
+void TPagedFile::Reserve(std::int64_t Offset, std::int64_t Length) {
+  if (Length <= 0 || !isOwnFile()) return;
+  // Past the limit a write would end the process (SIGXFSZ), not come up short.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      Offset + Length > std::int64_t(limit.rlim_cur))
+    throw EDbfWriteError(DbfMessages::WriteError);
+  // The blocks are given to the file beyond its end, which stays where it is.
+  while (::fallocate(handle_, FALLOC_FL_KEEP_SIZE, Offset, Length) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EOPNOTSUPP || errno == ENOSYS) return;
+    throw EDbfWriteError(DbfMessages::WriteError);
+  }
+}
+
+void TPagedFile::TruncateTo(std::int64_t Size) {
+  stream_->SetSize(Size);
+  cachedSize_ = Size;
+  needRecalc_ = true;
 }
 
 int TPagedFile::ReadRecord(int PageNo, void* Buffer) { return ReadBlock(Buffer, recordSize_, CalcPageOffset(PageNo)); }

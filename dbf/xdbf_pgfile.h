@@ -70,6 +70,13 @@ class TPagedFile {
   // Answers the offset after the bytes written.
   std::int64_t WriteBlock(const void* Buffer, int Count, std::int64_t Offset);
   void ResetError() { writeError_ = false; }
+  // Makes sure Length bytes from Offset can be written without running out of
+  // space, without changing the file's size; raises EDbfWriteError when the
+  // file system (or the process's file size limit) cannot give them. Files in
+  // memory, and file systems that cannot reserve, need nothing.
+  void Reserve(std::int64_t Offset, std::int64_t Length);
+  // Cuts the file back to Size bytes (after a failed append).
+  void TruncateTo(std::int64_t Size);
   void CheckExclusiveAccess() const;
   void DisableForceCreate();
   void DeleteFile();

@@ -6,10 +6,14 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/int_text.h"
+#include "platform/rtl/nesting_level.h"
 
 namespace {
 
 constexpr int kInitialResultSize = 32;
+// Operators and calls nested in one another (a chain of equal operators nests
+// each in the next): deeper expressions are refused.
+constexpr int kMaxTreeDepth = 512;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
@@ -219,6 +223,9 @@ void TCustomExpressionParser::CheckTokens(const std::vector<TExprRecord*>& Nodes
 }
 
 TExprRecord* TCustomExpressionParser::MakeTree(const std::vector<TExprRecord*>& Nodes, int First, int Last) {
+  const TNestingLevel level(treeDepth_, kMaxTreeDepth, [] {
+    Fail("Expression too complex: more than " + std::to_string(kMaxTreeDepth) + " operators and functions nested");
+  });
   // Strip the bracket pairs that enclose the whole part.
   int leading = 0, trailing = 0;
   while (First + leading <= Last && IsLeft(Nodes[std::size_t(First + leading)])) ++leading;

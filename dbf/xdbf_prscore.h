@@ -74,4 +74,6 @@ class TCustomExpressionParser {
   char* resultBuffer_ = nullptr;
   char* resultPos_ = nullptr;
   int resultSize_ = 0;
+  // How deep MakeTree has recursed: every walk over the tree recurses as deep.
+  int treeDepth_ = 0;
 };

@@ -207,6 +207,9 @@ void TChart::Prepare() {
 }
 
 namespace {
+// Pixels between the frame and the images of the values at the graph's edges.
+constexpr int kFrameGap = 4;
+
 // A text centred in the band from ALeft to ARight at ATop; answers its height.
 int centredText(TCanvas* C, const std::string& AText, int ALeft, int ARight, int ATop) {
   C->TextOut((ALeft + ARight - C->TextWidth(AText)) / 2, ATop, AText);
@@ -274,9 +277,19 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
   int bottomHeight = showBottom ? textHeight + 6 : 0;
   if (showBottom && bottomAxis_->Title()->Visible) bottomHeight += textHeight + 4;
 
+  // The series draw inside the frame and keep clear of it, their items and
+  // pointers whole.
+  const TRect frame{area.Left + leftWidth, area.Top, area.Right, area.Bottom - bottomHeight};
+  int gap = 0;
+  if (Frame) {
+    gap = kFrameGap;
+    for (TBasicChartSeries* s : series_->list_)
+      if (s->Active()) gap = std::max(gap, s->ImageOverhang() + 2);
+  }
   TChartDrawContext ctx;
   ctx.Canvas = c;
-  ctx.Graph = {area.Left + leftWidth, area.Top, area.Right, area.Bottom - bottomHeight};
+  ctx.Plot = Frame ? TRect{frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1} : frame;
+  ctx.Graph = {frame.Left + gap, frame.Top + gap, frame.Right - gap, frame.Bottom - gap};
   ctx.XMin = xMin_;
   ctx.XMax = xMax_;
   ctx.YMin = yMin_;
@@ -284,6 +297,7 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
   ctx.XInverted = bottomAxis_->Inverted;
   ctx.YInverted = leftAxis_->Inverted;
   const TRect& g = ctx.Graph;
+  const TRect& plot = ctx.Plot;
   if (g.Right - g.Left <= 1 || g.Bottom - g.Top <= 1) return;
 
   // The grid and the marks of both axes.
@@ -296,11 +310,11 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
     if (leftAxis_->Grid()->Visible) {
       c->Pen()->SetStyle(leftAxis_->Grid()->Style);
       c->Pen()->SetColor(leftAxis_->Grid()->Color);
-      c->Polyline({{g.Left, y}, {g.Right, y}});
+      c->Polyline({{plot.Left, y}, {plot.Right, y}});
     }
     // The marks at the ends stay inside the chart.
     const int top = std::clamp(y - textHeight / 2, ARect.Top, std::max(ARect.Top, ARect.Bottom - textHeight));
-    c->TextOut(g.Left - 4 - c->TextWidth(text), top, text);
+    c->TextOut(frame.Left - 4 - c->TextWidth(text), top, text);
   }
   for (const auto& [value, text] : bottomMarks) {
     const int x = ctx.XImage(value);
@@ -308,17 +322,17 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
     if (bottomAxis_->Grid()->Visible) {
       c->Pen()->SetStyle(bottomAxis_->Grid()->Style);
       c->Pen()->SetColor(bottomAxis_->Grid()->Color);
-      c->Polyline({{x, g.Top}, {x, g.Bottom}});
+      c->Polyline({{x, plot.Top}, {x, plot.Bottom}});
     }
-    c->TextOut(x - c->TextWidth(text) / 2, g.Bottom + 3, text);
+    c->TextOut(x - c->TextWidth(text) / 2, frame.Bottom + 3, text);
   }
   if (showBottom && bottomAxis_->Title()->Visible)
-    centredText(c, bottomAxis_->Title()->Caption, g.Left, g.Right, area.Bottom - textHeight);
+    centredText(c, bottomAxis_->Title()->Caption, frame.Left, frame.Right, area.Bottom - textHeight);
   if (showLeft && leftAxis_->Title()->Visible)
-    c->TextOut(area.Left, (g.Top + g.Bottom - textHeight) / 2, leftAxis_->Title()->Caption);
+    c->TextOut(area.Left, (frame.Top + frame.Bottom - textHeight) / 2, leftAxis_->Title()->Caption);
 
   c->SaveHandleState();
-  c->IntersectClipRect(g);
+  c->IntersectClipRect(plot);
   for (TBasicChartSeries* s : series_->list_)
     if (s->Active()) s->Draw(ctx);
   c->RestoreHandleState();
@@ -328,7 +342,7 @@ void TChart::PaintOnCanvas(TCanvas* ACanvas, const TRect& ARect) {
     c->Pen()->SetColor(clBlack);
     c->Pen()->SetWidth(1);
     c->Brush()->SetStyle(bsClear);
-    c->Rectangle(g.Left, g.Top, g.Right, g.Bottom);
+    c->Rectangle(frame.Left, frame.Top, frame.Right, frame.Bottom);
   }
 }
 

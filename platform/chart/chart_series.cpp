@@ -417,6 +417,25 @@ void TBasicPointSeries::SetPointer(TSeriesPointer* Value) {
   UpdateParentChart();
 }
 
+int TBasicPointSeries::ImageOverhang() const {
+  return pointer_->Visible && pointer_->Style != psNone ? std::max(pointer_->HorizSize, pointer_->VertSize) + 1 : 0;
+}
+
+TDoubleRect TBasicPointSeries::WidenedByItems(TDoubleRect AExtent, double AFraction) {
+  if (AExtent.Empty) return AExtent;
+  std::vector<double> xs;
+  const int n = Count();
+  for (int i = 0; i < n; ++i)
+    if (const double x = GraphX(Source()->Item(i).X); !std::isnan(x)) xs.push_back(x);
+  std::sort(xs.begin(), xs.end());
+  double gap = 0;
+  for (std::size_t i = 1; i < xs.size(); ++i)
+    if (xs[i] > xs[i - 1] && (gap == 0 || xs[i] - xs[i - 1] < gap)) gap = xs[i] - xs[i - 1];
+  AExtent.XMin -= gap * AFraction;
+  AExtent.XMax += gap * AFraction;
+  return AExtent;
+}
+
 void TBasicPointSeries::DrawPointers(const TChartDrawContext& Ctx) {
   if (!pointer_->Visible) return;
   const int n = Count();
@@ -442,6 +461,10 @@ TColor TLineSeries::SeriesColor() const { return linePen_->Color(); }
 void TLineSeries::SetSeriesColor(TColor Value) {
   linePen_->SetColor(Value);
   UpdateParentChart();
+}
+
+int TLineSeries::ImageOverhang() const {
+  return std::max(TBasicPointSeries::ImageOverhang(), ShowLines ? linePen_->Width() / 2 + 1 : 0);
 }
 
 // One polyline for each run of points with a place: a NaN ends a run.
@@ -497,13 +520,6 @@ void TBarSeries::SetSeriesColor(TColor Value) {
 TDoubleRect TBarSeries::GraphExtent() {
   TDoubleRect r;
   const int n = Count();
-  std::vector<double> xs;
-  for (int i = 0; i < n; ++i)
-    if (const double x = GraphX(Source()->Item(i).X); !std::isnan(x)) xs.push_back(x);
-  std::sort(xs.begin(), xs.end());
-  double gap = 0;
-  for (std::size_t i = 1; i < xs.size(); ++i)
-    if (xs[i] > xs[i - 1] && (gap == 0 || xs[i] - xs[i - 1] < gap)) gap = xs[i] - xs[i - 1];
   for (int i = 0; i < n; ++i) {
     const TChartDataItem& item = Source()->Item(i);
     const double x = GraphX(item.X);
@@ -516,11 +532,7 @@ TDoubleRect TBarSeries::GraphExtent() {
       r.Include(x, GraphY(top));
     }
   }
-  if (!r.Empty) {
-    r.XMin -= gap / 2;
-    r.XMax += gap / 2;
-  }
-  return r;
+  return WidenedByItems(r, 0.5);
 }
 
 void TBarSeries::Draw(const TChartDrawContext& Ctx) {
@@ -685,6 +697,11 @@ void TBubbleSeries::Draw(const TChartDrawContext& Ctx) {
 
 TBoxAndWhiskerSeries::TBoxAndWhiskerSeries(TComponent* AOwner) : TBasicPointSeries(AOwner) { Source()->SetYCount(5); }
 
+// The boxes of the first and last points keep their whole width.
+TDoubleRect TBoxAndWhiskerSeries::GraphExtent() {
+  return WidenedByItems(TChartSeries::GraphExtent(), BoxWidth / 200.0);
+}
+
 void TBoxAndWhiskerSeries::Draw(const TChartDrawContext& Ctx) {
   TCanvas* c = Ctx.Canvas;
   const int n = Count();
@@ -710,6 +727,11 @@ void TBoxAndWhiskerSeries::Draw(const TChartDrawContext& Ctx) {
 
 TOpenHighLowCloseSeries::TOpenHighLowCloseSeries(TComponent* AOwner) : TBasicPointSeries(AOwner) {
   Source()->SetYCount(4);
+}
+
+// The open tick of the first point and the close tick of the last keep their length.
+TDoubleRect TOpenHighLowCloseSeries::GraphExtent() {
+  return WidenedByItems(TChartSeries::GraphExtent(), TickWidth / 200.0);
 }
 
 void TOpenHighLowCloseSeries::Draw(const TChartDrawContext& Ctx) {
@@ -803,7 +825,7 @@ void TConstantLine::SetSeriesColor(TColor Value) {
 void TConstantLine::Draw(const TChartDrawContext& Ctx) {
   TCanvas* c = Ctx.Canvas;
   c->SetPen(pen_.get());
-  const TRect& g = Ctx.Graph;
+  const TRect& g = Ctx.Plot;
   if (lineStyle_ == lsHorizontal) {
     const double y = GraphY(position_);
     if (!std::isnan(y)) c->Polyline({{g.Left, Ctx.YImage(y)}, {g.Right, Ctx.YImage(y)}});

@@ -22,10 +22,12 @@ class TChartStyles;
 class TPen;
 
 // Where a series draws: the canvas, the graph rectangle and the graph values
-// at its edges.
+// at its edges, and the plot around the graph (inside the chart's frame) that
+// lines across the whole chart reach.
 struct TChartDrawContext {
   TCanvas* Canvas = nullptr;
   TRect Graph;
+  TRect Plot;
   double XMin = 0, XMax = 1, YMin = 0, YMax = 1;
   bool XInverted = false, YInverted = false;
   int XImage(double AX) const;
@@ -50,6 +52,9 @@ class TBasicChartSeries : public TComponent {
   virtual TDoubleRect GraphExtent() { return {}; }
   virtual void Draw(const TChartDrawContext&) {}
   virtual void LegendItems(std::vector<TLegendItem>&) {}
+  // How far, in pixels, the series draws past the image of its extent (its
+  // pointers, a wide line), which the chart keeps clear of its frame.
+  virtual int ImageOverhang() const { return 0; }
   // Drawn in the graph as a whole rather than against the axes (a pie).
   virtual bool IgnoresAxes() const { return false; }
 
@@ -168,9 +173,13 @@ class TBasicPointSeries : public TChartSeries {
   ~TBasicPointSeries() override;
   TSeriesPointer* Pointer() const { return pointer_.get(); }
   void SetPointer(TSeriesPointer* Value);
+  int ImageOverhang() const override;
 
  protected:
   void DrawPointers(const TChartDrawContext& Ctx);
+  // The extent with room beyond the first and last X for items drawn
+  // AFraction of the smallest gap between Xs to each side of their X.
+  TDoubleRect WidenedByItems(TDoubleRect AExtent, double AFraction);
 
  private:
   std::unique_ptr<TSeriesPointer> pointer_;
@@ -188,6 +197,7 @@ class TLineSeries : public TBasicPointSeries {
   void SetSeriesColor(TColor Value) override;
   bool ShowLines = true;
   void Draw(const TChartDrawContext& Ctx) override;
+  int ImageOverhang() const override;
 
  private:
   std::unique_ptr<TPen> linePen_;
@@ -258,6 +268,7 @@ class TBoxAndWhiskerSeries : public TBasicPointSeries {
   explicit TBoxAndWhiskerSeries(TComponent* AOwner);
   int BoxWidth = 50;
   void Draw(const TChartDrawContext& Ctx) override;
+  TDoubleRect GraphExtent() override;
 };
 
 // Four Ys a point: open, high, low and close; a vertical line from low to high
@@ -268,6 +279,7 @@ class TOpenHighLowCloseSeries : public TBasicPointSeries {
   explicit TOpenHighLowCloseSeries(TComponent* AOwner);
   int TickWidth = 50;
   void Draw(const TChartDrawContext& Ctx) override;
+  TDoubleRect GraphExtent() override;
 };
 
 // X is an angle in radians, Y the distance from the origin.
@@ -291,7 +303,7 @@ class TManhattanSeries : public TBasicPointSeries {
 enum TLineStyle { lsVertical, lsHorizontal };
 extern const TTypeInfo TI_TLineStyle;
 
-// One line across the whole graph at Position.
+// One line across the whole plot at Position.
 class TConstantLine : public TChartSeries {
   VELKO_CLASS_DECLARE(TConstantLine)
  public:

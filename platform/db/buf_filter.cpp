@@ -11,6 +11,7 @@
 #include "platform/db/point_format.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/nesting_level.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -105,31 +106,50 @@ class TFilterParser {
     return true;
   }
 
+  // The test is a tree of calls: each AND and OR nests the calls before it, and
+  // brackets and NOT nest the parser itself. Together they are bounded, so a
+  // long or deep filter is refused rather than running out of stack.
+  static constexpr int kMaxNesting = 1000;
+  [[noreturn]] void tooDeep() const {
+    refuse(text_, "more than " + std::to_string(kMaxNesting) + " operators and brackets nested");
+  }
+  auto nested() {
+    return TNestingLevel(nesting_, kMaxNesting - operators_, [this] { tooDeep(); });
+  }
+  void joined() {
+    if (++operators_ + nesting_ > kMaxNesting) tooDeep();
+  }
+
   TNode orExpression() {
     TNode left = andExpression();
     while (keyword("OR")) {
+      joined();
       TNode right = andExpression();
-      left = [left, right] { return Variant(left().toBool() || right().toBool()); };
+      left = [l = std::move(left), r = std::move(right)] { return Variant(l().toBool() || r().toBool()); };
     }
     return left;
   }
   TNode andExpression() {
     TNode left = notExpression();
     while (keyword("AND")) {
+      joined();
       TNode right = notExpression();
-      left = [left, right] { return Variant(left().toBool() && right().toBool()); };
+      left = [l = std::move(left), r = std::move(right)] { return Variant(l().toBool() && r().toBool()); };
     }
     return left;
   }
   TNode notExpression() {
     if (keyword("NOT")) {
+      const auto level = nested();
+      joined();
       TNode inner = notExpression();
-      return [inner] { return Variant(!inner().toBool()); };
+      return [i = std::move(inner)] { return Variant(!i().toBool()); };
     }
     return comparison();
   }
   TNode comparison() {
     if (op("(")) {
+      const auto level = nested();
       TNode inner = orExpression();
       if (!op(")")) refuse(text_, "\")\" expected");
       return inner;
@@ -211,6 +231,7 @@ class TFilterParser {
   TFilterOptions options_;
   std::vector<TToken> tokens_;
   std::size_t pos_ = 0;
+  int nesting_ = 0, operators_ = 0;
 };
 
 }  // namespace

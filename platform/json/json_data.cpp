@@ -112,10 +112,19 @@ void TJSONData::convertToError() const {
   throw EJSON(std::string("Cannot convert data to ") + valueKindName(JSONType()) + " value");
 }
 
-TJSONData* TJSONData::findPathFrom(std::string_view path, std::string& notFound) const {
+TJSONData* TJSONData::pathStep(std::string_view& path, std::string& notFound) const {
   if (path.empty()) return const_cast<TJSONData*>(this);
   notFound = std::string(path);
   return nullptr;
+}
+
+TJSONData* TJSONData::findPathFrom(std::string_view path, std::string& notFound) const {
+  const TJSONData* d = this;
+  for (;;) {
+    TJSONData* next = d->pathStep(path, notFound);
+    if (next == d || !next) return next;
+    d = next;
+  }
 }
 
 TJSONData* TJSONData::FindPath(std::string_view APath) const {
@@ -302,7 +311,7 @@ TJSONObject* TJSONArray::Objects(int Index) const {
   return static_cast<TJSONObject*>(d);
 }
 
-TJSONData* TJSONArray::findPathFrom(std::string_view path, std::string& notFound) const {
+TJSONData* TJSONArray::pathStep(std::string_view& path, std::string& notFound) const {
   if (path.empty()) return const_cast<TJSONArray*>(this);
   std::size_t close = path.find(']');
   if (path[0] == '[' && close != std::string_view::npos && close > 1) {
@@ -311,7 +320,10 @@ TJSONData* TJSONArray::findPathFrom(std::string_view path, std::string& notFound
     for (char c : digits) numeric = numeric && c >= '0' && c <= '9';
     if (numeric) {
       int i = std::atoi(std::string(digits).c_str());
-      if (i < Count()) return items_[i]->findPathFrom(path.substr(close + 1), notFound);
+      if (i < Count()) {
+        path.remove_prefix(close + 1);
+        return items_[std::size_t(i)].get();
+      }
     }
   }
   notFound = std::string(path.substr(0, close == std::string_view::npos ? path.size() : close + 1));
@@ -522,12 +534,15 @@ TJSONObject* TJSONObject::Objects(std::string_view AName) const {
   return static_cast<TJSONObject*>(d);
 }
 
-TJSONData* TJSONObject::findPathFrom(std::string_view path, std::string& notFound) const {
+TJSONData* TJSONObject::pathStep(std::string_view& path, std::string& notFound) const {
   if (!path.empty() && path[0] == '.') path.remove_prefix(1);
   if (path.empty()) return const_cast<TJSONObject*>(this);
   std::size_t end = path.find_first_of(".[");
   std::string_view name = path.substr(0, end);
-  if (TJSONData* d = Find(name)) return d->findPathFrom(path.substr(name.size()), notFound);
+  if (TJSONData* d = Find(name)) {
+    path.remove_prefix(name.size());
+    return d;
+  }
   notFound = std::string(path.substr(0, end == std::string_view::npos ? path.size() : end + 1));
   return nullptr;
 }

@@ -89,8 +89,12 @@ class TJSONData : public TObject {
   TBaseJSONEnumerator* GetEnumerator() const;
 
   // The walk behind FindPath: the element, or nullptr with the part of the path
-  // that was not found in notFound.
-  virtual TJSONData* findPathFrom(std::string_view path, std::string& notFound) const;
+  // that was not found in notFound. It goes one step at a time in a loop, since
+  // a tree a script builds may nest any number of levels deep.
+  TJSONData* findPathFrom(std::string_view path, std::string& notFound) const;
+  // One step: the element the path's first part names, with path moved past
+  // that part; this when path is empty, nullptr (notFound set) when not found.
+  virtual TJSONData* pathStep(std::string_view& path, std::string& notFound) const;
 
  protected:
   [[noreturn]] void convertFromError() const;
@@ -305,7 +309,7 @@ class TJSONArray : public TJSONUnconvertible {
   TJSONObject* Objects(int Index) const;
   void SetObjects(int Index, TJSONObject* Value);
 
-  TJSONData* findPathFrom(std::string_view path, std::string& notFound) const override;
+  TJSONData* pathStep(std::string_view& path, std::string& notFound) const override;
 
  private:
   void checkIndex(int Index, bool allowEnd = false) const;
@@ -381,7 +385,7 @@ class TJSONObject : public TJSONUnconvertible {
   TJSONObject* Objects(std::string_view AName) const;
   void SetObjects(const std::string& AName, TJSONObject* Value) { SetElements(AName, Value); }
 
-  TJSONData* findPathFrom(std::string_view path, std::string& notFound) const override;
+  TJSONData* pathStep(std::string_view& path, std::string& notFound) const override;
 
  private:
   struct Member {

@@ -76,6 +76,16 @@ constexpr int kMaxRead = 1 << 18;
 
 std::string TByteChannel::readPacket(int Timeout) {
   std::string got;
+  // Past the end of an exchange nothing more is taken, not even what arrived
+  // before: the exchange is over.
+  if (ExchangeEnd != 0) {
+    const std::int64_t left = ExchangeEnd - tickMs();
+    if (left <= 0) {
+      channelFault(TChannelFault::Timeout);
+      return got;
+    }
+    if (Timeout < 0 || Timeout > left) Timeout = int(left);
+  }
   if (!LineBuffer.empty()) {
     got.swap(LineBuffer);
     return got;
@@ -195,6 +205,28 @@ void TByteChannel::RecvStream(TStream* Stream, int Timeout) {
 void TByteChannel::RecvStreamIndy(TStream* Stream, int Timeout) {
   const std::int32_t size = decodeLongInt(RecvBufferStr(4, Timeout), true);
   if (LastError() == 0) RecvStreamSize(Stream, Timeout, size);
+}
+
+TChannelExchange::TChannelExchange(TByteChannel& Channel, int Timeout, int MaxLine, std::int64_t MaxBytes)
+    : channel_(Channel), savedEnd_(Channel.ExchangeEnd), savedMaxLine_(Channel.MaxLineLength), maxBytes_(MaxBytes) {
+  if (Timeout > 0) {
+    const std::int64_t end = tickMs() + Timeout;
+    // An exchange inside another ends no later than the outer one.
+    channel_.ExchangeEnd = savedEnd_ != 0 ? std::min(savedEnd_, end) : end;
+  }
+  if (MaxLine > 0 && (savedMaxLine_ == 0 || savedMaxLine_ > MaxLine)) channel_.MaxLineLength = MaxLine;
+}
+
+TChannelExchange::~TChannelExchange() {
+  channel_.ExchangeEnd = savedEnd_;
+  channel_.MaxLineLength = savedMaxLine_;
+}
+
+bool TChannelExchange::Keep(std::int64_t Bytes) {
+  kept_ += Bytes;
+  if (kept_ <= maxBytes_) return true;
+  channel_.RefuseOverflow();
+  return false;
 }
 
 void TByteChannel::SendString(const std::string& Data) {

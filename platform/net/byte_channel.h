@@ -59,6 +59,13 @@ class TByteChannel {
   virtual bool CanRead(int Timeout) = 0;
   virtual int LastError() const = 0;
 
+  // While an exchange runs, no wait goes past its end, however slowly the
+  // peer trickles (0: none runs). TChannelExchange sets it.
+  std::int64_t ExchangeEnd = 0;
+  // Records that the peer sent more than its reader keeps (the fault of a
+  // line too long).
+  void RefuseOverflow() { channelFault(TChannelFault::LineTooLong); }
+
  protected:
   // Appends what one read gives (up to MaxLen bytes): >0 bytes read, 0 the
   // peer closed, <0 a fault already recorded.
@@ -78,4 +85,35 @@ class TByteChannel {
   void limit(std::size_t Length, int MaxBandwidth, std::int64_t& NextTick);
   std::int64_t nextSendTick_ = 0;
   std::int64_t nextRecvTick_ = 0;
+};
+
+// The bounds of one reply of the file-transfer and mail clients: a line, all
+// the lines of a reply of status lines, and of one that carries messages
+// (POP3 and IMAP).
+inline constexpr int kMaxReplyLine = 1 << 20;
+inline constexpr std::int64_t kMaxReplyBytes = std::int64_t(1) << 20;
+inline constexpr std::int64_t kMaxMessageReplyBytes = std::int64_t(256) << 20;
+
+// One exchange of a client with its peer (a request and its answer, or one
+// reply), bounded as a whole: by time (the client's time-out, not each wait),
+// by the length of a line and by the bytes the client keeps. The channel's
+// own settings come back when it ends.
+class TChannelExchange {
+ public:
+  // Timeout in ms (0 or less: none); MaxLine 0: the channel's own setting.
+  TChannelExchange(TByteChannel& Channel, int Timeout, int MaxLine, std::int64_t MaxBytes = INT64_MAX);
+  ~TChannelExchange();
+  TChannelExchange(const TChannelExchange&) = delete;
+  TChannelExchange& operator=(const TChannelExchange&) = delete;
+  // Counts Bytes more as kept; past the most, records the overflow on the
+  // channel and answers false.
+  bool Keep(std::int64_t Bytes);
+  std::int64_t MaxBytes() const { return maxBytes_; }
+
+ private:
+  TByteChannel& channel_;
+  std::int64_t savedEnd_;
+  int savedMaxLine_;
+  std::int64_t maxBytes_;
+  std::int64_t kept_ = 0;
 };

@@ -90,9 +90,11 @@ int TFTPSend::ReadResult() {
   resultCode_ = 0;
   resultString_.clear();
   std::string code;
+  // The whole reply within the time-out and the bounds of a reply.
+  TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0) return resultCode_ = 0;
+    if (sock_->LastError() != 0 || !exchange.Keep(std::int64_t(line.size()) + 2)) return resultCode_ = 0;
     fullResult_->Add(line);
     OnStatus(this, true, line);
     // "nnn-" opens a multi-line reply, which the line "nnn " ends.

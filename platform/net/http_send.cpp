@@ -43,8 +43,11 @@ VELKO_PUBLISH(THTTPSend) {
 
 namespace {
 
-
-constexpr std::int64_t kMaxReserve = std::int64_t(256) << 20;
+// What an answer may hold: a header line, all header lines together, and the
+// body kept in memory. Past them the request fails with a text that says so.
+constexpr int kMaxHeaderLine = 65536;
+constexpr std::int64_t kMaxHeaderBytes = std::int64_t(1) << 20;
+constexpr std::int64_t kMaxBody = std::int64_t(1) << 30;
 
 bool sameText(const std::string& A, const std::string& B) { return LowerText(A) == LowerText(B); }
 
@@ -150,6 +153,8 @@ bool THTTPSend::HTTPMethod(const std::string& AMethod, const std::string& URL) {
     return false;
   }
   document_->SetPosition(0);
+  // The time-out bounds the whole exchange, not each wait for the next bytes.
+  const TChannelExchange exchange(*sock_, Timeout, kMaxHeaderLine);
   sock_->SendString(head + document_->ReadAll());
   uploadSize_ = document_->GetSize();
   document_->Clear();
@@ -169,15 +174,19 @@ bool THTTPSend::HTTPMethod(const std::string& AMethod, const std::string& URL) {
 
 bool THTTPSend::readHead(const std::string& AMethod) {
   (void)AMethod;
+  std::int64_t headBytes = 0;
   do {
     headers_->Clear();
     resultString_ = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0 || resultString_.compare(0, 5, "HTTP/") != 0) return false;
+    if (sock_->LastError() != 0 || resultString_.compare(0, 5, "HTTP/") != 0) return refused();
     DecodeStatus();
     while (true) {
       const std::string line = sock_->RecvString(Timeout);
-      if (sock_->LastError() != 0) return false;
+      if (sock_->LastError() != 0) return refused();
       if (line.empty()) break;
+      headBytes += std::int64_t(line.size()) + 2;
+      if (headBytes > kMaxHeaderBytes)
+        return refused("the answer's header lines are longer than " + std::to_string(kMaxHeaderBytes) + " bytes");
       headers_->Add(line);
     }
   } while (resultCode_ == 100);
@@ -211,23 +220,20 @@ bool THTTPSend::readBody(const std::string& AMethod) {
     if (headerValue(line, "Content-Length", value)) size = std::strtoll(value.c_str(), nullptr, 10);
   }
   if (size >= 0) return readSized(size);
-  readToClose();
   keepOpen_ = false;
-  return true;
+  return readToClose();
 }
 
 bool THTTPSend::readSized(std::int64_t Size) {
   downloadSize_ = Size;
-  // Room for the announced body at once (up to a bound a false length cannot
-  // push further), not grown piece by piece.
-  const std::int64_t had = document_->GetSize();
-  document_->SetSize(had + std::min<std::int64_t>(Size, kMaxReserve));
-  document_->SetSize(had);
+  // The size announced is judged before anything arrives; the room for the
+  // body grows with what arrives, so a false length reserves nothing.
+  if (document_->GetSize() + Size > kMaxBody) return refused(bodyTooLong());
   // Whatever arrived, at once: what lies beyond the body goes back for the
   // next answer on the connection.
   while (Size > 0) {
     std::string piece = sock_->RecvPacket(Timeout);
-    if (sock_->LastError() != 0) return false;
+    if (sock_->LastError() != 0) return refused();
     if (std::int64_t(piece.size()) > Size) {
       sock_->LineBuffer.insert(0, piece, std::size_t(Size));
       piece.resize(std::size_t(Size));
@@ -241,26 +247,52 @@ bool THTTPSend::readSized(std::int64_t Size) {
 bool THTTPSend::readChunked() {
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0) return false;
+    if (sock_->LastError() != 0) return refused();
     const std::int64_t size = std::strtoll(TrimText(line.substr(0, line.find(';'))).c_str(), nullptr, 16);
     if (size <= 0) break;
     if (!readSized(size)) return false;
     sock_->RecvString(Timeout);
   }
-  // Trailer lines up to the empty one.
-  while (!sock_->RecvString(Timeout).empty() && sock_->LastError() == 0) {
+  // Trailer lines up to the empty one, as many as header lines may be.
+  std::int64_t trailer = 0;
+  for (std::string line; !(line = sock_->RecvString(Timeout)).empty() && sock_->LastError() == 0;) {
+    trailer += std::int64_t(line.size()) + 2;
+    if (trailer > kMaxHeaderBytes)
+      return refused("the answer's trailer lines are longer than " + std::to_string(kMaxHeaderBytes) + " bytes");
   }
   downloadSize_ = document_->GetSize();
   return true;
 }
 
-void THTTPSend::readToClose() {
+bool THTTPSend::readToClose() {
   while (true) {
     const std::string piece = sock_->RecvPacket(Timeout);
-    if (piece.empty()) break;
+    // The peer closing ends the body; running out of time leaves it unfinished.
+    if (piece.empty()) {
+      if (sock_->LastError() == WSAETIMEDOUT) return refused();
+      break;
+    }
+    if (document_->GetSize() + std::int64_t(piece.size()) > kMaxBody) return refused(bodyTooLong());
     document_->WriteBytes(piece);
   }
   downloadSize_ = document_->GetSize();
+  return true;
+}
+
+std::string THTTPSend::bodyTooLong() {
+  return "the answer's body is longer than " + std::to_string(kMaxBody) + " bytes";
+}
+
+bool THTTPSend::refused(const std::string& Why) {
+  if (!Why.empty()) {
+    sock_->RefuseOverflow();
+    resultString_ = Why;
+  } else if (sock_->LastError() == WSAETIMEDOUT) {
+    resultString_ = "no complete answer within " + std::to_string(Timeout) + " ms";
+  } else if (sock_->LastError() == WSAENOBUFS) {
+    resultString_ = "an answer line is longer than " + std::to_string(kMaxHeaderLine) + " bytes";
+  }
+  return false;
 }
 
 bool HttpGetText(const std::string& URL, TStrings* Response) {

@@ -61,7 +61,11 @@ class THTTPSend : public TSynaClient {
   bool readBody(const std::string& AMethod);
   bool readChunked();
   bool readSized(std::int64_t Size);
-  void readToClose();
+  bool readToClose();
+  // Fails the request: Why (a limit passed) or the channel's fault becomes
+  // the result text.
+  bool refused(const std::string& Why = {});
+  static std::string bodyTooLong();
   void takeCookie(const std::string& Value);
 
   std::unique_ptr<TTCPBlockSocket> sock_;

@@ -77,9 +77,12 @@ std::string TIMAPSend::readResult() {
   fullResult_->Clear();
   resultString_.clear();
   literalFirst_ = literalEnd_ = -1;
+  // The whole reply (its literals too) within the time-out and the bounds of a
+  // reply; a literal's announced size is judged before it is read.
+  TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxMessageReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0) return "";
+    if (sock_->LastError() != 0 || !exchange.Keep(std::int64_t(line.size()) + 2)) return "";
     if (line.rfind(tag_ + " ", 0) == 0) {
       resultString_ = line;
       const std::string rest = line.substr(tag_.size() + 1);
@@ -87,6 +90,7 @@ std::string TIMAPSend::readResult() {
     }
     fullResult_->Add(line);
     if (const long size = literalSize(line); size >= 0) {
+      if (!exchange.Keep(size)) return "";
       const int first = fullResult_->Count();
       addLines(fullResult_.get(), sock_->RecvBufferStr(int(size), Timeout));
       if (sock_->LastError() != 0) return "";
@@ -116,7 +120,11 @@ std::string TIMAPSend::IMAPuploadCommand(std::string Value, TStrings* Data) {
   tag_ = tag;
   sock_->SendString(tag_ + " " + Value + " {" + std::to_string(literal.size()) + "}\r\n");
   // The server's "+" continuation asks for the literal.
-  const std::string go = sock_->RecvString(Timeout);
+  std::string go;
+  {
+    const TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine);
+    go = sock_->RecvString(Timeout);
+  }
   if (sock_->LastError() != 0 || go.empty() || go[0] != '+') {
     resultString_ = go;
     return go.rfind(tag_ + " ", 0) == 0 ? UpperText(go.substr(tag_.size() + 1, 2)) : "";
@@ -150,7 +158,10 @@ bool TIMAPSend::Login() {
   selectedFolder_.clear();
   if (!connectTarget(sock_.get(), FullSSL)) return false;
   tag_ = "*";
-  resultString_ = sock_->RecvString(Timeout);
+  {
+    const TChannelExchange greeting(*sock_, Timeout, kMaxReplyLine);
+    resultString_ = sock_->RecvString(Timeout);
+  }
   if (sock_->LastError() != 0 || UpperText(resultString_).rfind("* OK", 0) != 0) return false;
   if (!Capability()) return false;
   if (AutoTLS && !FullSSL && !FindCap("STARTTLS").empty() && !StartTLS()) return false;

@@ -85,9 +85,10 @@ bool plainAscii(const std::string& Value) {
 constexpr char kHex[] = "0123456789ABCDEF";
 
 // A header's lines joined: a line that begins with a blank continues the one before.
-std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index) {
+std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index, int End = -1) {
+  if (End < 0) End = Lines->Count();
   std::vector<std::string> headers;
-  for (; Index < Lines->Count(); ++Index) {
+  for (; Index < End; ++Index) {
     const std::string line = Lines->Get(Index);
     if (line.empty()) {
       ++Index;
@@ -122,6 +123,33 @@ std::string headerParam(const std::string& Value, const std::string& Name) {
     return TrimText(param.substr(0, param.find(';')));
   }
   return "";
+}
+
+// How deep the parts of Lines[From, To) nest below the part they make up (0
+// for a part without sub-parts), found without copying a line and counted no
+// further than one past Limit: taking a message apart copies its lines at
+// every level, so the depth it declares is judged before that work.
+int nestingDepth(TStrings* Lines, int From, int To, int Limit) {
+  int index = From;
+  std::string type, boundary, v;
+  for (const std::string& header : unfoldedHeaders(Lines, index, To))
+    if (headerIs(header, "Content-Type", v)) {
+      type = LowerText(TrimText(v.substr(0, v.find(';'))));
+      boundary = headerParam(v, "boundary");
+    }
+  if (Limit < 0) return 0;
+  if (type == "message/rfc822") return 1 + nestingDepth(Lines, index, To, Limit - 1);
+  if (!type.starts_with("multipart/") || boundary.empty()) return 0;
+  const std::string open = "--" + boundary, close = open + "--";
+  int deepest = 0, part = -1;
+  for (; index < To && deepest <= Limit; ++index) {
+    const std::string bare = TrimText(Lines->Get(index));
+    if (bare != open && bare != close) continue;
+    if (part >= 0) deepest = std::max(deepest, 1 + nestingDepth(Lines, part, index, Limit - 1));
+    if (bare == close) break;
+    part = index + 1;
+  }
+  return deepest;
 }
 
 std::string quotedPrintable(const std::string& Line) {
@@ -587,7 +615,8 @@ void TMimePart::ComposeParts() {
 }
 
 void TMimePart::DecomposeParts() {
-  if (SubLevel > MaxSubLevel)
+  if (SubLevel > MaxSubLevel ||
+      (SubLevel == 0 && nestingDepth(lines_.get(), 0, lines_->Count(), MaxSubLevel) > MaxSubLevel))
     throw EMimeError("the message nests parts deeper than " + std::to_string(MaxSubLevel) + " levels");
   ClearSubParts();
   headers_->Clear();

@@ -43,12 +43,14 @@ TPOP3Send::~TPOP3Send() = default;
 
 bool TPOP3Send::readResult(bool MultiLine) {
   fullResult_->Clear();
+  // The whole reply (a message too) within the time-out and the bounds of a reply.
+  TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxMessageReplyBytes);
   resultString_ = sock_->RecvString(Timeout);
   resultCode_ = resultString_.rfind("+OK", 0) == 0 ? 1 : 0;
   if (resultCode_ == 1 && MultiLine) {
     while (sock_->LastError() == 0) {
       const std::string line = sock_->RecvString(Timeout);
-      if (sock_->LastError() != 0 || line == ".") break;
+      if (sock_->LastError() != 0 || line == "." || !exchange.Keep(std::int64_t(line.size()) + 2)) break;
       fullResult_->Add(line.rfind("..", 0) == 0 ? line.substr(1) : line);
     }
   }

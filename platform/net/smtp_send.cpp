@@ -62,9 +62,11 @@ int TSMTPSend::readResult() {
   fullResult_->Clear();
   resultCode_ = 0;
   resultString_.clear();
+  // The whole reply within the time-out and the bounds of a reply.
+  TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0) break;
+    if (sock_->LastError() != 0 || !exchange.Keep(std::int64_t(line.size()) + 2)) break;
     fullResult_->Add(line);
     resultString_ = line;
     // "250-..." continues the reply; "250 ..." (or a bare code) ends it.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/report/report_expression.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 
@@ -142,9 +143,12 @@ std::string code39Elements(char c) {
 TfrBarcodeSymbol code39(const std::string& text, bool checkSum) {
   std::string shown = text;
   int sum = 0;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const char* at = c ? std::strchr(kCode39Chars, c) : nullptr;
-    if (!at) reject("Code 39", "cannot encode \"" + std::string(1, c) + "\" in \"" + text + "\"");
+    // The message names the whole character, not one byte of it.
+    if (!at)
+      reject("Code 39", "cannot encode \"" + text.substr(i, UTF8Decode(text, i).length) + "\" in \"" + text + "\"");
     sum += int(at - kCode39Chars);
   }
   if (checkSum) shown += kCode39Chars[sum % 43];

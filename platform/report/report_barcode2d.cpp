@@ -110,6 +110,9 @@ TfrSymbolModules frEncodeBarcode2d(TBarcode2Type Type, const std::string& Text, 
     case bcMicroQR: symbol->symbology = BARCODE_MICROQR; break;
     case bcAztec: symbol->symbology = BARCODE_AZTEC; break;
     case bcAztecRune:
+      // A rune holds 0 to 255; the view takes values up to 999, and one the
+      // symbol cannot hold leaves the view empty.
+      if (RuneValue < 0 || RuneValue > 255) return {};
       symbol->symbology = BARCODE_AZRUNE;
       data = std::to_string(RuneValue);
       break;

@@ -41,8 +41,9 @@ extern const TTypeInfo TI_TBarcode2Type, TI_TPDF417Option, TI_TPDF417Options, TI
 using TfrSymbolModules = std::vector<std::string>;
 
 // Encodes Text (UTF-8) as a symbol of type Type; Aztec Runes encode RuneValue
-// (0 to 999) instead. Raises EReportError with libzint's reason when the text
-// does not fit the symbology; an empty text gives no symbol.
+// instead, and a value above 255 gives no symbol. Raises EReportError with
+// libzint's reason when the text does not fit the symbology; an empty text
+// gives no symbol.
 TfrSymbolModules frEncodeBarcode2d(TBarcode2Type Type, const std::string& Text, int RuneValue = 0);
 
 // UTF-8 text to the bytes of the code page Encode names (unchanged for

@@ -183,9 +183,9 @@ class PageDrawer {
     modules(v, r.Left, r.Top, std::max(1, w / bw), std::max(1, h / bh));
   }
 
-  // The bars fill the box less a quiet zone of ten modules each side, every
-  // module the same whole number of pixels, centred; the text goes under the
-  // bars, and both turn with the symbol (counter-clockwise).
+  // The bars fill the box from edge to edge, each module's edges rounded to
+  // the nearest pixel; the text goes under the bars, and both turn with the
+  // symbol (counter-clockwise).
   void barcode(const TfrPreparedView& v, const TRect& r) {
     TfrBarcodeSymbol symbol;
     try {
@@ -196,9 +196,8 @@ class PageDrawer {
     const bool across = v.Angle % 180 == 0;
     const int length = across ? r.Right - r.Left : r.Bottom - r.Top;
     const int depth = across ? r.Bottom - r.Top : r.Right - r.Left;
-    const int count = int(symbol.Modules.size()) + 20;
-    const int module = std::max(1, length / count);
-    const int start = (length - module * int(symbol.Modules.size())) / 2;
+    const double module = double(length) / double(std::max<std::size_t>(1, symbol.Modules.size()));
+    auto edge = [&](std::size_t AModule) { return int(std::lround(double(AModule) * module)); };
     TFont* font = canvas_.Font();
     int textHeight = 0, textWidth = 0;
     if (v.ShowText) {
@@ -219,7 +218,7 @@ class PageDrawer {
       std::size_t end = i;
       while (end < symbol.Modules.size() && symbol.Modules[end] == symbol.Modules[i]) ++end;
       if (symbol.Modules[i] == '1') {
-        int from = start + int(i) * module, to = start + int(end) * module;
+        int from = edge(i), to = edge(end);
         if (reversed) std::swap(from, to), from = length - from, to = length - to;
         switch (v.Angle) {
           case 0: canvas_.FillRect(TRect{r.Left + from, r.Top, r.Left + to, r.Top + bars}); break;

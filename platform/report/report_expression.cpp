@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/rtl/nesting_level.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(EReportError, Exception, nullptr)
@@ -36,6 +37,14 @@ class Evaluator {
   [[noreturn]] void fail(const std::string& what) {
     throw EReportError("Bad expression \"" + std::string(text_) + "\": " + what);
   }
+  // Brackets, signs, "not" and calls recurse, calls through a new evaluator of
+  // their arguments: the depth of all of them together is bounded.
+  auto nested() {
+    return TNestingLevel(nesting_, kMaxNesting,
+                         [this] { fail("nested more than " + std::to_string(kMaxNesting) + " levels deep"); });
+  }
+  static constexpr int kMaxNesting = 256;
+  static thread_local int nesting_;
   void skipBlanks() {
     while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
   }
@@ -69,7 +78,10 @@ class Evaluator {
     return v;
   }
   Variant notExpr() {
-    if (eatWord("not")) return VarNot(notExpr());
+    if (eatWord("not")) {
+      const auto level = nested();
+      return VarNot(notExpr());
+    }
     return comparison();
   }
   Variant comparison() {
@@ -108,8 +120,14 @@ class Evaluator {
     }
   }
   Variant factor() {
-    if (eat("-")) return VarNegate(factor());
-    if (eat("+")) return factor();
+    if (eat("-")) {
+      const auto level = nested();
+      return VarNegate(factor());
+    }
+    if (eat("+")) {
+      const auto level = nested();
+      return factor();
+    }
     return primary();
   }
   Variant primary() {
@@ -117,6 +135,7 @@ class Evaluator {
     if (pos_ >= text_.size()) fail("operand expected");
     char c = text_[pos_];
     if (c == '(') {
+      const auto level = nested();
       ++pos_;
       Variant v = orExpr();
       if (!eat(")")) fail("\")\" expected");
@@ -130,7 +149,10 @@ class Evaluator {
     std::size_t start = pos_;
     while (pos_ < text_.size() && isNameChar(text_[pos_])) ++pos_;
     std::string name(text_.substr(start, pos_ - start));
-    if (eat("(")) return scope_.CallFunction(upper(name), arguments());
+    if (eat("(")) {
+      const auto level = nested();
+      return scope_.CallFunction(upper(name), arguments());
+    }
     std::string key = upper(name);
     if (key == "TRUE" || key == "FALSE") return key == "TRUE";
     return scope_.NameValue(name);
@@ -233,6 +255,8 @@ class Evaluator {
   TfrExpressionScope& scope_;
   std::size_t pos_ = 0;
 };
+
+thread_local int Evaluator::nesting_ = 0;
 
 }  // namespace
 

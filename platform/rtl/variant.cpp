@@ -148,8 +148,13 @@ bool Variant::isFloat() const noexcept {
 
 namespace {
 // What rawString answers for a value without text. Constant-initialised, so
-// the readers of every argument text check no guard first.
-constinit const std::string kNoText;
+// the readers of every argument text check no guard first (clang 14, which
+// builds the fuzz targets, cannot evaluate the library's empty text at
+// compile time: there it is initialised at start-up).
+#ifndef __clang__
+constinit
+#endif
+    const std::string kNoText;
 }  // namespace
 
 const std::string& Variant::rawString() const {

@@ -9,6 +9,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/nesting_level.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/utf8.h"
 
@@ -31,6 +32,32 @@ TSeparators separators(TFormulaDialect ADialect) {
 std::string upper(std::string_view AText) {
   std::string out(AText);
   for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// A character of an unquoted sheet or function name: ASCII letters, digits,
+// "_" and ".", and any character beyond ASCII ("Данные!B2", as other programs
+// write names of such sheets).
+bool nameChar(char AChar) {
+  const auto c = static_cast<unsigned char>(AChar);
+  return std::isalnum(c) || c == '_' || c == '.' || c >= 0x80;
+}
+
+// A text fit for a message: bytes that are not UTF-8 are shown by their value.
+std::string printable(std::string_view AText) {
+  std::string out;
+  for (std::size_t pos = 0; pos < AText.size();) {
+    const UTF8Char c = UTF8Decode(AText, pos);
+    if (c.valid) {
+      out.append(AText.substr(pos, c.length));
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c.code >> 4];
+      out += kHex[c.code & 15];
+    }
+    pos += c.length;
+  }
   return out;
 }
 
@@ -70,13 +97,24 @@ class TFormulaParser {
     if (pos_ < text_.size() && text_[pos_] == '=') ++pos_;
     PFormulaNode node = comparison();
     skipBlanks();
-    if (pos_ < text_.size()) fail("unexpected \"" + std::string(1, text_[pos_]) + "\"");
+    if (pos_ < text_.size()) unexpected();
     return node;
   }
 
  private:
   [[noreturn]] void fail(const std::string& AWhat) const {
-    throw EFPSpreadsheet("Ошибка в формуле \"" + std::string(text_) + "\": " + AWhat);
+    throw EFPSpreadsheet("Ошибка в формуле \"" + printable(text_) + "\": " + printable(AWhat));
+  }
+  // The whole character at the position, not just its first byte.
+  [[noreturn]] void unexpected() const {
+    fail("unexpected \"" + std::string(text_.substr(pos_, UTF8Decode(text_, pos_).length)) + "\"");
+  }
+  // One level of brackets, a call, a sign or a percent mark: the parser and
+  // the walks over the tree recurse once per level, so their depth is bounded.
+  auto nested(int ALevels = 1) {
+    return TNestingLevel(
+        nesting_, kMaxFormulaNesting,
+        [this] { fail("nested more than " + std::to_string(kMaxFormulaNesting) + " levels deep"); }, ALevels);
   }
   void skipBlanks() {
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
@@ -138,6 +176,7 @@ class TFormulaParser {
   PFormulaNode unary() {
     for (std::string_view op : {"-", "+"})
       if (take(op)) {
+        const auto sign = nested();
         auto node = std::make_unique<TFormulaNode>();
         node->Kind = TFormulaNode::fkUnary;
         node->Text = op;
@@ -145,7 +184,9 @@ class TFormulaParser {
         return node;
       }
     PFormulaNode operand = primary();
+    int percents = 0;
     while (take("%")) {
+      const auto percent = nested(++percents);
       auto node = std::make_unique<TFormulaNode>();
       node->Kind = TFormulaNode::fkPercent;
       node->Children.push_back(std::move(operand));
@@ -160,6 +201,7 @@ class TFormulaParser {
     auto node = std::make_unique<TFormulaNode>();
     const char c = text_[pos_];
     if (c == '(') {
+      const auto bracket = nested();
       ++pos_;
       node->Kind = TFormulaNode::fkParen;
       node->Children.push_back(comparison());
@@ -246,10 +288,9 @@ class TFormulaParser {
     const std::size_t digits = at;
     while (at < text_.size() && std::isdigit(static_cast<unsigned char>(text_[at]))) ++at;
     if (at == digits) return false;
-    // A reference is not followed by more name characters ("A1B" or "A1(").
-    if (at < text_.size() &&
-        (std::isalnum(static_cast<unsigned char>(text_[at])) || text_[at] == '_' || text_[at] == '('))
-      return false;
+    // A reference is not followed by more name characters ("A1B" or "A1("),
+    // nor is it a sheet's name ("A1!B2").
+    if (at < text_.size() && (nameChar(text_[at]) || text_[at] == '(' || text_[at] == '!')) return false;
     std::string plain(text_.substr(letters, digits - letters));
     std::erase(plain, '$');
     plain += text_.substr(digits, at - digits);
@@ -279,11 +320,18 @@ class TFormulaParser {
   PFormulaNode nameOrReference() {
     std::string sheet;
     if (text_[pos_] == '\'') {
-      const std::size_t close = text_.find('\'', pos_ + 1);
-      if (close == std::string_view::npos || close + 1 >= text_.size() || text_[close + 1] != '!')
-        fail("bad sheet reference");
-      sheet = text_.substr(pos_ + 1, close - pos_ - 1);
-      pos_ = close + 2;
+      // A quote inside the name is doubled: 'It''s'!A1.
+      std::size_t at = pos_ + 1;
+      for (;;) {
+        if (at >= text_.size()) fail("bad sheet reference");
+        if (text_[at] == '\'') {
+          if (at + 1 >= text_.size() || text_[at + 1] != '\'') break;
+          ++at;
+        }
+        sheet += text_[at++];
+      }
+      if (at + 1 >= text_.size() || text_[at + 1] != '!') fail("bad sheet reference");
+      pos_ = at + 2;
       return reference(sheet);
     }
     std::uint32_t row, col;
@@ -294,10 +342,8 @@ class TFormulaParser {
       return reference("");
     }
     std::size_t at = pos_;
-    while (at < text_.size() &&
-           (std::isalnum(static_cast<unsigned char>(text_[at])) || text_[at] == '_' || text_[at] == '.'))
-      ++at;
-    if (at == pos_) fail("unexpected \"" + std::string(1, text_[pos_]) + "\"");
+    while (at < text_.size() && nameChar(text_[at])) ++at;
+    if (at == pos_) unexpected();
     const std::string name(text_.substr(pos_, at - pos_));
     pos_ = at;
     if (pos_ < text_.size() && text_[pos_] == '!') {
@@ -319,6 +365,7 @@ class TFormulaParser {
   PFormulaNode function(const std::string& AName) {
     const auto known = functionTable().find(AName);
     if (known == functionTable().end()) fail("unknown function \"" + AName + "\"");
+    const auto call = nested();
     ++pos_;  // "("
     auto node = std::make_unique<TFormulaNode>();
     node->Kind = TFormulaNode::fkFunction;
@@ -358,8 +405,15 @@ class TFormulaParser {
       if (dot == std::string_view::npos) fail("bad reference [" + inner + "]");
       std::string_view name = APart.substr(0, dot);
       if (name.starts_with("$")) name.remove_prefix(1);
-      if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') name = name.substr(1, name.size() - 2);
-      if (!name.empty()) sheet = name;
+      if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') {
+        sheet.clear();
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+          sheet += name[i];
+          if (name[i] == '\'' && name[i + 1] == '\'') ++i;  // a doubled quote
+        }
+      } else if (!name.empty()) {
+        sheet = name;
+      }
       return std::string(APart.substr(dot + 1));
     };
     const std::size_t colon = inner.find(':');
@@ -375,7 +429,16 @@ class TFormulaParser {
   TFormulaDialect dialect_;
   TSeparators seps_;
   std::size_t pos_ = 0;
+  int nesting_ = 0;
 };
+
+// The operators of a chain ("A1+A2+…") nest their left operands: the walks go
+// down that spine in a loop. Nodes from the root down to the leftmost operand.
+std::vector<const TFormulaNode*> leftSpine(const TFormulaNode& ANode) {
+  std::vector<const TFormulaNode*> spine;
+  for (const TFormulaNode* n = &ANode; n->Kind == TFormulaNode::fkBinary; n = n->Children[0].get()) spine.push_back(n);
+  return spine;
+}
 
 std::string numberText(double AValue, char ADecimal) {
   TFormatSettings fs;
@@ -383,12 +446,26 @@ std::string numberText(double AValue, char ADecimal) {
   return FloatToStr(AValue, fs);
 }
 
+// Whether a sheet's name reads back without quotes: letters (of any script),
+// digits and "_", not starting with a digit, and no cell reference or Boolean
+// of its own ("A1", "TRUE").
+bool plainSheetName(const std::string& AName) {
+  if (AName.empty() || std::isdigit(static_cast<unsigned char>(AName[0]))) return false;
+  for (std::size_t pos = 0; pos < AName.size();) {
+    const UTF8Char c = UTF8Decode(AName, pos);
+    const bool letter = c.code < 0x80 ? std::isalnum(int(c.code)) || c.code == '_'
+                                      : c.valid && UnicodeToLower(c.code) != UnicodeToUpper(c.code);
+    if (!letter) return false;
+    pos += c.length;
+  }
+  std::uint32_t row, col;
+  const std::string key = upper(AName);
+  return !ParseCellString(AName, row, col) && key != "TRUE" && key != "FALSE";
+}
+
 std::string sheetPrefix(const std::string& ASheet, TFormulaDialect ADialect) {
   if (ASheet.empty()) return ADialect == TFormulaDialect::OpenDocument ? "." : "";
-  bool plainName = true;
-  for (char c : ASheet)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') plainName = false;
-  const std::string name = plainName ? ASheet : "'" + ASheet + "'";
+  const std::string name = plainSheetName(ASheet) ? ASheet : AnsiQuotedStr(ASheet, '\'');
   return ADialect == TFormulaDialect::OpenDocument ? "$" + name + "." : name + "!";
 }
 
@@ -413,11 +490,15 @@ void render(const TFormulaNode& N, TFormulaDialect ADialect, std::string& AOut) 
       AOut += N.Text;
       render(*N.Children[0], ADialect, AOut);
       break;
-    case TFormulaNode::fkBinary:
-      render(*N.Children[0], ADialect, AOut);
-      AOut += N.Text;
-      render(*N.Children[1], ADialect, AOut);
+    case TFormulaNode::fkBinary: {
+      const std::vector<const TFormulaNode*> spine = leftSpine(N);
+      render(*spine.back()->Children[0], ADialect, AOut);
+      for (auto n = spine.rbegin(); n != spine.rend(); ++n) {
+        AOut += (*n)->Text;
+        render(*(*n)->Children[1], ADialect, AOut);
+      }
       break;
+    }
     case TFormulaNode::fkPercent:
       render(*N.Children[0], ADialect, AOut);
       AOut += '%';
@@ -562,7 +643,14 @@ class TCalculator {
     return scalar(*N.Children[AIndex]);
   }
 
+  // The formulas of referenced cells are calculated inside the formula that
+  // references them, each nested as deep as the parser allows: the depth of all
+  // of it together is bounded too, per thread.
+  static constexpr int kMaxCalcDepth = 1000;
+  static thread_local int calcDepth_;
+
   TsValue scalar(const TFormulaNode& N) {
+    const TNestingLevel level(calcDepth_, kMaxCalcDepth, [] { throw TCalcError{TsErrorValue::errIllegalRef}; });
     switch (N.Kind) {
       case TFormulaNode::fkNumber: return numberValue(N.NumberValue);
       case TFormulaNode::fkText: return textValue(N.Text);
@@ -584,9 +672,13 @@ class TCalculator {
   }
 
   TsValue binary(const TFormulaNode& N) {
-    const TsValue a = scalar(*N.Children[0]);
-    const TsValue b = scalar(*N.Children[1]);
-    const std::string& op = N.Text;
+    const std::vector<const TFormulaNode*> spine = leftSpine(N);
+    TsValue left = scalar(*spine.back()->Children[0]);
+    for (auto n = spine.rbegin(); n != spine.rend(); ++n) left = operate((*n)->Text, left, scalar(*(*n)->Children[1]));
+    return left;
+  }
+
+  TsValue operate(const std::string& op, const TsValue& a, const TsValue& b) {
     if (op == "&") return textValue(toText(a) + toText(b));
     if (op == "+" || op == "-" || op == "*" || op == "/" || op == "^") {
       const double x = toNumber(a), y = toNumber(b);
@@ -723,6 +815,8 @@ class TCalculator {
   const TsWorksheet& sheet_;
 };
 
+thread_local int TCalculator::calcDepth_ = 0;
+
 bool shiftIndex(std::uint32_t& AValue, std::uint32_t AIndex, int ADelta) {
   if (AValue < AIndex) return true;
   if (ADelta < 0 && AValue == AIndex) return false;
@@ -731,6 +825,16 @@ bool shiftIndex(std::uint32_t& AValue, std::uint32_t AIndex, int ADelta) {
 }
 
 }  // namespace
+
+TFormulaNode::~TFormulaNode() {
+  std::vector<PFormulaNode> pending = std::move(Children);
+  while (!pending.empty()) {
+    PFormulaNode node = std::move(pending.back());
+    pending.pop_back();
+    for (PFormulaNode& child : node->Children) pending.push_back(std::move(child));
+    node->Children.clear();
+  }
+}
 
 PFormulaNode ParseFormula(std::string_view AFormula, TFormulaDialect ADialect) {
   return TFormulaParser(AFormula, ADialect).Parse();
@@ -746,9 +850,21 @@ std::string TranslateFormula(std::string_view AFormula, TFormulaDialect AFrom, T
   return RenderFormula(*ParseFormula(AFormula, AFrom), ATo);
 }
 
-void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t AIndex, int ADelta) {
-  for (auto& child : ANode.Children) ShiftFormulaReferences(*child, AAlongRows, AIndex, ADelta);
-  if (ANode.Kind != TFormulaNode::fkCell && ANode.Kind != TFormulaNode::fkRange) return;
+namespace {
+
+// Every cell and range of the tree, found without a stack frame per level.
+template <typename TVisit>
+void forEachReference(TFormulaNode& ANode, TVisit AVisit) {
+  std::vector<TFormulaNode*> pending{&ANode};
+  while (!pending.empty()) {
+    TFormulaNode* node = pending.back();
+    pending.pop_back();
+    for (PFormulaNode& child : node->Children) pending.push_back(child.get());
+    if (node->Kind == TFormulaNode::fkCell || node->Kind == TFormulaNode::fkRange) AVisit(*node);
+  }
+}
+
+void shiftReference(TFormulaNode& ANode, bool AAlongRows, std::uint32_t AIndex, int ADelta) {
   std::uint32_t& first = AAlongRows ? ANode.Row : ANode.Col;
   if (ANode.Kind == TFormulaNode::fkCell) {
     if (!shiftIndex(first, AIndex, ADelta)) {
@@ -770,9 +886,7 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
   if (high >= AIndex) high = std::uint32_t(std::int64_t(high) + ADelta);
 }
 
-void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
-  for (auto& child : ANode.Children) MoveFormulaReferences(*child, ADeltaRow, ADeltaCol);
-  if (ANode.Kind != TFormulaNode::fkCell && ANode.Kind != TFormulaNode::fkRange) return;
+void moveReference(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
   auto by = [](std::uint32_t& AValue, bool AAbsolute, std::int64_t ADelta, std::int64_t ALast) {
     if (!AAbsolute) AValue = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(AValue) + ADelta, 0, ALast));
   };
@@ -780,6 +894,16 @@ void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int
   by(ANode.Col, ANode.AbsCol, ADeltaCol, 16383);
   by(ANode.Row2, ANode.AbsRow2, ADeltaRow, 1048575);
   by(ANode.Col2, ANode.AbsCol2, ADeltaCol, 16383);
+}
+
+}  // namespace
+
+void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t AIndex, int ADelta) {
+  forEachReference(ANode, [&](TFormulaNode& ARef) { shiftReference(ARef, AAlongRows, AIndex, ADelta); });
+}
+
+void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
+  forEachReference(ANode, [&](TFormulaNode& ARef) { moveReference(ARef, ADeltaRow, ADeltaCol); });
 }
 
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet) { return TCalculator(ASheet).Value(ANode); }

@@ -45,11 +45,20 @@ struct TFormulaNode {
   bool AbsRow = false, AbsCol = false, AbsRow2 = false, AbsCol2 = false;
   std::string Sheet;
   std::vector<std::unique_ptr<TFormulaNode>> Children;
+
+  TFormulaNode() = default;
+  TFormulaNode(const TFormulaNode&) = delete;
+  TFormulaNode& operator=(const TFormulaNode&) = delete;
+  // A long chain of operators nests its left operands thousands deep: the
+  // tree is taken apart without a stack frame per level.
+  ~TFormulaNode();
 };
 using PFormulaNode = std::unique_ptr<TFormulaNode>;
 
 // Raises EFPSpreadsheet naming the formula and what is wrong with it; a
-// leading "=" (and OpenDocument's "of:=") is allowed.
+// leading "=" (and OpenDocument's "of:=") is allowed. Brackets, function calls,
+// signs and percent marks nest at most kMaxFormulaNesting deep.
+constexpr int kMaxFormulaNesting = 100;
 PFormulaNode ParseFormula(std::string_view AFormula, TFormulaDialect ADialect);
 // Without "=" except in the OpenDocument form, which carries its "of:=".
 std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect);

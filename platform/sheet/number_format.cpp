@@ -20,12 +20,76 @@ std::string digits(int ADecimals) {
 
 std::string quoted(const std::string& AText) { return AText.empty() ? "" : "\"" + AText + "\""; }
 
-// The regional date and time formats in the files' syntax: minutes are "mm"
-// there, "nn" in the regional settings.
-std::string fileDateFormat(std::string AFormat) {
-  for (std::size_t i = 0; i < AFormat.size(); ++i)
-    if (AFormat[i] == 'n' || AFormat[i] == 'N') AFormat[i] = 'm';
-  return AFormat;
+// A regional date and time picture (the syntax of FormatDateTime) in the
+// files' syntax, which other programs read: "/" and ":" stand for the
+// regional separators there, minutes are "nn", one or two "y" are a two-digit
+// year, "ampm" is the regional marker and "ddddd", "t" and "c" name the
+// regional formats; the files write the separators themselves, "mm", "yy" or
+// "yyyy", and "AM/PM".
+std::string fileDateFormat(std::string_view APicture, int ADepth = 0) {
+  const TFormatSettings& fs = FormatSettings();
+  std::string out, literal;
+  // Separators stand as they are; other literal text goes in quotes.
+  auto flush = [&] {
+    if (literal.find_first_not_of(" -./:,()") == std::string::npos) out += literal;
+    else out += "\"" + literal + "\"";
+    literal.clear();
+  };
+  auto code = [&](const std::string& ACode) {
+    flush();
+    out += ACode;
+  };
+  auto nested = [&](const std::string& APart) { code(ADepth < 2 ? fileDateFormat(APart, ADepth + 1) : ""); };
+  for (std::size_t i = 0; i < APicture.size();) {
+    const char c = APicture[i];
+    const char lower = char(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t run = 1;
+    while (i + run < APicture.size() && std::tolower(static_cast<unsigned char>(APicture[i + run])) == lower) ++run;
+    if (c == '"' || c == '\'') {
+      const std::size_t close = APicture.find(c, i + 1);
+      const std::size_t end = close == std::string_view::npos ? APicture.size() : close;
+      for (char q : APicture.substr(i + 1, end - i - 1))
+        if (q != '"') literal += q;
+      i = std::min(end + 1, APicture.size());
+      continue;
+    }
+    auto markerAt = [&](std::string_view AMarker) {
+      if (APicture.size() - i < AMarker.size()) return false;
+      for (std::size_t k = 0; k < AMarker.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(APicture[i + k])) != AMarker[k]) return false;
+      return true;
+    };
+    if (markerAt("am/pm") || markerAt("a/p") || markerAt("ampm")) {
+      const std::size_t length = markerAt("am/pm") ? 5 : markerAt("a/p") ? 3 : 4;
+      code(length == 3 ? std::string(APicture.substr(i, 3)) : "AM/PM");
+      i += length;
+      continue;
+    }
+    switch (lower) {
+      case 'd':
+        if (run <= 4) code(std::string(run, 'd'));
+        else nested(run == 5 ? fs.ShortDateFormat : fs.LongDateFormat);
+        break;
+      case 'm':
+      case 'h':
+      case 's': code(std::string(run, lower)); break;
+      case 'n': code(std::string(std::min<std::size_t>(run, 2), 'm')); break;
+      case 'y': code(run <= 2 ? "yy" : "yyyy"); break;
+      case 'z': code(std::string(std::min<std::size_t>(run, 3), '0')); break;
+      case 't': nested(run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat); break;
+      case 'c':
+        nested(fs.ShortDateFormat);
+        literal += ' ';
+        nested(fs.LongTimeFormat);
+        break;
+      case '/': literal += fs.DateSeparator, run = 1; break;
+      case ':': literal += fs.TimeSeparator, run = 1; break;
+      default: literal += c, run = 1; break;
+    }
+    i += run;
+  }
+  flush();
+  return out;
 }
 
 // Splits a format string into its ";"-separated sections, quotes respected.
@@ -155,6 +219,9 @@ std::string dateText(double AValue, std::string APicture) {
         for (std::size_t k = i; k < end; ++k) APicture[k] = 'n';
       afterHour = false;
       i = end - 1;
+    } else if (APicture.compare(i, 3, "000") == 0 && APicture.compare(i, 4, "0000") != 0) {
+      APicture.replace(i, 3, "zzz");  // milliseconds after the seconds
+      i += 2;
     }
   }
   std::size_t ampm;

@@ -15,9 +15,10 @@
 namespace {
 
 constexpr std::uint32_t kRows = 1048576, kCols = 16384;
-// Repeated cells with content are copied out; past this many copies the file
-// is taken for a hostile one.
-constexpr std::uint64_t kMaxRepeatedCells = 10000000;
+// Repeated cells with content are copied out; a file whose repeats ask for
+// more copies than this (beyond the cells it describes) is taken for a hostile
+// one, as soon as a row declares them and before any is made.
+constexpr std::uint64_t kMaxRepeatedCells = 2000000;
 
 std::uint32_t countAttr(const TXmlNode* ANode, std::string_view AName) {
   double value;
@@ -297,6 +298,13 @@ class TOdsReader {
     const std::uint32_t count = countAttr(ANode, "number-rows-repeated");
     const auto height = rowHeights_.find(XmlAttr(ANode, "style-name"));
     const bool hasContent = rowHasContent(ANode);
+    if (hasContent) {
+      const std::uint64_t rows = std::min<std::uint64_t>(count, kRows - std::min(ARow, kRows));
+      std::uint64_t described = 0;
+      const std::uint64_t made = rows * contentCellsOf(ANode, described);
+      copies_ += made - std::min(made, described);
+      if (copies_ > kMaxRepeatedCells) fail("слишком много повторённых ячеек");
+    }
     for (std::uint32_t i = 0; i < count && ARow < kRows; ++i, ++ARow) {
       if (!hasContent && i > 0 && count > 1000) {
         // A long run of empty rows only moves the row counter.
@@ -307,6 +315,22 @@ class TOdsReader {
         ASheet.WriteRowHeight(ARow, float(height->second / book_.LineHeightPt()));
       if (hasContent) readCells(ASheet, ANode, ARow);
     }
+  }
+
+  static bool cellHasContent(const TXmlNode* C) {
+    return XmlName(C) == "table-cell" &&
+           (XmlFirst(C) || XmlHasAttr(C, "value-type") || XmlHasAttr(C, "formula") || XmlHasAttr(C, "style-name"));
+  }
+  // The cells with content one copy of the row makes; ADescribed counts the
+  // cell elements they come from.
+  static std::uint64_t contentCellsOf(const TXmlNode* ARow, std::uint64_t& ADescribed) {
+    std::uint64_t cells = 0;
+    for (const TXmlNode* c = XmlFirst(ARow); c; c = XmlNext(c))
+      if (cellHasContent(c)) {
+        cells += std::min(countAttr(c, "number-columns-repeated"), kCols);
+        ++ADescribed;
+      }
+    return std::min<std::uint64_t>(cells, kCols);
   }
 
   static bool rowHasContent(const TXmlNode* ARow) {
@@ -323,16 +347,12 @@ class TOdsReader {
       const std::string_view name = XmlName(c);
       if (name != "table-cell" && name != "covered-table-cell") continue;
       const std::uint32_t count = countAttr(c, "number-columns-repeated");
-      const bool content = name == "table-cell" && (XmlFirst(c) || XmlHasAttr(c, "value-type") ||
-                                                    XmlHasAttr(c, "formula") || XmlHasAttr(c, "style-name"));
+      const bool content = cellHasContent(c);
       if (!content) {
         col = std::min<std::uint64_t>(std::uint64_t(col) + count, kCols);
         continue;
       }
-      for (std::uint32_t i = 0; i < count && col < kCols; ++i, ++col) {
-        if (++copies_ > kMaxRepeatedCells) fail("слишком много повторённых ячеек");
-        readCell(ASheet, c, ARow, col);
-      }
+      for (std::uint32_t i = 0; i < count && col < kCols; ++i, ++col) readCell(ASheet, c, ARow, col);
     }
   }
 

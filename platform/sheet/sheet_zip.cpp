@@ -51,9 +51,21 @@ bool TSheetZipReader::Has(const std::string& AName) const {
 }
 
 std::string TSheetZipReader::Read(const std::string& AName) {
-  zip_file_t* file = ZipLibrary().zip_fopen(state_->archive, AName.c_str(), 0);
+  // The size the archive declares decides before anything is unpacked; a
+  // member that unpacks to more than it declared is broken.
+  const zip_int64_t index = ZipLibrary().zip_name_locate(state_->archive, AName.c_str(), 0);
+  if (index < 0) zipFailure(source_, "нет части \"" + AName + "\"");
+  zip_stat_t stat;
+  ZipLibrary().zip_stat_init(&stat);
+  if (ZipLibrary().zip_stat_index(state_->archive, zip_uint64_t(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE))
+    zipFailure(source_, "часть \"" + AName + "\" повреждена");
+  if (stat.size > memberCap_ || unpacked_ + stat.size > SheetZipTotalCap)
+    zipFailure(source_, "часть \"" + AName + "\" распаковывается в слишком большой объём");
+  zip_file_t* file = ZipLibrary().zip_fopen_index(state_->archive, zip_uint64_t(index), 0);
   if (!file) zipFailure(source_, "нет части \"" + AName + "\"");
   std::string data;
+  data.reserve(std::size_t(stat.size));
   char buffer[65536];
   for (;;) {
     const zip_int64_t got = ZipLibrary().zip_fread(file, buffer, sizeof buffer);
@@ -64,9 +76,9 @@ std::string TSheetZipReader::Read(const std::string& AName) {
     }
     if (got == 0) break;
     data.append(buffer, std::size_t(got));
-    if (data.size() > memberCap_ || unpacked_ + data.size() > SheetZipTotalCap) {
+    if (data.size() > stat.size) {
       ZipLibrary().zip_fclose(file);
-      zipFailure(source_, "часть \"" + AName + "\" распаковывается в слишком большой объём");
+      zipFailure(source_, "часть \"" + AName + "\" повреждена (больше заявленного размера)");
     }
   }
   ZipLibrary().zip_fclose(file);

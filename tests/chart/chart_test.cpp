@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/chart/chart.h"
@@ -124,6 +125,97 @@ TEST(ChartPaint, PieSlicesRunCounterClockwiseFromThreeOClock) {
   pie->LegendItems(legend);
   ASSERT_EQ(legend.size(), 2u);
   EXPECT_EQ(legend[1].Text, "second");
+}
+
+// Every series kind keeps its items whole and off the frame: the frame is
+// drawn last, so an item on it or cut by it shows in the ring of pixels just
+// inside, which must stay the background's.
+TEST(ChartPaint, EverySeriesKindKeepsItsItemsOffTheFrame) {
+  // Three points at X 1, 2, 3; each Y of a point given in turn.
+  auto fill = [](TChartSeries* s, std::vector<std::vector<double>> ys) {
+    s->Source()->SetYCount(int(ys[0].size()));
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      const int at = s->AddXY(double(i + 1), ys[i][0]);
+      for (std::size_t k = 1; k < ys[i].size(); ++k) s->ListSource()->SetYListValue(at, int(k), ys[i][k]);
+    }
+    s->SetSeriesColor(clRed);
+    return s;
+  };
+  const struct {
+    const char* kind;
+    std::function<TChartSeries*(TChart*)> make;
+  } kinds[] = {
+      {"line",
+       [&](TChart* c) {
+         return fill(new TLineSeries(c), {{1}, {5}, {3}});
+       }},
+      {"line with pointers",
+       [&](TChart* c) {
+         auto* s = new TLineSeries(c);
+         s->Pointer()->Visible = true;
+         s->Pointer()->HorizSize = s->Pointer()->VertSize = 6;
+         return fill(s, {{1}, {5}, {3}});
+       }},
+      {"bar",
+       [&](TChart* c) {
+         return fill(new TBarSeries(c), {{1}, {5}, {3}});
+       }},
+      {"area",
+       [&](TChart* c) {
+         return fill(new TAreaSeries(c), {{1}, {5}, {3}});
+       }},
+      {"pie",
+       [&](TChart* c) {
+         return fill(new TPieSeries(c), {{1}, {5}, {3}});
+       }},
+      {"bubble",
+       [&](TChart* c) {
+         return fill(new TBubbleSeries(c), {{1, 0.5}, {5, 0.8}, {3, 0.4}});
+       }},
+      {"box and whisker",
+       [&](TChart* c) {
+         return fill(new TBoxAndWhiskerSeries(c), {{1, 2, 3, 4, 5}, {2, 3, 4, 6, 8}, {0, 1, 2, 3, 4}});
+       }},
+      {"open high low close",
+       [&](TChart* c) {
+         return fill(new TOpenHighLowCloseSeries(c), {{2, 5, 1, 4}, {4, 6, 3, 3}, {3, 7, 2, 6}});
+       }},
+      {"polar",
+       [&](TChart* c) {
+         return fill(new TPolarSeries(c), {{1}, {5}, {3}});
+       }},
+      {"manhattan",
+       [&](TChart* c) {
+         return fill(new TManhattanSeries(c), {{1}, {5}, {3}});
+       }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    TChart chart(nullptr);
+    chart.LeftAxis()->Visible = false;
+    chart.BottomAxis()->Visible = false;
+    chart.AddSeries(k.make(&chart));
+    TBitmap bitmap;
+    bitmap.SetSize(240, 160);
+    chart.PaintOnCanvas(bitmap.Canvas(), Rect(0, 0, 240, 160));
+    TCanvas* c = bitmap.Canvas();
+    // The frame lies on the chart's margins: columns 4 and 235, rows 4 and 155.
+    ASSERT_EQ(c->Pixels(4, 80), clBlack);
+    ASSERT_EQ(c->Pixels(235, 80), clBlack);
+    int drawn = 0;
+    for (int y = 6; y < 154; ++y)
+      for (int x = 6; x < 234; ++x) drawn += c->Pixels(x, y) != clWhite;
+    EXPECT_GT(drawn, 50) << "the series is drawn";
+    std::vector<std::pair<int, int>> touching;
+    for (int x = 5; x <= 234; ++x)
+      for (int y : {5, 154})
+        if (c->Pixels(x, y) != clWhite) touching.emplace_back(x, y);
+    for (int y = 5; y <= 154; ++y)
+      for (int x : {5, 234})
+        if (c->Pixels(x, y) != clWhite) touching.emplace_back(x, y);
+    EXPECT_TRUE(touching.empty()) << touching.size() << " pixels at the frame, the first at " << touching[0].first
+                                  << "," << touching[0].second;
+  }
 }
 
 TEST(ChartPaint, SeriesLeaveTheChartWhenFreedAndTheirSourceWhenItGoes) {

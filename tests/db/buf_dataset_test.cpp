@@ -152,6 +152,35 @@ TEST(BufDataset, AFilterTextSelectsRowsAndOneItCannotEvaluateIsRefused) {
   EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
 }
 
+// A filter of thousands of conditions, or brackets thousands deep, is
+// refused with an error instead of running out of stack.
+TEST(BufDataset, AFilterNestedTooDeepIsRefused) {
+  TBufDataset d;
+  defineFields(d);
+  d.CreateDataset();
+  addRow(d, "a", 1);
+  const int deep = 5000;
+  std::string chain = "I = 1";
+  for (int i = 0; i < deep; ++i) chain += " or I = 1";
+  std::string nots;
+  for (int i = 0; i < deep; ++i) nots += "not ";
+  for (const std::string& filter :
+       {chain, std::string(deep, '(') + "I = 1" + std::string(deep, ')'), nots + "I = 1"}) {
+    d.SetFilter(filter);
+    try {
+      d.SetFiltered(true);
+      ADD_FAILURE() << "filtered by " << filter.substr(0, 20);
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message.find("more than 1000 operators and brackets nested"), std::string::npos);
+    }
+  }
+  std::string fits = "I = 1";
+  for (int i = 0; i < 900; ++i) fits += " or I = 2";
+  d.SetFilter(fits);
+  d.SetFiltered(true);
+  EXPECT_EQ(d.RecordCount(), 1);
+}
+
 TEST(BufDataset, FindingAppliesTheFilterTextWhileFilteredIsOff) {
   TBufDataset d;
   defineFields(d);

@@ -231,6 +231,32 @@ TEST(Expression, ReportsCompileErrors) {
   EXPECT_THROW(p.CompileExpression("3000000000"), EConvertError);
 }
 
+// Expressions nested deeper than the limit (brackets around calls, long
+// chains of operators, NOT upon NOT) are refused with an error; the parser is
+// usable afterwards.
+TEST(Expression, RefusesExpressionsNestedTooDeep) {
+  const int deep = 2000;
+  std::string calls = "'a'";
+  for (int i = 0; i < deep; ++i) calls = "UPPER(" + calls + ")";
+  std::string chain = "1", nots;
+  for (int i = 0; i < deep; ++i) chain += " + 1";
+  for (int i = 0; i < deep; ++i) nots += "NOT ";
+  TTestParser p;
+  for (const std::string& text : {calls, chain, nots + "B"}) {
+    try {
+      p.CompileExpression(text);
+      ADD_FAILURE() << "compiled " << text.substr(0, 20);
+    } catch (const EParserException& e) {
+      EXPECT_EQ(e.Message, "Expression too complex: more than 512 operators and functions nested");
+    }
+    EXPECT_EQ(p.Head(), nullptr);
+  }
+  std::string fits = "1";
+  for (int i = 0; i < 500; ++i) fits += " + 1";
+  p.CompileExpression(fits);
+  EXPECT_EQ(p.Result(), "I:501");
+}
+
 // Names the compiler cannot place go to the host, which raises its own error
 // for operators whose operands no overload takes.
 TEST(Expression, HandsUnplacedNamesToTheHost) {

@@ -126,6 +126,36 @@ TEST(Mime, MalformedMessagesRaise) {
   EXPECT_THROW(deep.DecodeMessage(), EMimeError);
 }
 
+// A message that declares more levels than allowed is refused before it is
+// taken apart (taking it apart copies its lines at every level): no sub-part
+// is made. One exactly as deep as allowed is taken apart.
+TEST(Mime, DeepNestingIsRefusedBeforeTheWork) {
+  const auto chain = [](int ALevels) {
+    std::string text;
+    for (int level = 0; level < ALevels; ++level) text += "Content-Type: message/rfc822\n\n";
+    return text + "Content-Type: text/plain\n\nbody\n";
+  };
+  TMimeMess deep;
+  deep.Lines()->SetText(chain(100000));
+  try {
+    deep.DecodeMessage();
+    ADD_FAILURE() << "decoded";
+  } catch (const EMimeError& e) {
+    EXPECT_EQ(e.Message, "the message nests parts deeper than 64 levels");
+  }
+  EXPECT_EQ(deep.MessagePart()->GetSubPartCount(), 0);
+
+  TMimeMess allowed;
+  allowed.Lines()->SetText(chain(64));
+  allowed.DecodeMessage();
+  TMimePart* part = allowed.MessagePart();
+  for (int level = 0; level < 64; ++level) {
+    ASSERT_EQ(part->GetSubPartCount(), 1) << level;
+    part = part->GetSubPart(0);
+  }
+  EXPECT_EQ(part->GetSubPartCount(), 0);
+}
+
 TEST(Mime, HeaderWordsAndFolding) {
   EXPECT_EQ(InlineEncode("plain", kCP1251), "plain");
   EXPECT_EQ(InlineDecode("=?koi8-r?B?8NLJ18XU?= =?utf-8?Q?_=D0=BC=D0=B8=D1=80?= end"),

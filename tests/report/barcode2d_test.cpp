@@ -143,15 +143,15 @@ TEST(ReportBarcode2d, AztecRunesTakeOnlyNumbersUpTo999) {
     ASSERT_TRUE(f.Report.PrepareReport());
     EXPECT_EQ(rune->RuneValue(), 12) << text;
   }
-  // 999 is taken, but a rune holds one byte: the encoder's reason names the view.
+  // 999 is taken, but a rune holds one byte: that view stays empty and the
+  // report goes on.
   rune->Memo = {"999"};
-  try {
-    f.Report.PrepareReport();
-    ADD_FAILURE() << "prepared";
-  } catch (const EReportError& e) {
-    EXPECT_NE(e.Message.find(rune->Name + ": barcode: "), std::string::npos) << e.Message;
-  }
+  ASSERT_TRUE(f.Report.PrepareReport());
   EXPECT_EQ(rune->RuneValue(), 999);
+  EXPECT_TRUE(preparedSymbol(f.Report).Modules.empty());
+  rune->Memo = {"255"};
+  ASSERT_TRUE(f.Report.PrepareReport());
+  EXPECT_FALSE(preparedSymbol(f.Report).Modules.empty());
   rune->SetBarType(bcQR);
   EXPECT_EQ(rune->RuneValue(), 0);
 }

@@ -62,4 +62,30 @@ TEST(ReportExpression, SyntaxErrorsNameTheExpression) {
   EXPECT_THROW(frParse("1"), EReportError);  // no expression is being evaluated
 }
 
+// Nesting is refused past a limit with an error, chains of any length work,
+// and the evaluator can be used again afterwards.
+TEST(ReportExpression, DeepNestingIsRefusedAndLongChainsWork) {
+  TFixedScope scope;
+  const int deep = 100000;
+  for (const std::string& text : {std::string(deep, '(') + "1" + std::string(deep, ')'), std::string(deep, '-') + "1",
+                                  std::string(deep / 4, 'n') + "1"}) {
+    std::string expression = text;
+    if (text[0] == 'n') {
+      expression.clear();
+      for (int i = 0; i < deep / 4; ++i) expression += "not ";
+      expression += "True";
+    }
+    try {
+      frEvaluate(expression, scope);
+      ADD_FAILURE() << "evaluated " << expression.substr(0, 10);
+    } catch (const EReportError& e) {
+      EXPECT_NE(e.Message.find("nested more than 256 levels deep"), std::string::npos) << e.Message.substr(0, 80);
+    }
+  }
+  std::string chain = "1";
+  for (int i = 0; i < deep; ++i) chain += "+1";
+  EXPECT_EQ(VarToStr(frEvaluate(chain, scope)), std::to_string(deep + 1));
+  EXPECT_EQ(VarToStr(frEvaluate(std::string(256, '(') + "A" + std::string(256, ')'), scope)), "7");
+}
+
 }  // namespace

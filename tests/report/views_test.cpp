@@ -100,6 +100,51 @@ TEST(ReportBarcode, SymbolsOnTheImageExportDecode) {
                                             "12345670"}));
 }
 
+// A linear symbol fills its box: its bars run from one side of the box to the
+// other, within a pixel, at any width and turned; and zbar reads it.
+TEST(ReportBarcode, SymbolsFillTheirBoxAndDecode) {
+  int code = 0;
+  RunCommand("command -v zbarimg", &code);
+  if (code != 0) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  TSalesFixture f;
+  f.AddBand(btReportTitle, 0, 700);
+  addBarcode(f, bcCode128, "Velko-128", {40, 20, 460, 100});  // 134 modules over 420 pixels
+  addBarcode(f, bcCode39, "AB-12", {40, 140, 343, 220});
+  addBarcode(f, bcCodeEAN13, "590123412345", {40, 260, 291, 340});
+  addBarcode(f, bcCode_2_5_interleaved, "123456", {40, 380, 200, 460});
+  addBarcode(f, bcCode128, "Turned", {560, 20, 640, 437}, 90);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  const TfrPreparedPage& page = f.Report.EMFPages().Pages.at(0);
+  TPortableAnyMapGraphic image;
+  image.SetSize(page.pgWidth, page.pgHeight);
+  frDrawPage(page, *image.Canvas());
+  int checked = 0;
+  for (const TfrPreparedView& v : page.Views) {
+    if (v.ViewKind != TfrPreparedView::BarcodeKind) continue;
+    SCOPED_TRACE(v.Lines.at(0));
+    const bool across = v.Angle == 0;
+    // Along the bars' strip, a little beyond the box at both ends.
+    int first = -1, last = -1;
+    const int length = across ? v.dx : v.dy;
+    for (int at = -10; at < length + 10; ++at) {
+      const int x = across ? v.x + at : v.x + 3, y = across ? v.y + 3 : v.y + at;
+      if (image.Canvas()->Pixels(x, y) != clBlack) continue;
+      if (first < 0) first = at;
+      last = at;
+    }
+    EXPECT_NEAR(first, 0, 1);
+    EXPECT_NEAR(last + 1, length, 1);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 5);
+  TTempFolder folder;
+  image.SaveToFile(folder.File("bars.ppm"));
+  std::set<std::string> decoded;
+  for (const std::string& line : SplitLines(RunCommand("zbarimg --quiet --raw '" + folder.File("bars.ppm") + "'")))
+    decoded.insert(line);
+  EXPECT_EQ(decoded, (std::set<std::string>{"Velko-128", "AB-12", "5901234123457", "123456", "Turned"}));
+}
+
 TEST(ReportBarcode, TextThatCannotBeEncodedNamesTheView) {
   TSalesFixture f;
   f.AddBand(btMasterData, 0, 100);

@@ -2,12 +2,16 @@
 
 #include <zip.h>
 
+#include <cmath>
+
 #include "platform/rtl/date_time.h"
+#include "platform/sheet/formula.h"
 #include "platform/sheet/sheet_files.h"
 #include "platform/sheet/sheet_xml.h"
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsx_names.h"
+#include "tests/sheet/peer_programs.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -195,6 +199,18 @@ TEST(SheetFiles, BrokenAndHostileFilesAreRefused) {
        "DOCTYPE"},
       {"entity.ods", zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", entity}}),
        ""},
+      // Three cells with values in a row repeated 2^31 - 1 times: refused from
+      // what the row declares, before a copy is made.
+      {"repeats.ods",
+       zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+              {"content.xml",
+               "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+               "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+               "<table:table table:name=\"S\"><table:table-row table:number-rows-repeated=\"2147483647\">"
+               "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+               "table:number-columns-repeated=\"3\"/></table:table-row></table:table>"
+               "</office:spreadsheet></office:body></office:document-content>"}}),
+       "повторённых"},
   };
   for (const auto& c : cases) {
     folder.Write(c.Name, c.Bytes);
@@ -274,6 +290,84 @@ TEST(SheetFiles, FormulasTheCalculatorCannotParseAreWrittenBackUnchanged) {
   EXPECT_EQ(moved->GetFirstWorksheet()->ReadAsNumber(1, 0), 1.5);
 }
 
+// A formula nested far deeper than any spreadsheet allows is refused with an
+// error (a file keeps its text and value); a chain of thousands of terms is
+// read, calculated, moved and written; and cells whose formulas reference
+// each other deeply end in an error value.
+TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
+  const int deep = 10000, terms = 3000;
+  const std::string nested = std::string(deep, '(') + "1" + std::string(deep, ')');
+  std::string chain = "A2";
+  for (int row = 3; row <= terms + 1; ++row) chain += "+A" + std::to_string(row);
+  std::string odsChain = "of:=[.A2]";
+  for (int row = 3; row <= terms + 1; ++row) odsChain += "+[.A" + std::to_string(row) + "]";
+  const std::string xlsx = zipOf(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"xl/workbook.xml",
+        "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" xmlns:r=\"urn:r\"/></sheets></workbook>"},
+       {"xl/_rels/workbook.xml.rels",
+        "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+       {"xl/s.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><f>" + chain + "</f><v>0</v></c><c r=\"B1\"><f>" +
+                        nested + "</f><v>1</v></c></row></sheetData></worksheet>"}});
+  const std::string ods = zipOf(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+       {"content.xml",
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"S\"><table:table-row><table:table-cell table:formula=\"" +
+            odsChain +
+            "\" office:value-type=\"float\" office:value=\"0\"/><table:table-cell table:formula=\"of:=" + nested +
+            "\" office:value-type=\"float\" office:value=\"1\"/></table:table-row></table:table>"
+            "</office:spreadsheet></office:body></office:document-content>"}});
+  const struct {
+    std::string Bytes;
+    TsSpreadsheetFormat Format;
+  } files[] = {{xlsx, sfOOXML}, {ods, sfOpenDocument}};
+  for (const auto& f : files) {
+    TsWorkbook book;
+    ReadSpreadsheetData(book, f.Bytes, f.Format, "deep");
+    TsWorksheet& sheet = *book.GetFirstWorksheet();
+    EXPECT_NE(sheet.FindCell(0, 1)->KeptFormula, "");
+    EXPECT_EQ(sheet.ReadAsNumber(0, 1), 1);
+    sheet.WriteNumber(1, 0, 5);
+    sheet.WriteNumber(std::uint32_t(terms), 0, 7);
+    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 12);
+    sheet.InsertRow(1);
+    EXPECT_EQ(sheet.ReadAsNumber(0, 0), 12);
+    EXPECT_EQ(sheet.ReadFormulaAsString(sheet.FindCell(0, 0)).substr(0, 8), "A3+A4+A5");
+    TsWorkbook again;
+    ReadSpreadsheetData(again, WriteSpreadsheetData(book, f.Format), f.Format, "again");
+    EXPECT_EQ(again.GetFirstWorksheet()->ReadFormulaAsString(again.GetFirstWorksheet()->FindCell(0, 0)),
+              sheet.ReadFormulaAsString(sheet.FindCell(0, 0)));
+  }
+
+  TsWorksheet sheet;
+  for (const std::string& bad : {nested, std::string(deep, '-') + "1", "1" + std::string(deep, '%'),
+                                 std::string(deep, 'A') + "BS(" + std::string(deep, ')')}) {
+    try {
+      sheet.WriteFormula(0, 0, bad);
+      ADD_FAILURE() << "written: " << bad.substr(0, 20);
+    } catch (const EFPSpreadsheet& e) {
+      EXPECT_TRUE(e.Message.find("nested") != std::string::npos || e.Message.find("unknown") != std::string::npos)
+          << e.Message.substr(0, 100);
+    }
+  }
+  std::string absCalls;
+  for (int i = 0; i < deep; ++i) absCalls += "ABS(";
+  absCalls += "1" + std::string(deep, ')');
+  EXPECT_THROW(sheet.WriteFormula(0, 0, absCalls), EFPSpreadsheet);
+  sheet.WriteFormula(0, 0, std::string(kMaxFormulaNesting, '(') + "7" + std::string(kMaxFormulaNesting, ')'));
+  EXPECT_EQ(sheet.ReadAsNumber(0, 0), 7);
+
+  // Each cell's formula nests as deep as allowed around the next cell.
+  const std::string open(kMaxFormulaNesting - 1, '('), close(kMaxFormulaNesting - 1, ')');
+  for (std::uint32_t row = 0; row < 60; ++row)
+    sheet.WriteFormula(row, 1, open + "1+B" + std::to_string(row + 2) + close);
+  sheet.WriteNumber(60, 1, 1);
+  EXPECT_TRUE(std::isnan(sheet.ReadAsNumber(0, 1)));
+  EXPECT_EQ(sheet.ReadAsNumber(55, 1), 6);
+}
+
 TEST(SheetFiles, TintsLightenAndDarkenColours) {
   const struct {
     TsColor Color;
@@ -300,6 +394,35 @@ TEST(SheetFiles, MemberUnpackingPastTheCapIsRefused) {
   }
   TSheetZipReader enough(archive, "big.zip", 100000);
   EXPECT_EQ(enough.Read("big.xml").size(), 100000u);
+}
+
+// The archive's member declares another size than it unpacks to: the size it
+// declares is written into its local and central headers.
+std::string withDeclaredSize(std::string AArchive, std::uint32_t ASize) {
+  const auto patch = [&](std::string_view ASignature, std::size_t AOffset) {
+    for (std::size_t at = AArchive.find(ASignature); at != std::string::npos; at = AArchive.find(ASignature, at + 4))
+      for (int i = 0; i < 4; ++i) AArchive[at + AOffset + std::size_t(i)] = char((ASize >> (8 * i)) & 0xFF);
+  };
+  patch(std::string_view("PK\x03\x04", 4), 22);
+  patch(std::string_view("PK\x01\x02", 4), 24);
+  return AArchive;
+}
+
+// A member declaring more than the caps allow is refused before anything is
+// unpacked, and one unpacking to more than it declares is refused as broken.
+TEST(SheetFiles, MembersAreJudgedByTheSizeTheyDeclare) {
+  const std::string archive = zipOf({{"xl/workbook.xml", std::string(100000, 'x')}});
+  for (std::uint32_t declared : {std::uint32_t(3000000000u), std::uint32_t(SheetZipMemberCap + 1)}) {
+    const std::string bomb = withDeclaredSize(archive, declared);
+    try {
+      TSheetZipReader(bomb, "bomb.xlsx").Read("xl/workbook.xml");
+      ADD_FAILURE() << "unpacked a member declaring " << declared << " bytes";
+    } catch (const EFPSpreadsheet& e) {
+      EXPECT_NE(e.Message.find("слишком большой"), std::string::npos) << e.Message;
+    }
+  }
+  const std::string liar = withDeclaredSize(archive, 1000);
+  EXPECT_THROW(TSheetZipReader(liar, "liar.xlsx").Read("xl/workbook.xml"), EFPSpreadsheet);
 }
 
 TEST(SheetFiles, WritingKeepsTheOldFileUnlessComplete) {
@@ -335,17 +458,6 @@ TEST(SheetFiles, WritingKeepsTheOldFileUnlessComplete) {
 }
 
 // ---- other programs ----
-
-bool haveOpenpyxl() {
-  int code = 0;
-  RunCommand("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null", &code);
-  return code == 0;
-}
-bool haveLibreOffice() {
-  int code = 0;
-  RunCommand("command -v soffice >/dev/null 2>&1", &code);
-  return code == 0;
-}
 
 // Converts AFile with LibreOffice into AFormat inside AFolder; the new file's
 // path. Each conversion starts LibreOffice anew, about a second each: the

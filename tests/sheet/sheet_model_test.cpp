@@ -4,6 +4,7 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/utf8.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/workbook.h"
@@ -54,6 +55,10 @@ TEST(SheetFormulas, DialectsTranslateIntoEachOther) {
       {"IF($A$1>0,\"a\"\"b\",)", "IF($A$1>0;\"a\"\"b\";)", "of:=IF([.$A$1]>0;\"a\"\"b\";)"},
       {"Data!B3*-2%", "Data!B3*-2%", "of:=[$Data.B3]*-2%"},
       {"'My sheet'!A1&\"x\"", "'My sheet'!A1&\"x\"", "of:=[$'My sheet'.A1]&\"x\""},
+      // Names in other scripts need no quotes, as other programs write them;
+      // names like a cell or with a quote of their own keep theirs.
+      {"Данные!B2*2+Итог_1!$A$1", "Данные!B2*2+Итог_1!$A$1", "of:=[$Данные.B2]*2+[$Итог_1.$A$1]"},
+      {"'A1'!B2+'It''s'!C3", "'A1'!B2+'It''s'!C3", "of:=[$'A1'.B2]+[$'It''s'.C3]"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TranslateFormula(c.Plain, TFormulaDialect::Plain, TFormulaDialect::Localized), c.Localized);
@@ -70,6 +75,25 @@ TEST(SheetFormulas, BadFormulasAreRefusedWhenWritten) {
   EXPECT_EQ(sheet.GetCellCount(), 0u);
   sheet.WriteFormula(0, 0, "=sum(a1:a2)");
   EXPECT_EQ(sheet.ReadFormulaAsString(sheet.FindCell(0, 0)), "SUM(A1:A2)");
+  // What is wrong is named whole, and every message is UTF-8.
+  const struct {
+    const char* Formula;
+    const char* Message;
+  } messages[] = {
+      {"1+§", "Ошибка в формуле \"1+§\": unknown name \"§\""},
+      {"Сумма(1)", "Ошибка в формуле \"Сумма(1)\": unknown function \"Сумма\""},
+      {"1+\xD0", "Ошибка в формуле \"1+\\xD0\": unknown name \"\\xD0\""},
+      {"1+;", "Ошибка в формуле \"1+;\": unexpected \";\""},
+  };
+  for (const auto& m : messages) {
+    try {
+      sheet.WriteFormula(0, 0, m.Formula);
+      ADD_FAILURE() << m.Formula;
+    } catch (const EFPSpreadsheet& e) {
+      EXPECT_EQ(e.Message, m.Message);
+      EXPECT_TRUE(UTF8IsValid(e.Message));
+    }
+  }
 }
 
 TEST(SheetFormulas, Calculation) {
@@ -141,6 +165,24 @@ TEST(SheetFormats, NumberTexts) {
   EXPECT_EQ(s.ReadAsUTF8Text(11, 0), "1,500");
   s.WriteDecimals(4, 0, 0);
   EXPECT_EQ(s.ReadAsUTF8Text(4, 0), "1 р.");
+}
+
+// The regional date and time pictures go into files in the codes other
+// programs read: separators written out, "yy" or "yyyy", minutes as "mm".
+TEST(SheetFormats, RegionalDatePicturesBecomeFileCodes) {
+  const TFormatSettings saved = FormatSettings();
+  FormatSettings() = TFormatSettings{};
+  EXPECT_EQ(BuildNumberFormatString(nfShortDate), "d-m-yy");
+  EXPECT_EQ(BuildNumberFormatString(nfShortDateTime), "d-m-yy hh:mm");
+  EXPECT_EQ(BuildNumberFormatString(nfLongDate), "dd mmmm yyyy");
+  FormatSettings().DateSeparator = '.';
+  FormatSettings().ShortDateFormat = "yyyy/m/d 'г.' ampm";
+  FormatSettings().ShortTimeFormat = "h:nn:ss.zzz";
+  EXPECT_EQ(BuildNumberFormatString(nfShortDateTime), "yyyy.m.d\" г. \"AM/PM h:mm:ss.000");
+  TsWorksheet s;
+  s.WriteDateTime(0, 0, EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 250));
+  EXPECT_EQ(s.ReadAsUTF8Text(0, 0), "2024.3.15 г. AM 9:05:07.250");
+  FormatSettings() = saved;
 }
 
 TEST(SheetModel, FormatsAndFontsAreShared) {

@@ -5,7 +5,10 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "tests/support/temp_folder.h"
+#include "tools/script_cases/case_check.h"
 #include "tools/script_cases/case_compare.h"
+#include "tools/script_cases/case_files.h"
 #include "tools/script_cases/case_outcome.h"
 #include "tools/script_cases/child_run.h"
 
@@ -66,8 +69,35 @@ TEST(CaseOutcome, SurvivesTheTripThroughText) {
   TCaseOutcome out = DecodeOutcome(EncodeOutcome(in));
   EXPECT_EQ(out.Output, in.Output);
   EXPECT_EQ(out.Messages, in.Messages);
-  // A child cut short leaves what it had sent.
-  EXPECT_EQ(DecodeOutcome("3\na\nb\n").Output, (std::vector<std::string>{"a", "b"}));
+  // A child cut short leaves what it had sent, line by line as it printed.
+  const std::string sent = EncodeOutputText("a\nb\n") + EncodeOutputText("\n");
+  EXPECT_EQ(DecodeOutcome(sent).Output, (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(DecodeOutcome(sent + EncodeMessages({"m"})).Messages, (std::vector<std::string>{"m"}));
+}
+
+// What a case printed before it hung reaches the runner, which shows it and
+// then the time-out.
+TEST(ChildRun, WhatAHungCasePrintedIsShownBeforeTheTimeOut) {
+  TChildResult r = RunInChild(
+      []() -> std::string {
+        SendToParent("sent early\n");
+        for (;;) pause();
+      },
+      300ms);
+  EXPECT_EQ(r.End, TChildResult::ceTimedOut);
+  EXPECT_EQ(r.Output, "sent early\n");
+
+  TTempFolder folder;
+  folder.Write("hangs.pas", "program P;\nbegin\n  Print('before');\n  while True do ;\nend.\n");
+  folder.Write("hangs.out", "before\n");
+  const std::vector<TScriptCase> cases = FindScriptCases(folder.File("hangs.pas"));
+  ASSERT_EQ(cases.size(), 1u);
+  const TCaseVerdict verdict = CheckScriptCase(cases[0], 2s);
+  EXPECT_FALSE(verdict.Passed);
+  ASSERT_GE(verdict.Problems.size(), 3u);
+  EXPECT_EQ(verdict.Problems[0], "the case printed:");
+  EXPECT_EQ(verdict.Problems[1], "  before");
+  EXPECT_EQ(verdict.Problems[2], "the run timed out after 2 s");
 }
 
 TEST(CaseCompare, NamesTheFirstDifferingLine) {

@@ -52,9 +52,21 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   // Each case runs in a child of this process, which imports the host's world
   // once for them all.
   PrepareCaseHost(Case.Dialect);
-  TChildResult run = RunInChild([&] { return EncodeOutcome(RunScriptCase(*source, Case.Dialect)); }, Limit);
-  if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
+  // The lines go to the runner as they are printed, so a case that hangs or
+  // crashes shows how far it got.
+  TChildResult run = RunInChild(
+      [&] {
+        const TCaseOutcome outcome = RunScriptCase(
+            *source, Case.Dialect, [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); });
+        return EncodeMessages(outcome.Messages);
+      },
+      Limit);
   TCaseOutcome outcome = DecodeOutcome(run.Output);
+  if (run.End != TChildResult::ceExited) {
+    verdict.Problems.push_back("the case printed:");
+    for (const std::string& line : outcome.Output) verdict.Problems.push_back("  " + line);
+  }
+  if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
   std::filesystem::path stem = Case.Source;
   compareWith(stem.replace_extension(".out"), outcome.Output, verdict.Problems);
   if (std::filesystem::exists(stem.replace_extension(".msg"))) compareWith(stem, outcome.Messages, verdict.Problems);

@@ -14,7 +14,10 @@ namespace {
 
 // The case running now, which Print writes to: the compilers are set up before
 // their cases (see PrepareCaseHost), so the routine cannot hold its case.
-std::string* caseOutput = nullptr;
+class TCaseHost;
+TCaseHost* caseOutput = nullptr;
+// The host routine Print: one line of the running case's output.
+Variant printLine(TObject*, Variant& Params);
 
 // The compiler of the last case, kept until the next case starts: freeing its
 // tables (thousands of identifiers) as a case's process ends changes nothing the
@@ -31,20 +34,17 @@ TVpCompiler* newCompiler(TZoLanguage Dialect) {
   if (!Application) new TApplication(nullptr);
   auto* compiler = new TVpCompiler(nullptr);
   compiler->ZoLanguage = Dialect;
-  SetUpScriptHost(*compiler, {{"procedure Print(V: Variant)", [](TObject*, Variant& Params) {
-                                 if (caseOutput) {
-                                   *caseOutput += VarToStr(Params.at(0));
-                                   *caseOutput += '\n';
-                                 }
-                                 return Variant();
-                               }}});
+  SetUpScriptHost(*compiler, {{"procedure Print(V: Variant)", printLine}});
   return compiler;
 }
 
 class TCaseHost {
  public:
-  TCaseHost(const std::string& Source, TZoLanguage Dialect)
-      : source_(Source), compiler_(takeCompiler(Dialect)), previousOutput_(std::exchange(caseOutput, &output_)) {
+  TCaseHost(const std::string& Source, TZoLanguage Dialect, std::function<void(const std::string&)> OnOutput)
+      : source_(Source),
+        onOutput_(std::move(OnOutput)),
+        compiler_(takeCompiler(Dialect)),
+        previousOutput_(std::exchange(caseOutput, this)) {
     compiler_.OnGetUnitSource = [this](const std::string& UnitName) {
       return UnitName == "!" ? source_ : std::string();
     };
@@ -94,8 +94,10 @@ class TCaseHost {
   // Every printed text ends with a line feed; the whole output is split into
   // lines once, so a text holding line feeds prints several lines.
   void writeLine(const std::string& Text) {
+    const std::size_t from = output_.size();
     output_ += Text;
     output_ += '\n';
+    if (onOutput_) onOutput_(output_.substr(from));
   }
 
   static TVpCompiler& takeCompiler(TZoLanguage Dialect) {
@@ -104,16 +106,27 @@ class TCaseHost {
     return prepared ? *prepared : *newCompiler(Dialect);
   }
 
+  friend Variant printLine(TObject*, Variant& Params);
+
   TDialogResponder previousResponder_;
   std::string source_;
   std::string output_;
+  std::function<void(const std::string&)> onOutput_;
   TVpCompiler& compiler_;
-  std::string* previousOutput_;
+  TCaseHost* previousOutput_;
 };
+
+Variant printLine(TObject*, Variant& Params) {
+  if (caseOutput) caseOutput->writeLine(VarToStr(Params.at(0)));
+  return Variant();
+}
 
 }  // namespace
 
-TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect) { return TCaseHost(Source, Dialect).Run(); }
+TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
+                           std::function<void(const std::string& Text)> OnOutput) {
+  return TCaseHost(Source, Dialect, std::move(OnOutput)).Run();
+}
 
 void PrepareCaseHost(TZoLanguage Dialect) {
   TVpCompiler*& prepared = preparedFor(Dialect);

@@ -2,6 +2,7 @@
 // the cases print through, and records what it printed.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/rtl/vputils.h"
@@ -10,7 +11,10 @@
 // Output: the compile errors in their one-line form, the lines printed by
 // "procedure Print(V: Variant)", then "Exception ClassName: Message" when an
 // exception escapes. Messages: every compiler message in one-line form.
-TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect);
+// OnOutput, when given, also gets each text of Output as it is written (with
+// its line feed), so a case that hangs has shown what it printed.
+TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
+                           std::function<void(const std::string& Text)> OnOutput = nullptr);
 
 // Runs the imports of the case host's world for Dialect's cases once in this
 // process (a no-op when they are ready), so that a case run in a child of it

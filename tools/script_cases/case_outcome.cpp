@@ -1,45 +1,48 @@
 #include "tools/script_cases/case_outcome.h"
 
-#include <charconv>
-
 namespace {
 
-// Lines never hold a line feed (printed texts are split into lines when they
-// are printed), so a count followed by the lines frames each list.
-void appendList(std::string& out, const std::vector<std::string>& lines) {
-  out += std::to_string(lines.size());
-  out += '\n';
+constexpr char kOutputLine = 'o', kMessageLine = 'm';
+
+// Lines never hold a line feed: each goes out after the mark of its list.
+void appendLines(std::string& out, char Mark, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
+    out += Mark;
     out += line;
     out += '\n';
   }
-}
-
-std::vector<std::string> takeList(std::vector<std::string>& lines, std::size_t& pos) {
-  std::vector<std::string> list;
-  if (pos >= lines.size()) return list;
-  std::size_t count = 0;
-  const std::string& head = lines[pos++];
-  std::from_chars(head.data(), head.data() + head.size(), count);
-  for (; count > 0 && pos < lines.size(); --count) list.push_back(std::move(lines[pos++]));
-  return list;
 }
 
 }  // namespace
 
 std::string EncodeOutcome(const TCaseOutcome& Outcome) {
   std::string text;
-  appendList(text, Outcome.Output);
-  appendList(text, Outcome.Messages);
+  appendLines(text, kOutputLine, Outcome.Output);
+  appendLines(text, kMessageLine, Outcome.Messages);
+  return text;
+}
+
+std::string EncodeOutputText(std::string_view Text) {
+  std::string text;
+  appendLines(text, kOutputLine, SplitLines(Text));
+  return text;
+}
+
+std::string EncodeMessages(const std::vector<std::string>& Messages) {
+  std::string text;
+  appendLines(text, kMessageLine, Messages);
   return text;
 }
 
 TCaseOutcome DecodeOutcome(std::string_view Text) {
-  std::vector<std::string> lines = SplitLines(Text);
-  std::size_t pos = 0;
   TCaseOutcome outcome;
-  outcome.Output = takeList(lines, pos);
-  outcome.Messages = takeList(lines, pos);
+  for (std::string& line : SplitLines(Text)) {
+    if (line.empty()) continue;
+    const char mark = line[0];
+    line.erase(0, 1);
+    if (mark == kOutputLine) outcome.Output.push_back(std::move(line));
+    else if (mark == kMessageLine) outcome.Messages.push_back(std::move(line));
+  }
   return outcome;
 }
 

@@ -14,7 +14,10 @@
 
 namespace {
 
-void writeAll(int fd, const std::string& text) {
+// The pipe to the parent, in a child that RunInChild started.
+int parentPipe = -1;
+
+void writeAll(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -27,6 +30,7 @@ void writeAll(int fd, const std::string& text) {
 [[noreturn]] void runChild(int fd, const std::function<std::string()>& Work) {
   // Nothing may unwind past this point: the child would go on running the
   // parent's code.
+  parentPipe = fd;
   try {
     writeAll(fd, Work());
   } catch (...) {
@@ -95,6 +99,10 @@ TChildResult collectChild(const std::function<void(int fd)>& Child, std::chrono:
 
 TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit) {
   return collectChild([&](int fd) { runChild(fd, Work); }, Limit);
+}
+
+void SendToParent(std::string_view Text) {
+  if (parentPipe >= 0) writeAll(parentPipe, Text);
 }
 
 TChildResult RunProgram(const std::vector<std::string>& Argv, std::chrono::milliseconds Limit) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct TChildResult {
@@ -20,6 +21,10 @@ constexpr int kChildWorkRaised = 70;
 // Forks; the child runs Work, sends its text back and exits. A child still
 // running after Limit is killed.
 TChildResult RunInChild(const std::function<std::string()>& Work, std::chrono::milliseconds Limit);
+
+// Inside Work: sends Text to the parent at once, ahead of Work's result, so it
+// arrives also when the child hangs or crashes later.
+void SendToParent(std::string_view Text);
 
 // Runs a program (Argv[0] is its path) with its standard output captured, under
 // the same limit.

@@ -1,0 +1,43 @@
+// What LumoStudio's end-to-end tests share: starting the program, its main
+// bar, and application documents written for it to open.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/harness/e2e_session.h"
+
+// A code module of a document: its name and source text.
+struct TE2EModule {
+  std::string Name;
+  std::string Code;
+};
+
+class StudioE2E : public TE2ETest {
+ protected:
+  // Starts lumostudio (on Document when it is not empty) and waits until its
+  // main bar is shown; the test fails when it never is.
+  TE2EProgram& StartStudio(const std::string& Document = "");
+  // The main bar as it is now.
+  TE2EWindow MainBar();
+  // The code editor window once it is shown (empty after the time-out).
+  TE2EWindow WaitForEditor();
+  // Opens the main menu's title Title (0 "Файл" ... 6 "Справка") with the
+  // mouse and chooses its enabled item Item (0 the first) with the keys.
+  void ChooseMenu(int Title, int Item);
+  // Double-clicks line Line (0 the program) of the project manager's tree.
+  void OpenProjectLine(int Line);
+  // Red text (the message list's errors) in Rect now.
+  int RedPixels(const TE2ERect& Rect);
+  // Writes an application document into the session's HOME: the program
+  // Program (code ProgramCode) with Modules below it, in Language
+  // ("PASCAL" or "VPASCAL"); answers its path.
+  std::string WriteDocument(const std::string& FileName, const std::string& Language, const std::string& Program,
+                            const std::string& ProgramCode, const std::vector<TE2EModule>& Modules = {});
+
+  TE2EProgram* studio_ = nullptr;
+};
+
+// The main bar's title: the product name.
+extern const char kStudioTitle[];
