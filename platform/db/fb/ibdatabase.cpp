@@ -263,19 +263,19 @@ int TIBDatabase::IndexOfDBConst(const std::string& st) const {
   return -1;
 }
 
-TIBBase* TIBDatabase::SQLObjects(int Index) const {
-  if (Index < 0 || Index >= SQLObjectCount()) throw EIBError("Index out of range: " + std::to_string(Index));
-  return sqlObjects_[std::size_t(Index)];
+TIBBase* TIBSQLObjectList::At(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EIBError("Index out of range: " + std::to_string(Index));
+  return items_[std::size_t(Index)];
 }
 
-void TIBDatabase::AddSQLObject(TIBBase* Object) {
-  if (std::find(sqlObjects_.begin(), sqlObjects_.end(), Object) == sqlObjects_.end()) sqlObjects_.push_back(Object);
+void TIBSQLObjectList::Add(TIBBase* Object) {
+  if (std::find(items_.begin(), items_.end(), Object) == items_.end()) items_.push_back(Object);
 }
 
-void TIBDatabase::RemoveSQLObject(TIBBase* Object) { std::erase(sqlObjects_, Object); }
+void TIBSQLObjectList::Remove(TIBBase* Object) { std::erase(items_, Object); }
 
 void TIBDatabase::CloseDataSets() {
-  for (TIBBase* object : std::vector<TIBBase*>(sqlObjects_))
+  for (TIBBase* object : std::vector<TIBBase*>(sqlObjects_.Items()))
     if (auto* dataSet = dynamic_cast<TDataSet*>(object->Owner()); dataSet && dataSet->Active()) dataSet->Close();
 }
 
@@ -389,16 +389,6 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* Value) {
   std::rotate(databases_.begin(), databases_.end() - 1, databases_.end());
 }
 
-TIBBase* TIBTransaction::SQLObjects(int Index) const {
-  if (Index < 0 || Index >= SQLObjectCount()) throw EIBError("Index out of range: " + std::to_string(Index));
-  return sqlObjects_[std::size_t(Index)];
-}
-
-void TIBTransaction::AddSQLObject(TIBBase* Object) {
-  if (std::find(sqlObjects_.begin(), sqlObjects_.end(), Object) == sqlObjects_.end()) sqlObjects_.push_back(Object);
-}
-
-void TIBTransaction::RemoveSQLObject(TIBBase* Object) { std::erase(sqlObjects_, Object); }
 
 int TIBTransaction::AddDatabase(TIBDatabase* Value) {
   auto found = std::find(databases_.begin(), databases_.end(), Value);

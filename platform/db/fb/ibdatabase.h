@@ -18,6 +18,20 @@ struct TFbClient;
 class TIBBase;
 class TIBTransaction;
 
+// The statements that work on a database or in a transaction, each through
+// its Base, in the order they joined.
+class TIBSQLObjectList {
+ public:
+  int Count() const { return int(items_.size()); }
+  TIBBase* At(int Index) const;
+  void Add(TIBBase* Object);
+  void Remove(TIBBase* Object);
+  const std::vector<TIBBase*>& Items() const { return items_; }
+
+ private:
+  std::vector<TIBBase*> items_;
+};
+
 extern const TTypeInfo TI_TIBDatabaseLoginEvent;
 using TIBDatabaseLoginEvent = TEvent<&TI_TIBDatabaseLoginEvent, void(TObject* Database, TObject* LoginParams)>;
 
@@ -102,10 +116,10 @@ class TIBDatabase : public TComponent {
   // The connection is always this component's own.
   bool HandleIsShared() const { return false; }
   // The statements working on the database, each through its Base.
-  int SQLObjectCount() const { return int(sqlObjects_.size()); }
-  TIBBase* SQLObjects(int Index) const;
-  void AddSQLObject(TIBBase* Object);
-  void RemoveSQLObject(TIBBase* Object);
+  int SQLObjectCount() const { return sqlObjects_.Count(); }
+  TIBBase* SQLObjects(int Index) const { return sqlObjects_.At(Index); }
+  void AddSQLObject(TIBBase* Object) { sqlObjects_.Add(Object); }
+  void RemoveSQLObject(TIBBase* Object) { sqlObjects_.Remove(Object); }
   // Closes the open datasets whose statements work on the database.
   void CloseDataSets();
 
@@ -122,7 +136,7 @@ class TIBDatabase : public TComponent {
   TStringList* params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
-  std::vector<TIBBase*> sqlObjects_;
+  TIBSQLObjectList sqlObjects_;
   TIBTransaction* internalTransaction_ = nullptr;
   std::vector<std::pair<TComponent*, std::function<void()>>> detachClients_;
   const TFbClient* client_ = nullptr;
@@ -173,10 +187,10 @@ class TIBTransaction : public TComponent {
   // The transaction is always this component's own.
   bool HandleIsShared() const { return false; }
   // The statements working in the transaction, each through its Base.
-  int SQLObjectCount() const { return int(sqlObjects_.size()); }
-  TIBBase* SQLObjects(int Index) const;
-  void AddSQLObject(TIBBase* Object);
-  void RemoveSQLObject(TIBBase* Object);
+  int SQLObjectCount() const { return sqlObjects_.Count(); }
+  TIBBase* SQLObjects(int Index) const { return sqlObjects_.At(Index); }
+  void AddSQLObject(TIBBase* Object) { sqlObjects_.Add(Object); }
+  void RemoveSQLObject(TIBBase* Object) { sqlObjects_.Remove(Object); }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -190,6 +204,6 @@ class TIBTransaction : public TComponent {
 
   TStringList* params_;
   std::vector<TIBDatabase*> databases_;
-  std::vector<TIBBase*> sqlObjects_;
+  TIBSQLObjectList sqlObjects_;
   isc_tr_handle handle_ = 0;
 };
