@@ -2,9 +2,10 @@ program DataSqlValues;
 { Dates, times, timestamps with fractions, 29 February and days before 1900,
   NUMERIC(18,4) at its limits, currencies, a 1 MB blob holding every byte
   value and NULL of every type, written by parameter through TZQuery on
-  SQLite, PostgreSQL, MariaDB and Firebird, read back with their field types,
-  and beside them what each server's own client shows of the same rows
-  (sqlite3, psql, mariadb, isql-fb). }
+  SQLite and PostgreSQL (data_sql_values_servers: MariaDB
+  and Firebird), read back with their field
+  types, and beside them what each server's own client shows of the same
+  rows. }
 var
   Blob: Variant;
   Hex256, ClientOut, BigSum, SmallSum: string;
@@ -282,8 +283,6 @@ begin
   Blob := BigBlob;
   RunSuite('sqlite');
   RunSuite('postgresql');
-  RunSuite('mariadb');
-  RunSuite('firebird');
   DeleteFile(ClientOut + '.out');
   DeleteFile(ClientOut + '.big');
   DeleteFile(ClientOut + '.small');
