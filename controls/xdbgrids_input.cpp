@@ -354,7 +354,7 @@ void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       break;
-    case VK_F1 + 3:  // F4
+    case VK_F4:
       if (!fireKeyDown(Key, Shift)) return;
       if (Shift.Empty() && EditAction() && hasDataSet()) runAction(EditAction());
       return;

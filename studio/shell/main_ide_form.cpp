@@ -81,7 +81,6 @@ constexpr char kProductName[] = "Велко-Паскаль";
 constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
 constexpr char kColorsFile[] = "SynColors.cfg";
 constexpr char kHistoryFile[] = "history.txt";
-constexpr Word kKeyF8 = VK_F1 + 7, kKeyF9 = VK_F1 + 8, kKeyF10 = VK_F1 + 9, kKeyF11 = VK_F1 + 10, kKeyF12 = VK_F1 + 11;
 
 bool FileExists(const std::string& Name) {
   std::error_code ignored;
@@ -261,15 +260,15 @@ void TMainIDEDesForm::buildActions() {
                            TNotifyEvent::Of<&F::ActCloseEditorPageExecute>(this), nullptr,
                            ShortCut('W', TShiftState{ssCtrl}));
   ActChangeFormModule = add("ActChangeFormModule", "Вид", "Переключить фору/модуль",
-                            TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(kKeyF12, {}));
+                            TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(VK_F12, {}));
   ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов",
-                        TNotifyEvent::Of<&F::ActVewInspectorExecute>(this), "", ShortCut(kKeyF11, {}));
+                        TNotifyEvent::Of<&F::ActVewInspectorExecute>(this), "", ShortCut(VK_F11, {}));
   ActVewProjManager = add("ActVewProjManager", "Вид", "Менеджер проекта",
-                          TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(kKeyF10, {}));
+                          TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(VK_F10, {}));
   ActRun =
-      add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr, ShortCut(kKeyF9, {}));
+      add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr, ShortCut(VK_F9, {}));
   ActRunTrace = add("ActRunTrace", "Запуск", "Выполнять по шагам", TNotifyEvent::Of<&F::ActRunTraceExecute>(this),
-                    nullptr, ShortCut(kKeyF8, {}));
+                    nullptr, ShortCut(VK_F8, {}));
   ActSaveAndCompile = add("ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
                           TNotifyEvent::Of<&F::ActSaveAndCompileExecute>(this));
   // The "c" in "Сброcить" is a Latin letter, and the caption keeps it.
