@@ -28,6 +28,7 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/resource_strings.h"
 #include "platform/gui/screen.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tool_bar.h"
 #include "platform/link/simple_ipc_client.h"
@@ -136,17 +137,6 @@ TShiftStateEnum ModifierOfItem(int Index) {
 
 int ItemOfModifier(TShiftStateEnum Modifier) { return Modifier == ssCtrl ? 0 : Modifier == ssShift ? 1 : 2; }
 
-// Marks a compile check as running for as long as it lasts.
-class TRunningFlag {
- public:
-  explicit TRunningFlag(bool& Flag) : flag_(Flag) { flag_ = true; }
-  ~TRunningFlag() { flag_ = false; }
-  TRunningFlag(const TRunningFlag&) = delete;
-  TRunningFlag& operator=(const TRunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -528,7 +518,7 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
 
 void TMainIDEDesForm::ActSaveAndCompileExecute(TObject*) {
   if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
-  TRunningFlag running(compileCheckRunning_);
+  TScopedValue running(compileCheckRunning_, true);
   ProjectManagerForm->SaveProject(false);
   if (ProjectManagerForm->Modified) return;
   std::unique_ptr<TVpCompiler> check(new TVpCompiler(this));
