@@ -169,6 +169,7 @@ void TCustomForm::InitializeWidget() {
     h->SetAlphaBlend(alphaBlend_ ? alphaBlendValue_ : 255);
     h->SetShowInTaskBar(showInTaskBar_ != stNever);
     h->SetAcceptDropFiles(allowDropFiles_);
+    h->SetTakesFocus(takesFocus_);
     h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
   }
   installDesignOverlay();
@@ -219,6 +220,11 @@ void TCustomForm::Show() {
   BringToFront();
 }
 
+void TCustomForm::SetTakesFocus(bool v) {
+  takesFocus_ = v;
+  if (TFormHandle* h = formHandle()) h->SetTakesFocus(v);
+}
+
 bool TCustomForm::StoredVisible() const {
   return ComponentState().Contains(csDesigning) ? designedVisible_ : Visible();
 }
@@ -250,7 +256,7 @@ void TCustomForm::VisibleChanged() {
     placeOnFirstShow();
     if (!handle_) HandleNeeded();
     handle_->SetVisible(true);
-    focusFirstControl();
+    if (takesFocus_) focusFirstControl();
   } else {
     formState_.Exclude(fsVisible);
     if (handle_) handle_->SetVisible(false);
