@@ -171,7 +171,13 @@ const TClassEntry kClasses[] = {
     {classOf<TZPgEventAlerter>, "", nullptr, false},
 };
 
-const TTypeEntry kTypes[] = {{&TI_TZUpdateMode}, {&TI_TZWhereMode}};
+// The types of the published MetadataType, TransactIsolationLevel and
+// DelimiterType too, so that scripts can set them by their values' names.
+const TTypeEntry kTypes[] = {{&TI_TZUpdateMode},
+                             {&TI_TZWhereMode},
+                             {&TI_TZMetadataType},
+                             {&TI_TZTransactIsolationLevel},
+                             {&TI_TZDelimiterType}};
 
 const TEventBridgeEntry kBridges[] = {{&TI_TUpdateRecordEvent, classOf<TUpdateRecordHandler>},
                                       {&TI_TZEventAlert, classOf<TEventAlertHandler>},
