@@ -101,12 +101,15 @@ bool TArrayExpression::getBoolGeneral() {
 void TArrayExpression::SetValue(const Variant& AValue) {
   // An Integer index variable or constant needs no conversion that could
   // raise; a value of the elements' own type (or any value, into Variants) is
-  // stored as it is, where the element lives.
+  // stored as it is, where the element lives. An integer array's elements
+  // are held as an integer variable holds them.
   if (plainIndex_) {
     const Variant& index = plainIndex_->Value;
     Variant& array = ArrayObject->Value;
+    const VarType elements = array.baseType();
     if (index.type() == varInteger && !AValue.isArray() &&
-        (array.baseType() == varVariant || array.baseType() == AValue.type())) {
+        (elements == varVariant ||
+         (elements == varInt64 ? StoresAsItIs(TDirectStore::Integer, AValue) : elements == AValue.type()))) {
       if (Variant* element = Variant::Heap::ownElementAt(array, static_cast<int>(index.rawInt()))) {
         *element = AValue;
         return;

@@ -66,6 +66,17 @@ inline bool integerArithmetic(VarOp op, const Variant& l, const Variant& r, Vari
   return true;
 }
 
+// The operator for what the integer path leaves: operands that are not two
+// integers, and two integers whose result leaves Int64. The Variant operator
+// makes the latter a Double; where the script's types make the operation an
+// integer one (Checked), no integer could hold the exact result, and it raises.
+Variant otherArithmetic(VarOp op, const Variant& l, const Variant& r, bool Checked) {
+  if (Checked && integral(l) && integral(r)) throw EIntOverflow(SIntOverflow);
+  return VarBinaryOp(op, l, r);
+}
+
+bool integerTyped(const TIdentObject* Node) { return Node->DataType && Node->DataType->BaseType == btInt; }
+
 // The same when not both are Integers.
 bool int64Arithmetic(VarOp op, const Variant& l, const Variant& r, Variant& Result) {
   if (!integral(l) || !integral(r)) return false;
@@ -150,9 +161,9 @@ void TExpression::LeftThenRight(Values& V) {
 
 namespace {
 
-// The sum of operands that are not two integers: two texts are joined
-// directly, anything else goes to the Variant operator.
-void addNonIntegers(const Variant& L, const Variant& R, Variant& Result) {
+// The sum the integer path leaves: two texts are joined directly, anything
+// else goes to the operator.
+void addNonIntegers(const Variant& L, const Variant& R, Variant& Result, bool Checked) {
   if (L.type() == varString && R.type() == varString) {
     // Made where it ends up, without a text in between.
     Variant joined(L.rawString());
@@ -160,13 +171,17 @@ void addNonIntegers(const Variant& L, const Variant& R, Variant& Result) {
     Result = std::move(joined);
     return;
   }
-  Result = VarBinaryOp(VarOp::Add, L, R);
+  Result = otherArithmetic(VarOp::Add, L, R, Checked);
 }
 
 }  // namespace
 
-void AddValues(const Variant& L, const Variant& R, Variant& Result) {
-  if (!integerArithmetic(VarOp::Add, L, R, Result)) addNonIntegers(L, R, Result);
+void AddValues(const Variant& L, const Variant& R, Variant& Result, bool Checked) {
+  if (!integerArithmetic(VarOp::Add, L, R, Result)) addNonIntegers(L, R, Result, Checked);
+}
+
+void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Checked) {
+  if (!integerArithmetic(VarOp::Sub, L, R, Result)) Result = otherArithmetic(VarOp::Sub, L, R, Checked);
 }
 
 void TAddExpression::GetValue(Variant& Result) {
@@ -191,7 +206,7 @@ void TAddExpression::GetValue(Variant& Result) {
     Result = std::move(v.rt);
     return;
   }
-  addNonIntegers(*v.L, *v.R, Result);
+  addNonIntegers(*v.L, *v.R, Result, integerTyped(this));
 }
 
 void TSubExpression::GetValue(Variant& Result) {
@@ -201,7 +216,8 @@ void TSubExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Sub, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result))
+    Result = otherArithmetic(VarOp::Sub, *v.L, *v.R, integerTyped(this));
 }
 
 void TMulExpression::GetValue(Variant& Result) {
@@ -211,7 +227,8 @@ void TMulExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result)) Result = VarBinaryOp(VarOp::Mul, *v.L, *v.R);
+  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result))
+    Result = otherArithmetic(VarOp::Mul, *v.L, *v.R, integerTyped(this));
 }
 
 void TDivExpression::GetValue(Variant& Result) {
@@ -412,6 +429,9 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
   Variant v;
   Operand->GetValue(v);
   if (v.type() == varInteger && v.rawInt() != INT32_MIN) Result = Variant(static_cast<int>(-v.rawInt()));
+  // An integer is negated as 0 - v is: the Integer minimum widens to Int64
+  // (the Variant operator would give it back unchanged).
+  else if (integral(v)) SubtractValues(Variant(0), v, Result, integerTyped(this));
   else Result = VarNegate(v);
 }
 

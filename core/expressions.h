@@ -237,8 +237,11 @@ class TAdaptiveMinusExpression : public TSimpleExpression {
   void GetValue(Variant& Result) override;
 };
 
-// Variant addition with the short path for two Integers.
-void AddValues(const Variant& L, const Variant& R, Variant& Result);
+// Variant addition and subtraction with the short path for two Integers.
+// Two integers whose result leaves Int64 raise EIntOverflow when Checked (the
+// result goes to an integer place), else the Variant operator makes it a Double.
+void AddValues(const Variant& L, const Variant& R, Variant& Result, bool Checked);
+void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Checked);
 
 // Whether the node writes the caller's Variant only once its operands are all
 // evaluated, and never fails after writing it: its value may then be computed

@@ -92,6 +92,10 @@ inline bool addIntegerInPlace(Variant& Target, const Variant& Operand, bool Narr
   return true;
 }
 
+// Whether what is stored in Target is an integer: a sum for it that leaves
+// Int64 raises rather than turning into a Double.
+bool integerTarget(const TIdentObject* Target) { return Target->DataType && Target->DataType->BaseType == btInt; }
+
 }  // namespace
 
 void TAssignInstruction::Bind() {
@@ -152,7 +156,7 @@ void TAssignInstruction::assign() {
       return;
     }
     Variant sum;
-    AddValues(target, v, sum);
+    AddValues(target, v, sum, integerTarget(Target));
     holder->SetValue(sum);
     return;
   }
@@ -230,7 +234,7 @@ void TIncInstruction::Execute() {
   if (Tracing()) Trace();
   Variant v, sum;
   Target->GetValue(v);
-  AddValues(v, Delta, sum);
+  AddValues(v, Delta, sum, integerTarget(Target));
   Target->SetValue(sum);
 }
 
@@ -254,8 +258,8 @@ void TIncAssignInstruction::Execute() {
   }
   Target->GetValue(target);
   Variant result;
-  if (IsAdd) AddValues(target, operand, result);
-  else result = VarBinaryOp(VarOp::Sub, target, operand);
+  if (IsAdd) AddValues(target, operand, result, integerTarget(Target));
+  else SubtractValues(target, operand, result, integerTarget(Target));
   Target->SetValue(result);
 }
 

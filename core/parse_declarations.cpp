@@ -4,17 +4,19 @@
 #include "core/parser.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
+#include "platform/rtl/variant_heap.h"
 
 namespace {
 
 constexpr const char* kRangeExpected = "Ожидается '..'";
 constexpr const char* kIntegerBoundExpected = "Ожидается 'Целое' число";
 
-// The element kind of an array variable's Variant array.
+// The element kind of an array variable's Variant array. Integers and object
+// references are 64-bit values here, kept whole by an integer array.
 VarType elementVarType(const TVpType* t) {
   switch (t ? t->BaseType : btVariant) {
     case btInt:
-    case btClass:
+    case btClass: return varInt64;
     case btEnum: return varInteger;
     case btBool: return varBoolean;
     case btFloat: return varDouble;
@@ -364,7 +366,8 @@ void TProgramParser::initArray(TArrayObject* Array, const std::vector<std::strin
   Array->DimsFromValue = dims.empty() && !VariantElements;
   if (dims.empty()) dims.push_back({0, 0});
   Array->DimCount = static_cast<std::int32_t>(dims.size());
-  Array->Value = Variant::createArray(dims, VariantElements ? varVariant : elementVarType(Element));
+  const VarType elements = VariantElements ? varVariant : elementVarType(Element);
+  Array->Value = elements == varInt64 ? Variant::Heap::integerArray(dims) : Variant::createArray(dims, elements);
 }
 
 bool TProgramParser::ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType) {

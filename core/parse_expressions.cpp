@@ -440,6 +440,17 @@ TIdentObject* TProgramParser::ParseTypeReference(TVpCustomProc* Scope, TVpType* 
   return node;
 }
 
+namespace {
+
+// The declaration of an indexed array: an array variable or parameter, or the
+// array field of a script object that a member access reads.
+const TArrayObject* declaredArray(const TIdentObject* Target) {
+  if (auto* field = dynamic_cast<const TFindClassVar*>(Target)) return dynamic_cast<const TArrayObject*>(field->Field);
+  return dynamic_cast<const TArrayObject*>(Target);
+}
+
+}  // namespace
+
 TIdentObject* TProgramParser::ParseIndex(TVpCustomProc* Scope, TIdentObject* Target) {
   next();
   if (BaseTypeOf(Target) == btString) {
@@ -450,7 +461,7 @@ TIdentObject* TProgramParser::ParseIndex(TVpCustomProc* Scope, TIdentObject* Tar
     expect(Scope, tcCloseBracket, msgCloseBracketExpected);
     return c;
   }
-  auto* array = dynamic_cast<TArrayObject*>(Target);
+  const TArrayObject* array = declaredArray(Target);
   auto* a = typedNode<TArrayExpression>(c_, array && array->ElementType ? array->ElementType : Target->DataType);
   a->SetName(Target->Name);
   for (;;) {

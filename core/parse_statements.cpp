@@ -135,8 +135,16 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
     if (!expect(Scope, tcCloseParen, msgCloseParenExpected)) return false;
   } else if (code() == tcIdentifier) {
     const TTokenRec name = tok();
-    const bool ownResult = Scope->Result && Scope->Hash == name.Hash && Scope->LowerName == LowerName(name.Text) &&
-                           tokens_->PeekNext().Code == tcAssign;
+    // A function's own name before the assignment token is its Result, unless
+    // the script declares a variable or constant of that name in reach (a
+    // variable named like the program, whose name is no declaration).
+    const std::string lower = LowerName(name.Text);
+    bool ownResult = Scope->Result && Scope->Hash == name.Hash && Scope->LowerName == lower &&
+                     tokens_->PeekNext().Code == tcAssign;
+    if (ownResult) {
+      const TIdentObject* declared = c_->LookupIdentifier(name.Text, name.Hash, Scope);
+      ownResult = !declared || declared->Kind == ikRoutine || declared == c_->Globals.FindLower(lower, name.Hash);
+    }
     if ((target = withMember(Scope, false))) {
       // a member of a with object
     } else if (inherited) {
@@ -147,7 +155,6 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
         target = placeholderRoutine(Scope, name.Text);
       }
     } else if (ownResult) {
-      // A function's own name before the assignment token is its Result.
       target = Scope->Result;
       next();
     } else if (!(target = lookupName(Scope))) {

@@ -59,6 +59,8 @@ bool TSynEditMouseAction::Matches(TMouseButton AButton, TSynMAClickCount ACount,
 
 TCustomSynEdit::TCustomSynEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
+  // Text is edited on the window colour, as in every edit control.
+  SetColor(clWindow);
   changedLines_.assign(1, 0);
   hidden_.assign(1, 0);
   Font()->SetName("Monospace");

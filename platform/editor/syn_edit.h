@@ -16,6 +16,7 @@
 #include "platform/editor/highlighted_lines.h"
 #include "platform/editor/text_buffer.h"
 #include "platform/gui/code_edit_handle.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/win_control.h"
 
 class TCustomImageList;
@@ -358,7 +359,9 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   void InitializeWidget() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void UTF8KeyPress(std::string& UTF8Key) override;
-  bool WantsKey(Word, TShiftState) override { return true; }
+  // Tab and Return belong to the text; every other key the editor leaves
+  // alone reaches the shortcuts of its form and of the program's main window.
+  bool WantsKey(Word Key, TShiftState) override { return Key == VK_TAB || Key == VK_RETURN; }
   bool TabStopDefault() const override { return true; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void FontChanged() override;

@@ -54,9 +54,16 @@ bool elementTypeAllowed(VarType t) {
   }
 }
 
+// An element of an integer array as a script's integer variable holds it.
+Variant heldInteger(const Variant& value) {
+  const std::int64_t v = value.toInt64();
+  return v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v));
+}
+
 Variant zeroOf(VarType t) {
   switch (t) {
     case varVariant: return Variant();
+    case varInt64: return Variant(0);
     case varSingle: return Variant::ofSingle(0);
     case varDouble: return Variant(0.0);
     case varCurrency: return Variant::ofCurrency(0);
@@ -91,6 +98,10 @@ Variant Variant::createArray(std::span<const VarArrayBound> bounds, VarType elem
   a->bounds.assign(bounds.begin(), bounds.end());
   a->items.assign(static_cast<std::size_t>(total), zeroOf(elementType));
   return Variant(static_cast<VarType>(varArray | elementType), a.release());
+}
+
+Variant Variant::Heap::integerArray(std::span<const VarArrayBound> bounds) {
+  return retyped(createArray(bounds, varInteger), varArray | varInt64);
 }
 
 Variant Variant::createArray(int low, int high, VarType elementType) {
@@ -158,7 +169,8 @@ const Variant& Variant::at(std::span<const int> indices) const {
 void Variant::put(std::span<const int> indices, Variant value) {
   if (!isArray()) RaiseVarInvalidArg();
   std::size_t offset = offsetOf(static_cast<const Heap::Array*>(u_.h)->bounds, indices);
-  if (baseType() != varVariant) value = value.castTo(baseType());
+  if (baseType() == varInt64) value = heldInteger(value);
+  else if (baseType() != varVariant) value = value.castTo(baseType());
   static_cast<Heap::Array*>(unshared())->items[offset] = std::move(value);
 }
 

@@ -31,6 +31,12 @@ struct Variant::Heap {
   // The same element for writing in place: nullptr also while another Variant
   // shares the array, for the caller to store the way that copies it first.
   static Variant* ownElementAt(Variant& array, int index) noexcept;
+  // An array of script integers and object references, for the executor's
+  // integer and object arrays (type code varInt64, which VarArrayCreate
+  // refuses, as the platform does): every element is held as an Integer when
+  // it fits 32 bits, else as an Int64, the way a script's integer variables
+  // hold their values, so nothing stored in it is cut.
+  static Variant integerArray(std::span<const VarArrayBound> bounds);
   // Puts s in front of the text of the string Variant text, where it lives
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.

@@ -85,6 +85,7 @@ TEditorForm::TEditorForm(TComponent* AOwner) : TForm(AOwner) {
   PageControl1->SetTabStop(false);
   StatusBar1 = new TStatusBar(this);
   StatusBar1->SetParent(this);
+  StatusBar1->SetSimplePanel(false);
   for (int width : {150, 50, 200}) StatusBar1->Panels()->Add()->SetWidth(width);
   ListBox1 = new TListBox(this);
   ListBox1->SetParent(this);
@@ -254,12 +255,16 @@ bool TEditorForm::ClosePage(TPageModule* Page) {
   }
   Page->Hide();
   delete Page;
-  if (PageCount() == 0 && !closing_) {
+  if (!ReleaseIfEmpty()) statusOfActivePage();
+  return true;
+}
+
+bool TEditorForm::ReleaseIfEmpty() {
+  if (PageCount() > 0) return false;
+  if (!closing_) {
     closing_ = true;
     if (EditorForm == this) EditorForm = nullptr;
     Release();
-  } else {
-    statusOfActivePage();
   }
   return true;
 }

@@ -52,6 +52,9 @@ class TEditorForm : public TForm {
                               const std::string& Source, const std::string& Language);
   bool ClosePage(TPageModule* Page);
   void CloseAllPages();
+  // A window without pages (a run opens one for its messages) goes; true
+  // when it had none.
+  bool ReleaseIfEmpty();
   TPageModule* ActivePageModule() const;
   int PageCount() const;
   TPageModule* GetPage(int Index) const;

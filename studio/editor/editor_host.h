@@ -57,6 +57,9 @@ struct TEditorHost {
   using TAddItem =
       std::function<void(int Kind, const std::string& Name, const std::string& Params, const std::string& TypeText)>;
   std::function<void(const TAddItem& Add)> EnumEngineSymbols;
+
+  // Visits every callback above by name, with whether it is installed.
+  void ForEachHook(const std::function<void(const char* Name, bool Assigned)>& Visit) const;
 };
 
 TEditorHost& EditorHost();

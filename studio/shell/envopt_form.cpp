@@ -1,6 +1,7 @@
 #include "studio/shell/envopt_form.h"
 
 #include "platform/classes/string_list.h"
+#include "platform/editor/syn_edit.h"
 #include "platform/gui/button.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/check_box.h"
@@ -11,7 +12,6 @@
 #include "platform/gui/group_box.h"
 #include "platform/gui/label.h"
 #include "platform/gui/list_box.h"
-#include "platform/gui/memo.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/spin_edit.h"
 #include "platform/gui/tab_control.h"
@@ -60,13 +60,13 @@ TEnvOptForm::TEnvOptForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Настройки среды");
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(600);
+  SetClientWidth(720);
   SetClientHeight(450);
   SynPasSyn1 = new TSynRPasSyn(this);
 
   TPanel* bottom = AddSidePanel(this, this, alBottom, 42);
-  OkButton = PlaceButton(bottom, this, "ОК", 400, 8, mrOk);
-  CancelButton = PlaceButton(bottom, this, "Отмена", 500, 8, mrCancel);
+  OkButton = PlaceButton(bottom, this, "ОК", 520, 8, mrOk);
+  CancelButton = PlaceButton(bottom, this, "Отмена", 620, 8, mrCancel);
   PageControl1 = new TPageControl(this);
   PageControl1->SetParent(this);
   PageControl1->SetAlign(alClient);
@@ -100,7 +100,7 @@ TEnvOptForm::TEnvOptForm(TComponent* AOwner) : TForm(AOwner) {
   CheckBox1 = AddCheckBox(editor, this, "Подчеркнутый", 196, 134);
   CheckBox2 = AddCheckBox(editor, this, "Жирный", 196, 156);
   CheckBox3 = AddCheckBox(editor, this, "Курсив", 196, 178);
-  SamplePanel = PlaceControl<TPanel>(editor, this, 356, 8, 230, 300);
+  SamplePanel = PlaceControl<TPanel>(editor, this, 356, 8, 350, 300);
   SamplePanel->SetCaption("");
   auto* readOnly = PlaceControl<TGroupBox>(editor, this, 8, 200, 340, 90);
   readOnly->SetCaption("В режиме Только чтение");
@@ -135,13 +135,16 @@ TEnvOptForm::TEnvOptForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TEnvOptForm::FormCreate(TObject*) {
-  // Until the editor control exists the sample is shown unhighlighted, in
-  // the chosen font.
-  SampleEditor = new TMemo(this);
+  // The sample is coloured by the attributes being edited, line for line as
+  // the code editor shows it.
+  SampleEditor = new TSynEdit(this);
   SampleEditor->SetParent(SamplePanel);
   SampleEditor->SetAlign(alClient);
+  SampleEditor->SetHighlighter(SynPasSyn1);
+  std::string text;
+  for (const char* const* line = SampleLines; *line; ++line) text += std::string(*line) + "\n";
+  SampleEditor->SetText(text);
   SampleEditor->SetReadOnly(true);
-  for (const char* const* line = SampleLines; *line; ++line) SampleEditor->Lines()->Add(*line);
   SampleEditor->Font()->SetName("Courier New");
   SampleEditor->Font()->SetSize(10);
 }

@@ -13,13 +13,13 @@ class TEdit;
 class TFontDialog;
 class TGroupBox;
 class TListBox;
-class TMemo;
 class TPageControl;
 class TPanel;
 class TRadioGroup;
 class TSpeedButton;
 class TSpinEdit;
 class TSynHighlighterAttributes;
+class TSynEdit;
 class TSynRPasSyn;
 class TTabSheet;
 
@@ -64,7 +64,7 @@ class TEnvOptForm : public TForm {
   TCheckBox* CheckBox2 = nullptr;  // bold
   TCheckBox* CheckBox3 = nullptr;  // italic
   TPanel* SamplePanel = nullptr;
-  TMemo* SampleEditor = nullptr;
+  TSynEdit* SampleEditor = nullptr;
   TColorBox* ReadOnlyColorBox = nullptr;
   TCheckBox* GrayFontBox = nullptr;
   TFontDialog* FontDialog1 = nullptr;

@@ -13,20 +13,11 @@
 #include "core/binding.h"
 #include "project/app_document.h"
 #include "project/host_setup.h"
+#include "studio/editor/code_completion.h"
 
 class TProjectManagerForm;
 class TStrings;
 class TVpCompiler;
-
-// The code editor's message list, where compile checks write their progress
-// and messages.
-class TIdeMessageList {
- public:
-  virtual ~TIdeMessageList() = default;
-  virtual void Clear() = 0;
-  // Appends a line and selects it.
-  virtual void Add(const std::string& Text) = 0;
-};
 
 // What the engine handlers draw on.
 struct TIdeEngineSources {
@@ -47,25 +38,6 @@ std::string IdeUnitSource(TProjectManagerForm* Project, const std::string& Name)
 // "GetSumProp", "GetEngineVersion", "CheckEngineVersion" and "DebugValue" by
 // LumoRun's declaration texts, with handlers that do nothing.
 std::vector<THostRoutine> IdeHostRoutines();
-
-// Kinds reported to completion.
-enum TCompletionKind {
-  ckProperty = 0,
-  ckIndexedProperty = 1,
-  ckObject = 2,
-  ckVariable = 3,
-  ckProcedure = 4,
-  ckFunction = 5,
-  ckField = 6,
-  ckKeyword = 7,
-  ckTable = 8,
-  ckInParameter = 9,
-  ckOutParameter = 10,
-  ckConstant = 11,
-  ckType = 13
-};
-using TAddCompletionItemProc =
-    std::function<void(int Kind, const std::string& Name, const std::string& Params, const std::string& TypeText)>;
 
 // Every type of the engine's type table, then every global identifier, in
 // table order. Nothing for no engine.

@@ -47,7 +47,9 @@
 #include "studio/designer/ide_component_editors.h"
 #include "studio/designer/palette_icons.h"
 #include "studio/designer/palette_registrations.h"
+#include "studio/editor/editor_form.h"
 #include "studio/editor/editor_host.h"
+#include "studio/editor/page_module.h"
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/inspector/ide_property_editors.h"
 #include "studio/inspector/object_inspector.h"
@@ -61,6 +63,7 @@
 #include "studio/shell/project_design.h"
 #include "studio/shell/link_watch.h"
 #include "studio/shell/project_manager.h"
+#include "studio/shell/startup_wiring.h"
 #include "studio/sqleditor/sql_editor_link.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
@@ -403,6 +406,8 @@ void TMainIDEDesForm::FormCreate(TObject*) {
     DesignerGlue->InspectorSelectPersistents(Selection);
   };
   ObjectInspector->OnModified = [this] { DesignerGlue->InspectorModified(); };
+  // Handlers chosen in the event grid reach the code through the hook.
+  ObjectInspector->OnEventsModified = [] {};
   RegisterPropertyEditor(&TI_TComponentName, TComponent::StaticClass(), "Name",
                          PropertyEditorMaker<TMyComponentNamePropertyEditor>());
   RouteProjectDesign(Kestal);
@@ -412,11 +417,13 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   ProjectManagerForm->OnHistoryChanged = [this] { RebuildRecentMenu(); };
   ProjectManagerForm->OnClearBreakPoints = [this] { BreakPointList->Clear(); };
   createIdeCompiler();
+  wireEditorHost();
   BreakPointList = new TStringList();
   errorHandler_ = std::make_unique<TAppErrorHandler>();
   DebugServer->ServerID = GUIDToString(CreateGUID());
   DebugServer->StartServer();
   startDebugServerWatch();
+  ReportUnassignedStartupHooks(*this);
 }
 
 void TMainIDEDesForm::createIdeCompiler() {
@@ -428,6 +435,33 @@ void TMainIDEDesForm::createIdeCompiler() {
   TEditorHost& editor = EditorHost();
   editor.IDECompiler = [] { return IDECompiler; };
   editor.EnumEngineSymbols = [](const TEditorHost::TAddItem& Add) { EnumEngineSymbols(IDECompiler, Add); };
+}
+
+void TMainIDEDesForm::wireEditorHost() {
+  TEditorHost& editor = EditorHost();
+  editor.PascalHighlighter = [this](int Index) -> TSynCustomHighlighter* {
+    return Index == 0 ? SynPasSyn1 : SynPasSyn2;
+  };
+  editor.EnableObjectInspector = [this](bool Enabled) { ObjectInspector->SetEnabled(Enabled); };
+  ProjectDesign().EnableObjectInspector = editor.EnableObjectInspector;
+  editor.ObjectInspectorBounds = [this] { return ObjectInspector->BoundsRect(); };
+  editor.MainWindowBounds = [this] { return BoundsRect(); };
+  editor.EditorWindowBounds = [this] {
+    const TWindowBounds& b = SavedEditorBounds;
+    return Bounds(b.Left, b.Top, b.Width, b.Height);
+  };
+}
+
+void TMainIDEDesForm::unwireEditorHost() {
+  TEditorHost& editor = EditorHost();
+  editor.IDECompiler = nullptr;
+  editor.EnumEngineSymbols = nullptr;
+  editor.PascalHighlighter = nullptr;
+  editor.EnableObjectInspector = nullptr;
+  ProjectDesign().EnableObjectInspector = nullptr;
+  editor.ObjectInspectorBounds = nullptr;
+  editor.MainWindowBounds = nullptr;
+  editor.EditorWindowBounds = nullptr;
 }
 
 void TMainIDEDesForm::FormShow(TObject*) {
@@ -479,8 +513,7 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
   BreakPointList = nullptr;
   delete Process1;
   Process1 = nullptr;
-  EditorHost().IDECompiler = nullptr;
-  EditorHost().EnumEngineSymbols = nullptr;
+  unwireEditorHost();
   IDECompiler->Clear();
   delete IDECompiler;
   IDECompiler = nullptr;
@@ -506,14 +539,16 @@ void TMainIDEDesForm::ActSaveAndCompileExecute(TObject*) {
   check->OnError = [this](TVpCompilerMessage* Message) { onScriptMessage(Message->GetText()); };
   check->OnCompilerMessage = [this](const std::string& Text) { onScriptMessage(Text); };
   check->Clear();
-  if (MessageList) MessageList->Clear();
+  // The messages need their list: the check opens the editor window as a
+  // run does, when no module is open.
+  EnsureEditorForm()->ListBox1->Items()->Clear();
   if (check->Compile())
     ReportModulesNeverUsed(ProjectManagerForm->Nodes, [this](const std::string& Text) { onScriptMessage(Text); });
 }
 
 void TMainIDEDesForm::onScriptMessage(const std::string& Text) {
-  if (!MessageList) return;
-  MessageList->Add(Text);
+  if (!EditorForm) return;
+  EditorForm->AddMessage(Text);
   Application->ProcessMessages();
 }
 
@@ -605,6 +640,7 @@ void TMainIDEDesForm::ActEnvOptionsExecute(TObject*) {
   if (TryStrToInt(dialog->FontSizeEdit->Text(), size)) editor.EditorFontSize = size;
   editor.ReadOnlyGrayFont = dialog->GrayFontBox->Checked();
   editor.ReadOnlyEditorColor = dialog->ReadOnlyColorBox->Selected();
+  if (EditorForm) EditorForm->ApplyEditorSettings();
   EnvOptions.TaskBarBehavior = dialog->SingleTaskBarButtonBox->Checked() ? tbSingleButton : tbMultiButton;
   designer.SetGridStep(dialog->GridStepEdit->Value());
   designer.MoveObjectMethod = dialog->MoveMethodGroup->ItemIndex() == 0 ? movObject : movKontur;
@@ -622,6 +658,10 @@ void TMainIDEDesForm::ActEnvOptionsExecute(TObject*) {
   WriteEnvSettings(config, EnvOptions, editor);
   SaveEnvConfig(config);
   SynPasSyn1->Assign(dialog->SynPasSyn1);
+  if (EditorForm) {
+    EditorForm->ApplyHighlighterSettings();
+    EditorForm->ApplyEditorSettings();
+  }
   SaveHighlighterColors(*SynPasSyn1, LocalSettingsFolder + kColorsFile);
   Kestal->SetSettings(designer);
 }
@@ -639,7 +679,7 @@ void TMainIDEDesForm::ActShowImportObjectExecute(TObject*) { showInfoLines(Impor
 void TMainIDEDesForm::ActShowImportTypesExecute(TObject*) { showInfoLines(ImportedTypeLines(*IDECompiler)); }
 
 void TMainIDEDesForm::ActLazTypeAnalizeExecute(TObject*) {
-  if (CaretWord) ShowTypeDescription(CaretWord());
+  if (TPageModule* page = activePage()) ShowTypeDescription(page->Editor()->WordAtCaret());
 }
 
 void TMainIDEDesForm::ShowTypeDescription(const std::string& Word) {

@@ -21,7 +21,6 @@ class TActionList;
 class TAppErrorHandler;
 class TDesignerGlue;
 class TDesignerManager;
-class TIdeMessageList;
 class TImageList;
 class TLinkWatch;
 class TMainMenu;
@@ -164,10 +163,6 @@ class TMainIDEDesForm : public TForm {
   // The document named on the command line, opened when the window is first
   // shown; empty: a new "VPASCAL" project.
   std::string StartDocument;
-  // The code editor window's message list and the word at its caret; unset
-  // while there is no code editor window.
-  TIdeMessageList* MessageList = nullptr;
-  std::function<std::string()> CaretWord;
 
   // Designed components.
   TPanel* Panel1 = nullptr;
@@ -239,6 +234,10 @@ class TMainIDEDesForm : public TForm {
   void noticeProgramGone();
   bool endProgram();
   void createIdeCompiler();
+  // What the code editor asks of the main window: its highlighters, the
+  // places of the windows it goes beside, the inspector's enabled state.
+  void wireEditorHost();
+  void unwireEditorHost();
   void onScriptMessage(const std::string& Text);
   void showInfoLines(const std::vector<std::string>& Lines);
   // The settings folder exists or is made now; otherwise the user is told.

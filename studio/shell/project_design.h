@@ -31,6 +31,9 @@ struct TProjectDesign {
   // The main bar's new form module; IsMain makes "Main" with "MainForm" and
   // stores it into the project at once.
   std::function<void(bool IsMain)> NewFormModule;
+
+  // Visits every callback above by name, with whether it is installed.
+  void ForEachHook(const std::function<void(const char* Name, bool Assigned)>& Visit) const;
 };
 
 TProjectDesign& ProjectDesign();

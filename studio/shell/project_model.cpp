@@ -279,7 +279,10 @@ void TProjectModel::CloseProject() {
     EditorForm->CloseAllPages();
     Application->ProcessMessages();
   }
-  if (EditorForm || !IsProjectOpen()) return;
+  // Only a page that refused to close keeps the project open; a window
+  // left without pages goes with the project.
+  if (EditorForm && !EditorForm->ReleaseIfEmpty()) return;
+  if (!IsProjectOpen()) return;
   if (Modified) {
     const int answer =
         MessageBoxFlags("Сохранить изменения в проекте?", ProjectName, MB_YESNOCANCEL | MB_ICONQUESTION);

@@ -11,6 +11,7 @@
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/xlsx_names.h"
+#include "tests/sheet/peer_programs.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -457,17 +458,6 @@ TEST(SheetFiles, WritingKeepsTheOldFileUnlessComplete) {
 }
 
 // ---- other programs ----
-
-bool haveOpenpyxl() {
-  int code = 0;
-  RunCommand("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null", &code);
-  return code == 0;
-}
-bool haveLibreOffice() {
-  int code = 0;
-  RunCommand("command -v soffice >/dev/null 2>&1", &code);
-  return code == 0;
-}
 
 // Converts AFile with LibreOffice into AFormat inside AFolder; the new file's
 // path. Each conversion starts LibreOffice anew, about a second each: the

@@ -14,6 +14,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/sheet/workbook.h"
+#include "tests/sheet/peer_programs.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -115,18 +116,6 @@ for ws in wb.worksheets:
             if c.value is not None:
                 print(c.coordinate, repr(c.value), c.is_date, c.number_format)
 )";
-
-bool haveOpenpyxl() {
-  int code = 0;
-  RunCommand("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null", &code);
-  return code == 0;
-}
-
-bool haveLibreOffice() {
-  int code = 0;
-  RunCommand("command -v soffice >/dev/null 2>&1", &code);
-  return code == 0;
-}
 
 std::string quotedPath(const std::string& APath) { return "'" + APath + "'"; }
 

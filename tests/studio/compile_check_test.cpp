@@ -1,12 +1,14 @@
-// The compile check on documents read from files, with the message list of a
-// stand-in for the code editor window.
+// The compile check on documents read from files, its messages in the code
+// editor window's list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/classes/string_list.h"
 #include "platform/gui/actions.h"
 #include "platform/gui/application.h"
 #include "project/projoption.h"
+#include "studio/editor/editor_form.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
@@ -14,53 +16,43 @@
 
 namespace {
 
-class TRecordedMessages : public TIdeMessageList {
- public:
-  void Clear() override {
-    Lines.clear();
-    ++Clears;
-  }
-  void Add(const std::string& Text) override {
-    Lines.push_back(Text);
-    if (OnAdd) OnAdd();
-  }
-  bool Has(const std::string& Prefix) const {
-    return std::any_of(Lines.begin(), Lines.end(), [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
-  }
-  std::vector<std::string> Lines;
-  int Clears = 0;
-  std::function<void()> OnAdd;
-};
-
 class CompileCheck : public ::testing::Test {
  protected:
   void check(const std::string& Document) {
     ProjectManagerForm->OpenProject(window_.CopyDocument(Document));
-    window_->MessageList = &messages_;
     window_->ActSaveAndCompileExecute(nullptr);
   }
+  // The lines of the code editor window's message list.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    if (!EditorForm) return out;
+    TStrings* items = EditorForm->ListBox1->Items();
+    for (int i = 0; i < items->Count(); ++i) out.push_back(items->Get(i));
+    return out;
+  }
+  bool has(const std::string& Prefix) const {
+    const std::vector<std::string> all = lines();
+    return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.rfind(Prefix, 0) == 0; });
+  }
   TStudioWindow window_;
-  TRecordedMessages messages_;
 };
 
 TEST_F(CompileCheck, ErrorsGoToTheMessageListAndSkipTheUnusedReport) {
   check("errors.lm9");
-  EXPECT_EQ(messages_.Clears, 1);
-  EXPECT_TRUE(messages_.Has("[Ошибка] Unit1(3,5): ")) << ::testing::PrintToString(messages_.Lines);
-  EXPECT_FALSE(messages_.Has("Модуль "));
+  EXPECT_TRUE(has("[Ошибка] Unit1(3,5): ")) << ::testing::PrintToString(lines());
+  EXPECT_FALSE(has("Модуль "));
   EXPECT_TRUE(Dialogs().Requests.empty());
 }
 
 TEST_F(CompileCheck, ASuccessfulCheckNamesTheModulesNobodyUses) {
   check("unused.lm9");
-  ASSERT_FALSE(messages_.Lines.empty());
-  EXPECT_FALSE(messages_.Has("[Ошибка]")) << ::testing::PrintToString(messages_.Lines);
+  const std::vector<std::string> all = lines();
+  ASSERT_FALSE(all.empty());
+  EXPECT_FALSE(has("[Ошибка]")) << ::testing::PrintToString(all);
   // Progress first, the report last.
-  EXPECT_GT(messages_.Lines.size(), 1u);
-  EXPECT_EQ(messages_.Lines.back(), "Модуль Unit2 ни где не используется");
-  EXPECT_EQ(std::count_if(messages_.Lines.begin(), messages_.Lines.end(),
-                          [](const std::string& l) { return l.rfind("Модуль ", 0) == 0; }),
-            1);
+  EXPECT_GT(all.size(), 1u);
+  EXPECT_EQ(all.back(), "Модуль Unit2 ни где не используется");
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& l) { return l.rfind("Модуль ", 0) == 0; }), 1);
   EXPECT_TRUE(Dialogs().Requests.empty());
   EXPECT_FALSE(window_->CompileCheckRunning());
 }
@@ -68,33 +60,35 @@ TEST_F(CompileCheck, ASuccessfulCheckNamesTheModulesNobodyUses) {
 TEST_F(CompileCheck, OnlyTheExactExtendedDialectNameSelectsIt) {
   // "vpascal" in lower case is the Pascal dialect, where ":=" assigns.
   check("vpascal.lm9");
-  EXPECT_FALSE(messages_.Has("[Ошибка]")) << ::testing::PrintToString(messages_.Lines);
+  EXPECT_FALSE(has("[Ошибка]")) << ::testing::PrintToString(lines());
   ProjectManagerForm->ProjectOptions->Language = "VPASCAL";
-  messages_.Lines.clear();
   window_->ActSaveAndCompileExecute(nullptr);
-  EXPECT_TRUE(messages_.Has("[Ошибка] Check(6,9): ")) << ::testing::PrintToString(messages_.Lines);
+  EXPECT_TRUE(has("[Ошибка] Check(6,9): ")) << ::testing::PrintToString(lines());
 }
 
 TEST_F(CompileCheck, WhileItRunsNoSecondCheckAndNoClosing) {
-  int nested = 0;
-  bool canClose = true;
-  messages_.OnAdd = [&] {
-    if (nested++ > 0) return;
+  // What the user does while the first message is shown.
+  bool canClose = true, ran = false;
+  int linesBefore = -1;
+  Application->QueueAsyncCall([&] {
+    ran = true;
+    linesBefore = int(lines().size());
     window_->ActSaveAndCompileExecute(nullptr);
     window_->FormCloseQuery(nullptr, canClose);
     window_->ActCloseAll->Execute();
-  };
+  });
   check("unused.lm9");
-  EXPECT_EQ(messages_.Clears, 1);
+  ASSERT_TRUE(ran);
+  // The second check would have emptied the list.
+  EXPECT_GE(int(lines().size()), linesBefore);
+  EXPECT_GT(linesBefore, 0);
   EXPECT_FALSE(canClose);
   EXPECT_TRUE(ProjectManagerForm->IsProjectOpen());
 }
 
 TEST_F(CompileCheck, WithoutAProjectNothingHappens) {
-  window_->MessageList = &messages_;
   window_->ActSaveAndCompileExecute(nullptr);
-  EXPECT_EQ(messages_.Clears, 0);
-  EXPECT_TRUE(messages_.Lines.empty());
+  EXPECT_FALSE(EditorForm);
   EXPECT_TRUE(Dialogs().Requests.empty());
 }
 

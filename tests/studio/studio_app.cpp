@@ -7,6 +7,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/screen.h"
+#include "studio/editor/editor_form.h"
 #include "studio/shell/main_ide_form.h"
 
 const char* const Form1Unit =
@@ -26,6 +27,10 @@ TStudioWindow::TStudioWindow() : config_("XDG_CONFIG_HOME", folder_.Path().strin
 
 TStudioWindow::~TStudioWindow() {
   Destroy();
+  // The application owns the code editor window, as in the program; the
+  // next test starts without one.
+  delete EditorForm;
+  Application->ProcessMessages();
   Dialogs() = {};
 }
 

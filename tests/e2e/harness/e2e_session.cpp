@@ -181,6 +181,29 @@ int E2EDistance(TE2EColor A, TE2EColor B) {
       {std::abs(E2ERed(A) - E2ERed(B)), std::abs(E2EGreen(A) - E2EGreen(B)), std::abs(E2EBlue(A) - E2EBlue(B))});
 }
 
+bool E2EDark(TE2EColor C) { return E2ERed(C) < 100 && E2EGreen(C) < 100 && E2EBlue(C) < 100; }
+
+namespace {
+
+// The centres of the runs of true in Hits that are split by at least Gap falses.
+std::vector<int> BandCentres(const std::vector<bool>& Hits, int Origin, int Gap) {
+  std::vector<int> centres;
+  int first = -1, last = -1;
+  for (int i = 0; i <= int(Hits.size()); ++i) {
+    const bool hit = i < int(Hits.size()) && Hits[std::size_t(i)];
+    if (hit) {
+      if (first < 0) first = i;
+      last = i;
+    } else if (first >= 0 && (i - last >= Gap || i == int(Hits.size()))) {
+      centres.push_back(Origin + (first + last) / 2);
+      first = -1;
+    }
+  }
+  return centres;
+}
+
+}  // namespace
+
 // ---- TE2EImage
 
 TE2EColor TE2EImage::Pixel(int X, int Y) const {
@@ -219,6 +242,22 @@ int TE2EImage::ColorCount(const TE2ERect& Rect) const {
   std::set<TE2EColor> colors;
   Count(Rect, [&](TE2EColor c) { return colors.insert(c).second && false; });
   return int(colors.size());
+}
+
+std::vector<int> TE2EImage::RowBands(const TE2ERect& Rect, const std::function<bool(TE2EColor)>& Match,
+                                     int Gap) const {
+  std::vector<bool> hits(std::size_t(std::max(Rect.Height, 0)));
+  for (int y = 0; y < Rect.Height; ++y)
+    hits[std::size_t(y)] = Count({Rect.Left, Rect.Top + y, Rect.Width, 1}, Match) > 0;
+  return BandCentres(hits, Rect.Top, Gap);
+}
+
+std::vector<int> TE2EImage::ColumnBands(const TE2ERect& Rect, const std::function<bool(TE2EColor)>& Match,
+                                        int Gap) const {
+  std::vector<bool> hits(std::size_t(std::max(Rect.Width, 0)));
+  for (int x = 0; x < Rect.Width; ++x)
+    hits[std::size_t(x)] = Count({Rect.Left + x, Rect.Top, 1, Rect.Height}, Match) > 0;
+  return BandCentres(hits, Rect.Left, Gap);
 }
 
 // ---- TE2EProgram
@@ -268,7 +307,10 @@ TE2ESession::~TE2ESession() {
 
 std::string TE2ESession::ConfigFolder() const { return (home_.Path() / ".config").string(); }
 
-std::string TE2ESession::ProgramFolder() { return VELKO_E2E_PROGRAMS; }
+std::string TE2ESession::ProgramFolder() {
+  const char* other = std::getenv("VELKO_E2E_PROGRAMS");
+  return other && *other ? other : VELKO_E2E_PROGRAMS;
+}
 
 void TE2ESession::startDisplay() {
   int ready[2];
@@ -581,6 +623,19 @@ void TE2ESession::Key(const std::string& Chord) {
 
 void TE2ESession::Type(const std::string& Text) {
   for (char32_t cp : CodePoints(Text)) pressKeysym(KeysymOfCodePoint(cp), {});
+}
+
+void TE2ESession::Close(const TE2EWindow& Window) {
+  Display* d = x_->display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window.Id;
+  event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Window.Id, False, NoEventMask, &event);
+  XSync(d, False);
 }
 
 TE2EImage TE2ESession::Grab() { return Grab({0, 0, width_, height_}); }

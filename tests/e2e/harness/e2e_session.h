@@ -55,6 +55,8 @@ inline int E2EGreen(TE2EColor C) { return C >> 8 & 0xFF; }
 inline int E2EBlue(TE2EColor C) { return C & 0xFF; }
 // The largest difference of one channel.
 int E2EDistance(TE2EColor A, TE2EColor B);
+// Text-like: every channel below 100.
+bool E2EDark(TE2EColor C);
 
 // A top-level window on the display, with its place in screen coordinates.
 struct TE2EWindow : TE2ERect {
@@ -83,6 +85,12 @@ class TE2EImage {
   TE2EColor Dominant(const TE2ERect& Rect) const;
   // Distinct colours in Rect.
   int ColorCount(const TE2ERect& Rect) const;
+  // The bands of rows (or columns) of Rect that hold pixels Match accepts,
+  // split where at least Gap rows (columns) hold none: each band's centre,
+  // in screen coordinates, from the top (the left). Lines of a list or a
+  // tree, the titles of a menu bar.
+  std::vector<int> RowBands(const TE2ERect& Rect, const std::function<bool(TE2EColor)>& Match, int Gap = 1) const;
+  std::vector<int> ColumnBands(const TE2ERect& Rect, const std::function<bool(TE2EColor)>& Match, int Gap = 1) const;
 
  private:
   TE2ERect area_;
@@ -128,7 +136,7 @@ class TE2ESession {
   int ScreenHeight() const { return height_; }
 
   // Starts a program of the program folder (the one this test program was
-  // built with) the way scripts/run does: the file itself with Arguments, in
+  // built with, or the folder VELKO_E2E_PROGRAMS names) the way scripts/run does: the file itself with Arguments, in
   // the session's HOME, on the session's display; Environment adds or
   // replaces NAME=VALUE entries.
   TE2EProgram& Start(const std::string& Program, const std::vector<std::string>& Arguments = {},
@@ -163,6 +171,8 @@ class TE2ESession {
   void Key(const std::string& Chord);
   // Types Text character by character (UTF-8; line feeds as Return).
   void Type(const std::string& Text);
+  // Asks the window to close, as a window manager's close button does.
+  void Close(const TE2EWindow& Window);
 
   // The screen's pixels now (Rect: part of it).
   TE2EImage Grab();

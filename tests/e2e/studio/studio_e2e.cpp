@@ -29,6 +29,44 @@ TE2EWindow StudioE2E::MainBar() { return Session().FindWindow(kStudioTitle, stud
 
 TE2EWindow StudioE2E::WaitForEditor() { return Session().WaitForWindow("CodeEditor"); }
 
+void StudioE2E::ChooseMenu(int Title, int Item) {
+  TE2ESession& s = Session();
+  const TE2EWindow main = MainBar();
+  ASSERT_TRUE(main);
+  s.Focus(main);
+  // The titles are the groups of dark pixels along the bar's first line.
+  std::vector<int> titles;
+  ASSERT_TRUE(s.WaitUntil([&] {
+    titles = s.Grab().ColumnBands({main.Left, main.Top + 2, main.Width, 16}, E2EDark, 8);
+    return int(titles.size()) >= 7;
+  })) << "the main menu's titles are not on the screen\n"
+      << s.Report();
+  s.Click(titles[std::size_t(Title)], main.Top + 9);
+  s.Settle(std::chrono::milliseconds(300));
+  for (int i = 0; i <= Item; ++i) s.Key("Down");
+  s.Key("Return");
+}
+
+void StudioE2E::OpenProjectLine(int Line) {
+  TE2ESession& s = Session();
+  const TE2EWindow manager = s.WaitForWindow("Менеджер проекта");
+  ASSERT_TRUE(manager) << s.Report();
+  std::vector<int> lines;
+  ASSERT_TRUE(s.WaitUntil([&] {
+    lines = s.Grab().RowBands({manager.Left + 30, manager.Top, manager.Width - 40, manager.Height}, E2EDark, 3);
+    return int(lines.size()) > Line;
+  })) << "the project tree has no line "
+      << Line << "\n"
+      << s.Report();
+  s.Focus(manager);
+  s.DoubleClick(manager.Left + manager.Width / 2 - 40, lines[std::size_t(Line)]);
+}
+
+int StudioE2E::RedPixels(const TE2ERect& Rect) {
+  return Session().Grab(Rect).Count(
+      Rect, [](TE2EColor c) { return E2ERed(c) > 200 && E2EGreen(c) < 80 && E2EBlue(c) < 80; });
+}
+
 std::string StudioE2E::WriteDocument(const std::string& FileName, const std::string& Language,
                                      const std::string& Program, const std::string& ProgramCode,
                                      const std::vector<TE2EModule>& Modules) {

@@ -23,6 +23,13 @@ class StudioE2E : public TE2ETest {
   TE2EWindow MainBar();
   // The code editor window once it is shown (empty after the time-out).
   TE2EWindow WaitForEditor();
+  // Opens the main menu's title Title (0 "Файл" ... 6 "Справка") with the
+  // mouse and chooses its enabled item Item (0 the first) with the keys.
+  void ChooseMenu(int Title, int Item);
+  // Double-clicks line Line (0 the program) of the project manager's tree.
+  void OpenProjectLine(int Line);
+  // Red text (the message list's errors) in Rect now.
+  int RedPixels(const TE2ERect& Rect);
   // Writes an application document into the session's HOME: the program
   // Program (code ProgramCode) with Modules below it, in Language
   // ("PASCAL" or "VPASCAL"); answers its path.
