@@ -109,10 +109,11 @@ TfrView* TfrDesignerModel::AddView(const std::string& ClassName, int Left, int T
 }
 
 TfrView* TfrDesignerModel::PlaceView(const std::string& ClassName, int X, int Y) {
-  // A memo a line high; a barcode wide enough for a dozen digits; others square.
+  // A memo a line high; a barcode wide enough for a dozen digits at more than
+  // two pixels a bar, so that scanners read it from a picture; others square.
   const bool memo = ClassName == "TfrMemoView" || ClassName == "TfrRoundRectView";
   const bool barcode = ClassName == "TfrBarcodeView";
-  TfrView* view = AddView(ClassName, X, Y, memo ? 100 : barcode ? 200 : 80, memo ? 24 : barcode ? 40 : 80);
+  TfrView* view = AddView(ClassName, X, Y, memo ? 100 : barcode ? 320 : 80, memo ? 24 : barcode ? 40 : 80);
   placeBand_ = nullptr;
   for (auto& object : Page()->Objects)
     if (auto* band = dynamic_cast<TfrBand*>(object.get()); band && Y >= band->y && Y < band->y + band->dy)
