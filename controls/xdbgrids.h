@@ -515,6 +515,13 @@ class TCustomXDBGrid : public TCustomXGrid {
   // editor shows the field's value again afterwards.
   void DoEditButtonClick(int aCol, int aRow) override;
   bool EditorIsReadOnly() override;
+  // No editor without an active data link; a text field limits the editor's
+  // length; OnSelectEditor may choose another editor.
+  void SelectEditor() override;
+  // The editor of a read-only field or column takes no changes.
+  void EditorShow(bool SelAll) override;
+  TRect EditorCellRect(int aCol, int aRow) override;
+  void EditorDoSetValue() override;
   std::string GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const std::string& Value) override;
   void EditorTextChanged(int aCol, int aRow, const std::string& aText) override;
@@ -632,6 +639,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   bool runAction(TBasicAction* Action);
   void deleteRecord();
   TField* editedField();
+  bool takeEditorText(const std::string& Text);
   void filterRecord(TObject* DataSet, bool& Accept);
   // Actions.
   TBasicAction* actionOf(int Slot) const { return actionLinks_[Slot] ? actionLinks_[Slot]->Action : nullptr; }
@@ -658,6 +666,10 @@ class TCustomXDBGrid : public TCustomXGrid {
   int lastVertScrollPos_ = 0;
   bool defaultColumnWidths_ = false;
   bool writingField_ = false, addingFieldColumns_ = false, removingFieldColumns_ = false, startingEdit_ = false;
+  // The text the editor was given, whether the user has changed it since, and
+  // the editor being given it (its own change notices are no user's).
+  std::string editorGivenText_;
+  bool cellTyped_ = false, settingEditorValue_ = false;
   std::unique_ptr<TxBookmarkList> markedRows_;
   TBookmark selectionAnchor_;
   int selectionAnchorSign_ = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/xdbgrids.h"
+#include "controls/xgrids_editors.h"
 #include "platform/classes/clipboard.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -561,6 +562,74 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
   return readOnly;
 }
 
+void TCustomXDBGrid::SelectEditor() {
+  TWinControl* editor = nullptr;
+  if (dataLink_->Active()) {
+    TCustomXGrid::SelectEditor();
+    editor = Editor();
+    // The shared text editor takes the length of a text field and no limit elsewhere.
+    TField* field = editedField();
+    bool text = field && (field->DataType() == ftString || field->DataType() == ftFixedChar ||
+                          field->DataType() == ftWideString);
+    int maxLength = text ? field->Size() : 0;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) edit->SetMaxLength(maxLength);
+    else if (auto* composite = dynamic_cast<TxCompositeCellEditor*>(editor)) composite->SetMaxLength(maxLength);
+    if (OnSelectEditor.Assigned()) {
+      std::weak_ptr<bool> alive = AliveToken();
+      TObject* chosen = editor;
+      OnSelectEditor(this, SelectedColumn(), chosen);
+      if (alive.expired()) return;
+      editor = dynamic_cast<TWinControl*>(chosen);
+    }
+  }
+  if (editor != Editor()) SetEditor(editor);
+}
+
+void TCustomXDBGrid::EditorShow(bool SelAll) {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::EditorShow(SelAll);
+  if (alive.expired() || !EditorMode()) return;
+  TField* field = SelectedField();
+  TxColumn* column = SelectedColumn();
+  bool readOnly = (field && field->ReadOnly()) || (column && column->ReadOnly());
+  if (auto* edit = dynamic_cast<TCustomEdit*>(Editor())) edit->SetReadOnly(readOnly);
+  else if (auto* composite = dynamic_cast<TxCompositeCellEditor*>(Editor())) composite->SetReadOnly(readOnly);
+}
+
+// The active line of a two-line column; the first pixel column belongs to the
+// data grid's own cell line.
+TRect TCustomXDBGrid::EditorCellRect(int aCol, int aRow) {
+  TRect r = TCustomXGrid::EditorCellRect(aCol, aRow);
+  if (xStyle_ == TxGridStyle::xgsNormal) r.Left += 1;
+  auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
+  if (column && !column->xFieldName().empty()) {
+    if (CellCursorPos == ccpBottom) r.Top = r.Top + (r.Bottom - r.Top) / 2 - 1;
+    else r.Bottom = r.Top + (r.Bottom - r.Top) / 2 + 1;
+  }
+  if (column && column->ButtonStyle() == cbsxEllipsis) r.Bottom -= 1;
+  return r;
+}
+
+// The editor starts from the field's text; only what the user changes from
+// there is written back.
+void TCustomXDBGrid::EditorDoSetValue() {
+  editorGivenText_ = GetEditText(Col(), Row());
+  PendingCellText = editorGivenText_;
+  cellTyped_ = false;
+  TFlagSet setting(settingEditorValue_);
+  TCustomXGrid::EditorDoSetValue();
+}
+
+// A text the editor reports: kept when the user changed it, which also puts
+// the field into edit state when nothing has yet.
+bool TCustomXDBGrid::takeEditorText(const std::string& Text) {
+  if (settingEditorValue_ || (!cellTyped_ && Text == editorGivenText_)) return false;
+  if (EditingColumn < 0 && EditorIsReadOnly()) return false;
+  cellTyped_ = true;
+  PendingCellText = Text;
+  return true;
+}
+
 std::string TCustomXDBGrid::GetEditText(int aCol, int aRow) {
   (void)aRow;
   TxColumn* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
@@ -574,18 +643,16 @@ std::string TCustomXDBGrid::GetEditText(int aCol, int aRow) {
 
 void TCustomXDBGrid::EditorTextChanged(int aCol, int aRow, const std::string& aText) {
   (void)aCol, (void)aRow;
-  if (EditingColumn >= 0) PendingCellText = aText;
+  takeEditorText(aText);
 }
 
 void TCustomXDBGrid::SetEditText(int aCol, int aRow, const std::string& Value) {
   (void)aCol, (void)aRow;
-  if (EditingColumn < 0) return;
-  PendingCellText = Value;
-  UpdateData();
+  if (takeEditorText(Value)) UpdateData();
 }
 
 void TCustomXDBGrid::UpdateData() {
-  if (writingField_ || EditingColumn < 0 || !dataLink_->Editing()) return;
+  if (writingField_ || EditingColumn < 0 || !dataLink_->Editing() || !cellTyped_) return;
   TField* target = nullptr;
   TxColumn* current = SelectedColumn();
   if (current && !current->xFieldName().empty() && CellCursorPos == ccpBottom) {
@@ -595,6 +662,10 @@ void TCustomXDBGrid::UpdateData() {
     target = SelectedField();
   }
   if (!target) return;
+  if (target->FieldKind() != fkLookup && target->Text() == PendingCellText) {
+    EditingColumn = -1;
+    return;
+  }
   {
     TFieldWrite writing(*this);
     if (target->FieldKind() == fkLookup) writeLookupKeys(target, PendingCellText);

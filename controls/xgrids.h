@@ -724,6 +724,9 @@ class TCustomXGrid : public TCustomControl {
   virtual bool ValidateEntry(int aCol, int aRow, const std::string& OldValue, std::string& NewValue);
   virtual void VisualChange();
   virtual TRect ColRowToClientCellRect(int aCol, int aRow);
+  // Where the editor of a cell goes, before it is moved out of sight under
+  // the fixed cells: the cell's client rectangle.
+  virtual TRect EditorCellRect(int aCol, int aRow) { return ColRowToClientCellRect(aCol, aRow); }
 
   // A descendant's constructor makes its own column collection (the base
   // constructor cannot reach the override).
@@ -859,6 +862,7 @@ class TCustomXGrid : public TCustomControl {
   void autoFillColumnsNow();
   TPoint calcMaxTopLeft();
   void updateScrollBars();
+  void followEditor();
   void scrollBarShow(TScrollBarKind Kind, const TScrollBarInfo& Info);
   int mirrorX(int X) const { return clientRect_.Right - X - 1; }
   bool pullBackTopLeft(int aCol, int aRow);

@@ -166,7 +166,7 @@ void TCustomXGrid::EditorPos() {
   pos.Col = col_;
   pos.Row = row_;
   SendToEditor(pos);
-  TRect r = ColRowToClientCellRect(col_, row_);
+  TRect r = EditorCellRect(col_, row_);
   int b = BorderWidthOfGrid();
   int logicalLeft = UseRightToLeftAlignment() ? clientRect_.Right - r.Right : r.Left;
   // A cell partly under the fixed rows or columns puts the editor out of sight.

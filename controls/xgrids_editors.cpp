@@ -33,7 +33,8 @@ template <class E>
 void routeEditorKey(E* Editor, TCustomXGrid* Grid, Word& Key, TShiftState Shift) {
   int length = int(UTF8Length(Editor->Text()));
   bool allSelected = Editor->SelLength() > 0 && Editor->SelLength() == length;
-  bool readOnly = !Grid || Grid->EditorIsReadOnly();
+  // Asked only for keys that change the text: asking starts an edit of the record.
+  auto readOnly = [Grid] { return !Grid || Grid->EditorIsReadOnly(); };
   switch (Key) {
     case VK_F2:
       if (allSelected) {
@@ -43,7 +44,7 @@ void routeEditorKey(E* Editor, TCustomXGrid* Grid, Word& Key, TShiftState Shift)
       break;
     case VK_DELETE:
     case VK_BACK:
-      if (readOnly) Key = 0;
+      if (readOnly()) Key = 0;
       break;
     case VK_UP:
     case VK_DOWN:
@@ -59,7 +60,7 @@ void routeEditorKey(E* Editor, TCustomXGrid* Grid, Word& Key, TShiftState Shift)
     case VK_END:
     case VK_HOME: break;
     default:
-      if (readOnly && changesText(Key, Shift)) Key = 0;
+      if (changesText(Key, Shift) && readOnly()) Key = 0;
       else if (Grid) Grid->EditorKeyDown(Editor, Key, Shift);
   }
 }

@@ -569,7 +569,13 @@ void TCustomXGrid::VisualChange() {
   updateCachedSizes();
   cacheVisibleGrid();
   updateScrollBars();
+  followEditor();
   Invalidate();
+}
+
+// Sizes changed (a column narrower, a bar shown): a shown editor stays on its cell.
+void TCustomXGrid::followEditor() {
+  if (editorMode_ && editor_ && editor_->Visible()) EditorPos();
 }
 
 void TCustomXGrid::UpdateSizes() {
@@ -578,6 +584,7 @@ void TCustomXGrid::UpdateSizes() {
   updateCachedSizes();
   cacheVisibleGrid();
   updateScrollBars();
+  followEditor();
 }
 
 void TCustomXGrid::Loaded() {

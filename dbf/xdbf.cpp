@@ -389,10 +389,12 @@ bool TxDbf::filterAccepts(TRecordBuffer Buffer) {
 
 void TxDbf::SetFilterText(const std::string& Value) {
   if (Value == Filter()) return;
+  int current = shownRecordNo();
   TDataSet::SetFilterText(Value);
   if (!Active()) return;
   compileFilter();
   Refresh();
+  returnToRecord(current);
   if (!filterError_.empty()) {
     std::string error = filterError_;
     filterError_.clear();
@@ -402,16 +404,36 @@ void TxDbf::SetFilterText(const std::string& Value) {
 
 void TxDbf::SetFiltered(bool Value) {
   if (Value == Filtered()) return;
+  int current = shownRecordNo();
   TDataSet::SetFiltered(Value);
+  returnToRecord(current);
 }
 
 void TxDbf::SetFilterOptions(TFilterOptions Value) {
   if (Value == FilterOptions()) return;
+  int current = shownRecordNo();
   TDataSet::SetFilterOptions(Value);
   if (Active()) {
     compileFilter();
     Refresh();
+    returnToRecord(current);
   }
+}
+
+int TxDbf::shownRecordNo() { return Active() && State() == dsBrowse ? PhysicalRecNo() : -1; }
+
+// A changed filter keeps the record the user was on while it still passes;
+// otherwise the dataset stays where the change left it.
+void TxDbf::returnToRecord(int RecNo) {
+  if (RecNo <= 0 || !Active() || State() != dsBrowse || PhysicalRecNo() == RecNo) return;
+  if (!dbfFile_->IsRecordPresent(RecNo)) return;
+  {
+    TScratchWalk walk(*this);
+    cursor_->SetRecordNo(RecNo);
+    if (GetRecord(walk.Buffer(), gmCurrent, false) != grOK) return;
+    walk.Keep();
+  }
+  Resync({rmExact, rmCenter});
 }
 
 bool TxDbf::FindRecord(bool Restart, bool GoForward) {

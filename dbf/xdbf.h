@@ -212,6 +212,9 @@ class TxDbf : public TDataSet {
   void openIndexes();
   void readIndexDefs();
   void applyIndexName(bool Resync);
+  // The physical number of the record shown as current in browse state, else -1.
+  int shownRecordNo();
+  void returnToRecord(int RecNo);
   bool makeKey(const Variant& Value, std::uint8_t* Key);
   TIndexFile* indexForSearch(std::string_view KeyFields, TLocateOptions Options, std::string& TagName);
   int indexSearch(TIndexFile* File, const std::string& TagName, TField* Field, const Variant& KeyValues,

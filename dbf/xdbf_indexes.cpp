@@ -78,7 +78,10 @@ void TxDbf::SetIndexName(const std::string& Value) {
 void TxDbf::applyIndexName(bool Resync) {
   std::string name = Trimmed(indexName_);
   indexFile_ = name.empty() ? nullptr : indexes_->GetIndexByName(resolveIndexName(name));
-  int recNo = cursor_ ? cursor_->RecordNo() : 1;
+  // The record shown as current, not where filling the buffers left the
+  // cursor (after Last that is the first record of the window).
+  int recNo = PhysicalRecNo();
+  if (recNo <= 0) recNo = cursor_ ? cursor_->RecordNo() : 1;
   readAhead_.Drop();
   if (indexFile_) {
     cursor_ = std::make_unique<TIndexCursor>(indexFile_);

@@ -1,10 +1,12 @@
 // Paints and pages a 40-row x 8-column data grid over a TxDbf table of 10^6
 // records, over a memory dataset of 10^6 records and over the same table of
 // 10^3 records, and a QTableView over a QAbstractTableModel holding the same
-// texts, in a window of the same size and font; prints the best time of
-// several runs for each: a full-frame paint at the first, middle and last
-// record, and 1,000 page moves each followed by a paint. Goals: the grid
-// within 1.5x of the table view, and within 1.1x of itself at 10^3 records.
+// texts, in a window of the same size and font, in interleaved rounds: a
+// full-frame paint at the first, middle and last record (each the median of
+// several paints), and 1,000 page moves each followed by a paint; prints the
+// medians over the rounds with their ranges, and ratios as medians of the
+// round-by-round ratios. Goals: the grid within 1.5x of the table view, and
+// within 1.1x of itself at 10^3 records.
 // "bench_dbgrid FOLDER" keeps the tables there. Runs on the offscreen platform
 // unless QT_QPA_PLATFORM says otherwise.
 #include <unistd.h>
@@ -34,13 +36,15 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/rtl/date_time.h"
-#include "bench/support/best_time.h"
+#include "bench/support/rounds.h"
 #include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kRows = 40, kCols = 8;
 constexpr int kWidth = 800;
 constexpr int kRuns = 5;
+// Rounds in which every contender is timed once, in turns.
+constexpr int kRounds = 7;
 constexpr int kPageMoves = 1000;
 
 struct TSpec {
@@ -124,6 +128,20 @@ struct Timings {
   double first, middle, last, pages;
 };
 
+// The samples of one contender over the rounds.
+struct TFigures {
+  const char* Name;
+  TRoundSamples Frame, Pages;
+  void Add(const Timings& T) {
+    Frame.Add(T.first + T.middle + T.last);
+    Pages.Add(T.pages);
+  }
+  void Print() const {
+    std::printf("%-24s frame (first+middle+last) %s  %d page moves %s\n", Name, Frame.Text().c_str(), kPageMoves,
+                Pages.Text().c_str());
+  }
+};
+
 // The height that shows kRows records under the titles.
 int windowHeight(int rowHeight) { return rowHeight * (kRows + 1) + 4; }
 
@@ -146,14 +164,14 @@ Timings benchGrid(TDataSet* Data, int Count) {
   };
   Timings t{};
   Data->First();
-  t.first = BestMs(kRuns, paint);
+  t.first = MedianMs(kRuns, paint);
   Data->MoveBy(Count / 2);
-  t.middle = BestMs(kRuns, paint);
+  t.middle = MedianMs(kRuns, paint);
   Data->Last();
-  t.last = BestMs(kRuns, paint);
+  t.last = MedianMs(kRuns, paint);
   // Down a page at a time; a table shorter than the moves turns back at its ends.
-  t.pages = BestMs(kRuns, [&] {
-    Data->First();
+  Data->First();
+  t.pages = TimeMs([&] {
     int direction = 1;
     for (int i = 0; i < kPageMoves; ++i) {
       if (Data->MoveBy(direction * kRows) == 0 || Data->Eof() || Data->Bof()) direction = -direction;
@@ -194,11 +212,11 @@ Timings benchTableView(int Count, int RowHeight) {
     view.viewport()->repaint();
   };
   Timings t{};
-  t.first = BestMs(kRuns, [&] { paintAt(0); });
-  t.middle = BestMs(kRuns, [&] { paintAt(Count / 2); });
-  t.last = BestMs(kRuns, [&] { paintAt(Count - 1); });
-  t.pages = BestMs(kRuns, [&] {
-    view.verticalScrollBar()->setValue(0);
+  t.first = MedianMs(kRuns, [&] { paintAt(0); });
+  t.middle = MedianMs(kRuns, [&] { paintAt(Count / 2); });
+  t.last = MedianMs(kRuns, [&] { paintAt(Count - 1); });
+  view.verticalScrollBar()->setValue(0);
+  t.pages = TimeMs([&] {
     for (int i = 0; i < kPageMoves; ++i) {
       view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
       view.viewport()->repaint();
@@ -206,14 +224,6 @@ Timings benchTableView(int Count, int RowHeight) {
   });
   return t;
 }
-
-void print(const char* name, const Timings& t) {
-  std::printf("%-28s first %8.3f ms  middle %8.3f ms  last %8.3f ms  %d page moves %9.2f ms\n", name, t.first,
-              t.middle, t.last, kPageMoves, t.pages);
-  std::fflush(stdout);
-}
-
-double frame(const Timings& t) { return t.first + t.middle + t.last; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,37 +244,33 @@ int main(int argc, char** argv) {
   const std::string big = folder + "/big.dbf", small = folder + "/small.dbf";
   makeTable(big, 1000000);
   makeTable(small, 1000);
-  Timings table, memory, smallTable;
-  int rowHeight = 0;
-  {
-    TxDbf t;
-    t.SetTableName(big);
-    t.Open();
-    table = benchGrid(&t, 1000000);
-    print("TxDBGrid, TxDbf 10^6", table);
-    TxDBGrid probe(nullptr);
-    rowHeight = probe.DefaultRowHeight();
+  TxDbf bigTable, smallTable;
+  bigTable.SetTableName(big);
+  bigTable.Open();
+  smallTable.SetTableName(small);
+  smallTable.Open();
+  std::unique_ptr<TMemDataset> memory = makeMemory(1000000);
+  int rowHeight = TxDBGrid(nullptr).DefaultRowHeight();
+  TFigures table{"TxDBGrid, TxDbf 10^6"}, tableSmall{"TxDBGrid, TxDbf 10^3"}, inMemory{"TxDBGrid, memory 10^6"},
+      view{"QTableView, 10^6"};
+  // The contenders take turns, round after round.
+  for (int round = 0; round < kRounds; ++round) {
+    table.Add(benchGrid(&bigTable, 1000000));
+    tableSmall.Add(benchGrid(&smallTable, 1000));
+    inMemory.Add(benchGrid(memory.get(), 1000000));
+    view.Add(benchTableView(1000000, rowHeight));
   }
-  {
-    TxDbf t;
-    t.SetTableName(small);
-    t.Open();
-    smallTable = benchGrid(&t, 1000);
-    print("TxDBGrid, TxDbf 10^3", smallTable);
-  }
-  {
-    std::unique_ptr<TMemDataset> m = makeMemory(1000000);
-    memory = benchGrid(m.get(), 1000000);
-    print("TxDBGrid, memory 10^6", memory);
-  }
-  Timings view = benchTableView(1000000, rowHeight);
-  print("QTableView, 10^6", view);
-  std::printf("TxDbf grid / QTableView: paint %.2fx, pages %.2fx (goal <= 1.5x)\n", frame(table) / frame(view),
-              table.pages / view.pages);
-  std::printf("memory grid / QTableView: paint %.2fx, pages %.2fx (goal <= 1.5x)\n", frame(memory) / frame(view),
-              memory.pages / view.pages);
-  std::printf("TxDbf grid 10^6 / 10^3: paint %.2fx, pages %.2fx (goal <= 1.1x)\n", frame(table) / frame(smallTable),
-              table.pages / smallTable.pages);
+  std::printf("medians of %d interleaved rounds [range]\n", kRounds);
+  for (const TFigures* f : {&table, &tableSmall, &inMemory, &view}) f->Print();
+  std::printf("TxDbf grid / QTableView: paint %.2fx, pages %.2fx (goal <= 1.5x)\n", table.Frame.RatioTo(view.Frame),
+              table.Pages.RatioTo(view.Pages));
+  std::printf("memory grid / QTableView: paint %.2fx, pages %.2fx (goal <= 1.5x)\n",
+              inMemory.Frame.RatioTo(view.Frame), inMemory.Pages.RatioTo(view.Pages));
+  std::printf("TxDbf grid 10^6 / 10^3: paint %.2fx, pages %.2fx (goal <= 1.1x)\n",
+              table.Frame.RatioTo(tableSmall.Frame), table.Pages.RatioTo(tableSmall.Pages));
+  std::fflush(stdout);
+  bigTable.Close();
+  smallTable.Close();
   if (argc <= 1) {
     std::remove(big.c_str());
     std::remove(small.c_str());

@@ -1,9 +1,11 @@
 // Paints and scrolls the grid engine over 10^6 rows x 10 columns of texts, the
 // same grid over 10^3 rows, and a QTableView over a QAbstractTableModel of 10^6
-// rows in a window of the same size and font, and prints the best time of
-// several runs for each (the two grid sizes in turns): a full-frame paint at the top, middle and end, and
-// 1,000 page scrolls each followed by a paint; then 10,000 Down-arrow key
-// events sent to each control's window, each followed by a paint. Goals: the
+// rows in a window of the same size and font, in interleaved rounds: a
+// full-frame paint at the top, middle and end (each the median of several
+// paints), 1,000 page scrolls each followed by a paint, and 10,000 Down-arrow
+// key events sent to each control's window, each followed by a paint; prints
+// medians over the rounds with their ranges, and ratios as medians of the
+// round-by-round ratios. Goals: the
 // grid within 1.5x of the table view, and within 1.1x of itself at 10^3 rows
 // (per key: the smaller grid goes down and back up, so every key moves).
 // "bench_grid keys" runs the keys alone, "bench_grid paint" the full-frame
@@ -26,19 +28,17 @@
 #include "controls/xgrids.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
-#include "bench/support/best_time.h"
+#include "bench/support/rounds.h"
 #include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kCols = 10;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kRuns = 5;
-// Rounds of both grid sizes, one after the other.
-constexpr int kRounds = 3;
+// Rounds in which every contender is timed once, in turns.
+constexpr int kRounds = 5;
 constexpr int kPageScrolls = 1000;
 constexpr int kKeyMoves = 10000;
-// Each run of the keys is long already: the best of fewer runs.
-constexpr int kKeyRuns = 2;
 // What is timed: everything, only the keys, or only the full-frame paints.
 enum class TMode { All, Keys, Paints };
 TMode mode = TMode::All;
@@ -94,12 +94,28 @@ class TBenchModel : public QAbstractTableModel {
 };
 
 struct Timings {
-  double top, middle, end, scrolls, keys;
+  double top = 0, middle = 0, end = 0, scrolls = 0, keys = 0;
 };
 
-// Keys only when asked: each run of them is long, so they are timed in one
-// round only.
-Timings benchGrid(int rows, bool withKeys) {
+// The samples of one contender over the rounds.
+struct TFigures {
+  const char* Name;
+  TRoundSamples Frame, Scrolls, Keys;
+  void Add(const Timings& T) {
+    if (timesPaints()) Frame.Add(T.top + T.middle + T.end);
+    if (timesScrolls()) Scrolls.Add(T.scrolls);
+    if (timesKeys()) Keys.Add(T.keys);
+  }
+  void Print() const {
+    std::printf("%-22s", Name);
+    if (!Frame.Empty()) std::printf(" frame (top+middle+end) %s", Frame.Text().c_str());
+    if (!Scrolls.Empty()) std::printf("  %d page scrolls %s", kPageScrolls, Scrolls.Text().c_str());
+    if (!Keys.Empty()) std::printf("  %d keys %s", kKeyMoves, Keys.Text().c_str());
+    std::printf("\n");
+  }
+};
+
+Timings benchGrid(int rows) {
   TForm form(nullptr);
   form.SetBounds(0, 0, kWidth + 20, kHeight + 20);
   auto* grid = new TBenchGrid(&form);
@@ -113,16 +129,16 @@ Timings benchGrid(int rows, bool withKeys) {
     grid->SetTopRow(row);
     grid->Update();
   };
-  Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
+  Timings t;
   if (timesPaints()) {
-    t.top = BestMs(kRuns, [&] { paintAt(1); });
-    t.middle = BestMs(kRuns, [&] { paintAt(rows / 2); });
+    t.top = MedianMs(kRuns, [&] { paintAt(1); });
+    t.middle = MedianMs(kRuns, [&] { paintAt(rows / 2); });
     // The last full page, as the table view shows it.
-    t.end = BestMs(kRuns, [&] { paintAt(grid->GCache_MaxTopLeft().Y); });
+    t.end = MedianMs(kRuns, [&] { paintAt(grid->GCache_MaxTopLeft().Y); });
   }
   if (timesScrolls()) {
-    t.scrolls = BestMs(kRuns, [&] {
-      grid->SetTopRow(1);
+    grid->SetTopRow(1);
+    t.scrolls = TimeMs([&] {
       for (int i = 0; i < kPageScrolls; ++i) {
         int pos = 0;
         grid->WidgetControlScrollCode(sbVertical, scPageDown, pos);
@@ -130,12 +146,12 @@ Timings benchGrid(int rows, bool withKeys) {
       }
     });
   }
-  if (!withKeys) return t;
+  if (!timesKeys()) return t;
   grid->SetFocus();
   auto* window = dynamic_cast<QWidget*>(grid->Handle());
-  t.keys = BestMs(kKeyRuns, [&] {
-    grid->SetTopRow(1);
-    grid->SetRow(1);
+  grid->SetTopRow(1);
+  grid->SetRow(1);
+  t.keys = TimeMs([&] {
     for (int i = 0; i < kKeyMoves; ++i) {
       sendKey(window, keyFor(i, rows));
       grid->Update();
@@ -157,15 +173,15 @@ Timings benchTableView(int rows) {
     view.scrollTo(model.index(row, 0), QAbstractItemView::PositionAtTop);
     view.viewport()->repaint();
   };
-  Timings t{1e9, 1e9, 1e9, 1e9, 1e9};
+  Timings t;
   if (timesPaints()) {
-    t.top = BestMs(kRuns, [&] { paintAt(0); });
-    t.middle = BestMs(kRuns, [&] { paintAt(rows / 2); });
-    t.end = BestMs(kRuns, [&] { paintAt(rows - 1); });
+    t.top = MedianMs(kRuns, [&] { paintAt(0); });
+    t.middle = MedianMs(kRuns, [&] { paintAt(rows / 2); });
+    t.end = MedianMs(kRuns, [&] { paintAt(rows - 1); });
   }
   if (timesScrolls()) {
-    t.scrolls = BestMs(kRuns, [&] {
-      view.verticalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+    t.scrolls = TimeMs([&] {
       for (int i = 0; i < kPageScrolls; ++i) {
         view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         view.viewport()->repaint();
@@ -174,26 +190,15 @@ Timings benchTableView(int rows) {
   }
   if (!timesKeys()) return t;
   view.setFocus();
-  t.keys = BestMs(kKeyRuns, [&] {
-    view.setCurrentIndex(model.index(0, 0));
-    view.scrollToTop();
+  view.setCurrentIndex(model.index(0, 0));
+  view.scrollToTop();
+  t.keys = TimeMs([&] {
     for (int i = 0; i < kKeyMoves; ++i) {
       sendKey(&view, keyFor(i, rows));
       view.viewport()->repaint();
     }
   });
   return t;
-}
-
-Timings fasterOf(const Timings& a, const Timings& b) {
-  return {std::min(a.top, b.top), std::min(a.middle, b.middle), std::min(a.end, b.end), std::min(a.scrolls, b.scrolls),
-          std::min(a.keys, b.keys)};
-}
-
-void print(const char* name, const Timings& t) {
-  std::printf("%-24s top %8.3f ms  middle %8.3f ms  end %8.3f ms  %d page scrolls %9.2f ms  %d keys %9.2f ms\n", name,
-              t.top, t.middle, t.end, kPageScrolls, t.scrolls, kKeyMoves, t.keys);
-  std::fflush(stdout);
 }
 }  // namespace
 
@@ -206,38 +211,34 @@ int main(int argc, char** argv) {
   QFont font("DejaVu Sans");
   font.setPixelSize(13);
   QApplication::setFont(font);
-  // The two grid sizes take turns, so that a change in the machine's load
-  // while the bench runs weighs on both alike; each time is the best of all
-  // rounds.
   if (mode == TMode::Paints && argc > 2) {
     const int rows = std::atoi(argv[2]);
-    print(("grid, " + std::to_string(rows) + " rows").c_str(), benchGrid(rows, false));
+    TFigures one{"grid"};
+    for (int round = 0; round < kRounds; ++round) one.Add(benchGrid(rows));
+    one.Print();
     delete Application;
     return 0;
   }
-  Timings grid = benchGrid(1000000, timesKeys()), small = benchGrid(1000, timesKeys());
-  for (int round = 1; round < kRounds; ++round) {
-    grid = fasterOf(grid, benchGrid(1000000, false));
-    small = fasterOf(small, benchGrid(1000, false));
+  // The contenders take turns, round after round.
+  TFigures grid{"grid, 10^6 rows"}, small{"grid, 10^3 rows"}, view{"QTableView, 10^6 rows"};
+  for (int round = 0; round < kRounds; ++round) {
+    grid.Add(benchGrid(1000000));
+    small.Add(benchGrid(1000));
+    view.Add(benchTableView(1000000));
   }
-  print("grid, 10^6 rows", grid);
-  print("grid, 10^3 rows", small);
-  Timings view = benchTableView(1000000);
-  print("QTableView, 10^6 rows", view);
+  std::printf("medians of %d interleaved rounds [range]\n", kRounds);
+  for (const TFigures* f : {&grid, &small, &view}) f->Print();
   if (timesPaints()) {
-    double frame = grid.top + grid.middle + grid.end, viewFrame = view.top + view.middle + view.end;
-    double smallFrame = small.top + small.middle + small.end;
-    std::printf("grid / QTableView: paint %.2fx (goal <= 1.5x)\n", frame / viewFrame);
-    std::printf("grid 10^6 / 10^3 rows: paint %.2fx (goal <= 1.1x)\n", frame / smallFrame);
+    std::printf("grid / QTableView: paint %.2fx (goal <= 1.5x)\n", grid.Frame.RatioTo(view.Frame));
+    std::printf("grid 10^6 / 10^3 rows: paint %.2fx (goal <= 1.1x)\n", grid.Frame.RatioTo(small.Frame));
   }
-  if (timesScrolls()) {
+  if (timesScrolls())
     std::printf("page scrolls: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows %.2fx (goal <= 1.1x)\n",
-                grid.scrolls / view.scrolls, grid.scrolls / small.scrolls);
-  }
+                grid.Scrolls.RatioTo(view.Scrolls), grid.Scrolls.RatioTo(small.Scrolls));
   if (timesKeys())
     std::printf(
         "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
-        grid.keys / view.keys, grid.keys / small.keys);
+        grid.Keys.RatioTo(view.Keys), grid.Keys.RatioTo(small.Keys));
   delete Application;
   return 0;
 }

@@ -195,6 +195,7 @@ void PublishGridProperties(TPublishedInfo& Info) {
       ParentShowHint,
       PopupMenu,
       Property("RowCount", &TI_LongInt, &G::RowCount, &G::SetRowCount).Default(5),
+      Property("ScrollBars", &TI_TScrollStyle, &G::ScrollBars, &G::SetScrollBars).Default(ssAutoBoth),
       ShowHint,
       Field("SortOrder", &TI_TSortOrder, &G::SortOrder).Default(soAscending),
       TabOrder,
@@ -356,11 +357,89 @@ TCustomGrid::~TCustomGrid() {
 }
 
 void TCustomGrid::changed() {
-  if (updateLock_ == 0) Invalidate();
+  if (updateLock_ != 0) return;
+  updateScrollBars();
+  Invalidate();
 }
 
 void TCustomGrid::EndUpdate() {
-  if (updateLock_ > 0 && --updateLock_ == 0) Invalidate();
+  if (updateLock_ > 0 && --updateLock_ == 0) changed();
+}
+
+// Scroll bars -----------------------------------------------------------------
+
+void TCustomGrid::SetScrollBars(TScrollStyle v) {
+  if (v == scrollBars_) return;
+  scrollBars_ = v;
+  changed();
+}
+
+TRect TCustomGrid::ClientArea() {
+  TRect r = TCustomControl::ClientArea();
+  constexpr int bar = WindowScrollBarSize + WindowScrollBarSpacing;
+  if (barShown_[1]) r.Right = std::max(r.Left, r.Right - bar);
+  if (barShown_[0]) r.Bottom = std::max(r.Top, r.Bottom - bar);
+  return r;
+}
+
+int TCustomGrid::lastFirstCell(bool Columns) const {
+  const TAxisSizes& axis = Columns ? cols_ : rows_;
+  const int fixed = Columns ? fixedCols_ : fixedRows_;
+  const TRect area = const_cast<TCustomGrid*>(this)->ClientArea();
+  const int room = (Columns ? area.Width() : area.Height()) - axis.Offset(fixed);
+  int first = std::max(fixed, axis.Count() - 1);
+  while (first > fixed && axis.Total() - axis.Offset(first - 1) <= room) --first;
+  return first;
+}
+
+void TCustomGrid::updateScrollBars() {
+  const TRect whole = TCustomControl::ClientArea();
+  constexpr int bar = WindowScrollBarSize + WindowScrollBarSpacing;
+  const bool autoH = scrollBars_ == ssAutoHorizontal || scrollBars_ == ssAutoBoth;
+  const bool autoV = scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth;
+  bool h = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth,
+       v = scrollBars_ == ssVertical || scrollBars_ == ssBoth;
+  // One bar takes room from the other direction, which may then need its bar too.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (autoH) h = GridWidth() > whole.Width() - (v ? bar : 0);
+    if (autoV) v = GridHeight() > whole.Height() - (h ? bar : 0);
+  }
+  const bool areaChanged = h != barShown_[0] || v != barShown_[1];
+  barShown_[0] = h;
+  barShown_[1] = v;
+  if (areaChanged) ClientAreaChanged();
+  if (!HandleAllocated()) return;
+  const TRect area = ClientArea();
+  for (bool columns : {true, false}) {
+    const TAxisSizes& axis = columns ? cols_ : rows_;
+    const int fixed = columns ? fixedCols_ : fixedRows_, first = columns ? leftCol_ : topRow_;
+    TScrollBarInfo info;
+    info.Visible = columns ? h : v;
+    info.Range = std::max(0, axis.Total() - axis.Offset(fixed));
+    info.Page = std::max(1, (columns ? area.Width() : area.Height()) - axis.Offset(fixed));
+    info.Position = std::clamp(axis.Offset(first) - axis.Offset(fixed), 0, std::max(0, info.Range - info.Page));
+    info.Increment = std::max(1, axis.DefaultSize());
+    info.Tracking = options_.Contains(goThumbTracking);
+    info.DisableNoScroll = true;
+    Handle()->SetScrollBar(columns ? sbHorizontal : sbVertical, info);
+  }
+}
+
+void TCustomGrid::InitializeWidget() {
+  TCustomControl::InitializeWidget();
+  updateScrollBars();
+}
+
+// The bar's pixel offset picks the first column or row shown; the bar's end
+// shows the last one wholly.
+void TCustomGrid::WidgetControlScrolled(TScrollBarKind Kind, int Position) {
+  const bool columns = Kind == sbHorizontal;
+  const TAxisSizes& axis = columns ? cols_ : rows_;
+  const int fixed = columns ? fixedCols_ : fixedRows_, last = lastFirstCell(columns);
+  int first = axis.IndexAt(axis.Offset(fixed) + std::max(0, Position));
+  first = std::clamp(first, fixed, last);
+  if (columns) SetLeftCol(first);
+  else SetTopRow(first);
 }
 
 // Columns after the fixed ones follow the collection: their count, and the
@@ -1110,6 +1189,7 @@ bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
 
 void TCustomGrid::BoundsChanged(bool ClientSizeChanged) {
   TCustomControl::BoundsChanged(ClientSizeChanged);
+  if (ClientSizeChanged) updateScrollBars();
   if (editor_) {
     const TRect r = CellRect(col_, row_);
     editor_->SetBounds(r.Left, r.Top, std::max(1, r.Right - r.Left - gridLineWidth_),

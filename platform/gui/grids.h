@@ -211,6 +211,10 @@ class TCustomGrid : public TCustomControl {
   void SetFixedColor(TColor v);
   int GridLineWidth() const { return gridLineWidth_; }
   void SetGridLineWidth(int v);
+  // The window's scroll bars: always, never or (ssAuto...) while the cells
+  // need more room than the window has. They scroll by whole cells.
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle v);
   TColor GridLineColor = clSilver;
   TColor SelectedColor = clHighlight;
   bool DefaultDrawing = true;
@@ -308,12 +312,20 @@ class TCustomGrid : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void BoundsChanged(bool ClientSizeChanged) override;
   void DefineProperties(TFiler* Filer) override;
+  // The client area leaves room for the scroll bars shown.
+  TRect ClientArea() override;
+  void InitializeWidget() override;
+  void WidgetControlScrolled(TScrollBarKind Kind, int Position) override;
   TColor DefaultColor() const override { return clWindow; }
   bool ParentColorDefault() const override { return false; }
   bool TabStopDefault() const override { return true; }
 
  private:
   void clampCursor();
+  // Shows, hides and sets the scroll bars for the cells and the window's size.
+  void updateScrollBars();
+  // The first scrollable column or row that shows the last one wholly.
+  int lastFirstCell(bool Columns) const;
   // Moves the cursor (extending the selection with Extend), asking SelectCell.
   bool moveCursor(int ACol, int ARow, bool Extend);
   void scrollInView(int ACol, int ARow);
@@ -346,6 +358,8 @@ class TCustomGrid : public TCustomControl {
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
   bool selecting_ = false;
   int updateLock_ = 0;
+  TScrollStyle scrollBars_ = ssAutoBoth;
+  bool barShown_[2] = {false, false};  // horizontal, vertical
   // While a paint has filled the cells' backgrounds in runs: a cell whose
   // brush has the colour of its run is not filled again.
   bool backgroundsFilled_ = false;

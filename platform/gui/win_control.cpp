@@ -373,6 +373,9 @@ void TWinControl::BoundsChanged(bool ClientSizeChanged) {
 
 void TWinControl::TextChanged() {
   if (handle_) handle_->SetText(GetText());
+  // A control that paints itself may show its text (a panel's caption): no
+  // native window draws it, so it is painted again.
+  if (dynamic_cast<TCustomControl*>(this)) Invalidate();
   TControl::TextChanged();
 }
 

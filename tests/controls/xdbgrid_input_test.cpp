@@ -279,6 +279,118 @@ TEST(XDBGridEditing, ACellEditedInTheGridIsWrittenToTheTable) {
 }
 
 namespace {
+// Every record of a people table as NAME|QTY|ACTIVE, read from its file by a
+// dataset of its own.
+std::vector<std::string> tableRows(const std::string& File) {
+  TxDbf table;
+  table.SetTableName(File);
+  table.Open();
+  std::vector<std::string> rows;
+  for (; !table.Eof(); table.Next())
+    rows.push_back(table.FieldByName("NAME")->AsString() + "|" + table.FieldByName("QTY")->AsString() + "|" +
+                   table.FieldByName("ACTIVE")->AsString());
+  return rows;
+}
+
+// The editor sits on its cell: inside the cell's rectangle, one pixel in from
+// every side and from the data grid's own line on the left.
+void expectEditorOnCell(TDBGridOnForm& F) {
+  ASSERT_TRUE(F.Grid->EditorMode());
+  TRect cell = F.Grid->CellRect(F.Grid->Col(), F.Grid->Row());
+  TRect editor = F.Grid->Editor()->BoundsRect();
+  SCOPED_TRACE("cell " + std::to_string(cell.Left) + "," + std::to_string(cell.Top) + "," +
+               std::to_string(cell.Right) + "," + std::to_string(cell.Bottom) + " editor " +
+               std::to_string(editor.Left) + "," + std::to_string(editor.Top) + "," + std::to_string(editor.Right) +
+               "," + std::to_string(editor.Bottom) + " col " + std::to_string(F.Grid->Col()));
+  EXPECT_EQ(editor.Left, cell.Left + 2);
+  EXPECT_EQ(editor.Right, cell.Right - 1);
+  EXPECT_EQ(editor.Top, cell.Top + 1);
+  EXPECT_EQ(editor.Bottom, cell.Bottom - 1);
+}
+}  // namespace
+
+// Clicking a cell of another record opens its editor with the text selected;
+// moving on from there without typing must leave every field as it was, for
+// every kind of editor a column can have.
+TEST(XDBGridEditing, LeavingAnEditorWithoutTypingWritesNothing) {
+  for (TxColumnButtonStyle style : {cbsxAuto, cbsxPickList, cbsxEllipsis}) {
+    SCOPED_TRACE(int(style));
+    TTempFolder folder;
+    std::string file = folder.File("people201.dbf");
+    {
+      auto table = MakePeopleTable(folder, 201, numberedPeople(30));
+      TDBGridOnForm f(table.get());
+      for (const char* field : {"QTY", "NAME"}) {
+        TxColumn* c = f.Grid->Columns()->Add();
+        c->SetFieldName(field);
+        c->SetButtonStyle(style == cbsxPickList ? cbsxAuto : style);
+        if (style == cbsxPickList) c->PickList()->Add("P9");
+      }
+      f.Focus();
+      QWidget* w = widgetOf(f.Grid);
+      for (int row : {3, 2, 4}) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 2, row));
+        Settle();
+        ASSERT_TRUE(f.Grid->EditorMode());
+        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown, Qt::Key_Up}) key(f, k);
+      }
+      // Tab into the next column and out of it again, and Escape.
+      QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 2));
+      Settle();
+      key(f, Qt::Key_Tab);
+      key(f, Qt::Key_Down);
+      key(f, Qt::Key_Escape);
+      key(f, Qt::Key_Down);
+      EXPECT_EQ(table->State(), dsBrowse);
+      table->Close();
+    }
+    std::vector<std::string> expected;
+    for (const TPerson& p : numberedPeople(30)) expected.push_back(p.Name + "|" + std::to_string(p.Qty) + "|False");
+    EXPECT_EQ(tableRows(file), expected);
+  }
+}
+
+// What is typed reaches the field, also after moving away by a key or a
+// click on another record; the editor is placed on its own cell, also after
+// its column is made narrower.
+TEST(XDBGridEditing, TypedTextIsWrittenAndTheEditorSitsOnItsCell) {
+  TTempFolder folder;
+  std::string file = folder.File("people201.dbf");
+  {
+    auto table = MakePeopleTable(folder, 201, SomePeople);
+    TDBGridOnForm f(table.get(), 400, 200);
+    f.Focus();
+    QWidget* w = widgetOf(f.Grid);
+    QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 2));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(expectEditorOnCell(f));
+    typeText(f, "Бо");
+    key(f, Qt::Key_Down);
+    // The second column of the fourth record.
+    QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 2, 4));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(expectEditorOnCell(f));
+    EXPECT_EQ(f.Grid->Col(), 2);
+    typeText(f, "42");
+    QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 1));
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(expectEditorOnCell(f));
+    // A narrower first column moves the editor with its cell.
+    f.Grid->SetColWidths(1, 60);
+    Settle();
+    ASSERT_NO_FATAL_FAILURE(expectEditorOnCell(f));
+    key(f, Qt::Key_Down);
+    table->Close();
+  }
+  std::vector<std::string> rows = tableRows(file);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], "Анна|3|True");
+  EXPECT_EQ(rows[1], "Бо|0|False");
+  EXPECT_EQ(rows[2], "Вера|7|True");
+  EXPECT_EQ(rows[3], "Глеб|42|False");
+}
+
+namespace {
 // A field handler that, while the grid writes the field, takes the focus for
 // the grid and tries to hide the editor, and raises when asked to.
 struct TMeddlingHandler : TObject {

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -311,4 +312,49 @@ TEST(ValueListEditor, KeysValuesAndTheirRows) {
   editor.Clear();
   EXPECT_EQ(editor.RowCount(), 2);
   EXPECT_EQ(editor.Strings()->Count(), 0);
+}
+
+// 200 rows in a grid 400 pixels high get a vertical scroll bar beside the
+// cells (none across: the columns fit); the bar moves the rows shown, its end
+// shows the last row wholly, and the keyboard moves the bar with the rows.
+TEST(StringGrid, ScrollBarsAppearWhenTheCellsNeedMoreRoomAndScrollTheRows) {
+  Fixture f;
+  f.grid->SetBounds(0, 0, 400, 280);
+  Settle();
+  auto bars = [&] {
+    std::pair<QScrollBar*, QScrollBar*> found{nullptr, nullptr};
+    for (QScrollBar* b : f.widget()->findChildren<QScrollBar*>())
+      if (b->isVisible()) (b->orientation() == Qt::Horizontal ? found.first : found.second) = b;
+    return found;
+  };
+  EXPECT_EQ(bars().first, nullptr);
+  EXPECT_EQ(bars().second, nullptr);
+  f.grid->SetRowCount(200);
+  Settle();
+  auto [across, down] = bars();
+  EXPECT_EQ(across, nullptr);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(down->geometry().right(), f.widget()->width() - 1);
+  EXPECT_EQ(f.grid->ClientWidth(), 400 - WindowScrollBarSize);
+  down->setValue(down->maximum());
+  Settle();
+  TRect last = f.grid->CellRect(1, 199);
+  EXPECT_GT(last.Bottom, last.Top);
+  EXPECT_LE(last.Bottom, f.grid->ClientHeight());
+  down->setValue(0);
+  Settle();
+  EXPECT_EQ(f.grid->TopRow(), 1);
+  // Down the rows by key: the bar follows.
+  f.grid->SetRow(150);
+  Settle();
+  EXPECT_GT(down->value(), 0);
+  // Wide columns add the other bar; ssNone shows none.
+  f.grid->SetDefaultColWidth(150);
+  Settle();
+  EXPECT_NE(bars().first, nullptr);
+  f.grid->SetScrollBars(ssNone);
+  Settle();
+  EXPECT_EQ(bars().first, nullptr);
+  EXPECT_EQ(bars().second, nullptr);
+  EXPECT_EQ(f.grid->ClientWidth(), 400);
 }
