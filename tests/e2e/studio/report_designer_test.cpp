@@ -111,7 +111,7 @@ TEST_F(ReportDesignerE2E, AReportDesignedOnAFormIsKeptPreviewedAndExported) {
   s.Type("4600001000011");
   Press(designer.SideX(54), designer.SideY(211));
   const TE2ERect barcode{designer.PageX(300), designer.PageY(40), 200, 40};
-  EXPECT_GT(s.Grab().Count(barcode, E2EDark), 300) << s.SaveScreen("no_barcode");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Grab().Count(barcode, E2EDark) > 300; })) << s.SaveScreen("no_barcode");
   s.SaveScreen("report_designer");
   s.Key("alt+f");
   s.Key("c");  // File, Close
