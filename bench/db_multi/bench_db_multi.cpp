@@ -1,72 +1,212 @@
-// Reads 100,000 rows of 5 columns field by field through TZQuery, next to a
-// raw client-library loop over the same query, on SQLite (a temporary file)
-// and on PostgreSQL (when scripts/test-servers started one). Prints the best
-// time of several runs of each and the ratio; the goal is at most 1.3. The
-// best processor time of this process is shown beside it: on a busy machine
-// the wall-clock times also hold the waits for a free core.
+// Reads 100,000 and 1,000,000 rows of 5 columns field by field through TZQuery,
+// next to a raw client-library loop over the same query, on SQLite (a
+// temporary file), PostgreSQL and MariaDB (when scripts/test-servers started
+// them). The two run in turns, round after round; each prints the median and
+// the best of its rounds, and the ratio of the medians, whose goal is at most
+// 1.3. Processor times of this process stand beside: on a busy machine the
+// wall-clock times also hold the waits for a free core.
+//
+//   bench_db_multi                       every server, both sizes, in turns
+//   bench_db_multi SERVER ROWS rounds    that server and size only, in turns
+//   bench_db_multi SERVER ROWS fill      makes the table (for timing runs whole)
+//   bench_db_multi SERVER ROWS ours|raw  one read of it, as a whole process
+//   bench_db_multi SERVER ROWS drop      drops it
+// (SERVER sqlite, postgresql or mariadb; the SQLite file is
+// /tmp/velko_bench_db_multi.db then.)
 #include <libpq-fe.h>
+#include <mysql.h>
 #include <sqlite3.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/classes/string_list.h"
 #include "platform/db/field.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
-#include "platform/db/params.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-constexpr int kRows = 100000;
-constexpr int kRuns = 5;
-const char* kSelect = "SELECT id, a, b, c, d FROM bench ORDER BY id";
+constexpr int kRounds = 5;
 
-struct TTimes {
-  double Wall = 1e30, Cpu = 1e30;  // milliseconds
-};
-
-TTimes bestMs(const std::function<void()>& Run) {
-  TTimes best;
-  for (int i = 0; i < kRuns; ++i) {
-    auto start = std::chrono::steady_clock::now();
-    std::clock_t cpuStart = std::clock();
-    Run();
-    std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    best.Wall = std::min(best.Wall, took.count());
-    best.Cpu = std::min(best.Cpu, double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
-  }
-  return best;
+std::string env(const char* Name) {
+  const char* value = std::getenv(Name);
+  return value ? value : "";
 }
 
-void fill(TZConnection& Connection) {
-  Connection.ExecuteDirect("DROP TABLE IF EXISTS bench");
-  Connection.ExecuteDirect(
-      "CREATE TABLE bench (id INTEGER PRIMARY KEY, a INTEGER, b FLOAT, c VARCHAR(20), d VARCHAR(20))");
-  Connection.StartTransaction();
-  TZQuery insert;
-  insert.SetConnection(&Connection);
-  insert.SQL()->SetText("INSERT INTO bench VALUES (:id, :a, :b, :c, :d)");
-  for (int i = 0; i < kRows; ++i) {
-    insert.ParamByName("id")->SetAsInteger(i);
-    insert.ParamByName("a")->SetAsInteger(i * 7);
-    insert.ParamByName("b")->SetAsFloat(i / 3.0);
-    insert.ParamByName("c")->SetAsString("name " + std::to_string(i));
-    insert.ParamByName("d")->SetAsString("строка");
-    insert.ExecSQL();
+// The table's name: this process's own, so runs at the same time keep apart;
+// a fixed one for the whole-process modes, which share it between calls.
+std::string table = "bench_multi_" + std::to_string(::getpid());
+
+std::string selectSql() { return "SELECT id, a, b, c, d FROM " + table + " ORDER BY id"; }
+
+struct TTimes {
+  std::vector<double> Wall, Cpu;  // milliseconds, one a round
+};
+
+double median(std::vector<double> Values) {
+  std::sort(Values.begin(), Values.end());
+  return Values[Values.size() / 2];
+}
+
+double best(const std::vector<double>& Values) { return *std::min_element(Values.begin(), Values.end()); }
+
+void timeOnce(const std::function<void()>& Run, TTimes& Times) {
+  auto start = std::chrono::steady_clock::now();
+  std::clock_t cpuStart = std::clock();
+  Run();
+  std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+  Times.Wall.push_back(took.count());
+  Times.Cpu.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+}
+
+// A server: how the dataset connects, how its rows are made, and the raw loop
+// of its own client library over the same SELECT (one connection for every
+// round, as the dataset keeps its own: connecting is no part of reading).
+struct TServer {
+  std::string Name;
+  std::function<void(TZConnection&)> Setup;
+  std::function<std::string(int)> FillSql;
+  std::function<std::size_t()> RawRead;
+  std::function<void()> RawClose;
+};
+
+std::string fillFrom(const std::string& Rows, const std::string& Concat) {
+  return "INSERT INTO " + table + " SELECT i, i * 7, i / 3.0, " + Concat + ", 'строка' FROM " + Rows;
+}
+
+TServer sqlite(const std::string& File) {
+  TServer s;
+  s.Name = "SQLite";
+  s.Setup = [File](TZConnection& C) {
+    C.Protocol = "sqlite-3";
+    C.Database = File;
+  };
+  s.FillSql = [](int Rows) {
+    return "WITH RECURSIVE seq(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM seq WHERE i < " + std::to_string(Rows - 1) +
+           ") " + fillFrom("seq", "'name ' || i");
+  };
+  auto db = std::make_shared<sqlite3*>(nullptr);
+  s.RawRead = [db, File] {
+    if (!*db) sqlite3_open(File.c_str(), db.get());
+    std::size_t sum = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(*db, selectSql().c_str(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      for (int c = 0; c < 5; ++c) {
+        sqlite3_column_text(st, c);
+        sum += std::size_t(sqlite3_column_bytes(st, c));
+      }
+    sqlite3_finalize(st);
+    return sum;
+  };
+  s.RawClose = [db] {
+    if (*db) sqlite3_close(*db);
+    *db = nullptr;
+  };
+  return s;
+}
+
+TServer postgresql() {
+  TServer s;
+  s.Name = "PostgreSQL";
+  s.Setup = [](TZConnection& C) {
+    C.Protocol = "postgresql";
+    C.HostName = "127.0.0.1";
+    C.Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
+    C.Database = env("VELKO_TEST_PG_DATABASE");
+    C.User = env("VELKO_TEST_PG_USER");
+    C.Password = env("VELKO_TEST_PG_PASS");
+  };
+  s.FillSql = [](int Rows) {
+    return fillFrom("generate_series(0, " + std::to_string(Rows - 1) + ") i", "'name ' || i");
+  };
+  auto conn = std::make_shared<PGconn*>(nullptr);
+  s.RawRead = [conn] {
+    if (!*conn) {
+      std::string port = env("VELKO_TEST_PG_PORT"), database = env("VELKO_TEST_PG_DATABASE"),
+                  user = env("VELKO_TEST_PG_USER"), password = env("VELKO_TEST_PG_PASS");
+      const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+      const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), user.c_str(), password.c_str(), nullptr};
+      *conn = PQconnectdbParams(keys, values, 0);
+    }
+    std::size_t sum = 0;
+    PGresult* res = PQexec(*conn, selectSql().c_str());
+    for (int r = 0, rows = PQntuples(res); r < rows; ++r)
+      for (int c = 0; c < 5; ++c) sum += std::size_t(PQgetlength(res, r, c)) + (PQgetvalue(res, r, c) ? 0 : 1);
+    PQclear(res);
+    return sum;
+  };
+  s.RawClose = [conn] {
+    if (*conn) PQfinish(*conn);
+    *conn = nullptr;
+  };
+  return s;
+}
+
+TServer mariadb() {
+  TServer s;
+  s.Name = "MariaDB";
+  s.Setup = [](TZConnection& C) {
+    C.Protocol = "mariadb";
+    C.HostName = "127.0.0.1";
+    C.Port = std::atoi(env("VELKO_TEST_MARIADB_PORT").c_str());
+    C.Database = env("VELKO_TEST_MARIADB_DATABASE");
+    C.User = env("VELKO_TEST_MARIADB_USER");
+    C.Password = env("VELKO_TEST_MARIADB_PASS");
+  };
+  s.FillSql = [](int Rows) {
+    return fillFrom("(SELECT seq AS i FROM seq_0_to_" + std::to_string(Rows - 1) + ") s", "CONCAT('name ', i)");
+  };
+  auto conn = std::make_shared<MYSQL*>(nullptr);
+  s.RawRead = [conn] {
+    if (!*conn) {
+      *conn = mysql_init(nullptr);
+      mysql_options(*conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+      mysql_real_connect(*conn, "127.0.0.1", env("VELKO_TEST_MARIADB_USER").c_str(),
+                         env("VELKO_TEST_MARIADB_PASS").c_str(), env("VELKO_TEST_MARIADB_DATABASE").c_str(),
+                         unsigned(std::atoi(env("VELKO_TEST_MARIADB_PORT").c_str())), nullptr, 0);
+    }
+    std::size_t sum = 0;
+    const std::string sql = selectSql();
+    mysql_real_query(*conn, sql.data(), (unsigned long)sql.size());
+    MYSQL_RES* res = mysql_use_result(*conn);
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+      const unsigned long* lengths = mysql_fetch_lengths(res);
+      for (int c = 0; c < 5; ++c) sum += lengths[c] + (row[c] ? 0 : 1);
+    }
+    mysql_free_result(res);
+    return sum;
+  };
+  s.RawClose = [conn] {
+    if (*conn) mysql_close(*conn);
+    *conn = nullptr;
+  };
+  return s;
+}
+
+void fill(TZConnection& Connection, const TServer& Server, int Rows) {
+  try {
+    Connection.ExecuteDirect("DROP TABLE " + table);
+  } catch (const Exception&) {
   }
-  Connection.Commit();
+  Connection.ExecuteDirect("CREATE TABLE " + table +
+                           " (id INTEGER PRIMARY KEY, a INTEGER, b FLOAT, c VARCHAR(20), d VARCHAR(20))");
+  Connection.ExecuteDirect(Server.FillSql(Rows));
 }
 
 std::size_t readQuery(TZConnection& Connection) {
   TZQuery q;
   q.SetConnection(&Connection);
-  q.SQL()->SetText(kSelect);
+  q.SQL()->SetText(selectSql());
   q.Open();
   TField* fields[] = {q.FieldByName("id"), q.FieldByName("a"), q.FieldByName("b"), q.FieldByName("c"),
                       q.FieldByName("d")};
@@ -76,83 +216,83 @@ std::size_t readQuery(TZConnection& Connection) {
   return sum;
 }
 
-void report(const char* Name, TTimes Ours, TTimes Raw) {
+void report(const TServer& Server, int Rows, const TTimes& Ours, const TTimes& Raw) {
   std::printf(
-      "%-10s TZQuery %8.1f ms   raw %8.1f ms   ratio %.2f (goal <= 1.30)   processor time: %.1f / %.1f ms = %.2f\n",
-      Name, Ours.Wall, Raw.Wall, Ours.Wall / Raw.Wall, Ours.Cpu, Raw.Cpu, Ours.Cpu / Raw.Cpu);
+      "%-10s %9d rows  TZQuery median %8.1f ms (best %8.1f)  raw median %8.1f ms (best %8.1f)  ratio %.2f "
+      "(goal <= 1.30)  processor: %.1f / %.1f ms = %.2f\n",
+      Server.Name.c_str(), Rows, median(Ours.Wall), best(Ours.Wall), median(Raw.Wall), best(Raw.Wall),
+      median(Ours.Wall) / median(Raw.Wall), median(Ours.Cpu), median(Raw.Cpu), median(Ours.Cpu) / median(Raw.Cpu));
+  std::fflush(stdout);
 }
 
-void benchSqlite() {
-  TTempFolder folder;
+void bench(const TServer& Server, int Rows) {
   TZConnection connection;
-  connection.Protocol = "sqlite-3";
-  connection.Database = folder.File("bench.db");
+  Server.Setup(connection);
   connection.Connect();
-  fill(connection);
-  std::size_t sum = 0;
-  TTimes ours = bestMs([&] { sum += readQuery(connection); });
-  // One open database for every run, as the dataset keeps its connection.
-  sqlite3* db = nullptr;
-  sqlite3_open(connection.Database.c_str(), &db);
-  TTimes raw = bestMs([&] {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, kSelect, -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      for (int c = 0; c < 5; ++c) {
-        sqlite3_column_text(st, c);
-        sum += std::size_t(sqlite3_column_bytes(st, c));
-      }
-    sqlite3_finalize(st);
-  });
-  sqlite3_close(db);
-  report("SQLite", ours, raw);
-  if (sum == 0) std::printf("nothing read\n");
-}
-
-std::string env(const char* Name) {
-  const char* value = std::getenv(Name);
-  return value ? value : "";
-}
-
-void benchPostgreSql() {
-  if (env("VELKO_TEST_PG_PORT").empty()) {
-    std::printf("PostgreSQL skipped: no peer (scripts/test-servers)\n");
-    return;
+  fill(connection, Server, Rows);
+  std::size_t ours = 0, raw = 0;
+  TTimes oursTimes, rawTimes;
+  // One round of each first, not counted: caches and pools settle.
+  ours = readQuery(connection);
+  raw = Server.RawRead();
+  for (int round = 0; round < kRounds; ++round) {
+    timeOnce([&] { ours = readQuery(connection); }, oursTimes);
+    timeOnce([&] { raw = Server.RawRead(); }, rawTimes);
   }
+  Server.RawClose();
+  report(Server, Rows, oursTimes, rawTimes);
+  if (ours == 0 || raw == 0) std::printf("nothing read\n");
+  connection.ExecuteDirect("DROP TABLE " + table);
+}
+
+bool serverRuns(const std::string& Name) {
+  if (Name == "postgresql" && env("VELKO_TEST_PG_PORT").empty()) return false;
+  if (Name == "mariadb" && env("VELKO_TEST_MARIADB_PORT").empty()) return false;
+  return true;
+}
+
+TServer serverNamed(const std::string& Name, const std::string& SqliteFile) {
+  if (Name == "postgresql") return postgresql();
+  if (Name == "mariadb") return mariadb();
+  return sqlite(SqliteFile);
+}
+
+// One step of a timing run made of whole processes.
+int runMode(const std::string& Name, int Rows, const std::string& Mode) {
+  if (!serverRuns(Name)) {
+    std::fprintf(stderr, "%s: no peer (scripts/test-servers)\n", Name.c_str());
+    return 1;
+  }
+  table = "bench_multi_" + std::to_string(Rows);
+  TServer server = serverNamed(Name, "/tmp/velko_bench_db_multi.db");
   TZConnection connection;
-  connection.Protocol = "postgresql";
-  connection.HostName = "127.0.0.1";
-  connection.Port = std::atoi(env("VELKO_TEST_PG_PORT").c_str());
-  connection.Database = env("VELKO_TEST_PG_DATABASE");
-  connection.User = env("VELKO_TEST_PG_USER");
-  connection.Password = env("VELKO_TEST_PG_PASS");
+  server.Setup(connection);
   connection.Connect();
-  fill(connection);
   std::size_t sum = 0;
-  TTimes ours = bestMs([&] { sum += readQuery(connection); });
-  std::string port = env("VELKO_TEST_PG_PORT");
-  const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-  const char* values[] = {
-      "127.0.0.1", port.c_str(), connection.Database.c_str(), connection.User.c_str(), connection.Password.c_str(),
-      nullptr};
-  // One connection for every run, as the dataset keeps its own: connecting
-  // is no part of reading.
-  PGconn* conn = PQconnectdbParams(keys, values, 0);
-  TTimes raw = bestMs([&] {
-    PGresult* res = PQexec(conn, kSelect);
-    int rows = PQntuples(res);
-    for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < 5; ++c) sum += std::size_t(PQgetlength(res, r, c)) + (PQgetvalue(res, r, c) ? 0 : 1);
-    PQclear(res);
-  });
-  PQfinish(conn);
-  report("PostgreSQL", ours, raw);
-  connection.ExecuteDirect("DROP TABLE bench");
-  if (sum == 0) std::printf("nothing read\n");
+  if (Mode == "fill") fill(connection, server, Rows);
+  else if (Mode == "drop") connection.ExecuteDirect("DROP TABLE " + table);
+  else if (Mode == "ours") sum = readQuery(connection);
+  else if (Mode == "raw") sum = server.RawRead();
+  else return 2;
+  server.RawClose();
+  std::printf("%zu\n", sum);
+  return 0;
 }
 }  // namespace
 
-int main() {
-  benchSqlite();
-  benchPostgreSql();
+int main(int argc, char** argv) {
+  TTempFolder folder;
+  if (argc == 4 && std::string(argv[3]) == "rounds") {
+    if (!serverRuns(argv[1])) return 1;
+    bench(serverNamed(argv[1], folder.File("bench.db")), std::atoi(argv[2]));
+    return 0;
+  }
+  if (argc == 4) return runMode(argv[1], std::atoi(argv[2]), argv[3]);
+  for (const std::string name : {"sqlite", "postgresql", "mariadb"}) {
+    if (!serverRuns(name)) {
+      std::printf("%s skipped: no peer (scripts/test-servers)\n", name.c_str());
+      continue;
+    }
+    for (int rows : {100000, 1000000}) bench(serverNamed(name, folder.File("bench.db")), rows);
+  }
 }

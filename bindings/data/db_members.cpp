@@ -45,6 +45,17 @@ std::uint32_t SetArgBits(const Variant& Value) {
          std::uint32_t(bits.bytes[3]) << 24;
 }
 
+Variant KeyValuesArg(std::string_view KeyFields, const Variant& Value) {
+  if (!Value.isArray() || Value.dimCount() != 1) return Value;
+  const int low = Value.lowBound(), count = Value.highBound() - low + 1;
+  const int fields = int(SplitFieldNames(KeyFields).size());
+  if (count != fields + 1 || !Value.at(low + fields).isEmpty()) return Value;
+  if (fields == 1) return Value.at(low);
+  Variant values = Variant::createArray(0, fields - 1);
+  for (int i = 0; i < fields; ++i) values.put(i, Value.at(low + i));
+  return values;
+}
+
 namespace {
 
 Variant currencyOf(std::int64_t Scaled) { return Variant::ofCurrency(Scaled); }
@@ -247,7 +258,8 @@ void ImportDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "function Locate(const KeyFields: string; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<TDataSet>([](TDataSet* d, Variant& p) {
-        return d->Locate(p.at(0).toString(), p.at(1), TLocateOptions::FromOrdinal(SetArgBits(p.at(2))));
+        const std::string fields = p.at(0).toString();
+        return d->Locate(fields, KeyValuesArg(fields, p.at(1)), TLocateOptions::FromOrdinal(SetArgBits(p.at(2))));
       }));
   AType->AddTypeMethod("function MoveBy(Distance: Integer): Integer", Native<TDataSet>(&TDataSet::MoveBy));
   AType->AddTypeMethod("procedure Next", Native<TDataSet>(&TDataSet::Next));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/db/db_types.h"
 
@@ -11,6 +12,11 @@ class Variant;
 
 // The first 32 bits of a set argument, which scripts pass by value.
 std::uint32_t SetArgBits(const Variant& Value);
+
+// The key values a script passes for KeyFields (Locate, LocateNext): an
+// array the script wrote as a literal carries one empty element after its
+// values, which is dropped when the fields are one fewer.
+Variant KeyValuesArg(std::string_view KeyFields, const Variant& Value);
 
 void ImportFieldDefMembers(TVpType* AType);
 void ImportFieldDefsMembers(TVpType* AType);

@@ -3,6 +3,7 @@
 #include "bindings/classlib/event_bridge.h"
 #include "bindings/classlib/member_table.h"
 #include "bindings/classlib/wrapper_args.h"
+#include "bindings/data/db_members.h"
 #include "core/vp_type.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibblob.h"
@@ -18,6 +19,7 @@
 #include "platform/db/fb/ibdatabaseinfo.h"
 #include "platform/db/fb/ibevents.h"
 #include "platform/db/fb/ibextract.h"
+#include "platform/db/fb/ibfields.h"
 #include "platform/db/fb/ibservices.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/ibsqlmonitor.h"
@@ -29,7 +31,7 @@
 // The multi-database binding has a bridge of the same name for its own event
 // type: this one lives in a namespace of its own.
 namespace ibx {
-VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
+VELKO_BRIDGE(TEventAlertHandler, TIBEvents::TEventAlert, 1u << 3)
 VELKO_BRIDGE_DEFINE(TEventAlertHandler)
 }  // namespace ibx
 
@@ -105,8 +107,16 @@ void importDatabaseMembers(TVpType* AType) {
                        Function<C>([](C* d, Variant& p) {
                          return d->GenID(p.at(0).toString(), p.at(1).isEmpty() ? 1 : p.at(1).toInt64());
                        }));
+  AType->AddTypeMethod("procedure CloseDataSets", Native<C>(&C::CloseDataSets));
+  AType->AddTypeMethod("function IndexOfDBConst(st: String): Integer", Native<C>(&C::IndexOfDBConst));
   AddAccessorProperty<&C::IsReadOnly>(AType, {{"IsReadOnly", "Boolean"}});
+  AddAccessorProperty<&C::SQLObjectCount>(AType, {{"SQLObjectCount", "Integer"}});
+  AddAccessorProperty<&C::HandleIsShared>(AType, {{"HandleIsShared", "Boolean"}});
   AddAccessorProperty<&C::TransactionCount>(AType, {{"TransactionCount", "Integer"}});
+  AddAccessorProperty<&C::InternalTransaction>(AType, {{"InternalTransaction", "TIBTransaction"}});
+  AType->AddIndexedProperty(
+      "SQLObjects", "TIBBase", "Integer",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->SQLObjects(p.at(0).toInt32())); }, nullptr);
   AType->AddIndexedProperty(
       "Transactions", "TIBTransaction", "Integer",
       [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->Transactions(p.at(0).toInt32())); }, nullptr);
@@ -129,20 +139,28 @@ void importTransactionMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure RemoveDatabase(Idx: Integer)", Native<C>(&C::RemoveDatabaseAt));
   AddAccessorProperty<&C::InTransaction>(AType, {{"InTransaction", "Boolean"}});
   AddAccessorProperty<&C::DatabaseCount>(AType, {{"DatabaseCount", "Integer"}});
+  AddAccessorProperty<&C::SQLObjectCount>(AType, {{"SQLObjectCount", "Integer"}});
+  AddAccessorProperty<&C::HandleIsShared>(AType, {{"HandleIsShared", "Boolean"}});
   AType->AddIndexedProperty(
       "Databases", "TIBDatabase", "Integer",
       [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->Databases(p.at(0).toInt32())); }, nullptr);
+  AType->AddIndexedProperty(
+      "SQLObjects", "TIBBase", "Integer",
+      [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->SQLObjects(p.at(0).toInt32())); }, nullptr);
 }
 
 void importVarMembers(TVpType* AType) {
   using C = TIBXSQLVAR;
   AddAccessorProperty<&C::AsString, &C::SetAsString>(AType, {{"AsString", "string"}});
   AddAccessorProperty<&C::AsInteger, &C::SetAsInteger>(AType, {{"AsInteger", "Integer"}});
-  AddAccessorProperty<&C::AsLong, &C::SetAsLong>(AType, {{"AsLong", "Integer"}});
-  AddAccessorProperty<&C::AsShort, &C::SetAsShort>(AType, {{"AsShort", "SmallInt"}});
+  AddAccessorProperty<&C::AsLong, &C::SetAsLong>(AType, {{"AsLong", "Long"}});
+  AddAccessorProperty<&C::AsShort, &C::SetAsShort>(AType, {{"AsShort", "Short"}});
   AddAccessorProperty<&C::AsInt64, &C::SetAsInt64>(AType, {{"AsInt64", "Int64"}});
   AddAccessorProperty<&C::AsDouble, &C::SetAsDouble>(AType, {{"AsDouble", "Double"}});
-  AddAccessorProperty<&C::AsFloat, &C::SetAsFloat>(AType, {{"AsFloat", "Double"}});
+  // Single precision, both ways.
+  AType->AddProperty(
+      "AsFloat", "Float", [](TObject* i) { return Variant::ofSingle(float(As<C>(i)->AsDouble())); },
+      [](TObject* i, const Variant& v) { As<C>(i)->SetAsDouble(double(float(v.toDouble()))); });
   AddAccessorProperty<&C::AsBoolean, &C::SetAsBoolean>(AType, {{"AsBoolean", "Boolean"}});
   AddAccessorProperty<&C::AsDateTime, &C::SetAsDateTime>(AType, {{"AsDateTime", "TDateTime"}});
   AddAccessorProperty<&C::AsDate, &C::SetAsDate>(AType, {{"AsDate", "TDateTime"}});
@@ -155,6 +173,7 @@ void importVarMembers(TVpType* AType) {
       [](TObject* i, const Variant& v) { As<C>(i)->SetAsVariant(v); });
   AddAccessorProperty<&C::IsNull, &C::SetIsNull>(AType, {{"IsNull", "Boolean"}});
   AddAccessorProperty<&C::IsNullable>(AType, {{"IsNullable", "Boolean"}});
+  AddAccessorProperty<&C::Modified, &C::SetModified>(AType, {{"Modified", "Boolean"}});
   AddAccessorProperty<&C::Name>(AType, {{"Name", "string"}});
   AddAccessorProperty<&C::Index>(AType, {{"Index", "Integer"}});
   AddAccessorProperty<&C::Size>(AType, {{"Size", "Integer"}});
@@ -170,7 +189,12 @@ void importVarMembers(TVpType* AType) {
 void importDAMembers(TVpType* AType) {
   using C = TIBXSQLDA;
   AddAccessorProperty<&C::Count>(AType, {{"Count", "Integer"}});
-  AType->AddTypeMethod("function ByName(Idx: string): TIBXSQLVAR", Native<C>(&C::ByName));
+  AType->AddTypeMethod("procedure AddName(FieldName: String; Idx: Integer)", Native<C>(&C::AddName));
+  AType->AddTypeMethod("function ByName(Idx: String): TIBXSQLVAR", Native<C>(&C::ByName));
+  AddAccessorProperty<&C::Modified>(AType, {{"Modified", "Boolean"}});
+  AddAccessorProperty<&C::Names>(AType, {{"Names", "String"}});
+  AddAccessorProperty<&C::RecordSize>(AType, {{"RecordSize", "Integer"}});
+  AddAccessorProperty<&C::UniqueRelationName>(AType, {{"UniqueRelationName", "String"}});
   AType->AddIndexedProperty(
       "Vars", "TIBXSQLVAR", "Integer",
       [](TObject* i, const Variant& p) { return ObjectResult(As<C>(i)->Vars(p.at(0).toInt32())); }, nullptr);
@@ -242,6 +266,11 @@ void importSQLMembers(TVpType* AType) {
   AddAccessorProperty<&C::RowsAffected>(AType, {{"RowsAffected", "Integer"}});
   AddAccessorProperty<&C::Plan>(AType, {{"Plan", "string"}});
   AddAccessorProperty<&C::Base>(AType, {{"Base", "TIBBase"}});
+  AType->AddProperty("GenerateParamNames", "Boolean", FieldGetter<C>(&C::GenerateParamNames),
+                     FieldSetter<C>(&C::GenerateParamNames));
+  // The statement handle as a number (0 while unprepared).
+  AType->AddProperty(
+      "Handle", "LongInt", [](TObject* i) { return Variant((long long)*As<C>(i)->Handle()); }, nullptr);
 }
 
 void importDataSetMembers(TVpType* AType) {
@@ -258,7 +287,8 @@ void importDataSetMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "function LocateNext(const KeyFields: String; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<C>([](C* d, Variant& p) {
-        return d->LocateNext(p.at(0).toString(), p.at(1), SetArg<TLocateOptions>(p.at(2)));
+        const std::string fields = p.at(0).toString();
+        return d->LocateNext(fields, KeyValuesArg(fields, p.at(1)), SetArg<TLocateOptions>(p.at(2)));
       }));
   AddAccessorProperty<&C::UpdatesPending>(AType, {{"UpdatesPending", "Boolean"}});
   AddAccessorProperty<&C::TableName>(AType, {{"TableName", "string"}});
@@ -274,7 +304,11 @@ void importIBDataSetMembers(TVpType* AType) {
              {"function ParamByName(ParamName: String): TIBXSQLVAR", "function PN(ParamName: String): TIBXSQLVAR"},
              Native<C>(&C::ParamByName));
   AType->AddTypeMethod("function FindParam(ParamName: string): TIBXSQLVAR", Native<C>(&C::FindParam));
+  AddAccessorProperty<&C::QDelete>(AType, {{"QDelete", "TIBSQL"}});
+  AddAccessorProperty<&C::QInsert>(AType, {{"QInsert", "TIBSQL"}});
+  AddAccessorProperty<&C::QRefresh>(AType, {{"QRefresh", "TIBSQL"}});
   AddAccessorProperty<&C::QSelect>(AType, {{"QSelect", "TIBSQL"}});
+  AddAccessorProperty<&C::QModify>(AType, {{"QModify", "TIBSQL"}});
   AddAccessorProperty<&C::StatementType>(AType, {{"StatementType", "TIBSQLTypes"}});
   AddAccessorProperty<&C::Params>(AType, {{"Params", "TIBXSQLDA"}});
   AddAccessorProperty<&C::OrderFields, &C::SetOrderFields>(AType, {{"OrderFields", "string"}});
@@ -289,7 +323,11 @@ void importQueryMembers(TVpType* AType) {
   AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
              Native<C>(&C::ParamByName));
   AType->AddTypeMethod("function FindParam(const Value: string): TParam", Native<C>(&C::FindParam));
+  AType->AddTypeMethod("function OutParamByName(const Value: string): TParam", Native<C>(&C::OutParamByName));
   AddAccessorProperty<&C::Prepared, &C::SetPrepared>(AType, {{"Prepared", "Boolean"}});
+  AddAccessorProperty<&C::GenerateParamNames, &C::SetGenerateParamNames>(AType, {{"GenerateParamNames", "Boolean"}});
+  AddAccessorProperty<&C::OutParams>(AType, {{"OutParams", "TParams"}});
+  AddAccessorProperty<&C::OutParamCount>(AType, {{"OutParamCount", "Integer"}});
   AType->AddProperty(
       "ParamCount", "Word", [](TObject* i) { return Variant(int(std::uint16_t(As<C>(i)->ParamCount()))); }, nullptr);
   AddAccessorProperty<&C::StatementType>(AType, {{"StatementType", "TIBSQLTypes"}});
@@ -582,9 +620,9 @@ Variant setErrorMessages(TObject*, Variant& Params) {
 }
 
 const TClassEntry kClasses[] = {
-    {classOf<EIBError>, "", importErrorMembers},
-    {classOf<EIBInterBaseError>, "", nullptr},
-    {classOf<EIBClientError>, "", nullptr},
+    {classOf<TIBStringField>, "", nullptr, false},
+    {classOf<TIBBCDField>, "", nullptr, false},
+    {classOf<TIBBooleanField>, "", nullptr, false},
     {classOf<TIBBlobStream>, "", importBlobStreamMembers},
     {classOf<TIBDatabase>, "", importDatabaseMembers},
     {classOf<TIBTransaction>, "", importTransactionMembers},
@@ -621,6 +659,13 @@ const TClassEntry kClasses[] = {
     {classOf<TIBValidationService>, "", importValidationMembers},
     {classOf<TUserInfo>, "", importUserInfoMembers},
     {classOf<TIBSecurityService>, "", importSecurityMembers},
+    // The type of the datasets' published GeneratorField, whose own published
+    // properties scripts then reach.
+    {classOf<TIBGeneratorField>, "", nullptr, false},
+    // The errors Firebird raises, for scripts that catch them by class.
+    {classOf<EIBError>, "", importErrorMembers},
+    {classOf<EIBInterBaseError>, "", nullptr},
+    {classOf<EIBClientError>, "", nullptr},
 };
 
 constexpr const char* errorMessageNames[] = {"ShowSQLCode", "ShowIBMessage", "ShowSQLMessage"};
@@ -628,12 +673,11 @@ constinit const TTypeInfo TI_TIBDataBaseErrorMessage = EnumTypeInfo("TIBDataBase
 constinit const TTypeInfo TI_TIBDataBaseErrorMessages =
     SetTypeInfo("TIBDataBaseErrorMessages", &TI_TIBDataBaseErrorMessage);
 
-// TProtocol is left out: its value Local would become a global constant that
-// the locals scripts commonly name so could no longer declare.
 const TTypeEntry kTypes[] = {{&TI_TTransactionAction},
                              {&TI_TCachedUpdateStatus},
                              {&TI_TIBGeneratorApplyOnEvent},
                              {&TI_TIBUpdateAction},
+                             {&TI_TProtocol},
                              {&TI_TOutputBufferOption},
                              {&TI_TPropertyOption},
                              {&TI_TPropertyOptions},
@@ -644,6 +688,8 @@ const TTypeEntry kTypes[] = {{&TI_TTransactionAction},
                              {&TI_TBackupOptions},
                              {&TI_TRestoreOption},
                              {&TI_TRestoreOptions},
+                             {&TI_TDetailCondition},
+                             {&TI_TDetailConditions},
                              {&TI_TValidateOption},
                              {&TI_TValidateOptions},
                              {&TI_TSecurityAction},

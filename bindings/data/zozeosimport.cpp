@@ -43,7 +43,7 @@ VELKO_BRIDGE_DEFINE(TUpdateRecordHandler)
 
 namespace {
 // The routine's fourth parameter, CancelAlerts, comes back.
-VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
+VELKO_BRIDGE(TEventAlertHandler, TZIBEventAlerter::TEventAlert, 1u << 3)
 VELKO_BRIDGE(TZPgNotifyEventHandler, TZPgNotifyEvent, 0)
 }  // namespace
 
@@ -171,7 +171,13 @@ const TClassEntry kClasses[] = {
     {classOf<TZPgEventAlerter>, "", nullptr, false},
 };
 
-const TTypeEntry kTypes[] = {{&TI_TZUpdateMode}, {&TI_TZWhereMode}};
+// The types of the published MetadataType, TransactIsolationLevel and
+// DelimiterType too, so that scripts can set them by their values' names.
+const TTypeEntry kTypes[] = {{&TI_TZUpdateMode},
+                             {&TI_TZWhereMode},
+                             {&TI_TZMetadataType},
+                             {&TI_TZTransactIsolationLevel},
+                             {&TI_TZDelimiterType}};
 
 const TEventBridgeEntry kBridges[] = {{&TI_TUpdateRecordEvent, classOf<TUpdateRecordHandler>},
                                       {&TI_TZEventAlert, classOf<TEventAlertHandler>},

@@ -444,6 +444,8 @@ void TDataSet::Resync(TResyncMode Mode) {
   DataEvent(deDataSetChange, 0);
 }
 
+TClass TDataSet::GetFieldClass(TFieldType DataType) { return DefaultFieldClass(DataType); }
+
 void TDataSet::Refresh() {
   CheckBrowseMode();
   BeforeRefresh(this);

@@ -150,6 +150,8 @@ class TDataSet : public TComponent {
   bool IsLinkedTo(TDataSource* DataSource);
   // The master source a detail dataset follows (none by default).
   virtual TDataSource* GetDataSource() { return nullptr; }
+  // The class of the fields the dataset makes for a type (the platform's by default).
+  virtual TClass GetFieldClass(TFieldType DataType);
   // The buffers data links see: how many are allocated and filled, and which one
   // is the current record.
   int BufferCount() const { return bufferCount_; }

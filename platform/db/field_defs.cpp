@@ -97,7 +97,10 @@ int TFieldDef::CharSize() const {
   }
 }
 
-TClass TFieldDef::FieldClass() const { return DefaultFieldClass(dataType_); }
+TClass TFieldDef::FieldClass() const {
+  auto* defs = static_cast<TFieldDefs*>(Collection());
+  return defs && defs->Dataset() ? defs->Dataset()->GetFieldClass(dataType_) : DefaultFieldClass(dataType_);
+}
 
 TField* TFieldDef::CreateField(TComponent* AOwner) {
   TClass cls = FieldClass();

@@ -338,3 +338,11 @@ std::string TFMTBCDField::fromVariant(const Variant& Value) const {
     return fromFloat(Value.toDouble());
   return fromLargeInt(Value.toInt64());
 }
+
+Variant ExactFieldValue(TField* Field) {
+  auto* decimal = dynamic_cast<TFMTBCDField*>(Field);
+  if (!decimal || decimal->IsNull()) return Field->AsVariant();
+  std::string canonical;
+  TryCanonicalDecimal(decimal->AsString(), FormatSettings().DecimalSeparator, canonical);
+  return Variant(canonical);
+}

@@ -284,3 +284,7 @@ class TFMTBCDField : public TTypedField<TFMTBCDField, TNumericField, std::string
   int precision_ = 15;
   bool currency_ = false;
 };
+
+// A field's value with every digit: a TFMTBCDField's canonical text ("." as
+// the point), as its Variant is a float; any other field's Variant.
+Variant ExactFieldValue(TField* Field);

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -13,13 +14,24 @@ namespace {
 
 // Smaller blocks stay with malloc, whose heap keeps them mapped anyway.
 constexpr std::size_t smallestKept = 256 * 1024;
-// What the kept blocks may add up to; the oldest go first beyond it.
-constexpr std::size_t mostKept = std::size_t(64) << 20;
+// What the kept blocks may add up to (an eighth of the memory, at most a
+// gigabyte); the oldest go first beyond it. Kept pages are the system's to
+// take back when it runs short (see keep).
+std::size_t mostKept() {
+  static const std::size_t most = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+    const std::size_t eighth = pages > 0 && page > 0 ? std::size_t(pages) * std::size_t(page) / 8 : 0;
+    return std::clamp(eighth, std::size_t(64) << 20, std::size_t(1) << 30);
+  }();
+  return most;
+}
 // A large block is a mapping of its own, outside malloc's heap, so that
 // keeping it changes nothing of how the heap grows and shrinks for the rest
 // of the program. Its first bytes hold its usable size: a list may give a
 // block back as the size it asked for, less than the block it was handed.
 constexpr std::size_t headerSize = 64;
+// From this size on a block asks for large pages.
+[[maybe_unused]] constexpr std::size_t hugePageBlock = std::size_t(4) << 20;
 
 struct TKeptBlocks {
   std::mutex Lock;
@@ -51,10 +63,28 @@ void* mapBlock(std::size_t Size) {
   const std::size_t length = (Size + headerSize + page - 1) / page * page;
   void* map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (map == MAP_FAILED) throw std::bad_alloc();
+  // A block of megabytes is filled whole: mapped in large pages, it costs a
+  // page fault every 2 MB rather than every 4 KB.
+  if (length >= hugePageBlock) madvise(map, length, MADV_HUGEPAGE);
 #endif
   void* block = static_cast<char*>(map) + headerSize;
   usableSize(block) = length - headerSize;
   return block;
+}
+
+// A block kept for a later load: its pages may go back to the system when
+// memory runs short, else the next load finds them mapped and written, with
+// no page to fault in and clear.
+void keep(void* Block) {
+#if defined(__SANITIZE_ADDRESS__)
+  (void)Block;
+#else
+  // Not the first page: it holds the block's size.
+  const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+  char* map = static_cast<char*>(Block) - headerSize;
+  const std::size_t length = usableSize(Block) + headerSize;
+  if (length > page) madvise(map + page, length - page, MADV_FREE);
+#endif
 }
 
 void unmapBlock(void* Block) {
@@ -98,10 +128,11 @@ void TRowMemoryRelease::operator()(void* Block) const {
     return;
   }
   const std::size_t size = usableSize(Block);
-  if (size <= mostKept) {
+  if (size <= mostKept()) {
+    keep(Block);
     TKeptBlocks& kept = keptBlocks();
     std::lock_guard<std::mutex> guard(kept.Lock);
-    while (!kept.Blocks.empty() && kept.Total + size > mostKept) {
+    while (!kept.Blocks.empty() && kept.Total + size > mostKept()) {
       kept.Total -= kept.Blocks.front().first;
       unmapBlock(kept.Blocks.front().second);
       kept.Blocks.erase(kept.Blocks.begin());

@@ -98,6 +98,12 @@ TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSou
   return rows;
 }
 
+void TRowStoreDataSet::ForgetUnusedSources() {
+  // The copy of the last image read may be one of theirs.
+  readSource_ = nullptr;
+  std::erase_if(sources_, [](const std::shared_ptr<TRowSource>& Source) { return Source.use_count() == 1; });
+}
+
 TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
   auto* b = new Buffer;
   b->Row = NewRow();

@@ -219,6 +219,9 @@ class TRowStoreDataSet : public TDataSet {
   virtual int PlaceForNewRow(const TStoredRow& /*Row*/, int Proposed) { return Proposed; }
   // Puts an edited row back where its order wants it; answers its position.
   virtual int ReplaceEditedRow(int Position) { return Position; }
+  // Lets go of the sources of loads whose rows are all gone (a descendant that
+  // loads its rows anew while open calls it).
+  void ForgetUnusedSources();
   // Closes without the save a descendant makes when it closes modified: it
   // asks ClosingQuietly.
   void CloseWithoutSaving();

@@ -58,10 +58,12 @@ TEST_F(DatabaseInfoTest, NamesAndTransactionsOfTheDatabase) {
 
   TIBTransaction second;
   EXPECT_EQ(database_->FindTransaction(&second), -1);
-  EXPECT_EQ(database_->AddTransaction(&second), 1);
+  // Listing the names above started the database's internal transaction.
+  EXPECT_EQ(database_->FindTransaction(database_->InternalTransaction()), 1);
+  EXPECT_EQ(database_->AddTransaction(&second), 2);
   EXPECT_EQ(second.FindDatabase(database_.get()), 0);
   EXPECT_EQ(database_->FindDefaultTransaction(), database_->DefaultTransaction());
-  database_->RemoveTransaction(1);
+  database_->RemoveTransaction(2);
   EXPECT_EQ(second.DatabaseCount(), 0);
   EXPECT_THROW(second.CheckDatabasesInList(), EIBError);
   EXPECT_THROW(database_->RemoveTransaction(5), EIBError);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -207,13 +208,9 @@ TEST_P(ZDatasetTest, FieldTextsAreTheTextsOfTheirValues) {
   const bool pg = GetParam() == "postgresql";
   std::vector<std::vector<std::string>> floatSets = {
       {"0.1 + 0.2", "1e300", "-1.5e-7", "1.0 / 3", "0.0", "-2.5", "1e15", "123456789012345.6", "99.999999999999986"}};
-  if (pg) {
+  if (pg)
     floatSets[0].insert(floatSets[0].end(), {"'NaN'::float8", "'-Infinity'::float8", "'-0'::float8",
                                              "'3.3333333'::real", "4.9e-324::float8", "2.2250738585072014e-308"});
-    // numeric: exact digits, trailing zeros, a half at the sixteenth digit.
-    floatSets.push_back(
-        {"1.2500", "12345678901234567890.123456789", "1.000000000000005", "-0.000", "0.1", "1e-7", "7"});
-  }
   for (const std::vector<std::string>& floats : floatSets) {
     std::string select;
     for (std::size_t k = 0; k < floats.size(); ++k) {
@@ -238,6 +235,28 @@ TEST_P(ZDatasetTest, FieldTextsAreTheTextsOfTheirValues) {
       EXPECT_EQ(tText, n % 2 ? "Борис ж" : "");
       EXPECT_FALSE(t->IsNull());
     }
+  }
+}
+
+// A numeric column keeps every digit the server sends, its text without the
+// zeros that do not count.
+TEST_P(ZDatasetTest, DecimalTextsKeepEveryDigit) {
+  if (GetParam() == "sqlite") GTEST_SKIP() << "SQLite keeps a decimal as an integer, a float or a text";
+  const std::vector<std::pair<std::string, std::string>> decimals = {
+      {"1.2500", "1.25"}, {"12345678901234567890.123456789", "12345678901234567890.123456789"},
+      {"-0.000", "0"},    {"1.000000000000005", "1.000000000000005"},
+      {"0.1", "0.1"},     {"-7", "-7"}};
+  std::string select;
+  for (std::size_t k = 0; k < decimals.size(); ++k)
+    select += (k ? " UNION ALL SELECT " : "SELECT ") + std::to_string(k) + " AS n, CAST(" + decimals[k].first +
+              " AS DECIMAL(38, 15)) AS d";
+  auto q = query("SELECT n, d FROM (" + select + ") v ORDER BY n");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("d")->DataType(), ftFMTBcd);
+  for (q->First(); !q->Eof(); q->Next()) {
+    std::string expected = decimals[std::size_t(q->FieldByName("n")->AsInteger())].second;
+    std::replace(expected.begin(), expected.end(), '.', FormatSettings().DecimalSeparator);
+    EXPECT_EQ(q->FieldByName("d")->AsString(), expected);
   }
 }
 

@@ -9,11 +9,16 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibblob.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/db/fb/ibfields.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/ibupdatesql.h"
 #include "platform/db/fb/order_fields.h"
+#include "platform/db/data_link.h"
+#include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/db/locate_match.h"
 
 namespace {
@@ -42,6 +47,10 @@ namespace {
 constexpr const char* generatorApplyNames[] = {"gaeOnNewRecord", "gaeOnPostRecord"};
 }  // namespace
 constinit const TTypeInfo TI_TIBGeneratorApplyOnEvent = EnumTypeInfo("TIBGeneratorApplyOnEvent", generatorApplyNames);
+
+constexpr const char* detailConditionNames[] = {"dcForceOpen", "dcWaitEndMasterScroll"};
+constinit const TTypeInfo TI_TDetailCondition = EnumTypeInfo("TDetailCondition", detailConditionNames);
+constinit const TTypeInfo TI_TDetailConditions = SetTypeInfo("TDetailConditions", &TI_TDetailCondition);
 
 VELKO_CLASS_DEFINE(TIBGeneratorField, TPersistent, [] { return static_cast<TObject*>(new TIBGeneratorField); })
 VELKO_CLASS_DEFINE(TIBCustomDataSet, TRowStoreDataSet, nullptr)
@@ -82,6 +91,7 @@ VELKO_PUBLISH(TIBDataSet) {
       Property("InsertSQL", ClassTypeInfo(TStrings::StaticClass()), &C::InsertSQL, &C::SetInsertSQL),
       Property("ModifySQL", ClassTypeInfo(TStrings::StaticClass()), &C::ModifySQL, &C::SetModifySQL),
       Property("DeleteSQL", ClassTypeInfo(TStrings::StaticClass()), &C::DeleteSQL, &C::SetDeleteSQL),
+      Property("RefreshSQL", ClassTypeInfo(TStrings::StaticClass()), &C::RefreshSQL, &C::SetRefreshSQL),
       Property("OrderFields", &TI_AnsiString, &C::OrderFields, &C::SetOrderFields),
   });
 }
@@ -90,6 +100,7 @@ VELKO_PUBLISH(TIBQuery) {
   using C = TIBQuery;
   P.List({
       Property("SQL", ClassTypeInfo(TStrings::StaticClass()), &C::SQL, &C::SetSQL),
+      Property("DataSource", ClassTypeInfo(TDataSource::StaticClass()), &C::DataSource, &C::SetDataSource),
   });
 }
 
@@ -110,11 +121,10 @@ TFieldType fieldTypeOf(const TIBXSQLVAR& var, int& size) {
     case SQL_INT64:
       if (var.Scale() == 0)
         return var.SQLType() == SQL_SHORT ? ftSmallint : var.SQLType() == SQL_LONG ? ftInteger : ftLargeint;
-      if (var.Scale() >= -4) {
-        size = -var.Scale();
-        return ftBCD;
-      }
-      return ftFloat;
+      size = -var.Scale();
+      // Beyond four places a currency no longer holds the value: the
+      // decimal field keeps every digit.
+      return var.Scale() >= -4 ? ftBCD : ftFMTBcd;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return ftFloat;
@@ -157,6 +167,13 @@ void storeValue(const TIBXSQLVAR& var, TField* field, std::uint8_t* slot) {
       std::memcpy(slot, &v, sizeof v);
       break;
     }
+    case ftFMTBcd: {
+      std::string canonical;
+      TryCanonicalDecimal(var.AsString(), '.', canonical);
+      const std::string packed = BCDBytesOf(canonical);
+      std::memcpy(slot, packed.data(), std::min<std::size_t>(packed.size(), std::size_t(bytes)));
+      break;
+    }
     case ftFloat: {
       const double v = var.AsDouble();
       std::memcpy(slot, &v, sizeof v);
@@ -188,8 +205,15 @@ TIBCustomDataSet::TIBCustomDataSet(TComponent* AOwner)
       insertSQL_(new TStringList),
       modifySQL_(new TStringList),
       deleteSQL_(new TStringList),
+      refreshSQL_(new TStringList),
       select_(new TIBSQL),
-      generatorField_(new TIBGeneratorField) {}
+      insert_(new TIBSQL),
+      modify_(new TIBSQL),
+      delete_(new TIBSQL),
+      refresh_(new TIBSQL),
+      generatorField_(new TIBGeneratorField) {
+  for (TIBSQL* statement : {select_, insert_, modify_, delete_, refresh_}) statement->SetBaseOwner(this);
+}
 
 TIBCustomDataSet::~TIBCustomDataSet() {
   SetUpdateObject(nullptr);
@@ -199,11 +223,25 @@ TIBCustomDataSet::~TIBCustomDataSet() {
     // A destructor cannot report a failed close.
   }
   delete select_;
+  delete insert_;
+  delete modify_;
+  delete delete_;
+  delete refresh_;
+  delete refreshSQL_;
   delete generatorField_;
   delete selectSQL_;
   delete insertSQL_;
   delete modifySQL_;
   delete deleteSQL_;
+}
+
+TClass TIBCustomDataSet::GetFieldClass(TFieldType DataType) {
+  switch (DataType) {
+    case ftString: return TIBStringField::StaticClass();
+    case ftBCD: return TIBBCDField::StaticClass();
+    case ftBoolean: return TIBBooleanField::StaticClass();
+    default: return TRowStoreDataSet::GetFieldClass(DataType);
+  }
 }
 
 void TIBCustomDataSet::SetDatabase(TIBDatabase* Value) {
@@ -281,22 +319,47 @@ void TIBCustomDataSet::prepareSelect() {
   select_->Prepare();
 }
 
+std::vector<TField*> TIBCustomDataSet::fieldsOf(TIBSQL& Statement) {
+  std::vector<TField*> fields;
+  for (int i = 0; i < Statement.FieldCount(); ++i) fields.push_back(FindField(Statement.Fields(i)->Name()));
+  return fields;
+}
+
+void TIBCustomDataSet::storeRow(TIBSQL& Statement, const std::vector<TField*>& Fields, TStoredRow& Row) {
+  for (int i = 0; i < Statement.FieldCount(); ++i) {
+    TField* field = Fields[std::size_t(i)];
+    const TIBXSQLVAR& var = *Statement.Fields(i);
+    if (!field || field->FieldNo() <= 0) continue;
+    std::uint8_t* slot = Row.Image.data() + FieldOffset(field->FieldNo());
+    slot[0] = var.IsNull() ? 0 : 1;
+    if (field->IsBlob()) Row.Blobs[std::size_t(field->FieldNo())] = var.IsNull() ? std::string() : var.AsString();
+    else if (!var.IsNull()) storeValue(var, field, slot + 1);
+  }
+}
+
+TIBSQL* TIBCustomDataSet::statementOf(TIBSQL* Statement, TStringList* Text) {
+  Statement->SetDatabase(database_);
+  Statement->SetTransaction(transaction_);
+  if (Statement->SQL()->Text() != Text->Text()) Statement->SQL()->Assign(Text);
+  return Statement;
+}
+
+void TIBCustomDataSet::refreshRow(TStoredRow& Row, const TValueOf& NewValue, const TValueOf& OldValue) {
+  if (!refreshSQL_->Count()) return;
+  TIBSQL* statement = QRefresh();
+  bindChangeParams(*statement, NewValue, OldValue);
+  statement->ExecQuery();
+  if (!statement->Eof()) storeRow(*statement, fieldsOf(*statement), Row);
+  statement->Close();
+}
+
 void TIBCustomDataSet::LoadRows() {
   select_->ExecQuery();
-  std::vector<TField*> fields;
-  for (int i = 0; i < select_->FieldCount(); ++i) fields.push_back(FindField(select_->Fields(i)->Name()));
+  const std::vector<TField*> fields = fieldsOf(*select_);
   TStoredRows rows;
   while (!select_->Eof()) {
     TStoredRowPtr row = NewRow();
-    for (int i = 0; i < select_->FieldCount(); ++i) {
-      TField* field = fields[std::size_t(i)];
-      const TIBXSQLVAR& var = *select_->Fields(i);
-      if (!field || field->FieldNo() <= 0 || var.IsNull()) continue;
-      std::uint8_t* slot = row->Image.data() + FieldOffset(field->FieldNo());
-      slot[0] = 1;
-      if (field->IsBlob()) row->Blobs[std::size_t(field->FieldNo())] = var.AsString();
-      else storeValue(var, field, slot + 1);
-    }
+    storeRow(*select_, fields, *row);
     rows.push_back(std::move(row));
     if (select_->SQLType() == SQLExecProcedure) break;
     select_->Next();
@@ -396,13 +459,20 @@ void TIBCustomDataSet::writeChange(TUpdateKind Kind, const TValueOf& NewValue, c
     return;
   }
   TStringList* given = Kind == ukInsert ? insertSQL_ : Kind == ukModify ? modifySQL_ : deleteSQL_;
+  if (given->Count()) {
+    TIBSQL* statement = Kind == ukInsert ? QInsert() : Kind == ukModify ? QModify() : QDelete();
+    bindChangeParams(*statement, NewValue, OldValue);
+    statement->ExecQuery();
+    statement->Close();
+    return;
+  }
   TIBSQL statement;
   statement.SetDatabase(database_);
   statement.SetTransaction(transaction_);
-  statement.SQL()->SetText(given->Count() ? given->Text() : buildStatement(Kind, OldValue));
+  statement.SQL()->SetText(buildStatement(Kind, OldValue));
   bindChangeParams(statement, NewValue, OldValue);
   statement.ExecQuery();
-  if (Kind != ukInsert && !given->Count() && statement.RowsAffected() == 0)
+  if (Kind != ukInsert && statement.RowsAffected() == 0)
     throw EIBError("Record not found: another user changed or deleted it");
 }
 
@@ -431,17 +501,21 @@ void TIBCustomDataSet::InternalPost() {
     applyGenerator();
   TDataSet::InternalPost();
   // The server takes the change first, so a refused one leaves the rows as they were.
-  if (!cachedUpdates_)
-    writeChange(
-        State() == dsInsert ? ukInsert : ukModify, [](TField* f) { return f->Value(); },
-        [](TField* f) { return f->OldValue(); });
+  const TValueOf newValue = [](TField* f) { return ExactFieldValue(f); };
+  const TValueOf oldValue = [this](TField* f) { return exactOldValue(f); };
+  if (!cachedUpdates_) writeChange(State() == dsInsert ? ukInsert : ukModify, newValue, oldValue);
   TRowStoreDataSet::InternalPost();
+  if (!cachedUpdates_) {
+    TStoredRow& row = *Rows()[std::size_t(cursorPosition())];
+    refreshRow(
+        row, [&](TField* f) { return exactRowValue(row, f); }, [&](TField* f) { return exactRowValue(row, f); });
+  }
 }
 
 void TIBCustomDataSet::InternalDelete() {
   if (!cachedUpdates_)
     writeChange(
-        ukDelete, [](TField* f) { return f->Value(); }, [](TField* f) { return f->OldValue(); });
+        ukDelete, [](TField* f) { return ExactFieldValue(f); }, [this](TField* f) { return exactOldValue(f); });
   TRowStoreDataSet::InternalDelete();
 }
 
@@ -537,10 +611,32 @@ void TIBCustomDataSet::runOnTransaction(const std::string& Statement) {
   sql.ExecQuery();
 }
 
+Variant TIBCustomDataSet::exactRowValue(const TStoredRow& Row, TField* Field) {
+  Variant value;
+  withRowAsRecord(Row, [&] {
+    value = ExactFieldValue(Field);
+    return true;
+  });
+  return value;
+}
+
+Variant TIBCustomDataSet::exactOldValue(TField* Field) {
+  const TDataSetState state = SetTempState(dsOldValue);
+  Variant value;
+  try {
+    value = ExactFieldValue(Field);
+  } catch (...) {
+    RestoreState(state);
+    throw;
+  }
+  RestoreState(state);
+  return value;
+}
+
 bool TIBCustomDataSet::applyPending(const TPendingUpdate& Update) {
-  const TValueOf newValue = [&](TField* f) { return RowFieldValue(*Update.Row, f); };
+  const TValueOf newValue = [&](TField* f) { return exactRowValue(*Update.Row, f); };
   const TValueOf oldValue = [&](TField* f) {
-    return Update.Original ? RowFieldValue(*Update.Original, f) : Variant();
+    return Update.Original ? exactRowValue(*Update.Original, f) : Variant();
   };
   for (;;) {
     TIBUpdateAction action = TIBUpdateAction::uaApply;
@@ -551,6 +647,7 @@ bool TIBCustomDataSet::applyPending(const TPendingUpdate& Update) {
       }
       if (action == TIBUpdateAction::uaApply) {
         writeChange(Update.Kind, newValue, oldValue);
+        if (Update.Kind != ukDelete) refreshRow(*Update.Row, newValue, oldValue);
         action = TIBUpdateAction::uaApplied;
       }
     } catch (EDatabaseError& e) {
@@ -695,15 +792,43 @@ TIBSQLTypes TIBDataSet::StatementType() {
 
 // ---- TIBQuery -------------------------------------------------------------------
 
-TIBQuery::TIBQuery(TComponent* AOwner) : TIBCustomDataSet(AOwner), params_(new TParams(this)) {}
+TIBQuery::TIBQuery(TComponent* AOwner)
+    : TIBCustomDataSet(AOwner),
+      params_(new TParams(this)),
+      outParams_(new TParams(this)),
+      masterLink_(new TMasterDataLink(this)) {
+  masterLink_->OnMasterChange = TNotifyEvent::Of<&TIBQuery::masterChanged>(this);
+}
 
-TIBQuery::~TIBQuery() { delete params_; }
+TIBQuery::~TIBQuery() {
+  delete masterLink_;
+  delete outParams_;
+  delete params_;
+}
+
+TDataSource* TIBQuery::DataSource() const { return masterLink_->DataSource(); }
+
+void TIBQuery::SetDataSource(TDataSource* Value) {
+  if (Value && Value->IsLinkedTo(this)) throw EIBError("Circular data links are not allowed");
+  masterLink_->SetDataSource(Value);
+}
+
+void TIBQuery::masterChanged(TObject*) {
+  if (!Active()) return;
+  Close();
+  Open();
+}
+
+void TIBQuery::SetGenerateParamNames(bool Value) {
+  QSelect()->GenerateParamNames = Value;
+  paramsText_.clear();  // the parameters are made anew
+}
 
 TParams* TIBQuery::Params() {
   const std::string text = SQL()->Text();
   if (text == paramsText_) return params_;
   std::vector<std::string> names;
-  PreprocessSQL(text, names);
+  PreprocessSQL(text, names, GenerateParamNames());
   TParams fresh;
   for (const std::string& name : names)
     if (!fresh.FindParam(name)) fresh.CreateParam(ftUnknown, name, ptInput);
@@ -715,6 +840,17 @@ TParams* TIBQuery::Params() {
 
 void TIBQuery::SetParamsFromCursor() {
   TParams* params = Params();
+  // The source's current record gives the parameters named like its fields.
+  TDataSet* master = masterLink_->DataSet();
+  if (master && master->Active()) {
+    std::string linked;
+    for (int i = 0; i < params->Count(); ++i)
+      if (TField* f = master->FindField(params->Items(i)->Name())) {
+        params->Items(i)->SetValue(f->AsVariant());
+        linked += (linked.empty() ? "" : ";") + f->FieldName();
+      }
+    masterLink_->SetFieldNames(linked);
+  }
   TIBXSQLDA* vars = QSelect()->Params();
   for (int i = 0; i < vars->Count(); ++i) {
     TParam* param = params->FindParam(vars->Vars(i)->Name());
@@ -728,8 +864,14 @@ void TIBQuery::ExecSQL() {
   CheckInactive();
   prepareSelect();
   SetParamsFromCursor();
-  QSelect()->ExecQuery();
-  QSelect()->Close();
+  TIBSQL* statement = QSelect();
+  statement->ExecQuery();
+  outParams_->Clear();
+  if (statement->SQLType() != SQLSelect && statement->SQLType() != SQLSelectForUpdate && !statement->Eof())
+    for (int i = 0; i < statement->FieldCount(); ++i)
+      outParams_->CreateParam(ftUnknown, statement->Fields(i)->Name(), ptOutput)
+          ->SetValue(statement->Fields(i)->AsVariant());
+  statement->Close();
 }
 
 void TIBQuery::Prepare() { prepareSelect(); }

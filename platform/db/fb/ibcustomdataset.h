@@ -15,8 +15,10 @@
 #include "platform/db/params.h"
 #include "platform/db/row_store_dataset.h"
 
+class TDataSource;
 class TIBDatabase;
 class TIBDataSetUpdateObject;
+class TMasterDataLink;
 class TIBTransaction;
 class TIBSQL;
 class TIBXSQLVAR;
@@ -35,6 +37,11 @@ using TIBUpdateRecordEvent =
 
 enum TIBGeneratorApplyOnEvent { gaeOnNewRecord, gaeOnPostRecord };
 extern const TTypeInfo TI_TIBGeneratorApplyOnEvent;
+
+// The conditions a detail dataset may be told to follow its master under; the
+// type is here for scripts, which name them.
+enum TDetailCondition { dcForceOpen, dcWaitEndMasterScroll };
+extern const TTypeInfo TI_TDetailCondition, TI_TDetailConditions;
 
 // A field that takes the next value of a generator: when the record is made
 // (gaeOnNewRecord) or when a new record is posted (gaeOnPostRecord).
@@ -67,6 +74,17 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void SetModifySQL(TStrings* Value);
   TStringList* DeleteSQL() const { return deleteSQL_; }
   void SetDeleteSQL(TStrings* Value);
+  // When given, reads a record back after it was written (insert or modify),
+  // so values the server set show; ":name" stands for a field's new value,
+  // ":OLD_name" for its value before.
+  TStringList* RefreshSQL() const { return refreshSQL_; }
+  void SetRefreshSQL(TStrings* Value) { refreshSQL_->Assign(Value); }
+  // The statements of InsertSQL, ModifySQL, DeleteSQL and RefreshSQL, on the
+  // dataset's database and transaction.
+  TIBSQL* QInsert() { return statementOf(insert_, insertSQL_); }
+  TIBSQL* QModify() { return statementOf(modify_, modifySQL_); }
+  TIBSQL* QDelete() { return statementOf(delete_, deleteSQL_); }
+  TIBSQL* QRefresh() { return statementOf(refresh_, refreshSQL_); }
   // The select statement (its parameters are set before opening).
   TIBSQL* QSelect() const { return select_; }
   // Finds the next record after the current one whose KeyFields match
@@ -105,6 +123,8 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   bool UpdatesPending() const { return !pending_.empty(); }
   // A TIBBlobStream over the field's value in the current record.
   TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  // Text, currency decimal and Boolean columns get the Firebird field classes.
+  TClass GetFieldClass(TFieldType DataType) override;
   // Every row is read when the dataset opens; these read them again.
   void FetchAll() {}
   void FullRefresh() { Refresh(); }
@@ -133,6 +153,10 @@ class TIBCustomDataSet : public TRowStoreDataSet {
 
  private:
   using TValueOf = std::function<Variant(TField*)>;
+  // Field's value in Row, and the value it had before the edit, with every
+  // digit (see ExactFieldValue).
+  Variant exactRowValue(const TStoredRow& Row, TField* Field);
+  Variant exactOldValue(TField* Field);
   struct TPendingUpdate {
     TUpdateKind Kind;
     TStoredRowPtr Row;       // the row as posted (the deleted one for ukDelete)
@@ -140,6 +164,14 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   };
 
   void defineFields();
+  // Statement with Text's text and the dataset's database and transaction.
+  TIBSQL* statementOf(TIBSQL* Statement, TStringList* Text);
+  // The field of each of Statement's columns (nullptr for a column without one).
+  std::vector<TField*> fieldsOf(TIBSQL& Statement);
+  // Stores the current row of Statement's columns into Row's Fields.
+  void storeRow(TIBSQL& Statement, const std::vector<TField*>& Fields, TStoredRow& Row);
+  // Reads Row back through RefreshSQL, when given.
+  void refreshRow(TStoredRow& Row, const TValueOf& NewValue, const TValueOf& OldValue);
   // Writes one change: through the update object, the dataset's own text for
   // Kind, or the statement built for it; new values come from NewValue and
   // the server's from OldValue.
@@ -158,7 +190,12 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   TStringList* insertSQL_;
   TStringList* modifySQL_;
   TStringList* deleteSQL_;
+  TStringList* refreshSQL_;
   TIBSQL* select_;
+  TIBSQL* insert_;
+  TIBSQL* modify_;
+  TIBSQL* delete_;
+  TIBSQL* refresh_;
   std::string tableName_;
   // Per field number: the column it reads (table column name, empty when computed).
   std::vector<std::string> columns_;
@@ -211,11 +248,29 @@ class TIBQuery : public TIBCustomDataSet {
   void SetPrepared(bool Value) { Value ? Prepare() : UnPrepare(); }
   TIBSQLTypes StatementType();
   int RowsAffected();
+  // After ExecSQL: the values the statement answered without a cursor
+  // (EXECUTE PROCEDURE's output parameters, RETURNING), a parameter a column.
+  TParams* OutParams() const { return outParams_; }
+  TParam* OutParamByName(const std::string& Value) { return outParams_->ParamByName(Value); }
+  int OutParamCount() const { return outParams_->Count(); }
+  // See TIBSQL::GenerateParamNames.
+  bool GenerateParamNames() const { return QSelect()->GenerateParamNames; }
+  void SetGenerateParamNames(bool Value);
+  // Parameters named like fields of this source's dataset take their values
+  // from its current record; the query reads its rows again when that record
+  // changes.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
 
  protected:
   void SetParamsFromCursor() override;
+  TDataSource* GetDataSource() override { return DataSource(); }
 
  private:
+  void masterChanged(TObject* Sender);
+
   TParams* params_;
+  TParams* outParams_;
+  TMasterDataLink* masterLink_;
   std::string paramsText_;
 };

@@ -10,6 +10,7 @@
 #include "platform/db/fb/ibdatabaseinfo.h"
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/param_lines.h"
+#include "platform/db/dataset.h"
 #include "platform/rtl/codepages.h"
 
 using namespace Published;
@@ -104,6 +105,7 @@ void TIBDatabase::SetDefaultTransaction(TIBTransaction* Value) {
 void TIBDatabase::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == defaultTransaction_) defaultTransaction_ = nullptr;
+  if (Operation == opRemove && AComponent == internalTransaction_) internalTransaction_ = nullptr;
 }
 
 const TFbClient& TIBDatabase::Client() const {
@@ -207,17 +209,17 @@ namespace {
 // The names one metadata query lists, each trimmed of its padding.
 void listNames(TIBDatabase* Database, const std::string& Text, const std::string& Param, const std::string& Value,
                TStrings* List) {
-  TIBTransaction own;
-  own.SetDefaultDatabase(Database);
+  TIBTransaction* own = Database->InternalTransaction();
+  const bool started = !own->InTransaction();
   TIBSQL sql;
   sql.SetDatabase(Database);
-  sql.SetTransaction(&own);
+  sql.SetTransaction(own);
   sql.SQL()->SetText(Text);
   if (!Param.empty()) sql.ParamByName(Param)->SetAsString(Value);
   List->Clear();
   for (sql.ExecQuery(); !sql.Eof(); sql.Next()) List->Add(TrimmedBlanks(sql.Fields(0)->AsString()));
   sql.Close();
-  own.Commit();
+  if (started) own->Commit();
 }
 }  // namespace
 
@@ -242,6 +244,39 @@ int TIBDatabase::AddTransaction(TIBTransaction* TR) {
   if (!TR) throw EIBError("AddTransaction needs a transaction");
   TR->AddDatabase(this);
   return FindTransaction(TR);
+}
+
+TIBTransaction* TIBDatabase::InternalTransaction() {
+  if (!internalTransaction_) {
+    internalTransaction_ = new TIBTransaction(this);
+    internalTransaction_->SetDefaultDatabase(this);
+  }
+  return internalTransaction_;
+}
+
+int TIBDatabase::IndexOfDBConst(const std::string& st) const {
+  const std::string wanted = LowerAscii(st);
+  for (int i = 0; i < params_->Count(); ++i) {
+    const std::string line = LowerAscii(params_->Get(i));
+    if (!wanted.empty() && (line.rfind(wanted, 0) == 0 || line.rfind("isc_dpb_" + wanted, 0) == 0)) return i;
+  }
+  return -1;
+}
+
+TIBBase* TIBSQLObjectList::At(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EIBError("Index out of range: " + std::to_string(Index));
+  return items_[std::size_t(Index)];
+}
+
+void TIBSQLObjectList::Add(TIBBase* Object) {
+  if (std::find(items_.begin(), items_.end(), Object) == items_.end()) items_.push_back(Object);
+}
+
+void TIBSQLObjectList::Remove(TIBBase* Object) { std::erase(items_, Object); }
+
+void TIBDatabase::CloseDataSets() {
+  for (TIBBase* object : std::vector<TIBBase*>(sqlObjects_.Items()))
+    if (auto* dataSet = dynamic_cast<TDataSet*>(object->Owner()); dataSet && dataSet->Active()) dataSet->Close();
 }
 
 int TIBDatabase::FindTransaction(TIBTransaction* TR) const {
@@ -353,6 +388,7 @@ void TIBTransaction::SetDefaultDatabase(TIBDatabase* Value) {
   AddDatabase(Value);
   std::rotate(databases_.begin(), databases_.end() - 1, databases_.end());
 }
+
 
 int TIBTransaction::AddDatabase(TIBDatabase* Value) {
   auto found = std::find(databases_.begin(), databases_.end(), Value);

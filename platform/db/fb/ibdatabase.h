@@ -15,7 +15,22 @@
 #include "platform/db/fb/ibsqlmonitor.h"
 
 struct TFbClient;
+class TIBBase;
 class TIBTransaction;
+
+// The statements that work on a database or in a transaction, each through
+// its Base, in the order they joined.
+class TIBSQLObjectList {
+ public:
+  int Count() const { return int(items_.size()); }
+  TIBBase* At(int Index) const;
+  void Add(TIBBase* Object);
+  void Remove(TIBBase* Object);
+  const std::vector<TIBBase*>& Items() const { return items_; }
+
+ private:
+  std::vector<TIBBase*> items_;
+};
 
 extern const TTypeInfo TI_TIBDatabaseLoginEvent;
 using TIBDatabaseLoginEvent = TEvent<&TI_TIBDatabaseLoginEvent, void(TObject* Database, TObject* LoginParams)>;
@@ -92,6 +107,21 @@ class TIBDatabase : public TComponent {
   const TFbClient& Client() const;
   int TransactionCount() const { return int(transactions_.size()); }
   TIBTransaction* Transactions(int Index) const { return transactions_[std::size_t(Index)]; }
+  // The transaction the database reads its own lists through (made when
+  // first asked for, owned by the database, one of its transactions).
+  TIBTransaction* InternalTransaction();
+  // The index in Params of the line that sets the connection parameter st
+  // (written with or without the "isc_dpb_" prefix, in any case); -1 when none.
+  int IndexOfDBConst(const std::string& st) const;
+  // The connection is always this component's own.
+  bool HandleIsShared() const { return false; }
+  // The statements working on the database, each through its Base.
+  int SQLObjectCount() const { return sqlObjects_.Count(); }
+  TIBBase* SQLObjects(int Index) const { return sqlObjects_.At(Index); }
+  void AddSQLObject(TIBBase* Object) { sqlObjects_.Add(Object); }
+  void RemoveSQLObject(TIBBase* Object) { sqlObjects_.Remove(Object); }
+  // Closes the open datasets whose statements work on the database.
+  void CloseDataSets();
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -106,6 +136,8 @@ class TIBDatabase : public TComponent {
   TStringList* params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
+  TIBSQLObjectList sqlObjects_;
+  TIBTransaction* internalTransaction_ = nullptr;
   std::vector<std::pair<TComponent*, std::function<void()>>> detachClients_;
   const TFbClient* client_ = nullptr;
   isc_db_handle handle_ = 0;
@@ -152,6 +184,13 @@ class TIBTransaction : public TComponent {
   void RollbackRetaining();
   void CheckInTransaction() const;
   isc_tr_handle* Handle() { return &handle_; }
+  // The transaction is always this component's own.
+  bool HandleIsShared() const { return false; }
+  // The statements working in the transaction, each through its Base.
+  int SQLObjectCount() const { return sqlObjects_.Count(); }
+  TIBBase* SQLObjects(int Index) const { return sqlObjects_.At(Index); }
+  void AddSQLObject(TIBBase* Object) { sqlObjects_.Add(Object); }
+  void RemoveSQLObject(TIBBase* Object) { sqlObjects_.Remove(Object); }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -165,5 +204,6 @@ class TIBTransaction : public TComponent {
 
   TStringList* params_;
   std::vector<TIBDatabase*> databases_;
+  TIBSQLObjectList sqlObjects_;
   isc_tr_handle handle_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/fb/ibsql.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/variant_bytes.h"
 #include "platform/rtl/codepages.h"
 
 namespace {
@@ -82,11 +84,19 @@ std::string scaledText(std::int64_t Value, int Scale) {
 
 TDateTime fromIscDate(ISC_DATE d) { return double(d - dateOffset); }
 double fromIscTime(ISC_TIME t) { return double(t) / timeUnitsPerDay; }
-ISC_DATE toIscDate(TDateTime v) { return ISC_DATE(std::floor(v)) + dateOffset; }
-ISC_TIME toIscTime(TDateTime v) {
-  double fraction = std::fabs(v - std::trunc(v));
-  return ISC_TIME(std::llround(fraction * timeUnitsPerDay)) % ISC_TIME(timeUnitsPerDay);
+// A TDateTime's day is its whole part (before 1899 too: -1.25 is 29 December
+// 1899, 6 o'clock); a time that rounds up to midnight is the next day's.
+ISC_TIMESTAMP toIscTimestamp(TDateTime v) {
+  double day = std::trunc(v);
+  auto time = ISC_TIME(std::llround(std::fabs(v - day) * timeUnitsPerDay));
+  if (time >= ISC_TIME(timeUnitsPerDay)) {
+    time -= ISC_TIME(timeUnitsPerDay);
+    day += 1;
+  }
+  return {ISC_DATE(day) + dateOffset, time};
 }
+ISC_DATE toIscDate(TDateTime v) { return ISC_DATE(std::trunc(v)) + dateOffset; }
+ISC_TIME toIscTime(TDateTime v) { return toIscTimestamp(v).timestamp_time; }
 
 // Counts UTF-8 characters.
 std::size_t characterCount(const std::string& text) {
@@ -100,7 +110,8 @@ std::size_t characterCount(const std::string& text) {
 
 // ---- PreprocessSQL ----------------------------------------------------------------
 
-std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names) {
+std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names, bool GenerateNames) {
+  int generated = 0;
   std::string out;
   out.reserve(Text.size());
   std::size_t i = 0;
@@ -139,6 +150,10 @@ std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Nam
       }
       Names.push_back(name);
       out += '?';
+    } else if (c == '?' && GenerateNames) {
+      Names.push_back("PARAM_" + std::to_string(++generated));
+      out += c;
+      ++i;
     } else {
       out += c;
       ++i;
@@ -185,6 +200,7 @@ void TIBXSQLVAR::setOwnNull(bool Value) { nullIndicator_ = Value ? -1 : 0; }
 template <class Set>
 void TIBXSQLVAR::setAll(Set set) {
   set(*this);
+  modified_ = true;
   setOwnNull(false);
   for (TIBXSQLVAR* other : sameName_) {
     set(*other);
@@ -193,6 +209,7 @@ void TIBXSQLVAR::setAll(Set set) {
 }
 
 void TIBXSQLVAR::SetIsNull(bool Value) {
+  modified_ = true;
   setOwnNull(Value);
   for (TIBXSQLVAR* other : sameName_) other->setOwnNull(Value);
 }
@@ -453,7 +470,7 @@ void TIBXSQLVAR::SetAsTime(TDateTime Value) {
 }
 
 void TIBXSQLVAR::SetAsDateTime(TDateTime Value) {
-  ISC_TIMESTAMP raw{toIscDate(Value), toIscTime(Value)};
+  const ISC_TIMESTAMP raw = toIscTimestamp(Value);
   setAll([&](TIBXSQLVAR& v) { std::memcpy(v.reshape(SQL_TIMESTAMP, sizeof raw), &raw, sizeof raw); });
 }
 
@@ -475,7 +492,10 @@ void TIBXSQLVAR::SetAsVariant(const Variant& Value) {
       if (describedType_ == SQL_TYPE_DATE) return SetAsDate(Value.toDouble());
       if (describedType_ == SQL_TYPE_TIME) return SetAsTime(Value.toDouble());
       return SetAsDateTime(Value.toDouble());
-    default: return SetAsString(Value.toString());
+    default:
+      // A Variant array of bytes is a blob's content.
+      if (Value.isArray()) return SetAsString(BytesFromVariant(Value));
+      return SetAsString(Value.toString());
   }
 }
 
@@ -523,6 +543,30 @@ TIBXSQLVAR* TIBXSQLDA::ByName(const std::string& Name) const {
   return nullptr;
 }
 
+void TIBXSQLDA::AddName(const std::string& FieldName, int Idx) { Vars(Idx)->name_ = FieldName; }
+
+bool TIBXSQLDA::Modified() const {
+  return std::any_of(vars_.begin(), vars_.end(), [](const auto& var) { return var->Modified(); });
+}
+
+std::string TIBXSQLDA::Names() const {
+  std::string names;
+  for (const auto& var : vars_) names += var->Name() + "\n";
+  return names;
+}
+
+int TIBXSQLDA::RecordSize() const { return raw_ ? int(XSQLDA_LENGTH(raw_->sqln)) : 0; }
+
+std::string TIBXSQLDA::UniqueRelationName() const {
+  std::string relation;
+  for (std::size_t i = 0; i < vars_.size(); ++i) {
+    const std::string& name = vars_[i]->RelationName();
+    if (i == 0) relation = name;
+    else if (name != relation) return {};
+  }
+  return relation;
+}
+
 // ---- TIBSQL --------------------------------------------------------------------
 
 TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(new TStringList) {}
@@ -533,17 +577,25 @@ TIBSQL::~TIBSQL() {
   } catch (...) {
     // A destructor cannot report a failed release.
   }
-  if (database_) database_->RemoveDetachClient(this);
+  if (database_) {
+    database_->RemoveDetachClient(this);
+    database_->RemoveSQLObject(&base_);
+  }
+  if (transaction_) transaction_->RemoveSQLObject(&base_);
   delete sql_;
 }
 
 void TIBSQL::SetDatabase(TIBDatabase* Value) {
   if (database_ == Value) return;
   FreeHandle();
-  if (database_) database_->RemoveDetachClient(this);
+  if (database_) {
+    database_->RemoveDetachClient(this);
+    database_->RemoveSQLObject(&base_);
+  }
   database_ = Value;
   if (Value) {
     Value->FreeNotification(this);
+    Value->AddSQLObject(&base_);
     // A statement belongs to one connection: it goes before that closes.
     Value->AddDetachClient(this, [this] { FreeHandle(); });
     if (!transaction_ && Value->DefaultTransaction()) SetTransaction(Value->DefaultTransaction());
@@ -553,12 +605,16 @@ void TIBSQL::SetDatabase(TIBDatabase* Value) {
 void TIBSQL::SetTransaction(TIBTransaction* Value) {
   if (transaction_ == Value) return;
   Close();
+  if (transaction_) transaction_->RemoveSQLObject(&base_);
   transaction_ = Value;
-  if (Value) Value->FreeNotification(this);
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->AddSQLObject(&base_);
+  }
 }
 
 
-TObject* TIBBase::Owner() const { return owner_; }
+TObject* TIBBase::Owner() const { return owner_->baseOwner_ ? owner_->baseOwner_ : owner_; }
 TIBDatabase* TIBBase::Database() const { return owner_->Database(); }
 void TIBBase::SetDatabase(TIBDatabase* Value) { owner_->SetDatabase(Value); }
 TIBTransaction* TIBBase::Transaction() const { return owner_->Transaction(); }
@@ -609,7 +665,7 @@ void TIBSQL::Prepare() {
   checkReady();
   if (!transaction_->InTransaction()) transaction_->StartTransaction();
   std::vector<std::string> names;
-  const std::string processed = ParamCheck ? PreprocessSQL(text, names) : text;
+  const std::string processed = ParamCheck ? PreprocessSQL(text, names, GenerateParamNames) : text;
   const TFbClient& client = database_->Client();
   ISC_STATUS_ARRAY status{};
   client.dsql_allocate_statement(status, database_->Handle(), &handle_);
@@ -821,15 +877,7 @@ int TIBSQL::FieldIndex(const std::string& Name) const {
   return var ? var->Index() : -1;
 }
 
-std::string TIBSQL::UniqueRelationName() const {
-  std::string relation;
-  for (int i = 0; i < fields_.Count(); ++i) {
-    const std::string& name = fields_.Vars(i)->RelationName();
-    if (i == 0) relation = name;
-    else if (name != relation) return {};
-  }
-  return relation;
-}
+std::string TIBSQL::UniqueRelationName() const { return fields_.UniqueRelationName(); }
 
 void TIBSQL::CheckClosed() const {
   if (cursorOpen_) throw EIBError("The statement's cursor is open");

@@ -43,6 +43,9 @@ class TIBXSQLVAR : public TObject {
 
   bool IsNull() const;
   void SetIsNull(bool Value);
+  // Whether a value was given since the statement was prepared (or the flag cleared).
+  bool Modified() const { return modified_; }
+  void SetModified(bool Value) { modified_ = Value; }
   // Takes Source's value.
   void Assign(TIBXSQLVAR* Source);
   // The value as bytes (blobs as they are stored), to and from streams and files.
@@ -106,6 +109,7 @@ class TIBXSQLVAR : public TObject {
   short describedScale_ = 0;
   std::vector<char> data_;
   short nullIndicator_ = 0;
+  bool modified_ = false;
   std::vector<TIBXSQLVAR*> sameName_;  // other parameters with this name
 };
 
@@ -119,6 +123,16 @@ class TIBXSQLDA : public TObject {
   TIBXSQLVAR* Vars(int Index) const;
   // Case-insensitive; nullptr when there is none.
   TIBXSQLVAR* ByName(const std::string& Name) const;
+  // Gives entry Idx the name FieldName (ByName finds it under it).
+  void AddName(const std::string& FieldName, int Idx);
+  // Whether any entry was given a value.
+  bool Modified() const;
+  // The entries' names, one a line.
+  std::string Names() const;
+  // The bytes the client's descriptor of the entries takes.
+  int RecordSize() const;
+  // The table every entry comes from; empty when they come from several.
+  std::string UniqueRelationName() const;
   XSQLDA* AsXSQLDA() const { return raw_; }
 
  private:
@@ -189,6 +203,9 @@ class TIBSQL : public TComponent {
   // Off: the text goes to the server as it is, ":name" included (procedure
   // and trigger bodies, EXECUTE BLOCK with variables).
   bool ParamCheck = true;
+  // On: each "?" of the text is a parameter too, named "PARAM_1", "PARAM_2" ...
+  // in its order among them.
+  bool GenerateParamNames = false;
   // Statement-level parameters and columns (preparing on first use).
   TIBXSQLDA* Params();
   TIBXSQLVAR* ParamByName(const std::string& Name);
@@ -232,11 +249,15 @@ class TIBSQL : public TComponent {
   isc_tr_handle* TRHandle() const;
   // The client's handle of the prepared statement.
   isc_stmt_handle* Handle() { return &handle_; }
+  // What the statement's Base names as its owner (the dataset whose select it
+  // is; the statement itself when not set).
+  void SetBaseOwner(TObject* Value) { baseOwner_ = Value; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  friend class TIBBase;
   void checkReady() const;
   std::string statementInfo(char Item);
   // Reports the statement to the SQL monitors when its database asks for Flag.
@@ -245,6 +266,7 @@ class TIBSQL : public TComponent {
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;
   TIBBase base_{this};
+  TObject* baseOwner_ = nullptr;
   TStringList* sql_;
   std::string preparedText_;
   isc_stmt_handle handle_ = 0;
@@ -258,8 +280,9 @@ class TIBSQL : public TComponent {
 };
 
 // The statement text with each ":name" parameter made "?", and the names in
-// order (quoted texts, quoted names and comments are left alone).
-std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names);
+// order (quoted texts, quoted names and comments are left alone); with
+// GenerateNames each "?" of the text is named too (see GenerateParamNames).
+std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Names, bool GenerateNames = false);
 
 // A name written as a quoted identifier, so that no name can change a statement.
 std::string QuotedIdentifier(const std::string& Name);

@@ -31,19 +31,50 @@ TSqlColumnKind kindOf(TIBXSQLVAR& Var) {
   switch (Var.SQLType()) {
     case SQL_SHORT:
     case SQL_LONG:
-    case SQL_INT64: return Var.Scale() == 0 ? TSqlColumnKind::Integer : TSqlColumnKind::Float;
+    case SQL_INT64: return Var.Scale() == 0 ? TSqlColumnKind::Integer : TSqlColumnKind::Decimal;
     case SQL_FLOAT:
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return TSqlColumnKind::Float;
     case SQL_BOOLEAN: return TSqlColumnKind::Boolean;
     case SQL_BLOB: return Var.SQLSubtype() == isc_blob_text ? TSqlColumnKind::Text : TSqlColumnKind::Blob;
+    case SQL_TYPE_DATE: return TSqlColumnKind::Date;
+    case SQL_TYPE_TIME: return TSqlColumnKind::Time;
+    case SQL_TIMESTAMP: return TSqlColumnKind::DateTime;
     default: return TSqlColumnKind::Text;
   }
 }
 
-// CHAR and VARCHAR columns are described in bytes of the connection's UTF8.
-int declaredSize(TIBXSQLVAR& Var) {
-  return Var.SQLType() == SQL_TEXT || Var.SQLType() == SQL_VARYING ? std::max(Var.Size(), 1) : 0;
+// CHAR and VARCHAR columns are described in bytes of the connection's UTF8;
+// NUMERIC and DECIMAL by their scale (the digits the storage holds: 4, 9 or 18).
+TSqlColumn columnOf(TIBXSQLVAR& Var) {
+  TSqlColumn column{Var.Name(), kindOf(Var)};
+  if (Var.SQLType() == SQL_TEXT || Var.SQLType() == SQL_VARYING) column.Size = std::max(Var.Size(), 1);
+  if (column.Kind == TSqlColumnKind::Decimal) {
+    column.Precision = Var.SQLType() == SQL_SHORT ? 4 : Var.SQLType() == SQL_LONG ? 9 : 18;
+    column.Scale = -Var.Scale();
+  }
+  return column;
+}
+
+// Binds a parameter in the form its type asks for.
+void bindParam(TIBXSQLVAR& Var, const TSqlParam& Param) {
+  const Variant& value = Param.Value;
+  if (Param.IsNull()) return Var.SetIsNull(true);
+  switch (Param.Kind) {
+    case TSqlColumnKind::Blob: return Var.SetAsString(SqlParamBytes(Param));
+    case TSqlColumnKind::Date:
+    case TSqlColumnKind::Time:
+    case TSqlColumnKind::DateTime:
+      if (value.isString()) return Var.SetAsString(value.toString());
+      if (Param.Kind == TSqlColumnKind::Date) return Var.SetAsDate(value.toDouble());
+      if (Param.Kind == TSqlColumnKind::Time) return Var.SetAsTime(value.toDouble());
+      return Var.SetAsDateTime(value.toDouble());
+    case TSqlColumnKind::Decimal:
+      if (value.type() == varCurrency) return Var.SetAsCurrency(value.toCurrency());
+      // The server reads the digits of a text exactly.
+      return Var.SetAsString(SqlParamText(Param));
+    default: return Var.SetAsVariant(value);
+  }
 }
 
 // A table or procedure name as the catalog stores it: unquoted names in
@@ -79,7 +110,7 @@ class TFbSession : public TSqlSession {
     }
   }
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
     try {
       TSqlResult result = run(Sql, Params);
       if (!explicit_ && transaction_.InTransaction()) transaction_.Commit();
@@ -214,9 +245,9 @@ class TFbSession : public TSqlSession {
 
   // EXECUTE PROCEDURE answers the output parameters as one row.
   TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
-                           const std::vector<Variant>& Values) override {
+                           const TSqlParams& Values) override {
     std::string marks;
-    std::vector<Variant> inputs;
+    TSqlParams inputs;
     for (std::size_t i = 0; i < Params.size(); ++i) {
       if (Params[i].Mode != TSqlParamMode::In && Params[i].Mode != TSqlParamMode::InOut) continue;
       inputs.push_back(Values[i]);
@@ -224,6 +255,24 @@ class TFbSession : public TSqlSession {
     }
     return Execute("EXECUTE PROCEDURE " + QuoteName(catalogName(Name)) + (marks.empty() ? "" : "(" + marks + ")"),
                    inputs);
+  }
+
+  // Firebird's own isolations: read committed (its lowest), snapshot, and
+  // snapshot with the tables kept (consistency).
+  void SetIsolation(TSqlIsolation Level) override {
+    if (transaction_.InTransaction()) DatabaseError("The isolation cannot change within a transaction");
+    TStringList* params = transaction_.Params();
+    params->Clear();
+    switch (Level) {
+      case TSqlIsolation::ReadUncommitted:
+      case TSqlIsolation::ReadCommitted:
+        params->Add("read_committed");
+        params->Add("rec_version");
+        break;
+      case TSqlIsolation::RepeatableRead: params->Add("concurrency"); break;
+      case TSqlIsolation::Serializable: params->Add("consistency"); break;
+      case TSqlIsolation::Default: break;
+    }
   }
 
   void StartTransaction() override {
@@ -245,7 +294,7 @@ class TFbSession : public TSqlSession {
     }
   }
 
-  TSqlResult run(const std::string& Sql, const std::vector<Variant>& Params) {
+  TSqlResult run(const std::string& Sql, const TSqlParams& Params) {
     TSqlResult result;
     // A script's COMMIT and ROLLBACK [WORK] end the session's own transaction
     // (ROLLBACK TO SAVEPOINT and the like go to the server).
@@ -281,20 +330,13 @@ class TFbSession : public TSqlSession {
     statement.SetTransaction(&transaction_);
     statement.SQL()->SetText(Sql);
     statement.Prepare();
-    for (int i = 0; i < statement.Params()->Count() && std::size_t(i) < Params.size(); ++i) {
-      const Variant& value = Params[std::size_t(i)];
-      TIBXSQLVAR* var = statement.Params()->Vars(i);
-      if (value.isNull() || value.isEmpty()) var->SetIsNull(true);
-      else var->SetAsVariant(value);
-    }
+    for (int i = 0; i < statement.Params()->Count() && std::size_t(i) < Params.size(); ++i)
+      bindParam(*statement.Params()->Vars(i), Params[std::size_t(i)]);
     statement.ExecQuery();
     TIBSQLTypes type = statement.SQLType();
     bool rows = type == SQLSelect || type == SQLSelectForUpdate;
     if (rows || (type == SQLExecProcedure && statement.FieldCount() > 0)) {
-      for (int c = 0; c < statement.FieldCount(); ++c) {
-        TIBXSQLVAR& var = *statement.Fields(c);
-        result.Columns.push_back({var.Name(), kindOf(var), declaredSize(var)});
-      }
+      for (int c = 0; c < statement.FieldCount(); ++c) result.Columns.push_back(columnOf(*statement.Fields(c)));
       if (!rows) {
         result.Rows.push_back(rowOf(statement));
       } else {
@@ -312,10 +354,9 @@ class TFbSession : public TSqlSession {
     std::vector<Variant> row;
     for (int c = 0; c < Statement.FieldCount(); ++c) {
       TIBXSQLVAR& var = *Statement.Fields(c);
-      Variant value = var.AsVariant();
-      // Scaled numbers come as currency; the column is a Float one.
-      if (!value.isNull() && kindOf(var) == TSqlColumnKind::Float) value = Variant(value.toDouble());
-      row.push_back(value);
+      // A scaled number keeps every digit as its text.
+      row.push_back(!var.IsNull() && kindOf(var) == TSqlColumnKind::Decimal ? Variant(var.AsString())
+                                                                            : var.AsVariant());
     }
     return row;
   }
@@ -336,6 +377,8 @@ void AttachFirebirdDatabase(TIBDatabase& Database, const TSqlConnectSettings& Se
   if (!Settings.User.empty()) Database.Params()->Add("user_name=" + Settings.User);
   if (!Settings.Password.empty()) Database.Params()->Add("password=" + Settings.Password);
   Database.Params()->Add("lc_ctype=UTF8");
+  // Further connection parameters (sql_role_name ...), one line each.
+  for (const auto& [name, value] : Settings.Properties) Database.Params()->Add(name + "=" + value);
   try {
     Database.Open();
   } catch (const Exception& e) {

@@ -1,15 +1,18 @@
 // The MariaDB and MySQL driver over the MariaDB client library: statements
-// with parameters go through server-side prepared statements (every value
-// bound as text, which the server converts); plain statements through queries.
-// Results are fetched whole and typed by their column's type.
+// with parameters go through server-side prepared statements; plain statements
+// through queries. Rows are read one by one as they arrive, typed by their
+// column's type.
 #include <mysql.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/db/db_error.h"
 #include "platform/db/multi/sql_drivers.h"
 #include "platform/db/multi/sql_library.h"
+#include "platform/db/multi/sql_values.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ struct TMariaApi {
   decltype(&mysql_error) error;
   decltype(&mysql_real_query) realQuery;
   decltype(&mysql_store_result) storeResult;
+  decltype(&mysql_use_result) useResult;
+  decltype(&mysql_errno) errNo;
   decltype(&mysql_free_result) freeResult;
   decltype(&mysql_num_fields) numFields;
   decltype(&mysql_fetch_fields) fetchFields;
@@ -38,10 +43,10 @@ struct TMariaApi {
   decltype(&mysql_stmt_bind_param) stmtBindParam;
   decltype(&mysql_stmt_execute) stmtExecute;
   decltype(&mysql_stmt_result_metadata) stmtResultMetadata;
-  decltype(&mysql_stmt_attr_set) stmtAttrSet;
-  decltype(&mysql_stmt_store_result) stmtStoreResult;
+
   decltype(&mysql_stmt_bind_result) stmtBindResult;
   decltype(&mysql_stmt_fetch) stmtFetch;
+  decltype(&mysql_stmt_fetch_column) stmtFetchColumn;
   decltype(&mysql_stmt_affected_rows) stmtAffectedRows;
   decltype(&mysql_stmt_error) stmtError;
   decltype(&mysql_stmt_close) stmtClose;
@@ -54,6 +59,8 @@ struct TMariaApi {
     library_.Bind(error, "mysql_error");
     library_.Bind(realQuery, "mysql_real_query");
     library_.Bind(storeResult, "mysql_store_result");
+    library_.Bind(useResult, "mysql_use_result");
+    library_.Bind(errNo, "mysql_errno");
     library_.Bind(freeResult, "mysql_free_result");
     library_.Bind(numFields, "mysql_num_fields");
     library_.Bind(fetchFields, "mysql_fetch_fields");
@@ -71,10 +78,10 @@ struct TMariaApi {
     library_.Bind(stmtBindParam, "mysql_stmt_bind_param");
     library_.Bind(stmtExecute, "mysql_stmt_execute");
     library_.Bind(stmtResultMetadata, "mysql_stmt_result_metadata");
-    library_.Bind(stmtAttrSet, "mysql_stmt_attr_set");
-    library_.Bind(stmtStoreResult, "mysql_stmt_store_result");
+
     library_.Bind(stmtBindResult, "mysql_stmt_bind_result");
     library_.Bind(stmtFetch, "mysql_stmt_fetch");
+    library_.Bind(stmtFetchColumn, "mysql_stmt_fetch_column");
     library_.Bind(stmtAffectedRows, "mysql_stmt_affected_rows");
     library_.Bind(stmtError, "mysql_stmt_error");
     library_.Bind(stmtClose, "mysql_stmt_close");
@@ -100,9 +107,14 @@ TSqlColumnKind kindOf(const MYSQL_FIELD& Field) {
     case MYSQL_TYPE_LONGLONG:
     case MYSQL_TYPE_YEAR: return TSqlColumnKind::Integer;
     case MYSQL_TYPE_FLOAT:
-    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DOUBLE: return TSqlColumnKind::Float;
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return TSqlColumnKind::Float;
+    case MYSQL_TYPE_NEWDECIMAL: return TSqlColumnKind::Decimal;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return TSqlColumnKind::Date;
+    case MYSQL_TYPE_TIME: return TSqlColumnKind::Time;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return TSqlColumnKind::DateTime;
     case MYSQL_TYPE_TINY_BLOB:
     case MYSQL_TYPE_MEDIUM_BLOB:
     case MYSQL_TYPE_LONG_BLOB:
@@ -114,29 +126,79 @@ TSqlColumnKind kindOf(const MYSQL_FIELD& Field) {
 }
 
 // CHAR(n) and VARCHAR(n) report their length in bytes of the connection's
-// character set (four a character for utf8mb4).
-int declaredSize(const MYSQL_FIELD& Field) {
+// character set (four a character for utf8mb4); DECIMAL(p, s) its digits,
+// with room for the point and, when signed, the sign.
+TSqlColumn columnOf(const MYSQL_FIELD& Field) {
+  TSqlColumn column{Field.name, kindOf(Field)};
   bool sized = Field.type == MYSQL_TYPE_VAR_STRING || Field.type == MYSQL_TYPE_STRING ||
                Field.type == MYSQL_TYPE_VARCHAR;
-  return sized && Field.charsetnr != 63 && Field.length > 0 && Field.length <= 65535 ? int(Field.length) : 0;
-}
-
-Variant valueOf(TSqlColumnKind Kind, const char* Data, std::size_t Length) {
-  std::string text(Data, Length);
-  switch (Kind) {
-    case TSqlColumnKind::Boolean: return Variant(std::strtoll(text.c_str(), nullptr, 10) != 0);
-    case TSqlColumnKind::Integer: return Variant((long long)std::strtoll(text.c_str(), nullptr, 10));
-    case TSqlColumnKind::Float: return Variant(std::strtod(text.c_str(), nullptr));
-    default: return Variant(text);
+  if (sized && Field.charsetnr != 63 && Field.length > 0 && Field.length <= 65535) column.Size = int(Field.length);
+  if (column.Kind == TSqlColumnKind::Decimal) {
+    column.Scale = int(Field.decimals);
+    column.Precision = int(Field.length) - (Field.decimals > 0 ? 1 : 0) - ((Field.flags & UNSIGNED_FLAG) != 0 ? 0 : 1);
   }
+  return column;
 }
 
 std::vector<TSqlColumn> columnsOf(MYSQL_RES* Meta) {
   std::vector<TSqlColumn> columns;
   unsigned count = maria().numFields(Meta);
   MYSQL_FIELD* fields = maria().fetchFields(Meta);
-  for (unsigned c = 0; c < count; ++c) columns.push_back({fields[c].name, kindOf(fields[c]), declaredSize(fields[c])});
+  for (unsigned c = 0; c < count; ++c) columns.push_back(columnOf(fields[c]));
   return columns;
+}
+
+// An integer's text as the server writes it: an optional minus, then digits.
+std::int64_t integerOf(const char* Text, std::size_t Length) {
+  const char* end = Text + Length;
+  bool negative = Length > 0 && *Text == '-';
+  std::uint64_t value = 0;
+  for (const char* p = Text + (negative ? 1 : 0); p < end; ++p) value = value * 10 + std::uint64_t(*p - '0');
+  return negative ? std::int64_t(0 - value) : std::int64_t(value);
+}
+
+// A zero date ("0000-00-00", also with a time) stands for no date.
+bool isZeroDate(std::string_view Text) { return Text.size() >= 10 && Text.substr(0, 10) == "0000-00-00"; }
+
+// A value from the text form the server or the client library writes it in.
+void readCell(const TSqlColumn& Column, const char* Text, std::size_t Length, TSqlCell& Cell) {
+  Cell.Null = false;
+  switch (Column.Kind) {
+    case TSqlColumnKind::Boolean: Cell.Integer = integerOf(Text, Length) != 0 ? 1 : 0; break;
+    case TSqlColumnKind::Integer: Cell.Integer = integerOf(Text, Length); break;
+    case TSqlColumnKind::Float:
+      if (std::from_chars(Text, Text + Length, Cell.Float).ec != std::errc())
+        Cell.Float = std::strtod(std::string(Text, Length).c_str(), nullptr);
+      break;
+    case TSqlColumnKind::Date:
+    case TSqlColumnKind::Time:
+    case TSqlColumnKind::DateTime:
+      if (isZeroDate(std::string_view(Text, Length))) Cell.Null = true;
+      else Cell.Float = SqlDateTimeOf(std::string_view(Text, Length), Column.Name);
+      break;
+    default: Cell.Bytes = std::string_view(Text, Length);
+  }
+}
+
+// A date, time or timestamp parameter in the server's own binary form.
+MYSQL_TIME timeOf(TSqlColumnKind Kind, TDateTime Value) {
+  const TSqlDateParts parts = SqlDateParts(Value);
+  MYSQL_TIME time{};
+  if (Kind != TSqlColumnKind::Time) {
+    time.year = unsigned(parts.Year);
+    time.month = unsigned(parts.Month);
+    time.day = unsigned(parts.Day);
+  }
+  if (Kind != TSqlColumnKind::Date) {
+    time.hour = unsigned(parts.Hour);
+    time.minute = unsigned(parts.Minute);
+    time.second = unsigned(parts.Second);
+    time.second_part = static_cast<unsigned long>(parts.MSec) * 1000;
+  }
+  time.time_type = Kind == TSqlColumnKind::Date   ? MYSQL_TIMESTAMP_DATE
+                   : Kind == TSqlColumnKind::Time ? MYSQL_TIMESTAMP_TIME
+                                                  : MYSQL_TIMESTAMP_DATETIME;
+  return time;
 }
 
 class TMariaSession : public TSqlSession {
@@ -145,6 +207,22 @@ class TMariaSession : public TSqlSession {
     conn_ = maria().init(nullptr);
     if (!conn_) DatabaseError("Cannot start the MariaDB client: out of memory");
     maria().options(conn_, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // Further settings of the client library: its time limits, in seconds.
+    static const std::pair<const char*, mysql_option> timeouts[] = {{"connect_timeout", MYSQL_OPT_CONNECT_TIMEOUT},
+                                                                    {"read_timeout", MYSQL_OPT_READ_TIMEOUT},
+                                                                    {"write_timeout", MYSQL_OPT_WRITE_TIMEOUT}};
+    for (const auto& [name, value] : Settings.Properties) {
+      auto found =
+          std::find_if(std::begin(timeouts), std::end(timeouts), [&](const auto& t) { return name == t.first; });
+      unsigned seconds = 0;
+      const auto read = std::from_chars(value.data(), value.data() + value.size(), seconds);
+      if (found == std::end(timeouts) || read.ec != std::errc() || read.ptr != value.data() + value.size()) {
+        maria().close(conn_);
+        conn_ = nullptr;
+        DatabaseError("Unknown MariaDB connection property: " + name);
+      }
+      maria().options(conn_, found->second, &seconds);
+    }
     auto text = [](const std::string& Value) { return Value.empty() ? nullptr : Value.c_str(); };
     if (!maria().realConnect(conn_, text(Settings.HostName), text(Settings.User), text(Settings.Password),
                              text(Settings.Database), unsigned(Settings.Port), nullptr, CLIENT_MULTI_RESULTS)) {
@@ -158,8 +236,13 @@ class TMariaSession : public TSqlSession {
     if (conn_) maria().close(conn_);
   }
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
-    return Params.empty() ? query(Sql) : prepared(Sql, Params);
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
+    TSqlResultCollector collector;
+    collector.Result.RowsAffected = Read(Sql, Params, collector);
+    return std::move(collector.Result);
+  }
+  std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
+    return Params.empty() ? query(Sql, Reader) : prepared(Sql, Params, Reader);
   }
 
   std::string Placeholder(int) const override { return "?"; }
@@ -250,6 +333,12 @@ class TMariaSession : public TSqlSession {
   std::string ServerVersion() override { return maria().serverInfo(conn_); }
   std::string ClientVersion() override { return maria().clientInfo(); }
   void StartTransaction() override { Execute("START TRANSACTION", {}); }
+  void SetIsolation(TSqlIsolation Level) override {
+    static const char* const levels[] = {nullptr, "READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                         "SERIALIZABLE"};
+    if (Level == TSqlIsolation::Default) Execute("SET SESSION tx_isolation = DEFAULT", {});
+    else Execute(std::string("SET SESSION TRANSACTION ISOLATION LEVEL ") + levels[int(Level)], {});
+  }
 
   std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
     TSqlResult found = Execute(
@@ -274,7 +363,7 @@ class TMariaSession : public TSqlSession {
   // The arguments travel through session variables, set with bound values,
   // so output parameters can be read back after the CALL.
   TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
-                           const std::vector<Variant>& Values) override {
+                           const TSqlParams& Values) override {
     std::string args, outs;
     for (std::size_t i = 0; i < Params.size(); ++i) {
       std::string var = "@_zeos_p" + std::to_string(i + 1);
@@ -293,27 +382,44 @@ class TMariaSession : public TSqlSession {
  private:
   [[noreturn]] static void fail(const char* Message) { DatabaseError(std::string("SQL Error: ") + Message); }
 
-  TSqlResult query(const std::string& Sql) {
-    if (maria().realQuery(conn_, Sql.data(), (unsigned long)Sql.size()) != 0) fail(maria().error(conn_));
-    TSqlResult result;
-    MYSQL_RES* res = maria().storeResult(conn_);
-    if (!res) {
-      if (maria().fieldCount(conn_) != 0) fail(maria().error(conn_));
-      result.RowsAffected = std::int64_t(maria().affectedRows(conn_));
-      skipFurtherResults();
-      return result;
+  // Rows are taken one by one as the server sends them, straight into the
+  // reader: no result for the whole statement is built first.
+  std::int64_t query(const std::string& Sql, TSqlRowReader& Reader) {
+    const TMariaApi& api = maria();
+    if (api.realQuery(conn_, Sql.data(), (unsigned long)Sql.size()) != 0) fail(api.error(conn_));
+    // Whatever the statement still has to send is read and dropped, also
+    // when the reader raised, so the connection is ready for the next one.
+    struct TPending {
+      TMariaSession* Session;
+      MYSQL_RES* Res = nullptr;
+      ~TPending() {
+        if (Res) maria().freeResult(Res);
+        try {
+          Session->skipFurtherResults();
+        } catch (const EDatabaseError&) {
+        }
+      }
+    } pending{this};
+    pending.Res = api.useResult(conn_);
+    if (!pending.Res) {
+      if (api.fieldCount(conn_) != 0) fail(api.error(conn_));
+      return std::int64_t(api.affectedRows(conn_));
     }
-    result.Columns = columnsOf(res);
-    while (MYSQL_ROW row = maria().fetchRow(res)) {
-      unsigned long* lengths = maria().fetchLengths(res);
-      std::vector<Variant>& values = result.Rows.emplace_back();
-      for (std::size_t c = 0; c < result.Columns.size(); ++c)
-        values.push_back(row[c] ? valueOf(result.Columns[c].Kind, row[c], lengths[c]) : Variant::null());
+    const std::vector<TSqlColumn> columns = columnsOf(pending.Res);
+    Reader.ColumnsRead(columns);
+    std::vector<TSqlCell> cells(columns.size());
+    std::int64_t rows = 0;
+    while (MYSQL_ROW row = api.fetchRow(pending.Res)) {
+      const unsigned long* lengths = api.fetchLengths(pending.Res);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        cells[c] = TSqlCell();
+        if (row[c]) readCell(columns[c], row[c], lengths[c], cells[c]);
+      }
+      Reader.RowRead(cells.data());
+      ++rows;
     }
-    maria().freeResult(res);
-    result.RowsAffected = std::int64_t(result.Rows.size());
-    skipFurtherResults();
-    return result;
+    if (api.errNo(conn_) != 0) fail(api.error(conn_));
+    return rows;
   }
 
   // A CALL ends with a status of its own after any rows; only the first
@@ -325,71 +431,100 @@ class TMariaSession : public TSqlSession {
     }
   }
 
-  TSqlResult prepared(const std::string& Sql, const std::vector<Variant>& Params) {
-    MYSQL_STMT* stmt = maria().stmtInit(conn_);
-    if (!stmt) fail(maria().error(conn_));
+  // The parameters bound in the server's own forms: dates and times as its
+  // time structure, decimals as their digits, blobs as bytes; the rest as
+  // texts the server converts. Rows come one by one, each value as text.
+  std::int64_t prepared(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) {
+    const TMariaApi& api = maria();
+    MYSQL_STMT* stmt = api.stmtInit(conn_);
+    if (!stmt) fail(api.error(conn_));
     struct Closer {
       MYSQL_STMT* s;
       ~Closer() { maria().stmtClose(s); }
     } closer{stmt};
     auto check = [&](bool Failed) {
-      if (Failed) fail(maria().stmtError(stmt));
+      if (Failed) fail(api.stmtError(stmt));
     };
-    check(maria().stmtPrepare(stmt, Sql.data(), (unsigned long)Sql.size()) != 0);
-    std::vector<std::string> texts(Params.size());
-    std::vector<MYSQL_BIND> binds(Params.size());
-    std::vector<char> nulls(Params.size());
-    for (std::size_t i = 0; i < Params.size(); ++i) {
+    check(api.stmtPrepare(stmt, Sql.data(), (unsigned long)Sql.size()) != 0);
+    const std::size_t count = Params.size();
+    std::vector<std::string> texts(count);
+    std::vector<MYSQL_TIME> times(count);
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<char> nulls(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const TSqlParam& param = Params[i];
       std::memset(&binds[i], 0, sizeof binds[i]);
-      nulls[i] = Params[i].isNull() || Params[i].isEmpty();
+      nulls[i] = param.IsNull();
       binds[i].is_null = &nulls[i];
       binds[i].buffer_type = MYSQL_TYPE_STRING;
       if (nulls[i]) continue;
+      switch (param.Kind) {
+        case TSqlColumnKind::Date:
+        case TSqlColumnKind::Time:
+        case TSqlColumnKind::DateTime:
+          if (param.Value.isString()) break;
+          times[i] = timeOf(param.Kind, param.Value.toDouble());
+          binds[i].buffer_type = param.Kind == TSqlColumnKind::Date   ? MYSQL_TYPE_DATE
+                                 : param.Kind == TSqlColumnKind::Time ? MYSQL_TYPE_TIME
+                                                                      : MYSQL_TYPE_DATETIME;
+          binds[i].buffer = &times[i];
+          binds[i].buffer_length = sizeof times[i];
+          continue;
+        case TSqlColumnKind::Decimal: binds[i].buffer_type = MYSQL_TYPE_NEWDECIMAL; break;
+        case TSqlColumnKind::Blob: binds[i].buffer_type = MYSQL_TYPE_BLOB; break;
+        default: break;
+      }
       // Booleans as 1 and 0, the form the server's Boolean columns take.
-      texts[i] = Params[i].type() == varBoolean ? (Params[i].toBool() ? "1" : "0") : SqlParamText(Params[i]);
+      texts[i] = param.Value.type() == varBoolean ? (param.Value.toBool() ? "1" : "0") : SqlParamText(param);
       binds[i].buffer = texts[i].data();
       binds[i].buffer_length = (unsigned long)texts[i].size();
     }
-    check(maria().stmtBindParam(stmt, binds.data()) != 0);
-    check(maria().stmtExecute(stmt) != 0);
-    TSqlResult result;
-    MYSQL_RES* meta = maria().stmtResultMetadata(stmt);
-    if (!meta) {
-      result.RowsAffected = std::int64_t(maria().stmtAffectedRows(stmt));
-      return result;
-    }
-    result.Columns = columnsOf(meta);
-    maria().freeResult(meta);
-    my_bool updateMaxLength = 1;
-    maria().stmtAttrSet(stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
-    check(maria().stmtStoreResult(stmt) != 0);
-    meta = maria().stmtResultMetadata(stmt);
-    MYSQL_FIELD* fields = maria().fetchFields(meta);
-    std::size_t count = result.Columns.size();
-    std::vector<std::string> buffers(count);
-    std::vector<unsigned long> lengths(count);
-    std::vector<char> isNull(count);
-    std::vector<MYSQL_BIND> out(count);
-    for (std::size_t c = 0; c < count; ++c) {
+    check(api.stmtBindParam(stmt, binds.data()) != 0);
+    check(api.stmtExecute(stmt) != 0);
+    MYSQL_RES* meta = api.stmtResultMetadata(stmt);
+    if (!meta) return std::int64_t(api.stmtAffectedRows(stmt));
+    const std::vector<TSqlColumn> columns = columnsOf(meta);
+    api.freeResult(meta);
+    Reader.ColumnsRead(columns);
+    const std::size_t width = columns.size();
+    std::vector<std::string> buffers(width, std::string(64, '\0'));
+    std::vector<unsigned long> lengths(width);
+    std::vector<char> isNull(width);
+    std::vector<MYSQL_BIND> out(width);
+    for (std::size_t c = 0; c < width; ++c) {
       std::memset(&out[c], 0, sizeof out[c]);
-      buffers[c].resize(std::max<std::size_t>(fields[c].max_length, 64) + 1);
       out[c].buffer_type = MYSQL_TYPE_STRING;
       out[c].buffer = buffers[c].data();
       out[c].buffer_length = (unsigned long)buffers[c].size();
       out[c].length = &lengths[c];
       out[c].is_null = &isNull[c];
     }
-    maria().freeResult(meta);
-    check(maria().stmtBindResult(stmt, out.data()) != 0);
+    check(api.stmtBindResult(stmt, out.data()) != 0);
+    std::vector<TSqlCell> cells(width);
+    std::int64_t rows = 0;
     int state;
-    while ((state = maria().stmtFetch(stmt)) == 0 || state == MYSQL_DATA_TRUNCATED) {
-      std::vector<Variant>& values = result.Rows.emplace_back();
-      for (std::size_t c = 0; c < count; ++c)
-        values.push_back(isNull[c] ? Variant::null() : valueOf(result.Columns[c].Kind, buffers[c].data(), lengths[c]));
+    while ((state = api.stmtFetch(stmt)) == 0 || state == MYSQL_DATA_TRUNCATED) {
+      if (state == MYSQL_DATA_TRUNCATED) {
+        // A value longer than its buffer: the buffer grows to it and the
+        // value is read again, whole.
+        for (std::size_t c = 0; c < width; ++c) {
+          if (isNull[c] || lengths[c] <= out[c].buffer_length) continue;
+          buffers[c].resize(lengths[c]);
+          out[c].buffer = buffers[c].data();
+          out[c].buffer_length = (unsigned long)buffers[c].size();
+          check(api.stmtFetchColumn(stmt, &out[c], unsigned(c), 0) != 0);
+        }
+        check(api.stmtBindResult(stmt, out.data()) != 0);
+      }
+      for (std::size_t c = 0; c < width; ++c) {
+        cells[c] = TSqlCell();
+        if (!isNull[c]) readCell(columns[c], buffers[c].data(), lengths[c], cells[c]);
+      }
+      Reader.RowRead(cells.data());
+      ++rows;
     }
     check(state != MYSQL_NO_DATA);
-    result.RowsAffected = std::int64_t(result.Rows.size());
-    return result;
+    return rows;
   }
 
   MYSQL* conn_ = nullptr;

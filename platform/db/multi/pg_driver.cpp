@@ -1,5 +1,6 @@
 // The PostgreSQL driver over libpq: parameters travel with the statement in
-// text form, results come back as text and are typed by the column's type.
+// text form (dates, times, decimals with their type named; blobs as bytes),
+// results come back as text and are typed by the column's type.
 #include <libpq-fe.h>
 
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/multi/sql_drivers.h"
 #include "platform/db/multi/sql_library.h"
+#include "platform/db/multi/sql_values.h"
 
 namespace {
 
@@ -87,18 +89,38 @@ TPqApi& pq() {
 }
 
 // Type numbers of the built-in types (pg_type.oid).
+constexpr Oid byteaType = 17, numericType = 1700, dateType = 1082, timeType = 1083, timestampType = 1114,
+              timestampZoneType = 1184, timeZoneType = 1266;
+
 TSqlColumnKind kindOf(Oid Type) {
   switch (Type) {
     case 16: return TSqlColumnKind::Boolean;
-    case 17: return TSqlColumnKind::Blob;
+    case byteaType: return TSqlColumnKind::Blob;
     case 20:
     case 21:
     case 23:
     case 26: return TSqlColumnKind::Integer;
     case 700:
-    case 701:
-    case 1700: return TSqlColumnKind::Float;
+    case 701: return TSqlColumnKind::Float;
+    case numericType: return TSqlColumnKind::Decimal;
+    case dateType: return TSqlColumnKind::Date;
+    case timeType:
+    case timeZoneType: return TSqlColumnKind::Time;
+    case timestampType:
+    case timestampZoneType: return TSqlColumnKind::DateTime;
     default: return TSqlColumnKind::Text;
+  }
+}
+
+// The type a parameter is named as (0: the server infers it from where it stands).
+Oid paramTypeOf(TSqlColumnKind Kind) {
+  switch (Kind) {
+    case TSqlColumnKind::Blob: return byteaType;
+    case TSqlColumnKind::Decimal: return numericType;
+    case TSqlColumnKind::Date: return dateType;
+    case TSqlColumnKind::Time: return timeType;
+    case TSqlColumnKind::DateTime: return timestampType;
+    default: return 0;
   }
 }
 
@@ -106,6 +128,16 @@ TSqlColumnKind kindOf(Oid Type) {
 int declaredSize(Oid Type, int Modifier) {
   const Oid bpchar = 1042, varchar = 1043;
   return (Type == bpchar || Type == varchar) && Modifier > 4 ? Utf8TextBytes(Modifier - 4) : 0;
+}
+
+// numeric(p, s) carries (p << 16 | s) plus the header; -1 when undeclared.
+TSqlColumn columnOf(const char* Name, Oid Type, int Modifier) {
+  TSqlColumn column{Name, kindOf(Type), declaredSize(Type, Modifier)};
+  if (Type == numericType && Modifier >= 4) {
+    column.Precision = ((Modifier - 4) >> 16) & 0xffff;
+    column.Scale = (Modifier - 4) & 0xffff;
+  }
+  return column;
 }
 
 std::string trimmed(const char* Message) {
@@ -134,14 +166,19 @@ std::int64_t integerOf(const char* Text, const char* End) {
 }
 
 // A value from its text form; Bytes keeps a decoded bytea.
-void readCell(TSqlColumnKind Kind, const char* Text, int Length, TSqlCell& Cell, std::string& Bytes) {
+void readCell(const TSqlColumn& Column, const char* Text, int Length, TSqlCell& Cell, std::string& Bytes) {
   const char* end = Text + Length;
-  switch (Kind) {
+  switch (Column.Kind) {
     case TSqlColumnKind::Boolean: Cell.Integer = Text[0] == 't' ? 1 : 0; break;
     case TSqlColumnKind::Integer: Cell.Integer = integerOf(Text, end); break;
     case TSqlColumnKind::Float:
-      // "Infinity" and "NaN" too; numeric's exact digits become the nearest double.
+      // "Infinity" and "NaN" too.
       if (std::from_chars(Text, end, Cell.Float).ec != std::errc()) Cell.Float = std::strtod(Text, nullptr);
+      break;
+    case TSqlColumnKind::Date:
+    case TSqlColumnKind::Time:
+    case TSqlColumnKind::DateTime:
+      Cell.Float = SqlDateTimeOf(std::string_view(Text, std::size_t(Length)), Column.Name);
       break;
     case TSqlColumnKind::Blob:
       Bytes = byteaBytes(Text, Length);
@@ -209,8 +246,14 @@ class TPgSession : public TSqlSession {
     add("dbname", Settings.Database);
     add("user", Settings.User);
     add("password", Settings.Password);
-    static const std::string encoding = "UTF8";
+    static const std::string encoding = "UTF8", options = "-c DateStyle=ISO,YMD";
     add("client_encoding", encoding);
+    // Dates come back in the ISO order this driver reads, whatever the
+    // server's or the user's default.
+    add("options", options);
+    // Further settings of the client library, each its own keyword (an
+    // unknown one fails the connect, naming it).
+    for (const auto& [name, value] : Settings.Properties) add(name.c_str(), value);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     conn_ = pq().connectdbParams(keys.data(), values.data(), 0);
@@ -228,7 +271,7 @@ class TPgSession : public TSqlSession {
     if (conn_) pq().finish(conn_);
   }
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
     TSqlResultCollector collector;
     collector.Result.RowsAffected = Read(Sql, Params, collector);
     return std::move(collector.Result);
@@ -237,23 +280,32 @@ class TPgSession : public TSqlSession {
   // Rows are taken one by one as they arrive, each into the reader's own
   // storage: no result for the whole statement is built first, so a large
   // one is neither held twice nor laid out in freshly mapped memory each time.
-  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
+  std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
     const TPqApi& api = pq();
-    std::vector<std::string> texts(Params.size());
-    std::vector<const char*> values(Params.size(), nullptr);
-    for (std::size_t i = 0; i < Params.size(); ++i) {
-      if (Params[i].isNull() || Params[i].isEmpty()) continue;
-      texts[i] = SqlParamText(Params[i]);
+    const std::size_t count = Params.size();
+    std::vector<std::string> texts(count);
+    std::vector<const char*> values(count, nullptr);
+    std::vector<Oid> types(count, 0);
+    std::vector<int> lengths(count, 0), formats(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      types[i] = paramTypeOf(Params[i].Kind);
+      if (Params[i].IsNull()) continue;
+      // A blob's bytes travel as they are (the binary form of bytea).
+      const bool binary = Params[i].Kind == TSqlColumnKind::Blob;
+      texts[i] = binary ? SqlParamBytes(Params[i]) : SqlParamText(Params[i]);
       values[i] = texts[i].c_str();
+      lengths[i] = int(texts[i].size());
+      formats[i] = binary ? 1 : 0;
     }
-    if (!api.sendQueryParams(conn_, Sql.c_str(), int(Params.size()), nullptr, values.data(), nullptr, nullptr, 0))
+    if (!api.sendQueryParams(conn_, Sql.c_str(), int(count), types.data(), values.data(), lengths.data(),
+                             formats.data(), 0))
       DatabaseError("SQL Error: " + trimmed(api.errorMessage(conn_)));
     // Without it (never expected) the rows come in one result, read the same way.
     api.setSingleRowMode(conn_);
     TPendingResults pending{conn_};
     std::string error;
     std::int64_t changed = 0;
-    std::vector<TSqlColumnKind> kinds;
+    std::vector<TSqlColumn> columns;
     std::vector<TSqlCell> cells;
     std::vector<std::string> bytes;  // per column: a decoded bytea
     bool answered = false;
@@ -263,12 +315,12 @@ class TPgSession : public TSqlSession {
       const ExecStatusType state = api.resultStatus(res);
       if (!error.empty()) continue;  // the rest of a failed statement
       if (state == PGRES_SINGLE_TUPLE || state == PGRES_TUPLES_OK) {
-        if (kinds.empty() && api.nfields(res) > 0) {
-          describe(res, Reader, kinds);
-          cells.resize(kinds.size());
-          bytes.resize(kinds.size());
+        if (columns.empty() && api.nfields(res) > 0) {
+          describe(res, Reader, columns);
+          cells.resize(columns.size());
+          bytes.resize(columns.size());
         }
-        readRows(res, kinds, cells, bytes, Reader);
+        readRows(res, columns, cells, bytes, Reader);
         if (state == PGRES_TUPLES_OK) changed = std::strtoll(api.cmdTuples(res), nullptr, 10);
       } else if (state == PGRES_COMMAND_OK) {
         changed = std::strtoll(api.cmdTuples(res), nullptr, 10);
@@ -312,6 +364,13 @@ class TPgSession : public TSqlSession {
 
   void Ping() override { Execute("SELECT 1", {}); }
 
+  void SetIsolation(TSqlIsolation Level) override {
+    static const char* const levels[] = {nullptr, "READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",
+                                         "SERIALIZABLE"};
+    if (Level == TSqlIsolation::Default) Execute("RESET default_transaction_isolation", {});
+    else Execute(std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + levels[int(Level)], {});
+  }
+
   // Functions only; the first of several overloads is the one called. A
   // function without output parameters answers its value as "returnValue".
   std::vector<TSqlProcParam> ProcedureParams(const std::string& Name) override {
@@ -342,12 +401,12 @@ class TPgSession : public TSqlSession {
   }
 
   TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
-                           const std::vector<Variant>& Values) override {
+                           const TSqlParams& Values) override {
     std::string args;
-    std::vector<Variant> bound;
+    TSqlParams bound;
     for (std::size_t i = 0; i < Params.size(); ++i) {
       if (Params[i].Mode != TSqlParamMode::In && Params[i].Mode != TSqlParamMode::InOut) continue;
-      bound.push_back(i < Values.size() ? Values[i] : Variant::null());
+      bound.push_back(i < Values.size() ? Values[i] : TSqlParam(Variant::null()));
       args += (args.empty() ? "" : ", ") + Placeholder(int(bound.size()));
     }
     return Execute("SELECT * FROM " + QuoteName(Name) + "(" + args + ")", bound);
@@ -364,24 +423,20 @@ class TPgSession : public TSqlSession {
   std::string ClientVersion() override { return versionText(pq().libVersion()); }
 
  private:
-  // Hands the columns of a result to Reader, and their kinds to Kinds.
-  static void describe(PGresult* Res, TSqlRowReader& Reader, std::vector<TSqlColumnKind>& Kinds) {
+  // Hands the columns of a result to Reader and to Columns.
+  static void describe(PGresult* Res, TSqlRowReader& Reader, std::vector<TSqlColumn>& Columns) {
     const TPqApi& api = pq();
-    std::vector<TSqlColumn> described;
-    for (int c = 0, columns = api.nfields(Res); c < columns; ++c) {
-      const Oid type = api.ftype(Res, c);
-      described.push_back({api.fname(Res, c), kindOf(type), declaredSize(type, api.fmod(Res, c))});
-      Kinds.push_back(described.back().Kind);
-    }
-    Reader.ColumnsRead(described);
+    for (int c = 0, columns = api.nfields(Res); c < columns; ++c)
+      Columns.push_back(columnOf(api.fname(Res, c), api.ftype(Res, c), api.fmod(Res, c)));
+    Reader.ColumnsRead(Columns);
   }
 
   // Hands every row of a result to Reader, one cell a column (Cells and
   // Bytes sized to the columns).
-  static void readRows(PGresult* Res, const std::vector<TSqlColumnKind>& Kinds, std::vector<TSqlCell>& Cells,
+  static void readRows(PGresult* Res, const std::vector<TSqlColumn>& Columns, std::vector<TSqlCell>& Cells,
                        std::vector<std::string>& Bytes, TSqlRowReader& Reader) {
     const TPqApi& api = pq();
-    const int columns = int(Kinds.size());
+    const int columns = int(Columns.size());
     for (int r = 0, rows = api.ntuples(Res); r < rows; ++r) {
       for (int c = 0; c < columns; ++c) {
         TSqlCell& cell = Cells[std::size_t(c)];
@@ -389,7 +444,8 @@ class TPgSession : public TSqlSession {
         // A null value has no text; only an empty text needs asking whether it is one.
         const int length = api.getlength(Res, r, c);
         cell.Null = length == 0 && api.getisnull(Res, r, c) != 0;
-        if (!cell.Null) readCell(Kinds[std::size_t(c)], api.getvalue(Res, r, c), length, cell, Bytes[std::size_t(c)]);
+        if (!cell.Null)
+          readCell(Columns[std::size_t(c)], api.getvalue(Res, r, c), length, cell, Bytes[std::size_t(c)]);
       }
       Reader.RowRead(Cells.data());
     }

@@ -6,7 +6,7 @@
 namespace {
 // The statement with the session's placeholders, and the values that go with them.
 std::string bindParams(TSqlSession& Session, std::string_view Sql,
-                       const std::function<Variant(const std::string&)>& ValueOf, std::vector<Variant>& Values) {
+                       const std::function<TSqlParam(const std::string&)>& ValueOf, TSqlParams& Values) {
   TSqlParamText split = SplitSqlParams(Sql);
   std::string text = split.Pieces[0];
   for (std::size_t i = 0; i < split.Names.size(); ++i) {
@@ -16,12 +16,16 @@ std::string bindParams(TSqlSession& Session, std::string_view Sql,
   return text;
 }
 
-Variant paramValue(const TParams& Params, const std::string& Name) { return Params.ParamByName(Name)->Value(); }
+TSqlParam paramValue(const TParams& Params, const std::string& Name) { return SqlParamOf(*Params.ParamByName(Name)); }
 }  // namespace
 
+TSqlParam SqlParamOf(const TParam& Param) {
+  return TSqlParam(Param.Value(), SqlParamKind(Param.Value(), Param.DataType()));
+}
+
 TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql,
-                        const std::function<Variant(const std::string&)>& ValueOf) {
-  std::vector<Variant> values;
+                        const std::function<TSqlParam(const std::string&)>& ValueOf) {
+  TSqlParams values;
   std::string text = bindParams(Session, Sql, ValueOf, values);
   return Session.Execute(text, values);
 }
@@ -31,7 +35,7 @@ TSqlResult ExecuteBound(TSqlSession& Session, std::string_view Sql, const TParam
 }
 
 std::int64_t ReadBound(TSqlSession& Session, std::string_view Sql, const TParams& Params, TSqlRowReader& Reader) {
-  std::vector<Variant> values;
+  TSqlParams values;
   std::string text = bindParams(
       Session, Sql, [&](const std::string& Name) { return paramValue(Params, Name); }, values);
   return Session.Read(text, values, Reader);

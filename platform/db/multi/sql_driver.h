@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/db/db_types.h"
 #include "platform/rtl/variant.h"
 
-// What a result column holds, as the dataset makes its fields from it.
-enum class TSqlColumnKind { Integer, Float, Boolean, Text, Blob };
+// What a result column holds, as the dataset makes its fields from it, and
+// the type a parameter travels as.
+enum class TSqlColumnKind { Integer, Float, Boolean, Text, Blob, Date, Time, DateTime, Decimal };
 
 struct TSqlColumn {
   std::string Name;
@@ -21,6 +24,10 @@ struct TSqlColumn {
   // For a text column of declared length: the bytes its longest UTF-8 value
   // can take; 0 when the column declares none.
   int Size = 0;
+  // For a decimal column: its digits and those after the point; 0 and -1
+  // when the column declares none.
+  int Precision = 0;
+  int Scale = -1;
 };
 
 // The bytes a text of Characters characters can take in UTF-8.
@@ -35,8 +42,9 @@ struct TSqlResult {
 };
 
 // One value as a driver reads it, by its column's kind: Integer (Boolean: 1
-// or 0), Float, or Bytes for Text and Blob, which point into the driver's
-// buffers and last only until the next row.
+// or 0), Float (Date, Time and DateTime: the TDateTime value), or Bytes for
+// Text, Blob and Decimal (its digits as the server writes them, "-12.3400"),
+// which point into the driver's buffers and last only until the next row.
 struct TSqlCell {
   bool Null = true;
   std::int64_t Integer = 0;
@@ -44,8 +52,27 @@ struct TSqlCell {
   std::string_view Bytes;
 };
 
-// The value of a cell as a Variant (Null, Int64, Boolean, Double or String).
+// The value of a cell as a Variant (Null, Int64, Boolean, Double, String or
+// Date; a decimal as a Currency when that holds it exactly, else a Double).
 Variant SqlCellValue(TSqlColumnKind Kind, const TSqlCell& Cell);
+
+// A statement parameter: its value and the type it travels as. Integers,
+// floats, Booleans and texts go as the server reads them in context; dates,
+// times, timestamps, decimals and blobs in the server's own typed form.
+struct TSqlParam {
+  Variant Value;
+  TSqlColumnKind Kind;
+  // The type from the value alone (see SqlParamKind).
+  TSqlParam(Variant AValue);  // NOLINT: values convert, so lists of them do too
+  TSqlParam(Variant AValue, TSqlColumnKind AKind) : Value(std::move(AValue)), Kind(AKind) {}
+  bool IsNull() const { return Value.isNull() || Value.isEmpty(); }
+};
+using TSqlParams = std::vector<TSqlParam>;
+
+// The type a value of a parameter or field of DataType travels as: its
+// Variant's own, made more precise by DataType (a date as a date or a time, a
+// string as a blob's bytes); a Null value's from DataType alone.
+TSqlColumnKind SqlParamKind(const Variant& Value, TFieldType DataType = ftUnknown);
 
 // Takes a statement's rows one at a time, as the driver reads them.
 class TSqlRowReader {
@@ -68,14 +95,19 @@ class TSqlResultCollector : public TSqlRowReader {
 // Hands a result's columns and rows to Reader.
 void ReadSqlResult(const TSqlResult& Result, TSqlRowReader& Reader);
 
-// Connection values, handed to the client library one by one.
+// Connection values, handed to the client library one by one. Properties:
+// further "name=value" settings of the client library (see TZConnection).
 struct TSqlConnectSettings {
   std::string HostName;
   int Port = 0;
   std::string Database;
   std::string User;
   std::string Password;
+  std::vector<std::pair<std::string, std::string>> Properties;
 };
+
+// How far the session's transactions see changes of others.
+enum class TSqlIsolation { Default, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 
 // A server notification (PostgreSQL NOTIFY): channel, sending process, payload.
 struct TSqlNotification {
@@ -120,10 +152,10 @@ class TSqlSession {
  public:
   virtual ~TSqlSession() = default;
   // Runs one statement; Params bind to the placeholders Placeholder(1..n) made.
-  virtual TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) = 0;
+  virtual TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) = 0;
   // Runs one statement and hands its rows to Reader as they are read, keeping
   // none; answers the rows it changed (or read). By default through Execute.
-  virtual std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader);
+  virtual std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader);
   // The text of the placeholder for the Index-th parameter (from 1).
   virtual std::string Placeholder(int Index) const = 0;
   // A name quoted for the server's SQL.
@@ -147,7 +179,10 @@ class TSqlSession {
   // first row holds the values of the Out, InOut and Result parameters in
   // order; a procedure that returns rows answers them.
   virtual TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
-                                   const std::vector<Variant>& Values);
+                                   const TSqlParams& Values);
+  // The isolation of the transactions the session starts from now on
+  // (Default: the server's own); a session raises for a level it lacks.
+  virtual void SetIsolation(TSqlIsolation Level);
   virtual void StartTransaction() { Execute("BEGIN", {}); }
   virtual void Commit() { Execute("COMMIT", {}); }
   virtual void Rollback() { Execute("ROLLBACK", {}); }

@@ -16,9 +16,13 @@ std::unique_ptr<TSqlSession> OpenFirebirdSession(const TSqlConnectSettings& Sett
 void AttachFirebirdDatabase(TIBDatabase& Database, const TSqlConnectSettings& Settings);
 std::unique_ptr<TSqlSession> OpenFreeTdsSession(const TSqlConnectSettings& Settings);
 
-// A parameter value in the text form the servers parse: numbers with a point,
-// Booleans as true/false; Null values have no text (the caller binds NULL).
-std::string SqlParamText(const Variant& Value);
+// A parameter value in the text form the servers parse: numbers with a point
+// and every digit, Booleans as true/false, dates and times in ISO order
+// (SqlDateTimeText), a blob's bytes; Null values have no text (the caller
+// binds NULL).
+std::string SqlParamText(const TSqlParam& Param);
+// A blob parameter's bytes (from a Variant array of bytes or a string).
+std::string SqlParamBytes(const TSqlParam& Param);
 
 // The texts of a result's first column, row by row (name lists).
 std::vector<std::string> SqlFirstColumn(const TSqlResult& Result);

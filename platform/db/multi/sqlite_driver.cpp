@@ -1,7 +1,11 @@
 // The SQLite driver over libsqlite3: the database is a file (made when
-// missing); parameters are bound by type to numbered placeholders.
+// missing); parameters are bound by type to numbered placeholders. SQLite has
+// no date types: dates and times are kept as ISO texts, which its own date
+// functions read, and columns declared DATE, TIME or DATETIME read them back.
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +13,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/multi/sql_drivers.h"
 #include "platform/db/multi/sql_library.h"
+#include "platform/db/multi/sql_values.h"
 
 namespace {
 
@@ -24,6 +29,7 @@ struct TSqliteApi {
   decltype(&sqlite3_bind_int64) bindInt64;
   decltype(&sqlite3_bind_double) bindDouble;
   decltype(&sqlite3_bind_text) bindText;
+  decltype(&sqlite3_bind_blob) bindBlob;
   decltype(&sqlite3_column_count) columnCount;
   decltype(&sqlite3_column_name) columnName;
   decltype(&sqlite3_column_decltype) columnDecltype;
@@ -49,6 +55,7 @@ struct TSqliteApi {
     library_.Bind(bindInt64, "sqlite3_bind_int64");
     library_.Bind(bindDouble, "sqlite3_bind_double");
     library_.Bind(bindText, "sqlite3_bind_text");
+    library_.Bind(bindBlob, "sqlite3_bind_blob");
     library_.Bind(columnCount, "sqlite3_column_count");
     library_.Bind(columnName, "sqlite3_column_name");
     library_.Bind(columnDecltype, "sqlite3_column_decltype");
@@ -90,31 +97,45 @@ TSqlColumnKind kindOf(sqlite3_stmt* Statement, int Column) {
   for (const char* p = declared; *p; ++p) type += char(*p >= 'a' && *p <= 'z' ? *p - 32 : *p);
   if (declares(type, "BOOL")) return TSqlColumnKind::Boolean;
   if (declares(type, "INT")) return TSqlColumnKind::Integer;
+  if (declares(type, "DATETIME") || declares(type, "TIMESTAMP")) return TSqlColumnKind::DateTime;
+  if (declares(type, "DATE")) return TSqlColumnKind::Date;
+  if (declares(type, "TIME")) return TSqlColumnKind::Time;
   if (declares(type, "CHAR") || declares(type, "CLOB") || declares(type, "TEXT")) return TSqlColumnKind::Text;
   if (declares(type, "BLOB")) return TSqlColumnKind::Blob;
-  if (declares(type, "REAL") || declares(type, "FLOA") || declares(type, "DOUB") || declares(type, "NUMERIC") ||
-      declares(type, "DECIMAL"))
-    return TSqlColumnKind::Float;
+  if (declares(type, "NUMERIC") || declares(type, "DECIMAL")) return TSqlColumnKind::Decimal;
+  if (declares(type, "REAL") || declares(type, "FLOA") || declares(type, "DOUB")) return TSqlColumnKind::Float;
   return TSqlColumnKind::Text;
 }
 
 // VARCHAR(n) and the like: n characters. SQLite keeps longer texts too, so the
-// dataset also makes room for the longest value it reads.
-int declaredSize(sqlite3_stmt* Statement, int Column) {
+// dataset also makes room for the longest value it reads. NUMERIC(p, s): p
+// digits, s after the point.
+TSqlColumn columnOf(sqlite3_stmt* Statement, int Column) {
+  TSqlColumn column{lite().columnName(Statement, Column), kindOf(Statement, Column)};
   const char* declared = lite().columnDecltype(Statement, Column);
-  if (!declared || kindOf(Statement, Column) != TSqlColumnKind::Text) return 0;
-  const char* open = std::strchr(declared, '(');
-  if (!open) return 0;
-  int characters = std::atoi(open + 1);
-  return characters > 0 && characters <= 65535 ? Utf8TextBytes(characters) : 0;
+  const char* open = declared ? std::strchr(declared, '(') : nullptr;
+  if (!open) return column;
+  const int first = std::atoi(open + 1);
+  if (column.Kind == TSqlColumnKind::Text && first > 0 && first <= 65535) column.Size = Utf8TextBytes(first);
+  if (column.Kind == TSqlColumnKind::Decimal && first > 0) {
+    const char* comma = std::strchr(open, ',');
+    column.Precision = first;
+    column.Scale = comma ? std::atoi(comma + 1) : 0;
+  }
+  return column;
 }
+
+// SQLite's date functions read a number as a Julian day.
+constexpr double julianDayOfZero = 2415018.5;  // 1899-12-30
 
 // One call a cell reaches the statement's value (the column calls each take
 // the connection's lock); the value calls read it. A session is used by one
-// thread at a time, so the value needs no lock of its own.
-void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statement, int Column, TSqlCell& Cell) {
-  sqlite3_value* value = Api.columnValue(Statement, Column);
-  if (Kind == TSqlColumnKind::Text) {
+// thread at a time, so the value needs no lock of its own. Decimal holds a
+// decimal's text while the cell shows it.
+void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Statement, int Index, TSqlCell& Cell,
+              std::string& Decimal) {
+  sqlite3_value* value = Api.columnValue(Statement, Index);
+  if (Column.Kind == TSqlColumnKind::Text) {
     // Only a null value has no text.
     const unsigned char* text = Api.valueText(value);
     Cell.Null = text == nullptr;
@@ -124,10 +145,36 @@ void readCell(const TSqliteApi& Api, TSqlColumnKind Kind, sqlite3_stmt* Statemen
   }
   Cell.Null = Api.valueType(value) == SQLITE_NULL;
   if (Cell.Null) return;
-  switch (Kind) {
+  switch (Column.Kind) {
     case TSqlColumnKind::Boolean: Cell.Integer = Api.valueInt64(value) != 0 ? 1 : 0; break;
     case TSqlColumnKind::Integer: Cell.Integer = Api.valueInt64(value); break;
     case TSqlColumnKind::Float: Cell.Float = Api.valueDouble(value); break;
+    case TSqlColumnKind::Date:
+    case TSqlColumnKind::Time:
+    case TSqlColumnKind::DateTime: {
+      const int type = Api.valueType(value);
+      // Years 1 to 9999, as a TDateTime holds them.
+      const double day = Api.valueDouble(value) - julianDayOfZero;
+      if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && day >= -693593 && day < 2958466) {
+        Cell.Float = day;
+        break;
+      }
+      const unsigned char* text = Api.valueText(value);
+      Cell.Float = SqlDateTimeOf(
+          std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.valueBytes(value))), Column.Name);
+      break;
+    }
+    case TSqlColumnKind::Decimal:
+      // What the column's affinity made of the value: an integer, a float (in
+      // the fewest digits that are that float) or a text.
+      switch (Api.valueType(value)) {
+        case SQLITE_INTEGER: Decimal = std::to_string(Api.valueInt64(value)); break;
+        case SQLITE_FLOAT: Decimal = SqlShortestDecimalText(Api.valueDouble(value)); break;
+        default:
+          Decimal.assign(reinterpret_cast<const char*>(Api.valueText(value)), std::size_t(Api.valueBytes(value)));
+      }
+      Cell.Bytes = Decimal;
+      break;
     default: {
       const void* bytes = Api.valueBlob(value);
       Cell.Bytes = std::string_view(static_cast<const char*>(bytes), std::size_t(Api.valueBytes(value)));
@@ -146,16 +193,32 @@ class TSqliteSession : public TSqlSession {
       db_ = nullptr;
       DatabaseError("Cannot open the SQLite database \"" + Settings.Database + "\": " + message);
     }
+    // Further settings are the database's own (journal_mode=WAL, foreign_keys=ON,
+    // busy_timeout=5000): names and values of letters, digits, "_" and "-" only,
+    // so that none can be more than a setting.
+    auto plain = [](const std::string& Text) {
+      return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+      });
+    };
+    for (const auto& [name, value] : Settings.Properties) {
+      if (!plain(name) || !plain(value)) {
+        lite().close(db_);
+        db_ = nullptr;
+        DatabaseError("Invalid SQLite connection property: " + name);
+      }
+      Execute("PRAGMA " + name + " = " + value, {});
+    }
   }
   ~TSqliteSession() override { lite().close(db_); }
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
     TSqlResultCollector collector;
     collector.Result.RowsAffected = Read(Sql, Params, collector);
     return std::move(collector.Result);
   }
 
-  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
+  std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
     sqlite3_stmt* statement = nullptr;
     if (lite().prepare(db_, Sql.c_str(), int(Sql.size()), &statement, nullptr) != SQLITE_OK) fail(statement);
     if (!statement) return 0;  // only blanks or a comment
@@ -165,18 +228,18 @@ class TSqliteSession : public TSqlSession {
     std::vector<TSqlColumn> described;
     // The kinds of expression columns come from the first row's values.
     auto describe = [&] {
-      for (int c = 0; c < columns; ++c)
-        described.push_back({lite().columnName(statement, c), kindOf(statement, c), declaredSize(statement, c)});
+      for (int c = 0; c < columns; ++c) described.push_back(columnOf(statement, c));
       Reader.ColumnsRead(described);
     };
     std::vector<TSqlCell> cells(static_cast<std::size_t>(columns));
+    std::vector<std::string> decimals(static_cast<std::size_t>(columns));
     std::int64_t rows = 0;
     int step;
     const TSqliteApi& api = lite();
     while ((step = api.step(statement)) == SQLITE_ROW) {
       if (described.empty()) describe();
       for (int c = 0; c < columns; ++c)
-        readCell(api, described[std::size_t(c)].Kind, statement, c, cells[std::size_t(c)]);
+        readCell(api, described[std::size_t(c)], statement, c, cells[std::size_t(c)], decimals[std::size_t(c)]);
       Reader.RowRead(cells.data());
       ++rows;
     }
@@ -252,6 +315,11 @@ class TSqliteSession : public TSqlSession {
     return SqlFirstColumn(Execute("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk", {Variant(name)}));
   }
   void Ping() override {}
+  // Transactions are serializable; reading uncommitted changes is the one
+  // choice (for a database opened with a shared cache).
+  void SetIsolation(TSqlIsolation Level) override {
+    Execute(std::string("PRAGMA read_uncommitted = ") + (Level == TSqlIsolation::ReadUncommitted ? "1" : "0"), {});
+  }
   std::string ServerVersion() override { return lite().libversion(); }
   std::string ClientVersion() override { return lite().libversion(); }
 
@@ -261,10 +329,30 @@ class TSqliteSession : public TSqlSession {
     lite().finalize(Statement);
     DatabaseError("SQL Error: " + message);
   }
-  void bind(sqlite3_stmt* Statement, int Index, const Variant& Value) {
+  void bind(sqlite3_stmt* Statement, int Index, const TSqlParam& Param) {
+    const Variant& Value = Param.Value;
+    if (Param.IsNull()) {
+      lite().bindNull(Statement, Index);
+      return;
+    }
+    switch (Param.Kind) {
+      case TSqlColumnKind::Blob: {
+        const std::string bytes = SqlParamBytes(Param);
+        lite().bindBlob(Statement, Index, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+        return;
+      }
+      case TSqlColumnKind::Date:
+      case TSqlColumnKind::Time:
+      case TSqlColumnKind::DateTime:
+      case TSqlColumnKind::Decimal: {
+        // As text: the column's affinity decides what SQLite keeps.
+        const std::string text = SqlParamText(Param);
+        lite().bindText(Statement, Index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return;
+      }
+      default: break;
+    }
     switch (Value.type()) {
-      case varEmpty:
-      case varNull: lite().bindNull(Statement, Index); return;
       case varBoolean: lite().bindInt64(Statement, Index, Value.toBool() ? 1 : 0); return;
       case varSmallint:
       case varInteger:
@@ -274,8 +362,7 @@ class TSqliteSession : public TSqlSession {
       case varLongWord:
       case varInt64: lite().bindInt64(Statement, Index, Value.toInt64()); return;
       case varSingle:
-      case varDouble:
-      case varCurrency: lite().bindDouble(Statement, Index, Value.toDouble()); return;
+      case varDouble: lite().bindDouble(Statement, Index, Value.toDouble()); return;
       default: {
         std::string text = Value.toString();
         lite().bindText(Statement, Index, text.data(), int(text.size()), SQLITE_TRANSIENT);

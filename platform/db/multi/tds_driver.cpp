@@ -135,7 +135,7 @@ class TTdsSession : public TSqlSession {
   }
   ~TTdsSession() override { tds().close(process_); }
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
     if (!Params.empty()) DatabaseError("The FreeTDS driver runs statements without parameters");
     TTdsApi& api = tds();
     TTdsApi::lastMessage().clear();

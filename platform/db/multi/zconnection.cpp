@@ -9,6 +9,12 @@
 #include "platform/db/multi/zsqlmonitor.h"
 #include "platform/rtl/utf8.h"
 
+namespace {
+constexpr const char* isolationNames[] = {"tiNone", "tiReadUncommitted", "tiReadCommitted", "tiRepeatableRead",
+                                          "tiSerializable"};
+}  // namespace
+constinit const TTypeInfo TI_TZTransactIsolationLevel = EnumTypeInfo("TZTransactIsolationLevel", isolationNames);
+
 VELKO_CLASS_DEFINE(TZAbstractConnection, TCustomConnection, nullptr)
 VELKO_CLASS_DEFINE(TZConnection, TZAbstractConnection, nullptr)
 
@@ -24,14 +30,28 @@ VELKO_PUBLISH(TZAbstractConnection) {
   P.Field("ReadOnly", &TI_Boolean, &TZAbstractConnection::ReadOnly).Default = 0;
   P.Property("AutoCommit", &TI_Boolean, &TZAbstractConnection::AutoCommit, &TZAbstractConnection::SetAutoCommit)
       .Default = 1;
+  P.Property("TransactIsolationLevel", &TI_TZTransactIsolationLevel, &TZAbstractConnection::TransactIsolationLevel,
+             &TZAbstractConnection::SetTransactIsolationLevel)
+      .Default = tiNone;
+  P.Property("Properties", ClassTypeInfo(TStrings::StaticClass()), &TZAbstractConnection::Properties,
+             &TZAbstractConnection::SetProperties);
 }
 VELKO_PUBLISH(TZConnection) {}
 
-TZAbstractConnection::TZAbstractConnection(TComponent* AOwner) : TCustomConnection(AOwner) {}
+TZAbstractConnection::TZAbstractConnection(TComponent* AOwner)
+    : TCustomConnection(AOwner), properties_(new TStringList) {}
 
 TZAbstractConnection::~TZAbstractConnection() {
   for (TZAbstractRODataset* d : std::vector<TZAbstractRODataset*>(dataSets_)) d->SetConnection(nullptr);
   session_.reset();
+  delete properties_;
+}
+
+void TZAbstractConnection::SetProperties(TStrings* Value) { properties_->Assign(Value); }
+
+void TZAbstractConnection::SetTransactIsolationLevel(TZTransactIsolationLevel Value) {
+  if (session_) session_->SetIsolation(TSqlIsolation(Value));
+  isolation_ = Value;
 }
 
 TDataSet* TZAbstractConnection::DataSets(int Index) { return dataSets_.at(std::size_t(Index)); }
@@ -44,13 +64,28 @@ void TZAbstractConnection::UnregisterDataSet(TZAbstractRODataset* DataSet) {
   dataSets_.erase(std::remove(dataSets_.begin(), dataSets_.end(), DataSet), dataSets_.end());
 }
 
+TSqlConnectSettings TZAbstractConnection::ConnectSettings() {
+  TSqlConnectSettings settings{HostName, Port, Database, User, Password, {}};
+  for (int i = 0; i < properties_->Count(); ++i) {
+    const std::string line = properties_->Get(i);
+    const std::size_t equals = line.find('=');
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (equals == std::string::npos || equals == 0)
+      DatabaseError("A connection property is no \"name=value\" line", this);
+    settings.Properties.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return settings;
+}
+
 std::unique_ptr<TSqlSession> TZAbstractConnection::OpenSession() {
   if (Protocol.empty()) DatabaseError("Database protocol is not defined", this);
   // The trace names the database and the user, never the password.
   std::string target = "CONNECT TO \"" + Database + "\" AS USER \"" + User + "\"";
+  const TSqlConnectSettings settings = ConnectSettings();
   std::unique_ptr<TSqlSession> session;
   try {
-    session = OpenSqlSession(Protocol, TSqlConnectSettings{HostName, Port, Database, User, Password});
+    session = OpenSqlSession(Protocol, settings);
+    if (isolation_ != tiNone) session->SetIsolation(TSqlIsolation(isolation_));
   } catch (const Exception& e) {
     LogSqlEvent(lcConnect, Protocol, target, e.Message, Password);
     throw;
@@ -181,12 +216,25 @@ void TZAbstractConnection::GetProtocolNames(TStrings* List) {
   for (const std::string& name : SqlProtocolNames()) List->Add(name);
 }
 
-void TZAbstractConnection::GetCatalogNames(TStrings* List) {
+namespace {
+// The names in a catalog listing's first column (servers without catalogs or
+// schemas list none).
+void listNames(TSqlSession& Session, TSqlCatalogKind Kind, TStrings* List) {
   List->Clear();
-  if (!Database.empty()) List->Add(Database);
+  for (const auto& row : Session.Catalog(Kind, "").Rows)
+    if (!row.empty() && !row[0].isNull()) List->Add(row[0].toString());
+}
+}  // namespace
+
+void TZAbstractConnection::GetCatalogNames(TStrings* List) {
+  checkConnected();
+  listNames(*session_, TSqlCatalogKind::Catalogs, List);
 }
 
-void TZAbstractConnection::GetSchemaNames(TStrings* List) { List->Clear(); }
+void TZAbstractConnection::GetSchemaNames(TStrings* List) {
+  checkConnected();
+  listNames(*session_, TSqlCatalogKind::Schemas, List);
+}
 
 namespace {
 // SQL LIKE-style patterns: "%" any run, "_" one character; empty matches all.

@@ -10,8 +10,12 @@
 #include "platform/db/custom_connection.h"
 #include "platform/db/multi/sql_driver.h"
 
+class TStringList;
 class TStrings;
 class TZAbstractRODataset;
+
+enum TZTransactIsolationLevel { tiNone, tiReadUncommitted, tiReadCommitted, tiRepeatableRead, tiSerializable };
+extern const TTypeInfo TI_TZTransactIsolationLevel;
 
 class TZAbstractConnection : public TCustomConnection {
   VELKO_CLASS_DECLARE(TZAbstractConnection)
@@ -26,6 +30,16 @@ class TZAbstractConnection : public TCustomConnection {
   bool ReadOnly = false;
   bool AutoCommit() const { return autoCommit_; }
   void SetAutoCommit(bool Value);
+  // The isolation of the connection's transactions (tiNone: the server's own).
+  TZTransactIsolationLevel TransactIsolationLevel() const { return isolation_; }
+  void SetTransactIsolationLevel(TZTransactIsolationLevel Value);
+  // Further settings of the client library, "name=value" a line, handed to it
+  // when connecting: PostgreSQL's connection keywords (sslmode,
+  // connect_timeout, application_name ...), MariaDB's connect_timeout,
+  // read_timeout and write_timeout, SQLite's settings (journal_mode,
+  // foreign_keys, busy_timeout ...), Firebird's connection parameters.
+  TStringList* Properties() const { return properties_; }
+  void SetProperties(TStrings* Value);
 
   void Connect() { SetConnected(true); }
   void Disconnect() { SetConnected(false); }
@@ -64,6 +78,8 @@ class TZAbstractConnection : public TCustomConnection {
   TSqlSession& Session();
   // A second session with the same settings (an alerter listens on its own).
   std::unique_ptr<TSqlSession> OpenSession();
+  // The settings a session connects with (the Properties lines split).
+  TSqlConnectSettings ConnectSettings();
   void RegisterDataSet(TZAbstractRODataset* DataSet);
   void UnregisterDataSet(TZAbstractRODataset* DataSet);
   int DataSetCount() override { return int(dataSets_.size()); }
@@ -85,6 +101,8 @@ class TZAbstractConnection : public TCustomConnection {
 
   std::unique_ptr<TSqlSession> session_;
   std::vector<TZAbstractRODataset*> dataSets_;
+  TStringList* properties_;
+  TZTransactIsolationLevel isolation_ = tiNone;
   bool autoCommit_ = true;
   bool explicitTransaction_ = false;
   int hourGlassCount_ = 0;

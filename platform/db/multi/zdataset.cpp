@@ -1,6 +1,7 @@
 #include "platform/db/multi/zdataset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 
@@ -9,15 +10,19 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/db/field_numeric.h"
+#include "platform/db/fmt_bcd.h"
 #include "platform/db/index_defs.h"
 #include "platform/db/multi/sql_bind.h"
 #include "platform/db/multi/sql_text.h"
+#include "platform/db/multi/sql_values.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zsequence.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/db/data_link.h"
 #include "platform/db/data_source.h"
 #include "platform/db/params.h"
+#include "platform/db/point_format.h"
 #include "platform/db/row_memory.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/float_text.h"
@@ -131,8 +136,13 @@ class TZFetchedRows : public TSqlRowReader {
   }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
-    if (rowCount_ % rowsPerChunk == 0) chunks_.push_back(TakeRowMemory(rowsPerChunk * columns * sizeof(TCell)));
-    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ % rowsPerChunk) * columns;
+    if (rowCount_ == chunkEnd_) {
+      const std::size_t rows = firstChunkRows << chunks_.size();
+      chunks_.push_back(TakeRowMemory(rows * columns * sizeof(TCell)));
+      chunkStart_ = chunkEnd_;
+      chunkEnd_ += rows;
+    }
+    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ - chunkStart_) * columns;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
       TCell& cell = cells[c];
@@ -143,7 +153,10 @@ class TZFetchedRows : public TSqlRowReader {
       switch (Columns[c].Kind) {
         case TSqlColumnKind::Integer:
         case TSqlColumnKind::Boolean: cell.Integer = in.Integer; break;
-        case TSqlColumnKind::Float: cell.Float = in.Float; break;
+        case TSqlColumnKind::Float:
+        case TSqlColumnKind::Date:
+        case TSqlColumnKind::Time:
+        case TSqlColumnKind::DateTime: cell.Float = in.Float; break;
         default:
           cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
           cell.Length = std::uint32_t(in.Bytes.size());
@@ -163,7 +176,9 @@ class TZFetchedRows : public TSqlRowReader {
   }
   // Row R's cells, one a column.
   const TCell* CompactRow(std::size_t R) const {
-    return static_cast<const TCell*>(chunks_[R / rowsPerChunk].get()) + (R % rowsPerChunk) * Columns.size();
+    const std::size_t chunk = std::size_t(std::bit_width(R / firstChunkRows + 1)) - 1;
+    const std::size_t start = firstChunkRows * ((std::size_t(1) << chunk) - 1);
+    return static_cast<const TCell*>(chunks_[chunk].get()) + (R - start) * Columns.size();
   }
   // A compact cell as the driver read it.
   static TSqlCell SqlCell(TSqlColumnKind Kind, const TCell& Kept) {
@@ -173,21 +188,28 @@ class TZFetchedRows : public TSqlRowReader {
     switch (Kind) {
       case TSqlColumnKind::Integer:
       case TSqlColumnKind::Boolean: cell.Integer = Kept.Integer; break;
-      case TSqlColumnKind::Float: cell.Float = Kept.Float; break;
+      case TSqlColumnKind::Float:
+      case TSqlColumnKind::Date:
+      case TSqlColumnKind::Time:
+      case TSqlColumnKind::DateTime: cell.Float = Kept.Float; break;
       default: cell.Bytes = Kept.Bytes();
     }
     return cell;
   }
 
  private:
-  static constexpr std::size_t rowsPerChunk = 4096;
+  // Chunk k holds firstChunkRows << k rows: a small result takes little, a
+  // large one few blocks, each large enough for large pages.
+  static constexpr std::size_t firstChunkRows = 4096;
   std::vector<std::size_t> longest_;  // per column: the longest text read
   std::vector<TRowMemory> chunks_;    // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
+  std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk
 
+  // Text blocks grow the same way, from 256 KB to 16 MB.
   const char* keep(std::string_view Bytes) {
-    constexpr std::size_t blockSize = 1 << 18;
     if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
+      const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
       blockLength_ = std::max(blockSize, Bytes.size());
       blocks_.push_back(TakeRowMemory(blockLength_));
       blockUsed_ = 0;
@@ -425,6 +447,19 @@ void TZAbstractRODataset::defineFields() {
       case TSqlColumnKind::Float: FieldDefs()->Add(column.Name, ftFloat); break;
       case TSqlColumnKind::Boolean: FieldDefs()->Add(column.Name, ftBoolean); break;
       case TSqlColumnKind::Blob: FieldDefs()->Add(column.Name, ftBlob); break;
+      case TSqlColumnKind::Date: FieldDefs()->Add(column.Name, ftDate); break;
+      case TSqlColumnKind::Time: FieldDefs()->Add(column.Name, ftTime); break;
+      case TSqlColumnKind::DateTime: FieldDefs()->Add(column.Name, ftDateTime); break;
+      case TSqlColumnKind::Decimal: {
+        // A currency holds every value of up to four places and fourteen
+        // integer digits exactly; wider decimals keep all their digits.
+        const bool currency = column.Precision > 0 && column.Scale >= 0 && column.Scale <= 4 &&
+                              column.Precision - column.Scale <= 14;
+        const int scale = std::clamp(column.Scale, 0, currency ? 4 : BCDMaxDigits);
+        TFieldDef* def = FieldDefs()->Add(column.Name, currency ? ftBCD : ftFMTBcd, scale);
+        def->SetPrecision(column.Precision > 0 ? column.Precision : BCDMaxDigits);
+        break;
+      }
       case TSqlColumnKind::Text:
         FieldDefs()->Add(column.Name, ftString,
                          std::max(int(fetched_->Longest(c)), column.Size > 0 ? column.Size : minimumTextSize));
@@ -445,7 +480,7 @@ void putNumber(std::uint8_t* Slot, T Value) {
 // zeros after a value included: the images start unwritten. It keeps what it
 // needs of the field, not the field, as it may outlive it (see TZRowWriter).
 struct TColumnStore {
-  enum TWay { wText, wBlob, wInt64, wDouble, wConverted };
+  enum TWay { wText, wBlob, wInt64, wDouble, wDate, wCurrency, wDecimal, wConverted };
   TSqlColumnKind Kind;
   TWay Way;
   TFieldType Type;
@@ -467,10 +502,14 @@ struct TColumnStore {
         Size(std::size_t(Field->Size())),
         SlotSize(SlotSizeOf(Field)) {
     bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
+    bool dated = Kind == TSqlColumnKind::Date || Kind == TSqlColumnKind::Time || Kind == TSqlColumnKind::DateTime;
     if (bytes && Blob) Way = wBlob;
     else if (bytes && (Type == ftString || Type == ftFixedChar)) Way = wText;
     else if (Kind == TSqlColumnKind::Integer && Type == ftLargeint) Way = wInt64;
     else if (Kind == TSqlColumnKind::Float && Type == ftFloat) Way = wDouble;
+    else if (dated && IsDateTimeType(Type)) Way = wDate;
+    else if (Kind == TSqlColumnKind::Decimal && Type == ftBCD) Way = wCurrency;
+    else if (Kind == TSqlColumnKind::Decimal && Type == ftFMTBcd) Way = wDecimal;
   }
 
   // The bytes a field's slot takes in a row's image, as the row store lays
@@ -483,7 +522,11 @@ struct TColumnStore {
     switch (Way) {
       case wText:
       case wInt64:
-      case wDouble: return true;
+      case wDouble:
+      case wDate: return true;
+      // A decimal's digits are read when it is stored, which may fail.
+      case wCurrency:
+      case wDecimal:
       case wBlob: return false;
       case wConverted: break;
     }
@@ -520,7 +563,21 @@ struct TColumnStore {
         break;
       }
       case wInt64: putNumber(Slot + 1, std::int64_t(Fetched.Integer)); break;
-      case wDouble: putNumber(Slot + 1, Fetched.Float); break;
+      case wDouble:
+      case wDate: putNumber(Slot + 1, Fetched.Float); break;
+      case wCurrency: {
+        std::int64_t scaled;
+        if (!TryStrToCurr(Fetched.Bytes(), scaled, PointFormatSettings())) notDecimal(Fetched.Bytes());
+        putNumber(Slot + 1, scaled);
+        break;
+      }
+      case wDecimal: {
+        std::string canonical;
+        if (!TryCanonicalDecimal(Fetched.Bytes(), '.', canonical)) notDecimal(Fetched.Bytes());
+        const std::string packed = BCDBytesOf(canonical);
+        std::memcpy(Slot + 1, packed.data(), std::min(packed.size(), SlotSize - 1));
+        break;
+      }
       case wConverted: break;
     }
     Slot[0] = 1;
@@ -541,6 +598,9 @@ struct TColumnStore {
   }
 
  private:
+  [[noreturn]] void notDecimal(std::string_view Text) const {
+    DatabaseError("The value \"" + std::string(Text) + "\" of column " + FieldName + " is not a decimal number");
+  }
   // Out = Text, without the general assignment's care for overlapping bytes.
   static void setText(std::string& Out, std::string_view Text) {
     Out.clear();
@@ -581,6 +641,20 @@ struct TColumnStore {
       case ftFloat:
       case ftCurrency: putNumber(data, Value.toDouble()); break;
       case ftBoolean: putNumber(data, std::int16_t(Value.toBool() ? -1 : 0)); break;
+      case ftDate:
+      case ftTime:
+      case ftDateTime: putNumber(data, Value.castTo(varDate).rawDouble()); break;
+      case ftBCD: putNumber(data, Value.toCurrency()); break;
+      case ftFMTBcd: {
+        std::string canonical;
+        const std::string text = Value.type() == varCurrency ? SqlCurrencyText(Value.toCurrency())
+                                 : Value.isFloat()           ? SqlShortestDecimalText(Value.toDouble())
+                                                             : Value.toString();
+        if (!TryCanonicalDecimal(text, '.', canonical)) notDecimal(text);
+        const std::string packed = BCDBytesOf(canonical);
+        std::memcpy(data, packed.data(), std::min(packed.size(), SlotSize - 1));
+        break;
+      }
       default:
         DatabaseErrorFmt("Field \"%s\" of type %s cannot hold a fetched value",
                          {FieldName, GetEnumName(&TI_TFieldType, Type)});
@@ -644,6 +718,19 @@ class TZRowWriter : public TRowSource {
   std::vector<const std::pair<std::size_t, TColumnStore>*> textStores_;
 };
 
+// How the fetched columns go into DataSet's rows: a store for each column
+// that has a data field.
+std::vector<std::pair<std::size_t, TColumnStore>> columnStores(TZAbstractRODataset& DataSet,
+                                                               const TZFetchedRows& Fetched) {
+  std::vector<std::pair<std::size_t, TColumnStore>> stores;
+  for (std::size_t c = 0; c < Fetched.Columns.size(); ++c) {
+    TField* f = DataSet.FindField(Fetched.Columns[c].Name);
+    if (f && f->FieldNo() > 0)
+      stores.emplace_back(c, TColumnStore(f, Fetched.Columns[c].Kind, DataSet.FieldOffset(f->FieldNo())));
+  }
+  return stores;
+}
+
 }  // namespace
 
 void TZAbstractRODataset::LoadRows() {
@@ -651,16 +738,12 @@ void TZAbstractRODataset::LoadRows() {
   if (!fetched_) return;
   // The fetched rows go to the writer, also when storing fails.
   std::unique_ptr<TZFetchedRows> fetched = std::move(fetched_);
-  std::vector<std::pair<std::size_t, TColumnStore>> stores;  // by column
+  loadedColumns_ = fetched->Columns;
+  std::vector<std::pair<std::size_t, TColumnStore>> stores = columnStores(*this, *fetched);
   // Blobs are kept beside the images, so rows with them take them at once.
   bool blobs = false;
   for (int i = 0; i < FieldCount(); ++i)
     blobs = blobs || (Fields()->Fields(i)->FieldNo() > 0 && Fields()->Fields(i)->IsBlob());
-  for (std::size_t c = 0; c < fetched->Columns.size(); ++c) {
-    TField* f = FindField(fetched->Columns[c].Name);
-    if (f && f->FieldNo() > 0)
-      stores.emplace_back(c, TColumnStore(f, fetched->Columns[c].Kind, FieldOffset(f->FieldNo())));
-  }
   // The fetched rows that the master record admits (all of them without one).
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns(*fetched);
   std::vector<std::size_t> kept;
@@ -685,6 +768,76 @@ void TZAbstractRODataset::LoadRows() {
   TStoredRows rows = NewRows(writer->RowCount());
   for (std::size_t i = 0; i < rows.size(); ++i) writer->Write(i, rows[i]->Image.data(), &rows[i]->Blobs);
   TakeLoadedRows(std::move(rows));
+}
+
+bool TZAbstractRODataset::fitsFields(const TZFetchedRows& Fetched) {
+  if (Fetched.Columns.size() != loadedColumns_.size()) return false;
+  for (std::size_t c = 0; c < Fetched.Columns.size(); ++c) {
+    const TSqlColumn& now = Fetched.Columns[c];
+    if (now.Name != loadedColumns_[c].Name || now.Kind != loadedColumns_[c].Kind) return false;
+    TField* f = FindField(now.Name);
+    if (f && f->FieldNo() > 0 && (f->DataType() == ftString || f->DataType() == ftFixedChar) &&
+        Fetched.Longest(c) > std::size_t(f->Size()))
+      return false;
+  }
+  return true;
+}
+
+std::vector<TField*> TZAbstractRODataset::primaryKeyFields() {
+  std::vector<TField*> keys;
+  if (tableName_.empty()) return keys;
+  for (const std::string& name : session().PrimaryKey(tableName_)) {
+    TField* f = FindField(name);
+    if (!f) return {};
+    keys.push_back(f);
+  }
+  return keys;
+}
+
+namespace {
+bool sameKey(const std::vector<Variant>& A, const std::vector<Variant>& B) {
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (A[i].isNull() != B[i].isNull() || (!A[i].isNull() && A[i].toString() != B[i].toString())) return false;
+  return true;
+}
+}  // namespace
+
+void TZAbstractRODataset::InternalRefresh() {
+  // The current row is found again by its key, else by its place.
+  const std::vector<TField*> keys = primaryKeyFields();
+  const int position = cursorPosition();
+  const bool onRow = position >= 0 && position < int(view().size());
+  std::vector<Variant> wanted;
+  std::vector<std::string> keyNames;
+  for (TField* k : keys) {
+    keyNames.push_back(k->FieldName());
+    if (onRow) wanted.push_back(RowFieldValue(*view()[std::size_t(position)], k));
+  }
+  auto fetched = std::make_unique<TZFetchedRows>();
+  readOpenRows(*fetched);
+  if (fitsFields(*fetched)) {
+    fetched_ = std::move(fetched);
+    LoadRows();
+    ForgetUnusedSources();
+  } else {
+    // Other columns, or a text longer than its field: the fields are made anew.
+    Close();
+    Open();
+  }
+  // A reopened dataset has fields of its own.
+  std::vector<TField*> keysNow;
+  for (const std::string& name : keyNames)
+    if (TField* f = FindField(name)) keysNow.push_back(f);
+  if (keysNow.size() != keyNames.size()) keysNow.clear();
+  int found = -1;
+  if (onRow && !keysNow.empty())
+    for (std::size_t i = 0; i < view().size() && found < 0; ++i) {
+      std::vector<Variant> key;
+      for (TField* k : keysNow) key.push_back(RowFieldValue(*view()[i], k));
+      if (sameKey(key, wanted)) found = int(i);
+    }
+  if (found < 0) found = std::min(onRow ? position : -1, int(view().size()) - 1);
+  setCursorPosition(found);
 }
 
 bool TZAbstractRODataset::GetCanModify() { return !readOnly_ && !tableName_.empty(); }
@@ -813,8 +966,8 @@ void TZAbstractDataset::runUpdateObject(const TPendingUpdate& Update) {
   auto valueOf = [&](const std::string& Name) {
     bool old = Name.size() > 4 && UTF8LowerCase(Name.substr(0, 4)) == "old_";
     TField* f = FindField(old ? std::string_view(Name).substr(4) : std::string_view(Name));
-    if (!f || f->FieldNo() <= 0) return own->ParamByName(Name)->Value();
-    return RowFieldValue(old && Update.Original ? *Update.Original : *Update.Row, f);
+    if (!f || f->FieldNo() <= 0) return SqlParamOf(*own->ParamByName(Name));
+    return rowParam(old && Update.Original ? *Update.Original : *Update.Row, f);
   };
   for (const std::string& statement : SplitSqlScript(updateObject_->SQLFor(Update.Kind), TSqlScriptEnd::Delimiter))
     ExecuteBound(session(), statement, valueOf);
@@ -934,9 +1087,53 @@ void TZAbstractDataset::EmptyDataSet() {
   EnableControls();
 }
 
+void TZAbstractDataset::InternalRefresh() {
+  if (!pending_.empty()) DatabaseError("Cannot refresh a dataset with updates not yet applied", this);
+  TZAbstractRODataset::InternalRefresh();
+}
+
+// The current row is read anew by its key, through the dataset's own SELECT;
+// a dataset without one reads all its rows anew.
 void TZAbstractDataset::RefreshCurrentRow(bool) {
   CheckBrowseMode();
-  Refresh();
+  if (IsEmpty()) return;
+  UpdateCursorPos();
+  const int position = cursorPosition();
+  if (position < 0 || position >= int(view().size())) return;
+  TStoredRowPtr row = view()[std::size_t(position)];
+  const std::vector<TField*> keys = primaryKeyFields();
+  if (tableName_.empty() || keys.empty()) {
+    Refresh();
+    return;
+  }
+  if (row->Status != usUnmodified) DatabaseError("Cannot refresh a record with updates not yet applied", this);
+  // The SELECT with its own parameters, narrowed to the row by its key.
+  TSqlSession& s = session();
+  TParams params;
+  params.Assign(Params());
+  std::string where;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string name = "zrefresh_key_" + std::to_string(i + 1);
+    TSqlParam key = rowParam(*row, keys[i]);
+    where += std::string(where.empty() ? "" : " AND ") + "zrefresh." + s.QuoteName(keys[i]->FieldName()) +
+             (key.IsNull() ? std::string(" IS NULL") : " = :" + name);
+    TParam* p = params.CreateParam(keys[i]->DataType(), name, ptInput);
+    p->SetValue(key.Value);
+  }
+  auto fetched = std::make_unique<TZFetchedRows>();
+  std::string select = SelectSql();
+  while (!select.empty() && (select.back() == ';' || std::isspace(static_cast<unsigned char>(select.back()))))
+    select.pop_back();
+  ReadBound(s, "SELECT * FROM (" + select + ") zrefresh WHERE " + where, params, *fetched);
+  if (fetched->RowCount() == 0) DatabaseError("The record was deleted by another user", this);
+  if (!fitsFields(*fetched)) {
+    Refresh();
+    return;
+  }
+  std::vector<std::pair<std::size_t, TColumnStore>> stores = columnStores(*this, *fetched);
+  TZRowWriter writer(std::move(fetched), std::move(stores), std::size_t(RowImageSize()), {});
+  writer.Write(0, row->Image.data(), &row->Blobs);
+  Resync({});
 }
 
 bool TZAbstractDataset::applyUpdate(const TPendingUpdate& Update) {
@@ -953,6 +1150,15 @@ bool TZAbstractDataset::applyUpdate(const TPendingUpdate& Update) {
     case uaRetry: writeUpdate(Update); return true;
     default: DatabaseError("The update of a record failed", this);
   }
+}
+
+TSqlParam TZAbstractDataset::rowParam(const TStoredRow& Row, TField* Field) {
+  Variant value;
+  withRowAsRecord(Row, [&] {
+    value = ExactFieldValue(Field);
+    return true;
+  });
+  return TSqlParam(value, SqlParamKind(value, Field->DataType()));
 }
 
 std::vector<TField*> TZAbstractDataset::keyFields() {
@@ -974,8 +1180,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     return;
   }
   TSqlSession& s = session();
-  std::vector<Variant> values;
-  auto placeholder = [&](const Variant& Value) {
+  TSqlParams values;
+  auto placeholder = [&](const TSqlParam& Value) {
     values.push_back(Value);
     return s.Placeholder(int(values.size()));
   };
@@ -986,8 +1192,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
   if (Update.Kind == ukInsert) {
     std::string names, marks;
     for (TField* f : dataFields) {
-      Variant value = RowFieldValue(*Update.Row, f);
-      if (value.isNull()) continue;  // the server's default applies
+      TSqlParam value = rowParam(*Update.Row, f);
+      if (value.IsNull()) continue;  // the server's default applies
       names += (names.empty() ? "" : ", ") + s.QuoteName(f->FieldName());
       marks += (marks.empty() ? "" : ", ") + placeholder(value);
     }
@@ -997,8 +1203,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     if (Update.Kind == ukModify) {
       std::string assignments;
       for (TField* f : dataFields) {
-        Variant value = RowFieldValue(*Update.Row, f);
-        if (UpdateMode == umUpdateChanged && sameValue(value, RowFieldValue(*Update.Original, f))) continue;
+        TSqlParam value = rowParam(*Update.Row, f);
+        if (UpdateMode == umUpdateChanged && sameValue(value.Value, rowParam(*Update.Original, f).Value)) continue;
         assignments += (assignments.empty() ? "" : ", ") + s.QuoteName(f->FieldName()) + " = " + placeholder(value);
       }
       if (assignments.empty()) return;
@@ -1008,9 +1214,9 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     }
     std::string where;
     for (TField* f : keyFields()) {
-      Variant old = RowFieldValue(*Update.Original, f);
+      TSqlParam old = rowParam(*Update.Original, f);
       where += (where.empty() ? " WHERE " : " AND ") + s.QuoteName(f->FieldName()) +
-               (old.isNull() ? std::string(" IS NULL") : " = " + placeholder(old));
+               (old.IsNull() ? std::string(" IS NULL") : " = " + placeholder(old));
     }
     sql += where;
   }
@@ -1059,7 +1265,7 @@ TSqlResult TZStoredProc::call() {
   describe();
   // Params the script made itself stand for the procedure's own.
   std::vector<TSqlProcParam> params;
-  std::vector<Variant> values;
+  TSqlParams values;
   for (int i = 0; i < Params()->Count(); ++i) {
     TParam* p = Params()->Items(i);
     TSqlParamMode mode = p->ParamType() == ptOutput        ? TSqlParamMode::Out
@@ -1067,7 +1273,7 @@ TSqlResult TZStoredProc::call() {
                          : p->ParamType() == ptResult      ? TSqlParamMode::Result
                                                            : TSqlParamMode::In;
     params.push_back({p->Name(), mode});
-    values.push_back(p->Value());
+    values.push_back(SqlParamOf(*p));
   }
   TSqlResult result = session().CallProcedure(storedProcName_, params, values);
   if (!result.Rows.empty()) {

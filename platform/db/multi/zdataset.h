@@ -102,6 +102,9 @@ class TZAbstractRODataset : public TCustomBufDataset {
  protected:
   void InternalOpen() override;
   void LoadRows() override;
+  // Reads the rows anew and stays on the same row (found by its primary key,
+  // else by its place).
+  void InternalRefresh() override;
   bool GetCanModify() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   TDataSource* GetDataSource() override { return DataSource(); }
@@ -112,6 +115,12 @@ class TZAbstractRODataset : public TCustomBufDataset {
   virtual void readOpenRows(TSqlRowReader& Reader);
   std::string sqlText() const;
   TSqlSession& session();
+  // Whether rows read anew fit the open dataset's fields: the same columns,
+  // no text longer than its field.
+  bool fitsFields(const TZFetchedRows& Fetched);
+  // The fields of the primary key of the table the rows come from (none
+  // when they come from no one table or it has none).
+  std::vector<TField*> primaryKeyFields();
   // Runs Sql (with ":name" parameters taken from Params) and answers the result.
   TSqlResult execute(const std::string& Sql);
   // The same, handing the rows to Reader as they are read.
@@ -133,6 +142,7 @@ class TZAbstractRODataset : public TCustomBufDataset {
   TParams* params_;
   std::string paramsText_;                  // the SQL text Params was made from
   std::unique_ptr<TZFetchedRows> fetched_;  // the rows read between InternalOpen and LoadRows
+  std::vector<TSqlColumn> loadedColumns_;   // the columns of the rows loaded last
   int rowsAffected_ = -1;
   bool prepared_ = false;
   bool readOnly_ = false;
@@ -179,6 +189,7 @@ class TZAbstractDataset : public TZAbstractRODataset {
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
   void InternalPost() override;
+  void InternalRefresh() override;
 
  private:
   struct TPendingUpdate {
@@ -191,6 +202,8 @@ class TZAbstractDataset : public TZAbstractRODataset {
   bool applyUpdate(const TPendingUpdate& Update);
   void writeUpdate(const TPendingUpdate& Update);
   void runUpdateObject(const TPendingUpdate& Update);
+  // Field's value in Row as it travels to the server.
+  TSqlParam rowParam(const TStoredRow& Row, TField* Field);
   std::vector<TField*> keyFields();
   void clearChangeLog();
 

@@ -231,8 +231,7 @@ void TZIBEventAlerter::RegisterEvents() {
   for (const std::string& name : names)
     if (name.size() > 255) DatabaseError("Event name is too long: " + name.substr(0, 40) + "...", this);
   auto database = std::make_unique<TIBDatabase>();
-  AttachFirebirdDatabase(*database, {connection_->HostName, connection_->Port, connection_->Database,
-                                     connection_->User, connection_->Password});
+  AttachFirebirdDatabase(*database, connection_->ConnectSettings());
   fbEvents();  // a missing entry point raises here, not in the thread
   listener_ = new TZIBEventThread(this, database.release(), names);
   registered_ = true;

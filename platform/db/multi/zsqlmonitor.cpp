@@ -127,12 +127,12 @@ class TLoggedSession : public TSqlSession {
   TLoggedSession(std::unique_ptr<TSqlSession> Inner, std::string Protocol, std::string Password)
       : inner_(std::move(Inner)), protocol_(std::move(Protocol)), password_(std::move(Password)) {}
 
-  TSqlResult Execute(const std::string& Sql, const std::vector<Variant>& Params) override {
+  TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
     TSqlResult result;
     logged(lcExecute, Sql, [&] { result = inner_->Execute(Sql, Params); });
     return result;
   }
-  std::int64_t Read(const std::string& Sql, const std::vector<Variant>& Params, TSqlRowReader& Reader) override {
+  std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
     std::int64_t rows = 0;
     logged(lcExecute, Sql, [&] { rows = inner_->Read(Sql, Params, Reader); });
     return rows;
@@ -154,11 +154,12 @@ class TLoggedSession : public TSqlSession {
     return inner_->ProcedureParams(Name);
   }
   TSqlResult CallProcedure(const std::string& Name, const std::vector<TSqlProcParam>& Params,
-                           const std::vector<Variant>& Values) override {
+                           const TSqlParams& Values) override {
     TSqlResult result;
     logged(lcExecute, "CALL " + Name, [&] { result = inner_->CallProcedure(Name, Params, Values); });
     return result;
   }
+  void SetIsolation(TSqlIsolation Level) override { inner_->SetIsolation(Level); }
   void StartTransaction() override {
     logged(lcTransaction, "START TRANSACTION", [&] { inner_->StartTransaction(); });
   }
