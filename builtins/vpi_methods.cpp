@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "builtins/vpi_usersextramethods.h"
+#include "core/routines.h"
 
 VELKO_CLASS_DEFINE(EVarOrd, Exception, []() -> TObject* { return new EVarOrd; })
 VELKO_CLASS_DEFINE(TMethods, TMethodsDef, []() -> TObject* { return new TMethods; })
@@ -13,6 +14,7 @@ struct TMethodEntry {
   const char* Declaration;
   Variant (TMethods::*Handler)(TObject*, Variant&);
   TDirectNative Direct{};  // for routines loops call often
+  bool TakesNil = false;   // the handler takes nil for its list
 };
 
 // Scripts call the routines by these texts, so they are kept letter for letter,
@@ -137,8 +139,11 @@ const TMethodEntry kMethods[] = {
     {"function RenameFile(const FileName, NewName: String): Boolean", &TMethods::Call_RenameFile},
     {"function RemoveDir(const Dir: String): Boolean", &TMethods::Call_RemoveDir},
     {"function FilenameToURL(const Filename: string): string", &TMethods::Call_FilenameToURL},
-    {"procedure GetDirList(const Path: string; SL: TStrings)", &TMethods::Call_GetDirList},
-    {"procedure GetFileList(const Path: string; const Mask: string; SL: TStrings)", &TMethods::Call_GetFileList},
+    {"procedure GetDirList(const Path: string; SL: TStrings)", &TMethods::Call_GetDirList, {}, true},
+    {"procedure GetFileList(const Path: string; const Mask: string; SL: TStrings)",
+     &TMethods::Call_GetFileList,
+     {},
+     true},
     {"function ReplaceFileExt(const FileName, NewExt: string): string", &TMethods::Call_ReplaceFileExt},
     {"function Random: Extended", &TMethods::Call_Random},
     {"function IRandom(X: Integer): Integer", &TMethods::Call_IRandom},
@@ -186,9 +191,11 @@ const TMethodEntry kMethods[] = {
     {"function ParamCount: Longint", &TMethods::Call_ParamCount},
     {"function ParseURL(URL: string; var Prot, User, Pass, Host, Port, Path, Para: string): string",
      &TMethods::Call_ParseURL},
-    {"procedure GetMobileTel(S: string; SL: TSTrings; FirstNumber: string)", &TMethods::Call_GetMobileTel},
+    {"procedure GetMobileTel(S: string; SL: TSTrings; FirstNumber: string)", &TMethods::Call_GetMobileTel, {}, true},
     {"function GetMobilePhone(S: string; SL: TSTrings; FirstNumber, ControlNumber: string): Boolean",
-     &TMethods::Call_GetMobilePhone},
+     &TMethods::Call_GetMobilePhone,
+     {},
+     true},
     {"процедура Сообщение(Стр: строка)", &TMethods::Call_ShowMessage},
     {"функция ВвестиСтроку(конст аНадпись, аПодсказака, аПоУмолчанию: строка): строка", &TMethods::Call_Inputbox},
     {"процедура СоздатьИсключение(Сообщ: строка)", &TMethods::Call_RaiseException},
@@ -218,6 +225,7 @@ void TMethods::AddMethods(const TAddMethodProc& AddMethod) {
       return (this->*handler)(Instance, Params);
     };
     if (entry.Direct.Call) AddMethod(entry.Declaration, TNativeWithDirect{std::move(handler), entry.Direct});
+    else if (entry.TakesNil) AddMethod(entry.Declaration, TNativeTakingNil{std::move(handler)});
     else AddMethod(entry.Declaration, std::move(handler));
   }
 }

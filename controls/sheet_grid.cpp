@@ -9,6 +9,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TsWorksheetGrid, TCustomXGrid, [] { return static_cast<TObject*>(new TsWorksheetGrid(nullptr)); })
 
@@ -150,33 +151,29 @@ void TsWorksheetGrid::syncSizes() {
   if (!sheet || syncing_) return;
   syncing_ = true;
   BeginUpdate();
-  try {
-    const int header = HeaderCount();
-    const int cols = std::max<int>(minCols_, sheet->GetCellCount() ? int(sheet->GetLastColIndex()) + 1 : 0);
-    const int rows = std::max<int>(minRows_, sheet->GetCellCount() ? int(sheet->GetLastRowIndex()) + 1 : 0);
-    SetFixedCols(0);
-    SetFixedRows(0);
-    SetColCount(cols + header);
-    SetRowCount(rows + header);
-    SetFixedCols(header);
-    SetFixedRows(header);
-    SetDefaultColWidth(colPixels(sheet->DefaultColWidth));
-    SetDefaultRowHeight(rowPixels(sheet->DefaultRowHeight));
-    if (header) {
-      SetColWidths(0, int(std::lround(40 * zoom_)));
-      SetRowHeights(0, rowPixels(sheet->DefaultRowHeight));
-    }
-    for (int c = 0; c < cols; ++c) SetColWidths(c + header, colPixels(sheet->GetColWidth(std::uint32_t(c))));
-    for (int r = 0; r < rows; ++r)
-      if (sheet->HasCustomRowHeight(std::uint32_t(r)))
-        SetRowHeights(r + header, rowPixels(sheet->GetRowHeight(std::uint32_t(r))));
-  } catch (...) {
+  TScopeExit cleanup([&] {
     EndUpdate(true);
     syncing_ = false;
-    throw;
+  });
+  const int header = HeaderCount();
+  const int cols = std::max<int>(minCols_, sheet->GetCellCount() ? int(sheet->GetLastColIndex()) + 1 : 0);
+  const int rows = std::max<int>(minRows_, sheet->GetCellCount() ? int(sheet->GetLastRowIndex()) + 1 : 0);
+  SetFixedCols(0);
+  SetFixedRows(0);
+  SetColCount(cols + header);
+  SetRowCount(rows + header);
+  SetFixedCols(header);
+  SetFixedRows(header);
+  SetDefaultColWidth(colPixels(sheet->DefaultColWidth));
+  SetDefaultRowHeight(rowPixels(sheet->DefaultRowHeight));
+  if (header) {
+    SetColWidths(0, int(std::lround(40 * zoom_)));
+    SetRowHeights(0, rowPixels(sheet->DefaultRowHeight));
   }
-  EndUpdate(true);
-  syncing_ = false;
+  for (int c = 0; c < cols; ++c) SetColWidths(c + header, colPixels(sheet->GetColWidth(std::uint32_t(c))));
+  for (int r = 0; r < rows; ++r)
+    if (sheet->HasCustomRowHeight(std::uint32_t(r)))
+      SetRowHeights(r + header, rowPixels(sheet->GetRowHeight(std::uint32_t(r))));
 }
 
 void TsWorksheetGrid::WorkbookChanged() { syncSizes(); }

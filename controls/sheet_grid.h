@@ -15,6 +15,7 @@
 #include "controls/xgrids.h"
 #include "platform/rtl/variant.h"
 #include "platform/sheet/workbook.h"
+#include "platform/rtl/scoped_value.h"
 
 class TFont;
 
@@ -186,12 +187,7 @@ void TsWorksheetGrid::SetRange(int ALeft, int ATop, int ARight, int ABottom, Set
   if (ALeft > ARight) std::swap(ALeft, ARight);
   if (ATop > ABottom) std::swap(ATop, ABottom);
   BeginUpdate();
-  try {
-    for (int c = ALeft; c <= ARight; ++c)
-      for (int r = ATop; r <= ABottom; ++r) ASet(c, r);
-  } catch (...) {
-    EndUpdate(true);
-    throw;
-  }
-  EndUpdate(true);
+  TScopeExit cleanup([&] { EndUpdate(true); });
+  for (int c = ALeft; c <= ARight; ++c)
+    for (int r = ATop; r <= ABottom; ++r) ASet(c, r);
 }

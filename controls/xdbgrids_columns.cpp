@@ -18,6 +18,7 @@
 #include "platform/db/lookup_list.h"
 #include "platform/rtl/ascii_case.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -153,17 +154,14 @@ void TxColumn::Assign(TPersistent* Source) {
   }
   TCollection* collection = Collection();
   if (collection) collection->BeginUpdate();
-  try {
-    TxGridColumn::Assign(Source);
-    SetFieldName(other->FieldName());
-    SetDisplayFormat(other->DisplayFormat());
-    SetValueChecked(other->ValueChecked());
-    SetValueUnchecked(other->ValueUnchecked());
-  } catch (...) {
+  TScopeExit cleanup([&] {
     if (collection) collection->EndUpdate();
-    throw;
-  }
-  if (collection) collection->EndUpdate();
+  });
+  TxGridColumn::Assign(Source);
+  SetFieldName(other->FieldName());
+  SetDisplayFormat(other->DisplayFormat());
+  SetValueChecked(other->ValueChecked());
+  SetValueUnchecked(other->ValueUnchecked());
 }
 
 void TxColumn::linkLine(const std::string& Name, TField*& Target, const std::string& Format, bool FormatSet) {
@@ -371,15 +369,11 @@ void TxColumn::RestoreLookupPosition(TField* F) {
     lookup->Close();
     return;
   }
-  try {
-    lookup->GotoBookmark(lookupBookmark_);
-  } catch (...) {
+  TScopeExit cleanup([&] {
     lookup->FreeBookmark(lookupBookmark_);
     lookup->EnableControls();
-    throw;
-  }
-  lookup->FreeBookmark(lookupBookmark_);
-  lookup->EnableControls();
+  });
+  lookup->GotoBookmark(lookupBookmark_);
 }
 
 // The collection -----------------------------------------------------------
@@ -439,16 +433,12 @@ void TxDBGridColumns::RemoveFieldColumns() {
   if (!HasAutomaticColumns()) return;
   if (dbGrid_) dbGrid_->removingFieldColumns_ = true;
   BeginUpdate();
-  try {
-    for (int i = Count() - 1; i >= 0; --i)
-      if (Items(i)->IsAutomaticColumn()) Delete(i);
-  } catch (...) {
+  TScopeExit cleanup([&] {
     EndUpdate();
     if (dbGrid_) dbGrid_->removingFieldColumns_ = false;
-    throw;
-  }
-  EndUpdate();
-  if (dbGrid_) dbGrid_->removingFieldColumns_ = false;
+  });
+  for (int i = Count() - 1; i >= 0; --i)
+    if (Items(i)->IsAutomaticColumn()) Delete(i);
 }
 
 void TxDBGridColumns::LinkColumnFields() {

@@ -17,20 +17,9 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/panel.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
-// Sets a flag for the length of a scope, also when it is left by an exception.
-class TFlagSet {
- public:
-  explicit TFlagSet(bool& Flag) : flag_(Flag) { flag_ = true; }
-  ~TFlagSet() { flag_ = false; }
-  TFlagSet(const TFlagSet&) = delete;
-  TFlagSet& operator=(const TFlagSet&) = delete;
-
- private:
-  bool& flag_;
-};
-
 void dropLastUTF8Char(std::string& Text) {
   while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80) Text.pop_back();
   if (!Text.empty()) Text.pop_back();
@@ -354,7 +343,7 @@ void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       break;
-    case VK_F1 + 3:  // F4
+    case VK_F4:
       if (!fireKeyDown(Key, Shift)) return;
       if (Shift.Empty() && EditAction() && hasDataSet()) runAction(EditAction());
       return;
@@ -553,7 +542,7 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
     TField* field = editedField();
     readOnly = !field || !(field->CanModify() || lookupKeysModifiable(field));
     if (!readOnly && !dataLink_->Editing()) {
-      TFlagSet starting(startingEdit_);
+      TScopedValue starting(startingEdit_, true);
       readOnly = !dataLink_->Edit();
     }
   }
@@ -616,7 +605,7 @@ void TCustomXDBGrid::EditorDoSetValue() {
   editorGivenText_ = GetEditText(Col(), Row());
   PendingCellText = editorGivenText_;
   cellTyped_ = false;
-  TFlagSet setting(settingEditorValue_);
+  TScopedValue setting(settingEditorValue_, true);
   TCustomXGrid::EditorDoSetValue();
 }
 
@@ -712,14 +701,11 @@ void TCustomXDBGrid::writeLookupKeys(TField* Field, const std::string& Text) {
   if (lookup && !cached) {
     auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(EditingColumn));
     if (column) column->SaveLookupPosition(Field);
-    try {
-      if (lookup->Locate(Field->LookupResultField(), Variant(Text), TLocateOptions{}))
-        keys = lookup->FieldValues(Field->LookupKeyFields());
-    } catch (...) {
+    TScopeExit cleanup([&] {
       if (column) column->RestoreLookupPosition(Field);
-      throw;
-    }
-    if (column) column->RestoreLookupPosition(Field);
+    });
+    if (lookup->Locate(Field->LookupResultField(), Variant(Text), TLocateOptions{}))
+      keys = lookup->FieldValues(Field->LookupKeyFields());
   }
   dataLink_->DataSet()->SetFieldValues(Field->KeyFields(), keys);
 }

@@ -11,6 +11,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/gui/image_list.h"
 #include "platform/rtl/ascii_case.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 int midOf(const TRect& R) { return R.Top + (R.Bottom - R.Top) / 2; }
@@ -30,13 +31,8 @@ void TCustomXDBGrid::DrawAllRows() {
     if (active && dataLink_->Active()) dataLink_->SetActiveRecord(saved);
     drawingActiveRecord_ = drawingMarkedRecord_ = false;
   };
-  try {
-    TCustomXGrid::DrawAllRows();
-  } catch (...) {
-    restore();
-    throw;
-  }
-  restore();
+  TScopeExit cleanup([&] { restore(); });
+  TCustomXGrid::DrawAllRows();
 }
 
 void TCustomXDBGrid::DrawRow(int aRow) {

@@ -16,6 +16,7 @@
 #include "platform/gui/screen.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 TXDBGridSortProc XDBGridSortHook = nullptr;
 TXDBGridSortStateProc XDBGridSortStateHook = nullptr;
@@ -134,13 +135,10 @@ void TCustomXDBGrid::ActivateFilter(const std::string& FieldName, const std::str
   ds->OnFilterRecord = own;
   TCursor before = Screen ? Screen->Cursor() : crDefault;
   if (Screen) Screen->SetCursor(crHourGlass);
-  try {
-    ds->SetFiltered(true);
-  } catch (...) {
+  TScopeExit cleanup([&] {
     if (Screen) Screen->SetCursor(before);
-    throw;
-  }
-  if (Screen) Screen->SetCursor(before);
+  });
+  ds->SetFiltered(true);
 }
 
 void TCustomXDBGrid::filterRecord(TObject* DataSet, bool& Accept) {

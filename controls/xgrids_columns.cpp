@@ -5,6 +5,7 @@
 
 #include "controls/xgrids.h"
 #include "platform/classes/publish.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -333,13 +334,8 @@ void TxGridColumn::SetIndex(int Value) {
     int from = grid->GridColumnFromColumnIndex(old), to = grid->GridColumnFromColumnIndex(Value);
     if (from >= 0 && to >= 0) {
       grid->gridFlags_.Include(gfxColumnsLocked);
-      try {
-        grid->DoOPMoveColRow(true, from, to);
-      } catch (...) {
-        grid->gridFlags_.Exclude(gfxColumnsLocked);
-        throw;
-      }
-      grid->gridFlags_.Exclude(gfxColumnsLocked);
+      TScopeExit cleanup([&] { grid->gridFlags_.Exclude(gfxColumnsLocked); });
+      grid->DoOPMoveColRow(true, from, to);
     }
   }
   TCollectionItem::SetIndex(Value);

@@ -10,28 +10,9 @@
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/widget_set.h"
+#include "platform/rtl/scoped_value.h"
 #include <utility>
 
-namespace {
-// Holds a flag of the grid set while a scope runs, unless the grid is freed.
-class TFlagScope {
- public:
-  TFlagScope(std::weak_ptr<bool> Alive, bool& Flag) : alive_(std::move(Alive)), flag_(Flag) {
-    saved_ = flag_;
-    flag_ = true;
-  }
-  ~TFlagScope() {
-    if (!alive_.expired()) flag_ = saved_;
-  }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  std::weak_ptr<bool> alive_;
-  bool& flag_;
-  bool saved_;
-};
-}  // namespace
 
 void TCustomXGrid::createEditors() {
   stringEditor_ = new TxStringCellEditor(this);
@@ -139,7 +120,7 @@ void TCustomXGrid::EditorShow(bool SelAll) {
   editorMode_ = true;
   oldValue_ = GetCells(col_, row_);
   {
-    TFlagScope showing(alive, editorShowing_);
+    TScopedValue showing(editorShowing_, true, alive);
     DoEditorShow();
   }
   if (alive.expired()) return;
@@ -296,19 +277,13 @@ void TCustomXGrid::DoEditButtonClick(int aCol, int aRow) {
   col_ = aCol;
   row_ = aRow;
   std::weak_ptr<bool> alive = AliveToken();
-  try {
-    OnEditButtonClick(this, aCol, aRow);
-  } catch (...) {
+  TScopeExit cleanup([&] {
     if (!alive.expired() && col_ == aCol && row_ == aRow) {
       col_ = old.X;
       row_ = old.Y;
     }
-    throw;
-  }
-  if (!alive.expired() && col_ == aCol && row_ == aRow) {
-    col_ = old.X;
-    row_ = old.Y;
-  }
+  });
+  OnEditButtonClick(this, aCol, aRow);
 }
 
 // The editor's keys -----------------------------------------------------------
@@ -316,7 +291,7 @@ void TCustomXGrid::DoEditButtonClick(int aCol, int aRow) {
 void TCustomXGrid::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TFlagScope fromEditor(alive, editorKey_);
+  TScopedValue fromEditor(editorKey_, true, alive);
   KeyDown(Key, Shift);
   if (alive.expired()) return;
   if (Key == VK_RETURN) {
@@ -340,7 +315,7 @@ void TCustomXGrid::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) 
 void TCustomXGrid::EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TFlagScope fromEditor(alive, editorKey_);
+  TScopedValue fromEditor(editorKey_, true, alive);
   UTF8KeyPress(UTF8Key);
   if (alive.expired() || UTF8Key.empty()) return;
   // Copy, paste and cut pass; Enter and Escape belong to the key-down hook.
@@ -351,6 +326,6 @@ void TCustomXGrid::EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key) {
 void TCustomXGrid::EditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TFlagScope fromEditor(alive, editorKey_);
+  TScopedValue fromEditor(editorKey_, true, alive);
   KeyUp(Key, Shift);
 }

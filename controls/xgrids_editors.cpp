@@ -18,7 +18,7 @@ bool SendGridMessage(TWinControl* Editor, TxGridMessage& Msg) {
 }
 
 namespace {
-constexpr Word VK_V = 'V', VK_X = 'X', VK_F2 = VK_F1 + 1;
+constexpr Word VK_V = 'V', VK_X = 'X';
 
 // Cutting and pasting change the text, which a read-only cell refuses.
 bool changesText(Word Key, TShiftState Shift) {

@@ -8,7 +8,7 @@
 #include "platform/gui/keys.h"
 
 namespace {
-constexpr Word VK_C = 'C', VK_V = 'V', VK_X = 'X', VK_F4 = VK_F1 + 3;
+constexpr Word VK_C = 'C', VK_V = 'V', VK_X = 'X';
 }
 
 bool TCustomXGrid::WantsKey(Word Key, TShiftState Shift) {

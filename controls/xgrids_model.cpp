@@ -11,6 +11,7 @@
 #include "platform/classes/publish.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/image_resources.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TCustomXGrid, TCustomControl, nullptr)
 VELKO_PUBLISH(TCustomXGrid) {}
@@ -614,13 +615,8 @@ void TCustomXGrid::BoundsChanged(bool ClientSizeChanged) {
   TCustomControl::BoundsChanged(ClientSizeChanged);
   if (!ClientSizeChanged || gridFlags_.Contains(gfxUpdatingSize)) return;
   gridFlags_.Include(gfxUpdatingSize);
-  try {
-    resizePullBack();
-  } catch (...) {
-    gridFlags_.Exclude(gfxUpdatingSize);
-    throw;
-  }
-  gridFlags_.Exclude(gfxUpdatingSize);
+  TScopeExit cleanup([&] { gridFlags_.Exclude(gfxUpdatingSize); });
+  resizePullBack();
 }
 
 void TCustomXGrid::TopLeftChanged() {
@@ -671,41 +667,36 @@ void TCustomXGrid::Assign(TPersistent* Source) {
     return;
   }
   BeginUpdate();
-  try {
-    SetFixedCols(0);
-    SetFixedRows(0);
-    if (src->ColumnsEnabled()) Columns()->Assign(src->Columns());
-    else {
-      Columns()->Clear();
-      SetColCount(src->ColCount());
-    }
-    SetRowCount(src->RowCount());
-    SetFixedCols(src->fixedCols_);
-    SetFixedRows(src->fixedRows_);
-    SetDefaultRowHeight(src->DefaultRowHeight());
-    if (!src->gridFlags_.Contains(gfxDefRowHeightChanged)) gridFlags_.Exclude(gfxDefRowHeightChanged);
-    SetDefaultColWidth(src->defaultColWidth_);
-    if (!src->ColumnsEnabled()) {
-      colSizes_.ClearOwnSizes();
-      for (auto [index, size] : src->colSizes_.OwnSizes()) colSizes_.SetOwnSize(index, size);
-    }
-    rowSizes_.ClearOwnSizes();
-    for (auto [index, size] : src->rowSizes_.OwnSizes()) rowSizes_.SetOwnSize(index, size);
-    SetOptions(src->options_);
-    SetColor(src->Color());
-    SetFixedColor(src->fixedColor_);
-    SetAlternateColor(src->alternateColor_);
-    Font()->Assign(src->Font());
-    SetTitleFont(src->TitleFont());
-    topLeft_ = src->topLeft_;
-    col_ = src->col_;
-    row_ = src->row_;
-    range_ = src->range_;
-  } catch (...) {
-    EndUpdate(true);
-    throw;
+  TScopeExit cleanup([&] { EndUpdate(true); });
+  SetFixedCols(0);
+  SetFixedRows(0);
+  if (src->ColumnsEnabled()) Columns()->Assign(src->Columns());
+  else {
+    Columns()->Clear();
+    SetColCount(src->ColCount());
   }
-  EndUpdate(true);
+  SetRowCount(src->RowCount());
+  SetFixedCols(src->fixedCols_);
+  SetFixedRows(src->fixedRows_);
+  SetDefaultRowHeight(src->DefaultRowHeight());
+  if (!src->gridFlags_.Contains(gfxDefRowHeightChanged)) gridFlags_.Exclude(gfxDefRowHeightChanged);
+  SetDefaultColWidth(src->defaultColWidth_);
+  if (!src->ColumnsEnabled()) {
+    colSizes_.ClearOwnSizes();
+    for (auto [index, size] : src->colSizes_.OwnSizes()) colSizes_.SetOwnSize(index, size);
+  }
+  rowSizes_.ClearOwnSizes();
+  for (auto [index, size] : src->rowSizes_.OwnSizes()) rowSizes_.SetOwnSize(index, size);
+  SetOptions(src->options_);
+  SetColor(src->Color());
+  SetFixedColor(src->fixedColor_);
+  SetAlternateColor(src->alternateColor_);
+  Font()->Assign(src->Font());
+  SetTitleFont(src->TitleFont());
+  topLeft_ = src->topLeft_;
+  col_ = src->col_;
+  row_ = src->row_;
+  range_ = src->range_;
 }
 
 // Streaming ----------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/gui/cell_painting.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/theme_services.h"
+#include "platform/rtl/scoped_value.h"
 
 void TCustomXGrid::Paint() {
   if (gridFlags_.Contains(gfxVisualChange)) {
@@ -88,14 +89,9 @@ TxGridDrawState TCustomXGrid::hotAndPushed(int aCol, int aRow, TxGridDrawState S
 void TCustomXGrid::drawCellOfRow(int aCol, int aRow, const TRect& R, TxGridDrawState State) {
   TCanvas* c = Canvas();
   c->SaveHandleState();
-  try {
-    c->IntersectClipRect(R);
-    DrawCell(aCol, aRow, R, hotAndPushed(aCol, aRow, State));
-  } catch (...) {
-    c->RestoreHandleState();
-    throw;
-  }
-  c->RestoreHandleState();
+  TScopeExit cleanup([&] { c->RestoreHandleState(); });
+  c->IntersectClipRect(R);
+  DrawCell(aCol, aRow, R, hotAndPushed(aCol, aRow, State));
 }
 
 void TCustomXGrid::DrawRow(int aRow) {

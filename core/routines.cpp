@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "core/activation.h"
 #include "core/binding.h"
@@ -12,7 +13,21 @@
 
 namespace {
 const bool kNeverTracing = false;
+}  // namespace
+
+
+bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param) {
+  if (Routine->TakesNil || Param->ByRef || Param->HasInitialValue || !Param->DataType) return false;
+  const TVpType* type = Param->DataType->AliasOf ? Param->DataType->AliasOf : Param->DataType;
+  if (type->BaseType != btClass || type->IsRecord) return false;
+  static constexpr std::string_view kNeeded[] = {"TStream", "TStrings", "TCanvas", "TGraphic",
+                                                 "TFont",   "TPen",     "TBrush"};
+  for (TClass c = type->NativeClass; c; c = c->parent)
+    for (std::string_view name : kNeeded)
+      if (name == c->name) return true;
+  return false;
 }
+
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : OwnerProc(AOwnerProc),
@@ -220,10 +235,12 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
   if (handsOver_.size() != FParams.size()) {
     handsOver_.clear();
     anyByRef_ = false;
+    needsObject_.clear();
     for (TIdentObject* param : FParams) {
       const bool handsOver = !param->ByRef && HoldsPlainValue(param);
       handsOver_.push_back(handsOver ? static_cast<std::uint8_t>(DirectStoreOf(param)) + 1 : 0);
       anyByRef_ = anyByRef_ || param->ByRef;
+      if (NativeNeedsObject(this, param)) needsObject_.push_back(handsOver_.size() - 1);
     }
   }
   for (int i = 0; i < n; ++i) {
@@ -246,6 +263,9 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
     nameResult(last);
   }
   slots[static_cast<std::size_t>(n) + 1].clear();
+  for (const std::size_t at : needsObject_)
+    if (RefValue(slots[at]) == 0)
+      throw EAccessViolation("Access violation: " + Name + " was given nil for " + FParams[at]->Name);
   Result = OnCallMethod(instance, params);
   if (!anyByRef_) return;
   for (int i = 0; i < n; ++i)

@@ -202,6 +202,23 @@ class TZoProc : public TVpCustomProc {
   TZoProc(TVpCompiler* ACompiler, TNoBody) : TVpCustomProc(ACompiler, TNoBody{}) {}
 };
 
+// Whether a native routine's parameter needs a live object: a value parameter
+// without a default, of a class whose objects native code reads or fills and
+// rarely takes as absent (streams, string lists, canvases and their drawing
+// tools), of a routine whose handler does not take nil itself. Nil for one raises
+// at the call, naming the routine and the parameter, before native code runs;
+// parameters of other classes (owners, senders, tree and document nodes,
+// sources to copy) may mean something by nil and are handed it.
+bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param);
+
+// A routine handler that looks at its object arguments itself and takes nil
+// for any of them (a missing list meaning "no list", for instance): the call
+// hands nil over instead of refusing it.
+struct TNativeTakingNil {
+  TCallNativeMethod Handler;
+  Variant operator()(TObject* Instance, Variant& Params) const { return Handler(Instance, Params); }
+};
+
 // A routine implemented natively: its handler gets the arguments in a Variant
 // array and writes var and out arguments back into it.
 class TExternalMethod : public TZoProc {
@@ -228,6 +245,8 @@ class TExternalMethod : public TZoProc {
   // Set when OnCallMethod came with a direct way in (and the declaration has
   // the parameters it takes).
   TDirectNative Direct;
+  // Set when OnCallMethod takes nil for every object parameter.
+  bool TakesNil = false;
   // Set when OnCallMethod reads no argument array.
   std::function<Variant(TObject* Instance)> WithoutParams;
 
@@ -242,6 +261,9 @@ class TExternalMethod : public TZoProc {
   // value parameter of a plain class): then how it stores a value, plus one;
   // 0 when not. Worked out on the first call.
   std::vector<std::uint8_t> handsOver_;
+  // The parameters native code needs a live object in: a nil argument for one
+  // raises before the call (worked out with handsOver_).
+  std::vector<std::size_t> needsObject_;
   bool anyByRef_ = false;  // some parameter is read back after the call
   Variant typeName_;       // the result type's name, handed over with every call
 };

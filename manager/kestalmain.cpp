@@ -156,15 +156,13 @@ void TMainForm::buildActions() {
     action->SetActionList(ActionList1);
     return action;
   };
-  ActClose = add("ActClose", "Закрыть", ShortCut(VK_F1 + 9, {}), TNotifyEvent::Of<&TMainForm::ActCloseExecute>(this));
-  ActRun = add("ActRun", "Запустить", ShortCut(VK_F1 + 8, {}), TNotifyEvent::Of<&TMainForm::ActRunExecute>(this));
+  ActClose = add("ActClose", "Закрыть", ShortCut(VK_F10, {}), TNotifyEvent::Of<&TMainForm::ActCloseExecute>(this));
+  ActRun = add("ActRun", "Запустить", ShortCut(VK_F9, {}), TNotifyEvent::Of<&TMainForm::ActRunExecute>(this));
   ActRunWithRestart = add("ActRunWithRestart", "Запустить и перезапускать автоматически", 0,
                           TNotifyEvent::Of<&TMainForm::ActRunWithRestartExecute>(this));
-  ActDesign =
-      add("ActDesign", "Дизайнер", ShortCut(VK_F1 + 7, {}), TNotifyEvent::Of<&TMainForm::ActDesignExecute>(this));
+  ActDesign = add("ActDesign", "Дизайнер", ShortCut(VK_F8, {}), TNotifyEvent::Of<&TMainForm::ActDesignExecute>(this));
   ActAdd = add("ActAdd", "Добавить", ShortCut(VK_INSERT, {}), TNotifyEvent::Of<&TMainForm::ActAddExecute>(this));
-  ActEdit =
-      add("ActEdit", "Редактировать", ShortCut(VK_F1 + 3, {}), TNotifyEvent::Of<&TMainForm::ActEditExecute>(this));
+  ActEdit = add("ActEdit", "Редактировать", ShortCut(VK_F4, {}), TNotifyEvent::Of<&TMainForm::ActEditExecute>(this));
   ActDelete = add("ActDelete", "Удалить", ShortCut(VK_DELETE, TShiftState{ssCtrl}),
                   TNotifyEvent::Of<&TMainForm::ActDeleteExecute>(this));
   ActRowUp = add("ActRowUp", "Поднять выше", ShortCut(VK_UP, TShiftState{ssCtrl}),
@@ -238,9 +236,14 @@ void TMainForm::buildOtherPages() {
 void TMainForm::FormCreate(TObject*) {
   ProgramFolder = WithSlash(KestalStart.ProgramFolder.empty() && Application ? ExtractFilePath(Application->ExeName())
                                                                              : KestalStart.ProgramFolder);
-  // The action first: a change to it sets its buttons' visibility again.
-  if (KestalStart.RunOnly) {
+  // The action first: a change to it sets its buttons' visibility again. It
+  // has a handler, so the list's updates would enable it again.
+  auto designOff = [this] {
+    ActDesign->DisableIfNoHandler = false;
     ActDesign->SetEnabled(false);
+  };
+  if (KestalStart.RunOnly) {
+    designOff();
     for (TButton* button : {DesignButton, AddButton, EditButton, DeleteButton}) button->SetVisible(false);
   }
   SettingsDir = KestalSettingsFolder();
@@ -256,7 +259,7 @@ void TMainForm::FormCreate(TObject*) {
   if (FileExists(SettingsDir + kUpdateFile)) Memo1->Lines()->LoadFromFile(SettingsDir + kUpdateFile);
   if (FileExists(ProgramFolder + kVariablesFile)) Memo2->Lines()->LoadFromFile(ProgramFolder + kVariablesFile);
   if (!FileExists(ProgramFolder + LumoStudioName)) {
-    ActDesign->SetEnabled(false);
+    designOff();
     DesignButton->SetVisible(false);
   }
 }

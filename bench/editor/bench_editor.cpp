@@ -1,14 +1,14 @@
 // Keystroke-to-repaint latency of the code editor: types 1,000 characters at
 // line 50,000 of a highlighted 100,000-line module, each key followed by a
 // synchronous repaint, and does the same in a bare QPlainTextEdit holding the
-// same text. Prints the latency of each and their ratio (goal: at most 1.2). Runs on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise.
+// same text, the two in alternating rounds of 100 keys. Prints the median and
+// range of each one's latency and the median round-by-round ratio (goal: at
+// most 1.2). Runs on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,13 +18,14 @@
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "studio/editor/synhighlighterpas_r.h"
+#include "bench/support/rounds.h"
 #include "bench/support/settle_events.h"
 
 namespace {
 constexpr int kLines = 100000;
 constexpr int kTypedLine = 50000;
-constexpr int kKeys = 1000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 10;
+constexpr int kKeysPerRound = 100;
 
 std::string moduleText() {
   std::string text = "unit Big;\ninterface\nimplementation\n";
@@ -36,27 +37,18 @@ std::string moduleText() {
   return text + "end.";
 }
 
-// Mean milliseconds from a key press to the end of the repaint it causes: the
-// 1,000 keys go in rounds, and the best round counts, since the machine may be
-// busy with other work during any one of them.
-double typeAndRepaint(QWidget* target, QWidget* painted) {
+// A round of keys typed into Target, each followed by a repaint of Painted.
+void typeAndRepaint(QWidget* target, QWidget* painted, int& typed) {
   const QString keys = "abcdefghij klmnopqrst;";
-  double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kKeys / kRounds; ++i) {
-      QChar c = keys.at(i % keys.size());
-      int key = c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
-      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c);
-      QCoreApplication::sendEvent(target, &press);
-      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c);
-      QCoreApplication::sendEvent(target, &release);
-      painted->repaint();
-    }
-    auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / (kKeys / kRounds));
+  for (int i = 0; i < kKeysPerRound; ++i, ++typed) {
+    QChar c = keys.at(typed % keys.size());
+    int key = c == ' ' ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, c);
+    QCoreApplication::sendEvent(target, &release);
+    painted->repaint();
   }
-  return best;
 }
 }  // namespace
 
@@ -79,7 +71,6 @@ int main(int argc, char** argv) {
   edit->EnsureCursorPosVisible();
   SettleEvents();
   auto* native = dynamic_cast<QPlainTextEdit*>(edit->Handle());
-  double ours = typeAndRepaint(native, native);
 
   QPlainTextEdit bare;
   bare.resize(900, 700);
@@ -91,11 +82,17 @@ int main(int argc, char** argv) {
   bare.setTextCursor(c);
   bare.ensureCursorVisible();
   SettleEvents();
-  double plain = typeAndRepaint(&bare, &bare);
 
-  std::printf("editor keystroke-to-repaint: %.3f ms\n", ours);
-  std::printf("bare QPlainTextEdit:         %.3f ms\n", plain);
-  std::printf("ratio: %.2f (goal: at most 1.20)\n", ours / plain);
+  int typedOurs = 0, typedBare = 0;
+  const std::vector<TRoundTimes> times =
+      TimeInRounds(kRounds, {Timed([&] { typeAndRepaint(native, native, typedOurs); }),
+                             Timed([&] { typeAndRepaint(&bare, &bare, typedBare); })});
+  const double perKey = 1000.0 / kKeysPerRound;
+  std::printf("keystroke-to-repaint, %d alternating rounds of %d keys: median (range) per key\n", kRounds,
+              kKeysPerRound);
+  std::printf("  editor               %s\n", RoundSummary(times[0], perKey, "ms").c_str());
+  std::printf("  bare QPlainTextEdit  %s\n", RoundSummary(times[1], perKey, "ms").c_str());
+  std::printf("  ratio %s (goal: at most 1.20)\n", RatioSummary(times[0], times[1]).c_str());
   delete form;
   delete Application;
   return 0;

@@ -1,8 +1,9 @@
 // Prepares a report of 1,000 pages (40 rows of a 40,000-record dataset on
 // each) and writes it as a PDF, next to two plain loops that draw the same texts
 // at the same places straight into a PDF: one through cairo and pango, one
-// through Qt's PDF writer; prints the times and the ratios (best of several
-// runs). Goal: the report within 3x of the plain cairo/pango loop.
+// through Qt's PDF writer, the three in alternating rounds; prints the median
+// and range of each and the median round-by-round ratios. Goal: the report
+// (prepared and written) within 3x of the plain cairo/pango loop.
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
@@ -23,13 +24,13 @@
 #include "platform/report/report_draw.h"
 #include "platform/report/report_export.h"
 #include "tests/support/in_memory_dataset.h"
-#include "bench/support/best_time.h"
+#include "bench/support/rounds.h"
 
 namespace {
 constexpr int kPages = 1000;
 constexpr int kRowsPerPage = 40;
 constexpr int kRowHeight = 26;
-constexpr int kRuns = 3;
+constexpr int kRounds = 5;
 
 void fill(TInMemoryDataSet& d) {
   d.FieldDefs()->Add("NAME", ftString, 20);
@@ -121,15 +122,25 @@ int main() {
   const std::string dir = std::filesystem::temp_directory_path().string();
   const std::string reportFile = dir + "/bench_report.pdf", plainFile = dir + "/bench_report_plain.pdf";
 
-  double prepared = BestSeconds(kRuns, [&] { report.PrepareReport(); });
-  double written = BestSeconds(kRuns, [&] { frPDFExport(report.EMFPages(), reportFile); });
-  double plain = BestSeconds(kRuns, [&] { plainLoop(report.EMFPages(), plainFile); });
-  double plainCairo = BestSeconds(kRuns, [&] { plainCairoLoop(report.EMFPages(), plainFile); });
-  std::printf(
-      "report: %d pages prepared in %.3f s, written as PDF in %.3f s; plain cairo/pango loop %.3f s (ratio %.2f, "
-      "goal <= 3); plain Qt PDF loop %.3f s (ratio %.2f)\n",
-      report.EMFPages().Count(), prepared, written, plainCairo, (prepared + written) / plainCairo, plain,
-      (prepared + written) / plain);
+  report.PrepareReport();
+  double prepared = 0;
+  const std::vector<TRoundTimes> times = TimeInRounds(
+      kRounds, {Timed([&] {
+                  const auto start = std::chrono::steady_clock::now();
+                  report.PrepareReport();
+                  prepared += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                  frPDFExport(report.EMFPages(), reportFile);
+                }),
+                Timed([&] { plainCairoLoop(report.EMFPages(), plainFile); }),
+                Timed([&] { plainLoop(report.EMFPages(), plainFile); })});
+  std::printf("report of %d pages to PDF, %d alternating rounds: median (range)\n", report.EMFPages().Count(),
+              kRounds);
+  std::printf("  report prepared and written  %s (of which prepared: %.3f s mean)\n", RoundSummary(times[0]).c_str(),
+              prepared / double(times[0].Seconds.size()));
+  std::printf("  plain cairo/pango loop       %s\n", RoundSummary(times[1]).c_str());
+  std::printf("  plain Qt PDF loop            %s\n", RoundSummary(times[2]).c_str());
+  std::printf("  report / cairo %s (goal: at most 3, aim 1.5); report / Qt %s\n",
+              RatioSummary(times[0], times[1]).c_str(), RatioSummary(times[0], times[2]).c_str());
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
   delete Application;

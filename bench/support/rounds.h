@@ -4,9 +4,13 @@
 // round-by-round ratios.
 #pragma once
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,3 +63,95 @@ class TRoundSamples {
   }
   std::vector<double> samples_;
 };
+
+// Whole contenders in turns, in seconds, the order turning each round so none
+// always goes first: in-process work or whole processes (a peer program).
+extern char** environ;
+
+// The seconds of one contender's rounds.
+struct TRoundTimes {
+  std::vector<double> Seconds;
+  bool Failed = false;
+
+  double Median() const {
+    std::vector<double> s = Seconds;
+    std::sort(s.begin(), s.end());
+    const std::size_t n = s.size();
+    return n == 0 ? 0 : n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+  }
+  double Min() const { return Seconds.empty() ? 0 : *std::min_element(Seconds.begin(), Seconds.end()); }
+  double Max() const { return Seconds.empty() ? 0 : *std::max_element(Seconds.begin(), Seconds.end()); }
+};
+
+// A contender's work for one round: returns its seconds, or a negative number
+// when it failed (it is then left out of later rounds).
+using TRoundWork = std::function<double()>;
+
+// Times each of Contenders Rounds times, in turns.
+inline std::vector<TRoundTimes> TimeInRounds(int Rounds, const std::vector<TRoundWork>& Contenders) {
+  std::vector<TRoundTimes> times(Contenders.size());
+  const std::size_t n = Contenders.size();
+  for (int round = 0; round < Rounds; ++round)
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t which = (k + std::size_t(round)) % n;
+      if (times[which].Failed) continue;
+      const double seconds = Contenders[which]();
+      if (seconds < 0) times[which].Failed = true;
+      else times[which].Seconds.push_back(seconds);
+    }
+  return times;
+}
+
+// The seconds Work takes in this process.
+inline TRoundWork Timed(std::function<void()> Work) {
+  return [Work] {
+    const auto start = std::chrono::steady_clock::now();
+    Work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+}
+
+// The seconds a whole process takes, from its start to its end: Command runs
+// through /bin/sh (as every contender does, so the shell's cost is the same on
+// each side); negative when it cannot start or ends with a failure.
+inline double ProcessSeconds(const std::string& Command) {
+  const char* argv[] = {"/bin/sh", "-c", Command.c_str(), nullptr};
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+}
+
+inline TRoundWork WholeProcess(std::string Command) {
+  return [Command] { return ProcessSeconds(Command); };
+}
+
+// "median (min–max)" in the unit given by Scale (1 for seconds, 1000 for ms).
+inline std::string RoundSummary(const TRoundTimes& Times, double Scale = 1, const char* Unit = "s") {
+  if (Times.Failed || Times.Seconds.empty()) return "failed";
+  char text[128];
+  std::snprintf(text, sizeof text, "%.3f %s (%.3f-%.3f)", Times.Median() * Scale, Unit, Times.Min() * Scale,
+                Times.Max() * Scale);
+  return text;
+}
+
+// The round-by-round ratios A/B.
+inline TRoundTimes RoundRatios(const TRoundTimes& A, const TRoundTimes& B) {
+  TRoundTimes ratios;
+  ratios.Failed = A.Failed || B.Failed;
+  for (std::size_t i = 0; i < std::min(A.Seconds.size(), B.Seconds.size()); ++i)
+    ratios.Seconds.push_back(A.Seconds[i] / B.Seconds[i]);
+  return ratios;
+}
+
+// The median of the round-by-round ratios A/B, and their range.
+inline std::string RatioSummary(const TRoundTimes& A, const TRoundTimes& B) {
+  const TRoundTimes ratios = RoundRatios(A, B);
+  if (ratios.Failed || ratios.Seconds.empty()) return "n/a";
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", ratios.Median(), ratios.Min(), ratios.Max());
+  return text;
+}

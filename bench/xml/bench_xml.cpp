@@ -1,11 +1,13 @@
-// bench_xml: reads a generated 50 MB XML file into the document model and
-// times it against `xmllint --noout` on the same file (best of three each),
-// printing both times and the ratio (goal: within 1.5 times). Nodes are built
-// when first reached, so a second time shows the read followed by a walk that
-// reaches every node and attribute.
-#include <chrono>
+// bench_xml: a generated 20 MB XML document read whole-process by ours (this
+// program started with --read: the file read into the document model and
+// freed), by `xmllint --noout` and by python3's lxml (etree.parse), in
+// alternating rounds; prints the median and range of each and the median
+// round-by-round ratios (goal: ours at or under both). Nodes are built when
+// first reached, so ours is also timed with a walk that reaches every node and
+// attribute (--read --walk), which is more than the peers do.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,12 +15,12 @@
 #include <string>
 
 #include "platform/xml/xml_read.h"
+#include "bench/support/rounds.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr std::size_t kTargetBytes = 50u << 20;
-constexpr int kRounds = 3;
+constexpr std::size_t kTargetBytes = 20u << 20;
+constexpr int kRounds = 7;
 
 // Records as real documents hold them: nested elements, attributes, Cyrillic
 // and Latin text, escapes, comments.
@@ -54,47 +56,46 @@ std::size_t walk(TDOMNode* root) {
   return count;
 }
 
-double timeOurs(const std::string& file, bool walkAll, std::size_t& nodes) {
-  double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    auto start = Clock::now();
-    TXMLDocument* doc = nullptr;
-    ReadXMLFile(doc, file);
-    if (walkAll) nodes = walk(doc);
-    delete doc;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
+int readWhole(const char* file, bool walkAll) {
+  TXMLDocument* doc = nullptr;
+  ReadXMLFile(doc, file);
+  if (walkAll && walk(doc) == 0) return 1;
+  delete doc;
+  return 0;
 }
 
-double timeXmllint(const std::string& file) {
-  double best = 1e9;
-  const std::string command = "xmllint --noout '" + file + "'";
-  for (int round = 0; round < kRounds; ++round) {
-    auto start = Clock::now();
-    if (std::system(command.c_str()) != 0) return -1;
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "--read") == 0)
+    return argc == 4 && std::strcmp(argv[2], "--walk") == 0 ? readWhole(argv[3], true) : readWhole(argv[2], false);
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "velko_bench_xml.xml";
   const std::string text = makeDocument();
   std::ofstream(file, std::ios::binary) << text;
-  std::size_t nodes = 0;
-  const double ours = timeOurs(file.string(), false, nodes);
-  const double walked = timeOurs(file.string(), true, nodes);
-  const double xmllint = timeXmllint(file.string());
+  const std::string self = quoted(std::filesystem::read_symlink("/proc/self/exe").string());
+  const bool haveLxml = std::system("/usr/bin/python3 -c 'import lxml.etree' 2>/dev/null") == 0;
+  std::vector<TRoundWork> contenders = {
+      WholeProcess(self + " --read " + quoted(file.string())),
+      WholeProcess(self + " --read --walk " + quoted(file.string())),
+      WholeProcess("xmllint --noout " + quoted(file.string())),
+  };
+  if (haveLxml)
+    contenders.push_back(WholeProcess("/usr/bin/python3 -c 'import sys, lxml.etree; lxml.etree.parse(sys.argv[1])' " +
+                                      quoted(file.string())));
+  const std::vector<TRoundTimes> times = TimeInRounds(kRounds, contenders);
   std::filesystem::remove(file);
-  std::printf("XML parse of %.1f MB: ours %.3f s, xmllint --noout %.3f s", double(text.size()) / (1 << 20), ours,
-              xmllint);
-  if (xmllint > 0) std::printf(", ratio %.2f (goal: within 1.5)\n", ours / xmllint);
-  else std::printf(" (xmllint is not installed: apt-get install libxml2-utils)\n");
-  std::printf("  parse and walk of all %zu nodes: ours %.3f s", nodes, walked);
-  if (xmllint > 0) std::printf(", ratio %.2f\n", walked / xmllint);
-  else std::printf("\n");
+  std::printf("XML read of %.1f MB, whole process, %d alternating rounds: median (range)\n",
+              double(text.size()) / (1 << 20), kRounds);
+  std::printf("  ours read            %s\n", RoundSummary(times[0]).c_str());
+  std::printf("  ours read and walk   %s\n", RoundSummary(times[1]).c_str());
+  std::printf("  xmllint --noout      %s%s\n", RoundSummary(times[2]).c_str(),
+              times[2].Failed ? " (apt-get install libxml2-utils)" : "");
+  if (haveLxml) std::printf("  python3 lxml parse   %s\n", RoundSummary(times[3]).c_str());
+  else std::printf("  python3 lxml         not installed (apt-get install python3-lxml)\n");
+  std::printf("  ours / xmllint %s, ours / lxml %s (goal: at most 1)\n", RatioSummary(times[0], times[2]).c_str(),
+              haveLxml ? RatioSummary(times[0], times[3]).c_str() : "n/a");
+  std::printf("  ours read and walk / xmllint %s\n", RatioSummary(times[1], times[2]).c_str());
   return 0;
 }

@@ -31,7 +31,7 @@
 // The multi-database binding has a bridge of the same name for its own event
 // type: this one lives in a namespace of its own.
 namespace ibx {
-VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
+VELKO_BRIDGE(TEventAlertHandler, TIBEvents::TEventAlert, 1u << 3)
 VELKO_BRIDGE_DEFINE(TEventAlertHandler)
 }  // namespace ibx
 

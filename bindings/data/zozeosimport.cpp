@@ -43,7 +43,7 @@ VELKO_BRIDGE_DEFINE(TUpdateRecordHandler)
 
 namespace {
 // The routine's fourth parameter, CancelAlerts, comes back.
-VELKO_BRIDGE(TEventAlertHandler, TEventAlert, 1u << 3)
+VELKO_BRIDGE(TEventAlertHandler, TZIBEventAlerter::TEventAlert, 1u << 3)
 VELKO_BRIDGE(TZPgNotifyEventHandler, TZPgNotifyEvent, 0)
 }  // namespace
 

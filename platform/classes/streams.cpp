@@ -106,10 +106,28 @@ void TStream::WriteAnsiString(const std::string& s) {
   WriteBytes(s);
 }
 
+// Reads straight into the text, sized first to what is left of a file or a
+// memory stream (one byte more, to see its end), so a big file is read in one
+// piece rather than copied each time the text grows.
 std::string TStream::ReadAll() {
-  std::string s;
-  char buf[65536];
-  for (std::int64_t n; (n = Read(buf, sizeof buf)) > 0;) s.append(buf, std::size_t(n));
+  std::size_t left = 0;
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(this)) {
+    left = std::size_t(std::max<std::int64_t>(memory->GetSize() - memory->GetPosition(), 0));
+  } else if (auto* handle = dynamic_cast<THandleStream*>(this)) {
+    struct stat st;
+    const off_t at = ::lseek(handle->Handle(), 0, SEEK_CUR);
+    if (at >= 0 && ::fstat(handle->Handle(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > at)
+      left = std::size_t(st.st_size - at);
+  }
+  std::string s(left + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == s.size()) s.resize(s.size() + std::max<std::size_t>(s.size(), 65536));
+    const std::int64_t n = Read(s.data() + filled, std::int64_t(s.size() - filled));
+    if (n <= 0) break;
+    filled += std::size_t(n);
+  }
+  s.resize(filled);
   return s;
 }
 

@@ -56,7 +56,11 @@ TApplicationProperties::TApplicationProperties(TComponent* AOwner) : TLCLCompone
       {ahtIdleEnd, &TApplicationProperties::OnIdleEnd},
       {ahtModalBegin, &TApplicationProperties::OnModalBegin},
       {ahtModalEnd, &TApplicationProperties::OnModalEnd}};
-  for (auto [type, event] : events) Application->AddHandler(type, this, [this, event] { (this->*event)(this); });
+  // A named copy of the member pointer: clang 14 captures no structured binding.
+  for (const auto& entry : events) {
+    TNotifyEvent TApplicationProperties::*event = entry.second;
+    Application->AddHandler(entry.first, this, [this, event] { (this->*event)(this); });
+  }
   Application->AddOnDropFilesHandler(this,
                                      [this](const std::vector<std::string>& Files) { OnDropFiles(this, Files); });
 }

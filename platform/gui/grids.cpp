@@ -11,11 +11,6 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/in_place_editor.h"
 #include "platform/gui/keys.h"
-
-namespace {
-// Not among the named keys.
-constexpr Word VK_F2 = VK_F1 + 1;
-}  // namespace
 #include "platform/rtl/ansi_compare.h"
 
 using namespace Published;

@@ -1110,7 +1110,7 @@ void TCustomListView::KeyDown(Word& Key, TShiftState Shift) {
       }
       Key = 0;
       return;
-    case VK_F1 + 1:
+    case VK_F2:
       BeginEditing(focused_);
       Key = 0;
       return;

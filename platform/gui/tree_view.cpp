@@ -1495,7 +1495,7 @@ void TCustomTreeView::KeyDown(Word& Key, TShiftState Shift) {
     case VK_SUBTRACT:
       if (selected_) selected_->Collapse(false);
       break;
-    case VK_F1 + 1: BeginEditing(selected_); break;
+    case VK_F2: BeginEditing(selected_); break;
     default: return;
   }
   Key = 0;

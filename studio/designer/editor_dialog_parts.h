@@ -32,16 +32,3 @@ TEdit* AddCaptionedEdit(TWinControl* Parent, const std::string& Caption, int Top
 // Shows Items in a list, Value selected; true (Value the chosen line) when
 // the user closes it with OK on a line.
 bool ChooseListItem(const std::string& Caption, const std::vector<std::string>& Items, std::string& Value);
-
-// Holds Flag set while it lives: a dialog's handlers tell its own changes
-// to its controls from the user's.
-class TFlagSetter {
- public:
-  explicit TFlagSetter(bool& Flag) : flag_(Flag) { flag_ = true; }
-  ~TFlagSetter() { flag_ = false; }
-  TFlagSetter(const TFlagSetter&) = delete;
-  TFlagSetter& operator=(const TFlagSetter&) = delete;
-
- private:
-  bool& flag_;
-};

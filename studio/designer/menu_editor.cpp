@@ -6,6 +6,7 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/panel.h"
+#include "platform/rtl/scoped_value.h"
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/designer_manager.h"
 #include "studio/designer/editor_dialog_parts.h"
@@ -91,7 +92,7 @@ void TMenuEditorForm::MoveSelected(int Delta) {
 }
 
 void TMenuEditorForm::refresh(TMenuItem* Selected) {
-  TFlagSetter busy(refreshing_);
+  TScopedValue busy(refreshing_, true);  // the dialog's own changes, not the user's
   shown_.clear();
   list_->Items()->Clear();
   listed(menu_->Items(), 0);
@@ -120,7 +121,7 @@ void TMenuEditorForm::changed() {
 void TMenuEditorForm::itemChosen(TObject*, bool) {
   if (refreshing_) return;
   TMenuItem* item = SelectedItem();
-  TFlagSetter busy(refreshing_);
+  TScopedValue busy(refreshing_, true);  // the dialog's own changes, not the user's
   captionEdit_->SetText(item ? item->Caption() : std::string());
 }
 

@@ -101,7 +101,7 @@ TEditorForm::TEditorForm(TComponent* AOwner) : TForm(AOwner) {
   ActionList1 = new TActionList(this);
   ActCloseModule = newAction("Закрыть", 0, TNotifyEvent::Of<&TEditorForm::ActCloseModuleExecute>(this));
   ActFindDialog = newAction("Найти", ctrl + 'F', TNotifyEvent::Of<&TEditorForm::ActFindDialogExecute>(this));
-  ActFindNext = newAction("Найти далее", VK_F1 + 2, TNotifyEvent::Of<&TEditorForm::ActFindNextExecute>(this));
+  ActFindNext = newAction("Найти далее", VK_F3, TNotifyEvent::Of<&TEditorForm::ActFindNextExecute>(this));
   ActReplace = newAction("Заменить", ctrl + 'R', TNotifyEvent::Of<&TEditorForm::ActReplaceExecute>(this));
   ActBreakPoint =
       newAction("Поставить точку останова (F5)", 0, TNotifyEvent::Of<&TEditorForm::ActBreakPointExecute>(this));

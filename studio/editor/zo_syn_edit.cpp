@@ -186,7 +186,7 @@ bool TZoSynEdit::controlKeys(Word Key, TShiftState Mods) {
     JumpHeadingBody();
   } else if ((Key == VK_RETURN && Mods == ctrl) || (Key == VK_UP && Mods == alt)) {
     FindDeclaration(WordAtCaret(), CaretX(), CaretY(), true);
-  } else if (Key == VK_F1 + 4 && Mods.Empty()) {
+  } else if (Key == VK_F5 && Mods.Empty()) {
     ToggleBreakpoint();
   } else if (Key >= '0' && Key <= '9' && Mods == configured) {
     int number = Key - '0', x = 0, y = 0;

@@ -28,6 +28,7 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/resource_strings.h"
 #include "platform/gui/screen.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tool_bar.h"
 #include "platform/link/simple_ipc_client.h"
@@ -82,7 +83,6 @@ constexpr char kProductName[] = "Велко-Паскаль";
 constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
 constexpr char kColorsFile[] = "SynColors.cfg";
 constexpr char kHistoryFile[] = "history.txt";
-constexpr Word kKeyF8 = VK_F1 + 7, kKeyF9 = VK_F1 + 8, kKeyF10 = VK_F1 + 9, kKeyF11 = VK_F1 + 10, kKeyF12 = VK_F1 + 11;
 
 bool FileExists(const std::string& Name) {
   std::error_code ignored;
@@ -138,17 +138,6 @@ TShiftStateEnum ModifierOfItem(int Index) {
 
 int ItemOfModifier(TShiftStateEnum Modifier) { return Modifier == ssCtrl ? 0 : Modifier == ssShift ? 1 : 2; }
 
-// Marks a compile check as running for as long as it lasts.
-class TRunningFlag {
- public:
-  explicit TRunningFlag(bool& Flag) : flag_(Flag) { flag_ = true; }
-  ~TRunningFlag() { flag_ = false; }
-  TRunningFlag(const TRunningFlag&) = delete;
-  TRunningFlag& operator=(const TRunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -262,15 +251,15 @@ void TMainIDEDesForm::buildActions() {
                            TNotifyEvent::Of<&F::ActCloseEditorPageExecute>(this), nullptr,
                            ShortCut('W', TShiftState{ssCtrl}));
   ActChangeFormModule = add("ActChangeFormModule", "Вид", "Переключить фору/модуль",
-                            TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(kKeyF12, {}));
+                            TNotifyEvent::Of<&F::ActChangeFormModuleExecute>(this), nullptr, ShortCut(VK_F12, {}));
   ActVewInspector = add("ActVewInspector", "Вид", "Инспектор объектов",
-                        TNotifyEvent::Of<&F::ActVewInspectorExecute>(this), "", ShortCut(kKeyF11, {}));
+                        TNotifyEvent::Of<&F::ActVewInspectorExecute>(this), "", ShortCut(VK_F11, {}));
   ActVewProjManager = add("ActVewProjManager", "Вид", "Менеджер проекта",
-                          TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(kKeyF10, {}));
+                          TNotifyEvent::Of<&F::ActVewProjManagerExecute>(this), nullptr, ShortCut(VK_F10, {}));
   ActRun =
-      add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr, ShortCut(kKeyF9, {}));
+      add("ActRun", "Запуск", "Запустить", TNotifyEvent::Of<&F::ActRunExecute>(this), nullptr, ShortCut(VK_F9, {}));
   ActRunTrace = add("ActRunTrace", "Запуск", "Выполнять по шагам", TNotifyEvent::Of<&F::ActRunTraceExecute>(this),
-                    nullptr, ShortCut(kKeyF8, {}));
+                    nullptr, ShortCut(VK_F8, {}));
   ActSaveAndCompile = add("ActSaveAndCompile", "Запуск", "Сохранить и компилировать",
                           TNotifyEvent::Of<&F::ActSaveAndCompileExecute>(this));
   // The "c" in "Сброcить" is a Latin letter, and the caption keeps it.
@@ -543,7 +532,7 @@ void TMainIDEDesForm::FormDestroy(TObject*) {
 
 void TMainIDEDesForm::ActSaveAndCompileExecute(TObject*) {
   if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
-  TRunningFlag running(compileCheckRunning_);
+  TScopedValue running(compileCheckRunning_, true);
   ProjectManagerForm->SaveProject(false);
   if (ProjectManagerForm->Modified) return;
   std::unique_ptr<TVpCompiler> check(new TVpCompiler(this));

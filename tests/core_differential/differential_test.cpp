@@ -46,16 +46,25 @@ const char* const kSeparator = "=== ";
 bool runTwins(const TTempFolder& Folder, const std::map<std::uint64_t, TProgramPair>& Pairs,
               std::map<std::uint64_t, std::vector<std::string>>& Printed, std::string& Problem) {
   Folder.Write("diffprint.pas", FreePascalPrintUnit());
-  std::string uses, runs;
+  // The runs go into procedures of at most 100 each: Free Pascal refuses one
+  // procedure with thousands of handlers.
+  std::string uses, parts, calls;
+  int count = 0;
   for (const auto& [seed, pair] : Pairs) {
     const std::string name = unitName(seed);
     Folder.Write(name + ".pas", FreePascalUnit(pair, name));
     uses += ", " + name;
-    runs += "  WriteLn('" + std::string(kSeparator) + std::to_string(seed) + "');\n  try\n    " + name +
-            ".Run;\n  except\n    on E: Exception do WriteLn('Exception ', E.ClassName, ': ', E.Message);\n  end;\n";
+    if (count++ % 100 == 0) {
+      const std::string procedure = "Part" + std::to_string(count / 100 + 1);
+      parts += std::string(count > 1 ? "end;\n\n" : "") + "procedure " + procedure + ";\nbegin\n";
+      calls += "  " + procedure + ";\n";
+    }
+    parts += "  WriteLn('" + std::string(kSeparator) + std::to_string(seed) + "');\n  try\n    " + name +
+             ".Run;\n  except\n    on E: Exception do WriteLn('Exception ', E.ClassName, ': ', E.Message);\n  end;\n";
   }
-  Folder.Write("twins.pas",
-               "program Twins;\n{$mode objfpc}{$H+}\nuses SysUtils" + uses + ";\nbegin\n" + runs + "end.\n");
+  if (count > 0) parts += "end;\n\n";
+  Folder.Write("twins.pas", "program Twins;\n{$mode objfpc}{$H+}\nuses SysUtils" + uses + ";\n\n" + parts + "begin\n" +
+                                calls + "end.\n");
   const std::string folder = Folder.Path().string();
   int code = 0;
   const std::string compiled = RunCommand("cd " + quoted(folder) + " && fpc -l- -v0e twins.pas 2>&1", &code);

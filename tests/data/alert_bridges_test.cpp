@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "core/vpcompil.h"
+#include "platform/db/fb/ibevents.h"
+#include "platform/db/multi/zibeventalerter.h"
 #include "project/host_setup.h"
-
-// The two event types' records; their headers both name a TEventAlert and
-// cannot share one unit.
-extern const TTypeInfo TI_TEventAlert, TI_TZEventAlert;
 
 TEST(AlertBridges, EachAlertTypeKeepsItsOwnBridgeAndOneRoutineServesBothComponents) {
   TVpCompiler compiler(nullptr);

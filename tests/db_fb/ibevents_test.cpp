@@ -75,7 +75,7 @@ class IBEventsTest : public TFbDatabaseTest {
     auto e = std::make_unique<TIBEvents>();
     e->SetDatabase(database_.get());
     for (const char* name : names) e->Events()->Add(name);
-    e->OnEventAlert = TEventAlert::Of<&TAlerts::Alert>(&alerts);
+    e->OnEventAlert = TIBEvents::TEventAlert::Of<&TAlerts::Alert>(&alerts);
     e->RegisterEvents();
     // The first report (the counts so far) raises no alert.
     pumpUntil([] { return false; }, std::chrono::milliseconds(300));
@@ -108,7 +108,7 @@ TEST_F(IBEventsTest, ManyNamesGoInBlocksOfFifteen) {
   auto e = std::make_unique<TIBEvents>();
   e->SetDatabase(database_.get());
   for (int i = 0; i < 20; ++i) e->Events()->Add("N" + std::to_string(i));
-  e->OnEventAlert = TEventAlert::Of<&TAlerts::Alert>(&alerts);
+  e->OnEventAlert = TIBEvents::TEventAlert::Of<&TAlerts::Alert>(&alerts);
   e->RegisterEvents();
   pumpUntil([] { return false; }, std::chrono::milliseconds(300));
   post({"N19"});

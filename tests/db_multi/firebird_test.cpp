@@ -264,7 +264,7 @@ TEST_F(FirebirdTest, PostedEventsReachTheMainThreadUntilAlertsAreCancelled) {
   alerter.SetConnection(connection_.get());
   alerter.Events()->Add("stock_low");
   alerter.Events()->Add("other");
-  alerter.OnEventAlert = TEventAlert::Of<&Handler::Handle>(&handler);
+  alerter.OnEventAlert = TZIBEventAlerter::TEventAlert::Of<&Handler::Handle>(&handler);
   alerter.RegisterEvents();
   ASSERT_TRUE(alerter.Registered());
   auto post = [&] { connection_->ExecuteDirect("EXECUTE BLOCK AS BEGIN POST_EVENT 'stock_low'; END"); };

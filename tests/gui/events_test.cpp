@@ -101,7 +101,7 @@ TEST(Events, KeysCarryThePlatformsCodesWhateverTheLayout) {
   sendKey(f.edit, Qt::Key_5, Qt::KeypadModifier, "5");
   ASSERT_EQ(downs.size(), 5u);
   EXPECT_EQ(downs[0].first, 'A');
-  EXPECT_EQ(downs[1].first, VK_F1 + 4);
+  EXPECT_EQ(downs[1].first, VK_F5);
   EXPECT_EQ(downs[2].first, 'C');
   EXPECT_TRUE(downs[2].second.Contains(ssCtrl));
   EXPECT_EQ(downs[3].first, VK_OEM_1);

@@ -443,7 +443,7 @@ TEST_F(MainBar, F12SwitchesBetweenTheFormAndItsCode) {
   window_->ActNewPasProject->Execute();
   auto* host = dynamic_cast<TCustomForm*>(page()->HostForm);
   ASSERT_TRUE(host);
-  const TShortCut f12 = ShortCut(VK_F1 + 11, {});
+  const TShortCut f12 = ShortCut(VK_F12, {});
   // The code editor was activated last: the form comes up.
   window_->ActiveDesignForm = EditorForm;
   host->Hide();
@@ -501,10 +501,10 @@ TEST_F(MainBar, CommandsThatForwardReachTheirWindows) {
   delete merge;
 
   ProjectManagerForm->Hide();
-  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F1 + 9, {})));
+  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F10, {})));
   EXPECT_TRUE(ProjectManagerForm->Visible());
   window_->ObjectInspector->Hide();
-  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F1 + 10, {})));
+  EXPECT_TRUE(window_->ActionList1->IsShortCut(ShortCut(VK_F11, {})));
   EXPECT_TRUE(window_->ObjectInspector->Visible());
   std::string modal;
   OnNextModal(

@@ -18,12 +18,14 @@ class TStringList;
 class TStrings;
 
 extern const TTypeInfo TI_TEventAlert;
-using TEventAlert = TEvent<&TI_TEventAlert, void(TObject* Sender, const std::string& EventName,
-                                                 std::int32_t EventCount, bool& CancelAlerts)>;
 
 class TIBEvents : public TComponent {
   VELKO_CLASS_DECLARE(TIBEvents)
  public:
+  // Inside the class: the multi-database alerter has an event type of the
+  // same name, and a file may include both.
+  using TEventAlert = TEvent<&TI_TEventAlert, void(TObject* Sender, const std::string& EventName,
+                                                   std::int32_t EventCount, bool& CancelAlerts)>;
   explicit TIBEvents(TComponent* AOwner = nullptr);
   // Cancels the wait first, so no alert reaches a freed component.
   ~TIBEvents() override;

@@ -15,12 +15,14 @@ class TZAbstractConnection;
 class TZIBEventThread;
 
 extern const TTypeInfo TI_TZEventAlert;
-using TEventAlert = TEvent<&TI_TZEventAlert, void(TObject* Sender, const std::string& EventName,
-                                                  std::int32_t EventCount, bool& CancelAlerts)>;
 
 class TZIBEventAlerter : public TComponent {
   VELKO_CLASS_DECLARE(TZIBEventAlerter)
  public:
+  // Inside the class: the Firebird components have an event type of the same
+  // name, and a file may include both.
+  using TEventAlert = TEvent<&TI_TZEventAlert, void(TObject* Sender, const std::string& EventName,
+                                                    std::int32_t EventCount, bool& CancelAlerts)>;
   explicit TZIBEventAlerter(TComponent* AOwner = nullptr);
   ~TZIBEventAlerter() override;
 

@@ -141,6 +141,7 @@ Word VirtualKeyOf(const QKeyEvent* Event) {
   }
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return Word(key);
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return Word(key);
+  // F1 to F24 are consecutive codes on both sides: one range, not 24 cases.
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return Word(VK_F1 + (key - Qt::Key_F1));
   if (Word vk = fromTable(std::begin(specialKeys), std::end(specialKeys), key)) return vk;
   // Any other character key: its place on the keyboard decides.

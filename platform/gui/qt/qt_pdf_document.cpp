@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QPdfWriter>
 #include <cstdio>
 
@@ -6,6 +8,24 @@
 #include "platform/gui/qt/paged_canvas.h"
 
 namespace {
+
+// Qt's PDF writer grows its buffers in many steps at the top of the heap and
+// frees them page by page: with the C library's small defaults (128 KiB) each
+// page gives that memory back to the system and asks for it again, page
+// faults and all, which took most of the time of a long document. While a
+// document is written the heap keeps a wide margin; the defaults come back
+// when it is done.
+class THeapMargin {
+ public:
+  THeapMargin() { set(64 << 20, 256 << 20); }
+  ~THeapMargin() { set(128 << 10, 128 << 10); }
+
+ private:
+  static void set(int pad, int trim) {
+    mallopt(M_TOP_PAD, pad);
+    mallopt(M_TRIM_THRESHOLD, trim);
+  }
+};
 
 class TPdfDocument : public TPageDocument {
  public:
@@ -39,6 +59,7 @@ class TPdfDocument : public TPageDocument {
   }
 
  private:
+  THeapMargin margin_;
   std::string fileName_, tempName_;
   QPdfWriter writer_;
   TPagedCanvas pages_;
