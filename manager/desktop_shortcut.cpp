@@ -1,6 +1,7 @@
 #include "manager/desktop_shortcut.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "manager/kestal_files.h"
@@ -98,6 +99,10 @@ std::string DesktopEntryText(const std::string& Target, const std::string& Argum
 void CreateDesktopShortcut(const std::string& Target, const std::string& Arguments, const std::string& WorkingFolder,
                            const std::string& ShortcutFile, const std::string& Description) {
   std::string name = ChangeFileExt(ExtractFileName(ShortcutFile), "");
+  // A new user's desktop folder may not exist yet; when it cannot be made,
+  // writing the file reports why.
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(ShortcutFile).parent_path(), ignored);
   // Desktops start only launchers that may be run.
   ReplaceFileBytes(ShortcutFile, DesktopEntryText(Target, Arguments, WorkingFolder, name, Description), 0755);
 }

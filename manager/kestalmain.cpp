@@ -236,9 +236,14 @@ void TMainForm::buildOtherPages() {
 void TMainForm::FormCreate(TObject*) {
   ProgramFolder = WithSlash(KestalStart.ProgramFolder.empty() && Application ? ExtractFilePath(Application->ExeName())
                                                                              : KestalStart.ProgramFolder);
-  // The action first: a change to it sets its buttons' visibility again.
-  if (KestalStart.RunOnly) {
+  // The action first: a change to it sets its buttons' visibility again. It
+  // has a handler, so the list's updates would enable it again.
+  auto designOff = [this] {
+    ActDesign->DisableIfNoHandler = false;
     ActDesign->SetEnabled(false);
+  };
+  if (KestalStart.RunOnly) {
+    designOff();
     for (TButton* button : {DesignButton, AddButton, EditButton, DeleteButton}) button->SetVisible(false);
   }
   SettingsDir = KestalSettingsFolder();
@@ -254,7 +259,7 @@ void TMainForm::FormCreate(TObject*) {
   if (FileExists(SettingsDir + kUpdateFile)) Memo1->Lines()->LoadFromFile(SettingsDir + kUpdateFile);
   if (FileExists(ProgramFolder + kVariablesFile)) Memo2->Lines()->LoadFromFile(ProgramFolder + kVariablesFile);
   if (!FileExists(ProgramFolder + LumoStudioName)) {
-    ActDesign->SetEnabled(false);
+    designOff();
     DesignButton->SetVisible(false);
   }
 }

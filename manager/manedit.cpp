@@ -49,7 +49,9 @@ void TManEditForm::buildControls() {
   xEditButton1 = new TxEditButton(this);
   xEditButton1->SetName("xEditButton1");
   xEditButton1->SetParent(this);
-  xEditButton1->SetBounds(8, 24, 404, 23);
+  // The button goes beside the edit, to its right: together they are as wide
+  // as the name's edit below.
+  xEditButton1->SetBounds(8, 24, 404 - 110, 23);
   xEditButton1->SetLabelCaption("Путь к приложению");
   xEditButton1->SetButtonCaption("Выбрать");
   xEditButton1->SetButtonWidth(110);

@@ -54,6 +54,8 @@ class TDBNavigator : public TCustomPanel {
 
  protected:
   void BoundsChanged(bool ClientSizeChanged) override;
+  // Its buttons cover it: no caption.
+  bool CaptionFollowsName() const override { return false; }
 
  private:
   void buttonClicked(TObject* Sender);

@@ -51,6 +51,8 @@ void TSynCompletion::ensurePopup() {
   popup_->FreeNotification(this);
   popup_->SetBorderStyle(bsNone);
   popup_->SetFormStyle(fsStayOnTop);
+  // The editor keeps the keyboard: its key hooks move in the list and accept.
+  popup_->SetTakesFocus(false);
   list_ = new TListBox(popup_);
   list_->SetParent(popup_);
   list_->SetAlign(alClient);

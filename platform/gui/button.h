@@ -31,6 +31,7 @@ class TCustomButton : public TButtonControl {
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   TWidgetHandle* CreateWidget() override;
   void InitializeWidget() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

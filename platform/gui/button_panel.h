@@ -15,6 +15,10 @@ class TPanelBitBtn : public TCustomBitBtn {
   VELKO_CLASS_DECLARE(TPanelBitBtn)
  public:
   using TCustomBitBtn::TCustomBitBtn;
+
+ protected:
+  // Its kind gives its caption.
+  bool CaptionFollowsName() const override { return false; }
 };
 
 class TCustomButtonPanel : public TCustomPanel {
@@ -34,6 +38,7 @@ class TCustomButtonPanel : public TCustomPanel {
 
  protected:
   void BoundsChanged(bool ClientSizeChanged) override;
+  bool CaptionFollowsName() const override { return false; }
 
  private:
   void arrange();

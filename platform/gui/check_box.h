@@ -23,6 +23,7 @@ class TCustomCheckBox : public TButtonControl {
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   TWidgetHandle* CreateWidget() override;
   void InitializeWidget() override;
   virtual TButtonKind Kind() const { return bkCheck; }

@@ -87,4 +87,7 @@ class TComboBox : public TCustomComboBox {
   VELKO_CLASS_DECLARE(TComboBox)
  public:
   using TCustomComboBox::TCustomComboBox;
+
+ protected:
+  bool CaptionFollowsName() const override { return true; }
 };

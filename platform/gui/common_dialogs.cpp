@@ -299,11 +299,18 @@ TFontDialog::~TFontDialog() = default;
 TDialogRequest TFontDialog::Request() {
   TDialogRequest r = baseRequest(*this, dkFont);
   r.Value = font_->Name();
+  r.Font.Size = font_->Size();
+  r.Font.Style = font_->Style().Bits;
+  r.Font.Color = font_->Color();
   return r;
 }
 
 void TFontDialog::Accept(const TDialogAnswer& Answer) {
   if (!Answer.Value.empty()) font_->SetName(Answer.Value);
+  if (!Answer.Font) return;
+  if (Answer.Font->Size > 0) font_->SetSize(Answer.Font->Size);
+  font_->SetStyle(TFontStyles::FromOrdinal(Answer.Font->Style));
+  font_->SetColor(TColor(Answer.Font->Color));
 }
 
 TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner), custom_(new TStringList) {

@@ -365,6 +365,18 @@ void TControl::SetCursor(TCursor v) {
 
 void TControl::CursorChanged() {}
 
+void TControl::SetName(const std::string& NewName) {
+  auto loading = [](const TComponent* c) { return c && c->ComponentState().Contains(csLoading); };
+  const bool follow = CaptionFollowsName() && ComponentState().Contains(csDesigning) && !loading(this) &&
+                      !loading(Owner()) && GetText() == Name();
+  TLCLComponent::SetName(NewName);
+  if (follow) SetText(NewName);
+}
+
+void TControl::SetTempCursor(TCursor v) {
+  if (parent_) parent_->SetTempCursor(v);
+}
+
 void TControl::SetPopupMenu(TPopupMenu* v) {
   if (popupMenu_ == v) return;
   if (popupMenu_) popupMenu_->RemoveFreeNotification(this);

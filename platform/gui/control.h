@@ -121,6 +121,10 @@ class TControl : public TLCLComponent {
   void SetParentShowHint(bool v);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor v);
+  // Shows a cursor over the control without changing Cursor (the form
+  // designer's sizing arrows); a control without a window of its own shows it
+  // through its parent's. SetTempCursor(Cursor()) shows Cursor again.
+  virtual void SetTempCursor(TCursor v);
   TCursor DragCursor = crDrag;
   TDragKind DragKind = dkDrag;
   TDragMode DragMode = dmManual;
@@ -219,9 +223,16 @@ class TControl : public TLCLComponent {
   // event handler has freed it.
   std::weak_ptr<bool> AliveToken() const { return alive_; }
 
+  // In a design, a control whose text is its name takes the new name as its
+  // text, so a new label reads "Label1"; not while it is being read.
+  void SetName(const std::string& NewName) override;
+
  protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Whether the kind shows its name as its text until the text is set: labels,
+  // buttons, panels, boxes, edits.
+  virtual bool CaptionFollowsName() const { return false; }
   // Reacting to changes (the base repaints as needed).
   virtual void BoundsChanged(bool ClientSizeChanged);
   virtual void TextChanged();

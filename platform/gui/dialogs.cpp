@@ -75,6 +75,7 @@ TDialogAnswer DefaultDialogAnswer(const TDialogRequest& Request) {
   a.Value = Request.Value;
   if (!Request.Value.empty()) a.Files.push_back(Request.Value);
   a.Options = Request.Options;
+  if (Request.Kind == dkFont) a.Font = Request.Font;
   return a;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ enum TDialogKind {
   dkCalculator
 };
 
+// What a font dialog shows and gives beside the family name (in Value): the
+// size in points (0: the default size), the TFontStyles bits and the colour.
+struct TDialogFont {
+  int Size = 0;
+  std::uint32_t Style = 0;
+  std::int32_t Color = 0;
+};
+
 struct TDialogRequest {
   TDialogKind Kind = dkMessage;
   std::string Caption;
@@ -66,6 +75,7 @@ struct TDialogRequest {
   bool MultiSelect = false;
   // Find and replace dialogs: the TFindOptions bits.
   std::uint32_t Options = 0;
+  TDialogFont Font;
 };
 
 struct TDialogAnswer {
@@ -73,6 +83,8 @@ struct TDialogAnswer {
   std::string Value;
   std::vector<std::string> Files;
   std::uint32_t Options = 0;
+  // A font dialog's size, style and colour; without them only the name changes.
+  std::optional<TDialogFont> Font{};
 };
 
 // Answers Request by filling Answer and returning true; false lets the real

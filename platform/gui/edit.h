@@ -90,4 +90,7 @@ class TEdit : public TCustomEdit {
   VELKO_CLASS_DECLARE(TEdit)
  public:
   using TCustomEdit::TCustomEdit;
+
+ protected:
+  bool CaptionFollowsName() const override { return true; }
 };

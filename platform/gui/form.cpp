@@ -169,6 +169,7 @@ void TCustomForm::InitializeWidget() {
     h->SetAlphaBlend(alphaBlend_ ? alphaBlendValue_ : 255);
     h->SetShowInTaskBar(showInTaskBar_ != stNever);
     h->SetAcceptDropFiles(allowDropFiles_);
+    h->SetTakesFocus(takesFocus_);
     h->SetMenu(menu_ ? menu_->Items() : nullptr, menuHeight());
   }
   installDesignOverlay();
@@ -219,6 +220,11 @@ void TCustomForm::Show() {
   BringToFront();
 }
 
+void TCustomForm::SetTakesFocus(bool v) {
+  takesFocus_ = v;
+  if (TFormHandle* h = formHandle()) h->SetTakesFocus(v);
+}
+
 bool TCustomForm::StoredVisible() const {
   return ComponentState().Contains(csDesigning) ? designedVisible_ : Visible();
 }
@@ -250,7 +256,7 @@ void TCustomForm::VisibleChanged() {
     placeOnFirstShow();
     if (!handle_) HandleNeeded();
     handle_->SetVisible(true);
-    focusFirstControl();
+    if (takesFocus_) focusFirstControl();
   } else {
     formState_.Exclude(fsVisible);
     if (handle_) handle_->SetVisible(false);
@@ -282,7 +288,7 @@ void TCustomForm::placeOnFirstShow() {
 }
 
 void TCustomForm::focusFirstControl() {
-  if (!Visible()) return;
+  if (!Visible() || ComponentState().Contains(csDesigning)) return;
   TWinControl* target = activeControl_ && activeControl_->CanFocus() ? activeControl_ : nullptr;
   if (!target) target = FindNextControl(nullptr, true, true, false);
   if (target) SetActiveControl(target);
@@ -389,6 +395,11 @@ void TCustomForm::Release() {
 
 void TCustomForm::SetActiveControl(TWinControl* v) {
   if (v && (v == this || !ContainsControl(v))) throw EInvalidOperation("Control is not on this form");
+  // A designed form keeps the control chosen for it; focus there is the designer's.
+  if (ComponentState().Contains(csDesigning)) {
+    activeControl_ = v;
+    return;
+  }
   if (v && Visible() && !v->CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
   if (!v || !Visible() || !handle_) {
     activeControl_ = v;
@@ -401,7 +412,9 @@ void TCustomForm::SetActiveControl(TWinControl* v) {
 }
 
 void TCustomForm::ControlFocused(TWinControl* AControl) {
-  if (AControl == activeControl_) return;
+  // In a design a control that takes the focus is not the form's ActiveControl,
+  // and no OnEnter or OnExit runs.
+  if (AControl == activeControl_ || ComponentState().Contains(csDesigning)) return;
   TWinControl* old = activeControl_;
   activeControl_ = AControl;
   std::weak_ptr<bool> alive = AControl ? AControl->AliveToken() : std::weak_ptr<bool>();

@@ -95,6 +95,10 @@ class TCustomForm : public TCustomDesignControl {
   // Whether files dropped on the form from other programs reach OnDropFiles.
   bool AllowDropFiles() const { return allowDropFiles_; }
   void SetAllowDropFiles(bool v);
+  // False for windows that pop up beside a control to serve it (a completion
+  // list): shown or clicked, they leave the keyboard where it is.
+  bool TakesFocus() const { return takesFocus_; }
+  void SetTakesFocus(bool v);
 
   // Keys the form treats as shortcuts (OnShortCut, the menu, its action lists).
   bool IsShortCut(Word Key, TShiftState Shift);
@@ -167,6 +171,7 @@ class TCustomForm : public TCustomDesignControl {
   bool active_ = false;
   bool shownOnce_ = false;
   bool allowDropFiles_ = false;
+  bool takesFocus_ = true;
   bool designedVisible_ = false;
   TIDesigner* designer_ = nullptr;
 };

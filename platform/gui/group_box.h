@@ -20,6 +20,7 @@ class TCustomGroupBox : public TWinControl {
   TRect ClientArea() override;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   TWidgetHandle* CreateWidget() override;
   void FontChanged() override;
 };

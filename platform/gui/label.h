@@ -28,6 +28,7 @@ class TCustomLabel : public TGraphicControl {
   std::string DisplayText() const;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool ParentColorDefault() const override { return true; }
 

@@ -78,6 +78,13 @@ TCustomLabeledEdit::TCustomLabeledEdit(TComponent* AOwner) : TCustomEdit(AOwner)
   label_->SetFocusControl(this);
 }
 
+void TCustomLabeledEdit::SetName(const std::string& NewName) {
+  const bool follow = label_ && ComponentState().Contains(csDesigning) && !ComponentState().Contains(csLoading) &&
+                      label_->Caption() == Name();
+  TCustomEdit::SetName(NewName);
+  if (follow) label_->SetCaption(NewName);
+}
+
 void TCustomLabeledEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomEdit::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == label_) label_ = nullptr;

@@ -14,6 +14,10 @@ class TBoundLabel : public TCustomLabel {
   VELKO_CLASS_DECLARE(TBoundLabel)
  public:
   explicit TBoundLabel(TComponent* AOwner);
+
+ protected:
+  // The label shows its edit's name, not its own.
+  bool CaptionFollowsName() const override { return false; }
 };
 
 class TCustomLabeledEdit : public TCustomEdit {
@@ -28,6 +32,8 @@ class TCustomLabeledEdit : public TCustomEdit {
   void SetLabelSpacing(int v);
   void SetParent(TWinControl* NewParent) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // In a design the label reads the edit's name until its caption is set.
+  void SetName(const std::string& NewName) override;
   // The label goes with the edit: nothing touches it from here on.
   void BeforeDestruction() override {
     label_ = nullptr;

@@ -26,6 +26,7 @@ class TCustomMemo : public TCustomEdit {
   void CalculatePreferredSize(int& PreferredWidth, int& PreferredHeight) override;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   void InitializeWidget() override;
   void TextChanged() override;
   bool MultiLine() const override { return true; }

@@ -25,6 +25,7 @@ class TCustomPanel : public TCustomControl {
   bool ParentBackground = true;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   void Paint() override;
 
  private:

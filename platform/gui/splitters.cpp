@@ -28,7 +28,7 @@ VELKO_PUBLISH(TSplitter) {
   using S = TCustomSplitter;
   // clang-format off
   P.List({
-      Property("Align", &TI_TAlign, &TControl::Align, &TControl::SetAlign).Default(alLeft),
+      Property<S>("Align", &TI_TAlign, &S::Align, &S::SetAlign).Default(alLeft),
       Anchors,
       Field("AutoSnap", &TI_Boolean, &S::AutoSnap).Default(1),
       Field("Beveled", &TI_Boolean, &S::Beveled).Default(0),
@@ -72,6 +72,16 @@ TCustomSplitter::TCustomSplitter(TComponent* AOwner) : TGraphicControl(AOwner) {
   SetBounds(0, 0, 5, 100);
   SetAlign(alLeft);
   SetCursor(crHSplit);
+}
+
+void TCustomSplitter::SetAlign(TAlign v) {
+  const bool wasHorizontal = horizontal();
+  // The size before the new alignment stretches it across the parent.
+  const int width = Width(), height = Height();
+  TGraphicControl::SetAlign(v);
+  if (horizontal() == wasHorizontal || ComponentState().Contains(csLoading)) return;
+  SetBounds(Left(), Top(), height, width);
+  if (Cursor() == (wasHorizontal ? crVSplit : crHSplit)) SetCursor(horizontal() ? crVSplit : crHSplit);
 }
 
 TControl* TCustomSplitter::ResizeControl() const {

@@ -25,6 +25,10 @@ class TCustomSplitter : public TGraphicControl {
   // Resizes that control by Offset pixels towards the splitter's free side.
   void MoveSplitter(int Offset);
   void Paint() override;
+  // A splitter turned from a side to the top or bottom (or back) keeps its
+  // thickness: its width and height change places and its cursor turns. Not
+  // while it is read, as the stored size is the one wanted.
+  void SetAlign(TAlign v);
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

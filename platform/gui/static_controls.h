@@ -43,6 +43,7 @@ class TStaticText : public TCustomControl {
   bool Transparent = true;
 
  protected:
+  bool CaptionFollowsName() const override { return true; }
   void Paint() override;
   void TextChanged() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/classes/publish.h"
+#include "platform/gui/actions.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/control_publish.h"
 #include "platform/gui/list_index_error.h"
@@ -120,6 +121,12 @@ void TToolButton::SetImageIndex(int Value) {
   imageIndex_ = Value;
   if (toolBar_) toolBar_->LayoutButtons();
   Invalidate();
+}
+
+void TToolButton::ActionChanged() {
+  TGraphicControl::ActionChanged();
+  if (auto* action = dynamic_cast<TCustomAction*>(Action()); action && action->ImageIndex() != imageIndex_)
+    SetImageIndex(action->ImageIndex());
 }
 
 void TToolButton::SetWrap(bool Value) {

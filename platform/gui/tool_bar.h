@@ -25,6 +25,8 @@ class TToolButton : public TGraphicControl {
   void SetParent(TWinControl* NewParent) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Click() override;
+  // Takes the action's picture too.
+  void ActionChanged() override;
 
   TToolButtonStyle Style() const { return style_; }
   void SetStyle(TToolButtonStyle Value);

@@ -165,6 +165,9 @@ class TFormHandle : public TWidgetHandle {
   virtual void SetAlphaBlend(int Alpha) = 0;  // 255: opaque
   virtual void SetShowInTaskBar(bool Show) = 0;
   virtual void SetAcceptDropFiles(bool Accept) = 0;
+  // A window that does not take focus is shown and raised without becoming
+  // the active window.
+  virtual void SetTakesFocus(bool Takes) { (void)Takes; }
   // The menu bar above the client area, Height pixels high, rebuilt from the
   // items (nullptr: no bar).
   virtual void SetMenu(TMenuItem* Items, int Height) = 0;

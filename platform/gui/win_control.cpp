@@ -410,6 +410,10 @@ void TWinControl::CursorChanged() {
   if (handle_) handle_->SetCursor(Cursor());
 }
 
+void TWinControl::SetTempCursor(TCursor v) {
+  if (handle_) handle_->SetCursor(v);
+}
+
 void TWinControl::HintChanged() {
   if (handle_) handle_->SetHint(ShowHint() ? GetShortHint(Hint()) : "");
   for (TControl* c : controls_)

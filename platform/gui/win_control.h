@@ -44,6 +44,7 @@ class TWinControl : public TControl, public TWidgetOwner {
   void SetTabOrder(int v);
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool v);
+  void SetTempCursor(TCursor v) override;
   bool IsTabStopStored() const { return tabStop_ != TabStopDefault(); }
   // The windowed children in tab order, depth first.
   void GetTabOrderList(std::vector<TWinControl*>& List);

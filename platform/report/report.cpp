@@ -63,7 +63,7 @@ using namespace Published;
 
 VELKO_PUBLISH(TfrReport) {
   P.List({
-      Field("DoublePass", &TI_Boolean, &TfrReport::DoublePass),
+      Field("DoublePass", &TI_Boolean, &TfrReport::DoublePass).Default(false),
       Event("OnBeginDoc", &TfrReport::OnBeginDoc),
       Event("OnEndDoc", &TfrReport::OnEndDoc),
       Event("OnBeginPage", &TfrReport::OnBeginPage),

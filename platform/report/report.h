@@ -180,6 +180,10 @@ class TfrReport : public TComponent {
   void SavePreparedReport(const std::string& FName);
   void LoadPreparedReport(const std::string& FName);
 
+ protected:
+  // A designed report is kept with its form: its binary form as "ReportForm".
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   std::vector<std::pair<std::string, std::string>> reportKeys(bool Binary = false) const;
   void loadKeys(const std::map<std::string, std::string>& Keys, const std::string& Origin);

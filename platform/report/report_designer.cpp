@@ -108,6 +108,40 @@ TfrView* TfrDesignerModel::AddView(const std::string& ClassName, int Left, int T
   return added;
 }
 
+TfrView* TfrDesignerModel::PlaceView(const std::string& ClassName, int X, int Y) {
+  // A memo a line high; a barcode wide enough for a dozen digits at more than
+  // two pixels a bar, so that scanners read it from a picture; others square.
+  const bool memo = ClassName == "TfrMemoView" || ClassName == "TfrRoundRectView";
+  const bool barcode = ClassName == "TfrBarcodeView";
+  TfrView* view = AddView(ClassName, X, Y, memo ? 100 : barcode ? 320 : 80, memo ? 24 : barcode ? 40 : 80);
+  placeBand_ = nullptr;
+  for (auto& object : Page()->Objects)
+    if (auto* band = dynamic_cast<TfrBand*>(object.get()); band && Y >= band->y && Y < band->y + band->dy)
+      placeBand_ = band;
+  drag_ = Drag::Place;
+  dragX_ = X, dragY_ = Y;
+  dragStart_ = {{view->x, view->y, view->dx, view->dy}};
+  placeTo(*view, X, Y);
+  return view;
+}
+
+// The placed view spans from the press to the point; a click (no real drag)
+// keeps its default size.
+void TfrDesignerModel::placeTo(TfrView& View, int X, int Y) {
+  const Box& start = dragStart_.front();
+  if (std::abs(X - dragX_) > kHandle || std::abs(Y - dragY_) > kHandle) {
+    View.x = snapped(std::min(X, dragX_)), View.y = snapped(std::min(Y, dragY_));
+    View.dx = std::max(kHandle, snapped(std::max(X, dragX_)) - View.x);
+    View.dy = std::max(kHandle, snapped(std::max(Y, dragY_)) - View.y);
+  } else {
+    View.x = start.x, View.y = start.y, View.dx = start.dx, View.dy = start.dy;
+  }
+  if (!placeBand_) return;
+  // Views belong to the band their top lies in: the whole view stays there.
+  View.dy = std::min(View.dy, placeBand_->dy);
+  View.y = std::clamp(View.y, placeBand_->y, placeBand_->y + placeBand_->dy - View.dy);
+}
+
 TfrView* TfrDesignerModel::ViewAt(int X, int Y) const {
   TfrPage* page = report_.Pages().Count() ? report_.Pages().Pages(pageIndex_) : nullptr;
   if (!page) return nullptr;
@@ -166,6 +200,11 @@ void TfrDesignerModel::MouseMove(int X, int Y) {
   // A click that does not move leaves views where they are, on the grid or not.
   if (drag_ == Drag::None || (X == dragX_ && Y == dragY_)) return;
   std::vector<TfrView*> views = Selection();
+  if (drag_ == Drag::Place) {
+    if (!views.empty()) placeTo(*views.front(), X, Y);
+    Modified = true;
+    return;
+  }
   for (std::size_t i = 0; i < views.size() && i < dragStart_.size(); ++i) {
     const Box& start = dragStart_[i];
     if (drag_ == Drag::Move) {
@@ -184,6 +223,7 @@ void TfrDesignerModel::MouseMove(int X, int Y) {
 void TfrDesignerModel::MouseUp(int X, int Y) {
   MouseMove(X, Y);
   drag_ = Drag::None;
+  placeBand_ = nullptr;
 }
 
 void TfrDesignerModel::MoveSelection(int DX, int DY) {

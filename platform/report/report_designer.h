@@ -36,6 +36,11 @@ class TfrDesignerModel {
   // or of a registered add-in, placed at Box and selected alone.
   TfrView* AddView(const std::string& ClassName, int Left, int Top, int Width, int Height);
 
+  // Placing with the mouse: a press puts a view of the kind at the point in
+  // its default size; dragging on spans it from the press to the mouse. A
+  // view placed in a band stays inside that band.
+  TfrView* PlaceView(const std::string& ClassName, int X, int Y);
+
   // The topmost view (a view over a band before the band) at the point.
   TfrView* ViewAt(int X, int Y) const;
   std::vector<TfrView*> Selection() const;
@@ -91,7 +96,8 @@ class TfrDesignerModel {
   void Open(const std::string& FileName);
 
  private:
-  enum class Drag { None, Move, Size };
+  enum class Drag { None, Move, Size, Place };
+  void placeTo(TfrView& View, int X, int Y);
   int snapped(int value) const;
   TfrView* byID(int ID) const;
   TfrReport& report_;
@@ -105,4 +111,5 @@ class TfrDesignerModel {
     int x, y, dx, dy;
   };
   std::vector<Box> dragStart_;
+  TfrBand* placeBand_ = nullptr;  // the band a view is being placed in
 };

@@ -8,14 +8,17 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/check_box.h"
 #include "platform/gui/combo_box.h"
-#include "platform/gui/graphics_types.h"
+#include "platform/gui/common_dialogs.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/glyph_buttons.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/graphics_types.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/label.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
+#include "platform/gui/menus.h"
+#include "platform/gui/panel.h"
 #include "platform/gui/scroll_box.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/win_control.h"
@@ -26,6 +29,7 @@
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_functions.h"
+#include "platform/report/report_preview.h"
 #include "platform/report/report_print.h"
 
 VELKO_CLASS_DEFINE(TfrDesignerForm, TForm, nullptr)
@@ -35,7 +39,8 @@ VELKO_CLASS_DEFINE(TfrPageSetupForm, TForm, nullptr)
 namespace {
 TfrDesignerForm* designer = nullptr;
 
-constexpr int kToolBarHeight = 32, kTabsHeight = 26, kPanelWidth = 200, kHandleSize = 5, kGlyphSize = 16;
+constexpr int kToolBarHeight = 32, kTabsHeight = 26, kPanelWidth = 210, kHandleSize = 5, kGlyphSize = 16;
+constexpr const char* kReportFilter = "Reports (*.frf)|*.frf|XML reports (*.lrx;*.xml)|*.lrx;*.xml|All files|*";
 
 // The tool buttons' pictures, drawn on a 16-pixel square in black on white.
 void drawMemoGlyph(TCanvas& c) {
@@ -114,6 +119,33 @@ int number(TEdit* edit, int fallback) {
   }
 }
 
+// A colour as people read it: its name ("clYellow", "clNone"), else "$00BBGGRR".
+std::string colorText(TColor Color) {
+  std::string text;
+  if (ColorToIdent(Color, text)) return text;
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "$%08X", static_cast<unsigned>(Color));
+  return hex;
+}
+
+// A colour typed as a name, "$" and hexadecimal digits, or a number; false
+// for anything else.
+bool colorOfText(const std::string& Text, TColor& Color) {
+  std::int64_t named = 0;
+  if (IdentToColor(Text, named)) {
+    Color = TColor(named);
+    return true;
+  }
+  const bool hex = Text.size() > 1 && Text[0] == '$';
+  const char* first = Text.data() + (hex ? 1 : 0);
+  const char* last = Text.data() + Text.size();
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value, hex ? 16 : 10);
+  if (Text.empty() || error != std::errc() || end != last) return false;
+  Color = TColor(value);
+  return true;
+}
+
 // How a view looks while it is designed: its memo as written, bands as a
 // framed strip with their name.
 TfrPreparedView designLook(TfrView& view) {
@@ -123,7 +155,10 @@ TfrPreparedView designLook(TfrView& view) {
   p.FrameWidth = view.FrameWidth;
   p.Lines = view.Memo;
   if (auto* band = dynamic_cast<TfrBand*>(&view)) {
-    p.Lines = {band->Name};
+    // "Band1: MasterData (frDBDataSet1)": what the band is and what it walks.
+    std::string label = band->Name + ": " + GetEnumName(&TI_TfrBandType, band->BandType).substr(2);
+    if (!band->DataSet.empty()) label += " (" + band->DataSet + ")";
+    p.Lines = {label};
     p.Frames = 15, p.FrameColor = clGray, p.FontSize = 8;
   } else if (auto* memo = dynamic_cast<TfrCustomMemoView*>(&view)) {
     p.Alignment = memo->Alignment, p.FontName = memo->FontName, p.FontSize = memo->FontSize, p.Bold = memo->Bold;
@@ -161,10 +196,31 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
   designer = this;
   SetCaption("Report designer");
   SetBounds(0, 0, 1100, 800);
+  buildMenu();
+
+  // The tool bar: the file commands, then one button per view kind.
+  auto* tools = placed<TPanel>(this, 0, 0, 1100, kToolBarHeight);
+  tools->SetAlign(alTop);
+  tools->SetBevelOuter(bvNone);
   int left = 4;
+  auto fileButton = [&](const char* caption, const char* hint) {
+    auto* button = placed<TButton>(tools, left, 3, 72, kToolBarHeight - 6);
+    button->SetCaption(caption);
+    button->SetHint(hint);
+    button->SetShowHint(true);
+    left += 76;
+    return button;
+  };
+  btOpen = fileButton("Open", "Open a report file");
+  btOpen->OnClick = TNotifyEvent::Of<&TfrDesignerForm::openClicked>(this);
+  btSave = fileButton("Save", "Save the report to a file");
+  btSave->OnClick = TNotifyEvent::Of<&TfrDesignerForm::saveClicked>(this);
+  btPreview = fileButton("Preview", "Prepare the report and show it");
+  btPreview->OnClick = TNotifyEvent::Of<&TfrDesignerForm::previewClicked>(this);
+  left += 8;
   auto addTool = [&](const std::string& className, const std::string& caption, const std::string& hint,
                      TBitmap* glyph) {
-    auto* button = placed<TBitBtn>(this, left, 2, 100, kToolBarHeight - 4);
+    auto* button = placed<TBitBtn>(tools, left, 2, 92, kToolBarHeight - 4);
     button->SetCaption(caption);
     button->SetHint(hint);
     button->SetShowHint(true);
@@ -172,7 +228,7 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
     button->OnClick = TNotifyEvent::Of<&TfrDesignerForm::toolClicked>(this);
     ToolButtons.push_back(button);
     toolClasses_.push_back(className);
-    left += 104;
+    left += 94;
   };
   for (const ToolKind& kind : kBuiltInTools)
     addTool(kind.className, kind.caption, std::string("Add ") + kind.caption, toolGlyph(kind.paint).get());
@@ -183,84 +239,165 @@ TfrDesignerForm::TfrDesignerForm(TComponent* AOwner) : TForm(AOwner) {
     if (caption.size() > 4 && caption.compare(caption.size() - 4, 4, "View") == 0) caption.resize(caption.size() - 4);
     addTool(info->ClassName, caption, info->ButtonHint, info->ButtonBmp);
   }
-  const int pageWidth = 1100 - kPanelWidth, pageTop = kToolBarHeight + kTabsHeight;
-  tcPages = placed<TTabControl>(this, 0, kToolBarHeight, pageWidth, kTabsHeight);
+
+  buildSidePanel();
+
+  // The pages as tabs above the page shown.
+  auto* work = placed<TPanel>(this, 0, 0, 1100 - kPanelWidth, 800 - kToolBarHeight);
+  work->SetAlign(alClient);
+  work->SetBevelOuter(bvNone);
+  tcPages = placed<TTabControl>(work, 0, 0, 1100 - kPanelWidth, kTabsHeight);
+  tcPages->SetAlign(alTop);
   tcPages->OnChange = TNotifyEvent::Of<&TfrDesignerForm::pageChosen>(this);
-  PageScroll = placed<TScrollBox>(this, 0, pageTop, pageWidth, 800 - pageTop);
+  PageScroll = placed<TScrollBox>(work, 0, kTabsHeight, 1100 - kPanelWidth, 800 - kToolBarHeight - kTabsHeight);
+  PageScroll->SetAlign(alClient);
   PageScroll->SetAutoScroll(true);
-  PageBox = placed<TCustomControl>(PageScroll, 0, 0, pageWidth - 4, 800 - pageTop - 4);
+  PageBox = placed<TCustomControl>(PageScroll, 0, 0, PageScroll->ClientWidth(), PageScroll->ClientHeight());
   PageBox->OnPaint = TNotifyEvent::Of<&TfrDesignerForm::pagePaint>(this);
   PageBox->OnMouseDown = TMouseEvent::Of<&TfrDesignerForm::pageMouseDown>(this);
   PageBox->OnMouseMove = TMouseMoveEvent::Of<&TfrDesignerForm::pageMouseMove>(this);
   PageBox->OnMouseUp = TMouseEvent::Of<&TfrDesignerForm::pageMouseUp>(this);
   PageBox->OnKeyDown = TKeyEvent::Of<&TfrDesignerForm::pageKeyDown>(this);
-  const int panel = 1100 - kPanelWidth + 4;
-  edLeft = placed<TEdit>(this, panel, kToolBarHeight, 90, 24);
-  edTop = placed<TEdit>(this, panel + 96, kToolBarHeight, 90, 24);
-  edWidth = placed<TEdit>(this, panel, kToolBarHeight + 28, 90, 24);
-  edHeight = placed<TEdit>(this, panel + 96, kToolBarHeight + 28, 90, 24);
-  mmText = placed<TMemo>(this, panel, kToolBarHeight + 56, 186, 200);
-  btApply = placed<TButton>(this, panel, kToolBarHeight + 260, 90, 26);
-  btApply->SetCaption("Apply");
-  btApply->OnClick = TNotifyEvent::Of<&TfrDesignerForm::applyClicked>(this);
-  btField = placed<TButton>(this, panel + 96, kToolBarHeight + 260, 90, 26);
-  btField->SetCaption("DB Data");
-  btField->OnClick = TNotifyEvent::Of<&TfrDesignerForm::fieldClicked>(this);
-  int row = kToolBarHeight + 292;
-  auto check = [&](const char* caption, int left) {
-    auto* box = placed<TCheckBox>(this, left, row, 90, 24);
-    box->SetCaption(caption);
+}
+
+void TfrDesignerForm::buildMenu() {
+  auto* menu = new TMainMenu(this);
+  auto item = [this](TMenuItem* parent, const char* caption, TNotifyEvent command, TShortCut key = 0) {
+    auto* entry = new TMenuItem(this);
+    entry->SetCaption(caption);
+    entry->OnClick = command;
+    entry->SetShortCut(key);
+    parent->Add(entry);
+    return entry;
+  };
+  using F = TfrDesignerForm;
+  TMenuItem* file = item(menu->Items(), "&File", {});
+  item(file, "&New", TNotifyEvent::Of<&F::newClicked>(this));
+  item(file, "&Open...", TNotifyEvent::Of<&F::openClicked>(this), ShortCut('O', TShiftState{ssCtrl}));
+  item(file, "&Save", TNotifyEvent::Of<&F::saveClicked>(this), ShortCut('S', TShiftState{ssCtrl}));
+  item(file, "Save &as...", TNotifyEvent::Of<&F::saveAsClicked>(this));
+  file->AddSeparator();
+  item(file, "&Preview", TNotifyEvent::Of<&F::previewClicked>(this), ShortCut('P', TShiftState{ssCtrl}));
+  file->AddSeparator();
+  item(file, "&Close", TNotifyEvent::Of<&F::closeClicked>(this));
+  TMenuItem* edit = item(menu->Items(), "&Edit", {});
+  item(edit, "&Copy", TNotifyEvent::Of<&F::copyClicked>(this));
+  item(edit, "&Paste", TNotifyEvent::Of<&F::pasteClicked>(this));
+  item(edit, "&Delete", TNotifyEvent::Of<&F::deleteClicked>(this));
+  edit->AddSeparator();
+  item(edit, "Bring to &front", TNotifyEvent::Of<&F::frontClicked>(this));
+  item(edit, "Send to &back", TNotifyEvent::Of<&F::backClicked>(this));
+  item(edit, "Align &lefts", TNotifyEvent::Of<&F::alignLeftsClicked>(this));
+  item(edit, "Align &tops", TNotifyEvent::Of<&F::alignTopsClicked>(this));
+  SetMenu(menu);
+}
+
+// The side panel: every field under or beside a label saying what it holds.
+void TfrDesignerForm::buildSidePanel() {
+  auto* side = placed<TPanel>(this, 1100 - kPanelWidth, 0, kPanelWidth, 800 - kToolBarHeight);
+  side->SetAlign(alRight);
+  side->SetBevelOuter(bvNone);
+  constexpr int kLabel = 60, kField = kPanelWidth - kLabel - 12, kRow = 27;
+  int row = 6;
+  auto caption = [&](const char* text, int left, int width) {
+    auto* label = placed<TLabel>(side, left, row + 4, width, 18);
+    label->SetCaption(text);
+    return label;
+  };
+  auto heading = [&](const char* text) {
+    row += 4;
+    caption(text, 6, kPanelWidth - 12)->Font()->SetStyle({fsBold});
+    row += 20;
+  };
+  auto field = [&](const char* text) {
+    caption(text, 6, kLabel - 4);
+    auto* edit = placed<TEdit>(side, kLabel + 4, row, kField, 24);
+    row += kRow;
+    return edit;
+  };
+  auto pair = [&](const char* first, TEdit*& a, const char* second, TEdit*& b) {
+    const int half = (kPanelWidth - 12) / 2;
+    caption(first, 6, 40);
+    a = placed<TEdit>(side, 46, row, half - 44, 24);
+    caption(second, 6 + half + 4, 40);
+    b = placed<TEdit>(side, half + 50, row, half - 44, 24);
+    row += kRow;
+  };
+  auto button = [&](const char* text, int left, TNotifyEvent command) {
+    auto* b = placed<TButton>(side, left, row, (kPanelWidth - 18) / 2, 26);
+    b->SetCaption(text);
+    b->OnClick = command;
+    return b;
+  };
+  using F = TfrDesignerForm;
+  auto check = [&](const char* text, int left) {
+    auto* box = placed<TCheckBox>(side, left, row, (kPanelWidth - 18) / 2, 22);
+    box->SetCaption(text);
     return box;
   };
-  cbFrame = check("Frame", panel);
-  cbStretched = check("Stretched", panel + 96);
-  row += 28;
-  edFill = placed<TEdit>(this, panel, row, 186, 24);
-  row += 28;
-  edFontName = placed<TEdit>(this, panel, row, 120, 24);
-  edFontSize = placed<TEdit>(this, panel + 126, row, 60, 24);
-  row += 28;
-  cbBold = check("Bold", panel);
-  cbWrap = check("Wrap", panel + 96);
-  row += 28;
-  cbAlignment = placed<TComboBox>(this, panel, row, 186, 24);
+  const int second = 6 + (kPanelWidth - 18) / 2 + 6;
+
+  heading("Selected object");
+  pair("Left", edLeft, "Top", edTop);
+  pair("Width", edWidth, "Height", edHeight);
+  caption("Text", 6, kLabel);
+  row += 20;
+  mmText = placed<TMemo>(side, 6, row, kPanelWidth - 12, 90);
+  row += 94;
+  btApply = button("Apply", 6, TNotifyEvent::Of<&F::applyClicked>(this));
+  btField = button("DB Data", second, TNotifyEvent::Of<&F::fieldClicked>(this));
+  btField->SetHint("Put a data field into the text");
+  btField->SetShowHint(true);
+  row += 30;
+  cbFrame = check("Frame", 6);
+  cbStretched = check("Stretched", second);
+  row += 24;
+  edFill = field("Fill");
+  edFill->SetWidth(kField - 28);
+  btFillColor = placed<TButton>(side, kLabel + 4 + kField - 26, row - kRow, 26, 24);
+  btFillColor->SetCaption("...");
+  btFillColor->SetHint("Choose the fill colour");
+  btFillColor->SetShowHint(true);
+  btFillColor->OnClick = TNotifyEvent::Of<&TfrDesignerForm::fillColorClicked>(this);
+  edFontName = field("Font");
+  edFontSize = field("Size");
+  cbBold = check("Bold", 6);
+  cbWrap = check("Wrap", second);
+  row += 24;
+  caption("Align", 6, kLabel - 4);
+  cbAlignment = placed<TComboBox>(side, kLabel + 4, row, kField, 24);
   cbAlignment->SetStyle(csDropDownList);
   for (const char* name : {"Left", "Right", "Center"}) cbAlignment->Items()->Add(name);
-  row += 28;
-  edFormat = placed<TEdit>(this, panel, row, 186, 24);
-  row += 40;
-  btAddPage = placed<TButton>(this, panel, row, 90, 26);
-  btAddPage->SetCaption("Add page");
-  btAddPage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addPageClicked>(this);
-  btDeletePage = placed<TButton>(this, panel + 96, row, 90, 26);
-  btDeletePage->SetCaption("Delete page");
-  btDeletePage->OnClick = TNotifyEvent::Of<&TfrDesignerForm::deletePageClicked>(this);
-  row += 28;
-  btPageSetup = placed<TButton>(this, panel, row, 90, 26);
-  btPageSetup->SetCaption("Page setup");
-  btPageSetup->OnClick = TNotifyEvent::Of<&TfrDesignerForm::pageSetupClicked>(this);
-  row += 40;
-  cbBandType = placed<TComboBox>(this, panel, row, 186, 24);
+  row += kRow;
+  edFormat = field("Format");
+
+  heading("Page");
+  btAddPage = button("Add page", 6, TNotifyEvent::Of<&F::addPageClicked>(this));
+  btDeletePage = button("Delete page", second, TNotifyEvent::Of<&F::deletePageClicked>(this));
+  row += 30;
+  btPageSetup = button("Page setup", 6, TNotifyEvent::Of<&F::pageSetupClicked>(this));
+  row += 30;
+
+  heading("Band");
+  caption("Type", 6, kLabel - 4);
+  cbBandType = placed<TComboBox>(side, kLabel + 4, row, kField, 24);
   cbBandType->SetStyle(csDropDownList);
   for (int type = btReportTitle; type < btNone; ++type)
     cbBandType->Items()->Add(GetEnumName(&TI_TfrBandType, type).substr(2));
-  row += 28;
-  edBandDataSet = placed<TEdit>(this, panel, row, 186, 24);
-  row += 28;
-  btAddBand = placed<TButton>(this, panel, row, 90, 26);
-  btAddBand->SetCaption("Add band");
-  btAddBand->OnClick = TNotifyEvent::Of<&TfrDesignerForm::addBandClicked>(this);
-  row += 40;
-  cbInsert = placed<TComboBox>(this, panel, row, 186, 24);
+  row += kRow;
+  edBandDataSet = field("Data set");
+  btAddBand = button("Add band", 6, TNotifyEvent::Of<&F::addBandClicked>(this));
+  row += 30;
+
+  heading("Insert into the text");
+  cbInsert = placed<TComboBox>(side, 6, row, kPanelWidth - 12, 24);
   cbInsert->SetStyle(csDropDownList);
   cbInsert->OnChange = TNotifyEvent::Of<&TfrDesignerForm::insertChosen>(this);
-  row += 28;
-  edHint = placed<TEdit>(this, panel, row, 186, 24);
+  row += kRow;
+  edHint = placed<TEdit>(side, 6, row, kPanelWidth - 12, 24);
   edHint->SetReadOnly(true);
-  row += 28;
-  btInsert = placed<TButton>(this, panel, row, 90, 26);
-  btInsert->SetCaption("Insert");
-  btInsert->OnClick = TNotifyEvent::Of<&TfrDesignerForm::insertClicked>(this);
+  row += kRow;
+  btInsert = button("Insert", 6, TNotifyEvent::Of<&F::insertClicked>(this));
 }
 
 void TfrDesignerForm::listInsertions() {
@@ -565,10 +702,8 @@ void TfrDesignerForm::ApplyPanel() {
     for (int i = 0; i < mmText->Lines()->Count(); ++i) v->Memo.push_back(mmText->Lines()->Get(i));
     v->Frames = cbFrame->Checked() ? 15 : 0;
     v->Stretched = cbStretched->Checked();
-    std::int64_t fill = clNone;
-    const std::string fillText = edFill->Text();
-    if (fillText.empty() || IdentToColor(fillText, fill)) v->FillColor = TColor(fill);
-    else v->FillColor = TColor(number(edFill, v->FillColor));
+    TColor fill = clNone;
+    if (edFill->Text().empty() || colorOfText(edFill->Text(), fill)) v->FillColor = fill;
   }
   if (auto* memo = dynamic_cast<TfrCustomMemoView*>(v)) {
     if (!edFontName->Text().empty()) memo->FontName = edFontName->Text();
@@ -594,9 +729,7 @@ void TfrDesignerForm::showSelection() {
     for (const std::string& line : v->Memo) mmText->Lines()->Add(line);
   cbFrame->SetChecked(v && v->Frames == 15);
   cbStretched->SetChecked(v && v->Stretched);
-  std::string fill;
-  if (v && !ColorToIdent(v->FillColor, fill)) fill = std::to_string(v->FillColor);
-  edFill->SetText(v ? fill : "");
+  edFill->SetText(v ? colorText(v->FillColor) : "");
   auto* memo = dynamic_cast<TfrCustomMemoView*>(v);
   edFontName->SetText(memo ? memo->FontName : "");
   edFontSize->SetText(memo ? std::to_string(memo->FontSize) : "");
@@ -630,6 +763,14 @@ void TfrDesignerForm::pagePaint(TObject*) {
   for (auto& object : page->Objects) look.Views.push_back(designLook(*object));
   TCanvas* canvas = PageBox->Canvas();
   frDrawPage(look, *canvas);
+  // A view without a full frame still shows where it lies, empty or not.
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->Pen()->SetColor(clSilver);
+  canvas->Pen()->SetStyle(psDot);
+  for (auto& object : page->Objects)
+    if (!dynamic_cast<TfrBand*>(object.get()) && object->Frames != 15)
+      canvas->Rectangle(object->x, object->y, object->x + object->dx + 1, object->y + object->dy + 1);
+  canvas->Pen()->SetStyle(psSolid);
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clBlack);
   for (TfrView* v : model_->Selection())
@@ -645,10 +786,7 @@ void TfrDesignerForm::pageMouseDown(TObject*, TMouseButton Button, TShiftState S
   if (!placing_.empty()) {
     std::string kind = placing_;
     placing_.clear();
-    model_->AddView(kind, X, Y, 100, kind == "TfrMemoView" ? 24 : 100);
-    // Dragging on from here sizes the new view.
-    TfrView* added = model_->Selection()[0];
-    model_->MouseDown(added->x + added->dx, added->y + added->dy, false);
+    model_->PlaceView(kind, X, Y);
   } else {
     model_->MouseDown(X, Y, Shift.Contains(ssShift));
   }
@@ -687,6 +825,56 @@ void TfrDesignerForm::pageKeyDown(TObject*, Word& Key, TShiftState Shift) {
   changed();
 }
 
+void TfrDesignerForm::newClicked(TObject*) { FileNew(); }
+
+void TfrDesignerForm::openClicked(TObject*) {
+  if (!model_) return;
+  TOpenDialog dialog(nullptr);
+  dialog.Title = "Open report";
+  dialog.Filter = kReportFilter;
+  if (dialog.Execute()) FileOpen(dialog.FileName);
+}
+
+void TfrDesignerForm::saveClicked(TObject* Sender) {
+  if (!model_) return;
+  if (model_->Report().FileName.empty()) saveAsClicked(Sender);
+  else FileSave();
+}
+
+void TfrDesignerForm::saveAsClicked(TObject*) {
+  if (!model_) return;
+  TSaveDialog dialog(nullptr);
+  dialog.Title = "Save report";
+  dialog.Filter = kReportFilter;
+  dialog.DefaultExt = "frf";
+  dialog.FileName = model_->Report().FileName;
+  if (dialog.Execute()) FileSaveAs(dialog.FileName);
+}
+
+void TfrDesignerForm::previewClicked(TObject*) { Preview(); }
+void TfrDesignerForm::closeClicked(TObject*) { Close(); }
+
+// The Edit menu works on the selection as the page's keys do.
+void TfrDesignerForm::editSelection(void (TfrDesignerModel::*Command)()) {
+  if (!model_) return;
+  (model_.get()->*Command)();
+  changed();
+}
+void TfrDesignerForm::copyClicked(TObject*) { editSelection(&TfrDesignerModel::Copy); }
+void TfrDesignerForm::pasteClicked(TObject*) { editSelection(&TfrDesignerModel::Paste); }
+void TfrDesignerForm::deleteClicked(TObject*) { editSelection(&TfrDesignerModel::DeleteSelection); }
+void TfrDesignerForm::frontClicked(TObject*) { editSelection(&TfrDesignerModel::BringToFront); }
+void TfrDesignerForm::backClicked(TObject*) { editSelection(&TfrDesignerModel::SendToBack); }
+void TfrDesignerForm::alignLeftsClicked(TObject*) { editSelection(&TfrDesignerModel::AlignLefts); }
+void TfrDesignerForm::alignTopsClicked(TObject*) { editSelection(&TfrDesignerModel::AlignTops); }
+
+void TfrDesignerForm::fillColorClicked(TObject*) {
+  TColorDialog dialog(nullptr);
+  TColor fill = clNone;
+  if (colorOfText(edFill->Text(), fill) && fill != clNone) dialog.Color = fill;
+  if (dialog.Execute()) edFill->SetText(colorText(dialog.Color));
+}
+
 void TfrDesignerForm::FileNew() {
   if (!model_) return;
   model_->Report().Clear();
@@ -712,8 +900,9 @@ void TfrDesignerForm::FileSaveAs(const std::string& FileName) {
   if (model_) model_->Save(FileName);
 }
 
+// The preview opens over the designer, which waits for it.
 void TfrDesignerForm::Preview() {
-  if (model_ && model_->Report().PrepareReport()) model_->Report().ShowPreparedReport();
+  if (model_ && model_->Report().PrepareReport()) frShowPreviewModal(model_->Report());
 }
 
 void frInstallDesigner() {

@@ -1,10 +1,10 @@
-// The report designer's window: a tool bar of view kinds (the built-in ones
-// and one button per registered add-in, with its picture and hint), the pages
-// as tabs, the page shown drawn with its bands and views, the selection moved and sized with the mouse
-// and the keys, a panel of the selected view's position, size and text, and
-// the file commands. Installs itself as the engine's designer, so
-// DesignReport, PrepareDsigner, EditPreparedReport and the preview's Edit open
-// it.
+// The report designer's window: a menu and a tool bar of the file commands
+// (new, open, save, preview) and of view kinds (the built-in ones and one
+// button per registered add-in, with its picture and hint), the pages as
+// tabs, the page shown drawn with its bands and views, the selection moved and
+// sized with the mouse and the keys, and a panel of labelled fields: the
+// selected view's position, size, text and looks, the page and band commands. Installs itself as the engine's
+// designer, so DesignReport, PrepareDsigner, EditPreparedReport and the preview's Edit open it.
 #pragma once
 
 #include <memory>
@@ -42,6 +42,8 @@ class TfrDesignerForm : public TForm {
 
   TScrollBox* PageScroll;   // scrolls a page taller or wider than the window
   TCustomControl* PageBox;  // the page; mouse and keys go to it
+  // The file commands (also in the File menu) and the view kinds.
+  TButton *btOpen, *btSave, *btPreview;
   std::vector<TBitBtn*> ToolButtons;
   TEdit *edLeft, *edTop, *edWidth, *edHeight;
   TMemo* mmText;
@@ -52,6 +54,7 @@ class TfrDesignerForm : public TForm {
   // wrapping and display format; stretching for any view.
   TCheckBox *cbFrame, *cbBold, *cbWrap, *cbStretched;
   TEdit *edFill, *edFontName, *edFontSize, *edFormat;
+  TButton* btFillColor;  // the colour dialog for the fill
   TComboBox* cbAlignment;
   // A tab per page, above it, to switch between; pages added, deleted and
   // set up (paper, orientation, margins, columns); bands added by the type
@@ -79,6 +82,23 @@ class TfrDesignerForm : public TForm {
   void Preview();
 
  private:
+  void buildMenu();
+  void buildSidePanel();
+  void newClicked(TObject* Sender);
+  void openClicked(TObject* Sender);
+  void saveClicked(TObject* Sender);
+  void saveAsClicked(TObject* Sender);
+  void previewClicked(TObject* Sender);
+  void closeClicked(TObject* Sender);
+  void editSelection(void (TfrDesignerModel::*Command)());
+  void copyClicked(TObject* Sender);
+  void pasteClicked(TObject* Sender);
+  void deleteClicked(TObject* Sender);
+  void frontClicked(TObject* Sender);
+  void backClicked(TObject* Sender);
+  void alignLeftsClicked(TObject* Sender);
+  void alignTopsClicked(TObject* Sender);
+  void fillColorClicked(TObject* Sender);
   void toolClicked(TObject* Sender);
   void applyClicked(TObject* Sender);
   void fieldClicked(TObject* Sender);

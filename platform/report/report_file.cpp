@@ -27,6 +27,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/classes/filer.h"
 #include "platform/classes/string_stream.h"
 #include "platform/gui/graphic.h"
 #include "platform/report/report.h"
@@ -685,6 +686,15 @@ void TfrReport::LoadTemplate(const std::string& fname, TStrings* comm, TBitmap* 
       r.Fail("Template/Bitmap", e.Message);
     }
   }
+}
+
+void TfrReport::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  bool designed = Values.Items.Count() > 0;
+  for (int i = 0; i < pages_.Count() && !designed; ++i) designed = !pages_.Pages(i)->Objects.empty();
+  Filer->DefineBinaryProperty(
+      "ReportForm", [this](const std::string& Bytes) { loadKeys(keysOfBinary(Bytes, "ReportForm"), "ReportForm"); },
+      [this] { return binaryOf(reportKeys(true)); }, designed);
 }
 
 void TfrReport::SaveToStream(TStream* Stream) {

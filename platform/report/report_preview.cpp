@@ -1,6 +1,7 @@
 #include "platform/report/report_preview.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/classes/publish.h"
 #include "platform/gui/button.h"
@@ -10,6 +11,8 @@
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
 #include "platform/report/report_export.h"
+#include "platform/rtl/ascii_case.h"
+#include "platform/rtl/file_names.h"
 
 VELKO_CLASS_DEFINE(TfrPreview, TPanel, nullptr)
 
@@ -125,11 +128,20 @@ void TfrPreview::Find() {
   if (InputQuery("Find", "Text to find:", findText_)) FindText(findText_);
 }
 
+// Saving keeps the prepared pages (".frp", also a name without extension) or
+// exports them in the format the extension names.
 void TfrPreview::SaveToFile() {
   TSaveDialog dialog(nullptr);
   dialog.DefaultExt = "frp";
-  dialog.Filter = "Prepared reports (*.frp)|*.frp";
-  if (dialog.Execute()) doc().SavePreparedReport(dialog.FileName);
+  dialog.Filter =
+      "Prepared reports (*.frp)|*.frp|PDF documents (*.pdf)|*.pdf|Text files (*.txt)|*.txt|CSV files (*.csv)|*.csv|"
+      "HTML files (*.htm)|*.htm;*.html|PNG pictures (*.png)|*.png|SVG pictures (*.svg)|*.svg|PostScript (*.ps)|*.ps";
+  if (!dialog.Execute()) return;
+  std::string name = dialog.FileName;
+  std::string extension = ExtractFileExt(name);
+  if (extension.empty()) name += ".frp";
+  if (extension.empty() || AsciiLowerCase(extension) == ".frp") doc().SavePreparedReport(name);
+  else ExportTo(name);
 }
 
 void TfrPreview::LoadFromFile() {
@@ -179,6 +191,7 @@ class TfrPreviewForm : public TForm {
     addButton<&TfrPreviewForm::save>(bar, "Save");
     addButton<&TfrPreviewForm::print>(bar, "Print");
     addButton<&TfrPreviewForm::edit>(bar, "Edit");
+    addButton<&TfrPreviewForm::closeClicked>(bar, "Close");
     OnClose = TCloseEvent::Of<&TfrPreviewForm::closed>(this);
     preview_->Connect(&report);
   }
@@ -204,6 +217,7 @@ class TfrPreviewForm : public TForm {
   void save(TObject*) { preview_->SaveToFile(); }
   void print(TObject*) { preview_->Print(); }
   void edit(TObject*) { preview_->Edit(); }
+  void closeClicked(TObject*) { Close(); }
   void closed(TObject*, TCloseAction& Action) { Action = caFree; }
   TfrPreview* preview_;
 };
@@ -214,6 +228,12 @@ TForm* frShowPreview(TfrReport& Report) {
   auto* form = new TfrPreviewForm(Report);
   form->Show();
   return form;
+}
+
+void frShowPreviewModal(TfrReport& Report) {
+  std::unique_ptr<TfrPreviewForm> form(new TfrPreviewForm(Report));
+  form->OnClose = {};
+  form->ShowModal();
 }
 
 void TfrReport::ShowPreparedReport() { frShowPreview(*this); }

@@ -69,3 +69,5 @@ class TfrPreview : public TPanel {
 // The preview window of a report: its buttons run the preview's commands.
 // It frees itself when closed.
 TForm* frShowPreview(TfrReport& Report);
+// The same window shown modally (over a modal window such as the designer).
+void frShowPreviewModal(TfrReport& Report);

@@ -137,6 +137,7 @@ void TDesignerHook::StartDesigning() {
 void TDesignerHook::StopDesigning() {
   host_->SetDesigner(nullptr);
   host_->SetDesigning(false);
+  showCursor(crDefault, true);
   if (GetRoot() == (manager_->GetDesignHook() ? manager_->GetDesignHook()->LookupRoot() : nullptr))
     manager_->PublishSelection(nullptr, nullptr, nullptr);
 }
@@ -412,14 +413,21 @@ TBitmap* TDesignerHook::gridRow(int Width, int Step) {
   return gridRow_.get();
 }
 
+// The designer's cursor is shown over every window of the design without
+// touching the designed controls' Cursor; controls without a window show
+// their parent's. With OwnCursors each shows its own Cursor again.
+void TDesignerHook::showCursor(TCursor Cursor, bool OwnCursors) {
+  std::function<void(TWinControl*)> apply = [&](TWinControl* w) {
+    w->SetTempCursor(OwnCursors ? w->Cursor() : Cursor);
+    for (int i = 0; i < w->ControlCount(); ++i)
+      if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) apply(child);
+  };
+  if (host_) apply(host_);
+}
+
 void TDesignerHook::applyCursor(TCursor Cursor) {
   currentCursor_ = Cursor;
-  std::function<void(TControl*)> apply = [&](TControl* c) {
-    c->SetCursor(Cursor);
-    if (auto* w = dynamic_cast<TWinControl*>(c))
-      for (int i = 0; i < w->ControlCount(); ++i) apply(w->Controls(i));
-  };
-  apply(host_);
+  showCursor(Cursor, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -995,6 +1003,9 @@ bool TDesignerHook::PasteSelection(TPasteFlags Flags) {
   parent->DisableAlign();
   for (TComponent* component : pasted) {
     host_->FreeNotification(component);
+    // The text carries the original's tab order; a copy comes last instead.
+    if (auto* w = dynamic_cast<TWinControl*>(component); w && w->Parent() == parent)
+      w->SetTabOrder(parent->ControlCount());
     TControl* item = dynamic_cast<TControl*>(component);
     if (!item) item = makeTile(component);
     fresh.Add(item);

@@ -172,6 +172,7 @@ class TDesignerHook : public TComponent, public TIDesigner {
   void insertComponent(TPoint P);
   void runDoubleClick();
   void applyCursor(TCursor Cursor);
+  void showCursor(TCursor Cursor, bool OwnCursors);
   // One line of grid dots Width pixels long, kept for the next paint.
   TBitmap* gridRow(int Width, int Step);
   void publish();

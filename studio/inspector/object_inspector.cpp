@@ -13,6 +13,7 @@
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/list_box.h"
+#include "platform/gui/scroll_bar.h"
 #include "platform/gui/splitters.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tree_view.h"
@@ -47,6 +48,45 @@ TOIPropertyGrid::TOIPropertyGrid(TComponent* AOwner, TRowFilter Filter) : TCusto
   valueButton_->SetCaption("...");
   valueButton_->SetVisible(false);
   valueButton_->OnClick = TNotifyEvent::Of<&TOIPropertyGrid::valueButtonClick>(this);
+  scrollBar_ = new TScrollBar(this);
+  scrollBar_->SetKind(sbVertical);
+  scrollBar_->SetParent(this);
+  scrollBar_->SetAlign(alRight);
+  scrollBar_->SetTabStop(false);
+  scrollBar_->SetVisible(false);
+  scrollBar_->OnChange = TNotifyEvent::Of<&TOIPropertyGrid::scrolled>(this);
+}
+
+int TOIPropertyGrid::visibleRows() const {
+  return std::max(1, const_cast<TOIPropertyGrid*>(this)->ClientHeight() / rowHeight_);
+}
+
+void TOIPropertyGrid::updateScrollBar() {
+  const int visible = visibleRows();
+  topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - visible));
+  const bool needed = RowCount() > visible;
+  if (needed) {
+    scrollBar_->SetPageSize(visible);
+    scrollBar_->SetLargeChange(visible);
+    scrollBar_->SetParams(topRow_, 0, RowCount() - 1);
+  }
+  if (scrollBar_->Visible() != needed) {
+    scrollBar_->SetVisible(needed);
+    // The rows are narrower or wider now.
+    if (itemIndex_ >= 0) {
+      hideValueEditors();
+      placeValueEditor();
+    }
+  }
+}
+
+void TOIPropertyGrid::scrolled(TObject*) {
+  const int top = std::clamp(scrollBar_->Position(), 0, std::max(0, RowCount() - visibleRows()));
+  if (top == topRow_) return;
+  topRow_ = top;
+  hideValueEditors();
+  if (itemIndex_ >= topRow_ && itemIndex_ < topRow_ + visibleRows()) placeValueEditor();
+  Invalidate();
 }
 
 TOIPropertyGrid::~TOIPropertyGrid() = default;
@@ -101,6 +141,7 @@ void TOIPropertyGrid::BuildPropertyList(TPropertyEditorHook* Hook, const TPersis
   hook_ = Hook;
   selection_ = Selection;
   addRows(0, 0, [&](const TGetPropEditProc& Proc) { GetPersistentProperties(Hook, Selection, Proc); });
+  updateScrollBar();
   if (!selectedPath.empty()) {
     int row = FindRow(selectedPath);
     if (row >= 0) SetItemIndex(row);
@@ -147,6 +188,7 @@ void TOIPropertyGrid::ExpandRow(int Index) {
   TPropertyEditor* editor = row.Editor.get();
   addRows(Index + 1, row.Level + 1, [editor](const TGetPropEditProc& Proc) { editor->GetProperties(Proc); });
   if (itemIndex_ > Index) SetItemIndex(Index);
+  updateScrollBar();
   Invalidate();
 }
 
@@ -162,7 +204,7 @@ void TOIPropertyGrid::CollapseRow(int Index) {
   }
   rows_.erase(rows_.begin() + Index + 1, rows_.begin() + end);
   // No empty room below the last row while rows above are hidden.
-  topRow_ = std::clamp(topRow_, 0, std::max(0, RowCount() - std::max(1, ClientHeight() / rowHeight_)));
+  updateScrollBar();
   if (itemIndex_ >= 0) placeValueEditor();
   Invalidate();
 }
@@ -179,7 +221,9 @@ void TOIPropertyGrid::SetItemIndex(int Index) {
 
 TRect TOIPropertyGrid::RowRect(int Index) const {
   int top = (Index - topRow_) * rowHeight_;
-  return TRect{0, top, const_cast<TOIPropertyGrid*>(this)->ClientWidth(), top + rowHeight_};
+  int right = const_cast<TOIPropertyGrid*>(this)->ClientWidth();
+  if (scrollBar_ && scrollBar_->Visible()) right -= scrollBar_->Width();
+  return TRect{0, top, right, top + rowHeight_};
 }
 
 int TOIPropertyGrid::RowAt(int Y) const {
@@ -188,9 +232,10 @@ int TOIPropertyGrid::RowAt(int Y) const {
 }
 
 void TOIPropertyGrid::scrollIntoView(int Index) {
-  int visible = std::max(1, ClientHeight() / rowHeight_);
+  int visible = visibleRows();
   if (Index < topRow_) topRow_ = Index;
   else if (Index >= topRow_ + visible) topRow_ = Index - visible + 1;
+  updateScrollBar();
 }
 
 void TOIPropertyGrid::hideValueEditors() {
@@ -376,8 +421,9 @@ void TOIPropertyGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 bool TOIPropertyGrid::DoMouseWheel(TShiftState, int WheelDelta, TPoint) {
-  int visible = std::max(1, ClientHeight() / rowHeight_);
+  int visible = visibleRows();
   topRow_ = std::clamp(topRow_ - WheelDelta / 40, 0, std::max(0, RowCount() - visible));
+  updateScrollBar();
   hideValueEditors();
   if (itemIndex_ >= topRow_ && itemIndex_ < topRow_ + visible) placeValueEditor();
   Invalidate();
@@ -386,6 +432,7 @@ bool TOIPropertyGrid::DoMouseWheel(TShiftState, int WheelDelta, TPoint) {
 
 void TOIPropertyGrid::BoundsChanged(bool ClientSizeChanged) {
   TCustomControl::BoundsChanged(ClientSizeChanged);
+  if (ClientSizeChanged && scrollBar_) updateScrollBar();
   if (ClientSizeChanged && itemIndex_ >= 0) {
     hideValueEditors();
     placeValueEditor();

@@ -20,6 +20,7 @@ class TButton;
 class TComboBox;
 class TEdit;
 class TPageControl;
+class TScrollBar;
 class TSplitter;
 class TTabSheet;
 class TTreeNode;
@@ -70,6 +71,8 @@ class TOIPropertyGrid : public TCustomControl {
   TEdit* ValueEdit() const { return valueEdit_; }
   TComboBox* ValueCombo() const { return valueCombo_; }
   TButton* ValueButton() const { return valueButton_; }
+  // Shown while there are more rows than fit; its position is the top row.
+  TScrollBar* VertScrollBar() const { return scrollBar_; }
 
   // A value was changed through this page.
   std::function<void()> OnModified;
@@ -104,6 +107,10 @@ class TOIPropertyGrid : public TCustomControl {
   void placeValueEditor();
   void hideValueEditors();
   void scrollIntoView(int Index);
+  // The scroll bar after the rows, the height or the top row changed.
+  void updateScrollBar();
+  void scrolled(TObject* Sender);
+  int visibleRows() const;
   void valueKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void valueSelected(TObject* Sender);
   void valueButtonClick(TObject* Sender);
@@ -121,6 +128,7 @@ class TOIPropertyGrid : public TCustomControl {
   TEdit* valueEdit_ = nullptr;
   TComboBox* valueCombo_ = nullptr;
   TButton* valueButton_ = nullptr;
+  TScrollBar* scrollBar_ = nullptr;
   bool placing_ = false;
 };
 

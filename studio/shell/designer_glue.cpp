@@ -20,6 +20,7 @@
 #include "studio/editor/event_handler_text.h"
 #include "studio/editor/page_module.h"
 #include "studio/editor/zo_syn_edit.h"
+#include "studio/inspector/property_editor_hook.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_design.h"
 #include "studio/shell/project_manager.h"
@@ -334,6 +335,12 @@ void TDesignerGlue::InspectorSelectPersistents(const TPersistentSelectionList& S
 }
 
 void TDesignerGlue::InspectorModified() {
+  // A value changed in the inspector changes the design shown there: its page
+  // is saved with the rest.
+  TPropertyEditorHook* hook = kestal_->GetDesignHook();
+  TDesignerHook* designer = hook && hook->LookupRoot() ? kestal_->FindDesigner(hook->LookupRoot()) : nullptr;
+  if (!designer) designer = activeDesigner();
+  if (designer) designer->Modified();
   if (Application) Application->ProcessMessages();
   kestal_->UpdateGrabHandles();
 }

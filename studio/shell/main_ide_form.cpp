@@ -65,6 +65,7 @@
 #include "studio/shell/link_watch.h"
 #include "studio/shell/project_manager.h"
 #include "studio/shell/startup_wiring.h"
+#include "studio/shell/tool_pictures.h"
 #include "studio/sqleditor/sql_editor_link.h"
 
 VELKO_CLASS_DEFINE(TMainIDEDesForm, TForm, nullptr)
@@ -264,7 +265,6 @@ void TMainIDEDesForm::buildActions() {
   // The "c" in "Сброcить" is a Latin letter, and the caption keeps it.
   ActDebugTerminate = add("ActDebugTerminate", "Запуск", "Сброcить выполнение программы",
                           TNotifyEvent::Of<&F::ActDebugTerminateExecute>(this));
-  ActDebugTerminate->SetImageIndex(13);
   ActEnvOptions = add("ActEnvOptions", "Опции", "Параметры", TNotifyEvent::Of<&F::ActEnvOptionsExecute>(this));
   ActProjOptions = add("ActProjOptions", "Опции", "Опции проекта", TNotifyEvent::Of<&F::ActProjOptionsExecute>(this));
   ActSaveIDEElements = add("ActSaveIDEElements", "Опции", "Сохранить расположение элементов",
@@ -349,6 +349,20 @@ void TMainIDEDesForm::buildToolBars() {
       else button->SetStyle(tbsDivider);
     }
   };
+  // Pictures by the icon names every desktop theme uses; the data module and
+  // the project's save have none that fits and show their letters.
+  AddToolPictures(MainImages, {{ActNewForm, "window-new", "NF"},
+                               {ActNewDM, "", "DM"},
+                               {ActOpenProject, "document-open", "OP"},
+                               {ActSaveModule, "document-save", "SM"},
+                               {ActSaveProject, "", "SP"},
+                               {ActChangeFormModule, "object-flip-horizontal", "FM"},
+                               {ActNewModule, "document-new", "NM"},
+                               {ActNewFrame, "insert-object", "FR"},
+                               {ActRun, "media-playback-start", "RUN"},
+                               {ActDebugTerminate, "media-playback-stop", "END"},
+                               {ActRunTrace, "media-skip-forward", "F8"},
+                               {ActSaveAndCompile, "system-run", "CC"}});
   buttons(ToolBar1, {ActNewForm, ActNewDM, nullptr, ActOpenProject, ActSaveModule, ActSaveProject, nullptr,
                      ActChangeFormModule, ActNewModule, ActNewFrame});
   buttons(ToolBar2, {ActRun, ActDebugTerminate, ActRunTrace, ActSaveAndCompile, nullptr});

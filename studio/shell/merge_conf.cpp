@@ -1,5 +1,6 @@
 #include "studio/shell/merge_conf.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/classes/object_text_reader.h"
@@ -81,7 +82,16 @@ TProjectNode* FirstWithCaption(const TProjectNodes& Nodes, const std::string& Ca
   return nullptr;
 }
 
-TButton* BarButton(TPanel* Bar, TForm* Form, int Left) { return PlaceControl<TButton>(Bar, Form, Left, 6, 200, 27); }
+// The next button of a bar, after After (nullptr: the first), as wide as its
+// caption needs.
+TButton* BarButton(TPanel* Bar, TForm* Form, TButton* After, TAction* Action) {
+  auto* button = PlaceControl<TButton>(Bar, Form, After ? After->Left() + After->Width() + 8 : 8, 6, 200, 27);
+  if (Action) button->SetAction(Action);
+  int width = 0, height = 0;
+  button->CalculatePreferredSize(width, height);
+  button->SetWidth(std::max(120, width));
+  return button;
+}
 
 TTreeView* SideTree(TPanel* Panel, TForm* Form) {
   auto* tree = new TTreeView(Form);
@@ -96,7 +106,7 @@ TTreeView* SideTree(TPanel* Panel, TForm* Form) {
 TMergeConfForm::TMergeConfForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("MergeConfForm");
   SetCaption("Merge config");
-  SetBounds(Left(), Top(), 900, 600);
+  SetBounds(Left(), Top(), 1000, 600);
   OnResize = TNotifyEvent::Of<&TMergeConfForm::FormResize>(this);
   OnClose = TCloseEvent::Of<&TMergeConfForm::FormClose>(this);
   ActionList1 = new TActionList(this);
@@ -120,13 +130,11 @@ TMergeConfForm::TMergeConfForm(TComponent* AOwner) : TForm(AOwner) {
   Panel2 = AddSidePanel(this, this, alClient);
   Spacer = AddSidePanel(Panel2, this, alLeft, kSpacerWidth);
   TPanel* leftBar = AddSidePanel(Panel1, this, alTop, 40);
-  BarButton(leftBar, this, 8)->SetAction(ActOpenMainConf);
-  Button3 = BarButton(leftBar, this, 216);
+  Button3 = BarButton(leftBar, this, BarButton(leftBar, this, nullptr, ActOpenMainConf), nullptr);
   Button3->SetCaption("Сохранить как");
   Button3->OnClick = TNotifyEvent::Of<&TMergeConfForm::Button3Click>(this);
   TPanel* rightBar = AddSidePanel(Panel2, this, alTop, 40);
-  BarButton(rightBar, this, 8)->SetAction(ActOpenMergConf);
-  BarButton(rightBar, this, 216)->SetAction(ActSendSelection);
+  BarButton(rightBar, this, BarButton(rightBar, this, nullptr, ActOpenMergConf), ActSendSelection);
   TreeView1 = SideTree(Panel1, this);
   TreeView2 = SideTree(Panel2, this);
   TreeView2->OnExpanded = TTVExpandedEvent::Of<&TMergeConfForm::TreeView2Expanded>(this);

@@ -77,31 +77,31 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("О программе");
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
-  SetClientWidth(420);
+  SetClientWidth(480);
   SetClientHeight(300);
   OnShow = TNotifyEvent::Of<&TAboutBox::FormShow>(this);
   OnClose = TCloseEvent::Of<&TAboutBox::FormClose>(this);
 
   TPanel* bottom = AddSidePanel(this, this, alBottom, 42);
-  Button1 = PlaceButton(bottom, this, "Закрыть", 322, 8);
+  Button1 = PlaceButton(bottom, this, "Закрыть", 382, 8);
   Button1->OnClick = TNotifyEvent::Of<&TAboutBox::Button1Click>(this);
 
   PageControl1 = new TPageControl(this);
   PageControl1->SetParent(this);
   PageControl1->SetAlign(alClient);
   TTabSheet* about = AddTabPage(PageControl1, this, "О программе");
-  TLabel* product = PlaceLabel(about, this, "Велко-Паскаль", 16, 12, 380);
+  TLabel* product = PlaceLabel(about, this, "Велко-Паскаль", 16, 12, 448);
   product->Font()->SetSize(20);
   product->Font()->SetStyle(TFontStyles{fsBold});
-  VersionLabel = PlaceLabel(about, this, "Версия: ", 16, 56, 380);
-  PlaceLabel(about, this, "Среда разработки и исполнения приложений на языке Паскаль.", 16, 84, 380);
-  PlaceLabel(about, this, "Собрано компилятором C++ с библиотекой Qt 6.", 16, 108, 380);
-  Label5 = PlaceLabel(about, this, "https://velko-pascal.org", 16, 140, 380);
+  VersionLabel = PlaceLabel(about, this, "Версия: ", 16, 56, 448);
+  PlaceLabel(about, this, "Среда разработки и исполнения приложений на языке Паскаль.", 16, 84, 448);
+  PlaceLabel(about, this, "Собрано компилятором C++ с библиотекой Qt 6.", 16, 108, 448);
+  Label5 = PlaceLabel(about, this, "https://velko-pascal.org", 16, 140, 448);
   Label5->Font()->SetColor(clBlue);
   Label5->Font()->SetStyle(TFontStyles{fsUnderline});
   Label5->OnMouseUp = TMouseEvent::Of<&TAboutBox::Label5MouseUp>(this);
   TTabSheet* people = AddTabPage(PageControl1, this, "Участники проекта");
-  PlaceLabel(people, this, "Разработчики и тестировщики сообщества Велко-Паскаль.", 16, 12, 380);
+  PlaceLabel(people, this, "Разработчики и тестировщики сообщества Велко-Паскаль.", 16, 12, 448);
 }
 
 void TAboutBox::FormShow(TObject*) {

@@ -42,6 +42,8 @@ int MetadataKindsOf(int StatementKind) {
 
 namespace {
 
+constexpr int kWindowWidth = 1100;
+
 TPanel* sidePanel(TWinControl* Parent, TComponent* Owner, TAlign Align, int Size) {
   auto* panel = new TPanel(Owner);
   panel->SetParent(Parent);
@@ -105,7 +107,8 @@ TKindLabel kindLabel(int Kind) {
 TSQLEditForm::TSQLEditForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("SQLEditForm");
   SetCaption("SQL Editor");
-  SetBounds(Left(), Top(), 933, 641);
+  // Wide enough for the six statement kinds side by side at the default font.
+  SetBounds(Left(), Top(), kWindowWidth, 641);
   SetPosition(poScreenCenter);
 
   ImageList1 = new TImageList(this);
@@ -128,10 +131,11 @@ TSQLEditForm::TSQLEditForm(TComponent* AOwner) : TForm(AOwner) {
   Panel1 = sidePanel(this, this, alBottom, 41);
   Button1 = placeButton(Panel1, this, "Generate SQL", 8, mrNone);
   Button1->OnClick = TNotifyEvent::Of<&TSQLEditForm::Button1Click>(this);
-  Button2 = placeButton(Panel1, this, "ОК", 933 - 240, mrOk);
+  Button2 = placeButton(Panel1, this, "ОК", kWindowWidth - 240, mrOk);
   Button2->SetAnchors({akTop, akRight});
-  Button3 = placeButton(Panel1, this, "Отмена", 933 - 120, mrCancel);
+  Button3 = placeButton(Panel1, this, "Отмена", kWindowWidth - 120, mrCancel);
   Button3->SetAnchors({akTop, akRight});
+  Button3->SetCancel(true);  // Escape leaves the text as it was
 
   NameList = new TTreeView(this);
   NameList->SetParent(this);
@@ -205,11 +209,13 @@ void TSQLEditForm::buildImages() {
 // strings and symbols.
 void TSQLEditForm::takeEditorLook() {
   if (!EditorForm || !EditorForm->VPasHighlighter()) return;
-  const TSynCustomHighlighter* pascal = EditorForm->VPasHighlighter();
-  highlighter_->KeyAttri->Assign(pascal->GetDefaultAttribute(SYN_ATTR_KEYWORD));
-  highlighter_->CommentAttri->Assign(pascal->GetDefaultAttribute(SYN_ATTR_COMMENT));
-  highlighter_->StringAttri->Assign(pascal->GetDefaultAttribute(SYN_ATTR_STRING));
-  highlighter_->SymbolAttri->Assign(pascal->GetDefaultAttribute(SYN_ATTR_SYMBOL));
+  // The attributes themselves: the Pascal highlighter names no default
+  // attribute for symbols.
+  const TSynPascalHighlighter* pascal = EditorForm->VPasHighlighter();
+  highlighter_->KeyAttri->Assign(pascal->KeyAttri);
+  highlighter_->CommentAttri->Assign(pascal->CommentAttri);
+  highlighter_->StringAttri->Assign(pascal->StringAttri);
+  highlighter_->SymbolAttri->Assign(pascal->SymbolAttri);
 }
 
 void TSQLEditForm::RadioGroup1Click(TObject*) {

@@ -11,6 +11,8 @@
 #include "platform/classes/clipboard.h"
 #include "platform/classes/timers.h"
 #include "platform/gui/button.h"
+#include "platform/gui/edit.h"
+#include "platform/gui/label.h"
 #include "platform/gui/panel.h"
 #include "studio/designer/design_popup_menu.h"
 #include "studio/designer/component_editors.h"
@@ -152,8 +154,11 @@ TEST_F(Designer, PastedCopiesAreRenamedAndMovedToFreePlaces) {
     EXPECT_EQ(pasted->Top(), 16 + 32 * copy);
     EXPECT_EQ(pasted->Parent(), form_);
     EXPECT_TRUE(designer_->Selection()->IsSelected(pasted));
+    // Each copy comes last in the tab order, not at the original's place.
+    EXPECT_EQ(pasted->TabOrder(), copy + 1);
   }
   EXPECT_EQ(added_, (std::vector<std::string>{"Button3", "Button4"}));
+  EXPECT_EQ(button_->TabOrder(), 0);
 
   std::size_t live = LiveObjects::Count();
   // A text that fails half-way leaves nothing of its first object behind.
@@ -182,6 +187,37 @@ TEST_F(Designer, HandlesResizeAndSwapWhenDraggedPastTheOppositeEdge) {
   surface_->Move({six.x(), six.y() + 48});
   EXPECT_EQ(designer_->GrabbedHandle(), 7);
   surface_->Release({six.x(), six.y() + 48});
+}
+
+// Showing a designed form and clicking its controls gives the form no
+// ActiveControl: only one chosen in the inspector is kept.
+TEST_F(Designer, DesignTimeFocusIsNoActiveControl) {
+  surface_->Click({20, 25});
+  form_->SetFocus();
+  Settle();
+  std::string text;
+  manager_.SaveRootToText(form_, text);
+  EXPECT_EQ(text.find("ActiveControl"), std::string::npos) << text;
+  form_->SetActiveControl(button_);
+  manager_.SaveRootToText(form_, text);
+  EXPECT_NE(text.find("ActiveControl = Button1"), std::string::npos) << text;
+}
+
+// The sizing arrows show over the design, but the Cursor chosen for a control
+// stays what it is and is saved with the form.
+TEST_F(Designer, TheDesignersCursorsLeaveTheDesignedCursorsAlone) {
+  button_->SetCursor(crHandPoint);
+  select({button_});
+  designer_->DrawGrabHandles();
+  surface_->Move({40, 28});
+  const TRect corner = designer_->HandleRects(button_)[4];
+  surface_->Move({corner.Left + 2, corner.Top + 2});
+  surface_->Move({200, 200});
+  EXPECT_EQ(button_->Cursor(), crHandPoint);
+  EXPECT_EQ(form_->Cursor(), crDefault);
+  std::string text;
+  manager_.SaveRootToText(form_, text);
+  EXPECT_NE(text.find("Cursor = crHandPoint"), std::string::npos) << text;
 }
 
 TEST_F(Designer, HandlesAreLimeForOneItemAndBlueForSeveral) {
@@ -264,6 +300,37 @@ TEST_F(Designer, APaletteClickInsertsANamedSnappedComponent) {
   ASSERT_TRUE(tile);
   EXPECT_EQ(tile->Owner(), timer);
   EXPECT_EQ(tile->Left(), 304);  // 300 / 8 = 37.5 rounds to the even 38
+}
+
+// A new label, button, panel or edit shows its name until its text is set, and
+// a label sizes itself to it; a caption of one's own stays through renames.
+TEST_F(Designer, NewControlsShowTheirNamesAsCaptions) {
+  for (TClass c : {TLabel::StaticClass(), TEdit::StaticClass()}) RegisterClass(c);
+  struct {
+    TClass kind;
+    const char* name;
+  } cases[] = {{TLabel::StaticClass(), "Label1"},
+               {TButton::StaticClass(), "Button2"},
+               {TPanel::StaticClass(), "Panel1"},
+               {TEdit::StaticClass(), "Edit1"}};
+  int y = 40;
+  for (auto& c : cases) {
+    manager_.InsertClass = c.kind;
+    surface_->Click({300, y += 40});
+    auto* control = dynamic_cast<TControl*>(form_->FindComponent(c.name));
+    ASSERT_TRUE(control) << c.name;
+    EXPECT_EQ(control->Caption(), c.name);
+  }
+  auto* label = dynamic_cast<TLabel*>(form_->FindComponent("Label1"));
+  EXPECT_GT(label->Width(), 0);
+  label->SetName("Title");
+  EXPECT_EQ(label->Caption(), "Title");
+  label->SetCaption("Name:");
+  label->SetName("NameLabel");
+  EXPECT_EQ(label->Caption(), "Name:");
+  std::string text;
+  manager_.SaveRootToText(form_, text);
+  EXPECT_NE(text.find("Caption = 'Panel1'"), std::string::npos) << text;
 }
 
 TEST_F(Designer, DeletingReportsEachComponentOnceChildrenFirstAndKeepsTheRoot) {

@@ -330,6 +330,28 @@ TEST(Splitter, MovingItResizesTheNeighbourUnlessRefused) {
   EXPECT_EQ(left->Width(), 0);  // snapped shut below half of MinSize
 }
 
+// Placed on a window and then turned to the top, a splitter stays a thin strip
+// (a side splitter is as high as the window) and takes the up-down cursor.
+TEST(Splitter, TurnedToTheTopItKeepsItsThickness) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 250, 560);
+  auto* tree = add<TPanel>(&form, &form, "Tree", 0, 0, 250, 150);
+  tree->SetAlign(alTop);
+  auto* splitter = new TSplitter(&form);
+  splitter->SetParent(&form);
+  EXPECT_EQ(splitter->Width(), 5);
+  splitter->SetAlign(alTop);
+  EXPECT_EQ(splitter->Height(), 5);
+  EXPECT_EQ(splitter->Top(), 150);
+  EXPECT_EQ(splitter->Cursor(), crVSplit);
+  auto* rest = add<TPanel>(&form, &form, "Rest", 0, 0, 10, 10);
+  rest->SetAlign(alClient);
+  EXPECT_EQ(rest->Top(), 155);
+  splitter->SetAlign(alLeft);
+  EXPECT_EQ(splitter->Width(), 5);
+  EXPECT_EQ(splitter->Cursor(), crHSplit);
+}
+
 TEST(PairSplitter, ASplitterGivenAParentHasNamedSidesThatAreStoredAndReadBackEqual) {
   TForm form(nullptr);
   form.SetName("Form1");

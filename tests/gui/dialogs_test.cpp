@@ -103,6 +103,37 @@ TEST(Dialogs, CommonDialogsAskTheResponderAndTakeItsAnswer) {
   EXPECT_EQ(c.Color, clRed);
 }
 
+// The font dialog shows the whole font and takes back what was chosen: size
+// and style too, not the family alone; an answer of a name only keeps the rest.
+TEST(Dialogs, FontDialogShowsAndTakesSizeAndStyle) {
+  TFontDialog dialog(nullptr);
+  dialog.Font()->SetName("DejaVu Serif");
+  dialog.Font()->SetSize(12);
+  dialog.Font()->SetStyle({fsBold});
+  dialog.Font()->SetColor(clNavy);
+  {
+    Answering chosen([](const TDialogRequest& r) {
+      TDialogAnswer a{mrOk, "DejaVu Sans", {}};
+      a.Font = TDialogFont{16, TFontStyles{fsItalic}.Bits, r.Font.Color};
+      return a;
+    });
+    EXPECT_TRUE(dialog.Execute());
+    ASSERT_EQ(Dialogs().Requests.size(), 1u);
+    EXPECT_EQ(Dialogs().Requests[0].Value, "DejaVu Serif");
+    EXPECT_EQ(Dialogs().Requests[0].Font.Size, 12);
+    EXPECT_EQ(Dialogs().Requests[0].Font.Style, TFontStyles{fsBold}.Bits);
+  }
+  EXPECT_EQ(dialog.Font()->Name(), "DejaVu Sans");
+  EXPECT_EQ(dialog.Font()->Size(), 16);
+  EXPECT_EQ(dialog.Font()->Style(), TFontStyles{fsItalic});
+  EXPECT_EQ(dialog.Font()->Color(), clNavy);
+  Answering nameOnly([](const TDialogRequest&) { return TDialogAnswer{mrOk, "Liberation Mono", {}}; });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Font()->Name(), "Liberation Mono");
+  EXPECT_EQ(dialog.Font()->Size(), 16);
+  EXPECT_EQ(dialog.Font()->Style(), TFontStyles{fsItalic});
+}
+
 TEST(Dialogs, ReplaceDialogStaysOpenAndReportsEachButton) {
   std::vector<TDialogAnswer> script = {{mrOk, "find\nrepl", {}, TFindOptions{frDown, frMatchCase}.Bits},
                                        {mrYes, "find\nrepl", {}, TFindOptions{frDown}.Bits},

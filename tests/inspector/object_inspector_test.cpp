@@ -17,6 +17,8 @@
 #include "platform/gui/labeled_edit.h"
 #include "platform/gui/memo.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/scroll_bar.h"
+#include "platform/gui/tab_control.h"
 #include "platform/gui/tree_view.h"
 #include "studio/inspector/object_inspector.h"
 #include "studio/inspector/strings_editor_dlg.h"
@@ -236,6 +238,27 @@ TEST_F(ObjectInspector, ColourAndFontComeFromTheirDialogs) {
   ASSERT_EQ(Dialogs().Requests.size(), 2u);
   EXPECT_EQ(Dialogs().Requests[0].Kind, dkColor);
   EXPECT_EQ(Dialogs().Requests[1].Kind, dkFont);
+}
+
+// The grid starts right under the page tabs, and when the rows do not fit a
+// scroll bar shows and moves them; the value editor keeps clear of it.
+TEST_F(ObjectInspector, RowsFillTheWindowAndScrollWithTheBar) {
+  EXPECT_LT(inspector_->NoteBook->Top(), inspector_->ComponentTree->Height() + 20);
+  TScrollBar* bar = grid()->VertScrollBar();
+  inspector_->SetBounds(0, 0, 260, 1600);
+  Settle();
+  EXPECT_FALSE(bar->Visible());
+  inspector_->SetBounds(0, 0, 260, 400);
+  Settle();
+  ASSERT_TRUE(bar->Visible());
+  const int visible = grid()->ClientHeight() / grid()->RowHeight();
+  EXPECT_GE(visible, 8);
+  bar->SetPosition(5);
+  EXPECT_EQ(grid()->RowAt(1), 5);
+  ClickRow(grid(), "Caption");
+  EXPECT_EQ(grid()->RowName(grid()->ItemIndex()), "Caption");
+  EXPECT_LE(grid()->ValueEdit()->Left() + grid()->ValueEdit()->Width(), bar->Left());
+  EXPECT_EQ(bar->Position(), 5);
 }
 
 TEST_F(ObjectInspector, ValuesFollowChangesMadeElsewhere) {

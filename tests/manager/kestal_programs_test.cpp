@@ -170,6 +170,17 @@ TEST_F(KestalPrograms, ShortcutStartsLumoRunWithExactlyTheStoredPath) {
   EXPECT_EQ(RecordedLines(record), (std::vector<std::string>{"1", folder + "/a b.lm9", programFolder, "из evars"}));
 }
 
+// A user whose desktop folder does not exist yet gets it, with the launcher.
+TEST_F(KestalPrograms, AShortcutMakesAMissingDesktopFolder) {
+  home_.Write(".config/VelkoPascal/Manager.cfg", "Склад=/srv/apps/sklad.lm9\n");
+  Open();
+  ASSERT_FALSE(std::filesystem::exists(Home() + "/Desktop"));
+  form_->ActCreateShortCut->Execute();
+  const std::string shortcut = Home() + "/Desktop/Склад.desktop";
+  ASSERT_TRUE(std::filesystem::exists(shortcut));
+  EXPECT_NE(ReadFileBytes(shortcut).find("sklad.lm9"), std::string::npos);
+}
+
 TEST_F(KestalPrograms, FolderOpeningHandsLocalFoldersToTheOpenerAndNoAddress) {
   // A recording xdg-open first on PATH.
   const std::string log = home_.File("opened.txt");

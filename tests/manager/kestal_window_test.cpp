@@ -96,6 +96,13 @@ TEST_F(KestalWindow, DialogRefusesWhatTheListCannotHold) {
   dialog.IsNew = true;
   dialog.NameTaken = [this](const std::string& Name) { return form_->EntryNameExists(Name); };
   EXPECT_EQ(dialog.Caption(), "Приложение");
+  // "Выбрать" sits beside the path, inside the dialog and level with the name's right edge.
+  TControl* choose = dialog.xEditButton1->Button();
+  ASSERT_TRUE(choose);
+  EXPECT_EQ(choose->Parent(), &dialog);
+  EXPECT_EQ(choose->Width(), 110);
+  EXPECT_LE(choose->Left() + choose->Width(), dialog.ClientWidth() - 8);
+  EXPECT_EQ(choose->Left() + choose->Width(), dialog.xLabeledEdit1->Left() + dialog.xLabeledEdit1->Width());
   const struct {
     const char* Name;
     const char* Path;
@@ -133,12 +140,20 @@ TEST_F(KestalWindow, RunOnlyModeAndMissingStudioHideButtons) {
     EXPECT_TRUE(button->Visible()) << button->Name();
   EXPECT_TRUE(form_->ActDesign->Enabled());
 
+  home_.Write(".config/VelkoPascal/Manager.cfg", "Склад=" + home_.File("sklad.lm9") + "\n");
   Open(true);
+  ASSERT_EQ(form_->ListBox1->ItemIndex(), 0);
   for (TButton* button : {form_->DesignButton, form_->AddButton, form_->EditButton, form_->DeleteButton})
     EXPECT_FALSE(button->Visible()) << button->Name();
   EXPECT_TRUE(form_->RunButton->Visible());
   EXPECT_FALSE(form_->ActDesign->Enabled());
   EXPECT_TRUE(form_->ActAdd->Enabled());
+  // The list's idle updates, F8 and the menu item leave it off: nothing starts.
+  form_->ActionList1->UpdateActions();
+  EXPECT_FALSE(form_->ActDesign->Enabled());
+  EXPECT_FALSE(form_->ActionList1->IsShortCut(ShortCut(VK_F1 + 7, {})));
+  EXPECT_FALSE(form_->ActDesign->Execute());
+  EXPECT_EQ(form_->ListBox2->Items()->Count(), 0);
 
   std::filesystem::remove(programs_.File("lumostudio"));
   Open();

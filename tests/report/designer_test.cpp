@@ -18,6 +18,8 @@
 #include "platform/gui/button.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/label.h"
+#include "platform/gui/menus.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/screen.h"
 #include "platform/report/report_addins.h"
@@ -380,6 +382,72 @@ TEST(ReportDesignerWindow, KeysClipboardAndOrderWorkOnTheSelection) {
   EXPECT_EQ(model.AddPage(), 1);
   model.DeletePage(1);
   EXPECT_EQ(report.Pages().Count(), 1);
+}
+
+// A click with a view kind chosen places the view in its default size, inside
+// the band clicked; a drag spans it; near a band's bottom it moves up to stay.
+TEST(ReportDesignerWindow, PlacedViewsHaveTheirSizeAndStayInTheirBand) {
+  TfrReport report;
+  TfrDesignerModel model(report);
+  TfrBand* band = model.AddBand(btReportTitle);
+  const int bottom = band->y + band->dy;
+  TfrView* memo = model.PlaceView("TfrMemoView", 60, band->y + 6);
+  model.MouseUp(60, band->y + 6);
+  EXPECT_EQ(memo->dx, 100);
+  EXPECT_EQ(memo->dy, 24);
+  EXPECT_GE(memo->y, band->y);
+  TfrView* low = model.PlaceView("TfrMemoView", 200, bottom - 4);
+  model.MouseUp(200, bottom - 4);
+  EXPECT_EQ(low->dy, 24);
+  EXPECT_EQ(low->y + low->dy, bottom);
+  ASSERT_EQ(report.Pages().Pages(0)->ViewsOf(*band).size(), 2u);
+  TfrView* code = model.PlaceView("TfrBarcodeView", 400, band->y + 4);
+  model.MouseMove(480, band->y + 20);
+  model.MouseUp(540, band->y + 200);
+  EXPECT_EQ(code->x, 400);
+  EXPECT_EQ(code->dx, 140);
+  EXPECT_EQ(code->dy, band->dy);  // no taller than its band
+  EXPECT_EQ(code->y, band->y);
+}
+
+// The fill shows as a colour name, or as "$00BBGGRR", and is read back so.
+TEST(ReportDesignerWindow, ThePanelNamesItsFieldsAndShowsColoursReadably) {
+  DesignerInstalled installed;
+  TfrReport designed;
+  Application->QueueAsyncCall([&] {
+    TfrDesignerForm* form = TfrDesignerForm::Instance();
+    ASSERT_TRUE(form && form->Model());
+    TfrView* memo = form->Model()->AddView("TfrMemoView", 20, 20, 100, 24);
+    form->Model()->Select(memo);
+    form->btApply->Click();
+    EXPECT_EQ(form->edFill->Text(), "clNone");
+    form->edFill->SetText("$0080C0FF");
+    form->btApply->Click();
+    EXPECT_EQ(memo->FillColor, TColor(0x0080C0FF));
+    EXPECT_EQ(form->edFill->Text(), "$0080C0FF");
+    form->edFill->SetText("clYellow");
+    form->btApply->Click();
+    EXPECT_EQ(form->edFill->Text(), "clYellow");
+    // Every field has a label beside or above it.
+    std::vector<std::string> labels;
+    std::function<void(TWinControl*)> collect = [&](TWinControl* parent) {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        if (auto* label = dynamic_cast<TLabel*>(parent->Controls(i))) labels.push_back(label->Caption());
+        if (auto* child = dynamic_cast<TWinControl*>(parent->Controls(i))) collect(child);
+      }
+    };
+    collect(form);
+    for (const char* name : {"Left", "Top", "Width", "Height", "Text", "Fill", "Font", "Size", "Format", "Type"})
+      EXPECT_NE(std::find(labels.begin(), labels.end(), name), labels.end()) << name;
+    // The file commands are in the File menu.
+    ASSERT_TRUE(form->Menu());
+    TMenuItem* file = form->Menu()->Items()->Items(0);
+    for (const char* command : {"&New", "&Open...", "&Save", "Save &as...", "&Preview", "&Close"})
+      EXPECT_GE(file->IndexOfCaption(command), 0) << command;
+    screenshot(form, "designer_panel");
+    form->Close();
+  });
+  designed.DesignReport();
 }
 
 TEST(ReportDesignerWindow, PicturesAndPageSetupRefuseWhatTheyCannotTake) {

@@ -2,6 +2,10 @@
 // leaves the report as it was with an error naming file and place.
 #include <gtest/gtest.h>
 
+#include "platform/classes/class_registry.h"
+#include "platform/classes/data_module.h"
+#include "platform/classes/object_text_reader.h"
+#include "platform/classes/object_text_writer.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
 #include "platform/report/report_export.h"
@@ -177,6 +181,33 @@ TEST(ReportFile, BinaryFormRoundTripsThroughFilesAndStreams) {
     }
   }
   EXPECT_EQ(g.Report.SaveToXMLText(), f.Report.SaveToXMLText());
+}
+
+// A report placed on a form keeps what was designed in the form's text, and a
+// form read back has it again; an empty report adds nothing to the text.
+TEST(ReportFile, ADesignedReportIsKeptInItsFormsText) {
+  RegisterClass(TfrReport::StaticClass());
+  TDataModule owner(nullptr);
+  owner.SetName("DataModule1");
+  auto* empty = new TfrReport(&owner);
+  empty->SetName("frReport1");
+  TObjectTextWriter writer;
+  EXPECT_EQ(writer.WriteRootComponent(&owner).find("ReportForm"), std::string::npos);
+
+  TSalesFixture f;
+  buildEveryViewKind(f);
+  TMemoryStream designed;
+  f.Report.SaveToStream(&designed);
+  designed.SetPosition(0);
+  empty->LoadFromStream(&designed);
+  const std::string text = writer.WriteRootComponent(&owner);
+  EXPECT_NE(text.find("ReportForm = {"), std::string::npos) << text;
+
+  TDataModule again(nullptr);
+  TObjectTextReader().ReadRootComponent(text, &again);
+  auto* read = dynamic_cast<TfrReport*>(again.FindComponent("frReport1"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->SaveToXMLText(), f.Report.SaveToXMLText());
 }
 
 }  // namespace

@@ -36,6 +36,8 @@
 #include "platform/gui/list_box.h"
 #include "platform/gui/memo.h"
 #include "studio/designer/update_sql_editor.h"
+#include "studio/editor/editor_form.h"
+#include "studio/editor/synhighlightervpas.h"
 #include "studio/sqleditor/ibxsqledits.h"
 #include "studio/sqleditor/sql_editor_link.h"
 #include "studio/sqleditor/zsqlpropedit.h"
@@ -605,6 +607,28 @@ TEST(SQLEditorWithoutDatabase, TheTreeStaysEmptyAndGenerateDoesNothing) {
       EXPECT_EQ(form.SynEdit1->Text(), "SELECT 1");
     }));
   EXPECT_EQ(sql.Text(), "SELECT 1\n");
+}
+
+// With the code editor window open the window takes its highlighter's looks,
+// the symbols' too, and opens.
+TEST(SQLEditorWithoutDatabase, OpensBesideTheCodeEditorInItsColours) {
+  TEditorForm* editor = EnsureEditorForm();
+  TSynPascalHighlighter* pascal = editor->VPasHighlighter();
+  pascal->KeyAttri->Foreground = clNavy;
+  pascal->SymbolAttri->Foreground = clRed;
+  pascal->StringAttri->Foreground = clGreen;
+  TZQuery query;
+  TStringList sql;
+  TZSQLPropertyEditor zeos(&query, &sql, "SQL");
+  bool opened = false;
+  EXPECT_FALSE(editAnswering(zeos, mrCancel, [&opened](TSQLEditForm& form) {
+    opened = true;
+    EXPECT_EQ(form.Highlighter()->KeyAttri->Foreground, clNavy);
+    EXPECT_EQ(form.Highlighter()->SymbolAttri->Foreground, clRed);
+    EXPECT_EQ(form.Highlighter()->StringAttri->Foreground, clGreen);
+  }));
+  EXPECT_TRUE(opened);
+  delete editor;
 }
 
 }  // namespace

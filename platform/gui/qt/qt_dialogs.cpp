@@ -64,12 +64,18 @@ TDialogAnswer messageBox(const TDialogRequest& r) {
   return a;
 }
 
-// "Text|*.txt|All|*" as Qt writes filters: "Text (*.txt);;All (*)".
+// "Text|*.txt|All|*" as Qt writes filters: "Text (*.txt);;All (*)". A name
+// that shows its patterns already ("Text (*.txt)") is not given them twice.
 QString qtFilter(const std::string& filter) {
   QStringList parts = ToQString(filter).split('|');
   QStringList out;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + " (" + QString(parts[i + 1]).replace(';', ' ') + ")";
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = QString(parts[i + 1]).replace(';', ' ');
+    QString name = parts[i];
+    for (const QString& shown : {"(" + parts[i + 1] + ")", "(" + patterns + ")"})
+      if (name.endsWith(shown)) name = name.chopped(shown.size()).trimmed();
+    out << name + " (" + patterns + ")";
+  }
   return out.join(";;");
 }
 
@@ -92,6 +98,34 @@ TDialogAnswer fileDialog(const TDialogRequest& r) {
   a.Result = files.isEmpty() ? mrCancel : mrOk;
   for (const QString& f : files) a.Files.push_back(FromQString(f));
   if (!a.Files.empty()) a.Value = a.Files.front();
+  return a;
+}
+// The whole font goes in and comes back: family, size in points, the four
+// styles; the dialog has no colour, so the colour stays.
+TDialogAnswer fontDialog(const TDialogRequest& r) {
+  QFont initial = QGuiApplication::font();
+  if (!r.Value.empty() && r.Value != "default") initial.setFamily(ToQString(r.Value));
+  if (r.Font.Size > 0) initial.setPointSize(r.Font.Size);
+  const TFontStyles style = TFontStyles::FromOrdinal(r.Font.Style);
+  initial.setBold(style.Contains(fsBold));
+  initial.setItalic(style.Contains(fsItalic));
+  initial.setUnderline(style.Contains(fsUnderline));
+  initial.setStrikeOut(style.Contains(fsStrikeOut));
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, initial, nullptr, ToQString(r.Caption));
+  TDialogAnswer a;
+  a.Result = ok ? mrOk : mrCancel;
+  a.Value = ok ? FromQString(f.family()) : r.Value;
+  if (!ok) return a;
+  TDialogFont font = r.Font;
+  font.Size = f.pointSize() > 0 ? f.pointSize() : f.pixelSize() * 72 / 96;
+  TFontStyles chosen;
+  if (f.bold()) chosen.Include(fsBold);
+  if (f.italic()) chosen.Include(fsItalic);
+  if (f.underline()) chosen.Include(fsUnderline);
+  if (f.strikeOut()) chosen.Include(fsStrikeOut);
+  font.Style = chosen.Bits;
+  a.Font = font;
   return a;
 }
 }  // namespace
@@ -118,13 +152,7 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
       a.Value = c.isValid() ? FromQString(c.name()) : r.Value;
       return a;
     }
-    case dkFont: {
-      bool ok = false;
-      QFont f = QFontDialog::getFont(&ok, QFont(ToQString(r.Value)), nullptr, ToQString(r.Caption));
-      a.Result = ok ? mrOk : mrCancel;
-      a.Value = ok ? FromQString(f.family()) : r.Value;
-      return a;
-    }
+    case dkFont: return fontDialog(r);
     default: return DefaultDialogAnswer(r);
   }
 }

@@ -77,6 +77,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
         f |= Qt::WindowMaximizeButtonHint;
     }
     if (stayOnTop_) f |= Qt::WindowStaysOnTopHint;
+    if (!takesFocus_) f |= Qt::WindowDoesNotAcceptFocus;
     fixedSize_ = Style != bsSizeable && Style != bsSizeToolWin;
     applyFlags(f);
   }
@@ -118,9 +119,14 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
       QTimer::singleShot(0, this, [this] { rebuildMenu(); });
     }
   }
+  void SetTakesFocus(bool Takes) override {
+    takesFocus_ = Takes;
+    setAttribute(Qt::WA_ShowWithoutActivating, !Takes);
+    applyFlags(Takes ? windowFlags() & ~Qt::WindowDoesNotAcceptFocus : windowFlags() | Qt::WindowDoesNotAcceptFocus);
+  }
   void Activate() override {
     raise();
-    activateWindow();
+    if (takesFocus_) activateWindow();
   }
   void SetDesignOverlay(std::function<void(TCanvasDevice*)> Paint) override {
     delete overlay_;
@@ -219,6 +225,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
   int menuHeight_ = 0;
   bool rebuildQueued_ = false;
   bool stayOnTop_ = false;
+  bool takesFocus_ = true;
   bool fixedSize_ = false;
   bool settingBounds_ = false;
 };

@@ -16,13 +16,6 @@ bool Red(TE2EColor C) { return E2ERed(C) - E2EGreen(C) > 80 && std::abs(E2EGreen
 // The core of text, not the frames drawn around tabs.
 bool InkOnly(TE2EColor C) { return E2ERed(C) < 60 && E2EGreen(C) < 60 && E2EBlue(C) < 60; }
 
-// Letters of any colour, not the grey lines the editor draws between blocks.
-bool Letter(TE2EColor C) {
-  const int low = std::min({E2ERed(C), E2EGreen(C), E2EBlue(C)}),
-            high = std::max({E2ERed(C), E2EGreen(C), E2EBlue(C)});
-  return high < 110 || high - low > 60;
-}
-
 const char kPascalModule[] =
     "unit Helper;\n\ninterface\n\nprocedure Greet;\n\nimplementation\n\nprocedure Greet;\nvar\n  S: string;\nbegin\n"
     "  S := 'text';\n  S := S + IntToStr(1234567890) + IntToStr(987654321);\nend;\n\nend.\n";

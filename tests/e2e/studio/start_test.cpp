@@ -1,4 +1,6 @@
 // LumoStudio started by a new user: a fresh settings folder, no document.
+#include <algorithm>
+
 #include "tests/e2e/studio/studio_e2e.h"
 
 TEST_F(StudioE2E, StartsWithItsWindowsInPlace) {
@@ -19,4 +21,31 @@ TEST_F(StudioE2E, StartsWithItsWindowsInPlace) {
   EXPECT_NEAR(inspector.Bottom(), s.ScreenHeight() - 74, 30);
   EXPECT_NEAR(manager.Right(), s.ScreenWidth() - 14, 2);
   EXPECT_EQ(manager.Top, inspector.Top);
+}
+
+// The two tool bars left of the palette: a picture on every button (an icon
+// of the installed theme, or a tile with letters), not blank squares.
+TEST_F(StudioE2E, TheToolBarsShowPictures) {
+  TE2ESession& s = Session();
+  StartStudio();
+  const TE2EWindow main = MainBar();
+  ASSERT_TRUE(main) << s.Report();
+  const TE2ERect bars{main.Left, main.Top + 20, 215, 56};
+  const TE2ERect first{bars.Left, bars.Top, bars.Width, 26}, second{bars.Left, bars.Top + 26, bars.Width, 30};
+  // Pixels that are not the bar's grey: pictures, and the thin dividers.
+  auto drawn = [&](const TE2ERect& Bar) {
+    const TE2EImage image = s.Grab(Bar);
+    const TE2EColor ground = image.Dominant(Bar);
+    return image.Count(Bar, [&](TE2EColor C) { return E2EDistance(C, ground) > 60; });
+  };
+  auto coloured = [&](const TE2ERect& Bar) {
+    return s.Grab(Bar).Count(Bar, [](TE2EColor C) {
+      return std::max({E2ERed(C), E2EGreen(C), E2EBlue(C)}) - std::min({E2ERed(C), E2EGreen(C), E2EBlue(C)}) > 60;
+    });
+  };
+  EXPECT_TRUE(s.WaitUntil([&] { return drawn(first) > 150 && drawn(second) > 150 && drawn(bars) > 1200; }))
+      << drawn(first) << " " << drawn(second) << "\n"
+      << s.Report();
+  EXPECT_GT(coloured(bars), 300);
+  s.SaveScreen("tool_bars");
 }

@@ -1,6 +1,14 @@
 #include "tests/e2e/studio/studio_e2e.h"
 
+#include <algorithm>
+
 const char kStudioTitle[] = "Велко-Паскаль";
+
+bool Letter(TE2EColor C) {
+  const int low = std::min({E2ERed(C), E2EGreen(C), E2EBlue(C)}),
+            high = std::max({E2ERed(C), E2EGreen(C), E2EBlue(C)});
+  return high < 110 || high - low > 60;
+}
 
 namespace {
 

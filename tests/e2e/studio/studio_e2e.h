@@ -39,5 +39,9 @@ class StudioE2E : public TE2ETest {
   TE2EProgram* studio_ = nullptr;
 };
 
+// Letters of any colour in the code editor, not the grey lines it draws
+// between blocks.
+bool Letter(TE2EColor C);
+
 // The main bar's title: the product name.
 extern const char kStudioTitle[];
