@@ -49,6 +49,7 @@ void writeNodes(TXmlNode parent, const TProjectNodes& nodes) {
   for (const auto& node : nodes) {
     // Only the folder of external modules stays out; a module may bear its name.
     if (!node->Data && SameName(node->Text, kExternalNodeName)) continue;
+    if (node->Data && node->Data->Unsaved) continue;
     TXmlNode e = parent.AddElement(node->Text);
     e.SetAttribute("ImageIndex", std::to_string(node->ImageIndex));
     if (node->Data) {

@@ -27,6 +27,10 @@ struct TNodeObject {
   bool External = false;
   // Set when the compiler asked for the module's source.
   bool Used = false;
+  // LumoStudio: a module made in the editor and never stored. It is listed in
+  // the tree at once; its first save asks for its name and folder, and it is
+  // never written to the document before that.
+  bool Unsaved = false;
   // LumoStudio: the designer of a designed root kept alive while no editor page
   // shows it. Not owned.
   TDesignerHook* Designer = nullptr;

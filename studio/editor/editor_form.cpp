@@ -253,8 +253,10 @@ bool TEditorForm::ClosePage(TPageModule* Page) {
     bool keep = dynamic_cast<TDataModule*>(root) && host.ProjectHasModuleNode && host.ProjectHasModuleNode(root);
     host.ReleaseDesigner(root, Page->HostForm, keep);
   }
+  const std::string moduleName = Page->Caption();
   Page->Hide();
   delete Page;
+  if (host.ModulePageClosed) host.ModulePageClosed(moduleName);
   if (!ReleaseIfEmpty()) statusOfActivePage();
   return true;
 }

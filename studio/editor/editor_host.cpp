@@ -10,6 +10,7 @@ void TEditorHost::ForEachHook(const std::function<void(const char* Name, bool As
   VELKO_VISIT(OpenModuleByName);
   VELKO_VISIT(ModuleText);
   VELKO_VISIT(SaveModulePage);
+  VELKO_VISIT(ModulePageClosed);
   VELKO_VISIT(ProjectLanguage);
   VELKO_VISIT(ProjectReadOnly);
   VELKO_VISIT(ExternalPath);

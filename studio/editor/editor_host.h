@@ -22,6 +22,8 @@ struct TEditorHost {
   // The stored text of a module of the project; false when there is none.
   std::function<bool(const std::string& ModuleName, std::string& Text)> ModuleText;
   std::function<void(TPageModule* Page)> SaveModulePage;
+  // A page closed: a module never stored leaves the project with it.
+  std::function<void(const std::string& ModuleName)> ModulePageClosed;
   std::function<std::string()> ProjectLanguage;
   std::function<bool()> ProjectReadOnly;
   // The project option ExternalPath and its expansion of environment references.

@@ -107,8 +107,12 @@ void TMainIDEDesForm::NewFormModule(bool IsMain) {
   TPageModule* page =
       editor->OpenModulePage(form, form, moduleName, BuildModuleText(moduleName, form, language), language);
   Kestal->ShowForm(form);
-  if (IsMain) ProjectManagerForm->SaveModulePage(page);
-  else page->SetModified(true);
+  if (IsMain) {
+    ProjectManagerForm->SaveModulePage(page);
+  } else {
+    page->SetModified(true);
+    ProjectManagerForm->AddUnsavedModule(moduleName, true);
+  }
 }
 
 void TMainIDEDesForm::openNewModulePage(TComponent* Root, TCustomForm* Host) {
@@ -117,6 +121,7 @@ void TMainIDEDesForm::openNewModulePage(TComponent* Root, TCustomForm* Host) {
   TPageModule* page =
       EditorForm->OpenModulePage(Root, Host, moduleName, BuildModuleText(moduleName, Root, language), language);
   page->SetModified(true);
+  ProjectManagerForm->AddUnsavedModule(moduleName, Root != nullptr);
   if (!EditorForm->Visible()) EditorForm->Show();
   if (Host) Host->Show();
 }

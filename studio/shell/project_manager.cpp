@@ -114,6 +114,7 @@ TProjectManagerForm::TProjectManagerForm(TComponent* AOwner) : TForm(AOwner) {
     if (Page->External) SaveAsExternalModule(Page);
     else SaveModulePage(Page);
   };
+  editor.ModulePageClosed = [this](const std::string& Name) { ForgetUnsavedModule(Name); };
   editor.ProjectLanguage = [this] { return ProjectLanguage(); };
   editor.ProjectReadOnly = [this] { return ReadOnly(); };
   editor.ExternalPath = [this] { return ProjectOptions ? ProjectOptions->ExternalPath() : std::string(); };
@@ -129,6 +130,7 @@ TProjectManagerForm::~TProjectManagerForm() {
   editor.OpenModuleByName = nullptr;
   editor.ModuleText = nullptr;
   editor.SaveModulePage = nullptr;
+  editor.ModulePageClosed = nullptr;
   editor.ProjectReadOnly = nullptr;
   editor.ExternalPath = nullptr;
   editor.ExpandPathVariables = nullptr;

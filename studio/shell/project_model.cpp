@@ -579,6 +579,20 @@ void TProjectModel::storePage(TPageModule* Page, TNodeObject& Data) const {
   }
 }
 
+void TProjectModel::AddUnsavedModule(const std::string& Name, bool Designed) {
+  if (!IsProjectOpen() || readOnly_ || FindModuleNode(Name, true)) return;
+  auto data = std::make_unique<TNodeObject>();
+  data->Unsaved = true;
+  TProjectNode* node = AddNode(ProgramNode(), Name, Designed ? niDesignedModule : niCodeModule, std::move(data));
+  SortSiblings(node);
+  expand(ProgramNode(), false);
+}
+
+void TProjectModel::ForgetUnsavedModule(const std::string& Name) {
+  TProjectNode* node = FindModuleNode(Name, false);
+  if (node && node->Data->Unsaved) DeleteNode(node);
+}
+
 bool TProjectModel::SaveModulePage(TPageModule* Page) {
   if (readOnly_) return false;
   if (!IsProjectOpen()) {
@@ -587,14 +601,20 @@ bool TProjectModel::SaveModulePage(TPageModule* Page) {
   }
   TProjectNode* node = FindModuleNode(Page->Caption(), false);
   bool renamed = false;
-  if (!node) {
+  if (!node || node->Data->Unsaved) {
     std::string name;
     TProjectNode* folder = nullptr;
     if (!ExecuteModuleDialog(*this, Page->Caption(), name, folder)) return false;
+    // The new module's own node moves to the name and folder chosen.
+    std::unique_ptr<TProjectNode> own = node ? takeNode(node) : nullptr;
     node = FindModuleNode(name, false);
     if (!node) {
-      node = AddNode(folder, name, Page->Root() ? niDesignedModule : niCodeModule, std::make_unique<TNodeObject>());
+      node = AddNode(folder, name, Page->Root() ? niDesignedModule : niCodeModule,
+                     own ? std::move(own->Data) : std::make_unique<TNodeObject>());
+      node->Data->Unsaved = false;
       SortSiblings(node);
+    } else if (own) {
+      changed();
     }
     renamed = name != Page->Caption();
     Page->SetCaption(name);
@@ -639,6 +659,7 @@ bool TProjectModel::SaveModuleAs(TPageModule* Page) {
     node = AddNode(folder, name, niCodeModule, std::make_unique<TNodeObject>());
   }
   node->ImageIndex = Page->Root() ? niDesignedModule : niCodeModule;
+  node->Data->Unsaved = false;
   const bool renamed = name != Page->Caption();
   Page->SetCaption(name);
   SortSiblings(node);
@@ -689,6 +710,10 @@ void TProjectModel::SaveAsExternalModule(TPageModule* Page) {
     WriteModuleFormFile(WithExtension(path, ".md"), "T" + root->Name(), formText);
   }
   TProjectNode* node = FindModuleNode(Page->Caption(), false);
+  if (node && node->Data->Unsaved) {
+    DeleteNode(node);
+    node = nullptr;
+  }
   if (!node && ExcludeTrailingPathDelimiter(ExtractFileDir(path)) == ExternalFolder) {
     TProjectNode* external = ExternalFolderNode();
     if (!external) external = AddNode(ProgramNode(), kExternalNodeName, niFolder);

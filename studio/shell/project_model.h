@@ -125,6 +125,11 @@ class TProjectModel {
   // ---- editor pages
   TPageModule* OpenModuleNode(TProjectNode* Node, bool ShowDesigner);
   TPageModule* OpenModuleByName(const std::string& Name, bool ShowDesigner);
+  // A new module's page just made: its node under the program, marked
+  // unsaved (nothing without an open, writable project).
+  void AddUnsavedModule(const std::string& Name, bool Designed);
+  // The node of a module never stored goes when its page closes.
+  void ForgetUnsavedModule(const std::string& Name);
   bool SaveModulePage(TPageModule* Page);
   bool SaveModuleAs(TPageModule* Page);
   void SaveAsExternalModule(TPageModule* Page);

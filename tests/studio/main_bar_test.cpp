@@ -34,6 +34,7 @@
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/merge_conf.h"
 #include "studio/shell/module_actions.h"
+#include "studio/shell/module_dialog.h"
 #include "studio/shell/project_manager.h"
 #include "studio/shell/small_windows.h"
 #include "tests/studio/studio_app.h"
@@ -253,6 +254,59 @@ TEST_F(MainBar, NewModulesTakeTheNextFreeDefaultName) {
   EXPECT_EQ(page()->Caption(), "модуль1");
   EXPECT_TRUE(window_->ModuleNameInUse("МОДУЛЬ1"));
   EXPECT_EQ(window_->GetDefaultModuleName(), "модуль2");
+}
+
+// New modules are listed in the project tree as soon as they are made. Their
+// first save still asks for a name and folder and takes the node there; the
+// project document leaves out one never saved; closing its page unsaved
+// takes it out of the tree.
+TEST_F(MainBar, NewModulesAreInTheTreeAtOnceAndStoredOnlyWhenSaved) {
+  window_->ActNewPasProject->Execute();
+  window_->ActNewFrame->Execute();
+  TPageModule* frame = page();
+  window_->ActNewModule->Execute();
+  TPageModule* code = page();
+  window_->ActNewDM->Execute();
+  for (const char* name : {"unit1", "unit2", "unit3"}) {
+    TProjectNode* node = pm().FindModuleNode(name, false);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(pm().ParentOf(node), pm().ProgramNode()) << name;
+    EXPECT_NE(pm().TreeNodeOf(node), nullptr) << name;
+  }
+  EXPECT_EQ(pm().FindModuleNode("unit1", false)->ImageIndex, niDesignedModule);
+  EXPECT_EQ(pm().FindModuleNode("unit2", false)->ImageIndex, niCodeModule);
+
+  OnNextModal(
+      [&](TCustomForm* shown) {
+        auto* dialog = dynamic_cast<TModuleDialog*>(shown);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->GetModuleName(), "unit1");
+        dialog->Edit1->SetText("Toolbar");
+        dialog->SetModalResult(mrOk);
+      },
+      [&] { EXPECT_TRUE(pm().SaveModulePage(frame)); });
+  EXPECT_EQ(pm().FindModuleNode("unit1", false), nullptr);
+  TProjectNode* saved = pm().FindModuleNode("Toolbar", false);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_FALSE(saved->Data->Unsaved);
+  EXPECT_EQ(saved->Data->ClassName, "TFrame1");
+  EXPECT_EQ(frame->Caption(), "Toolbar");
+
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
+  EXPECT_TRUE(EditorForm->ClosePage(code));
+  EXPECT_EQ(pm().FindModuleNode("unit2", false), nullptr);
+  ASSERT_NE(pm().FindModuleNode("unit3", false), nullptr);
+
+  // The project saved while the module dialog is cancelled for the other.
+  const std::string path = window_.Folder().File("new.lm9");
+  Dialogs().Answer = [path](const TDialogRequest& Request) {
+    return Request.Kind == dkSaveFile ? Answered(mrOk, path) : DefaultDialogAnswer(Request);
+  };
+  AnswerNextModal(mrCancel, [&] { EXPECT_TRUE(pm().SaveProject(true)); });
+  const std::string document = ReadFileBytes(path);
+  EXPECT_NE(document.find("<Toolbar "), std::string::npos) << document;
+  EXPECT_EQ(document.find("unit3"), std::string::npos) << document;
+  EXPECT_NE(pm().FindModuleNode("unit3", false), nullptr);
 }
 
 TEST_F(MainBar, ModuleTextInBothDialectsAndForEveryRoot) {

@@ -155,9 +155,10 @@ TEST_F(DesignerE2E, AFontAndACursorChosenInTheInspectorAreKept) {
   EXPECT_EQ(IntegerProperty(button, "Font.Height"), -21) << button;
 }
 
-// A frame made from "Файл" has a page marked changed; saving the module puts
-// it into the project tree, under the program, as the third row.
-TEST_F(DesignerE2E, ANewFrameJoinsTheProjectTreeWhenItsModuleIsSaved) {
+// A frame made from "Файл" is listed in the project tree at once, under the
+// program, as the third row; saving the module asks for its name and keeps it
+// there, and the project then holds it.
+TEST_F(DesignerE2E, ANewFrameJoinsTheProjectTreeWhenItIsMade) {
   TE2ESession& s = Session();
   const std::string document = WriteFormDocument("shop/shop.lm9", kButton, "    Button1: TButton;\n");
   StartStudio(document);
@@ -175,6 +176,8 @@ TEST_F(DesignerE2E, ANewFrameJoinsTheProjectTreeWhenItsModuleIsSaved) {
   const TE2EWindow frame = s.WaitForWindow("Frame1");
   ASSERT_TRUE(frame) << s.Report();
   s.SaveScreen("frame");
+  s.Focus(manager);
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Grab().Count(third, E2EDark) > 10; })) << s.SaveScreen("tree-new");
 
   s.Focus(MainBar());
   s.Key("ctrl+s");  // "Сохранить модуль": its name is asked for
@@ -184,7 +187,7 @@ TEST_F(DesignerE2E, ANewFrameJoinsTheProjectTreeWhenItsModuleIsSaved) {
   s.Key("Return");
   ASSERT_TRUE(s.WaitForWindowGone("Модули")) << s.Report();
   s.Focus(manager);
-  EXPECT_TRUE(s.WaitUntil([&] { return s.Grab().Count(third, E2EDark) > 10; })) << s.SaveScreen("tree");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Grab().Count(third, E2EDark) > 10; })) << s.SaveScreen("tree-saved");
 
   s.Focus(MainBar());
   s.Key("ctrl+shift+s");
