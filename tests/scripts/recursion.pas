@@ -18,21 +18,21 @@ end;
 { An exception that leaves inner activations finds the outer locals as they were. }
 procedure Dive(N: Integer);
 var
-  Local: Integer;
+  Kept: Integer;
 begin
-  Local := N * 100;
+  Kept := N * 100;
   if N < 3 then
   begin
     try
       Dive(N + 1);
     except
       Print(N);
-      Print(Local);
-      if N = 2 then Local := 1 div Zero;
+      Print(Kept);
+      if N = 2 then Kept := 1 div Zero;
     end;
   end
   else
-    Local := 1 div Zero;
+    Kept := 1 div Zero;
 end;
 
 function Depth(N: Integer): Integer;

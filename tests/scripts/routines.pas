@@ -32,11 +32,11 @@ end;
 { Each activation keeps its own locals across the recursive call. }
 procedure Countdown(N: Integer);
 var
-  Local: Integer;
+  Part: Integer;
 begin
-  Local := N * 10;
+  Part := N * 10;
   if N > 0 then Countdown(N - 1);
-  Print(Local);
+  Print(Part);
 end;
 
 function Outer(N: Integer): Integer;

@@ -169,10 +169,16 @@ TEST_F(DesignerGlue, TheIdeShowsADesignedFormWithItsSelectedButton) {
   if (!folder || !*folder) return;
   const std::string prefix = std::string(folder) + "/";
   auto save = [&](const QPixmap& picture, const std::string& name) {
-    EXPECT_TRUE(picture.save(QString::fromStdString(prefix + name + ".png"))) << name;
+    EXPECT_TRUE(picture.save(QString::fromStdString(prefix + name + ".png")))
+        << name << " " << picture.width() << "x" << picture.height();
   };
   save(QGuiApplication::primaryScreen()->grabWindow(0), "studio_screen");
   save(dynamic_cast<QWidget*>(window_->Handle())->grab(), "studio_main_window");
+  // The test has no main window to place the code editor beside: it gets a
+  // place of its own and is shown, as opening a module shows it.
+  EditorForm->SetBounds(300, 100, 800, 600);
+  EditorForm->Show();
+  Application->ProcessMessages();
   save(dynamic_cast<QWidget*>(EditorForm->Handle())->grab(), "studio_editor");
   save(dynamic_cast<QWidget*>(form_->Handle())->grab(), "studio_designed_form");
 }

@@ -15,7 +15,7 @@ TEST_F(DesignerE2E, TheSqlEditorOpensForAMultiDatabaseAndAFirebirdQuery) {
   const struct {
     int Left;
     int SqlRow;
-  } queries[] = {{40, 17}, {120, 10}};
+  } queries[] = {{40, 17}, {120, 11}};
   for (const auto& query : queries) {
     ClickForm(form, query.Left + 16, 56);
     const TE2ERect row = ClickInspectorRow(query.SqlRow);
