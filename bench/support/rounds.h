@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+// The median of Values (0 for none).
+inline double MedianOf(std::vector<double> Values) {
+  if (Values.empty()) return 0;
+  std::sort(Values.begin(), Values.end());
+  const std::size_t n = Values.size();
+  return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
 // Milliseconds one run of Work takes.
 template <class Work>
 double TimeMs(Work&& work) {
@@ -37,7 +45,7 @@ class TRoundSamples {
  public:
   void Add(double Ms) { samples_.push_back(Ms); }
   bool Empty() const { return samples_.empty(); }
-  double Median() const { return medianOf(samples_); }
+  double Median() const { return MedianOf(samples_); }
   double Min() const { return *std::min_element(samples_.begin(), samples_.end()); }
   double Max() const { return *std::max_element(samples_.begin(), samples_.end()); }
   // "median ms [min-max]".
@@ -51,16 +59,10 @@ class TRoundSamples {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < samples_.size() && i < Other.samples_.size(); ++i)
       ratios.push_back(samples_[i] / Other.samples_[i]);
-    return medianOf(ratios);
+    return MedianOf(ratios);
   }
 
  private:
-  static double medianOf(std::vector<double> Values) {
-    if (Values.empty()) return 0;
-    std::sort(Values.begin(), Values.end());
-    std::size_t n = Values.size();
-    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
-  }
   std::vector<double> samples_;
 };
 
@@ -73,12 +75,7 @@ struct TRoundTimes {
   std::vector<double> Seconds;
   bool Failed = false;
 
-  double Median() const {
-    std::vector<double> s = Seconds;
-    std::sort(s.begin(), s.end());
-    const std::size_t n = s.size();
-    return n == 0 ? 0 : n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
-  }
+  double Median() const { return MedianOf(Seconds); }
   double Min() const { return Seconds.empty() ? 0 : *std::min_element(Seconds.begin(), Seconds.end()); }
   double Max() const { return Seconds.empty() ? 0 : *std::max_element(Seconds.begin(), Seconds.end()); }
 };
@@ -104,11 +101,7 @@ inline std::vector<TRoundTimes> TimeInRounds(int Rounds, const std::vector<TRoun
 
 // The seconds Work takes in this process.
 inline TRoundWork Timed(std::function<void()> Work) {
-  return [Work] {
-    const auto start = std::chrono::steady_clock::now();
-    Work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
+  return [Work] { return TimeMs(Work) / 1000; };
 }
 
 // The seconds a whole process takes, from its start to its end: Command runs
