@@ -8,6 +8,7 @@
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_parser.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
 
@@ -232,18 +233,13 @@ class TObjectTextReader::TSession {
     auto* coll = dynamic_cast<TCollection*>(GetObjectProp(obj, prop));
     if (v.Kind != TTextValue::vaCollection || !coll) invalid();
     coll->BeginUpdate();
-    try {
-      coll->Clear();
-      for (const auto& item : v.Items) {
-        TCollectionItem* it = coll->Add();
-        for (const TTextProp& p : item)
-          readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
-      }
-    } catch (...) {
-      coll->EndUpdate();
-      throw;
+    TScopeExit endUpdate([&] { coll->EndUpdate(); });
+    coll->Clear();
+    for (const auto& item : v.Items) {
+      TCollectionItem* it = coll->Add();
+      for (const TTextProp& p : item)
+        readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
     }
-    coll->EndUpdate();
   }
 
   void setMethod(TObject* obj, PPropInfo prop, const TTextValue& v, TComponent* lookupRoot) {

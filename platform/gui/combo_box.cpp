@@ -9,6 +9,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/list_index_error.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -106,13 +107,8 @@ void TCustomComboBox::SetItemIndex(int v) {
   itemIndex_ = v;
   if (handle_) comboHandle()->SetItemIndex(v);
   settingText_ = true;
-  try {
-    TWinControl::SetText(v >= 0 ? items_->Get(v) : std::string());
-  } catch (...) {
-    settingText_ = false;
-    throw;
-  }
-  settingText_ = false;
+  TScopeExit restoreSettingText([&] { settingText_ = false; });
+  TWinControl::SetText(v >= 0 ? items_->Get(v) : std::string());
 }
 
 std::string TCustomComboBox::GetText() const { return TWinControl::GetText(); }

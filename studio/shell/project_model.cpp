@@ -29,6 +29,7 @@
 #include "studio/shell/env_options.h"
 #include "studio/shell/module_dialog.h"
 #include "studio/shell/project_design.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -815,13 +816,8 @@ bool TProjectModel::LoadExternalModules(TProjectNode* Node, const std::string& F
     }
     if (!IsFtpURL(Folder)) SortChildren(Node);
   };
-  try {
-    listed = ::LoadExternalModules(Folder, ModuleSourceExt(IsExtendedDialect()), modules);
-  } catch (...) {
-    addModules();
-    throw;
-  }
-  addModules();
+  TScopeExit addListedModules([&] { addModules(); });
+  listed = ::LoadExternalModules(Folder, ModuleSourceExt(IsExtendedDialect()), modules);
   return listed;
 }
 
