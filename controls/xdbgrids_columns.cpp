@@ -439,15 +439,12 @@ void TxDBGridColumns::RemoveFieldColumns() {
 void TxDBGridColumns::LinkColumnFields() {
   if (!dbGrid_) return;
   dbGrid_->BeginLayoutChange();
-  try {
-    for (int i = 0; i < Count(); ++i) {
-      Items(i)->LinkField();
-      Items(i)->LinkxField();
-    }
-  } catch (...) {
-    --dbGrid_->layoutChangeDepth_;
-    throw;
+  TScopeExit leaveLayoutChange([&] { --dbGrid_->layoutChangeDepth_; });
+  for (int i = 0; i < Count(); ++i) {
+    Items(i)->LinkField();
+    Items(i)->LinkxField();
   }
+  leaveLayoutChange.Dismiss();
   dbGrid_->EndLayoutChange();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/string_utils.h"
 #include "project/projoption.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TMainForm, TForm, nullptr)
 
@@ -308,12 +309,9 @@ void TMainForm::StartForEntry(const std::string& Program, int Restart) {
   // A session of its own: the program lives on when Kestal ends.
   process->Options.Include(poDetached);
   process->SetTag(Restart);
-  try {
-    startProcess(process);
-  } catch (...) {
-    delete process;
-    throw;
-  }
+  TScopeExit deleteProcess([&] { delete process; });
+  startProcess(process);
+  deleteProcess.Dismiss();
   ListBox2->Items()->AddObject(Program + ": " + path, process);
 }
 

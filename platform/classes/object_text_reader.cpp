@@ -293,13 +293,12 @@ TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TCompone
     Root = create(nullptr);
   }
   TSession session(*this, Root);
-  try {
-    session.readRoot(tree);
-  } catch (...) {
+  TScopeExit abandonSession([&] {
     session.abandon();
     if (ownRoot) delete Root;
-    throw;
-  }
+  });
+  session.readRoot(tree);
+  abandonSession.Dismiss();
   session.finish();
   return Root;
 }
@@ -310,13 +309,10 @@ std::vector<TComponent*> TObjectTextReader::ReadComponents(std::string_view Text
   for (const TTextObject& node : objects) checkClasses(node, true);
   TSession session(*this, Root);
   std::vector<TComponent*> read;
-  try {
-    for (const TTextObject& node : objects)
-      if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
-  } catch (...) {
-    session.abandon();
-    throw;
-  }
+  TScopeExit abandonSession([&] { session.abandon(); });
+  for (const TTextObject& node : objects)
+    if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
+  abandonSession.Dismiss();
   session.finish();
   return read;
 }

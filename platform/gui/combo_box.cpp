@@ -134,13 +134,10 @@ void TCustomComboBox::WidgetSelectionChanged() {
   std::weak_ptr<bool> alive = AliveToken();
   if (text != TWinControl::GetText()) {
     settingText_ = true;
-    try {
+    {
+      TScopeExit restoreSettingText([&] { settingText_ = false; });
       TWinControl::SetText(text);
-    } catch (...) {
-      settingText_ = false;
-      throw;
     }
-    settingText_ = false;
     OnChange(this);
   }
   if (!alive.expired()) OnSelect(this);
@@ -150,13 +147,10 @@ void TCustomComboBox::WidgetTextChanged() {
   std::string typed = comboHandle()->GetText();
   if (typed == TWinControl::GetText()) return;
   settingText_ = true;
-  try {
+  {
+    TScopeExit restoreSettingText([&] { settingText_ = false; });
     TWinControl::SetText(typed);
-  } catch (...) {
-    settingText_ = false;
-    throw;
   }
-  settingText_ = false;
   itemIndex_ = items_->IndexOf(typed);
   OnChange(this);
 }

@@ -1,4 +1,5 @@
 #include "platform/xml/dom.h"
+#include "platform/rtl/scoped_value.h"
 
 #include <algorithm>
 #include <utility>
@@ -708,21 +709,18 @@ TDOMDocument* TDOMImplementation::CreateDocument(const DOMString& NamespaceURI, 
                                                  TDOMDocumentType* doctype) {
   if (doctype && !loose_.count(doctype)) fail<EDOMWrongDocument>("Implementation.CreateDocument");
   auto* doc = new TXMLDocument;
-  try {
-    TDOMElement* root = doc->CreateElementNS(NamespaceURI, QualifiedName);
-    if (doctype) {
-      loose_.erase(doctype);
-      doctype->document_ = doc;
-      doc->adopt(doctype);
-      for (TDOMNamedNodeMap* map : {doctype->entities_.get(), doctype->notations_.get()})
-        for (TDOMNode* item : map->items_) item->document_ = doc;
-      doc->AppendChild(doctype);
-    }
-    doc->AppendChild(root);
-  } catch (...) {
-    delete doc;
-    throw;
+  TScopeExit deleteDoc([&] { delete doc; });
+  TDOMElement* root = doc->CreateElementNS(NamespaceURI, QualifiedName);
+  if (doctype) {
+    loose_.erase(doctype);
+    doctype->document_ = doc;
+    doc->adopt(doctype);
+    for (TDOMNamedNodeMap* map : {doctype->entities_.get(), doctype->notations_.get()})
+      for (TDOMNode* item : map->items_) item->document_ = doc;
+    doc->AppendChild(doctype);
   }
+  doc->AppendChild(root);
+  deleteDoc.Dismiss();
   return doc;
 }
 
@@ -843,23 +841,17 @@ TDOMNode* TDOMDocument::ImportNode(TDOMNode* ImportedNode, bool Deep) {
 
 TDOMElement* TDOMDocument::CreateElementNS(const DOMString& nsURI, const DOMString& QualifiedName) {
   TDOMElement* element = NewElement({});
-  try {
-    element->setNS(nsURI, QualifiedName, "Document.CreateElementNS");
-  } catch (...) {
-    delete element;
-    throw;
-  }
+  TScopeExit deleteElement([&] { delete element; });
+  element->setNS(nsURI, QualifiedName, "Document.CreateElementNS");
+  deleteElement.Dismiss();
   return element;
 }
 
 TDOMAttr* TDOMDocument::CreateAttributeNS(const DOMString& nsURI, const DOMString& QualifiedName) {
   TDOMAttr* attr = NewAttribute({});
-  try {
-    attr->setNS(nsURI, QualifiedName, "Document.CreateAttributeNS");
-  } catch (...) {
-    delete attr;
-    throw;
-  }
+  TScopeExit deleteAttr([&] { delete attr; });
+  attr->setNS(nsURI, QualifiedName, "Document.CreateAttributeNS");
+  deleteAttr.Dismiss();
   attr->SetFlag(nfSpecified, true);
   return attr;
 }

@@ -18,6 +18,7 @@
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/jit_methods.h"
 #include "studio/designer/non_visual.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDesignerManager, TComponent, nullptr)
 VELKO_CLASS_DEFINE(EDesignerError, Exception, nullptr)
@@ -237,16 +238,15 @@ void TDesignerManager::LoadRootFromText(const std::string& Text, TComponent*& Ro
     root = create(nullptr);
   }
   TCustomForm* host = attachDesigner(root, ReadJITMethods);
-  try {
-    root->SetName(name);
-    MenuFormBounds = {};
-    readRoot(Text, root);
-  } catch (...) {
-    // Nothing of a text that cannot be read stays behind.
+  // Nothing of a text that cannot be read stays behind.
+  TScopeExit closeUnread([&] {
     ReadJITMethods = nullptr;
     CloseDesigner(root);
-    throw;
-  }
+  });
+  root->SetName(name);
+  MenuFormBounds = {};
+  readRoot(Text, root);
+  closeUnread.Dismiss();
   // Making a main menu while reading may change the window's size; the bounds
   // it had then are put back.
   const std::array<int, 4> now{host->Left(), host->Top(), host->Width(), host->Height()};

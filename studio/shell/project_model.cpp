@@ -211,12 +211,11 @@ void TProjectModel::OpenProject(const std::string& Name) {
     if (node.Data && FormClass(node.Data->Object) == "TDataModule") dataModules.push_back(node.Data.get());
   });
   clearProject();
-  try {
-    for (TNodeObject* data : dataModules) instantiateDataModule(*data);
-  } catch (...) {
+  TScopeExit closeDesigners([&] {
     if (ProjectDesign().CloseAllDesigners) ProjectDesign().CloseAllDesigners();
-    throw;
-  }
+  });
+  for (TNodeObject* data : dataModules) instantiateDataModule(*data);
+  closeDesigners.Dismiss();
 
   SetEnvironmentVariable("VELKO_SCRIPT_NAME", shownName);
   SetEnvironmentVariable("VELKO_SCRIPT_DIR", FolderPart(shownName));
