@@ -227,10 +227,10 @@ class TZFetchedRows : public TSqlRowReader {
 
 TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
     : TCustomBufDataset(AOwner),
-      sql_(new TStringList),
-      params_(new TParams(this)),
-      paramLink_(new TMasterDataLink(this)),
-      masterLink_(new TMasterDataLink(this)) {
+      sql_(std::make_unique<TStringList>()),
+      params_(std::make_unique<TParams>(this)),
+      paramLink_(std::make_unique<TMasterDataLink>(this)),
+      masterLink_(std::make_unique<TMasterDataLink>(this)) {
   paramLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
   masterLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
 }
@@ -238,10 +238,6 @@ TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
 TZAbstractRODataset::~TZAbstractRODataset() {
   Close();
   SetConnection(nullptr);
-  delete masterLink_;
-  delete paramLink_;
-  delete params_;
-  delete sql_;
 }
 
 // ---- master and detail
@@ -369,7 +365,7 @@ void TZAbstractRODataset::syncParams() {
   if (!ParamCheck || text == paramsText_) return;
   paramsText_ = text;
   TParams kept;
-  kept.Assign(params_);
+  kept.Assign(params_.get());
   params_->Clear();
   for (const std::string& name : SplitSqlParams(text).Names) {
     if (params_->FindParam(name)) continue;
@@ -380,7 +376,7 @@ void TZAbstractRODataset::syncParams() {
 
 TParams* TZAbstractRODataset::Params() {
   syncParams();
-  return params_;
+  return params_.get();
 }
 
 void TZAbstractRODataset::SetParams(TParams* Value) { Params()->AssignValues(Value); }
