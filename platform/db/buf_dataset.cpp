@@ -15,6 +15,7 @@
 #include "platform/db/file_replace.h"
 #include "platform/db/index_defs.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TCustomBufDataset, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TBufDataset, TCustomBufDataset, nullptr)
@@ -90,13 +91,8 @@ void TCustomBufDataset::CreateDataset() {
   CheckInactive();
   if (FieldDefs()->Count() == 0 && FieldCount() == 0) DatabaseError("No fields to create the dataset with", this);
   creating_ = true;
-  try {
-    Open();
-  } catch (...) {
-    creating_ = false;
-    throw;
-  }
-  creating_ = false;
+  TScopeExit restoreCreating([&] { creating_ = false; });
+  Open();
 }
 
 void TCustomBufDataset::InternalOpen() {
@@ -229,20 +225,14 @@ void TCustomBufDataset::LoadFromStream(TStream* AStream, TDataPacketFormat Forma
   auto packet = std::make_unique<TBufPacket>(Format == dfBinary ? ReadBinaryPacket(AStream) : ReadXmlPacket(AStream));
   // The rows being replaced are not saved over the file they came from.
   loading_ = true;
-  try {
+  {
+    TScopeExit endLoading([&] { loading_ = false; });
     Close();
-  } catch (...) {
-    loading_ = false;
-    throw;
   }
-  loading_ = false;
   pending_ = std::move(packet);
-  try {
-    Open();
-  } catch (...) {
-    pending_.reset();
-    throw;
-  }
+  TScopeExit forgetPending([&] { pending_.reset(); });
+  Open();
+  forgetPending.Dismiss();
 }
 
 void TCustomBufDataset::SaveToStream(TStream* AStream, TDataPacketFormat Format) {
@@ -522,14 +512,8 @@ void TCustomBufDataset::SetFilterText(const std::string& Value) {
 bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
   if (filter_ || Filter().empty() || !IsCursorOpen()) return TRowStoreDataSet::FindRecord(Restart, GoForward);
   filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
-  try {
-    const bool found = TRowStoreDataSet::FindRecord(Restart, GoForward);
-    filter_.reset();
-    return found;
-  } catch (...) {
-    filter_.reset();
-    throw;
-  }
+  TScopeExit dropFilter([&] { filter_.reset(); });
+  return TRowStoreDataSet::FindRecord(Restart, GoForward);
 }
 
 bool TCustomBufDataset::RowAccepted(const TStoredRow& Row) {

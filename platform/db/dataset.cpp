@@ -13,6 +13,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/locate_match.h"
 #include "platform/db/lookup_list.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDataSet, TComponent, nullptr)
 
@@ -111,14 +112,13 @@ void TDataSet::Loaded() {
 
 void TDataSet::openDataSet() {
   BeforeOpen(this);
-  try {
-    OpenCursor(false);
-  } catch (...) {
+  TScopeExit closeOnFailure([&] {
     if (IsCursorOpen()) InternalClose();
     freeBuffers();
     state_ = dsInactive;
-    throw;
-  }
+  });
+  OpenCursor(false);
+  closeOnFailure.Dismiss();
   DoAfterOpen();
   if (!IsEmpty()) AfterScroll(this);
 }
@@ -162,13 +162,8 @@ void TDataSet::InitFieldDefs() {
     InternalInitFieldDefs();
     return;
   }
-  try {
-    OpenCursor(true);
-  } catch (...) {
-    CloseCursor();
-    throw;
-  }
-  CloseCursor();
+  TScopeExit closeCursor([&] { CloseCursor(); });
+  OpenCursor(true);
 }
 
 void TDataSet::SetState(TDataSetState Value) {
@@ -533,14 +528,13 @@ void TDataSet::Append() {
 }
 
 void TDataSet::startNewRecord() {
-  try {
-    DoOnNewRecord();
-  } catch (...) {
+  TScopeExit resyncOnFailure([&] {
     UpdateCursorPos();
     SetState(dsBrowse);
     Resync({});
-    throw;
-  }
+  });
+  DoOnNewRecord();
+  resyncOnFailure.Dismiss();
   modified_ = false;
   DataEvent(deDataSetChange, 0);
   AfterInsert(this);
@@ -754,29 +748,19 @@ void TDataSet::BindFields(bool Binding) {
 void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
   if (calcFieldsCount_ == 0) return;
   TDataSetState old = SetTempState(dsCalcFields);
-  try {
-    calcBuffer_ = Buffer;
-    ClearCalcFields(Buffer);
-    CalculateFields(Buffer);
-  } catch (...) {
-    RestoreState(old);
-    throw;
-  }
-  RestoreState(old);
+  TScopeExit restoreState([&] { RestoreState(old); });
+  calcBuffer_ = Buffer;
+  ClearCalcFields(Buffer);
+  CalculateFields(Buffer);
 }
 
 void TDataSet::CalculateFields(TRecordBuffer Buffer) {
   TDataSetState old = SetTempState(dsCalcFields);
-  try {
-    calcBuffer_ = Buffer;
-    for (int i = 0; i < fields_->Count(); ++i)
-      if (fields_->Fields(i)->FieldKind() == fkLookup) calculateLookupField(fields_->Fields(i));
-    OnCalcFields(this);
-  } catch (...) {
-    RestoreState(old);
-    throw;
-  }
-  RestoreState(old);
+  TScopeExit restoreState([&] { RestoreState(old); });
+  calcBuffer_ = Buffer;
+  for (int i = 0; i < fields_->Count(); ++i)
+    if (fields_->Fields(i)->FieldKind() == fkLookup) calculateLookupField(fields_->Fields(i));
+  OnCalcFields(this);
 }
 
 void TDataSet::calculateLookupField(TField* Field) {
@@ -896,16 +880,12 @@ bool TDataSet::scanRecords(Visit visit) {
   int savedActive = activeRecord_;
   activeRecord_ = bufferCount_;
   bool found = false;
-  try {
-    InternalFirst();
-    while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
-  } catch (...) {
+  TScopeExit restoreActiveRecord([&] {
     activeRecord_ = savedActive;
     CursorPosChanged();
-    throw;
-  }
-  activeRecord_ = savedActive;
-  CursorPosChanged();
+  });
+  InternalFirst();
+  while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
   return found;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/lookup_list.h"
 #include "platform/rtl/float_text.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TField, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TFields, TObject, nullptr)
@@ -154,13 +155,8 @@ Variant TField::readInState(TDataSetState TempState) {
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
   TDataSetState old = dataSet_->SetTempState(TempState);
   Variant value;
-  try {
-    value = AsVariant();
-  } catch (...) {
-    dataSet_->RestoreState(old);
-    throw;
-  }
-  dataSet_->RestoreState(old);
+  TScopeExit restoreState([&] { dataSet_->RestoreState(old); });
+  value = AsVariant();
   return value;
 }
 
@@ -170,13 +166,8 @@ Variant TField::NewValue() { return readInState(dsNewValue); }
 void TField::SetNewValue(const Variant& Value) {
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
   TDataSetState old = dataSet_->SetTempState(dsNewValue);
-  try {
-    SetAsVariant(Value);
-  } catch (...) {
-    dataSet_->RestoreState(old);
-    throw;
-  }
-  dataSet_->RestoreState(old);
+  TScopeExit restoreState([&] { dataSet_->RestoreState(old); });
+  SetAsVariant(Value);
 }
 
 bool TField::IsNull() {
@@ -229,13 +220,8 @@ void TField::Validate(const void* Buffer) {
   validatedValue_ = Buffer;
   validatedValueNative_ = writingNative_;
   validating_ = true;
-  try {
-    OnValidate(this);
-  } catch (...) {
-    validating_ = false;
-    throw;
-  }
-  validating_ = false;
+  TScopeExit restoreValidating([&] { validating_ = false; });
+  OnValidate(this);
 }
 
 void TField::Change() { OnChange(this); }
@@ -377,23 +363,18 @@ void TField::RefreshLookupList() {
   // Walks the lookup dataset and comes back to where it stood.
   TBookmark saved = source->GetBookmark();
   source->DisableControls();
-  try {
-    for (source->First(); !source->Eof(); source->Next()) {
-      Variant key;
-      if (keys.size() == 1) {
-        key = keys[0]->Value();
-      } else {
-        key = Variant::createArray(0, int(keys.size()) - 1);
-        for (std::size_t i = 0; i < keys.size(); ++i) key.put(int(i), keys[i]->Value());
-      }
-      list->Add(key, result->Value());
+  TScopeExit enableControls([&] { source->EnableControls(); });
+  for (source->First(); !source->Eof(); source->Next()) {
+    Variant key;
+    if (keys.size() == 1) {
+      key = keys[0]->Value();
+    } else {
+      key = Variant::createArray(0, int(keys.size()) - 1);
+      for (std::size_t i = 0; i < keys.size(); ++i) key.put(int(i), keys[i]->Value());
     }
-    source->GotoBookmark(saved);
-  } catch (...) {
-    source->EnableControls();
-    throw;
+    list->Add(key, result->Value());
   }
-  source->EnableControls();
+  source->GotoBookmark(saved);
 }
 
 void TField::Bind(bool Binding) {

@@ -10,6 +10,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
 #include "platform/db/field_variant.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TFieldDef, TNamedItem, nullptr)
 VELKO_CLASS_DEFINE(TFieldDefs, TDefCollection, nullptr)
@@ -107,24 +108,21 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   auto create = cls ? PublishedOf(cls).CreateComponent : nullptr;
   if (!create) DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, dataType_)});
   auto* field = static_cast<TField*>(create(AOwner));
-  try {
-    field->SetFieldName(Name());
-    // A string field made for a fixed-length text keeps that type.
-    if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
-    if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
-    field->SetRequired(Required());
-    if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
-    if (precision_ >= 0) {
-      if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
-      else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
-      else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
-    }
-    auto* defs = static_cast<TFieldDefs*>(Collection());
-    if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
-  } catch (...) {
-    delete field;
-    throw;
+  TScopeExit deleteField([&] { delete field; });
+  field->SetFieldName(Name());
+  // A string field made for a fixed-length text keeps that type.
+  if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
+  if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
+  field->SetRequired(Required());
+  if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
+  if (precision_ >= 0) {
+    if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
+    else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
+    else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
   }
+  auto* defs = static_cast<TFieldDefs*>(Collection());
+  if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
+  deleteField.Dismiss();
   return field;
 }
 

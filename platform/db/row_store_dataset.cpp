@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/row_memory.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TRowStoreDataSet, TDataSet, nullptr)
 
@@ -143,12 +144,9 @@ void TRowStoreDataSet::InternalOpen() {
   view_.clear();
   cursor_ = -1;
   open_ = true;
-  try {
-    LoadRows();
-  } catch (...) {
-    InternalClose();
-    throw;
-  }
+  TScopeExit closeOnFailure([&] { InternalClose(); });
+  LoadRows();
+  closeOnFailure.Dismiss();
 }
 
 void TRowStoreDataSet::InternalClose() {
@@ -164,13 +162,8 @@ void TRowStoreDataSet::InternalClose() {
 
 void TRowStoreDataSet::CloseWithoutSaving() {
   closingQuietly_ = true;
-  try {
-    Close();
-  } catch (...) {
-    closingQuietly_ = false;
-    throw;
-  }
-  closingQuietly_ = false;
+  TScopeExit restoreClosingQuietly([&] { closingQuietly_ = false; });
+  Close();
 }
 
 void TRowStoreDataSet::SetRows(TStoredRows Rows) {
@@ -380,15 +373,13 @@ bool TRowStoreDataSet::FindRecord(bool Restart, bool GoForward) {
   TRecordBuffer scratch = AllocRecordBuffer();
   finding_ = true;
   TGetResult result;
-  try {
+  {
+    TScopeExit endFinding([&] {
+      finding_ = false;
+      FreeRecordBuffer(scratch);
+    });
     result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
-  } catch (...) {
-    finding_ = false;
-    FreeRecordBuffer(scratch);
-    throw;
   }
-  finding_ = false;
-  FreeRecordBuffer(scratch);
   if (result != grOK) {
     cursor_ = saved;
     CursorPosChanged();

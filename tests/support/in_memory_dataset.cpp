@@ -7,6 +7,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/rtl/scoped_value.h"
 
 // The blob stream of one field of one record buffer: it starts with the stored
 // value and writes every change straight back into the buffer.
@@ -107,15 +108,11 @@ bool TInMemoryDataSet::accepted(int Index) {
   filterBuffer_ = scratch;
   TDataSetState old = SetTempState(dsFilter);
   bool accept = true;
-  try {
-    OnFilterRecord(this, accept);
-  } catch (...) {
+  TScopeExit restoreState([&] {
     RestoreState(old);
     FreeRecordBuffer(scratch);
-    throw;
-  }
-  RestoreState(old);
-  FreeRecordBuffer(scratch);
+  });
+  OnFilterRecord(this, accept);
   return accept;
 }
 
@@ -266,15 +263,13 @@ bool TInMemoryDataSet::FindRecord(bool Restart, bool GoForward) {
   TRecordBuffer scratch = AllocRecordBuffer();
   finding_ = true;
   TGetResult result;
-  try {
+  {
+    TScopeExit endFinding([&] {
+      finding_ = false;
+      FreeRecordBuffer(scratch);
+    });
     result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
-  } catch (...) {
-    finding_ = false;
-    FreeRecordBuffer(scratch);
-    throw;
   }
-  finding_ = false;
-  FreeRecordBuffer(scratch);
   if (result != grOK) {
     cursor_ = saved;
     CursorPosChanged();

@@ -20,6 +20,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/fmt_bcd.h"
 #include "platform/db/locate_match.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 constexpr const char* updateActionNames[] = {"uaFail", "uaAbort", "uaSkip", "uaRetry", "uaApply", "uaApplied"};
@@ -623,13 +624,8 @@ Variant TIBCustomDataSet::exactRowValue(const TStoredRow& Row, TField* Field) {
 Variant TIBCustomDataSet::exactOldValue(TField* Field) {
   const TDataSetState state = SetTempState(dsOldValue);
   Variant value;
-  try {
-    value = ExactFieldValue(Field);
-  } catch (...) {
-    RestoreState(state);
-    throw;
-  }
-  RestoreState(state);
+  TScopeExit restoreState([&] { RestoreState(state); });
+  value = ExactFieldValue(Field);
   return value;
 }
 
@@ -673,17 +669,12 @@ void TIBCustomDataSet::ApplyUpdates() {
   if (!transaction_->InTransaction()) transaction_->StartTransaction();
   runOnTransaction(std::string("SAVEPOINT ") + applySavepoint);
   std::vector<TPendingUpdate> skipped;
-  try {
-    for (const TPendingUpdate& update : pending_)
-      if (!applyPending(update)) skipped.push_back(update);
-  } catch (...) {
-    try {
-      runOnTransaction(std::string("ROLLBACK TO SAVEPOINT ") + applySavepoint);
-    } catch (...) {
-      // The first error says what went wrong; a lost connection fails here too.
-    }
-    throw;
-  }
+  // The first error says what went wrong: the guard drops the rollback's own
+  // failure (a lost connection fails there too).
+  TScopeExit rollBackToSavepoint([&] { runOnTransaction(std::string("ROLLBACK TO SAVEPOINT ") + applySavepoint); });
+  for (const TPendingUpdate& update : pending_)
+    if (!applyPending(update)) skipped.push_back(update);
+  rollBackToSavepoint.Dismiss();
   runOnTransaction(std::string("RELEASE SAVEPOINT ") + applySavepoint);
   for (const TPendingUpdate& update : pending_) {
     const bool stays =
@@ -735,18 +726,13 @@ bool TIBCustomDataSet::LocateNext(std::string_view KeyFields, const Variant& Key
   TBookmark start = GetBookmark();
   DisableControls();
   bool found = false;
-  try {
-    for (Next(); !Eof(); Next())
-      if (RecordMatches(keys, KeyValues, Options)) {
-        found = true;
-        break;
-      }
-    if (!found) GotoBookmark(start);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  TScopeExit enableControls([&] { EnableControls(); });
+  for (Next(); !Eof(); Next())
+    if (RecordMatches(keys, KeyValues, Options)) {
+      found = true;
+      break;
+    }
+  if (!found) GotoBookmark(start);
   return found;
 }
 

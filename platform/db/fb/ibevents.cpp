@@ -12,6 +12,7 @@
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TIBEvents, TComponent, [] { return static_cast<TObject*>(new TIBEvents(nullptr)); })
 
@@ -216,12 +217,9 @@ void TIBEvents::RegisterEvents() {
     blocks_.back()->Waiter->Start();
   }
   registered_ = true;
-  try {
-    for (auto& block : blocks_) queue(*block);
-  } catch (...) {
-    UnRegisterEvents();
-    throw;
-  }
+  TScopeExit unregisterOnFailure([&] { UnRegisterEvents(); });
+  for (auto& block : blocks_) queue(*block);
+  unregisterOnFailure.Dismiss();
 }
 
 void TIBEvents::queue(TBlock& Block) {
