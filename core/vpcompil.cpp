@@ -743,9 +743,6 @@ bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash
   if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
       if (u->Declarations.FindLower(lower, Hash)) return true;
-  // A routine's own names shadow the registered globals, as any inner scope
-  // does: a local may be called like a registered constant (`Local`, `clRed`).
-  if (Scope && EnclosingScope(Scope)) return false;
   return Globals.FindLower(lower, Hash) != nullptr;
 }
 
