@@ -53,8 +53,8 @@ class CalcAndLookup : public ::testing::Test {
     }
     Orders.First();
   }
-  TInMemoryDataSet Customers;
-  TInMemoryDataSet Orders;
+  TRowStoreDataSet Customers;
+  TRowStoreDataSet Orders;
   Totals Totals_;
   TStringField* Name = nullptr;
 };

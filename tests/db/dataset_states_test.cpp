@@ -10,6 +10,14 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// Rows whose CanModify the test switches off, as a read-only dataset answers.
+struct TLockableRows : TRowStoreDataSet {
+  bool ReadOnly = false;
+
+ protected:
+  bool GetCanModify() override { return !ReadOnly; }
+};
+
 class DataSetStates : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -19,7 +27,7 @@ class DataSetStates : public ::testing::Test {
   }
   int Id() { return D.FieldByName("ID")->AsInteger(); }
   std::string Where() { return std::to_string(D.RecNo()) + (D.Bof() ? " bof" : "") + (D.Eof() ? " eof" : ""); }
-  TInMemoryDataSet D;
+  TLockableRows D;
   EventLog Log;
 };
 
@@ -197,7 +205,7 @@ TEST_F(DataSetStates, DeleteRemovesTheRecordAndKeepsThePlace) {
 }
 
 TEST_F(DataSetStates, EditOnAnEmptyDatasetAppends) {
-  TInMemoryDataSet empty;
+  TRowStoreDataSet empty;
   empty.FieldDefs()->Add("ID", ftInteger);
   empty.Open();
   EXPECT_TRUE(empty.IsEmpty());
@@ -243,7 +251,7 @@ TEST_F(DataSetStates, ErrorsCarryThePlatformTexts) {
   EXPECT_EQ(message([&] { D.FieldDefs()->Add("", ftInteger); }), "Field needs a name");
   EXPECT_EQ(message([&] { D.FieldDefs()->Find("NOPE"); }), "DS : Field not found : \"NOPE\"");
 
-  TInMemoryDataSet empty;
+  TRowStoreDataSet empty;
   empty.SetName("E");
   empty.FieldDefs()->Add("ID", ftInteger);
   EXPECT_EQ(message([&] { empty.First(); }), "Operation cannot be performed on an inactive dataset");
@@ -261,7 +269,7 @@ TEST_F(DataSetStates, AFieldWithoutNameOrDatasetIsRefused) {
   } catch (EDatabaseError& e) {
     EXPECT_STREQ(e.what(), "No dataset asssigned for field : \"\"");
   }
-  TInMemoryDataSet unnamed;
+  TRowStoreDataSet unnamed;
   unnamed.FieldDefs()->Add("ID", ftInteger);
   unnamed.Open();
   // Without a name the message is the text alone.
