@@ -143,6 +143,6 @@ int main() {
               RatioSummary(times[0], times[1]).c_str(), RatioSummary(times[0], times[2]).c_str());
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

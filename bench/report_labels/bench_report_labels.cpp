@@ -111,6 +111,6 @@ int main() {
       kLabels, report.EMFPages().Count(), prepared, written, plain, (prepared + written) / plain);
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

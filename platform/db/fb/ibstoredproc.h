@@ -2,6 +2,7 @@
 // and outputs, read from the system tables) are TParams.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -46,9 +47,9 @@ class TIBStoredProc : public TComponent {
   // The EXECUTE PROCEDURE text for the parameters.
   std::string statementText();
 
-  TIBSQL* statement_;
-  TStringList* procedureNames_;
-  TParams* params_;
+  std::unique_ptr<TIBSQL> statement_;
+  std::unique_ptr<TStringList> procedureNames_;
+  std::unique_ptr<TParams> params_;
   std::string storedProcName_;
   bool paramsRead_ = false;
 };
