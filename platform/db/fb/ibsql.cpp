@@ -13,6 +13,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/sql_scanner.h"
 #include "platform/db/variant_bytes.h"
 #include "platform/rtl/codepages.h"
 
@@ -119,21 +120,9 @@ std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Nam
   auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
   while (i < n) {
     const char c = Text[i];
-    if (c == '\'' || c == '"') {
-      std::size_t end = i + 1;
-      while (end < n && !(Text[end] == c && (end + 1 >= n || Text[end + 1] != c))) end += Text[end] == c ? 2 : 1;
-      out.append(Text, i, end + 1 - i);
-      i = end + 1;
-    } else if (c == '-' && i + 1 < n && Text[i + 1] == '-') {
-      std::size_t end = Text.find('\n', i);
-      if (end == std::string::npos) end = n;
-      out.append(Text, i, end - i);
-      i = end;
-    } else if (c == '/' && i + 1 < n && Text[i + 1] == '*') {
-      std::size_t end = Text.find("*/", i + 2);
-      end = end == std::string::npos ? n : end + 2;
-      out.append(Text, i, end - i);
-      i = end;
+    if (const std::size_t skipped = SkipSqlQuoted(Text, i, FirebirdSqlDialect); skipped != i) {
+      out.append(Text, i, skipped - i);
+      i = skipped;
     } else if (c == ':' && i + 1 < n && (isNameChar(Text[i + 1]) || Text[i + 1] == '"')) {
       std::size_t start = i + 1;
       std::string name;
