@@ -109,11 +109,18 @@ TEST_F(DataSetStates, OpenAndCloseRunTheirEvents) {
   EXPECT_EQ(D.State(), dsInactive);
   EXPECT_TRUE(D.Bof() && D.Eof());
   D.Open();
-  EXPECT_EQ(Log.Take(), (Lines{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+  // A memory dataset drops its rows when it closes: the reopened one is empty,
+  // so no record is scrolled to.
+  EXPECT_EQ(Log.Take(), (Lines{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"}));
   EXPECT_EQ(D.State(), dsBrowse);
-  EXPECT_EQ(Where(), "1 bof");
-  // The records and fields come back with a reopened dataset.
-  EXPECT_EQ(WalkIds(D), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Where(), "0 bof eof");
+  // Its fields come back from the definitions, ready for new records.
+  D.Append();
+  D.FieldByName("ID")->SetAsInteger(7);
+  D.FieldByName("NAME")->SetAsString("Gus");
+  D.Post();
+  Log.Take();
+  EXPECT_EQ(WalkIds(D), (std::vector<int>{7}));
 }
 
 TEST_F(DataSetStates, EditPostAndCancelRunTheEventsInOrder) {
