@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
@@ -515,10 +516,49 @@ void TIBXSQLDA::build(const std::vector<std::string>& Names) {
     item->index_ = i;
     vars_.push_back(std::move(item));
   }
-  // Parameters that share a name take one value.
-  for (auto& a : vars_)
+  linkSameNames();
+}
+
+void TIBXSQLDA::linkSameNames() {
+  for (auto& a : vars_) {
+    a->sameName_.clear();
     for (auto& b : vars_)
       if (a != b && !a->name_.empty() && sameName(a->name_, b->name_)) a->sameName_.push_back(b.get());
+  }
+}
+
+void TIBXSQLDA::SetCount(int Value) {
+  if (Value < 0 || Value > std::numeric_limits<short>::max())
+    throw EIBError("Count out of range: " + std::to_string(Value));
+  const int count = Count();
+  if (Value == count) return;
+  if (Value < count) {
+    vars_.resize(std::size_t(Value));
+  } else {
+    if (!raw_ || raw_->sqln < Value) {
+      // A larger descriptor: the entries kept move into it.
+      auto* grown = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(Value)));
+      if (!grown) throw std::bad_alloc();
+      grown->version = SQLDA_VERSION1;
+      grown->sqln = short(Value);
+      for (int i = 0; i < count; ++i) {
+        grown->sqlvar[i] = raw_->sqlvar[i];
+        vars_[std::size_t(i)]->var_ = &grown->sqlvar[i];
+      }
+      std::free(raw_);
+      raw_ = grown;
+    }
+    for (int i = count; i < Value; ++i) {
+      XSQLVAR* var = &raw_->sqlvar[i];
+      *var = XSQLVAR{};
+      var->sqltype = SQL_NULL;
+      auto item = std::make_unique<TIBXSQLVAR>(owner_, var, std::string());
+      item->index_ = i;
+      vars_.push_back(std::move(item));
+    }
+  }
+  raw_->sqld = short(Value);
+  linkSameNames();
 }
 
 TIBXSQLVAR* TIBXSQLDA::Vars(int Index) const {
