@@ -125,7 +125,7 @@ void TCustomBufDataset::LoadRows() {
 }
 
 void TCustomBufDataset::TakeLoadedRows(TStoredRows Rows) {
-  for (TStoredRowPtr& row : Rows) row->Id = TakeRowId();
+  // The rows come numbered from NewRows (liveRows numbers any that are not).
   // A load into an empty dataset, the usual one, keeps the list it was given.
   if (order_.empty()) {
     order_ = std::move(Rows);
@@ -310,11 +310,13 @@ int TCustomBufDataset::ChangeCount() {
       std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r->Status != usUnmodified; }));
 }
 
-TStoredRows TCustomBufDataset::liveRows() const {
+TStoredRows TCustomBufDataset::liveRows() {
   TStoredRows rows;
   rows.reserve(order_.size());
-  for (const TStoredRowPtr& r : order_)
+  for (const TStoredRowPtr& r : order_) {
+    if (r->Id == 0) r->Id = TakeRowId();
     if (r->Status != usDeleted) rows.push_back(r);
+  }
   return rows;
 }
 
@@ -422,7 +424,7 @@ void TCustomBufDataset::applyOrder() {
   if (!sortKeys_.empty())
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const TStoredRowPtr& a, const TStoredRowPtr& b) { return compareRows(*a, *b) < 0; });
-  SetRows(std::move(rows));
+  SetNumberedRows(std::move(rows));
 }
 
 int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) const {

@@ -85,7 +85,7 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void takePacket(TBufPacket Packet);
   TBufPacket packetOfRows();
   void compileFilter();
-  TStoredRows liveRows() const;
+  TStoredRows liveRows();
 
   std::unique_ptr<TIndexDefs> indexDefs_;
   std::string indexName_, indexFieldNames_, fileName_;
