@@ -75,13 +75,12 @@ TPacketRowState packetStateOf(TUpdateStatus Status) {
 }  // namespace
 
 TCustomBufDataset::TCustomBufDataset(TComponent* AOwner)
-    : TRowStoreDataSet(AOwner), indexDefs_(new TIndexDefs(this)) {}
+    : TRowStoreDataSet(AOwner), indexDefs_(std::make_unique<TIndexDefs>(this)) {}
 
 TCustomBufDataset::~TCustomBufDataset() {
   // Freeing a dataset does not write its file: a failure would have nowhere to go.
   loading_ = true;
   Close();
-  delete indexDefs_;
 }
 
 // ---- opening and closing

@@ -76,7 +76,6 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) { validChars_.set(); }
 
 TField::~TField() {
   if (dataSet_) dataSet_->Fields()->Remove(this);
-  delete lookupList_;
 }
 
 // ---- values -------------------------------------------------------------------------
@@ -363,8 +362,8 @@ void TField::SetLookupCache(bool Value) {
 }
 
 TLookupList* TField::LookupList() {
-  if (!lookupList_) lookupList_ = new TLookupList;
-  return lookupList_;
+  if (!lookupList_) lookupList_ = std::make_unique<TLookupList>();
+  return lookupList_.get();
 }
 
 void TField::RefreshLookupList() {
@@ -437,7 +436,7 @@ void TFields::Clear() {
     TField* field = fields_.back();
     fields_.pop_back();
     field->dataSet_ = nullptr;
-    delete field;
+    delete field;  // the fields own what they hold
   }
 }
 

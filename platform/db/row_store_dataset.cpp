@@ -113,6 +113,7 @@ TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
 }
 
 void TRowStoreDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  // Record buffers travel as raw bytes through the dataset's interface.
   delete reinterpret_cast<struct Buffer*>(Buffer);
   Buffer = nullptr;
 }
