@@ -88,11 +88,16 @@ function(velko_check_layering dir)
     if(NOT files)
       continue()
     endif()
+    # The files go in a list of their own, so that a failing check shows its
+    # findings rather than a command line of every file.
     set(stamp ${CMAKE_BINARY_DIR}/layering/${target}.stamp)
+    set(listing ${CMAKE_BINARY_DIR}/layering/${target}.files)
+    list(JOIN files "\n" lines)
+    file(GENERATE OUTPUT ${listing} CONTENT "${lines}\n")
     add_custom_command(OUTPUT ${stamp}
-      COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layering ${files}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layering @${listing}
       COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-      DEPENDS ${files} ${PROJECT_SOURCE_DIR}/scripts/check-layering
+      DEPENDS ${files} ${listing} ${PROJECT_SOURCE_DIR}/scripts/check-layering
       COMMENT "Checking the includes of ${target} against the layers" VERBATIM)
     add_custom_target(${target}_layering DEPENDS ${stamp})
     add_dependencies(${target} ${target}_layering)

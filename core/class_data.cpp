@@ -6,7 +6,6 @@
 
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
-#include "platform/rtl/scoped_value.h"
 
 // --- layouts -----------------------------------------------------------------
 
@@ -256,9 +255,12 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   const std::size_t slots = fields <= UINT16_MAX ? fields : 0;
   void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
   auto* object = new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots));
-  TScopeExit deleteObject([&] { delete object; });
-  object->takeLayout(nullptr);
-  deleteObject.Dismiss();
+  try {
+    object->takeLayout(nullptr);
+  } catch (...) {
+    delete object;  // placement-made: its own destroying delete frees the block
+    throw;
+  }
   return object;
 }
 

@@ -302,7 +302,7 @@ TRecordBuffer TxDbf::AllocRecordBuffer() {
 }
 
 void TxDbf::FreeRecordBuffer(TRecordBuffer& Buffer) {
-  delete[] Buffer;
+  delete[] Buffer;  // record buffers travel as raw bytes through the dataset's interface
   Buffer = nullptr;
 }
 

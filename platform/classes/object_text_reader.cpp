@@ -8,7 +8,6 @@
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_parser.h"
 #include "platform/rtl/sysutils_exceptions.h"
-#include "platform/rtl/scoped_value.h"
 
 std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
 
@@ -80,7 +79,7 @@ class TObjectTextReader::TSession {
     for (TComponent* c : loaded_)
       if (LiveObjects::IsLive(c)) c->SetComponentState(c->ComponentState() - TComponentState{csReading, csLoading});
     for (auto it = created_.rbegin(); it != created_.rend(); ++it)
-      if (LiveObjects::IsLive(*it)) delete *it;
+      if (LiveObjects::IsLive(*it)) delete *it;  // what a failed read made goes again
   }
 
   // A top-level object of back-to-back text, read as a child of Parent.
@@ -233,13 +232,18 @@ class TObjectTextReader::TSession {
     auto* coll = dynamic_cast<TCollection*>(GetObjectProp(obj, prop));
     if (v.Kind != TTextValue::vaCollection || !coll) invalid();
     coll->BeginUpdate();
-    TScopeExit endUpdate([&] { coll->EndUpdate(); });
-    coll->Clear();
-    for (const auto& item : v.Items) {
-      TCollectionItem* it = coll->Add();
-      for (const TTextProp& p : item)
-        readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
+    try {
+      coll->Clear();
+      for (const auto& item : v.Items) {
+        TCollectionItem* it = coll->Add();
+        for (const TTextProp& p : item)
+          readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
+      }
+    } catch (...) {
+      coll->EndUpdate();
+      throw;
     }
+    coll->EndUpdate();
   }
 
   void setMethod(TObject* obj, PPropInfo prop, const TTextValue& v, TComponent* lookupRoot) {
@@ -293,12 +297,13 @@ TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TCompone
     Root = create(nullptr);
   }
   TSession session(*this, Root);
-  TScopeExit abandonSession([&] {
+  try {
+    session.readRoot(tree);
+  } catch (...) {
     session.abandon();
-    if (ownRoot) delete Root;
-  });
-  session.readRoot(tree);
-  abandonSession.Dismiss();
+    if (ownRoot) delete Root;  // a root made by the read goes with it
+    throw;
+  }
   session.finish();
   return Root;
 }
@@ -309,10 +314,13 @@ std::vector<TComponent*> TObjectTextReader::ReadComponents(std::string_view Text
   for (const TTextObject& node : objects) checkClasses(node, true);
   TSession session(*this, Root);
   std::vector<TComponent*> read;
-  TScopeExit abandonSession([&] { session.abandon(); });
-  for (const TTextObject& node : objects)
-    if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
-  abandonSession.Dismiss();
+  try {
+    for (const TTextObject& node : objects)
+      if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
+  } catch (...) {
+    session.abandon();
+    throw;
+  }
   session.finish();
   return read;
 }

@@ -76,13 +76,12 @@ TPacketRowState packetStateOf(TUpdateStatus Status) {
 }  // namespace
 
 TCustomBufDataset::TCustomBufDataset(TComponent* AOwner)
-    : TRowStoreDataSet(AOwner), indexDefs_(new TIndexDefs(this)) {}
+    : TRowStoreDataSet(AOwner), indexDefs_(std::make_unique<TIndexDefs>(this)) {}
 
 TCustomBufDataset::~TCustomBufDataset() {
   // Freeing a dataset does not write its file: a failure would have nowhere to go.
   loading_ = true;
   Close();
-  delete indexDefs_;
 }
 
 // ---- opening and closing
@@ -122,7 +121,7 @@ void TCustomBufDataset::LoadRows() {
 }
 
 void TCustomBufDataset::TakeLoadedRows(TStoredRows Rows) {
-  for (TStoredRowPtr& row : Rows) row->Id = TakeRowId();
+  // The rows come numbered from NewRows (liveRows numbers any that are not).
   // A load into an empty dataset, the usual one, keeps the list it was given.
   if (order_.empty()) {
     order_ = std::move(Rows);
@@ -301,11 +300,13 @@ int TCustomBufDataset::ChangeCount() {
       std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r->Status != usUnmodified; }));
 }
 
-TStoredRows TCustomBufDataset::liveRows() const {
+TStoredRows TCustomBufDataset::liveRows() {
   TStoredRows rows;
   rows.reserve(order_.size());
-  for (const TStoredRowPtr& r : order_)
+  for (const TStoredRowPtr& r : order_) {
+    if (r->Id == 0) r->Id = TakeRowId();
     if (r->Status != usDeleted) rows.push_back(r);
+  }
   return rows;
 }
 
@@ -413,7 +414,7 @@ void TCustomBufDataset::applyOrder() {
   if (!sortKeys_.empty())
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const TStoredRowPtr& a, const TStoredRowPtr& b) { return compareRows(*a, *b) < 0; });
-  SetRows(std::move(rows));
+  SetNumberedRows(std::move(rows));
 }
 
 int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) const {

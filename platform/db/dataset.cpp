@@ -74,10 +74,8 @@ VELKO_PUBLISH(TDataSet) {
   P.Event("OnPostError", &TDataSet::OnPostError);
 }
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
-  fields_ = new TFields(this);
-  fieldDefs_ = new TFieldDefs(this);
-}
+TDataSet::TDataSet(TComponent* AOwner)
+    : TComponent(AOwner), fields_(std::make_unique<TFields>(this)), fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
 
 TDataSet::~TDataSet() {
   // Implementations close themselves in their own destructors (virtual calls no
@@ -86,8 +84,6 @@ TDataSet::~TDataSet() {
   freeBuffers();
   while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
   fields_->Clear();
-  delete fields_;
-  delete fieldDefs_;
 }
 
 // ---- opening and closing ------------------------------------------------------
@@ -671,7 +667,7 @@ int TDataSet::FieldCount() const { return fields_->Count(); }
 int TDataSet::fieldDefsCount() const { return fieldDefs_->Count(); }
 
 void TDataSet::SetFieldDefs(TFieldDefs* Value) {
-  if (Value && Value != fieldDefs_) fieldDefs_->Assign(Value);
+  if (Value && Value != fieldDefs_.get()) fieldDefs_->Assign(Value);
 }
 
 TField* TDataSet::FindField(std::string_view FieldName) { return fields_->FindField(FieldName); }

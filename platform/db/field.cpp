@@ -77,7 +77,6 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) { validChars_.set(); }
 
 TField::~TField() {
   if (dataSet_) dataSet_->Fields()->Remove(this);
-  delete lookupList_;
 }
 
 // ---- values -------------------------------------------------------------------------
@@ -349,8 +348,8 @@ void TField::SetLookupCache(bool Value) {
 }
 
 TLookupList* TField::LookupList() {
-  if (!lookupList_) lookupList_ = new TLookupList;
-  return lookupList_;
+  if (!lookupList_) lookupList_ = std::make_unique<TLookupList>();
+  return lookupList_.get();
 }
 
 void TField::RefreshLookupList() {
@@ -418,7 +417,7 @@ void TFields::Clear() {
     TField* field = fields_.back();
     fields_.pop_back();
     field->dataSet_ = nullptr;
-    delete field;
+    delete field;  // the fields own what they hold
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/db/field_defs.h"
 
+#include <memory>
+
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
@@ -10,7 +12,6 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
 #include "platform/db/field_variant.h"
-#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TFieldDef, TNamedItem, nullptr)
 VELKO_CLASS_DEFINE(TFieldDefs, TDefCollection, nullptr)
@@ -107,8 +108,7 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   TClass cls = FieldClass();
   auto create = cls ? PublishedOf(cls).CreateComponent : nullptr;
   if (!create) DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, dataType_)});
-  auto* field = static_cast<TField*>(create(AOwner));
-  TScopeExit deleteField([&] { delete field; });
+  std::unique_ptr<TField> field(static_cast<TField*>(create(AOwner)));
   field->SetFieldName(Name());
   // A string field made for a fixed-length text keeps that type.
   if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
@@ -116,14 +116,13 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   field->SetRequired(Required());
   if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
   if (precision_ >= 0) {
-    if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
-    else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
-    else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
+    if (auto* f = dynamic_cast<TFloatField*>(field.get())) f->SetPrecision(precision_);
+    else if (auto* b = dynamic_cast<TBCDField*>(field.get())) b->SetPrecision(precision_);
+    else if (auto* d = dynamic_cast<TFMTBCDField*>(field.get())) d->SetPrecision(precision_);
   }
   auto* defs = static_cast<TFieldDefs*>(Collection());
   if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
-  deleteField.Dismiss();
-  return field;
+  return field.release();
 }
 
 void TFieldDef::Assign(TPersistent* Source) {

@@ -91,6 +91,7 @@ TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSou
   auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
   for (std::size_t i = 0; i < Count; ++i) {
     TStoredRow& row = block->Rows()[i];
+    row.Id = TakeRowId();
     row.Image = TRowImage(bytes + i * std::size_t(recordSize_), std::size_t(recordSize_));
     if (block->Source) row.Image.writeLater(block->Source.get(), i);
     if (hasBlobs_) row.Blobs.resize(slots_.size());
@@ -113,6 +114,7 @@ TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
 }
 
 void TRowStoreDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  // Record buffers travel as raw bytes through the dataset's interface.
   delete reinterpret_cast<struct Buffer*>(Buffer);
   Buffer = nullptr;
 }
@@ -167,10 +169,9 @@ void TRowStoreDataSet::CloseWithoutSaving() {
 }
 
 void TRowStoreDataSet::SetRows(TStoredRows Rows) {
-  view_ = std::move(Rows);
-  for (const TStoredRowPtr& row : view_)
+  for (const TStoredRowPtr& row : Rows)
     if (row->Id == 0) row->Id = nextId_++;
-  cursor_ = -1;
+  SetNumberedRows(std::move(Rows));
 }
 
 void TRowStoreDataSet::InternalInitRecord(TRecordBuffer Buffer) { asBuffer(Buffer).Row = NewRow(); }

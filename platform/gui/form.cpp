@@ -390,7 +390,7 @@ void TCustomForm::DoClose(TCloseAction& CloseAction) { OnClose(this, CloseAction
 
 void TCustomForm::Release() {
   if (Application) Application->ReleaseComponent(this);
-  else delete this;
+  else delete this;  // without an application to queue it, a released form goes at once
 }
 
 void TCustomForm::SetActiveControl(TWinControl* v) {

@@ -920,7 +920,7 @@ bool TDesignerHook::DeleteSelection() {
     if (!component || !LiveObjects::IsLive(component) || isRoot(component)) continue;
     deleting_.insert(component);
     manager_->DoDeleteComponent(component, root);
-    delete component;
+    delete component;  // deleting in the designer frees the component and its owned ones
     deleting_.erase(component);
   }
   Modified();

@@ -104,7 +104,7 @@ TCustomForm* TDesignerManager::attachDesigner(TComponent* Root, TJITMethods* Met
   }
   auto* designer = dynamic_cast<TDesignerHook*>(host->Designer());
   if (!designer) designer = new TDesignerHook(this, Methods);
-  else delete Methods;
+  else delete Methods;  // an existing designer keeps its own methods
   host->SetDesigner(designer);
   designer->SetHost(host);
   designer->SetRoot(Root);
@@ -318,9 +318,9 @@ void TDesignerManager::freeDesigner(int Index) {
   if (designHook_ && root == designHook_->LookupRoot()) PublishSelection(nullptr, nullptr, nullptr);
   Designers.erase(Designers.begin() + Index);
   host->SetDesigner(nullptr);
-  if (root != host) delete root;
-  delete host;
-  delete designer;
+  if (root != host) delete root;  // the manager owns the designed root, its host form and designer
+  delete host;                    // the manager owns the designed root, its host form and designer
+  delete designer;                // the manager owns the designed root, its host form and designer
 }
 
 void TDesignerManager::CloseDesigner(TComponent* Root) {

@@ -140,7 +140,7 @@ TNotifyEvent TProjectModel::pathChangedEvent() const {
 
 TProjectModel::~TProjectModel() {
   Nodes.clear();
-  delete ProjectOptions;
+  delete ProjectOptions;  // the model owns the options of the open project
 }
 
 std::string TProjectModel::ProjectLanguage() const {
@@ -297,7 +297,7 @@ void TProjectModel::CloseProject() {
 }
 
 void TProjectModel::clearProject() {
-  delete ProjectOptions;
+  delete ProjectOptions;  // the model owns the options of the open project
   ProjectOptions = nullptr;
   SetProjectName("");
   FileName.clear();
@@ -353,7 +353,7 @@ void TProjectModel::AddToHistory() {
   if (at >= 0) history_->Move(at, 0);
   else history_->Insert(0, FileName);
   while (history_->Count() > kHistoryLength) {
-    delete history_->GetObject(history_->Count() - 1);
+    delete history_->GetObject(history_->Count() - 1);  // the history owns the objects beside its names
     history_->Delete(history_->Count() - 1);
   }
   if (SettingsFolder.empty()) return;

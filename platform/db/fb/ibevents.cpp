@@ -132,7 +132,7 @@ void TIBEvents::onEventReport(void* Argument, unsigned short Length, const unsig
   block->Wake.notify_all();
 }
 
-TIBEvents::TIBEvents(TComponent* AOwner) : TComponent(AOwner), events_(new TStringList) {}
+TIBEvents::TIBEvents(TComponent* AOwner) : TComponent(AOwner), events_(std::make_unique<TStringList>()) {}
 
 TIBEvents::~TIBEvents() {
   try {
@@ -141,7 +141,6 @@ TIBEvents::~TIBEvents() {
     // A destructor cannot report a failed cancel; the waits are gone either way.
   }
   SetDatabase(nullptr);
-  delete events_;
 }
 
 void TIBEvents::SetDatabase(TIBDatabase* Value) {
@@ -265,7 +264,7 @@ void TIBEvents::UnRegisterEvents() {
       block->Waiter->FreeOnTerminate = true;
     } else {
       block->Waiter->WaitFor();
-      delete block->Waiter;
+      delete block->Waiter;  // the block is shared with the thread, so it cannot own it; the thread ends here
     }
   }
   blocks_.clear();

@@ -599,7 +599,7 @@ std::string TIBXSQLDA::UniqueRelationName() const {
 
 // ---- TIBSQL --------------------------------------------------------------------
 
-TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(new TStringList) {}
+TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(std::make_unique<TStringList>()) {}
 
 TIBSQL::~TIBSQL() {
   try {
@@ -612,7 +612,6 @@ TIBSQL::~TIBSQL() {
     database_->RemoveSQLObject(&base_);
   }
   if (transaction_) transaction_->RemoveSQLObject(&base_);
-  delete sql_;
 }
 
 void TIBSQL::SetDatabase(TIBDatabase* Value) {
