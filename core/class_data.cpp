@@ -1,6 +1,7 @@
 #include "core/class_data.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -254,14 +255,10 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   // A class with more fields than a record counts inline keeps them apart.
   const std::size_t slots = fields <= UINT16_MAX ? fields : 0;
   void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
-  auto* object = new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots));
-  try {
-    object->takeLayout(nullptr);
-  } catch (...) {
-    delete object;  // placement-made: its own destroying delete frees the block
-    throw;
-  }
-  return object;
+  // Placement-made: its own operator delete frees the block if the layout fails.
+  std::unique_ptr<TScriptObject> object(new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots)));
+  object->takeLayout(nullptr);
+  return object.release();
 }
 
 void TScriptObject::operator delete(void* Block) noexcept { ::operator delete(Block); }

@@ -7,6 +7,7 @@
 #include "platform/classes/int_consts.h"
 #include "platform/classes/name_compare.h"
 #include "platform/classes/object_text_parser.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 std::function<TComponent*(std::string_view Name)> OnFindGlobalComponent;
@@ -232,18 +233,13 @@ class TObjectTextReader::TSession {
     auto* coll = dynamic_cast<TCollection*>(GetObjectProp(obj, prop));
     if (v.Kind != TTextValue::vaCollection || !coll) invalid();
     coll->BeginUpdate();
-    try {
-      coll->Clear();
-      for (const auto& item : v.Items) {
-        TCollectionItem* it = coll->Add();
-        for (const TTextProp& p : item)
-          readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
-      }
-    } catch (...) {
-      coll->EndUpdate();
-      throw;
+    TScopeExit endUpdate([coll] { coll->EndUpdate(); });
+    coll->Clear();
+    for (const auto& item : v.Items) {
+      TCollectionItem* it = coll->Add();
+      for (const TTextProp& p : item)
+        readProperty(it, p, lookupRoot, coll->GetNamePath() + "[" + std::to_string(it->Index()) + "]");
     }
-    coll->EndUpdate();
   }
 
   void setMethod(TObject* obj, PPropInfo prop, const TTextValue& v, TComponent* lookupRoot) {
@@ -297,13 +293,12 @@ TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TCompone
     Root = create(nullptr);
   }
   TSession session(*this, Root);
-  try {
-    session.readRoot(tree);
-  } catch (...) {
+  TScopeExit abandon([&] {
     session.abandon();
     if (ownRoot) delete Root;  // a root made by the read goes with it
-    throw;
-  }
+  });
+  session.readRoot(tree);
+  abandon.Dismiss();
   session.finish();
   return Root;
 }
@@ -314,13 +309,10 @@ std::vector<TComponent*> TObjectTextReader::ReadComponents(std::string_view Text
   for (const TTextObject& node : objects) checkClasses(node, true);
   TSession session(*this, Root);
   std::vector<TComponent*> read;
-  try {
-    for (const TTextObject& node : objects)
-      if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
-  } catch (...) {
-    session.abandon();
-    throw;
-  }
+  TScopeExit abandon([&] { session.abandon(); });
+  for (const TTextObject& node : objects)
+    if (TComponent* c = session.readTopLevel(node, Parent)) read.push_back(c);
+  abandon.Dismiss();
   session.finish();
   return read;
 }
