@@ -6,6 +6,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TStrings, TPersistent, nullptr)
 VELKO_CLASS_DEFINE(TStringList, TStrings, [] { return static_cast<TObject*>(new TStringList); })
@@ -83,19 +84,14 @@ void TStrings::Move(int CurIndex, int NewIndex) {
   // Insert before deleting: a list that refuses the insert (a sorted one)
   // then still has the line.
   BeginUpdate();
-  try {
-    if (NewIndex > CurIndex) {
-      InsertObject(NewIndex + 1, s, obj);
-      Delete(CurIndex);
-    } else {
-      InsertObject(NewIndex, s, obj);
-      Delete(CurIndex + 1);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  if (NewIndex > CurIndex) {
+    InsertObject(NewIndex + 1, s, obj);
+    Delete(CurIndex);
+  } else {
+    InsertObject(NewIndex, s, obj);
+    Delete(CurIndex + 1);
   }
-  EndUpdate();
 }
 
 int TStrings::IndexOf(const std::string& S) const {
@@ -235,13 +231,8 @@ void TStrings::SetCommaText(std::string_view Value) {
   Delimiter = ',';
   QuoteChar = '"';
   StrictDelimiter = false;
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
-    Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
-    throw;
-  }
-  Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
+  TScopeExit restoreDelimiter([&] { Delimiter = d, QuoteChar = q, StrictDelimiter = strict; });
+  SetDelimitedText(Value);
 }
 
 std::string TStrings::Names(int Index) const {
@@ -314,20 +305,15 @@ void TStrings::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TStrings*>(Source);
   if (!src) return TPersistent::Assign(Source);
   BeginUpdate();
-  try {
-    Clear();
-    LineBreak = src->LineBreak;
-    Delimiter = src->Delimiter;
-    QuoteChar = src->QuoteChar;
-    StrictDelimiter = src->StrictDelimiter;
-    NameValueSeparator = src->NameValueSeparator;
-    defaultEncoding_ = src->defaultEncoding_;
-    AddStrings(src);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  LineBreak = src->LineBreak;
+  Delimiter = src->Delimiter;
+  QuoteChar = src->QuoteChar;
+  StrictDelimiter = src->StrictDelimiter;
+  NameValueSeparator = src->NameValueSeparator;
+  defaultEncoding_ = src->defaultEncoding_;
+  AddStrings(src);
 }
 
 // Object text keeps the lines as "Strings = ( 'a' 'b' )".

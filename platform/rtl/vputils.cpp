@@ -13,7 +13,7 @@ TObjectList::~TObjectList() { TObjectList::Clear(); }
 void TObjectList::Clear() {
   // Front to back, one at a time, so a destructor that looks at the list sees
   // only the objects not yet freed.
-  while (first_ < objects_.size()) delete objects_[first_++];
+  while (first_ < objects_.size()) delete objects_[first_++];  // the list owns what it holds
   objects_.clear();
   first_ = 0;
 }
