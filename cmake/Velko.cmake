@@ -51,3 +51,59 @@ function(velko_test name)
     "else()\n  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
+
+# velko_check_layering(<dir>)
+# Every library and program below <dir> has its includes checked by
+# scripts/check-layering before any of its files compiles: an include that
+# runs up or sideways between the layers fails that target's build. The
+# includes resolve from the project root, so no include path could refuse one;
+# the check reads the folders each folder may include from the script's table,
+# the one CI runs over the whole tree. A target's check runs again when one of
+# its sources or headers changes.
+function(velko_check_layering dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(files "")
+    set(folders "")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|h)$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+      list(APPEND files ${source})
+      cmake_path(GET source PARENT_PATH folder)
+      list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(folder IN LISTS folders)
+      file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h)
+      list(APPEND files ${headers})
+    endforeach()
+    if(NOT files)
+      continue()
+    endif()
+    # The files go in a list of their own, so that a failing check shows its
+    # findings rather than a command line of every file.
+    set(stamp ${CMAKE_BINARY_DIR}/layering/${target}.stamp)
+    set(listing ${CMAKE_BINARY_DIR}/layering/${target}.files)
+    list(JOIN files "\n" lines)
+    file(GENERATE OUTPUT ${listing} CONTENT "${lines}\n")
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-layering @${listing}
+      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+      DEPENDS ${files} ${listing} ${PROJECT_SOURCE_DIR}/scripts/check-layering
+      COMMENT "Checking the includes of ${target} against the layers" VERBATIM)
+    add_custom_target(${target}_layering DEPENDS ${stamp})
+    add_dependencies(${target} ${target}_layering)
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    velko_check_layering(${subdir})
+  endforeach()
+endfunction()

@@ -57,7 +57,7 @@ TIdentObject* TVpType::FindMember(std::string_view AName, bool FromParent) {
 }
 
 TExternalMethod* TVpType::AddTypeMethod(const std::string& MethodDecl, TCallNativeMethod CallProc) {
-  TExternalMethod* m = Compiler->ParseNativeDeclaration(MethodDecl, std::move(CallProc));
+  TExternalMethod* m = Compiler->Parser().ParseNativeDeclaration(MethodDecl, std::move(CallProc));
   if (!m) return nullptr;
   m->Self = m->AddHiddenParameter("Self", this);
   if (m->IsConstructor) m->SetType(this);

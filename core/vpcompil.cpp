@@ -198,7 +198,7 @@ class TVpCompiler::TPendingGlobals final : public TLazyIdentSource {
       return made;
     }
     TRoutine& r = routines_[static_cast<std::size_t>(Tag)];
-    TExternalMethod* m = c_.ParseNativeDeclaration(r.Decl, std::move(r.Call));
+    TExternalMethod* m = c_.parser_->ParseNativeDeclaration(r.Decl, std::move(r.Call));
     m->Implemented = true;
     return m;
   }
@@ -468,7 +468,7 @@ void TVpCompiler::parseMainProgram() {
   Units.Add(MainProgram);
   MainProgram->Tokens = ScanText(OnGetUnitSource("!"), "");
   Tokens = MainProgram->Tokens.get();
-  ParseProgram();
+  parser_->ParseProgram();
 }
 
 // --- phases ------------------------------------------------------------------
@@ -667,7 +667,7 @@ void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod Cal
     Globals.AddLazy(hash, pending_.get(), pending_->AddRoutine(MethodDecl, std::move(CallProc)));
     return;
   }
-  TExternalMethod* m = ParseNativeDeclaration(MethodDecl, std::move(CallProc));
+  TExternalMethod* m = parser_->ParseNativeDeclaration(MethodDecl, std::move(CallProc));
   if (!m) return;
   m->Implemented = true;
   if (IsIdentifierDeclared(m->Name, m->Hash)) {
@@ -743,6 +743,9 @@ bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash
   if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
       if (u->Declarations.FindLower(lower, Hash)) return true;
+  // A routine's own names shadow the registered globals, as any inner scope
+  // does: a local may be called like a registered constant (`Local`, `clRed`).
+  if (Scope && EnclosingScope(Scope)) return false;
   return Globals.FindLower(lower, Hash) != nullptr;
 }
 

@@ -170,61 +170,9 @@ class TVpCompiler : public TComponent {
   // literals the scanner could not read.
   std::unique_ptr<TTokensList> ScanText(std::string_view Text, const std::string& AUnitName);
 
-  // The parse operations, each carried out by the component's parser and
-  // described with it (core/parser.h).
-  TExternalMethod* ParseNativeDeclaration(const std::string& MethodDecl, TCallNativeMethod CallProc);
-  bool ParseParameterList(TVpCustomProc* Routine);
-  void ParseProgram();
-  bool ParseBlock(TVpCustomProc* Scope);
-  bool ParseConstSection(TVpCustomProc* Scope);
-  bool ParseTypeSection(TVpCustomProc* Scope);
-  bool ParseVarSection(TVpCustomProc* Scope);
-  bool ParseRoutine(TVpCustomProc* Scope);
-  bool ParseArrayBounds(TVpCustomProc* Scope, std::vector<std::string>& Bounds, TVpType*& ElementType);
-  bool ParseSetRange(TVpCustomProc* Scope, std::int32_t& Low, std::int32_t& High, TVpType*& ElementType);
-  bool SkipParameterList(TVpCustomProc* Routine);
-  bool ParseClassType(TVpCustomProc* Scope, const std::string& AName);
-  bool ParseFieldDeclaration(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
-  bool ParseProperty(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
-  bool ParseMethodHeading(TVpCustomProc* Scope, TVpType* Class, std::int32_t Visibility);
-  void ReportDeclarationHints();
-  bool ParseUses(TVpCustomProc* Scope);
-  bool LoadUnit(TVpCustomProc* Scope);
-  bool ParseUnitInterface(TUnitProc* Unit);
-  bool CompileUsedUnits(TVpCustomProc* Scope);
-  bool CompileUnitImplementation(TUnitProc* Unit);
-  bool ParseStatementList(TVpCustomProc* Scope, TVpCode* List, TListKind Kind);
-  bool ParseStatement(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseIf(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseCase(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseWhile(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseFor(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseRepeat(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseBreak(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseContinue(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseExit(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseWith(TVpCustomProc* Scope, TVpCode* List);
-  bool ParseTry(TVpCustomProc* Scope, TVpCode* List);
-  TIdentObject* ParseExpression(TVpCustomProc* Scope, bool AddressMode = false);
-  TIdentObject* ParseSimpleExpression(TVpCustomProc* Scope, bool AddressMode = false);
-  TIdentObject* ParseTerm(TVpCustomProc* Scope, bool AddressMode = false);
-  TIdentObject* ParseFactor(TVpCustomProc* Scope, bool AddressMode = false);
-  TIdentObject* ParseSetConstructor(TVpCustomProc* Scope);
-  TIdentObject* ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited, TIdentObject* SelfObject);
-  TIdentObject* ParseIndex(TVpCustomProc* Scope, TIdentObject* Target);
-  TIdentObject* ParseTypeReference(TVpCustomProc* Scope, TVpType* AType, bool Required);
-  TIdentObject* ParseArrayValue(TVpCustomProc* Scope);
-  TIdentObject* ParseMemberAccess(TIdentObject* Object, TVpType* Type, bool AddressMode, bool Inherited,
-                                  TVpCustomProc* Scope);
-  TIdentObject* ParseRecordField(TIdentObject* Object, TVpCustomProc* Scope);
-  TIdentObject* ParseAutomationMember(TIdentObject* Object, TVpCustomProc* Scope);
-  TIdentObject* FindMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
-  TVpCustomProc* FindMethod(std::string_view Name, TVpType* Type, TVpCustomProc* Scope);
-  static bool IsTypeReference(const TIdentObject* Node);
-  TIdentObject* ParseConstantValue(TVpCustomProc* Scope);
-  bool TypesCompatible(TVpType* LeftType, TVpType* RightType, std::int32_t Operator);
-  TVpType* OperatorResultType(TVpType* LeftType, std::int32_t Operator, TVpType* RightType);
+  // The parser that turns this compiler's texts and native declarations into
+  // its tables (core/parser.h).
+  TProgramParser& Parser() { return *parser_; }
 
   // Makes a nested text's token list current (messages point into it) and puts
   // the previous one back when it goes.

@@ -3,7 +3,9 @@
 // temporary file), PostgreSQL and MariaDB (when scripts/test-servers started
 // them). The two run in turns, round after round; each prints the median and
 // the best of its rounds, and the ratio of the medians, whose goal is at most
-// 1.3. Processor times of this process stand beside: on a busy machine the
+// 1.3. Both read every cell into a value of its column's type (the integers
+// as 64-bit integers, the float as a double, the texts as strings) and answer
+// the same sum of them. Processor times of this process stand beside: on a busy machine the
 // wall-clock times also hold the waits for a free core.
 //
 //   bench_db_multi                       every server, both sizes, in turns
@@ -48,6 +50,25 @@ std::string table = "bench_multi_" + std::to_string(::getpid());
 
 std::string selectSql() { return "SELECT id, a, b, c, d FROM " + table + " ORDER BY id"; }
 
+// What a read answers: the same from both loops when they read the same values.
+struct TSum {
+  std::int64_t Integers = 0;
+  double Floats = 0;
+  std::size_t TextBytes = 0;
+  void Add(std::int64_t Id, std::int64_t A, double B, const std::string& C, const std::string& D) {
+    Integers += Id + A;
+    Floats += B;
+    TextBytes += C.size() + D.size();
+  }
+  // The float sum rounded, so that the last bits of a text's shortest form do not count.
+  std::string Text() const {
+    char floats[64];
+    std::snprintf(floats, sizeof floats, "%.6e", Floats);
+    return std::to_string(Integers) + " " + floats + " " + std::to_string(TextBytes);
+  }
+  bool Empty() const { return TextBytes == 0; }
+};
+
 struct TTimes {
   std::vector<double> Wall, Cpu;  // milliseconds, one a round
 };
@@ -75,7 +96,7 @@ struct TServer {
   std::string Name;
   std::function<void(TZConnection&)> Setup;
   std::function<std::string(int)> FillSql;
-  std::function<std::size_t()> RawRead;
+  std::function<TSum()> RawRead;
   std::function<void()> RawClose;
 };
 
@@ -97,14 +118,19 @@ TServer sqlite(const std::string& File) {
   auto db = std::make_shared<sqlite3*>(nullptr);
   s.RawRead = [db, File] {
     if (!*db) sqlite3_open(File.c_str(), db.get());
-    std::size_t sum = 0;
+    TSum sum;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(*db, selectSql().c_str(), -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW)
-      for (int c = 0; c < 5; ++c) {
-        sqlite3_column_text(st, c);
-        sum += std::size_t(sqlite3_column_bytes(st, c));
-      }
+    std::string c, d;
+    auto text = [st](int Column, std::string& Value) {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, Column));
+      Value.assign(bytes ? bytes : "", std::size_t(sqlite3_column_bytes(st, Column)));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      text(3, c);
+      text(4, d);
+      sum.Add(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_double(st, 2), c, d);
+    }
     sqlite3_finalize(st);
     return sum;
   };
@@ -138,10 +164,15 @@ TServer postgresql() {
       const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), user.c_str(), password.c_str(), nullptr};
       *conn = PQconnectdbParams(keys, values, 0);
     }
-    std::size_t sum = 0;
+    TSum sum;
     PGresult* res = PQexec(*conn, selectSql().c_str());
-    for (int r = 0, rows = PQntuples(res); r < rows; ++r)
-      for (int c = 0; c < 5; ++c) sum += std::size_t(PQgetlength(res, r, c)) + (PQgetvalue(res, r, c) ? 0 : 1);
+    std::string c, d;
+    for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
+      c.assign(PQgetvalue(res, r, 3), std::size_t(PQgetlength(res, r, 3)));
+      d.assign(PQgetvalue(res, r, 4), std::size_t(PQgetlength(res, r, 4)));
+      sum.Add(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10), std::strtoll(PQgetvalue(res, r, 1), nullptr, 10),
+              std::strtod(PQgetvalue(res, r, 2), nullptr), c, d);
+    }
     PQclear(res);
     return sum;
   };
@@ -175,13 +206,17 @@ TServer mariadb() {
                          env("VELKO_TEST_MARIADB_PASS").c_str(), env("VELKO_TEST_MARIADB_DATABASE").c_str(),
                          unsigned(std::atoi(env("VELKO_TEST_MARIADB_PORT").c_str())), nullptr, 0);
     }
-    std::size_t sum = 0;
+    TSum sum;
     const std::string sql = selectSql();
     mysql_real_query(*conn, sql.data(), (unsigned long)sql.size());
     MYSQL_RES* res = mysql_use_result(*conn);
+    std::string c, d;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
       const unsigned long* lengths = mysql_fetch_lengths(res);
-      for (int c = 0; c < 5; ++c) sum += lengths[c] + (row[c] ? 0 : 1);
+      c.assign(row[3], lengths[3]);
+      d.assign(row[4], lengths[4]);
+      sum.Add(std::strtoll(row[0], nullptr, 10), std::strtoll(row[1], nullptr, 10), std::strtod(row[2], nullptr), c,
+              d);
     }
     mysql_free_result(res);
     return sum;
@@ -203,16 +238,16 @@ void fill(TZConnection& Connection, const TServer& Server, int Rows) {
   Connection.ExecuteDirect(Server.FillSql(Rows));
 }
 
-std::size_t readQuery(TZConnection& Connection) {
+TSum readQuery(TZConnection& Connection) {
   TZQuery q;
   q.SetConnection(&Connection);
   q.SQL()->SetText(selectSql());
   q.Open();
-  TField* fields[] = {q.FieldByName("id"), q.FieldByName("a"), q.FieldByName("b"), q.FieldByName("c"),
-                      q.FieldByName("d")};
-  std::size_t sum = 0;
+  TField *id = q.FieldByName("id"), *a = q.FieldByName("a"), *b = q.FieldByName("b"), *c = q.FieldByName("c"),
+         *d = q.FieldByName("d");
+  TSum sum;
   for (q.First(); !q.Eof(); q.Next())
-    for (TField* f : fields) sum += f->AsString().size();
+    sum.Add(id->AsLargeInt(), a->AsLargeInt(), b->AsFloat(), c->AsString(), d->AsString());
   return sum;
 }
 
@@ -230,7 +265,7 @@ void bench(const TServer& Server, int Rows) {
   Server.Setup(connection);
   connection.Connect();
   fill(connection, Server, Rows);
-  std::size_t ours = 0, raw = 0;
+  TSum ours, raw;
   TTimes oursTimes, rawTimes;
   // One round of each first, not counted: caches and pools settle.
   ours = readQuery(connection);
@@ -241,7 +276,8 @@ void bench(const TServer& Server, int Rows) {
   }
   Server.RawClose();
   report(Server, Rows, oursTimes, rawTimes);
-  if (ours == 0 || raw == 0) std::printf("nothing read\n");
+  if (ours.Empty() || ours.Text() != raw.Text())
+    std::printf("the reads differ: %s against %s\n", ours.Text().c_str(), raw.Text().c_str());
   connection.ExecuteDirect("DROP TABLE " + table);
 }
 
@@ -268,14 +304,14 @@ int runMode(const std::string& Name, int Rows, const std::string& Mode) {
   TZConnection connection;
   server.Setup(connection);
   connection.Connect();
-  std::size_t sum = 0;
+  TSum sum;
   if (Mode == "fill") fill(connection, server, Rows);
   else if (Mode == "drop") connection.ExecuteDirect("DROP TABLE " + table);
   else if (Mode == "ours") sum = readQuery(connection);
   else if (Mode == "raw") sum = server.RawRead();
   else return 2;
   server.RawClose();
-  std::printf("%zu\n", sum);
+  std::printf("%s\n", sum.Text().c_str());
   return 0;
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include "bindings/classlib/class_table.h"
 #include "bindings/classlib/classes_members.h"
 #include "bindings/classlib/classes_consts.h"
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "core/vpcompil.h"
 #include "platform/classes/clipboard.h"
 #include "platform/classes/collection.h"

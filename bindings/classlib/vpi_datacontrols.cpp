@@ -1,7 +1,7 @@
 #include "bindings/classlib/vpi_datacontrols.h"
 
 #include "bindings/classlib/member_table.h"
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "core/vp_type.h"
 #include "platform/db/field.h"
 #include "platform/dbctrls/db_field_controls.h"

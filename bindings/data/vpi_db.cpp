@@ -1,6 +1,6 @@
 #include "bindings/data/vpi_db.h"
 
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "bindings/data/data_bridges.h"
 #include "bindings/data/db_members.h"
 #include "platform/db/check_constraints.h"

@@ -188,7 +188,7 @@ void importVarMembers(TVpType* AType) {
 
 void importDAMembers(TVpType* AType) {
   using C = TIBXSQLDA;
-  AddAccessorProperty<&C::Count>(AType, {{"Count", "Integer"}});
+  AddAccessorProperty<&C::Count, &C::SetCount>(AType, {{"Count", "Integer"}});
   AType->AddTypeMethod("procedure AddName(FieldName: String; Idx: Integer)", Native<C>(&C::AddName));
   AType->AddTypeMethod("function ByName(Idx: String): TIBXSQLVAR", Native<C>(&C::ByName));
   AddAccessorProperty<&C::Modified>(AType, {{"Modified", "Boolean"}});
@@ -607,7 +607,8 @@ void importStoredProcMembers(TVpType* AType) {
       nullptr);
   AddAccessorProperty<&C::Prepared, &C::SetPrepared>(AType, {{"Prepared", "Boolean"}});
   AddAccessorProperty<&C::StoredProcedureNames>(AType, {{"StoredProcedureNames", "TStrings"}});
-  AddMethods(AType, {"function ParamByName(const Value: string): TParam", "function PN(const Value: string): TParam"},
+  AddMethods(AType,
+             {"function ParamByName(const Value: string): TIBXSQLVAR", "function PN(const Value: string): TIBXSQLVAR"},
              Native<C>(&C::ParamByName));
   AType->AddProperty(
       "Params", "TParams", [](TObject* i) { return ObjectResult(As<C>(i)->Params()); }, nullptr);

@@ -1,7 +1,7 @@
 #include "bindings/libs/vpi_lazreport.h"
 
 #include "bindings/classlib/member_table.h"
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "bindings/libs/report_function_library.h"
 #include "core/vp_type.h"
 #include "platform/gui/graphic.h"

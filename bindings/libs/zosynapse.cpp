@@ -1,7 +1,7 @@
 #include "bindings/libs/zosynapse.h"
 
 #include "bindings/classlib/member_table.h"
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "core/vp_type.h"
 #include "platform/classes/list.h"
 #include "platform/classes/streams.h"

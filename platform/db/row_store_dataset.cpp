@@ -137,6 +137,7 @@ void TRowStoreDataSet::InternalOpen() {
     recordSize_ += 1 + slot.Size;
   }
   readImage_.assign(std::size_t(recordSize_), 0);
+  readFields_.assign(slots_.size(), 0);
   readSource_ = nullptr;
   SetBookmarkSizeValue(sizeof(std::int32_t));
   view_.clear();
@@ -427,12 +428,20 @@ const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
   if (!row || row->Image.empty()) return nullptr;
   const int offset = slots_[std::size_t(Field->FieldNo())].Offset;
   // A row not written yet stays so: it is read from a copy of its image.
-  if (const TRowSource* source = row->Image.source()) {
-    if (source != readSource_ || row->Image.sourceRow() != readRow_) {
-      readSource_ = nullptr;
-      row->Image.source()->WriteImage(row->Image.sourceRow(), readImage_.data());
+  if (TRowSource* source = row->Image.source()) {
+    const std::size_t sourceRow = row->Image.sourceRow();
+    if (source != readSource_ || sourceRow != readRow_) {
+      std::fill(readFields_.begin(), readFields_.end(), 0);
       readSource_ = source;
-      readRow_ = row->Image.sourceRow();
+      readRow_ = sourceRow;
+    }
+    std::uint8_t& written = readFields_[std::size_t(Field->FieldNo())];
+    if (!written) {
+      if (!source->WriteField(sourceRow, Field->FieldNo(), readImage_.data())) {
+        source->WriteImage(sourceRow, readImage_.data());
+        std::fill(readFields_.begin(), readFields_.end(), 1);
+      }
+      written = 1;
     }
     return readImage_.data() + offset;
   }

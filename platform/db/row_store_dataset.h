@@ -25,6 +25,9 @@ class TRowSource {
   virtual ~TRowSource() = default;
   // Writes every byte of row Row's image.
   virtual void WriteImage(std::size_t Row, std::uint8_t* Image) = 0;
+  // Writes only field number FieldNo's part of row Row's image (its null flag
+  // and value); false when the source writes whole images only.
+  virtual bool WriteField(std::size_t /*Row*/, int /*FieldNo*/, std::uint8_t* /*Image*/) { return false; }
   // The text AsString answers for field number FieldNo in row Row, where the
   // source keeps it at hand: true with Text set (empty for a null value);
   // false when the value is to be read from the image.
@@ -255,8 +258,11 @@ class TRowStoreDataSet : public TDataSet {
   std::vector<TFieldSlot> slots_;  // per field number
   // The copy of the image of the row last read whose own image is unwritten:
   // that row's source and its row there (a source lives while the dataset
-  // is open, so no other takes its address meanwhile).
+  // is open, so no other takes its address meanwhile), and per field number
+  // whether its part of the copy is written yet: a row read a field or two
+  // at a time has only those written.
   std::vector<std::uint8_t> readImage_;
+  std::vector<std::uint8_t> readFields_;
   const TRowSource* readSource_ = nullptr;
   std::size_t readRow_ = 0;
   std::vector<std::shared_ptr<TRowSource>> sources_;

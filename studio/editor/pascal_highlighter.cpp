@@ -1297,8 +1297,7 @@ int TSynPascalHighlighter::identKind() {
       slot = target;
       break;
     }
-  if (slot > 191) return tkIdentifier;
-  return slotRoutine(slot);
+  return keywordKind(slot);
 }
 
 bool TSynPascalHighlighter::inPropertyContext() const {
@@ -1447,506 +1446,543 @@ int TSynPascalHighlighter::endRule() {
   return tkKey;
 }
 
-int TSynPascalHighlighter::slotRoutine(int Slot) {
-  const bool plain = dialect_ == TDialect::Plain;
-  const int depth = range().BracketDepth;
-  auto is = [this](std::initializer_list<const char*> words) {
-    for (const char* word : words)
-      if (keyComp(word)) return true;
-    return false;
-  };
-  auto keyIf = [](bool condition) { return condition ? tkKey : tkIdentifier; };
-  const bool callingConvention = topInCallingConventionMask();
-  const bool stringWords = stringKeywordMode_ == spsmDefault;
-  switch (Slot) {
-    case 15:
-      if (is({"If", "если"})) {
-        if (plain) startBlock(cfbtIfThen, top() == cfbtCase || (top() >= cfbtIfThen && top() <= cfbtIfElse));
-        else if (topInStatementMask(true)) startBlock(cfbtIfThen);
-        return tkKey;
-      }
-      break;
-    case 19:
-      if (is({"Do", "выполнять"})) {
-        if (plain && topIn({cfbtForDo, cfbtWhileDo, cfbtWithDo})) {
-          const int t = top();
-          closeBlock();
-          startBlock(t);
-        }
-        return tkKey;
-      }
-      if (is({"And", "и"})) return tkKey;
-      break;
-    case 20:
-      if (is({"As", "как"})) return tkKey;
-      break;
-    case 21:
-      if (is({"Of", "из"})) {
-        if (has(rsAfterClass) && top() == cfbtClass && depth == 0) {
-          if (plain) set(rsSkipAllPasBlocks);
-          else ReplaceTopCodeFoldBlock(cfbtUses);
-        } else if (top() == cfbtCase) {
-          if (plain) {
-            closeBlock();
-            startBlock(cfbtCase, true);
-          }
-          set(rsAtCaseLabel);
-        }
-        return tkKey;
-      }
-      break;
-    case 23:
-      if (is({"End", "конец"})) {
-        if (!(tokenPos_ >= 2 && line_[tokenPos_ - 1] == '@')) endRule();
-        return tkKey;
-      }
-      if (is({"In", "естьв"})) return tkKey;
-      break;
-    case 25:
-      if (is({"Far"})) return tkKey;
-      break;
-    case 27:
-      if (is({"Cdecl"})) return keyIf(callingConvention);
-      break;
-    case 28:
-      if (is({"Is", "есть"})) return tkKey;
-      if (is({"Read", "читать"})) {
-        if (!inPropertyContext()) return tkIdentifier;
-        set(rsAtPropertyOrReadWrite);
-        return tkKey;
-      }
-      if (is({"Case", "выбор"})) {
-        if (topInStatementMask(true)) startBlock(cfbtCase, plain);
-        return tkKey;
-      }
-      break;
-    case 29:
-      if (is({"On", "на"})) return tkKey;
-      break;
-    case 32:
-      if (is({"Label", "метка"})) return declarationOpener();
-      if (is({"Mod", "мод", "File"})) return tkKey;
-      break;
-    case 33:
-      if (is({"Or", "или"})) return tkKey;
-      if (is({"Asm"})) {
-        set(rsAsm);
-        asmStart_ = true;
-        closeVarTypeLastLine();
-        startBlock(cfbtAsm);
-        return tkKey;
-      }
-      break;
-    case 35:
-      if (is({"Nil", "пусто", "To", "Div", "делить"})) return tkKey;
-      break;
-    case 37:
-      if (is({"Begin", "начало"})) {
-        if (!has(rsImplementation | rsInterface)) set(rsImplementation);
-        range().BracketDepth = 0;
-        closeVarTypeLastLine();
-        startBlock(top() == cfbtProcedure ? cfbtTopBeginEnd : cfbtBeginEnd);
-        return tkKey;
-      }
-      if (is({"Break"})) return keyIf(extendedKeywordsMode_);
-      break;
-    case 38:
-      if (is({"Near"})) return tkKey;
-      break;
-    case 39:
-      if (is({"For", "для"})) {
-        if (topInStatementMask(!plain)) startBlock(cfbtForDo);
-        return tkKey;
-      }
-      if (is({"Shl", "сдвигвлево"})) return tkKey;
-      break;
-    case 40:
-      if (is({"Packed"})) {
-        if (has(rsAfterEqualOrColon) && !has(rsProperty) && depth == 0) keepAfterEqualOrColon_ = true;
-        return tkKey;
-      }
-      break;
-    case 41:
-      if (is({"Else", "иначе"})) return elseRule();
-      if (is({"Var", "перем"})) return depth == 0 ? declarationOpener() : tkKey;
-      break;
-    case 42:
-      if (is({"Alias"})) return tkKey;
-      if (is({"Final"})) return keyIf(inMemberContext());
-      break;
-    case 44:
-      if (is({"Set", "множество"})) return tkKey;
-      if (is({"Package"})) {
-        if (range().Top) return tkIdentifier;
-        startBlock(cfbtPackage);
-        return tkKey;
-      }
-      break;
-    case 45:
-      if (is({"Shr", "сдвигвправо"})) return tkKey;
-      break;
-    case 46:
-      if (is({"Sealed"})) {
-        if (!(has(rsAfterClass) && depth == 0 && top() == cfbtClass)) return tkIdentifier;
-        set(rsAtClass);
-        return tkKey;
-      }
-      break;
-    case 47:
-      if (is({"Then", "тогда"})) {
-        if (plain) {
-          if (top() == cfbtIfThen) closeBlock();
-          startBlock(cfbtIfThen, top() == cfbtCase || (top() >= cfbtIfThen && top() <= cfbtIfElse));
-        }
-        return tkKey;
-      }
-      break;
-    case 49:
-      if (is({"Not", "не", "до"})) return tkKey;
-      break;
-    case 52:
-      if (is({"Pascal"})) return keyIf(callingConvention);
-      if (is({"Raise"})) return tkKey;
-      break;
-    case 54:
-      if (is({"Class", "класс"})) {
-        if (plain ? (has(rsAfterEqual) && depth == 0) : (has(rsAfterEqualOrColon) && depth == 0)) {
-          set(rsAtClass);
-          clear(plain ? (rsAfterEqual | rsVarTypeInSection) : rsVarTypeInSection);
-          startBlock(cfbtClass);
-        }
-        return tkKey;
-      }
-      break;
-    case 55:
-      if (is({"Object"})) {
-        if (has(rsAfterEqualOrColon) && depth == 0) {
-          set(rsAtClass);
-          clear(rsAfterEqual | rsVarTypeInSection);
-          startBlock(cfbtClass);
-        }
-        return tkKey;
-      }
-      break;
-    case 56:
-      if (is({"Index"})) return keyIf(inPropertyContext());
-      if (!plain && is({"ElseIf", "иначеесли"})) {
-        if (topIn({cfbtIfThen, cfbtIfElse})) startBlock(cfbtIfElse);
-        return tkKey;
-      }
-      if (is({"Out", "возвр"})) return tkKey;
-      break;
-    case 57:
-      if (is({"Goto"})) return tkKey;
-      if (is({"While", "пока"})) {
-        startBlock(cfbtWhileDo);
-        return tkKey;
-      }
-      if (is({"Xor", "и_или"})) return tkKey;
-      break;
-    case 59:
-      if (is({"Safecall"})) return keyIf(callingConvention);
-      break;
-    case 60:
-      if (is({"With", "вместе_с"})) {
-        startBlock(cfbtWithDo);
-        return tkKey;
-      }
-      break;
-    case 61:
-      if (is({"Dispid", "Generic"})) return tkKey;
-      break;
-    case 63:
-      if (is({"Public", "открытые"})) return sectionOpener();
-      if (is({"Record", "запись"})) {
-        startBlock(cfbtRecord);
-        clear(rsVarTypeInSection);
-        if (!plain || compilerMode() == 1) {
-          set(rsAtClass);
-          clear(plain ? (rsAfterEqualOrColon | rsAfterEqual) : rsAfterEqual);
-        }
-        return tkKey;
-      }
-      if (is({"Array", "массив"})) return tkKey;
-      if (is({"Try", "проба"})) {
-        if (topInStatementMask(true)) startBlock(cfbtTry);
-        return tkKey;
-      }
-      if (is({"Inline"})) return tkKey;
-      break;
-    case 64:
-      if (is({"Unit", "модуль"})) {
-        if (!range().Top) startBlock(cfbtUnit);
-        return tkKey;
-      }
-      if (is({"Uses", "подключить"})) {
-        if (topIn({cfbtUnitSection, cfbtProgram, cfbtUnit, cfbtNone})) startBlock(cfbtUses);
-        return tkKey;
-      }
-      if (is({"helper"})) return keyIf(has(rsAtClass) && depth == 0);
-      break;
-    case 65:
-      if (is({"Repeat", "повторять"})) {
-        startBlock(cfbtRepeat);
-        return tkKey;
-      }
-      if (!plain && is({"method", "метод"})) return routineRule(false);
-      if (is({"перем"})) return depth == 0 ? declarationOpener() : tkKey;
-      break;
-    case 66:
-      if (is({"Type", "тип"})) {
-        if (depth == 0 && topInDeclarationMask() && !has(rsAfterEqualOrColon)) {
-          declarationOpener();
-          set(rsInTypeBlock);
-        }
-        return tkKey;
-      }
-      break;
-    case 69:
-      if (is({"Default"})) return keyIf(topIn({cfbtClass, cfbtClassSection, cfbtRecord}));
-      if (is({"Dynamic"})) return tkKey;
-      if (is({"Message"})) return keyIf(inMemberContext());
-      break;
-    case 71:
-      if (is({"Stdcall"})) return keyIf(callingConvention);
-      if (is({"Const", "конст"})) return depth == 0 ? declarationOpener() : tkKey;
-      if (is({"Bitpacked"})) return tkKey;
-      break;
-    case 72:
-      if (is({"Static"}))
-        return keyIf(topIn({cfbtClass, cfbtClassSection}) && !has(rsProperty | rsAfterEqualOrColon | rsInProcHeader) &&
-                     has(rsAfterClassMembers | rsAfterClassField) && depth == 0);
-      break;
-    case 73:
-      if (is({"Except", "исключ"})) return exceptRule();
-      break;
-    case 75:
-      if (is({"Write", "писать"})) {
-        if (!inPropertyContext()) return tkIdentifier;
-        set(rsAtPropertyOrReadWrite);
-        return tkKey;
-      }
-      break;
-    case 76:
-      if (is({"Until", "повтордо"})) {
-        closeStatementBlocksBeforeExcept();
-        smartCloseBeginEndBlocks(cfbtRepeat);
-        if (top() == cfbtRepeat) closeBlock();
-        return tkKey;
-      }
-      break;
-    case 79:
-      if (is({"Finally", "завершить"})) return exceptRule();
-      break;
-    case 81:
-      if (is({"Stored"})) return keyIf(has(rsProperty));
-      if (is({"Interface", "интерфейс"})) return interfaceRule();
-      if (is({"Deprecated"})) return keyIf(inHintContext());
-      break;
-    case 84:
-      if (is({"Abstract"})) {
-        if (!topIn({cfbtClass, cfbtClassSection})) return tkIdentifier;
-        if (has(rsAfterClass) && depth == 0) {
-          set(rsAtClass);
-          return tkKey;
-        }
-        return keyIf(has(rsAfterClassMembers));
-      }
-      if (is({"ObjcClass"})) return classOpener();
-      break;
-    case 85:
-      if (is({"Forward", "опережающее"})) {
-        if (top() == cfbtProcedure) closeBlock();
-        return tkKey;
-      }
-      if (is({"Library"})) return programRule();
-      break;
-    case 86:
-      if (is({"VarArgs"})) return tkKey;
-      break;
-    case 87:
-      if (is({"String", "строка"})) return keyIf(stringKeywordMode_ != spsmNone);
-      break;
-    case 88:
-      if (is({"Program", "программа"})) return programRule();
-      if (is({"Mwpascal"})) return keyIf(callingConvention);
-      break;
-    case 89:
-      if (is({"CppClass"})) return classOpener();
-      if (is({"strict"})) return keyIf(topIn({cfbtClass, cfbtClassSection, cfbtRecord}) && scanForClassSection());
-      break;
-    case 91:
-      if (is({"Downto", "вниздо"})) return tkKey;
-      if (is({"Private", "закрытые"})) return sectionOpener();
-      break;
-    case 92:
-      if (is({"overload", "перегружен"})) return keyIf(D4syntax);
-      if (is({"Inherited", "родительский"})) return tkKey;
-      break;
-    case 94:
-      if (is({"Assembler"})) return tkKey;
-      if (is({"Readonly"})) return keyIf(has(rsProperty));
-      break;
-    case 95:
-      if (is({"Absolute"})) return tkKey;
-      if (is({"Contains"})) return keyIf(top() == cfbtPackage);
-      break;
-    case 96:
-      if (is({"Published", "опубликованные"})) return sectionOpener();
-      if (is({"Override", "переопределен"})) return tkKey;
-      break;
-    case 97:
-      if (is({"Threadvar"})) return tkKey;
-      break;
-    case 98:
-      if (is({"Export", "экспорт"})) return tkKey;
-      if (is({"Nodefault"})) return keyIf(has(rsProperty));
-      break;
-    case 99:
-      if (is({"External", "внешний"})) {
-        if (top() == cfbtProcedure) closeBlock();
-        return tkKey;
-      }
-      break;
-    case 100:
-      if (is({"Automated"})) return tkKey;
-      if (is({"constref"})) return keyIf(has(rsInProcHeader) && depth == 1);
-      break;
-    case 101:
-      if (is({"Register"})) return keyIf(callingConvention);
-      if (is({"Platform"})) return keyIf(inHintContext());
-      if (is({"Continue"})) return keyIf(extendedKeywordsMode_);
-      break;
-    case 102:
-      if (is({"Function", "функция"})) return routineRule(false);
-      break;
-    case 103:
-      if (is({"Virtual", "виртуальный"})) return tkKey;
-      break;
-    case 105:
-      if (is({"Procedure", "процедура"})) return routineRule(false);
-      if (is({"specialize"})) return tkKey;
-      if (is({"интерфейс"})) return interfaceRule();
-      break;
-    case 106:
-      if (is({"Protected", "защищенные"})) return sectionOpener();
-      break;
-    case 108:
-      if (is({"Operator"})) {
-        if (!has(rsAfterEqualOrColon)) {
-          range().BracketDepth = 0;
-          closeBeginEndBlocksBeforeProc();
-          closeVarTypeLastLine();
-          if (has(rsImplementation) && !topIn({cfbtClass, cfbtClassSection, cfbtRecord})) startBlock(cfbtProcedure);
-        }
-        return tkKey;
-      }
-      break;
-    case 111:
-      if (plain && is({"vectorcall"})) return keyIf(callingConvention);
-      break;
-    case 112:
-      if (is({"Requires"})) return keyIf(top() == cfbtPackage);
-      break;
-    case 117:
-      if (is({"Exports"})) return tkKey;
-      break;
-    case 122:
-      if (is({"Otherwise"})) {
-        if (plain) {
-          closeTopsIn(cfbtIfThen, cfbtIfElse, true);
-          if (top() == cfbtCase) {
-            startBlock(cfbtCaseElse, true);
-            isCaseLabel_ = true;
-          }
-        }
-        return tkKey;
-      }
-      break;
-    case 124:
-      if (is({"ObjcCategory"})) return classOpener();
-      break;
-    case 125:
-      if (is({"NoReturn"})) return keyIf(callingConvention);
-      break;
-    case 126:
-      if (is({"Implements"})) return keyIf(D4syntax && has(rsProperty));
-      if (is({"NoStackFrame"})) return tkKey;
-      break;
-    case 128:
-      if (is({"Widestring"})) return keyIf(stringWords);
-      break;
-    case 129:
-      if (is({"Dispinterface"})) return classOpener();
-      break;
-    case 130:
-      if (is({"Ansistring"})) return keyIf(stringWords);
-      if (is({"Enumerator"})) return keyIf(top() == cfbtClassSection);
-      break;
-    case 132:
-      if (is({"Reintroduce"})) return keyIf(D4syntax);
-      break;
-    case 133:
-      if (is({"Property", "свойство"})) {
-        set(rsProperty | rsAtPropertyOrReadWrite);
-        if (topIn({cfbtClass, cfbtClassSection, cfbtRecord})) set(rsAfterClassMembers);
-        return tkKey;
-      }
-      break;
-    case 136:
-      if (is({"Finalization", "завершение"})) return partOpener();
-      break;
-    case 139:
-      if (is({"WeakExternal"})) {
-        if (top() == cfbtProcedure) closeBlock();
-        return tkKey;
-      }
-      break;
-    case 141:
-      if (is({"Writeonly"})) return keyIf(has(rsProperty));
-      break;
-    case 142:
-      if (is({"Experimental"})) return keyIf(inHintContext());
-      break;
-    case 143:
-      if (is({"Destructor", "деструктор"})) return routineRule(true);
-      if (is({"compilerproc"})) return tkKey;
-      break;
-    case 144:
-      if (is({"ObjcProtocol"})) return classOpener();
-      break;
-    case 151:
-      if (is({"Unimplemented"})) return keyIf(inHintContext());
-      break;
-    case 158:
-      if (is({"UnicodeString"})) return keyIf(stringWords);
-      break;
-    case 166:
-      if (is({"Constructor", "конструктор"})) return routineRule(true);
-      if (is({"Implementation", "реализация"})) return partOpener();
-      break;
-    case 167:
-      if (is({"Shortstring"})) return keyIf(stringWords);
-      break;
-    case 168:
-      if (is({"Initialization", "инициализация"})) return partOpener();
-      break;
-    case 170:
-      if (is({"UTF8String"})) return keyIf(stringWords);
-      break;
-    case 181:
-      if (is({"RawByteString"})) return keyIf(stringWords);
-      break;
-    case 191:
-      if (is({"Resourcestring"})) {
-        if (top() == cfbtVarType) closeBlockLastLine();
-        startBlock(cfbtVarType);
-        return tkKey;
-      }
-      if (is({"Stringresource"})) return tkKey;
-      break;
-    default: break;
+namespace {
+constexpr int keyIf(bool Condition) {
+  return Condition ? TSynPascalHighlighter::tkKey : TSynPascalHighlighter::tkIdentifier;
+}
+}  // namespace
+
+// The words of the keyword table. A word that is a keyword everywhere needs no
+// routine of its own; the others say when they are one and what they open or
+// close. Each returns the token kind of the word.
+
+int TSynPascalHighlighter::keywordWord() { return tkKey; }
+
+int TSynPascalHighlighter::callingConventionWord() { return keyIf(topInCallingConventionMask()); }
+
+int TSynPascalHighlighter::plainCallingConventionWord() {
+  return dialect_ == TDialect::Plain ? callingConventionWord() : tkIdentifier;
+}
+
+int TSynPascalHighlighter::propertyContextWord() { return keyIf(inPropertyContext()); }
+
+int TSynPascalHighlighter::propertyOptionWord() { return keyIf(has(rsProperty)); }
+
+int TSynPascalHighlighter::memberDirectiveWord() { return keyIf(inMemberContext()); }
+
+int TSynPascalHighlighter::hintDirectiveWord() { return keyIf(inHintContext()); }
+
+int TSynPascalHighlighter::newSyntaxWord() { return keyIf(D4syntax); }
+
+int TSynPascalHighlighter::loopControlWord() { return keyIf(extendedKeywordsMode_); }
+
+int TSynPascalHighlighter::packageClauseWord() { return keyIf(top() == cfbtPackage); }
+
+int TSynPascalHighlighter::stringWord() { return keyIf(stringKeywordMode_ != spsmNone); }
+
+int TSynPascalHighlighter::stringTypeWord() { return keyIf(stringKeywordMode_ == spsmDefault); }
+
+int TSynPascalHighlighter::functionWord() { return routineRule(false); }
+
+int TSynPascalHighlighter::constructorWord() { return routineRule(true); }
+
+int TSynPascalHighlighter::methodWord() { return dialect_ == TDialect::Plain ? tkIdentifier : routineRule(false); }
+
+int TSynPascalHighlighter::variableWord() { return range().BracketDepth == 0 ? declarationOpener() : tkKey; }
+
+// "forward" and "external" end a routine that has no body here.
+int TSynPascalHighlighter::bodilessWord() {
+  if (top() == cfbtProcedure) closeBlock();
+  return tkKey;
+}
+
+int TSynPascalHighlighter::ifWord() {
+  if (dialect_ == TDialect::Plain)
+    startBlock(cfbtIfThen, top() == cfbtCase || (top() >= cfbtIfThen && top() <= cfbtIfElse));
+  else if (topInStatementMask(true)) startBlock(cfbtIfThen);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::thenWord() {
+  if (dialect_ == TDialect::Plain) {
+    if (top() == cfbtIfThen) closeBlock();
+    startBlock(cfbtIfThen, top() == cfbtCase || (top() >= cfbtIfThen && top() <= cfbtIfElse));
   }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::elseIfWord() {
+  if (dialect_ == TDialect::Plain) return tkIdentifier;
+  if (topIn({cfbtIfThen, cfbtIfElse})) startBlock(cfbtIfElse);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::doWord() {
+  if (dialect_ == TDialect::Plain && topIn({cfbtForDo, cfbtWhileDo, cfbtWithDo})) {
+    const int t = top();
+    closeBlock();
+    startBlock(t);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::ofWord() {
+  const bool plain = dialect_ == TDialect::Plain;
+  if (has(rsAfterClass) && top() == cfbtClass && range().BracketDepth == 0) {
+    if (plain) set(rsSkipAllPasBlocks);
+    else ReplaceTopCodeFoldBlock(cfbtUses);
+  } else if (top() == cfbtCase) {
+    if (plain) {
+      closeBlock();
+      startBlock(cfbtCase, true);
+    }
+    set(rsAtCaseLabel);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::endWord() {
+  // "@end" is a name, not the end of a block.
+  if (!(tokenPos_ >= 2 && line_[tokenPos_ - 1] == '@')) endRule();
+  return tkKey;
+}
+
+int TSynPascalHighlighter::readWriteWord() {
+  if (!inPropertyContext()) return tkIdentifier;
+  set(rsAtPropertyOrReadWrite);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::caseWord() {
+  if (topInStatementMask(true)) startBlock(cfbtCase, dialect_ == TDialect::Plain);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::asmWord() {
+  set(rsAsm);
+  asmStart_ = true;
+  closeVarTypeLastLine();
+  startBlock(cfbtAsm);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::beginWord() {
+  if (!has(rsImplementation | rsInterface)) set(rsImplementation);
+  range().BracketDepth = 0;
+  closeVarTypeLastLine();
+  startBlock(top() == cfbtProcedure ? cfbtTopBeginEnd : cfbtBeginEnd);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::forWord() {
+  if (topInStatementMask(dialect_ != TDialect::Plain)) startBlock(cfbtForDo);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::packedWord() {
+  if (has(rsAfterEqualOrColon) && !has(rsProperty) && range().BracketDepth == 0) keepAfterEqualOrColon_ = true;
+  return tkKey;
+}
+
+int TSynPascalHighlighter::packageWord() {
+  if (range().Top) return tkIdentifier;
+  startBlock(cfbtPackage);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::sealedWord() {
+  if (!(has(rsAfterClass) && range().BracketDepth == 0 && top() == cfbtClass)) return tkIdentifier;
+  set(rsAtClass);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::classWord() {
+  const bool plain = dialect_ == TDialect::Plain;
+  if ((plain ? has(rsAfterEqual) : has(rsAfterEqualOrColon)) && range().BracketDepth == 0) {
+    set(rsAtClass);
+    clear(plain ? (rsAfterEqual | rsVarTypeInSection) : rsVarTypeInSection);
+    startBlock(cfbtClass);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::objectWord() {
+  if (has(rsAfterEqualOrColon) && range().BracketDepth == 0) {
+    set(rsAtClass);
+    clear(rsAfterEqual | rsVarTypeInSection);
+    startBlock(cfbtClass);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::whileWord() {
+  startBlock(cfbtWhileDo);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::withWord() {
+  startBlock(cfbtWithDo);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::recordWord() {
+  const bool plain = dialect_ == TDialect::Plain;
+  startBlock(cfbtRecord);
+  clear(rsVarTypeInSection);
+  if (!plain || compilerMode() == 1) {
+    set(rsAtClass);
+    clear(plain ? (rsAfterEqualOrColon | rsAfterEqual) : rsAfterEqual);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::tryWord() {
+  if (topInStatementMask(true)) startBlock(cfbtTry);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::unitWord() {
+  if (!range().Top) startBlock(cfbtUnit);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::usesWord() {
+  if (topIn({cfbtUnitSection, cfbtProgram, cfbtUnit, cfbtNone})) startBlock(cfbtUses);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::helperWord() { return keyIf(has(rsAtClass) && range().BracketDepth == 0); }
+
+int TSynPascalHighlighter::repeatWord() {
+  startBlock(cfbtRepeat);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::typeWord() {
+  if (range().BracketDepth == 0 && topInDeclarationMask() && !has(rsAfterEqualOrColon)) {
+    declarationOpener();
+    set(rsInTypeBlock);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::defaultWord() { return keyIf(topIn({cfbtClass, cfbtClassSection, cfbtRecord})); }
+
+int TSynPascalHighlighter::staticWord() {
+  return keyIf(topIn({cfbtClass, cfbtClassSection}) && !has(rsProperty | rsAfterEqualOrColon | rsInProcHeader) &&
+               has(rsAfterClassMembers | rsAfterClassField) && range().BracketDepth == 0);
+}
+
+int TSynPascalHighlighter::untilWord() {
+  closeStatementBlocksBeforeExcept();
+  smartCloseBeginEndBlocks(cfbtRepeat);
+  if (top() == cfbtRepeat) closeBlock();
+  return tkKey;
+}
+
+int TSynPascalHighlighter::abstractWord() {
+  if (!topIn({cfbtClass, cfbtClassSection})) return tkIdentifier;
+  if (has(rsAfterClass) && range().BracketDepth == 0) {
+    set(rsAtClass);
+    return tkKey;
+  }
+  return keyIf(has(rsAfterClassMembers));
+}
+
+int TSynPascalHighlighter::strictWord() {
+  return keyIf(topIn({cfbtClass, cfbtClassSection, cfbtRecord}) && scanForClassSection());
+}
+
+int TSynPascalHighlighter::constrefWord() { return keyIf(has(rsInProcHeader) && range().BracketDepth == 1); }
+
+int TSynPascalHighlighter::operatorWord() {
+  if (!has(rsAfterEqualOrColon)) {
+    range().BracketDepth = 0;
+    closeBeginEndBlocksBeforeProc();
+    closeVarTypeLastLine();
+    if (has(rsImplementation) && !topIn({cfbtClass, cfbtClassSection, cfbtRecord})) startBlock(cfbtProcedure);
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::otherwiseWord() {
+  if (dialect_ == TDialect::Plain) {
+    closeTopsIn(cfbtIfThen, cfbtIfElse, true);
+    if (top() == cfbtCase) {
+      startBlock(cfbtCaseElse, true);
+      isCaseLabel_ = true;
+    }
+  }
+  return tkKey;
+}
+
+int TSynPascalHighlighter::implementsWord() { return keyIf(D4syntax && has(rsProperty)); }
+
+int TSynPascalHighlighter::enumeratorWord() { return keyIf(top() == cfbtClassSection); }
+
+int TSynPascalHighlighter::propertyWord() {
+  set(rsProperty | rsAtPropertyOrReadWrite);
+  if (topIn({cfbtClass, cfbtClassSection, cfbtRecord})) set(rsAfterClassMembers);
+  return tkKey;
+}
+
+int TSynPascalHighlighter::resourcestringWord() {
+  if (top() == cfbtVarType) closeBlockLastLine();
+  startBlock(cfbtVarType);
+  return tkKey;
+}
+
+// The keyword table: each word under the slot its hash sum (after the remap)
+// gives, with the routine that decides what it is. Words of one slot are tried
+// in the order written.
+struct TSynPascalHighlighter::TKeywordTable {
+  using TRoutine = int (TSynPascalHighlighter::*)();
+  struct TWord {
+    int Slot;
+    const char* Word;
+    TRoutine Routine;
+  };
+  using H = TSynPascalHighlighter;
+  static constexpr TWord kWords[] = {
+      {15, "If", &H::ifWord},
+      {15, "если", &H::ifWord},
+      {19, "Do", &H::doWord},
+      {19, "выполнять", &H::doWord},
+      {19, "And", &H::keywordWord},
+      {19, "и", &H::keywordWord},
+      {20, "As", &H::keywordWord},
+      {20, "как", &H::keywordWord},
+      {21, "Of", &H::ofWord},
+      {21, "из", &H::ofWord},
+      {23, "End", &H::endWord},
+      {23, "конец", &H::endWord},
+      {23, "In", &H::keywordWord},
+      {23, "естьв", &H::keywordWord},
+      {25, "Far", &H::keywordWord},
+      {27, "Cdecl", &H::callingConventionWord},
+      {28, "Is", &H::keywordWord},
+      {28, "есть", &H::keywordWord},
+      {28, "Read", &H::readWriteWord},
+      {28, "читать", &H::readWriteWord},
+      {28, "Case", &H::caseWord},
+      {28, "выбор", &H::caseWord},
+      {29, "On", &H::keywordWord},
+      {29, "на", &H::keywordWord},
+      {32, "Label", &H::declarationOpener},
+      {32, "метка", &H::declarationOpener},
+      {32, "Mod", &H::keywordWord},
+      {32, "мод", &H::keywordWord},
+      {32, "File", &H::keywordWord},
+      {33, "Or", &H::keywordWord},
+      {33, "или", &H::keywordWord},
+      {33, "Asm", &H::asmWord},
+      {35, "Nil", &H::keywordWord},
+      {35, "пусто", &H::keywordWord},
+      {35, "To", &H::keywordWord},
+      {35, "Div", &H::keywordWord},
+      {35, "делить", &H::keywordWord},
+      {37, "Begin", &H::beginWord},
+      {37, "начало", &H::beginWord},
+      {37, "Break", &H::loopControlWord},
+      {38, "Near", &H::keywordWord},
+      {39, "For", &H::forWord},
+      {39, "для", &H::forWord},
+      {39, "Shl", &H::keywordWord},
+      {39, "сдвигвлево", &H::keywordWord},
+      {40, "Packed", &H::packedWord},
+      {41, "Else", &H::elseRule},
+      {41, "иначе", &H::elseRule},
+      {41, "Var", &H::variableWord},
+      {41, "перем", &H::variableWord},
+      {42, "Alias", &H::keywordWord},
+      {42, "Final", &H::memberDirectiveWord},
+      {44, "Set", &H::keywordWord},
+      {44, "множество", &H::keywordWord},
+      {44, "Package", &H::packageWord},
+      {45, "Shr", &H::keywordWord},
+      {45, "сдвигвправо", &H::keywordWord},
+      {46, "Sealed", &H::sealedWord},
+      {47, "Then", &H::thenWord},
+      {47, "тогда", &H::thenWord},
+      {49, "Not", &H::keywordWord},
+      {49, "не", &H::keywordWord},
+      {49, "до", &H::keywordWord},
+      {52, "Pascal", &H::callingConventionWord},
+      {52, "Raise", &H::keywordWord},
+      {54, "Class", &H::classWord},
+      {54, "класс", &H::classWord},
+      {55, "Object", &H::objectWord},
+      {56, "Index", &H::propertyContextWord},
+      {56, "ElseIf", &H::elseIfWord},
+      {56, "иначеесли", &H::elseIfWord},
+      {56, "Out", &H::keywordWord},
+      {56, "возвр", &H::keywordWord},
+      {57, "Goto", &H::keywordWord},
+      {57, "While", &H::whileWord},
+      {57, "пока", &H::whileWord},
+      {57, "Xor", &H::keywordWord},
+      {57, "и_или", &H::keywordWord},
+      {59, "Safecall", &H::callingConventionWord},
+      {60, "With", &H::withWord},
+      {60, "вместе_с", &H::withWord},
+      {61, "Dispid", &H::keywordWord},
+      {61, "Generic", &H::keywordWord},
+      {63, "Public", &H::sectionOpener},
+      {63, "открытые", &H::sectionOpener},
+      {63, "Record", &H::recordWord},
+      {63, "запись", &H::recordWord},
+      {63, "Array", &H::keywordWord},
+      {63, "массив", &H::keywordWord},
+      {63, "Try", &H::tryWord},
+      {63, "проба", &H::tryWord},
+      {63, "Inline", &H::keywordWord},
+      {64, "Unit", &H::unitWord},
+      {64, "модуль", &H::unitWord},
+      {64, "Uses", &H::usesWord},
+      {64, "подключить", &H::usesWord},
+      {64, "helper", &H::helperWord},
+      {65, "Repeat", &H::repeatWord},
+      {65, "повторять", &H::repeatWord},
+      {65, "method", &H::methodWord},
+      {65, "метод", &H::methodWord},
+      {65, "перем", &H::variableWord},
+      {66, "Type", &H::typeWord},
+      {66, "тип", &H::typeWord},
+      {69, "Default", &H::defaultWord},
+      {69, "Dynamic", &H::keywordWord},
+      {69, "Message", &H::memberDirectiveWord},
+      {71, "Stdcall", &H::callingConventionWord},
+      {71, "Const", &H::variableWord},
+      {71, "конст", &H::variableWord},
+      {71, "Bitpacked", &H::keywordWord},
+      {72, "Static", &H::staticWord},
+      {73, "Except", &H::exceptRule},
+      {73, "исключ", &H::exceptRule},
+      {75, "Write", &H::readWriteWord},
+      {75, "писать", &H::readWriteWord},
+      {76, "Until", &H::untilWord},
+      {76, "повтордо", &H::untilWord},
+      {79, "Finally", &H::exceptRule},
+      {79, "завершить", &H::exceptRule},
+      {81, "Stored", &H::propertyOptionWord},
+      {81, "Interface", &H::interfaceRule},
+      {81, "интерфейс", &H::interfaceRule},
+      {81, "Deprecated", &H::hintDirectiveWord},
+      {84, "Abstract", &H::abstractWord},
+      {84, "ObjcClass", &H::classOpener},
+      {85, "Forward", &H::bodilessWord},
+      {85, "опережающее", &H::bodilessWord},
+      {85, "Library", &H::programRule},
+      {86, "VarArgs", &H::keywordWord},
+      {87, "String", &H::stringWord},
+      {87, "строка", &H::stringWord},
+      {88, "Program", &H::programRule},
+      {88, "программа", &H::programRule},
+      {88, "Mwpascal", &H::callingConventionWord},
+      {89, "CppClass", &H::classOpener},
+      {89, "strict", &H::strictWord},
+      {91, "Downto", &H::keywordWord},
+      {91, "вниздо", &H::keywordWord},
+      {91, "Private", &H::sectionOpener},
+      {91, "закрытые", &H::sectionOpener},
+      {92, "overload", &H::newSyntaxWord},
+      {92, "перегружен", &H::newSyntaxWord},
+      {92, "Inherited", &H::keywordWord},
+      {92, "родительский", &H::keywordWord},
+      {94, "Assembler", &H::keywordWord},
+      {94, "Readonly", &H::propertyOptionWord},
+      {95, "Absolute", &H::keywordWord},
+      {95, "Contains", &H::packageClauseWord},
+      {96, "Published", &H::sectionOpener},
+      {96, "опубликованные", &H::sectionOpener},
+      {96, "Override", &H::keywordWord},
+      {96, "переопределен", &H::keywordWord},
+      {97, "Threadvar", &H::keywordWord},
+      {98, "Export", &H::keywordWord},
+      {98, "экспорт", &H::keywordWord},
+      {98, "Nodefault", &H::propertyOptionWord},
+      {99, "External", &H::bodilessWord},
+      {99, "внешний", &H::bodilessWord},
+      {100, "Automated", &H::keywordWord},
+      {100, "constref", &H::constrefWord},
+      {101, "Register", &H::callingConventionWord},
+      {101, "Platform", &H::hintDirectiveWord},
+      {101, "Continue", &H::loopControlWord},
+      {102, "Function", &H::functionWord},
+      {102, "функция", &H::functionWord},
+      {103, "Virtual", &H::keywordWord},
+      {103, "виртуальный", &H::keywordWord},
+      {105, "Procedure", &H::functionWord},
+      {105, "процедура", &H::functionWord},
+      {105, "specialize", &H::keywordWord},
+      {105, "интерфейс", &H::interfaceRule},
+      {106, "Protected", &H::sectionOpener},
+      {106, "защищенные", &H::sectionOpener},
+      {108, "Operator", &H::operatorWord},
+      {111, "vectorcall", &H::plainCallingConventionWord},
+      {112, "Requires", &H::packageClauseWord},
+      {117, "Exports", &H::keywordWord},
+      {122, "Otherwise", &H::otherwiseWord},
+      {124, "ObjcCategory", &H::classOpener},
+      {125, "NoReturn", &H::callingConventionWord},
+      {126, "Implements", &H::implementsWord},
+      {126, "NoStackFrame", &H::keywordWord},
+      {128, "Widestring", &H::stringTypeWord},
+      {129, "Dispinterface", &H::classOpener},
+      {130, "Ansistring", &H::stringTypeWord},
+      {130, "Enumerator", &H::enumeratorWord},
+      {132, "Reintroduce", &H::newSyntaxWord},
+      {133, "Property", &H::propertyWord},
+      {133, "свойство", &H::propertyWord},
+      {136, "Finalization", &H::partOpener},
+      {136, "завершение", &H::partOpener},
+      {139, "WeakExternal", &H::bodilessWord},
+      {141, "Writeonly", &H::propertyOptionWord},
+      {142, "Experimental", &H::hintDirectiveWord},
+      {143, "Destructor", &H::constructorWord},
+      {143, "деструктор", &H::constructorWord},
+      {143, "compilerproc", &H::keywordWord},
+      {144, "ObjcProtocol", &H::classOpener},
+      {151, "Unimplemented", &H::hintDirectiveWord},
+      {158, "UnicodeString", &H::stringTypeWord},
+      {166, "Constructor", &H::constructorWord},
+      {166, "конструктор", &H::constructorWord},
+      {166, "Implementation", &H::partOpener},
+      {166, "реализация", &H::partOpener},
+      {167, "Shortstring", &H::stringTypeWord},
+      {168, "Initialization", &H::partOpener},
+      {168, "инициализация", &H::partOpener},
+      {170, "UTF8String", &H::stringTypeWord},
+      {181, "RawByteString", &H::stringTypeWord},
+      {191, "Resourcestring", &H::resourcestringWord},
+      {191, "Stringresource", &H::keywordWord},
+  };
+  static constexpr int kSlots = 192;
+  // kFirst[s] .. kFirst[s + 1] are the words of slot s.
+  static constexpr std::array<std::uint8_t, kSlots + 1> kFirst = [] {
+    std::array<std::uint8_t, kSlots + 1> first{};
+    std::size_t w = 0;
+    for (int s = 0; s <= kSlots; ++s) {
+      while (w < std::size(kWords) && kWords[w].Slot < s) ++w;
+      first[std::size_t(s)] = std::uint8_t(w);
+    }
+    return first;
+  }();
+  static_assert(std::size(kWords) < 256);
+  static_assert(
+      [] {
+        for (std::size_t w = 1; w < std::size(kWords); ++w)
+          if (kWords[w].Slot < kWords[w - 1].Slot) return false;
+        return kWords[std::size(kWords) - 1].Slot < kSlots;
+      }(),
+      "the keyword table is kept in slot order");
+};
+
+int TSynPascalHighlighter::keywordKind(int Slot) {
+  using T = TKeywordTable;
+  if (Slot >= T::kSlots) return tkIdentifier;
+  for (std::size_t w = T::kFirst[std::size_t(Slot)], end = T::kFirst[std::size_t(Slot) + 1]; w < end; ++w)
+    if (keyComp(T::kWords[w].Word)) return (this->*T::kWords[w].Routine)();
   return tkIdentifier;
 }
 

@@ -57,7 +57,7 @@
 #include "studio/sqleditor/ibxsqledits.h"
 #include "studio/sqleditor/zsqlpropedit.h"
 #include "studio/shell/designer_glue.h"
-#include "studio/shell/envopt_form.h"
+#include "studio/shell/env_options_form.h"
 #include "studio/shell/ide_engine.h"
 #include "studio/shell/import_info.h"
 #include "studio/shell/info_forms.h"

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 #include "bindings/classlib/vpi_classes.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"

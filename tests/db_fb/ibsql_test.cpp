@@ -162,22 +162,34 @@ TEST_F(IBSQLTest, StoredProcFillsItsOutputParams) {
   proc.SetDatabase(database_.get());
   proc.SetStoredProcName("P");
   ASSERT_EQ(proc.Params()->Count(), 4);
-  EXPECT_EQ(proc.ParamByName("TEXT_OUT")->ParamType(), ptOutput);
-  proc.ParamByName("A")->SetAsInteger(1);
-  proc.ParamByName("B")->SetAsString("щи");
+  EXPECT_EQ(proc.Params()->ParamByName("TEXT_OUT")->ParamType(), ptOutput);
+  proc.Params()->ParamByName("A")->SetAsInteger(1);
+  proc.Params()->ParamByName("B")->SetAsString("щи");
   proc.ExecProc();
-  EXPECT_EQ(proc.ParamByName("SUM_OUT")->AsInteger(), 2);
-  EXPECT_EQ(proc.ParamByName("TEXT_OUT")->AsString(), "щи!");
+  EXPECT_EQ(proc.Params()->ParamByName("SUM_OUT")->AsInteger(), 2);
+  EXPECT_EQ(proc.Params()->ParamByName("TEXT_OUT")->AsString(), "щи!");
   EXPECT_TRUE(proc.Prepared());
   EXPECT_EQ(proc.OutParamCount(), 2);
-  EXPECT_EQ(proc.OutParam("SUM_OUT"), proc.ParamByName("SUM_OUT"));
+  EXPECT_EQ(proc.OutParam("SUM_OUT"), proc.Params()->ParamByName("SUM_OUT"));
   EXPECT_EQ(proc.FindOutParam("A"), nullptr);
   EXPECT_THROW(proc.OutParam("A"), EIBError);
   EXPECT_EQ(proc.StoredProcedureNames()->CommaText(), "P");
   // Run again with new inputs through the prepared statement.
-  proc.ParamByName("A")->SetAsInteger(40);
+  proc.Params()->ParamByName("A")->SetAsInteger(40);
   proc.ExecProc();
-  EXPECT_EQ(proc.ParamByName("SUM_OUT")->AsInteger(), 41);
+  EXPECT_EQ(proc.Params()->ParamByName("SUM_OUT")->AsInteger(), 41);
+  // The statement's own parameters: an input that Params gives no value
+  // keeps the one given here; an output holds the last answer.
+  TIBStoredProc direct;
+  direct.SetDatabase(database_.get());
+  direct.SetStoredProcName("P");
+  direct.ParamByName("A")->SetAsInteger(7);
+  direct.ParamByName("B")->SetAsString("да");
+  direct.ExecProc();
+  EXPECT_EQ(direct.ParamByName("SUM_OUT")->AsInteger(), 8);
+  EXPECT_EQ(direct.ParamByName("TEXT_OUT")->AsString(), "да!");
+  EXPECT_EQ(direct.OutParam("TEXT_OUT")->AsString(), "да!");
+  EXPECT_THROW(direct.ParamByName("NONE"), EIBError);
 }
 
 TEST_F(IBSQLTest, RepeatedParameterTakesOneValueAndPlanIsReported) {

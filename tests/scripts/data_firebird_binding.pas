@@ -6,7 +6,8 @@ program DataFirebirdBinding;
   RefreshSQL reading server-made values back and its generator field; a
   query's output parameters, generated parameter names and master source;
   the Firebird field classes; and dates, exact decimals and blobs written and
-  read through TIBQuery, beside what isql-fb shows of them. }
+  read through TIBQuery, beside what isql-fb shows of them; parameter
+  counts set by hand and a stored procedure's statement parameters. }
 var
   DB: TIBDatabase;
   TR: TIBTransaction;
@@ -268,6 +269,76 @@ begin
     'line = line (line == "" ? "" : "|") v } END { print line }'''));
 end;
 
+{ A statement's parameter count set by hand: fewer entries drop the last
+  ones, more add entries without a name or value; the client sends as many
+  as there are, so a count the statement does not take is refused, and one
+  grown back runs. A stored procedure's parameters by name are its
+  statement's own: an input keeps its value, an output holds the answer. }
+procedure ParamCounts;
+var
+  S: TIBSQL;
+  P: TIBStoredProc;
+  V: TIBXSQLVAR;
+begin
+  S := TIBSQL.Create(nil);
+  S.Database := DB;
+  S.Transaction := TR;
+  S.SQL.Text := 'SELECT COUNT(*) FROM fbb_items WHERE id = :a OR id = :b';
+  S.Prepare;
+  S.ParamByName('a').AsInteger := 1;
+  S.ParamByName('b').AsInteger := 2;
+  S.Params.Count := 3;
+  Print('count ' + IntToStr(S.Params.Count) + ', added "' + S.Params.Vars[2].Name + '" null ' +
+    IntToStr(Ord(S.Params.Vars[2].IsNull)) + ', kept ' + S.Params.Vars[1].AsString);
+  S.Params.Vars[2].AsInteger := 3;
+  try
+    S.ExecQuery;
+    Print('three values ran');
+  except
+    on E: Exception do Print('three values refused: ' + E.ClassName);
+  end;
+  S.Params.Count := 1;
+  Print('count ' + IntToStr(S.Params.Count) + ', kept ' + S.Params.Vars[0].AsString + ', b gone ' +
+    IntToStr(Ord(S.Params.ByName('b') = nil)));
+  S.Params.Count := 2;
+  S.Params.Vars[1].AsInteger := 2;
+  S.ExecQuery;
+  Print('grown back: ' + S.Fields[0].AsString + ' rows');
+  S.Close;
+  try
+    S.Params.Count := -1;
+  except
+    on E: Exception do Print('negative count: ' + E.Message);
+  end;
+  S.Free;
+  TR.Commit;
+
+  Run('CREATE PROCEDURE fbb_twice (a INTEGER, label VARCHAR(10)) RETURNS (b INTEGER, said VARCHAR(20)) AS ' +
+    'BEGIN b = a * 2; said = label || ''!''; END');
+  P := TIBStoredProc.Create(nil);
+  P.Name := 'Twice';
+  P.Database := DB;
+  P.Transaction := TR;
+  P.StoredProcName := 'FBB_TWICE';
+  V := P.ParamByName('A');
+  V.AsInteger := 21;
+  P.PN('LABEL').AsString := 'да';
+  P.ExecProc;
+  Print(V.ClassName + ' ' + IntToStr(Ord(P.PN('A') = V)) + ': ' + P.ParamByName('B').AsString + ' ' +
+    P.ParamByName('SAID').AsString + ', out param ' + P.OutParam('B').AsString);
+  { An input given a value through Params takes that one. }
+  P.Params.ParamByName('A').AsInteger := 5;
+  P.ExecProc;
+  Print('from Params: ' + P.ParamByName('B').AsString);
+  try
+    P.ParamByName('NONE');
+  except
+    on E: Exception do Print('unknown: ' + E.Message);
+  end;
+  P.Free;
+  TR.Commit;
+end;
+
 begin
   OutFile := '/tmp/velko_firebird_binding_case.out';
   FileName := Env('VELKO_TEST_FIREBIRD_DATA') + '/firebird_binding_case.fdb';
@@ -297,6 +368,7 @@ begin
   DataSets;
   Queries;
   Values;
+  ParamCounts;
 
   DB.DropDatabase;
   TR.Free;

@@ -16,7 +16,7 @@
 #include "platform/gui/screen.h"
 #include "studio/editor/synhighlighterpas_r.h"
 #include "studio/shell/env_options.h"
-#include "studio/shell/envopt_form.h"
+#include "studio/shell/env_options_form.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
 #include "tests/studio/studio_app.h"

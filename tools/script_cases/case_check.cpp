@@ -57,7 +57,8 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   TChildResult run = RunInChild(
       [&] {
         const TCaseOutcome outcome = RunScriptCase(
-            *source, Case.Dialect, [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); });
+            *source, Case.Dialect, [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); },
+            Case.Source.parent_path() / "units");
         return EncodeMessages(outcome.Messages);
       },
       Limit);

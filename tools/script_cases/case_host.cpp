@@ -9,6 +9,7 @@
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant.h"
 #include "project/host_setup.h"
+#include "tools/script_cases/case_files.h"
 
 namespace {
 
@@ -40,13 +41,17 @@ TVpCompiler* newCompiler(TZoLanguage Dialect) {
 
 class TCaseHost {
  public:
-  TCaseHost(const std::string& Source, TZoLanguage Dialect, std::function<void(const std::string&)> OnOutput)
+  TCaseHost(const std::string& Source, TZoLanguage Dialect, std::function<void(const std::string&)> OnOutput,
+            std::filesystem::path UnitFolder)
       : source_(Source),
+        unitFolder_(std::move(UnitFolder)),
         onOutput_(std::move(OnOutput)),
         compiler_(takeCompiler(Dialect)),
         previousOutput_(std::exchange(caseOutput, this)) {
     compiler_.OnGetUnitSource = [this](const std::string& UnitName) {
-      return UnitName == "!" ? source_ : std::string();
+      if (UnitName == "!") return source_;
+      if (unitFolder_.empty() || UnitName.find_first_of("/\\.") != std::string::npos) return std::string();
+      return ReadCaseFile(unitFolder_ / (UnitName + ".pas")).value_or(std::string());
     };
     // Hints reach OnError too; the output keeps the errors, the message file
     // every kind.
@@ -110,6 +115,7 @@ class TCaseHost {
 
   TDialogResponder previousResponder_;
   std::string source_;
+  std::filesystem::path unitFolder_;
   std::string output_;
   std::function<void(const std::string&)> onOutput_;
   TVpCompiler& compiler_;
@@ -124,8 +130,9 @@ Variant printLine(TObject*, Variant& Params) {
 }  // namespace
 
 TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
-                           std::function<void(const std::string& Text)> OnOutput) {
-  return TCaseHost(Source, Dialect, std::move(OnOutput)).Run();
+                           std::function<void(const std::string& Text)> OnOutput,
+                           const std::filesystem::path& UnitFolder) {
+  return TCaseHost(Source, Dialect, std::move(OnOutput), UnitFolder).Run();
 }
 
 void PrepareCaseHost(TZoLanguage Dialect) {

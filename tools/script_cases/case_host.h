@@ -2,6 +2,7 @@
 // the cases print through, and records what it printed.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,9 +13,12 @@
 // "procedure Print(V: Variant)", then "Exception ClassName: Message" when an
 // exception escapes. Messages: every compiler message in one-line form.
 // OnOutput, when given, also gets each text of Output as it is written (with
-// its line feed), so a case that hangs has shown what it printed.
+// its line feed), so a case that hangs has shown what it printed. A unit the
+// script uses is read from UnitFolder, as the unit's name with ".pas" (cases
+// share code so); without the folder, or the file, it is not found.
 TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
-                           std::function<void(const std::string& Text)> OnOutput = nullptr);
+                           std::function<void(const std::string& Text)> OnOutput = nullptr,
+                           const std::filesystem::path& UnitFolder = {});
 
 // Runs the imports of the case host's world for Dialect's cases once in this
 // process (a no-op when they are ready), so that a case run in a child of it

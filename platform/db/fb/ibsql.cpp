@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
@@ -13,6 +14,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
 #include "platform/db/fb/ibsqlmonitor.h"
+#include "platform/db/sql_scanner.h"
 #include "platform/db/variant_bytes.h"
 #include "platform/rtl/codepages.h"
 
@@ -119,21 +121,9 @@ std::string PreprocessSQL(const std::string& Text, std::vector<std::string>& Nam
   auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
   while (i < n) {
     const char c = Text[i];
-    if (c == '\'' || c == '"') {
-      std::size_t end = i + 1;
-      while (end < n && !(Text[end] == c && (end + 1 >= n || Text[end + 1] != c))) end += Text[end] == c ? 2 : 1;
-      out.append(Text, i, end + 1 - i);
-      i = end + 1;
-    } else if (c == '-' && i + 1 < n && Text[i + 1] == '-') {
-      std::size_t end = Text.find('\n', i);
-      if (end == std::string::npos) end = n;
-      out.append(Text, i, end - i);
-      i = end;
-    } else if (c == '/' && i + 1 < n && Text[i + 1] == '*') {
-      std::size_t end = Text.find("*/", i + 2);
-      end = end == std::string::npos ? n : end + 2;
-      out.append(Text, i, end - i);
-      i = end;
+    if (const std::size_t skipped = SkipSqlQuoted(Text, i, FirebirdSqlDialect); skipped != i) {
+      out.append(Text, i, skipped - i);
+      i = skipped;
     } else if (c == ':' && i + 1 < n && (isNameChar(Text[i + 1]) || Text[i + 1] == '"')) {
       std::size_t start = i + 1;
       std::string name;
@@ -526,10 +516,49 @@ void TIBXSQLDA::build(const std::vector<std::string>& Names) {
     item->index_ = i;
     vars_.push_back(std::move(item));
   }
-  // Parameters that share a name take one value.
-  for (auto& a : vars_)
+  linkSameNames();
+}
+
+void TIBXSQLDA::linkSameNames() {
+  for (auto& a : vars_) {
+    a->sameName_.clear();
     for (auto& b : vars_)
       if (a != b && !a->name_.empty() && sameName(a->name_, b->name_)) a->sameName_.push_back(b.get());
+  }
+}
+
+void TIBXSQLDA::SetCount(int Value) {
+  if (Value < 0 || Value > std::numeric_limits<short>::max())
+    throw EIBError("Count out of range: " + std::to_string(Value));
+  const int count = Count();
+  if (Value == count) return;
+  if (Value < count) {
+    vars_.resize(std::size_t(Value));
+  } else {
+    if (!raw_ || raw_->sqln < Value) {
+      // A larger descriptor: the entries kept move into it.
+      auto* grown = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(Value)));
+      if (!grown) throw std::bad_alloc();
+      grown->version = SQLDA_VERSION1;
+      grown->sqln = short(Value);
+      for (int i = 0; i < count; ++i) {
+        grown->sqlvar[i] = raw_->sqlvar[i];
+        vars_[std::size_t(i)]->var_ = &grown->sqlvar[i];
+      }
+      std::free(raw_);
+      raw_ = grown;
+    }
+    for (int i = count; i < Value; ++i) {
+      XSQLVAR* var = &raw_->sqlvar[i];
+      *var = XSQLVAR{};
+      var->sqltype = SQL_NULL;
+      auto item = std::make_unique<TIBXSQLVAR>(owner_, var, std::string());
+      item->index_ = i;
+      vars_.push_back(std::move(item));
+    }
+  }
+  raw_->sqld = short(Value);
+  linkSameNames();
 }
 
 TIBXSQLVAR* TIBXSQLDA::Vars(int Index) const {

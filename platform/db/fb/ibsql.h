@@ -120,6 +120,9 @@ class TIBXSQLDA : public TObject {
   explicit TIBXSQLDA(TIBSQL* AOwner) : owner_(AOwner) {}
   ~TIBXSQLDA() override;
   int Count() const { return int(vars_.size()); }
+  // Drops the entries past Value, or adds entries without a name, type or
+  // value up to Value (the client sends that many).
+  void SetCount(int Value);
   TIBXSQLVAR* Vars(int Index) const;
   // Case-insensitive; nullptr when there is none.
   TIBXSQLVAR* ByName(const std::string& Name) const;
@@ -141,6 +144,8 @@ class TIBXSQLDA : public TObject {
   void resize(int N);
   // Makes the variables once the client has described the entries.
   void build(const std::vector<std::string>& Names);
+  // Links the entries that share a name, so that they take one value.
+  void linkSameNames();
   void clear();
 
   TIBSQL* owner_;

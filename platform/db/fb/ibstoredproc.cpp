@@ -79,6 +79,13 @@ void TIBStoredProc::Prepare() {
   statement_->Prepare();
 }
 
+TIBXSQLVAR* TIBStoredProc::ParamByName(const std::string& Value) {
+  Prepare();
+  if (TIBXSQLVAR* input = statement_->Params()->ByName(Value)) return input;
+  if (statement_->FieldIndex(Value) >= 0) return statement_->FieldByName(Value);
+  throw EIBError(Name() + ": no parameter " + Value);
+}
+
 void TIBStoredProc::UnPrepare() { statement_->FreeHandle(); }
 
 bool TIBStoredProc::Prepared() const { return statement_->Prepared(); }
@@ -119,9 +126,12 @@ void TIBStoredProc::ExecProc() {
   TParams* params = Params();
   // The same text keeps the statement prepared.
   statement_->SQL()->SetText(statementText());
+  // An input given no value through Params keeps the one given through
+  // ParamByName (or the last call's).
   for (int i = 0; i < params->Count(); ++i) {
     TParam* param = params->Items(i);
-    if (param->ParamType() == ptInput) statement_->ParamByName(param->Name())->SetAsVariant(param->Value());
+    if (param->ParamType() == ptInput && param->Bound())
+      statement_->ParamByName(param->Name())->SetAsVariant(param->Value());
   }
   statement_->ExecQuery();
   for (int i = 0; i < params->Count(); ++i) {

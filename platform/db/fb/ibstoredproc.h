@@ -1,5 +1,6 @@
 // TIBStoredProc: runs one stored procedure by name; its parameters (inputs
-// and outputs, read from the system tables) are TParams.
+// and outputs, read from the system tables) are TParams, and its statement's
+// own parameters and answers are at hand by name too.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 class TIBDatabase;
 class TIBTransaction;
 class TIBSQL;
+class TIBXSQLVAR;
 class TStringList;
 class TStrings;
 
@@ -27,7 +29,11 @@ class TIBStoredProc : public TComponent {
   void SetStoredProcName(const std::string& Value);
   // The procedure's parameters, inputs first (read on first use).
   TParams* Params();
-  TParam* ParamByName(const std::string& Value) { return Params()->ParamByName(Value); }
+  // The statement's own input of that name (its value goes with the next
+  // ExecProc unless Params gives that input one), or its output of that
+  // name, holding what the last ExecProc answered; the statement is prepared
+  // for it. An error for a name the procedure does not have.
+  TIBXSQLVAR* ParamByName(const std::string& Value);
   // Runs the procedure with the input values; the outputs take its answer.
   void ExecProc();
   void Prepare();

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/db/sql_scanner.h"
+
 namespace {
 
 struct TWord {
@@ -20,16 +22,8 @@ std::vector<TWord> topLevelWords(const std::string& text) {
   const std::size_t n = text.size();
   while (i < n) {
     const char c = text[i];
-    if (c == '\'' || c == '"') {
-      std::size_t end = i + 1;
-      while (end < n && !(text[end] == c && (end + 1 >= n || text[end + 1] != c))) end += text[end] == c ? 2 : 1;
-      i = end + 1;
-    } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
-      const std::size_t end = text.find('\n', i);
-      i = end == std::string::npos ? n : end;
-    } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-      const std::size_t end = text.find("*/", i + 2);
-      i = end == std::string::npos ? n : end + 2;
+    if (const std::size_t skipped = SkipSqlQuoted(text, i, FirebirdSqlDialect); skipped != i) {
+      i = skipped;
     } else if (c == '(') {
       ++depth;
       ++i;

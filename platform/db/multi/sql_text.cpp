@@ -4,14 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/sql_scanner.h"
+
 namespace {
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c & 0x80; }
-
-std::size_t skipTo(std::string_view Sql, std::size_t From, std::string_view End) {
-  std::size_t at = Sql.find(End, From);
-  return at == std::string_view::npos ? Sql.size() : at + End.size();
-}
 
 // The first words of a statement in upper case, past blanks and comments.
 std::vector<std::string> leadingWords(std::string_view Sql, std::size_t Count) {
@@ -47,39 +44,6 @@ bool holdsRoutineBody(std::string_view Sql) {
 }
 
 }  // namespace
-
-std::size_t SkipSqlQuoted(std::string_view Sql, std::size_t Pos) {
-  char c = Sql[Pos];
-  char next = Pos + 1 < Sql.size() ? Sql[Pos + 1] : '\0';
-  if (c == '\'' || c == '"' || c == '`') {
-    // A doubled quote stays inside.
-    std::size_t i = Pos + 1;
-    while (i < Sql.size()) {
-      if (Sql[i] == c) {
-        if (i + 1 < Sql.size() && Sql[i + 1] == c) {
-          i += 2;
-          continue;
-        }
-        return i + 1;
-      }
-      ++i;
-    }
-    return Sql.size();
-  }
-  if (c == '-' && next == '-') return skipTo(Sql, Pos, "\n");
-  if (c == '/' && next == '*') return skipTo(Sql, Pos + 2, "*/");
-  if (c == '$' && (Pos == 0 || !isNameChar(Sql[Pos - 1]))) {
-    // "$1" is a placeholder, not the start of a tag.
-    if (std::isdigit(static_cast<unsigned char>(next))) return Pos;
-    std::size_t close = Pos + 1;
-    while (close < Sql.size() && isNameChar(Sql[close])) ++close;
-    if (close < Sql.size() && Sql[close] == '$') {
-      std::string_view tag = Sql.substr(Pos, close - Pos + 1);
-      return skipTo(Sql, close + 1, tag);
-    }
-  }
-  return Pos;
-}
 
 TSqlParamText SplitSqlParams(std::string_view Sql) {
   TSqlParamText result;

@@ -16,10 +16,6 @@ struct TSqlParamText {
 
 TSqlParamText SplitSqlParams(std::string_view Sql);
 
-// Where the token that starts at Pos ends when it is a string, a quoted name,
-// a comment or a dollar-quoted body; Pos itself when it is none of those.
-std::size_t SkipSqlQuoted(std::string_view Sql, std::size_t Pos);
-
 // The table after the first FROM of a SELECT (as written, quotes kept), empty
 // when there is none.
 std::string SelectTableName(std::string_view Sql);

@@ -128,10 +128,8 @@ TSqlColumn columnOf(sqlite3_stmt* Statement, int Column) {
 // SQLite's date functions read a number as a Julian day.
 constexpr double julianDayOfZero = 2415018.5;  // 1899-12-30
 
-// One call a cell reaches the statement's value (the column calls each take
-// the connection's lock); the value calls read it. A session is used by one
-// thread at a time, so the value needs no lock of its own. Decimal holds a
-// decimal's text while the cell shows it.
+// One call a cell reaches the statement's value; the value calls read it.
+// Decimal holds a decimal's text while the cell shows it.
 void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Statement, int Index, TSqlCell& Cell,
               std::string& Decimal) {
   sqlite3_value* value = Api.columnValue(Statement, Index);
@@ -186,8 +184,10 @@ class TSqliteSession : public TSqlSession {
  public:
   explicit TSqliteSession(const TSqlConnectSettings& Settings) {
     if (Settings.Database.empty()) DatabaseError("No database file is given for SQLite");
-    if (lite().open(Settings.Database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    // A session is used by one thread at a time: the connection needs no lock
+    // of its own, which every call would otherwise take and release.
+    if (lite().open(Settings.Database.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                    nullptr) != SQLITE_OK) {
       std::string message = db_ ? lite().errmsg(db_) : "out of memory";
       lite().close(db_);
       db_ = nullptr;

@@ -227,10 +227,10 @@ class TZFetchedRows : public TSqlRowReader {
 
 TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
     : TCustomBufDataset(AOwner),
-      sql_(new TStringList),
-      params_(new TParams(this)),
-      paramLink_(new TMasterDataLink(this)),
-      masterLink_(new TMasterDataLink(this)) {
+      sql_(std::make_unique<TStringList>()),
+      params_(std::make_unique<TParams>(this)),
+      paramLink_(std::make_unique<TMasterDataLink>(this)),
+      masterLink_(std::make_unique<TMasterDataLink>(this)) {
   paramLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
   masterLink_->OnMasterChange = TNotifyEvent::Of<&TZAbstractRODataset::masterChanged>(this);
 }
@@ -238,10 +238,6 @@ TZAbstractRODataset::TZAbstractRODataset(TComponent* AOwner)
 TZAbstractRODataset::~TZAbstractRODataset() {
   Close();
   SetConnection(nullptr);
-  delete masterLink_;
-  delete paramLink_;
-  delete params_;
-  delete sql_;
 }
 
 // ---- master and detail
@@ -369,7 +365,7 @@ void TZAbstractRODataset::syncParams() {
   if (!ParamCheck || text == paramsText_) return;
   paramsText_ = text;
   TParams kept;
-  kept.Assign(params_);
+  kept.Assign(params_.get());
   params_->Clear();
   for (const std::string& name : SplitSqlParams(text).Names) {
     if (params_->FindParam(name)) continue;
@@ -380,7 +376,7 @@ void TZAbstractRODataset::syncParams() {
 
 TParams* TZAbstractRODataset::Params() {
   syncParams();
-  return params_;
+  return params_.get();
 }
 
 void TZAbstractRODataset::SetParams(TParams* Value) { Params()->AssignValues(Value); }
@@ -673,10 +669,10 @@ class TZRowWriter : public TRowSource {
               std::size_t ImageSize, std::vector<std::size_t> Kept)
       : fetched_(std::move(Fetched)), stores_(std::move(Stores)), kept_(std::move(Kept)) {
     for (const auto& stored : stores_) {
-      if (!stored.second.TextAtHand()) continue;
+      auto& byField = stored.second.TextAtHand() ? textStores_ : otherStores_;
       const auto fieldNo = std::size_t(stored.second.FieldNo);
-      if (textStores_.size() <= fieldNo) textStores_.resize(fieldNo + 1, nullptr);
-      textStores_[fieldNo] = &stored;
+      if (byField.size() <= fieldNo) byField.resize(fieldNo + 1, nullptr);
+      byField[fieldNo] = &stored;
     }
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
@@ -694,9 +690,18 @@ class TZRowWriter : public TRowSource {
   std::size_t RowCount() const { return kept_.empty() ? fetched_->RowCount() : kept_.size(); }
 
   void WriteImage(std::size_t Row, std::uint8_t* Image) override { Write(Row, Image, nullptr); }
+  bool WriteField(std::size_t Row, int FieldNo, std::uint8_t* Image) override {
+    const auto* stored = storeOf(textStores_, FieldNo);
+    if (!stored) stored = storeOf(otherStores_, FieldNo);
+    if (!stored) return false;  // a field without a column: the image's zeros
+    const auto& [column, store] = *stored;
+    store.Store(fetched_->CompactRow(kept_.empty() ? Row : kept_[Row])[column], Image + store.Offset, nullptr);
+    return true;
+  }
   bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
-    if (std::size_t(FieldNo) >= textStores_.size() || !textStores_[std::size_t(FieldNo)]) return false;
-    const auto& [column, store] = *textStores_[std::size_t(FieldNo)];
+    const auto* stored = storeOf(textStores_, FieldNo);
+    if (!stored) return false;
+    const auto& [column, store] = *stored;
     store.Text(*fetched_, kept_.empty() ? Row : kept_[Row], column, Text);
     return true;
   }
@@ -714,8 +719,12 @@ class TZRowWriter : public TRowSource {
   std::vector<std::size_t> kept_;  // the fetched row of each row, when a master admits only some
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
   // Per field number: its store where the field's text comes straight from
-  // the fetched value, else null.
-  std::vector<const std::pair<std::size_t, TColumnStore>*> textStores_;
+  // the fetched value, else null; and the other fields' stores.
+  using TStores = std::vector<const std::pair<std::size_t, TColumnStore>*>;
+  TStores textStores_, otherStores_;
+  static const std::pair<std::size_t, TColumnStore>* storeOf(const TStores& Stores, int FieldNo) {
+    return std::size_t(FieldNo) < Stores.size() ? Stores[std::size_t(FieldNo)] : nullptr;
+  }
 };
 
 // How the fetched columns go into DataSet's rows: a store for each column

@@ -61,7 +61,7 @@ class TZAbstractRODataset : public TCustomBufDataset {
 
   TZAbstractConnection* Connection() const { return connection_; }
   void SetConnection(TZAbstractConnection* Value);
-  TStringList* SQL() const { return sql_; }
+  TStringList* SQL() const { return sql_.get(); }
   void SetSQL(TStringList* Value);
   // The parameters of the SQL text, kept in step with it (values survive a
   // change of text for the names that stay).
@@ -138,8 +138,8 @@ class TZAbstractRODataset : public TCustomBufDataset {
   void applyIndexFieldNames();
 
   TZAbstractConnection* connection_ = nullptr;
-  TStringList* sql_;
-  TParams* params_;
+  std::unique_ptr<TStringList> sql_;
+  std::unique_ptr<TParams> params_;
   std::string paramsText_;                  // the SQL text Params was made from
   std::unique_ptr<TZFetchedRows> fetched_;  // the rows read between InternalOpen and LoadRows
   std::vector<TSqlColumn> loadedColumns_;   // the columns of the rows loaded last
@@ -147,8 +147,9 @@ class TZAbstractRODataset : public TCustomBufDataset {
   bool prepared_ = false;
   bool readOnly_ = false;
   std::string zIndexFieldNames_;
-  TMasterDataLink* paramLink_;
-  TMasterDataLink* masterLink_;
+  // Declared after params_: the links go first when the dataset is destroyed.
+  std::unique_ptr<TMasterDataLink> paramLink_;
+  std::unique_ptr<TMasterDataLink> masterLink_;
   std::string linkedFields_;
 };
 

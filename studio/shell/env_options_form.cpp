@@ -1,4 +1,4 @@
-#include "studio/shell/envopt_form.h"
+#include "studio/shell/env_options_form.h"
 
 #include "platform/classes/string_list.h"
 #include "platform/editor/syn_edit.h"

@@ -1,4 +1,4 @@
-#include "bindings/classlib/vpevnthadlrs.h"
+#include "bindings/classlib/control_event_bridges.h"
 
 VELKO_BRIDGE_DEFINE(TZoNotifyHandler)
 VELKO_BRIDGE_DEFINE(TZoKeyEventHandler)
