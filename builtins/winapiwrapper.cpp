@@ -117,6 +117,7 @@ TWinApi* globalWinApi = nullptr;
 // The instance lives for the whole program; the unit's end frees it.
 [[maybe_unused]] const struct TWinApiLifetime {
   TWinApiLifetime() { WinApi(); }
+  // The one instance lives for the whole program.
   ~TWinApiLifetime() { delete WinApi(); }
 } winApiLifetime;
 }  // namespace

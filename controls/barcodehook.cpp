@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gui/form.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TBarCodeHook, TComponent, nullptr)
 
@@ -100,13 +101,10 @@ void TBarCodeHook::HookKeyUp(TObject*, Word& Key, TShiftState) {
   if (c == CompletingKey && !BarCode.empty()) {
     timer_->SetEnabled(false);
     std::weak_ptr<bool> alive = alive_;
-    try {
-      if (OnBarcode.Assigned()) OnBarcode(this);
-    } catch (...) {
+    TScopeExit resetOnExit([&] {
       if (!alive.expired()) reset();
-      throw;
-    }
-    if (!alive.expired()) reset();
+    });
+    if (OnBarcode.Assigned()) OnBarcode(this);
     return;
   }
   BarCode += c;

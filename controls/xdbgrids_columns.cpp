@@ -341,14 +341,9 @@ TStrings* TxColumn::GetPickList() {
   if (!lookup) return list;
   list->Clear();
   SaveLookupPosition(field);
-  try {
-    TField* result = lookup->FieldByName(field->LookupResultField());
-    for (lookup->First(); !lookup->Eof(); lookup->Next()) list->Add(result->AsString());
-  } catch (...) {
-    RestoreLookupPosition(field);
-    throw;
-  }
-  RestoreLookupPosition(field);
+  TScopeExit restoreLookupPosition([&] { RestoreLookupPosition(field); });
+  TField* result = lookup->FieldByName(field->LookupResultField());
+  for (lookup->First(); !lookup->Eof(); lookup->Next()) list->Add(result->AsString());
   return list;
 }
 
@@ -444,15 +439,12 @@ void TxDBGridColumns::RemoveFieldColumns() {
 void TxDBGridColumns::LinkColumnFields() {
   if (!dbGrid_) return;
   dbGrid_->BeginLayoutChange();
-  try {
-    for (int i = 0; i < Count(); ++i) {
-      Items(i)->LinkField();
-      Items(i)->LinkxField();
-    }
-  } catch (...) {
-    --dbGrid_->layoutChangeDepth_;
-    throw;
+  TScopeExit leaveLayoutChange([&] { --dbGrid_->layoutChangeDepth_; });
+  for (int i = 0; i < Count(); ++i) {
+    Items(i)->LinkField();
+    Items(i)->LinkxField();
   }
+  leaveLayoutChange.Dismiss();
   dbGrid_->EndLayoutChange();
 }
 
@@ -484,23 +476,19 @@ void TCustomXDBGrid::AddFieldColumns() {
   TFields* fields = dataLink_->DataSet()->Fields();
   addingFieldColumns_ = true;
   columns->BeginUpdate();
-  try {
-    for (int i = 0; i < fields->Count(); ++i) {
-      TField* field = fields->Fields(i);
-      if (!field || columns->ColumnOfField(field)) continue;
-      TxColumn* column = columns->Add();
-      column->isAutomaticColumn_ = true;
-      column->SetField(field);
-      column->SetVisible(field->Visible());
-    }
-    columns->OrderColumns();
-  } catch (...) {
+  TScopeExit endUpdate([&] {
     columns->EndUpdate();
     addingFieldColumns_ = false;
-    throw;
+  });
+  for (int i = 0; i < fields->Count(); ++i) {
+    TField* field = fields->Fields(i);
+    if (!field || columns->ColumnOfField(field)) continue;
+    TxColumn* column = columns->Add();
+    column->isAutomaticColumn_ = true;
+    column->SetField(field);
+    column->SetVisible(field->Visible());
   }
-  columns->EndUpdate();
-  addingFieldColumns_ = false;
+  columns->OrderColumns();
 }
 
 void TCustomXDBGrid::RemoveFieldColumns() { Columns()->RemoveFieldColumns(); }

@@ -13,6 +13,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/panel.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TxComponentDataLink, TDataLink, nullptr)
 VELKO_CLASS_DEFINE(TCustomXDBGrid, TCustomXGrid, nullptr)
@@ -25,12 +26,9 @@ namespace {
 template <class F>
 void inLayoutChange(TCustomXDBGrid* Grid, int& Depth, F Change) {
   Grid->BeginLayoutChange();
-  try {
-    Change();
-  } catch (...) {
-    --Depth;
-    throw;
-  }
+  TScopeExit leaveLayoutChange([&] { --Depth; });
+  Change();
+  leaveLayoutChange.Dismiss();
   Grid->EndLayoutChange();
 }
 }  // namespace
@@ -341,12 +339,9 @@ void TCustomXDBGrid::LayoutChanged() {
 void TCustomXDBGrid::applyLayoutChange() {
   if (destroyingGrid()) return;
   BeginUpdate();
-  try {
-    if (rebuildGridCounts() == 0) clearToEmptyGrid();
-  } catch (...) {
-    EndUpdate(false);
-    throw;
-  }
+  TScopeExit endUpdateOnFailure([&] { EndUpdate(false); });
+  if (rebuildGridCounts() == 0) clearToEmptyGrid();
+  endUpdateOnFailure.Dismiss();
   // While painting, the engine's size recomputation that follows takes the
   // new counts; asking for another paint from inside one would never end.
   EndUpdate(!GridFlags().Contains(gfxPainting));
@@ -416,13 +411,10 @@ void TCustomXDBGrid::InitializeWidget() {
 
 void TCustomXDBGrid::BoundsChanged(bool ClientSizeChanged) {
   BeginUpdate();
-  try {
-    TCustomXGrid::BoundsChanged(ClientSizeChanged);
-    if (HandleAllocated()) LayoutChanged();
-  } catch (...) {
-    EndUpdate(false);
-    throw;
-  }
+  TScopeExit endUpdateOnFailure([&] { EndUpdate(false); });
+  TCustomXGrid::BoundsChanged(ClientSizeChanged);
+  if (HandleAllocated()) LayoutChanged();
+  endUpdateOnFailure.Dismiss();
   EndUpdate();
 }
 

@@ -221,14 +221,13 @@ void TCustomXGrid::EditorHide() {
   auto* focused = dynamic_cast<TControl*>(WidgetSet().FocusedControl());
   bool editorHadFocus = focused && (focused == editor_ || editor_->ContainsControl(focused));
   ++editorLock_;
-  try {
-    DoEditorHide();
-    // The editor's own notifications of losing the focus run now.
-    if (Application) Application->ProcessMessages();
-  } catch (...) {
+  TScopeExit unlockEditor([&] {
     if (!alive.expired()) --editorLock_;
-    throw;
-  }
+  });
+  DoEditorHide();
+  // The editor's own notifications of losing the focus run now.
+  if (Application) Application->ProcessMessages();
+  unlockEditor.Dismiss();
   // A grid freed meanwhile is not touched again.
   if (alive.expired()) return;
   if (editorHadFocus && !editorAlive.expired() && CanFocus()) SetFocus();

@@ -7,6 +7,7 @@
 
 #include "controls/xgrids.h"
 #include "platform/gui/theme_services.h"
+#include "platform/rtl/scoped_value.h"
 
 // The cache ----------------------------------------------------------------
 
@@ -119,44 +120,40 @@ void TCustomXGrid::autoFillColumnsNow() {
   if (inAutoFill_ || n == 0) return;
   inAutoFill_ = true;
   ++updateCount_;
-  try {
-    std::vector<bool> takesPart(std::size_t(n), false);
-    int count = 0, fixedSum = 0;
-    for (int i = 0; i < n; ++i) {
-      int mn = 0, mx = 0, priority = 0;
-      GetAutoFillColumnInfo(i, mn, mx, priority);
-      if (priority < 1) fixedSum += effectiveColWidth(i);
-      else {
-        takesPart[std::size_t(i)] = true;
-        ++count;
-      }
-    }
-    bool lastAlone = count == 0;
-    if (lastAlone) {
-      takesPart.back() = true;
-      count = 1;
-      if (n - 1 >= fixedCols_) fixedSum -= effectiveColWidth(n - 1);
-    }
-    int space = ClientWidth() - fixedSum - BorderWidthOfGrid();
-    for (int i = 0; i < n; ++i) {
-      if (!takesPart[std::size_t(i)]) continue;
-      int width;
-      if (space < 0) {
-        if (lastAlone) continue;
-        width = 0;
-      } else {
-        width = space / count + (i == n - 1 ? space % count : 0);
-      }
-      if (IsLoading()) colSizes_.SetOwnSize(i, width);
-      else SetColWidths(i, width);
-    }
-  } catch (...) {
+  TScopeExit restoreUpdateCount([&] {
     --updateCount_;
     inAutoFill_ = false;
-    throw;
+  });
+  std::vector<bool> takesPart(std::size_t(n), false);
+  int count = 0, fixedSum = 0;
+  for (int i = 0; i < n; ++i) {
+    int mn = 0, mx = 0, priority = 0;
+    GetAutoFillColumnInfo(i, mn, mx, priority);
+    if (priority < 1) fixedSum += effectiveColWidth(i);
+    else {
+      takesPart[std::size_t(i)] = true;
+      ++count;
+    }
   }
-  --updateCount_;
-  inAutoFill_ = false;
+  bool lastAlone = count == 0;
+  if (lastAlone) {
+    takesPart.back() = true;
+    count = 1;
+    if (n - 1 >= fixedCols_) fixedSum -= effectiveColWidth(n - 1);
+  }
+  int space = ClientWidth() - fixedSum - BorderWidthOfGrid();
+  for (int i = 0; i < n; ++i) {
+    if (!takesPart[std::size_t(i)]) continue;
+    int width;
+    if (space < 0) {
+      if (lastAlone) continue;
+      width = 0;
+    } else {
+      width = space / count + (i == n - 1 ? space % count : 0);
+    }
+    if (IsLoading()) colSizes_.SetOwnSize(i, width);
+    else SetColWidths(i, width);
+  }
 }
 
 // Cells and pixels ---------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "controls/xgrids.h"
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 constexpr Word VK_C = 'C', VK_V = 'V', VK_X = 'X';
@@ -24,12 +25,11 @@ void TCustomXGrid::moveByKey(bool Relative, int DCol, int DRow, bool Extend, Wor
   SetSelectActive(Extend);
   gridFlags_.Include(gfxEditingDone);
   bool moved = false;
-  try {
-    moved = MoveNextSelectable(Relative, DCol, DRow);
-  } catch (...) {
+  TScopeExit endEditingDone([&] {
     if (!alive.expired()) gridFlags_.Exclude(gfxEditingDone);
-    throw;
-  }
+  });
+  moved = MoveNextSelectable(Relative, DCol, DRow);
+  endEditingDone.Dismiss();
   if (alive.expired()) return;
   gridFlags_.Exclude(gfxEditingDone);
   if (moved) Click();

@@ -407,47 +407,46 @@ void TCustomXGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   bool onClicked = cell.X == clickCell_.X && cell.Y == clickCell_.Y && cell.X >= 0;
   TxGridState state = gridState_;
   gridState_ = xgsNormal;
-  try {
-    switch (state) {
-      case xgsNormal:
-        if (onClicked && hasDataCells() && CellToGridZone(cell.X, cell.Y) == xgzNormal)
-          CellClick(cell.X, cell.Y, {X, Y}, Button);
-        break;
-      case xgsSelecting:
-        if (selectActive_) {
-          TPoint logical = MouseToLogcell({X, Y});
-          MoveExtend(false, logical.X, logical.Y);
-        } else {
-          CellClick(cell.X, cell.Y, {X, Y}, Button);
-        }
-        break;
-      case xgsColSizing:
-        gridState_ = state;  // the line and the final size belong to the sizing state
-        finishSizing(X, Y);
-        gridState_ = xgsNormal;
-        break;
-      case xgsRowSizing:
-        gridState_ = state;
-        finishSizing(X, Y);
-        gridState_ = xgsNormal;
-        break;
-      case xgsColMoving: finishDrag(true, X, Y); break;
-      case xgsRowMoving: finishDrag(false, X, Y); break;
-      case xgsHeaderClicking:
-        if (onClicked) HeaderClick(true, cell.X, {X, Y});
-        break;
-      case xgsButtonColumnClicking:
-        if (onClicked) DoEditButtonClick(cell.X, cell.Y);
-        break;
-    }
-  } catch (...) {
+  TScopeExit resetState([&] {
     if (!alive.expired()) {
       gridState_ = xgsNormal;
       gridFlags_.Exclude(gfxSizingStarted);
       gridFlags_.Exclude(gfxNeedsSelectActive);
     }
-    throw;
+  });
+  switch (state) {
+    case xgsNormal:
+      if (onClicked && hasDataCells() && CellToGridZone(cell.X, cell.Y) == xgzNormal)
+        CellClick(cell.X, cell.Y, {X, Y}, Button);
+      break;
+    case xgsSelecting:
+      if (selectActive_) {
+        TPoint logical = MouseToLogcell({X, Y});
+        MoveExtend(false, logical.X, logical.Y);
+      } else {
+        CellClick(cell.X, cell.Y, {X, Y}, Button);
+      }
+      break;
+    case xgsColSizing:
+      gridState_ = state;  // the line and the final size belong to the sizing state
+      finishSizing(X, Y);
+      gridState_ = xgsNormal;
+      break;
+    case xgsRowSizing:
+      gridState_ = state;
+      finishSizing(X, Y);
+      gridState_ = xgsNormal;
+      break;
+    case xgsColMoving: finishDrag(true, X, Y); break;
+    case xgsRowMoving: finishDrag(false, X, Y); break;
+    case xgsHeaderClicking:
+      if (onClicked) HeaderClick(true, cell.X, {X, Y});
+      break;
+    case xgsButtonColumnClicking:
+      if (onClicked) DoEditButtonClick(cell.X, cell.Y);
+      break;
   }
+  resetState.Dismiss();
   if (alive.expired()) return;
   gridState_ = xgsNormal;
   gridFlags_.Exclude(gfxSizingStarted);
@@ -502,18 +501,15 @@ void TCustomXGrid::ShowCellHint(TPoint Point) {
   if (!cellHintShown_) ownHint_ = Hint();
   PrepareCellHints(cell.X, cell.Y);
   std::string hint, truncated;
-  try {
+  {
+    TScopeExit unprepareHints([&] { UnprepareCellHints(); });
     if (options_.Contains(xgoCellHints)) hint = GetCellHintText(cell.X, cell.Y);
     if (options_.Contains(xgoTruncCellHints)) {
       truncated = GetTruncCellHintText(cell.X, cell.Y);
       PrepareCanvas(cell.X, cell.Y, GetGridDrawState(cell.X, cell.Y));
       if (Canvas()->TextWidth(truncated) + 2 * CellPadding < ColWidths(cell.X)) truncated.clear();
     }
-  } catch (...) {
-    UnprepareCellHints();
-    throw;
   }
-  UnprepareCellHints();
   std::string shown;
   auto joined = [](const std::string& a, const std::string& b) {
     if (a.empty()) return b;

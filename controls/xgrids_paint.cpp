@@ -13,13 +13,8 @@
 void TCustomXGrid::Paint() {
   if (gridFlags_.Contains(gfxVisualChange)) {
     gridFlags_.Include(gfxPainting);
-    try {
-      UpdateSizes();
-    } catch (...) {
-      gridFlags_.Exclude(gfxPainting);
-      throw;
-    }
-    gridFlags_.Exclude(gfxPainting);
+    TScopeExit endPainting([&] { gridFlags_.Exclude(gfxPainting); });
+    UpdateSizes();
     gridFlags_.Exclude(gfxVisualChange);
   }
   TCustomControl::Paint();

@@ -258,7 +258,7 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   try {
     object->takeLayout(nullptr);
   } catch (...) {
-    delete object;
+    delete object;  // placement-made: its own destroying delete frees the block
     throw;
   }
   return object;

@@ -383,6 +383,7 @@ void TTryInstruction::Execute() {
     }
     return;
   }
+  // Not a scope guard: an exception the finally part raises replaces the pending one.
   try {
     RunChildren();
   } catch (...) {

@@ -63,7 +63,7 @@ TScriptRecord::~TScriptRecord() { release(); }
 void TScriptRecord::release() {
   if (!Instance) return;
   if (Compiler) Compiler->FreeClassData(Instance);
-  delete Instance;
+  delete Instance;  // the record owns the instance; the compiler forgets it first
   Instance = nullptr;
   ClassData = nullptr;
 }

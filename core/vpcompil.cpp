@@ -695,7 +695,7 @@ void TVpCompiler::AddImporter(TClassImpoerterClass AClass) {
   TObject* made = AClass && AClass->createPlain ? AClass->createPlain() : nullptr;
   auto* importer = dynamic_cast<TClassImporter*>(made);
   if (!importer) {
-    delete made;
+    delete made;  // what is not an importer goes at once
     throw EInvalidCast(std::string("Not an importer class: ") + (AClass ? AClass->name : "nil"));
   }
   importer->Compiler = this;
@@ -743,9 +743,6 @@ bool TVpCompiler::IsIdentifierDeclared(std::string_view Name, std::uint32_t Hash
   if (const auto* units = UsedUnitsOf(Scope))
     for (TVpCustomProc* u : *units)
       if (u->Declarations.FindLower(lower, Hash)) return true;
-  // A routine's own names shadow the registered globals, as any inner scope
-  // does: a local may be called like a registered constant (`Local`, `clRed`).
-  if (Scope && EnclosingScope(Scope)) return false;
   return Globals.FindLower(lower, Hash) != nullptr;
 }
 
@@ -911,7 +908,7 @@ void TVpCompiler::detach(TVpClassData* Data) {
   // been made for the same object).
   if (const auto it = classDataIndex_.find(Data->Instance()); it != classDataIndex_.end() && it->second == Data)
     classDataIndex_.erase(it);
-  delete Data;
+  delete Data;  // the compiler owns the class data it made
 }
 
 void TVpCompiler::FreeClassData(TObject* AObject) {

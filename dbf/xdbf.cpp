@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/field_numeric.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TxDbf, TDataSet, nullptr)
 
@@ -165,38 +166,37 @@ void TxDbf::InternalOpen() {
   }
   TPagedOpenMode mode = ReadOnly ? pmReadOnly : Exclusive ? pmExclusiveOpen : pmSharedOpen;
   dbfFile_ = makeTableFile(mode);
-  try {
-    dbfFile_->Open();
-    tableLevel_ = TableLevelNumber(dbfFile_->DbfVersion);
-    languageID_ = dbfFile_->FileLangId;
-    ReadFieldDefs(*dbfFile_);
-    if (DefaultFields()) CreateFields();
-    BindFields(true);
-    for (int i = 0; i < FieldCount(); ++i) {
-      TField* f = Fields()->Fields(i);
-      if (f->FieldNo() <= 0) continue;
-      if (f->DataType() == ftString) f->SetTransliterate(true);
-      const TDbfFieldDef* def = dbfFile_->FieldDefs.Items(f->FieldNo() - 1);
-      auto* number = dynamic_cast<TFloatField*>(f);
-      if (number && def->Precision() > 0 && number->DisplayFormat().empty())
-        number->SetDisplayFormat("0." + std::string(std::size_t(def->Precision()), '0'));
-    }
-    blobStreams_.clear();
-    blobStreams_.resize(std::size_t(dbfFile_->FieldDefs.Count()));
-    determineTranslationMode();
-    SetBookmarkSizeValue(sizeof(std::int32_t));
-    openIndexes();
-    cursor_ = std::make_unique<TDbfCursor>(dbfFile_.get());
-    compileFilter();
-    applyIndexName(false);
-    cursor_->First();
-  } catch (...) {
+  TScopeExit closeHalfOpen([&] {
     cursor_.reset();
     indexFile_ = nullptr;
     indexes_.reset();
     dbfFile_.reset();
-    throw;
+  });
+  dbfFile_->Open();
+  tableLevel_ = TableLevelNumber(dbfFile_->DbfVersion);
+  languageID_ = dbfFile_->FileLangId;
+  ReadFieldDefs(*dbfFile_);
+  if (DefaultFields()) CreateFields();
+  BindFields(true);
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField* f = Fields()->Fields(i);
+    if (f->FieldNo() <= 0) continue;
+    if (f->DataType() == ftString) f->SetTransliterate(true);
+    const TDbfFieldDef* def = dbfFile_->FieldDefs.Items(f->FieldNo() - 1);
+    auto* number = dynamic_cast<TFloatField*>(f);
+    if (number && def->Precision() > 0 && number->DisplayFormat().empty())
+      number->SetDisplayFormat("0." + std::string(std::size_t(def->Precision()), '0'));
   }
+  blobStreams_.clear();
+  blobStreams_.resize(std::size_t(dbfFile_->FieldDefs.Count()));
+  determineTranslationMode();
+  SetBookmarkSizeValue(sizeof(std::int32_t));
+  openIndexes();
+  cursor_ = std::make_unique<TDbfCursor>(dbfFile_.get());
+  compileFilter();
+  applyIndexName(false);
+  cursor_->First();
+  closeHalfOpen.Dismiss();
 }
 
 // A filter that does not compile is reported once the table is open; the
@@ -302,7 +302,7 @@ TRecordBuffer TxDbf::AllocRecordBuffer() {
 }
 
 void TxDbf::FreeRecordBuffer(TRecordBuffer& Buffer) {
-  delete[] Buffer;
+  delete[] Buffer;  // record buffers travel as raw bytes through the dataset's interface
   Buffer = nullptr;
 }
 
@@ -374,15 +374,11 @@ bool TxDbf::filterAccepts(TRecordBuffer Buffer) {
     TRecordBuffer saved = filterBuffer_;
     filterBuffer_ = Buffer;
     TDataSetState old = SetTempState(dsFilter);
-    try {
-      OnFilterRecord(this, accept);
-    } catch (...) {
+    TScopeExit restoreState([&] {
       RestoreState(old);
       filterBuffer_ = saved;
-      throw;
-    }
-    RestoreState(old);
-    filterBuffer_ = saved;
+    });
+    OnFilterRecord(this, accept);
   }
   return accept;
 }
@@ -447,13 +443,10 @@ bool TxDbf::FindRecord(bool Restart, bool GoForward) {
   }
   finding_ = true;
   TGetResult result;
-  try {
+  {
+    TScopeExit endFinding([&] { finding_ = false; });
     result = GetRecord(walk.Buffer(), GoForward ? gmNext : gmPrior, false);
-  } catch (...) {
-    finding_ = false;
-    throw;
   }
-  finding_ = false;
   if (result != grOK) return false;
   walk.Keep();
   Resync({rmExact, rmCenter});
@@ -743,19 +736,18 @@ void TxDbf::InternalPost() {
   dbfFile_->ReserveForPost(!editing, memoSizes);
   const std::vector<std::uint8_t> before(record, record + dbfFile_->RecordSize());
   const std::int64_t memoMark = dbfFile_->MemoFile ? dbfFile_->MemoFile->AppendMark() : 0;
-  try {
-    writeBlobStreams(record, values);
-    if (editing) {
-      dbfFile_->UnlockRecord(editingRecNo_, record);
-      editingRecNo_ = -1;
-    } else {
-      InternalAddRecord(ActiveBuffer(), true);
-    }
-  } catch (...) {
+  TScopeExit restoreRecord([&] {
     std::copy(before.begin(), before.end(), record);
     if (dbfFile_->MemoFile) dbfFile_->MemoFile->TakeBackAppends(memoMark);
-    throw;
+  });
+  writeBlobStreams(record, values);
+  if (editing) {
+    dbfFile_->UnlockRecord(editingRecNo_, record);
+    editingRecNo_ = -1;
+  } else {
+    InternalAddRecord(ActiveBuffer(), true);
   }
+  restoreRecord.Dismiss();
   for (auto& stream : blobStreams_)
     if (stream && stream->Changed) stream->Cancel();
 }
@@ -773,14 +765,11 @@ void TxDbf::InternalDelete() {
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   std::uint8_t* record = recordOf(ActiveBuffer());
   dbfFile_->LockRecord(recNo, record);
-  try {
-    record[0] = '*';
-    dbfFile_->RecordDeleted(recNo, record);
-    dbfFile_->UnlockRecord(recNo, record);
-  } catch (...) {
-    dbfFile_->UnlockPage(recNo);
-    throw;
-  }
+  TScopeExit releaseRecordLock([&] { dbfFile_->UnlockPage(recNo); });
+  record[0] = '*';
+  dbfFile_->RecordDeleted(recNo, record);
+  dbfFile_->UnlockRecord(recNo, record);
+  releaseRecordLock.Dismiss();
 }
 
 bool TxDbf::IsDeleted() {
@@ -797,15 +786,14 @@ void TxDbf::Undelete() {
   int recNo = HeadInt(ActiveBuffer(), kRecNoSlot);
   bool ownLock = State() != dsEdit;
   if (ownLock) dbfFile_->LockRecord(recNo, record);
-  try {
-    dbfFile_->RecordRecalled(recNo, record);
-    record[0] = ' ';
-    if (ownLock) dbfFile_->UnlockRecord(recNo, record);
-    else dbfFile_->WriteRecord(recNo, record);
-  } catch (...) {
+  TScopeExit releaseRecordLock([&] {
     if (ownLock) dbfFile_->UnlockPage(recNo);
-    throw;
-  }
+  });
+  dbfFile_->RecordRecalled(recNo, record);
+  record[0] = ' ';
+  if (ownLock) dbfFile_->UnlockRecord(recNo, record);
+  else dbfFile_->WriteRecord(recNo, record);
+  releaseRecordLock.Dismiss();
 }
 
 // ---- locks

@@ -12,6 +12,7 @@
 #include "dbf/xdbf_lang.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -58,77 +59,75 @@ void TDbfFile::Open() {
   if (active_) return;
   OpenFile();
   if (IsCreateMode(mode_)) return;
-  try {
-    SetHeaderSize(DbfHeaderLayout::Descriptors);
-    detectLevel();
-    FieldDefs.DbfVersion = DbfVersion;
-    int recordSize = GetWordLE(header_.data() + DbfHeaderLayout::RecordSize);
-    int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
-    if (recordSize == 0 || headerSize == 0) {
-      SetRecordSize(0);
-      SetHeaderSize(0);
-      recordCount_ = 0;
-      needRecalc_ = false;
-      return;
-    }
-    if (headerSize < DbfHeaderLayout::Descriptors)
-      throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
-                                                         " is smaller than the table header (32 bytes)."));
-    if (headerSize > cachedSize_)
-      throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
-                                                         " runs past the end of the file (" +
-                                                         std::to_string(cachedSize_) + " bytes)."));
-    SetHeaderSize(headerSize);
-    SetRecordSize(recordSize);
-    detectCodePage();
-    UseCodePage = FileCodePage != 0 ? FileCodePage : DbfGlobals().DefaultOpenCodePage;
-    ReadFieldDefs();
-    if (HasBlobs()) openMemoFile(false, 0);
-    bool dropIndexLink = false;
-    if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 &&
-        !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
-      dropIndexLink = true;
-      if (OnIndexMissing) OnIndexMissing(dropIndexLink);
-    }
-    // Corrections of the header: a count the file size contradicts (a writer
-    // that died between counting and writing), the memo bit of the version
-    // byte, and a production index that is gone.
-    auto correct = [&] {
-      bool changed = false;
-      int count = GetRecordCount();
-      // Sizes that do not divide the file leave its count alone: by them the
-      // count would drop records that are there.
-      if (!recordsMisaligned() && std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
-        PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(count));
-        changed = true;
-      }
-      std::uint8_t version = header_[DbfHeaderLayout::Version];
-      if (DbfVersion != tlFoxPro) version = HasBlobs() ? version | 0x80 : version & 0x7F;
-      if (version != header_[DbfHeaderLayout::Version]) {
-        header_[DbfHeaderLayout::Version] = version;
-        changed = true;
-      }
-      if (dropIndexLink && header_[DbfHeaderLayout::ProductionIndex] != 0) {
-        header_[DbfHeaderLayout::ProductionIndex] = 0;
-        changed = true;
-      }
-      return changed;
-    };
-    // A read-only table keeps its corrections in memory only; a shared one
-    // makes them again under the header lock on the header as it is now.
-    if (correct() && mode_ != pmReadOnly) {
-      if (needLocks_) {
-        LockPage(0, true);
-        ReadHeader();
-        correct();
-      }
-      WriteHeader();
-      if (needLocks_) UnlockPage(0);
-    }
-  } catch (...) {
-    Close();
-    throw;
+  TScopeExit closeOnFailure([&] { Close(); });
+  SetHeaderSize(DbfHeaderLayout::Descriptors);
+  detectLevel();
+  FieldDefs.DbfVersion = DbfVersion;
+  int recordSize = GetWordLE(header_.data() + DbfHeaderLayout::RecordSize);
+  int headerSize = GetWordLE(header_.data() + DbfHeaderLayout::HeaderSize);
+  if (recordSize == 0 || headerSize == 0) {
+    SetRecordSize(0);
+    SetHeaderSize(0);
+    recordCount_ = 0;
+    needRecalc_ = false;
+    closeOnFailure.Dismiss();
+    return;
   }
+  if (headerSize < DbfHeaderLayout::Descriptors)
+    throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
+                                                       " is smaller than the table header (32 bytes)."));
+  if (headerSize > cachedSize_)
+    throw EDbfError(DbfMessages::InvalidDbfFileBecause("The header size " + std::to_string(headerSize) +
+                                                       " runs past the end of the file (" +
+                                                       std::to_string(cachedSize_) + " bytes)."));
+  SetHeaderSize(headerSize);
+  SetRecordSize(recordSize);
+  detectCodePage();
+  UseCodePage = FileCodePage != 0 ? FileCodePage : DbfGlobals().DefaultOpenCodePage;
+  ReadFieldDefs();
+  if (HasBlobs()) openMemoFile(false, 0);
+  bool dropIndexLink = false;
+  if (DbfVersion != tlFoxPro && header_[DbfHeaderLayout::ProductionIndex] != 0 &&
+      !DbfFileExists(FindCompanionFile(fileName_, ".mdx"))) {
+    dropIndexLink = true;
+    if (OnIndexMissing) OnIndexMissing(dropIndexLink);
+  }
+  // Corrections of the header: a count the file size contradicts (a writer
+  // that died between counting and writing), the memo bit of the version
+  // byte, and a production index that is gone.
+  auto correct = [&] {
+    bool changed = false;
+    int count = GetRecordCount();
+    // Sizes that do not divide the file leave its count alone: by them the
+    // count would drop records that are there.
+    if (!recordsMisaligned() && std::uint32_t(count) != GetIntLE(header_.data() + DbfHeaderLayout::RecordCount)) {
+      PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(count));
+      changed = true;
+    }
+    std::uint8_t version = header_[DbfHeaderLayout::Version];
+    if (DbfVersion != tlFoxPro) version = HasBlobs() ? version | 0x80 : version & 0x7F;
+    if (version != header_[DbfHeaderLayout::Version]) {
+      header_[DbfHeaderLayout::Version] = version;
+      changed = true;
+    }
+    if (dropIndexLink && header_[DbfHeaderLayout::ProductionIndex] != 0) {
+      header_[DbfHeaderLayout::ProductionIndex] = 0;
+      changed = true;
+    }
+    return changed;
+  };
+  // A read-only table keeps its corrections in memory only; a shared one
+  // makes them again under the header lock on the header as it is now.
+  if (correct() && mode_ != pmReadOnly) {
+    if (needLocks_) {
+      LockPage(0, true);
+      ReadHeader();
+      correct();
+    }
+    WriteHeader();
+    if (needLocks_) UnlockPage(0);
+  }
+  closeOnFailure.Dismiss();
 }
 
 void TDbfFile::Close() {
@@ -551,45 +550,39 @@ int TDbfFile::Insert(std::uint8_t* RecordImage) {
   // numbers follow each other without holes and no record is written twice.
   LockPage(0, true);
   int n = 0;
-  try {
-    ReadHeader();
-    checkRecordsWritable();
-    n = GetRecordCount() + 1;
-    while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
-    // A record not written whole is not appended: its bytes are cut off again,
-    // and the header (count, autoincrement values) and the keys are as before.
-    const std::vector<std::uint8_t> headerBefore = header_;
-    const std::int64_t sizeBefore = streamSize();
-    bool keysAdded = false;
-    try {
-      takeAutoIncValues(RecordImage);
-      if (Indexes) {
-        Indexes->AddRecordKeys(n, RecordImage);
-        keysAdded = true;
-      }
-      PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(n));
-      if (LockField) stampLockField(RecordImage);
-      WriteRecord(n, RecordImage);
-      if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
+  TScopeExit unlockHeader([&] { UnlockPage(0); });
+  ReadHeader();
+  checkRecordsWritable();
+  n = GetRecordCount() + 1;
+  while (!LockPage(n, false)) ++n;  // held by an edit of a record beyond the end
+  // A record not written whole is not appended: its bytes are cut off again,
+  // and the header (count, autoincrement values) and the keys are as before.
+  const std::vector<std::uint8_t> headerBefore = header_;
+  const std::int64_t sizeBefore = streamSize();
+  bool keysAdded = false;
+  TScopeExit rollBackAppend([&] {
+    if (keysAdded) Indexes->RemoveRecordKeys(n, RecordImage);
+    if (writeError_) {
+      ResetError();
+      header_ = headerBefore;
       WriteHeader();
-      if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
-    } catch (...) {
-      if (keysAdded) Indexes->RemoveRecordKeys(n, RecordImage);
-      if (writeError_) {
-        ResetError();
-        header_ = headerBefore;
-        WriteHeader();
-        TruncateTo(sizeBefore);
-        ResetError();
-      }
-      UnlockPage(n);
-      throw;
+      TruncateTo(sizeBefore);
+      ResetError();
     }
-  } catch (...) {
-    UnlockPage(0);
-    throw;
+    UnlockPage(n);
+  });
+  takeAutoIncValues(RecordImage);
+  if (Indexes) {
+    Indexes->AddRecordKeys(n, RecordImage);
+    keysAdded = true;
   }
-  UnlockPage(0);
+  PutIntLE(header_.data() + DbfHeaderLayout::RecordCount, std::uint32_t(n));
+  if (LockField) stampLockField(RecordImage);
+  WriteRecord(n, RecordImage);
+  if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
+  WriteHeader();
+  if (writeError_) throw EDbfWriteError(DbfMessages::WriteError);
+  rollBackAppend.Dismiss();
   UnlockPage(n);
   return n;
 }
@@ -628,17 +621,12 @@ void TDbfFile::UnlockRecord(int RecNo, const std::uint8_t* RecordImage) {
 void TDbfFile::ApplyAutoInc(std::uint8_t* RecordImage) {
   if (DbfVersion != tlDbase7 || !HasAutoInc) return;
   LockPage(0, true);
-  try {
-    // The whole header again: another process may have moved the count and the
-    // next values since this one read it.
-    if (needLocks_) ReadHeader();
-    takeAutoIncValues(RecordImage);
-    WriteHeader();
-  } catch (...) {
-    UnlockPage(0);
-    throw;
-  }
-  UnlockPage(0);
+  TScopeExit unlockPage([&] { UnlockPage(0); });
+  // The whole header again: another process may have moved the count and the
+  // next values since this one read it.
+  if (needLocks_) ReadHeader();
+  takeAutoIncValues(RecordImage);
+  WriteHeader();
 }
 
 // Gives the '+' fields their next values and advances them in the held header

@@ -10,6 +10,7 @@
 #include "dbf/xdbf_paths.h"
 #include "dbf/xdbf_readahead.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 bool IsIndexFileName(const std::string& Name) {
   std::size_t dot = Name.find_last_of("./\\");
@@ -150,13 +151,12 @@ void TDbfIndexList::bringInStep(TIndexFile* File) {
   std::vector<std::pair<int, std::string>> outOfStep;
   bool lockTable = table_->NeedLocks();
   if (lockTable) table_->LockPage(0, true);
-  try {
+  {
+    TScopeExit unlockTable([&] {
+      if (lockTable) table_->UnlockPage(0);
+    });
     outOfStep = File->TagsOutOfStep(table_->GetRecordCount());
-  } catch (...) {
-    if (lockTable) table_->UnlockPage(0);
-    throw;
   }
-  if (lockTable) table_->UnlockPage(0);
   if (outOfStep.empty()) return;
   bool writable = table_->Mode() != pmReadOnly && File->Mode() != pmReadOnly && !File->NoEdit;
   if (writable) {
@@ -236,27 +236,23 @@ void TDbfIndexList::RegenerateIndex(TIndexFile* IndexFile, const std::string& Ta
     IndexFile->EmptyTag();
     IndexFile->SetSelectedOnly(true);
   }
-  try {
-    // The table is read in windows of records; a record the file lacks gives
-    // the key of the one read before, as a short read always has.
-    std::vector<std::uint8_t> record(static_cast<std::size_t>(table_->RecordSize()));
-    TRecordReadAhead window;
-    auto recordAt = [&](int RecNo) {
-      window.Read(*table_, RecNo, true, record.data());
-      return static_cast<const std::uint8_t*>(record.data());
-    };
-    int count = table_->GetRecordCount();
-    if (!IndexFile->FillEmptyTags(count, recordAt))
-      for (int recNo = 1; recNo <= count; ++recNo)
-        if (!IndexFile->AddRecordKeys(recNo, recordAt(recNo))) IndexFile->RaiseStoredError();
-  } catch (...) {
+  TScopeExit restoreSelection([&] {
     IndexFile->SetSelectedOnly(selectedOnly);
     IndexFile->SelectTag(previous);
-    throw;
-  }
+  });
+  // The table is read in windows of records; a record the file lacks gives
+  // the key of the one read before, as a short read always has.
+  std::vector<std::uint8_t> record(static_cast<std::size_t>(table_->RecordSize()));
+  TRecordReadAhead window;
+  auto recordAt = [&](int RecNo) {
+    window.Read(*table_, RecNo, true, record.data());
+    return static_cast<const std::uint8_t*>(record.data());
+  };
+  int count = table_->GetRecordCount();
+  if (!IndexFile->FillEmptyTags(count, recordAt))
+    for (int recNo = 1; recNo <= count; ++recNo)
+      if (!IndexFile->AddRecordKeys(recNo, recordAt(recNo))) IndexFile->RaiseStoredError();
   IndexFile->Flush();
-  IndexFile->SetSelectedOnly(selectedOnly);
-  IndexFile->SelectTag(previous);
 }
 
 void TDbfIndexList::RegenerateIndexes() {
@@ -291,12 +287,11 @@ void TDbfIndexList::checkWritten(std::size_t Last, const std::function<void(TInd
 void TDbfIndexList::AddRecordKeys(int RecNo, const std::uint8_t* Image) {
   for (std::size_t i = 0; i < indexFiles_.size(); ++i) {
     bool added = false;
-    try {
-      added = indexFiles_[i]->AddRecordKeys(RecNo, Image);
-    } catch (...) {
+    TScopeExit removeKeysAdded([&] {
       for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);
-      throw;
-    }
+    });
+    added = indexFiles_[i]->AddRecordKeys(RecNo, Image);
+    removeKeysAdded.Dismiss();
     checkWritten(i, [&](TIndexFile& AFile) { AFile.RemoveRecordKeys(RecNo, Image); });
     if (added) continue;
     for (std::size_t j = 0; j < i; ++j) indexFiles_[j]->RemoveRecordKeys(RecNo, Image);

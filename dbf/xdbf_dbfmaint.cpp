@@ -16,6 +16,7 @@
 #include "dbf/xdbf_numtext.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/classes/streams.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -161,17 +162,20 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
   if (NewFieldDefs) backup = LinkBackup(fileName_, oldMemo, memoExt, backupMemo);
   std::string tempMemo;
   std::string tempName;
-  try {
-    tempName = ReserveNumberedName(fileName_, destBlobs ? memoExt : std::string(), tempMemo);
-  } catch (...) {
+  TScopeExit removeBackups([&] {
     RemoveFile(backup);
     RemoveFile(backupMemo);
-    throw;
-  }
+  });
+  tempName = ReserveNumberedName(fileName_, destBlobs ? memoExt : std::string(), tempMemo);
 
   TDbfFile target;
   int written = 0;
-  try {
+  TScopeExit removeCopy([&] {
+    target.Close();
+    RemoveFile(tempName);
+    RemoveFile(tempMemo);
+  });
+  {
     // The new list takes over the next autoincrement values of the fields it copies.
     TDbfFieldDefs defs;
     defs.DbfVersion = DbfVersion;
@@ -239,14 +243,9 @@ void TDbfFile::RestructureTable(const TDbfFieldDefs* NewFieldDefs, bool Pack) {
     target.WriteHeader();
     if (target.WriteError()) throw EDbfWriteError(DbfMessages::WriteError);
     target.Close();
-  } catch (...) {
-    target.Close();
-    RemoveFile(tempName);
-    RemoveFile(tempMemo);
-    RemoveFile(backup);
-    RemoveFile(backupMemo);
-    throw;
   }
+  removeCopy.Dismiss();
+  removeBackups.Dismiss();
 
   // The old files stay in place until the new ones replace them by rename():
   // at every moment the table's name holds either the old or the new table.

@@ -5,6 +5,7 @@
 #include "dbf/xdbf_errors.h"
 #include "platform/classes/publish.h"
 #include "platform/db/field_defs.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDbfFieldDef, TCollectionItem, nullptr)
 VELKO_CLASS_DEFINE(TDbfFieldDefs, TOwnedCollection, nullptr)
@@ -71,12 +72,9 @@ void TDbfFieldDef::Assign(TPersistent* Source) {
 void TDbfFieldDef::SetFieldType(TFieldType Value) {
   TFieldType old = fieldType_;
   fieldType_ = Value;
-  try {
-    VCLToNative();
-  } catch (...) {
-    fieldType_ = old;
-    throw;
-  }
+  TScopeExit restoreFieldType([&] { fieldType_ = old; });
+  VCLToNative();
+  restoreFieldType.Dismiss();
   SetDefaultSize();
 }
 

@@ -10,6 +10,7 @@
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_indexdef.h"
 #include "platform/classes/name_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -50,56 +51,53 @@ TIndexFile::~TIndexFile() {
 void TIndexFile::Open() {
   if (IsOpen) return;
   OpenFile();
-  try {
-    SetPageOffsetByHeader(false);
-    SetVirtualLocks(false);
-    LockedHeader = -1;
-    RangeSet = false;
-    RangeTag = -1;
-    SelectedTag = -1;
-    currentKey_.fill(0);
-    if (CodePage == 0) CodePage = table_->UseCodePage;
-    bool creating = IsCreateMode(Mode()) || CachedSize() == 0;
-    if (!HasMdxExtension(FileName())) {
-      FormatVersion = 2;
-      SetHeaderSize(kNdxBlockSize);
-      SetRecordSize(kNdxBlockSize);
-      SetPageSize(kPageSize);
-      ReadHeader();  // a file opened again keeps its header size and is not read by it
-      entryPrefix_ = NdxNodeLayout::Key;
-      nodeHeader_ = NdxNodeLayout::Entries;
-      tagCount_ = 1;
-      createTagObjects(0);
-    } else {
-      SetHeaderSize(MdxHeaderLayout::Size);
-      SetRecordSize(MdxHeaderLayout::BlockSize);
-      SetPageSize(kPageSize);
-      ReadHeader();
-      entryPrefix_ = MdxNodeLayout::Key;
-      nodeHeader_ = MdxNodeLayout::Entries;
-      if (creating) FormatVersion = table_->DbfVersion == tlDbase7 ? 6 : 3;
-      else FormatVersion = Header()[MdxHeaderLayout::Version] == MdxHeaderLayout::VersionDbase7 ? 6 : 3;
-      if (FormatVersion == 6) tagEntry_ = std::make_unique<TMdx7Tag>();
-      else tagEntry_ = std::make_unique<TMdx4Tag>();
-      for (auto& h : tagHeaders_) h.assign(std::size_t(MdxHeaderLayout::BlockSize), 0);
-    }
-    cache_ = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
-      TPagedFile::WriteRecord(Block, Data);
-    });
-    if (creating) {
-      std::fill(Header(), Header() + HeaderSize(), 0);
-      tagCount_ = IsMdx() ? 0 : 1;
-      EmptyFile();
-    } else {
-      checkLanguage();
-      if (!NotOpened) readTrees();
-    }
-    SelectedOnly = !(IsMdx() && tagCount_ >= 2);
-    IsOpen = true;
-  } catch (...) {
-    CloseFile();
-    throw;
+  TScopeExit closeOnFailure([&] { CloseFile(); });
+  SetPageOffsetByHeader(false);
+  SetVirtualLocks(false);
+  LockedHeader = -1;
+  RangeSet = false;
+  RangeTag = -1;
+  SelectedTag = -1;
+  currentKey_.fill(0);
+  if (CodePage == 0) CodePage = table_->UseCodePage;
+  bool creating = IsCreateMode(Mode()) || CachedSize() == 0;
+  if (!HasMdxExtension(FileName())) {
+    FormatVersion = 2;
+    SetHeaderSize(kNdxBlockSize);
+    SetRecordSize(kNdxBlockSize);
+    SetPageSize(kPageSize);
+    ReadHeader();  // a file opened again keeps its header size and is not read by it
+    entryPrefix_ = NdxNodeLayout::Key;
+    nodeHeader_ = NdxNodeLayout::Entries;
+    tagCount_ = 1;
+    createTagObjects(0);
+  } else {
+    SetHeaderSize(MdxHeaderLayout::Size);
+    SetRecordSize(MdxHeaderLayout::BlockSize);
+    SetPageSize(kPageSize);
+    ReadHeader();
+    entryPrefix_ = MdxNodeLayout::Key;
+    nodeHeader_ = MdxNodeLayout::Entries;
+    if (creating) FormatVersion = table_->DbfVersion == tlDbase7 ? 6 : 3;
+    else FormatVersion = Header()[MdxHeaderLayout::Version] == MdxHeaderLayout::VersionDbase7 ? 6 : 3;
+    if (FormatVersion == 6) tagEntry_ = std::make_unique<TMdx7Tag>();
+    else tagEntry_ = std::make_unique<TMdx4Tag>();
+    for (auto& h : tagHeaders_) h.assign(std::size_t(MdxHeaderLayout::BlockSize), 0);
   }
+  cache_ = std::make_unique<TBlockCache>(RecordSize(), kCacheBlocks, [this](int Block, const std::uint8_t* Data) {
+    TPagedFile::WriteRecord(Block, Data);
+  });
+  if (creating) {
+    std::fill(Header(), Header() + HeaderSize(), 0);
+    tagCount_ = IsMdx() ? 0 : 1;
+    EmptyFile();
+  } else {
+    checkLanguage();
+    if (!NotOpened) readTrees();
+  }
+  SelectedOnly = !(IsMdx() && tagCount_ >= 2);
+  IsOpen = true;
+  closeOnFailure.Dismiss();
 }
 
 void TIndexFile::Close() {
@@ -279,7 +277,8 @@ std::vector<std::pair<int, std::string>> TIndexFile::TagsOutOfStep(int TableReco
   std::vector<std::pair<int, std::string>> result;
   int previous = SelectedTag;
   lockHeaderBlock();
-  try {
+  {
+    TScopeExit unlockHeader([&] { unlockHeaderBlock(); });
     for (int t = 0; t < tagCount_; ++t) {
       if (!tagDamage_[std::size_t(t)].empty()) continue;
       SelectTagByNumber(t);
@@ -295,11 +294,7 @@ std::vector<std::pair<int, std::string>> TIndexFile::TagsOutOfStep(int TableReco
         MarkTagDamaged(t, e.Message);
       }
     }
-  } catch (...) {
-    unlockHeaderBlock();
-    throw;
   }
-  unlockHeaderBlock();
   restoreSelection(previous);
   return result;
 }
@@ -573,12 +568,9 @@ void TIndexFile::putToday(std::uint8_t* At) {
 void TIndexFile::lockHeaderBlock() {
   if (headerLockDepth_ == 0 && NeedLocks()) {
     LockPage(0, true);
-    try {
-      ReadHeader();
-    } catch (...) {
-      UnlockPage(0);
-      throw;
-    }
+    TScopeExit unlockHeader([&] { UnlockPage(0); });
+    ReadHeader();
+    unlockHeader.Dismiss();
   }
   ++headerLockDepth_;
 }

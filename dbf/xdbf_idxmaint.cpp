@@ -9,6 +9,7 @@
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_translate.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -148,25 +149,15 @@ bool TIndexFile::ChangeRecordKeys(int RecNo, const std::uint8_t* OldBuffer, cons
 
 void TIndexFile::UnindexDeletedRecord(int RecNo, const std::uint8_t* Buffer) {
   DeletedMode = true;
-  try {
-    RemoveRecordKeys(RecNo, Buffer);
-  } catch (...) {
-    DeletedMode = false;
-    throw;
-  }
-  DeletedMode = false;
+  TScopeExit restoreDeletedMode([&] { DeletedMode = false; });
+  RemoveRecordKeys(RecNo, Buffer);
 }
 
 bool TIndexFile::ReindexRecalledRecord(int RecNo, const std::uint8_t* Buffer) {
   DeletedMode = true;
   bool ok;
-  try {
-    ok = AddRecordKeys(RecNo, Buffer);
-  } catch (...) {
-    DeletedMode = false;
-    throw;
-  }
-  DeletedMode = false;
+  TScopeExit restoreDeletedMode([&] { DeletedMode = false; });
+  ok = AddRecordKeys(RecNo, Buffer);
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "dbf/xdbf_dbffile.h"
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_idxfile.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -29,16 +30,11 @@ auto TIndexFile::guardWalk(TOp Op) -> decltype(Op()) {
   }
   // Writers hold the header lock for a whole change: under it the tree is whole.
   lockHeaderBlock();
+  TScopeExit unlockHeader([&] { unlockHeaderBlock(); });
   try {
-    auto result = Op();
-    unlockHeaderBlock();
-    return result;
+    return Op();
   } catch (const EDbfIndexDamaged& e) {
     MarkTagDamaged(SelectedTag, e.Message);
-    unlockHeaderBlock();
-    throw;
-  } catch (...) {
-    unlockHeaderBlock();
     throw;
   }
 }

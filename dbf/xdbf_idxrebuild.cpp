@@ -13,6 +13,7 @@
 #include "dbf/xdbf_idxfile.h"
 #include "dbf/xdbf_idxwalk.h"
 #include "dbf/xdbf_paths.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -143,7 +144,12 @@ void TIndexFile::rebuild(bool CompactKeys) {
   int counter = 0;
   std::string newName = GetFreeFileName(FileName(), counter);
   bool failed;
-  try {
+  // A damaged tag keeps the file as it is.
+  TScopeExit discardCopy([&] {
+    std::remove(newName.c_str());
+    if (previous >= 0) SelectTagByNumber(previous);
+  });
+  {
     TPagedFile out;
     out.SetFileName(newName);
     out.SetMode(pmExclusiveCreate);
@@ -191,12 +197,8 @@ void TIndexFile::rebuild(bool CompactKeys) {
     out.WriteHeader();
     out.CloseFile();
     failed = out.WriteError();
-  } catch (...) {
-    // A damaged tag keeps the file as it is.
-    std::remove(newName.c_str());
-    if (previous >= 0) SelectTagByNumber(previous);
-    throw;
   }
+  discardCopy.Dismiss();
   Close();
   DisableForceCreate();
   if (failed) {

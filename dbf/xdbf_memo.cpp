@@ -6,6 +6,7 @@
 #include "dbf/xdbf_bytes.h"
 #include "dbf/xdbf_dbflayout.h"
 #include "dbf/xdbf_errors.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -124,63 +125,57 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
   bool append = BlockNo <= 0 || needed > held || BlockNo < headerBlocks() || BlockNo + needed > appendBlock();
   if (append) {
     LockPage(0, true);
-    try {
-      // Another process may have appended since the header was read.
-      if (needLocks_) ReadHeader();
-      std::int64_t block = appendBlock();
-      if (block + needed > INT32_MAX) throw EDbfError(DbfMessages::MemoFileFull(fileName_));
-      BlockNo = int(block);
-    } catch (...) {
-      UnlockPage(0);
-      throw;
-    }
+    TScopeExit unlockHeader([&] { UnlockPage(0); });
+    // Another process may have appended since the header was read.
+    if (needLocks_) ReadHeader();
+    std::int64_t block = appendBlock();
+    if (block + needed > INT32_MAX) throw EDbfError(DbfMessages::MemoFileFull(fileName_));
+    BlockNo = int(block);
+    unlockHeader.Dismiss();
   }
-  try {
-    Stream->SetPosition(0);
-    int block = BlockNo;
-    std::int64_t left = size;
-    bool first = true;
-    for (;;) {
-      std::fill(memoBuffer_.begin(), memoBuffer_.begin() + blockLen, ' ');
-      int pos = 0;
-      bool filled = false;
-      if (first && hasHead) {
-        std::memcpy(memoBuffer_.data(), head, MemoBlockLayout::HeadSize);
-        pos = MemoBlockLayout::HeadSize;
-        filled = true;
-      }
-      first = false;
-      int n = int(std::min<std::int64_t>(left, blockLen - pos));
-      if (n > 0) {
-        Stream->ReadBuffer(memoBuffer_.data() + pos, n);
-        pos += n;
-        left -= n;
-        filled = true;
-      }
-      while (left == 0 && marks > 0 && pos < blockLen) {
-        memoBuffer_[std::size_t(pos++)] = kEndMark;
-        --marks;
-        filled = true;
-      }
-      if (!filled) break;
-      WriteRecord(block++, memoBuffer_.data());
-    }
-    // A value not written whole is not stored: the header keeps its free block,
-    // and what was appended is cut off again.
-    if (writeError_) {
-      ResetError();
-      if (append) TruncateTo(std::min(streamSize(), std::int64_t(BlockNo) * blockLen));
-      throw EDbfWriteError(DbfMessages::WriteError);
-    }
-    if (append) {
-      SetNextFreeBlock(block);
-      WriteHeader();
-    }
-  } catch (...) {
+  TScopeExit unlockPage([&] {
     if (append) UnlockPage(0);
-    throw;
+  });
+  Stream->SetPosition(0);
+  int block = BlockNo;
+  std::int64_t left = size;
+  bool first = true;
+  for (;;) {
+    std::fill(memoBuffer_.begin(), memoBuffer_.begin() + blockLen, ' ');
+    int pos = 0;
+    bool filled = false;
+    if (first && hasHead) {
+      std::memcpy(memoBuffer_.data(), head, MemoBlockLayout::HeadSize);
+      pos = MemoBlockLayout::HeadSize;
+      filled = true;
+    }
+    first = false;
+    int n = int(std::min<std::int64_t>(left, blockLen - pos));
+    if (n > 0) {
+      Stream->ReadBuffer(memoBuffer_.data() + pos, n);
+      pos += n;
+      left -= n;
+      filled = true;
+    }
+    while (left == 0 && marks > 0 && pos < blockLen) {
+      memoBuffer_[std::size_t(pos++)] = kEndMark;
+      --marks;
+      filled = true;
+    }
+    if (!filled) break;
+    WriteRecord(block++, memoBuffer_.data());
   }
-  if (append) UnlockPage(0);
+  // A value not written whole is not stored: the header keeps its free block,
+  // and what was appended is cut off again.
+  if (writeError_) {
+    ResetError();
+    if (append) TruncateTo(std::min(streamSize(), std::int64_t(BlockNo) * blockLen));
+    throw EDbfWriteError(DbfMessages::WriteError);
+  }
+  if (append) {
+    SetNextFreeBlock(block);
+    WriteHeader();
+  }
 }
 
 std::int64_t TMemoFile::headerBlocks() const { return (kMemoHeaderSize + recordSize_ - 1) / recordSize_; }

@@ -6,6 +6,7 @@
 #include "dbf/xdbf_errors.h"
 #include "dbf/xdbf_prsfuncs.h"
 #include "dbf/xdbf_translate.h"
+#include "platform/rtl/scoped_value.h"
 
 // ---- field variables
 
@@ -166,20 +167,17 @@ void TDbfParser::Reset() {
 
 void TDbfParser::Compile(const std::string& Text) {
   Reset();
-  try {
-    if (table_->FindFieldDef(Text)) {
-      isExpression_ = false;
-      ResolveName(Text);
-      fieldKind_ = fieldVars_.back().second->Kind();
-    } else {
-      isExpression_ = true;
-      CompileExpression(Text);
-    }
-    CheckCompiled(Text);
-  } catch (...) {
-    Reset();
-    throw;
+  TScopeExit resetOnFailure([&] { Reset(); });
+  if (table_->FindFieldDef(Text)) {
+    isExpression_ = false;
+    ResolveName(Text);
+    fieldKind_ = fieldVars_.back().second->Kind();
+  } else {
+    isExpression_ = true;
+    CompileExpression(Text);
   }
+  CheckCompiled(Text);
+  resetOnFailure.Dismiss();
   expression_ = Text;
 }
 

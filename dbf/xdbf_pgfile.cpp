@@ -15,6 +15,7 @@
 #include "dbf/xdbf_osfile.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -272,12 +273,9 @@ void TPagedFile::OpenFile() {
     bool write = mode_ != pmNone && mode_ != pmReadOnly;
     TOsShare share = (mode_ == pmExclusiveCreate || mode_ == pmExclusiveOpen) ? TOsShare::DenyWrite
                                                                               : TOsShare::DenyNone;
-    try {
-      handle_ = OsOpenShared(fileName_, write, share, IsCreateMode(mode_));
-    } catch (...) {
-      mode_ = userMode_;
-      throw;
-    }
+    TScopeExit restoreMode([&] { mode_ = userMode_; });
+    handle_ = OsOpenShared(fileName_, write, share, IsCreateMode(mode_));
+    restoreMode.Dismiss();
     ownedStream_ = std::make_unique<THandleStream>(handle_);
     stream_ = ownedStream_.get();
   }

@@ -7,6 +7,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/nesting_level.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -101,21 +102,18 @@ TExprWord* TCustomExpressionParser::DefineStringVariable(const std::string& Name
 
 void TCustomExpressionParser::CompileExpression(const std::string& Text) {
   if (Text.empty()) return;
-  try {
-    std::vector<TExprRecord*> nodes;
-    ParseString(Text, nodes);
-    CheckTokens(nodes);
-    TExprRecord* root = MakeTree(nodes, 0, int(nodes.size()) - 1);
-    CheckArguments(root);
-    setConstantArgs(root);
-    if (Optimize) root = foldConstants(root);
-    head_ = tail_ = nullptr;
-    bool used = false;
-    MakeLinkedList(root, &resultBuffer_, &resultPos_, &resultSize_, used);
-  } catch (...) {
-    Reset();
-    throw;
-  }
+  TScopeExit resetOnFailure([&] { Reset(); });
+  std::vector<TExprRecord*> nodes;
+  ParseString(Text, nodes);
+  CheckTokens(nodes);
+  TExprRecord* root = MakeTree(nodes, 0, int(nodes.size()) - 1);
+  CheckArguments(root);
+  setConstantArgs(root);
+  if (Optimize) root = foldConstants(root);
+  head_ = tail_ = nullptr;
+  bool used = false;
+  MakeLinkedList(root, &resultBuffer_, &resultPos_, &resultSize_, used);
+  resetOnFailure.Dismiss();
 }
 
 void TCustomExpressionParser::readTokens(const std::string& Text, std::vector<TToken>& Tokens) const {

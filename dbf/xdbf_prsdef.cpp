@@ -194,7 +194,7 @@ void TExpressList::Remove(TExprWord* Word) {
   items_.erase(it);
   auto shortIt = std::find(shortItems_.begin(), shortItems_.end(), Word);
   if (shortIt != shortItems_.end()) shortItems_.erase(shortIt);
-  if (--Word->RefCount == 0) delete Word;
+  if (--Word->RefCount == 0) delete Word;  // words are shared between lists, counted
 }
 
 void TExpressList::Clear() {

@@ -8,6 +8,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -54,20 +55,19 @@ void TxDbf::CreateTableEx(const TDbfFieldDefs* ADbfFieldDefs) {
   table->DbfVersion = VersionOfLevel(tableLevel_);
   table->FileLangId = languageID_;
   table->SetAutoCreate(true);
-  try {
-    table->Open();
-    table->CreateTable(*ADbfFieldDefs, 512);
-    TDbfIndexList indexes(table.get());
-    for (int i = 0; i < indexDefs_->Count(); ++i) {
-      TDbfIndexDef* def = indexDefs_->Items(i);
-      indexes.OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), true);
-    }
-  } catch (...) {
+  TScopeExit deleteUnfinished([&] {
     bool onDisk = Storage == stoFile;
     table->Close();
     if (onDisk) table->DeleteFile();
-    throw;
+  });
+  table->Open();
+  table->CreateTable(*ADbfFieldDefs, 512);
+  TDbfIndexList indexes(table.get());
+  for (int i = 0; i < indexDefs_->Count(); ++i) {
+    TDbfIndexDef* def = indexDefs_->Items(i);
+    indexes.OpenIndex(resolveIndexName(def->IndexFile()), def->SortField(), def->Options(), true);
   }
+  deleteUnfinished.Dismiss();
   table->Close();
 }
 
@@ -148,30 +148,29 @@ void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTi
   }
   CreateTableEx(&defs);
   Open();
-  try {
-    DataSet->First();
-    while (!DataSet->Eof()) {
-      Append();
-      for (int i = 0; i < DataSet->FieldCount(); ++i) {
-        TField* source = DataSet->Fields()->Fields(i);
-        TField* dest = Fields()->Fields(i);
-        if (source->IsNull()) continue;
-        if (source->DataType() == ftDateTime && DateTimeAsString) {
-          dest->SetAsString(source->AsString());
-          OnCopyDateTimeAsString(this, dest, source);
-        } else if (IsDateTimeType(source->DataType())) {
-          dest->SetAsDateTime(source->AsDateTime());
-        } else {
-          dest->SetAsVariant(source->AsVariant());
-        }
-      }
-      Post();
-      DataSet->Next();
-    }
-  } catch (...) {
+  TScopeExit cancelCopy([&] {
     if (State() != dsBrowse && Active()) Cancel();
     Close();
-    throw;
+  });
+  DataSet->First();
+  while (!DataSet->Eof()) {
+    Append();
+    for (int i = 0; i < DataSet->FieldCount(); ++i) {
+      TField* source = DataSet->Fields()->Fields(i);
+      TField* dest = Fields()->Fields(i);
+      if (source->IsNull()) continue;
+      if (source->DataType() == ftDateTime && DateTimeAsString) {
+        dest->SetAsString(source->AsString());
+        OnCopyDateTimeAsString(this, dest, source);
+      } else if (IsDateTimeType(source->DataType())) {
+        dest->SetAsDateTime(source->AsDateTime());
+      } else {
+        dest->SetAsVariant(source->AsVariant());
+      }
+    }
+    Post();
+    DataSet->Next();
   }
+  cancelCopy.Dismiss();
   Close();
 }

@@ -1,6 +1,7 @@
 #include "manager/kestalmain.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "builtins/desktop_launch.h"
 #include "builtins/evars_file.h"
@@ -140,7 +141,6 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TMainForm::~TMainForm() {
-  delete Entries;
   if (MainForm == this) MainForm = nullptr;
 }
 
@@ -247,7 +247,7 @@ void TMainForm::FormCreate(TObject*) {
     for (TButton* button : {DesignButton, AddButton, EditButton, DeleteButton}) button->SetVisible(false);
   }
   SettingsDir = KestalSettingsFolder();
-  Entries = new TStringList();
+  Entries = std::make_unique<TStringList>();
   if (FileExists(SettingsDir + kEntriesFile)) {
     Entries->LoadFromFile(SettingsDir + kEntriesFile);
     for (int i = 0; i < Entries->Count(); ++i) ListBox1->Items()->Add(Entries->Names(i));
@@ -301,20 +301,15 @@ void TMainForm::StartForEntry(const std::string& Program, int Restart) {
     ApplyEnvVarsFile(ProgramFolder + kVariablesFile, &variables);
   }
   std::string path = ExpandPathVariables(Entries->ValueFromIndex(index));
-  auto* process = new TProcess(this);
+  auto process = std::make_unique<TProcess>(this);
   process->Executable = ProgramFolder + Program;
   process->CurrentDirectory = ProgramFolder;
   process->Parameters()->Add(path);
   // A session of its own: the program lives on when Kestal ends.
   process->Options.Include(poDetached);
   process->SetTag(Restart);
-  try {
-    startProcess(process);
-  } catch (...) {
-    delete process;
-    throw;
-  }
-  ListBox2->Items()->AddObject(Program + ": " + path, process);
+  startProcess(process.get());
+  ListBox2->Items()->AddObject(Program + ": " + path, process.release());
 }
 
 void TMainForm::startProcess(TProcess* Process) {
@@ -336,7 +331,7 @@ void TMainForm::Timer1Timer(TObject*) {
       lines->Put(i, line + "{" + std::to_string(process->Tag() - 1) + "}");
     } else {
       lines->Delete(i);
-      delete process;
+      delete process;  // a finished program leaves the list; the form owns the others
     }
   }
   Timer1->SetEnabled(lines->Count() > 0);
@@ -351,7 +346,7 @@ void TMainForm::TerminateButtonClick(TObject*) {
   if (Application) Application->ProcessMessages();
   if (!process->Running()) {
     ListBox2->Items()->Delete(index);
-    delete process;
+    delete process;  // a finished program leaves the list; the form owns the others
   }
 }
 

@@ -2,6 +2,7 @@
 // with them, the programs it started, the program update and the variables file.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/gui/form.h"
@@ -53,7 +54,7 @@ class TMainForm : public TForm {
 
   std::string ProgramFolder;  // with a trailing "/"
   std::string SettingsDir;    // with a trailing "/"
-  TStringList* Entries = nullptr;
+  std::unique_ptr<TStringList> Entries;
 
   TPageControl* PageControl1 = nullptr;
   TTabSheet *AppsPage = nullptr, *RunningPage = nullptr, *UpdatePage = nullptr, *VariablesPage = nullptr;

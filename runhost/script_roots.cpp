@@ -115,13 +115,10 @@ void TScriptRootBuilder::readPlacedFrame(TZoFrame* Frame, TNodeObject* Module) {
     Handled = true;
     bindPlacedFrameEvent(Frame, name, Instance, Prop, Handler);
   };
-  try {
+  {
+    TScopeExit restoreName([&] { Frame->SetName(name); });
     reader.ReadRootComponent(Module->Object, Frame);
-  } catch (...) {
-    Frame->SetName(name);
-    throw;
   }
-  Frame->SetName(name);
   Frame->SetAlign(align);
   Frame->SetBoundsRect(bounds);
 }

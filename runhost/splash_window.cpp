@@ -80,6 +80,6 @@ void TSplashWindow::Step() {
 
 void TSplashWindow::timerTick(TObject*) {
   timer_->SetEnabled(false);
-  delete form_;
+  delete form_;  // owned by this window, which closes it before its own end
   form_ = nullptr;
 }

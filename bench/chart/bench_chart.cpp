@@ -62,6 +62,6 @@ int main() {
 
   std::printf("chart PaintOnCanvas: %.3f s\nplain QPainter polyline: %.3f s\nratio: %.2f (goal: 1.5 or less)\n",
               charted, plain, charted / plain);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

@@ -1,4 +1,4 @@
-// Walks 1,000,000 records of the in-memory dataset from first to last, reading
+// Walks 1,000,000 records of the row-store dataset from first to last, reading
 // one integer field of each, and prints the time per record (best of several
 // runs). A second walk goes through a data link of 20 rows, as a grid would.
 #include <algorithm>
@@ -9,13 +9,13 @@
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 
 namespace {
 constexpr int kRecords = 1000000;
 constexpr int kRuns = 5;
 
-void fill(TInMemoryDataSet& d) {
+void fill(TRowStoreDataSet& d) {
   d.FieldDefs()->Add("ID", ftInteger);
   d.FieldDefs()->Add("NAME", ftString, 20);
   d.Open();
@@ -30,7 +30,7 @@ void fill(TInMemoryDataSet& d) {
 }
 
 // Nanoseconds per record of the best walk; the sum keeps the reads alive.
-double walk(TInMemoryDataSet& d, long long& sum) {
+double walk(TRowStoreDataSet& d, long long& sum) {
   TField* id = d.FieldByName("ID");
   double best = 1e30;
   for (int run = 0; run < kRuns; ++run) {
@@ -46,7 +46,7 @@ struct GridLink : TDataLink {};
 }  // namespace
 
 int main() {
-  TInMemoryDataSet d;
+  TRowStoreDataSet d;
   fill(d);
   long long sum = 0;
   double plain = walk(d, sum);

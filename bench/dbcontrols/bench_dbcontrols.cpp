@@ -135,6 +135,6 @@ int main(int argc, char** argv) {
   const double qt = benchMapper(count);
   std::printf("%-40s %10.1f ms  %8.3f ms a record\n", "QDataWidgetMapper x40, item model", qt, qt / count);
   std::printf("labelled controls / mapper: %.2fx (goal <= 1.5x)\n", ours / qt);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

@@ -276,6 +276,6 @@ int main(int argc, char** argv) {
     std::remove(small.c_str());
     ::rmdir(folder.c_str());
   }
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

@@ -251,6 +251,6 @@ int main(int argc, char** argv) {
     for (const std::string& name : {dbfName, mdxName, sqliteName}) std::remove(name.c_str());
     ::rmdir(folder.c_str());
   }
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

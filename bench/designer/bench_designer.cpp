@@ -95,6 +95,6 @@ int main() {
   std::printf("plain QWidget loop: %.1f frames/s\n", plain);
   std::printf("designer drag:      %.1f frames/s\n", designed);
   std::printf("ratio: %.2f (goal: at least 0.50)\n", designed / plain);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

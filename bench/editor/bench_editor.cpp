@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
   std::printf("  editor               %s\n", RoundSummary(times[0], perKey, "ms").c_str());
   std::printf("  bare QPlainTextEdit  %s\n", RoundSummary(times[1], perKey, "ms").c_str());
   std::printf("  ratio %s (goal: at most 1.20)\n", RatioSummary(times[0], times[1]).c_str());
-  delete form;
-  delete Application;
+  delete form;         // the round ends by closing what it made, as a program does
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

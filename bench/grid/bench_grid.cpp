@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     TFigures one{"grid"};
     for (int round = 0; round < kRounds; ++round) one.Add(benchGrid(rows));
     one.Print();
-    delete Application;
+    delete Application;  // the application goes last, after the forms it owns
     return 0;
   }
   // The contenders take turns, round after round.
@@ -239,6 +239,6 @@ int main(int argc, char** argv) {
     std::printf(
         "Down keys: grid / QTableView %.2fx (goal <= 1.5x), grid 10^6 / 10^3 rows per key %.2fx (goal <= 1.1x)\n",
         grid.Keys.RatioTo(view.Keys), grid.Keys.RatioTo(small.Keys));
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

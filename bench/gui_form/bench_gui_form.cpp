@@ -47,7 +47,7 @@ void libraryCycle() {
   }
   form->Show();
   SettleEvents();
-  delete form;
+  delete form;  // the round ends by closing what it made, as a program does
   SettleEvents();
 }
 
@@ -68,7 +68,7 @@ void qtCycle() {
   }
   window->show();
   SettleEvents();
-  delete window;
+  delete window;  // the round ends by closing what it made, as a program does
   SettleEvents();
 }
 }  // namespace

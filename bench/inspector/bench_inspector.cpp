@@ -47,6 +47,7 @@ struct TDesign {
       Buttons.push_back(b);
     }
   }
+  // The design's form goes with it.
   ~TDesign() { delete Form; }
 };
 
@@ -114,6 +115,6 @@ int main() {
   std::printf("QTreeWidget, same texts: %.1f ms per selection\n", tree * 1000 / (kRounds * kComponents));
   std::printf("object inspector:        %.1f ms per selection\n", inspector * 1000 / (kRounds * kComponents));
   std::printf("ratio: %.2f (goal: at most 1.50)\n", inspector / tree);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

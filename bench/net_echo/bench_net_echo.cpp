@@ -192,7 +192,7 @@ TResult benchSockServer(int Clients, int Requests, int SleepInterval) {
   // The main thread runs the hand-overs, as the GUI loop of LumoRun does.
   while (!done) CheckSynchronize(5);
   load.join();
-  delete server;
+  delete server;  // the server stops once the load is done
   return result;
 }
 

@@ -97,6 +97,6 @@ int main() {
   std::printf("model open+save: %.3f s\npython3 xml.etree parse+write: %.3f s\nratio: %.2f (goal: below 1)\n", model,
               python, python > 0 ? model / python : 0.0);
   std::filesystem::remove_all(folder);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

@@ -23,7 +23,7 @@
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_export.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 #include "bench/support/rounds.h"
 
 namespace {
@@ -32,7 +32,7 @@ constexpr int kRowsPerPage = 40;
 constexpr int kRowHeight = 26;
 constexpr int kRounds = 5;
 
-void fill(TInMemoryDataSet& d) {
+void fill(TRowStoreDataSet& d) {
   d.FieldDefs()->Add("NAME", ftString, 20);
   d.FieldDefs()->Add("AMOUNT", ftInteger);
   d.Open();
@@ -112,7 +112,7 @@ void plainCairoLoop(const TfrEMFPages& pages, const std::string& file) {
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new TApplication(nullptr);
-  TInMemoryDataSet table;
+  TRowStoreDataSet table;
   fill(table);
   TfrDBDataSet rows(nullptr);
   rows.SetName("Rows");
@@ -143,6 +143,6 @@ int main() {
               RatioSummary(times[0], times[1]).c_str(), RatioSummary(times[0], times[2]).c_str());
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

@@ -20,7 +20,7 @@
 #include "platform/report/report_barcode2d.h"
 #include "platform/report/report_dataset.h"
 #include "platform/report/report_export.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 #include "bench/support/best_time.h"
 
 namespace {
@@ -30,7 +30,7 @@ constexpr int kRuns = 3;
 
 std::string labelText(int i) { return "Parcel " + std::to_string(100000 + i) + " to shelf " + std::to_string(i % 97); }
 
-void fill(TInMemoryDataSet& d) {
+void fill(TRowStoreDataSet& d) {
   d.FieldDefs()->Add("CODE", ftString, 40);
   d.Open();
   for (int i = 0; i < kLabels; ++i) {
@@ -92,7 +92,7 @@ void plainLoop(const TfrEMFPages& pages, const std::string& file) {
 int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   new TApplication(nullptr);
-  TInMemoryDataSet table;
+  TRowStoreDataSet table;
   fill(table);
   TfrDBDataSet labels(nullptr);
   labels.SetName("Labels");
@@ -111,6 +111,6 @@ int main() {
       kLabels, report.EMFPages().Count(), prepared, written, plain, (prepared + written) / plain);
   std::filesystem::remove(reportFile);
   std::filesystem::remove(plainFile);
-  delete Application;
+  delete Application;  // the application goes last, after the forms it owns
   return 0;
 }

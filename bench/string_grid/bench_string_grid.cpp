@@ -100,7 +100,7 @@ TStepTimes gridRun(const std::string& csv, int rowNumbering = 0) {
   t[2] = timer.Lap();
   grid->Repaint();
   t[3] = timer.Lap();
-  delete form;
+  delete form;  // the round ends by closing what it made, as a program does
   settle();
   return t;
 }
@@ -139,7 +139,7 @@ TStepTimes qtRun(const std::string& csv, int rowNumbering = 0) {
   t[2] = timer.Lap();
   table->viewport()->repaint();
   t[3] = timer.Lap();
-  delete window;
+  delete window;  // the round ends by closing what it made, as a program does
   settle();
   return t;
 }

@@ -73,7 +73,7 @@ TStepTimes libraryRun() {
   t[2] = timer.Lap();
   tree->AlphaSort();
   t[3] = timer.Lap();
-  delete form;
+  delete form;  // the round ends by closing what it made, as a program does
   settle();
   return t;
 }
@@ -105,7 +105,7 @@ TStepTimes qtRun() {
   t[2] = timer.Lap();
   tree->sortItems(0, Qt::AscendingOrder);
   t[3] = timer.Lap();
-  delete window;
+  delete window;  // the round ends by closing what it made, as a program does
   settle();
   return t;
 }

@@ -60,7 +60,7 @@ int readWhole(const char* file, bool walkAll) {
   TXMLDocument* doc = nullptr;
   ReadXMLFile(doc, file);
   if (walkAll && walk(doc) == 0) return 1;
-  delete doc;
+  delete doc;  // the reader hands the document to its caller
   return 0;
 }
 

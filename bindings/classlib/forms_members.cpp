@@ -42,7 +42,7 @@ void ImportCustomFormMembers(TVpType* AType) {
   // Straight to the platform: the compiler hears of the form's removal through
   // its free notification.
   AType->AddTypeMethod("procedure Free", [](TObject* i, Variant&) {
-    if (i) delete As<TCustomForm>(i);
+    if (i) delete As<TCustomForm>(i);  // a script frees its form; the compiler hears through the free notification
     return Variant();
   });
   AddMethods(AType, {"function ShowModal: Integer", "функция ПоказатьМодально: Целое"},

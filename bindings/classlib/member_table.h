@@ -48,11 +48,14 @@ TCallNativeMethod Function(F Fn) {
   return [Fn](TObject* i, Variant& p) { return Variant(Fn(As<T>(i), p)); };
 }
 
-// Native results: objects as references, enumerations by ordinal,
-// integers, Booleans and texts as themselves, 16-bit texts as UTF-8.
+// Native results: objects as references, sets as set values, enumerations by
+// ordinal, integers, Booleans and texts as themselves, 32-bit floats as Single,
+// 16-bit texts as UTF-8.
 template <class V>
 Variant ToVariant(const V& Value) {
   if constexpr (std::is_pointer_v<V>) return ObjectResult(Value);
+  else if constexpr (TIsSetOf<V>::value) return SetOfResult(Value);
+  else if constexpr (std::is_same_v<V, float>) return Variant::ofSingle(Value);
   else if constexpr (std::is_same_v<V, std::u16string>) return Variant(UTF16ToUTF8(Value));
   else if constexpr (std::is_enum_v<V>) return Variant(static_cast<int>(Value));
   else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool> && sizeof(V) > 4)
@@ -78,7 +81,7 @@ template <class R, class... A>
 struct TNativeSignature<R(A...) const> : TNativeSignature<R(A...)> {};
 
 // A native argument: objects resolved (of the parameter's class, nil allowed),
-// records copied out, texts (a view gets a text that lives for the call),
+// sets from their first 32 members, records copied out, texts (a view gets a text that lives for the call),
 // Booleans and floats as themselves, 16-bit texts from the UTF-8 text, other
 // ordinals from the integer value.
 template <class V>
@@ -88,6 +91,7 @@ auto ArgFromVariant(const Variant& Value) {
   else if constexpr (std::is_same_v<V, bool>) return Value.toBool();
   else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>) return Value.toString();
   else if constexpr (std::is_floating_point_v<V>) return static_cast<V>(Value.toDouble());
+  else if constexpr (TIsSetOf<V>::value) return SetOfArg<V>(Value);
   else if constexpr (std::is_class_v<V>) return RecordArg<V>(Value);
   else return static_cast<V>(Value.toInt64());
 }
@@ -125,6 +129,26 @@ auto Native(Fn* ClassFunction) {
   return [ClassFunction](TObject*, const Variant& p) {
     return CallNative<typename TNativeSignature<Fn>::Args>(ClassFunction, p);
   };
+}
+
+// A routine of the binding's own over an instance of class T: Fn gets the
+// instance, and the arguments after it converted as Native converts them.
+// For members whose script form differs from the native one (a cell by its
+// row and column, a checked value, a default the script does not pass).
+template <class T, class R, class... A>
+auto NativeOn(R (*Fn)(T*, A...)) {
+  return [Fn](TObject* i, const Variant& p) {
+    T* self = As<T>(i);
+    return CallNative<std::tuple<std::decay_t<A>...>>(
+        [self, Fn](auto&&... a) -> decltype(auto) { return Fn(self, std::forward<decltype(a)>(a)...); }, p);
+  };
+}
+
+// A constructor as a class function to bind with Native:
+//   AType->AddTypeMethod("constructor Create(S: string)", Native(&NativeNew<TFoo, std::string>));
+template <class T, class... A>
+T* NativeNew(A... Args) {
+  return new T(Args...);
 }
 
 // A global routine bound from a plain function, as a routine table entry needs

@@ -165,7 +165,7 @@ Variant TObject_Create(TObject*, Variant& Params) {
 namespace {
 void freeObject(TObject* Obj) {
   if (auto* component = dynamic_cast<TComponent*>(Obj)) delete component;  // through the component's own teardown
-  else delete Obj;
+  else delete Obj;                                                         // a script's Free ends the object's life
 }
 }  // namespace
 

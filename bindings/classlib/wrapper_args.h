@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/classes/publish.h"
 #include "platform/rtl/object.h"
@@ -51,6 +52,27 @@ std::int64_t PointerArg(const Variant& Value);
 // The same as a value of any kind: the designated entity's current value, or
 // the argument itself.
 Variant PointerValue(const Variant& Value);
+
+// Sets: a native set holds the first 32 members of the script's set; a set
+// result travels as a value of its own, so two results never share a bitmap.
+template <class S>
+struct TIsSetOf : std::false_type {};
+template <class E>
+struct TIsSetOf<TSetOf<E>> : std::true_type {};
+template <class S>
+S SetOfArg(const Variant& Value) {
+  const SetBits bits = Value.toSet();
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= std::uint32_t(bits.bytes[i]) << (8 * i);
+  return S::FromOrdinal(v);
+}
+template <class E>
+Variant SetOfResult(TSetOf<E> Value) {
+  SetBits bits;
+  for (unsigned n = 0; n < 32; ++n)
+    if ((Value.Bits >> n) & 1u) bits.include(n);
+  return Variant(bits);
+}
 
 // Records: a record value of the right size, copied out; and a record given back.
 template <class R>

@@ -51,15 +51,6 @@ VELKO_BRIDGE_DEFINE(TIBUpdateRecordEventHandler)
 
 namespace {
 
-// A script set's first bytes as a native set of up to 32 elements.
-template <class S>
-S SetArg(const Variant& Value) {
-  const SetBits bits = Value.toSet();
-  std::uint32_t native = 0;
-  for (int i = 0; i < 4; ++i) native |= std::uint32_t(bits.bytes[i]) << (8 * i);
-  return S::FromOrdinal(native);
-}
-
 // BatchInput and BatchOutput of a statement, or of a dataset's select.
 template <class C, TIBSQL* (*StatementOf)(C*)>
 void addBatchMethods(TVpType* AType) {
@@ -288,7 +279,7 @@ void importDataSetMembers(TVpType* AType) {
       "function LocateNext(const KeyFields: String; const KeyValues: Variant; Options: TLocateOptions): Boolean",
       Function<C>([](C* d, Variant& p) {
         const std::string fields = p.at(0).toString();
-        return d->LocateNext(fields, KeyValuesArg(fields, p.at(1)), SetArg<TLocateOptions>(p.at(2)));
+        return d->LocateNext(fields, KeyValuesArg(fields, p.at(1)), SetOfArg<TLocateOptions>(p.at(2)));
       }));
   AddAccessorProperty<&C::UpdatesPending>(AType, {{"UpdatesPending", "Boolean"}});
   AddAccessorProperty<&C::TableName>(AType, {{"TableName", "string"}});
@@ -368,7 +359,7 @@ void importTableMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "procedure AddIndex(const Name, Fields: string; Options: TIndexOptions; const DescFields: string = '')",
       ArgProcedure<C>([](C* t, Variant& p) {
-        t->AddIndex(p.at(0).toString(), p.at(1).toString(), SetArg<TIndexOptions>(p.at(2)),
+        t->AddIndex(p.at(0).toString(), p.at(1).toString(), SetOfArg<TIndexOptions>(p.at(2)),
                     p.at(3).isEmpty() ? std::string() : p.at(3).toString());
       }));
   AType->AddTypeMethod("procedure DeleteIndex(const Name: string)", Native<C>(&C::DeleteIndex));
@@ -542,7 +533,7 @@ void importExtractMembers(TVpType* AType) {
       "ExtractTypes : TExtractTypes = [])",
       ArgProcedure<C>([](C* e, Variant& p) {
         e->ExtractObject(TExtractObjectTypes(p.at(0).toInt32()),
-                         p.at(1).isEmpty() ? std::string() : p.at(1).toString(), SetArg<TExtractTypes>(p.at(2)));
+                         p.at(1).isEmpty() ? std::string() : p.at(1).toString(), SetOfArg<TExtractTypes>(p.at(2)));
       }));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas_tools.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/sheet/palette.h"
 #include "platform/sheet/workbook.h"
 
@@ -21,278 +22,194 @@ std::uint32_t u32(const Variant& AValue) { return std::uint32_t(AValue.toInt64()
 Variant u32Result(std::uint32_t AValue) { return Variant(static_cast<long long>(AValue)); }
 float single(const Variant& AValue) { return float(AValue.toDouble()); }
 
-// A set argument: the first 32 members of its bitmap.
-template <class E>
-TSetOf<E> setArg(const Variant& AValue) {
-  const SetBits bits = AValue.toSet();
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(bits.bytes[i]) << (8 * i);
-  return TSetOf<E>::FromOrdinal(v);
-}
-// A set result travels as a value of its own, so two results never share a bitmap.
-template <class E>
-Variant setResult(TSetOf<E> AValue) {
-  SetBits bits;
-  for (unsigned n = 0; n < 32; ++n)
-    if ((AValue.Bits >> n) & 1u) bits.include(n);
-  return Variant(bits);
-}
-
-template <class T, class F>
-void method(TVpType* AType, const char* ADecl, F AFn) {
-  AType->AddTypeMethod(ADecl, [AFn](TObject* i, Variant& p) -> Variant {
-    T* self = As<T>(i);
-    if constexpr (std::is_void_v<decltype(AFn(self, p))>) {
-      AFn(self, p);
-      return Variant();
-    } else {
-      return AFn(self, p);
-    }
-  });
-}
-
-// "constructor Create": the object made by the class's own constructor; no
-// instance exists yet and no argument is read.
-template <class T>
-void constructor(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create", [](TObject*, Variant&) { return ObjectResult(new T); });
-}
-
-template <class T, class G, class S>
-void property(TVpType* AType, const char* AName, const char* AType_, G AGet, S ASet) {
-  TPropSetter setter;
-  if constexpr (!std::is_null_pointer_v<S>) setter = [ASet](TObject* i, const Variant& v) { ASet(As<T>(i), v); };
-  AType->AddProperty(AName, AType_, TPropGetter([AGet](TObject* i) -> Variant { return AGet(As<T>(i)); }), setter);
-}
-
 // ---- TsWorksheet ----
 
-TsCell* foundOrCreated(TsWorksheet* S, Variant& p) { return S->GetCell(u32(p.at(0)), u32(p.at(1))); }
+using W = TsWorksheet;
+
+// A member that takes a cell, bound as one that takes the cell's row and
+// column; the cell is made when it is missing.
+template <auto Member, class... A>
+auto atCell(W* S, std::uint32_t ARow, std::uint32_t ACol, A... Args) {
+  return (S->*Member)(S->GetCell(ARow, ACol), Args...);
+}
+
+std::string cellPosToText(std::uint32_t ARow, std::uint32_t ACol) { return GetCellString(ARow, ACol); }
+// A cell without a number reads as 0.
+double readAsNumber(W* S, std::uint32_t ARow, std::uint32_t ACol) {
+  const double d = S->ReadAsNumber(ARow, ACol);
+  return std::isnan(d) ? 0.0 : d;
+}
+// Through the fixed-point currency type: four decimals, rounded.
+void writeCurrency(W* S, std::uint32_t ARow, std::uint32_t ACol, double AValue) {
+  S->WriteCurrency(ARow, ACol, double(std::llround(AValue * 10000)) / 10000, nfCurrency, 2, "?", -1, -1);
+}
+int writeFont(W* S, std::uint32_t ARow, std::uint32_t ACol, std::string AFontName, float AFontSize,
+              TsFontStyles AFontStyle, TsColor AFontColor) {
+  return S->WriteFont(ARow, ACol, AFontName, AFontSize, AFontStyle, AFontColor, fpNormal);
+}
+std::string readHyperlink(W* S, std::uint32_t ARow, std::uint32_t ACol) {
+  return S->ReadHyperlink(S->GetCell(ARow, ACol)).Target;
+}
 
 void importWorksheetMembers(TVpType* T) {
-  using W = TsWorksheet;
-  constructor<TsWorksheet>(T);
-  method<W>(T, "function CellPosToText(ARow, ACol: Cardinal): string",
-            [](W*, Variant& p) { return Variant(GetCellString(u32(p.at(0)), u32(p.at(1)))); });
-  method<W>(T, "function ReadAsUTF8Text(ARow, ACol: Cardinal): ansistring",
-            [](W* s, Variant& p) { return Variant(s->ReadAsUTF8Text(u32(p.at(0)), u32(p.at(1)))); });
-  method<W>(T, "function ReadAsNumber(ARow, ACol: Cardinal): Double", [](W* s, Variant& p) {
-    const double d = s->ReadAsNumber(u32(p.at(0)), u32(p.at(1)));
-    return Variant(std::isnan(d) ? 0.0 : d);
-  });
-  method<W>(T, "function ReadAsDateTime(ARow, ACol: Cardinal; out AResult: TDateTime): Boolean", [](W* s, Variant& p) {
-    double date = 0;
-    const bool ok = s->ReadAsDateTime(u32(p.at(0)), u32(p.at(1)), date);
-    p.put(2, Variant::ofDate(date));
-    return Variant(ok);
-  });
-  method<W>(T, "function ReadFormulaAsString(ARow, ACol: Cardinal; ALocalized: Boolean = false): String",
-            [](W* s, Variant& p) { return Variant(s->ReadFormulaAsString(foundOrCreated(s, p), p.at(2).toBool())); });
-  method<W>(T, "function ReadUsedFormatting(ARow, ACol: Cardinal): TsUsedFormattingFields",
-            [](W* s, Variant& p) { return setResult(s->ReadUsedFormatting(foundOrCreated(s, p))); });
-  method<W>(T, "function ReadBackgroundColor(ARow, ACol: Cardinal): TsColor",
-            [](W* s, Variant& p) { return u32Result(s->ReadBackgroundColor(foundOrCreated(s, p))); });
+  using Pos = std::uint32_t;
+  T->AddTypeMethod("constructor Create", Native(&NativeNew<TsWorksheet>));
+  T->AddTypeMethod("function CellPosToText(ARow, ACol: Cardinal): string", Native(&cellPosToText));
+  T->AddTypeMethod("function ReadAsUTF8Text(ARow, ACol: Cardinal): ansistring", Native<W>(&W::ReadAsUTF8Text));
+  T->AddTypeMethod("function ReadAsNumber(ARow, ACol: Cardinal): Double", NativeOn(&readAsNumber));
+  // The date travels back through the out parameter.
+  T->AddTypeMethod("function ReadAsDateTime(ARow, ACol: Cardinal; out AResult: TDateTime): Boolean",
+                   [](TObject* i, Variant& p) {
+                     double date = 0;
+                     const bool ok = As<W>(i)->ReadAsDateTime(u32(p.at(0)), u32(p.at(1)), date);
+                     p.put(2, Variant::ofDate(date));
+                     return Variant(ok);
+                   });
+  T->AddTypeMethod("function ReadFormulaAsString(ARow, ACol: Cardinal; ALocalized: Boolean = false): String",
+                   NativeOn(&atCell<&W::ReadFormulaAsString, bool>));
+  T->AddTypeMethod("function ReadUsedFormatting(ARow, ACol: Cardinal): TsUsedFormattingFields",
+                   NativeOn(&atCell<&W::ReadUsedFormatting>));
+  T->AddTypeMethod("function ReadBackgroundColor(ARow, ACol: Cardinal): TsColor",
+                   NativeOn(&atCell<&W::ReadBackgroundColor>));
 
-  method<W>(T, "procedure WriteBlank(ARow, ACol: Cardinal)",
-            [](W* s, Variant& p) { s->WriteBlank(u32(p.at(0)), u32(p.at(1))); });
-  method<W>(T, "procedure WriteBoolValue(ARow, ACol: Cardinal; AValue: Boolean)",
-            [](W* s, Variant& p) { s->WriteBoolValue(u32(p.at(0)), u32(p.at(1)), p.at(2).toBool()); });
-  method<W>(T, "procedure WriteCellValueAsString(ARow, ACol: Cardinal; AValue: String)",
-            [](W* s, Variant& p) { s->WriteCellValueAsString(u32(p.at(0)), u32(p.at(1)), p.at(2).toString()); });
-  method<W>(T,
-            "procedure WriteCurrencyF(ARow, ACol: Cardinal; AValue: Double; AFormat: TsNumberFormat; "
-            "AFormatString: String)",
-            [](W* s, Variant& p) {
-              s->WriteCurrency(u32(p.at(0)), u32(p.at(1)), p.at(2).toDouble(), TsNumberFormat(p.at(3).toInt64()),
-                               p.at(4).toString());
-            });
-  method<W>(T, "procedure WriteCurrency(ARow, ACol: Cardinal; AValue: Double)", [](W* s, Variant& p) {
-    // Through the fixed-point currency type: four decimals, rounded.
-    const double value = double(std::llround(p.at(2).toDouble() * 10000)) / 10000;
-    s->WriteCurrency(u32(p.at(0)), u32(p.at(1)), value, nfCurrency, 2, "?", -1, -1);
-  });
-  method<W>(
-      T, "procedure WriteDateTimeF(ARow, ACol: Cardinal; AValue: TDateTime; AFormatStr: String)",
-      [](W* s, Variant& p) { s->WriteDateTime(u32(p.at(0)), u32(p.at(1)), p.at(2).toDouble(), p.at(3).toString()); });
-  method<W>(T, "procedure WriteDateTime(ARow, ACol: Cardinal; AValue: TDateTime)",
-            [](W* s, Variant& p) { s->WriteDateTime(u32(p.at(0)), u32(p.at(1)), p.at(2).toDouble()); });
-  method<W>(T,
-            "procedure WriteNumberF(ARow, ACol: Cardinal; ANumber: double; AFormat: TsNumberFormat; "
-            "AFormatString: String)",
-            [](W* s, Variant& p) {
-              s->WriteNumber(u32(p.at(0)), u32(p.at(1)), p.at(2).toDouble(), TsNumberFormat(p.at(3).toInt64()),
-                             p.at(4).toString());
-            });
-  method<W>(T, "procedure WriteNumber(ARow, ACol: Cardinal; ANumber: double)",
-            [](W* s, Variant& p) { s->WriteNumber(u32(p.at(0)), u32(p.at(1)), p.at(2).toDouble()); });
-  method<W>(T, "procedure WriteUTF8Text(ARow, ACol: Cardinal; AText: ansistring)",
-            [](W* s, Variant& p) { s->WriteUTF8Text(u32(p.at(0)), u32(p.at(1)), p.at(2).toString()); });
+  T->AddTypeMethod("procedure WriteBlank(ARow, ACol: Cardinal)", Native<W>(&W::WriteBlank));
+  T->AddTypeMethod("procedure WriteBoolValue(ARow, ACol: Cardinal; AValue: Boolean)", Native<W>(&W::WriteBoolValue));
+  T->AddTypeMethod("procedure WriteCellValueAsString(ARow, ACol: Cardinal; AValue: String)",
+                   Native<W>(&W::WriteCellValueAsString));
+  T->AddTypeMethod(
+      "procedure WriteCurrencyF(ARow, ACol: Cardinal; AValue: Double; AFormat: TsNumberFormat; AFormatString: String)",
+      Native<W>(static_cast<void (W::*)(Pos, Pos, double, TsNumberFormat, const std::string&)>(&W::WriteCurrency)));
+  T->AddTypeMethod("procedure WriteCurrency(ARow, ACol: Cardinal; AValue: Double)", NativeOn(&writeCurrency));
+  T->AddTypeMethod("procedure WriteDateTimeF(ARow, ACol: Cardinal; AValue: TDateTime; AFormatStr: String)",
+                   Native<W>(static_cast<void (W::*)(Pos, Pos, double, const std::string&)>(&W::WriteDateTime)));
+  T->AddTypeMethod("procedure WriteDateTime(ARow, ACol: Cardinal; AValue: TDateTime)",
+                   Native<W>(static_cast<void (W::*)(Pos, Pos, double)>(&W::WriteDateTime)));
+  T->AddTypeMethod(
+      "procedure WriteNumberF(ARow, ACol: Cardinal; ANumber: double; AFormat: TsNumberFormat; AFormatString: String)",
+      Native<W>(static_cast<void (W::*)(Pos, Pos, double, TsNumberFormat, const std::string&)>(&W::WriteNumber)));
+  T->AddTypeMethod("procedure WriteNumber(ARow, ACol: Cardinal; ANumber: double)",
+                   Native<W>(static_cast<void (W::*)(Pos, Pos, double)>(&W::WriteNumber)));
+  T->AddTypeMethod("procedure WriteUTF8Text(ARow, ACol: Cardinal; AText: ansistring)", Native<W>(&W::WriteUTF8Text));
 
-  method<W>(T,
-            "procedure WriteBackground(ARow, ACol: Cardinal; AStyle: TsFillStyle; APatternColor: TsColor = "
-            "scTransparent; ABackgroundColor: TsColor = scTransparent)",
-            [](W* s, Variant& p) {
-              s->WriteBackground(u32(p.at(0)), u32(p.at(1)), TsFillStyle(p.at(2).toInt64()), u32(p.at(3)),
-                                 u32(p.at(4)));
-            });
-  method<W>(T, "procedure WriteBackgroundColor(ARow, ACol: Cardinal; AColor: TsColor)",
-            [](W* s, Variant& p) { s->WriteBackgroundColor(u32(p.at(0)), u32(p.at(1)), u32(p.at(2))); });
-  method<W>(T, "procedure WriteBorderColor(ARow, ACol: Cardinal; ABorder: TsCellBorder; AColor: TsColor)",
-            [](W* s, Variant& p) {
-              s->WriteBorderColor(u32(p.at(0)), u32(p.at(1)), TsCellBorder(p.at(2).toInt64()), u32(p.at(3)));
-            });
-  method<W>(T, "procedure WriteBorderLineStyle(ARow, ACol: Cardinal; ABorder: TsCellBorder; ALineStyle: TsLineStyle)",
-            [](W* s, Variant& p) {
-              s->WriteBorderLineStyle(u32(p.at(0)), u32(p.at(1)), TsCellBorder(p.at(2).toInt64()),
-                                      TsLineStyle(p.at(3).toInt64()));
-            });
-  method<W>(T, "procedure WriteBorders(ARow, ACol: Cardinal; ABorders: TsCellBorders)",
-            [](W* s, Variant& p) { s->WriteBorders(u32(p.at(0)), u32(p.at(1)), setArg<TsCellBorder>(p.at(2))); });
-  method<W>(T,
-            "procedure WriteBorderStyleColor(ARow, ACol: Cardinal; ABorder: TsCellBorder; ALineStyle: TsLineStyle; "
-            "AColor: TsColor)",
-            [](W* s, Variant& p) {
-              s->WriteBorderStyle(u32(p.at(0)), u32(p.at(1)), TsCellBorder(p.at(2).toInt64()),
-                                  TsLineStyle(p.at(3).toInt64()), u32(p.at(4)));
-            });
-  method<W>(T, "procedure WriteDecimals(ARow, ACol: Cardinal; ADecimals: byte)",
-            [](W* s, Variant& p) { s->WriteDecimals(u32(p.at(0)), u32(p.at(1)), std::uint8_t(p.at(2).toInt64())); });
-  method<W>(T,
-            "function  WriteFontF(ARow, ACol: Cardinal; const AFontName: String; AFontSize: Single; AFontStyle: "
-            "TsFontStyles; AFontColor: TsColor): Integer",
-            [](W* s, Variant& p) {
-              return Variant(s->WriteFont(u32(p.at(0)), u32(p.at(1)), p.at(2).toString(), single(p.at(3)),
-                                          setArg<TsFontStyle>(p.at(4)), u32(p.at(5)), fpNormal));
-            });
-  method<W>(T, "procedure WriteFont(ARow, ACol: Cardinal; AFontIndex: Integer)",
-            [](W* s, Variant& p) { s->WriteFont(u32(p.at(0)), u32(p.at(1)), int(p.at(2).toInt64())); });
-  method<W>(T, "function WriteFontColor(ARow, ACol: Cardinal; AFontColor: TsColor): Integer",
-            [](W* s, Variant& p) { return Variant(s->WriteFontColor(u32(p.at(0)), u32(p.at(1)), u32(p.at(2)))); });
-  method<W>(T, "function WriteFontName(ARow, ACol: Cardinal; AFontName: String): Integer", [](W* s, Variant& p) {
-    return Variant(s->WriteFontName(u32(p.at(0)), u32(p.at(1)), p.at(2).toString()));
-  });
-  method<W>(T, "function WriteFontSize(ARow, ACol: Cardinal; ASize: Single): Integer",
-            [](W* s, Variant& p) { return Variant(s->WriteFontSize(u32(p.at(0)), u32(p.at(1)), single(p.at(2)))); });
-  method<W>(T, "function WriteFontStyle(ARow, ACol: Cardinal; AStyle: TsFontStyles): Integer", [](W* s, Variant& p) {
-    return Variant(s->WriteFontStyle(u32(p.at(0)), u32(p.at(1)), setArg<TsFontStyle>(p.at(2))));
-  });
-  method<W>(T, "procedure WriteHorAlignment(ARow, ACol: Cardinal; AValue: TsHorAlignment)", [](W* s, Variant& p) {
-    s->WriteHorAlignment(u32(p.at(0)), u32(p.at(1)), TsHorAlignment(p.at(2).toInt64()));
-  });
-  method<W>(T,
-            "procedure WriteNumberFormat(ARow, ACol: Cardinal; ANumberFormat: TsNumberFormat; const AFormatString: "
-            "String = '')",
-            [](W* s, Variant& p) {
-              s->WriteNumberFormat(u32(p.at(0)), u32(p.at(1)), TsNumberFormat(p.at(2).toInt64()), p.at(3).toString());
-            });
-  method<W>(T, "procedure WriteTextRotation(ARow, ACol: Cardinal; ARotation: TsTextRotation)", [](W* s, Variant& p) {
-    s->WriteTextRotation(u32(p.at(0)), u32(p.at(1)), TsTextRotation(p.at(2).toInt64()));
-  });
-  method<W>(T, "procedure WriteUsedFormatting(ARow, ACol: Cardinal; AUsedFormatting: TsUsedFormattingFields)",
-            [](W* s, Variant& p) {
-              s->WriteUsedFormatting(u32(p.at(0)), u32(p.at(1)), setArg<TsUsedFormattingField>(p.at(2)));
-            });
-  method<W>(T, "procedure WriteVertAlignment(ARow, ACol: Cardinal; AValue: TsVertAlignment)", [](W* s, Variant& p) {
-    s->WriteVertAlignment(u32(p.at(0)), u32(p.at(1)), TsVertAlignment(p.at(2).toInt64()));
-  });
-  method<W>(T, "procedure WriteWordwrap(ARow, ACol: Cardinal; AValue: boolean)",
-            [](W* s, Variant& p) { s->WriteWordwrap(u32(p.at(0)), u32(p.at(1)), p.at(2).toBool()); });
-  method<W>(
-      T, "procedure WriteFormula(ARow, ACol: Cardinal; AFormula: String; ALocalized: Boolean = false)",
-      [](W* s, Variant& p) { s->WriteFormula(u32(p.at(0)), u32(p.at(1)), p.at(2).toString(), p.at(3).toBool()); });
+  T->AddTypeMethod(
+      "procedure WriteBackground(ARow, ACol: Cardinal; AStyle: TsFillStyle; APatternColor: TsColor = "
+      "scTransparent; ABackgroundColor: TsColor = scTransparent)",
+      Native<W>(&W::WriteBackground));
+  T->AddTypeMethod("procedure WriteBackgroundColor(ARow, ACol: Cardinal; AColor: TsColor)",
+                   Native<W>(&W::WriteBackgroundColor));
+  T->AddTypeMethod("procedure WriteBorderColor(ARow, ACol: Cardinal; ABorder: TsCellBorder; AColor: TsColor)",
+                   Native<W>(&W::WriteBorderColor));
+  T->AddTypeMethod(
+      "procedure WriteBorderLineStyle(ARow, ACol: Cardinal; ABorder: TsCellBorder; ALineStyle: TsLineStyle)",
+      Native<W>(&W::WriteBorderLineStyle));
+  T->AddTypeMethod("procedure WriteBorders(ARow, ACol: Cardinal; ABorders: TsCellBorders)",
+                   Native<W>(&W::WriteBorders));
+  T->AddTypeMethod(
+      "procedure WriteBorderStyleColor(ARow, ACol: Cardinal; ABorder: TsCellBorder; ALineStyle: TsLineStyle; "
+      "AColor: TsColor)",
+      Native<W>(static_cast<void (W::*)(Pos, Pos, TsCellBorder, TsLineStyle, TsColor)>(&W::WriteBorderStyle)));
+  T->AddTypeMethod("procedure WriteDecimals(ARow, ACol: Cardinal; ADecimals: byte)", Native<W>(&W::WriteDecimals));
+  T->AddTypeMethod(
+      "function  WriteFontF(ARow, ACol: Cardinal; const AFontName: String; AFontSize: Single; AFontStyle: "
+      "TsFontStyles; AFontColor: TsColor): Integer",
+      NativeOn(&writeFont));
+  T->AddTypeMethod("procedure WriteFont(ARow, ACol: Cardinal; AFontIndex: Integer)",
+                   Native<W>(static_cast<void (W::*)(Pos, Pos, int)>(&W::WriteFont)));
+  T->AddTypeMethod("function WriteFontColor(ARow, ACol: Cardinal; AFontColor: TsColor): Integer",
+                   Native<W>(&W::WriteFontColor));
+  T->AddTypeMethod("function WriteFontName(ARow, ACol: Cardinal; AFontName: String): Integer",
+                   Native<W>(&W::WriteFontName));
+  T->AddTypeMethod("function WriteFontSize(ARow, ACol: Cardinal; ASize: Single): Integer",
+                   Native<W>(&W::WriteFontSize));
+  T->AddTypeMethod("function WriteFontStyle(ARow, ACol: Cardinal; AStyle: TsFontStyles): Integer",
+                   Native<W>(&W::WriteFontStyle));
+  T->AddTypeMethod("procedure WriteHorAlignment(ARow, ACol: Cardinal; AValue: TsHorAlignment)",
+                   Native<W>(&W::WriteHorAlignment));
+  T->AddTypeMethod(
+      "procedure WriteNumberFormat(ARow, ACol: Cardinal; ANumberFormat: TsNumberFormat; const AFormatString: "
+      "String = '')",
+      Native<W>(&W::WriteNumberFormat));
+  T->AddTypeMethod("procedure WriteTextRotation(ARow, ACol: Cardinal; ARotation: TsTextRotation)",
+                   Native<W>(&W::WriteTextRotation));
+  T->AddTypeMethod("procedure WriteUsedFormatting(ARow, ACol: Cardinal; AUsedFormatting: TsUsedFormattingFields)",
+                   Native<W>(&W::WriteUsedFormatting));
+  T->AddTypeMethod("procedure WriteVertAlignment(ARow, ACol: Cardinal; AValue: TsVertAlignment)",
+                   Native<W>(&W::WriteVertAlignment));
+  T->AddTypeMethod("procedure WriteWordwrap(ARow, ACol: Cardinal; AValue: boolean)", Native<W>(&W::WriteWordwrap));
+  T->AddTypeMethod("procedure WriteFormula(ARow, ACol: Cardinal; AFormula: String; ALocalized: Boolean = false)",
+                   Native<W>(&W::WriteFormula));
 
-  method<W>(T, "procedure CopyCell(AFromRow, AFromCol, AToRow, AToCol: Cardinal; AFromWorksheet: TsWorksheet)",
-            [](W* s, Variant& p) {
-              s->CopyCell(u32(p.at(0)), u32(p.at(1)), u32(p.at(2)), u32(p.at(3)), ObjectArg<TsWorksheet>(p.at(4)));
-            });
-  method<W>(T, "procedure CopyFormat(AFromRow, AFromCol, AToRow, AToCol: Cardinal)",
-            [](W* s, Variant& p) { s->CopyFormat(foundOrCreated(s, p), u32(p.at(2)), u32(p.at(3))); });
-  method<W>(T, "function GetCellCount: Cardinal", [](W* s, Variant&) { return u32Result(s->GetCellCount()); });
-  method<W>(T, "function GetLastColIndex: Cardinal", [](W* s, Variant&) { return u32Result(s->GetLastColIndex()); });
-  method<W>(T, "function GetLastRowIndex: Cardinal", [](W* s, Variant&) { return u32Result(s->GetLastRowIndex()); });
-  method<W>(T, "function CalcAutoRowHeight(ARow: Cardinal): Single",
-            [](W* s, Variant& p) { return Variant::ofSingle(s->CalcAutoRowHeight(u32(p.at(0)))); });
-  method<W>(T, "function GetCellCountInRow(ARow: Cardinal): Cardinal",
-            [](W* s, Variant& p) { return u32Result(s->GetCellCountInRow(u32(p.at(0)))); });
-  method<W>(T, "function GetCellCountInCol(ACol: Cardinal): Cardinal",
-            [](W* s, Variant& p) { return u32Result(s->GetCellCountInCol(u32(p.at(0)))); });
-  method<W>(T, "function GetRowHeight(ARow: Cardinal): Single",
-            [](W* s, Variant& p) { return Variant::ofSingle(s->GetRowHeight(u32(p.at(0)))); });
-  method<W>(T, "function GetColWidth(ACol: Cardinal): Single",
-            [](W* s, Variant& p) { return Variant::ofSingle(s->GetColWidth(u32(p.at(0)))); });
-  method<W>(T, "procedure WriteRowHeight(ARow: Cardinal; AHeight: Single)",
-            [](W* s, Variant& p) { s->WriteRowHeight(u32(p.at(0)), single(p.at(1))); });
-  method<W>(T, "procedure WriteColWidth(ACol: Cardinal; AWidth: Single)",
-            [](W* s, Variant& p) { s->WriteColWidth(u32(p.at(0)), single(p.at(1))); });
+  T->AddTypeMethod("procedure CopyCell(AFromRow, AFromCol, AToRow, AToCol: Cardinal; AFromWorksheet: TsWorksheet)",
+                   Native<W>(&W::CopyCell));
+  T->AddTypeMethod("procedure CopyFormat(AFromRow, AFromCol, AToRow, AToCol: Cardinal)",
+                   NativeOn(&atCell<&W::CopyFormat, Pos, Pos>));
+  T->AddTypeMethod("function GetCellCount: Cardinal", Native<W>(&W::GetCellCount));
+  T->AddTypeMethod("function GetLastColIndex: Cardinal", Native<W>(&W::GetLastColIndex));
+  T->AddTypeMethod("function GetLastRowIndex: Cardinal", Native<W>(&W::GetLastRowIndex));
+  T->AddTypeMethod("function CalcAutoRowHeight(ARow: Cardinal): Single", Native<W>(&W::CalcAutoRowHeight));
+  T->AddTypeMethod("function GetCellCountInRow(ARow: Cardinal): Cardinal", Native<W>(&W::GetCellCountInRow));
+  T->AddTypeMethod("function GetCellCountInCol(ACol: Cardinal): Cardinal", Native<W>(&W::GetCellCountInCol));
+  T->AddTypeMethod("function GetRowHeight(ARow: Cardinal): Single", Native<W>(&W::GetRowHeight));
+  T->AddTypeMethod("function GetColWidth(ACol: Cardinal): Single", Native<W>(&W::GetColWidth));
+  T->AddTypeMethod("procedure WriteRowHeight(ARow: Cardinal; AHeight: Single)", Native<W>(&W::WriteRowHeight));
+  T->AddTypeMethod("procedure WriteColWidth(ACol: Cardinal; AWidth: Single)", Native<W>(&W::WriteColWidth));
 
-  method<W>(T, "procedure DeleteCol(ACol: Cardinal)", [](W* s, Variant& p) { s->DeleteCol(u32(p.at(0))); });
-  method<W>(T, "procedure DeleteRow(ARow: Cardinal)", [](W* s, Variant& p) { s->DeleteRow(u32(p.at(0))); });
-  method<W>(T, "procedure InsertCol(ACol: Cardinal)", [](W* s, Variant& p) { s->InsertCol(u32(p.at(0))); });
-  method<W>(T, "procedure InsertRow(ARow: Cardinal)", [](W* s, Variant& p) { s->InsertRow(u32(p.at(0))); });
-  method<W>(T, "procedure RemoveAllRows", [](W* s, Variant&) { s->RemoveAllRows(); });
-  method<W>(T, "procedure RemoveAllCols", [](W* s, Variant&) { s->RemoveAllCols(); });
-  method<W>(T, "procedure RemoveCol(ACol: Cardinal)", [](W* s, Variant& p) { s->RemoveCol(u32(p.at(0))); });
-  method<W>(T, "procedure RemoveRow(ARow: Cardinal)", [](W* s, Variant& p) { s->RemoveRow(u32(p.at(0))); });
+  T->AddTypeMethod("procedure DeleteCol(ACol: Cardinal)", Native<W>(&W::DeleteCol));
+  T->AddTypeMethod("procedure DeleteRow(ARow: Cardinal)", Native<W>(&W::DeleteRow));
+  T->AddTypeMethod("procedure InsertCol(ACol: Cardinal)", Native<W>(&W::InsertCol));
+  T->AddTypeMethod("procedure InsertRow(ARow: Cardinal)", Native<W>(&W::InsertRow));
+  T->AddTypeMethod("procedure RemoveAllRows", Native<W>(&W::RemoveAllRows));
+  T->AddTypeMethod("procedure RemoveAllCols", Native<W>(&W::RemoveAllCols));
+  T->AddTypeMethod("procedure RemoveCol(ACol: Cardinal)", Native<W>(&W::RemoveCol));
+  T->AddTypeMethod("procedure RemoveRow(ARow: Cardinal)", Native<W>(&W::RemoveRow));
 
-  method<W>(T, "procedure EraseCell(ARow, ACol: Cardinal)",
-            [](W* s, Variant& p) { s->EraseCell(foundOrCreated(s, p)); });
-  method<W>(T, "function HasComment(ARow, ACol: Cardinal): Boolean",
-            [](W* s, Variant& p) { return Variant(s->HasComment(foundOrCreated(s, p))); });
-  method<W>(T, "function ReadComment(ARow, ACol: Cardinal): String",
-            [](W* s, Variant& p) { return Variant(s->ReadComment(u32(p.at(0)), u32(p.at(1)))); });
-  method<W>(T, "procedure WriteComment(ARow, ACol: Cardinal; AText: String)",
-            [](W* s, Variant& p) { s->WriteComment(u32(p.at(0)), u32(p.at(1)), p.at(2).toString()); });
-  method<W>(T, "function HasHyperlink(ARow, ACol: Cardinal): Boolean",
-            [](W* s, Variant& p) { return Variant(s->HasHyperlink(foundOrCreated(s, p))); });
-  method<W>(
-      T, "procedure WriteHyperlink(ARow, ACol: Cardinal; ATarget: String; ATooltip: String = '')",
-      [](W* s, Variant& p) { s->WriteHyperlink(u32(p.at(0)), u32(p.at(1)), p.at(2).toString(), p.at(3).toString()); });
-  method<W>(T, "function ReadHyperlink(ARow, ACol: Cardinal): string",
-            [](W* s, Variant& p) { return Variant(s->ReadHyperlink(foundOrCreated(s, p)).Target); });
-  method<W>(T, "procedure RemoveHyperlink(ARow, ACol: Cardinal)",
-            [](W* s, Variant& p) { s->RemoveHyperlink(foundOrCreated(s, p)); });
-  method<W>(T, "procedure MergeCells(ARow1, ACol1, ARow2, ACol2: Cardinal)",
-            [](W* s, Variant& p) { s->MergeCells(u32(p.at(0)), u32(p.at(1)), u32(p.at(2)), u32(p.at(3))); });
-  method<W>(T, "procedure MergeCellsRange(ARange: String)",
-            [](W* s, Variant& p) { s->MergeCells(p.at(0).toString()); });
-  method<W>(T, "function IsMerged(ARow, Acol: Cardinal): Boolean",
-            [](W* s, Variant& p) { return Variant(s->IsMerged(foundOrCreated(s, p))); });
-  method<W>(T, "function FindMergedRange(ARow, Acol: Cardinal; out ARow1, ACol1, ARow2, ACol2: Cardinal): Boolean",
-            [](W* s, Variant& p) {
-              std::uint32_t r1, c1, r2, c2;
-              const bool found = s->FindMergedRange(foundOrCreated(s, p), r1, c1, r2, c2);
-              p.put(2, u32Result(r1));
-              p.put(3, u32Result(c1));
-              p.put(4, u32Result(r2));
-              p.put(5, u32Result(c2));
-              return Variant(found);
-            });
+  T->AddTypeMethod("procedure EraseCell(ARow, ACol: Cardinal)", NativeOn(&atCell<&W::EraseCell>));
+  T->AddTypeMethod("function HasComment(ARow, ACol: Cardinal): Boolean", NativeOn(&atCell<&W::HasComment>));
+  T->AddTypeMethod("function ReadComment(ARow, ACol: Cardinal): String", Native<W>(&W::ReadComment));
+  T->AddTypeMethod("procedure WriteComment(ARow, ACol: Cardinal; AText: String)", Native<W>(&W::WriteComment));
+  T->AddTypeMethod("function HasHyperlink(ARow, ACol: Cardinal): Boolean", NativeOn(&atCell<&W::HasHyperlink>));
+  T->AddTypeMethod("procedure WriteHyperlink(ARow, ACol: Cardinal; ATarget: String; ATooltip: String = '')",
+                   Native<W>(&W::WriteHyperlink));
+  T->AddTypeMethod("function ReadHyperlink(ARow, ACol: Cardinal): string", NativeOn(&readHyperlink));
+  T->AddTypeMethod("procedure RemoveHyperlink(ARow, ACol: Cardinal)", NativeOn(&atCell<&W::RemoveHyperlink>));
+  T->AddTypeMethod("procedure MergeCells(ARow1, ACol1, ARow2, ACol2: Cardinal)",
+                   Native<W>(static_cast<void (W::*)(Pos, Pos, Pos, Pos)>(&W::MergeCells)));
+  T->AddTypeMethod("procedure MergeCellsRange(ARange: String)",
+                   Native<W>(static_cast<void (W::*)(const std::string&)>(&W::MergeCells)));
+  T->AddTypeMethod("function IsMerged(ARow, Acol: Cardinal): Boolean", NativeOn(&atCell<&W::IsMerged>));
+  // The corners travel back through the out parameters.
+  T->AddTypeMethod("function FindMergedRange(ARow, Acol: Cardinal; out ARow1, ACol1, ARow2, ACol2: Cardinal): Boolean",
+                   [](TObject* i, Variant& p) {
+                     W* s = As<W>(i);
+                     std::uint32_t r1, c1, r2, c2;
+                     const bool found = s->FindMergedRange(s->GetCell(u32(p.at(0)), u32(p.at(1))), r1, c1, r2, c2);
+                     p.put(2, u32Result(r1));
+                     p.put(3, u32Result(c1));
+                     p.put(4, u32Result(r2));
+                     p.put(5, u32Result(c2));
+                     return Variant(found);
+                   });
 
-  property<W>(
-      T, "Workbook", "TsWorkbook", [](W* s) { return ObjectResult(s->Workbook()); }, nullptr);
-  property<W>(
-      T, "Options", "TsSheetOptions", [](W* s) { return setResult(s->Options); },
-      [](W* s, const Variant& v) { s->Options = setArg<TsSheetOption>(v) * TsSheetOptions::FromOrdinal(0x7F); });
-  property<W>(
-      T, "LeftPaneWidth", "Integer", [](W* s) { return Variant(s->LeftPaneWidth); },
-      [](W* s, const Variant& v) { s->LeftPaneWidth = int(v.toInt64()); });
-  property<W>(
-      T, "TopPaneHeight", "Integer", [](W* s) { return Variant(s->TopPaneHeight); },
-      [](W* s, const Variant& v) { s->TopPaneHeight = int(v.toInt64()); });
+  AddAccessorProperty<&W::Workbook>(T, {{"Workbook", "TsWorkbook"}});
+  T->AddProperty(
+      "Options", "TsSheetOptions", [](TObject* i) { return SetOfResult(As<W>(i)->Options); },
+      [](TObject* i, const Variant& v) {
+        As<W>(i)->Options = SetOfArg<TsSheetOptions>(v) * TsSheetOptions::FromOrdinal(0x7F);
+      });
+  T->AddProperty("LeftPaneWidth", "Integer", FieldGetter<W>(&W::LeftPaneWidth), FieldSetter<W>(&W::LeftPaneWidth));
+  T->AddProperty("TopPaneHeight", "Integer", FieldGetter<W>(&W::TopPaneHeight), FieldSetter<W>(&W::TopPaneHeight));
   // The defaults are kept in characters and lines; scripts see both in characters.
-  property<W>(
-      T, "DefaultColWidth", "Single", [](W* s) { return Variant::ofSingle(s->DefaultColWidth); },
-      [](W* s, const Variant& v) { s->DefaultColWidth = single(v); });
-  property<W>(
-      T, "DefaultRowHeight", "Single", [](W* s) { return Variant::ofSingle(s->DefaultRowHeight * s->LineInChars()); },
-      [](W* s, const Variant& v) { s->DefaultRowHeight = single(v) / s->LineInChars(); });
-  property<W>(
-      T, "ActiveCellCol", "Cardinal", [](W* s) { return u32Result(s->ActiveCellCol()); }, nullptr);
-  property<W>(
-      T, "ActiveCellRow", "Cardinal", [](W* s) { return u32Result(s->ActiveCellRow()); }, nullptr);
-  property<W>(
-      T, "Orientation", "TsPageOrientation", [](W* s) { return Variant(int(s->PageLayout.Orientation)); },
-      [](W* s, const Variant& v) { s->PageLayout.Orientation = TsPageOrientation(v.toInt64()); });
+  T->AddProperty("DefaultColWidth", "Single", FieldGetter<W>(&W::DefaultColWidth),
+                 FieldSetter<W>(&W::DefaultColWidth));
+  T->AddProperty(
+      "DefaultRowHeight", "Single",
+      [](TObject* i) { return Variant::ofSingle(As<W>(i)->DefaultRowHeight * As<W>(i)->LineInChars()); },
+      [](TObject* i, const Variant& v) { As<W>(i)->DefaultRowHeight = single(v) / As<W>(i)->LineInChars(); });
+  AddAccessorProperty<&W::ActiveCellCol>(T, {{"ActiveCellCol", "Cardinal"}});
+  AddAccessorProperty<&W::ActiveCellRow>(T, {{"ActiveCellRow", "Cardinal"}});
+  T->AddProperty(
+      "Orientation", "TsPageOrientation", [](TObject* i) { return Variant(int(As<W>(i)->PageLayout.Orientation)); },
+      [](TObject* i, const Variant& v) { As<W>(i)->PageLayout.Orientation = TsPageOrientation(v.toInt64()); });
   const struct {
     const char* Name;
     double TsPageLayout::*Field;
@@ -305,125 +222,114 @@ void importWorksheetMembers(TVpType* T) {
         m.Name, "Double", [field](TObject* i) { return Variant(As<W>(i)->PageLayout.*field); },
         [field](TObject* i, const Variant& v) { As<W>(i)->PageLayout.*field = v.toDouble(); });
   }
-  property<W>(
-      T, "FitWidthToPages", "Integer", [](W* s) { return Variant(s->PageLayout.FitWidthToPages()); },
-      [](W* s, const Variant& v) { s->PageLayout.SetFitWidthToPages(int(v.toInt64())); });
-  property<W>(
-      T, "FitHeightToPages", "Integer", [](W* s) { return Variant(s->PageLayout.FitHeightToPages()); },
-      [](W* s, const Variant& v) { s->PageLayout.SetFitHeightToPages(int(v.toInt64())); });
+  T->AddProperty(
+      "FitWidthToPages", "Integer", [](TObject* i) { return Variant(As<W>(i)->PageLayout.FitWidthToPages()); },
+      [](TObject* i, const Variant& v) { As<W>(i)->PageLayout.SetFitWidthToPages(int(v.toInt64())); });
+  T->AddProperty(
+      "FitHeightToPages", "Integer", [](TObject* i) { return Variant(As<W>(i)->PageLayout.FitHeightToPages()); },
+      [](TObject* i, const Variant& v) { As<W>(i)->PageLayout.SetFitHeightToPages(int(v.toInt64())); });
 }
 
 // ---- TsWorkbook ----
 
-TsSpreadsheetFormat formatArg(const Variant& AValue) {
-  const std::int64_t f = AValue.toInt64();
-  if (f < sfExcel2 || f > sfUser) throw EFPSpreadsheet("Неизвестный формат файла " + std::to_string(f));
-  return TsSpreadsheetFormat(f);
+using B = TsWorkbook;
+
+// A file format number from a script, checked.
+TsSpreadsheetFormat formatArg(std::int64_t AFormat) {
+  if (AFormat < sfExcel2 || AFormat > sfUser)
+    throw EFPSpreadsheet("Неизвестный формат файла " + std::to_string(AFormat));
+  return TsSpreadsheetFormat(AFormat);
+}
+void readFromFileFormat(B* AB, std::string AFileName, std::int64_t AFormat) {
+  AB->ReadFromFileFormat(AFileName, formatArg(AFormat));
+}
+void readFromStream(B* AB, TStream* AStream, std::int64_t AFormat) { AB->ReadFromStream(AStream, formatArg(AFormat)); }
+void writeToFileFormat(B* AB, std::string AFileName, std::int64_t AFormat, bool AOverwriteExisting) {
+  AB->WriteToFileFormat(AFileName, formatArg(AFormat), AOverwriteExisting);
+}
+void writeToStream(B* AB, TStream* AStream, std::int64_t AFormat) { AB->WriteToStream(AStream, formatArg(AFormat)); }
+TsWorksheet* addWorksheet(B* AB, std::string AName) { return AB->AddWorksheet(AName, false); }
+int addFont(B* AB, std::string AFontName, float ASize, TsFontStyles AStyle, TsColor AColor) {
+  return AB->AddFont(AFontName, ASize, AStyle, AColor, fpNormal);
+}
+int findFont(B* AB, std::string AFontName, float ASize, TsFontStyles AStyle, TsColor AColor) {
+  return AB->FindFont(AFontName, ASize, AStyle, AColor, fpNormal);
 }
 
 void importWorkbookMembers(TVpType* T) {
-  using B = TsWorkbook;
-  constructor<TsWorkbook>(T);
-  method<B>(T, "procedure ReadFromFileFormat(AFileName: string; AFormat: TsSpreadsheetFormat)",
-            [](B* b, Variant& p) { b->ReadFromFileFormat(p.at(0).toString(), formatArg(p.at(1))); });
-  method<B>(T, "procedure ReadFromFile(AFileName: string)",
-            [](B* b, Variant& p) { b->ReadFromFile(p.at(0).toString()); });
-  method<B>(T, "procedure ReadFromStream(AStream: TStream; AFormat: TsSpreadsheetFormat)",
-            [](B* b, Variant& p) { b->ReadFromStream(ObjectArg<TStream>(p.at(0)), formatArg(p.at(1))); });
-  method<B>(T,
-            "procedure WriteToFileFormat(const AFileName: string; const AFormat: TsSpreadsheetFormat; const "
-            "AOverwriteExisting: Boolean = False)",
-            [](B* b, Variant& p) { b->WriteToFileFormat(p.at(0).toString(), formatArg(p.at(1)), p.at(2).toBool()); });
-  method<B>(T, "procedure WriteToFile(const AFileName: String; const AOverwriteExisting: Boolean = False)",
-            [](B* b, Variant& p) { b->WriteToFile(p.at(0).toString(), p.at(1).toBool()); });
-  method<B>(T, "procedure WriteToStream(AStream: TStream; AFormat: TsSpreadsheetFormat)",
-            [](B* b, Variant& p) { b->WriteToStream(ObjectArg<TStream>(p.at(0)), formatArg(p.at(1))); });
-  method<B>(T, "function AddWorksheet(AName: string): TsWorksheet",
-            [](B* b, Variant& p) { return ObjectResult(b->AddWorksheet(p.at(0).toString(), false)); });
-  method<B>(T, "function GetFirstWorksheet: TsWorksheet",
-            [](B* b, Variant&) { return ObjectResult(b->GetFirstWorksheet()); });
-  method<B>(T, "function  GetLastWorksheet: TsWorksheet",
-            [](B* b, Variant&) { return ObjectResult(b->GetLastWorksheet()); });
-  method<B>(T, "function  GetNextWorksheet(AWorksheet: TsWorksheet): TsWorksheet;",
-            [](B* b, Variant& p) { return ObjectResult(b->GetNextWorksheet(ObjectArg<TsWorksheet>(p.at(0)))); });
-  method<B>(T, "function GetWorksheetByIndex(AIndex: Cardinal): TsWorksheet",
-            [](B* b, Variant& p) { return ObjectResult(b->GetWorksheetByIndex(u32(p.at(0)))); });
-  method<B>(T, "function GetWorksheetByName(AName: String): TsWorksheet",
-            [](B* b, Variant& p) { return ObjectResult(b->GetWorksheetByName(p.at(0).toString())); });
-  method<B>(T, "function GetWorksheetCount: Cardinal",
-            [](B* b, Variant&) { return Variant(std::int32_t(b->GetWorksheetCount())); });
-  method<B>(T, "procedure RemoveAllWorksheets", [](B* b, Variant&) { b->RemoveAllWorksheets(); });
-  method<B>(T,
-            "function AddFont(const AFontName: String; ASize: Single; AStyle: TsFontStyles; AColor: TsColor): Integer",
-            [](B* b, Variant& p) {
-              return Variant(b->AddFont(p.at(0).toString(), single(p.at(1)), setArg<TsFontStyle>(p.at(2)),
-                                        u32(p.at(3)), fpNormal));
-            });
-  method<B>(T,
-            "function FindFont(const AFontName: String; ASize: Single; AStyle: TsFontStyles; AColor: TsColor): "
-            "Integer",
-            [](B* b, Variant& p) {
-              return Variant(b->FindFont(p.at(0).toString(), single(p.at(1)), setArg<TsFontStyle>(p.at(2)),
-                                         u32(p.at(3)), fpNormal));
-            });
-  method<B>(T, "function GetFontCount: Integer", [](B* b, Variant&) { return Variant(b->GetFontCount()); });
-  method<B>(T, "procedure InitFonts", [](B* b, Variant&) { b->InitFonts(); });
-  method<B>(T, "procedure RemoveAllFonts", [](B* b, Variant&) { b->RemoveAllFonts(); });
-  method<B>(T, "procedure SetDefaultFont(const AFontName: String; ASize: Single)",
-            [](B* b, Variant& p) { b->SetDefaultFont(p.at(0).toString(), single(p.at(1))); });
+  T->AddTypeMethod("constructor Create", Native(&NativeNew<TsWorkbook>));
+  T->AddTypeMethod("procedure ReadFromFileFormat(AFileName: string; AFormat: TsSpreadsheetFormat)",
+                   NativeOn(&readFromFileFormat));
+  T->AddTypeMethod("procedure ReadFromFile(AFileName: string)", Native<B>(&B::ReadFromFile));
+  T->AddTypeMethod("procedure ReadFromStream(AStream: TStream; AFormat: TsSpreadsheetFormat)",
+                   NativeOn(&readFromStream));
+  T->AddTypeMethod(
+      "procedure WriteToFileFormat(const AFileName: string; const AFormat: TsSpreadsheetFormat; const "
+      "AOverwriteExisting: Boolean = False)",
+      NativeOn(&writeToFileFormat));
+  T->AddTypeMethod("procedure WriteToFile(const AFileName: String; const AOverwriteExisting: Boolean = False)",
+                   Native<B>(&B::WriteToFile));
+  T->AddTypeMethod("procedure WriteToStream(AStream: TStream; AFormat: TsSpreadsheetFormat)",
+                   NativeOn(&writeToStream));
+  T->AddTypeMethod("function AddWorksheet(AName: string): TsWorksheet", NativeOn(&addWorksheet));
+  T->AddTypeMethod("function GetFirstWorksheet: TsWorksheet", Native<B>(&B::GetFirstWorksheet));
+  T->AddTypeMethod("function  GetLastWorksheet: TsWorksheet", Native<B>(&B::GetLastWorksheet));
+  T->AddTypeMethod("function  GetNextWorksheet(AWorksheet: TsWorksheet): TsWorksheet;",
+                   Native<B>(&B::GetNextWorksheet));
+  T->AddTypeMethod("function GetWorksheetByIndex(AIndex: Cardinal): TsWorksheet", Native<B>(&B::GetWorksheetByIndex));
+  T->AddTypeMethod("function GetWorksheetByName(AName: String): TsWorksheet", Native<B>(&B::GetWorksheetByName));
+  T->AddTypeMethod("function GetWorksheetCount: Cardinal", Native<B>(&B::GetWorksheetCount));
+  T->AddTypeMethod("procedure RemoveAllWorksheets", Native<B>(&B::RemoveAllWorksheets));
+  T->AddTypeMethod(
+      "function AddFont(const AFontName: String; ASize: Single; AStyle: TsFontStyles; AColor: TsColor): Integer",
+      NativeOn(&addFont));
+  T->AddTypeMethod(
+      "function FindFont(const AFontName: String; ASize: Single; AStyle: TsFontStyles; AColor: TsColor): Integer",
+      NativeOn(&findFont));
+  T->AddTypeMethod("function GetFontCount: Integer", Native<B>(&B::GetFontCount));
+  T->AddTypeMethod("procedure InitFonts", Native<B>(&B::InitFonts));
+  T->AddTypeMethod("procedure RemoveAllFonts", Native<B>(&B::RemoveAllFonts));
+  T->AddTypeMethod("procedure SetDefaultFont(const AFontName: String; ASize: Single)", Native<B>(&B::SetDefaultFont));
 }
 
 // ---- TsWorkbookSource ----
 
 void importWorkbookSourceMembers(TVpType* T) {
   using S = TsWorkbookSource;
-  method<S>(T, "procedure CreateNewWorkbook", [](S* s, Variant&) { s->CreateNewWorkbook(); });
-  method<S>(T,
-            "procedure LoadFromSpreadsheetFile(AFileName: string; AFormatID: TsSpreadFormatID = sfidUnknown; "
-            "AWorksheetIndex: Integer = -1)",
-            [](S* s, Variant& p) {
-              s->LoadFromSpreadsheetFile(p.at(0).toString(), int(p.at(1).toInt64()), int(p.at(2).toInt64()));
-            });
-  method<S>(T, "procedure SaveToSpreadsheetFile(AFileName: string; AOverwriteExisting: Boolean = true)",
-            [](S* s, Variant& p) { s->SaveToSpreadsheetFile(p.at(0).toString(), p.at(1).toBool()); });
-  method<S>(T, "procedure LoadFromWorkbook(AWorkbook: TsWorkbook; AWorksheetIndex: Integer = -1)",
-            [](S* s, Variant& p) { s->LoadFromWorkbook(ObjectArg<TsWorkbook>(p.at(0)), int(p.at(1).toInt64())); });
-  property<S>(
-      T, "Workbook", "TsWorkbook", [](S* s) { return ObjectResult(s->Workbook()); }, nullptr);
-  property<S>(
-      T, "Worksheet", "TsWorksheet", [](S* s) { return ObjectResult(s->Worksheet()); }, nullptr);
+  T->AddTypeMethod("procedure CreateNewWorkbook", Native<S>(&S::CreateNewWorkbook));
+  T->AddTypeMethod(
+      "procedure LoadFromSpreadsheetFile(AFileName: string; AFormatID: TsSpreadFormatID = sfidUnknown; "
+      "AWorksheetIndex: Integer = -1)",
+      Native<S>(&S::LoadFromSpreadsheetFile));
+  T->AddTypeMethod("procedure SaveToSpreadsheetFile(AFileName: string; AOverwriteExisting: Boolean = true)",
+                   Native<S>(&S::SaveToSpreadsheetFile));
+  T->AddTypeMethod("procedure LoadFromWorkbook(AWorkbook: TsWorkbook; AWorksheetIndex: Integer = -1)",
+                   Native<S>(&S::LoadFromWorkbook));
+  AddAccessorProperty<&S::Workbook>(T, {{"Workbook", "TsWorkbook"}});
+  AddAccessorProperty<&S::Worksheet>(T, {{"Worksheet", "TsWorksheet"}});
 }
 
 // ---- TsPalette ----
 
 void importPaletteMembers(TVpType* T) {
   using P = TsPalette;
-  constructor<TsPalette>(T);
-  method<P>(T, "procedure AddExcelColors", [](P* s, Variant&) { s->AddExcelColors(); });
-  method<P>(T, "function AddColor(AColor: TsColor; ABigEndian: Boolean = false): Integer",
-            [](P* s, Variant& p) { return Variant(s->AddColor(u32(p.at(0)), p.at(1).toBool())); });
-  method<P>(T, "function AddUniqueColor(AColor: TsColor; ABigEndian: Boolean = false): Integer",
-            [](P* s, Variant& p) { return Variant(s->AddUniqueColor(u32(p.at(0)), p.at(1).toBool())); });
-  method<P>(T, "procedure Clear", [](P* s, Variant&) { s->Clear(); });
-  method<P>(T, "procedure CollectFromWorkbook(AWorkbook: TsWorkbook)",
-            [](P* s, Variant& p) { s->CollectFromWorkbook(ObjectArg<TsWorkbook>(p.at(0))); });
-  method<P>(T, "function ColorUsedInWorkbook(APaletteIndex: Integer; AWorkbook: TsWorkbook): Boolean",
-            [](P* s, Variant& p) {
-              return Variant(s->ColorUsedInWorkbook(int(p.at(0).toInt64()), ObjectArg<TsWorkbook>(p.at(1))));
-            });
-  method<P>(T, "function FindClosestColorIndex(AColor: TsColor; AMaxPaletteCount: Integer = -1): Integer",
-            [](P* s, Variant& p) { return Variant(s->FindClosestColorIndex(u32(p.at(0)), int(p.at(1).toInt64()))); });
-  method<P>(T, "function FindColor(AColor: TsColor; AMaxPaletteCount: Integer = -1): Integer",
-            [](P* s, Variant& p) { return Variant(s->FindColor(u32(p.at(0)), int(p.at(1).toInt64()))); });
-  method<P>(T, "function Count: Integer", [](P* s, Variant&) { return Variant(s->Count()); });
-  method<P>(T, "procedure Trim(AMaxSize: Integer)", [](P* s, Variant& p) { s->Trim(int(p.at(0).toInt64())); });
-  T->AddIndexedProperty(
-      "Colors", "TsColor", "Integer",
-      [](TObject* i, const Variant& p) { return u32Result(As<P>(i)->Colors(int(p.at(0).toInt64()))); },
-      [](TObject* i, const Variant& p) {
-        As<P>(i)->SetColors(int(p.at(0).toInt64()), u32(p.at(1)));
-        return Variant();
-      });
+  T->AddTypeMethod("constructor Create", Native(&NativeNew<TsPalette>));
+  T->AddTypeMethod("procedure AddExcelColors", Native<P>(&P::AddExcelColors));
+  T->AddTypeMethod("function AddColor(AColor: TsColor; ABigEndian: Boolean = false): Integer",
+                   Native<P>(&P::AddColor));
+  T->AddTypeMethod("function AddUniqueColor(AColor: TsColor; ABigEndian: Boolean = false): Integer",
+                   Native<P>(&P::AddUniqueColor));
+  T->AddTypeMethod("procedure Clear", Native<P>(&P::Clear));
+  T->AddTypeMethod("procedure CollectFromWorkbook(AWorkbook: TsWorkbook)", Native<P>(&P::CollectFromWorkbook));
+  T->AddTypeMethod("function ColorUsedInWorkbook(APaletteIndex: Integer; AWorkbook: TsWorkbook): Boolean",
+                   Native<P>(&P::ColorUsedInWorkbook));
+  T->AddTypeMethod("function FindClosestColorIndex(AColor: TsColor; AMaxPaletteCount: Integer = -1): Integer",
+                   Native<P>(&P::FindClosestColorIndex));
+  T->AddTypeMethod("function FindColor(AColor: TsColor; AMaxPaletteCount: Integer = -1): Integer",
+                   Native<P>(&P::FindColor));
+  T->AddTypeMethod("function Count: Integer", Native<P>(&P::Count));
+  T->AddTypeMethod("procedure Trim(AMaxSize: Integer)", Native<P>(&P::Trim));
+  T->AddIndexedProperty("Colors", "TsColor", "Integer", Native<P>(&P::Colors), Native<P>(&P::SetColors));
 }
 
 
@@ -516,105 +422,88 @@ void borderFieldProperties(TVpType* T, const char* AName, const char* ARangeName
 void setBorderLines(TsWorksheetGrid* G, int ALeft, int ATop, int ARight, int ABottom, TsCellBorders ABorders,
                     TsLineStyle AStyle, bool ARange) {
   G->BeginUpdate();
-  try {
-    if (ARange) {
-      G->SetRange(ALeft, ATop, ARight, ABottom, [&](int c, int r) { G->SetCellBorder(c, r, ABorders); });
-    } else {
-      G->SetCellBorder(ALeft, ATop, ABorders);
-    }
-    for (TsCellBorder b : {cbNorth, cbWest, cbEast, cbSouth, cbDiagUp, cbDiagDown}) {
-      if (!ABorders.Contains(b)) continue;
-      if (ARange) {
-        TsCellBorderStyle style = G->CellBorderStyles(ALeft, ATop, ARight, ABottom, b);
-        style.LineStyle = AStyle;
-        G->SetCellBorderStyles(ALeft, ATop, ARight, ABottom, b, style);
-      } else {
-        TsCellBorderStyle style = G->CellBorderStyle(ALeft, ATop, b);
-        style.LineStyle = AStyle;
-        G->SetCellBorderStyle(ALeft, ATop, b, style);
-      }
-    }
-  } catch (...) {
-    G->EndUpdate(true);
-    throw;
+  TScopeExit endUpdate([G] { G->EndUpdate(true); });
+  if (ARange) {
+    G->SetRange(ALeft, ATop, ARight, ABottom, [&](int c, int r) { G->SetCellBorder(c, r, ABorders); });
+  } else {
+    G->SetCellBorder(ALeft, ATop, ABorders);
   }
-  G->EndUpdate(true);
+  for (TsCellBorder b : {cbNorth, cbWest, cbEast, cbSouth, cbDiagUp, cbDiagDown}) {
+    if (!ABorders.Contains(b)) continue;
+    if (ARange) {
+      TsCellBorderStyle style = G->CellBorderStyles(ALeft, ATop, ARight, ABottom, b);
+      style.LineStyle = AStyle;
+      G->SetCellBorderStyles(ALeft, ATop, ARight, ABottom, b, style);
+    } else {
+      TsCellBorderStyle style = G->CellBorderStyle(ALeft, ATop, b);
+      style.LineStyle = AStyle;
+      G->SetCellBorderStyle(ALeft, ATop, b, style);
+    }
+  }
+}
+void setBorderLine(TsWorksheetGrid* G, int ACol, int ARow, TsCellBorders ABorders, TsLineStyle AStyle) {
+  setBorderLines(G, ACol, ARow, ACol, ARow, ABorders, AStyle, false);
+}
+void setBorderLineRange(TsWorksheetGrid* G, int ALeft, int ATop, int ARight, int ABottom, TsCellBorders ABorders,
+                        TsLineStyle AStyle) {
+  setBorderLines(G, ALeft, ATop, ARight, ABottom, ABorders, AStyle, true);
+}
+void setSelection(TsWorksheetGrid* G, int ALeft, int ATop, int ARight, int ABottom) {
+  G->SetSelection(TRect{ALeft, ATop, ARight, ABottom});
 }
 
 void importWorksheetGridMembers(TVpType* T) {
   using G = TsWorksheetGrid;
-  method<G>(T, "procedure AutoColWidth(ACol: Integer)", [](G* g, Variant& p) { g->AutoColWidth(i32(p.at(0))); });
-  method<G>(T, "procedure AutoRowHeight(ARow: Integer)", [](G* g, Variant& p) { g->AutoRowHeight(i32(p.at(0))); });
-  method<G>(T, "procedure BeginUpdate", [](G* g, Variant&) { g->BeginUpdate(); });
-  method<G>(T, "procedure Clear", [](G* g, Variant&) { g->Clear(); });
-  method<G>(T, "procedure EndUpdate(ARefresh: Boolean = true)",
-            [](G* g, Variant& p) { g->EndUpdate(p.at(0).toBool()); });
-  method<G>(T, "function GetGridCol(ASheetCol: Cardinal): Integer",
-            [](G* g, Variant& p) { return Variant(g->GetGridCol(u32(p.at(0)))); });
-  method<G>(T, "function GetGridRow(ASheetRow: Cardinal): Integer",
-            [](G* g, Variant& p) { return Variant(g->GetGridRow(u32(p.at(0)))); });
-  method<G>(T, "procedure GetSheets(const ASheets: TStrings)",
-            [](G* g, Variant& p) { g->GetSheets(ObjectArg<TStrings>(p.at(0))); });
-  method<G>(T, "function GetWorksheetCol(AGridCol: Integer): Cardinal",
-            [](G* g, Variant& p) { return u32Result(g->GetWorksheetCol(i32(p.at(0)))); });
-  method<G>(T, "function GetWorksheetRow(AGridRow: Integer): Cardinal",
-            [](G* g, Variant& p) { return u32Result(g->GetWorksheetRow(i32(p.at(0)))); });
-  method<G>(T, "procedure InsertCol(AGridCol: Integer)", [](G* g, Variant& p) { g->InsertCol(i32(p.at(0))); });
-  method<G>(T, "procedure InsertRow(AGridRow: Integer)", [](G* g, Variant& p) { g->InsertRow(i32(p.at(0))); });
-  method<G>(T, "procedure DeleteCol(AGridCol: Integer)", [](G* g, Variant& p) { g->DeleteCol(i32(p.at(0))); });
-  method<G>(T, "procedure DeleteRow(AGridRow: Integer)", [](G* g, Variant& p) { g->DeleteRow(i32(p.at(0))); });
-  method<G>(T, "procedure EditingDone", [](G* g, Variant&) { g->EditingDone(); });
-  method<G>(T,
-            "procedure LoadFromSpreadsheetFile(AFileName: string; AFormatID: TsSpreadFormatID = sfidUnknown; "
-            "AWorksheetIndex: Integer = -1)",
-            [](G* g, Variant& p) { g->LoadFromSpreadsheetFile(p.at(0).toString(), i32(p.at(1)), i32(p.at(2))); });
-  method<G>(T, "procedure LoadFromWorkbook(AWorkbook: TsWorkbook; AWorksheetIndex: Integer = -1)",
-            [](G* g, Variant& p) { g->LoadFromWorkbook(ObjectArg<TsWorkbook>(p.at(0)), i32(p.at(1))); });
-  method<G>(T, "procedure NewWorkbook(AColCount, ARowCount: Integer)",
-            [](G* g, Variant& p) { g->NewWorkbook(i32(p.at(0)), i32(p.at(1))); });
-  method<G>(T, "procedure SaveToSpreadsheetFile(AFileName: string; AOverwriteExisting: Boolean = true)",
-            [](G* g, Variant& p) { g->SaveToSpreadsheetFile(p.at(0).toString(), p.at(1).toBool()); });
-  method<G>(T, "procedure SelectSheetByIndex(AIndex: Integer)",
-            [](G* g, Variant& p) { g->SelectSheetByIndex(i32(p.at(0))); });
-  method<G>(T, "procedure MergeCells(ALeft, ATop, ARight, ABottom: Integer)",
-            [](G* g, Variant& p) { g->MergeCells(i32(p.at(0)), i32(p.at(1)), i32(p.at(2)), i32(p.at(3))); });
-  method<G>(T, "procedure UnmergeCells(ACol, ARow: Integer)",
-            [](G* g, Variant& p) { g->UnmergeCells(i32(p.at(0)), i32(p.at(1))); });
-  method<G>(T, "procedure UpdateColWidth(ACol: Integer)", [](G* g, Variant& p) { g->UpdateColWidth(i32(p.at(0))); });
-  method<G>(T, "procedure UpdateRowHeight(ARow: Integer; AEnforceCalcRowHeight: Boolean = false)",
-            [](G* g, Variant& p) { g->UpdateRowHeight(i32(p.at(0)), p.at(1).toBool()); });
-  method<G>(T, "procedure UpdateColWidths(AStartIndex: Integer = 0)",
-            [](G* g, Variant& p) { g->UpdateColWidths(i32(p.at(0))); });
-  method<G>(T, "procedure UpdateRowHeights(AStartRow: Integer = -1; AEnforceCalcRowHeight: Boolean = false)",
-            [](G* g, Variant& p) { g->UpdateRowHeights(i32(p.at(0)), p.at(1).toBool()); });
-  method<G>(T, "procedure Convert_sFont_to_Font(sFont: TsFont; AFont: TFont)",
-            [](G* g, Variant& p) { g->Convert_sFont_to_Font(ObjectArg<TsFont>(p.at(0)), ObjectArg<TFont>(p.at(1))); });
-  method<G>(T, "procedure Convert_Font_to_sFont(AFont: TFont; sFont: TsFont)",
-            [](G* g, Variant& p) { g->Convert_Font_to_sFont(ObjectArg<TFont>(p.at(0)), ObjectArg<TsFont>(p.at(1))); });
-  method<G>(T, "procedure RemoveWorkbookSource", [](G* g, Variant&) { g->RemoveWorkbookSource(); });
-  method<G>(T, "procedure SetBorderLine(ACol, ARow: Integer; ABorders: TsCellBorders; AStyle: TsLineStyle)",
-            [](G* g, Variant& p) {
-              setBorderLines(g, i32(p.at(0)), i32(p.at(1)), i32(p.at(0)), i32(p.at(1)), setArg<TsCellBorder>(p.at(2)),
-                             TsLineStyle(p.at(3).toInt64()), false);
-            });
-  method<G>(T,
-            "procedure SetBorderLines(SelectionLeft, SelectionTop, SelectionRight, SelectionBottom: Integer; "
-            "ABorders: TsCellBorders; AStyle: TsLineStyle)",
-            [](G* g, Variant& p) {
-              setBorderLines(g, i32(p.at(0)), i32(p.at(1)), i32(p.at(2)), i32(p.at(3)), setArg<TsCellBorder>(p.at(4)),
-                             TsLineStyle(p.at(5).toInt64()), true);
-            });
+  T->AddTypeMethod("procedure AutoColWidth(ACol: Integer)", Native<G>(&G::AutoColWidth));
+  T->AddTypeMethod("procedure AutoRowHeight(ARow: Integer)", Native<G>(&G::AutoRowHeight));
+  T->AddTypeMethod("procedure BeginUpdate", Native<G>(&G::BeginUpdate));
+  T->AddTypeMethod("procedure Clear", Native<G>(&G::Clear));
+  T->AddTypeMethod("procedure EndUpdate(ARefresh: Boolean = true)", Native<G>(&G::EndUpdate));
+  T->AddTypeMethod("function GetGridCol(ASheetCol: Cardinal): Integer", Native<G>(&G::GetGridCol));
+  T->AddTypeMethod("function GetGridRow(ASheetRow: Cardinal): Integer", Native<G>(&G::GetGridRow));
+  T->AddTypeMethod("procedure GetSheets(const ASheets: TStrings)", Native<G>(&G::GetSheets));
+  T->AddTypeMethod("function GetWorksheetCol(AGridCol: Integer): Cardinal", Native<G>(&G::GetWorksheetCol));
+  T->AddTypeMethod("function GetWorksheetRow(AGridRow: Integer): Cardinal", Native<G>(&G::GetWorksheetRow));
+  T->AddTypeMethod("procedure InsertCol(AGridCol: Integer)", Native<G>(&G::InsertCol));
+  T->AddTypeMethod("procedure InsertRow(AGridRow: Integer)", Native<G>(&G::InsertRow));
+  T->AddTypeMethod("procedure DeleteCol(AGridCol: Integer)", Native<G>(&G::DeleteCol));
+  T->AddTypeMethod("procedure DeleteRow(AGridRow: Integer)", Native<G>(&G::DeleteRow));
+  T->AddTypeMethod("procedure EditingDone", Native<G>(&G::EditingDone));
+  T->AddTypeMethod(
+      "procedure LoadFromSpreadsheetFile(AFileName: string; AFormatID: TsSpreadFormatID = sfidUnknown; "
+      "AWorksheetIndex: Integer = -1)",
+      Native<G>(&G::LoadFromSpreadsheetFile));
+  T->AddTypeMethod("procedure LoadFromWorkbook(AWorkbook: TsWorkbook; AWorksheetIndex: Integer = -1)",
+                   Native<G>(&G::LoadFromWorkbook));
+  T->AddTypeMethod("procedure NewWorkbook(AColCount, ARowCount: Integer)", Native<G>(&G::NewWorkbook));
+  T->AddTypeMethod("procedure SaveToSpreadsheetFile(AFileName: string; AOverwriteExisting: Boolean = true)",
+                   Native<G>(&G::SaveToSpreadsheetFile));
+  T->AddTypeMethod("procedure SelectSheetByIndex(AIndex: Integer)", Native<G>(&G::SelectSheetByIndex));
+  T->AddTypeMethod("procedure MergeCells(ALeft, ATop, ARight, ABottom: Integer)", Native<G>(&G::MergeCells));
+  T->AddTypeMethod("procedure UnmergeCells(ACol, ARow: Integer)", Native<G>(&G::UnmergeCells));
+  T->AddTypeMethod("procedure UpdateColWidth(ACol: Integer)", Native<G>(&G::UpdateColWidth));
+  T->AddTypeMethod("procedure UpdateRowHeight(ARow: Integer; AEnforceCalcRowHeight: Boolean = false)",
+                   Native<G>(&G::UpdateRowHeight));
+  T->AddTypeMethod("procedure UpdateColWidths(AStartIndex: Integer = 0)", Native<G>(&G::UpdateColWidths));
+  T->AddTypeMethod("procedure UpdateRowHeights(AStartRow: Integer = -1; AEnforceCalcRowHeight: Boolean = false)",
+                   Native<G>(&G::UpdateRowHeights));
+  T->AddTypeMethod("procedure Convert_sFont_to_Font(sFont: TsFont; AFont: TFont)",
+                   Native<G>(&G::Convert_sFont_to_Font));
+  T->AddTypeMethod("procedure Convert_Font_to_sFont(AFont: TFont; sFont: TsFont)",
+                   Native<G>(&G::Convert_Font_to_sFont));
+  T->AddTypeMethod("procedure RemoveWorkbookSource", Native<G>(&G::RemoveWorkbookSource));
+  T->AddTypeMethod("procedure SetBorderLine(ACol, ARow: Integer; ABorders: TsCellBorders; AStyle: TsLineStyle)",
+                   NativeOn(&setBorderLine));
+  T->AddTypeMethod(
+      "procedure SetBorderLines(SelectionLeft, SelectionTop, SelectionRight, SelectionBottom: Integer; "
+      "ABorders: TsCellBorders; AStyle: TsLineStyle)",
+      NativeOn(&setBorderLineRange));
 
-  property<G>(
-      T, "Worksheet", "TsWorksheet", [](G* g) { return ObjectResult(g->Worksheet()); }, nullptr);
-  property<G>(
-      T, "Workbook", "TsWorkbook", [](G* g) { return ObjectResult(g->Workbook()); }, nullptr);
-  property<G>(
-      T, "HeaderCount", "Integer", [](G* g) { return Variant(g->HeaderCount()); }, nullptr);
-  property<G>(
-      T, "Row", "Integer", [](G* g) { return Variant(g->Row()); }, [](G* g, const Variant& v) { g->SetRow(i32(v)); });
-  property<G>(
-      T, "Col", "Integer", [](G* g) { return Variant(g->Col()); }, [](G* g, const Variant& v) { g->SetCol(i32(v)); });
+  AddAccessorProperty<&G::Worksheet>(T, {{"Worksheet", "TsWorksheet"}});
+  AddAccessorProperty<&G::Workbook>(T, {{"Workbook", "TsWorkbook"}});
+  AddAccessorProperty<&G::HeaderCount>(T, {{"HeaderCount", "Integer"}});
+  AddAccessorProperty<&G::Row, &G::SetRow>(T, {{"Row", "Integer"}});
+  AddAccessorProperty<&G::Col, &G::SetCol>(T, {{"Col", "Integer"}});
 
   auto color = [](TsColor c) { return u32Result(c); };
   auto colorIn = [](const Variant& v) { return u32(v); };
@@ -622,18 +511,12 @@ void importWorksheetGridMembers(TVpType* T) {
                           std::mem_fn(&G::SetBackgroundColor), scNotDefined, color, colorIn);
   cellProperties<TsCellBorders>(
       T, "CellBorder", "CellBorders", "TsCellBorders", std::mem_fn(&G::CellBorder), std::mem_fn(&G::SetCellBorder),
-      TsCellBorders{}, [](TsCellBorders b) { return setResult(b); },
-      [](const Variant& v) { return setArg<TsCellBorder>(v); });
+      TsCellBorders{}, [](TsCellBorders b) { return SetOfResult(b); },
+      [](const Variant& v) { return SetOfArg<TsCellBorders>(v); });
   cellProperties<std::string>(
       T, "CellComment", nullptr, "String", std::mem_fn(&G::CellComment), std::mem_fn(&G::SetCellComment),
       std::string(), [](const std::string& s) { return Variant(s); }, [](const Variant& v) { return v.toString(); });
-  T->AddIndexedProperty(
-      "CellFont", "TFont", "Integer, Integer",
-      [](TObject* i, const Variant& p) { return ObjectResult(As<G>(i)->CellFont(i32(p.at(0)), i32(p.at(1)))); },
-      [](TObject* i, const Variant& p) {
-        As<G>(i)->SetCellFont(i32(p.at(0)), i32(p.at(1)), ObjectArg<TFont>(p.at(2)));
-        return Variant();
-      });
+  T->AddIndexedProperty("CellFont", "TFont", "Integer, Integer", Native<G>(&G::CellFont), Native<G>(&G::SetCellFont));
   T->AddIndexedProperty(
       "CellFonts", "TFont", "Integer, Integer, Integer, Integer",
       [](TObject* i, const Variant& p) {
@@ -653,8 +536,8 @@ void importWorksheetGridMembers(TVpType* T) {
       std::string(), [](const std::string& s) { return Variant(s); }, [](const Variant& v) { return v.toString(); });
   cellProperties<TsFontStyles>(
       T, "CellFontStyle", "CellFontStyles", "TsFontStyles", std::mem_fn(&G::CellFontStyle),
-      std::mem_fn(&G::SetCellFontStyle), TsFontStyles{}, [](TsFontStyles s) { return setResult(s); },
-      [](const Variant& v) { return setArg<TsFontStyle>(v); });
+      std::mem_fn(&G::SetCellFontStyle), TsFontStyles{}, [](TsFontStyles s) { return SetOfResult(s); },
+      [](const Variant& v) { return SetOfArg<TsFontStyles>(v); });
   cellProperties<float>(
       T, "CellFontSize", "CellFontSizes", "Single", std::mem_fn(&G::CellFontSize), std::mem_fn(&G::SetCellFontSize),
       -1.0f, [](float f) { return Variant::ofSingle(f); }, [](const Variant& v) { return single(v); });
@@ -688,48 +571,26 @@ void importWorksheetGridMembers(TVpType* T) {
   borderFieldProperties<TsColor>(T, "CellLineColor", "CellLineColors", "TsColor", &TsCellBorderStyle::Color, color,
                                  colorIn);
 
-  property<G>(
-      T, "ZoomFactor", "Double", [](G* g) { return Variant(g->ZoomFactor()); },
-      [](G* g, const Variant& v) { g->SetZoomFactor(v.toDouble()); });
-  T->AddIndexedProperty(
-      "ColWidths", "Integer", "Integer",
-      [](TObject* i, const Variant& p) { return Variant(As<G>(i)->ColWidths(i32(p.at(0)))); },
-      [](TObject* i, const Variant& p) {
-        As<G>(i)->SetColWidths(i32(p.at(0)), i32(p.at(1)));
-        return Variant();
-      });
-  T->AddIndexedProperty(
-      "RowHeights", "Integer", "Integer",
-      [](TObject* i, const Variant& p) { return Variant(As<G>(i)->RowHeights(i32(p.at(0)))); },
-      [](TObject* i, const Variant& p) {
-        As<G>(i)->SetRowHeights(i32(p.at(0)), i32(p.at(1)));
-        return Variant();
-      });
-  property<G>(
-      T, "DefaultColWidth", "Integer", [](G* g) { return Variant(g->DefaultColWidth()); },
-      [](G* g, const Variant& v) { g->SetDefaultColWidth(i32(v)); });
-  property<G>(
-      T, "DefaultRowHeight", "Integer", [](G* g) { return Variant(g->DefaultRowHeight()); },
-      [](G* g, const Variant& v) { g->SetDefaultRowHeight(i32(v)); });
-  property<G>(
-      T, "SelectionLeft", "Integer", [](G* g) { return Variant(g->Selection().Left); }, nullptr);
-  property<G>(
-      T, "SelectionTop", "Integer", [](G* g) { return Variant(g->Selection().Top); }, nullptr);
-  property<G>(
-      T, "SelectionRight", "Integer", [](G* g) { return Variant(g->Selection().Right); }, nullptr);
-  property<G>(
-      T, "SelectionBottom", "Integer", [](G* g) { return Variant(g->Selection().Bottom); }, nullptr);
-  method<G>(T, "procedure SetSelection(ALeft, ATop, ARight, ABottom: Integer)", [](G* g, Variant& p) {
-    g->SetSelection(TRect{i32(p.at(0)), i32(p.at(1)), i32(p.at(2)), i32(p.at(3))});
-  });
+  AddAccessorProperty<&G::ZoomFactor, &G::SetZoomFactor>(T, {{"ZoomFactor", "Double"}});
+  T->AddIndexedProperty("ColWidths", "Integer", "Integer", Native<G>(&G::ColWidths), Native<G>(&G::SetColWidths));
+  T->AddIndexedProperty("RowHeights", "Integer", "Integer", Native<G>(&G::RowHeights), Native<G>(&G::SetRowHeights));
+  AddAccessorProperty<&G::DefaultColWidth, &G::SetDefaultColWidth>(T, {{"DefaultColWidth", "Integer"}});
+  AddAccessorProperty<&G::DefaultRowHeight, &G::SetDefaultRowHeight>(T, {{"DefaultRowHeight", "Integer"}});
+  T->AddProperty(
+      "SelectionLeft", "Integer", [](TObject* i) { return Variant(As<G>(i)->Selection().Left); }, nullptr);
+  T->AddProperty(
+      "SelectionTop", "Integer", [](TObject* i) { return Variant(As<G>(i)->Selection().Top); }, nullptr);
+  T->AddProperty(
+      "SelectionRight", "Integer", [](TObject* i) { return Variant(As<G>(i)->Selection().Right); }, nullptr);
+  T->AddProperty(
+      "SelectionBottom", "Integer", [](TObject* i) { return Variant(As<G>(i)->Selection().Bottom); }, nullptr);
+  T->AddTypeMethod("procedure SetSelection(ALeft, ATop, ARight, ABottom: Integer)", NativeOn(&setSelection));
 }
 
 void importCellComboboxMembers(TVpType* T) {
-  method<TsCellCombobox>(T, "procedure AddColor(AColor: TsColor; AColorName: String)",
-                         [](TsCellCombobox* c, Variant& p) { c->AddColor(u32(p.at(0)), p.at(1).toString()); });
+  T->AddTypeMethod("procedure AddColor(AColor: TsColor; AColorName: String)",
+                   Native<TsCellCombobox>(&TsCellCombobox::AddColor));
 }
-
-Variant getColString(TObject*, Variant& p) { return Variant(GetColString(int(p.at(0).toInt64()))); }
 
 const TClassEntry kClasses[] = {
     {classOf<TsFont>, "", nullptr, false},
@@ -756,7 +617,8 @@ const TIntegerConst kConsts[] = {{"scBlack", 0},
                                  {"scNotDefined", 0x40000000},
                                  {"scTransparent", 0x20000000},
                                  {"sfidUnknown", -1}};
-const TRoutineEntry kRoutines[] = {{"function GetColString(AColIndex: Integer): String", getColString}};
+const TRoutineEntry kRoutines[] = {
+    {"function GetColString(AColIndex: Integer): String", NativeRoutine<&GetColString>}};
 const TImportTables kTables{.Classes = kClasses,
                             .Types = kTypes,
                             .SimpleTypes = kSimpleTypes,

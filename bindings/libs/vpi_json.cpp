@@ -36,11 +36,6 @@ constexpr int kKeyOffset = 0;
 constexpr int kKeyNumOffset = 4;
 constexpr int kValueOffset = 8;
 
-template <class T, class... A>
-T* make(A... Args) {
-  return new T(Args...);
-}
-
 // The elements of an array-of-const argument: a script array whose last
 // element is the unassigned end marker.
 std::vector<Variant> constElements(const Variant& List) {
@@ -66,7 +61,7 @@ Variant callCreateJSONObject(TObject*, Variant& Params) {
 }
 
 void importParserMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(Source: string)", Native(&make<TJSONParser, std::string>));
+  AType->AddTypeMethod("constructor Create(Source: string)", Native(&NativeNew<TJSONParser, std::string>));
   AType->AddTypeMethod("constructor CreateFromStream(Source : TStream; AUseUTF8: Boolean = True)",
                        Native(&TJSONParser::CreateFromStream));
   AType->AddTypeMethod("function Parse: TJSONData", Native<TJSONParser>(&TJSONParser::Parse));
@@ -99,28 +94,29 @@ void importNumberMembers(TVpType* AType) {
   AType->AddTypeMethod("function NumberType: TJSONNumberType", Native<TJSONNumber>(&TJSONNumber::NumberType));
 }
 void importFloatNumberMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AValue: TJSONFloat)", Native(&make<TJSONFloatNumber, TJSONFloat>));
+  AType->AddTypeMethod("constructor Create(AValue: TJSONFloat)", Native(&NativeNew<TJSONFloatNumber, TJSONFloat>));
 }
 void importFloatNumMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AValue: TJSONFloat)", Native(&make<TJSONFloatNum, TJSONFloat>));
+  AType->AddTypeMethod("constructor Create(AValue: TJSONFloat)", Native(&NativeNew<TJSONFloatNum, TJSONFloat>));
 }
 void importIntegerNumberMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AValue : Integer)", Native(&make<TJSONIntegerNumber, std::int32_t>));
+  AType->AddTypeMethod("constructor Create(AValue : Integer)", Native(&NativeNew<TJSONIntegerNumber, std::int32_t>));
 }
 void importInt64NumberMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AValue : Int64)", Native(&make<TJSONInt64Number, std::int64_t>));
+  AType->AddTypeMethod("constructor Create(AValue : Int64)", Native(&NativeNew<TJSONInt64Number, std::int64_t>));
 }
 void importStringMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(const AValue : TJSONStringType)", Native(&make<TJSONString, std::string>));
+  AType->AddTypeMethod("constructor Create(const AValue : TJSONStringType)",
+                       Native(&NativeNew<TJSONString, std::string>));
 }
 void importBooleanMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AValue: Boolean)", Native(&make<TJSONBoolean, bool>));
+  AType->AddTypeMethod("constructor Create(AValue: Boolean)", Native(&NativeNew<TJSONBoolean, bool>));
 }
-void importNullMembers(TVpType* AType) { AType->AddTypeMethod("constructor Create", Native(&make<TJSONNull>)); }
+void importNullMembers(TVpType* AType) { AType->AddTypeMethod("constructor Create", Native(&NativeNew<TJSONNull>)); }
 
 void importArrayMembers(TVpType* AType) {
   using A = TJSONArray;
-  AType->AddTypeMethod("constructor Create", Native(&make<A>));
+  AType->AddTypeMethod("constructor Create", Native(&NativeNew<A>));
   AType->AddTypeMethod("constructor CreateOf(const Elements: Array of Const)",
                        [](TObject*, Variant& p) { return ObjectResult(A::CreateOf(constElements(p.at(0)))); });
   AType->AddTypeMethod("function IndexOf(obj: TJSONData): Integer", Native<A>(&A::IndexOf));
@@ -163,7 +159,7 @@ void importArrayMembers(TVpType* AType) {
 
 void importObjectMembers(TVpType* AType) {
   using O = TJSONObject;
-  AType->AddTypeMethod("constructor Create", Native(&make<O>));
+  AType->AddTypeMethod("constructor Create", Native(&NativeNew<O>));
   AType->AddTypeMethod("constructor CreateOf(const Elements : Array of Const)",
                        [](TObject*, Variant& p) { return ObjectResult(O::CreateOf(constElements(p.at(0)))); });
   AType->AddTypeMethod("function IndexOf(Item: TJSONData): Integer", Native<O>(&O::IndexOf));

@@ -64,7 +64,7 @@ TBasicChartSeries* TChartSeriesList::Items(int AIndex) const {
 
 void TChartSeriesList::Clear() {
   // Each series takes itself out of the list as it goes.
-  while (!list_.empty()) delete list_.back();
+  while (!list_.empty()) delete list_.back();  // the chart owns its series
 }
 
 TChart::TChart(TComponent* AOwner)

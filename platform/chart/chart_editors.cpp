@@ -171,7 +171,7 @@ void TChartSeriesEditor::addPie(TObject*) { AddSeries(TPieSeries::StaticClass())
 void TChartSeriesEditor::DeleteSelected() {
   const int index = list_->ItemIndex();
   if (index < 0 || index >= chart_->SeriesCount()) return;
-  delete chart_->Series()->Items(index);
+  delete chart_->Series()->Items(index);  // a series leaves its chart as it goes
   refresh();
   list_->SetItemIndex(std::min(index, chart_->SeriesCount() - 1));
 }

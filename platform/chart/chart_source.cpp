@@ -14,6 +14,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -464,20 +465,16 @@ void TDbChartSource::load() {
   // Walking the records moves the data set, which would tell this source again.
   const TBookmark mark = data->GetBookmark();
   loading_ = true;
-  try {
-    for (data->First(); !data->Eof(); data->Next()) {
-      TChartDataItem item;
-      item.X = xField ? number(xField) : double(items_.size());
-      for (std::size_t k = 0; k < yFields.size(); ++k) item.SetY(int(k), number(yFields[k]));
-      if (textField) item.Text = textField->AsString();
-      if (colorField && !colorField->IsNull()) item.Color = TColor(colorField->AsFloat());
-      items_.push_back(std::move(item));
-    }
-  } catch (...) {
+  TScopeExit returnToBookmark([&] {
     data->GotoBookmark(mark);
     loading_ = false;
-    throw;
+  });
+  for (data->First(); !data->Eof(); data->Next()) {
+    TChartDataItem item;
+    item.X = xField ? number(xField) : double(items_.size());
+    for (std::size_t k = 0; k < yFields.size(); ++k) item.SetY(int(k), number(yFields[k]));
+    if (textField) item.Text = textField->AsString();
+    if (colorField && !colorField->IsNull()) item.Color = TColor(colorField->AsFloat());
+    items_.push_back(std::move(item));
   }
-  data->GotoBookmark(mark);
-  loading_ = false;
 }

@@ -84,13 +84,13 @@ TCollectionItem* TCollection::Insert(int Index) {
 void TCollection::Delete(int Index) {
   TCollectionItem* item = Items(Index);
   Notify(item, cnDeleting);
-  delete item;
+  delete item;  // the collection owns its items; an item leaves it as it goes
 }
 
 void TCollection::Clear() {
   if (items_.empty()) return;
   BeginUpdate();
-  while (!items_.empty()) delete items_.back();
+  while (!items_.empty()) delete items_.back();  // each item leaves the collection as it goes
   EndUpdate();
 }
 

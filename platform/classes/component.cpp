@@ -83,7 +83,7 @@ void TComponent::DestroyComponents() {
     // one that was asked to be watched is announced to the others first.
     if (c->state_.Contains(csFreeNotification)) RemoveComponent(c);
     else remove(c);
-    delete c;
+    delete c;  // an owner frees the components it owns
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/base64.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(EEncodingError, Exception, [] { return static_cast<TObject*>(new EEncodingError); })
 VELKO_CLASS_DEFINE(TEncoding, TObject, nullptr)
@@ -88,12 +89,9 @@ TEncoding* TEncoding::GetEncoding(int codePage) {
   std::lock_guard g(s.lock);
   TEncoding*& e = s.byCodePage[std::uint32_t(codePage)];
   if (!e) {
-    try {
-      e = makeEncoding(std::uint32_t(codePage));
-    } catch (...) {
-      s.byCodePage.erase(std::uint32_t(codePage));
-      throw;
-    }
+    TScopeExit forgetEncoding([&] { s.byCodePage.erase(std::uint32_t(codePage)); });
+    e = makeEncoding(std::uint32_t(codePage));
+    forgetEncoding.Dismiss();
   }
   return e;
 }

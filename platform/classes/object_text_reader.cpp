@@ -79,7 +79,7 @@ class TObjectTextReader::TSession {
     for (TComponent* c : loaded_)
       if (LiveObjects::IsLive(c)) c->SetComponentState(c->ComponentState() - TComponentState{csReading, csLoading});
     for (auto it = created_.rbegin(); it != created_.rend(); ++it)
-      if (LiveObjects::IsLive(*it)) delete *it;
+      if (LiveObjects::IsLive(*it)) delete *it;  // what a failed read made goes again
   }
 
   // A top-level object of back-to-back text, read as a child of Parent.
@@ -301,7 +301,7 @@ TComponent* TObjectTextReader::ReadRootComponent(std::string_view Text, TCompone
     session.readRoot(tree);
   } catch (...) {
     session.abandon();
-    if (ownRoot) delete Root;
+    if (ownRoot) delete Root;  // a root made by the read goes with it
     throw;
   }
   session.finish();

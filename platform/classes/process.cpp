@@ -137,13 +137,13 @@ struct Pipe {
 }  // namespace
 
 TProcess::TProcess(TComponent* AOwner)
-    : TComponent(AOwner), parameters_(new TStringList), environment_(new TStringList) {}
+    : TComponent(AOwner),
+      parameters_(std::make_unique<TStringList>()),
+      environment_(std::make_unique<TStringList>()) {}
 
 TProcess::~TProcess() {
   closePipes();
   if (running_) Running();  // reaps a child that has ended meanwhile
-  delete parameters_;
-  delete environment_;
 }
 
 void TProcess::closePipes() {
@@ -244,27 +244,18 @@ void TProcess::Execute() {
   if (Priority != ppNormal)
     ::setpriority(PRIO_PROCESS, id_t(pid), nice[Priority]);  // raising needs rights; best effort
   if (pipes) {
-    input_ = new TOutputPipeStream(in.take(1));
-    output_ = new TInputPipeStream(out.take(0));
-    if (!mergeErr) stderr_ = new TInputPipeStream(err.take(0));
+    input_ = std::make_unique<TOutputPipeStream>(in.take(1));
+    output_ = std::make_unique<TInputPipeStream>(out.take(0));
+    if (!mergeErr) stderr_ = std::make_unique<TInputPipeStream>(err.take(0));
   }
   if (Options.Contains(poWaitOnExit)) WaitOnExit();
 }
 
-void TProcess::CloseInput() {
-  delete input_;
-  input_ = nullptr;
-}
+void TProcess::CloseInput() { input_ = nullptr; }
 
-void TProcess::CloseOutput() {
-  delete output_;
-  output_ = nullptr;
-}
+void TProcess::CloseOutput() { output_ = nullptr; }
 
-void TProcess::CloseStderr() {
-  delete stderr_;
-  stderr_ = nullptr;
-}
+void TProcess::CloseStderr() { stderr_ = nullptr; }
 
 int TProcess::Resume() { return running_ && ::kill(pid_, SIGCONT) == 0 ? 0 : -1; }
 

@@ -2,6 +2,7 @@
 // optionally with pipes to its standard input, output and error.
 #pragma once
 
+#include <memory>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -83,9 +84,9 @@ class TProcess : public TComponent {
   std::uint32_t Handle() const { return std::uint32_t(pid_); }
   std::uint32_t ProcessHandle() const { return Handle(); }
   std::uint32_t ThreadHandle() const { return Handle(); }
-  TOutputPipeStream* Input() const { return input_; }
-  TInputPipeStream* Output() const { return output_; }
-  TInputPipeStream* Stderr() const { return stderr_; }
+  TOutputPipeStream* Input() const { return input_.get(); }
+  TInputPipeStream* Output() const { return output_.get(); }
+  TInputPipeStream* Stderr() const { return stderr_.get(); }
   // The exit code of a child that ended normally or through Terminate; minus
   // the signal's number for one a signal ended.
   int ExitStatus() const { return exitStatus_; }
@@ -97,10 +98,10 @@ class TProcess : public TComponent {
   // backslash is an ordinary character.
   const std::string& CommandLine() const { return commandLine_; }
   void SetCommandLine(const std::string& Value);
-  TStrings* Parameters() const { return parameters_; }
+  TStrings* Parameters() const { return parameters_.get(); }
   void SetParameters(TStrings* Value);
   // An empty list hands the child our environment; otherwise exactly this one.
-  TStrings* Environment() const { return environment_; }
+  TStrings* Environment() const { return environment_.get(); }
   void SetEnvironment(TStrings* Value);
   bool Active() { return Running(); }
   void SetActive(bool Value);
@@ -122,15 +123,15 @@ class TProcess : public TComponent {
  private:
   void reap(int status);
   void closePipes();
-  TStrings* parameters_;
-  TStrings* environment_;
+  std::unique_ptr<TStrings> parameters_;
+  std::unique_ptr<TStrings> environment_;
   std::string commandLine_;
   pid_t pid_ = 0;
   bool running_ = false;
   int exitStatus_ = 0;
   int terminateCode_ = 0;
   bool terminated_ = false;
-  TOutputPipeStream* input_ = nullptr;
-  TInputPipeStream* output_ = nullptr;
-  TInputPipeStream* stderr_ = nullptr;
+  std::unique_ptr<TOutputPipeStream> input_;
+  std::unique_ptr<TInputPipeStream> output_;
+  std::unique_ptr<TInputPipeStream> stderr_;
 };

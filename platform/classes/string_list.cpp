@@ -10,6 +10,7 @@
 #include "platform/classes/streams.h"
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TStrings, TPersistent, nullptr)
@@ -88,19 +89,14 @@ void TStrings::Move(int CurIndex, int NewIndex) {
   // Insert before deleting: a list that refuses the insert (a sorted one)
   // then still has the line.
   BeginUpdate();
-  try {
-    if (NewIndex > CurIndex) {
-      InsertObject(NewIndex + 1, s, obj);
-      Delete(CurIndex);
-    } else {
-      InsertObject(NewIndex, s, obj);
-      Delete(CurIndex + 1);
-    }
-  } catch (...) {
-    EndUpdate();
-    throw;
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  if (NewIndex > CurIndex) {
+    InsertObject(NewIndex + 1, s, obj);
+    Delete(CurIndex);
+  } else {
+    InsertObject(NewIndex, s, obj);
+    Delete(CurIndex + 1);
   }
-  EndUpdate();
 }
 
 int TStrings::IndexOf(const std::string& S) const {
@@ -240,13 +236,8 @@ void TStrings::SetCommaText(std::string_view Value) {
   Delimiter = ',';
   QuoteChar = '"';
   StrictDelimiter = false;
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
-    Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
-    throw;
-  }
-  Delimiter = d, QuoteChar = q, StrictDelimiter = strict;
+  TScopeExit restoreDelimiter([&] { Delimiter = d, QuoteChar = q, StrictDelimiter = strict; });
+  SetDelimitedText(Value);
 }
 
 std::string TStrings::Names(int Index) const {
@@ -319,20 +310,15 @@ void TStrings::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TStrings*>(Source);
   if (!src) return TPersistent::Assign(Source);
   BeginUpdate();
-  try {
-    Clear();
-    LineBreak = src->LineBreak;
-    Delimiter = src->Delimiter;
-    QuoteChar = src->QuoteChar;
-    StrictDelimiter = src->StrictDelimiter;
-    NameValueSeparator = src->NameValueSeparator;
-    defaultEncoding_ = src->defaultEncoding_;
-    AddStrings(src);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  Clear();
+  LineBreak = src->LineBreak;
+  Delimiter = src->Delimiter;
+  QuoteChar = src->QuoteChar;
+  StrictDelimiter = src->StrictDelimiter;
+  NameValueSeparator = src->NameValueSeparator;
+  defaultEncoding_ = src->defaultEncoding_;
+  AddStrings(src);
 }
 
 // Object text keeps the lines as "Strings = ( 'a' 'b' )".

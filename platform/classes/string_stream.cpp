@@ -32,6 +32,7 @@ TStringStream* TStringStream::CreateCodePage(const std::string& AString, int ACo
 }
 
 TStringStream::~TStringStream() {
+  // The stream owns an encoding it was handed to keep; the standard ones live for the program.
   if (ownsEncoding_ && !TEncoding::IsStandardEncoding(encoding_)) delete encoding_;
 }
 

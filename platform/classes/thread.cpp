@@ -133,7 +133,7 @@ void TThread::run() {
       wake_.wait(g, [this] { return startReturned_; });
     }
     thread_.detach();
-    delete this;
+    delete this;  // a FreeOnTerminate thread frees itself
   }
 }
 

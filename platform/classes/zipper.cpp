@@ -173,9 +173,9 @@ void TZipFileEntries::UTF8NamesToCP866() {
 
 // ---- TZipCommon
 
-TZipCommon::TZipCommon(TObject* sender) : sender_(sender), files_(new TStringList) {}
+TZipCommon::TZipCommon(TObject* sender) : sender_(sender), files_(std::make_unique<TStringList>()) {}
 
-TZipCommon::~TZipCommon() { delete files_; }
+TZipCommon::~TZipCommon() = default;
 
 void TZipCommon::startFile(const std::string& name) {
   lastPercent_ = -1;
@@ -197,9 +197,9 @@ void TZipCommon::endFile(std::int64_t size, std::int64_t compressedSize) {
 
 // ---- TZipper
 
-TZipper::TZipper() : TZipCommon(this), entries_(new TZipFileEntries) {}
+TZipper::TZipper() : TZipCommon(this), entries_(std::make_unique<TZipFileEntries>()) {}
 
-TZipper::~TZipper() { delete entries_; }
+TZipper::~TZipper() = default;
 
 void TZipper::SetEntries(TZipFileEntries* Value) {
   if (Value) entries_->Assign(Value);
@@ -338,7 +338,7 @@ void TZipper::build(void* archivePtr) {
   auto* archive = static_cast<zip_t*>(archivePtr);
   // Without entries the Files list is zipped, each file under its own name.
   TZipFileEntries fromFiles;
-  TZipFileEntries* entries = entries_;
+  TZipFileEntries* entries = entries_.get();
   if (entries_->Count() == 0) {
     fromFiles.AddFileEntries(Files());
     entries = &fromFiles;
@@ -442,9 +442,9 @@ void TZipper::build(void* archivePtr) {
 
 // ---- TUnZipper
 
-TUnZipper::TUnZipper() : TZipCommon(this), entries_(new TFullZipFileEntries) {}
+TUnZipper::TUnZipper() : TZipCommon(this), entries_(std::make_unique<TFullZipFileEntries>()) {}
 
-TUnZipper::~TUnZipper() { delete entries_; }
+TUnZipper::~TUnZipper() = default;
 
 void TUnZipper::Clear() {
   Files()->Clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/classes/collection.h"
@@ -91,7 +92,7 @@ class TZipCommon {
   TZipCommon(const TZipCommon&) = delete;
   TZipCommon& operator=(const TZipCommon&) = delete;
   std::string FileName;
-  TStrings* Files() const { return files_; }
+  TStrings* Files() const { return files_.get(); }
   std::uint32_t BufferSize = 16384;
   std::int32_t OnPercent = 1;
   TZipProgressEvent OnProgress;
@@ -111,7 +112,7 @@ class TZipCommon {
 
  private:
   TObject* sender_;
-  TStrings* files_;
+  std::unique_ptr<TStrings> files_;
   int lastPercent_ = -1;
 };
 
@@ -128,7 +129,7 @@ class TZipper : public TObject, public TZipCommon {
   void ZipFiles(TStrings* FileList);
   void Clear();
 
-  TZipFileEntries* Entries() const { return entries_; }
+  TZipFileEntries* Entries() const { return entries_.get(); }
   void SetEntries(TZipFileEntries* Value);
   std::string FileComment;
   // Files below this size are compressed in memory, larger ones through a
@@ -139,7 +140,7 @@ class TZipper : public TObject, public TZipCommon {
   struct Build;
   friend struct ZipEntrySource;
   void build(void* archive);
-  TZipFileEntries* entries_;
+  std::unique_ptr<TZipFileEntries> entries_;
 };
 
 class TUnZipper : public TObject, public TZipCommon {
@@ -158,7 +159,7 @@ class TUnZipper : public TObject, public TZipCommon {
   // Reads the list of entries and the archive comment.
   void Examine();
 
-  TFullZipFileEntries* Entries() const { return entries_; }
+  TFullZipFileEntries* Entries() const { return entries_.get(); }
   const std::string& FileComment() const { return fileComment_; }
   std::string OutputPath;
   // Asked for the archive's stream instead of opening FileName; the stream is
@@ -170,7 +171,7 @@ class TUnZipper : public TObject, public TZipCommon {
   struct Archive;
   void examine(Archive& a);
   void extract(Archive& a, TFullZipFileEntry* e, std::int64_t index);
-  TFullZipFileEntries* entries_;
+  std::unique_ptr<TFullZipFileEntries> entries_;
   std::string fileComment_;
 };
 

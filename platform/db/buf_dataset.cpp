@@ -15,6 +15,7 @@
 #include "platform/db/file_replace.h"
 #include "platform/db/index_defs.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TCustomBufDataset, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TBufDataset, TCustomBufDataset, nullptr)
@@ -75,13 +76,12 @@ TPacketRowState packetStateOf(TUpdateStatus Status) {
 }  // namespace
 
 TCustomBufDataset::TCustomBufDataset(TComponent* AOwner)
-    : TRowStoreDataSet(AOwner), indexDefs_(new TIndexDefs(this)) {}
+    : TRowStoreDataSet(AOwner), indexDefs_(std::make_unique<TIndexDefs>(this)) {}
 
 TCustomBufDataset::~TCustomBufDataset() {
   // Freeing a dataset does not write its file: a failure would have nowhere to go.
   loading_ = true;
   Close();
-  delete indexDefs_;
 }
 
 // ---- opening and closing
@@ -90,13 +90,8 @@ void TCustomBufDataset::CreateDataset() {
   CheckInactive();
   if (FieldDefs()->Count() == 0 && FieldCount() == 0) DatabaseError("No fields to create the dataset with", this);
   creating_ = true;
-  try {
-    Open();
-  } catch (...) {
-    creating_ = false;
-    throw;
-  }
-  creating_ = false;
+  TScopeExit restoreCreating([&] { creating_ = false; });
+  Open();
 }
 
 void TCustomBufDataset::InternalOpen() {
@@ -126,7 +121,7 @@ void TCustomBufDataset::LoadRows() {
 }
 
 void TCustomBufDataset::TakeLoadedRows(TStoredRows Rows) {
-  for (TStoredRowPtr& row : Rows) row->Id = TakeRowId();
+  // The rows come numbered from NewRows (liveRows numbers any that are not).
   // A load into an empty dataset, the usual one, keeps the list it was given.
   if (order_.empty()) {
     order_ = std::move(Rows);
@@ -229,20 +224,14 @@ void TCustomBufDataset::LoadFromStream(TStream* AStream, TDataPacketFormat Forma
   auto packet = std::make_unique<TBufPacket>(Format == dfBinary ? ReadBinaryPacket(AStream) : ReadXmlPacket(AStream));
   // The rows being replaced are not saved over the file they came from.
   loading_ = true;
-  try {
+  {
+    TScopeExit endLoading([&] { loading_ = false; });
     Close();
-  } catch (...) {
-    loading_ = false;
-    throw;
   }
-  loading_ = false;
   pending_ = std::move(packet);
-  try {
-    Open();
-  } catch (...) {
-    pending_.reset();
-    throw;
-  }
+  TScopeExit forgetPending([&] { pending_.reset(); });
+  Open();
+  forgetPending.Dismiss();
 }
 
 void TCustomBufDataset::SaveToStream(TStream* AStream, TDataPacketFormat Format) {
@@ -311,11 +300,13 @@ int TCustomBufDataset::ChangeCount() {
       std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r->Status != usUnmodified; }));
 }
 
-TStoredRows TCustomBufDataset::liveRows() const {
+TStoredRows TCustomBufDataset::liveRows() {
   TStoredRows rows;
   rows.reserve(order_.size());
-  for (const TStoredRowPtr& r : order_)
+  for (const TStoredRowPtr& r : order_) {
+    if (r->Id == 0) r->Id = TakeRowId();
     if (r->Status != usDeleted) rows.push_back(r);
+  }
   return rows;
 }
 
@@ -423,7 +414,7 @@ void TCustomBufDataset::applyOrder() {
   if (!sortKeys_.empty())
     std::stable_sort(rows.begin(), rows.end(),
                      [this](const TStoredRowPtr& a, const TStoredRowPtr& b) { return compareRows(*a, *b) < 0; });
-  SetRows(std::move(rows));
+  SetNumberedRows(std::move(rows));
 }
 
 int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) const {
@@ -522,14 +513,8 @@ void TCustomBufDataset::SetFilterText(const std::string& Value) {
 bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
   if (filter_ || Filter().empty() || !IsCursorOpen()) return TRowStoreDataSet::FindRecord(Restart, GoForward);
   filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
-  try {
-    const bool found = TRowStoreDataSet::FindRecord(Restart, GoForward);
-    filter_.reset();
-    return found;
-  } catch (...) {
-    filter_.reset();
-    throw;
-  }
+  TScopeExit dropFilter([&] { filter_.reset(); });
+  return TRowStoreDataSet::FindRecord(Restart, GoForward);
 }
 
 bool TCustomBufDataset::RowAccepted(const TStoredRow& Row) {

@@ -38,7 +38,7 @@ class TCustomBufDataset : public TRowStoreDataSet {
   TBufPacket MakePacket();
 
   // ---- indexes
-  TIndexDefs* IndexDefs() const { return indexDefs_; }
+  TIndexDefs* IndexDefs() const { return indexDefs_.get(); }
   void AddIndex(const std::string& AName, const std::string& AFields, TIndexOptions AOptions,
                 const std::string& ADescFields = std::string(), const std::string& ACaseInsFields = std::string());
   const std::string& IndexName() const { return indexName_; }
@@ -85,9 +85,9 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void takePacket(TBufPacket Packet);
   TBufPacket packetOfRows();
   void compileFilter();
-  TStoredRows liveRows() const;
+  TStoredRows liveRows();
 
-  TIndexDefs* indexDefs_;
+  std::unique_ptr<TIndexDefs> indexDefs_;
   std::string indexName_, indexFieldNames_, fileName_;
   std::vector<TSortKey> sortKeys_;
   TStoredRows order_;                    // every row in default order, deleted ones included

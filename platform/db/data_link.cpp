@@ -4,6 +4,7 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDataLink, TPersistent, nullptr)
 VELKO_CLASS_DEFINE(TDetailDataLink, TDataLink, nullptr)
@@ -120,13 +121,8 @@ bool TDataLink::Edit() {
 
 void TDataLink::UpdateRecord() {
   updatingRecord_ = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    updatingRecord_ = false;
-    throw;
-  }
-  updatingRecord_ = false;
+  TScopeExit restoreUpdatingRecord([&] { updatingRecord_ = false; });
+  UpdateData();
 }
 
 int TDataLink::MoveBy(int Distance) { return active_ ? DataSet()->MoveBy(Distance) : 0; }

@@ -13,6 +13,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/locate_match.h"
 #include "platform/db/lookup_list.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDataSet, TComponent, nullptr)
 
@@ -73,10 +74,8 @@ VELKO_PUBLISH(TDataSet) {
   P.Event("OnPostError", &TDataSet::OnPostError);
 }
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
-  fields_ = new TFields(this);
-  fieldDefs_ = new TFieldDefs(this);
-}
+TDataSet::TDataSet(TComponent* AOwner)
+    : TComponent(AOwner), fields_(std::make_unique<TFields>(this)), fieldDefs_(std::make_unique<TFieldDefs>(this)) {}
 
 TDataSet::~TDataSet() {
   // Implementations close themselves in their own destructors (virtual calls no
@@ -85,8 +84,6 @@ TDataSet::~TDataSet() {
   freeBuffers();
   while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
   fields_->Clear();
-  delete fields_;
-  delete fieldDefs_;
 }
 
 // ---- opening and closing ------------------------------------------------------
@@ -111,14 +108,13 @@ void TDataSet::Loaded() {
 
 void TDataSet::openDataSet() {
   BeforeOpen(this);
-  try {
-    OpenCursor(false);
-  } catch (...) {
+  TScopeExit closeOnFailure([&] {
     if (IsCursorOpen()) InternalClose();
     freeBuffers();
     state_ = dsInactive;
-    throw;
-  }
+  });
+  OpenCursor(false);
+  closeOnFailure.Dismiss();
   DoAfterOpen();
   if (!IsEmpty()) AfterScroll(this);
 }
@@ -162,13 +158,8 @@ void TDataSet::InitFieldDefs() {
     InternalInitFieldDefs();
     return;
   }
-  try {
-    OpenCursor(true);
-  } catch (...) {
-    CloseCursor();
-    throw;
-  }
-  CloseCursor();
+  TScopeExit closeCursor([&] { CloseCursor(); });
+  OpenCursor(true);
 }
 
 void TDataSet::SetState(TDataSetState Value) {
@@ -533,14 +524,13 @@ void TDataSet::Append() {
 }
 
 void TDataSet::startNewRecord() {
-  try {
-    DoOnNewRecord();
-  } catch (...) {
+  TScopeExit resyncOnFailure([&] {
     UpdateCursorPos();
     SetState(dsBrowse);
     Resync({});
-    throw;
-  }
+  });
+  DoOnNewRecord();
+  resyncOnFailure.Dismiss();
   modified_ = false;
   DataEvent(deDataSetChange, 0);
   AfterInsert(this);
@@ -677,7 +667,7 @@ int TDataSet::FieldCount() const { return fields_->Count(); }
 int TDataSet::fieldDefsCount() const { return fieldDefs_->Count(); }
 
 void TDataSet::SetFieldDefs(TFieldDefs* Value) {
-  if (Value && Value != fieldDefs_) fieldDefs_->Assign(Value);
+  if (Value && Value != fieldDefs_.get()) fieldDefs_->Assign(Value);
 }
 
 TField* TDataSet::FindField(std::string_view FieldName) { return fields_->FindField(FieldName); }
@@ -754,29 +744,19 @@ void TDataSet::BindFields(bool Binding) {
 void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
   if (calcFieldsCount_ == 0) return;
   TDataSetState old = SetTempState(dsCalcFields);
-  try {
-    calcBuffer_ = Buffer;
-    ClearCalcFields(Buffer);
-    CalculateFields(Buffer);
-  } catch (...) {
-    RestoreState(old);
-    throw;
-  }
-  RestoreState(old);
+  TScopeExit restoreState([&] { RestoreState(old); });
+  calcBuffer_ = Buffer;
+  ClearCalcFields(Buffer);
+  CalculateFields(Buffer);
 }
 
 void TDataSet::CalculateFields(TRecordBuffer Buffer) {
   TDataSetState old = SetTempState(dsCalcFields);
-  try {
-    calcBuffer_ = Buffer;
-    for (int i = 0; i < fields_->Count(); ++i)
-      if (fields_->Fields(i)->FieldKind() == fkLookup) calculateLookupField(fields_->Fields(i));
-    OnCalcFields(this);
-  } catch (...) {
-    RestoreState(old);
-    throw;
-  }
-  RestoreState(old);
+  TScopeExit restoreState([&] { RestoreState(old); });
+  calcBuffer_ = Buffer;
+  for (int i = 0; i < fields_->Count(); ++i)
+    if (fields_->Fields(i)->FieldKind() == fkLookup) calculateLookupField(fields_->Fields(i));
+  OnCalcFields(this);
 }
 
 void TDataSet::calculateLookupField(TField* Field) {
@@ -896,16 +876,12 @@ bool TDataSet::scanRecords(Visit visit) {
   int savedActive = activeRecord_;
   activeRecord_ = bufferCount_;
   bool found = false;
-  try {
-    InternalFirst();
-    while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
-  } catch (...) {
+  TScopeExit restoreActiveRecord([&] {
     activeRecord_ = savedActive;
     CursorPosChanged();
-    throw;
-  }
-  activeRecord_ = savedActive;
-  CursorPosChanged();
+  });
+  InternalFirst();
+  while (!found && GetRecord(buffers_[std::size_t(bufferCount_)], gmNext, true) == grOK) found = visit();
   return found;
 }
 

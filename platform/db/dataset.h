@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,9 +100,9 @@ class TDataSet : public TComponent {
   int BookmarkSize() const { return bookmarkSize_; }
 
   // Fields.
-  TFields* Fields() const { return fields_; }
+  TFields* Fields() const { return fields_.get(); }
   int FieldCount() const;
-  TFieldDefs* FieldDefs() const { return fieldDefs_; }
+  TFieldDefs* FieldDefs() const { return fieldDefs_.get(); }
   void SetFieldDefs(TFieldDefs* Value);
   TField* FieldByName(std::string_view FieldName);
   TField* FindField(std::string_view FieldName);
@@ -327,8 +328,8 @@ class TDataSet : public TComponent {
   TFilterOptions filterOptions_;
   std::vector<TRecordBuffer> buffers_;  // bufferCount_ + 1 (the last one is scratch)
   TRecordBuffer calcBuffer_ = nullptr;
-  TFields* fields_ = nullptr;
-  TFieldDefs* fieldDefs_ = nullptr;
+  std::unique_ptr<TFields> fields_;
+  std::unique_ptr<TFieldDefs> fieldDefs_;
   std::vector<TDataSource*> dataSources_;
 };
 

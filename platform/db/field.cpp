@@ -11,6 +11,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/lookup_list.h"
 #include "platform/rtl/float_text.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TField, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TFields, TObject, nullptr)
@@ -76,7 +77,6 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) { validChars_.set(); }
 
 TField::~TField() {
   if (dataSet_) dataSet_->Fields()->Remove(this);
-  delete lookupList_;
 }
 
 // ---- values -------------------------------------------------------------------------
@@ -154,13 +154,8 @@ Variant TField::readInState(TDataSetState TempState) {
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
   TDataSetState old = dataSet_->SetTempState(TempState);
   Variant value;
-  try {
-    value = AsVariant();
-  } catch (...) {
-    dataSet_->RestoreState(old);
-    throw;
-  }
-  dataSet_->RestoreState(old);
+  TScopeExit restoreState([&] { dataSet_->RestoreState(old); });
+  value = AsVariant();
   return value;
 }
 
@@ -170,13 +165,8 @@ Variant TField::NewValue() { return readInState(dsNewValue); }
 void TField::SetNewValue(const Variant& Value) {
   if (!dataSet_) DatabaseErrorFmt(SNoDataset, {fieldName_});
   TDataSetState old = dataSet_->SetTempState(dsNewValue);
-  try {
-    SetAsVariant(Value);
-  } catch (...) {
-    dataSet_->RestoreState(old);
-    throw;
-  }
-  dataSet_->RestoreState(old);
+  TScopeExit restoreState([&] { dataSet_->RestoreState(old); });
+  SetAsVariant(Value);
 }
 
 bool TField::IsNull() {
@@ -229,13 +219,8 @@ void TField::Validate(const void* Buffer) {
   validatedValue_ = Buffer;
   validatedValueNative_ = writingNative_;
   validating_ = true;
-  try {
-    OnValidate(this);
-  } catch (...) {
-    validating_ = false;
-    throw;
-  }
-  validating_ = false;
+  TScopeExit restoreValidating([&] { validating_ = false; });
+  OnValidate(this);
 }
 
 void TField::Change() { OnChange(this); }
@@ -363,8 +348,8 @@ void TField::SetLookupCache(bool Value) {
 }
 
 TLookupList* TField::LookupList() {
-  if (!lookupList_) lookupList_ = new TLookupList;
-  return lookupList_;
+  if (!lookupList_) lookupList_ = std::make_unique<TLookupList>();
+  return lookupList_.get();
 }
 
 void TField::RefreshLookupList() {
@@ -377,23 +362,18 @@ void TField::RefreshLookupList() {
   // Walks the lookup dataset and comes back to where it stood.
   TBookmark saved = source->GetBookmark();
   source->DisableControls();
-  try {
-    for (source->First(); !source->Eof(); source->Next()) {
-      Variant key;
-      if (keys.size() == 1) {
-        key = keys[0]->Value();
-      } else {
-        key = Variant::createArray(0, int(keys.size()) - 1);
-        for (std::size_t i = 0; i < keys.size(); ++i) key.put(int(i), keys[i]->Value());
-      }
-      list->Add(key, result->Value());
+  TScopeExit enableControls([&] { source->EnableControls(); });
+  for (source->First(); !source->Eof(); source->Next()) {
+    Variant key;
+    if (keys.size() == 1) {
+      key = keys[0]->Value();
+    } else {
+      key = Variant::createArray(0, int(keys.size()) - 1);
+      for (std::size_t i = 0; i < keys.size(); ++i) key.put(int(i), keys[i]->Value());
     }
-    source->GotoBookmark(saved);
-  } catch (...) {
-    source->EnableControls();
-    throw;
+    list->Add(key, result->Value());
   }
-  source->EnableControls();
+  source->GotoBookmark(saved);
 }
 
 void TField::Bind(bool Binding) {
@@ -437,7 +417,7 @@ void TFields::Clear() {
     TField* field = fields_.back();
     fields_.pop_back();
     field->dataSet_ = nullptr;
-    delete field;
+    delete field;  // the fields own what they hold
   }
 }
 

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,7 +199,7 @@ class TField : public TComponent {
   std::string lookupKeyFields_;
   std::string lookupResultField_;
   TDataSet* lookupDataSet_ = nullptr;
-  TLookupList* lookupList_ = nullptr;
+  std::unique_ptr<TLookupList> lookupList_;
   TProviderFlags providerFlags_{pfInUpdate, pfInWhere};
   int fieldNo_ = 0;
   int offset_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/db/field_defs.h"
 
+#include <memory>
+
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/db_error.h"
@@ -106,26 +108,21 @@ TField* TFieldDef::CreateField(TComponent* AOwner) {
   TClass cls = FieldClass();
   auto create = cls ? PublishedOf(cls).CreateComponent : nullptr;
   if (!create) DatabaseErrorFmt(SUnknownFieldType, {GetEnumName(&TI_TFieldType, dataType_)});
-  auto* field = static_cast<TField*>(create(AOwner));
-  try {
-    field->SetFieldName(Name());
-    // A string field made for a fixed-length text keeps that type.
-    if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
-    if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
-    field->SetRequired(Required());
-    if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
-    if (precision_ >= 0) {
-      if (auto* f = dynamic_cast<TFloatField*>(field)) f->SetPrecision(precision_);
-      else if (auto* b = dynamic_cast<TBCDField*>(field)) b->SetPrecision(precision_);
-      else if (auto* d = dynamic_cast<TFMTBCDField*>(field)) d->SetPrecision(precision_);
-    }
-    auto* defs = static_cast<TFieldDefs*>(Collection());
-    if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
-  } catch (...) {
-    delete field;
-    throw;
+  std::unique_ptr<TField> field(static_cast<TField*>(create(AOwner)));
+  field->SetFieldName(Name());
+  // A string field made for a fixed-length text keeps that type.
+  if (dataType_ == ftFixedChar && field->DataType() == ftString) field->SetDataType(ftFixedChar);
+  if (size_ != 0 || field->Size() != 0) field->SetSize(size_);
+  field->SetRequired(Required());
+  if (attributes_.Contains(faReadonly)) field->SetReadOnly(true);
+  if (precision_ >= 0) {
+    if (auto* f = dynamic_cast<TFloatField*>(field.get())) f->SetPrecision(precision_);
+    else if (auto* b = dynamic_cast<TBCDField*>(field.get())) b->SetPrecision(precision_);
+    else if (auto* d = dynamic_cast<TFMTBCDField*>(field.get())) d->SetPrecision(precision_);
   }
-  return field;
+  auto* defs = static_cast<TFieldDefs*>(Collection());
+  if (defs && defs->Dataset()) field->SetDataSet(defs->Dataset());
+  return field.release();
 }
 
 void TFieldDef::Assign(TPersistent* Source) {

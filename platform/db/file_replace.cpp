@@ -6,17 +6,17 @@
 
 #include "platform/classes/streams.h"
 #include "platform/db/db_error.h"
+#include "platform/rtl/scoped_value.h"
 
 void ReplaceFileWith(const std::string& FileName, const std::function<void(TStream*)>& Write,
                      const TComponent* Component) {
   std::string temporary = FileName + ".tmp" + std::to_string(::getpid());
-  try {
+  TScopeExit removeTemporary([&] { std::remove(temporary.c_str()); });
+  {
     TFileStream file(temporary, fmCreate);
     Write(&file);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
   }
+  removeTemporary.Dismiss();
   if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
     std::remove(temporary.c_str());
     DatabaseErrorFmt("Cannot write the file \"%s\"", {FileName}, Component);

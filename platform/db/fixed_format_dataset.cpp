@@ -12,6 +12,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
 #include "platform/rtl/string_utils.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TFixedFormatDataSet, TRowStoreDataSet, nullptr)
 VELKO_CLASS_DEFINE(TSdfDataSet, TFixedFormatDataSet, nullptr)
@@ -165,12 +166,9 @@ void TFixedFormatDataSet::InternalOpen() {
   columns_ = pending_->Columns;
   FieldDefs()->Clear();
   for (const TColumn& c : columns_) FieldDefs()->Add(c.Name, ftString, c.Width);
-  try {
-    TRowStoreDataSet::InternalOpen();
-  } catch (...) {
-    pending_.reset();
-    throw;
-  }
+  TScopeExit forgetPending([&] { pending_.reset(); });
+  TRowStoreDataSet::InternalOpen();
+  forgetPending.Dismiss();
 }
 
 void TFixedFormatDataSet::LoadRows() {

@@ -26,6 +26,7 @@
 #include "platform/db/file_replace.h"
 #include "platform/db/fmt_bcd.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TMemDataset, TRowStoreDataSet, nullptr)
 
@@ -338,12 +339,9 @@ void TMemDataset::LoadFromStream(TStream* F) {
   std::unique_ptr<TLoaded> loaded = parseFile(F->ReadAll());
   CloseWithoutSaving();
   pending_ = std::move(loaded);
-  try {
-    Open();
-  } catch (...) {
-    pending_.reset();
-    throw;
-  }
+  TScopeExit forgetPending([&] { pending_.reset(); });
+  Open();
+  forgetPending.Dismiss();
   FileModified = false;
 }
 
@@ -367,7 +365,11 @@ void TMemDataset::CopyFromDataset(TDataSet* DataSet, bool CopyData) {
   if (!CopyData) return;
   DisableControls();
   DataSet->DisableControls();
-  try {
+  {
+    TScopeExit enableControls([&] {
+      DataSet->EnableControls();
+      EnableControls();
+    });
     DataSet->First();
     while (!DataSet->Eof()) {
       Append();
@@ -379,12 +381,6 @@ void TMemDataset::CopyFromDataset(TDataSet* DataSet, bool CopyData) {
       Post();
       DataSet->Next();
     }
-  } catch (...) {
-    DataSet->EnableControls();
-    EnableControls();
-    throw;
   }
-  DataSet->EnableControls();
-  EnableControls();
   First();
 }

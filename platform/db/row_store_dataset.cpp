@@ -10,6 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/row_memory.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TRowStoreDataSet, TDataSet, nullptr)
 
@@ -90,6 +91,7 @@ TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSou
   auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
   for (std::size_t i = 0; i < Count; ++i) {
     TStoredRow& row = block->Rows()[i];
+    row.Id = TakeRowId();
     row.Image = TRowImage(bytes + i * std::size_t(recordSize_), std::size_t(recordSize_));
     if (block->Source) row.Image.writeLater(block->Source.get(), i);
     if (hasBlobs_) row.Blobs.resize(slots_.size());
@@ -112,6 +114,7 @@ TRecordBuffer TRowStoreDataSet::AllocRecordBuffer() {
 }
 
 void TRowStoreDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  // Record buffers travel as raw bytes through the dataset's interface.
   delete reinterpret_cast<struct Buffer*>(Buffer);
   Buffer = nullptr;
 }
@@ -143,12 +146,9 @@ void TRowStoreDataSet::InternalOpen() {
   view_.clear();
   cursor_ = -1;
   open_ = true;
-  try {
-    LoadRows();
-  } catch (...) {
-    InternalClose();
-    throw;
-  }
+  TScopeExit closeOnFailure([&] { InternalClose(); });
+  LoadRows();
+  closeOnFailure.Dismiss();
 }
 
 void TRowStoreDataSet::InternalClose() {
@@ -164,20 +164,14 @@ void TRowStoreDataSet::InternalClose() {
 
 void TRowStoreDataSet::CloseWithoutSaving() {
   closingQuietly_ = true;
-  try {
-    Close();
-  } catch (...) {
-    closingQuietly_ = false;
-    throw;
-  }
-  closingQuietly_ = false;
+  TScopeExit restoreClosingQuietly([&] { closingQuietly_ = false; });
+  Close();
 }
 
 void TRowStoreDataSet::SetRows(TStoredRows Rows) {
-  view_ = std::move(Rows);
-  for (const TStoredRowPtr& row : view_)
+  for (const TStoredRowPtr& row : Rows)
     if (row->Id == 0) row->Id = nextId_++;
-  cursor_ = -1;
+  SetNumberedRows(std::move(Rows));
 }
 
 void TRowStoreDataSet::InternalInitRecord(TRecordBuffer Buffer) { asBuffer(Buffer).Row = NewRow(); }
@@ -380,15 +374,13 @@ bool TRowStoreDataSet::FindRecord(bool Restart, bool GoForward) {
   TRecordBuffer scratch = AllocRecordBuffer();
   finding_ = true;
   TGetResult result;
-  try {
+  {
+    TScopeExit endFinding([&] {
+      finding_ = false;
+      FreeRecordBuffer(scratch);
+    });
     result = GetRecord(scratch, GoForward ? gmNext : gmPrior, false);
-  } catch (...) {
-    finding_ = false;
-    FreeRecordBuffer(scratch);
-    throw;
   }
-  finding_ = false;
-  FreeRecordBuffer(scratch);
   if (result != grOK) {
     cursor_ = saved;
     CursorPosChanged();

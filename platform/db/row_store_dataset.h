@@ -159,8 +159,9 @@ class TRowStoreDataSet : public TDataSet {
   int RowImageSize() const { return recordSize_; }
   // A row with every field null, shaped for the open dataset.
   TStoredRowPtr NewRow();
-  // Count rows of that shape made together for a load, their images unwritten
-  // (the load writes every byte): one block holds the images, one the rows.
+  // Count rows of that shape made together for a load, each with its Id, their
+  // images unwritten (the load writes every byte): one block holds the images,
+  // one the rows.
   // With a Source, row i's image is its row i, written when first needed;
   // the rows keep Source alive.
   TStoredRows NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source = nullptr);
@@ -212,6 +213,12 @@ class TRowStoreDataSet : public TDataSet {
   Variant RowFieldValue(const TStoredRow& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
   void SetRows(TStoredRows Rows);
+  // The same for rows that all have their Ids already (a large view is not
+  // gone through once more).
+  void SetNumberedRows(TStoredRows Rows) {
+    view_ = std::move(Rows);
+    cursor_ = -1;
+  }
   TStoredRows& view() { return view_; }
   std::int32_t TakeRowId() { return nextId_++; }
   // The position of the row with that bookmark in the view, -1 when none.

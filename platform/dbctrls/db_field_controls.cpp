@@ -12,6 +12,7 @@
 #include "platform/gui/picture.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -66,12 +67,11 @@ VELKO_PUBLISH(TDBCalendar) {
 VELKO_PUBLISH(TDBGroupBox) { P.List({DataBindingEntries<TDBGroupBox>()}); }
 
 void UpdateOnExit(TWinControl* Control, TFieldDataLink* Link) {
-  try {
-    Link->UpdateRecord();
-  } catch (...) {
+  TScopeExit focusControl([&] {
     if (Control->CanFocus()) Control->SetFocus();
-    throw;
-  }
+  });
+  Link->UpdateRecord();
+  focusControl.Dismiss();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/keys.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -204,13 +205,8 @@ std::string TDBGrid::GetCells(int ACol, int ARow) const {
   // Another row of the window: its buffer is made current for the moment.
   dataLink_->SetActiveRecord(record);
   std::string text;
-  try {
-    text = field->DisplayText();
-  } catch (...) {
-    dataLink_->SetActiveRecord(current);
-    throw;
-  }
-  dataLink_->SetActiveRecord(current);
+  TScopeExit setActiveRecord([&] { dataLink_->SetActiveRecord(current); });
+  text = field->DisplayText();
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/data_link.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -107,17 +108,12 @@ void TLookupItems::Fill(TStrings* Items) {
     WhileSet(filling_, [&] {
       TBookmark place = dataSet->GetBookmark();
       dataSet->DisableControls();
-      try {
-        for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-          keys_.push_back(keyField->Value());
-          Items->Add(listField->DisplayText());
-        }
-        if (!place.empty()) dataSet->GotoBookmark(place);
-      } catch (...) {
-        dataSet->EnableControls();
-        throw;
+      TScopeExit enableControls([&] { dataSet->EnableControls(); });
+      for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        keys_.push_back(keyField->Value());
+        Items->Add(listField->DisplayText());
       }
-      dataSet->EnableControls();
+      if (!place.empty()) dataSet->GotoBookmark(place);
     });
   }
   Items->EndUpdate();

@@ -5,19 +5,15 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/gui/win_control.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TFieldDataLink, TDataLink, nullptr)
 
 void WhileSet(bool& Flag, const std::function<void()>& Action) {
   const bool old = Flag;
   Flag = true;
-  try {
-    Action();
-  } catch (...) {
-    Flag = old;
-    throw;
-  }
-  Flag = old;
+  TScopeExit restoreFlag([&] { Flag = old; });
+  Action();
 }
 
 void TFieldDataLink::SetFieldName(const std::string& Value) {

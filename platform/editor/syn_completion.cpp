@@ -16,7 +16,7 @@ TSynCompletion::TSynCompletion(TComponent* AOwner) : TLCLComponent(AOwner), font
 
 TSynCompletion::~TSynCompletion() {
   if (editor_) editor_->RemoveKeyHook(this);
-  delete popup_;
+  delete popup_;  // made here without an owner; Notification forgets it if freed elsewhere
 }
 
 void TSynCompletion::SetEditor(TCustomSynEdit* Value) {

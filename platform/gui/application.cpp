@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "platform/classes/clipboard.h"
@@ -96,16 +97,15 @@ namespace {
 // used: for programs that open the toolkit when first needed.
 class TWidgetSetClipboard : public TClipboard {
  public:
-  ~TWidgetSetClipboard() override { delete desktop_; }
   std::string AsText() override { return desktop()->AsText(); }
   void SetAsText(const std::string& Value) override { desktop()->SetAsText(Value); }
 
  private:
   TClipboard* desktop() {
-    if (!desktop_) desktop_ = WidgetSet().CreateClipboard();
-    return desktop_;
+    if (!desktop_) desktop_.reset(WidgetSet().CreateClipboard());
+    return desktop_.get();
   }
-  TClipboard* desktop_ = nullptr;
+  std::unique_ptr<TClipboard> desktop_;
 };
 }  // namespace
 
@@ -119,10 +119,10 @@ TApplication::TApplication(TComponent* AOwner) : TCustomApplication(AOwner), ico
     WakeMainThread = [] {
       if (WidgetSetOpened()) WidgetSet().WakeUp();
     };
-    delete SetClipboard(new TWidgetSetClipboard);
+    delete SetClipboard(new TWidgetSetClipboard);  // SetClipboard hands back the clipboard it replaces
   } else {
     WakeMainThread = [] { WidgetSet().WakeUp(); };
-    delete SetClipboard(WidgetSet().CreateClipboard());
+    delete SetClipboard(WidgetSet().CreateClipboard());  // SetClipboard hands back the clipboard it replaces
   }
   static TWidgetTimerService timers;
   SetTimerService(&timers);
@@ -327,7 +327,7 @@ void TApplication::releasePending() {
     TComponent* c = releaseList_.front();
     releaseList_.erase(releaseList_.begin());
     c->RemoveFreeNotification(this);
-    delete c;
+    delete c;  // the application frees the components queued for release
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/list_index_error.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -106,13 +107,8 @@ void TCustomComboBox::SetItemIndex(int v) {
   itemIndex_ = v;
   if (handle_) comboHandle()->SetItemIndex(v);
   settingText_ = true;
-  try {
-    TWinControl::SetText(v >= 0 ? items_->Get(v) : std::string());
-  } catch (...) {
-    settingText_ = false;
-    throw;
-  }
-  settingText_ = false;
+  TScopeExit restoreSettingText([&] { settingText_ = false; });
+  TWinControl::SetText(v >= 0 ? items_->Get(v) : std::string());
 }
 
 std::string TCustomComboBox::GetText() const { return TWinControl::GetText(); }
@@ -138,13 +134,10 @@ void TCustomComboBox::WidgetSelectionChanged() {
   std::weak_ptr<bool> alive = AliveToken();
   if (text != TWinControl::GetText()) {
     settingText_ = true;
-    try {
+    {
+      TScopeExit restoreSettingText([&] { settingText_ = false; });
       TWinControl::SetText(text);
-    } catch (...) {
-      settingText_ = false;
-      throw;
     }
-    settingText_ = false;
     OnChange(this);
   }
   if (!alive.expired()) OnSelect(this);
@@ -154,13 +147,10 @@ void TCustomComboBox::WidgetTextChanged() {
   std::string typed = comboHandle()->GetText();
   if (typed == TWinControl::GetText()) return;
   settingText_ = true;
-  try {
+  {
+    TScopeExit restoreSettingText([&] { settingText_ = false; });
     TWinControl::SetText(typed);
-  } catch (...) {
-    settingText_ = false;
-    throw;
   }
-  settingText_ = false;
   itemIndex_ = items_->IndexOf(typed);
   OnChange(this);
 }

@@ -10,6 +10,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/win_control.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 
@@ -293,13 +294,8 @@ void TControl::placeBesideCompanion() {
     case akRight: r = Bounds(c->left_ - companionSpace_ - width_, c->top_, width_, c->height_); break;
     case akLeft: r = Bounds(c->left_ + c->width_ + companionSpace_, c->top_, width_, c->height_); break;
   }
-  try {
-    SetBoundsRect(r);
-  } catch (...) {
-    placingBesideCompanion_ = false;
-    throw;
-  }
-  placingBesideCompanion_ = false;
+  TScopeExit restorePlacingBesideCompanion([&] { placingBesideCompanion_ = false; });
+  SetBoundsRect(r);
 }
 
 void TControl::placeCompanionFollowers() {

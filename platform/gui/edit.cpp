@@ -6,6 +6,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/keys.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -96,13 +97,8 @@ void TCustomEdit::WidgetTextChanged() {
   std::string cased = applyCharCase(typed);
   if (cased != typed) editHandle()->SetText(cased);
   settingText_ = true;
-  try {
-    TWinControl::SetText(cased);
-  } catch (...) {
-    settingText_ = false;
-    throw;
-  }
-  settingText_ = false;
+  TScopeExit restoreSettingText([&] { settingText_ = false; });
+  TWinControl::SetText(cased);
 }
 
 void TCustomEdit::Change() {

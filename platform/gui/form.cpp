@@ -13,6 +13,7 @@
 #include "platform/gui/menus.h"
 #include "platform/gui/screen.h"
 #include "platform/gui/widget_set.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -305,26 +306,25 @@ int TCustomForm::ShowModal() {
   HandleNeeded();
   if (TFormHandle* h = formHandle()) h->SetModal(true);
   TModalResult result = mrNone;
-  try {
-    Show();
-    // Pending messages first, then the check, then the wait: a result set by a
-    // message is seen before the loop waits for the next one.
-    while (!alive.expired()) {
-      if (Application) Application->ProcessMessages();
-      else WidgetSet().ProcessMessages();
-      if (alive.expired()) break;
-      if (Application && Application->Terminated()) modalResult_ = mrCancel;
-      if (modalResult_ != mrNone) {
-        closeModal();
-        if (alive.expired() || modalResult_ != mrNone) break;
-      }
-      if (Application) Application->Idle(true);
-      else WidgetSet().WaitMessage();
-    }
-  } catch (...) {
+  TScopeExit endModalOnFailure([&] {
     if (!alive.expired()) endModal();
-    throw;
+  });
+  Show();
+  // Pending messages first, then the check, then the wait: a result set by a
+  // message is seen before the loop waits for the next one.
+  while (!alive.expired()) {
+    if (Application) Application->ProcessMessages();
+    else WidgetSet().ProcessMessages();
+    if (alive.expired()) break;
+    if (Application && Application->Terminated()) modalResult_ = mrCancel;
+    if (modalResult_ != mrNone) {
+      closeModal();
+      if (alive.expired() || modalResult_ != mrNone) break;
+    }
+    if (Application) Application->Idle(true);
+    else WidgetSet().WaitMessage();
   }
+  endModalOnFailure.Dismiss();
   if (alive.expired()) return mrCancel;
   result = modalResult_;
   endModal();
@@ -390,7 +390,7 @@ void TCustomForm::DoClose(TCloseAction& CloseAction) { OnClose(this, CloseAction
 
 void TCustomForm::Release() {
   if (Application) Application->ReleaseComponent(this);
-  else delete this;
+  else delete this;  // without an application to queue it, a released form goes at once
 }
 
 void TCustomForm::SetActiveControl(TWinControl* v) {

@@ -346,7 +346,7 @@ TCustomGrid::TCustomGrid(TComponent* AOwner, TGridColumns* (*MakeColumns)(TCusto
 }
 
 TCustomGrid::~TCustomGrid() {
-  delete editor_;
+  delete editor_;  // an editor still open goes with the grid
   editor_ = nullptr;
   columns_.reset();
 }
@@ -688,7 +688,7 @@ void TCustomGrid::DeleteCol(int Index) {
   if (Index < 0 || Index >= ColCount()) return;
   if (columns_->Enabled() && Index >= fixedCols_) {
     ColRowDeleted(true, Index);
-    delete columns_->Items(Index - fixedCols_);
+    delete columns_->Items(Index - fixedCols_);  // the column leaves the collection as it goes
   } else {
     ColRowDeleted(true, Index);
     // Own sizes after Index move one to the left.

@@ -157,7 +157,7 @@ int TGroupButtons::IndexOf(const TObject* Button) const {
 
 void TGroupButtons::itemsChanged() {
   while (int(buttons_.size()) > items_->Count()) {
-    delete buttons_.back();
+    delete buttons_.back();  // the group owns the buttons it made for its items
     buttons_.pop_back();
   }
   while (int(buttons_.size()) < items_->Count()) {

@@ -16,6 +16,7 @@ void TInPlaceEditor::Release() {
   SetVisible(false);
   std::int64_t ref = LiveObjects::RefOf(this);
   WidgetSet().QueueCall([ref] {
+    // A released editor is freed once its events are done.
     if (TObject* e = LiveObjects::Resolve(ref)) delete static_cast<TComponent*>(e);
   });
 }

@@ -1,4 +1,5 @@
 #include "platform/gui/item_strings.h"
+#include "platform/rtl/scoped_value.h"
 
 void TItemStrings::Changed() {
   TStringList::Changed();
@@ -7,13 +8,8 @@ void TItemStrings::Changed() {
 
 void TItemStrings::SetTextQuietly(std::string_view Text) {
   quiet_ = true;
-  try {
-    SetText(Text);
-  } catch (...) {
-    quiet_ = false;
-    throw;
-  }
-  quiet_ = false;
+  TScopeExit restoreQuiet([&] { quiet_ = false; });
+  SetText(Text);
 }
 
 void TItemStrings::Move(int CurIndex, int NewIndex) {
@@ -23,12 +19,7 @@ void TItemStrings::Move(int CurIndex, int NewIndex) {
     return;
   }
   BeginUpdate();
-  try {
-    for (int i = CurIndex; i < NewIndex; ++i) Exchange(i, i + 1);
-    for (int i = CurIndex; i > NewIndex; --i) Exchange(i, i - 1);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TScopeExit endUpdate([&] { EndUpdate(); });
+  for (int i = CurIndex; i < NewIndex; ++i) Exchange(i, i + 1);
+  for (int i = CurIndex; i > NewIndex; --i) Exchange(i, i - 1);
 }

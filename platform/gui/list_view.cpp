@@ -330,7 +330,7 @@ TListItemStates TListItem::States() const {
 
 void TListItem::Delete() {
   // Deleting an item from its own OnDeletion handler is already under way.
-  if (!deleting_) delete this;
+  if (!deleting_) delete this;  // an item is freed by its own Delete and leaves its list as it goes
 }
 
 void TListItem::MakeVisible(bool PartialOK) {
@@ -346,7 +346,7 @@ TListItems::TListItems(TCustomListView* AOwner) : owner_(AOwner) {}
 TListItems::~TListItems() {
   // The items go without telling the view, which is going too.
   owner_ = nullptr;
-  for (TListItem* item : std::vector<TListItem*>(items_)) delete item;
+  for (TListItem* item : std::vector<TListItem*>(items_)) delete item;  // the list owns its items
 }
 
 void TListItems::Assign(TPersistent* Source) {
@@ -407,11 +407,12 @@ void TListItems::detach(TListItem* item) {
   changed();
 }
 
+// The item leaves the list as it goes.
 void TListItems::Delete(int AIndex) { delete Item(AIndex); }
 
 void TListItems::Clear() {
   BeginUpdate();
-  while (!items_.empty()) delete items_.back();
+  while (!items_.empty()) delete items_.back();  // each item unlinks itself
   EndUpdate();
 }
 
@@ -532,7 +533,7 @@ TCustomListView::TCustomListView(TComponent* AOwner)
 }
 
 TCustomListView::~TCustomListView() {
-  delete editor_;
+  delete editor_;  // an editor still open goes with the view
   editor_ = nullptr;
   items_->owner_ = nullptr;
   focused_ = lastSelected_ = dropTarget_ = nullptr;

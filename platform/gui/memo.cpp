@@ -4,6 +4,7 @@
 #include "platform/gui/control_publish.h"
 #include "platform/gui/item_strings.h"
 #include "platform/gui/keys.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -66,13 +67,8 @@ std::string joined(const TStrings& lines) {
 
 void TCustomMemo::linesChanged() {
   syncing_ = true;
-  try {
-    TCustomEdit::SetText(joined(*lines_));
-  } catch (...) {
-    syncing_ = false;
-    throw;
-  }
-  syncing_ = false;
+  TScopeExit restoreSyncing([&] { syncing_ = false; });
+  TCustomEdit::SetText(joined(*lines_));
 }
 
 void TCustomMemo::TextChanged() {

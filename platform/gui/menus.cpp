@@ -107,7 +107,7 @@ VELKO_PUBLISH(TPopupMenu) {
 TMenuItem::TMenuItem(TComponent* AOwner) : TLCLComponent(AOwner) {}
 
 TMenuItem::~TMenuItem() {
-  while (!items_.empty()) delete items_.back();
+  while (!items_.empty()) delete items_.back();  // an item owns its subitems, each unlinks itself
   if (action_) action_->UnregisterClient(this);
   if (parent_) {
     std::erase(parent_->items_, this);
@@ -204,7 +204,7 @@ void TMenuItem::Remove(TMenuItem* Item) {
 }
 
 void TMenuItem::Clear() {
-  while (!items_.empty()) delete items_.back();
+  while (!items_.empty()) delete items_.back();  // each subitem unlinks itself
 }
 
 int TMenuItem::IndexOf(const TMenuItem* Item) const {

@@ -82,11 +82,11 @@ class TNotifierForm : public TCustomForm {
 };
 
 TPopupNotifier::TPopupNotifier(TComponent* AOwner)
-    : TLCLComponent(AOwner), icon_(new TPicture), form_(new TNotifierForm(this)) {}
+    : TLCLComponent(AOwner), icon_(std::make_unique<TPicture>()), form_(std::make_unique<TNotifierForm>(this)) {}
 
-TPopupNotifier::~TPopupNotifier() { delete form_; }
+TPopupNotifier::~TPopupNotifier() = default;
 
-TCustomForm* TPopupNotifier::vNotifierForm() const { return form_; }
+TCustomForm* TPopupNotifier::vNotifierForm() const { return form_.get(); }
 
 void TPopupNotifier::SetTitle(const std::string& Value) {
   title_ = Value;

@@ -45,5 +45,5 @@ class TPopupNotifier : public TLCLComponent {
   std::string title_, text_;
   TColor color_ = clInfoBk;
   std::unique_ptr<TPicture> icon_;
-  TNotifierForm* form_;
+  std::unique_ptr<TNotifierForm> form_;
 };

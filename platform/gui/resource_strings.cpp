@@ -79,6 +79,9 @@ std::vector<std::string> placeholders(std::string_view Text) {
     while (digits < Text.size() && std::isdigit(static_cast<unsigned char>(Text[digits]))) ++digits;
     int index = next;
     if (digits > j && digits < Text.size() && Text[digits] == ':') {
+      // An index longer than any argument list could be is no placeholder
+      // (Format refuses it): a damaged catalogue must not end the program.
+      if (digits - j > 6) continue;
       index = std::stoi(std::string(Text.substr(j, digits - j)));
       j = digits + 1;
     }

@@ -175,7 +175,7 @@ TTreeNode::TTreeNode(TTreeNodes* AnOwner) : owner_(AnOwner) {}
 TTreeNode::~TTreeNode() {
   deleting_ = true;
   if (owner_ && owner_->owner_) owner_->owner_->nodeDeleting(this);
-  for (TTreeNode* child : std::vector<TTreeNode*>(children_)) delete child;
+  for (TTreeNode* child : std::vector<TTreeNode*>(children_)) delete child;  // a node owns its children
   if (owner_) owner_->detach(this);
 }
 
@@ -537,11 +537,12 @@ void TTreeNode::MultiSelectGroup() {
   for (auto it = a; it != all.end() && it <= b; ++it) (*it)->SetMultiSelected(true);
 }
 
+// A node is freed by its own Delete and leaves its parent as it goes.
 void TTreeNode::Delete() { delete this; }
 
 void TTreeNode::DeleteChildren() {
   for (TTreeNode* c : std::vector<TTreeNode*>(children_))
-    if (LiveObjects::IsLive(c)) delete c;
+    if (LiveObjects::IsLive(c)) delete c;  // children unlink themselves as they go
   hasChildren_ = false;
 }
 
@@ -721,12 +722,12 @@ TTreeNode* TTreeNodes::InsertObjectBehind(TTreeNode* PrevNode, const std::string
 }
 
 void TTreeNodes::Delete(TTreeNode* Node) {
-  if (Node) delete Node;
+  if (Node) delete Node;  // a node leaves the tree as it goes
 }
 
 void TTreeNodes::Clear() {
   BeginUpdate();
-  while (!roots_.empty()) delete roots_.back();
+  while (!roots_.empty()) delete roots_.back();  // the tree owns its nodes, each unlinks itself
   EndUpdate();
 }
 
@@ -934,7 +935,7 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner)
 }
 
 TCustomTreeView::~TCustomTreeView() {
-  if (editor_) delete editor_;
+  if (editor_) delete editor_;  // an editor still open goes with the view
   editor_ = nullptr;
   // Nodes going with the view tell nobody.
   items_->owner_ = nullptr;
@@ -1336,7 +1337,7 @@ void TCustomTreeView::ApplyStoredSelection(TStringList* ASelection, bool FreeLis
       if (i == 0) SetSelected(n);
       if (MultiSelect()) n->SetMultiSelected(true);
     }
-  if (FreeList) delete ASelection;
+  if (FreeList) delete ASelection;  // the caller handed the list over
 }
 
 void TCustomTreeView::moveFocus(TTreeNode* node, bool select, TShiftState shift) {

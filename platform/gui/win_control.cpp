@@ -12,6 +12,7 @@
 #include "platform/gui/form.h"
 #include "platform/gui/hidden_child_windows.h"
 #include "platform/gui/list_index_error.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TWinControl, TControl, nullptr)
 VELKO_CLASS_DEFINE(TCustomControl, TWinControl, nullptr)
@@ -456,12 +457,11 @@ TDesignMessage::TKind buttonDown(TMouseButton Button, TShiftState Shift) {
 void TWinControl::WidgetPaint(TCanvasDevice* Device) {
   std::weak_ptr<bool> alive = AliveToken();
   painting_ = true;
-  try {
-    paintAll(Device);
-  } catch (...) {
+  TScopeExit endPainting([&] {
     if (!alive.expired()) painting_ = false;
-    throw;
-  }
+  });
+  paintAll(Device);
+  endPainting.Dismiss();
   if (alive.expired()) return;
   painting_ = false;
   if (TIDesigner* designer = designerOf(this)) {

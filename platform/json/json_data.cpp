@@ -103,6 +103,7 @@ constexpr std::size_t kIndexFrom = 16;  // below this many members a scan is fas
 // ---- TJSONData
 
 TJSONData* TJSONData::Items(int) const { return nullptr; }
+// A value takes over the item it is given; one without items frees it.
 void TJSONData::SetItems(int, TJSONData* Value) { delete Value; }
 
 void TJSONData::convertFromError() const {
@@ -464,6 +465,7 @@ void TJSONObject::Delete(std::string_view AName) {
   if (i >= 0) DeleteIndex(i);
 }
 
+// The object owns its members: the one taken out is freed.
 void TJSONObject::DeleteIndex(int Index) { delete ExtractIndex(Index); }
 
 void TJSONObject::Remove(TJSONData* Item) {

@@ -18,6 +18,7 @@
 
 #include "platform/classes/publish.h"
 #include "platform/net/channel_publish.h"
+#include "platform/rtl/scoped_value.h"
 
 // The kernel's termios2 (glibc's termios.h does not declare it), for rates
 // that have no B constant.
@@ -477,30 +478,25 @@ std::string TBlockSerial::collectModemLines(const std::string& Command, int Time
   atResult_ = false;
   const bool savedConvert = ConvertLineEnd;
   ConvertLineEnd = true;
-  try {
-    SendString(Command + "\r");
-    do {
-      const std::string line = RecvString(Timeout);
-      if (line != Command) result += line + "\r\n";
-      if (Dialling) {
-        if (line == "NO CARRIER" || line == "ERROR" || line == "BUSY" || line == "NO DIALTONE") break;
-        if (line.rfind("CONNECT", 0) == 0) {
-          atResult_ = true;
-          break;
-        }
-      } else {
-        if (line == "OK") {
-          atResult_ = true;
-          break;
-        }
-        if (line == "ERROR") break;
+  TScopeExit restoreConvertLineEnd([&] { ConvertLineEnd = savedConvert; });
+  SendString(Command + "\r");
+  do {
+    const std::string line = RecvString(Timeout);
+    if (line != Command) result += line + "\r\n";
+    if (Dialling) {
+      if (line == "NO CARRIER" || line == "ERROR" || line == "BUSY" || line == "NO DIALTONE") break;
+      if (line.rfind("CONNECT", 0) == 0) {
+        atResult_ = true;
+        break;
       }
-    } while (lastError_ == sOK);
-  } catch (...) {
-    ConvertLineEnd = savedConvert;
-    throw;
-  }
-  ConvertLineEnd = savedConvert;
+    } else {
+      if (line == "OK") {
+        atResult_ = true;
+        break;
+      }
+      if (line == "ERROR") break;
+    }
+  } while (lastError_ == sOK);
   return result;
 }
 

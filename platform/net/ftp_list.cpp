@@ -229,7 +229,8 @@ TFTPList::TFTPList()
 TFTPList::~TFTPList() { clearEntries(); }
 
 void TFTPList::clearEntries() {
-  for (int i = 0; i < list_->Count(); ++i) delete static_cast<TFTPListRec*>(list_->Get(i));
+  for (int i = 0; i < list_->Count(); ++i)
+    delete static_cast<TFTPListRec*>(list_->Get(i));  // the list owns its records; its TList holds them untyped
   list_->Clear();
 }
 

@@ -92,16 +92,14 @@ void BindAndListen(TTCPBlockSocket* Socket, const std::string& Address, const st
 
 // ---- TSimpleTCPThread
 
-TSimpleTCPThread::TSimpleTCPThread(bool CreateSuspended) : TThread(CreateSuspended), socket_(new TTCPBlockSocket) {}
+TSimpleTCPThread::TSimpleTCPThread(bool CreateSuspended)
+    : TThread(CreateSuspended), socket_(std::make_unique<TTCPBlockSocket>()) {}
 
-TSimpleTCPThread::~TSimpleTCPThread() {
-  stopAndWait(this);
-  delete socket_;
-}
+TSimpleTCPThread::~TSimpleTCPThread() { stopAndWait(this); }
 
 void TSimpleTCPThread::Execute() {
-  if (OnStatus.Assigned()) status_.Install(socket_);
-  BindAndListen(socket_, Address, Port);
+  if (OnStatus.Assigned()) status_.Install(socket_.get());
+  BindAndListen(socket_.get(), Address, Port);
   while (!Terminated()) {
     if (!socket_->CanRead(kWaitSliceMs)) continue;
     const int handle = socket_->Accept();
@@ -130,15 +128,13 @@ void TSimpleTCPThread::Execute() {
 
 // ---- TTCPThread
 
-TTCPThread::TTCPThread(bool CreateSuspended, int ASocket) : TThread(CreateSuspended), socket_(new TTCPBlockSocket) {
+TTCPThread::TTCPThread(bool CreateSuspended, int ASocket)
+    : TThread(CreateSuspended), socket_(std::make_unique<TTCPBlockSocket>()) {
   socket_->SetSocket(ASocket);
   socket_->GetSins();
 }
 
-TTCPThread::~TTCPThread() {
-  stopAndWait(this);
-  delete socket_;
-}
+TTCPThread::~TTCPThread() { stopAndWait(this); }
 
 void TTCPThread::Execute() {
   // Once the peer has closed, the worker only waits to be terminated: it stays
@@ -151,7 +147,7 @@ void TTCPThread::Execute() {
     }
     if (socket_->WaitingData() > 0) {
       Synchronize([this] {
-        if (OnReciveData.Assigned()) OnReciveData(socket_, this);
+        if (OnReciveData.Assigned()) OnReciveData(socket_.get(), this);
       });
       sleepMs(SleepInterval);
       continue;
@@ -167,7 +163,7 @@ void TTCPThread::Execute() {
 // ---- TTCPSockServer
 
 TTCPSockServer::TTCPSockServer(bool CreateSuspended)
-    : TThread(CreateSuspended), socket_(new TTCPBlockSocket), threadList_(new TList) {
+    : TThread(CreateSuspended), socket_(std::make_unique<TTCPBlockSocket>()), threadList_(std::make_unique<TList>()) {
   Address = socket_->LocalName();
 }
 
@@ -177,15 +173,13 @@ TTCPSockServer::~TTCPSockServer() {
   while (threadList_->Count() > 0) {
     auto* worker = static_cast<TTCPThread*>(threadList_->Get(threadList_->Count() - 1));
     threadList_->Delete(threadList_->Count() - 1);
-    delete worker;
+    delete worker;  // the server owns the threads it accepted; its TList holds them untyped
   }
-  delete threadList_;
-  delete socket_;
 }
 
 void TTCPSockServer::Execute() {
-  if (OnStatus.Assigned()) status_.Install(socket_);
-  BindAndListen(socket_, Address, Port);
+  if (OnStatus.Assigned()) status_.Install(socket_.get());
+  BindAndListen(socket_.get(), Address, Port);
   while (!Terminated()) {
     if (!socket_->CanRead(kWaitSliceMs)) continue;
     const int handle = socket_->Accept();
@@ -200,7 +194,7 @@ void TTCPSockServer::startWorker(int Handle) {
   if (OnTerminate.Assigned()) worker->OnTerminate = OnTerminate;
   if (OnStatus.Assigned() && ThreadSockStatus) {
     worker->OnStatus = OnStatus;
-    worker->status_.Install(worker->socket_);
+    worker->status_.Install(worker->socket_.get());
   }
   threadList_->Add(worker);
   Synchronize([this] {

@@ -10,6 +10,7 @@
 // socket's error text (OnTerminate still runs).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/thread.h"
@@ -46,7 +47,7 @@ class TSimpleTCPThread : public TThread {
   explicit TSimpleTCPThread(bool CreateSuspended);
   ~TSimpleTCPThread() override;
 
-  TTCPBlockSocket* Socket() const { return socket_; }
+  TTCPBlockSocket* Socket() const { return socket_.get(); }
   std::string Address;
   std::string Port;
   int SleepInterval = 10;
@@ -58,7 +59,7 @@ class TSimpleTCPThread : public TThread {
 
  private:
   TSocketStatusRelay status_{this, &OnStatus};
-  TTCPBlockSocket* socket_;
+  std::unique_ptr<TTCPBlockSocket> socket_;
   // The connection being handed to the script, valid during the hand-over.
   TTCPBlockSocket* currentClient_ = nullptr;
 };
@@ -70,7 +71,7 @@ class TTCPThread : public TThread {
   TTCPThread(bool CreateSuspended, int ASocket);
   ~TTCPThread() override;
 
-  TTCPBlockSocket* Socket() const { return socket_; }
+  TTCPBlockSocket* Socket() const { return socket_.get(); }
   int SleepInterval = 10;
   TOnReciveSockData OnReciveData;
   THookSocketStatus OnStatus;
@@ -81,7 +82,7 @@ class TTCPThread : public TThread {
  private:
   friend class TTCPSockServer;
   TSocketStatusRelay status_{this, &OnStatus};
-  TTCPBlockSocket* socket_;
+  std::unique_ptr<TTCPBlockSocket> socket_;
 };
 
 class TTCPSockServer : public TThread {
@@ -90,10 +91,10 @@ class TTCPSockServer : public TThread {
   explicit TTCPSockServer(bool CreateSuspended);
   ~TTCPSockServer() override;
 
-  TTCPBlockSocket* Socket() const { return socket_; }
+  TTCPBlockSocket* Socket() const { return socket_.get(); }
   // The workers in the order they were accepted; they stay (also ended) until
   // the server is destroyed.
-  TList* ThreadList() const { return threadList_; }
+  TList* ThreadList() const { return threadList_.get(); }
   std::string Port;
   std::string Address;
   int SleepInterval = 10;
@@ -109,8 +110,8 @@ class TTCPSockServer : public TThread {
  private:
   void startWorker(int Handle);
   TSocketStatusRelay status_{this, &OnStatus};
-  TTCPBlockSocket* socket_;
-  TList* threadList_;
+  std::unique_ptr<TTCPBlockSocket> socket_;
+  std::unique_ptr<TList> threadList_;
 };
 
 // Binds Socket to Address and Port and listens, or raises an Exception with

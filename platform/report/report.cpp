@@ -18,6 +18,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/float_picture.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TfrReport, TComponent, nullptr)
 VELKO_CLASS_DEFINE(TfrCompositeReport, TfrReport, nullptr)
@@ -646,22 +647,17 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
   void runPage(TfrPage& page) {
     page_ = &page;
     page.Builder = this;
-    try {
-      collectAggregates(page);
-      newPage();
-      if (report_.OnManualBuild.Assigned()) {
-        report_.OnManualBuild(&page);
-      } else {
-        showIf(btReportTitle);
-        if (TfrBand* master = page.FindBand(btMasterData)) runData(*master);
-        showIf(btReportSummary);
-      }
-      endPage();
-    } catch (...) {
-      page.Builder = nullptr;
-      throw;
+    TScopeExit detachBuilder([&] { page.Builder = nullptr; });
+    collectAggregates(page);
+    newPage();
+    if (report_.OnManualBuild.Assigned()) {
+      report_.OnManualBuild(&page);
+    } else {
+      showIf(btReportTitle);
+      if (TfrBand* master = page.FindBand(btMasterData)) runData(*master);
+      showIf(btReportSummary);
     }
-    page.Builder = nullptr;
+    endPage();
     page_ = nullptr;
   }
 

@@ -31,6 +31,7 @@
 #include "platform/report/report_functions.h"
 #include "platform/report/report_preview.h"
 #include "platform/report/report_print.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TfrDesignerForm, TForm, nullptr)
 VELKO_CLASS_DEFINE(TfrFieldsForm, TForm, nullptr)
@@ -676,17 +677,16 @@ bool TfrPageSetupForm::Execute(TfrDesignerModel& Model) {
   const TPrinterOrientation oldOrientation = page.Orientation;
   const TfrRect oldMargins = page.Margins;
   const int oldColumns = page.ColCount, oldColumnWidth = page.ColWidth, oldColumnGap = page.ColGap;
-  try {
-    Model.SetPaper(width, height, cbOrientation->ItemIndex() == 1 ? poLandscape : poPortrait,
-                   tableSize ? papers[std::size_t(paper)].Number : 0);
-    Model.SetMargins(left, top, right, bottom);
-    Model.SetColumns(columns, columnWidth, columnGap);
-  } catch (...) {
+  TScopeExit restorePage([&] {
     page.pgSize = oldSize, page.pgWidth = oldWidth, page.pgHeight = oldHeight, page.Orientation = oldOrientation;
     page.Margins = oldMargins;
     page.ColCount = oldColumns, page.ColWidth = oldColumnWidth, page.ColGap = oldColumnGap;
-    throw;
-  }
+  });
+  Model.SetPaper(width, height, cbOrientation->ItemIndex() == 1 ? poLandscape : poPortrait,
+                 tableSize ? papers[std::size_t(paper)].Number : 0);
+  Model.SetMargins(left, top, right, bottom);
+  Model.SetColumns(columns, columnWidth, columnGap);
+  restorePage.Dismiss();
   return true;
 }
 

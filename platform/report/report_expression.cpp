@@ -4,6 +4,7 @@
 
 #include "platform/rtl/nesting_level.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(EReportError, Exception, nullptr)
 
@@ -263,14 +264,8 @@ thread_local int Evaluator::nesting_ = 0;
 Variant frEvaluate(std::string_view Expression, TfrExpressionScope& Scope) {
   TfrExpressionScope* saved = currentScope;
   currentScope = &Scope;
-  try {
-    Variant v = Evaluator(Expression, Scope).Run();
-    currentScope = saved;
-    return v;
-  } catch (...) {
-    currentScope = saved;
-    throw;
-  }
+  TScopeExit restoreScope([&] { currentScope = saved; });
+  return Evaluator(Expression, Scope).Run();
 }
 
 TfrExpressionScope* frCurrentScope() { return currentScope; }

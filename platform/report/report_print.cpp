@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_draw.h"
 #include "platform/report/report_expression.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TfrPrinter, TObject, nullptr)
 
@@ -77,19 +78,16 @@ void TfrReport::PrintPreparedReport(const std::string& PageNumbers, int Copies) 
   TPrinter& printer = *Prn().Printer;
   printer.Copies = std::max(1, Copies);
   printer.Title = Subject.empty() ? FileName : Subject;
-  try {
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-      const TfrPreparedPage& page = EMFPages().Pages[std::size_t(pages[i])];
-      printer.SetPaperSize(page.pgWidth, page.pgHeight);
-      if (i == 0) printer.BeginDoc();
-      else printer.NewPage();
-      frDrawPage(page, *printer.Canvas());
-    }
-    printer.EndDoc();
-  } catch (...) {
-    printer.Abort();
-    throw;
+  TScopeExit abortPrinting([&] { printer.Abort(); });
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const TfrPreparedPage& page = EMFPages().Pages[std::size_t(pages[i])];
+    printer.SetPaperSize(page.pgWidth, page.pgHeight);
+    if (i == 0) printer.BeginDoc();
+    else printer.NewPage();
+    frDrawPage(page, *printer.Canvas());
   }
+  printer.EndDoc();
+  abortPrinting.Dismiss();
 }
 
 bool TfrReport::ChangePrinter(int OldIndex, int NewIndex) {

@@ -36,11 +36,20 @@ class TScopedValue {
 // Runs Action when the scope ends. An exception Action raises on a normal
 // exit goes on to the caller; while another exception is already on its way
 // out, that one is the one reported and Action's is dropped.
+//
+// An undo that must run only when the work fails (a rollback, removing a file
+// half written) is dismissed once the work has succeeded:
+//   TScopeExit removePartial([&] { std::remove(name); });
+//   write(name);
+//   removePartial.Dismiss();
 template <class F>
 class TScopeExit {
  public:
   explicit TScopeExit(F Action) : action_(std::move(Action)), pending_(std::uncaught_exceptions()) {}
+  // The work succeeded: Action does not run.
+  void Dismiss() noexcept { dismissed_ = true; }
   ~TScopeExit() noexcept(false) {
+    if (dismissed_) return;
     if (std::uncaught_exceptions() == pending_) {
       action_();
       return;
@@ -56,4 +65,5 @@ class TScopeExit {
  private:
   F action_;
   int pending_;
+  bool dismissed_ = false;
 };

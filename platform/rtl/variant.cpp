@@ -66,7 +66,7 @@ void Variant::release() noexcept {
   // Most payloads have one owner when dropped: it frees them without a locked
   // decrement, as no other Variant (and so no other thread) can still count them.
   if (u_.h->refs.load(std::memory_order_acquire) == 1 || u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-    delete u_.h;
+    delete u_.h;  // the last reference frees the shared payload
   u_.h = nullptr;
 }
 
@@ -207,7 +207,7 @@ void Variant::Heap::Text::dropIndex() noexcept {
   // Called by the text's only owner: no other thread reads the index meanwhile.
   if (TUtf8Index* known = index_.load(std::memory_order_relaxed)) {
     index_.store(nullptr, std::memory_order_relaxed);
-    delete known;
+    delete known;  // the text's only owner drops its index
   }
 }
 

@@ -16,7 +16,7 @@ void TObjectList::Clear() {
   while (!objects_.empty()) {
     TObject* obj = objects_.front();
     objects_.pop_front();
-    delete obj;
+    delete obj;  // the list owns what it holds
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/sheet/xls_read.h"
 #include "platform/sheet/xlsx_read.h"
 #include "platform/sheet/xlsx_write.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -114,36 +115,30 @@ std::optional<TsSpreadsheetFormat> DetectSpreadsheetFormat(std::string_view ADat
 void ReadSpreadsheetData(TsWorkbook& ABook, std::string_view AData, TsSpreadsheetFormat AFormat,
                          const std::string& ASource) {
   ABook.Clear();
-  try {
-    switch (AFormat) {
-      case sfOOXML: ReadXlsx(ABook, AData, ASource); break;
-      case sfOpenDocument: ReadOds(ABook, AData, ASource); break;
-      case sfCSV: ReadCsv(ABook, AData); break;
-      case sfExcel2:
-      case sfExcel5:
-      case sfExcel8: {
-        // libfreexl reads from a file only.
-        char name[] = "/tmp/velko-xls-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0) throw EFPSpreadsheet("Не удалось создать временный файл: " + std::string(std::strerror(errno)));
-        const bool written = ::write(fd, AData.data(), AData.size()) == ssize_t(AData.size());
-        ::close(fd);
-        try {
-          if (!written) throw EFPSpreadsheet("Не удалось записать временный файл");
-          ReadXls(ABook, name);
-        } catch (...) {
-          std::remove(name);
-          throw;
-        }
-        std::remove(name);
-        break;
+  TScopeExit clearBook([&] { ABook.Clear(); });
+  switch (AFormat) {
+    case sfOOXML: ReadXlsx(ABook, AData, ASource); break;
+    case sfOpenDocument: ReadOds(ABook, AData, ASource); break;
+    case sfCSV: ReadCsv(ABook, AData); break;
+    case sfExcel2:
+    case sfExcel5:
+    case sfExcel8: {
+      // libfreexl reads from a file only.
+      char name[] = "/tmp/velko-xls-XXXXXX";
+      const int fd = mkstemp(name);
+      if (fd < 0) throw EFPSpreadsheet("Не удалось создать временный файл: " + std::string(std::strerror(errno)));
+      const bool written = ::write(fd, AData.data(), AData.size()) == ssize_t(AData.size());
+      ::close(fd);
+      {
+        TScopeExit removeTemporary([&] { std::remove(name); });
+        if (!written) throw EFPSpreadsheet("Не удалось записать временный файл");
+        ReadXls(ABook, name);
       }
-      default: notSupported(AFormat, "Чтение");
+      break;
     }
-  } catch (...) {
-    ABook.Clear();
-    throw;
+    default: notSupported(AFormat, "Чтение");
   }
+  clearBook.Dismiss();
 }
 
 void ReadSpreadsheetFile(TsWorkbook& ABook, const std::string& AFileName, std::optional<TsSpreadsheetFormat> AFormat) {

@@ -11,6 +11,7 @@
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/sheet_files.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TsFont, TObject, [] { return static_cast<TObject*>(new TsFont); })
 VELKO_CLASS_DEFINE(TsWorksheet, TObject, [] { return static_cast<TObject*>(new TsWorksheet); })
@@ -274,13 +275,10 @@ TsValue TsWorksheet::CellValue(const TsCell* ACell) const {
         return v;
       }
       ++evaluating_;
-      try {
+      {
+        TScopeExit endEvaluating([&] { --evaluating_; });
         v = CalcFormula(*ParseFormula(ACell->FormulaValue, TFormulaDialect::Plain), *this);
-      } catch (...) {
-        --evaluating_;
-        throw;
       }
-      --evaluating_;
       break;
     }
     case cctNumber:

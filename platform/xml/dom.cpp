@@ -1,6 +1,7 @@
 #include "platform/xml/dom.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 VELKO_CLASS_DEFINE(EDOMError, Exception, [] { return static_cast<TObject*>(new EDOMError); })
@@ -279,10 +280,10 @@ void TDOMNode_WithChildren::Normalize() {
       while (next && next->NodeType() == TEXT_NODE) {
         text->AppendData(static_cast<TDOMText*>(next)->Data());
         TDOMNode* after = next->next_;
-        delete next;
+        delete next;  // a merged text node goes; it unlinks itself
         next = after;
       }
-      if (text->Data().empty()) delete text;
+      if (text->Data().empty()) delete text;  // an empty text node goes; it unlinks itself
     } else {
       child->Normalize();
     }
@@ -348,7 +349,7 @@ TDOMElement::~TDOMElement() {
   std::vector<TDOMNode*> attributes = std::move(attributes_->items_);
   for (TDOMNode* attr : attributes) {
     static_cast<TDOMAttr*>(attr)->ownerElement_ = nullptr;
-    delete attr;
+    delete attr;  // the element owns its attributes
   }
 }
 
@@ -396,6 +397,7 @@ void TDOMElement::SetAttribute(const DOMString& name, const DOMString& value) {
 void TDOMElement::RemoveAttribute(const DOMString& name) {
   if (!builtAttributes()) return;
   const std::size_t at = attributes_->lowerBound(name);
+  // The element owns its attributes.
   if (at < attributes_->items_.size() && attributes_->items_[at]->NodeName() == name) delete attributes_->removeAt(at);
 }
 
@@ -424,22 +426,18 @@ DOMString TDOMElement::GetAttributeNS(const DOMString& nsURI, const DOMString& a
 }
 
 void TDOMElement::SetAttributeNS(const DOMString& nsURI, const DOMString& qualifiedName, const DOMString& value) {
-  TDOMAttr* attr = document()->CreateAttributeNS(nsURI, qualifiedName);
+  std::unique_ptr<TDOMAttr> attr(document()->CreateAttributeNS(nsURI, qualifiedName));
   attr->value_ = value;
   if (TDOMAttr* old = GetAttributeNodeNS(nsURI, attr->LocalName())) {
     old->value_ = value;
-    if (old->NodeName() != qualifiedName) {
-      delete RemoveAttributeNode(old);
-      Attributes()->setNamedItemNS(attr);
-      return;
-    }
-    delete attr;
-    return;
+    if (old->NodeName() == qualifiedName) return;  // the old node keeps the value; the new one goes
+    delete RemoveAttributeNode(old);               // the element hands back the node it let go of
   }
-  Attributes()->setNamedItemNS(attr);
+  Attributes()->setNamedItemNS(attr.release());
 }
 
 void TDOMElement::RemoveAttributeNS(const DOMString& nsURI, const DOMString& aLocalName) {
+  // The element hands back the node it let go of.
   if (TDOMAttr* attr = GetAttributeNodeNS(nsURI, aLocalName)) delete RemoveAttributeNode(attr);
 }
 
@@ -524,7 +522,7 @@ TDOMDocumentType::~TDOMDocumentType() {
   if (!cascading()) return;
   for (TDOMNamedNodeMap* map : {entities_.get(), notations_.get()}) {
     std::vector<TDOMNode*> items = std::move(map->items_);
-    for (TDOMNode* item : items) delete item;
+    for (TDOMNode* item : items) delete item;  // the doctype owns its entities and notations
   }
 }
 
@@ -684,7 +682,7 @@ TDOMNode* TDOMNamedNodeMap::removeNamedItemNS(const DOMString& namespaceURI, con
 // ---- TDOMImplementation
 
 TDOMImplementation::~TDOMImplementation() {
-  for (TDOMDocumentType* loose : loose_) delete loose;
+  for (TDOMDocumentType* loose : loose_) delete loose;  // doctypes no document took are the implementation's
 }
 
 bool TDOMImplementation::HasFeature(const DOMString& feature, const DOMString& version) const {
@@ -707,23 +705,18 @@ TDOMDocumentType* TDOMImplementation::CreateDocumentType(const DOMString& Qualif
 TDOMDocument* TDOMImplementation::CreateDocument(const DOMString& NamespaceURI, const DOMString& QualifiedName,
                                                  TDOMDocumentType* doctype) {
   if (doctype && !loose_.count(doctype)) fail<EDOMWrongDocument>("Implementation.CreateDocument");
-  auto* doc = new TXMLDocument;
-  try {
-    TDOMElement* root = doc->CreateElementNS(NamespaceURI, QualifiedName);
-    if (doctype) {
-      loose_.erase(doctype);
-      doctype->document_ = doc;
-      doc->adopt(doctype);
-      for (TDOMNamedNodeMap* map : {doctype->entities_.get(), doctype->notations_.get()})
-        for (TDOMNode* item : map->items_) item->document_ = doc;
-      doc->AppendChild(doctype);
-    }
-    doc->AppendChild(root);
-  } catch (...) {
-    delete doc;
-    throw;
+  auto doc = std::make_unique<TXMLDocument>();
+  TDOMElement* root = doc->CreateElementNS(NamespaceURI, QualifiedName);
+  if (doctype) {
+    loose_.erase(doctype);
+    doctype->document_ = doc.get();
+    doc->adopt(doctype);
+    for (TDOMNamedNodeMap* map : {doctype->entities_.get(), doctype->notations_.get()})
+      for (TDOMNode* item : map->items_) item->document_ = doc.get();
+    doc->AppendChild(doctype);
   }
-  return doc;
+  doc->AppendChild(root);
+  return doc.release();
 }
 
 // ---- TDOMDocument
@@ -738,7 +731,7 @@ TDOMDocument::~TDOMDocument() {
   lists_.clear();
   for (TDOMNode* node = ownedFirst_; node;) {
     TDOMNode* next = node->ownedNext_;
-    delete node;
+    delete node;  // the document owns every node it made
     node = next;
   }
   ownedFirst_ = nullptr;
@@ -842,26 +835,16 @@ TDOMNode* TDOMDocument::ImportNode(TDOMNode* ImportedNode, bool Deep) {
 }
 
 TDOMElement* TDOMDocument::CreateElementNS(const DOMString& nsURI, const DOMString& QualifiedName) {
-  TDOMElement* element = NewElement({});
-  try {
-    element->setNS(nsURI, QualifiedName, "Document.CreateElementNS");
-  } catch (...) {
-    delete element;
-    throw;
-  }
-  return element;
+  std::unique_ptr<TDOMElement> element(NewElement({}));
+  element->setNS(nsURI, QualifiedName, "Document.CreateElementNS");
+  return element.release();
 }
 
 TDOMAttr* TDOMDocument::CreateAttributeNS(const DOMString& nsURI, const DOMString& QualifiedName) {
-  TDOMAttr* attr = NewAttribute({});
-  try {
-    attr->setNS(nsURI, QualifiedName, "Document.CreateAttributeNS");
-  } catch (...) {
-    delete attr;
-    throw;
-  }
+  std::unique_ptr<TDOMAttr> attr(NewAttribute({}));
+  attr->setNS(nsURI, QualifiedName, "Document.CreateAttributeNS");
   attr->SetFlag(nfSpecified, true);
-  return attr;
+  return attr.release();
 }
 
 TDOMElement* TDOMDocument::GetElementById(const DOMString& ElementID) {

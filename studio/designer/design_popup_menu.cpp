@@ -37,7 +37,7 @@ TDesignPopupMenu::~TDesignPopupMenu() = default;
 void TDesignPopupMenu::clearVerbs() {
   for (TMenuItem* item : VerbItems) {
     Items()->Remove(item);
-    delete item;
+    delete item;  // the menu owns its verb items
   }
   VerbItems.clear();
 }
@@ -76,7 +76,7 @@ void TDesignPopupMenu::verbClick(TObject* Sender) {
   for (TMenuItem* v : verbs) Items()->Remove(v);
   for (TMenuItem* v : verbs) {
     if (Application) Application->ReleaseComponent(v);
-    else if (v != item) delete v;
+    else if (v != item) delete v;  // without an application to queue it, a verb item goes at once
   }
   if (Application) Application->ProcessMessages();
   manager_->UpdateGrabHandles();

@@ -26,6 +26,7 @@
 #include "studio/designer/designer_manager.h"
 #include "studio/designer/jit_methods.h"
 #include "studio/designer/non_visual.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDesignerSelections, TObject, nullptr)
 VELKO_CLASS_DEFINE(TDesignerHook, TComponent, nullptr)
@@ -654,22 +655,19 @@ void TDesignerHook::moveSelection(int dx, int dy) {
     // Each parent lays its children out once for the whole step rather than
     // once for every control moved: a drag of many controls stays linear.
     std::vector<TWinControl*> parents;
-    try {
-      for (int i = 0; i < selection_.Count(); ++i) {
-        auto* c = dynamic_cast<TControl*>(selection_.Items(i));
-        if (!c || c == host_ || c == frame_) continue;
-        if (TWinControl* parent = c->Parent();
-            parent && std::find(parents.begin(), parents.end(), parent) == parents.end()) {
-          parent->DisableAlign();
-          parents.push_back(parent);
-        }
-        c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
-      }
-    } catch (...) {
+    TScopeExit enableAlign([&] {
       for (TWinControl* parent : parents) parent->EnableAlign();
-      throw;
+    });
+    for (int i = 0; i < selection_.Count(); ++i) {
+      auto* c = dynamic_cast<TControl*>(selection_.Items(i));
+      if (!c || c == host_ || c == frame_) continue;
+      if (TWinControl* parent = c->Parent();
+          parent && std::find(parents.begin(), parents.end(), parent) == parents.end()) {
+        parent->DisableAlign();
+        parents.push_back(parent);
+      }
+      c->SetBounds(c->Left() + dx, c->Top() + dy, c->Width(), c->Height());
     }
-    for (TWinControl* parent : parents) parent->EnableAlign();
   } else if (outlines_.empty()) {
     makeOutlines(dx, dy);
   } else {
@@ -922,7 +920,7 @@ bool TDesignerHook::DeleteSelection() {
     if (!component || !LiveObjects::IsLive(component) || isRoot(component)) continue;
     deleting_.insert(component);
     manager_->DoDeleteComponent(component, root);
-    delete component;
+    delete component;  // deleting in the designer frees the component and its owned ones
     deleting_.erase(component);
   }
   Modified();

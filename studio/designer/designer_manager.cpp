@@ -18,6 +18,7 @@
 #include "studio/designer/designer_hook.h"
 #include "studio/designer/jit_methods.h"
 #include "studio/designer/non_visual.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TDesignerManager, TComponent, nullptr)
 VELKO_CLASS_DEFINE(EDesignerError, Exception, nullptr)
@@ -103,7 +104,7 @@ TCustomForm* TDesignerManager::attachDesigner(TComponent* Root, TJITMethods* Met
   }
   auto* designer = dynamic_cast<TDesignerHook*>(host->Designer());
   if (!designer) designer = new TDesignerHook(this, Methods);
-  else delete Methods;
+  else delete Methods;  // an existing designer keeps its own methods
   host->SetDesigner(designer);
   designer->SetHost(host);
   designer->SetRoot(Root);
@@ -237,16 +238,15 @@ void TDesignerManager::LoadRootFromText(const std::string& Text, TComponent*& Ro
     root = create(nullptr);
   }
   TCustomForm* host = attachDesigner(root, ReadJITMethods);
-  try {
-    root->SetName(name);
-    MenuFormBounds = {};
-    readRoot(Text, root);
-  } catch (...) {
-    // Nothing of a text that cannot be read stays behind.
+  // Nothing of a text that cannot be read stays behind.
+  TScopeExit closeUnread([&] {
     ReadJITMethods = nullptr;
     CloseDesigner(root);
-    throw;
-  }
+  });
+  root->SetName(name);
+  MenuFormBounds = {};
+  readRoot(Text, root);
+  closeUnread.Dismiss();
   // Making a main menu while reading may change the window's size; the bounds
   // it had then are put back.
   const std::array<int, 4> now{host->Left(), host->Top(), host->Width(), host->Height()};
@@ -318,9 +318,9 @@ void TDesignerManager::freeDesigner(int Index) {
   if (designHook_ && root == designHook_->LookupRoot()) PublishSelection(nullptr, nullptr, nullptr);
   Designers.erase(Designers.begin() + Index);
   host->SetDesigner(nullptr);
-  if (root != host) delete root;
-  delete host;
-  delete designer;
+  if (root != host) delete root;  // the manager owns the designed root, its host form and designer
+  delete host;                    // the manager owns the designed root, its host form and designer
+  delete designer;                // the manager owns the designed root, its host form and designer
 }
 
 void TDesignerManager::CloseDesigner(TComponent* Root) {

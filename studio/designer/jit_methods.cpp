@@ -34,7 +34,7 @@ void TJITMethods::Clear() {
   while (!items_.empty()) {
     TJITMethod* first = items_.front();
     items_.erase(items_.begin());
-    delete first;
+    delete first;  // the list owns its methods
   }
   clearing_ = false;
 }

@@ -255,7 +255,7 @@ bool TEditorForm::ClosePage(TPageModule* Page) {
   }
   const std::string moduleName = Page->Caption();
   Page->Hide();
-  delete Page;
+  delete Page;  // a closed page goes; the designer was let go of first
   if (host.ModulePageClosed) host.ModulePageClosed(moduleName);
   if (!ReleaseIfEmpty()) statusOfActivePage();
   return true;

@@ -503,22 +503,22 @@ void TMainIDEDesForm::FormClose(TObject*, TCloseAction& CloseAction) {
 void TMainIDEDesForm::FormDestroy(TObject*) {
   UnrouteProjectDesign();
   Kestal->SetObjInspector(nullptr);
-  delete ObjectInspector;
+  delete ObjectInspector;  // the IDE's parts go in this order as its main window goes
   ObjectInspector = nullptr;
-  delete EnvVarsList;
+  delete EnvVarsList;  // the IDE's parts go in this order as its main window goes
   EnvVarsList = nullptr;
   // A running LumoRun ends with the environment.
   Process1->CloseInput();
   Process1->CloseOutput();
   Process1->CloseStderr();
   stopDebugServerWatch();
-  delete BreakPointList;
+  delete BreakPointList;  // the IDE's parts go in this order as its main window goes
   BreakPointList = nullptr;
-  delete Process1;
+  delete Process1;  // the IDE's parts go in this order as its main window goes
   Process1 = nullptr;
   unwireEditorHost();
   IDECompiler->Clear();
-  delete IDECompiler;
+  delete IDECompiler;  // the IDE's parts go in this order as its main window goes
   IDECompiler = nullptr;
   errorHandler_.reset();
   DebugServer->StopServer();

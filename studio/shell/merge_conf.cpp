@@ -150,15 +150,11 @@ TMergeConfForm::TMergeConfForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TMergeConfForm::~TMergeConfForm() {
-  delete MainOptions;
-  delete MergeOptions;
   if (MergeConfForm == this) MergeConfForm = nullptr;
 }
 
 void TMergeConfForm::clearSide(bool Main) {
-  TProjectOptions*& options = Main ? MainOptions : MergeOptions;
-  delete options;
-  options = nullptr;
+  (Main ? MainOptions : MergeOptions).reset();
   (Main ? TreeView1 : TreeView2)->Items()->Clear();
   (Main ? MainNodes : MergeNodes).clear();
 }
@@ -168,7 +164,7 @@ void TMergeConfForm::LoadDocumentIntoTree(bool Main, const std::string& Name) {
   TProjectDocument document = ReadProjectDocument(ReadMergeDocument(Name), URLWithoutCredentials(Name));
   auto options = std::make_unique<TProjectOptions>(nullptr);
   TObjectTextReader().ReadRootComponent(document.OptionsText, options.get());
-  (Main ? MainOptions : MergeOptions) = options.release();
+  (Main ? MainOptions : MergeOptions) = std::move(options);
   TProjectNodes& nodes = Main ? MainNodes : MergeNodes;
   nodes = std::move(document.Nodes);
   TTreeView* tree = Main ? TreeView1 : TreeView2;
@@ -237,7 +233,7 @@ void TMergeConfForm::ActSendSelectionExecute(TObject*) {
 
 void TMergeConfForm::SaveMainDocument(const std::string& FileName) {
   TObjectTextWriter writer;
-  WriteSettingsFile(FileName, WriteProjectDocument(writer.WriteRootComponent(MainOptions), MainNodes));
+  WriteSettingsFile(FileName, WriteProjectDocument(writer.WriteRootComponent(MainOptions.get()), MainNodes));
 }
 
 void TMergeConfForm::Button3Click(TObject*) {

@@ -4,6 +4,7 @@
 // open in the project manager is not touched.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/gui/form.h"
@@ -41,8 +42,8 @@ class TMergeConfForm : public TForm {
   void FormClose(TObject* Sender, TCloseAction& CloseAction);
 
   TProjectNodes MainNodes, MergeNodes;
-  TProjectOptions* MainOptions = nullptr;
-  TProjectOptions* MergeOptions = nullptr;
+  std::unique_ptr<TProjectOptions> MainOptions;
+  std::unique_ptr<TProjectOptions> MergeOptions;
   TTreeView *TreeView1, *TreeView2;
   TPanel *Panel1, *Panel2, *Spacer;
   TSplitter* Splitter1;

@@ -29,6 +29,7 @@
 #include "studio/shell/env_options.h"
 #include "studio/shell/module_dialog.h"
 #include "studio/shell/project_design.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TNotifyEvent TProjectModel::pathChangedEvent() const {
 
 TProjectModel::~TProjectModel() {
   Nodes.clear();
-  delete ProjectOptions;
+  delete ProjectOptions;  // the model owns the options of the open project
 }
 
 std::string TProjectModel::ProjectLanguage() const {
@@ -210,12 +211,11 @@ void TProjectModel::OpenProject(const std::string& Name) {
     if (node.Data && FormClass(node.Data->Object) == "TDataModule") dataModules.push_back(node.Data.get());
   });
   clearProject();
-  try {
-    for (TNodeObject* data : dataModules) instantiateDataModule(*data);
-  } catch (...) {
+  TScopeExit closeDesigners([&] {
     if (ProjectDesign().CloseAllDesigners) ProjectDesign().CloseAllDesigners();
-    throw;
-  }
+  });
+  for (TNodeObject* data : dataModules) instantiateDataModule(*data);
+  closeDesigners.Dismiss();
 
   SetEnvironmentVariable("VELKO_SCRIPT_NAME", shownName);
   SetEnvironmentVariable("VELKO_SCRIPT_DIR", FolderPart(shownName));
@@ -297,7 +297,7 @@ void TProjectModel::CloseProject() {
 }
 
 void TProjectModel::clearProject() {
-  delete ProjectOptions;
+  delete ProjectOptions;  // the model owns the options of the open project
   ProjectOptions = nullptr;
   SetProjectName("");
   FileName.clear();
@@ -353,7 +353,7 @@ void TProjectModel::AddToHistory() {
   if (at >= 0) history_->Move(at, 0);
   else history_->Insert(0, FileName);
   while (history_->Count() > kHistoryLength) {
-    delete history_->GetObject(history_->Count() - 1);
+    delete history_->GetObject(history_->Count() - 1);  // the history owns the objects beside its names
     history_->Delete(history_->Count() - 1);
   }
   if (SettingsFolder.empty()) return;
@@ -815,13 +815,8 @@ bool TProjectModel::LoadExternalModules(TProjectNode* Node, const std::string& F
     }
     if (!IsFtpURL(Folder)) SortChildren(Node);
   };
-  try {
-    listed = ::LoadExternalModules(Folder, ModuleSourceExt(IsExtendedDialect()), modules);
-  } catch (...) {
-    addModules();
-    throw;
-  }
-  addModules();
+  TScopeExit addListedModules([&] { addModules(); });
+  listed = ::LoadExternalModules(Folder, ModuleSourceExt(IsExtendedDialect()), modules);
   return listed;
 }
 

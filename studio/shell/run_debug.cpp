@@ -33,6 +33,7 @@
 #include "studio/shell/link_watch.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -185,13 +186,10 @@ void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& W
   // got ready while the program starts: nothing it sends is read before this
   // returns. A start that fails finds them ready all the same.
   const auto readyEditor = [] { EnsureEditorForm()->ListBox1->Items()->Clear(); };
-  try {
+  {
+    TScopeExit readyOnExit([&] { readyEditor(); });
     Process1->Execute();
-  } catch (...) {
-    readyEditor();
-    throw;
   }
-  readyEditor();
   programEndTold_ = false;
 }
 

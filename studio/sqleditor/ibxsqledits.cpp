@@ -8,6 +8,7 @@
 #include "platform/db/fb/ibsql.h"
 #include "platform/db/fb/ibstoredproc.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -91,14 +92,11 @@ void TIBXSQLPropertyEditor::FillMetadata(int Kinds) {
   TIBDatabase* source = databaseOf(Component());
   if (!source) return;
   connectLike(*source);
-  try {
-    if (Kinds & mkTables) fillRelations(false);
-    if (Kinds & mkViews) fillRelations(true);
-    if (Kinds & mkProcedures) fillProcedures();
-  } catch (...) {
-    database_->ForceClose();
-    throw;
-  }
+  TScopeExit forceClose([&] { database_->ForceClose(); });
+  if (Kinds & mkTables) fillRelations(false);
+  if (Kinds & mkViews) fillRelations(true);
+  if (Kinds & mkProcedures) fillProcedures();
+  forceClose.Dismiss();
   if (transaction_->InTransaction()) transaction_->Commit();
   database_->Close();
 }

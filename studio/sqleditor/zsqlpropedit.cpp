@@ -7,6 +7,7 @@
 #include "platform/db/multi/zdataset.h"
 #include "platform/db/multi/zsqlupdate.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -76,14 +77,11 @@ void TZSQLPropertyEditor::FillMetadata(int Kinds) {
       throw;
     }
   }
-  try {
-    if (Kinds & mkTables) fillTables(false);
-    if (Kinds & mkViews) fillTables(true);
-  } catch (...) {
+  TScopeExit disconnect([&] {
     if (!wasConnected) connection->Disconnect();
-    throw;
-  }
-  if (!wasConnected) connection->Disconnect();
+  });
+  if (Kinds & mkTables) fillTables(false);
+  if (Kinds & mkViews) fillTables(true);
 }
 
 void TZSQLPropertyEditor::fillTables(bool Views) {

@@ -23,7 +23,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/list_box.h"
 #include "platform/gui/string_grid.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 
 namespace {
 
@@ -325,7 +325,7 @@ TEST(ChartForm, SeriesAreStoredAsTheChartsChildren) {
 namespace {
 
 TEST(ChartSource, DbSourceReadsTheRecordsAndFollowsTheirChanges) {
-  TInMemoryDataSet data(nullptr);
+  TRowStoreDataSet data(nullptr);
   data.FieldDefs()->Add("MONTH", ftInteger);
   data.FieldDefs()->Add("SOLD", ftFloat);
   data.FieldDefs()->Add("RETURNED", ftFloat);

@@ -25,7 +25,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
 #include "tests/controls/dbgrid_test_support.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 
 namespace {
 QWidget* widgetOf(TWinControl* C) { return dynamic_cast<QWidget*>(C->Handle()); }
@@ -509,7 +509,7 @@ TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
 TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   TTempFolder folder;
   std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 201, SomePeople);
-  TInMemoryDataSet orders;
+  TRowStoreDataSet orders;
   TField* who = AddOrderFields(orders, people.get());
   orders.Open();
   orders.Append();

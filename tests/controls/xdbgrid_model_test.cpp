@@ -18,7 +18,7 @@
 #include "platform/gui/panel.h"
 #include "tests/controls/dbgrid_test_support.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 
 namespace {
 std::vector<std::string> fieldNames(TCustomXDBGrid& Grid) {
@@ -399,7 +399,7 @@ TEST(XDBGridModel, FixtureTablesShowOneColumnPerField) {
 TEST(XDBGridModel, LookupPickListsLeaveTheLookupDatasetAsItWas) {
   TTempFolder folder;
   std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 101, SomePeople);
-  TInMemoryDataSet orders;
+  TRowStoreDataSet orders;
   AddOrderFields(orders, people.get());
   orders.Open();
   TDBGridOnForm f(&orders);

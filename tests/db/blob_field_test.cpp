@@ -26,7 +26,7 @@ class BlobFields : public ::testing::Test {
   std::unique_ptr<TStream> Stream(TBlobStreamMode mode) {
     return std::unique_ptr<TStream>(D.CreateBlobStream(Note(), mode));
   }
-  TInMemoryDataSet D;
+  TRowStoreDataSet D;
 };
 
 TEST_F(BlobFields, StreamsReadWriteAndAppendInTheirModes) {

@@ -42,6 +42,10 @@ class CalcAndLookup : public ::testing::Test {
     Name->SetKeyFields("CUST");
     Orders.OnCalcFields = TDataSetNotifyEvent::Of<&Totals::Calc>(&Totals_);
     Orders.Open();
+    fillOrders();
+  }
+  // A memory dataset drops its rows when it closes: a reopened Orders is filled again.
+  void fillOrders() {
     const int rows[][4] = {{1, 2, 3, 10}, {2, 1, 1, 5}, {3, 9, 2, 7}};
     for (const auto& r : rows) {
       Orders.Append();
@@ -53,8 +57,8 @@ class CalcAndLookup : public ::testing::Test {
     }
     Orders.First();
   }
-  TInMemoryDataSet Customers;
-  TInMemoryDataSet Orders;
+  TRowStoreDataSet Customers;
+  TRowStoreDataSet Orders;
   Totals Totals_;
   TStringField* Name = nullptr;
 };
@@ -102,6 +106,7 @@ TEST_F(CalcAndLookup, ACachedLookupReadsItsList) {
   Orders.Close();
   Name->SetLookupCache(true);
   Orders.Open();
+  fillOrders();
   EXPECT_EQ(Name->LookupList()->Count(), 3);
   EXPECT_EQ(Name->LookupList()->FirstKeyByValue("Crane").toInt32(), 3);
   EXPECT_EQ(Name->AsString(), "Bolt");

@@ -49,7 +49,7 @@ class DataLinks : public ::testing::Test {
     Link.SetDataSource(&Source);
   }
   int Id() { return D.FieldByName("ID")->AsInteger(); }
-  TInMemoryDataSet D;
+  TRowStoreDataSet D;
   TDataSource Source{nullptr};
   RecordingLink Link;
 };
@@ -151,7 +151,7 @@ TEST_F(DataLinks, ClosingDisablingAndDetachingDeactivate) {
   Source.SetEnabled(true);
   Link.Take();
   {
-    TInMemoryDataSet other;
+    TRowStoreDataSet other;
     FillPeople(other, {"z"});
     Source.SetDataSet(&other);
     EXPECT_EQ(Link.Take(), (Lines{}));  // still active, now on the other dataset
@@ -186,7 +186,7 @@ TEST_F(DataLinks, AMasterLinkReportsMasterChangesToItsDetail) {
     void Change(TObject*) { log.push_back("change"); }
     void Disable(TObject*) { log.push_back("disable"); }
   } detail;
-  TInMemoryDataSet details;
+  TRowStoreDataSet details;
   FillPeople(details, {"x"});
   TMasterDataLink master(&details);
   master.OnMasterChange = TNotifyEvent::Of<&Detail::Change>(&detail);
@@ -207,7 +207,7 @@ TEST_F(DataLinks, AMasterLinkReportsMasterChangesToItsDetail) {
 }
 
 TEST(DataSourceLinks, ACircularMasterChainIsRefused) {
-  struct Detail : TInMemoryDataSet {
+  struct Detail : TRowStoreDataSet {
     TDataSource* Master = nullptr;
     TDataSource* GetDataSource() override { return Master; }
   } a, b;

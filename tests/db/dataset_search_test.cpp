@@ -11,7 +11,7 @@ class DataSetSearch : public ::testing::Test {
     FillPeople(D, {"Smith", "smithers", "Jones", "Brown", "SMITH", "Black", "White", "Green", "Grey", "Stone"});
   }
   int Id() { return D.FieldByName("ID")->AsInteger(); }
-  TInMemoryDataSet D;
+  TRowStoreDataSet D;
 };
 
 // Accepts the records with an odd ID.

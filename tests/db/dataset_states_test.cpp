@@ -10,6 +10,14 @@
 namespace {
 using Lines = std::vector<std::string>;
 
+// Rows whose CanModify the test switches off, as a read-only dataset answers.
+struct TLockableRows : TRowStoreDataSet {
+  bool ReadOnly = false;
+
+ protected:
+  bool GetCanModify() override { return !ReadOnly; }
+};
+
 class DataSetStates : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -19,7 +27,7 @@ class DataSetStates : public ::testing::Test {
   }
   int Id() { return D.FieldByName("ID")->AsInteger(); }
   std::string Where() { return std::to_string(D.RecNo()) + (D.Bof() ? " bof" : "") + (D.Eof() ? " eof" : ""); }
-  TInMemoryDataSet D;
+  TLockableRows D;
   EventLog Log;
 };
 
@@ -101,11 +109,18 @@ TEST_F(DataSetStates, OpenAndCloseRunTheirEvents) {
   EXPECT_EQ(D.State(), dsInactive);
   EXPECT_TRUE(D.Bof() && D.Eof());
   D.Open();
-  EXPECT_EQ(Log.Take(), (Lines{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen", "AfterScroll"}));
+  // A memory dataset drops its rows when it closes: the reopened one is empty,
+  // so no record is scrolled to.
+  EXPECT_EQ(Log.Take(), (Lines{"BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"}));
   EXPECT_EQ(D.State(), dsBrowse);
-  EXPECT_EQ(Where(), "1 bof");
-  // The records and fields come back with a reopened dataset.
-  EXPECT_EQ(WalkIds(D), (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Where(), "0 bof eof");
+  // Its fields come back from the definitions, ready for new records.
+  D.Append();
+  D.FieldByName("ID")->SetAsInteger(7);
+  D.FieldByName("NAME")->SetAsString("Gus");
+  D.Post();
+  Log.Take();
+  EXPECT_EQ(WalkIds(D), (std::vector<int>{7}));
 }
 
 TEST_F(DataSetStates, EditPostAndCancelRunTheEventsInOrder) {
@@ -197,7 +212,7 @@ TEST_F(DataSetStates, DeleteRemovesTheRecordAndKeepsThePlace) {
 }
 
 TEST_F(DataSetStates, EditOnAnEmptyDatasetAppends) {
-  TInMemoryDataSet empty;
+  TRowStoreDataSet empty;
   empty.FieldDefs()->Add("ID", ftInteger);
   empty.Open();
   EXPECT_TRUE(empty.IsEmpty());
@@ -243,7 +258,7 @@ TEST_F(DataSetStates, ErrorsCarryThePlatformTexts) {
   EXPECT_EQ(message([&] { D.FieldDefs()->Add("", ftInteger); }), "Field needs a name");
   EXPECT_EQ(message([&] { D.FieldDefs()->Find("NOPE"); }), "DS : Field not found : \"NOPE\"");
 
-  TInMemoryDataSet empty;
+  TRowStoreDataSet empty;
   empty.SetName("E");
   empty.FieldDefs()->Add("ID", ftInteger);
   EXPECT_EQ(message([&] { empty.First(); }), "Operation cannot be performed on an inactive dataset");
@@ -261,7 +276,7 @@ TEST_F(DataSetStates, AFieldWithoutNameOrDatasetIsRefused) {
   } catch (EDatabaseError& e) {
     EXPECT_STREQ(e.what(), "No dataset asssigned for field : \"\"");
   }
-  TInMemoryDataSet unnamed;
+  TRowStoreDataSet unnamed;
   unnamed.FieldDefs()->Add("ID", ftInteger);
   unnamed.Open();
   // Without a name the message is the text alone.

@@ -37,7 +37,7 @@ void WatchDataSetEvents(TDataSet& D, EventLog& L) {
   D.OnNewRecord = E::Of<&EventLog::Note<kOnNewRecord>>(&L);
 }
 
-void FillPeople(TInMemoryDataSet& D, const std::vector<std::string>& Names) {
+void FillPeople(TRowStoreDataSet& D, const std::vector<std::string>& Names) {
   D.FieldDefs()->Add("ID", ftInteger, 0, true);
   D.FieldDefs()->Add("NAME", ftString, 20);
   D.Open();

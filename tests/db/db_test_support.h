@@ -10,7 +10,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 #include "tests/support/temp_folder.h"
 
 struct EventLog : TObject {
@@ -27,7 +27,7 @@ void WatchDataSetEvents(TDataSet& DataSet, EventLog& Log);
 
 // Field definitions ID (integer, required) and NAME (string of 20), and one
 // record per name with ID 1, 2, ...
-void FillPeople(TInMemoryDataSet& DataSet, const std::vector<std::string>& Names);
+void FillPeople(TRowStoreDataSet& DataSet, const std::vector<std::string>& Names);
 
 // The ID of every record from first to last.
 std::vector<int> WalkIds(TDataSet& DataSet);

@@ -34,7 +34,7 @@ TEST(DbTypes, OrdinalsAndNamesAreThePlatforms) {
 }
 
 TEST(FieldDefs, DefinitionsNumberTheirFieldsAndMakeThem) {
-  TInMemoryDataSet d;
+  TRowStoreDataSet d;
   TFieldDefs* defs = d.FieldDefs();
   defs->Add("ID", ftInteger, 0, true);
   TFieldDef* name = defs->Add("NAME", ftString, 20);
@@ -78,7 +78,7 @@ TEST(FieldDefs, DefinitionsNumberTheirFieldsAndMakeThem) {
 }
 
 TEST(IndexDefs, IndexesAreFoundByNameAndFields) {
-  TInMemoryDataSet d;
+  TRowStoreDataSet d;
   d.SetName("DS");
   TIndexDefs indexes(&d);
   indexes.Add("ByName", "NAME", {ixCaseInsensitive});
@@ -176,7 +176,7 @@ TEST(CustomConnection, OpenAndCloseRunTheConnectEvents) {
   EXPECT_EQ(c.DataSetCount(), 0);
 }
 TEST(PublishedProperties, FormsAndScriptsFindThePlatformsNames) {
-  TInMemoryDataSet d;
+  TRowStoreDataSet d;
   FillPeople(d, {"a"});
   for (const char* name : {"Active", "Filter", "Filtered", "FilterOptions", "FieldDefs", "BeforePost",
                            "OnFilterRecord", "OnCalcFields", "OnPostError"})

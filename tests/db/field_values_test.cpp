@@ -42,7 +42,7 @@ class FieldValues : public ::testing::Test {
     }
     return "ok";
   }
-  TInMemoryDataSet D;
+  TRowStoreDataSet D;
 };
 
 TEST_F(FieldValues, DefaultFieldsHaveThePlatformsClassesAndLayout) {

@@ -27,7 +27,7 @@
 #include "studio/inspector/ide_property_editors.h"
 #include "studio/inspector/maker_property_editors.h"
 #include "tests/inspector/inspector_support.h"
-#include "tests/support/in_memory_dataset.h"
+#include "platform/db/row_store_dataset.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -182,7 +182,7 @@ TEST(MakerEditors, AGridColumnsFieldNamesComeFromItsDataset) {
   auto* grid = new TxDBGrid(&form);
   TxColumn* column = grid->Columns()->Add();
   auto* source = new TDataSource(&form);
-  auto* dataset = new TInMemoryDataSet(&form);
+  auto* dataset = new TRowStoreDataSet(&form);
   dataset->FieldDefs()->Add("ID", ftInteger);
   dataset->FieldDefs()->Add("NAME", ftString, 20);
   // Missing links give an empty list.

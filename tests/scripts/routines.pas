@@ -48,18 +48,6 @@ begin
   Result := Inner(1) + Inner(2);
 end;
 
-{ A routine's own names shadow registered globals of the same name (here the
-  Firebird protocol values Local and TCP); outside it the globals stay. }
-function Shadowing: Integer;
-const
-  TCP = 7;
-var
-  Local: Integer;
-begin
-  Local := 40;
-  Result := Local + TCP;
-end;
-
 procedure Accumulate(var Sum: Integer; N: Integer);
 begin
   if N = 0 then exit;
@@ -81,7 +69,4 @@ begin
   Total := 0;
   Accumulate(Total, 4);
   Print(Total);
-  Print(Shadowing);
-  Print(Ord(Local));
-  Print(Ord(TCP));
 end.

@@ -4,6 +4,7 @@
 
 #include "core/vpi_mettyps.h"
 #include "platform/gui/dialogs.h"
+#include "tests/support/temp_folder.h"
 #include "tools/script_cases/case_host.h"
 
 namespace {
@@ -53,6 +54,20 @@ TEST_F(CaseHost, OutputHoldsTheErrorsAndMessagesEveryKind) {
   EXPECT_EQ(out.Output, (std::vector<std::string>{"[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
   EXPECT_EQ(out.Messages, (std::vector<std::string>{"[Подсказка] P(4,18): begin применен неуместно",
                                                     "[Ошибка] P(4,28): Неизвестный идентификатор 'Missing'"}));
+}
+
+// A case's units come from its unit folder; without one no unit is found.
+TEST_F(CaseHost, UnitsComeFromTheUnitFolder) {
+  TTempFolder folder;
+  folder.Write("units/shared.pas",
+               "unit shared; interface function Twice(N: Integer): Integer; implementation\n"
+               "function Twice(N: Integer): Integer; begin Result := N * 2; end; end.");
+  const std::string program = "program P; uses shared; begin Print(Twice(21)); end.";
+  EXPECT_EQ(RunScriptCase(program, slPascal, nullptr, folder.Path() / "units").Output,
+            (std::vector<std::string>{"42"}));
+  const std::vector<std::string> alone = RunScriptCase(program, slPascal).Output;
+  ASSERT_FALSE(alone.empty());
+  EXPECT_NE(alone.front().find("shared"), std::string::npos) << alone.front();
 }
 
 // Cases run on a compiler whose imports were prepared ahead (and after the

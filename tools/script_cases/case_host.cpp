@@ -106,7 +106,7 @@ class TCaseHost {
   }
 
   static TVpCompiler& takeCompiler(TZoLanguage Dialect) {
-    delete std::exchange(keptCompiler, nullptr);
+    delete std::exchange(keptCompiler, nullptr);  // the host keeps one compiler between cases
     TVpCompiler* prepared = std::exchange(preparedFor(Dialect), nullptr);
     return prepared ? *prepared : *newCompiler(Dialect);
   }

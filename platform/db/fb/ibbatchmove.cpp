@@ -43,9 +43,9 @@ VELKO_PUBLISH(TIBBatchMove) {
   });
 }
 
-TIBBatchMove::TIBBatchMove(TComponent* AOwner) : TComponent(AOwner), mappings_(new TStringList) {}
+TIBBatchMove::TIBBatchMove(TComponent* AOwner) : TComponent(AOwner), mappings_(std::make_unique<TStringList>()) {}
 
-TIBBatchMove::~TIBBatchMove() { delete mappings_; }
+TIBBatchMove::~TIBBatchMove() {}
 
 void TIBBatchMove::SetSource(TDataSet* Value) {
   if (source_) source_->RemoveFreeNotification(this);

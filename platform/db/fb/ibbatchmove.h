@@ -4,6 +4,7 @@
 // destination and source fields ("DEST=SOURCE", or one name for both).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -28,7 +29,7 @@ class TIBBatchMove : public TComponent {
   TIBTable* Destination() const { return destination_; }
   void SetDestination(TIBTable* Value);
   TBatchMode Mode = batAppend;
-  TStringList* Mappings() const { return mappings_; }
+  TStringList* Mappings() const { return mappings_.get(); }
   void SetMappings(TStrings* Value);
   // At most this many records (0: all).
   int RecordCount = 0;
@@ -52,6 +53,6 @@ class TIBBatchMove : public TComponent {
   void moveRecord();
   TDataSet* source_ = nullptr;
   TIBTable* destination_ = nullptr;
-  TStringList* mappings_;
+  std::unique_ptr<TStringList> mappings_;
   int movedCount_ = 0, changedCount_ = 0, keyViolCount_ = 0, problemCount_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/fmt_bcd.h"
 #include "platform/db/locate_match.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 constexpr const char* updateActionNames[] = {"uaFail", "uaAbort", "uaSkip", "uaRetry", "uaApply", "uaApplied"};
@@ -201,18 +202,19 @@ void storeValue(const TIBXSQLVAR& var, TField* field, std::uint8_t* slot) {
 
 TIBCustomDataSet::TIBCustomDataSet(TComponent* AOwner)
     : TRowStoreDataSet(AOwner),
-      selectSQL_(new TStringList),
-      insertSQL_(new TStringList),
-      modifySQL_(new TStringList),
-      deleteSQL_(new TStringList),
-      refreshSQL_(new TStringList),
-      select_(new TIBSQL),
-      insert_(new TIBSQL),
-      modify_(new TIBSQL),
-      delete_(new TIBSQL),
-      refresh_(new TIBSQL),
-      generatorField_(new TIBGeneratorField) {
-  for (TIBSQL* statement : {select_, insert_, modify_, delete_, refresh_}) statement->SetBaseOwner(this);
+      selectSQL_(std::make_unique<TStringList>()),
+      insertSQL_(std::make_unique<TStringList>()),
+      modifySQL_(std::make_unique<TStringList>()),
+      deleteSQL_(std::make_unique<TStringList>()),
+      refreshSQL_(std::make_unique<TStringList>()),
+      select_(std::make_unique<TIBSQL>()),
+      insert_(std::make_unique<TIBSQL>()),
+      modify_(std::make_unique<TIBSQL>()),
+      delete_(std::make_unique<TIBSQL>()),
+      refresh_(std::make_unique<TIBSQL>()),
+      generatorField_(std::make_unique<TIBGeneratorField>()) {
+  for (TIBSQL* statement : {select_.get(), insert_.get(), modify_.get(), delete_.get(), refresh_.get()})
+    statement->SetBaseOwner(this);
 }
 
 TIBCustomDataSet::~TIBCustomDataSet() {
@@ -222,17 +224,6 @@ TIBCustomDataSet::~TIBCustomDataSet() {
   } catch (...) {
     // A destructor cannot report a failed close.
   }
-  delete select_;
-  delete insert_;
-  delete modify_;
-  delete delete_;
-  delete refresh_;
-  delete refreshSQL_;
-  delete generatorField_;
-  delete selectSQL_;
-  delete insertSQL_;
-  delete modifySQL_;
-  delete deleteSQL_;
 }
 
 TClass TIBCustomDataSet::GetFieldClass(TFieldType DataType) {
@@ -458,7 +449,7 @@ void TIBCustomDataSet::writeChange(TUpdateKind Kind, const TValueOf& NewValue, c
     statement->Close();
     return;
   }
-  TStringList* given = Kind == ukInsert ? insertSQL_ : Kind == ukModify ? modifySQL_ : deleteSQL_;
+  TStringList* given = Kind == ukInsert ? insertSQL_.get() : Kind == ukModify ? modifySQL_.get() : deleteSQL_.get();
   if (given->Count()) {
     TIBSQL* statement = Kind == ukInsert ? QInsert() : Kind == ukModify ? QModify() : QDelete();
     bindChangeParams(*statement, NewValue, OldValue);
@@ -623,13 +614,8 @@ Variant TIBCustomDataSet::exactRowValue(const TStoredRow& Row, TField* Field) {
 Variant TIBCustomDataSet::exactOldValue(TField* Field) {
   const TDataSetState state = SetTempState(dsOldValue);
   Variant value;
-  try {
-    value = ExactFieldValue(Field);
-  } catch (...) {
-    RestoreState(state);
-    throw;
-  }
-  RestoreState(state);
+  TScopeExit restoreState([&] { RestoreState(state); });
+  value = ExactFieldValue(Field);
   return value;
 }
 
@@ -673,17 +659,12 @@ void TIBCustomDataSet::ApplyUpdates() {
   if (!transaction_->InTransaction()) transaction_->StartTransaction();
   runOnTransaction(std::string("SAVEPOINT ") + applySavepoint);
   std::vector<TPendingUpdate> skipped;
-  try {
-    for (const TPendingUpdate& update : pending_)
-      if (!applyPending(update)) skipped.push_back(update);
-  } catch (...) {
-    try {
-      runOnTransaction(std::string("ROLLBACK TO SAVEPOINT ") + applySavepoint);
-    } catch (...) {
-      // The first error says what went wrong; a lost connection fails here too.
-    }
-    throw;
-  }
+  // The first error says what went wrong: the guard drops the rollback's own
+  // failure (a lost connection fails there too).
+  TScopeExit rollBackToSavepoint([&] { runOnTransaction(std::string("ROLLBACK TO SAVEPOINT ") + applySavepoint); });
+  for (const TPendingUpdate& update : pending_)
+    if (!applyPending(update)) skipped.push_back(update);
+  rollBackToSavepoint.Dismiss();
   runOnTransaction(std::string("RELEASE SAVEPOINT ") + applySavepoint);
   for (const TPendingUpdate& update : pending_) {
     const bool stays =
@@ -735,18 +716,13 @@ bool TIBCustomDataSet::LocateNext(std::string_view KeyFields, const Variant& Key
   TBookmark start = GetBookmark();
   DisableControls();
   bool found = false;
-  try {
-    for (Next(); !Eof(); Next())
-      if (RecordMatches(keys, KeyValues, Options)) {
-        found = true;
-        break;
-      }
-    if (!found) GotoBookmark(start);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  TScopeExit enableControls([&] { EnableControls(); });
+  for (Next(); !Eof(); Next())
+    if (RecordMatches(keys, KeyValues, Options)) {
+      found = true;
+      break;
+    }
+  if (!found) GotoBookmark(start);
   return found;
 }
 
@@ -794,17 +770,13 @@ TIBSQLTypes TIBDataSet::StatementType() {
 
 TIBQuery::TIBQuery(TComponent* AOwner)
     : TIBCustomDataSet(AOwner),
-      params_(new TParams(this)),
-      outParams_(new TParams(this)),
-      masterLink_(new TMasterDataLink(this)) {
+      params_(std::make_unique<TParams>(this)),
+      outParams_(std::make_unique<TParams>(this)),
+      masterLink_(std::make_unique<TMasterDataLink>(this)) {
   masterLink_->OnMasterChange = TNotifyEvent::Of<&TIBQuery::masterChanged>(this);
 }
 
-TIBQuery::~TIBQuery() {
-  delete masterLink_;
-  delete outParams_;
-  delete params_;
-}
+TIBQuery::~TIBQuery() {}
 
 TDataSource* TIBQuery::DataSource() const { return masterLink_->DataSource(); }
 
@@ -826,16 +798,16 @@ void TIBQuery::SetGenerateParamNames(bool Value) {
 
 TParams* TIBQuery::Params() {
   const std::string text = SQL()->Text();
-  if (text == paramsText_) return params_;
+  if (text == paramsText_) return params_.get();
   std::vector<std::string> names;
   PreprocessSQL(text, names, GenerateParamNames());
   TParams fresh;
   for (const std::string& name : names)
     if (!fresh.FindParam(name)) fresh.CreateParam(ftUnknown, name, ptInput);
-  fresh.AssignValues(params_);
+  fresh.AssignValues(params_.get());
   params_->Assign(&fresh);
   paramsText_ = text;
-  return params_;
+  return params_.get();
 }
 
 void TIBQuery::SetParamsFromCursor() {

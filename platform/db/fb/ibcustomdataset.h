@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,27 +67,27 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void SetDatabase(TIBDatabase* Value);
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
-  TStringList* SelectSQL() const { return selectSQL_; }
+  TStringList* SelectSQL() const { return selectSQL_.get(); }
   void SetSelectSQL(TStrings* Value);
-  TStringList* InsertSQL() const { return insertSQL_; }
+  TStringList* InsertSQL() const { return insertSQL_.get(); }
   void SetInsertSQL(TStrings* Value);
-  TStringList* ModifySQL() const { return modifySQL_; }
+  TStringList* ModifySQL() const { return modifySQL_.get(); }
   void SetModifySQL(TStrings* Value);
-  TStringList* DeleteSQL() const { return deleteSQL_; }
+  TStringList* DeleteSQL() const { return deleteSQL_.get(); }
   void SetDeleteSQL(TStrings* Value);
   // When given, reads a record back after it was written (insert or modify),
   // so values the server set show; ":name" stands for a field's new value,
   // ":OLD_name" for its value before.
-  TStringList* RefreshSQL() const { return refreshSQL_; }
+  TStringList* RefreshSQL() const { return refreshSQL_.get(); }
   void SetRefreshSQL(TStrings* Value) { refreshSQL_->Assign(Value); }
   // The statements of InsertSQL, ModifySQL, DeleteSQL and RefreshSQL, on the
   // dataset's database and transaction.
-  TIBSQL* QInsert() { return statementOf(insert_, insertSQL_); }
-  TIBSQL* QModify() { return statementOf(modify_, modifySQL_); }
-  TIBSQL* QDelete() { return statementOf(delete_, deleteSQL_); }
-  TIBSQL* QRefresh() { return statementOf(refresh_, refreshSQL_); }
+  TIBSQL* QInsert() { return statementOf(insert_.get(), insertSQL_.get()); }
+  TIBSQL* QModify() { return statementOf(modify_.get(), modifySQL_.get()); }
+  TIBSQL* QDelete() { return statementOf(delete_.get(), deleteSQL_.get()); }
+  TIBSQL* QRefresh() { return statementOf(refresh_.get(), refreshSQL_.get()); }
   // The select statement (its parameters are set before opening).
-  TIBSQL* QSelect() const { return select_; }
+  TIBSQL* QSelect() const { return select_.get(); }
   // Finds the next record after the current one whose KeyFields match
   // KeyValues (as Locate does); stays put when there is none.
   bool LocateNext(std::string_view KeyFields, const Variant& KeyValues, TLocateOptions Options);
@@ -102,7 +103,7 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   void SetUpdateObject(TIBDataSetUpdateObject* Value);
   TIBUpdateErrorEvent OnUpdateError;
   TIBUpdateRecordEvent OnUpdateRecord;
-  TIBGeneratorField* GeneratorField() const { return generatorField_; }
+  TIBGeneratorField* GeneratorField() const { return generatorField_.get(); }
   void SetGeneratorField(TIBGeneratorField* Value) { generatorField_->Assign(Value); }
   // Sends the pending changes in the dataset's transaction. They go all or
   // none: when one fails (or a handler aborts) the ones sent before it are
@@ -186,16 +187,16 @@ class TIBCustomDataSet : public TRowStoreDataSet {
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;
-  TStringList* selectSQL_;
-  TStringList* insertSQL_;
-  TStringList* modifySQL_;
-  TStringList* deleteSQL_;
-  TStringList* refreshSQL_;
-  TIBSQL* select_;
-  TIBSQL* insert_;
-  TIBSQL* modify_;
-  TIBSQL* delete_;
-  TIBSQL* refresh_;
+  std::unique_ptr<TStringList> selectSQL_;
+  std::unique_ptr<TStringList> insertSQL_;
+  std::unique_ptr<TStringList> modifySQL_;
+  std::unique_ptr<TStringList> deleteSQL_;
+  std::unique_ptr<TStringList> refreshSQL_;
+  std::unique_ptr<TIBSQL> select_;
+  std::unique_ptr<TIBSQL> insert_;
+  std::unique_ptr<TIBSQL> modify_;
+  std::unique_ptr<TIBSQL> delete_;
+  std::unique_ptr<TIBSQL> refresh_;
   std::string tableName_;
   // Per field number: the column it reads (table column name, empty when computed).
   std::vector<std::string> columns_;
@@ -203,7 +204,7 @@ class TIBCustomDataSet : public TRowStoreDataSet {
   bool keysRead_ = false;
   bool cachedUpdates_ = false;
   TIBDataSetUpdateObject* updateObject_ = nullptr;
-  TIBGeneratorField* generatorField_;
+  std::unique_ptr<TIBGeneratorField> generatorField_;
   // Gives the generator field its next value.
   void applyGenerator();
   std::vector<TPendingUpdate> pending_;
@@ -250,7 +251,7 @@ class TIBQuery : public TIBCustomDataSet {
   int RowsAffected();
   // After ExecSQL: the values the statement answered without a cursor
   // (EXECUTE PROCEDURE's output parameters, RETURNING), a parameter a column.
-  TParams* OutParams() const { return outParams_; }
+  TParams* OutParams() const { return outParams_.get(); }
   TParam* OutParamByName(const std::string& Value) { return outParams_->ParamByName(Value); }
   int OutParamCount() const { return outParams_->Count(); }
   // See TIBSQL::GenerateParamNames.
@@ -269,8 +270,8 @@ class TIBQuery : public TIBCustomDataSet {
  private:
   void masterChanged(TObject* Sender);
 
-  TParams* params_;
-  TParams* outParams_;
-  TMasterDataLink* masterLink_;
+  std::unique_ptr<TParams> params_;
+  std::unique_ptr<TParams> outParams_;
+  std::unique_ptr<TMasterDataLink> masterLink_;
   std::string paramsText_;
 };

@@ -81,7 +81,7 @@ int codePageOf(const std::string& CharacterSet) {
 
 // ---- TIBDatabase ----------------------------------------------------------------
 
-TIBDatabase::TIBDatabase(TComponent* AOwner) : TComponent(AOwner), params_(new TStringList) {}
+TIBDatabase::TIBDatabase(TComponent* AOwner) : TComponent(AOwner), params_(std::make_unique<TStringList>()) {}
 
 TIBDatabase::~TIBDatabase() {
   try {
@@ -90,7 +90,6 @@ TIBDatabase::~TIBDatabase() {
     // A destructor cannot report a failed disconnect.
   }
   while (!transactions_.empty()) transactions_.back()->RemoveDatabase(this);
-  delete params_;
 }
 
 void TIBDatabase::SetDefaultTransaction(TIBTransaction* Value) {
@@ -151,7 +150,7 @@ void TIBDatabase::attach(bool Create) {
   if (DatabaseName.empty()) throw EIBError("Database name is missing");
   const TFbClient& client = FbClient(LibraryName);
   TStringList login;
-  login.Assign(params_);
+  login.Assign(params_.get());
   if (LoginPrompt && OnLogin.Assigned()) OnLogin(this, &login);
   std::string block = connectionBlock(login);
   if (Create) addClumplet(block, isc_dpb_set_db_charset, CharacterSet());
@@ -367,7 +366,7 @@ std::int64_t TIBDatabase::GenID(const std::string& GeneratorName, std::int64_t I
 
 // ---- TIBTransaction -------------------------------------------------------------
 
-TIBTransaction::TIBTransaction(TComponent* AOwner) : TComponent(AOwner), params_(new TStringList) {}
+TIBTransaction::TIBTransaction(TComponent* AOwner) : TComponent(AOwner), params_(std::make_unique<TStringList>()) {}
 
 TIBTransaction::~TIBTransaction() {
   try {
@@ -376,7 +375,6 @@ TIBTransaction::~TIBTransaction() {
     // A destructor cannot report a failed end of transaction.
   }
   while (!databases_.empty()) RemoveDatabase(databases_.back());
-  delete params_;
 }
 
 void TIBTransaction::SetDefaultDatabase(TIBDatabase* Value) {

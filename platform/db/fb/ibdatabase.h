@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,7 +46,7 @@ class TIBDatabase : public TComponent {
   std::string DatabaseName;
   // Connection parameters, one "name=value" a line (user_name, password,
   // lc_ctype, sql_role_name ...).
-  TStringList* Params() const { return params_; }
+  TStringList* Params() const { return params_.get(); }
   void SetParams(TStrings* Value) { params_->Assign(Value); }
   int SQLDialect = 3;
   // The client library to load instead of the system's.
@@ -133,7 +134,7 @@ class TIBDatabase : public TComponent {
   void detach();
   void beforeDetach();
 
-  TStringList* params_;
+  std::unique_ptr<TStringList> params_;
   TIBTransaction* defaultTransaction_ = nullptr;
   std::vector<TIBTransaction*> transactions_;
   TIBSQLObjectList sqlObjects_;
@@ -155,7 +156,7 @@ class TIBTransaction : public TComponent {
 
   // Transaction parameters, one a line (read_committed, rec_version, nowait,
   // concurrency, read ...).
-  TStringList* Params() const { return params_; }
+  TStringList* Params() const { return params_.get(); }
   void SetParams(TStrings* Value) { params_->Assign(Value); }
   // How the transaction ends when its database disconnects.
   TTransactionAction DefaultAction = TACommit;
@@ -202,7 +203,7 @@ class TIBTransaction : public TComponent {
   // Reports What to the monitors when a database of the transaction asks for it.
   void trace(const char* What) const;
 
-  TStringList* params_;
+  std::unique_ptr<TStringList> params_;
   std::vector<TIBDatabase*> databases_;
   TIBSQLObjectList sqlObjects_;
   isc_tr_handle handle_ = 0;

@@ -17,21 +17,17 @@ VELKO_PUBLISH(TIBDatabaseInfo) {
 
 TIBDatabaseInfo::TIBDatabaseInfo(TComponent* AOwner)
     : TComponent(AOwner),
-      userNames_(new TStringList),
-      backoutCount_(new TStringList),
-      deleteCount_(new TStringList),
-      expungeCount_(new TStringList),
-      insertCount_(new TStringList),
-      purgeCount_(new TStringList),
-      readIdxCount_(new TStringList),
-      readSeqCount_(new TStringList),
-      updateCount_(new TStringList) {}
+      userNames_(std::make_unique<TStringList>()),
+      backoutCount_(std::make_unique<TStringList>()),
+      deleteCount_(std::make_unique<TStringList>()),
+      expungeCount_(std::make_unique<TStringList>()),
+      insertCount_(std::make_unique<TStringList>()),
+      purgeCount_(std::make_unique<TStringList>()),
+      readIdxCount_(std::make_unique<TStringList>()),
+      readSeqCount_(std::make_unique<TStringList>()),
+      updateCount_(std::make_unique<TStringList>()) {}
 
-TIBDatabaseInfo::~TIBDatabaseInfo() {
-  for (TStringList* list : {userNames_, backoutCount_, deleteCount_, expungeCount_, insertCount_, purgeCount_,
-                            readIdxCount_, readSeqCount_, updateCount_})
-    delete list;
-}
+TIBDatabaseInfo::~TIBDatabaseInfo() = default;
 
 void TIBDatabaseInfo::SetDatabase(TIBDatabase* Value) {
   if (Value == database_) return;
@@ -131,7 +127,7 @@ TStringList* TIBDatabaseInfo::UserNames() {
     userNames_->Add(answer.substr(at + 1, length));
     at += 1 + length;
   }
-  return userNames_;
+  return userNames_.get();
 }
 
 TStringList* TIBDatabaseInfo::counts(char Item, TStringList* Target) {

@@ -4,6 +4,7 @@
 
 #include <ibase.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -43,14 +44,14 @@ class TIBDatabaseInfo : public TComponent {
   long Reads() { return number(isc_info_reads); }
   long Writes() { return number(isc_info_writes); }
   // Operation counts of this attachment per table: "relation id=count" lines.
-  TStringList* BackoutCount() { return counts(isc_info_backout_count, backoutCount_); }
-  TStringList* DeleteCount() { return counts(isc_info_delete_count, deleteCount_); }
-  TStringList* ExpungeCount() { return counts(isc_info_expunge_count, expungeCount_); }
-  TStringList* InsertCount() { return counts(isc_info_insert_count, insertCount_); }
-  TStringList* PurgeCount() { return counts(isc_info_purge_count, purgeCount_); }
-  TStringList* ReadIdxCount() { return counts(isc_info_read_idx_count, readIdxCount_); }
-  TStringList* ReadSeqCount() { return counts(isc_info_read_seq_count, readSeqCount_); }
-  TStringList* UpdateCount() { return counts(isc_info_update_count, updateCount_); }
+  TStringList* BackoutCount() { return counts(isc_info_backout_count, backoutCount_.get()); }
+  TStringList* DeleteCount() { return counts(isc_info_delete_count, deleteCount_.get()); }
+  TStringList* ExpungeCount() { return counts(isc_info_expunge_count, expungeCount_.get()); }
+  TStringList* InsertCount() { return counts(isc_info_insert_count, insertCount_.get()); }
+  TStringList* PurgeCount() { return counts(isc_info_purge_count, purgeCount_.get()); }
+  TStringList* ReadIdxCount() { return counts(isc_info_read_idx_count, readIdxCount_.get()); }
+  TStringList* ReadSeqCount() { return counts(isc_info_read_seq_count, readSeqCount_.get()); }
+  TStringList* UpdateCount() { return counts(isc_info_update_count, updateCount_.get()); }
   long DBSQLDialect() { return number(isc_info_db_sql_dialect); }
   long ReadOnly() { return number(isc_info_db_read_only); }
 
@@ -64,7 +65,6 @@ class TIBDatabaseInfo : public TComponent {
   TStringList* counts(char Item, TStringList* Target);
 
   TIBDatabase* database_ = nullptr;
-  TStringList* userNames_;
-  TStringList *backoutCount_, *deleteCount_, *expungeCount_, *insertCount_, *purgeCount_, *readIdxCount_,
-      *readSeqCount_, *updateCount_;
+  std::unique_ptr<TStringList> userNames_, backoutCount_, deleteCount_, expungeCount_, insertCount_, purgeCount_,
+      readIdxCount_, readSeqCount_, updateCount_;
 };

@@ -12,6 +12,7 @@
 #include "platform/db/fb/fb_client_library.h"
 #include "platform/db/fb/ib_errors.h"
 #include "platform/db/fb/ibdatabase.h"
+#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TIBEvents, TComponent, [] { return static_cast<TObject*>(new TIBEvents(nullptr)); })
 
@@ -131,7 +132,7 @@ void TIBEvents::onEventReport(void* Argument, unsigned short Length, const unsig
   block->Wake.notify_all();
 }
 
-TIBEvents::TIBEvents(TComponent* AOwner) : TComponent(AOwner), events_(new TStringList) {}
+TIBEvents::TIBEvents(TComponent* AOwner) : TComponent(AOwner), events_(std::make_unique<TStringList>()) {}
 
 TIBEvents::~TIBEvents() {
   try {
@@ -140,7 +141,6 @@ TIBEvents::~TIBEvents() {
     // A destructor cannot report a failed cancel; the waits are gone either way.
   }
   SetDatabase(nullptr);
-  delete events_;
 }
 
 void TIBEvents::SetDatabase(TIBDatabase* Value) {
@@ -216,12 +216,9 @@ void TIBEvents::RegisterEvents() {
     blocks_.back()->Waiter->Start();
   }
   registered_ = true;
-  try {
-    for (auto& block : blocks_) queue(*block);
-  } catch (...) {
-    UnRegisterEvents();
-    throw;
-  }
+  TScopeExit unregisterOnFailure([&] { UnRegisterEvents(); });
+  for (auto& block : blocks_) queue(*block);
+  unregisterOnFailure.Dismiss();
 }
 
 void TIBEvents::queue(TBlock& Block) {
@@ -267,7 +264,7 @@ void TIBEvents::UnRegisterEvents() {
       block->Waiter->FreeOnTerminate = true;
     } else {
       block->Waiter->WaitFor();
-      delete block->Waiter;
+      delete block->Waiter;  // the block is shared with the thread, so it cannot own it; the thread ends here
     }
   }
   blocks_.clear();

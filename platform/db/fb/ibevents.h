@@ -32,7 +32,7 @@ class TIBEvents : public TComponent {
 
   TIBDatabase* Database() const { return database_; }
   void SetDatabase(TIBDatabase* Value);
-  TStringList* Events() const { return events_; }
+  TStringList* Events() const { return events_.get(); }
   void SetEvents(TStrings* Value);
   // With DeferredRegister, Registered set before the database connects waits
   // for RegisterEvents; otherwise registering needs a connected database.
@@ -57,7 +57,7 @@ class TIBEvents : public TComponent {
   void deliver(TBlock& Block);
 
   TIBDatabase* database_ = nullptr;
-  TStringList* events_;
+  std::unique_ptr<TStringList> events_;
   bool registered_ = false;
   bool streamedRegistered_ = false;
   // Shared with the block's waiting thread, which may outlive the wait when

@@ -96,9 +96,9 @@ VELKO_PUBLISH(TIBExtract) {
   });
 }
 
-TIBExtract::TIBExtract(TComponent* AOwner) : TComponent(AOwner), items_(new TStringList) {}
+TIBExtract::TIBExtract(TComponent* AOwner) : TComponent(AOwner), items_(std::make_unique<TStringList>()) {}
 
-TIBExtract::~TIBExtract() { delete items_; }
+TIBExtract::~TIBExtract() {}
 
 void TIBExtract::SetDatabase(TIBDatabase* Value) {
   if (database_) database_->RemoveFreeNotification(this);

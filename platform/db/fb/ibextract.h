@@ -4,6 +4,7 @@
 // never pasted into their text; names in the DDL are quoted where they need it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ class TIBExtract : public TComponent {
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
   // The script the last ExtractObject made.
-  TStringList* Items() const { return items_; }
+  TStringList* Items() const { return items_.get(); }
   bool ShowSystem = false;
 
   // ObjectName narrows the extract to one object where the type has names;
@@ -100,7 +101,7 @@ class TIBExtract : public TComponent {
 
   TIBDatabase* database_ = nullptr;
   TIBTransaction* transaction_ = nullptr;
-  TStringList* items_;
+  std::unique_ptr<TStringList> items_;
   std::string defaultCharset_;
 };
 

@@ -172,7 +172,8 @@ VELKO_PUBLISH(TIBSecurityService) {
 
 // ---- TIBCustomService
 
-TIBCustomService::TIBCustomService(TComponent* AOwner) : TComponent(AOwner), params_(new TStringList) {}
+TIBCustomService::TIBCustomService(TComponent* AOwner)
+    : TComponent(AOwner), params_(std::make_unique<TStringList>()) {}
 
 TIBCustomService::~TIBCustomService() {
   try {
@@ -180,7 +181,6 @@ TIBCustomService::~TIBCustomService() {
   } catch (...) {
     // A destructor cannot report a failed detach.
   }
-  delete params_;
 }
 
 void TIBCustomService::SetParams(TStrings* Value) { params_->Assign(Value); }
@@ -420,8 +420,8 @@ std::string TIBLogService::startRequest() { return std::string(1, char(isc_actio
 // ---- backup and restore
 
 TIBBackupService::TIBBackupService(TComponent* AOwner)
-    : TIBBackupRestoreService(AOwner), backupFile_(new TStringList) {}
-TIBBackupService::~TIBBackupService() { delete backupFile_; }
+    : TIBBackupRestoreService(AOwner), backupFile_(std::make_unique<TStringList>()) {}
+TIBBackupService::~TIBBackupService() {}
 void TIBBackupService::SetBackupFile(TStrings* Value) { backupFile_->Assign(Value); }
 
 std::string TIBBackupService::startRequest() {
@@ -445,11 +445,10 @@ std::string TIBBackupService::startRequest() {
 }
 
 TIBRestoreService::TIBRestoreService(TComponent* AOwner)
-    : TIBBackupRestoreService(AOwner), databaseName_(new TStringList), backupFile_(new TStringList) {}
-TIBRestoreService::~TIBRestoreService() {
-  delete databaseName_;
-  delete backupFile_;
-}
+    : TIBBackupRestoreService(AOwner),
+      databaseName_(std::make_unique<TStringList>()),
+      backupFile_(std::make_unique<TStringList>()) {}
+TIBRestoreService::~TIBRestoreService() {}
 void TIBRestoreService::SetDatabaseName(TStrings* Value) { databaseName_->Assign(Value); }
 void TIBRestoreService::SetBackupFile(TStrings* Value) { backupFile_->Assign(Value); }
 

@@ -82,7 +82,7 @@ class TIBCustomService : public TComponent {
 
   std::string ServerName;
   TProtocol Protocol = TProtocol::Local;
-  TStringList* Params() const { return params_; }
+  TStringList* Params() const { return params_.get(); }
   void SetParams(TStrings* Value);
   bool LoginPrompt = false;
   // What this service reports to the SQL monitors (tfService).
@@ -113,7 +113,7 @@ class TIBCustomService : public TComponent {
   std::string attachBlock() const;
   std::string serviceName() const;
 
-  TStringList* params_;
+  std::unique_ptr<TStringList> params_;
   std::map<int, std::string> extraParams_;
   const TFbClient* client_ = nullptr;
   isc_svc_handle handle_ = 0;
@@ -209,7 +209,7 @@ class TIBBackupService : public TIBBackupRestoreService {
   ~TIBBackupService() override;
   std::string DatabaseName;
   // The backup files on the server, "file" or "file=length" a line.
-  TStringList* BackupFile() const { return backupFile_; }
+  TStringList* BackupFile() const { return backupFile_.get(); }
   void SetBackupFile(TStrings* Value);
   TBackupOptions Options;
   int BlockingFactor = 0;
@@ -219,7 +219,7 @@ class TIBBackupService : public TIBBackupRestoreService {
   const char* taskName() const override { return "Backup"; }
 
  private:
-  TStringList* backupFile_;
+  std::unique_ptr<TStringList> backupFile_;
 };
 
 class TIBRestoreService : public TIBBackupRestoreService {
@@ -228,9 +228,9 @@ class TIBRestoreService : public TIBBackupRestoreService {
   explicit TIBRestoreService(TComponent* AOwner = nullptr);
   ~TIBRestoreService() override;
   // The database files to make, "file" or "file=pages" a line.
-  TStringList* DatabaseName() const { return databaseName_; }
+  TStringList* DatabaseName() const { return databaseName_.get(); }
   void SetDatabaseName(TStrings* Value);
-  TStringList* BackupFile() const { return backupFile_; }
+  TStringList* BackupFile() const { return backupFile_.get(); }
   void SetBackupFile(TStrings* Value);
   TRestoreOptions Options{TRestoreOption::CreateNewDB};
   int PageSize = 0;
@@ -241,8 +241,8 @@ class TIBRestoreService : public TIBBackupRestoreService {
   const char* taskName() const override { return "Restore"; }
 
  private:
-  TStringList* databaseName_;
-  TStringList* backupFile_;
+  std::unique_ptr<TStringList> databaseName_;
+  std::unique_ptr<TStringList> backupFile_;
 };
 
 class TLimboTransactionInfo : public TObject {

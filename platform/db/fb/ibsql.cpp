@@ -17,6 +17,7 @@
 #include "platform/db/sql_scanner.h"
 #include "platform/db/variant_bytes.h"
 #include "platform/rtl/codepages.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 constexpr const char* sqlTypeNames[] = {
@@ -598,7 +599,7 @@ std::string TIBXSQLDA::UniqueRelationName() const {
 
 // ---- TIBSQL --------------------------------------------------------------------
 
-TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(new TStringList) {}
+TIBSQL::TIBSQL(TComponent* AOwner) : TComponent(AOwner), sql_(std::make_unique<TStringList>()) {}
 
 TIBSQL::~TIBSQL() {
   try {
@@ -611,7 +612,6 @@ TIBSQL::~TIBSQL() {
     database_->RemoveSQLObject(&base_);
   }
   if (transaction_) transaction_->RemoveSQLObject(&base_);
-  delete sql_;
 }
 
 void TIBSQL::SetDatabase(TIBDatabase* Value) {
@@ -699,32 +699,29 @@ void TIBSQL::Prepare() {
   ISC_STATUS_ARRAY status{};
   client.dsql_allocate_statement(status, database_->Handle(), &handle_);
   IBCheck(client, status);
-  try {
-    fields_.resize(1);
-    client.dsql_prepare(status, transaction_->Handle(), &handle_, 0, processed.c_str(),
-                        static_cast<unsigned short>(database_->SQLDialect), fields_.raw_);
+  TScopeExit freeOnFailure([&] { FreeHandle(); });
+  fields_.resize(1);
+  client.dsql_prepare(status, transaction_->Handle(), &handle_, 0, processed.c_str(),
+                      static_cast<unsigned short>(database_->SQLDialect), fields_.raw_);
+  IBCheck(client, status);
+  if (fields_.raw_->sqld > fields_.raw_->sqln) {
+    fields_.resize(fields_.raw_->sqld);
+    client.dsql_describe(status, &handle_, SQLDA_VERSION1, fields_.raw_);
     IBCheck(client, status);
-    if (fields_.raw_->sqld > fields_.raw_->sqln) {
-      fields_.resize(fields_.raw_->sqld);
-      client.dsql_describe(status, &handle_, SQLDA_VERSION1, fields_.raw_);
-      IBCheck(client, status);
-    }
-    fields_.build({});
-    params_.resize(int(names.size()));
+  }
+  fields_.build({});
+  params_.resize(int(names.size()));
+  client.dsql_describe_bind(status, &handle_, SQLDA_VERSION1, params_.raw_);
+  IBCheck(client, status);
+  if (params_.raw_->sqld > params_.raw_->sqln) {
+    params_.resize(params_.raw_->sqld);
     client.dsql_describe_bind(status, &handle_, SQLDA_VERSION1, params_.raw_);
     IBCheck(client, status);
-    if (params_.raw_->sqld > params_.raw_->sqln) {
-      params_.resize(params_.raw_->sqld);
-      client.dsql_describe_bind(status, &handle_, SQLDA_VERSION1, params_.raw_);
-      IBCheck(client, status);
-    }
-    params_.build(names);
-    const std::string type = statementInfo(isc_info_sql_stmt_type);
-    sqlType_ = type.empty() ? SQLUnknown : TIBSQLTypes(type[0]);
-  } catch (...) {
-    FreeHandle();
-    throw;
   }
+  params_.build(names);
+  const std::string type = statementInfo(isc_info_sql_stmt_type);
+  sqlType_ = type.empty() ? SQLUnknown : TIBSQLTypes(type[0]);
+  freeOnFailure.Dismiss();
   preparedText_ = text;
   trace(tfQPrepare, "Prepare");
 }
@@ -873,32 +870,23 @@ void TIBSQL::BatchInput(TIBBatchInput* InputObject) {
   Prepare();
   InputObject->Params = Params();
   InputObject->ReadyFile();
-  try {
-    while (InputObject->ReadParameters()) {
-      ExecQuery();
-      Close();
-    }
-  } catch (...) {
-    InputObject->ReleaseFile();
-    throw;
+  TScopeExit releaseFile([&] { InputObject->ReleaseFile(); });
+  while (InputObject->ReadParameters()) {
+    ExecQuery();
+    Close();
   }
-  InputObject->ReleaseFile();
 }
 
 void TIBSQL::BatchOutput(TIBBatchOutput* OutputObject) {
   if (!OutputObject) throw EIBError("BatchOutput needs an output object");
   ExecQuery();
-  try {
-    OutputObject->Columns = Current();
-    OutputObject->ReadyFile();
-    while (!Eof() && OutputObject->WriteColumns()) Next();
-  } catch (...) {
+  TScopeExit closeAndRelease([&] {
     Close();
     OutputObject->ReleaseFile();
-    throw;
-  }
-  Close();
-  OutputObject->ReleaseFile();
+  });
+  OutputObject->Columns = Current();
+  OutputObject->ReadyFile();
+  while (!Eof() && OutputObject->WriteColumns()) Next();
 }
 
 int TIBSQL::FieldIndex(const std::string& Name) const {

@@ -203,7 +203,7 @@ class TIBSQL : public TComponent {
   TIBTransaction* Transaction() const { return transaction_; }
   void SetTransaction(TIBTransaction* Value);
   TIBBase* Base() { return &base_; }
-  TStringList* SQL() const { return sql_; }
+  TStringList* SQL() const { return sql_.get(); }
   void SetSQL(TStrings* Value) { sql_->Assign(Value); }
   // Off: the text goes to the server as it is, ":name" included (procedure
   // and trigger bodies, EXECUTE BLOCK with variables).
@@ -272,7 +272,7 @@ class TIBSQL : public TComponent {
   TIBTransaction* transaction_ = nullptr;
   TIBBase base_{this};
   TObject* baseOwner_ = nullptr;
-  TStringList* sql_;
+  std::unique_ptr<TStringList> sql_;
   std::string preparedText_;
   isc_stmt_handle handle_ = 0;
   TIBXSQLDA params_{this};

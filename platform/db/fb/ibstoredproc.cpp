@@ -26,13 +26,12 @@ std::string trimmedRight(std::string text) {
 }  // namespace
 
 TIBStoredProc::TIBStoredProc(TComponent* AOwner)
-    : TComponent(AOwner), statement_(new TIBSQL), procedureNames_(new TStringList), params_(new TParams(this)) {}
+    : TComponent(AOwner),
+      statement_(std::make_unique<TIBSQL>()),
+      procedureNames_(std::make_unique<TStringList>()),
+      params_(std::make_unique<TParams>(this)) {}
 
-TIBStoredProc::~TIBStoredProc() {
-  delete statement_;
-  delete procedureNames_;
-  delete params_;
-}
+TIBStoredProc::~TIBStoredProc() {}
 
 TIBDatabase* TIBStoredProc::Database() const { return statement_->Database(); }
 void TIBStoredProc::SetDatabase(TIBDatabase* Value) { statement_->SetDatabase(Value); }
@@ -47,7 +46,7 @@ void TIBStoredProc::SetStoredProcName(const std::string& Value) {
 }
 
 TParams* TIBStoredProc::Params() {
-  if (paramsRead_ || storedProcName_.empty()) return params_;
+  if (paramsRead_ || storedProcName_.empty()) return params_.get();
   TIBSQL query;
   query.SetDatabase(Database());
   query.SetTransaction(Transaction());
@@ -61,7 +60,7 @@ TParams* TIBStoredProc::Params() {
                          query.Fields(1)->AsInteger() == 0 ? ptInput : ptOutput);
   query.Close();
   paramsRead_ = true;
-  return params_;
+  return params_.get();
 }
 
 std::string TIBStoredProc::statementText() {
@@ -119,7 +118,7 @@ TStrings* TIBStoredProc::StoredProcedureNames() {
       "ORDER BY RDB$PROCEDURE_NAME");
   for (query.ExecQuery(); !query.Eof(); query.Next()) procedureNames_->Add(trimmedRight(query.Fields(0)->AsString()));
   query.Close();
-  return procedureNames_;
+  return procedureNames_.get();
 }
 
 void TIBStoredProc::ExecProc() {

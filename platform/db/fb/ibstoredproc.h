@@ -3,6 +3,7 @@
 // own parameters and answers are at hand by name too.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -52,9 +53,9 @@ class TIBStoredProc : public TComponent {
   // The EXECUTE PROCEDURE text for the parameters.
   std::string statementText();
 
-  TIBSQL* statement_;
-  TStringList* procedureNames_;
-  TParams* params_;
+  std::unique_ptr<TIBSQL> statement_;
+  std::unique_ptr<TStringList> procedureNames_;
+  std::unique_ptr<TParams> params_;
   std::string storedProcName_;
   bool paramsRead_ = false;
 };

@@ -105,8 +105,8 @@ std::string quotedList(const std::vector<std::string>& Names) {
 TIBTable::TIBTable(TComponent* AOwner)
     : TIBCustomDataSet(AOwner),
       masterLink_(std::make_unique<TMasterDataLink>(this)),
-      indexDefs_(new TIndexDefs(this)),
-      tableNames_(new TStringList) {
+      indexDefs_(std::make_unique<TIndexDefs>(this)),
+      tableNames_(std::make_unique<TStringList>()) {
   masterLink_->OnMasterChange = TNotifyEvent::Of<&TIBTable::masterChanged>(this);
   masterLink_->OnMasterDisable = TNotifyEvent::Of<&TIBTable::masterDisabled>(this);
 }
@@ -118,8 +118,6 @@ TIBTable::~TIBTable() {
     // A destructor cannot report a failed close.
   }
   masterLink_->SetDataSource(nullptr);
-  delete indexDefs_;
-  delete tableNames_;
 }
 
 void TIBTable::SetTableName(const std::string& Value) {
@@ -230,7 +228,7 @@ void TIBTable::execute(const std::string& Statement, TIBTransaction* InTransacti
 
 TIndexDefs* TIBTable::IndexDefs() {
   if (!indexDefsRead_ && !tableName_.empty() && Database() && Database()->Connected()) UpdateIndexDefs();
-  return indexDefs_;
+  return indexDefs_.get();
 }
 
 void TIBTable::UpdateIndexDefs() {
@@ -277,7 +275,7 @@ bool TIBTable::Exists() {
 
 TStrings* TIBTable::TableNames() {
   tableNames_->Clear();
-  if (!Database() || !Database()->Connected()) return tableNames_;
+  if (!Database() || !Database()->Connected()) return tableNames_.get();
   TIBSQL sql;
   sql.SetDatabase(Database());
   sql.SetTransaction(Transaction());
@@ -285,7 +283,7 @@ TStrings* TIBTable::TableNames() {
       "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
       "AND RDB$VIEW_BLR IS NULL ORDER BY RDB$RELATION_NAME");
   for (sql.ExecQuery(); !sql.Eof(); sql.Next()) tableNames_->Add(trimmed(sql.Fields(0)->AsString()));
-  return tableNames_;
+  return tableNames_.get();
 }
 
 void TIBTable::GetIndexNames(TStrings* List) {

@@ -80,8 +80,8 @@ class TIBTable : public TIBCustomDataSet {
   std::string indexName_;
   std::string indexFieldNames_;
   std::unique_ptr<TMasterDataLink> masterLink_;
-  TIndexDefs* indexDefs_;
-  TStrings* tableNames_;
+  std::unique_ptr<TIndexDefs> indexDefs_;
+  std::unique_ptr<TStrings> tableNames_;
   bool indexDefsRead_ = false;
   // Whether the open select narrows the rows to the master's.
   bool openedAsDetail_ = false;

@@ -25,14 +25,11 @@ VELKO_PUBLISH(TIBUpdateSQL) {
 
 TIBUpdateSQL::TIBUpdateSQL(TComponent* AOwner)
     : TIBDataSetUpdateObject(AOwner),
-      sql_{new TStringList, new TStringList, new TStringList},
-      refreshSQL_(new TStringList) {}
+      sql_{std::make_unique<TStringList>(), std::make_unique<TStringList>(), std::make_unique<TStringList>()},
+      refreshSQL_(std::make_unique<TStringList>()) {}
 
 TIBUpdateSQL::~TIBUpdateSQL() {
   if (DataSet()) DataSet()->SetUpdateObject(nullptr);
-  for (TIBSQL* query : query_) delete query;
-  for (TStringList* text : sql_) delete text;
-  delete refreshSQL_;
 }
 
 void TIBUpdateSQL::SetSQL(TUpdateKind UpdateKind, TStrings* Value) { sql_[UpdateKind]->Assign(Value); }
@@ -40,12 +37,12 @@ void TIBUpdateSQL::SetSQL(TUpdateKind UpdateKind, TStrings* Value) { sql_[Update
 void TIBUpdateSQL::SetRefreshSQL(TStrings* Value) { refreshSQL_->Assign(Value); }
 
 TIBSQL* TIBUpdateSQL::Query(TUpdateKind UpdateKind) {
-  TIBSQL*& query = query_[UpdateKind];
-  if (!query) query = new TIBSQL;
+  std::unique_ptr<TIBSQL>& query = query_[UpdateKind];
+  if (!query) query = std::make_unique<TIBSQL>();
   if (DataSet()) {
     query->SetDatabase(DataSet()->Database());
     query->SetTransaction(DataSet()->Transaction());
   }
-  if (query->SQL()->Text() != sql_[UpdateKind]->Text()) query->SQL()->Assign(sql_[UpdateKind]);
-  return query;
+  if (query->SQL()->Text() != sql_[UpdateKind]->Text()) query->SQL()->Assign(sql_[UpdateKind].get());
+  return query.get();
 }

@@ -3,6 +3,8 @@
 // ":OLD_name" the value the server had.
 #pragma once
 
+#include <memory>
+
 #include "platform/classes/component.h"
 #include "platform/db/db_types.h"
 
@@ -33,21 +35,21 @@ class TIBUpdateSQL : public TIBDataSetUpdateObject {
   explicit TIBUpdateSQL(TComponent* AOwner = nullptr);
   ~TIBUpdateSQL() override;
 
-  TStringList* ModifySQL() const { return sql_[ukModify]; }
-  TStringList* InsertSQL() const { return sql_[ukInsert]; }
-  TStringList* DeleteSQL() const { return sql_[ukDelete]; }
-  TStringList* RefreshSQL() const { return refreshSQL_; }
+  TStringList* ModifySQL() const { return sql_[ukModify].get(); }
+  TStringList* InsertSQL() const { return sql_[ukInsert].get(); }
+  TStringList* DeleteSQL() const { return sql_[ukDelete].get(); }
+  TStringList* RefreshSQL() const { return refreshSQL_.get(); }
   void SetModifySQL(TStrings* Value) { SetSQL(ukModify, Value); }
   void SetInsertSQL(TStrings* Value) { SetSQL(ukInsert, Value); }
   void SetDeleteSQL(TStrings* Value) { SetSQL(ukDelete, Value); }
   void SetRefreshSQL(TStrings* Value);
-  TStringList* SQL(TUpdateKind UpdateKind) const { return sql_[UpdateKind]; }
+  TStringList* SQL(TUpdateKind UpdateKind) const { return sql_[UpdateKind].get(); }
   void SetSQL(TUpdateKind UpdateKind, TStrings* Value);
   // Runs SQL(UpdateKind) (made on first use).
   TIBSQL* Query(TUpdateKind UpdateKind) override;
 
  private:
-  TStringList* sql_[3];
-  TStringList* refreshSQL_;
-  TIBSQL* query_[3] = {};
+  std::unique_ptr<TStringList> sql_[3];
+  std::unique_ptr<TStringList> refreshSQL_;
+  std::unique_ptr<TIBSQL> query_[3];
 };

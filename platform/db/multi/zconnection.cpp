@@ -39,12 +39,11 @@ VELKO_PUBLISH(TZAbstractConnection) {
 VELKO_PUBLISH(TZConnection) {}
 
 TZAbstractConnection::TZAbstractConnection(TComponent* AOwner)
-    : TCustomConnection(AOwner), properties_(new TStringList) {}
+    : TCustomConnection(AOwner), properties_(std::make_unique<TStringList>()) {}
 
 TZAbstractConnection::~TZAbstractConnection() {
   for (TZAbstractRODataset* d : std::vector<TZAbstractRODataset*>(dataSets_)) d->SetConnection(nullptr);
   session_.reset();
-  delete properties_;
 }
 
 void TZAbstractConnection::SetProperties(TStrings* Value) { properties_->Assign(Value); }

@@ -38,7 +38,7 @@ class TZAbstractConnection : public TCustomConnection {
   // connect_timeout, application_name ...), MariaDB's connect_timeout,
   // read_timeout and write_timeout, SQLite's settings (journal_mode,
   // foreign_keys, busy_timeout ...), Firebird's connection parameters.
-  TStringList* Properties() const { return properties_; }
+  TStringList* Properties() const { return properties_.get(); }
   void SetProperties(TStrings* Value);
 
   void Connect() { SetConnected(true); }
@@ -101,7 +101,7 @@ class TZAbstractConnection : public TCustomConnection {
 
   std::unique_ptr<TSqlSession> session_;
   std::vector<TZAbstractRODataset*> dataSets_;
-  TStringList* properties_;
+  std::unique_ptr<TStringList> properties_;
   TZTransactIsolationLevel isolation_ = tiNone;
   bool autoCommit_ = true;
   bool explicitTransaction_ = false;

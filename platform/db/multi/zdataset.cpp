@@ -28,6 +28,7 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/int_text.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 constexpr const char* metadataTypeNames[] = {
@@ -889,13 +890,12 @@ void splitOrder(const std::string& Value, std::string& Fields, std::string& Desc
 void TZAbstractRODataset::SetIndexFieldNames(const std::string& Value) {
   std::string previous = zIndexFieldNames_;
   zIndexFieldNames_ = Value;
-  try {
-    applyIndexFieldNames();
-  } catch (...) {
+  TScopeExit restoreIndexFieldNames([&] {
     zIndexFieldNames_ = previous;
     applyIndexFieldNames();
-    throw;
-  }
+  });
+  applyIndexFieldNames();
+  restoreIndexFieldNames.Dismiss();
 }
 
 void TZAbstractRODataset::applyIndexFieldNames() {
@@ -1029,16 +1029,13 @@ void TZAbstractDataset::ApplyUpdates() {
   if (!connection) DatabaseError("Database connection component is not assigned", this);
   bool ownTransaction = !connection->InTransaction();
   if (ownTransaction) connection->StartTransaction();
-  try {
-    for (const TPendingUpdate& update : pending_)
-      if (!applyUpdate(update)) {
-        if (ownTransaction) connection->Rollback();
-        return;
-      }
-  } catch (...) {
+  // An update refused or failed takes back the ones before it.
+  TScopeExit rollBack([&] {
     if (ownTransaction) connection->Rollback();
-    throw;
-  }
+  });
+  for (const TPendingUpdate& update : pending_)
+    if (!applyUpdate(update)) return;
+  rollBack.Dismiss();
   if (ownTransaction) connection->Commit();
   clearChangeLog();
 }
@@ -1086,14 +1083,9 @@ void TZAbstractDataset::RevertRecord() {
 void TZAbstractDataset::EmptyDataSet() {
   CheckBrowseMode();
   DisableControls();
-  try {
-    First();
-    while (!IsEmpty()) Delete();
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
+  TScopeExit enableControls([&] { EnableControls(); });
+  First();
+  while (!IsEmpty()) Delete();
 }
 
 void TZAbstractDataset::InternalRefresh() {

@@ -78,8 +78,9 @@ constinit const TTypeInfo TI_TZEventAlert = MethodTypeInfo("TEventAlert", mkProc
 // waits for it, so that every event posted afterwards is reported.
 class TZIBEventThread : public TThread {
  public:
-  TZIBEventThread(TZIBEventAlerter* Alerter, TIBDatabase* Database, const std::vector<std::string>& Names)
-      : TThread(true), alerter_(Alerter), database_(Database), names_(Names), block_(eventBlock(Names)) {}
+  TZIBEventThread(TZIBEventAlerter* Alerter, std::unique_ptr<TIBDatabase> Database,
+                  const std::vector<std::string>& Names)
+      : TThread(true), alerter_(Alerter), database_(std::move(Database)), names_(Names), block_(eventBlock(Names)) {}
   ~TZIBEventThread() override {
     Terminate();
     WaitFor();
@@ -89,7 +90,6 @@ class TZIBEventThread : public TThread {
       database_->Close();
     } catch (...) {
     }
-    delete database_;
   }
 
  protected:
@@ -158,7 +158,7 @@ class TZIBEventThread : public TThread {
   }
 
   TZIBEventAlerter* alerter_;
-  TIBDatabase* database_;
+  std::unique_ptr<TIBDatabase> database_;
   std::vector<std::string> names_;
   std::vector<ISC_UCHAR> block_;
   ISC_LONG eventId_ = 0;
@@ -182,12 +182,12 @@ VELKO_PUBLISH(TZIBEventAlerter) {
   P.Event("OnEventAlert", &TZIBEventAlerter::OnEventAlert);
 }
 
-TZIBEventAlerter::TZIBEventAlerter(TComponent* AOwner) : TComponent(AOwner), events_(new TStringList) {}
+TZIBEventAlerter::TZIBEventAlerter(TComponent* AOwner)
+    : TComponent(AOwner), events_(std::make_unique<TStringList>()) {}
 
 TZIBEventAlerter::~TZIBEventAlerter() {
   UnRegisterEvents();
   SetConnection(nullptr);
-  delete events_;
 }
 
 void TZIBEventAlerter::SetConnection(TZAbstractConnection* Value) {
@@ -233,7 +233,7 @@ void TZIBEventAlerter::RegisterEvents() {
   auto database = std::make_unique<TIBDatabase>();
   AttachFirebirdDatabase(*database, connection_->ConnectSettings());
   fbEvents();  // a missing entry point raises here, not in the thread
-  listener_ = new TZIBEventThread(this, database.release(), names);
+  listener_ = std::make_unique<TZIBEventThread>(this, std::move(database), names);
   registered_ = true;
   listener_->Start();
   if (!listener_->WaitBaseline(baselineWaitMs)) {
@@ -244,8 +244,7 @@ void TZIBEventAlerter::RegisterEvents() {
 
 void TZIBEventAlerter::UnRegisterEvents() {
   registered_ = false;
-  delete listener_;
-  listener_ = nullptr;
+  listener_.reset();
 }
 
 void TZIBEventAlerter::alert(const std::string& EventName, std::int32_t Count) {

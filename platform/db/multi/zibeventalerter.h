@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -29,7 +30,7 @@ class TZIBEventAlerter : public TComponent {
   TZAbstractConnection* Connection() const { return connection_; }
   void SetConnection(TZAbstractConnection* Value);
   // The event names, one a line (at most 15, as one registration carries).
-  TStringList* Events() const { return events_; }
+  TStringList* Events() const { return events_.get(); }
   void SetEvents(TStringList* Value);
   // Registers when the connection is set and the events are given.
   bool AutoRegister = false;
@@ -47,7 +48,7 @@ class TZIBEventAlerter : public TComponent {
   void alert(const std::string& EventName, std::int32_t Count);
 
   TZAbstractConnection* connection_ = nullptr;
-  TStringList* events_;
-  TZIBEventThread* listener_ = nullptr;
+  std::unique_ptr<TStringList> events_;
+  std::unique_ptr<TZIBEventThread> listener_;
   bool registered_ = false;
 };

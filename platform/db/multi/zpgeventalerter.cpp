@@ -55,12 +55,12 @@ VELKO_PUBLISH(TZPgEventAlerter) {
   P.Event("OnNotify", &TZPgEventAlerter::OnNotify);
 }
 
-TZPgEventAlerter::TZPgEventAlerter(TComponent* AOwner) : TComponent(AOwner), events_(new TStringList) {}
+TZPgEventAlerter::TZPgEventAlerter(TComponent* AOwner)
+    : TComponent(AOwner), events_(std::make_unique<TStringList>()) {}
 
 TZPgEventAlerter::~TZPgEventAlerter() {
   stop();
   SetConnection(nullptr);
-  delete events_;
 }
 
 void TZPgEventAlerter::SetConnection(TZAbstractConnection* Value) {
@@ -99,11 +99,8 @@ void TZPgEventAlerter::start() {
   // A channel is a name, so it is quoted, never bound or pasted as it is.
   for (int i = 0; i < events_->Count(); ++i)
     if (!events_->Get(i).empty()) session->Execute("LISTEN " + session->QuoteName(events_->Get(i)), {});
-  listener_ = new TZPgListenThread(this, std::move(session));
+  listener_ = std::make_unique<TZPgListenThread>(this, std::move(session));
   listener_->Start();
 }
 
-void TZPgEventAlerter::stop() {
-  delete listener_;
-  listener_ = nullptr;
-}
+void TZPgEventAlerter::stop() { listener_.reset(); }

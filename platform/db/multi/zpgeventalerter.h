@@ -27,7 +27,7 @@ class TZPgEventAlerter : public TComponent {
   TZAbstractConnection* Connection() const { return connection_; }
   void SetConnection(TZAbstractConnection* Value);
   // The channel names to listen on, one a line.
-  TStringList* Events() const { return events_; }
+  TStringList* Events() const { return events_.get(); }
   void SetEvents(TStringList* Value);
   bool Active() const { return listener_ != nullptr; }
   void SetActive(bool Value);
@@ -41,6 +41,6 @@ class TZPgEventAlerter : public TComponent {
   void stop();
 
   TZAbstractConnection* connection_ = nullptr;
-  TStringList* events_;
-  TZPgListenThread* listener_ = nullptr;
+  std::unique_ptr<TStringList> events_;
+  std::unique_ptr<TZPgListenThread> listener_;
 };

@@ -27,13 +27,9 @@ VELKO_PUBLISH(TZSQLProcessor) {
 }
 
 TZSQLProcessor::TZSQLProcessor(TComponent* AOwner)
-    : TComponent(AOwner), script_(new TStringList), params_(new TParams(this)) {}
+    : TComponent(AOwner), script_(std::make_unique<TStringList>()), params_(std::make_unique<TParams>(this)) {}
 
-TZSQLProcessor::~TZSQLProcessor() {
-  SetConnection(nullptr);
-  delete params_;
-  delete script_;
-}
+TZSQLProcessor::~TZSQLProcessor() { SetConnection(nullptr); }
 
 void TZSQLProcessor::SetConnection(TZAbstractConnection* Value) {
   if (Value == connection_) return;
@@ -53,7 +49,7 @@ TParams* TZSQLProcessor::Params() {
   // The parameters of every statement, each name once; values survive a new script.
   for (const std::string& name : SplitSqlParams(script_->Text()).Names)
     if (!params_->FindParam(name)) params_->CreateParam(ftUnknown, name, ptInput);
-  return params_;
+  return params_.get();
 }
 
 void TZSQLProcessor::SetParams(TParams* Value) { Params()->AssignValues(Value); }

@@ -2,6 +2,7 @@
 // each with the ":name" parameters of the processor bound, never pasted in.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ class TZSQLProcessor : public TComponent {
 
   TZAbstractConnection* Connection() const { return connection_; }
   void SetConnection(TZAbstractConnection* Value);
-  TStringList* Script() const { return script_; }
+  TStringList* Script() const { return script_.get(); }
   void SetScript(TStringList* Value);
   TParams* Params();
   void SetParams(TParams* Value);
@@ -50,8 +51,8 @@ class TZSQLProcessor : public TComponent {
   void parseIfChanged();
 
   TZAbstractConnection* connection_ = nullptr;
-  TStringList* script_;
-  TParams* params_;
+  std::unique_ptr<TStringList> script_;
+  std::unique_ptr<TParams> params_;
   std::vector<std::string> statements_;
   std::string parsedText_;
   bool parsed_ = false;

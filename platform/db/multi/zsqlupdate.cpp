@@ -22,18 +22,12 @@ VELKO_PUBLISH(TZUpdateSQL) {
 
 TZUpdateSQL::TZUpdateSQL(TComponent* AOwner)
     : TComponent(AOwner),
-      deleteSql_(new TStringList),
-      insertSql_(new TStringList),
-      modifySql_(new TStringList),
-      params_(new TParams(this)) {}
+      deleteSql_(std::make_unique<TStringList>()),
+      insertSql_(std::make_unique<TStringList>()),
+      modifySql_(std::make_unique<TStringList>()),
+      params_(std::make_unique<TParams>(this)) {}
 
-TZUpdateSQL::~TZUpdateSQL() {
-  SetDataSet(nullptr);
-  delete params_;
-  delete modifySql_;
-  delete insertSql_;
-  delete deleteSql_;
-}
+TZUpdateSQL::~TZUpdateSQL() { SetDataSet(nullptr); }
 
 void TZUpdateSQL::SetDeleteSQL(TStringList* Value) { deleteSql_->Assign(Value); }
 void TZUpdateSQL::SetInsertSQL(TStringList* Value) { insertSql_->Assign(Value); }
@@ -41,7 +35,7 @@ void TZUpdateSQL::SetModifySQL(TStringList* Value) { modifySql_->Assign(Value); 
 
 std::vector<std::string> TZUpdateSQL::ParamNames() {
   std::vector<std::string> names;
-  for (TStringList* text : {modifySql_, insertSql_, deleteSql_})
+  for (TStringList* text : {modifySql_.get(), insertSql_.get(), deleteSql_.get()})
     for (const std::string& name : SplitSqlParams(text->Text()).Names)
       if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   return names;
@@ -50,7 +44,7 @@ std::vector<std::string> TZUpdateSQL::ParamNames() {
 TParams* TZUpdateSQL::Params() {
   for (const std::string& name : ParamNames())
     if (!params_->FindParam(name)) params_->CreateParam(ftUnknown, name, ptInput);
-  return params_;
+  return params_.get();
 }
 
 void TZUpdateSQL::SetParams(TParams* Value) { Params()->AssignValues(Value); }

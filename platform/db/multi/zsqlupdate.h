@@ -3,6 +3,7 @@
 // ":OLD_name" the value the server had; other names come from Params.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/classes/component.h"
@@ -18,11 +19,11 @@ class TZUpdateSQL : public TComponent {
   explicit TZUpdateSQL(TComponent* AOwner = nullptr);
   ~TZUpdateSQL() override;
 
-  TStringList* DeleteSQL() const { return deleteSql_; }
+  TStringList* DeleteSQL() const { return deleteSql_.get(); }
   void SetDeleteSQL(TStringList* Value);
-  TStringList* InsertSQL() const { return insertSql_; }
+  TStringList* InsertSQL() const { return insertSql_.get(); }
   void SetInsertSQL(TStringList* Value);
-  TStringList* ModifySQL() const { return modifySql_; }
+  TStringList* ModifySQL() const { return modifySql_.get(); }
   void SetModifySQL(TStringList* Value);
   TParams* Params();
   void SetParams(TParams* Value);
@@ -39,9 +40,9 @@ class TZUpdateSQL : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  TStringList* deleteSql_;
-  TStringList* insertSql_;
-  TStringList* modifySql_;
-  TParams* params_;
+  std::unique_ptr<TStringList> deleteSql_;
+  std::unique_ptr<TStringList> insertSql_;
+  std::unique_ptr<TStringList> modifySql_;
+  std::unique_ptr<TParams> params_;
   TDataSet* dataSet_ = nullptr;
 };

@@ -105,7 +105,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
     menuItems_ = Items;
     menuHeight_ = Items ? Height : 0;
     if (!Items) {
-      delete bar_;
+      delete bar_;  // a Qt child leaves its parent as it goes
       bar_ = nullptr;
       return;
     }
@@ -129,7 +129,7 @@ class TQtForm : public TQtAdapter<QWidget, TFormHandle, true> {
     if (takesFocus_) activateWindow();
   }
   void SetDesignOverlay(std::function<void(TCanvasDevice*)> Paint) override {
-    delete overlay_;
+    delete overlay_;  // a Qt child leaves its parent as it goes
     overlay_ = Paint ? new TQtDesignOverlay(ClientWidget(), std::move(Paint)) : nullptr;
   }
   void UpdateDesignOverlay() override {

@@ -92,7 +92,7 @@ class TQtListBox : public TQtAdapter<QListWidget, TListHandle> {
     if (removed == shown_.size()) {
       clear();
     } else {
-      for (std::size_t i = 0; i < removed; ++i) delete takeItem(int(same));
+      for (std::size_t i = 0; i < removed; ++i) delete takeItem(int(same));  // takeItem hands the row over
     }
     const auto first = Items.begin() + std::ptrdiff_t(same), last = first + std::ptrdiff_t(added);
     insertItems(int(same), toList({first, last}));

@@ -22,6 +22,7 @@ class TPrintJob {
   TPagedCanvas pages_;
 };
 
+// The toolkit side frees what it made for the portable side.
 void FreePrintJob(TPrintJob* Job) { delete Job; }
 
 TStrings* TPrinter::Printers() {

@@ -56,6 +56,7 @@ void put32(QByteArray& b, std::uint32_t v) {
 
 TRasterImageData* NewRasterImageData() { return new TRasterImageData; }
 
+// The toolkit side frees what it made for the portable side.
 void FreeRasterImageData(TRasterImageData* Data) { delete Data; }
 
 bool TRasterImage::Empty() const {
