@@ -171,7 +171,7 @@ void TIdentTable::Clear() {
   items_.clear();
   lazy_.clear();
   unbuilt_ = 0;
-  index_.Clear();
+  index_.reset();
   indexedCount_ = 0;
 }
 
@@ -217,10 +217,11 @@ TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Has
     return e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower) ? build(p) : nullptr;
   };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
+    if (!index_) index_ = std::make_unique<TNameIndex>();
     for (; indexedCount_ < Count(); ++indexedCount_)
-      index_.Add(hashAt(static_cast<std::size_t>(indexedCount_)), indexedCount_);
+      index_->Add(hashAt(static_cast<std::size_t>(indexedCount_)), indexedCount_);
     TIdentObject* found = nullptr;
-    index_.Find(Hash, [&](std::int32_t p) {
+    index_->Find(Hash, [&](std::int32_t p) {
       found = matchAt(static_cast<std::size_t>(p));
       return found != nullptr;
     });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,8 @@ class TIdentObject : public TObject {
   bool HasInitialValue = false;
   bool Used = false;
   bool ReadOnly = false;
-  std::int32_t ListIndex = -1;
   bool ByRef = false;
+  std::int32_t ListIndex = -1;
   TVpType* OwnerClass = nullptr;
   std::int32_t Visibility = 3;  // 1 private, 2 protected, 3 public
   bool IsLiteral = false;       // a constant the parser made for a literal
@@ -216,12 +217,13 @@ class TIdentTable {
   void buildAll() const;
   std::uint32_t hashAt(std::size_t Position) const;
 
-  bool indexed_;
   // nullptr at the place of an entry not built yet.
   mutable std::vector<TIdentObject*> items_;
   // The entries added by name, by position.
   std::vector<TLazyEntry> lazy_;
+  // Made by the first lookup that needs it: every routine holds several tables.
+  mutable std::unique_ptr<TNameIndex> index_;
   mutable std::int32_t unbuilt_ = 0;
-  mutable TNameIndex index_;
   mutable std::int32_t indexedCount_ = 0;  // the items the index holds, from the first
+  bool indexed_;
 };

@@ -1,5 +1,6 @@
 #include "core/name_index.h"
 
+#include <bit>
 #include <utility>
 
 void TNameIndex::Add(std::uint32_t Hash, std::int32_t Position) {
@@ -22,6 +23,7 @@ void TNameIndex::Add(std::uint32_t Hash, std::int32_t Position) {
 
 void TNameIndex::grow() {
   std::vector<TChain> old = std::exchange(slots_, std::vector<TChain>(slots_.empty() ? 16 : slots_.size() * 2));
+  shift_ = 32 - static_cast<unsigned>(std::countr_zero(slots_.size()));
   for (const TChain& chain : old) {
     if (chain.First < 0) continue;
     std::size_t at = home(chain.Hash);
@@ -33,5 +35,6 @@ void TNameIndex::grow() {
 void TNameIndex::Clear() {
   slots_.clear();
   used_ = 0;
+  shift_ = 32;
   next_.clear();
 }

@@ -31,9 +31,14 @@ class TNameIndex {
     std::int32_t First = -1;
     std::int32_t Last = -1;
   };
-  // Where a hash's slot starts being looked for: the high bits are mixed in,
-  // as names that differ in a last letter differ in the low bits alike.
-  std::size_t home(std::uint32_t Hash) const { return (Hash ^ (Hash >> 15)) & (slots_.size() - 1); }
+  // Where a hash's slot starts being looked for: the top bits of the hash times
+  // an odd constant near 2^32 / golden ratio. The name hash shifts each letter
+  // four bits, so names that differ only in digits (P1 … P99999) use ten of the
+  // sixteen values of each low nibble; taking low bits as they are piles them
+  // into long runs of the open table, the multiplication spreads them evenly.
+  std::size_t home(std::uint32_t Hash) const {
+    return static_cast<std::size_t>((Hash * 0x9E3779B1u) >> shift_) & (slots_.size() - 1);
+  }
   const TChain* find(std::uint32_t Hash) const {
     if (slots_.empty()) return nullptr;
     for (std::size_t at = home(Hash);; at = (at + 1) & (slots_.size() - 1)) {
@@ -46,5 +51,6 @@ class TNameIndex {
 
   std::vector<TChain> slots_;  // a power of two of them, at most three quarters used
   std::size_t used_ = 0;
+  unsigned shift_ = 32;             // 32 less the number of bits of a slot number
   std::vector<std::int32_t> next_;  // by position: the next position of the same hash, or -1
 };

@@ -47,7 +47,7 @@ bool TProgramParser::ParseClassType(TVpCustomProc* Scope, const std::string& ANa
     }
     expect(Scope, tcCloseParen, msgCloseParenExpected);
   }
-  TVpType* cls = Scope->Types->AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
+  TVpType* cls = Scope->OwnTypes().AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
   cls->IsScriptClass = true;
   cls->IsRecord = record;
   cls->UnitName = Scope->UnitName;

@@ -73,6 +73,7 @@ bool TProgramParser::parseSections(TVpCustomProc* Scope) {
       case tcConstructor:
       case tcDestructor:
         if (!ParseRoutine(Scope)) return false;
+        releasePassedTokens(Scope);
         break;
       case tcType:
         if (!ParseTypeSection(Scope)) return false;
@@ -85,6 +86,10 @@ bool TProgramParser::parseSections(TVpCustomProc* Scope) {
         break;
       default: return true;
     }
+}
+
+void TProgramParser::releasePassedTokens(TVpCustomProc* Scope) {
+  if (Scope == c_->MainProgram && tokens_ == c_->MainProgram->Tokens.get()) tokens_->Release(tokens_->Index);
 }
 
 bool TProgramParser::ParseBlock(TVpCustomProc* Scope) {
@@ -165,7 +170,7 @@ bool TProgramParser::ParseTypeSection(TVpCustomProc* Scope) {
 
 void TProgramParser::parseAliasType(TVpCustomProc* Scope, const std::string& AName) {
   TVpType* named = c_->FindType(tok().Text, Scope);
-  TVpType* alias = Scope->Types->AddType(AName, named->BaseType, named->TypeInfo, named, named->NativeClass);
+  TVpType* alias = Scope->OwnTypes().AddType(AName, named->BaseType, named->TypeInfo, named, named->NativeClass);
   // An alias behaves as the type it names: same range, values and size.
   alias->MinValue = named->MinValue;
   alias->MaxValue = named->MaxValue;
@@ -176,7 +181,7 @@ void TProgramParser::parseAliasType(TVpCustomProc* Scope, const std::string& ANa
 
 bool TProgramParser::parseEnumerationType(TVpCustomProc* Scope, const std::string& AName) {
   next();
-  TVpType* type = Scope->Types->AddType(AName, btEnum, nullptr, nullptr, nullptr);
+  TVpType* type = Scope->OwnTypes().AddType(AName, btEnum, nullptr, nullptr, nullptr);
   while (code() == tcIdentifier) {
     auto* value = new TIdentObject(c_);
     value->SetName(tok().Text);
@@ -200,7 +205,7 @@ bool TProgramParser::parseEnumerationType(TVpCustomProc* Scope, const std::strin
 
 bool TProgramParser::parseProceduralType(TVpCustomProc* Scope, const std::string& AName) {
   next();
-  TVpType* type = Scope->Types->AddType(AName, btPointerProc, nullptr, nullptr, nullptr);
+  TVpType* type = Scope->OwnTypes().AddType(AName, btPointerProc, nullptr, nullptr, nullptr);
   // The prototype: the parameter list and result every routine given to a
   // variable of this type must match.
   auto* prototype = new TZoProc(c_);
@@ -227,7 +232,7 @@ bool TProgramParser::parseResultType(TVpCustomProc* Scope, TVpCustomProc* Routin
 
 void TProgramParser::parseSetType(TVpCustomProc* Scope, const std::string& AName) {
   next();
-  TVpType* type = Scope->Types->AddType(AName, btSet, nullptr, nullptr, nullptr);
+  TVpType* type = Scope->OwnTypes().AddType(AName, btSet, nullptr, nullptr, nullptr);
   type->MaxValue = 255;
   if (code() != tcOf) report(Scope, msgOfExpected);
   else next();

@@ -53,7 +53,10 @@ bool TProgramParser::parseStatements(TVpCustomProc* Scope, TVpCode* List, TListK
     if (code() == tcEOF) return true;
     if (!ParseStatement(Scope, List)) return false;
     switch (code()) {
-      case tcSemicolon: next(); continue;
+      case tcSemicolon:
+        next();
+        if (List == Scope->Body.get()) releasePassedTokens(Scope);
+        continue;
       case tcEnd:
       case tcEOF: return true;
       case tcUntil:

@@ -149,6 +149,10 @@ class TProgramParser {
   // token, and in "PASCAL" also "=".
   bool atDeclarationEquals() const;
   bool parseSections(TVpCustomProc* Scope);
+  // Between two declarations or statements of the main program: the tokens
+  // before the current one are freed, since nothing goes back to them. A
+  // unit's are kept, for its implementation is read after its interface.
+  void releasePassedTokens(TVpCustomProc* Scope);
   bool parseUnitImplementation(TUnitProc* Unit);
   void parseAliasType(TVpCustomProc* Scope, const std::string& AName);
   bool parseEnumerationType(TVpCustomProc* Scope, const std::string& AName);

@@ -50,10 +50,7 @@ void TVpCode::Trace() {
   if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName, Col, Row);
 }
 
-TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler)
-    : TIdentObject(ACompiler), Types(std::make_unique<TTypeTable>(ACompiler)) {
-  Kind = ikRoutine;
-}
+TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikRoutine; }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler, TNoBody) : TIdentObject(ACompiler) { Kind = ikRoutine; }
 
@@ -112,7 +109,6 @@ void TVpCustomProc::ResetLocals() {
 
 void TVpCustomProc::EnsureBody() {
   if (!Body) Body = std::make_unique<TVpCode>(this, 0, 0);
-  if (!Types) Types = std::make_unique<TTypeTable>(Compiler);
 }
 
 void TVpCustomProc::buildPlan() {

@@ -70,8 +70,8 @@ class TVpCustomProc : public TIdentObject {
   // list; Holder is the object to use (a plain one when nullptr).
   TIdentObject* AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder = nullptr);
   void ResetLocals();
-  // Gives a routine made without them (a native one) a statement block and a
-  // type table, before a script text supplies a body for it.
+  // Gives a routine made without one (a native one) a statement block, before
+  // a script text supplies a body for it.
   void EnsureBody();
   // The locals changed (a default taken over): the activation plan is rebuilt.
   void LocalsChanged() { invalidatePlan(); }
@@ -131,8 +131,13 @@ class TVpCustomProc : public TIdentObject {
   // Everything the scope declares, in order, found by name through its index.
   TIdentTable Declarations{true};
   std::unique_ptr<TVpCode> Body;
-  // The types the routine declares; nullptr for a native routine, which declares none.
+  // The types the routine declares; nullptr until it declares one (most never do).
   std::unique_ptr<TTypeTable> Types;
+  // That table, made when first needed.
+  TTypeTable& OwnTypes() {
+    if (!Types) Types = std::make_unique<TTypeTable>(Compiler);
+    return *Types;
+  }
   TIdentObject* Result = nullptr;
   std::int32_t Depth = 0;
   TIdentObject* Self = nullptr;
@@ -147,7 +152,7 @@ class TVpCustomProc : public TIdentObject {
   bool IsFunction = false;
 
  protected:
-  // A routine without statements or local types of its own (a native one).
+  // A routine without statements of its own (a native one).
   struct TNoBody {};
   TVpCustomProc(TVpCompiler* ACompiler, TNoBody);
 

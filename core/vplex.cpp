@@ -212,6 +212,11 @@ std::size_t withoutLastChar(std::string_view raw) {
 void TTokensList::Clear() {
   Items.clear();
   Problems.clear();
+  released_ = 0;
+}
+
+void TTokensList::Release(std::int32_t Before) {
+  for (; released_ < Before && !Items.empty(); ++released_) Items.pop_front();
 }
 
 std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line,
@@ -221,8 +226,8 @@ std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t 
 }
 
 const TTokenRec& TTokensList::Get(std::int32_t I) const {
-  if (I < 0 || I >= Count()) throw Exception("Index out of bounds. " + std::to_string(I));
-  return Items[static_cast<std::size_t>(I)];
+  if (I < released_ || I >= Count()) throw Exception("Index out of bounds. " + std::to_string(I));
+  return Items[static_cast<std::size_t>(I - released_)];
 }
 
 void TTokensList::Next() {
@@ -487,9 +492,6 @@ void TVpParser::AddCharCode() {
 std::unique_ptr<TTokensList> TVpParser::Tokenize() {
   if (!Tokens) Tokens = std::make_unique<TTokensList>();
   if (Text.empty()) return std::move(Tokens);
-  // Source text averages more than four bytes per token; reserving up front
-  // spares the list from moving every token record as it grows.
-  Tokens->Items.reserve(Tokens->Items.size() + Text.size() / 4);
   for (;;) {
     const std::uint8_t cls = NextToken();
     const std::string_view spelling = std::string_view(Text).substr(TokenStart, TokenEnd - TokenStart);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -142,21 +143,31 @@ struct TScanProblem {
 
 class TTokensList : public TObject {
  public:
-  std::vector<TTokenRec> Items;
+  // The tokens from the first one not released on. In blocks, so releasing
+  // the front gives memory back and leaves the others where they are.
+  std::deque<TTokenRec> Items;
   std::vector<TScanProblem> Problems;
   std::int32_t Index = 0;     // the parser's cursor
   std::int32_t BodyFlag = 0;  // set and read only by the parser
 
   void Clear();
   std::int32_t Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line, std::uint32_t Hash);
-  std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
-  // Raise Exception "Index out of bounds. N" outside the list.
+  // Released tokens count: indices stay those the scanner gave.
+  std::int32_t Count() const { return released_ + static_cast<std::int32_t>(Items.size()); }
+  // Frees the tokens before index Before, which the parser has left for good
+  // (a program of many routines need not hold all its tokens at once).
+  void Release(std::int32_t Before);
+  // Raise Exception "Index out of bounds. N" outside the list or on a
+  // released token.
   const TTokenRec& Get(std::int32_t I) const;
   const TTokenRec& Current() const { return Get(Index); }
   const TTokenRec& PeekNext() const { return Get(Index + 1); }
   // The cursor never leaves the list: Next stays on the last token, Prev on 0.
   void Next();
   void Prev();
+
+ private:
+  std::int32_t released_ = 0;
 };
 
 class TVpParser : public TObject {

@@ -13,11 +13,9 @@ TObjectList::~TObjectList() { TObjectList::Clear(); }
 void TObjectList::Clear() {
   // Front to back, one at a time, so a destructor that looks at the list sees
   // only the objects not yet freed.
-  while (!objects_.empty()) {
-    TObject* obj = objects_.front();
-    objects_.pop_front();
-    delete obj;  // the list owns what it holds
-  }
+  while (first_ < objects_.size()) delete objects_[first_++];  // the list owns what it holds
+  objects_.clear();
+  first_ = 0;
 }
 
 int TObjectList::Add(TObject* Obj) {
@@ -31,12 +29,12 @@ void TObjectList::checkIndex(int Index) const {
 
 void TObjectList::Delete(int Index) {
   checkIndex(Index);
-  objects_.erase(objects_.begin() + Index);
+  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(first_) + Index);
 }
 
 TObject* TObjectList::GetItem(int Index) const {
   checkIndex(Index);
-  return objects_[static_cast<std::size_t>(Index)];
+  return objects_[first_ + static_cast<std::size_t>(Index)];
 }
 
 TvpAnsiFunction SelectedAnsiFunction = af1251;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,14 +30,17 @@ class TObjectList : public TObject {
   virtual int Add(TObject* Obj);
   // Takes the object at Index out of the list; raises EListError for a bad index.
   void Delete(int Index);
-  int Count() const { return static_cast<int>(objects_.size()); }
+  int Count() const { return static_cast<int>(objects_.size() - first_); }
   // Raises EListError "List index (N) out of bounds" for a bad index.
   TObject* GetItem(int Index) const;
 
  private:
   void checkIndex(int Index) const;
-  // A deque: Clear frees from the front, one at a time, in linear time.
-  std::deque<TObject*> objects_;
+  // Clear frees from the front, one at a time, moving first_ past each object
+  // before freeing it. A vector rather than a deque: an empty one allocates
+  // nothing, and every statement of a compiled program is such a list.
+  std::vector<TObject*> objects_;
+  std::size_t first_ = 0;  // the objects before it are being freed by Clear
 };
 
 // Base-type code of every type descriptor.

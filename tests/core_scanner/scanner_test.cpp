@@ -196,6 +196,21 @@ TEST(TokensList, CursorAndBounds) {
   EXPECT_EQ(empty->Count(), 0);
 }
 
+TEST(TokensList, ReleasedTokensKeepTheIndicesOfTheOthers) {
+  auto l = scan("a b c d");
+  l->Index = 2;
+  l->Release(l->Index);
+  EXPECT_EQ(l->Count(), 5);
+  EXPECT_EQ(l->Current().Text, "c");
+  EXPECT_EQ(l->PeekNext().Text, "d");
+  EXPECT_THROW(l->Get(1), Exception);
+  EXPECT_EQ(l->Add("e", tcIdentifier, 0, 0, 0), 5);
+  EXPECT_EQ(l->Get(5).Text, "e");
+  l->Release(99);  // past the end: all of them
+  EXPECT_EQ(l->Count(), 6);
+  EXPECT_THROW(l->Get(5), Exception);
+}
+
 TEST(Scanner, TokenListOutlivesTheScanner) {
   std::unique_ptr<TTokensList> l;
   {

@@ -37,6 +37,28 @@ TEST(TObjectList, ClearFreesFirstToLast) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// Records how many objects its list still holds when it is freed.
+class Looking : public TObject {
+ public:
+  Looking(const TObjectList& list, std::vector<int>& counts) : list_(list), counts_(counts) {}
+  ~Looking() override { counts_.push_back(list_.Count()); }
+
+ private:
+  const TObjectList& list_;
+  std::vector<int>& counts_;
+};
+
+TEST(TObjectList, ADestructorSeesOnlyTheObjectsNotYetFreed) {
+  std::vector<int> counts;
+  TObjectList list;
+  for (int i = 0; i < 3; ++i) list.Add(new Looking(list, counts));
+  list.Clear();
+  EXPECT_EQ(counts, (std::vector<int>{2, 1, 0}));
+  auto* again = new TObject;
+  EXPECT_EQ(list.Add(again), 0);  // the list is whole again after Clear
+  EXPECT_EQ(list.GetItem(0), again);
+}
+
 TEST(TObjectList, DeleteHandsTheObjectBack) {
   std::vector<int> freed;
   auto* list = new TObjectList;
