@@ -211,9 +211,17 @@ void TArrayExpression::setGeneral(const Variant& AValue) {
 // --- string characters -------------------------------------------------------
 
 void TCharArrayExpression::GetValue(Variant& Result) {
-  Variant s;
-  Operand->GetValue(s);
-  const std::int64_t pos = integerOf(Indices[0]);
+  // A text variable indexed by what cannot change it is read where it lives,
+  // not copied for each character.
+  if (inPlace_ < 0) {
+    inPlace_ = HoldsPlainValue(Operand) && IsPureExpression(Indices[0]);
+    indexPlain_ = HoldsPlainValue(Indices[0]);
+  }
+  Variant copy;
+  if (!inPlace_) Operand->GetValue(copy);
+  const Variant& place = Indices[0]->Value;
+  const std::int64_t pos = indexPlain_ && place.type() == varInteger ? place.rawInt() : integerOf(Indices[0]);
+  const Variant& s = inPlace_ ? Operand->Value : copy;
   std::string scratch;
   const std::string& text = textOf(s, scratch);
   // A long text keeps where its characters start, so a loop over it reads

@@ -65,6 +65,10 @@ class TCharArrayExpression : public TSimpleExpression {
   // Replaces that character alone; a position outside the text changes nothing.
   void SetValue(const Variant& AValue) override;
   std::vector<TIdentObject*> Indices;
+
+ private:
+  std::int8_t inPlace_ = -1;  // found on the first read
+  bool indexPlain_ = false;
 };
 
 // A set constructor with elements that are not constants: the constant part is

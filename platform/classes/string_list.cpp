@@ -1,5 +1,9 @@
 #include "platform/classes/string_list.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "platform/classes/encoding.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/publish.h"
@@ -7,6 +11,7 @@
 #include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TStrings, TPersistent, nullptr)
 VELKO_CLASS_DEFINE(TStringList, TStrings, [] { return static_cast<TObject*>(new TStringList); })
@@ -337,6 +342,72 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 // ---- TStringList
 
+TStringList::TItems::TItems(const TItems& Other) {
+  entries_.reserve(Other.entries_.size());
+  try {
+    for (const Entry& entry : Other.entries_) entries_.push_back({new Item(*entry.item), entry.key});
+  } catch (...) {
+    clear();
+    throw;
+  }
+}
+
+void TStringList::TItems::insert(std::size_t Index, const std::string& S, std::uint64_t Key) {
+  auto item = std::make_unique<Item>(Item{S, nullptr});
+  entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item.get(), Key});
+  item.release();
+}
+
+void TStringList::TItems::erase(std::size_t Index) {
+  delete entries_[Index].item;
+  entries_.erase(entries_.begin() + std::ptrdiff_t(Index));
+}
+
+void TStringList::TItems::clear() {
+  for (const Entry& entry : entries_) delete entry.item;
+  entries_.clear();
+}
+
+namespace {
+
+constexpr std::size_t kKeyBytes = 7;
+
+// The first bytes of a line as the list orders it, packed high to low above a
+// low byte of 1: two keys that differ order their lines as CompareStrings
+// does, since UTF-8 bytes order as their code points do. Lines that key alike
+// need the full comparison. Case-insensitive keys hold the lower-case form; a
+// line whose first characters hold an invalid byte gets the key 0, as its
+// place in that order is not told by its bytes.
+std::uint64_t orderKey(std::string_view S, bool CaseSensitive) {
+  unsigned char bytes[kKeyBytes] = {};
+  std::size_t n = 0;
+  if (CaseSensitive) {
+    n = std::min(kKeyBytes, S.size());
+    std::memcpy(bytes, S.data(), n);
+  } else {
+    for (std::size_t at = 0; at < S.size() && n < kKeyBytes;) {
+      const auto c = static_cast<unsigned char>(S[at]);
+      if (c < 0x80) {
+        bytes[n++] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+        ++at;
+        continue;
+      }
+      const UTF8Char ch = UTF8Decode(S, at);
+      if (!ch.valid) return 0;
+      for (const char b : UTF8Encode(UnicodeToLower(ch.code)))
+        if (n < kKeyBytes) bytes[n++] = static_cast<unsigned char>(b);
+      at += ch.length;
+    }
+  }
+  std::uint64_t key = 0;
+  for (const unsigned char b : bytes) key = key << 8 | b;
+  return key << 8 | 1;
+}
+
+}  // namespace
+
+std::uint64_t TStringList::keyOf(std::string_view S) const { return orderKey(S, caseSensitive_); }
+
 std::string TStringList::Get(int Index) const {
   checkIndex(Index, Count());
   return items_[std::size_t(Index)].S;
@@ -347,6 +418,7 @@ void TStringList::Put(int Index, const std::string& S) {
   checkIndex(Index, Count());
   Changing();
   items_[std::size_t(Index)].S = S;
+  items_.setKey(std::size_t(Index), keyOf(S));
   Changed();
 }
 
@@ -370,7 +442,7 @@ void TStringList::Insert(int Index, const std::string& S) {
 
 void TStringList::insertItem(int Index, const std::string& S) {
   Changing();
-  items_.insert(items_.begin() + Index, Item{S, nullptr});
+  items_.insert(std::size_t(Index), S, keyOf(S));
   LineInserted(Index);
   Changed();
 }
@@ -378,7 +450,7 @@ void TStringList::insertItem(int Index, const std::string& S) {
 void TStringList::Delete(int Index) {
   checkIndex(Index, Count());
   Changing();
-  items_.erase(items_.begin() + Index);
+  items_.erase(std::size_t(Index));
   LineDeleted(Index);
   Changed();
 }
@@ -409,7 +481,7 @@ void TStringList::Exchange(int Index1, int Index2) {
   checkIndex(Index1, Count());
   checkIndex(Index2, Count());
   Changing();
-  std::swap(items_[std::size_t(Index1)], items_[std::size_t(Index2)]);
+  items_.swap(std::size_t(Index1), std::size_t(Index2));
   LinesExchanged(Index1, Index2);
   Changed();
 }
@@ -426,11 +498,16 @@ int TStringList::CompareStrings(const std::string& S1, const std::string& S2) co
 
 bool TStringList::Find(const std::string& S, int& Index) const {
   if (!sorted_) throw EListError("Cannot use find on unsorted list");
-  // The first position whose line is not below S.
+  // The first position whose line is not below S; keys that differ decide
+  // without the texts.
+  const std::uint64_t key = keyOf(S);
   int lo = 0, hi = Count();
   while (lo < hi) {
     int mid = (lo + hi) / 2;
-    if (CompareStrings(items_[std::size_t(mid)].S, S) < 0) lo = mid + 1;
+    const std::uint64_t midKey = items_.key(std::size_t(mid));
+    const bool below = key && midKey && midKey != key ? midKey < key
+                                                      : CompareStrings(items_[std::size_t(mid)].S, S) < 0;
+    if (below) lo = mid + 1;
     else hi = mid;
   }
   Index = lo;
@@ -455,7 +532,7 @@ void TStringList::quickSort(int L, int R) {
       while (CompareStrings(items_[std::size_t(i)].S, pivot) < 0) ++i;
       while (CompareStrings(items_[std::size_t(j)].S, pivot) > 0) --j;
       if (i <= j) {
-        std::swap(items_[std::size_t(i)], items_[std::size_t(j)]);
+        items_.swap(std::size_t(i), std::size_t(j));
         LinesExchanged(i, j);
         ++i;
         --j;
@@ -481,6 +558,7 @@ void TStringList::SetSorted(bool Value) {
 void TStringList::SetCaseSensitive(bool Value) {
   if (Value == caseSensitive_) return;
   caseSensitive_ = Value;
+  for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, keyOf(items_[i].S));
   if (sorted_) Sort();
 }
 

@@ -3,8 +3,10 @@
 // loading and saving in an encoding with or without a byte-order mark.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/classes/events.h"
@@ -118,7 +120,8 @@ class VELKO_SHARED TStringList : public TStrings {
   int Add(const std::string& S) override;
   void Exchange(int Index1, int Index2) override;
   int IndexOf(const std::string& S) const override;
-  int CompareStrings(const std::string& S1, const std::string& S2) const override;
+  // Final: the order keys of the lines follow this comparison.
+  int CompareStrings(const std::string& S1, const std::string& S2) const final;
 
   // Binary search of a sorted list: true when S is there; Index is then its
   // (first) position, else where it would be inserted. EListError on an
@@ -150,9 +153,41 @@ class VELKO_SHARED TStringList : public TStrings {
     std::string S;
     TObject* Obj = nullptr;
   };
+  // The lines in order, each held by pointer: inserting into a long sorted
+  // list then moves pointers, not texts. Beside each pointer, the line's order
+  // key (see orderKey), so a search mostly compares keys and only goes to the
+  // texts where they tie.
+  class TItems {
+   public:
+    TItems() = default;
+    TItems(const TItems& Other);
+    TItems(TItems&& Other) noexcept : entries_(std::exchange(Other.entries_, {})) {}
+    TItems& operator=(TItems Other) noexcept {
+      std::swap(entries_, Other.entries_);
+      return *this;
+    }
+    ~TItems() { clear(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    Item& operator[](std::size_t Index) const { return *entries_[Index].item; }
+    std::uint64_t key(std::size_t Index) const { return entries_[Index].key; }
+    void setKey(std::size_t Index, std::uint64_t Key) { entries_[Index].key = Key; }
+    void insert(std::size_t Index, const std::string& S, std::uint64_t Key);
+    void erase(std::size_t Index);
+    void swap(std::size_t Index1, std::size_t Index2) { std::swap(entries_[Index1], entries_[Index2]); }
+    void clear();
+
+   private:
+    struct Entry {
+      Item* item;
+      std::uint64_t key;
+    };
+    std::vector<Entry> entries_;
+  };
+  std::uint64_t keyOf(std::string_view S) const;
   void insertItem(int Index, const std::string& S);
   void quickSort(int L, int R);
-  std::vector<Item> items_;
+  TItems items_;
   bool sorted_ = false;
   bool caseSensitive_ = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/rtl/variant.h"
 
+#include <atomic>
+
 #include <cstring>
 #include <utility>
 
@@ -169,8 +171,26 @@ Variant CharacterText(std::string_view Character) {
     return texts;
   }();
   if (Character.empty()) return shared[128];
-  if (Character.size() == 1 && static_cast<unsigned char>(Character[0]) < 0x80)
-    return shared[static_cast<unsigned char>(Character[0])];
+  const auto lead = static_cast<unsigned char>(Character[0]);
+  if (Character.size() == 1 && lead < 0x80) return shared[lead];
+  // The two-byte characters (Latin letters with marks, Greek, Cyrillic...)
+  // are made a lead byte's 64 at a time, when one of them is first asked for.
+  static std::atomic<const Variant*> twoByte[32] = {};
+  const auto trail = Character.size() == 2 ? static_cast<unsigned char>(Character[1]) : 0u;
+  if (lead >= 0xC2 && lead <= 0xDF && (trail & 0xC0) == 0x80) {
+    std::atomic<const Variant*>& slot = twoByte[lead - 0xC0];
+    const Variant* block = slot.load(std::memory_order_acquire);
+    if (!block) {
+      auto* made = new Variant[64];
+      for (unsigned t = 0; t < 64; ++t) {
+        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(0x80 | t)};
+        made[t] = Variant(std::string_view(bytes, 2));
+      }
+      if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) block = made;
+      else delete[] made;  // another thread made it first
+    }
+    return block[trail & 0x3F];
+  }
   return Variant(Character);
 }
 

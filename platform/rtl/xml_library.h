@@ -21,7 +21,7 @@
   X(xmlAddEncodingAlias)                    \
   X(xmlCopyError)                           \
   X(xmlCtxtGetLastError)                    \
-  X(xmlCtxtReadMemory)                      \
+  X(xmlCtxtReadIO)                          \
   X(xmlDocDumpFormatMemoryEnc)              \
   X(xmlDocGetRootElement)                   \
   X(xmlDocSetRootElement)                   \

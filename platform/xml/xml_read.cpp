@@ -4,6 +4,9 @@
 #include <libxml/hash.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include <string_view>
@@ -30,6 +33,27 @@ std::string fileURI(const std::string& Name) { return (Name.starts_with('/') ? "
 std::string readFile(const std::string& Name) {
   TFileStream file(Name, fmOpenRead | fmShareDenyWrite);
   return file.ReadAll();
+}
+
+// A stream's text from its position, parsed as it is read in blocks: a large
+// document is never held whole beside its tree. Head receives the text before
+// the root element.
+TRawDoc parseStream(TStream& Stream, const std::string& Source, std::string& Head) {
+  std::vector<char> block(1 << 16);
+  std::size_t at = 0, filled = 0;
+  auto next = [&](char* Into, std::size_t Size) -> std::size_t {
+    if (at == filled) {
+      const std::int64_t n = Stream.Read(block.data(), std::int64_t(block.size()));
+      at = 0;
+      filled = n > 0 ? std::size_t(n) : 0;
+    }
+    const std::size_t n = std::min(Size, filled - at);
+    std::memcpy(Into, block.data() + at, n);
+    at += n;
+    return n;
+  };
+  // The model only reads libxml2's tree.
+  return {ReadXmlPieces(next, Source, &Head, true), Xml().xmlFreeDoc};
 }
 
 // A text declaration that may open a fragment or a definition file, and a
@@ -264,9 +288,10 @@ void chargeEntities(xmlDoc* Raw, xmlNode* First, const std::string& Source) {
   if (Raw->intSubset && Raw->intSubset->entities) TExpansionBudget(Source).chargeTree(First);
 }
 
-TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
+// The document of a parsed text; Text holds at least its part before the root
+// element.
+TXMLDocument* buildDocument(TRawDoc raw, std::string_view Text, const TSource& Source) {
   const std::string& URI = Source.uri;
-  TRawDoc raw = parse(Text, Source.name);
   chargeEntities(raw.get(), raw->children, Source.name);
   auto doc = std::make_unique<TXMLDocument>();
   doc->documentURI = UTF8ToUTF16(URI);
@@ -281,6 +306,12 @@ TXMLDocument* readDocument(const std::string& Text, const TSource& Source) {
   }
   builder.keep(std::move(raw));
   return doc.release();
+}
+
+TXMLDocument* readDocument(TStream& Stream, const TSource& Source) {
+  std::string head;
+  TRawDoc raw = parseStream(Stream, Source.name, head);
+  return buildDocument(std::move(raw), head, Source);
 }
 
 // The nodes of the fragment are built in a fragment of the parent's document
@@ -315,11 +346,12 @@ TXMLDocument* readDefinition(const std::string& Text, const TSource& Source) {
 }  // namespace
 
 void ReadXMLFile(TXMLDocument*& ADoc, const std::string& AFilename) {
-  ADoc = readDocument(readFile(AFilename), TSource(AFilename));
+  TFileStream file(AFilename, fmOpenRead | fmShareDenyWrite);
+  ADoc = readDocument(file, TSource(AFilename));
 }
 void ReadXMLFile(TXMLDocument*& ADoc, TStream* f) { ReadXMLFile(ADoc, f, {}); }
 void ReadXMLFile(TXMLDocument*& ADoc, TStream* f, const std::string& ABaseURI) {
-  ADoc = readDocument(f->ReadAll(), TSource(f, ABaseURI));
+  ADoc = readDocument(*f, TSource(f, ABaseURI));
 }
 
 void ReadXMLFragment(TDOMNode* AParentNode, const std::string& AFilename) {

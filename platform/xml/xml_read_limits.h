@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,18 @@ inline constexpr int XmlMaxAttributes = 1024;
 
 // The message of a text longer than XmlMaxText.
 const std::string& XmlTextTooLongMessage();
+
+// The next bytes of a text: at most Size of them written at Into, and their
+// count returned (fewer than asked is fine); 0 at the end of the text. May raise.
+using XmlTextSource = std::function<std::size_t(char* Into, std::size_t Size)>;
+
+// Parses the text Next gives, piece by piece, into a libxml2 document under the
+// limits of ReadXmlText. Head, when given, receives at least the text before the
+// root element (where a document type declaration stands). A tree that is
+// only ever read may be Compact: short texts are then kept inside their nodes,
+// and changing such a node's text would corrupt the tree.
+_xmlDoc* ReadXmlPieces(const XmlTextSource& Next, const std::string& Source, std::string* Head = nullptr,
+                       bool Compact = false);
 
 // Parses Text into a libxml2 document, which the caller frees with Xml().xmlFreeDoc.
 // Malformed XML and XML past the limits above raise EXMLReadError naming

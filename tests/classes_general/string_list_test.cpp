@@ -287,3 +287,38 @@ TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
   s.LoadFromStream(&m);
   EXPECT_EQ(Lines(s), (L{"a", "b"}));
 }
+
+// A sorted list decides most of its searches from the first bytes of the
+// lines: lines that share long starts, differ only in case, hold Cyrillic,
+// NUL or invalid bytes still land in the order the comparison gives, and each
+// is found again.
+TEST(StringListTest, SortedListsKeepTheComparisonOrder) {
+  const std::vector<std::string> pieces = {
+      "a", "B", "b", "я", "Я", "ё", "\xD0", "\xFF", std::string(1, '\0'), "abcdefg", "ABCDEFG", "z", " ", "é"};
+  unsigned state = 7;
+  auto next = [&state](unsigned bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % bound;
+  };
+  for (const bool caseSensitive : {false, true}) {
+    TStringList s;
+    s.SetCaseSensitive(caseSensitive);
+    s.SetSorted(true);
+    s.Duplicates = dupAccept;
+    std::vector<std::string> added;
+    for (int k = 0; k < 3000; ++k) {
+      std::string line;
+      for (unsigned n = next(5); n > 0; --n) line += pieces[next(unsigned(pieces.size()))];
+      s.Add(line);
+      added.push_back(line);
+    }
+    for (int i = 1; i < s.Count(); ++i)
+      ASSERT_LE(s.CompareStrings(s.Get(i - 1), s.Get(i)), 0) << caseSensitive << " at " << i;
+    for (const std::string& line : added) {
+      int index = -1;
+      ASSERT_TRUE(s.Find(line, index)) << line;
+      EXPECT_EQ(s.CompareStrings(s.Get(index), line), 0);
+      EXPECT_TRUE(index == 0 || s.CompareStrings(s.Get(index - 1), line) < 0);  // the first of equal lines
+    }
+  }
+}

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/ident_hash.h"
 #include "platform/rtl/utf8.h"
 
@@ -181,5 +182,37 @@ TEST(UTF8, CharacterIndexAgreesWithTheWalk) {
     for (std::size_t i = last + 1; i-- > 0;) order.push_back(i);                   // backwards
     for (std::size_t i = 0; i <= last; ++i) order.push_back(i * 37 % (last + 1));  // jumps
     for (std::size_t i : order) ASSERT_EQ(index.ByteOf(s, i), UTF8CharToByteIndex(s, i)) << s << " at " << i;
+  }
+}
+
+// Case-insensitive order: texts that share leading bytes part inside a
+// character (a continuation byte) or where one of them ends mid-character, and
+// invalid bytes sit after the valid character of the same code.
+TEST(UTF8, CompareTextIgnoresCaseAndOrdersInvalidBytes) {
+  struct Case {
+    std::string A, B;
+    int Sign;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "ABC", 0},
+      {"ab", "abc", -1},
+      {"аб", "АБ", 0},  // differ in the second byte of each letter
+      {"я", "Я", 0},    // differ in the first byte
+      {"аб", "ав", -1},
+      {"Zebra", "яблоко", -1},
+      {"ä", "Ä", 0},
+      {"\xD0", "\xD0\xB0", -1},  // a lone lead byte before the letter it starts
+      {"x\xD0\xB0", "x\xD0", 1},
+      {"a\xC3\xA4", "a\xC3", 1},
+      {"\xC3\xA4", "\xE4", -1},        // U+00E4 before the invalid byte E4
+      {"\xE0\x80x", "\xE0\x80y", -1},  // an invalid sequence shared by both
+      {"\xE0\x80\x80", "\xE0\x80\xBF", -1},
+      {"\xE2\x82\xAC", "\xE2\x82\xAD", -1},
+      {"", "", 0},
+      {"", "а", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnsiCompareText(c.A, c.B), c.Sign) << c.A << " / " << c.B;
+    EXPECT_EQ(AnsiCompareText(c.B, c.A), -c.Sign) << c.B << " / " << c.A;
   }
 }

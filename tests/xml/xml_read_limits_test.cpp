@@ -4,6 +4,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -76,6 +78,44 @@ TEST(XmlReadLimits, NestedEntitiesAndMalformedTextAreRefusedWithThePlace) {
       ADD_FAILURE() << text;
     } catch (const EXMLReadError& e) {
       EXPECT_EQ(e.Message, message);
+    }
+  }
+}
+
+// Crowded tags are found in the text as libxml2 reads it, piece by piece: the
+// place is the same however the text is cut, and "=" in comments, CDATA
+// sections, processing instructions, quoted values and text count for no tag.
+TEST(XmlReadLimits, CrowdedTagsAreFoundAcrossPieces) {
+  const std::string many(1500, '=');
+  const std::string fine = "<r><!-- " + many + " --><![CDATA[" + many + "]]><?p " + many + " ?><a b='>" + many +
+                           "' c=\"" + many + "\"/>" + many + "</r>";
+  std::string crowded = "<r>\n<!-- x -->\n  <a";
+  for (int i = 0; i <= XmlMaxAttributes; ++i) crowded += " a" + std::to_string(i) + "='1'";
+  crowded += "/></r>";
+  const std::size_t lastEquals = crowded.rfind('=');
+  const std::string place = "t: ошибка XML в строке 3, позиция " +
+                            std::to_string(lastEquals - crowded.rfind('\n', lastEquals)) + ": у элемента больше " +
+                            std::to_string(XmlMaxAttributes) + " атрибутов";
+  for (const std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(4000), std::size_t(1) << 20}) {
+    SCOPED_TRACE(piece);
+    auto reader = [piece](const std::string& Text) {
+      return [&Text, piece, at = std::size_t(0)](char* Into, std::size_t Size) mutable {
+        const std::size_t n = std::min({Size, piece, Text.size() - at});
+        std::memcpy(Into, Text.data() + at, n);
+        at += n;
+        return n;
+      };
+    };
+    try {
+      xmlFreeDoc(ReadXmlPieces(reader(fine), "t"));
+    } catch (const EXMLReadError& e) {
+      ADD_FAILURE() << e.Message;
+    }
+    try {
+      xmlFreeDoc(ReadXmlPieces(reader(crowded), "t"));
+      ADD_FAILURE();
+    } catch (const EXMLReadError& e) {
+      EXPECT_EQ(e.Message, place);
     }
   }
 }
