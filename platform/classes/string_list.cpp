@@ -9,8 +9,8 @@
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/rtl/ansi_compare.h"
-#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 
 VELKO_CLASS_DEFINE(TStrings, TPersistent, nullptr)
@@ -344,12 +344,10 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 TStringList::TItems::TItems(const TItems& Other) {
   entries_.reserve(Other.entries_.size());
-  try {
-    for (const Entry& entry : Other.entries_) entries_.push_back({new Item(*entry.item), entry.key});
-  } catch (...) {
-    clear();
-    throw;
-  }
+  // A constructor that throws runs no destructor: the copies made so far go here.
+  TScopeExit undo([this] { clear(); });
+  for (const Entry& entry : Other.entries_) entries_.push_back({new Item(*entry.item), entry.key});
+  undo.Dismiss();
 }
 
 void TStringList::TItems::insert(std::size_t Index, const std::string& S, std::uint64_t Key) {
