@@ -219,7 +219,8 @@ void TProcCaller::bind() {
   if (binding_ == TBinding::Native && shapes_[0].Direct && pureArguments)
     for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
       // Nodes whose value is the one they hold.
-      const std::type_info& node = typeid(*Args[i]);
+      const TIdentObject& arg = *Args[i];
+      const std::type_info& node = typeid(arg);
       if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
         directInPlace_ |= static_cast<std::uint8_t>(1u << i);
     }

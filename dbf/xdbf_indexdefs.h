@@ -25,6 +25,10 @@ class TDbfIndexDefs : public TOwnedCollection {
   // The owner reads its field and index definitions again.
   void Update();
 
+ protected:
+  // The collection's change notice stays reachable beside Update().
+  using TOwnedCollection::Update;
+
  private:
   TxDbf* dbf_;
 };

@@ -118,7 +118,8 @@ void importDbfIndexDefsMembers(TVpType* AType) {
                        Native<TDbfIndexDefs>(&TDbfIndexDefs::GetIndexByName));
   AType->AddTypeMethod("function  GetIndexByField(const Name: string): TDbfIndexDef",
                        Native<TDbfIndexDefs>(&TDbfIndexDefs::GetIndexByField));
-  AType->AddTypeMethod("procedure Update", Native<TDbfIndexDefs>(&TDbfIndexDefs::Update));
+  AType->AddTypeMethod("procedure Update",
+                       Native<TDbfIndexDefs>(static_cast<void (TDbfIndexDefs::*)()>(&TDbfIndexDefs::Update)));
   AType->AddIndexedProperty(
       "Items", "TDbfIndexDef", "Integer",
       [](TObject* i, const Variant& p) { return ObjectResult(As<TDbfIndexDefs>(i)->Items(p.at(0).toInt32())); },

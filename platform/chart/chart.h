@@ -17,7 +17,7 @@ class TChart;
 class TChartSeriesList : public TPersistent {
   VELKO_CLASS_DECLARE(TChartSeriesList)
  public:
-  explicit TChartSeriesList(TChart* AChart) : chart_(AChart) {}
+  explicit TChartSeriesList(TChart*) {}
   ~TChartSeriesList() override;
   int Count() const { return int(list_.size()); }
   TBasicChartSeries* Items(int AIndex) const;
@@ -26,7 +26,6 @@ class TChartSeriesList : public TPersistent {
 
  private:
   friend class TChart;
-  TChart* chart_;
   std::vector<TBasicChartSeries*> list_;
 };
 
@@ -48,12 +47,9 @@ class TBasicChartSeriesEnumerator : public TObject {
 class TChartExtent : public TPersistent {
   VELKO_CLASS_DECLARE(TChartExtent)
  public:
-  explicit TChartExtent(TChart* AOwner) : chart_(AOwner) {}
+  explicit TChartExtent(TChart*) {}
   double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
   bool UseXMin = false, UseXMax = false, UseYMin = false, UseYMax = false;
-
- private:
-  TChart* chart_;
 };
 
 class TChart : public TCustomControl {

@@ -64,6 +64,10 @@ class TFieldDefs : public TDefCollection {
   // Reads the definitions from the dataset implementation when they are stale.
   void Update();
   void Assign(TPersistent* Source) override;
+
+ protected:
+  // The collection's change notice stays reachable beside Update().
+  using TDefCollection::Update;
 };
 
 // The field class the platform makes for each field type (nullptr for types

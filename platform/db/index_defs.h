@@ -55,4 +55,8 @@ class TIndexDefs : public TDefCollection {
   TIndexDef* FindIndexForFields(std::string_view Fields) const;
   // Asks the dataset to read its index definitions again.
   void Update();
+
+ protected:
+  // The collection's change notice stays reachable beside Update().
+  using TDefCollection::Update;
 };

@@ -168,7 +168,8 @@ constinit const TTypeInfo TI_TDragKind = EnumTypeInfo("TDragKind", dragKindNames
 constinit const TTypeInfo TI_TGraphicsBevelCut = EnumTypeInfo("TGraphicsBevelCut", bevelNames);
 constinit const TTypeInfo TI_TControlChildrenLayout = EnumTypeInfo("TControlChildrenLayout", childLayoutNames);
 constinit const TTypeInfo TI_TChildControlResizeStyle = EnumTypeInfo("TChildControlResizeStyle", resizeStyleNames);
-constinit const TTypeInfo TI_TFormBorderStyle = EnumTypeInfo("TFormBorderStyle", borderStyleNames);
+// constexpr: the sub-range below reads it while being constant-initialised.
+constexpr TTypeInfo TI_TFormBorderStyle = EnumTypeInfo("TFormBorderStyle", borderStyleNames);
 constinit const TTypeInfo TI_TBorderStyle = EnumSubrangeTypeInfo("TBorderStyle", &TI_TFormBorderStyle, 0, 1);
 constinit const TTypeInfo TI_TControlRoleForForm = EnumTypeInfo("TControlRoleForForm", roleNames);
 constinit const TTypeInfo TI_TControlRolesForForm = SetTypeInfo("TControlRolesForForm", &TI_TControlRoleForForm);

@@ -111,6 +111,7 @@ class TfrView : public TfrObject {
   int Format = 0;
   // Copies the common settings of From (not its name or ID).
   virtual void Assign(const TfrView& From);
+  using TfrObject::Assign;
   virtual std::unique_ptr<TfrView> Clone() const { return std::make_unique<TfrView>(this); }
 
  private:

@@ -130,7 +130,7 @@ class TDesignerHook : public TComponent, public TIDesigner {
   int GrabbedHandle() const { return grabbedHandle_; }
   bool Moving() const { return moving_; }
   // Draws handles, outlines and band on the host's overlay.
-  void PaintOverlay(TCanvas* Canvas);
+  void PaintOverlay(TCanvas* Canvas) override;
 
   // ---- Hints.
   void ShowDesignHint();

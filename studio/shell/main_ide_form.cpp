@@ -210,7 +210,7 @@ void TMainIDEDesForm::buildActions() {
                     TNotifyEvent OnExecute, const char* Hint = nullptr, TShortCut Key = 0) {
     return AddAction(ActionList1, this, Name, Category, Caption, OnExecute, Hint, Key);
   };
-  auto update = [this](TAction* Action, TNotifyEvent OnUpdate) { Action->OnUpdate = OnUpdate; };
+  auto update = [](TAction* Action, TNotifyEvent OnUpdate) { Action->OnUpdate = OnUpdate; };
   const TShortCut ctrlS = ShortCut('S', TShiftState{ssCtrl});
   const TShortCut ctrlShiftS = ShortCut('S', TShiftState{ssCtrl, ssShift});
 

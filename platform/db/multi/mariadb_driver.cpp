@@ -212,8 +212,8 @@ class TMariaSession : public TSqlSession {
                                                                     {"read_timeout", MYSQL_OPT_READ_TIMEOUT},
                                                                     {"write_timeout", MYSQL_OPT_WRITE_TIMEOUT}};
     for (const auto& [name, value] : Settings.Properties) {
-      auto found =
-          std::find_if(std::begin(timeouts), std::end(timeouts), [&](const auto& t) { return name == t.first; });
+      auto found = std::find_if(std::begin(timeouts), std::end(timeouts),
+                                [&name = name](const auto& t) { return name == t.first; });
       unsigned seconds = 0;
       const auto read = std::from_chars(value.data(), value.data() + value.size(), seconds);
       if (found == std::end(timeouts) || read.ec != std::errc() || read.ptr != value.data() + value.size()) {
