@@ -66,23 +66,6 @@ PtrInt entityData(const Variant& Value, const char* Method) {
   throw EInvalidPointer(std::string(Method) + ": the data argument is neither nil nor a script variable");
 }
 
-// A set argument: the first four bytes of its bitmap.
-template <class E>
-TSetOf<E> setArg(const Variant& Value) {
-  SetBits bits = Value.toSet();
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= std::uint32_t(bits.bytes[i]) << (8 * i);
-  return TSetOf<E>::FromOrdinal(v);
-}
-
-template <class E>
-Variant setResult(TSetOf<E> Value) {
-  SetBits bits;
-  for (unsigned n = 0; n < 32; ++n)
-    if ((Value.Bits >> n) & 1u) bits.include(n);
-  return Variant(bits);
-}
-
 void importImageListMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure Draw(Canvas: TCanvas; X, Y, Index: Integer; Enabled: Boolean = True)",
                        Native<TCustomImageList>(&TCustomImageList::Draw));
@@ -172,7 +155,7 @@ void importTreeNodeMembers(TVpType* AType) {
   AddAccessorProperty<&N::Selected, &N::SetSelected>(AType, {{"Selected", "Boolean"}});
   AddAccessorProperty<&N::SelectedIndex, &N::SetSelectedIndex>(AType, {{"SelectedIndex", "Integer"}});
   AddAccessorProperty<&N::StateIndex, &N::SetStateIndex>(AType, {{"StateIndex", "Integer"}});
-  AddProperties(AType, {{"States", "TNodeStates"}}, [](TObject* i) { return setResult(As<N>(i)->States()); });
+  AddProperties(AType, {{"States", "TNodeStates"}}, [](TObject* i) { return SetOfResult(As<N>(i)->States()); });
   AddAccessorProperty<&N::SubTreeCount>(AType, {{"SubTreeCount", "integer"}});
   AddAccessorProperty<&N::Text, &N::SetText>(AType, {{"Text", "string"}});
   AddAccessorProperty<&N::TreeNodes>(AType, {{"TreeNodes", "TTreeNodes"}});
@@ -288,7 +271,7 @@ void importCustomTreeViewMembers(TVpType* AType) {
   AType->AddTypeMethod("function GetFirstMultiSelected: TTreeNode", Native<V>(&V::GetFirstMultiSelected));
   AType->AddTypeMethod("function GetLastMultiSelected: TTreeNode", Native<V>(&V::GetLastMultiSelected));
   AType->AddTypeMethod("procedure Select(Node: TTreeNode; ShiftState: TShiftState = []);", [](TObject* i, Variant& p) {
-    As<V>(i)->Select(ObjectArg<TTreeNode>(p.at(0)), setArg<TShiftStateEnum>(p.at(1)));
+    As<V>(i)->Select(ObjectArg<TTreeNode>(p.at(0)), SetOfArg<TSetOf<TShiftStateEnum>>(p.at(1)));
     return Variant();
   });
   AType->AddTypeMethod("procedure SelectList(Nodes: TList)", Native<V>(&V::SelectList));
@@ -391,7 +374,7 @@ void importCustomListViewMembers(TVpType* AType) {
       "function GetNextItem(StartItem: TListItem; Direction: TSearchDirection; States: TListItemStates): TListItem",
       [](TObject* i, Variant& p) {
         return ObjectResult(As<V>(i)->GetNextItem(ObjectArg<TListItem>(p.at(0)), TSearchDirection(p.at(1).toInt64()),
-                                                  setArg<TListItemState>(p.at(2))));
+                                                  SetOfArg<TSetOf<TListItemState>>(p.at(2))));
       });
   AType->AddTypeMethod("procedure ClearSelection", Native<V>(&V::ClearSelection));
   AType->AddTypeMethod("procedure SelectAll", Native<V>(&V::SelectAll));
