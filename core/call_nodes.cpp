@@ -477,13 +477,42 @@ namespace {
 
 Variant refOf(const TObject* o) { return Variant(static_cast<long long>(LiveObjects::RefOf(o))); }
 
-// The object the nearest native constructor without arguments builds for
-// AType (its parameters take their defaults, nil or empty).
-TObject* buildNative(TVpType* AType) {
+// The nearest native constructor of AType or its ancestors.
+TExternalMethod* nativeCreateOf(TVpType* AType) {
   for (TVpType* t = AType; t; t = t->Parent) {
     if (t->IsScriptClass) continue;
     auto* create = dynamic_cast<TExternalMethod*>(t->FindMember("Create"));
-    if (!create || !create->IsConstructor) continue;
+    if (create && create->IsConstructor) return create;
+  }
+  return nullptr;
+}
+
+TVpType* rootOf(TVpType* AType) {
+  while (AType->Parent) AType = AType->Parent;
+  return AType;
+}
+
+// The object the nearest native constructor without arguments builds for
+// AType (its parameters take their defaults, nil or empty).
+TObject* buildNative(TVpType* AType) {
+  TExternalMethod* create;
+  if (AType->IsScriptClass) {
+    TFieldLayout::TLifetime& life = FieldLayoutOf(AType).Lifetime;
+    if (!life.BuilderKnown) {
+      life.NativeCreate = nativeCreateOf(AType);
+      // An object of a script class over TObject is its own record: TObject's
+      // constructor (the root class's, without parameters) makes nothing else.
+      life.BuildsOwn = AType->NativeClass == TObject::StaticClass() && life.NativeCreate &&
+                       life.NativeCreate->ParamCount() == 0 &&
+                       rootOf(AType)->FindMember("Create") == life.NativeCreate;
+      life.BuilderKnown = true;
+    }
+    if (life.BuildsOwn) return AType->Compiler->CreateScriptObject(AType);
+    create = life.NativeCreate;
+  } else {
+    create = nativeCreateOf(AType);
+  }
+  if (create) {
     OwnActivation activation(create);
     for (std::int32_t i = 0; i < create->ParamCount(); ++i) {
       TIdentObject* p = create->Params(i);
@@ -512,13 +541,18 @@ void runOnCreate(TObject* object) {
 }  // namespace
 
 void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
-  auto* zo = dynamic_cast<TZoProc*>(Callee);
-  if (zo) zo->ConstructedType = DataType;
+  if (Callee != metCallee_) {
+    metConstructor_ = dynamic_cast<TZoProc*>(Callee);
+    // A script constructor that never calls an inherited one still builds its
+    // object, before its body reaches the fields.
+    metBuildsNative_ = metConstructor_ && !dynamic_cast<TExternalMethod*>(metConstructor_) &&
+                       !metConstructor_->BuildsSelf;
+    metCallee_ = Callee;
+  }
+  if (metConstructor_) metConstructor_->ConstructedType = DataType;
   if (!Callee->Self) return;
   Callee->Self->SetValue(Variant(0));
-  // A script constructor that never calls an inherited one still builds its
-  // object, before its body reaches the fields.
-  if (!zo || dynamic_cast<TExternalMethod*>(zo) || zo->BuildsSelf) return;
+  if (!metBuildsNative_) return;
   if (TObject* made = buildNative(DataType)) {
     if (DataType->IsScriptClass) Compiler->SetClassData(made, DataType);
     Callee->Self->SetValue(refOf(made));

@@ -13,6 +13,7 @@
 class TAdresExpression;
 class TExternalMethod;
 class TVpCustomProc;
+class TZoProc;
 class TPointerProc;
 
 class TProcCaller : public TIdentObject {
@@ -176,6 +177,13 @@ class TConstrCaller : public TProcCaller {
 
  protected:
   void BindSelf(TVpCustomProc* Callee, const Variant& Object) override;
+
+ private:
+  // The last callee BindSelf met, as a constructor (nullptr: not one), and
+  // whether it builds its object from a native constructor before its body.
+  TVpCustomProc* metCallee_ = nullptr;
+  TZoProc* metConstructor_ = nullptr;
+  bool metBuildsNative_ = false;
 };
 
 // The routine that runs Method for the object Address's object part names:
