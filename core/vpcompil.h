@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -122,6 +123,9 @@ class TVpCompiler : public TComponent {
   // The component AObject owns under Name (case-insensitive), or nullptr.
   static TComponent* FindOwnedComponent(TObject* AObject, std::string_view Name);
   TVpClassData* FindClassData(const TObject* AObject) const;
+  // The same for an object just found live: an object of a plain script
+  // class answers for itself, without another look in the live objects.
+  inline TVpClassData* FindLiveClassData(const TObject* AObject) const;
   TVpType* ScriptClassOf(const TObject* AObject) const;
   void FreeClassData(TObject* AObject);
   // How many records there are.
@@ -272,3 +276,9 @@ class TVpCompiler : public TComponent {
   class TPendingEnumValues;
   std::unique_ptr<TPendingEnumValues> enumValues_;
 };
+
+TVpClassData* TVpCompiler::FindLiveClassData(const TObject* AObject) const {
+  if (typeid(*AObject) != typeid(TScriptObject)) return FindClassData(AObject);
+  auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
+  return own->Linked() && own->ScriptClass && own->ScriptClass->Compiler == this ? own : nullptr;
+}
