@@ -112,8 +112,9 @@ class TVpCompiler : public TComponent {
 
   // Class data of live objects.
   TVpClassData* CreateClassData(TObject* AObject);
-  // Gives AObject the script class AType: its record gets copies of the fields
-  // of AType and its script ancestors (down to the class it had before).
+  // Gives the live object AObject the script class AType: its record gets
+  // copies of the fields of AType and its script ancestors (down to the class
+  // it had before).
   TVpClassData* SetClassData(TObject* AObject, TVpType* AType);
   // A new object of the script class AType, whose native ancestor is TObject:
   // the object is its own record, with every field at its default.
