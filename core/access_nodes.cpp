@@ -217,9 +217,30 @@ void TCharArrayExpression::GetValue(Variant& Result) {
     inPlace_ = HoldsPlainValue(Operand) && IsPureExpression(Indices[0]);
     indexPlain_ = HoldsPlainValue(Indices[0]);
   }
+  const Variant& place = Indices[0]->Value;
+  // A long valid text read in place at an Integer position: its index gives
+  // the character's place, and its lead byte the character's length.
+  if (inPlace_ && indexPlain_ && place.type() == varInteger && Operand->Value.type() == varString) {
+    const Variant& s = Operand->Value;
+    const std::string& text = Variant::Heap::TextOf(s);
+    if (text.size() >= TUtf8Index::kWorthFrom) {
+      const TUtf8Index* index = Variant::Heap::TextIndexOf(s);
+      if (index->Valid()) {
+        const std::int64_t pos = place.rawInt();
+        const std::size_t at = pos >= 1 ? index->ByteOf(text, static_cast<std::size_t>(pos)) : text.size();
+        if (at >= text.size()) {
+          Result = CharacterText("");
+          return;
+        }
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Result = CharacterText(std::string_view(text).substr(at, length));
+        return;
+      }
+    }
+  }
   Variant copy;
   if (!inPlace_) Operand->GetValue(copy);
-  const Variant& place = Indices[0]->Value;
   const std::int64_t pos = indexPlain_ && place.type() == varInteger ? place.rawInt() : integerOf(Indices[0]);
   const Variant& s = inPlace_ ? Operand->Value : copy;
   std::string scratch;

@@ -55,10 +55,18 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
   }
   // Two texts compare by their bytes, as the Variant comparison compares them.
   if (l.type() == varString && r.type() == varString) {
-    const int c = l.rawString().compare(r.rawString());
+    const int c = Variant::Heap::TextOf(l).compare(Variant::Heap::TextOf(r));
     return c < 0 ? VarCompareResult::Less : c > 0 ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
   return VarCompare(l, r);
+}
+
+// compare(l, r) == Equal, with texts of different lengths told apart without
+// comparing their bytes.
+inline bool equal(const Variant& l, const Variant& r) {
+  if (integral(l) && integral(r)) return l.rawInt() == r.rawInt();
+  if (l.type() == varString && r.type() == varString) return Variant::Heap::SameText(l, r);
+  return VarCompare(l, r) == VarCompareResult::Equal;
 }
 
 // + - * of two Integer or Int64 values as the Variant operators compute them:
@@ -306,21 +314,22 @@ void TModExpression::GetValue(Variant& Result) {
 // --- comparisons -------------------------------------------------------------
 
 bool TEqualExpression::GetBool() {
-  if (BothIntegers()) return LeftInt() == RightInt();
+  if (BothInPlace()) return equal(Left->Value, Right->Value);
   Values v;
   RightThenLeft(v);
-  return compare(*v.L, *v.R) == VarCompareResult::Equal;
+  return equal(*v.L, *v.R);
 }
 
 bool TNotEqualExpression::GetBool() {
-  if (BothIntegers()) return LeftInt() != RightInt();
+  if (BothInPlace()) return !equal(Left->Value, Right->Value);
   Values v;
   RightThenLeft(v);
-  return compare(*v.L, *v.R) != VarCompareResult::Equal;
+  return !equal(*v.L, *v.R);
 }
 
 bool TGreatExpression::GetBool() {
   if (BothIntegers()) return LeftInt() > RightInt();
+  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Greater;
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Greater;
@@ -328,6 +337,7 @@ bool TGreatExpression::GetBool() {
 
 bool TLessExpression::GetBool() {
   if (BothIntegers()) return LeftInt() < RightInt();
+  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Less;
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Less;
@@ -336,7 +346,12 @@ bool TLessExpression::GetBool() {
 bool TGreatEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() >= RightInt();
   Values v;
-  RightThenLeft(v);
+  if (BothInPlace()) {
+    v.L = &Left->Value;
+    v.R = &Right->Value;
+  } else {
+    RightThenLeft(v);
+  }
   const VarCompareResult c = compare(*v.L, *v.R);
   return c == VarCompareResult::Greater || c == VarCompareResult::Equal;
 }
@@ -344,7 +359,12 @@ bool TGreatEqualExpression::GetBool() {
 bool TLessEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() <= RightInt();
   Values v;
-  RightThenLeft(v);
+  if (BothInPlace()) {
+    v.L = &Left->Value;
+    v.R = &Right->Value;
+  } else {
+    RightThenLeft(v);
+  }
   const VarCompareResult c = compare(*v.L, *v.R);
   return c == VarCompareResult::Less || c == VarCompareResult::Equal;
 }

@@ -42,6 +42,8 @@ class TExpression : public TIdentObject {
   bool BothIntegers() const {
     return bothInPlace_ && Left->Value.type() == varInteger && Right->Value.type() == varInteger;
   }
+  // Both operands are read where they are, whatever their values.
+  bool BothInPlace() const { return bothInPlace_; }
   std::int64_t LeftInt() const { return Left->Value.rawInt(); }
   std::int64_t RightInt() const { return Right->Value.rawInt(); }
 
