@@ -112,7 +112,7 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
     procedural_ = dynamic_cast<TPointerProc*>(TargetProc);
   }
   if (procedural_) return procedural_->Callee();
-  if (IsInherited || !ObjectExpr || !TargetProc->OwnerClass) return TargetProc;
+  if (IsInherited || !ObjectExpr || !TargetProc->OwnerClass()) return TargetProc;
   return classCallee(ResolveRef(Object));
 }
 
@@ -121,7 +121,7 @@ TVpCustomProc* TProcCaller::classCallee(TObject* object) {
   // declares under that name, when it takes the same parameters; one that
   // takes others would receive arguments meant for a different list.
   TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
-  if (!cls || cls == TargetProc->OwnerClass) return TargetProc;
+  if (!cls || cls == TargetProc->OwnerClass()) return TargetProc;
   if (cls != dispatchClass_) {
     dispatchClass_ = cls;
     dispatchCallee_ = TargetProc;
@@ -198,7 +198,7 @@ void TProcCaller::bind() {
   const bool plain = !ObjectExpr && (target == typeid(TZoProc) || target == typeid(TExternalMethod));
   // A call on an object of a method (not of a procedural variable) looks up
   // the method of the object's class.
-  const bool onObject = ObjectExpr && !IsInherited && TargetProc->OwnerClass &&
+  const bool onObject = ObjectExpr && !IsInherited && TargetProc->OwnerClass() &&
                         !dynamic_cast<TPointerProc*>(TargetProc);
   binding_ = plain      ? (target == typeid(TZoProc) ? TBinding::Script : TBinding::Native)
              : onObject ? TBinding::OnObject
@@ -206,7 +206,7 @@ void TProcCaller::bind() {
   if (plain) shapeFor(TargetProc);
   // A native class's method called on an object runs as it is named (Callee
   // finds no other routine for it).
-  if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass && target == typeid(TExternalMethod) &&
+  if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass() && target == typeid(TExternalMethod) &&
       &shapeFor(TargetProc) == &shapes_[0] && shapes_[0].BareNative)
     binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
@@ -483,7 +483,7 @@ TObject* buildNative(TVpType* AType) {
     OwnActivation activation(create);
     for (std::int32_t i = 0; i < create->ParamCount(); ++i) {
       TIdentObject* p = create->Params(i);
-      p->SetValue(p->HasInitialValue ? p->InitialValue : Variant());
+      p->SetValue(p->HasInitialValue ? p->InitialValue() : Variant());
     }
     if (create->Self) create->Self->SetValue(Variant(0));
     create->ConstructedType = AType;

@@ -60,7 +60,7 @@ std::int32_t TFieldLayout::SlotNamed(std::string_view Name) const {
   const std::string lower = LowerName(Name);
   std::int32_t found = -1;
   for (std::size_t i = 0; i < Fields.size(); ++i)
-    if (Fields[i].Member->LowerName == lower && (found < 0 || Fields[i].Depth > Fields[found].Depth))
+    if (NameFoldsTo(Fields[i].Member->Name, lower) && (found < 0 || Fields[i].Depth > Fields[found].Depth))
       found = static_cast<std::int32_t>(i);
   return found;
 }
@@ -76,7 +76,6 @@ class TFieldStandIn final : public TIdentObject {
   TFieldStandIn(TVpClassData* AData, std::size_t ASlot, const TIdentObject* Member)
       : TIdentObject(nullptr), data_(AData), slot_(ASlot) {
     Name = Member->Name;
-    LowerName = Member->LowerName;
     Hash = Member->Hash;
     DataType = Member->DataType;
     Kind = ikVariable;

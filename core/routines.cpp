@@ -47,7 +47,7 @@ int TVpCode::Add(TObject* Item) {
 void TVpCode::Execute() { RunChildren(); }
 
 void TVpCode::Trace() {
-  if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName, Col, Row);
+  if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
 }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikRoutine; }
@@ -302,8 +302,7 @@ void TPointerProc::SetValue(const Variant& AValue) {
     TIdentObject* declared = Prototype->Params(i);
     if (!declared->HasInitialValue) continue;
     TIdentObject* param = Target->Params(i);
-    param->InitialValue = declared->InitialValue;
-    param->HasInitialValue = true;
+    param->SetInitialValue(declared->InitialValue());
     Target->LocalsChanged();
   }
 }
