@@ -39,13 +39,6 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   plainPair_ = inPlace_ && Indices.size() == 2 && plainIndices_ == 3;
 }
 
-const Variant* TArrayExpression::plainElement2() const {
-  const Variant& i = Indices[0]->Value;
-  const Variant& j = Indices[1]->Value;
-  if (i.type() != varInteger || j.type() != varInteger) return nullptr;
-  return Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(i.rawInt()), static_cast<int>(j.rawInt()));
-}
-
 bool TArrayExpression::placedPositions(const Variant& Array, int* Positions) {
   // Evaluated only once the array is known to have one dimension per index:
   // the general way checks the count before evaluating anything.
@@ -96,12 +89,6 @@ void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Posit
   if (Indices.size() < dims) RaiseVarBounds();
   Positions.resize(dims);
   for (std::size_t d = 0; d < dims; ++d) Positions[d] = static_cast<int>(integerOf(Indices[d]));
-}
-
-const Variant* TArrayExpression::plainElement() const {
-  const Variant& index = plainIndex_->Value;
-  return index.type() == varInteger ? Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(index.rawInt()))
-                                    : nullptr;
 }
 
 void TArrayExpression::GetValue(Variant& Result) {

@@ -160,6 +160,8 @@ void TExpression::SetOperands(TIdentObject* ALeft, TIdentObject* ARight) {
   leftPure_ = IsPureExpression(Left);
   rightPure_ = IsPureExpression(Right);
   bothInPlace_ = leftPlain_ && rightPlain_;
+  leftElement_ = typeid(*Left) == typeid(TArrayExpression);
+  rightElement_ = typeid(*Right) == typeid(TArrayExpression);
 }
 
 void TExpression::GetValue(Variant& Result) {
@@ -169,16 +171,19 @@ void TExpression::GetValue(Variant& Result) {
   Left->GetValue(Result);
 }
 
+// An operand read first is read where it lives only when evaluating the other
+// one changes nothing; an array element read in place also needs an array
+// variable indexed by Integer variables or constants (PlacedElement).
 void TExpression::RightThenLeft(Values& V) {
   if (rightPlain_ && leftPure_) {
     V.R = &Right->Value;
-  } else {
+  } else if (!(rightElement_ && leftPure_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {
     Right->GetValue(V.rt);
     V.R = &V.rt;
   }
   if (leftPlain_) {
     V.L = &Left->Value;
-  } else {
+  } else if (!(leftElement_ && (V.L = static_cast<TArrayExpression*>(Left)->PlacedElement()))) {
     Left->GetValue(V.lt);
     V.L = &V.lt;
   }
@@ -187,13 +192,13 @@ void TExpression::RightThenLeft(Values& V) {
 void TExpression::LeftThenRight(Values& V) {
   if (leftPlain_ && rightPure_) {
     V.L = &Left->Value;
-  } else {
+  } else if (!(leftElement_ && rightPure_ && (V.L = static_cast<TArrayExpression*>(Left)->PlacedElement()))) {
     Left->GetValue(V.lt);
     V.L = &V.lt;
   }
   if (rightPlain_) {
     V.R = &Right->Value;
-  } else {
+  } else if (!(rightElement_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {
     Right->GetValue(V.rt);
     V.R = &V.rt;
   }

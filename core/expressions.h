@@ -51,6 +51,8 @@ class TExpression : public TIdentObject {
   bool bothInPlace_ = false;
   bool leftPlain_ = false, rightPlain_ = false;
   bool leftPure_ = false, rightPure_ = false;
+  // The operand is an array element, which may be read where it lives.
+  bool leftElement_ = false, rightElement_ = false;
 };
 
 // Arithmetic on Variants.

@@ -201,6 +201,12 @@ void TAssignInstruction::assign() {
       target.appendText(Variant::Heap::TextOf(*added));
       return;
     }
+    // A variable that takes every value as it is gets the sum where it lives
+    // (the sum is worked out before anything is written).
+    if (!field_ && targetStore_ == TDirectStore::Any) {
+      AddValues(target, *added, target, integerTarget(Target));
+      return;
+    }
     Variant sum;
     AddValues(target, *added, sum, integerTarget(Target));
     if (field_) field_->SetValue(sum);
