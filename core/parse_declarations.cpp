@@ -48,10 +48,10 @@ void TProgramParser::ParseProgram() {
   if (c_->IsIdentifierDeclared(name.Text, name.Hash, c_->MainProgram))
     return reportInUnit("", msgIdentifierRedeclared, name.Text);
   c_->MainProgram->SetName(name.Text);
-  c_->MainProgram->UnitName = name.Text;
+  c_->MainProgram->SetUnitName(name.Text);
   c_->MainProgram->Result = c_->MainProgram->AddHiddenParameter("Result", c_->VariantType);
   next();
-  const std::string unit = c_->MainProgram->UnitName;
+  const std::string unit = c_->MainProgram->UnitName();
   if (code() != tcSemicolon) return reportInUnit(unit, msgSemicolonExpected);
   next();
   if (!ParseBlock(c_->MainProgram)) return;
@@ -349,8 +349,7 @@ bool TProgramParser::parseVariableType(TVpCustomProc* Scope, const std::vector<T
     if (type->BaseType == btPointerProc) Scope->AddRoutine(v);
     else Scope->AddVariable(v);
     v->SetType(type);
-    v->InitialValue = initial;
-    v->HasInitialValue = hasInitial;
+    if (hasInitial) v->SetInitialValue(initial);
   }
   return true;
 }

@@ -481,7 +481,7 @@ TIdentObject* TProgramParser::ParseIndex(TVpCustomProc* Scope, TIdentObject* Tar
 TIdentObject* TProgramParser::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Routine, bool Inherited,
                                         TIdentObject* SelfObject) {
   TProcCaller* call = Routine->IsConstructor ? new TConstrCaller(c_) : new TProcCaller(c_);
-  call->SetName("Call_" + Routine->LowerName);
+  call->SetName("Call_" + LowerName(Routine->Name));
   call->TargetProc = Routine;
   call->ObjectExpr = SelfObject;
   call->IsInherited = Inherited;

@@ -41,13 +41,13 @@ bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
     return failInUnit(unitName.Text, msgIdentifierRedeclared, unitName.Text);
   auto* unit = new TUnitProc(c_);
   unit->SetName(unitName.Text);
-  unit->UnitName = unitName.Text;
+  unit->SetUnitName(unitName.Text);
   // Listed before its interface is read, so a unit that uses it back finds it.
   Scope->UsedUnits.push_back(unit);
   c_->Units.Add(unit);
   unit->Tokens = std::move(list);
   next();
-  if (code() != tcSemicolon) return failInUnit(unit->UnitName, msgSemicolonExpected);
+  if (code() != tcSemicolon) return failInUnit(unit->UnitName(), msgSemicolonExpected);
   next();
   if (code() == tcInterface) next();
   return ParseUnitInterface(static_cast<TUnitProc*>(unit));
@@ -75,7 +75,7 @@ bool TProgramParser::ParseUnitInterface(TUnitProc* Unit) {
         next();
         return true;
       case tcEOF: return true;
-      default: return failInUnit(Unit->UnitName, msgUnknownIdentifier, tok().Text);
+      default: return failInUnit(Unit->UnitName(), msgUnknownIdentifier, tok().Text);
     }
 }
 
@@ -100,7 +100,7 @@ bool TProgramParser::CompileUnitImplementation(TUnitProc* Unit) {
 }
 
 bool TProgramParser::parseUnitImplementation(TUnitProc* Unit) {
-  const std::string unit = Unit->UnitName;
+  const std::string unit = Unit->UnitName();
   if (!parseSections(Unit)) return false;
   if (code() == tcInitialization) {
     tokens_->BodyFlag = 2;
