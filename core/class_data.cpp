@@ -256,7 +256,18 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
   // Placement-made: its own operator delete frees the block if the layout fails.
   std::unique_ptr<TScriptObject> object(new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots)));
-  object->takeLayout(nullptr);
+  const TFieldLayout& layout = *AType->FieldLayout;
+  if (slots != fields || layout.CopyCount) {
+    object->takeLayout(nullptr);
+    return object.release();
+  }
+  // Every field in its inline slot: each starts at its default, counted as it
+  // is made so a failure frees the ones made.
+  Variant* inline_ = object->slots();
+  for (std::size_t i = 0; i < fields; ++i) {
+    new (&inline_[i]) Variant(layout.Fields[i].Default);
+    object->slotCount_ = static_cast<std::uint32_t>(i + 1);
+  }
   return object.release();
 }
 

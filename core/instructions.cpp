@@ -26,9 +26,7 @@ bool loopGoesOn(TVpCustomProc* p) {
 }
 
 std::unique_ptr<TVpCode> ownedBlock(TVpCode* parent) {
-  auto block = std::make_unique<TVpCode>(parent->OwnerProc, parent->Col, parent->Row);
-  block->Parent = parent;
-  return block;
+  return std::make_unique<TVpCode>(parent->OwnerProc, parent->Col, parent->Row);
 }
 
 }  // namespace

@@ -921,11 +921,23 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
     ~Release() { c->detach(data); }
   } release{this, data};
   // The script destructor runs while the fields are still there.
-  if (data->ScriptClass)
-    if (auto* destroy = dynamic_cast<TVpCustomProc*>(data->ScriptClass->FindMember("Destroy"))) {
+  if (data->ScriptClass) {
+    TFieldLayout::TLifetime& life = FieldLayoutOf(data->ScriptClass).Lifetime;
+    if (!life.DestructorKnown) {
+      // A native class's Destroy leaves the object to Free: only one a script
+      // class declares runs.
+      for (TVpType* t = data->ScriptClass; t && t->IsScriptClass; t = t->Parent)
+        if (TIdentObject* m = t->Members.Find("Destroy")) {
+          life.Destructor = dynamic_cast<TVpCustomProc*>(m);
+          break;
+        }
+      life.DestructorKnown = true;
+    }
+    if (TVpCustomProc* destroy = life.Destructor) {
       Variant dropped;
       RunMethod(destroy, Variant(static_cast<long long>(LiveObjects::RefOf(AObject))), nullptr, dropped);
     }
+  }
 }
 
 void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {
