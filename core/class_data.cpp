@@ -60,7 +60,7 @@ std::int32_t TFieldLayout::SlotNamed(std::string_view Name) const {
   const std::string lower = LowerName(Name);
   std::int32_t found = -1;
   for (std::size_t i = 0; i < Fields.size(); ++i)
-    if (Fields[i].Member->LowerName == lower && (found < 0 || Fields[i].Depth > Fields[found].Depth))
+    if (NameFoldsTo(Fields[i].Member->Name, lower) && (found < 0 || Fields[i].Depth > Fields[found].Depth))
       found = static_cast<std::int32_t>(i);
   return found;
 }
@@ -76,7 +76,6 @@ class TFieldStandIn final : public TIdentObject {
   TFieldStandIn(TVpClassData* AData, std::size_t ASlot, const TIdentObject* Member)
       : TIdentObject(nullptr), data_(AData), slot_(ASlot) {
     Name = Member->Name;
-    LowerName = Member->LowerName;
     Hash = Member->Hash;
     DataType = Member->DataType;
     Kind = ikVariable;
@@ -257,7 +256,18 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
   // Placement-made: its own operator delete frees the block if the layout fails.
   std::unique_ptr<TScriptObject> object(new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots)));
-  object->takeLayout(nullptr);
+  const TFieldLayout& layout = *AType->FieldLayout;
+  if (slots != fields || layout.CopyCount) {
+    object->takeLayout(nullptr);
+    return object.release();
+  }
+  // Every field in its inline slot: each starts at its default, counted as it
+  // is made so a failure frees the ones made.
+  Variant* inline_ = object->slots();
+  for (std::size_t i = 0; i < fields; ++i) {
+    new (&inline_[i]) Variant(layout.Fields[i].Default);
+    object->slotCount_ = static_cast<std::uint32_t>(i + 1);
+  }
   return object.release();
 }
 

@@ -19,7 +19,9 @@
 #include "core/ident_object.h"
 #include "core/vp_type.h"
 
+class TExternalMethod;
 class TVpClassData;
+class TVpCustomProc;
 
 // How a slot takes a value: as it is, or converted as a variable of the
 // field's class would convert it; Copy: the field is held by a copy object.
@@ -37,6 +39,19 @@ struct TFieldLayout {
   };
   std::vector<Entry> Fields;
   std::int32_t CopyCount = 0;
+  // Looked up by name for the first object made or freed and kept, since the
+  // class no longer changes once it has objects: the script destructor Free
+  // runs (nullptr: none), and the nearest native constructor without arguments a
+  // script constructor that calls no inherited one builds its object with.
+  struct TLifetime {
+    bool DestructorKnown = false;
+    TVpCustomProc* Destructor = nullptr;
+    bool BuilderKnown = false;
+    TExternalMethod* NativeCreate = nullptr;
+    // That constructor is TObject's own: the object is made without calling it.
+    bool BuildsOwn = false;
+  };
+  mutable TLifetime Lifetime;
   // The slot of a declared field member, or -1.
   std::int32_t SlotOf(const TIdentObject* Member) const;
   // The declared field of that name the most derived class sees, or -1.

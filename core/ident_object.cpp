@@ -1,7 +1,9 @@
 #include "core/ident_object.h"
 
 #include <algorithm>
+#include <mutex>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "core/value_objects.h"
 #include "core/vp_type.h"
@@ -63,14 +65,69 @@ std::string LowerName(std::string_view Name) {
   return lower;
 }
 
-TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
-  if (Compiler && !Compiler->Compiled) ListIndex = Compiler->AllObjects.Add(this);
+bool NameFoldsTo(std::string_view Name, std::string_view Lower) {
+  if (Name.size() != Lower.size()) {
+    // Folding keeps the length of an ASCII name.
+    for (const char c : Name)
+      if (static_cast<unsigned char>(c) >= 0x80) return LowerName(Name) == Lower;
+    return false;
+  }
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Name[i]);
+    if (c >= 0x80) return LowerName(Name) == Lower;
+    if ((c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c) != static_cast<unsigned char>(Lower[i])) return false;
+  }
+  return true;
+}
+
+namespace {
+
+const std::string kNoUnit;
+
+// Every unit name any object was given, kept for the process: one per unit
+// and native routine, so the set stays small.
+const std::string* internedUnitName(std::string_view Name) {
+  static std::mutex lock;
+  static std::unordered_set<std::string> names;
+  if (Name.empty()) return &kNoUnit;
+  std::lock_guard guard(lock);
+  return &*names.emplace(Name).first;
+}
+
+}  // namespace
+
+TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler), unitName_(&kNoUnit) {
+  if (Compiler && !Compiler->Compiled) Compiler->AllObjects.Add(this);
 }
 
 void TIdentObject::SetName(std::string_view AName) {
   Name = AName;
-  LowerName = ::LowerName(AName);
-  Hash = NameHash(LowerName);
+  Hash = NameHash(::LowerName(AName));
+}
+
+void TIdentObject::SetUnitName(std::string_view AUnitName) { unitName_ = internedUnitName(AUnitName); }
+
+const Variant& TIdentObject::Empty() {
+  static const Variant empty;
+  return empty;
+}
+
+TIdentObject::TDetails& TIdentObject::details() {
+  if (!details_) details_ = std::make_unique<TDetails>();
+  return *details_;
+}
+
+void TIdentObject::SetInitialValue(const Variant& AValue) {
+  details().InitialValue = AValue;
+  HasInitialValue = true;
+}
+
+void TIdentObject::SetOwnerClass(TVpType* AClass) {
+  if (AClass || details_) details().OwnerClass = AClass;
+}
+
+void TIdentObject::SetVisibility(std::int32_t AVisibility) {
+  if (AVisibility != 3 || details_) details().Visibility = AVisibility;
 }
 
 void TIdentObject::SetValue(const Variant& AValue) { Value = AValue; }
@@ -98,14 +155,14 @@ TDirectStore DirectStoreOf(const TIdentObject* Ident) {
 void TIdentObject::SetType(TVpType* AType) {
   DataType = AType;
   if (!Value.isEmpty()) return;
-  if (!AType) throw Exception(UnitName + "." + Name + " type object = nil");
+  if (!AType) throw Exception(UnitName() + "." + Name + " type object = nil");
   if (AType->BaseType != btSet) Value = defaultValue(AType->BaseType);
 }
 
 void TIdentObject::GetValue(Variant& Result) { Result = Value; }
 
 void TIdentObject::Assign(TIdentObject* Source) {
-  LowerName = Source->LowerName;
+  Name = Source->Name;
   Owner = Source->Owner;
   SetType(Source->DataType);
   Hash = Source->Hash;
@@ -113,11 +170,11 @@ void TIdentObject::Assign(TIdentObject* Source) {
 
 void TIdentObject::SetOwner(TIdentObject* AOwner) {
   Owner = AOwner;
-  if (AOwner) UnitName = AOwner->UnitName;
+  if (AOwner) unitName_ = AOwner->unitName_;
 }
 
 void TIdentObject::ResetToInitial() {
-  if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue);
+  if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue());
 }
 
 void TStringObject::Store(Variant& Slot, const Variant& AValue) {
@@ -162,21 +219,20 @@ constexpr std::size_t kLinearSearchLimit = 8;
 void TIdentTable::Add(TIdentObject* Ident) { items_.push_back(Ident); }
 
 void TIdentTable::AddLazy(std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag) {
-  lazy_.push_back({Count(), Hash, Source, Tag});
+  TMore& m = more();
+  m.Lazy.push_back({Count(), Hash, Source, Tag});
   items_.push_back(nullptr);
-  ++unbuilt_;
+  ++m.Unbuilt;
 }
 
 void TIdentTable::Clear() {
   items_.clear();
-  lazy_.clear();
-  unbuilt_ = 0;
-  index_.reset();
-  indexedCount_ = 0;
+  more_.reset();
 }
 
 const TIdentTable::TLazyEntry& TIdentTable::lazyAt(std::size_t Position) const {
-  const auto at = std::lower_bound(lazy_.begin(), lazy_.end(), static_cast<std::int32_t>(Position),
+  const std::vector<TLazyEntry>& lazy = more_->Lazy;
+  const auto at = std::lower_bound(lazy.begin(), lazy.end(), static_cast<std::int32_t>(Position),
                                    [](const TLazyEntry& e, std::int32_t p) { return e.Position < p; });
   return *at;
 }
@@ -188,13 +244,13 @@ TIdentObject* TIdentTable::build(std::size_t Position) const {
   // already while answering (a lookup of the same name on the way).
   if (!items_[Position]) {
     items_[Position] = made;
-    --unbuilt_;
+    --more_->Unbuilt;
   }
   return items_[Position];
 }
 
 void TIdentTable::buildAll() const {
-  for (const TLazyEntry& e : lazy_)
+  for (const TLazyEntry& e : more_->Lazy)
     if (!items_[static_cast<std::size_t>(e.Position)]) build(static_cast<std::size_t>(e.Position));
 }
 
@@ -211,17 +267,17 @@ TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const
 TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash) const {
   // An entry not built yet is compared by its keys and built when it matches.
   auto matchAt = [&](std::size_t p) -> TIdentObject* {
-    if (const TIdentObject* ident = items_[p])
-      return ident->Hash == Hash && ident->LowerName == lower ? items_[p] : nullptr;
+    if (const TIdentObject* ident = items_[p]) return ident->HasName(lower, Hash) ? items_[p] : nullptr;
     const TLazyEntry& e = lazyAt(p);
     return e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower) ? build(p) : nullptr;
   };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
-    if (!index_) index_ = std::make_unique<TNameIndex>();
-    for (; indexedCount_ < Count(); ++indexedCount_)
-      index_->Add(hashAt(static_cast<std::size_t>(indexedCount_)), indexedCount_);
+    TMore& m = more();
+    if (!m.Index) m.Index = std::make_unique<TNameIndex>();
+    for (; m.IndexedCount < Count(); ++m.IndexedCount)
+      m.Index->Add(hashAt(static_cast<std::size_t>(m.IndexedCount)), m.IndexedCount);
     TIdentObject* found = nullptr;
-    index_->Find(Hash, [&](std::int32_t p) {
+    m.Index->Find(Hash, [&](std::int32_t p) {
       found = matchAt(static_cast<std::size_t>(p));
       return found != nullptr;
     });

@@ -33,6 +33,9 @@ enum TIdentKind : std::int32_t {
 // The two keys every name is found by: its lower case (Cyrillic folds like Latin)
 // and the name hash of that.
 std::string LowerName(std::string_view Name);
+// Whether Name folds to Lower (a name LowerName made), without building the
+// folded copy when Name is ASCII.
+bool NameFoldsTo(std::string_view Name, std::string_view Lower);
 
 class TIdentObject : public TObject {
  public:
@@ -47,7 +50,7 @@ class TIdentObject : public TObject {
   // Gives the type; a still unassigned value takes the type's default.
   virtual void SetType(TVpType* AType);
   virtual void GetValue(Variant& Result);
-  // Copies the name keys, owner and type (not Name, Kind, UnitName or value).
+  // Copies the name and its hash, owner and type (not Kind, UnitName or value).
   virtual void Assign(TIdentObject* Source);
   virtual void SetOwner(TIdentObject* AOwner);
   virtual void ResetToInitial();
@@ -66,26 +69,55 @@ class TIdentObject : public TObject {
     return v;
   }
 
+  // The unit the object was declared in (its owner's, once it has one).
+  const std::string& UnitName() const { return *unitName_; }
+  void SetUnitName(std::string_view AUnitName);
+  // Whether the object's name is Lower once folded (Lower already folded, its
+  // hash Hash): the name tables' test.
+  bool HasName(const std::string& Lower, std::uint32_t AHash) const {
+    return Hash == AHash && NameFoldsTo(Name, Lower);
+  }
+  // The value a local takes when its routine starts (a parameter's default, a
+  // variable's initialiser): Variant() unless HasInitialValue.
+  const Variant& InitialValue() const { return details_ ? details_->InitialValue : Empty(); }
+  void SetInitialValue(const Variant& AValue);
+  // A class member's class, and its visibility: 1 private, 2 protected, 3 public.
+  TVpType* OwnerClass() const { return details_ ? details_->OwnerClass : nullptr; }
+  void SetOwnerClass(TVpType* AClass);
+  std::int32_t Visibility() const { return details_ ? details_->Visibility : 3; }
+  void SetVisibility(std::int32_t AVisibility);
+
   TVpCompiler* Compiler;
   TIdentObject* Owner = nullptr;
-  std::string LowerName;
   std::string Name;
+  // The hash of the name folded to lower case.
   std::uint32_t Hash = 0;
   std::int32_t Kind = ikOther;
-  std::string UnitName;
   std::int32_t DeclCol = 0;
   std::int32_t DeclLine = 0;
   TVpType* DataType = nullptr;
   Variant Value;
-  Variant InitialValue;
   bool HasInitialValue = false;
   bool Used = false;
   bool ReadOnly = false;
   bool ByRef = false;
-  std::int32_t ListIndex = -1;
-  TVpType* OwnerClass = nullptr;
-  std::int32_t Visibility = 3;  // 1 private, 2 protected, 3 public
-  bool IsLiteral = false;       // a constant the parser made for a literal
+  bool IsLiteral = false;  // a constant the parser made for a literal
+
+ private:
+  // What few objects have: a compiled program holds an object for every
+  // operation, literal and call, so those keep only what evaluating them needs.
+  struct TDetails {
+    Variant InitialValue;
+    TVpType* OwnerClass = nullptr;
+    std::int32_t Visibility = 3;
+  };
+  TDetails& details();
+  static const Variant& Empty();
+
+  // Unit names are few and shared by every object declared in the unit: each
+  // is kept once for the process.
+  const std::string* unitName_;
+  std::unique_ptr<TDetails> details_;
 };
 
 // Whether reading the object is just reading its Value (a variable, parameter
@@ -190,7 +222,7 @@ class TIdentTable {
   }
   // Every entry, the ones added by name built first.
   const std::vector<TIdentObject*>& Items() const {
-    if (unbuilt_ > 0) buildAll();
+    if (more_ && more_->Unbuilt > 0) buildAll();
     return items_;
   }
   void Add(TIdentObject* Ident);
@@ -212,18 +244,27 @@ class TIdentTable {
     TLazyIdentSource* Source;
     std::int32_t Tag;
   };
+  // What only big tables and tables of entries added by name need: every
+  // routine holds several tables, most of them small.
+  struct TMore {
+    // The entries added by name, by position.
+    std::vector<TLazyEntry> Lazy;
+    // Made by the first lookup that needs it.
+    std::unique_ptr<TNameIndex> Index;
+    std::int32_t Unbuilt = 0;
+    std::int32_t IndexedCount = 0;  // the items the index holds, from the first
+  };
   const TLazyEntry& lazyAt(std::size_t Position) const;
   TIdentObject* build(std::size_t Position) const;
   void buildAll() const;
   std::uint32_t hashAt(std::size_t Position) const;
+  TMore& more() const {
+    if (!more_) more_ = std::make_unique<TMore>();
+    return *more_;
+  }
 
   // nullptr at the place of an entry not built yet.
   mutable std::vector<TIdentObject*> items_;
-  // The entries added by name, by position.
-  std::vector<TLazyEntry> lazy_;
-  // Made by the first lookup that needs it: every routine holds several tables.
-  mutable std::unique_ptr<TNameIndex> index_;
-  mutable std::int32_t unbuilt_ = 0;
-  mutable std::int32_t indexedCount_ = 0;  // the items the index holds, from the first
+  mutable std::unique_ptr<TMore> more_;
   bool indexed_;
 };

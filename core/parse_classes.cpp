@@ -27,8 +27,8 @@ void enterMember(TIdentObject* Member, const std::string& Name, const TTokenRec&
   Member->SetOwner(Scope);
   Member->DeclCol = At.Col;
   Member->DeclLine = At.Line;
-  Member->OwnerClass = Class;
-  Member->Visibility = Visibility;
+  Member->SetOwnerClass(Class);
+  Member->SetVisibility(Visibility);
   Class->AddMember(Member);
 }
 
@@ -50,7 +50,7 @@ bool TProgramParser::ParseClassType(TVpCustomProc* Scope, const std::string& ANa
   TVpType* cls = Scope->OwnTypes().AddType(AName, btClass, ancestor->TypeInfo, ancestor, ancestor->NativeClass);
   cls->IsScriptClass = true;
   cls->IsRecord = record;
-  cls->UnitName = Scope->UnitName;
+  cls->UnitName = Scope->UnitName();
   if (!record && isDesignedRoot(cls->NativeClass)) {
     cls->FormName = ancestor->IsScriptClass && !ancestor->FormName.empty() ? ancestor->FormName : cls->Name;
     c_->FormClasses.push_back(cls);

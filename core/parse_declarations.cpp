@@ -48,10 +48,10 @@ void TProgramParser::ParseProgram() {
   if (c_->IsIdentifierDeclared(name.Text, name.Hash, c_->MainProgram))
     return reportInUnit("", msgIdentifierRedeclared, name.Text);
   c_->MainProgram->SetName(name.Text);
-  c_->MainProgram->UnitName = name.Text;
+  c_->MainProgram->SetUnitName(name.Text);
   c_->MainProgram->Result = c_->MainProgram->AddHiddenParameter("Result", c_->VariantType);
   next();
-  const std::string unit = c_->MainProgram->UnitName;
+  const std::string unit = c_->MainProgram->UnitName();
   if (code() != tcSemicolon) return reportInUnit(unit, msgSemicolonExpected);
   next();
   if (!ParseBlock(c_->MainProgram)) return;
@@ -117,10 +117,10 @@ bool TProgramParser::ParseConstSection(TVpCustomProc* Scope) {
     if (!atDeclarationEquals()) return fail(Scope, msgSyntaxError, "=");
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
-      // A literal (or a value computed just now) becomes the constant itself;
-      // a named constant is copied.
+      // A literal of its own (or a value computed just now) becomes the
+      // constant itself; a named constant or a shared literal is copied.
       TIdentObject* constant = value;
-      if (!value->IsLiteral && !value->Name.empty()) {
+      if ((!value->IsLiteral || isSharedLiteral(value)) && !value->Name.empty()) {
         constant = value->DataType && value->DataType->BaseType == btSet ? new TSetObject(c_) : new TIdentObject(c_);
         constant->DataType = value->DataType;
         constant->SetValue(value->Get());
@@ -349,8 +349,7 @@ bool TProgramParser::parseVariableType(TVpCustomProc* Scope, const std::vector<T
     if (type->BaseType == btPointerProc) Scope->AddRoutine(v);
     else Scope->AddVariable(v);
     v->SetType(type);
-    v->InitialValue = initial;
-    v->HasInitialValue = hasInitial;
+    if (hasInitial) v->SetInitialValue(initial);
   }
   return true;
 }

@@ -26,7 +26,7 @@ Node* memberNode(TVpCompiler* c, TIdentObject* object, const std::string& name, 
 bool isRoutineMember(const TIdentObject* m) { return m->Kind == ikRoutine && dynamic_cast<const TVpCustomProc*>(m); }
 
 // How far a member's section lets it be seen: the default section counts as public.
-std::int32_t visibilityOf(const TIdentObject* m) { return m->Visibility == 0 ? 3 : m->Visibility; }
+std::int32_t visibilityOf(const TIdentObject* m) { return m->Visibility() == 0 ? 3 : m->Visibility(); }
 
 bool descendsFrom(const TVpType* t, const TVpType* ancestor) {
   for (; t; t = t->Parent)
@@ -47,7 +47,7 @@ bool TProgramParser::IsTypeReference(const TIdentObject* Node) {
 
 TIdentObject* TProgramParser::findClassMember(std::string_view Name, TVpType* Type, TVpCustomProc* Scope, bool Routine,
                                               TVpType** Declaring) {
-  TVpType* scopeClass = Scope ? Scope->OwnerClass : nullptr;
+  TVpType* scopeClass = Scope ? Scope->OwnerClass() : nullptr;
   const std::int32_t level = !scopeClass ? 3 : scopeClass == Type ? 1 : descendsFrom(Type, scopeClass) ? 2 : 3;
   const std::string lower = LowerName(Name);
   const std::uint32_t hash = NameHash(lower);
@@ -55,7 +55,7 @@ TIdentObject* TProgramParser::findClassMember(std::string_view Name, TVpType* Ty
     for (TVpType* table : {t, t->AliasOf}) {
       if (!table) continue;
       for (TIdentObject* m : table->Members.Items()) {
-        if (m->Hash != hash || m->LowerName != lower || isRoutineMember(m) != Routine) continue;
+        if (!m->HasName(lower, hash) || isRoutineMember(m) != Routine) continue;
         if (visibilityOf(m) < level) continue;
         m->Used = true;
         if (Declaring) *Declaring = t;
@@ -258,7 +258,7 @@ TIdentObject* TProgramParser::withMember(TVpCustomProc* Scope, bool AddressMode)
 }
 
 TIdentObject* TProgramParser::selfMember(TVpCustomProc* Scope, bool AddressMode, bool Inherited) {
-  if (!Scope || !Scope->OwnerClass || !Scope->Self) return nullptr;
-  TVpType* cls = Inherited ? Scope->OwnerClass->Parent : Scope->OwnerClass;
+  if (!Scope || !Scope->OwnerClass() || !Scope->Self) return nullptr;
+  TVpType* cls = Inherited ? Scope->OwnerClass()->Parent : Scope->OwnerClass();
   return ParseMemberAccess(Scope->Self, cls, AddressMode, Inherited, Scope);
 }

@@ -44,7 +44,7 @@ bool TProgramParser::ParseRoutine(TVpCustomProc* Scope) {
     Scope->AddRoutine(made);
     made->SetType(c_->VariantType);
     // A routine nested in a method reaches the method's object.
-    made->OwnerClass = Scope->OwnerClass;
+    made->SetOwnerClass(Scope->OwnerClass());
     made->Self = Scope->Self;
     routine = made;
     if (!ParseParameterList(routine) || !parseResultType(Scope, routine)) return false;
@@ -178,8 +178,7 @@ void TProgramParser::addParameter(TVpCustomProc* Routine, const TTokenRec& Name,
   if (auto* array = dynamic_cast<TArrayObject*>(p)) initArray(array, Bounds, Element);
   else p->SetType(Type);
   if (Default) {
-    p->InitialValue = *Default;
-    p->HasInitialValue = true;
+    p->SetInitialValue(*Default);
   }
   Routine->AddParam(p);
   if (Type->BaseType == btPointerProc) p->Kind = ikRoutine;

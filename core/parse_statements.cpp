@@ -142,8 +142,7 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
     // the script declares a variable or constant of that name in reach (a
     // variable named like the program, whose name is no declaration).
     const std::string lower = LowerName(name.Text);
-    bool ownResult = Scope->Result && Scope->Hash == name.Hash && Scope->LowerName == lower &&
-                     tokens_->PeekNext().Code == tcAssign;
+    bool ownResult = Scope->Result && Scope->HasName(lower, name.Hash) && tokens_->PeekNext().Code == tcAssign;
     if (ownResult) {
       const TIdentObject* declared = c_->LookupIdentifier(name.Text, name.Hash, Scope);
       ownResult = !declared || declared->Kind == ikRoutine || declared == c_->Globals.FindLower(lower, name.Hash);
@@ -369,7 +368,7 @@ bool TProgramParser::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
     control->SetType(c_->IntegerType);
     control->SetOwner(Scope);
     control->Kind = ikVariable;
-    Scope->Placeholders.Add(control);
+    Scope->Placeholders().Add(control);
   } else if (control->ReadOnly) {
     report(Scope, msgVariableReadOnly, control->Name);
   }

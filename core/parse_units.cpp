@@ -25,7 +25,7 @@ bool TProgramParser::ParseUses(TVpCustomProc* Scope) {
 bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
   const TTokenRec& name = tok();
   if (auto* known = static_cast<TVpCustomProc*>(c_->Units.Find(name.Text, name.Hash))) {
-    Scope->UsedUnits.push_back(known);
+    Scope->AddUsedUnit(known);
     return true;
   }
   const std::string text = c_->OnGetUnitSource ? c_->OnGetUnitSource(name.Text) : std::string();
@@ -41,13 +41,13 @@ bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
     return failInUnit(unitName.Text, msgIdentifierRedeclared, unitName.Text);
   auto* unit = new TUnitProc(c_);
   unit->SetName(unitName.Text);
-  unit->UnitName = unitName.Text;
+  unit->SetUnitName(unitName.Text);
   // Listed before its interface is read, so a unit that uses it back finds it.
-  Scope->UsedUnits.push_back(unit);
+  Scope->AddUsedUnit(unit);
   c_->Units.Add(unit);
   unit->Tokens = std::move(list);
   next();
-  if (code() != tcSemicolon) return failInUnit(unit->UnitName, msgSemicolonExpected);
+  if (code() != tcSemicolon) return failInUnit(unit->UnitName(), msgSemicolonExpected);
   next();
   if (code() == tcInterface) next();
   return ParseUnitInterface(static_cast<TUnitProc*>(unit));
@@ -75,15 +75,15 @@ bool TProgramParser::ParseUnitInterface(TUnitProc* Unit) {
         next();
         return true;
       case tcEOF: return true;
-      default: return failInUnit(Unit->UnitName, msgUnknownIdentifier, tok().Text);
+      default: return failInUnit(Unit->UnitName(), msgUnknownIdentifier, tok().Text);
     }
 }
 
 bool TProgramParser::CompileUsedUnits(TVpCustomProc* Scope) {
   bool ok = true;
   // A unit's implementation may use further units; iterate by position.
-  for (std::size_t i = 0; i < Scope->UsedUnits.size(); ++i)
-    if (auto* unit = dynamic_cast<TUnitProc*>(Scope->UsedUnits[i])) ok = CompileUnitImplementation(unit);
+  for (std::size_t i = 0; i < Scope->UsedUnits().size(); ++i)
+    if (auto* unit = dynamic_cast<TUnitProc*>(Scope->UsedUnits()[i])) ok = CompileUnitImplementation(unit);
   return ok;
 }
 
@@ -100,7 +100,7 @@ bool TProgramParser::CompileUnitImplementation(TUnitProc* Unit) {
 }
 
 bool TProgramParser::parseUnitImplementation(TUnitProc* Unit) {
-  const std::string unit = Unit->UnitName;
+  const std::string unit = Unit->UnitName();
   if (!parseSections(Unit)) return false;
   if (code() == tcInitialization) {
     tokens_->BodyFlag = 2;

@@ -11,6 +11,7 @@ TProgramParser::TProgramParser(TVpCompiler& Compiler) : c_(&Compiler), tokens_(C
 
 void TProgramParser::Reset() {
   withObjects_.clear();
+  sharedLiterals_.clear();  // the compiler has freed them
   loopDepth_ = 0;
   scriptCallsBuilt_ = 0;
 }
@@ -21,7 +22,7 @@ bool TProgramParser::atDeclarationEquals() const {
 
 // --- reporting ---------------------------------------------------------------
 
-std::string TProgramParser::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName : std::string(); }
+std::string TProgramParser::unitOf(TVpCustomProc* Scope) { return Scope ? Scope->UnitName() : std::string(); }
 
 void TProgramParser::report(TVpCustomProc* Scope, TVpMessageCode Code, const std::string& Argument) {
   c_->Error(unitOf(Scope), Code, Argument);
@@ -186,7 +187,7 @@ TExternalMethod* TProgramParser::newNativeRoutine(std::int32_t Kind, const std::
   if (const auto* bare = CallProc.target<TNativeWithoutParams>(); bare && Kind != tcConstructor)
     m->WithoutParams = bare->Call;
   m->OnCallMethod = std::move(CallProc);
-  m->UnitName = "External method " + m->Name;
+  m->SetUnitName("External method " + m->Name);
   m->SetType(c_->VariantType);
   m->IsConstructor = Kind == tcConstructor;
   m->IsFunction = Kind == tcFunction;
@@ -224,10 +225,10 @@ TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& Metho
   if (ParseParameterList(m) && m->IsFunction) {
     if (list->Current().Code != tcColon) {
       c_->ErrorFlag = true;
-      c_->ReportText(m->UnitName + " Не найден тип возвращаемого значения функции");
+      c_->ReportText(m->UnitName() + " Не найден тип возвращаемого значения функции");
     } else if (list->PeekNext().Code != tcIdentifier) {
       c_->ErrorFlag = true;
-      c_->ReportText(m->UnitName + " Не верно указан тип возвращаемого значения функции");
+      c_->ReportText(m->UnitName() + " Не верно указан тип возвращаемого значения функции");
     } else {
       list->Next();
       setResultType(m, c_->FindType(list->Current().Text, m));

@@ -31,23 +31,25 @@ bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : OwnerProc(AOwnerProc),
-      Compiler(AOwnerProc ? AOwnerProc->Compiler : nullptr),
       Col(ACol),
       Row(ARow),
-      tracing_(Compiler ? &Compiler->Tracing : &kNeverTracing) {}
+      tracing_(AOwnerProc && AOwnerProc->Compiler ? &AOwnerProc->Compiler->Tracing : &kNeverTracing) {}
 
-int TVpCode::Add(TObject* Item) {
-  auto* code = dynamic_cast<TVpCode*>(Item);
-  if (!code) throw EInvalidCast("Only instructions go into a statement block");
-  code->Parent = this;
-  children_.push_back(code);
-  return TObjectList::Add(Item);
+TVpCode::~TVpCode() {
+  for (TVpCode* child : children_) delete child;
+}
+
+void TVpCode::Add(TVpCode* Item) {
+  std::unique_ptr<TVpCode> owned(Item);
+  children_.push_back(Item);
+  owned.release();
 }
 
 void TVpCode::Execute() { RunChildren(); }
 
 void TVpCode::Trace() {
-  if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName, Col, Row);
+  const TVpCompiler* compiler = OwnerProc->Compiler;
+  if (compiler->OnExecuteInstruction) compiler->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
 }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikRoutine; }
@@ -111,20 +113,33 @@ void TVpCustomProc::EnsureBody() {
   if (!Body) Body = std::make_unique<TVpCode>(this, 0, 0);
 }
 
+TVpCustomProc::TMore& TVpCustomProc::more() {
+  if (!more_) more_ = std::make_unique<TMore>();
+  return *more_;
+}
+
+const std::vector<TVpCustomProc*>& TVpCustomProc::UsedUnits() const {
+  static const std::vector<TVpCustomProc*> none;
+  return more_ ? more_->UsedUnits : none;
+}
+
 void TVpCustomProc::buildPlan() {
-  slots_.clear();
   plainValues_.clear();
-  initialised_.clear();
+  if (more_) {
+    more_->Slots.clear();
+    more_->Initialised.clear();
+  }
   allPlain_ = true;
   for (TIdentObject* l : Locals.Items()) {
-    const bool plain = HoldsPlainValue(l);
-    slots_.push_back({l, plain});
     plainValues_.push_back(&l->Value);
-    allPlain_ = allPlain_ && plain;
-    if (l->HasInitialValue) initialised_.push_back(l);
+    allPlain_ = allPlain_ && HoldsPlainValue(l);
+    if (l->HasInitialValue) more().Initialised.push_back(l);
   }
+  if (!allPlain_)
+    for (TIdentObject* l : Locals.Items()) more().Slots.push_back({l, HoldsPlainValue(l)});
+  anyInitialised_ = more_ && !more_->Initialised.empty();
   resultPlain_ = Result && HoldsPlainValue(Result);
-  plainLocals_ = allPlain_ && initialised_.empty();
+  plainLocals_ = allPlain_ && !anyInitialised_;
   planReady_ = true;
 }
 
@@ -134,17 +149,19 @@ bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (save && allPlain_)
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
   else if (save)
-    for (const LocalSlot& slot : slots_) {
+    for (const LocalSlot& slot : more_->Slots) {
       if (slot.Plain) *Saved = slot.Ident->Value;
       else slot.Ident->SaveState(*Saved);
       ++Saved;
     }
-  for (TIdentObject* l : initialised_) l->ResetToInitial();
+  if (anyInitialised_)
+    for (TIdentObject* l : more_->Initialised) l->ResetToInitial();
   return save;
 }
 
 void TVpCustomProc::leaveLocals(Variant* Saved) {
-  for (const LocalSlot& slot : slots_) {
+  if (!more_) return;
+  for (const LocalSlot& slot : more_->Slots) {
     if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
     ++Saved;
@@ -154,14 +171,13 @@ void TVpCustomProc::leaveLocals(Variant* Saved) {
 TVpEventHandler* TVpCustomProc::EventHandlerFor(PTypeInfo ATypeInfo) {
   TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
   if (!cls || !cls->createPlain) return nullptr;
-  if (Bridge && Bridge->ClassType() == cls) return Bridge.get();
-  for (const auto& b : MoreBridges)
-    if (b->ClassType() == cls) return b.get();
+  if (more_)
+    for (const auto& b : more_->Bridges)
+      if (b->ClassType() == cls) return b.get();
   std::unique_ptr<TVpEventHandler> bridge(dynamic_cast<TVpEventHandler*>(cls->createPlain()));
   if (!bridge) return nullptr;
   bridge->Proc = this;
-  if (!Bridge) return (Bridge = std::move(bridge)).get();
-  return MoreBridges.emplace_back(std::move(bridge)).get();
+  return more().Bridges.emplace_back(std::move(bridge)).get();
 }
 
 const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
@@ -174,7 +190,7 @@ TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return dynamic_cast<TVpCus
 const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
   const std::vector<TVpCustomProc*>* units = nullptr;
   for (TVpCustomProc* s = Scope; s; s = EnclosingScope(s))
-    if (!s->UsedUnits.empty()) units = &s->UsedUnits;
+    if (!s->UsedUnits().empty()) units = &s->UsedUnits();
   return units;
 }
 
@@ -302,8 +318,7 @@ void TPointerProc::SetValue(const Variant& AValue) {
     TIdentObject* declared = Prototype->Params(i);
     if (!declared->HasInitialValue) continue;
     TIdentObject* param = Target->Params(i);
-    param->InitialValue = declared->InitialValue;
-    param->HasInitialValue = true;
+    param->SetInitialValue(declared->InitialValue());
     Target->LocalsChanged();
   }
 }
@@ -353,7 +368,7 @@ void TUnitProc::GetValue(Variant& Result) {
   if (Done) return;
   Done = true;
   ResetLocals();
-  for (TVpCustomProc* unit : UsedUnits) {
+  for (TVpCustomProc* unit : UsedUnits()) {
     Variant ignored;
     unit->GetValue(ignored);
   }

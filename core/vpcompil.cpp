@@ -323,7 +323,7 @@ void TVpCompiler::Hint(const std::string& UnitText, const std::string& Text) {
 
 void TVpCompiler::ReportAt(TIdentObject* Ident, std::int32_t Kind, const std::string& Text) {
   if (Kind == mkError) ErrorFlag = true;
-  addMessage(Ident->DeclCol + 1, Ident->DeclLine + 1, Ident->UnitName, msgOwnText, Text, Kind);
+  addMessage(Ident->DeclCol + 1, Ident->DeclLine + 1, Ident->UnitName(), msgOwnText, Text, Kind);
   passLastMessage();
 }
 
@@ -671,7 +671,7 @@ void TVpCompiler::AddMethod(const std::string& MethodDecl, TCallNativeMethod Cal
   if (!m) return;
   m->Implemented = true;
   if (IsIdentifierDeclared(m->Name, m->Hash)) {
-    ReportText(m->UnitName + " Идентификатор с таким имененем уже существует");
+    ReportText(m->UnitName() + " Идентификатор с таким имененем уже существует");
     ErrorFlag = true;
   }
   Globals.Add(m);
@@ -755,7 +755,7 @@ TIdentObject* TVpCompiler::LookupIdentifier(std::string_view Name, std::uint32_t
     if (const auto* units = UsedUnitsOf(Scope))
       for (TVpCustomProc* u : *units) {
         // A unit's own name stands for the unit (a qualified name follows).
-        found = u->Hash == Hash && u->LowerName == lower ? u : u->Declarations.FindLower(lower, Hash);
+        found = u->HasName(lower, Hash) ? u : u->Declarations.FindLower(lower, Hash);
         if (found) break;
       }
   if (found) {
@@ -773,7 +773,7 @@ bool TVpCompiler::IsTypeDeclared(std::string_view Name, TVpCustomProc* Scope) {
 TVpType* TVpCompiler::FindType(std::string_view Name, TVpCustomProc* Scope, bool Report) {
   const std::string lower = LowerName(Name);
   if (TVpType* t = typeNamed(this, lower, NameHash(lower), Scope)) return t;
-  if (Report) Error(Scope ? Scope->UnitName : std::string(), msgUnknownType, std::string(Name));
+  if (Report) Error(Scope ? Scope->UnitName() : std::string(), msgUnknownType, std::string(Name));
   return VariantType;
 }
 
@@ -826,7 +826,7 @@ TScriptObject* TVpCompiler::CreateScriptObject(TVpType* AType) {
 }
 
 TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
-  TVpClassData* data = FindClassData(AObject);
+  TVpClassData* data = FindLiveClassData(AObject);
   // The class an object already has (a constructor's object, built for the
   // class it constructs) changes nothing.
   if (data && data->ScriptClass == AType) return data;
@@ -921,11 +921,23 @@ void TVpCompiler::FreeClassData(TObject* AObject) {
     ~Release() { c->detach(data); }
   } release{this, data};
   // The script destructor runs while the fields are still there.
-  if (data->ScriptClass)
-    if (auto* destroy = dynamic_cast<TVpCustomProc*>(data->ScriptClass->FindMember("Destroy"))) {
+  if (data->ScriptClass) {
+    TFieldLayout::TLifetime& life = FieldLayoutOf(data->ScriptClass).Lifetime;
+    if (!life.DestructorKnown) {
+      // A native class's Destroy leaves the object to Free: only one a script
+      // class declares runs.
+      for (TVpType* t = data->ScriptClass; t && t->IsScriptClass; t = t->Parent)
+        if (TIdentObject* m = t->Members.Find("Destroy")) {
+          life.Destructor = dynamic_cast<TVpCustomProc*>(m);
+          break;
+        }
+      life.DestructorKnown = true;
+    }
+    if (TVpCustomProc* destroy = life.Destructor) {
       Variant dropped;
       RunMethod(destroy, Variant(static_cast<long long>(LiveObjects::RefOf(AObject))), nullptr, dropped);
     }
+  }
 }
 
 void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {

@@ -141,7 +141,7 @@ TRefProc* TScriptRootBuilder::newReference(TComponent* Root, const std::string& 
 const TMethodCode* TScriptRootBuilder::eventCode(TRefProc* Ref, PPropInfo Prop) {
   const int eventParams = Prop->PropType->ParamCount;
   if (Ref->ParamCount() != eventParams) {
-    MessageDlg(Ref->Target()->UnitName + "." + Ref->LowerName + " неверное количество параметров при вызове",
+    MessageDlg(Ref->Target()->UnitName() + "." + LowerName(Ref->Name) + " неверное количество параметров при вызове",
                mtWarning, TMsgDlgButtons{mbOK}, 0);
     // A routine that cannot take every argument the event passes stays unbound.
     if (Ref->ParamCount() < eventParams) return nullptr;
@@ -157,7 +157,7 @@ void TScriptRootBuilder::bindEvent(TComponent* Root, TObject* Instance, PPropInf
   const TMethodCode* code = eventCode(ref, Prop);
   if (!code) return;
   const TMethod method{code, ref->GetEventHandler()};
-  if (dynamic_cast<TForm*>(Instance) && ref->LowerName == "formshow") {
+  if (dynamic_cast<TForm*>(Instance) && NameFoldsTo(ref->Name, "formshow")) {
     heldShowProp_ = Prop;
     heldShowMethod_ = method;
     return;

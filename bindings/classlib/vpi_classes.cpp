@@ -164,8 +164,11 @@ Variant TObject_Create(TObject*, Variant& Params) {
 
 namespace {
 void freeObject(TObject* Obj) {
-  if (auto* component = dynamic_cast<TComponent*>(Obj)) delete component;  // through the component's own teardown
-  else delete Obj;                                                         // a script's Free ends the object's life
+  // A plain object (as every object of a script class over TObject is) is no
+  // component, which spares the cast.
+  if (Obj->ClassType() == TObject::StaticClass()) delete Obj;
+  else if (auto* component = dynamic_cast<TComponent*>(Obj)) delete component;  // through the component's own teardown
+  else delete Obj;  // a script's Free ends the object's life
 }
 }  // namespace
 

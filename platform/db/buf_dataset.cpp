@@ -289,7 +289,7 @@ void TCustomBufDataset::RowDeleting(const TStoredRowPtr& Row) {
     order_.erase(at);
     return;
   }
-  auto deleted = std::make_shared<TStoredRow>(*Row);
+  TStoredRowPtr deleted = TStoredRowPtr::Make(*Row);
   deleted->Status = usDeleted;
   deleted->LogOrder = nextLogOrder_++;
   *at = deleted;
@@ -297,15 +297,15 @@ void TCustomBufDataset::RowDeleting(const TStoredRowPtr& Row) {
 
 int TCustomBufDataset::ChangeCount() {
   return int(
-      std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r->Status != usUnmodified; }));
+      std::count_if(order_.begin(), order_.end(), [](const TStoredRowPtr& r) { return r.Status() != usUnmodified; }));
 }
 
 TStoredRows TCustomBufDataset::liveRows() {
   TStoredRows rows;
   rows.reserve(order_.size());
   for (const TStoredRowPtr& r : order_) {
-    if (r->Id == 0) r->Id = TakeRowId();
-    if (r->Status != usDeleted) rows.push_back(r);
+    if (r.Id() == 0) r->Id = TakeRowId();
+    if (r.Status() != usDeleted) rows.push_back(r);
   }
   return rows;
 }
@@ -314,13 +314,15 @@ void TCustomBufDataset::CancelUpdates() {
   CheckBrowseMode();
   TStoredRows kept;
   for (const TStoredRowPtr& r : order_) {
-    if (r->Status == usInserted) continue;
-    TStoredRowPtr restored = r->Original ? r->Original : r;
-    if (restored == r && r->Status == usDeleted) {
-      restored = std::make_shared<TStoredRow>(*r);
+    // A load's row not made yet was never changed.
+    const TStoredRow* made = r.Peek();
+    if (made && made->Status == usInserted) continue;
+    TStoredRowPtr restored = made && made->Original ? made->Original : r;
+    if (restored == r && r.Status() == usDeleted) {
+      restored = TStoredRowPtr::Make(*r);
       restored->Status = usUnmodified;
     }
-    restored->Id = r->Id;
+    if (!(restored == r)) restored->Id = r.Id();
     kept.push_back(restored);
   }
   order_ = std::move(kept);
@@ -336,10 +338,12 @@ void TCustomBufDataset::MergeChangeLog() {
   CheckBrowseMode();
   TStoredRows kept;
   for (const TStoredRowPtr& r : order_) {
-    if (r->Status == usDeleted) continue;
-    r->Status = usUnmodified;
-    r->Original.reset();
-    r->LogOrder = -1;
+    if (TStoredRow* made = r.Peek()) {
+      if (made->Status == usDeleted) continue;
+      made->Status = usUnmodified;
+      made->Original.reset();
+      made->LogOrder = -1;
+    }
     kept.push_back(r);
   }
   order_ = std::move(kept);
@@ -352,7 +356,7 @@ TUpdateStatus TCustomBufDataset::UpdateStatus() {
   UpdateCursorPos();
   int position = cursorPosition();
   if (position < 0 || position >= int(view().size())) return usUnmodified;
-  return view()[std::size_t(position)]->Status;
+  return view()[std::size_t(position)].Status();
 }
 
 // ---- orders
@@ -517,7 +521,7 @@ bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
   return TRowStoreDataSet::FindRecord(Restart, GoForward);
 }
 
-bool TCustomBufDataset::RowAccepted(const TStoredRow& Row) {
+bool TCustomBufDataset::RowAccepted(const TStoredRowPtr& Row) {
   if (!TRowStoreDataSet::RowAccepted(Row)) return false;
   if (!filter_) return true;
   return withRowAsRecord(Row, [&] { return filter_->Accepts(); });

@@ -62,7 +62,7 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void LoadRows() override;
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
-  bool RowAccepted(const TStoredRow& Row) override;
+  bool RowAccepted(const TStoredRowPtr& Row) override;
   bool FindRecord(bool Restart, bool GoForward) override;
   void SetFilterText(const std::string& Value) override;
   int PlaceForNewRow(const TStoredRow& Row, int Proposed) override;

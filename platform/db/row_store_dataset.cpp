@@ -52,51 +52,78 @@ class TStoredBlobStream : public TMemoryStream {
 
 TRowStoreDataSet::~TRowStoreDataSet() { Close(); }
 
+TStoredRowPtr TStoredRowPtr::Make() { return Make(TStoredRow()); }
+
+TStoredRowPtr TStoredRowPtr::Make(const TStoredRow& Row) {
+  TStoredRowPtr made;
+  auto* row = new TStoredRow(Row);
+  row->Count.Refs = 1;
+  made.target_ = row;
+  made.kind_ = kOwn;
+  return made;
+}
+
 TStoredRowPtr TRowStoreDataSet::NewRow() {
-  auto row = std::make_shared<TStoredRow>();
+  TStoredRowPtr row = TStoredRowPtr::Make();
   row->Image.assign(std::size_t(recordSize_), 0);
   // Only blob fields keep their values beside the image.
   if (hasBlobs_) row->Blobs.resize(slots_.size());
   return row;
 }
 
-namespace {
-// The rows NewRows makes and the block their images live on, both in row
-// memory, which a later load reuses.
-struct TStoredRowBlock {
-  std::shared_ptr<TRowSource> Source;  // what writes the images, when there is one
-  TRowMemory Bytes;
-  TRowMemory RowSpace;
-  std::size_t Count = 0;  // rows made in RowSpace
-  TStoredRow* Rows() { return static_cast<TStoredRow*>(RowSpace.get()); }
-  ~TStoredRowBlock() {
-    for (std::size_t i = 0; i < Count; ++i) Rows()[i].~TStoredRow();
-  }
-};
-}  // namespace
+TStoredRowBlock::~TStoredRowBlock() {
+  for (std::size_t i = 0; i < Constructed; ++i) static_cast<TStoredRow*>(RowSpace.get())[i].~TStoredRow();
+  if (Made)
+    for (std::size_t i = 0; i < RowCount; ++i) delete Made[i];
+}
+
+TStoredRow& TStoredRowBlock::make(std::size_t Index) {
+  if (!Made) Made = std::make_unique<TStoredRow*[]>(RowCount);
+  // The images' block is taken when the first row is made: a load read
+  // through its source alone never needs it.
+  if (!Bytes) Bytes = TakeRowMemory(std::max<std::size_t>(RowCount * ImageSize, 1));
+  auto row = std::make_unique<TStoredRow>();
+  row->Id = FirstId + std::int32_t(Index);
+  row->Image = TRowImage(static_cast<std::uint8_t*>(Bytes.get()) + Index * ImageSize, ImageSize);
+  row->Image.writeLater(Source.get(), Index);
+  row->Blobs.resize(BlobCount);
+  Made[Index] = row.release();
+  return *Made[Index];
+}
 
 TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSource> Source) {
   TStoredRows rows;
   if (Count == 0) return rows;
-  auto block = std::make_shared<TStoredRowBlock>();
-  if (Source) sources_.push_back(Source);
-  block->Source = std::move(Source);
   const std::size_t size = std::max<std::size_t>(std::size_t(recordSize_), 1);
-  if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow)) throw std::bad_alloc();
-  // Not cleared here: the load writes each image whole, in one pass.
-  block->Bytes = TakeRowMemory(Count * size);
-  block->RowSpace = TakeRowMemory(Count * sizeof(TStoredRow));
-  for (; block->Count < Count; ++block->Count) new (block->Rows() + block->Count) TStoredRow;
-  rows.reserve(Count);
-  auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
-  for (std::size_t i = 0; i < Count; ++i) {
-    TStoredRow& row = block->Rows()[i];
-    row.Id = TakeRowId();
-    row.Image = TRowImage(bytes + i * std::size_t(recordSize_), std::size_t(recordSize_));
-    if (block->Source) row.Image.writeLater(block->Source.get(), i);
-    if (hasBlobs_) row.Blobs.resize(slots_.size());
-    rows.emplace_back(block, &row);
+  if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow) || Count > INT32_MAX - std::size_t(nextId_))
+    throw std::bad_alloc();
+  auto owner = std::make_unique<TStoredRowBlock>();
+  TStoredRowBlock* block = owner.get();
+  block->RowCount = Count;
+  block->ImageSize = std::size_t(recordSize_);
+  block->BlobCount = hasBlobs_ ? slots_.size() : 0;
+  block->FirstId = nextId_;
+  if (Source) {
+    sources_.push_back(Source);
+    block->Source = std::move(Source);
+  } else {
+    // Not cleared here: the load writes each image whole, in one pass.
+    block->Bytes = TakeRowMemory(Count * size);
+    block->RowSpace = TakeRowMemory(Count * sizeof(TStoredRow));
+    auto* rowSpace = static_cast<TStoredRow*>(block->RowSpace.get());
+    auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
+    for (; block->Constructed < Count; ++block->Constructed) {
+      TStoredRow& row = *new (rowSpace + block->Constructed) TStoredRow;
+      row.Id = block->FirstId + std::int32_t(block->Constructed);
+      row.Image = TRowImage(bytes + block->Constructed * block->ImageSize, block->ImageSize);
+      row.Blobs.resize(block->BlobCount);
+    }
   }
+  // Held by the first row from here: a failure below frees the block with the list.
+  rows.reserve(Count);
+  rows.emplace_back(owner.release(), 0);
+  for (std::size_t i = 1; i < Count; ++i) rows.emplace_back(block, std::uint32_t(i));
+  nextId_ += std::int32_t(Count);
   return rows;
 }
 
@@ -170,7 +197,7 @@ void TRowStoreDataSet::CloseWithoutSaving() {
 
 void TRowStoreDataSet::SetRows(TStoredRows Rows) {
   for (const TStoredRowPtr& row : Rows)
-    if (row->Id == 0) row->Id = nextId_++;
+    if (row.Id() == 0) row->Id = nextId_++;
   SetNumberedRows(std::move(Rows));
 }
 
@@ -180,7 +207,7 @@ void TRowStoreDataSet::ClearCalcFields(TRecordBuffer Buffer) {
   std::fill(asBuffer(Buffer).Calc.begin(), asBuffer(Buffer).Calc.end(), 0);
 }
 
-bool TRowStoreDataSet::RowAccepted(const TStoredRow& Row) {
+bool TRowStoreDataSet::RowAccepted(const TStoredRowPtr& Row) {
   if (!OnFilterRecord.Assigned()) return true;
   return withRowAsRecord(Row, [&] {
     bool accept = true;
@@ -191,7 +218,7 @@ bool TRowStoreDataSet::RowAccepted(const TStoredRow& Row) {
 
 bool TRowStoreDataSet::accepted(int Position) {
   if (!Filtered() && !finding_) return true;
-  return RowAccepted(*view_[std::size_t(Position)]);
+  return RowAccepted(view_[std::size_t(Position)]);
 }
 
 void TRowStoreDataSet::copyRowInto(Buffer& Target, const TStoredRowPtr& Row) {
@@ -231,15 +258,15 @@ TGetResult TRowStoreDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, b
 }
 
 int TRowStoreDataSet::PositionOf(std::int32_t Id) const {
-  if (cursor_ >= 0 && cursor_ < int(view_.size()) && view_[std::size_t(cursor_)]->Id == Id) return cursor_;
+  if (cursor_ >= 0 && cursor_ < int(view_.size()) && view_[std::size_t(cursor_)].Id() == Id) return cursor_;
   for (std::size_t i = 0; i < view_.size(); ++i)
-    if (view_[i]->Id == Id) return int(i);
+    if (view_[i].Id() == Id) return int(i);
   return -1;
 }
 
 void TRowStoreDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
   if (asBuffer(Buffer).Flag == bfInserted) return;
-  int position = PositionOf(asBuffer(Buffer).Row->Id);
+  int position = PositionOf(asBuffer(Buffer).Row.Id());
   if (position >= 0) cursor_ = position;
 }
 
@@ -268,7 +295,8 @@ int TRowStoreDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookma
 }
 
 void TRowStoreDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
-  std::memcpy(Data, &asBuffer(Buffer).Row->Id, sizeof(std::int32_t));
+  const std::int32_t id = asBuffer(Buffer).Row.Id();
+  std::memcpy(Data, &id, sizeof id);
 }
 
 void TRowStoreDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
@@ -283,7 +311,7 @@ void TRowStoreDataSet::InternalEdit() {
   // Edits go into a copy; the stored row stays as it was until the post.
   Buffer& b = asBuffer(ActiveBuffer());
   editedRow_ = view_[std::size_t(cursor_)];
-  b.Row = std::make_shared<TStoredRow>(*editedRow_);
+  b.Row = TStoredRowPtr::Make(*editedRow_);
 }
 
 void TRowStoreDataSet::InternalInsert() {
@@ -294,7 +322,7 @@ void TRowStoreDataSet::InternalInsert() {
 void TRowStoreDataSet::InternalPost() {
   TDataSet::InternalPost();
   Buffer& b = asBuffer(ActiveBuffer());
-  auto row = std::make_shared<TStoredRow>(*b.Row);
+  TStoredRowPtr row = TStoredRowPtr::Make(*b.Row);
   if (State() == dsEdit) {
     int position = PositionOf(row->Id);
     TStoredRowPtr previous = view_[std::size_t(position)];
@@ -313,14 +341,14 @@ void TRowStoreDataSet::InternalPost() {
 }
 
 void TRowStoreDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
-  auto row = std::make_shared<TStoredRow>(*asBuffer(Buffer).Row);
+  TStoredRowPtr row = TStoredRowPtr::Make(*asBuffer(Buffer).Row);
   row->Id = nextId_++;
   cursor_ = PlaceForNewRow(*row, Append ? int(view_.size()) : std::clamp(cursor_, 0, int(view_.size())));
   view_.insert(view_.begin() + cursor_, row);
   RowPosted(row, nullptr);
 }
 
-Variant TRowStoreDataSet::RowFieldValue(const TStoredRow& Row, TField* Field) {
+Variant TRowStoreDataSet::RowFieldValue(const TStoredRowPtr& Row, TField* Field) {
   Variant value;
   withRowAsRecord(Row, [&] {
     value = Field->AsVariant();
@@ -401,27 +429,27 @@ TRowStoreDataSet::Buffer& TRowStoreDataSet::currentBuffer() {
 
 const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
   const TDataSetState state = State();
-  const TStoredRow* row;
+  const TStoredRowPtr* handle;
   if (state == dsBrowse) {
     // The usual reading, kept short.
     if (BufferRecordCount() == 0) return nullptr;
     struct Buffer& b = asBuffer(ActiveBuffer());
     if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
-    row = b.Row.get();
+    handle = &b.Row;
   } else {
     struct Buffer& b = currentBuffer();
     if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
-    row = b.Row.get();
+    handle = &b.Row;
     if (state == dsOldValue) {
-      if (editedRow_) row = editedRow_.get();
-      if (row->Original) row = row->Original.get();
+      if (editedRow_) handle = &editedRow_;
+      if (const TStoredRow* row = handle->Peek(); row && row->Original) handle = &row->Original;
     }
   }
-  if (!row || row->Image.empty()) return nullptr;
+  if (!*handle) return nullptr;
   const int offset = slots_[std::size_t(Field->FieldNo())].Offset;
   // A row not written yet stays so: it is read from a copy of its image.
-  if (TRowSource* source = row->Image.source()) {
-    const std::size_t sourceRow = row->Image.sourceRow();
+  std::size_t sourceRow;
+  if (TRowSource* source = handle->PendingSource(sourceRow)) {
     if (source != readSource_ || sourceRow != readRow_) {
       std::fill(readFields_.begin(), readFields_.end(), 0);
       readSource_ = source;
@@ -437,6 +465,8 @@ const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
     }
     return readImage_.data() + offset;
   }
+  const TStoredRow* row = handle->get();
+  if (row->Image.empty()) return nullptr;
   return row->Image.data() + offset;
 }
 
@@ -462,6 +492,13 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
   if (Field->FieldNo() <= 0) return false;
   const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
   if (layout.Blob || layout.DateTime) return false;
+  // A row still unwritten, read the usual way, is read where its source keeps it.
+  if (State() == dsBrowse && BufferRecordCount() > 0) {
+    const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
+    std::size_t sourceRow;
+    TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
+    if (source && source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
+  }
   const std::uint8_t* slot = slotOf(Field);
   Data = slot && slot[0] != 0 ? slot + 1 : nullptr;
   return true;
@@ -471,9 +508,10 @@ bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
   // Only a row still unwritten, read the usual way, has a source to ask: a
   // row that only ever shows texts never writes its image.
   if (State() != dsBrowse || Field->FieldNo() <= 0 || BufferRecordCount() == 0) return false;
-  const TStoredRow* row = asBuffer(ActiveBuffer()).Row.get();
-  TRowSource* source = row ? row->Image.source() : nullptr;
-  return source && source->FieldText(row->Image.sourceRow(), Field->FieldNo(), Text);
+  const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
+  std::size_t sourceRow;
+  TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
+  return source && source->FieldText(sourceRow, Field->FieldNo(), Text);
 }
 
 void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {

@@ -6,6 +6,7 @@
 // in the field's own storage form; blob values are kept beside it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,10 @@ class TRowSource {
   // Writes only field number FieldNo's part of row Row's image (its null flag
   // and value); false when the source writes whole images only.
   virtual bool WriteField(std::size_t /*Row*/, int /*FieldNo*/, std::uint8_t* /*Image*/) { return false; }
+  // Where field number FieldNo's value of row Row lies in the source in the
+  // field's own storage form, to be read in place: true with Data at it (null
+  // for a null value); false when the value is to be read from the image.
+  virtual bool FieldValue(std::size_t /*Row*/, int /*FieldNo*/, const void*& /*Data*/) { return false; }
   // The text AsString answers for field number FieldNo in row Row, where the
   // source keeps it at hand: true with Text set (empty for a null value);
   // false when the value is to be read from the image.
@@ -123,19 +128,184 @@ class TRowImage {
   std::size_t sourceRow_ = 0;
 };
 
+struct TStoredRow;
+struct TStoredRowBlock;
+
+// A counted reference to a stored row. A row made on its own is freed with
+// its last reference. The rows of a load belong to one block, freed with the
+// last reference to any of them; where a source writes their images (see
+// TRowSource) a row of such a load is no more than its place in the block
+// until it is edited, bookmarked or looked at whole, so that reading a large
+// result makes no object per row. The counts are plain, not atomic: a dataset
+// and its rows are used by one thread at a time, and the cursor copies a
+// reference on every move.
+class TStoredRowPtr {
+ public:
+  TStoredRowPtr() = default;
+  TStoredRowPtr(std::nullptr_t) {}  // NOLINT: a null reference converts like a null pointer
+  TStoredRowPtr(const TStoredRowPtr& Other) : target_(Other.target_), index_(Other.index_), kind_(Other.kind_) {
+    hold();
+  }
+  TStoredRowPtr(TStoredRowPtr&& Other) noexcept
+      : target_(std::exchange(Other.target_, nullptr)),
+        index_(Other.index_),
+        kind_(std::exchange(Other.kind_, kNone)) {}
+  ~TStoredRowPtr() { release(); }
+  TStoredRowPtr& operator=(const TStoredRowPtr& Other) {
+    TStoredRowPtr copy(Other);
+    swap(copy);
+    return *this;
+  }
+  TStoredRowPtr& operator=(TStoredRowPtr&& Other) noexcept {
+    TStoredRowPtr taken(std::move(Other));
+    swap(taken);
+    return *this;
+  }
+  // A new row of its own, a copy of Row when given.
+  static TStoredRowPtr Make();
+  static TStoredRowPtr Make(const TStoredRow& Row);
+  // A reference that keeps nothing alive: Row outlives it.
+  static TStoredRowPtr Borrow(TStoredRow* Row) {
+    TStoredRowPtr borrowed;
+    borrowed.target_ = Row;
+    borrowed.kind_ = kBorrowed;
+    return borrowed;
+  }
+  // Row Index of a load's Block.
+  TStoredRowPtr(TStoredRowBlock* Block, std::uint32_t Index);
+
+  // The row, made now when it is a load's row not made yet.
+  TStoredRow* get() const;
+  TStoredRow* operator->() const { return get(); }
+  TStoredRow& operator*() const { return *get(); }
+  // The row when it exists as an object (null for a load's row not made yet,
+  // which is unmodified and still as its source has it).
+  TStoredRow* Peek() const;
+  // These answer without making the row.
+  std::int32_t Id() const;
+  TUpdateStatus Status() const;
+  // The source that still has to write the row's image, with its row there;
+  // null once the image is written.
+  TRowSource* PendingSource(std::size_t& SourceRow) const;
+
+  explicit operator bool() const { return kind_ != kNone; }
+  void reset() { TStoredRowPtr().swap(*this); }
+  void swap(TStoredRowPtr& Other) noexcept {
+    std::swap(target_, Other.target_);
+    std::swap(index_, Other.index_);
+    std::swap(kind_, Other.kind_);
+  }
+  // The same row (a borrowed reference is the same as the row it borrows).
+  bool operator==(const TStoredRowPtr& Other) const {
+    if ((kind_ == kLoaded) != (Other.kind_ == kLoaded)) return false;
+    return target_ == Other.target_ && (kind_ != kLoaded || index_ == Other.index_);
+  }
+
+ private:
+  enum TKind : std::uint32_t { kNone, kOwn, kBorrowed, kLoaded };
+  void hold();
+  void release();
+  TStoredRowBlock* block() const { return static_cast<TStoredRowBlock*>(target_); }
+  TStoredRow* row() const { return static_cast<TStoredRow*>(target_); }
+  void* target_ = nullptr;  // the row, or for kLoaded the block
+  std::uint32_t index_ = 0;
+  TKind kind_ = kNone;
+};
+
+// A row's own count of references; a copy of a row is a row of its own.
+struct TStoredRowCount {
+  std::size_t Refs = 0;
+  TStoredRowCount() = default;
+  TStoredRowCount(const TStoredRowCount&) {}
+  TStoredRowCount& operator=(const TStoredRowCount&) { return *this; }
+};
+
 // One record. Original is the row as it was before the first change that the
 // change log has not merged yet (the buffered dataset's OldValue).
 struct TStoredRow {
   std::int32_t Id = 0;
+  TUpdateStatus Status = usUnmodified;
+  std::int32_t LogOrder = -1;      // the place of the row's change in the change log
   TRowImage Image;                 // per data field: a null flag, then the value
   std::vector<std::string> Blobs;  // per field number; used by blob fields only
-  TUpdateStatus Status = usUnmodified;
-  std::int32_t LogOrder = -1;  // the place of the row's change in the change log
-  std::shared_ptr<TStoredRow> Original;
+  TStoredRowPtr Original;
+  TStoredRowCount Count;
 };
-using TStoredRowPtr = std::shared_ptr<TStoredRow>;
+
+// The rows of one load (see TRowStoreDataSet::NewRows). Without a source
+// every row is made with the block, on one allocation; with one, a row is
+// made when first asked for, and its image is written when first needed.
+struct TStoredRowBlock {
+  std::size_t Refs = 0;
+  std::shared_ptr<TRowSource> Source;
+  std::size_t RowCount = 0;
+  std::size_t ImageSize = 0;
+  std::size_t BlobCount = 0;  // the size of a row's blob list
+  std::int32_t FirstId = 0;   // row i's Id is FirstId + i
+  TRowMemory Bytes;           // the images, one after another
+  TRowMemory RowSpace;        // the rows made with the block
+  std::size_t Constructed = 0;
+  std::unique_ptr<TStoredRow*[]> Made;  // with a source: the rows made so far
+
+  ~TStoredRowBlock();
+  TStoredRow* Existing(std::size_t Index) const {
+    if (!Source) return static_cast<TStoredRow*>(RowSpace.get()) + Index;
+    return Made ? Made[Index] : nullptr;
+  }
+  TStoredRow& Row(std::size_t Index) {
+    TStoredRow* row = Existing(Index);
+    return row ? *row : make(Index);
+  }
+
+ private:
+  TStoredRow& make(std::size_t Index);
+};
+
 // A list of rows, one entry per row of a load.
 using TStoredRows = std::vector<TStoredRowPtr, TRowMemoryAllocator<TStoredRowPtr>>;
+
+inline void TStoredRowPtr::hold() {
+  if (kind_ == kLoaded) ++block()->Refs;
+  else if (kind_ == kOwn) ++row()->Count.Refs;
+}
+
+inline void TStoredRowPtr::release() {
+  if (kind_ == kLoaded) {
+    if (--block()->Refs == 0) delete block();
+  } else if (kind_ == kOwn) {
+    if (--row()->Count.Refs == 0) delete row();
+  }
+  target_ = nullptr;
+  kind_ = kNone;
+}
+
+inline TStoredRowPtr::TStoredRowPtr(TStoredRowBlock* Block, std::uint32_t Index)
+    : target_(Block), index_(Index), kind_(kLoaded) {
+  ++Block->Refs;
+}
+
+inline TStoredRow* TStoredRowPtr::get() const { return kind_ == kLoaded ? &block()->Row(index_) : row(); }
+
+inline TStoredRow* TStoredRowPtr::Peek() const { return kind_ == kLoaded ? block()->Existing(index_) : row(); }
+
+inline std::int32_t TStoredRowPtr::Id() const {
+  if (const TStoredRow* made = Peek()) return made->Id;
+  return block()->FirstId + std::int32_t(index_);
+}
+
+inline TUpdateStatus TStoredRowPtr::Status() const {
+  const TStoredRow* made = Peek();
+  return made ? made->Status : usUnmodified;
+}
+
+inline TRowSource* TStoredRowPtr::PendingSource(std::size_t& SourceRow) const {
+  if (const TStoredRow* made = Peek()) {
+    SourceRow = made->Image.sourceRow();
+    return made->Image.source();
+  }
+  SourceRow = index_;
+  return block()->Source.get();
+}
 
 class TRowStoreDataSet : public TDataSet {
   VELKO_CLASS_DECLARE(TRowStoreDataSet)
@@ -205,12 +375,16 @@ class TRowStoreDataSet : public TDataSet {
   virtual void RowDeleting(const TStoredRowPtr& /*Row*/) {}
   // Whether the row passes the record filter (the filter event and, in a
   // descendant, the filter text).
-  virtual bool RowAccepted(const TStoredRow& Row);
+  virtual bool RowAccepted(const TStoredRowPtr& Row);
   // Runs Body with Row standing in for the current record (the filter state).
   template <class Body>
-  bool withRowAsRecord(const TStoredRow& Row, Body body);
+  bool withRowAsRecord(const TStoredRowPtr& Row, Body body);
+  template <class Body>
+  bool withRowAsRecord(const TStoredRow& Row, Body body) {
+    return withRowAsRecord(TStoredRowPtr::Borrow(const_cast<TStoredRow*>(&Row)), body);
+  }
   // The value Field has in a stored row.
-  Variant RowFieldValue(const TStoredRow& Row, TField* Field);
+  Variant RowFieldValue(const TStoredRowPtr& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
   void SetRows(TStoredRows Rows);
   // The same for rows that all have their Ids already (a large view is not
@@ -286,10 +460,9 @@ class TRowStoreDataSet : public TDataSet {
 };
 
 template <class Body>
-bool TRowStoreDataSet::withRowAsRecord(const TStoredRow& Row, Body body) {
+bool TRowStoreDataSet::withRowAsRecord(const TStoredRowPtr& Row, Body body) {
   TRecordBuffer scratch = AllocRecordBuffer();
-  // The row is only read here: the buffer refers to it without owning it.
-  asBuffer(scratch).Row = TStoredRowPtr(TStoredRowPtr(), const_cast<TStoredRow*>(&Row));
+  asBuffer(scratch).Row = Row;
   TRecordBuffer saved = filterBuffer_;
   filterBuffer_ = scratch;
   TDataSetState old = SetTempState(dsFilter);

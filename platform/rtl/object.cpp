@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/rtl/sysutils_exceptions.h"
@@ -118,15 +119,36 @@ class TLiveSet {
   std::size_t count_ = 0;
 };
 
-// Objects are made on server threads too, so the registry takes a lock; it is
-// held only for a probe of the table.
+// Objects are made on server threads too, so the registry takes a lock. It is
+// held only for a probe of the table (rarely for its growth), far shorter than
+// a sleep and a wake-up, so a thread that finds it taken spins and yields.
+class TProbeLock {
+ public:
+  void lock() noexcept {
+    while (taken_.exchange(true, std::memory_order_acquire))
+      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() noexcept { taken_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> taken_{false};
+};
+
 struct Registry {
-  std::mutex lock;
+  TProbeLock lock;
   TLiveSet live;
 };
-Registry& registry() {
+// Made for the first object; the ones after it read the pointer without the
+// guard of a function's static.
+std::atomic<Registry*> madeRegistry{nullptr};
+[[gnu::noinline, gnu::cold]] Registry& makeRegistry() {
   static Registry* r = new Registry;  // outlives every static object
+  madeRegistry.store(r, std::memory_order_release);
   return *r;
+}
+inline Registry& registry() {
+  Registry* r = madeRegistry.load(std::memory_order_acquire);
+  return r ? *r : makeRegistry();
 }
 std::uintptr_t addressOf(const TObject* obj) { return reinterpret_cast<std::uintptr_t>(obj); }
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {

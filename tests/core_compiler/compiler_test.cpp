@@ -504,7 +504,7 @@ TEST(NativeCall, ArgumentArrayLayoutAndWriteBack) {
   EXPECT_TRUE(calc->Params(0)->ByRef);
   EXPECT_TRUE(calc->Params(1)->ByRef);
   EXPECT_FALSE(calc->Params(2)->ByRef);
-  EXPECT_EQ(calc->Params(2)->InitialValue.toInt32(), 5);
+  EXPECT_EQ(calc->Params(2)->InitialValue().toInt32(), 5);
   calc->Params(0)->SetValue(Variant(1));
   calc->Params(1)->SetValue(Variant("old"));
   calc->Params(2)->SetValue(Variant(2));
@@ -570,10 +570,10 @@ TEST(NativeCall, DeclarationWithoutClosingParenthesisKeepsItsParameters) {
   auto* show = static_cast<TVpCustomProc*>(c.Globals.Find("Show"));
   ASSERT_EQ(show->ParamCount(), 3);
   EXPECT_TRUE(show->Params(0)->ReadOnly);
-  EXPECT_EQ(show->Params(0)->InitialValue.toString(), "ab\r\nc");
-  EXPECT_EQ(show->Params(1)->InitialValue.toInt32(), -16);
+  EXPECT_EQ(show->Params(0)->InitialValue().toString(), "ab\r\nc");
+  EXPECT_EQ(show->Params(1)->InitialValue().toInt32(), -16);
   // A one-character literal collects no followers; the rest of the group is passed over.
-  EXPECT_EQ(show->Params(2)->InitialValue.toString(), "a");
+  EXPECT_EQ(show->Params(2)->InitialValue().toString(), "a");
 }
 
 // Later compiles in a process build native routines from what the first one

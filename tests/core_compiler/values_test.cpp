@@ -21,8 +21,7 @@ class Values : public ::testing::Test {
     f->SetName(field);
     f->Kind = ikField;
     f->SetType(c.IntegerType);
-    f->InitialValue = Variant(7);
-    f->HasInitialValue = true;
+    f->SetInitialValue(Variant(7));
     t->AddMember(f);
     return t;
   }
@@ -67,7 +66,18 @@ TEST_F(Values, NamesFoldLikeTheFullCaseMapping) {
                                                         {"Я\xD0", "я\xD0"},
                                                         {"\xD0Z", "\xD0z"},
                                                         {"\xD1\xA0Я", "\xD1\xA1я"}};
-  for (const auto& [name, lower] : kNames) EXPECT_EQ(LowerName(name), lower) << name;
+  for (const auto& [name, lower] : kNames) {
+    EXPECT_EQ(LowerName(name), lower) << name;
+    // The name tables' test agrees with the folded keys, and tells names apart
+    // by letter and by length.
+    EXPECT_TRUE(NameFoldsTo(name, lower)) << name;
+    EXPECT_FALSE(NameFoldsTo(name, std::string(lower) + "x")) << name;
+    EXPECT_FALSE(NameFoldsTo(std::string(name) + "Y", lower)) << name;
+  }
+  EXPECT_TRUE(NameFoldsTo("TotalSum", "totalsum"));
+  EXPECT_FALSE(NameFoldsTo("TotalSum", "totalsun"));
+  EXPECT_FALSE(NameFoldsTo("Total", "TOTAL"));
+  EXPECT_FALSE(NameFoldsTo("A[", "a{"));
 }
 
 TEST_F(Values, IntegerObjectsKeepSmallValuesAsInteger) {
@@ -103,7 +113,7 @@ TEST_F(Values, TypesGiveDefaultsAndANilTypeIsADefect) {
   EXPECT_EQ(s.Value.toString(), std::string(1, '\0'));
   TIdentObject n(&c);
   n.SetName("X");
-  n.UnitName = "Main";
+  n.SetUnitName("Main");
   try {
     n.SetType(nullptr);
     FAIL();

@@ -359,6 +359,42 @@ TEST_P(ZDatasetTest, AnEditChangesItsOwnRowOnlyAndKeepsTheOldValues) {
 // A row is read from the fetched result until it changes; each read must give
 // that row's own values, nulls and empty texts apart, while rows around it are
 // edited, cancelled, filtered, ordered and restored.
+// Rows that were only read keep their place and values beside an edited one:
+// bookmarks, old values and the change log see each row as itself.
+TEST_P(ZDatasetTest, RowsOnlyReadKeepBookmarksAndOldValuesBesideEditedOnes) {
+  auto q = query("SELECT id, name, score FROM people ORDER BY id");
+  q->SetCachedUpdates(true);
+  q->Open();
+  TField* name = q->FieldByName("name");
+  q->Last();
+  const TBookmark third = q->GetBookmark();
+  EXPECT_EQ(name->OldValue().toString(), "Vera");
+  EXPECT_EQ(q->UpdateStatus(), usUnmodified);
+  q->First();
+  const TBookmark first = q->GetBookmark();
+  EXPECT_LT(q->CompareBookmarks(first, third), 0);
+  q->Next();
+  q->Edit();
+  name->SetAsString("Boris");
+  q->Post();
+  EXPECT_EQ(q->ChangeCount(), 1);
+  q->GotoBookmark(third);
+  EXPECT_EQ(name->AsString(), "Vera");
+  EXPECT_EQ(q->RecNo(), 3);
+  q->GotoBookmark(first);
+  EXPECT_EQ(name->OldValue().toString(), "Anna");
+  EXPECT_TRUE(q->BookmarkValid(third));
+  q->Delete();
+  EXPECT_FALSE(q->BookmarkValid(first));
+  EXPECT_EQ(q->ChangeCount(), 2);
+  q->CancelUpdates();
+  EXPECT_EQ(names("SELECT id, name, score FROM people ORDER BY id"), "Anna;Борис;Vera;");
+  std::string shown;
+  for (q->First(); !q->Eof(); q->Next()) shown += name->AsString() + ";";
+  EXPECT_EQ(shown, "Anna;Борис;Vera;");
+  EXPECT_EQ(q->ChangeCount(), 0);
+}
+
 TEST_P(ZDatasetTest, EveryRowReadsItsOwnValuesAroundEdits) {
   connection_->ExecuteDirect("INSERT INTO people (id, name, score) VALUES (4, '', 4.5), (5, NULL, NULL)");
   auto q = query("SELECT id, name, score FROM people ORDER BY id");

@@ -699,6 +699,16 @@ class TZRowWriter : public TRowSource {
     store.Store(fetched_->CompactRow(kept_.empty() ? Row : kept_[Row])[column], Image + store.Offset, nullptr);
     return true;
   }
+  bool FieldValue(std::size_t Row, int FieldNo, const void*& Data) override {
+    const auto* stored = storeOf(textStores_, FieldNo);
+    if (!stored) return false;
+    const auto& [column, store] = *stored;
+    if (store.Way != TColumnStore::wInt64 && store.Way != TColumnStore::wDouble) return false;
+    // The compact cell keeps the integer or float as the field stores it.
+    const TZFetchedRows::TCell& cell = fetched_->CompactRow(kept_.empty() ? Row : kept_[Row])[column];
+    Data = cell.Null ? nullptr : static_cast<const void*>(&cell.Integer);
+    return true;
+  }
   bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
     const auto* stored = storeOf(textStores_, FieldNo);
     if (!stored) return false;
@@ -821,7 +831,7 @@ void TZAbstractRODataset::InternalRefresh() {
   std::vector<std::string> keyNames;
   for (TField* k : keys) {
     keyNames.push_back(k->FieldName());
-    if (onRow) wanted.push_back(RowFieldValue(*view()[std::size_t(position)], k));
+    if (onRow) wanted.push_back(RowFieldValue(view()[std::size_t(position)], k));
   }
   auto fetched = std::make_unique<TZFetchedRows>();
   readOpenRows(*fetched);
@@ -843,7 +853,7 @@ void TZAbstractRODataset::InternalRefresh() {
   if (onRow && !keysNow.empty())
     for (std::size_t i = 0; i < view().size() && found < 0; ++i) {
       std::vector<Variant> key;
-      for (TField* k : keysNow) key.push_back(RowFieldValue(*view()[i], k));
+      for (TField* k : keysNow) key.push_back(RowFieldValue(view()[i], k));
       if (sameKey(key, wanted)) found = int(i);
     }
   if (found < 0) found = std::min(onRow ? position : -1, int(view().size()) - 1);
