@@ -107,11 +107,12 @@ bool SameParameterList(TVpCustomProc* A, TVpCustomProc* B) {
 }
 
 TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
-  if (targetKnown_ != TargetProc) {
-    targetKnown_ = TargetProc;
-    procedural_ = dynamic_cast<TPointerProc*>(TargetProc);
+  TDispatch& d = dispatch();
+  if (d.TargetKnown != TargetProc) {
+    d.TargetKnown = TargetProc;
+    d.Procedural = dynamic_cast<TPointerProc*>(TargetProc);
   }
-  if (procedural_) return procedural_->Callee();
+  if (d.Procedural) return d.Procedural->Callee();
   if (IsInherited || !ObjectExpr || !TargetProc->OwnerClass()) return TargetProc;
   return classCallee(ResolveRef(Object));
 }
@@ -122,27 +123,28 @@ TVpCustomProc* TProcCaller::classCallee(TObject* object) {
   // takes others would receive arguments meant for a different list.
   TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
   if (!cls || cls == TargetProc->OwnerClass()) return TargetProc;
-  if (cls != dispatchClass_) {
-    dispatchClass_ = cls;
-    dispatchCallee_ = TargetProc;
+  TDispatch& d = dispatch();
+  if (cls != d.Class) {
+    d.Class = cls;
+    d.Callee = TargetProc;
     TIdentObject* found = cls->FindMember(TargetProc->Name);
     if (auto* routine = dynamic_cast<TVpCustomProc*>(found);
         routine && found->Kind == ikRoutine && SameParameterList(routine, TargetProc))
-      dispatchCallee_ = routine;
+      d.Callee = routine;
   }
-  return dispatchCallee_;
+  return d.Callee;
 }
 
 void TProcCaller::GetValue(Variant& Result) {
   if (binding_ == TBinding::Script) {
-    if (shapes_[0].ByValue && TargetProc->PlainLocals())
-      return plainOne_ ? runPlainOne(Result) : runPlain(TargetProc, shapes_[0], Result);
-    return run<true>(TargetProc, shapes_[0], Result, nullptr);
+    if (shape_.ByValue && TargetProc->PlainLocals())
+      return plainOne_ ? runPlainOne(Result) : runPlain(TargetProc, shape_, Result);
+    return run<true>(TargetProc, shape_, Result, nullptr);
   }
   if (binding_ == TBinding::Native) {
-    if (allInPlace_) return runDirectInPlace(shapes_[0], Result);
-    if (shapes_[0].Direct) return runDirect(shapes_[0], Result);
-    return run<false>(TargetProc, shapes_[0], Result, nullptr);
+    if (allInPlace_) return runDirectInPlace(shape_, Result);
+    if (shape_.Direct) return runDirect(shape_, Result);
+    return run<false>(TargetProc, shape_, Result, nullptr);
   }
   if (binding_ == TBinding::BareNative) return runBareNative(Result);
   if (binding_ == TBinding::OnObject) return runOnObject(Result);
@@ -150,10 +152,10 @@ void TProcCaller::GetValue(Variant& Result) {
 }
 
 void TProcCaller::runBareNative(Variant& Result) {
-  if (objectInPlace_) return shapes_[0].Native->CallOn(ObjectExpr->Value, Result);
+  if (objectInPlace_) return shape_.Native->CallOn(ObjectExpr->Value, Result);
   Variant object;
   ObjectExpr->GetValue(object);
-  shapes_[0].Native->CallOn(object, Result);
+  shape_.Native->CallOn(object, Result);
 }
 
 void TProcCaller::runOnObject(Variant& Result) {
@@ -164,18 +166,20 @@ void TProcCaller::runOnObject(Variant& Result) {
     object = &held;
   }
   const std::int64_t ref = RefValue(*object);
-  if (ref != met_.Ref || !met_.Callee || LiveObjects::FreeCount() != met_.Frees ||
-      Compiler->ClassDataChanges() != met_.Changes) {
+  TDispatch::TMetObject& met = dispatch().Met;
+  if (ref != met.Ref || !met.Callee || LiveObjects::FreeCount() != met.Frees ||
+      Compiler->ClassDataChanges() != met.Changes) {
     // Read before the lookups, so anything freed or changed meanwhile makes
     // what they find stale.
     const std::uint64_t frees = LiveObjects::FreeCount();
     const std::uint64_t changes = Compiler->ClassDataChanges();
     TObject* instance = LiveObjects::Resolve(ref);
-    met_ = {ref, frees, changes, instance, classCallee(instance)};
+    TVpCustomProc* callee = classCallee(instance);
+    met = {ref, frees, changes, instance, callee};
   }
-  TVpCustomProc* callee = met_.Callee;
-  const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
-  if (shape.BareNative) return shape.Native->CallOn(met_.Object, Result);
+  TVpCustomProc* callee = met.Callee;
+  const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
+  if (shape.BareNative) return shape.Native->CallOn(met.Object, Result);
   if (shape.Script && shape.ByValue && callee->PlainLocals()) return runPlain(callee, shape, Result, object);
   run<false>(callee, shape, Result, object);
 }
@@ -207,7 +211,7 @@ void TProcCaller::bind() {
   // A native class's method called on an object runs as it is named (Callee
   // finds no other routine for it).
   if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass() && target == typeid(TExternalMethod) &&
-      &shapeFor(TargetProc) == &shapes_[0] && shapes_[0].BareNative)
+      &shapeFor(TargetProc) == &shape_ && shape_.BareNative)
     binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
@@ -216,7 +220,7 @@ void TProcCaller::bind() {
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
   directInPlace_ = 0;
-  if (binding_ == TBinding::Native && shapes_[0].Direct && pureArguments)
+  if (binding_ == TBinding::Native && shape_.Direct && pureArguments)
     for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
       // Nodes whose value is the one they hold.
       const TIdentObject& arg = *Args[i];
@@ -224,10 +228,10 @@ void TProcCaller::bind() {
       if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
         directInPlace_ |= static_cast<std::uint8_t>(1u << i);
     }
-  const std::size_t count = shapes_[0].Params.size();
-  plainOne_ = binding_ == TBinding::Script && shapes_[0].ByValue && count == 1 && argumentWritesLast_ &&
-              shapes_[0].Params[0].Store != TDirectStore::None;
-  allInPlace_ = binding_ == TBinding::Native && shapes_[0].Direct && count <= kDirectRoom &&
+  const std::size_t count = shape_.Params.size();
+  plainOne_ = binding_ == TBinding::Script && shape_.ByValue && count == 1 && argumentWritesLast_ &&
+              shape_.Params[0].Store != TDirectStore::None;
+  allInPlace_ = binding_ == TBinding::Native && shape_.Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
 }
 
@@ -236,10 +240,10 @@ void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
 }
 
 const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
-  for (const ParamShape& s : shapes_)
-    if (s.Callee == callee) return s;
-  ParamShape& shape = shapes_[nextShape_];
-  nextShape_ = 1 - nextShape_;
+  if (shape_.Callee == callee) return shape_;
+  if (dispatch_ && dispatch_->Second.Callee == callee) return dispatch_->Second;
+  ParamShape& shape = nextShape_ == 0 ? shape_ : dispatch().Second;
+  nextShape_ = static_cast<std::uint8_t>(1 - nextShape_);
   shape.Params.clear();
   shape.AnyByRef = shape.AnyEntity = false;
   shape.PassesValues = shape.ByValue = false;
@@ -273,7 +277,7 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 
 // Every call on an object passes here: kept inline in the callers.
 [[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
-  const ParamShape& shape = shapes_[0].Callee == callee ? shapes_[0] : shapeFor(callee);
+  const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
   run<false>(callee, shape, Result, &Object);
 }
@@ -322,7 +326,7 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
 void TProcCaller::runPlainOne(Variant& Result) {
   Compiler->CheckStack();
   PlainActivation activation(TargetProc);
-  const ParamUse& use = shapes_[0].Params[0];
+  const ParamUse& use = shape_.Params[0];
   computeInto(Args[0], use.Param, use.Store);
   TargetProc->RunActivation(Result);
 }
@@ -525,6 +529,7 @@ TObject* buildNative(TVpType* AType) {
 
 // Calls the OnCreate handler of a form or data module a script built.
 void runOnCreate(TObject* object) {
+  if (object->ClassType() == TObject::StaticClass()) return;  // a plain object, as a script class's own is
   bool root = false;
   for (TClass c = object->ClassType(); c && !root; c = c->parent)
     root = c->ClassNameIs("TForm") || c->ClassNameIs("TDataModule");

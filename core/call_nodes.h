@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/ident_object.h"
@@ -128,27 +129,40 @@ class TProcCaller : public TIdentObject {
   std::uint8_t directInPlace_ = 0;
   // Every argument is read in place (and there are few enough of them).
   bool allInPlace_ = false;
-  // Two shapes: a call that dispatches by name usually meets one or two routines.
-  ParamShape shapes_[2];
-  int nextShape_ = 0;
-  // TargetProc as a procedural variable, worked out once.
-  TVpCustomProc* targetKnown_ = nullptr;
-  TPointerProc* procedural_ = nullptr;
-  // The last dispatch by name: the script class met and the routine it gave.
-  TVpType* dispatchClass_ = nullptr;
-  TVpCustomProc* dispatchCallee_ = nullptr;
-  // The last object a call on an object met, what it is and the routine its
-  // class runs, found while no object had been freed and no class-data record
-  // changed since: until then the same reference names the same live object
-  // of the same class.
-  struct TMetObject {
-    std::int64_t Ref = 0;
-    std::uint64_t Frees = 0;
-    std::uint64_t Changes = 0;
-    TObject* Object = nullptr;
-    TVpCustomProc* Callee = nullptr;  // nullptr: nothing met yet
+  // The shape slot shapeFor fills next: 0 is shape_, 1 the second one.
+  std::uint8_t nextShape_ = 0;
+  // The shape of the routine the call runs, or of the first it met: the one
+  // every call that names its routine uses.
+  ParamShape shape_;
+  // What only calls that find their callee as they run need: a program holds
+  // a call node for every call written, and most name their routine.
+  struct TDispatch {
+    // A second shape: a call that dispatches by name usually meets one or two
+    // routines.
+    ParamShape Second;
+    // TargetProc as a procedural variable, worked out once.
+    TVpCustomProc* TargetKnown = nullptr;
+    TPointerProc* Procedural = nullptr;
+    // The last dispatch by name: the script class met and the routine it gave.
+    TVpType* Class = nullptr;
+    TVpCustomProc* Callee = nullptr;
+    // The last object a call on an object met, what it is and the routine its
+    // class runs, found while no object had been freed and no class-data
+    // record changed since: until then the same reference names the same live
+    // object of the same class.
+    struct TMetObject {
+      std::int64_t Ref = 0;
+      std::uint64_t Frees = 0;
+      std::uint64_t Changes = 0;
+      TObject* Object = nullptr;
+      TVpCustomProc* Callee = nullptr;  // nullptr: nothing met yet
+    } Met;
   };
-  TMetObject met_;
+  TDispatch& dispatch() {
+    if (!dispatch_) dispatch_ = std::make_unique<TDispatch>();
+    return *dispatch_;
+  }
+  std::unique_ptr<TDispatch> dispatch_;
 };
 
 // A constructor call: the class being built is the node's type. A script

@@ -219,21 +219,20 @@ constexpr std::size_t kLinearSearchLimit = 8;
 void TIdentTable::Add(TIdentObject* Ident) { items_.push_back(Ident); }
 
 void TIdentTable::AddLazy(std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag) {
-  lazy_.push_back({Count(), Hash, Source, Tag});
+  TMore& m = more();
+  m.Lazy.push_back({Count(), Hash, Source, Tag});
   items_.push_back(nullptr);
-  ++unbuilt_;
+  ++m.Unbuilt;
 }
 
 void TIdentTable::Clear() {
   items_.clear();
-  lazy_.clear();
-  unbuilt_ = 0;
-  index_.reset();
-  indexedCount_ = 0;
+  more_.reset();
 }
 
 const TIdentTable::TLazyEntry& TIdentTable::lazyAt(std::size_t Position) const {
-  const auto at = std::lower_bound(lazy_.begin(), lazy_.end(), static_cast<std::int32_t>(Position),
+  const std::vector<TLazyEntry>& lazy = more_->Lazy;
+  const auto at = std::lower_bound(lazy.begin(), lazy.end(), static_cast<std::int32_t>(Position),
                                    [](const TLazyEntry& e, std::int32_t p) { return e.Position < p; });
   return *at;
 }
@@ -245,13 +244,13 @@ TIdentObject* TIdentTable::build(std::size_t Position) const {
   // already while answering (a lookup of the same name on the way).
   if (!items_[Position]) {
     items_[Position] = made;
-    --unbuilt_;
+    --more_->Unbuilt;
   }
   return items_[Position];
 }
 
 void TIdentTable::buildAll() const {
-  for (const TLazyEntry& e : lazy_)
+  for (const TLazyEntry& e : more_->Lazy)
     if (!items_[static_cast<std::size_t>(e.Position)]) build(static_cast<std::size_t>(e.Position));
 }
 
@@ -273,11 +272,12 @@ TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Has
     return e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower) ? build(p) : nullptr;
   };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
-    if (!index_) index_ = std::make_unique<TNameIndex>();
-    for (; indexedCount_ < Count(); ++indexedCount_)
-      index_->Add(hashAt(static_cast<std::size_t>(indexedCount_)), indexedCount_);
+    TMore& m = more();
+    if (!m.Index) m.Index = std::make_unique<TNameIndex>();
+    for (; m.IndexedCount < Count(); ++m.IndexedCount)
+      m.Index->Add(hashAt(static_cast<std::size_t>(m.IndexedCount)), m.IndexedCount);
     TIdentObject* found = nullptr;
-    index_->Find(Hash, [&](std::int32_t p) {
+    m.Index->Find(Hash, [&](std::int32_t p) {
       found = matchAt(static_cast<std::size_t>(p));
       return found != nullptr;
     });

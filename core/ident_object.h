@@ -222,7 +222,7 @@ class TIdentTable {
   }
   // Every entry, the ones added by name built first.
   const std::vector<TIdentObject*>& Items() const {
-    if (unbuilt_ > 0) buildAll();
+    if (more_ && more_->Unbuilt > 0) buildAll();
     return items_;
   }
   void Add(TIdentObject* Ident);
@@ -244,18 +244,27 @@ class TIdentTable {
     TLazyIdentSource* Source;
     std::int32_t Tag;
   };
+  // What only big tables and tables of entries added by name need: every
+  // routine holds several tables, most of them small.
+  struct TMore {
+    // The entries added by name, by position.
+    std::vector<TLazyEntry> Lazy;
+    // Made by the first lookup that needs it.
+    std::unique_ptr<TNameIndex> Index;
+    std::int32_t Unbuilt = 0;
+    std::int32_t IndexedCount = 0;  // the items the index holds, from the first
+  };
   const TLazyEntry& lazyAt(std::size_t Position) const;
   TIdentObject* build(std::size_t Position) const;
   void buildAll() const;
   std::uint32_t hashAt(std::size_t Position) const;
+  TMore& more() const {
+    if (!more_) more_ = std::make_unique<TMore>();
+    return *more_;
+  }
 
   // nullptr at the place of an entry not built yet.
   mutable std::vector<TIdentObject*> items_;
-  // The entries added by name, by position.
-  std::vector<TLazyEntry> lazy_;
-  // Made by the first lookup that needs it: every routine holds several tables.
-  mutable std::unique_ptr<TNameIndex> index_;
-  mutable std::int32_t unbuilt_ = 0;
-  mutable std::int32_t indexedCount_ = 0;  // the items the index holds, from the first
+  mutable std::unique_ptr<TMore> more_;
   bool indexed_;
 };

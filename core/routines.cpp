@@ -31,23 +31,25 @@ bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : OwnerProc(AOwnerProc),
-      Compiler(AOwnerProc ? AOwnerProc->Compiler : nullptr),
       Col(ACol),
       Row(ARow),
-      tracing_(Compiler ? &Compiler->Tracing : &kNeverTracing) {}
+      tracing_(AOwnerProc && AOwnerProc->Compiler ? &AOwnerProc->Compiler->Tracing : &kNeverTracing) {}
 
-int TVpCode::Add(TObject* Item) {
-  auto* code = dynamic_cast<TVpCode*>(Item);
-  if (!code) throw EInvalidCast("Only instructions go into a statement block");
-  code->Parent = this;
-  children_.push_back(code);
-  return TObjectList::Add(Item);
+TVpCode::~TVpCode() {
+  for (TVpCode* child : children_) delete child;
+}
+
+void TVpCode::Add(TVpCode* Item) {
+  std::unique_ptr<TVpCode> owned(Item);
+  children_.push_back(Item);
+  owned.release();
 }
 
 void TVpCode::Execute() { RunChildren(); }
 
 void TVpCode::Trace() {
-  if (Compiler->OnExecuteInstruction) Compiler->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
+  const TVpCompiler* compiler = OwnerProc->Compiler;
+  if (compiler->OnExecuteInstruction) compiler->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
 }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikRoutine; }
@@ -123,6 +125,7 @@ void TVpCustomProc::buildPlan() {
     allPlain_ = allPlain_ && plain;
     if (l->HasInitialValue) initialised_.push_back(l);
   }
+  if (allPlain_) slots_ = {};
   resultPlain_ = Result && HoldsPlainValue(Result);
   plainLocals_ = allPlain_ && initialised_.empty();
   planReady_ = true;
@@ -154,14 +157,14 @@ void TVpCustomProc::leaveLocals(Variant* Saved) {
 TVpEventHandler* TVpCustomProc::EventHandlerFor(PTypeInfo ATypeInfo) {
   TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
   if (!cls || !cls->createPlain) return nullptr;
-  if (Bridge && Bridge->ClassType() == cls) return Bridge.get();
-  for (const auto& b : MoreBridges)
-    if (b->ClassType() == cls) return b.get();
+  if (bridges_)
+    for (const auto& b : *bridges_)
+      if (b->ClassType() == cls) return b.get();
   std::unique_ptr<TVpEventHandler> bridge(dynamic_cast<TVpEventHandler*>(cls->createPlain()));
   if (!bridge) return nullptr;
   bridge->Proc = this;
-  if (!Bridge) return (Bridge = std::move(bridge)).get();
-  return MoreBridges.emplace_back(std::move(bridge)).get();
+  if (!bridges_) bridges_ = std::make_unique<std::vector<std::unique_ptr<TVpEventHandler>>>();
+  return bridges_->emplace_back(std::move(bridge)).get();
 }
 
 const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {

@@ -18,11 +18,18 @@ class TVpEventHandler;
 class TTokensList;
 
 // A statement block and the base of every instruction: its items are child
-// instructions, run in order until the owner routine's break or exit flag is set.
-class TVpCode : public TObjectList {
+// instructions, which it owns, run in order until the owner routine's break or
+// exit flag is set. A compiled program holds one for every statement, so it
+// keeps only what running and tracing it need.
+class TVpCode : public TObject {
  public:
   TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
-  int Add(TObject* Item) override;
+  TVpCode(const TVpCode&) = delete;
+  TVpCode& operator=(const TVpCode&) = delete;
+  ~TVpCode() override;
+  // Takes Item as the last child.
+  void Add(TVpCode* Item);
+  std::int32_t Count() const { return static_cast<std::int32_t>(children_.size()); }
   virtual void Execute();
   // Runs the children; instructions with a body of their own call it. Inline
   // in them (defined below TVpCustomProc).
@@ -32,8 +39,6 @@ class TVpCode : public TObjectList {
   bool Tracing() const { return *tracing_; }
 
   TVpCustomProc* OwnerProc;
-  TVpCode* Parent = nullptr;
-  TVpCompiler* Compiler;
   // 0-based position of the instruction's first token.
   std::int32_t Col;
   std::int32_t Row;
@@ -53,7 +58,8 @@ class TVpCustomProc : public TIdentObject {
 
   virtual std::int32_t ParamCount() { return static_cast<std::int32_t>(FParams.size()); }
   virtual TIdentObject* Params(std::int32_t Index) { return FParams.at(static_cast<std::size_t>(Index)); }
-  virtual TVpEventHandler* GetEventHandler() { return Bridge.get(); }
+  // The first bridge made for the routine (see EventHandlerFor), or nullptr.
+  virtual TVpEventHandler* GetEventHandler() { return bridges_ ? bridges_->front().get() : nullptr; }
   // Runs the routine and drops its result.
   virtual void Call();
   // Runs the routine once; Result receives the Result variable's value.
@@ -145,8 +151,6 @@ class TVpCustomProc : public TIdentObject {
   bool ContinueFlag = false;
   bool ExitFlag = false;
   std::vector<TVpCustomProc*> UsedUnits;
-  std::unique_ptr<TVpEventHandler> Bridge;  // the first one made
-  std::vector<std::unique_ptr<TVpEventHandler>> MoreBridges;
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
@@ -173,6 +177,7 @@ class TVpCustomProc : public TIdentObject {
   void leaveLocals(Variant* Saved);
   bool planReady_ = false;
   bool resultPlain_ = false;
+  // Needed only when some local does not hold its value plainly.
   std::vector<LocalSlot> slots_;
   // Where the locals hold their values, when every one holds it plainly (the
   // usual case): saving and restoring them is then a run of copies and swaps.
@@ -180,6 +185,9 @@ class TVpCustomProc : public TIdentObject {
   bool allPlain_ = false;
   bool plainLocals_ = false;
   std::vector<TIdentObject*> initialised_;
+  // The bridges made for the routine, the first first; most routines never
+  // handle an event.
+  std::unique_ptr<std::vector<std::unique_ptr<TVpEventHandler>>> bridges_;
 };
 
 void TVpCode::RunChildren() {

@@ -113,7 +113,8 @@ int runOne(const char* Script) {
     std::cerr << "missing " << Script << "\n";
     return 2;
   }
-  for (const std::string& line : RunScriptCase(*source, slPascal).Output) std::cout << line << "\n";
+  // The program's text is the host's alone, as a document LumoRun reads is.
+  for (const std::string& line : RunScriptCase(std::move(*source), slPascal).Output) std::cout << line << "\n";
   return 0;
 }
 

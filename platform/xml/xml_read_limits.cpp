@@ -295,12 +295,22 @@ void limitedAttributeDecl(void* context, const xmlChar* element, const xmlChar* 
 }
 
 // Keeps libxml2's first error for the message; none of its messages reach the
-// error output (declaration warnings among them). The parse is not stopped
-// here: outside its SAX callbacks libxml2 may still be reading the input that
-// stopping frees.
+// error output (declaration warnings among them). A fatal error refuses the
+// document, so the parse is wound down there: without that, references to
+// undefined entities nested in declarations raise hundreds of millions of
+// errors before the parse ends. Only the parser's state is set to its end:
+// outside its SAX callbacks libxml2 may still be reading the input that
+// xmlStopParser would free.
 void keepFirstError(void* context, xmlErrorPtr error) {
-  xmlError& first = limitsOf(context).firstError;
-  if (error->level >= XML_ERR_ERROR && first.code == XML_ERR_OK) Xml().xmlCopyError(error, &first);
+  TReadLimits& limits = limitsOf(context);
+  if (error->level >= XML_ERR_ERROR && limits.firstError.code == XML_ERR_OK)
+    Xml().xmlCopyError(error, &limits.firstError);
+  if (error->level == XML_ERR_FATAL) {
+    for (xmlParserCtxtPtr parser : {static_cast<xmlParserCtxtPtr>(context), limits.parser}) {
+      parser->instate = XML_PARSER_EOF;
+      parser->disableSAX = 1;
+    }
+  }
 }
 
 void hookLimits(xmlParserCtxtPtr parser, TReadLimits& limits) {

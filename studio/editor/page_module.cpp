@@ -15,9 +15,10 @@ VELKO_CLASS_DEFINE(TPageModule, TTabSheet, nullptr)
 TPageModule::TPageModule(TEditorForm* AOwner) : TTabSheet(AOwner), window_(AOwner) {
   SetPageControl(AOwner->PageControl1);
   editor_ = new TZoSynEdit(this, this);
-  editor_->SetParent(this);
+  // The font is set before the editor has a window, which then loads only it.
   editor_->Font()->SetName(EditorSettings().EditorFontName);
   editor_->Font()->SetSize(EditorSettings().EditorFontSize);
+  editor_->SetParent(this);
   editor_->SetAlign(alClient);
   editor_->SetBookmarkImages(AOwner->imgBookMarks);
   editor_->SetMarkImages(AOwner->ImageList1);

@@ -2,6 +2,7 @@
 // with several images, colours and fonts.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/gui/canvas.h"
 #include "platform/gui/form.h"
 #include "platform/gui/graphic.h"
+#include "platform/gui/image_resources.h"
 #include "platform/gui/menus.h"
 #include "platform/gui/picture.h"
 #include "tests/gui/gui_test_support.h"
@@ -201,4 +203,35 @@ TEST(Graphics, AppleIconSetsLoadAsIcons) {
   TPicture byContent;
   byContent.LoadFromStream(&stream);
   EXPECT_NE(dynamic_cast<TIcon*>(byContent.Graphic()), nullptr);
+}
+
+TEST(Graphics, ImageResourcesLoadTheirBytesAndRefuseBrokenOnes) {
+  const std::string xpm =
+      "/* XPM */\nstatic char* pic[] = {\n/* size */ \"3 2 2 1\",\n\"  c None\",\n\"x c #FF0000\",\n"
+      "\"x x\",\n\"   \"};\n";
+  QImage blue(2, 2, QImage::Format_RGB32);
+  blue.fill(QColor(0, 0, 255));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  blue.save(&buffer, "PNG");
+  RegisterImageResource("test_xpm", xpm);
+  RegisterImageResource("test_png", std::string_view(png.constData(), std::size_t(png.size())));
+  // Counts promising more rows than the text has, and bytes of no format.
+  RegisterImageResource("test_short_xpm", "/* XPM */\nstatic char* pic[] = {\"3 9 1 1\", \"x c #FF0000\", \"xxx\"};");
+  RegisterImageResource("test_garbage", "no picture at all");
+
+  TBitmap image;
+  ASSERT_TRUE(LoadImageResource(&image, "TEST_XPM"));
+  EXPECT_EQ(image.Width(), 3);
+  EXPECT_EQ(image.Height(), 2);
+  EXPECT_EQ(image.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(image.Canvas()->Pixels(2, 0), clRed);
+  ASSERT_TRUE(LoadImageResource(&image, "test_png"));
+  EXPECT_EQ(image.Width(), 2);
+  EXPECT_EQ(image.Canvas()->Pixels(1, 1), clBlue);
+  for (const char* broken : {"test_short_xpm", "test_garbage", "test_missing"}) {
+    EXPECT_FALSE(LoadImageResource(&image, broken)) << broken;
+    EXPECT_EQ(image.Width(), 2) << broken;
+  }
 }

@@ -41,9 +41,9 @@ TVpCompiler* newCompiler(TZoLanguage Dialect) {
 
 class TCaseHost {
  public:
-  TCaseHost(const std::string& Source, TZoLanguage Dialect, std::function<void(const std::string&)> OnOutput,
+  TCaseHost(std::string Source, TZoLanguage Dialect, std::function<void(const std::string&)> OnOutput,
             std::filesystem::path UnitFolder)
-      : source_(Source),
+      : source_(std::move(Source)),
         unitFolder_(std::move(UnitFolder)),
         onOutput_(std::move(OnOutput)),
         compiler_(takeCompiler(Dialect)),
@@ -129,10 +129,10 @@ Variant printLine(TObject*, Variant& Params) {
 
 }  // namespace
 
-TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
+TCaseOutcome RunScriptCase(std::string Source, TZoLanguage Dialect,
                            std::function<void(const std::string& Text)> OnOutput,
                            const std::filesystem::path& UnitFolder) {
-  return TCaseHost(Source, Dialect, std::move(OnOutput), UnitFolder).Run();
+  return TCaseHost(std::move(Source), Dialect, std::move(OnOutput), UnitFolder).Run();
 }
 
 void PrepareCaseHost(TZoLanguage Dialect) {

@@ -16,7 +16,7 @@
 // its line feed), so a case that hangs has shown what it printed. A unit the
 // script uses is read from UnitFolder, as the unit's name with ".pas" (cases
 // share code so); without the folder, or the file, it is not found.
-TCaseOutcome RunScriptCase(const std::string& Source, TZoLanguage Dialect,
+TCaseOutcome RunScriptCase(std::string Source, TZoLanguage Dialect,
                            std::function<void(const std::string& Text)> OnOutput = nullptr,
                            const std::filesystem::path& UnitFolder = {});
 

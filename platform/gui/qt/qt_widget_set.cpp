@@ -5,6 +5,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -16,6 +21,44 @@
 #include "platform/gui/qt/qt_convert.h"
 #include "platform/gui/qt_widgets_module.h"
 
+namespace {
+// The platform's own style with one change: the arrow a menu bar or tool bar
+// shows when its items do not fit. The style names it by its picture files,
+// and Qt reads a picture file by first loading every image plugin it has to
+// ask whether one knows the file, a tenth of the IDE's start-up at the first
+// menu bar. The same pictures are read here as the PNG files they are.
+class TApplicationStyle : public QProxyStyle {
+ public:
+  QIcon standardIcon(StandardPixmap Which, const QStyleOption* Option, const QWidget* Widget) const override {
+    if (Which == SP_ToolBarHorizontalExtensionButton || Which == SP_ToolBarVerticalExtensionButton) {
+      const bool rtl = Option ? Option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+      const char* const* files = Which == SP_ToolBarVerticalExtensionButton ? verticalFiles
+                                 : rtl                                      ? rightToLeftFiles
+                                                                            : horizontalFiles;
+      QIcon icon;
+      for (int i = 0; i < 3; ++i) {
+        QImageReader reader(
+            QString::fromLatin1(":/qt-project.org/styles/commonstyle/images/") + QString::fromLatin1(files[i]), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (image.isNull()) return QProxyStyle::standardIcon(Which, Option, Widget);
+        icon.addPixmap(QPixmap::fromImage(image));
+      }
+      return icon;
+    }
+    return QProxyStyle::standardIcon(Which, Option, Widget);
+  }
+
+ private:
+  static constexpr const char* horizontalFiles[] = {"toolbar-ext-h-8.png", "toolbar-ext-h-16.png",
+                                                    "toolbar-ext-h-32.png"};
+  static constexpr const char* rightToLeftFiles[] = {"toolbar-ext-h-rtl-8.png", "toolbar-ext-h-rtl-16.png",
+                                                     "toolbar-ext-h-rtl-32.png"};
+  static constexpr const char* verticalFiles[] = {"toolbar-ext-v-5.png", "toolbar-ext-v-10.png",
+                                                  "toolbar-ext-v-20.png"};
+};
+}  // namespace
+
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;
   static int argc = 1;
@@ -25,6 +68,8 @@ void EnsureGuiApplication() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   // Lives until the process ends: native windows may be released as late as that.
   new QApplication(argc, argv);
+  // Over the style the platform would choose (the proxy's base when given none).
+  QApplication::setStyle(new TApplicationStyle);
 }
 
 namespace {

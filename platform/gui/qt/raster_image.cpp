@@ -98,8 +98,24 @@ void TRasterImage::LoadFromStream(TStream* Stream) {
   QBuffer buffer(&bytes);
   // The any-map formats share one reader, which tells them apart itself.
   bool anyMap = std::strcmp(FormatName(), "ppm") == 0;
-  QImageReader reader(&buffer, anyMap ? QByteArray() : QByteArray(FormatName()));
-  QImage img = reader.read();
+  QImage img;
+  // Qt reads these formats itself, but asked to find out a file's format it
+  // first loads every image plugin it has to ask each, even when it is given
+  // the format: the own reader is tried alone first, and the plugins only for
+  // bytes it cannot read (a file in another format than its class's).
+  static const char* const ownFormats[] = {"png", "bmp", "xpm", "xbm"};
+  for (const char* own : ownFormats)
+    if (std::strcmp(FormatName(), own) == 0) {
+      QImageReader reader(&buffer, QByteArray(own));
+      reader.setAutoDetectImageFormat(false);
+      img = reader.read();
+      buffer.seek(0);
+      break;
+    }
+  if (img.isNull()) {
+    QImageReader reader(&buffer, anyMap ? QByteArray() : QByteArray(FormatName()));
+    img = reader.read();
+  }
   if (img.isNull()) throw EInvalidGraphic("Wrong image format");
   Data().EndPaint();
   Data().Image = img.convertToFormat(RasterFormat);
