@@ -39,13 +39,6 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   plainPair_ = inPlace_ && Indices.size() == 2 && plainIndices_ == 3;
 }
 
-const Variant* TArrayExpression::plainElement2() const {
-  const Variant& i = Indices[0]->Value;
-  const Variant& j = Indices[1]->Value;
-  if (i.type() != varInteger || j.type() != varInteger) return nullptr;
-  return Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(i.rawInt()), static_cast<int>(j.rawInt()));
-}
-
 bool TArrayExpression::placedPositions(const Variant& Array, int* Positions) {
   // Evaluated only once the array is known to have one dimension per index:
   // the general way checks the count before evaluating anything.
@@ -96,12 +89,6 @@ void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Posit
   if (Indices.size() < dims) RaiseVarBounds();
   Positions.resize(dims);
   for (std::size_t d = 0; d < dims; ++d) Positions[d] = static_cast<int>(integerOf(Indices[d]));
-}
-
-const Variant* TArrayExpression::plainElement() const {
-  const Variant& index = plainIndex_->Value;
-  return index.type() == varInteger ? Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(index.rawInt()))
-                                    : nullptr;
 }
 
 void TArrayExpression::GetValue(Variant& Result) {
@@ -217,9 +204,30 @@ void TCharArrayExpression::GetValue(Variant& Result) {
     inPlace_ = HoldsPlainValue(Operand) && IsPureExpression(Indices[0]);
     indexPlain_ = HoldsPlainValue(Indices[0]);
   }
+  const Variant& place = Indices[0]->Value;
+  // A long valid text read in place at an Integer position: its index gives
+  // the character's place, and its lead byte the character's length.
+  if (inPlace_ && indexPlain_ && place.type() == varInteger && Operand->Value.type() == varString) {
+    const Variant& s = Operand->Value;
+    const std::string& text = Variant::Heap::TextOf(s);
+    if (text.size() >= TUtf8Index::kWorthFrom) {
+      const TUtf8Index* index = Variant::Heap::TextIndexOf(s);
+      if (index->Valid()) {
+        const std::int64_t pos = place.rawInt();
+        const std::size_t at = pos >= 1 ? index->ByteOf(text, static_cast<std::size_t>(pos)) : text.size();
+        if (at >= text.size()) {
+          Result = CharacterText("");
+          return;
+        }
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Result = CharacterText(std::string_view(text).substr(at, length));
+        return;
+      }
+    }
+  }
   Variant copy;
   if (!inPlace_) Operand->GetValue(copy);
-  const Variant& place = Indices[0]->Value;
   const std::int64_t pos = indexPlain_ && place.type() == varInteger ? place.rawInt() : integerOf(Indices[0]);
   const Variant& s = inPlace_ ? Operand->Value : copy;
   std::string scratch;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/expressions.h"
+#include "platform/rtl/variant_heap.h"
 
 // An element of the array ArrayObject holds, one index per dimension. A write
 // to an array variable changes the element in place.
@@ -19,6 +20,13 @@ class TArrayExpression : public TIdentObject {
   // Working out the element's place changes nothing, so a value to store may
   // be handed over where it lives.
   bool WritesInPlace() const { return inPlace_; }
+  // The element Integer index variables or constants pick in an array
+  // variable of one or two dimensions, read where it lives (reading it
+  // evaluates nothing); nullptr for every other case, which GetValue takes.
+  const Variant* PlacedElement() const {
+    if (plainIndex_) return plainElement();
+    return plainPair_ ? plainElement2() : nullptr;
+  }
 
   TIdentObject* ArrayObject = nullptr;
   std::vector<TIdentObject*> Indices;
@@ -55,6 +63,19 @@ class TArrayExpression : public TIdentObject {
   // The one index, when it is a plain value and the array is written in place.
   TIdentObject* plainIndex_ = nullptr;
 };
+
+inline const Variant* TArrayExpression::plainElement() const {
+  const Variant& index = plainIndex_->Value;
+  return index.type() == varInteger ? Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(index.rawInt()))
+                                    : nullptr;
+}
+
+inline const Variant* TArrayExpression::plainElement2() const {
+  const Variant& i = Indices[0]->Value;
+  const Variant& j = Indices[1]->Value;
+  if (i.type() != varInteger || j.type() != varInteger) return nullptr;
+  return Variant::Heap::elementAt(ArrayObject->Value, static_cast<int>(i.rawInt()), static_cast<int>(j.rawInt()));
+}
 
 // One character of a string, counted from 1: a UTF-8 character of valid text,
 // else a byte.

@@ -55,10 +55,18 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
   }
   // Two texts compare by their bytes, as the Variant comparison compares them.
   if (l.type() == varString && r.type() == varString) {
-    const int c = l.rawString().compare(r.rawString());
+    const int c = Variant::Heap::TextOf(l).compare(Variant::Heap::TextOf(r));
     return c < 0 ? VarCompareResult::Less : c > 0 ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
   return VarCompare(l, r);
+}
+
+// compare(l, r) == Equal, with texts of different lengths told apart without
+// comparing their bytes.
+inline bool equal(const Variant& l, const Variant& r) {
+  if (integral(l) && integral(r)) return l.rawInt() == r.rawInt();
+  if (l.type() == varString && r.type() == varString) return Variant::Heap::SameText(l, r);
+  return VarCompare(l, r) == VarCompareResult::Equal;
 }
 
 // + - * of two Integer or Int64 values as the Variant operators compute them:
@@ -152,6 +160,8 @@ void TExpression::SetOperands(TIdentObject* ALeft, TIdentObject* ARight) {
   leftPure_ = IsPureExpression(Left);
   rightPure_ = IsPureExpression(Right);
   bothInPlace_ = leftPlain_ && rightPlain_;
+  leftElement_ = typeid(*Left) == typeid(TArrayExpression);
+  rightElement_ = typeid(*Right) == typeid(TArrayExpression);
 }
 
 void TExpression::GetValue(Variant& Result) {
@@ -161,16 +171,19 @@ void TExpression::GetValue(Variant& Result) {
   Left->GetValue(Result);
 }
 
+// An operand read first is read where it lives only when evaluating the other
+// one changes nothing; an array element read in place also needs an array
+// variable indexed by Integer variables or constants (PlacedElement).
 void TExpression::RightThenLeft(Values& V) {
   if (rightPlain_ && leftPure_) {
     V.R = &Right->Value;
-  } else {
+  } else if (!(rightElement_ && leftPure_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {
     Right->GetValue(V.rt);
     V.R = &V.rt;
   }
   if (leftPlain_) {
     V.L = &Left->Value;
-  } else {
+  } else if (!(leftElement_ && (V.L = static_cast<TArrayExpression*>(Left)->PlacedElement()))) {
     Left->GetValue(V.lt);
     V.L = &V.lt;
   }
@@ -179,13 +192,13 @@ void TExpression::RightThenLeft(Values& V) {
 void TExpression::LeftThenRight(Values& V) {
   if (leftPlain_ && rightPure_) {
     V.L = &Left->Value;
-  } else {
+  } else if (!(leftElement_ && rightPure_ && (V.L = static_cast<TArrayExpression*>(Left)->PlacedElement()))) {
     Left->GetValue(V.lt);
     V.L = &V.lt;
   }
   if (rightPlain_) {
     V.R = &Right->Value;
-  } else {
+  } else if (!(rightElement_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {
     Right->GetValue(V.rt);
     V.R = &V.rt;
   }
@@ -306,21 +319,22 @@ void TModExpression::GetValue(Variant& Result) {
 // --- comparisons -------------------------------------------------------------
 
 bool TEqualExpression::GetBool() {
-  if (BothIntegers()) return LeftInt() == RightInt();
+  if (BothInPlace()) return equal(Left->Value, Right->Value);
   Values v;
   RightThenLeft(v);
-  return compare(*v.L, *v.R) == VarCompareResult::Equal;
+  return equal(*v.L, *v.R);
 }
 
 bool TNotEqualExpression::GetBool() {
-  if (BothIntegers()) return LeftInt() != RightInt();
+  if (BothInPlace()) return !equal(Left->Value, Right->Value);
   Values v;
   RightThenLeft(v);
-  return compare(*v.L, *v.R) != VarCompareResult::Equal;
+  return !equal(*v.L, *v.R);
 }
 
 bool TGreatExpression::GetBool() {
   if (BothIntegers()) return LeftInt() > RightInt();
+  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Greater;
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Greater;
@@ -328,6 +342,7 @@ bool TGreatExpression::GetBool() {
 
 bool TLessExpression::GetBool() {
   if (BothIntegers()) return LeftInt() < RightInt();
+  if (BothInPlace()) return compare(Left->Value, Right->Value) == VarCompareResult::Less;
   Values v;
   RightThenLeft(v);
   return compare(*v.L, *v.R) == VarCompareResult::Less;
@@ -336,7 +351,12 @@ bool TLessExpression::GetBool() {
 bool TGreatEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() >= RightInt();
   Values v;
-  RightThenLeft(v);
+  if (BothInPlace()) {
+    v.L = &Left->Value;
+    v.R = &Right->Value;
+  } else {
+    RightThenLeft(v);
+  }
   const VarCompareResult c = compare(*v.L, *v.R);
   return c == VarCompareResult::Greater || c == VarCompareResult::Equal;
 }
@@ -344,7 +364,12 @@ bool TGreatEqualExpression::GetBool() {
 bool TLessEqualExpression::GetBool() {
   if (BothIntegers()) return LeftInt() <= RightInt();
   Values v;
-  RightThenLeft(v);
+  if (BothInPlace()) {
+    v.L = &Left->Value;
+    v.R = &Right->Value;
+  } else {
+    RightThenLeft(v);
+  }
   const VarCompareResult c = compare(*v.L, *v.R);
   return c == VarCompareResult::Less || c == VarCompareResult::Equal;
 }

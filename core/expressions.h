@@ -42,6 +42,8 @@ class TExpression : public TIdentObject {
   bool BothIntegers() const {
     return bothInPlace_ && Left->Value.type() == varInteger && Right->Value.type() == varInteger;
   }
+  // Both operands are read where they are, whatever their values.
+  bool BothInPlace() const { return bothInPlace_; }
   std::int64_t LeftInt() const { return Left->Value.rawInt(); }
   std::int64_t RightInt() const { return Right->Value.rawInt(); }
 
@@ -49,6 +51,8 @@ class TExpression : public TIdentObject {
   bool bothInPlace_ = false;
   bool leftPlain_ = false, rightPlain_ = false;
   bool leftPure_ = false, rightPure_ = false;
+  // The operand is an array element, which may be read where it lives.
+  bool leftElement_ = false, rightElement_ = false;
 };
 
 // Arithmetic on Variants.

@@ -9,6 +9,7 @@
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
+#include "platform/rtl/variant_heap.h"
 
 namespace {
 
@@ -130,6 +131,10 @@ void TAssignInstruction::Bind() {
   // A variable that takes every value as it is: no conversion can fail once
   // the value is written.
   if (WritesResultLast(Source) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
+  // A character of a text is always a text, which a text variable takes as it is.
+  if (typeid(*Source) == typeid(TCharArrayExpression) &&
+      (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
+    path_ = TPath::Computed;
 }
 
 void TAssignInstruction::Execute() {
@@ -182,16 +187,26 @@ void TAssignInstruction::assign() {
   if (appended_) {
     // Target := Target + X, right operand first as always; a field is found
     // after it, as the sum reads it.
-    if (appendedPlain_) v = appended_->Value;  // a copy: the text appended may be the target's own
+    // Another variable's value is read where it lives; the target's own is
+    // copied, as appending to it would change the text appended.
+    const Variant* added = &v;
+    if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
+    else if (appendedPlain_) v = appended_->Value;
     else appended_->GetValue(v);
     Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-    if (addIntegerInPlace(target, v, narrowsSum_)) return;
-    if (target.type() == varString && v.type() == varString) {
-      target.appendText(v.rawString());
+    if (addIntegerInPlace(target, *added, narrowsSum_)) return;
+    if (target.type() == varString && added->type() == varString) {
+      target.appendText(Variant::Heap::TextOf(*added));
+      return;
+    }
+    // A variable that takes every value as it is gets the sum where it lives
+    // (the sum is worked out before anything is written).
+    if (!field_ && targetStore_ == TDirectStore::Any) {
+      AddValues(target, *added, target, integerTarget(Target));
       return;
     }
     Variant sum;
-    AddValues(target, v, sum, integerTarget(Target));
+    AddValues(target, *added, sum, integerTarget(Target));
     if (field_) field_->SetValue(sum);
     else Target->SetValue(sum);
     return;

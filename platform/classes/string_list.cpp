@@ -137,8 +137,10 @@ void TStrings::SetText(std::string_view Value) {
     std::size_t end;
     std::size_t next;
     if (anyBreak) {
-      end = Value.find_first_of("\r\n", p);
-      if (end == std::string_view::npos) end = next = Value.size();
+      // A plain scan: find_first_of looks each byte up in the set of two.
+      end = p;
+      while (end < Value.size() && Value[end] != '\n' && Value[end] != '\r') ++end;
+      if (end == Value.size()) next = end;
       else next = end + (Value[end] == '\r' && end + 1 < Value.size() && Value[end + 1] == '\n' ? 2 : 1);
     } else {
       end = LineBreak.empty() ? std::string_view::npos : Value.find(LineBreak, p);
@@ -371,35 +373,63 @@ namespace {
 constexpr std::size_t kKeyBytes = 7;
 
 // The first bytes of a line as the list orders it, packed high to low above a
-// low byte of 1: two keys that differ order their lines as CompareStrings
-// does, since UTF-8 bytes order as their code points do. Lines that key alike
-// need the full comparison. Case-insensitive keys hold the lower-case form; a
-// line whose first characters hold an invalid byte gets the key 0, as its
-// place in that order is not told by its bytes.
+// low byte that tells how the line ends: two keys that differ order their
+// lines as CompareStrings does, since UTF-8 bytes order as their code points
+// do. The low byte is kWhole + the bytes used when the key holds the whole
+// line, which a shorter line orders first, and kLonger when the line goes on:
+// lines whose keys are alike and whole compare equal, others need the full
+// comparison. Case-insensitive keys hold the lower-case form; a line whose
+// first characters hold an invalid byte gets the key 0, as its place in that
+// order is not told by its bytes.
+constexpr unsigned kWhole = 1, kLonger = 0xFF;
+
+bool wholeKey(std::uint64_t Key) { return (Key & 0xFF) != kLonger; }
+
 std::uint64_t orderKey(std::string_view S, bool CaseSensitive) {
   unsigned char bytes[kKeyBytes] = {};
   std::size_t n = 0;
+  bool whole = true;
   if (CaseSensitive) {
     n = std::min(kKeyBytes, S.size());
     std::memcpy(bytes, S.data(), n);
+    whole = S.size() <= kKeyBytes;
   } else {
-    for (std::size_t at = 0; at < S.size() && n < kKeyBytes;) {
+    std::size_t at = 0;
+    for (; at < S.size() && n < kKeyBytes;) {
       const auto c = static_cast<unsigned char>(S[at]);
       if (c < 0x80) {
         bytes[n++] = c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
         ++at;
         continue;
       }
-      const UTF8Char ch = UTF8Decode(S, at);
+      UTF8Char ch;
+      const auto next = at + 1 < S.size() ? static_cast<unsigned char>(S[at + 1]) : 0u;
+      if (c >= 0xC2 && c <= 0xDF && (next & 0xC0) == 0x80) ch = {char32_t((c & 0x1Fu) << 6 | (next & 0x3Fu)), 2, true};
+      else ch = UTF8Decode(S, at);
       if (!ch.valid) return 0;
-      for (const char b : UTF8Encode(UnicodeToLower(ch.code)))
-        if (n < kKeyBytes) bytes[n++] = static_cast<unsigned char>(b);
       at += ch.length;
+      const char32_t lower = UnicodeToLower(ch.code);
+      if (lower < 0x800) {
+        // The common case, written without a text in between.
+        if (lower < 0x80) {
+          bytes[n++] = static_cast<unsigned char>(lower);
+          continue;
+        }
+        bytes[n++] = static_cast<unsigned char>(0xC0 | lower >> 6);
+        if (n < kKeyBytes) bytes[n++] = static_cast<unsigned char>(0x80 | (lower & 0x3F));
+        else whole = false;
+        continue;
+      }
+      for (const char b : UTF8Encode(lower)) {
+        if (n < kKeyBytes) bytes[n++] = static_cast<unsigned char>(b);
+        else whole = false;  // the last character's bytes did not all fit
+      }
     }
+    whole = whole && at == S.size();
   }
   std::uint64_t key = 0;
   for (const unsigned char b : bytes) key = key << 8 | b;
-  return key << 8 | 1;
+  return key << 8 | (whole ? kWhole + n : kLonger);
 }
 
 }  // namespace
@@ -499,17 +529,21 @@ bool TStringList::Find(const std::string& S, int& Index) const {
   // The first position whose line is not below S; keys that differ decide
   // without the texts.
   const std::uint64_t key = keyOf(S);
+  // Alike whole keys stand for equal lines.
+  const bool whole = key && wholeKey(key);
   int lo = 0, hi = Count();
   while (lo < hi) {
     int mid = (lo + hi) / 2;
     const std::uint64_t midKey = items_.key(std::size_t(mid));
-    const bool below = key && midKey && midKey != key ? midKey < key
-                                                      : CompareStrings(items_[std::size_t(mid)].S, S) < 0;
+    const bool below = key && midKey && (midKey != key || whole) ? midKey < key
+                                                                 : CompareStrings(items_[std::size_t(mid)].S, S) < 0;
     if (below) lo = mid + 1;
     else hi = mid;
   }
   Index = lo;
-  return lo < Count() && CompareStrings(items_[std::size_t(lo)].S, S) == 0;
+  if (lo >= Count()) return false;
+  if (whole && items_.key(std::size_t(lo)) == key) return true;
+  return CompareStrings(items_[std::size_t(lo)].S, S) == 0;
 }
 
 void TStringList::Sort() {

@@ -150,16 +150,20 @@ TUtf8Index::TUtf8Index(std::string_view s) {
   }
 }
 
-std::size_t TUtf8Index::ByteOf(std::string_view s, std::size_t charIndex) const {
-  if (charIndex <= 1) return 0;
-  if (charIndex > length_) return s.size();
-  const std::size_t index = charIndex - 1;
-  if (ascii_) return index;
+std::size_t TUtf8Index::walkTo(std::string_view s, std::size_t index) const {
+  const std::uint64_t last = last_.load(std::memory_order_relaxed);
+  const std::size_t lastIndex = last >> 32, lastPos = last & 0xFFFFFFFF;
+  // The character after the last one found (a loop over the text): one step.
+  // A pair is only stored for a text whose offsets fit 32 bits.
+  if (last != 0 && index == lastIndex + 1 && valid_) {
+    const auto lead = static_cast<unsigned char>(s[lastPos]);
+    const std::size_t pos = lastPos + (lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4);
+    last_.store(std::uint64_t(index) << 32 | pos, std::memory_order_relaxed);
+    return pos;
+  }
   // From the last character found when the one asked for is a little way
   // after it, else from the mark before it.
   std::size_t at = index / kStep * kStep, pos = marks_[index / kStep];
-  const std::uint64_t last = last_.load(std::memory_order_relaxed);
-  const std::size_t lastIndex = last >> 32, lastPos = last & 0xFFFFFFFF;
   const bool fits = s.size() <= 0xFFFFFFFF;
   if (fits && last != 0 && lastIndex <= index && lastIndex > at) {
     at = lastIndex;

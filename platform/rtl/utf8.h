@@ -51,9 +51,16 @@ class TUtf8Index {
   bool Ascii() const { return ascii_; }           // every byte below 0x80
   std::size_t Length() const { return length_; }  // UTF8Length
   // UTF8CharToByteIndex for the text the index was made of.
-  std::size_t ByteOf(std::string_view s, std::size_t charIndex) const;
+  std::size_t ByteOf(std::string_view s, std::size_t charIndex) const {
+    if (charIndex <= 1) return 0;
+    if (charIndex > length_) return s.size();
+    if (ascii_) return charIndex - 1;
+    return walkTo(s, charIndex - 1);
+  }
 
  private:
+  // The byte offset of the 0-based character index, inside the text and not ASCII.
+  std::size_t walkTo(std::string_view s, std::size_t index) const;
   static constexpr std::size_t kStep = 64;
   // The byte offset of every kStep-th character (0-based 0, kStep, ...); empty
   // for ASCII, where the offsets are the indexes.

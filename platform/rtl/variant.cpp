@@ -81,9 +81,20 @@ Variant::Heap* Variant::unshared() {
 
 void Variant::appendText(std::string_view s) {
   if (type_ == varString) {
-    auto* own = static_cast<Heap::Text*>(unshared());
-    own->dropIndex();
-    own->text.append(s);
+    auto* text = static_cast<Heap::Text*>(u_.h);
+    if (text->refs.load(std::memory_order_acquire) != 1) {
+      // A shared text (often the empty one) is not copied and then grown: the
+      // new text is made at its full length.
+      std::string joined;
+      joined.reserve(text->text.size() + s.size());
+      joined.append(text->text).append(s);
+      auto* own = new Heap::Text(std::move(joined));
+      release();
+      u_.h = own;
+      return;
+    }
+    text->dropIndex();
+    text->text.append(s);
     return;
   }
   std::string text = toString();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -52,6 +53,13 @@ struct Variant::Heap {
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
   static void prependText(Variant& text, std::string_view s);
+  // The text of a string Variant (isString()), read where it lives.
+  static const std::string& TextOf(const Variant& text) noexcept;
+  // Whether two string Variants hold the same text: the same payload, or
+  // texts of the same bytes.
+  static bool SameText(const Variant& a, const Variant& b) noexcept;
+  // The character index of a string Variant's text (Variant::textIndex).
+  static const TUtf8Index* TextIndexOf(const Variant& text);
 };
 
 struct Variant::Heap::Text final : Variant::Heap {
@@ -72,6 +80,7 @@ struct Variant::Heap::Text final : Variant::Heap {
   std::string text;
 
  private:
+  friend struct Variant::Heap;
   mutable std::atomic<TUtf8Index*> index_{nullptr};
 };
 
@@ -170,4 +179,23 @@ inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
   auto* own = static_cast<Text*>(text.unshared());
   own->dropIndex();
   own->text.insert(0, s);
+}
+
+inline const std::string& Variant::Heap::TextOf(const Variant& text) noexcept {
+  return static_cast<const Text*>(text.u_.h)->text;
+}
+
+inline bool Variant::Heap::SameText(const Variant& a, const Variant& b) noexcept {
+  if (a.u_.h == b.u_.h) return true;
+  const std::string& x = TextOf(a);
+  const std::string& y = TextOf(b);
+  // Texts that differ mostly differ in length or first byte.
+  return x.size() == y.size() &&
+         (x.empty() || (x[0] == y[0] && std::memcmp(x.data() + 1, y.data() + 1, x.size() - 1) == 0));
+}
+
+inline const TUtf8Index* Variant::Heap::TextIndexOf(const Variant& text) {
+  const auto* own = static_cast<const Text*>(text.u_.h);
+  if (const TUtf8Index* known = own->index_.load(std::memory_order_acquire)) return known;
+  return own->Index();
 }

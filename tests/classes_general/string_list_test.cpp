@@ -294,7 +294,9 @@ TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
 // is found again.
 TEST(StringListTest, SortedListsKeepTheComparisonOrder) {
   const std::vector<std::string> pieces = {
-      "a", "B", "b", "я", "Я", "ё", "\xD0", "\xFF", std::string(1, '\0'), "abcdefg", "ABCDEFG", "z", " ", "é"};
+      "a",       "B", "b", "я", "Я", "ё",      "\xD0", "\xFF",  std::string(1, '\0'), "abcdefg",
+      "ABCDEFG", "z", " ", "é", "€", "\u2126", "ω",    "\u0130"};  // three-byte letters, letters whose lower case is
+                                                                   // shorter
   unsigned state = 7;
   auto next = [&state](unsigned bound) {
     state = state * 1103515245u + 12345u;
@@ -319,6 +321,18 @@ TEST(StringListTest, SortedListsKeepTheComparisonOrder) {
       ASSERT_TRUE(s.Find(line, index)) << line;
       EXPECT_EQ(s.CompareStrings(s.Get(index), line), 0);
       EXPECT_TRUE(index == 0 || s.CompareStrings(s.Get(index - 1), line) < 0);  // the first of equal lines
+    }
+    // Lines that may or may not be there: found exactly when an equal line is,
+    // at the first place not below them.
+    for (int k = 0; k < 1000; ++k) {
+      std::string line;
+      for (unsigned n = next(6); n > 0; --n) line += pieces[next(unsigned(pieces.size()))];
+      int first = 0;
+      while (first < s.Count() && s.CompareStrings(s.Get(first), line) < 0) ++first;
+      const bool there = first < s.Count() && s.CompareStrings(s.Get(first), line) == 0;
+      int index = -1;
+      ASSERT_EQ(s.Find(line, index), there) << caseSensitive << " " << line;
+      ASSERT_EQ(index, first) << caseSensitive << " " << line;
     }
   }
 }
