@@ -529,6 +529,7 @@ TObject* buildNative(TVpType* AType) {
 
 // Calls the OnCreate handler of a form or data module a script built.
 void runOnCreate(TObject* object) {
+  if (object->ClassType() == TObject::StaticClass()) return;  // a plain object, as a script class's own is
   bool root = false;
   for (TClass c = object->ClassType(); c && !root; c = c->parent)
     root = c->ClassNameIs("TForm") || c->ClassNameIs("TDataModule");

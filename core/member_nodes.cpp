@@ -143,19 +143,30 @@ TVpClassData* TFindClassVar::record(std::size_t& Slot) {
                                Compiler->ClassDataChanges() == metChanges_
                            ? metData_
                            : findRecord(ref);
-  Slot = slotIn(data);
+  const TFieldLayout& layout = *data->Layout();
+  const auto known = static_cast<std::size_t>(slot_);
+  Slot = slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field ? known : slotIn(data);
   return data;
 }
+
+namespace {
+
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoField(const TObject* Object, const TIdentObject* Field) {
+  if (!Object) throw EAccessViolation("Access violation: the object is nil");
+  throw EInvalidCast("Invalid type cast: " + Object->ClassName() + " has no field " + Field->Name);
+}
+
+}  // namespace
 
 TVpClassData* TFindClassVar::findRecord(std::int64_t Ref) {
   // Read before the lookups, so anything freed or changed meanwhile makes
   // what they find stale.
   const std::uint64_t frees = LiveObjects::FreeCount();
   const std::uint64_t changes = Compiler->ClassDataChanges();
-  TObject* object = nonNil(LiveObjects::Resolve(Ref), false);
-  TVpClassData* data = Compiler->FindClassData(object);
-  if (!data || !data->Layout())
-    throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + Field->Name);
+  TObject* object = LiveObjects::Resolve(Ref);
+  if (!object) raiseNoField(object, Field);
+  TVpClassData* data = Compiler->FindLiveClassData(object);
+  if (!data || !data->Layout()) raiseNoField(object, Field);
   metRef_ = Ref;
   metFrees_ = frees;
   metChanges_ = changes;
@@ -164,12 +175,8 @@ TVpClassData* TFindClassVar::findRecord(std::int64_t Ref) {
 }
 
 std::size_t TFindClassVar::slotIn(TVpClassData* Data) {
-  const TFieldLayout& layout = *Data->Layout();
-  const auto known = static_cast<std::size_t>(slot_);
-  if (slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field) return known;
-  slot_ = layout.SlotOf(Field);
-  if (slot_ < 0)
-    throw EInvalidCast("Invalid type cast: " + Data->Instance()->ClassName() + " has no field " + Field->Name);
+  slot_ = Data->Layout()->SlotOf(Field);
+  if (slot_ < 0) raiseNoField(Data->Instance(), Field);
   return static_cast<std::size_t>(slot_);
 }
 

@@ -101,8 +101,8 @@ class TFindClassVar : public TMemberExpression {
   // raises when the object has none or no such field.
   TVpClassData* record(std::size_t& Slot);
   [[gnu::noinline]] TVpClassData* findRecord(std::int64_t Ref);
-  // The field's slot in records of Layout.
-  std::size_t slotIn(TVpClassData* Data);
+  // The field's slot in Data's layout, when it is not the one remembered.
+  [[gnu::noinline]] std::size_t slotIn(TVpClassData* Data);
   // The field keeps its slot in every class that has it (ancestors' fields
   // come first), so one slot is remembered for all of them.
   std::int32_t slot_ = -1;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/routines.h"
@@ -131,6 +132,24 @@ class TProgramParser {
   // Calls of script routines built so far: a constant expression must build
   // none, since compiling never runs script code.
   std::int32_t scriptCallsBuilt_ = 0;
+  // The literals of numbers, truth values and nil made while compiling, one
+  // per spelling and type: nothing changes such a literal once it is made (a
+  // constant declared with one gets a copy), and a program spells a few
+  // values many times.
+  struct TLiteralKey {
+    TVpType* Type;
+    std::string Text;
+    bool operator==(const TLiteralKey&) const = default;
+  };
+  struct TLiteralHash {
+    std::size_t operator()(const TLiteralKey& Key) const {
+      return std::hash<std::string>()(Key.Text) ^ std::hash<TVpType*>()(Key.Type);
+    }
+  };
+  std::unordered_map<TLiteralKey, TIdentObject*, TLiteralHash> sharedLiterals_;
+  // The literal of that spelling and type, made on its first use.
+  TIdentObject* sharedLiteral(const std::string& AName, const Variant& AValue, TVpType* AType);
+  bool isSharedLiteral(TIdentObject* Ident) const;
 
   const TTokenRec& tok() const { return tokens_->Current(); }
   std::int32_t code() const { return tokens_->Current().Code; }

@@ -826,7 +826,7 @@ TScriptObject* TVpCompiler::CreateScriptObject(TVpType* AType) {
 }
 
 TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
-  TVpClassData* data = FindClassData(AObject);
+  TVpClassData* data = FindLiveClassData(AObject);
   // The class an object already has (a constructor's object, built for the
   // class it constructs) changes nothing.
   if (data && data->ScriptClass == AType) return data;

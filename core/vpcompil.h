@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -111,8 +112,9 @@ class TVpCompiler : public TComponent {
 
   // Class data of live objects.
   TVpClassData* CreateClassData(TObject* AObject);
-  // Gives AObject the script class AType: its record gets copies of the fields
-  // of AType and its script ancestors (down to the class it had before).
+  // Gives the live object AObject the script class AType: its record gets
+  // copies of the fields of AType and its script ancestors (down to the class
+  // it had before).
   TVpClassData* SetClassData(TObject* AObject, TVpType* AType);
   // A new object of the script class AType, whose native ancestor is TObject:
   // the object is its own record, with every field at its default.
@@ -122,6 +124,9 @@ class TVpCompiler : public TComponent {
   // The component AObject owns under Name (case-insensitive), or nullptr.
   static TComponent* FindOwnedComponent(TObject* AObject, std::string_view Name);
   TVpClassData* FindClassData(const TObject* AObject) const;
+  // The same for an object just found live: an object of a plain script
+  // class answers for itself, without another look in the live objects.
+  inline TVpClassData* FindLiveClassData(const TObject* AObject) const;
   TVpType* ScriptClassOf(const TObject* AObject) const;
   void FreeClassData(TObject* AObject);
   // How many records there are.
@@ -272,3 +277,9 @@ class TVpCompiler : public TComponent {
   class TPendingEnumValues;
   std::unique_ptr<TPendingEnumValues> enumValues_;
 };
+
+TVpClassData* TVpCompiler::FindLiveClassData(const TObject* AObject) const {
+  if (typeid(*AObject) != typeid(TScriptObject)) return FindClassData(AObject);
+  auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
+  return own->Linked() && own->ScriptClass && own->ScriptClass->Compiler == this ? own : nullptr;
+}

@@ -138,9 +138,17 @@ struct Registry {
   TProbeLock lock;
   TLiveSet live;
 };
-Registry& registry() {
+// Made for the first object; the ones after it read the pointer without the
+// guard of a function's static.
+std::atomic<Registry*> madeRegistry{nullptr};
+[[gnu::noinline, gnu::cold]] Registry& makeRegistry() {
   static Registry* r = new Registry;  // outlives every static object
+  madeRegistry.store(r, std::memory_order_release);
   return *r;
+}
+inline Registry& registry() {
+  Registry* r = madeRegistry.load(std::memory_order_acquire);
+  return r ? *r : makeRegistry();
 }
 std::uintptr_t addressOf(const TObject* obj) { return reinterpret_cast<std::uintptr_t>(obj); }
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
