@@ -49,6 +49,10 @@ class TProcCaller : public TIdentObject {
     TVpCustomProc* Callee = nullptr;
     TExternalMethod* Native = nullptr;  // the callee, when native code runs it
     std::vector<ParamUse> Params;       // the ones that receive arguments
+    // A direct way in that takes every parameter's value, for native code
+    // that PassesValues: when each value is one its parameter holds as it
+    // is, the values go to it.
+    void (*Direct)(std::span<const Variant* const> Args, Variant& Result) = nullptr;
     bool AnyByRef = false;
     bool AnyEntity = false;  // some parameter takes an argument object or binds a method
     // Native code without parameters called on an object: it is handed the
@@ -57,9 +61,6 @@ class TProcCaller : public TIdentObject {
     // Native code whose arguments are all values for plain value parameters:
     // they go to it without being stored into the parameters.
     bool PassesValues = false;
-    // The same with a direct way in that takes every parameter's value: when
-    // each value is one its parameter holds as it is, the values go to it.
-    void (*Direct)(std::span<const Variant* const> Args, Variant& Result) = nullptr;
     // Every parameter takes its argument's value and none is read back.
     bool ByValue = false;
     // The callee is a script routine run in place.

@@ -96,7 +96,7 @@ const std::string* internedUnitName(std::string_view Name) {
 
 }  // namespace
 
-TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler), unitName_(&kNoUnit) {
+TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
   if (Compiler && !Compiler->Compiled) Compiler->AllObjects.Add(this);
 }
 
@@ -105,7 +105,13 @@ void TIdentObject::SetName(std::string_view AName) {
   Hash = NameHash(::LowerName(AName));
 }
 
-void TIdentObject::SetUnitName(std::string_view AUnitName) { unitName_ = internedUnitName(AUnitName); }
+void TIdentObject::SetUnitName(std::string_view AUnitName) { details().UnitName = internedUnitName(AUnitName); }
+
+const std::string& TIdentObject::UnitName() const {
+  for (const TIdentObject* o = this; o; o = o->Owner)
+    if (o->details_ && o->details_->UnitName) return *o->details_->UnitName;
+  return kNoUnit;
+}
 
 const Variant& TIdentObject::Empty() {
   static const Variant empty;
@@ -168,10 +174,7 @@ void TIdentObject::Assign(TIdentObject* Source) {
   Hash = Source->Hash;
 }
 
-void TIdentObject::SetOwner(TIdentObject* AOwner) {
-  Owner = AOwner;
-  if (AOwner) unitName_ = AOwner->unitName_;
-}
+void TIdentObject::SetOwner(TIdentObject* AOwner) { Owner = AOwner; }
 
 void TIdentObject::ResetToInitial() {
   if (Kind != ikConstant && HasInitialValue) SetValue(InitialValue());

@@ -71,8 +71,9 @@ class TIdentObject : public TObject {
     return v;
   }
 
-  // The unit the object was declared in (its owner's, once it has one).
-  const std::string& UnitName() const { return *unitName_; }
+  // The unit the object was declared in: the one given it, else its owner's
+  // (units, the main program and native routines are given theirs).
+  const std::string& UnitName() const;
   void SetUnitName(std::string_view AUnitName);
   // Whether the object's name is Lower once folded (Lower already folded, its
   // hash Hash): the name tables' test.
@@ -112,13 +113,13 @@ class TIdentObject : public TObject {
     Variant InitialValue;
     TVpType* OwnerClass = nullptr;
     std::int32_t Visibility = 3;
+    // Unit names are few and shared by every object declared in the unit:
+    // each is kept once for the process.
+    const std::string* UnitName = nullptr;
   };
   TDetails& details();
   static const Variant& Empty();
 
-  // Unit names are few and shared by every object declared in the unit: each
-  // is kept once for the process.
-  const std::string* unitName_;
   std::unique_ptr<TDetails> details_;
 };
 

@@ -36,13 +36,21 @@ TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow
       tracing_(AOwnerProc && AOwnerProc->Compiler ? &AOwnerProc->Compiler->Tracing : &kNeverTracing) {}
 
 TVpCode::~TVpCode() {
-  for (TVpCode* child : children_) delete child;
+  for (TVpCode* child : Children()) delete child;
+  delete[] children_;
 }
 
 void TVpCode::Add(TVpCode* Item) {
   std::unique_ptr<TVpCode> owned(Item);
-  children_.push_back(Item);
-  owned.release();
+  if (count_ == capacity_) {
+    const std::uint32_t capacity = capacity_ ? capacity_ * 2 : 2;
+    auto* grown = new TVpCode*[capacity];
+    std::copy_n(children_, count_, grown);
+    delete[] children_;
+    children_ = grown;
+    capacity_ = capacity;
+  }
+  children_[count_++] = owned.release();
 }
 
 void TVpCode::Execute() { RunChildren(); }

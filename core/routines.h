@@ -30,7 +30,7 @@ class TVpCode : public TObject {
   ~TVpCode() override;
   // Takes Item as the last child.
   void Add(TVpCode* Item);
-  std::int32_t Count() const { return static_cast<std::int32_t>(children_.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(count_); }
   virtual void Execute();
   // Runs the children; instructions with a body of their own call it. Inline
   // in them (defined below TVpCustomProc).
@@ -45,11 +45,14 @@ class TVpCode : public TObject {
   std::int32_t Row;
 
  protected:
-  const std::vector<TVpCode*>& Children() const { return children_; }
+  std::span<TVpCode* const> Children() const { return {children_, count_}; }
 
  private:
-  std::vector<TVpCode*> children_;  // the items, typed, for the run loop
-  const bool* tracing_;             // the compiler's switch, read before every instruction
+  // The children, owned, in an array of capacity_ (most instructions have none).
+  TVpCode** children_ = nullptr;
+  std::uint32_t count_ = 0;
+  std::uint32_t capacity_ = 0;
+  const bool* tracing_;  // the compiler's switch, read before every instruction
 };
 
 class TVpCustomProc : public TIdentObject {
@@ -156,8 +159,8 @@ class TVpCustomProc : public TIdentObject {
     return *Types;
   }
   TIdentObject* Result = nullptr;
-  std::int32_t Depth = 0;
   TIdentObject* Self = nullptr;
+  std::int32_t Depth = 0;
   bool BreakFlag = false;
   bool ContinueFlag = false;
   bool ExitFlag = false;
@@ -188,14 +191,15 @@ class TVpCustomProc : public TIdentObject {
   }
   bool enterLocals(Variant* Saved);
   void leaveLocals(Variant* Saved);
+  // Declared together with the flags above, so that they share one word.
   bool planReady_ = false;
   bool resultPlain_ = false;
-  // Where the locals hold their values, when every one holds it plainly (the
-  // usual case): saving and restoring them is then a run of copies and swaps.
-  std::vector<Variant*> plainValues_;
   bool allPlain_ = false;
   bool plainLocals_ = false;
   bool anyInitialised_ = false;  // some local has an initial value
+  // Where the locals hold their values, when every one holds it plainly (the
+  // usual case): saving and restoring them is then a run of copies and swaps.
+  std::vector<Variant*> plainValues_;
   // What few routines need: a program holds a routine object for every
   // routine, and most declare no routine, use no unit, hold plain locals
   // without initial values and handle no event.
@@ -216,7 +220,7 @@ class TVpCustomProc : public TIdentObject {
 void TVpCode::RunChildren() {
   // The position is local to this run, so a routine re-entered from inside one
   // of its own statements runs its blocks independently.
-  for (TVpCode* child : children_) {
+  for (TVpCode* child : Children()) {
     if (OwnerProc->BreakFlag || OwnerProc->ExitFlag) return;
     child->Execute();
   }

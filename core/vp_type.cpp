@@ -92,7 +92,7 @@ TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_vi
   auto* p = accessorMember<TClassIndexedProp>(this, AName, ATypeName, std::move(Getter), std::move(Setter));
 
   const std::string unitText = "External add indexed property " + std::string(AName);
-  std::unique_ptr<TTokensList> list = Compiler->ScanText(AIndexTypes, unitText);
+  std::unique_ptr<TTokensList> list = Compiler->ScanText(std::string(AIndexTypes), unitText);
   TVpCompiler::CurrentTokens current(Compiler, list.get());
   while (list->Count() > 0 && list->Current().Code != tcEOF) {
     if (list->Current().Code != tcIdentifier) {

@@ -947,9 +947,9 @@ void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {
 
 // --- scanning ----------------------------------------------------------------
 
-std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string_view Text, const std::string& AUnitName) {
+std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string Text, const std::string& AUnitName) {
   TVpParser scanner(RussianKeywords, ZoLanguage);
-  scanner.SetText(Text);
+  scanner.TakeText(std::move(Text));
   std::unique_ptr<TTokensList> list = scanner.Tokenize();
   if (!list->Problems.empty()) {
     CurrentTokens current(this, list.get());

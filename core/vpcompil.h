@@ -173,7 +173,8 @@ class TVpCompiler : public TComponent {
 
   // Scans Text with this compiler's keyword switch and dialect, reporting the
   // literals the scanner could not read.
-  std::unique_ptr<TTokensList> ScanText(std::string_view Text, const std::string& AUnitName);
+  // Text is taken over: a program's text is not held twice while it is scanned.
+  std::unique_ptr<TTokensList> ScanText(std::string Text, const std::string& AUnitName);
 
   // The parser that turns this compiler's texts and native declarations into
   // its tables (core/parser.h).

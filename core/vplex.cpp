@@ -254,6 +254,13 @@ void TVpParser::SetText(std::string_view S) {
   Text += '\0';
 }
 
+void TVpParser::TakeText(std::string&& S) {
+  SetText(std::string_view());
+  if (S.empty()) return;
+  Text = std::move(S);
+  Text += '\0';
+}
+
 void TVpParser::NewLine(std::size_t After) {
   ++Line;
   LineStart = columnPos_ = After;

@@ -188,6 +188,8 @@ class TVpParser : public TObject {
   TVpParser(bool ARussianKeywords, TZoLanguage ALanguage);
 
   void SetText(std::string_view S);
+  // The same, taking S over rather than copying it.
+  void TakeText(std::string&& S);
   // Scans the whole text once; the list passes to the caller.
   std::unique_ptr<TTokensList> Tokenize();
   virtual std::uint8_t NextToken();
