@@ -11,7 +11,8 @@
 // xgrids_mouse.cpp (the mouse: selecting, sizing, moving, hints),
 // xgrids_keys.cpp (keys, characters, focus, wheel), xgrids_editing.cpp (the
 // grid's side of the cell editors), xgrids_editors.h (the editors themselves),
-// xgrids_layout.cpp (the layout in an XML configuration).
+// xgrids_layout.cpp (the layout in an XML configuration); xgrids_impl.h holds
+// the grid's private state, which only those files see.
 #pragma once
 
 #include <cstdint>
@@ -412,31 +413,31 @@ class TCustomXGrid : public TCustomControl {
   void Assign(TPersistent* Source) override;
 
   // Counts and the current cell.
-  int ColCount() const { return colSizes_.Count(); }
+  int ColCount() const;
   void SetColCount(int v);
-  int RowCount() const { return rowSizes_.Count(); }
+  int RowCount() const;
   void SetRowCount(int v);
-  int FixedCols() const { return fixedCols_; }
+  int FixedCols() const;
   virtual void SetFixedCols(int v);
-  int FixedRows() const { return fixedRows_; }
+  int FixedRows() const;
   void SetFixedRows(int v);
-  int Col() const { return col_; }
+  int Col() const;
   void SetCol(int v);
-  int Row() const { return row_; }
+  int Row() const;
   void SetRow(int v);
-  int LeftCol() const { return topLeft_.X; }
-  void SetLeftCol(int v) { SetTopLeft(v, topLeft_.Y); }
-  int TopRow() const { return topLeft_.Y; }
-  void SetTopRow(int v) { SetTopLeft(topLeft_.X, v); }
-  TxGridRect Selection() const { return range_; }
+  int LeftCol() const;
+  void SetLeftCol(int v);
+  int TopRow() const;
+  void SetTopRow(int v);
+  TxGridRect Selection() const;
   void SetSelection(const TxGridRect& v);
-  TxGridOptions Options() const { return options_; }
+  TxGridOptions Options() const;
   void SetOptions(TxGridOptions v);
 
   // Sizes.
-  int DefaultColWidth() const { return defaultColWidth_; }
+  int DefaultColWidth() const;
   void SetDefaultColWidth(int v);
-  int DefaultRowHeight() const { return rowSizes_.DefaultSize(); }
+  int DefaultRowHeight() const;
   void SetDefaultRowHeight(int v);
   // Effective sizes; an index outside the counts raises "Grid index out of range.".
   int ColWidths(int aCol);
@@ -447,53 +448,53 @@ class TCustomXGrid : public TCustomControl {
   // Behaviour and looks.
   TxAutoAdvance AutoAdvance = aaRight;
   bool AutoEdit = true;
-  bool AutoFillColumns() const { return autoFillColumns_; }
+  bool AutoFillColumns() const;
   void SetAutoFillColumns(bool v);
-  bool DefaultDrawing() const { return defaultDrawing_; }
+  bool DefaultDrawing() const;
   void SetDefaultDrawing(bool v);
-  bool Flat() const { return flat_; }
+  bool Flat() const;
   void SetFlat(bool v);
-  TBorderStyle BorderStyle() const { return borderStyle_; }
+  TBorderStyle BorderStyle() const;
   void SetBorderStyle(TBorderStyle v);
-  TColor FlatBorderColor() const { return flatBorderColor_; }
+  TColor FlatBorderColor() const;
   void SetFlatBorderColor(TColor v);
-  TColor AlternateColor() const { return alternateColor_; }
+  TColor AlternateColor() const;
   void SetAlternateColor(TColor v);
-  bool AltColorStartNormal() const { return altColorStartNormal_; }
+  bool AltColorStartNormal() const;
   void SetAltColorStartNormal(bool v);
   TColor FixedColor() { return GetFixedColor(); }
   virtual void SetFixedColor(TColor v);
-  TColor FixedHotColor() const { return fixedHotColor_; }
+  TColor FixedHotColor() const;
   void SetFixedHotColor(TColor v);
   TColor SelectedColor() { return GetSelectedColor(); }
   virtual void SetSelectedColor(TColor v);
   TColor SelectedUnfocusedColor = RGBToColor(210, 210, 210);
   TColor RowHighLightColor = RGBToColor(255, 251, 240);
-  TColor FocusColor() const { return focusColor_; }
+  TColor FocusColor() const;
   void SetFocusColor(TColor v);
-  bool FocusRectVisible() const { return focusRectVisible_; }
+  bool FocusRectVisible() const;
   void SetFocusRectVisible(bool v);
-  TColor GridLineColor() const { return gridLineColor_; }
+  TColor GridLineColor() const;
   void SetGridLineColor(TColor v);
-  int GridLineWidth() const { return gridLineWidth_; }
+  int GridLineWidth() const;
   void SetGridLineWidth(int v);
-  TFPPenStyle GridLineStyle() const { return gridLineStyle_; }
+  TFPPenStyle GridLineStyle() const;
   void SetGridLineStyle(TFPPenStyle v);
-  TFont* TitleFont() const { return titleFont_.get(); }
+  TFont* TitleFont() const;
   void SetTitleFont(TFont* v);
-  bool IsTitleFontDefault() const { return titleFontIsDefault_; }
-  TCustomImageList* TitleImageList() const { return titleImageList_; }
+  bool IsTitleFontDefault() const;
+  TCustomImageList* TitleImageList() const;
   void SetTitleImageList(TCustomImageList* v);
-  TCustomImageList* ImageList() const { return imageList_; }
+  TCustomImageList* ImageList() const;
   void SetImageList(TCustomImageList* v);
-  TxTitleStyle TitleStyle() const { return titleStyle_; }
+  TxTitleStyle TitleStyle() const;
   void SetTitleStyle(TxTitleStyle v);
   TxGridZoneSet HeaderHotZones{xgzFixedCols};
   TxGridZoneSet HeaderPushZones{xgzFixedCols};
   TxCellHintPriority CellHintPriority = chpxTruncOnly;
-  TScrollStyle Scrollbars() const { return scrollBars_; }
+  TScrollStyle Scrollbars() const;
   void SetScrollbars(TScrollStyle v);
-  bool UseXORFeatures() const { return useXORFeatures_; }
+  bool UseXORFeatures() const;
   void SetUseXORFeatures(bool v);
   bool FastEditing = true;
   bool AllowOutboundEvents = true;
@@ -501,16 +502,16 @@ class TCustomXGrid : public TCustomControl {
   int DragDx = 3;
   TxGridColumns* Columns() const;
   void SetColumns(TxGridColumns* v);
-  bool EditorMode() const { return editorMode_; }
+  bool EditorMode() const;
   void SetEditorMode(bool v);
-  TxGridState GridState() const { return gridState_; }
-  TxGridFlags GridFlags() const { return gridFlags_; }
+  TxGridState GridState() const;
+  TxGridFlags GridFlags() const;
 
   // The cell editor in use (one of the four built-in ones, one chosen by
   // OnSelectEditor, or nullptr) and the option bits it answered.
-  TWinControl* Editor() const { return editor_; }
+  TWinControl* Editor() const;
   void SetEditor(TWinControl* Editor);
-  int EditorOptions() const { return editorOptions_; }
+  int EditorOptions() const;
   // The editors the grid owns, by style (nullptr for styles without one).
   virtual TWinControl* EditorByStyle(TxColumnButtonStyle Style);
   // The grid's handlers that the hook option bits install on an editor.
@@ -522,8 +523,8 @@ class TCustomXGrid : public TCustomControl {
   // Whether the current column's cells are read-only.
   virtual bool EditorIsReadOnly();
   // The range is being extended (by a mouse drag or Shift) from the pivot cell.
-  bool SelectActive() const { return selectActive_; }
-  TPoint Pivot() const { return pivot_; }
+  bool SelectActive() const;
+  TPoint Pivot() const;
 
   // The layout in an XML configuration.
   virtual void SaveContent(TXMLConfig* Config);
@@ -534,7 +535,7 @@ class TCustomXGrid : public TCustomControl {
   // The update cycle.
   void BeginUpdate();
   void EndUpdate(bool aRefresh = true);
-  bool IsUpdating() const { return updateCount_ > 0; }
+  bool IsUpdating() const;
   void Clear();
   void Invalidate() override;
   void InvalidateCell(int aCol, int aRow, bool Erase = false);
@@ -555,21 +556,21 @@ class TCustomXGrid : public TCustomControl {
   bool IsFixedCellVisible(int aCol, int aRow);
   void SetTopLeft(int aCol, int aRow);
   bool ScrollToCell(int aCol, int aRow, bool ResetOffsets);
-  int GCache_TLColOff() const { return tlColOff_; }
-  int GCache_TLRowOff() const { return tlRowOff_; }
-  TPoint GCache_MaxTopLeft() const { return maxTopLeft_; }
-  TPoint GCache_MaxClientXY() const { return maxClientXY_; }
-  TRect GCache_VisibleGrid() const { return visibleGrid_; }
-  TRect GCache_FullVisibleGrid() const { return fullVisibleGrid_; }
-  int GridWidth() const { return gridWidth_; }
-  int GridHeight() const { return gridHeight_; }
+  int GCache_TLColOff() const;
+  int GCache_TLRowOff() const;
+  TPoint GCache_MaxTopLeft() const;
+  TPoint GCache_MaxClientXY() const;
+  TRect GCache_VisibleGrid() const;
+  TRect GCache_FullVisibleGrid() const;
+  int GridWidth() const;
+  int GridHeight() const;
 
   // The look of a cell.
   TxGridDrawState GetGridDrawState(int aCol, int aRow);
   static void DrawDottedRect(TCanvas* Canvas, const TRect& R, TColor Color);
   void DrawThemedHeader(const TRect& R, TxGridDrawState State);
   void DrawThemedButton(const TRect& R, TxGridDrawState State);
-  const TTextStyle& DefaultTextStyle() const { return defaultTextStyle_; }
+  const TTextStyle& DefaultTextStyle() const;
 
   // Grid-side column lookups (a grid column without a column object answers
   // the grid's defaults).
@@ -620,10 +621,7 @@ class TCustomXGrid : public TCustomControl {
   virtual void ColWidthsChanged() {}
   // The width column aCol has when nothing stored sets it; a column whose
   // width is this is not written.
-  virtual int DefaultColWidthOf(int aCol) {
-    (void)aCol;
-    return defaultColWidth_;
-  }
+  virtual int DefaultColWidthOf(int aCol);
   virtual TxGridColumns* CreateColumns();
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
@@ -655,7 +653,7 @@ class TCustomXGrid : public TCustomControl {
   virtual void EditorShowInCell(int aCol, int aRow);
   virtual void EditorTextChanged(int aCol, int aRow, const std::string& aText);
   virtual void EditorWidthChanged(int aCol, int aWidth);
-  virtual int FirstGridColumn() { return fixedCols_; }
+  virtual int FirstGridColumn();
   virtual void GetAutoFillColumnInfo(int Index, int& aMin, int& aMax, int& aPriority);
   virtual std::string GetCellHintText(int aCol, int aRow);
   virtual std::string GetCells(int aCol, int aRow) {
@@ -683,8 +681,8 @@ class TCustomXGrid : public TCustomControl {
     (void)aCol, (void)aRow;
     return {};
   }
-  virtual TColor GetFixedColor() { return fixedColor_; }
-  virtual TColor GetSelectedColor() { return selectedColor_; }
+  virtual TColor GetFixedColor();
+  virtual TColor GetSelectedColor();
   virtual std::string GetTruncCellHintText(int aCol, int aRow) { return GetCells(aCol, aRow); }
   virtual bool GridMouseWheel(TShiftState Shift, int Delta);
   virtual void HeaderClick(bool IsColumn, int Index, TPoint Point) { (void)IsColumn, (void)Index, (void)Point; }
@@ -706,11 +704,9 @@ class TCustomXGrid : public TCustomControl {
   // While the lock is held the editor is neither hidden nor shown again by
   // the grid taking the focus (held while the editor hides, and by the data
   // grid while a field is written).
-  void LockEditor() { ++editorLock_; }
-  void UnlockEditor() {
-    if (editorLock_ > 0) --editorLock_;
-  }
-  bool EditorLocked() const { return editorLock_ > 0; }
+  void LockEditor();
+  void UnlockEditor();
+  bool EditorLocked() const;
   virtual bool SelectCell(int aCol, int aRow) {
     (void)aCol, (void)aRow;
     return true;
@@ -735,7 +731,7 @@ class TCustomXGrid : public TCustomControl {
   // count in step with them itself).
   void SetColCountUnchecked(int v);
   // A descendant changed the canvas font itself: the next cell assigns its font again.
-  void ForgetCanvasFont() { lastCanvasFont_ = nullptr; }
+  void ForgetCanvasFont();
   // Draws title image Index of the title image list beside the title text in
   // aRect (nothing for an index outside the list); answers the rectangle left
   // for the text.
@@ -796,17 +792,17 @@ class TCustomXGrid : public TCustomControl {
   bool TabStopDefault() const override { return true; }
 
   // Check-box images loaded at construction.
-  TBitmap* CheckedBitmap() const { return checkedBitmap_.get(); }
-  TBitmap* UncheckedBitmap() const { return uncheckedBitmap_.get(); }
-  TBitmap* GrayedBitmap() const { return grayedBitmap_.get(); }
+  TBitmap* CheckedBitmap() const;
+  TBitmap* UncheckedBitmap() const;
+  TBitmap* GrayedBitmap() const;
   bool UseRightToLeftAlignment() const { return BiDiMode == bdRightToLeft; }
   bool UseRightToLeftReading() const { return BiDiMode != bdLeftToRight; }
   // The window's native sunken frame: a single border that is not flat.
-  bool HasNativeBorder() const { return borderStyle_ == bsSingle && !flat_; }
+  bool HasNativeBorder() const;
   // The border width added to every position: 1 for a flat single border.
-  int BorderWidthOfGrid() const { return flat_ && borderStyle_ == bsSingle ? 1 : 0; }
+  int BorderWidthOfGrid() const;
   // The scroll bar state last given to the native window.
-  const TScrollBarInfo& ScrollBarInfo(TScrollBarKind Kind) const { return barInfo_[Kind == sbHorizontal ? 0 : 1]; }
+  const TScrollBarInfo& ScrollBarInfo(TScrollBarKind Kind) const;
   // While a column or row is moved: the pixel position of its target (x for a
   // column, y for a row; -1: none), where the moving indicator is drawn.
   int MoveIndicatorPos = -1;
@@ -814,12 +810,12 @@ class TCustomXGrid : public TCustomControl {
  private:
   friend class TxGridColumns;
   friend class TxGridColumn;
+  // The built-in editors hand their text and button presses to protected operations.
   friend class TxStringCellEditor;
   friend class TxPickListCellEditor;
   friend class TxButtonCellEditor;
   friend class TxCompositeCellEditor;
   // Input.
-  bool hasDataCells() const { return ColCount() > fixedCols_ && RowCount() > fixedRows_; }
   bool isButtonColumnCell(int aCol, int aRow) const;
   void headerTracking(int X, int Y);
   void unpushHeader();
@@ -860,11 +856,9 @@ class TCustomXGrid : public TCustomControl {
   void updateCachedSizes();
   void cacheVisibleGrid();
   void autoFillColumnsNow();
-  TPoint calcMaxTopLeft();
   void updateScrollBars();
   void followEditor();
   void scrollBarShow(TScrollBarKind Kind, const TScrollBarInfo& Info);
-  int mirrorX(int X) const { return clientRect_.Right - X - 1; }
   bool pullBackTopLeft(int aCol, int aRow);
   void resizePullBack();
   void scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos);
@@ -878,103 +872,8 @@ class TCustomXGrid : public TCustomControl {
   void setCanvasFont(TFont* Font);
   TxGridDrawState hotAndPushed(int aCol, int aRow, TxGridDrawState State);
 
-  // Counts and positions.
-  TAxisSizes colSizes_;  // own widths of the width list (default DefaultColWidth)
-  TAxisSizes rowSizes_;  // own heights (default DefaultRowHeight)
-  int fixedCols_ = 0, fixedRows_ = 0;
-  int col_ = 0, row_ = 0;
-  TPoint topLeft_{0, 0};
-  TxGridRect range_{-1, -1, -1, -1};
-  TxGridOptions options_;
-  int defaultColWidth_ = 64;
-  bool autoFillColumns_ = false, inAutoFill_ = false;
-  bool defaultDrawing_ = true;
-  bool flat_ = false;
-  TBorderStyle borderStyle_ = bsSingle;
-  TColor flatBorderColor_ = cl3DDkShadow;
-  TColor alternateColor_ = clWindow;
-  bool altColorStartNormal_ = true;
-  TColor fixedColor_ = clBtnFace, fixedHotColor_ = cl3DLight, selectedColor_ = clHighlight;
-  TColor focusColor_ = clRed;
-  bool focusRectVisible_ = true;
-  TColor gridLineColor_ = clSilver;
-  int gridLineWidth_ = 1;
-  TFPPenStyle gridLineStyle_ = psSolid;
-  std::unique_ptr<TFont> titleFont_;
-  bool titleFontIsDefault_ = true;
-  bool settingTitleFont_ = false;
-  TCustomImageList* titleImageList_ = nullptr;
-  TCustomImageList* imageList_ = nullptr;
-  TxTitleStyle titleStyle_ = tsxLazarus;
-  TScrollStyle scrollBars_ = ssAutoBoth;
-  bool useXORFeatures_ = false;
-  mutable std::unique_ptr<TxGridColumns> columns_;
-  bool editorMode_ = false;
-  TxGridState gridState_ = xgsNormal;
-  TxGridFlags gridFlags_;
-  int updateCount_ = 0;
-  // Set first thing in destruction, before the component marks itself.
-  bool destroying_ = false;
-  // The colour before the last change, which AlternateColor may follow.
-  TColor knownColor_ = clWindow;
-  // What Clear remembers for the next count change.
-  struct {
-    bool Set = false;
-    int FixedRows = 0, FixedCols = 0, RowCount = 0, ColCount = 0;
-  } cleared_;
-  TTextStyle defaultTextStyle_;
-  std::unique_ptr<TBitmap> checkedBitmap_, uncheckedBitmap_, grayedBitmap_;
-  // Font last given to the canvas, so that an unchanged font is not set again.
-  TFont* lastCanvasFont_ = nullptr;
-
-  // The geometry cache.
-  TAxisSizes colGeometry_;  // effective widths (column objects included)
-  int gridWidth_ = 0, gridHeight_ = 0, fixedWidth_ = 0, fixedHeight_ = 0;
-  int clientWidth_ = 0, clientHeight_ = 0, scrollWidth_ = 0, scrollHeight_ = 0;
-  TRect clientRect_;
-  TRect visibleGrid_{0, 0, -1, -1}, fullVisibleGrid_{0, 0, -1, -1};
-  TPoint maxClientXY_{0, 0};
-  bool validCols_ = false, validRows_ = false, validGrid_ = false;
-  TPoint maxTopLeft_{0, 0};
-  int tlColOff_ = 0, tlRowOff_ = 0;
-  TPoint hotCell_{-1, -1};
-  bool hotCellPainted_ = false;
-  TxGridZone hotGridZone_ = xgzInvalid;
-  TPoint clickCell_{-1, -1}, clickMouse_{-1, -1};
-  TPoint pushedCell_{-1, -1};
-  bool cellPushed_ = false;
-  TPoint mouseCell_{-1, -1};
-  bool barVisible_[2] = {false, false};  // horizontal, vertical
-  TScrollBarInfo barInfo_[2];
-
-  // Input state.
-  TPoint pivot_{-1, -1};
-  bool selectActive_ = false;
-  // A press outside the data cells keeps the click notification back.
-  bool clickSuppressed_ = false;
-  struct {
-    int Index = -1, StartPos = 0, EndPos = 0, Offset = 0;
-    bool LineShown = false;
-    int LinePos = 0;
-  } sizing_;
-  // The drop target of a column or row drag: the index and its pixel line.
-  TPoint moveLast_{-1, -1};
-  bool rowAutoInserted_ = false;
-  // The key being handled came from the cell editor.
-  bool editorKey_ = false;
-  TCursor savedCursor_ = crDefault;
-  // The control's own hint, which cell hints replace while shown.
-  std::string ownHint_;
-  bool cellHintShown_ = false;
-
-  // Cell editors.
-  TWinControl* editor_ = nullptr;
-  int editorOptions_ = 0;
-  std::string oldValue_;
-  bool editorShowing_ = false;
-  int editorLock_ = 0;
-  TxStringCellEditor* stringEditor_ = nullptr;
-  TxButtonCellEditor* buttonEditor_ = nullptr;
-  TxPickListCellEditor* pickListEditor_ = nullptr;
-  TxCompositeCellEditor* compositeEditor_ = nullptr;
+  // The grid's state (xgrids_impl.h): geometry, selection and editing as
+  // collaborating parts, with the looks and input state beside them.
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
 };

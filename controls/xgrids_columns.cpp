@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 #include "platform/classes/publish.h"
 #include "platform/rtl/scoped_value.h"
 
@@ -333,8 +334,8 @@ void TxGridColumn::SetIndex(int Value) {
   if (grid && old >= 0 && Value != old && Value >= 0 && Value < Collection()->Count()) {
     int from = grid->GridColumnFromColumnIndex(old), to = grid->GridColumnFromColumnIndex(Value);
     if (from >= 0 && to >= 0) {
-      grid->gridFlags_.Include(gfxColumnsLocked);
-      TScopeExit cleanup([&] { grid->gridFlags_.Exclude(gfxColumnsLocked); });
+      grid->impl_->GridFlags.Include(gfxColumnsLocked);
+      TScopeExit cleanup([&] { grid->impl_->GridFlags.Exclude(gfxColumnsLocked); });
       grid->DoOPMoveColRow(true, from, to);
     }
   }
@@ -397,14 +398,14 @@ void TxGridColumns::FontChanged() {
 
 // The grid's side ----------------------------------------------------------
 
-bool TCustomXGrid::ColumnsEnabled() const { return columns_ && columns_->Enabled(); }
+bool TCustomXGrid::ColumnsEnabled() const { return impl_->Columns && impl_->Columns->Enabled(); }
 
 // A virtual called from a constructor reaches only this class's version, so
 // the collection is made on first use, when a descendant's CreateColumns
 // answers. Until then the grid has no column objects, as with an empty one.
 TxGridColumns* TCustomXGrid::Columns() const {
-  if (!columns_) columns_.reset(const_cast<TCustomXGrid*>(this)->CreateColumns());
-  return columns_.get();
+  if (!impl_->Columns) impl_->Columns.reset(const_cast<TCustomXGrid*>(this)->CreateColumns());
+  return impl_->Columns.get();
 }
 
 int TCustomXGrid::ColumnIndexFromGridColumn(int aCol) const {
@@ -464,7 +465,7 @@ bool TCustomXGrid::GetColumnPrefix(int aCol) {
 }
 
 void TCustomXGrid::ColumnsChanged(TxGridColumn* Item) {
-  if (destroying_ || IsDestroying()) return;
+  if (impl_->Destroying || IsDestroying()) return;
   if (Item) {
     if (Item->Grid() == this) VisualChange();
     return;

@@ -6,6 +6,7 @@
 #include "controls/wsxgrids.h"
 #include "controls/xgrids.h"
 #include "controls/xgrids_editors.h"
+#include "controls/xgrids_impl.h"
 #include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
@@ -15,94 +16,100 @@
 
 
 void TCustomXGrid::createEditors() {
-  stringEditor_ = new TxStringCellEditor(this);
-  stringEditor_->SetName("StringEditor");
-  buttonEditor_ = new TxButtonCellEditor(this);
-  buttonEditor_->SetName("ButtonEditor");
-  pickListEditor_ = new TxPickListCellEditor(this);
-  pickListEditor_->SetName("PickListEditor");
-  compositeEditor_ = new TxCompositeCellEditor(this);
-  compositeEditor_->SetName("ButtonTextEditor");
-  compositeEditor_->AddEditor(stringEditor_, alClient, true);
-  compositeEditor_->AddEditor(buttonEditor_, alRight, false);
+  TxGridEditing& edit = impl_->Edit;
+  edit.StringEditor = new TxStringCellEditor(this);
+  edit.StringEditor->SetName("StringEditor");
+  edit.ButtonEditor = new TxButtonCellEditor(this);
+  edit.ButtonEditor->SetName("ButtonEditor");
+  edit.PickListEditor = new TxPickListCellEditor(this);
+  edit.PickListEditor->SetName("PickListEditor");
+  edit.CompositeEditor = new TxCompositeCellEditor(this);
+  edit.CompositeEditor->SetName("ButtonTextEditor");
+  edit.CompositeEditor->AddEditor(edit.StringEditor, alClient, true);
+  edit.CompositeEditor->AddEditor(edit.ButtonEditor, alRight, false);
 }
 
 bool TCustomXGrid::SendToEditor(TxGridMessage& Msg) {
   Msg.Grid = this;
-  return SendGridMessage(editor_, Msg);
+  return SendGridMessage(impl_->Edit.Editor, Msg);
 }
 
 // Choosing and binding --------------------------------------------------------
 
 TWinControl* TCustomXGrid::EditorByStyle(TxColumnButtonStyle Style) {
+  TxGridEditing& edit = impl_->Edit;
   switch (Style) {
-    case cbsxAuto: return stringEditor_;
-    case cbsxEllipsis: return compositeEditor_;
-    case cbsxPickList: return pickListEditor_;
-    case cbsxButton: return buttonEditor_;
+    case cbsxAuto: return edit.StringEditor;
+    case cbsxEllipsis: return edit.CompositeEditor;
+    case cbsxPickList: return edit.PickListEditor;
+    case cbsxButton: return edit.ButtonEditor;
     default: return nullptr;
   }
 }
 
 bool TCustomXGrid::ColumnCanShowEditor(int aCol) {
-  if (!options_.Contains(xgoEditing) || aCol < 0 || aCol >= ColCount()) return false;
+  if (!impl_->Options.Contains(xgoEditing) || aCol < 0 || aCol >= ColCount()) return false;
   if (!ColumnsEnabled()) return true;
   TxGridColumn* c = ColumnFromGridColumn(aCol);
   return c && c->CanShowEditor();
 }
 
 bool TCustomXGrid::CanEditShow() {
-  return ColumnCanShowEditor(col_) && !ComponentState().Contains(csDesigning) && CanFocus();
+  return ColumnCanShowEditor(impl_->Sel.Col) && !ComponentState().Contains(csDesigning) && CanFocus();
 }
 
 bool TCustomXGrid::EditorAlwaysShown() {
-  return ColumnCanShowEditor(col_) && options_.Contains(xgoAlwaysShowEditor) && hasDataCells();
+  return ColumnCanShowEditor(impl_->Sel.Col) && impl_->Options.Contains(xgoAlwaysShowEditor) &&
+         impl_->Geo.HasDataCells();
 }
 
-bool TCustomXGrid::EditorIsReadOnly() { return GetColumnReadonly(col_); }
+bool TCustomXGrid::EditorIsReadOnly() { return GetColumnReadonly(impl_->Sel.Col); }
 
 TWinControl* TCustomXGrid::GetDefaultEditor(int Column) {
+  TxGridEditing& edit = impl_->Edit;
   if (!ColumnCanShowEditor(Column)) return nullptr;
   TxGridColumn* c = ColumnFromGridColumn(Column);
   TxColumnButtonStyle style = c ? c->ButtonStyle() : cbsxAuto;
   if (style == cbsxAuto && c && c->PickList()->Count() > 0) style = cbsxPickList;
   TWinControl* e = EditorByStyle(style);
-  if (c && e && e == pickListEditor_) {
-    pickListEditor_->Items()->Assign(c->PickList());
-    pickListEditor_->SetDropDownCount(c->DropDownRows());
+  if (c && e && e == edit.PickListEditor) {
+    edit.PickListEditor->Items()->Assign(c->PickList());
+    edit.PickListEditor->SetDropDownCount(c->DropDownRows());
   }
   return e;
 }
 
 void TCustomXGrid::SelectEditor() {
-  TWinControl* e = GetDefaultEditor(col_);
-  if (ColumnCanShowEditor(col_) && OnSelectEditor.Assigned()) {
-    TObject* chosen = SelectCell(col_, row_) ? e : nullptr;
+  TxGridSelection& sel = impl_->Sel;
+  TWinControl* e = GetDefaultEditor(sel.Col);
+  if (ColumnCanShowEditor(sel.Col) && OnSelectEditor.Assigned()) {
+    TObject* chosen = SelectCell(sel.Col, sel.Row) ? e : nullptr;
     std::weak_ptr<bool> alive = AliveToken();
-    OnSelectEditor(this, col_, row_, chosen);
+    OnSelectEditor(this, sel.Col, sel.Row, chosen);
     if (alive.expired()) return;
     e = dynamic_cast<TWinControl*>(chosen);
   }
-  if (e != editor_) SetEditor(e);
+  if (e != impl_->Edit.Editor) SetEditor(e);
 }
 
 void TCustomXGrid::SetEditor(TWinControl* Editor) {
-  if (Editor == editor_) return;
-  if (editor_ && editor_->Visible()) EditorHide();
-  if (editor_ && editor_->Owner() != this) editor_->RemoveFreeNotification(this);
-  editor_ = Editor;
-  editorOptions_ = 0;
-  if (!editor_) return;
-  editor_->FreeNotification(this);
-  if (!editor_->Parent()) editor_->SetVisible(false);
-  editor_->SetParent(this);
+  TxGridEditing& edit = impl_->Edit;
+  if (Editor == edit.Editor) return;
+  if (edit.Editor && edit.Editor->Visible()) EditorHide();
+  if (edit.Editor && edit.Editor->Owner() != this) edit.Editor->RemoveFreeNotification(this);
+  edit.Editor = Editor;
+  edit.Options = 0;
+  if (!edit.Editor) return;
+  edit.Editor->FreeNotification(this);
+  if (!edit.Editor->Parent()) edit.Editor->SetVisible(false);
+  edit.Editor->SetParent(this);
   TxGridMessage bind;
   bind.LclMsg = GM_SETGRID;
-  if (SendToEditor(bind)) editorOptions_ = bind.Options;
-  if (editorOptions_ & EO_HOOKKEYDOWN) editor_->OnKeyDown = TKeyEvent::Of<&TCustomXGrid::EditorKeyDown>(this);
-  if (editorOptions_ & EO_HOOKKEYPRESS)
-    editor_->OnUTF8KeyPress = TUTF8KeyPressEvent::Of<&TCustomXGrid::EditorUTF8KeyPress>(this);
-  if (editorOptions_ & EO_HOOKKEYUP) editor_->OnKeyUp = TKeyEvent::Of<&TCustomXGrid::EditorKeyUp>(this);
+  if (SendToEditor(bind)) edit.Options = bind.Options;
+  if (edit.Options & EO_HOOKKEYDOWN) edit.Editor->OnKeyDown = TKeyEvent::Of<&TCustomXGrid::EditorKeyDown>(this);
+  if (edit.Options & EO_HOOKKEYPRESS)
+    edit.Editor->OnUTF8KeyPress = TUTF8KeyPressEvent::Of<&TCustomXGrid::EditorUTF8KeyPress>(this);
+  if (edit.Options & EO_HOOKKEYUP) edit.Editor->OnKeyUp = TKeyEvent::Of<&TCustomXGrid::EditorKeyUp>(this);
 }
 
 // Showing, placing and hiding -------------------------------------------------
@@ -113,49 +120,57 @@ void TCustomXGrid::SetEditorMode(bool v) {
 }
 
 void TCustomXGrid::EditorShow(bool SelAll) {
-  if (IsLoading() || ComponentState().Contains(csDesigning) || IsDestroying() || destroying_) return;
+  TxGridSelection& sel = impl_->Sel;
+  TxGridEditing& edit = impl_->Edit;
+  if (IsLoading() || ComponentState().Contains(csDesigning) || IsDestroying() || impl_->Destroying) return;
   if (!Enabled() || !IsVisible() || !HandleAllocated()) return;
-  if (!ColumnCanShowEditor(col_) || !CanEditShow() || editorShowing_ || !editor_ || editor_->Visible()) return;
+  if (!ColumnCanShowEditor(sel.Col) || !CanEditShow() || edit.Showing || !edit.Editor || edit.Editor->Visible())
+    return;
   std::weak_ptr<bool> alive = AliveToken();
-  editorMode_ = true;
-  oldValue_ = GetCells(col_, row_);
+  edit.Mode = true;
+  edit.OldValue = GetCells(sel.Col, sel.Row);
   {
-    TScopedValue showing(editorShowing_, true, alive);
+    TScopedValue showing(edit.Showing, true, alive);
     DoEditorShow();
   }
   if (alive.expired()) return;
   if (SelAll) EditorSelectAll();
-  gridState_ = xgsNormal;
+  impl_->GridState = xgsNormal;
 }
 
 void TCustomXGrid::DoEditorShow() {
-  ScrollToCell(col_, row_, true);
-  if (!editor_) return;
-  if (editor_->Parent() != this) editor_->SetParent(this);
+  TxGridSelection& sel = impl_->Sel;
+  TxGridEditing& edit = impl_->Edit;
+  ScrollToCell(sel.Col, sel.Row, true);
+  if (!edit.Editor) return;
+  if (edit.Editor->Parent() != this) edit.Editor->SetParent(this);
   EditorPos();
   if (!ComponentState().Contains(csDesigning)) EditorDoSetValue();
-  if (!editor_) return;
-  editor_->SetVisible(true);
-  if (Focused() && editor_->CanFocus()) editor_->SetFocus();
-  InvalidateCell(col_, row_);
+  if (!edit.Editor) return;
+  edit.Editor->SetVisible(true);
+  if (Focused() && edit.Editor->CanFocus()) edit.Editor->SetFocus();
+  InvalidateCell(sel.Col, sel.Row);
 }
 
 void TCustomXGrid::EditorPos() {
-  if (!editor_) return;
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
+  TxGridEditing& edit = impl_->Edit;
+  if (!edit.Editor) return;
   TxGridMessage pos;
   pos.LclMsg = GM_SETPOS;
-  pos.Col = col_;
-  pos.Row = row_;
+  pos.Col = sel.Col;
+  pos.Row = sel.Row;
   SendToEditor(pos);
-  TRect r = EditorCellRect(col_, row_);
+  TRect r = EditorCellRect(sel.Col, sel.Row);
   int b = BorderWidthOfGrid();
-  int logicalLeft = UseRightToLeftAlignment() ? clientRect_.Right - r.Right : r.Left;
+  int logicalLeft = UseRightToLeftAlignment() ? geo.ClientRect.Right - r.Right : r.Left;
   // A cell partly under the fixed rows or columns puts the editor out of sight.
-  if (r.Top < b + fixedHeight_ || logicalLeft < b + fixedWidth_) r = Rect(-r.Right, -r.Bottom, -r.Left, -r.Top);
-  if (editorOptions_ & EO_AUTOSIZE) {
-    if (editor_ == stringEditor_ || editor_ == pickListEditor_)
+  if (r.Top < b + geo.FixedHeight || logicalLeft < b + geo.FixedWidth) r = Rect(-r.Right, -r.Bottom, -r.Left, -r.Top);
+  if (edit.Options & EO_AUTOSIZE) {
+    if (edit.Editor == edit.StringEditor || edit.Editor == edit.PickListEditor)
       r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-    editor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+    edit.Editor->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   } else {
     TxGridMessage bounds;
     bounds.LclMsg = GM_SETBOUNDS;
@@ -165,42 +180,46 @@ void TCustomXGrid::EditorPos() {
 }
 
 void TCustomXGrid::EditorDoSetValue() {
+  TxGridSelection& sel = impl_->Sel;
   TxGridMessage mask;
   mask.LclMsg = GM_SETMASK;
-  mask.Value = GetEditMask(col_, row_);
+  mask.Value = GetEditMask(sel.Col, sel.Row);
   SendToEditor(mask);
   TxGridMessage value;
   value.LclMsg = GM_SETVALUE;
-  value.Value = GetEditText(col_, row_);
+  value.Value = GetEditText(sel.Col, sel.Row);
   SendToEditor(value);
 }
 
 void TCustomXGrid::EditorDoGetValue() {
-  if (!editor_ || !editor_->Visible()) return;
+  TxGridSelection& sel = impl_->Sel;
+  if (!impl_->Edit.Editor || !impl_->Edit.Editor->Visible()) return;
   TxGridMessage value;
   value.LclMsg = GM_GETVALUE;
-  value.Col = col_;
-  value.Row = row_;
-  value.Value = GetCells(col_, row_);
+  value.Col = sel.Col;
+  value.Row = sel.Row;
+  value.Value = GetCells(sel.Col, sel.Row);
   SendToEditor(value);
   SetEditText(value.Col, value.Row, value.Value);
 }
 
 void TCustomXGrid::EditorSelectAll() {
-  if (!(editorOptions_ & EO_SELECTALL)) return;
+  if (!(impl_->Edit.Options & EO_SELECTALL)) return;
   TxGridMessage all;
   all.LclMsg = GM_SELECTALL;
   SendToEditor(all);
 }
 
 bool TCustomXGrid::EditorCommit(bool Validate) {
-  if (ComponentState().Contains(csDesigning) || !editor_ || !editor_->Visible()) return true;
+  TxGridSelection& sel = impl_->Sel;
+  TxGridEditing& edit = impl_->Edit;
+  if (ComponentState().Contains(csDesigning) || !edit.Editor || !edit.Editor->Visible()) return true;
   bool valid = true;
   if (Validate) {
-    std::string started = GetCells(col_, row_), value = started;
-    valid = ValidateEntry(col_, row_, oldValue_, value);
+    std::string started = GetCells(sel.Col, sel.Row), value = started;
+    valid = ValidateEntry(sel.Col, sel.Row, edit.OldValue, value);
     if (value != started) {
-      SetEditText(col_, row_, value);
+      SetEditText(sel.Col, sel.Row, value);
       if (valid) EditorHide();
       else EditorDoSetValue();
       return valid;
@@ -214,15 +233,16 @@ bool TCustomXGrid::EditorCommit(bool Validate) {
 }
 
 void TCustomXGrid::EditorHide() {
-  if (editorLock_ > 0 || !editor_ || !editor_->HandleAllocated() || !editor_->Visible()) return;
-  editorMode_ = false;
+  TxGridEditing& edit = impl_->Edit;
+  if (edit.Locked() || !edit.Editor || !edit.Editor->HandleAllocated() || !edit.Editor->Visible()) return;
+  edit.Mode = false;
   std::weak_ptr<bool> alive = AliveToken();
-  std::weak_ptr<bool> editorAlive = editor_->AliveToken();
+  std::weak_ptr<bool> editorAlive = edit.Editor->AliveToken();
   auto* focused = dynamic_cast<TControl*>(WidgetSet().FocusedControl());
-  bool editorHadFocus = focused && (focused == editor_ || editor_->ContainsControl(focused));
-  ++editorLock_;
+  bool editorHadFocus = focused && (focused == edit.Editor || edit.Editor->ContainsControl(focused));
+  edit.Lock();
   TScopeExit unlockEditor([&] {
-    if (!alive.expired()) --editorLock_;
+    if (!alive.expired()) edit.Unlock();
   });
   DoEditorHide();
   // The editor's own notifications of losing the focus run now.
@@ -231,37 +251,39 @@ void TCustomXGrid::EditorHide() {
   // A grid freed meanwhile is not touched again.
   if (alive.expired()) return;
   if (editorHadFocus && !editorAlive.expired() && CanFocus()) SetFocus();
-  if (!alive.expired()) --editorLock_;
+  if (!alive.expired()) edit.Unlock();
 }
 
 void TCustomXGrid::DoEditorHide() {
-  if (gridFlags_.Contains(gfxEditingDone)) {
+  if (impl_->GridFlags.Contains(gfxEditingDone)) {
     std::weak_ptr<bool> alive = AliveToken();
     TCustomForm* form = ParentForm();
     if (form && CanFocus()) form->SetActiveControl(this);
     if (alive.expired()) return;
   }
-  if (editor_) editor_->SetVisible(false);
+  if (impl_->Edit.Editor) impl_->Edit.Editor->SetVisible(false);
 }
 
 void TCustomXGrid::EditorShowInCell(int aCol, int aRow) {
-  TPoint old{col_, row_};
+  TxGridSelection& sel = impl_->Sel;
+  TPoint old{sel.Col, sel.Row};
   EditorCommit(false);
-  col_ = aCol;
-  row_ = aRow;
+  sel.Col = aCol;
+  sel.Row = aRow;
   SelectEditor();
   EditorShow(true);
-  if (col_ == aCol && row_ == aRow) {
-    col_ = old.X;
-    row_ = old.Y;
+  if (sel.Col == aCol && sel.Row == aRow) {
+    sel.Col = old.X;
+    sel.Row = old.Y;
   }
 }
 
 void TCustomXGrid::EditorShowChar(const std::string& Ch) {
+  TxGridEditing& edit = impl_->Edit;
   SelectEditor();
-  if (!editor_ || !EditorCanAcceptKey(Ch) || EditorIsReadOnly()) return;
+  if (!edit.Editor || !EditorCanAcceptKey(Ch) || EditorIsReadOnly()) return;
   EditorShow(true);
-  if (editor_) TWSCustomXGrid::SendCharToEditor(editor_, Ch);
+  if (edit.Editor) TWSCustomXGrid::SendCharToEditor(edit.Editor, Ch);
 }
 
 void TCustomXGrid::EditorWidthChanged(int aCol, int aWidth) {
@@ -272,14 +294,15 @@ void TCustomXGrid::EditorWidthChanged(int aCol, int aWidth) {
 void TCustomXGrid::EditorTextChanged(int aCol, int aRow, const std::string& aText) { SetEditText(aCol, aRow, aText); }
 
 void TCustomXGrid::DoEditButtonClick(int aCol, int aRow) {
-  TPoint old{col_, row_};
-  col_ = aCol;
-  row_ = aRow;
+  TxGridSelection& sel = impl_->Sel;
+  TPoint old{sel.Col, sel.Row};
+  sel.Col = aCol;
+  sel.Row = aRow;
   std::weak_ptr<bool> alive = AliveToken();
   TScopeExit cleanup([&] {
-    if (!alive.expired() && col_ == aCol && row_ == aRow) {
-      col_ = old.X;
-      row_ = old.Y;
+    if (!alive.expired() && sel.Col == aCol && sel.Row == aRow) {
+      sel.Col = old.X;
+      sel.Row = old.Y;
     }
   });
   OnEditButtonClick(this, aCol, aRow);
@@ -290,12 +313,12 @@ void TCustomXGrid::DoEditButtonClick(int aCol, int aRow) {
 void TCustomXGrid::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TScopedValue fromEditor(editorKey_, true, alive);
+  TScopedValue fromEditor(impl_->Edit.KeyFromEditor, true, alive);
   KeyDown(Key, Shift);
   if (alive.expired()) return;
   if (Key == VK_RETURN) {
     Key = 0;
-    gridFlags_.Include(gfxEditingDone);
+    impl_->GridFlags.Include(gfxEditingDone);
     int dCol = 0, dRow = 0;
     if (GetDeltaMoveNext(Shift.Contains(ssShift), dCol, dRow)) {
       resetOffset(true, true);
@@ -304,8 +327,9 @@ void TCustomXGrid::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) 
       SelectEditor();
       EditorShow(true);
     }
-    if (!alive.expired()) gridFlags_.Exclude(gfxEditingDone);
-  } else if (Key == VK_TAB && (gridFlags_.Contains(gfxEditorTab) || gridFlags_.Contains(gfxRevEditorTab))) {
+    if (!alive.expired()) impl_->GridFlags.Exclude(gfxEditingDone);
+  } else if (Key == VK_TAB &&
+             (impl_->GridFlags.Contains(gfxEditorTab) || impl_->GridFlags.Contains(gfxRevEditorTab))) {
     Key = 0;
     handOverEditorTab();
   }
@@ -314,7 +338,7 @@ void TCustomXGrid::EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift) 
 void TCustomXGrid::EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TScopedValue fromEditor(editorKey_, true, alive);
+  TScopedValue fromEditor(impl_->Edit.KeyFromEditor, true, alive);
   UTF8KeyPress(UTF8Key);
   if (alive.expired() || UTF8Key.empty()) return;
   // Copy, paste and cut pass; Enter and Escape belong to the key-down hook.
@@ -325,6 +349,20 @@ void TCustomXGrid::EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key) {
 void TCustomXGrid::EditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
   (void)Sender;
   std::weak_ptr<bool> alive = AliveToken();
-  TScopedValue fromEditor(editorKey_, true, alive);
+  TScopedValue fromEditor(impl_->Edit.KeyFromEditor, true, alive);
   KeyUp(Key, Shift);
 }
+
+// Accessors ----------------------------------------------------------------
+
+bool TCustomXGrid::EditorMode() const { return impl_->Edit.Mode; }
+
+TWinControl* TCustomXGrid::Editor() const { return impl_->Edit.Editor; }
+
+int TCustomXGrid::EditorOptions() const { return impl_->Edit.Options; }
+
+void TCustomXGrid::LockEditor() { impl_->Edit.Lock(); }
+
+bool TCustomXGrid::EditorLocked() const { return impl_->Edit.Locked(); }
+
+void TCustomXGrid::UnlockEditor() { impl_->Edit.Unlock(); }

@@ -6,31 +6,33 @@
 #include <algorithm>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 #include "platform/gui/theme_services.h"
 #include "platform/rtl/scoped_value.h"
 
 // The cache ----------------------------------------------------------------
 
 void TCustomXGrid::updateCachedSizes() {
-  if (autoFillColumns_) autoFillColumnsNow();
-  colGeometry_ = colSizes_;
+  TxGridGeometry& geo = impl_->Geo;
+  if (geo.AutoFillColumns) autoFillColumnsNow();
+  geo.ColGeometry = geo.ColSizes;
   if (ColumnsEnabled()) {
     // Column objects decide the widths of their grid columns.
     int first = FirstGridColumn();
-    for (int i = first; i < ColCount(); ++i) colGeometry_.SetOwnSize(i, -1);
+    for (int i = first; i < geo.ColCount(); ++i) geo.ColGeometry.SetOwnSize(i, -1);
     for (int k = 0; k < Columns()->Count(); ++k)
-      if (first + k < ColCount()) colGeometry_.SetOwnSize(first + k, Columns()->Items(k)->Width());
+      if (first + k < geo.ColCount()) geo.ColGeometry.SetOwnSize(first + k, Columns()->Items(k)->Width());
   }
-  gridWidth_ = colGeometry_.Total();
-  fixedWidth_ = colGeometry_.Offset(fixedCols_);
-  gridHeight_ = rowSizes_.Total();
-  fixedHeight_ = rowSizes_.Offset(fixedRows_);
-  clientRect_ = ClientRect();
-  clientWidth_ = clientRect_.Width();
-  clientHeight_ = clientRect_.Height();
-  scrollWidth_ = clientWidth_ - fixedWidth_;
-  scrollHeight_ = clientHeight_ - fixedHeight_;
-  maxTopLeft_ = calcMaxTopLeft();
+  geo.GridWidth = geo.ColGeometry.Total();
+  geo.FixedWidth = geo.ColGeometry.Offset(geo.FixedCols);
+  geo.GridHeight = geo.RowSizes.Total();
+  geo.FixedHeight = geo.RowSizes.Offset(geo.FixedRows);
+  geo.ClientRect = ClientRect();
+  geo.ClientWidth = geo.ClientRect.Width();
+  geo.ClientHeight = geo.ClientRect.Height();
+  geo.ScrollWidth = geo.ClientWidth - geo.FixedWidth;
+  geo.ScrollHeight = geo.ClientHeight - geo.FixedHeight;
+  geo.MaxTopLeft = geo.CalcMaxTopLeft();
 }
 
 namespace {
@@ -49,60 +51,60 @@ int firstFittingFrom(const TAxisSizes& axis, int Fixed, int Space) {
 }
 }  // namespace
 
-TPoint TCustomXGrid::calcMaxTopLeft() {
-  return {firstFittingFrom(colGeometry_, fixedCols_, scrollWidth_),
-          firstFittingFrom(rowSizes_, fixedRows_, scrollHeight_)};
+TPoint TxGridGeometry::CalcMaxTopLeft() const {
+  return {firstFittingFrom(ColGeometry, FixedCols, ScrollWidth), firstFittingFrom(RowSizes, FixedRows, ScrollHeight)};
 }
 
 void TCustomXGrid::cacheVisibleGrid() {
-  bool smooth = options_.Contains(xgoSmoothScroll);
-  if (topLeft_.X < 0 || topLeft_.Y < 0 || IsLoading()) {
-    visibleGrid_ = fullVisibleGrid_ = Rect(0, 0, -1, -1);
-    maxClientXY_ = {0, 0};
-    validCols_ = validRows_ = validGrid_ = false;
+  TxGridGeometry& geo = impl_->Geo;
+  bool smooth = impl_->Options.Contains(xgoSmoothScroll);
+  if (geo.TopLeft.X < 0 || geo.TopLeft.Y < 0 || IsLoading()) {
+    geo.VisibleGrid = geo.FullVisibleGrid = Rect(0, 0, -1, -1);
+    geo.MaxClientXY = {0, 0};
+    geo.ValidCols = geo.ValidRows = geo.ValidGrid = false;
     return;
   }
-  TRect v = Rect(topLeft_.X, topLeft_.Y, 0, 0);
+  TRect v = Rect(geo.TopLeft.X, geo.TopLeft.Y, 0, 0);
   // Fixed cells that fill the whole client area leave no scrolling cell shown.
-  if (ColCount() > fixedCols_ && fixedWidth_ < clientWidth_) {
-    int x = fixedWidth_ + colGeometry_.Size(v.Left) - (smooth ? tlColOff_ : 0);
+  if (geo.ColCount() > geo.FixedCols && geo.FixedWidth < geo.ClientWidth) {
+    int x = geo.FixedWidth + geo.ColGeometry.Size(v.Left) - (smooth ? geo.TLColOff : 0);
     v.Right = v.Left;
-    while (v.Right < ColCount() - 1 && x < clientWidth_) x += colGeometry_.Size(++v.Right);
-    maxClientXY_.X = x;
+    while (v.Right < geo.ColCount() - 1 && x < geo.ClientWidth) x += geo.ColGeometry.Size(++v.Right);
+    geo.MaxClientXY.X = x;
   } else {
-    maxClientXY_.X = fixedWidth_;
+    geo.MaxClientXY.X = geo.FixedWidth;
     v.Right = v.Left - 1;
   }
-  if (RowCount() > fixedRows_ && fixedHeight_ < clientHeight_) {
-    int y = fixedHeight_ + rowSizes_.Size(v.Top) - (smooth ? tlRowOff_ : 0);
+  if (geo.RowCount() > geo.FixedRows && geo.FixedHeight < geo.ClientHeight) {
+    int y = geo.FixedHeight + geo.RowSizes.Size(v.Top) - (smooth ? geo.TLRowOff : 0);
     v.Bottom = v.Top;
-    while (v.Bottom < RowCount() - 1 && y < clientHeight_) y += rowSizes_.Size(++v.Bottom);
-    maxClientXY_.Y = y;
+    while (v.Bottom < geo.RowCount() - 1 && y < geo.ClientHeight) y += geo.RowSizes.Size(++v.Bottom);
+    geo.MaxClientXY.Y = y;
   } else {
-    maxClientXY_.Y = fixedHeight_;
+    geo.MaxClientXY.Y = geo.FixedHeight;
     v.Bottom = v.Top - 1;
   }
-  visibleGrid_ = v;
-  validCols_ = v.Left >= 0 && v.Left <= v.Right && ColCount() > 0 && RowCount() > 0;
-  validRows_ = v.Top >= 0 && v.Top <= v.Bottom && ColCount() > 0 && RowCount() > 0;
-  validGrid_ = validCols_ && validRows_;
-  fullVisibleGrid_ = v;
-  if (!validGrid_) return;
-  TRect& f = fullVisibleGrid_;
-  if (smooth && tlColOff_ > 0) f.Left = std::min(f.Left + 1, f.Right);
-  if (smooth && tlRowOff_ > 0) f.Top = std::min(f.Top + 1, f.Bottom);
+  geo.VisibleGrid = v;
+  geo.ValidCols = v.Left >= 0 && v.Left <= v.Right && geo.ColCount() > 0 && geo.RowCount() > 0;
+  geo.ValidRows = v.Top >= 0 && v.Top <= v.Bottom && geo.ColCount() > 0 && geo.RowCount() > 0;
+  geo.ValidGrid = geo.ValidCols && geo.ValidRows;
+  geo.FullVisibleGrid = v;
+  if (!geo.ValidGrid) return;
+  TRect& f = geo.FullVisibleGrid;
+  if (smooth && geo.TLColOff > 0) f.Left = std::min(f.Left + 1, f.Right);
+  if (smooth && geo.TLRowOff > 0) f.Top = std::min(f.Top + 1, f.Bottom);
   int border = BorderWidthOfGrid();
   int start = 0, end = 0;
   relativeSpan(true, f.Right, start, end);
-  if (end > clientWidth_ + border) f.Right = std::max(f.Left, f.Right - 1);
+  if (end > geo.ClientWidth + border) f.Right = std::max(f.Left, f.Right - 1);
   relativeSpan(false, f.Bottom, start, end);
-  if (end > clientHeight_ + border) f.Bottom = std::max(f.Top, f.Bottom - 1);
+  if (end > geo.ClientHeight + border) f.Bottom = std::max(f.Top, f.Bottom - 1);
 }
 
 // Column stretching --------------------------------------------------------
 
 void TCustomXGrid::GetAutoFillColumnInfo(int Index, int& aMin, int& aMax, int& aPriority) {
-  if (Index < fixedCols_) {
+  if (Index < impl_->Geo.FixedCols) {
     aPriority = 0;
     return;
   }
@@ -116,13 +118,14 @@ void TCustomXGrid::GetAutoFillColumnInfo(int Index, int& aMin, int& aMax, int& a
 }
 
 void TCustomXGrid::autoFillColumnsNow() {
-  int n = ColCount();
-  if (inAutoFill_ || n == 0) return;
-  inAutoFill_ = true;
-  ++updateCount_;
+  TxGridGeometry& geo = impl_->Geo;
+  int n = geo.ColCount();
+  if (geo.InAutoFill || n == 0) return;
+  geo.InAutoFill = true;
+  ++impl_->UpdateCount;
   TScopeExit restoreUpdateCount([&] {
-    --updateCount_;
-    inAutoFill_ = false;
+    --impl_->UpdateCount;
+    geo.InAutoFill = false;
   });
   std::vector<bool> takesPart(std::size_t(n), false);
   int count = 0, fixedSum = 0;
@@ -139,7 +142,7 @@ void TCustomXGrid::autoFillColumnsNow() {
   if (lastAlone) {
     takesPart.back() = true;
     count = 1;
-    if (n - 1 >= fixedCols_) fixedSum -= effectiveColWidth(n - 1);
+    if (n - 1 >= geo.FixedCols) fixedSum -= effectiveColWidth(n - 1);
   }
   int space = ClientWidth() - fixedSum - BorderWidthOfGrid();
   for (int i = 0; i < n; ++i) {
@@ -151,7 +154,7 @@ void TCustomXGrid::autoFillColumnsNow() {
     } else {
       width = space / count + (i == n - 1 ? space % count : 0);
     }
-    if (IsLoading()) colSizes_.SetOwnSize(i, width);
+    if (IsLoading()) geo.ColSizes.SetOwnSize(i, width);
     else SetColWidths(i, width);
   }
 }
@@ -159,26 +162,28 @@ void TCustomXGrid::autoFillColumnsNow() {
 // Cells and pixels ---------------------------------------------------------
 
 void TCustomXGrid::relativeSpan(bool IsCol, int Index, int& StartPos, int& EndPos) {
-  const TAxisSizes& axis = IsCol ? colGeometry_ : rowSizes_;
+  TxGridGeometry& geo = impl_->Geo;
+  const TAxisSizes& axis = geo.Axis(IsCol);
   int start = axis.Offset(Index) + BorderWidthOfGrid();
-  if (Index >= (IsCol ? fixedCols_ : fixedRows_)) {
-    start += (IsCol ? fixedWidth_ : fixedHeight_) - axis.Offset(IsCol ? topLeft_.X : topLeft_.Y);
-    if (options_.Contains(xgoSmoothScroll)) start -= IsCol ? tlColOff_ : tlRowOff_;
+  if (Index >= geo.FixedCount(IsCol)) {
+    start += geo.FixedSize(IsCol) - axis.Offset(geo.TopLeftIndex(IsCol));
+    if (impl_->Options.Contains(xgoSmoothScroll)) start -= IsCol ? geo.TLColOff : geo.TLRowOff;
   }
   StartPos = start;
   EndPos = start + axis.Size(Index);
 }
 
 void TCustomXGrid::ColRowToOffset(bool IsCol, bool Relative, int Index, int& StartPos, int& EndPos) {
+  TxGridGeometry& geo = impl_->Geo;
   if (!Relative) {
-    const TAxisSizes& axis = IsCol ? colGeometry_ : rowSizes_;
+    const TAxisSizes& axis = geo.Axis(IsCol);
     StartPos = axis.Offset(Index) + BorderWidthOfGrid();
     EndPos = StartPos + axis.Size(Index);
     return;
   }
   relativeSpan(IsCol, Index, StartPos, EndPos);
   if (IsCol && UseRightToLeftAlignment()) {
-    int size = EndPos - StartPos, mirrored = mirrorX(StartPos);
+    int size = EndPos - StartPos, mirrored = geo.MirrorX(StartPos);
     StartPos = mirrored - size + 1;
     EndPos = mirrored + 1;
   }
@@ -198,16 +203,17 @@ TRect TCustomXGrid::CellRect(int aCol, int aRow) {
 }
 
 bool TCustomXGrid::OffsetToColRow(bool IsCol, bool Physical, int Offset, int& Index, int& Rest) {
+  TxGridGeometry& geo = impl_->Geo;
   Index = -1;
   Rest = 0;
-  if (IsCol && UseRightToLeftAlignment()) Offset = mirrorX(Offset);
+  if (IsCol && UseRightToLeftAlignment()) Offset = geo.MirrorX(Offset);
   Offset -= BorderWidthOfGrid();
   if (Offset < 0) return false;
-  const TAxisSizes& axis = IsCol ? colGeometry_ : rowSizes_;
-  int fixedSize = IsCol ? fixedWidth_ : fixedHeight_;
+  const TAxisSizes& axis = geo.Axis(IsCol);
+  int fixedSize = geo.FixedSize(IsCol);
   if (Physical && Offset >= fixedSize) {
-    int topLeft = IsCol ? topLeft_.X : topLeft_.Y;
-    int scrolled = IsCol ? (options_.Contains(xgoSmoothScroll) ? tlColOff_ : 0) : tlRowOff_;
+    int topLeft = geo.TopLeftIndex(IsCol);
+    int scrolled = IsCol ? (impl_->Options.Contains(xgoSmoothScroll) ? geo.TLColOff : 0) : geo.TLRowOff;
     Offset = Offset - fixedSize + axis.Offset(topLeft) + scrolled;
   }
   if (Offset >= axis.Total() || axis.Count() == 0) {
@@ -227,122 +233,136 @@ void TCustomXGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) {
 }
 
 TPoint TCustomXGrid::MouseToLogcell(TPoint Mouse) {
+  TxGridGeometry& geo = impl_->Geo;
   TPoint cell;
   MouseToCell(Mouse.X, Mouse.Y, cell.X, cell.Y);
   TxGridZone zone = MouseToGridZone(Mouse.X, Mouse.Y);
-  if (zone == xgzFixedRows || zone == xgzFixedCells) cell.X = std::max(fixedCols_, topLeft_.X - 1);
-  if (zone == xgzFixedCols || zone == xgzFixedCells) cell.Y = std::max(fixedRows_, topLeft_.Y - 1);
+  if (zone == xgzFixedRows || zone == xgzFixedCells) cell.X = std::max(geo.FixedCols, geo.TopLeft.X - 1);
+  if (zone == xgzFixedCols || zone == xgzFixedCells) cell.Y = std::max(geo.FixedRows, geo.TopLeft.Y - 1);
   return cell;
 }
 
 TxGridZone TCustomXGrid::MouseToGridZone(int X, int Y) {
-  int x = UseRightToLeftAlignment() ? mirrorX(X) : X, b = BorderWidthOfGrid();
-  bool dataCols = ColCount() > fixedCols_, dataRows = RowCount() > fixedRows_;
-  if (x < b + fixedWidth_) {
-    if (Y < b + fixedHeight_) return xgzFixedCells;
+  TxGridGeometry& geo = impl_->Geo;
+  int x = UseRightToLeftAlignment() ? geo.MirrorX(X) : X, b = BorderWidthOfGrid();
+  bool dataCols = geo.ColCount() > geo.FixedCols, dataRows = geo.RowCount() > geo.FixedRows;
+  if (x < b + geo.FixedWidth) {
+    if (Y < b + geo.FixedHeight) return xgzFixedCells;
     if (dataRows) return xgzFixedRows;
-  } else if (Y < b + fixedHeight_) {
+  } else if (Y < b + geo.FixedHeight) {
     if (dataCols) return xgzFixedCols;
   } else if (dataCols && dataRows) {
     if (AllowOutboundEvents) return xgzNormal;
-    return x > gridWidth_ || Y > gridHeight_ ? xgzInvalid : xgzNormal;
+    return x > geo.GridWidth || Y > geo.GridHeight ? xgzInvalid : xgzNormal;
   }
   return xgzInvalid;
 }
 
 TxGridZone TCustomXGrid::CellToGridZone(int aCol, int aRow) {
-  if (aCol >= fixedCols_) return aRow >= fixedRows_ ? xgzNormal : xgzFixedCols;
-  return aRow >= fixedRows_ ? xgzFixedRows : xgzFixedCells;
+  TxGridGeometry& geo = impl_->Geo;
+  if (aCol >= geo.FixedCols) return aRow >= geo.FixedRows ? xgzNormal : xgzFixedCols;
+  return aRow >= geo.FixedRows ? xgzFixedRows : xgzFixedCells;
 }
 
 int TCustomXGrid::VisibleRowCount() const {
-  return visibleGrid_.Bottom - visibleGrid_.Top + (gridHeight_ <= clientHeight_ ? 1 : 0);
+  TxGridGeometry& geo = impl_->Geo;
+  return geo.VisibleGrid.Bottom - geo.VisibleGrid.Top + (geo.GridHeight <= geo.ClientHeight ? 1 : 0);
 }
 
 int TCustomXGrid::VisibleColCount() const {
-  return visibleGrid_.Right - visibleGrid_.Left + (gridWidth_ <= clientWidth_ ? 1 : 0);
+  TxGridGeometry& geo = impl_->Geo;
+  return geo.VisibleGrid.Right - geo.VisibleGrid.Left + (geo.GridWidth <= geo.ClientWidth ? 1 : 0);
 }
 
 bool TCustomXGrid::IsCellVisible(int aCol, int aRow) {
-  return aCol >= visibleGrid_.Left && aCol <= visibleGrid_.Right && aRow >= visibleGrid_.Top &&
-         aRow <= visibleGrid_.Bottom;
+  TxGridGeometry& geo = impl_->Geo;
+  return aCol >= geo.VisibleGrid.Left && aCol <= geo.VisibleGrid.Right && aRow >= geo.VisibleGrid.Top &&
+         aRow <= geo.VisibleGrid.Bottom;
 }
 
 bool TCustomXGrid::IsFixedCellVisible(int aCol, int aRow) {
-  bool visibleCol = aCol >= visibleGrid_.Left && aCol <= visibleGrid_.Right;
-  bool visibleRow = aRow >= visibleGrid_.Top && aRow <= visibleGrid_.Bottom;
-  return (aCol >= 0 && aCol < fixedCols_ && ((aRow >= 0 && aRow < fixedRows_) || visibleRow)) ||
-         (aRow >= 0 && aRow < fixedRows_ && ((aCol >= 0 && aCol < fixedCols_) || visibleCol));
+  TxGridGeometry& geo = impl_->Geo;
+  bool visibleCol = aCol >= geo.VisibleGrid.Left && aCol <= geo.VisibleGrid.Right;
+  bool visibleRow = aRow >= geo.VisibleGrid.Top && aRow <= geo.VisibleGrid.Bottom;
+  return (aCol >= 0 && aCol < geo.FixedCols && ((aRow >= 0 && aRow < geo.FixedRows) || visibleRow)) ||
+         (aRow >= 0 && aRow < geo.FixedRows && ((aCol >= 0 && aCol < geo.FixedCols) || visibleCol));
 }
 
 // The top-left cell --------------------------------------------------------
 
 void TCustomXGrid::SetTopLeft(int aCol, int aRow) {
-  TPoint tl{std::clamp(aCol, fixedCols_, std::max(fixedCols_, ColCount() - 1)),
-            std::clamp(aRow, fixedRows_, std::max(fixedRows_, RowCount() - 1))};
-  if (tl.X == topLeft_.X && tl.Y == topLeft_.Y) return;
-  TPoint moved{tl.X - topLeft_.X, tl.Y - topLeft_.Y};
-  topLeft_ = tl;
+  TxGridGeometry& geo = impl_->Geo;
+  TPoint tl{std::clamp(aCol, geo.FixedCols, std::max(geo.FixedCols, geo.ColCount() - 1)),
+            std::clamp(aRow, geo.FixedRows, std::max(geo.FixedRows, geo.RowCount() - 1))};
+  if (tl.X == geo.TopLeft.X && tl.Y == geo.TopLeft.Y) return;
+  TPoint moved{tl.X - geo.TopLeft.X, tl.Y - geo.TopLeft.Y};
+  geo.TopLeft = tl;
   TopLeftChanged();
   VisualChange();
-  if (options_.Contains(xgoScrollKeepVisible)) MoveNextSelectable(true, moved.X, moved.Y);
+  if (impl_->Options.Contains(xgoScrollKeepVisible)) MoveNextSelectable(true, moved.X, moved.Y);
 }
 
 bool TCustomXGrid::ScrollToCell(int aCol, int aRow, bool ResetOffsets) {
-  TPoint old = topLeft_;
+  TxGridGeometry& geo = impl_->Geo;
+  TPoint old = geo.TopLeft;
   int border = BorderWidthOfGrid();
-  bool partCells = !options_.Contains(xgoDontScrollPartCell);
-  auto inside = [this](TPoint p) { return p.X >= 0 && p.X < ColCount() && p.Y >= 0 && p.Y < RowCount(); };
-  while (inside(topLeft_)) {
+  bool partCells = !impl_->Options.Contains(xgoDontScrollPartCell);
+  auto inside = [&geo](TPoint p) { return p.X >= 0 && p.X < geo.ColCount() && p.Y >= 0 && p.Y < geo.RowCount(); };
+  while (inside(geo.TopLeft)) {
     int left = 0, right = 0, top = 0, bottom = 0;
     relativeSpan(true, aCol, left, right);
     relativeSpan(false, aRow, top, bottom);
     int dx = 0, dy = 0;
-    if (right <= border + fixedWidth_) dx = -1;
-    else if (left >= border + clientWidth_) dx = 1;
-    else if (partCells && left > border + fixedWidth_ && right > border + clientWidth_) {
+    if (right <= border + geo.FixedWidth) dx = -1;
+    else if (left >= border + geo.ClientWidth) dx = 1;
+    else if (partCells && left > border + geo.FixedWidth && right > border + geo.ClientWidth) {
       dx = 1;
-      tlColOff_ = 0;
+      geo.TLColOff = 0;
     }
-    if (bottom <= border + fixedHeight_) dy = -1;
-    else if (top >= border + clientHeight_) dy = 1;
-    else if (partCells && top > border + fixedHeight_ && bottom > border + clientHeight_) {
+    if (bottom <= border + geo.FixedHeight) dy = -1;
+    else if (top >= border + geo.ClientHeight) dy = 1;
+    else if (partCells && top > border + geo.FixedHeight && bottom > border + geo.ClientHeight) {
       dy = 1;
-      tlRowOff_ = 0;
+      geo.TLRowOff = 0;
     }
-    TPoint next{topLeft_.X + dx, topLeft_.Y + dy};
-    if ((dx == 0 && dy == 0) || (topLeft_.X == aCol && topLeft_.Y == aRow) || !inside(next)) break;
-    topLeft_ = next;
+    TPoint next{geo.TopLeft.X + dx, geo.TopLeft.Y + dy};
+    if ((dx == 0 && dy == 0) || (geo.TopLeft.X == aCol && geo.TopLeft.Y == aRow) || !inside(next)) break;
+    geo.TopLeft = next;
   }
-  if (topLeft_.X == old.X && topLeft_.Y == old.Y) {
-    if (!options_.Contains(xgoSmoothScroll) || ResetOffsets) resetOffset(true, true);
+  if (geo.TopLeft.X == old.X && geo.TopLeft.Y == old.Y) {
+    if (!impl_->Options.Contains(xgoSmoothScroll) || ResetOffsets) resetOffset(true, true);
     return false;
   }
-  if (topLeft_.X != old.X) tlColOff_ = 0;
-  if (topLeft_.Y != old.Y) tlRowOff_ = 0;
+  if (geo.TopLeft.X != old.X) geo.TLColOff = 0;
+  if (geo.TopLeft.Y != old.Y) geo.TLRowOff = 0;
   TopLeftChanged();
   VisualChange();
   return true;
 }
 
 void TCustomXGrid::resetOffset(bool Horz, bool Vert) {
-  bool changed = (Horz && tlColOff_ != 0) || (Vert && tlRowOff_ != 0);
-  if (Horz) tlColOff_ = 0;
-  if (Vert) tlRowOff_ = 0;
+  TxGridGeometry& geo = impl_->Geo;
+  bool changed = (Horz && geo.TLColOff != 0) || (Vert && geo.TLRowOff != 0);
+  if (Horz) geo.TLColOff = 0;
+  if (Vert) geo.TLRowOff = 0;
   if (!changed) return;
   cacheVisibleGrid();
   Invalidate();
 }
 
 bool TCustomXGrid::pullBackTopLeft(int aCol, int aRow) {
-  TPoint tl = topLeft_;
+  TxGridGeometry& geo = impl_->Geo;
+  TPoint tl = geo.TopLeft;
   auto spaceLeft = [](const TAxisSizes& axis, int from, int to, int space) {
     return space - (axis.Offset(to + 1) - axis.Offset(from));
   };
-  while (tl.X > fixedCols_ && spaceLeft(colGeometry_, tl.X, aCol, scrollWidth_) >= colGeometry_.Size(tl.X - 1)) --tl.X;
-  while (tl.Y > fixedRows_ && spaceLeft(rowSizes_, tl.Y, aRow, scrollHeight_) >= rowSizes_.Size(tl.Y - 1)) --tl.Y;
-  if (tl.X == topLeft_.X && tl.Y == topLeft_.Y) return false;
-  topLeft_ = tl;
+  while (tl.X > geo.FixedCols &&
+         spaceLeft(geo.ColGeometry, tl.X, aCol, geo.ScrollWidth) >= geo.ColGeometry.Size(tl.X - 1))
+    --tl.X;
+  while (tl.Y > geo.FixedRows && spaceLeft(geo.RowSizes, tl.Y, aRow, geo.ScrollHeight) >= geo.RowSizes.Size(tl.Y - 1))
+    --tl.Y;
+  if (tl.X == geo.TopLeft.X && tl.Y == geo.TopLeft.Y) return false;
+  geo.TopLeft = tl;
   TopLeftChanged();
   VisualChange();
   return true;
@@ -351,27 +371,28 @@ bool TCustomXGrid::pullBackTopLeft(int aCol, int aRow) {
 // Free space at the right or bottom after a resize takes in the cells before
 // the top-left one.
 void TCustomXGrid::resizePullBack() {
+  TxGridGeometry& geo = impl_->Geo;
   updateCachedSizes();
-  TPoint tl = topLeft_;
+  TPoint tl = geo.TopLeft;
   if (tl.X >= 0 && tl.Y >= 0) {
-    int space = ClientWidth() - (fixedWidth_ + gridWidth_ - colGeometry_.Offset(tl.X) - tlColOff_);
-    while (space > 0 && tl.X > fixedCols_) {
-      int w = colGeometry_.Size(tl.X - 1);
-      if (w - tlColOff_ >= space) break;
+    int space = ClientWidth() - (geo.FixedWidth + geo.GridWidth - geo.ColGeometry.Offset(tl.X) - geo.TLColOff);
+    while (space > 0 && tl.X > geo.FixedCols) {
+      int w = geo.ColGeometry.Size(tl.X - 1);
+      if (w - geo.TLColOff >= space) break;
       --tl.X;
       space -= w;
     }
-    space = ClientHeight() - (fixedHeight_ + gridHeight_ - rowSizes_.Offset(tl.Y) - tlRowOff_);
-    while (space > 0 && tl.Y > fixedRows_) {
-      int h = rowSizes_.Size(tl.Y - 1);
-      if (h - tlRowOff_ >= space) break;
+    space = ClientHeight() - (geo.FixedHeight + geo.GridHeight - geo.RowSizes.Offset(tl.Y) - geo.TLRowOff);
+    while (space > 0 && tl.Y > geo.FixedRows) {
+      int h = geo.RowSizes.Size(tl.Y - 1);
+      if (h - geo.TLRowOff >= space) break;
       --tl.Y;
       space -= h;
     }
   }
-  if (tl.X != topLeft_.X || tl.Y != topLeft_.Y) {
-    topLeft_ = tl;
-    tlColOff_ = tlRowOff_ = 0;
+  if (tl.X != geo.TopLeft.X || tl.Y != geo.TopLeft.Y) {
+    geo.TopLeft = tl;
+    geo.TLColOff = geo.TLRowOff = 0;
     TopLeftChanged();
   }
   VisualChange();
@@ -383,54 +404,61 @@ TRect TCustomXGrid::ClientArea() {
   TRect r = TCustomControl::ClientArea();
   if (HasNativeBorder()) r = ThemeServices().ContentRect({TThemedPart::Frame, tstNormal}, r);
   constexpr int bar = WindowScrollBarSize + WindowScrollBarSpacing;
-  if (barVisible_[1]) r.Right = std::max(r.Left, r.Right - bar);
-  if (barVisible_[0]) r.Bottom = std::max(r.Top, r.Bottom - bar);
+  if (impl_->Geo.BarVisible[1]) r.Right = std::max(r.Left, r.Right - bar);
+  if (impl_->Geo.BarVisible[0]) r.Bottom = std::max(r.Top, r.Bottom - bar);
   return r;
 }
 
 bool TCustomXGrid::ScrollBarAutomatic(TScrollBarKind Which) {
-  if (Which == sbHorizontal) return scrollBars_ == ssAutoHorizontal || scrollBars_ == ssAutoBoth;
-  return scrollBars_ == ssAutoVertical || scrollBars_ == ssAutoBoth;
+  TxGridGeometry& geo = impl_->Geo;
+  if (Which == sbHorizontal) return geo.ScrollBars == ssAutoHorizontal || geo.ScrollBars == ssAutoBoth;
+  return geo.ScrollBars == ssAutoVertical || geo.ScrollBars == ssAutoBoth;
 }
 
 void TCustomXGrid::CalcScrollBarsVisibility(bool& HsbVisible, bool& VsbVisible) {
+  TxGridGeometry& geo = impl_->Geo;
   constexpr int bar = WindowScrollBarSize + WindowScrollBarSpacing;
-  int width = clientWidth_ + (barVisible_[1] ? bar : 0), height = clientHeight_ + (barVisible_[0] ? bar : 0);
+  int width = geo.ClientWidth + (geo.BarVisible[1] ? bar : 0),
+      height = geo.ClientHeight + (geo.BarVisible[0] ? bar : 0);
   bool autoH = ScrollBarAutomatic(sbHorizontal), autoV = ScrollBarAutomatic(sbVertical);
-  HsbVisible = scrollBars_ == ssHorizontal || scrollBars_ == ssBoth || (autoH && gridWidth_ > width);
-  VsbVisible = scrollBars_ == ssVertical || scrollBars_ == ssBoth || (autoV && gridHeight_ > height);
-  if (autoH && !HsbVisible && VsbVisible && gridWidth_ > width - bar) HsbVisible = true;
-  if (autoV && !VsbVisible && HsbVisible && gridHeight_ > height - bar) VsbVisible = true;
-  if (autoH && autoFillColumns_) HsbVisible = false;
-  clientHeight_ = HsbVisible ? height - bar : height;
-  clientWidth_ = VsbVisible ? width - bar : width;
+  HsbVisible = geo.ScrollBars == ssHorizontal || geo.ScrollBars == ssBoth || (autoH && geo.GridWidth > width);
+  VsbVisible = geo.ScrollBars == ssVertical || geo.ScrollBars == ssBoth || (autoV && geo.GridHeight > height);
+  if (autoH && !HsbVisible && VsbVisible && geo.GridWidth > width - bar) HsbVisible = true;
+  if (autoV && !VsbVisible && HsbVisible && geo.GridHeight > height - bar) VsbVisible = true;
+  if (autoH && geo.AutoFillColumns) HsbVisible = false;
+  geo.ClientHeight = HsbVisible ? height - bar : height;
+  geo.ClientWidth = VsbVisible ? width - bar : width;
 }
 
 void TCustomXGrid::CalcScrollBarsRanges(bool, bool, int& HsbRange, int& VsbRange, int& HsbPage, int& VsbPage,
                                         int& HsbPos, int& VsbPos) {
+  TxGridGeometry& geo = impl_->Geo;
   int border = BorderWidthOfGrid();
-  bool smooth = options_.Contains(xgoSmoothScroll);
-  HsbRange = smooth ? gridWidth_ - border : colGeometry_.Offset(maxTopLeft_.X) + clientWidth_ - fixedWidth_;
-  VsbRange = smooth ? gridHeight_ - border : rowSizes_.Offset(maxTopLeft_.Y) + clientHeight_ - fixedHeight_;
-  HsbPos = colGeometry_.Offset(topLeft_.X) + tlColOff_ - fixedWidth_;
-  VsbPos = rowSizes_.Offset(topLeft_.Y) + tlRowOff_ - fixedHeight_;
-  HsbPage = clientWidth_;
-  VsbPage = clientHeight_;
+  bool smooth = impl_->Options.Contains(xgoSmoothScroll);
+  HsbRange = smooth ? geo.GridWidth - border
+                    : geo.ColGeometry.Offset(geo.MaxTopLeft.X) + geo.ClientWidth - geo.FixedWidth;
+  VsbRange = smooth ? geo.GridHeight - border
+                    : geo.RowSizes.Offset(geo.MaxTopLeft.Y) + geo.ClientHeight - geo.FixedHeight;
+  HsbPos = geo.ColGeometry.Offset(geo.TopLeft.X) + geo.TLColOff - geo.FixedWidth;
+  VsbPos = geo.RowSizes.Offset(geo.TopLeft.Y) + geo.TLRowOff - geo.FixedHeight;
+  HsbPage = geo.ClientWidth;
+  VsbPage = geo.ClientHeight;
 }
 
 void TCustomXGrid::updateScrollBars() {
+  TxGridGeometry& geo = impl_->Geo;
   bool h = false, v = false;
   CalcScrollBarsVisibility(h, v);
   // The bars take their room from the client area the ranges are made for.
-  scrollWidth_ = clientWidth_ - fixedWidth_;
-  scrollHeight_ = clientHeight_ - fixedHeight_;
-  maxTopLeft_ = calcMaxTopLeft();
+  geo.ScrollWidth = geo.ClientWidth - geo.FixedWidth;
+  geo.ScrollHeight = geo.ClientHeight - geo.FixedHeight;
+  geo.MaxTopLeft = geo.CalcMaxTopLeft();
   int hRange = 0, vRange = 0, hPage = 0, vPage = 0, hPos = 0, vPos = 0;
   CalcScrollBarsRanges(h, v, hRange, vRange, hPage, vPage, hPos, vPos);
-  bool wasH = barVisible_[0], wasV = barVisible_[1];
+  bool wasH = geo.BarVisible[0], wasV = geo.BarVisible[1];
   UpdateVertScrollBar(v, vRange, vPage, vPos);
   UpdateHorzScrollBar(h, hRange, hPage, hPos);
-  if (wasH != barVisible_[0] || wasV != barVisible_[1]) cacheVisibleGrid();
+  if (wasH != geo.BarVisible[0] || wasV != geo.BarVisible[1]) cacheVisibleGrid();
 }
 
 void TCustomXGrid::UpdateHorzScrollBar(bool aVisible, int aRange, int aPage, int aPos) {
@@ -445,14 +473,15 @@ void TCustomXGrid::UpdateVertScrollBar(bool aVisible, int aRange, int aPage, int
 }
 
 void TCustomXGrid::scrollBarShow(TScrollBarKind Kind, const TScrollBarInfo& Info) {
+  TxGridGeometry& geo = impl_->Geo;
   int k = Kind == sbHorizontal ? 0 : 1;
   TScrollBarInfo info = Info;
-  info.Tracking = options_.Contains(xgoThumbTracking);
+  info.Tracking = impl_->Options.Contains(xgoThumbTracking);
   // While painting the thumb stays where the user put it.
-  if (gridFlags_.Contains(gfxPainting)) info.Position = barInfo_[k].Position;
-  bool visibilityChanged = barVisible_[k] != info.Visible;
-  barInfo_[k] = info;
-  barVisible_[k] = info.Visible;
+  if (impl_->GridFlags.Contains(gfxPainting)) info.Position = geo.BarInfo[k].Position;
+  bool visibilityChanged = geo.BarVisible[k] != info.Visible;
+  geo.BarInfo[k] = info;
+  geo.BarVisible[k] = info.Visible;
   if (!HandleAllocated()) return;
   handle_->SetScrollBar(Kind, info);
   if (visibilityChanged) ClientAreaChanged();
@@ -464,20 +493,21 @@ void TCustomXGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Code
 }
 
 void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
-  if (!validGrid_ || !HandleAllocated()) return;
-  TScrollBarInfo& info = barInfo_[IsCol ? 0 : 1];
+  TxGridGeometry& geo = impl_->Geo;
+  if (!geo.ValidGrid || !HandleAllocated()) return;
+  TScrollBarInfo& info = geo.BarInfo[IsCol ? 0 : 1];
   bool rtl = IsCol && UseRightToLeftAlignment();
   if (rtl) {
     ThumbPos = info.Range - info.Page - ThumbPos;
     if (Code == scLineUp || Code == scLineDown) Code = Code == scLineUp ? scLineDown : scLineUp;
     else if (Code == scPageUp || Code == scPageDown) Code = Code == scPageUp ? scPageDown : scPageUp;
   }
-  const TAxisSizes& axis = IsCol ? colGeometry_ : rowSizes_;
-  bool smooth = options_.Contains(xgoSmoothScroll);
-  int fixedSize = IsCol ? fixedWidth_ : fixedHeight_, fixedCount = IsCol ? fixedCols_ : fixedRows_;
-  int topLeft = IsCol ? topLeft_.X : topLeft_.Y;
-  int maxPos = axis.Offset(IsCol ? maxTopLeft_.X : maxTopLeft_.Y) - fixedSize;
-  int cur = axis.Offset(topLeft) + (IsCol ? tlColOff_ : tlRowOff_) - fixedSize;
+  const TAxisSizes& axis = geo.Axis(IsCol);
+  bool smooth = impl_->Options.Contains(xgoSmoothScroll);
+  int fixedSize = geo.FixedSize(IsCol), fixedCount = geo.FixedCount(IsCol);
+  int topLeft = geo.TopLeftIndex(IsCol);
+  int maxPos = axis.Offset(IsCol ? geo.MaxTopLeft.X : geo.MaxTopLeft.Y) - fixedSize;
+  int cur = axis.Offset(topLeft) + (IsCol ? geo.TLColOff : geo.TLRowOff) - fixedSize;
   int target = cur;
   switch (Code) {
     case scLineUp: {
@@ -492,10 +522,10 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
       if (i < axis.Count()) target = cur + axis.Size(i);
       break;
     }
-    case scPageUp: target = cur - (IsCol ? clientWidth_ : clientHeight_); break;
-    case scPageDown: target = cur + (IsCol ? clientWidth_ : clientHeight_); break;
+    case scPageUp: target = cur - (IsCol ? geo.ClientWidth : geo.ClientHeight); break;
+    case scPageDown: target = cur + (IsCol ? geo.ClientWidth : geo.ClientHeight); break;
     case scTrack:
-      if (!options_.Contains(xgoThumbTracking)) return;
+      if (!impl_->Options.Contains(xgoThumbTracking)) return;
       target = ThumbPos;
       break;
     case scPosition: target = ThumbPos; break;
@@ -509,33 +539,33 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
   }
   target = std::clamp(target, 0, std::max(0, maxPos));
   int position = target + fixedSize + BorderWidthOfGrid();
-  if (rtl) position = mirrorX(position);
+  if (rtl) position = geo.MirrorX(position);
   int index = -1, rest = 0;
   OffsetToColRow(IsCol, false, position, index, rest);
-  TPoint old = topLeft_;
+  TPoint old = geo.TopLeft;
   if (index >= 0) {
     if (IsCol) {
-      tlColOff_ = rest;
-      SetTopLeft(index, topLeft_.Y);
+      geo.TLColOff = rest;
+      SetTopLeft(index, geo.TopLeft.Y);
     } else {
-      tlRowOff_ = smooth ? rest : 0;
-      SetTopLeft(topLeft_.X, index);
+      geo.TLRowOff = smooth ? rest : 0;
+      SetTopLeft(geo.TopLeft.X, index);
     }
   }
-  if (topLeft_.X == old.X && topLeft_.Y == old.Y && smooth) {
+  if (geo.TopLeft.X == old.X && geo.TopLeft.Y == old.Y && smooth) {
     cacheVisibleGrid();
     if (!Painting()) Invalidate();
   }
   info.Position = rtl ? std::max(0, info.Range - info.Page - target) : target;
   ThumbPos = info.Position;
-  if (editorMode_) EditorPos();
+  if (impl_->Edit.Mode) EditorPos();
 }
 
 // Repaint requests ---------------------------------------------------------
 
 // Only the changed cells are painted again, not the whole window.
 void TCustomXGrid::invalidateClientRect(const TRect& R) {
-  if (updateCount_ == 0 && HandleAllocated()) handle_->InvalidateRect(R);
+  if (impl_->UpdateCount == 0 && HandleAllocated()) handle_->InvalidateRect(R);
 }
 
 void TCustomXGrid::InvalidateCell(int aCol, int aRow, bool) {
@@ -545,12 +575,13 @@ void TCustomXGrid::InvalidateCell(int aCol, int aRow, bool) {
 }
 
 void TCustomXGrid::InvalidateRow(int aRow) {
+  TxGridGeometry& geo = impl_->Geo;
   if (!HandleAllocated() || aRow < 0) return;
   int top = 0, bottom = 0;
   ColRowToOffset(false, true, aRow, top, bottom);
   invalidateClientRect(UseRightToLeftAlignment()
-                           ? Rect(clientRect_.Right - maxClientXY_.X, top, clientRect_.Right, bottom)
-                           : Rect(0, top, maxClientXY_.X, bottom));
+                           ? Rect(geo.ClientRect.Right - geo.MaxClientXY.X, top, geo.ClientRect.Right, bottom)
+                           : Rect(0, top, geo.MaxClientXY.X, bottom));
 }
 
 void TCustomXGrid::InvalidateRange(const TRect& aRange) {
@@ -560,4 +591,40 @@ void TCustomXGrid::InvalidateRange(const TRect& aRange) {
   // Mirrored columns run right to left: the corners' union covers the range either way.
   invalidateClientRect(
       Rect(std::min(first.Left, last.Left), first.Top, std::max(first.Right, last.Right), last.Bottom));
+}
+
+// Accessors ----------------------------------------------------------------
+
+int TCustomXGrid::LeftCol() const { return impl_->Geo.TopLeft.X; }
+
+void TCustomXGrid::SetLeftCol(int v) { SetTopLeft(v, impl_->Geo.TopLeft.Y); }
+
+int TCustomXGrid::TopRow() const { return impl_->Geo.TopLeft.Y; }
+
+void TCustomXGrid::SetTopRow(int v) { SetTopLeft(impl_->Geo.TopLeft.X, v); }
+
+bool TCustomXGrid::AutoFillColumns() const { return impl_->Geo.AutoFillColumns; }
+
+TScrollStyle TCustomXGrid::Scrollbars() const { return impl_->Geo.ScrollBars; }
+
+int TCustomXGrid::GCache_TLColOff() const { return impl_->Geo.TLColOff; }
+
+int TCustomXGrid::GCache_TLRowOff() const { return impl_->Geo.TLRowOff; }
+
+TPoint TCustomXGrid::GCache_MaxTopLeft() const { return impl_->Geo.MaxTopLeft; }
+
+TPoint TCustomXGrid::GCache_MaxClientXY() const { return impl_->Geo.MaxClientXY; }
+
+TRect TCustomXGrid::GCache_VisibleGrid() const { return impl_->Geo.VisibleGrid; }
+
+TRect TCustomXGrid::GCache_FullVisibleGrid() const { return impl_->Geo.FullVisibleGrid; }
+
+int TCustomXGrid::GridWidth() const { return impl_->Geo.GridWidth; }
+
+int TCustomXGrid::GridHeight() const { return impl_->Geo.GridHeight; }
+
+int TCustomXGrid::FirstGridColumn() { return impl_->Geo.FixedCols; }
+
+const TScrollBarInfo& TCustomXGrid::ScrollBarInfo(TScrollBarKind Kind) const {
+  return impl_->Geo.BarInfo[Kind == sbHorizontal ? 0 : 1];
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 #include "platform/xml/xml_config.h"
 
 namespace {
@@ -270,16 +271,18 @@ void TCustomXGrid::SaveFont(TXMLConfig* Config, const std::string& Prefix, TFont
 }
 
 void TCustomXGrid::SaveContent(TXMLConfig* Config) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   Config->SetValue("grid/version", layoutVersion);
   bool design = SaveOptions.Contains(soxDesign);
   Config->SetValue("grid/saveoptions/create", design);
   if (design) {
-    Config->SetValue("grid/design/columncount", ColCount());
-    Config->SetValue("grid/design/rowcount", RowCount());
-    Config->SetValue("grid/design/fixedcols", fixedCols_);
-    Config->SetValue("grid/design/fixedrows", fixedRows_);
-    Config->SetValue("grid/design/defaultcolwidth", defaultColWidth_);
-    Config->SetValue("grid/design/isdefaultrowheight", gridFlags_.Contains(gfxDefRowHeightChanged) ? 1 : 0);
+    Config->SetValue("grid/design/columncount", geo.ColCount());
+    Config->SetValue("grid/design/rowcount", geo.RowCount());
+    Config->SetValue("grid/design/fixedcols", geo.FixedCols);
+    Config->SetValue("grid/design/fixedrows", geo.FixedRows);
+    Config->SetValue("grid/design/defaultcolwidth", geo.DefaultColWidth);
+    Config->SetValue("grid/design/isdefaultrowheight", impl_->GridFlags.Contains(gfxDefRowHeightChanged) ? 1 : 0);
     Config->SetValue("grid/design/defaultrowheight", DefaultRowHeight());
     if (ColumnsEnabled()) {
       Config->SetValue("grid/design/columns/columnsenabled", true);
@@ -303,8 +306,8 @@ void TCustomXGrid::SaveContent(TXMLConfig* Config) {
       }
     } else {
       int n = 0;
-      for (auto [index, width] : colSizes_.OwnSizes()) {
-        if (width < 0 || width == defaultColWidth_) continue;
+      for (auto [index, width] : geo.ColSizes.OwnSizes()) {
+        if (width < 0 || width == geo.DefaultColWidth) continue;
         std::string p = "grid/design/columns/column" + std::to_string(++n);
         Config->SetValue("grid/design/columns/columncount", n);
         Config->SetValue(p + "/index", index);
@@ -312,7 +315,7 @@ void TCustomXGrid::SaveContent(TXMLConfig* Config) {
       }
     }
     int n = 0;
-    for (auto [index, height] : rowSizes_.OwnSizes()) {
+    for (auto [index, height] : geo.RowSizes.OwnSizes()) {
       if (height < 0 || height == DefaultRowHeight()) continue;
       std::string p = "grid/design/rows/row" + std::to_string(++n);
       Config->SetValue("grid/design/rows/rowcount", n);
@@ -320,20 +323,20 @@ void TCustomXGrid::SaveContent(TXMLConfig* Config) {
       Config->SetValue(p + "/height", height);
     }
     for (const TOptionKey& o : optionKeys)
-      Config->SetValue(std::string("grid/design/options/") + o.Key, options_.Contains(o.Option));
+      Config->SetValue(std::string("grid/design/options/") + o.Key, impl_->Options.Contains(o.Option));
   }
   bool position = SaveOptions.Contains(soxPosition);
   Config->SetValue("grid/saveoptions/position", position);
   if (!position) return;
   Config->SetValue("grid/position/topleftcol", LeftCol());
   Config->SetValue("grid/position/topleftrow", TopRow());
-  Config->SetValue("grid/position/col", col_);
-  Config->SetValue("grid/position/row", row_);
-  if (options_.Contains(xgoRangeSelect)) {
-    Config->SetValue("grid/position/selection/left", range_.Left);
-    Config->SetValue("grid/position/selection/top", range_.Top);
-    Config->SetValue("grid/position/selection/right", range_.Right);
-    Config->SetValue("grid/position/selection/bottom", range_.Bottom);
+  Config->SetValue("grid/position/col", sel.Col);
+  Config->SetValue("grid/position/row", sel.Row);
+  if (impl_->Options.Contains(xgoRangeSelect)) {
+    Config->SetValue("grid/position/selection/left", sel.Range.Left);
+    Config->SetValue("grid/position/selection/top", sel.Range.Top);
+    Config->SetValue("grid/position/selection/right", sel.Range.Right);
+    Config->SetValue("grid/position/selection/bottom", sel.Range.Bottom);
   }
 }
 
@@ -345,6 +348,7 @@ void TCustomXGrid::LoadFont(TXMLConfig* Config, const std::string& Prefix, TFont
 }
 
 void TCustomXGrid::LoadContent(TXMLConfig* Config, int Version) {
+  TxGridSelection& sel = impl_->Sel;
   if (!SaveOptions.Contains(soxDesign)) return;
   TLayoutReader reader(Config);
   // Everything is read and checked before the grid changes.
@@ -354,7 +358,7 @@ void TCustomXGrid::LoadContent(TXMLConfig* Config, int Version) {
   bool position = reader.Bool("grid/saveoptions/position", false);
   std::optional<TPositionLayout> place;
   if (position) {
-    bool rangeSelect = design ? design->Options.Contains(xgoRangeSelect) : options_.Contains(xgoRangeSelect);
+    bool rangeSelect = design ? design->Options.Contains(xgoRangeSelect) : impl_->Options.Contains(xgoRangeSelect);
     place = readPosition(reader, rangeSelect);
   }
 
@@ -406,13 +410,13 @@ void TCustomXGrid::LoadContent(TXMLConfig* Config, int Version) {
 
   if (place) {
     auto inside = [this](TPoint P) {
-      return P.X >= fixedCols_ && P.X < ColCount() && P.Y >= fixedRows_ && P.Y < RowCount();
+      return P.X >= impl_->Geo.FixedCols && P.X < ColCount() && P.Y >= impl_->Geo.FixedRows && P.Y < RowCount();
     };
     if (inside(place->TopLeft) && CellToGridZone(place->TopLeft.X, place->TopLeft.Y) == xgzNormal)
       SetTopLeft(place->TopLeft.X, place->TopLeft.Y);
     if (inside(place->Cell)) MoveExtend(false, place->Cell.X, place->Cell.Y);
-    if (options_.Contains(xgoRangeSelect))
-      range_ = Rect(place->Left.value_or(col_), place->Top.value_or(row_), place->Right.value_or(col_),
-                    place->Bottom.value_or(row_));
+    if (impl_->Options.Contains(xgoRangeSelect))
+      sel.Range = Rect(place->Left.value_or(sel.Col), place->Top.value_or(sel.Row), place->Right.value_or(sel.Col),
+                       place->Bottom.value_or(sel.Row));
   }
 }

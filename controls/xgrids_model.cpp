@@ -7,6 +7,7 @@
 #include "controls/xgrids.h"
 #include "controls/xgrids_editors.h"
 #include "controls/xgrids_images.h"
+#include "controls/xgrids_impl.h"
 #include "platform/classes/filer.h"
 #include "platform/classes/publish.h"
 #include "platform/gui/image_list.h"
@@ -20,43 +21,44 @@ namespace {
 const char* const indexOutOfRange = "Grid index out of range.";
 }
 
-TCustomXGrid::TCustomXGrid(TComponent* AOwner) : TCustomControl(AOwner) {
+TCustomXGrid::TCustomXGrid(TComponent* AOwner) : TCustomControl(AOwner), impl_(std::make_unique<TImpl>()) {
   RegisterXGridImages();
-  titleFont_ = std::make_unique<TFont>();
-  titleFont_->Assign(Font());
-  titleFont_->OnChange = TNotifyEvent::Of<&TCustomXGrid::titleFontChanged>(this);
+  impl_->TitleFont = std::make_unique<TFont>();
+  impl_->TitleFont->Assign(Font());
+  impl_->TitleFont->OnChange = TNotifyEvent::Of<&TCustomXGrid::titleFontChanged>(this);
   SetParentColor(false);
   SetColor(clWindow);
-  knownColor_ = clWindow;
-  options_ =
+  impl_->KnownColor = clWindow;
+  impl_->Options =
       TxGridOptions{xgoFixedVertLine, xgoFixedHorzLine, xgoVertLine, xgoHorzLine, xgoRangeSelect, xgoSmoothScroll};
-  colSizes_.SetDefaultSize(defaultColWidth_);
-  rowSizes_.SetDefaultSize(GetDefaultRowHeight());
+  impl_->Geo.ColSizes.SetDefaultSize(impl_->Geo.DefaultColWidth);
+  impl_->Geo.RowSizes.SetDefaultSize(GetDefaultRowHeight());
   SetBounds(0, 0, 200, 100);
   SetColCount(5);
   SetRowCount(5);
   SetFixedCols(1);
   SetFixedRows(1);
-  defaultTextStyle_ = Canvas()->TextStyle();
-  defaultTextStyle_.Wordbreak = false;
-  defaultTextStyle_.SingleLine = true;
-  for (auto* bitmap : {&checkedBitmap_, &uncheckedBitmap_, &grayedBitmap_}) *bitmap = std::make_unique<TBitmap>();
-  LoadImageResource(checkedBitmap_.get(), "dbgridcheckedcb");
-  LoadImageResource(uncheckedBitmap_.get(), "dbgriduncheckedcb");
-  LoadImageResource(grayedBitmap_.get(), "dbgridgrayedcb");
+  impl_->DefaultTextStyle = Canvas()->TextStyle();
+  impl_->DefaultTextStyle.Wordbreak = false;
+  impl_->DefaultTextStyle.SingleLine = true;
+  for (auto* bitmap : {&impl_->CheckedBitmap, &impl_->UncheckedBitmap, &impl_->GrayedBitmap})
+    *bitmap = std::make_unique<TBitmap>();
+  LoadImageResource(impl_->CheckedBitmap.get(), "dbgridcheckedcb");
+  LoadImageResource(impl_->UncheckedBitmap.get(), "dbgriduncheckedcb");
+  LoadImageResource(impl_->GrayedBitmap.get(), "dbgridgrayedcb");
   createEditors();
 }
 
 TCustomXGrid::~TCustomXGrid() {
-  destroying_ = true;
+  impl_->Destroying = true;
   // The built-in editors went with the grid's other components.
-  editor_ = nullptr;
-  columns_.reset();
+  impl_->Edit.Editor = nullptr;
+  impl_->Columns.reset();
 }
 
 TxGridColumns* TCustomXGrid::CreateColumns() { return new TxGridColumns(this, TxGridColumn::StaticClass()); }
 
-void TCustomXGrid::RecreateColumns() { columns_.reset(CreateColumns()); }
+void TCustomXGrid::RecreateColumns() { impl_->Columns.reset(CreateColumns()); }
 
 void TCustomXGrid::SetColCountUnchecked(int v) {
   if (v != ColCount()) adjustCount(true, ColCount(), v);
@@ -65,7 +67,7 @@ void TCustomXGrid::SetColCountUnchecked(int v) {
 int TCustomXGrid::GetDefaultRowHeight() {
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
-  lastCanvasFont_ = nullptr;
+  impl_->LastCanvasFont = nullptr;
   return c->TextHeight("Fj") + 7;
 }
 
@@ -95,74 +97,77 @@ void TCustomXGrid::SetRowCount(int v) {
   if (ColumnsEnabled()) {
     // An emptied grid takes the new row count from its memory when the columns
     // make its columns again.
-    if (cleared_.Set) cleared_.RowCount = v;
+    if (impl_->Cleared.Set) impl_->Cleared.RowCount = v;
     layoutColumns();
-    cleared_.Set = false;
+    impl_->Cleared.Set = false;
     if (RowCount() == v) return;
   }
   adjustCount(false, RowCount(), v);
 }
 
 void TCustomXGrid::adjustCount(bool IsColumn, int OldValue, int NewValue) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   if (NewValue <= 0) {
     Clear();
     return;
   }
-  int cols = IsColumn ? NewValue : ColCount(), rows = IsColumn ? RowCount() : NewValue;
-  int fixedCols = fixedCols_, fixedRows = fixedRows_;
+  int cols = IsColumn ? NewValue : geo.ColCount(), rows = IsColumn ? geo.RowCount() : NewValue;
+  int fixedCols = geo.FixedCols, fixedRows = geo.FixedRows;
   bool fromEmpty = OldValue == 0;
   if (fromEmpty) {
     // The other axis is made too when the grid had neither.
-    if (IsColumn && rows == 0) rows = cleared_.Set ? cleared_.RowCount : 1;
-    if (!IsColumn && cols == 0) cols = cleared_.Set ? cleared_.ColCount : 1;
-    if (cleared_.Set) {
-      fixedRows = std::min(cleared_.FixedRows, rows);
-      fixedCols = std::min(cleared_.FixedCols, cols);
-    } else if (!IsColumn && ColCount() == 0) {
+    if (IsColumn && rows == 0) rows = impl_->Cleared.Set ? impl_->Cleared.RowCount : 1;
+    if (!IsColumn && cols == 0) cols = impl_->Cleared.Set ? impl_->Cleared.ColCount : 1;
+    if (impl_->Cleared.Set) {
+      fixedRows = std::min(impl_->Cleared.FixedRows, rows);
+      fixedCols = std::min(impl_->Cleared.FixedCols, cols);
+    } else if (!IsColumn && geo.ColCount() == 0) {
       fixedCols = 0;
     }
   }
   checkFixedCount(cols, rows, fixedCols, fixedRows);
   // A current cell outside the new bounds is pulled inside.
-  TPoint pulled{col_, row_};
+  TPoint pulled{sel.Col, sel.Row};
   if (IsColumn && pulled.X >= cols) pulled.X = cols - 1;
   if (!IsColumn && pulled.Y >= rows) pulled.Y = rows - 1;
-  bool wasPulled = pulled.X != col_ || pulled.Y != row_;
+  bool wasPulled = pulled.X != sel.Col || pulled.Y != sel.Row;
 
-  int oldCols = ColCount(), oldRows = RowCount();
-  colSizes_.SetCount(cols);
-  rowSizes_.SetCount(rows);
-  fixedCols_ = fixedCols;
-  fixedRows_ = fixedRows;
+  int oldCols = geo.ColCount(), oldRows = geo.RowCount();
+  geo.ColSizes.SetCount(cols);
+  geo.RowSizes.SetCount(rows);
+  geo.FixedCols = fixedCols;
+  geo.FixedRows = fixedRows;
   if (fromEmpty) {
-    if (IsColumn || oldCols == 0) topLeft_.X = fixedCols_;
-    if (!IsColumn || oldRows == 0) topLeft_.Y = fixedRows_;
+    if (IsColumn || oldCols == 0) geo.TopLeft.X = geo.FixedCols;
+    if (!IsColumn || oldRows == 0) geo.TopLeft.Y = geo.FixedRows;
   }
   if (wasPulled && HandleAllocated()) {
     pullBackTopLeft(pulled.X, pulled.Y);
-    if (cols > fixedCols_ && rows > fixedRows_) MoveNextSelectable(false, pulled.X, pulled.Y);
+    if (cols > geo.FixedCols && rows > geo.FixedRows) MoveNextSelectable(false, pulled.X, pulled.Y);
   }
   SizeChanged(oldCols, oldRows);
   afterCountChange();
-  cleared_.Set = false;
+  impl_->Cleared.Set = false;
 }
 
 void TCustomXGrid::afterCountChange() {
+  TxGridGeometry& geo = impl_->Geo;
   updateCachedSizes();
-  int visCols = validCols_ ? visibleGrid_.Right - visibleGrid_.Left + 1 : 0;
-  int visRows = validRows_ ? visibleGrid_.Bottom - visibleGrid_.Top + 1 : 0;
-  TPoint tl = topLeft_;
-  if (tl.X + visCols > ColCount()) tl.X = std::max(fixedCols_, ColCount() - visCols);
-  if (tl.Y + visRows > RowCount()) tl.Y = std::max(fixedRows_, RowCount() - visRows);
-  if (tl.X != topLeft_.X || tl.Y != topLeft_.Y) {
-    topLeft_ = tl;
+  int visCols = geo.ValidCols ? geo.VisibleGrid.Right - geo.VisibleGrid.Left + 1 : 0;
+  int visRows = geo.ValidRows ? geo.VisibleGrid.Bottom - geo.VisibleGrid.Top + 1 : 0;
+  TPoint tl = geo.TopLeft;
+  if (tl.X + visCols > geo.ColCount()) tl.X = std::max(geo.FixedCols, geo.ColCount() - visCols);
+  if (tl.Y + visRows > geo.RowCount()) tl.Y = std::max(geo.FixedRows, geo.RowCount() - visRows);
+  if (tl.X != geo.TopLeft.X || tl.Y != geo.TopLeft.Y) {
+    geo.TopLeft = tl;
     TopLeftChanged();
   }
   fixPosition();
   resetSelection();
   VisualChange();
-  editorMode_ = false;
-  if (options_.Contains(xgoAlwaysShowEditor)) {
+  impl_->Edit.Mode = false;
+  if (impl_->Options.Contains(xgoAlwaysShowEditor)) {
     SelectEditor();
     SetEditorMode(true);
   }
@@ -170,21 +175,23 @@ void TCustomXGrid::afterCountChange() {
 
 // Keeps the current cell inside the counts and on a cell SelectCell accepts.
 void TCustomXGrid::fixPosition() {
-  if (col_ > ColCount() - 1) col_ = ColCount() - 1;
-  if (col_ < fixedCols_ && ColCount() > fixedCols_) col_ = fixedCols_;
-  if (row_ > RowCount() - 1) row_ = RowCount() - 1;
-  if (row_ < fixedRows_ && RowCount() > fixedRows_) row_ = fixedRows_;
-  if (ColCount() <= fixedCols_ || RowCount() <= fixedRows_ || SelectCell(col_, row_)) return;
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
+  if (sel.Col > geo.ColCount() - 1) sel.Col = geo.ColCount() - 1;
+  if (sel.Col < geo.FixedCols && geo.ColCount() > geo.FixedCols) sel.Col = geo.FixedCols;
+  if (sel.Row > geo.RowCount() - 1) sel.Row = geo.RowCount() - 1;
+  if (sel.Row < geo.FixedRows && geo.RowCount() > geo.FixedRows) sel.Row = geo.FixedRows;
+  if (geo.ColCount() <= geo.FixedCols || geo.RowCount() <= geo.FixedRows || SelectCell(sel.Col, sel.Row)) return;
   TxAutoAdvance saved = AutoAdvance;
   if (AutoAdvance == aaNone) AutoAdvance = aaRightDown;
   int dCol = 0, dRow = 0;
   bool found = GetDeltaMoveNext(false, dCol, dRow) || GetDeltaMoveNext(true, dCol, dRow);
   AutoAdvance = saved;
-  TPoint target{col_ + dCol, row_ + dRow};
+  TPoint target{sel.Col + dCol, sel.Row + dRow};
   if (!found) {
     found = false;
-    for (int c = fixedCols_; c < ColCount() && !found; ++c)
-      for (int r = fixedRows_; r < RowCount() && !found; ++r)
+    for (int c = geo.FixedCols; c < geo.ColCount() && !found; ++c)
+      for (int r = geo.FixedRows; r < geo.RowCount() && !found; ++r)
         if (SelectCell(c, r)) {
           target = {c, r};
           found = true;
@@ -194,23 +201,23 @@ void TCustomXGrid::fixPosition() {
 }
 
 void TCustomXGrid::resetSelection() {
-  if (options_.Contains(xgoRowSelect)) range_ = Rect(fixedCols_, row_, ColCount() - 1, row_);
-  else range_ = Rect(col_, row_, col_, row_);
+  impl_->Sel.Reset(impl_->Options.Contains(xgoRowSelect), impl_->Geo.FixedCols, ColCount() - 1);
 }
 
 void TCustomXGrid::Clear() {
-  int oldCols = ColCount(), oldRows = RowCount();
-  cleared_ = {true, fixedRows_, fixedCols_, oldRows, oldCols};
-  fixedCols_ = fixedRows_ = 0;
-  colSizes_.ClearOwnSizes();
-  rowSizes_.ClearOwnSizes();
-  colSizes_.SetCount(0);
-  rowSizes_.SetCount(0);
-  topLeft_ = {-1, -1};
-  range_ = Rect(-1, -1, -1, -1);
-  tlColOff_ = tlRowOff_ = 0;
-  TPoint hot = hotCell_;
-  hotCell_ = {-1, -1};
+  TxGridGeometry& geo = impl_->Geo;
+  int oldCols = geo.ColCount(), oldRows = geo.RowCount();
+  impl_->Cleared = {true, geo.FixedRows, geo.FixedCols, oldRows, oldCols};
+  geo.FixedCols = geo.FixedRows = 0;
+  geo.ColSizes.ClearOwnSizes();
+  geo.RowSizes.ClearOwnSizes();
+  geo.ColSizes.SetCount(0);
+  geo.RowSizes.SetCount(0);
+  geo.TopLeft = {-1, -1};
+  impl_->Sel.Range = Rect(-1, -1, -1, -1);
+  geo.TLColOff = geo.TLRowOff = 0;
+  TPoint hot = impl_->HotCell;
+  impl_->HotCell = {-1, -1};
   InvalidateCell(hot.X, hot.Y);
   VisualChange();
   SizeChanged(oldCols, oldRows);
@@ -221,19 +228,21 @@ void TCustomXGrid::SetFixedCols(int v) { setFixedCount(true, v); }
 void TCustomXGrid::SetFixedRows(int v) { setFixedCount(false, v); }
 
 void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
-  int& fixed = IsColumn ? fixedCols_ : fixedRows_;
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
+  int& fixed = IsColumn ? geo.FixedCols : geo.FixedRows;
   if (v == fixed) {
     // An emptied grid keeps the value for when it gets cells again.
-    if (cleared_.Set && (ColCount() <= fixedCols_ || RowCount() <= fixedRows_))
-      (IsColumn ? cleared_.FixedCols : cleared_.FixedRows) = v;
+    if (impl_->Cleared.Set && (geo.ColCount() <= geo.FixedCols || geo.RowCount() <= geo.FixedRows))
+      (IsColumn ? impl_->Cleared.FixedCols : impl_->Cleared.FixedRows) = v;
     return;
   }
-  checkFixedCount(ColCount(), RowCount(), IsColumn ? v : fixedCols_, IsColumn ? fixedRows_ : v);
+  checkFixedCount(geo.ColCount(), geo.RowCount(), IsColumn ? v : geo.FixedCols, IsColumn ? geo.FixedRows : v);
   SetEditorMode(false);
   fixed = v;
-  (IsColumn ? topLeft_.X : topLeft_.Y) = v;
+  (IsColumn ? geo.TopLeft.X : geo.TopLeft.Y) = v;
   if (ColumnsEnabled()) {
-    (IsColumn ? col_ : row_) = v;
+    (IsColumn ? sel.Col : sel.Row) = v;
     resetSelection();
     if (!IsLoading()) {
       TopLeftChanged();
@@ -243,36 +252,36 @@ void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
   } else if (!IsLoading()) {
     TopLeftChanged();
     VisualChange();
-    MoveNextSelectable(false, IsColumn ? v : col_, IsColumn ? row_ : v);
+    MoveNextSelectable(false, IsColumn ? v : sel.Col, IsColumn ? sel.Row : v);
     resetSelection();
   }
 }
 
 void TCustomXGrid::SetCol(int v) {
-  if (v == col_) return;
+  if (v == impl_->Sel.Col) return;
   if (!AllowOutboundEvents) checkIndex(true, v);
-  MoveExtend(false, v, row_);
+  MoveExtend(false, v, impl_->Sel.Row);
   Click();
 }
 
 void TCustomXGrid::SetRow(int v) {
-  if (v == row_) return;
+  if (v == impl_->Sel.Row) return;
   if (!AllowOutboundEvents) checkIndex(false, v);
-  MoveExtend(false, col_, v);
+  MoveExtend(false, impl_->Sel.Col, v);
   Click();
 }
 
 void TCustomXGrid::SetSelection(const TxGridRect& v) {
-  range_ =
+  impl_->Sel.Range =
       Rect(std::min(v.Left, v.Right), std::min(v.Top, v.Bottom), std::max(v.Left, v.Right), std::max(v.Top, v.Bottom));
   Invalidate();
 }
 
 void TCustomXGrid::SetOptions(TxGridOptions v) {
-  if (v == options_) return;
-  options_ = v;
+  if (v == impl_->Options) return;
+  impl_->Options = v;
   resetSelection();
-  if (options_.Contains(xgoAlwaysShowEditor)) {
+  if (impl_->Options.Contains(xgoAlwaysShowEditor)) {
     SelectEditor();
     EditorShow(true);
   } else {
@@ -284,27 +293,29 @@ void TCustomXGrid::SetOptions(TxGridOptions v) {
 // Sizes --------------------------------------------------------------------
 
 void TCustomXGrid::SetDefaultColWidth(int v) {
-  if (v == defaultColWidth_) return;
-  defaultColWidth_ = v;
-  colSizes_.SetDefaultSize(v);
-  if (!autoFillColumns_) colSizes_.ClearOwnSizes();
+  TxGridGeometry& geo = impl_->Geo;
+  if (v == geo.DefaultColWidth) return;
+  geo.DefaultColWidth = v;
+  geo.ColSizes.SetDefaultSize(v);
+  if (!geo.AutoFillColumns) geo.ColSizes.ClearOwnSizes();
   VisualChange();
 }
 
 void TCustomXGrid::SetDefaultRowHeight(int v) {
   if (v == DefaultRowHeight() && !IsLoading()) return;
-  gridFlags_.Include(gfxDefRowHeightChanged);
-  rowSizes_.SetDefaultSize(v);
-  rowSizes_.ClearOwnSizes();
+  impl_->GridFlags.Include(gfxDefRowHeightChanged);
+  impl_->Geo.RowSizes.SetDefaultSize(v);
+  impl_->Geo.RowSizes.ClearOwnSizes();
   VisualChange();
 }
 
 int TCustomXGrid::effectiveColWidth(int aCol) {
-  if (ColumnsEnabled() && aCol >= fixedCols_) {
+  TxGridGeometry& geo = impl_->Geo;
+  if (ColumnsEnabled() && aCol >= geo.FixedCols) {
     TxGridColumn* c = ColumnFromGridColumn(aCol);
-    return c ? c->Width() : defaultColWidth_;
+    return c ? c->Width() : geo.DefaultColWidth;
   }
-  return colSizes_.Size(aCol);
+  return geo.ColSizes.Size(aCol);
 }
 
 int TCustomXGrid::ColWidths(int aCol) {
@@ -314,22 +325,23 @@ int TCustomXGrid::ColWidths(int aCol) {
 
 int TCustomXGrid::RowHeights(int aRow) {
   checkIndex(false, aRow);
-  return rowSizes_.Size(aRow);
+  return impl_->Geo.RowSizes.Size(aRow);
 }
 
 void TCustomXGrid::SetColWidths(int aCol, int aValue) {
+  TxGridGeometry& geo = impl_->Geo;
   checkIndex(true, aCol);
   if (aValue < 0) aValue = -1;
   if (ColumnsEnabled() && aCol >= FirstGridColumn()) {
     int old = effectiveColWidth(aCol);
     if (TxGridColumn* c = ColumnFromGridColumn(aCol)) c->SetWidth(aValue < 0 ? c->GetDefaultWidth() : aValue);
-    colSizes_.SetOwnSize(aCol, aValue);
+    geo.ColSizes.SetOwnSize(aCol, aValue);
     int now = effectiveColWidth(aCol);
     if (now != old) EditorWidthChanged(aCol, now);
     return;
   }
-  if (colSizes_.OwnSize(aCol) == aValue) return;
-  colSizes_.SetOwnSize(aCol, aValue);
+  if (geo.ColSizes.OwnSize(aCol) == aValue) return;
+  geo.ColSizes.SetOwnSize(aCol, aValue);
   if (IsLoading() || !HandleAllocated()) return;
   if (!IsUpdating()) {
     updateCachedSizes();
@@ -337,15 +349,16 @@ void TCustomXGrid::SetColWidths(int aCol, int aValue) {
     updateScrollBars();
     Invalidate();
   }
-  if (editorMode_ && aCol <= col_) EditorWidthChanged(aCol, aValue < 0 ? defaultColWidth_ : aValue);
+  if (impl_->Edit.Mode && aCol <= impl_->Sel.Col) EditorWidthChanged(aCol, aValue < 0 ? geo.DefaultColWidth : aValue);
   ColWidthsChanged();
 }
 
 void TCustomXGrid::SetRowHeights(int aRow, int aValue) {
+  TxGridSelection& sel = impl_->Sel;
   checkIndex(false, aRow);
   if (aValue < 0) aValue = -1;
-  if (rowSizes_.OwnSize(aRow) == aValue) return;
-  rowSizes_.SetOwnSize(aRow, aValue);
+  if (impl_->Geo.RowSizes.OwnSize(aRow) == aValue) return;
+  impl_->Geo.RowSizes.SetOwnSize(aRow, aValue);
   if (IsLoading() || !HandleAllocated()) return;
   if (!IsUpdating()) {
     updateCachedSizes();
@@ -353,16 +366,17 @@ void TCustomXGrid::SetRowHeights(int aRow, int aValue) {
     updateScrollBars();
     Invalidate();
   }
-  if (editorMode_ && aRow <= row_) EditorShowInCell(col_, row_);
+  if (impl_->Edit.Mode && aRow <= sel.Row) EditorShowInCell(sel.Col, sel.Row);
   RowHeightsChanged();
 }
 
 void TCustomXGrid::SetAutoFillColumns(bool v) {
-  autoFillColumns_ = v;
+  TxGridGeometry& geo = impl_->Geo;
+  geo.AutoFillColumns = v;
   if (!v) return;
   VisualChange();
-  if (topLeft_.X != fixedCols_) {
-    topLeft_.X = fixedCols_;
+  if (geo.TopLeft.X != geo.FixedCols) {
+    geo.TopLeft.X = geo.FixedCols;
     TopLeftChanged();
   }
 }
@@ -370,8 +384,8 @@ void TCustomXGrid::SetAutoFillColumns(bool v) {
 // Looks --------------------------------------------------------------------
 
 void TCustomXGrid::ColorChanged() {
-  if (alternateColor_ == knownColor_) alternateColor_ = Color();
-  knownColor_ = Color();
+  if (impl_->AlternateColor == impl_->KnownColor) impl_->AlternateColor = Color();
+  impl_->KnownColor = Color();
   TCustomControl::ColorChanged();
   Invalidate();
 }
@@ -382,158 +396,159 @@ void TCustomXGrid::FontChanged() {
     return;
   }
   TCustomControl::FontChanged();
-  lastCanvasFont_ = nullptr;
-  if (columns_) columns_->FontChanged();
-  if (titleFontIsDefault_ && titleFont_) {
-    settingTitleFont_ = true;
-    titleFont_->Assign(Font());
-    settingTitleFont_ = false;
-    if (columns_) columns_->TitleFontChanged();
+  impl_->LastCanvasFont = nullptr;
+  if (impl_->Columns) impl_->Columns->FontChanged();
+  if (impl_->TitleFontIsDefault && impl_->TitleFont) {
+    impl_->SettingTitleFont = true;
+    impl_->TitleFont->Assign(Font());
+    impl_->SettingTitleFont = false;
+    if (impl_->Columns) impl_->Columns->TitleFontChanged();
   }
   VisualChange();
 }
 
 void TCustomXGrid::titleFontChanged(TObject*) {
-  if (settingTitleFont_) return;
-  titleFontIsDefault_ = false;
-  lastCanvasFont_ = nullptr;
-  if (columns_) columns_->TitleFontChanged();
+  if (impl_->SettingTitleFont) return;
+  impl_->TitleFontIsDefault = false;
+  impl_->LastCanvasFont = nullptr;
+  if (impl_->Columns) impl_->Columns->TitleFontChanged();
   VisualChange();
 }
 
-void TCustomXGrid::SetTitleFont(TFont* v) { titleFont_->Assign(v); }
+void TCustomXGrid::SetTitleFont(TFont* v) { impl_->TitleFont->Assign(v); }
 
 void TCustomXGrid::SetAlternateColor(TColor v) {
-  if (v == alternateColor_) return;
-  alternateColor_ = v;
+  if (v == impl_->AlternateColor) return;
+  impl_->AlternateColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetAltColorStartNormal(bool v) {
-  if (v == altColorStartNormal_) return;
-  altColorStartNormal_ = v;
+  if (v == impl_->AltColorStartNormal) return;
+  impl_->AltColorStartNormal = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetFixedColor(TColor v) {
-  if (v == fixedColor_) return;
-  fixedColor_ = v;
+  if (v == impl_->FixedColor) return;
+  impl_->FixedColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetSelectedColor(TColor v) {
-  if (v == selectedColor_) return;
-  selectedColor_ = v;
+  if (v == impl_->SelectedColor) return;
+  impl_->SelectedColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetFixedHotColor(TColor v) {
-  if (v == fixedHotColor_) return;
-  fixedHotColor_ = v;
+  if (v == impl_->FixedHotColor) return;
+  impl_->FixedHotColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetFocusColor(TColor v) {
-  if (v == focusColor_) return;
-  focusColor_ = v;
+  if (v == impl_->FocusColor) return;
+  impl_->FocusColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetFocusRectVisible(bool v) {
-  if (v == focusRectVisible_) return;
-  focusRectVisible_ = v;
+  if (v == impl_->FocusRectVisible) return;
+  impl_->FocusRectVisible = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetGridLineColor(TColor v) {
-  if (v == gridLineColor_) return;
-  gridLineColor_ = v;
+  if (v == impl_->GridLineColor) return;
+  impl_->GridLineColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetGridLineWidth(int v) {
-  if (v == gridLineWidth_) return;
-  gridLineWidth_ = v;
+  if (v == impl_->GridLineWidth) return;
+  impl_->GridLineWidth = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetGridLineStyle(TFPPenStyle v) {
-  if (v == gridLineStyle_) return;
-  gridLineStyle_ = v;
+  if (v == impl_->GridLineStyle) return;
+  impl_->GridLineStyle = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetDefaultDrawing(bool v) {
-  if (v == defaultDrawing_) return;
-  defaultDrawing_ = v;
+  if (v == impl_->DefaultDrawing) return;
+  impl_->DefaultDrawing = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetTitleStyle(TxTitleStyle v) {
-  if (v == titleStyle_) return;
-  titleStyle_ = v;
+  if (v == impl_->TitleStyle) return;
+  impl_->TitleStyle = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetUseXORFeatures(bool v) {
-  if (v == useXORFeatures_) return;
-  useXORFeatures_ = v;
+  if (v == impl_->UseXORFeatures) return;
+  impl_->UseXORFeatures = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetFlatBorderColor(TColor v) {
-  if (v == flatBorderColor_) return;
-  flatBorderColor_ = v;
+  if (v == impl_->FlatBorderColor) return;
+  impl_->FlatBorderColor = v;
   Invalidate();
 }
 
 void TCustomXGrid::SetTitleImageList(TCustomImageList* v) {
-  if (v == titleImageList_) return;
-  titleImageList_ = v;
+  if (v == impl_->TitleImageList) return;
+  impl_->TitleImageList = v;
   if (v) v->FreeNotification(this);
   VisualChange();
 }
 
 void TCustomXGrid::SetImageList(TCustomImageList* v) {
-  if (v == imageList_) return;
-  imageList_ = v;
+  if (v == impl_->ImageList) return;
+  impl_->ImageList = v;
   if (v) v->FreeNotification(this);
   VisualChange();
 }
 
 // Image lists are not owned: one that goes is forgotten.
 void TCustomXGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TxGridEditing& edit = impl_->Edit;
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == titleImageList_) SetTitleImageList(nullptr);
-  if (AComponent == imageList_) SetImageList(nullptr);
-  if (AComponent == editor_) {
-    editor_ = nullptr;
-    editorOptions_ = 0;
-    editorMode_ = false;
+  if (AComponent == impl_->TitleImageList) SetTitleImageList(nullptr);
+  if (AComponent == impl_->ImageList) SetImageList(nullptr);
+  if (AComponent == edit.Editor) {
+    edit.Editor = nullptr;
+    edit.Options = 0;
+    edit.Mode = false;
   }
-  if (AComponent == stringEditor_) stringEditor_ = nullptr;
-  if (AComponent == buttonEditor_) buttonEditor_ = nullptr;
-  if (AComponent == pickListEditor_) pickListEditor_ = nullptr;
-  if (AComponent == compositeEditor_) compositeEditor_ = nullptr;
+  if (AComponent == edit.StringEditor) edit.StringEditor = nullptr;
+  if (AComponent == edit.ButtonEditor) edit.ButtonEditor = nullptr;
+  if (AComponent == edit.PickListEditor) edit.PickListEditor = nullptr;
+  if (AComponent == edit.CompositeEditor) edit.CompositeEditor = nullptr;
 }
 
 void TCustomXGrid::SetScrollbars(TScrollStyle v) {
-  if (v == scrollBars_) return;
-  scrollBars_ = v;
+  if (v == impl_->Geo.ScrollBars) return;
+  impl_->Geo.ScrollBars = v;
   VisualChange();
 }
 
 void TCustomXGrid::SetBorderStyle(TBorderStyle v) {
-  if (v == borderStyle_) return;
-  borderStyle_ = v;
+  if (v == impl_->BorderStyle) return;
+  impl_->BorderStyle = v;
   applyBorderStyle();
 }
 
 void TCustomXGrid::SetFlat(bool v) {
-  if (v == flat_) return;
-  flat_ = v;
-  if (borderStyle_ == bsSingle) applyBorderStyle();
+  if (v == impl_->Flat) return;
+  impl_->Flat = v;
+  if (impl_->BorderStyle == bsSingle) applyBorderStyle();
   else Invalidate();
 }
 
@@ -544,29 +559,29 @@ void TCustomXGrid::applyBorderStyle() {
   if (!HandleAllocated()) return;
   handle_->SetClientEdge(HasNativeBorder());
   ClientAreaChanged();
-  if (IsLoading() || IsDestroying() || destroying_) return;
+  if (IsLoading() || IsDestroying() || impl_->Destroying) return;
   VisualChange();
-  if (pullBackTopLeft(col_, row_)) VisualChange();
+  if (pullBackTopLeft(impl_->Sel.Col, impl_->Sel.Row)) VisualChange();
 }
 
 void TCustomXGrid::SetColumns(TxGridColumns* v) { Columns()->Assign(v); }
 
 // The update cycle ---------------------------------------------------------
 
-void TCustomXGrid::BeginUpdate() { ++updateCount_; }
+void TCustomXGrid::BeginUpdate() { ++impl_->UpdateCount; }
 
 void TCustomXGrid::EndUpdate(bool aRefresh) {
-  if (updateCount_ > 0) --updateCount_;
-  if (updateCount_ == 0 && aRefresh) VisualChange();
+  if (impl_->UpdateCount > 0) --impl_->UpdateCount;
+  if (impl_->UpdateCount == 0 && aRefresh) VisualChange();
 }
 
 void TCustomXGrid::Invalidate() {
-  if (updateCount_ == 0) TCustomControl::Invalidate();
+  if (impl_->UpdateCount == 0) TCustomControl::Invalidate();
 }
 
 void TCustomXGrid::VisualChange() {
-  if (updateCount_ > 0) return;
-  gridFlags_.Include(gfxVisualChange);
+  if (impl_->UpdateCount > 0) return;
+  impl_->GridFlags.Include(gfxVisualChange);
   updateCachedSizes();
   cacheVisibleGrid();
   updateScrollBars();
@@ -576,12 +591,13 @@ void TCustomXGrid::VisualChange() {
 
 // Sizes changed (a column narrower, a bar shown): a shown editor stays on its cell.
 void TCustomXGrid::followEditor() {
-  if (editorMode_ && editor_ && editor_->Visible()) EditorPos();
+  TxGridEditing& edit = impl_->Edit;
+  if (edit.Mode && edit.Editor && edit.Editor->Visible()) EditorPos();
 }
 
 void TCustomXGrid::UpdateSizes() {
-  if (!HandleAllocated() || IsLoading() || IsDestroying() || destroying_) return;
-  gridFlags_.Include(gfxVisualChange);
+  if (!HandleAllocated() || IsLoading() || IsDestroying() || impl_->Destroying) return;
+  impl_->GridFlags.Include(gfxVisualChange);
   updateCachedSizes();
   cacheVisibleGrid();
   updateScrollBars();
@@ -601,21 +617,22 @@ void TCustomXGrid::InitializeWidget() {
 }
 
 void TCustomXGrid::DestroyHandle() {
+  TxGridEditing& edit = impl_->Edit;
   // The editor's value is kept, without validation, before the windows go.
-  if (editorMode_) {
+  if (edit.Mode) {
     EditorDoGetValue();
-    editorMode_ = false;
-    if (editor_) editor_->SetVisible(false);
+    edit.Mode = false;
+    if (edit.Editor) edit.Editor->SetVisible(false);
   }
-  barVisible_[0] = barVisible_[1] = false;
+  impl_->Geo.BarVisible[0] = impl_->Geo.BarVisible[1] = false;
   TCustomControl::DestroyHandle();
 }
 
 void TCustomXGrid::BoundsChanged(bool ClientSizeChanged) {
   TCustomControl::BoundsChanged(ClientSizeChanged);
-  if (!ClientSizeChanged || gridFlags_.Contains(gfxUpdatingSize)) return;
-  gridFlags_.Include(gfxUpdatingSize);
-  TScopeExit cleanup([&] { gridFlags_.Exclude(gfxUpdatingSize); });
+  if (!ClientSizeChanged || impl_->GridFlags.Contains(gfxUpdatingSize)) return;
+  impl_->GridFlags.Include(gfxUpdatingSize);
+  TScopeExit cleanup([&] { impl_->GridFlags.Exclude(gfxUpdatingSize); });
   resizePullBack();
 }
 
@@ -627,7 +644,7 @@ void TCustomXGrid::TopLeftChanged() {
 
 void TCustomXGrid::BeforeMoveSelection(int DCol, int DRow) { OnBeforeSelection(this, DCol, DRow); }
 
-void TCustomXGrid::MoveSelection() { OnSelection(this, col_, row_); }
+void TCustomXGrid::MoveSelection() { OnSelection(this, impl_->Sel.Col, impl_->Sel.Row); }
 
 void TCustomXGrid::DoPrepareCanvas(int aCol, int aRow, TxGridDrawState aState) {
   OnPrepareCanvas(this, aCol, aRow, aState);
@@ -645,22 +662,25 @@ bool TCustomXGrid::ValidateEntry(int aCol, int aRow, const std::string& OldValue
 }
 
 bool TCustomXGrid::IsColumnTitleCell(int aCol, int aRow) {
-  return fixedRows_ > 0 && aRow == 0 && ColumnsEnabled() && aCol >= FirstGridColumn();
+  return impl_->Geo.FixedRows > 0 && aRow == 0 && ColumnsEnabled() && aCol >= FirstGridColumn();
 }
 
 bool TCustomXGrid::IsCellSelected(int aCol, int aRow) {
-  return aCol >= range_.Left && aCol <= range_.Right && aRow >= range_.Top && aRow <= range_.Bottom;
+  TxGridSelection& sel = impl_->Sel;
+  return aCol >= sel.Range.Left && aCol <= sel.Range.Right && aRow >= sel.Range.Top && aRow <= sel.Range.Bottom;
 }
 
-TAlignment TCustomXGrid::GetDefaultColumnAlignment(int) { return defaultTextStyle_.Alignment; }
-int TCustomXGrid::GetDefaultColumnWidth(int) { return defaultColWidth_; }
-TTextLayout TCustomXGrid::GetDefaultColumnLayout(int) { return defaultTextStyle_.Layout; }
+TAlignment TCustomXGrid::GetDefaultColumnAlignment(int) { return impl_->DefaultTextStyle.Alignment; }
+int TCustomXGrid::GetDefaultColumnWidth(int) { return impl_->Geo.DefaultColWidth; }
+TTextLayout TCustomXGrid::GetDefaultColumnLayout(int) { return impl_->DefaultTextStyle.Layout; }
 bool TCustomXGrid::GetDefaultColumnReadOnly(int) { return false; }
 std::string TCustomXGrid::GetDefaultColumnTitle(int) { return {}; }
 
 // Assign -------------------------------------------------------------------
 
 void TCustomXGrid::Assign(TPersistent* Source) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   auto* src = dynamic_cast<TCustomXGrid*>(Source);
   if (!src) {
     TCustomControl::Assign(Source);
@@ -676,27 +696,27 @@ void TCustomXGrid::Assign(TPersistent* Source) {
     SetColCount(src->ColCount());
   }
   SetRowCount(src->RowCount());
-  SetFixedCols(src->fixedCols_);
-  SetFixedRows(src->fixedRows_);
+  SetFixedCols(src->impl_->Geo.FixedCols);
+  SetFixedRows(src->impl_->Geo.FixedRows);
   SetDefaultRowHeight(src->DefaultRowHeight());
-  if (!src->gridFlags_.Contains(gfxDefRowHeightChanged)) gridFlags_.Exclude(gfxDefRowHeightChanged);
-  SetDefaultColWidth(src->defaultColWidth_);
+  if (!src->impl_->GridFlags.Contains(gfxDefRowHeightChanged)) impl_->GridFlags.Exclude(gfxDefRowHeightChanged);
+  SetDefaultColWidth(src->impl_->Geo.DefaultColWidth);
   if (!src->ColumnsEnabled()) {
-    colSizes_.ClearOwnSizes();
-    for (auto [index, size] : src->colSizes_.OwnSizes()) colSizes_.SetOwnSize(index, size);
+    geo.ColSizes.ClearOwnSizes();
+    for (auto [index, size] : src->impl_->Geo.ColSizes.OwnSizes()) geo.ColSizes.SetOwnSize(index, size);
   }
-  rowSizes_.ClearOwnSizes();
-  for (auto [index, size] : src->rowSizes_.OwnSizes()) rowSizes_.SetOwnSize(index, size);
-  SetOptions(src->options_);
+  geo.RowSizes.ClearOwnSizes();
+  for (auto [index, size] : src->impl_->Geo.RowSizes.OwnSizes()) geo.RowSizes.SetOwnSize(index, size);
+  SetOptions(src->impl_->Options);
   SetColor(src->Color());
-  SetFixedColor(src->fixedColor_);
-  SetAlternateColor(src->alternateColor_);
+  SetFixedColor(src->impl_->FixedColor);
+  SetAlternateColor(src->impl_->AlternateColor);
   Font()->Assign(src->Font());
   SetTitleFont(src->TitleFont());
-  topLeft_ = src->topLeft_;
-  col_ = src->col_;
-  row_ = src->row_;
-  range_ = src->range_;
+  geo.TopLeft = src->impl_->Geo.TopLeft;
+  sel.Col = src->impl_->Sel.Col;
+  sel.Row = src->impl_->Sel.Row;
+  sel.Range = src->impl_->Sel.Range;
 }
 
 // Streaming ----------------------------------------------------------------
@@ -715,6 +735,7 @@ TTextValue integerList(int count, const std::function<int(int)>& sizeOf) {
 // without it: from the ancestor's list when there is one, else from the
 // default size.
 void TCustomXGrid::DefineProperties(TFiler* Filer) {
+  TxGridGeometry& geo = impl_->Geo;
   TCustomControl::DefineProperties(Filer);
   auto* ancestor = dynamic_cast<TCustomXGrid*>(Filer->Ancestor);
   auto hasOwn = [](const TAxisSizes& sizes, const std::function<int(int)>& defaultSize) {
@@ -730,11 +751,13 @@ void TCustomXGrid::DefineProperties(TFiler* Filer) {
     return false;
   };
   auto colWidthOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->effectiveColWidth(i); }; };
-  auto rowHeightOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->rowSizes_.Size(i); }; };
-  bool writeColWidths = ancestor ? differs(ColCount(), ancestor->ColCount(), colWidthOf(this), colWidthOf(ancestor))
-                                 : hasOwn(colSizes_, [this](int i) { return DefaultColWidthOf(i); });
-  bool writeRowHeights = ancestor ? differs(RowCount(), ancestor->RowCount(), rowHeightOf(this), rowHeightOf(ancestor))
-                                  : hasOwn(rowSizes_, [this](int) { return DefaultRowHeight(); });
+  auto rowHeightOf = [](TCustomXGrid* grid) { return [grid](int i) { return grid->impl_->Geo.RowSizes.Size(i); }; };
+  bool writeColWidths = ancestor
+                            ? differs(geo.ColCount(), ancestor->ColCount(), colWidthOf(this), colWidthOf(ancestor))
+                            : hasOwn(geo.ColSizes, [this](int i) { return DefaultColWidthOf(i); });
+  bool writeRowHeights = ancestor
+                             ? differs(geo.RowCount(), ancestor->RowCount(), rowHeightOf(this), rowHeightOf(ancestor))
+                             : hasOwn(geo.RowSizes, [this](int) { return DefaultRowHeight(); });
   // A list with fewer values than the count leaves the other sizes alone.
   Filer->DefineProperty(
       "ColWidths",
@@ -750,4 +773,85 @@ void TCustomXGrid::DefineProperties(TFiler* Filer) {
         for (int i = 0; i < n; ++i) SetRowHeights(i, int(v.List[std::size_t(i)].Int));
       },
       [this, rowHeightOf] { return integerList(RowCount(), rowHeightOf(this)); }, writeRowHeights);
+}
+
+// Accessors ----------------------------------------------------------------
+
+int TCustomXGrid::ColCount() const { return impl_->Geo.ColCount(); }
+
+int TCustomXGrid::RowCount() const { return impl_->Geo.RowCount(); }
+
+int TCustomXGrid::FixedCols() const { return impl_->Geo.FixedCols; }
+
+int TCustomXGrid::FixedRows() const { return impl_->Geo.FixedRows; }
+
+TxGridOptions TCustomXGrid::Options() const { return impl_->Options; }
+
+int TCustomXGrid::DefaultColWidth() const { return impl_->Geo.DefaultColWidth; }
+
+int TCustomXGrid::DefaultRowHeight() const { return impl_->Geo.RowSizes.DefaultSize(); }
+
+bool TCustomXGrid::DefaultDrawing() const { return impl_->DefaultDrawing; }
+
+bool TCustomXGrid::Flat() const { return impl_->Flat; }
+
+TBorderStyle TCustomXGrid::BorderStyle() const { return impl_->BorderStyle; }
+
+TColor TCustomXGrid::FlatBorderColor() const { return impl_->FlatBorderColor; }
+
+TColor TCustomXGrid::AlternateColor() const { return impl_->AlternateColor; }
+
+bool TCustomXGrid::AltColorStartNormal() const { return impl_->AltColorStartNormal; }
+
+TColor TCustomXGrid::FixedHotColor() const { return impl_->FixedHotColor; }
+
+TColor TCustomXGrid::FocusColor() const { return impl_->FocusColor; }
+
+bool TCustomXGrid::FocusRectVisible() const { return impl_->FocusRectVisible; }
+
+TColor TCustomXGrid::GridLineColor() const { return impl_->GridLineColor; }
+
+int TCustomXGrid::GridLineWidth() const { return impl_->GridLineWidth; }
+
+TFPPenStyle TCustomXGrid::GridLineStyle() const { return impl_->GridLineStyle; }
+
+TFont* TCustomXGrid::TitleFont() const { return impl_->TitleFont.get(); }
+
+bool TCustomXGrid::IsTitleFontDefault() const { return impl_->TitleFontIsDefault; }
+
+TCustomImageList* TCustomXGrid::TitleImageList() const { return impl_->TitleImageList; }
+
+TCustomImageList* TCustomXGrid::ImageList() const { return impl_->ImageList; }
+
+TxTitleStyle TCustomXGrid::TitleStyle() const { return impl_->TitleStyle; }
+
+bool TCustomXGrid::UseXORFeatures() const { return impl_->UseXORFeatures; }
+
+TxGridState TCustomXGrid::GridState() const { return impl_->GridState; }
+
+TxGridFlags TCustomXGrid::GridFlags() const { return impl_->GridFlags; }
+
+bool TCustomXGrid::IsUpdating() const { return impl_->UpdateCount > 0; }
+
+const TTextStyle& TCustomXGrid::DefaultTextStyle() const { return impl_->DefaultTextStyle; }
+
+TColor TCustomXGrid::GetFixedColor() { return impl_->FixedColor; }
+
+TColor TCustomXGrid::GetSelectedColor() { return impl_->SelectedColor; }
+
+void TCustomXGrid::ForgetCanvasFont() { impl_->LastCanvasFont = nullptr; }
+
+TBitmap* TCustomXGrid::CheckedBitmap() const { return impl_->CheckedBitmap.get(); }
+
+TBitmap* TCustomXGrid::UncheckedBitmap() const { return impl_->UncheckedBitmap.get(); }
+
+TBitmap* TCustomXGrid::GrayedBitmap() const { return impl_->GrayedBitmap.get(); }
+
+bool TCustomXGrid::HasNativeBorder() const { return impl_->BorderStyle == bsSingle && !impl_->Flat; }
+
+int TCustomXGrid::BorderWidthOfGrid() const { return impl_->Flat && impl_->BorderStyle == bsSingle ? 1 : 0; }
+
+int TCustomXGrid::DefaultColWidthOf(int aCol) {
+  (void)aCol;
+  return impl_->Geo.DefaultColWidth;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 #include "platform/gui/drag.h"
 #include "platform/gui/hint_window.h"
 #include "platform/rtl/scoped_value.h"
@@ -23,68 +24,68 @@ TPoint TCustomXGrid::cellAt(int X, int Y, bool Outbound) {
 }
 
 bool TCustomXGrid::isButtonColumnCell(int aCol, int aRow) const {
-  if (aRow < fixedRows_) return false;
+  if (aRow < impl_->Geo.FixedRows) return false;
   TxGridColumn* c = ColumnFromGridColumn(aCol);
   return c && c->ButtonStyle() == cbsxButtonColumn;
 }
 
 void TCustomXGrid::showSplitCursor(TCursor Cursor) {
   if (this->Cursor() == Cursor) return;
-  savedCursor_ = this->Cursor();
+  impl_->SavedCursor = this->Cursor();
   SetCursor(Cursor);
 }
 
 void TCustomXGrid::restoreCursor(TCursor Cursor) {
-  if (this->Cursor() == Cursor) SetCursor(savedCursor_);
+  if (this->Cursor() == Cursor) SetCursor(impl_->SavedCursor);
 }
 
 void TCustomXGrid::collapseRange() {
-  bool many = options_.Contains(xgoRowSelect) ? range_.Top != range_.Bottom
-                                              : range_.Left != range_.Right || range_.Top != range_.Bottom;
-  if (many) InvalidateRange(range_);
+  TxGridSelection& sel = impl_->Sel;
+  if (sel.HoldsMore(impl_->Options.Contains(xgoRowSelect))) InvalidateRange(sel.Range);
   resetSelection();
-  selectActive_ = false;
+  sel.Active = false;
 }
 
 // Pressing ------------------------------------------------------------------
 
 void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TxGridSelection& sel = impl_->Sel;
   std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (alive.expired() || ComponentState().Contains(csDesigning) || !MouseButtonAllowed(Button)) return;
-  clickSuppressed_ = true;
-  clickMouse_ = {X, Y};
-  clickCell_ = cellAt(X, Y, AllowOutboundEvents);
+  sel.ClickSuppressed = true;
+  sel.ClickMouse = {X, Y};
+  sel.ClickCell = cellAt(X, Y, AllowOutboundEvents);
   // The zone of the last move; a press without one takes the zone under it.
-  if (hotGridZone_ == xgzInvalid) hotGridZone_ = MouseToGridZone(X, Y);
-  switch (hotGridZone_) {
+  if (impl_->HotGridZone == xgzInvalid) impl_->HotGridZone = MouseToGridZone(X, Y);
+  switch (impl_->HotGridZone) {
     case xgzNormal: {
-      clickSuppressed_ = false;
+      sel.ClickSuppressed = false;
       if (!Focused() && CanFocus()) SetFocus();
       if (alive.expired()) return;
-      if (isButtonColumnCell(clickCell_.X, clickCell_.Y)) {
-        gridState_ = xgsButtonColumnClicking;
-        pushedCell_ = clickCell_;
-        cellPushed_ = true;
-        InvalidateCell(clickCell_.X, clickCell_.Y);
+      if (isButtonColumnCell(sel.ClickCell.X, sel.ClickCell.Y)) {
+        impl_->GridState = xgsButtonColumnClicking;
+        impl_->PushedCell = sel.ClickCell;
+        impl_->CellPushed = true;
+        InvalidateCell(sel.ClickCell.X, sel.ClickCell.Y);
         return;
       }
-      if (!hasDataCells()) return;
-      if (!TDragging::Active()) gridState_ = xgsSelecting;
-      if (ColumnCanShowEditor(col_)) {
-        if (AutoEdit && clickCell_.X == col_ && clickCell_.Y == row_) {
+      if (!impl_->Geo.HasDataCells()) return;
+      if (!TDragging::Active()) impl_->GridState = xgsSelecting;
+      if (ColumnCanShowEditor(sel.Col)) {
+        if (AutoEdit && sel.ClickCell.X == sel.Col && sel.ClickCell.Y == sel.Row) {
           SelectEditor();
           EditorShow(true);
           return;
         }
       } else if (Shift.Contains(ssShift)) {
-        SetSelectActive(options_.Contains(xgoRangeSelect));
+        SetSelectActive(impl_->Options.Contains(xgoRangeSelect));
       } else {
-        if (selectActive_) collapseRange();
-        gridFlags_.Include(gfxNeedsSelectActive);
-        pivot_ = clickCell_;
+        if (sel.Active) collapseRange();
+        impl_->GridFlags.Include(gfxNeedsSelectActive);
+        sel.Pivot = sel.ClickCell;
       }
-      if (!MoveExtend(false, clickCell_.X, clickCell_.Y)) {
+      if (!MoveExtend(false, sel.ClickCell.X, sel.ClickCell.Y)) {
         if (alive.expired()) return;
         if (EditorAlwaysShown()) {
           SelectEditor();
@@ -95,34 +96,34 @@ void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
       return;
     }
     case xgzFixedCols:
-      if (options_.Contains(xgoColSizing) && Cursor() == crHSplit) {
-        gridState_ = xgsColSizing;
+      if (impl_->Options.Contains(xgoColSizing) && Cursor() == crHSplit) {
+        impl_->GridState = xgsColSizing;
       } else {
-        gridState_ = xgsColMoving;
-        moveLast_ = {-1, -1};
+        impl_->GridState = xgsColMoving;
+        impl_->MoveLast = {-1, -1};
       }
       break;
     case xgzFixedRows:
-      if (options_.Contains(xgoRowSizing) && Cursor() == crVSplit) {
-        gridState_ = xgsRowSizing;
-        sizing_.Offset = sizing_.EndPos - Y;
+      if (impl_->Options.Contains(xgoRowSizing) && Cursor() == crVSplit) {
+        impl_->GridState = xgsRowSizing;
+        impl_->Sizing.Offset = impl_->Sizing.EndPos - Y;
       } else {
-        gridState_ = xgsRowMoving;
-        moveLast_ = {-1, -1};
+        impl_->GridState = xgsRowMoving;
+        impl_->MoveLast = {-1, -1};
       }
       break;
     case xgzFixedCells:
-      if (options_.Contains(xgoColSizing) && options_.Contains(xgoFixedColSizing) && Cursor() == crHSplit)
-        gridState_ = xgsColSizing;
-      else gridState_ = xgsHeaderClicking;
+      if (impl_->Options.Contains(xgoColSizing) && impl_->Options.Contains(xgoFixedColSizing) && Cursor() == crHSplit)
+        impl_->GridState = xgsColSizing;
+      else impl_->GridState = xgsHeaderClicking;
       break;
     default: return;
   }
-  bool sizing = gridState_ == xgsColSizing || gridState_ == xgsRowSizing;
-  if (!sizing && options_.Contains(xgoHeaderPushedLook) && HeaderPushZones.Contains(hotGridZone_)) {
-    pushedCell_ = clickCell_;
-    cellPushed_ = true;
-    InvalidateCell(clickCell_.X, clickCell_.Y);
+  bool sizing = impl_->GridState == xgsColSizing || impl_->GridState == xgsRowSizing;
+  if (!sizing && impl_->Options.Contains(xgoHeaderPushedLook) && HeaderPushZones.Contains(impl_->HotGridZone)) {
+    impl_->PushedCell = sel.ClickCell;
+    impl_->CellPushed = true;
+    InvalidateCell(sel.ClickCell.X, sel.ClickCell.Y);
   }
 }
 
@@ -131,30 +132,30 @@ void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 void TCustomXGrid::headerTracking(int X, int Y) {
   TxGridZone zone = MouseToGridZone(X, Y);
   TPoint cell = cellAt(X, Y, false);
-  if (zone != hotGridZone_ || cell.X != hotCell_.X || cell.Y != hotCell_.Y) {
-    TPoint old = hotCell_;
-    hotCell_ = {-1, -1};
-    if (hotCellPainted_) {
-      hotCellPainted_ = false;
+  if (zone != impl_->HotGridZone || cell.X != impl_->HotCell.X || cell.Y != impl_->HotCell.Y) {
+    TPoint old = impl_->HotCell;
+    impl_->HotCell = {-1, -1};
+    if (impl_->HotCellPainted) {
+      impl_->HotCellPainted = false;
       InvalidateCell(old.X, old.Y);
     }
     bool buttonColumn = isButtonColumnCell(cell.X, cell.Y);
-    if (cell.X >= 0 && cell.Y >= 0 && (buttonColumn || options_.Contains(xgoHeaderHotTracking))) {
-      hotCell_ = cell;
+    if (cell.X >= 0 && cell.Y >= 0 && (buttonColumn || impl_->Options.Contains(xgoHeaderHotTracking))) {
+      impl_->HotCell = cell;
       InvalidateCell(cell.X, cell.Y);
     }
-    if (buttonColumn || options_.Contains(xgoHeaderPushedLook)) {
-      bool onPushed = cell.X == pushedCell_.X && cell.Y == pushedCell_.Y;
-      if (cellPushed_ && !onPushed) {
-        cellPushed_ = false;
-        InvalidateCell(pushedCell_.X, pushedCell_.Y);
-      } else if (!cellPushed_ && onPushed && pushedCell_.X >= 0) {
-        cellPushed_ = true;
-        InvalidateCell(pushedCell_.X, pushedCell_.Y);
+    if (buttonColumn || impl_->Options.Contains(xgoHeaderPushedLook)) {
+      bool onPushed = cell.X == impl_->PushedCell.X && cell.Y == impl_->PushedCell.Y;
+      if (impl_->CellPushed && !onPushed) {
+        impl_->CellPushed = false;
+        InvalidateCell(impl_->PushedCell.X, impl_->PushedCell.Y);
+      } else if (!impl_->CellPushed && onPushed && impl_->PushedCell.X >= 0) {
+        impl_->CellPushed = true;
+        InvalidateCell(impl_->PushedCell.X, impl_->PushedCell.Y);
       }
     }
   }
-  hotGridZone_ = zone;
+  impl_->HotGridZone = zone;
 }
 
 void TCustomXGrid::MouseMove(TShiftState Shift, int X, int Y) {
@@ -162,31 +163,32 @@ void TCustomXGrid::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (alive.expired() || TDragging::Active()) return;
   headerTracking(X, Y);
-  switch (gridState_) {
+  switch (impl_->GridState) {
     case xgsSelecting:
-      if (hasDataCells()) {
+      if (impl_->Geo.HasDataCells()) {
         TPoint cell = MouseToLogcell({X, Y});
-        if (gridFlags_.Contains(gfxNeedsSelectActive)) SetSelectActive(cell.X != pivot_.X || cell.Y != pivot_.Y);
+        if (impl_->GridFlags.Contains(gfxNeedsSelectActive))
+          SetSelectActive(cell.X != impl_->Sel.Pivot.X || cell.Y != impl_->Sel.Pivot.Y);
         MoveExtend(false, cell.X, cell.Y);
       }
       break;
     case xgsRowMoving:
-      if (options_.Contains(xgoRowMoving)) dragMove(false, X, Y);
+      if (impl_->Options.Contains(xgoRowMoving)) dragMove(false, X, Y);
       break;
     case xgsColMoving:
-      if (options_.Contains(xgoColMoving)) dragMove(true, X, Y);
+      if (impl_->Options.Contains(xgoColMoving)) dragMove(true, X, Y);
       break;
     case xgsHeaderClicking:
     case xgsButtonColumnClicking: break;
     default: {
-      bool handled = options_.Contains(xgoColSizing) && colSizingMove(X, Y);
-      if (!handled && options_.Contains(xgoRowSizing)) rowSizingMove(X, Y);
+      bool handled = impl_->Options.Contains(xgoColSizing) && colSizingMove(X, Y);
+      if (!handled && impl_->Options.Contains(xgoRowSizing)) rowSizingMove(X, Y);
       if (alive.expired()) return;
       TPoint cell = cellAt(X, Y, false);
-      if (cell.X != mouseCell_.X || cell.Y != mouseCell_.Y) {
+      if (cell.X != impl_->MouseCell.X || cell.Y != impl_->MouseCell.Y) {
         CancelHint();
         ShowCellHint({X, Y});
-        mouseCell_ = cell;
+        impl_->MouseCell = cell;
       }
     }
   }
@@ -195,26 +197,27 @@ void TCustomXGrid::MouseMove(TShiftState Shift, int X, int Y) {
 // Sizing ----------------------------------------------------------------------
 
 void TCustomXGrid::showSizingLine(int Pos) {
-  sizing_.LineShown = true;
-  sizing_.LinePos = Pos;
+  impl_->Sizing.LineShown = true;
+  impl_->Sizing.LinePos = Pos;
   Invalidate();
 }
 
 void TCustomXGrid::drawSizingLine() {
-  if (!sizing_.LineShown) return;
+  TxGridGeometry& geo = impl_->Geo;
+  if (!impl_->Sizing.LineShown) return;
   TCanvas* c = Canvas();
   c->Pen()->SetMode(pmXor);
   c->Pen()->SetColor(clWhite);
   c->Pen()->SetWidth(1);
-  if (gridState_ == xgsColSizing) {
-    int x = UseRightToLeftAlignment() ? mirrorX(sizing_.LinePos) : sizing_.LinePos;
+  if (impl_->GridState == xgsColSizing) {
+    int x = UseRightToLeftAlignment() ? geo.MirrorX(impl_->Sizing.LinePos) : impl_->Sizing.LinePos;
     c->MoveTo(x, 0);
-    c->LineTo(x, maxClientXY_.Y);
+    c->LineTo(x, geo.MaxClientXY.Y);
   } else {
-    int from = UseRightToLeftAlignment() ? clientRect_.Right : 0;
-    int to = UseRightToLeftAlignment() ? mirrorX(maxClientXY_.X) : maxClientXY_.X;
-    c->MoveTo(from, sizing_.LinePos);
-    c->LineTo(to, sizing_.LinePos);
+    int from = UseRightToLeftAlignment() ? geo.ClientRect.Right : 0;
+    int to = UseRightToLeftAlignment() ? geo.MirrorX(geo.MaxClientXY.X) : geo.MaxClientXY.X;
+    c->MoveTo(from, impl_->Sizing.LinePos);
+    c->LineTo(to, impl_->Sizing.LinePos);
   }
   c->Pen()->SetMode(pmCopy);
 }
@@ -222,42 +225,43 @@ void TCustomXGrid::drawSizingLine() {
 // Hovering over the title row shows the split cursor near a column border;
 // dragging sizes the column chosen on the first move.
 bool TCustomXGrid::colSizingMove(int X, int Y) {
+  TxGridGeometry& geo = impl_->Geo;
   bool rtl = UseRightToLeftAlignment();
-  int x = rtl ? mirrorX(X) : X;
-  int minIndex = options_.Contains(xgoFixedColSizing) ? 0 : fixedCols_;
-  if (gridState_ == xgsColSizing) {
-    if (!gridFlags_.Contains(gfxSizingStarted)) startColSizing(X);
-    if (!gridFlags_.Contains(gfxSizingStarted)) return true;
-    int size = x + sizing_.Offset - sizing_.StartPos;
-    if (useXORFeatures_) {
-      showSizingLine(std::max(x, sizing_.StartPos));
+  int x = rtl ? geo.MirrorX(X) : X;
+  int minIndex = impl_->Options.Contains(xgoFixedColSizing) ? 0 : geo.FixedCols;
+  if (impl_->GridState == xgsColSizing) {
+    if (!impl_->GridFlags.Contains(gfxSizingStarted)) startColSizing(X);
+    if (!impl_->GridFlags.Contains(gfxSizingStarted)) return true;
+    int size = x + impl_->Sizing.Offset - impl_->Sizing.StartPos;
+    if (impl_->UseXORFeatures) {
+      showSizingLine(std::max(x, impl_->Sizing.StartPos));
     } else {
-      SetColWidths(sizing_.Index, std::max(0, size));
+      SetColWidths(impl_->Sizing.Index, std::max(0, size));
     }
-    HeaderSizing(true, sizing_.Index, size);
+    HeaderSizing(true, impl_->Sizing.Index, size);
     return true;
   }
-  bool inTitles = Y < BorderWidthOfGrid() + fixedHeight_;
-  bool beyondFixed = ColCount() > fixedCols_ && x > fixedWidth_;
-  if (inTitles && (options_.Contains(xgoFixedColSizing) || beyondFixed) && ColCount() > 0) {
+  bool inTitles = Y < BorderWidthOfGrid() + geo.FixedHeight;
+  bool beyondFixed = geo.ColCount() > geo.FixedCols && x > geo.FixedWidth;
+  if (inTitles && (impl_->Options.Contains(xgoFixedColSizing) || beyondFixed) && geo.ColCount() > 0) {
     int index = cellAt(X, Y, true).X;
-    if (x >= gridWidth_ || index < 0) index = ColCount() - 1;
+    if (x >= geo.GridWidth || index < 0) index = geo.ColCount() - 1;
     int start, end;
     relativeSpan(true, index, start, end);
     int edge = end, sized = index;
-    if (end <= clientWidth_) {
+    if (end <= geo.ClientWidth) {
       if (std::abs(x - start) < std::abs(x - end)) {
         edge = start;
         sized = index - 1;
-        while (sized > fixedCols_ && colGeometry_.Size(sized) == 0) --sized;
+        while (sized > geo.FixedCols && geo.ColGeometry.Size(sized) == 0) --sized;
       }
     } else {
-      edge = clientWidth_;
+      edge = geo.ClientWidth;
     }
     if (std::abs(x - edge) < sizingReach && sized >= minIndex) {
       showSplitCursor(crHSplit);
-      sizing_.LineShown = false;
-      sizing_.Index = sized;
+      impl_->Sizing.LineShown = false;
+      impl_->Sizing.Index = sized;
       return true;
     }
   }
@@ -266,9 +270,11 @@ bool TCustomXGrid::colSizingMove(int X, int Y) {
 }
 
 void TCustomXGrid::startColSizing(int X) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   bool rtl = UseRightToLeftAlignment();
-  int x = rtl ? mirrorX(X) : X, clickX = rtl ? mirrorX(clickMouse_.X) : clickMouse_.X;
-  int clicked = clickCell_.X;
+  int x = rtl ? geo.MirrorX(X) : X, clickX = rtl ? geo.MirrorX(sel.ClickMouse.X) : sel.ClickMouse.X;
+  int clicked = sel.ClickCell.X;
   if (clicked < 0) return;
   int start, end;
   relativeSpan(true, clicked, start, end);
@@ -283,51 +289,52 @@ void TCustomXGrid::startColSizing(int X) {
     if (x > clickX) {
       while (index >= 0 && hidden(index)) --index;
     } else {
-      while (index > fixedCols_ && colGeometry_.Size(index) == 0) --index;
+      while (index > geo.FixedCols && geo.ColGeometry.Size(index) == 0) --index;
     }
   } else if (x > clickX) {
     // Columns of width 0 right after the clicked one can be pulled open.
-    for (int c = clicked + 1; c < ColCount() && colGeometry_.Size(c) == 0; ++c)
+    for (int c = clicked + 1; c < geo.ColCount() && geo.ColGeometry.Size(c) == 0; ++c)
       if (!hidden(c)) index = c;
   }
-  if (index < (options_.Contains(xgoFixedColSizing) ? 0 : fixedCols_)) return;
-  sizing_.Index = index;
-  relativeSpan(true, index, sizing_.StartPos, sizing_.EndPos);
-  sizing_.Offset = sizing_.EndPos - clickX;
-  gridFlags_.Include(gfxSizingStarted);
+  if (index < (impl_->Options.Contains(xgoFixedColSizing) ? 0 : geo.FixedCols)) return;
+  impl_->Sizing.Index = index;
+  relativeSpan(true, index, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
+  impl_->Sizing.Offset = impl_->Sizing.EndPos - clickX;
+  impl_->GridFlags.Include(gfxSizingStarted);
 }
 
 bool TCustomXGrid::rowSizingMove(int X, int Y) {
-  if (gridState_ == xgsRowSizing) {
-    int size = Y + sizing_.Offset - sizing_.StartPos;
-    if (useXORFeatures_) {
-      showSizingLine(std::max(Y, sizing_.StartPos));
+  TxGridGeometry& geo = impl_->Geo;
+  if (impl_->GridState == xgsRowSizing) {
+    int size = Y + impl_->Sizing.Offset - impl_->Sizing.StartPos;
+    if (impl_->UseXORFeatures) {
+      showSizingLine(std::max(Y, impl_->Sizing.StartPos));
     } else {
-      SetRowHeights(sizing_.Index, std::max(0, size));
+      SetRowHeights(impl_->Sizing.Index, std::max(0, size));
     }
-    HeaderSizing(false, sizing_.Index, size);
+    HeaderSizing(false, impl_->Sizing.Index, size);
     return true;
   }
-  int x = UseRightToLeftAlignment() ? mirrorX(X) : X;
-  if (x < BorderWidthOfGrid() + fixedWidth_ && Y > fixedHeight_ && RowCount() > fixedRows_) {
+  int x = UseRightToLeftAlignment() ? geo.MirrorX(X) : X;
+  if (x < BorderWidthOfGrid() + geo.FixedWidth && Y > geo.FixedHeight && geo.RowCount() > geo.FixedRows) {
     int index = cellAt(X, Y, true).Y;
-    if (Y >= gridHeight_ || index < 0) index = RowCount() - 1;
+    if (Y >= geo.GridHeight || index < 0) index = geo.RowCount() - 1;
     int start, end;
     relativeSpan(false, index, start, end);
     int edge = end, sized = index;
-    if (end <= clientHeight_) {
+    if (end <= geo.ClientHeight) {
       if (std::abs(Y - start) < std::abs(Y - end)) {
         edge = start;
         sized = index - 1;
       }
     } else {
-      edge = clientHeight_;
+      edge = geo.ClientHeight;
     }
-    if (std::abs(Y - edge) <= 2 && sized >= fixedRows_) {
+    if (std::abs(Y - edge) <= 2 && sized >= geo.FixedRows) {
       showSplitCursor(crVSplit);
-      sizing_.LineShown = false;
-      sizing_.Index = sized;
-      relativeSpan(false, sized, sizing_.StartPos, sizing_.EndPos);
+      impl_->Sizing.LineShown = false;
+      impl_->Sizing.Index = sized;
+      relativeSpan(false, sized, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
       return true;
     }
   }
@@ -336,49 +343,50 @@ bool TCustomXGrid::rowSizingMove(int X, int Y) {
 }
 
 void TCustomXGrid::finishSizing(int X, int Y) {
-  bool isCol = gridState_ == xgsColSizing;
-  if (isCol && !gridFlags_.Contains(gfxSizingStarted)) return;
-  if (sizing_.Index < 0) return;
-  if (sizing_.LineShown) {
-    sizing_.LineShown = false;
+  bool isCol = impl_->GridState == xgsColSizing;
+  if (isCol && !impl_->GridFlags.Contains(gfxSizingStarted)) return;
+  if (impl_->Sizing.Index < 0) return;
+  if (impl_->Sizing.LineShown) {
+    impl_->Sizing.LineShown = false;
     Invalidate();
   }
-  int pos = isCol ? (UseRightToLeftAlignment() ? mirrorX(X) : X) : Y;
-  int size = std::max(0, pos - sizing_.StartPos + sizing_.Offset);
-  if (isCol) SetColWidths(sizing_.Index, size);
-  else SetRowHeights(sizing_.Index, size);
-  HeaderSized(isCol, sizing_.Index);
+  int pos = isCol ? (UseRightToLeftAlignment() ? impl_->Geo.MirrorX(X) : X) : Y;
+  int size = std::max(0, pos - impl_->Sizing.StartPos + impl_->Sizing.Offset);
+  if (isCol) SetColWidths(impl_->Sizing.Index, size);
+  else SetRowHeights(impl_->Sizing.Index, size);
+  HeaderSized(isCol, impl_->Sizing.Index);
 }
 
 // Moving columns and rows by drag ---------------------------------------------
 
 void TCustomXGrid::dragMove(bool IsCol, int X, int Y) {
-  int moved = IsCol ? X - clickMouse_.X : Y - clickMouse_.Y;
+  TxGridSelection& sel = impl_->Sel;
+  int moved = IsCol ? X - sel.ClickMouse.X : Y - sel.ClickMouse.Y;
   if (std::abs(moved) > DragDx && Cursor() != crMultiDrag) {
     showSplitCursor(crMultiDrag);
-    moveLast_ = {-1, -1};
+    impl_->MoveLast = {-1, -1};
     resetOffset(IsCol, !IsCol);
   }
   if (Cursor() != crMultiDrag) return;
   TPoint cell = cellAt(X, Y, true);
   int index = IsCol ? cell.X : cell.Y;
-  if (index < (IsCol ? fixedCols_ : fixedRows_) || index == moveLast_.X) return;
-  int dragged = IsCol ? clickCell_.X : clickCell_.Y;
+  if (index < impl_->Geo.FixedCount(IsCol) || index == impl_->MoveLast.X) return;
+  int dragged = IsCol ? sel.ClickCell.X : sel.ClickCell.Y;
   int start, end;
   ColRowToOffset(IsCol, true, index, start, end);
   // After the dragged one the line marks the far edge, before it the near one.
   bool farEdge = index > dragged;
   if (IsCol && UseRightToLeftAlignment()) farEdge = !farEdge;
-  moveLast_ = {index, farEdge ? end : start};
-  MoveIndicatorPos = moveLast_.Y;
+  impl_->MoveLast = {index, farEdge ? end : start};
+  MoveIndicatorPos = impl_->MoveLast.Y;
   Invalidate();
 }
 
 void TCustomXGrid::finishDrag(bool IsCol, int X, int Y) {
-  int dragged = IsCol ? clickCell_.X : clickCell_.Y;
+  int dragged = IsCol ? impl_->Sel.ClickCell.X : impl_->Sel.ClickCell.Y;
   MoveIndicatorPos = -1;
   if (Cursor() == crMultiDrag) {
-    int target = moveLast_.X;
+    int target = impl_->MoveLast.X;
     restoreCursor(crMultiDrag);
     if (target < 0) return;
     if (target == dragged) Invalidate();
@@ -392,35 +400,36 @@ void TCustomXGrid::finishDrag(bool IsCol, int X, int Y) {
 // Releasing -------------------------------------------------------------------
 
 void TCustomXGrid::unpushHeader() {
-  if (pushedCell_.X < 0 && !cellPushed_) return;
-  TPoint old = pushedCell_;
-  pushedCell_ = {-1, -1};
-  cellPushed_ = false;
+  if (impl_->PushedCell.X < 0 && !impl_->CellPushed) return;
+  TPoint old = impl_->PushedCell;
+  impl_->PushedCell = {-1, -1};
+  impl_->CellPushed = false;
   InvalidateCell(old.X, old.Y);
 }
 
 void TCustomXGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TxGridSelection& sel = impl_->Sel;
   std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (alive.expired() || ComponentState().Contains(csDesigning) || !MouseButtonAllowed(Button)) return;
   TPoint cell = cellAt(X, Y, AllowOutboundEvents);
-  bool onClicked = cell.X == clickCell_.X && cell.Y == clickCell_.Y && cell.X >= 0;
-  TxGridState state = gridState_;
-  gridState_ = xgsNormal;
+  bool onClicked = cell.X == sel.ClickCell.X && cell.Y == sel.ClickCell.Y && cell.X >= 0;
+  TxGridState state = impl_->GridState;
+  impl_->GridState = xgsNormal;
   TScopeExit resetState([&] {
     if (!alive.expired()) {
-      gridState_ = xgsNormal;
-      gridFlags_.Exclude(gfxSizingStarted);
-      gridFlags_.Exclude(gfxNeedsSelectActive);
+      impl_->GridState = xgsNormal;
+      impl_->GridFlags.Exclude(gfxSizingStarted);
+      impl_->GridFlags.Exclude(gfxNeedsSelectActive);
     }
   });
   switch (state) {
     case xgsNormal:
-      if (onClicked && hasDataCells() && CellToGridZone(cell.X, cell.Y) == xgzNormal)
+      if (onClicked && impl_->Geo.HasDataCells() && CellToGridZone(cell.X, cell.Y) == xgzNormal)
         CellClick(cell.X, cell.Y, {X, Y}, Button);
       break;
     case xgsSelecting:
-      if (selectActive_) {
+      if (sel.Active) {
         TPoint logical = MouseToLogcell({X, Y});
         MoveExtend(false, logical.X, logical.Y);
       } else {
@@ -428,14 +437,14 @@ void TCustomXGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       }
       break;
     case xgsColSizing:
-      gridState_ = state;  // the line and the final size belong to the sizing state
+      impl_->GridState = state;  // the line and the final size belong to the sizing state
       finishSizing(X, Y);
-      gridState_ = xgsNormal;
+      impl_->GridState = xgsNormal;
       break;
     case xgsRowSizing:
-      gridState_ = state;
+      impl_->GridState = state;
       finishSizing(X, Y);
-      gridState_ = xgsNormal;
+      impl_->GridState = xgsNormal;
       break;
     case xgsColMoving: finishDrag(true, X, Y); break;
     case xgsRowMoving: finishDrag(false, X, Y); break;
@@ -448,63 +457,64 @@ void TCustomXGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   }
   resetState.Dismiss();
   if (alive.expired()) return;
-  gridState_ = xgsNormal;
-  gridFlags_.Exclude(gfxSizingStarted);
-  gridFlags_.Exclude(gfxNeedsSelectActive);
+  impl_->GridState = xgsNormal;
+  impl_->GridFlags.Exclude(gfxSizingStarted);
+  impl_->GridFlags.Exclude(gfxNeedsSelectActive);
   unpushHeader();
-  clickCell_ = {-1, -1};
+  sel.ClickCell = {-1, -1};
 }
 
 void TCustomXGrid::DblClick() {
-  selectActive_ = false;
-  gridState_ = xgsNormal;
-  if (options_.Contains(xgoColSizing) && Cursor() == crHSplit) {
-    if (options_.Contains(xgoDblClickAutoSize) && sizing_.Index >= 0 && sizing_.Index < ColCount()) {
-      int before = ColWidths(sizing_.Index);
-      AutoAdjustColumn(sizing_.Index);
-      if (ColWidths(sizing_.Index) != before) restoreCursor(crHSplit);
+  impl_->Sel.Active = false;
+  impl_->GridState = xgsNormal;
+  if (impl_->Options.Contains(xgoColSizing) && Cursor() == crHSplit) {
+    if (impl_->Options.Contains(xgoDblClickAutoSize) && impl_->Sizing.Index >= 0 && impl_->Sizing.Index < ColCount()) {
+      int before = ColWidths(impl_->Sizing.Index);
+      AutoAdjustColumn(impl_->Sizing.Index);
+      if (ColWidths(impl_->Sizing.Index) != before) restoreCursor(crHSplit);
     }
     return;
   }
-  if (options_.Contains(xgoDblClickAutoSize) && options_.Contains(xgoRowSizing) && Cursor() == crVSplit) return;
+  if (impl_->Options.Contains(xgoDblClickAutoSize) && impl_->Options.Contains(xgoRowSizing) && Cursor() == crVSplit)
+    return;
   TCustomControl::DblClick();
 }
 
 void TCustomXGrid::Click() {
-  if (!clickSuppressed_) TCustomControl::Click();
+  if (!impl_->Sel.ClickSuppressed) TCustomControl::Click();
 }
 
 // Entering, leaving and cell hints --------------------------------------------
 
 void TCustomXGrid::MouseEnter() {
-  ownHint_ = Hint();
+  impl_->OwnHint = Hint();
   TCustomControl::MouseEnter();
 }
 
 void TCustomXGrid::MouseLeave() {
-  if (options_.Contains(xgoCellHints) || options_.Contains(xgoTruncCellHints)) {
-    SetHint(ownHint_);
-    cellHintShown_ = false;
+  if (impl_->Options.Contains(xgoCellHints) || impl_->Options.Contains(xgoTruncCellHints)) {
+    SetHint(impl_->OwnHint);
+    impl_->CellHintShown = false;
   }
-  TPoint hot = hotCell_;
-  hotCell_ = {-1, -1};
-  hotGridZone_ = xgzInvalid;
+  TPoint hot = impl_->HotCell;
+  impl_->HotCell = {-1, -1};
+  impl_->HotGridZone = xgzInvalid;
   if (hot.X >= 0) InvalidateCell(hot.X, hot.Y);
   TCustomControl::MouseLeave();
 }
 
 void TCustomXGrid::ShowCellHint(TPoint Point) {
-  if (!options_.Contains(xgoCellHints) && !options_.Contains(xgoTruncCellHints)) return;
+  if (!impl_->Options.Contains(xgoCellHints) && !impl_->Options.Contains(xgoTruncCellHints)) return;
   TPoint cell = cellAt(Point.X, Point.Y, false);
   if (cell.X < 0 || cell.Y < 0) return;
   // A hint set while the mouse was inside counts as the control's own.
-  if (!cellHintShown_) ownHint_ = Hint();
+  if (!impl_->CellHintShown) impl_->OwnHint = Hint();
   PrepareCellHints(cell.X, cell.Y);
   std::string hint, truncated;
   {
     TScopeExit unprepareHints([&] { UnprepareCellHints(); });
-    if (options_.Contains(xgoCellHints)) hint = GetCellHintText(cell.X, cell.Y);
-    if (options_.Contains(xgoTruncCellHints)) {
+    if (impl_->Options.Contains(xgoCellHints)) hint = GetCellHintText(cell.X, cell.Y);
+    if (impl_->Options.Contains(xgoTruncCellHints)) {
       truncated = GetTruncCellHintText(cell.X, cell.Y);
       PrepareCanvas(cell.X, cell.Y, GetGridDrawState(cell.X, cell.Y));
       if (Canvas()->TextWidth(truncated) + 2 * CellPadding < ColWidths(cell.X)) truncated.clear();
@@ -520,16 +530,16 @@ void TCustomXGrid::ShowCellHint(TPoint Point) {
     shown = truncated.empty() ? hint : truncated;
   } else {
     shown = joined(hint, truncated);
-    if (CellHintPriority == chpxAll && !shown.empty()) shown = ownHint_ + '\r' + shown;
+    if (CellHintPriority == chpxAll && !shown.empty()) shown = impl_->OwnHint + '\r' + shown;
   }
-  if (shown.empty()) shown = ownHint_;
-  if (!shown.empty() && !editorMode_ && !ComponentState().Contains(csDesigning)) {
+  if (shown.empty()) shown = impl_->OwnHint;
+  if (!shown.empty() && !impl_->Edit.Mode && !ComponentState().Contains(csDesigning)) {
     SetHint(shown);
-    cellHintShown_ = true;
+    impl_->CellHintShown = true;
     ShowHintAt(this, Point, shown);
   } else {
-    SetHint(ownHint_);
-    cellHintShown_ = false;
+    SetHint(impl_->OwnHint);
+    impl_->CellHintShown = false;
     CancelHint();
   }
 }

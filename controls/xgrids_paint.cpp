@@ -5,79 +5,84 @@
 #include <algorithm>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 #include "platform/gui/cell_painting.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/theme_services.h"
 #include "platform/rtl/scoped_value.h"
 
 void TCustomXGrid::Paint() {
-  if (gridFlags_.Contains(gfxVisualChange)) {
-    gridFlags_.Include(gfxPainting);
-    TScopeExit endPainting([&] { gridFlags_.Exclude(gfxPainting); });
+  if (impl_->GridFlags.Contains(gfxVisualChange)) {
+    impl_->GridFlags.Include(gfxPainting);
+    TScopeExit endPainting([&] { impl_->GridFlags.Exclude(gfxPainting); });
     UpdateSizes();
-    gridFlags_.Exclude(gfxVisualChange);
+    impl_->GridFlags.Exclude(gfxVisualChange);
   }
   TCustomControl::Paint();
-  if (updateCount_ > 0) return;
+  if (impl_->UpdateCount > 0) return;
   // The paint starts with the control's font on the canvas.
-  lastCanvasFont_ = nullptr;
+  impl_->LastCanvasFont = nullptr;
   drawEdges();
   DrawAllRows();
   drawMoveIndicator();
   drawSizingLine();
-  if (flat_ && borderStyle_ == bsSingle) {
+  if (impl_->Flat && impl_->BorderStyle == bsSingle) {
     TRect client = ClientRect();
     Canvas()->Brush()->SetStyle(bsSolid);
-    Canvas()->Brush()->SetColor(flatBorderColor_);
+    Canvas()->Brush()->SetColor(impl_->FlatBorderColor);
     Canvas()->FrameRect(Rect(0, 0, client.Width(), client.Height()));
   }
 }
 
 // The space right of and below the grid takes the grid's colour.
 void TCustomXGrid::drawEdges() {
+  TxGridGeometry& geo = impl_->Geo;
   TCanvas* c = Canvas();
   int border = BorderWidthOfGrid();
-  int right = maxClientXY_.X + border, bottom = maxClientXY_.Y + border;
-  auto mirrored = [this](TRect r) {
-    return UseRightToLeftAlignment() ? Rect(clientRect_.Right - r.Right, r.Top, clientRect_.Right - r.Left, r.Bottom)
-                                     : r;
+  int right = geo.MaxClientXY.X + border, bottom = geo.MaxClientXY.Y + border;
+  auto mirrored = [this, &geo](TRect r) {
+    return UseRightToLeftAlignment()
+               ? Rect(geo.ClientRect.Right - r.Right, r.Top, geo.ClientRect.Right - r.Left, r.Bottom)
+               : r;
   };
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Color());
-  if (right < clientRect_.Right) c->FillRect(mirrored(Rect(right, 0, clientRect_.Right, clientRect_.Bottom)));
-  if (bottom < clientRect_.Bottom) c->FillRect(mirrored(Rect(0, bottom, right, clientRect_.Bottom)));
+  if (right < geo.ClientRect.Right) c->FillRect(mirrored(Rect(right, 0, geo.ClientRect.Right, geo.ClientRect.Bottom)));
+  if (bottom < geo.ClientRect.Bottom) c->FillRect(mirrored(Rect(0, bottom, right, geo.ClientRect.Bottom)));
 }
 
 void TCustomXGrid::drawMoveIndicator() {
-  if (MoveIndicatorPos < 0 || (gridState_ != xgsColMoving && gridState_ != xgsRowMoving)) return;
+  TxGridGeometry& geo = impl_->Geo;
+  if (MoveIndicatorPos < 0 || (impl_->GridState != xgsColMoving && impl_->GridState != xgsRowMoving)) return;
   TCanvas* c = Canvas();
   c->Pen()->SetStyle(psSolid);
   c->Pen()->SetColor(clRed);
   c->Pen()->SetWidth(3);
-  if (gridState_ == xgsColMoving) {
+  if (impl_->GridState == xgsColMoving) {
     c->MoveTo(MoveIndicatorPos, 0);
-    c->LineTo(MoveIndicatorPos, maxClientXY_.Y);
+    c->LineTo(MoveIndicatorPos, geo.MaxClientXY.Y);
   } else if (UseRightToLeftAlignment()) {
-    c->MoveTo(clientRect_.Right, MoveIndicatorPos);
-    c->LineTo(mirrorX(maxClientXY_.X), MoveIndicatorPos);
+    c->MoveTo(geo.ClientRect.Right, MoveIndicatorPos);
+    c->LineTo(geo.MirrorX(geo.MaxClientXY.X), MoveIndicatorPos);
   } else {
     c->MoveTo(0, MoveIndicatorPos);
-    c->LineTo(maxClientXY_.X, MoveIndicatorPos);
+    c->LineTo(geo.MaxClientXY.X, MoveIndicatorPos);
   }
   c->Pen()->SetWidth(1);
 }
 
 void TCustomXGrid::DrawAllRows() {
-  for (int r = visibleGrid_.Top; r <= visibleGrid_.Bottom; ++r) DrawRow(r);
-  for (int r = 0; r < fixedRows_ && r < RowCount(); ++r) DrawRow(r);
+  TxGridGeometry& geo = impl_->Geo;
+  for (int r = geo.VisibleGrid.Top; r <= geo.VisibleGrid.Bottom; ++r) DrawRow(r);
+  for (int r = 0; r < geo.FixedRows && r < geo.RowCount(); ++r) DrawRow(r);
 }
 
 TxGridDrawState TCustomXGrid::hotAndPushed(int aCol, int aRow, TxGridDrawState State) {
-  if (hotCell_.X == aCol && hotCell_.Y == aRow && !cellPushed_) {
+  if (impl_->HotCell.X == aCol && impl_->HotCell.Y == aRow && !impl_->CellPushed) {
     State.Include(xgdHot);
-    hotCellPainted_ = true;
+    impl_->HotCellPainted = true;
   }
-  if (cellPushed_ && pushedCell_.X == aCol && pushedCell_.Y == aRow) State.Include(xgdPushed);
+  if (impl_->CellPushed && impl_->PushedCell.X == aCol && impl_->PushedCell.Y == aRow) State.Include(xgdPushed);
   return State;
 }
 
@@ -90,6 +95,8 @@ void TCustomXGrid::drawCellOfRow(int aCol, int aRow, const TRect& R, TxGridDrawS
 }
 
 void TCustomXGrid::DrawRow(int aRow) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   int top = 0, bottom = 0;
   ColRowToOffset(false, true, aRow, top, bottom);
   if (bottom <= top) return;
@@ -97,17 +104,17 @@ void TCustomXGrid::DrawRow(int aRow) {
   if (bottom <= clip.Top || top >= clip.Bottom) return;
   auto meetsClip = [&clip](int left, int right) { return right > left && right > clip.Left && left < clip.Right; };
   int left = 0, right = 0;
-  for (int c = visibleGrid_.Left; c <= visibleGrid_.Right; ++c) {
+  for (int c = geo.VisibleGrid.Left; c <= geo.VisibleGrid.Right; ++c) {
     ColRowToOffset(true, true, c, left, right);
     if (meetsClip(left, right)) drawCellOfRow(c, aRow, Rect(left, top, right, bottom), GetGridDrawState(c, aRow));
   }
-  if (focusRectVisible_ && aRow == row_ && !editorMode_ &&
-      ((options_.Contains(xgoRowSelect) && aRow >= visibleGrid_.Top && aRow <= visibleGrid_.Bottom) ||
-       IsCellVisible(col_, row_))) {
-    ColRowToOffset(true, true, col_, left, right);
-    if (meetsClip(left, right)) DrawFocusRect(col_, row_, Rect(left, top, right, bottom));
+  if (impl_->FocusRectVisible && aRow == sel.Row && !impl_->Edit.Mode &&
+      ((impl_->Options.Contains(xgoRowSelect) && aRow >= geo.VisibleGrid.Top && aRow <= geo.VisibleGrid.Bottom) ||
+       IsCellVisible(sel.Col, sel.Row))) {
+    ColRowToOffset(true, true, sel.Col, left, right);
+    if (meetsClip(left, right)) DrawFocusRect(sel.Col, sel.Row, Rect(left, top, right, bottom));
   }
-  for (int c = 0; c < fixedCols_ && c < ColCount(); ++c) {
+  for (int c = 0; c < geo.FixedCols && c < geo.ColCount(); ++c) {
     ColRowToOffset(true, true, c, left, right);
     if (meetsClip(left, right)) drawCellOfRow(c, aRow, Rect(left, top, right, bottom), TxGridDrawState{xgdFixed});
   }
@@ -115,8 +122,8 @@ void TCustomXGrid::DrawRow(int aRow) {
 
 TxGridDrawState TCustomXGrid::GetGridDrawState(int aCol, int aRow) {
   TxGridDrawState state;
-  if (aRow < fixedRows_) state.Include(xgdFixed);
-  else if (aCol == col_ && aRow == row_) state = TxGridDrawState{xgdSelected, xgdFocused};
+  if (aRow < impl_->Geo.FixedRows) state.Include(xgdFixed);
+  else if (aCol == impl_->Sel.Col && aRow == impl_->Sel.Row) state = TxGridDrawState{xgdSelected, xgdFocused};
   else if (IsCellSelected(aCol, aRow)) state.Include(xgdSelected);
   return hotAndPushed(aCol, aRow, state);
 }
@@ -132,23 +139,24 @@ void TCustomXGrid::DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState aSt
 void TCustomXGrid::GetSelectedState(TxGridDrawState AState, bool& IsSelected) {
   IsSelected = AState.Contains(xgdSelected);
   if (IsSelected && AState.Contains(xgdFocused))
-    IsSelected = options_.Contains(xgoDrawFocusSelected) ||
-                 (options_.Contains(xgoRowSelect) && !options_.Contains(xgoRelaxedRowSelect));
+    IsSelected = impl_->Options.Contains(xgoDrawFocusSelected) ||
+                 (impl_->Options.Contains(xgoRowSelect) && !impl_->Options.Contains(xgoRelaxedRowSelect));
 }
 
 void TCustomXGrid::setCanvasFont(TFont* Font) {
-  if (Font == lastCanvasFont_) return;
+  if (Font == impl_->LastCanvasFont) return;
   Canvas()->Font()->Assign(Font);
-  lastCanvasFont_ = Font;
+  impl_->LastCanvasFont = Font;
 }
 
 void TCustomXGrid::PrepareCanvas(int aCol, int aRow, TxGridDrawState aState) {
+  TxGridGeometry& geo = impl_->Geo;
   TCanvas* c = Canvas();
-  if (!defaultDrawing_) {
-    c->SetTextStyle(defaultTextStyle_);
+  if (!impl_->DefaultDrawing) {
+    c->SetTextStyle(impl_->DefaultTextStyle);
     c->Brush()->SetColor(clWindow);
     c->Font()->SetColor(clWindowText);
-    lastCanvasFont_ = nullptr;
+    impl_->LastCanvasFont = nullptr;
     DoPrepareCanvas(aCol, aRow, aState);
     return;
   }
@@ -161,39 +169,39 @@ void TCustomXGrid::PrepareCanvas(int aCol, int aRow, TxGridDrawState aState) {
     c->Brush()->SetColor(Focused() ? GetSelectedColor() : SelectedUnfocusedColor);
     setCanvasFont(GetColumnFont(aCol, false));
     TxGridColumn* column = ColumnFromGridColumn(aCol);
-    bool buttonColumnCell = column && column->ButtonStyle() == cbsxButtonColumn && aRow >= fixedRows_;
+    bool buttonColumnCell = column && column->ButtonStyle() == cbsxButtonColumn && aRow >= geo.FixedRows;
     if (!buttonColumnCell) c->Font()->SetColor(clHighlightText);
-    lastCanvasFont_ = nullptr;
+    impl_->LastCanvasFont = nullptr;
   } else {
     TColor color = GetColumnColor(aCol, fixed);
-    if (fixed && aState.Contains(xgdHot)) color = fixedHotColor_;
-    if (!fixed && color == Color() && color != alternateColor_) {
-      bool alternate = altColorStartNormal_ ? ((aRow - fixedRows_) & 1) != 0 : (aRow & 1) != 0;
-      if (alternate) color = alternateColor_;
+    if (fixed && aState.Contains(xgdHot)) color = impl_->FixedHotColor;
+    if (!fixed && color == Color() && color != impl_->AlternateColor) {
+      bool alternate = impl_->AltColorStartNormal ? ((aRow - geo.FixedRows) & 1) != 0 : (aRow & 1) != 0;
+      if (alternate) color = impl_->AlternateColor;
     }
-    if (options_.Contains(xgoRowHightLight) && aRow == row_)
+    if (impl_->Options.Contains(xgoRowHightLight) && aRow == impl_->Sel.Row)
       color = color == clWindow || color == clWhite ? RowHighLightColor : DarkerColor(color, 30);
     c->Brush()->SetColor(color);
-    bool titleCell = fixed && aRow < fixedRows_;
+    bool titleCell = fixed && aRow < geo.FixedRows;
     if (IsRowsHighLightsStored() && !titleCell) {
       setCanvasFont(GetColumnFont(aCol, false));
-      bool rowLook = options_.Contains(xgoRowHightLight) || options_.Contains(xgoRowSelect);
-      if ((rowLook && aRow != row_) || (!rowLook && !fixed)) {
+      bool rowLook = impl_->Options.Contains(xgoRowHightLight) || impl_->Options.Contains(xgoRowSelect);
+      if ((rowLook && aRow != impl_->Sel.Row) || (!rowLook && !fixed)) {
         ApplyRowsHighLights(aCol, aRow, aState);
-        lastCanvasFont_ = nullptr;
+        impl_->LastCanvasFont = nullptr;
       }
     } else {
       setCanvasFont(GetColumnFont(aCol, titleCell));
     }
   }
-  TTextStyle style = defaultTextStyle_;
+  TTextStyle style = impl_->DefaultTextStyle;
   style.Alignment = GetColumnAlignment(aCol, fixed);
   if (UseRightToLeftReading() && style.Alignment != taCenter)
     style.Alignment = style.Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
   style.Layout = GetColumnLayout(aCol, fixed);
-  style.ShowPrefix = fixed && aRow < fixedRows_ && GetColumnPrefix(aCol);
+  style.ShowPrefix = fixed && aRow < geo.FixedRows && GetColumnPrefix(aCol);
   style.RightToLeft = UseRightToLeftReading();
-  style.EndEllipsis = options_.Contains(xgoCellEllipsis);
+  style.EndEllipsis = impl_->Options.Contains(xgoCellEllipsis);
   c->SetTextStyle(style);
   DoPrepareCanvas(aCol, aRow, aState);
 }
@@ -206,15 +214,15 @@ void TCustomXGrid::DrawCellGrid(int, int, TRect aRect, TxGridDrawState aState) {
   bool horz, vert;
   if (aState.Contains(xgdFixed)) {
     pen->SetStyle(psSolid);
-    pen->SetWidth(gridLineWidth_ > 0 ? 1 : 0);
-    if (!flat_) {
-      if (titleStyle_ == tsxNative) return;
-      if (gridLineWidth_ > 0) {
+    pen->SetWidth(impl_->GridLineWidth > 0 ? 1 : 0);
+    if (!impl_->Flat) {
+      if (impl_->TitleStyle == tsxNative) return;
+      if (impl_->GridLineWidth > 0) {
         bool pushed = aState.Contains(xgdPushed);
         pen->SetColor(pushed ? clBtnShadow : clBtnHighlight);
         c->Polyline(rtl ? std::vector<TPoint>{{R, T}, {L + 1, T}, {L + 1, B}}
                         : std::vector<TPoint>{{R - 1, T}, {L, T}, {L, B}});
-        if (titleStyle_ == tsxStandard) {
+        if (impl_->TitleStyle == tsxStandard) {
           pen->SetColor(pushed ? clBtnHighlight : clBtnShadow);
           c->Polyline(rtl ? std::vector<TPoint>{{L + 2, B - 2}, {R, B - 2}, {R, T}}
                           : std::vector<TPoint>{{L + 1, B - 2}, {R - 2, B - 2}, {R - 2, T}});
@@ -222,16 +230,16 @@ void TCustomXGrid::DrawCellGrid(int, int, TRect aRect, TxGridDrawState aState) {
       }
     }
     pen->SetColor(cl3DDkShadow);
-    horz = options_.Contains(xgoFixedHorzLine);
-    vert = options_.Contains(xgoFixedVertLine);
+    horz = impl_->Options.Contains(xgoFixedHorzLine);
+    vert = impl_->Options.Contains(xgoFixedVertLine);
   } else {
-    pen->SetStyle(gridLineStyle_);
-    pen->SetColor(gridLineColor_);
-    pen->SetWidth(gridLineWidth_);
-    horz = options_.Contains(xgoHorzLine);
-    vert = options_.Contains(xgoVertLine);
+    pen->SetStyle(impl_->GridLineStyle);
+    pen->SetColor(impl_->GridLineColor);
+    pen->SetWidth(impl_->GridLineWidth);
+    horz = impl_->Options.Contains(xgoHorzLine);
+    vert = impl_->Options.Contains(xgoVertLine);
   }
-  if (gridLineWidth_ <= 0) return;
+  if (impl_->GridLineWidth <= 0) return;
   if (horz) {
     c->MoveTo(L, B - 1);
     c->LineTo(R, B - 1);
@@ -259,22 +267,23 @@ void TCustomXGrid::DrawColumnText(int aCol, int aRow, TRect aRect, TxGridDrawSta
 }
 
 TRect TCustomXGrid::DrawTitleImage(const TRect& aRect, int Index, TButtonLayout Layout) {
-  if (Index < 0 || !titleImageList_ || Index >= titleImageList_->Count()) return aRect;
-  TCellGlyphPlacement place = PlaceCellGlyph(aRect, titleImageList_->Width(), titleImageList_->Height(), Layout);
+  if (Index < 0 || !impl_->TitleImageList || Index >= impl_->TitleImageList->Count()) return aRect;
+  TCellGlyphPlacement place =
+      PlaceCellGlyph(aRect, impl_->TitleImageList->Width(), impl_->TitleImageList->Height(), Layout);
   if (place.Stretched) {
     TBitmap image;
-    titleImageList_->GetBitmap(Index, &image);
+    impl_->TitleImageList->GetBitmap(Index, &image);
     Canvas()->StretchDraw(place.Image, &image);
   } else {
-    titleImageList_->Draw(Canvas(), place.Image.Left, place.Image.Top, Index);
+    impl_->TitleImageList->Draw(Canvas(), place.Image.Left, place.Image.Top, Index);
   }
   return place.Text;
 }
 
 TBitmap* TCustomXGrid::GetImageForCheckBox(int aCol, int aRow, TCheckBoxState CheckBoxView) {
-  TBitmap* bitmap = CheckBoxView == cbChecked  ? checkedBitmap_.get()
-                    : CheckBoxView == cbGrayed ? grayedBitmap_.get()
-                                               : uncheckedBitmap_.get();
+  TBitmap* bitmap = CheckBoxView == cbChecked  ? impl_->CheckedBitmap.get()
+                    : CheckBoxView == cbGrayed ? impl_->GrayedBitmap.get()
+                                               : impl_->UncheckedBitmap.get();
   if (OnUserCheckboxBitmap.Assigned()) {
     TObject* chosen = bitmap;
     OnUserCheckboxBitmap(this, aCol, aRow, CheckBoxView, chosen);
@@ -285,7 +294,7 @@ TBitmap* TCustomXGrid::GetImageForCheckBox(int aCol, int aRow, TCheckBoxState Ch
 
 void TCustomXGrid::DrawCheckBoxImage(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState) {
   DrawCellCheckBox(aCol, aRow, aRect, aCheckState, ColumnsEnabled() ? GetColumnAlignment(aCol, false) : taCenter,
-                   titleStyle_ == tsxNative && !OnUserCheckboxBitmap.Assigned());
+                   impl_->TitleStyle == tsxNative && !OnUserCheckboxBitmap.Assigned());
 }
 
 void TCustomXGrid::DrawCellCheckBox(int aCol, int aRow, const TRect& aRect, TCheckBoxState aCheckState,

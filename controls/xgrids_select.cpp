@@ -5,26 +5,30 @@
 #include <vector>
 
 #include "controls/xgrids.h"
+#include "controls/xgrids_impl.h"
 
 void TCustomXGrid::SetColRow(int aCol, int aRow) {
-  col_ = aCol;
-  row_ = aRow;
+  impl_->Sel.Col = aCol;
+  impl_->Sel.Row = aRow;
   resetSelection();
-  if (editorMode_) EditorPos();
+  if (impl_->Edit.Mode) EditorPos();
 }
 
 void TCustomXGrid::SetSelectActive(bool Value) {
+  TxGridSelection& sel = impl_->Sel;
   // An editable column edits its cell instead of extending the range.
-  bool active = Value && !ColumnCanShowEditor(col_);
-  if (active && !selectActive_) pivot_ = {col_, row_};
-  selectActive_ = active;
+  bool active = Value && !ColumnCanShowEditor(sel.Col);
+  if (active && !sel.Active) sel.Pivot = {sel.Col, sel.Row};
+  sel.Active = active;
 }
 
 bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
-  if (!hasDataCells()) return false;
-  int c = std::clamp(Relative ? col_ + DCol : DCol, fixedCols_, ColCount() - 1);
-  int r = std::clamp(Relative ? row_ + DRow : DRow, fixedRows_, RowCount() - 1);
-  if (c == col_ && r == row_) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
+  if (!geo.HasDataCells()) return false;
+  int c = std::clamp(Relative ? sel.Col + DCol : DCol, geo.FixedCols, geo.ColCount() - 1);
+  int r = std::clamp(Relative ? sel.Row + DRow : DRow, geo.FixedRows, geo.RowCount() - 1);
+  if (c == sel.Col && r == sel.Row) {
     SelectCell(c, r);
     return false;
   }
@@ -34,24 +38,26 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
   if (!EditorCommit(true) || alive.expired()) return false;
   BeforeMoveSelection(c, r);
   TxGridRect range;
-  if (selectActive_ && options_.Contains(xgoRangeSelect)) {
-    if (options_.Contains(xgoRowSelect))
-      range = Rect(fixedCols_, std::min(pivot_.Y, r), ColCount() - 1, std::max(pivot_.Y, r));
-    else range = Rect(std::min(pivot_.X, c), std::min(pivot_.Y, r), std::max(pivot_.X, c), std::max(pivot_.Y, r));
-  } else if (options_.Contains(xgoRowSelect)) {
-    range = Rect(fixedCols_, r, ColCount() - 1, r);
+  if (sel.Active && impl_->Options.Contains(xgoRangeSelect)) {
+    if (impl_->Options.Contains(xgoRowSelect))
+      range = Rect(geo.FixedCols, std::min(sel.Pivot.Y, r), geo.ColCount() - 1, std::max(sel.Pivot.Y, r));
+    else
+      range =
+          Rect(std::min(sel.Pivot.X, c), std::min(sel.Pivot.Y, r), std::max(sel.Pivot.X, c), std::max(sel.Pivot.Y, r));
+  } else if (impl_->Options.Contains(xgoRowSelect)) {
+    range = Rect(geo.FixedCols, r, geo.ColCount() - 1, r);
   } else {
     range = Rect(c, r, c, r);
   }
-  bool reset = (c == topLeft_.X && tlColOff_ != 0) || (r == topLeft_.Y && tlRowOff_ != 0);
+  bool reset = (c == geo.TopLeft.X && geo.TLColOff != 0) || (r == geo.TopLeft.Y && geo.TLRowOff != 0);
   if (!ScrollToCell(c, r, reset)) invalidateMove(c, r, range);
-  col_ = c;
-  row_ = r;
-  range_ = range;
+  sel.Col = c;
+  sel.Row = r;
+  sel.Range = range;
   MoveSelection();
   SelectEditor();
   if (EditorAlwaysShown()) {
-    if (editor_ && editor_->Visible()) EditorHide();
+    if (impl_->Edit.Editor && impl_->Edit.Editor->Visible()) EditorHide();
     EditorShow(true);
   }
   return true;
@@ -61,57 +67,60 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
 // the new current cell (their rows where the whole row shows it), or, while a
 // range is being extended, the area both ranges cover.
 void TCustomXGrid::invalidateMove(int aCol, int aRow, const TxGridRect& NewRange) {
-  bool rowLook = options_.Contains(xgoRowSelect) || options_.Contains(xgoRowHightLight);
-  if (selectActive_) {
-    InvalidateRange(Rect(std::min(range_.Left, NewRange.Left), std::min(range_.Top, NewRange.Top),
-                         std::max(range_.Right, NewRange.Right), std::max(range_.Bottom, NewRange.Bottom)));
+  TxGridSelection& sel = impl_->Sel;
+  bool rowLook = impl_->Options.Contains(xgoRowSelect) || impl_->Options.Contains(xgoRowHightLight);
+  if (sel.Active) {
+    InvalidateRange(Rect(std::min(sel.Range.Left, NewRange.Left), std::min(sel.Range.Top, NewRange.Top),
+                         std::max(sel.Range.Right, NewRange.Right), std::max(sel.Range.Bottom, NewRange.Bottom)));
     return;
   }
-  if (range_.Left != range_.Right || range_.Top != range_.Bottom) InvalidateRange(range_);
-  else if (options_.Contains(xgoRowHightLight)) InvalidateRow(row_);
-  else InvalidateCell(col_, row_);
+  if (sel.Range.Left != sel.Range.Right || sel.Range.Top != sel.Range.Bottom) InvalidateRange(sel.Range);
+  else if (impl_->Options.Contains(xgoRowHightLight)) InvalidateRow(sel.Row);
+  else InvalidateCell(sel.Col, sel.Row);
   if (rowLook) InvalidateRow(aRow);
   else InvalidateCell(aCol, aRow);
 }
 
 bool TCustomXGrid::rowHasText(int aRow) {
-  for (int c = fixedCols_; c < ColCount(); ++c)
+  for (int c = impl_->Geo.FixedCols; c < ColCount(); ++c)
     if (!GetCells(c, aRow).empty()) return true;
   return false;
 }
 
 bool TCustomXGrid::MoveNextSelectable(bool Relative, int DCol, int DRow) {
-  if (!hasDataCells()) return false;
-  int c = Relative ? col_ + DCol : DCol, r = Relative ? row_ + DRow : DRow;
-  if (Relative && options_.Contains(xgoEditing) && options_.Contains(xgoAutoAddRows)) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
+  if (!geo.HasDataCells()) return false;
+  int c = Relative ? sel.Col + DCol : DCol, r = Relative ? sel.Row + DRow : DRow;
+  if (Relative && impl_->Options.Contains(xgoEditing) && impl_->Options.Contains(xgoAutoAddRows)) {
     // A row appended by moving down from a row with text goes again when the
     // user moves straight back up.
-    if (DRow == 1 && row_ == RowCount() - 1 && !rowAutoInserted_ && rowHasText(row_)) {
-      SetRowCount(RowCount() + 1);
-      rowAutoInserted_ = true;
-    } else if (DRow == -1 && rowAutoInserted_) {
-      SetRowCount(RowCount() - 1);
-      rowAutoInserted_ = false;
+    if (DRow == 1 && sel.Row == geo.RowCount() - 1 && !sel.RowAutoInserted && rowHasText(sel.Row)) {
+      SetRowCount(geo.RowCount() + 1);
+      sel.RowAutoInserted = true;
+    } else if (DRow == -1 && sel.RowAutoInserted) {
+      SetRowCount(geo.RowCount() - 1);
+      sel.RowAutoInserted = false;
     }
   }
   if (!Relative) {
-    DCol = c - col_;
-    DRow = r - row_;
+    DCol = c - sel.Col;
+    DRow = r - sel.Row;
   }
-  c = std::clamp(c, fixedCols_, ColCount() - 1);
-  r = std::clamp(r, fixedRows_, RowCount() - 1);
+  c = std::clamp(c, geo.FixedCols, geo.ColCount() - 1);
+  r = std::clamp(r, geo.FixedRows, geo.RowCount() - 1);
   int stepCol = (DCol > 0) - (DCol < 0), stepRow = (DRow > 0) - (DRow < 0);
   while (!SelectCell(c, r)) {
     // A target that is the current cell has no direction to look in.
     if (stepCol == 0 && stepRow == 0) return false;
     c += stepCol;
     r += stepRow;
-    if (r < fixedRows_ || r >= RowCount() || c < fixedCols_ || c >= ColCount()) return false;
+    if (r < geo.FixedRows || r >= geo.RowCount() || c < geo.FixedCols || c >= geo.ColCount()) return false;
   }
   std::weak_ptr<bool> alive = AliveToken();
   bool moved = MoveExtend(false, c, r);
   if (alive.expired()) return false;
-  if (!(editor_ && editor_->Visible()) && EditorAlwaysShown()) {
+  if (!(impl_->Edit.Editor && impl_->Edit.Editor->Visible()) && EditorAlwaysShown()) {
     SelectEditor();
     EditorShow(true);
   }
@@ -119,7 +128,7 @@ bool TCustomXGrid::MoveNextSelectable(bool Relative, int DCol, int DRow) {
 }
 
 void TCustomXGrid::moveSizeEntry(bool IsColumn, int FromIndex, int ToIndex) {
-  TAxisSizes& sizes = IsColumn ? colSizes_ : rowSizes_;
+  TAxisSizes& sizes = IsColumn ? impl_->Geo.ColSizes : impl_->Geo.RowSizes;
   std::vector<std::pair<int, int>> own = sizes.OwnSizes();
   int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex), shift = FromIndex < ToIndex ? -1 : 1;
   sizes.ClearOwnSizes();
@@ -131,11 +140,12 @@ void TCustomXGrid::moveSizeEntry(bool IsColumn, int FromIndex, int ToIndex) {
 }
 
 void TCustomXGrid::DoOPMoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
+  TxGridSelection& sel = impl_->Sel;
   if (FromIndex == ToIndex) return;
   checkIndex(IsColumn, FromIndex);
   checkIndex(IsColumn, ToIndex);
   bool columnObjects = IsColumn && ColumnsEnabled();
-  if (columnObjects && !gridFlags_.Contains(gfxColumnsLocked)) {
+  if (columnObjects && !impl_->GridFlags.Contains(gfxColumnsLocked)) {
     // The collection moves the column object and comes back here locked.
     Columns()->MoveColumn(ColumnIndexFromGridColumn(FromIndex), ColumnIndexFromGridColumn(ToIndex));
     return;
@@ -143,20 +153,23 @@ void TCustomXGrid::DoOPMoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
   moveSizeEntry(IsColumn, FromIndex, ToIndex);
   ColRowMoved(IsColumn, FromIndex, ToIndex);
   if (!columnObjects) VisualChange();
-  int current = IsColumn ? col_ : row_;
+  int current = IsColumn ? sel.Col : sel.Row;
   if (current >= std::min(FromIndex, ToIndex) && current <= std::max(FromIndex, ToIndex)) {
     if (current == FromIndex) current = ToIndex;
     else current += FromIndex < ToIndex ? -1 : 1;
   }
-  if (IsColumn) SetColRow(current, row_);
-  else SetColRow(col_, current);
+  if (IsColumn) SetColRow(current, sel.Row);
+  else SetColRow(sel.Col, current);
 }
 
 bool TCustomXGrid::GetDeltaMoveNext(bool Inverse, int& ACol, int& ARow) {
+  TxGridGeometry& geo = impl_->Geo;
+  TxGridSelection& sel = impl_->Sel;
   if (AutoAdvance == aaNone) return false;
-  int last = ColCount() - 1;
-  int c = col_, r = row_;
-  if (options_.Contains(xgoRowSelect) && !options_.Contains(xgoRelaxedRowSelect)) c = Inverse ? fixedCols_ : last;
+  int last = geo.ColCount() - 1;
+  int c = sel.Col, r = sel.Row;
+  if (impl_->Options.Contains(xgoRowSelect) && !impl_->Options.Contains(xgoRelaxedRowSelect))
+    c = Inverse ? geo.FixedCols : last;
   TxAutoAdvance dir = AutoAdvance;
   auto swapped = [](TxAutoAdvance d) {
     switch (d) {
@@ -190,7 +203,7 @@ bool TCustomXGrid::GetDeltaMoveNext(bool Inverse, int& ACol, int& ARow) {
       case aaRightDown:
       case aaRightUp:
         if (c >= last) {
-          c = fixedCols_;
+          c = geo.FixedCols;
           r += dir == aaRightDown ? 1 : -1;
         } else {
           ++c;
@@ -198,7 +211,7 @@ bool TCustomXGrid::GetDeltaMoveNext(bool Inverse, int& ACol, int& ARow) {
         break;
       case aaLeftDown:
       case aaLeftUp:
-        if (c <= fixedCols_) {
+        if (c <= geo.FixedCols) {
           c = last;
           r += dir == aaLeftDown ? 1 : -1;
         } else {
@@ -207,10 +220,22 @@ bool TCustomXGrid::GetDeltaMoveNext(bool Inverse, int& ACol, int& ARow) {
         break;
       default: return false;
     }
-    if (c < fixedCols_ || c > last || r < fixedRows_ || r >= RowCount()) return false;
+    if (c < geo.FixedCols || c > last || r < geo.FixedRows || r >= geo.RowCount()) return false;
     if (SelectCell(c, r)) break;
   }
-  ACol = c - col_;
-  ARow = r - row_;
+  ACol = c - sel.Col;
+  ARow = r - sel.Row;
   return true;
 }
+
+// Accessors ----------------------------------------------------------------
+
+int TCustomXGrid::Col() const { return impl_->Sel.Col; }
+
+int TCustomXGrid::Row() const { return impl_->Sel.Row; }
+
+TxGridRect TCustomXGrid::Selection() const { return impl_->Sel.Range; }
+
+bool TCustomXGrid::SelectActive() const { return impl_->Sel.Active; }
+
+TPoint TCustomXGrid::Pivot() const { return impl_->Sel.Pivot; }

@@ -174,7 +174,7 @@ void TExpression::GetValue(Variant& Result) {
 // An operand read first is read where it lives only when evaluating the other
 // one changes nothing; an array element read in place also needs an array
 // variable indexed by Integer variables or constants (PlacedElement).
-void TExpression::RightThenLeft(Values& V) {
+void TExpression::rightThenLeft(Values& V) {
   if (rightPlain_ && leftPure_) {
     V.R = &Right->Value;
   } else if (!(rightElement_ && leftPure_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {
@@ -240,7 +240,7 @@ void TAddExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (integerArithmetic(VarOp::Add, *v.L, *v.R, Result) || floatArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
+  if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.
   if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
@@ -265,7 +265,7 @@ void TSubExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Sub, *v.L, *v.R, Result) && !floatArithmetic(VarOp::Sub, *v.L, *v.R, Result))
+  if (!floatArithmetic(VarOp::Sub, *v.L, *v.R, Result) && !integerArithmetic(VarOp::Sub, *v.L, *v.R, Result))
     Result = otherArithmetic(VarOp::Sub, *v.L, *v.R, integerTyped(this));
 }
 
@@ -276,7 +276,7 @@ void TMulExpression::GetValue(Variant& Result) {
   }
   Values v;
   RightThenLeft(v);
-  if (!integerArithmetic(VarOp::Mul, *v.L, *v.R, Result) && !floatArithmetic(VarOp::Mul, *v.L, *v.R, Result))
+  if (!floatArithmetic(VarOp::Mul, *v.L, *v.R, Result) && !integerArithmetic(VarOp::Mul, *v.L, *v.R, Result))
     Result = otherArithmetic(VarOp::Mul, *v.L, *v.R, integerTyped(this));
 }
 

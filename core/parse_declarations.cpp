@@ -117,10 +117,10 @@ bool TProgramParser::ParseConstSection(TVpCustomProc* Scope) {
     if (!atDeclarationEquals()) return fail(Scope, msgSyntaxError, "=");
     next();
     if (TIdentObject* value = ParseConstantValue(Scope)) {
-      // A literal (or a value computed just now) becomes the constant itself;
-      // a named constant is copied.
+      // A literal of its own (or a value computed just now) becomes the
+      // constant itself; a named constant or a shared literal is copied.
       TIdentObject* constant = value;
-      if (!value->IsLiteral && !value->Name.empty()) {
+      if ((!value->IsLiteral || isSharedLiteral(value)) && !value->Name.empty()) {
         constant = value->DataType && value->DataType->BaseType == btSet ? new TSetObject(c_) : new TIdentObject(c_);
         constant->DataType = value->DataType;
         constant->SetValue(value->Get());

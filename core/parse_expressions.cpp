@@ -220,13 +220,13 @@ TIdentObject* TProgramParser::parseFactorOrNull(TVpCustomProc* Scope, bool Addre
       std::int64_t v = 0;
       TryIntLiteral(t.Text, v);
       const bool small = v >= INT32_MIN && v <= INT32_MAX;
-      return literal(t.Text, small ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v)),
-                     small ? c_->IntegerType : c_->Int64Type);
+      return sharedLiteral(t.Text, small ? Variant(static_cast<int>(v)) : Variant(static_cast<long long>(v)),
+                           small ? c_->IntegerType : c_->Int64Type);
     }
     case tcReal: {
       double v = 0;
       TryRealLiteral(t.Text, v);
-      return literal(t.Text, Variant(v), c_->ExtendedType);
+      return sharedLiteral(t.Text, Variant(v), c_->ExtendedType);
     }
     case tcChar: return literal(t.Text, Variant(t.Text), c_->CharType);
     case tcString: {
@@ -245,9 +245,9 @@ TIdentObject* TProgramParser::parseFactorOrNull(TVpCustomProc* Scope, bool Addre
       s->ReadOnly = s->IsLiteral = true;
       return s;
     }
-    case tcTrue: return literal("True", Variant(true), c_->BooleanType);
-    case tcFalse: return literal("False", Variant(false), c_->BooleanType);
-    case tcNil: return literal("nil", Variant(0), c_->PointerType);
+    case tcTrue: return sharedLiteral("True", Variant(true), c_->BooleanType);
+    case tcFalse: return sharedLiteral("False", Variant(false), c_->BooleanType);
+    case tcNil: return sharedLiteral("nil", Variant(0), c_->PointerType);
     case tcOpenParen: {
       next();
       TIdentObject* e = ParseExpression(Scope, AddressMode);
@@ -275,6 +275,24 @@ TIdentObject* TProgramParser::literal(const std::string& AName, const Variant& A
   c->ReadOnly = c->IsLiteral = true;
   next();
   return c;
+}
+
+TIdentObject* TProgramParser::sharedLiteral(const std::string& AName, const Variant& AValue, TVpType* AType) {
+  // Only the compiler's all-objects list may own a shared literal: one made
+  // after compiling belongs to its maker.
+  if (c_->Compiled) return literal(AName, AValue, AType);
+  if (const auto found = sharedLiterals_.find(TLiteralKey{AType, AName}); found != sharedLiterals_.end()) {
+    next();
+    return *found;
+  }
+  TIdentObject* made = literal(AName, AValue, AType);
+  sharedLiterals_.insert(made);
+  return made;
+}
+
+bool TProgramParser::isSharedLiteral(TIdentObject* Ident) const {
+  const auto found = sharedLiterals_.find(Ident);
+  return found != sharedLiterals_.end() && *found == Ident;
 }
 
 TIdentObject* TProgramParser::parsePrefixed(TVpCustomProc* Scope, bool AddressMode) {
@@ -316,7 +334,7 @@ TIdentObject* TProgramParser::placeholder(TVpCustomProc* Scope, std::int32_t AKi
   p->ReadOnly = AReadOnly;
   if (Scope) {
     p->SetOwner(Scope);
-    Scope->Placeholders.Add(p);
+    Scope->Placeholders().Add(p);
   }
   return p;
 }
@@ -391,7 +409,7 @@ TVpCustomProc* TProgramParser::placeholderRoutine(TVpCustomProc* Scope, const st
   routine->SetType(c_->VariantType);
   routine->IsFunction = true;
   routine->SetOwner(Scope);
-  Scope->Placeholders.Add(routine);
+  Scope->Placeholders().Add(routine);
   return routine;
 }
 
@@ -490,7 +508,7 @@ TIdentObject* TProgramParser::ParseCall(TVpCustomProc* Scope, TVpCustomProc* Rou
     call->DataType = procedural->Prototype ? procedural->Prototype->DataType : c_->VariantType;
   if (dynamic_cast<TZoProc*>(Routine) && !dynamic_cast<TExternalMethod*>(Routine)) ++scriptCallsBuilt_;
   // A substitute for an unknown name takes whatever it is given.
-  const bool placeholderRoutine = Scope && Scope->Placeholders.Find(Routine->Name) == Routine;
+  const bool placeholderRoutine = Scope && Scope->FindPlaceholder(Routine->Name) == Routine;
   if (code() == tcOpenParen) {
     next();
     if (code() == tcCloseParen) {

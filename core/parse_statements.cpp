@@ -368,7 +368,7 @@ bool TProgramParser::ParseFor(TVpCustomProc* Scope, TVpCode* List) {
     control->SetType(c_->IntegerType);
     control->SetOwner(Scope);
     control->Kind = ikVariable;
-    Scope->Placeholders.Add(control);
+    Scope->Placeholders().Add(control);
   } else if (control->ReadOnly) {
     report(Scope, msgVariableReadOnly, control->Name);
   }

@@ -25,7 +25,7 @@ bool TProgramParser::ParseUses(TVpCustomProc* Scope) {
 bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
   const TTokenRec& name = tok();
   if (auto* known = static_cast<TVpCustomProc*>(c_->Units.Find(name.Text, name.Hash))) {
-    Scope->UsedUnits.push_back(known);
+    Scope->AddUsedUnit(known);
     return true;
   }
   const std::string text = c_->OnGetUnitSource ? c_->OnGetUnitSource(name.Text) : std::string();
@@ -43,7 +43,7 @@ bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
   unit->SetName(unitName.Text);
   unit->SetUnitName(unitName.Text);
   // Listed before its interface is read, so a unit that uses it back finds it.
-  Scope->UsedUnits.push_back(unit);
+  Scope->AddUsedUnit(unit);
   c_->Units.Add(unit);
   unit->Tokens = std::move(list);
   next();
@@ -82,8 +82,8 @@ bool TProgramParser::ParseUnitInterface(TUnitProc* Unit) {
 bool TProgramParser::CompileUsedUnits(TVpCustomProc* Scope) {
   bool ok = true;
   // A unit's implementation may use further units; iterate by position.
-  for (std::size_t i = 0; i < Scope->UsedUnits.size(); ++i)
-    if (auto* unit = dynamic_cast<TUnitProc*>(Scope->UsedUnits[i])) ok = CompileUnitImplementation(unit);
+  for (std::size_t i = 0; i < Scope->UsedUnits().size(); ++i)
+    if (auto* unit = dynamic_cast<TUnitProc*>(Scope->UsedUnits()[i])) ok = CompileUnitImplementation(unit);
   return ok;
 }
 

@@ -11,6 +11,7 @@ TProgramParser::TProgramParser(TVpCompiler& Compiler) : c_(&Compiler), tokens_(C
 
 void TProgramParser::Reset() {
   withObjects_.clear();
+  sharedLiterals_.clear();  // the compiler has freed them
   loopDepth_ = 0;
   scriptCallsBuilt_ = 0;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/routines.h"
@@ -131,6 +132,37 @@ class TProgramParser {
   // Calls of script routines built so far: a constant expression must build
   // none, since compiling never runs script code.
   std::int32_t scriptCallsBuilt_ = 0;
+  // The literals of numbers, truth values and nil made while compiling, one
+  // per spelling and type: nothing changes such a literal once it is made (a
+  // constant declared with one gets a copy), and a program spells a few
+  // values many times.
+  // They are found by their type and spelling (the literal's DataType and Name).
+  struct TLiteralKey {
+    const TVpType* Type;
+    std::string_view Text;
+  };
+  static TLiteralKey keyOf(const TIdentObject* Literal) { return {Literal->DataType, Literal->Name}; }
+  static TLiteralKey keyOf(const TLiteralKey& Key) { return Key; }
+  struct TLiteralHash {
+    using is_transparent = void;
+    template <class T>
+    std::size_t operator()(const T& Literal) const {
+      const TLiteralKey key = keyOf(Literal);
+      return std::hash<std::string_view>()(key.Text) ^ std::hash<const TVpType*>()(key.Type);
+    }
+  };
+  struct TLiteralEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& Left, const B& Right) const {
+      const TLiteralKey l = keyOf(Left), r = keyOf(Right);
+      return l.Type == r.Type && l.Text == r.Text;
+    }
+  };
+  std::unordered_set<TIdentObject*, TLiteralHash, TLiteralEqual> sharedLiterals_;
+  // The literal of that spelling and type, made on its first use.
+  TIdentObject* sharedLiteral(const std::string& AName, const Variant& AValue, TVpType* AType);
+  bool isSharedLiteral(TIdentObject* Ident) const;
 
   const TTokenRec& tok() const { return tokens_->Current(); }
   std::int32_t code() const { return tokens_->Current().Code; }

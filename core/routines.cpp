@@ -92,7 +92,7 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Ident->SetOwner(this);
   Ident->Compiler = Compiler;
   Ident->Kind = ikRoutine;
-  Routines.Add(Ident);
+  more().Routines.Add(Ident);
   Declarations.Add(Ident);
 }
 
@@ -113,21 +113,33 @@ void TVpCustomProc::EnsureBody() {
   if (!Body) Body = std::make_unique<TVpCode>(this, 0, 0);
 }
 
+TVpCustomProc::TMore& TVpCustomProc::more() {
+  if (!more_) more_ = std::make_unique<TMore>();
+  return *more_;
+}
+
+const std::vector<TVpCustomProc*>& TVpCustomProc::UsedUnits() const {
+  static const std::vector<TVpCustomProc*> none;
+  return more_ ? more_->UsedUnits : none;
+}
+
 void TVpCustomProc::buildPlan() {
-  slots_.clear();
   plainValues_.clear();
-  initialised_.clear();
+  if (more_) {
+    more_->Slots.clear();
+    more_->Initialised.clear();
+  }
   allPlain_ = true;
   for (TIdentObject* l : Locals.Items()) {
-    const bool plain = HoldsPlainValue(l);
-    slots_.push_back({l, plain});
     plainValues_.push_back(&l->Value);
-    allPlain_ = allPlain_ && plain;
-    if (l->HasInitialValue) initialised_.push_back(l);
+    allPlain_ = allPlain_ && HoldsPlainValue(l);
+    if (l->HasInitialValue) more().Initialised.push_back(l);
   }
-  if (allPlain_) slots_ = {};
+  if (!allPlain_)
+    for (TIdentObject* l : Locals.Items()) more().Slots.push_back({l, HoldsPlainValue(l)});
+  anyInitialised_ = more_ && !more_->Initialised.empty();
   resultPlain_ = Result && HoldsPlainValue(Result);
-  plainLocals_ = allPlain_ && initialised_.empty();
+  plainLocals_ = allPlain_ && !anyInitialised_;
   planReady_ = true;
 }
 
@@ -137,17 +149,19 @@ bool TVpCustomProc::enterLocals(Variant* Saved) {
   if (save && allPlain_)
     for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
   else if (save)
-    for (const LocalSlot& slot : slots_) {
+    for (const LocalSlot& slot : more_->Slots) {
       if (slot.Plain) *Saved = slot.Ident->Value;
       else slot.Ident->SaveState(*Saved);
       ++Saved;
     }
-  for (TIdentObject* l : initialised_) l->ResetToInitial();
+  if (anyInitialised_)
+    for (TIdentObject* l : more_->Initialised) l->ResetToInitial();
   return save;
 }
 
 void TVpCustomProc::leaveLocals(Variant* Saved) {
-  for (const LocalSlot& slot : slots_) {
+  if (!more_) return;
+  for (const LocalSlot& slot : more_->Slots) {
     if (slot.Plain) slot.Ident->Value.swap(*Saved);
     else slot.Ident->RestoreState(*Saved);
     ++Saved;
@@ -157,14 +171,13 @@ void TVpCustomProc::leaveLocals(Variant* Saved) {
 TVpEventHandler* TVpCustomProc::EventHandlerFor(PTypeInfo ATypeInfo) {
   TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
   if (!cls || !cls->createPlain) return nullptr;
-  if (bridges_)
-    for (const auto& b : *bridges_)
+  if (more_)
+    for (const auto& b : more_->Bridges)
       if (b->ClassType() == cls) return b.get();
   std::unique_ptr<TVpEventHandler> bridge(dynamic_cast<TVpEventHandler*>(cls->createPlain()));
   if (!bridge) return nullptr;
   bridge->Proc = this;
-  if (!bridges_) bridges_ = std::make_unique<std::vector<std::unique_ptr<TVpEventHandler>>>();
-  return bridges_->emplace_back(std::move(bridge)).get();
+  return more().Bridges.emplace_back(std::move(bridge)).get();
 }
 
 const TMethodCode* TVpCustomProc::GetEventCode(PTypeInfo ATypeInfo) {
@@ -177,7 +190,7 @@ TVpCustomProc* EnclosingScope(TVpCustomProc* Scope) { return dynamic_cast<TVpCus
 const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
   const std::vector<TVpCustomProc*>* units = nullptr;
   for (TVpCustomProc* s = Scope; s; s = EnclosingScope(s))
-    if (!s->UsedUnits.empty()) units = &s->UsedUnits;
+    if (!s->UsedUnits().empty()) units = &s->UsedUnits();
   return units;
 }
 
@@ -355,7 +368,7 @@ void TUnitProc::GetValue(Variant& Result) {
   if (Done) return;
   Done = true;
   ResetLocals();
-  for (TVpCustomProc* unit : UsedUnits) {
+  for (TVpCustomProc* unit : UsedUnits()) {
     Variant ignored;
     unit->GetValue(ignored);
   }

@@ -23,6 +23,7 @@ class TTokensList;
 // keeps only what running and tracing it need.
 class TVpCode : public TObject {
  public:
+  VELKO_NODE_MEMORY
   TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
   TVpCode(const TVpCode&) = delete;
   TVpCode& operator=(const TVpCode&) = delete;
@@ -59,7 +60,9 @@ class TVpCustomProc : public TIdentObject {
   virtual std::int32_t ParamCount() { return static_cast<std::int32_t>(FParams.size()); }
   virtual TIdentObject* Params(std::int32_t Index) { return FParams.at(static_cast<std::size_t>(Index)); }
   // The first bridge made for the routine (see EventHandlerFor), or nullptr.
-  virtual TVpEventHandler* GetEventHandler() { return bridges_ ? bridges_->front().get() : nullptr; }
+  virtual TVpEventHandler* GetEventHandler() {
+    return more_ && !more_->Bridges.empty() ? more_->Bridges.front().get() : nullptr;
+  }
   // Runs the routine and drops its result.
   virtual void Call();
   // Runs the routine once; Result receives the Result variable's value.
@@ -88,7 +91,7 @@ class TVpCustomProc : public TIdentObject {
     // Most activations find nothing to save or reset; a recursive one usually
     // saves plain values only. The value stack's free values are empty, so a
     // copy is made over them without first releasing what they hold.
-    if (planReady_ && initialised_.empty()) {
+    if (planReady_ && !anyInitialised_) {
       if (Depth == 0) return false;
       if (allPlain_) {
         for (const Variant* value : plainValues_) new (Saved++) Variant(*value);
@@ -132,8 +135,16 @@ class TVpCustomProc : public TIdentObject {
 
   TIdentTable Locals;
   std::vector<TIdentObject*> FParams;
-  TIdentTable Routines{true};
-  TIdentTable Placeholders;
+  // The routines and procedural variables the scope declares, by name.
+  TIdentObject* FindRoutine(std::string_view AName, std::uint32_t AHash) const {
+    return more_ ? more_->Routines.Find(AName, AHash) : nullptr;
+  }
+  // The routines and controls the parser made for names used before they were
+  // declared.
+  TIdentTable& Placeholders() { return more().Placeholders; }
+  TIdentObject* FindPlaceholder(std::string_view AName) const {
+    return more_ ? more_->Placeholders.Find(AName) : nullptr;
+  }
   // Everything the scope declares, in order, found by name through its index.
   TIdentTable Declarations{true};
   std::unique_ptr<TVpCode> Body;
@@ -150,7 +161,9 @@ class TVpCustomProc : public TIdentObject {
   bool BreakFlag = false;
   bool ContinueFlag = false;
   bool ExitFlag = false;
-  std::vector<TVpCustomProc*> UsedUnits;
+  // The units named in the scope's `uses`.
+  const std::vector<TVpCustomProc*>& UsedUnits() const;
+  void AddUsedUnit(TVpCustomProc* Unit) { more().UsedUnits.push_back(Unit); }
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
@@ -177,17 +190,27 @@ class TVpCustomProc : public TIdentObject {
   void leaveLocals(Variant* Saved);
   bool planReady_ = false;
   bool resultPlain_ = false;
-  // Needed only when some local does not hold its value plainly.
-  std::vector<LocalSlot> slots_;
   // Where the locals hold their values, when every one holds it plainly (the
   // usual case): saving and restoring them is then a run of copies and swaps.
   std::vector<Variant*> plainValues_;
   bool allPlain_ = false;
   bool plainLocals_ = false;
-  std::vector<TIdentObject*> initialised_;
-  // The bridges made for the routine, the first first; most routines never
-  // handle an event.
-  std::unique_ptr<std::vector<std::unique_ptr<TVpEventHandler>>> bridges_;
+  bool anyInitialised_ = false;  // some local has an initial value
+  // What few routines need: a program holds a routine object for every
+  // routine, and most declare no routine, use no unit, hold plain locals
+  // without initial values and handle no event.
+  struct TMore {
+    TIdentTable Routines{true};
+    std::vector<TVpCustomProc*> UsedUnits;
+    TIdentTable Placeholders;
+    // Every local, when some local does not hold its value plainly.
+    std::vector<LocalSlot> Slots;
+    std::vector<TIdentObject*> Initialised;
+    // The bridges made for the routine, the first first.
+    std::vector<std::unique_ptr<TVpEventHandler>> Bridges;
+  };
+  TMore& more();
+  std::unique_ptr<TMore> more_;
 };
 
 void TVpCode::RunChildren() {

@@ -531,19 +531,26 @@ bool TStringList::Find(const std::string& S, int& Index) const {
   const std::uint64_t key = keyOf(S);
   // Alike whole keys stand for equal lines.
   const bool whole = key && wholeKey(key);
-  int lo = 0, hi = Count();
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    const std::uint64_t midKey = items_.key(std::size_t(mid));
-    const bool below = key && midKey && (midKey != key || whole) ? midKey < key
-                                                                 : CompareStrings(items_[std::size_t(mid)].S, S) < 0;
-    if (below) lo = mid + 1;
-    else hi = mid;
+  auto below = [&](std::size_t At) {
+    const std::uint64_t atKey = items_.key(At);
+    if (key && atKey && (atKey != key || whole)) [[likely]]
+      return atKey < key;
+    return CompareStrings(items_[At].S, S) < 0;
+  };
+  // The halving takes the upper or lower half by a selection rather than a
+  // jump, which a search over a long list mispredicts at every step.
+  const std::size_t count = items_.size();
+  std::size_t base = 0;
+  for (std::size_t n = count; n > 1;) {
+    const std::size_t half = n / 2;
+    base = below(base + half) ? base + half : base;
+    n -= half;
   }
-  Index = lo;
-  if (lo >= Count()) return false;
-  if (whole && items_.key(std::size_t(lo)) == key) return true;
-  return CompareStrings(items_[std::size_t(lo)].S, S) == 0;
+  const std::size_t lo = count > 0 && below(base) ? base + 1 : base;
+  Index = int(lo);
+  if (lo >= count) return false;
+  if (whole && items_.key(lo) == key) return true;
+  return CompareStrings(items_[lo].S, S) == 0;
 }
 
 void TStringList::Sort() {

@@ -84,13 +84,16 @@ bool TStringField::GetValue(std::string& Value) {
 }
 
 std::string TStringField::AsString() {
-  if (std::string text; TextView(text)) return text;
+  // Every way returns this one text, so it is made in the caller's place
+  // instead of being moved there.
+  std::string text;
+  if (TextView(text)) return text;
   // A text read in place is made once, straight from the record.
   const void* data;
-  if (!DataView(data)) return valueText();
-  if (!data) return std::string();
-  const char* text = static_cast<const char*>(data);
-  return std::string(text, strnlen(text, std::size_t(DataSize())));
+  if (!DataView(data)) text = valueText();
+  else if (data)
+    text.assign(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), std::size_t(DataSize())));
+  return text;
 }
 
 std::size_t TStringField::fitValue(const std::string& Value) const {

@@ -52,8 +52,10 @@ class TTypedField : public Base {
     else return Base::AsLargeInt();
   }
   std::string AsString() override {
-    if (std::string text; this->TextView(text)) return text;
-    return valueText();
+    // One text on every way, made in the caller's place instead of moved there.
+    std::string text;
+    if (!this->TextView(text)) text = valueText();
+    return text;
   }
   Variant AsVariant() override {
     Native v{};

@@ -4,9 +4,14 @@
 #include <mutex>
 
 namespace {
+// An image's bytes, or the maker that writes them on first use.
+struct Resource {
+  std::string Bytes;
+  std::function<std::string()> Make;
+};
 struct ResourceTable {
   std::mutex lock;
-  std::map<std::string, std::string> bytesByName;
+  std::map<std::string, Resource> byName;
 };
 ResourceTable& table() {
   static auto* t = new ResourceTable;
@@ -23,20 +28,31 @@ std::string keyOf(const std::string& name) {
 void RegisterImageResource(const std::string& Name, std::string_view Bytes) {
   ResourceTable& t = table();
   std::lock_guard g(t.lock);
-  t.bytesByName[keyOf(Name)] = std::string(Bytes);
+  t.byName[keyOf(Name)] = Resource{std::string(Bytes), nullptr};
+}
+
+void RegisterImageResource(const std::string& Name, std::function<std::string()> Make) {
+  ResourceTable& t = table();
+  std::lock_guard g(t.lock);
+  t.byName[keyOf(Name)] = Resource{std::string(), std::move(Make)};
 }
 
 bool ImageResourceExists(const std::string& Name) {
   ResourceTable& t = table();
   std::lock_guard g(t.lock);
-  return t.bytesByName.count(keyOf(Name)) != 0;
+  return t.byName.count(keyOf(Name)) != 0;
 }
 
 bool FindImageResource(const std::string& Name, std::string& Bytes) {
   ResourceTable& t = table();
   std::lock_guard g(t.lock);
-  auto it = t.bytesByName.find(keyOf(Name));
-  if (it == t.bytesByName.end()) return false;
-  Bytes = it->second;
+  auto it = t.byName.find(keyOf(Name));
+  if (it == t.byName.end()) return false;
+  Resource& found = it->second;
+  if (found.Make) {
+    found.Bytes = found.Make();
+    found.Make = nullptr;
+  }
+  Bytes = found.Bytes;
   return true;
 }

@@ -388,6 +388,9 @@ std::vector<TCustomTabControl::TTabPlace> TCustomTabControl::placeTabs() const {
 }
 
 int TCustomTabControl::stripRows() const {
+  // One row without MultiLine: no tab needs measuring to know it, and the
+  // page layout asks at every tab added or renamed.
+  if (!multiLine_) return showTabs_ && TabCount() > 0 ? 1 : 0;
   auto places = placeTabs();
   return places.empty() ? 0 : places.back().row + 1;
 }

@@ -60,12 +60,16 @@ void Variant::Heap::Text::operator delete(void* block, std::size_t size) noexcep
   ::operator delete(block, size);
 }
 
-void Variant::retain() const noexcept { u_.h->refs.fetch_add(1, std::memory_order_relaxed); }
+void Variant::retain() const noexcept {
+  if (u_.h->refs.load(std::memory_order_relaxed) < Heap::kPermanent)
+    u_.h->refs.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Variant::release() noexcept {
   // Most payloads have one owner when dropped: it frees them without a locked
   // decrement, as no other Variant (and so no other thread) can still count them.
-  if (u_.h->refs.load(std::memory_order_acquire) == 1 || u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+  const std::uint32_t refs = u_.h->refs.load(std::memory_order_acquire);
+  if (refs < Heap::kPermanent && (refs == 1 || u_.h->refs.fetch_sub(1, std::memory_order_acq_rel) == 1))
     delete u_.h;  // the last reference frees the shared payload
   u_.h = nullptr;
 }
@@ -179,6 +183,7 @@ Variant CharacterText(std::string_view Character) {
     auto* texts = new Variant[129];
     for (int c = 0; c < 128; ++c) texts[c] = Variant(std::string_view(std::string(1, static_cast<char>(c))));
     texts[128] = Variant(std::string_view());
+    for (int c = 0; c < 129; ++c) Variant::Heap::SetPermanent(texts[c], true);
     return texts;
   }();
   if (Character.empty()) return shared[128];
@@ -196,9 +201,14 @@ Variant CharacterText(std::string_view Character) {
       for (unsigned t = 0; t < 64; ++t) {
         const char bytes[2] = {static_cast<char>(lead), static_cast<char>(0x80 | t)};
         made[t] = Variant(std::string_view(bytes, 2));
+        Variant::Heap::SetPermanent(made[t], true);
       }
       if (slot.compare_exchange_strong(block, made, std::memory_order_acq_rel)) block = made;
-      else delete[] made;  // another thread made it first
+      else {
+        // Another thread made it first: these were never handed out.
+        for (unsigned t = 0; t < 64; ++t) Variant::Heap::SetPermanent(made[t], false);
+        delete[] made;
+      }
     }
     return block[trail & 0x3F];
   }

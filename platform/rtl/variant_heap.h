@@ -17,6 +17,16 @@
 
 struct Variant::Heap {
   std::atomic<std::uint32_t> refs{1};
+  // The count of a payload made once and kept for the whole run (the shared
+  // one-character texts): copies and drops of it count nothing, so no two
+  // threads, and no loop over a text, contend for its count; as it is never
+  // 1, it is never changed in place.
+  static constexpr std::uint32_t kPermanent = 0x80000000u;
+  // Marks a payload not yet shared with another thread as permanent, or as
+  // counted again (to free it).
+  static void SetPermanent(Variant& value, bool permanent) noexcept {
+    value.u_.h->refs.store(permanent ? kPermanent : 1, std::memory_order_relaxed);
+  }
   virtual ~Heap() = default;
   virtual Heap* clone() const = 0;
 

@@ -75,14 +75,36 @@ TComponentButton* RegisterPaletteButton(const TPaletteSettings& Palette, const s
   button->ComponentClass = AClass;
   TBitmap glyph;
   std::string file = Palette.ExeFolder + "Bmp/" + Page + "/" + className + ".bmp";
-  if (LoadImageResource(&glyph, className)) button->SetGlyph(&glyph);
-  else if (fileExists(file)) {
+  if (ImageResourceExists(className)) {
+    button->SetGlyphSource([className, file](TBitmap* Glyph) {
+      if (LoadImageResource(Glyph, className) || !fileExists(file)) return;
+      try {
+        Glyph->LoadFromFile(file);
+      } catch (const std::exception&) {
+        // Read while painting: a broken file leaves the button without a picture.
+      }
+    });
+  } else if (fileExists(file)) {
     glyph.LoadFromFile(file);
     button->SetGlyph(&glyph);
   } else {
     setImage(Palette, button, 1);
   }
   return button;
+}
+
+TBitmap* TComponentButton::Glyph() {
+  if (glyphSource_) {
+    const std::function<void(TBitmap*)> source = std::move(glyphSource_);
+    glyphSource_ = nullptr;
+    source(TSpeedButton::Glyph());
+  }
+  return TSpeedButton::Glyph();
+}
+
+void TComponentButton::Paint() {
+  Glyph();
+  TSpeedButton::Paint();
 }
 
 void ResetPaletteSelection(TPageControl* Pages) {

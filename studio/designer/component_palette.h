@@ -5,6 +5,7 @@
 // a design surface inserts.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/gui/glyph_buttons.h"
@@ -18,6 +19,15 @@ class TComponentButton : public TSpeedButton {
   using TSpeedButton::TSpeedButton;
   // nullptr for a page's selection button.
   TClass ComponentClass = nullptr;
+  // The picture, read when the button is first painted or its glyph asked
+  // for: the palette has a button for each of some two hundred classes, most
+  // of them on pages not shown.
+  TBitmap* Glyph();
+  void SetGlyphSource(std::function<void(TBitmap*)> Source) { glyphSource_ = std::move(Source); }
+  void Paint() override;
+
+ private:
+  std::function<void(TBitmap*)> glyphSource_;
 };
 
 struct TPaletteSettings {

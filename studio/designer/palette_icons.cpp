@@ -133,7 +133,8 @@ void RegisterPaletteIcons() {
     std::map<std::string, int> pageIndexes;
     RegisterPaletteComponents([&](const std::string& Page, TClass AClass) {
       const int page = pageIndexes.emplace(Page, int(pageIndexes.size())).first->second;
-      RegisterImageResource(AClass->name, PaletteIconXpm(PaletteIconLetters(AClass->name), pageColor(page)));
+      const std::string name = AClass->name;
+      RegisterImageResource(name, [name, page] { return PaletteIconXpm(PaletteIconLetters(name), pageColor(page)); });
     });
     RegisterImageResource(selectionPicture, arrowXpm());
     RegisterImageResource(defaultPicture, PaletteIconXpm("", 0xC0C0C0));

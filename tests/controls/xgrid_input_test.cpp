@@ -599,6 +599,30 @@ TEST(XGridEditors, AGridFreedWhileItsEditorHidesIsNotTouchedAgain) {
   EXPECT_EQ(g.Form, nullptr);
 }
 
+// The built-in editors go after the grid's own state, while the grid's
+// children are taken off it: nothing they do on the way may reach the grid.
+TEST(XGridEditors, AGridFreedWithItsEditorShownAndFocusedLeavesTheFormWorking) {
+  for (TxColumnButtonStyle style : {cbsxAuto, cbsxPickList, cbsxEllipsis, cbsxButton}) {
+    SCOPED_TRACE(int(style));
+    TInputGrid g;
+    g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoEditing));
+    g.Grid->Columns()->Add()->SetButtonStyle(style);
+    g.key(Qt::Key_F4);
+    ASSERT_TRUE(g.editorShown());
+    g.editor()->SetFocus();
+    Settle();
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* editor = TInputGrid::widget(g.editor());
+    ASSERT_TRUE(focused && (focused == editor || editor->isAncestorOf(focused)));
+    delete g.Grid;
+    Settle();
+    g.Next->SetFocus();
+    QTest::keyClick(TInputGrid::widget(g.Next), Qt::Key_A);
+    Settle();
+    EXPECT_EQ(g.Next->Text(), "a");
+  }
+}
+
 TEST(XGridEditors, TabInTheEditorHandsTheFocusToTheNextControl) {
   TInputGrid g;
   g.Grid->SetOptions(WithOption(g.Grid->Options(), xgoEditing));

@@ -260,6 +260,25 @@ TEST_P(ZDatasetTest, DecimalTextsKeepEveryDigit) {
   }
 }
 
+// A text field keeps a text up to a zero byte in it: the fetched text reads
+// the same before and after the row is edited.
+TEST_P(ZDatasetTest, TextsWithAZeroByteReadTheSameFetchedAndEdited) {
+  if (GetParam() == "postgresql") GTEST_SKIP() << "PostgreSQL texts hold no zero byte";
+  const std::string zero = GetParam() == "mariadb" ? "CONCAT('ab', CHAR(0), 'cd')" : "'ab' || char(0) || 'cd'";
+  connection_->ExecuteDirect("DROP TABLE IF EXISTS zero_texts");
+  connection_->ExecuteDirect("CREATE TABLE zero_texts (n INTEGER PRIMARY KEY, t VARCHAR(20))");
+  connection_->ExecuteDirect("INSERT INTO zero_texts (n, t) VALUES (1, 'plain'), (2, " + zero + ")");
+  auto q = query("SELECT n, t FROM zero_texts ORDER BY n");
+  q->Open();
+  TField* t = q->FieldByName("t");
+  EXPECT_EQ(t->AsString(), "plain");
+  q->Next();
+  EXPECT_EQ(t->AsString(), "ab");
+  q->Edit();
+  EXPECT_EQ(t->AsString(), "ab");
+  q->Cancel();
+}
+
 // A row being edited, or posted, shows its own values, not the fetched ones.
 TEST_P(ZDatasetTest, EditedRowsShowTheirEditsAsTexts) {
   auto q = query("SELECT id, name, score FROM people ORDER BY id");

@@ -133,6 +133,7 @@ class TZFetchedRows : public TSqlRowReader {
   void ColumnsRead(const std::vector<TSqlColumn>& Value) override {
     Columns = Value;
     longest_.assign(Columns.size(), 0);
+    zeroBytes_.assign(Columns.size(), 0);
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
@@ -162,6 +163,9 @@ class TZFetchedRows : public TSqlRowReader {
           cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
           cell.Length = std::uint32_t(in.Bytes.size());
           longest_[c] = std::max(longest_[c], in.Bytes.size());
+          // Looked for while the bytes are at hand, so that reading the
+          // texts later need not.
+          if (!zeroBytes_[c] && std::memchr(in.Bytes.data(), 0, in.Bytes.size())) zeroBytes_[c] = 1;
       }
     }
     ++rowCount_;
@@ -169,6 +173,8 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t RowCount() const { return rowCount_; }
   // Bytes no text of column C goes beyond.
   std::size_t Longest(std::size_t C) const { return longest_[C]; }
+  // Whether some text of column C holds a zero byte.
+  bool HasZeroByte(std::size_t C) const { return zeroBytes_[C] != 0; }
   // Fills Cells, one a column, with row R's values; their bytes last until
   // the next call.
   void ReadRow(std::size_t R, TSqlCell* Cells) {
@@ -202,8 +208,9 @@ class TZFetchedRows : public TSqlRowReader {
   // Chunk k holds firstChunkRows << k rows: a small result takes little, a
   // large one few blocks, each large enough for large pages.
   static constexpr std::size_t firstChunkRows = 4096;
-  std::vector<std::size_t> longest_;  // per column: the longest text read
-  std::vector<TRowMemory> chunks_;    // TCell arrays, in memory a later fetch reuses
+  std::vector<std::size_t> longest_;     // per column: the longest text read
+  std::vector<std::uint8_t> zeroBytes_;  // per column: whether a text held a zero byte
+  std::vector<TRowMemory> chunks_;       // TCell arrays, in memory a later fetch reuses
   std::size_t rowCount_ = 0;
   std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk
 
@@ -584,12 +591,12 @@ struct TColumnStore {
   // (see Text): a string's bytes, a large integer's or a float's text.
   bool TextAtHand() const { return (Way == wText && Type == ftString) || Way == wInt64 || Way == wDouble; }
 
-  // The text AsString answers for the fetched value in row R, column C, made
+  // The text AsString answers for the fetched value Cell of column C, made
   // without the row's image.
-  void Text(const TZFetchedRows& Fetched, std::size_t R, std::size_t C, std::string& Out) const {
-    const TZFetchedRows::TCell& cell = Fetched.CompactRow(R)[C];
+  void Text(const TZFetchedRows& Fetched, const TZFetchedRows::TCell& cell, std::size_t C, std::string& Out) const {
     if (cell.Null) Out.clear();
-    else if (Way == wText) setText(Out, storedText(cell.Bytes()));
+    else if (Way == wText)
+      setText(Out, Fetched.HasZeroByte(C) ? storedText(cell.Bytes()) : cell.Bytes().substr(0, Size));
     else if (Way == wInt64) Out = IntToStr(cell.Integer);
     else Out = FloatToStr(cell.Float);
   }
@@ -696,7 +703,7 @@ class TZRowWriter : public TRowSource {
     if (!stored) stored = storeOf(otherStores_, FieldNo);
     if (!stored) return false;  // a field without a column: the image's zeros
     const auto& [column, store] = *stored;
-    store.Store(fetched_->CompactRow(kept_.empty() ? Row : kept_[Row])[column], Image + store.Offset, nullptr);
+    store.Store(cellsOf(Row)[column], Image + store.Offset, nullptr);
     return true;
   }
   bool FieldValue(std::size_t Row, int FieldNo, const void*& Data) override {
@@ -705,7 +712,7 @@ class TZRowWriter : public TRowSource {
     const auto& [column, store] = *stored;
     if (store.Way != TColumnStore::wInt64 && store.Way != TColumnStore::wDouble) return false;
     // The compact cell keeps the integer or float as the field stores it.
-    const TZFetchedRows::TCell& cell = fetched_->CompactRow(kept_.empty() ? Row : kept_[Row])[column];
+    const TZFetchedRows::TCell& cell = cellsOf(Row)[column];
     Data = cell.Null ? nullptr : static_cast<const void*>(&cell.Integer);
     return true;
   }
@@ -713,14 +720,13 @@ class TZRowWriter : public TRowSource {
     const auto* stored = storeOf(textStores_, FieldNo);
     if (!stored) return false;
     const auto& [column, store] = *stored;
-    store.Text(*fetched_, kept_.empty() ? Row : kept_[Row], column, Text);
+    store.Text(*fetched_, cellsOf(Row)[column], column, Text);
     return true;
   }
   // Writes row Row's whole image, and its blobs into Blobs.
   void Write(std::size_t Row, std::uint8_t* Image, std::vector<std::string>* Blobs) {
-    const std::size_t r = kept_.empty() ? Row : kept_[Row];
     for (const auto& [offset, length] : unwritten_) std::memset(Image + offset, 0, length);
-    const TZFetchedRows::TCell* cells = fetched_->CompactRow(r);
+    const TZFetchedRows::TCell* cells = cellsOf(Row);
     for (const auto& [column, store] : stores_) store.Store(cells[column], Image + store.Offset, Blobs);
   }
 
@@ -736,6 +742,16 @@ class TZRowWriter : public TRowSource {
   static const std::pair<std::size_t, TColumnStore>* storeOf(const TStores& Stores, int FieldNo) {
     return std::size_t(FieldNo) < Stores.size() ? Stores[std::size_t(FieldNo)] : nullptr;
   }
+  // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
+  const TZFetchedRows::TCell* cellsOf(std::size_t Row) {
+    if (Row != lastRow_) {
+      lastCells_ = fetched_->CompactRow(kept_.empty() ? Row : kept_[Row]);
+      lastRow_ = Row;
+    }
+    return lastCells_;
+  }
+  std::size_t lastRow_ = SIZE_MAX;
+  const TZFetchedRows::TCell* lastCells_ = nullptr;
 };
 
 // How the fetched columns go into DataSet's rows: a store for each column
