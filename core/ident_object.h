@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/name_index.h"
+#include "core/node_memory.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
 
@@ -39,6 +40,7 @@ bool NameFoldsTo(std::string_view Name, std::string_view Lower);
 
 class TIdentObject : public TObject {
  public:
+  VELKO_NODE_MEMORY
   // While the compiler is still compiling, the object joins its all-objects list,
   // which owns it; afterwards its creator owns it.
   explicit TIdentObject(TVpCompiler* ACompiler);

@@ -281,15 +281,18 @@ TIdentObject* TProgramParser::sharedLiteral(const std::string& AName, const Vari
   // Only the compiler's all-objects list may own a shared literal: one made
   // after compiling belongs to its maker.
   if (c_->Compiled) return literal(AName, AValue, AType);
-  TIdentObject*& shared = sharedLiterals_[TLiteralKey{AType, AName}];
-  if (!shared) return shared = literal(AName, AValue, AType);
-  next();
-  return shared;
+  if (const auto found = sharedLiterals_.find(TLiteralKey{AType, AName}); found != sharedLiterals_.end()) {
+    next();
+    return *found;
+  }
+  TIdentObject* made = literal(AName, AValue, AType);
+  sharedLiterals_.insert(made);
+  return made;
 }
 
 bool TProgramParser::isSharedLiteral(TIdentObject* Ident) const {
-  const auto found = sharedLiterals_.find(TLiteralKey{Ident->DataType, Ident->Name});
-  return found != sharedLiterals_.end() && found->second == Ident;
+  const auto found = sharedLiterals_.find(Ident);
+  return found != sharedLiterals_.end() && *found == Ident;
 }
 
 TIdentObject* TProgramParser::parsePrefixed(TVpCustomProc* Scope, bool AddressMode) {

@@ -25,7 +25,7 @@ bool TProgramParser::ParseRoutine(TVpCustomProc* Scope) {
     routine->EnsureBody();
     next();
   } else if (tokens_->BodyFlag == 1) {
-    if (auto* declared = dynamic_cast<TZoProc*>(Scope->Routines.Find(name.Text, name.Hash));
+    if (auto* declared = dynamic_cast<TZoProc*>(Scope->FindRoutine(name.Text, name.Hash));
         declared && !declared->Implemented)
       routine = declared;
   }

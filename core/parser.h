@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/routines.h"
@@ -136,17 +136,30 @@ class TProgramParser {
   // per spelling and type: nothing changes such a literal once it is made (a
   // constant declared with one gets a copy), and a program spells a few
   // values many times.
+  // They are found by their type and spelling (the literal's DataType and Name).
   struct TLiteralKey {
-    TVpType* Type;
-    std::string Text;
-    bool operator==(const TLiteralKey&) const = default;
+    const TVpType* Type;
+    std::string_view Text;
   };
+  static TLiteralKey keyOf(const TIdentObject* Literal) { return {Literal->DataType, Literal->Name}; }
+  static TLiteralKey keyOf(const TLiteralKey& Key) { return Key; }
   struct TLiteralHash {
-    std::size_t operator()(const TLiteralKey& Key) const {
-      return std::hash<std::string>()(Key.Text) ^ std::hash<TVpType*>()(Key.Type);
+    using is_transparent = void;
+    template <class T>
+    std::size_t operator()(const T& Literal) const {
+      const TLiteralKey key = keyOf(Literal);
+      return std::hash<std::string_view>()(key.Text) ^ std::hash<const TVpType*>()(key.Type);
     }
   };
-  std::unordered_map<TLiteralKey, TIdentObject*, TLiteralHash> sharedLiterals_;
+  struct TLiteralEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& Left, const B& Right) const {
+      const TLiteralKey l = keyOf(Left), r = keyOf(Right);
+      return l.Type == r.Type && l.Text == r.Text;
+    }
+  };
+  std::unordered_set<TIdentObject*, TLiteralHash, TLiteralEqual> sharedLiterals_;
   // The literal of that spelling and type, made on its first use.
   TIdentObject* sharedLiteral(const std::string& AName, const Variant& AValue, TVpType* AType);
   bool isSharedLiteral(TIdentObject* Ident) const;

@@ -92,7 +92,7 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Ident->SetOwner(this);
   Ident->Compiler = Compiler;
   Ident->Kind = ikRoutine;
-  Routines.Add(Ident);
+  more().Routines.Add(Ident);
   Declarations.Add(Ident);
 }
 

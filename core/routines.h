@@ -23,6 +23,7 @@ class TTokensList;
 // keeps only what running and tracing it need.
 class TVpCode : public TObject {
  public:
+  VELKO_NODE_MEMORY
   TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
   TVpCode(const TVpCode&) = delete;
   TVpCode& operator=(const TVpCode&) = delete;
@@ -134,7 +135,10 @@ class TVpCustomProc : public TIdentObject {
 
   TIdentTable Locals;
   std::vector<TIdentObject*> FParams;
-  TIdentTable Routines{true};
+  // The routines and procedural variables the scope declares, by name.
+  TIdentObject* FindRoutine(std::string_view AName, std::uint32_t AHash) const {
+    return more_ ? more_->Routines.Find(AName, AHash) : nullptr;
+  }
   // The routines and controls the parser made for names used before they were
   // declared.
   TIdentTable& Placeholders() { return more().Placeholders; }
@@ -193,9 +197,10 @@ class TVpCustomProc : public TIdentObject {
   bool plainLocals_ = false;
   bool anyInitialised_ = false;  // some local has an initial value
   // What few routines need: a program holds a routine object for every
-  // routine, and most use no unit, hold plain locals without initial values
-  // and handle no event.
+  // routine, and most declare no routine, use no unit, hold plain locals
+  // without initial values and handle no event.
   struct TMore {
+    TIdentTable Routines{true};
     std::vector<TVpCustomProc*> UsedUnits;
     TIdentTable Placeholders;
     // Every local, when some local does not hold its value plainly.
