@@ -856,7 +856,6 @@ class TCustomXGrid : public TCustomControl {
   void updateCachedSizes();
   void cacheVisibleGrid();
   void autoFillColumnsNow();
-  TPoint calcMaxTopLeft();
   void updateScrollBars();
   void followEditor();
   void scrollBarShow(TScrollBarKind Kind, const TScrollBarInfo& Info);

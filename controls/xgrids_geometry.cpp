@@ -32,7 +32,7 @@ void TCustomXGrid::updateCachedSizes() {
   geo.ClientHeight = geo.ClientRect.Height();
   geo.ScrollWidth = geo.ClientWidth - geo.FixedWidth;
   geo.ScrollHeight = geo.ClientHeight - geo.FixedHeight;
-  geo.MaxTopLeft = calcMaxTopLeft();
+  geo.MaxTopLeft = geo.CalcMaxTopLeft();
 }
 
 namespace {
@@ -51,10 +51,8 @@ int firstFittingFrom(const TAxisSizes& axis, int Fixed, int Space) {
 }
 }  // namespace
 
-TPoint TCustomXGrid::calcMaxTopLeft() {
-  TxGridGeometry& geo = impl_->Geo;
-  return {firstFittingFrom(geo.ColGeometry, geo.FixedCols, geo.ScrollWidth),
-          firstFittingFrom(geo.RowSizes, geo.FixedRows, geo.ScrollHeight)};
+TPoint TxGridGeometry::CalcMaxTopLeft() const {
+  return {firstFittingFrom(ColGeometry, FixedCols, ScrollWidth), firstFittingFrom(RowSizes, FixedRows, ScrollHeight)};
 }
 
 void TCustomXGrid::cacheVisibleGrid() {
@@ -165,10 +163,10 @@ void TCustomXGrid::autoFillColumnsNow() {
 
 void TCustomXGrid::relativeSpan(bool IsCol, int Index, int& StartPos, int& EndPos) {
   TxGridGeometry& geo = impl_->Geo;
-  const TAxisSizes& axis = IsCol ? geo.ColGeometry : geo.RowSizes;
+  const TAxisSizes& axis = geo.Axis(IsCol);
   int start = axis.Offset(Index) + BorderWidthOfGrid();
-  if (Index >= (IsCol ? geo.FixedCols : geo.FixedRows)) {
-    start += (IsCol ? geo.FixedWidth : geo.FixedHeight) - axis.Offset(IsCol ? geo.TopLeft.X : geo.TopLeft.Y);
+  if (Index >= geo.FixedCount(IsCol)) {
+    start += geo.FixedSize(IsCol) - axis.Offset(geo.TopLeftIndex(IsCol));
     if (impl_->Options.Contains(xgoSmoothScroll)) start -= IsCol ? geo.TLColOff : geo.TLRowOff;
   }
   StartPos = start;
@@ -178,7 +176,7 @@ void TCustomXGrid::relativeSpan(bool IsCol, int Index, int& StartPos, int& EndPo
 void TCustomXGrid::ColRowToOffset(bool IsCol, bool Relative, int Index, int& StartPos, int& EndPos) {
   TxGridGeometry& geo = impl_->Geo;
   if (!Relative) {
-    const TAxisSizes& axis = IsCol ? geo.ColGeometry : geo.RowSizes;
+    const TAxisSizes& axis = geo.Axis(IsCol);
     StartPos = axis.Offset(Index) + BorderWidthOfGrid();
     EndPos = StartPos + axis.Size(Index);
     return;
@@ -211,10 +209,10 @@ bool TCustomXGrid::OffsetToColRow(bool IsCol, bool Physical, int Offset, int& In
   if (IsCol && UseRightToLeftAlignment()) Offset = geo.MirrorX(Offset);
   Offset -= BorderWidthOfGrid();
   if (Offset < 0) return false;
-  const TAxisSizes& axis = IsCol ? geo.ColGeometry : geo.RowSizes;
-  int fixedSize = IsCol ? geo.FixedWidth : geo.FixedHeight;
+  const TAxisSizes& axis = geo.Axis(IsCol);
+  int fixedSize = geo.FixedSize(IsCol);
   if (Physical && Offset >= fixedSize) {
-    int topLeft = IsCol ? geo.TopLeft.X : geo.TopLeft.Y;
+    int topLeft = geo.TopLeftIndex(IsCol);
     int scrolled = IsCol ? (impl_->Options.Contains(xgoSmoothScroll) ? geo.TLColOff : 0) : geo.TLRowOff;
     Offset = Offset - fixedSize + axis.Offset(topLeft) + scrolled;
   }
@@ -454,7 +452,7 @@ void TCustomXGrid::updateScrollBars() {
   // The bars take their room from the client area the ranges are made for.
   geo.ScrollWidth = geo.ClientWidth - geo.FixedWidth;
   geo.ScrollHeight = geo.ClientHeight - geo.FixedHeight;
-  geo.MaxTopLeft = calcMaxTopLeft();
+  geo.MaxTopLeft = geo.CalcMaxTopLeft();
   int hRange = 0, vRange = 0, hPage = 0, vPage = 0, hPos = 0, vPos = 0;
   CalcScrollBarsRanges(h, v, hRange, vRange, hPage, vPage, hPos, vPos);
   bool wasH = geo.BarVisible[0], wasV = geo.BarVisible[1];
@@ -504,10 +502,10 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
     if (Code == scLineUp || Code == scLineDown) Code = Code == scLineUp ? scLineDown : scLineUp;
     else if (Code == scPageUp || Code == scPageDown) Code = Code == scPageUp ? scPageDown : scPageUp;
   }
-  const TAxisSizes& axis = IsCol ? geo.ColGeometry : geo.RowSizes;
+  const TAxisSizes& axis = geo.Axis(IsCol);
   bool smooth = impl_->Options.Contains(xgoSmoothScroll);
-  int fixedSize = IsCol ? geo.FixedWidth : geo.FixedHeight, fixedCount = IsCol ? geo.FixedCols : geo.FixedRows;
-  int topLeft = IsCol ? geo.TopLeft.X : geo.TopLeft.Y;
+  int fixedSize = geo.FixedSize(IsCol), fixedCount = geo.FixedCount(IsCol);
+  int topLeft = geo.TopLeftIndex(IsCol);
   int maxPos = axis.Offset(IsCol ? geo.MaxTopLeft.X : geo.MaxTopLeft.Y) - fixedSize;
   int cur = axis.Offset(topLeft) + (IsCol ? geo.TLColOff : geo.TLRowOff) - fixedSize;
   int target = cur;

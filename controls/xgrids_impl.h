@@ -36,6 +36,14 @@ struct TxGridGeometry {
   bool BarVisible[2] = {false, false};  // horizontal, vertical
   TScrollBarInfo BarInfo[2];
 
+  // The effective sizes along one axis (column objects' widths included).
+  const TAxisSizes& Axis(bool IsCol) const { return IsCol ? ColGeometry : RowSizes; }
+  int FixedCount(bool IsCol) const { return IsCol ? FixedCols : FixedRows; }
+  int FixedSize(bool IsCol) const { return IsCol ? FixedWidth : FixedHeight; }
+  int TopLeftIndex(bool IsCol) const { return IsCol ? TopLeft.X : TopLeft.Y; }
+  // The farthest top-left cell: from it the last columns and rows just fill
+  // the scrolling part of the client area (xgrids_geometry.cpp).
+  TPoint CalcMaxTopLeft() const;
   int ColCount() const { return ColSizes.Count(); }
   int RowCount() const { return RowSizes.Count(); }
   bool HasDataCells() const { return ColCount() > FixedCols && RowCount() > FixedRows; }

@@ -370,7 +370,7 @@ void TCustomXGrid::dragMove(bool IsCol, int X, int Y) {
   if (Cursor() != crMultiDrag) return;
   TPoint cell = cellAt(X, Y, true);
   int index = IsCol ? cell.X : cell.Y;
-  if (index < (IsCol ? impl_->Geo.FixedCols : impl_->Geo.FixedRows) || index == impl_->MoveLast.X) return;
+  if (index < impl_->Geo.FixedCount(IsCol) || index == impl_->MoveLast.X) return;
   int dragged = IsCol ? sel.ClickCell.X : sel.ClickCell.Y;
   int start, end;
   ColRowToOffset(IsCol, true, index, start, end);

@@ -5,6 +5,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "core/node_memory.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
@@ -253,7 +254,9 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   const std::size_t fields = FieldLayoutOf(AType).Fields.size();
   // A class with more fields than a record counts inline keeps them apart.
   const std::size_t slots = fields <= UINT16_MAX ? fields : 0;
-  void* block = ::operator new(sizeof(TScriptObject) + slots * sizeof(Variant));
+  // From blocks of one size each, as compiled nodes are: no allocator header
+  // and no rounding up, and objects made together lie together.
+  void* block = AllocateNode(sizeof(TScriptObject) + slots * sizeof(Variant));
   // Placement-made: its own operator delete frees the block if the layout fails.
   std::unique_ptr<TScriptObject> object(new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots)));
   const TFieldLayout& layout = *AType->FieldLayout;
@@ -271,4 +274,8 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   return object.release();
 }
 
-void TScriptObject::operator delete(void* Block) noexcept { ::operator delete(Block); }
+void TScriptObject::operator delete(TScriptObject* Object, std::destroying_delete_t) noexcept {
+  const std::size_t bytes = sizeof(TScriptObject) + Object->inlineCount_ * sizeof(Variant);
+  Object->~TScriptObject();
+  FreeNode(Object, bytes);
+}

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -148,7 +149,8 @@ class TScriptObject final : public TVpClassData {
   // A new object of AType with every field at its default, not yet listed
   // with the compiler (TVpCompiler::CreateScriptObject lists it).
   static TScriptObject* New(TVpType* AType);
-  static void operator delete(void* Block) noexcept;
+  // Ends the object and gives back its block, whose size its slots tell.
+  static void operator delete(TScriptObject* Object, std::destroying_delete_t) noexcept;
 
  private:
   TScriptObject(TVpType* AType, std::uint32_t Slots) : TVpClassData(AType, Slots, true) {}

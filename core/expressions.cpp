@@ -174,7 +174,7 @@ void TExpression::GetValue(Variant& Result) {
 // An operand read first is read where it lives only when evaluating the other
 // one changes nothing; an array element read in place also needs an array
 // variable indexed by Integer variables or constants (PlacedElement).
-void TExpression::rightThenLeft(Values& V) {
+void TExpression::RightThenLeft(Values& V) {
   if (rightPlain_ && leftPure_) {
     V.R = &Right->Value;
   } else if (!(rightElement_ && leftPure_ && (V.R = static_cast<TArrayExpression*>(Right)->PlacedElement()))) {

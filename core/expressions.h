@@ -35,14 +35,7 @@ class TExpression : public TIdentObject {
     const Variant* R = nullptr;
     Variant lt, rt;
   };
-  void RightThenLeft(Values& V) {
-    if (bothInPlace_) {
-      V.R = &Right->Value;
-      V.L = &Left->Value;
-    } else {
-      rightThenLeft(V);
-    }
-  }
+  void RightThenLeft(Values& V);
   void LeftThenRight(Values& V);
   // Both operands are read in place and are Integers: an integer node answers
   // from them without evaluating anything; otherwise it takes the Variant path.
@@ -55,7 +48,6 @@ class TExpression : public TIdentObject {
   std::int64_t RightInt() const { return Right->Value.rawInt(); }
 
  private:
-  void rightThenLeft(Values& V);
   bool bothInPlace_ = false;
   bool leftPlain_ = false, rightPlain_ = false;
   bool leftPure_ = false, rightPure_ = false;

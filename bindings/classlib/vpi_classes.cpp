@@ -173,12 +173,13 @@ void freeObject(TObject* Obj) {
 }  // namespace
 
 TCallNativeMethod TObject_Free(TVpCompiler* Compiler) {
-  return [Compiler](TObject* Instance, Variant&) {
+  // Reads no arguments: a call on an object hands it the object alone.
+  return TNativeWithoutParams{[Compiler](TObject* Instance) {
     if (!Instance) return Variant();
     Compiler->FreeClassData(Instance);
     freeObject(Instance);
     return Variant();
-  };
+  }};
 }
 
 Variant Component_Create(TObject*, Variant& Params) {

@@ -130,6 +130,8 @@ class TTestRoutine : public TVpCustomProc {
   std::vector<std::vector<Variant>> Calls;
   std::function<void(TTestRoutine&)> OnRun;
   Variant ResultValue;
+  // A bridge a test made by hand for the routine, kept as long as it.
+  std::unique_ptr<TVpEventHandler> Bridge;
 
  private:
   std::vector<std::unique_ptr<TIdentObject>> owned_;

@@ -611,6 +611,9 @@ TEST(XGridEditors, AGridFreedWithItsEditorShownAndFocusedLeavesTheFormWorking) {
     ASSERT_TRUE(g.editorShown());
     g.editor()->SetFocus();
     Settle();
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* editor = TInputGrid::widget(g.editor());
+    ASSERT_TRUE(focused && (focused == editor || editor->isAncestorOf(focused)));
     delete g.Grid;
     Settle();
     g.Next->SetFocus();
