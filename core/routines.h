@@ -152,11 +152,12 @@ class TVpCustomProc : public TIdentObject {
   TIdentTable Declarations{true};
   std::unique_ptr<TVpCode> Body;
   // The types the routine declares; nullptr until it declares one (most never do).
-  std::unique_ptr<TTypeTable> Types;
+  TTypeTable* DeclaredTypes() const { return more_ ? more_->Types.get() : nullptr; }
   // That table, made when first needed.
   TTypeTable& OwnTypes() {
-    if (!Types) Types = std::make_unique<TTypeTable>(Compiler);
-    return *Types;
+    TMore& m = more();
+    if (!m.Types) m.Types = std::make_unique<TTypeTable>(Compiler);
+    return *m.Types;
   }
   TIdentObject* Result = nullptr;
   TIdentObject* Self = nullptr;
@@ -170,6 +171,7 @@ class TVpCustomProc : public TIdentObject {
   bool Implemented = false;
   bool IsConstructor = false;
   bool IsFunction = false;
+  bool BuildsSelf = false;  // a constructor whose body calls an inherited one
 
  protected:
   // A routine without statements of its own (a native one).
@@ -204,6 +206,7 @@ class TVpCustomProc : public TIdentObject {
   // routine, and most declare no routine, use no unit, hold plain locals
   // without initial values and handle no event.
   struct TMore {
+    std::unique_ptr<TTypeTable> Types;
     TIdentTable Routines{true};
     std::vector<TVpCustomProc*> UsedUnits;
     TIdentTable Placeholders;
@@ -236,7 +239,6 @@ class TZoProc : public TVpCustomProc {
  public:
   explicit TZoProc(TVpCompiler* ACompiler);
   TVpType* ConstructedType = nullptr;  // the class a constructor call builds
-  bool BuildsSelf = false;             // a constructor whose body calls an inherited one
 
  protected:
   TZoProc(TVpCompiler* ACompiler, TNoBody) : TVpCustomProc(ACompiler, TNoBody{}) {}

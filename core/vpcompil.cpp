@@ -726,10 +726,10 @@ namespace {
 // The type of that name in the scope chain, the used units or the globals.
 TVpType* typeNamed(TVpCompiler* c, const std::string& lower, std::uint32_t hash, TVpCustomProc* scope) {
   for (TVpCustomProc* s = scope; s; s = EnclosingScope(s))
-    if (TVpType* t = s->Types ? s->Types->Find(lower, hash) : nullptr) return t;
+    if (TVpType* t = s->DeclaredTypes() ? s->DeclaredTypes()->Find(lower, hash) : nullptr) return t;
   if (const auto* units = UsedUnitsOf(scope))
     for (TVpCustomProc* u : *units)
-      if (TVpType* t = u->Types ? u->Types->Find(lower, hash) : nullptr) return t;
+      if (TVpType* t = u->DeclaredTypes() ? u->DeclaredTypes()->Find(lower, hash) : nullptr) return t;
   return c->Types.Find(lower, hash);
 }
 
