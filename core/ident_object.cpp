@@ -262,17 +262,21 @@ std::uint32_t TIdentTable::hashAt(std::size_t Position) const {
   return item ? item->Hash : lazyAt(Position).Hash;
 }
 
-TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash) const {
+TIdentObject* TIdentTable::Find(std::string_view Name, std::uint32_t Hash, TAccept Accept) const {
   const std::string lower = LowerName(Name);
-  return FindLower(lower, Hash == 0 ? NameHash(lower) : Hash);
+  return FindLower(lower, Hash == 0 ? NameHash(lower) : Hash, Accept);
 }
 
-TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash) const {
+TIdentObject* TIdentTable::FindLower(const std::string& lower, std::uint32_t Hash, TAccept Accept) const {
   // An entry not built yet is compared by its keys and built when it matches.
   auto matchAt = [&](std::size_t p) -> TIdentObject* {
-    if (const TIdentObject* ident = items_[p]) return ident->HasName(lower, Hash) ? items_[p] : nullptr;
-    const TLazyEntry& e = lazyAt(p);
-    return e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower) ? build(p) : nullptr;
+    TIdentObject* found = nullptr;
+    if (TIdentObject* ident = items_[p]) {
+      if (ident->HasName(lower, Hash)) found = ident;
+    } else if (const TLazyEntry& e = lazyAt(p); e.Hash == Hash && e.Source->HasLowerName(e.Tag, lower)) {
+      found = build(p);
+    }
+    return found && (!Accept || Accept(found)) ? found : nullptr;
   };
   if (indexed_ && items_.size() > kLinearSearchLimit) {
     TMore& m = more();

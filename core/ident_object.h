@@ -105,6 +105,9 @@ class TIdentObject : public TObject {
   bool ReadOnly = false;
   bool ByRef = false;
   bool IsLiteral = false;  // a constant the parser made for a literal
+  // Declared in its scope as a routine or a procedural variable (see
+  // TVpCustomProc::AddRoutine).
+  bool DeclaredAsRoutine = false;
 
  private:
   // What few objects have: a compiled program holds an object for every
@@ -235,10 +238,12 @@ class TIdentTable {
   // Source outlives the entry.
   void AddLazy(std::uint32_t Hash, TLazyIdentSource* Source, std::int32_t Tag);
   void Clear();
-  // Hash 0: computed from Name.
-  TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0) const;
+  // The first entry of the name that Accept (when given) accepts. Hash 0:
+  // computed from Name.
+  using TAccept = bool (*)(const TIdentObject* Ident);
+  TIdentObject* Find(std::string_view Name, std::uint32_t Hash = 0, TAccept Accept = nullptr) const;
   // The same for a name already in lower case with its hash.
-  TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash) const;
+  TIdentObject* FindLower(const std::string& lower, std::uint32_t Hash, TAccept Accept = nullptr) const;
 
  private:
   struct TLazyEntry {

@@ -100,7 +100,7 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
   Ident->SetOwner(this);
   Ident->Compiler = Compiler;
   Ident->Kind = ikRoutine;
-  more().Routines.Add(Ident);
+  Ident->DeclaredAsRoutine = true;
   Declarations.Add(Ident);
 }
 

@@ -138,9 +138,11 @@ class TVpCustomProc : public TIdentObject {
 
   TIdentTable Locals;
   std::vector<TIdentObject*> FParams;
-  // The routines and procedural variables the scope declares, by name.
+  // The first of the routines and procedural variables the scope declares of
+  // that name. They are found among all its declarations: a program of many
+  // routines keeps one index of their names, not two.
   TIdentObject* FindRoutine(std::string_view AName, std::uint32_t AHash) const {
-    return more_ ? more_->Routines.Find(AName, AHash) : nullptr;
+    return Declarations.Find(AName, AHash, [](const TIdentObject* Ident) { return Ident->DeclaredAsRoutine; });
   }
   // The routines and controls the parser made for names used before they were
   // declared.
@@ -203,11 +205,10 @@ class TVpCustomProc : public TIdentObject {
   // usual case): saving and restoring them is then a run of copies and swaps.
   std::vector<Variant*> plainValues_;
   // What few routines need: a program holds a routine object for every
-  // routine, and most declare no routine, use no unit, hold plain locals
-  // without initial values and handle no event.
+  // routine, and most use no unit, hold plain locals without initial values
+  // and handle no event.
   struct TMore {
     std::unique_ptr<TTypeTable> Types;
-    TIdentTable Routines{true};
     std::vector<TVpCustomProc*> UsedUnits;
     TIdentTable Placeholders;
     // Every local, when some local does not hold its value plainly.

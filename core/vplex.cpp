@@ -210,24 +210,34 @@ std::size_t withoutLastChar(std::string_view raw) {
 // --- TTokensList -------------------------------------------------------------
 
 void TTokensList::Clear() {
-  Items.clear();
+  blocks_.clear();
   Problems.clear();
-  released_ = 0;
+  count_ = released_ = 0;
 }
 
 void TTokensList::Release(std::int32_t Before) {
-  for (; released_ < Before && !Items.empty(); ++released_) Items.pop_front();
+  Before = std::min(Before, count_);
+  if (Before <= released_) return;
+  // Only whole blocks go; the tokens of a block partly passed wait for the rest.
+  for (std::int32_t b = released_ / kBlock; b < Before / kBlock; ++b)
+    std::vector<TTokenRec>().swap(blocks_[static_cast<std::size_t>(b)]);
+  released_ = Before;
 }
 
 std::int32_t TTokensList::Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line,
                               std::uint32_t Hash) {
-  Items.push_back(TTokenRec{std::move(Text), Code, Col, Line, Hash});
-  return Count() - 1;
+  // The first block grows as a small text needs; the others are made whole.
+  if (count_ % kBlock == 0) {
+    blocks_.emplace_back();
+    if (count_ > 0) blocks_.back().reserve(kBlock);
+  }
+  blocks_.back().push_back(TTokenRec{std::move(Text), Code, Col, Line, Hash});
+  return count_++;
 }
 
 const TTokenRec& TTokensList::Get(std::int32_t I) const {
-  if (I < released_ || I >= Count()) throw Exception("Index out of bounds. " + std::to_string(I));
-  return Items[static_cast<std::size_t>(I - released_)];
+  if (I < released_ || I >= count_) throw Exception("Index out of bounds. " + std::to_string(I));
+  return blocks_[static_cast<std::size_t>(I / kBlock)][static_cast<std::size_t>(I % kBlock)];
 }
 
 void TTokensList::Next() {
@@ -257,7 +267,15 @@ void TVpParser::SetText(std::string_view S) {
 void TVpParser::TakeText(std::string&& S) {
   SetText(std::string_view());
   if (S.empty()) return;
-  Text = std::move(S);
+  if (S.capacity() > S.size()) {
+    Text = std::move(S);
+  } else {
+    // Appending to a full text would double its storage for one byte: a text
+    // read to its exact size is copied once into storage that fits instead.
+    Text.reserve(S.size() + 1);
+    Text.assign(S);
+    std::string().swap(S);
+  }
   Text += '\0';
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -143,9 +142,6 @@ struct TScanProblem {
 
 class TTokensList : public TObject {
  public:
-  // The tokens from the first one not released on. In blocks, so releasing
-  // the front gives memory back and leaves the others where they are.
-  std::deque<TTokenRec> Items;
   std::vector<TScanProblem> Problems;
   std::int32_t Index = 0;     // the parser's cursor
   std::int32_t BodyFlag = 0;  // set and read only by the parser
@@ -153,7 +149,7 @@ class TTokensList : public TObject {
   void Clear();
   std::int32_t Add(std::string Text, std::int32_t Code, std::int32_t Col, std::int32_t Line, std::uint32_t Hash);
   // Released tokens count: indices stay those the scanner gave.
-  std::int32_t Count() const { return released_ + static_cast<std::int32_t>(Items.size()); }
+  std::int32_t Count() const { return count_; }
   // Frees the tokens before index Before, which the parser has left for good
   // (a program of many routines need not hold all its tokens at once).
   void Release(std::int32_t Before);
@@ -167,6 +163,12 @@ class TTokensList : public TObject {
   void Prev();
 
  private:
+  // The tokens in blocks of kBlock, so that releasing the front gives memory
+  // back and leaves the others where they are (a released block is empty),
+  // and the table of blocks stays small beside the tokens.
+  static constexpr std::int32_t kBlock = 512;
+  std::vector<std::vector<TTokenRec>> blocks_;
+  std::int32_t count_ = 0;
   std::int32_t released_ = 0;
 };
 

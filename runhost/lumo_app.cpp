@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "builtins/evars_file.h"
 #include "builtins/winapiwrapper.h"
@@ -129,6 +130,9 @@ TLumoApp::TLumoApp(TComponent* AOwner, const TLumoCommandLine& CommandLine)
     return;
   }
   if (splash_) splash_->SetMaxProgress(moduleList_.Count());
+  // The document's text is not needed once read: a big program is not held
+  // twice more while it compiles and runs.
+  std::string().swap(text);
   compileAndRun();
 }
 
@@ -212,7 +216,8 @@ void TLumoApp::loadExternalModules() {
 
 std::string TLumoApp::unitSource(const std::string& UnitName) {
   if (splash_) splash_->Step();
-  if (UnitName == "!") return mainSource_;
+  // Compiled once: the main program's text passes to the compiler.
+  if (UnitName == "!") return std::exchange(mainSource_, std::string());
   TNodeObject* node = moduleList_.Find(UnitName);
   if (!node) return {};
   node->Used = true;

@@ -52,7 +52,6 @@ class TLumoApp : public TComponent {
   ~TLumoApp() override;
 
   TProjectOptions* Options() const { return options_; }
-  const std::string& MainSource() const { return mainSource_; }
   const TModuleList& ModuleList() const { return moduleList_; }
   TVpCompiler* Compiler() const { return compiler_; }
 

@@ -49,7 +49,9 @@ class TCaseHost {
         compiler_(takeCompiler(Dialect)),
         previousOutput_(std::exchange(caseOutput, this)) {
     compiler_.OnGetUnitSource = [this](const std::string& UnitName) {
-      if (UnitName == "!") return source_;
+      // The host compiles once: the program's text passes to the compiler
+      // rather than being held twice while it compiles and runs.
+      if (UnitName == "!") return std::exchange(source_, std::string());
       if (unitFolder_.empty() || UnitName.find_first_of("/\\.") != std::string::npos) return std::string();
       return ReadCaseFile(unitFolder_ / (UnitName + ".pas")).value_or(std::string());
     };
