@@ -17,7 +17,8 @@ std::unique_ptr<TTokensList> scan(std::string_view text, TZoLanguage lang = slPa
 // Tokens as "code:text", blank separated; the end token shows as "0:".
 std::string render(const TTokensList& l) {
   std::string s;
-  for (const TTokenRec& t : l.Items) {
+  for (std::int32_t i = 0; i < l.Count(); ++i) {
+    const TTokenRec& t = l.Get(i);
     if (!s.empty()) s += ' ';
     s += std::to_string(t.Code) + ":" + t.Text;
   }
@@ -26,7 +27,8 @@ std::string render(const TTokensList& l) {
 
 std::string positions(const TTokensList& l) {
   std::string s;
-  for (const TTokenRec& t : l.Items) {
+  for (std::int32_t i = 0; i < l.Count(); ++i) {
+    const TTokenRec& t = l.Get(i);
     if (!s.empty()) s += ' ';
     s += std::to_string(t.Line) + "," + std::to_string(t.Col);
   }
@@ -209,6 +211,27 @@ TEST(TokensList, ReleasedTokensKeepTheIndicesOfTheOthers) {
   l->Release(99);  // past the end: all of them
   EXPECT_EQ(l->Count(), 6);
   EXPECT_THROW(l->Get(5), Exception);
+}
+
+TEST(TokensList, ReleasingAcrossBlocksKeepsEveryTokenAfterTheCut) {
+  // A text of thousands of tokens, released in steps that fall inside blocks
+  // and on their edges, as the parser releases a long program's.
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "w" + std::to_string(i) + " ";
+  auto l = scan(text);
+  ASSERT_EQ(l->Count(), 3001);
+  for (std::int32_t cut : {0, 511, 512, 1000, 1024, 2998}) {
+    l->Release(cut);
+    if (cut > 0) {
+      EXPECT_THROW(l->Get(cut - 1), Exception) << cut;
+    }
+    for (std::int32_t i : {cut, cut + 1, 2999}) {
+      EXPECT_EQ(l->Get(i).Text, "w" + std::to_string(i)) << cut << " " << i;
+    }
+  }
+  EXPECT_EQ(l->Get(3000).Code, tcEOF);
+  EXPECT_EQ(l->Add("x", tcIdentifier, 0, 0, 0), 3001);
+  EXPECT_EQ(l->Get(3001).Text, "x");
 }
 
 TEST(Scanner, TokenListOutlivesTheScanner) {
