@@ -172,7 +172,11 @@ void TAssignInstruction::appendChain() {
     return;
   }
   Variant sum = target;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  // Integers are summed where the sum lives, as the operator sums them, while
+  // no partial sum leaves Int64; the rest goes to the operator.
+  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
+  for (; i < count; ++i) {
     Variant next;
     AddValues(sum, values[i], next, integerTarget(Target));
     sum = std::move(next);

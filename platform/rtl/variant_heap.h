@@ -82,7 +82,10 @@ struct Variant::Heap::Text final : Variant::Heap {
   // that shares the text).
   const TUtf8Index* Index() const;
   // Forgets the index before the text changes (only an unshared text does).
-  void dropIndex() noexcept;
+  // Most texts never had one: that check stays inline.
+  void dropIndex() noexcept {
+    if (index_.load(std::memory_order_relaxed)) forgetIndex();
+  }
   // Scripts make and drop texts on nearly every step: each thread keeps a few
   // freed payloads for the next ones instead of going to the allocator.
   static void* operator new(std::size_t size);
@@ -91,6 +94,7 @@ struct Variant::Heap::Text final : Variant::Heap {
 
  private:
   friend struct Variant::Heap;
+  void forgetIndex() noexcept;
   mutable std::atomic<TUtf8Index*> index_{nullptr};
 };
 
