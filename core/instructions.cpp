@@ -1,5 +1,6 @@
 #include "core/instructions.h"
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -159,8 +160,15 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
 void TAssignInstruction::appendChain() {
   // The operands in the order the sums evaluate them, right to left; the
   // target is read after them all, as the innermost sum reads it last.
-  Variant values[kMaxChain];
+  // Room for this chain's values only: made and dropped per run.
   const std::size_t count = chain_.size();
+  alignas(Variant) unsigned char room[kMaxChain * sizeof(Variant)];
+  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
+  struct TDrop {
+    Variant* Values;
+    std::size_t Count;
+    ~TDrop() { std::destroy_n(Values, Count); }
+  } drop{values, count};
   for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;
@@ -182,6 +190,7 @@ void TAssignInstruction::appendChain() {
     sum = std::move(next);
   }
   if (field_) field_->SetValue(sum);
+  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
   else Target->SetValue(sum);
 }
 
