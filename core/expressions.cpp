@@ -258,6 +258,13 @@ void TAddExpression::findChain() {
   chainUse_ = TChainUse::Texts;
 }
 
+bool TAddExpression::runsChain(Variant& Result) {
+  if (chainUse_ == TChainUse::Unknown) findChain();
+  if (chainUse_ != TChainUse::Texts) return false;
+  if (!runChain(Result)) chainUse_ = TChainUse::Pairs;
+  return true;
+}
+
 bool TAddExpression::runChain(Variant& Result) {
   const TChain& chain = *chain_;
   const std::size_t count = chain.Operands.size();
@@ -300,17 +307,11 @@ bool TAddExpression::runChain(Variant& Result) {
 }
 
 void TAddExpression::GetValue(Variant& Result) {
-  if (chainUse_ != TChainUse::Pairs) {
-    if (chainUse_ == TChainUse::Unknown) findChain();
-    if (chainUse_ == TChainUse::Texts) {
-      if (!runChain(Result)) chainUse_ = TChainUse::Pairs;
-      return;
-    }
-  }
   if (BothIntegers()) {
     putNarrowed(Result, LeftInt() + RightInt());
     return;
   }
+  if (chainUse_ != TChainUse::Pairs && runsChain(Result)) return;
   Values v;
   RightThenLeft(v);
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;

@@ -80,6 +80,10 @@ class TAddExpression : public TExpression {
   // sum is then worked out pair by pair all the same).
   bool runChain(Variant& Result);
   void findChain();
+  // Runs the chain when this sum is one that meets texts (the first run finds
+  // out); false leaves the sum to the pair of operands. Kept out of line, so
+  // the integer sums stay small.
+  [[gnu::noinline]] bool runsChain(Variant& Result);
   // Unknown until the first run; Texts while the chain keeps meeting texts
   // only, Pairs for a chain of other values or no chain at all.
   enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs };
