@@ -124,14 +124,6 @@ Variant posOf(const Variant& Sub, const Variant& Str) {
   // it, ASCII bytes are a character and a unit each. Pos(';', S) and its
   // kind take this way.
   if (sub.size() == 1 && static_cast<unsigned char>(sub[0]) < 0x80) {
-    // A short text is read byte by byte in one pass, until the character or
-    // the first non-ASCII byte.
-    if (str.size() <= 32) {
-      std::size_t i = 0;
-      for (; i < str.size() && static_cast<unsigned char>(str[i]) < 0x80; ++i)
-        if (str[i] == sub[0]) return static_cast<std::int32_t>(i + 1);
-      if (i == str.size()) return 0;
-    }
     const std::size_t at = str.find(sub[0]);
     if (at == std::string_view::npos) return 0;
     if (IsAscii(str.substr(0, at))) return static_cast<std::int32_t>(at + 1);
