@@ -41,10 +41,13 @@ int FirstAnsiByte(const std::string& S) {
 
 // An argument's text, without a copy when it holds a text; Holder keeps one
 // converted from another kind of value.
-std::string_view TextOf(const Variant& Value, std::string& Holder) {
-  if (Value.type() == varString) return Value.rawString();
+[[gnu::noinline]] std::string_view ConvertedText(const Variant& Value, std::string& Holder) {
   Holder = Value.toString();
   return Holder;
+}
+inline std::string_view TextOf(const Variant& Value, std::string& Holder) {
+  if (Value.type() == varString) return Value.rawString();
+  return ConvertedText(Value, Holder);
 }
 
 // The UTF-16 length of valid UTF-8: a unit per character, two for a character

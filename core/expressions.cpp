@@ -1,5 +1,6 @@
 #include "core/expressions.h"
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -233,11 +234,84 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
     Result = otherArithmetic(VarOp::Sub, L, R, Checked);
 }
 
+void TAddExpression::findChain() {
+  chainUse_ = TChainUse::Pairs;
+  if (typeid(*Left) != typeid(TAddExpression)) return;
+  std::vector<TAddExpression*> sums;
+  TIdentObject* first = this;
+  while (typeid(*first) == typeid(TAddExpression)) {
+    sums.insert(sums.begin(), static_cast<TAddExpression*>(first));
+    first = static_cast<TAddExpression*>(first)->Left;
+  }
+  if (sums.size() + 1 > TChain::kMaxOperands) return;
+  auto chain = std::make_unique<TChain>();
+  chain->Operands.push_back(first);
+  chain->InPlace.push_back(HoldsPlainValue(first) ? 1 : 0);
+  for (TAddExpression* sum : sums) {
+    chain->Operands.push_back(sum->Right);
+    // Read where it lives when nothing evaluated after it (the operands to its
+    // left) can change it, as the sum itself reads it.
+    chain->InPlace.push_back(HoldsPlainValue(sum->Right) && IsPureExpression(sum->Left) ? 1 : 0);
+  }
+  chain->Sums = std::move(sums);
+  chain_ = std::move(chain);
+  chainUse_ = TChainUse::Texts;
+}
+
+bool TAddExpression::runsChain(Variant& Result) {
+  if (chainUse_ == TChainUse::Unknown) findChain();
+  if (chainUse_ != TChainUse::Texts) return false;
+  if (!runChain(Result)) chainUse_ = TChainUse::Pairs;
+  return true;
+}
+
+bool TAddExpression::runChain(Variant& Result) {
+  const TChain& chain = *chain_;
+  const std::size_t count = chain.Operands.size();
+  alignas(Variant) unsigned char room[TChain::kMaxOperands * sizeof(Variant)];
+  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
+  struct TDrop {
+    Variant* Values;
+    std::size_t Count;
+    ~TDrop() { std::destroy_n(Values, Count); }
+  } drop{values, count};
+  // Right to left, as the nested sums evaluate them.
+  const Variant* given[TChain::kMaxOperands];
+  for (std::size_t i = count; i-- > 0;) {
+    if (chain.InPlace[i]) {
+      given[i] = &chain.Operands[i]->Value;
+    } else {
+      chain.Operands[i]->GetValue(values[i]);
+      given[i] = &values[i];
+    }
+  }
+  std::size_t size = 0;
+  bool texts = true;
+  for (std::size_t i = 0; i < count && texts; ++i) {
+    texts = given[i]->type() == varString;
+    if (texts) size += Variant::Heap::TextOf(*given[i]).size();
+  }
+  if (texts) {
+    Variant::Heap::joinTexts(Result, {given, count}, size);
+    return true;
+  }
+  // Pair by pair, each sum with its own rules for integers.
+  Variant sum = *given[0];
+  for (std::size_t i = 1; i < count; ++i) {
+    Variant next;
+    AddValues(sum, *given[i], next, integerTyped(chain.Sums[i - 1]));
+    sum = std::move(next);
+  }
+  Result = std::move(sum);
+  return false;
+}
+
 void TAddExpression::GetValue(Variant& Result) {
   if (BothIntegers()) {
     putNarrowed(Result, LeftInt() + RightInt());
     return;
   }
+  if (chainUse_ != TChainUse::Pairs && runsChain(Result)) return;
   Values v;
   RightThenLeft(v);
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;

@@ -4,6 +4,10 @@
 // wherever nothing evaluated later could change them.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "core/ident_object.h"
 
 // One operand: a type cast, "as", or the value of an address-of operand (which
@@ -60,6 +64,31 @@ class TAddExpression : public TExpression {
  public:
   using TExpression::TExpression;
   void GetValue(Variant& Result) override;
+
+ private:
+  // A sum of three or more operands nesting to the left (A + B + C ...), seen
+  // on its first run: its operands in order and, for each after the first,
+  // the sum that adds it and whether it is read where it lives.
+  struct TChain {
+    static constexpr std::size_t kMaxOperands = 8;
+    std::vector<TIdentObject*> Operands;
+    std::vector<TAddExpression*> Sums;
+    std::vector<std::uint8_t> InPlace;
+  };
+  // Evaluates the operands as the nested sums do and, when all are texts,
+  // joins them once at their final length; false when some is not a text (the
+  // sum is then worked out pair by pair all the same).
+  bool runChain(Variant& Result);
+  void findChain();
+  // Runs the chain when this sum is one that meets texts (the first run finds
+  // out); false leaves the sum to the pair of operands. Kept out of line, so
+  // the integer sums stay small.
+  [[gnu::noinline]] bool runsChain(Variant& Result);
+  // Unknown until the first run; Texts while the chain keeps meeting texts
+  // only, Pairs for a chain of other values or no chain at all.
+  enum class TChainUse : std::uint8_t { Unknown, Texts, Pairs };
+  TChainUse chainUse_ = TChainUse::Unknown;
+  std::unique_ptr<TChain> chain_;
 };
 class TSubExpression : public TExpression {
  public:

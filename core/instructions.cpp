@@ -1,5 +1,6 @@
 #include "core/instructions.h"
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -159,8 +160,15 @@ void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(S
 void TAssignInstruction::appendChain() {
   // The operands in the order the sums evaluate them, right to left; the
   // target is read after them all, as the innermost sum reads it last.
-  Variant values[kMaxChain];
+  // Room for this chain's values only: made and dropped per run.
   const std::size_t count = chain_.size();
+  alignas(Variant) unsigned char room[kMaxChain * sizeof(Variant)];
+  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
+  struct TDrop {
+    Variant* Values;
+    std::size_t Count;
+    ~TDrop() { std::destroy_n(Values, Count); }
+  } drop{values, count};
   for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;
@@ -172,12 +180,17 @@ void TAssignInstruction::appendChain() {
     return;
   }
   Variant sum = target;
-  for (std::size_t i = 0; i < count; ++i) {
+  std::size_t i = 0;
+  // Integers are summed where the sum lives, as the operator sums them, while
+  // no partial sum leaves Int64; the rest goes to the operator.
+  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
+  for (; i < count; ++i) {
     Variant next;
     AddValues(sum, values[i], next, integerTarget(Target));
     sum = std::move(next);
   }
   if (field_) field_->SetValue(sum);
+  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
   else Target->SetValue(sum);
 }
 

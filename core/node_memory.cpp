@@ -1,8 +1,10 @@
 #include "core/node_memory.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,6 +19,22 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 // A freed object holds the next free one of its size.
 struct TFree {
   TFree* Next;
+};
+
+// Script objects are made and freed by the million, and a mutex costs each of
+// them a pair of locked instructions and a call. The lock is held for a few
+// pointer moves (rarely for taking a new block), so a thread that finds it
+// taken spins and yields rather than sleeping.
+class TSpinLock {
+ public:
+  void lock() noexcept {
+    while (taken_.exchange(true, std::memory_order_acquire))
+      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() noexcept { taken_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> taken_{false};
 };
 
 class TNodeMemory {
@@ -49,7 +67,7 @@ class TNodeMemory {
   }
 
  private:
-  std::mutex lock_;
+  TSpinLock lock_;
   TFree* free_[kLargest / kGrain + 1] = {};
   // Kept for the process: freed objects are used again by later compiles.
   std::vector<std::unique_ptr<std::byte[]>> blocks_;

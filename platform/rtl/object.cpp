@@ -184,8 +184,14 @@ TObject::TObject() {
   __lsan_ignore_object(this);
 #endif
   Registry& r = registry();
-  std::lock_guard g(r.lock);
-  r.live.Insert(addressOf(this));
+  {
+    std::lock_guard g(r.lock);
+    r.live.Insert(addressOf(this));
+  }
+  // A script reaches the object it has just made first (its constructor sets
+  // its fields), so that one is remembered live without a search; only its
+  // own destruction, which counts, ends that.
+  LiveObjects::detail::LastLive = {this, LiveObjects::detail::Frees.load(std::memory_order_acquire)};
 }
 
 TObject::TObject(const TObject&) : TObject() {}

@@ -224,7 +224,7 @@ const TUtf8Index* Variant::Heap::Text::Index() const {
   return expected;
 }
 
-void Variant::Heap::Text::dropIndex() noexcept {
+void Variant::Heap::Text::forgetIndex() noexcept {
   // Called by the text's only owner: no other thread reads the index meanwhile.
   if (TUtf8Index* known = index_.load(std::memory_order_relaxed)) {
     index_.store(nullptr, std::memory_order_relaxed);

@@ -63,6 +63,9 @@ struct Variant::Heap {
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
   static void prependText(Variant& text, std::string_view s);
+  // Result becomes one new text of the texts of the string Variants Parts,
+  // Size bytes in all, made at its final length.
+  static void joinTexts(Variant& Result, std::span<const Variant* const> Parts, std::size_t Size);
   // The text of a string Variant (isString()), read where it lives.
   static const std::string& TextOf(const Variant& text) noexcept;
   // Whether two string Variants hold the same text: the same payload, or
@@ -82,7 +85,10 @@ struct Variant::Heap::Text final : Variant::Heap {
   // that shares the text).
   const TUtf8Index* Index() const;
   // Forgets the index before the text changes (only an unshared text does).
-  void dropIndex() noexcept;
+  // Most texts never had one: that check stays inline.
+  void dropIndex() noexcept {
+    if (index_.load(std::memory_order_relaxed)) forgetIndex();
+  }
   // Scripts make and drop texts on nearly every step: each thread keeps a few
   // freed payloads for the next ones instead of going to the allocator.
   static void* operator new(std::size_t size);
@@ -91,6 +97,7 @@ struct Variant::Heap::Text final : Variant::Heap {
 
  private:
   friend struct Variant::Heap;
+  void forgetIndex() noexcept;
   mutable std::atomic<TUtf8Index*> index_{nullptr};
 };
 
@@ -189,6 +196,20 @@ inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
   auto* own = static_cast<Text*>(text.unshared());
   own->dropIndex();
   own->text.insert(0, s);
+}
+
+inline void Variant::Heap::joinTexts(Variant& Result, std::span<const Variant* const> Parts, std::size_t Size) {
+  Variant joined;
+  auto* text = new Text(std::string_view());
+  joined.u_.h = text;
+  joined.type_ = varString;
+  std::string& bytes = text->text;
+  if (Size > bytes.capacity()) bytes.reserve(Size);
+  for (const Variant* part : Parts) {
+    const std::string& s = static_cast<const Text*>(part->u_.h)->text;
+    bytes.append(s.data(), s.size());
+  }
+  Result = std::move(joined);
 }
 
 inline const std::string& Variant::Heap::TextOf(const Variant& text) noexcept {

@@ -54,4 +54,30 @@ begin
   for I := 1 to 3 do
     Small := Small + I;
   Print(Small);
+  { X := X + A + B: the same values and types as the chain computed first,
+    also when a partial sum leaves Integer or Int64. }
+  I := 2147483647;
+  Small := -5;
+  Sum := I + 1 + Small;
+  I := I + 1 + Small;
+  Print(IntToStr(I) + ' ' + IntToStr(VarType(I)) + ' / ' + IntToStr(Sum) + ' ' + IntToStr(VarType(Sum)));
+  V := 2147483647;
+  Sum := V + 1 + 2;
+  V := V + 1 + 2;
+  Print(IntToStr(V) + ' ' + IntToStr(VarType(V)) + ' / ' + IntToStr(Sum) + ' ' + IntToStr(VarType(Sum)));
+  V := 9223372036854775807;
+  Sum := V + 1 + -1;
+  V := V + 1 + -1;
+  Print(FloatToStr(V) + ' ' + IntToStr(VarType(V)) + ' / ' + FloatToStr(Sum) + ' ' + IntToStr(VarType(Sum)));
+  Big := 9223372036854775807;
+  try
+    Big := Big + 1 + -1;
+  except
+    on E: Exception do Print(E.Message);
+  end;
+  Print(Big);
+  V := 5;
+  Sum := V + 1 + '2';
+  V := V + 1 + '2';
+  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)) + ' / ' + VarToStr(Sum) + ' ' + IntToStr(VarType(Sum)));
 end.

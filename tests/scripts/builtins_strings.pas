@@ -14,6 +14,15 @@ begin
   Print(Pos('и', S));
   Print(AnsiPos('и', S));
   Print(Pos('ю', S));
+  { One ASCII character: found before, after and without other characters,
+    counted in characters, in short texts and long ones. }
+  Print(Pos(';', 'ab;c;'));
+  Print(Pos(';', 'жж;'));
+  Print(Pos(';', 'ab;ж;'));
+  Print(Pos('x', 'жжж'));
+  Print(Pos('x', 'abc'));
+  Print(Pos(';', 'abcdefghijklmnopqrstuvwxyzabcdefghij;'));
+  Print(Pos(';', 'жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж;'));
   T := S;
   Delete(T, 2, 3);
   Print(T);
