@@ -10,6 +10,7 @@
 #include "core/routines.h"
 #include "core/value_stack.h"
 #include "core/value_objects.h"
+#include "core/variant_room.h"
 #include "core/vpcompil.h"
 #include "platform/classes/events.h"
 
@@ -368,13 +369,8 @@ void TProcCaller::runDirect(const ParamShape& shape, Variant& Result) {
   }
   // Room for the values computed here, made and dropped for this call's
   // arguments only.
-  alignas(Variant) unsigned char room[kRoom * sizeof(Variant)];
-  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
-  struct TDrop {
-    Variant* Values;
-    std::size_t Count;
-    ~TDrop() { std::destroy_n(Values, Count); }
-  } drop{values, count};
+  TVariantRoom<kRoom> room(count);
+  Variant* const values = room.Values();
   const Variant* given[kRoom];
   bool asTheyAre = true;
   for (std::size_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "core/vpcompil.h"
+#include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_float.h"
@@ -268,13 +269,8 @@ bool TAddExpression::runsChain(Variant& Result) {
 bool TAddExpression::runChain(Variant& Result) {
   const TChain& chain = *chain_;
   const std::size_t count = chain.Operands.size();
-  alignas(Variant) unsigned char room[TChain::kMaxOperands * sizeof(Variant)];
-  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
-  struct TDrop {
-    Variant* Values;
-    std::size_t Count;
-    ~TDrop() { std::destroy_n(Values, Count); }
-  } drop{values, count};
+  TVariantRoom<TChain::kMaxOperands> room(count);
+  Variant* const values = room.Values();
   // Right to left, as the nested sums evaluate them.
   const Variant* given[TChain::kMaxOperands];
   for (std::size_t i = count; i-- > 0;) {

@@ -9,6 +9,7 @@
 #include "core/member_nodes.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
+#include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_heap.h"
 
@@ -162,13 +163,8 @@ void TAssignInstruction::appendChain() {
   // target is read after them all, as the innermost sum reads it last.
   // Room for this chain's values only: made and dropped per run.
   const std::size_t count = chain_.size();
-  alignas(Variant) unsigned char room[kMaxChain * sizeof(Variant)];
-  Variant* const values = std::uninitialized_value_construct_n(reinterpret_cast<Variant*>(room), count) - count;
-  struct TDrop {
-    Variant* Values;
-    std::size_t Count;
-    ~TDrop() { std::destroy_n(Values, Count); }
-  } drop{values, count};
+  TVariantRoom<kMaxChain> room(count);
+  Variant* const values = room.Values();
   for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;

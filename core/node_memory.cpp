@@ -1,11 +1,11 @@
 #include "core/node_memory.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
 #include <vector>
+
+#include "platform/rtl/spin_lock.h"
 
 namespace {
 
@@ -22,21 +22,8 @@ struct TFree {
 };
 
 // Script objects are made and freed by the million, and a mutex costs each of
-// them a pair of locked instructions and a call. The lock is held for a few
-// pointer moves (rarely for taking a new block), so a thread that finds it
-// taken spins and yields rather than sleeping.
-class TSpinLock {
- public:
-  void lock() noexcept {
-    while (taken_.exchange(true, std::memory_order_acquire))
-      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
-  }
-  void unlock() noexcept { taken_.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> taken_{false};
-};
-
+// them a pair of locked instructions and a call. The pool's lock is held for a
+// few pointer moves (rarely for taking a new block): a spin lock.
 class TNodeMemory {
  public:
   void* Take(std::size_t Size) {

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "platform/rtl/spin_lock.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -120,22 +120,9 @@ class TLiveSet {
 };
 
 // Objects are made on server threads too, so the registry takes a lock. It is
-// held only for a probe of the table (rarely for its growth), far shorter than
-// a sleep and a wake-up, so a thread that finds it taken spins and yields.
-class TProbeLock {
- public:
-  void lock() noexcept {
-    while (taken_.exchange(true, std::memory_order_acquire))
-      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
-  }
-  void unlock() noexcept { taken_.store(false, std::memory_order_release); }
-
- private:
-  std::atomic<bool> taken_{false};
-};
-
+// held only for a probe of the table (rarely for its growth): a spin lock.
 struct Registry {
-  TProbeLock lock;
+  TSpinLock lock;
   TLiveSet live;
 };
 // Made for the first object; the ones after it read the pointer without the
