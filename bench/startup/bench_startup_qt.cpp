@@ -7,24 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <cstdio>
 
-namespace {
-class TWindow : public QWidget {
- protected:
-  void paintEvent(QPaintEvent* Event) override {
-    QWidget::paintEvent(Event);
-    if (painted_) return;
-    painted_ = true;
-    std::printf("Dialog: shown\n");
-    std::fflush(stdout);
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  }
+#include "bench/startup/closes_when_painted.h"
 
- private:
-  bool painted_ = false;
-};
-}  // namespace
+using TWindow = TClosesWhenPainted<QWidget>;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -7,24 +7,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <cstdio>
 
-namespace {
-class TWindow : public QMainWindow {
- protected:
-  void paintEvent(QPaintEvent* Event) override {
-    QMainWindow::paintEvent(Event);
-    if (painted_) return;
-    painted_ = true;
-    std::printf("Dialog: shown\n");
-    std::fflush(stdout);
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-  }
+#include "bench/startup/closes_when_painted.h"
 
- private:
-  bool painted_ = false;
-};
-}  // namespace
+using TWindow = TClosesWhenPainted<QMainWindow>;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
