@@ -60,6 +60,11 @@ Variant intToStr(const Variant& Value) {
 
 Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return intToStr(Arg(Params, 0)); }
 void TMethods::Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result) { Result = intToStr(*Args[0]); }
+std::size_t TMethods::Spell_IntToStr(std::span<const Variant* const> Args, char* Into) {
+  const Variant& value = *Args[0];
+  if (value.type() != varInteger && value.type() != varInt64) return TDirectNative::kNotSpelled;
+  return static_cast<std::size_t>(std::to_chars(Into, Into + TDirectNative::kSpellRoom, value.rawInt()).ptr - Into);
+}
 Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
 Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
 Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }

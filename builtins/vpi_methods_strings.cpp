@@ -166,6 +166,22 @@ Variant TMethods::Call_Copy(TObject*, Variant& Params) {
 void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
   Result = copyOf(*Args[0], *Args[1], *Args[2]);
 }
+std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
+  // The characters of the bytes Copy would make its text of, counted as
+  // Length counts them.
+  std::string holder;
+  const Variant& S = *Args[0];
+  const std::string_view text = TextOf(S, holder);
+  const std::int32_t from = IntOf(*Args[1]), count = IntOf(*Args[2]);
+  const TUtf8Index* index = CharIndexOf(S);
+  // A character a byte: the count is where the span is cut.
+  if (index ? index->Ascii() : IsAscii(text)) {
+    if (count <= 0) return 0;
+    const std::int64_t start = from < 1 ? 1 : from;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(text.size()) - (start - 1), 0, count);
+  }
+  return static_cast<std::int64_t>(UTF8Length(CharSpan(text, from, count, index)));
+}
 
 Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
 void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
