@@ -253,8 +253,9 @@ void TAddExpression::findChain() {
   for (TAddExpression* sum : sums) {
     chain->Operands.push_back(sum->Right);
     // Read where it lives when nothing evaluated after it (the operands to its
-    // left) can change it, as the sum itself reads it.
-    chain->InPlace.push_back(HoldsPlainValue(sum->Right) && IsPureExpression(sum->Left) ? 1 : 0);
+    // left) can change it, as the sum itself reads it; nothing changes a literal.
+    chain->InPlace.push_back(
+        HoldsPlainValue(sum->Right) && (sum->Right->IsLiteral || IsPureExpression(sum->Left)) ? 1 : 0);
     chain->Spells.push_back(SpellsText(sum->Right) ? 1 : 0);
   }
   chain->Sums = std::move(sums);
