@@ -614,14 +614,19 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
 
 bool WritesResultLast(const TIdentObject* Node) {
   const std::type_info& kind = typeid(*Node);
-  return kind == typeid(TAddExpression) || kind == typeid(TSubExpression) || kind == typeid(TMulExpression) ||
-         kind == typeid(TDivIExpression) || kind == typeid(TModExpression) || kind == typeid(TEqualExpression) ||
-         kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) || kind == typeid(TGreatExpression) ||
-         kind == typeid(TLessEqualExpression) || kind == typeid(TGreatEqualExpression);
+  // A field read finds the object first and copies the field's value last.
+  return kind == typeid(TFindClassVar) || kind == typeid(TAddExpression) || kind == typeid(TSubExpression) ||
+         kind == typeid(TMulExpression) || kind == typeid(TDivIExpression) || kind == typeid(TModExpression) ||
+         kind == typeid(TEqualExpression) || kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) ||
+         kind == typeid(TGreatExpression) || kind == typeid(TLessEqualExpression) ||
+         kind == typeid(TGreatEqualExpression);
 }
 
 bool IsPureExpression(const TIdentObject* Node) {
   if (!Node) return true;
+  // A script object's field runs no code when read: only its object matters.
+  if (typeid(*Node) == typeid(TFindClassVar))
+    return IsPureExpression(static_cast<const TFindClassVar*>(Node)->Operand);
   if (dynamic_cast<const TMemberExpression*>(Node) || dynamic_cast<const TRecFieldObject*>(Node)) return false;
   if (HoldsPlainValue(Node) || dynamic_cast<const TSetObject*>(Node)) return true;
   // A bare TExpression stores into its left operand.
