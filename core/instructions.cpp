@@ -182,6 +182,21 @@ void TAssignInstruction::appendChain() {
     for (std::size_t i = 0; i < count; ++i) target.appendText(values[i].rawString());
     return;
   }
+  // An Integer variable given integers whose partial sums stay in Int64: the
+  // sum is stored as the variable stores it, with no value in between.
+  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
+    std::int64_t sum = target.rawInt();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const VarType type = values[i].type();
+      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
+    }
+    if (i == count) {
+      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
+      else target = Variant(static_cast<long long>(sum));
+      return;
+    }
+  }
   Variant sum = target;
   std::size_t i = 0;
   // Integers are summed where the sum lives, as the operator sums them, while
