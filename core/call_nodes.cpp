@@ -137,9 +137,10 @@ TVpCustomProc* TProcCaller::classCallee(TObject* object) {
 }
 
 void TProcCaller::GetValue(Variant& Result) {
+  // The call a recursive routine makes comes first.
+  if (plainOne_ && TargetProc->PlainLocals()) return runPlainOne(Result);
   if (binding_ == TBinding::Script) {
-    if (shape_.ByValue && TargetProc->PlainLocals())
-      return plainOne_ ? runPlainOne(Result) : runPlain(TargetProc, shape_, Result);
+    if (shape_.ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shape_, Result);
     return run<true>(TargetProc, shape_, Result, nullptr);
   }
   if (binding_ == TBinding::Native) {
@@ -216,6 +217,7 @@ void TProcCaller::bind() {
     binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
+  argumentPlain_ = Args.size() == 1 && HoldsPlainValue(Args[0]);
   const bool pureArguments =
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
@@ -314,6 +316,9 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
     const ParamUse& use = shape.Params[0];
     if (argumentWritesLast_ && use.Store != TDirectStore::None) {
       computeInto(Args[0], use.Param, use.Store);
+    } else if (argumentPlain_ && StoresAsItIs(use.Store, Args[0]->Value)) {
+      // A variable or constant its parameter holds as it is: copied across.
+      use.Param->Value = Args[0]->Value;
     } else {
       Variant argument;
       Args[0]->GetValue(argument);

@@ -121,6 +121,8 @@ class TProcCaller : public TIdentObject {
   bool pureArgument_ = false;
   // That argument is an operation that writes its value only once it has it.
   bool argumentWritesLast_ = false;
+  // That argument is a variable or constant, read where it lives.
+  bool argumentPlain_ = false;
   // A plain call of a script routine with one value parameter, its argument
   // computed straight into that parameter: the call a recursive routine makes.
   bool plainOne_ = false;
