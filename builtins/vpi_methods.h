@@ -25,6 +25,7 @@ class TMethods : public TMethodsDef {
   // Value conversions, code pages and encodings.
   Variant Call_IntToStr(TObject* Instance, Variant& Params);
   static void Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result);
+  static std::size_t Spell_IntToStr(std::span<const Variant* const> Args, char* Into);
   Variant Call_FloatToStr(TObject* Instance, Variant& Params);
   Variant Call_DateToStr(TObject* Instance, Variant& Params);
   Variant Call_TimeToStr(TObject* Instance, Variant& Params);
@@ -63,6 +64,7 @@ class TMethods : public TMethodsDef {
   Variant Call_AnsiStrLength(TObject* Instance, Variant& Params);
   Variant Call_Copy(TObject* Instance, Variant& Params);
   static void Direct_Copy(std::span<const Variant* const> Args, Variant& Result);
+  static std::int64_t Characters_Copy(std::span<const Variant* const> Args);
   Variant Call_Pos(TObject* Instance, Variant& Params);
   static void Direct_Pos(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Delete(TObject* Instance, Variant& Params);

@@ -148,6 +148,7 @@ void TProcCaller::GetValue(Variant& Result) {
     if (shape_.Direct) return runDirect(shape_, Result);
     return run<false>(TargetProc, shape_, Result, nullptr);
   }
+  if (binding_ == TBinding::Measured) return runMeasured(Result);
   if (binding_ == TBinding::BareNative) return runBareNative(Result);
   if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
@@ -236,6 +237,7 @@ void TProcCaller::bind() {
               shape_.Params[0].Store != TDirectStore::None;
   allInPlace_ = binding_ == TBinding::Native && shape_.Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
+  if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.CountsCharacters) bindMeasured();
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {

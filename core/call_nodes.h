@@ -26,6 +26,12 @@ class TProcCaller : public TIdentObject {
   TIdentObject* ObjectExpr = nullptr;  // the object of a call written as object.method
   bool IsInherited = false;
 
+  // For a text sum: writes the text this call gives into Into (room for
+  // TDirectNative::kSpellRoom bytes) and returns its length, when the call
+  // runs a native routine that spells its result from arguments read where
+  // they live; TDirectNative::kNotSpelled when the call has to run.
+  std::size_t SpellInto(char* Into);
+
  protected:
   // The routine that runs: the target of a procedural variable, or the method
   // of the same name and parameter list in the script class of Object (the
@@ -111,7 +117,13 @@ class TProcCaller : public TIdentObject {
   // class's method without parameters called on an object (BareNative). A
   // call on an object of a method (OnObject) and any other call find their
   // callee and shape as they run.
-  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General };
+  // A call of a native routine that counts characters (Length) on a call it
+  // can ask for its text's length (Measured) runs runMeasured.
+  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General, Measured };
+  // Binds a native call that counts characters as Measured when it can.
+  void bindMeasured();
+  // Length(Copy(...)): the inner call's characters counted without the text.
+  void runMeasured(Variant& Result);
   TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
@@ -197,6 +209,10 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
 // reader or writer, a destructor), as a call does: a method already running
 // gets its locals back afterwards.
 void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result);
+
+// Whether Node is a call of a native routine that can spell its text result
+// (TProcCaller::SpellInto).
+bool SpellsText(const TIdentObject* Node);
 
 // Whether a routine may stand in for another in a call by name: the same
 // number of parameters, passed the same way, of the same types, and the same

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "core/access_nodes.h"
+#include "core/call_nodes.h"
 #include "core/member_nodes.h"
 #include "core/routines.h"
 #include "core/value_objects.h"
@@ -237,7 +238,7 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
 
 void TAddExpression::findChain() {
   chainUse_ = TChainUse::Pairs;
-  if (typeid(*Left) != typeid(TAddExpression)) return;
+  if (typeid(*Left) != typeid(TAddExpression) && !SpellsText(Left) && !SpellsText(Right)) return;
   std::vector<TAddExpression*> sums;
   TIdentObject* first = this;
   while (typeid(*first) == typeid(TAddExpression)) {
@@ -248,11 +249,14 @@ void TAddExpression::findChain() {
   auto chain = std::make_unique<TChain>();
   chain->Operands.push_back(first);
   chain->InPlace.push_back(HoldsPlainValue(first) ? 1 : 0);
+  chain->Spells.push_back(SpellsText(first) ? 1 : 0);
   for (TAddExpression* sum : sums) {
     chain->Operands.push_back(sum->Right);
     // Read where it lives when nothing evaluated after it (the operands to its
-    // left) can change it, as the sum itself reads it.
-    chain->InPlace.push_back(HoldsPlainValue(sum->Right) && IsPureExpression(sum->Left) ? 1 : 0);
+    // left) can change it, as the sum itself reads it; nothing changes a literal.
+    chain->InPlace.push_back(
+        HoldsPlainValue(sum->Right) && (sum->Right->IsLiteral || IsPureExpression(sum->Left)) ? 1 : 0);
+    chain->Spells.push_back(SpellsText(sum->Right) ? 1 : 0);
   }
   chain->Sums = std::move(sums);
   chain_ = std::move(chain);
@@ -266,32 +270,53 @@ bool TAddExpression::runsChain(Variant& Result) {
   return true;
 }
 
-bool TAddExpression::runChain(Variant& Result) {
+bool TAddExpression::runChain(Variant& Result, Variant* Into) {
   const TChain& chain = *chain_;
   const std::size_t count = chain.Operands.size();
   TVariantRoom<TChain::kMaxOperands> room(count);
   Variant* const values = room.Values();
-  // Right to left, as the nested sums evaluate them.
+  // Right to left, as the nested sums evaluate them. A call that spells its
+  // text writes it here (given stays null for it) instead of making a text.
   const Variant* given[TChain::kMaxOperands];
+  std::string_view parts[TChain::kMaxOperands];
+  char spelled[TChain::kMaxOperands][TDirectNative::kSpellRoom];
   for (std::size_t i = count; i-- > 0;) {
+    TIdentObject* operand = chain.Operands[i];
     if (chain.InPlace[i]) {
-      given[i] = &chain.Operands[i]->Value;
-    } else {
-      chain.Operands[i]->GetValue(values[i]);
-      given[i] = &values[i];
+      given[i] = &operand->Value;
+      continue;
     }
+    if (chain.Spells[i]) {
+      const std::size_t size = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
+      if (size != TDirectNative::kNotSpelled) {
+        given[i] = nullptr;
+        parts[i] = std::string_view(spelled[i], size);
+        continue;
+      }
+    }
+    operand->GetValue(values[i]);
+    given[i] = &values[i];
   }
   std::size_t size = 0;
   bool texts = true;
   for (std::size_t i = 0; i < count && texts; ++i) {
-    texts = given[i]->type() == varString;
-    if (texts) size += Variant::Heap::TextOf(*given[i]).size();
+    if (given[i]) {
+      texts = given[i]->type() == varString;
+      if (texts) parts[i] = Variant::Heap::TextOf(*given[i]);
+    }
+    size += parts[i].size();
   }
   if (texts) {
-    Variant::Heap::joinTexts(Result, {given, count}, size);
+    Variant::Heap::setJoined(Into ? *Into : Result, {parts, count}, size);
     return true;
   }
-  // Pair by pair, each sum with its own rules for integers.
+  // Pair by pair, each sum with its own rules for integers; a spelled text
+  // takes part as the text the call gives.
+  for (std::size_t i = 0; i < count; ++i)
+    if (!given[i]) {
+      values[i] = Variant(parts[i]);
+      given[i] = &values[i];
+    }
   Variant sum = *given[0];
   for (std::size_t i = 1; i < count; ++i) {
     Variant next;
@@ -299,6 +324,17 @@ bool TAddExpression::runChain(Variant& Result) {
     sum = std::move(next);
   }
   Result = std::move(sum);
+  return false;
+}
+
+bool TAddExpression::JoinInto(Variant& Target, Variant& Result) {
+  if (chainUse_ == TChainUse::Unknown) findChain();
+  if (chainUse_ == TChainUse::Texts) {
+    if (runChain(Result, &Target)) return true;
+    chainUse_ = TChainUse::Pairs;
+    return false;
+  }
+  GetValue(Result);
   return false;
 }
 

@@ -133,6 +133,7 @@ void TAssignInstruction::Bind() {
   // A variable that takes every value as it is: no conversion can fail once
   // the value is written.
   if (WritesResultLast(Source) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
+  if (typeid(*Source) == typeid(TAddExpression) && targetStore_ == TDirectStore::String) path_ = TPath::Joined;
   // A character of a text is always a text, which a text variable takes as it is.
   if (typeid(*Source) == typeid(TCharArrayExpression) &&
       (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
@@ -147,7 +148,13 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Computed) return Source->GetValue(Target->Value);
   if (path_ == TPath::Copy) return copy();
   if (path_ == TPath::Element) return storeElement();
+  if (path_ == TPath::Joined) return joinText();
   assign();
+}
+
+void TAssignInstruction::joinText() {
+  Variant v;
+  if (!static_cast<TAddExpression*>(Source)->JoinInto(Target->Value, v)) StoreInto(Target, targetStore_, std::move(v));
 }
 
 void TAssignInstruction::copy() {
