@@ -284,6 +284,12 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 [[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
   const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
+  // A script routine whose locals all hold plain values, called with
+  // arguments for value parameters only (a constructor, as a rule).
+  if (shape.Script && shape.ByValue && callee->PlainLocals()) {
+    Compiler->CheckStack();
+    return runPlainValues(callee, shape, Result, &Object, true);
+  }
   run<false>(callee, shape, Result, &Object);
 }
 
@@ -340,7 +346,7 @@ void TProcCaller::runPlainOne(Variant& Result) {
 }
 
 void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
-                                 const Variant* Object) {
+                                 const Variant* Object, bool BindsSelf) {
   // The arguments are evaluated before the callee's locals are touched, as below.
   const std::size_t count = shape.Params.size();
   TValueFrame values(count);
@@ -348,7 +354,8 @@ void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape,
   PlainActivation activation(callee);
   for (std::size_t i = 0; i < count; ++i)
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-  bindPlainSelf(callee, shape.SelfStore, Object);
+  if (BindsSelf) BindSelf(callee, *Object);
+  else bindPlainSelf(callee, shape.SelfStore, Object);
   callee->RunActivation(Result);
 }
 
