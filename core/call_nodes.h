@@ -109,9 +109,10 @@ class TProcCaller : public TIdentObject {
   // The same for the call plainOne_ marks, with nothing left to choose.
   [[gnu::noinline]] void runPlainOne(Variant& Result);
   // Its part for calls that evaluate their arguments before the callee's
-  // locals are saved (more than one, or one that may change them).
+  // locals are saved (more than one, or one that may change them). BindsSelf:
+  // the callee gets its Self from BindSelf, as a call through Invoke does.
   [[gnu::noinline]] void runPlainValues(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
-                                        const Variant* Object);
+                                        const Variant* Object, bool BindsSelf = false);
   // A plain call runs the script routine (Script) or native routine (Native)
   // it names, with no Self; its shape is the first one, as for a native
   // class's method without parameters called on an object (BareNative). A
@@ -133,6 +134,8 @@ class TProcCaller : public TIdentObject {
   bool pureArgument_ = false;
   // That argument is an operation that writes its value only once it has it.
   bool argumentWritesLast_ = false;
+  // That argument is a variable or constant, read where it lives.
+  bool argumentPlain_ = false;
   // A plain call of a script routine with one value parameter, its argument
   // computed straight into that parameter: the call a recursive routine makes.
   bool plainOne_ = false;
