@@ -25,6 +25,7 @@ class TMethods : public TMethodsDef {
   // Value conversions, code pages and encodings.
   Variant Call_IntToStr(TObject* Instance, Variant& Params);
   static void Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result);
+  static std::size_t Spell_IntToStr(std::span<const Variant* const> Args, char* Into);
   Variant Call_FloatToStr(TObject* Instance, Variant& Params);
   Variant Call_DateToStr(TObject* Instance, Variant& Params);
   Variant Call_TimeToStr(TObject* Instance, Variant& Params);
@@ -32,6 +33,7 @@ class TMethods : public TMethodsDef {
   Variant Call_BoolToStr(TObject* Instance, Variant& Params);
   Variant Call_VarToStr(TObject* Instance, Variant& Params);
   Variant Call_StrToInt(TObject* Instance, Variant& Params);
+  static void Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);
   Variant Call_StrToFloat(TObject* Instance, Variant& Params);
   Variant Call_StrToDate(TObject* Instance, Variant& Params);
@@ -45,6 +47,7 @@ class TMethods : public TMethodsDef {
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
   Variant Call_Chr(TObject* Instance, Variant& Params);
+  static void Direct_Chr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_MD5String(TObject* Instance, Variant& Params);
   Variant Call_UTF8Decode(TObject* Instance, Variant& Params);
   Variant Call_UTF8Encode(TObject* Instance, Variant& Params);
@@ -63,18 +66,22 @@ class TMethods : public TMethodsDef {
   Variant Call_AnsiStrLength(TObject* Instance, Variant& Params);
   Variant Call_Copy(TObject* Instance, Variant& Params);
   static void Direct_Copy(std::span<const Variant* const> Args, Variant& Result);
+  static std::int64_t Characters_Copy(std::span<const Variant* const> Args);
   Variant Call_Pos(TObject* Instance, Variant& Params);
   static void Direct_Pos(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Delete(TObject* Instance, Variant& Params);
   Variant Call_Insert(TObject* Instance, Variant& Params);
   Variant Call_Uppercase(TObject* Instance, Variant& Params);
+  static void Direct_Uppercase(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Lowercase(TObject* Instance, Variant& Params);
+  static void Direct_Lowercase(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_AnsiPos(TObject* Instance, Variant& Params);
   Variant Call_AnsiDelete(TObject* Instance, Variant& Params);
   Variant Call_AnsiInsert(TObject* Instance, Variant& Params);
   Variant Call_AnsiUppercase(TObject* Instance, Variant& Params);
   Variant Call_AnsiLowercase(TObject* Instance, Variant& Params);
   Variant Call_Trim(TObject* Instance, Variant& Params);
+  static void Direct_Trim(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_CompareText(TObject* Instance, Variant& Params);
   Variant Call_SameText(TObject* Instance, Variant& Params);
   Variant Call_SetLength(TObject* Instance, Variant& Params);

@@ -1,5 +1,6 @@
 // The core table's value conversions, code-page routines and encodings.
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "builtins/method_args.h"
@@ -60,6 +61,30 @@ Variant intToStr(const Variant& Value) {
 
 Variant TMethods::Call_IntToStr(TObject*, Variant& Params) { return intToStr(Arg(Params, 0)); }
 void TMethods::Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result) { Result = intToStr(*Args[0]); }
+std::size_t TMethods::Spell_IntToStr(std::span<const Variant* const> Args, char* Into) {
+  const Variant& value = *Args[0];
+  if (value.type() != varInteger && value.type() != varInt64) return TDirectNative::kNotSpelled;
+  // The digits as to_chars writes them, two at a time from the last.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::int64_t signedValue = value.rawInt();
+  std::uint64_t rest = signedValue < 0 ? 0 - static_cast<std::uint64_t>(signedValue) : signedValue;
+  std::size_t digits = 1;
+  for (std::uint64_t bound = 10; digits < 20 && rest >= bound; bound *= 10) ++digits;
+  const std::size_t size = digits + (signedValue < 0 ? 1 : 0);
+  Into[0] = '-';
+  char* at = Into + size;
+  while (rest >= 100) {
+    at -= 2;
+    std::memcpy(at, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) std::memcpy(at - 2, kPairs + 2 * rest, 2);
+  else at[-1] = static_cast<char>('0' + rest);
+  return size;
+}
 Variant TMethods::Call_FloatToStr(TObject*, Variant& Params) { return TextArg(Params, 0); }
 Variant TMethods::Call_DateToStr(TObject*, Variant& Params) { return DateToStr(FloatArg(Params, 0)); }
 Variant TMethods::Call_TimeToStr(TObject*, Variant& Params) { return TimeToStr(FloatArg(Params, 0)); }
@@ -68,6 +93,10 @@ Variant TMethods::Call_DateTimeToStr(TObject*, Variant& Params) { return DateTim
 Variant TMethods::Call_BoolToStr(TObject*, Variant& Params) { return BoolToStr(BoolArg(Params, 0)); }
 Variant TMethods::Call_VarToStr(TObject*, Variant& Params) { return VarToStr(Arg(Params, 0)); }
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
+void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result) {
+  const Variant& text = *Args[0];
+  Result = Variant(StrToInt(text.type() == varString ? std::string_view(text.rawString()) : text.toString()));
+}
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
 // Either "," or "." may separate the decimals: the last one found stands for
@@ -131,6 +160,10 @@ Variant TMethods::Call_Ord(TObject*, Variant& Params) {
 
 Variant TMethods::Call_Chr(TObject*, Variant& Params) {
   return AnsiCPToUTF8(std::string(1, static_cast<char>(Int64Arg(Params, 0) & 0xFF)));
+}
+// The shared text of its character, made once.
+void TMethods::Direct_Chr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = CharacterText(AnsiCPToUTF8(std::string(1, static_cast<char>(Args[0]->toInt64() & 0xFF))));
 }
 Variant TMethods::Call_MD5String(TObject*, Variant& Params) { return MD5String(TextArg(Params, 0)); }
 

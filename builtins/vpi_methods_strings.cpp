@@ -10,6 +10,7 @@
 #include "builtins/vpi_methods.h"
 #include "platform/rtl/string_utils.h"
 #include "platform/rtl/utf8.h"
+#include "platform/rtl/variant_heap.h"
 #include "platform/rtl/vputils.h"
 
 namespace {
@@ -46,7 +47,7 @@ int FirstAnsiByte(const std::string& S) {
   return Holder;
 }
 inline std::string_view TextOf(const Variant& Value, std::string& Holder) {
-  if (Value.type() == varString) return Value.rawString();
+  if (Value.type() == varString) return Variant::Heap::TextOf(Value);
   return ConvertedText(Value, Holder);
 }
 
@@ -166,10 +167,44 @@ Variant TMethods::Call_Copy(TObject*, Variant& Params) {
 void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
   Result = copyOf(*Args[0], *Args[1], *Args[2]);
 }
+std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
+  // The characters of the bytes Copy would make its text of, counted as
+  // Length counts them.
+  std::string holder;
+  const Variant& S = *Args[0];
+  const std::string_view text = TextOf(S, holder);
+  const std::int32_t from = IntOf(*Args[1]), count = IntOf(*Args[2]);
+  const TUtf8Index* index = CharIndexOf(S);
+  // A character a byte: the count is where the span is cut.
+  if (index ? index->Ascii() : IsAscii(text)) {
+    if (count <= 0) return 0;
+    const std::int64_t start = from < 1 ? 1 : from;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(text.size()) - (start - 1), 0, count);
+  }
+  return static_cast<std::int64_t>(UTF8Length(CharSpan(text, from, count, index)));
+}
 
 Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
 void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
-  Result = posOf(*Args[0], *Args[1]);
+  // One ASCII character in a text whose bytes before it are ASCII, read
+  // where the texts are: posOf's first way, without its layers.
+  const Variant &sub = *Args[0], &str = *Args[1];
+  if (sub.type() == varString && str.type() == varString) {
+    const std::string &what = Variant::Heap::TextOf(sub), &text = Variant::Heap::TextOf(str);
+    if (what.size() == 1 && static_cast<unsigned char>(what[0]) < 0x80) {
+      const void* found = text.empty() ? nullptr : std::memchr(text.data(), what[0], text.size());
+      if (!found) {
+        Result = Variant(0);
+        return;
+      }
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+      if (IsAscii(std::string_view(text.data(), at))) {
+        Result = Variant(static_cast<std::int32_t>(at + 1));
+        return;
+      }
+    }
+  }
+  Result = posOf(sub, str);
 }
 
 Variant TMethods::Call_Delete(TObject*, Variant& Params) {
@@ -192,6 +227,14 @@ Variant TMethods::Call_Insert(TObject*, Variant& Params) {
 
 Variant TMethods::Call_Uppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
 Variant TMethods::Call_Lowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+void TMethods::Direct_Uppercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8UpperCase(TextOf(*Args[0], holder)));
+}
+void TMethods::Direct_Lowercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8LowerCase(TextOf(*Args[0], holder)));
+}
 
 Variant TMethods::Call_AnsiPos(TObject*, Variant& Params) {
   const std::string sub = TextArg(Params, 0), str = TextArg(Params, 1);
@@ -217,6 +260,10 @@ Variant TMethods::Call_AnsiInsert(TObject*, Variant& Params) {
 Variant TMethods::Call_AnsiUppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
 Variant TMethods::Call_AnsiLowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
 Variant TMethods::Call_Trim(TObject*, Variant& Params) { return Trim(TextArg(Params, 0)); }
+void TMethods::Direct_Trim(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(Trim(TextOf(*Args[0], holder)));
+}
 
 Variant TMethods::Call_CompareText(TObject*, Variant& Params) {
   const int order = UTF8LowerCase(TextArg(Params, 0)).compare(UTF8LowerCase(TextArg(Params, 1)));

@@ -137,9 +137,10 @@ TVpCustomProc* TProcCaller::classCallee(TObject* object) {
 }
 
 void TProcCaller::GetValue(Variant& Result) {
+  // The call a recursive routine makes comes first.
+  if (plainOne_ && TargetProc->PlainLocals()) return runPlainOne(Result);
   if (binding_ == TBinding::Script) {
-    if (shape_.ByValue && TargetProc->PlainLocals())
-      return plainOne_ ? runPlainOne(Result) : runPlain(TargetProc, shape_, Result);
+    if (shape_.ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shape_, Result);
     return run<true>(TargetProc, shape_, Result, nullptr);
   }
   if (binding_ == TBinding::Native) {
@@ -147,6 +148,7 @@ void TProcCaller::GetValue(Variant& Result) {
     if (shape_.Direct) return runDirect(shape_, Result);
     return run<false>(TargetProc, shape_, Result, nullptr);
   }
+  if (binding_ == TBinding::Measured) return runMeasured(Result);
   if (binding_ == TBinding::BareNative) return runBareNative(Result);
   if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
@@ -216,6 +218,7 @@ void TProcCaller::bind() {
     binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
+  argumentPlain_ = Args.size() == 1 && HoldsPlainValue(Args[0]);
   const bool pureArguments =
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
@@ -234,6 +237,7 @@ void TProcCaller::bind() {
               shape_.Params[0].Store != TDirectStore::None;
   allInPlace_ = binding_ == TBinding::Native && shape_.Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
+  if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.CountsCharacters) bindMeasured();
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -280,6 +284,12 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 [[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
   const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
+  // A script routine whose locals all hold plain values, called with
+  // arguments for value parameters only (a constructor, as a rule).
+  if (shape.Script && shape.ByValue && callee->PlainLocals()) {
+    Compiler->CheckStack();
+    return runPlainValues(callee, shape, Result, &Object, true);
+  }
   run<false>(callee, shape, Result, &Object);
 }
 
@@ -314,6 +324,9 @@ void TProcCaller::runPlain(TVpCustomProc* callee, const ParamShape& shape, Varia
     const ParamUse& use = shape.Params[0];
     if (argumentWritesLast_ && use.Store != TDirectStore::None) {
       computeInto(Args[0], use.Param, use.Store);
+    } else if (argumentPlain_ && StoresAsItIs(use.Store, Args[0]->Value)) {
+      // A variable or constant its parameter holds as it is: copied across.
+      use.Param->Value = Args[0]->Value;
     } else {
       Variant argument;
       Args[0]->GetValue(argument);
@@ -333,7 +346,7 @@ void TProcCaller::runPlainOne(Variant& Result) {
 }
 
 void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape, Variant& Result,
-                                 const Variant* Object) {
+                                 const Variant* Object, bool BindsSelf) {
   // The arguments are evaluated before the callee's locals are touched, as below.
   const std::size_t count = shape.Params.size();
   TValueFrame values(count);
@@ -341,7 +354,8 @@ void TProcCaller::runPlainValues(TVpCustomProc* callee, const ParamShape& shape,
   PlainActivation activation(callee);
   for (std::size_t i = 0; i < count; ++i)
     StoreInto(shape.Params[i].Param, shape.Params[i].Store, std::move(values[i]));
-  bindPlainSelf(callee, shape.SelfStore, Object);
+  if (BindsSelf) BindSelf(callee, *Object);
+  else bindPlainSelf(callee, shape.SelfStore, Object);
   callee->RunActivation(Result);
 }
 

@@ -26,6 +26,12 @@ class TProcCaller : public TIdentObject {
   TIdentObject* ObjectExpr = nullptr;  // the object of a call written as object.method
   bool IsInherited = false;
 
+  // For a text sum: writes the text this call gives into Into (room for
+  // TDirectNative::kSpellRoom bytes) and returns its length, when the call
+  // runs a native routine that spells its result from arguments read where
+  // they live; TDirectNative::kNotSpelled when the call has to run.
+  std::size_t SpellInto(char* Into);
+
  protected:
   // The routine that runs: the target of a procedural variable, or the method
   // of the same name and parameter list in the script class of Object (the
@@ -103,15 +109,22 @@ class TProcCaller : public TIdentObject {
   // The same for the call plainOne_ marks, with nothing left to choose.
   [[gnu::noinline]] void runPlainOne(Variant& Result);
   // Its part for calls that evaluate their arguments before the callee's
-  // locals are saved (more than one, or one that may change them).
+  // locals are saved (more than one, or one that may change them). BindsSelf:
+  // the callee gets its Self from BindSelf, as a call through Invoke does.
   [[gnu::noinline]] void runPlainValues(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
-                                        const Variant* Object);
+                                        const Variant* Object, bool BindsSelf = false);
   // A plain call runs the script routine (Script) or native routine (Native)
   // it names, with no Self; its shape is the first one, as for a native
   // class's method without parameters called on an object (BareNative). A
   // call on an object of a method (OnObject) and any other call find their
   // callee and shape as they run.
-  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General };
+  // A call of a native routine that counts characters (Length) on a call it
+  // can ask for its text's length (Measured) runs runMeasured.
+  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General, Measured };
+  // Binds a native call that counts characters as Measured when it can.
+  void bindMeasured();
+  // Length(Copy(...)): the inner call's characters counted without the text.
+  void runMeasured(Variant& Result);
   TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
@@ -121,6 +134,8 @@ class TProcCaller : public TIdentObject {
   bool pureArgument_ = false;
   // That argument is an operation that writes its value only once it has it.
   bool argumentWritesLast_ = false;
+  // That argument is a variable or constant, read where it lives.
+  bool argumentPlain_ = false;
   // A plain call of a script routine with one value parameter, its argument
   // computed straight into that parameter: the call a recursive routine makes.
   bool plainOne_ = false;
@@ -208,6 +223,10 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
 // reader or writer, a destructor), as a call does: a method already running
 // gets its locals back afterwards.
 void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result);
+
+// Whether Node is a call of a native routine that can spell its text result
+// (TProcCaller::SpellInto).
+bool SpellsText(const TIdentObject* Node);
 
 // Whether a routine may stand in for another in a call by name: the same
 // number of parameters, passed the same way, of the same types, and the same

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <typeinfo>
 
 #include "core/access_nodes.h"
+#include "core/call_nodes.h"
 #include "core/member_nodes.h"
 #include "core/routines.h"
 #include "core/value_objects.h"
@@ -237,7 +239,7 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
 
 void TAddExpression::findChain() {
   chainUse_ = TChainUse::Pairs;
-  if (typeid(*Left) != typeid(TAddExpression)) return;
+  if (typeid(*Left) != typeid(TAddExpression) && !SpellsText(Left) && !SpellsText(Right)) return;
   std::vector<TAddExpression*> sums;
   TIdentObject* first = this;
   while (typeid(*first) == typeid(TAddExpression)) {
@@ -248,11 +250,14 @@ void TAddExpression::findChain() {
   auto chain = std::make_unique<TChain>();
   chain->Operands.push_back(first);
   chain->InPlace.push_back(HoldsPlainValue(first) ? 1 : 0);
+  chain->Spells.push_back(SpellsText(first) ? 1 : 0);
   for (TAddExpression* sum : sums) {
     chain->Operands.push_back(sum->Right);
     // Read where it lives when nothing evaluated after it (the operands to its
-    // left) can change it, as the sum itself reads it.
-    chain->InPlace.push_back(HoldsPlainValue(sum->Right) && IsPureExpression(sum->Left) ? 1 : 0);
+    // left) can change it, as the sum itself reads it; nothing changes a literal.
+    chain->InPlace.push_back(
+        HoldsPlainValue(sum->Right) && (sum->Right->IsLiteral || IsPureExpression(sum->Left)) ? 1 : 0);
+    chain->Spells.push_back(SpellsText(sum->Right) ? 1 : 0);
   }
   chain->Sums = std::move(sums);
   chain_ = std::move(chain);
@@ -266,32 +271,64 @@ bool TAddExpression::runsChain(Variant& Result) {
   return true;
 }
 
-bool TAddExpression::runChain(Variant& Result) {
+bool TAddExpression::runChain(Variant& Result, Variant* Into) {
   const TChain& chain = *chain_;
   const std::size_t count = chain.Operands.size();
-  TVariantRoom<TChain::kMaxOperands> room(count);
-  Variant* const values = room.Values();
-  // Right to left, as the nested sums evaluate them.
+  // Room for the values computed here, made when the first is.
+  std::optional<TVariantRoom<TChain::kMaxOperands>> room;
+  auto valueAt = [&](std::size_t i) -> Variant& {
+    if (!room) room.emplace(count);
+    return room->Values()[i];
+  };
+  // Right to left, as the nested sums evaluate them. A call that spells its
+  // text writes it here (given stays null for it) instead of making a text.
   const Variant* given[TChain::kMaxOperands];
+  union TParts {
+    TParts() {}
+    std::string_view At[TChain::kMaxOperands];  // each is set before it is read
+  } parts;
+  char spelled[TChain::kMaxOperands][TDirectNative::kSpellRoom];
   for (std::size_t i = count; i-- > 0;) {
+    TIdentObject* operand = chain.Operands[i];
     if (chain.InPlace[i]) {
-      given[i] = &chain.Operands[i]->Value;
-    } else {
-      chain.Operands[i]->GetValue(values[i]);
-      given[i] = &values[i];
+      given[i] = &operand->Value;
+      continue;
     }
+    if (chain.Spells[i]) {
+      const std::size_t size = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
+      if (size != TDirectNative::kNotSpelled) {
+        given[i] = nullptr;
+        parts.At[i] = std::string_view(spelled[i], size);
+        continue;
+      }
+    }
+    Variant& value = valueAt(i);
+    operand->GetValue(value);
+    given[i] = &value;
   }
+  Variant& joined = Into ? *Into : Result;
   std::size_t size = 0;
-  bool texts = true;
+  bool texts = true, apart = true;
   for (std::size_t i = 0; i < count && texts; ++i) {
-    texts = given[i]->type() == varString;
-    if (texts) size += Variant::Heap::TextOf(*given[i]).size();
+    if (given[i]) {
+      texts = given[i]->type() == varString;
+      if (texts) parts.At[i] = Variant::Heap::TextOf(*given[i]);
+      apart = apart && !given[i]->samePayload(joined);
+    }
+    size += parts.At[i].size();
   }
   if (texts) {
-    Variant::Heap::joinTexts(Result, {given, count}, size);
+    Variant::Heap::setJoined(joined, {parts.At, count}, size, apart);
     return true;
   }
-  // Pair by pair, each sum with its own rules for integers.
+  // Pair by pair, each sum with its own rules for integers; a spelled text
+  // takes part as the text the call gives.
+  for (std::size_t i = 0; i < count; ++i)
+    if (!given[i]) {
+      Variant& value = valueAt(i);
+      value = Variant(parts.At[i]);
+      given[i] = &value;
+    }
   Variant sum = *given[0];
   for (std::size_t i = 1; i < count; ++i) {
     Variant next;
@@ -299,6 +336,17 @@ bool TAddExpression::runChain(Variant& Result) {
     sum = std::move(next);
   }
   Result = std::move(sum);
+  return false;
+}
+
+bool TAddExpression::JoinInto(Variant& Target, Variant& Result) {
+  if (chainUse_ == TChainUse::Unknown) findChain();
+  if (chainUse_ == TChainUse::Texts) {
+    if (runChain(Result, &Target)) return true;
+    chainUse_ = TChainUse::Pairs;
+    return false;
+  }
+  GetValue(Result);
   return false;
 }
 
@@ -578,14 +626,19 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
 
 bool WritesResultLast(const TIdentObject* Node) {
   const std::type_info& kind = typeid(*Node);
-  return kind == typeid(TAddExpression) || kind == typeid(TSubExpression) || kind == typeid(TMulExpression) ||
-         kind == typeid(TDivIExpression) || kind == typeid(TModExpression) || kind == typeid(TEqualExpression) ||
-         kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) || kind == typeid(TGreatExpression) ||
-         kind == typeid(TLessEqualExpression) || kind == typeid(TGreatEqualExpression);
+  // A field read finds the object first and copies the field's value last.
+  return kind == typeid(TFindClassVar) || kind == typeid(TAddExpression) || kind == typeid(TSubExpression) ||
+         kind == typeid(TMulExpression) || kind == typeid(TDivIExpression) || kind == typeid(TModExpression) ||
+         kind == typeid(TEqualExpression) || kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) ||
+         kind == typeid(TGreatExpression) || kind == typeid(TLessEqualExpression) ||
+         kind == typeid(TGreatEqualExpression);
 }
 
 bool IsPureExpression(const TIdentObject* Node) {
   if (!Node) return true;
+  // A script object's field runs no code when read: only its object matters.
+  if (typeid(*Node) == typeid(TFindClassVar))
+    return IsPureExpression(static_cast<const TFindClassVar*>(Node)->Operand);
   if (dynamic_cast<const TMemberExpression*>(Node) || dynamic_cast<const TRecFieldObject*>(Node)) return false;
   if (HoldsPlainValue(Node) || dynamic_cast<const TSetObject*>(Node)) return true;
   // A bare TExpression stores into its left operand.

@@ -64,21 +64,28 @@ class TAddExpression : public TExpression {
  public:
   using TExpression::TExpression;
   void GetValue(Variant& Result) override;
+  // The sum for a text variable whose value is Target: a sum of texts is
+  // written into Target (into its own text when nothing else shares it) and
+  // true returned; otherwise Result gets the sum, for the caller to store.
+  bool JoinInto(Variant& Target, Variant& Result);
 
  private:
-  // A sum of three or more operands nesting to the left (A + B + C ...), seen
-  // on its first run: its operands in order and, for each after the first,
-  // the sum that adds it and whether it is read where it lives.
+  // A sum of three or more operands nesting to the left (A + B + C ...), or
+  // of two when one is a call that spells its text, seen on its first run:
+  // its operands in order and, for each after the first, the sum that adds
+  // it, whether it is read where it lives and whether it spells its text.
   struct TChain {
     static constexpr std::size_t kMaxOperands = 8;
     std::vector<TIdentObject*> Operands;
     std::vector<TAddExpression*> Sums;
     std::vector<std::uint8_t> InPlace;
+    std::vector<std::uint8_t> Spells;
   };
   // Evaluates the operands as the nested sums do and, when all are texts,
-  // joins them once at their final length; false when some is not a text (the
-  // sum is then worked out pair by pair all the same).
-  bool runChain(Variant& Result);
+  // joins them once at their final length into Into (Result when none);
+  // false when some is not a text (Result then gets the sum worked out pair
+  // by pair all the same).
+  bool runChain(Variant& Result, Variant* Into = nullptr);
   void findChain();
   // Runs the chain when this sum is one that meets texts (the first run finds
   // out); false leaves the sum to the pair of operands. Kept out of line, so

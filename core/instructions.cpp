@@ -133,6 +133,7 @@ void TAssignInstruction::Bind() {
   // A variable that takes every value as it is: no conversion can fail once
   // the value is written.
   if (WritesResultLast(Source) && targetStore_ == TDirectStore::Any) path_ = TPath::Computed;
+  if (typeid(*Source) == typeid(TAddExpression) && targetStore_ == TDirectStore::String) path_ = TPath::Joined;
   // A character of a text is always a text, which a text variable takes as it is.
   if (typeid(*Source) == typeid(TCharArrayExpression) &&
       (targetStore_ == TDirectStore::Any || targetStore_ == TDirectStore::String))
@@ -147,7 +148,13 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Computed) return Source->GetValue(Target->Value);
   if (path_ == TPath::Copy) return copy();
   if (path_ == TPath::Element) return storeElement();
+  if (path_ == TPath::Joined) return joinText();
   assign();
+}
+
+void TAssignInstruction::joinText() {
+  Variant v;
+  if (!static_cast<TAddExpression*>(Source)->JoinInto(Target->Value, v)) StoreInto(Target, targetStore_, std::move(v));
 }
 
 void TAssignInstruction::copy() {
@@ -174,6 +181,21 @@ void TAssignInstruction::appendChain() {
   if (texts) {
     for (std::size_t i = 0; i < count; ++i) target.appendText(values[i].rawString());
     return;
+  }
+  // An Integer variable given integers whose partial sums stay in Int64: the
+  // sum is stored as the variable stores it, with no value in between.
+  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
+    std::int64_t sum = target.rawInt();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const VarType type = values[i].type();
+      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
+    }
+    if (i == count) {
+      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
+      else target = Variant(static_cast<long long>(sum));
+      return;
+    }
   }
   Variant sum = target;
   std::size_t i = 0;

@@ -55,7 +55,10 @@ class TAssignInstruction : public TVpCode {
     Element,   // storeElement()
     Copy,      // copy()
     Computed,  // an operator's value is written straight into the target
+    Joined,    // joinText(): a sum for a text variable
   };
+  // A sum written into a text variable: texts are joined into its own text.
+  [[gnu::noinline]] void joinText();
   // Every assignment the quick paths leave.
   [[gnu::noinline]] void assign();
   [[gnu::noinline]] void storeElement();

@@ -38,6 +38,20 @@ using TCallNativeMethod = std::function<Variant(TObject* Instance, Variant& Para
 struct TDirectNative {
   void (*Call)(std::span<const Variant* const> Args, Variant& Result) = nullptr;
   std::size_t Arity = 0;
+  // For a routine that gives a short text (IntToStr): writes the bytes of the
+  // text Call would give into Into (room for kSpellRoom bytes) and returns
+  // their count, or kNotSpelled when the values need Call. A text sum joins
+  // such a result without a text made for it.
+  static constexpr std::size_t kSpellRoom = 32;
+  static constexpr std::size_t kNotSpelled = ~std::size_t(0);
+  std::size_t (*Spell)(std::span<const Variant* const> Args, char* Into) = nullptr;
+  // For a routine that gives a text (Copy): the number of characters that
+  // text has, as Length counts them, without making it; -1 when the values
+  // need Call.
+  std::int64_t (*Characters)(std::span<const Variant* const> Args) = nullptr;
+  // The routine gives the number of characters of its one text parameter
+  // (Length): called on a routine that has Characters, it asks that instead.
+  bool CountsCharacters = false;
 };
 // The handler of a native method without parameters that never reads the
 // argument array: a call on an object hands it the object alone.

@@ -63,9 +63,11 @@ struct Variant::Heap {
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
   static void prependText(Variant& text, std::string_view s);
-  // Result becomes one new text of the texts of the string Variants Parts,
-  // Size bytes in all, made at its final length.
-  static void joinTexts(Variant& Result, std::span<const Variant* const> Parts, std::size_t Size);
+  // Result becomes the text of Parts joined, Size bytes in all, made at its
+  // final length: written over Result's own text when no other Variant
+  // shares it and, as the caller knows (Apart), no part lies in it (a
+  // variable given a new text on every step keeps its room), else a new one.
+  static void setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size, bool Apart);
   // The text of a string Variant (isString()), read where it lives.
   static const std::string& TextOf(const Variant& text) noexcept;
   // Whether two string Variants hold the same text: the same payload, or
@@ -198,17 +200,48 @@ inline void Variant::Heap::prependText(Variant& text, std::string_view s) {
   own->text.insert(0, s);
 }
 
-inline void Variant::Heap::joinTexts(Variant& Result, std::span<const Variant* const> Parts, std::size_t Size) {
+namespace variant_detail {
+
+// Bytes becomes the parts joined, Size bytes in all. The parts of a sum are
+// mostly a few bytes long: those are copied in two overlapping words.
+inline void writeJoined(std::string& Bytes, std::span<const std::string_view> Parts, std::size_t Size) {
+  Bytes.resize(Size);  // grows, should it fail, before anything is written over
+  char* out = Bytes.data();
+  for (const std::string_view part : Parts) {
+    const std::size_t n = part.size();
+    const char* in = part.data();
+    if (n > 16) {
+      std::memcpy(out, in, n);
+    } else if (n >= 8) {
+      std::memcpy(out, in, 8);
+      std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(out, in, 4);
+      std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+    }
+    out += n;
+  }
+}
+
+}  // namespace variant_detail
+
+inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size,
+                                     bool Apart) {
+  // A text that once was long is not kept at its size for short ones.
+  if (Apart && Result.type_ == varString && Result.u_.h->refs.load(std::memory_order_acquire) == 1 &&
+      static_cast<Text*>(Result.u_.h)->text.capacity() <= 4 * Size + 64) {
+    auto* own = static_cast<Text*>(Result.u_.h);
+    own->dropIndex();
+    variant_detail::writeJoined(own->text, Parts, Size);
+    return;
+  }
   Variant joined;
   auto* text = new Text(std::string_view());
   joined.u_.h = text;
   joined.type_ = varString;
-  std::string& bytes = text->text;
-  if (Size > bytes.capacity()) bytes.reserve(Size);
-  for (const Variant* part : Parts) {
-    const std::string& s = static_cast<const Text*>(part->u_.h)->text;
-    bytes.append(s.data(), s.size());
-  }
+  variant_detail::writeJoined(text->text, Parts, Size);
   Result = std::move(joined);
 }
 
