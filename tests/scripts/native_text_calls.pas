@@ -102,4 +102,10 @@ begin
   Print(S + ' ' + IntToStr(Length(S)));
   S := Copy(S, 1, 2) + IntToStr(9) + S;
   Print(S);
+  { A long text whose characters were counted, then given a new text of
+    about its length: the count and the characters are the new text's. }
+  S := Copy(Wide, 1, 100);
+  Print(IntToStr(Length(S)) + ' ' + S[7] + S[100]);
+  S := 'Ж' + Copy(Long, 1, 60) + IntToStr(I) + '€';
+  Print(IntToStr(Length(S)) + ' ' + S[1] + S[2] + S[62] + S[63]);
 end.
