@@ -33,6 +33,7 @@ class TMethods : public TMethodsDef {
   Variant Call_BoolToStr(TObject* Instance, Variant& Params);
   Variant Call_VarToStr(TObject* Instance, Variant& Params);
   Variant Call_StrToInt(TObject* Instance, Variant& Params);
+  static void Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);
   Variant Call_StrToFloat(TObject* Instance, Variant& Params);
   Variant Call_StrToDate(TObject* Instance, Variant& Params);
@@ -46,6 +47,7 @@ class TMethods : public TMethodsDef {
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
   Variant Call_Chr(TObject* Instance, Variant& Params);
+  static void Direct_Chr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_MD5String(TObject* Instance, Variant& Params);
   Variant Call_UTF8Decode(TObject* Instance, Variant& Params);
   Variant Call_UTF8Encode(TObject* Instance, Variant& Params);
@@ -70,13 +72,16 @@ class TMethods : public TMethodsDef {
   Variant Call_Delete(TObject* Instance, Variant& Params);
   Variant Call_Insert(TObject* Instance, Variant& Params);
   Variant Call_Uppercase(TObject* Instance, Variant& Params);
+  static void Direct_Uppercase(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Lowercase(TObject* Instance, Variant& Params);
+  static void Direct_Lowercase(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_AnsiPos(TObject* Instance, Variant& Params);
   Variant Call_AnsiDelete(TObject* Instance, Variant& Params);
   Variant Call_AnsiInsert(TObject* Instance, Variant& Params);
   Variant Call_AnsiUppercase(TObject* Instance, Variant& Params);
   Variant Call_AnsiLowercase(TObject* Instance, Variant& Params);
   Variant Call_Trim(TObject* Instance, Variant& Params);
+  static void Direct_Trim(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_CompareText(TObject* Instance, Variant& Params);
   Variant Call_SameText(TObject* Instance, Variant& Params);
   Variant Call_SetLength(TObject* Instance, Variant& Params);

@@ -93,6 +93,10 @@ Variant TMethods::Call_DateTimeToStr(TObject*, Variant& Params) { return DateTim
 Variant TMethods::Call_BoolToStr(TObject*, Variant& Params) { return BoolToStr(BoolArg(Params, 0)); }
 Variant TMethods::Call_VarToStr(TObject*, Variant& Params) { return VarToStr(Arg(Params, 0)); }
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
+void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result) {
+  const Variant& text = *Args[0];
+  Result = Variant(StrToInt(text.type() == varString ? std::string_view(text.rawString()) : text.toString()));
+}
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
 // Either "," or "." may separate the decimals: the last one found stands for
@@ -156,6 +160,10 @@ Variant TMethods::Call_Ord(TObject*, Variant& Params) {
 
 Variant TMethods::Call_Chr(TObject*, Variant& Params) {
   return AnsiCPToUTF8(std::string(1, static_cast<char>(Int64Arg(Params, 0) & 0xFF)));
+}
+// The shared text of its character, made once.
+void TMethods::Direct_Chr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = CharacterText(AnsiCPToUTF8(std::string(1, static_cast<char>(Args[0]->toInt64() & 0xFF))));
 }
 Variant TMethods::Call_MD5String(TObject*, Variant& Params) { return MD5String(TextArg(Params, 0)); }
 

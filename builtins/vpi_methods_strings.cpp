@@ -227,6 +227,14 @@ Variant TMethods::Call_Insert(TObject*, Variant& Params) {
 
 Variant TMethods::Call_Uppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
 Variant TMethods::Call_Lowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
+void TMethods::Direct_Uppercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8UpperCase(TextOf(*Args[0], holder)));
+}
+void TMethods::Direct_Lowercase(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(UTF8LowerCase(TextOf(*Args[0], holder)));
+}
 
 Variant TMethods::Call_AnsiPos(TObject*, Variant& Params) {
   const std::string sub = TextArg(Params, 0), str = TextArg(Params, 1);
@@ -252,6 +260,10 @@ Variant TMethods::Call_AnsiInsert(TObject*, Variant& Params) {
 Variant TMethods::Call_AnsiUppercase(TObject*, Variant& Params) { return UTF8UpperCase(TextArg(Params, 0)); }
 Variant TMethods::Call_AnsiLowercase(TObject*, Variant& Params) { return UTF8LowerCase(TextArg(Params, 0)); }
 Variant TMethods::Call_Trim(TObject*, Variant& Params) { return Trim(TextArg(Params, 0)); }
+void TMethods::Direct_Trim(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(Trim(TextOf(*Args[0], holder)));
+}
 
 Variant TMethods::Call_CompareText(TObject*, Variant& Params) {
   const int order = UTF8LowerCase(TextArg(Params, 0)).compare(UTF8LowerCase(TextArg(Params, 1)));

@@ -502,21 +502,26 @@ TVpType* rootOf(TVpType* AType) {
   return AType;
 }
 
+// How the script class AType's objects are built, worked out once.
+TFieldLayout::TLifetime& lifetimeOf(TVpType* AType) {
+  TFieldLayout::TLifetime& life = FieldLayoutOf(AType).Lifetime;
+  if (!life.BuilderKnown) {
+    life.NativeCreate = nativeCreateOf(AType);
+    // An object of a script class over TObject is its own record: TObject's
+    // constructor (the root class's, without parameters) makes nothing else.
+    life.BuildsOwn = AType->NativeClass == TObject::StaticClass() && life.NativeCreate &&
+                     life.NativeCreate->ParamCount() == 0 && rootOf(AType)->FindMember("Create") == life.NativeCreate;
+    life.BuilderKnown = true;
+  }
+  return life;
+}
+
 // The object the nearest native constructor without arguments builds for
 // AType (its parameters take their defaults, nil or empty).
 TObject* buildNative(TVpType* AType) {
   TExternalMethod* create;
   if (AType->IsScriptClass) {
-    TFieldLayout::TLifetime& life = FieldLayoutOf(AType).Lifetime;
-    if (!life.BuilderKnown) {
-      life.NativeCreate = nativeCreateOf(AType);
-      // An object of a script class over TObject is its own record: TObject's
-      // constructor (the root class's, without parameters) makes nothing else.
-      life.BuildsOwn = AType->NativeClass == TObject::StaticClass() && life.NativeCreate &&
-                       life.NativeCreate->ParamCount() == 0 &&
-                       rootOf(AType)->FindMember("Create") == life.NativeCreate;
-      life.BuilderKnown = true;
-    }
+    TFieldLayout::TLifetime& life = lifetimeOf(AType);
     if (life.BuildsOwn) return AType->Compiler->CreateScriptObject(AType);
     create = life.NativeCreate;
   } else {
@@ -570,10 +575,56 @@ void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
   }
 }
 
-void TConstrCaller::GetValue(Variant& Result) {
-  Invoke(TargetProc, Result, Variant());
+bool TConstrCaller::ownPath() {
+  if (ownKnown_ == TargetProc) return own_;
+  ownKnown_ = TargetProc;
+  own_ = false;
+  ownStores_.clear();
+  TVpCustomProc* callee = TargetProc;
+  if (IsInherited || !DataType || !DataType->IsScriptClass || typeid(*callee) != typeid(TZoProc) ||
+      !callee->IsConstructor || callee->BuildsSelf || !callee->Self ||
+      Args.size() != static_cast<std::size_t>(callee->ParamCount()) || !lifetimeOf(DataType).BuildsOwn)
+    return false;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    TIdentObject* param = callee->Params(static_cast<std::int32_t>(i));
+    // A pointer parameter may take the argument object itself: the general way.
+    if (param->ByRef || !HoldsPlainValue(param) || typeid(*param) == typeid(TAdresExpression)) return false;
+    ownStores_.push_back(DirectStoreOf(param));
+  }
+  ownSelfStore_ = DirectStoreOf(callee->Self);
+  own_ = true;
+  return true;
+}
+
+void TConstrCaller::runOwn(Variant& Result) {
+  TVpCustomProc* callee = TargetProc;
+  Compiler->CheckStack();
+  // As any call: the arguments first, then the callee's locals are saved,
+  // then the parameters take the arguments and Self the object.
+  const std::size_t count = ownStores_.size();
+  TValueFrame values(count);
+  for (std::size_t i = 0; i < count; ++i) Args[i]->GetValue(values[i]);
+  PlainActivation activation(callee);
+  for (std::size_t i = 0; i < count; ++i)
+    StoreInto(callee->Params(static_cast<std::int32_t>(i)), ownStores_[i], std::move(values[i]));
+  static_cast<TZoProc*>(callee)->ConstructedType = DataType;
+  TScriptObject* made = Compiler->CreateScriptObject(DataType);
+  const std::int64_t ref = LiveObjects::RefOf(made);
+  StoreInto(callee->Self, ownSelfStore_, Variant(static_cast<long long>(ref)));
+  callee->RunActivation(Result);
+  // A body that gave Self another object is followed as a general call is.
+  if (Result.type() != varInt64 || Result.rawInt() != ref) finishMade(Result);
+}
+
+void TConstrCaller::finishMade(const Variant& Result) {
   TObject* made = LiveObjects::Resolve(Result.isEmpty() ? 0 : Result.toInt64());
   if (!made) return;
   if (DataType && DataType->IsScriptClass && DataType != DeclaringClass) Compiler->SetClassData(made, DataType);
   if (!IsInherited) runOnCreate(made);
+}
+
+void TConstrCaller::GetValue(Variant& Result) {
+  if (TargetProc->PlainLocals() && ownPath()) return runOwn(Result);
+  Invoke(TargetProc, Result, Variant());
+  finishMade(Result);
 }

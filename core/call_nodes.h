@@ -200,6 +200,19 @@ class TConstrCaller : public TProcCaller {
   TVpCustomProc* metCallee_ = nullptr;
   TZoProc* metConstructor_ = nullptr;
   bool metBuildsNative_ = false;
+  // A script constructor of a script class over TObject that calls no
+  // inherited one and takes value parameters only (of the plain classes) has
+  // a way of its own: the object is made here, straight for its Self, and the
+  // constructor runs as a plain call once its locals are known to be plain.
+  bool ownPath();
+  void runOwn(Variant& Result);
+  // What a call does with the object a constructor answered: a script class's
+  // fields for it, its OnCreate handler.
+  void finishMade(const Variant& Result);
+  TVpCustomProc* ownKnown_ = nullptr;  // the callee ownPath decided for
+  bool own_ = false;
+  TDirectStore ownSelfStore_ = TDirectStore::None;
+  std::vector<TDirectStore> ownStores_;  // how each parameter takes its argument
 };
 
 // The routine that runs Method for the object Address's object part names:

@@ -5,7 +5,6 @@
 #include <new>
 #include <typeinfo>
 
-#include "core/node_memory.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 
@@ -111,8 +110,11 @@ struct TVpClassData::TExtras {
   std::vector<std::pair<std::size_t, std::unique_ptr<TIdentObject>>> StandIns;
 };
 
-TVpClassData::TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance)
-    : ScriptClass(AScriptClass), inlineCount_(static_cast<std::uint16_t>(InlineSlots)), ownInstance_(OwnInstance) {}
+TVpClassData::TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance, TObjectMemory Memory)
+    : TObject(Memory),
+      ScriptClass(AScriptClass),
+      inlineCount_(static_cast<std::uint16_t>(InlineSlots)),
+      ownInstance_(OwnInstance) {}
 
 TVpClassData::~TVpClassData() {
   dropFields();
@@ -254,11 +256,15 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   const std::size_t fields = FieldLayoutOf(AType).Fields.size();
   // A class with more fields than a record counts inline keeps them apart.
   const std::size_t slots = fields <= UINT16_MAX ? fields : 0;
-  // From blocks of one size each, as compiled nodes are: no allocator header
-  // and no rounding up, and objects made together lie together.
-  void* block = AllocateNode(sizeof(TScriptObject) + slots * sizeof(Variant));
+  // From the object pool: no allocator header and no rounding up, objects made
+  // together lie together, and a reference to one is checked without the
+  // registry's lock and search.
+  const std::size_t bytes = sizeof(TScriptObject) + slots * sizeof(Variant);
+  const bool pooled = bytes <= LiveObjects::kPoolLargest;
+  void* block = pooled ? LiveObjects::TakePooled(bytes) : ::operator new(bytes);
   // Placement-made: its own operator delete frees the block if the layout fails.
-  std::unique_ptr<TScriptObject> object(new (block) TScriptObject(AType, static_cast<std::uint32_t>(slots)));
+  std::unique_ptr<TScriptObject> object(new (block) TScriptObject(
+      AType, static_cast<std::uint32_t>(slots), pooled ? TObjectMemory::Pooled : TObjectMemory::Allocated));
   const TFieldLayout& layout = *AType->FieldLayout;
   if (slots != fields || layout.CopyCount) {
     object->takeLayout(nullptr);
@@ -277,5 +283,6 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
 void TScriptObject::operator delete(TScriptObject* Object, std::destroying_delete_t) noexcept {
   const std::size_t bytes = sizeof(TScriptObject) + Object->inlineCount_ * sizeof(Variant);
   Object->~TScriptObject();
-  FreeNode(Object, bytes);
+  if (bytes <= LiveObjects::kPoolLargest) LiveObjects::GivePooled(Object, bytes);
+  else ::operator delete(Object, bytes);
 }

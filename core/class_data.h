@@ -100,6 +100,8 @@ class TVpClassData : public TObject, public TClassDataLink {
   // Where a field's value lives when it is held in its slot; nullptr for one
   // held by a copy.
   inline Variant* FieldValue(std::size_t Slot);
+  // The value of a field the layout holds in its slot (FieldValue is not nullptr).
+  Variant& HeldField(std::size_t Slot) const { return slots()[Slot]; }
   // The copy that holds a field, or nullptr for a field held in its slot.
   TIdentObject* FieldCopy(std::size_t Slot) const;
   // What a re-entered routine keeps of a record's fields (a Variant array,
@@ -117,7 +119,8 @@ class TVpClassData : public TObject, public TClassDataLink {
   TVpType* ScriptClass = nullptr;
 
  protected:
-  TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance);
+  TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, bool OwnInstance,
+               TObjectMemory Memory = TObjectMemory::Allocated);
 
  protected:
   friend class TVpCompiler;
@@ -153,7 +156,8 @@ class TScriptObject final : public TVpClassData {
   static void operator delete(TScriptObject* Object, std::destroying_delete_t) noexcept;
 
  private:
-  TScriptObject(TVpType* AType, std::uint32_t Slots) : TVpClassData(AType, Slots, true) {}
+  TScriptObject(TVpType* AType, std::uint32_t Slots, TObjectMemory Memory)
+      : TVpClassData(AType, Slots, true, Memory) {}
 };
 
 // A record for another object (a host's form, a native class a script class

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <typeinfo>
 
 #include "core/access_nodes.h"
@@ -273,12 +274,19 @@ bool TAddExpression::runsChain(Variant& Result) {
 bool TAddExpression::runChain(Variant& Result, Variant* Into) {
   const TChain& chain = *chain_;
   const std::size_t count = chain.Operands.size();
-  TVariantRoom<TChain::kMaxOperands> room(count);
-  Variant* const values = room.Values();
+  // Room for the values computed here, made when the first is.
+  std::optional<TVariantRoom<TChain::kMaxOperands>> room;
+  auto valueAt = [&](std::size_t i) -> Variant& {
+    if (!room) room.emplace(count);
+    return room->Values()[i];
+  };
   // Right to left, as the nested sums evaluate them. A call that spells its
   // text writes it here (given stays null for it) instead of making a text.
   const Variant* given[TChain::kMaxOperands];
-  std::string_view parts[TChain::kMaxOperands];
+  union TParts {
+    TParts() {}
+    std::string_view At[TChain::kMaxOperands];  // each is set before it is read
+  } parts;
   char spelled[TChain::kMaxOperands][TDirectNative::kSpellRoom];
   for (std::size_t i = count; i-- > 0;) {
     TIdentObject* operand = chain.Operands[i];
@@ -290,32 +298,36 @@ bool TAddExpression::runChain(Variant& Result, Variant* Into) {
       const std::size_t size = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
       if (size != TDirectNative::kNotSpelled) {
         given[i] = nullptr;
-        parts[i] = std::string_view(spelled[i], size);
+        parts.At[i] = std::string_view(spelled[i], size);
         continue;
       }
     }
-    operand->GetValue(values[i]);
-    given[i] = &values[i];
+    Variant& value = valueAt(i);
+    operand->GetValue(value);
+    given[i] = &value;
   }
+  Variant& joined = Into ? *Into : Result;
   std::size_t size = 0;
-  bool texts = true;
+  bool texts = true, apart = true;
   for (std::size_t i = 0; i < count && texts; ++i) {
     if (given[i]) {
       texts = given[i]->type() == varString;
-      if (texts) parts[i] = Variant::Heap::TextOf(*given[i]);
+      if (texts) parts.At[i] = Variant::Heap::TextOf(*given[i]);
+      apart = apart && !given[i]->samePayload(joined);
     }
-    size += parts[i].size();
+    size += parts.At[i].size();
   }
   if (texts) {
-    Variant::Heap::setJoined(Into ? *Into : Result, {parts, count}, size);
+    Variant::Heap::setJoined(joined, {parts.At, count}, size, apart);
     return true;
   }
   // Pair by pair, each sum with its own rules for integers; a spelled text
   // takes part as the text the call gives.
   for (std::size_t i = 0; i < count; ++i)
     if (!given[i]) {
-      values[i] = Variant(parts[i]);
-      given[i] = &values[i];
+      Variant& value = valueAt(i);
+      value = Variant(parts.At[i]);
+      given[i] = &value;
     }
   Variant sum = *given[0];
   for (std::size_t i = 1; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include "core/member_nodes.h"
 
+#include <typeinfo>
+
 #include "core/binding.h"
 #include "core/call_nodes.h"
 #include "core/dispatch.h"
@@ -135,9 +137,8 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 
 void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
 
-TVpClassData* TFindClassVar::record(std::size_t& Slot) {
-  Variant scratch;
-  const std::int64_t ref = RefValue(OperandValue(scratch));
+TVpClassData* TFindClassVar::record(const Variant& Ref, std::size_t& Slot) {
+  const std::int64_t ref = RefValue(Ref);
   // A method's body reads the fields of one object over and over.
   TVpClassData* data = ref == metRef_ && metData_ && LiveObjects::FreeCount() == metFrees_ &&
                                Compiler->ClassDataChanges() == metChanges_
@@ -180,21 +181,60 @@ std::size_t TFindClassVar::slotIn(TVpClassData* Data) {
   return static_cast<std::size_t>(slot_);
 }
 
+Variant* TFindClassVar::pooledSlot(const Variant& Ref) const {
+  if (Ref.type() != varInt64 || !metClass_) return nullptr;
+  // The pool holds script objects only; the class decides the slot, and a
+  // class no longer changes once it has objects. A record that was dropped
+  // (its object freed of its fields) has no class.
+  TObject* object = LiveObjects::PooledLive(static_cast<std::uintptr_t>(Ref.rawInt()));
+  if (!object || typeid(*object) != typeid(TScriptObject)) return nullptr;
+  auto* own = static_cast<TScriptObject*>(object);
+  return own->ScriptClass == metClass_ ? &own->HeldField(static_cast<std::size_t>(slot_)) : nullptr;
+}
+
+void TFindClassVar::meetClass(TVpClassData* Data, std::size_t Slot) {
+  metClass_ = nullptr;
+  if (typeid(*Data) != typeid(TScriptObject) || !Data->FieldValue(Slot)) return;
+  metClass_ = Data->ScriptClass;
+  metStoresAny_ = Data->Layout()->Fields[Slot].Store == TFieldStore::Any;
+}
+
 Variant* TFindClassVar::FieldSlot() {
+  Variant scratch;
+  const Variant& ref = OperandValue(scratch);
+  if (Variant* value = pooledSlot(ref)) return value;
   std::size_t slot;
-  return record(slot)->FieldValue(slot);
+  TVpClassData* data = record(ref, slot);
+  meetClass(data, slot);
+  return data->FieldValue(slot);
 }
 
 void TFindClassVar::GetValue(Variant& Result) {
+  Variant scratch;
+  const Variant& ref = OperandValue(scratch);
+  if (const Variant* value = pooledSlot(ref)) {
+    Result = *value;
+    return;
+  }
   std::size_t slot;
-  TVpClassData* data = record(slot);
+  TVpClassData* data = record(ref, slot);
+  meetClass(data, slot);
   if (const Variant* value = data->FieldValue(slot)) Result = *value;
   else data->GetField(slot, Result);
 }
 
 void TFindClassVar::SetValue(const Variant& AValue) {
+  Variant scratch;
+  const Variant& ref = OperandValue(scratch);
+  if (metStoresAny_)
+    if (Variant* value = pooledSlot(ref)) {
+      *value = AValue;
+      return;
+    }
   std::size_t slot;
-  record(slot)->SetField(slot, AValue);
+  TVpClassData* data = record(ref, slot);
+  meetClass(data, slot);
+  data->SetField(slot, AValue);
 }
 
 namespace {

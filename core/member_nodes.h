@@ -97,9 +97,16 @@ class TFindClassVar : public TMemberExpression {
   TIdentObject* Field = nullptr;  // the member declared in the class
 
  private:
-  // The record of the object Operand names and the field's slot in it;
+  // The record of the object Ref (Operand's value) names and the field's slot in it;
   // raises when the object has none or no such field.
-  TVpClassData* record(std::size_t& Slot);
+  TVpClassData* record(const Variant& Ref, std::size_t& Slot);
+  // The field's value in the live pooled script object Ref names, when that
+  // object is of the class last met here and holds the field in its slot;
+  // else nullptr, and the general way decides.
+  inline Variant* pooledSlot(const Variant& Ref) const;
+  // Remembers Data's class for pooledSlot, when Data is a script object that
+  // holds the field at Slot in its slot.
+  void meetClass(TVpClassData* Data, std::size_t Slot);
   [[gnu::noinline]] TVpClassData* findRecord(std::int64_t Ref);
   // The field's slot in Data's layout, when it is not the one remembered.
   [[gnu::noinline]] std::size_t slotIn(TVpClassData* Data);
@@ -113,6 +120,10 @@ class TFindClassVar : public TMemberExpression {
   std::uint64_t metFrees_ = 0;
   std::uint64_t metChanges_ = 0;
   TVpClassData* metData_ = nullptr;
+  // The script class met last and whether its field takes values as they are
+  // (no conversion): slot_ is the field's slot in every object of that class.
+  TVpType* metClass_ = nullptr;
+  bool metStoresAny_ = false;
 };
 
 // A property declared in a script class: reads and writes go through the field

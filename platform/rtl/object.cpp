@@ -1,15 +1,23 @@
 #include "platform/rtl/object.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/rtl/spin_lock.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 #ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
+#define VELKO_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
+#define VELKO_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
+#else
+#define VELKO_POOL_POISON(at, bytes) ((void)(at), (void)(bytes))
+#define VELKO_POOL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
 #endif
 
 namespace {
@@ -138,6 +146,112 @@ inline Registry& registry() {
   return r ? *r : makeRegistry();
 }
 std::uintptr_t addressOf(const TObject* obj) { return reinterpret_cast<std::uintptr_t>(obj); }
+
+namespace pool = LiveObjects::detail;
+
+// The object pool's blocks and free lists. A block serves one object size;
+// its header marks which of its objects are live, so freeing one and checking
+// one never take the lock, and the blocks stay for the process (their
+// addresses must keep answering "not live"). The sanitized build keeps the
+// freed objects' memory poisoned, so a use after Free still shows up there.
+class TObjectPool {
+ public:
+  void* Take(std::size_t Size) {
+    if (Size > LiveObjects::kPoolLargest) throw std::bad_alloc();
+    const std::size_t cls = (std::max<std::size_t>(Size, kSmallest) + kGrain - 1) / kGrain;
+    const std::size_t bytes = cls * kGrain;
+    std::lock_guard g(lock_);
+    TSizeClass& c = classes_[cls];
+    if (TFree* f = c.Free) {
+      VELKO_POOL_UNPOISON(f, bytes);
+      c.Free = f->Next;
+      return f;
+    }
+    if (c.Left == 0) {
+      std::byte* block = newBlock(bytes);
+      c.Next = block + pool::kPoolHeaderBytes;
+      c.Left = reinterpret_cast<pool::TPoolBlockHeader*>(block)->Objects;
+    }
+    std::byte* made = c.Next;
+    c.Next += bytes;
+    --c.Left;
+    VELKO_POOL_UNPOISON(made, bytes);
+    return made;
+  }
+
+  void Give(void* Memory, std::size_t Size) noexcept {
+    const std::size_t bytes = (std::max<std::size_t>(Size, kSmallest) + kGrain - 1) / kGrain * kGrain;
+    std::lock_guard g(lock_);
+    TSizeClass& c = classes_[bytes / kGrain];
+    c.Free = new (Memory) TFree{c.Free};
+    VELKO_POOL_POISON(Memory, bytes);
+  }
+
+  std::atomic<std::size_t> Live{0};
+
+ private:
+  static constexpr std::size_t kGrain = 8;
+  // The header marks up to this many objects in a block.
+  static constexpr std::size_t kSmallest =
+      (pool::kPoolBlockBytes - pool::kPoolHeaderBytes) / (pool::TPoolBlockHeader::kLiveWords * 64) + 1;
+  static constexpr std::size_t kChunkBlocks = 16;
+  struct TFree {
+    TFree* Next;
+  };
+  struct TSizeClass {
+    TFree* Free = nullptr;
+    std::byte* Next = nullptr;
+    std::size_t Left = 0;  // objects never handed out left in the newest block
+  };
+
+  std::byte* newBlock(std::size_t bytes) {
+    if (spare_.empty()) {
+      // Blocks are taken a chunk at a time: one aligned allocation wastes
+      // up to a block's size of address space for its alignment.
+      auto* chunk = static_cast<std::byte*>(
+          ::operator new(kChunkBlocks* pool::kPoolBlockBytes, std::align_val_t(pool::kPoolBlockBytes)));
+      chunks_.push_back(chunk);
+      for (std::size_t i = kChunkBlocks; i-- > 0;) spare_.push_back(chunk + i * pool::kPoolBlockBytes);
+    }
+    std::byte* block = spare_.back();
+    spare_.pop_back();
+    auto* header = new (block) pool::TPoolBlockHeader{};
+    header->ObjectBytes = static_cast<std::uint32_t>(bytes);
+    header->Objects = static_cast<std::uint32_t>((pool::kPoolBlockBytes - pool::kPoolHeaderBytes) / bytes);
+    header->Reciprocal = ((std::uint64_t(1) << 32) + bytes - 1) / bytes;
+    VELKO_POOL_POISON(block + pool::kPoolHeaderBytes, pool::kPoolBlockBytes - pool::kPoolHeaderBytes);
+    // Listed last, once the header is whole: a check that finds the block reads it.
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
+    auto& slot = pool::PoolRegions[address >> pool::kPoolRegionShift];
+    std::atomic<std::uint64_t>* region = slot.load(std::memory_order_acquire);
+    if (!region) {
+      region = new std::atomic<std::uint64_t>[kRegionWords] {};
+      slot.store(region, std::memory_order_release);
+    }
+    const std::size_t index = (address >> pool::kPoolBlockShift) & (kRegionWords * 64 - 1);
+    region[index / 64].fetch_or(std::uint64_t(1) << (index % 64), std::memory_order_release);
+    return block;
+  }
+
+  static constexpr std::size_t kRegionWords =
+      (std::size_t(1) << (pool::kPoolRegionShift - pool::kPoolBlockShift)) / 64;
+  TSpinLock lock_;
+  TSizeClass classes_[LiveObjects::kPoolLargest / kGrain + 1];
+  std::vector<std::byte*> spare_;
+  std::vector<std::byte*> chunks_;  // kept for the process, and reachable for the leak checker
+};
+
+TObjectPool& objectPool() {
+  static TObjectPool* p = new TObjectPool;  // never destroyed: objects may be freed while the program exits
+  return *p;
+}
+
+// The pool's mark for the object at address (which lies in Header's block).
+std::atomic<std::uint64_t>& liveWord(pool::TPoolBlockHeader* header, std::uintptr_t address, std::uint64_t& bit) {
+  const auto index = static_cast<std::size_t>(pool::PoolIndexOf(header, address));
+  bit = std::uint64_t(1) << (index % 64);
+  return header->Live[index / 64];
+}
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -163,18 +277,23 @@ TClass TObject::StaticClass() {
   return &rec;
 }
 
-TObject::TObject() {
+namespace {
+// Lists an object of the general allocator in the registry.
+void listAllocated(TObject* obj) {
 #ifdef __SANITIZE_ADDRESS__
   // A table of addresses kept every live object reachable, so the leak checker
   // has always counted them (and what they hold) as in use; the bitmaps hold
   // no pointers, so the objects are named to it instead.
-  __lsan_ignore_object(this);
+  __lsan_ignore_object(obj);
 #endif
   Registry& r = registry();
-  {
-    std::lock_guard g(r.lock);
-    r.live.Insert(addressOf(this));
-  }
+  std::lock_guard g(r.lock);
+  r.live.Insert(addressOf(obj));
+}
+}  // namespace
+
+TObject::TObject() {
+  listAllocated(this);
   // A script reaches the object it has just made first (its constructor sets
   // its fields), so that one is remembered live without a search; only its
   // own destruction, which counts, ends that.
@@ -183,19 +302,42 @@ TObject::TObject() {
 
 TObject::TObject(const TObject&) : TObject() {}
 
+TObject::TObject(TObjectMemory Memory) {
+  if (Memory == TObjectMemory::Pooled) {
+    std::uint64_t bit;
+    liveWord(pool::PoolBlockOf(addressOf(this)), addressOf(this), bit).fetch_or(bit, std::memory_order_release);
+    objectPool().Live.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    listAllocated(this);
+  }
+  LiveObjects::detail::LastLive = {this, LiveObjects::detail::Frees.load(std::memory_order_acquire)};
+}
+
 TObject::~TObject() {
-  Registry& r = registry();
-  std::lock_guard g(r.lock);
-  r.live.Erase(addressOf(this));
+  if (pool::TPoolBlockHeader* header = pool::PoolBlockOf(addressOf(this))) {
+    std::uint64_t bit;
+    liveWord(header, addressOf(this), bit).fetch_and(~bit, std::memory_order_release);
+    objectPool().Live.fetch_sub(1, std::memory_order_relaxed);
+  } else {
+    Registry& r = registry();
+    std::lock_guard g(r.lock);
+    r.live.Erase(addressOf(this));
+  }
   LiveObjects::detail::Frees.fetch_add(1, std::memory_order_release);
 }
 
 namespace LiveObjects {
 namespace detail {
 bool SearchLive(const TObject* obj) noexcept {
-  Registry& r = registry();
   // Read before the search, so a destruction during it makes the answer stale.
   const std::uint64_t frees = Frees.load(std::memory_order_acquire);
+  // The pool's blocks hold nothing else: an address in one has its answer there.
+  if (PoolBlockOf(addressOf(obj))) {
+    if (!PooledLive(addressOf(obj))) return false;
+    LastLive = {obj, frees};
+    return true;
+  }
+  Registry& r = registry();
   std::lock_guard g(r.lock);
   const bool live = r.live.Contains(addressOf(obj));
   if (live) LastLive = {obj, frees};
@@ -215,8 +357,15 @@ std::int64_t RefOf(const TObject* obj) noexcept {
 }
 
 std::size_t Count() noexcept {
+  const std::size_t pooled = objectPool().Live.load(std::memory_order_relaxed);
   Registry& r = registry();
   std::lock_guard g(r.lock);
-  return r.live.Count();
+  return r.live.Count() + pooled;
+}
+
+void* TakePooled(std::size_t Size) { return objectPool().Take(Size); }
+
+void GivePooled(void* Memory, std::size_t Size) noexcept {
+  if (Memory) objectPool().Give(Memory, Size);
 }
 }  // namespace LiveObjects

@@ -83,6 +83,11 @@ using TClass = const TClassRec*;
     return &rec;                                                             \
   }
 
+// Where an object's memory came from: the general allocator (the object is
+// listed in the live-object registry) or the object pool (LiveObjects::TakePooled;
+// the pool's block marks it live).
+enum class TObjectMemory : std::uint8_t { Allocated, Pooled };
+
 class VELKO_SHARED TObject {
  public:
   TObject();
@@ -99,6 +104,10 @@ class VELKO_SHARED TObject {
   bool Is() const {
     return InheritsFrom(T::StaticClass());
   }
+
+ protected:
+  // For a class whose objects are made in memory from LiveObjects::TakePooled.
+  explicit TObject(TObjectMemory Memory);
 };
 
 // The live-object registry: every TObject is in it from construction to destruction.
@@ -118,11 +127,66 @@ inline VELKO_SHARED thread_local TLastLive LastLive;
 inline bool RememberedLive(const TObject* obj) noexcept {
   return obj && obj == LastLive.Object && Frees.load(std::memory_order_acquire) == LastLive.Frees;
 }
+// The object pool: blocks of kPoolBlockBytes, aligned to their size, each
+// holding objects of one size after a header that marks the live ones. A
+// table of the pool's blocks (one bit per block, per 4 GB of addresses) tells
+// whether an address lies in one, so any address can be checked without
+// reading memory that may not be there, without a lock and without a search.
+constexpr unsigned kPoolBlockShift = 16;
+constexpr std::uintptr_t kPoolBlockBytes = std::uintptr_t(1) << kPoolBlockShift;
+constexpr unsigned kPoolRegionShift = 32;
+constexpr unsigned kPoolAddressBits = 47;
+struct TPoolBlockHeader {
+  static constexpr std::size_t kLiveWords = 32;  // enough for blocks of objects of at least 32 bytes
+  std::uint32_t ObjectBytes;
+  std::uint32_t Objects;
+  std::uint64_t Reciprocal;  // 2^32 / ObjectBytes rounded up: an offset's object without a division
+  std::atomic<std::uint64_t> Live[kLiveWords];
+};
+constexpr std::size_t kPoolHeaderBytes = (sizeof(TPoolBlockHeader) + 63) / 64 * 64;
+inline VELKO_SHARED std::atomic<std::atomic<std::uint64_t>*>
+    PoolRegions[std::size_t(1) << (kPoolAddressBits - kPoolRegionShift)];
+
+// The header of the pool block that holds address, or nullptr.
+inline TPoolBlockHeader* PoolBlockOf(std::uintptr_t address) noexcept {
+  if (address >> kPoolAddressBits) return nullptr;
+  const std::atomic<std::uint64_t>* region = PoolRegions[address >> kPoolRegionShift].load(std::memory_order_acquire);
+  if (!region) return nullptr;
+  const std::size_t block = (address >> kPoolBlockShift) &
+                            ((std::size_t(1) << (kPoolRegionShift - kPoolBlockShift)) - 1);
+  if (!((region[block / 64].load(std::memory_order_relaxed) >> (block % 64)) & 1)) return nullptr;
+  return reinterpret_cast<TPoolBlockHeader*>(address & ~(kPoolBlockBytes - 1));
+}
+// The index in its block of the pool object that starts at address, or -1.
+inline std::int64_t PoolIndexOf(const TPoolBlockHeader* header, std::uintptr_t address) noexcept {
+  const std::uint64_t offset = (address & (kPoolBlockBytes - 1)) - kPoolHeaderBytes;  // wraps below the objects
+  if (offset >= kPoolBlockBytes) return -1;
+  const std::uint64_t index = (offset * header->Reciprocal) >> 32;
+  if (index >= header->Objects || index * header->ObjectBytes != offset) return -1;
+  return static_cast<std::int64_t>(index);
+}
 VELKO_SHARED bool SearchLive(const TObject* obj) noexcept;
 VELKO_SHARED TObject* ResolveSearched(std::int64_t ref);
 }  // namespace detail
 
 inline bool IsLive(const TObject* obj) noexcept { return detail::RememberedLive(obj) || detail::SearchLive(obj); }
+// The live pool object at address, or nullptr for any other address (a live
+// object from the general allocator included).
+inline TObject* PooledLive(std::uintptr_t address) noexcept {
+  const detail::TPoolBlockHeader* header = detail::PoolBlockOf(address);
+  if (!header) return nullptr;
+  const std::int64_t index = detail::PoolIndexOf(header, address);
+  if (index < 0 || !((header->Live[index / 64].load(std::memory_order_acquire) >> (index % 64)) & 1)) return nullptr;
+  return reinterpret_cast<TObject*>(address);
+}
+// The largest object the pool holds.
+constexpr std::size_t kPoolLargest = 1024;
+// Memory for one object of Size bytes (at most kPoolLargest) from the
+// object pool, for a class that makes its objects with TObjectMemory::Pooled;
+// throws std::bad_alloc. The object's memory goes back with GivePooled once it
+// is destroyed.
+VELKO_SHARED void* TakePooled(std::size_t Size);
+VELKO_SHARED void GivePooled(void* Memory, std::size_t Size) noexcept;
 // The object an Int64 reference names, or nullptr for 0; raises EAccessViolation
 // ("Access violation: invalid object reference") for an address no live object has.
 inline TObject* Resolve(std::int64_t ref) {

@@ -22,9 +22,14 @@ char32_t MapCase(char32_t c, const CaseRun* runs, std::size_t count) {
 
 template <class Map>
 std::string MapText(std::string_view s, Map map) {
-  std::string out;
+  // The ASCII start, most often the whole text, is mapped byte for byte.
+  std::size_t pos = 0;
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  std::string out(pos, '\0');
+  for (std::size_t i = 0; i < pos; ++i) out[i] = static_cast<char>(map(static_cast<unsigned char>(s[i])));
+  if (pos == s.size()) return out;
   out.reserve(s.size());
-  for (std::size_t pos = 0; pos < s.size();) {
+  while (pos < s.size()) {
     UTF8Char ch = UTF8Decode(s, pos);
     if (ch.valid) UTF8Append(out, map(ch.code));
     else out += s[pos];
@@ -216,8 +221,13 @@ char32_t UnicodeToUpper(char32_t c) {
   return MapCase(c, kUpperCaseRuns, kUpperCaseRunsCount);
 }
 
-std::string UTF8LowerCase(std::string_view s) { return MapText(s, UnicodeToLower); }
-std::string UTF8UpperCase(std::string_view s) { return MapText(s, UnicodeToUpper); }
+// Lambdas, so the ASCII case of the mapping is compiled into the loop.
+std::string UTF8LowerCase(std::string_view s) {
+  return MapText(s, [](char32_t c) { return UnicodeToLower(c); });
+}
+std::string UTF8UpperCase(std::string_view s) {
+  return MapText(s, [](char32_t c) { return UnicodeToUpper(c); });
+}
 
 std::u16string UTF8ToUTF16(std::string_view s) {
   std::u16string out;

@@ -65,9 +65,9 @@ struct Variant::Heap {
   static void prependText(Variant& text, std::string_view s);
   // Result becomes the text of Parts joined, Size bytes in all, made at its
   // final length: written over Result's own text when no other Variant
-  // shares it and no part lies in it (a variable given a new text on every
-  // step keeps its room), else a new one.
-  static void setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size);
+  // shares it and, as the caller knows (Apart), no part lies in it (a
+  // variable given a new text on every step keeps its room), else a new one.
+  static void setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size, bool Apart);
   // The text of a string Variant (isString()), read where it lives.
   static const std::string& TextOf(const Variant& text) noexcept;
   // Whether two string Variants hold the same text: the same payload, or
@@ -227,23 +227,15 @@ inline void writeJoined(std::string& Bytes, std::span<const std::string_view> Pa
 
 }  // namespace variant_detail
 
-inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size) {
-  if (Result.type_ == varString && Result.u_.h->refs.load(std::memory_order_acquire) == 1) {
+inline void Variant::Heap::setJoined(Variant& Result, std::span<const std::string_view> Parts, std::size_t Size,
+                                     bool Apart) {
+  // A text that once was long is not kept at its size for short ones.
+  if (Apart && Result.type_ == varString && Result.u_.h->refs.load(std::memory_order_acquire) == 1 &&
+      static_cast<Text*>(Result.u_.h)->text.capacity() <= 4 * Size + 64) {
     auto* own = static_cast<Text*>(Result.u_.h);
-    std::string& bytes = own->text;
-    // A text that once was long is not kept at its size for short ones.
-    const std::size_t room = bytes.capacity();
-    const auto from = reinterpret_cast<std::uintptr_t>(bytes.data()), to = from + room;
-    bool apart = room <= 4 * Size + 64;
-    for (std::size_t i = 0; i < Parts.size() && apart; ++i) {
-      const auto at = reinterpret_cast<std::uintptr_t>(Parts[i].data());
-      apart = at + Parts[i].size() <= from || at >= to;
-    }
-    if (apart) {
-      own->dropIndex();
-      variant_detail::writeJoined(bytes, Parts, Size);
-      return;
-    }
+    own->dropIndex();
+    variant_detail::writeJoined(own->text, Parts, Size);
+    return;
   }
   Variant joined;
   auto* text = new Text(std::string_view());

@@ -58,6 +58,73 @@ TEST(LiveObjects, ManyObjectsComeAndGoOneByOne) {
   EXPECT_EQ(LiveObjects::Count(), before);
 }
 
+namespace {
+
+// An object of the object pool, of Bytes bytes in all.
+template <std::size_t Bytes>
+class TPooledThing : public TObject {
+ public:
+  TPooledThing() : TObject(TObjectMemory::Pooled) {}
+  static void* operator new(std::size_t) { return LiveObjects::TakePooled(Bytes); }
+  static void operator delete(void* Memory) { LiveObjects::GivePooled(Memory, Bytes); }
+
+ private:
+  char payload_[Bytes - sizeof(TObject)] = {};
+};
+
+}  // namespace
+
+// Objects of the pool are checked by their block's marks: a live one is found,
+// a freed one (here or on another thread) and any address inside one, between
+// two or in a block's header raise, also when the freed memory holds another
+// object again.
+TEST(LiveObjects, PooledObjectsAreCheckedLikeOthers) {
+  const std::size_t before = LiveObjects::Count();
+  std::vector<std::unique_ptr<TPooledThing<80>>> small;
+  std::vector<std::unique_ptr<TPooledThing<200>>> large;
+  for (int k = 0; k < 5000; ++k) small.push_back(std::make_unique<TPooledThing<80>>());
+  for (int k = 0; k < 1000; ++k) large.push_back(std::make_unique<TPooledThing<200>>());
+  EXPECT_EQ(LiveObjects::Count(), before + 6000);
+  for (const auto& o : small) {
+    const auto address = reinterpret_cast<std::uintptr_t>(o.get());
+    ASSERT_EQ(LiveObjects::Resolve(std::int64_t(address)), o.get());
+    ASSERT_EQ(LiveObjects::PooledLive(address), o.get());
+    for (std::uintptr_t inside : {address + 8, address + 40, address - 8})
+      ASSERT_THROW(LiveObjects::Resolve(std::int64_t(inside)), EAccessViolation) << inside - address;
+    const std::uintptr_t header = address & ~(LiveObjects::detail::kPoolBlockBytes - 1);
+    ASSERT_FALSE(LiveObjects::IsLive(reinterpret_cast<TObject*>(header)));
+    ASSERT_EQ(LiveObjects::PooledLive(header + 64), nullptr);
+  }
+  // An object of the general allocator is not one of the pool's.
+  auto plain = std::make_unique<TObject>();
+  EXPECT_EQ(LiveObjects::PooledLive(reinterpret_cast<std::uintptr_t>(plain.get())), nullptr);
+  EXPECT_TRUE(LiveObjects::IsLive(plain.get()));
+  EXPECT_EQ(LiveObjects::PooledLive(~std::uintptr_t(0) - 7), nullptr);
+
+  std::vector<std::int64_t> freed;
+  for (std::size_t k = 0; k < small.size(); k += 3) {
+    freed.push_back(LiveObjects::RefOf(small[k].get()));
+    small[k].reset();
+  }
+  auto* elsewhere = large[7].release();
+  const std::int64_t elsewhereRef = LiveObjects::RefOf(elsewhere);
+  EXPECT_EQ(LiveObjects::Resolve(elsewhereRef), elsewhere);
+  std::thread([elsewhere] { delete elsewhere; }).join();
+  EXPECT_THROW(LiveObjects::Resolve(elsewhereRef), EAccessViolation);
+  for (std::int64_t ref : freed) ASSERT_THROW(LiveObjects::Resolve(ref), EAccessViolation);
+  EXPECT_EQ(LiveObjects::Count(), before + 6000 - freed.size());  // one freed elsewhere, one plain object made
+
+  // Freed memory is used again, and the object made there is live.
+  auto again = std::make_unique<TPooledThing<80>>();
+  EXPECT_NE(std::find(freed.begin(), freed.end(), LiveObjects::RefOf(again.get())), freed.end());
+  EXPECT_EQ(LiveObjects::Resolve(LiveObjects::RefOf(again.get())), again.get());
+  again.reset();
+  plain.reset();
+  small.clear();
+  large.clear();
+  EXPECT_EQ(LiveObjects::Count(), before);
+}
+
 TEST(ClassRecords, ExceptionHierarchyAndClone) {
   EZeroDivide e("Division by zero");
   EXPECT_EQ(e.ClassName(), "EZeroDivide");
