@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "core/access_nodes.h"
+#include "core/call_nodes.h"
 #include "core/expressions.h"
 #include "core/member_nodes.h"
 #include "core/value_objects.h"
@@ -120,6 +121,8 @@ void TAssignInstruction::Bind() {
     if ((ofField || (first == Target && addsInPlace(typeid(*Target)))) && added.size() <= kMaxChain) {
       field_ = ofField ? field : nullptr;
       narrowsSum_ = typeid(*(ofField ? field->Field : Target)) == typeid(TIntegerObject);
+      for (std::size_t i = 0; i < added.size(); ++i)
+        if (SpellsText(added[i])) spells_ |= static_cast<std::uint8_t>(1u << i);
       if (added.size() > 1) {
         chain_ = std::move(added);
         return;
@@ -172,6 +175,7 @@ void TAssignInstruction::appendChain() {
   const std::size_t count = chain_.size();
   TVariantRoom<kMaxChain> room(count);
   Variant* const values = room.Values();
+  if (spells_) return appendSpelled(values);
   for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;
@@ -182,6 +186,48 @@ void TAssignInstruction::appendChain() {
     for (std::size_t i = 0; i < count; ++i) target.appendText(values[i].rawString());
     return;
   }
+  addChain(values);
+}
+
+void TAssignInstruction::appendSpelled(Variant* values) {
+  // As above, with calls that spell their texts (IntToStr) writing them here
+  // instead of making texts (one that cannot takes the way of the others),
+  // and literals read where they are.
+  const std::size_t count = chain_.size();
+  char spelled[kMaxChain][TDirectNative::kSpellRoom];
+  std::size_t sizes[kMaxChain];
+  const Variant* given[kMaxChain];
+  for (std::size_t i = count; i-- > 0;) {
+    TIdentObject* operand = chain_[i];
+    given[i] = &values[i];
+    sizes[i] = TDirectNative::kNotSpelled;
+    if (spells_ & (1u << i)) {
+      sizes[i] = static_cast<TProcCaller*>(operand)->SpellInto(spelled[i]);
+      if (sizes[i] != TDirectNative::kNotSpelled) continue;
+    }
+    if (operand->IsLiteral && HoldsPlainValue(operand)) given[i] = &operand->Value;
+    else operand->GetValue(values[i]);
+  }
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+  bool texts = target.type() == varString;
+  for (std::size_t i = 0; i < count && texts; ++i)
+    texts = sizes[i] != TDirectNative::kNotSpelled || given[i]->type() == varString;
+  if (texts) {
+    for (std::size_t i = 0; i < count; ++i)
+      target.appendText(sizes[i] != TDirectNative::kNotSpelled ? std::string_view(spelled[i], sizes[i])
+                                                               : Variant::Heap::TextOf(*given[i]));
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (sizes[i] != TDirectNative::kNotSpelled) values[i] = Variant(std::string_view(spelled[i], sizes[i]));
+    else if (given[i] != &values[i]) values[i] = *given[i];
+  }
+  addChain(values);
+}
+
+void TAssignInstruction::addChain(Variant* values) {
+  const std::size_t count = chain_.size();
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   // An Integer variable given integers whose partial sums stay in Int64: the
   // sum is stored as the variable stores it, with no value in between.
   if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
@@ -221,7 +267,18 @@ void TAssignInstruction::assign() {
     // Another variable's value is read where it lives; the target's own is
     // copied, as appending to it would change the text appended.
     const Variant* added = &v;
-    if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
+    if (spells_) {
+      // A call that spells its text (IntToStr) adds it without a text made.
+      char spelled[TDirectNative::kSpellRoom];
+      const std::size_t size = static_cast<TProcCaller*>(appended_)->SpellInto(spelled);
+      if (size != TDirectNative::kNotSpelled) {
+        Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+        if (target.type() == varString) return target.appendText(std::string_view(spelled, size));
+        v = Variant(std::string_view(spelled, size));
+      } else {
+        appended_->GetValue(v);
+      }
+    } else if (appendedPlain_ && appended_ != Target) added = &appended_->Value;
     else if (appendedPlain_) v = appended_->Value;
     else appended_->GetValue(v);
     Variant& target = field_ ? *field_->FieldSlot() : Target->Value;

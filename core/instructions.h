@@ -73,6 +73,13 @@ class TAssignInstruction : public TVpCode {
   static constexpr std::size_t kMaxChain = 8;
   std::vector<TIdentObject*> chain_;
   [[gnu::noinline]] void appendChain();
+  // The same when some of R1 to Rk spell their texts (spells_).
+  [[gnu::noinline]] void appendSpelled(Variant* Values);
+  // The chain's values added one by one, when they are not all texts.
+  void addChain(Variant* Values);
+  // The added operands (one bit each, R1 first) that are calls spelling
+  // their texts (TProcCaller::SpellInto).
+  std::uint8_t spells_ = 0;
   // Target is a field of a script object added to in place: the object's copy
   // of the field is found once for the read and the write.
   TFindClassVar* field_ = nullptr;

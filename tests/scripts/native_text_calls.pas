@@ -102,4 +102,25 @@ begin
   Print(S + ' ' + IntToStr(Length(S)));
   S := Copy(S, 1, 2) + IntToStr(9) + S;
   Print(S);
+  { IntToStr added to the variable's own text, alone and in a chain. }
+  S := '';
+  for I := 8 to 11 do S := S + IntToStr(I);
+  for I := -2 to 0 do S := S + ',' + IntToStr(I) + ';';
+  T := S;
+  S := S + IntToStr(5) + S;
+  Print(S + ' ' + T);
+  V := 5;
+  V := V + IntToStr(2);
+  W := 'a';
+  W := W + IntToStr(2) + IntToStr(3);
+  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)) + ' ' + VarToStr(W));
+  V := 5;
+  V := V + IntToStr(2) + IntToStr(3);
+  Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));
+  { A long text whose characters were counted, then given a new text of
+    about its length: the count and the characters are the new text's. }
+  S := Copy(Wide, 1, 100);
+  Print(IntToStr(Length(S)) + ' ' + S[7] + S[100]);
+  S := 'Ж' + Copy(Long, 1, 60) + IntToStr(I) + '€';
+  Print(IntToStr(Length(S)) + ' ' + S[1] + S[2] + S[62] + S[63]);
 end.
