@@ -117,8 +117,10 @@ TVpClassData::TVpClassData(TVpType* AScriptClass, std::uint32_t InlineSlots, boo
       ownInstance_(OwnInstance) {}
 
 TVpClassData::~TVpClassData() {
-  dropFields();
-  Unlink();
+  // A record Free has already dropped (the usual end of a script object) has
+  // nothing left to drop.
+  if (slotCount_ || extras_) dropFields();
+  if (Linked()) Unlink();
 }
 
 TNativeClassData::TNativeClassData(TVpCompiler* ACompiler, TVpType* AScriptClass, TObject* AInstance)

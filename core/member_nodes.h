@@ -103,7 +103,7 @@ class TFindClassVar : public TMemberExpression {
   // The field's value in the live pooled script object Ref names, when that
   // object is of the class last met here and holds the field in its slot;
   // else nullptr, and the general way decides.
-  inline Variant* pooledSlot(const Variant& Ref) const;
+  [[gnu::always_inline]] inline Variant* pooledSlot(const Variant& Ref) const;
   // Remembers Data's class for pooledSlot, when Data is a script object that
   // holds the field at Slot in its slot.
   void meetClass(TVpClassData* Data, std::size_t Slot);

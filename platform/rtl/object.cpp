@@ -199,9 +199,9 @@ class TObjectPool {
 
  private:
   static constexpr std::size_t kGrain = 8;
-  // The header marks up to this many objects in a block.
-  static constexpr std::size_t kSmallest =
-      (pool::kPoolBlockBytes - pool::kPoolHeaderBytes) / (pool::TPoolBlockHeader::kLiveWords * 64) + 1;
+  // An object holds at least a virtual table pointer and, once freed, the link
+  // to the next free one.
+  static constexpr std::size_t kSmallest = 16;
   static constexpr std::size_t kChunkBlocks = 16;
   struct TFree {
     TFree* Next;
@@ -226,7 +226,6 @@ class TObjectPool {
     auto* header = new (block) pool::TPoolBlockHeader{};
     header->ObjectBytes = static_cast<std::uint32_t>(bytes);
     header->Objects = static_cast<std::uint32_t>((pool::kPoolBlockBytes - pool::kPoolHeaderBytes) / bytes);
-    header->Reciprocal = ((std::uint64_t(1) << 32) + bytes - 1) / bytes;
     VELKO_POOL_POISON(block + pool::kPoolHeaderBytes, pool::kPoolBlockBytes - pool::kPoolHeaderBytes);
     // Listed last, once the header is whole: a check that finds the block reads it.
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
@@ -255,12 +254,7 @@ TObjectPool& objectPool() {
   return *p;
 }
 
-// The pool's mark for the object at address (which lies in Header's block).
-std::atomic<std::uint64_t>& liveWord(pool::TPoolBlockHeader* header, std::uintptr_t address, std::uint64_t& bit) {
-  const auto index = static_cast<std::size_t>(pool::PoolIndexOf(header, address));
-  bit = std::uint64_t(1) << (index % 64);
-  return header->Live[index / 64];
-}
+
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -314,7 +308,7 @@ TObject::TObject(const TObject&) : TObject() {}
 TObject::TObject(TObjectMemory Memory) {
   if (Memory == TObjectMemory::Pooled) {
     std::uint64_t bit;
-    liveWord(pool::PoolBlockOf(addressOf(this)), addressOf(this), bit).fetch_or(bit, std::memory_order_release);
+    pool::PoolMark(pool::PoolBlockOf(addressOf(this)), addressOf(this), bit).fetch_or(bit, std::memory_order_release);
   } else {
     listAllocated(this);
   }
@@ -324,7 +318,7 @@ TObject::TObject(TObjectMemory Memory) {
 TObject::~TObject() {
   if (pool::TPoolBlockHeader* header = pool::PoolBlockOf(addressOf(this))) {
     std::uint64_t bit;
-    liveWord(header, addressOf(this), bit).fetch_and(~bit, std::memory_order_release);
+    pool::PoolMark(header, addressOf(this), bit).fetch_and(~bit, std::memory_order_release);
   } else {
     Registry& r = registry();
     std::lock_guard g(r.lock);
@@ -340,9 +334,9 @@ bool SearchLive(const TObject* obj) noexcept {
   const std::uint64_t frees = Frees.load(std::memory_order_acquire);
   // The pool's blocks hold nothing else: an address in one has its answer there.
   if (PoolBlockOf(addressOf(obj))) {
-    if (!PooledLive(addressOf(obj))) return false;
-    LastLive = {obj, frees};
-    return true;
+    const bool live = PooledLive(addressOf(obj));
+    if (live) LastLive = {obj, frees};
+    return live;
   }
   Registry& r = registry();
   std::lock_guard g(r.lock);

@@ -128,7 +128,8 @@ inline bool RememberedLive(const TObject* obj) noexcept {
   return obj && obj == LastLive.Object && Frees.load(std::memory_order_acquire) == LastLive.Frees;
 }
 // The object pool: blocks of kPoolBlockBytes, aligned to their size, each
-// holding objects of one size after a header that marks the live ones. A
+// holding objects of one size after a header that marks the live ones (one
+// bit per 8 bytes of the block, set for the first word of a live object). A
 // table of the pool's blocks (one bit per block, per 4 GB of addresses) tells
 // whether an address lies in one, so any address can be checked without
 // reading memory that may not be there, without a lock and without a search.
@@ -137,11 +138,10 @@ constexpr std::uintptr_t kPoolBlockBytes = std::uintptr_t(1) << kPoolBlockShift;
 constexpr unsigned kPoolRegionShift = 32;
 constexpr unsigned kPoolAddressBits = 47;
 struct TPoolBlockHeader {
-  static constexpr std::size_t kLiveWords = 32;  // enough for blocks of objects of at least 32 bytes
+  static constexpr std::size_t kLiveWords = kPoolBlockBytes / 8 / 64;
+  std::atomic<std::uint64_t> Live[kLiveWords];
   std::uint32_t ObjectBytes;
   std::uint32_t Objects;
-  std::uint64_t Reciprocal;  // 2^32 / ObjectBytes rounded up: an offset's object without a division
-  std::atomic<std::uint64_t> Live[kLiveWords];
 };
 constexpr std::size_t kPoolHeaderBytes = (sizeof(TPoolBlockHeader) + 63) / 64 * 64;
 inline VELKO_SHARED std::atomic<std::atomic<std::uint64_t>*>
@@ -157,13 +157,13 @@ inline TPoolBlockHeader* PoolBlockOf(std::uintptr_t address) noexcept {
   if (!((region[block / 64].load(std::memory_order_relaxed) >> (block % 64)) & 1)) return nullptr;
   return reinterpret_cast<TPoolBlockHeader*>(address & ~(kPoolBlockBytes - 1));
 }
-// The index in its block of the pool object that starts at address, or -1.
-inline std::int64_t PoolIndexOf(const TPoolBlockHeader* header, std::uintptr_t address) noexcept {
-  const std::uint64_t offset = (address & (kPoolBlockBytes - 1)) - kPoolHeaderBytes;  // wraps below the objects
-  if (offset >= kPoolBlockBytes) return -1;
-  const std::uint64_t index = (offset * header->Reciprocal) >> 32;
-  if (index >= header->Objects || index * header->ObjectBytes != offset) return -1;
-  return static_cast<std::int64_t>(index);
+// The header's mark for the object that starts at address (8-aligned, in the
+// header's block): its word and its bit.
+inline std::atomic<std::uint64_t>& PoolMark(TPoolBlockHeader* header, std::uintptr_t address,
+                                            std::uint64_t& bit) noexcept {
+  const std::size_t word = (address & (kPoolBlockBytes - 1)) / 8;
+  bit = std::uint64_t(1) << (word % 64);
+  return header->Live[word / 64];
 }
 VELKO_SHARED bool SearchLive(const TObject* obj) noexcept;
 VELKO_SHARED TObject* ResolveSearched(std::int64_t ref);
@@ -173,11 +173,11 @@ inline bool IsLive(const TObject* obj) noexcept { return detail::RememberedLive(
 // The live pool object at address, or nullptr for any other address (a live
 // object from the general allocator included).
 inline TObject* PooledLive(std::uintptr_t address) noexcept {
-  const detail::TPoolBlockHeader* header = detail::PoolBlockOf(address);
-  if (!header) return nullptr;
-  const std::int64_t index = detail::PoolIndexOf(header, address);
-  if (index < 0 || !((header->Live[index / 64].load(std::memory_order_acquire) >> (index % 64)) & 1)) return nullptr;
-  return reinterpret_cast<TObject*>(address);
+  detail::TPoolBlockHeader* header = detail::PoolBlockOf(address);
+  if (!header || address % 8) return nullptr;
+  std::uint64_t bit;
+  const bool live = detail::PoolMark(header, address, bit).load(std::memory_order_acquire) & bit;
+  return live ? reinterpret_cast<TObject*>(address) : nullptr;
 }
 // The largest object the pool holds.
 constexpr std::size_t kPoolLargest = 1024;
