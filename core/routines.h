@@ -34,7 +34,7 @@ class TVpCode : public TObject {
   virtual void Execute();
   // Runs the children; instructions with a body of their own call it. Inline
   // in them (defined below TVpCustomProc).
-  inline void RunChildren();
+  [[gnu::always_inline]] inline void RunChildren();
   // Tells the host's debugger that this instruction is about to run.
   void Trace();
   bool Tracing() const { return *tracing_; }
