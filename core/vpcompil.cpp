@@ -914,6 +914,10 @@ void TVpCompiler::detach(TVpClassData* Data) {
 void TVpCompiler::FreeClassData(TObject* AObject) {
   TVpClassData* data = FindClassData(AObject);
   if (!data || data->Freeing) return;
+  // A class already known to run no script destructor: the record just goes.
+  if (const TFieldLayout* layout = data->ScriptClass ? data->ScriptClass->FieldLayout.get() : nullptr;
+      layout && layout->Lifetime.DestructorKnown && !layout->Lifetime.Destructor)
+    return detach(data);
   data->Freeing = true;
   struct Release {
     TVpCompiler* c;

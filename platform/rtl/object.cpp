@@ -165,6 +165,7 @@ class TObjectPool {
     if (TFree* f = c.Free) {
       VELKO_POOL_UNPOISON(f, bytes);
       c.Free = f->Next;
+      ++handedOut_;
       return f;
     }
     if (c.Left == 0) {
@@ -176,6 +177,7 @@ class TObjectPool {
     c.Next += bytes;
     --c.Left;
     VELKO_POOL_UNPOISON(made, bytes);
+    ++handedOut_;
     return made;
   }
 
@@ -183,11 +185,17 @@ class TObjectPool {
     const std::size_t bytes = (std::max<std::size_t>(Size, kSmallest) + kGrain - 1) / kGrain * kGrain;
     std::lock_guard g(lock_);
     TSizeClass& c = classes_[bytes / kGrain];
+    --handedOut_;
     c.Free = new (Memory) TFree{c.Free};
     VELKO_POOL_POISON(Memory, bytes);
   }
 
-  std::atomic<std::size_t> Live{0};
+  // The objects handed out and not given back: the live ones, but for one
+  // being made or ended at this moment.
+  std::size_t HandedOut() {
+    std::lock_guard g(lock_);
+    return handedOut_;
+  }
 
  private:
   static constexpr std::size_t kGrain = 8;
@@ -236,6 +244,7 @@ class TObjectPool {
   static constexpr std::size_t kRegionWords =
       (std::size_t(1) << (pool::kPoolRegionShift - pool::kPoolBlockShift)) / 64;
   TSpinLock lock_;
+  std::size_t handedOut_ = 0;
   TSizeClass classes_[LiveObjects::kPoolLargest / kGrain + 1];
   std::vector<std::byte*> spare_;
   std::vector<std::byte*> chunks_;  // kept for the process, and reachable for the leak checker
@@ -306,7 +315,6 @@ TObject::TObject(TObjectMemory Memory) {
   if (Memory == TObjectMemory::Pooled) {
     std::uint64_t bit;
     liveWord(pool::PoolBlockOf(addressOf(this)), addressOf(this), bit).fetch_or(bit, std::memory_order_release);
-    objectPool().Live.fetch_add(1, std::memory_order_relaxed);
   } else {
     listAllocated(this);
   }
@@ -317,7 +325,6 @@ TObject::~TObject() {
   if (pool::TPoolBlockHeader* header = pool::PoolBlockOf(addressOf(this))) {
     std::uint64_t bit;
     liveWord(header, addressOf(this), bit).fetch_and(~bit, std::memory_order_release);
-    objectPool().Live.fetch_sub(1, std::memory_order_relaxed);
   } else {
     Registry& r = registry();
     std::lock_guard g(r.lock);
@@ -357,7 +364,7 @@ std::int64_t RefOf(const TObject* obj) noexcept {
 }
 
 std::size_t Count() noexcept {
-  const std::size_t pooled = objectPool().Live.load(std::memory_order_relaxed);
+  const std::size_t pooled = objectPool().HandedOut();
   Registry& r = registry();
   std::lock_guard g(r.lock);
   return r.live.Count() + pooled;
