@@ -107,6 +107,9 @@ void TAssignInstruction::Bind() {
     element_ = static_cast<TArrayExpression*>(Target);
   sourcePlain_ = plain && targetStore_ != TDirectStore::None;
   path_ = element_ ? TPath::Element : sourcePlain_ ? TPath::Copy : TPath::General;
+  // A field takes the value where the variable holds it: storing runs no code
+  // that could change the variable meanwhile.
+  if (plain && typeid(*Target) == typeid(TFindClassVar)) path_ = TPath::Field;
   if (dynamic_cast<TAddExpression*>(Source)) {
     // Target + R1 + ... + Rk: the sums nest to the left, so the innermost left
     // operand is the one that may be the target itself.
@@ -152,6 +155,7 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Copy) return copy();
   if (path_ == TPath::Element) return storeElement();
   if (path_ == TPath::Joined) return joinText();
+  if (path_ == TPath::Field) return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
   assign();
 }
 
