@@ -27,11 +27,14 @@ class TMethods : public TMethodsDef {
   static void Direct_IntToStr(std::span<const Variant* const> Args, Variant& Result);
   static std::size_t Spell_IntToStr(std::span<const Variant* const> Args, char* Into);
   Variant Call_FloatToStr(TObject* Instance, Variant& Params);
+  static void Direct_FloatToStr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_DateToStr(TObject* Instance, Variant& Params);
   Variant Call_TimeToStr(TObject* Instance, Variant& Params);
   Variant Call_DateTimeToStr(TObject* Instance, Variant& Params);
   Variant Call_BoolToStr(TObject* Instance, Variant& Params);
+  static void Direct_BoolToStr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_VarToStr(TObject* Instance, Variant& Params);
+  static void Direct_VarToStr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt(TObject* Instance, Variant& Params);
   static void Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);

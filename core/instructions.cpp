@@ -172,6 +172,40 @@ void TAssignInstruction::copy() {
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
 
+// Kept inline in both callers: a separate frame costs the integer chains.
+[[gnu::always_inline]] inline void TAssignInstruction::addChain(Variant* values) {
+  const std::size_t count = chain_.size();
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+  // An Integer variable given integers whose partial sums stay in Int64: the
+  // sum is stored as the variable stores it, with no value in between.
+  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
+    std::int64_t sum = target.rawInt();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const VarType type = values[i].type();
+      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
+    }
+    if (i == count) {
+      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
+      else target = Variant(static_cast<long long>(sum));
+      return;
+    }
+  }
+  Variant sum = target;
+  std::size_t i = 0;
+  // Integers are summed where the sum lives, as the operator sums them, while
+  // no partial sum leaves Int64; the rest goes to the operator.
+  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
+  for (; i < count; ++i) {
+    Variant next;
+    AddValues(sum, values[i], next, integerTarget(Target));
+    sum = std::move(next);
+  }
+  if (field_) field_->SetValue(sum);
+  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
+  else Target->SetValue(sum);
+}
+
 void TAssignInstruction::appendChain() {
   // The operands in the order the sums evaluate them, right to left; the
   // target is read after them all, as the innermost sum reads it last.
@@ -229,38 +263,6 @@ void TAssignInstruction::appendSpelled(Variant* values) {
   addChain(values);
 }
 
-void TAssignInstruction::addChain(Variant* values) {
-  const std::size_t count = chain_.size();
-  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-  // An Integer variable given integers whose partial sums stay in Int64: the
-  // sum is stored as the variable stores it, with no value in between.
-  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
-    std::int64_t sum = target.rawInt();
-    std::size_t i = 0;
-    for (; i < count; ++i) {
-      const VarType type = values[i].type();
-      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
-    }
-    if (i == count) {
-      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
-      else target = Variant(static_cast<long long>(sum));
-      return;
-    }
-  }
-  Variant sum = target;
-  std::size_t i = 0;
-  // Integers are summed where the sum lives, as the operator sums them, while
-  // no partial sum leaves Int64; the rest goes to the operator.
-  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
-  for (; i < count; ++i) {
-    Variant next;
-    AddValues(sum, values[i], next, integerTarget(Target));
-    sum = std::move(next);
-  }
-  if (field_) field_->SetValue(sum);
-  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
-  else Target->SetValue(sum);
-}
 
 void TAssignInstruction::assign() {
   if (!chain_.empty()) return appendChain();
