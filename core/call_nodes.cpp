@@ -223,6 +223,9 @@ void TProcCaller::bind() {
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
+  // A native method without parameters finds its object before anything runs:
+  // a local variable or parameter serves where it lives as well.
+  if (binding_ == TBinding::BareNative) objectInPlace_ = HoldsPlainValue(ObjectExpr);
   directInPlace_ = 0;
   if (binding_ == TBinding::Native && shape_.Direct && pureArguments)
     for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
