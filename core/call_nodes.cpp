@@ -300,7 +300,9 @@ namespace {
 
 // Self takes the object once the arguments are in, as BindSelf gives it.
 inline void bindPlainSelf(TVpCustomProc* callee, TDirectStore store, const Variant* object) {
-  if (object && callee->Self) StoreInto(callee->Self, store, Variant(*object));
+  if (!object || !callee->Self) return;
+  if (StoresAsItIs(store, *object)) callee->Self->Value = *object;
+  else callee->Self->SetValue(*object);
 }
 
 // Computes Argument straight into Param (stored the Store way), which the
