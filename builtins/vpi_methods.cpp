@@ -87,7 +87,7 @@ const TMethodEntry kMethods[] = {
     {"function ArrayLength(A: Array): Integer", &TMethods::Call_ArrayLength},
     {"function Copy(S: string; From, Count: Integer): string",
      &TMethods::Call_Copy,
-     {&TMethods::Direct_Copy, 3, nullptr, &TMethods::Characters_Copy}},
+     {&TMethods::Direct_Copy, 3, &TMethods::Spell_Copy, &TMethods::Characters_Copy}},
     {"function Pos(SubStr, Str: string): Integer", &TMethods::Call_Pos, {&TMethods::Direct_Pos, 2}},
     {"procedure Delete(var S: string; From, Count: Integer)", &TMethods::Call_Delete},
     {"procedure Insert(s: String; var s2: String; pos: Integer)", &TMethods::Call_Insert},

@@ -70,6 +70,7 @@ class TMethods : public TMethodsDef {
   Variant Call_Copy(TObject* Instance, Variant& Params);
   static void Direct_Copy(std::span<const Variant* const> Args, Variant& Result);
   static std::int64_t Characters_Copy(std::span<const Variant* const> Args);
+  static std::size_t Spell_Copy(std::span<const Variant* const> Args, char* Into);
   Variant Call_Pos(TObject* Instance, Variant& Params);
   static void Direct_Pos(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Delete(TObject* Instance, Variant& Params);
