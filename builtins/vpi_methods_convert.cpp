@@ -92,6 +92,15 @@ Variant TMethods::Call_DateTimeToStr(TObject*, Variant& Params) { return DateTim
 // The numeric form, not the words.
 Variant TMethods::Call_BoolToStr(TObject*, Variant& Params) { return BoolToStr(BoolArg(Params, 0)); }
 Variant TMethods::Call_VarToStr(TObject*, Variant& Params) { return VarToStr(Arg(Params, 0)); }
+void TMethods::Direct_FloatToStr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = Variant(Args[0]->toString());
+}
+void TMethods::Direct_BoolToStr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = BoolToStr(Args[0]->toBool());
+}
+void TMethods::Direct_VarToStr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = Variant(VarToStr(*Args[0]));
+}
 Variant TMethods::Call_StrToInt(TObject*, Variant& Params) { return StrToInt(TextArg(Params, 0)); }
 void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result) {
   const Variant& text = *Args[0];

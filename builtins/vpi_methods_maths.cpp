@@ -29,39 +29,85 @@ std::int32_t Wrapped(std::int64_t Value) { return static_cast<std::int32_t>(stat
 }  // namespace
 
 // 64-bit, although declared Integer.
-Variant TMethods::Call_Trunc(TObject*, Variant& Params) {
-  return static_cast<long long>(TruncToInt64(FloatArg(Params, 0)));
+// The one-argument functions of a float: the array handlers and the direct
+// ways in give the same value for the value the parameter holds.
+namespace {
+
+Variant truncOf(double x) { return static_cast<long long>(TruncToInt64(x)); }
+Variant intOf(double x) { return std::trunc(x); }
+Variant fracOf(double x) { return x - std::trunc(x); }
+Variant sqrtOf(double x) { return Checked(std::sqrt(x)); }
+Variant absOf(double x) {
+  return std::fabs(x);  // a float, although declared Integer: the fraction stays
 }
-Variant TMethods::Call_Int(TObject*, Variant& Params) { return std::trunc(FloatArg(Params, 0)); }
-Variant TMethods::Call_Frac(TObject*, Variant& Params) {
-  const double x = FloatArg(Params, 0);
-  return x - std::trunc(x);
-}
-Variant TMethods::Call_Sqrt(TObject*, Variant& Params) { return Checked(std::sqrt(FloatArg(Params, 0))); }
-// A float, although declared Integer: the fraction stays.
-Variant TMethods::Call_Abs(TObject*, Variant& Params) { return std::fabs(FloatArg(Params, 0)); }
-Variant TMethods::Call_Cos(TObject*, Variant& Params) { return std::cos(FloatArg(Params, 0)); }
-Variant TMethods::Call_Sin(TObject*, Variant& Params) { return std::sin(FloatArg(Params, 0)); }
-Variant TMethods::Call_ArcTan(TObject*, Variant& Params) { return std::atan(FloatArg(Params, 0)); }
-Variant TMethods::Call_Tan(TObject*, Variant& Params) {
-  const double x = FloatArg(Params, 0);
-  return std::sin(x) / std::cos(x);
-}
-Variant TMethods::Call_Exp(TObject*, Variant& Params) { return Checked(std::exp(FloatArg(Params, 0))); }
-Variant TMethods::Call_Ln(TObject*, Variant& Params) {
-  const double x = FloatArg(Params, 0);
+Variant cosOf(double x) { return std::cos(x); }
+Variant sinOf(double x) { return std::sin(x); }
+Variant arcTanOf(double x) { return std::atan(x); }
+Variant tanOf(double x) { return std::sin(x) / std::cos(x); }
+Variant expOf(double x) { return Checked(std::exp(x)); }
+Variant lnOf(double x) {
   if (x == 0) throw EZeroDivide(SZeroDivide);
   return Checked(std::log(x));
 }
-Variant TMethods::Call_Sqr(TObject*, Variant& Params) {
-  const double x = FloatArg(Params, 0);
-  return x * x;
+Variant sqrOf(double x) { return x * x; }
+Variant roundOf(double x) { return static_cast<long long>(RoundToInt64(x)); }
+Variant ceilOf(double x) { return static_cast<long long>(TruncToInt64(std::ceil(x))); }
+
+}  // namespace
+
+Variant TMethods::Call_Trunc(TObject*, Variant& Params) { return truncOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Trunc(std::span<const Variant* const> Args, Variant& Result) {
+  Result = truncOf(Args[0]->toDouble());
 }
-Variant TMethods::Call_Round(TObject*, Variant& Params) {
-  return static_cast<long long>(RoundToInt64(FloatArg(Params, 0)));
+Variant TMethods::Call_Int(TObject*, Variant& Params) { return intOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Int(std::span<const Variant* const> Args, Variant& Result) {
+  Result = intOf(Args[0]->toDouble());
 }
-Variant TMethods::Call_Ceil(TObject*, Variant& Params) {
-  return static_cast<long long>(TruncToInt64(std::ceil(FloatArg(Params, 0))));
+Variant TMethods::Call_Frac(TObject*, Variant& Params) { return fracOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Frac(std::span<const Variant* const> Args, Variant& Result) {
+  Result = fracOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Sqrt(TObject*, Variant& Params) { return sqrtOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Sqrt(std::span<const Variant* const> Args, Variant& Result) {
+  Result = sqrtOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Abs(TObject*, Variant& Params) { return absOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Abs(std::span<const Variant* const> Args, Variant& Result) {
+  Result = absOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Cos(TObject*, Variant& Params) { return cosOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Cos(std::span<const Variant* const> Args, Variant& Result) {
+  Result = cosOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Sin(TObject*, Variant& Params) { return sinOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Sin(std::span<const Variant* const> Args, Variant& Result) {
+  Result = sinOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_ArcTan(TObject*, Variant& Params) { return arcTanOf(FloatArg(Params, 0)); }
+void TMethods::Direct_ArcTan(std::span<const Variant* const> Args, Variant& Result) {
+  Result = arcTanOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Tan(TObject*, Variant& Params) { return tanOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Tan(std::span<const Variant* const> Args, Variant& Result) {
+  Result = tanOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Exp(TObject*, Variant& Params) { return expOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Exp(std::span<const Variant* const> Args, Variant& Result) {
+  Result = expOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Ln(TObject*, Variant& Params) { return lnOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Ln(std::span<const Variant* const> Args, Variant& Result) { Result = lnOf(Args[0]->toDouble()); }
+Variant TMethods::Call_Sqr(TObject*, Variant& Params) { return sqrOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Sqr(std::span<const Variant* const> Args, Variant& Result) {
+  Result = sqrOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Round(TObject*, Variant& Params) { return roundOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Round(std::span<const Variant* const> Args, Variant& Result) {
+  Result = roundOf(Args[0]->toDouble());
+}
+Variant TMethods::Call_Ceil(TObject*, Variant& Params) { return ceilOf(FloatArg(Params, 0)); }
+void TMethods::Direct_Ceil(std::span<const Variant* const> Args, Variant& Result) {
+  Result = ceilOf(Args[0]->toDouble());
 }
 
 // The unit is 10 to the power ADigit; the quotient rounds halves to even.

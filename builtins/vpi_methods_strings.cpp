@@ -167,6 +167,15 @@ Variant TMethods::Call_Copy(TObject*, Variant& Params) {
 void TMethods::Direct_Copy(std::span<const Variant* const> Args, Variant& Result) {
   Result = copyOf(*Args[0], *Args[1], *Args[2]);
 }
+std::size_t TMethods::Spell_Copy(std::span<const Variant* const> Args, char* Into) {
+  // The bytes Copy would make its text of, when they are few.
+  std::string holder;
+  const Variant& S = *Args[0];
+  const std::string_view bytes = CharSpan(TextOf(S, holder), IntOf(*Args[1]), IntOf(*Args[2]), CharIndexOf(S));
+  if (bytes.size() > TDirectNative::kSpellRoom) return TDirectNative::kNotSpelled;
+  if (!bytes.empty()) std::memcpy(Into, bytes.data(), bytes.size());
+  return bytes.size();
+}
 std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
   // The characters of the bytes Copy would make its text of, counted as
   // Length counts them.

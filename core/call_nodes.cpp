@@ -223,6 +223,9 @@ void TProcCaller::bind() {
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
+  // A native method without parameters finds its object before anything runs:
+  // a local variable or parameter serves where it lives as well.
+  if (binding_ == TBinding::BareNative) objectInPlace_ = HoldsPlainValue(ObjectExpr);
   directInPlace_ = 0;
   if (binding_ == TBinding::Native && shape_.Direct && pureArguments)
     for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
@@ -297,7 +300,9 @@ namespace {
 
 // Self takes the object once the arguments are in, as BindSelf gives it.
 inline void bindPlainSelf(TVpCustomProc* callee, TDirectStore store, const Variant* object) {
-  if (object && callee->Self) StoreInto(callee->Self, store, Variant(*object));
+  if (!object || !callee->Self) return;
+  if (StoresAsItIs(store, *object)) callee->Self->Value = *object;
+  else callee->Self->SetValue(*object);
 }
 
 // Computes Argument straight into Param (stored the Store way), which the

@@ -164,6 +164,7 @@ void TExpression::SetOperands(TIdentObject* ALeft, TIdentObject* ARight) {
   leftPure_ = IsPureExpression(Left);
   rightPure_ = IsPureExpression(Right);
   bothInPlace_ = leftPlain_ && rightPlain_;
+  rightLiteral_ = rightPlain_ && Right->IsLiteral;
   leftElement_ = typeid(*Left) == typeid(TArrayExpression);
   rightElement_ = typeid(*Right) == typeid(TArrayExpression);
 }
@@ -438,6 +439,12 @@ void TModExpression::GetValue(Variant& Result) {
 
 bool TEqualExpression::GetBool() {
   if (BothInPlace()) return equal(Left->Value, Right->Value);
+  // A comparison with nil or another literal, as a walk over linked objects makes.
+  if (RightLiteral()) {
+    Variant left;
+    Left->GetValue(left);
+    return equal(left, Right->Value);
+  }
   Values v;
   RightThenLeft(v);
   return equal(*v.L, *v.R);
@@ -445,6 +452,11 @@ bool TEqualExpression::GetBool() {
 
 bool TNotEqualExpression::GetBool() {
   if (BothInPlace()) return !equal(Left->Value, Right->Value);
+  if (RightLiteral()) {
+    Variant left;
+    Left->GetValue(left);
+    return !equal(left, Right->Value);
+  }
   Values v;
   RightThenLeft(v);
   return !equal(*v.L, *v.R);

@@ -48,11 +48,14 @@ class TExpression : public TIdentObject {
   }
   // Both operands are read where they are, whatever their values.
   bool BothInPlace() const { return bothInPlace_; }
+  // The right operand is a literal: read where it is, whatever the left one does.
+  bool RightLiteral() const { return rightLiteral_; }
   std::int64_t LeftInt() const { return Left->Value.rawInt(); }
   std::int64_t RightInt() const { return Right->Value.rawInt(); }
 
  private:
   bool bothInPlace_ = false;
+  bool rightLiteral_ = false;
   bool leftPlain_ = false, rightPlain_ = false;
   bool leftPure_ = false, rightPure_ = false;
   // The operand is an array element, which may be read where it lives.

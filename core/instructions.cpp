@@ -107,6 +107,9 @@ void TAssignInstruction::Bind() {
     element_ = static_cast<TArrayExpression*>(Target);
   sourcePlain_ = plain && targetStore_ != TDirectStore::None;
   path_ = element_ ? TPath::Element : sourcePlain_ ? TPath::Copy : TPath::General;
+  // A field takes the value where the variable holds it: storing runs no code
+  // that could change the variable meanwhile.
+  if (plain && typeid(*Target) == typeid(TFindClassVar)) path_ = TPath::Field;
   if (dynamic_cast<TAddExpression*>(Source)) {
     // Target + R1 + ... + Rk: the sums nest to the left, so the innermost left
     // operand is the one that may be the target itself.
@@ -152,6 +155,7 @@ void TAssignInstruction::Execute() {
   if (path_ == TPath::Copy) return copy();
   if (path_ == TPath::Element) return storeElement();
   if (path_ == TPath::Joined) return joinText();
+  if (path_ == TPath::Field) return static_cast<TFindClassVar*>(Target)->TFindClassVar::SetValue(Source->Value);
   assign();
 }
 
@@ -167,6 +171,40 @@ void TAssignInstruction::copy() {
 }
 
 void TAssignInstruction::storeElement() { element_->TArrayExpression::SetValue(Source->Value); }
+
+// Kept inline in both callers: a separate frame costs the integer chains.
+[[gnu::always_inline]] inline void TAssignInstruction::addChain(Variant* values) {
+  const std::size_t count = chain_.size();
+  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
+  // An Integer variable given integers whose partial sums stay in Int64: the
+  // sum is stored as the variable stores it, with no value in between.
+  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
+    std::int64_t sum = target.rawInt();
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+      const VarType type = values[i].type();
+      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
+    }
+    if (i == count) {
+      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
+      else target = Variant(static_cast<long long>(sum));
+      return;
+    }
+  }
+  Variant sum = target;
+  std::size_t i = 0;
+  // Integers are summed where the sum lives, as the operator sums them, while
+  // no partial sum leaves Int64; the rest goes to the operator.
+  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
+  for (; i < count; ++i) {
+    Variant next;
+    AddValues(sum, values[i], next, integerTarget(Target));
+    sum = std::move(next);
+  }
+  if (field_) field_->SetValue(sum);
+  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
+  else Target->SetValue(sum);
+}
 
 void TAssignInstruction::appendChain() {
   // The operands in the order the sums evaluate them, right to left; the
@@ -225,38 +263,6 @@ void TAssignInstruction::appendSpelled(Variant* values) {
   addChain(values);
 }
 
-void TAssignInstruction::addChain(Variant* values) {
-  const std::size_t count = chain_.size();
-  Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
-  // An Integer variable given integers whose partial sums stay in Int64: the
-  // sum is stored as the variable stores it, with no value in between.
-  if (narrowsSum_ && !field_ && (target.type() == varInteger || target.type() == varInt64)) {
-    std::int64_t sum = target.rawInt();
-    std::size_t i = 0;
-    for (; i < count; ++i) {
-      const VarType type = values[i].type();
-      if ((type != varInteger && type != varInt64) || __builtin_add_overflow(sum, values[i].rawInt(), &sum)) break;
-    }
-    if (i == count) {
-      if (sum >= INT32_MIN && sum <= INT32_MAX) target = Variant(static_cast<int>(sum));
-      else target = Variant(static_cast<long long>(sum));
-      return;
-    }
-  }
-  Variant sum = target;
-  std::size_t i = 0;
-  // Integers are summed where the sum lives, as the operator sums them, while
-  // no partial sum leaves Int64; the rest goes to the operator.
-  while (i < count && addIntegerInPlace(sum, values[i], false)) ++i;
-  for (; i < count; ++i) {
-    Variant next;
-    AddValues(sum, values[i], next, integerTarget(Target));
-    sum = std::move(next);
-  }
-  if (field_) field_->SetValue(sum);
-  else if (narrowsSum_) TIntegerObject::Store(Target->Value, sum);
-  else Target->SetValue(sum);
-}
 
 void TAssignInstruction::assign() {
   if (!chain_.empty()) return appendChain();

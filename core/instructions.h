@@ -56,6 +56,7 @@ class TAssignInstruction : public TVpCode {
     Copy,      // copy()
     Computed,  // an operator's value is written straight into the target
     Joined,    // joinText(): a sum for a text variable
+    Field,     // a variable or constant stored into a script object's field
   };
   // A sum written into a text variable: texts are joined into its own text.
   [[gnu::noinline]] void joinText();

@@ -5,7 +5,7 @@ program NativeDirectRoutines;
 var
   Texts: array[0..6] of String;
   S, Line: String;
-  V: Variant;
+  V, Unset: Variant;
   I: Integer;
 begin
   Texts[0] := 'abc XYZ 09';
@@ -32,6 +32,10 @@ begin
   except
     on E: Exception do Print('raised: ' + E.Message);
   end;
+  Print(FloatToStr(2.5) + ' ' + FloatToStr(-1e-7) + ' ' + FloatToStr(I) + ' ' + BoolToStr(True) + ' ' +
+    BoolToStr(I = 0) + ' [' + VarToStr(Unset) + '] ' + VarToStr(I) + ' ' + VarToStr(1.25));
+  V := '2,5';
+  Print(FloatToStr(V) + ' ' + BoolToStr(V <> ''));
   try
     Print(IntToStr(StrToInt('12a')));
   except

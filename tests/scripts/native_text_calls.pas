@@ -117,6 +117,14 @@ begin
   V := 5;
   V := V + IntToStr(2) + IntToStr(3);
   Print(VarToStr(V) + ' ' + IntToStr(VarType(V)));
+  { Copy joined into sums: short parts, a part too long to spell, a
+    variable given its own text plus characters of another. }
+  S := Copy(Wide, 2, 3) + '|' + Copy(Long, 1, 40) + '|' + Copy(Wide, 0, 2) + Copy(Wide, 99, 5);
+  Print(S + ' ' + IntToStr(Length(S)));
+  T := '';
+  for I := 1 to 6 do T := T + Copy(Wide, I, 1);
+  for I := 1 to 2 do T := T + '<' + Copy(Long, I, 2) + Copy(Wide, 4, I);
+  Print(T);
   { A long text whose characters were counted, then given a new text of
     about its length: the count and the characters are the new text's. }
   S := Copy(Wide, 1, 100);
