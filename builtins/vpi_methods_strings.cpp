@@ -117,18 +117,22 @@ Variant copyOf(const Variant& S, const Variant& From, const Variant& Count) {
 // searched as it is: a match of whole characters starts at the same character
 // in either form, and the units before it are counted from the bytes. Invalid
 // bytes widen to characters of their own, so such texts are searched wide.
+// Pos of one ASCII character: an ASCII character stands for itself in any
+// text, valid or not, and before it ASCII bytes are a character and a unit
+// each. Pos(';', S) and its kind take this way. -1 when it is not that case,
+// or non-ASCII bytes stand before the character: the general way decides.
+inline std::int32_t asciiCharPos(std::string_view sub, std::string_view str) {
+  if (sub.size() != 1 || static_cast<unsigned char>(sub[0]) >= 0x80) return -1;
+  const std::size_t at = str.find(sub[0]);
+  if (at == std::string_view::npos) return 0;
+  return IsAscii(str.substr(0, at)) ? static_cast<std::int32_t>(at + 1) : -1;
+}
+
 Variant posOf(const Variant& Sub, const Variant& Str) {
   std::string subHolder, strHolder;
   const std::string_view sub = TextOf(Sub, subHolder), str = TextOf(Str, strHolder);
   if (sub.empty()) return 0;
-  // An ASCII character stands for itself in any text, valid or not; before
-  // it, ASCII bytes are a character and a unit each. Pos(';', S) and its
-  // kind take this way.
-  if (sub.size() == 1 && static_cast<unsigned char>(sub[0]) < 0x80) {
-    const std::size_t at = str.find(sub[0]);
-    if (at == std::string_view::npos) return 0;
-    if (IsAscii(str.substr(0, at))) return static_cast<std::int32_t>(at + 1);
-  }
+  if (const std::int32_t at = asciiCharPos(sub, str); at >= 0) return at;
   if (IsAscii(str) && IsAscii(sub)) {
     const std::size_t at = str.find(sub);
     return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
@@ -195,24 +199,13 @@ std::int64_t TMethods::Characters_Copy(std::span<const Variant* const> Args) {
 
 Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params, 0), Arg(Params, 1)); }
 void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
-  // One ASCII character in a text whose bytes before it are ASCII, read
-  // where the texts are: posOf's first way, without its layers.
+  // Two texts, read where they are, take the one-character way without posOf's layers.
   const Variant &sub = *Args[0], &str = *Args[1];
-  if (sub.type() == varString && str.type() == varString) {
-    const std::string &what = Variant::Heap::TextOf(sub), &text = Variant::Heap::TextOf(str);
-    if (what.size() == 1 && static_cast<unsigned char>(what[0]) < 0x80) {
-      const void* found = text.empty() ? nullptr : std::memchr(text.data(), what[0], text.size());
-      if (!found) {
-        Result = Variant(0);
-        return;
-      }
-      const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-      if (IsAscii(std::string_view(text.data(), at))) {
-        Result = Variant(static_cast<std::int32_t>(at + 1));
-        return;
-      }
+  if (sub.type() == varString && str.type() == varString)
+    if (const std::int32_t at = asciiCharPos(Variant::Heap::TextOf(sub), Variant::Heap::TextOf(str)); at >= 0) {
+      Result = Variant(at);
+      return;
     }
-  }
   Result = posOf(sub, str);
 }
 

@@ -263,7 +263,6 @@ void TAssignInstruction::appendSpelled(Variant* values) {
   addChain(values);
 }
 
-
 void TAssignInstruction::assign() {
   if (!chain_.empty()) return appendChain();
   Variant v;

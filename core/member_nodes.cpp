@@ -147,6 +147,7 @@ TVpClassData* TFindClassVar::record(const Variant& Ref, std::size_t& Slot) {
   const TFieldLayout& layout = *data->Layout();
   const auto known = static_cast<std::size_t>(slot_);
   Slot = slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field ? known : slotIn(data);
+  meetClass(data, Slot);
   return data;
 }
 
@@ -205,7 +206,6 @@ Variant* TFindClassVar::FieldSlot() {
   if (Variant* value = pooledSlot(ref)) return value;
   std::size_t slot;
   TVpClassData* data = record(ref, slot);
-  meetClass(data, slot);
   return data->FieldValue(slot);
 }
 
@@ -218,7 +218,6 @@ void TFindClassVar::GetValue(Variant& Result) {
   }
   std::size_t slot;
   TVpClassData* data = record(ref, slot);
-  meetClass(data, slot);
   if (const Variant* value = data->FieldValue(slot)) Result = *value;
   else data->GetField(slot, Result);
 }
@@ -233,7 +232,6 @@ void TFindClassVar::SetValue(const Variant& AValue) {
     }
   std::size_t slot;
   TVpClassData* data = record(ref, slot);
-  meetClass(data, slot);
   data->SetField(slot, AValue);
 }
 

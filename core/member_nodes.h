@@ -97,8 +97,8 @@ class TFindClassVar : public TMemberExpression {
   TIdentObject* Field = nullptr;  // the member declared in the class
 
  private:
-  // The record of the object Ref (Operand's value) names and the field's slot in it;
-  // raises when the object has none or no such field.
+  // The record of the object Ref (Operand's value) names and the field's slot in it,
+  // its class met (meetClass); raises when the object has none or no such field.
   TVpClassData* record(const Variant& Ref, std::size_t& Slot);
   // The field's value in the live pooled script object Ref names, when that
   // object is of the class last met here and holds the field in its slot;

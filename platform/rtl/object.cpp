@@ -254,7 +254,6 @@ TObjectPool& objectPool() {
   return *p;
 }
 
-
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
