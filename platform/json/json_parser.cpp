@@ -1,5 +1,6 @@
 #include "platform/json/json_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -227,15 +228,44 @@ class Reader {
         if (magnitude <= 9223372036854775808ull) return Owned(new TJSONInt64Number(std::int64_t(0 - magnitude)));
       }
     }
-    double value = 0;
-    std::from_chars(start, p_, value);
     // from_chars wants a digit before the point.
-    if (*digits == '.') {
-      std::string text(start, p_);
-      text.insert(std::size_t(digits - start), "0");
-      std::from_chars(text.data(), text.data() + text.size(), value);
+    std::string text(start, p_);
+    if (*digits == '.') text.insert(std::size_t(digits - start), "0");
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+      // A magnitude too small for a double is as near to 0 as one can be; one
+      // too large has no value to stand for it.
+      if (decimalExponent(digits, p_) > 0) parserError(start, "Number " + text + " is out of the range of a float.");
+      value = negative ? -0.0 : 0.0;
     }
     return Owned(CreateJSONFloat(value));
+  }
+
+  // Roughly the power of ten of a number's first significant digit, from its
+  // digits (after any sign) to its end: the sign of the answer tells a
+  // magnitude out of range as too large or too small.
+  static long decimalExponent(const char* digits, const char* end) {
+    long position = 0;  // of the first significant digit, 0 just before the point
+    bool significant = false, afterPoint = false;
+    const char* q = digits;
+    for (; q < end && *q != 'e' && *q != 'E'; ++q) {
+      if (*q == '.') {
+        afterPoint = true;
+        continue;
+      }
+      if (!significant && *q != '0') significant = true;
+      if (!afterPoint && significant) ++position;
+      if (afterPoint && !significant) --position;
+    }
+    long exponent = 0;
+    if (q < end) {
+      ++q;
+      const bool negative = q < end && *q == '-';
+      if (q < end && (*q == '+' || *q == '-')) ++q;
+      for (; q < end; ++q) exponent = std::min(exponent * 10 + (*q - '0'), 100000L);
+      if (negative) exponent = -exponent;
+    }
+    return position + exponent;
   }
 
   std::string readString() {

@@ -12,7 +12,8 @@
 
 class TStream;
 
-// Malformed structure, or nesting deeper than JSONMaxDepth.
+// Malformed structure, nesting deeper than JSONMaxDepth, or a number too large
+// for a double (one too small for it reads as 0).
 VELKO_EXCEPTION(EJSONParser, EParserError)
 // A character that starts no token, a bad escape, an unterminated text.
 VELKO_EXCEPTION(EScannerError, EParserError)

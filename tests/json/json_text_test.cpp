@@ -91,6 +91,10 @@ TEST(JsonText, NumberKindsFollowTheMagnitude) {
       {"1e5", TJSONFloatNumber::StaticClass(), "1.0000000000000000E+005"},
       {"0.5e-3", TJSONFloatNumber::StaticClass(), "5.0000000000000001E-004"},
       {"2.7", TJSONFloatNumber::StaticClass(), "2.7000000000000002E+000"},
+      // Too small for a double: as near to 0 as a double comes.
+      {"1e-400", TJSONFloatNumber::StaticClass(), "0.0000000000000000E+000"},
+      {"4.9e-324", TJSONFloatNumber::StaticClass(), "4.9406564584124654E-324"},
+      {"1.7976931348623157e308", TJSONFloatNumber::StaticClass(), "1.7976931348623157E+308"},
   };
   for (const Case& c : cases) {
     auto d = parse(c.text);
@@ -178,6 +182,14 @@ TEST(JsonText, MalformedTextNamesThePosition) {
       {"[1,\n  @]", scanner, "Invalid character at line 2, pos 2: '@'"},
       {"[\"\xd0\xb6\", \xd0\xb6]", scanner, "Invalid character at line 1, pos 6: '\xd0\xb6'"},
       {"// c\n1", scanner, "Invalid character at line 1, pos 0: '/'"},
+      // Beyond the range of a double, whatever the sign or the spelling.
+      {"[1e400, -1e400]", parser, "Error at line 1, Pos 1: Number 1e400 is out of the range of a float."},
+      {"[0,\n -1e400]", parser, "Error at line 2, Pos 1: Number -1e400 is out of the range of a float."},
+      {"{\"a\": 0.0018e311}", parser, "Error at line 1, Pos 6: Number 0.0018e311 is out of the range of a float."},
+      {"1797693134862315900000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+       parser, nullptr},
   };
   for (const Case& c : cases) {
     try {
@@ -185,7 +197,9 @@ TEST(JsonText, MalformedTextNamesThePosition) {
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const Exception& e) {
       EXPECT_EQ(e.ClassType(), c.cls) << c.text;
-      EXPECT_EQ(e.Message, c.message) << c.text;
+      if (c.message) {
+        EXPECT_EQ(e.Message, c.message) << c.text;
+      }
     }
   }
   try {
