@@ -200,10 +200,12 @@ void TChart::Prepare() {
     graph.Include(e.XMax, e.YMax);
   }
   if (graph.Empty) graph = {0, 0, 1, 1, false};
-  xMin_ = extent_->UseXMin ? bottomAxis_->GetTransform(extent_->XMin) : graph.XMin;
-  xMax_ = extent_->UseXMax ? bottomAxis_->GetTransform(extent_->XMax) : graph.XMax;
-  yMin_ = extent_->UseYMin ? leftAxis_->GetTransform(extent_->YMin) : graph.YMin;
-  yMax_ = extent_->UseYMax ? leftAxis_->GetTransform(extent_->YMax) : graph.YMax;
+  // A fixed value with no finite place on its axis leaves the series' own.
+  auto finiteOr = [](double AValue, double AOwn) { return std::isfinite(AValue) ? AValue : AOwn; };
+  xMin_ = extent_->UseXMin ? finiteOr(bottomAxis_->GetTransform(extent_->XMin), graph.XMin) : graph.XMin;
+  xMax_ = extent_->UseXMax ? finiteOr(bottomAxis_->GetTransform(extent_->XMax), graph.XMax) : graph.XMax;
+  yMin_ = extent_->UseYMin ? finiteOr(leftAxis_->GetTransform(extent_->YMin), graph.YMin) : graph.YMin;
+  yMax_ = extent_->UseYMax ? finiteOr(leftAxis_->GetTransform(extent_->YMax), graph.YMax) : graph.YMax;
 }
 
 namespace {

@@ -23,8 +23,16 @@ constexpr TParamInfo seriesDrawParams[] = {{0, "ACanvas", "TCanvas", &TI_ClassPa
                                            {pfConst, "ARect", "TRect", nullptr}};
 
 // Image coordinates far outside the graph are clamped, so lines towards them
-// keep their direction without overflowing.
-int clampImage(double V) { return int(std::lround(std::clamp(V, -1e6, 1e6))); }
+// keep their direction without overflowing; a value with no place goes far
+// off to the left or top.
+int clampImage(double V) { return std::isnan(V) ? -1000000 : int(std::lround(std::clamp(V, -1e6, 1e6))); }
+
+// Where AValue lies between AMin and AMax, 0 at AMin and 1 at AMax (in halves,
+// which cannot overflow); the middle when they are one value.
+double spanFraction(double AValue, double AMin, double AMax) {
+  const double half = HalfSpan(AMin, AMax);
+  return half == 0 ? 0.5 : HalfSpan(AMin, AValue) / half;
+}
 
 void setPen(TCanvas* C, TColor Color, int Width = 1) {
   C->Pen()->SetStyle(psSolid);
@@ -91,15 +99,13 @@ constinit const TTypeInfo TI_TLineStyle = EnumTypeInfo("TLineStyle", lineStyleNa
 constinit const TTypeInfo TI_TSeriesDrawEvent = MethodTypeInfo("TSeriesDrawEvent", mkProcedure, seriesDrawParams);
 
 int TChartDrawContext::XImage(double AX) const {
-  const double span = XMax - XMin;
-  double f = span == 0 ? 0.5 : (AX - XMin) / span;
+  double f = spanFraction(AX, XMin, XMax);
   if (XInverted) f = 1 - f;
   return clampImage(Graph.Left + f * (Graph.Right - 1 - Graph.Left));
 }
 
 int TChartDrawContext::YImage(double AY) const {
-  const double span = YMax - YMin;
-  double f = span == 0 ? 0.5 : (AY - YMin) / span;
+  double f = spanFraction(AY, YMin, YMax);
   if (YInverted) f = 1 - f;
   return clampImage(Graph.Bottom - 1 - f * (Graph.Bottom - 1 - Graph.Top));
 }
@@ -352,7 +358,7 @@ TColor TChartSeries::PointColor(int AIndex, int AYIndex) const {
 bool TChartSeries::PointImage(const TChartDrawContext& Ctx, int AIndex, int AYIndex, TPoint& Out) const {
   const TChartDataItem& item = Source()->Item(AIndex);
   const double x = GraphX(item.X), y = GraphY(item.GetY(AYIndex));
-  if (std::isnan(x) || std::isnan(y)) return false;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
   Out = {Ctx.XImage(x), Ctx.YImage(y)};
   return true;
 }
@@ -426,13 +432,15 @@ TDoubleRect TBasicPointSeries::WidenedByItems(TDoubleRect AExtent, double AFract
   std::vector<double> xs;
   const int n = Count();
   for (int i = 0; i < n; ++i)
-    if (const double x = GraphX(Source()->Item(i).X); !std::isnan(x)) xs.push_back(x);
+    if (const double x = GraphX(Source()->Item(i).X); std::isfinite(x)) xs.push_back(x);
   std::sort(xs.begin(), xs.end());
   double gap = 0;
   for (std::size_t i = 1; i < xs.size(); ++i)
-    if (xs[i] > xs[i - 1] && (gap == 0 || xs[i] - xs[i - 1] < gap)) gap = xs[i] - xs[i - 1];
-  AExtent.XMin -= gap * AFraction;
-  AExtent.XMax += gap * AFraction;
+    if (const double d = xs[i] - xs[i - 1]; d > 0 && std::isfinite(d) && (gap == 0 || d < gap)) gap = d;
+  // The room stays within the doubles, so the graph's scale stays finite.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  AExtent.XMin = std::max(AExtent.XMin - gap * AFraction, -kLargest);
+  AExtent.XMax = std::min(AExtent.XMax + gap * AFraction, kLargest);
   return AExtent;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
@@ -34,14 +35,31 @@ struct TMarkStep {
   }
 };
 
-TMarkStep markStep(double AMinStep) {
-  if (!(AMinStep > 0) || !std::isfinite(AMinStep)) return {};
+// None when no such step is a double other than 0 or infinity.
+std::optional<TMarkStep> markStep(double AMinStep) {
+  if (!(AMinStep > 0) || !std::isfinite(AMinStep)) return std::nullopt;
   const int exponent = int(std::floor(std::log10(AMinStep)));
-  for (double factor : {1.0, 2.0, 5.0}) {
-    const TMarkStep step{factor, exponent};
-    if (step.Size() >= AMinStep * (1 - 1e-9)) return step;
+  for (const TMarkStep step : {TMarkStep{1, exponent}, {2, exponent}, {5, exponent}, {1, exponent + 1}}) {
+    const double size = step.Size();
+    if (size >= AMinStep * (1 - 1e-9)) return std::isfinite(size) ? std::optional(step) : std::nullopt;
   }
-  return {1, exponent + 1};
+  return std::nullopt;
+}
+
+// The smallest step between marks, in the units of [AMin, AMax], that keeps
+// them AMinLength pixels apart on an axis ALength pixels long; infinite when
+// it is beyond the doubles.
+double minimalStep(double AMin, double AMax, int AMinLength, int ALength) {
+  return HalfSpan(AMin, AMax) * (2.0 * std::max(1, AMinLength) / ALength);
+}
+
+// At most this many marks fit on an axis, AMinLength pixels apart or more:
+// a bound that holds where values too large for their step make a mark come
+// again and again.
+int mostMarks(int AMinLength, int ALength) { return ALength / std::max(1, AMinLength) + 2; }
+
+bool markableRange(double AMin, double AMax, int ALength) {
+  return AMax > AMin && std::isfinite(AMin) && std::isfinite(AMax) && ALength > 0;
 }
 }  // namespace
 
@@ -86,7 +104,7 @@ void TChartDataItem::SetY(int AIndex, double Value) {
 }
 
 void TDoubleRect::Include(double X, double Y) {
-  if (std::isnan(X) || std::isnan(Y)) return;
+  if (!std::isfinite(X) || !std::isfinite(Y)) return;
   if (Empty) {
     XMin = XMax = X;
     YMin = YMax = Y;
@@ -360,14 +378,26 @@ const TChartDataItem& TIntervalChartSource::Item(int AIndex) {
 
 void TIntervalChartSource::ValuesInRange(double AMin, double AMax, int ALength) {
   marks_.clear();
-  if (!(AMax > AMin) || ALength <= 0) return;
-  const TMarkStep step = markStep((AMax - AMin) * std::max(1, MinLength) / ALength);
-  const double size = step.Size();
-  for (double k = std::ceil(AMin / size - 1e-9); step.Value(k) <= AMax + size * 1e-9; ++k) {
+  if (!markableRange(AMin, AMax, ALength)) return;
+  auto add = [&](double AValue) {
     TChartDataItem mark;
-    mark.X = mark.Y = k == 0 ? 0 : step.Value(k);
-    mark.Text = FloatToStr(mark.X);
+    mark.X = mark.Y = AValue;
+    mark.Text = FloatToStr(AValue);
     marks_.push_back(std::move(mark));
+  };
+  const std::optional<TMarkStep> step = markStep(minimalStep(AMin, AMax, MinLength, ALength));
+  if (!step) {
+    // The only round value such a step has.
+    if (AMin <= 0 && AMax >= 0) add(0);
+    return;
+  }
+  const double size = step->Size();
+  const double first = std::ceil(AMin / size - 1e-9);
+  for (int i = 0, most = mostMarks(MinLength, ALength); i < most; ++i) {
+    const double k = first + i;
+    const double value = k == 0 ? 0 : step->Value(k);
+    if (!(value <= AMax + size * 1e-9)) break;
+    if (marks_.empty() || value > marks_.back().X) add(value);
   }
 }
 
@@ -377,23 +407,32 @@ TDateTimeIntervalChartSource::TDateTimeIntervalChartSource(TComponent* AOwner) :
 
 void TDateTimeIntervalChartSource::ValuesInRange(double AMin, double AMax, int ALength) {
   marks_.clear();
-  if (!(AMax > AMin) || ALength <= 0) return;
+  if (!markableRange(AMin, AMax, ALength)) return;
   struct TUnit {
     double Days;
     const char* Format;
   };
   static const TUnit kUnits[] = {{1.0 / 86400, "hh:nn:ss"}, {1.0 / 1440, "hh:nn"}, {1.0 / 24, "hh:nn"}, {1.0, "dd.mm"},
                                  {30.0, "mm.yyyy"},         {365.0, "yyyy"}};
-  const double minStep = (AMax - AMin) * std::max(1, MinLength) / ALength;
+  const double minStep = minimalStep(AMin, AMax, MinLength, ALength);
   const TUnit* unit = &kUnits[0];
   for (const TUnit& u : kUnits)
     if (u.Days <= minStep) unit = &u;
   const double step = std::max(unit->Days, std::ceil(minStep / unit->Days) * unit->Days);
+  if (!std::isfinite(step)) return;
   const std::string format = DateTimeFormat.empty() ? unit->Format : DateTimeFormat;
-  for (double v = std::ceil(AMin / step) * step; v <= AMax; v += step) {
+  const double first = std::ceil(AMin / step) * step;
+  for (int i = 0, most = mostMarks(MinLength, ALength); i < most; ++i) {
+    const double v = first + i * step;
+    if (!(v <= AMax)) break;
+    if (!marks_.empty() && v <= marks_.back().X) continue;
     TChartDataItem mark;
     mark.X = mark.Y = v;
-    mark.Text = FormatDateTime(format, v);
+    try {
+      mark.Text = FormatDateTime(format, v);
+    } catch (const EConvertError&) {
+      continue;  // a value far beyond the calendar has no date to show
+    }
     marks_.push_back(std::move(mark));
   }
 }

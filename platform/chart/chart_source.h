@@ -35,13 +35,18 @@ struct TChartDataItem {
   void SetY(int AIndex, double Value);
 };
 
-// The smallest and largest X and Y of a set of points (NaNs left out); empty
-// when no point has numbers.
+// The smallest and largest X and Y of a set of points (points with a NaN or
+// an infinity left out, as no scale can show them); empty when no point has
+// finite numbers.
 struct TDoubleRect {
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
   bool Empty = true;
   void Include(double X, double Y);
 };
+
+// Half the distance from AMin to AMax: unlike the distance itself (from
+// -1e308 to 1e308, say) it never overflows for finite values.
+inline double HalfSpan(double AMin, double AMax) { return AMax / 2 - AMin / 2; }
 
 // Told when a source's points change and when the source goes.
 class TChartSourceListener {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/chart/chart_source.h"
 #include "platform/classes/publish.h"
 
 using namespace Published;
@@ -78,7 +79,7 @@ void TAutoScaleAxisTransform::SetValueRange(double AMin, double AMax) {
     offset_ = 0;
     return;
   }
-  scale_ = (MaxValue - MinValue) / (AMax - AMin);
+  scale_ = HalfSpan(MinValue, MaxValue) / HalfSpan(AMin, AMax);
   offset_ = MinValue - AMin * scale_;
 }
 

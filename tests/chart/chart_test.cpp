@@ -272,6 +272,58 @@ TEST(ChartSource, IntervalMarksAreRoundSteps) {
   EXPECT_EQ(marksIn(0.1, 1), (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0})) << "no sums of inexact steps";
   marks.ValuesInRange(5, 5, 100);
   EXPECT_EQ(marks.Count(), 0);
+
+  // Spans wider than the largest double, and values too large for their
+  // step to move them: a few marks, never a run without end.
+  const std::vector<double> widest = marksIn(-1e308, 1e308);
+  ASSERT_EQ(widest.size(), 5u);
+  EXPECT_DOUBLE_EQ(widest.front(), -1e308);
+  EXPECT_EQ(widest[2], 0);
+  EXPECT_DOUBLE_EQ(widest.back(), 1e308);
+  EXPECT_EQ(marksIn(1e17, std::nextafter(1e17, 2e17)), (std::vector<double>{1e17, std::nextafter(1e17, 2e17)}));
+  marks.ValuesInRange(-1.7e308, 1.7e308, 10);  // a step beyond the doubles leaves the one round value
+  ASSERT_EQ(marks.Count(), 1);
+  EXPECT_EQ(marks.Item(0).X, 0);
+  EXPECT_TRUE(marksIn(0, std::numeric_limits<double>::infinity()).empty());
+  TDateTimeIntervalChartSource dates(nullptr);
+  dates.ValuesInRange(-1e308, 1e308, 100);
+  EXPECT_EQ(dates.Count(), 1) << "values beyond the calendar have no date to show";
+  dates.ValuesInRange(-1e6, 1e6, 100);
+  EXPECT_LE(dates.Count(), 100 / 20 + 2);
+}
+
+// Values from -1e308 to 1e308 span more than a double holds: the scale keeps
+// finite ends and the axes a few marks, and infinities have no place.
+TEST(ChartPaint, ExtremeFiniteValuesKeepAFiniteScale) {
+  TChart chart(nullptr);
+  auto* line = new TLineSeries(&chart);
+  line->SetSeriesColor(clRed);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (auto [x, y] : {std::pair{-1e308, -1e308}, {0.0, 0.0}, {1e308, 1e308}, {1.0, inf}, {-inf, 1.0}})
+    line->AddXY(x, y);
+  chart.AddSeries(line);
+  TBitmap bitmap;
+  bitmap.SetSize(300, 200);
+  chart.PaintOnCanvas(bitmap.Canvas(), Rect(0, 0, 300, 200));
+  EXPECT_EQ(chart.XGraphMin(), -1e308);
+  EXPECT_EQ(chart.XGraphMax(), 1e308);
+  EXPECT_EQ(chart.YGraphMin(), -1e308);
+  EXPECT_EQ(chart.YGraphMax(), 1e308);
+  const auto marks = chart.LeftAxis()->Marks(chart.YGraphMin(), chart.YGraphMax(), 200);
+  EXPECT_LE(marks.size(), 200u / 30 + 2);
+  EXPECT_FALSE(marks.empty());
+  // The line runs corner to corner through the middle of the graph.
+  int red = 0;
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < 200; ++y) red += bitmap.Canvas()->Pixels(x, y) == clRed;
+  EXPECT_GT(red, 100);
+
+  // A bar series of the same values keeps finite room for its outer bars.
+  auto* bars = new TBarSeries(&chart);
+  for (double x : {-1.7e308, -0.7e308, 1.7e308}) bars->AddXY(x, 1);
+  const TDoubleRect e = bars->GraphExtent();
+  EXPECT_TRUE(std::isfinite(e.XMin) && std::isfinite(e.XMax)) << e.XMin << " " << e.XMax;
+  delete bars;
 }
 
 }  // namespace
