@@ -72,6 +72,10 @@ class VELKO_SHARED TCanvas : public TPersistent {
   void Rectangle(int X1, int Y1, int X2, int Y2);
   void RoundRect(int X1, int Y1, int X2, int Y2, int RX, int RY);
   void FillRect(const TRect& R);
+  // A fill with edges between pixels (the bars of a barcode, whose widths must
+  // keep their ratios): a page device (PDF, SVG, a printer) keeps the edges
+  // where they are, an image or a window rounds each to the nearest pixel.
+  void FillRectF(double Left, double Top, double Right, double Bottom);
   void FrameRect(const TRect& R);
   void DrawFocusRect(const TRect& R);
   // fsSurface fills the area of Color around (X, Y); fsBorder fills up to Color.

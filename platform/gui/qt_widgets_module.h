@@ -53,6 +53,7 @@
   M(CanvasChord, void, TCanvas, Chord, (TCanvas* Self, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4), (X1, Y1, X2, Y2, X3, Y3, X4, Y4)) \
   M(CanvasPie, void, TCanvas, Pie, (TCanvas* Self, int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4), (X1, Y1, X2, Y2, X3, Y3, X4, Y4)) \
   M(CanvasFillRect, void, TCanvas, FillRect, (TCanvas* Self, const TRect& R), (R)) \
+  M(CanvasFillRectF, void, TCanvas, FillRectF, (TCanvas* Self, double Left, double Top, double Right, double Bottom), (Left, Top, Right, Bottom)) \
   M(CanvasFrameRect, void, TCanvas, FrameRect, (TCanvas* Self, const TRect& R), (R)) \
   M(CanvasDrawFocusRect, void, TCanvas, DrawFocusRect, (TCanvas* Self, const TRect& R), (R)) \
   M(CanvasFloodFill, void, TCanvas, FloodFill, (TCanvas* Self, int X, int Y, TColor Color, TGraphicsFillStyle FillStyle), (X, Y, Color, FillStyle)) \

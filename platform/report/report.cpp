@@ -98,6 +98,7 @@ void TfrEMFPages::Delete(int Index) {
 void TfrReport::Clear() {
   pages_.Clear();
   emfPages_.Clear();
+  prepared_ = false;
   Values.Clear();
   Comments.Clear();
 }
@@ -425,7 +426,14 @@ class Preparer : public TfrExpressionScope, public TfrPageBuilder {
         p.Lines.push_back(lines.empty() ? std::string() : expandLine(lines[0], nullptr));
         if (p.Angle != 0 && p.Angle != 90 && p.Angle != 180 && p.Angle != 270)
           throw EReportError("angle " + std::to_string(p.Angle) + " is not 0, 90, 180 or 270");
-        frEncodeBarcode(p.BarType, p.Lines[0], p.CheckSum);  // what cannot be encoded fails here, naming the view
+        // A record whose text the symbology cannot encode (blank, a character
+        // outside it, a wrong check digit) gets an empty view; the others
+        // still get their symbols.
+        try {
+          frEncodeBarcode(p.BarType, p.Lines[0], p.CheckSum);
+        } catch (const EReportError&) {
+          p.Lines[0].clear();
+        }
         return p;
       }
     } catch (const Exception& e) {
@@ -762,6 +770,7 @@ void TfrReport::FillQueryParams() {
 }
 
 bool TfrReport::PrepareReport() {
+  prepared_ = false;
   Terminated = false;
   FillQueryParams();
   Preparer preparer(*this);
@@ -775,7 +784,8 @@ bool TfrReport::PrepareReport() {
   FinalPass = true;
   preparer.Run(totalPages);
   OnEndDoc();
-  return !Terminated;
+  prepared_ = !Terminated;
+  return prepared_;
 }
 
 void TfrReport::GetVariableValue(const std::string& s, Variant& aValue) {
@@ -785,6 +795,7 @@ void TfrReport::GetVariableValue(const std::string& s, Variant& aValue) {
 
 bool TfrCompositeReport::PrepareReport() {
   EMFPages().Clear();
+  prepared_ = false;
   Terminated = false;
   for (TfrReport* part : Reports) {
     if (!part->PrepareReport()) {
@@ -793,5 +804,6 @@ bool TfrCompositeReport::PrepareReport() {
     }
     for (auto& page : part->EMFPages().Pages) EMFPages().Pages.push_back(page);
   }
+  prepared_ = true;
   return true;
 }

@@ -134,6 +134,9 @@ class TfrReport : public TComponent {
   // PrepareReport does this first.
   void FillQueryParams();
   virtual bool PrepareReport();
+  // Whether EMFPages hold a whole report: prepared to the end or loaded from
+  // a prepared file, not what a failed or stopped preparation left behind.
+  bool Prepared() const { return prepared_; }
   // The report designer's entries: they need the designer hook, which the
   // designer unit installs; without it they raise EReportError.
   void DesignReport();
@@ -183,6 +186,7 @@ class TfrReport : public TComponent {
  protected:
   // A designed report is kept with its form: its binary form as "ReportForm".
   void DefineProperties(TFiler* Filer) override;
+  bool prepared_ = false;
 
  private:
   std::vector<std::pair<std::string, std::string>> reportKeys(bool Binary = false) const;

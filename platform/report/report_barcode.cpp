@@ -141,6 +141,7 @@ std::string code39Elements(char c) {
 }
 
 TfrBarcodeSymbol code39(const std::string& text, bool checkSum) {
+  if (text.empty()) reject("Code 39", "no text to encode");
   std::string shown = text;
   int sum = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

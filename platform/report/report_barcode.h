@@ -14,6 +14,7 @@ struct TfrBarcodeSymbol {
   std::string Text;
 };
 
-// Raises EReportError naming what the symbology cannot encode: a character
-// outside its set, the wrong number of digits, or a wrong EAN check digit.
+// Raises EReportError naming what the symbology cannot encode: no text, a
+// character outside its set, the wrong number of digits, or a wrong EAN check
+// digit.
 TfrBarcodeSymbol frEncodeBarcode(TfrBarcodeType Type, const std::string& Text, bool CheckSum);

@@ -183,21 +183,22 @@ class PageDrawer {
     modules(v, r.Left, r.Top, std::max(1, w / bw), std::max(1, h / bh));
   }
 
-  // The bars fill the box from edge to edge, each module's edges rounded to
-  // the nearest pixel; the text goes under the bars, and both turn with the
-  // symbol (counter-clockwise).
+  // The bars fill the box from edge to edge, every module equally wide: a page
+  // device (PDF, SVG, a printer) keeps the widths exact, an image rounds each
+  // edge to the nearest pixel. The text goes under the bars, and both turn
+  // with the symbol (counter-clockwise).
   void barcode(const TfrPreparedView& v, const TRect& r) {
     TfrBarcodeSymbol symbol;
     try {
       symbol = frEncodeBarcode(v.BarType, v.Lines.empty() ? std::string() : v.Lines[0], v.CheckSum);
     } catch (const Exception&) {
-      return;  // a prepared file edited by hand: nothing to draw
+      return;  // a text the symbology cannot encode leaves the view empty
     }
     const bool across = v.Angle % 180 == 0;
     const int length = across ? r.Right - r.Left : r.Bottom - r.Top;
     const int depth = across ? r.Bottom - r.Top : r.Right - r.Left;
     const double module = double(length) / double(std::max<std::size_t>(1, symbol.Modules.size()));
-    auto edge = [&](std::size_t AModule) { return int(std::lround(double(AModule) * module)); };
+    auto edge = [&](std::size_t AModule) { return double(AModule) * module; };
     TFont* font = canvas_.Font();
     int textHeight = 0, textWidth = 0;
     if (v.ShowText) {
@@ -218,13 +219,13 @@ class PageDrawer {
       std::size_t end = i;
       while (end < symbol.Modules.size() && symbol.Modules[end] == symbol.Modules[i]) ++end;
       if (symbol.Modules[i] == '1') {
-        int from = edge(i), to = edge(end);
+        double from = edge(i), to = edge(end);
         if (reversed) std::swap(from, to), from = length - from, to = length - to;
         switch (v.Angle) {
-          case 0: canvas_.FillRect(TRect{r.Left + from, r.Top, r.Left + to, r.Top + bars}); break;
-          case 180: canvas_.FillRect(TRect{r.Left + from, r.Bottom - bars, r.Left + to, r.Bottom}); break;
-          case 90: canvas_.FillRect(TRect{r.Left, r.Top + from, r.Left + bars, r.Top + to}); break;
-          default: canvas_.FillRect(TRect{r.Right - bars, r.Top + from, r.Right, r.Top + to}); break;
+          case 0: canvas_.FillRectF(r.Left + from, r.Top, r.Left + to, r.Top + bars); break;
+          case 180: canvas_.FillRectF(r.Left + from, r.Bottom - bars, r.Left + to, r.Bottom); break;
+          case 90: canvas_.FillRectF(r.Left, r.Top + from, r.Left + bars, r.Top + to); break;
+          default: canvas_.FillRectF(r.Right - bars, r.Top + from, r.Right, r.Top + to); break;
         }
       }
       i = end;

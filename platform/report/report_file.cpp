@@ -529,6 +529,7 @@ void TfrReport::loadKeys(const std::map<std::string, std::string>& keys, const s
   pages_ = std::move(pages);
   Values = std::move(values);
   emfPages_.Clear();
+  prepared_ = false;
   Subject = r.Text("Report/Subject");
   KeyWords = r.Text("Report/KeyWords");
   ReportAutor = r.Text("Report/Autor");
@@ -635,6 +636,7 @@ void TfrReport::LoadPreparedReport(const std::string& FName) {
     pages.Pages.push_back(std::move(page));
   }
   emfPages_ = std::move(pages);
+  prepared_ = true;
 }
 
 void TfrReport::SaveToFile(const std::string& FName) {

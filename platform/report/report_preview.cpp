@@ -160,7 +160,10 @@ bool TfrPreview::Print() {
 
 void TfrPreview::Edit() { doc().EditPreparedReport(page_ - 1); }
 
+// Pages that a failed or stopped preparation left, or none at all, are no
+// report to write.
 bool TfrPreview::ExportTo(const std::string& AFileName) {
+  if (!doc().Prepared()) return false;
   frExportTo(doc().EMFPages(), AFileName);
   return true;
 }

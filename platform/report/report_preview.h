@@ -39,7 +39,8 @@ class TfrPreview : public TPanel {
   void Find();
   // Shows the first page from the one shown that holds Text; false when none does.
   bool FindText(const std::string& Text);
-  // Writes the pages in the format the extension names (.txt, .csv, .htm, .pdf).
+  // Writes the pages in the format the extension names (.txt, .csv, .htm, .pdf);
+  // false, writing nothing, when the report is not prepared.
   bool ExportTo(const std::string& AFileName);
 
   int AllPages() const;

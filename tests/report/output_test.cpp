@@ -256,6 +256,37 @@ TEST(ReportOutput, PreviewPagesZoomsAndFinds) {
   EXPECT_TRUE(std::filesystem::exists(folder.File("pages.txt")));
 }
 
+// Pages that a failed or stopped preparation left are no report: the preview
+// exports nothing and says so.
+TEST(ReportOutput, PreviewExportsOnlyAWholeReport) {
+  TSalesFixture f;
+  f.AddBand(btMasterData, 0, 20);
+  f.AddMemo(0, 0, 200, "[ITEM]");
+  TReportHandlers handlers;
+  int views = 0;
+  bool stop = false;
+  handlers.EnterRect = [&](TStringList*, TfrView*) {
+    if (++views == 2 && !stop) throw EReportError("the second record fails");
+    if (stop) f.Report.Terminated = true;
+  };
+  handlers.Attach(f.Report);
+  TfrPreview preview(nullptr);
+  preview.Connect(&f.Report);
+  TTempFolder folder;
+  EXPECT_FALSE(preview.ExportTo(folder.File("never.txt"))) << "not prepared yet";
+  EXPECT_THROW(f.Report.PrepareReport(), EReportError);
+  EXPECT_EQ(f.Report.EMFPages().Count(), 1) << "the page of the first record";
+  EXPECT_FALSE(preview.ExportTo(folder.File("failed.pdf")));
+  stop = true;
+  EXPECT_FALSE(f.Report.PrepareReport());
+  EXPECT_FALSE(preview.ExportTo(folder.File("stopped.txt")));
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+  handlers.EnterRect = [](TStringList*, TfrView*) {};
+  ASSERT_TRUE(f.Report.PrepareReport());
+  EXPECT_TRUE(preview.ExportTo(folder.File("whole.txt")));
+  EXPECT_EQ(ReadFileBytes(folder.File("whole.txt")), "Tea\nCoffee\nTea\n");
+}
+
 TEST(ReportOutput, PreviewForgetsAReportThatIsFreed) {
   auto report = std::make_unique<TfrReport>();
   report->Pages().Add();

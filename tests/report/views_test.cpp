@@ -2,8 +2,12 @@
 // long words.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 
+#include "platform/db/field.h"
+#include "platform/db/field_defs.h"
 #include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
 #include "platform/report/report_barcode.h"
@@ -67,14 +71,14 @@ TEST(ReportBarcode, EncodesWithTheCheckDigitsItShows) {
   }
 }
 
-TfrBarcodeView* addBarcode(TSalesFixture& f, TfrBarcodeType type, const std::string& text, TRect box, int angle = 0) {
+TfrBarcodeView* addBarcode(TfrPage& page, TfrBarcodeType type, const std::string& text, TRect box, int angle = 0) {
   auto bar = std::make_unique<TfrBarcodeView>();
-  bar->Name = "Bar" + std::to_string(f.Page->Objects.size());
+  bar->Name = "Bar" + std::to_string(page.Objects.size());
   bar->BarType = type;
   bar->Memo = {text};
   bar->x = box.Left, bar->y = box.Top, bar->dx = box.Right - box.Left, bar->dy = box.Bottom - box.Top;
   bar->Angle = angle;
-  return f.Page->Add(std::move(bar));
+  return page.Add(std::move(bar));
 }
 
 TEST(ReportBarcode, SymbolsOnTheImageExportDecode) {
@@ -83,13 +87,13 @@ TEST(ReportBarcode, SymbolsOnTheImageExportDecode) {
   if (code != 0) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   TSalesFixture f;
   f.AddBand(btReportTitle, 0, 1000);
-  addBarcode(f, bcCode128, "Velko-[1 + 127]", {0, 0, 500, 80});
-  addBarcode(f, bcCodeEAN13, "590123412345", {0, 100, 500, 180}, 180);
-  addBarcode(f, bcCodeEAN8, "9638507", {0, 200, 500, 280});
-  addBarcode(f, bcCode39, "AB-1", {0, 300, 500, 380});
-  addBarcode(f, bcCode_2_5_interleaved, "12345678", {0, 400, 500, 480});
-  addBarcode(f, bcCode128, "20261214", {560, 0, 640, 500}, 90);
-  addBarcode(f, bcCodeEAN8, "1234567", {680, 0, 760, 400}, 270);
+  addBarcode(*f.Page, bcCode128, "Velko-[1 + 127]", {0, 0, 500, 80});
+  addBarcode(*f.Page, bcCodeEAN13, "590123412345", {0, 100, 500, 180}, 180);
+  addBarcode(*f.Page, bcCodeEAN8, "9638507", {0, 200, 500, 280});
+  addBarcode(*f.Page, bcCode39, "AB-1", {0, 300, 500, 380});
+  addBarcode(*f.Page, bcCode_2_5_interleaved, "12345678", {0, 400, 500, 480});
+  addBarcode(*f.Page, bcCode128, "20261214", {560, 0, 640, 500}, 90);
+  addBarcode(*f.Page, bcCodeEAN8, "1234567", {680, 0, 760, 400}, 270);
   ASSERT_TRUE(f.Report.PrepareReport());
   TTempFolder folder;
   frExportTo(f.Report.EMFPages(), folder.File("bars.png"));
@@ -108,11 +112,11 @@ TEST(ReportBarcode, SymbolsFillTheirBoxAndDecode) {
   if (code != 0) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   TSalesFixture f;
   f.AddBand(btReportTitle, 0, 700);
-  addBarcode(f, bcCode128, "Velko-128", {40, 20, 460, 100});  // 134 modules over 420 pixels
-  addBarcode(f, bcCode39, "AB-12", {40, 140, 343, 220});
-  addBarcode(f, bcCodeEAN13, "590123412345", {40, 260, 291, 340});
-  addBarcode(f, bcCode_2_5_interleaved, "123456", {40, 380, 200, 460});
-  addBarcode(f, bcCode128, "Turned", {560, 20, 640, 437}, 90);
+  addBarcode(*f.Page, bcCode128, "Velko-128", {40, 20, 460, 100});  // 134 modules over 420 pixels
+  addBarcode(*f.Page, bcCode39, "AB-12", {40, 140, 343, 220});
+  addBarcode(*f.Page, bcCodeEAN13, "590123412345", {40, 260, 291, 340});
+  addBarcode(*f.Page, bcCode_2_5_interleaved, "123456", {40, 380, 200, 460});
+  addBarcode(*f.Page, bcCode128, "Turned", {560, 20, 640, 437}, 90);
   ASSERT_TRUE(f.Report.PrepareReport());
   const TfrPreparedPage& page = f.Report.EMFPages().Pages.at(0);
   TPortableAnyMapGraphic image;
@@ -145,19 +149,146 @@ TEST(ReportBarcode, SymbolsFillTheirBoxAndDecode) {
   EXPECT_EQ(decoded, (std::set<std::string>{"Velko-128", "AB-12", "5901234123457", "123456", "Turned"}));
 }
 
-TEST(ReportBarcode, TextThatCannotBeEncodedNamesTheView) {
-  TSalesFixture f;
-  f.AddBand(btMasterData, 0, 100);
-  addBarcode(f, bcCodeEAN8, "[ITEM]", {0, 0, 300, 80})->Name = "Code";
+// Records with a Code 128 and an EAN-13 text each, some blank or bad, a band
+// of the two symbols for each record.
+struct TCodesFixture {
+  TMemDataset Table;
+  TfrDBDataSet Source;
+  TfrReport Report;
+  TfrPage* Page = Report.Pages().Add();
+  explicit TCodesFixture(std::initializer_list<std::pair<const char*, const char*>> Rows) {
+    Table.FieldDefs()->Add("CODE", ftString, 40);
+    Table.FieldDefs()->Add("EAN", ftString, 20);
+    Table.CreateTable();
+    Table.Open();
+    for (auto [code, ean] : Rows) {
+      Table.Append();
+      Table.FieldByName("CODE")->SetAsString(code);
+      Table.FieldByName("EAN")->SetAsString(ean);
+      Table.Post();
+    }
+    Source.SetName("Codes");
+    Source.DataSet = &Table;
+    auto band = std::make_unique<TfrBand>();
+    band->Name = "Rows";
+    band->BandType = btMasterData;
+    band->DataSet = "Codes";
+    band->dx = 700, band->dy = 140;
+    Page->Add(std::move(band));
+    // Modules 1.5 pixels wide for the longest text, so whole-pixel bars
+    // would come out 1 and 2 pixels wide by turns.
+    addBarcode(*Page, bcCode128, "[CODE]", {40, 20, 340, 110});
+    addBarcode(*Page, bcCodeEAN13, "[EAN]", {440, 20, 630, 110});
+  }
+  // The encoded text of each barcode view, page after page.
+  std::vector<std::string> Encoded() {
+    std::vector<std::string> texts;
+    for (const TfrPreparedPage& page : Report.EMFPages().Pages)
+      for (const TfrPreparedView& v : page.Views)
+        if (v.ViewKind == TfrPreparedView::BarcodeKind) texts.push_back(v.Lines.at(0));
+    return texts;
+  }
+};
+
+const std::initializer_list<std::pair<const char*, const char*>> kSomeBadCodes = {
+    {"Velko-1", "590123412345"},
+    {"", "5901234123458"},  // blank; a wrong check digit
+    {"Ёлка-2", ""},         // Cyrillic; blank
+    {"ORDER-2024-0042", "4006381333931"},
+    {"Tab\tstop", "40063813339"},  // a control character; too few digits
+};
+
+// A record whose text its symbology cannot encode gets an empty view; the
+// report goes on and every other record gets its symbol.
+TEST(ReportBarcode, TextsThatCannotBeEncodedLeaveTheirViewEmpty) {
+  TCodesFixture f(kSomeBadCodes);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  EXPECT_EQ(f.Encoded(), (std::vector<std::string>{"Velko-1", "590123412345", "", "", "", "", "ORDER-2024-0042",
+                                                   "4006381333931", "", ""}));
+  // An empty view draws no bar.
+  TfrPreparedPage page = f.Report.EMFPages().Pages.at(0);
+  TBitmap image;
+  image.SetSize(page.pgWidth, page.pgHeight);
+  frDrawPage(page, *image.Canvas());
+  // Across the middle of the first two records' Code 128 views.
+  auto darkIn = [&](const TfrPreparedView& v) {
+    int dark = 0;
+    for (int x = v.x; x < v.x + v.dx; ++x) dark += image.Canvas()->Pixels(x, v.y + v.dy / 2) == clBlack;
+    return dark;
+  };
+  EXPECT_GT(darkIn(page.Views.at(0)), 100);
+  EXPECT_EQ(darkIn(page.Views.at(2)), 0);
+
+  // Each symbology turns away what it cannot hold; the view's angle is the
+  // template's, and a wrong one still stops the report.
+  const struct {
+    TfrBarcodeType type;
+    const char* text;
+  } refused[] = {{bcCode39, ""},           {bcCode39, "Ёж"},         {bcCode_2_5_interleaved, ""},
+                 {bcCodeEAN8, "96385075"}, {bcCodeEAN8, "9638507x"}, {bcCode128, "€"}};
+  for (auto& r : refused) EXPECT_THROW(frEncodeBarcode(r.type, r.text, false), EReportError) << r.text;
+  TCodesFixture turned({{"1", "1"}});
+  addBarcode(*turned.Page, bcCode128, "1", {0, 0, 300, 80}, 45)->Name = "Turned";
   try {
-    f.Report.PrepareReport();
+    turned.Report.PrepareReport();
     ADD_FAILURE() << "prepared";
   } catch (const EReportError& e) {
-    EXPECT_EQ(e.Message, "Code: EAN-8: \"Tea\" is not 7 or 8 digits");
+    EXPECT_EQ(e.Message, "Turned: angle 45 is not 0, 90, 180 or 270");
   }
-  addBarcode(f, bcCode128, "1", {0, 0, 300, 80}, 45)->Name = "Turned";
-  f.Page->Delete(1);
-  EXPECT_THROW(f.Report.PrepareReport(), EReportError);
+}
+
+// The bars of a PDF keep their exact module widths, so a render at a
+// resolution the pixels of the screen do not divide still decodes: every
+// Code 128 and EAN-13 with a good text, the bad ones left out. PostScript is
+// made from the same PDF; SVG holds the same widths.
+TEST(ReportBarcode, VectorExportsKeepExactModuleWidths) {
+  TCodesFixture f(kSomeBadCodes);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  TTempFolder folder;
+  frExportTo(f.Report.EMFPages(), folder.File("codes.svg"));
+  // "Velko-1" takes 112 modules over the first view's 300 pixels.
+  const double module = 300.0 / 112;
+  const std::string svg = ReadFileBytes(folder.File("codes.svg"));
+  int bars = 0;
+  for (std::size_t at = svg.find("<rect x=\""); at != std::string::npos; at = svg.find("<rect x=\"", at + 1)) {
+    double x = 0, y = 0, width = 0;
+    if (std::sscanf(svg.c_str() + at, "<rect x=\"%lf\" y=\"%lf\" width=\"%lf\"", &x, &y, &width) != 3) continue;
+    if (x < 40 || x >= 340 || y > 100) continue;  // the first record's Code 128
+    ++bars;
+    const double modules = width / module;
+    EXPECT_NEAR(modules, std::round(modules), 1e-3) << x;
+    EXPECT_NEAR((x - 40) / module, std::round((x - 40) / module), 1e-3) << x;
+  }
+  EXPECT_EQ(bars, 3 * 9 + 4) << "three bars a character and the stop's four";
+}
+
+TEST(ReportBarcode, SymbolsInThePdfExportDecodeAt150Dpi) {
+  for (const char* tool : {"zbarimg", "pdftoppm"}) {
+    int code = 0;
+    RunCommand(std::string("command -v ") + tool, &code);
+    if (code != 0) GTEST_SKIP() << tool << " (zbar-tools, poppler-utils) is not installed";
+  }
+  TCodesFixture f(kSomeBadCodes);
+  ASSERT_TRUE(f.Report.PrepareReport());
+  TTempFolder folder;
+  frExportTo(f.Report.EMFPages(), folder.File("codes.pdf"));
+  RunCommand("pdftoppm -r 150 -gray '" + folder.File("codes.pdf") + "' '" + folder.File("page") + "'");
+  auto decoded = [&](const std::string& image) {
+    std::multiset<std::string> texts;
+    for (const std::string& line : SplitLines(RunCommand("zbarimg --quiet --raw '" + folder.File(image) + "'")))
+      texts.insert(line);
+    return texts;
+  };
+  const std::multiset<std::string> good{"Velko-1", "5901234123457", "ORDER-2024-0042", "4006381333931"};
+  EXPECT_EQ(decoded("page-1.pgm"), good);
+
+  int code = 0;
+  RunCommand("command -v pdftops && command -v gs", &code);
+  if (code != 0) return;
+  frExportTo(f.Report.EMFPages(), folder.File("codes.ps"));
+  RunCommand("gs -q -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r150 -sOutputFile='" + folder.File("ps.pgm") + "' '" +
+             folder.File("codes.ps") + "'");
+  EXPECT_EQ(decoded("ps.pgm"), good);
 }
 
 TEST(ReportViews, CheckBoxesFollowTheirExpressionAndRoundedMemosKeepTheirText) {

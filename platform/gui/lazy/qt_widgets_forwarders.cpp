@@ -73,6 +73,9 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
   qt().CanvasPie(this, X1, Y1, X2, Y2, X3, Y3, X4, Y4);
 }
 void TCanvas::FillRect(const TRect& R) { qt().CanvasFillRect(this, R); }
+void TCanvas::FillRectF(double Left, double Top, double Right, double Bottom) {
+  qt().CanvasFillRectF(this, Left, Top, Right, Bottom);
+}
 void TCanvas::FrameRect(const TRect& R) { qt().CanvasFrameRect(this, R); }
 void TCanvas::DrawFocusRect(const TRect& R) { qt().CanvasDrawFocusRect(this, R); }
 void TCanvas::FloodFill(int X, int Y, TColor Color, TGraphicsFillStyle FillStyle) {

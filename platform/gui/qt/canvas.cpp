@@ -8,6 +8,7 @@
 #include <QStaticText>
 #include <QTextLayout>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -263,19 +264,33 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
   Changed();
 }
 
+namespace {
+// Fills R (a QRect or a QRectF) with the canvas's brush.
+template <class TArea>
+void fillWithBrush(TCanvas& canvas, TCanvasDevice* device, const TArea& R) {
+  // A solid fill needs no brush made: the colour alone is the same fill.
+  const bool solid = canvas.Brush()->Style() == bsSolid;
+  Drawing d(canvas, device, false, !solid);
+  if (!d) return;
+  d->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (solid) d->fillRect(R, ToQColor(canvas.Brush()->Color()));
+  else d->fillRect(R, d->brush());
+}
+}  // namespace
+
 void TCanvas::FillRect(const TRect& R) {
   Changing();
-  {
-    // A solid fill needs no brush made: the colour alone is the same fill.
-    const bool solid = brush_->Style() == bsSolid;
-    Drawing d(*this, requireDevice(), false, !solid);
-    if (d) {
-      d->setCompositionMode(QPainter::CompositionMode_SourceOver);
-      const QRect r = shapeRect(R.Left, R.Top, R.Right, R.Bottom);
-      if (solid) d->fillRect(r, ToQColor(brush_->Color()));
-      else d->fillRect(r, d->brush());
-    }
-  }
+  fillWithBrush(*this, requireDevice(), shapeRect(R.Left, R.Top, R.Right, R.Bottom));
+  Changed();
+}
+
+void TCanvas::FillRectF(double Left, double Top, double Right, double Bottom) {
+  Changing();
+  // Drawn without antialiasing (unless the canvas asks for it), a raster
+  // rounds the edges as it does a rectangle's.
+  fillWithBrush(*this, requireDevice(),
+                QRectF(QPointF(std::min(Left, Right), std::min(Top, Bottom)),
+                       QPointF(std::max(Left, Right), std::max(Top, Bottom))));
   Changed();
 }
 
