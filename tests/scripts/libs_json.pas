@@ -112,5 +112,13 @@ begin
     on E: Exception do Print(E.ClassName + ': ' + E.Message);
   end;
   Print(I);
+  { A number beyond the range of a double has no value to read. }
+  try
+    D := GetJSON('[1e400, -1e400]');
+    I := 1;
+  except
+    on E: Exception do Print(E.ClassName + ': ' + E.Message);
+  end;
+  Print(I);
   O.Free;
 end.
