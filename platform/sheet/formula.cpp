@@ -643,9 +643,9 @@ class TCalculator {
     return scalar(*N.Children[AIndex]);
   }
 
-  // The formulas of referenced cells are calculated inside the formula that
-  // references them, each nested as deep as the parser allows: the depth of all
-  // of it together is bounded too, per thread.
+  // Referenced formula cells are calculated before the formula that reads
+  // them (TsCalculation), so the walk nests only as deep as one formula does;
+  // the bound stays as a guard per thread.
   static constexpr int kMaxCalcDepth = 1000;
   static thread_local int calcDepth_;
 
@@ -853,13 +853,13 @@ std::string TranslateFormula(std::string_view AFormula, TFormulaDialect AFrom, T
 namespace {
 
 // Every cell and range of the tree, found without a stack frame per level.
-template <typename TVisit>
-void forEachReference(TFormulaNode& ANode, TVisit AVisit) {
-  std::vector<TFormulaNode*> pending{&ANode};
+template <typename TNode, typename TVisit>
+void forEachReference(TNode& ANode, TVisit AVisit) {
+  std::vector<TNode*> pending{&ANode};
   while (!pending.empty()) {
-    TFormulaNode* node = pending.back();
+    TNode* node = pending.back();
     pending.pop_back();
-    for (PFormulaNode& child : node->Children) pending.push_back(child.get());
+    for (const PFormulaNode& child : node->Children) pending.push_back(child.get());
     if (node->Kind == TFormulaNode::fkCell || node->Kind == TFormulaNode::fkRange) AVisit(*node);
   }
 }
@@ -904,6 +904,10 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
 
 void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
   forEachReference(ANode, [&](TFormulaNode& ARef) { moveReference(ARef, ADeltaRow, ADeltaCol); });
+}
+
+void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void(const TFormulaNode&)>& AVisit) {
+  forEachReference(ANode, AVisit);
 }
 
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet) { return TCalculator(ASheet).Value(ANode); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,5 +70,7 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
 // Relative references move by ADeltaRow rows and ADeltaCol columns, as a
 // formula copied to another cell does; "$"-marked parts stay.
 void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol);
+// Calls AVisit for every cell and range node of the tree.
+void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void(const TFormulaNode&)>& AVisit);
 // The formula's value on ASheet (references to other sheets look in its workbook).
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet);

@@ -23,6 +23,7 @@
 class TStream;
 class TsWorkbook;
 class TsPalette;
+class TsCalculation;
 
 // One font of a workbook's font list.
 class TsFont : public TObject {
@@ -192,7 +193,9 @@ class TsWorksheet : public TObject {
   // NaN when the cell's value is no number.
   double ReadAsNumber(std::uint32_t ARow, std::uint32_t ACol) const;
   bool ReadAsDateTime(std::uint32_t ARow, std::uint32_t ACol, double& AResult) const;
-  // What the cell gives: its value or its formula's result.
+  // What the cell gives: its value or its formula's result. Results are kept
+  // until a value of the workbook changes through the writers of this class
+  // (a value changed by hand in a TsCell is not seen).
   TsValue CellValue(const TsCell* ACell) const;
   TsValue CellValue(std::uint32_t ARow, std::uint32_t ACol) const;
 
@@ -290,6 +293,8 @@ class TsWorksheet : public TObject {
  private:
   friend class TsWorkbook;
   TsWorkbook& book() const;
+  // Results calculated so far no longer hold.
+  void valuesChanged() const;
   TsCell& writable(std::uint32_t ARow, std::uint32_t ACol) { return *GetCell(ARow, ACol); }
   void setValueKind(TsCell& ACell, TCellContentType AKind);
   // Changes one cell's format through F, sharing the workbook's format list.
@@ -310,7 +315,6 @@ class TsWorksheet : public TObject {
   std::map<std::uint32_t, float> rowHeights_;
   std::map<std::uint32_t, float> colWidths_;
   std::uint32_t activeRow_ = 0, activeCol_ = 0;
-  mutable int evaluating_ = 0;  // formula nesting, to stop circular references
 };
 
 // The key cells are kept under: row-major order.
@@ -380,4 +384,5 @@ class TsWorkbook : public TObject {
   std::vector<std::unique_ptr<TsFont>> fonts_;
   std::vector<TsCellFormat> formats_;
   TsWorksheet* active_ = nullptr;
+  std::unique_ptr<TsCalculation> calculation_;
 };

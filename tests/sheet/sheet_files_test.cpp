@@ -364,7 +364,7 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
   for (std::uint32_t row = 0; row < 60; ++row)
     sheet.WriteFormula(row, 1, open + "1+B" + std::to_string(row + 2) + close);
   sheet.WriteNumber(60, 1, 1);
-  EXPECT_TRUE(std::isnan(sheet.ReadAsNumber(0, 1)));
+  EXPECT_EQ(sheet.ReadAsNumber(0, 1), 61);
   EXPECT_EQ(sheet.ReadAsNumber(55, 1), 6);
 }
 
