@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 #include "platform/sheet/xlsx_names.h"
 #include "tests/sheet/peer_programs.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -366,6 +369,79 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
   sheet.WriteNumber(60, 1, 1);
   EXPECT_EQ(sheet.ReadAsNumber(0, 1), 61);
   EXPECT_EQ(sheet.ReadAsNumber(55, 1), 6);
+}
+
+// A workbook LibreOffice saved as .xls (data/libreoffice.xls): formula
+// results of every kind on two sheets that read each other (a SUM, texts, one
+// of 300 Cyrillic letters, Booleans, errors, a date) beside plain values.
+TEST(SheetFiles, XlsFormulaResultsAndBooleansAreRead) {
+  TsWorkbook book;
+  book.ReadFromFile(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  ASSERT_EQ(book.GetWorksheetCount(), 2u);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += "ж";
+  const struct {
+    const char* Sheet;
+    const char* Cell;
+    std::string Text;
+  } cases[] = {
+      {"Данные", "A1", "Текст"},      {"Данные", "B2", "-2"},         {"Данные", "B4", "2.5"},
+      {"Данные", "C1", "TRUE"},       {"Данные", "C2", "FALSE"},      {"Данные", "C3", "TRUE"},
+      {"Данные", "C4", "#DIV/0!"},    {"Данные", "D1", "Итого: 2.5"}, {"Данные", "D2", "#N/A"},
+      {"Данные", "D3", "50"},         {"Данные", "D4", ""},           {"Данные", "E1", letters},
+      {"Данные", "E2", "-2000000.5"}, {"Итоги", "A1", "25"},          {"Итоги", "A2", "Итого: 2.5"},
+      {"Итоги", "A3", "TRUE"},        {"Итоги", "A5", "#DIV/0!"},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t row, col;
+    ASSERT_TRUE(ParseCellString(c.Cell, row, col));
+    EXPECT_EQ(book.GetWorksheetByName(c.Sheet)->ReadAsUTF8Text(row, col), c.Text) << c.Sheet << "!" << c.Cell;
+  }
+  double date = 0;
+  EXPECT_TRUE(book.GetWorksheetByName("Итоги")->ReadAsDateTime(3, 0, date));
+  EXPECT_EQ(date, EncodeDate(2024, 3, 15));
+
+  // The same file with two formula records put as Excel writes constants: a
+  // Boolean cell C2 and an error cell E4.
+  TsWorkbook constants;
+  constants.ReadFromFile(std::string(VELKO_TEST_DATA) + "/boolean_cells.xls");
+  const TsWorksheet& data = *constants.GetWorksheetByName("Данные");
+  EXPECT_EQ(data.CellValue(1, 2).Kind, cctBool);
+  EXPECT_EQ(data.ReadAsUTF8Text(1, 2), "FALSE");
+  EXPECT_EQ(data.ReadAsUTF8Text(3, 4), "#NUM!");
+  EXPECT_EQ(data.ReadAsUTF8Text(3, 1), "2.5");
+}
+
+// The .xls reader works on a copy in the temporary folder the environment
+// names; its messages name the user's file, and no copy is left behind.
+TEST(SheetFiles, XlsCopiesGoToTmpdirAndErrorsNameTheUsersFile) {
+  TTempFolder folder;
+  const std::string temporary = folder.File("tmp");
+  std::filesystem::create_directory(temporary);
+  const TScopedEnvironment tmpdir("TMPDIR", temporary);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, temporary.c_str(), IN_CREATE), 0);
+  std::string broken = ReadFileBytes(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  broken.resize(1024);
+  folder.Write("отчёт.xls", broken);
+  try {
+    TsWorkbook book;
+    book.ReadFromFile(folder.File("отчёт.xls"));
+    ADD_FAILURE() << "a cut file was read";
+  } catch (const EFPSpreadsheet& e) {
+    EXPECT_NE(e.Message.find(folder.File("отчёт.xls")), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Message.find("velko-xls"), std::string::npos) << e.Message;
+  }
+  TsWorkbook book;
+  book.ReadFromFile(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  char events[4096];
+  const ssize_t got = read(watch, events, sizeof events);
+  close(watch);
+  ASSERT_GT(got, 0) << "no copy was made in TMPDIR";
+  const auto* created = reinterpret_cast<const inotify_event*>(events);
+  EXPECT_EQ(std::string(created->len ? created->name : "").rfind("velko-xls-", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 TEST(SheetFiles, TintsLightenAndDarkenColours) {
