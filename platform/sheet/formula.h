@@ -62,7 +62,10 @@ using PFormulaNode = std::unique_ptr<TFormulaNode>;
 constexpr int kMaxFormulaNesting = 100;
 PFormulaNode ParseFormula(std::string_view AFormula, TFormulaDialect ADialect);
 // Without "=" except in the OpenDocument form, which carries its "of:=".
-std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect);
+// Relative references are written moved by ADeltaRow rows and ADeltaCol
+// columns, as MoveFormulaReferences moves them.
+std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect, std::int64_t ADeltaRow = 0,
+                          std::int64_t ADeltaCol = 0);
 std::string TranslateFormula(std::string_view AFormula, TFormulaDialect AFrom, TFormulaDialect ATo);
 // References at or past AIndex move by ADelta rows (AAlongRows) or columns; a
 // reference to a deleted row or column becomes #REF!.

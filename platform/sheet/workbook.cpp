@@ -214,6 +214,12 @@ void TsWorksheet::WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const st
   cell.UTF8StringValue = AText;
 }
 
+void TsWorksheet::WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText) {
+  TsCell& cell = writable(ARow, ACol);
+  setValueKind(cell, AText.empty() ? cctEmpty : cctUTF8String);
+  cell.UTF8StringValue = AText;
+}
+
 void TsWorksheet::WriteErrorValue(std::uint32_t ARow, std::uint32_t ACol, TsErrorValue AError) {
   TsCell& cell = writable(ARow, ACol);
   setValueKind(cell, cctError);
@@ -261,6 +267,14 @@ void TsWorksheet::WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std
   TsCell& cell = writable(ARow, ACol);
   setValueKind(cell, cctFormula);
   cell.FormulaValue = RenderFormula(*tree, TFormulaDialect::Plain);
+}
+
+void TsWorksheet::WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula,
+                               std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
+  std::string text = RenderFormula(AFormula, TFormulaDialect::Plain, ADeltaRow, ADeltaCol);
+  TsCell& cell = writable(ARow, ACol);
+  setValueKind(cell, cctFormula);
+  cell.FormulaValue = std::move(text);
 }
 
 std::string TsWorksheet::ReadFormulaAsString(const TsCell* ACell, bool ALocalized) const {
@@ -438,9 +452,13 @@ void TsWorksheet::WriteDecimals(std::uint32_t ARow, std::uint32_t ACol, std::uin
 
 void TsWorksheet::WriteNumberFormat(std::uint32_t ARow, std::uint32_t ACol, TsNumberFormat ANumberFormat,
                                     const std::string& AFormatString) {
+  // A date picture goes into the files' codes, so other programs show it as we do.
+  const bool date = !AFormatString.empty() && IsDateTimeFormat(nfCustom, AFormatString);
   changeFormat(ARow, ACol, [&](TsCellFormat& f) {
     f.NumberFormat = ANumberFormat;
-    f.NumberFormatStr = AFormatString.empty() ? BuildNumberFormatString(ANumberFormat) : AFormatString;
+    f.NumberFormatStr = AFormatString.empty() ? BuildNumberFormatString(ANumberFormat)
+                        : date                ? FileDateFormat(AFormatString)
+                                              : AFormatString;
     if (ANumberFormat == nfGeneral && AFormatString.empty()) {
       f.NumberFormatStr.clear();
       f.UsedFormattingFields.Exclude(uffNumberFormat);
@@ -681,7 +699,7 @@ float TsWorksheet::CalcAutoRowHeight(std::uint32_t ARow) const {
     const TsCell& cell = it->second;
     float height = ReadCellFont(&cell)->Size / defaultSize;
     if (ReadCellFormat(&cell).UsedFormattingFields.Contains(uffWordWrap))
-      height *= float(1 + std::count(cell.UTF8StringValue.begin(), cell.UTF8StringValue.end(), '\n'));
+      height *= float(1 + std::count(cell.UTF8StringValue.Text().begin(), cell.UTF8StringValue.Text().end(), '\n'));
     lines = std::max(lines, height);
   }
   return lines;

@@ -24,6 +24,7 @@ class TStream;
 class TsWorkbook;
 class TsPalette;
 class TsCalculation;
+struct TFormulaNode;
 
 // One font of a workbook's font list.
 class TsFont : public TObject {
@@ -86,13 +87,32 @@ enum class TsErrorValue : std::uint8_t {
 std::string ErrorValueText(TsErrorValue AError);
 TsErrorValue ErrorValueFromText(std::string_view AText);
 
+// A cell's text: cells a file repeats share one copy of it.
+class TsCellText {
+ public:
+  TsCellText() = default;
+  TsCellText(std::string AText)
+      : text_(AText.empty() ? nullptr : std::make_shared<const std::string>(std::move(AText))) {}
+  const std::string& Text() const { return text_ ? *text_ : none(); }
+  operator const std::string&() const { return Text(); }
+  bool empty() const { return !text_; }
+  void clear() { text_.reset(); }
+
+ private:
+  static const std::string& none() {
+    static const std::string none;
+    return none;
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 struct TsCell {
   std::uint32_t Row = 0, Col = 0;
   TCellContentType ContentType = cctEmpty;
   double NumberValue = 0;  // numbers, and dates as TDateTime
   bool BoolValue = false;
   TsErrorValue ErrorValue = TsErrorValue::errOK;
-  std::string UTF8StringValue;
+  TsCellText UTF8StringValue;
   // The formula in its plain form, without "=" (empty: none).
   std::string FormulaValue;
   // A formula the calculator cannot parse, exactly as a file of the format
@@ -179,6 +199,8 @@ class TsWorksheet : public TObject {
   void WriteDateTime(std::uint32_t ARow, std::uint32_t ACol, double AValue);
   void WriteDateTime(std::uint32_t ARow, std::uint32_t ACol, double AValue, const std::string& AFormatStr);
   void WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const std::string& AText);
+  // The cell shares AText with the other cells that hold it.
+  void WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText);
   void WriteErrorValue(std::uint32_t ARow, std::uint32_t ACol, TsErrorValue AError);
   // Reads the text as a number, percentage, date, Boolean or formula ("=")
   // when it is one, else writes it as text.
@@ -186,6 +208,10 @@ class TsWorksheet : public TObject {
   // The formula is checked (EFPSpreadsheet when it does not parse) and kept in
   // its plain form; ALocalized reads it with the regional separators.
   void WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std::string& AFormula, bool ALocalized = false);
+  // A formula parsed already, with its relative references moved by ADeltaRow
+  // rows and ADeltaCol columns: a formula a file gives once for many cells.
+  void WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula, std::int64_t ADeltaRow,
+                    std::int64_t ADeltaCol);
   std::string ReadFormulaAsString(const TsCell* ACell, bool ALocalized = false) const;
 
   std::string ReadAsUTF8Text(std::uint32_t ARow, std::uint32_t ACol) const;

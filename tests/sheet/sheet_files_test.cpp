@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <functional>
 #include <cmath>
 
 #include "platform/rtl/date_time.h"
@@ -444,6 +448,142 @@ TEST(SheetFiles, XlsCopiesGoToTmpdirAndErrorsNameTheUsersFile) {
   EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
+// An ods file of one table whose rows are ARows.
+std::string odsOf(const std::string& ARows) {
+  return zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                {"content.xml",
+                 "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                 "<table:table table:name=\"S\">" +
+                     ARows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+}
+
+// An xlsx file of one sheet whose rows are ARows.
+std::string xlsxOf(const std::string& ARows) {
+  return zipOf({{"[Content_Types].xml", "<Types/>"},
+                {"xl/workbook.xml",
+                 "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" xmlns:r=\"urn:r\"/></sheets></workbook>"},
+                {"xl/_rels/workbook.xml.rels",
+                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+                {"xl/s.xml", "<worksheet><sheetData>" + ARows + "</sheetData></worksheet>"}});
+}
+
+// What reading a file cost a child process: whether it was read, the time,
+// and the memory it took at its peak beyond what the process started with.
+struct TReadCost {
+  bool Read = false;
+  double Seconds = 0;
+  double PeakMb = 0;
+};
+// ACheck says whether the cells read are the ones the file holds.
+TReadCost readInChild(const std::string& AFile, const std::function<bool(const TsWorksheet&)>& ACheck) {
+  auto run = [&](bool ARead) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!ARead) _exit(0);
+      try {
+        TsWorkbook book;
+        book.ReadFromFile(AFile);
+        _exit(ACheck(*book.GetFirstWorksheet()) ? 0 : 4);
+      } catch (const EFPSpreadsheet& e) {
+        std::fprintf(stderr, "%s\n", e.Message.c_str());
+        _exit(3);
+      }
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    TReadCost cost;
+    cost.Read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    cost.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.PeakMb = double(usage.ru_maxrss) / 1024;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 4) << AFile << ": read, with other values";
+    return cost;
+  };
+  const TReadCost idle = run(false);
+  TReadCost cost = run(true);
+  cost.PeakMb -= idle.PeakMb;
+  return cost;
+}
+
+// Files that ask for much more work or memory than their size: each is
+// refused before the cells are made, or read sharing what its cells repeat,
+// within a fixed budget of time and memory measured here; beside them,
+// honest files of the same kinds are read in full.
+TEST(SheetFiles, AmplifyingFilesAreRefusedOrReadWithinABudget) {
+  TTempFolder folder;
+  const std::string text(8000, 'x');
+  std::string formula = "of:=[.B1]";
+  while (formula.size() < 5500) formula += "+[.B1]*2";
+  auto plainFormula = [](std::size_t ABytes) {
+    std::string f = "B1";
+    while (f.size() < ABytes) f += "+B1*2";
+    return f;
+  };
+  auto repeated = [](const std::string& ACell, int ARows) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(ARows) + "\">" + ACell +
+           "</table:table-row>";
+  };
+  auto sharedFormulas = [&](int ACells, std::size_t ABytes) {
+    std::string rows = "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"0\" ref=\"A1:A" + std::to_string(ACells) +
+                       "\">" + plainFormula(ABytes) + "</f></c><c r=\"B1\"><v>1</v></c></row>";
+    for (int row = 2; row <= ACells; ++row)
+      rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) +
+              "\"><f t=\"shared\" si=\"0\"/></c></row>";
+    return xlsxOf(rows);
+  };
+  // Many small rows, each repeated: 2.25 million cells.
+  std::string smallRows;
+  for (int row = 0; row < 50000; ++row)
+    smallRows += repeated("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>", 45);
+  const std::string textCell =
+      "<table:table-cell table:number-columns-repeated=\"100\" office:value-type=\"string\">"
+      "<text:p>" +
+      text + "</text:p></table:table-cell>";
+  const std::string formulaCell = "<table:table-cell table:number-columns-repeated=\"100\" table:formula=\"" +
+                                  formula +
+                                  "\" office:value-type=\"float\" office:value=\"0\"/>"
+                                  "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+  auto formulaAt = [](std::uint32_t ARow, std::uint32_t ACol, const std::string& AStart) {
+    return [=](const TsWorksheet& ASheet) {
+      return ASheet.ReadFormulaAsString(ASheet.FindCell(ARow, ACol)).starts_with(AStart);
+    };
+  };
+  auto none = [](const TsWorksheet&) { return false; };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+    double MaxSeconds, MaxMb;
+    std::function<bool(const TsWorksheet&)> Check;
+  } cases[] = {
+      // A text of 8000 bytes in 100,000 cells: one copy, not 800 MB of them.
+      {"text.ods", odsOf(repeated(textCell, 1000)), true, 60, 200,
+       [&](const TsWorksheet& ASheet) { return ASheet.ReadAsUTF8Text(999, 99) == text; }},
+      // Refused from what the file declares, before a cell is made.
+      {"rows.ods", odsOf(smallRows), false, 60, 300, none},
+      // A formula of 5,500 bytes in 1,000 cells, parsed once, each copy's
+      // references moved; in a million cells, refused.
+      {"formula.ods", odsOf(repeated(formulaCell, 10)), true, 60, 300, formulaAt(9, 1, "C10+C10*2")},
+      {"formulas.ods", odsOf(repeated(formulaCell, 10000)), false, 60, 200, none},
+      // A shared formula of 5,000 bytes in 1,000 cells parsed once; one of
+      // 25,000 bytes in 50,000 cells, refused.
+      {"shared.xlsx", sharedFormulas(1000, 5000), true, 60, 300, formulaAt(999, 0, "B1000+B1000*2")},
+      {"shared_many.xlsx", sharedFormulas(50000, 25000), false, 60, 300, none},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.Name, c.Bytes);
+    const TReadCost cost = readInChild(folder.File(c.Name), c.Check);
+    EXPECT_EQ(cost.Read, c.Read) << c.Name;
+    EXPECT_LT(cost.Seconds, c.MaxSeconds) << c.Name;
+    EXPECT_LT(cost.PeakMb, c.MaxMb) << c.Name;
+    std::fprintf(stderr, "%s: %zu bytes, %s in %.2f s, %.0f MB at the peak\n", c.Name, c.Bytes.size(),
+                 cost.Read ? "read" : "refused", cost.Seconds, cost.PeakMb);
+  }
+}
+
 TEST(SheetFiles, TintsLightenAndDarkenColours) {
   const struct {
     TsColor Color;
@@ -669,10 +809,7 @@ TEST(SheetPeers, LibreOfficeReadsOursAndWritesOdsAndXls) {
     EXPECT_EQ(b.Name(), "S") << format;
     EXPECT_EQ(b.ReadAsUTF8Text(0, 0), "Имя") << format;
     EXPECT_EQ(b.ReadAsNumber(0, 1), 2.5) << format;
-    // libfreexl passes over formula cells of xls files.
-    if (std::string(format) == "ods") {
-      EXPECT_EQ(b.ReadAsNumber(1, 1), 5);
-    }
+    EXPECT_EQ(b.ReadAsNumber(1, 1), 5) << format;
     double date;
     EXPECT_TRUE(b.ReadAsDateTime(2, 0, date)) << format;
     EXPECT_EQ(date, kDate) << format;

@@ -221,6 +221,26 @@ TEST(SheetFormats, RegionalDatePicturesBecomeFileCodes) {
   TsWorksheet s;
   s.WriteDateTime(0, 0, EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 250));
   EXPECT_EQ(s.ReadAsUTF8Text(0, 0), "2024.3.15 г. AM 9:05:07.250");
+  // Pictures a script gives go into the same codes, whichever writer takes
+  // them; the files' own codes stay.
+  FormatSettings().TimeSeparator = ':';
+  const struct {
+    const char* Picture;
+    const char* Code;
+  } pictures[] = {
+      {"dd/mm/yyyy hh:nn", "dd.mm.yyyy hh:mm"},
+      {"h:nn:ss ampm", "h:mm:ss AM/PM"},
+      {"[h]:mm:ss", "[h]:mm:ss"},
+      {"yyyy-mm-dd", "yyyy-mm-dd"},
+      {"hh:mm:ss.000", "hh:mm:ss.000"},
+      {"d\\-mmm", "d\\-mmm"},
+  };
+  for (const auto& p : pictures) {
+    s.WriteDateTime(1, 0, 45000.5, p.Picture);
+    EXPECT_EQ(s.ReadCellFormat(s.FindCell(1, 0)).NumberFormatStr, p.Code) << p.Picture;
+    s.WriteNumberFormat(2, 0, nfCustom, p.Picture);
+    EXPECT_EQ(s.ReadCellFormat(s.FindCell(2, 0)).NumberFormatStr, p.Code) << p.Picture;
+  }
   FormatSettings() = saved;
 }
 

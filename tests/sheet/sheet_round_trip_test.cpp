@@ -45,6 +45,7 @@ constexpr TCellCase kCells[] = {
     {kData, 4, 0, "Объединено", ""},
     {kData, 6, 1, "10", ""},
     {kData, 7, 1, "2.5", ""},
+    {kData, 8, 1, "15-3-24 14:30", ""},
     {kTotals, 0, 0, "20", "Данные!B7*2"},
     {kTotals, 1, 0, "12.5", "SUM(Данные!B7:B8)"},
     {kTotals, 2, 0, "x!", "'Мои данные'!A1&\"!\""},
@@ -70,6 +71,8 @@ void fillOurs(TsWorkbook& ABook) {
   data.MergeCells(kMerged.Row1, kMerged.Col1, kMerged.Row2, kMerged.Col2);
   data.WriteNumber(6, 1, 10);
   data.WriteNumber(7, 1, 2.5);
+  // A picture with minutes as scripts write them.
+  data.WriteDateTime(8, 1, kDayAndTime, "d/m/yy hh:nn");
   for (const TCellCase& c : kCells)
     if (*c.Formula) totals.WriteFormula(c.Row, c.Col, c.Formula);
   mine.WriteUTF8Text(0, 0, "x");
@@ -94,6 +97,8 @@ d['A5'] = 'Объединено'
 d.merge_cells('A5:B6')
 d['B7'] = 10
 d['B8'] = 2.5
+d['B9'] = datetime.datetime(2024, 3, 15, 14, 30)
+d['B9'].number_format = 'd-m-yy hh:mm'
 t = wb.create_sheet('Итоги')
 t['A1'] = '=Данные!B7*2'
 t['A2'] = '=SUM(Данные!B7:B8)'
@@ -264,6 +269,7 @@ TEST_F(SheetRoundTrip, OpenpyxlReadsOurXlsx) {
             "A5 'Объединено' False General\n"
             "B7 10 False General\n"
             "B8 2.5 False General\n"
+            "B9 datetime.datetime(2024, 3, 15, 14, 30) True d-m-yy hh:mm\n"
             "Итоги []\n"
             "A1 '=Данные!B7*2' False General\n"
             "A2 '=SUM(Данные!B7:B8)' False General\n"
