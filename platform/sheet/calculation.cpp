@@ -7,13 +7,6 @@
 
 namespace {
 
-TsValue errorResult(TsErrorValue AError) {
-  TsValue v;
-  v.Kind = cctError;
-  v.Error = AError;
-  return v;
-}
-
 // A formula cell waiting for its references to be calculated.
 struct TPendingCell {
   const TsWorksheet* Sheet;
@@ -37,10 +30,10 @@ TsValue TsCalculation::Value(const TsWorksheet& ASheet, const TsCell& ACell) {
     resultsVersion_ = version_;
   }
   if (const auto known = results_.find(&ACell); known != results_.end())
-    return known->second.Done ? known->second.Value : errorResult(TsErrorValue::errIllegalRef);
+    return known->second.Done ? known->second.Value : ErrorResult(TsErrorValue::errIllegalRef);
   // Each call keeps a stack of its own; only a reference the order below did
   // not foresee would nest a call, and that nesting is bounded.
-  if (active_ >= 64) return errorResult(TsErrorValue::errIllegalRef);
+  if (active_ >= 64) return ErrorResult(TsErrorValue::errIllegalRef);
   ++active_;
   std::vector<TPendingCell> pending;
   auto start = [&](const TsWorksheet& AOwner, const TsCell& AFormulaCell) {
@@ -80,7 +73,7 @@ TsValue TsCalculation::Value(const TsWorksheet& ASheet, const TsCell& ACell) {
         continue;
       }
       TResult& result = results_[top.Cell];
-      result.Value = top.Tree ? CalcFormula(*top.Tree, *top.Sheet) : errorResult(TsErrorValue::errWrongName);
+      result.Value = top.Tree ? CalcFormula(*top.Tree, *top.Sheet) : ErrorResult(TsErrorValue::errWrongName);
       result.Done = true;
       pending.pop_back();
     }

@@ -937,4 +937,6 @@ void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void
   forEachReference(ANode, AVisit);
 }
 
+TsValue ErrorResult(TsErrorValue AError) { return errorValue(AError); }
+
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet) { return TCalculator(ASheet).Value(ANode); }

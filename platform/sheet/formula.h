@@ -75,5 +75,7 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
 void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol);
 // Calls AVisit for every cell and range node of the tree.
 void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void(const TFormulaNode&)>& AVisit);
+// A formula's result that is that error.
+TsValue ErrorResult(TsErrorValue AError);
 // The formula's value on ASheet (references to other sheets look in its workbook).
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet);
