@@ -430,7 +430,7 @@ class TOdsReader {
     } else if (type == "boolean") {
       ASheet.WriteBoolValue(ARow, ACol, XmlAttr(C, "boolean-value") == "true");
     } else if (type == "string" || !AContent.Text.empty()) {
-      ASheet.WriteUTF8Text(ARow, ACol, AContent.Text);
+      ASheet.WriteSharedText(ARow, ACol, AContent.Text);
     }
     TsCell* cell = ASheet.GetCell(ARow, ACol);
     // A date's own format would be lost to the cell style's below.
@@ -449,7 +449,7 @@ class TOdsReader {
     }
     if (AContent.Formula) {
       const int format = cell->FormatIndex;
-      ASheet.WriteFormula(ARow, ACol, *AContent.Formula, ARowCopy, AColCopy);
+      ASheet.WriteMovedFormula(ARow, ACol, *AContent.Formula, ARowCopy, AColCopy);
       cell->FormatIndex = format;
     } else if (XmlHasAttr(C, "formula")) {
       // Kept as the file's text, next to the value the file holds.

@@ -214,7 +214,7 @@ void TsWorksheet::WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const st
   cell.UTF8StringValue = AText;
 }
 
-void TsWorksheet::WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText) {
+void TsWorksheet::WriteSharedText(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText) {
   TsCell& cell = writable(ARow, ACol);
   setValueKind(cell, AText.empty() ? cctEmpty : cctUTF8String);
   cell.UTF8StringValue = AText;
@@ -269,8 +269,8 @@ void TsWorksheet::WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std
   cell.FormulaValue = RenderFormula(*tree, TFormulaDialect::Plain);
 }
 
-void TsWorksheet::WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula,
-                               std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
+void TsWorksheet::WriteMovedFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula,
+                                    std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
   std::string text = RenderFormula(AFormula, TFormulaDialect::Plain, ADeltaRow, ADeltaCol);
   TsCell& cell = writable(ARow, ACol);
   setValueKind(cell, cctFormula);

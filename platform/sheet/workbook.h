@@ -200,7 +200,7 @@ class TsWorksheet : public TObject {
   void WriteDateTime(std::uint32_t ARow, std::uint32_t ACol, double AValue, const std::string& AFormatStr);
   void WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const std::string& AText);
   // The cell shares AText with the other cells that hold it.
-  void WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText);
+  void WriteSharedText(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText);
   void WriteErrorValue(std::uint32_t ARow, std::uint32_t ACol, TsErrorValue AError);
   // Reads the text as a number, percentage, date, Boolean or formula ("=")
   // when it is one, else writes it as text.
@@ -210,8 +210,8 @@ class TsWorksheet : public TObject {
   void WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std::string& AFormula, bool ALocalized = false);
   // A formula parsed already, with its relative references moved by ADeltaRow
   // rows and ADeltaCol columns: a formula a file gives once for many cells.
-  void WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula, std::int64_t ADeltaRow,
-                    std::int64_t ADeltaCol);
+  void WriteMovedFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula, std::int64_t ADeltaRow,
+                         std::int64_t ADeltaCol);
   std::string ReadFormulaAsString(const TsCell* ACell, bool ALocalized = false) const;
 
   std::string ReadAsUTF8Text(std::uint32_t ARow, std::uint32_t ACol) const;

@@ -418,7 +418,7 @@ class TXlsxReader {
       double at;
       if (!ParsePlainNumber(value, at) || at < 0 || at >= double(strings_.size()))
         fail("ссылка на несуществующую строку в ячейке " + GetCellString(ARow, ACol));
-      ASheet.WriteUTF8Text(ARow, ACol, strings_[std::size_t(at)]);
+      ASheet.WriteSharedText(ARow, ACol, strings_[std::size_t(at)]);
     } else if (type == "inlineStr") {
       if (const TXmlNode* is = XmlChild(C, "is")) ASheet.WriteUTF8Text(ARow, ACol, XmlText(is));
     } else if (type == "str") {
@@ -483,8 +483,8 @@ class TXlsxReader {
     if (text.empty() && !shared) return;
     const int format = ACell.FormatIndex;
     if (shared && shared->Tree) {
-      ASheet.WriteFormula(ACell.Row, ACell.Col, *shared->Tree, std::int64_t(ACell.Row) - shared->Row,
-                          std::int64_t(ACell.Col) - shared->Col);
+      ASheet.WriteMovedFormula(ACell.Row, ACell.Col, *shared->Tree, std::int64_t(ACell.Row) - shared->Row,
+                               std::int64_t(ACell.Col) - shared->Col);
     } else {
       try {
         ASheet.WriteFormula(ACell.Row, ACell.Col, text);
