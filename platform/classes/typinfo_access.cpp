@@ -151,6 +151,8 @@ Variant GetPropValue(TObject* instance, PPropInfo prop) {
     case tkQWord: return prop->Get(instance).castTo(varQWord);
     case tkFloat: return Variant(prop->Get(instance).toDouble());
     case tkVariant: return prop->Get(instance);
+    // A Char is a byte of the ANSI code page: 0 to 255, whatever the field's sign.
+    case tkChar: return Variant((long long)(prop->Get(instance).toInt64() & 0xFF));
     case tkMethod:
     case tkInterface: requireKind(prop, false); return {};
     default:
