@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/control_publish.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/rtl/scoped_value.h"
@@ -583,6 +585,55 @@ void TsWorksheetGrid::DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState 
     DrawCellText(aCol, aRow, aRect, aState, text);
   }
   if (cell) drawBorders(aCol, aRow, aRect);
+}
+
+void TsWorksheetGrid::DrawCellText(int aCol, int aRow, TRect aRect, TxGridDrawState aState, const std::string& aText) {
+  TCanvas* c = Canvas();
+  const TTextStyle saved = c->TextStyle();
+  TTextStyle style = saved;
+  TRect r = aRect;
+  r.Left += CellPadding;
+  r.Right -= CellPadding;
+  if (r.Right <= r.Left) return;
+  const TsCell* cell = aState.Contains(xgdFixed) ? nullptr : cellAt(aCol, aRow);
+  std::string text = aText;
+  if (cell && Worksheet()->CellValue(cell).Kind == cctNumber && c->TextWidth(text) > r.Width())
+    text = fittedNumber(cell, r.Width());
+  // A row lower than a line and its padding shows the line in the middle,
+  // whole, rather than cut at the top.
+  const int height = style.Wordbreak ? 0 : c->TextHeight(text);
+  if (height + 2 * CellPadding <= aRect.Height()) {
+    if (style.Layout == tlTop) r.Top += CellPadding;
+    else if (style.Layout == tlBottom) r.Bottom -= CellPadding;
+  } else {
+    style.Layout = tlCenter;
+  }
+  c->SetTextStyle(style);
+  c->TextRect(r, r.Left, r.Top, text);
+  c->SetTextStyle(saved);
+}
+
+std::string TsWorksheetGrid::fittedNumber(const TsCell* ACell, int AWidth) {
+  TCanvas* c = Canvas();
+  const TsCellFormat& f = Worksheet()->ReadCellFormat(ACell);
+  const bool general = f.NumberFormatStr.empty() || f.NumberFormatStr == "General" || f.NumberFormat == nfGeneral;
+  if (general) {
+    // Fewer digits in the exponent form, as long as one digit is left.
+    const double value = Worksheet()->CellValue(ACell).Number;
+    for (int digits = 14; digits >= 0; --digits) {
+      char buffer[40];
+      std::snprintf(buffer, sizeof buffer, "%.*E", digits, value);
+      std::string shorter = buffer;
+      if (const std::size_t point = shorter.find('.'); point != std::string::npos)
+        shorter[point] = FormatSettings().DecimalSeparator;
+      // "E+012" and "E+07" become "E+12" and "E+07": two digits at least.
+      const std::size_t e = shorter.find('E');
+      while (shorter.size() - e > 4 && shorter[e + 2] == '0') shorter.erase(e + 2, 1);
+      if (c->TextWidth(shorter) <= AWidth) return shorter;
+    }
+  }
+  const int hash = std::max(1, c->TextWidth("#"));
+  return std::string(std::size_t(std::max(1, AWidth / hash)), '#');
 }
 
 // Text turned a quarter: upwards from the bottom left corner, or downwards

@@ -138,6 +138,9 @@ class TsWorksheetGrid : public TCustomXGrid, public TsSheetListener {
   void DoEditorHide() override;
   void PrepareCanvas(int aCol, int aRow, TxGridDrawState aState) override;
   void DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState aState) override;
+  // Text inside the cell's padding; a number wider than its column in a
+  // shorter form, or as "###", never cut.
+  void DrawCellText(int aCol, int aRow, TRect aRect, TxGridDrawState aState, const std::string& aText) override;
   void HeaderSized(bool IsColumn, int Index) override;
   void MoveSelection() override;
 
@@ -151,6 +154,8 @@ class TsWorksheetGrid : public TCustomXGrid, public TsSheetListener {
   void change(int ACol, int ARow, F&& AChange);
   void drawBorders(int aCol, int aRow, const TRect& aRect);
   void drawTurnedText(const TRect& ARect, const std::string& AText, bool AUpwards);
+  // The number's text that fits AWidth pixels in the canvas's font.
+  std::string fittedNumber(const TsCell* ACell, int AWidth);
   // A row or column operation of the sheet at a grid index (headers are left alone).
   void sheetOp(int AGridIndex, void (TsWorksheet::*AOp)(std::uint32_t));
   void syncSizes();

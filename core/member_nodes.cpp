@@ -72,11 +72,6 @@ void TClassPropObject::SetValue(const Variant& AValue) {
   TObject* object = Instance();
   switch (PropInfo->PropType->Kind) {
     case tkClass: SetObjectProp(object, PropInfo, LiveObjects::Resolve(AValue.toInt64())); return;
-    case tkChar: {
-      const std::string text = AValue.toString();
-      SetOrdProp(object, PropInfo, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
-      return;
-    }
     case tkMethod: {
       // Only nil can be stored as a value; routines go through the event assignment.
       if (AValue.isEmpty() || AValue.toInt64() == 0) SetMethodProp(object, PropInfo, TMethod{});

@@ -2,6 +2,9 @@
 
 #include "platform/classes/events.h"
 #include "platform/classes/typinfo.h"
+#include "platform/rtl/codepages.h"
+#include "platform/rtl/utf8.h"
+#include "platform/rtl/vputils.h"
 
 namespace {
 const char* typeName(PPropInfo prop) { return prop->PropType && prop->PropType->Name ? prop->PropType->Name : "?"; }
@@ -25,6 +28,27 @@ void checkRange(PPropInfo prop, std::int64_t value) {
   PTypeInfo t = prop->PropType;
   if ((t->Kind == tkEnumeration || t->Kind == tkBool) && (value < t->MinValue || value > t->MaxValue))
     throw ERangeError("Range error");
+}
+// The code a character property takes from a text: its first character, in
+// the selected ANSI code page for Char (as Ord and indexing a string give it)
+// and as a UTF-16 unit for WideChar. Text that is not UTF-8 gives its first
+// byte as it is.
+std::int64_t charCode(PPropInfo prop, const std::string& text) {
+  if (text.empty()) return 0;
+  const UTF8Char c = UTF8Decode(text, 0);
+  if (!c.valid || c.code < 0x80) return static_cast<unsigned char>(text[0]);
+  const std::string shown = text.substr(0, c.length);
+  if (prop->PropType->Kind == tkWChar) {
+    if (c.code <= 0xFFFF) return c.code;
+    throw EPropertyConvertError("The character \"" + shown + "\" does not fit the WideChar property \"" + prop->Name +
+                                "\"");
+  }
+  const int cp = AnsiFunctionCodePage(SelectedAnsiFunction);
+  const int code = cp ? CodePageByteOf(cp, c.code) : (c.code < 0x100 ? int(c.code) : -1);
+  if (code >= 0) return code;
+  throw EPropertyConvertError("The character \"" + shown + "\" is not in the ANSI code page " +
+                              (cp ? std::to_string(cp) : std::string("selected")) + " of the Char property \"" +
+                              prop->Name + "\"");
 }
 }  // namespace
 
@@ -127,6 +151,8 @@ Variant GetPropValue(TObject* instance, PPropInfo prop) {
     case tkQWord: return prop->Get(instance).castTo(varQWord);
     case tkFloat: return Variant(prop->Get(instance).toDouble());
     case tkVariant: return prop->Get(instance);
+    // A Char is a byte of the ANSI code page: 0 to 255, whatever the field's sign.
+    case tkChar: return Variant((long long)(prop->Get(instance).toInt64() & 0xFF));
     case tkMethod:
     case tkInterface: requireKind(prop, false); return {};
     default:
@@ -148,11 +174,7 @@ void SetPropValue(TObject* instance, PPropInfo prop, const Variant& value) {
       return SetOrdProp(instance, prop, value.toInt64());
     case tkChar:
     case tkWChar:
-      // A text gives its first character.
-      if (value.isString()) {
-        const std::string& s = value.rawString();
-        return SetOrdProp(instance, prop, s.empty() ? 0 : (unsigned char)s[0]);
-      }
+      if (value.isString()) return SetOrdProp(instance, prop, charCode(prop, value.rawString()));
       return SetOrdProp(instance, prop, value.toInt64());
     case tkBool: return SetOrdProp(instance, prop, value.toBool() ? 1 : 0);
     case tkInteger:

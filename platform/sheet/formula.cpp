@@ -441,6 +441,13 @@ std::vector<const TFormulaNode*> leftSpine(const TFormulaNode& ANode) {
 }
 
 std::string numberText(double AValue, char ADecimal) {
+  // Formulas of many cells are written at once: the settings are made once.
+  static const TFormatSettings point = [] {
+    TFormatSettings fs;
+    fs.DecimalSeparator = '.';
+    return fs;
+  }();
+  if (ADecimal == '.') return FloatToStr(AValue, point);
   TFormatSettings fs;
   fs.DecimalSeparator = ADecimal;
   return FloatToStr(AValue, fs);
@@ -469,7 +476,18 @@ std::string sheetPrefix(const std::string& ASheet, TFormulaDialect ADialect) {
   return ADialect == TFormulaDialect::OpenDocument ? "$" + name + "." : name + "!";
 }
 
-void render(const TFormulaNode& N, TFormulaDialect ADialect, std::string& AOut) {
+// A relative part of a reference moved by ADelta, kept inside the sheet.
+std::uint32_t movedIndex(std::uint32_t AValue, bool AAbsolute, std::int64_t ADelta, std::int64_t ALast) {
+  return AAbsolute ? AValue : std::uint32_t(std::clamp<std::int64_t>(std::int64_t(AValue) + ADelta, 0, ALast));
+}
+constexpr std::int64_t kLastRow = 1048575, kLastCol = 16383;
+
+// How far the relative references move as they are written.
+struct TMove {
+  std::int64_t Rows = 0, Cols = 0;
+};
+
+void render(const TFormulaNode& N, TFormulaDialect ADialect, std::string& AOut, TMove AMove) {
   const TSeparators seps = separators(ADialect);
   const bool ods = ADialect == TFormulaDialect::OpenDocument;
   switch (N.Kind) {
@@ -480,41 +498,52 @@ void render(const TFormulaNode& N, TFormulaDialect ADialect, std::string& AOut) 
     case TFormulaNode::fkCell:
     case TFormulaNode::fkRange: {
       if (ods) AOut += '[';
-      AOut += sheetPrefix(N.Sheet, ADialect) + GetCellString(N.Row, N.Col, N.AbsRow, N.AbsCol);
-      if (N.Kind == TFormulaNode::fkRange)
-        AOut += std::string(":") + (ods ? "." : "") + GetCellString(N.Row2, N.Col2, N.AbsRow2, N.AbsCol2);
+      if (ods || !N.Sheet.empty()) AOut += sheetPrefix(N.Sheet, ADialect);
+      AppendCellString(AOut, movedIndex(N.Row, N.AbsRow, AMove.Rows, kLastRow),
+                       movedIndex(N.Col, N.AbsCol, AMove.Cols, kLastCol), N.AbsRow, N.AbsCol);
+      if (N.Kind == TFormulaNode::fkRange) {
+        AOut += ods ? ":." : ":";
+        AppendCellString(AOut, movedIndex(N.Row2, N.AbsRow2, AMove.Rows, kLastRow),
+                         movedIndex(N.Col2, N.AbsCol2, AMove.Cols, kLastCol), N.AbsRow2, N.AbsCol2);
+      }
       if (ods) AOut += ']';
       break;
     }
     case TFormulaNode::fkUnary:
       AOut += N.Text;
-      render(*N.Children[0], ADialect, AOut);
+      render(*N.Children[0], ADialect, AOut, AMove);
       break;
     case TFormulaNode::fkBinary: {
+      if (N.Children[0]->Kind != TFormulaNode::fkBinary) {
+        render(*N.Children[0], ADialect, AOut, AMove);
+        AOut += N.Text;
+        render(*N.Children[1], ADialect, AOut, AMove);
+        break;
+      }
       const std::vector<const TFormulaNode*> spine = leftSpine(N);
-      render(*spine.back()->Children[0], ADialect, AOut);
+      render(*spine.back()->Children[0], ADialect, AOut, AMove);
       for (auto n = spine.rbegin(); n != spine.rend(); ++n) {
         AOut += (*n)->Text;
-        render(*(*n)->Children[1], ADialect, AOut);
+        render(*(*n)->Children[1], ADialect, AOut, AMove);
       }
       break;
     }
     case TFormulaNode::fkPercent:
-      render(*N.Children[0], ADialect, AOut);
+      render(*N.Children[0], ADialect, AOut, AMove);
       AOut += '%';
       break;
     case TFormulaNode::fkFunction:
       AOut += N.Text + "(";
       for (std::size_t i = 0; i < N.Children.size(); ++i) {
         if (i) AOut += seps.List;
-        render(*N.Children[i], ADialect, AOut);
+        render(*N.Children[i], ADialect, AOut, AMove);
       }
       AOut += ')';
       break;
     case TFormulaNode::fkMissing: break;
     case TFormulaNode::fkParen:
       AOut += '(';
-      render(*N.Children[0], ADialect, AOut);
+      render(*N.Children[0], ADialect, AOut, AMove);
       AOut += ')';
       break;
   }
@@ -643,9 +672,9 @@ class TCalculator {
     return scalar(*N.Children[AIndex]);
   }
 
-  // The formulas of referenced cells are calculated inside the formula that
-  // references them, each nested as deep as the parser allows: the depth of all
-  // of it together is bounded too, per thread.
+  // Referenced formula cells are calculated before the formula that reads
+  // them (TsCalculation), so the walk nests only as deep as one formula does;
+  // the bound stays as a guard per thread.
   static constexpr int kMaxCalcDepth = 1000;
   static thread_local int calcDepth_;
 
@@ -840,9 +869,10 @@ PFormulaNode ParseFormula(std::string_view AFormula, TFormulaDialect ADialect) {
   return TFormulaParser(AFormula, ADialect).Parse();
 }
 
-std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect) {
+std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect, std::int64_t ADeltaRow,
+                          std::int64_t ADeltaCol) {
   std::string out = ADialect == TFormulaDialect::OpenDocument ? "of:=" : "";
-  render(ANode, ADialect, out);
+  render(ANode, ADialect, out, TMove{ADeltaRow, ADeltaCol});
   return out;
 }
 
@@ -853,13 +883,13 @@ std::string TranslateFormula(std::string_view AFormula, TFormulaDialect AFrom, T
 namespace {
 
 // Every cell and range of the tree, found without a stack frame per level.
-template <typename TVisit>
-void forEachReference(TFormulaNode& ANode, TVisit AVisit) {
-  std::vector<TFormulaNode*> pending{&ANode};
+template <typename TNode, typename TVisit>
+void forEachReference(TNode& ANode, TVisit AVisit) {
+  std::vector<TNode*> pending{&ANode};
   while (!pending.empty()) {
-    TFormulaNode* node = pending.back();
+    TNode* node = pending.back();
     pending.pop_back();
-    for (PFormulaNode& child : node->Children) pending.push_back(child.get());
+    for (const PFormulaNode& child : node->Children) pending.push_back(child.get());
     if (node->Kind == TFormulaNode::fkCell || node->Kind == TFormulaNode::fkRange) AVisit(*node);
   }
 }
@@ -887,13 +917,10 @@ void shiftReference(TFormulaNode& ANode, bool AAlongRows, std::uint32_t AIndex, 
 }
 
 void moveReference(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
-  auto by = [](std::uint32_t& AValue, bool AAbsolute, std::int64_t ADelta, std::int64_t ALast) {
-    if (!AAbsolute) AValue = std::uint32_t(std::clamp<std::int64_t>(std::int64_t(AValue) + ADelta, 0, ALast));
-  };
-  by(ANode.Row, ANode.AbsRow, ADeltaRow, 1048575);
-  by(ANode.Col, ANode.AbsCol, ADeltaCol, 16383);
-  by(ANode.Row2, ANode.AbsRow2, ADeltaRow, 1048575);
-  by(ANode.Col2, ANode.AbsCol2, ADeltaCol, 16383);
+  ANode.Row = movedIndex(ANode.Row, ANode.AbsRow, ADeltaRow, kLastRow);
+  ANode.Col = movedIndex(ANode.Col, ANode.AbsCol, ADeltaCol, kLastCol);
+  ANode.Row2 = movedIndex(ANode.Row2, ANode.AbsRow2, ADeltaRow, kLastRow);
+  ANode.Col2 = movedIndex(ANode.Col2, ANode.AbsCol2, ADeltaCol, kLastCol);
 }
 
 }  // namespace
@@ -905,5 +932,11 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
 void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
   forEachReference(ANode, [&](TFormulaNode& ARef) { moveReference(ARef, ADeltaRow, ADeltaCol); });
 }
+
+void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void(const TFormulaNode&)>& AVisit) {
+  forEachReference(ANode, AVisit);
+}
+
+TsValue ErrorResult(TsErrorValue AError) { return errorValue(AError); }
 
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet) { return TCalculator(ASheet).Value(ANode); }

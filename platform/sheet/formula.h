@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,7 +62,10 @@ using PFormulaNode = std::unique_ptr<TFormulaNode>;
 constexpr int kMaxFormulaNesting = 100;
 PFormulaNode ParseFormula(std::string_view AFormula, TFormulaDialect ADialect);
 // Without "=" except in the OpenDocument form, which carries its "of:=".
-std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect);
+// Relative references are written moved by ADeltaRow rows and ADeltaCol
+// columns, as MoveFormulaReferences moves them.
+std::string RenderFormula(const TFormulaNode& ANode, TFormulaDialect ADialect, std::int64_t ADeltaRow = 0,
+                          std::int64_t ADeltaCol = 0);
 std::string TranslateFormula(std::string_view AFormula, TFormulaDialect AFrom, TFormulaDialect ATo);
 // References at or past AIndex move by ADelta rows (AAlongRows) or columns; a
 // reference to a deleted row or column becomes #REF!.
@@ -69,5 +73,9 @@ void ShiftFormulaReferences(TFormulaNode& ANode, bool AAlongRows, std::uint32_t 
 // Relative references move by ADeltaRow rows and ADeltaCol columns, as a
 // formula copied to another cell does; "$"-marked parts stay.
 void MoveFormulaReferences(TFormulaNode& ANode, std::int64_t ADeltaRow, std::int64_t ADeltaCol);
+// Calls AVisit for every cell and range node of the tree.
+void ForEachFormulaReference(const TFormulaNode& ANode, const std::function<void(const TFormulaNode&)>& AVisit);
+// A formula's result that is that error.
+TsValue ErrorResult(TsErrorValue AError);
 // The formula's value on ASheet (references to other sheets look in its workbook).
 TsValue CalcFormula(const TFormulaNode& ANode, const TsWorksheet& ASheet);

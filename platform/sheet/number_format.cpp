@@ -45,6 +45,25 @@ std::string fileDateFormat(std::string_view APicture, int ADepth = 0) {
     const char lower = char(std::tolower(static_cast<unsigned char>(c)));
     std::size_t run = 1;
     while (i + run < APicture.size() && std::tolower(static_cast<unsigned char>(APicture[i + run])) == lower) ++run;
+    // What the files' own syntax has beside the picture's stays as it is:
+    // brackets ("[h]", "[$-419]"), escaped characters and fractions of a second.
+    if (c == '[') {
+      const std::size_t close = APicture.find(']', i);
+      const std::size_t end = close == std::string_view::npos ? APicture.size() : close + 1;
+      code(std::string(APicture.substr(i, end - i)));
+      i = end;
+      continue;
+    }
+    if (c == '\\' && i + 1 < APicture.size()) {
+      code(std::string(APicture.substr(i, 2)));
+      i += 2;
+      continue;
+    }
+    if (c == '0') {
+      code(std::string(run, '0'));
+      i += run;
+      continue;
+    }
     if (c == '"' || c == '\'') {
       const std::size_t close = APicture.find(c, i + 1);
       const std::size_t end = close == std::string_view::npos ? APicture.size() : close;
@@ -91,6 +110,12 @@ std::string fileDateFormat(std::string_view APicture, int ADepth = 0) {
   flush();
   return out;
 }
+
+}  // namespace
+
+std::string FileDateFormat(std::string_view APicture) { return fileDateFormat(APicture); }
+
+namespace {
 
 // Splits a format string into its ";"-separated sections, quotes respected.
 std::vector<std::string> sections(std::string_view AFormat) {

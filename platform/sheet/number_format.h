@@ -20,6 +20,10 @@ std::string BuildNumberFormatString(TsNumberFormat AFormat, int ADecimals = 2,
                                     int ANegCurrFormat = -1);
 // The same format string with ADecimals decimals in every numeric section.
 std::string ChangeDecimals(const std::string& AFormatString, int ADecimals);
+// A date and time picture as scripts write them (the syntax of FormatDateTime:
+// "nn" minutes, "ampm", "/" and ":" the regional separators) in the files'
+// codes, which other programs read; codes of the files' own stay as they are.
+std::string FileDateFormat(std::string_view APicture);
 // True when the format shows dates or times.
 bool IsDateTimeFormat(TsNumberFormat AFormat, std::string_view AFormatString);
 // The number's text through the format (nfGeneral or an empty string: the

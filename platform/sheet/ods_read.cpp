@@ -4,10 +4,12 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/ods_names.h"
+#include "platform/sheet/read_budget.h"
 #include "platform/sheet/sheet_xml.h"
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
@@ -15,9 +17,10 @@
 namespace {
 
 constexpr std::uint32_t kRows = 1048576, kCols = 16384;
-// Repeated cells with content are copied out; a file whose repeats ask for
-// more copies than this (beyond the cells it describes) is taken for a hostile
-// one, as soon as a row declares them and before any is made.
+// Repeated cells with content are made one by one, sharing their text and
+// their parsed formula; a file whose repeats ask for more cells than this
+// (beyond the cells it describes) is taken for a hostile one. What the whole
+// file declares is judged before any cell is made.
 constexpr std::uint64_t kMaxRepeatedCells = 2000000;
 
 std::uint32_t countAttr(const TXmlNode* ANode, std::string_view AName) {
@@ -41,7 +44,7 @@ struct TCellStyle {
 class TOdsReader {
  public:
   TOdsReader(TsWorkbook& ABook, std::string_view AData, const std::string& ASource)
-      : book_(ABook), zip_(AData, ASource), source_(ASource) {}
+      : book_(ABook), zip_(AData, ASource), source_(ASource), budget_(ASource) {}
 
   void Read() {
     if (!zip_.Has("mimetype") || !zip_.Read("mimetype").starts_with("application/vnd.oasis.opendocument.spreadsheet"))
@@ -67,6 +70,9 @@ class TOdsReader {
     const TXmlNode* body = XmlChild(root, "body");
     const TXmlNode* spreadsheet = body ? XmlChild(body, "spreadsheet") : nullptr;
     if (!spreadsheet) fail("в файле нет таблиц");
+    for (const TXmlNode* t = XmlFirst(spreadsheet); t; t = XmlNext(t))
+      if (XmlName(t) == "table") declaredCells(t);
+    if (copies_ - std::min(copies_, described_) > kMaxRepeatedCells) fail("слишком много повторённых ячеек");
     for (const TXmlNode* t = XmlFirst(spreadsheet); t; t = XmlNext(t)) {
       if (XmlName(t) != "table") continue;
       std::string name = XmlAttr(t, "name", "Sheet");
@@ -290,6 +296,30 @@ class TOdsReader {
         ASheet.WriteColWidth(ACol, float(width->second / book_.CharWidthPt()));
   }
 
+  // The cells the table declares, counted and charged to the file's budget
+  // (a text once, a formula per copy, since each copy holds its own) before
+  // any cell is made.
+  void declaredCells(const TXmlNode* ANode) {
+    for (const TXmlNode* n = XmlFirst(ANode); n; n = XmlNext(n)) {
+      const std::string_view name = XmlName(n);
+      if (name == "table-rows" || name == "table-header-rows" || name == "table-row-group") declaredCells(n);
+      if (name != "table-row") continue;
+      const std::uint64_t rows = countAttr(n, "number-rows-repeated");
+      std::uint64_t columns = 0;
+      for (const TXmlNode* c = XmlFirst(n); c && columns < kCols; c = XmlNext(c)) {
+        const std::uint64_t count = std::min<std::uint64_t>(countAttr(c, "number-columns-repeated"), kCols - columns);
+        columns += count;
+        if (!cellHasContent(c)) continue;
+        ++described_;
+        copies_ += rows * count;
+        // Each copy keeps its own formula, link and comment; the text is shared.
+        const std::uint64_t text = XmlText(c).size();
+        budget_.Charge(rows * count, XmlAttr(c, "formula").size() + (hasLinkOrComment(c) ? text : 0));
+        budget_.ChargeBytes(text);
+      }
+    }
+  }
+
   void readRows(TsWorksheet& ASheet, const TXmlNode* ANode, std::uint32_t& ARow) {
     if (XmlName(ANode) != "table-row") {
       for (const TXmlNode* r = XmlFirst(ANode); r; r = XmlNext(r)) readRows(ASheet, r, ARow);
@@ -298,13 +328,7 @@ class TOdsReader {
     const std::uint32_t count = countAttr(ANode, "number-rows-repeated");
     const auto height = rowHeights_.find(XmlAttr(ANode, "style-name"));
     const bool hasContent = rowHasContent(ANode);
-    if (hasContent) {
-      const std::uint64_t rows = std::min<std::uint64_t>(count, kRows - std::min(ARow, kRows));
-      std::uint64_t described = 0;
-      const std::uint64_t made = rows * contentCellsOf(ANode, described);
-      copies_ += made - std::min(made, described);
-      if (copies_ > kMaxRepeatedCells) fail("слишком много повторённых ячеек");
-    }
+    const std::uint32_t firstRow = ARow;
     for (std::uint32_t i = 0; i < count && ARow < kRows; ++i, ++ARow) {
       if (!hasContent && i > 0 && count > 1000) {
         // A long run of empty rows only moves the row counter.
@@ -313,7 +337,7 @@ class TOdsReader {
       }
       if (height != rowHeights_.end() && height->second > 0 && (hasContent || count <= 1000))
         ASheet.WriteRowHeight(ARow, float(height->second / book_.LineHeightPt()));
-      if (hasContent) readCells(ASheet, ANode, ARow);
+      if (hasContent) readCells(ASheet, ANode, ARow, ARow - firstRow);
     }
   }
 
@@ -321,16 +345,10 @@ class TOdsReader {
     return XmlName(C) == "table-cell" &&
            (XmlFirst(C) || XmlHasAttr(C, "value-type") || XmlHasAttr(C, "formula") || XmlHasAttr(C, "style-name"));
   }
-  // The cells with content one copy of the row makes; ADescribed counts the
-  // cell elements they come from.
-  static std::uint64_t contentCellsOf(const TXmlNode* ARow, std::uint64_t& ADescribed) {
-    std::uint64_t cells = 0;
-    for (const TXmlNode* c = XmlFirst(ARow); c; c = XmlNext(c))
-      if (cellHasContent(c)) {
-        cells += std::min(countAttr(c, "number-columns-repeated"), kCols);
-        ++ADescribed;
-      }
-    return std::min<std::uint64_t>(cells, kCols);
+  static bool hasLinkOrComment(const TXmlNode* C) {
+    for (const TXmlNode* part = XmlFirst(C); part; part = XmlNext(part))
+      if (XmlName(part) == "annotation" || (XmlName(part) == "p" && XmlChild(part, "a"))) return true;
+    return false;
   }
 
   static bool rowHasContent(const TXmlNode* ARow) {
@@ -341,7 +359,7 @@ class TOdsReader {
     return false;
   }
 
-  void readCells(TsWorksheet& ASheet, const TXmlNode* ARowNode, std::uint32_t ARow) {
+  void readCells(TsWorksheet& ASheet, const TXmlNode* ARowNode, std::uint32_t ARow, std::uint32_t ARowCopy) {
     std::uint32_t col = 0;
     for (const TXmlNode* c = XmlFirst(ARowNode); c && col < kCols; c = XmlNext(c)) {
       const std::string_view name = XmlName(c);
@@ -352,26 +370,56 @@ class TOdsReader {
         col = std::min<std::uint64_t>(std::uint64_t(col) + count, kCols);
         continue;
       }
-      for (std::uint32_t i = 0; i < count && col < kCols; ++i, ++col) readCell(ASheet, c, ARow, col);
+      const TCellContent& what = contentOf(c);
+      for (std::uint32_t i = 0; i < count && col < kCols; ++i, ++col)
+        readCell(ASheet, c, what, ARow, col, ARowCopy, i);
     }
   }
 
-  void readCell(TsWorksheet& ASheet, const TXmlNode* C, std::uint32_t ARow, std::uint32_t ACol) {
-    const std::string type = XmlAttr(C, "value-type");
-    std::string text, link, linkTitle, comment;
+  // What a cell element holds, read once for all its copies: the copies share
+  // its text and its parsed formula.
+  struct TCellContent {
+    std::string Type;
+    TsCellText Text;
+    std::string Link, LinkTitle, Comment;
+    std::shared_ptr<const TFormulaNode> Formula;  // null when there is none or it does not parse
+  };
+  const TCellContent& contentOf(const TXmlNode* C) {
+    const auto known = contents_.find(C);
+    if (known != contents_.end()) return known->second;
+    TCellContent& content = contents_[C];
+    content.Type = XmlAttr(C, "value-type");
+    std::string text;
     for (const TXmlNode* part = XmlFirst(C); part; part = XmlNext(part)) {
       if (XmlName(part) == "p") {
         if (!text.empty()) text += '\n';
         text += XmlText(part);
-        if (const TXmlNode* a = XmlChild(part, "a"); a && link.empty()) {
-          link = XmlAttr(a, "href");
-          linkTitle = XmlAttr(a, "title");
+        if (const TXmlNode* a = XmlChild(part, "a"); a && content.Link.empty()) {
+          content.Link = XmlAttr(a, "href");
+          content.LinkTitle = XmlAttr(a, "title");
         }
       } else if (XmlName(part) == "annotation") {
         for (const TXmlNode* p = XmlFirst(part); p; p = XmlNext(p))
-          if (XmlName(p) == "p") comment += (comment.empty() ? "" : "\n") + XmlText(p);
+          if (XmlName(p) == "p") content.Comment += (content.Comment.empty() ? "" : "\n") + XmlText(p);
       }
     }
+    if (XmlHasAttr(C, "string-value") && (content.Type == "string" || !text.empty()))
+      text = XmlAttr(C, "string-value");
+    content.Text = TsCellText(std::move(text));
+    if (XmlHasAttr(C, "formula")) {
+      try {
+        content.Formula = ParseFormula(XmlAttr(C, "formula"), TFormulaDialect::OpenDocument);
+      } catch (const EFPSpreadsheet&) {
+      }
+    }
+    return content;
+  }
+
+  // One copy of a cell element; ARowCopy and AColCopy count the copies made
+  // before it, which its formula's relative references move by.
+  void readCell(TsWorksheet& ASheet, const TXmlNode* C, const TCellContent& AContent, std::uint32_t ARow,
+                std::uint32_t ACol, std::uint32_t ARowCopy, std::uint32_t AColCopy) {
+    const std::string& type = AContent.Type;
     double number;
     if (type == "float" || type == "percentage" || type == "currency") {
       if (ParsePlainNumber(XmlAttr(C, "value"), number)) ASheet.WriteNumber(ARow, ACol, number);
@@ -381,8 +429,8 @@ class TOdsReader {
       if (parseDuration(XmlAttr(C, "time-value"), number)) ASheet.WriteDateTime(ARow, ACol, number);
     } else if (type == "boolean") {
       ASheet.WriteBoolValue(ARow, ACol, XmlAttr(C, "boolean-value") == "true");
-    } else if (type == "string" || !text.empty()) {
-      ASheet.WriteUTF8Text(ARow, ACol, XmlHasAttr(C, "string-value") ? XmlAttr(C, "string-value") : text);
+    } else if (type == "string" || !AContent.Text.empty()) {
+      ASheet.WriteSharedText(ARow, ACol, AContent.Text);
     }
     TsCell* cell = ASheet.GetCell(ARow, ACol);
     // A date's own format would be lost to the cell style's below.
@@ -399,21 +447,17 @@ class TOdsReader {
         cell->FormatIndex = book_.AddCellFormat(f);
       }
     }
-    if (XmlHasAttr(C, "formula")) {
-      try {
-        const std::string plain =
-            TranslateFormula(XmlAttr(C, "formula"), TFormulaDialect::OpenDocument, TFormulaDialect::Plain);
-        const int format = cell->FormatIndex;
-        ASheet.WriteFormula(ARow, ACol, plain);
-        cell->FormatIndex = format;
-      } catch (const EFPSpreadsheet&) {
-        // Kept as the file's text, next to the value the file holds.
-        cell->KeptFormula = XmlAttr(C, "formula");
-        cell->KeptFormulaFormat = sfOpenDocument;
-      }
+    if (AContent.Formula) {
+      const int format = cell->FormatIndex;
+      ASheet.WriteMovedFormula(ARow, ACol, *AContent.Formula, ARowCopy, AColCopy);
+      cell->FormatIndex = format;
+    } else if (XmlHasAttr(C, "formula")) {
+      // Kept as the file's text, next to the value the file holds.
+      cell->KeptFormula = XmlAttr(C, "formula");
+      cell->KeptFormulaFormat = sfOpenDocument;
     }
-    if (!link.empty()) ASheet.WriteHyperlink(ARow, ACol, link, linkTitle);
-    if (!comment.empty()) ASheet.WriteComment(ARow, ACol, comment);
+    if (!AContent.Link.empty()) ASheet.WriteHyperlink(ARow, ACol, AContent.Link, AContent.LinkTitle);
+    if (!AContent.Comment.empty()) ASheet.WriteComment(ARow, ACol, AContent.Comment);
     const std::uint32_t cols = countAttr(C, "number-columns-spanned"), rows = countAttr(C, "number-rows-spanned");
     if (cols > 1 || rows > 1)
       ASheet.MergeCells(ARow, ACol, std::min(ARow + rows - 1, kRows - 1), std::min(ACol + cols - 1, kCols - 1));
@@ -427,7 +471,9 @@ class TOdsReader {
   std::map<std::string, double> columnWidths_, rowHeights_;
   std::map<std::string, int> cellStyles_;
   std::set<std::string> hiddenTables_;
-  std::uint64_t copies_ = 0;
+  TsReadBudget budget_;
+  std::uint64_t copies_ = 0, described_ = 0;
+  std::unordered_map<const TXmlNode*, TCellContent> contents_;
 };
 
 }  // namespace

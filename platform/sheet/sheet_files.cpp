@@ -122,20 +122,7 @@ void ReadSpreadsheetData(TsWorkbook& ABook, std::string_view AData, TsSpreadshee
     case sfCSV: ReadCsv(ABook, AData); break;
     case sfExcel2:
     case sfExcel5:
-    case sfExcel8: {
-      // libfreexl reads from a file only.
-      char name[] = "/tmp/velko-xls-XXXXXX";
-      const int fd = mkstemp(name);
-      if (fd < 0) throw EFPSpreadsheet("Не удалось создать временный файл: " + std::string(std::strerror(errno)));
-      const bool written = ::write(fd, AData.data(), AData.size()) == ssize_t(AData.size());
-      ::close(fd);
-      {
-        TScopeExit removeTemporary([&] { std::remove(name); });
-        if (!written) throw EFPSpreadsheet("Не удалось записать временный файл");
-        ReadXls(ABook, name);
-      }
-      break;
-    }
+    case sfExcel8: ReadXls(ABook, AData, ASource); break;
     default: notSupported(AFormat, "Чтение");
   }
   clearBook.Dismiss();

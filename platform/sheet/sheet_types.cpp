@@ -1,5 +1,6 @@
 #include "platform/sheet/sheet_types.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/classes/publish.h"
@@ -88,7 +89,21 @@ std::string GetColString(int AColIndex) {
 }
 
 std::string GetCellString(std::uint32_t ARow, std::uint32_t ACol, bool AAbsRow, bool AAbsCol) {
-  return (AAbsCol ? "$" : "") + GetColString(int(ACol)) + (AAbsRow ? "$" : "") + std::to_string(ARow + 1ull);
+  std::string out;
+  AppendCellString(out, ARow, ACol, AAbsRow, AAbsCol);
+  return out;
+}
+
+void AppendCellString(std::string& AOut, std::uint32_t ARow, std::uint32_t ACol, bool AAbsRow, bool AAbsCol) {
+  if (AAbsCol) AOut += '$';
+  char letters[8];
+  std::size_t count = 0;
+  for (long long n = ACol; n >= 0 && count < sizeof letters; n = n / 26 - 1) letters[count++] = char('A' + n % 26);
+  while (count) AOut += letters[--count];
+  if (AAbsRow) AOut += '$';
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, ARow + 1ull).ptr;
+  AOut.append(digits, end);
 }
 
 bool ParseCellString(std::string_view AText, std::uint32_t& ARow, std::uint32_t& ACol) {

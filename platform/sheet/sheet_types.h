@@ -144,6 +144,9 @@ TsColor HexToColor(std::string_view AHex);
 std::string GetColString(int AColIndex);
 // "A1" for row 0, column 0, with "$" marks when asked.
 std::string GetCellString(std::uint32_t ARow, std::uint32_t ACol, bool AAbsRow = false, bool AAbsCol = false);
+// The same, added to the end of AOut.
+void AppendCellString(std::string& AOut, std::uint32_t ARow, std::uint32_t ACol, bool AAbsRow = false,
+                      bool AAbsCol = false);
 // Reads "B3" or "$B$3" (letters case-insensitive); false when it is no reference.
 bool ParseCellString(std::string_view AText, std::uint32_t& ARow, std::uint32_t& ACol);
 // Reads "A1:C3" (or a single cell) into its corners in order.

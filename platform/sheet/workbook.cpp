@@ -8,10 +8,10 @@
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/utf8.h"
+#include "platform/sheet/calculation.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/sheet_files.h"
-#include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TsFont, TObject, [] { return static_cast<TObject*>(new TsFont); })
 VELKO_CLASS_DEFINE(TsWorksheet, TObject, [] { return static_cast<TObject*>(new TsWorksheet); })
@@ -69,6 +69,8 @@ TsWorksheet::~TsWorksheet() {
 
 TsWorkbook& TsWorksheet::book() const { return workbook_ ? *workbook_ : *ownStyles_; }
 
+void TsWorksheet::valuesChanged() const { book().calculation_->ValuesChanged(); }
+
 void TsWorksheet::SetName(const std::string& AName) {
   if (!TsWorkbook::ValidWorksheetName(AName)) throw EFPSpreadsheet("Недопустимое имя листа \"" + AName + "\"");
   if (workbook_) {
@@ -76,6 +78,7 @@ void TsWorksheet::SetName(const std::string& AName) {
     if (same && same != this) throw EFPSpreadsheet("Лист \"" + AName + "\" уже есть в книге");
   }
   name_ = AName;
+  valuesChanged();
 }
 
 TsCell* TsWorksheet::FindCell(std::uint32_t ARow, std::uint32_t ACol) {
@@ -121,6 +124,7 @@ std::uint32_t TsWorksheet::GetLastColIndex() const {
 
 void TsWorksheet::EraseCell(TsCell* ACell) {
   if (!ACell) return;
+  valuesChanged();
   const std::uint64_t key = CellKey(ACell->Row, ACell->Col);
   comments_.erase(key);
   hyperlinks_.erase(key);
@@ -134,9 +138,11 @@ void TsWorksheet::EraseCell(TsCell* ACell) {
 void TsWorksheet::DeleteCell(std::uint32_t ARow, std::uint32_t ACol) {
   EraseCell(FindCell(ARow, ACol));
   cells_.erase(CellKey(ARow, ACol));
+  valuesChanged();
 }
 
 void TsWorksheet::setValueKind(TsCell& ACell, TCellContentType AKind) {
+  valuesChanged();
   ACell.ContentType = AKind;
   ACell.FormulaValue.clear();
   ACell.KeptFormula.clear();
@@ -208,6 +214,12 @@ void TsWorksheet::WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const st
   cell.UTF8StringValue = AText;
 }
 
+void TsWorksheet::WriteSharedText(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText) {
+  TsCell& cell = writable(ARow, ACol);
+  setValueKind(cell, AText.empty() ? cctEmpty : cctUTF8String);
+  cell.UTF8StringValue = AText;
+}
+
 void TsWorksheet::WriteErrorValue(std::uint32_t ARow, std::uint32_t ACol, TsErrorValue AError) {
   TsCell& cell = writable(ARow, ACol);
   setValueKind(cell, cctError);
@@ -257,6 +269,14 @@ void TsWorksheet::WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std
   cell.FormulaValue = RenderFormula(*tree, TFormulaDialect::Plain);
 }
 
+void TsWorksheet::WriteMovedFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula,
+                                    std::int64_t ADeltaRow, std::int64_t ADeltaCol) {
+  std::string text = RenderFormula(AFormula, TFormulaDialect::Plain, ADeltaRow, ADeltaCol);
+  TsCell& cell = writable(ARow, ACol);
+  setValueKind(cell, cctFormula);
+  cell.FormulaValue = std::move(text);
+}
+
 std::string TsWorksheet::ReadFormulaAsString(const TsCell* ACell, bool ALocalized) const {
   if (!ACell || ACell->FormulaValue.empty()) return "";
   if (!ALocalized) return ACell->FormulaValue;
@@ -268,19 +288,7 @@ TsValue TsWorksheet::CellValue(const TsCell* ACell) const {
   if (!ACell) return v;
   switch (ACell->ContentType) {
     case cctEmpty: break;
-    case cctFormula: {
-      if (evaluating_ > 64) {
-        v.Kind = cctError;
-        v.Error = TsErrorValue::errIllegalRef;
-        return v;
-      }
-      ++evaluating_;
-      {
-        TScopeExit endEvaluating([&] { --evaluating_; });
-        v = CalcFormula(*ParseFormula(ACell->FormulaValue, TFormulaDialect::Plain), *this);
-      }
-      break;
-    }
+    case cctFormula: v = book().calculation_->Value(*this, *ACell); break;
     case cctNumber:
     case cctDateTime:
       v.Kind = cctNumber;
@@ -444,9 +452,13 @@ void TsWorksheet::WriteDecimals(std::uint32_t ARow, std::uint32_t ACol, std::uin
 
 void TsWorksheet::WriteNumberFormat(std::uint32_t ARow, std::uint32_t ACol, TsNumberFormat ANumberFormat,
                                     const std::string& AFormatString) {
+  // A date picture goes into the files' codes, so other programs show it as we do.
+  const bool date = !AFormatString.empty() && IsDateTimeFormat(nfCustom, AFormatString);
   changeFormat(ARow, ACol, [&](TsCellFormat& f) {
     f.NumberFormat = ANumberFormat;
-    f.NumberFormatStr = AFormatString.empty() ? BuildNumberFormatString(ANumberFormat) : AFormatString;
+    f.NumberFormatStr = AFormatString.empty() ? BuildNumberFormatString(ANumberFormat)
+                        : date                ? FileDateFormat(AFormatString)
+                                              : AFormatString;
     if (ANumberFormat == nfGeneral && AFormatString.empty()) {
       f.NumberFormatStr.clear();
       f.UsedFormattingFields.Exclude(uffNumberFormat);
@@ -557,6 +569,7 @@ void TsWorksheet::CopyCell(std::uint32_t AFromRow, std::uint32_t AFromCol, std::
   }
   const TsCell copy = *source;
   TsCell& target = writable(AToRow, AToCol);
+  valuesChanged();
   target = copy;
   target.Row = AToRow;
   target.Col = AToCol;
@@ -686,13 +699,14 @@ float TsWorksheet::CalcAutoRowHeight(std::uint32_t ARow) const {
     const TsCell& cell = it->second;
     float height = ReadCellFont(&cell)->Size / defaultSize;
     if (ReadCellFormat(&cell).UsedFormattingFields.Contains(uffWordWrap))
-      height *= float(1 + std::count(cell.UTF8StringValue.begin(), cell.UTF8StringValue.end(), '\n'));
+      height *= float(1 + std::count(cell.UTF8StringValue.Text().begin(), cell.UTF8StringValue.Text().end(), '\n'));
     lines = std::max(lines, height);
   }
   return lines;
 }
 
 void TsWorksheet::shift(bool AlongRows, std::uint32_t Index, int Delta) {
+  valuesChanged();
   auto moved = [&](std::uint32_t v, std::uint32_t& out) {
     if (v < Index) return out = v, true;
     if (Delta < 0 && v == Index) return false;
@@ -759,7 +773,7 @@ void TsWorksheet::SelectCell(std::uint32_t ARow, std::uint32_t ACol) {
 
 // ---- TsWorkbook ----
 
-TsWorkbook::TsWorkbook() {
+TsWorkbook::TsWorkbook() : calculation_(std::make_unique<TsCalculation>()) {
   InitFonts();
   formats_.emplace_back();
 }
@@ -769,6 +783,7 @@ TsWorkbook::~TsWorkbook() {
 }
 
 void TsWorkbook::detachSheet(TsWorksheet* ASheet) {
+  calculation_->ValuesChanged();
   for (auto it = sheets_.begin(); it != sheets_.end(); ++it)
     if (it->get() == ASheet) {
       (void)it->release();
@@ -809,6 +824,7 @@ TsWorksheet* TsWorkbook::AddWorksheet(const std::string& AName, bool AReplaceDup
     for (int n = 1; GetWorksheetByName(name); ++n) name = AName + "_" + std::to_string(n);
   }
   if (!ValidWorksheetName(name)) throw EFPSpreadsheet("Недопустимое имя листа \"" + AName + "\"");
+  calculation_->ValuesChanged();
   auto sheet = std::make_unique<TsWorksheet>();
   sheet->workbook_ = this;
   sheet->ownStyles_.reset();
@@ -839,6 +855,7 @@ int TsWorkbook::GetWorksheetIndex(const TsWorksheet* AWorksheet) const {
   return -1;
 }
 void TsWorkbook::RemoveAllWorksheets() {
+  calculation_->ValuesChanged();
   active_ = nullptr;
   for (auto& sheet : sheets_) sheet->workbook_ = nullptr;
   sheets_.clear();

@@ -23,6 +23,8 @@
 class TStream;
 class TsWorkbook;
 class TsPalette;
+class TsCalculation;
+struct TFormulaNode;
 
 // One font of a workbook's font list.
 class TsFont : public TObject {
@@ -85,13 +87,32 @@ enum class TsErrorValue : std::uint8_t {
 std::string ErrorValueText(TsErrorValue AError);
 TsErrorValue ErrorValueFromText(std::string_view AText);
 
+// A cell's text: cells a file repeats share one copy of it.
+class TsCellText {
+ public:
+  TsCellText() = default;
+  TsCellText(std::string AText)
+      : text_(AText.empty() ? nullptr : std::make_shared<const std::string>(std::move(AText))) {}
+  const std::string& Text() const { return text_ ? *text_ : none(); }
+  operator const std::string&() const { return Text(); }
+  bool empty() const { return !text_; }
+  void clear() { text_.reset(); }
+
+ private:
+  static const std::string& none() {
+    static const std::string none;
+    return none;
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 struct TsCell {
   std::uint32_t Row = 0, Col = 0;
   TCellContentType ContentType = cctEmpty;
   double NumberValue = 0;  // numbers, and dates as TDateTime
   bool BoolValue = false;
   TsErrorValue ErrorValue = TsErrorValue::errOK;
-  std::string UTF8StringValue;
+  TsCellText UTF8StringValue;
   // The formula in its plain form, without "=" (empty: none).
   std::string FormulaValue;
   // A formula the calculator cannot parse, exactly as a file of the format
@@ -178,6 +199,8 @@ class TsWorksheet : public TObject {
   void WriteDateTime(std::uint32_t ARow, std::uint32_t ACol, double AValue);
   void WriteDateTime(std::uint32_t ARow, std::uint32_t ACol, double AValue, const std::string& AFormatStr);
   void WriteUTF8Text(std::uint32_t ARow, std::uint32_t ACol, const std::string& AText);
+  // The cell shares AText with the other cells that hold it.
+  void WriteSharedText(std::uint32_t ARow, std::uint32_t ACol, const TsCellText& AText);
   void WriteErrorValue(std::uint32_t ARow, std::uint32_t ACol, TsErrorValue AError);
   // Reads the text as a number, percentage, date, Boolean or formula ("=")
   // when it is one, else writes it as text.
@@ -185,6 +208,10 @@ class TsWorksheet : public TObject {
   // The formula is checked (EFPSpreadsheet when it does not parse) and kept in
   // its plain form; ALocalized reads it with the regional separators.
   void WriteFormula(std::uint32_t ARow, std::uint32_t ACol, const std::string& AFormula, bool ALocalized = false);
+  // A formula parsed already, with its relative references moved by ADeltaRow
+  // rows and ADeltaCol columns: a formula a file gives once for many cells.
+  void WriteMovedFormula(std::uint32_t ARow, std::uint32_t ACol, const TFormulaNode& AFormula, std::int64_t ADeltaRow,
+                         std::int64_t ADeltaCol);
   std::string ReadFormulaAsString(const TsCell* ACell, bool ALocalized = false) const;
 
   std::string ReadAsUTF8Text(std::uint32_t ARow, std::uint32_t ACol) const;
@@ -192,7 +219,9 @@ class TsWorksheet : public TObject {
   // NaN when the cell's value is no number.
   double ReadAsNumber(std::uint32_t ARow, std::uint32_t ACol) const;
   bool ReadAsDateTime(std::uint32_t ARow, std::uint32_t ACol, double& AResult) const;
-  // What the cell gives: its value or its formula's result.
+  // What the cell gives: its value or its formula's result. Results are kept
+  // until a value of the workbook changes through the writers of this class
+  // (a value changed by hand in a TsCell is not seen).
   TsValue CellValue(const TsCell* ACell) const;
   TsValue CellValue(std::uint32_t ARow, std::uint32_t ACol) const;
 
@@ -290,6 +319,8 @@ class TsWorksheet : public TObject {
  private:
   friend class TsWorkbook;
   TsWorkbook& book() const;
+  // Results calculated so far no longer hold.
+  void valuesChanged() const;
   TsCell& writable(std::uint32_t ARow, std::uint32_t ACol) { return *GetCell(ARow, ACol); }
   void setValueKind(TsCell& ACell, TCellContentType AKind);
   // Changes one cell's format through F, sharing the workbook's format list.
@@ -310,7 +341,6 @@ class TsWorksheet : public TObject {
   std::map<std::uint32_t, float> rowHeights_;
   std::map<std::uint32_t, float> colWidths_;
   std::uint32_t activeRow_ = 0, activeCol_ = 0;
-  mutable int evaluating_ = 0;  // formula nesting, to stop circular references
 };
 
 // The key cells are kept under: row-major order.
@@ -380,4 +410,5 @@ class TsWorkbook : public TObject {
   std::vector<std::unique_ptr<TsFont>> fonts_;
   std::vector<TsCellFormat> formats_;
   TsWorksheet* active_ = nullptr;
+  std::unique_ptr<TsCalculation> calculation_;
 };

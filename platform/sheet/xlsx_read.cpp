@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/date_time.h"
 #include "platform/sheet/formula.h"
 #include "platform/sheet/number_format.h"
 #include "platform/sheet/palette.h"
+#include "platform/sheet/read_budget.h"
 #include "platform/sheet/sheet_xml.h"
 #include "platform/sheet/sheet_zip.h"
 #include "platform/sheet/workbook.h"
@@ -65,7 +67,7 @@ struct TRelation {
 class TXlsxReader {
  public:
   TXlsxReader(TsWorkbook& ABook, std::string_view AData, const std::string& ASource)
-      : book_(ABook), zip_(AData, ASource), source_(ASource) {}
+      : book_(ABook), zip_(AData, ASource), source_(ASource), budget_(ASource) {}
 
   void Read() {
     if (!zip_.Has("[Content_Types].xml")) fail("это не файл xlsx (нет [Content_Types].xml)");
@@ -292,7 +294,8 @@ class TXlsxReader {
         else if (XmlName(part) == "r")
           if (const TXmlNode* t = XmlChild(part, "t")) text += XmlText(t);
       }
-      strings_.push_back(std::move(text));
+      budget_.ChargeBytes(text.size());
+      strings_.emplace_back(std::move(text));
     }
   }
 
@@ -408,12 +411,14 @@ class TXlsxReader {
     const int formatIndex = style >= 0 && std::size_t(style) < formatIndex_.size() ? formatIndex_[std::size_t(style)]
                                                                                    : 0;
     const TsCellFormat& format = book_.GetCellFormat(formatIndex);
+    const TXmlNode* f = XmlChild(C, "f");
+    budget_.Charge(1, (type == "s" ? 0 : value.size()) + (f ? formulaBytes(f) : 0));
     double number;
     if (type == "s") {
       double at;
       if (!ParsePlainNumber(value, at) || at < 0 || at >= double(strings_.size()))
         fail("ссылка на несуществующую строку в ячейке " + GetCellString(ARow, ACol));
-      ASheet.WriteUTF8Text(ARow, ACol, strings_[std::size_t(at)]);
+      ASheet.WriteSharedText(ARow, ACol, strings_[std::size_t(at)]);
     } else if (type == "inlineStr") {
       if (const TXmlNode* is = XmlChild(C, "is")) ASheet.WriteUTF8Text(ARow, ACol, XmlText(is));
     } else if (type == "str") {
@@ -431,40 +436,64 @@ class TXlsxReader {
     }
     TsCell* cell = ASheet.GetCell(ARow, ACol);
     cell->FormatIndex = formatIndex;
-    if (const TXmlNode* f = XmlChild(C, "f")) readFormula(ASheet, *cell, f);
+    if (f) readFormula(ASheet, *cell, f);
+  }
+
+  // The bytes of the formula a cell holds: its own, or its shared formula's
+  // unless that was charged for its whole range at its master.
+  std::uint64_t formulaBytes(const TXmlNode* F) {
+    const std::string text = XmlText(F);
+    if (XmlAttr(F, "t") != "shared") return text.size();
+    if (text.empty()) {
+      const auto master = sharedFormulas_.find(XmlAttr(F, "si"));
+      return master == sharedFormulas_.end() || master->second.Charged ? 0 : master->second.Text.size();
+    }
+    // A master declares the cells that share it: they are judged before any is made.
+    std::uint32_t r1, c1, r2, c2;
+    if (!ParseCellRangeString(XmlAttr(F, "ref"), r1, c1, r2, c2)) return text.size();
+    budget_.Charge(std::uint64_t(r2 - r1 + 1) * (c2 - c1 + 1) - 1, text.size());
+    chargedShared_.insert(XmlAttr(F, "si"));
+    return text.size();
   }
 
   // A formula the calculator cannot parse is kept as the file's text next to
   // the value the file holds; so is a shared formula's master, whose cells
-  // then keep only their values, since their references cannot be moved.
+  // then keep only their values, since their references cannot be moved. A
+  // shared formula is parsed once, at its master; each cell that uses it
+  // takes it with its references moved.
   void readFormula(TsWorksheet& ASheet, TsCell& ACell, const TXmlNode* F) {
-    std::string text = XmlText(F);
+    const std::string text = XmlText(F);
+    const TSharedFormula* shared = nullptr;
     if (XmlAttr(F, "t") == "shared") {
       const std::string id = XmlAttr(F, "si");
       if (!text.empty()) {
-        sharedFormulas_[id] = {ACell.Row, ACell.Col, text};
+        TSharedFormula& master = sharedFormulas_[id];
+        master = {ACell.Row, ACell.Col, text, nullptr, chargedShared_.count(id) != 0};
+        try {
+          master.Tree = ParseFormula(text, TFormulaDialect::Plain);
+        } catch (const EFPSpreadsheet&) {
+        }
+        shared = &master;
       } else {
         const auto master = sharedFormulas_.find(id);
-        if (master == sharedFormulas_.end()) return;
-        try {
-          PFormulaNode tree = ParseFormula(master->second.Text, TFormulaDialect::Plain);
-          MoveFormulaReferences(*tree, std::int64_t(ACell.Row) - master->second.Row,
-                                std::int64_t(ACell.Col) - master->second.Col);
-          text = RenderFormula(*tree, TFormulaDialect::Plain);
-        } catch (const EFPSpreadsheet&) {
-          return;
-        }
+        if (master == sharedFormulas_.end() || !master->second.Tree) return;
+        shared = &master->second;
       }
     }
-    if (text.empty()) return;
-    try {
-      const int format = ACell.FormatIndex;
-      ASheet.WriteFormula(ACell.Row, ACell.Col, text);
-      ACell.FormatIndex = format;
-    } catch (const EFPSpreadsheet&) {
-      ACell.KeptFormula = text;
-      ACell.KeptFormulaFormat = sfOOXML;
+    if (text.empty() && !shared) return;
+    const int format = ACell.FormatIndex;
+    if (shared && shared->Tree) {
+      ASheet.WriteMovedFormula(ACell.Row, ACell.Col, *shared->Tree, std::int64_t(ACell.Row) - shared->Row,
+                               std::int64_t(ACell.Col) - shared->Col);
+    } else {
+      try {
+        ASheet.WriteFormula(ACell.Row, ACell.Col, text);
+      } catch (const EFPSpreadsheet&) {
+        ACell.KeptFormula = text;
+        ACell.KeptFormulaFormat = sfOOXML;
+      }
     }
+    ACell.FormatIndex = format;
   }
 
   void readComments(TsWorksheet& ASheet, const std::string& APart) {
@@ -488,14 +517,18 @@ class TXlsxReader {
   struct TSharedFormula {
     std::uint32_t Row, Col;
     std::string Text;
+    std::shared_ptr<const TFormulaNode> Tree;  // null when the formula does not parse
+    bool Charged = false;                      // its cells' formulas were charged at the master
   };
   TsWorkbook& book_;
   TSheetZipReader zip_;
   std::string source_;
-  std::vector<std::string> strings_;
+  TsReadBudget budget_;
+  std::vector<TsCellText> strings_;
   std::vector<TsColor> theme_;
   std::vector<int> formatIndex_;
   std::map<std::string, TSharedFormula> sharedFormulas_;
+  std::set<std::string> chargedShared_;
 };
 
 }  // namespace

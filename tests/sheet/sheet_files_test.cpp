@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
+#include <functional>
 #include <cmath>
 
 #include "platform/rtl/date_time.h"
@@ -13,6 +19,7 @@
 #include "platform/sheet/xlsx_names.h"
 #include "tests/sheet/peer_programs.h"
 #include "tests/support/run_command.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -364,8 +371,217 @@ TEST(SheetFiles, DeepFormulasAreRefusedAndLongChainsWork) {
   for (std::uint32_t row = 0; row < 60; ++row)
     sheet.WriteFormula(row, 1, open + "1+B" + std::to_string(row + 2) + close);
   sheet.WriteNumber(60, 1, 1);
-  EXPECT_TRUE(std::isnan(sheet.ReadAsNumber(0, 1)));
+  EXPECT_EQ(sheet.ReadAsNumber(0, 1), 61);
   EXPECT_EQ(sheet.ReadAsNumber(55, 1), 6);
+}
+
+// A workbook LibreOffice saved as .xls (data/libreoffice.xls): formula
+// results of every kind on two sheets that read each other (a SUM, texts, one
+// of 300 Cyrillic letters, Booleans, errors, a date) beside plain values.
+TEST(SheetFiles, XlsFormulaResultsAndBooleansAreRead) {
+  TsWorkbook book;
+  book.ReadFromFile(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  ASSERT_EQ(book.GetWorksheetCount(), 2u);
+  std::string letters;
+  for (int i = 0; i < 300; ++i) letters += "ж";
+  const struct {
+    const char* Sheet;
+    const char* Cell;
+    std::string Text;
+  } cases[] = {
+      {"Данные", "A1", "Текст"},      {"Данные", "B2", "-2"},         {"Данные", "B4", "2.5"},
+      {"Данные", "C1", "TRUE"},       {"Данные", "C2", "FALSE"},      {"Данные", "C3", "TRUE"},
+      {"Данные", "C4", "#DIV/0!"},    {"Данные", "D1", "Итого: 2.5"}, {"Данные", "D2", "#N/A"},
+      {"Данные", "D3", "50"},         {"Данные", "D4", ""},           {"Данные", "E1", letters},
+      {"Данные", "E2", "-2000000.5"}, {"Итоги", "A1", "25"},          {"Итоги", "A2", "Итого: 2.5"},
+      {"Итоги", "A3", "TRUE"},        {"Итоги", "A5", "#DIV/0!"},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t row, col;
+    ASSERT_TRUE(ParseCellString(c.Cell, row, col));
+    EXPECT_EQ(book.GetWorksheetByName(c.Sheet)->ReadAsUTF8Text(row, col), c.Text) << c.Sheet << "!" << c.Cell;
+  }
+  double date = 0;
+  EXPECT_TRUE(book.GetWorksheetByName("Итоги")->ReadAsDateTime(3, 0, date));
+  EXPECT_EQ(date, EncodeDate(2024, 3, 15));
+
+  // The same file with two formula records put as Excel writes constants: a
+  // Boolean cell C2 and an error cell E4.
+  TsWorkbook constants;
+  constants.ReadFromFile(std::string(VELKO_TEST_DATA) + "/boolean_cells.xls");
+  const TsWorksheet& data = *constants.GetWorksheetByName("Данные");
+  EXPECT_EQ(data.CellValue(1, 2).Kind, cctBool);
+  EXPECT_EQ(data.ReadAsUTF8Text(1, 2), "FALSE");
+  EXPECT_EQ(data.ReadAsUTF8Text(3, 4), "#NUM!");
+  EXPECT_EQ(data.ReadAsUTF8Text(3, 1), "2.5");
+}
+
+// The .xls reader works on a copy in the temporary folder the environment
+// names; its messages name the user's file, and no copy is left behind.
+TEST(SheetFiles, XlsCopiesGoToTmpdirAndErrorsNameTheUsersFile) {
+  TTempFolder folder;
+  const std::string temporary = folder.File("tmp");
+  std::filesystem::create_directory(temporary);
+  const TScopedEnvironment tmpdir("TMPDIR", temporary);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, temporary.c_str(), IN_CREATE), 0);
+  std::string broken = ReadFileBytes(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  broken.resize(1024);
+  folder.Write("отчёт.xls", broken);
+  try {
+    TsWorkbook book;
+    book.ReadFromFile(folder.File("отчёт.xls"));
+    ADD_FAILURE() << "a cut file was read";
+  } catch (const EFPSpreadsheet& e) {
+    EXPECT_NE(e.Message.find(folder.File("отчёт.xls")), std::string::npos) << e.Message;
+    EXPECT_EQ(e.Message.find("velko-xls"), std::string::npos) << e.Message;
+  }
+  TsWorkbook book;
+  book.ReadFromFile(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  char events[4096];
+  const ssize_t got = read(watch, events, sizeof events);
+  close(watch);
+  ASSERT_GT(got, 0) << "no copy was made in TMPDIR";
+  const auto* created = reinterpret_cast<const inotify_event*>(events);
+  EXPECT_EQ(std::string(created->len ? created->name : "").rfind("velko-xls-", 0), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// An ods file of one table whose rows are ARows.
+std::string odsOf(const std::string& ARows) {
+  return zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                {"content.xml",
+                 "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                 "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                 "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+                 "<table:table table:name=\"S\">" +
+                     ARows + "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+}
+
+// An xlsx file of one sheet whose rows are ARows.
+std::string xlsxOf(const std::string& ARows) {
+  return zipOf({{"[Content_Types].xml", "<Types/>"},
+                {"xl/workbook.xml",
+                 "<workbook><sheets><sheet name=\"S\" r:id=\"rId1\" xmlns:r=\"urn:r\"/></sheets></workbook>"},
+                {"xl/_rels/workbook.xml.rels",
+                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"s.xml\"/></Relationships>"},
+                {"xl/s.xml", "<worksheet><sheetData>" + ARows + "</sheetData></worksheet>"}});
+}
+
+// What reading a file cost a child process: whether it was read, the time,
+// and the memory it took at its peak beyond what the process started with.
+struct TReadCost {
+  bool Read = false;
+  double Seconds = 0;
+  double PeakMb = 0;
+};
+// ACheck says whether the cells read are the ones the file holds.
+TReadCost readInChild(const std::string& AFile, const std::function<bool(const TsWorksheet&)>& ACheck) {
+  auto run = [&](bool ARead) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!ARead) _exit(0);
+      try {
+        TsWorkbook book;
+        book.ReadFromFile(AFile);
+        _exit(ACheck(*book.GetFirstWorksheet()) ? 0 : 4);
+      } catch (const EFPSpreadsheet& e) {
+        std::fprintf(stderr, "%s\n", e.Message.c_str());
+        _exit(3);
+      }
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    TReadCost cost;
+    cost.Read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    cost.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.PeakMb = double(usage.ru_maxrss) / 1024;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 4) << AFile << ": read, with other values";
+    return cost;
+  };
+  const TReadCost idle = run(false);
+  TReadCost cost = run(true);
+  cost.PeakMb -= idle.PeakMb;
+  return cost;
+}
+
+// Files that ask for much more work or memory than their size: each is
+// refused before the cells are made, or read sharing what its cells repeat,
+// within a fixed budget of time and memory measured here; beside them,
+// honest files of the same kinds are read in full.
+TEST(SheetFiles, AmplifyingFilesAreRefusedOrReadWithinABudget) {
+  TTempFolder folder;
+  const std::string text(8000, 'x');
+  std::string formula = "of:=[.B1]";
+  while (formula.size() < 5500) formula += "+[.B1]*2";
+  auto plainFormula = [](std::size_t ABytes) {
+    std::string f = "B1";
+    while (f.size() < ABytes) f += "+B1*2";
+    return f;
+  };
+  auto repeated = [](const std::string& ACell, int ARows) {
+    return "<table:table-row table:number-rows-repeated=\"" + std::to_string(ARows) + "\">" + ACell +
+           "</table:table-row>";
+  };
+  auto sharedFormulas = [&](int ACells, std::size_t ABytes) {
+    std::string rows = "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" si=\"0\" ref=\"A1:A" + std::to_string(ACells) +
+                       "\">" + plainFormula(ABytes) + "</f></c><c r=\"B1\"><v>1</v></c></row>";
+    for (int row = 2; row <= ACells; ++row)
+      rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) +
+              "\"><f t=\"shared\" si=\"0\"/></c></row>";
+    return xlsxOf(rows);
+  };
+  // Many small rows, each repeated: 2.25 million cells.
+  std::string smallRows;
+  for (int row = 0; row < 50000; ++row)
+    smallRows += repeated("<table:table-cell office:value-type=\"float\" office:value=\"1\"/>", 45);
+  const std::string textCell =
+      "<table:table-cell table:number-columns-repeated=\"100\" office:value-type=\"string\">"
+      "<text:p>" +
+      text + "</text:p></table:table-cell>";
+  const std::string formulaCell = "<table:table-cell table:number-columns-repeated=\"100\" table:formula=\"" +
+                                  formula +
+                                  "\" office:value-type=\"float\" office:value=\"0\"/>"
+                                  "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>";
+  auto formulaAt = [](std::uint32_t ARow, std::uint32_t ACol, const std::string& AStart) {
+    return [=](const TsWorksheet& ASheet) {
+      return ASheet.ReadFormulaAsString(ASheet.FindCell(ARow, ACol)).starts_with(AStart);
+    };
+  };
+  auto none = [](const TsWorksheet&) { return false; };
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    bool Read;
+    double MaxSeconds, MaxMb;
+    std::function<bool(const TsWorksheet&)> Check;
+  } cases[] = {
+      // A text of 8000 bytes in 100,000 cells: one copy, not 800 MB of them.
+      {"text.ods", odsOf(repeated(textCell, 1000)), true, 60, 200,
+       [&](const TsWorksheet& ASheet) { return ASheet.ReadAsUTF8Text(999, 99) == text; }},
+      // Refused from what the file declares, before a cell is made.
+      {"rows.ods", odsOf(smallRows), false, 60, 300, none},
+      // A formula of 5,500 bytes in 1,000 cells, parsed once, each copy's
+      // references moved; in a million cells, refused.
+      {"formula.ods", odsOf(repeated(formulaCell, 10)), true, 60, 300, formulaAt(9, 1, "C10+C10*2")},
+      {"formulas.ods", odsOf(repeated(formulaCell, 10000)), false, 60, 200, none},
+      // A shared formula of 5,000 bytes in 1,000 cells parsed once; one of
+      // 25,000 bytes in 50,000 cells, refused.
+      {"shared.xlsx", sharedFormulas(1000, 5000), true, 60, 300, formulaAt(999, 0, "B1000+B1000*2")},
+      {"shared_many.xlsx", sharedFormulas(50000, 25000), false, 60, 300, none},
+  };
+  for (const auto& c : cases) {
+    folder.Write(c.Name, c.Bytes);
+    const TReadCost cost = readInChild(folder.File(c.Name), c.Check);
+    EXPECT_EQ(cost.Read, c.Read) << c.Name;
+    EXPECT_LT(cost.Seconds, c.MaxSeconds) << c.Name;
+    EXPECT_LT(cost.PeakMb, c.MaxMb) << c.Name;
+    std::fprintf(stderr, "%s: %zu bytes, %s in %.2f s, %.0f MB at the peak\n", c.Name, c.Bytes.size(),
+                 cost.Read ? "read" : "refused", cost.Seconds, cost.PeakMb);
+  }
 }
 
 TEST(SheetFiles, TintsLightenAndDarkenColours) {
@@ -593,10 +809,7 @@ TEST(SheetPeers, LibreOfficeReadsOursAndWritesOdsAndXls) {
     EXPECT_EQ(b.Name(), "S") << format;
     EXPECT_EQ(b.ReadAsUTF8Text(0, 0), "Имя") << format;
     EXPECT_EQ(b.ReadAsNumber(0, 1), 2.5) << format;
-    // libfreexl passes over formula cells of xls files.
-    if (std::string(format) == "ods") {
-      EXPECT_EQ(b.ReadAsNumber(1, 1), 5);
-    }
+    EXPECT_EQ(b.ReadAsNumber(1, 1), 5) << format;
     double date;
     EXPECT_TRUE(b.ReadAsDateTime(2, 0, date)) << format;
     EXPECT_EQ(date, kDate) << format;

@@ -141,6 +141,45 @@ TEST(SheetFormulas, Calculation) {
   EXPECT_EQ(s.ReadAsUTF8Text(20, 0), "#REF!");
 }
 
+// Running totals of any length, written in either order and running either
+// way, across sheets too: every cell is right, a changed value reaches the
+// end, and circles of any length still give an error.
+TEST(SheetFormulas, ChainsOfAnyLengthAreCalculated) {
+  constexpr std::uint32_t kRows = 5000;
+  TsWorkbook book;
+  TsWorksheet& down = *book.AddWorksheet("Down");
+  TsWorksheet& up = *book.AddWorksheet("Up");
+  TsWorksheet& across = *book.AddWorksheet("Across");
+  down.WriteNumber(0, 0, 1);
+  for (std::uint32_t row = 1; row < kRows; ++row) down.WriteFormula(row, 0, "A" + std::to_string(row) + "+1");
+  // Written from the bottom, each cell adds to the one below it.
+  up.WriteNumber(kRows - 1, 0, 1);
+  for (std::uint32_t row = kRows - 1; row-- > 0;) up.WriteFormula(row, 0, "A" + std::to_string(row + 2) + "+1");
+  // Column B of Across counts on from Down's column A, row by row through both sheets.
+  for (std::uint32_t row = 0; row < kRows; ++row)
+    across.WriteFormula(row, 1, "Down!A" + std::to_string(row + 1) + "+" + (row ? "B" + std::to_string(row) : "0"));
+
+  EXPECT_EQ(down.ReadAsNumber(kRows - 1, 0), kRows);
+  EXPECT_EQ(up.ReadAsNumber(0, 0), kRows);
+  EXPECT_EQ(across.ReadAsNumber(kRows - 1, 1), double(kRows) * (kRows + 1) / 2);
+  for (std::uint32_t row = 0; row < kRows; ++row) {
+    ASSERT_EQ(down.ReadAsNumber(row, 0), row + 1) << row;
+    ASSERT_EQ(up.ReadAsNumber(row, 0), kRows - row) << row;
+  }
+  down.WriteNumber(0, 0, 101);
+  EXPECT_EQ(down.ReadAsNumber(kRows - 1, 0), kRows + 100);
+  EXPECT_EQ(across.ReadAsNumber(0, 1), 101);
+  down.DeleteRow(0);
+  EXPECT_EQ(down.ReadAsUTF8Text(kRows - 2, 0), "#REF!");
+
+  // A circle closed through the whole chain, and a cell that reads itself.
+  up.WriteFormula(kRows - 1, 0, "A1+1");
+  EXPECT_EQ(up.ReadAsUTF8Text(0, 0), "#REF!");
+  EXPECT_EQ(up.ReadAsUTF8Text(kRows / 2, 0), "#REF!");
+  up.WriteFormula(0, 3, "SUM(D1:D2)");
+  EXPECT_EQ(up.ReadAsUTF8Text(0, 3), "#REF!");
+}
+
 TEST(SheetFormats, NumberTexts) {
   TRussianSettings russian;
   TsWorksheet s;
@@ -182,6 +221,26 @@ TEST(SheetFormats, RegionalDatePicturesBecomeFileCodes) {
   TsWorksheet s;
   s.WriteDateTime(0, 0, EncodeDate(2024, 3, 15) + EncodeTime(9, 5, 7, 250));
   EXPECT_EQ(s.ReadAsUTF8Text(0, 0), "2024.3.15 г. AM 9:05:07.250");
+  // Pictures a script gives go into the same codes, whichever writer takes
+  // them; the files' own codes stay.
+  FormatSettings().TimeSeparator = ':';
+  const struct {
+    const char* Picture;
+    const char* Code;
+  } pictures[] = {
+      {"dd/mm/yyyy hh:nn", "dd.mm.yyyy hh:mm"},
+      {"h:nn:ss ampm", "h:mm:ss AM/PM"},
+      {"[h]:mm:ss", "[h]:mm:ss"},
+      {"yyyy-mm-dd", "yyyy-mm-dd"},
+      {"hh:mm:ss.000", "hh:mm:ss.000"},
+      {"d\\-mmm", "d\\-mmm"},
+  };
+  for (const auto& p : pictures) {
+    s.WriteDateTime(1, 0, 45000.5, p.Picture);
+    EXPECT_EQ(s.ReadCellFormat(s.FindCell(1, 0)).NumberFormatStr, p.Code) << p.Picture;
+    s.WriteNumberFormat(2, 0, nfCustom, p.Picture);
+    EXPECT_EQ(s.ReadCellFormat(s.FindCell(2, 0)).NumberFormatStr, p.Code) << p.Picture;
+  }
   FormatSettings() = saved;
 }
 

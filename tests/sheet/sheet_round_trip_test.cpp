@@ -45,6 +45,7 @@ constexpr TCellCase kCells[] = {
     {kData, 4, 0, "Объединено", ""},
     {kData, 6, 1, "10", ""},
     {kData, 7, 1, "2.5", ""},
+    {kData, 8, 1, "15-3-24 14:30", ""},
     {kTotals, 0, 0, "20", "Данные!B7*2"},
     {kTotals, 1, 0, "12.5", "SUM(Данные!B7:B8)"},
     {kTotals, 2, 0, "x!", "'Мои данные'!A1&\"!\""},
@@ -70,6 +71,8 @@ void fillOurs(TsWorkbook& ABook) {
   data.MergeCells(kMerged.Row1, kMerged.Col1, kMerged.Row2, kMerged.Col2);
   data.WriteNumber(6, 1, 10);
   data.WriteNumber(7, 1, 2.5);
+  // A picture with minutes as scripts write them.
+  data.WriteDateTime(8, 1, kDayAndTime, "d/m/yy hh:nn");
   for (const TCellCase& c : kCells)
     if (*c.Formula) totals.WriteFormula(c.Row, c.Col, c.Formula);
   mine.WriteUTF8Text(0, 0, "x");
@@ -94,6 +97,8 @@ d['A5'] = 'Объединено'
 d.merge_cells('A5:B6')
 d['B7'] = 10
 d['B8'] = 2.5
+d['B9'] = datetime.datetime(2024, 3, 15, 14, 30)
+d['B9'].number_format = 'd-m-yy hh:mm'
 t = wb.create_sheet('Итоги')
 t['A1'] = '=Данные!B7*2'
 t['A2'] = '=SUM(Данные!B7:B8)'
@@ -102,6 +107,23 @@ t['A4'] = '=YEAR(Данные!B3)'
 wb.create_sheet('Мои данные')['A1'] = 'x'
 wb.save(sys.argv[1])
 )";
+
+// Running totals of kTotalRows rows: on "Down" each row adds 1 to the row
+// above, on "Up" (written from the bottom) to the row below.
+constexpr std::uint32_t kTotalRows = 5000;
+void writeRunningTotals(const std::string& AFile) {
+  TsWorkbook book;
+  TsWorksheet& down = *book.AddWorksheet("Down");
+  TsWorksheet& up = *book.AddWorksheet("Up");
+  down.WriteNumber(0, 0, 1);
+  for (std::uint32_t row = 1; row < kTotalRows; ++row) down.WriteFormula(row, 0, "A" + std::to_string(row) + "+1");
+  up.WriteNumber(kTotalRows - 1, 0, 1);
+  for (std::uint32_t row = kTotalRows - 1; row-- > 0;) up.WriteFormula(row, 0, "A" + std::to_string(row + 2) + "+1");
+  book.WriteToFile(AFile);
+}
+
+// An .xls file LibreOffice made, with formula results of every kind.
+const std::string kLibreOfficeXls = std::string(VELKO_TEST_DATA) + "/libreoffice.xls";
 
 // What openpyxl reads of a workbook: the sheets, then per cell its value (a
 // formula with its "="), whether it is a date, and its number format.
@@ -132,6 +154,7 @@ class SheetRoundTrip : public ::testing::Test {
     fillOurs(book);
     book.WriteToFile(file("ours.xlsx"));
     book.WriteToFile(file("ours_ods.ods"));
+    writeRunningTotals(file("totals.xlsx"));
     FormatSettings() = saved;
     if (haveOpenpyxl()) {
       folder_->Write("write.py", kOpenpyxlWriter);
@@ -146,7 +169,9 @@ class SheetRoundTrip : public ::testing::Test {
     };
     // Every sheet as shown, in UTF-8.
     const std::string csv = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1";
-    RunCommand(convert("shown", csv, quotedPath(file("ours.xlsx")) + " " + quotedPath(file("ours_ods.ods"))) +
+    RunCommand(convert("shown", csv,
+                       quotedPath(file("ours.xlsx")) + " " + quotedPath(file("ours_ods.ods")) + " " +
+                           quotedPath(file("totals.xlsx")) + " " + quotedPath(kLibreOfficeXls)) +
                convert("lo_xlsx", "xlsx", quotedPath(file("ours_ods.ods"))) +
                convert("lo_ods", "ods", quotedPath(file("theirs.xlsx"))) + "wait");
   }
@@ -244,6 +269,7 @@ TEST_F(SheetRoundTrip, OpenpyxlReadsOurXlsx) {
             "A5 'Объединено' False General\n"
             "B7 10 False General\n"
             "B8 2.5 False General\n"
+            "B9 datetime.datetime(2024, 3, 15, 14, 30) True d-m-yy hh:mm\n"
             "Итоги []\n"
             "A1 '=Данные!B7*2' False General\n"
             "A2 '=SUM(Данные!B7:B8)' False General\n"
@@ -256,6 +282,62 @@ TEST_F(SheetRoundTrip, OpenpyxlReadsOurXlsx) {
 TEST_F(SheetRoundTrip, WeReadOpenpyxlsXlsx) {
   if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   expectOurCells(file("theirs.xlsx"));
+}
+
+TEST_F(SheetRoundTrip, RunningTotalsAgreeWithOpenpyxlAndLibreOffice) {
+  TsWorkbook book;
+  book.ReadFromFile(file("totals.xlsx"));
+  EXPECT_EQ(book.GetWorksheetByName("Down")->ReadAsNumber(kTotalRows - 1, 0), kTotalRows);
+  EXPECT_EQ(book.GetWorksheetByName("Up")->ReadAsNumber(0, 0), kTotalRows);
+  if (haveOpenpyxl()) {
+    folder_->Write("totals.py",
+                   "import sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1], data_only=True)\n"
+                   "print(wb['Down']['A5000'].value, wb['Up']['A1'].value)\n");
+    EXPECT_EQ(RunCommand("/usr/bin/python3 " + quotedPath(file("totals.py")) + " " + quotedPath(file("totals.xlsx"))),
+              "5000 5000\n");
+  }
+  if (haveLibreOffice()) {
+    const std::vector<std::string> down = SplitLines(ReadFileBytes(file("shown/totals-Down.csv")));
+    const std::vector<std::string> up = SplitLines(ReadFileBytes(file("shown/totals-Up.csv")));
+    ASSERT_EQ(down.size(), kTotalRows);
+    ASSERT_EQ(up.size(), kTotalRows);
+    for (std::uint32_t row = 0; row < kTotalRows; ++row) {
+      ASSERT_EQ(down[row], std::to_string(row + 1)) << row;
+      ASSERT_EQ(up[row], std::to_string(kTotalRows - row)) << row;
+    }
+  }
+}
+
+// Every cell of an .xls file LibreOffice made reads as LibreOffice shows it
+// (its Booleans as 1 and 0, since the file gives them no Boolean format).
+TEST_F(SheetRoundTrip, WeReadLibreOfficesXlsAsItShowsIt) {
+  if (!haveLibreOffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  TsWorkbook book;
+  book.ReadFromFile(kLibreOfficeXls);
+  ASSERT_EQ(book.GetWorksheetCount(), 2u);
+  for (std::uint32_t i = 0; i < book.GetWorksheetCount(); ++i) {
+    const TsWorksheet& sheet = *book.GetWorksheetByIndex(i);
+    SCOPED_TRACE(sheet.Name());
+    const std::vector<std::string> lines =
+        SplitLines(ReadFileBytes(file("shown/libreoffice-" + sheet.Name() + ".csv")));
+    std::vector<std::string> ours;
+    for (std::uint32_t row = 0; row <= sheet.GetLastRowIndex(); ++row) {
+      std::string line;
+      for (std::uint32_t col = 0; col <= sheet.GetLastColIndex(); ++col) {
+        const TsCell* cell = sheet.FindCell(row, col);
+        const TsValue value = sheet.CellValue(cell);
+        double date;
+        if (col) line += ',';
+        if (value.Kind == cctBool) line += value.Bool ? "1" : "0";
+        else if (cell && cell->ContentType == cctDateTime && sheet.ReadAsDateTime(row, col, date))
+          line += FormatDateTime("dd.mm.yyyy", date);
+        else line += sheet.ReadAsUTF8Text(row, col);
+      }
+      ours.push_back(line);
+    }
+    EXPECT_EQ(ours, lines);
+  }
 }
 
 TEST_F(SheetRoundTrip, WeReadLibreOfficesXlsxAndOds) {

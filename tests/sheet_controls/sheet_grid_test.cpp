@@ -151,6 +151,43 @@ TEST(SheetGrid, PaintsTurnedText) {
   EXPECT_GT(darkInUpperHalf(3), 20);
 }
 
+// A number wider than its column shows whole in a shorter form (or as
+// "###"), never with its leading digits cut off; text stands inside the
+// cell's padding, so the dots of "Ё" show.
+TEST(SheetGrid, NumbersAreNeverCutAndTextKeepsInsideTheCell) {
+  TGridForm f;
+  f.Sheet().WriteColWidth(0, 6);
+  f.Sheet().WriteNumber(0, 0, 1234567890123.0);
+  f.Sheet().WriteNumber(1, 0, 1234567890123.0, nfFixed, 2);
+  f.Sheet().WriteNumber(2, 0, 42);
+  f.Sheet().WriteUTF8Text(3, 1, "ЁЁЁ");
+  f.Sheet().WriteUTF8Text(4, 1, "ЕЕЕ");
+  f.Source->NotifyCellsChanged();
+  f.Grid->UpdateColWidths();
+  settle();
+  const QImage shot = dynamic_cast<QWidget*>(f.Grid->Handle())->grab().toImage();
+  auto dark = [&](const TRect& r, int AFromX, int AToX, int AFromY, int AToY) {
+    int count = 0;
+    for (int y = std::max(r.Top, AFromY); y < std::min(r.Bottom - 1, AToY); ++y)
+      for (int x = std::max(r.Left, AFromX); x < std::min(r.Right - 1, AToX); ++x)
+        count += shot.pixelColor(x, y).lightness() < 128;
+    return count;
+  };
+  for (int row : {1, 2}) {
+    const TRect r = f.Grid->CellRect(1, row);
+    SCOPED_TRACE(row);
+    EXPECT_GT(dark(r, r.Left, r.Right, r.Top, r.Bottom), 10) << "nothing shown";
+    // Cut digits would run into the padding on the left.
+    EXPECT_EQ(dark(r, r.Left, r.Left + 3, r.Top, r.Bottom), 0);
+  }
+  const TRect plain = f.Grid->CellRect(1, 3);
+  EXPECT_GT(dark(plain, plain.Left, plain.Right, plain.Top, plain.Bottom), 10);
+  const TRect dotted = f.Grid->CellRect(2, 4), undotted = f.Grid->CellRect(2, 5);
+  const int dots = dark(dotted, dotted.Left, dotted.Right, dotted.Top, dotted.Bottom) -
+                   dark(undotted, undotted.Left, undotted.Right, undotted.Top, undotted.Bottom);
+  EXPECT_GE(dots, 6) << "the dots of Ё are cut";
+}
+
 TEST(SheetControls, LinkedControlsFollowTheSource) {
   TGridForm f;
   auto* tabs = new TsWorkbookTabControl(f.Form.get());
