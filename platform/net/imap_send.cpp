@@ -43,11 +43,19 @@ std::string quoted(const std::string& Value) {
   return out + "\"";
 }
 
-// The literal size a reply line ends with ("... {123}"), or -1.
-long literalSize(const std::string& Line) {
+// The literal size a reply line ends with ("... {123}"), or -1; a size too
+// large to count is the largest there is.
+std::int64_t literalSize(const std::string& Line) {
   if (Line.empty() || Line.back() != '}') return -1;
   const auto open = Line.rfind('{');
-  return open == std::string::npos ? -1 : std::strtol(Line.c_str() + open + 1, nullptr, 10);
+  if (open == std::string::npos) return -1;
+  std::uint64_t size = 0;
+  switch (ReadPeerNumber(std::string_view(Line).substr(open + 1, Line.size() - open - 2), 10, INT64_MAX, size)) {
+    case TPeerNumber::Ok: return std::int64_t(size);
+    case TPeerNumber::TooLarge: return INT64_MAX;
+    case TPeerNumber::Bad: break;
+  }
+  return -1;
 }
 
 void addLines(TStrings* List, const std::string& Text) {
@@ -77,8 +85,8 @@ std::string TIMAPSend::readResult() {
   fullResult_->Clear();
   resultString_.clear();
   literalFirst_ = literalEnd_ = -1;
-  // The whole reply (its literals too) within the time-out and the bounds of a
-  // reply; a literal's announced size is judged before it is read.
+  // The whole reply (its literals too) within the bounds of a reply; a literal's announced size is judged before it is
+  // read.
   TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxMessageReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
@@ -89,7 +97,7 @@ std::string TIMAPSend::readResult() {
       return UpperText(rest.substr(0, rest.find(' ')));
     }
     fullResult_->Add(line);
-    if (const long size = literalSize(line); size >= 0) {
+    if (const std::int64_t size = literalSize(line); size >= 0) {
       if (!exchange.Keep(size)) return "";
       const int first = fullResult_->Count();
       addLines(fullResult_.get(), sock_->RecvBufferStr(int(size), Timeout));

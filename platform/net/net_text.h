@@ -3,7 +3,9 @@
 // date the mail headers carry.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 class TStrings;
 
@@ -40,3 +42,9 @@ std::string UpperText(std::string Value);
 std::string LowerText(std::string Value);
 // The first of a server's capability lines that begins with Value (any case), or "".
 std::string FindCapability(TStrings* Capabilities, const std::string& Value);
+
+enum class TPeerNumber { Ok, TooLarge, Bad };
+// A number a peer sent: digits of Base (10 or 16) only, blanks around
+// trimmed. TooLarge past Max (judged digit by digit, so nothing overflows);
+// Bad for anything else (empty, a sign, other characters).
+TPeerNumber ReadPeerNumber(std::string_view Text, int Base, std::uint64_t Max, std::uint64_t& Value);
