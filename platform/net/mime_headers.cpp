@@ -161,16 +161,6 @@ class THeaderLines {
   bool bare_ = true;
 };
 
-// A display name as a quoted string, quotes and backslashes escaped.
-std::string quotedString(const std::string& Value) {
-  std::string out = "\"";
-  for (const char c : Value) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string unquoted(const std::string& Value) {
   std::string out;
   for (std::size_t i = 1; i + 1 < Value.size(); ++i) {
@@ -229,7 +219,7 @@ void addressEntry(THeaderLines& Header, const std::string& Entry, TMimeChar Char
     } else {
       if (quotedText(name)) name = unquoted(name);
       if (!PlainAscii(name)) Header.Text(name, Charset);
-      else if (name.find_first_of("()<>[]:;@\\,.\"") != std::string::npos) Header.Word(quotedString(name));
+      else if (name.find_first_of("()<>[]:;@\\,.\"") != std::string::npos) Header.Word(QuotedString(name));
       else Header.Text(name, Charset);
     }
   }
@@ -276,13 +266,13 @@ void parameter(THeaderLines& Header, const std::string& Name, const std::string&
   const bool ascii = PlainAscii(Value);
   // Quotes only where the value is more than one token.
   const bool token = !Value.empty() && Value.find_first_of(" ()<>@,;:\\\"/[]?=\t") == std::string::npos;
-  if (const std::string plain = Name + "=" + (token ? Value : quotedString(Value)); ascii && plain.size() <= room) {
+  if (const std::string plain = Name + "=" + (token ? Value : QuotedString(Value)); ascii && plain.size() <= room) {
     Header.Word(plain);
     return;
   }
   const std::string text =
       ascii ? Value : MimeCharName(Charset) + "''" + percentEncoded(CharsetConversion(Value, kSystemCharset, Charset));
-  const std::string single = ascii ? Name + "=" + quotedString(Value) : Name + "*=" + text;
+  const std::string single = ascii ? Name + "=" + QuotedString(Value) : Name + "*=" + text;
   if (single.size() <= room) {
     Header.Word(single);
     return;
@@ -297,7 +287,7 @@ void parameter(THeaderLines& Header, const std::string& Name, const std::string&
       else if (length >= 2 && at + length < text.size() && text[at + length - 2] == '%') length -= 2;
     }
     const std::string piece = text.substr(at, length);
-    pieces.push_back(ascii ? head + quotedString(piece).substr(1) : head + piece);
+    pieces.push_back(ascii ? head + QuotedString(piece).substr(1) : head + piece);
     at += length;
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -152,6 +152,15 @@ void SplitHostPort(const std::string& Value, std::string& Host, std::string& Por
   if (!candidate.empty() && candidate != Value) Port = candidate;
 }
 
+std::string QuotedString(const std::string& Value) {
+  std::string out = "\"";
+  for (const char c : Value) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 bool HasLineBreak(const std::string& Value) { return Value.find_first_of("\r\n") != std::string::npos; }
 
 std::string Rfc822DateTime() {

@@ -32,6 +32,9 @@ std::string FetchRecipient(std::string& Value);
 // Host and port of "host:port": Port is left alone when the port text is
 // empty or the text has no ":".
 void SplitHostPort(const std::string& Value, std::string& Host, std::string& Port);
+// Value as a quoted string of the mail and mailbox protocols: in double
+// quotes, with quotes and backslashes escaped by a backslash.
+std::string QuotedString(const std::string& Value);
 // True when Value has CR or LF, which would inject protocol lines.
 bool HasLineBreak(const std::string& Value);
 // The current local time as "Mon, 14 Dec 2026 18:40:00 +0000".

@@ -320,6 +320,15 @@ std::function<void(const THostilePeer::TSend&)> listing(std::int64_t Total, std:
   };
 }
 
+// Ftp logged in to Server with a time-out of 0.5 s, keeping at most MaxData bytes in memory.
+bool logsInto(TFTPSend& Ftp, const TFakeFtp& Server, std::int64_t MaxData) {
+  Ftp.TargetHost = "127.0.0.1";
+  Ftp.TargetPort = Server.Port();
+  Ftp.Timeout = 500;
+  Ftp.MaxDataSize = MaxData;
+  return Ftp.Login();
+}
+
 // The data connection is bounded like the control connection: each wait by
 // the time-out, its pace by the rate of an exchange, a listing or a
 // retrieval into memory by MaxDataSize; the largest honest listing and a
@@ -344,11 +353,7 @@ TEST(HostilePeers, FtpDataChannelIsBounded) {
     SCOPED_TRACE(c.What);
     TFakeFtp server(c.Data);
     TFTPSend ftp;
-    ftp.TargetHost = "127.0.0.1";
-    ftp.TargetPort = server.Port();
-    ftp.Timeout = 500;
-    ftp.MaxDataSize = kMax;
-    ASSERT_TRUE(ftp.Login());
+    ASSERT_TRUE(logsInto(ftp, server, kMax));
     EXPECT_EQ(ftp.List("", false), c.Listed);
     EXPECT_EQ(ftp.ResultString(), c.Result);
     EXPECT_LE(ftp.DataStream()->GetSize(), kMax);
@@ -356,11 +361,7 @@ TEST(HostilePeers, FtpDataChannelIsBounded) {
   // A retrieval into memory has the same bound.
   TFakeFtp server(listing(kMax + 1));
   TFTPSend ftp;
-  ftp.TargetHost = "127.0.0.1";
-  ftp.TargetPort = server.Port();
-  ftp.Timeout = 500;
-  ftp.MaxDataSize = kMax;
-  ASSERT_TRUE(ftp.Login());
+  ASSERT_TRUE(logsInto(ftp, server, kMax));
   EXPECT_FALSE(ftp.RetrieveFile("f", false));
   EXPECT_EQ(ftp.ResultString(), "the data is longer than 1048576 bytes");
 }
