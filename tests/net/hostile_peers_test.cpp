@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -132,35 +133,47 @@ TEST(HostilePeers, HttpAnswersPastTheirBoundsFailWithAClearText) {
 }
 
 // The time-out bounds each wait, not the download: a body that keeps coming
-// for several time-outs, with a pause of most of one, arrives whole, in one
-// length and in chunks.
+// for several time-outs arrives whole, in one length and in chunks, whether
+// it pauses for most of a time-out or comes at twice the least rate (beside
+// the trickles above, which fail).
 TEST(HostilePeers, DownloadsLongerThanTheTimeoutComplete) {
-  const std::string piece(8192, 'p');
-  const int pieces = 20;
-  const auto slowly = [&](std::string Head, std::string Before, std::string After, std::string End) {
+  // Pieces of Size bytes, 50 ms apart (Pause before the middle one).
+  const auto slowly = [](std::size_t Size, int Pieces, std::chrono::milliseconds Pause, bool Chunked) {
     return [=](const THostilePeer::TSend& Send) {
-      if (!Send(Head)) return;
-      for (int i = 0; i < pieces; ++i) {
-        std::this_thread::sleep_for(i == pieces / 2 ? 300ms : 50ms);
-        if (!Send(Before + piece + After)) return;
+      const std::string piece(Size, 'p');
+      std::ostringstream size;
+      size << std::hex << Size;
+      if (!Send(Chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                        : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(Size * Pieces) + "\r\n\r\n"))
+        return;
+      for (int i = 0; i < Pieces; ++i) {
+        std::this_thread::sleep_for(i == Pieces / 2 ? Pause : 50ms);
+        if (!Send(Chunked ? size.str() + "\r\n" + piece + "\r\n" : piece)) return;
       }
-      Send(End);
+      Send(Chunked ? "0\r\n\r\n" : "");
       while (Send("")) std::this_thread::sleep_for(50ms);
     };
   };
-  const std::string length = std::to_string(pieces * piece.size());
-  const std::function<void(const THostilePeer::TSend&)> talks[] = {
-      slowly("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n", "", "", ""),
-      slowly("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "2000\r\n", "\r\n", "0\r\n\r\n"),
+  const struct {
+    const char* What;
+    std::size_t Size;
+    int Pieces;
+    std::chrono::milliseconds Pause;
+    bool Chunked;
+  } cases[] = {
+      {"a length, pausing", 8192, 20, 300ms, false},
+      {"chunks, pausing", 8192, 20, 300ms, true},
+      {"a length at 2 KB a second", 100, 30, 50ms, false},
   };
-  for (const auto& talk : talks) {
-    THostilePeer peer(talk);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    THostilePeer peer(slowly(c.Size, c.Pieces, c.Pause, c.Chunked));
     THTTPSend http;
     http.Timeout = 500;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(http.HTTPMethod("GET", "http://127.0.0.1:" + peer.Port() + "/")) << http.ResultString();
     EXPECT_GT(std::chrono::steady_clock::now() - start, 1000ms);
-    EXPECT_EQ(http.Document()->GetSize(), std::int64_t(pieces * piece.size()));
+    EXPECT_EQ(http.Document()->GetSize(), std::int64_t(c.Size * c.Pieces));
   }
 }
 

@@ -131,8 +131,8 @@ TEST(Mime, MalformedMessagesRaise) {
 }
 
 // A message that declares more levels than allowed is refused before it is
-// taken apart (taking it apart copies its lines at every level): no sub-part
-// is made. One exactly as deep as allowed is taken apart.
+// taken apart: no sub-part is made. One exactly as deep as allowed is taken
+// apart.
 TEST(Mime, DeepNestingIsRefusedBeforeTheWork) {
   const auto chain = [](int ALevels) {
     std::string text;
