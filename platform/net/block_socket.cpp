@@ -581,6 +581,8 @@ bool TBlockSocket::channelWrite(const std::string& Data) {
   while (done < Data.size()) {
     const int n = rawSend(Data.data() + done, int(Data.size() - done));
     if (n <= 0) {
+      // A blocking socket's send time-out passing is a time-out like a read's.
+      if (lastError_ == 0 && !nonBlockMode_ && (errno == EAGAIN || errno == EWOULDBLOCK)) setError(WSAETIMEDOUT);
       if (lastError_ == 0) SockCheck(-1);
       return false;
     }

@@ -45,11 +45,11 @@ std::int32_t decodeLongInt(const std::string& s, bool BigEndian) {
   return std::int32_t(u);
 }
 
-// Where a line ends with any of CR, LF, CR LF and LF CR: the position and the
-// terminator's length; npos when no complete terminator is there yet (a lone
-// CR or LF at the end may still get its partner).
-std::size_t findAnyLineEnd(const std::string& s, std::size_t& termLength) {
-  for (std::size_t i = 0; i < s.size(); ++i) {
+// Where a line ends with any of CR, LF, CR LF and LF CR, looking from From:
+// the position and the terminator's length; npos when no complete terminator
+// is there yet (a lone CR or LF at the end may still get its partner).
+std::size_t findAnyLineEnd(const std::string& s, std::size_t From, std::size_t& termLength) {
+  for (std::size_t i = From; i < s.size(); ++i) {
     const char c = s[i];
     if (c != '\r' && c != '\n') continue;
     if (i + 1 == s.size()) return std::string::npos;
@@ -71,37 +71,46 @@ void TByteChannel::limit(std::size_t Length, int MaxBandwidth, std::int64_t& Nex
 }
 
 namespace {
+// The most one read takes: a packet read takes pieces a cache holds, however
+// much is waiting; a line read takes little more than a line, so that each
+// line taken from the front of the buffer moves few bytes.
 constexpr int kMaxRead = 1 << 18;
+constexpr int kLineRead = 1 << 12;
 }  // namespace
 
-std::string TByteChannel::readPacket(int Timeout) {
-  std::string got;
-  // Past the end of an exchange nothing more is taken, not even what arrived
-  // before: the exchange is over.
-  if (ExchangeEnd != 0) {
-    const std::int64_t left = ExchangeEnd - tickMs();
-    if (left <= 0) {
-      channelFault(TChannelFault::Timeout);
-      return got;
-    }
-    if (Timeout < 0 || Timeout > left) Timeout = int(left);
-  }
-  if (!LineBuffer.empty()) {
-    got.swap(LineBuffer);
-    return got;
+bool TByteChannel::fill(int Timeout, int MaxLen) {
+  // Bytes already buffered were counted when they arrived; a peer too slow
+  // gets no further read.
+  if (Exchange && !Exchange->spanKept(tickMs())) {
+    channelFault(TChannelFault::Timeout);
+    return false;
   }
   int waiting = WaitingData();
   if (waiting <= 0) {
     if (!CanRead(Timeout)) {
       if (LastError() == 0) channelFault(TChannelFault::Timeout);
-      return got;
+      return false;
     }
     waiting = WaitingData();
   }
-  // In pieces a cache holds, however much is waiting.
-  const int n = channelRead(got, waiting > 0 ? std::min(waiting, kMaxRead) : 65536);
+  const std::size_t before = LineBuffer.size();
+  const int n = channelRead(LineBuffer, waiting > 0 ? std::min(waiting, MaxLen) : std::min(65536, MaxLen));
   if (n == 0) channelFault(TChannelFault::Closed);
-  if (n > 0) limit(got.size(), MaxRecvBandwidth, nextRecvTick_);
+  if (n <= 0) return false;
+  limit(LineBuffer.size() - before, MaxRecvBandwidth, nextRecvTick_);
+  if (Exchange) Exchange->arrived(tickMs(), n);
+  return true;
+}
+
+std::string TByteChannel::readPacket(int Timeout) {
+  std::string got;
+  // Not even buffered bytes go to a peer found too slow.
+  if (Exchange && !Exchange->spanKept(tickMs())) {
+    channelFault(TChannelFault::Timeout);
+    return got;
+  }
+  if (LineBuffer.empty()) fill(Timeout, kMaxRead);
+  got.swap(LineBuffer);
   return got;
 }
 
@@ -147,27 +156,29 @@ std::string TByteChannel::RecvTerminated(int Timeout, const std::string& Termina
   if (Terminator.empty()) return line;
   const bool anyLineEnd = ConvertLineEnd && Terminator == "\r\n";
   const TDeadline deadline(Timeout, InterPacketTimeout);
-  std::string s;
+  // The line is looked for in the buffer itself, each byte once, and taken
+  // from its front: the lines behind it stay where they are.
+  std::size_t searched = 0;
   std::size_t at = std::string::npos;
   std::size_t termLength = Terminator.size();
   for (;;) {
-    s += readPacket(deadline.Next());
-    if (LastError() != 0) break;
-    at = anyLineEnd ? findAnyLineEnd(s, termLength) : s.find(Terminator);
+    const std::size_t from = searched >= termLength ? searched - termLength : 0;
+    at = anyLineEnd ? findAnyLineEnd(LineBuffer, from, termLength) : LineBuffer.find(Terminator, from);
     // Only the line itself counts: further lines that came with it do not.
-    const std::size_t lineLength = at != std::string::npos ? at : s.size();
+    const std::size_t lineLength = at != std::string::npos ? at : LineBuffer.size();
     if (MaxLineLength != 0 && lineLength > std::size_t(MaxLineLength)) {
       channelFault(TChannelFault::LineTooLong);
       at = std::string::npos;
       break;
     }
     if (at != std::string::npos) break;
+    searched = LineBuffer.size();
+    if (!fill(deadline.Next(), kLineRead)) break;
   }
   if (at != std::string::npos) {
-    line = s.substr(0, at);
-    s.erase(0, at + termLength);
+    line.assign(LineBuffer, 0, at);
+    LineBuffer.erase(0, at + termLength);
   }
-  LineBuffer = s + LineBuffer;
   channelCheck();
   return line;
 }
@@ -208,25 +219,50 @@ void TByteChannel::RecvStreamIndy(TStream* Stream, int Timeout) {
 }
 
 TChannelExchange::TChannelExchange(TByteChannel& Channel, int Timeout, int MaxLine, std::int64_t MaxBytes)
-    : channel_(Channel), savedEnd_(Channel.ExchangeEnd), savedMaxLine_(Channel.MaxLineLength), maxBytes_(MaxBytes) {
-  if (Timeout > 0) {
-    const std::int64_t end = tickMs() + Timeout;
-    // An exchange inside another ends no later than the outer one.
-    channel_.ExchangeEnd = savedEnd_ != 0 ? std::min(savedEnd_, end) : end;
-  }
+    : channel_(Channel),
+      savedExchange_(Channel.Exchange),
+      savedMaxLine_(Channel.MaxLineLength),
+      maxBytes_(MaxBytes),
+      window_(Timeout > 0 ? Timeout : 0),
+      minBytes_(kMinRate * window_ / 1000) {
+  channel_.Exchange = this;
   if (MaxLine > 0 && (savedMaxLine_ == 0 || savedMaxLine_ > MaxLine)) channel_.MaxLineLength = MaxLine;
 }
 
 TChannelExchange::~TChannelExchange() {
-  channel_.ExchangeEnd = savedEnd_;
+  channel_.Exchange = savedExchange_;
   channel_.MaxLineLength = savedMaxLine_;
 }
 
 bool TChannelExchange::Keep(std::int64_t Bytes) {
-  kept_ += Bytes;
-  if (kept_ <= maxBytes_) return true;
+  if (Bytes >= 0 && Bytes <= maxBytes_ - kept_) {
+    kept_ += Bytes;
+    return true;
+  }
   channel_.RefuseOverflow();
   return false;
+}
+
+bool TChannelExchange::spanKept(std::int64_t Now) {
+  if (!spanOpen_ || Now - spanStart_ < window_) return true;
+  if (spanBytes_ < minBytes_) {
+    tooSlow_ = true;
+    return false;
+  }
+  // The next span starts with the next bytes: a pause, however long within
+  // the time-out, counts against no span.
+  spanOpen_ = false;
+  spanBytes_ = 0;
+  return true;
+}
+
+void TChannelExchange::arrived(std::int64_t Now, std::int64_t Bytes) {
+  if (window_ == 0) return;
+  if (!spanOpen_) {
+    spanOpen_ = true;
+    spanStart_ = Now;
+  }
+  spanBytes_ += Bytes;
 }
 
 void TByteChannel::SendString(const std::string& Data) {

@@ -8,6 +8,7 @@
 #include <string>
 
 class TStream;
+class TChannelExchange;
 
 enum class TChannelFault { Timeout, Closed, LineTooLong };
 
@@ -59,9 +60,9 @@ class TByteChannel {
   virtual bool CanRead(int Timeout) = 0;
   virtual int LastError() const = 0;
 
-  // While an exchange runs, no wait goes past its end, however slowly the
-  // peer trickles (0: none runs). TChannelExchange sets it.
-  std::int64_t ExchangeEnd = 0;
+  // The exchange running on this channel (nullptr: none); TChannelExchange
+  // sets it for its life.
+  TChannelExchange* Exchange = nullptr;
   // Records that the peer sent more than its reader keeps (the fault of a
   // line too long).
   void RefuseOverflow() { channelFault(TChannelFault::LineTooLong); }
@@ -82,6 +83,9 @@ class TByteChannel {
 
  private:
   std::string readPacket(int Timeout);
+  // Appends what one wait brings (at most MaxLen bytes) to LineBuffer; false
+  // when nothing came, the fault recorded.
+  bool fill(int Timeout, int MaxLen);
   void limit(std::size_t Length, int MaxBandwidth, std::int64_t& NextTick);
   std::int64_t nextSendTick_ = 0;
   std::int64_t nextRecvTick_ = 0;
@@ -95,25 +99,44 @@ inline constexpr std::int64_t kMaxReplyBytes = std::int64_t(1) << 20;
 inline constexpr std::int64_t kMaxMessageReplyBytes = std::int64_t(256) << 20;
 
 // One exchange of a client with its peer (a request and its answer, or one
-// reply), bounded as a whole: by time (the client's time-out, not each wait),
-// by the length of a line and by the bytes the client keeps. The channel's
-// own settings come back when it ends.
+// reply), bounded as a whole: by the length of a line, by the bytes the
+// client keeps, and by how fast the bytes come. The time-out bounds each wait
+// as always; on top, once bytes flow, each span of one time-out from the
+// first byte of the span must bring at least kMinRate bytes a second, so a
+// peer that trickles cannot hold the client for ever, while a download of any
+// length that keeps arriving completes. The channel's own settings come back
+// when the exchange ends.
 class TChannelExchange {
  public:
-  // Timeout in ms (0 or less: none); MaxLine 0: the channel's own setting.
+  static constexpr std::int64_t kMinRate = 1024;
+  // Timeout in ms (0 or less: no rate rule); MaxLine 0: the channel's own setting.
   TChannelExchange(TByteChannel& Channel, int Timeout, int MaxLine, std::int64_t MaxBytes = INT64_MAX);
   ~TChannelExchange();
   TChannelExchange(const TChannelExchange&) = delete;
   TChannelExchange& operator=(const TChannelExchange&) = delete;
   // Counts Bytes more as kept; past the most, records the overflow on the
-  // channel and answers false.
+  // channel and answers false. Bytes is a peer's number: it is compared with
+  // the room left, never added first.
   bool Keep(std::int64_t Bytes);
   std::int64_t MaxBytes() const { return maxBytes_; }
+  // True once a read failed because a span brought too few bytes.
+  bool TooSlow() const { return tooSlow_; }
 
  private:
+  friend class TByteChannel;
+  // Before a read at Now: false when the span that has passed brought too few bytes.
+  bool spanKept(std::int64_t Now);
+  void arrived(std::int64_t Now, std::int64_t Bytes);
+
   TByteChannel& channel_;
-  std::int64_t savedEnd_;
+  TChannelExchange* savedExchange_;
   int savedMaxLine_;
   std::int64_t maxBytes_;
   std::int64_t kept_ = 0;
+  int window_;
+  std::int64_t minBytes_;
+  bool spanOpen_ = false;
+  std::int64_t spanStart_ = 0;
+  std::int64_t spanBytes_ = 0;
+  bool tooSlow_ = false;
 };

@@ -43,6 +43,7 @@ VELKO_PUBLISH(TFTPSend) {
       Field("IsTLS", &TI_Boolean, &C::IsTLS),
       Field("IsDataTLS", &TI_Boolean, &C::IsDataTLS),
       Field("TLSonData", &TI_Boolean, &C::TLSonData),
+      Field("MaxDataSize", &TI_Int64, &C::MaxDataSize),
       Event("OnStatus", &C::OnStatus),
   });
 }
@@ -60,8 +61,13 @@ bool sixNumbers(const std::string& Value, int (&Numbers)[6]) {
   for (int i = 0; i < 6; ++i) {
     if (at == std::string::npos || at >= Value.size() || !std::isdigit(static_cast<unsigned char>(Value[at])))
       return false;
-    Numbers[i] = std::atoi(Value.c_str() + at);
-    at = Value.find_first_not_of("0123456789", at);
+    const auto end = std::min(Value.find_first_not_of("0123456789", at), Value.size());
+    // Each is a byte; a larger number names no address.
+    std::uint64_t number = 0;
+    if (ReadPeerNumber(std::string_view(Value).substr(at, end - at), 10, 255, number) != TPeerNumber::Ok) return false;
+    Numbers[i] = int(number);
+    at = end;
+    if (at == Value.size()) at = std::string::npos;
     if (i < 5) {
       if (at == std::string::npos || Value[at] != ',') return false;
       ++at;
@@ -90,7 +96,7 @@ int TFTPSend::ReadResult() {
   resultCode_ = 0;
   resultString_.clear();
   std::string code;
-  // The whole reply within the time-out and the bounds of a reply.
+  // The whole reply within the bounds of a reply.
   TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
@@ -263,6 +269,7 @@ bool TFTPSend::acceptDataSocket() {
     if (connection == INVALID_SOCKET) return false;
     dsock_->SetSocket(connection);
   }
+  dsock_->ConnectionTimeout = Timeout;
   if (IsDataTLS) {
     // Checked against the name the control connection was checked against.
     dsock_->SSL()->Assign(sock_->SSL());
@@ -270,7 +277,9 @@ bool TFTPSend::acceptDataSocket() {
     dsock_->SSLDoConnect();
     if (dsock_->LastError() != 0) return false;
   }
-  return true;
+  // A server that stops reading an upload holds no send longer than a wait.
+  if (Timeout > 0) dsock_->SetSendTimeout(Timeout);
+  return dsock_->LastError() == 0;
 }
 
 bool TFTPSend::startData() {
@@ -286,20 +295,38 @@ bool TFTPSend::startData() {
   return true;
 }
 
-bool TFTPSend::receive(const std::function<TStream*()>& Target) {
+bool TFTPSend::receive(const std::function<TStream*()>& Target, bool InMemory) {
   if (!startData()) return false;
   TStream* stream = Target();
-  while (true) {
-    const std::string piece = dsock_->RecvPacket(Timeout);
-    if (dsock_->LastError() != 0) break;
-    stream->WriteBytes(piece);
+  std::string failure;
+  {
+    // Each wait within the time-out, the bytes at the rate an exchange asks
+    // for, and what is kept in memory within MaxDataSize.
+    TChannelExchange exchange(*dsock_, Timeout, 0, InMemory ? MaxDataSize : INT64_MAX);
+    while (true) {
+      const std::string piece = dsock_->RecvPacket(Timeout);
+      if (dsock_->LastError() != 0) break;
+      if (!exchange.Keep(std::int64_t(piece.size()))) break;
+      stream->WriteBytes(piece);
+    }
+    // The server closing the data connection ends the data; a bound passed
+    // leaves it unfinished, whatever the server's reply says.
+    if (dsock_->LastError() == WSAENOBUFS)
+      failure = "the data is longer than " + std::to_string(MaxDataSize) + " bytes";
+    else if (dsock_->LastError() == WSAETIMEDOUT && exchange.TooSlow())
+      failure = "the data came slower than " + std::to_string(TChannelExchange::kMinRate) + " bytes a second for " +
+                std::to_string(Timeout) + " ms";
+    else if (dsock_->LastError() == WSAETIMEDOUT) failure = "no data for " + std::to_string(Timeout) + " ms";
   }
   dsock_->CloseSocket();
-  return positive(ReadResult());
+  const bool done = positive(ReadResult());
+  if (failure.empty()) return done;
+  resultString_ = failure;
+  return false;
 }
 
 bool TFTPSend::DataRead(TStream* DestStream) {
-  return receive([DestStream] { return DestStream; });
+  return receive([DestStream] { return DestStream; }, !DestStream->Is<THandleStream>());
 }
 
 bool TFTPSend::DataWrite(TStream* SourceStream) {
@@ -322,7 +349,9 @@ void TFTPSend::finishUpload() {
   // data the server has not read yet.
   if (dsock_->SSL()->SSLEnabled()) dsock_->SSL()->Shutdown();
   ::shutdown(dsock_->Socket(), SHUT_WR);
-  while (dsock_->LastError() == 0) dsock_->RecvPacket(Timeout);
+  // A server that goes on sending is not read for ever.
+  TChannelExchange exchange(*dsock_, Timeout, 0, kMaxReplyBytes);
+  while (dsock_->LastError() == 0) exchange.Keep(std::int64_t(dsock_->RecvPacket(Timeout).size()));
   dsock_->CloseSocket();
 }
 
@@ -345,7 +374,12 @@ bool TFTPSend::List(const std::string& Directory, bool NameList) {
   if (!Directory.empty()) command += " " + Directory;
   transferType(false);
   bool done = dataSocket() && transfer(command, dataStream_.get(), false);
+  // The result told is the listing's, not that of the type set back.
+  const int code = resultCode_;
+  const std::string text = resultString_;
   transferType(BinaryMode);
+  resultCode_ = code;
+  resultString_ = text;
   if (!done) return false;
   dataStream_->SetPosition(0);
   ftpList_->Lines()->LoadFromStream(dataStream_.get());
@@ -379,7 +413,7 @@ bool TFTPSend::RetrieveFile(const std::string& FileName, bool Restore) {
     file->Seek(restoreAt, soBeginning);
     return file.get();
   };
-  const bool done = receive(target);
+  const bool done = receive(target, !DirectFile);
   dataStream_->SetPosition(0);
   return done;
 }

@@ -95,6 +95,10 @@ class TFTPSend : public TSynaClient {
   bool IsDataTLS = false;
   // With TLS on the control connection, protect the data connections too.
   bool TLSonData = true;
+  // The most bytes a listing or a retrieval into memory (DataStream, or a
+  // stream that is not a file) keeps; more fails the transfer. Raise it for
+  // larger data, or retrieve into a file, which has no such bound.
+  std::int64_t MaxDataSize = std::int64_t(256) << 20;
   TFTPStatus OnStatus;
 
  private:
@@ -117,8 +121,8 @@ class TFTPSend : public TSynaClient {
   // closed) when either fails.
   bool startData();
   // Receives into the stream Target gives once the server has started the
-  // transfer, so a refused one touches no file.
-  bool receive(const std::function<TStream*()>& Target);
+  // transfer, so a refused one touches no file; InMemory: within MaxDataSize.
+  bool receive(const std::function<TStream*()>& Target, bool InMemory);
   // Closes the data connection after the last byte of an upload.
   void finishUpload();
   // DirectFileName opened into File, or DataStream.

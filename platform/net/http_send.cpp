@@ -153,7 +153,8 @@ bool THTTPSend::HTTPMethod(const std::string& AMethod, const std::string& URL) {
     return false;
   }
   document_->SetPosition(0);
-  // The time-out bounds the whole exchange, not each wait for the next bytes.
+  // The time-out bounds each wait; the exchange bounds a line and how slowly
+  // the answer may come.
   const TChannelExchange exchange(*sock_, Timeout, kMaxHeaderLine);
   sock_->SendString(head + document_->ReadAll());
   uploadSize_ = document_->GetSize();
@@ -213,22 +214,30 @@ bool THTTPSend::readBody(const std::string& AMethod) {
   if (AMethod == "HEAD" || resultCode_ == 204 || resultCode_ == 304 || (resultCode_ >= 100 && resultCode_ < 200))
     return true;
   std::string value;
-  std::int64_t size = -1;
+  bool sized = false;
+  std::uint64_t size = 0;
   for (int i = 0; i < headers_->Count(); ++i) {
     const std::string line = headers_->Get(i);
     if (headerValue(line, "Transfer-Encoding", value) && sameText(value, "chunked")) return readChunked();
-    if (headerValue(line, "Content-Length", value)) size = std::strtoll(value.c_str(), nullptr, 10);
+    if (headerValue(line, "Content-Length", value)) {
+      switch (ReadPeerNumber(value, 10, std::uint64_t(kMaxBody), size)) {
+        case TPeerNumber::Ok: sized = true; break;
+        case TPeerNumber::TooLarge: return refused(bodyTooLong());
+        case TPeerNumber::Bad: return refused("the answer's Content-Length is not a number: " + value);
+      }
+    }
   }
-  if (size >= 0) return readSized(size);
+  if (sized) return readSized(std::int64_t(size));
   keepOpen_ = false;
   return readToClose();
 }
 
 bool THTTPSend::readSized(std::int64_t Size) {
   downloadSize_ = Size;
-  // The size announced is judged before anything arrives; the room for the
-  // body grows with what arrives, so a false length reserves nothing.
-  if (document_->GetSize() + Size > kMaxBody) return refused(bodyTooLong());
+  // The size announced is judged before anything arrives, against the room
+  // left; the room for the body grows with what arrives, so a false length
+  // reserves nothing.
+  if (Size > kMaxBody - document_->GetSize()) return refused(bodyTooLong());
   // Whatever arrived, at once: what lies beyond the body goes back for the
   // next answer on the connection.
   while (Size > 0) {
@@ -248,10 +257,18 @@ bool THTTPSend::readChunked() {
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
     if (sock_->LastError() != 0) return refused();
-    const std::int64_t size = std::strtoll(TrimText(line.substr(0, line.find(';'))).c_str(), nullptr, 16);
-    if (size <= 0) break;
-    if (!readSized(size)) return false;
+    const std::string text = line.substr(0, line.find(';'));
+    std::uint64_t size = 0;
+    // A chunk larger than the room the body has left is refused before any of it is read.
+    switch (ReadPeerNumber(text, 16, std::uint64_t(kMaxBody - document_->GetSize()), size)) {
+      case TPeerNumber::Ok: break;
+      case TPeerNumber::TooLarge: return refused(bodyTooLong());
+      case TPeerNumber::Bad: return refused("the answer has a bad chunk size: " + TrimText(text));
+    }
+    if (size == 0) break;
+    if (!readSized(std::int64_t(size))) return false;
     sock_->RecvString(Timeout);
+    if (sock_->LastError() != 0) return refused();
   }
   // Trailer lines up to the empty one, as many as header lines may be.
   std::int64_t trailer = 0;
@@ -272,7 +289,7 @@ bool THTTPSend::readToClose() {
       if (sock_->LastError() == WSAETIMEDOUT) return refused();
       break;
     }
-    if (document_->GetSize() + std::int64_t(piece.size()) > kMaxBody) return refused(bodyTooLong());
+    if (std::int64_t(piece.size()) > kMaxBody - document_->GetSize()) return refused(bodyTooLong());
     document_->WriteBytes(piece);
   }
   downloadSize_ = document_->GetSize();
@@ -287,8 +304,11 @@ bool THTTPSend::refused(const std::string& Why) {
   if (!Why.empty()) {
     sock_->RefuseOverflow();
     resultString_ = Why;
+  } else if (sock_->LastError() == WSAETIMEDOUT && sock_->Exchange && sock_->Exchange->TooSlow()) {
+    resultString_ = "the answer came slower than " + std::to_string(TChannelExchange::kMinRate) +
+                    " bytes a second for " + std::to_string(Timeout) + " ms";
   } else if (sock_->LastError() == WSAETIMEDOUT) {
-    resultString_ = "no complete answer within " + std::to_string(Timeout) + " ms";
+    resultString_ = "no answer for " + std::to_string(Timeout) + " ms";
   } else if (sock_->LastError() == WSAENOBUFS) {
     resultString_ = "an answer line is longer than " + std::to_string(kMaxHeaderLine) + " bytes";
   }

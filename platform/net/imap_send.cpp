@@ -33,21 +33,19 @@ VELKO_PUBLISH(TIMAPSend) {
 
 namespace {
 
-// A quoted string of the protocol.
-std::string quoted(const std::string& Value) {
-  std::string out = "\"";
-  for (const char c : Value) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The literal size a reply line ends with ("... {123}"), or -1.
-long literalSize(const std::string& Line) {
+// The literal size a reply line ends with ("... {123}"), or -1; a size too
+// large to count is the largest there is.
+std::int64_t literalSize(const std::string& Line) {
   if (Line.empty() || Line.back() != '}') return -1;
   const auto open = Line.rfind('{');
-  return open == std::string::npos ? -1 : std::strtol(Line.c_str() + open + 1, nullptr, 10);
+  if (open == std::string::npos) return -1;
+  std::uint64_t size = 0;
+  switch (ReadPeerNumber(std::string_view(Line).substr(open + 1, Line.size() - open - 2), 10, INT64_MAX, size)) {
+    case TPeerNumber::Ok: return std::int64_t(size);
+    case TPeerNumber::TooLarge: return INT64_MAX;
+    case TPeerNumber::Bad: break;
+  }
+  return -1;
 }
 
 void addLines(TStrings* List, const std::string& Text) {
@@ -77,8 +75,8 @@ std::string TIMAPSend::readResult() {
   fullResult_->Clear();
   resultString_.clear();
   literalFirst_ = literalEnd_ = -1;
-  // The whole reply (its literals too) within the time-out and the bounds of a
-  // reply; a literal's announced size is judged before it is read.
+  // The whole reply (its literals too) within the bounds of a reply; a literal's announced size is judged before it is
+  // read.
   TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxMessageReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
@@ -89,7 +87,7 @@ std::string TIMAPSend::readResult() {
       return UpperText(rest.substr(0, rest.find(' ')));
     }
     fullResult_->Add(line);
-    if (const long size = literalSize(line); size >= 0) {
+    if (const std::int64_t size = literalSize(line); size >= 0) {
       if (!exchange.Keep(size)) return "";
       const int first = fullResult_->Count();
       addLines(fullResult_.get(), sock_->RecvBufferStr(int(size), Timeout));
@@ -165,7 +163,7 @@ bool TIMAPSend::Login() {
   if (sock_->LastError() != 0 || UpperText(resultString_).rfind("* OK", 0) != 0) return false;
   if (!Capability()) return false;
   if (AutoTLS && !FullSSL && !FindCap("STARTTLS").empty() && !StartTLS()) return false;
-  authDone_ = ok("LOGIN " + quoted(UserName) + " " + quoted(Password));
+  authDone_ = ok("LOGIN " + QuotedString(UserName) + " " + QuotedString(Password));
   if (authDone_) Capability();
   return authDone_;
 }
@@ -205,30 +203,32 @@ bool TIMAPSend::listFolders(const std::string& Command, TStrings* FolderList) {
 }
 
 bool TIMAPSend::List(const std::string& FromFolder, TStrings* FolderList) {
-  return listFolders("LIST " + quoted(FromFolder) + " *", FolderList);
+  return listFolders("LIST " + QuotedString(FromFolder) + " *", FolderList);
 }
 bool TIMAPSend::ListSearch(const std::string& FromFolder, const std::string& Search, TStrings* FolderList) {
-  return listFolders("LIST " + quoted(FromFolder) + " " + quoted(Search), FolderList);
+  return listFolders("LIST " + QuotedString(FromFolder) + " " + QuotedString(Search), FolderList);
 }
 bool TIMAPSend::ListSubscribed(const std::string& FromFolder, TStrings* FolderList) {
-  return listFolders("LSUB " + quoted(FromFolder) + " *", FolderList);
+  return listFolders("LSUB " + QuotedString(FromFolder) + " *", FolderList);
 }
 bool TIMAPSend::ListSearchSubscribed(const std::string& FromFolder, const std::string& Search, TStrings* FolderList) {
-  return listFolders("LSUB " + quoted(FromFolder) + " " + quoted(Search), FolderList);
+  return listFolders("LSUB " + QuotedString(FromFolder) + " " + QuotedString(Search), FolderList);
 }
 
-bool TIMAPSend::CreateFolder(const std::string& FolderName) { return ok("CREATE " + quoted(FolderName)); }
-bool TIMAPSend::DeleteFolder(const std::string& FolderName) { return ok("DELETE " + quoted(FolderName)); }
+bool TIMAPSend::CreateFolder(const std::string& FolderName) { return ok("CREATE " + QuotedString(FolderName)); }
+bool TIMAPSend::DeleteFolder(const std::string& FolderName) { return ok("DELETE " + QuotedString(FolderName)); }
 bool TIMAPSend::RenameFolder(const std::string& FolderName, const std::string& NewFolderName) {
-  return ok("RENAME " + quoted(FolderName) + " " + quoted(NewFolderName));
+  return ok("RENAME " + QuotedString(FolderName) + " " + QuotedString(NewFolderName));
 }
-bool TIMAPSend::SubscribeFolder(const std::string& FolderName) { return ok("SUBSCRIBE " + quoted(FolderName)); }
-bool TIMAPSend::UnsubscribeFolder(const std::string& FolderName) { return ok("UNSUBSCRIBE " + quoted(FolderName)); }
+bool TIMAPSend::SubscribeFolder(const std::string& FolderName) { return ok("SUBSCRIBE " + QuotedString(FolderName)); }
+bool TIMAPSend::UnsubscribeFolder(const std::string& FolderName) {
+  return ok("UNSUBSCRIBE " + QuotedString(FolderName));
+}
 
 bool TIMAPSend::select(const std::string& Command, const std::string& FolderName) {
   selectedFolder_.clear();
   selectedCount_ = selectedRecent_ = selectedUIDvalidity_ = 0;
-  if (!ok(Command + " " + quoted(FolderName))) return false;
+  if (!ok(Command + " " + QuotedString(FolderName))) return false;
   selectedFolder_ = FolderName;
   for (int i = 0; i < fullResult_->Count(); ++i) {
     const std::string line = UpperText(fullResult_->Get(i));
@@ -248,7 +248,7 @@ bool TIMAPSend::SelectROFolder(const std::string& FolderName) { return select("E
 bool TIMAPSend::CloseFolder() { return ok("CLOSE"); }
 
 int TIMAPSend::StatusFolder(const std::string& FolderName, const std::string& Value) {
-  if (!ok("STATUS " + quoted(FolderName) + " (" + Value + ")")) return -1;
+  if (!ok("STATUS " + QuotedString(FolderName) + " (" + Value + ")")) return -1;
   for (int i = 0; i < fullResult_->Count(); ++i) {
     const std::string line = UpperText(fullResult_->Get(i));
     const auto at = line.find(UpperText(Value) + " ");
@@ -262,7 +262,7 @@ bool TIMAPSend::ExpungeFolder() { return ok("EXPUNGE"); }
 bool TIMAPSend::CheckFolder() { return ok("CHECK"); }
 
 bool TIMAPSend::AppendMess(const std::string& ToFolder, TStrings* Mess) {
-  return IMAPuploadCommand("APPEND " + quoted(ToFolder), Mess) == "OK";
+  return IMAPuploadCommand("APPEND " + QuotedString(ToFolder), Mess) == "OK";
 }
 
 std::string TIMAPSend::messageCommand(const std::string& Command, int MessID, const std::string& Rest) {
@@ -308,7 +308,7 @@ int TIMAPSend::MessageSize(int MessID) {
 }
 
 bool TIMAPSend::CopyMess(int MessID, const std::string& ToFolder) {
-  return messageCommand("COPY", MessID, quoted(ToFolder)) == "OK";
+  return messageCommand("COPY", MessID, QuotedString(ToFolder)) == "OK";
 }
 
 bool TIMAPSend::SearchMess(const std::string& Criteria, TStrings* FoundMess) {

@@ -2,12 +2,15 @@
 
 #include <cctype>
 #include <random>
+#include <string_view>
+#include <utility>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
 #include "platform/classes/typinfo.h"
 #include "platform/net/mime_charsets.h"
+#include "platform/net/mime_headers.h"
 #include "platform/net/net_text.h"
 #include "platform/rtl/base64.h"
 
@@ -76,20 +79,15 @@ VELKO_PUBLISH(TMimeMess) {
 
 namespace {
 
-bool plainAscii(const std::string& Value) {
-  for (const unsigned char c : Value)
-    if (c > 126 || (c < 32 && c != '\t')) return false;
-  return true;
-}
-
 constexpr char kHex[] = "0123456789ABCDEF";
 
-// A header's lines joined: a line that begins with a blank continues the one before.
-std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index, int End = -1) {
-  if (End < 0) End = Lines->Count();
+// A header's lines joined: a line that begins with a blank continues the one
+// before. Line(I) gives line I; the header ends at End or after an empty line.
+template <class TLine>
+std::vector<std::string> unfoldedHeaders(const TLine& Line, int& Index, int End) {
   std::vector<std::string> headers;
   for (; Index < End; ++Index) {
-    const std::string line = Lines->Get(Index);
+    const std::string& line = Line(Index);
     if (line.empty()) {
       ++Index;
       break;
@@ -100,6 +98,10 @@ std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index, int End = 
   return headers;
 }
 
+std::vector<std::string> unfoldedHeaders(TStrings* Lines, int& Index) {
+  return unfoldedHeaders([Lines](int I) { return Lines->Get(I); }, Index, Lines->Count());
+}
+
 bool headerIs(const std::string& Line, const char* Name, std::string& Value) {
   const auto colon = Line.find(':');
   if (colon == std::string::npos || LowerText(TrimText(Line.substr(0, colon))) != LowerText(Name)) return false;
@@ -107,35 +109,24 @@ bool headerIs(const std::string& Line, const char* Name, std::string& Value) {
   return true;
 }
 
-// A parameter of a header value ("name" of 'text/plain; name="a.txt"').
-std::string headerParam(const std::string& Value, const std::string& Name) {
-  std::size_t at = 0;
-  while ((at = Value.find(';', at)) != std::string::npos) {
-    ++at;
-    const auto equals = Value.find('=', at);
-    if (equals == std::string::npos) break;
-    if (LowerText(TrimText(Value.substr(at, equals - at))) != Name) continue;
-    std::string param = TrimText(Value.substr(equals + 1));
-    if (!param.empty() && param[0] == '"') {
-      const auto close = param.find('"', 1);
-      return param.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    }
-    return TrimText(param.substr(0, param.find(';')));
-  }
-  return "";
+// A line without the blanks around it, as a boundary line is compared.
+std::string_view bareLine(std::string_view Line) {
+  const auto first = Line.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return Line.substr(first, Line.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // How deep the parts of Lines[From, To) nest below the part they make up (0
-// for a part without sub-parts), found without copying a line and counted no
-// further than one past Limit: taking a message apart copies its lines at
-// every level, so the depth it declares is judged before that work.
-int nestingDepth(TStrings* Lines, int From, int To, int Limit) {
+// for a part without sub-parts), counted no further than one past Limit, so
+// that a message declaring too many levels is refused before any part is made.
+int nestingDepth(const std::vector<std::string>& Lines, int From, int To, int Limit) {
   int index = From;
   std::string type, boundary, v;
-  for (const std::string& header : unfoldedHeaders(Lines, index, To))
+  for (const std::string& header :
+       unfoldedHeaders([&Lines](int I) -> const std::string& { return Lines[std::size_t(I)]; }, index, To))
     if (headerIs(header, "Content-Type", v)) {
       type = LowerText(TrimText(v.substr(0, v.find(';'))));
-      boundary = headerParam(v, "boundary");
+      boundary = HeaderParam(v, "boundary");
     }
   if (Limit < 0) return 0;
   if (type == "message/rfc822") return 1 + nestingDepth(Lines, index, To, Limit - 1);
@@ -143,7 +134,7 @@ int nestingDepth(TStrings* Lines, int From, int To, int Limit) {
   const std::string open = "--" + boundary, close = open + "--";
   int deepest = 0, part = -1;
   for (; index < To && deepest <= Limit; ++index) {
-    const std::string bare = TrimText(Lines->Get(index));
+    const std::string_view bare = bareLine(Lines[std::size_t(index)]);
     if (bare != open && bare != close) continue;
     if (part >= 0) deepest = std::max(deepest, 1 + nestingDepth(Lines, part, index, Limit - 1));
     if (bare == close) break;
@@ -187,17 +178,6 @@ std::string decodeQuoted(const std::string& Value, bool HeaderWord) {
   return out;
 }
 
-TMimeChar charsetByName(const std::string& Name) {
-  const std::string wanted = LowerText(Name);
-  for (TMimeChar set = 0; set < 108; ++set)
-    if (LowerText(MimeCharName(set)) == wanted) return set;
-  if (wanted == "utf8") return kSystemCharset;
-  if (wanted == "us-ascii" || wanted == "ascii") return 0;
-  if (wanted == "windows-1251") return 14;
-  if (wanted.rfind("windows-125", 0) == 0) return TMimeChar(13 + (wanted.back() - '0'));
-  return kSystemCharset;
-}
-
 std::string newBoundary() {
   static std::mt19937 random{std::random_device{}()};
   char text[48];
@@ -238,26 +218,6 @@ const struct {
 
 }  // namespace
 
-std::string InlineEncode(const std::string& Value, TMimeChar Charset) {
-  if (plainAscii(Value)) return Value;
-  const std::string bytes = CharsetConversion(Value, kSystemCharset, Charset);
-  const std::string prefix = "=?" + MimeCharName(Charset) + "?Q?";
-  std::string out, word;
-  for (const char ch : bytes) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    const std::string piece = c == ' '                            ? std::string("_")
-                              : (std::isalnum(c) != 0 && c < 128) ? std::string(1, ch)
-                                                                  : std::string{'=', kHex[c >> 4], kHex[c & 15]};
-    // Words stay within 75 characters, without splitting a character of a multi-byte set.
-    if (prefix.size() + word.size() + piece.size() + 2 > 75 && ((c & 0xC0) != 0x80 || Charset != kSystemCharset)) {
-      out += (out.empty() ? "" : " ") + prefix + word + "?=";
-      word.clear();
-    }
-    word += piece;
-  }
-  return out + (out.empty() ? "" : " ") + prefix + word + "?=";
-}
-
 std::string InlineDecode(const std::string& Value) {
   std::string out;
   std::size_t at = 0;
@@ -282,7 +242,7 @@ std::string InlineDecode(const std::string& Value) {
     const char kind = char(std::toupper(static_cast<unsigned char>(Value[q1 + 1])));
     const std::string text = Value.substr(q2 + 1, end - q2 - 1);
     const std::string bytes = kind == 'B' ? DecodeBase64(text) : decodeQuoted(text, true);
-    out += CharsetConversion(bytes, charsetByName(charset.substr(0, charset.find('*'))), kSystemCharset);
+    out += CharsetConversion(bytes, CharsetByName(charset.substr(0, charset.find('*'))), kSystemCharset);
     at = end + 2;
     lastWasWord = true;
   }
@@ -307,27 +267,35 @@ void TMessHeader::Clear() {
 
 void TMessHeader::EncodeHeaders(TStrings* Value) {
   std::vector<std::string> lines;
-  auto add = [&](const std::string& Name, const std::string& Text) {
-    // Line breaks inside a field would start headers of their own.
-    if (!HasLineBreak(Text)) lines.push_back(Name + ": " + Text);
+  // Line breaks inside a field would start headers of their own: such a field is left out.
+  const auto add = [&](const std::vector<std::string>& Header) {
+    lines.insert(lines.end(), Header.begin(), Header.end());
   };
-  auto addressList = [&](TStringList* List) {
-    std::string all;
-    for (int i = 0; i < List->Count(); ++i) all += (i ? ", " : "") + InlineEncode(List->Get(i), CharsetCode);
+  const auto addresses = [&](const char* Name, const std::vector<std::string>& List) {
+    for (const std::string& one : List)
+      if (HasLineBreak(one)) return;
+    if (!List.empty()) add(AddressHeader(Name, List, CharsetCode));
+  };
+  const auto text = [&](const char* Name, const std::string& Text) {
+    if (!HasLineBreak(Text)) add(TextHeader(Name, Text, CharsetCode));
+  };
+  const auto listOf = [](TStringList* List) {
+    std::vector<std::string> all;
+    for (int i = 0; i < List->Count(); ++i) all.push_back(List->Get(i));
     return all;
   };
-  if (!From.empty()) add("From", InlineEncode(From, CharsetCode));
-  if (toList_->Count() > 0) add("To", addressList(toList_.get()));
-  if (ccList_->Count() > 0) add("CC", addressList(ccList_.get()));
-  add("Subject", InlineEncode(Subject, CharsetCode));
-  add("Date", Date.empty() ? Rfc822DateTime() : Date);
-  if (!Organization.empty()) add("Organization", InlineEncode(Organization, CharsetCode));
-  if (!ReplyTo.empty()) add("Reply-To", InlineEncode(ReplyTo, CharsetCode));
-  if (!MessageID.empty()) add("Message-ID", "<" + MessageID + ">");
-  if (Priority == MP_high) add("X-Priority", "1 (Highest)");
-  if (Priority == MP_low) add("X-Priority", "5 (Lowest)");
-  add("X-mailer", XMailer.empty() ? "Velko Pascal mail client" : XMailer);
-  add("MIME-Version", "1.0 (produced by Velko Pascal)");
+  if (!From.empty()) addresses("From", {From});
+  addresses("To", listOf(toList_.get()));
+  addresses("CC", listOf(ccList_.get()));
+  text("Subject", Subject);
+  text("Date", Date.empty() ? Rfc822DateTime() : Date);
+  if (!Organization.empty()) text("Organization", Organization);
+  if (!ReplyTo.empty()) addresses("Reply-To", {ReplyTo});
+  if (!MessageID.empty() && !HasLineBreak(MessageID)) lines.push_back("Message-ID: <" + MessageID + ">");
+  if (Priority == MP_high) lines.push_back("X-Priority: 1 (Highest)");
+  if (Priority == MP_low) lines.push_back("X-Priority: 5 (Lowest)");
+  text("X-mailer", XMailer.empty() ? "Velko Pascal mail client" : XMailer);
+  lines.push_back("MIME-Version: 1.0 (produced by Velko Pascal)");
   for (int i = 0; i < customHeaders_->Count(); ++i)
     if (!HasLineBreak(customHeaders_->Get(i))) lines.push_back(customHeaders_->Get(i));
   for (std::size_t i = 0; i < lines.size(); ++i) Value->Insert(int(i), lines[i]);
@@ -385,6 +353,38 @@ TMimePart::TMimePart()
       decodedLines_(std::make_unique<TMemoryStream>()) {}
 TMimePart::~TMimePart() = default;
 
+TStringList* TMimePart::made(TStringList* List, TMimeLineSpan& Pending) {
+  if (Pending.All) {
+    const TMimeLineSpan span = std::exchange(Pending, {});
+    List->BeginUpdate();
+    List->Clear();
+    for (int i = span.From; i < span.To; ++i) List->Add((*span.All)[std::size_t(i)]);
+    List->EndUpdate();
+  }
+  return List;
+}
+
+TStringList* TMimePart::Lines() const { return made(lines_.get(), pendingLines_); }
+TStringList* TMimePart::PartBody() const { return made(partBody_.get(), pendingBody_); }
+
+TStringList* TMimePart::newLines() {
+  pendingLines_ = {};
+  return lines_.get();
+}
+
+TStringList* TMimePart::newBody() {
+  pendingBody_ = {};
+  return partBody_.get();
+}
+
+template <class TLine>
+void TMimePart::eachBodyLine(const TLine& Line) const {
+  if (pendingBody_.All)
+    for (int i = pendingBody_.From; i < pendingBody_.To; ++i) Line((*pendingBody_.All)[std::size_t(i)]);
+  else
+    for (int i = 0; i < partBody_->Count(); ++i) Line(partBody_->Get(i));
+}
+
 std::string TMimePart::Encoding() const {
   static const char* const kNames[] = {"7bit", "8bit", "quoted-printable", "base64", "x-uue", "x-xxe"};
   return kNames[EncodingCode];
@@ -401,7 +401,7 @@ void TMimePart::SetEncoding(const std::string& Value) {
 }
 
 std::string TMimePart::Charset() const { return MimeCharName(CharsetCode); }
-void TMimePart::SetCharset(const std::string& Value) { CharsetCode = charsetByName(Value); }
+void TMimePart::SetCharset(const std::string& Value) { CharsetCode = CharsetByName(Value); }
 
 void TMimePart::SetPrimary(const std::string& Value) {
   primary_ = LowerText(TrimText(Value));
@@ -412,6 +412,7 @@ void TMimePart::SetPrimary(const std::string& Value) {
 }
 
 void TMimePart::Assign(TMimePart* Value) {
+  if (Value == this) return;
   SetPrimary(Value->primary_);
   Secondary = Value->Secondary;
   EncodingCode = Value->EncodingCode;
@@ -423,8 +424,11 @@ void TMimePart::Assign(TMimePart* Value) {
   ContentID = Value->ContentID;
   Boundary = Value->Boundary;
   FileName = Value->FileName;
-  lines_->Assign(Value->lines_.get());
-  partBody_->Assign(Value->partBody_.get());
+  // What is pending is shared, not copied.
+  newLines()->Assign(Value->lines_.get());
+  pendingLines_ = Value->pendingLines_;
+  newBody()->Assign(Value->partBody_.get());
+  pendingBody_ = Value->pendingBody_;
   headers_->Assign(Value->headers_.get());
   prePart_->Assign(Value->prePart_.get());
   postPart_->Assign(Value->postPart_.get());
@@ -444,8 +448,8 @@ void TMimePart::Clear() {
   EncodingCode = ME_7BIT;
   CharsetCode = TargetCharset = kSystemCharset;
   Description = Disposition = ContentID = Boundary = FileName = "";
-  lines_->Clear();
-  partBody_->Clear();
+  newLines()->Clear();
+  newBody()->Clear();
   headers_->Clear();
   prePart_->Clear();
   postPart_->Clear();
@@ -492,22 +496,21 @@ void TMimePart::DecodePartHeader() {
   SetPrimary("text");
   Secondary = "plain";
   EncodingCode = ME_7BIT;
-  for (int i = 0; i < headers_->Count(); ++i) {
-    const std::string line = headers_->Get(i);
+  int index = 0;
+  for (const std::string& line : unfoldedHeaders(headers_.get(), index)) {
     if (headerIs(line, "Content-Type", v)) {
       const std::string type = LowerText(TrimText(v.substr(0, v.find(';'))));
       const auto slash = type.find('/');
       SetPrimary(type.substr(0, slash));
       Secondary = slash == std::string::npos ? "" : type.substr(slash + 1);
-      if (const std::string charset = headerParam(v, "charset"); !charset.empty()) SetCharset(charset);
-      if (const std::string name = headerParam(v, "name"); !name.empty() && FileName.empty())
-        FileName = InlineDecode(name);
-      Boundary = headerParam(v, "boundary");
+      if (const std::string charset = HeaderParam(v, "charset"); !charset.empty()) SetCharset(charset);
+      if (const std::string name = HeaderParam(v, "name"); !name.empty() && FileName.empty()) FileName = name;
+      Boundary = HeaderParam(v, "boundary");
     } else if (headerIs(line, "Content-Transfer-Encoding", v)) {
       SetEncoding(v);
     } else if (headerIs(line, "Content-Disposition", v)) {
       Disposition = LowerText(TrimText(v.substr(0, v.find(';'))));
-      if (const std::string name = headerParam(v, "filename"); !name.empty()) FileName = InlineDecode(name);
+      if (const std::string name = HeaderParam(v, "filename"); !name.empty()) FileName = name;
     } else if (headerIs(line, "Content-ID", v)) {
       ContentID = GetEmailAddr(v);
     } else if (headerIs(line, "Content-Description", v)) {
@@ -518,21 +521,23 @@ void TMimePart::DecodePartHeader() {
 
 void TMimePart::EncodePartHeader() {
   headers_->Clear();
-  std::string type = "Content-Type: " + primary_ + "/" + Secondary;
-  if (PrimaryCode == MP_TEXT) type += "; charset=" + Charset();
-  if (PrimaryCode == MP_MULTIPART) type += "; boundary=\"" + Boundary + "\"";
-  if (!FileName.empty() && PrimaryCode != MP_MULTIPART)
-    type += "; name=\"" + InlineEncode(FileName, CharsetCode) + "\"";
-  headers_->Add(type);
+  const auto add = [this](const std::vector<std::string>& Header) {
+    for (const std::string& line : Header) headers_->Add(line);
+  };
+  std::vector<std::pair<std::string, std::string>> params;
+  if (PrimaryCode == MP_TEXT) params.emplace_back("charset", Charset());
+  if (PrimaryCode == MP_MULTIPART) params.emplace_back("boundary", Boundary);
+  if (!FileName.empty() && PrimaryCode != MP_MULTIPART) params.emplace_back("name", FileName);
+  add(ParamHeader("Content-Type", primary_ + "/" + Secondary, params, CharsetCode));
   if (PrimaryCode != MP_MULTIPART && PrimaryCode != MP_MESSAGE)
     headers_->Add("Content-Transfer-Encoding: " + Encoding());
-  if (!Disposition.empty()) {
-    std::string disposition = "Content-Disposition: " + Disposition;
-    if (!FileName.empty()) disposition += "; filename=\"" + InlineEncode(FileName, CharsetCode) + "\"";
-    headers_->Add(disposition);
+  if (!Disposition.empty() && !HasLineBreak(Disposition)) {
+    params.clear();
+    if (!FileName.empty()) params.emplace_back("filename", FileName);
+    add(ParamHeader("Content-Disposition", Disposition, params, CharsetCode));
   }
   if (!ContentID.empty() && !HasLineBreak(ContentID)) headers_->Add("Content-ID: <" + ContentID + ">");
-  if (!Description.empty()) headers_->Add("Content-Description: " + InlineEncode(Description, CharsetCode));
+  if (!Description.empty()) add(TextHeader("Content-Description", Description, CharsetCode));
 }
 
 void TMimePart::DecodePart() {
@@ -540,19 +545,18 @@ void TMimePart::DecodePart() {
   std::string body;
   if (EncodingCode == ME_BASE64) {
     std::string text;
-    for (int i = 0; i < partBody_->Count(); ++i) text += partBody_->Get(i);
+    eachBodyLine([&text](const std::string& Line) { text += Line; });
     body = DecodeBase64(text);
   } else {
-    for (int i = 0; i < partBody_->Count(); ++i) {
-      std::string line = partBody_->Get(i);
+    eachBodyLine([this, &body](const std::string& Line) {
       if (EncodingCode == ME_QUOTED_PRINTABLE) {
-        const bool soft = !line.empty() && line.back() == '=';
-        body += decodeQuoted(soft ? line.substr(0, line.size() - 1) : line, false);
+        const bool soft = !Line.empty() && Line.back() == '=';
+        body += decodeQuoted(soft ? Line.substr(0, Line.size() - 1) : Line, false);
         if (!soft) body += "\r\n";
       } else {
-        body += line + "\r\n";
+        body += Line + "\r\n";
       }
-    }
+    });
   }
   if (PrimaryCode == MP_TEXT && ConvertCharset) body = CharsetConversion(body, CharsetCode, TargetCharset);
   decodedLines_->WriteBytes(body);
@@ -562,12 +566,13 @@ void TMimePart::DecodePart() {
 void TMimePart::EncodePart() {
   decodedLines_->SetPosition(0);
   std::string body = decodedLines_->ReadAll();
-  partBody_->Clear();
+  TStringList* partBody = newBody();
+  partBody->Clear();
   if (PrimaryCode == MP_TEXT && ConvertCharset) body = CharsetConversion(body, TargetCharset, CharsetCode);
   if (EncodingCode == ME_BASE64) {
     constexpr std::size_t kBytesPerLine = 54;
     for (std::size_t at = 0; at < body.size(); at += kBytesPerLine)
-      partBody_->Add(EncodeBase64(std::string_view(body).substr(at, kBytesPerLine)));
+      partBody->Add(EncodeBase64(std::string_view(body).substr(at, kBytesPerLine)));
   } else {
     std::size_t at = 0;
     while (at < body.size()) {
@@ -577,22 +582,23 @@ void TMimePart::EncodePart() {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       at = end + 1;
       if (EncodingCode != ME_QUOTED_PRINTABLE) {
-        partBody_->Add(line);
+        partBody->Add(line);
         continue;
       }
       std::string encoded = quotedPrintable(line);
       std::size_t from = 0;
       for (auto nl = encoded.find('\n'); nl != std::string::npos; nl = encoded.find('\n', from)) {
-        partBody_->Add(encoded.substr(from, nl - from));
+        partBody->Add(encoded.substr(from, nl - from));
         from = nl + 1;
       }
-      partBody_->Add(encoded.substr(from));
+      partBody->Add(encoded.substr(from));
     }
   }
   EncodePartHeader();
-  lines_->Assign(headers_.get());
-  lines_->Add("");
-  lines_->AddStrings(partBody_.get());
+  TStringList* lines = newLines();
+  lines->Assign(headers_.get());
+  lines->Add("");
+  lines->AddStrings(partBody);
 }
 
 void TMimePart::ComposeParts() {
@@ -602,75 +608,92 @@ void TMimePart::ComposeParts() {
   }
   if (Boundary.empty()) Boundary = newBoundary();
   EncodePartHeader();
-  lines_->Assign(headers_.get());
-  lines_->Add("");
-  lines_->AddStrings(prePart_.get());
+  TStringList* lines = newLines();
+  lines->Assign(headers_.get());
+  lines->Add("");
+  lines->AddStrings(prePart_.get());
   for (const auto& sub : subParts_) {
     sub->ComposeParts();
-    lines_->Add("--" + Boundary);
-    lines_->AddStrings(sub->Lines());
+    lines->Add("--" + Boundary);
+    lines->AddStrings(sub->Lines());
   }
-  lines_->Add("--" + Boundary + "--");
-  lines_->AddStrings(postPart_.get());
+  lines->Add("--" + Boundary + "--");
+  lines->AddStrings(postPart_.get());
 }
 
 void TMimePart::DecomposeParts() {
-  if (SubLevel > MaxSubLevel ||
-      (SubLevel == 0 && nestingDepth(lines_.get(), 0, lines_->Count(), MaxSubLevel) > MaxSubLevel))
+  if (!pendingLines_.All) shareLines(lines_.get());
+  decompose();
+}
+
+void TMimePart::shareLines(TStrings* Source) {
+  auto all = std::make_shared<std::vector<std::string>>();
+  all->reserve(std::size_t(Source->Count()));
+  for (int i = 0; i < Source->Count(); ++i) all->push_back(Source->Get(i));
+  const int count = int(all->size());
+  newLines()->Clear();
+  pendingLines_ = {std::move(all), 0, count};
+}
+
+void TMimePart::decompose() {
+  const TMimeLineSpan span = pendingLines_;
+  const std::vector<std::string>& all = *span.All;
+  if (SubLevel > MaxSubLevel || (SubLevel == 0 && nestingDepth(all, span.From, span.To, MaxSubLevel) > MaxSubLevel))
     throw EMimeError("the message nests parts deeper than " + std::to_string(MaxSubLevel) + " levels");
   ClearSubParts();
   headers_->Clear();
-  partBody_->Clear();
+  newBody()->Clear();
   prePart_->Clear();
   postPart_->Clear();
   FileName.clear();
-  int index = 0;
-  for (const std::string& header : unfoldedHeaders(lines_.get(), index)) headers_->Add(header);
+  int index = span.From;
+  for (const std::string& header :
+       unfoldedHeaders([&all](int I) -> const std::string& { return all[std::size_t(I)]; }, index, span.To))
+    headers_->Add(header);
   DecodePartHeader();
   if (PrimaryCode == MP_MULTIPART && !Boundary.empty()) {
     const std::string open = "--" + Boundary, close = open + "--";
     TMimePart* current = nullptr;
     bool closed = false;
-    for (; index < lines_->Count(); ++index) {
-      const std::string line = lines_->Get(index);
-      const std::string bare = TrimText(line);
+    for (; index < span.To; ++index) {
+      const std::string& line = all[std::size_t(index)];
+      const std::string_view bare = bareLine(line);
       if (closed) {
         postPart_->Add(line);
-      } else if (bare == close) {
-        closed = true;
-      } else if (bare == open) {
-        current = AddSubPart();
-      } else if (current) {
-        current->Lines()->Add(line);
-      } else {
+      } else if (bare == close || bare == open) {
+        if (current) current->pendingLines_.To = index;
+        closed = bare == close;
+        if (!closed) {
+          current = AddSubPart();
+          current->pendingLines_ = {span.All, index + 1, index + 1};
+        }
+      } else if (!current) {
         prePart_->Add(line);
       }
     }
     if (!closed) throw EMimeError("the multipart body ends before its closing boundary");
-    for (const auto& sub : subParts_) sub->DecomposeParts();
+    for (const auto& sub : subParts_) sub->decompose();
   } else if (PrimaryCode == MP_MESSAGE && LowerText(Secondary) == "rfc822") {
     TMimePart* sub = AddSubPart();
-    for (; index < lines_->Count(); ++index) {
-      sub->Lines()->Add(lines_->Get(index));
-      partBody_->Add(lines_->Get(index));
-    }
-    sub->DecomposeParts();
+    sub->pendingLines_ = pendingBody_ = {span.All, index, span.To};
+    sub->decompose();
   } else {
-    for (; index < lines_->Count(); ++index) partBody_->Add(lines_->Get(index));
+    pendingBody_ = {span.All, index, span.To};
   }
   WalkPart();
 }
 
 void TMimePart::DecomposePartsBinary(TStrings* AHeader, const std::string& AStx, const std::string& AEtx) {
-  lines_->Assign(AHeader);
-  if (lines_->Count() == 0 || !lines_->Get(lines_->Count() - 1).empty()) lines_->Add("");
+  TStringList* lines = newLines();
+  lines->Assign(AHeader);
+  if (lines->Count() == 0 || !lines->Get(lines->Count() - 1).empty()) lines->Add("");
   // AStx is the text from the body's start on; AEtx, when AStx ends with it, is what follows the body.
   std::string body = AStx;
   if (!AEtx.empty() && body.size() >= AEtx.size() && body.compare(body.size() - AEtx.size(), AEtx.size(), AEtx) == 0)
     body.resize(body.size() - AEtx.size());
   TStringList bodyLines;
   bodyLines.SetText(body);
-  lines_->AddStrings(&bodyLines);
+  lines->AddStrings(&bodyLines);
   DecomposeParts();
 }
 
@@ -719,7 +742,7 @@ std::string crlfText(TStrings* Value) {
 
 // The first of the usual sets that holds all of Value, else UTF-8.
 TMimeChar idealCharset(const std::string& Value) {
-  if (plainAscii(Value)) return 0;
+  if (PlainAscii(Value)) return 0;
   for (const TMimeChar set : {0, 1, 14, 22}) {
     const std::string there = CharsetConversion(Value, kSystemCharset, set);
     if (CharsetConversion(there, set, kSystemCharset) == Value) return set;
@@ -833,8 +856,8 @@ void TMimeMess::EncodeMessage() {
 
 void TMimeMess::DecodeMessage() {
   header_->DecodeHeaders(lines_.get());
-  messagePart_->Lines()->Assign(lines_.get());
-  messagePart_->DecomposeParts();
+  messagePart_->shareLines(lines_.get());
+  messagePart_->decompose();
 }
 
 void TMimeMess::DecodeMessageBinary(TStrings* AHeader, TMemoryStream* AData) {

@@ -18,6 +18,13 @@ class TStrings;
 class TStringList;
 class TMemoryStream;
 
+// A stretch of the lines of a message being taken apart: the lines, which
+// every part of the message shares, and where the stretch begins and ends.
+struct TMimeLineSpan {
+  std::shared_ptr<const std::vector<std::string>> All;
+  int From = 0, To = 0;
+};
+
 // Raised for a message that cannot be taken apart (nested too deep, a
 // multipart body cut short).
 VELKO_EXCEPTION(EMimeError, Exception)
@@ -97,8 +104,8 @@ class TMimePart : public TObject {
   void WalkPart();
   bool CanSubPart();
 
-  TStringList* Lines() const { return lines_.get(); }
-  TStringList* PartBody() const { return partBody_.get(); }
+  TStringList* Lines() const;
+  TStringList* PartBody() const;
   TStringList* Headers() const { return headers_.get(); }
   TStringList* PrePart() const { return prePart_.get(); }
   TStringList* PostPart() const { return postPart_.get(); }
@@ -127,8 +134,26 @@ class TMimePart : public TObject {
   TNotifyEvent OnWalkPart;
 
  private:
+  friend class TMimeMess;
+  // Lines become a copy of Source that the parts taken from it share.
+  void shareLines(TStrings* Source);
+  // Takes apart the stretch the part's Lines cover.
+  void decompose();
+  // Calls Line for each line of PartBody.
+  template <class TLine>
+  void eachBodyLine(const TLine& Line) const;
+  // The list with its pending stretch made into lines, at the first call.
+  static TStringList* made(TStringList* List, TMimeLineSpan& Pending);
+  // Lines and PartBody replaced whole: what is pending is dropped.
+  TStringList* newLines();
+  TStringList* newBody();
+
   std::string primary_ = "text";
   std::unique_ptr<TStringList> lines_, partBody_, headers_, prePart_, postPart_;
+  // The Lines and PartBody of a part taken apart, until they are asked for:
+  // a part refers to its stretch of the message rather than holding a copy,
+  // so a message nested deep is not copied once for every level.
+  mutable TMimeLineSpan pendingLines_, pendingBody_;
   std::unique_ptr<TMemoryStream> decodedLines_;
   std::vector<std::unique_ptr<TMimePart>> subParts_;
 };

@@ -152,6 +152,15 @@ void SplitHostPort(const std::string& Value, std::string& Host, std::string& Por
   if (!candidate.empty() && candidate != Value) Port = candidate;
 }
 
+std::string QuotedString(const std::string& Value) {
+  std::string out = "\"";
+  for (const char c : Value) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 bool HasLineBreak(const std::string& Value) { return Value.find_first_of("\r\n") != std::string::npos; }
 
 std::string Rfc822DateTime() {
@@ -168,4 +177,20 @@ std::string Rfc822DateTime() {
                 kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
                 offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
   return text;
+}
+
+TPeerNumber ReadPeerNumber(std::string_view Text, int Base, std::uint64_t Max, std::uint64_t& Value) {
+  while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t')) Text.remove_prefix(1);
+  while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t')) Text.remove_suffix(1);
+  Value = 0;
+  if (Text.empty()) return TPeerNumber::Bad;
+  bool tooLarge = false;
+  for (const char c : Text) {
+    const int digit = hexDigit(c);
+    if (digit < 0 || digit >= Base) return TPeerNumber::Bad;
+    if (tooLarge || std::uint64_t(digit) > Max || Value > (Max - std::uint64_t(digit)) / std::uint64_t(Base))
+      tooLarge = true;
+    else Value = Value * std::uint64_t(Base) + std::uint64_t(digit);
+  }
+  return tooLarge ? TPeerNumber::TooLarge : TPeerNumber::Ok;
 }

@@ -3,7 +3,9 @@
 // date the mail headers carry.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 class TStrings;
 
@@ -30,6 +32,9 @@ std::string FetchRecipient(std::string& Value);
 // Host and port of "host:port": Port is left alone when the port text is
 // empty or the text has no ":".
 void SplitHostPort(const std::string& Value, std::string& Host, std::string& Port);
+// Value as a quoted string of the mail and mailbox protocols: in double
+// quotes, with quotes and backslashes escaped by a backslash.
+std::string QuotedString(const std::string& Value);
 // True when Value has CR or LF, which would inject protocol lines.
 bool HasLineBreak(const std::string& Value);
 // The current local time as "Mon, 14 Dec 2026 18:40:00 +0000".
@@ -40,3 +45,9 @@ std::string UpperText(std::string Value);
 std::string LowerText(std::string Value);
 // The first of a server's capability lines that begins with Value (any case), or "".
 std::string FindCapability(TStrings* Capabilities, const std::string& Value);
+
+enum class TPeerNumber { Ok, TooLarge, Bad };
+// A number a peer sent: digits of Base (10 or 16) only, blanks around
+// trimmed. TooLarge past Max (judged digit by digit, so nothing overflows);
+// Bad for anything else (empty, a sign, other characters).
+TPeerNumber ReadPeerNumber(std::string_view Text, int Base, std::uint64_t Max, std::uint64_t& Value);

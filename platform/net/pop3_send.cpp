@@ -43,7 +43,7 @@ TPOP3Send::~TPOP3Send() = default;
 
 bool TPOP3Send::readResult(bool MultiLine) {
   fullResult_->Clear();
-  // The whole reply (a message too) within the time-out and the bounds of a reply.
+  // The whole reply (a message too) within the bounds of a reply.
   TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxMessageReplyBytes);
   resultString_ = sock_->RecvString(Timeout);
   resultCode_ = resultString_.rfind("+OK", 0) == 0 ? 1 : 0;

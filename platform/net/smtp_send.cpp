@@ -62,11 +62,18 @@ int TSMTPSend::readResult() {
   fullResult_->Clear();
   resultCode_ = 0;
   resultString_.clear();
-  // The whole reply within the time-out and the bounds of a reply.
+  // The whole reply within the bounds of a reply.
   TChannelExchange exchange(*sock_, Timeout, kMaxReplyLine, kMaxReplyBytes);
   while (true) {
     const std::string line = sock_->RecvString(Timeout);
-    if (sock_->LastError() != 0 || !exchange.Keep(std::int64_t(line.size()) + 2)) break;
+    if (sock_->LastError() != 0 || !exchange.Keep(std::int64_t(line.size()) + 2)) {
+      // A reply cut short (by a bound, the time-out or the peer) is no
+      // answer, whatever its lines said; the rest of it would be read as the
+      // next reply, so the connection ends here.
+      sock_->CloseSocket();
+      enhCode1_ = enhCode2_ = enhCode3_ = 0;
+      return resultCode_ = 0;
+    }
     fullResult_->Add(line);
     resultString_ = line;
     // "250-..." continues the reply; "250 ..." (or a bare code) ends it.

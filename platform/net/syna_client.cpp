@@ -29,5 +29,7 @@ bool TSynaClient::connectTarget(TTCPBlockSocket* Sock, bool ImplicitTLS) {
   if (IPInterface != "0.0.0.0") Sock->Bind(IPInterface, "0");
   if (Sock->LastError() == 0) Sock->Connect(TargetHost, TargetPort);
   if (Sock->LastError() == 0 && ImplicitTLS) Sock->SSLDoConnect();
+  // No send waits longer than the time-out for a peer that stops reading.
+  if (Sock->LastError() == 0 && Timeout > 0) Sock->SetSendTimeout(Timeout);
   return Sock->LastError() == 0;
 }

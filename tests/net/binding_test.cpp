@@ -137,6 +137,9 @@ begin
   Print(Rec.Directory);
   Print(Rec.FileTime > 46000);
   Print(Ftp.FTPCommand('NOOP'));
+  Ftp.MaxDataSize := 10;
+  Print(Ftp.List('', False));
+  Print(Ftp.ResultString);
   Ftp.Logout;
   Ftp.Free;
 end.)",
@@ -149,8 +152,9 @@ end.)",
   std::filesystem::remove_all(remote);
   ASSERT_TRUE(compiled) << (host.Messages.empty() ? "" : host.Messages[0]);
   EXPECT_EQ(host.Exception, "");
-  EXPECT_EQ(host.Printed, (std::vector<std::string>{"True", "True", "True", "True", "/binding", "12", "True", "1",
-                                                    "up.txt", "12", "False", "True", "200"}));
+  EXPECT_EQ(host.Printed,
+            (std::vector<std::string>{"True", "True", "True", "True", "/binding", "12", "True", "1", "up.txt", "12",
+                                      "False", "True", "200", "False", "the data is longer than 10 bytes"}));
   EXPECT_EQ(ReadFileBytes(local.File("down.txt")), "script bytes");
 }
 

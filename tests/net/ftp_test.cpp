@@ -305,6 +305,11 @@ TEST(Ftp, PassiveRepliesAreParsed) {
   EXPECT_EQ(ftp.DataPort(), "21");
   ftp.ParseRemoteEPSV("229 Entering Extended Passive Mode (|||6446|)");
   EXPECT_EQ(ftp.DataPort(), "6446");
+  // Numbers that are no bytes name no address (and multiply into no overflow).
+  for (const char* reply :
+       {"227 (10,0,0,1,8388608,0)", "227 (10,0,0,1,99999999999999999999,0)", "227 (256,0,0,1,1,1)"})
+    ftp.ParseRemote(reply);
+  EXPECT_EQ(ftp.DataPort(), "6446");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // scripts/test-servers (plain and with the test CA) and through tinyproxy.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +116,20 @@ TEST(Http, HundredMegabytesArriveIntact) {
   std::string expected;
   for (int i = 0; i < 100; ++i) expected += block.str();
   EXPECT_EQ(http.DownloadSize(), 104857600);
+  EXPECT_TRUE(http.Document()->ReadAll() == expected);
+}
+
+// The time-out bounds each wait, not the download: 15 pieces a tenth of a
+// second apart take five time-outs and arrive whole.
+TEST(Http, DownloadLongerThanTheTimeoutCompletes) {
+  NEED_HTTP();
+  THTTPSend http;
+  http.Timeout = 300;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(http.HTTPMethod("GET", httpUrl("/slow/15"))) << http.ResultString();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  std::string expected;
+  for (int i = 0; i < 15; ++i) expected += std::string(16384, char('A' + i));
   EXPECT_TRUE(http.Document()->ReadAll() == expected);
 }
 

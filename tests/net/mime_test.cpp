@@ -1,6 +1,7 @@
 // MIME messages: a multipart message with a cp1251 quoted-printable text and
-// a binary file there and back, Python's email package reading ours and we
-// reading one it wrote, and the malformed inputs that must raise.
+// a binary file there and back, Python's email package reading ours (headers
+// with Cyrillic names and long subjects included) and we reading one it
+// wrote, parameters in every form, and the malformed inputs that must raise.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,7 +46,7 @@ TEST(Mime, MultipartEncodesAndDecodesToTheSameParts) {
   const std::string text = sent.Lines()->Text();
   EXPECT_NE(text.find("Content-Type: text/plain; charset=CP1251"), std::string::npos);
   EXPECT_NE(text.find("Content-Transfer-Encoding: quoted-printable"), std::string::npos);
-  EXPECT_NE(text.find("Subject: =?CP1251?Q?"), std::string::npos);
+  EXPECT_NE(text.find("Subject: =?CP1251?B?"), std::string::npos);
   EXPECT_EQ(text.find(kRussian), std::string::npos);
 
   TMimeMess received;
@@ -95,7 +96,8 @@ m = EmailMessage()
 m["Subject"] = "Отчёт за май"
 m["From"] = "a@x.test"
 m.set_content("Привет\n", charset="koi8-r", cte="base64")
-m.add_attachment(bytes(range(256)), maintype="application", subtype="pdf", filename="r.pdf")
+m.add_attachment(bytes(range(256)), maintype="application", subtype="pdf",
+                 filename="Отчёт за первый квартал две тысячи двадцать шестого года.pdf")
 print(m.as_string(), end="")
 )";
   TMimeMess theirs;
@@ -107,7 +109,9 @@ print(m.as_string(), end="")
   EXPECT_EQ(decoded(theirs.MessagePart()->GetSubPart(0)), "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n");
   std::string all;
   for (int i = 0; i < 256; ++i) all += char(i);
-  EXPECT_EQ(theirs.MessagePart()->GetSubPart(1)->FileName, "r.pdf");
+  // Python writes a long name beyond ASCII as numbered RFC 2231 pieces.
+  EXPECT_EQ(theirs.MessagePart()->GetSubPart(1)->FileName,
+            "Отчёт за первый квартал две тысячи двадцать шестого года.pdf");
   EXPECT_EQ(decoded(theirs.MessagePart()->GetSubPart(1)), all);
 }
 
@@ -127,8 +131,8 @@ TEST(Mime, MalformedMessagesRaise) {
 }
 
 // A message that declares more levels than allowed is refused before it is
-// taken apart (taking it apart copies its lines at every level): no sub-part
-// is made. One exactly as deep as allowed is taken apart.
+// taken apart: no sub-part is made. One exactly as deep as allowed is taken
+// apart.
 TEST(Mime, DeepNestingIsRefusedBeforeTheWork) {
   const auto chain = [](int ALevels) {
     std::string text;
@@ -172,6 +176,103 @@ TEST(Mime, HeaderWordsAndFolding) {
   TStringList out;
   header.EncodeHeaders(&out);
   for (int i = 0; i < out.Count(); ++i) EXPECT_NE(out.Get(i).rfind("Bcc", 0), 0u) << out.Get(i);
+}
+
+// Display names beyond ASCII are encoded words and addresses stay plain, a
+// long subject is folded into words of at most 75 characters on lines of at
+// most 78: Python's email package finds every address with its domain, the
+// names, the subject and the attachment's long name, and we read the same
+// back.
+TEST(Mime, PythonReadsCyrillicAddressesAndLongSubjects) {
+  if (RunCommand("/usr/bin/python3 -c 'import email' && echo ok") != "ok\n") GTEST_SKIP() << "python3 is missing";
+  std::string subject;
+  while (subject.size() < 600) subject += "Отчёт о продажах за квартал, ";
+  subject.resize(600);  // 300 Cyrillic characters
+  const std::string attachment = "Сводная таблица продаж по всем филиалам компании за первый квартал.xlsx";
+  TMimeMess sent;
+  TMimePart* root = sent.AddPartMultipart("mixed", nullptr);
+  TStringList text;
+  text.Add("Добрый день!");
+  sent.AddPartText(&text, root);
+  TMemoryStream file;
+  file.WriteBytes(kBinary);
+  sent.AddPartBinary(&file, attachment, root);
+  TMessHeader& header = *sent.Header();
+  header.From = "Иванов Иван Петрович <ivanov@example.test>";
+  header.ToList()->Add("Петрова, Мария <petrova@example.test>");
+  header.ToList()->Add("\"Smith, John\" <smith@example.test>");
+  header.ToList()->Add("plain@example.test");
+  header.ToList()->Add("Сидоров Сидор Сидорович, главный бухгалтер <sidorov@example.test>");
+  header.CCList()->Add("Отдел продаж <sales@example.test>, Бухгалтерия <buh@example.test>");
+  header.ReplyTo = "Служба поддержки <support@example.test>";
+  header.Subject = subject;
+  sent.EncodeMessage();
+  for (int i = 0; i < sent.Lines()->Count(); ++i) EXPECT_LE(sent.Lines()->Get(i).size(), 78u) << sent.Lines()->Get(i);
+
+  // Python puts a blank between two encoded words of a display name, where
+  // the mail rules drop the blanks between them; a name too long for one
+  // word is split after a blank of its own, so Python shows two blanks there.
+  TTempFolder folder;
+  sent.Lines()->SaveToFile(folder.File("ours.eml"));
+  std::ofstream(folder.File("read.py")) << R"(import email, email.policy, sys
+m = email.message_from_binary_file(open(sys.argv[1], "rb"), policy=email.policy.default)
+for field in ("from", "to", "cc", "reply-to"):
+    for a in m[field].addresses:
+        print(field, " ".join(a.display_name.split()), a.username, a.domain, sep="|")
+print(m["subject"])
+longest = max(len(w) for w in open(sys.argv[1]).read().split() if w.startswith("=?"))
+print("words within 75" if longest <= 75 else longest)
+for part in m.iter_attachments():
+    print(part.get_filename())
+)";
+  EXPECT_EQ(RunCommand("/usr/bin/python3 " + folder.File("read.py") + " " + folder.File("ours.eml")),
+            "from|Иванов Иван Петрович|ivanov|example.test\n"
+            "to|Петрова, Мария|petrova|example.test\n"
+            "to|Smith, John|smith|example.test\n"
+            "to||plain|example.test\n"
+            "to|Сидоров Сидор Сидорович, главный бухгалтер|sidorov|example.test\n"
+            "cc|Отдел продаж|sales|example.test\n"
+            "cc|Бухгалтерия|buh|example.test\n"
+            "reply-to|Служба поддержки|support|example.test\n" +
+                subject + "\nwords within 75\n" + attachment + "\n");
+
+  TMimeMess received;
+  received.Lines()->Assign(sent.Lines());
+  received.DecodeMessage();
+  EXPECT_EQ(received.Header()->From, header.From);
+  EXPECT_EQ(received.Header()->ToList()->Text(), header.ToList()->Text());
+  EXPECT_EQ(received.Header()->CCList()->Text(),
+            "Отдел продаж <sales@example.test>\nБухгалтерия <buh@example.test>\n");
+  EXPECT_EQ(received.Header()->ReplyTo, header.ReplyTo);
+  EXPECT_EQ(received.Header()->Subject, subject);
+  EXPECT_EQ(received.MessagePart()->GetSubPart(1)->FileName, attachment);
+}
+
+// Parameters read in every form they come in: quoted with the separator
+// inside, RFC 2231 in one piece or numbered pieces (encoded or not, in any
+// order), in another set, and the extended form winning over the plain one.
+TEST(Mime, ParametersInEveryForm) {
+  const struct {
+    const char* Disposition;
+    const char* FileName;
+  } cases[] = {
+      {"attachment; filename=\"a;b \\\"c\\\".txt\"", "a;b \"c\".txt"},
+      {"attachment; filename=plain.txt", "plain.txt"},
+      {"attachment; filename*=UTF-8''%D0%BE%D1%82%D1%87%D1%91%D1%82.pdf", "отчёт.pdf"},
+      {"attachment; filename*=koi8-r'ru'%CF%D4%DE%A3%D4.pdf", "отчёт.pdf"},
+      {"attachment; filename*1*=%D1%87%D1%91%D1%82; filename*0*=UTF-8''%D0%BE%D1%82; filename*2=\".pdf\"",
+       "отчёт.pdf"},
+      {"attachment; filename*0=\"long \"; filename*1=\"name.txt\"", "long name.txt"},
+      {"attachment; filename=\"fallback.pdf\"; filename*=UTF-8''%D0%BE.pdf", "о.pdf"},
+      {"attachment; filename=\"=?UTF-8?Q?=D0=BE.pdf?=\"", "о.pdf"},
+  };
+  for (const auto& c : cases) {
+    TMimePart part;
+    part.Lines()->SetText(std::string("Content-Type: application/octet-stream\nContent-Disposition: ") +
+                          c.Disposition + "\n\ndata\n");
+    part.DecomposeParts();
+    EXPECT_EQ(part.FileName, c.FileName) << c.Disposition;
+  }
 }
 
 }  // namespace
