@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,6 +133,18 @@ TEST(NativeNil, SweepInAProcessOfItsOwn) {
 
   const std::vector<TNilCall> calls = NilCalls(compiler);
   std::set<std::string> refused;
+  // Each parameter a binding lets take nil is an object parameter of a
+  // declaration it serves (one binding may serve spellings in two languages).
+  if (from == 0) {
+    std::map<std::vector<std::string>, std::set<std::string>> served;
+    for (const TNilCall& call : calls)
+      if (call.Routine && !call.Routine->TakesNilFor.empty())
+        served[call.Routine->TakesNilFor].insert(LowerName(call.Routine->Params(call.Param)->Name));
+    for (const auto& [names, params] : served)
+      for (const std::string& name : names)
+        EXPECT_TRUE(params.count(LowerName(name)))
+            << name << " is none of the object parameters it is to let take nil";
+  }
   for (std::size_t at = from; at < calls.size(); ++at) {
     const TNilCall& call = calls[at];
     TExternalMethod* routine = call.Routine;
