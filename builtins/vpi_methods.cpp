@@ -233,7 +233,7 @@ void TMethods::AddMethods(const TAddMethodProc& AddMethod) {
       return (this->*handler)(Instance, Params);
     };
     if (entry.Direct.Call) AddMethod(entry.Declaration, TNativeWithDirect{std::move(handler), entry.Direct});
-    else if (entry.TakesNil) AddMethod(entry.Declaration, TNativeTakingNil{std::move(handler)});
+    else if (entry.TakesNil) AddMethod(entry.Declaration, TNativeTakingNil{std::move(handler), {}});
     else AddMethod(entry.Declaration, std::move(handler));
   }
 }

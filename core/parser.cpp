@@ -183,7 +183,10 @@ TExternalMethod* TProgramParser::newNativeRoutine(std::int32_t Kind, const std::
   auto* m = new TExternalMethod(c_);
   m->SetName(Name);
   if (const auto* both = CallProc.target<TNativeWithDirect>()) m->Direct = both->Direct;
-  m->TakesNil = CallProc.target<TNativeTakingNil>() != nullptr;
+  if (const auto* nil = CallProc.target<TNativeTakingNil>()) {
+    m->TakesNil = nil->NilParams.empty();
+    m->TakesNilFor = nil->NilParams;
+  }
   if (const auto* bare = CallProc.target<TNativeWithoutParams>(); bare && Kind != tcConstructor)
     m->WithoutParams = bare->Call;
   m->OnCallMethod = std::move(CallProc);

@@ -20,14 +20,16 @@ bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param
   if (Routine->TakesNil || Param->ByRef || Param->HasInitialValue || !Param->DataType) return false;
   const TVpType* type = Param->DataType->AliasOf ? Param->DataType->AliasOf : Param->DataType;
   if (type->BaseType != btClass || type->IsRecord) return false;
-  static constexpr std::string_view kNeeded[] = {"TStream", "TStrings", "TCanvas", "TGraphic",
-                                                 "TFont",   "TPen",     "TBrush"};
-  for (TClass c = type->NativeClass; c; c = c->parent)
-    for (std::string_view name : kNeeded)
-      if (name == c->name) return true;
-  return false;
+  // A component's constructor takes its owner, and a component may be made
+  // without one.
+  if (Routine->IsConstructor)
+    for (TClass c = type->NativeClass; c; c = c->parent)
+      if (std::string_view(c->name) == "TComponent") return false;
+  const std::string lower = LowerName(Param->Name);
+  for (const std::string& name : Routine->TakesNilFor)
+    if (NameFoldsTo(name, lower)) return false;
+  return true;
 }
-
 
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : OwnerProc(AOwnerProc),
@@ -285,7 +287,8 @@ void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArgument
   slots[static_cast<std::size_t>(n) + 1].clear();
   for (const std::size_t at : needsObject_)
     if (RefValue(slots[at]) == 0)
-      throw EAccessViolation("Access violation: " + Name + " was given nil for " + FParams[at]->Name);
+      throw EAccessViolation("Access violation: " + (Self && Self->DataType ? Self->DataType->Name + "." : "") + Name +
+                             " was given nil for " + FParams[at]->Name);
   Result = OnCallMethod(instance, params);
   if (!anyByRef_) return;
   for (int i = 0; i < n; ++i)

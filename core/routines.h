@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/arg_array.h"
@@ -246,19 +247,20 @@ class TZoProc : public TVpCustomProc {
 };
 
 // Whether a native routine's parameter needs a live object: a value parameter
-// without a default, of a class whose objects native code reads or fills and
-// rarely takes as absent (streams, string lists, canvases and their drawing
-// tools), of a routine whose handler does not take nil itself. Nil for one raises
-// at the call, naming the routine and the parameter, before native code runs;
-// parameters of other classes (owners, senders, tree and document nodes,
-// sources to copy) may mean something by nil and are handed it.
+// of a class, without a default, that neither the routine's handler (by
+// TNativeTakingNil) nor the rule for owners lets be nil. Nil for one raises at
+// the call, naming the routine and the parameter, before native code runs.
+// The owner a component's constructor takes (a parameter of a component
+// class) may always be nil.
 bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param);
 
-// A routine handler that looks at its object arguments itself and takes nil
-// for any of them (a missing list meaning "no list", for instance): the call
-// hands nil over instead of refusing it.
+// A routine handler that looks at object arguments itself and takes nil for
+// them (a missing list meaning "no list", a nil parent meaning "top level"):
+// for every object parameter, or only for those NilParams names. The call hands
+// nil over for them instead of refusing it.
 struct TNativeTakingNil {
   TCallNativeMethod Handler;
+  std::vector<std::string> NilParams;  // empty: every object parameter
   Variant operator()(TObject* Instance, Variant& Params) const { return Handler(Instance, Params); }
 };
 
@@ -288,8 +290,10 @@ class TExternalMethod : public TZoProc {
   // Set when OnCallMethod came with a direct way in (and the declaration has
   // the parameters it takes).
   TDirectNative Direct;
-  // Set when OnCallMethod takes nil for every object parameter.
+  // Set when OnCallMethod takes nil for every object parameter, or the names
+  // of those it takes nil for.
   bool TakesNil = false;
+  std::vector<std::string> TakesNilFor;
   // Set when OnCallMethod reads no argument array.
   std::function<Variant(TObject* Instance)> WithoutParams;
 

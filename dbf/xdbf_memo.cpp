@@ -43,6 +43,7 @@ void TMemoFile::OpenMemo() {
   if (recordSize_ < MemoBlockLayout::HeadSize) SetRecordSize(0);
   memoBuffer_.assign(std::size_t(std::max(recordSize_, 0)) + 2, 0);
   opened_ = true;
+  repairNextFreeBlock();
 }
 
 void TMemoFile::CloseMemo() {
@@ -180,9 +181,6 @@ void TMemoFile::WriteMemo(int& BlockNo, int ReadSize, TStream* Stream) {
 
 std::int64_t TMemoFile::headerBlocks() const { return (kMemoHeaderSize + recordSize_ - 1) / recordSize_; }
 
-// Where the next value goes: the header's next free block when it lies past
-// the header and inside the file, else the first block past the end of the
-// file, so that a broken header never sends a value over another.
 std::int64_t TMemoFile::blocksFor(std::int64_t Size) {
   std::uint8_t head[MemoBlockLayout::HeadSize];
   const int extra = MakeBlockHead(std::uint32_t(Size), head) ? MemoBlockLayout::HeadSize : 2;
@@ -204,11 +202,28 @@ void TMemoFile::TakeBackAppends(std::int64_t Mark) {
   ResetError();
 }
 
+// Where the next value goes: the first block past the end of the file (and
+// past the header), whatever the header's next free block says. A header
+// behind the end was not written after the last appends (an exclusive
+// session that ended without closing): the blocks up to the end hold values
+// of posted records. One beyond the end, or inside the header, is broken, and
+// nothing lies past the end.
 std::int64_t TMemoFile::appendBlock() {
   std::int64_t endBlock = (streamSize() + recordSize_ - 1) / recordSize_;
-  std::int64_t next = std::uint32_t(GetNextFreeBlock());
-  if (next >= headerBlocks() && next <= endBlock) return next;
   return std::max(headerBlocks(), endBlock);
+}
+
+void TMemoFile::repairNextFreeBlock() {
+  if (recordSize_ <= 0 || headerSize_ <= 0 || mode_ == pmReadOnly) return;
+  auto behind = [&] { return std::int64_t(std::uint32_t(GetNextFreeBlock())) < appendBlock(); };
+  if (!behind()) return;
+  LockPage(0, true);
+  TScopeExit unlockHeader([&] { UnlockPage(0); });
+  if (needLocks_) ReadHeader();
+  if (!behind() || appendBlock() > INT32_MAX) return;
+  SetNextFreeBlock(int(appendBlock()));
+  WriteHeader();
+  FlushHeader();
 }
 
 void TNullMemoFile::WriteMemo(int& BlockNo, int, TStream* Stream) {

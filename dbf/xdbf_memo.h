@@ -62,6 +62,9 @@ class TMemoFile : public TPagedFile {
   // The blocks the 512-byte header fills (the block length is set).
   std::int64_t headerBlocks() const;
   std::int64_t appendBlock();
+  // Moves a next free block that lies behind the end of the file up to it, so
+  // that other programs append past the values there too.
+  void repairNextFreeBlock();
   // The blocks a value of Size bytes takes, with its head or end marks.
   std::int64_t blocksFor(std::int64_t Size);
 };

@@ -170,10 +170,10 @@ void ImportStringStreamMembers(TVpType* AType) {
                        [](TObject*, Variant& p) { return ObjectResult(new TStringStream(p.at(0).toString())); });
   AType->AddTypeMethod(
       "constructor CreateEncoding(const AString: string; AEncoding: TEncoding; AOwnsEncoding: Boolean = True)",
-      [](TObject*, Variant& p) {
+      TakingNil({"AEncoding"}, [](TObject*, Variant& p) {
         return ObjectResult(
             TStringStream::CreateEncoding(p.at(0).toString(), ObjectArg<TEncoding>(p.at(1)), p.at(2).toBool()));
-      });
+      }));
   AType->AddTypeMethod("constructor CreateCodePage(const AString: string; ACodePage: Integer)",
                        [](TObject*, Variant& p) {
                          return ObjectResult(TStringStream::CreateCodePage(p.at(0).toString(), p.at(1).toInt32()));

@@ -105,7 +105,7 @@ void ImportStringsMembers(TVpType* AType) {
   AType->AddIndexedProperty("Значения", "строка", "строка", getValue, putValue);
   AType->AddTypeMethod("function IndexOf(S: string): Integer", Native<TStrings>(&TStrings::IndexOf));
   AType->AddTypeMethod("function AddObject(S: string; AObject: TObject): Integer",
-                       Native<TStrings>(&TStrings::AddObject));
+                       TakingNil({"AObject"}, Native<TStrings>(&TStrings::AddObject)));
   AType->AddIndexedProperty("Objects", "TObject", "Integer", Native<TStrings>(&TStrings::GetObject),
                             Native<TStrings>(&TStrings::PutObject));
   // An empty text sets character 0.
@@ -127,9 +127,9 @@ void ImportStringsMembers(TVpType* AType) {
                        stringsObject<TStream>([](TStrings* s, TStream* st) { s->LoadFromStream(st); }));
   AType->AddTypeMethod("function IndexOfName(const Name: string): Integer", Native<TStrings>(&TStrings::IndexOfName));
   AType->AddTypeMethod("function IndexOfObject(AObject: TObject): Integer",
-                       Native<TStrings>(&TStrings::IndexOfObject));
+                       TakingNil({"AObject"}, Native<TStrings>(&TStrings::IndexOfObject)));
   AType->AddTypeMethod("procedure InsertObject(Index: Integer; const S: string; AObject: TObject)",
-                       Native<TStrings>(&TStrings::InsertObject));
+                       TakingNil({"AObject"}, Native<TStrings>(&TStrings::InsertObject)));
   AType->AddTypeMethod("procedure Move(CurIndex, NewIndex: Integer)", Native<TStrings>(&TStrings::Move));
   AType->AddTypeMethod("procedure ConvertAnsiToUTF8",
                        Procedure<TStrings>([](TStrings* s) { s->SetText(AnsiCPToUTF8(s->Text())); }));

@@ -51,9 +51,9 @@ void ImportCustomFormMembers(TVpType* AType) {
   AddMethods(AType,
              {"procedure SelectNext(AControl: TWinControl; GoForward: Boolean = True)",
               "процедура ВыбратьСледующий(АКонтрол: TWinControl; Вперед: Логическое = Правда)"},
-             ArgProcedure<TCustomForm>([](TCustomForm* f, const Variant& p) {
-               f->SelectNext(ObjectArg<TWinControl>(p.at(0)), p.at(1).toBool(), true);
-             }));
+             TakingNil({"AControl", "АКонтрол"}, ArgProcedure<TCustomForm>([](TCustomForm* f, const Variant& p) {
+                         f->SelectNext(ObjectArg<TWinControl>(p.at(0)), p.at(1).toBool(), true);
+                       })));
   AddAccessorProperty<&TCustomForm::ModalResult, &TCustomForm::SetModalResult>(
       AType, {{"ModalResult", "TModalResult"}, {"МодальныйРезультат", "TModalResult"}});
 }

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "bindings/classlib/wrapper_args.h"
+#include "core/routines.h"
 #include "core/vp_type.h"
 #include "platform/rtl/utf8.h"
 
@@ -22,6 +24,14 @@ void AddProperties(TVpType* AType, std::initializer_list<TPropName> Names, const
                    const TPropSetter& Setter = nullptr);
 void AddIndexedProperties(TVpType* AType, std::initializer_list<TPropName> Names, const char* IndexTypes,
                           const TIndexedPropAccessor& Getter, const TIndexedPropAccessor& Setter = nullptr);
+
+// A member whose handler takes nil for the object parameters named (each
+// spelling the declarations use): nil there means something (the top level,
+// no object, the default), so the call hands it over instead of refusing it.
+template <class F>
+TNativeTakingNil TakingNil(std::initializer_list<const char*> Names, F Handler) {
+  return {TCallNativeMethod(std::move(Handler)), std::vector<std::string>(Names.begin(), Names.end())};
+}
 
 // A procedure without arguments: Fn run on the instance as a T.
 template <class T>

@@ -106,7 +106,7 @@ void ImportCustomListBoxMembers(TVpType* AType) {
   AType->AddTypeMethod("function GetIndexAtXY(X, Y: integer): integer",
                        Native<TCustomListBox>(&TCustomListBox::GetIndexAtXY));
   AType->AddTypeMethod("procedure AddItem(const Item: String; AnObject: TObject)",
-                       Native<TCustomListBox>(&TCustomListBox::AddItem));
+                       TakingNil({"AnObject"}, Native<TCustomListBox>(&TCustomListBox::AddItem)));
   AddAccessorProperty<&TCustomListBox::ItemIndex, &TCustomListBox::SetItemIndex>(AType, {{"ItemIndex", "Integer"}});
   AddAccessorProperty<&TCustomListBox::SelCount>(AType, {{"SelCount", "Integer"}});
   AddAccessorProperty<&TCustomListBox::Count>(AType, {{"Count", "Integer"}});

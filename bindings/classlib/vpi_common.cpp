@@ -124,7 +124,8 @@ void importTreeNodeMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure ExpandParents", Native<N>(&N::ExpandParents));
   AType->AddTypeMethod("procedure FreeAllNodeData", Native<N>(&N::FreeAllNodeData));
   AType->AddTypeMethod("procedure MakeVisible", Native<N>(&N::MakeVisible));
-  AType->AddTypeMethod("procedure MoveTo(Destination: TTreeNode; Mode: TNodeAttachMode)", Native<N>(&N::MoveTo));
+  AType->AddTypeMethod("procedure MoveTo(Destination: TTreeNode; Mode: TNodeAttachMode)",
+                       TakingNil({"Destination"}, Native<N>(&N::MoveTo)));
   AType->AddTypeMethod("procedure MultiSelectGroup", Native<N>(&N::MultiSelectGroup));
   AType->AddTypeMethod("procedure Update", Native<N>(&N::Update));
 
@@ -174,30 +175,31 @@ TCallNativeMethod addWithData(const char* Name) {
 
 void importTreeNodesMembers(TVpType* AType) {
   using L = TTreeNodes;
-  AType->AddTypeMethod("function Add(SiblingNode: TTreeNode; const S: string): TTreeNode", Native<L>(&L::Add));
+  AType->AddTypeMethod("function Add(SiblingNode: TTreeNode; const S: string): TTreeNode",
+                       TakingNil({"SiblingNode"}, Native<L>(&L::Add)));
   AType->AddTypeMethod("function AddChild(ParentNode: TTreeNode; const S: string): TTreeNode",
-                       Native<L>(&L::AddChild));
+                       TakingNil({"ParentNode"}, Native<L>(&L::AddChild)));
   AType->AddTypeMethod("function AddChildFirst(ParentNode: TTreeNode; const S: string): TTreeNode",
-                       Native<L>(&L::AddChildFirst));
+                       TakingNil({"ParentNode"}, Native<L>(&L::AddChildFirst)));
   AType->AddTypeMethod("function AddChildObject(ParentNode: TTreeNode; const S: string; Data: Pointer): TTreeNode",
-                       addWithData<&L::AddChildObject>("AddChildObject"));
+                       TakingNil({"ParentNode"}, addWithData<&L::AddChildObject>("AddChildObject")));
   AType->AddTypeMethod(
       "function AddChildObjectFirst(ParentNode: TTreeNode; const S: string; Data: Pointer): TTreeNode",
-      addWithData<&L::AddChildObjectFirst>("AddChildObjectFirst"));
+      TakingNil({"ParentNode"}, addWithData<&L::AddChildObjectFirst>("AddChildObjectFirst")));
   AType->AddTypeMethod("function AddFirst(SiblingNode: TTreeNode; const S: string): TTreeNode",
-                       Native<L>(&L::AddFirst));
+                       TakingNil({"SiblingNode"}, Native<L>(&L::AddFirst)));
   AType->AddTypeMethod(
       "function AddNode(Node: TTreeNode; Relative: TTreeNode; const S: string; Ptr: Pointer; AMethod: "
       "TNodeAttachMode): TTreeNode",
-      [](TObject* i, Variant& p) {
+      TakingNil({"Node", "Relative"}, [](TObject* i, Variant& p) {
         return ObjectResult(As<L>(i)->AddNode(ObjectArg<TTreeNode>(p.at(0)), ObjectArg<TTreeNode>(p.at(1)),
                                               p.at(2).toString(), entityData(p.at(3), "AddNode"),
                                               TNodeAttachMode(p.at(4).toInt64())));
-      });
+      }));
   AType->AddTypeMethod("function AddObject(SiblingNode: TTreeNode; const S: string; Data: Pointer): TTreeNode",
-                       addWithData<&L::AddObject>("AddObject"));
+                       TakingNil({"SiblingNode"}, addWithData<&L::AddObject>("AddObject")));
   AType->AddTypeMethod("function AddObjectFirst(SiblingNode: TTreeNode; const S: string; Data: Pointer): TTreeNode",
-                       addWithData<&L::AddObjectFirst>("AddObjectFirst"));
+                       TakingNil({"SiblingNode"}, addWithData<&L::AddObjectFirst>("AddObjectFirst")));
   AType->AddTypeMethod("function FindNodeWithData(const NodeData: Pointer): TTreeNode", [](TObject* i, Variant& p) {
     return ObjectResult(As<L>(i)->FindNodeWithData(entityData(p.at(0), "FindNodeWithData")));
   });
@@ -213,13 +215,14 @@ void importTreeNodesMembers(TVpType* AType) {
   AType->AddTypeMethod("function GetLastSubNode: TTreeNode", Native<L>(&L::GetLastSubNode));
   AType->AddTypeMethod("function GetLastVisibleNode: TTreeNode", Native<L>(&L::GetLastVisibleNode));
   AType->AddTypeMethod("function GetSelections(const AIndex: Integer): TTreeNode", Native<L>(&L::GetSelections));
-  AType->AddTypeMethod("function Insert(NextNode: TTreeNode; const S: string): TTreeNode", Native<L>(&L::Insert));
+  AType->AddTypeMethod("function Insert(NextNode: TTreeNode; const S: string): TTreeNode",
+                       TakingNil({"NextNode"}, Native<L>(&L::Insert)));
   AType->AddTypeMethod("function InsertBehind(PrevNode: TTreeNode; const S: string): TTreeNode",
-                       Native<L>(&L::InsertBehind));
+                       TakingNil({"PrevNode"}, Native<L>(&L::InsertBehind)));
   AType->AddTypeMethod("function InsertObject(NextNode: TTreeNode; const S: string; Data: Pointer): TTreeNode;",
-                       addWithData<&L::InsertObject>("InsertObject"));
+                       TakingNil({"NextNode"}, addWithData<&L::InsertObject>("InsertObject")));
   AType->AddTypeMethod("function InsertObjectBehind(PrevNode: TTreeNode; const S: string; Data: Pointer): TTreeNode",
-                       addWithData<&L::InsertObjectBehind>("InsertObjectBehind"));
+                       TakingNil({"PrevNode"}, addWithData<&L::InsertObjectBehind>("InsertObjectBehind")));
   AType->AddTypeMethod("function IsMultiSelection: boolean", Native<L>(&L::IsMultiSelection));
   AType->AddTypeMethod("procedure BeginUpdate", Native<L>(&L::BeginUpdate));
   AType->AddTypeMethod("procedure ConsistencyCheck", Native<L>(&L::ConsistencyCheck));
@@ -361,7 +364,8 @@ void importListColumnsMembers(TVpType* AType) {
 
 void importCustomListViewMembers(TVpType* AType) {
   using V = TCustomListView;
-  AType->AddTypeMethod("procedure AddItem(Item: string; AObject: TObject)", Native<V>(&V::AddItem));
+  AType->AddTypeMethod("procedure AddItem(Item: string; AObject: TObject)",
+                       TakingNil({"AObject"}, Native<V>(&V::AddItem)));
   AType->AddTypeMethod("function AlphaSort: Boolean", Native<V>(&V::AlphaSort));
   AType->AddTypeMethod("procedure Sort", Native<V>(&V::Sort));
   AType->AddTypeMethod("procedure BeginUpdate", Native<V>(&V::BeginUpdate));
@@ -372,10 +376,10 @@ void importCustomListViewMembers(TVpType* AType) {
                        Native<V>(&V::GetNearestItem));
   AType->AddTypeMethod(
       "function GetNextItem(StartItem: TListItem; Direction: TSearchDirection; States: TListItemStates): TListItem",
-      [](TObject* i, Variant& p) {
+      TakingNil({"StartItem"}, [](TObject* i, Variant& p) {
         return ObjectResult(As<V>(i)->GetNextItem(ObjectArg<TListItem>(p.at(0)), TSearchDirection(p.at(1).toInt64()),
                                                   SetOfArg<TSetOf<TListItemState>>(p.at(2))));
-      });
+      }));
   AType->AddTypeMethod("procedure ClearSelection", Native<V>(&V::ClearSelection));
   AType->AddTypeMethod("procedure SelectAll", Native<V>(&V::SelectAll));
   AType->AddTypeMethod("function IsEditing: Boolean", Native<V>(&V::IsEditing));

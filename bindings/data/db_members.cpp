@@ -72,7 +72,7 @@ void fieldLookups(TVpType* AType) {
 
 void ImportFieldDefMembers(TVpType* AType) {
   AType->AddTypeMethod("function CreateField(AOwner: TComponent): TField ",
-                       Native<TFieldDef>(&TFieldDef::CreateField));
+                       TakingNil({"AOwner"}, Native<TFieldDef>(&TFieldDef::CreateField)));
   AddAccessorProperty<&TFieldDef::InternalCalcField, &TFieldDef::SetInternalCalcField>(
       AType, {{"InternalCalcField", "Boolean"}});
   AddAccessorProperty<&TFieldDef::Required, &TFieldDef::SetRequired>(AType, {{"Required", "Boolean"}});

@@ -35,9 +35,10 @@ void importXDbfMembers(TVpType* AType) {
   AType->AddProperty("DisableResyncOnPost", "Boolean", FieldGetter<TxDbf>(&TxDbf::DisableResyncOnPost),
                      FieldSetter<TxDbf>(&TxDbf::DisableResyncOnPost));
   AType->AddTypeMethod("procedure CreateTable", Native<TxDbf>(&TxDbf::CreateTable));
-  AType->AddTypeMethod(
-      "procedure CreateTableEx(ADbfFieldDefs: TDbfFieldDefs)",
-      ArgProcedure<TxDbf>([](TxDbf* d, Variant& p) { d->CreateTableEx(ObjectArg<TDbfFieldDefs>(p.at(0))); }));
+  AType->AddTypeMethod("procedure CreateTableEx(ADbfFieldDefs: TDbfFieldDefs)",
+                       TakingNil({"ADbfFieldDefs"}, ArgProcedure<TxDbf>([](TxDbf* d, Variant& p) {
+                                   d->CreateTableEx(ObjectArg<TDbfFieldDefs>(p.at(0)));
+                                 })));
   AType->AddTypeMethod("function RecNo: Integer", Function<TxDbf>([](TxDbf* d, Variant&) { return d->RecNo(); }));
   AType->AddTypeMethod(
       "procedure CopyFrom(DataSet: TDataSet; FileName: string; DateTimeAsString: Boolean; Level: Integer)",
@@ -81,7 +82,7 @@ void importXDbfMembers(TVpType* AType) {
   AType->AddTypeMethod("function  LockTable(const Wait: Boolean): Boolean", Native<TxDbf>(&TxDbf::LockTable));
   AType->AddTypeMethod("procedure UnlockTable", Native<TxDbf>(&TxDbf::UnlockTable));
   AType->AddTypeMethod("procedure RestructureTable(ADbfFieldDefs: TDbfFieldDefs; Pack: Boolean)",
-                       Native<TxDbf>(&TxDbf::RestructureTable));
+                       TakingNil({"ADbfFieldDefs"}, Native<TxDbf>(&TxDbf::RestructureTable)));
 }
 
 void importDbfGlobalsMembers(TVpType* AType) {
@@ -99,9 +100,9 @@ void importDbfFieldDefsMembers(TVpType* AType) {
       "Items", "TDbfFieldDef", "Integer",
       [](TObject* i, const Variant& p) { return ObjectResult(As<TDbfFieldDefs>(i)->Items(p.at(0).toInt32())); },
       nullptr);
-  AType->AddTypeMethod("constructor Create(Owner: TPersistent)", [](TObject*, Variant& p) {
-    return ObjectResult(new TDbfFieldDefs(ObjectArg<TPersistent>(p.at(0))));
-  });
+  AType->AddTypeMethod("constructor Create(Owner: TPersistent)", TakingNil({"Owner"}, [](TObject*, Variant& p) {
+                         return ObjectResult(new TDbfFieldDefs(ObjectArg<TPersistent>(p.at(0))));
+                       }));
   AType->AddTypeMethod(
       "procedure Add(const Name: string; DataType: TFieldType; Size: Integer = 0; Required: Boolean = False)",
       ArgProcedure<TDbfFieldDefs>([](TDbfFieldDefs* d, Variant& p) {
@@ -110,9 +111,9 @@ void importDbfFieldDefsMembers(TVpType* AType) {
 }
 
 void importDbfIndexDefsMembers(TVpType* AType) {
-  AType->AddTypeMethod("constructor Create(AOwner: TxDbf)", [](TObject*, Variant& p) {
-    return ObjectResult(new TDbfIndexDefs(ObjectArg<TxDbf>(p.at(0))));
-  });
+  AType->AddTypeMethod("constructor Create(AOwner: TxDbf)", TakingNil({"AOwner"}, [](TObject*, Variant& p) {
+                         return ObjectResult(new TDbfIndexDefs(ObjectArg<TxDbf>(p.at(0))));
+                       }));
   AType->AddTypeMethod("function  Add: TDbfIndexDef", Native<TDbfIndexDefs>(&TDbfIndexDefs::Add));
   AType->AddTypeMethod("function  GetIndexByName(const Name: string): TDbfIndexDef",
                        Native<TDbfIndexDefs>(&TDbfIndexDefs::GetIndexByName));

@@ -61,7 +61,7 @@ void importDBGridMembers(TVpType* AType) {
       Native<G>(&G::ActivateFilter));
   AType->AddTypeMethod("procedure ResetFilter", Native<G>(&G::ResetFilter));
   AType->AddTypeMethod("procedure ShowFilterForm(F: TField; ACaption, InputStr: string)",
-                       Native<G>(&G::ShowFilterForm));
+                       TakingNil({"F"}, Native<G>(&G::ShowFilterForm)));
 }
 
 void importGridMembers(TVpType* AType) {
@@ -89,7 +89,9 @@ void importColumnMembers(TVpType* AType) {
   AddAccessorProperty<&C::xSorted, &C::SetxSorted>(AType, {{"xSorted", "TxSortOrder"}});
 }
 
-// A form argument of the forms bar: nil raises as a freed or made-up one does.
+// The form a forms bar call puts on, takes off or shows: nil raises as a freed
+// or made-up one does. The form it is placed after or replaces may be nil (not
+// on the bar).
 TCustomForm* formArg(const Variant& Value) {
   TCustomForm* form = ObjectArg<TCustomForm>(Value);
   if (!form) throw EInvalidOperation("The forms bar needs a form, not nil");
@@ -105,23 +107,28 @@ void importFormsBarMembers(TVpType* AType) {
   using B = TFormsBar;
   AType->AddTypeMethod("procedure AddForm(AForm: TCustomForm; IconIndex: Integer = -1)",
                        barProcedure([](B* b, Variant& p) { b->AddForm(formArg(p.at(0)), p.at(1).toInt32()); }));
-  AType->AddTypeMethod(
-      "procedure InsertForm(AForm, AfterForm: TCustomForm; IconIndex: Integer = -1)",
-      barProcedure([](B* b, Variant& p) { b->InsertForm(formArg(p.at(0)), formArg(p.at(1)), p.at(2).toInt32()); }));
-  AType->AddTypeMethod(
-      "procedure InsertFormWithParent(AForm, ParentForm: TCustomForm)",
-      barProcedure([](B* b, Variant& p) { b->InsertFormWithParent(formArg(p.at(0)), formArg(p.at(1))); }));
-  AType->AddTypeMethod(
-      "procedure ReplaceForm(NewForm, OldForm: TCustomForm; IconIndex: Integer = -1)",
-      barProcedure([](B* b, Variant& p) { b->ReplaceForm(formArg(p.at(0)), formArg(p.at(1)), p.at(2).toInt32()); }));
+  AType->AddTypeMethod("procedure InsertForm(AForm, AfterForm: TCustomForm; IconIndex: Integer = -1)",
+                       TakingNil({"AfterForm"}, barProcedure([](B* b, Variant& p) {
+                                   b->InsertForm(formArg(p.at(0)), ObjectArg<TCustomForm>(p.at(1)), p.at(2).toInt32());
+                                 })));
+  AType->AddTypeMethod("procedure InsertFormWithParent(AForm, ParentForm: TCustomForm)",
+                       TakingNil({"ParentForm"}, barProcedure([](B* b, Variant& p) {
+                                   b->InsertFormWithParent(formArg(p.at(0)), ObjectArg<TCustomForm>(p.at(1)));
+                                 })));
+  AType->AddTypeMethod("procedure ReplaceForm(NewForm, OldForm: TCustomForm; IconIndex: Integer = -1)",
+                       TakingNil({"OldForm"}, barProcedure([](B* b, Variant& p) {
+                                   b->ReplaceForm(formArg(p.at(0)), ObjectArg<TCustomForm>(p.at(1)),
+                                                  p.at(2).toInt32());
+                                 })));
   AType->AddTypeMethod("procedure RemoveForm(AForm: TCustomForm)",
                        barProcedure([](B* b, Variant& p) { b->RemoveForm(formArg(p.at(0))); }));
   AType->AddTypeMethod("procedure ActivateForm(AForm: TCustomForm)",
                        barProcedure([](B* b, Variant& p) { b->ActivateForm(formArg(p.at(0))); }));
   AType->AddTypeMethod("procedure CloseAll", Native<B>(&B::CloseAll));
-  AType->AddTypeMethod(
-      "procedure SetActiveControl(AForm: TCustomForm; AWinControl: TWinControl)",
-      barProcedure([](B* b, Variant& p) { b->SetActiveControl(formArg(p.at(0)), ObjectArg<TWinControl>(p.at(1))); }));
+  AType->AddTypeMethod("procedure SetActiveControl(AForm: TCustomForm; AWinControl: TWinControl)",
+                       TakingNil({"AWinControl"}, barProcedure([](B* b, Variant& p) {
+                                   b->SetActiveControl(formArg(p.at(0)), ObjectArg<TWinControl>(p.at(1)));
+                                 })));
   AddAccessorProperty<&B::GetFormCount>(AType, {{"FormCount", "Integer"}});
   AddAccessorProperty<&B::ActiveForm>(AType, {{"ActiveForm", "TCustomForm"}});
   AddAccessorProperty<&B::FocusTimerEnabled, &B::SetFocusTimerEnabled>(AType, {{"FocusTimerEnabled", "Boolean"}});

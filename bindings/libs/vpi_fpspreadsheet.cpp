@@ -140,7 +140,7 @@ void importWorksheetMembers(TVpType* T) {
                    Native<W>(&W::WriteFormula));
 
   T->AddTypeMethod("procedure CopyCell(AFromRow, AFromCol, AToRow, AToCol: Cardinal; AFromWorksheet: TsWorksheet)",
-                   Native<W>(&W::CopyCell));
+                   TakingNil({"AFromWorksheet"}, Native<W>(&W::CopyCell)));
   T->AddTypeMethod("procedure CopyFormat(AFromRow, AFromCol, AToRow, AToCol: Cardinal)",
                    NativeOn(&atCell<&W::CopyFormat, Pos, Pos>));
   T->AddTypeMethod("function GetCellCount: Cardinal", Native<W>(&W::GetCellCount));

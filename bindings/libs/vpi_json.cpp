@@ -179,9 +179,9 @@ void importObjectMembers(TVpType* AType) {
   AType->AddTypeMethod("function GetString(Const AName: String; ADefault: TJSONStringType): TJSONStringTYpe",
                        Native<O>(&O::GetString));
   AType->AddTypeMethod("function GetArray(Const AName: String; ADefault: TJSONArray): TJSONArray",
-                       Native<O>(&O::GetArray));
+                       TakingNil({"ADefault"}, Native<O>(&O::GetArray)));
   AType->AddTypeMethod("function GetObject(Const AName: String; ADefault: TJSONObject): TJSONObject",
-                       Native<O>(&O::GetObject));
+                       TakingNil({"ADefault"}, Native<O>(&O::GetObject)));
   AType->AddTypeMethod("function Add(const AName: TJSONStringType): Integer", Native<O>(&O::Add));
   AType->AddTypeMethod("function AddData(const AName: TJSONStringType; AValue: TJSONData): Integer",
                        Native<O>(&O::AddData));

@@ -95,9 +95,9 @@ void importReportMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure SaveToXMLFile(const FName: String)", Native<R>(&R::SaveToXMLFile));
   AType->AddTypeMethod("procedure SaveToXMLStream(const Stream: TStream)", Native<R>(&R::SaveToXMLStream));
   AType->AddTypeMethod("procedure LoadTemplate(const fname: String; comm: TStrings; Bmp: TBitmap; Load: Boolean)",
-                       Native<R>(&R::LoadTemplate));
+                       TakingNil({"comm", "Bmp"}, Native<R>(&R::LoadTemplate)));
   AType->AddTypeMethod("procedure SaveTemplate(const fname: String; comm: TStrings; Bmp: TBitmap)",
-                       Native<R>(&R::SaveTemplate));
+                       TakingNil({"comm", "Bmp"}, Native<R>(&R::SaveTemplate)));
   AType->AddTypeMethod("procedure LoadPreparedReport(const FName: String)", Native<R>(&R::LoadPreparedReport));
   AType->AddTypeMethod("procedure SavePreparedReport(const FName: String)", Native<R>(&R::SavePreparedReport));
   AType->AddTypeMethod("procedure DesignReport", Native<R>(&R::DesignReport));
@@ -277,13 +277,13 @@ void importPageMembers(TVpType* AType) {
   AType->AddTypeMethod("procedure ShowBandByName(const s: String)", Native<P>(&P::ShowBandByName));
   AType->AddTypeMethod("procedure ShowBandByType(bt: TfrBandType)", Native<P>(&P::ShowBandByType));
   AType->AddTypeMethod("procedure NewPage", Native<P>(&P::NewPage));
-  AType->AddTypeMethod("procedure NewColumn(Band: TfrBand)", Native<P>(&P::NewColumn));
-  AType->AddTypeMethod("procedure NextColumn(Band: TFrBand)", Native<P>(&P::NextColumn));
+  AType->AddTypeMethod("procedure NewColumn(Band: TfrBand)", TakingNil({"Band"}, Native<P>(&P::NewColumn)));
+  AType->AddTypeMethod("procedure NextColumn(Band: TFrBand)", TakingNil({"Band"}, Native<P>(&P::NextColumn)));
   AType->AddTypeMethod("function RowsLayout: boolean", Native<P>(&P::RowsLayout));
   AType->AddTypeMethod("procedure StartColumn", Native<P>(&P::StartColumn));
   AType->AddTypeMethod("procedure StartRowsLayoutNonDataBand(Band: TfrBand)",
-                       Native<P>(&P::StartRowsLayoutNonDataBand));
-  AType->AddTypeMethod("function  AdvanceRow(Band: TfrBand): boolean", Native<P>(&P::AdvanceRow));
+                       TakingNil({"Band"}, Native<P>(&P::StartRowsLayoutNonDataBand)));
+  AType->AddTypeMethod("function  AdvanceRow(Band: TfrBand): boolean", TakingNil({"Band"}, Native<P>(&P::AdvanceRow)));
 
   addPageField(AType, "ColCount", "Integer", &P::ColCount);
   addPageField(AType, "ColWidth", "Integer", &P::ColWidth);

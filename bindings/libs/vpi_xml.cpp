@@ -99,7 +99,8 @@ const TCallNativeMethod kFindNode = Native<TDOMNode>(&TDOMNode::FindNode);
 void importNodeMembers(TVpType* AType) {
   using N = TDOMNode;
   AType->AddTypeMethod("function GetChildNodes: TDOMNodeList", Native<N>(&N::GetChildNodes));
-  AType->AddTypeMethod("function InsertBefore(NewChild, RefChild: TDOMNode): TDOMNode", Native<N>(&N::InsertBefore));
+  AType->AddTypeMethod("function InsertBefore(NewChild, RefChild: TDOMNode): TDOMNode",
+                       TakingNil({"RefChild"}, Native<N>(&N::InsertBefore)));
   AType->AddTypeMethod("function ReplaceChild(NewChild, OldChild: TDOMNode): TDOMNode", Native<N>(&N::ReplaceChild));
   AType->AddTypeMethod("function DetachChild(OldChild: TDOMNode): TDOMNode", Native<N>(&N::DetachChild));
   AType->AddTypeMethod("function RemoveChild(OldChild: TDOMNode): TDOMNode", Native<N>(&N::RemoveChild));
@@ -301,7 +302,7 @@ void importImplementationMembers(TVpType* AType) {
   AType->AddTypeMethod(
       "function CreateDocument(const NamespaceURI, QualifiedName: DOMString; doctype: TDOMDocumentType): "
       "TDOMDocument",
-      Native<I>(&I::CreateDocument));
+      TakingNil({"doctype"}, Native<I>(&I::CreateDocument)));
 }
 
 void importProcessingInstructionMembers(TVpType* AType) {

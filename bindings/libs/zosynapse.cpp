@@ -179,9 +179,10 @@ void importUDPBlockSocket(TVpType* AType) {
 
 void importCustomSSL(TVpType* AType) {
   using S = TCustomSSL;
-  AType->AddTypeMethod("constructor Create(const Value: TTCPBlockSocket)", [](TObject*, Variant& p) {
-    return ObjectResult(new TCustomSSL(ObjectArg<TTCPBlockSocket>(p.at(0))));
-  });
+  AType->AddTypeMethod("constructor Create(const Value: TTCPBlockSocket)",
+                       TakingNil({"Value"}, [](TObject*, Variant& p) {
+                         return ObjectResult(new TCustomSSL(ObjectArg<TTCPBlockSocket>(p.at(0))));
+                       }));
   AType->AddTypeMethod("procedure Assign(const Value: TCustomSSL)", Native<S>(&S::Assign));
   AType->AddTypeMethod("function LibVersion: String", Native<S>(&S::LibVersion));
   AType->AddTypeMethod("function LibName: String", Native<S>(&S::LibName));
@@ -439,39 +440,40 @@ void importMimeMess(TVpType* AType) {
   using S = TMimeMess;
   AType->AddTypeMethod("constructor Create", createExactly<TMimeMess>);
   AType->AddTypeMethod("procedure Clear", Native<S>(&S::Clear));
-  AType->AddTypeMethod("function AddPart(const PartParent: TMimePart): TMimePart", Native<S>(&S::AddPart));
+  AType->AddTypeMethod("function AddPart(const PartParent: TMimePart): TMimePart",
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPart)));
   AType->AddTypeMethod(
       "function AddPartMultipart(const MultipartType: String; const PartParent: TMimePart): TMimePart",
-      Native<S>(&S::AddPartMultipart));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartMultipart)));
   AType->AddTypeMethod("function AddPartText(const Value: TStrings; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartText));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartText)));
   AType->AddTypeMethod(
       "function AddPartTextEx(const Value: TStrings; const PartParent: TMimePart; PartCharset: TMimeChar; Raw: "
       "Boolean; PartEncoding: TMimeEncoding): TMimepart;",
-      Native<S>(&S::AddPartTextEx));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartTextEx)));
   AType->AddTypeMethod("function AddPartHTML(const Value: TStrings; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartHTML));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartHTML)));
   AType->AddTypeMethod("function AddPartTextFromFile(const FileName: String; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartTextFromFile));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartTextFromFile)));
   AType->AddTypeMethod("function AddPartHTMLFromFile(const FileName: String; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartHTMLFromFile));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartHTMLFromFile)));
   AType->AddTypeMethod(
       "function AddPartBinary(const Stream: TStream; const FileName: string; const PartParent: TMimePart): TMimepart",
-      Native<S>(&S::AddPartBinary));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartBinary)));
   AType->AddTypeMethod(
       "function AddPartBinaryFromFile(const FileName: string; const PartParent: TMimePart): TMimepart",
-      Native<S>(&S::AddPartBinaryFromFile));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartBinaryFromFile)));
   AType->AddTypeMethod(
       "function AddPartHTMLBinary(const Stream: TStream; const FileName, Cid: string; const PartParent: TMimePart): "
       "TMimepart",
-      Native<S>(&S::AddPartHTMLBinary));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartHTMLBinary)));
   AType->AddTypeMethod(
       "function AddPartHTMLBinaryFromFile(const FileName, Cid: string; const PartParent: TMimePart): TMimepart",
-      Native<S>(&S::AddPartHTMLBinaryFromFile));
+      TakingNil({"PartParent"}, Native<S>(&S::AddPartHTMLBinaryFromFile)));
   AType->AddTypeMethod("function AddPartMess(const Value: TStrings; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartMess));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartMess)));
   AType->AddTypeMethod("function AddPartMessFromFile(const FileName: string; const PartParent: TMimePart): TMimepart",
-                       Native<S>(&S::AddPartMessFromFile));
+                       TakingNil({"PartParent"}, Native<S>(&S::AddPartMessFromFile)));
   AType->AddTypeMethod("procedure EncodeMessage", Native<S>(&S::EncodeMessage));
   AType->AddTypeMethod("procedure DecodeMessage", Native<S>(&S::DecodeMessage));
   AType->AddTypeMethod("procedure DecodeMessageBinary(AHeader:TStrings; AData:TMemoryStream)",

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -526,56 +528,134 @@ void TUnZipper::examine(Archive& a) {
 }
 
 namespace {
-// The entry's path below the output folder; refuses names that climb out.
-std::filesystem::path safeTarget(const std::string& outputPath, const std::string& name) {
-  std::filesystem::path rel;
+namespace fs = std::filesystem;
+
+[[noreturn]] void refuseOutside(const std::string& name) {
+  throw EZipError("Entry \"" + name + "\" lies outside the output folder");
+}
+
+// The parts of an entry's name below the output folder; refuses names that
+// climb out ("..").
+std::vector<std::string> entryParts(const std::string& name) {
+  std::vector<std::string> parts;
   std::size_t p = 0;
   while (p <= name.size()) {
     std::size_t q = name.find('/', p);
     if (q == std::string::npos) q = name.size();
     std::string part = name.substr(p, q - p);
-    if (part == "..") throw EZipError("Entry \"" + name + "\" lies outside the output folder");
-    if (!part.empty() && part != ".") rel /= part;
+    if (part == "..") refuseOutside(name);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
     p = q + 1;
   }
-  return std::filesystem::path(outputPath.empty() ? "." : outputPath) / rel;
+  return parts;
+}
+
+// Whether the real path Path is Root or lies below it.
+bool liesInside(const fs::path& Path, const fs::path& Root) {
+  auto [r, p] = std::mismatch(Root.begin(), Root.end(), Path.begin(), Path.end());
+  return r == Root.end();
+}
+
+// Where an entry goes: the real output folder, and the real folder that holds
+// the entry with the entry's own last name part.
+struct TEntryPlace {
+  fs::path Root;
+  fs::path Folder;
+  std::string Name;
+};
+
+// Walks the folders of an entry's name from the real output folder, making
+// those that are missing. A name part that exists is followed to its real
+// place (an earlier entry may have made it a link), which must lie inside the
+// output folder: nothing is ever made or written outside it.
+fs::path realFolder(const fs::path& Root, const std::vector<std::string>& Parts, std::size_t Count,
+                    const std::string& name) {
+  fs::path folder = Root;
+  for (std::size_t i = 0; i < Count; ++i) {
+    fs::path next = folder / Parts[i];
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(next, ec);
+    if (st.type() == fs::file_type::not_found) {
+      if (!fs::create_directory(next, ec) && ec)
+        throw EFCreateError("Unable to create folder \"" + next.string() + "\": " + ec.message());
+    } else if (st.type() == fs::file_type::symlink) {
+      next = fs::canonical(next, ec);
+      if (ec || !liesInside(next, Root)) refuseOutside(name);
+    }
+    if (!fs::is_directory(next, ec))
+      throw EFCreateError("Unable to create folder \"" + next.string() + "\": it is not a folder");
+    folder = std::move(next);
+  }
+  return folder;
+}
+
+TEntryPlace placeOf(const std::string& outputPath, const std::string& name, bool IsFolder) {
+  const std::vector<std::string> parts = entryParts(name);
+  const fs::path output(outputPath.empty() ? "." : outputPath);
+  std::error_code ec;
+  fs::create_directories(output, ec);
+  TEntryPlace place;
+  place.Root = fs::canonical(output, ec);
+  if (ec) throw EFCreateError("Unable to create folder \"" + output.string() + "\": " + ec.message());
+  if (IsFolder || parts.empty()) {
+    place.Folder = realFolder(place.Root, parts, parts.size(), name);
+    return place;
+  }
+  place.Folder = realFolder(place.Root, parts, parts.size() - 1, name);
+  place.Name = parts.back();
+  return place;
+}
+
+// A link may only lead to a place inside the output folder, as far as the
+// path exists now; an absolute target never.
+void checkLinkTarget(const TEntryPlace& Place, const std::string& Target, const std::string& name) {
+  const fs::path target(Target);
+  if (Target.empty() || target.is_absolute() || Target.find('\0') != std::string::npos) refuseOutside(name);
+  std::error_code ec;
+  const fs::path real = fs::weakly_canonical(Place.Folder / target, ec);
+  if (ec || !liesInside(real, Place.Root)) refuseOutside(name);
 }
 }  // namespace
 
 void TUnZipper::extract(Archive& a, TFullZipFileEntry* e, std::int64_t index) {
   const std::string name = e->ArchiveFileName();
-  std::filesystem::path target = safeTarget(OutputPath, name);
-  std::string targetName = target.string();
+  // The name given to the events: the output folder as set, then the
+  // entry's name.
+  fs::path shown = fs::path(OutputPath.empty() ? "." : OutputPath);
+  for (const std::string& part : entryParts(name)) shown /= part;
+  const std::string targetName = shown.string();
   startFile(targetName);
-  std::error_code ec;
-  if (e->IsDirectory()) {
-    std::filesystem::create_directories(target, ec);
-    if (ec) throw EFCreateError("Unable to create folder \"" + targetName + "\": " + ec.message());
+  const TEntryPlace place = placeOf(OutputPath, name, e->IsDirectory());
+  if (place.Name.empty()) {
+    if (!e->IsDirectory()) throw EFCreateError("Unable to create file \"" + targetName + "\": it names a folder");
     endFile(0, 0);
     return;
   }
-  std::filesystem::create_directories(target.parent_path(), ec);
+  const fs::path target = place.Folder / place.Name;
   zip_file_t* zf = ZipLibrary().zip_fopen_index(a.zip, zip_uint64_t(index), 0);
   if (!zf) throw EZipError("Cannot read \"" + name + "\": " + ZipLibrary().zip_strerror(a.zip));
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zf, ZipLibrary().zip_fclose);
-  std::string data;
+  std::error_code ec;
   if (e->IsLink()) {
-    char buf[4096];
-    for (zip_int64_t n; (n = ZipLibrary().zip_fread(zf, buf, sizeof buf)) > 0;) data.append(buf, std::size_t(n));
-    // A link may only point to a place inside the output folder.
-    std::filesystem::path linkTarget(data);
-    if (linkTarget.is_absolute()) throw EZipError("Entry \"" + name + "\" lies outside the output folder");
-    safeTarget(OutputPath,
-               (std::filesystem::path(name).parent_path() / linkTarget).lexically_normal().generic_string());
-    std::filesystem::remove(target, ec);
-    std::filesystem::create_symlink(linkTarget, target, ec);
+    std::string data(PATH_MAX + 1, '\0');
+    std::size_t got = 0;
+    for (zip_int64_t n;
+         got < data.size() && (n = ZipLibrary().zip_fread(zf, data.data() + got, data.size() - got)) > 0;)
+      got += std::size_t(n);
+    if (got > PATH_MAX) throw EZipError("Entry \"" + name + "\" is a link longer than a path may be");
+    data.resize(got);
+    checkLinkTarget(place, data, name);
+    fs::remove(target, ec);
+    fs::create_symlink(data, target, ec);
     if (ec) throw EFCreateError("Unable to create file \"" + targetName + "\": " + ec.message());
+    linksMade_.emplace_back(target.string(), name);
     endFile(e->Size, std::int64_t(e->CompressedSize));
     return;
   }
-  // Never write through a link an earlier entry left at this name.
-  std::filesystem::remove(target, ec);
-  int fd = ::open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A link or file an earlier entry left at this name is replaced, never
+  // written through.
+  fs::remove(target, ec);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) throw EFCreateError("Unable to create file \"" + targetName + "\": " + std::strerror(errno));
   THandleStream out(fd);
   std::unique_ptr<int, void (*)(int*)> closer(&fd, [](int* f) { ::close(*f); });
@@ -596,14 +676,38 @@ void TUnZipper::extract(Archive& a, TFullZipFileEntry* e, std::int64_t index) {
   endFile(e->Size, std::int64_t(e->CompressedSize));
 }
 
+// Links made of paths that did not exist yet may lead elsewhere once later
+// entries made them: each link is looked at again when the extraction ends.
+std::string TUnZipper::removeLinksLeadingOutside() {
+  const auto links = std::exchange(linksMade_, {});
+  if (links.empty()) return {};
+  std::error_code ec;
+  const fs::path root = fs::canonical(OutputPath.empty() ? "." : OutputPath, ec);
+  std::string first;
+  for (const auto& [path, entry] : links) {
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (!ec && liesInside(real, root)) continue;
+    fs::remove(path, ec);
+    if (first.empty()) first = entry;
+  }
+  return first;
+}
+
 void TUnZipper::UnZipAllFiles() {
   Archive a(this);
   examine(a);
-  for (int i = 0; i < entries_->Count(); ++i) {
-    TFullZipFileEntry* e = entries_->Entries(i);
-    if (Files()->Count() > 0 && Files()->IndexOf(e->ArchiveFileName()) < 0) continue;
-    extract(a, e, i);
+  linksMade_.clear();
+  try {
+    for (int i = 0; i < entries_->Count(); ++i) {
+      TFullZipFileEntry* e = entries_->Entries(i);
+      if (Files()->Count() > 0 && Files()->IndexOf(e->ArchiveFileName()) < 0) continue;
+      extract(a, e, i);
+    }
+  } catch (...) {
+    removeLinksLeadingOutside();
+    throw;
   }
+  if (const std::string entry = removeLinksLeadingOutside(); !entry.empty()) refuseOutside(entry);
   a.close();
 }
 

@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/classes/collection.h"
 #include "platform/classes/events.h"
@@ -149,8 +151,10 @@ class TUnZipper : public TObject, public TZipCommon {
   TUnZipper();
   ~TUnZipper() override;
   // Extracts every entry, or those whose archive names Files lists, under
-  // OutputPath. Names leading outside it ("..", absolute paths) are refused
-  // with EZipError before anything of that entry is written.
+  // OutputPath (an absolute name below it too). Names that climb out of it
+  // (".."), links that lead out of it, and entries whose way leads through
+  // such a link are refused with EZipError before anything of that entry is
+  // written.
   void UnZipAllFiles();
   void UnZipAllFiles(const std::string& AFileName);
   void UnZipFiles(TStrings* FileList);
@@ -171,6 +175,11 @@ class TUnZipper : public TObject, public TZipCommon {
   struct Archive;
   void examine(Archive& a);
   void extract(Archive& a, TFullZipFileEntry* e, std::int64_t index);
+  // Removes the links this extraction made that lead outside OutputPath now
+  // and answers the first one's entry name (empty when none does).
+  std::string removeLinksLeadingOutside();
+  // The links made by this extraction (their paths), with their entries' names.
+  std::vector<std::pair<std::string, std::string>> linksMade_;
   std::unique_ptr<TFullZipFileEntries> entries_;
   std::string fileComment_;
 };

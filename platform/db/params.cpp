@@ -130,7 +130,9 @@ void TParams::GetParamList(TList* List, std::string_view ParamNames) const {
   for (std::string_view name : SplitFieldNames(ParamNames)) List->Add(ParamByName(name));
 }
 
+// Nil (a Params property set to nil) has no values to copy.
 void TParams::AssignValues(TParams* Value) {
+  if (!Value) return;
   for (int i = 0; i < Value->Count(); ++i) {
     TParam* source = Value->Items(i);
     if (TParam* target = FindParam(source->Name())) target->Assign(source);

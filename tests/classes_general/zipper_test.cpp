@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/classes/streams.h"
 #include "platform/classes/string_list.h"
@@ -166,6 +170,101 @@ TEST(ZipperTest, NamesLeavingTheOutputFolderAreRefused) {
   u.FileName = tmp.File("abs.zip");
   u.UnZipAllFiles();
   EXPECT_EQ(ReadFileBytes(tmp.File("out/abs.txt")), "ok");
+}
+
+namespace {
+// One entry of an archive made for a test: a file with its bytes, a folder
+// (Data empty, name ending in "/"), or a link with its target as Data.
+struct TestEntry {
+  std::string Name;
+  std::string Data;
+  bool Link = false;
+};
+
+void makeArchive(const std::string& path, const std::vector<TestEntry>& entries) {
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(z, nullptr);
+  for (const TestEntry& e : entries) {
+    if (!e.Link && !e.Name.empty() && e.Name.back() == '/') {
+      zip_dir_add(z, e.Name.c_str(), ZIP_FL_ENC_UTF_8);
+      continue;
+    }
+    char* copy = static_cast<char*>(malloc(e.Data.size() + 1));
+    memcpy(copy, e.Data.data(), e.Data.size());
+    zip_int64_t at = zip_file_add(z, e.Name.c_str(), zip_source_buffer(z, copy, e.Data.size(), 1), ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(at, 0) << e.Name;
+    if (e.Link) zip_file_set_external_attributes(z, zip_uint64_t(at), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+// What lies in Folder (and, with Deep, in its sub-folders; links are not
+// followed), as "name" for files, "name/" for folders and "name->target" for
+// links.
+std::vector<std::string> listing(const std::filesystem::path& folder, bool Deep) {
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder); it != std::filesystem::end(it); ++it) {
+    std::string name = it->path().lexically_relative(folder).generic_string();
+    if (it->is_symlink()) name += "->" + std::filesystem::read_symlink(it->path()).string();
+    else if (it->is_directory()) name += "/";
+    names.push_back(name);
+    if (!Deep) it.disable_recursion_pending();
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+}  // namespace
+
+// Archives made to write outside the output folder: by name, by a link that
+// leads out, or through links that earlier entries made. Each is refused or
+// kept inside; afterwards nothing outside the output folder was made, changed
+// or removed, and no link inside leads out.
+TEST(ZipperTest, HostileArchivesWriteNothingOutsideTheOutputFolder) {
+  struct Case {
+    const char* Title;
+    std::vector<TestEntry> Entries;
+    bool Refused;
+    std::vector<std::string> Inside;  // what the output folder holds afterwards
+  };
+  TTempFolder archives;
+  TTempFolder base;
+  const std::string outside = base.Path().string();
+  const std::vector<Case> cases = {
+      {"a name climbing out", {{"../a", "x"}}, true, {}},
+      {"a name climbing out deeper", {{"d/../../a", "x"}}, true, {}},
+      {"an absolute name", {{"/abs", "x"}}, false, {"abs"}},
+      {"a link chain", {{"x", ".", true}, {"b", "x/..", true}, {"b/f", "x"}}, true, {"x->."}},
+      {"a folder through the link chain", {{"x", ".", true}, {"b", "x/..", true}, {"b/d/", ""}}, true, {"x->."}},
+      {"a link to an absolute path", {{"l", outside, true}, {"l/f", "x"}}, true, {}},
+      {"a link out, then a file through it", {{"l", "..", true}, {"l/keep.txt", "changed"}}, true, {}},
+      {"a link made to lead out by a later link",
+       {{"l", "y/..", true}, {"y", ".", true}, {"l/keep.txt", "changed"}},
+       true,
+       {"y->."}},
+      {"a link left leading out by a later link", {{"l", "y/..", true}, {"y", ".", true}}, true, {"y->."}},
+      {"a file replacing a link", {{"l", "sub", true}, {"sub/", ""}, {"./l", "file"}}, false, {"l", "sub/"}},
+      {"a file through a link inside",
+       {{"sub/", ""}, {"l", "sub", true}, {"l/f", "in"}},
+       false,
+       {"l->sub", "sub/", "sub/f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Title);
+    const std::string zipName = archives.File("hostile.zip");
+    makeArchive(zipName, c.Entries);
+    std::filesystem::remove_all(base.File("out"));
+    std::filesystem::create_directory(base.File("out"));
+    WriteFileBytes(base.File("keep.txt"), "kept");
+    TxUnZipper u;
+    u.FileName = zipName;
+    u.OutputPath = base.File("out");
+    if (c.Refused) EXPECT_THROW(u.UnZipAllFiles(), EZipError);
+    else EXPECT_NO_THROW(u.UnZipAllFiles());
+    EXPECT_EQ(listing(base.Path(), false), (std::vector<std::string>{"keep.txt", "out/"}));
+    EXPECT_EQ(ReadFileBytes(base.File("keep.txt")), "kept");
+    EXPECT_EQ(listing(base.File("out"), true), c.Inside);
+  }
 }
 
 TEST(ZipperTest, HandlerExceptionsLeaveTheOperation) {

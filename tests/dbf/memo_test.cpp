@@ -187,12 +187,12 @@ std::string MemoWithTwoValues(bool fox, std::uint32_t nextFree) {
   return bytes;
 }
 
-std::unique_ptr<TMemoFile> OpenMemo(const std::string& name, bool fox) {
+std::unique_ptr<TMemoFile> OpenMemo(const std::string& name, bool fox, TPagedOpenMode mode = pmSharedOpen) {
   std::unique_ptr<TMemoFile> memo;
   if (fox) memo = std::make_unique<TFoxProMemoFile>(nullptr);
   else memo = std::make_unique<TDbaseMemoFile>(nullptr);
   memo->SetFileName(name);
-  memo->SetMode(pmSharedOpen);
+  memo->SetMode(mode);
   memo->DbfVersion = fox ? tlFoxPro : tlDbase4;
   memo->OpenMemo();
   return memo;
@@ -200,27 +200,35 @@ std::unique_ptr<TMemoFile> OpenMemo(const std::string& name, bool fox) {
 
 }  // namespace
 
-// A next free block in the header, past the end of the file, or beyond any
-// block number goes to the end of the file: the values there stay.
-TEST(MemoFiles, BrokenNextFreeBlockAppendsAtTheEndOfTheFile) {
+std::uint32_t NextFreeBlockIn(const std::string& bytes, bool fox) {
+  auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  return fox ? GetIntBE(p) : GetIntLE(p);
+}
+
+// A next free block in the header behind the end of the file (its last
+// appends never written to the header), past the end, or beyond any block
+// number: the next value goes to the end of the file, and the values there
+// stay. An open for writing moves a header behind the end up to it at once.
+TEST(MemoFiles, AppendsGoPastTheEndOfTheFileWhateverTheHeaderSays) {
   TTempFolder folder;
-  for (bool fox : {false, true})
-    for (std::uint32_t nextFree : {0u, 0xFFFFFFFFu, 1u, 7u, 11u, 1000u}) {
-      SCOPED_TRACE(std::to_string(fox) + " " + std::to_string(nextFree));
-      std::string name = folder.File(fox ? "m.fpt" : "m.dbt");
-      std::string before = MemoWithTwoValues(fox, nextFree);
-      std::ofstream(name, std::ios::binary | std::ios::trunc) << before;
-      auto memo = OpenMemo(name, fox);
-      EXPECT_EQ(Write(*memo, "third"), 10);
-      EXPECT_EQ(Read(*memo, 8), "first");
-      EXPECT_EQ(Read(*memo, 9), "second");
-      EXPECT_EQ(Read(*memo, 10), "third");
-      memo.reset();
-      std::string after = FileBytes(name);
-      EXPECT_EQ(after.substr(4), before.substr(4) + after.substr(before.size()));
-      auto* p = reinterpret_cast<const std::uint8_t*>(after.data());
-      EXPECT_EQ(fox ? GetIntBE(p) : GetIntLE(p), 11u);
-    }
+  for (TPagedOpenMode mode : {pmSharedOpen, pmExclusiveOpen})
+    for (bool fox : {false, true})
+      for (std::uint32_t nextFree : {0u, 1u, 7u, 8u, 9u, 0xFFFFFFFFu, 11u, 1000u}) {
+        SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(fox) + " " + std::to_string(nextFree));
+        std::string name = folder.File(fox ? "m.fpt" : "m.dbt");
+        std::string before = MemoWithTwoValues(fox, nextFree);
+        std::ofstream(name, std::ios::binary | std::ios::trunc) << before;
+        auto memo = OpenMemo(name, fox, mode);
+        EXPECT_EQ(NextFreeBlockIn(FileBytes(name), fox), nextFree < 10 ? 10u : nextFree);
+        EXPECT_EQ(Write(*memo, "third"), 10);
+        EXPECT_EQ(Read(*memo, 8), "first");
+        EXPECT_EQ(Read(*memo, 9), "second");
+        EXPECT_EQ(Read(*memo, 10), "third");
+        memo.reset();
+        std::string after = FileBytes(name);
+        EXPECT_EQ(after.substr(4), before.substr(4) + after.substr(before.size()));
+        EXPECT_EQ(NextFreeBlockIn(after, fox), 11u);
+      }
 }
 
 // A value rewritten in place stays out of the header and of the free blocks.

@@ -17,3 +17,12 @@ void MakeTable(const std::string& FileName, int Level, int LanguageId, const std
   }
   table.CreateTableEx(&defs);
 }
+
+std::string MemoNote(int Id, std::size_t More) {
+  std::size_t size = std::size_t(200 + (Id * 37) % 900) + More;
+  if ((size + 8) % 512 == 0 || (size + 8) % 512 > 504) size -= 16;
+  std::string note;
+  while (note.size() < size) note += "note-" + std::to_string(Id) + ";";
+  note.resize(size);
+  return note;
+}

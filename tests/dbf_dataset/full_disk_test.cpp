@@ -60,18 +60,6 @@ class TSmallFileSystem {
   bool mounted_ = false;
 };
 
-// A memo value of 200 to 1100 bytes (AMore more). Its last block keeps at least 8 bytes
-// of padding: dbfread reads a dBase IV value 8 bytes past its end (it takes
-// the stored length, which counts the block head, for the value's).
-std::string noteOf(int Id, std::size_t AMore = 0) {
-  std::size_t size = std::size_t(200 + (Id * 37) % 900) + AMore;
-  if ((size + 8) % 512 == 0 || (size + 8) % 512 > 504) size -= 16;
-  std::string note;
-  while (note.size() < size) note += "note-" + std::to_string(Id) + ";";
-  note.resize(size);
-  return note;
-}
-
 std::string rowOf(int Id, const std::string& Note) {
   return std::to_string(Id) + "|Имя " + std::to_string(Id) + "|" + Note;
 }
@@ -105,10 +93,10 @@ void fillUntilFull(const std::string& FileName, const std::string& Journal) {
     t.Append();
     t.FieldByName("ID")->SetAsInteger(id);
     t.FieldByName("NAME")->SetAsString("Имя " + std::to_string(id));
-    t.FieldByName("NOTE")->SetAsString(noteOf(id));
+    t.FieldByName("NOTE")->SetAsString(MemoNote(id));
     try {
       t.Post();
-      rows.push_back(rowOf(id, noteOf(id)));
+      rows.push_back(rowOf(id, MemoNote(id)));
     } catch (const EDbfWriteError&) {
       ++refused;
       t.Cancel();
@@ -118,7 +106,7 @@ void fillUntilFull(const std::string& FileName, const std::string& Journal) {
   for (int id : {1, 2, 3}) {
     if (!t.Locate("ID", Variant(id), {})) continue;
     t.Edit();
-    const std::string longer = noteOf(id, 5000);
+    const std::string longer = MemoNote(id, 5000);
     t.FieldByName("NOTE")->SetAsString(longer);
     try {
       t.Post();

@@ -10,6 +10,8 @@ var
   M: TMemoryStream;
   Tree: TTreeView;
   F: TForm;
+  Part: TMimePart;
+  Mess: TMimeMess;
 
 procedure Attempt(const What: string; Step: Integer);
 begin
@@ -21,6 +23,9 @@ begin
       4: Ch.PaintOnCanvas(nil, 0, 0, 10, 10);
       5: L.SaveToStream(nil);
       6: M.SaveToStream(nil);
+      7: WriteXMLFile(nil, 'never.xml');
+      8: Part.Assign(nil);
+      9: Mess.AddPartText(nil, nil);
     end;
     Print(What + ': no error');
   except
@@ -39,15 +44,27 @@ begin
   Attempt('PaintOnCanvas', 4);
   Attempt('Strings.SaveToStream', 5);
   Attempt('SaveToStream', 6);
+  Part := TMimePart.Create;
+  Mess := TMimeMess.Create;
+  Attempt('WriteXMLFile', 7);
+  Attempt('Assign', 8);
+  Attempt('AddPartText', 9);
+  { A message's first part has no parent part. }
+  L.Add('text');
+  Print(Mess.AddPartText(L, nil).ClassName);
+  L.Clear;
   L.AddObject('x', nil);
   Print(L.Count);
   F := TForm.Create(nil);
   Tree := TTreeView.Create(F);
   Tree.Parent := F;
   Tree.Items.Add(nil, 'root');
+  Tree.Items.AddChildObject(nil, 'second root', nil);
   Print(Tree.Items.Count);
   Tree.Free;
   F.Free;
+  Mess.Free;
+  Part.Free;
   M.Free;
   L.Free;
   Ch.Free;

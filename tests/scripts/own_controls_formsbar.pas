@@ -1,7 +1,8 @@
 program OwnControlsFormsBar;
 { The forms bar from scripts: forms added with the icon index left out,
   inserted after another and with a parent, the shown form and the tabs by
-  position, and nil or a freed form handed to AddForm raising. }
+  position, a form put after or in place of nil added last, and nil or a
+  freed form handed to AddForm raising. }
 var
   Main, A, B, Child: TForm;
   Bar: TFormsBar;
@@ -38,6 +39,12 @@ begin
   Print(Bar.FocusTimerEnabled);
   Bar.RemoveForm(B);
   Print(Bar.FormCount);
+  Bar.InsertForm(B, nil);
+  Print(Bar.Items[1] = B);
+  Bar.RemoveForm(B);
+  Bar.ReplaceForm(B, nil);
+  Print(Bar.Items[1] = B);
+  Bar.RemoveForm(B);
   try
     Bar.AddForm(nil);
   except

@@ -27,3 +27,8 @@ std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std:
                                          std::string& Error) {
   return RunPythonReader(VELKO_SUPPORT_DATA "/dbfread_records.py", {FileName, Encoding}, Error);
 }
+
+std::vector<std::string> ReadLevel7WithDbfread(const std::string& FileName, const std::string& Encoding,
+                                               std::string& Error) {
+  return RunPythonReader(VELKO_SUPPORT_DATA "/dbfread_level7.py", {FileName, Encoding}, Error);
+}

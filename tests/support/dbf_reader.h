@@ -19,3 +19,10 @@ bool ReaderMissing(const std::string& Error);
 // dBase IV memo values come with the block's padding; line feeds as \n),
 // decoded with the Python codec Encoding.
 std::vector<std::string> ReadWithDbfread(const std::string& FileName, const std::string& Encoding, std::string& Error);
+
+// The records of a dBase VII table (which dbfread does not read) as
+// ReadWithDbfread gives them, for tables of text, number and memo fields: the
+// record layout is taken apart by the script, the memo values are read by
+// dbfread's own memo reader.
+std::vector<std::string> ReadLevel7WithDbfread(const std::string& FileName, const std::string& Encoding,
+                                               std::string& Error);
