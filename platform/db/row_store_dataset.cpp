@@ -593,6 +593,13 @@ bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
   return true;
 }
 
+const std::string* TRowStoreDataSet::HeldServerText(TStoredRow& Row, TField* Field) {
+  const auto fieldNo = std::size_t(Field->FieldNo());
+  if (Field->FieldNo() <= 0 || slots_[fieldNo].Beside || Row.Blobs.size() <= fieldNo || Row.Blobs[fieldNo].empty())
+    return nullptr;
+  return Row.Image.data()[slots_[fieldNo].Offset] == 0 ? &Row.Blobs[fieldNo] : nullptr;
+}
+
 void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
   TDataSetState state = State();
   if (state == dsEdit || state == dsInsert || state == dsNewValue) Field->Validate(Buffer);

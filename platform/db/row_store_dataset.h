@@ -394,6 +394,9 @@ class TRowStoreDataSet : public TDataSet {
   }
   // The value Field has in a stored row.
   Variant RowFieldValue(const TStoredRowPtr& Row, TField* Field);
+  // The server's text of a value Field cannot hold, kept with Row while the
+  // field stays null (see FieldText); null when there is none.
+  const std::string* HeldServerText(TStoredRow& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
   void SetRows(TStoredRows Rows);
   // The same for rows that all have their Ids already (a large view is not

@@ -1378,6 +1378,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     if (Update.Kind == ukModify) {
       std::string assignments;
       for (TField* f : dataFields) {
+        // A value no field holds stays on the server until a script writes the field.
+        if (HeldServerText(*Update.Row, f)) continue;
         TSqlParam value = rowParam(*Update.Row, f);
         if (UpdateMode == umUpdateChanged && sameValue(value.Value, rowParam(*Update.Original, f).Value)) continue;
         assignments += (assignments.empty() ? "" : ", ") + s.QuoteName(f->FieldName()) + " = " + placeholder(value);
@@ -1389,8 +1391,15 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     }
     std::string where;
     for (TField* f : keyFields()) {
-      TSqlParam old = rowParam(*Update.Original, f);
       const std::string column = s.QuoteName(f->FieldName());
+      // Such a value is found by the server's text of it (only PostgreSQL's
+      // and SQLite's values come as texts, and both cast to TEXT).
+      if (const std::string* text = HeldServerText(*Update.Original, f)) {
+        where += (where.empty() ? " WHERE " : " AND ") + std::string("CAST(") + column +
+                 " AS TEXT) = " + placeholder(TSqlParam(Variant(*text), TSqlColumnKind::Text));
+        continue;
+      }
+      TSqlParam old = rowParam(*Update.Original, f);
       where +=
           (where.empty() ? " WHERE " : " AND ") +
           (old.IsNull() ? column + " IS NULL" : s.EqualsCondition(column, old.Kind, [&] { return placeholder(old); }));

@@ -363,7 +363,8 @@ var
   Q: TZQuery;
 begin
   Print('-- values no field holds');
-  Recreate(C, 't_special', 'id INTEGER PRIMARY KEY, ts TIMESTAMP, d DATE, n NUMERIC, note VARCHAR(10)');
+  // No primary key: a row is found by all its values, those no field holds too.
+  Recreate(C, 't_special', 'id INTEGER, ts TIMESTAMP, d DATE, n NUMERIC, note VARCHAR(10)');
   C.ExecuteDirect('INSERT INTO t_special VALUES (1, ''infinity'', ''0044-03-15 BC'', ''NaN'', ''a''), ' +
     '(2, ''-infinity'', ''2024-01-01'', 1.5, ''b'')');
   Q := Query(C, 'SELECT id, ts, d, n, note FROM t_special ORDER BY id');
@@ -372,6 +373,12 @@ begin
   Q.First;
   Q.Edit;
   Q.FieldByName('note').AsString := 'A';
+  Q.Post;
+  // Writing every field leaves such a value on the server as well.
+  Q.UpdateMode := umUpdateAll;
+  Q.Next;
+  Q.Edit;
+  Q.FieldByName('note').AsString := 'B';
   Q.Post;
   Q.Free;
   Print(ClientQuery(C, 'postgresql', 'SELECT * FROM t_special ORDER BY id'));
