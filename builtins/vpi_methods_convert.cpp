@@ -127,8 +127,16 @@ Variant TMethods::Call_StrToDateTime(TObject*, Variant& Params) {
   return DateResult(StrToDateTime(TextArg(Params, 0), SettingsArg(Params)));
 }
 Variant TMethods::Call_StrToBool(TObject*, Variant& Params) { return StrToBool(TextArg(Params, 0)); }
+// A text is read exactly, never through a double; "," or "." may separate
+// the decimals as with StrToFloat. A text that is no currency or lies outside
+// its range is a conversion error naming it.
 Variant TMethods::Call_StrToCurr(TObject*, Variant& Params) {
-  return Variant::ofCurrency(Arg(Params, 0).toCurrency());
+  const Variant& value = Arg(Params, 0);
+  if (!value.isString()) return Variant::ofCurrency(value.toCurrency());
+  std::string text = value.rawString();
+  const std::size_t last = text.find_last_of(",.");
+  if (last != std::string::npos) text[last] = FormatSettings().DecimalSeparator;
+  return Variant::ofCurrency(StrToCurr(text));
 }
 Variant TMethods::Call_CurrToStr(TObject*, Variant& Params) { return CurrToStr(Arg(Params, 0).toCurrency()); }
 Variant TMethods::Call_FormatDateTime(TObject*, Variant& Params) {

@@ -1,36 +1,50 @@
 // Reads 100,000 and 1,000,000 rows of 5 columns field by field through TZQuery,
 // next to a raw client-library loop over the same query, on SQLite (a
-// temporary file), PostgreSQL and MariaDB (when scripts/test-servers started
-// them). The two run in turns, round after round; each prints the median and
-// the best of its rounds, and the ratio of the medians, whose goal is at most
-// 1.3. Both read every cell into a value of its column's type (the integers
-// as 64-bit integers, the float as a double, the texts as strings) and answer
-// the same sum of them. Processor times of this process stand beside: on a busy machine the
-// wall-clock times also hold the waits for a free core.
+// temporary file), PostgreSQL, MariaDB and Firebird (when scripts/test-servers
+// started them). Each round runs in a process of its own, the two in turns,
+// round after round, so that each has its own peak memory; a process reads
+// twice, the first time into fresh memory, the second time as a program
+// reads again. For each the median and the range of its rounds are printed:
+// of the second read's time (goal: ours at most 1.3 times the raw loop's),
+// of the first read's time beside it, and of the growth of the process's
+// resident memory from before the reads to its peak (goal: ours at most
+// twice the raw bytes fetched, the bytes of the values as the client library
+// handed them over: a number's bytes in a binary form, a text's own bytes).
+// Both read every cell into a value of its column's type (the
+// integers as 64-bit integers, the float as a double, the texts as strings)
+// and answer the same sum of them. Processor times stand beside: on a busy
+// machine the wall-clock times also hold the waits for a free core.
 //
 //   bench_db_multi                       every server, both sizes, in turns
 //   bench_db_multi SERVER ROWS rounds    that server and size only, in turns
 //   bench_db_multi SERVER ROWS fill      makes the table (for timing runs whole)
 //   bench_db_multi SERVER ROWS ours|raw  one read of it, as a whole process
 //   bench_db_multi SERVER ROWS drop      drops it
-// (SERVER sqlite, postgresql or mariadb; the SQLite file is
+// (SERVER sqlite, postgresql, mariadb or firebird; the SQLite file is
 // /tmp/velko_bench_db_multi.db then.)
+#include <ibase.h>
 #include <libpq-fe.h>
 #include <mysql.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/classes/string_list.h"
+#include "platform/db/fb/ibdatabase.h"
 #include "platform/db/field.h"
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
@@ -50,11 +64,13 @@ std::string table = "bench_multi_" + std::to_string(::getpid());
 
 std::string selectSql() { return "SELECT id, a, b, c, d FROM " + table + " ORDER BY id"; }
 
-// What a read answers: the same from both loops when they read the same values.
+// What a read answers: the same from both loops when they read the same
+// values; the raw loop also counts the bytes it was handed.
 struct TSum {
   std::int64_t Integers = 0;
   double Floats = 0;
   std::size_t TextBytes = 0;
+  std::size_t RawBytes = 0;
   void Add(std::int64_t Id, std::int64_t A, double B, const std::string& C, const std::string& D) {
     Integers += Id + A;
     Floats += B;
@@ -69,8 +85,13 @@ struct TSum {
   bool Empty() const { return TextBytes == 0; }
 };
 
-struct TTimes {
-  std::vector<double> Wall, Cpu;  // milliseconds, one a round
+// One round as measured in its own process.
+struct TRound {
+  double Wall = 0, Cpu = 0;  // milliseconds, of the second read
+  double FirstWall = 0;      // milliseconds, of the first read
+  double PeakMiB = 0;        // resident memory's growth from before the reads to its peak
+  double RawMiB = 0;         // the raw bytes fetched (raw loop only)
+  char Sum[128] = {};
 };
 
 double median(std::vector<double> Values) {
@@ -78,24 +99,67 @@ double median(std::vector<double> Values) {
   return Values[Values.size() / 2];
 }
 
-double best(const std::vector<double>& Values) { return *std::min_element(Values.begin(), Values.end()); }
-
-void timeOnce(const std::function<void()>& Run, TTimes& Times) {
-  auto start = std::chrono::steady_clock::now();
-  std::clock_t cpuStart = std::clock();
-  Run();
-  std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-  Times.Wall.push_back(took.count());
-  Times.Cpu.push_back(double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
+std::string spread(const std::vector<double>& Values) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f [%.1f-%.1f]", median(Values), *std::min_element(Values.begin(), Values.end()),
+                *std::max_element(Values.begin(), Values.end()));
+  return text;
 }
 
-// A server: how the dataset connects, how its rows are made, and the raw loop
-// of its own client library over the same SELECT (one connection for every
-// round, as the dataset keeps its own: connecting is no part of reading).
+double residentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double peakMiB() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs Open then Read twice in a child process, timing and measuring the reads only.
+TRound inChild(const std::function<void()>& Open, const std::function<TSum()>& Read) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) std::abort();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    TRound round;
+    Open();
+    const double before = residentMiB();
+    auto start = std::chrono::steady_clock::now();
+    Read();
+    round.FirstWall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
+    const TSum sum = Read();
+    round.Wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    round.Cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    round.PeakMiB = peakMiB() - before;
+    round.RawMiB = double(sum.RawBytes) / (1024.0 * 1024.0);
+    std::snprintf(round.Sum, sizeof round.Sum, "%s", sum.Text().c_str());
+    if (::write(pipeEnds[1], &round, sizeof round) != ssize_t(sizeof round)) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  TRound round;
+  if (::read(pipeEnds[0], &round, sizeof round) != ssize_t(sizeof round)) std::snprintf(round.Sum, 16, "failed");
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return round;
+}
+
+// A server: how the dataset connects, how its table is made and filled, and
+// the raw loop of its own client library over the same SELECT (connecting,
+// as for the dataset, is no part of the read).
 struct TServer {
   std::string Name;
   std::function<void(TZConnection&)> Setup;
+  std::string Columns = "id INTEGER PRIMARY KEY, a INTEGER, b FLOAT, c VARCHAR(20), d VARCHAR(20)";
   std::function<std::string(int)> FillSql;
+  std::function<void()> RawOpen;
   std::function<TSum()> RawRead;
   std::function<void()> RawClose;
 };
@@ -116,19 +180,21 @@ TServer sqlite(const std::string& File) {
            ") " + fillFrom("seq", "'name ' || i");
   };
   auto db = std::make_shared<sqlite3*>(nullptr);
-  s.RawRead = [db, File] {
-    if (!*db) sqlite3_open(File.c_str(), db.get());
+  s.RawOpen = [db, File] { sqlite3_open(File.c_str(), db.get()); };
+  s.RawRead = [db] {
     TSum sum;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(*db, selectSql().c_str(), -1, &st, nullptr);
     std::string c, d;
-    auto text = [st](int Column, std::string& Value) {
+    auto text = [st, &sum](int Column, std::string& Value) {
       const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, Column));
       Value.assign(bytes ? bytes : "", std::size_t(sqlite3_column_bytes(st, Column)));
+      sum.RawBytes += Value.size();
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
       text(3, c);
       text(4, d);
+      sum.RawBytes += 3 * 8;
       sum.Add(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_double(st, 2), c, d);
     }
     sqlite3_finalize(st);
@@ -156,24 +222,29 @@ TServer postgresql() {
     return fillFrom("generate_series(0, " + std::to_string(Rows - 1) + ") i", "'name ' || i");
   };
   auto conn = std::make_shared<PGconn*>(nullptr);
+  s.RawOpen = [conn] {
+    std::string port = env("VELKO_TEST_PG_PORT"), database = env("VELKO_TEST_PG_DATABASE"),
+                user = env("VELKO_TEST_PG_USER"), password = env("VELKO_TEST_PG_PASS");
+    const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+    const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), user.c_str(), password.c_str(), nullptr};
+    *conn = PQconnectdbParams(keys, values, 0);
+  };
+  // Row by row as the server sends them, as a large result is read.
   s.RawRead = [conn] {
-    if (!*conn) {
-      std::string port = env("VELKO_TEST_PG_PORT"), database = env("VELKO_TEST_PG_DATABASE"),
-                  user = env("VELKO_TEST_PG_USER"), password = env("VELKO_TEST_PG_PASS");
-      const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-      const char* values[] = {"127.0.0.1", port.c_str(), database.c_str(), user.c_str(), password.c_str(), nullptr};
-      *conn = PQconnectdbParams(keys, values, 0);
-    }
     TSum sum;
-    PGresult* res = PQexec(*conn, selectSql().c_str());
+    PQsendQuery(*conn, selectSql().c_str());
+    PQsetSingleRowMode(*conn);
     std::string c, d;
-    for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
-      c.assign(PQgetvalue(res, r, 3), std::size_t(PQgetlength(res, r, 3)));
-      d.assign(PQgetvalue(res, r, 4), std::size_t(PQgetlength(res, r, 4)));
-      sum.Add(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10), std::strtoll(PQgetvalue(res, r, 1), nullptr, 10),
-              std::strtod(PQgetvalue(res, r, 2), nullptr), c, d);
+    while (PGresult* res = PQgetResult(*conn)) {
+      for (int r = 0, rows = PQntuples(res); r < rows; ++r) {
+        for (int f = 0; f < 5; ++f) sum.RawBytes += std::size_t(PQgetlength(res, r, f));
+        c.assign(PQgetvalue(res, r, 3), std::size_t(PQgetlength(res, r, 3)));
+        d.assign(PQgetvalue(res, r, 4), std::size_t(PQgetlength(res, r, 4)));
+        sum.Add(std::strtoll(PQgetvalue(res, r, 0), nullptr, 10), std::strtoll(PQgetvalue(res, r, 1), nullptr, 10),
+                std::strtod(PQgetvalue(res, r, 2), nullptr), c, d);
+      }
+      PQclear(res);
     }
-    PQclear(res);
     return sum;
   };
   s.RawClose = [conn] {
@@ -194,18 +265,20 @@ TServer mariadb() {
     C.User = env("VELKO_TEST_MARIADB_USER");
     C.Password = env("VELKO_TEST_MARIADB_PASS");
   };
+  // A FLOAT is a 4-byte float there: the double the others keep.
+  s.Columns = "id INTEGER PRIMARY KEY, a INTEGER, b DOUBLE, c VARCHAR(20), d VARCHAR(20)";
   s.FillSql = [](int Rows) {
     return fillFrom("(SELECT seq AS i FROM seq_0_to_" + std::to_string(Rows - 1) + ") s", "CONCAT('name ', i)");
   };
   auto conn = std::make_shared<MYSQL*>(nullptr);
+  s.RawOpen = [conn] {
+    *conn = mysql_init(nullptr);
+    mysql_options(*conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_real_connect(*conn, "127.0.0.1", env("VELKO_TEST_MARIADB_USER").c_str(),
+                       env("VELKO_TEST_MARIADB_PASS").c_str(), env("VELKO_TEST_MARIADB_DATABASE").c_str(),
+                       unsigned(std::atoi(env("VELKO_TEST_MARIADB_PORT").c_str())), nullptr, 0);
+  };
   s.RawRead = [conn] {
-    if (!*conn) {
-      *conn = mysql_init(nullptr);
-      mysql_options(*conn, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-      mysql_real_connect(*conn, "127.0.0.1", env("VELKO_TEST_MARIADB_USER").c_str(),
-                         env("VELKO_TEST_MARIADB_PASS").c_str(), env("VELKO_TEST_MARIADB_DATABASE").c_str(),
-                         unsigned(std::atoi(env("VELKO_TEST_MARIADB_PORT").c_str())), nullptr, 0);
-    }
     TSum sum;
     const std::string sql = selectSql();
     mysql_real_query(*conn, sql.data(), (unsigned long)sql.size());
@@ -213,6 +286,7 @@ TServer mariadb() {
     std::string c, d;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
       const unsigned long* lengths = mysql_fetch_lengths(res);
+      for (int f = 0; f < 5; ++f) sum.RawBytes += lengths[f];
       c.assign(row[3], lengths[3]);
       d.assign(row[4], lengths[4]);
       sum.Add(std::strtoll(row[0], nullptr, 10), std::strtoll(row[1], nullptr, 10), std::strtod(row[2], nullptr), c,
@@ -228,13 +302,142 @@ TServer mariadb() {
   return s;
 }
 
+// The database file the Firebird server keeps the table in.
+std::string firebirdFile() { return env("VELKO_TEST_FIREBIRD_DATA") + "/bench_db_multi.fdb"; }
+
+// Attaches to the bench database, making it the first time.
+void makeFirebirdDatabase() {
+  TIBDatabase db;
+  db.DatabaseName = env("VELKO_TEST_FIREBIRD_HOST") + ":" + firebirdFile();
+  db.Params()->Add("user_name=" + env("VELKO_TEST_FIREBIRD_USER"));
+  db.Params()->Add("password=" + env("VELKO_TEST_FIREBIRD_PASS"));
+  try {
+    db.Open();
+  } catch (const Exception&) {
+    db.CreateDatabase();
+  }
+  db.Close();
+}
+
+// The isc API's status check: a failure ends the bench with its text.
+void iscCheck(const ISC_STATUS* Status) {
+  if (Status[0] != 1 || Status[1] == 0) return;
+  char text[512];
+  const ISC_STATUS* at = Status;
+  fb_interpret(text, sizeof text, &at);
+  std::fprintf(stderr, "Firebird: %s\n", text);
+  std::exit(1);
+}
+
+TServer firebird() {
+  TServer s;
+  s.Name = "Firebird";
+  s.Setup = [](TZConnection& C) {
+    const std::string host = env("VELKO_TEST_FIREBIRD_HOST");
+    C.Protocol = "firebird";
+    C.HostName = host.substr(0, host.find('/'));
+    C.Port = std::atoi(host.substr(host.find('/') + 1).c_str());
+    C.Database = firebirdFile();
+    C.User = env("VELKO_TEST_FIREBIRD_USER");
+    C.Password = env("VELKO_TEST_FIREBIRD_PASS");
+  };
+  s.Columns = "id INTEGER NOT NULL PRIMARY KEY, a INTEGER, b DOUBLE PRECISION, c VARCHAR(20), d VARCHAR(20)";
+  // Digits crossed give the row numbers (a recursive query stops at depth 1024).
+  s.FillSql = [](int Rows) {
+    std::string digits = "(SELECT 0 n FROM RDB$DATABASE";
+    for (int i = 1; i < 10; ++i) digits += " UNION ALL SELECT " + std::to_string(i) + " FROM RDB$DATABASE";
+    digits += ")";
+    std::string number, from;
+    int places = 0;
+    for (int power = 1; power < Rows; power *= 10, ++places) {
+      const std::string name = "d" + std::to_string(places);
+      number += (number.empty() ? "" : " + ") + std::to_string(power) + " * " + name + ".n";
+      from += (from.empty() ? "" : ", ") + digits + " " + name;
+    }
+    return "INSERT INTO " + table + " SELECT i, i * 7, i / 3.0, 'name ' || i, 'строка' FROM (SELECT " + number +
+           " i FROM " + from + ") r";
+  };
+  struct TConnection {
+    isc_db_handle Db = 0;
+    isc_tr_handle Tr = 0;
+  };
+  auto conn = std::make_shared<TConnection>();
+  s.RawOpen = [conn] {
+    ISC_STATUS_ARRAY status;
+    std::string dpb(1, char(isc_dpb_version1));
+    auto add = [&dpb](char Tag, const std::string& Value) {
+      dpb += Tag;
+      dpb += char(Value.size());
+      dpb += Value;
+    };
+    add(isc_dpb_user_name, env("VELKO_TEST_FIREBIRD_USER"));
+    add(isc_dpb_password, env("VELKO_TEST_FIREBIRD_PASS"));
+    add(isc_dpb_lc_ctype, "UTF8");
+    const std::string name = env("VELKO_TEST_FIREBIRD_HOST") + ":" + firebirdFile();
+    isc_attach_database(status, 0, name.c_str(), &conn->Db, short(dpb.size()), dpb.data());
+    iscCheck(status);
+    isc_start_transaction(status, &conn->Tr, 1, &conn->Db, 0, nullptr);
+    iscCheck(status);
+  };
+  s.RawRead = [conn] {
+    TSum sum;
+    ISC_STATUS_ARRAY status;
+    isc_stmt_handle st = 0;
+    isc_dsql_allocate_statement(status, &conn->Db, &st);
+    iscCheck(status);
+    std::vector<char> space(XSQLDA_LENGTH(5));
+    auto* out = reinterpret_cast<XSQLDA*>(space.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 5;
+    const std::string sql = selectSql();
+    isc_dsql_prepare(status, &conn->Tr, &st, 0, sql.c_str(), 3, out);
+    iscCheck(status);
+    // Each column into a buffer of its own size, as described.
+    std::vector<std::vector<char>> buffers(5);
+    std::vector<short> nulls(5);
+    for (int f = 0; f < 5; ++f) {
+      XSQLVAR& var = out->sqlvar[f];
+      buffers[std::size_t(f)].resize(std::size_t(var.sqllen) + 2);
+      var.sqldata = buffers[std::size_t(f)].data();
+      var.sqlind = &nulls[std::size_t(f)];
+    }
+    isc_dsql_execute(status, &conn->Tr, &st, 3, nullptr);
+    iscCheck(status);
+    std::string c, d;
+    auto text = [&sum](const XSQLVAR& Var, std::string& Value) {
+      unsigned short length;
+      std::memcpy(&length, Var.sqldata, 2);
+      Value.assign(Var.sqldata + 2, length);
+      sum.RawBytes += length;
+    };
+    while (isc_dsql_fetch(status, &st, 3, out) == 0) {
+      std::int32_t id, a;
+      double b;
+      std::memcpy(&id, out->sqlvar[0].sqldata, 4);
+      std::memcpy(&a, out->sqlvar[1].sqldata, 4);
+      std::memcpy(&b, out->sqlvar[2].sqldata, 8);
+      sum.RawBytes += 4 + 4 + 8;
+      text(out->sqlvar[3], c);
+      text(out->sqlvar[4], d);
+      sum.Add(id, a, b, c, d);
+    }
+    isc_dsql_free_statement(status, &st, DSQL_drop);
+    return sum;
+  };
+  s.RawClose = [conn] {
+    ISC_STATUS_ARRAY status;
+    if (conn->Tr) isc_commit_transaction(status, &conn->Tr);
+    if (conn->Db) isc_detach_database(status, &conn->Db);
+  };
+  return s;
+}
+
 void fill(TZConnection& Connection, const TServer& Server, int Rows) {
   try {
     Connection.ExecuteDirect("DROP TABLE " + table);
   } catch (const Exception&) {
   }
-  Connection.ExecuteDirect("CREATE TABLE " + table +
-                           " (id INTEGER PRIMARY KEY, a INTEGER, b FLOAT, c VARCHAR(20), d VARCHAR(20))");
+  Connection.ExecuteDirect("CREATE TABLE " + table + " (" + Server.Columns + ")");
   Connection.ExecuteDirect(Server.FillSql(Rows));
 }
 
@@ -251,45 +454,73 @@ TSum readQuery(TZConnection& Connection) {
   return sum;
 }
 
-void report(const TServer& Server, int Rows, const TTimes& Ours, const TTimes& Raw) {
+struct TRounds {
+  std::vector<double> Wall, Cpu, FirstWall, Peak;
+  void Add(const TRound& Round) {
+    Wall.push_back(Round.Wall), Cpu.push_back(Round.Cpu), FirstWall.push_back(Round.FirstWall);
+    Peak.push_back(Round.PeakMiB);
+  }
+};
+
+void report(const TServer& Server, int Rows, const TRounds& Ours, const TRounds& Raw, double RawMiB) {
   std::printf(
-      "%-10s %9d rows  TZQuery median %8.1f ms (best %8.1f)  raw median %8.1f ms (best %8.1f)  ratio %.2f "
-      "(goal <= 1.30)  processor: %.1f / %.1f ms = %.2f\n",
-      Server.Name.c_str(), Rows, median(Ours.Wall), best(Ours.Wall), median(Raw.Wall), best(Raw.Wall),
-      median(Ours.Wall) / median(Raw.Wall), median(Ours.Cpu), median(Raw.Cpu), median(Ours.Cpu) / median(Raw.Cpu));
+      "%-10s %8d rows  time ms: TZQuery %s  raw %s  ratio %.2f (goal <= 1.30)  processor %.1f / %.1f = %.2f\n"
+      "%-10s %8s       first read ms: TZQuery %s  raw %s  ratio %.2f\n"
+      "%-10s %8s       memory MiB: TZQuery %s  raw loop %s  raw bytes fetched %.1f  ratio %.2f (goal <= 2.00)\n",
+      Server.Name.c_str(), Rows, spread(Ours.Wall).c_str(), spread(Raw.Wall).c_str(),
+      median(Ours.Wall) / median(Raw.Wall), median(Ours.Cpu), median(Raw.Cpu), median(Ours.Cpu) / median(Raw.Cpu), "",
+      "", spread(Ours.FirstWall).c_str(), spread(Raw.FirstWall).c_str(),
+      median(Ours.FirstWall) / median(Raw.FirstWall), "", "", spread(Ours.Peak).c_str(), spread(Raw.Peak).c_str(),
+      RawMiB, median(Ours.Peak) / RawMiB);
   std::fflush(stdout);
 }
 
 void bench(const TServer& Server, int Rows) {
+  {
+    TZConnection connection;
+    Server.Setup(connection);
+    connection.Connect();
+    fill(connection, Server, Rows);
+  }
+  auto ours = [&] {
+    auto connection = std::make_shared<TZConnection>();
+    return inChild([&] { Server.Setup(*connection), connection->Connect(); }, [&] { return readQuery(*connection); });
+  };
+  auto raw = [&] { return inChild(Server.RawOpen, Server.RawRead); };
+  // One round of each first, not counted: caches settle.
+  ours();
+  raw();
+  TRounds oursRounds, rawRounds;
+  std::string oursSum, rawSum;
+  double rawMiB = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const TRound o = ours(), r = raw();
+    oursRounds.Add(o);
+    rawRounds.Add(r);
+    oursSum = o.Sum, rawSum = r.Sum, rawMiB = r.RawMiB;
+  }
+  report(Server, Rows, oursRounds, rawRounds, rawMiB);
+  if (oursSum != rawSum) std::printf("the reads differ: %s against %s\n", oursSum.c_str(), rawSum.c_str());
   TZConnection connection;
   Server.Setup(connection);
   connection.Connect();
-  fill(connection, Server, Rows);
-  TSum ours, raw;
-  TTimes oursTimes, rawTimes;
-  // One round of each first, not counted: caches and pools settle.
-  ours = readQuery(connection);
-  raw = Server.RawRead();
-  for (int round = 0; round < kRounds; ++round) {
-    timeOnce([&] { ours = readQuery(connection); }, oursTimes);
-    timeOnce([&] { raw = Server.RawRead(); }, rawTimes);
-  }
-  Server.RawClose();
-  report(Server, Rows, oursTimes, rawTimes);
-  if (ours.Empty() || ours.Text() != raw.Text())
-    std::printf("the reads differ: %s against %s\n", ours.Text().c_str(), raw.Text().c_str());
   connection.ExecuteDirect("DROP TABLE " + table);
 }
 
 bool serverRuns(const std::string& Name) {
   if (Name == "postgresql" && env("VELKO_TEST_PG_PORT").empty()) return false;
   if (Name == "mariadb" && env("VELKO_TEST_MARIADB_PORT").empty()) return false;
+  if (Name == "firebird" && env("VELKO_TEST_FIREBIRD_HOST").empty()) return false;
   return true;
 }
 
 TServer serverNamed(const std::string& Name, const std::string& SqliteFile) {
   if (Name == "postgresql") return postgresql();
   if (Name == "mariadb") return mariadb();
+  if (Name == "firebird") {
+    makeFirebirdDatabase();
+    return firebird();
+  }
   return sqlite(SqliteFile);
 }
 
@@ -308,9 +539,13 @@ int runMode(const std::string& Name, int Rows, const std::string& Mode) {
   if (Mode == "fill") fill(connection, server, Rows);
   else if (Mode == "drop") connection.ExecuteDirect("DROP TABLE " + table);
   else if (Mode == "ours") sum = readQuery(connection);
-  else if (Mode == "raw") sum = server.RawRead();
-  else return 2;
-  server.RawClose();
+  else if (Mode == "raw") {
+    server.RawOpen();
+    sum = server.RawRead();
+    server.RawClose();
+  } else {
+    return 2;
+  }
   std::printf("%s\n", sum.Text().c_str());
   return 0;
 }
@@ -324,7 +559,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 4) return runMode(argv[1], std::atoi(argv[2]), argv[3]);
-  for (const std::string name : {"sqlite", "postgresql", "mariadb"}) {
+  for (const std::string name : {"sqlite", "postgresql", "mariadb", "firebird"}) {
     if (!serverRuns(name)) {
       std::printf("%s skipped: no peer (scripts/test-servers)\n", name.c_str());
       continue;

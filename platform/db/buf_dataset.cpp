@@ -7,7 +7,6 @@
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
-#include "platform/db/buf_filter.h"
 #include "platform/db/db_error.h"
 #include "platform/db/fmt_bcd.h"
 #include "platform/db/field.h"
@@ -116,7 +115,6 @@ void TCustomBufDataset::LoadRows() {
     std::unique_ptr<TBufPacket> packet = std::move(pending_);
     takePacket(std::move(*packet));
   }
-  compileFilter();
   applyOrder();
 }
 
@@ -136,7 +134,6 @@ void TCustomBufDataset::InternalClose() {
   if (IsCursorOpen() && !fileName_.empty() && !loading_) SaveToFile(fileName_);
   TRowStoreDataSet::InternalClose();
   order_.clear();
-  filter_.reset();
 }
 
 // ---- packets
@@ -158,7 +155,7 @@ void TCustomBufDataset::takePacket(TBufPacket Packet) {
       if (!f || v.Null) continue;
       std::uint8_t* slot = row->Image.data() + FieldOffset(f->FieldNo());
       slot[0] = 1;
-      if (f->IsBlob()) row->Blobs[std::size_t(f->FieldNo())] = v.Bytes;
+      if (KeptBeside(f)) row->Blobs[std::size_t(f->FieldNo())] = v.Bytes;
       else std::memcpy(slot + 1, v.Bytes.data(), std::min(v.Bytes.size(), std::size_t(f->DataSize())));
     }
     switch (packetRow.State) {
@@ -204,7 +201,7 @@ TBufPacket TCustomBufDataset::packetOfRows() {
       const std::uint8_t* slot = row.Image.data() + FieldOffset(fields[i]->FieldNo());
       if (!slot[0]) continue;
       out.Values[i].Null = false;
-      if (fields[i]->IsBlob()) out.Values[i].Bytes = row.Blobs[std::size_t(fields[i]->FieldNo())];
+      if (KeptBeside(fields[i])) out.Values[i].Bytes = row.Blobs[std::size_t(fields[i]->FieldNo())];
       else out.Values[i].Bytes.assign(reinterpret_cast<const char*>(slot + 1), std::size_t(fields[i]->DataSize()));
     }
     return out;
@@ -402,7 +399,7 @@ void TCustomBufDataset::buildSortKeys(const std::string& Fields, const std::stri
     TField* f = FieldByName(name);
     if (f->FieldNo() <= 0) DatabaseErrorFmt("Field \"%s\" cannot order the dataset", {name}, this);
     sortKeys_.push_back({FieldOffset(f->FieldNo()), f->DataType(), f->FieldNo(), AllDescending || listed(desc, name),
-                         AllCaseInsensitive || listed(caseIns, name), f->IsBlob()});
+                         AllCaseInsensitive || listed(caseIns, name), KeptBeside(f)});
   }
 }
 
@@ -450,7 +447,7 @@ int TCustomBufDataset::compareRows(const TStoredRow& A, const TStoredRow& B) con
           break;
         }
         default:
-          if (key.Blob) {
+          if (key.Beside) {
             const std::string &x = A.Blobs[std::size_t(key.FieldNo)], &y = B.Blobs[std::size_t(key.FieldNo)];
             c = key.CaseInsensitive ? AnsiCompareText(x, y) : x.compare(y);
           } else {
@@ -484,45 +481,4 @@ int TCustomBufDataset::ReplaceEditedRow(int Position) {
   int place = int(at - rows.begin());
   rows.insert(at, row);
   return place;
-}
-
-// ---- filters
-
-void TCustomBufDataset::compileFilter() {
-  filter_.reset();
-  if (Filtered() && !Filter().empty() && IsCursorOpen())
-    filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
-}
-
-void TCustomBufDataset::SetFiltered(bool Value) {
-  if (Value && !Filter().empty() && Active()) TBufFilter(this, Filter(), FilterOptions());
-  TRowStoreDataSet::SetFiltered(Value);
-  if (Active()) {
-    compileFilter();
-    First();
-  }
-}
-
-void TCustomBufDataset::SetFilterText(const std::string& Value) {
-  if (Filtered() && !Value.empty() && Active()) TBufFilter(this, Value, FilterOptions());
-  TRowStoreDataSet::SetFilterText(Value);
-  if (Active()) {
-    compileFilter();
-    if (Filtered()) First();
-  }
-}
-
-// Finding applies the filter text even while Filtered is off; a text that
-// cannot be evaluated raises here, as it would when Filtered is set.
-bool TCustomBufDataset::FindRecord(bool Restart, bool GoForward) {
-  if (filter_ || Filter().empty() || !IsCursorOpen()) return TRowStoreDataSet::FindRecord(Restart, GoForward);
-  filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
-  TScopeExit dropFilter([&] { filter_.reset(); });
-  return TRowStoreDataSet::FindRecord(Restart, GoForward);
-}
-
-bool TCustomBufDataset::RowAccepted(const TStoredRowPtr& Row) {
-  if (!TRowStoreDataSet::RowAccepted(Row)) return false;
-  if (!filter_) return true;
-  return withRowAsRecord(Row, [&] { return filter_->Accepts(); });
 }

@@ -1,8 +1,7 @@
 // TCustomBufDataset and TBufDataset: the platform's buffered dataset. Rows live
 // in memory; the dataset keeps their default order (the order they were added
 // in), shows them in the order of an index (fields, each ascending or
-// descending, with or without letter case), filters them by the filter event
-// and a filter text, logs every change until the log is merged or cancelled,
+// descending, with or without letter case), logs every change until the log is merged or cancelled,
 // and saves and loads itself as a data packet (binary or XML).
 #pragma once
 
@@ -14,7 +13,6 @@
 #include "platform/db/row_store_dataset.h"
 
 class TIndexDefs;
-class TBufFilter;
 
 class TCustomBufDataset : public TRowStoreDataSet {
   VELKO_CLASS_DECLARE(TCustomBufDataset)
@@ -53,7 +51,6 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void MergeChangeLog();
   TUpdateStatus UpdateStatus() override;
 
-  void SetFiltered(bool Value) override;
   std::int32_t AutoIncValue() const { return autoIncValue_; }
 
  protected:
@@ -62,9 +59,6 @@ class TCustomBufDataset : public TRowStoreDataSet {
   void LoadRows() override;
   void RowPosted(const TStoredRowPtr& Row, const TStoredRowPtr& Previous) override;
   void RowDeleting(const TStoredRowPtr& Row) override;
-  bool RowAccepted(const TStoredRowPtr& Row) override;
-  bool FindRecord(bool Restart, bool GoForward) override;
-  void SetFilterText(const std::string& Value) override;
   int PlaceForNewRow(const TStoredRow& Row, int Proposed) override;
   int ReplaceEditedRow(int Position) override;
   // Takes rows a descendant read from elsewhere (after LoadRows), unchanged and
@@ -76,7 +70,7 @@ class TCustomBufDataset : public TRowStoreDataSet {
     int Offset;
     TFieldType DataType;
     int FieldNo;
-    bool Descending, CaseInsensitive, Blob;
+    bool Descending, CaseInsensitive, Beside;  // Beside: the values are kept beside the image
   };
   int compareRows(const TStoredRow& A, const TStoredRow& B) const;
   void applyOrder();
@@ -84,7 +78,6 @@ class TCustomBufDataset : public TRowStoreDataSet {
                      bool AllDescending, bool AllCaseInsensitive);
   void takePacket(TBufPacket Packet);
   TBufPacket packetOfRows();
-  void compileFilter();
   TStoredRows liveRows();
 
   std::unique_ptr<TIndexDefs> indexDefs_;
@@ -93,7 +86,6 @@ class TCustomBufDataset : public TRowStoreDataSet {
   TStoredRows order_;                    // every row in default order, deleted ones included
   TStoredRowPtr anchor_;                 // the row a new one goes before in default order
   std::unique_ptr<TBufPacket> pending_;  // a packet waiting for the dataset to open
-  std::unique_ptr<TBufFilter> filter_;
   std::int32_t autoIncValue_ = 1;
   std::int32_t nextLogOrder_ = 0;
   bool creating_ = false;

@@ -80,7 +80,7 @@ std::string storedOfCounted(const TPacketField& Field, const std::string& Bytes)
     case ftWideMemo:
       return UTF16ToUTF8(std::u16string_view(reinterpret_cast<const char16_t*>(Bytes.data()), Bytes.size() / 2));
     default: {
-      if (IsPacketBlobType(Field.DataType)) return Bytes;
+      if (IsPacketBlobType(Field.DataType) || IsPacketUnboundedText(Field)) return Bytes;
       std::string s = Bytes.substr(0, std::size_t(size - 1));
       s.resize(std::size_t(size), '\0');
       return s;
@@ -94,6 +94,16 @@ constinit const TTypeInfo TI_TDataPacketFormat = EnumTypeInfo("TDataPacketFormat
 bool IsPacketBlobType(TFieldType t) {
   return t == ftBlob || t == ftMemo || t == ftGraphic || t == ftFmtMemo || t == ftParadoxOle || t == ftDBaseOle ||
          t == ftTypedBinary || t == ftOraBlob || t == ftOraClob || t == ftWideMemo;
+}
+
+bool IsPacketUnboundedText(const TPacketField& Field) {
+  switch (Field.DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar: return Field.Size == 0;
+    default: return false;
+  }
 }
 
 int PacketStorageSize(TFieldType t, int Size) {

@@ -67,6 +67,9 @@ struct TBufPacket {
 // The size of a field's storage form (0 for blobs), as the dataset's fields keep it.
 int PacketStorageSize(TFieldType DataType, int Size);
 bool IsPacketBlobType(TFieldType DataType);
+// Whether a field's values are texts of any length (a text type of size 0),
+// stored as they are.
+bool IsPacketUnboundedText(const TPacketField& Field);
 
 // The format of the packet at the stream's position, told by its first bytes
 // (the position stays); raises naming what it found when it is neither.

@@ -204,6 +204,7 @@ std::string storedOfText(const TPacketField& Field, const std::string& Text) {
     return v;
   };
   auto fixedText = [&](std::string s) {
+    if (IsPacketUnboundedText(Field)) return s;
     s.resize(std::size_t(size - 1) < s.size() ? std::size_t(size - 1) : s.size());
     s.resize(std::size_t(size), '\0');
     return s;

@@ -174,7 +174,8 @@ class TDataSet : public TComponent {
   virtual bool FieldDataView(TField*, const void*&) { return false; }
   // Field's AsString text in the record being read, where the dataset has it
   // at hand without the value (a client library's own text of it): true with
-  // Text set (empty for a null value), or false when AsString reads the value.
+  // Text set (empty for a null value, or a server's text of a value the
+  // field cannot hold: "infinity"), or false when AsString reads the value.
   virtual bool FieldText(TField*, std::string&) { return false; }
   virtual void SetFieldData(TField* Field, const void* Buffer);
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);

@@ -177,6 +177,12 @@ bool TField::IsNull() {
 void TField::Clear() { SetData(nullptr); }
 
 bool TField::DataView(const void*& Data) {
+  // A text of any length has no fixed-size buffer to be copied into: the
+  // value under validation is read where it is.
+  if (validating_ && UnboundedText()) {
+    Data = validatedValue_;
+    return true;
+  }
   if (validating_ || !dataSet_) return false;
   return dataSet_->FieldDataView(this, Data);
 }

@@ -95,6 +95,9 @@ class TField : public TComponent {
   void Change();
   void FocusControl();
   virtual bool IsBlob() const { return false; }
+  // Whether the value is a text of any length, without a size of its own: a
+  // dataset that keeps such texts holds them beside its fixed-size records.
+  virtual bool UnboundedText() const { return false; }
   // Whether a data control may let the user type this character.
   bool IsValidChar(char InputChar) const { return validChars_.test(static_cast<unsigned char>(InputChar)); }
 

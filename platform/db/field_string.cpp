@@ -24,12 +24,8 @@ VELKO_PUBLISH(TWideStringField) {}
 VELKO_PUBLISH(TGuidField) {}
 
 namespace {
-// Where a text may be cut without splitting a UTF-8 sequence.
-std::size_t characterBoundary(const std::string& s, std::size_t limit) {
-  if (limit >= s.size()) return s.size();
-  while (limit > 0 && (static_cast<unsigned char>(s[limit]) & 0xC0) == 0x80) --limit;
-  return limit;
-}
+// The columns a text of any length shows in a grid unless told otherwise.
+constexpr int unboundedTextWidth = 40;
 }  // namespace
 
 TStringField::TStringField(TComponent* AOwner) : TTypedField(AOwner) {
@@ -48,7 +44,7 @@ bool TStringField::GetValue(std::string& Value) {
   if (DataView(data)) {
     if (!data) return false;
     const char* text = static_cast<const char*>(data);
-    Value.assign(text, strnlen(text, std::size_t(DataSize())));
+    Value.assign(text, UnboundedText() ? std::strlen(text) : strnlen(text, std::size_t(DataSize())));
     return true;
   }
   // Short texts, the usual ones, are read and translated without a heap buffer.
@@ -90,14 +86,19 @@ std::string TStringField::AsString() {
   if (TextView(text)) return text;
   // A text read in place is made once, straight from the record.
   const void* data;
-  if (!DataView(data)) text = valueText();
-  else if (data)
-    text.assign(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), std::size_t(DataSize())));
+  if (!DataView(data)) {
+    text = valueText();
+  } else if (data) {
+    const char* bytes = static_cast<const char*>(data);
+    text.assign(bytes, UnboundedText() ? std::strlen(bytes) : strnlen(bytes, std::size_t(DataSize())));
+  }
   return text;
 }
 
+int TStringField::GetDefaultWidth() { return UnboundedText() ? unboundedTextWidth : Size(); }
+
 std::size_t TStringField::fitValue(const std::string& Value) const {
-  return characterBoundary(Value, std::size_t(Size()));
+  return UnboundedText() ? Value.size() : UTF8CutBoundary(Value, std::size_t(Size()));
 }
 
 void TStringField::storeValue(const std::string& Value) {
@@ -105,9 +106,11 @@ void TStringField::storeValue(const std::string& Value) {
   if (translated()) {
     std::vector<char> converted(text.size() * 4 + 1, '\0');
     DataSet()->Translate(text.c_str(), converted.data(), true);
+    // A storage that keeps the text as it is (UTF-8) is cut between
+    // characters; converted text is byte-counted in the storage's code page.
+    const bool unchanged = text == converted.data();
     text = converted.data();
-    // Converted text is byte-counted in the storage's code page.
-    text.resize(std::min(text.size(), std::size_t(Size())));
+    text.resize(unchanged || UnboundedText() ? fitValue(text) : std::min(text.size(), std::size_t(Size())));
   } else {
     text.resize(fitValue(text));
   }
@@ -134,7 +137,7 @@ std::string TStringField::fromFloat(double Value) const { return FloatToStr(Valu
 TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
 
 std::size_t TWideStringField::fitValue(const std::string& Value) const {
-  return UTF8CharToByteIndex(Value, std::size_t(Size()) + 1);
+  return UnboundedText() ? Value.size() : UTF8CharToByteIndex(Value, std::size_t(Size()) + 1);
 }
 
 // ---- TGuidField -------------------------------------------------------------------

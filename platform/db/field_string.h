@@ -1,5 +1,6 @@
 // Text fields: TStringField (a zero-terminated text of at most Size bytes in the
-// record), TWideStringField (Size characters) and TGuidField.
+// record; with Size 0 a text of any length, for columns that declare none),
+// TWideStringField (Size characters) and TGuidField.
 #pragma once
 
 #include "platform/db/field.h"
@@ -13,10 +14,11 @@ class TStringField : public TTypedField<TStringField, TField, std::string> {
   bool FixedChar() const { return fixedChar_; }
   void SetFixedChar(bool Value) { fixedChar_ = Value; }
   std::string AsString() override;
+  bool UnboundedText() const override { return Size() == 0; }
 
  protected:
   void SetVarValue(const Variant& Value) override { SetAsString(Value.toString()); }
-  int GetDefaultWidth() override { return Size(); }
+  int GetDefaultWidth() override;
   void CheckTypeSize(int ASize) override;
   // The value as UTF-8 text; false when the field is null.
   bool GetValue(std::string& Value);

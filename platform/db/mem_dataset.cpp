@@ -14,8 +14,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/streams.h"
@@ -209,7 +211,14 @@ void TMemDataset::LoadRows() {
       if (data[at + i / 8] & (1u << (i % 8))) {
         std::uint8_t* stored = row->Image.data() + FieldOffset(fields[i]->FieldNo());
         stored[0] = 1;
-        fromSlot(loaded->Fields[i], slot, stored + 1, fields[i]->DataSize());
+        if (fields[i]->UnboundedText()) {
+          // Kept beside the image: decoded into room for the slot's text in UTF-8.
+          std::vector<std::uint8_t> text(std::size_t(size) * 4 + 2, 0);
+          fromSlot(loaded->Fields[i], slot, text.data(), int(text.size()));
+          row->Blobs[std::size_t(fields[i]->FieldNo())] = reinterpret_cast<const char*>(text.data());
+        } else {
+          fromSlot(loaded->Fields[i], slot, stored + 1, fields[i]->DataSize());
+        }
       }
       slot += size;
     }
@@ -223,6 +232,21 @@ void TMemDataset::InternalClose() {
   TRowStoreDataSet::InternalClose();
 }
 
+int TMemDataset::fileSize(const std::string& Name, TFieldType DataType, int Size) {
+  TField* f = IsCursorOpen() ? FindField(Name) : nullptr;
+  if (!f || f->FieldNo() <= 0 || !f->UnboundedText()) return Size;
+  // A text of any length takes the room of the longest one held: the file's
+  // records are all of one size.
+  std::size_t longest = 1;
+  const bool wide = DataType == ftWideString || DataType == ftFixedWideChar;
+  for (const TStoredRowPtr& row : Rows()) {
+    const std::string& text = row->Blobs[std::size_t(f->FieldNo())];
+    longest = std::max(longest, wide ? UTF8ToUTF16(text.c_str()).size() : std::strlen(text.c_str()));
+  }
+  if (longest >= std::size_t(INT32_MAX / 2)) DatabaseErrorFmt("Field \"%s\" holds a text too long to save", {Name});
+  return int(longest);
+}
+
 std::string TMemDataset::encodeRows() {
   std::vector<TField*> fields;
   std::vector<TFileField> layout;
@@ -230,7 +254,7 @@ std::string TMemDataset::encodeRows() {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0) continue;
     fields.push_back(f);
-    layout.push_back({f->FieldName(), f->DataType(), f->Size()});
+    layout.push_back({f->FieldName(), f->DataType(), fileSize(f->FieldName(), f->DataType(), f->Size())});
   }
   std::size_t maskSize = (fields.size() + 7) / 8;
   std::size_t recordSize = maskSize + trailerSize;
@@ -244,7 +268,14 @@ std::string TMemDataset::encodeRows() {
       const std::uint8_t* stored = row->Image.data() + FieldOffset(fields[i]->FieldNo());
       if (stored[0]) {
         data[at + i / 8] = std::uint8_t(data[at + i / 8] | (1u << (i % 8)));
-        toSlot(layout[i], stored + 1, slot);
+        if (fields[i]->UnboundedText()) {
+          // Zero-filled to the slot's size, which the copy into the slot reads.
+          std::string text = row->Blobs[std::size_t(fields[i]->FieldNo())];
+          text.resize(std::max(text.size(), std::size_t(slotSize(layout[i].DataType, layout[i].Size))) + 1, '\0');
+          toSlot(layout[i], reinterpret_cast<const std::uint8_t*>(text.data()), slot);
+        } else {
+          toSlot(layout[i], stored + 1, slot);
+        }
       }
       slot += slotSize(layout[i].DataType, layout[i].Size);
     }
@@ -279,7 +310,7 @@ void TMemDataset::SaveToStream(TStream* F, bool SaveData) {
     slotSize(def->DataType(), def->Size());
     PutBytesOf(out, std::int32_t(def->Name().size()));
     out += def->Name();
-    PutBytesOf(out, std::int32_t(def->Size()));
+    PutBytesOf(out, std::int32_t(SaveData ? fileSize(def->Name(), def->DataType(), def->Size()) : def->Size()));
     PutBytesOf(out, std::int32_t(def->DataType()));
     PutBytesOf(out, std::int32_t(0));
   }

@@ -39,6 +39,8 @@ class TMemDataset : public TRowStoreDataSet {
 
  private:
   std::string encodeRows();
+  // The size field Name of that type and size takes in the file.
+  int fileSize(const std::string& Name, TFieldType DataType, int Size);
   struct TLoaded;
   static std::unique_ptr<TLoaded> parseFile(const std::string& Data);
   std::unique_ptr<TLoaded> pending_;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/classes/streams.h"
+#include "platform/db/buf_filter.h"
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
@@ -50,6 +51,8 @@ class TStoredBlobStream : public TMemoryStream {
   bool writable_ = false;
 };
 
+TRowStoreDataSet::TRowStoreDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
 TRowStoreDataSet::~TRowStoreDataSet() { Close(); }
 
 TStoredRowPtr TStoredRowPtr::Make() { return Make(TStoredRow()); }
@@ -58,16 +61,16 @@ TStoredRowPtr TStoredRowPtr::Make(const TStoredRow& Row) {
   TStoredRowPtr made;
   auto* row = new TStoredRow(Row);
   row->Count.Refs = 1;
-  made.target_ = row;
-  made.kind_ = kOwn;
+  made.bits_ = reinterpret_cast<std::uintptr_t>(row) | kOwn;
   return made;
 }
+
+bool TRowStoreDataSet::KeptBeside(const TField* Field) { return Field->IsBlob() || Field->UnboundedText(); }
 
 TStoredRowPtr TRowStoreDataSet::NewRow() {
   TStoredRowPtr row = TStoredRowPtr::Make();
   row->Image.assign(std::size_t(recordSize_), 0);
-  // Only blob fields keep their values beside the image.
-  if (hasBlobs_) row->Blobs.resize(slots_.size());
+  if (hasBeside_) row->Blobs.resize(slots_.size());
   return row;
 }
 
@@ -85,8 +88,9 @@ TStoredRow& TStoredRowBlock::make(std::size_t Index) {
   auto row = std::make_unique<TStoredRow>();
   row->Id = FirstId + std::int32_t(Index);
   row->Image = TRowImage(static_cast<std::uint8_t*>(Bytes.get()) + Index * ImageSize, ImageSize);
-  row->Image.writeLater(Source.get(), Index);
+  row->Image.writeLater(Source.get(), FirstSourceRow + Index);
   row->Blobs.resize(BlobCount);
+  Source->WriteBeside(FirstSourceRow + Index, row->Blobs);
   Made[Index] = row.release();
   return *Made[Index];
 }
@@ -97,32 +101,38 @@ TStoredRows TRowStoreDataSet::NewRows(std::size_t Count, std::shared_ptr<TRowSou
   const std::size_t size = std::max<std::size_t>(std::size_t(recordSize_), 1);
   if (Count > SIZE_MAX / size || Count > SIZE_MAX / sizeof(TStoredRow) || Count > INT32_MAX - std::size_t(nextId_))
     throw std::bad_alloc();
-  auto owner = std::make_unique<TStoredRowBlock>();
-  TStoredRowBlock* block = owner.get();
-  block->RowCount = Count;
-  block->ImageSize = std::size_t(recordSize_);
-  block->BlobCount = hasBlobs_ ? slots_.size() : 0;
-  block->FirstId = nextId_;
-  if (Source) {
-    sources_.push_back(Source);
-    block->Source = std::move(Source);
-  } else {
-    // Not cleared here: the load writes each image whole, in one pass.
-    block->Bytes = TakeRowMemory(Count * size);
-    block->RowSpace = TakeRowMemory(Count * sizeof(TStoredRow));
-    auto* rowSpace = static_cast<TStoredRow*>(block->RowSpace.get());
-    auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
-    for (; block->Constructed < Count; ++block->Constructed) {
-      TStoredRow& row = *new (rowSpace + block->Constructed) TStoredRow;
-      row.Id = block->FirstId + std::int32_t(block->Constructed);
-      row.Image = TRowImage(bytes + block->Constructed * block->ImageSize, block->ImageSize);
-      row.Blobs.resize(block->BlobCount);
-    }
-  }
-  // Held by the first row from here: a failure below frees the block with the list.
+  if (Source) sources_.push_back(Source);
   rows.reserve(Count);
-  rows.emplace_back(owner.release(), 0);
-  for (std::size_t i = 1; i < Count; ++i) rows.emplace_back(block, std::uint32_t(i));
+  // Blocks of RowsPerBlock rows, the last one the rest.
+  for (std::size_t first = 0; first < Count; first += TStoredRowPtr::RowsPerBlock) {
+    auto owner = std::make_unique<TStoredRowBlock>();
+    TStoredRowBlock* block = owner.get();
+    // A load's row keeps its block's address in the low 48 bits of a word.
+    if (reinterpret_cast<std::uintptr_t>(block) >> 48) throw std::bad_alloc();
+    block->RowCount = std::min(TStoredRowPtr::RowsPerBlock, Count - first);
+    block->ImageSize = std::size_t(recordSize_);
+    block->BlobCount = hasBeside_ ? slots_.size() : 0;
+    block->FirstId = nextId_ + std::int32_t(first);
+    block->FirstSourceRow = first;
+    if (Source) {
+      block->Source = Source;
+    } else {
+      // Not cleared here: the load writes each image whole, in one pass.
+      block->Bytes = TakeRowMemory(block->RowCount * size);
+      block->RowSpace = TakeRowMemory(block->RowCount * sizeof(TStoredRow));
+      auto* rowSpace = static_cast<TStoredRow*>(block->RowSpace.get());
+      auto* bytes = static_cast<std::uint8_t*>(block->Bytes.get());
+      for (; block->Constructed < block->RowCount; ++block->Constructed) {
+        TStoredRow& row = *new (rowSpace + block->Constructed) TStoredRow;
+        row.Id = block->FirstId + std::int32_t(block->Constructed);
+        row.Image = TRowImage(bytes + block->Constructed * block->ImageSize, block->ImageSize);
+        row.Blobs.resize(block->BlobCount);
+      }
+    }
+    // Held by its first row from here: a failure below frees the block with the list.
+    rows.emplace_back(owner.release(), 0);
+    for (std::size_t i = 1; i < block->RowCount; ++i) rows.emplace_back(block, std::uint32_t(i));
+  }
   nextId_ += std::int32_t(Count);
   return rows;
 }
@@ -157,13 +167,14 @@ void TRowStoreDataSet::InternalOpen() {
   BindFields(true);
   slots_.assign(std::size_t(FieldDefs()->Count()) + 1, TFieldSlot());
   recordSize_ = 0;
-  hasBlobs_ = false;
+  hasBeside_ = false;
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldNo() <= 0) continue;
-    hasBlobs_ = hasBlobs_ || f->IsBlob();
+    const bool beside = KeptBeside(f);
+    hasBeside_ = hasBeside_ || beside;
     TFieldSlot& slot = slots_[std::size_t(f->FieldNo())];
-    slot = {recordSize_, f->IsBlob() ? 0 : f->DataSize(), f->IsBlob(), IsDateTimeType(f->DataType())};
+    slot = {recordSize_, beside ? 0 : f->DataSize(), beside, IsDateTimeType(f->DataType())};
     recordSize_ += 1 + slot.Size;
   }
   readImage_.assign(std::size_t(recordSize_), 0);
@@ -174,6 +185,7 @@ void TRowStoreDataSet::InternalOpen() {
   cursor_ = -1;
   open_ = true;
   TScopeExit closeOnFailure([&] { InternalClose(); });
+  compileFilter();
   LoadRows();
   closeOnFailure.Dismiss();
 }
@@ -186,6 +198,7 @@ void TRowStoreDataSet::InternalClose() {
   editedRow_.reset();
   readSource_ = nullptr;
   sources_.clear();
+  filter_.reset();
   open_ = false;
 }
 
@@ -208,12 +221,37 @@ void TRowStoreDataSet::ClearCalcFields(TRecordBuffer Buffer) {
 }
 
 bool TRowStoreDataSet::RowAccepted(const TStoredRowPtr& Row) {
-  if (!OnFilterRecord.Assigned()) return true;
+  if (!OnFilterRecord.Assigned() && !filter_) return true;
   return withRowAsRecord(Row, [&] {
     bool accept = true;
-    OnFilterRecord(this, accept);
-    return accept;
+    if (OnFilterRecord.Assigned()) OnFilterRecord(this, accept);
+    return accept && (!filter_ || filter_->Accepts());
   });
+}
+
+void TRowStoreDataSet::compileFilter() {
+  filter_.reset();
+  if (Filtered() && !Filter().empty() && IsCursorOpen())
+    filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
+}
+
+void TRowStoreDataSet::SetFiltered(bool Value) {
+  // A text that cannot be evaluated raises before anything changes.
+  if (Value && !Filter().empty() && Active()) TBufFilter(this, Filter(), FilterOptions());
+  TDataSet::SetFiltered(Value);
+  if (Active()) {
+    compileFilter();
+    First();
+  }
+}
+
+void TRowStoreDataSet::SetFilterText(const std::string& Value) {
+  if (Filtered() && !Value.empty() && Active()) TBufFilter(this, Value, FilterOptions());
+  TDataSet::SetFilterText(Value);
+  if (Active()) {
+    compileFilter();
+    if (Filtered()) First();
+  }
 }
 
 bool TRowStoreDataSet::accepted(int Position) {
@@ -394,6 +432,13 @@ int TRowStoreDataSet::GetRecordCount() {
 }
 
 bool TRowStoreDataSet::FindRecord(bool Restart, bool GoForward) {
+  // Finding applies the filter text even while Filtered is off; a text that
+  // cannot be evaluated raises here, as it would when Filtered is set.
+  const bool findingFilter = !filter_ && !Filter().empty() && IsCursorOpen();
+  if (findingFilter) filter_ = std::make_unique<TBufFilter>(this, Filter(), FilterOptions());
+  TScopeExit dropFindingFilter([&] {
+    if (findingFilter) filter_.reset();
+  });
   CheckBrowseMode();
   BeforeScroll(this);
   UpdateCursorPos();
@@ -427,25 +472,25 @@ TRowStoreDataSet::Buffer& TRowStoreDataSet::currentBuffer() {
   }
 }
 
-const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
+const TStoredRowPtr* TRowStoreDataSet::recordRow() {
   const TDataSetState state = State();
-  const TStoredRowPtr* handle;
-  if (state == dsBrowse) {
-    // The usual reading, kept short.
-    if (BufferRecordCount() == 0) return nullptr;
-    struct Buffer& b = asBuffer(ActiveBuffer());
-    if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
-    handle = &b.Row;
-  } else {
-    struct Buffer& b = currentBuffer();
-    if (Field->FieldNo() <= 0) return b.Calc.data() + Field->Offset();
-    handle = &b.Row;
-    if (state == dsOldValue) {
-      if (editedRow_) handle = &editedRow_;
-      if (const TStoredRow* row = handle->Peek(); row && row->Original) handle = &row->Original;
-    }
+  // The usual reading, kept short.
+  if (state == dsBrowse) return BufferRecordCount() == 0 ? nullptr : &asBuffer(ActiveBuffer()).Row;
+  const TStoredRowPtr* handle = &currentBuffer().Row;
+  if (state == dsOldValue) {
+    if (editedRow_) handle = &editedRow_;
+    if (const TStoredRow* row = handle->Peek(); row && row->Original) handle = &row->Original;
   }
-  if (!*handle) return nullptr;
+  return handle;
+}
+
+const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
+  if (Field->FieldNo() <= 0) {
+    if (State() == dsBrowse && BufferRecordCount() == 0) return nullptr;
+    return currentBuffer().Calc.data() + Field->Offset();
+  }
+  const TStoredRowPtr* handle = recordRow();
+  if (!handle || !*handle) return nullptr;
   const int offset = slots_[std::size_t(Field->FieldNo())].Offset;
   // A row not written yet stays so: it is read from a copy of its image.
   std::size_t sourceRow;
@@ -470,13 +515,29 @@ const std::uint8_t* TRowStoreDataSet::slotOf(TField* Field) {
   return row->Image.data() + offset;
 }
 
+const char* TRowStoreDataSet::besideText(TField* Field) {
+  const std::uint8_t* slot = slotOf(Field);
+  if (!slot || slot[0] == 0) return nullptr;
+  const TStoredRowPtr& row = *recordRow();
+  // A row still unwritten is read where its source keeps it.
+  std::size_t sourceRow;
+  if (TRowSource* source = row.PendingSource(sourceRow))
+    if (source->FieldText(sourceRow, Field->FieldNo(), besideText_)) return besideText_.c_str();
+  return row->Blobs[std::size_t(Field->FieldNo())].c_str();
+}
+
 bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
   const std::uint8_t* slot = slotOf(Field);
   if (!slot || slot[0] == 0) return false;
   if (!Buffer) return true;
   if (Field->FieldNo() > 0) {
     const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
-    if (layout.Blob) return true;
+    if (layout.Beside) {
+      // A text of any length is read in place (FieldDataView); a buffer of
+      // the field's size holds none of it.
+      if (!Field->IsBlob()) std::memset(Buffer, 0, std::size_t(Field->DataSize()));
+      return true;
+    }
     if (layout.DateTime && NativeFormat) DataConvert(Field, slot + 1, Buffer, true);
     else std::memcpy(Buffer, slot + 1, std::size_t(layout.Size));
     return true;
@@ -491,7 +552,11 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
   // Blobs live beside the image, and date and time values change form on reading.
   if (Field->FieldNo() <= 0) return false;
   const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
-  if (layout.Blob || layout.DateTime) return false;
+  if (layout.Beside && !Field->IsBlob()) {
+    Data = besideText(Field);
+    return true;
+  }
+  if (layout.Beside || layout.DateTime) return false;
   // A row still unwritten, read the usual way, is read where its source keeps it.
   if (State() == dsBrowse && BufferRecordCount() > 0) {
     const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
@@ -505,13 +570,34 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
 }
 
 bool TRowStoreDataSet::FieldText(TField* Field, std::string& Text) {
-  // Only a row still unwritten, read the usual way, has a source to ask: a
-  // row that only ever shows texts never writes its image.
-  if (State() != dsBrowse || Field->FieldNo() <= 0 || BufferRecordCount() == 0) return false;
-  const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
-  std::size_t sourceRow;
-  TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
-  return source && source->FieldText(sourceRow, Field->FieldNo(), Text);
+  if (Field->FieldNo() <= 0) return false;
+  // A row still unwritten, read the usual way, asks its source: a row that
+  // only ever shows texts never writes its image.
+  if (State() == dsBrowse) {
+    if (BufferRecordCount() == 0) return false;
+    const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
+    std::size_t sourceRow;
+    if (TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr)
+      return source->FieldText(sourceRow, Field->FieldNo(), Text);
+  }
+  // A null value of a field kept in the image may have the server's text of
+  // a value the field cannot hold beside it.
+  const auto fieldNo = std::size_t(Field->FieldNo());
+  if (slots_[fieldNo].Beside) return false;
+  const std::uint8_t* slot = slotOf(Field);
+  if (!slot || slot[0] != 0) return false;
+  const TStoredRowPtr* handle = recordRow();
+  const TStoredRow* row = handle && *handle ? handle->Peek() : nullptr;
+  if (!row || row->Blobs.size() <= fieldNo || row->Blobs[fieldNo].empty()) return false;
+  Text = row->Blobs[fieldNo];
+  return true;
+}
+
+const std::string* TRowStoreDataSet::HeldServerText(TStoredRow& Row, TField* Field) {
+  const auto fieldNo = std::size_t(Field->FieldNo());
+  if (Field->FieldNo() <= 0 || slots_[fieldNo].Beside || Row.Blobs.size() <= fieldNo || Row.Blobs[fieldNo].empty())
+    return nullptr;
+  return Row.Image.data()[slots_[fieldNo].Offset] == 0 ? &Row.Blobs[fieldNo] : nullptr;
 }
 
 void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
@@ -523,7 +609,12 @@ void TRowStoreDataSet::SetFieldData(TField* Field, const void* Buffer, bool Nati
   slot[0] = Buffer ? 1 : 0;
   if (Field->FieldNo() > 0 && Field->IsBlob()) {
     if (!Buffer) b.Row->Blobs[std::size_t(Field->FieldNo())].clear();
+  } else if (Field->FieldNo() > 0 && slots_[std::size_t(Field->FieldNo())].Beside) {
+    b.Row->Blobs[std::size_t(Field->FieldNo())] = Buffer ? static_cast<const char*>(Buffer) : "";
   } else {
+    // A server's text of the value it held goes with it.
+    if (Field->FieldNo() > 0 && b.Row->Blobs.size() > std::size_t(Field->FieldNo()))
+      b.Row->Blobs[std::size_t(Field->FieldNo())].clear();
     std::memset(slot + 1, 0, std::size_t(Field->DataSize()));
     if (Buffer) {
       if (IsDateTimeType(Field->DataType()) && NativeFormat) DataConvert(Field, Buffer, slot + 1, false);

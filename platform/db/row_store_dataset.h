@@ -1,9 +1,11 @@
 // TRowStoreDataSet: a dataset whose records live in memory as rows of field
 // values. It fills the dataset contract (record buffers, field data, bookmarks,
-// blob streams, the record filter, finding, record numbers) for the buffered,
+// blob streams, the record filter and the filter text, finding, record
+// numbers) for the buffered,
 // memory and fixed-format datasets, which add their own orders, change logs and
 // files on top. A row holds, per data field, a null flag and the field's value
-// in the field's own storage form; blob values are kept beside it.
+// in the field's own storage form; the values of blobs and of texts of any
+// length are kept beside it.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/row_memory.h"
 
+class TBufFilter;
 // Where the values of rows loaded without their images are kept (a client
 // library's result, say): such a row's image is written from here the first
 // time it is needed, and until then the row is read from a copy made here.
@@ -37,6 +40,10 @@ class TRowSource {
   // source keeps it at hand: true with Text set (empty for a null value);
   // false when the value is to be read from the image.
   virtual bool FieldText(std::size_t /*Row*/, int /*FieldNo*/, std::string& /*Text*/) { return false; }
+  // Writes row Row's values kept beside the image (see
+  // TRowStoreDataSet::KeptBeside) into Values, one a field number; it comes
+  // when the row is made.
+  virtual void WriteBeside(std::size_t /*Row*/, std::vector<std::string>& /*Values*/) {}
 };
 
 // The bytes of a row's image. A row made on its own owns them; the rows of a
@@ -132,24 +139,24 @@ struct TStoredRow;
 struct TStoredRowBlock;
 
 // A counted reference to a stored row. A row made on its own is freed with
-// its last reference. The rows of a load belong to one block, freed with the
-// last reference to any of them; where a source writes their images (see
-// TRowSource) a row of such a load is no more than its place in the block
-// until it is edited, bookmarked or looked at whole, so that reading a large
-// result makes no object per row. The counts are plain, not atomic: a dataset
-// and its rows are used by one thread at a time, and the cursor copies a
-// reference on every move.
+// its last reference. The rows of a load belong to blocks of at most
+// RowsPerBlock rows, each freed with the last reference to any of its rows;
+// where a source writes their images (see TRowSource) a row of such a load is
+// no more than its place in the block until it is edited, bookmarked or
+// looked at whole, so that reading a large result makes no object per row.
+// The reference is one word, as a view holds one a row: the row's or the
+// block's address, the kind of reference in its two low bits, and for a
+// load's row its place in the block in the top 16 bits (addresses leave them
+// free). The counts are plain, not atomic: a dataset and its rows are used by
+// one thread at a time, and the cursor copies a reference on every move.
 class TStoredRowPtr {
  public:
+  static constexpr std::size_t RowsPerBlock = std::size_t(1) << 16;
+
   TStoredRowPtr() = default;
   TStoredRowPtr(std::nullptr_t) {}  // NOLINT: a null reference converts like a null pointer
-  TStoredRowPtr(const TStoredRowPtr& Other) : target_(Other.target_), index_(Other.index_), kind_(Other.kind_) {
-    hold();
-  }
-  TStoredRowPtr(TStoredRowPtr&& Other) noexcept
-      : target_(std::exchange(Other.target_, nullptr)),
-        index_(Other.index_),
-        kind_(std::exchange(Other.kind_, kNone)) {}
+  TStoredRowPtr(const TStoredRowPtr& Other) : bits_(Other.bits_) { hold(); }
+  TStoredRowPtr(TStoredRowPtr&& Other) noexcept : bits_(std::exchange(Other.bits_, 0)) {}
   ~TStoredRowPtr() { release(); }
   TStoredRowPtr& operator=(const TStoredRowPtr& Other) {
     TStoredRowPtr copy(Other);
@@ -167,11 +174,10 @@ class TStoredRowPtr {
   // A reference that keeps nothing alive: Row outlives it.
   static TStoredRowPtr Borrow(TStoredRow* Row) {
     TStoredRowPtr borrowed;
-    borrowed.target_ = Row;
-    borrowed.kind_ = kBorrowed;
+    borrowed.bits_ = reinterpret_cast<std::uintptr_t>(Row) | kBorrowed;
     return borrowed;
   }
-  // Row Index of a load's Block.
+  // Row Index (below RowsPerBlock) of a load's Block.
   TStoredRowPtr(TStoredRowBlock* Block, std::uint32_t Index);
 
   // The row, made now when it is a load's row not made yet.
@@ -188,28 +194,26 @@ class TStoredRowPtr {
   // null once the image is written.
   TRowSource* PendingSource(std::size_t& SourceRow) const;
 
-  explicit operator bool() const { return kind_ != kNone; }
+  explicit operator bool() const { return bits_ != 0; }
   void reset() { TStoredRowPtr().swap(*this); }
-  void swap(TStoredRowPtr& Other) noexcept {
-    std::swap(target_, Other.target_);
-    std::swap(index_, Other.index_);
-    std::swap(kind_, Other.kind_);
-  }
+  void swap(TStoredRowPtr& Other) noexcept { std::swap(bits_, Other.bits_); }
   // The same row (a borrowed reference is the same as the row it borrows).
   bool operator==(const TStoredRowPtr& Other) const {
-    if ((kind_ == kLoaded) != (Other.kind_ == kLoaded)) return false;
-    return target_ == Other.target_ && (kind_ != kLoaded || index_ == Other.index_);
+    if ((kind() == kLoaded) != (Other.kind() == kLoaded)) return false;
+    return kind() == kLoaded ? bits_ == Other.bits_ : target() == Other.target();
   }
 
  private:
-  enum TKind : std::uint32_t { kNone, kOwn, kBorrowed, kLoaded };
+  enum TKind : std::uintptr_t { kNone, kOwn, kBorrowed, kLoaded };
+  static constexpr std::uintptr_t kindBits = 3, indexShift = 48, addressBits = (std::uintptr_t(1) << indexShift) - 1;
   void hold();
   void release();
-  TStoredRowBlock* block() const { return static_cast<TStoredRowBlock*>(target_); }
-  TStoredRow* row() const { return static_cast<TStoredRow*>(target_); }
-  void* target_ = nullptr;  // the row, or for kLoaded the block
-  std::uint32_t index_ = 0;
-  TKind kind_ = kNone;
+  TKind kind() const { return TKind(bits_ & kindBits); }
+  void* target() const { return reinterpret_cast<void*>(bits_ & addressBits & ~kindBits); }
+  std::uint32_t index() const { return std::uint32_t(bits_ >> indexShift); }
+  TStoredRowBlock* block() const { return static_cast<TStoredRowBlock*>(target()); }
+  TStoredRow* row() const { return static_cast<TStoredRow*>(target()); }
+  std::uintptr_t bits_ = 0;
 };
 
 // A row's own count of references; a copy of a row is a row of its own.
@@ -227,20 +231,21 @@ struct TStoredRow {
   TUpdateStatus Status = usUnmodified;
   std::int32_t LogOrder = -1;      // the place of the row's change in the change log
   TRowImage Image;                 // per data field: a null flag, then the value
-  std::vector<std::string> Blobs;  // per field number; used by blob fields only
+  std::vector<std::string> Blobs;  // per field number; used by the fields kept beside the image
   TStoredRowPtr Original;
   TStoredRowCount Count;
 };
 
-// The rows of one load (see TRowStoreDataSet::NewRows). Without a source
-// every row is made with the block, on one allocation; with one, a row is
-// made when first asked for, and its image is written when first needed.
+// Rows of one load (see TRowStoreDataSet::NewRows). Without a source every
+// row is made with the block, on one allocation; with one, a row is made
+// when first asked for, and its image is written when first needed.
 struct TStoredRowBlock {
   std::size_t Refs = 0;
   std::shared_ptr<TRowSource> Source;
+  std::size_t FirstSourceRow = 0;  // the source's row of the block's first row
   std::size_t RowCount = 0;
   std::size_t ImageSize = 0;
-  std::size_t BlobCount = 0;  // the size of a row's blob list
+  std::size_t BlobCount = 0;  // the size of a row's list of values kept beside
   std::int32_t FirstId = 0;   // row i's Id is FirstId + i
   TRowMemory Bytes;           // the images, one after another
   TRowMemory RowSpace;        // the rows made with the block
@@ -265,32 +270,31 @@ struct TStoredRowBlock {
 using TStoredRows = std::vector<TStoredRowPtr, TRowMemoryAllocator<TStoredRowPtr>>;
 
 inline void TStoredRowPtr::hold() {
-  if (kind_ == kLoaded) ++block()->Refs;
-  else if (kind_ == kOwn) ++row()->Count.Refs;
+  if (kind() == kLoaded) ++block()->Refs;
+  else if (kind() == kOwn) ++row()->Count.Refs;
 }
 
 inline void TStoredRowPtr::release() {
-  if (kind_ == kLoaded) {
+  if (kind() == kLoaded) {
     if (--block()->Refs == 0) delete block();
-  } else if (kind_ == kOwn) {
+  } else if (kind() == kOwn) {
     if (--row()->Count.Refs == 0) delete row();
   }
-  target_ = nullptr;
-  kind_ = kNone;
+  bits_ = 0;
 }
 
 inline TStoredRowPtr::TStoredRowPtr(TStoredRowBlock* Block, std::uint32_t Index)
-    : target_(Block), index_(Index), kind_(kLoaded) {
+    : bits_(reinterpret_cast<std::uintptr_t>(Block) | kLoaded | (std::uintptr_t(Index) << indexShift)) {
   ++Block->Refs;
 }
 
-inline TStoredRow* TStoredRowPtr::get() const { return kind_ == kLoaded ? &block()->Row(index_) : row(); }
+inline TStoredRow* TStoredRowPtr::get() const { return kind() == kLoaded ? &block()->Row(index()) : row(); }
 
-inline TStoredRow* TStoredRowPtr::Peek() const { return kind_ == kLoaded ? block()->Existing(index_) : row(); }
+inline TStoredRow* TStoredRowPtr::Peek() const { return kind() == kLoaded ? block()->Existing(index()) : row(); }
 
 inline std::int32_t TStoredRowPtr::Id() const {
   if (const TStoredRow* made = Peek()) return made->Id;
-  return block()->FirstId + std::int32_t(index_);
+  return block()->FirstId + std::int32_t(index());
 }
 
 inline TUpdateStatus TStoredRowPtr::Status() const {
@@ -303,14 +307,14 @@ inline TRowSource* TStoredRowPtr::PendingSource(std::size_t& SourceRow) const {
     SourceRow = made->Image.sourceRow();
     return made->Image.source();
   }
-  SourceRow = index_;
+  SourceRow = block()->FirstSourceRow + index();
   return block()->Source.get();
 }
 
 class TRowStoreDataSet : public TDataSet {
   VELKO_CLASS_DECLARE(TRowStoreDataSet)
  public:
-  explicit TRowStoreDataSet(TComponent* AOwner = nullptr) : TDataSet(AOwner) {}
+  explicit TRowStoreDataSet(TComponent* AOwner = nullptr);
   ~TRowStoreDataSet() override;
 
   bool BookmarkValid(const TBookmark& ABookmark) override;
@@ -323,7 +327,11 @@ class TRowStoreDataSet : public TDataSet {
   int Translate(const char* Src, char* Dest, bool ToOem) final { return TDataSet::Translate(Src, Dest, ToOem); }
   void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
   void SetRecNo(int Value) override;
+  void SetFiltered(bool Value) override;
 
+  // Whether a field's values are kept beside the row's image (in Blobs), not
+  // in it: blobs and texts of any length.
+  static bool KeptBeside(const TField* Field);
   // The layout of a row's image: where field number N's null flag sits.
   int FieldOffset(int FieldNo) const { return slots_[std::size_t(FieldNo)].Offset; }
   int RowImageSize() const { return recordSize_; }
@@ -362,7 +370,9 @@ class TRowStoreDataSet : public TDataSet {
   void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
   int GetRecNo() override;
   int GetRecordCount() override;
+  // Finding applies the filter text even while Filtered is off.
   bool FindRecord(bool Restart, bool GoForward) override;
+  void SetFilterText(const std::string& Value) override;
   void ClearCalcFields(TRecordBuffer Buffer) override;
 
   // ---- for the datasets built on the store
@@ -373,8 +383,7 @@ class TRowStoreDataSet : public TDataSet {
   // about to be deleted; a descendant with a change log follows it here.
   virtual void RowPosted(const TStoredRowPtr& /*Row*/, const TStoredRowPtr& /*Previous*/) {}
   virtual void RowDeleting(const TStoredRowPtr& /*Row*/) {}
-  // Whether the row passes the record filter (the filter event and, in a
-  // descendant, the filter text).
+  // Whether the row passes the record filter: the filter event and the filter text.
   virtual bool RowAccepted(const TStoredRowPtr& Row);
   // Runs Body with Row standing in for the current record (the filter state).
   template <class Body>
@@ -385,6 +394,9 @@ class TRowStoreDataSet : public TDataSet {
   }
   // The value Field has in a stored row.
   Variant RowFieldValue(const TStoredRowPtr& Row, TField* Field);
+  // The server's text of a value Field cannot hold, kept with Row while the
+  // field stays null (see FieldText); null when there is none.
+  const std::string* HeldServerText(TStoredRow& Row, TField* Field);
   // Replaces the rows shown (the view) and puts the cursor before the first.
   void SetRows(TStoredRows Rows);
   // The same for rows that all have their Ids already (a large view is not
@@ -421,18 +433,25 @@ class TRowStoreDataSet : public TDataSet {
   static Buffer& asBuffer(TRecordBuffer b) { return *reinterpret_cast<Buffer*>(b); }
   Buffer& currentBuffer();
   bool accepted(int Position);
+  // Builds the filter text's test, when the dataset filters by it.
+  void compileFilter();
   void copyRowInto(Buffer& Target, const TStoredRowPtr& Row);
+  // The row of the record being read (null without one) for a data field.
+  const TStoredRowPtr* recordRow();
   // Where Field's null flag sits in the record being read; null without one.
   // For a row whose image is unwritten: in a copy of the image, valid until
   // another such row is read.
   const std::uint8_t* slotOf(TField* Field);
+  // A text of any length in the record being read, zero-terminated, as
+  // FieldDataView answers it.
+  const char* besideText(TField* Field);
 
   // Where a data field sits in a row's image and what its value takes there,
   // fixed while the dataset is open.
   struct TFieldSlot {
     int Offset = 0;
     int Size = 0;
-    bool Blob = false;
+    bool Beside = false;  // the value is kept beside the image
     bool DateTime = false;
   };
   TStoredRows view_;
@@ -448,7 +467,8 @@ class TRowStoreDataSet : public TDataSet {
   std::size_t readRow_ = 0;
   std::vector<std::shared_ptr<TRowSource>> sources_;
   int recordSize_ = 0;
-  bool hasBlobs_ = false;
+  bool hasBeside_ = false;
+  std::string besideText_;  // a text of any length read from a source, until the next
   int cursor_ = -1;
   int insertPosition_ = 0;
   std::int32_t nextId_ = 1;
@@ -456,6 +476,7 @@ class TRowStoreDataSet : public TDataSet {
   bool finding_ = false;
   bool closingQuietly_ = false;
   TRecordBuffer filterBuffer_ = nullptr;
+  std::unique_ptr<TBufFilter> filter_;
   TStoredRowPtr editedRow_;  // the stored row an edit started from (OldValue)
 };
 

@@ -12,8 +12,8 @@
 //   static constexpr bool emptyTextClears: assigning "" clears the field
 // An accessor whose conversion the class does not state answers as its base
 // does: the platform's "invalid type conversion" error, before any reading.
-// A null value reads as Native{} converted, except as a text (empty) and as a
-// Variant (Null).
+// A null value reads as Native{} converted, except as a text (empty, or the
+// text its dataset has for it, see TDataSet::FieldText) and as a Variant (Null).
 #pragma once
 
 #include <cstdint>
@@ -118,7 +118,10 @@ class TTypedField : public Base {
   void GetText(std::string& AText, bool ADisplayText) override {
     if constexpr (requires(Derived & d, Native v) { d.textOf(v, true); }) {
       Native v{};
-      AText = self().GetValue(v) ? self().textOf(v, ADisplayText) : std::string();
+      if (self().GetValue(v)) AText = self().textOf(v, ADisplayText);
+      // A null value shows what its dataset has for it: nothing, or a
+      // server's text of a value the field cannot hold.
+      else if (!this->TextView(AText)) AText.clear();
     } else {
       Base::GetText(AText, ADisplayText);
     }

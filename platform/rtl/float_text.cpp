@@ -120,7 +120,8 @@ bool parseCurrency(std::string_view text, char decimalSep, std::int64_t& scaled)
   }
   if (i < plain.size()) exponent += std::clamp(std::strtol(plain.c_str() + i + 1, nullptr, 10), -100L, 100L);
   digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-  const __int128 limit = INT64_MAX;
+  // Ten-thousandths down to the most negative 64-bit count.
+  const __int128 limit = negative ? -__int128(INT64_MIN) : __int128(INT64_MAX);
   __int128 value = 0;
   std::size_t whole = digits.size();
   if (exponent < 0) whole = std::size_t(std::max<long>(0, long(digits.size()) + exponent));
@@ -139,7 +140,7 @@ bool parseCurrency(std::string_view text, char decimalSep, std::int64_t& scaled)
     if (first > '5' || (first == '5' && (beyondHalf || (value & 1)))) ++value;
     if (value > limit) return false;
   }
-  scaled = negative ? -std::int64_t(value) : std::int64_t(value);
+  scaled = std::int64_t(negative ? -value : value);
   return true;
 }
 

@@ -133,6 +133,12 @@ std::size_t UTF8CharToByteIndex(std::string_view s, std::size_t charIndex) {
   return pos;
 }
 
+std::size_t UTF8CutBoundary(std::string_view s, std::size_t limit) {
+  if (limit >= s.size()) return s.size();
+  while (limit > 0 && (static_cast<unsigned char>(s[limit]) & 0xC0) == 0x80) --limit;
+  return limit;
+}
+
 TUtf8Index::TUtf8Index(std::string_view s) {
   std::size_t pos = 0;
   // An ASCII run, eight bytes at a time, before anything needs decoding.

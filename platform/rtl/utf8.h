@@ -36,6 +36,9 @@ std::size_t UTF8Length(std::string_view s);
 // Byte offset of the 1-based character index; s.size() when the index is past
 // the end, 0 for indexes below 1.
 std::size_t UTF8CharToByteIndex(std::string_view s, std::size_t charIndex);
+// The length of the longest start of s, at most limit bytes, that does not
+// end inside a character: where a text is cut to fit limit bytes.
+std::size_t UTF8CutBoundary(std::string_view s, std::size_t limit);
 
 // Where the characters of one text start, worked out in one pass and kept with
 // the text while it stays unchanged (Variant::textIndex): a loop that reads a

@@ -102,6 +102,13 @@ std::int64_t Variant::toCurrency() const {
       if (__builtin_mul_overflow(u_.i, std::int64_t{10000}, &scaled)) RaiseVarCast();
       return scaled;
     }
+    case varString:
+    case varOleStr:
+    case varUString: {
+      std::int64_t scaled;
+      if (!ReadCurrencyText(rawString(), scaled)) RaiseVarCast();
+      return scaled;
+    }
     default: {
       std::int64_t scaled;
       if (!TryRoundToInt64(toDouble() * 10000.0, scaled)) RaiseVarCast();

@@ -16,18 +16,35 @@ std::string DateValueText(double dateTime) {
   return std::trunc(dateTime) == 0 ? TimeToStr(dateTime) : DateTimeToStr(dateTime);
 }
 
-bool ReadFloatText(std::string_view text, double& value) {
-  TFormatSettings fs = FormatSettings();
-  std::string plain;
+namespace {
+// A number text with the thousand separators dropped and the decimal
+// separator written "."; false when it ends in a blank, which makes it no number.
+bool variantNumberText(std::string_view text, std::string& plain) {
+  const TFormatSettings& fs = FormatSettings();
   plain.reserve(text.size());
   for (char c : text) {
     if (c == fs.ThousandSeparator) continue;
     plain += c == fs.DecimalSeparator ? '.' : c;
   }
+  return !plain.empty() && plain.back() != ' ';
+}
+}  // namespace
+
+bool ReadFloatText(std::string_view text, double& value) {
   // Unlike StrToFloat, a trailing blank makes the text no number.
-  if (plain.empty() || plain.back() == ' ') return false;
+  std::string plain;
+  if (!variantNumberText(text, plain)) return false;
+  TFormatSettings fs = FormatSettings();
   fs.DecimalSeparator = '.';
   return TryStrToFloat(plain, value, fs);
+}
+
+bool ReadCurrencyText(std::string_view text, std::int64_t& scaled) {
+  std::string plain;
+  if (!variantNumberText(text, plain)) return false;
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = '.';
+  return TryStrToCurr(plain, scaled, fs);
 }
 
 bool ReadQWordText(std::string_view text, std::uint64_t& value) {

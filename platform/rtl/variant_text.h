@@ -12,5 +12,8 @@ std::string DateValueText(double dateTime);  // date and time, each only when pr
 // A float text as Variant conversions read it: the thousand separator is dropped,
 // both the decimal separator and "." mark the fraction, leading blanks are allowed.
 bool ReadFloatText(std::string_view text, double& value);
+// The same text read exactly as a currency (ten-thousandths), never through a
+// double.
+bool ReadCurrencyText(std::string_view text, std::int64_t& scaled);
 // An integer text as StrToInt64 reads it, also up to 2^64-1, never negative.
 bool ReadQWordText(std::string_view text, std::uint64_t& value);

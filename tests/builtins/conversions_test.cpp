@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "builtins/vpi_methods.h"
 #include "platform/classes/format_set.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/float_text.h"
 #include "platform/rtl/vputils.h"
 #include "tests/builtins/call_routine.h"
 
@@ -32,6 +35,12 @@ TEST(Conversions, TextToNumbers) {
   EXPECT_EQ(Call1("StrToFloat", Variant("2.5")).toDouble(), 2.5);
   EXPECT_THROW(Call1("StrToFloat", Variant("1,234.56")), EConvertError);
   EXPECT_EQ(Call1("StrToCurr", Variant("1.5")).type(), varCurrency);
+  // Ten-thousandths exactly over the whole range, never through a double.
+  EXPECT_EQ(Call1("StrToCurr", Variant("12345678901234.5678")).toCurrency(), 123456789012345678LL);
+  EXPECT_EQ(Call1("StrToCurr", Variant("-922337203685477.5808")).toCurrency(), INT64_MIN);
+  EXPECT_EQ(Call1("StrToCurr", Variant("922337203685477,5807")).toCurrency(), INT64_MAX);
+  EXPECT_THROW(Call1("StrToCurr", Variant("922337203685477.5808")), EConvertError);
+  EXPECT_EQ(Call1("CurrToStr", Variant("-922337203685477.5808")).toString(), CurrToStr(INT64_MIN));
   EXPECT_TRUE(Call1("StrToBool", Variant("true")).toBool());
   EXPECT_THROW(Call1("StrToBool", Variant("maybe")), EConvertError);
 }

@@ -152,6 +152,71 @@ TEST(BufDataset, AFilterTextSelectsRowsAndOneItCannotEvaluateIsRefused) {
   EXPECT_THROW(d.SetFiltered(true), EDatabaseError);
 }
 
+// A constant compared with a field is read as a value of the field's type:
+// ISO and the locale's dates, numbers, decimals and Booleans; LIKE takes "%"
+// and "_" (one letter, Cyrillic too); a constant that is no such value is
+// refused, named.
+TEST(BufDataset, AFilterComparesConstantsAsValuesOfTheFieldsType) {
+  TBufDataset d;
+  d.FieldDefs()->Add("ID", ftInteger);
+  d.FieldDefs()->Add("D", ftDate);
+  d.FieldDefs()->Add("T", ftDateTime);
+  d.FieldDefs()->Add("N", ftBCD, 4);
+  d.FieldDefs()->Add("S", ftString);
+  d.FieldDefs()->Add("B", ftBoolean);
+  d.CreateDataset();
+  const TDateTime days[] = {EncodeDate(2024, 1, 15), EncodeDate(2023, 12, 31), EncodeDate(2024, 2, 29),
+                            EncodeDate(1899, 12, 31), EncodeDate(2024, 2, 29)};
+  const char* names[] = {"Иван", "Иванов", "Пётр", "ivan_1", "%ok"};
+  for (int i = 0; i < 5; ++i) {
+    d.Append();
+    d.FieldByName("ID")->SetAsInteger(i + 1);
+    d.FieldByName("D")->SetAsDateTime(days[i]);
+    d.FieldByName("T")->SetAsDateTime(days[i] + EncodeTime(10, i, 0, 0));
+    d.FieldByName("N")->SetAsString(std::to_string(i * 9) + "99999999999.999" + std::to_string(i));
+    d.FieldByName("S")->SetAsString(names[i]);
+    d.FieldByName("B")->SetAsBoolean(i % 2 == 1);
+    d.Post();
+  }
+  const std::string localDay = DateToStr(EncodeDate(2024, 2, 29));
+  const std::pair<std::string, std::vector<int>> cases[] = {
+      {"D >= '2024-01-01'", {1, 3, 5}},
+      {"D = '2024-02-29'", {3, 5}},
+      {"D < '1900-01-01'", {4}},
+      {"D = '" + localDay + "'", {3, 5}},
+      {"'2024-01-01' <= D", {1, 3, 5}},
+      {"T > '2024-02-29 10:01'", {3, 5}},
+      {"T = '2024-01-15 10:00:00.000'", {1}},
+      {"N >= '999999999999.9991'", {2, 3, 4, 5}},
+      {"N = 2799999999999.9993", {4}},
+      {"N = 2799999999999.9992", {}},
+      {"ID > '3'", {4, 5}},
+      {"ID > 2.5", {3, 4, 5}},
+      {"B = 'True'", {2, 4}},
+      {"S LIKE 'Иван%'", {1, 2}},
+      {"S LIKE '_ван'", {1}},
+      {"S LIKE '%_1'", {4}},
+      {"S LIKE '%ok'", {5}},
+      {"not S like '%в%'", {3, 4, 5}},
+  };
+  for (const auto& [filter, ids] : cases) {
+    d.SetFilter(filter);
+    d.SetFiltered(true);
+    EXPECT_EQ(WalkIds(d), ids) << filter;
+    d.SetFiltered(false);
+  }
+  for (const char* bad : {"D > '2024-13-01'", "ID = 'many'", "N < 'x1'", "B = 'perhaps'"}) {
+    d.SetFilter(bad);
+    try {
+      d.SetFiltered(true);
+      ADD_FAILURE() << "filtered by " << bad;
+    } catch (const EDatabaseError& e) {
+      const std::string literal = std::string(bad).substr(std::string(bad).find('\''));
+      EXPECT_NE(e.Message.find(literal), std::string::npos) << e.Message;
+    }
+  }
+}
+
 // A filter of thousands of conditions, or brackets thousands deep, is
 // refused with an error instead of running out of stack.
 TEST(BufDataset, AFilterNestedTooDeepIsRefused) {
@@ -272,6 +337,43 @@ TEST(RowMemory, BlocksGivenBackServeLaterLoadsWhole) {
   EXPECT_EQ(again.get(), first);
   TRowMemory other = TakeRowMemory(large);
   EXPECT_NE(other.get(), first);
+}
+
+// A text field of size 0 keeps texts of any length through packets of both
+// formats, a memory dataset's file and an order by it.
+TEST(BufDataset, TextsOfAnyLengthTravelWhole) {
+  std::string longest;
+  for (int i = 0; i < 603; ++i) longest += i % 2 ? "я" : "z";
+  TTempFolder folder;
+  for (TDataPacketFormat format : {dfBinary, dfXML}) {
+    TBufDataset d;
+    d.FieldDefs()->Add("ID", ftInteger);
+    d.FieldDefs()->Add("T", ftString);
+    d.CreateDataset();
+    for (const std::string& text : {longest, std::string("b"), std::string("a") + longest}) {
+      d.Append();
+      d.FieldByName("ID")->SetAsInteger(d.RecordCount() + 1);
+      d.FieldByName("T")->SetAsString(text);
+      d.Post();
+    }
+    d.SetIndexFieldNames("T");
+    EXPECT_EQ(WalkIds(d), (std::vector<int>{3, 2, 1}));
+    d.SaveToFile(folder.File("t.packet"), format);
+    TBufDataset loaded;
+    loaded.LoadFromFile(folder.File("t.packet"));
+    EXPECT_EQ(column(loaded, "T"), (std::vector<std::string>{longest, "b", "a" + longest})) << int(format);
+  }
+  TMemDataset m;
+  m.FieldDefs()->Add("T", ftString);
+  m.CreateTable();
+  m.Open();
+  m.Append();
+  m.FieldByName("T")->SetAsString(longest);
+  m.Post();
+  m.SaveToFile(folder.File("m.dat"), true);
+  TMemDataset loaded;
+  loaded.LoadFromFile(folder.File("m.dat"));
+  EXPECT_EQ(column(loaded, "T"), std::vector<std::string>{longest});
 }
 
 TEST(MemDataset, SavesAndLoadsWithAndWithoutData) {

@@ -2,6 +2,9 @@
 // platform's error texts; formats, display values, ranges and field events.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/db/db_error.h"
 #include "platform/db/field_boolean.h"
 #include "platform/db/field_datetime.h"
@@ -267,6 +270,56 @@ TEST_F(FieldValues, DateValuesConvertToTheNativeTimeStamp) {
 TEST_F(FieldValues, TextTruncationKeepsWholeCharacters) {
   F("S")->SetAsString("абвгдежзий");  // ten Cyrillic letters, twenty bytes
   EXPECT_EQ(F("S")->AsString(), "абвгд");
+  F("S")->SetAsString("aбвгдежзий");  // the tenth byte starts a letter
+  EXPECT_EQ(F("S")->AsString(), "aбвгд");
+}
+
+TEST_F(FieldValues, TextsAssignedToABcdFieldAreReadAsDecimals) {
+  F("C")->SetAsVariant(Variant("12345678901234.5678"));
+  EXPECT_EQ(F("C")->AsCurrency(), 123456789012345678LL);
+  F("C")->SetAsVariant(Variant("-922337203685477.5808"));
+  EXPECT_EQ(F("C")->AsCurrency(), INT64_MIN);
+  EXPECT_THROW(F("C")->SetAsVariant(Variant("922337203685477.5808")), EDatabaseError);
+}
+
+// A text field of size 0 (a column of no declared length) keeps a text of
+// any length: in the record, while validated, after the post and as the old
+// value of an edit.
+TEST(StringField, SizeZeroKeepsATextOfAnyLength) {
+  TRowStoreDataSet d;
+  d.FieldDefs()->Add("ID", ftInteger);
+  d.FieldDefs()->Add("T", ftString);
+  d.Open();
+  TField* t = d.FieldByName("T");
+  EXPECT_EQ(t->Size(), 0);
+  EXPECT_GT(t->DisplayWidth(), 0);
+  std::string cyrillic;
+  for (int i = 0; i < 603; ++i) cyrillic += "ж";
+  const std::string ascii(603, 'x');
+  std::string validated;
+  struct Handler : TObject {
+    std::string* Seen;
+    void Validate(TObject* Sender) { *Seen = static_cast<TField*>(Sender)->AsString(); }
+  } handler;
+  handler.Seen = &validated;
+  t->OnValidate = TFieldNotifyEvent::Of<&Handler::Validate>(&handler);
+  d.Append();
+  d.FieldByName("ID")->SetAsInteger(1);
+  t->SetAsString(cyrillic);
+  EXPECT_EQ(validated, cyrillic);
+  d.Post();
+  EXPECT_EQ(t->AsString(), cyrillic);
+  EXPECT_EQ(t->AsVariant().toString(), cyrillic);
+  d.Edit();
+  t->SetAsString(ascii);
+  EXPECT_EQ(t->OldValue().toString(), cyrillic);
+  EXPECT_EQ(t->AsString(), ascii);
+  d.Post();
+  EXPECT_EQ(t->AsString(), ascii);
+  d.Edit();
+  t->Clear();
+  d.Post();
+  EXPECT_TRUE(t->IsNull());
 }
 
 struct FieldHandlers : TObject {

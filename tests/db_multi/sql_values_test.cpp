@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/db/multi/sql_drivers.h"
+
 namespace {
 
 TEST(SqlValuesTest, DatesAndTimesReadFromTheServersForms) {
@@ -18,8 +20,10 @@ TEST(SqlValuesTest, DatesAndTimesReadFromTheServersForms) {
       {"2024-02-29", EncodeDate(2024, 2, 29)},
       {"1812-09-07", EncodeDate(1812, 9, 7)},
       {"12:34:56.789", EncodeTime(12, 34, 56, 789)},
-      {"12:34:56.7894999", EncodeTime(12, 34, 56, 789)},
-      {"23:59:59.9995", EncodeTime(23, 59, 59, 0) + 1.0 / SecsPerDay},
+      // Kept to the microsecond: the last half-millisecond of a day stays on it.
+      {"12:34:56.7894999", EncodeTime(12, 34, 56, 789) + 0.0005 / SecsPerDay},
+      {"23:59:59.9995", EncodeTime(23, 59, 59, 999) + 0.0005 / SecsPerDay},
+      {"2024-01-31 23:59:59.999999", EncodeDate(2024, 1, 31) + EncodeTime(23, 59, 59, 999) + 0.000999 / SecsPerDay},
       {"2024-03-05 12:34:56.5", EncodeDate(2024, 3, 5) + EncodeTime(12, 34, 56, 500)},
       {"2024-03-05T12:34:56", EncodeDate(2024, 3, 5) + EncodeTime(12, 34, 56, 0)},
       // Before 30 December 1899 the time counts down from the day's number.
@@ -33,7 +37,7 @@ TEST(SqlValuesTest, DatesAndTimesReadFromTheServersForms) {
   for (const TCase& c : cases) {
     TDateTime value = -1e9;
     EXPECT_TRUE(ParseSqlDateTime(c.Text, value)) << c.Text;
-    EXPECT_NEAR(value, c.Expected, 1e-9) << c.Text;
+    EXPECT_NEAR(value, c.Expected, 1e-11) << c.Text;
   }
   for (const char* bad : {"2023-02-29", "0000-00-00", "2024-13-01", "0044-03-15 BC", "infinity", "12:60:00",
                           "2024-03-05 25:00:00", "5-3-24", "", "12:00:00.", "2024-03-05 12:00:00 x"}) {
@@ -49,9 +53,11 @@ TEST(SqlValuesTest, DatesAndTimesWrittenInIsoOrder) {
   EXPECT_EQ(SqlTimeText(EncodeTime(7, 8, 9, 10)), "07:08:09.010");
   EXPECT_EQ(SqlTimestampText(EncodeDate(1850, 6, 15) - EncodeTime(6, 30, 0, 500)), "1850-06-15 06:30:00.500");
   // A time that rounds up to midnight is the next day's.
-  EXPECT_EQ(SqlTimestampText(EncodeDate(2024, 2, 28) + 0.99999999999), "2024-02-29 00:00:00");
+  EXPECT_EQ(SqlTimestampText(EncodeDate(2024, 2, 28) + 0.9999999999999), "2024-02-29 00:00:00");
+  EXPECT_EQ(SqlTimestampText(EncodeDate(2024, 2, 28) + 0.99999999999), "2024-02-28 23:59:59.999999");
   EXPECT_EQ(SqlDateTimeText(TSqlColumnKind::Date, EncodeDate(2024, 2, 29) + 0.75), "2024-02-29");
-  for (const char* text : {"2024-02-29 23:59:58.123", "1812-09-07 00:00:00", "1899-12-30 12:00:00.001"}) {
+  for (const char* text : {"2024-02-29 23:59:58.123", "1812-09-07 00:00:00", "1899-12-30 12:00:00.001",
+                           "2024-01-31 23:59:59.999999", "1850-06-15 06:30:00.000001"}) {
     TDateTime value;
     ASSERT_TRUE(ParseSqlDateTime(text, value));
     EXPECT_EQ(SqlTimestampText(value), text);
@@ -85,6 +91,35 @@ TEST(SqlValuesTest, ParametersTravelAsTheirTypeSays) {
   EXPECT_EQ(SqlParamKind(Variant("text"), ftMemo), TSqlColumnKind::Text);
   EXPECT_EQ(SqlParamKind(Variant::createArray(0, 1, varByte), ftUnknown), TSqlColumnKind::Blob);
   EXPECT_EQ(SqlParamKind(Variant(3.5), ftBCD), TSqlColumnKind::Float);
+  // A text for a decimal travels as its exact digits, never through a double.
+  const TSqlParam decimal(Variant("-922337203685477.5808"), SqlParamKind(Variant("x"), ftBCD));
+  EXPECT_EQ(decimal.Kind, TSqlColumnKind::Decimal);
+  EXPECT_EQ(SqlParamText(decimal), "-922337203685477.5808");
+}
+
+// A value no field holds (infinity, a day before Christ, NaN) reads as Null
+// keeping the server's text; the rest read as values.
+TEST(SqlValuesTest, ValuesNoFieldHoldsReadAsNullWithTheServersText) {
+  for (const char* text : {"infinity", "-infinity", "0044-03-15 BC", "10000-01-01", "soon"}) {
+    TSqlCell cell;
+    ReadSqlDateTimeCell(text, cell);
+    EXPECT_TRUE(cell.Null) << text;
+    EXPECT_EQ(cell.Bytes, text);
+  }
+  TSqlCell cell;
+  ReadSqlDateTimeCell("2024-02-29", cell);
+  EXPECT_FALSE(cell.Null);
+  EXPECT_EQ(cell.Float, EncodeDate(2024, 2, 29));
+  for (const char* text : {"NaN", "Infinity", "-Infinity"}) {
+    ReadSqlDecimalCell(text, cell);
+    EXPECT_TRUE(cell.Null) << text;
+    EXPECT_EQ(cell.Bytes, text);
+  }
+  for (const char* text : {"-12.5", ".5", "18446744073709551615"}) {
+    ReadSqlDecimalCell(text, cell);
+    EXPECT_FALSE(cell.Null) << text;
+    EXPECT_EQ(cell.Bytes, text);
+  }
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ void TIBCustomDataSet::storeRow(TIBSQL& Statement, const std::vector<TField*>& F
     if (!field || field->FieldNo() <= 0) continue;
     std::uint8_t* slot = Row.Image.data() + FieldOffset(field->FieldNo());
     slot[0] = var.IsNull() ? 0 : 1;
-    if (field->IsBlob()) Row.Blobs[std::size_t(field->FieldNo())] = var.IsNull() ? std::string() : var.AsString();
+    if (KeptBeside(field)) Row.Blobs[std::size_t(field->FieldNo())] = var.IsNull() ? std::string() : var.AsString();
     else if (!var.IsNull()) storeValue(var, field, slot + 1);
   }
 }

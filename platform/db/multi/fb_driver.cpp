@@ -3,6 +3,7 @@
 // transaction commit at once; parameters travel bound as ":pN", never pasted.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 
 #include "platform/db/db_error.h"
 #include "platform/db/fb/fb_client_library.h"
@@ -111,14 +112,31 @@ class TFbSession : public TSqlSession {
   }
 
   TSqlResult Execute(const std::string& Sql, const TSqlParams& Params) override {
-    try {
-      TSqlResult result = run(Sql, Params);
-      if (!explicit_ && transaction_.InTransaction()) transaction_.Commit();
-      return result;
-    } catch (const Exception& e) {
-      if (!explicit_ && transaction_.InTransaction()) transaction_.Rollback();
-      DatabaseError("SQL Error: " + e.Message);
-    }
+    TSqlResult result;
+    result.RowsAffected = statement(
+        Sql, Params, [&](TIBSQL& Statement) { result.Columns = columnsOf(Statement); },
+        [&](TIBSQL& Statement) { result.Rows.push_back(rowOf(Statement)); });
+    return result;
+  }
+
+  // The rows go to Reader one by one, straight from the client's buffers.
+  std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
+    std::vector<TSqlColumn> columns;
+    std::vector<TSqlCell> cells;
+    std::vector<std::string> texts;
+    return statement(
+        Sql, Params,
+        [&](TIBSQL& Statement) {
+          columns = columnsOf(Statement);
+          cells.resize(columns.size());
+          texts.resize(columns.size());
+          Reader.ColumnsRead(columns);
+        },
+        [&](TIBSQL& Statement) {
+          for (std::size_t c = 0; c < columns.size(); ++c)
+            readCell(*Statement.Fields(int(c)), columns[c].Kind, cells[c], texts[c]);
+          Reader.RowRead(cells.data());
+        });
   }
 
   std::string Placeholder(int Index) const override { return ":p" + std::to_string(Index); }
@@ -294,8 +312,25 @@ class TFbSession : public TSqlSession {
     }
   }
 
-  TSqlResult run(const std::string& Sql, const TSqlParams& Params) {
-    TSqlResult result;
+  // Runs one statement in the session's transaction (committed at once
+  // outside an explicit one): a statement that answers rows hands Columns
+  // the statement once, then Row the statement at each row. Answers the rows
+  // read or changed.
+  using TStatementStep = std::function<void(TIBSQL&)>;
+  std::int64_t statement(const std::string& Sql, const TSqlParams& Params, const TStatementStep& Columns,
+                         const TStatementStep& Row) {
+    try {
+      const std::int64_t rows = run(Sql, Params, Columns, Row);
+      if (!explicit_ && transaction_.InTransaction()) transaction_.Commit();
+      return rows;
+    } catch (const Exception& e) {
+      if (!explicit_ && transaction_.InTransaction()) transaction_.Rollback();
+      DatabaseError("SQL Error: " + e.Message);
+    }
+  }
+
+  std::int64_t run(const std::string& Sql, const TSqlParams& Params, const TStatementStep& Columns,
+                   const TStatementStep& Row) {
     // A script's COMMIT and ROLLBACK [WORK] end the session's own transaction
     // (ROLLBACK TO SAVEPOINT and the like go to the server).
     std::string words;
@@ -310,7 +345,7 @@ class TFbSession : public TSqlSession {
     if (Params.empty() && (commit || words == "ROLLBACK" || words == "ROLLBACK WORK")) {
       explicit_ = false;
       if (transaction_.InTransaction()) commit ? transaction_.Commit() : transaction_.Rollback();
-      return result;
+      return 0;
     }
     std::vector<std::string> names;
     PreprocessSQL(Sql, names);
@@ -323,7 +358,7 @@ class TFbSession : public TSqlSession {
       client.dsql_execute_immediate(status, database_.Handle(), transaction_.Handle(), 0, Sql.c_str(),
                                     static_cast<unsigned short>(database_.SQLDialect), nullptr);
       IBCheck(client, status);
-      return result;
+      return 0;
     }
     TIBSQL statement;
     statement.SetDatabase(&database_);
@@ -335,19 +370,43 @@ class TFbSession : public TSqlSession {
     statement.ExecQuery();
     TIBSQLTypes type = statement.SQLType();
     bool rows = type == SQLSelect || type == SQLSelectForUpdate;
+    std::int64_t count = 0;
     if (rows || (type == SQLExecProcedure && statement.FieldCount() > 0)) {
-      for (int c = 0; c < statement.FieldCount(); ++c) result.Columns.push_back(columnOf(*statement.Fields(c)));
+      Columns(statement);
       if (!rows) {
-        result.Rows.push_back(rowOf(statement));
+        Row(statement);
+        count = 1;
       } else {
-        for (; !statement.Eof(); statement.Next()) result.Rows.push_back(rowOf(statement));
+        for (; !statement.Eof(); statement.Next(), ++count) Row(statement);
       }
-      result.RowsAffected = std::int64_t(result.Rows.size());
     } else {
-      result.RowsAffected = std::max(statement.RowsAffected(), 0);
+      count = std::max(statement.RowsAffected(), 0);
     }
     statement.Close();
-    return result;
+    return count;
+  }
+
+  static std::vector<TSqlColumn> columnsOf(TIBSQL& Statement) {
+    std::vector<TSqlColumn> columns;
+    for (int c = 0; c < Statement.FieldCount(); ++c) columns.push_back(columnOf(*Statement.Fields(c)));
+    return columns;
+  }
+
+  // One value as the dataset reads it; Text keeps the bytes of a text, a
+  // blob or a decimal while the cell shows them.
+  static void readCell(TIBXSQLVAR& Var, TSqlColumnKind Kind, TSqlCell& Cell, std::string& Text) {
+    Cell = TSqlCell();
+    Cell.Null = Var.IsNull();
+    if (Cell.Null) return;
+    switch (Kind) {
+      case TSqlColumnKind::Integer: Cell.Integer = Var.AsInt64(); break;
+      case TSqlColumnKind::Boolean: Cell.Integer = Var.AsBoolean() ? 1 : 0; break;
+      case TSqlColumnKind::Float: Cell.Float = Var.AsDouble(); break;
+      case TSqlColumnKind::Date:
+      case TSqlColumnKind::Time:
+      case TSqlColumnKind::DateTime: Cell.Float = Var.AsDateTime(); break;
+      default: Text = Var.AsString(); Cell.Bytes = Text;
+    }
   }
 
   static std::vector<Variant> rowOf(TIBSQL& Statement) {

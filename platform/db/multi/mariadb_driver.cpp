@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -49,6 +50,7 @@ struct TMariaApi {
   decltype(&mysql_stmt_fetch_column) stmtFetchColumn;
   decltype(&mysql_stmt_affected_rows) stmtAffectedRows;
   decltype(&mysql_stmt_error) stmtError;
+  decltype(&mysql_stmt_errno) stmtErrNo;
   decltype(&mysql_stmt_close) stmtClose;
 
   TMariaApi() : library_({"libmariadb.so.3", "libmariadb.so", "libmysqlclient.so.21"}) {
@@ -84,6 +86,7 @@ struct TMariaApi {
     library_.Bind(stmtFetchColumn, "mysql_stmt_fetch_column");
     library_.Bind(stmtAffectedRows, "mysql_stmt_affected_rows");
     library_.Bind(stmtError, "mysql_stmt_error");
+    library_.Bind(stmtErrNo, "mysql_stmt_errno");
     library_.Bind(stmtClose, "mysql_stmt_close");
   }
 
@@ -104,8 +107,10 @@ TSqlColumnKind kindOf(const MYSQL_FIELD& Field) {
     case MYSQL_TYPE_SHORT:
     case MYSQL_TYPE_LONG:
     case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
     case MYSQL_TYPE_YEAR: return TSqlColumnKind::Integer;
+    // BIGINT UNSIGNED reaches past the signed 64-bit range: its digits are kept.
+    case MYSQL_TYPE_LONGLONG:
+      return (Field.flags & UNSIGNED_FLAG) != 0 ? TSqlColumnKind::Decimal : TSqlColumnKind::Integer;
     case MYSQL_TYPE_FLOAT:
     case MYSQL_TYPE_DOUBLE: return TSqlColumnKind::Float;
     case MYSQL_TYPE_DECIMAL:
@@ -133,7 +138,10 @@ TSqlColumn columnOf(const MYSQL_FIELD& Field) {
   bool sized = Field.type == MYSQL_TYPE_VAR_STRING || Field.type == MYSQL_TYPE_STRING ||
                Field.type == MYSQL_TYPE_VARCHAR;
   if (sized && Field.charsetnr != 63 && Field.length > 0 && Field.length <= 65535) column.Size = int(Field.length);
-  if (column.Kind == TSqlColumnKind::Decimal) {
+  if (column.Kind == TSqlColumnKind::Decimal && Field.type == MYSQL_TYPE_LONGLONG) {
+    column.Precision = 20;
+    column.Scale = 0;
+  } else if (column.Kind == TSqlColumnKind::Decimal) {
     column.Scale = int(Field.decimals);
     column.Precision = int(Field.length) - (Field.decimals > 0 ? 1 : 0) - ((Field.flags & UNSIGNED_FLAG) != 0 ? 0 : 1);
   }
@@ -174,16 +182,29 @@ void readCell(const TSqlColumn& Column, const char* Text, std::size_t Length, TS
     case TSqlColumnKind::Time:
     case TSqlColumnKind::DateTime:
       if (isZeroDate(std::string_view(Text, Length))) Cell.Null = true;
-      else Cell.Float = SqlDateTimeOf(std::string_view(Text, Length), Column.Name);
+      else ReadSqlDateTimeCell(std::string_view(Text, Length), Cell);
       break;
+    case TSqlColumnKind::Decimal: ReadSqlDecimalCell(std::string_view(Text, Length), Cell); break;
     default: Cell.Bytes = std::string_view(Text, Length);
   }
 }
 
 // A date, time or timestamp parameter in the server's own binary form.
 MYSQL_TIME timeOf(TSqlColumnKind Kind, TDateTime Value) {
-  const TSqlDateParts parts = SqlDateParts(Value);
   MYSQL_TIME time{};
+  // TIME holds a span of up to 838:59:59 either way: a value with days or a
+  // sign within it goes whole (a larger one is a date whose time of day is meant).
+  if (Kind == TSqlColumnKind::Time && (Value < 0 || Value >= 1) && std::fabs(Value) < 35) {
+    const long long micros = std::llround(std::fabs(Value) * 86400e6);
+    time.neg = Value < 0;
+    time.hour = unsigned(micros / 3600000000LL);
+    time.minute = unsigned(micros / 60000000LL % 60);
+    time.second = unsigned(micros / 1000000LL % 60);
+    time.second_part = static_cast<unsigned long>(micros % 1000000LL);
+    time.time_type = MYSQL_TIMESTAMP_TIME;
+    return time;
+  }
+  const TSqlDateParts parts = SqlDateParts(Value);
   if (Kind != TSqlColumnKind::Time) {
     time.year = unsigned(parts.Year);
     time.month = unsigned(parts.Month);
@@ -193,7 +214,7 @@ MYSQL_TIME timeOf(TSqlColumnKind Kind, TDateTime Value) {
     time.hour = unsigned(parts.Hour);
     time.minute = unsigned(parts.Minute);
     time.second = unsigned(parts.Second);
-    time.second_part = static_cast<unsigned long>(parts.MSec) * 1000;
+    time.second_part = static_cast<unsigned long>(parts.Micro);
   }
   time.time_type = Kind == TSqlColumnKind::Date   ? MYSQL_TIMESTAMP_DATE
                    : Kind == TSqlColumnKind::Time ? MYSQL_TIMESTAMP_TIME
@@ -328,8 +349,9 @@ class TMariaSession : public TSqlSession {
                 {Variant(name)}));
   }
   void Ping() override {
-    if (maria().ping(conn_) != 0) fail(maria().error(conn_));
+    if (maria().ping(conn_) != 0) fail();
   }
+  bool Lost() const override { return lost_; }
   std::string ServerVersion() override { return maria().serverInfo(conn_); }
   std::string ClientVersion() override { return maria().clientInfo(); }
   void StartTransaction() override { Execute("START TRANSACTION", {}); }
@@ -380,13 +402,20 @@ class TMariaSession : public TSqlSession {
   }
 
  private:
-  [[noreturn]] static void fail(const char* Message) { DatabaseError(std::string("SQL Error: ") + Message); }
+  // Raises the error of the connection's last call; one that lost the
+  // server (gone away, lost during a query) leaves the session lost.
+  [[noreturn]] void fail() { failed(maria().errNo(conn_), maria().error(conn_)); }
+  [[noreturn]] void failed(unsigned Code, const char* Message) {
+    constexpr unsigned serverGone = 2006, serverLost = 2013;
+    if (Code == serverGone || Code == serverLost) lost_ = true;
+    DatabaseError(std::string("SQL Error: ") + Message);
+  }
 
   // Rows are taken one by one as the server sends them, straight into the
   // reader: no result for the whole statement is built first.
   std::int64_t query(const std::string& Sql, TSqlRowReader& Reader) {
     const TMariaApi& api = maria();
-    if (api.realQuery(conn_, Sql.data(), (unsigned long)Sql.size()) != 0) fail(api.error(conn_));
+    if (api.realQuery(conn_, Sql.data(), (unsigned long)Sql.size()) != 0) fail();
     // Whatever the statement still has to send is read and dropped, also
     // when the reader raised, so the connection is ready for the next one.
     struct TPending {
@@ -402,7 +431,7 @@ class TMariaSession : public TSqlSession {
     } pending{this};
     pending.Res = api.useResult(conn_);
     if (!pending.Res) {
-      if (api.fieldCount(conn_) != 0) fail(api.error(conn_));
+      if (api.fieldCount(conn_) != 0) fail();
       return std::int64_t(api.affectedRows(conn_));
     }
     const std::vector<TSqlColumn> columns = columnsOf(pending.Res);
@@ -418,7 +447,7 @@ class TMariaSession : public TSqlSession {
       Reader.RowRead(cells.data());
       ++rows;
     }
-    if (api.errNo(conn_) != 0) fail(api.error(conn_));
+    if (api.errNo(conn_) != 0) fail();
     return rows;
   }
 
@@ -426,7 +455,7 @@ class TMariaSession : public TSqlSession {
   // result is kept.
   void skipFurtherResults() {
     while (maria().moreResults(conn_)) {
-      if (maria().nextResult(conn_) > 0) fail(maria().error(conn_));
+      if (maria().nextResult(conn_) > 0) fail();
       if (MYSQL_RES* extra = maria().storeResult(conn_)) maria().freeResult(extra);
     }
   }
@@ -437,13 +466,13 @@ class TMariaSession : public TSqlSession {
   std::int64_t prepared(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) {
     const TMariaApi& api = maria();
     MYSQL_STMT* stmt = api.stmtInit(conn_);
-    if (!stmt) fail(api.error(conn_));
+    if (!stmt) fail();
     struct Closer {
       MYSQL_STMT* s;
       ~Closer() { maria().stmtClose(s); }
     } closer{stmt};
     auto check = [&](bool Failed) {
-      if (Failed) fail(api.stmtError(stmt));
+      if (Failed) failed(api.stmtErrNo(stmt), api.stmtError(stmt));
     };
     check(api.stmtPrepare(stmt, Sql.data(), (unsigned long)Sql.size()) != 0);
     const std::size_t count = Params.size();
@@ -528,6 +557,7 @@ class TMariaSession : public TSqlSession {
   }
 
   MYSQL* conn_ = nullptr;
+  bool lost_ = false;
 };
 
 }  // namespace

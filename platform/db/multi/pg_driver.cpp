@@ -177,9 +177,8 @@ void readCell(const TSqlColumn& Column, const char* Text, int Length, TSqlCell& 
       break;
     case TSqlColumnKind::Date:
     case TSqlColumnKind::Time:
-    case TSqlColumnKind::DateTime:
-      Cell.Float = SqlDateTimeOf(std::string_view(Text, std::size_t(Length)), Column.Name);
-      break;
+    case TSqlColumnKind::DateTime: ReadSqlDateTimeCell(std::string_view(Text, std::size_t(Length)), Cell); break;
+    case TSqlColumnKind::Decimal: ReadSqlDecimalCell(std::string_view(Text, std::size_t(Length)), Cell); break;
     case TSqlColumnKind::Blob:
       Bytes = byteaBytes(Text, Length);
       Cell.Bytes = Bytes;
@@ -363,6 +362,7 @@ class TPgSession : public TSqlSession {
   }
 
   void Ping() override { Execute("SELECT 1", {}); }
+  bool Lost() const override { return pq().status(conn_) == CONNECTION_BAD; }
 
   void SetIsolation(TSqlIsolation Level) override {
     static const char* const levels[] = {nullptr, "READ UNCOMMITTED", "READ COMMITTED", "REPEATABLE READ",

@@ -15,6 +15,11 @@ std::string TSqlSession::QuoteName(const std::string& Name) const {
   return quoted + "\"";
 }
 
+std::string TSqlSession::EqualsCondition(const std::string& Column, TSqlColumnKind,
+                                         const std::function<std::string()>& Placeholder) const {
+  return Column + " = " + Placeholder();
+}
+
 Variant SqlCellValue(TSqlColumnKind Kind, const TSqlCell& Cell) {
   if (Cell.Null) return Variant::null();
   switch (Kind) {
@@ -79,10 +84,13 @@ TSqlColumnKind SqlParamKind(const Variant& Value, TFieldType DataType) {
       const TSqlColumnKind kind = kindOfFieldType(DataType);
       return kind == TSqlColumnKind::Date || kind == TSqlColumnKind::Time ? kind : TSqlColumnKind::DateTime;
     }
-    default:
+    default: {
       if (Value.isInteger()) return TSqlColumnKind::Integer;
-      if (kindOfFieldType(DataType) == TSqlColumnKind::Blob) return TSqlColumnKind::Blob;
+      // A text for a decimal travels as the decimal's digits (see SqlParamText).
+      const TSqlColumnKind kind = kindOfFieldType(DataType);
+      if (kind == TSqlColumnKind::Blob || (kind == TSqlColumnKind::Decimal && Value.isString())) return kind;
       return TSqlColumnKind::Text;
+    }
   }
 }
 
@@ -158,7 +166,8 @@ std::string SqlParamText(const TSqlParam& Param) {
       return value.isString() ? value.toString() : SqlDateTimeText(Param.Kind, value.toDouble());
     case TSqlColumnKind::Decimal:
       if (value.type() == varCurrency) return SqlCurrencyText(value.toCurrency());
-      if (value.isString() || value.isInteger()) return value.toString();
+      if (value.isString()) return SqlDecimalTextOf(value.rawString());
+      if (value.isInteger()) return value.toString();
       return SqlShortestDecimalText(value.toDouble());
     default: break;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,9 @@ struct TSqlResult {
 // One value as a driver reads it, by its column's kind: Integer (Boolean: 1
 // or 0), Float (Date, Time and DateTime: the TDateTime value), or Bytes for
 // Text, Blob and Decimal (its digits as the server writes them, "-12.3400"),
-// which point into the driver's buffers and last only until the next row.
+// which point into the driver's buffers and last only until the next row. A
+// Null cell with Bytes is a value the server holds that its column's kind
+// cannot ("infinity", "NaN"): Bytes is the server's text of it.
 struct TSqlCell {
   bool Null = true;
   std::int64_t Integer = 0;
@@ -160,6 +163,10 @@ class TSqlSession {
   virtual std::string Placeholder(int Index) const = 0;
   // A name quoted for the server's SQL.
   virtual std::string QuoteName(const std::string& Name) const;
+  // The condition that Column, of Kind, holds the value of a parameter;
+  // Placeholder makes the parameter's placeholder (called once a use).
+  virtual std::string EqualsCondition(const std::string& Column, TSqlColumnKind Kind,
+                                      const std::function<std::string()>& Placeholder) const;
   virtual std::vector<std::string> TableNames() = 0;
   // A catalog listing; Table narrows Columns, PrimaryKeys and Indexes (and
   // Tables and Procedures when not empty) to one name.
@@ -167,6 +174,8 @@ class TSqlSession {
   // The columns of the table's primary key (empty when it has none).
   virtual std::vector<std::string> PrimaryKey(const std::string& Table) = 0;
   virtual void Ping() = 0;
+  // Whether the connection to the server is gone, as a failed call found it.
+  virtual bool Lost() const { return false; }
   virtual std::string ServerVersion() = 0;
   virtual std::string ClientVersion() = 0;
   // Waits up to TimeoutMs for a notification on a channel this session

@@ -8,6 +8,7 @@
 #include "platform/db/fmt_bcd.h"
 #include "platform/db/point_format.h"
 #include "platform/rtl/float_text.h"
+#include "platform/rtl/format_settings.h"
 
 namespace {
 
@@ -18,11 +19,16 @@ std::string dateText(const TSqlDateParts& P) {
 }
 
 std::string timeText(const TSqlDateParts& P) {
-  char text[16];
-  if (P.MSec) std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", P.Hour, P.Minute, P.Second, P.MSec);
+  char text[32];
+  if (P.Micro % 1000) std::snprintf(text, sizeof text, "%02d:%02d:%02d.%06d", P.Hour, P.Minute, P.Second, P.Micro);
+  else if (P.Micro)
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", P.Hour, P.Minute, P.Second, P.Micro / 1000);
   else std::snprintf(text, sizeof text, "%02d:%02d:%02d", P.Hour, P.Minute, P.Second);
   return text;
 }
+
+constexpr long long microsPerSecond = 1000000;
+constexpr long long microsPerDay = 86400 * microsPerSecond;
 
 // Reads exactly Count digits at Pos.
 bool digits(std::string_view Text, std::size_t& Pos, std::size_t Count, int& Value) {
@@ -48,8 +54,9 @@ bool readDate(std::string_view Text, std::size_t& Pos, TDateTime& Day) {
   return year >= 1 && TryEncodeDate(year, month, day, Day);
 }
 
-// "[-]H...:MM:SS[.fff...]" at Pos, as milliseconds (negative with the sign).
-bool readTime(std::string_view Text, std::size_t& Pos, long long& MSec) {
+// "[-]H...:MM:SS[.fff...]" at Pos, as microseconds (negative with the sign);
+// digits past the sixth round.
+bool readTime(std::string_view Text, std::size_t& Pos, long long& Micros) {
   const bool negative = Pos < Text.size() && Text[Pos] == '-';
   if (negative) ++Pos;
   long long hours = 0;
@@ -59,21 +66,23 @@ bool readTime(std::string_view Text, std::size_t& Pos, long long& MSec) {
   if (Pos == start || Pos >= Text.size() || Text[Pos++] != ':' || !digits(Text, Pos, 2, minute) ||
       Pos >= Text.size() || Text[Pos++] != ':' || !digits(Text, Pos, 2, second) || minute > 59 || second > 59)
     return false;
-  // The fraction to microseconds, then rounded to the millisecond.
   long long micro = 0;
   if (Pos < Text.size() && Text[Pos] == '.') {
     ++Pos;
     int places = 0;
+    bool roundUp = false;
     while (Pos < Text.size() && isDigit(Text[Pos])) {
       if (places < 6) micro = micro * 10 + (Text[Pos] - '0');
+      else if (places == 6) roundUp = Text[Pos] >= '5';
       ++places;
       ++Pos;
     }
     if (places == 0) return false;
     for (; places < 6; ++places) micro *= 10;
+    if (roundUp) ++micro;
   }
-  MSec = ((hours * 60 + minute) * 60 + second) * 1000 + (micro + 500) / 1000;
-  if (negative) MSec = -MSec;
+  Micros = ((hours * 60 + minute) * 60 + second) * microsPerSecond + micro;
+  if (negative) Micros = -Micros;
   return true;
 }
 
@@ -91,17 +100,18 @@ bool zone(std::string_view Text, std::size_t& Pos) {
 
 TSqlDateParts SqlDateParts(TDateTime Value) {
   double days = std::trunc(Value);
-  long long msec = std::llround(std::fabs(Value - days) * MSecsPerDay);
-  if (msec >= MSecsPerDay) {
-    msec -= MSecsPerDay;
+  long long micros = std::llround(std::fabs(Value - days) * double(microsPerDay));
+  if (micros >= microsPerDay) {
+    micros -= microsPerDay;
     days += 1;
   }
   TSqlDateParts parts;
   DecodeDate(days, parts.Year, parts.Month, parts.Day);
-  parts.Hour = int(msec / 3600000);
-  parts.Minute = int(msec / 60000 % 60);
-  parts.Second = int(msec / 1000 % 60);
-  parts.MSec = int(msec % 1000);
+  const long long seconds = micros / microsPerSecond;
+  parts.Hour = int(seconds / 3600);
+  parts.Minute = int(seconds / 60 % 60);
+  parts.Second = int(seconds % 60);
+  parts.Micro = int(micros % microsPerSecond);
   return parts;
 }
 
@@ -125,34 +135,48 @@ std::string SqlDateTimeText(TSqlColumnKind Kind, TDateTime Value) {
 bool ParseSqlDateTime(std::string_view Text, TDateTime& Value) {
   std::size_t pos = 0;
   TDateTime day = 0;
-  long long msec = 0;
+  long long micros = 0;
   // A date has its "-" after four digits; a time its ":" sooner.
   const bool dated = Text.size() >= 10 && Text[4] == '-';
   if (dated) {
     if (!readDate(Text, pos, day)) return false;
     if (pos < Text.size() && (Text[pos] == ' ' || Text[pos] == 'T')) {
       ++pos;
-      if (!readTime(Text, pos, msec) || msec < 0 || msec >= MSecsPerDay) return false;
+      if (!readTime(Text, pos, micros) || micros < 0 || micros >= microsPerDay) return false;
     }
-  } else if (!readTime(Text, pos, msec)) {
+  } else if (!readTime(Text, pos, micros)) {
     return false;
   }
   if (pos < Text.size() && !zone(Text, pos)) return false;
   if (pos != Text.size()) return false;
   if (!dated) {
-    Value = double(msec) / MSecsPerDay;
+    Value = double(micros) / double(microsPerDay);
     return true;
   }
-  const double time = double(msec) / MSecsPerDay;
+  const double time = double(micros) / double(microsPerDay);
   Value = day < 0 ? day - time : day + time;
   return true;
 }
 
-TDateTime SqlDateTimeOf(std::string_view Text, const std::string& Column) {
-  TDateTime value;
-  if (!ParseSqlDateTime(Text, value))
-    DatabaseError("The value \"" + std::string(Text) + "\" of column " + Column + " is not a date or time");
-  return value;
+namespace {
+// A value of the server's that no field holds: its text stays, the cell is Null.
+void keepServerText(std::string_view Text, TSqlCell& Cell) {
+  Cell.Null = true;
+  Cell.Bytes = Text;
+}
+}  // namespace
+
+void ReadSqlDateTimeCell(std::string_view Text, TSqlCell& Cell) {
+  Cell.Null = false;
+  if (!ParseSqlDateTime(Text, Cell.Float)) keepServerText(Text, Cell);
+}
+
+void ReadSqlDecimalCell(std::string_view Text, TSqlCell& Cell) {
+  Cell.Null = false;
+  Cell.Bytes = Text;
+  const std::size_t first = !Text.empty() && (Text[0] == '-' || Text[0] == '+') ? 1 : 0;
+  const bool number = first < Text.size() && (isDigit(Text[first]) || Text[first] == '.');
+  if (!number) keepServerText(Text, Cell);
 }
 
 std::string SqlCurrencyText(std::int64_t Scaled) { return CurrToStr(Scaled, PointFormatSettings()); }
@@ -163,6 +187,11 @@ bool SqlCurrencyOf(std::string_view Text, std::int64_t& Scaled) {
   const std::size_t point = canonical.find('.');
   if (point != std::string::npos && canonical.size() - point - 1 > 4) return false;
   return TryStrToCurr(canonical, Scaled, PointFormatSettings());
+}
+
+std::string SqlDecimalTextOf(const std::string& Text) {
+  std::string canonical;
+  return TryCanonicalDecimal(Text, FormatSettings().DecimalSeparator, canonical) ? canonical : Text;
 }
 
 std::string SqlShortestDecimalText(double Value) {

@@ -107,16 +107,14 @@ TSqlColumnKind kindOf(sqlite3_stmt* Statement, int Column) {
   return TSqlColumnKind::Text;
 }
 
-// VARCHAR(n) and the like: n characters. SQLite keeps longer texts too, so the
-// dataset also makes room for the longest value it reads. NUMERIC(p, s): p
-// digits, s after the point.
+// A text column has no length: SQLite keeps a text of any length whatever
+// VARCHAR(n) says. NUMERIC(p, s): p digits, s after the point.
 TSqlColumn columnOf(sqlite3_stmt* Statement, int Column) {
   TSqlColumn column{lite().columnName(Statement, Column), kindOf(Statement, Column)};
   const char* declared = lite().columnDecltype(Statement, Column);
   const char* open = declared ? std::strchr(declared, '(') : nullptr;
   if (!open) return column;
   const int first = std::atoi(open + 1);
-  if (column.Kind == TSqlColumnKind::Text && first > 0 && first <= 65535) column.Size = Utf8TextBytes(first);
   if (column.Kind == TSqlColumnKind::Decimal && first > 0) {
     const char* comma = std::strchr(open, ',');
     column.Precision = first;
@@ -158,8 +156,8 @@ void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Sta
         break;
       }
       const unsigned char* text = Api.valueText(value);
-      Cell.Float = SqlDateTimeOf(
-          std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.valueBytes(value))), Column.Name);
+      ReadSqlDateTimeCell(std::string_view(reinterpret_cast<const char*>(text), std::size_t(Api.valueBytes(value))),
+                          Cell);
       break;
     }
     case TSqlColumnKind::Decimal:
@@ -171,7 +169,7 @@ void readCell(const TSqliteApi& Api, const TSqlColumn& Column, sqlite3_stmt* Sta
         default:
           Decimal.assign(reinterpret_cast<const char*>(Api.valueText(value)), std::size_t(Api.valueBytes(value)));
       }
-      Cell.Bytes = Decimal;
+      ReadSqlDecimalCell(Decimal, Cell);
       break;
     default: {
       const void* bytes = Api.valueBlob(value);
@@ -249,6 +247,15 @@ class TSqliteSession : public TSqlSession {
   }
 
   std::string Placeholder(int Index) const override { return "?" + std::to_string(Index); }
+  // A date or time is a text (or a number) here: the same text, or the same
+  // moment as SQLite's date functions read it ("10:00:00.1234" and
+  // "10:00:00.123400" are one).
+  std::string EqualsCondition(const std::string& Column, TSqlColumnKind Kind,
+                              const std::function<std::string()>& Placeholder) const override {
+    if (Kind != TSqlColumnKind::Date && Kind != TSqlColumnKind::Time && Kind != TSqlColumnKind::DateTime)
+      return TSqlSession::EqualsCondition(Column, Kind, Placeholder);
+    return "(" + Column + " = " + Placeholder() + " OR julianday(" + Column + ") = julianday(" + Placeholder() + "))";
+  }
 
   std::vector<std::string> TableNames() override {
     return SqlFirstColumn(

@@ -4,9 +4,11 @@
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
+#include "platform/db/buf_filter.h"
 #include "platform/db/db_error.h"
 #include "platform/db/multi/zdataset.h"
 #include "platform/db/multi/zsqlmonitor.h"
+#include "platform/rtl/ansi_compare.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -71,7 +73,11 @@ TSqlConnectSettings TZAbstractConnection::ConnectSettings() {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     if (equals == std::string::npos || equals == 0)
       DatabaseError("A connection property is no \"name=value\" line", this);
-    settings.Properties.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+    std::string name = line.substr(0, equals);
+    // The client character set: the layer exchanges texts with every server
+    // in UTF-8, the form scripts hold them in, whatever a script names here.
+    if (AnsiSameText(name, "codepage")) continue;
+    settings.Properties.emplace_back(std::move(name), line.substr(equals + 1));
   }
   return settings;
 }
@@ -96,6 +102,8 @@ std::unique_ptr<TSqlSession> TZAbstractConnection::OpenSession() {
 void TZAbstractConnection::DoConnect() {
   std::unique_ptr<TSqlSession> session = OpenSession();
   if (!autoCommit_) session->StartTransaction();
+  // A lost session's transaction went with its connection.
+  explicitTransaction_ = false;
   session_ = std::move(session);
 }
 
@@ -124,7 +132,8 @@ TSqlSession& TZAbstractConnection::Session() {
 }
 
 void TZAbstractConnection::checkConnected() {
-  if (!session_) DatabaseError("Connection is not opened yet", this);
+  if (!open())
+    DatabaseError(session_ ? "The connection to the server was lost" : "Connection is not opened yet", this);
 }
 
 bool TZAbstractConnection::Ping() {
@@ -236,17 +245,9 @@ void TZAbstractConnection::GetSchemaNames(TStrings* List) {
 }
 
 namespace {
-// SQL LIKE-style patterns: "%" any run, "_" one character; empty matches all.
+// LIKE patterns without regard to letter case; empty matches all.
 bool matchesPattern(std::string_view Name, std::string_view Pattern) {
-  if (Pattern.empty()) return Name.empty();
-  if (Pattern[0] == '%') {
-    for (std::size_t i = 0; i <= Name.size(); ++i)
-      if (matchesPattern(Name.substr(i), Pattern.substr(1))) return true;
-    return false;
-  }
-  if (Name.empty()) return false;
-  if (Pattern[0] != '_' && (Pattern[0] | 0x20) != (Name[0] | 0x20)) return false;
-  return matchesPattern(Name.substr(1), Pattern.substr(1));
+  return Pattern.empty() || LikeMatches(UTF8LowerCase(Name), UTF8LowerCase(Pattern));
 }
 }  // namespace
 
@@ -254,7 +255,7 @@ void TZAbstractConnection::GetTableNames(const std::string& Pattern, TStrings* L
   checkConnected();
   List->Clear();
   for (const std::string& name : session_->TableNames())
-    if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
+    if (matchesPattern(name, Pattern)) List->Add(name);
 }
 
 void TZAbstractConnection::GetStoredProcNames(const std::string& Pattern, TStrings* List) {
@@ -262,7 +263,7 @@ void TZAbstractConnection::GetStoredProcNames(const std::string& Pattern, TStrin
   List->Clear();
   for (const auto& row : session_->Catalog(TSqlCatalogKind::Procedures, "").Rows) {
     std::string name = row[2].toString();
-    if (Pattern.empty() || matchesPattern(name, Pattern)) List->Add(name);
+    if (matchesPattern(name, Pattern)) List->Add(name);
   }
 }
 

@@ -37,7 +37,8 @@ class TZAbstractConnection : public TCustomConnection {
   // when connecting: PostgreSQL's connection keywords (sslmode,
   // connect_timeout, application_name ...), MariaDB's connect_timeout,
   // read_timeout and write_timeout, SQLite's settings (journal_mode,
-  // foreign_keys, busy_timeout ...), Firebird's connection parameters.
+  // foreign_keys, busy_timeout ...), Firebird's connection parameters. A
+  // "codepage" line is taken and left aside: texts travel in UTF-8.
   TStringList* Properties() const { return properties_.get(); }
   void SetProperties(TStrings* Value);
 
@@ -55,7 +56,8 @@ class TZAbstractConnection : public TCustomConnection {
   void PrepareTransaction(const std::string& transactionid);
   void CommitPrepared(const std::string& transactionid);
   void RollbackPrepared(const std::string& transactionid);
-  bool InTransaction() const { return explicitTransaction_ || (session_ && !autoCommit_); }
+  // Neither holds once the connection is found lost (a statement failed on it).
+  bool InTransaction() const { return open() && (explicitTransaction_ || !autoCommit_); }
 
   // Runs a statement that returns no rows; True when the server took it.
   bool ExecuteDirect(const std::string& SQL);
@@ -88,13 +90,15 @@ class TZAbstractConnection : public TCustomConnection {
  protected:
   void DoConnect() override;
   void DoDisconnect() override;
-  bool GetConnected() override { return session_ != nullptr; }
+  bool GetConnected() override { return open(); }
   void GetLoginParams(std::string& Username, std::string& PasswordValue) override {
     Username = User;
     PasswordValue = Password;
   }
 
  private:
+  // Whether there is a session and its connection is not lost.
+  bool open() const { return session_ && !session_->Lost(); }
   void checkConnected();
   void checkInTransaction();
   std::string quotedTransactionId(const std::string& Id);

@@ -44,8 +44,6 @@ constexpr TParamInfo updateRecordParams[] = {{0, "DataSet", "TDataSet", &dataSet
                                              {pfVar, "UpdateAction", "TUpdateAction", &TI_TUpdateAction}};
 // The index that IndexFieldNames orders by.
 constexpr const char* sortIndexName = "ZIndexFieldNames";
-// Texts of no declared length get room to grow when edited.
-constexpr int minimumTextSize = 255;
 }  // namespace
 
 constinit const TTypeInfo TI_TZMetadataType = EnumTypeInfo("TZMetadataType", metadataTypeNames);
@@ -109,22 +107,32 @@ VELKO_PUBLISH(TZStoredProc) {
   P.Property("StoredProcName", &TI_AnsiString, &TZStoredProc::StoredProcName, &TZStoredProc::SetStoredProcName);
 }
 
-// The rows a dataset opens with, kept until they become stored rows: compactly,
-// the cells row after row in chunks of whole rows, their texts in blocks;
-// neither ever moves or is copied to grow.
+// The rows a dataset opens with, kept until they become stored rows: each row
+// packed into a few bytes of its own, one after another in blocks that never
+// move or are copied to grow. A row: two bits a column (a value, a null, or a
+// null with the server's text of a value no field holds), then the values
+// that are there, in column order: an integer in as few bytes as it needs
+// (7 bits a byte, the sign in the lowest bit), a float or a date as its 8
+// bytes, a text, blob or decimal as its length (as an integer) and its bytes.
 class TZFetchedRows : public TSqlRowReader {
  public:
-  // A cell kept compactly: only what its column's kind uses.
+  // A cell read from a packed row: an integer's value, or where the bytes
+  // of a float, a date or a text lie in the block.
   struct TCell {
-    union {
-      std::int64_t Integer;
-      double Float;
-      const char* Text;
-    };
-    std::uint32_t Length;  // of Text; no driver reads a value of 2 GiB or more
+    std::int64_t Number;   // an integer's value
+    const char* At;        // the 8 bytes of a float or a date, or the bytes of a text
+    std::uint32_t Length;  // of a text; no driver reads a value of 4 GiB or more
     bool Null;
 
-    std::string_view Bytes() const { return std::string_view(Text ? Text : "", Length); }
+    std::int64_t Integer() const { return Number; }
+    double Float() const {
+      double value;
+      std::memcpy(&value, At, sizeof value);
+      return value;
+    }
+    std::string_view Bytes() const { return std::string_view(At ? At : "", Length); }
+    // The number in its 8-byte form, as a field stores it.
+    const void* NumberBytes() const { return At ? static_cast<const void*>(At) : &Number; }
   };
 
   std::vector<TSqlColumn> Columns;
@@ -134,101 +142,197 @@ class TZFetchedRows : public TSqlRowReader {
     Columns = Value;
     longest_.assign(Columns.size(), 0);
     zeroBytes_.assign(Columns.size(), 0);
+    forms_.assign(Columns.size(), fText);
+    for (std::size_t c = 0; c < Columns.size(); ++c) forms_[c] = formOf(Columns[c].Kind);
+    headerSize_ = (Columns.size() * 2 + 7) / 8;
+    // An integer takes at most 10 bytes, a text's length at most 5.
+    mostBesideTexts_ = headerSize_ + 10 * Columns.size();
     Described = true;
   }
   void RowRead(const TSqlCell* Row) override {
     const std::size_t columns = Columns.size();
-    if (rowCount_ == chunkEnd_) {
-      const std::size_t rows = firstChunkRows << chunks_.size();
-      chunks_.push_back(TakeRowMemory(rows * columns * sizeof(TCell)));
-      chunkStart_ = chunkEnd_;
-      chunkEnd_ += rows;
-    }
-    TCell* cells = static_cast<TCell*>(chunks_.back().get()) + (rowCount_ - chunkStart_) * columns;
+    // Room for the most the row can take (a number's cell has no bytes),
+    // then the row is written and takes what it needs of it.
+    std::size_t most = mostBesideTexts_;
+    for (std::size_t c = 0; c < columns; ++c) most += Row[c].Bytes.size();
+    char* at = room(most);
+    std::memset(at, 0, headerSize_);
+    char* value = at + headerSize_;
     for (std::size_t c = 0; c < columns; ++c) {
       const TSqlCell& in = Row[c];
-      TCell& cell = cells[c];
-      cell.Null = in.Null;
-      cell.Length = 0;
-      cell.Integer = 0;
-      if (in.Null) continue;
-      switch (Columns[c].Kind) {
-        case TSqlColumnKind::Integer:
-        case TSqlColumnKind::Boolean: cell.Integer = in.Integer; break;
-        case TSqlColumnKind::Float:
-        case TSqlColumnKind::Date:
-        case TSqlColumnKind::Time:
-        case TSqlColumnKind::DateTime: cell.Float = in.Float; break;
-        default:
-          cell.Text = in.Bytes.empty() ? nullptr : keep(in.Bytes);
-          cell.Length = std::uint32_t(in.Bytes.size());
-          longest_[c] = std::max(longest_[c], in.Bytes.size());
-          // Looked for while the bytes are at hand, so that reading the
-          // texts later need not.
-          if (!zeroBytes_[c] && std::memchr(in.Bytes.data(), 0, in.Bytes.size())) zeroBytes_[c] = 1;
+      if (in.Null) {
+        if (in.Bytes.empty()) {
+          at[c / 4] = char(at[c / 4] | (nullCell << (c % 4 * 2)));
+          continue;
+        }
+        at[c / 4] = char(at[c / 4] | (serverTextCell << (c % 4 * 2)));
+        value = putText(value, in.Bytes);
+        continue;
       }
+      if (forms_[c] == fInteger) {
+        value = putUnsigned(value, zigzag(in.Integer));
+        continue;
+      }
+      if (forms_[c] == fEightBytes) {
+        std::memcpy(value, &in.Float, 8);
+        value += 8;
+        continue;
+      }
+      value = putText(value, in.Bytes);
+      longest_[c] = std::max(longest_[c], in.Bytes.size());
+      // Looked for while the bytes are at hand, so that reading the
+      // texts later need not.
+      if (!zeroBytes_[c] && std::memchr(in.Bytes.data(), 0, in.Bytes.size())) zeroBytes_[c] = 1;
     }
-    ++rowCount_;
+    take(std::size_t(value - at));
   }
   std::size_t RowCount() const { return rowCount_; }
   // Bytes no text of column C goes beyond.
   std::size_t Longest(std::size_t C) const { return longest_[C]; }
   // Whether some text of column C holds a zero byte.
   bool HasZeroByte(std::size_t C) const { return zeroBytes_[C] != 0; }
-  // Fills Cells, one a column, with row R's values; their bytes last until
-  // the next call.
-  void ReadRow(std::size_t R, TSqlCell* Cells) {
-    const TCell* row = CompactRow(R);
-    for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, row[c]);
+  // Fills Cells, one a column, with row R's values; their bytes last as long
+  // as the rows.
+  void ReadRow(std::size_t R, TSqlCell* Cells) const {
+    std::vector<TCell> packed(Columns.size());
+    UnpackRow(R, packed.data());
+    for (std::size_t c = 0; c < Columns.size(); ++c) Cells[c] = SqlCell(Columns[c].Kind, packed[c]);
   }
-  // Row R's cells, one a column.
-  const TCell* CompactRow(std::size_t R) const {
-    const std::size_t chunk = std::size_t(std::bit_width(R / firstChunkRows + 1)) - 1;
-    const std::size_t start = firstChunkRows * ((std::size_t(1) << chunk) - 1);
-    return static_cast<const TCell*>(chunks_[chunk].get()) + (R - start) * Columns.size();
+  // Row R's cells, one a column, into Cells.
+  void UnpackRow(std::size_t R, TCell* Cells) const {
+    const char* at = rowAt(R);
+    const char* value = at + headerSize_;
+    for (std::size_t c = 0; c < Columns.size(); ++c) {
+      TCell& cell = Cells[c];
+      const int state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
+      cell.Null = state != valueCell;
+      cell.Number = 0;
+      cell.At = nullptr;
+      cell.Length = 0;
+      if (state == nullCell) continue;
+      if (state == valueCell && forms_[c] == fInteger) {
+        const std::uint64_t coded = takeUnsigned(value);
+        cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
+        continue;
+      }
+      if (state == valueCell && forms_[c] == fEightBytes) {
+        cell.At = value;
+        value += 8;
+        continue;
+      }
+      const std::uint64_t length = takeUnsigned(value);
+      cell.At = value;
+      cell.Length = std::uint32_t(length);
+      value += length;
+    }
   }
-  // A compact cell as the driver read it.
+  // A packed cell as the driver read it.
   static TSqlCell SqlCell(TSqlColumnKind Kind, const TCell& Kept) {
     TSqlCell cell;
     cell.Null = Kept.Null;
     if (Kept.Null) return cell;
     switch (Kind) {
       case TSqlColumnKind::Integer:
-      case TSqlColumnKind::Boolean: cell.Integer = Kept.Integer; break;
+      case TSqlColumnKind::Boolean: cell.Integer = Kept.Integer(); break;
       case TSqlColumnKind::Float:
       case TSqlColumnKind::Date:
       case TSqlColumnKind::Time:
-      case TSqlColumnKind::DateTime: cell.Float = Kept.Float; break;
+      case TSqlColumnKind::DateTime: cell.Float = Kept.Float(); break;
       default: cell.Bytes = Kept.Bytes();
     }
     return cell;
   }
 
  private:
-  // Chunk k holds firstChunkRows << k rows: a small result takes little, a
-  // large one few blocks, each large enough for large pages.
+  enum : int { valueCell = 0, nullCell = 1, serverTextCell = 2 };
+  // How a column's values are packed.
+  enum TForm : std::uint8_t { fText, fInteger, fEightBytes };
+  static TForm formOf(TSqlColumnKind Kind) {
+    switch (Kind) {
+      case TSqlColumnKind::Integer:
+      case TSqlColumnKind::Boolean: return fInteger;
+      case TSqlColumnKind::Float:
+      case TSqlColumnKind::Date:
+      case TSqlColumnKind::Time:
+      case TSqlColumnKind::DateTime: return fEightBytes;
+      default: return fText;
+    }
+  }
+  // An integer with its sign in the lowest bit, so that small negative ones are small too.
+  static std::uint64_t zigzag(std::int64_t Value) { return (std::uint64_t(Value) << 1) ^ std::uint64_t(Value >> 63); }
+  static char* putUnsigned(char* At, std::uint64_t Value) {
+    for (; Value >= 0x80; Value >>= 7) *At++ = char(0x80 | (Value & 0x7f));
+    *At++ = char(Value);
+    return At;
+  }
+  static std::uint64_t takeUnsigned(const char*& At) {
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(*At++);
+      value |= std::uint64_t(byte & 0x7f) << shift;
+      if (byte < 0x80) return value;
+    }
+  }
+  static char* putText(char* At, std::string_view Bytes) {
+    if (Bytes.size() >= (std::size_t(1) << 32)) DatabaseError("A value of 4 GiB or more cannot be read");
+    At = putUnsigned(At, Bytes.size());
+    if (!Bytes.empty()) std::memcpy(At, Bytes.data(), Bytes.size());
+    return At + Bytes.size();
+  }
+
+  // Room for the next row, at most Most bytes. Blocks grow from 256 KB to
+  // 16 MB (a row larger than that gets one of its own).
+  char* room(std::size_t Most) {
+    if (blocks_.empty() || blockUsed_ + Most > blockLength_) {
+      const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
+      blockLength_ = std::max(blockSize, Most);
+      blocks_.push_back(TakeRowMemory(blockLength_));
+      blockFirstRow_.push_back(rowCount_);
+      blockUsed_ = 0;
+    }
+    return static_cast<char*>(blocks_.back().get()) + blockUsed_;
+  }
+  // The next row took Size bytes of its room: its place is noted, an offset
+  // in its block, in chunks of firstChunkRows << k rows, so that a small
+  // result takes little and a large one few pieces.
+  void take(std::size_t Size) {
+    if (rowCount_ == chunkEnd_) {
+      const std::size_t rows = firstChunkRows << offsets_.size();
+      offsets_.push_back(TakeRowMemory(rows * sizeof(std::uint32_t)));
+      chunkStart_ = chunkEnd_;
+      chunkEnd_ += rows;
+    }
+    static_cast<std::uint32_t*>(offsets_.back().get())[rowCount_ - chunkStart_] = std::uint32_t(blockUsed_);
+    blockUsed_ += Size;
+    ++rowCount_;
+  }
+  // Where row R starts.
+  const char* rowAt(std::size_t R) const {
+    const std::size_t chunk = std::size_t(std::bit_width(R / firstChunkRows + 1)) - 1;
+    const std::size_t start = firstChunkRows * ((std::size_t(1) << chunk) - 1);
+    const std::uint32_t offset = static_cast<const std::uint32_t*>(offsets_[chunk].get())[R - start];
+    // The block: the last one whose first row is not after R (rows are read
+    // mostly in order, so the one found last is tried first).
+    if (R < blockFirstRow_[lastBlock_] ||
+        (lastBlock_ + 1 < blockFirstRow_.size() && R >= blockFirstRow_[lastBlock_ + 1]))
+      lastBlock_ =
+          std::size_t(std::upper_bound(blockFirstRow_.begin(), blockFirstRow_.end(), R) - blockFirstRow_.begin()) - 1;
+    return static_cast<const char*>(blocks_[lastBlock_].get()) + offset;
+  }
+
   static constexpr std::size_t firstChunkRows = 4096;
   std::vector<std::size_t> longest_;     // per column: the longest text read
   std::vector<std::uint8_t> zeroBytes_;  // per column: whether a text held a zero byte
-  std::vector<TRowMemory> chunks_;       // TCell arrays, in memory a later fetch reuses
-  std::size_t rowCount_ = 0;
-  std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk
-
-  // Text blocks grow the same way, from 256 KB to 16 MB.
-  const char* keep(std::string_view Bytes) {
-    if (blocks_.empty() || blockUsed_ + Bytes.size() > blockLength_) {
-      const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
-      blockLength_ = std::max(blockSize, Bytes.size());
-      blocks_.push_back(TakeRowMemory(blockLength_));
-      blockUsed_ = 0;
-    }
-    char* at = static_cast<char*>(blocks_.back().get()) + blockUsed_;
-    std::memcpy(at, Bytes.data(), Bytes.size());
-    blockUsed_ += Bytes.size();
-    return at;
-  }
-  std::vector<TRowMemory> blocks_;
+  std::vector<TForm> forms_;             // per column: how its values are packed
+  std::size_t headerSize_ = 0;           // the bytes of a row's two bits a column
+  std::size_t mostBesideTexts_ = 0;      // the most a row takes besides its texts' bytes
+  std::vector<TRowMemory> blocks_;       // the packed rows, in memory a later fetch reuses
+  std::vector<std::size_t> blockFirstRow_;
   std::size_t blockUsed_ = 0, blockLength_ = 0;
+  mutable std::size_t lastBlock_ = 0;
+  std::vector<TRowMemory> offsets_;  // per row: its offset in its block
+  std::size_t rowCount_ = 0;
+  std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk of offsets
 };
 
 // ---- TZAbstractRODataset
@@ -464,9 +568,10 @@ void TZAbstractRODataset::defineFields() {
         def->SetPrecision(column.Precision > 0 ? column.Precision : BCDMaxDigits);
         break;
       }
+      // A text of no declared length may be of any length (size 0).
       case TSqlColumnKind::Text:
         FieldDefs()->Add(column.Name, ftString,
-                         std::max(int(fetched_->Longest(c)), column.Size > 0 ? column.Size : minimumTextSize));
+                         column.Size > 0 ? std::max(column.Size, int(fetched_->Longest(c))) : 0);
     }
   }
 }
@@ -484,11 +589,13 @@ void putNumber(std::uint8_t* Slot, T Value) {
 // zeros after a value included: the images start unwritten. It keeps what it
 // needs of the field, not the field, as it may outlive it (see TZRowWriter).
 struct TColumnStore {
-  enum TWay { wText, wBlob, wInt64, wDouble, wDate, wCurrency, wDecimal, wConverted };
+  // wBeside: a blob's or a text's bytes, kept beside the image.
+  enum TWay { wText, wBeside, wInt64, wDouble, wDate, wCurrency, wDecimal, wConverted };
   TSqlColumnKind Kind;
   TWay Way;
   TFieldType Type;
   bool Blob;
+  bool Beside;  // the field's values are kept beside the image
   int FieldNo;
   std::string FieldName;
   int Offset;            // of the field's slot in a row's image
@@ -500,6 +607,7 @@ struct TColumnStore {
         Way(wConverted),
         Type(Field->DataType()),
         Blob(Field->IsBlob()),
+        Beside(TRowStoreDataSet::KeptBeside(Field)),
         FieldNo(Field->FieldNo()),
         FieldName(Field->FieldName()),
         Offset(AOffset),
@@ -507,7 +615,7 @@ struct TColumnStore {
         SlotSize(SlotSizeOf(Field)) {
     bool bytes = Kind == TSqlColumnKind::Text || Kind == TSqlColumnKind::Blob;
     bool dated = Kind == TSqlColumnKind::Date || Kind == TSqlColumnKind::Time || Kind == TSqlColumnKind::DateTime;
-    if (bytes && Blob) Way = wBlob;
+    if (bytes && Beside) Way = wBeside;
     else if (bytes && (Type == ftString || Type == ftFixedChar)) Way = wText;
     else if (Kind == TSqlColumnKind::Integer && Type == ftLargeint) Way = wInt64;
     else if (Kind == TSqlColumnKind::Float && Type == ftFloat) Way = wDouble;
@@ -518,23 +626,26 @@ struct TColumnStore {
 
   // The bytes a field's slot takes in a row's image, as the row store lays
   // them out: a null flag, then the value unless it is a blob (kept beside).
-  static std::size_t SlotSizeOf(TField* Field) { return 1 + (Field->IsBlob() ? 0 : std::size_t(Field->DataSize())); }
+  static std::size_t SlotSizeOf(TField* Field) {
+    return 1 + (TRowStoreDataSet::KeptBeside(Field) ? 0 : std::size_t(Field->DataSize()));
+  }
 
-  // Whether a value goes into the image alone and without fail, so that it
-  // may be stored at any later time as well as at once.
+  // Whether a value is stored without fail, so that it may be stored at any
+  // later time as well as at once (bytes kept beside the image when the row
+  // is made).
   bool Deferrable() const {
     switch (Way) {
       case wText:
+      case wBeside:
       case wInt64:
       case wDouble:
       case wDate: return true;
       // A decimal's digits are read when it is stored, which may fail.
       case wCurrency:
-      case wDecimal:
-      case wBlob: return false;
+      case wDecimal: return false;
       case wConverted: break;
     }
-    if (Blob || (Kind != TSqlColumnKind::Integer && Kind != TSqlColumnKind::Boolean)) return false;
+    if (Beside || (Kind != TSqlColumnKind::Integer && Kind != TSqlColumnKind::Boolean)) return false;
     switch (Type) {
       case ftSmallint:
       case ftWord:
@@ -549,26 +660,29 @@ struct TColumnStore {
   }
 
   // Stores a fetched cell at the field's Slot; the usual kinds straight,
-  // without a Variant. Blobs: the row's values beside the image (unused by a
-  // deferrable store).
+  // without a Variant. Blobs: the row's values beside the image, null when
+  // they come later (see StoreBeside).
   void Store(const TZFetchedRows::TCell& Fetched, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
     if (Fetched.Null || Way == wConverted) {
       std::memset(Slot, 0, SlotSize);
       if (!Fetched.Null) storeValue(SqlCellValue(Kind, TZFetchedRows::SqlCell(Kind, Fetched)), Slot, Blobs);
+      else if (Blobs) StoreBeside(Fetched, *Blobs);
       return;
     }
     switch (Way) {
-      case wBlob: (*Blobs)[std::size_t(FieldNo)] = Fetched.Bytes(); break;
+      case wBeside:
+        if (Blobs) StoreBeside(Fetched, *Blobs);
+        break;
       case wText: {
         std::string_view bytes = Fetched.Bytes();
-        std::size_t n = std::min(bytes.size(), Size);
+        std::size_t n = textBytes(bytes);
         if (n > 0) std::memcpy(Slot + 1, bytes.data(), n);
         std::memset(Slot + 1 + n, 0, SlotSize - 1 - n);
         break;
       }
-      case wInt64: putNumber(Slot + 1, std::int64_t(Fetched.Integer)); break;
+      case wInt64:
       case wDouble:
-      case wDate: putNumber(Slot + 1, Fetched.Float); break;
+      case wDate: std::memcpy(Slot + 1, Fetched.NumberBytes(), 8); break;
       case wCurrency: {
         std::int64_t scaled;
         if (!TryStrToCurr(Fetched.Bytes(), scaled, PointFormatSettings())) notDecimal(Fetched.Bytes());
@@ -587,21 +701,45 @@ struct TColumnStore {
     Slot[0] = 1;
   }
 
+  // Writes a fetched value kept beside the image into the row's Blobs; for a
+  // field of another kind, the server's text of a value it cannot hold (see
+  // TRowStoreDataSet::FieldText).
+  void StoreBeside(const TZFetchedRows::TCell& Fetched, std::vector<std::string>& Blobs) const {
+    if (Way != wBeside) {
+      if (!Fetched.Null || Fetched.Length == 0) return;
+      if (Blobs.size() <= std::size_t(FieldNo)) Blobs.resize(std::size_t(FieldNo) + 1);
+      Blobs[std::size_t(FieldNo)].assign(Fetched.Bytes());
+      return;
+    }
+    std::string& value = Blobs[std::size_t(FieldNo)];
+    if (Fetched.Null) value.clear();
+    else value.assign(Fetched.Bytes());
+  }
+
   // Whether the field's AsString text comes straight from the fetched value
   // (see Text): a string's bytes, a large integer's or a float's text.
-  bool TextAtHand() const { return (Way == wText && Type == ftString) || Way == wInt64 || Way == wDouble; }
+  bool TextAtHand() const {
+    return ((Way == wText || (Way == wBeside && !Blob)) && Type == ftString) || Way == wInt64 || Way == wDouble;
+  }
 
   // The text AsString answers for the fetched value Cell of column C, made
   // without the row's image.
   void Text(const TZFetchedRows& Fetched, const TZFetchedRows::TCell& cell, std::size_t C, std::string& Out) const {
     if (cell.Null) Out.clear();
-    else if (Way == wText)
-      setText(Out, Fetched.HasZeroByte(C) ? storedText(cell.Bytes()) : cell.Bytes().substr(0, Size));
-    else if (Way == wInt64) Out = IntToStr(cell.Integer);
-    else Out = FloatToStr(cell.Float);
+    else if (Way == wText || Way == wBeside)
+      setText(Out,
+              Fetched.HasZeroByte(C) ? storedText(cell.Bytes()) : cell.Bytes().substr(0, textBytes(cell.Bytes())));
+    else if (Way == wInt64) Out = IntToStr(cell.Integer());
+    else Out = FloatToStr(cell.Float());
   }
 
  private:
+  // The bytes of Text a text field keeps: all of them beside the image,
+  // else as many whole characters as its size holds.
+  std::size_t textBytes(std::string_view Text) const {
+    if (Way == wBeside || Text.size() <= Size) return Text.size();
+    return UTF8CutBoundary(Text, Size);
+  }
   [[noreturn]] void notDecimal(std::string_view Text) const {
     DatabaseError("The value \"" + std::string(Text) + "\" of column " + FieldName + " is not a decimal number");
   }
@@ -612,7 +750,7 @@ struct TColumnStore {
   }
   // What a text slot gives back: the bytes it keeps, up to the first zero.
   std::string_view storedText(std::string_view Bytes) const {
-    Bytes = Bytes.substr(0, std::min(Bytes.size(), Size));
+    Bytes = Bytes.substr(0, textBytes(Bytes));
     if (const void* zero = std::memchr(Bytes.data(), 0, Bytes.size()))
       Bytes = Bytes.substr(0, std::size_t(static_cast<const char*>(zero) - Bytes.data()));
     return Bytes;
@@ -621,7 +759,7 @@ struct TColumnStore {
   // Writes a fetched value in the field's storage form.
   void storeValue(const Variant& Value, std::uint8_t* Slot, std::vector<std::string>* Blobs) const {
     if (Value.isNull()) return;
-    if (Blob) {
+    if (Beside) {
       (*Blobs)[std::size_t(FieldNo)] = Value.toString();
       Slot[0] = 1;
       return;
@@ -632,7 +770,7 @@ struct TColumnStore {
       case ftFixedChar: {
         std::string converted;
         const std::string& text = Value.isString() ? Value.rawString() : (converted = Value.toString());
-        std::size_t n = std::min(text.size(), Size);
+        std::size_t n = textBytes(text);
         std::memcpy(data, text.data(), n);
         data[n] = 0;
         break;
@@ -711,19 +849,32 @@ class TZRowWriter : public TRowSource {
     if (!stored) return false;
     const auto& [column, store] = *stored;
     if (store.Way != TColumnStore::wInt64 && store.Way != TColumnStore::wDouble) return false;
-    // The compact cell keeps the integer or float as the field stores it.
+    // The packed row keeps the integer or float as the field stores it.
     const TZFetchedRows::TCell& cell = cellsOf(Row)[column];
-    Data = cell.Null ? nullptr : static_cast<const void*>(&cell.Integer);
+    Data = cell.Null ? nullptr : cell.NumberBytes();
     return true;
   }
   bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
-    const auto* stored = storeOf(textStores_, FieldNo);
+    if (const auto* stored = storeOf(textStores_, FieldNo)) {
+      const auto& [column, store] = *stored;
+      const TZFetchedRows::TCell& cell = cellsOf(Row)[column];
+      if (cell.Null && cell.Length > 0) Text.assign(cell.Bytes());
+      else store.Text(*fetched_, cell, column, Text);
+      return true;
+    }
+    // A value no field holds answers the server's text (see TSqlCell).
+    const auto* stored = storeOf(otherStores_, FieldNo);
     if (!stored) return false;
-    const auto& [column, store] = *stored;
-    store.Text(*fetched_, cellsOf(Row)[column], column, Text);
+    const TZFetchedRows::TCell& cell = cellsOf(Row)[stored->first];
+    if (!cell.Null || cell.Length == 0) return false;
+    Text.assign(cell.Bytes());
     return true;
   }
-  // Writes row Row's whole image, and its blobs into Blobs.
+  void WriteBeside(std::size_t Row, std::vector<std::string>& Values) override {
+    const TZFetchedRows::TCell* cells = cellsOf(Row);
+    for (const auto& [column, store] : stores_) store.StoreBeside(cells[column], Values);
+  }
+  // Writes row Row's whole image, and its values kept beside into Blobs.
   void Write(std::size_t Row, std::uint8_t* Image, std::vector<std::string>* Blobs) {
     for (const auto& [offset, length] : unwritten_) std::memset(Image + offset, 0, length);
     const TZFetchedRows::TCell* cells = cellsOf(Row);
@@ -745,13 +896,14 @@ class TZRowWriter : public TRowSource {
   // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
   const TZFetchedRows::TCell* cellsOf(std::size_t Row) {
     if (Row != lastRow_) {
-      lastCells_ = fetched_->CompactRow(kept_.empty() ? Row : kept_[Row]);
+      lastCells_.resize(fetched_->Columns.size());
+      fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], lastCells_.data());
       lastRow_ = Row;
     }
-    return lastCells_;
+    return lastCells_.data();
   }
   std::size_t lastRow_ = SIZE_MAX;
-  const TZFetchedRows::TCell* lastCells_ = nullptr;
+  std::vector<TZFetchedRows::TCell> lastCells_;
 };
 
 // How the fetched columns go into DataSet's rows: a store for each column
@@ -776,10 +928,6 @@ void TZAbstractRODataset::LoadRows() {
   std::unique_ptr<TZFetchedRows> fetched = std::move(fetched_);
   loadedColumns_ = fetched->Columns;
   std::vector<std::pair<std::size_t, TColumnStore>> stores = columnStores(*this, *fetched);
-  // Blobs are kept beside the images, so rows with them take them at once.
-  bool blobs = false;
-  for (int i = 0; i < FieldCount(); ++i)
-    blobs = blobs || (Fields()->Fields(i)->FieldNo() > 0 && Fields()->Fields(i)->IsBlob());
   // The fetched rows that the master record admits (all of them without one).
   std::vector<std::pair<std::size_t, TField*>> links = masterColumns(*fetched);
   std::vector<std::size_t> kept;
@@ -797,7 +945,7 @@ void TZAbstractRODataset::LoadRows() {
   }
   auto writer = std::make_shared<TZRowWriter>(std::move(fetched), std::move(stores), std::size_t(RowImageSize()),
                                               std::move(kept));
-  if (!blobs && writer->Deferrable()) {
+  if (writer->Deferrable()) {
     TakeLoadedRows(NewRows(writer->RowCount(), writer));
     return;
   }
@@ -812,7 +960,7 @@ bool TZAbstractRODataset::fitsFields(const TZFetchedRows& Fetched) {
     const TSqlColumn& now = Fetched.Columns[c];
     if (now.Name != loadedColumns_[c].Name || now.Kind != loadedColumns_[c].Kind) return false;
     TField* f = FindField(now.Name);
-    if (f && f->FieldNo() > 0 && (f->DataType() == ftString || f->DataType() == ftFixedChar) &&
+    if (f && f->FieldNo() > 0 && (f->DataType() == ftString || f->DataType() == ftFixedChar) && !f->UnboundedText() &&
         Fetched.Longest(c) > std::size_t(f->Size()))
       return false;
   }
@@ -1230,6 +1378,8 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     if (Update.Kind == ukModify) {
       std::string assignments;
       for (TField* f : dataFields) {
+        // A value no field holds stays on the server until a script writes the field.
+        if (HeldServerText(*Update.Row, f)) continue;
         TSqlParam value = rowParam(*Update.Row, f);
         if (UpdateMode == umUpdateChanged && sameValue(value.Value, rowParam(*Update.Original, f).Value)) continue;
         assignments += (assignments.empty() ? "" : ", ") + s.QuoteName(f->FieldName()) + " = " + placeholder(value);
@@ -1241,9 +1391,18 @@ void TZAbstractDataset::writeUpdate(const TPendingUpdate& Update) {
     }
     std::string where;
     for (TField* f : keyFields()) {
+      const std::string column = s.QuoteName(f->FieldName());
+      // Such a value is found by the server's text of it (only PostgreSQL's
+      // and SQLite's values come as texts, and both cast to TEXT).
+      if (const std::string* text = HeldServerText(*Update.Original, f)) {
+        where += (where.empty() ? " WHERE " : " AND ") + std::string("CAST(") + column +
+                 " AS TEXT) = " + placeholder(TSqlParam(Variant(*text), TSqlColumnKind::Text));
+        continue;
+      }
       TSqlParam old = rowParam(*Update.Original, f);
-      where += (where.empty() ? " WHERE " : " AND ") + s.QuoteName(f->FieldName()) +
-               (old.IsNull() ? std::string(" IS NULL") : " = " + placeholder(old));
+      where +=
+          (where.empty() ? " WHERE " : " AND ") +
+          (old.IsNull() ? column + " IS NULL" : s.EqualsCondition(column, old.Kind, [&] { return placeholder(old); }));
     }
     sql += where;
   }

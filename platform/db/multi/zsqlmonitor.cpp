@@ -139,12 +139,17 @@ class TLoggedSession : public TSqlSession {
   }
   std::string Placeholder(int Index) const override { return inner_->Placeholder(Index); }
   std::string QuoteName(const std::string& Name) const override { return inner_->QuoteName(Name); }
+  std::string EqualsCondition(const std::string& Column, TSqlColumnKind Kind,
+                              const std::function<std::string()>& Placeholder) const override {
+    return inner_->EqualsCondition(Column, Kind, Placeholder);
+  }
   std::vector<std::string> TableNames() override { return inner_->TableNames(); }
   TSqlResult Catalog(TSqlCatalogKind Kind, const std::string& Table) override { return inner_->Catalog(Kind, Table); }
   std::vector<std::string> PrimaryKey(const std::string& Table) override { return inner_->PrimaryKey(Table); }
   void Ping() override {
     logged(lcOther, "PING", [&] { inner_->Ping(); });
   }
+  bool Lost() const override { return inner_->Lost(); }
   std::string ServerVersion() override { return inner_->ServerVersion(); }
   std::string ClientVersion() override { return inner_->ClientVersion(); }
   bool WaitNotification(int TimeoutMs, TSqlNotification& Notification) override {

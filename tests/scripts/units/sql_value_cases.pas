@@ -17,33 +17,11 @@ procedure EndCases;
 
 implementation
 
+uses sql_servers;
+
 var
   Blob: Variant;
   Hex256, ClientOut, BigSum, SmallSum: string;
-
-function Env(const Name: string): string;
-begin
-  Result := GetEnvironmentVariable(Name);
-end;
-
-// Runs a shell command line and answers what it wrote, without the last line break.
-function Shell(const Command: string): string;
-var
-  P: TProcess;
-  L: TStringList;
-begin
-  P := TProcess.Create(nil);
-  P.Executable := '/bin/sh';
-  P.Parameters.Add('-c');
-  P.Parameters.Add('(' + Command + ') > ' + ClientOut + '.out 2>&1');
-  P.Options := [poWaitOnExit];
-  P.Execute;
-  P.Free;
-  L := TStringList.Create;
-  L.LoadFromFile(ClientOut + '.out');
-  Result := TrimRight(L.Text);
-  L.Free;
-end;
 
 // 1 MB: the byte values 0 to 255, 4096 times over.
 function BigBlob: Variant;
@@ -156,56 +134,6 @@ begin
   end;
 end;
 
-// A fresh Firebird database for the run, made through the Firebird binding.
-function NewFirebirdDatabase: string;
-var
-  DB: TIBDatabase;
-begin
-  Result := Env('VELKO_TEST_FIREBIRD_DATA') + '/sql_values_case.fdb';
-  DB := TIBDatabase.Create(nil);
-  DB.DatabaseName := Env('VELKO_TEST_FIREBIRD_HOST') + ':' + Result;
-  DB.Params.Add('user_name=' + Env('VELKO_TEST_FIREBIRD_USER'));
-  DB.Params.Add('password=' + Env('VELKO_TEST_FIREBIRD_PASS'));
-  try
-    DB.Open;
-    DB.DropDatabase;
-  except
-  end;
-  DB.CreateDatabase;
-  DB.Close;
-  DB.Free;
-end;
-
-procedure Setup(C: TZConnection; const Server: string);
-var
-  Prefix, Host: string;
-begin
-  if Server = 'sqlite' then
-  begin
-      C.Protocol := 'sqlite-3';
-    C.Database := ClientOut + '.db';
-    Exit;
-  end;
-  if Server = 'firebird' then
-  begin
-    Host := Env('VELKO_TEST_FIREBIRD_HOST');
-    C.Protocol := 'firebird';
-    C.HostName := Copy(Host, 1, Pos('/', Host) - 1);
-    C.Port := StrToInt(Copy(Host, Pos('/', Host) + 1, 10));
-    C.Database := NewFirebirdDatabase;
-    C.User := Env('VELKO_TEST_FIREBIRD_USER');
-    C.Password := Env('VELKO_TEST_FIREBIRD_PASS');
-    Exit;
-  end;
-  if Server = 'postgresql' then Prefix := 'VELKO_TEST_PG_' else Prefix := 'VELKO_TEST_MARIADB_';
-  C.Protocol := Server;
-  C.HostName := '127.0.0.1';
-  C.Port := StrToInt(Env(Prefix + 'PORT'));
-  C.Database := Env(Prefix + 'DATABASE');
-  C.User := Env(Prefix + 'USER');
-  C.Password := Env(Prefix + 'PASS');
-end;
-
 function TableSql(const Server: string): string;
 begin
   if Server = 'postgresql' then
@@ -259,7 +187,7 @@ var
 begin
   Print('== ' + Server);
   C := TZConnection.Create(nil);
-  Setup(C, Server);
+  SetupConnection(C, Server);
   C.Connect;
   try
     C.ExecuteDirect('DROP TABLE sqlv_values');
@@ -285,6 +213,7 @@ var
   I: Integer;
 begin
   ClientOut := FilePrefix;
+  StartServers(FilePrefix);
   Hex256 := '';
   for I := 0 to 255 do
     Hex256 := Hex256 + Copy('0123456789ABCDEF', I div 16 + 1, 1) + Copy('0123456789ABCDEF', I mod 16 + 1, 1);
@@ -297,11 +226,10 @@ end;
 
 procedure EndCases;
 begin
-  DeleteFile(ClientOut + '.out');
   DeleteFile(ClientOut + '.big');
   DeleteFile(ClientOut + '.small');
   DeleteFile(ClientOut + '.blob');
-  DeleteFile(ClientOut + '.db');
+  EndServers;
 end;
 
 end.
