@@ -199,6 +199,8 @@ class TMethods : public TMethodsDef {
   Variant Call_ShowMessage(TObject* Instance, Variant& Params);
   Variant Call_Inputbox(TObject* Instance, Variant& Params);
   Variant Call_RaiseException(TObject* Instance, Variant& Params);
+  static void Direct_RaiseException(std::span<const Variant* const> Args, Variant& Result);
+  static Exception* Raised_RaiseException(std::span<const Variant* const> Args);
   Variant Call_MessageBox(TObject* Instance, Variant& Params);
   Variant Call_CreateOleObject(TObject* Instance, Variant& Params);
   Variant Call_GetActiveOleObject(TObject* Instance, Variant& Params);
