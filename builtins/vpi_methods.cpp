@@ -176,7 +176,7 @@ const TMethodEntry kMethods[] = {
     {"function UTF8ToUCS2LE(const s: string): string", &TMethods::Call_UTF8ToUCS2LE},
     {"function UCS2BEToUTF8(const s: string): string", &TMethods::Call_UCS2BEToUTF8},
     {"function UCS2LEToUTF8(const s: string): string", &TMethods::Call_UCS2LEToUTF8},
-    {"function Ord(X: Ordinal): Integer", &TMethods::Call_Ord},
+    {"function Ord(X: Ordinal): Integer", &TMethods::Call_Ord, {&TMethods::Direct_Ord, 1}},
     {"function Chr(B: Integer): string", &TMethods::Call_Chr, {&TMethods::Direct_Chr, 1}},
     {"function MD5String(S: string): string", &TMethods::Call_MD5String},
     {"function ShellExecute(Handle: HWND; Operation: string; FileName: string; Parametrs: string; Directory: string; CmdShow: longint): THandle",

@@ -49,6 +49,7 @@ class TMethods : public TMethodsDef {
   Variant Call_FormatFloat(TObject* Instance, Variant& Params);
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
+  static void Direct_Ord(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Chr(TObject* Instance, Variant& Params);
   static void Direct_Chr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_MD5String(TObject* Instance, Variant& Params);

@@ -243,6 +243,13 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   // each one without a walk from the start.
   const TUtf8Index* index = s.isString() && text.size() >= TUtf8Index::kWorthFrom ? s.textIndex() : nullptr;
   std::size_t at = text.size(), length = 1;
+  // In a short text whose bytes up to the one at Pos are ASCII, character Pos
+  // is that byte, valid text or not: nothing to walk.
+  if (!index && pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size() &&
+      std::all_of(text.begin(), text.begin() + pos, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    Result = CharacterText(std::string_view(text).substr(static_cast<std::size_t>(pos - 1), 1));
+    return;
+  }
   if (index ? index->Valid() : UTF8IsValid(text)) {
     if (pos >= 1)
       at = index ? index->ByteOf(text, static_cast<std::size_t>(pos))

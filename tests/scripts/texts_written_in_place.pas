@@ -58,4 +58,17 @@ begin
   Print(Length(T));
   T := T + 'ё';
   Print(IntToStr(Length(T)) + ' ' + T[81] + T[41] + T[40]);
+
+  // Characters of short texts, ASCII ones before and after a Cyrillic
+  // letter, and places outside the text; their codes.
+  A[1] := 'abжd';
+  A[2] := 'жx';
+  S := '';
+  for I := 0 to 5 do
+    S := S + '[' + A[1][I] + ']';
+  for I := 0 to 3 do
+    S := S + '[' + A[2][I] + ']';
+  Print(S);
+  T := 'Az';
+  Print(IntToStr(Ord(T[1])) + ' ' + IntToStr(Ord(T[2])) + ' ' + IntToStr(Ord(A[1][2])));
 end.
