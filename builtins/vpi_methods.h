@@ -49,6 +49,7 @@ class TMethods : public TMethodsDef {
   Variant Call_FormatFloat(TObject* Instance, Variant& Params);
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
+  static void Direct_Ord(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_Chr(TObject* Instance, Variant& Params);
   static void Direct_Chr(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_MD5String(TObject* Instance, Variant& Params);
@@ -199,6 +200,8 @@ class TMethods : public TMethodsDef {
   Variant Call_ShowMessage(TObject* Instance, Variant& Params);
   Variant Call_Inputbox(TObject* Instance, Variant& Params);
   Variant Call_RaiseException(TObject* Instance, Variant& Params);
+  static void Direct_RaiseException(std::span<const Variant* const> Args, Variant& Result);
+  static Exception* Raised_RaiseException(std::span<const Variant* const> Args);
   Variant Call_MessageBox(TObject* Instance, Variant& Params);
   Variant Call_CreateOleObject(TObject* Instance, Variant& Params);
   Variant Call_GetActiveOleObject(TObject* Instance, Variant& Params);

@@ -149,8 +149,9 @@ Variant TMethods::Call_FormatMaskText(TObject*, Variant& Params) {
   return FormatMaskText(TextArg(Params, 0), TextArg(Params, 1));
 }
 
-Variant TMethods::Call_Ord(TObject*, Variant& Params) {
-  const Variant& value = Arg(Params, 0);
+namespace {
+
+Variant ordOf(const Variant& value) {
   switch (value.type()) {
     case varSmallint:
     case varInteger:
@@ -173,6 +174,21 @@ Variant TMethods::Call_Ord(TObject*, Variant& Params) {
     }
     default: throw EVarOrd(Format("Invalid OrdVar type %d.", {static_cast<std::int32_t>(value.type())}));
   }
+}
+
+}  // namespace
+
+Variant TMethods::Call_Ord(TObject*, Variant& Params) { return ordOf(Arg(Params, 0)); }
+// A text that starts with an ASCII character is that character's code in
+// every code page, read without a conversion.
+void TMethods::Direct_Ord(std::span<const Variant* const> Args, Variant& Result) {
+  const Variant& value = *Args[0];
+  if (value.isString())
+    if (const std::string& text = value.rawString(); !text.empty() && static_cast<unsigned char>(text[0]) < 0x80) {
+      Result = Variant(static_cast<std::int32_t>(text[0]));
+      return;
+    }
+  Result = ordOf(value);
 }
 
 Variant TMethods::Call_Chr(TObject*, Variant& Params) {

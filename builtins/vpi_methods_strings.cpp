@@ -47,7 +47,7 @@ int FirstAnsiByte(const std::string& S) {
   return Holder;
 }
 inline std::string_view TextOf(const Variant& Value, std::string& Holder) {
-  if (Value.type() == varString) return Variant::Heap::TextOf(Value);
+  if (Value.isString()) return Variant::Heap::TextOf(Value);
   return ConvertedText(Value, Holder);
 }
 
@@ -99,7 +99,7 @@ bool AllDigits(std::string_view S) {
 // handlers and the direct ways in alike.
 // The index a long text keeps of where its characters start, or nullptr.
 const TUtf8Index* CharIndexOf(const Variant& S) {
-  return S.type() == varString && S.rawString().size() >= TUtf8Index::kWorthFrom ? S.textIndex() : nullptr;
+  return S.isString() && S.rawString().size() >= TUtf8Index::kWorthFrom ? S.textIndex() : nullptr;
 }
 
 Variant lengthOf(const Variant& S) {
@@ -201,7 +201,7 @@ Variant TMethods::Call_Pos(TObject*, Variant& Params) { return posOf(Arg(Params,
 void TMethods::Direct_Pos(std::span<const Variant* const> Args, Variant& Result) {
   // Two texts, read where they are, take the one-character way without posOf's layers.
   const Variant &sub = *Args[0], &str = *Args[1];
-  if (sub.type() == varString && str.type() == varString)
+  if (sub.isString() && str.isString())
     if (const std::int32_t at = asciiCharPos(Variant::Heap::TextOf(sub), Variant::Heap::TextOf(str)); at >= 0) {
       Result = Variant(at);
       return;

@@ -111,6 +111,12 @@ Variant TMethods::Call_Inputbox(TObject*, Variant& Params) {
   return InputBox(TextArg(Params, 0), TextArg(Params, 1), TextArg(Params, 2));
 }
 Variant TMethods::Call_RaiseException(TObject*, Variant& Params) { throw Exception(TextArg(Params, 0)); }
+void TMethods::Direct_RaiseException(std::span<const Variant* const> Args, Variant&) {
+  throw Exception(Args[0]->toString());
+}
+Exception* TMethods::Raised_RaiseException(std::span<const Variant* const> Args) {
+  return new Exception(Args[0]->toString());
+}
 Variant TMethods::Call_MessageBox(TObject*, Variant& Params) {
   return MessageBoxFlags(TextArg(Params, 0), TextArg(Params, 1), IntArg(Params, 2));
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "platform/rtl/utf8.h"
 #include "platform/rtl/variant_errors.h"
 #include "platform/rtl/variant_heap.h"
-#include "platform/rtl/vputils.h"
 
 namespace {
 
@@ -37,6 +37,7 @@ void TArrayExpression::Bind(TIdentObject* AArrayObject) {
   for (std::size_t d = 0; d < Indices.size() && d < kPlacedDims; ++d)
     if (HoldsPlainValue(Indices[d])) plainIndices_ |= static_cast<std::uint8_t>(1u << d);
   plainPair_ = inPlace_ && Indices.size() == 2 && plainIndices_ == 3;
+  recordElements_ = DataType && DataType->IsRecord;
 }
 
 bool TArrayExpression::placedPositions(const Variant& Array, int* Positions) {
@@ -92,18 +93,24 @@ void TArrayExpression::evalIndices(const Variant& Array, std::vector<int>& Posit
 }
 
 void TArrayExpression::GetValue(Variant& Result) {
-  if (const Variant* element = plainIndex_ ? plainElement() : nullptr) {
+  if (const Variant* element = plainIndex_ ? plainElement() : plainPair_ ? plainElement2() : nullptr)
     Result = *element;
-    return;
-  }
-  if (plainPair_) {
-    if (const Variant* element = plainElement2()) {
-      Result = *element;
-      return;
-    }
-  }
-  if (placedDims()) return getPlaced(Result);
-  getGeneral(Result);
+  else if (placedDims()) getPlaced(Result);
+  else getGeneral(Result);
+  // An element of a record array that was never assigned is the empty record.
+  if (recordElements_ && Result.isEmpty()) Result = TScriptRecord::Empty(DataType);
+}
+
+Variant* TArrayExpression::WritePlace() {
+  Variant* array = ArrayObject->WritePlace();
+  if (!array) return nullptr;
+  std::vector<int> positions;
+  evalIndices(*array, positions);
+  if (!array->isArray()) RaiseVarInvalidArg();
+  array->elements();  // unshared first: the element is written where it lives
+  if (const Variant* element = Variant::Heap::elementAt(*array, positions)) return const_cast<Variant*>(element);
+  (void)array->at(positions);  // raises for an index out of bounds
+  return nullptr;
 }
 
 void TArrayExpression::getGeneral(Variant& Result) {
@@ -207,7 +214,7 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   const Variant& place = Indices[0]->Value;
   // A long valid text read in place at an Integer position: its index gives
   // the character's place, and its lead byte the character's length.
-  if (inPlace_ && indexPlain_ && place.type() == varInteger && Operand->Value.type() == varString) {
+  if (inPlace_ && indexPlain_ && place.type() == varInteger && Operand->Value.isString()) {
     const Variant& s = Operand->Value;
     const std::string& text = Variant::Heap::TextOf(s);
     if (text.size() >= TUtf8Index::kWorthFrom) {
@@ -234,8 +241,15 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   const std::string& text = textOf(s, scratch);
   // A long text keeps where its characters start, so a loop over it reads
   // each one without a walk from the start.
-  const TUtf8Index* index = s.type() == varString && text.size() >= TUtf8Index::kWorthFrom ? s.textIndex() : nullptr;
+  const TUtf8Index* index = s.isString() && text.size() >= TUtf8Index::kWorthFrom ? s.textIndex() : nullptr;
   std::size_t at = text.size(), length = 1;
+  // In a short text whose bytes up to the one at Pos are ASCII, character Pos
+  // is that byte, valid text or not: nothing to walk.
+  if (!index && pos >= 1 && static_cast<std::uint64_t>(pos) <= text.size() &&
+      std::all_of(text.begin(), text.begin() + pos, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    Result = CharacterText(std::string_view(text).substr(static_cast<std::size_t>(pos - 1), 1));
+    return;
+  }
   if (index ? index->Valid() : UTF8IsValid(text)) {
     if (pos >= 1)
       at = index ? index->ByteOf(text, static_cast<std::size_t>(pos))
@@ -248,25 +262,56 @@ void TCharArrayExpression::GetValue(Variant& Result) {
   else Result = CharacterText(std::string_view(text).substr(at, length));
 }
 
+namespace {
+
+// The character a write puts into a text: the first of the value's text,
+// exactly as it is (an invalid byte alone); character 0 for an empty text.
+std::string_view writtenCharacter(const std::string& Text) {
+  if (Text.empty()) return std::string_view("\0", 1);
+  return std::string_view(Text).substr(0, static_cast<unsigned char>(Text[0]) < 0x80 ? 1 : UTF8Decode(Text, 0).length);
+}
+
+// Writes Character over the character at position Pos (from 1) of the text
+// Text holds, where the text lives: a character of valid text, else a byte.
+// A position outside the text changes nothing.
+void writeCharacter(Variant& Text, std::int64_t Pos, std::string_view Character) {
+  const std::string& text = Variant::Heap::TextOf(Text);
+  const TUtf8Index* index = text.size() >= TUtf8Index::kWorthFrom ? Variant::Heap::TextIndexOf(Text) : nullptr;
+  std::size_t at, length = 1;
+  if (index ? index->Valid() : UTF8IsValid(text)) {
+    const std::size_t count = index ? index->Length() : UTF8Length(text);
+    if (Pos < 1 || static_cast<std::uint64_t>(Pos) > count) return;
+    if (index && index->Ascii()) {
+      at = static_cast<std::size_t>(Pos - 1);
+    } else {
+      at = index ? index->ByteOf(text, static_cast<std::size_t>(Pos))
+                 : UTF8CharToByteIndex(text, static_cast<std::size_t>(Pos));
+      length = UTF8Decode(text, at).length;
+    }
+  } else {
+    if (Pos < 1 || static_cast<std::uint64_t>(Pos) > text.size()) return;
+    at = static_cast<std::size_t>(Pos - 1);
+  }
+  // An ASCII character over an ASCII one leaves every character where it was.
+  const bool keepsPlaces = length == 1 && Character.size() == 1 && static_cast<unsigned char>(text[at]) < 0x80 &&
+                           static_cast<unsigned char>(Character[0]) < 0x80;
+  Variant::Heap::ReplaceText(Text, at, length, Character, keepsPlaces);
+}
+
+}  // namespace
+
 void TCharArrayExpression::SetValue(const Variant& AValue) {
+  std::string scratch;
+  const std::string_view character = writtenCharacter(textOf(AValue, scratch));
+  // A text a variable, an element or a field keeps is written where it lives.
+  if (Variant* place = Operand->WritePlace(); place && place->isString())
+    return writeCharacter(*place, integerOf(Indices[0]), character);
   Variant s;
   Operand->GetValue(s);
   const std::int64_t pos = integerOf(Indices[0]);
-  std::string text = s.toString();
-  const std::string written = AValue.toString();
-  // The written character passes through the selected ANSI code page, so one
-  // the code page lacks is stored as its substitute.
-  const std::string ansi = UTF8IsValid(written) ? UTF8ToAnsiCP(written) : written;
-  const char byte = ansi.empty() ? '\0' : ansi[0];
-  if (UTF8IsValid(text)) {
-    if (pos < 1 || static_cast<std::uint64_t>(pos) > UTF8Length(text)) return;
-    const std::size_t at = UTF8CharToByteIndex(text, static_cast<std::size_t>(pos));
-    text.replace(at, UTF8Decode(text, at).length, AnsiCPToUTF8(std::string_view(&byte, 1)));
-  } else {
-    if (pos < 1 || static_cast<std::uint64_t>(pos) > text.size()) return;
-    text[static_cast<std::size_t>(pos - 1)] = byte;
-  }
-  Operand->SetValue(Variant(text));
+  Variant text(s.toString());
+  writeCharacter(text, pos, character);
+  Operand->SetValue(text);
 }
 
 // --- run-time sets -----------------------------------------------------------

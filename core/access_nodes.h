@@ -15,6 +15,8 @@ class TArrayExpression : public TIdentObject {
   void GetValue(Variant& Result) override;
   bool GetBool() override;
   void SetValue(const Variant& AValue) override;
+  // The element, for writing a field of the record it holds where it lives.
+  Variant* WritePlace() override;
   // Call once the indices are parsed.
   void Bind(TIdentObject* AArrayObject);
   // Working out the element's place changes nothing, so a value to store may
@@ -60,6 +62,7 @@ class TArrayExpression : public TIdentObject {
   bool plainPair_ = false;         // two indices, both read in place, of an array read in place
   bool inPlace_ = false;
   bool indexPlain_ = false;
+  bool recordElements_ = false;  // the elements are script records
   // The one index, when it is a plain value and the array is written in place.
   TIdentObject* plainIndex_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "core/activation.h"
 #include "core/expressions.h"
+#include "core/pending_exception.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
 #include "core/value_stack.h"
@@ -119,24 +120,35 @@ TVpCustomProc* TProcCaller::Callee(const Variant& Object) {
 }
 
 TVpCustomProc* TProcCaller::classCallee(TObject* object) {
+  return calleeOfClass(object ? Compiler->ScriptClassOf(object) : nullptr);
+}
+
+TVpCustomProc* TProcCaller::calleeOfClass(TVpType* cls) {
   // A call written as object.method runs the method the object's script class
   // declares under that name, when it takes the same parameters; one that
   // takes others would receive arguments meant for a different list.
-  TVpType* cls = object ? Compiler->ScriptClassOf(object) : nullptr;
   if (!cls || cls == TargetProc->OwnerClass()) return TargetProc;
   TDispatch& d = dispatch();
-  if (cls != d.Class) {
-    d.Class = cls;
-    d.Callee = TargetProc;
-    TIdentObject* found = cls->FindMember(TargetProc->Name);
-    if (auto* routine = dynamic_cast<TVpCustomProc*>(found);
-        routine && found->Kind == ikRoutine && SameParameterList(routine, TargetProc))
-      d.Callee = routine;
-  }
-  return d.Callee;
+  for (const TDispatch::TByClass& met : d.ByClass)
+    if (met.Class == cls) return met.Callee;
+  TDispatch::TByClass& met = d.ByClass[d.NextByClass];
+  d.NextByClass = static_cast<std::uint8_t>((d.NextByClass + 1) % TDispatch::kMet);
+  met.Class = cls;
+  met.Callee = TargetProc;
+  TIdentObject* found = cls->FindMember(TargetProc->Name);
+  if (auto* routine = dynamic_cast<TVpCustomProc*>(found);
+      routine && found->Kind == ikRoutine && SameParameterList(routine, TargetProc))
+    met.Callee = routine;
+  return met.Callee;
 }
 
 void TProcCaller::GetValue(Variant& Result) {
+  call(Result);
+  if (ExceptionPending() && !PendsUp) [[unlikely]]
+    ThrowPendingException();
+}
+
+void TProcCaller::call(Variant& Result) {
   // The call a recursive routine makes comes first.
   if (plainOne_ && TargetProc->PlainLocals()) return runPlainOne(Result);
   if (binding_ == TBinding::Script) {
@@ -176,8 +188,13 @@ void TProcCaller::runOnObject(Variant& Result) {
     // what they find stale.
     const std::uint64_t frees = LiveObjects::FreeCount();
     const std::uint64_t changes = Compiler->ClassDataChanges();
-    TObject* instance = LiveObjects::Resolve(ref);
-    TVpCustomProc* callee = classCallee(instance);
+    // A live script object of the object pool names its class itself, whose
+    // routine the classes met give without a lookup.
+    TObject* instance = LiveObjects::PooledLive(static_cast<std::uintptr_t>(ref));
+    TVpClassData* data = instance && typeid(*instance) == typeid(TScriptObject) ? Compiler->FindLiveClassData(instance)
+                                                                                : nullptr;
+    if (!data) instance = LiveObjects::Resolve(ref);
+    TVpCustomProc* callee = data ? calleeOfClass(data->ScriptClass) : classCallee(instance);
     met = {ref, frees, changes, instance, callee};
   }
   TVpCustomProc* callee = met.Callee;
@@ -192,10 +209,39 @@ void TProcCaller::runGeneral(Variant& Result) {
     bind();
     if (binding_ != TBinding::General) return GetValue(Result);
   }
+  if (binding_ == TBinding::RecordMethod) return runRecordMethod(Result);
+  if (binding_ == TBinding::Raises) return runRaise();
   if (objectInPlace_) return Invoke(Callee(ObjectExpr->Value), Result, ObjectExpr->Value);
   Variant object;
   if (ObjectExpr) ObjectExpr->GetValue(object);
   Invoke(Callee(object), Result, object);
+}
+
+void TProcCaller::runRecordMethod(Variant& Result) {
+  // As a var parameter: the record goes back only when the method returns.
+  Variant record;
+  ObjectExpr->GetValue(record);
+  run<false>(TargetProc, shapeFor(TargetProc), Result, &record, &record);
+  if (!ExceptionPending()) ObjectExpr->SetValue(record);
+}
+
+void TProcCaller::runRaise() {
+  // The arguments as the parameters take them, then the exception the
+  // routine would throw is left pending.
+  const std::size_t count = shape_.Params.size();
+  TVariantRoom<kDirectRoom> room(count);
+  Variant* const values = room.Values();
+  const Variant* given[kDirectRoom];
+  for (std::size_t i = 0; i < count; ++i) {
+    Args[i]->GetValue(values[i]);
+    const ParamUse& use = shape_.Params[i];
+    if (!StoresAsItIs(use.Store, values[i])) {
+      use.Param->SetValue(values[i]);
+      use.Param->GetValue(values[i]);
+    }
+    given[i] = &values[i];
+  }
+  PendException(std::unique_ptr<Exception>(shape_.Native->Direct.Raised({given, count})));
 }
 
 void TProcCaller::bind() {
@@ -207,7 +253,9 @@ void TProcCaller::bind() {
   // the method of the object's class.
   const bool onObject = ObjectExpr && !IsInherited && TargetProc->OwnerClass() &&
                         !dynamic_cast<TPointerProc*>(TargetProc);
+  const bool ofRecord = onObject && TargetProc->OwnerClass()->IsRecord;
   binding_ = plain      ? (target == typeid(TZoProc) ? TBinding::Script : TBinding::Native)
+             : ofRecord ? TBinding::RecordMethod
              : onObject ? TBinding::OnObject
                         : TBinding::General;
   if (plain) shapeFor(TargetProc);
@@ -241,6 +289,8 @@ void TProcCaller::bind() {
   allInPlace_ = binding_ == TBinding::Native && shape_.Direct && count <= kDirectRoom &&
                 (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
   if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.CountsCharacters) bindMeasured();
+  if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.Raised && PendsUp && count <= kDirectRoom)
+    binding_ = TBinding::Raises;
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -249,9 +299,11 @@ void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
 
 const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
   if (shape_.Callee == callee) return shape_;
-  if (dispatch_ && dispatch_->Second.Callee == callee) return dispatch_->Second;
-  ParamShape& shape = nextShape_ == 0 ? shape_ : dispatch().Second;
-  nextShape_ = static_cast<std::uint8_t>(1 - nextShape_);
+  if (dispatch_)
+    for (ParamShape& more : dispatch_->Shapes)
+      if (more.Callee == callee) return more;
+  ParamShape& shape = nextShape_ == 0 ? shape_ : dispatch().Shapes[nextShape_ - 1];
+  nextShape_ = static_cast<std::uint8_t>((nextShape_ + 1) % TDispatch::kMet);
   shape.Params.clear();
   shape.AnyByRef = shape.AnyEntity = false;
   shape.PassesValues = shape.ByValue = false;
@@ -416,7 +468,8 @@ void TProcCaller::runConverting(const ParamShape& shape, Variant* values, std::s
 }
 
 template <bool Script>
-void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object) {
+void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& Result, const Variant* Object,
+                      Variant* SelfBack) {
   Compiler->CheckStack();
   const std::size_t count = shape.Params.size();
   // Arguments are evaluated before the callee's locals are touched, so an
@@ -447,8 +500,12 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
     } else {
       if (Object) BindSelf(callee, *Object);
       if (shape.Native) shape.Native->CallWithStoredArguments(Result);
+      else if (shape.Script) callee->RunActivation(Result);
       else callee->GetValue(Result);
     }
+    // An exception leaves the call without writing anything back.
+    if (ExceptionPending()) return;
+    if (SelfBack && callee->Self) callee->Self->GetValue(*SelfBack);
     if (!shape.AnyByRef) return;
     // var and out parameters go back to their arguments once the callee's
     // saved locals are back, so an argument that is one of them keeps the result.
@@ -478,12 +535,14 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
   return bound;
 }
 
-void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result) {
+void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result,
+               Variant* SelfBack) {
   if (Method->Compiler) Method->Compiler->CheckStack();
   OwnActivation activation(Method);
   if (Argument && Method->ParamCount() > 0) Method->Params(0)->SetValue(*Argument);
   if (Method->Self) Method->Self->SetValue(Self);
   Method->GetValue(Result);
+  if (SelfBack && Method->Self) Method->Self->GetValue(*SelfBack);
 }
 
 // --- constructors ------------------------------------------------------------
@@ -562,6 +621,11 @@ void runOnCreate(TObject* object) {
 }  // namespace
 
 void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
+  // A record's constructor fills a record that starts empty: no object is built.
+  if (DataType && DataType->IsRecord) {
+    if (Callee->Self) Callee->Self->SetValue(Variant());
+    return;
+  }
   if (Callee != metCallee_) {
     metConstructor_ = dynamic_cast<TZoProc*>(Callee);
     // A script constructor that never calls an inherited one still builds its
@@ -586,8 +650,8 @@ bool TConstrCaller::ownPath() {
   own_ = false;
   ownStores_.clear();
   TVpCustomProc* callee = TargetProc;
-  if (IsInherited || !DataType || !DataType->IsScriptClass || typeid(*callee) != typeid(TZoProc) ||
-      !callee->IsConstructor || callee->BuildsSelf || !callee->Self ||
+  if (IsInherited || !DataType || !DataType->IsScriptClass || DataType->IsRecord ||
+      typeid(*callee) != typeid(TZoProc) || !callee->IsConstructor || callee->BuildsSelf || !callee->Self ||
       Args.size() != static_cast<std::size_t>(callee->ParamCount()) || !lifetimeOf(DataType).BuildsOwn)
     return false;
   for (std::size_t i = 0; i < Args.size(); ++i) {
@@ -618,10 +682,11 @@ void TConstrCaller::runOwn(Variant& Result) {
   StoreInto(callee->Self, ownSelfStore_, Variant(static_cast<long long>(ref)));
   callee->RunActivation(Result);
   // A body that gave Self another object is followed as a general call is.
-  if (Result.type() != varInt64 || Result.rawInt() != ref) finishMade(Result);
+  if (!ExceptionPending() && (Result.type() != varInt64 || Result.rawInt() != ref)) finishMade(Result);
 }
 
 void TConstrCaller::finishMade(const Variant& Result) {
+  if (DataType && DataType->IsRecord) return;  // a record is a value, not an object
   TObject* made = LiveObjects::Resolve(Result.isEmpty() ? 0 : Result.toInt64());
   if (!made) return;
   if (DataType && DataType->IsScriptClass && DataType != DeclaringClass) Compiler->SetClassData(made, DataType);
@@ -629,7 +694,11 @@ void TConstrCaller::finishMade(const Variant& Result) {
 }
 
 void TConstrCaller::GetValue(Variant& Result) {
-  if (TargetProc->PlainLocals() && ownPath()) return runOwn(Result);
-  Invoke(TargetProc, Result, Variant());
-  finishMade(Result);
+  if (TargetProc->PlainLocals() && ownPath()) runOwn(Result);
+  else {
+    Invoke(TargetProc, Result, Variant());
+    if (!ExceptionPending()) finishMade(Result);
+  }
+  if (ExceptionPending() && !PendsUp) [[unlikely]]
+    ThrowPendingException();
 }

@@ -25,6 +25,10 @@ class TProcCaller : public TIdentObject {
   std::vector<TIdentObject*> Args;
   TIdentObject* ObjectExpr = nullptr;  // the object of a call written as object.method
   bool IsInherited = false;
+  // The statement that runs the call looks for an exception pending after it
+  // (a call statement, an assignment of the call's value): the call leaves
+  // one pending rather than throwing it. Any other call throws it natively.
+  bool PendsUp = false;
 
   // For a text sum: writes the text this call gives into Into (room for
   // TDirectNative::kSpellRoom bytes) and returns its length, when the call
@@ -76,6 +80,8 @@ class TProcCaller : public TIdentObject {
   const ParamShape& shapeFor(TVpCustomProc* Callee);
   // Callee for a call on the live object Object (or nil) that names a method.
   TVpCustomProc* classCallee(TObject* Object);
+  // The same for an object of the script class Class (nullptr: none).
+  TVpCustomProc* calleeOfClass(TVpType* Class);
   // Decides on the first run how the call runs.
   void bind();
   // A call that finds its callee and shape as it runs.
@@ -90,8 +96,11 @@ class TProcCaller : public TIdentObject {
   // nullptr for a routine named without one (it gets no Self). Script: Callee
   // is known to be a script routine, run in place.
   // Kept out of line, so the callers that only choose the path stay small.
+  // SelfBack, when given, receives the callee's Self as it ends, before the
+  // callee's saved locals come back.
   template <bool Script>
-  [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object);
+  [[gnu::noinline]] void run(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result, const Variant* Object,
+                             Variant* SelfBack = nullptr);
   // A native routine with a direct way in, run the general way because a
   // parameter converts one of the Count values already evaluated at Values.
   [[gnu::noinline]] void runConverting(const ParamShape& Shape, Variant* Values, std::size_t Count, Variant& Result);
@@ -120,7 +129,26 @@ class TProcCaller : public TIdentObject {
   // callee and shape as they run.
   // A call of a native routine that counts characters (Length) on a call it
   // can ask for its text's length (Measured) runs runMeasured.
-  enum class TBinding : std::uint8_t { Unbound, Script, Native, BareNative, OnObject, General, Measured };
+  // A method of a script record gets the record as its Self, which goes back
+  // to where the record is kept once the method returns (RecordMethod). A
+  // call of a native routine that only raises (RaiseException), whose
+  // statement looks for a pending exception, leaves the exception pending
+  // without a native throw (Raises).
+  enum class TBinding : std::uint8_t {
+    Unbound,
+    Script,
+    Native,
+    BareNative,
+    OnObject,
+    RecordMethod,
+    Raises,
+    General,
+    Measured
+  };
+  void runRecordMethod(Variant& Result);
+  void runRaise();
+  // The call, by the way bind() chose.
+  void call(Variant& Result);
   // Binds a native call that counts characters as Measured when it can.
   void bindMeasured();
   // Length(Copy(...)): the inner call's characters counted without the text.
@@ -145,7 +173,7 @@ class TProcCaller : public TIdentObject {
   std::uint8_t directInPlace_ = 0;
   // Every argument is read in place (and there are few enough of them).
   bool allInPlace_ = false;
-  // The shape slot shapeFor fills next: 0 is shape_, 1 the second one.
+  // The shape slot shapeFor fills next: 0 is shape_, 1 on those of TDispatch.
   std::uint8_t nextShape_ = 0;
   // The shape of the routine the call runs, or of the first it met: the one
   // every call that names its routine uses.
@@ -153,15 +181,20 @@ class TProcCaller : public TIdentObject {
   // What only calls that find their callee as they run need: a program holds
   // a call node for every call written, and most name their routine.
   struct TDispatch {
-    // A second shape: a call that dispatches by name usually meets one or two
-    // routines.
-    ParamShape Second;
+    // A call that dispatches by name meets a few routines: their shapes,
+    // besides shape_, the oldest given up for a new one.
+    static constexpr std::size_t kMet = 4;
+    ParamShape Shapes[kMet - 1];
     // TargetProc as a procedural variable, worked out once.
     TVpCustomProc* TargetKnown = nullptr;
     TPointerProc* Procedural = nullptr;
-    // The last dispatch by name: the script class met and the routine it gave.
-    TVpType* Class = nullptr;
-    TVpCustomProc* Callee = nullptr;
+    // The dispatches by name met last: the script class and the routine it
+    // gave, the oldest given up for a new one.
+    struct TByClass {
+      TVpType* Class = nullptr;
+      TVpCustomProc* Callee = nullptr;
+    } ByClass[kMet];
+    std::uint8_t NextByClass = 0;
     // The last object a call on an object met, what it is and the routine its
     // class runs, found while no object had been freed and no class-data
     // record changed since: until then the same reference names the same live
@@ -221,8 +254,11 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
 
 // Runs a method for the object Self with at most one argument (a property's
 // reader or writer, a destructor), as a call does: a method already running
-// gets its locals back afterwards.
-void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result);
+// gets its locals back afterwards. SelfBack, when given, receives the value
+// of the method's Self as the method ends (a record's method changes its
+// record there).
+void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argument, Variant& Result,
+               Variant* SelfBack = nullptr);
 
 // Whether Node is a call of a native routine that can spell its text result
 // (TProcCaller::SpellInto).

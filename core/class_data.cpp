@@ -12,23 +12,44 @@
 
 TFieldStore FieldStoreOf(const TIdentObject* Member) {
   const std::type_info& t = typeid(*Member);
-  if (t == typeid(TIdentObject) || t == typeid(TAdresExpression) || t == typeid(TArrayObject)) return TFieldStore::Any;
   if (t == typeid(TIntegerObject)) return TFieldStore::Integer;
   if (t == typeid(TStringObject)) return TFieldStore::String;
   if (t == typeid(TEnumObject)) return TFieldStore::Enum;
-  return TFieldStore::Copy;
+  if (t == typeid(TSetObject)) return TFieldStore::Set;
+  if (t == typeid(TRecObject)) return TFieldStore::NativeRecord;
+  if (t == typeid(TScriptRecord)) return TFieldStore::Record;
+  return TFieldStore::Any;
+}
+
+void StoreField(const TFieldLayout::Entry& Entry, Variant& Slot, const Variant& AValue) {
+  switch (Entry.Store) {
+    case TFieldStore::Integer: return TIntegerObject::Store(Slot, AValue);
+    case TFieldStore::String: return TStringObject::Store(Slot, AValue);
+    case TFieldStore::Enum: return TEnumObject::Store(Entry.Member->DataType, Slot, AValue);
+    case TFieldStore::Set:
+      if (AValue.isSet()) Slot = AValue;
+      else Slot = Variant(AValue.toSet());
+      return;
+    case TFieldStore::NativeRecord: return TRecObject::Store(Slot, AValue);
+    case TFieldStore::Record: return TScriptRecord::Store(Entry.Member->DataType, Slot, AValue);
+    case TFieldStore::Any: Slot = AValue;
+  }
 }
 
 namespace {
 
-// A fresh copy of a declared field: its class, its type and its type's
-// default value (not the declaration's initial value).
-std::unique_ptr<TIdentObject> copyOf(TIdentObject* Member, TVpCompiler* Compiler) {
+// The value a declared field starts with: its type's default (not the
+// declaration's initial value), as a fresh variable of its class holds it.
+Variant defaultOf(TIdentObject* Member, TVpCompiler* Compiler) {
   std::unique_ptr<TIdentObject> copy(Member->NewOfSameClass());
   copy->Compiler = Compiler;
   copy->Assign(Member);
-  return copy;
+  return copy->Get();
 }
+
+// The record types whose layouts are being made: a record that holds one of
+// its own type starts that field unassigned rather than without end.
+thread_local std::vector<const TVpType*> recordsBeingLaidOut;
 
 }  // namespace
 
@@ -37,15 +58,25 @@ const TFieldLayout& FieldLayoutOf(TVpType* ScriptClass) {
   auto layout = std::make_unique<TFieldLayout>();
   std::vector<TVpType*> chain;
   for (TVpType* t = ScriptClass; t && t->IsScriptClass; t = t->Parent) chain.push_back(t);
+  recordsBeingLaidOut.push_back(ScriptClass);
+  struct TDone {
+    ~TDone() { recordsBeingLaidOut.pop_back(); }
+  } done;
   std::int32_t depth = 0;
   for (auto t = chain.rbegin(); t != chain.rend(); ++t, ++depth)
     for (TIdentObject* member : (*t)->Members.Items()) {
       if (member->Kind != ikField) continue;
-      TFieldLayout::Entry entry{member, FieldStoreOf(member), depth, -1, Variant()};
-      if (entry.Store == TFieldStore::Copy) entry.CopyIndex = layout->CopyCount++;
-      else entry.Default = copyOf(member, ScriptClass->Compiler)->Value;
-      layout->Fields.push_back(std::move(entry));
+      const TFieldStore store = FieldStoreOf(member);
+      const bool own = store == TFieldStore::Record &&
+                       std::find(recordsBeingLaidOut.begin(), recordsBeingLaidOut.end(), member->DataType) !=
+                           recordsBeingLaidOut.end();
+      layout->Fields.push_back({member, store, depth, own ? Variant() : defaultOf(member, ScriptClass->Compiler)});
     }
+  if (ScriptClass->IsRecord) {
+    std::vector<Variant> fields;
+    for (const TFieldLayout::Entry& e : layout->Fields) fields.push_back(e.Default);
+    layout->EmptyRecord = Variant::ofFields(ScriptClass, std::move(fields));
+  }
   ScriptClass->FieldLayout = std::move(layout);
   return *ScriptClass->FieldLayout;
 }
@@ -88,15 +119,6 @@ class TFieldStandIn final : public TIdentObject {
   std::size_t slot_;
 };
 
-void storeAs(const TFieldLayout::Entry& Entry, Variant& Slot, const Variant& AValue) {
-  switch (Entry.Store) {
-    case TFieldStore::Integer: return TIntegerObject::Store(Slot, AValue);
-    case TFieldStore::String: return TStringObject::Store(Slot, AValue);
-    case TFieldStore::Enum: return TEnumObject::Store(Entry.Member->DataType, Slot, AValue);
-    default: Slot = AValue;
-  }
-}
-
 }  // namespace
 
 struct TVpClassData::TExtras {
@@ -104,7 +126,6 @@ struct TVpClassData::TExtras {
   TObject* Instance = nullptr;
   TVpCompiler* Compiler = nullptr;
   std::vector<Variant> Slots;  // the slots, when they do not fit inside the object
-  std::vector<std::unique_ptr<TIdentObject>> Copies;
   std::vector<std::unique_ptr<TIdentObject>> Named;
   TIdentTable NamedTable;
   std::vector<std::pair<std::size_t, std::unique_ptr<TIdentObject>>> StandIns;
@@ -143,39 +164,8 @@ TVpCompiler* TVpClassData::Compiler() const {
 
 Variant* TVpClassData::grownSlots() const { return extras_->Slots.data(); }
 
-TIdentObject* TVpClassData::FieldCopy(std::size_t Slot) const {
-  const std::int32_t copy = layout()->Fields[Slot].CopyIndex;
-  return copy < 0 ? nullptr : extras_->Copies[static_cast<std::size_t>(copy)].get();
-}
-
-void TVpClassData::GetField(std::size_t Slot, Variant& Result) const {
-  if (TIdentObject* copy = FieldCopy(Slot)) return copy->GetValue(Result);
-  Result = slots()[Slot];
-}
-
 void TVpClassData::SetField(std::size_t Slot, const Variant& AValue) {
-  if (TIdentObject* copy = FieldCopy(Slot)) return copy->SetValue(AValue);
-  storeAs(layout()->Fields[Slot], slots()[Slot], AValue);
-}
-
-void TVpClassData::SaveFields(Variant& Saved) const {
-  const auto count = static_cast<int>(slotCount_);
-  Saved = Variant::createArray(0, count - 1);
-  std::span<Variant> into = Saved.elements();
-  for (int i = 0; i < count; ++i) {
-    const auto slot = static_cast<std::size_t>(i);
-    if (TIdentObject* copy = FieldCopy(slot)) copy->SaveState(into[slot]);
-    else into[slot] = slots()[slot];
-  }
-}
-
-void TVpClassData::RestoreFields(const Variant& Saved) {
-  if (!Saved.isArray()) return;
-  const std::size_t count = std::min<std::size_t>(slotCount_, static_cast<std::size_t>(Saved.highBound() + 1));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (TIdentObject* copy = FieldCopy(i)) copy->RestoreState(Saved.at(static_cast<int>(i)));
-    else slots()[i] = Saved.at(static_cast<int>(i));
-  }
+  StoreField(layout()->Fields[Slot], slots()[Slot], AValue);
 }
 
 void TVpClassData::AddField(TIdentObject* Ident) {
@@ -189,7 +179,6 @@ TIdentObject* TVpClassData::FindField(std::string_view Name) {
     const std::int32_t found = fields->SlotNamed(Name);
     if (found >= 0) {
       const auto slot = static_cast<std::size_t>(found);
-      if (TIdentObject* copy = FieldCopy(slot)) return copy;
       TExtras& e = extras();
       for (const auto& [at, standIn] : e.StandIns)
         if (at == slot) return standIn.get();
@@ -204,21 +193,12 @@ void TVpClassData::takeLayout(const TFieldLayout* Old) {
   const TFieldLayout* now = ScriptClass ? &FieldLayoutOf(ScriptClass) : nullptr;
   if (now == Old) return;
   if (!now) return dropFields();
-  TVpCompiler* compiler = Compiler();
-  // The new slots and copies: a field the record held keeps its value (or its
-  // copy), any other starts afresh.
+  // The new slots: a field the record already held keeps its value, any
+  // other starts afresh.
   std::vector<Variant> values(now->Fields.size());
-  std::vector<std::unique_ptr<TIdentObject>> copies(static_cast<std::size_t>(now->CopyCount));
   for (std::size_t i = 0; i < now->Fields.size(); ++i) {
-    const TFieldLayout::Entry& entry = now->Fields[i];
-    const std::int32_t before = Old ? Old->SlotOf(entry.Member) : -1;
-    if (entry.CopyIndex >= 0) {
-      auto& copy = copies[static_cast<std::size_t>(entry.CopyIndex)];
-      if (before >= 0) copy = std::move(extras_->Copies[static_cast<std::size_t>(Old->Fields[before].CopyIndex)]);
-      else copy = copyOf(entry.Member, compiler);
-    } else {
-      values[i] = before >= 0 ? std::move(slots()[before]) : entry.Default;
-    }
+    const std::int32_t before = Old ? Old->SlotOf(now->Fields[i].Member) : -1;
+    values[i] = before >= 0 ? std::move(slots()[before]) : now->Fields[i].Default;
   }
   // The stand-ins name slots of the old layout.
   if (extras_) extras_->StandIns.clear();
@@ -230,7 +210,6 @@ void TVpClassData::takeLayout(const TFieldLayout* Old) {
   } else {
     extras().Slots = std::move(values);
   }
-  if (!copies.empty() || extras_) extras().Copies = std::move(copies);
 }
 
 void TVpClassData::releaseSlots() noexcept {
@@ -247,7 +226,6 @@ void TVpClassData::dropFields() noexcept {
   releaseSlots();
   if (!extras_) return;
   extras_->StandIns.clear();
-  extras_->Copies.clear();
   extras_->NamedTable.Clear();
   extras_->Named.clear();
 }
@@ -268,7 +246,7 @@ TScriptObject* TScriptObject::New(TVpType* AType) {
   std::unique_ptr<TScriptObject> object(new (block) TScriptObject(
       AType, static_cast<std::uint32_t>(slots), pooled ? TObjectMemory::Pooled : TObjectMemory::Allocated));
   const TFieldLayout& layout = *AType->FieldLayout;
-  if (slots != fields || layout.CopyCount) {
+  if (slots != fields) {
     object->takeLayout(nullptr);
     return object.release();
   }

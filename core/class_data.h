@@ -1,9 +1,8 @@
 // The script-class part of one live object: the instance fields its script
-// class declares. A field whose value is one Variant (numbers, texts, object
-// references, arrays) lives in the record's slot for it; a field that needs an
-// object of its own (a set, a native or script record) has a copy in the
-// record. The record also keeps what is bound to the object at run time under
-// a name (method references and their holders).
+// class declares, each in the record's slot for it (numbers, texts, object
+// references, arrays, and sets and records as values of their own). The
+// record also keeps what is bound to the object at run time under a name
+// (method references and their holders).
 //
 // An object of a script class whose native ancestor is TObject is its own
 // record (TScriptObject): one allocation and one live-object entry per object,
@@ -25,21 +24,25 @@ class TVpClassData;
 class TVpCustomProc;
 
 // How a slot takes a value: as it is, or converted as a variable of the
-// field's class would convert it; Copy: the field is held by a copy object.
-enum class TFieldStore : std::uint8_t { Any, Integer, String, Enum, Copy };
+// field's class would convert it (a set and a native record are copied in,
+// a script record is stored as the value of its type).
+enum class TFieldStore : std::uint8_t { Any, Integer, String, Enum, Set, NativeRecord, Record };
 
 // Where the fields of a script class and its script ancestors are: the
-// ancestors' first, so a field keeps its place in every descendant.
+// ancestors' first, so a field keeps its place in every descendant. The
+// fields of a script record are laid out the same way, in the record's value.
 struct TFieldLayout {
   struct Entry {
     TIdentObject* Member;  // the field as the class declares it
     TFieldStore Store;
     std::int32_t Depth;  // of the declaring class: 0 for the first script class
-    std::int32_t CopyIndex = -1;
-    Variant Default;  // the value a new object's slot starts with
+    Variant Default;     // the value a new object's slot starts with
   };
   std::vector<Entry> Fields;
-  std::int32_t CopyCount = 0;
+  // For a script record type: its value before anything is assigned, every
+  // field at its default. A record that holds a record of its own type holds
+  // an unassigned value there instead, read as an empty record.
+  Variant EmptyRecord;
   // Looked up by name for the first object made or freed and kept, since the
   // class no longer changes once it has objects: the script destructor Free
   // runs (nullptr: none), and the nearest native constructor without arguments a
@@ -61,8 +64,10 @@ struct TFieldLayout {
 
 // The layout of a script class (made when first asked for, kept by the class).
 const TFieldLayout& FieldLayoutOf(TVpType* ScriptClass);
-// Whether a field of this declared class holds its value in a slot.
+// How a field of this declared class takes its values.
 TFieldStore FieldStoreOf(const TIdentObject* Member);
+// Stores AValue into the slot of field Entry as the field takes it.
+void StoreField(const TFieldLayout::Entry& Entry, Variant& Slot, const Variant& AValue);
 
 // Links of the compiler's list of records (a ring through the compiler's own link).
 struct TClassDataLink {
@@ -95,19 +100,10 @@ class TVpClassData : public TObject, public TClassDataLink {
 
   // Declared field Slot (of the class's layout) read and written as a variable
   // of the field's class reads and writes it.
-  void GetField(std::size_t Slot, Variant& Result) const;
+  void GetField(std::size_t Slot, Variant& Result) const { Result = slots()[Slot]; }
   void SetField(std::size_t Slot, const Variant& AValue);
-  // Where a field's value lives when it is held in its slot; nullptr for one
-  // held by a copy.
-  inline Variant* FieldValue(std::size_t Slot);
-  // The value of a field the layout holds in its slot (FieldValue is not nullptr).
+  // Where a field's value lives.
   Variant& HeldField(std::size_t Slot) const { return slots()[Slot]; }
-  // The copy that holds a field, or nullptr for a field held in its slot.
-  TIdentObject* FieldCopy(std::size_t Slot) const;
-  // What a re-entered routine keeps of a record's fields (a Variant array,
-  // one element per field) and how they come back.
-  void SaveFields(Variant& Saved) const;
-  void RestoreFields(const Variant& Saved);
 
   // Named entries the record owns: method references bound to the object and
   // the holders of their object.
@@ -133,7 +129,7 @@ class TVpClassData : public TObject, public TClassDataLink {
   // the record already held keep their values, new ones start afresh.
   void takeLayout(const TFieldLayout* Old);
   void releaseSlots() noexcept;
-  // Drops every field, copy and named entry (the record no longer has a class).
+  // Drops every field and named entry (the record no longer has a class).
   void dropFields() noexcept;
 
   std::unique_ptr<TExtras> extras_;
@@ -175,8 +171,4 @@ Variant* TVpClassData::slots() const {
                                                      sizeof(TScriptObject))
                         : nullptr;
   return grownSlots();
-}
-
-Variant* TVpClassData::FieldValue(std::size_t Slot) {
-  return layout()->Fields[Slot].CopyIndex < 0 ? &slots()[Slot] : nullptr;
 }

@@ -57,8 +57,9 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
     const std::int64_t a = l.rawInt(), b = r.rawInt();
     return a < b ? VarCompareResult::Less : a > b ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
-  // Two texts compare by their bytes, as the Variant comparison compares them.
-  if (l.type() == varString && r.type() == varString) {
+  // Two texts (of any of the string kinds: the elements of a String array are
+  // wide ones) compare by their bytes, as the Variant comparison compares them.
+  if (l.isString() && r.isString()) {
     const int c = Variant::Heap::TextOf(l).compare(Variant::Heap::TextOf(r));
     return c < 0 ? VarCompareResult::Less : c > 0 ? VarCompareResult::Greater : VarCompareResult::Equal;
   }
@@ -69,7 +70,7 @@ VarCompareResult compare(const Variant& l, const Variant& r) {
 // comparing their bytes.
 inline bool equal(const Variant& l, const Variant& r) {
   if (integral(l) && integral(r)) return l.rawInt() == r.rawInt();
-  if (l.type() == varString && r.type() == varString) return Variant::Heap::SameText(l, r);
+  if (l.isString() && r.isString()) return Variant::Heap::SameText(l, r);
   return VarCompare(l, r) == VarCompareResult::Equal;
 }
 
@@ -216,7 +217,8 @@ namespace {
 // The sum the integer path leaves: two texts are joined directly, anything
 // else goes to the operator.
 void addNonIntegers(const Variant& L, const Variant& R, Variant& Result, bool Checked) {
-  if (L.type() == varString && R.type() == varString) {
+  // Texts of any string kind join into a text, as the Variant operator joins them.
+  if (L.isString() && R.isString()) {
     // Made where it ends up, without a text in between.
     Variant joined(L.rawString());
     joined.appendText(R.rawString());
@@ -312,7 +314,7 @@ bool TAddExpression::runChain(Variant& Result, Variant* Into) {
   bool texts = true, apart = true;
   for (std::size_t i = 0; i < count && texts; ++i) {
     if (given[i]) {
-      texts = given[i]->type() == varString;
+      texts = given[i]->isString();
       if (texts) parts.At[i] = Variant::Heap::TextOf(*given[i]);
       apart = apart && !given[i]->samePayload(joined);
     }
@@ -362,14 +364,14 @@ void TAddExpression::GetValue(Variant& Result) {
   if (floatArithmetic(VarOp::Add, *v.L, *v.R, Result) || integerArithmetic(VarOp::Add, *v.L, *v.R, Result)) return;
   // A text computed for this sum alone (the left part of a chain of sums) is
   // extended where it is rather than copied into a new one.
-  if (v.L == &v.lt && v.lt.type() == varString && v.R->type() == varString) {
+  if (v.L == &v.lt && v.lt.type() == varString && v.R->isString()) {
     v.lt.appendText(v.R->rawString());
     Result = std::move(v.lt);
     return;
   }
   // So is one computed for it on the right (a routine's result): the left
   // part goes in front of it.
-  if (v.R == &v.rt && v.rt.type() == varString && v.L->type() == varString) {
+  if (v.R == &v.rt && v.rt.type() == varString && v.L->isString()) {
     Variant::Heap::prependText(v.rt, v.L->rawString());
     Result = std::move(v.rt);
     return;
@@ -639,18 +641,19 @@ void TAdaptiveMinusExpression::GetValue(Variant& Result) {
 bool WritesResultLast(const TIdentObject* Node) {
   const std::type_info& kind = typeid(*Node);
   // A field read finds the object first and copies the field's value last.
-  return kind == typeid(TFindClassVar) || kind == typeid(TAddExpression) || kind == typeid(TSubExpression) ||
-         kind == typeid(TMulExpression) || kind == typeid(TDivIExpression) || kind == typeid(TModExpression) ||
-         kind == typeid(TEqualExpression) || kind == typeid(TNotEqualExpression) || kind == typeid(TLessExpression) ||
-         kind == typeid(TGreatExpression) || kind == typeid(TLessEqualExpression) ||
+  return kind == typeid(TFindClassVar) || kind == typeid(TScriptRecordField) || kind == typeid(TAddExpression) ||
+         kind == typeid(TSubExpression) || kind == typeid(TMulExpression) || kind == typeid(TDivIExpression) ||
+         kind == typeid(TModExpression) || kind == typeid(TEqualExpression) || kind == typeid(TNotEqualExpression) ||
+         kind == typeid(TLessExpression) || kind == typeid(TGreatExpression) || kind == typeid(TLessEqualExpression) ||
          kind == typeid(TGreatEqualExpression);
 }
 
 bool IsPureExpression(const TIdentObject* Node) {
   if (!Node) return true;
-  // A script object's field runs no code when read: only its object matters.
-  if (typeid(*Node) == typeid(TFindClassVar))
-    return IsPureExpression(static_cast<const TFindClassVar*>(Node)->Operand);
+  // A script object's or record's field runs no code when read: only its
+  // object or record matters.
+  if (typeid(*Node) == typeid(TFindClassVar) || typeid(*Node) == typeid(TScriptRecordField))
+    return IsPureExpression(static_cast<const TMemberExpression*>(Node)->Operand);
   if (dynamic_cast<const TMemberExpression*>(Node) || dynamic_cast<const TRecFieldObject*>(Node)) return false;
   if (HoldsPlainValue(Node) || dynamic_cast<const TSetObject*>(Node)) return true;
   // A bare TExpression stores into its left operand.

@@ -147,8 +147,11 @@ bool TIdentObject::GetBool() {
 bool HoldsPlainValue(const TIdentObject* Ident) {
   const std::type_info& t = typeid(*Ident);
   return t == typeid(TIdentObject) || t == typeid(TIntegerObject) || t == typeid(TStringObject) ||
-         t == typeid(TEnumObject) || t == typeid(TArrayObject) || t == typeid(TAdresExpression);
+         t == typeid(TEnumObject) || t == typeid(TArrayObject) || t == typeid(TAdresExpression) ||
+         t == typeid(TScriptRecord);
 }
+
+Variant* TIdentObject::WritePlace() { return HoldsPlainValue(this) ? &Value : nullptr; }
 
 TDirectStore DirectStoreOf(const TIdentObject* Ident) {
   const std::type_info& t = typeid(*Ident);

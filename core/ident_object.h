@@ -59,6 +59,10 @@ class TIdentObject : public TObject {
   // What a re-entered routine keeps of this local while the inner run lasts,
   // and how it comes back; by default the value.
   virtual void SaveState(Variant& Saved) { GetValue(Saved); }
+  // Where the value a designator names lives, for writing a part of it (a
+  // field of a record held there) where it is; nullptr when it names no such
+  // place (a call's result, a property). A variable's is its own value.
+  virtual Variant* WritePlace();
   virtual void RestoreState(const Variant& Saved) { SetValue(Saved); }
   // A fresh object of the same class, not yet tied to a compiler: the copies of
   // instance fields in class-data records belong to their record alone.

@@ -8,6 +8,7 @@
 #include "core/call_nodes.h"
 #include "core/expressions.h"
 #include "core/member_nodes.h"
+#include "core/pending_exception.h"
 #include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "core/variant_room.h"
@@ -102,6 +103,12 @@ bool integerTarget(const TIdentObject* Target) { return Target->DataType && Targ
 
 void TAssignInstruction::Bind() {
   targetStore_ = DirectStoreOf(Target);
+  // A call's value is stored once the call is known to have raised nothing
+  // (the assignment kinds that derive from this one store without looking).
+  if (auto* call = dynamic_cast<TProcCaller*>(Source); call && typeid(*this) == typeid(TAssignInstruction)) {
+    call->PendsUp = true;
+    sourceCalls_ = true;
+  }
   const bool plain = HoldsPlainValue(Source);
   if (plain && typeid(*Target) == typeid(TArrayExpression) && static_cast<TArrayExpression*>(Target)->WritesInPlace())
     element_ = static_cast<TArrayExpression*>(Target);
@@ -217,7 +224,7 @@ void TAssignInstruction::appendChain() {
   for (std::size_t i = count; i-- > 0;) chain_[i]->GetValue(values[i]);
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;
-  for (std::size_t i = 0; i < count && texts; ++i) texts = values[i].type() == varString;
+  for (std::size_t i = 0; i < count && texts; ++i) texts = values[i].isString();
   // Texts are appended where the target's text lives: a chain costs what it
   // adds, not a copy of the whole text per link.
   if (texts) {
@@ -249,7 +256,7 @@ void TAssignInstruction::appendSpelled(Variant* values) {
   Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
   bool texts = target.type() == varString;
   for (std::size_t i = 0; i < count && texts; ++i)
-    texts = sizes[i] != TDirectNative::kNotSpelled || given[i]->type() == varString;
+    texts = sizes[i] != TDirectNative::kNotSpelled || given[i]->isString();
   if (texts) {
     for (std::size_t i = 0; i < count; ++i)
       target.appendText(sizes[i] != TDirectNative::kNotSpelled ? std::string_view(spelled[i], sizes[i])
@@ -288,7 +295,7 @@ void TAssignInstruction::assign() {
     else appended_->GetValue(v);
     Variant& target = field_ ? *field_->FieldSlot() : Target->Value;
     if (addIntegerInPlace(target, *added, narrowsSum_)) return;
-    if (target.type() == varString && added->type() == varString) {
+    if (target.type() == varString && added->isString()) {
       target.appendText(Variant::Heap::TextOf(*added));
       return;
     }
@@ -311,6 +318,10 @@ void TAssignInstruction::assign() {
     return;
   }
   Source->GetValue(v);
+  if (sourceCalls_ && ExceptionPending()) {
+    OwnerProc->ExitFlag = true;
+    return;
+  }
   StoreInto(Target, targetStore_, std::move(v));
 }
 
@@ -371,7 +382,13 @@ void TWithInstruction::Execute() {
 void TCallInstrcution::Execute() {
   if (Tracing()) Trace();
   Variant dropped;
-  CallExpr->GetValue(dropped);
+  try {
+    CallExpr->GetValue(dropped);
+  } catch (const Exception& e) {
+    PendException(std::unique_ptr<Exception>(e.Clone()));
+  }
+  // The routine's blocks stop as for an exit, up to a try or the routine's end.
+  if (ExceptionPending()) OwnerProc->ExitFlag = true;
 }
 
 void TIncInstruction::Execute() {
@@ -396,7 +413,7 @@ void TIncAssignInstruction::Execute() {
     Target->SetValue(Variant(bits));
     return;
   }
-  if (IsAdd && HoldsPlainValue(Target) && Target->Value.type() == varString && operand.type() == varString) {
+  if (IsAdd && HoldsPlainValue(Target) && Target->Value.type() == varString && operand.isString()) {
     Target->Value.appendText(operand.rawString());
     return;
   }
@@ -481,28 +498,36 @@ void TTryInstruction::Execute() {
     try {
       RunChildren();
     } catch (const Exception& e) {
-      runHandler(e);
+      // The script sees its own copy.
+      return runHandler(std::unique_ptr<Exception>(e.Clone()));
     } catch (const std::bad_alloc&) {
       // Memory a step could not get is the platform's EOutOfMemory, so the
       // script's handler sees it and the program goes on.
-      runHandler(EOutOfMemory(SOutOfMemory));
+      return runHandler(std::make_unique<EOutOfMemory>(SOutOfMemory));
     }
-    return;
+    if (!ExceptionPending()) return;
+    // The guarded part stopped for it as for an exit, which ends here.
+    OwnerProc->ExitFlag = false;
+    return runHandler(TakePendingException());
   }
   // Not a scope guard: an exception the finally part raises replaces the pending one.
   try {
     RunChildren();
   } catch (...) {
     runFinally();
+    if (ExceptionPending()) return;  // the finally part's own goes on up instead
     throw;
   }
+  if (!ExceptionPending()) return runFinally();
+  // The finally part runs with the exception set aside; it goes on up after
+  // it, as the exit it stopped the guarded part for does.
+  std::unique_ptr<Exception> held = TakePendingException();
   runFinally();
+  if (!ExceptionPending()) PendException(std::move(held));
 }
 
-void TTryInstruction::runHandler(const Exception& E) {
-  // The script sees its own copy, freed when the handler ends.
-  std::unique_ptr<Exception> object(E.Clone());
-  if (ExceptVar) ExceptVar->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(object.get()))));
+void TTryInstruction::runHandler(std::unique_ptr<Exception> E) {
+  if (ExceptVar) ExceptVar->SetValue(Variant(static_cast<long long>(LiveObjects::RefOf(E.get()))));
   HandlerBlock->Execute();
 }
 

@@ -92,6 +92,7 @@ class TAssignInstruction : public TVpCode {
   bool addsToVariable_ = false;  // appended_ is read in place and added to Target itself
   bool narrowsSum_ = false;      // the target stores Integer whenever the sum fits 32 bits
   bool sourcePlain_ = false;     // Source is read in place
+  bool sourceCalls_ = false;     // Source is a call, which may leave an exception pending
   TDirectStore targetStore_ = TDirectStore::None;
 };
 
@@ -103,6 +104,9 @@ class TSetAdresInstruction : public TAssignInstruction {
   void Execute() override;
 };
 
+// A call whose value is dropped. An exception native code raises beneath it
+// is caught here and goes on up pending, so it is not thrown through the
+// frames of every routine above.
 class TCallInstrcution : public TVpCode {
  public:
   using TVpCode::TVpCode;
@@ -174,7 +178,8 @@ class TExitInstruction : public TVpCode {
   void Execute() override;
 };
 
-// try ... except / try ... finally; the children are the guarded part.
+// try ... except / try ... finally; the children are the guarded part. The
+// guarded part ends with an exception either thrown natively or pending.
 class TTryInstruction : public TVpCode {
  public:
   TTryInstruction(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow);
@@ -184,7 +189,8 @@ class TTryInstruction : public TVpCode {
   TIdentObject* ExceptVar = nullptr;
 
  private:
-  void runHandler(const Exception& E);
+  // The handler with the script's exception object, freed when it ends.
+  void runHandler(std::unique_ptr<Exception> E);
   void runFinally();
 };
 

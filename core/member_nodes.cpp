@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
+#include "core/value_objects.h"
 #include "core/vpcompil.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
@@ -190,7 +191,7 @@ Variant* TFindClassVar::pooledSlot(const Variant& Ref) const {
 
 void TFindClassVar::meetClass(TVpClassData* Data, std::size_t Slot) {
   metClass_ = nullptr;
-  if (typeid(*Data) != typeid(TScriptObject) || !Data->FieldValue(Slot)) return;
+  if (typeid(*Data) != typeid(TScriptObject)) return;
   metClass_ = Data->ScriptClass;
   metStoresAny_ = Data->Layout()->Fields[Slot].Store == TFieldStore::Any;
 }
@@ -201,7 +202,7 @@ Variant* TFindClassVar::FieldSlot() {
   if (Variant* value = pooledSlot(ref)) return value;
   std::size_t slot;
   TVpClassData* data = record(ref, slot);
-  return data->FieldValue(slot);
+  return &data->HeldField(slot);
 }
 
 void TFindClassVar::GetValue(Variant& Result) {
@@ -213,8 +214,7 @@ void TFindClassVar::GetValue(Variant& Result) {
   }
   std::size_t slot;
   TVpClassData* data = record(ref, slot);
-  if (const Variant* value = data->FieldValue(slot)) Result = *value;
-  else data->GetField(slot, Result);
+  Result = data->HeldField(slot);
 }
 
 void TFindClassVar::SetValue(const Variant& AValue) {
@@ -232,6 +232,71 @@ void TFindClassVar::SetValue(const Variant& AValue) {
 
 namespace {
 
+[[noreturn, gnu::cold, gnu::noinline]] void raiseNoRecord(const TIdentObject* Field) {
+  throw EInvalidCast("Invalid type cast: the value is not a record with the field " + Field->Name);
+}
+
+// The layout entry of a record type's field; its slot in Slot.
+const TFieldLayout::Entry& recordEntry(const TIdentObject* Field, std::size_t& Slot) {
+  const TFieldLayout& layout = FieldLayoutOf(Field->OwnerClass());
+  const std::int32_t slot = layout.SlotOf(Field);
+  if (slot < 0) raiseNoRecord(Field);
+  Slot = static_cast<std::size_t>(slot);
+  return layout.Fields[Slot];
+}
+
+// Field Slot of the record at Place, made writable for this one holder (an
+// unassigned record becomes the empty one); raises for a value that is no
+// record.
+Variant& ownField(Variant& Place, const TIdentObject* Field, std::size_t Slot) {
+  if (Place.isEmpty()) Place = TScriptRecord::Empty(Field->OwnerClass());
+  if (!Place.isFields() || Slot >= Place.fields().size()) raiseNoRecord(Field);
+  return Place.ownFields()[Slot];
+}
+
+}  // namespace
+
+void TScriptRecordField::Read(const Variant& Record, const TIdentObject* Field, Variant& Result) {
+  std::size_t slot;
+  const TFieldLayout::Entry& declared = recordEntry(Field, slot);
+  if (Record.isEmpty()) {
+    Result = declared.Default;
+    return;
+  }
+  const std::span<const Variant> fields = Record.fields();
+  if (slot >= fields.size()) raiseNoRecord(Field);
+  Result = fields[slot];
+}
+
+void TScriptRecordField::Write(TIdentObject* Designator, const TIdentObject* Field, const Variant& AValue) {
+  Variant scratch;
+  Variant* place = Designator->WritePlace();
+  if (!place) {
+    Designator->GetValue(scratch);
+    place = &scratch;
+  }
+  std::size_t slot;
+  const TFieldLayout::Entry& declared = recordEntry(Field, slot);
+  StoreField(declared, ownField(*place, Field, slot), AValue);
+}
+
+void TScriptRecordField::GetValue(Variant& Result) {
+  Variant scratch;
+  Read(OperandValue(scratch), Field, Result);
+}
+
+void TScriptRecordField::SetValue(const Variant& AValue) { Write(Operand, Field, AValue); }
+
+Variant* TScriptRecordField::WritePlace() {
+  Variant* place = Operand->WritePlace();
+  if (!place) return nullptr;
+  std::size_t slot;
+  recordEntry(Field, slot);
+  return &ownField(*place, Field, slot);
+}
+
+namespace {
+
 // The record of Object and the slot of a script property's field specifier.
 TVpClassData* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
   TVpClassData* data = c->FindClassData(object);
@@ -243,13 +308,27 @@ TVpClassData* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec
 
 }  // namespace
 
+namespace {
+
+bool ofRecord(const TScriptProp* Prop) { return Prop->OwnerClass() && Prop->OwnerClass()->IsRecord; }
+
+}  // namespace
+
 void TClassProperty::GetValue(Variant& Result) {
-  TObject* object = Instance();
   TIdentObject* spec = ScriptProp->ReadSpec;
   if (!spec) {
     Result.clear();
     return;
   }
+  if (ofRecord(ScriptProp)) {
+    // A record's reader gets the record as its Self; what it changes there is
+    // not kept.
+    Variant record;
+    Operand->GetValue(record);
+    if (spec->Kind == ikField) return TScriptRecordField::Read(record, spec, Result);
+    return RunMethod(static_cast<TVpCustomProc*>(spec), record, nullptr, Result);
+  }
+  TObject* object = Instance();
   std::size_t slot;
   switch (spec->Kind) {
     case ikField: specifiedField(Compiler, object, spec, slot)->GetField(slot, Result); return;
@@ -259,9 +338,18 @@ void TClassProperty::GetValue(Variant& Result) {
 }
 
 void TClassProperty::SetValue(const Variant& AValue) {
-  TObject* object = Instance();
   TIdentObject* spec = ScriptProp->WriteSpec;
   if (!spec) return;
+  if (ofRecord(ScriptProp)) {
+    if (spec->Kind == ikField) return TScriptRecordField::Write(Operand, spec, AValue);
+    // The writer changes the record through its Self, which goes back to
+    // where the record is kept.
+    Variant record, dropped;
+    Operand->GetValue(record);
+    RunMethod(static_cast<TVpCustomProc*>(spec), record, &AValue, dropped, &record);
+    return Operand->SetValue(record);
+  }
+  TObject* object = Instance();
   std::size_t slot;
   if (spec->Kind == ikField) return specifiedField(Compiler, object, spec, slot)->SetField(slot, AValue);
   Variant dropped;

@@ -90,10 +90,10 @@ class TFindClassVar : public TMemberExpression {
   using TMemberExpression::TMemberExpression;
   void GetValue(Variant& Result) override;
   void SetValue(const Variant& AValue) override;
-  // Where the field's value lives in the object Operand names, for a field
-  // held in its record's slot (nullptr for one held by a copy); raises when
+  // Where the field's value lives in the object Operand names; raises when
   // the object has no such field.
   Variant* FieldSlot();
+  Variant* WritePlace() override { return FieldSlot(); }
   TIdentObject* Field = nullptr;  // the member declared in the class
 
  private:
@@ -101,11 +101,10 @@ class TFindClassVar : public TMemberExpression {
   // its class met (meetClass); raises when the object has none or no such field.
   TVpClassData* record(const Variant& Ref, std::size_t& Slot);
   // The field's value in the live pooled script object Ref names, when that
-  // object is of the class last met here and holds the field in its slot;
-  // else nullptr, and the general way decides.
+  // object is of the class last met here; else nullptr, and the general way
+  // decides.
   [[gnu::always_inline]] inline Variant* pooledSlot(const Variant& Ref) const;
-  // Remembers Data's class for pooledSlot, when Data is a script object that
-  // holds the field at Slot in its slot.
+  // Remembers Data's class for pooledSlot, when Data is a script object.
   void meetClass(TVpClassData* Data, std::size_t Slot);
   [[gnu::noinline]] TVpClassData* findRecord(std::int64_t Ref);
   // The field's slot in Data's layout, when it is not the one remembered.
@@ -124,6 +123,27 @@ class TFindClassVar : public TMemberExpression {
   // (no conversion): slot_ is the field's slot in every object of that class.
   TVpType* metClass_ = nullptr;
   bool metStoresAny_ = false;
+};
+
+// A field of a script record. The record is a value (Operand's), so a write
+// changes the record where its designator keeps it: a variable, an array
+// element, an object's field, a field of a record around it. An element of a
+// record array that was never assigned reads as the empty record and becomes
+// one when a field of it is first written.
+class TScriptRecordField : public TMemberExpression {
+ public:
+  using TMemberExpression::TMemberExpression;
+  void GetValue(Variant& Result) override;
+  void SetValue(const Variant& AValue) override;
+  Variant* WritePlace() override;
+  TIdentObject* Field = nullptr;  // the member declared in the record type
+
+  // Field (a field of a record type) of the record Record holds.
+  static void Read(const Variant& Record, const TIdentObject* Field, Variant& Result);
+  // Writes Field of the record Designator names where it is kept; a record
+  // named by what keeps it nowhere (a call's result) is changed in a copy,
+  // which is dropped.
+  static void Write(TIdentObject* Designator, const TIdentObject* Field, const Variant& AValue);
 };
 
 // A property declared in a script class: reads and writes go through the field

@@ -15,8 +15,9 @@ constexpr const char* kIntegerBoundExpected = "Ожидается 'Целое' �
 // references are 64-bit values here, kept whole by an integer array.
 VarType elementVarType(const TVpType* t) {
   switch (t ? t->BaseType : btVariant) {
-    case btInt:
-    case btClass: return varInt64;
+    case btInt: return varInt64;
+    // A record array holds the records' values, an object array references.
+    case btClass: return t->IsRecord ? varVariant : varInt64;
     case btEnum: return varInteger;
     case btBool: return varBoolean;
     case btFloat: return varDouble;

@@ -464,6 +464,8 @@ namespace {
 // array field of a script object that a member access reads.
 const TArrayObject* declaredArray(const TIdentObject* Target) {
   if (auto* field = dynamic_cast<const TFindClassVar*>(Target)) return dynamic_cast<const TArrayObject*>(field->Field);
+  if (auto* field = dynamic_cast<const TScriptRecordField*>(Target))
+    return dynamic_cast<const TArrayObject*>(field->Field);
   return dynamic_cast<const TArrayObject*>(Target);
 }
 

@@ -114,6 +114,12 @@ TIdentObject* TProgramParser::ParseMemberAccess(TIdentObject* Object, TVpType* T
         return node;
       }
       case ikField: {
+        if (m->OwnerClass() && m->OwnerClass()->IsRecord) {
+          auto* node = memberNode<TScriptRecordField>(c_, Object, m->Name, m->DataType);
+          node->Field = m;
+          node->Kind = ikField;
+          return node;
+        }
         auto* node = memberNode<TFindClassVar>(c_, Object, m->Name, m->DataType);
         node->Field = m;
         node->Kind = ikField;

@@ -1,6 +1,8 @@
 // The statement half of the parser, where the two dialects differ most: in
 // "VPASCAL" the bodies after then, else and do are statement lists closed by
 // end, and elseif chains need a single end.
+#include <typeinfo>
+
 #include "core/access_nodes.h"
 #include "core/call_nodes.h"
 #include "core/expressions.h"
@@ -240,10 +242,11 @@ bool TProgramParser::ParseAssignmentOrCall(TVpCustomProc* Scope, TVpCode* List) 
       return true;
     }
     default:
-      if (dynamic_cast<TProcCaller*>(target)) {
+      if (auto* call = dynamic_cast<TProcCaller*>(target)) {
         auto* ins = new TCallInstrcution(Scope, col, row);
         List->Add(ins);
         ins->CallExpr = target;
+        call->PendsUp = true;
         return true;
       }
       if (dynamic_cast<TDispExpression*>(target)) {
@@ -442,8 +445,14 @@ bool TProgramParser::ParseWith(TVpCustomProc* Scope, TVpCode* List) {
     TIdentObject* object = parseFactorOrNull(Scope, false, reported);
     if (!object) return reported ? false : fail(Scope, msgIdentifierExpected);
     // An object that is computed (a constructor call, a property) is computed
-    // once as the statement starts, not again for every member used.
-    if (BaseTypeOf(object) == btClass && !HoldsPlainValue(object)) {
+    // once as the statement starts, not again for every member used. A record
+    // named by an element or a field is reached through its designator, so
+    // the members written change the record where it is kept.
+    const bool recordPlace = object->DataType && object->DataType->IsRecord &&
+                             (typeid(*object) == typeid(TArrayExpression) ||
+                              typeid(*object) == typeid(TFindClassVar) ||
+                              typeid(*object) == typeid(TScriptRecordField));
+    if (BaseTypeOf(object) == btClass && !HoldsPlainValue(object) && !recordPlace) {
       auto* held = new TIdentObject(c_);
       Scope->AddVariable(held);
       held->SetType(object->DataType);

@@ -73,7 +73,12 @@ void TVpCustomProc::Call() {
   GetValue(dropped);
 }
 
-void TVpCustomProc::GetValue(Variant& Result) { RunActivation(Result); }
+void TVpCustomProc::GetValue(Variant& Result) {
+  RunActivation(Result);
+  // Whoever runs a routine this way is no call node: an exception its body
+  // left pending leaves it natively.
+  if (ExceptionPending()) ThrowPendingException();
+}
 
 void TVpCustomProc::AddVariable(TIdentObject* Ident) {
   invalidatePlan();

@@ -69,10 +69,12 @@ class TVpCustomProc : public TIdentObject {
   }
   // Runs the routine and drops its result.
   virtual void Call();
-  // Runs the routine once; Result receives the Result variable's value.
+  // Runs the routine once; Result receives the Result variable's value. An
+  // exception its body raises leaves it natively.
   void GetValue(Variant& Result) override;
   // The same run, inline where a call names a script routine (defined in
-  // core/activation.h).
+  // core/activation.h); an exception the body leaves pending stays pending,
+  // for the call to hand on.
   inline void RunActivation(Variant& Result);
 
   void AddVariable(TIdentObject* Ident);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/class_data.h"
 #include "core/vpcompil.h"
 
 void TSetObject::Assign(TIdentObject* Source) {
@@ -25,6 +26,17 @@ void TRecObject::SetValue(const Variant& AValue) {
   if (!AValue.isRecord()) return;
   const std::vector<std::uint8_t>& bytes = AValue.rawRecord();
   std::memcpy(Buffer.data(), bytes.data(), std::min(bytes.size(), Buffer.size()));
+}
+
+void TRecObject::Store(Variant& Slot, const Variant& AValue) {
+  if (!AValue.isRecord()) return;
+  if (!Slot.isRecord() || Slot.rawRecord().size() == AValue.rawRecord().size()) {
+    Slot = AValue;
+    return;
+  }
+  const std::vector<std::uint8_t>& bytes = AValue.rawRecord();
+  std::vector<std::uint8_t>& own = Slot.mutableRecord();
+  std::memcpy(own.data(), bytes.data(), std::min(bytes.size(), own.size()));
 }
 
 void TArrayObject::SetValue(const Variant& AValue) {
@@ -58,42 +70,29 @@ TAdresExpression::TAdresExpression(TVpCompiler* ACompiler) : TIdentObject(ACompi
 
 bool TAdresExpression::IsAssigned() const { return !VarEquals(Value, Variant(false)); }
 
-TScriptRecord::~TScriptRecord() { release(); }
-
-void TScriptRecord::release() {
-  if (!Instance) return;
-  if (Compiler) Compiler->FreeClassData(Instance);
-  delete Instance;  // the record owns the instance; the compiler forgets it first
-  Instance = nullptr;
-  ClassData = nullptr;
-}
+const Variant& TScriptRecord::Empty(TVpType* AType) { return FieldLayoutOf(AType).EmptyRecord; }
 
 void TScriptRecord::SetType(TVpType* AType) {
   DataType = AType;
-  release();
-  // The record's fields live in an object of the record type of their own.
-  TScriptObject* made = Compiler->CreateScriptObject(AType);
-  Instance = made;
-  ClassData = made;
-  Value = Variant(static_cast<long long>(LiveObjects::RefOf(Instance)));
+  Value = AType ? Empty(AType) : Variant();
 }
 
-void TScriptRecord::SetValue(const Variant& AValue) {
-  TVpClassData* source = Compiler->FindClassData(LiveObjects::Resolve(AValue.toInt64()));
-  if (!source || !ClassData || source == ClassData) return;
-  const std::size_t n = std::min(source->FieldCount(), ClassData->FieldCount());
-  for (std::size_t i = 0; i < n; ++i) {
-    Variant v;
-    source->GetField(i, v);
-    ClassData->SetField(i, v);
+void TScriptRecord::Store(TVpType* AType, Variant& Slot, const Variant& AValue) {
+  if (AValue.isEmpty()) {
+    if (AType) Slot = Empty(AType);
+    return;
   }
-}
-
-void TScriptRecord::SaveState(Variant& Saved) {
-  if (ClassData) ClassData->SaveFields(Saved);
-  else Saved = Variant::createArray(0, -1);
-}
-
-void TScriptRecord::RestoreState(const Variant& Saved) {
-  if (ClassData) ClassData->RestoreFields(Saved);
+  if (!AValue.isFields()) return;
+  if (!AType || AValue.fieldsType() == AType) {
+    Slot = AValue;
+    return;
+  }
+  // A record of another type: its fields in order, each stored as this
+  // type's field takes it.
+  const TFieldLayout& layout = FieldLayoutOf(AType);
+  if (!Slot.isFields() || Slot.fieldsType() != AType) Slot = layout.EmptyRecord;
+  const std::span<const Variant> from = AValue.fields();
+  const std::span<Variant> into = Slot.ownFields();
+  const std::size_t n = std::min({from.size(), into.size(), layout.Fields.size()});
+  for (std::size_t i = 0; i < n; ++i) StoreField(layout.Fields[i], into[i], from[i]);
 }

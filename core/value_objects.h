@@ -39,6 +39,8 @@ class TRecObject : public TIdentObject {
   // the buffer as it is.
   void SetValue(const Variant& AValue) override;
   TIdentObject* NewOfSameClass() const override { return new TRecObject(nullptr); }
+  // The same for a record value held in Slot (a field's).
+  static void Store(Variant& Slot, const Variant& AValue);
 
   std::vector<std::uint8_t> Buffer;
 };
@@ -74,24 +76,21 @@ class TAdresExpression : public TIdentObject {
   TIdentObject* ObjectExpr = nullptr;  // the object part of an address of an object's method
 };
 
-// A variable of a script record type: a plain object carries the record's
-// fields in its class-data record; the value is that object's reference.
+// A variable of a script record type. Its value is the record's fields (a
+// varFields value): assigning, passing and storing a record anywhere copies
+// it, and copies share the fields until one of them writes.
 class TScriptRecord : public TIdentObject {
  public:
   using TIdentObject::TIdentObject;
-  ~TScriptRecord() override;
+  // The value becomes the type's empty record.
   void SetType(TVpType* AType) override;
-  // Copies the fields of the record whose object the value names, in order.
-  void SetValue(const Variant& AValue) override;
+  void SetValue(const Variant& AValue) override { Store(DataType, Value, AValue); }
   TIdentObject* NewOfSameClass() const override { return new TScriptRecord(nullptr); }
-  // A re-entered routine keeps the fields' values (an array of them), not the
-  // reference of the object that carries them.
-  void SaveState(Variant& Saved) override;
-  void RestoreState(const Variant& Saved) override;
-
-  TObject* Instance = nullptr;
-  TVpClassData* ClassData = nullptr;
-
- private:
-  void release();
+  // Stores AValue into Slot as a record of type AType holds it: a record of
+  // that type as it is, one of another type field by field in declaration
+  // order, an unassigned value as the empty record; anything else (nil)
+  // leaves Slot as it is.
+  static void Store(TVpType* AType, Variant& Slot, const Variant& AValue);
+  // The empty record of AType.
+  static const Variant& Empty(TVpType* AType);
 };

@@ -17,6 +17,8 @@
 #include "platform/classes/typinfo.h"
 #include "platform/rtl/vputils.h"
 
+class Exception;
+
 class TClassImporter;
 class TExternalMethod;
 struct TFieldLayout;
@@ -52,6 +54,10 @@ struct TDirectNative {
   // The routine gives the number of characters of its one text parameter
   // (Length): called on a routine that has Characters, it asks that instead.
   bool CountsCharacters = false;
+  // For a routine that only raises (RaiseException): the exception object
+  // Call would throw, made from the same values and handed to the caller,
+  // so a call statement leaves it pending without a native throw.
+  Exception* (*Raised)(std::span<const Variant* const> Args) = nullptr;
 };
 // The handler of a native method without parameters that never reads the
 // argument array: a call on an object hands it the object alone.

@@ -13,11 +13,19 @@
 // Besides the small scripts, the shapes of programs users write: binary trees
 // of a million live class instances, a word count of a 5 MB text scanned by
 // character into a sorted list, a 200x200 float matrix product over 2-D
-// arrays, a five-body simulation over a 5x7 float array, and a program of
-// 100,000 small routines compiled and run. The text and the big program are
-// generated into a temporary folder at start. The live-object table runs the
-// binary trees at three sizes and gives the time and memory per object.
+// arrays, a five-body simulation over a 5x7 float array, a program of
+// 100,000 small routines compiled and run, a text built from the elements of
+// an array, characters of a long text rewritten one at a time, an exception
+// raised and caught over and over one and five calls deep, one call site
+// meeting objects of three classes, a CSV file of 200,000 lines parsed,
+// 200,000 formatted lines written to a file, and the permutations of nine
+// letters. The text, the CSV file and the big program are generated into a
+// temporary folder at start, where the formatted lines go too. The
+// live-object table runs the binary trees at three sizes and gives the time
+// and memory per object.
 //
+// Ratios are of pairs: ours over the peer's in each round, whose median and
+// range are shown.
 //   bench_lang [--runs N] [--only NAME,...]   the tables ("live" names the last)
 //   bench_lang --run FILE                     runs one script of ours, prints what it printed
 // A runner that is not installed is named and left out; a script of ours that
@@ -34,6 +42,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,12 +56,16 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::minutes kLimit{5};
-const char* const kScripts[] = {"fib",      "loop",  "string", "sieve",  "calls", "methods", "props",
-                                "routines", "trees", "words",  "matrix", "nbody", "compile"};
+const char* const kScripts[] = {"fib",       "loop",   "string", "sieve",    "calls", "methods", "props",
+                                "routines",  "trees",  "words",  "matrix",   "nbody", "compile", "textjoin",
+                                "charwrite", "raise1", "raise5", "classes3", "csv",   "lines",   "perms"};
 // The scripts generated into the temporary folder rather than kept here.
 const char* const kGenerated = "compile";
+// The exceptions script, run at the depths the names in kScripts give.
+const char* const kRaise = "raise";
 constexpr int kCompileRoutines = 100000;
 constexpr std::size_t kTextBytes = 5000000;
+constexpr int kCsvLines = 200000;
 // The depths of the trees of the live-object table and their node counts.
 constexpr int kLiveDepths[] = {13, 16, 19};
 
@@ -204,6 +217,23 @@ std::string makeText() {
   return text;
 }
 
+// Lines of "id;name;quantity;price": rising ids with gaps, names of small
+// letters, quantities from 1 to 50, prices with two decimals.
+std::string makeCsv() {
+  TLcg rnd;
+  std::string text;
+  for (int i = 1; i <= kCsvLines; ++i) {
+    std::string name;
+    const unsigned letters = 3 + rnd.Next(7);
+    for (unsigned l = 0; l < letters; ++l) name += static_cast<char>('a' + rnd.Next(16));
+    char line[96];
+    std::snprintf(line, sizeof line, "%d;%s;%u;%u.%02u\n", i * 3 + static_cast<int>(rnd.Next(3)), name.c_str(),
+                  1 + rnd.Next(50), rnd.Next(1000), rnd.Next(100));
+    text += line;
+  }
+  return text;
+}
+
 // Many small routines, each called once from the main program; Gambas 3
 // cannot load a script that long, so it has no twin.
 void writeCompileScripts(const fs::path& Folder) {
@@ -230,9 +260,9 @@ void writeCompileScripts(const fs::path& Folder) {
   lua << "print(total)\n";
 }
 
-// The binary-trees twin of one runner with another depth: the first "19"
-// after the depth's name is the depth.
-bool writeTreesOfDepth(const fs::path& From, const fs::path& To, int Depth) {
+// A twin of one runner with another depth: the first Old after the depth's
+// name is the depth (the binary trees, the exceptions raised deep).
+bool writeWithDepth(const fs::path& From, const fs::path& To, std::string_view Old, int Depth) {
   std::ifstream in(From);
   if (!in) return false;
   std::stringstream text;
@@ -241,9 +271,9 @@ bool writeTreesOfDepth(const fs::path& From, const fs::path& To, int Depth) {
   std::string lower = s;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   const std::size_t name = lower.find("depth");
-  const std::size_t at = name == std::string::npos ? name : s.find("19", name);
+  const std::size_t at = name == std::string::npos ? name : s.find(Old, name);
   if (at == std::string::npos) return false;
-  s.replace(at, 2, std::to_string(Depth));
+  s.replace(at, Old.size(), std::to_string(Depth));
   std::ofstream(To) << s;
   return true;
 }
@@ -268,6 +298,16 @@ std::string ratio(const std::optional<double>& Ours, const std::optional<double>
   return text;
 }
 
+// The ratios of ours to theirs round by round (Field picks time or memory):
+// each round ran both, one after the other.
+std::string pairRatio(const TRuns& Ours, const TRuns& Theirs, double TSample::*Field) {
+  if (!Ours.Problem.empty() || !Theirs.Problem.empty()) return "-";
+  std::vector<double> ratios;
+  for (std::size_t k = 0; k < Ours.Samples.size() && k < Theirs.Samples.size(); ++k)
+    if (Theirs.Samples[k].*Field > 0) ratios.push_back(Ours.Samples[k].*Field / (Theirs.Samples[k].*Field));
+  return cell(statsOf(ratios), 1, "%.2f");
+}
+
 std::optional<double> medianOf(const std::optional<TStats>& s) {
   return s ? std::optional<double>(s->Median) : std::nullopt;
 }
@@ -281,8 +321,8 @@ std::optional<double> computeOf(const std::optional<TStats>& Run, const std::opt
 void printRow(const char* Name, const char* Kind, const std::vector<std::string>& Cells,
               const std::vector<std::string>& Ratios) {
   std::printf("%-9s %-8s", Name, Kind);
-  for (const std::string& c : Cells) std::printf(" %27s", c.c_str());
-  for (const std::string& r : Ratios) std::printf(" %10s", r.c_str());
+  for (const std::string& c : Cells) std::printf(" %25s", c.c_str());
+  for (const std::string& r : Ratios) std::printf(" %18s", r.c_str());
   std::printf("\n");
 }
 
@@ -319,14 +359,27 @@ int main(int argc, char** argv) {
   const fs::path work = pattern;
   std::ofstream(work / "words.txt", std::ios::binary) << makeText();
   setenv("BENCH_LANG_TEXT", (work / "words.txt").c_str(), 1);
+  std::ofstream(work / "lines.csv", std::ios::binary) << makeCsv();
+  setenv("BENCH_LANG_CSV", (work / "lines.csv").c_str(), 1);
+  setenv("BENCH_LANG_OUT", (work / "out.txt").c_str(), 1);
+  // Dates are written as the same clock time by every runner.
+  setenv("TZ", "UTC", 1);
   if (wanted(kGenerated)) writeCompileScripts(work);
   const fs::path report = work / "report";
   auto scriptOf = [&](const TRunner& r, const std::string& name) {
     return (name == kGenerated ? work : folder) / (name + r.Extension);
   };
+  // The raise scripts with the depth their name ends in ("raise5": five
+  // calls deep), written from the one kept here.
+  auto timedScriptOf = [&](const TRunner& r, const std::string& name) {
+    if (!name.starts_with(kRaise)) return scriptOf(r, name);
+    const fs::path to = work / (name + r.Extension);
+    return writeWithDepth(scriptOf(r, kRaise), to, "1", std::stoi(name.substr(std::strlen(kRaise)))) ? to : fs::path();
+  };
 
   std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), " << runs
-            << " rounds in turn; medians [min-max]; ratio = ours / theirs, of the medians\n";
+            << " rounds in turn; medians [min-max]; ratio = ours / theirs, round by round (compute: of the "
+               "medians)\n";
   std::vector<std::string> heads, ratioHeads;
   for (const TRunner& r : runners) heads.push_back(r.Name);
   for (std::size_t i = 1; i < count; ++i) ratioHeads.push_back(std::string("/") + runners[i].Name);
@@ -350,7 +403,7 @@ int main(int argc, char** argv) {
   for (const char* name : kScripts) {
     if (!wanted(name)) continue;
     std::vector<fs::path> scripts;
-    for (const TRunner& r : runners) scripts.push_back(scriptOf(r, name));
+    for (const TRunner& r : runners) scripts.push_back(timedScriptOf(r, name));
     std::vector<TRuns> timed(count), empty(count);
     measure(scripts, timed, empty);
     std::vector<std::string> process, compute, memory, processRatios, computeRatios, memoryRatios;
@@ -365,9 +418,9 @@ int main(int argc, char** argv) {
       if (computes.back()) std::snprintf(c, sizeof c, "%.3f", *computes.back());
       compute.push_back(c);
       if (i > 0) {
-        processRatios.push_back(ratio(medianOf(secondsOf(timed[0])), medianOf(seconds)));
+        processRatios.push_back(pairRatio(timed[0], timed[i], &TSample::Seconds));
         computeRatios.push_back(ratio(computes[0], computes.back()));
-        memoryRatios.push_back(ratio(medianOf(peakOf(timed[0])), medianOf(peak)));
+        memoryRatios.push_back(pairRatio(timed[0], timed[i], &TSample::PeakKB));
       }
       if (timed[i].Absent) notes.push_back(std::string(name) + ": " + runners[i].Name + " has no twin");
       if (!timed[i].Problem.empty())
@@ -403,7 +456,7 @@ int main(int argc, char** argv) {
       std::vector<fs::path> scripts;
       for (const TRunner& r : runners) {
         const fs::path to = work / ("trees" + std::to_string(depth) + r.Extension);
-        scripts.push_back(writeTreesOfDepth(scriptOf(r, "trees"), to, depth) ? to : fs::path());
+        scripts.push_back(writeWithDepth(scriptOf(r, "trees"), to, "19", depth) ? to : fs::path());
       }
       std::vector<TRuns> timed(count), empty(count);
       measure(scripts, timed, empty);

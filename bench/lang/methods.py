@@ -1,4 +1,6 @@
 class Counter:
+    __slots__ = ("count",)
+
     def __init__(self):
         self.count = 0
 

@@ -2,6 +2,8 @@ TREE_DEPTH = 19
 
 
 class Node:
+    __slots__ = ("left", "right")
+
     def __init__(self, left, right):
         self.left = left
         self.right = right

@@ -124,7 +124,7 @@ int TStrings::CompareStrings(const std::string& S1, const std::string& S2) const
 
 std::string TStrings::Text() const {
   std::string out;
-  for (int i = 0; i < Count(); ++i) out += Get(i) + LineBreak;
+  for (int i = 0; i < Count(); ++i) out.append(Get(i)).append(LineBreak);
   return out;
 }
 
@@ -289,9 +289,10 @@ void TStrings::LoadFromFile(const std::string& FileName, TEncoding* AEncoding) {
 
 void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
   if (!AEncoding) AEncoding = encoding_ ? encoding_ : defaultEncoding_;
-  std::string bytes = WriteBOM ? AEncoding->GetPreamble() : std::string();
-  bytes += AEncoding->GetBytes(Text());
-  Stream->WriteBytes(bytes);
+  // The mark and the text are written one after the other, so a long list
+  // is not copied once more to join them.
+  if (WriteBOM) Stream->WriteBytes(AEncoding->GetPreamble());
+  Stream->WriteBytes(AEncoding->GetBytes(Text()));
 }
 
 void TStrings::SaveToFile(const std::string& FileName, TEncoding* AEncoding) const {

@@ -139,19 +139,25 @@ std::size_t UTF8CutBoundary(std::string_view s, std::size_t limit) {
   return limit;
 }
 
-TUtf8Index::TUtf8Index(std::string_view s) {
-  std::size_t pos = 0;
-  // An ASCII run, eight bytes at a time, before anything needs decoding.
-  for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
-    std::memcpy(&word, s.data() + pos, sizeof word);
-    if (word & 0x8080808080808080ULL) break;
+TUtf8Index::TUtf8Index(std::string_view s) { Extend(s, 0); }
+
+bool TUtf8Index::Extend(std::string_view s, std::size_t From) {
+  if (!valid_) return false;
+  std::size_t pos = From;
+  if (ascii_) {
+    // An ASCII run, eight bytes at a time, before anything needs decoding.
+    for (std::uint64_t word; pos + sizeof word <= s.size(); pos += sizeof word) {
+      std::memcpy(&word, s.data() + pos, sizeof word);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+    length_ = pos;
+    if (pos == s.size()) return true;
+    // The characters so far are bytes: their marks are their offsets.
+    ascii_ = false;
+    marks_.reserve(s.size() / kStep + 1);
+    for (std::size_t at = 0; at < pos; at += kStep) marks_.push_back(at);
   }
-  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
-  length_ = pos;
-  if (pos == s.size()) return;
-  ascii_ = false;
-  marks_.reserve(s.size() / kStep + 1);
-  for (std::size_t at = 0; at < pos; at += kStep) marks_.push_back(at);
   while (pos < s.size()) {
     if (length_ % kStep == 0) marks_.push_back(pos);
     const UTF8Char ch = UTF8Decode(s, pos);
@@ -159,6 +165,7 @@ TUtf8Index::TUtf8Index(std::string_view s) {
     pos += ch.length;
     ++length_;
   }
+  return true;
 }
 
 std::size_t TUtf8Index::walkTo(std::string_view s, std::size_t index) const {

@@ -53,6 +53,11 @@ class TUtf8Index {
   bool Valid() const { return valid_; }           // UTF8IsValid
   bool Ascii() const { return ascii_; }           // every byte below 0x80
   std::size_t Length() const { return length_; }  // UTF8Length
+  // The text grew: s is the text now, whose first From bytes the index was
+  // made of. The index takes in the characters added, and false is answered
+  // when it cannot (a text that was not valid UTF-8 may end in a sequence the
+  // added bytes complete): the index is then to be made again.
+  bool Extend(std::string_view s, std::size_t From);
   // UTF8CharToByteIndex for the text the index was made of.
   std::size_t ByteOf(std::string_view s, std::size_t charIndex) const {
     if (charIndex <= 1) return 0;

@@ -97,8 +97,9 @@ void Variant::appendText(std::string_view s) {
       u_.h = own;
       return;
     }
-    text->dropIndex();
+    const std::size_t from = text->text.size();
     text->text.append(s);
+    text->grew(from);
     return;
   }
   std::string text = toString();
@@ -144,6 +145,10 @@ Variant Variant::ofOleStr(std::string_view utf8) { return Variant(varOleStr, new
 Variant Variant::ofRecord(const void* data, std::size_t size) {
   const auto* p = static_cast<const std::uint8_t*>(data);
   return Variant(varRecord, new Heap::Bytes(std::vector<std::uint8_t>(p, p + (p ? size : 0))));
+}
+
+Variant Variant::ofFields(const void* type, std::vector<Variant> fields) {
+  return Variant(varFields, new Heap::Fields(type, std::move(fields)));
 }
 
 bool Variant::isInteger() const noexcept {
@@ -253,6 +258,20 @@ const std::vector<std::uint8_t>& Variant::rawRecord() const {
 std::vector<std::uint8_t>& Variant::mutableRecord() {
   if (!isRecord()) RaiseVarTypeCast(type_, varRecord);
   return static_cast<Heap::Bytes*>(unshared())->bytes;
+}
+
+const void* Variant::fieldsType() const noexcept {
+  return isFields() ? static_cast<const Heap::Fields*>(u_.h)->type : nullptr;
+}
+
+std::span<const Variant> Variant::fields() const noexcept {
+  if (!isFields()) return {};
+  return static_cast<const Heap::Fields*>(u_.h)->items;
+}
+
+std::span<Variant> Variant::ownFields() {
+  if (!isFields()) RaiseVarTypeCast(type_, varFields);
+  return static_cast<Heap::Fields*>(unshared())->items;
 }
 
 SetBits Variant::toSet() const {

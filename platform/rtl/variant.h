@@ -45,6 +45,10 @@ constexpr VarType varString = 0x0100;
 // values (copied on assignment), never as raw addresses.
 constexpr VarType varSet = 0x0110;
 constexpr VarType varRecord = 0x0111;
+// A script record's value: its fields, each a value of its own. Copies share
+// the fields until one of them writes, so a record stored into an array
+// element, a Variant or a field is a copy of the one given.
+constexpr VarType varFields = 0x0112;
 constexpr VarType varTypeMask = 0x0FFF;
 constexpr VarType varArray = 0x2000;
 constexpr VarType varByRef = 0x4000;
@@ -130,6 +134,9 @@ class VELKO_SHARED Variant {
   static Variant ofError(std::int32_t code);
   static Variant ofOleStr(std::string_view utf8);
   static Variant ofRecord(const void* data, std::size_t size);
+  // A script record of the record type Type (the language core's, opaque
+  // here) holding Fields.
+  static Variant ofFields(const void* type, std::vector<Variant> fields);
   // An array of the given element type (varVariant for mixed contents) with one
   // entry per dimension; every element starts as that type's zero (Empty for varVariant).
   static Variant createArray(std::span<const VarArrayBound> bounds, VarType elementType = varVariant);
@@ -149,6 +156,7 @@ class VELKO_SHARED Variant {
   bool isNumeric() const noexcept { return isInteger() || isFloat(); }
   bool isSet() const noexcept { return type_ == varSet; }
   bool isRecord() const noexcept { return type_ == varRecord; }
+  bool isFields() const noexcept { return type_ == varFields; }
 
   // Conversions with the platform's rules; an impossible one raises EVariantError
   // "Invalid variant type cast" (a text that is no number, an array),
@@ -171,6 +179,9 @@ class VELKO_SHARED Variant {
   const SetBits& rawSet() const;                       // varSet
   const std::vector<std::uint8_t>& rawRecord() const;  // varRecord
   std::vector<std::uint8_t>& mutableRecord();          // varRecord, unshared first
+  const void* fieldsType() const noexcept;             // varFields; nullptr for other values
+  std::span<const Variant> fields() const noexcept;    // varFields; empty for other values
+  std::span<Variant> ownFields();                      // varFields, unshared first
 
   // Arrays (copy-on-write: copies share elements until one of them writes).
   int dimCount() const;
@@ -254,7 +265,8 @@ Variant VarNot(const Variant& v);
 // Comparison as the platform's Variant comparison: Empty equals only Empty and
 // sorts first, Null next; strings compare as bytes, numbers by value, string
 // against number through Double, Boolean against string as "True"/"False".
-// Sets and records are only Equal or NotEqual, by content.
+// Sets and records (native and script ones) are only Equal or NotEqual, by
+// content.
 enum class VarCompareResult { Less, Equal, Greater, NotEqual };
 VarCompareResult VarCompare(const Variant& left, const Variant& right);
 bool VarEquals(const Variant& left, const Variant& right);

@@ -223,7 +223,8 @@ std::string VarTypeName(VarType t) {
     case varQWord: return "QWord";
     case varString: return "String";
     case varSet: return "Set";
-    case varRecord: return "Record";
+    case varRecord:
+    case varFields: return "Record";
     default: {
       char buf[8];
       std::snprintf(buf, sizeof buf, "$%04X", unsigned(t));

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/variant.h"
 
 struct Variant::Heap {
@@ -33,6 +34,7 @@ struct Variant::Heap {
   struct Text;
   struct Bits;
   struct Bytes;
+  struct Fields;
   struct Array;
 
   // The element at index of a one-dimensional array, read where it lives, for
@@ -59,6 +61,11 @@ struct Variant::Heap {
   // it fits 32 bits, else as an Int64, the way a script's integer variables
   // hold their values, so nothing stored in it is cut.
   static Variant integerArray(std::span<const VarArrayBound> bounds);
+  // Replaces Count bytes at byte At of the string Variant text with With,
+  // where the text lives (copied first when another Variant shares it).
+  // KeepsIndex: the characters keep their places (an ASCII character written
+  // over an ASCII one), so the text's index stays.
+  static void ReplaceText(Variant& text, std::size_t At, std::size_t Count, std::string_view With, bool KeepsIndex);
   // Puts s in front of the text of the string Variant text, where it lives
   // (copied first when another Variant shares it): a sum whose right part was
   // computed for it alone takes its left part without a new text.
@@ -91,6 +98,13 @@ struct Variant::Heap::Text final : Variant::Heap {
   void dropIndex() noexcept {
     if (index_.load(std::memory_order_relaxed)) forgetIndex();
   }
+  // The text grew at its end from byte From (only an unshared text does): an
+  // index it has takes in the characters added, so the length and places of
+  // a text built up by appending stay known.
+  void grew(std::size_t From) {
+    if (TUtf8Index* index = index_.load(std::memory_order_relaxed))
+      if (!index->Extend(text, From)) forgetIndex();
+  }
   // Scripts make and drop texts on nearly every step: each thread keeps a few
   // freed payloads for the next ones instead of going to the allocator.
   static void* operator new(std::size_t size);
@@ -107,6 +121,13 @@ struct Variant::Heap::Bits final : Variant::Heap {
   explicit Bits(const SetBits& b) : bits(b) {}
   Heap* clone() const override { return new Bits(bits); }
   SetBits bits;
+};
+
+struct Variant::Heap::Fields final : Variant::Heap {
+  Fields(const void* t, std::vector<Variant> f) : type(t), items(std::move(f)) {}
+  Heap* clone() const override { return new Fields(type, items); }
+  const void* type;
+  std::vector<Variant> items;
 };
 
 struct Variant::Heap::Bytes final : Variant::Heap {
@@ -192,6 +213,14 @@ inline const Variant* Variant::Heap::elementAt(const Variant& array, std::span<c
 inline Variant* Variant::Heap::ownElementAt(Variant& array, std::span<const int> indices) noexcept {
   if (!array.isArray() || array.u_.h->refs.load(std::memory_order_acquire) != 1) return nullptr;
   return const_cast<Variant*>(elementAt(array, indices));
+}
+
+inline void Variant::Heap::ReplaceText(Variant& text, std::size_t At, std::size_t Count, std::string_view With,
+                                       bool KeepsIndex) {
+  auto* own = static_cast<Text*>(text.unshared());
+  if (!KeepsIndex) own->dropIndex();
+  if (Count == With.size()) std::memmove(own->text.data() + At, With.data(), Count);
+  else own->text.replace(At, Count, With);
 }
 
 inline void Variant::Heap::prependText(Variant& text, std::string_view s) {

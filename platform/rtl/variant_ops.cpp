@@ -289,6 +289,12 @@ VarCompareResult VarCompare(const Variant& l, const Variant& r) {
   if (l.isSet() && r.isSet()) return l.rawSet() == r.rawSet() ? VarCompareResult::Equal : VarCompareResult::NotEqual;
   if (l.isRecord() && r.isRecord())
     return l.rawRecord() == r.rawRecord() ? VarCompareResult::Equal : VarCompareResult::NotEqual;
+  if (l.isFields() && r.isFields()) {
+    const std::span<const Variant> a = l.fields(), b = r.fields();
+    bool same = l.fieldsType() == r.fieldsType() && a.size() == b.size();
+    for (std::size_t i = 0; same && i < a.size(); ++i) same = VarEquals(a[i], b[i]);
+    return same ? VarCompareResult::Equal : VarCompareResult::NotEqual;
+  }
   requireOperands(l, "=", r);
   int lr = rankOf(l), rr = rankOf(r);
   if (lr != 2 || rr != 2) return order(lr, rr);

@@ -185,7 +185,7 @@ TEST_F(Values, ClassDataCopiesFieldsAndRunsTheScriptDestructor) {
   EXPECT_EQ(c.FindClassData(&obj), nullptr);
 }
 
-TEST_F(Values, ScriptRecordsCarryTheirFieldsInAPlainObject) {
+TEST_F(Values, ScriptRecordsAreValuesWhoseCopiesShareUntilOneWrites) {
   TVpType* rec = scriptClass("TPair", "Left");
   rec->IsRecord = true;
   auto* a = dynamic_cast<TScriptRecord*>(c.IdentClassForType(rec));
@@ -193,11 +193,17 @@ TEST_F(Values, ScriptRecordsCarryTheirFieldsInAPlainObject) {
   ASSERT_TRUE(a && b);
   a->SetType(rec);
   b->SetType(rec);
-  c.FindClassVar(a->Instance, "Left")->SetValue(Variant(5));
+  ASSERT_TRUE(a->Value.isFields());
+  EXPECT_EQ(a->Value.fields()[0].toInt32(), 0);  // the type's default, not the initial value
+  a->Value.ownFields()[0] = Variant(5);
   b->SetValue(a->Get());
-  EXPECT_EQ(c.FindClassVar(b->Instance, "left")->Get().toInt32(), 5);
-  c.FindClassVar(a->Instance, "Left")->SetValue(Variant(6));
-  EXPECT_EQ(c.FindClassVar(b->Instance, "left")->Get().toInt32(), 5);
+  EXPECT_EQ(b->Value.fields()[0].toInt32(), 5);
+  a->Value.ownFields()[0] = Variant(6);
+  EXPECT_EQ(b->Value.fields()[0].toInt32(), 5);
+  b->SetValue(Variant());  // unassigned: the empty record
+  EXPECT_EQ(b->Value.fields()[0].toInt32(), 0);
+  b->SetValue(Variant(0));  // nil leaves the record alone
+  EXPECT_EQ(b->Value.fields()[0].toInt32(), 0);
 }
 
 }  // namespace

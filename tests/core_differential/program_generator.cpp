@@ -156,11 +156,12 @@ TCode TGenerator::intLeaf() {
   if (chance(25)) return intLiteral();
   if (chance(6)) return same("(-9223372036854775807 - 1)");
   if (scope_.Globals && chance(35)) {
-    switch (below(9)) {
+    switch (below(10)) {
       case 0: return "IA[" + position(4, 1, 0) + "]";
       case 1: return "LA[" + position(4, 0, 0) + "]";
       case 2: return "MA[" + position(3, 1, 0) + ", " + position(2, 1, 0) + "]";
-      case 3: return same("R0.X");
+      case 3: return same(chance(50) ? "R0.X" : "R1.X");
+      case 8: return "RA[" + position(2, 1, 0) + "].X";
       case 4: return objectAt(0) + ".N";
       case 5: return objectAt(0) + ".Items[" + position(3, 1, 0) + "]";
       case 6: return objectAt(0) + ".Value";
@@ -265,9 +266,10 @@ TCode TGenerator::strExpr(int Depth) {
   if (Depth <= 0 || chance(30)) {
     if (chance(35)) return same(kTexts[below(static_cast<int>(std::size(kTexts)))]);
     if (scope_.Globals && chance(40)) {
-      switch (below(3)) {
+      switch (below(4)) {
         case 0: return "SA[" + position(3, 1, 0) + "]";
         case 1: return same("R0.S");
+        case 2: return "RA[" + position(2, 1, 0) + "].S";
         default: return objectAt(0) + ".Tag";
       }
     }
@@ -374,10 +376,11 @@ TStmt TGenerator::statement(int Depth) {
     // A variable, an array element or a field, written back after the call.
     TCode target = pick(scope_.IntTargets);
     if (scope_.Globals && chance(60)) {
-      switch (below(4)) {
+      switch (below(5)) {
         case 0: target = "IA[" + position(4, 1, 0) + "]"; break;
         case 1: target = "LA[" + position(4, 0, 0) + "]"; break;
         case 2: target = objectAt(0) + ".N"; break;
+        case 3: target = "RA[" + position(2, 1, 0) + "].X"; break;
         default: target = same("R0.X");
       }
     }
@@ -517,14 +520,24 @@ TStmt TGenerator::globalStatement(int Depth) {
     case 7: return line(assignment(objectAt(d), objectAt(d)));
     case 8: return line("OA[" + position(2, 1, d) + "].Add(" + strExpr(d + 1) + ")");
     case 9: {
-      // A record copied, and a record put into an array and read at once: an
-      // element holds the record it was given, not a copy of it.
-      const std::string k = std::to_string(1 + below(2));
-      if (chance(30)) return line(assignment(same("R1"), same("R0")));
-      TStmts list = {line(assignment(same("R0.X"), intExpr(d + 1))), line(assignment(same("R0.S"), strExpr(d))),
-                     line(assignment(same("RA[" + k + "]"), same("R0"))), line(same("Print(RA[" + k + "].X)")),
-                     line(same("Print(RA[" + k + "].S)"))};
-      return compound(std::move(list), TStmt::Sequence);
+      // Records copied between variables and array elements, and fields of
+      // records and elements written: each keeps its own fields.
+      const TCode k = position(2, 1, d), j = position(2, 1, 0);
+      switch (below(8)) {
+        case 0: return line(assignment(same("R1"), same("R0")));
+        case 1: return line(assignment("RA[" + k + "]", same(chance(50) ? "R0" : "R1")));
+        case 2: return line(assignment(same(chance(50) ? "R0" : "R1"), "RA[" + k + "]"));
+        case 3: return line(assignment("RA[" + k + "]", "RA[" + j + "]"));
+        case 4: return line(assignment("RA[" + k + "].X", intExpr(d + 1)));
+        case 5: return line(assignment("RA[" + k + "].S", strExpr(d)));
+        case 6: return line("Bump(" + (chance(50) ? "RA[" + k + "]" : same("R0")) + ")");
+        default: {
+          TStmts list = {line(assignment(same("R0.X"), intExpr(d + 1))), line(assignment(same("R0.S"), strExpr(d))),
+                         line(assignment("RA[" + k + "]", same("R0"))), line(same("R0.X := R0.X + 1"))};
+          list.back().Text.Ours = "R0.X" + assignToken() + "R0.X + 1";
+          return compound(std::move(list), TStmt::Sequence);
+        }
+      }
     }
     default: {
       TStmt s;
@@ -820,6 +833,9 @@ TProgramPair TGenerator::Program() {
           {line(assignment(same("Result"), same("N * 2 + Length(Tag) * " + tagWeight)))});
   routine("procedure TTwice.Add(D: Integer);", "procedure TTwice.Add(D: Int64);", {},
           {line(same("inherited Add(D)")), line(same("inherited Add(D)"))});
+  // A record parameter is a copy: its argument keeps its fields.
+  routine("procedure Bump(P: TPair);", "procedure Bump(P: TPair);", {},
+          {line(assignment(same("P.X"), same("P.X + 1"))), line(same("Print(P.X)"))});
 
   const int functions = 1 + below(3);
   for (int i = 1; i <= functions; ++i) function(i);

@@ -81,14 +81,16 @@ TEST(Compiling, SetElementsThatAreNoConstantsAreTakenEachTime) {
 // --- string characters ---------------------------------------------------------
 
 TEST(Characters, WritingOneLeavesTheOthersWhateverTheCodePage) {
+  // The character written is kept exactly, also one the code page lacks.
   TScriptHost h(
       "program T;\n"
       "var S: String; V: Variant;\n"
-      "begin S := 'Привет'; S[1] := 'Z'; Print(S); V := 'é'; S[2] := V; Print(S); end.");
+      "begin S := 'Привет'; S[1] := 'Z'; Print(S); V := 'é'; S[2] := V; Print(S); V := 'ы'; S[3] := V; Print(S); "
+      "end.");
   h.Compiler.SetAsniFunciton(af1252);  // it has no Cyrillic letters
   ASSERT_TRUE(h.CompileAndRun()) << (h.Messages.empty() ? "" : h.Messages.front());
   h.Compiler.SetAsniFunciton(af1251);
-  EXPECT_EQ(h.Printed, (Lines{"Zривет", "Zéивет"}));
+  EXPECT_EQ(h.Printed, (Lines{"Zривет", "Zéивет", "Zéывет"}));
 }
 
 // --- values crossing into natives and variables ------------------------------------

@@ -154,15 +154,14 @@ TEST(NameHash, LowerCaseNames) {
   EXPECT_EQ(NameHash(UTF8LowerCase("Ёлка")), NameHash("ёлка"));
 }
 
-// The kept index of a text answers as the walks from the start do, for every
-// character and in any order of asking (its remembered last position is only
-// a shortcut).
-TEST(UTF8, CharacterIndexAgreesWithTheWalk) {
+// Texts of every kind of character and of invalid bytes, long enough to be
+// indexed.
+std::vector<std::string> indexedTexts() {
   std::string cyrillic, mixed, emoji;
   for (int i = 0; i < 70; ++i) cyrillic += "ж";
   for (int i = 0; i < 50; ++i) mixed += i % 3 ? "a" : "ё\xF0\x9F\x98\x80";
   for (int i = 0; i < 40; ++i) emoji += "\xF0\x9F\x98\x80z";
-  const std::string texts[] = {
+  return {
       "",
       std::string(200, 'x'),            // ASCII only
       std::string(64, 'a') + cyrillic,  // an ASCII run ending on a mark
@@ -172,17 +171,46 @@ TEST(UTF8, CharacterIndexAgreesWithTheWalk) {
       std::string(70, 'q') + "\xE2\x82" + cyrillic,               // cut-off sequence
       cyrillic + "\x80\xFF" + std::string(80, 'r') + "\xC0\xAF",  // stray and overlong bytes
   };
-  for (const std::string& s : texts) {
-    const TUtf8Index index(s);
-    EXPECT_EQ(index.Length(), UTF8Length(s)) << s;
-    EXPECT_EQ(index.Valid(), UTF8IsValid(s)) << s;
-    const std::size_t last = index.Length() + 2;
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i <= last; ++i) order.push_back(i);                    // a scan
-    for (std::size_t i = last + 1; i-- > 0;) order.push_back(i);                   // backwards
-    for (std::size_t i = 0; i <= last; ++i) order.push_back(i * 37 % (last + 1));  // jumps
-    for (std::size_t i : order) ASSERT_EQ(index.ByteOf(s, i), UTF8CharToByteIndex(s, i)) << s << " at " << i;
-  }
+}
+
+// Index answers as the walks from the start of S do, for every character and
+// in any order of asking (its remembered last position is only a shortcut).
+void expectIndexOf(const TUtf8Index& Index, const std::string& S) {
+  EXPECT_EQ(Index.Length(), UTF8Length(S)) << S;
+  EXPECT_EQ(Index.Valid(), UTF8IsValid(S)) << S;
+  const std::size_t last = Index.Length() + 2;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i <= last; ++i) order.push_back(i);                    // a scan
+  for (std::size_t i = last + 1; i-- > 0;) order.push_back(i);                   // backwards
+  for (std::size_t i = 0; i <= last; ++i) order.push_back(i * 37 % (last + 1));  // jumps
+  for (std::size_t i : order) ASSERT_EQ(Index.ByteOf(S, i), UTF8CharToByteIndex(S, i)) << S << " at " << i;
+}
+
+TEST(UTF8, CharacterIndexAgreesWithTheWalk) {
+  for (const std::string& s : indexedTexts()) expectIndexOf(TUtf8Index(s), s);
+}
+
+// An index made of a text's start and extended as the text grows answers as
+// one made of the whole text, for every place the text may have grown from;
+// it refuses to extend a text that is not valid (its last bytes may join the
+// ones added), which is then indexed afresh.
+TEST(UTF8, CharacterIndexExtendedByAppendsAgreesWithTheWalk) {
+  for (const std::string& s : indexedTexts())
+    for (std::size_t from = 0; from <= s.size(); from += 7) {
+      TUtf8Index index(std::string_view(s).substr(0, from));
+      const bool validStart = index.Valid();
+      // Grown in two appends, as a text built up piece by piece is.
+      const std::size_t middle = from + (s.size() - from) / 2;
+      const bool extended = index.Extend(std::string_view(s).substr(0, middle), from) && index.Extend(s, middle);
+      if (!validStart) {
+        EXPECT_FALSE(extended) << s << " from " << from;
+        continue;
+      }
+      // A valid start followed by invalid bytes takes the first part and
+      // refuses the next once it holds invalid ones.
+      if (extended) expectIndexOf(index, s);
+      else EXPECT_FALSE(UTF8IsValid(std::string_view(s).substr(0, middle))) << s << " from " << from;
+    }
 }
 
 // Case-insensitive order: texts that share leading bytes part inside a

@@ -1,0 +1,74 @@
+program TextsWrittenInPlace;
+{ Writing one character of a text changes that character alone, exactly as
+  UTF-8, wherever the text is kept (a variable, an element, a record's or an
+  object's field); a copy taken before keeps its characters, and a position
+  outside the text changes nothing. A text's length stays right while it
+  grows by appends of Cyrillic and Latin letters. }
+type
+  TRow = record
+    Name: String;
+  end;
+  TBox = class
+  public
+    Text: String;
+  end;
+
+var
+  S, T: String;
+  A: array[1..2] of String;
+  R: TRow;
+  B: TBox;
+  I: Integer;
+  V: Variant;
+begin
+  S := '';
+  for I := 1 to 100 do
+    S := S + 'a';
+  T := S;
+  for I := 1 to 100 do
+    if I mod 2 = 0 then S[I] := 'b';
+  Print(Copy(S, 1, 6) + ' ' + Copy(T, 1, 6) + ' ' + IntToStr(Length(S)));
+  V := 'ж';
+  S[3] := V;
+  Print(Copy(S, 1, 5) + ' ' + IntToStr(Length(S)) + ' ' + S[4]);
+  S[0] := 'x';
+  S[101] := 'x';
+  Print(Length(S));
+  V := 'щука';
+  T := 'abc';
+  T[2] := V;
+  Print(T);
+
+  A[1] := 'one';
+  A[1][1] := 'O';
+  R.Name := 'rec';
+  R.Name[3] := 'd';
+  B := TBox.Create;
+  B.Text := 'box';
+  B.Text[1] := 'f';
+  Print(A[1] + ' ' + R.Name + ' ' + B.Text);
+  B.Free;
+
+  T := '';
+  for I := 1 to 40 do
+    T := T + 'я';
+  Print(Length(T));
+  while Length(T) < 80 do
+    T := T + 'z';
+  Print(Length(T));
+  T := T + 'ё';
+  Print(IntToStr(Length(T)) + ' ' + T[81] + T[41] + T[40]);
+
+  // Characters of short texts, ASCII ones before and after a Cyrillic
+  // letter, and places outside the text; their codes.
+  A[1] := 'abжd';
+  A[2] := 'жx';
+  S := '';
+  for I := 0 to 5 do
+    S := S + '[' + A[1][I] + ']';
+  for I := 0 to 3 do
+    S := S + '[' + A[2][I] + ']';
+  Print(S);
+  T := 'Az';
+  Print(IntToStr(Ord(T[1])) + ' ' + IntToStr(Ord(T[2])) + ' ' + IntToStr(Ord(A[1][2])));
+end.
