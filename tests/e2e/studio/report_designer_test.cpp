@@ -50,10 +50,12 @@ class ReportDesignerE2E : public DesignerE2E {
     Press(Designer.X(4 + 76 * 2 + 36), Designer.ToolY());  // "Preview"
     const TE2EWindow preview = s.WaitForWindow("Preview");
     if (!preview) return {};
+    // The row of twelve buttons, "Close" the last, fits the window.
+    EXPECT_GE(preview.Width, 4 + 68 * 12);
     s.Focus(preview);
     s.SaveScreen("preview");
     Press(preview.X(4 + 68 * 8 + 32), preview.Y(16));  // "Save"
-    const TE2EWindow dialog = s.WaitForWindow("Save file as");
+    const TE2EWindow dialog = s.WaitForWindow("Сохранить файл как");
     if (!dialog) return {};
     s.Focus(dialog);
     s.Type(File);

@@ -11,6 +11,8 @@ TEST_F(StudioE2E, StartsWithItsWindowsInPlace) {
   EXPECT_EQ(main.Left, 0);
   EXPECT_EQ(main.Top, 0);
   EXPECT_NEAR(main.Width, s.ScreenWidth() - 14, 2);
+  // As high as the settings file's default makes it on later starts.
+  EXPECT_EQ(main.Height, 96);
   // The inspector below it on the left, the project manager on the right,
   // both down to 74 pixels above the screen's bottom.
   const TE2EWindow inspector = s.WaitForWindow("Object Inspector");
