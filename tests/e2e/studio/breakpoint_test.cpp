@@ -6,13 +6,10 @@ TEST_F(StudioE2E, ARunStopsAtABreakpointWhoseLineMovedDown) {
   TE2EProgram& studio = StartStudio(
       WriteDocument("stops/stops.lm9", "PASCAL", "Stops",
                     "program Stops;\nbegin\n  DebugValue(1);\n  DebugValue(2);\n  DebugValue(3);\nend.\n"));
-  OpenProjectLine(0);
-  const TE2EWindow editor = WaitForEditor();
+  const TE2EWindow editor = EditProgram();
   ASSERT_TRUE(editor) << s.Report();
   const TE2ERect page = EditorPage(editor);
   const TE2ERect gutter{editor.Left, page.Top, 30, page.Height};
-  s.Focus(editor);
-  s.Click(editor.X(400), editor.Y(200));
   // A breakpoint on "DebugValue(2)", then two lines above the program's body.
   s.Key("ctrl+Home");
   for (int i = 0; i < 3; ++i) s.Key("Down");

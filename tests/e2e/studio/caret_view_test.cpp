@@ -16,12 +16,9 @@ std::string LongModule() {
 TEST_F(StudioE2E, TheViewFollowsTheCaretPastTheBottomLine) {
   TE2ESession& s = Session();
   StartStudio(WriteDocument("long/long.lm9", "PASCAL", "Long", LongModule()));
-  OpenProjectLine(0);
-  const TE2EWindow editor = WaitForEditor();
+  const TE2EWindow editor = EditProgram();
   ASSERT_TRUE(editor) << s.Report();
   const TE2ERect page = EditorPage(editor);
-  s.Focus(editor);
-  s.Click(editor.X(400), editor.Y(200));
   s.Key("ctrl+End");
   for (int i = 0; i < 40; ++i) s.Key("Return");
   s.Type("'видно'");

@@ -72,6 +72,16 @@ void StudioE2E::ChooseMenuFromEnd(int Title, int ItemFromEnd) {
   Session().Key("Return");
 }
 
+TE2EWindow StudioE2E::EditProgram() {
+  TE2ESession& s = Session();
+  OpenProjectLine(0);
+  const TE2EWindow editor = WaitForEditor();
+  if (!editor) return editor;
+  s.Focus(editor);
+  s.Click(editor.X(400), editor.Y(200));
+  return editor;
+}
+
 TE2EWindow StudioE2E::WaitForNewWindow(const std::vector<TE2EWindow>& Before) {
   TE2ESession& s = Session();
   TE2EWindow found;

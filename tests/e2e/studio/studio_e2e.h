@@ -30,6 +30,9 @@ class StudioE2E : public TE2ETest {
   void ChooseMenuFromEnd(int Title, int ItemFromEnd);
   // Double-clicks line Line (0 the program) of the project manager's tree.
   void OpenProjectLine(int Line);
+  // Opens the program's page (line 0 of the project tree) and clicks into its
+  // text; the code editor window, empty when it never showed.
+  TE2EWindow EditProgram();
   // The first window shown now that was not among Before, once there is one
   // (a question box, a file dialog); empty after the time-out.
   TE2EWindow WaitForNewWindow(const std::vector<TE2EWindow>& Before);

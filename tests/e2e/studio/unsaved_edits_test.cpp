@@ -10,11 +10,8 @@ TEST_F(StudioE2E, ClosingTheEditorWindowAsksAboutAnEditedPage) {
   const std::string document =
       WriteDocument("edits/edits.lm9", "PASCAL", "Edits", "program Edits;\nbegin\n  DebugValue(1);\nend.\n");
   TE2EProgram& studio = StartStudio(document);
-  OpenProjectLine(0);
-  TE2EWindow editor = WaitForEditor();
+  TE2EWindow editor = EditProgram();
   ASSERT_TRUE(editor) << s.Report();
-  s.Focus(editor);
-  s.Click(editor.X(400), editor.Y(200));
   s.Key("ctrl+End");
   s.Type("\n// правка 2024");
   s.Settle();
@@ -59,11 +56,8 @@ TEST_F(StudioE2E, StepAfterAnEditAsksAndStepsTheTextOnScreen) {
   TE2ESession& s = Session();
   StartStudio(WriteDocument("steps/steps.lm9", "PASCAL", "Steps",
                             "program Steps;\nbegin\n  DebugValue(1);\n  DebugValue(2);\nend.\n"));
-  OpenProjectLine(0);
-  const TE2EWindow editor = WaitForEditor();
+  const TE2EWindow editor = EditProgram();
   ASSERT_TRUE(editor) << s.Report();
-  s.Focus(editor);
-  s.Click(editor.X(400), editor.Y(200));
   s.Key("ctrl+Home");
   s.Key("End");
   s.Type("\n// шаг");
