@@ -126,12 +126,12 @@ TEST_F(ReportDesignerE2E, AReportDesignedOnAFormIsKeptPreviewedAndExported) {
   // The project opened again: the report is there, and it prints the table.
   s.Focus(MainBar());
   s.Key("ctrl+o");
-  const TE2EWindow open = s.WaitForWindow("Open");
+  const TE2EWindow open = s.WaitForWindow("Открыть файл");
   ASSERT_TRUE(open) << s.Report();
   s.Focus(open);
   s.Type(document);
   s.Key("Return");
-  ASSERT_TRUE(s.WaitForWindowGone("Open")) << s.Report();
+  ASSERT_TRUE(s.WaitForWindowGone("Открыть файл")) << s.Report();
   form = OpenForm();
   ASSERT_TRUE(form) << s.Report();
   designer = OpenDesigner(form);
