@@ -98,7 +98,15 @@ TEST_F(ReportDesignerE2E, AReportDesignedOnAFormIsKeptPreviewedAndExported) {
   Press(designer.ToolX(0), designer.ToolY());
   Press(designer.PageX(60), designer.PageY(50));
   Press(designer.SideX(156), designer.SideY(211));  // "DB Data"
-  const TE2EWindow chooser = s.WaitForWindow("Select field");
+  TE2EWindow chooser = s.WaitForWindow("Select field");
+  ASSERT_TRUE(chooser) << s.Report();
+  // Escape leaves it as its "Cancel" does; then it is opened again.
+  s.Focus(chooser);
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitForWindowGone("Select field")) << s.Report();
+  s.Focus(designer.Window);
+  Press(designer.SideX(156), designer.SideY(211));
+  chooser = s.WaitForWindow("Select field");
   ASSERT_TRUE(chooser) << s.Report();
   s.Focus(chooser);
   Press(chooser.X(60), chooser.Y(18));    // the first field, NAME
