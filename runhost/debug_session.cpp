@@ -1,6 +1,7 @@
 #include "runhost/debug_session.h"
 
 #include "core/vpcompil.h"
+#include "core/vpcompilmsg.h"
 #include "platform/gui/application.h"
 #include "platform/rtl/float_text.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -88,8 +89,24 @@ void TDebugSession::command(const std::string& Text) {
   }
 }
 
+void TDebugSession::ReportRunError(const Exception& E) {
+  if (!linked_) return;
+  TPlace place = lastPlace_;
+  if (place.Unit.empty() && compiler_.MainProgram) place.Unit = compiler_.MainProgram->Name;
+  // One line of the message list, however many the error's text has.
+  std::string text = ErrorBoxText(E);
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  const TVpCompilerMessage line(place.Col + 1, place.Row + 1, place.Unit, msgOwnText, text, mkError,
+                                compiler_.ZoLanguage);
+  sendWhileLinked("2:" + line.GetText());
+}
+
 void TDebugSession::beforeInstruction(const std::string& UnitName, std::int32_t Col, std::int32_t Row) {
   if (!linked_) return;
+  lastPlace_.Unit = UnitName;
+  lastPlace_.Col = Col;
+  lastPlace_.Row = Row;
   if (breakpoints_.Hits(UnitName, Row)) stepMode_ = true;
   if (!stepMode_) return;
   waiting_ = true;

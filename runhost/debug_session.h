@@ -19,6 +19,7 @@
 #include "project/app_error_handler.h"
 #include "runhost/host_routines.h"
 
+class Exception;
 class TDebugLink;
 class TModuleList;
 class TVpCompiler;
@@ -44,6 +45,10 @@ class TDebugSession {
   // uses, the start line and the time start-up took since StartTicks (a
   // millisecond count, 0 when unknown) until NowTicks.
   void ReportStart(const TModuleList& Modules, std::uint64_t StartTicks, std::uint64_t NowTicks);
+  // An error that ends the run: an error line ("2:") at the place of the
+  // instruction that was running, in the compiler's one-line form, so the
+  // environment lists it like a compile error and can go to its place.
+  void ReportRunError(const Exception& E);
 
  private:
   void command(const std::string& Text);
@@ -57,6 +62,11 @@ class TDebugSession {
   TAppErrorHandler errors_;
   std::unique_ptr<TDebugLink> link_;
   TDebugBreakpoints breakpoints_;
+  // The instruction begun last (zero-based), where a run-time error arises.
+  struct TPlace {
+    std::string Unit;
+    std::int32_t Col = 0, Row = 0;
+  } lastPlace_;
   bool linked_ = false;
   bool stepMode_ = false;
   bool waiting_ = false;

@@ -20,6 +20,7 @@
 #include "platform/gui/graphic.h"
 #include "platform/gui/picture.h"
 #include "platform/rtl/file_names.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 #include "project/host_setup.h"
 #include "project/module_files.h"
@@ -261,5 +262,14 @@ void TLumoApp::compileAndRun() {
   }
   debug_->ReportStart(moduleList_, StartTicks, TickCount());
   Variant result;
-  compiler_->Run(result);
+  try {
+    compiler_->Run(result);
+  } catch (const EAbort&) {
+    throw;  // ended on purpose, not failed
+  } catch (const Exception& E) {
+    // The error still ends the run and the process; the development
+    // environment hears of it, with its place, before it hears of the end.
+    debug_->ReportRunError(E);
+    throw;
+  }
 }

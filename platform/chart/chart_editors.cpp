@@ -32,6 +32,7 @@ void addOkCancelBar(TForm* Dialog) {
     button->SetBounds(left, 4, 75, 25);
     button->SetCaption(b.Caption);
     button->ModalResult = b.Result;
+    button->SetCancel(b.Result == mrCancel);  // Escape is Cancel
     left += 80;
   }
 }

@@ -184,11 +184,14 @@ void TCustomSynEdit::replaceLines(int First, int RemoveCount, std::vector<std::s
 void TCustomSynEdit::moveMarks(int First, int RemoveCount, int InsertCount) {
   int delta = InsertCount - RemoveCount;
   if (!delta) return;
+  bool moved = false;
   for (auto& m : marks_) {
-    int line0 = m->Line - 1;
+    const int line0 = m->Line - 1, old = m->Line;
     if (line0 >= First + RemoveCount) m->Line += delta;
     else if (line0 >= First + InsertCount) m->Line = First + std::max(InsertCount, 1);
+    moved = moved || m->Line != old;
   }
+  if (moved) MarksMoved();
 }
 
 void TCustomSynEdit::SetTextBetweenPoints(TTextPoint Start, TTextPoint End, const std::string& NewText) {
@@ -208,7 +211,9 @@ void TCustomSynEdit::SetTextBetweenPoints(TTextPoint Start, TTextPoint End, cons
 }
 
 void TCustomSynEdit::BeginUpdate() {
-  if (updateDepth_++ == 0) undoGroup_ = nextGroup_++;
+  if (updateDepth_++ > 0) return;
+  undoGroup_ = joinGroup_ ? joinGroup_ : nextGroup_++;
+  joinGroup_ = 0;
 }
 
 void TCustomSynEdit::EndUpdate() {
@@ -218,6 +223,7 @@ void TCustomSynEdit::EndUpdate() {
   for (auto it = undo_.rbegin(); it != undo_.rend() && it->Group == undoGroup_; ++it) it->CaretAfter = caret_;
   undoGroup_ = 0;
   updateView();
+  if (scrollPending_) EnsureCursorPosVisible();
 }
 
 void TCustomSynEdit::SetModified(bool Value) {
@@ -278,6 +284,8 @@ void TCustomSynEdit::replayGroup(std::vector<TUndoStep>& From, std::vector<TUndo
   }
   SetCaretXY(caret);
   updateView();
+  runKind_ = erNone;
+  EnsureCursorPosVisible();
 }
 
 // ---- caret and selection ----
@@ -444,6 +452,7 @@ void TCustomSynEdit::CutToClipboard() {
   CopyToClipboard();
   TTextUpdate update(*this);
   deleteSelection();
+  EnsureCursorPosVisible();
 }
 
 void TCustomSynEdit::PasteFromClipboard() {
@@ -468,6 +477,7 @@ void TCustomSynEdit::PasteFromClipboard() {
   } else {
     InsertTextAtCaret(text);
   }
+  EnsureCursorPosVisible();
 }
 
 // ---- commands ----
@@ -611,18 +621,37 @@ void TCustomSynEdit::ExecuteCommand(TSynEditorCommand Command) {
     default: break;
   }
   if (IsReadOnly()) return;
-  TTextUpdate update(*this);
-  switch (Command) {
-    case ecDeleteLastChar: deleteChar(true); break;
-    case ecDeleteChar: deleteChar(false); break;
-    case ecLineBreak: lineBreak(); break;
-    case ecTab: insertTab(); break;
-    case ecShiftTab: blockIndent(true); break;
-    case ecBlockIndent: blockIndent(false); break;
-    case ecBlockUnindent: blockIndent(true); break;
-    default: break;
+  const TEditRun run = Command == ecDeleteLastChar ? erDeleteBack : Command == ecDeleteChar ? erDeleteForward : erNone;
+  joinEditRun(run);
+  int group = 0;
+  {
+    TTextUpdate update(*this);
+    group = undoGroup_;
+    switch (Command) {
+      case ecDeleteLastChar: deleteChar(true); break;
+      case ecDeleteChar: deleteChar(false); break;
+      case ecLineBreak: lineBreak(); break;
+      case ecTab: insertTab(); break;
+      case ecShiftTab: blockIndent(true); break;
+      case ecBlockIndent: blockIndent(false); break;
+      case ecBlockUnindent: blockIndent(true); break;
+      default: break;
+    }
+    EnsureCursorPosVisible();
   }
-  EnsureCursorPosVisible();
+  noteEditRun(run, group);
+}
+
+void TCustomSynEdit::joinEditRun(TEditRun Run) {
+  if (Run != erNone && Run == runKind_ && options_.Contains(eoGroupUndo) && updateDepth_ == 0 && !HasSelection() &&
+      caret_ == runCaret_ && !undo_.empty() && undo_.back().Group == runGroup_)
+    joinGroup_ = runGroup_;
+}
+
+void TCustomSynEdit::noteEditRun(TEditRun Run, int Group) {
+  runKind_ = Run;
+  runGroup_ = Group;
+  runCaret_ = caret_;
 }
 
 void TCustomSynEdit::deleteChar(bool Backward) {
@@ -726,10 +755,16 @@ void TCustomSynEdit::UTF8KeyPress(std::string& UTF8Key) {
   unsigned char first = static_cast<unsigned char>(UTF8Key[0]);
   bool control = first < 0x20 || first == 0x7F;
   if (!control && !IsReadOnly()) {
-    TTextUpdate update(*this);
-    if (HasSelection() && !options2_.Contains(eoPersistentBlock)) deleteSelection();
-    InsertTextAtCaret(UTF8Key);
-    EnsureCursorPosVisible();
+    joinEditRun(erTyping);
+    int group = 0;
+    {
+      TTextUpdate update(*this);
+      group = undoGroup_;
+      if (HasSelection() && !options2_.Contains(eoPersistentBlock)) deleteSelection();
+      InsertTextAtCaret(UTF8Key);
+      EnsureCursorPosVisible();
+    }
+    noteEditRun(erTyping, group);
   }
   UTF8Key.clear();
 }
@@ -791,6 +826,9 @@ void TCustomSynEdit::SetTopLine(int Value) {
 int TCustomSynEdit::LinesInWindow() { return handle_ ? codeHandle()->LinesInWindow() : 0; }
 
 void TCustomSynEdit::EnsureCursorPosVisible() {
+  // Inside an update the view is not yet where the text is: the caret is
+  // brought into view once, when the outermost update ends.
+  scrollPending_ = updateDepth_ > 0;
   if (handle_ && updateDepth_ == 0) codeHandle()->ScrollCaretIntoView();
 }
 

@@ -372,6 +372,8 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   // The command a key stands for in the default key table.
   TSynEditorCommand CommandOfKey(Word Key, TShiftState Shift) const;
   void statusChanged(TSynStatusChanges Changes);
+  // Lines were inserted or deleted above some marks, which moved with their text.
+  virtual void MarksMoved() {}
 
  private:
   struct TUndoStep {
@@ -388,6 +390,12 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   // Undoes (or redoes) the last group of From, recording its opposite in To.
   void replayGroup(std::vector<TUndoStep>& From, std::vector<TUndoStep>& To, bool Forward);
   void moveMarks(int First, int RemoveCount, int InsertCount);
+  // A run of typing, or of deleting with one key, at the caret with nothing
+  // else between undoes as one group while eoGroupUndo is set: the next
+  // update joins the run's group when it continues it.
+  enum TEditRun { erNone, erTyping, erDeleteBack, erDeleteForward };
+  void joinEditRun(TEditRun Run);
+  void noteEditRun(TEditRun Run, int Group);
   void deleteSelection();
   std::string textBetween(TTextPoint Start, TTextPoint End) const;
   void moveCaret(TTextPoint To, bool Select);
@@ -430,6 +438,12 @@ class TCustomSynEdit : public TWinControl, public TCodeEditOwner, public TTextBu
   int updateDepth_ = 0;
   int undoGroup_ = 0;
   int nextGroup_ = 1;
+  int joinGroup_ = 0;  // the group the next outermost update continues, 0: a new one
+  TEditRun runKind_ = erNone;
+  int runGroup_ = 0;
+  TTextPoint runCaret_;
+  // The caret was asked into view inside an update.
+  bool scrollPending_ = false;
   std::vector<std::unique_ptr<TSynEditMark>> marks_;
   TCustomImageList* bookmarkImages_ = nullptr;
   std::vector<char> hidden_;  // per line

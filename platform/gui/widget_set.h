@@ -367,6 +367,12 @@ class TWidgetSet {
     (void)OnClick;
     return nullptr;
   }
+  // The toolkit's own texts (standard buttons, dialogs) in the interface
+  // language Language ("ru"), as far as the system has them; true when it does.
+  virtual bool LoadTranslations(const std::string& Language) {
+    (void)Language;
+    return false;
+  }
   // The real dialog, shown modally.
   virtual TDialogAnswer ShowDialog(const TDialogRequest& Request) = 0;
   // The real find or replace dialog, shown without waiting: each button the

@@ -159,6 +159,7 @@ TBarCode2dForm::TBarCode2dForm(TComponent* AOwner) : TForm(AOwner) {
   Button2 = placed<TButton>(this, "Button2", 304, 220, 88, 28);
   Button2->SetCaption("Cancel");
   Button2->ModalResult = mrCancel;
+  Button2->SetCancel(true);
   Image1 = placed<TImage>(this, "Image1", 120, 224, 16, 16);
   Image1->SetVisible(false);
   drawIcon(Image1, false);

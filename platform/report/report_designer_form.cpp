@@ -560,6 +560,7 @@ TfrFieldsForm::TfrFieldsForm(TComponent* AOwner) : TForm(AOwner) {
   btCancel = placed<TButton>(this, 204, 320, 88, 28);
   btCancel->SetCaption("Cancel");
   btCancel->ModalResult = mrCancel;
+  btCancel->SetCancel(true);
 }
 
 bool TfrFieldsForm::Choose(std::string& Field) {
@@ -627,6 +628,7 @@ TfrPageSetupForm::TfrPageSetupForm(TComponent* AOwner) : TForm(AOwner) {
   btCancel = placed<TButton>(this, 262, row, 88, 28);
   btCancel->SetCaption("Cancel");
   btCancel->ModalResult = mrCancel;
+  btCancel->SetCancel(true);
 }
 
 void TfrPageSetupForm::paperChosen(TObject*) {

@@ -171,6 +171,8 @@ bool TfrPreview::ExportTo(const std::string& AFileName) {
 namespace {
 
 // The preview window: a row of buttons above the preview.
+constexpr int kPreviewButtonGap = 4, kPreviewButtonStep = 68;
+
 class TfrPreviewForm : public TForm {
  public:
   explicit TfrPreviewForm(TfrReport& report) : TForm(nullptr) {
@@ -195,6 +197,9 @@ class TfrPreviewForm : public TForm {
     addButton<&TfrPreviewForm::print>(bar, "Print");
     addButton<&TfrPreviewForm::edit>(bar, "Edit");
     addButton<&TfrPreviewForm::closeClicked>(bar, "Close");
+    // Wide enough for the whole row of buttons.
+    const int rowWidth = kPreviewButtonGap + kPreviewButtonStep * bar->ControlCount();
+    if (ClientWidth() < rowWidth) SetClientWidth(rowWidth);
     OnClose = TCloseEvent::Of<&TfrPreviewForm::closed>(this);
     preview_->Connect(&report);
   }
@@ -202,10 +207,10 @@ class TfrPreviewForm : public TForm {
  private:
   template <void (TfrPreviewForm::*Command)(TObject*)>
   void addButton(TPanel* bar, const char* caption) {
-    const int left = 4 + 68 * bar->ControlCount();
+    const int left = kPreviewButtonGap + kPreviewButtonStep * bar->ControlCount();
     auto* b = new TButton(this);
     b->SetParent(bar);
-    b->SetBounds(left, 4, 64, 24);
+    b->SetBounds(left, 4, kPreviewButtonStep - kPreviewButtonGap, 24);
     b->SetCaption(caption);
     b->OnClick = TNotifyEvent::Of<Command>(this);
   }

@@ -27,6 +27,7 @@ TPanel* AddOkCancelBar(TForm* Dialog) {
   for (auto [caption, result] : {std::pair{"OK", mrOk}, std::pair{"Cancel", mrCancel}}) {
     TButton* button = AddDialogButton(bar, caption, left, 4, {});
     button->ModalResult = result;
+    button->SetCancel(result == mrCancel);
     left += 80;
   }
   return bar;

@@ -132,6 +132,7 @@ TEditorForm::TEditorForm(TComponent* AOwner) : TForm(AOwner) {
 
   OnShow = TNotifyEvent::Of<&TEditorForm::FormShow>(this);
   OnClose = TCloseEvent::Of<&TEditorForm::FormClose>(this);
+  OnCloseQuery = TCloseQueryEvent::Of<&TEditorForm::FormCloseQuery>(this);
   OnActivate = TNotifyEvent::Of<&TEditorForm::FormActivate>(this);
   PageControl1->OnChange = TNotifyEvent::Of<&TEditorForm::PageControl1Change>(this);
   PageControl1->OnMouseDown = TMouseEvent::Of<&TEditorForm::PageControl1MouseDown>(this);
@@ -237,15 +238,23 @@ void TEditorForm::ActivatePageOfRoot(TComponent* Root) {
   }
 }
 
+int TEditorForm::askToStore(TPageModule* Page) {
+  if (!Page->GetModified()) return IDNO;
+  const int answer =
+      MessageBoxFlags("Сохранить " + Page->Caption() + "?", Page->Caption(), MB_YESNOCANCEL | MB_ICONQUESTION);
+  if (answer == IDYES && EditorHost().SaveModulePage) EditorHost().SaveModulePage(Page);
+  return answer;
+}
+
 bool TEditorForm::ClosePage(TPageModule* Page) {
   if (!Page) return false;
+  if (askToStore(Page) == IDCANCEL) return false;
+  releasePage(Page);
+  return true;
+}
+
+void TEditorForm::releasePage(TPageModule* Page) {
   TEditorHost& host = EditorHost();
-  if (Page->GetModified()) {
-    int answer =
-        MessageBoxFlags("Сохранить " + Page->Caption() + "?", Page->Caption(), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (answer == IDCANCEL) return false;
-    if (answer == IDYES && host.SaveModulePage) host.SaveModulePage(Page);
-  }
   if (Page->HostForm && host.ActiveDesignForm && host.SetActiveDesignForm && host.ActiveDesignForm() == Page->HostForm)
     host.SetActiveDesignForm(this);
   Page->Editor()->ReleaseExecutionMark();
@@ -258,7 +267,6 @@ bool TEditorForm::ClosePage(TPageModule* Page) {
   delete Page;  // a closed page goes; the designer was let go of first
   if (host.ModulePageClosed) host.ModulePageClosed(moduleName);
   if (!ReleaseIfEmpty()) statusOfActivePage();
-  return true;
 }
 
 bool TEditorForm::ReleaseIfEmpty() {
@@ -461,7 +469,25 @@ void TEditorForm::FormShow(TObject*) {
   if (EditorHost().EditorWindowBounds) SetBoundsRect(EditorHost().EditorWindowBounds());
 }
 
-void TEditorForm::FormClose(TObject*, TCloseAction& CloseAction) { CloseAction = caFree; }
+// Closing the window closes its pages: each modified one is asked about
+// first, as closing it alone asks, and Cancel for any keeps the window with
+// every page and its text.
+void TEditorForm::FormCloseQuery(TObject*, bool& CanClose) {
+  std::weak_ptr<bool> alive = AliveToken();
+  for (int i = PageCount() - 1; i >= 0 && CanClose; --i) {
+    if (TPageModule* page = GetPage(i)) CanClose = askToStore(page) != IDCANCEL;
+    if (alive.expired()) return;
+  }
+}
+
+// Every question was answered: the pages go as a closed page goes (designers
+// let go, the project told), and the window with its last page.
+void TEditorForm::FormClose(TObject*, TCloseAction& CloseAction) {
+  std::weak_ptr<bool> alive = AliveToken();
+  for (int i = PageCount() - 1; i >= 0 && !alive.expired() && !closing_; --i) releasePage(GetPage(i));
+  if (!alive.expired()) ReleaseIfEmpty();
+  CloseAction = caNone;
+}
 
 void TEditorForm::FormActivate(TObject*) {
   if (EditorHost().SetActiveDesignForm) EditorHost().SetActiveDesignForm(this);

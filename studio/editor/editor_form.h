@@ -78,6 +78,7 @@ class TEditorForm : public TForm {
 
   // Event handlers of the window.
   void FormShow(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& CloseAction);
   void FormActivate(TObject* Sender);
   void PageControl1Change(TObject* Sender);
@@ -107,6 +108,12 @@ class TEditorForm : public TForm {
   TAction* newAction(const std::string& Caption, TShortCut ShortCut, TNotifyEvent Execute);
   void buildMenus();
   void gotoSelectedMessage();
+  // Asks whether to store a modified page (Yes stores it); IDNO for a page
+  // with nothing to store.
+  int askToStore(TPageModule* Page);
+  // Closes the page without asking: the designer of its root let go, the
+  // project told; the window goes with its last page.
+  void releasePage(TPageModule* Page);
   bool findInActivePage(const TFindDialog& Dialog);
   void statusOfActivePage();
   // The writable file of an external module, or the last candidate tried.

@@ -1,5 +1,7 @@
 #include "studio/editor/zo_syn_edit.h"
 
+#include <algorithm>
+
 #include "platform/gui/form.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/keys.h"
@@ -127,12 +129,17 @@ void TZoSynEdit::ToggleComment() {
   tools().ToggleComment();
 }
 
+std::string TZoSynEdit::breakpointText(int Line) const { return caption() + "=" + std::to_string(Line - 1); }
+
 void TZoSynEdit::ToggleBreakpoint() {
   const int line = CaretY();
-  const std::string position = caption() + "=" + std::to_string(line - 1);
   bool removed = false;
   for (TSynEditMark* mark : MarksOfLine(line)) {
-    if (mark->IsBookmark() || mark->ImageIndex != 0) continue;
+    auto entry = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                              [&](const TBreakpointMark& b) { return b.Mark == mark; });
+    if (entry == breakpoints_.end()) continue;
+    const std::string position = entry->Position;
+    breakpoints_.erase(entry);
     RemoveMark(mark);
     removed = true;
     if (EditorHost().DeleteBreakPoint) EditorHost().DeleteBreakPoint(position);
@@ -142,8 +149,21 @@ void TZoSynEdit::ToggleBreakpoint() {
   mark->Line = line;
   mark->ImageIndex = 0;
   mark->ImageList = markImages_;
+  breakpoints_.push_back({mark.get(), breakpointText(line)});
   AddMark(std::move(mark));
-  if (EditorHost().AddBreakPoint) EditorHost().AddBreakPoint(position);
+  if (EditorHost().AddBreakPoint) EditorHost().AddBreakPoint(breakpoints_.back().Position);
+}
+
+// A breakpoint's entry follows its mark: the run stops on the line the dot
+// is on, not on the line it was set on.
+void TZoSynEdit::MarksMoved() {
+  for (TBreakpointMark& breakpoint : breakpoints_) {
+    std::string position = breakpointText(breakpoint.Mark->Line);
+    if (position == breakpoint.Position) continue;
+    if (EditorHost().DeleteBreakPoint) EditorHost().DeleteBreakPoint(breakpoint.Position);
+    breakpoint.Position = std::move(position);
+    if (EditorHost().AddBreakPoint) EditorHost().AddBreakPoint(breakpoint.Position);
+  }
 }
 
 void TZoSynEdit::SetExecutionLine(TTextPoint Point) {

@@ -61,6 +61,7 @@ class TZoSynEdit : public TSynEdit {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void MarksMoved() override;
 
  private:
   TCodeTools tools();
@@ -68,6 +69,15 @@ class TZoSynEdit : public TSynEdit {
   std::string caption() const;
   bool controlKeys(Word Key, TShiftState Mods);
 
+  // "Caption=line" of the line (from 1) as the breakpoint list holds it.
+  std::string breakpointText(int Line) const;
+
+  // The breakpoint marks with the entry each put into the breakpoint list.
+  struct TBreakpointMark {
+    TSynEditMark* Mark;
+    std::string Position;
+  };
+  std::vector<TBreakpointMark> breakpoints_;
   TPageModule* page_;
   TCustomImageList* markImages_ = nullptr;
   TSynEditMark* executionMark_ = nullptr;

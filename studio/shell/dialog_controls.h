@@ -41,6 +41,8 @@ inline TButton* PlaceButton(TWinControl* Parent, TComponent* Owner, const std::s
   auto* button = PlaceControl<TButton>(Parent, Owner, Left, Top, 90, 27);
   button->SetCaption(Caption);
   button->ModalResult = Result;
+  // Escape is the dialog's Cancel button (its close checks run as for a click).
+  if (Result == mrCancel) button->SetCancel(true);
   return button;
 }
 

@@ -61,7 +61,7 @@ void ReadEnvOptions(const std::string& FileName, const TScreenArea& Screen, TEnv
   config.SetFilename(FileName);
 
   TWindowBounds& main = Options.Main;
-  main = ReadBounds(config, "IDE/Main", {0, 0, Screen.Width, 96});
+  main = ReadBounds(config, "IDE/Main", {0, 0, Screen.Width, kDefaultMainBarHeight});
   main.Width = std::min(main.Width, Screen.Width - main.Left);
 
   TWindowBounds& inspector = Options.Inspector;

@@ -21,6 +21,9 @@ struct TWindowBounds {
   bool operator==(const TWindowBounds&) const = default;
 };
 
+// The main bar's height when the settings file does not give one.
+constexpr int kDefaultMainBarHeight = 96;
+
 // What the fitting rules measure against.
 struct TScreenArea {
   int Width = 0, Height = 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "builtins/evars_file.h"
@@ -31,6 +32,7 @@
 #include "platform/rtl/scoped_value.h"
 #include "platform/gui/tab_control.h"
 #include "platform/gui/tool_bar.h"
+#include "platform/gui/widget_set.h"
 #include "platform/link/simple_ipc_client.h"
 #include "platform/link/simple_ipc_server.h"
 #include "platform/rtl/file_names.h"
@@ -83,6 +85,7 @@ constexpr char kProductName[] = "Велко-Паскаль";
 constexpr char kEnvOptionsFile[] = "EnvOptions.xml";
 constexpr char kColorsFile[] = "SynColors.cfg";
 constexpr char kHistoryFile[] = "history.txt";
+constexpr char kInterfaceLanguage[] = "ru";
 
 bool FileExists(const std::string& Name) {
   std::error_code ignored;
@@ -144,6 +147,9 @@ int ItemOfModifier(TShiftStateEnum Modifier) { return Modifier == ssCtrl ? 0 : M
 TMainIDEDesForm::TMainIDEDesForm(TComponent* AOwner) : TForm(AOwner) {
   SetName("MainIDEDesForm");
   SetCaption(kProductName);
+  // The bar's height as the settings file's default has it: a first start
+  // looks like every later one.
+  SetHeight(kDefaultMainBarHeight);
   MainIDEDesForm = this;
   Panel2 = new TPanel(this);
   Panel2->SetParent(this);
@@ -359,10 +365,13 @@ void TMainIDEDesForm::buildToolBars() {
                                {ActChangeFormModule, "object-flip-horizontal", "FM"},
                                {ActNewModule, "document-new", "NM"},
                                {ActNewFrame, "insert-object", "FR"},
-                               {ActRun, "media-playback-start", "RUN"},
-                               {ActDebugTerminate, "media-playback-stop", "END"},
-                               {ActRunTrace, "media-skip-forward", "F8"},
+                               {ActRun, "", "RUN", DrawRunPicture},
+                               {ActDebugTerminate, "", "END", DrawIdleStopPicture},
+                               {ActRunTrace, "", "F8", DrawStepPicture},
                                {ActSaveAndCompile, "system-run", "CC"}});
+  // The forced end shows picture 12 while a program runs and 13 otherwise:
+  // the two after the twelve above.
+  AddToolPictures(MainImages, {{nullptr, "", "", DrawStopPicture}, {nullptr, "", "", DrawIdleStopPicture}});
   buttons(ToolBar1, {ActNewForm, ActNewDM, nullptr, ActOpenProject, ActSaveModule, ActSaveProject, nullptr,
                      ActChangeFormModule, ActNewModule, ActNewFrame});
   buttons(ToolBar2, {ActRun, ActDebugTerminate, ActRunTrace, ActSaveAndCompile, nullptr});
@@ -372,6 +381,8 @@ void TMainIDEDesForm::FormCreate(TObject*) {
   SetRussianFormatSettings();
   SetRussianMonthAndDayNames();
   ExeFolder = ExtractFilePath(Application->ExeName());
+  // LumoStudio speaks Russian: the toolkit's own buttons and dialogs join in.
+  WidgetSet().LoadTranslations(kInterfaceLanguage);
   // The translation beside the program, never one in whatever folder the
   // studio was started from.
   TranslateResourceStrings(ExeFolder + "lclstrconsts.po");
@@ -558,6 +569,15 @@ void TMainIDEDesForm::onScriptMessage(const std::string& Text) {
 TScreenArea TMainIDEDesForm::screenArea() const {
   if (!Screen) return {Width(), Height(), Height()};
   return {Screen->Width(), Screen->Height(), Screen->DesktopHeight()};
+}
+
+void TMainIDEDesForm::placeBesideMainBar(TForm& Window) const {
+  const TScreenArea screen = screenArea();
+  const int width = std::min(Window.Width(), screen.Width);
+  const int height = std::min(Window.Height(), screen.Height - (Top() + Height() + 38));
+  const int left = std::min(ObjectInspector->Left() + ObjectInspector->Width() + 16, screen.Width - width);
+  const int top = std::min(Top() + Height() + 38, screen.Height - height);
+  Window.SetBounds(std::max(left, 0), std::max(top, 0), width, std::max(height, 100));
 }
 
 void TMainIDEDesForm::LoadEnvOptions() {

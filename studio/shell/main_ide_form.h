@@ -243,6 +243,9 @@ class TMainIDEDesForm : public TForm {
   // The settings folder exists or is made now; otherwise the user is told.
   bool settingsFolderReady();
   TScreenArea screenArea() const;
+  // A window opened from the main bar goes where the code editor does (right
+  // of the inspector, below the bar), moved and cut to stay on the screen.
+  void placeBesideMainBar(TForm& Window) const;
   std::unique_ptr<TAppErrorHandler> errorHandler_;
   bool compileCheckRunning_ = false;
   int debugServerWatch_ = -1;
@@ -250,6 +253,8 @@ class TMainIDEDesForm : public TForm {
   // The running program's end has been told (its "9:" or a forced end), so
   // its process ending says nothing more.
   bool programEndTold_ = true;
+  // An error line came from the running program.
+  bool runFailed_ = false;
   bool terminating_ = false;
 };
 

@@ -316,7 +316,7 @@ void TMainIDEDesForm::ActRedoExecute(TObject*) {
 }
 
 void TMainIDEDesForm::ActMergeAppExecute(TObject*) {
-  if (!MergeConfForm) new TMergeConfForm(this);
+  if (!MergeConfForm) placeBesideMainBar(*new TMergeConfForm(this));
   MergeConfForm->Show();
 }
 

@@ -225,6 +225,10 @@ void TProjectModel::OpenProject(const std::string& Name) {
   Nodes = std::move(document.Nodes);
   FileName = Name;
   Modified = false;
+  // The caption names the open program, as after a new project.
+  SetProjectName(!ProjectOptions->AppName.empty() ? ProjectOptions->AppName
+                 : ProgramNode()                  ? ProgramNode()->Text
+                                                  : std::string());
   changed();
   expand(ProgramNode(), false);
   if (!ProjectOptions->ExternalPath().empty()) {

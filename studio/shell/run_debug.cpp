@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/classes/process.h"
 #include "platform/classes/string_list.h"
@@ -30,6 +31,7 @@
 #include "project/projoption.h"
 #include "studio/editor/editor_form.h"
 #include "studio/editor/editor_host.h"
+#include "studio/editor/page_module.h"
 #include "studio/shell/link_watch.h"
 #include "studio/shell/main_ide_form.h"
 #include "studio/shell/project_manager.h"
@@ -56,6 +58,10 @@ constexpr int kEndAttempts = 3;
 
 constexpr char kProgramName[] = "lumorun";
 constexpr char kProgramEnded[] = "Выполнение программы завершено";
+// The end of a run that an error line came from (it did not compile, or an
+// error ended it): not reported as a normal end.
+constexpr char kProgramFailed[] = "Выполнение программы прервано из-за ошибки";
+constexpr char kErrorLine[] = "2:[Ошибка]";
 constexpr char kProgramTerminated[] = "Процесс выполняемого приложения принудительно завершен";
 
 enum class TDocumentSource { File, Http, Ftp };
@@ -100,6 +106,14 @@ class TMessageBurst {
   TEditorForm* editor_;
   std::weak_ptr<bool> alive_;
 };
+
+// Edits of an open page reach the document only when the project is saved:
+// a step run without them would show other lines than the ones on screen.
+bool AnyPageModified() {
+  for (int i = 0; EditorForm && i < EditorForm->PageCount(); ++i)
+    if (TPageModule* page = EditorForm->GetPage(i); page && page->GetModified()) return true;
+  return false;
+}
 
 std::string ExitText(int Status) {
   if (Status < 0) return "сигнал " + std::to_string(-Status);
@@ -156,7 +170,7 @@ void TMainIDEDesForm::ActRunTraceExecute(TObject*) {
     return;
   }
   if (compileCheckRunning_ || !ProjectManagerForm->IsProjectOpen()) return;
-  if (ProjectManagerForm->Modified) {
+  if (ProjectManagerForm->Modified || AnyPageModified()) {
     // No goes on with the document as it is stored.
     const TModalResult answer =
         MessageDlg("", "Записать изменения?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel}, 0);
@@ -191,6 +205,7 @@ void TMainIDEDesForm::startLumoRun(const std::string& Mode, const std::string& W
     Process1->Execute();
   }
   programEndTold_ = false;
+  runFailed_ = false;
 }
 
 void TMainIDEDesForm::ActDebugTerminateExecute(TObject*) {
@@ -252,7 +267,7 @@ void TMainIDEDesForm::DebugServerMessage(const std::string& Msg) {
     programEndTold_ = true;
     DebugClient->Disconnect();
     clearExecutionMarks();
-    addRunMessage(kProgramEnded);
+    addRunMessage(std::exchange(runFailed_, false) ? kProgramFailed : kProgramEnded);
   } else if (Msg == "7:") {
     if (!EditorForm || !EditorForm->Visible()) EnsureEditorForm();
   } else if (Msg.starts_with("3:")) {
@@ -262,6 +277,7 @@ void TMainIDEDesForm::DebugServerMessage(const std::string& Msg) {
   } else if (Msg.starts_with("11:")) {
     addRunMessage(Msg.substr(3));
   } else if (!Msg.empty()) {
+    if (Msg.starts_with(kErrorLine)) runFailed_ = true;
     addRunMessage(Msg.substr(std::min<std::size_t>(2, Msg.size())));
   }
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/gui/actions.h"
+#include "platform/gui/canvas.h"
 #include "platform/gui/graphic.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/image_resources.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kPictureSize = 24;
 // The tiles of commands without a theme icon: one quiet colour for all.
 constexpr unsigned kTileColor = 0x5B7FA6;
+// What is not drawn on a drawn picture: see-through.
+constexpr TColor kBlank = 0xFF00FF;
 
 std::vector<std::string> dataFolders() {
   const char* dirs = std::getenv("XDG_DATA_DIRS");
@@ -49,7 +52,14 @@ void AddToolPictures(TCustomImageList* Images, const std::vector<TToolPicture>& 
   if (Images->Count() == 0) Images->SetSize(kPictureSize, kPictureSize);
   for (const TToolPicture& picture : Pictures) {
     int index = -1;
-    if (const std::string file = FindThemeIcon(picture.IconName, Images->Width()); !file.empty()) {
+    if (picture.Draw) {
+      TBitmap drawn;
+      drawn.SetSize(Images->Width(), Images->Height());
+      drawn.Canvas()->Brush()->SetColor(kBlank);
+      drawn.Canvas()->FillRect(TRect{0, 0, Images->Width(), Images->Height()});
+      picture.Draw(drawn.Canvas(), Images->Width());
+      index = Images->AddMasked(&drawn, kBlank);
+    } else if (const std::string file = FindThemeIcon(picture.IconName, Images->Width()); !file.empty()) {
       TPortableNetworkGraphic icon;
       try {
         icon.LoadFromFile(file);
@@ -64,6 +74,40 @@ void AddToolPictures(TCustomImageList* Images, const std::vector<TToolPicture>& 
       TBitmap tile;
       if (LoadImageResource(&tile, name)) index = Images->Add(&tile, nullptr);
     }
-    picture.Action->SetImageIndex(index);
+    if (picture.Action) picture.Action->SetImageIndex(index);
   }
 }
+
+namespace {
+
+// A closed shape in Fill with a darker Outline.
+void drawShape(TCanvas* Canvas, TColor Fill, TColor Outline, const std::vector<TPoint>& Points) {
+  Canvas->Brush()->SetColor(Fill);
+  Canvas->Pen()->SetColor(Outline);
+  Canvas->Polygon(Points);
+}
+
+void drawSquare(TCanvas* Canvas, int Size, TColor Fill, TColor Outline) {
+  const int m = Size / 4;
+  drawShape(Canvas, Fill, Outline, {{m, m}, {Size - m, m}, {Size - m, Size - m}, {m, Size - m}});
+}
+
+constexpr TColor kGo = 0x22A822, kGoOutline = 0x106010;
+
+}  // namespace
+
+void DrawRunPicture(TCanvas* Canvas, int Size) {
+  const int m = Size / 5;
+  drawShape(Canvas, kGo, kGoOutline, {{m + 1, m - 1}, {Size - m + 1, Size / 2}, {m + 1, Size - m + 1}});
+}
+
+void DrawStepPicture(TCanvas* Canvas, int Size) {
+  const int m = Size / 5;
+  drawShape(Canvas, kGo, kGoOutline, {{m - 1, m}, {Size - m - 3, Size / 2}, {m - 1, Size - m}});
+  drawShape(Canvas, 0xC06030, 0x603018,
+            {{Size - m - 3, m}, {Size - m, m}, {Size - m, Size - m}, {Size - m - 3, Size - m}});
+}
+
+void DrawStopPicture(TCanvas* Canvas, int Size) { drawSquare(Canvas, Size, 0x2020D0, 0x101070); }
+
+void DrawIdleStopPicture(TCanvas* Canvas, int Size) { drawSquare(Canvas, Size, 0xB0B0B0, 0x808080); }

@@ -69,6 +69,41 @@ TEST(EditorForm, CloseAllPagesStopsAtTheFirstCancelledSavePrompt) {
   EXPECT_EQ(f.dialogs.Requests[0].Text, "Сохранить Unit2?");
 }
 
+// Closing the window asks about every modified page before any closes:
+// Cancel keeps all of them with their text; Yes stores, No drops, and then
+// every page goes with the window.
+TEST(EditorForm, ClosingTheWindowAsksAboutEachModifiedPage) {
+  WindowFixture f;
+  std::vector<std::string> stored;
+  EditorHost().SaveModulePage = [&](TPageModule* Page) {
+    stored.push_back(Page->Caption());
+    Page->SetModified(false);
+  };
+  f.open("Unit1", "a")->SetModified(true);
+  f.open("Unit2", "b");
+  f.open("Unit3", "c")->SetModified(true);
+  std::vector<TModalResult> answers{mrNo, mrCancel};
+  f.dialogs.Answer = [&](const TDialogRequest&) {
+    TDialogAnswer a;
+    a.Result = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  };
+  EditorForm->Close();
+  ASSERT_NE(EditorForm, nullptr);
+  EXPECT_EQ(EditorForm->PageCount(), 3);
+  EXPECT_TRUE(EditorForm->GetPage(2)->GetModified());
+  EXPECT_EQ(f.dialogs.Texts(), (std::vector<std::string>{"Сохранить Unit3?", "Сохранить Unit1?"}));
+
+  answers = {mrNo, mrYes};
+  f.dialogs.Requests.clear();
+  EditorForm->Close();
+  EXPECT_EQ(EditorForm, nullptr);
+  EXPECT_EQ(f.dialogs.Texts().size(), 2u);
+  EXPECT_EQ(stored, std::vector<std::string>{"Unit1"});
+  Settle();
+}
+
 TEST(EditorForm, FindGoesDownAndUpLineByLine) {
   WindowFixture f;
   TZoSynEdit* e = f.open("Unit1", "x := 1;\ny := x + x;\nBegin x end")->Editor();

@@ -156,6 +156,31 @@ TEST(SynEdit, UndoTakesBackOneGroupAtATime) {
   EXPECT_FALSE(f.edit->CanUndo());
 }
 
+// With eoGroupUndo (the default) a run of typed characters, or of one
+// deleting key, undoes at once; another key or a moved caret ends the run.
+TEST(SynEdit, RunsOfTypingAndDeletingUndoAsOneStep) {
+  EditorFixture f("");
+  TypeText(f.edit, "abc");
+  SendKey(f.edit, Qt::Key_Return);
+  TypeText(f.edit, "de");
+  SendKey(f.edit, Qt::Key_Backspace);
+  SendKey(f.edit, Qt::Key_Backspace);
+  f.edit->SetCaretXY({1, 1});
+  TypeText(f.edit, "xy");
+  const char* const steps[] = {"abc\n", "abc\nde", "abc\n", "abc", ""};
+  EXPECT_EQ(f.edit->Text(), "xyabc\n");
+  for (const char* text : steps) {
+    f.edit->Undo();
+    EXPECT_EQ(f.edit->Text(), text);
+  }
+  EXPECT_FALSE(f.edit->CanUndo());
+  // Without the option each key is a step of its own.
+  f.edit->SetOptions(f.edit->Options() - TSynEditorOptions{eoGroupUndo});
+  TypeText(f.edit, "ab");
+  f.edit->Undo();
+  EXPECT_EQ(f.edit->Text(), "a");
+}
+
 TEST(SynEdit, TabIndentsASelectionAndShiftTabTakesItBack) {
   EditorFixture f("a\n  b\nc");
   f.edit->SetOptions(f.edit->Options() - TSynEditorOptions{eoSmartTabs} + TSynEditorOptions{eoTabIndent});

@@ -182,6 +182,22 @@ TEST(ZoSynEdit, F5TogglesBreakpointsExceptOnTheFirstAndEmptyLines) {
   EXPECT_EQ(f.breakpoints, (std::vector<std::string>{"+Unit1=11", "-Unit1=11"}));
 }
 
+// The breakpoint list follows the dots: lines added or deleted above one move
+// its entry, lines below leave it, and removing it names its current line.
+TEST(ZoSynEdit, BreakpointEntriesMoveWithTheirLines) {
+  PageFixture f;
+  f.edit->SetCaretXY({3, 12});
+  SendKey(f.edit, Qt::Key_F5);
+  f.edit->SetTextBetweenPoints({1, 10}, {1, 10}, "// one\n// two\n");
+  f.edit->SetTextBetweenPoints({1, 16}, {1, 16}, "// below\n");
+  f.edit->SetTextBetweenPoints({1, 10}, {1, 11}, "");
+  EXPECT_EQ(f.breakpoints,
+            (std::vector<std::string>{"+Unit1=11", "-Unit1=11", "+Unit1=13", "-Unit1=13", "+Unit1=12"}));
+  f.edit->SetCaretXY({1, 13});
+  SendKey(f.edit, Qt::Key_F5);
+  EXPECT_EQ(f.breakpoints.back(), "-Unit1=12");
+}
+
 TEST(ZoSynEdit, CtrlClickOpensTheDeclarationInTheUsedModuleButNotOnAKeyword) {
   PageFixture f;
   TPageModule* unit2 = EditorForm->OpenModulePage(nullptr, nullptr, "Unit2", usedUnit, "PASCAL");

@@ -289,6 +289,32 @@ TEST_F(LumoRunDebug, RunReportsUnusedModulesAndCompileErrors) {
   EXPECT_EQ(run->Output(), "");
 }
 
+// An error the program does not handle ends the run: the environment gets it
+// as an error line at the failing instruction, before the end, in a call too;
+// the process fails.
+TEST_F(LumoRunDebug, ARunTimeErrorIsAnErrorLineBeforeTheEnd) {
+  const struct {
+    const char* Program;
+    const char* Place;
+  } cases[] = {
+      {"program Steps;\nvar I, Z: Integer;\nbegin\n  Z := 0;\n  I := 10 div Z;\nend.\n", "Steps(5,3): "},
+      {"program Steps;\nuses Unit1;\nbegin\n  Fail;\nend.\n", "Unit1(8,3): "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Program);
+    TIdeSide ide;
+    auto run = Start(ide, "D", c.Program,
+                     "unit Unit1;\ninterface\nprocedure Fail;\nimplementation\nprocedure Fail;\nvar I: Integer;\n"
+                     "begin\n  I := StrToInt('сбой');\nend;\nend.\n");
+    std::vector<std::string> rest = ide.Rest(*run);
+    EXPECT_NE(run->WaitEnd(), 0) << run->Output();
+    ASSERT_GE(rest.size(), 2u);
+    EXPECT_EQ(rest.back(), "9:");
+    const std::string& error = rest[rest.size() - 2];
+    EXPECT_TRUE(error.starts_with(std::string("2:[Ошибка] ") + c.Place)) << error;
+  }
+}
+
 TEST_F(LumoRunDebug, LinkOnlyWithModeLetterAndServer) {
   // Without a server identifier, or with a mode letter in lower case, the
   // program runs without a link and DebugValue shows nothing.

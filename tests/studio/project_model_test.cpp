@@ -137,6 +137,8 @@ TEST_F(ProjectModelTest, SavingAndReopeningKeepsTheTree) {
   pm().OpenProject(file);
   const std::string shape = "App:2[Zeta:2 Forms:0/[Alpha:1 ] Empty:0/ Blank:2/ External:2 NoImage:-1 ] ";
   EXPECT_EQ(Shape(pm().Nodes), shape);
+  // The caption names the program (its options name none).
+  EXPECT_EQ(window_->Caption(), "Велко-Паскаль - App");
   // A folder named External holds external modules and stays out of the document.
   TProjectNode* app = pm().Nodes.at(0).get();
   TProjectNode* folder = pm().AddNode(app, "EXTERNAL", 0);

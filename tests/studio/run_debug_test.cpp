@@ -326,8 +326,8 @@ TEST_F(RunDebug, StepRunAcceptsAnHttpsDocument) {
 }
 
 // Saving before a run: a never-saved project whose save is cancelled starts
-// nothing; a modified project answered No runs the stored document, Cancel
-// starts nothing.
+// nothing; a modified project (or page) answered No runs the stored
+// document, Cancel starts nothing.
 TEST_F(RunDebug, SavingBeforeARun) {
   ASSERT_TRUE(ProjectManagerForm->IsProjectOpen());
   ASSERT_TRUE(ProjectManagerForm->FileName.empty());
@@ -345,6 +345,19 @@ TEST_F(RunDebug, SavingBeforeARun) {
   window_->ActRunTrace->Execute();
   EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"Записать изменения?"});
   EXPECT_FALSE(window_->ProgramRunning());
+
+  // An edited page is a change the stored document lacks as well.
+  ProjectManagerForm->Modified = false;
+  TPageModule* page = ProjectManagerForm->OpenModuleByName("P", true);
+  ASSERT_TRUE(page);
+  page->Editor()->SetTextBetweenPoints({1, 2}, {1, 2}, "// edited\n");
+  Dialogs() = {};
+  Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrCancel); };
+  window_->ActRunTrace->Execute();
+  EXPECT_EQ(Dialogs().Texts(), std::vector<std::string>{"Записать изменения?"});
+  EXPECT_FALSE(window_->ProgramRunning());
+  page->SetModified(false);
+  ProjectManagerForm->Modified = true;
 
   Dialogs() = {};
   Dialogs().Answer = [](const TDialogRequest&) { return Answered(mrNo); };
@@ -457,6 +470,11 @@ TEST_F(RunDebug, EachMessageOfTheProgramIsHandled) {
       {"7:more", {"more"}},
       {"12:x", {":x"}},
       {"", {}},
+      {"9:", {"Выполнение программы завершено"}},
+      // An error line (a compile error, or the run-time error that ended the
+      // run): the end is not a normal one.
+      {"2:[Ошибка] P(6,3): Деление на ноль", {"[Ошибка] P(6,3): Деление на ноль"}},
+      {"9:", {"Выполнение программы прервано из-за ошибки"}},
       {"9:", {"Выполнение программы завершено"}},
   };
   for (const TCase& c : cases) {

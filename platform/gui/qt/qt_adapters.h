@@ -2,10 +2,13 @@
 // other native pieces the widget set hands out.
 #pragma once
 
+#include <string>
+
 #include "platform/gui/dialogs.h"
 #include "platform/gui/widget_set.h"
 
 class QMenu;
+class QString;
 class QMenuBar;
 
 TWidgetHandle* NewCustomAdapter(TWidgetOwner* Owner);
@@ -30,6 +33,12 @@ std::function<void()> ShowQtFindDialog(const TDialogRequest& Request,
 // Without a screen (offscreen and minimal platforms) real dialogs cannot wait
 // for a user and give their default answers.
 bool HeadlessScreen();
+// Installs Qt's catalogue of Language ("ru") and the adapters' own texts in
+// it; false when the system has no catalogue of Qt's for it.
+bool LoadQtTranslations(const std::string& Language);
+// A text the adapters show (a label, a dialog's default title) in the
+// interface language; a text they do not know comes back as it is.
+QString DialogText(const std::string& Text);
 TClipboard* NewQtClipboard();
 TTrayHandle* NewQtTrayIcon(std::function<void()> OnClick);
 

@@ -46,12 +46,12 @@ QMessageBox::Icon iconOf(TMsgDlgType t) {
 }
 
 TDialogAnswer messageBox(const TDialogRequest& r) {
-  QMessageBox box(iconOf(r.Type), ToQString(r.Caption), ToQString(r.Text));
+  QMessageBox box(iconOf(r.Type), DialogText(r.Caption), ToQString(r.Text));
   std::vector<std::pair<QAbstractButton*, TModalResult>> buttons;
   for (TModalResult m : r.Buttons) {
     QAbstractButton* b = standardButton(m) != QMessageBox::NoButton
                              ? static_cast<QAbstractButton*>(box.addButton(standardButton(m)))
-                             : box.addButton(m == mrAll ? "All" : "?", QMessageBox::AcceptRole);
+                             : box.addButton(m == mrAll ? DialogText("All") : "?", QMessageBox::AcceptRole);
     buttons.emplace_back(b, m);
     if (m == r.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(b));
     if (m == r.CancelButton) box.setEscapeButton(b);
@@ -84,16 +84,22 @@ TDialogAnswer fileDialog(const TDialogRequest& r) {
   QString dir = ToQString(r.InitialDir.empty() ? r.Value : r.InitialDir + "/" + r.Value);
   QStringList files;
   if (r.Kind == dkSelectDirectory) {
-    QString d = QFileDialog::getExistingDirectory(nullptr, ToQString(r.Caption), dir);
+    QString d = QFileDialog::getExistingDirectory(nullptr, DialogText(r.Caption), dir);
     if (!d.isEmpty()) files << d;
-  } else if (r.Kind == dkSaveFile) {
-    QString f = QFileDialog::getSaveFileName(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
-    if (!f.isEmpty()) files << f;
-  } else if (r.MultiSelect) {
-    files = QFileDialog::getOpenFileNames(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
   } else {
-    QString f = QFileDialog::getOpenFileName(nullptr, ToQString(r.Caption), dir, qtFilter(r.Filter));
-    if (!f.isEmpty()) files << f;
+    QFileDialog dialog(nullptr, DialogText(r.Caption), dir, qtFilter(r.Filter));
+    if (r.Kind == dkSaveFile) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+      dialog.setFileMode(r.MultiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    // A typed name without an extension gets the default one (the dialog
+    // checks the completed name: it must exist, or is asked about when it does).
+    QString suffix = ToQString(r.DefaultExt);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() == QDialog::Accepted) files = dialog.selectedFiles();
   }
   a.Result = files.isEmpty() ? mrCancel : mrOk;
   for (const QString& f : files) a.Files.push_back(FromQString(f));
@@ -112,7 +118,7 @@ TDialogAnswer fontDialog(const TDialogRequest& r) {
   initial.setUnderline(style.Contains(fsUnderline));
   initial.setStrikeOut(style.Contains(fsStrikeOut));
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, initial, nullptr, ToQString(r.Caption));
+  const QFont f = QFontDialog::getFont(&ok, initial, nullptr, DialogText(r.Caption));
   TDialogAnswer a;
   a.Result = ok ? mrOk : mrCancel;
   a.Value = ok ? FromQString(f.family()) : r.Value;
@@ -147,7 +153,7 @@ TDialogAnswer ShowQtDialog(const TDialogRequest& r) {
     case dkSaveFile:
     case dkSelectDirectory: return fileDialog(r);
     case dkColor: {
-      QColor c = QColorDialog::getColor(QColor(ToQString(r.Value)), nullptr, ToQString(r.Caption));
+      QColor c = QColorDialog::getColor(QColor(ToQString(r.Value)), nullptr, DialogText(r.Caption));
       a.Result = c.isValid() ? mrOk : mrCancel;
       a.Value = c.isValid() ? FromQString(c.name()) : r.Value;
       return a;

@@ -20,20 +20,20 @@ class TQtFindDialog : public QDialog {
   TQtFindDialog(const TDialogRequest& r, std::function<void(const TDialogAnswer&)> onAnswer)
       : onAnswer_(std::move(onAnswer)), options_(TFindOptions::FromOrdinal(r.Options)) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ToQString(r.Caption));
+    setWindowTitle(DialogText(r.Caption));
     auto* grid = new QGridLayout(this);
     std::size_t nl = r.Value.find('\n');
     find_ = new QLineEdit(ToQString(r.Value.substr(0, nl)));
-    grid->addWidget(new QLabel(tr("Find:")), 0, 0);
+    grid->addWidget(new QLabel(DialogText("Find:")), 0, 0);
     grid->addWidget(find_, 0, 1);
     if (r.Kind == dkReplace) {
       replace_ = new QLineEdit(nl == std::string::npos ? QString() : ToQString(r.Value.substr(nl + 1)));
-      grid->addWidget(new QLabel(tr("Replace with:")), 1, 0);
+      grid->addWidget(new QLabel(DialogText("Replace with:")), 1, 0);
       grid->addWidget(replace_, 1, 1);
     }
-    matchCase_ = new QCheckBox(tr("Match case"));
+    matchCase_ = new QCheckBox(DialogText("Match case"));
     matchCase_->setChecked(options_.Contains(frMatchCase));
-    wholeWord_ = new QCheckBox(tr("Whole word"));
+    wholeWord_ = new QCheckBox(DialogText("Whole word"));
     wholeWord_->setChecked(options_.Contains(frWholeWord));
     grid->addWidget(matchCase_, 2, 1);
     grid->addWidget(wholeWord_, 3, 1);
@@ -44,12 +44,12 @@ class TQtFindDialog : public QDialog {
       connect(b, &QPushButton::clicked, this, [this, result] { answer(result); });
       return b;
     };
-    button(tr("Find Next"), mrOk)->setDefault(true);
+    button(DialogText("Find Next"), mrOk)->setDefault(true);
     if (replace_) {
-      button(tr("Replace"), mrYes);
-      button(tr("Replace All"), mrAll);
+      button(DialogText("Replace"), mrYes);
+      button(DialogText("Replace All"), mrAll);
     }
-    button(tr("Close"), mrCancel);
+    button(DialogText("Close"), mrCancel);
   }
   // Closed by the program: no more answers.
   void Detach() {

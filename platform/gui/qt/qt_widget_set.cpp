@@ -90,6 +90,7 @@ class TQtWidgetSet : public TWidgetSet {
     return NewCodeEditAdapter(Owner, CodeOwner);
   }
 
+  bool LoadTranslations(const std::string& Language) override { return LoadQtTranslations(Language); }
   void ShowHint(int X, int Y, const std::string& Text) override { QToolTip::showText(QPoint(X, Y), ToQString(Text)); }
   void CancelHint() override { QToolTip::hideText(); }
 

@@ -96,17 +96,17 @@ TEST_F(DesignerE2E, AFontAndACursorChosenInTheInspectorAreKept) {
   TE2ERect row = ClickInspectorRow(16);
   ASSERT_GT(row.Height, 0) << s.Report();
   s.Click(row.Right() - 8, row.Top + row.Height / 2);
-  const TE2EWindow dialog = s.WaitForWindow("Select a font");
+  const TE2EWindow dialog = s.WaitForWindow("Выбор шрифта");
   ASSERT_TRUE(dialog) << s.Report();
   s.Focus(dialog);
   // The style list's second line, then the size typed into its field.
   s.Click(dialog.X(285), dialog.Y(69));
-  s.Key("alt+s");
+  s.Click(dialog.X(453), dialog.Y(35));
   s.Key("ctrl+a");
   s.Type("16");
   s.SaveScreen("font_dialog");
   s.Key("Return");
-  ASSERT_TRUE(s.WaitForWindowGone("Select a font")) << s.Report();
+  ASSERT_TRUE(s.WaitForWindowGone("Выбор шрифта")) << s.Report();
 
   row = ClickInspectorRow(10);
   s.Click(row.Left + row.Width * 2 / 3, row.Top + row.Height / 2);
@@ -132,12 +132,12 @@ TEST_F(DesignerE2E, AFontAndACursorChosenInTheInspectorAreKept) {
   // right (Ctrl+Right) and saved again keeps them.
   s.Focus(MainBar());
   s.Key("ctrl+o");
-  const TE2EWindow open = s.WaitForWindow("Open");
+  const TE2EWindow open = s.WaitForWindow("Открыть файл");
   ASSERT_TRUE(open) << s.Report();
   s.Focus(open);
   s.Type(document);
   s.Key("Return");
-  ASSERT_TRUE(s.WaitForWindowGone("Open")) << s.Report();
+  ASSERT_TRUE(s.WaitForWindowGone("Открыть файл")) << s.Report();
   form = OpenForm();
   ASSERT_TRUE(form) << s.Report();
   ClickForm(form, 237, 212);

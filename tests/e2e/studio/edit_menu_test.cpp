@@ -1,4 +1,5 @@
-// "Правка", "Отменить" takes back what was typed in the code editor.
+// "Правка", "Отменить" takes back what was typed in the code editor, a run of
+// typing at once.
 #include "tests/e2e/studio/studio_e2e.h"
 
 TEST_F(StudioE2E, UndoInTheEditMenuTakesBackTyping) {
@@ -13,11 +14,11 @@ TEST_F(StudioE2E, UndoInTheEditMenuTakesBackTyping) {
   s.Focus(editor);
   s.Click(editor.X(400), editor.Y(200));
   s.Key("ctrl+End");
-  s.Type("\nWW");
+  s.Type("\nWWWW WWWW");
   ASSERT_TRUE(s.WaitUntil(typed)) << s.Report();
-  // "Правка": its first item, "Отменить", is on, and each choice takes back
-  // one step of the typing.
-  for (int i = 0; i < 4 && typed(); ++i) ChooseMenu(1, 0);
+  // "Правка": its first item, "Отменить", is on, and one choice takes back the
+  // whole run of typing, not one letter.
+  ChooseMenu(1, 0);
   EXPECT_TRUE(s.WaitUntil([&] { return !typed(); })) << s.Report();
   EXPECT_FALSE(s.FindWindow("Поиск")) << s.Report();
 }

@@ -10,7 +10,6 @@ namespace {
 // background, so colours are told apart by their hue.
 bool Navy(TE2EColor C) { return E2EBlue(C) - E2ERed(C) > 40 && E2EBlue(C) - E2EGreen(C) > 40 && E2EBlue(C) < 210; }
 bool Blue(TE2EColor C) { return E2EBlue(C) > 235 && E2EBlue(C) - E2ERed(C) > 60 && E2EBlue(C) - E2EGreen(C) > 60; }
-bool Teal(TE2EColor C) { return E2EGreen(C) - E2ERed(C) > 30 && std::abs(E2EGreen(C) - E2EBlue(C)) < 20; }
 bool Red(TE2EColor C) { return E2ERed(C) - E2EGreen(C) > 80 && std::abs(E2EGreen(C) - E2EBlue(C)) < 20; }
 
 // The core of text, not the frames drawn around tabs.
@@ -45,14 +44,14 @@ TEST_F(StudioColours, KeywordsStringsAndNumbersAreColouredInPascalModules) {
   const TE2ERect page = openHelper("PASCAL", kPascalModule);
   ASSERT_TRUE(Session().WaitUntil([&] { return count(page, Navy) > 40; })) << Session().Report();
   EXPECT_GT(count(page, Blue), 40);
-  EXPECT_GT(count(page, Teal), 20);
+  EXPECT_GT(count(page, StringTeal), 20);
 }
 
 TEST_F(StudioColours, KeywordsStringsAndNumbersAreColouredInExtendedModules) {
   const TE2ERect page = openHelper("VPASCAL", kExtendedModule);
   ASSERT_TRUE(Session().WaitUntil([&] { return count(page, Navy) > 40; })) << Session().Report();
   EXPECT_GT(count(page, Blue), 40);
-  EXPECT_GT(count(page, Teal), 20);
+  EXPECT_GT(count(page, StringTeal), 20);
   Session().SaveScreen("extended_module");
 }
 

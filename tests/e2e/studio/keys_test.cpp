@@ -3,13 +3,6 @@
 // the message list.
 #include "tests/e2e/studio/studio_e2e.h"
 
-namespace {
-
-// The green arrow of the execution point.
-bool Lime(TE2EColor C) { return E2EGreen(C) > 200 && E2ERed(C) < 100 && E2EBlue(C) < 100; }
-
-}  // namespace
-
 TEST_F(StudioE2E, F8StepsAndF9ContinuesWhileTheEditorWindowHasTheFocus) {
   TE2ESession& s = Session();
   TE2EProgram& studio = StartStudio(WriteDocument(
@@ -20,7 +13,7 @@ TEST_F(StudioE2E, F8StepsAndF9ContinuesWhileTheEditorWindowHasTheFocus) {
   ASSERT_TRUE(editor) << s.Report();
   const TE2ERect gutter{editor.Left, editor.Top + 25, 30, editor.Height - 200};
   auto arrowRow = [&] {
-    const std::vector<int> rows = s.Grab(gutter).RowBands(gutter, Lime, 2);
+    const std::vector<int> rows = s.Grab(gutter).RowBands(gutter, LimeArrow, 2);
     return rows.empty() ? -1 : rows.front();
   };
   s.Focus(editor);

@@ -50,10 +50,12 @@ class ReportDesignerE2E : public DesignerE2E {
     Press(Designer.X(4 + 76 * 2 + 36), Designer.ToolY());  // "Preview"
     const TE2EWindow preview = s.WaitForWindow("Preview");
     if (!preview) return {};
+    // The row of twelve buttons, "Close" the last, fits the window.
+    EXPECT_GE(preview.Width, 4 + 68 * 12);
     s.Focus(preview);
     s.SaveScreen("preview");
     Press(preview.X(4 + 68 * 8 + 32), preview.Y(16));  // "Save"
-    const TE2EWindow dialog = s.WaitForWindow("Save file as");
+    const TE2EWindow dialog = s.WaitForWindow("Сохранить файл как");
     if (!dialog) return {};
     s.Focus(dialog);
     s.Type(File);
@@ -96,7 +98,15 @@ TEST_F(ReportDesignerE2E, AReportDesignedOnAFormIsKeptPreviewedAndExported) {
   Press(designer.ToolX(0), designer.ToolY());
   Press(designer.PageX(60), designer.PageY(50));
   Press(designer.SideX(156), designer.SideY(211));  // "DB Data"
-  const TE2EWindow chooser = s.WaitForWindow("Select field");
+  TE2EWindow chooser = s.WaitForWindow("Select field");
+  ASSERT_TRUE(chooser) << s.Report();
+  // Escape leaves it as its "Cancel" does; then it is opened again.
+  s.Focus(chooser);
+  s.Key("Escape");
+  ASSERT_TRUE(s.WaitForWindowGone("Select field")) << s.Report();
+  s.Focus(designer.Window);
+  Press(designer.SideX(156), designer.SideY(211));
+  chooser = s.WaitForWindow("Select field");
   ASSERT_TRUE(chooser) << s.Report();
   s.Focus(chooser);
   Press(chooser.X(60), chooser.Y(18));    // the first field, NAME
@@ -124,12 +134,12 @@ TEST_F(ReportDesignerE2E, AReportDesignedOnAFormIsKeptPreviewedAndExported) {
   // The project opened again: the report is there, and it prints the table.
   s.Focus(MainBar());
   s.Key("ctrl+o");
-  const TE2EWindow open = s.WaitForWindow("Open");
+  const TE2EWindow open = s.WaitForWindow("Открыть файл");
   ASSERT_TRUE(open) << s.Report();
   s.Focus(open);
   s.Type(document);
   s.Key("Return");
-  ASSERT_TRUE(s.WaitForWindowGone("Open")) << s.Report();
+  ASSERT_TRUE(s.WaitForWindowGone("Открыть файл")) << s.Report();
   form = OpenForm();
   ASSERT_TRUE(form) << s.Report();
   designer = OpenDesigner(form);

@@ -11,6 +11,8 @@ TEST_F(StudioE2E, StartsWithItsWindowsInPlace) {
   EXPECT_EQ(main.Left, 0);
   EXPECT_EQ(main.Top, 0);
   EXPECT_NEAR(main.Width, s.ScreenWidth() - 14, 2);
+  // As high as the settings file's default makes it on later starts.
+  EXPECT_EQ(main.Height, 96);
   // The inspector below it on the left, the project manager on the right,
   // both down to 74 pixels above the screen's bottom.
   const TE2EWindow inspector = s.WaitForWindow("Object Inspector");
@@ -21,10 +23,21 @@ TEST_F(StudioE2E, StartsWithItsWindowsInPlace) {
   EXPECT_NEAR(inspector.Bottom(), s.ScreenHeight() - 74, 30);
   EXPECT_NEAR(manager.Right(), s.ScreenWidth() - 14, 2);
   EXPECT_EQ(manager.Top, inspector.Top);
+
+  // "Файл", "Слияние приложений": its window beside the inspector, below the
+  // bar, inside the screen.
+  ChooseMenuFromEnd(0, 1);
+  const TE2EWindow merge = s.WaitForWindow("Merge config");
+  ASSERT_TRUE(merge) << s.Report();
+  EXPECT_GE(merge.Left, inspector.Right());
+  EXPECT_GE(merge.Top, main.Bottom());
+  EXPECT_LE(merge.Right(), s.ScreenWidth());
+  EXPECT_LE(merge.Bottom(), s.ScreenHeight());
 }
 
 // The two tool bars left of the palette: a picture on every button (an icon
-// of the installed theme, or a tile with letters), not blank squares.
+// of the installed theme, a tile with letters, or a drawn one), not blank
+// squares.
 TEST_F(StudioE2E, TheToolBarsShowPictures) {
   TE2ESession& s = Session();
   StartStudio();
@@ -47,5 +60,7 @@ TEST_F(StudioE2E, TheToolBarsShowPictures) {
       << drawn(first) << " " << drawn(second) << "\n"
       << s.Report();
   EXPECT_GT(coloured(bars), 300);
+  // The run and step buttons of the second bar in colour: they look enabled.
+  EXPECT_GT(coloured(second), 150) << s.Report();
   s.SaveScreen("tool_bars");
 }

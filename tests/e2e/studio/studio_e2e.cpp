@@ -1,6 +1,7 @@
 #include "tests/e2e/studio/studio_e2e.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 const char kStudioTitle[] = "Велко-Паскаль";
 
@@ -9,6 +10,12 @@ bool Letter(TE2EColor C) {
             high = std::max({E2ERed(C), E2EGreen(C), E2EBlue(C)});
   return high < 110 || high - low > 60;
 }
+
+bool LimeArrow(TE2EColor C) { return E2EGreen(C) > 200 && E2ERed(C) < 100 && E2EBlue(C) < 100; }
+
+bool RedInk(TE2EColor C) { return E2ERed(C) > 200 && E2EGreen(C) < 80 && E2EBlue(C) < 80; }
+
+bool StringTeal(TE2EColor C) { return E2EGreen(C) - E2ERed(C) > 30 && std::abs(E2EGreen(C) - E2EBlue(C)) < 20; }
 
 namespace {
 
@@ -37,7 +44,7 @@ TE2EWindow StudioE2E::MainBar() { return Session().FindWindow(kStudioTitle, stud
 
 TE2EWindow StudioE2E::WaitForEditor() { return Session().WaitForWindow("CodeEditor"); }
 
-void StudioE2E::ChooseMenu(int Title, int Item) {
+void StudioE2E::openMenu(int Title) {
   TE2ESession& s = Session();
   const TE2EWindow main = MainBar();
   ASSERT_TRUE(main);
@@ -51,8 +58,39 @@ void StudioE2E::ChooseMenu(int Title, int Item) {
       << s.Report();
   s.Click(titles[std::size_t(Title)], main.Top + 9);
   s.Settle(std::chrono::milliseconds(300));
-  for (int i = 0; i <= Item; ++i) s.Key("Down");
-  s.Key("Return");
+}
+
+void StudioE2E::ChooseMenu(int Title, int Item) {
+  openMenu(Title);
+  for (int i = 0; i <= Item; ++i) Session().Key("Down");
+  Session().Key("Return");
+}
+
+void StudioE2E::ChooseMenuFromEnd(int Title, int ItemFromEnd) {
+  openMenu(Title);
+  for (int i = 0; i <= ItemFromEnd; ++i) Session().Key("Up");
+  Session().Key("Return");
+}
+
+TE2EWindow StudioE2E::EditProgram() {
+  TE2ESession& s = Session();
+  OpenProjectLine(0);
+  const TE2EWindow editor = WaitForEditor();
+  if (!editor) return editor;
+  s.Focus(editor);
+  s.Click(editor.X(400), editor.Y(200));
+  return editor;
+}
+
+TE2EWindow StudioE2E::WaitForNewWindow(const std::vector<TE2EWindow>& Before) {
+  TE2ESession& s = Session();
+  TE2EWindow found;
+  s.WaitUntil([&] {
+    for (const TE2EWindow& w : s.Windows())
+      if (std::none_of(Before.begin(), Before.end(), [&](const TE2EWindow& b) { return b.Id == w.Id; })) found = w;
+    return bool(found);
+  });
+  return found;
 }
 
 void StudioE2E::OpenProjectLine(int Line) {
@@ -70,10 +108,7 @@ void StudioE2E::OpenProjectLine(int Line) {
   s.DoubleClick(manager.Left + manager.Width / 2 - 40, lines[std::size_t(Line)]);
 }
 
-int StudioE2E::RedPixels(const TE2ERect& Rect) {
-  return Session().Grab(Rect).Count(
-      Rect, [](TE2EColor c) { return E2ERed(c) > 200 && E2EGreen(c) < 80 && E2EBlue(c) < 80; });
-}
+int StudioE2E::RedPixels(const TE2ERect& Rect) { return Session().Grab(Rect).Count(Rect, RedInk); }
 
 std::string StudioE2E::WriteDocument(const std::string& FileName, const std::string& Language,
                                      const std::string& Program, const std::string& ProgramCode,

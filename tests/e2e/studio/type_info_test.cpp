@@ -6,11 +6,8 @@ TEST_F(StudioE2E, CtrlShiftTDescribesTheTypeAtTheCaret) {
   TE2ESession& s = Session();
   StartStudio(
       WriteDocument("types/types.lm9", "PASCAL", "Types", "program Types;\nvar\n  L: TStringList;\nbegin\nend.\n"));
-  OpenProjectLine(0);
-  const TE2EWindow editor = WaitForEditor();
+  const TE2EWindow editor = EditProgram();
   ASSERT_TRUE(editor) << s.Report();
-  s.Focus(editor);
-  s.Click(editor.X(400), editor.Y(200));
   // The caret inside "TStringList" on the third line.
   for (const char* key : {"ctrl+Home", "Down", "Down", "End", "Left", "Left"}) s.Key(key);
   EXPECT_FALSE(s.FindWindow("Информация"));
