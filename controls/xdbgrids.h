@@ -621,6 +621,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   void drawCheckBox(int aCol, int aRow, const TRect& R, TCheckBoxState State, TAlignment Alignment);
   void drawMidleLine(int aCol, const TRect& R, int X, TxGridDrawState aState);
   void drawProgress();
+  TRect progressBand();
   std::string fieldText(TField* F);
   // Input and editing.
   bool hasDataSet();

@@ -27,18 +27,27 @@ void TCustomXDBGrid::Paint() {
 }
 
 void TCustomXDBGrid::ShowProgress(const std::string& Text, double Done) {
+  Done = std::clamp(Done, 0.0, 1.0);
+  const TRect band = progressBand();
+  // Only the band is painted again, and only when it looks otherwise: the
+  // task it tells of gets the time.
+  if (Text == progressText_ && int(band.Width() * Done) == int(band.Width() * progressDone_)) return;
   progressText_ = Text;
-  progressDone_ = std::clamp(Done, 0.0, 1.0);
-  Invalidate();
+  progressDone_ = Done;
+  if (HandleAllocated()) handle_->InvalidateRect(band);
+}
+
+TRect TCustomXDBGrid::progressBand() {
+  TRect band = ClientRect();
+  band.Top = std::max(band.Top, band.Bottom - DefaultRowHeight());
+  return band;
 }
 
 // The progress line: a band of the height of a row at the grid's bottom, the
 // part done filled like a selected cell, the text over it.
 void TCustomXDBGrid::drawProgress() {
   TCanvas* canvas = Canvas();
-  const TRect client = ClientRect();
-  TRect band = client;
-  band.Top = std::max(client.Top, client.Bottom - DefaultRowHeight());
+  const TRect band = progressBand();
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(clInfoBk);
   canvas->FillRect(band);
