@@ -103,7 +103,9 @@ bool FileExists(const std::string& Name) {
 
 }  // namespace
 
-TEST_F(TE2ETest, EscapeCancelsTheIndexBuildOfATitleSort) {
+class DataGridSortE2E : public TE2ETest {};
+
+TEST_F(DataGridSortE2E, EscapeCancelsTheIndexBuildOfATitleSort) {
   if (!HasDbfread()) GTEST_SKIP() << "python3-dbfread is missing";
   TE2ESession& s = Session();
   s.Home().Write("app/big.lm9", kBig);
