@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   sqlite3* db = makeSqlite(sqliteName);
   const std::vector<std::string> keys = prefixes();
 
-  TRoundSamples dbfClick, dbfGap, sqliteSort, dbfLocate, sqliteLocate;
+  TRoundSamples dbfClick, dbfGap, sqliteSort, dbfGridLocate, dbfLocate, sqliteLocate;
   int dbfFound = 0, sqliteFound = 0, sqliteRows = 0;
   bool ordered = true;
   {
@@ -209,7 +209,12 @@ int main(int argc, char** argv) {
         [&] {
           // Each round starts from an unordered table without the index.
           if (!table.IndexName().empty()) table.SetIndexName(std::string());
-          if (table.IndexDefs()->GetIndexByName("NAME")) table.DeleteIndex("NAME");
+          if (table.IndexDefs()->GetIndexByName("NAME")) {
+            // Taking a tag away needs the table alone for a moment.
+            table.TryExclusive();
+            table.DeleteIndex("NAME");
+            table.EndExclusive();
+          }
           column->SetSorted(soxNone);
           table.First();
           grid->Update();
@@ -222,11 +227,16 @@ int main(int argc, char** argv) {
           dbfClick.Add(std::chrono::duration<double, std::milli>(end - start).count());
           dbfGap.Add(longestGap(start, grid->Paints, end));
           ordered = ordered && inOrder(table);
-          dbfLocate.Add(TimeMs([&] {
+          auto locateAll = [&] {
             dbfFound = 0;
             for (const std::string& key : keys)
               dbfFound += table.Locate("NAME", Variant(key), TLocateOptions{loPartialKey});
-          }));
+          };
+          dbfGridLocate.Add(TimeMs(locateAll));
+          // The table alone, as SQLite's lookups are timed.
+          source->SetDataSet(nullptr);
+          dbfLocate.Add(TimeMs(locateAll));
+          source->SetDataSet(&table);
         },
         [&] {
           check(sqlite3_exec(db, "DROP INDEX IF EXISTS BYNAME", nullptr, nullptr, nullptr), db, "drop");
@@ -270,7 +280,9 @@ int main(int argc, char** argv) {
               dbfGap.Text().c_str());
   std::printf("SQLite CREATE INDEX ... COLLATE NOCASE and first ORDER BY page (%d rows)    %s\n", sqliteRows / 2,
               sqliteSort.Text().c_str());
-  std::printf("%d prefix locates, TxDbf in the grid (page filled each time, found %d)     %s\n", kLocates, dbfFound,
+  std::printf("%d prefix locates, TxDbf in the grid (page filled each time)                %s\n", kLocates,
+              dbfGridLocate.Text().c_str());
+  std::printf("%d prefix locates, TxDbf (found %d)                                         %s\n", kLocates, dbfFound,
               dbfLocate.Text().c_str());
   std::printf("%d prefix lookups, SQLite (found %d)                                         %s\n", kLocates,
               sqliteFound, sqliteLocate.Text().c_str());
