@@ -282,44 +282,42 @@ bool TIndexFile::FillEmptyTags(int Count, const std::function<const std::uint8_t
 void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record,
                                  TIndexFillProgress& Progress) {
   const auto length = std::size_t(KeyLength());
-  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
-  for (int r = 1; r <= Count; ++r) {
-    std::memcpy(&keys[std::size_t(r - 1) * length], BuildRecordKey(Record(r)), length);
-    Progress.Advance(1);
-  }
-
   // Character keys compare as their collation weights, byte by byte; the
   // first 16 weights of each key, as two big-endian words, settle most
-  // comparisons of the sort without touching the keys.
+  // comparisons of the sort without touching the keys. Weights and sort
+  // entries are made as each key is built, so that the progress told covers
+  // them.
   const bool character = keyComparer_.Kind == TKeyComparer::kCharacter;
   const bool descending = keyComparer_.Descending;
-  std::vector<std::uint8_t> weights;
-  if (character) {
-    weights = keys;
-    if (const TCollationTable* collation = keyComparer_.Collation)
-      for (std::uint8_t& b : weights) b = (*collation)[b];
+  const TCollationTable* collation = character ? keyComparer_.Collation : nullptr;
+  struct TSortEntry {
+    std::uint64_t High, Low;
+    int Index;
+  };
+  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
+  std::vector<std::uint8_t> weights(character ? keys.size() : 0);
+  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) {
+    std::uint8_t* key = &keys[std::size_t(i) * length];
+    std::memcpy(key, BuildRecordKey(Record(i + 1)), length);
+    TSortEntry& e = entries[std::size_t(i)];
+    e = {0, 0, i};
+    if (character) {
+      std::uint8_t* w = &weights[std::size_t(i) * length];
+      for (std::size_t b = 0; b < length; ++b) w[b] = collation ? (*collation)[key[b]] : key[b];
+      for (std::size_t b = 0; b < 16; ++b) {
+        std::uint64_t byte = b < length ? w[b] : 0;
+        (b < 8 ? e.High : e.Low) |= byte << (8 * (7 - b % 8));
+      }
+      if (descending) e = {~e.High, ~e.Low, i};
+    }
+    Progress.Advance(1);
   }
   auto compareKeys = [&](int A, int B) {
     if (!character) return KeyCompare(keyComparer_, &keys[std::size_t(A) * length], &keys[std::size_t(B) * length]);
     int r = std::memcmp(&weights[std::size_t(A) * length], &weights[std::size_t(B) * length], length);
     return descending ? -r : r;
   };
-  struct TSortEntry {
-    std::uint64_t High, Low;
-    int Index;
-  };
-  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
-  for (int i = 0; i < Count; ++i) {
-    TSortEntry& e = entries[std::size_t(i)];
-    e = {0, 0, i};
-    if (!character) continue;
-    const std::uint8_t* w = &weights[std::size_t(i) * length];
-    for (std::size_t b = 0; b < 16; ++b) {
-      std::uint64_t byte = b < length ? w[b] : 0;
-      (b < 8 ? e.High : e.Low) |= byte << (8 * (7 - b % 8));
-    }
-    if (descending) e = {~e.High, ~e.Low, i};
-  }
   // Equal keys keep record order, as adding them one by one after their
   // equals leaves them.
   auto before = [&](const TSortEntry& A, const TSortEntry& B) {
