@@ -424,8 +424,14 @@ class TCustomXDBGrid : public TCustomXGrid {
 
   // Steps the font size (0 is the platform's default size).
   void ZoomFont(int Step);
+  // A line over the bottom of the grid telling how far a long task for it
+  // (an index built for a title sort) has come: Text, and Done (0..1) as a
+  // bar; an empty text takes the line away.
+  void ShowProgress(const std::string& Text, double Done);
   // The grid's own key handling (also the keys its editors leave to it).
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Check-box cells of an automatic column have no editor.
+  TWinControl* EditorByStyle(TxColumnButtonStyle Style) override;
 
   // Title sorting through the hooks, and the sort marks the state hook reports.
   void DoAutoSort(TxColumn* Column, bool BottomLine);
@@ -522,6 +528,8 @@ class TCustomXDBGrid : public TCustomXGrid {
   void EditorShow(bool SelAll) override;
   TRect EditorCellRect(int aCol, int aRow) override;
   void EditorDoSetValue() override;
+  void EditorDoGetValue() override;
+  bool EditorCanAcceptKey(const std::string& ch) override;
   std::string GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const std::string& Value) override;
   void EditorTextChanged(int aCol, int aRow, const std::string& aText) override;
@@ -562,6 +570,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   TBitmap* GetImageForCheckBox(int aCol, int aRow, TCheckBoxState CheckBoxView) override;
 
   // The control's operations.
+  void Paint() override;
   void Loaded() override;
   // The indicator column's width is the grid's own, set at every layout.
   int DefaultColWidthOf(int aCol) override;
@@ -606,10 +615,13 @@ class TCustomXDBGrid : public TCustomXGrid {
   // Painting.
   void drawCellContent(int aCol, int aRow, const TRect& R, TxGridDrawState aState);
   void drawFixedContent(int aCol, int aRow, const TRect& R, TxGridDrawState aState);
-  void drawLineText(TRect R, const std::string& Text, bool WordWrap);
+  void drawLineText(TRect R, const std::string& Text, bool WordWrap, bool Number = false);
+  static bool isNumber(TField* F);
   void drawFieldImage(const TRect& R, TField* F, TImagesIndexes* Map, int ColIndex);
   void drawCheckBox(int aCol, int aRow, const TRect& R, TCheckBoxState State, TAlignment Alignment);
   void drawMidleLine(int aCol, const TRect& R, int X, TxGridDrawState aState);
+  void drawProgress();
+  TRect progressBand();
   std::string fieldText(TField* F);
   // Input and editing.
   bool hasDataSet();
@@ -640,6 +652,7 @@ class TCustomXDBGrid : public TCustomXGrid {
   void deleteRecord();
   TField* editedField();
   bool takeEditorText(const std::string& Text);
+  void showStoredText();
   void filterRecord(TObject* DataSet, bool& Accept);
   // Actions.
   TBasicAction* actionOf(int Slot) const { return actionLinks_[Slot] ? actionLinks_[Slot]->Action : nullptr; }
@@ -693,6 +706,8 @@ class TCustomXDBGrid : public TCustomXGrid {
   bool filterHandlerSaved_ = false;
   std::string locateStr_;
   int sortAscImage_ = -1, sortDescImage_ = -1;
+  std::string progressText_;
+  double progressDone_ = 0;
   bool beingDestroyed_ = false;
 };
 

@@ -18,11 +18,25 @@
 #include "platform/gui/panel.h"
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/utf8.h"
 
 namespace {
 void dropLastUTF8Char(std::string& Text) {
   while (!Text.empty() && (static_cast<unsigned char>(Text.back()) & 0xC0) == 0x80) Text.pop_back();
   if (!Text.empty()) Text.pop_back();
+}
+
+template <class E>
+bool allSelected(E* Editor) {
+  return Editor->SelLength() > 0 && Editor->SelLength() == int(UTF8Length(Editor->Text()));
+}
+
+// Whether the editor (the text part of a composite one) has its whole text selected.
+bool editorTextAllSelected(TWinControl* Editor) {
+  if (auto* composite = dynamic_cast<TxCompositeCellEditor*>(Editor)) Editor = composite->GetActiveControl();
+  if (auto* edit = dynamic_cast<TCustomEdit*>(Editor)) return allSelected(edit);
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(Editor)) return allSelected(combo);
+  return false;
 }
 }  // namespace
 
@@ -421,10 +435,14 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     return;
   }
   std::weak_ptr<bool> alive = AliveToken();
-  selectionAnchor_.clear();
-  if (CanFocus()) SetFocus();
   int aCol = 0, aRow = 0;
   MouseToCell(X, Y, aCol, aRow);
+  // The text typed into the current cell is written before another cell is
+  // taken; a value the field refuses keeps the editor (and its focus) here.
+  if ((aCol != Col() || aRow != Row()) && !EditorCommit(true)) return;
+  if (alive.expired()) return;
+  selectionAnchor_.clear();
+  if (CanFocus()) SetFocus();
   TCellCursorPos line = ccpTop;
   if (Shift.Contains(ssDouble)) dblClickWaiting_ = true;
   TxColumn* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
@@ -440,12 +458,14 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       return;
     }
   }
+  // An editor the click opens sits on the line clicked.
   if (aRow == Row()) {
     if (Shift.Contains(ssCtrl)) {
       TControl::MouseDown(Button, Shift, X, Y);
       toggleMark();
     } else {
       if (Button == mbLeft) clearMarks(true);
+      CellCursorPos = line;
       TCustomXGrid::MouseDown(Button, Shift, X, Y);
     }
   } else {
@@ -460,6 +480,7 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       SetCol(aCol);
     }
     if (alive.expired()) return;
+    CellCursorPos = line;
     TCustomXGrid::MouseDown(Button, Shift, X, Y);
   }
   if (alive.expired()) return;
@@ -542,13 +563,27 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
     TField* field = editedField();
     readOnly = !field || !(field->CanModify() || lookupKeysModifiable(field));
     if (!readOnly && !dataLink_->Editing()) {
-      TScopedValue starting(startingEdit_, true);
-      readOnly = !dataLink_->Edit();
+      {
+        TScopedValue starting(startingEdit_, true);
+        readOnly = !dataLink_->Edit();
+      }
+      if (!readOnly) showStoredText();
     }
   }
   EditingColumn = readOnly ? -1 : Col();
   if (!readOnly) dataLink_->SetModified(true);
   return readOnly;
+}
+
+// Starting an edit reads the record again as it is stored now (another
+// program may have changed it since it was shown): an editor the user has not
+// typed into yet takes that text before the key that started the edit applies,
+// so that the key changes what is stored and not what was shown.
+void TCustomXDBGrid::showStoredText() {
+  if (cellTyped_ || !EditorMode() || GetEditText(Col(), Row()) == editorGivenText_) return;
+  const bool wholeTextSelected = editorTextAllSelected(Editor());
+  EditorDoSetValue();
+  if (wholeTextSelected) EditorSelectAll();
 }
 
 void TCustomXDBGrid::SelectEditor() {
@@ -613,7 +648,13 @@ void TCustomXDBGrid::EditorDoSetValue() {
 // the field into edit state when nothing has yet.
 bool TCustomXDBGrid::takeEditorText(const std::string& Text) {
   if (settingEditorValue_ || (!cellTyped_ && Text == editorGivenText_)) return false;
-  if (EditingColumn < 0 && EditorIsReadOnly()) return false;
+  if (EditingColumn < 0) {
+    const std::string shown = editorGivenText_;
+    if (EditorIsReadOnly()) return false;
+    // The record read again holds another text, which the editor shows now:
+    // a change made to the old text is not taken.
+    if (editorGivenText_ != shown) return false;
+  }
   cellTyped_ = true;
   PendingCellText = Text;
   return true;
@@ -637,7 +678,35 @@ void TCustomXDBGrid::EditorTextChanged(int aCol, int aRow, const std::string& aT
 
 void TCustomXDBGrid::SetEditText(int aCol, int aRow, const std::string& Value) {
   (void)aCol, (void)aRow;
-  if (takeEditorText(Value)) UpdateData();
+  takeEditorText(Value);
+}
+
+// The text is written once, when the engine takes the editor's value as the
+// cell is left; a value the field refuses raises here and keeps the editor.
+void TCustomXDBGrid::EditorDoGetValue() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomXGrid::EditorDoGetValue();
+  if (!alive.expired()) UpdateData();
+}
+
+// A character goes into the editor only when the field could hold it.
+bool TCustomXDBGrid::EditorCanAcceptKey(const std::string& ch) {
+  if (!dataLink_->Active()) return false;
+  if (ch == "\b") return true;
+  TField* field = SelectedField();
+  if (!field || ch.empty() || field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup ||
+      field->DataType() == ftAutoInc || field->IsBlob())
+    return false;
+  // A character of several bytes is judged by its byte in the system's code page.
+  std::string single = ch.size() > 1 ? UTF8ToCodePage(1251, ch) : ch;
+  return !single.empty() && field->IsValidChar(single[0]);
+}
+
+// Check-box cells of a column of automatic style have no editor: a click or
+// Space toggles them.
+TWinControl* TCustomXDBGrid::EditorByStyle(TxColumnButtonStyle Style) {
+  if (Style == cbsxAuto) Style = ColumnEditorStyle(Col(), SelectedField());
+  return TCustomXGrid::EditorByStyle(Style);
 }
 
 void TCustomXDBGrid::UpdateData() {

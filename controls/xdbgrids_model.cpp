@@ -386,9 +386,18 @@ int TCustomXDBGrid::DataColumnCount() {
   return count;
 }
 
+// The rows as they are painted: those that fit wholly under the title row in
+// the client area (a shown horizontal scroll bar takes its part), rows not
+// made yet at the default height. Where every row has the default height this
+// is the client height div the default row height, less the title row.
 int TCustomXDBGrid::VisibleRecordCount() {
-  int rowHeight = std::max(DefaultRowHeight(), 1);
-  return ClientHeight() / rowHeight - (options_.Contains(xdgTitles) ? 1 : 0);
+  auto heightOf = [this](int aRow) { return std::max(aRow < RowCount() ? RowHeights(aRow) : DefaultRowHeight(), 1); };
+  const int titleRows = options_.Contains(xdgTitles) ? 1 : 0;
+  int space = ClientHeight();
+  for (int r = 0; r < titleRows; ++r) space -= heightOf(r);
+  int count = 0;
+  for (int r = titleRows; heightOf(r) <= space; ++r, ++count) space -= heightOf(r);
+  return count;
 }
 
 void TCustomXDBGrid::updateRecordBuffer() {

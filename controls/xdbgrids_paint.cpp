@@ -21,6 +21,54 @@ bool sameAsciiText(const std::string& A, const std::string& B) { return AsciiLow
 
 // Rows ----------------------------------------------------------------------
 
+void TCustomXDBGrid::Paint() {
+  TCustomXGrid::Paint();
+  if (!progressText_.empty()) drawProgress();
+}
+
+void TCustomXDBGrid::ShowProgress(const std::string& Text, double Done) {
+  Done = std::clamp(Done, 0.0, 1.0);
+  const TRect band = progressBand();
+  // Only the band is painted again, and only when it looks otherwise: the
+  // task it tells of gets the time.
+  if (Text == progressText_ && int(band.Width() * Done) == int(band.Width() * progressDone_)) return;
+  progressText_ = Text;
+  progressDone_ = Done;
+  if (HandleAllocated()) handle_->InvalidateRect(band);
+}
+
+TRect TCustomXDBGrid::progressBand() {
+  TRect band = ClientRect();
+  band.Top = std::max(band.Top, band.Bottom - DefaultRowHeight());
+  return band;
+}
+
+// The progress line: a band of the height of a row at the grid's bottom, the
+// part done filled like a selected cell, the text over it.
+void TCustomXDBGrid::drawProgress() {
+  TCanvas* canvas = Canvas();
+  const TRect band = progressBand();
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(clInfoBk);
+  canvas->FillRect(band);
+  TRect done = band;
+  done.Right = band.Left + int(band.Width() * progressDone_);
+  canvas->Brush()->SetColor(SelectedColor());
+  if (done.Right > done.Left) canvas->FillRect(done);
+  canvas->Brush()->SetColor(xLineColor_);
+  canvas->FrameRect(band);
+  canvas->Font()->Assign(Font());
+  canvas->Font()->SetColor(clBlack);
+  ForgetCanvasFont();
+  TTextStyle style;
+  style.Alignment = taCenter;
+  style.Layout = tlCenter;
+  style.SingleLine = true;
+  style.Clipping = true;
+  canvas->Brush()->SetStyle(bsClear);
+  canvas->TextRect(band, band.Left, band.Top, progressText_, style);
+}
+
 void TCustomXDBGrid::DrawAllRows() {
   bool active = dataLink_->Active();
   drawingEmptyDataset_ = !active || dataLink_->DataSet()->IsEmpty();
@@ -98,7 +146,7 @@ void TCustomXDBGrid::drawCellContent(int aCol, int aRow, const TRect& R, TxGridD
                      ColumnsEnabled() ? GetColumnAlignment(aCol, false) : taCenter);
     } else {
       if (style == cbsxButtonColumn) DrawThemedButton(first, aState);
-      drawLineText(first, fieldText(field), column && column->WordWrap());
+      drawLineText(first, fieldText(field), column && column->WordWrap(), isNumber(field));
     }
   }
   if (!second || secondImage) return;
@@ -111,7 +159,7 @@ void TCustomXDBGrid::drawCellContent(int aCol, int aRow, const TRect& R, TxGridD
   TTextStyle textStyle = Canvas()->TextStyle();
   textStyle.Alignment = column->xAlignment();
   Canvas()->SetTextStyle(textStyle);
-  drawLineText(lower, fieldText(second), column->xWordWrap());
+  drawLineText(lower, fieldText(second), column->xWordWrap(), isNumber(second));
 }
 
 std::string TCustomXDBGrid::fieldText(TField* F) {
@@ -119,7 +167,7 @@ std::string TCustomXDBGrid::fieldText(TField* F) {
   return F->DataType() == ftBlob ? "(blob)" : F->DisplayText();
 }
 
-void TCustomXDBGrid::drawLineText(TRect R, const std::string& Text, bool WordWrap) {
+void TCustomXDBGrid::drawLineText(TRect R, const std::string& Text, bool WordWrap, bool Number) {
   TCanvas* canvas = Canvas();
   const TTextStyle& current = canvas->TextStyle();
   R.Right -= CellPadding;
@@ -137,8 +185,17 @@ void TCustomXDBGrid::drawLineText(TRect R, const std::string& Text, bool WordWra
   style.Wordbreak = true;
   style.Clipping = true;
   style.RightToLeft = current.RightToLeft;
+  // A number cut at either end would read as another number: one that does
+  // not fit shows as a row of "#", as spreadsheets show it.
+  if (Number && !WordWrap && canvas->TextWidth(Text) > R.Width()) {
+    const int hashWidth = std::max(canvas->TextWidth("#"), 1);
+    canvas->TextRect(R, R.Left, R.Top, std::string(std::size_t(std::max(R.Width() / hashWidth, 1)), '#'), style);
+    return;
+  }
   canvas->TextRect(R, R.Left, R.Top, Text, style);
 }
+
+bool TCustomXDBGrid::isNumber(TField* F) { return dynamic_cast<TNumericField*>(F) != nullptr; }
 
 void TCustomXDBGrid::DrawCellText(int aCol, int aRow, TRect aRect, TxGridDrawState aState, const std::string& aText) {
   if (!DoubleRowHeight()) {

@@ -518,6 +518,9 @@ class TCustomXGrid : public TCustomControl {
   void EditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void EditorUTF8KeyPress(TObject* Sender, std::string& UTF8Key);
   void EditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  // The editor lost the focus to a control outside the grid: the grid is
+  // left as when it loses the focus itself.
+  void EditorFocusLeft();
   // The grid's own key handling, where the editors send the moves they leave.
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Whether the current column's cells are read-only.

@@ -7,7 +7,6 @@
 #include "controls/xgrids.h"
 #include "controls/xgrids_editors.h"
 #include "controls/xgrids_impl.h"
-#include "platform/gui/application.h"
 #include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/widget_set.h"
@@ -245,8 +244,9 @@ void TCustomXGrid::EditorHide() {
     if (!alive.expired()) edit.Unlock();
   });
   DoEditorHide();
-  // The editor's own notifications of losing the focus run now.
-  if (Application) Application->ProcessMessages();
+  // The editor's own notifications of losing the focus run now; the user's
+  // next keys and clicks wait for the key or click being handled.
+  WidgetSet().ProcessMessagesKeepingInput();
   unlockEditor.Dismiss();
   // A grid freed meanwhile is not touched again.
   if (alive.expired()) return;
@@ -351,6 +351,10 @@ void TCustomXGrid::EditorKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
   std::weak_ptr<bool> alive = AliveToken();
   TScopedValue fromEditor(impl_->Edit.KeyFromEditor, true, alive);
   KeyUp(Key, Shift);
+}
+
+void TCustomXGrid::EditorFocusLeft() {
+  if (!impl_->Edit.Locked()) DoExit();
 }
 
 // Accessors ----------------------------------------------------------------

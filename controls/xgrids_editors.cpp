@@ -2,6 +2,7 @@
 #include "controls/xgrids_editors.h"
 
 #include "controls/wsxgrids.h"
+#include "platform/gui/form.h"
 #include "platform/gui/keys.h"
 #include "platform/rtl/utf8.h"
 
@@ -26,6 +27,16 @@ bool changesText(Word Key, TShiftState Shift) {
 }
 
 void placeAt(TWinControl* Control, const TRect& R) { Control->SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+
+// The focus went from a shown editor to a control outside its grid: the grid
+// is left, as when it loses the focus itself (the editor's text is taken).
+void focusLeftEditor(TWinControl* Editor, TCustomXGrid* Grid) {
+  if (!Grid || !Editor->Visible()) return;
+  TCustomForm* form = Editor->ParentForm();
+  TWinControl* now = form ? form->ActiveControl() : nullptr;
+  if (now && (now == Grid || Grid->ContainsControl(now))) return;
+  Grid->EditorFocusLeft();
+}
 
 // The keys the text and pick-list editors treat alike, after their own
 // handling: the grid gets the moves it wants and every key the editor leaves.
@@ -114,6 +125,12 @@ void TxStringCellEditor::KeyDown(Word& Key, TShiftState Shift) {
   if (!alive.expired() && Key != 0) routeEditorKey(this, grid_, Key, Shift);
 }
 
+void TxStringCellEditor::DoExit() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomMaskEdit::DoExit();
+  if (!alive.expired()) focusLeftEditor(this, grid_);
+}
+
 void TxStringCellEditor::Change() {
   std::weak_ptr<bool> alive = AliveToken();
   TCustomMaskEdit::Change();
@@ -184,6 +201,12 @@ void TxPickListCellEditor::KeyDown(Word& Key, TShiftState Shift) {
   // An open list keeps Up and Down for choosing.
   if ((Key == VK_UP || Key == VK_DOWN) && DroppedDown()) return;
   routeEditorKey(this, grid_, Key, Shift);
+}
+
+void TxPickListCellEditor::DoExit() {
+  std::weak_ptr<bool> alive = AliveToken();
+  TCustomComboBox::DoExit();
+  if (!alive.expired()) focusLeftEditor(this, grid_);
 }
 
 void TxPickListCellEditor::WidgetTextChanged() {

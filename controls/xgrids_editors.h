@@ -20,6 +20,7 @@ class TxStringCellEditor : public TCustomMaskEdit, public TxGridEditorLink {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
   void Change() override;
 
  private:
@@ -52,6 +53,7 @@ class TxPickListCellEditor : public TCustomComboBox, public TxGridEditorLink {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
 
  private:
   TCustomXGrid* grid_ = nullptr;

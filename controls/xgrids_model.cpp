@@ -618,9 +618,13 @@ void TCustomXGrid::InitializeWidget() {
 
 void TCustomXGrid::DestroyHandle() {
   TxGridEditing& edit = impl_->Edit;
-  // The editor's value is kept, without validation, before the windows go.
+  // The editor's value is kept, without validation, before the windows go; a
+  // value the cell refuses goes with them, as nothing is left to show it in.
   if (edit.Mode) {
-    EditorDoGetValue();
+    try {
+      EditorDoGetValue();
+    } catch (const Exception&) {
+    }
     edit.Mode = false;
     if (edit.Editor) edit.Editor->SetVisible(false);
   }

@@ -97,6 +97,10 @@ class TxDbf : public TDataSet {
   void SetIndexFieldNames(const std::string& Value);
   void AddIndex(const std::string& AIndexName, const std::string& AFields, TIndexOptions Options,
                 const std::string& DescFields = std::string());
+  // Hears how far AddIndex has come filling the new index from the records
+  // (Done of Total steps); answering false cancels it with EAbort, and the
+  // index files are left as they were.
+  std::function<bool(int Done, int Total)> OnIndexProgress;
   void DeleteIndex(const std::string& AIndexName);
   void OpenIndexFile(const std::string& IndexFile);
   void CloseIndexFile(const std::string& AIndexName);

@@ -99,8 +99,18 @@ void TDbfIndexList::createTag(TIndexFile* File, const std::string& Expression, c
   TExclusiveUse exclusive(table_);
   std::string upper = Expression;
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string selected = File->SelectedName;
   File->AddTag(upper, TagName, Options);
+  // A fill that is cancelled or fails takes the new tag away again.
+  TScopeExit undo([&] {
+    try {
+      dropNewTag(File, TagName, selected);
+    } catch (const Exception&) {
+      // The first failure is the one reported.
+    }
+  });
   RegenerateIndex(File, File->IsMdx() ? TagName : std::string());
+  undo.Dismiss();
   // From now on every tag of the file takes the keys of changed records.
   File->SetSelectedOnly(false);
   listNames();
@@ -182,6 +192,23 @@ void TDbfIndexList::OpenProductionIndex() {
   listNames();
 }
 
+// The index files are left as they were before the tag was added: the tag
+// leaves the production index, whose tag Selected is selected again, and a
+// file made for it alone goes (a production index the table's header does
+// not name yet, an NDX file).
+void TDbfIndexList::dropNewTag(TIndexFile* File, const std::string& TagName, const std::string& Selected) {
+  const std::string fileName = File->FileName();
+  if (File->IsMdx()) {
+    File->DropTag(TagName);
+    listNames();
+    // The tag the table was ordered by is the file's selected one again.
+    if (!Selected.empty()) File->SelectTag(Selected);
+    if (File->TagCount() > 0 || table_->Header()[DbfHeaderLayout::ProductionIndex] != 0) return;
+  }
+  removeFile(File);
+  ::unlink(fileName.c_str());
+}
+
 void TDbfIndexList::removeFile(TIndexFile* File) {
   if (File == mdxFile_) mdxFile_ = nullptr;
   auto at = std::find_if(indexFiles_.begin(), indexFiles_.end(), [&](auto& f) { return f.get() == File; });
@@ -249,9 +276,17 @@ void TDbfIndexList::RegenerateIndex(TIndexFile* IndexFile, const std::string& Ta
     return static_cast<const std::uint8_t*>(record.data());
   };
   int count = table_->GetRecordCount();
-  if (!IndexFile->FillEmptyTags(count, recordAt))
-    for (int recNo = 1; recNo <= count; ++recNo)
+  const int tags = TagName.empty() ? std::max(IndexFile->TagCount(), 1) : 1;
+  TIndexFillProgress filled(BuildProgress, TIndexFile::FillSteps(count) * tags);
+  // The table held alone keeps every other process from the index file too.
+  const bool alone = !IsSharedMode(table_->Mode());
+  if (!IndexFile->FillEmptyTags(count, recordAt, alone, filled)) {
+    TIndexFillProgress oneByOne(BuildProgress, count);
+    for (int recNo = 1; recNo <= count; ++recNo) {
       if (!IndexFile->AddRecordKeys(recNo, recordAt(recNo))) IndexFile->RaiseStoredError();
+      oneByOne.Advance(1);
+    }
+  }
   IndexFile->Flush();
 }
 

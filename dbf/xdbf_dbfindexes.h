@@ -45,6 +45,9 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void Clear();
 
   TLocaleErrorEvent OnLocaleError;
+  // Hears how far filling a tag from the table has come; answering false
+  // cancels the filling (EAbort), and a tag being created goes again.
+  TIndexFillProgress::TListener BuildProgress;
 
   void AddRecordKeys(int RecNo, const std::uint8_t* Image) override;
   void RemoveRecordKeys(int RecNo, const std::uint8_t* Image) override;
@@ -60,6 +63,7 @@ class TDbfIndexList : public TDbfIndexUpkeep {
   void listNames();
   void createTag(TIndexFile* File, const std::string& Expression, const std::string& TagName, TIndexOptions Options);
   void removeFile(TIndexFile* File);
+  void dropNewTag(TIndexFile* File, const std::string& TagName, const std::string& Selected);
   // Rebuilds or reports the tags of a file just opened that disagree with the table.
   void bringInStep(TIndexFile* File);
   void checkWritten(std::size_t Last, const std::function<void(TIndexFile&)>& TakeBack);

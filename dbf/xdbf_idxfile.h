@@ -23,6 +23,21 @@
 #include "dbf/xdbf_pgfile.h"
 #include "platform/db/db_types.h"
 
+// How far filling index tags from the table has come, told to whoever asked
+// to hear of it every so many steps; a listener that answers false cancels
+// the filling, which then raises EAbort.
+class TIndexFillProgress {
+ public:
+  using TListener = std::function<bool(int Done, int Total)>;
+  TIndexFillProgress(TListener Listener, int Total) : listener_(std::move(Listener)), total_(Total) {}
+  // Count more steps are done.
+  void Advance(int Count);
+
+ private:
+  TListener listener_;
+  int total_, done_ = 0, told_ = 0;
+};
+
 class TDbfFile;
 class TDbfIndexDef;
 
@@ -72,9 +87,13 @@ class TIndexFile : public TPagedFile {
   // keys, just emptied, from records 1..Count that Record hands out: the keys
   // are built and sorted first, then written into full nodes at the end of the
   // file. False, with nothing changed, where one key at a time is the rule:
-  // shared use, a distinct tag (its first violation is reported in record
-  // order) or a tag that takes no keys.
-  bool FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record);
+  // shared use (unless the table is held Alone, so that no other process
+  // uses the file), a distinct tag (its first violation is reported in record
+  // order) or a tag that takes no keys. Each tag filled takes FillSteps(Count)
+  // steps of Progress.
+  bool FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record, bool Alone,
+                     TIndexFillProgress& Progress);
+  static int FillSteps(int Count) { return 3 * Count; }
   void SetTableName(const std::string& Name);
   int AllocateBlock();
   // Makes room past the last block for what one record's keys can add: a
@@ -199,7 +218,8 @@ class TIndexFile : public TPagedFile {
   // refills them from the keys in order.
   void rebuild(bool CompactKeys);
   bool canFillSelectedTag();
-  void fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record);
+  void fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record,
+                       TIndexFillProgress& Progress);
 
   // Searching. The search record number is the record whose entry is
   // wanted, or one of the two kinds of search of the key maintenance.

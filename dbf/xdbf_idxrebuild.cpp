@@ -14,6 +14,7 @@
 #include "dbf/xdbf_idxwalk.h"
 #include "dbf/xdbf_paths.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
 
@@ -107,6 +108,36 @@ class TCompactWriter {
   int keyLength_;
   std::vector<TLevel> levels_;
 };
+
+// Sorts Entries by Before a slice at a time, then merges the slices, so that
+// a long sort still tells its progress: Steps steps in all.
+template <class E, class Less>
+void sortInSlices(std::vector<E>& Entries, Less Before, int Steps, TIndexFillProgress& Progress) {
+  constexpr std::size_t kSlice = std::size_t(1) << 16;
+  const std::size_t n = Entries.size();
+  const std::size_t slices = (n + kSlice - 1) / kSlice;
+  // Each slice sorted and each merge counts as one piece of the steps.
+  const std::size_t pieces = std::max<std::size_t>(2 * slices, 2) - 1;
+  int told = 0;
+  std::size_t piecesDone = 0;
+  auto piece = [&] {
+    int now = int(std::int64_t(Steps) * std::int64_t(++piecesDone) / std::int64_t(pieces));
+    Progress.Advance(now - told);
+    told = now;
+  };
+  for (std::size_t from = 0; from < n; from += kSlice) {
+    std::sort(Entries.begin() + std::ptrdiff_t(from), Entries.begin() + std::ptrdiff_t(std::min(n, from + kSlice)),
+              Before);
+    piece();
+  }
+  for (std::size_t width = kSlice; width < n; width *= 2)
+    for (std::size_t from = 0; from + width < n; from += 2 * width) {
+      std::inplace_merge(Entries.begin() + std::ptrdiff_t(from), Entries.begin() + std::ptrdiff_t(from + width),
+                         Entries.begin() + std::ptrdiff_t(std::min(n, from + 2 * width)), Before);
+      piece();
+    }
+  Progress.Advance(Steps - told);
+}
 
 }  // namespace
 
@@ -213,13 +244,24 @@ void TIndexFile::rebuild(bool CompactKeys) {
 
 // ---- filling emptied tags from the table
 
+void TIndexFillProgress::Advance(int Count) {
+  done_ += Count;
+  // Told often enough for a listener that keeps a window painting, seldom
+  // enough to cost nothing beside the work.
+  constexpr int kStepsBetween = 2048;
+  if (!listener_ || (done_ - told_ < kStepsBetween && done_ < total_)) return;
+  told_ = done_;
+  if (!listener_(std::min(done_, total_), total_)) throw EAbort("Operation aborted");
+}
+
 bool TIndexFile::canFillSelectedTag() { return DuplicateRule != 2 && !tagSkipsRecord(); }
 
-bool TIndexFile::FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record) {
-  if (!cache_ || NeedLocks() || Count <= 0) return false;
+bool TIndexFile::FillEmptyTags(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record, bool Alone,
+                               TIndexFillProgress& Progress) {
+  if (!cache_ || (NeedLocks() && !Alone) || Count <= 0) return false;
   if (SelectedOnly && SelectedTag >= 0) {
     if (!canFillSelectedTag()) return false;
-    fillSelectedTag(Count, Record);
+    fillSelectedTag(Count, Record, Progress);
     return true;
   }
   int previous = SelectedTag;
@@ -231,57 +273,60 @@ bool TIndexFile::FillEmptyTags(int Count, const std::function<const std::uint8_t
   if (eligible)
     for (int t = 0; t < tagCount_; ++t) {
       SelectTagByNumber(t);
-      fillSelectedTag(Count, Record);
+      fillSelectedTag(Count, Record, Progress);
     }
   restoreSelection(previous);
   return eligible;
 }
 
-void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record) {
+void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8_t*(int RecNo)>& Record,
+                                 TIndexFillProgress& Progress) {
   const auto length = std::size_t(KeyLength());
-  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
-  for (int r = 1; r <= Count; ++r) std::memcpy(&keys[std::size_t(r - 1) * length], BuildRecordKey(Record(r)), length);
-
   // Character keys compare as their collation weights, byte by byte; the
   // first 16 weights of each key, as two big-endian words, settle most
-  // comparisons of the sort without touching the keys.
+  // comparisons of the sort without touching the keys. Weights and sort
+  // entries are made as each key is built, so that the progress told covers
+  // them.
   const bool character = keyComparer_.Kind == TKeyComparer::kCharacter;
   const bool descending = keyComparer_.Descending;
-  std::vector<std::uint8_t> weights;
-  if (character) {
-    weights = keys;
-    if (const TCollationTable* collation = keyComparer_.Collation)
-      for (std::uint8_t& b : weights) b = (*collation)[b];
+  const TCollationTable* collation = character ? keyComparer_.Collation : nullptr;
+  struct TSortEntry {
+    std::uint64_t High, Low;
+    int Index;
+  };
+  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
+  std::vector<std::uint8_t> weights(character ? keys.size() : 0);
+  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
+  for (int i = 0; i < Count; ++i) {
+    std::uint8_t* key = &keys[std::size_t(i) * length];
+    std::memcpy(key, BuildRecordKey(Record(i + 1)), length);
+    TSortEntry& e = entries[std::size_t(i)];
+    e = {0, 0, i};
+    if (character) {
+      std::uint8_t* w = &weights[std::size_t(i) * length];
+      for (std::size_t b = 0; b < length; ++b) w[b] = collation ? (*collation)[key[b]] : key[b];
+      for (std::size_t b = 0; b < 16; ++b) {
+        std::uint64_t byte = b < length ? w[b] : 0;
+        (b < 8 ? e.High : e.Low) |= byte << (8 * (7 - b % 8));
+      }
+      if (descending) e = {~e.High, ~e.Low, i};
+    }
+    Progress.Advance(1);
   }
   auto compareKeys = [&](int A, int B) {
     if (!character) return KeyCompare(keyComparer_, &keys[std::size_t(A) * length], &keys[std::size_t(B) * length]);
     int r = std::memcmp(&weights[std::size_t(A) * length], &weights[std::size_t(B) * length], length);
     return descending ? -r : r;
   };
-  struct TSortEntry {
-    std::uint64_t High, Low;
-    int Index;
-  };
-  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
-  for (int i = 0; i < Count; ++i) {
-    TSortEntry& e = entries[std::size_t(i)];
-    e = {0, 0, i};
-    if (!character) continue;
-    const std::uint8_t* w = &weights[std::size_t(i) * length];
-    for (std::size_t b = 0; b < 16; ++b) {
-      std::uint64_t byte = b < length ? w[b] : 0;
-      (b < 8 ? e.High : e.Low) |= byte << (8 * (7 - b % 8));
-    }
-    if (descending) e = {~e.High, ~e.Low, i};
-  }
   // Equal keys keep record order, as adding them one by one after their
   // equals leaves them.
-  std::sort(entries.begin(), entries.end(), [&](const TSortEntry& A, const TSortEntry& B) {
+  auto before = [&](const TSortEntry& A, const TSortEntry& B) {
     if (A.High != B.High) return A.High < B.High;
     if (A.Low != B.Low) return A.Low < B.Low;
     int r = character && length <= 16 ? 0 : compareKeys(A.Index, B.Index);
     return r != 0 ? r < 0 : A.Index < B.Index;
-  });
+  };
+  sortInSlices(entries, before, Count, Progress);
   std::vector<int> order(static_cast<std::size_t>(Count));
   for (int i = 0; i < Count; ++i) order[std::size_t(i)] = entries[std::size_t(i)].Index;
   entries = {};
@@ -298,7 +343,12 @@ void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8
   TBlockCounter blocks{firstBlock, PagesPerRecord()};
   std::unique_ptr<TIndexPage> scratch = rootLevel_->NewLevel();
   TCompactWriter writer(*scratch, *this, blocks, int(length));
-  for (int i : order) writer.Add(&keys[std::size_t(i) * length], i + 1);
+  for (int i : order) {
+    writer.Add(&keys[std::size_t(i) * length], i + 1);
+    Progress.Advance(1);
+  }
+  // A unique tag wrote fewer keys than it took steps for.
+  Progress.Advance(Count - int(order.size()));
   int root = writer.Finish();
   if (mdx) {
     PutIntLE(Header() + MdxHeaderLayout::PageCounter, std::uint32_t(blocks.Next));

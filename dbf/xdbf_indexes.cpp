@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/db/field_defs.h"
 #include "platform/db/locate_match.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -109,6 +110,7 @@ void TxDbf::SetIndexFieldNames(const std::string& Value) {
 void TxDbf::AddIndex(const std::string& AIndexName, const std::string& AFields, TIndexOptions Options,
                      const std::string&) {
   CheckActive();
+  TScopedValue progress(indexes_->BuildProgress, OnIndexProgress);
   indexes_->OpenIndex(resolveIndexName(AIndexName), AFields, Options, true);
   UpdateIndexDefs();
 }

@@ -1,6 +1,8 @@
 #include "runhost/grid_sort_hooks.h"
 
 #include <cctype>
+#include <chrono>
+#include <functional>
 
 #include "controls/xdbgrids.h"
 #include "dbf/xdbf.h"
@@ -9,6 +11,10 @@
 #include "platform/db/buf_dataset.h"
 #include "platform/db/fb/ibcustomdataset.h"
 #include "platform/db/multi/zdataset.h"
+#include "platform/gui/screen.h"
+#include "platform/gui/widget_set.h"
+#include "platform/rtl/scoped_value.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/utf8.h"
 
 namespace {
@@ -54,6 +60,54 @@ void firstOrderEntry(const std::string& List, std::string& FieldName, bool& Desc
   FieldName = entry;
 }
 
+// While an index is built for a title sort the window goes on painting:
+// after a moment the cursor shows the program busy and the grid a progress
+// line, the user's input waits the build out, and Escape cancels it.
+class TSortFeedback {
+ public:
+  TSortFeedback(TCustomXDBGrid* Grid, const std::string& Field)
+      : grid_(Grid), gridAlive_(Grid ? Grid->AliveToken() : std::weak_ptr<bool>()), field_(Field) {}
+  ~TSortFeedback() {
+    if (!shown_) return;
+    if (Screen) Screen->SetCursor(savedCursor_);
+    if (!gridAlive_.expired()) grid_->ShowProgress(std::string(), 0);
+  }
+  TSortFeedback(const TSortFeedback&) = delete;
+  TSortFeedback& operator=(const TSortFeedback&) = delete;
+
+  // Told how far the build has come; false once the user pressed Escape.
+  bool Heard(int Done, int Total) {
+    using namespace std::chrono;
+    const auto now = steady_clock::now();
+    // The window is served this often; a build shorter than kQuiet shows no
+    // busy cursor or progress line.
+    constexpr auto kQuiet = milliseconds(60), kBetween = milliseconds(30);
+    if (now - served_ < kBetween) return true;
+    served_ = now;
+    if (!shown_ && now - started_ >= kQuiet) {
+      shown_ = true;
+      if (Screen) {
+        savedCursor_ = Screen->Cursor();
+        Screen->SetCursor(crHourGlass);
+      }
+    }
+    if (shown_ && !gridAlive_.expired()) {
+      const int percent = Total > 0 ? int(std::int64_t(Done) * 100 / Total) : 0;
+      grid_->ShowProgress("Сортировка по полю " + field_ + ": " + std::to_string(percent) + "%   Esc — отмена",
+                          Total > 0 ? double(Done) / Total : 0);
+    }
+    return !WidgetSet().ProcessMessagesWhileBusy();
+  }
+
+ private:
+  TCustomXDBGrid* grid_;
+  std::weak_ptr<bool> gridAlive_;
+  std::string field_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now(), served_;
+  bool shown_ = false;
+  TCursor savedCursor_ = crDefault;
+};
+
 TxSortOrder lineMark(TxColumn* Column, bool BottomLine) { return BottomLine ? Column->xSorted() : Column->Sorted(); }
 
 void setLineMark(TxColumn* Column, bool BottomLine, TxSortOrder Order) {
@@ -85,8 +139,19 @@ void SortDataSetByColumn(TDataSet* DataSet, TxColumn* Column, bool BottomLine) {
     setLineMark(Column, BottomLine, soxAscending);
   } else if (auto* table = dynamic_cast<TxDbf*>(DataSet)) {
     // Either line: an index of the field is made when there is none, and the
-    // mark shows only when the table is then ordered.
-    if (!table->IndexDefs()->GetIndexByField(field)) table->AddIndex(field, field, TIndexOptions{ixCaseInsensitive});
+    // mark shows only when the table is then ordered. A build the user
+    // cancels leaves the table as it was.
+    if (!table->IndexDefs()->GetIndexByField(field)) {
+      TSortFeedback feedback(Column->DBGrid(), field);
+      TScopedValue listening(table->OnIndexProgress, std::function<bool(int, int)>([&](int Done, int Total) {
+                               return feedback.Heard(Done, Total);
+                             }));
+      try {
+        table->AddIndex(field, field, TIndexOptions{ixCaseInsensitive});
+      } catch (const EAbort&) {
+        return;
+      }
+    }
     table->SetIndexFieldNames(field);
     if (!table->IndexName().empty()) setLineMark(Column, BottomLine, soxAscending);
   }

@@ -9,8 +9,10 @@
 #include "platform/dbctrls/field_data_link.h"
 #include "platform/gui/control_publish.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/in_place_editor.h"
 #include "platform/gui/keys.h"
 #include "platform/rtl/scoped_value.h"
+#include "platform/rtl/utf8.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -230,7 +232,28 @@ std::string TDBGrid::GetEditText(int ACol, int ARow) {
   TField* field = column ? column->Field() : nullptr;
   std::string text = field ? field->Text() : std::string();
   OnGetEditText(this, ACol, ARow, text);
+  editTextShown_ = text;
   return text;
+}
+
+// The first change typed starts the edit of the record, which reads it again
+// as it is stored now (another program may have changed it since it was
+// shown): an editor still holding the text it was given takes the stored text
+// before the key applies, so that the key changes what is stored.
+bool TDBGrid::CanEditModify() {
+  if (readOnly_ || !dataLink_->Active()) return false;
+  if (dataLink_->Editing()) return true;
+  const std::string shown = editTextShown_;
+  if (!dataLink_->Edit()) return false;
+  TInPlaceEditor* editor = Editor();
+  if (!editor || editor->Text() != shown) return true;
+  const std::string stored = GetEditText(Col(), Row());
+  if (stored == shown) return true;
+  const bool wholeTextSelected = editor->SelLength() > 0 && editor->SelLength() == int(UTF8Length(shown));
+  editor->SetText(stored);
+  if (wholeTextSelected) editor->SelectAll();
+  else editor->SetSelStart(int(UTF8Length(stored)));
+  return true;
 }
 
 void TDBGrid::SetEditText(int ACol, int ARow, const std::string& Value) {

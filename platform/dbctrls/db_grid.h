@@ -74,6 +74,7 @@ class TDBGrid : public TCustomGrid {
   std::string GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const std::string& Value) override;
   bool CanEditShow() override;
+  bool CanEditModify() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void BoundsChanged(bool ClientSizeChanged) override;
@@ -90,4 +91,6 @@ class TDBGrid : public TCustomGrid {
   bool readOnly_ = false;
   bool defaultColumns_ = false;
   bool syncing_ = false;
+  // The text the editor was last given from the record.
+  std::string editTextShown_;
 };

@@ -12,6 +12,7 @@
 #include "platform/gui/in_place_editor.h"
 #include "platform/gui/keys.h"
 #include "platform/rtl/ansi_compare.h"
+#include "platform/rtl/scoped_value.h"
 
 using namespace Published;
 using namespace SharedControlProperty;
@@ -345,10 +346,12 @@ TCustomGrid::TCustomGrid(TComponent* AOwner, TGridColumns* (*MakeColumns)(TCusto
   SetParentColor(false);
 }
 
-TCustomGrid::~TCustomGrid() {
-  delete editor_;  // an editor still open goes with the grid
-  editor_ = nullptr;
-  columns_.reset();
+// An editor still open is the grid's component and goes with it.
+TCustomGrid::~TCustomGrid() { columns_.reset(); }
+
+void TCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == editor_) editor_ = nullptr;
 }
 
 void TCustomGrid::changed() {
@@ -838,6 +841,18 @@ void TCustomGrid::showEditor(const std::string* Typed) {
   scrollInView(col_, row_);
   const std::string text = Typed ? *Typed : GetEditText(col_, row_);
   editor_ = new TInPlaceEditor(this, [this](bool Cancel) { finishEditor(Cancel); });
+  editor_->BeforeChange = [this] { return CanEditModify(); };
+  // Up and Down (and Tab where it moves between cells) leave the cell: the
+  // text is taken, then the grid moves as without an editor.
+  editor_->HostWants = [this](Word Key, TShiftState Shift) {
+    return Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT ||
+           (Key == VK_TAB && options_.Contains(goTabs) && !Shift.Contains(ssCtrl));
+  };
+  editor_->ToHost = [this](Word& Key, TShiftState Shift) {
+    std::weak_ptr<bool> alive = AliveToken();
+    finishEditor(false);
+    if (!alive.expired() && !editor_) KeyDown(Key, Shift);
+  };
   const TRect r = CellRect(col_, row_);
   editor_->SetBorderStyle(bsNone);
   editor_->SetAutoSize(false);
@@ -852,14 +867,18 @@ void TCustomGrid::showEditor(const std::string* Typed) {
 }
 
 void TCustomGrid::finishEditor(bool Cancel) {
-  if (!editor_) return;
+  if (!editor_ || finishingEditor_) return;
+  std::weak_ptr<bool> alive = AliveToken();
+  if (!Cancel) {
+    // An entry the cell refuses raises here: the editor stays, with the text
+    // typed, for the user to put right or to drop with Escape.
+    TScopedValue finishing(finishingEditor_, true, alive);
+    CommitEntry(col_, row_, editor_->Text());
+    if (alive.expired() || !editor_) return;
+  }
   TInPlaceEditor* editor = editor_;
   editor_ = nullptr;
-  const std::string text = editor->Text();
   editor->Release();
-  std::weak_ptr<bool> alive = AliveToken();
-  if (!Cancel) CommitEntry(col_, row_, text);
-  if (alive.expired()) return;
   changed();
   if (CanFocus()) SetFocus();
   OnEditingDone(this);

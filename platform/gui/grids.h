@@ -295,6 +295,8 @@ class TCustomGrid : public TCustomControl {
   virtual std::string GetEditText(int ACol, int ARow);
   virtual void SetEditText(int ACol, int ARow, const std::string& Value);
   virtual bool CanEditShow();
+  // Asked before a key changes the editor's text; false drops the key.
+  virtual bool CanEditModify() { return true; }
   // The text a cell shows (fixed cells of a column title: the title).
   std::string DisplayText(int aCol, int aRow) const;
   void columnsChanged();
@@ -319,6 +321,7 @@ class TCustomGrid : public TCustomControl {
   TColor DefaultColor() const override { return clWindow; }
   bool ParentColorDefault() const override { return false; }
   bool TabStopDefault() const override { return true; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void clampCursor();
@@ -355,6 +358,7 @@ class TCustomGrid : public TCustomControl {
   int gridLineWidth_ = 1;
   std::unique_ptr<TGridColumns> columns_;
   TInPlaceEditor* editor_ = nullptr;
+  bool finishingEditor_ = false;
   int sizingCol_ = -1, sizingStartX_ = 0, sizingStartWidth_ = 0;
   bool selecting_ = false;
   int updateLock_ = 0;

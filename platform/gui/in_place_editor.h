@@ -15,9 +15,18 @@ class TInPlaceEditor : public TEdit {
   // Hides the editor and frees it once the event that ended the edit has
   // returned (that may be the editor's own key handler).
   void Release();
+  // Asked before a key changes the text (typing, deleting, cutting,
+  // pasting): false drops the key. The host may give the editor another text
+  // meanwhile, which the key then changes.
+  std::function<bool()> BeforeChange;
+  // Keys the host takes while the editor is open (a grid's moves to another
+  // cell): HostWants says which, ToHost hands one over.
+  std::function<bool(Word Key, TShiftState Shift)> HostWants;
+  std::function<void(Word& Key, TShiftState Shift)> ToHost;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void UTF8KeyPress(std::string& UTF8Key) override;
   bool WantsKey(Word Key, TShiftState Shift) override;
   void DoExit() override;
 

@@ -341,6 +341,14 @@ class TWidgetSet {
   // anything), or wait for something and handle it.
   virtual bool ProcessMessages() = 0;
   virtual void WaitMessage() = 0;
+  // Handles what is pending except the user's input, which waits, in its
+  // order, for the next ProcessMessages: what a control's own notifications
+  // need while the handling of one key or click still runs.
+  virtual void ProcessMessagesKeepingInput() { ProcessMessages(); }
+  // Handles what is pending while a long task the user asked for runs:
+  // windows paint, while the user's input and the program's timers are held
+  // back (dropped). Answers whether the user pressed Escape meanwhile.
+  virtual bool ProcessMessagesWhileBusy() { return false; }
   // Ends a WaitMessage from any thread.
   virtual void WakeUp() = 0;
   // Runs Call from the message loop, after what is pending now.

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "dbf/xdbf.h"
+#include "dbf/xdbf_fields.h"
 #include "platform/classes/publish.h"
 #include "platform/db/buf_dataset.h"
 #include "platform/db/field.h"
@@ -10,6 +11,7 @@
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
 #include "platform/db/mem_dataset.h"
+#include "platform/rtl/date_time.h"
 
 VELKO_CLASS_DEFINE(TTestXDBGrid, TCustomXDBGrid, nullptr)
 VELKO_PUBLISH(TTestXDBGrid) {}
@@ -50,6 +52,46 @@ std::unique_ptr<TxDbf> MakePeopleTable(TTempFolder& Folder, int LanguageId, cons
   table->CreateTable();
   table->Open();
   fill(*table, People);
+  return table;
+}
+
+std::unique_ptr<TxDbf> MakeLedgerTable(TTempFolder& Folder, int Records) {
+  const std::string file = Folder.File("ledger.dbf");
+  {
+    TxDbf table;
+    table.SetTableName(file);
+    table.SetTableLevel(4);
+    table.SetLanguageID(201);
+    TDbfFieldDefs defs;
+    defs.DbfVersion = tlDbase4;
+    struct TSpec {
+      const char* Name;
+      char Letter;
+      int Size, Decimals;
+    };
+    for (const TSpec& spec : {TSpec{"NAME", 'C', 20, 0}, TSpec{"QTY", 'N', 6, 0}, TSpec{"PRICE", 'N', 12, 2},
+                              TSpec{"BORN", 'D', 8, 0}, TSpec{"ACTIVE", 'L', 1, 0}}) {
+      TDbfFieldDef* def = defs.AddFieldDef();
+      def->FieldName = spec.Name;
+      def->SetNativeFieldType(spec.Letter);
+      def->SetSize(spec.Size);
+      def->SetPrecision(spec.Decimals);
+    }
+    table.CreateTableEx(&defs);
+  }
+  auto table = std::make_unique<TxDbf>();
+  table->SetTableName(file);
+  table->Open();
+  for (int i = 1; i <= Records; ++i) {
+    table->Append();
+    table->FieldByName("NAME")->SetAsString("Name" + std::to_string(i));
+    table->FieldByName("QTY")->SetAsInteger(i);
+    table->FieldByName("PRICE")->SetAsFloat(i + 0.5);
+    table->FieldByName("BORN")->SetAsDateTime(EncodeDate(2000, 1, 1) + (i - 1));
+    table->FieldByName("ACTIVE")->SetAsBoolean(i % 2 == 1);
+    table->Post();
+  }
+  table->First();
   return table;
 }
 

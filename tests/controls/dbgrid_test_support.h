@@ -41,6 +41,10 @@ extern const std::vector<TPerson> SomePeople;
 // A TxDbf table NAME C(20), QTY N(6), ACTIVE L in Folder at the language
 // driver given (101: code page 866, 201: 1251), filled and open.
 std::unique_ptr<TxDbf> MakePeopleTable(TTempFolder& Folder, int LanguageId, const std::vector<TPerson>& People);
+// A TxDbf table of the kinds of values users type, at code page 1251, open on
+// its first record: NAME C(20), QTY N(6), PRICE N(12,2), BORN D, ACTIVE L;
+// record i (from 1) holds "Name<i>", i, i + 0.5, the i-th day of 2000 and i odd.
+std::unique_ptr<TxDbf> MakeLedgerTable(TTempFolder& Folder, int Records);
 // The same fields in the memory dataset or the buffered dataset, open.
 std::unique_ptr<TDataSet> MakePeopleMemory(const std::vector<TPerson>& People);
 std::unique_ptr<TDataSet> MakePeopleBuffered(const std::vector<TPerson>& People);

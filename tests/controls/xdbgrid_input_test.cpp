@@ -2,6 +2,7 @@
 // fed with real Qt events: the two lines of two-line columns, appending and
 // cancelling at the end, incremental search, deleting, the actions, marking by
 // Shift, the font zoom and a cell edited through the grid's editor.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,8 +21,11 @@
 #include "platform/gui/actions.h"
 #include "platform/gui/canvas_tools.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/combo_box.h"
 #include "platform/gui/edit.h"
 #include "platform/gui/panel.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/db/field_numeric.h"
 #include "platform/db/field_string.h"
 #include "tests/controls/dbgrid_test_support.h"
@@ -68,6 +72,35 @@ std::vector<TPerson> numberedPeople(int Count) {
   for (int i = 1; i <= Count; ++i) people.push_back({"P" + std::to_string(i), i, false});
   return people;
 }
+
+// The text of the grid's editor (of the text part of a composite one).
+std::string editorText(TDBGridOnForm& F) {
+  if (auto* edit = dynamic_cast<TCustomEdit*>(F.Grid->Editor())) return edit->Text();
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(F.Grid->Editor())) return combo->Text();
+  return "(no text editor)";
+}
+
+// Chooses the item Text from the list of the grid's pick-list editor.
+void chooseItem(TDBGridOnForm& F, const char* Text) {
+  auto* list = dynamic_cast<TCustomComboBox*>(F.Grid->Editor());
+  ASSERT_NE(list, nullptr);
+  list->SetItemIndex(list->Items()->IndexOf(Text));
+  Settle();
+}
+
+// Dialogs are answered with their default answer and their texts kept.
+struct TDialogLog {
+  std::vector<std::string> Texts;
+  TDialogResponder Previous;
+  TDialogLog() {
+    Previous = SetDialogResponder([this](const TDialogRequest& R, TDialogAnswer& A) {
+      Texts.push_back(R.Text);
+      A = DefaultDialogAnswer(R);
+      return true;
+    });
+  }
+  ~TDialogLog() { SetDialogResponder(Previous); }
+};
 
 struct TCounter : TObject {
   int Calls = 0;
@@ -422,24 +455,223 @@ TEST(XDBGridEditing, WhileAFieldIsWrittenTheEditorKeepsTheFocusAndStaysShown) {
   key(f, Qt::Key_Return);
   ASSERT_TRUE(f.Grid->EditorMode());
   QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
-  // Each typed character is written at once; the last one meets the handler.
-  typeText(f, "Юли");
+  // The text is written once, as Enter leaves the cell: that meets the handler.
+  typeText(f, "Юлия");
   handler.Armed = true;
-  typeText(f, "я");
+  key(f, Qt::Key_Return);
   EXPECT_EQ(name(*people), "Юлия");
   EXPECT_TRUE(handler.EditorFocused);
   EXPECT_TRUE(handler.TextSelected);
   EXPECT_TRUE(handler.EditorShown);
   EXPECT_FALSE(f.Grid->EditorLocked());
 
-  // A handler that raises leaves the editor free to hide afterwards.
+  // A handler that raises is reported; the editor keeps the text typed and
+  // is free to hide afterwards.
+  TDialogLog dialogs;
   handler.Raise = true;
-  f.Grid->EditingColumn = f.Grid->Col();
-  f.Grid->PendingCellText = "Юлиан";
-  EXPECT_THROW(f.Grid->UpdateData(), EDatabaseError);
+  gridKey(f, Qt::Key_Left);
+  key(f, Qt::Key_Return);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
+  typeText(f, "Юлиан");
+  key(f, Qt::Key_Return);
+  EXPECT_EQ(dialogs.Texts, std::vector<std::string>{"refused by the handler."});
+  EXPECT_EQ(editorText(f), "Юлиан");
   EXPECT_FALSE(f.Grid->EditorLocked());
   f.Grid->EditorHide();
   EXPECT_FALSE(f.Grid->Editor()->Visible());
+}
+
+namespace {
+// The ledger's record RecNo as its file holds it: NAME|QTY|PRICE|BORN|ACTIVE.
+std::string ledgerRecord(const std::string& File, int RecNo) {
+  TxDbf table;
+  table.SetTableName(File);
+  table.Open();
+  table.SetRecNo(RecNo);
+  std::string row;
+  for (const char* field : {"NAME", "QTY", "PRICE", "BORN", "ACTIVE"})
+    row += (row.empty() ? "" : "|") + table.FieldByName(field)->AsString();
+  return row;
+}
+
+// Dates in the form users here type them.
+struct TDottedDates {
+  TScopedValue<std::string> format{FormatSettings().ShortDateFormat, "dd.mm.yyyy"};
+  TScopedValue<char> separator{FormatSettings().DateSeparator, '.'};
+};
+
+// Opens the editor of a cell of the ledger by a click, its text all selected.
+void clickCell(TDBGridOnForm& F, int aCol, int aRow) {
+  QTest::mouseClick(widgetOf(F.Grid), Qt::LeftButton, {}, cellCentre(F, aCol, aRow));
+  Settle();
+}
+}  // namespace
+
+// What is typed stays in the editor, the field untouched, until the cell is
+// left; then the field takes it once. Characters the field cannot hold are
+// not typed at all.
+TEST(XDBGridEditing, TypedTextIsWrittenWhenTheCellIsLeft) {
+  TDottedDates dates;
+  struct TCase {
+    int Col;
+    const char* Typed;
+    Qt::Key Leave;
+    const char* Record;
+  } cases[] = {
+      {2, "-5", Qt::Key_Down, "Name2|-5|2.5|02.01.2000|False"},
+      {2, "4a2", Qt::Key_Up, "Name2|42|2.5|02.01.2000|False"},
+      {3, "-3.75", Qt::Key_Tab, "Name2|2|-3.75|02.01.2000|False"},
+      {4, "01.02.2003", Qt::Key_Return, "Name2|2|2.5|01.02.2003|False"},
+      {1, "Юлия Ёж", Qt::Key_Down, "Юлия Ёж|2|2.5|02.01.2000|False"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TTempFolder folder;
+    auto table = MakeLedgerTable(folder, 4);
+    TDBGridOnForm f(table.get(), 520);
+    TxDbGridOptions options = f.Grid->Options();
+    options.Include(xdgTabs);
+    f.Grid->SetOptions(options);
+    f.Focus();
+    clickCell(f, c.Col, 2);
+    ASSERT_TRUE(f.Grid->EditorMode());
+    TField* field = f.Grid->SelectedField();
+    const std::string stored = field->Text();
+    for (const char* at = c.Typed; *at;) {
+      const char* next = at + 1;
+      while ((*next & 0xC0) == 0x80) ++next;
+      typeText(f, std::string(at, next).c_str());
+      EXPECT_EQ(field->Text(), stored) << "written while typing";
+      at = next;
+    }
+    key(f, c.Leave);
+    if (table->State() != dsBrowse) table->Post();
+    table->Close();
+    EXPECT_EQ(ledgerRecord(folder.File("ledger.dbf"), 2), c.Record);
+  }
+}
+
+// A value the field refuses is reported as the cell is left; the editor stays
+// with the text and the current record stays; Escape then shows the stored
+// value again and nothing is written.
+TEST(XDBGridEditing, ARefusedValueKeepsTheEditorAndEscapeRestores) {
+  TDottedDates dates;
+  struct TCase {
+    int Col;
+    const char* Typed;
+    Qt::Key Leave;
+    const char* Message;
+  } cases[] = {
+      {2, "1-2", Qt::Key_Down, "\"1-2\" is not a valid integer"},
+      {4, "31.02.2003", Qt::Key_Return, "Invalid date"},
+      {3, "--1", Qt::Key_Up, "\"--1\" is not a valid float"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TTempFolder folder;
+    auto table = MakeLedgerTable(folder, 4);
+    TDBGridOnForm f(table.get(), 520);
+    f.Focus();
+    clickCell(f, c.Col, 2);
+    typeText(f, c.Typed);
+    TDialogLog dialogs;
+    key(f, c.Leave);
+    ASSERT_EQ(dialogs.Texts.size(), 1u);
+    EXPECT_THAT(dialogs.Texts[0], testing::HasSubstr(c.Message));
+    ASSERT_TRUE(f.Grid->EditorMode());
+    EXPECT_EQ(editorText(f), c.Typed);
+    EXPECT_EQ(f.Grid->Col(), c.Col);
+    EXPECT_EQ(table->FieldByName("NAME")->AsString(), "Name2");
+    // A click on another record is refused the same way.
+    clickCell(f, c.Col, 4);
+    EXPECT_EQ(dialogs.Texts.size(), 2u);
+    EXPECT_EQ(table->FieldByName("NAME")->AsString(), "Name2");
+    EXPECT_TRUE(f.Grid->EditorMode());
+    key(f, Qt::Key_Escape);
+    EXPECT_FALSE(f.Grid->EditorMode());
+    key(f, Qt::Key_Down);
+    EXPECT_EQ(table->State(), dsBrowse);
+    table->Close();
+    EXPECT_EQ(ledgerRecord(folder.File("ledger.dbf"), 2), "Name2|2|2.5|02.01.2000|False");
+  }
+}
+
+// Another open of the table changes the record after the grid showed it: the
+// key that starts the edit applies to the text stored now, which the editor
+// shows first.
+TEST(XDBGridEditing, AnEditStartsFromTheRecordAsStoredNow) {
+  TDottedDates dates;
+  TTempFolder folder;
+  auto table = MakeLedgerTable(folder, 4);
+  TDBGridOnForm f(table.get(), 520);
+  f.Focus();
+  clickCell(f, 1, 3);
+  ASSERT_EQ(editorText(f), "Name3");
+  {
+    TxDbf other;
+    other.SetTableName(folder.File("ledger.dbf"));
+    other.Open();
+    other.SetRecNo(3);
+    other.Edit();
+    other.FieldByName("NAME")->SetAsString("Held");
+    other.Post();
+  }
+  key(f, Qt::Key_End);
+  typeText(f, "Q");
+  EXPECT_EQ(editorText(f), "HeldQ");
+  key(f, Qt::Key_Down);
+  table->Close();
+  EXPECT_EQ(ledgerRecord(folder.File("ledger.dbf"), 3), "HeldQ|3|3.5|03.01.2000|True");
+}
+
+// A check-box cell has no editor: each click toggles it, so does Space, and
+// typing does nothing. Without dgeCheckboxColumn the column edits its text.
+TEST(XDBGridEditing, CheckBoxCellsToggleByClickAndSpace) {
+  TDottedDates dates;
+  TTempFolder folder;
+  auto table = MakeLedgerTable(folder, 4);
+  TDBGridOnForm f(table.get(), 520);
+  f.Focus();
+  TField* active = table->FieldByName("ACTIVE");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    clickCell(f, 5, 2);
+    seen.push_back(active->AsString());
+    EXPECT_FALSE(f.Grid->EditorMode());
+  }
+  key(f, Qt::Key_Space);
+  seen.push_back(active->AsString());
+  typeText(f, "x");
+  EXPECT_FALSE(f.Grid->EditorMode());
+  EXPECT_EQ(seen, (std::vector<std::string>{"True", "False", "True", "False"}));
+  key(f, Qt::Key_Down);
+  EXPECT_EQ(ledgerRecord(folder.File("ledger.dbf"), 2), "Name2|2|2.5|02.01.2000|False");
+
+  f.Grid->SetOptionsExtra(TxDbGridExtraOptions{dgeAutoColumns});
+  clickCell(f, 5, 1);
+  clickCell(f, 5, 1);
+  ASSERT_TRUE(f.Grid->EditorMode());
+  EXPECT_EQ(editorText(f), "True");
+}
+
+// Moving the focus from the editor to another control of the form leaves the
+// grid: the text typed is written.
+TEST(XDBGridEditing, AnotherControlTakingTheFocusWritesTheText) {
+  TTempFolder folder;
+  auto table = MakeLedgerTable(folder, 4);
+  TDBGridOnForm f(table.get(), 400, 150);
+  auto* other = new TEdit(f.Form.get());
+  other->SetParent(f.Form.get());
+  other->SetBounds(0, 160, 100, 24);
+  f.Focus();
+  clickCell(f, 2, 2);
+  typeText(f, "-17");
+  EXPECT_EQ(table->FieldByName("QTY")->AsInteger(), 2);
+  other->SetFocus();
+  Settle();
+  EXPECT_FALSE(f.Grid->EditorMode());
+  EXPECT_EQ(table->FieldByName("QTY")->AsInteger(), -17);
 }
 
 namespace {
@@ -498,6 +730,11 @@ TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
   Settle();
   EXPECT_EQ(name(*data), "Вера");
   EXPECT_EQ(f.Grid->CellCursorPos, ccpBottom);
+  // The editor the click opens edits the second line, and sits on it.
+  ASSERT_TRUE(f.Grid->EditorMode());
+  const TRect cell = f.Grid->CellRect(1, 3);
+  EXPECT_GE(f.Grid->Editor()->Top(), cell.Top + (cell.Bottom - cell.Top) / 2 - 2);
+  EXPECT_EQ(editorText(f), "7");
   // On the current cell the other line only changes the line.
   QTest::mouseClick(w, Qt::LeftButton, {}, cellCentre(f, 1, 3, false));
   Settle();
@@ -506,7 +743,8 @@ TEST(XDBGridMouse, ClicksPickTheRecordAndTheLineOfATwoLineCell) {
   EXPECT_EQ(cells.Lines, std::vector<TCellCursorPos>{ccpBottom});
 }
 
-TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
+// A lookup cell takes no typed characters; the name is chosen from its list.
+TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameChosen) {
   TTempFolder folder;
   std::unique_ptr<TxDbf> people = MakePeopleTable(folder, 201, SomePeople);
   TRowStoreDataSet orders;
@@ -522,8 +760,9 @@ TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   ASSERT_EQ(who->AsString(), "Анна");
   key(f, Qt::Key_Return);
   ASSERT_TRUE(f.Grid->EditorMode());
-  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
-  typeText(f, "Дарья");
+  typeText(f, "Z");
+  EXPECT_EQ(editorText(f), "Анна");
+  chooseItem(f, "Дарья");
   key(f, Qt::Key_Return);
   orders.Post();
   EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);
@@ -543,8 +782,7 @@ TEST(XDBGridEditing, ALookupCellWritesTheKeyOfTheNameTyped) {
   orders.Post();
   key(f, Qt::Key_Return);
   ASSERT_TRUE(f.Grid->EditorMode());
-  QTest::keyClick(focusWidget(f), Qt::Key_A, Qt::ControlModifier);
-  typeText(f, "Дарья");
+  chooseItem(f, "Дарья");
   key(f, Qt::Key_Return);
   orders.Post();
   EXPECT_EQ(orders.FieldByName("CUST")->AsInteger(), 2);

@@ -206,6 +206,34 @@ TEST(XDBGridModel, TheDataLinkLaysOutRowsAndFollowsTheDataset) {
   EXPECT_EQ(g.DataLink()->DataSetName(), "[???]");
 }
 
+// The data link holds as many records as rows are painted whole: with the
+// default heights the client height div the row height, less the title row;
+// with a horizontal scroll bar, a taller title row and a taller data row, the
+// rows that fit; the active record stays among them.
+TEST(XDBGridModel, TheDataLinkHoldsTheRecordsOfThePaintedRows) {
+  TTempFolder folder;
+  auto table = MakeLedgerTable(folder, 40);
+  TDBGridOnForm f(table.get(), 500, 400);
+  TTestXDBGrid& g = *f.Grid;
+  const int row = g.DefaultRowHeight();
+  EXPECT_EQ(g.DataLink()->RecordCount(), 400 / row - 1);
+  g.SetScrollbars(ssAutoBoth);
+  for (int i = 0; i < 5; ++i) g.Columns()->Add()->SetFieldName(i % 2 ? "NAME" : "PRICE");
+  f.Shot();
+  ASSERT_TRUE(g.ScrollBarInfo(sbHorizontal).Visible);
+  g.SetRowHeights(0, 2 * row);
+  g.SetRowHeights(1, row + 11);
+  g.LayoutChanged();
+  f.Shot();
+  const int whole = (g.ClientHeight() - 2 * row - (row + 11)) / row + 1;
+  EXPECT_EQ(g.DataLink()->RecordCount(), whole);
+  EXPECT_EQ(g.VisibleRowCount(), whole);
+  table->MoveBy(whole + 5);
+  f.Shot();
+  EXPECT_LT(g.DataLink()->ActiveRecord(), whole);
+  EXPECT_EQ(g.Row(), 1 + g.DataLink()->ActiveRecord());
+}
+
 TEST(XDBGridModel, DoubleRowHeightFollowsSecondLineFields) {
   TTempFolder folder;
   std::unique_ptr<TDataSet> data = MakePeopleMemory(SomePeople);

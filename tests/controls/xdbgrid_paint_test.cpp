@@ -384,3 +384,47 @@ TEST(XDBGridPaint, OwnCellDrawingAndTwoLineTitles) {
   shot = f.Shot();
   EXPECT_EQ(inked(Rect(head.Left + 2, mid + 1, head.Right - 2, head.Bottom - 2)), 0);
 }
+
+// A number wider than its cell shows as "#"s, not with its leading digits
+// cut: two different numbers too wide for the column paint alike, and a
+// number that fits still shows. The column keeps its default width.
+TEST(XDBGridPaint, ANumberThatDoesNotFitShowsHashes) {
+  TTempFolder folder;
+  auto table = MakeLedgerTable(folder, 4);
+  for (auto [recNo, price] : {std::pair{2, 100246491.25}, std::pair{3, 999999999.99}}) {
+    table->SetRecNo(recNo);
+    table->Edit();
+    table->FieldByName("PRICE")->SetAsFloat(price);
+    table->Post();
+  }
+  table->First();
+  TDBGridOnForm f(table.get(), 500, 140);
+  const int priceColumn = 3;
+  const int defaultWidth = f.Grid->ColWidths(priceColumn);
+  f.Grid->Columns()->Add()->SetFieldName("PRICE");
+  EXPECT_EQ(f.Grid->ColWidths(1), defaultWidth);
+  f.Grid->Columns()->Items(0)->SetWidth(60);
+  const QImage shot = f.Shot();
+  auto cell = [&](int aRow) {
+    TRect r = f.Grid->CellRect(1, aRow);
+    return region(shot, Rect(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2));
+  };
+  EXPECT_EQ(cell(2), cell(3));
+  EXPECT_NE(cell(2), cell(4));
+}
+
+// The progress line of a long task covers the grid's bottom: the part done
+// in the selection colour, the rest in the hint colour; it goes with an empty
+// text.
+TEST(XDBGridPaint, TheProgressLineShowsThePartDone) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get(), 400, 200);
+  f.Grid->ShowProgress("Сортировка", 0.25);
+  QImage shot = f.Shot();
+  const int y = 200 - f.Grid->DefaultRowHeight() / 2;
+  EXPECT_EQ(PixelAt(shot, 20, y), rgb(f.Grid->SelectedColor()));
+  EXPECT_EQ(PixelAt(shot, 380, y), rgb(clInfoBk));
+  f.Grid->ShowProgress("", 0);
+  shot = f.Shot();
+  EXPECT_NE(PixelAt(shot, 380, y), rgb(clInfoBk));
+}

@@ -155,3 +155,57 @@ TEST(DBGrid, StoredColumnsShowTheirFields) {
   EXPECT_EQ(qty->Field(), nullptr);
   EXPECT_EQ(grid->Columns()->Count(), 1);
 }
+
+// What is typed waits in the editor until the cell is left; a value the field
+// refuses is reported then and the editor keeps it, Escape drops it; the first
+// key typed applies to the record as stored now, which another open changed.
+TEST(DBGrid, TypedTextIsWrittenWhenTheCellIsLeft) {
+  TTableForm t({{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}}, {{"A", "1"}, {"B", "2"}, {"C", "3"}});
+  auto* grid = t.Add<TDBGrid>(8, 8, 300, 200);
+  grid->SetDataSource(t.Source);
+  t.Show();
+  grid->SetFocus();
+  // The first character opens the editor, the next go into it.
+  TypeText(grid, "B");
+  ASSERT_TRUE(grid->EditorMode());
+  TypeText(grid->Editor(), "o");
+  EXPECT_EQ(t.Table->FieldByName("NAME")->AsString(), "A");
+  KeyClick(grid->Editor(), Qt::Key_Down);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(grid->Row(), 2);
+
+  // The second record's QTY: "1-2" is no number.
+  KeyClick(grid, Qt::Key_Right);
+  TypeText(grid, "1");
+  TypeText(grid->Editor(), "-2");
+  KeyClick(grid->Editor(), Qt::Key_Up);
+  ASSERT_EQ(Dialogs().Requests.size(), 1u);
+  EXPECT_EQ(Dialogs().Requests[0].Text, "Field \"QTY\" error: \"1-2\" is not a valid integer.");
+  ASSERT_TRUE(grid->EditorMode());
+  EXPECT_EQ(grid->Editor()->Text(), "1-2");
+  EXPECT_EQ(grid->Row(), 2);
+  KeyClick(grid->Editor(), Qt::Key_Escape);
+  EXPECT_FALSE(grid->EditorMode());
+  EXPECT_EQ(t.Table->FieldByName("QTY")->AsString(), "2");
+
+  // The third record changes in another open after the grid showed it.
+  KeyClick(grid, Qt::Key_Down);
+  KeyClick(grid, Qt::Key_Left);
+  KeyClick(grid, Qt::Key_Return);
+  ASSERT_TRUE(grid->EditorMode());
+  {
+    TxDbf other;
+    other.SetTableName(t.FileName);
+    other.Open();
+    other.SetRecNo(3);
+    other.Edit();
+    other.FieldByName("NAME")->SetAsString("Held");
+    other.Post();
+  }
+  KeyClick(grid->Editor(), Qt::Key_End);
+  TypeText(grid->Editor(), "Q");
+  EXPECT_EQ(grid->Editor()->Text(), "HeldQ");
+  KeyClick(grid->Editor(), Qt::Key_Return);
+  t.Table->Post();
+  EXPECT_EQ(t.FileRecords(), (std::vector<std::string>{"Bo|1", "B|2", "HeldQ|3"}));
+}

@@ -3,13 +3,18 @@
 // a pack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "dbf/xdbf.h"
 #include "platform/classes/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/db/field.h"
+#include "platform/rtl/sysutils_exceptions.h"
 #include "tests/dbf_dataset/dataset_support.h"
 
 namespace {
@@ -321,4 +326,69 @@ TEST(TxDbfIndexes, AnIndexOfAnotherLanguageAsksTheDataset) {
     EXPECT_EQ(t.IndexDefs()->Count(), solution == lsNotOpen ? 0 : 2);
   }
   EXPECT_EQ(answer.Errors, (std::vector<TLocaleError>{leTableIndexMismatch, leTableIndexMismatch}));
+}
+
+namespace {
+std::string fileBytes(const std::string& Name) {
+  std::ifstream in(Name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+// AddIndex tells how far it has come; a listener that cancels leaves the
+// files as they were: the new tag leaves the production index, and a
+// production index made for it goes with the table's header unchanged. A
+// table opened for shared use builds its tag the same way.
+TEST(TxDbfIndexes, AnIndexBuildTellsItsProgressAndCanBeCancelled) {
+  TTempFolder dir;
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back("n" + std::to_string((i * 7919) % 3000));
+  IndexedTable(dir, many);
+  std::remove(dir.File("ix.mdx").c_str());
+  {
+    // Without the production index the header names none.
+    TxDbf t;
+    t.SetTableName(dir.File("ix.dbf"));
+    t.Exclusive = true;
+    t.Open();
+  }
+  const std::string header = fileBytes(dir.File("ix.dbf"));
+  for (bool exclusive : {true, false}) {
+    SCOPED_TRACE(exclusive);
+    TxDbf t;
+    t.SetTableName(dir.File("ix.dbf"));
+    t.Exclusive = exclusive;
+    t.Open();
+    std::vector<std::pair<int, int>> told;
+    t.OnIndexProgress = [&](int Done, int Total) {
+      told.emplace_back(Done, Total);
+      return told.size() < 2;
+    };
+    EXPECT_THROW(t.AddIndex("NAME", "NAME", {}), EAbort);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_LT(told[0].first, told[1].first);
+    EXPECT_EQ(t.IndexDefs()->Count(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("ix.mdx")));
+    EXPECT_EQ(fileBytes(dir.File("ix.dbf")), header);
+
+    told.clear();
+    t.OnIndexProgress = [&](int Done, int Total) {
+      told.emplace_back(Done, Total);
+      return true;
+    };
+    t.AddIndex("NAME", "NAME", {});
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().first, told.back().second);
+    t.SetIndexName("NAME");
+    std::vector<std::string> sorted = many;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Column(t, "NAME"), sorted);
+    // A cancelled second tag leaves the first one and the file in place.
+    t.OnIndexProgress = [](int, int) { return false; };
+    EXPECT_THROW(t.AddIndex("QTY", "QTY", {}), EAbort);
+    EXPECT_EQ(t.IndexDefs()->Count(), 1);
+    EXPECT_EQ(Column(t, "NAME"), sorted);
+    // The next round starts without the production index again.
+    if (exclusive) t.DeleteIndex("NAME");
+  }
 }

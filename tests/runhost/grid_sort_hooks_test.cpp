@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "controls/xdbgrids.h"
@@ -20,6 +23,7 @@
 #include "platform/db/multi/zconnection.h"
 #include "platform/db/multi/zdataset.h"
 #include "platform/db/fb/ibcustomdataset.h"
+#include "platform/gui/widget_set.h"
 #include "runhost/lumo_app.h"
 #include "tests/db_fb/fb_server.h"
 #include "tests/support/temp_folder.h"
@@ -122,6 +126,35 @@ TEST(GridSortHooks, TxDbfGetsAnIndexOfTheFieldAndAlwaysSortsAscending) {
   EXPECT_EQ(g.Column->xSorted(), soxAscending);
   EXPECT_EQ(g.Column->Sorted(), soxNone);
   EXPECT_EQ(orderOf(&table), "QTY");
+}
+
+// The window is served while the index of a title sort is built; Escape
+// pressed meanwhile cancels the build: the table stays in record order,
+// without the index or an index file, and the column unmarked.
+TEST(GridSortHooks, EscapeDuringTheIndexBuildCancelsIt) {
+  TTempFolder folder;
+  TxDbf table;
+  table.SetTableName(folder.File("people.dbf"));
+  table.SetTableLevel(4);
+  table.SetLanguageID(201);
+  table.FieldDefs()->Add("NAME", ftString, 20);
+  table.FieldDefs()->Add("QTY", ftInteger, 6);
+  table.CreateTable();
+  table.Open();
+  fill(table);
+  TGridOver g(&table);
+  WidgetSet();
+  QCoreApplication::postEvent(qApp, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  SortDataSetByColumn(&table, g.Column, false);
+  EXPECT_EQ(table.IndexDefs()->GetIndexByField("NAME"), nullptr);
+  EXPECT_EQ(table.IndexName(), "");
+  EXPECT_EQ(g.Column->Sorted(), soxNone);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("people.mdx")));
+  EXPECT_EQ(names(table), (std::vector<std::string>{"Вера", "Анна", "Борис", "Глеб"}));
+
+  SortDataSetByColumn(&table, g.Column, false);
+  EXPECT_EQ(names(table), (std::vector<std::string>{"Анна", "Борис", "Вера", "Глеб"}));
+  EXPECT_EQ(g.Column->Sorted(), soxAscending);
 }
 
 TEST(GridSortHooks, BufferedDatasetSortsAscendingByIndexFieldNames) {

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -73,6 +74,41 @@ void EnsureGuiApplication() {
 }
 
 namespace {
+// Holds back what may not run while the program is busy with a task the user
+// asked for: the user's input (a press of Escape is only noted) and the
+// program's own timers. Everything else, painting above all, goes on.
+class TBusyFilter : public QObject {
+ public:
+  explicit TBusyFilter(const std::map<int, QTimer*>& Timers) : timers_(Timers) {}
+  bool EscapePressed = false;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    switch (Event->type()) {
+      case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) EscapePressed = true;
+        return true;
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close: return true;
+      case QEvent::Timer:
+        for (const auto& timer : timers_)
+          if (timer.second == Watched) return true;
+        return false;
+      default: return false;
+    }
+  }
+
+ private:
+  const std::map<int, QTimer*>& timers_;
+};
+
 class TQtWidgetSet : public TWidgetSet {
  public:
   TQtWidgetSet() { EnsureGuiApplication(); }
@@ -97,6 +133,17 @@ class TQtWidgetSet : public TWidgetSet {
   bool ProcessMessages() override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
     return d && d->processEvents(QEventLoop::AllEvents);
+  }
+  void ProcessMessagesKeepingInput() override {
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+      d->processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  bool ProcessMessagesWhileBusy() override {
+    TBusyFilter filter(timers_);
+    qApp->installEventFilter(&filter);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&filter);
+    return filter.EscapePressed;
   }
   void WaitMessage() override {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "tests/e2e/harness/e2e_session.h"
-#include "tests/support/run_command.h"
+#include "tests/e2e/lumorun/data_grid_e2e.h"
 
 namespace {
 
@@ -121,52 +120,9 @@ end.
 </LumoEngineApp>
 )";
 
-// Where the grid's cells are, relative to the window: the grid at (8, 8) has a
-// one-pixel frame and a 12-pixel indicator column; its rows (the title row
-// first) are as high as the font makes them, measured on the screen.
-constexpr int kGridLeft = 8 + 1, kGridTop = 8 + 1, kIndicator = 12;
-constexpr int kWidths[] = {60, 160, 160, 60};
+// The grid at (8, 8) of the form, its columns as the document sets them.
 enum : int { kId = 0, kName = 1, kCity = 2, kAge = 3 };
-int kRow = 0;
-
-bool White(TE2EColor C) { return E2EDistance(C, E2ERgb(255, 255, 255)) < 8; }
-
-// The row height: the distance between two grid lines under the first data
-// rows, at the blank end of the NAME cells.
-int MeasureRow(const TE2EImage& Screen, const TE2EWindow& Form) {
-  const int x = Form.X(kGridLeft + kIndicator + kWidths[kId] + kWidths[kName] - 6);
-  std::vector<int> lines;
-  bool inWhite = false;
-  for (int y = Form.Y(kGridTop); y < Form.Y(kGridTop + 200) && lines.size() < 3; ++y) {
-    const bool white = White(Screen.Pixel(x, y));
-    if (inWhite && !white) lines.push_back(y);
-    inWhite = white;
-  }
-  return lines.size() == 3 ? lines[2] - lines[1] : 0;
-}
-
-TE2ERect CellRect(const TE2EWindow& Form, int Column, int VisibleRow) {
-  int left = kGridLeft + kIndicator;
-  for (int i = 0; i < Column; ++i) left += kWidths[i];
-  return {Form.X(left), Form.Y(kGridTop + (VisibleRow + 1) * kRow), kWidths[Column], kRow};
-}
-TE2ERect TitleRect(const TE2EWindow& Form, int Column) {
-  TE2ERect cell = CellRect(Form, Column, 0);
-  cell.Top -= kRow;
-  return cell;
-}
-int MidX(const TE2ERect& R) { return R.Left + R.Width / 2; }
-int MidY(const TE2ERect& R) { return R.Top + R.Height / 2; }
-
-// The table as another DBF reader sees it: one line "ID|NAME|CITY|AGE" per
-// record in file order.
-std::string ReadTable(const std::string& File) {
-  return RunCommand(
-      "/usr/bin/python3 -c 'import sys, dbfread\n"
-      "for r in dbfread.DBF(sys.argv[1], load=True):\n"
-      "    print(\"%s|%s|%s|%s\" % (r[\"ID\"], r[\"NAME\"], r[\"CITY\"], r[\"AGE\"]))' " +
-      File + " 2>&1");
-}
+TE2EGrid Grid{8, 8, {60, 160, 160, 60}};
 
 std::string ExpectedTable(const std::function<void(int, std::string&, std::string&)>& Change = {}) {
   std::ostringstream out;
@@ -183,8 +139,7 @@ class DataGridE2E : public TE2ETest {
   void SetUp() override {
     TE2ETest::SetUp();
     if (IsSkipped()) return;
-    if (RunCommand("/usr/bin/python3 -c 'import dbfread' 2>&1 && echo ok") != "ok\n")
-      GTEST_SKIP() << "python3-dbfread is missing";
+    if (!HasDbfread()) GTEST_SKIP() << "python3-dbfread is missing";
     TE2ESession& s = Session();
     s.Home().Write("app/grids.lm9", kDocument);
     s.Home().Write("data/.keep", "");
@@ -200,8 +155,7 @@ class DataGridE2E : public TE2ETest {
     if (!form) return form;
     s.Focus(form);
     s.Settle();
-    kRow = MeasureRow(s.Grab(), form);
-    EXPECT_GT(kRow, 10) << "no grid lines found";
+    EXPECT_TRUE(s.WaitUntil([&] { return Grid.MeasureRow(s.Grab(), form, kName); })) << "no grid lines found";
     return form;
   }
 
@@ -228,13 +182,13 @@ TEST_F(DataGridE2E, OnlyTypedFieldsChange) {
   TE2EWindow form = Start();
   ASSERT_TRUE(form) << s.Report();
 
-  s.Click(MidX(CellRect(form, kName, 2)), MidY(CellRect(form, kName, 2)));
+  s.Click(MidX(Grid.Cell(form, kName, 2)), MidY(Grid.Cell(form, kName, 2)));
   ASSERT_TRUE(TitleIs(form, "Grids ID 3")) << s.Report();
   for (const char* key : {"Down", "Up", "Next", "Down"}) {
     s.Key(key);
     s.Settle(std::chrono::milliseconds(150));
   }
-  s.Click(MidX(CellRect(form, kCity, 4)), MidY(CellRect(form, kCity, 4)));
+  s.Click(MidX(Grid.Cell(form, kCity, 4)), MidY(Grid.Cell(form, kCity, 4)));
   s.Settle(std::chrono::milliseconds(150));
   for (const char* key : {"Down", "Next", "Up"}) {
     s.Key(key);
@@ -248,12 +202,12 @@ TEST_F(DataGridE2E, OnlyTypedFieldsChange) {
   // replaces the field's; Down saves it.
   form = Start();
   ASSERT_TRUE(form) << s.Report();
-  const TE2ERect name5 = CellRect(form, kName, 4);
+  const TE2ERect name5 = Grid.Cell(form, kName, 4);
   s.Click(MidX(name5), MidY(name5));
   ASSERT_TRUE(TitleIs(form, "Grids ID 5")) << s.Report();
   s.Settle();
   // The data cells (the indicator column shows the edit state).
-  const TE2ERect grid{form.X(kGridLeft + kIndicator), form.Y(8), 520 - kIndicator, 250};
+  const TE2ERect grid{form.X(8 + 1 + 12), form.Y(8), 520 - 12, 250};
   const TE2EImage before = s.Grab(grid);
   s.Type("Zoe");
   s.Settle();
@@ -276,11 +230,11 @@ TEST_F(DataGridE2E, OnlyTypedFieldsChange) {
   ASSERT_TRUE(TitleIs(form, "Grids ID 6")) << s.Report();
 
   // NAME dragged behind CITY: the third column is now NAME.
-  s.Drag(MidX(TitleRect(form, kName)), MidY(TitleRect(form, kName)), TitleRect(form, kCity).Right() - 10,
-         MidY(TitleRect(form, kCity)));
+  s.Drag(MidX(Grid.Title(form, kName)), MidY(Grid.Title(form, kName)), Grid.Title(form, kCity).Right() - 10,
+         MidY(Grid.Title(form, kCity)));
   s.Settle();
-  const TE2ERect moved{CellRect(form, kName, 7).Left + kWidths[kCity], CellRect(form, kName, 7).Top, kWidths[kName],
-                       kRow};
+  const TE2ERect moved{Grid.Cell(form, kName, 7).Left + Grid.Widths[kCity], Grid.Cell(form, kName, 7).Top,
+                       Grid.Widths[kName], Grid.Row};
   s.Click(MidX(moved), MidY(moved));
   ASSERT_TRUE(TitleIs(form, "Grids ID 8")) << s.Report();
   s.Type("Ivo");
@@ -301,23 +255,23 @@ TEST_F(DataGridE2E, TitleClickSortKeepsTheRecord) {
   TE2ESession& s = Session();
   TE2EWindow form = Start();
   ASSERT_TRUE(form) << s.Report();
-  s.Click(MidX(CellRect(form, kId, 6)), MidY(CellRect(form, kId, 6)));
+  s.Click(MidX(Grid.Cell(form, kId, 6)), MidY(Grid.Cell(form, kId, 6)));
   ASSERT_TRUE(TitleIs(form, "Grids ID 7")) << s.Report();
   for (int i = 0; i < 5; ++i) s.Key("Next");
   ASSERT_TRUE(TitleIs(form, "Grids ID 40")) << s.Report();
   for (int column : {kAge, kName, kAge, kCity}) {
-    s.Click(MidX(TitleRect(form, column)), MidY(TitleRect(form, column)));
+    s.Click(MidX(Grid.Title(form, column)), MidY(Grid.Title(form, column)));
     s.Settle();
     EXPECT_EQ(s.Refresh(form).Title, "Grids ID 40") << "after sorting by column " << column;
   }
   // A record in the middle, taken in the CITY order: AGE's order and record
   // order keep it too.
-  s.Click(MidX(CellRect(form, kId, 3)), MidY(CellRect(form, kId, 3)));
+  s.Click(MidX(Grid.Cell(form, kId, 3)), MidY(Grid.Cell(form, kId, 3)));
   s.Settle();
   const std::string middle = s.Refresh(form).Title;
   EXPECT_NE(middle, "Grids ID 40");
   for (int column : {kAge, kCity}) {
-    s.Click(MidX(TitleRect(form, column)), MidY(TitleRect(form, column)));
+    s.Click(MidX(Grid.Title(form, column)), MidY(Grid.Title(form, column)));
     s.Settle();
     EXPECT_EQ(s.Refresh(form).Title, middle) << "after sorting by column " << column;
   }
