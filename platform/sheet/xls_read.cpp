@@ -71,12 +71,8 @@ class TCompoundFile {
   // The stream of that name (ASCII, any case); nullopt when there is none or
   // the file is broken.
   std::optional<std::string> Stream(std::string_view AName) {
-    if (data_.size() < 512 || !data_.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return std::nullopt;
+    if (!open()) return std::nullopt;
     const std::uint16_t shift = u16(data_, 0x1E);
-    if ((shift != 9 && shift != 12) || u16(data_, 0x20) != 6) return std::nullopt;
-    sectorSize_ = std::size_t(1) << shift;
-    sectorCount_ = data_.size() / sectorSize_ - (data_.size() % sectorSize_ ? 0 : 1);
-    if (!readAllocationTable()) return std::nullopt;
     std::string wanted;
     for (char c : AName) wanted += char(std::tolower(static_cast<unsigned char>(c)));
     std::string directory;
@@ -104,8 +100,39 @@ class TCompoundFile {
     return std::nullopt;
   }
 
+  // libfreexl takes a directory entry's name length as the file gives it
+  // and reads that many bytes, past the 128-byte entry. ACopy, the bytes it
+  // is given, gets every entry's length cut to the 64 bytes a name has room
+  // for. False when the file is no compound file or its directory cannot be
+  // followed.
+  bool CutNameLengths(std::string& ACopy) {
+    if (!open()) return false;
+    std::uint32_t at = u32(data_, 0x30);
+    for (std::size_t steps = 0; at != kEndOfChain; ++steps) {
+      if (steps > sectorCount_ || at >= fat_.size() || at >= sectorCount_) return false;
+      const std::size_t offset = (std::size_t(at) + 1) * sectorSize_;
+      for (std::size_t entry = offset; entry + 128 <= std::min(offset + sectorSize_, ACopy.size()); entry += 128)
+        if (u16(ACopy, entry + 64) > 64) {
+          ACopy[entry + 64] = 64;
+          ACopy[entry + 65] = 0;
+        }
+      at = fat_[at];
+    }
+    return true;
+  }
+
  private:
   static constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+
+  // The header: signature, sector size, and the allocation table.
+  bool open() {
+    if (data_.size() < 512 || !data_.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
+    const std::uint16_t shift = u16(data_, 0x1E);
+    if ((shift != 9 && shift != 12) || u16(data_, 0x20) != 6) return false;
+    sectorSize_ = std::size_t(1) << shift;
+    sectorCount_ = data_.size() / sectorSize_ - (data_.size() % sectorSize_ ? 0 : 1);
+    return readAllocationTable();
+  }
 
   bool sector(std::uint32_t AIndex, std::string& AOut) const {
     if (AIndex >= sectorCount_) return false;
@@ -436,7 +463,12 @@ void ReadXls(TsWorkbook& ABook, std::string_view AData, const std::string& ASour
   TRecordReader records(stream ? std::string_view(*stream) : std::string_view());
   if (stream) recordSheets = records.Sheets();
 
-  const TTemporaryCopy copy(AData, ASource);
+  // Only a compound file whose directory can be followed goes to libfreexl,
+  // with its entries' name lengths kept within the entries.
+  std::string bytes(AData);
+  if (!TCompoundFile(AData).CutNameLengths(bytes))
+    throw EFPSpreadsheet("Файл Excel \"" + ASource + "\" не читается: это не книга Excel или она повреждена");
+  const TTemporaryCopy copy(bytes, ASource);
   TFreeXlHandle xls;
   if (const int rc = freeXl().freexl_open(copy.Name().c_str(), &xls.Handle); rc != FREEXL_OK) fail(ASource, rc);
   unsigned int sheets = 0;

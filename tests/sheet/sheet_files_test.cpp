@@ -416,6 +416,35 @@ TEST(SheetFiles, XlsFormulaResultsAndBooleansAreRead) {
   EXPECT_EQ(data.ReadAsUTF8Text(3, 1), "2.5");
 }
 
+// A directory entry may claim a name longer than the entry holds; libfreexl
+// would read past it. Such a workbook reads as its good copy does, and bytes
+// that are no compound file are refused with the file's name.
+TEST(SheetFiles, XlsDirectoryNamesStayInsideTheirEntries) {
+  std::string bytes = ReadFileBytes(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
+  const auto byteAt = [&](std::size_t at) { return std::size_t(static_cast<unsigned char>(bytes[at])); };
+  const std::size_t sectorSize = std::size_t(1) << (byteAt(0x1E) | byteAt(0x1F) << 8);
+  const std::size_t directory =
+      (1 + (byteAt(0x30) | byteAt(0x31) << 8 | byteAt(0x32) << 16 | byteAt(0x33) << 24)) * sectorSize;
+  for (std::size_t entry = directory; entry < directory + sectorSize; entry += 128)
+    bytes.replace(entry + 64, 2, "\xFF\xFF");
+  TTempFolder folder;
+  folder.Write("long_names.xls", bytes);
+  TsWorkbook book;
+  book.ReadFromFile(folder.File("long_names.xls"));
+  ASSERT_EQ(book.GetWorksheetCount(), 2u);
+  EXPECT_EQ(book.GetWorksheetByName("Данные")->ReadAsUTF8Text(0, 0), "Текст");
+  EXPECT_EQ(book.GetWorksheetByName("Итоги")->ReadAsUTF8Text(0, 0), "25");
+
+  folder.Write("text.xls", std::string(4096, 'x'));
+  try {
+    TsWorkbook other;
+    other.ReadFromFile(folder.File("text.xls"));
+    ADD_FAILURE() << "text was read as a workbook";
+  } catch (const EFPSpreadsheet& e) {
+    EXPECT_NE(e.Message.find(folder.File("text.xls")), std::string::npos) << e.Message;
+  }
+}
+
 // The .xls reader works on a copy in the temporary folder the environment
 // names; its messages name the user's file, and no copy is left behind.
 TEST(SheetFiles, XlsCopiesGoToTmpdirAndErrorsNameTheUsersFile) {
