@@ -1,9 +1,12 @@
 #include "platform/sheet/xls_read.h"
 
 #include <freexl.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -415,6 +418,193 @@ void writeRecordValues(TsWorksheet& ASheet, const TRecordSheet& AValues, const T
   }
 }
 
+// What libfreexl gives, as the reading process sends it: entries of a kind
+// byte and their fields — 'S' a sheet and its name; 'T' a text, 'N' a number
+// and 'D' a date, each with its row and column; 'F' libfreexl's error code,
+// which ends the cells; 'E' the end of the stream.
+class TCellStream {
+ public:
+  explicit TCellStream(std::string_view AData) : data_(AData) {}
+
+  static void Put(std::string& AOut, char AKind) { AOut += AKind; }
+  static void PutNumber(std::string& AOut, std::int64_t AValue) {
+    AOut.append(reinterpret_cast<const char*>(&AValue), sizeof AValue);
+  }
+  static void PutValue(std::string& AOut, double AValue) {
+    AOut.append(reinterpret_cast<const char*>(&AValue), sizeof AValue);
+  }
+  static void PutText(std::string& AOut, std::string_view AText) {
+    PutNumber(AOut, std::int64_t(AText.size()));
+    AOut.append(AText);
+  }
+
+  // A stream cut short reads as its end.
+  char Kind() { return at_ < data_.size() ? data_[at_++] : 'E'; }
+  std::int64_t Number() {
+    std::int64_t v = 0;
+    take(&v, sizeof v);
+    return v;
+  }
+  double Value() {
+    double v = 0;
+    take(&v, sizeof v);
+    return v;
+  }
+  std::string Text() {
+    const std::int64_t size = Number();
+    if (size < 0 || std::uint64_t(size) > data_.size() - at_) {
+      at_ = data_.size();
+      return {};
+    }
+    std::string text(data_.substr(at_, std::size_t(size)));
+    at_ += std::size_t(size);
+    return text;
+  }
+
+ private:
+  void take(void* AOut, std::size_t ASize) {
+    if (data_.size() - at_ < ASize) {
+      at_ = data_.size();
+      return;
+    }
+    std::memcpy(AOut, data_.data() + at_, ASize);
+    at_ += ASize;
+  }
+
+  std::string_view data_;
+  std::size_t at_ = 0;
+};
+
+// Every cell libfreexl finds in the workbook at APath, as a cell stream.
+std::string freeXlCells(const std::string& APath) {
+  std::string out;
+  TFreeXlHandle xls;
+  if (const int rc = freeXl().freexl_open(APath.c_str(), &xls.Handle); rc != FREEXL_OK) {
+    TCellStream::Put(out, 'F');
+    TCellStream::PutNumber(out, rc);
+    return out;
+  }
+  unsigned int sheets = 0;
+  if (const int rc = freeXl().freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK) {
+    TCellStream::Put(out, 'F');
+    TCellStream::PutNumber(out, rc);
+    return out;
+  }
+  const auto cell = [&](char AKind, unsigned int ARow, unsigned short ACol) {
+    TCellStream::Put(out, AKind);
+    TCellStream::PutNumber(out, ARow);
+    TCellStream::PutNumber(out, ACol);
+  };
+  for (unsigned short s = 0; s < sheets; ++s) {
+    const char* name = nullptr;
+    if (freeXl().freexl_get_worksheet_name(xls.Handle, s, &name) != FREEXL_OK || !name) name = "Sheet";
+    TCellStream::Put(out, 'S');
+    TCellStream::PutText(out, name);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    int rc = freeXl().freexl_select_active_worksheet(xls.Handle, s);
+    if (rc == FREEXL_OK) rc = freeXl().freexl_worksheet_dimensions(xls.Handle, &rows, &cols);
+    if (rc != FREEXL_OK) {
+      TCellStream::Put(out, 'F');
+      TCellStream::PutNumber(out, rc);
+      return out;
+    }
+    for (unsigned int r = 0; r < rows; ++r)
+      for (unsigned short c = 0; c < cols; ++c) {
+        FreeXL_CellValue v;
+        if (freeXl().freexl_get_cell_value(xls.Handle, r, c, &v) != FREEXL_OK) continue;
+        double date;
+        switch (v.type) {
+          case FREEXL_CELL_INT:
+            cell('N', r, c);
+            TCellStream::PutValue(out, double(v.value.int_value));
+            break;
+          case FREEXL_CELL_DOUBLE:
+            cell('N', r, c);
+            TCellStream::PutValue(out, v.value.double_value);
+            break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+            cell('T', r, c);
+            TCellStream::PutText(out, v.value.text_value ? v.value.text_value : "");
+            break;
+          case FREEXL_CELL_DATE:
+            if (!ParseIsoDateTime(v.value.text_value, date)) break;
+            cell('D', r, c);
+            TCellStream::PutValue(out, date);
+            break;
+          case FREEXL_CELL_DATETIME: {
+            std::string iso = v.value.text_value;
+            if (iso.size() > 10) iso[10] = 'T';
+            if (!ParseIsoDateTime(iso, date)) break;
+            cell('D', r, c);
+            TCellStream::PutValue(out, date);
+            break;
+          }
+          case FREEXL_CELL_TIME:
+            cell('D', r, c);
+            TCellStream::PutValue(out, timeOfDay(v.value.text_value));
+            break;
+          default: break;
+        }
+      }
+  }
+  return out;
+}
+
+// libfreexl does not survive every damaged workbook: some read or write past
+// its buffers. It reads in a child process, which sends the cells back; a
+// child that dies or sends no end leaves the file refused, and this process
+// untouched.
+std::string readInChild(const std::string& APath, const std::string& ASource) {
+  freeXl();  // loaded here, so a missing library is reported as such
+  const auto refused = [&](const std::string& AWhy) {
+    return EFPSpreadsheet("Файл Excel \"" + ASource + "\" не читается: " + AWhy);
+  };
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw refused(std::strerror(errno));
+  const pid_t child = fork();
+  if (child < 0) {
+    const int error = errno;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw refused(std::strerror(error));
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    std::string out;
+    try {
+      out = freeXlCells(APath);
+      TCellStream::Put(out, 'E');
+    } catch (...) {
+      _exit(2);
+    }
+    for (std::size_t done = 0; done < out.size();) {
+      const ssize_t wrote = ::write(fds[1], out.data() + done, out.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) _exit(3);
+      done += std::size_t(wrote);
+    }
+    _exit(0);
+  }
+  ::close(fds[1]);
+  std::string got;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buffer, std::size_t(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || got.empty() || got.back() != 'E')
+    throw refused("файл повреждён");
+  return got;
+}
+
 // libfreexl reads from a file only: the bytes go to a file of the temporary
 // folder (TMPDIR), removed when the reading ends.
 class TTemporaryCopy {
@@ -469,48 +659,35 @@ void ReadXls(TsWorkbook& ABook, std::string_view AData, const std::string& ASour
   if (!TCompoundFile(AData).CutNameLengths(bytes))
     throw EFPSpreadsheet("Файл Excel \"" + ASource + "\" не читается: это не книга Excel или она повреждена");
   const TTemporaryCopy copy(bytes, ASource);
-  TFreeXlHandle xls;
-  if (const int rc = freeXl().freexl_open(copy.Name().c_str(), &xls.Handle); rc != FREEXL_OK) fail(ASource, rc);
-  unsigned int sheets = 0;
-  if (const int rc = freeXl().freexl_get_info(xls.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)
-    fail(ASource, rc);
-  for (unsigned short s = 0; s < sheets; ++s) {
-    const char* name = nullptr;
-    if (freeXl().freexl_get_worksheet_name(xls.Handle, s, &name) != FREEXL_OK || !name) name = "Sheet";
-    TsWorksheet* sheet = ABook.AddWorksheet(TsWorkbook::ValidWorksheetName(name) ? name : "Sheet", true);
-    if (const int rc = freeXl().freexl_select_active_worksheet(xls.Handle, s); rc != FREEXL_OK) fail(ASource, rc);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (const int rc = freeXl().freexl_worksheet_dimensions(xls.Handle, &rows, &cols); rc != FREEXL_OK)
-      fail(ASource, rc);
-    for (unsigned int r = 0; r < rows; ++r)
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue v;
-        if (freeXl().freexl_get_cell_value(xls.Handle, r, c, &v) != FREEXL_OK) continue;
-        double date;
-        switch (v.type) {
-          case FREEXL_CELL_INT: sheet->WriteNumber(r, c, v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE: sheet->WriteNumber(r, c, v.value.double_value); break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT: sheet->WriteUTF8Text(r, c, v.value.text_value); break;
-          case FREEXL_CELL_DATE:
-            if (ParseIsoDateTime(v.value.text_value, date)) sheet->WriteDateTime(r, c, date);
-            break;
-          case FREEXL_CELL_DATETIME: {
-            std::string iso = v.value.text_value;
-            if (iso.size() > 10) iso[10] = 'T';
-            if (ParseIsoDateTime(iso, date)) sheet->WriteDateTime(r, c, date);
-            break;
-          }
-          case FREEXL_CELL_TIME: sheet->WriteDateTime(r, c, timeOfDay(v.value.text_value)); break;
-          default: break;
-        }
-      }
+  const std::string cells = readInChild(copy.Name(), ASource);
+  TsWorksheet* sheet = nullptr;
+  std::string name;
+  unsigned short s = 0;
+  const auto ownRecords = [&] {
     // The sheet's own records, found by its name, else by its place.
     const TRecordSheet* own = nullptr;
     for (const TRecordSheet& candidate : recordSheets)
       if (candidate.Name == name) own = &candidate;
     if (!own && s < recordSheets.size()) own = &recordSheets[s];
     if (own) writeRecordValues(*sheet, *own, records);
+    ++s;
+  };
+  for (TCellStream in(cells);;) {
+    const char kind = in.Kind();
+    if (kind == 'E') break;
+    if (kind == 'F') fail(ASource, int(in.Number()));
+    if (kind == 'S') {
+      if (sheet) ownRecords();
+      name = in.Text();
+      sheet = ABook.AddWorksheet(TsWorkbook::ValidWorksheetName(name) ? name : "Sheet", true);
+      continue;
+    }
+    const std::uint32_t row = std::uint32_t(in.Number());
+    const std::uint32_t col = std::uint32_t(in.Number());
+    if (!sheet) break;
+    if (kind == 'T') sheet->WriteUTF8Text(row, col, in.Text());
+    else if (kind == 'N') sheet->WriteNumber(row, col, in.Value());
+    else sheet->WriteDateTime(row, col, in.Value());
   }
+  if (sheet) ownRecords();
 }
