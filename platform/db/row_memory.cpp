@@ -15,8 +15,7 @@ namespace {
 // Smaller blocks stay with malloc, whose heap keeps them mapped anyway.
 constexpr std::size_t smallestKept = 256 * 1024;
 // What the kept blocks may add up to (an eighth of the memory, at most a
-// gigabyte); the oldest go first beyond it. Kept pages are the system's to
-// take back when it runs short (see keep).
+// gigabyte); the oldest go first beyond it.
 std::size_t mostKept() {
   static const std::size_t most = [] {
     const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
@@ -25,6 +24,13 @@ std::size_t mostKept() {
   }();
   return most;
 }
+// Of those, the ones given back last, up to a quarter of them, stay as they
+// are, ready for the next load; pages of the older ones are the system's to
+// take back when it runs short (see release). Handing pages back is not
+// free: it clears them from the page tables, and the next write to each
+// page marks it anew, which costs as much as writing a load's rows on a
+// machine whose page tables are kept by a hypervisor.
+std::size_t mostReady() { return mostKept() / 4; }
 // A large block is a mapping of its own, outside malloc's heap, so that
 // keeping it changes nothing of how the heap grows and shrinks for the rest
 // of the program. Its first bytes hold its usable size: a list may give a
@@ -33,9 +39,15 @@ constexpr std::size_t headerSize = 64;
 // From this size on a block asks for large pages.
 [[maybe_unused]] constexpr std::size_t hugePageBlock = std::size_t(4) << 20;
 
+struct TKeptBlock {
+  std::size_t Size;  // usable
+  void* Block;
+  bool Released;  // its pages handed back (see release)
+};
+
 struct TKeptBlocks {
   std::mutex Lock;
-  std::vector<std::pair<std::size_t, void*>> Blocks;  // usable size and block, the oldest first
+  std::vector<TKeptBlock> Blocks;  // the oldest first
   std::size_t Total = 0;
 };
 
@@ -72,10 +84,10 @@ void* mapBlock(std::size_t Size) {
   return block;
 }
 
-// A block kept for a later load: its pages may go back to the system when
-// memory runs short, else the next load finds them mapped and written, with
-// no page to fault in and clear.
-void keep(void* Block) {
+// A kept block's pages may go back to the system when memory runs short,
+// else the next load finds them mapped and written, with no page to fault
+// in and clear.
+void release(void* Block) {
 #if defined(__SANITIZE_ADDRESS__)
   (void)Block;
 #else
@@ -110,13 +122,12 @@ TRowMemory TakeRowMemory(std::size_t Size) {
     // The smallest kept block that holds Size without wasting as much again.
     auto best = kept.Blocks.end();
     for (auto it = kept.Blocks.begin(); it != kept.Blocks.end(); ++it)
-      if (it->first >= Size && it->first / 2 <= Size && (best == kept.Blocks.end() || it->first < best->first))
-        best = it;
+      if (it->Size >= Size && it->Size / 2 <= Size && (best == kept.Blocks.end() || it->Size < best->Size)) best = it;
     if (best != kept.Blocks.end()) {
-      auto [size, block] = *best;
+      const TKeptBlock found = *best;
       kept.Blocks.erase(best);
-      kept.Total -= size;
-      return TRowMemory(block, TRowMemoryRelease{size});
+      kept.Total -= found.Size;
+      return TRowMemory(found.Block, TRowMemoryRelease{found.Size});
     }
   }
   return TRowMemory(mapBlock(Size), TRowMemoryRelease{Size});
@@ -129,21 +140,30 @@ void TRowMemoryRelease::operator()(void* Block) const {
   }
   const std::size_t size = usableSize(Block);
   if (size <= mostKept()) {
-    keep(Block);
     TKeptBlocks& kept = keptBlocks();
     std::lock_guard<std::mutex> guard(kept.Lock);
     while (!kept.Blocks.empty() && kept.Total + size > mostKept()) {
-      kept.Total -= kept.Blocks.front().first;
-      unmapBlock(kept.Blocks.front().second);
+      kept.Total -= kept.Blocks.front().Size;
+      unmapBlock(kept.Blocks.front().Block);
       kept.Blocks.erase(kept.Blocks.begin());
     }
     try {
-      kept.Blocks.emplace_back(size, Block);
+      kept.Blocks.push_back({size, Block, false});
       kept.Total += size;
-      return;
     } catch (const std::bad_alloc&) {
       // Not kept, then.
+      unmapBlock(Block);
+      return;
     }
+    // The blocks beyond the newest mostReady() bytes hand their pages back.
+    std::size_t ready = 0;
+    for (auto it = kept.Blocks.rbegin(); it != kept.Blocks.rend(); ++it) {
+      ready += it->Size;
+      if (ready <= mostReady() || it->Released) continue;
+      release(it->Block);
+      it->Released = true;
+    }
+    return;
   }
   unmapBlock(Block);
 }

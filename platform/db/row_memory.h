@@ -2,8 +2,9 @@
 // megabytes; given straight back to the system when the dataset closes, the
 // next load would have every page of them mapped and zeroed anew, which costs
 // more than reading the rows. Blocks given back here are kept (a bounded
-// amount, for any thread, pages the system may take back when short) and
-// handed to the next load that fits in them.
+// amount, for any thread; the pages of all but the last given back are the
+// system's to take back when short) and handed to the next load that fits
+// in them.
 #pragma once
 
 #include <cstddef>
