@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <vector>
 
@@ -294,14 +295,18 @@ void TIndexFile::fillSelectedTag(int Count, const std::function<const std::uint8
     std::uint64_t High, Low;
     int Index;
   };
-  std::vector<std::uint8_t> keys(std::size_t(Count) * length);
-  std::vector<std::uint8_t> weights(character ? keys.size() : 0);
-  std::vector<TSortEntry> entries(static_cast<std::size_t>(Count));
+  // The buffers are left unset: their pages are first touched as each key
+  // is written, inside the reported loop, not all at once before it (tens of
+  // megabytes for a big table, long enough for the window to stall).
+  const std::size_t bytes = std::size_t(Count) * length;
+  std::unique_ptr<std::uint8_t[]> keys(new std::uint8_t[bytes]);
+  std::unique_ptr<std::uint8_t[]> weights(character ? new std::uint8_t[bytes] : nullptr);
+  std::vector<TSortEntry> entries;
+  entries.reserve(static_cast<std::size_t>(Count));
   for (int i = 0; i < Count; ++i) {
     std::uint8_t* key = &keys[std::size_t(i) * length];
     std::memcpy(key, BuildRecordKey(Record(i + 1)), length);
-    TSortEntry& e = entries[std::size_t(i)];
-    e = {0, 0, i};
+    TSortEntry& e = entries.emplace_back(TSortEntry{0, 0, i});
     if (character) {
       std::uint8_t* w = &weights[std::size_t(i) * length];
       for (std::size_t b = 0; b < length; ++b) w[b] = collation ? (*collation)[key[b]] : key[b];
