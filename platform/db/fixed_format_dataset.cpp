@@ -12,6 +12,7 @@
 #include "platform/db/field_defs.h"
 #include "platform/db/file_replace.h"
 #include "platform/rtl/string_utils.h"
+#include "platform/rtl/utf8.h"
 #include "platform/rtl/scoped_value.h"
 
 VELKO_CLASS_DEFINE(TFixedFormatDataSet, TRowStoreDataSet, nullptr)
@@ -45,10 +46,7 @@ namespace {
 // The longest text cut of Text that fits in Width bytes without splitting a
 // UTF-8 sequence.
 std::string fitted(const std::string& Text, int Width) {
-  std::size_t limit = std::size_t(std::max(Width, 0));
-  if (Text.size() <= limit) return Text;
-  while (limit > 0 && (static_cast<unsigned char>(Text[limit]) & 0xC0) == 0x80) --limit;
-  return Text.substr(0, limit);
+  return Text.substr(0, UTF8CutBoundary(Text, std::size_t(std::max(Width, 0))));
 }
 
 void dropCarriageReturn(std::string& Line) {
