@@ -35,6 +35,8 @@ class TRowSource {
   // Where field number FieldNo's value of row Row lies in the source in the
   // field's own storage form, to be read in place: true with Data at it (null
   // for a null value); false when the value is to be read from the image.
+  // It is asked for any field (calculated ones too) and answers only for a
+  // number kept in the image as it is read: never for a text, a blob or a date.
   virtual bool FieldValue(std::size_t /*Row*/, int /*FieldNo*/, const void*& /*Data*/) { return false; }
   // The text AsString answers for field number FieldNo in row Row, where the
   // source keeps it at hand: true with Text set (empty for a null value);
