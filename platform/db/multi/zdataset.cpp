@@ -280,33 +280,35 @@ class TZFetchedRows : public TSqlRowReader {
   }
 
   // Room for the next row, at most Most bytes. Blocks grow from 256 KB to
-  // 16 MB (a row larger than that gets one of its own). A block holds its
-  // rows from its start and their offsets in it from its end down, so that
-  // a load takes the same blocks as the one before, every page of them
+  // 16 MB (a row larger than that gets one of its own). The rows' offsets in
+  // their blocks lie among the rows, a chunk of them before every
+  // offsetChunkRows-th row, so that a load fills its blocks from the start
+  // only and takes the same ones as the load before, every page of them
   // already written, and nothing besides.
   char* room(std::size_t Most) {
-    constexpr std::size_t offsetSize = sizeof(std::uint32_t);
-    if (blocks_.empty() || blockUsed_ + Most + (blockRows_ + 1) * offsetSize > blockLength_) {
+    const bool chunk = rowCount_ % offsetChunkRows == 0;
+    const std::size_t chunkRoom = chunk ? offsetChunkRows * sizeof(std::uint32_t) + alignof(std::uint32_t) : 0;
+    if (blocks_.empty() || blockUsed_ + Most + chunkRoom > blockLength_) {
       const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
-      blockLength_ = std::max(blockSize, Most + offsetSize);
+      blockLength_ = std::max(blockSize, Most + chunkRoom);
       if (blockLength_ > std::numeric_limits<std::uint32_t>::max())
         DatabaseError("A value of 4 GiB or more cannot be read");
       blocks_.push_back(TakeRowMemory(blockLength_));
       blockFirstRow_.push_back(rowCount_);
-      blockEnds_.push_back(static_cast<const char*>(blocks_.back().get()) + blockLength_);
       blockUsed_ = 0;
-      blockRows_ = 0;
     }
-    return static_cast<char*>(blocks_.back().get()) + blockUsed_;
+    char* block = static_cast<char*>(blocks_.back().get());
+    if (chunk) {
+      blockUsed_ = (blockUsed_ + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+      offsetChunks_.push_back(reinterpret_cast<std::uint32_t*>(block + blockUsed_));
+      blockUsed_ += offsetChunkRows * sizeof(std::uint32_t);
+    }
+    return block + blockUsed_;
   }
-  // The next row took Size bytes of its room: its offset goes before those
-  // of the block's earlier rows.
+  // The next row took Size bytes of its room.
   void take(std::size_t Size) {
-    const auto offset = std::uint32_t(blockUsed_);
-    char* end = static_cast<char*>(blocks_.back().get()) + blockLength_;
-    std::memcpy(end - (blockRows_ + 1) * sizeof offset, &offset, sizeof offset);
+    offsetChunks_.back()[rowCount_ % offsetChunkRows] = std::uint32_t(blockUsed_);
     blockUsed_ += Size;
-    ++blockRows_;
     ++rowCount_;
   }
   // Where row R starts.
@@ -317,11 +319,11 @@ class TZFetchedRows : public TSqlRowReader {
         (lastBlock_ + 1 < blockFirstRow_.size() && R >= blockFirstRow_[lastBlock_ + 1]))
       lastBlock_ =
           std::size_t(std::upper_bound(blockFirstRow_.begin(), blockFirstRow_.end(), R) - blockFirstRow_.begin()) - 1;
-    std::uint32_t offset;
-    std::memcpy(&offset, blockEnds_[lastBlock_] - (R - blockFirstRow_[lastBlock_] + 1) * sizeof offset, sizeof offset);
-    return static_cast<const char*>(blocks_[lastBlock_].get()) + offset;
+    return static_cast<const char*>(blocks_[lastBlock_].get()) +
+           offsetChunks_[R / offsetChunkRows][R % offsetChunkRows];
   }
 
+  static constexpr std::size_t offsetChunkRows = 1024;
   std::vector<std::size_t> longest_;     // per column: the longest text read
   std::vector<std::uint8_t> zeroBytes_;  // per column: whether a text held a zero byte
   std::vector<TForm> forms_;             // per column: how its values are packed
@@ -329,8 +331,8 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t mostBesideTexts_ = 0;      // the most a row takes besides its texts' bytes
   std::vector<TRowMemory> blocks_;       // the packed rows, in memory a later fetch reuses
   std::vector<std::size_t> blockFirstRow_;
-  std::vector<const char*> blockEnds_;  // where each block's offsets end
-  std::size_t blockUsed_ = 0, blockLength_ = 0, blockRows_ = 0;
+  std::vector<std::uint32_t*> offsetChunks_;  // per offsetChunkRows rows: their offsets in their blocks
+  std::size_t blockUsed_ = 0, blockLength_ = 0;
   mutable std::size_t lastBlock_ = 0;
   std::size_t rowCount_ = 0;
 };
