@@ -19,6 +19,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/row_memory.h"
+#include "platform/rtl/scoped_value.h"
 
 class TBufFilter;
 // Where the values of rows loaded without their images are kept (a client
@@ -485,19 +486,10 @@ class TRowStoreDataSet : public TDataSet {
 template <class Body>
 bool TRowStoreDataSet::withRowAsRecord(const TStoredRowPtr& Row, Body body) {
   TRecordBuffer scratch = AllocRecordBuffer();
+  TScopeExit freeScratch([&] { FreeRecordBuffer(scratch); });
   asBuffer(scratch).Row = Row;
-  TRecordBuffer saved = filterBuffer_;
-  filterBuffer_ = scratch;
-  TDataSetState old = SetTempState(dsFilter);
-  struct Restore {
-    TRowStoreDataSet* self;
-    TRecordBuffer scratch, saved;
-    TDataSetState old;
-    ~Restore() {
-      self->RestoreState(old);
-      self->filterBuffer_ = saved;
-      self->FreeRecordBuffer(scratch);
-    }
-  } restore{this, scratch, saved, old};
+  TScopedValue<TRecordBuffer> filter(filterBuffer_, scratch);
+  const TDataSetState old = SetTempState(dsFilter);
+  TScopeExit restore([&] { RestoreState(old); });
   return body();
 }
