@@ -1,5 +1,7 @@
 #include "platform/rtl/object.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -203,6 +205,13 @@ class TObjectPool {
   // to the next free one.
   static constexpr std::size_t kSmallest = 16;
   static constexpr std::size_t kChunkBlocks = 16;
+  // Once the pool holds this many chunks, a program is making objects by the
+  // million: its further chunks are taken two at a time, aligned for the
+  // processor's large pages and offered to the kernel as such, so filling them
+  // costs one page fault and one translation entry per 2 MB instead of 512.
+  // Small programs never get there and keep the small pages' lower peak.
+  static constexpr std::size_t kSmallChunks = 8;
+  static constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
   struct TFree {
     TFree* Next;
   };
@@ -216,10 +225,13 @@ class TObjectPool {
     if (spare_.empty()) {
       // Blocks are taken a chunk at a time: one aligned allocation wastes
       // up to a block's size of address space for its alignment.
-      auto* chunk = static_cast<std::byte*>(
-          ::operator new(kChunkBlocks* pool::kPoolBlockBytes, std::align_val_t(pool::kPoolBlockBytes)));
+      const bool large = chunks_.size() >= kSmallChunks;
+      const std::size_t blocks = large ? kLargePageBytes / pool::kPoolBlockBytes : kChunkBlocks;
+      auto* chunk = static_cast<std::byte*>(::operator new(
+          blocks* pool::kPoolBlockBytes, std::align_val_t(large ? kLargePageBytes : pool::kPoolBlockBytes)));
+      if (large) madvise(chunk, kLargePageBytes, MADV_HUGEPAGE);  // only advice: refused, the chunk works as well
       chunks_.push_back(chunk);
-      for (std::size_t i = kChunkBlocks; i-- > 0;) spare_.push_back(chunk + i * pool::kPoolBlockBytes);
+      for (std::size_t i = blocks; i-- > 0;) spare_.push_back(chunk + i * pool::kPoolBlockBytes);
     }
     std::byte* block = spare_.back();
     spare_.pop_back();
