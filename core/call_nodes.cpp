@@ -9,10 +9,10 @@
 #include "core/pending_exception.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
+#include "core/run_state.h"
 #include "core/value_stack.h"
 #include "core/value_objects.h"
 #include "core/variant_room.h"
-#include "core/vpcompil.h"
 #include "platform/classes/events.h"
 
 namespace {
@@ -517,7 +517,7 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
     if (shape.Params[i].Param->ByRef) Args[i]->SetValue(values[i]);
 }
 
-TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
+TVpCustomProc* BoundMethod(TRunState* Compiler, TAdresExpression* Address) {
   auto* method = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Address->Get().toInt64()));
   TObject* object = LiveObjects::Resolve(Address->ObjectExpr->Get().toInt64());
   TVpClassData* data = object ? Compiler->FindClassData(object) : nullptr;
@@ -525,9 +525,9 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
   if (auto* bound = dynamic_cast<TRefProc*>(data->FindField(method->Name)); bound && bound->Target() == method)
     return bound;
   // The record owns the bound routine and the holder of its object.
-  auto* holder = new TIdentObject(Compiler);
+  auto* holder = new TIdentObject(Compiler->Owner());
   holder->Value = Variant(static_cast<long long>(LiveObjects::RefOf(object)));
-  auto* bound = new TRefProc(Compiler);
+  auto* bound = new TRefProc(Compiler->Owner());
   bound->SetOwner(method);
   bound->SelfHolder = holder;
   data->AddField(holder);
@@ -582,11 +582,11 @@ TFieldLayout::TLifetime& lifetimeOf(TVpType* AType) {
 
 // The object the nearest native constructor without arguments builds for
 // AType (its parameters take their defaults, nil or empty).
-TObject* buildNative(TVpType* AType) {
+TObject* buildNative(TRunState& Run, TVpType* AType) {
   TExternalMethod* create;
   if (AType->IsScriptClass) {
     TFieldLayout::TLifetime& life = lifetimeOf(AType);
-    if (life.BuildsOwn) return AType->Compiler->CreateScriptObject(AType);
+    if (life.BuildsOwn) return Run.CreateScriptObject(AType);
     create = life.NativeCreate;
   } else {
     create = nativeCreateOf(AType);
@@ -638,7 +638,7 @@ void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
   if (!Callee->Self) return;
   Callee->Self->SetValue(Variant(0));
   if (!metBuildsNative_) return;
-  if (TObject* made = buildNative(DataType)) {
+  if (TObject* made = buildNative(*Compiler, DataType)) {
     if (DataType->IsScriptClass) Compiler->SetClassData(made, DataType);
     Callee->Self->SetValue(refOf(made));
   }

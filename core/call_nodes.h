@@ -250,7 +250,7 @@ class TConstrCaller : public TProcCaller {
 
 // The routine that runs Method for the object Address's object part names:
 // one per object and method, kept in the object's class data.
-TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
+TVpCustomProc* BoundMethod(TRunState* Compiler, TAdresExpression* Address);
 
 // Runs a method for the object Self with at most one argument (a property's
 // reader or writer, a destructor), as a call does: a method already running

@@ -7,8 +7,9 @@
 #include "core/dispatch.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
+#include "core/run_state.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "platform/classes/component.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -131,7 +132,7 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 
 // --- script members ----------------------------------------------------------
 
-void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
+void TFindComponent::GetValue(Variant& Result) { Result = refOf(TRunState::FindOwnedComponent(Instance(), Name)); }
 
 TVpClassData* TFindClassVar::record(const Variant& Ref, std::size_t& Slot) {
   const std::int64_t ref = RefValue(Ref);
@@ -298,7 +299,7 @@ Variant* TScriptRecordField::WritePlace() {
 namespace {
 
 // The record of Object and the slot of a script property's field specifier.
-TVpClassData* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
+TVpClassData* specifiedField(TRunState* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
   TVpClassData* data = c->FindClassData(object);
   const std::int32_t slot = data && data->Layout() ? data->Layout()->SlotOf(spec) : -1;
   if (slot < 0) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + spec->Name);
@@ -332,7 +333,7 @@ void TClassProperty::GetValue(Variant& Result) {
   std::size_t slot;
   switch (spec->Kind) {
     case ikField: specifiedField(Compiler, object, spec, slot)->GetField(slot, Result); return;
-    case ikComponentField: Result = refOf(TVpCompiler::FindOwnedComponent(object, spec->Name)); return;
+    case ikComponentField: Result = refOf(TRunState::FindOwnedComponent(object, spec->Name)); return;
     default: RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), nullptr, Result);
   }
 }
