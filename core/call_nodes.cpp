@@ -181,13 +181,9 @@ void TProcCaller::runOnObject(Variant& Result) {
     object = &held;
   }
   const std::int64_t ref = RefValue(*object);
-  TDispatch::TMetObject& met = dispatch().Met;
-  if (ref != met.Ref || !met.Callee || LiveObjects::FreeCount() != met.Frees ||
-      Compiler->ClassDataChanges() != met.Changes) {
-    // Read before the lookups, so anything freed or changed meanwhile makes
-    // what they find stale.
-    const std::uint64_t frees = LiveObjects::FreeCount();
-    const std::uint64_t changes = Compiler->ClassDataChanges();
+  TMetObject<TDispatch::TMetCallee>& met = dispatch().Met;
+  if (!met.Holds(ref, Compiler->ClassDataChanges())) {
+    const auto before = met.Stamp(Compiler->ClassDataChanges());
     // A live script object of the object pool names its class itself, whose
     // routine the classes met give without a lookup.
     TObject* instance = LiveObjects::PooledLive(static_cast<std::uintptr_t>(ref));
@@ -195,11 +191,11 @@ void TProcCaller::runOnObject(Variant& Result) {
                                                                                 : nullptr;
     if (!data) instance = LiveObjects::Resolve(ref);
     TVpCustomProc* callee = data ? calleeOfClass(data->ScriptClass) : classCallee(instance);
-    met = {ref, frees, changes, instance, callee};
+    met.Meet(ref, before, {instance, callee});
   }
-  TVpCustomProc* callee = met.Callee;
+  TVpCustomProc* callee = met.Found().Callee;
   const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
-  if (shape.BareNative) return shape.Native->CallOn(met.Object, Result);
+  if (shape.BareNative) return shape.Native->CallOn(met.Found().Object, Result);
   if (shape.Script && shape.ByValue && callee->PlainLocals()) return runPlain(callee, shape, Result, object);
   run<false>(callee, shape, Result, object);
 }

@@ -136,11 +136,7 @@ void TFindComponent::GetValue(Variant& Result) { Result = refOf(TRunState::FindO
 
 TVpClassData* TFindClassVar::record(const Variant& Ref, std::size_t& Slot) {
   const std::int64_t ref = RefValue(Ref);
-  // A method's body reads the fields of one object over and over.
-  TVpClassData* data = ref == metRef_ && metData_ && LiveObjects::FreeCount() == metFrees_ &&
-                               Compiler->ClassDataChanges() == metChanges_
-                           ? metData_
-                           : findRecord(ref);
+  TVpClassData* data = met_.Holds(ref, Compiler->ClassDataChanges()) ? met_.Found() : findRecord(ref);
   const TFieldLayout& layout = *data->Layout();
   const auto known = static_cast<std::size_t>(slot_);
   Slot = slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field ? known : slotIn(data);
@@ -158,19 +154,12 @@ namespace {
 }  // namespace
 
 TVpClassData* TFindClassVar::findRecord(std::int64_t Ref) {
-  // Read before the lookups, so anything freed or changed meanwhile makes
-  // what they find stale.
-  const std::uint64_t frees = LiveObjects::FreeCount();
-  const std::uint64_t changes = Compiler->ClassDataChanges();
+  const auto before = met_.Stamp(Compiler->ClassDataChanges());
   TObject* object = LiveObjects::Resolve(Ref);
   if (!object) raiseNoField(object, Field);
   TVpClassData* data = Compiler->FindLiveClassData(object);
   if (!data || !data->Layout()) raiseNoField(object, Field);
-  metRef_ = Ref;
-  metFrees_ = frees;
-  metChanges_ = changes;
-  metData_ = data;
-  return data;
+  return met_.Meet(Ref, before, data);
 }
 
 std::size_t TFindClassVar::slotIn(TVpClassData* Data) {
