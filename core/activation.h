@@ -7,7 +7,7 @@
 
 #include "core/pending_exception.h"
 #include "core/routines.h"
-#include "core/vpcompil.h"
+#include "core/run_state.h"
 
 [[gnu::always_inline]] inline void TVpCustomProc::RunActivation(Variant& Result) {
   ++Depth;

@@ -9,10 +9,10 @@
 #include "core/pending_exception.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
+#include "core/run_state.h"
 #include "core/value_stack.h"
 #include "core/value_objects.h"
 #include "core/variant_room.h"
-#include "core/vpcompil.h"
 #include "platform/classes/events.h"
 
 namespace {
@@ -181,13 +181,9 @@ void TProcCaller::runOnObject(Variant& Result) {
     object = &held;
   }
   const std::int64_t ref = RefValue(*object);
-  TDispatch::TMetObject& met = dispatch().Met;
-  if (ref != met.Ref || !met.Callee || LiveObjects::FreeCount() != met.Frees ||
-      Compiler->ClassDataChanges() != met.Changes) {
-    // Read before the lookups, so anything freed or changed meanwhile makes
-    // what they find stale.
-    const std::uint64_t frees = LiveObjects::FreeCount();
-    const std::uint64_t changes = Compiler->ClassDataChanges();
+  TMetObject<TDispatch::TMetCallee>& met = dispatch().Met;
+  if (!met.Holds(ref, Compiler->ClassDataChanges())) {
+    const auto before = met.Stamp(Compiler->ClassDataChanges());
     // A live script object of the object pool names its class itself, whose
     // routine the classes met give without a lookup.
     TObject* instance = LiveObjects::PooledLive(static_cast<std::uintptr_t>(ref));
@@ -195,11 +191,11 @@ void TProcCaller::runOnObject(Variant& Result) {
                                                                                 : nullptr;
     if (!data) instance = LiveObjects::Resolve(ref);
     TVpCustomProc* callee = data ? calleeOfClass(data->ScriptClass) : classCallee(instance);
-    met = {ref, frees, changes, instance, callee};
+    met.Meet(ref, before, {instance, callee});
   }
-  TVpCustomProc* callee = met.Callee;
+  TVpCustomProc* callee = met.Found().Callee;
   const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
-  if (shape.BareNative) return shape.Native->CallOn(met.Object, Result);
+  if (shape.BareNative) return shape.Native->CallOn(met.Found().Object, Result);
   if (shape.Script && shape.ByValue && callee->PlainLocals()) return runPlain(callee, shape, Result, object);
   run<false>(callee, shape, Result, object);
 }
@@ -517,7 +513,7 @@ void TProcCaller::run(TVpCustomProc* callee, const ParamShape& shape, Variant& R
     if (shape.Params[i].Param->ByRef) Args[i]->SetValue(values[i]);
 }
 
-TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
+TVpCustomProc* BoundMethod(TRunState* Compiler, TAdresExpression* Address) {
   auto* method = dynamic_cast<TVpCustomProc*>(LiveObjects::Resolve(Address->Get().toInt64()));
   TObject* object = LiveObjects::Resolve(Address->ObjectExpr->Get().toInt64());
   TVpClassData* data = object ? Compiler->FindClassData(object) : nullptr;
@@ -525,9 +521,9 @@ TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address) {
   if (auto* bound = dynamic_cast<TRefProc*>(data->FindField(method->Name)); bound && bound->Target() == method)
     return bound;
   // The record owns the bound routine and the holder of its object.
-  auto* holder = new TIdentObject(Compiler);
+  auto* holder = new TIdentObject(Compiler->Owner());
   holder->Value = Variant(static_cast<long long>(LiveObjects::RefOf(object)));
-  auto* bound = new TRefProc(Compiler);
+  auto* bound = new TRefProc(Compiler->Owner());
   bound->SetOwner(method);
   bound->SelfHolder = holder;
   data->AddField(holder);
@@ -582,11 +578,11 @@ TFieldLayout::TLifetime& lifetimeOf(TVpType* AType) {
 
 // The object the nearest native constructor without arguments builds for
 // AType (its parameters take their defaults, nil or empty).
-TObject* buildNative(TVpType* AType) {
+TObject* buildNative(TRunState& Run, TVpType* AType) {
   TExternalMethod* create;
   if (AType->IsScriptClass) {
     TFieldLayout::TLifetime& life = lifetimeOf(AType);
-    if (life.BuildsOwn) return AType->Compiler->CreateScriptObject(AType);
+    if (life.BuildsOwn) return Run.CreateScriptObject(AType);
     create = life.NativeCreate;
   } else {
     create = nativeCreateOf(AType);
@@ -638,7 +634,7 @@ void TConstrCaller::BindSelf(TVpCustomProc* Callee, const Variant&) {
   if (!Callee->Self) return;
   Callee->Self->SetValue(Variant(0));
   if (!metBuildsNative_) return;
-  if (TObject* made = buildNative(DataType)) {
+  if (TObject* made = buildNative(*Compiler, DataType)) {
     if (DataType->IsScriptClass) Compiler->SetClassData(made, DataType);
     Callee->Self->SetValue(refOf(made));
   }

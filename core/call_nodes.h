@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ident_object.h"
+#include "core/met_object.h"
 
 class TAdresExpression;
 class TExternalMethod;
@@ -195,17 +196,14 @@ class TProcCaller : public TIdentObject {
       TVpCustomProc* Callee = nullptr;
     } ByClass[kMet];
     std::uint8_t NextByClass = 0;
-    // The last object a call on an object met, what it is and the routine its
-    // class runs, found while no object had been freed and no class-data
-    // record changed since: until then the same reference names the same live
-    // object of the same class.
-    struct TMetObject {
-      std::int64_t Ref = 0;
-      std::uint64_t Frees = 0;
-      std::uint64_t Changes = 0;
+    // The last object a call on an object met: what it is and the routine its
+    // class runs.
+    struct TMetCallee {
       TObject* Object = nullptr;
       TVpCustomProc* Callee = nullptr;  // nullptr: nothing met yet
-    } Met;
+      explicit operator bool() const { return Callee; }
+    };
+    TMetObject<TMetCallee> Met;
   };
   TDispatch& dispatch() {
     if (!dispatch_) dispatch_ = std::make_unique<TDispatch>();
@@ -250,7 +248,7 @@ class TConstrCaller : public TProcCaller {
 
 // The routine that runs Method for the object Address's object part names:
 // one per object and method, kept in the object's class data.
-TVpCustomProc* BoundMethod(TVpCompiler* Compiler, TAdresExpression* Address);
+TVpCustomProc* BoundMethod(TRunState* Compiler, TAdresExpression* Address);
 
 // Runs a method for the object Self with at most one argument (a property's
 // reader or writer, a destructor), as a call does: a method already running

@@ -119,7 +119,7 @@ class TVpClassData : public TObject, public TClassDataLink {
                TObjectMemory Memory = TObjectMemory::Allocated);
 
  protected:
-  friend class TVpCompiler;
+  friend class TRunState;
   struct TExtras;
   const TFieldLayout* layout() const { return ScriptClass->FieldLayout.get(); }
   inline Variant* slots() const;
@@ -146,7 +146,7 @@ class TVpClassData : public TObject, public TClassDataLink {
 class TScriptObject final : public TVpClassData {
  public:
   // A new object of AType with every field at its default, not yet listed
-  // with the compiler (TVpCompiler::CreateScriptObject lists it).
+  // with the compiler (TRunState::CreateScriptObject lists it).
   static TScriptObject* New(TVpType* AType);
   // Ends the object and gives back its block, whose size its slots tell.
   static void operator delete(TScriptObject* Object, std::destroying_delete_t) noexcept;

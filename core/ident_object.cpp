@@ -97,7 +97,7 @@ const std::string* internedUnitName(std::string_view Name) {
 }  // namespace
 
 TIdentObject::TIdentObject(TVpCompiler* ACompiler) : Compiler(ACompiler) {
-  if (Compiler && !Compiler->Compiled) Compiler->AllObjects.Add(this);
+  if (ACompiler && !ACompiler->Compiled) ACompiler->AllObjects.Add(this);
 }
 
 void TIdentObject::SetName(std::string_view AName) {

@@ -15,6 +15,7 @@
 #include "platform/rtl/object.h"
 #include "platform/rtl/variant.h"
 
+class TRunState;
 class TVpCompiler;
 class TVpType;
 
@@ -94,7 +95,9 @@ class TIdentObject : public TObject {
   std::int32_t Visibility() const { return details_ ? details_->Visibility : 3; }
   void SetVisibility(std::int32_t AVisibility);
 
-  TVpCompiler* Compiler;
+  // The state of the program the object belongs to, while it runs (the
+  // compiler that made it).
+  TRunState* Compiler;
   TIdentObject* Owner = nullptr;
   std::string Name;
   // The hash of the name folded to lower case.

@@ -5,12 +5,13 @@
 #include <typeinfo>
 
 #include "core/access_nodes.h"
+#include "core/binding.h"
 #include "core/call_nodes.h"
 #include "core/expressions.h"
 #include "core/member_nodes.h"
 #include "core/pending_exception.h"
+#include "core/run_state.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
 #include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/variant_heap.h"

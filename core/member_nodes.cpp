@@ -7,8 +7,9 @@
 #include "core/dispatch.h"
 #include "core/object_ref.h"
 #include "core/routines.h"
+#include "core/run_state.h"
 #include "core/value_objects.h"
-#include "core/vpcompil.h"
+#include "platform/classes/component.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
@@ -131,15 +132,11 @@ void TIndexedPropCaller::SetValue(const Variant& AValue) {
 
 // --- script members ----------------------------------------------------------
 
-void TFindComponent::GetValue(Variant& Result) { Result = refOf(TVpCompiler::FindOwnedComponent(Instance(), Name)); }
+void TFindComponent::GetValue(Variant& Result) { Result = refOf(TRunState::FindOwnedComponent(Instance(), Name)); }
 
 TVpClassData* TFindClassVar::record(const Variant& Ref, std::size_t& Slot) {
   const std::int64_t ref = RefValue(Ref);
-  // A method's body reads the fields of one object over and over.
-  TVpClassData* data = ref == metRef_ && metData_ && LiveObjects::FreeCount() == metFrees_ &&
-                               Compiler->ClassDataChanges() == metChanges_
-                           ? metData_
-                           : findRecord(ref);
+  TVpClassData* data = met_.Holds(ref, Compiler->ClassDataChanges()) ? met_.Found() : findRecord(ref);
   const TFieldLayout& layout = *data->Layout();
   const auto known = static_cast<std::size_t>(slot_);
   Slot = slot_ >= 0 && known < layout.Fields.size() && layout.Fields[known].Member == Field ? known : slotIn(data);
@@ -157,19 +154,12 @@ namespace {
 }  // namespace
 
 TVpClassData* TFindClassVar::findRecord(std::int64_t Ref) {
-  // Read before the lookups, so anything freed or changed meanwhile makes
-  // what they find stale.
-  const std::uint64_t frees = LiveObjects::FreeCount();
-  const std::uint64_t changes = Compiler->ClassDataChanges();
+  const auto before = met_.Stamp(Compiler->ClassDataChanges());
   TObject* object = LiveObjects::Resolve(Ref);
   if (!object) raiseNoField(object, Field);
   TVpClassData* data = Compiler->FindLiveClassData(object);
   if (!data || !data->Layout()) raiseNoField(object, Field);
-  metRef_ = Ref;
-  metFrees_ = frees;
-  metChanges_ = changes;
-  metData_ = data;
-  return data;
+  return met_.Meet(Ref, before, data);
 }
 
 std::size_t TFindClassVar::slotIn(TVpClassData* Data) {
@@ -298,7 +288,7 @@ Variant* TScriptRecordField::WritePlace() {
 namespace {
 
 // The record of Object and the slot of a script property's field specifier.
-TVpClassData* specifiedField(TVpCompiler* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
+TVpClassData* specifiedField(TRunState* c, TObject* object, TIdentObject* spec, std::size_t& Slot) {
   TVpClassData* data = c->FindClassData(object);
   const std::int32_t slot = data && data->Layout() ? data->Layout()->SlotOf(spec) : -1;
   if (slot < 0) throw EInvalidCast("Invalid type cast: " + object->ClassName() + " has no field " + spec->Name);
@@ -332,7 +322,7 @@ void TClassProperty::GetValue(Variant& Result) {
   std::size_t slot;
   switch (spec->Kind) {
     case ikField: specifiedField(Compiler, object, spec, slot)->GetField(slot, Result); return;
-    case ikComponentField: Result = refOf(TVpCompiler::FindOwnedComponent(object, spec->Name)); return;
+    case ikComponentField: Result = refOf(TRunState::FindOwnedComponent(object, spec->Name)); return;
     default: RunMethod(static_cast<TVpCustomProc*>(spec), refOf(object), nullptr, Result);
   }
 }

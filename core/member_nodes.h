@@ -11,6 +11,7 @@
 #include "core/arg_array.h"
 #include "core/class_data.h"
 #include "core/expressions.h"
+#include "core/met_object.h"
 #include "core/vp_type.h"
 
 // The common base: reading a member may run code (a getter, a script
@@ -112,13 +113,9 @@ class TFindClassVar : public TMemberExpression {
   // The field keeps its slot in every class that has it (ancestors' fields
   // come first), so one slot is remembered for all of them.
   std::int32_t slot_ = -1;
-  // The last object's reference and its record, found while no object had
-  // been freed and no class-data record changed since: until then a read of
-  // the same reference finds the same live object and record.
-  std::int64_t metRef_ = 0;
-  std::uint64_t metFrees_ = 0;
-  std::uint64_t metChanges_ = 0;
-  TVpClassData* metData_ = nullptr;
+  // The last object's record: a method's body reads the fields of one object
+  // over and over.
+  TMetObject<TVpClassData*> met_;
   // The script class met last and whether its field takes values as they are
   // (no conversion): slot_ is the field's slot in every object of that class.
   TVpType* metClass_ = nullptr;

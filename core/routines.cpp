@@ -58,8 +58,8 @@ void TVpCode::Add(TVpCode* Item) {
 void TVpCode::Execute() { RunChildren(); }
 
 void TVpCode::Trace() {
-  const TVpCompiler* compiler = OwnerProc->Compiler;
-  if (compiler->OnExecuteInstruction) compiler->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
+  const TRunState* run = OwnerProc->Compiler;
+  if (run->OnExecuteInstruction) run->OnExecuteInstruction(OwnerProc->UnitName(), Col, Row);
 }
 
 TVpCustomProc::TVpCustomProc(TVpCompiler* ACompiler) : TIdentObject(ACompiler) { Kind = ikRoutine; }
@@ -112,7 +112,7 @@ void TVpCustomProc::AddRoutine(TIdentObject* Ident) {
 }
 
 TIdentObject* TVpCustomProc::AddHiddenParameter(std::string_view AName, TVpType* AType, TIdentObject* Holder) {
-  TIdentObject* ident = Holder ? Holder : new TIdentObject(Compiler);
+  TIdentObject* ident = Holder ? Holder : new TIdentObject(Compiler->Owner());
   ident->SetName(AName);
   ident->SetType(AType);
   AddVariable(ident);
@@ -174,6 +174,12 @@ bool TVpCustomProc::enterLocals(Variant* Saved) {
   return save;
 }
 
+TTypeTable& TVpCustomProc::OwnTypes() {
+  TMore& m = more();
+  if (!m.Types) m.Types = std::make_unique<TTypeTable>(Compiler->Owner());
+  return *m.Types;
+}
+
 void TVpCustomProc::leaveLocals(Variant* Saved) {
   if (!more_) return;
   for (const LocalSlot& slot : more_->Slots) {
@@ -184,7 +190,7 @@ void TVpCustomProc::leaveLocals(Variant* Saved) {
 }
 
 TVpEventHandler* TVpCustomProc::EventHandlerFor(PTypeInfo ATypeInfo) {
-  TVpEventHandlerClass cls = Compiler->FindEventHandlerClass(ATypeInfo);
+  TVpEventHandlerClass cls = Compiler->Owner()->FindEventHandlerClass(ATypeInfo);
   if (!cls || !cls->createPlain) return nullptr;
   if (more_)
     for (const auto& b : more_->Bridges)

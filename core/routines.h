@@ -159,11 +159,7 @@ class TVpCustomProc : public TIdentObject {
   // The types the routine declares; nullptr until it declares one (most never do).
   TTypeTable* DeclaredTypes() const { return more_ ? more_->Types.get() : nullptr; }
   // That table, made when first needed.
-  TTypeTable& OwnTypes() {
-    TMore& m = more();
-    if (!m.Types) m.Types = std::make_unique<TTypeTable>(Compiler);
-    return *m.Types;
-  }
+  TTypeTable& OwnTypes();
   TIdentObject* Result = nullptr;
   TIdentObject* Self = nullptr;
   std::int32_t Depth = 0;

@@ -257,6 +257,7 @@ class TVpCompiler::TPendingEnumValues final : public TLazyIdentSource {
 
 TVpCompiler::TVpCompiler(TComponent* AOwner)
     : TComponent(AOwner),
+      TRunState(this, this),
       Types(this),
       parser_(std::make_unique<TProgramParser>(*this)),
       pending_(std::make_unique<TPendingGlobals>(*this)),
@@ -328,12 +329,7 @@ void TVpCompiler::passLastMessage() {
 // --- life cycle --------------------------------------------------------------
 
 void TVpCompiler::Clear() {
-  // Objects the script left alive lose their fields without running script
-  // destructors: the host the script talked to may be gone already.
-  while (classDataRing_.Linked()) detach(static_cast<TVpClassData*>(classDataRing_.Next));
-  classDataIndex_.clear();
-  lastObject_ = nullptr;
-  ++classDataChanges_;
+  ClearClassData();
   Compiled = false;
   Units.Clear();
   Globals.Clear();
@@ -798,142 +794,6 @@ TIdentObject* TVpCompiler::FindFormMethod(std::string_view ClassName, std::strin
   if (!t || t->BaseType != btClass) return nullptr;
   TIdentObject* m = t->Members.Find(MethodName);
   return m && m->Kind == ikRoutine ? m : nullptr;
-}
-
-// --- class data --------------------------------------------------------------
-
-TVpClassData* TVpCompiler::CreateClassData(TObject* AObject) {
-  auto* data = new TNativeClassData(this, nullptr, AObject);
-  data->InsertBefore(&classDataRing_);
-  classDataIndex_.emplace(AObject, data);
-  lastObject_ = nullptr;
-  ++classDataChanges_;
-  return data;
-}
-
-TScriptObject* TVpCompiler::CreateScriptObject(TVpType* AType) {
-  TScriptObject* made = TScriptObject::New(AType);
-  made->InsertBefore(&classDataRing_);
-  return made;
-}
-
-TVpClassData* TVpCompiler::SetClassData(TObject* AObject, TVpType* AType) {
-  TVpClassData* data = FindLiveClassData(AObject);
-  // The class an object already has (a constructor's object, built for the
-  // class it constructs) changes nothing.
-  if (data && data->ScriptClass == AType) return data;
-  ++classDataChanges_;
-  if (!data) {
-    if (typeid(*AObject) == typeid(TScriptObject)) {
-      // An object of an earlier run (or freed of its fields) takes a class again.
-      data = static_cast<TScriptObject*>(AObject);
-    } else {
-      data = new TNativeClassData(this, nullptr, AObject);
-      classDataIndex_.emplace(AObject, data);
-      lastObject_ = nullptr;
-      // A component its owner frees takes its record along.
-      if (auto* component = dynamic_cast<TComponent*>(AObject); component && component != this)
-        component->FreeNotification(this);
-    }
-    data->InsertBefore(&classDataRing_);
-  }
-  const TFieldLayout* before = data->Layout();
-  data->ScriptClass = AType;
-  data->takeLayout(before);
-  return data;
-}
-
-TIdentObject* TVpCompiler::FindClassVar(const TObject* AObject, std::string_view Name) const {
-  TVpClassData* data = FindClassData(AObject);
-  return data ? data->FindField(Name) : nullptr;
-}
-
-TComponent* TVpCompiler::FindOwnedComponent(TObject* AObject, std::string_view Name) {
-  auto* owner = dynamic_cast<TComponent*>(AObject);
-  return owner ? owner->FindComponent(Name) : nullptr;
-}
-
-TVpClassData* TVpCompiler::FindClassData(const TObject* AObject) const {
-  if (!AObject) return nullptr;
-  // A method's body keeps asking for the same object's record (forgotten
-  // whenever a record goes).
-  if (AObject == lastObject_ && lastData_) return lastData_;
-  // An object of a plain script class is its own record while it belongs to
-  // this compiler. Callers may ask about an object that is gone: its class is
-  // looked at only while it lives.
-  if (LiveObjects::IsLive(AObject) && typeid(*AObject) == typeid(TScriptObject)) {
-    auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
-    return own->Linked() && own->Compiler() == this ? own : nullptr;
-  }
-  if (AObject == lastObject_) return lastData_;
-  if (classDataIndex_.empty()) return nullptr;
-  const auto it = classDataIndex_.find(AObject);
-  TVpClassData* data = it == classDataIndex_.end() ? nullptr : it->second;
-  lastObject_ = AObject;
-  lastData_ = data;
-  return data;
-}
-
-TVpType* TVpCompiler::ScriptClassOf(const TObject* AObject) const {
-  TVpClassData* d = FindClassData(AObject);
-  return d ? d->ScriptClass : nullptr;
-}
-
-std::size_t TVpCompiler::ClassDataCount() const {
-  std::size_t count = 0;
-  for (const TClassDataLink* at = classDataRing_.Next; at != &classDataRing_; at = at->Next) ++count;
-  return count;
-}
-
-void TVpCompiler::detach(TVpClassData* Data) {
-  Data->Unlink();
-  lastObject_ = nullptr;
-  ++classDataChanges_;
-  if (Data->ownInstance_) {
-    // The object lives on for whoever holds it, without fields.
-    Data->dropFields();
-    Data->ScriptClass = nullptr;
-    Data->Freeing = false;
-    return;
-  }
-  // Only the record listed for the object leaves the index (another may have
-  // been made for the same object).
-  if (const auto it = classDataIndex_.find(Data->Instance()); it != classDataIndex_.end() && it->second == Data)
-    classDataIndex_.erase(it);
-  delete Data;  // the compiler owns the class data it made
-}
-
-void TVpCompiler::FreeClassData(TObject* AObject) {
-  TVpClassData* data = FindClassData(AObject);
-  if (!data || data->Freeing) return;
-  // A class already known to run no script destructor: the record just goes.
-  if (const TFieldLayout* layout = data->ScriptClass ? data->ScriptClass->FieldLayout.get() : nullptr;
-      layout && layout->Lifetime.DestructorKnown && !layout->Lifetime.Destructor)
-    return detach(data);
-  data->Freeing = true;
-  struct Release {
-    TVpCompiler* c;
-    TVpClassData* data;
-    ~Release() { c->detach(data); }
-  } release{this, data};
-  // The script destructor runs while the fields are still there.
-  if (data->ScriptClass) {
-    TFieldLayout::TLifetime& life = FieldLayoutOf(data->ScriptClass).Lifetime;
-    if (!life.DestructorKnown) {
-      // A native class's Destroy leaves the object to Free: only one a script
-      // class declares runs.
-      for (TVpType* t = data->ScriptClass; t && t->IsScriptClass; t = t->Parent)
-        if (TIdentObject* m = t->Members.Find("Destroy")) {
-          life.Destructor = dynamic_cast<TVpCustomProc*>(m);
-          break;
-        }
-      life.DestructorKnown = true;
-    }
-    if (TVpCustomProc* destroy = life.Destructor) {
-      Variant dropped;
-      RunMethod(destroy, Variant(static_cast<long long>(LiveObjects::RefOf(AObject))), nullptr, dropped);
-    }
-  }
 }
 
 void TVpCompiler::Notification(TComponent* AComponent, TOperation Operation) {

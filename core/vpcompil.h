@@ -19,7 +19,7 @@
 #include "core/parser.h"
 #include "core/ident_object.h"
 #include "core/routines.h"
-#include "core/stack_guard.h"
+#include "core/run_state.h"
 #include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "core/vpcompilmsg.h"
@@ -27,9 +27,7 @@
 #include "platform/classes/component.h"
 #include "platform/rtl/vputils.h"
 
-using TOnExecuteInstruction = std::function<void(const std::string& UnitName, std::int32_t ACol, std::int32_t ARow)>;
 using TVpOnMessage = std::function<void(const std::string& AMessage)>;
-using TOnAfterCallProc = std::function<void(TVpCustomProc* Proc)>;
 using TOnAddSimpleType = std::function<void(const TAddSimpleTypeProc& AddSimpleType)>;
 using TOnAddTypeInfo = std::function<void(const TAddTypeProc& AddType)>;
 using TOnAddClass = std::function<void(const TAddClassProc& AddClass)>;
@@ -56,7 +54,9 @@ extern const TTypeInfo TI_TZoLanguage, TI_TvpAnsiFunction, TI_TvpDOSFunction;
 std::vector<TClassImpoerterClass>& BuiltInImporters();
 void AddBuiltInImporter(int Rank, TClassImpoerterClass Importer);
 
-class TVpCompiler : public TComponent {
+// The run-time state is a part of the compiler: its public face is the
+// compiler's too.
+class TVpCompiler : public TComponent, public TRunState {
   VELKO_CLASS_DECLARE(TVpCompiler)
  public:
   explicit TVpCompiler(TComponent* AOwner);
@@ -70,9 +70,7 @@ class TVpCompiler : public TComponent {
   TvpDOSFunction DosFunction() const { return SelectedDosFunction; }
   void SetDosFunction(TvpDOSFunction Value) { SelectedDosFunction = Value; }
 
-  TOnExecuteInstruction OnExecuteInstruction;
   TVpOnMessage OnCompilerMessage;
-  TOnAfterCallProc OnAfterCallProc;
   TOnAddSimpleType OnAddSimpleType;
   TOnAddTypeInfo OnAddTypeInfo;
   TOnAddClass OnAddClass;
@@ -102,38 +100,8 @@ class TVpCompiler : public TComponent {
   bool PrepareImports();
   // Runs the compiled main program (only after a successful Compile).
   void Run(Variant& Result);
-  // Raises EStackOverflow before a script call would run the native stack dry.
-  // Script code runs on the thread that compiled it.
-  void CheckStack() const {
-    if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < StackLimit) RaiseStackOverflow();
-  }
   TVpType* FindFormClass(std::string_view Name, std::uint32_t Hash = 0) const;
   TIdentObject* FindFormMethod(std::string_view ClassName, std::string_view MethodName) const;
-
-  // Class data of live objects.
-  TVpClassData* CreateClassData(TObject* AObject);
-  // Gives the live object AObject the script class AType: its record gets
-  // copies of the fields of AType and its script ancestors (down to the class
-  // it had before).
-  TVpClassData* SetClassData(TObject* AObject, TVpType* AType);
-  // A new object of the script class AType, whose native ancestor is TObject:
-  // the object is its own record, with every field at its default.
-  TScriptObject* CreateScriptObject(TVpType* AType);
-  // The copy of field Name in AObject's record, or nullptr.
-  TIdentObject* FindClassVar(const TObject* AObject, std::string_view Name) const;
-  // The component AObject owns under Name (case-insensitive), or nullptr.
-  static TComponent* FindOwnedComponent(TObject* AObject, std::string_view Name);
-  TVpClassData* FindClassData(const TObject* AObject) const;
-  // The same for an object just found live: an object of a plain script
-  // class answers for itself, without another look in the live objects.
-  inline TVpClassData* FindLiveClassData(const TObject* AObject) const;
-  TVpType* ScriptClassOf(const TObject* AObject) const;
-  void FreeClassData(TObject* AObject);
-  // How many records there are.
-  std::size_t ClassDataCount() const;
-  // Counts the records made, given another class or dropped: what a node found
-  // in the records while the count had one value still holds while it has it.
-  std::uint64_t ClassDataChanges() const { return classDataChanges_; }
 
   // Reporting. DoMessage records and passes on a progress text when the host
   // listens; ReportText only passes a text on; Error records a compile error at
@@ -181,10 +149,7 @@ class TVpCompiler : public TComponent {
   TProgramParser& Parser() { return *parser_; }
 
 
-  std::uintptr_t StackLimit = 0;
   bool RussianKeywords = false;
-  bool Tracing = false;
-  bool Compiled = false;
   bool ErrorFlag = false;
   TUnitProc* MainProgram = nullptr;
   std::int32_t LineCount = 0;
@@ -213,27 +178,11 @@ class TVpCompiler : public TComponent {
   TVpType* StringType = nullptr;
   TVpType* PointerType = nullptr;
   TVpType* SetType = nullptr;
-  // Scratch areas: a published method-typed property is read into MethodScratch;
-  // wrappers computing a TRect or TPoint copy it here before answering it.
-  TMethod MethodScratch;
-  std::array<std::int32_t, 4> RectScratch{};
-  std::array<std::int32_t, 2> PointScratch{};
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  // Every record, in the order they were made.
-  TClassDataLink classDataRing_;
-  // The records of objects that are not their own, by object.
-  std::unordered_map<const TObject*, TVpClassData*> classDataIndex_;
-  // Takes a record out of the list: a record of another object is deleted, an
-  // object that is its own record loses its fields and lives on.
-  void detach(TVpClassData* Data);
-  // The last lookup in it (reset whenever a record comes or goes).
-  mutable const TObject* lastObject_ = nullptr;
-  mutable TVpClassData* lastData_ = nullptr;
-  std::uint64_t classDataChanges_ = 0;
   void addMessage(std::int32_t ACol, std::int32_t ALine, const std::string& AUnitName, std::int32_t Code,
                   const std::string& Argument, std::int32_t AKind);
   // Hands the message just recorded to OnError.
@@ -267,9 +216,3 @@ class TVpCompiler : public TComponent {
   class TPendingEnumValues;
   std::unique_ptr<TPendingEnumValues> enumValues_;
 };
-
-TVpClassData* TVpCompiler::FindLiveClassData(const TObject* AObject) const {
-  if (typeid(*AObject) != typeid(TScriptObject)) return FindClassData(AObject);
-  auto* own = const_cast<TScriptObject*>(static_cast<const TScriptObject*>(AObject));
-  return own->Linked() && own->ScriptClass && own->ScriptClass->Compiler == this ? own : nullptr;
-}
