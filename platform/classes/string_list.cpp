@@ -135,6 +135,9 @@ void TStrings::SetText(std::string_view Value) {
   Clear();
   std::size_t p = 0;
   const bool anyBreak = LineBreak == "\n";
+  // One buffer passes every line to Add, which keeps its own copy: a long
+  // text is not one allocation more a line.
+  std::string line;
   while (p < Value.size()) {
     std::size_t end;
     std::size_t next;
@@ -149,7 +152,8 @@ void TStrings::SetText(std::string_view Value) {
       if (end == std::string_view::npos) end = next = Value.size();
       else next = end + LineBreak.size();
     }
-    Add(std::string(Value.substr(p, end - p)));
+    line.assign(Value.substr(p, end - p));
+    Add(line);
     p = next;
   }
   EndUpdate();
