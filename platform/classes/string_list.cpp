@@ -19,6 +19,8 @@ VELKO_PUBLISH(TStrings) {}
 VELKO_PUBLISH(TStringList) {}
 
 namespace {
+constexpr std::uint32_t kUtf8CodePage = 65001;
+constexpr std::size_t kSaveBufferBytes = 64 * 1024;
 bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 }  // namespace
 
@@ -133,6 +135,9 @@ void TStrings::SetText(std::string_view Value) {
   Clear();
   std::size_t p = 0;
   const bool anyBreak = LineBreak == "\n";
+  // One buffer passes every line to Add, which keeps its own copy: a long
+  // text is not one allocation more a line.
+  std::string line;
   while (p < Value.size()) {
     std::size_t end;
     std::size_t next;
@@ -147,7 +152,8 @@ void TStrings::SetText(std::string_view Value) {
       if (end == std::string_view::npos) end = next = Value.size();
       else next = end + LineBreak.size();
     }
-    Add(std::string(Value.substr(p, end - p)));
+    line.assign(Value.substr(p, end - p));
+    Add(line);
     p = next;
   }
   EndUpdate();
@@ -279,7 +285,13 @@ void TStrings::LoadFromStream(TStream* Stream, TEncoding* AEncoding) {
   }
   encoding_ = AEncoding;
   WriteBOM = skip > 0;
-  SetText(AEncoding->GetString(std::string_view(bytes).substr(skip)));
+  // The bytes go before the lines are made, so a long file is not held three
+  // times over at once (bytes, text, lines); UTF-8 bytes are the text itself.
+  std::string text;
+  if (AEncoding->CodePage() == kUtf8CodePage) text = std::move(bytes.erase(0, skip));
+  else text = AEncoding->GetString(std::string_view(bytes).substr(skip));
+  std::string().swap(bytes);
+  SetText(text);
 }
 
 void TStrings::LoadFromFile(const std::string& FileName, TEncoding* AEncoding) {
@@ -292,7 +304,22 @@ void TStrings::SaveToStream(TStream* Stream, TEncoding* AEncoding) const {
   // The mark and the text are written one after the other, so a long list
   // is not copied once more to join them.
   if (WriteBOM) Stream->WriteBytes(AEncoding->GetPreamble());
-  Stream->WriteBytes(AEncoding->GetBytes(Text()));
+  if (AEncoding->CodePage() != kUtf8CodePage) {
+    Stream->WriteBytes(AEncoding->GetBytes(Text()));
+    return;
+  }
+  // UTF-8 lines are their own bytes: they go out a few pages at a time, so a
+  // long list is not held once more as one text (nor twice, text and bytes).
+  std::string buffer;
+  buffer.reserve(kSaveBufferBytes + 256);
+  for (int i = 0; i < Count(); ++i) {
+    buffer.append(Get(i)).append(LineBreak);
+    if (buffer.size() >= kSaveBufferBytes) {
+      Stream->WriteBytes(buffer);
+      buffer.clear();
+    }
+  }
+  if (!buffer.empty()) Stream->WriteBytes(buffer);
 }
 
 void TStrings::SaveToFile(const std::string& FileName, TEncoding* AEncoding) const {

@@ -279,6 +279,25 @@ TEST(StringListTest, LoadDetectsMarksAndSaveFollowsEncoding) {
   EXPECT_THROW(s.LoadFromFile(tmp.File("none.txt")), EFOpenError);
 }
 
+// A list longer than one write goes out whole, each line once, with the list's
+// own line break, and loads back the same.
+TEST(StringListTest, LongListSavesAndLoadsWhole) {
+  TTempFolder tmp;
+  TStringList s;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = "строка " + std::to_string(i) + std::string(std::size_t(i % 13), 'x');
+    s.Add(line);
+    expected += line + "\r\n";
+  }
+  s.LineBreak = "\r\n";
+  s.SaveToFile(tmp.File("long.txt"), TEncoding::UTF8());
+  EXPECT_EQ(ReadFileBytes(tmp.File("long.txt")), expected);
+  TStringList back;
+  back.LoadFromFile(tmp.File("long.txt"));
+  EXPECT_EQ(Lines(back), Lines(s));
+}
+
 TEST(StringListTest, LoadFromStreamReadsFromThePosition) {
   TMemoryStream m;
   m.WriteBytes("skip|a\nb");
