@@ -658,8 +658,10 @@ class TCustomXDBGrid : public TCustomXGrid {
   // Actions.
   TBasicAction* actionOf(int Slot) const;
   void setAction(int Slot, TBasicAction* Value);
-  // A field being written from the editor (xdbgrids_input.cpp).
+  // A field being written from the editor, and the keys as a table of named
+  // actions (xdbgrids_input.cpp).
   class TFieldWrite;
+  struct TKeys;
 
   // The grid's state (xdbgrids_impl.h): the data link, the looks and
   // options, marks, the user filter and what input and painting are doing.

@@ -228,157 +228,234 @@ bool TCustomXDBGrid::fireKeyDown(Word& Key, TShiftState Shift) {
   return Key != 0;
 }
 
-void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
-  std::weak_ptr<bool> alive = AliveToken();
-  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
-  const bool ctrlAlone = Shift == TShiftState{ssCtrl};
-  switch (Key) {
-    case VK_BACK:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (impl_->Options.Contains(xdgAutoLocate) && impl_->Options.Contains(xdgRowSelect) &&
-          !impl_->LocateStr.empty()) {
-        std::string shorter = impl_->LocateStr;
-        dropLastUTF8Char(shorter);
-        SetLocateStr(shorter);
-      }
-      return;
-    case VK_TAB: {
-      if (!fireKeyDown(Key, Shift) || !hasDataSet() || !impl_->Options.Contains(xdgTabs)) return;
-      int dCol = 0, dRow = 0;
-      if (!GetDeltaMoveNext(shift, dCol, dRow)) return;
-      // Forward from the last cell: a new record only where one may be added.
-      bool lastCell = !shift && dRow > 0 && Col() == ColCount() - 1 && Row() == RowCount() - 1;
-      if (lastCell && (impl_->DataLink->Editing() || !canModify())) return;
-      moveByDelta(dCol, dRow, false, Shift);
-      Key = 0;
-      return;
+// The data grid's keys as a table of named actions. Before an action runs
+// its gate must pass: the user's OnKeyDown is fired first for the keys the
+// grid handles itself (and may take the key), and most need a dataset. An
+// action answers false where it leaves the key to the grid engine.
+enum class TKeyGate { Free, Event, EventAndDataSet, EventAndActiveLink };
+
+struct TCustomXDBGrid::TKeys {
+  using TRun = bool (*)(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift);
+  struct TAction {
+    const char* Name;
+    Word Keys[2];  // 0: no second key
+    TKeyGate Gate;
+    TRun Run;
+  };
+
+  static bool passes(TCustomXDBGrid& Grid, TKeyGate Gate, Word& Key, TShiftState Shift) {
+    if (Gate == TKeyGate::Free) return true;
+    if (!Grid.fireKeyDown(Key, Shift)) return false;
+    if (Gate == TKeyGate::EventAndDataSet) return Grid.hasDataSet();
+    if (Gate == TKeyGate::EventAndActiveLink) return Grid.impl_->DataLink->Active();
+    return true;
+  }
+
+  // Backspace takes the last character off the incremental search.
+  static bool shortenSearch(TCustomXDBGrid& Grid, Word&, TShiftState) {
+    if (Grid.impl_->Options.Contains(xdgAutoLocate) && Grid.impl_->Options.Contains(xdgRowSelect) &&
+        !Grid.impl_->LocateStr.empty()) {
+      std::string shorter = Grid.impl_->LocateStr;
+      dropLastUTF8Char(shorter);
+      Grid.SetLocateStr(shorter);
     }
-    case VK_RETURN:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      Key = 0;
-      if (impl_->Options.Contains(xdgEditing) && !EditorMode()) {
-        SelectEditor();
-        EditorShow(true);
-      } else if (!ctrl) {
-        TBasicAction* select = SelectAction();
-        if (select && select->OnExecute.Assigned() && !impl_->DataLink->DataSet()->IsEmpty()) {
-          runAction(select);
-        } else if (EditorMode()) {
-          if (currentColumnHasxField() && CellCursorPos == ccpTop) {
-            if (EditorCommit(true)) toSecondLine();
-          } else {
-            int dCol = 0, dRow = 0;
-            GetDeltaMoveNext(shift, dCol, dRow);
-            moveByDelta(dCol, dRow, true, Shift);
-          }
+    return true;
+  }
+
+  static bool nextCell(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!Grid.impl_->Options.Contains(xdgTabs)) return true;
+    bool back = Shift.Contains(ssShift);
+    int dCol = 0, dRow = 0;
+    if (!Grid.GetDeltaMoveNext(back, dCol, dRow)) return true;
+    // Forward from the last cell: a new record only where one may be added.
+    bool lastCell = !back && dRow > 0 && Grid.Col() == Grid.ColCount() - 1 && Grid.Row() == Grid.RowCount() - 1;
+    if (lastCell && (Grid.impl_->DataLink->Editing() || !Grid.canModify())) return true;
+    Grid.moveByDelta(dCol, dRow, false, Shift);
+    Key = 0;
+    return true;
+  }
+
+  // Enter starts editing, runs the select action, commits and moves on, or
+  // with Ctrl presses the cell's button.
+  static bool enter(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    Key = 0;
+    if (Grid.impl_->Options.Contains(xdgEditing) && !Grid.EditorMode()) {
+      Grid.SelectEditor();
+      Grid.EditorShow(true);
+    } else if (!Shift.Contains(ssCtrl)) {
+      TBasicAction* select = Grid.SelectAction();
+      if (select && select->OnExecute.Assigned() && !Grid.impl_->DataLink->DataSet()->IsEmpty()) {
+        Grid.runAction(select);
+      } else if (Grid.EditorMode()) {
+        if (Grid.currentColumnHasxField() && Grid.CellCursorPos == ccpTop) {
+          if (Grid.EditorCommit(true)) Grid.toSecondLine();
+        } else {
+          int dCol = 0, dRow = 0;
+          Grid.GetDeltaMoveNext(Shift.Contains(ssShift), dCol, dRow);
+          Grid.moveByDelta(dCol, dRow, true, Shift);
         }
-      } else if (TxColumn* column = SelectedColumn()) {
-        if (column->ButtonStyle() == cbsxEllipsis || column->ButtonStyle() == cbsxButton)
-          DoEditButtonClick(Col(), Row());
       }
-      return;
-    case VK_ESCAPE:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      if (EditorMode()) {
-        cancelCellEdit();
-        if (!impl_->DataLink->DataSet()->Modified()) impl_->DataLink->SetModified(false);
-        Key = 0;
-      } else if (impl_->DataLink->Active()) {
-        cancelRecord();
-      }
-      return;
-    case VK_SPACE:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (hasDataSet() && canModify() && ColumnEditorStyle(Col(), SelectedField()) == cbsxCheckboxColumn) {
-        toggleCheckBox();
-        Key = 0;
-      }
-      return;
-    case VK_PRIOR:
-    case VK_NEXT:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      moveBy(Key == VK_PRIOR ? -VisibleRowCount() : VisibleRowCount());
-      clearMarks(true);
+    } else if (TxColumn* column = Grid.SelectedColumn()) {
+      if (column->ButtonStyle() == cbsxEllipsis || column->ButtonStyle() == cbsxButton)
+        Grid.DoEditButtonClick(Grid.Col(), Grid.Row());
+    }
+    return true;
+  }
+
+  // Escape drops the cell's edit, or else the record's.
+  static bool cancel(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    TxComponentDataLink& link = *Grid.impl_->DataLink;
+    if (Grid.EditorMode()) {
+      Grid.cancelCellEdit();
+      if (!link.DataSet()->Modified()) link.SetModified(false);
       Key = 0;
-      return;
-    case VK_HOME:
-    case VK_END:
-      if (!fireKeyDown(Key, Shift) || !impl_->DataLink->Active()) return;
-      if (ctrl) {
-        if (Key == VK_HOME) impl_->DataLink->DataSet()->First();
-        else impl_->DataLink->DataSet()->Last();
-      } else {
-        SetCol(Key == VK_HOME ? FixedCols() : ColCount() - 1);
-      }
-      clearMarks(true);
+    } else if (link.Active()) {
+      Grid.cancelRecord();
+    }
+    return true;
+  }
+
+  static bool toggleCheckBox(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    if (Grid.hasDataSet() && Grid.canModify() &&
+        Grid.ColumnEditorStyle(Grid.Col(), Grid.SelectedField()) == cbsxCheckboxColumn) {
+      Grid.toggleCheckBox();
       Key = 0;
-      return;
-    case VK_LEFT:
-    case VK_RIGHT:
-      CellCursorPos = ccpTop;
-      if (!EditorMode()) TCustomXGrid::KeyDown(Key, Shift);
-      return;
-    case VK_UP:
-    case VK_DOWN:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      if (Key == VK_UP) lineUp(Shift);
-      else lineDown(Shift);
+    }
+    return true;
+  }
+
+  static bool page(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    Grid.moveBy(Key == VK_PRIOR ? -Grid.VisibleRowCount() : Grid.VisibleRowCount());
+    Grid.clearMarks(true);
+    Key = 0;
+    return true;
+  }
+
+  // Home and End go to the first or last column, with Ctrl to the first or last record.
+  static bool ends(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl)) {
+      if (Key == VK_HOME) Grid.impl_->DataLink->DataSet()->First();
+      else Grid.impl_->DataLink->DataSet()->Last();
+    } else {
+      Grid.SetCol(Key == VK_HOME ? Grid.FixedCols() : Grid.ColCount() - 1);
+    }
+    Grid.clearMarks(true);
+    Key = 0;
+    return true;
+  }
+
+  // Left and right move between cells (the engine's way) while no cell is edited.
+  static bool across(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    Grid.CellCursorPos = ccpTop;
+    if (!Grid.EditorMode()) Grid.TCustomXGrid::KeyDown(Key, Shift);
+    return true;
+  }
+
+  static bool line(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Key == VK_UP) Grid.lineUp(Shift);
+    else Grid.lineDown(Shift);
+    Key = 0;
+    return true;
+  }
+
+  static bool insertRecord(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!Shift.Empty()) return true;
+    if (Grid.InsertAction() && Grid.hasDataSet()) {
       Key = 0;
-      return;
-    case VK_INSERT:
-      if (!fireKeyDown(Key, Shift) || !Shift.Empty()) return;
-      if (InsertAction() && hasDataSet()) {
-        Key = 0;
-        runAction(InsertAction());
-      } else if (!impl_->Options.Contains(xdgDisableInsert) && canModify()) {
-        impl_->DataLink->DataSet()->Insert();
-        Key = 0;
-      }
-      return;
-    case VK_DELETE:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (ctrl && canDelete()) {
-        deleteRecord();
-        Key = 0;
-      }
-      return;
-    case 'A':
-    case 'F':
-      if (ctrlAlone && UserAutoFilter && !EditorMode()) {
-        ShowFilterForm(nullptr, "", "");
-        Key = 0;
-        return;
-      }
-      break;
-    case 'C':
-    case 'S':
-      if (ctrlAlone && !EditorMode()) {
-        copySelectedField();
-        Key = 0;
-        return;
-      }
-      break;
-    case VK_MULTIPLY:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (hasDataSet() && ctrl) toggleMark();
-      return;
-    case VK_ADD:
-      if (ctrl) {
-        ZoomFont(1);
-        return;
-      }
-      break;
-    case VK_SUBTRACT:
-      if (ctrl && Font()->Size() > 0) {
-        ZoomFont(-1);
-        return;
-      }
-      break;
-    case VK_F4:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (Shift.Empty() && EditAction() && hasDataSet()) runAction(EditAction());
-      return;
-    default: break;
+      Grid.runAction(Grid.InsertAction());
+    } else if (!Grid.impl_->Options.Contains(xdgDisableInsert) && Grid.canModify()) {
+      Grid.impl_->DataLink->DataSet()->Insert();
+      Key = 0;
+    }
+    return true;
+  }
+
+  static bool deleteRecord(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl) && Grid.canDelete()) {
+      Grid.deleteRecord();
+      Key = 0;
+    }
+    return true;
+  }
+
+  static bool ctrlAlone(TShiftState Shift) { return Shift == TShiftState{ssCtrl}; }
+
+  static bool filter(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!ctrlAlone(Shift) || !Grid.UserAutoFilter || Grid.EditorMode()) return false;
+    Grid.ShowFilterForm(nullptr, "", "");
+    Key = 0;
+    return true;
+  }
+
+  static bool copyField(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!ctrlAlone(Shift) || Grid.EditorMode()) return false;
+    Grid.copySelectedField();
+    Key = 0;
+    return true;
+  }
+
+  static bool toggleMark(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (Grid.hasDataSet() && Shift.Contains(ssCtrl)) Grid.toggleMark();
+    return true;
+  }
+
+  static bool zoomIn(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (!Shift.Contains(ssCtrl)) return false;
+    Grid.ZoomFont(1);
+    return true;
+  }
+
+  static bool zoomOut(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (!Shift.Contains(ssCtrl) || Grid.Font()->Size() <= 0) return false;
+    Grid.ZoomFont(-1);
+    return true;
+  }
+
+  static bool editAction(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (Shift.Empty() && Grid.EditAction() && Grid.hasDataSet()) Grid.runAction(Grid.EditAction());
+    return true;
+  }
+
+  static constexpr TAction Table[] = {
+      {"shorten search", {VK_BACK, 0}, TKeyGate::Event, shortenSearch},
+      {"next cell", {VK_TAB, 0}, TKeyGate::EventAndDataSet, nextCell},
+      {"enter", {VK_RETURN, 0}, TKeyGate::EventAndDataSet, enter},
+      {"cancel", {VK_ESCAPE, 0}, TKeyGate::EventAndDataSet, cancel},
+      {"toggle check box", {VK_SPACE, 0}, TKeyGate::Event, toggleCheckBox},
+      {"page", {VK_PRIOR, VK_NEXT}, TKeyGate::EventAndDataSet, page},
+      {"first or last", {VK_HOME, VK_END}, TKeyGate::EventAndActiveLink, ends},
+      {"across", {VK_LEFT, VK_RIGHT}, TKeyGate::Free, across},
+      {"line", {VK_UP, VK_DOWN}, TKeyGate::EventAndDataSet, line},
+      {"insert record", {VK_INSERT, 0}, TKeyGate::Event, insertRecord},
+      {"delete record", {VK_DELETE, 0}, TKeyGate::Event, deleteRecord},
+      {"filter", {'A', 'F'}, TKeyGate::Free, filter},
+      {"copy field", {'C', 'S'}, TKeyGate::Free, copyField},
+      {"toggle mark", {VK_MULTIPLY, 0}, TKeyGate::Event, toggleMark},
+      {"zoom in", {VK_ADD, 0}, TKeyGate::Free, zoomIn},
+      {"zoom out", {VK_SUBTRACT, 0}, TKeyGate::Free, zoomOut},
+      {"edit action", {VK_F4, 0}, TKeyGate::Event, editAction},
+  };
+
+  static constexpr const TAction* find(Word Key) {
+    for (const TAction& action : Table)
+      if (Key != 0 && (action.Keys[0] == Key || action.Keys[1] == Key)) return &action;
+    return nullptr;
+  }
+
+  // A key with two actions would run only the first.
+  static constexpr bool eachKeyOnce() {
+    for (const TAction& action : Table)
+      for (Word key : action.Keys)
+        if (key != 0 && find(key) != &action) return false;
+    return true;
+  }
+};
+
+void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
+  static_assert(TKeys::eachKeyOnce(), "a key of the data grid has two actions");
+  std::weak_ptr<bool> alive = AliveToken();
+  if (const TKeys::TAction* action = TKeys::find(Key)) {
+    if (!TKeys::passes(*this, action->Gate, Key, Shift) || action->Run(*this, Key, Shift)) return;
   }
   TCustomXGrid::KeyDown(Key, Shift);
   if (alive.expired()) return;
