@@ -10,7 +10,8 @@
 // image maps and highlight rules), xdbgrids_marks.cpp (marked records),
 // xdbgrids_paint.cpp (painting), xdbgrids_input.cpp (keys, mouse, moving,
 // marking, editing, incremental search, the record scroll bar),
-// xdbgrids_sort.cpp (title sorting and the user filter).
+// xdbgrids_sort.cpp (title sorting and the user filter); the grid's state is
+// in xdbgrids_impl.h.
 #pragma once
 
 #include <cstdint>
@@ -373,33 +374,33 @@ class TCustomXDBGrid : public TCustomXGrid {
   void Assign(TPersistent* Source) override;
 
   // The data link (what the platform's data-link query answers).
-  TxComponentDataLink* DataLink() const { return dataLink_.get(); }
+  TxComponentDataLink* DataLink() const;
   TDataSource* DataSource() const;
   void SetDataSource(TDataSource* Value);
   TxDBGridColumns* Columns() const { return static_cast<TxDBGridColumns*>(TCustomXGrid::Columns()); }
   void SetColumns(TxDBGridColumns* Value) { TCustomXGrid::SetColumns(Value); }
-  TxDbGridOptions Options() const { return options_; }
+  TxDbGridOptions Options() const;
   void SetOptions(TxDbGridOptions Value);
-  TxDbGridExtraOptions OptionsExtra() const { return optionsExtra_; }
+  TxDbGridExtraOptions OptionsExtra() const;
   void SetOptionsExtra(TxDbGridExtraOptions Value);
-  bool ReadOnly() const { return readOnly_; }
+  bool ReadOnly() const;
   void SetReadOnly(bool Value);
   bool AutoSort = true;
   bool UserAutoFilter = true;
   bool ThumbTrack = true;
   bool DoubleRowHeight();
   void SetDoubleRowHeight(bool Value);
-  TxGridStyle xStyle() const { return xStyle_; }
+  TxGridStyle xStyle() const;
   void SetxStyle(TxGridStyle Value);
-  TColor xLineColor() const { return xLineColor_; }
+  TColor xLineColor() const;
   void SetxLineColor(TColor Value);
-  int IncRowHight() const { return incRowHight_; }
+  int IncRowHight() const;
   void SetIncRowHight(int Value);
-  bool DrawMidleLine() const { return drawMidleLine_; }
+  bool DrawMidleLine() const;
   void SetDrawMidleLine(bool Value);
-  TColor MidleLineColor() const { return midleLineColor_; }
+  TColor MidleLineColor() const;
   void SetMidleLineColor(TColor Value);
-  TPanel* LocateInfoPanel() const { return locateInfoPanel_; }
+  TPanel* LocateInfoPanel() const;
   void SetLocateInfoPanel(TPanel* Value);
   TBasicAction* InsertAction() const { return actionOf(0); }
   void SetInsertAction(TBasicAction* Value) { setAction(0, Value); }
@@ -409,18 +410,18 @@ class TCustomXDBGrid : public TCustomXGrid {
   void SetSelectAction(TBasicAction* Value) { setAction(2, Value); }
   TBasicAction* DeleteAction() const { return actionOf(3); }
   void SetDeleteAction(TBasicAction* Value) { setAction(3, Value); }
-  TRowsHightLightItems* RowsHighLights() const { return rowsHighLights_.get(); }
+  TRowsHightLightItems* RowsHighLights() const;
   void SetRowsHighLights(TRowsHightLightItems* Value);
-  TxBookmarkList* MarkedRows() const { return markedRows_.get(); }
+  TxBookmarkList* MarkedRows() const;
   TColor SelectedFontColor = 0x800000;
   TCellCursorPos CellCursorPos = ccpTop;
   // The incremental search text: a new text shows in LocateInfoPanel and fires OnChangeLocateStr.
-  const std::string& LocateStr() const { return locateStr_; }
+  const std::string& LocateStr() const;
   void SetLocateStr(const std::string& Value);
   // The column being edited and the text typed into its editor.
   int EditingColumn = -1;
   std::string PendingCellText;
-  bool DefaultColumnWidths() const { return defaultColumnWidths_; }
+  bool DefaultColumnWidths() const;
 
   // Steps the font size (0 is the platform's default size).
   void ZoomFont(int Step);
@@ -439,8 +440,8 @@ class TCustomXDBGrid : public TCustomXGrid {
   // Gives the grid a title image list holding the ascending and descending arrows.
   void CheckSortingImage();
   // The title image indexes of the arrows (-1 until they are loaded).
-  int SortAscImageIndex() const { return sortAscImage_; }
-  int SortDescImageIndex() const { return sortDescImage_; }
+  int SortAscImageIndex() const;
+  int SortDescImageIndex() const;
   // The user filter: keeps the records whose field text contains (or starts
   // with) AValue; IsCaseInsensitive True compares the texts as they are.
   void ActivateFilter(const std::string& FieldName, const std::string& AValue, bool IsCaseInsensitive = false,
@@ -464,16 +465,16 @@ class TCustomXDBGrid : public TCustomXGrid {
   int FieldIndexOfGridColumn(int aCol);
   TField* DataSetFieldOfGridColumn(int aCol);
   int GridColumnOfField(TField* F);
-  int FirstGridColumn() override { return options_.Contains(xdgIndicator) ? 1 : 0; }
+  int FirstGridColumn() override;
   void SetFixedCols(int v) override;
 
   // Layout.
-  void BeginLayoutChange() { ++layoutChangeDepth_; }
+  void BeginLayoutChange();
   void EndLayoutChange();
   virtual void LayoutChanged();
   virtual void UpdateActive();
   // Lets the next layout change give the columns their default widths again.
-  void ResetColumnWidths() { defaultColumnWidths_ = true; }
+  void ResetColumnWidths();
   int DataColumnCount();
   int VisibleRecordCount();
   // How wide a grid column without a column object is for a field.
@@ -585,9 +586,9 @@ class TCustomXDBGrid : public TCustomXGrid {
   TCheckBoxState FieldCheckBoxState(TxColumn* Column, TField* F);
   // The layout of one grid row: the record in the data link's buffer, and
   // whether it is the active or a marked one.
-  bool DrawingActiveRecord() const { return drawingActiveRecord_; }
-  bool DrawingMarkedRecord() const { return drawingMarkedRecord_; }
-  bool DrawingEmptyDataset() const { return drawingEmptyDataset_; }
+  bool DrawingActiveRecord() const;
+  bool DrawingMarkedRecord() const;
+  bool DrawingEmptyDataset() const;
 
  private:
   friend class TxComponentDataLink;
@@ -655,60 +656,17 @@ class TCustomXDBGrid : public TCustomXGrid {
   void showStoredText();
   void filterRecord(TObject* DataSet, bool& Accept);
   // Actions.
-  TBasicAction* actionOf(int Slot) const { return actionLinks_[Slot] ? actionLinks_[Slot]->Action : nullptr; }
+  TBasicAction* actionOf(int Slot) const;
   void setAction(int Slot, TBasicAction* Value);
-  // Marks a field being written from the editor and holds the editor's lock
-  // for as long as it lives.
-  class TFieldWrite {
-   public:
-    explicit TFieldWrite(TCustomXDBGrid& AGrid);
-    ~TFieldWrite();
-    TFieldWrite(const TFieldWrite&) = delete;
-    TFieldWrite& operator=(const TFieldWrite&) = delete;
+  // A field being written from the editor, and the keys as a table of named
+  // actions (xdbgrids_input.cpp).
+  class TFieldWrite;
+  struct TKeys;
 
-   private:
-    TCustomXDBGrid& grid_;
-    std::weak_ptr<bool> alive_;
-  };
-
-  std::unique_ptr<TxComponentDataLink> dataLink_;
-  bool colEnterPending_ = false;
-  int layoutChangeDepth_ = 0;
-  bool dblClickWaiting_ = false;
-  bool drawingActiveRecord_ = false, drawingMarkedRecord_ = false, drawingEmptyDataset_ = false;
-  int lastVertScrollPos_ = 0;
-  bool defaultColumnWidths_ = false;
-  bool writingField_ = false, addingFieldColumns_ = false, removingFieldColumns_ = false, startingEdit_ = false;
-  // The text the editor was given, whether the user has changed it since, and
-  // the editor being given it (its own change notices are no user's).
-  std::string editorGivenText_;
-  bool cellTyped_ = false, settingEditorValue_ = false;
-  std::unique_ptr<TxBookmarkList> markedRows_;
-  TBookmark selectionAnchor_;
-  int selectionAnchorSign_ = 0;
-  int hintSavedActiveRecord_ = -1;
-  std::unique_ptr<TxGridActionLink> actionLinks_[4];
-  TxDbGridOptions options_;
-  TxDbGridExtraOptions optionsExtra_;
-  bool readOnly_ = false;
-  bool doubleRowHeight_ = false;
-  TxGridStyle xStyle_ = TxGridStyle::xgsNormal;
-  TColor xLineColor_ = clBtnShadow;
-  int incRowHight_ = 0;
-  bool drawMidleLine_ = true;
-  TColor midleLineColor_ = 0xC0C0C0;
-  TPanel* locateInfoPanel_ = nullptr;
-  std::unique_ptr<TRowsHightLightItems> rowsHighLights_;
-  // The user filter (title sorting and filtering build on these).
-  std::string filterFieldName_, filterValue_;
-  bool filterCaseInsensitive_ = false, filterContaining_ = true;
-  TMethod savedFilterHandler_;
-  bool filterHandlerSaved_ = false;
-  std::string locateStr_;
-  int sortAscImage_ = -1, sortDescImage_ = -1;
-  std::string progressText_;
-  double progressDone_ = 0;
-  bool beingDestroyed_ = false;
+  // The grid's state (xdbgrids_impl.h): the data link, the looks and
+  // options, marks, the user filter and what input and painting are doing.
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
 };
 
 class TxDBGrid : public TCustomXDBGrid {

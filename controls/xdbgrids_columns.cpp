@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "controls/xdbgrids.h"
+#include "controls/xdbgrids_impl.h"
 #include "platform/classes/publish.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -377,7 +378,7 @@ TxDBGridColumns::TxDBGridColumns(TCustomXDBGrid* AGrid)
     : TxGridColumns(AGrid, TxColumn::StaticClass()), dbGrid_(AGrid) {}
 
 TxColumn* TxDBGridColumns::Add() {
-  if (dbGrid_ && !dbGrid_->addingFieldColumns_) RemoveFieldColumns();
+  if (dbGrid_ && !dbGrid_->impl_->AddingFieldColumns) RemoveFieldColumns();
   return static_cast<TxColumn*>(TCollection::Add());
 }
 
@@ -426,11 +427,11 @@ bool TxDBGridColumns::HasAutomaticColumns() const {
 
 void TxDBGridColumns::RemoveFieldColumns() {
   if (!HasAutomaticColumns()) return;
-  if (dbGrid_) dbGrid_->removingFieldColumns_ = true;
+  if (dbGrid_) dbGrid_->impl_->RemovingFieldColumns = true;
   BeginUpdate();
   TScopeExit cleanup([&] {
     EndUpdate();
-    if (dbGrid_) dbGrid_->removingFieldColumns_ = false;
+    if (dbGrid_) dbGrid_->impl_->RemovingFieldColumns = false;
   });
   for (int i = Count() - 1; i >= 0; --i)
     if (Items(i)->IsAutomaticColumn()) Delete(i);
@@ -439,7 +440,7 @@ void TxDBGridColumns::RemoveFieldColumns() {
 void TxDBGridColumns::LinkColumnFields() {
   if (!dbGrid_) return;
   dbGrid_->BeginLayoutChange();
-  TScopeExit leaveLayoutChange([&] { --dbGrid_->layoutChangeDepth_; });
+  TScopeExit leaveLayoutChange([&] { --dbGrid_->impl_->LayoutChangeDepth; });
   for (int i = 0; i < Count(); ++i) {
     Items(i)->LinkField();
     Items(i)->LinkxField();
@@ -469,16 +470,16 @@ TxColumn* TxDBGridColumns::ColumnOfField(TField* F) const {
 // Automatic columns ---------------------------------------------------------
 
 void TCustomXDBGrid::AddFieldColumns() {
-  if (ComponentState().Contains(csDesigning) || !dataLink_->Active() || removingFieldColumns_ ||
-      !optionsExtra_.Contains(dgeAutoColumns))
+  if (ComponentState().Contains(csDesigning) || !impl_->DataLink->Active() || impl_->RemovingFieldColumns ||
+      !impl_->OptionsExtra.Contains(dgeAutoColumns))
     return;
   TxDBGridColumns* columns = Columns();
-  TFields* fields = dataLink_->DataSet()->Fields();
-  addingFieldColumns_ = true;
+  TFields* fields = impl_->DataLink->DataSet()->Fields();
+  impl_->AddingFieldColumns = true;
   columns->BeginUpdate();
   TScopeExit endUpdate([&] {
     columns->EndUpdate();
-    addingFieldColumns_ = false;
+    impl_->AddingFieldColumns = false;
   });
   for (int i = 0; i < fields->Count(); ++i) {
     TField* field = fields->Fields(i);
@@ -528,9 +529,9 @@ int TCustomXDBGrid::FieldColumnWidth(TField* F) {
 }
 
 void TCustomXDBGrid::applyColumnWidths() {
-  if (!defaultColumnWidths_) return;
-  if (options_.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
-  if (options_.Contains(xdgAutoSizeColumns)) {
+  if (!impl_->DefaultColumnWidths) return;
+  if (impl_->Options.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
+  if (impl_->Options.Contains(xdgAutoSizeColumns)) {
     applyPercentWidths();
     return;
   }
@@ -541,7 +542,7 @@ void TCustomXDBGrid::applyColumnWidths() {
 void TCustomXDBGrid::applyPercentWidths() {
   TxDBGridColumns* columns = Columns();
   int clientWidth = ClientWidth();
-  int used = options_.Contains(xdgIndicator) ? indicatorWidth : 0;
+  int used = impl_->Options.Contains(xdgIndicator) ? indicatorWidth : 0;
   for (int i = 0; i < columns->Count(); ++i) {
     TxColumn* column = columns->Items(i);
     int percent = column->PrcWidth();
@@ -561,7 +562,7 @@ void TCustomXDBGrid::HeaderSized(bool IsColumn, int Index) {
   TCustomXGrid::HeaderSized(IsColumn, Index);
   if (!IsColumn) return;
   if (TxGridColumn* column = ColumnFromGridColumn(Index)) column->SetWidth(ColWidths(Index));
-  defaultColumnWidths_ = false;
+  impl_->DefaultColumnWidths = false;
   OnColumnSized(this);
 }
 
@@ -576,7 +577,7 @@ int TCustomXDBGrid::GetDefaultColumnWidth(int Column) { return FieldColumnWidth(
 
 bool TCustomXDBGrid::GetDefaultColumnReadOnly(int Column) {
   TField* field = DataSetFieldOfGridColumn(Column);
-  return readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly() || !field || field->ReadOnly();
+  return impl_->ReadOnly || !impl_->DataLink->Active() || impl_->DataLink->ReadOnly() || !field || field->ReadOnly();
 }
 
 std::string TCustomXDBGrid::GetDefaultColumnTitle(int Column) {
@@ -588,7 +589,7 @@ TxColumnButtonStyle TCustomXDBGrid::ColumnEditorStyle(int aCol, TField* F) {
   TxGridColumn* column = ColumnFromGridColumn(aCol);
   TxColumnButtonStyle style = column ? column->ButtonStyle() : cbsxAuto;
   if (style == cbsxAuto && F && F->DataType() == ftBoolean) style = cbsxCheckboxColumn;
-  if (style == cbsxCheckboxColumn && !optionsExtra_.Contains(dgeCheckboxColumn)) style = cbsxAuto;
+  if (style == cbsxCheckboxColumn && !impl_->OptionsExtra.Contains(dgeCheckboxColumn)) style = cbsxAuto;
   return style;
 }
 

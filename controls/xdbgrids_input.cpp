@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/xdbgrids.h"
+#include "controls/xdbgrids_impl.h"
 #include "controls/xgrids_editors.h"
 #include "platform/classes/clipboard.h"
 #include "platform/db/dataset.h"
@@ -19,6 +20,20 @@
 #include "platform/rtl/codepages.h"
 #include "platform/rtl/scoped_value.h"
 #include "platform/rtl/utf8.h"
+
+// Marks a field being written from the editor and holds the editor's lock
+// for as long as it lives.
+class TCustomXDBGrid::TFieldWrite {
+ public:
+  explicit TFieldWrite(TCustomXDBGrid& AGrid);
+  ~TFieldWrite();
+  TFieldWrite(const TFieldWrite&) = delete;
+  TFieldWrite& operator=(const TFieldWrite&) = delete;
+
+ private:
+  TCustomXDBGrid& grid_;
+  std::weak_ptr<bool> alive_;
+};
 
 namespace {
 void dropLastUTF8Char(std::string& Text) {
@@ -42,21 +57,22 @@ bool editorTextAllSelected(TWinControl* Editor) {
 
 // Checks --------------------------------------------------------------------
 
-bool TCustomXDBGrid::hasDataSet() { return dataLink_->Active() && dataLink_->DataSet(); }
+bool TCustomXDBGrid::hasDataSet() { return impl_->DataLink->Active() && impl_->DataLink->DataSet(); }
 
 bool TCustomXDBGrid::canModify() {
-  return !readOnly_ && options_.Contains(xdgEditing) && dataLink_->Active() && !dataLink_->ReadOnly() &&
-         dataLink_->DataSet()->CanModify();
+  return !impl_->ReadOnly && impl_->Options.Contains(xdgEditing) && impl_->DataLink->Active() &&
+         !impl_->DataLink->ReadOnly() && impl_->DataLink->DataSet()->CanModify();
 }
 
 bool TCustomXDBGrid::canDelete() {
-  return !readOnly_ && !options_.Contains(xdgDisableDelete) && dataLink_->Active() && !dataLink_->ReadOnly() &&
-         dataLink_->DataSet()->CanModify() && !dataLink_->DataSet()->IsEmpty();
+  return !impl_->ReadOnly && !impl_->Options.Contains(xdgDisableDelete) && impl_->DataLink->Active() &&
+         !impl_->DataLink->ReadOnly() && impl_->DataLink->DataSet()->CanModify() &&
+         !impl_->DataLink->DataSet()->IsEmpty();
 }
 
 bool TCustomXDBGrid::pristineInsert() {
-  TDataSet* ds = hasDataSet() ? dataLink_->DataSet() : nullptr;
-  return ds && ds->State() == dsInsert && !ds->Modified() && !dataLink_->Modified();
+  TDataSet* ds = hasDataSet() ? impl_->DataLink->DataSet() : nullptr;
+  return ds && ds->State() == dsInsert && !ds->Modified() && !impl_->DataLink->Modified();
 }
 
 bool TCustomXDBGrid::currentColumnHasxField() {
@@ -66,18 +82,18 @@ bool TCustomXDBGrid::currentColumnHasxField() {
 
 // Data operations -----------------------------------------------------------
 
-void TCustomXDBGrid::moveBy(int Distance) { dataLink_->MoveBy(Distance); }
+void TCustomXDBGrid::moveBy(int Distance) { impl_->DataLink->MoveBy(Distance); }
 
 void TCustomXDBGrid::cancelCellEdit() {
   EditingColumn = -1;
   if (!EditorMode()) return;
   EditorHide();
-  if (options_.Contains(xdgAlwaysShowEditor)) EditorShow(false);
+  if (impl_->Options.Contains(xdgAlwaysShowEditor)) EditorShow(false);
 }
 
 void TCustomXDBGrid::cancelRecord() {
   if (EditorMode()) cancelCellEdit();
-  dataLink_->DataSet()->Cancel();
+  impl_->DataLink->DataSet()->Cancel();
 }
 
 void TCustomXDBGrid::deleteRecord() {
@@ -85,10 +101,10 @@ void TCustomXDBGrid::deleteRecord() {
     runAction(DeleteAction());
     return;
   }
-  if (options_.Contains(xdgConfirmDelete) &&
+  if (impl_->Options.Contains(xdgConfirmDelete) &&
       MessageDlg("Delete record?", mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrOk)
     return;
-  dataLink_->DataSet()->Delete();
+  impl_->DataLink->DataSet()->Delete();
 }
 
 bool TCustomXDBGrid::runAction(TBasicAction* Action) {
@@ -100,41 +116,41 @@ bool TCustomXDBGrid::runAction(TBasicAction* Action) {
 // Marking records -----------------------------------------------------------
 
 void TCustomXDBGrid::markCurrent(bool Value) {
-  if (options_.Contains(xdgMultiselect)) markedRows_->SetCurrentRowSelected(Value);
+  if (impl_->Options.Contains(xdgMultiselect)) impl_->MarkedRows->SetCurrentRowSelected(Value);
 }
 
 void TCustomXDBGrid::toggleMark() {
-  if (options_.Contains(xdgMultiselect)) markCurrent(!markedRows_->CurrentRowSelected());
+  if (impl_->Options.Contains(xdgMultiselect)) markCurrent(!impl_->MarkedRows->CurrentRowSelected());
 }
 
 void TCustomXDBGrid::clearMarks(bool MarkCurrent) {
-  if (options_.Contains(xdgMultiselect) && !options_.Contains(xdgPersistentMultiSelect)) {
-    if (markedRows_->Count() > 0) markedRows_->Clear();
+  if (impl_->Options.Contains(xdgMultiselect) && !impl_->Options.Contains(xdgPersistentMultiSelect)) {
+    if (impl_->MarkedRows->Count() > 0) impl_->MarkedRows->Clear();
     if (MarkCurrent) markCurrent(true);
   }
-  selectionAnchor_.clear();
+  impl_->SelectionAnchor.clear();
 }
 
 // One step of extending the marks by Shift+Up/Down, run before (Start) and
 // after a one-record move: the records passed over away from the anchor are
 // marked, those passed over back towards it unmarked.
 void TCustomXDBGrid::extendMarks(bool Start, bool Down, TShiftState Shift) {
-  if (!options_.Contains(xdgMultiselect) || options_.Contains(xdgPersistentMultiSelect)) return;
+  if (!impl_->Options.Contains(xdgMultiselect) || impl_->Options.Contains(xdgPersistentMultiSelect)) return;
   if (!Shift.Contains(ssShift)) {
     clearMarks(true);
     return;
   }
-  TBookmark current = dataLink_->DataSet()->GetBookmark();
-  if (selectionAnchor_.empty()) selectionAnchor_ = current;
-  if (current == selectionAnchor_) {
+  TBookmark current = impl_->DataLink->DataSet()->GetBookmark();
+  if (impl_->SelectionAnchor.empty()) impl_->SelectionAnchor = current;
+  if (current == impl_->SelectionAnchor) {
     if (Start) {
       markCurrent(true);
-      selectionAnchorSign_ = Down ? 1 : -1;
+      impl_->SelectionAnchorSign = Down ? 1 : -1;
       return;
     }
-    selectionAnchorSign_ = 0;
+    impl_->SelectionAnchorSign = 0;
   }
-  int step = (selectionAnchorSign_ >= 0 ? 4 : 0) + (Down ? 2 : 0) + (Start ? 1 : 0);
+  int step = (impl_->SelectionAnchorSign >= 0 ? 4 : 0) + (Down ? 2 : 0) + (Start ? 1 : 0);
   if (step == 0 || step == 6) markCurrent(true);
   else if (step == 3 || step == 5) markCurrent(false);
 }
@@ -149,7 +165,7 @@ void TCustomXDBGrid::toSecondLine() {
 }
 
 bool TCustomXDBGrid::lineUp(TShiftState Shift) {
-  TDataSet* ds = dataLink_->DataSet();
+  TDataSet* ds = impl_->DataLink->DataSet();
   if (currentColumnHasxField() && CellCursorPos == ccpBottom) {
     if (!EditorMode() || EditorCommit(true)) {
       CellCursorPos = ccpTop;
@@ -171,7 +187,7 @@ bool TCustomXDBGrid::lineUp(TShiftState Shift) {
 }
 
 bool TCustomXDBGrid::lineDown(TShiftState Shift) {
-  TDataSet* ds = dataLink_->DataSet();
+  TDataSet* ds = impl_->DataLink->DataSet();
   if (currentColumnHasxField() && CellCursorPos == ccpTop) {
     if (EditorMode() && !EditorCommit(true)) return false;
     toSecondLine();
@@ -184,8 +200,8 @@ bool TCustomXDBGrid::lineDown(TShiftState Shift) {
   }
   extendMarks(true, true, Shift);
   moveBy(1);
-  if (canModify() && dataLink_->Eof()) {
-    if (!options_.Contains(xdgDisableInsert)) ds->Append();
+  if (canModify() && impl_->DataLink->Eof()) {
+    if (!impl_->Options.Contains(xdgDisableInsert)) ds->Append();
   } else {
     extendMarks(false, true, Shift);
   }
@@ -212,168 +228,246 @@ bool TCustomXDBGrid::fireKeyDown(Word& Key, TShiftState Shift) {
   return Key != 0;
 }
 
-void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
-  std::weak_ptr<bool> alive = AliveToken();
-  const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
-  const bool ctrlAlone = Shift == TShiftState{ssCtrl};
-  switch (Key) {
-    case VK_BACK:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (options_.Contains(xdgAutoLocate) && options_.Contains(xdgRowSelect) && !locateStr_.empty()) {
-        std::string shorter = locateStr_;
-        dropLastUTF8Char(shorter);
-        SetLocateStr(shorter);
-      }
-      return;
-    case VK_TAB: {
-      if (!fireKeyDown(Key, Shift) || !hasDataSet() || !options_.Contains(xdgTabs)) return;
-      int dCol = 0, dRow = 0;
-      if (!GetDeltaMoveNext(shift, dCol, dRow)) return;
-      // Forward from the last cell: a new record only where one may be added.
-      bool lastCell = !shift && dRow > 0 && Col() == ColCount() - 1 && Row() == RowCount() - 1;
-      if (lastCell && (dataLink_->Editing() || !canModify())) return;
-      moveByDelta(dCol, dRow, false, Shift);
-      Key = 0;
-      return;
+// The data grid's keys as a table of named actions. Before an action runs
+// its gate must pass: the user's OnKeyDown is fired first for the keys the
+// grid handles itself (and may take the key), and most need a dataset. An
+// action answers false where it leaves the key to the grid engine.
+enum class TKeyGate { Free, Event, EventAndDataSet, EventAndActiveLink };
+
+struct TCustomXDBGrid::TKeys {
+  using TRun = bool (*)(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift);
+  struct TAction {
+    const char* Name;
+    Word Keys[2];  // 0: no second key
+    TKeyGate Gate;
+    TRun Run;
+  };
+
+  static bool passes(TCustomXDBGrid& Grid, TKeyGate Gate, Word& Key, TShiftState Shift) {
+    if (Gate == TKeyGate::Free) return true;
+    if (!Grid.fireKeyDown(Key, Shift)) return false;
+    if (Gate == TKeyGate::EventAndDataSet) return Grid.hasDataSet();
+    if (Gate == TKeyGate::EventAndActiveLink) return Grid.impl_->DataLink->Active();
+    return true;
+  }
+
+  // Backspace takes the last character off the incremental search.
+  static bool shortenSearch(TCustomXDBGrid& Grid, Word&, TShiftState) {
+    if (Grid.impl_->Options.Contains(xdgAutoLocate) && Grid.impl_->Options.Contains(xdgRowSelect) &&
+        !Grid.impl_->LocateStr.empty()) {
+      std::string shorter = Grid.impl_->LocateStr;
+      dropLastUTF8Char(shorter);
+      Grid.SetLocateStr(shorter);
     }
-    case VK_RETURN:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      Key = 0;
-      if (options_.Contains(xdgEditing) && !EditorMode()) {
-        SelectEditor();
-        EditorShow(true);
-      } else if (!ctrl) {
-        TBasicAction* select = SelectAction();
-        if (select && select->OnExecute.Assigned() && !dataLink_->DataSet()->IsEmpty()) {
-          runAction(select);
-        } else if (EditorMode()) {
-          if (currentColumnHasxField() && CellCursorPos == ccpTop) {
-            if (EditorCommit(true)) toSecondLine();
-          } else {
-            int dCol = 0, dRow = 0;
-            GetDeltaMoveNext(shift, dCol, dRow);
-            moveByDelta(dCol, dRow, true, Shift);
-          }
+    return true;
+  }
+
+  static bool nextCell(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!Grid.impl_->Options.Contains(xdgTabs)) return true;
+    bool back = Shift.Contains(ssShift);
+    int dCol = 0, dRow = 0;
+    if (!Grid.GetDeltaMoveNext(back, dCol, dRow)) return true;
+    // Forward from the last cell: a new record only where one may be added.
+    bool lastCell = !back && dRow > 0 && Grid.Col() == Grid.ColCount() - 1 && Grid.Row() == Grid.RowCount() - 1;
+    if (lastCell && (Grid.impl_->DataLink->Editing() || !Grid.canModify())) return true;
+    Grid.moveByDelta(dCol, dRow, false, Shift);
+    Key = 0;
+    return true;
+  }
+
+  // Enter starts editing, runs the select action, commits and moves on, or
+  // with Ctrl presses the cell's button.
+  static bool enter(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    Key = 0;
+    if (Grid.impl_->Options.Contains(xdgEditing) && !Grid.EditorMode()) {
+      Grid.SelectEditor();
+      Grid.EditorShow(true);
+    } else if (!Shift.Contains(ssCtrl)) {
+      TBasicAction* select = Grid.SelectAction();
+      if (select && select->OnExecute.Assigned() && !Grid.impl_->DataLink->DataSet()->IsEmpty()) {
+        Grid.runAction(select);
+      } else if (Grid.EditorMode()) {
+        if (Grid.currentColumnHasxField() && Grid.CellCursorPos == ccpTop) {
+          if (Grid.EditorCommit(true)) Grid.toSecondLine();
+        } else {
+          int dCol = 0, dRow = 0;
+          Grid.GetDeltaMoveNext(Shift.Contains(ssShift), dCol, dRow);
+          Grid.moveByDelta(dCol, dRow, true, Shift);
         }
-      } else if (TxColumn* column = SelectedColumn()) {
-        if (column->ButtonStyle() == cbsxEllipsis || column->ButtonStyle() == cbsxButton)
-          DoEditButtonClick(Col(), Row());
       }
-      return;
-    case VK_ESCAPE:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      if (EditorMode()) {
-        cancelCellEdit();
-        if (!dataLink_->DataSet()->Modified()) dataLink_->SetModified(false);
-        Key = 0;
-      } else if (dataLink_->Active()) {
-        cancelRecord();
-      }
-      return;
-    case VK_SPACE:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (hasDataSet() && canModify() && ColumnEditorStyle(Col(), SelectedField()) == cbsxCheckboxColumn) {
-        toggleCheckBox();
-        Key = 0;
-      }
-      return;
-    case VK_PRIOR:
-    case VK_NEXT:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      moveBy(Key == VK_PRIOR ? -VisibleRowCount() : VisibleRowCount());
-      clearMarks(true);
+    } else if (TxColumn* column = Grid.SelectedColumn()) {
+      if (column->ButtonStyle() == cbsxEllipsis || column->ButtonStyle() == cbsxButton)
+        Grid.DoEditButtonClick(Grid.Col(), Grid.Row());
+    }
+    return true;
+  }
+
+  // Escape drops the cell's edit, or else the record's.
+  static bool cancel(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    TxComponentDataLink& link = *Grid.impl_->DataLink;
+    if (Grid.EditorMode()) {
+      Grid.cancelCellEdit();
+      if (!link.DataSet()->Modified()) link.SetModified(false);
       Key = 0;
-      return;
-    case VK_HOME:
-    case VK_END:
-      if (!fireKeyDown(Key, Shift) || !dataLink_->Active()) return;
-      if (ctrl) {
-        if (Key == VK_HOME) dataLink_->DataSet()->First();
-        else dataLink_->DataSet()->Last();
-      } else {
-        SetCol(Key == VK_HOME ? FixedCols() : ColCount() - 1);
-      }
-      clearMarks(true);
+    } else if (link.Active()) {
+      Grid.cancelRecord();
+    }
+    return true;
+  }
+
+  static bool toggleCheckBox(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    if (Grid.hasDataSet() && Grid.canModify() &&
+        Grid.ColumnEditorStyle(Grid.Col(), Grid.SelectedField()) == cbsxCheckboxColumn) {
+      Grid.toggleCheckBox();
       Key = 0;
-      return;
-    case VK_LEFT:
-    case VK_RIGHT:
-      CellCursorPos = ccpTop;
-      if (!EditorMode()) TCustomXGrid::KeyDown(Key, Shift);
-      return;
-    case VK_UP:
-    case VK_DOWN:
-      if (!fireKeyDown(Key, Shift) || !hasDataSet()) return;
-      if (Key == VK_UP) lineUp(Shift);
-      else lineDown(Shift);
+    }
+    return true;
+  }
+
+  static bool page(TCustomXDBGrid& Grid, Word& Key, TShiftState) {
+    Grid.moveBy(Key == VK_PRIOR ? -Grid.VisibleRowCount() : Grid.VisibleRowCount());
+    Grid.clearMarks(true);
+    Key = 0;
+    return true;
+  }
+
+  // Home and End go to the first or last column, with Ctrl to the first or last record.
+  static bool ends(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl)) {
+      if (Key == VK_HOME) Grid.impl_->DataLink->DataSet()->First();
+      else Grid.impl_->DataLink->DataSet()->Last();
+    } else {
+      Grid.SetCol(Key == VK_HOME ? Grid.FixedCols() : Grid.ColCount() - 1);
+    }
+    Grid.clearMarks(true);
+    Key = 0;
+    return true;
+  }
+
+  // Left and right move between cells (the engine's way) while no cell is edited.
+  static bool across(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    Grid.CellCursorPos = ccpTop;
+    if (!Grid.EditorMode()) Grid.TCustomXGrid::KeyDown(Key, Shift);
+    return true;
+  }
+
+  static bool line(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Key == VK_UP) Grid.lineUp(Shift);
+    else Grid.lineDown(Shift);
+    Key = 0;
+    return true;
+  }
+
+  static bool insertRecord(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!Shift.Empty()) return true;
+    if (Grid.InsertAction() && Grid.hasDataSet()) {
       Key = 0;
-      return;
-    case VK_INSERT:
-      if (!fireKeyDown(Key, Shift) || !Shift.Empty()) return;
-      if (InsertAction() && hasDataSet()) {
-        Key = 0;
-        runAction(InsertAction());
-      } else if (!options_.Contains(xdgDisableInsert) && canModify()) {
-        dataLink_->DataSet()->Insert();
-        Key = 0;
-      }
-      return;
-    case VK_DELETE:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (ctrl && canDelete()) {
-        deleteRecord();
-        Key = 0;
-      }
-      return;
-    case 'A':
-    case 'F':
-      if (ctrlAlone && UserAutoFilter && !EditorMode()) {
-        ShowFilterForm(nullptr, "", "");
-        Key = 0;
-        return;
-      }
-      break;
-    case 'C':
-    case 'S':
-      if (ctrlAlone && !EditorMode()) {
-        copySelectedField();
-        Key = 0;
-        return;
-      }
-      break;
-    case VK_MULTIPLY:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (hasDataSet() && ctrl) toggleMark();
-      return;
-    case VK_ADD:
-      if (ctrl) {
-        ZoomFont(1);
-        return;
-      }
-      break;
-    case VK_SUBTRACT:
-      if (ctrl && Font()->Size() > 0) {
-        ZoomFont(-1);
-        return;
-      }
-      break;
-    case VK_F4:
-      if (!fireKeyDown(Key, Shift)) return;
-      if (Shift.Empty() && EditAction() && hasDataSet()) runAction(EditAction());
-      return;
-    default: break;
+      Grid.runAction(Grid.InsertAction());
+    } else if (!Grid.impl_->Options.Contains(xdgDisableInsert) && Grid.canModify()) {
+      Grid.impl_->DataLink->DataSet()->Insert();
+      Key = 0;
+    }
+    return true;
+  }
+
+  static bool deleteRecord(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (Shift.Contains(ssCtrl) && Grid.canDelete()) {
+      Grid.deleteRecord();
+      Key = 0;
+    }
+    return true;
+  }
+
+  static bool ctrlAlone(TShiftState Shift) { return Shift == TShiftState{ssCtrl}; }
+
+  static bool filter(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!ctrlAlone(Shift) || !Grid.UserAutoFilter || Grid.EditorMode()) return false;
+    Grid.ShowFilterForm(nullptr, "", "");
+    Key = 0;
+    return true;
+  }
+
+  static bool copyField(TCustomXDBGrid& Grid, Word& Key, TShiftState Shift) {
+    if (!ctrlAlone(Shift) || Grid.EditorMode()) return false;
+    Grid.copySelectedField();
+    Key = 0;
+    return true;
+  }
+
+  static bool toggleMark(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (Grid.hasDataSet() && Shift.Contains(ssCtrl)) Grid.toggleMark();
+    return true;
+  }
+
+  static bool zoomIn(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (!Shift.Contains(ssCtrl)) return false;
+    Grid.ZoomFont(1);
+    return true;
+  }
+
+  static bool zoomOut(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (!Shift.Contains(ssCtrl) || Grid.Font()->Size() <= 0) return false;
+    Grid.ZoomFont(-1);
+    return true;
+  }
+
+  static bool editAction(TCustomXDBGrid& Grid, Word&, TShiftState Shift) {
+    if (Shift.Empty() && Grid.EditAction() && Grid.hasDataSet()) Grid.runAction(Grid.EditAction());
+    return true;
+  }
+
+  static constexpr TAction Table[] = {
+      {"shorten search", {VK_BACK, 0}, TKeyGate::Event, shortenSearch},
+      {"next cell", {VK_TAB, 0}, TKeyGate::EventAndDataSet, nextCell},
+      {"enter", {VK_RETURN, 0}, TKeyGate::EventAndDataSet, enter},
+      {"cancel", {VK_ESCAPE, 0}, TKeyGate::EventAndDataSet, cancel},
+      {"toggle check box", {VK_SPACE, 0}, TKeyGate::Event, toggleCheckBox},
+      {"page", {VK_PRIOR, VK_NEXT}, TKeyGate::EventAndDataSet, page},
+      {"first or last", {VK_HOME, VK_END}, TKeyGate::EventAndActiveLink, ends},
+      {"across", {VK_LEFT, VK_RIGHT}, TKeyGate::Free, across},
+      {"line", {VK_UP, VK_DOWN}, TKeyGate::EventAndDataSet, line},
+      {"insert record", {VK_INSERT, 0}, TKeyGate::Event, insertRecord},
+      {"delete record", {VK_DELETE, 0}, TKeyGate::Event, deleteRecord},
+      {"filter", {'A', 'F'}, TKeyGate::Free, filter},
+      {"copy field", {'C', 'S'}, TKeyGate::Free, copyField},
+      {"toggle mark", {VK_MULTIPLY, 0}, TKeyGate::Event, toggleMark},
+      {"zoom in", {VK_ADD, 0}, TKeyGate::Free, zoomIn},
+      {"zoom out", {VK_SUBTRACT, 0}, TKeyGate::Free, zoomOut},
+      {"edit action", {VK_F4, 0}, TKeyGate::Event, editAction},
+  };
+
+  static constexpr const TAction* find(Word Key) {
+    for (const TAction& action : Table)
+      if (Key != 0 && (action.Keys[0] == Key || action.Keys[1] == Key)) return &action;
+    return nullptr;
+  }
+
+  // A key with two actions would run only the first.
+  static constexpr bool eachKeyOnce() {
+    for (const TAction& action : Table)
+      for (Word key : action.Keys)
+        if (key != 0 && find(key) != &action) return false;
+    return true;
+  }
+};
+
+void TCustomXDBGrid::KeyDown(Word& Key, TShiftState Shift) {
+  static_assert(TKeys::eachKeyOnce(), "a key of the data grid has two actions");
+  std::weak_ptr<bool> alive = AliveToken();
+  if (const TKeys::TAction* action = TKeys::find(Key)) {
+    if (!TKeys::passes(*this, action->Gate, Key, Shift) || action->Run(*this, Key, Shift)) return;
   }
   TCustomXGrid::KeyDown(Key, Shift);
   if (alive.expired()) return;
-  if (EditorMode() && hasDataSet() && !readOnly_) {
-    TDataSet* ds = dataLink_->DataSet();
-    if (ds->State() != dsBrowse || !EditorIsReadOnly()) dataLink_->Edit();
+  if (EditorMode() && hasDataSet() && !impl_->ReadOnly) {
+    TDataSet* ds = impl_->DataLink->DataSet();
+    if (ds->State() != dsBrowse || !EditorIsReadOnly()) impl_->DataLink->Edit();
   }
 }
 
 void TCustomXDBGrid::copySelectedField() {
   try {
-    if (dataLink_->Active() && SelectedField()) Clipboard()->SetAsText(SelectedField()->Text());
+    if (impl_->DataLink->Active() && SelectedField()) Clipboard()->SetAsText(SelectedField()->Text());
   } catch (const Exception&) {
     ShowMessage("Не удалось скопировать в буфер");
   }
@@ -392,9 +486,9 @@ void TCustomXDBGrid::ZoomFont(int Step) {
 // Incremental search --------------------------------------------------------
 
 void TCustomXDBGrid::SetLocateStr(const std::string& Value) {
-  if (Value == locateStr_) return;
-  locateStr_ = Value;
-  if (locateInfoPanel_) locateInfoPanel_->SetCaption(Value);
+  if (Value == impl_->LocateStr) return;
+  impl_->LocateStr = Value;
+  if (impl_->LocateInfoPanel) impl_->LocateInfoPanel->SetCaption(Value);
   OnChangeLocateStr(this);
 }
 
@@ -403,12 +497,12 @@ void TCustomXDBGrid::UTF8KeyPress(std::string& UTF8Key) {
   std::weak_ptr<bool> alive = AliveToken();
   TCustomXGrid::UTF8KeyPress(UTF8Key);
   if (alive.expired() || typed.empty()) return;
-  if (!options_.Contains(xdgAutoLocate) || !options_.Contains(xdgRowSelect)) return;
+  if (!impl_->Options.Contains(xdgAutoLocate) || !impl_->Options.Contains(xdgRowSelect)) return;
   std::string encoded = UTF8ToCodePage(1251, typed);
   if (encoded.empty()) return;
   auto first = static_cast<unsigned char>(encoded[0]);
   if (first < 32 || first == 127) return;
-  SetLocateStr(locateStr_ + typed);
+  SetLocateStr(impl_->LocateStr + typed);
   locate();
 }
 
@@ -419,16 +513,17 @@ void TCustomXDBGrid::locate() {
     TxColumn* column = SelectedColumn();
     if (column) fieldName = CellCursorPos == ccpBottom ? column->xFieldName() : column->FieldName();
   }
-  if (fieldName.empty() || locateStr_.empty()) return;
-  dataLink_->DataSet()->Locate(fieldName, Variant(locateStr_), TLocateOptions{loCaseInsensitive, loPartialKey});
+  if (fieldName.empty() || impl_->LocateStr.empty()) return;
+  impl_->DataLink->DataSet()->Locate(fieldName, Variant(impl_->LocateStr),
+                                     TLocateOptions{loCaseInsensitive, loPartialKey});
 }
 
 // The mouse -----------------------------------------------------------------
 
 void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (ComponentState().Contains(csDesigning) || writingField_) return;
-  dblClickWaiting_ = false;
-  bool allowed = Button == mbLeft || options_.Contains(xdgAnyButtonCanSelect);
+  if (ComponentState().Contains(csDesigning) || impl_->WritingField) return;
+  impl_->DblClickWaiting = false;
+  bool allowed = Button == mbLeft || impl_->Options.Contains(xdgAnyButtonCanSelect);
   TxGridZone zone = MouseToGridZone(X, Y);
   if (!allowed || zone != xgzNormal || !hasDataSet()) {
     TCustomXGrid::MouseDown(Button, Shift, X, Y);
@@ -441,10 +536,10 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // taken; a value the field refuses keeps the editor (and its focus) here.
   if ((aCol != Col() || aRow != Row()) && !EditorCommit(true)) return;
   if (alive.expired()) return;
-  selectionAnchor_.clear();
+  impl_->SelectionAnchor.clear();
   if (CanFocus()) SetFocus();
   TCellCursorPos line = ccpTop;
-  if (Shift.Contains(ssDouble)) dblClickWaiting_ = true;
+  if (Shift.Contains(ssDouble)) impl_->DblClickWaiting = true;
   TxColumn* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
   if (column && !column->xFieldName().empty()) {
     TRect r = CellRect(aCol, aRow);
@@ -471,7 +566,7 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   } else {
     // The record moves first; the engine then takes the click on what is now
     // the current row (OnMouseDown and the click that OnCellClick follows).
-    if (pristineInsert() && dataLink_->DataSet()->Eof()) cancelRecord();
+    if (pristineInsert() && impl_->DataLink->DataSet()->Eof()) cancelRecord();
     moveBy(aRow - Row());
     if (Shift.Contains(ssCtrl)) {
       toggleMark();
@@ -490,10 +585,11 @@ void TCustomXDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 void TCustomXDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   std::weak_ptr<bool> alive = AliveToken();
   TCustomXGrid::MouseUp(Button, Shift, X, Y);
-  if (alive.expired() || !dblClickWaiting_) return;
-  dblClickWaiting_ = false;
+  if (alive.expired() || !impl_->DblClickWaiting) return;
+  impl_->DblClickWaiting = false;
   TBasicAction* select = SelectAction();
-  if (select && select->OnExecute.Assigned() && hasDataSet() && !dataLink_->DataSet()->IsEmpty()) runAction(select);
+  if (select && select->OnExecute.Assigned() && hasDataSet() && !impl_->DataLink->DataSet()->IsEmpty())
+    runAction(select);
   else if (EditAction() && hasDataSet()) runAction(EditAction());
 }
 
@@ -503,7 +599,7 @@ bool TCustomXDBGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mous
     return true;
   }
   bool handled = TControl::DoMouseWheel(Shift, WheelDelta, MousePos);
-  if (!handled && dataLink_->Active()) {
+  if (!handled && impl_->DataLink->Active()) {
     moveBy(WheelDelta < 0 ? 1 : -1);
     handled = true;
   }
@@ -528,7 +624,7 @@ void TCustomXDBGrid::CellClick(int aCol, int aRow, TPoint Point, TMouseButton Bu
 void TCustomXDBGrid::toggleCheckBox() {
   TField* field = SelectedField();
   TxColumn* column = SelectedColumn();
-  if (!canModify() || !field || !column || column->ReadOnly() || !dataLink_->Edit()) return;
+  if (!canModify() || !field || !column || column->ReadOnly() || !impl_->DataLink->Edit()) return;
   if (field->DataType() == ftBoolean) field->SetAsBoolean(!field->AsBoolean());
   else field->SetText(field->Text() == column->ValueChecked() ? column->ValueUnchecked() : column->ValueChecked());
   InvalidateCell(Col(), Row());
@@ -536,11 +632,11 @@ void TCustomXDBGrid::toggleCheckBox() {
 
 // A lookup field is edited through its key fields: all must be modifiable.
 bool TCustomXDBGrid::lookupKeysModifiable(TField* Field) {
-  if (Field->FieldKind() != fkLookup || Field->KeyFields().empty() || !dataLink_->DataSet()) return false;
+  if (Field->FieldKind() != fkLookup || Field->KeyFields().empty() || !impl_->DataLink->DataSet()) return false;
   std::string names = Field->KeyFields();
   for (std::size_t at = 0; at <= names.size();) {
     std::size_t end = std::min(names.find(';', at), names.size());
-    TField* key = dataLink_->DataSet()->FindField(names.substr(at, end - at));
+    TField* key = impl_->DataLink->DataSet()->FindField(names.substr(at, end - at));
     if (!key || !key->CanModify()) return false;
     at = end + 1;
   }
@@ -562,16 +658,16 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
   if (!readOnly) {
     TField* field = editedField();
     readOnly = !field || !(field->CanModify() || lookupKeysModifiable(field));
-    if (!readOnly && !dataLink_->Editing()) {
+    if (!readOnly && !impl_->DataLink->Editing()) {
       {
-        TScopedValue starting(startingEdit_, true);
-        readOnly = !dataLink_->Edit();
+        TScopedValue starting(impl_->StartingEdit, true);
+        readOnly = !impl_->DataLink->Edit();
       }
       if (!readOnly) showStoredText();
     }
   }
   EditingColumn = readOnly ? -1 : Col();
-  if (!readOnly) dataLink_->SetModified(true);
+  if (!readOnly) impl_->DataLink->SetModified(true);
   return readOnly;
 }
 
@@ -580,7 +676,7 @@ bool TCustomXDBGrid::EditorIsReadOnly() {
 // typed into yet takes that text before the key that started the edit applies,
 // so that the key changes what is stored and not what was shown.
 void TCustomXDBGrid::showStoredText() {
-  if (cellTyped_ || !EditorMode() || GetEditText(Col(), Row()) == editorGivenText_) return;
+  if (impl_->CellTyped || !EditorMode() || GetEditText(Col(), Row()) == impl_->EditorGivenText) return;
   const bool wholeTextSelected = editorTextAllSelected(Editor());
   EditorDoSetValue();
   if (wholeTextSelected) EditorSelectAll();
@@ -588,7 +684,7 @@ void TCustomXDBGrid::showStoredText() {
 
 void TCustomXDBGrid::SelectEditor() {
   TWinControl* editor = nullptr;
-  if (dataLink_->Active()) {
+  if (impl_->DataLink->Active()) {
     TCustomXGrid::SelectEditor();
     editor = Editor();
     // The shared text editor takes the length of a text field and no limit elsewhere.
@@ -624,7 +720,7 @@ void TCustomXDBGrid::EditorShow(bool SelAll) {
 // data grid's own cell line.
 TRect TCustomXDBGrid::EditorCellRect(int aCol, int aRow) {
   TRect r = TCustomXGrid::EditorCellRect(aCol, aRow);
-  if (xStyle_ == TxGridStyle::xgsNormal) r.Left += 1;
+  if (impl_->XStyle == TxGridStyle::xgsNormal) r.Left += 1;
   auto* column = dynamic_cast<TxColumn*>(ColumnFromGridColumn(aCol));
   if (column && !column->xFieldName().empty()) {
     if (CellCursorPos == ccpBottom) r.Top = r.Top + (r.Bottom - r.Top) / 2 - 1;
@@ -637,25 +733,25 @@ TRect TCustomXDBGrid::EditorCellRect(int aCol, int aRow) {
 // The editor starts from the field's text; only what the user changes from
 // there is written back.
 void TCustomXDBGrid::EditorDoSetValue() {
-  editorGivenText_ = GetEditText(Col(), Row());
-  PendingCellText = editorGivenText_;
-  cellTyped_ = false;
-  TScopedValue setting(settingEditorValue_, true);
+  impl_->EditorGivenText = GetEditText(Col(), Row());
+  PendingCellText = impl_->EditorGivenText;
+  impl_->CellTyped = false;
+  TScopedValue setting(impl_->SettingEditorValue, true);
   TCustomXGrid::EditorDoSetValue();
 }
 
 // A text the editor reports: kept when the user changed it, which also puts
 // the field into edit state when nothing has yet.
 bool TCustomXDBGrid::takeEditorText(const std::string& Text) {
-  if (settingEditorValue_ || (!cellTyped_ && Text == editorGivenText_)) return false;
+  if (impl_->SettingEditorValue || (!impl_->CellTyped && Text == impl_->EditorGivenText)) return false;
   if (EditingColumn < 0) {
-    const std::string shown = editorGivenText_;
+    const std::string shown = impl_->EditorGivenText;
     if (EditorIsReadOnly()) return false;
     // The record read again holds another text, which the editor shows now:
     // a change made to the old text is not taken.
-    if (editorGivenText_ != shown) return false;
+    if (impl_->EditorGivenText != shown) return false;
   }
-  cellTyped_ = true;
+  impl_->CellTyped = true;
   PendingCellText = Text;
   return true;
 }
@@ -667,7 +763,7 @@ std::string TCustomXDBGrid::GetEditText(int aCol, int aRow) {
     TField* second = column->xField();
     return second ? second->Text() : std::string();
   }
-  TField* field = dataLink_->Active() ? FieldOfGridColumn(aCol) : nullptr;
+  TField* field = impl_->DataLink->Active() ? FieldOfGridColumn(aCol) : nullptr;
   return field ? field->Text() : std::string();
 }
 
@@ -691,7 +787,7 @@ void TCustomXDBGrid::EditorDoGetValue() {
 
 // A character goes into the editor only when the field could hold it.
 bool TCustomXDBGrid::EditorCanAcceptKey(const std::string& ch) {
-  if (!dataLink_->Active()) return false;
+  if (!impl_->DataLink->Active()) return false;
   if (ch == "\b") return true;
   TField* field = SelectedField();
   if (!field || ch.empty() || field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup ||
@@ -710,7 +806,7 @@ TWinControl* TCustomXDBGrid::EditorByStyle(TxColumnButtonStyle Style) {
 }
 
 void TCustomXDBGrid::UpdateData() {
-  if (writingField_ || EditingColumn < 0 || !dataLink_->Editing() || !cellTyped_) return;
+  if (impl_->WritingField || EditingColumn < 0 || !impl_->DataLink->Editing() || !impl_->CellTyped) return;
   TField* target = nullptr;
   TxColumn* current = SelectedColumn();
   if (current && !current->xFieldName().empty() && CellCursorPos == ccpBottom) {
@@ -736,19 +832,19 @@ void TCustomXDBGrid::UpdateData() {
 // the editor stays and keeps the focus, also when a handler raises. A grid
 // freed by a handler is not touched again.
 TCustomXDBGrid::TFieldWrite::TFieldWrite(TCustomXDBGrid& AGrid) : grid_(AGrid), alive_(AGrid.AliveToken()) {
-  grid_.writingField_ = true;
+  grid_.impl_->WritingField = true;
   grid_.LockEditor();
 }
 
 TCustomXDBGrid::TFieldWrite::~TFieldWrite() {
   if (alive_.expired()) return;
-  grid_.writingField_ = false;
+  grid_.impl_->WritingField = false;
   grid_.UnlockEditor();
 }
 
 void TCustomXDBGrid::DoEnter() {
   TWinControl* editor = Editor();
-  if (writingField_ && editor && editor->Visible() && editor->CanFocus()) {
+  if (impl_->WritingField && editor && editor->Visible() && editor->CanFocus()) {
     editor->SetFocus();
     if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) edit->SelectAll();
     return;
@@ -776,12 +872,12 @@ void TCustomXDBGrid::writeLookupKeys(TField* Field, const std::string& Text) {
     if (lookup->Locate(Field->LookupResultField(), Variant(Text), TLocateOptions{}))
       keys = lookup->FieldValues(Field->LookupKeyFields());
   }
-  dataLink_->DataSet()->SetFieldValues(Field->KeyFields(), keys);
+  impl_->DataLink->DataSet()->SetFieldValues(Field->KeyFields(), keys);
 }
 
 void TCustomXDBGrid::DoExit() {
-  if (hasDataSet() && options_.Contains(xdgCancelOnExit) && pristineInsert()) {
-    dataLink_->DataSet()->Cancel();
+  if (hasDataSet() && impl_->Options.Contains(xdgCancelOnExit) && pristineInsert()) {
+    impl_->DataLink->DataSet()->Cancel();
     EditingColumn = -1;
   }
   TCustomXGrid::DoExit();
@@ -793,8 +889,8 @@ void TCustomXDBGrid::DoExit() {
 // other shows its start, its end or somewhere between.
 void TCustomXDBGrid::recordScrollParams(int& Range, int& Page, int& Position) {
   Range = Page = Position = 0;
-  if (!dataLink_->Active()) return;
-  TDataSet* ds = dataLink_->DataSet();
+  if (!impl_->DataLink->Active()) return;
+  TDataSet* ds = impl_->DataLink->DataSet();
   if (ds->IsSequenced()) {
     int visible = VisibleRowCount();
     Range = ds->RecordCount() + visible - 1;
@@ -815,7 +911,7 @@ void TCustomXDBGrid::UpdateVertScrollBar(bool aVisible, int aRange, int aPage, i
   (void)aRange, (void)aPage, (void)aPos;
   int range = 0, page = 0, position = 0;
   recordScrollParams(range, page, position);
-  lastVertScrollPos_ = position;
+  impl_->LastVertScrollPos = position;
   TCustomXGrid::UpdateVertScrollBar(aVisible, range, page, std::max(0, std::min(position, range - page)));
 }
 
@@ -826,8 +922,8 @@ void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Co
     TCustomXGrid::WidgetControlScrollCode(Kind, Code, Position);
     return;
   }
-  if (ComponentState().Contains(csDesigning) || !dataLink_->Active()) return;
-  TDataSet* ds = dataLink_->DataSet();
+  if (ComponentState().Contains(csDesigning) || !impl_->DataLink->Active()) return;
+  TDataSet* ds = impl_->DataLink->DataSet();
   int visible = VisibleRowCount();
   switch (Code) {
     case scLineUp: moveBy(-1); break;
@@ -841,7 +937,7 @@ void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Co
       [[fallthrough]];
     case scPosition: {
       int p = Position;
-      if (p == lastVertScrollPos_) return;
+      if (p == impl_->LastVertScrollPos) return;
       bool sequenced = ds->IsSequenced();
       int last = sequenced ? ds->RecordCount() - 1 : 4;
       if (p >= last) {
@@ -851,7 +947,7 @@ void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Co
       } else if (sequenced) {
         ds->SetRecNo(p + 1);
       } else {
-        int d = p - lastVertScrollPos_;
+        int d = p - impl_->LastVertScrollPos;
         moveBy(d == 1 || d == -1 ? d : (d > 1 ? visible : -visible));
       }
       break;
@@ -869,15 +965,15 @@ void TCustomXDBGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Co
 
 void TCustomXDBGrid::PrepareCellHints(int aCol, int aRow) {
   (void)aCol;
-  if (!dataLink_->Active() || aRow < FixedRows()) return;
-  hintSavedActiveRecord_ = dataLink_->ActiveRecord();
-  dataLink_->SetActiveRecord(aRow - FixedRows());
+  if (!impl_->DataLink->Active() || aRow < FixedRows()) return;
+  impl_->HintSavedActiveRecord = impl_->DataLink->ActiveRecord();
+  impl_->DataLink->SetActiveRecord(aRow - FixedRows());
 }
 
 void TCustomXDBGrid::UnprepareCellHints() {
-  if (hintSavedActiveRecord_ < 0) return;
-  if (dataLink_->Active()) dataLink_->SetActiveRecord(hintSavedActiveRecord_);
-  hintSavedActiveRecord_ = -1;
+  if (impl_->HintSavedActiveRecord < 0) return;
+  if (impl_->DataLink->Active()) impl_->DataLink->SetActiveRecord(impl_->HintSavedActiveRecord);
+  impl_->HintSavedActiveRecord = -1;
 }
 
 std::string TCustomXDBGrid::GetCellHintText(int aCol, int aRow) {
@@ -889,7 +985,7 @@ std::string TCustomXDBGrid::GetCellHintText(int aCol, int aRow) {
 
 std::string TCustomXDBGrid::GetTruncCellHintText(int aCol, int aRow) {
   if (aRow < FixedRows()) return {};
-  TField* field = dataLink_->Active() ? FieldOfGridColumn(aCol) : nullptr;
+  TField* field = impl_->DataLink->Active() ? FieldOfGridColumn(aCol) : nullptr;
   if (!field) return {};
   return field->DataType() == ftBlob ? "(blob)" : field->DisplayText();
 }
@@ -901,15 +997,15 @@ void TCustomXDBGrid::BeforeMoveSelection(int DCol, int DRow) {
   TCustomXGrid::BeforeMoveSelection(DCol, DRow);
   if (alive.expired() || DCol == Col()) return;
   OnColExit(this);
-  colEnterPending_ = true;
+  impl_->ColEnterPending = true;
 }
 
 void TCustomXDBGrid::MoveSelection() {
   std::weak_ptr<bool> alive = AliveToken();
   TCustomXGrid::MoveSelection();
   if (alive.expired()) return;
-  if (colEnterPending_) {
-    colEnterPending_ = false;
+  if (impl_->ColEnterPending) {
+    impl_->ColEnterPending = false;
     OnColEnter(this);
     if (alive.expired()) return;
   }

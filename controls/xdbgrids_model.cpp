@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/xdbgrids.h"
+#include "controls/xdbgrids_impl.h"
 #include "platform/classes/publish.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -80,18 +81,18 @@ void TxComponentDataLink::UpdateData() {
 
 // Construction -------------------------------------------------------------
 
-TCustomXDBGrid::TCustomXDBGrid(TComponent* AOwner) : TCustomXGrid(AOwner) {
+TCustomXDBGrid::TCustomXDBGrid(TComponent* AOwner) : TCustomXGrid(AOwner), impl_(std::make_unique<TImpl>()) {
   DragDx = 5;
   RecreateColumns();
-  dataLink_ = std::make_unique<TxComponentDataLink>(this);
-  rowsHighLights_ = std::make_unique<TRowsHightLightItems>(this);
-  markedRows_ = std::make_unique<TxBookmarkList>(this);
+  impl_->DataLink = std::make_unique<TxComponentDataLink>(this);
+  impl_->RowsHighLights = std::make_unique<TRowsHightLightItems>(this);
+  impl_->MarkedRows = std::make_unique<TxBookmarkList>(this);
   ResetColumnWidths();
-  options_ = InitialDBGridOptions;
+  impl_->Options = InitialDBGridOptions;
   TCustomXGrid::SetOptions(TxGridOptions{xgoFixedVertLine, xgoFixedHorzLine, xgoVertLine, xgoHorzLine,
                                          xgoDrawFocusSelected, xgoColSizing, xgoColMoving, xgoEditing,
                                          xgoSmoothScroll});
-  optionsExtra_ = TxDbGridExtraOptions{dgeAutoColumns, dgeCheckboxColumn};
+  impl_->OptionsExtra = TxDbGridExtraOptions{dgeAutoColumns, dgeCheckboxColumn};
   AutoAdvance = aaRightDown;
   SetScrollbars(ssBoth);
   SetSelectedColor(0xF0CAA6);
@@ -99,12 +100,12 @@ TCustomXDBGrid::TCustomXDBGrid(TComponent* AOwner) : TCustomXGrid(AOwner) {
 }
 
 TCustomXDBGrid::~TCustomXDBGrid() {
-  beingDestroyed_ = true;
-  markedRows_.reset();
-  dataLink_->Detach();
-  dataLink_.reset();
-  rowsHighLights_.reset();
-  for (auto& link : actionLinks_) link.reset();
+  impl_->BeingDestroyed = true;
+  impl_->MarkedRows.reset();
+  impl_->DataLink->Detach();
+  impl_->DataLink.reset();
+  impl_->RowsHighLights.reset();
+  for (auto& link : impl_->ActionLinks) link.reset();
   // The columns go while the grid can still answer them.
   Columns()->DetachGrid();
   Columns()->Clear();
@@ -115,22 +116,72 @@ void TCustomXDBGrid::Assign(TPersistent* Source) {
   TCustomXGrid::Assign(Source);
 }
 
-bool TCustomXDBGrid::destroyingGrid() const { return beingDestroyed_ || IsDestroying(); }
+bool TCustomXDBGrid::destroyingGrid() const { return impl_->BeingDestroyed || IsDestroying(); }
+
+// The state behind the header's accessors -----------------------------------
+
+TxComponentDataLink* TCustomXDBGrid::DataLink() const { return impl_->DataLink.get(); }
+
+TxDbGridOptions TCustomXDBGrid::Options() const { return impl_->Options; }
+
+TxDbGridExtraOptions TCustomXDBGrid::OptionsExtra() const { return impl_->OptionsExtra; }
+
+bool TCustomXDBGrid::ReadOnly() const { return impl_->ReadOnly; }
+
+TxGridStyle TCustomXDBGrid::xStyle() const { return impl_->XStyle; }
+
+TColor TCustomXDBGrid::xLineColor() const { return impl_->XLineColor; }
+
+int TCustomXDBGrid::IncRowHight() const { return impl_->IncRowHight; }
+
+bool TCustomXDBGrid::DrawMidleLine() const { return impl_->DrawMidleLine; }
+
+TColor TCustomXDBGrid::MidleLineColor() const { return impl_->MidleLineColor; }
+
+TPanel* TCustomXDBGrid::LocateInfoPanel() const { return impl_->LocateInfoPanel; }
+
+TRowsHightLightItems* TCustomXDBGrid::RowsHighLights() const { return impl_->RowsHighLights.get(); }
+
+TxBookmarkList* TCustomXDBGrid::MarkedRows() const { return impl_->MarkedRows.get(); }
+
+const std::string& TCustomXDBGrid::LocateStr() const { return impl_->LocateStr; }
+
+bool TCustomXDBGrid::DefaultColumnWidths() const { return impl_->DefaultColumnWidths; }
+
+int TCustomXDBGrid::SortAscImageIndex() const { return impl_->SortAscImage; }
+
+int TCustomXDBGrid::SortDescImageIndex() const { return impl_->SortDescImage; }
+
+int TCustomXDBGrid::FirstGridColumn() { return impl_->Options.Contains(xdgIndicator) ? 1 : 0; }
+
+void TCustomXDBGrid::BeginLayoutChange() { ++impl_->LayoutChangeDepth; }
+
+void TCustomXDBGrid::ResetColumnWidths() { impl_->DefaultColumnWidths = true; }
+
+bool TCustomXDBGrid::DrawingActiveRecord() const { return impl_->DrawingActiveRecord; }
+
+bool TCustomXDBGrid::DrawingMarkedRecord() const { return impl_->DrawingMarkedRecord; }
+
+bool TCustomXDBGrid::DrawingEmptyDataset() const { return impl_->DrawingEmptyDataset; }
+
+TBasicAction* TCustomXDBGrid::actionOf(int Slot) const {
+  return impl_->ActionLinks[Slot] ? impl_->ActionLinks[Slot]->Action : nullptr;
+}
 
 // Options ------------------------------------------------------------------
 
 void TCustomXDBGrid::SetOptions(TxDbGridOptions Value) {
-  if (Value == options_) return;
-  bool wasMultiselect = options_.Contains(xdgMultiselect);
-  TxDbGridOptions old = options_;
-  options_ = Value;
+  if (Value == impl_->Options) return;
+  bool wasMultiselect = impl_->Options.Contains(xdgMultiselect);
+  TxDbGridOptions old = impl_->Options;
+  impl_->Options = Value;
   TxGridOptions engine = TCustomXGrid::Options();
-  if (options_.Contains(xdgRowSelect)) {
-    options_.Exclude(xdgEditing);
-    options_.Exclude(xdgAlwaysShowEditor);
+  if (impl_->Options.Contains(xdgRowSelect)) {
+    impl_->Options.Exclude(xdgEditing);
+    impl_->Options.Exclude(xdgAlwaysShowEditor);
     engine.Include(xgoRelaxedRowSelect);
   }
-  inLayoutChange(this, layoutChangeDepth_, [&] {
+  inLayoutChange(this, impl_->LayoutChangeDepth, [&] {
     static constexpr std::pair<TxDBGridOption, TxGridOption> mapping[] = {{xdgRowLines, xgoHorzLine},
                                                                           {xdgColLines, xgoVertLine},
                                                                           {xdgColumnResize, xgoColSizing},
@@ -146,26 +197,26 @@ void TCustomXDBGrid::SetOptions(TxDbGridOptions Value) {
                                                                           {xdgTruncCellHints, xgoTruncCellHints},
                                                                           {xdgCellEllipsis, xgoCellEllipsis}};
     for (auto [ours, theirs] : mapping) {
-      if (options_.Contains(ours)) engine.Include(theirs);
+      if (impl_->Options.Contains(ours)) engine.Include(theirs);
       else engine.Exclude(theirs);
     }
-    if (old.Contains(xdgIndicator) != options_.Contains(xdgIndicator))
-      SetFixedCols(FixedCols() + (options_.Contains(xdgIndicator) ? 1 : -1));
-    if (old.Contains(xdgTitles) != options_.Contains(xdgTitles))
-      SetFixedRows(FixedRows() + (options_.Contains(xdgTitles) ? 1 : -1));
+    if (old.Contains(xdgIndicator) != impl_->Options.Contains(xdgIndicator))
+      SetFixedCols(FixedCols() + (impl_->Options.Contains(xdgIndicator) ? 1 : -1));
+    if (old.Contains(xdgTitles) != impl_->Options.Contains(xdgTitles))
+      SetFixedRows(FixedRows() + (impl_->Options.Contains(xdgTitles) ? 1 : -1));
     TCustomXGrid::SetOptions(engine);
-    if (wasMultiselect && !options_.Contains(xdgMultiselect)) {
-      markedRows_->Clear();
-      selectionAnchor_.clear();
-      selectionAnchorSign_ = 0;
+    if (wasMultiselect && !impl_->Options.Contains(xdgMultiselect)) {
+      impl_->MarkedRows->Clear();
+      impl_->SelectionAnchor.clear();
+      impl_->SelectionAnchorSign = 0;
     }
   });
 }
 
 void TCustomXDBGrid::SetOptionsExtra(TxDbGridExtraOptions Value) {
-  if (Value == optionsExtra_) return;
-  TxDbGridExtraOptions old = optionsExtra_;
-  optionsExtra_ = Value;
+  if (Value == impl_->OptionsExtra) return;
+  TxDbGridExtraOptions old = impl_->OptionsExtra;
+  impl_->OptionsExtra = Value;
   if (old.Contains(dgeCheckboxColumn) != Value.Contains(dgeCheckboxColumn)) Invalidate();
   if (old.Contains(dgeAutoColumns) != Value.Contains(dgeAutoColumns)) {
     if (Value.Contains(dgeAutoColumns)) AddFieldColumns();
@@ -175,8 +226,8 @@ void TCustomXDBGrid::SetOptionsExtra(TxDbGridExtraOptions Value) {
 }
 
 void TCustomXDBGrid::SetReadOnly(bool Value) {
-  if (Value == readOnly_) return;
-  readOnly_ = Value;
+  if (Value == impl_->ReadOnly) return;
+  impl_->ReadOnly = Value;
   Invalidate();
 }
 
@@ -186,36 +237,36 @@ void TCustomXDBGrid::SetFixedCols(int v) {
 }
 
 void TCustomXDBGrid::SetxStyle(TxGridStyle Value) {
-  if (Value == xStyle_) return;
-  xStyle_ = Value;
+  if (Value == impl_->XStyle) return;
+  impl_->XStyle = Value;
   Invalidate();
 }
 
 void TCustomXDBGrid::SetxLineColor(TColor Value) {
-  if (Value == xLineColor_) return;
-  xLineColor_ = Value;
-  if (xStyle_ == TxGridStyle::xgsNormal) Invalidate();
+  if (Value == impl_->XLineColor) return;
+  impl_->XLineColor = Value;
+  if (impl_->XStyle == TxGridStyle::xgsNormal) Invalidate();
 }
 
 void TCustomXDBGrid::SetDrawMidleLine(bool Value) {
-  if (Value == drawMidleLine_) return;
-  drawMidleLine_ = Value;
+  if (Value == impl_->DrawMidleLine) return;
+  impl_->DrawMidleLine = Value;
   Invalidate();
 }
 
 void TCustomXDBGrid::SetMidleLineColor(TColor Value) {
-  if (Value == midleLineColor_) return;
-  midleLineColor_ = Value;
+  if (Value == impl_->MidleLineColor) return;
+  impl_->MidleLineColor = Value;
   Invalidate();
 }
 
 void TCustomXDBGrid::SetIncRowHight(int Value) {
-  incRowHight_ = Value;
+  impl_->IncRowHight = Value;
   SetDefaultRowHeight(GetDefaultRowHeight());
   VisualChange();
 }
 
-void TCustomXDBGrid::SetRowsHighLights(TRowsHightLightItems* Value) { rowsHighLights_->Assign(Value); }
+void TCustomXDBGrid::SetRowsHighLights(TRowsHightLightItems* Value) { impl_->RowsHighLights->Assign(Value); }
 
 // Row height ---------------------------------------------------------------
 
@@ -226,19 +277,19 @@ bool TCustomXDBGrid::anyColumnHasxField() {
   return false;
 }
 
-bool TCustomXDBGrid::DoubleRowHeight() { return doubleRowHeight_ || anyColumnHasxField(); }
+bool TCustomXDBGrid::DoubleRowHeight() { return impl_->DoubleRowHeight || anyColumnHasxField(); }
 
 void TCustomXDBGrid::SetDoubleRowHeight(bool Value) {
-  if (Value == doubleRowHeight_) return;
+  if (Value == impl_->DoubleRowHeight) return;
   bool twoLines = anyColumnHasxField();
-  if (twoLines && doubleRowHeight_) return;
-  doubleRowHeight_ = twoLines || Value;
+  if (twoLines && impl_->DoubleRowHeight) return;
+  impl_->DoubleRowHeight = twoLines || Value;
   SetDefaultRowHeight(GetDefaultRowHeight());
   VisualChange();
 }
 
 int TCustomXDBGrid::GetDefaultRowHeight() {
-  int height = TCustomXGrid::GetDefaultRowHeight() + incRowHight_ - 2;
+  int height = TCustomXGrid::GetDefaultRowHeight() + impl_->IncRowHight - 2;
   return DoubleRowHeight() ? height * 2 : height;
 }
 
@@ -249,12 +300,12 @@ void TCustomXDBGrid::FontChanged() {
 
 // The data source and the link's notifications -----------------------------
 
-TDataSource* TCustomXDBGrid::DataSource() const { return dataLink_->DataSource(); }
+TDataSource* TCustomXDBGrid::DataSource() const { return impl_->DataLink->DataSource(); }
 
 void TCustomXDBGrid::SetDataSource(TDataSource* Value) {
   if (Value == DataSource()) return;
   ResetColumnWidths();
-  dataLink_->SetDataSource(Value);
+  impl_->DataLink->SetDataSource(Value);
   UpdateActive();
 }
 
@@ -269,14 +320,14 @@ void TCustomXDBGrid::onDataSetOpen() {
 void TCustomXDBGrid::onDataSetClose() { LinkActive(false); }
 
 void TCustomXDBGrid::onDataSetChanged() {
-  if (!startingEdit_) {
+  if (!impl_->StartingEdit) {
     if (EditorMode()) SetEditorMode(false);
     LayoutChanged();
   }
   UpdateActive();
-  if (!startingEdit_) {
+  if (!impl_->StartingEdit) {
     SelectEditor();
-    if (options_.Contains(xdgAlwaysShowEditor) && !EditorMode()) SetEditorMode(true);
+    if (impl_->Options.Contains(xdgAlwaysShowEditor) && !EditorMode()) SetEditorMode(true);
   }
   updateRecordScrollBar();
 }
@@ -285,12 +336,12 @@ void TCustomXDBGrid::onDataSetScrolled(int Distance) {
   bool editorShown = EditorMode();
   if (editorShown) SetEditorMode(false);
   if (Distance != 0) {
-    SetRow(FixedRows() + dataLink_->ActiveRecord());
+    SetRow(FixedRows() + impl_->DataLink->ActiveRecord());
     Invalidate();
   } else {
     UpdateActive();
   }
-  if (editorShown && options_.Contains(xdgAlwaysShowEditor)) SetEditorMode(true);
+  if (editorShown && impl_->Options.Contains(xdgAlwaysShowEditor)) SetEditorMode(true);
   updateRecordScrollBar();
 }
 
@@ -304,16 +355,16 @@ void TCustomXDBGrid::onEditingChanged() { UpdateActive(); }
 
 void TCustomXDBGrid::LinkActive(bool Value) {
   if (!Value) {
-    markedRows_->Clear();
+    impl_->MarkedRows->Clear();
     if (!ComponentState().Contains(csDesigning)) RemoveFieldColumns();
   }
   LayoutChanged();
 }
 
 void TCustomXDBGrid::UpdateActive() {
-  if (destroyingGrid() || !dataLink_->Active() || dataLink_->ActiveRecord() < 0) return;
+  if (destroyingGrid() || !impl_->DataLink->Active() || impl_->DataLink->ActiveRecord() < 0) return;
   int oldRow = Row();
-  SetRow(FixedRows() + dataLink_->ActiveRecord());
+  SetRow(FixedRows() + impl_->DataLink->ActiveRecord());
   if (oldRow != Row()) {
     if (FixedCols() < 2) InvalidateCell(0, oldRow);
     else InvalidateRow(oldRow);
@@ -324,15 +375,15 @@ void TCustomXDBGrid::UpdateActive() {
 // Layout -------------------------------------------------------------------
 
 void TCustomXDBGrid::EndLayoutChange() {
-  if (--layoutChangeDepth_ == 0) applyLayoutChange();
+  if (--impl_->LayoutChangeDepth == 0) applyLayoutChange();
 }
 
 void TCustomXDBGrid::LayoutChanged() {
-  if (destroyingGrid() || layoutChangeDepth_ > 0) return;
-  inLayoutChange(this, layoutChangeDepth_, [this] {
+  if (destroyingGrid() || impl_->LayoutChangeDepth > 0) return;
+  inLayoutChange(this, impl_->LayoutChangeDepth, [this] {
     if (Columns()->Count() > 0) Columns()->LinkColumnFields();
-    else if (dataLink_->Active()) AddFieldColumns();
-    else dataLink_->SetBufferCount(0);
+    else if (impl_->DataLink->Active()) AddFieldColumns();
+    else impl_->DataLink->SetBufferCount(0);
   });
 }
 
@@ -350,19 +401,19 @@ void TCustomXDBGrid::applyLayoutChange() {
 int TCustomXDBGrid::rebuildGridCounts() {
   int count = DataColumnCount();
   if (count <= 0) return count;
-  int titles = options_.Contains(xdgTitles) ? 1 : 0, indicator = options_.Contains(xdgIndicator) ? 1 : 0;
+  int titles = impl_->Options.Contains(xdgTitles) ? 1 : 0, indicator = impl_->Options.Contains(xdgIndicator) ? 1 : 0;
   SetColCountUnchecked(count + indicator);
   int records = 0;
-  if (dataLink_->Active()) {
+  if (impl_->DataLink->Active()) {
     updateRecordBuffer();
-    records = std::max(dataLink_->RecordCount(), 1);
+    records = std::max(impl_->DataLink->RecordCount(), 1);
   } else {
     records = titles == 0 ? indicator : 0;
   }
   SetRowCount(records + titles);
   TCustomXGrid::SetFixedRows(titles);
   applyColumnWidths();
-  if (dataLink_->Active() && dataLink_->ActiveRecord() >= 0 && EditorMode()) EditorPos();
+  if (impl_->DataLink->Active() && impl_->DataLink->ActiveRecord() >= 0 && EditorMode()) EditorPos();
   return count;
 }
 
@@ -373,13 +424,13 @@ void TCustomXDBGrid::clearToEmptyGrid() {
   SetColCount(fixedCols + 1);
   TCustomXGrid::SetFixedRows(fixedRows);
   TCustomXGrid::SetFixedCols(fixedCols);
-  if (options_.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
+  if (impl_->Options.Contains(xdgIndicator)) SetColWidths(0, indicatorWidth);
 }
 
 int TCustomXDBGrid::DataColumnCount() {
   if (Columns()->Count() > 0) return Columns()->Count();
-  if (!optionsExtra_.Contains(dgeAutoColumns) || !dataLink_->Active()) return 0;
-  TFields* fields = dataLink_->DataSet()->Fields();
+  if (!impl_->OptionsExtra.Contains(dgeAutoColumns) || !impl_->DataLink->Active()) return 0;
+  TFields* fields = impl_->DataLink->DataSet()->Fields();
   int count = 0;
   for (int i = 0; i < fields->Count(); ++i)
     if (fields->Fields(i)->Visible()) ++count;
@@ -392,7 +443,7 @@ int TCustomXDBGrid::DataColumnCount() {
 // is the client height div the default row height, less the title row.
 int TCustomXDBGrid::VisibleRecordCount() {
   auto heightOf = [this](int aRow) { return std::max(aRow < RowCount() ? RowHeights(aRow) : DefaultRowHeight(), 1); };
-  const int titleRows = options_.Contains(xdgTitles) ? 1 : 0;
+  const int titleRows = impl_->Options.Contains(xdgTitles) ? 1 : 0;
   int space = ClientHeight();
   for (int r = 0; r < titleRows; ++r) space -= heightOf(r);
   int count = 0;
@@ -401,7 +452,7 @@ int TCustomXDBGrid::VisibleRecordCount() {
 }
 
 void TCustomXDBGrid::updateRecordBuffer() {
-  if (dataLink_->Active()) dataLink_->SetBufferCount(std::max(VisibleRecordCount(), 1));
+  if (impl_->DataLink->Active()) impl_->DataLink->SetBufferCount(std::max(VisibleRecordCount(), 1));
 }
 
 void TCustomXDBGrid::Loaded() {
@@ -410,7 +461,7 @@ void TCustomXDBGrid::Loaded() {
 }
 
 int TCustomXDBGrid::DefaultColWidthOf(int aCol) {
-  return aCol == 0 && options_.Contains(xdgIndicator) ? indicatorWidth : TCustomXGrid::DefaultColWidthOf(aCol);
+  return aCol == 0 && impl_->Options.Contains(xdgIndicator) ? indicatorWidth : TCustomXGrid::DefaultColWidthOf(aCol);
 }
 
 void TCustomXDBGrid::InitializeWidget() {
@@ -443,13 +494,13 @@ TField* TCustomXDBGrid::FieldOfGridColumn(int aCol) {
 }
 
 int TCustomXDBGrid::FieldIndexOfGridColumn(int aCol) {
-  if (!dataLink_->Active()) return -1;
+  if (!impl_->DataLink->Active()) return -1;
   if (Columns()->Count() > 0) {
     auto* column = static_cast<TxColumn*>(ColumnFromGridColumn(aCol));
     TField* field = column ? column->Field() : nullptr;
     return field && field->Visible() ? field->Index() : -1;
   }
-  TFields* fields = dataLink_->DataSet()->Fields();
+  TFields* fields = impl_->DataLink->DataSet()->Fields();
   int remaining = aCol - FirstGridColumn();
   for (int i = 0; i < fields->Count(); ++i) {
     if (!fields->Fields(i)->Visible()) continue;
@@ -460,7 +511,7 @@ int TCustomXDBGrid::FieldIndexOfGridColumn(int aCol) {
 
 TField* TCustomXDBGrid::DataSetFieldOfGridColumn(int aCol) {
   int index = FieldIndexOfGridColumn(aCol);
-  return index >= 0 ? dataLink_->DataSet()->Fields()->Fields(index) : nullptr;
+  return index >= 0 ? impl_->DataLink->DataSet()->Fields()->Fields(index) : nullptr;
 }
 
 int TCustomXDBGrid::GridColumnOfField(TField* F) {
@@ -509,7 +560,7 @@ std::string TCustomXDBGrid::SortedField() {
 // Actions and the info panel -----------------------------------------------
 
 void TCustomXDBGrid::setAction(int Slot, TBasicAction* Value) {
-  auto& link = actionLinks_[Slot];
+  auto& link = impl_->ActionLinks[Slot];
   if (!Value) {
     link.reset();
     return;
@@ -520,16 +571,16 @@ void TCustomXDBGrid::setAction(int Slot, TBasicAction* Value) {
 }
 
 void TCustomXDBGrid::SetLocateInfoPanel(TPanel* Value) {
-  locateInfoPanel_ = Value;
+  impl_->LocateInfoPanel = Value;
   if (Value) Value->FreeNotification(this);
 }
 
 void TCustomXDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomXGrid::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  for (auto& link : actionLinks_)
+  for (auto& link : impl_->ActionLinks)
     if (link && link->Action == AComponent) link.reset();
-  if (AComponent == locateInfoPanel_) locateInfoPanel_ = nullptr;
+  if (AComponent == impl_->LocateInfoPanel) impl_->LocateInfoPanel = nullptr;
 }
 
 // Published ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/xdbgrids.h"
+#include "controls/xdbgrids_impl.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/field_numeric.h"
@@ -23,7 +24,7 @@ bool sameAsciiText(const std::string& A, const std::string& B) { return AsciiLow
 
 void TCustomXDBGrid::Paint() {
   TCustomXGrid::Paint();
-  if (!progressText_.empty()) drawProgress();
+  if (!impl_->ProgressText.empty()) drawProgress();
 }
 
 void TCustomXDBGrid::ShowProgress(const std::string& Text, double Done) {
@@ -31,9 +32,9 @@ void TCustomXDBGrid::ShowProgress(const std::string& Text, double Done) {
   const TRect band = progressBand();
   // Only the band is painted again, and only when it looks otherwise: the
   // task it tells of gets the time.
-  if (Text == progressText_ && int(band.Width() * Done) == int(band.Width() * progressDone_)) return;
-  progressText_ = Text;
-  progressDone_ = Done;
+  if (Text == impl_->ProgressText && int(band.Width() * Done) == int(band.Width() * impl_->ProgressDone)) return;
+  impl_->ProgressText = Text;
+  impl_->ProgressDone = Done;
   if (HandleAllocated()) handle_->InvalidateRect(band);
 }
 
@@ -52,10 +53,10 @@ void TCustomXDBGrid::drawProgress() {
   canvas->Brush()->SetColor(clInfoBk);
   canvas->FillRect(band);
   TRect done = band;
-  done.Right = band.Left + int(band.Width() * progressDone_);
+  done.Right = band.Left + int(band.Width() * impl_->ProgressDone);
   canvas->Brush()->SetColor(SelectedColor());
   if (done.Right > done.Left) canvas->FillRect(done);
-  canvas->Brush()->SetColor(xLineColor_);
+  canvas->Brush()->SetColor(impl_->XLineColor);
   canvas->FrameRect(band);
   canvas->Font()->Assign(Font());
   canvas->Font()->SetColor(clBlack);
@@ -66,29 +67,29 @@ void TCustomXDBGrid::drawProgress() {
   style.SingleLine = true;
   style.Clipping = true;
   canvas->Brush()->SetStyle(bsClear);
-  canvas->TextRect(band, band.Left, band.Top, progressText_, style);
+  canvas->TextRect(band, band.Left, band.Top, impl_->ProgressText, style);
 }
 
 void TCustomXDBGrid::DrawAllRows() {
-  bool active = dataLink_->Active();
-  drawingEmptyDataset_ = !active || dataLink_->DataSet()->IsEmpty();
-  int saved = active ? dataLink_->ActiveRecord() : 0;
+  bool active = impl_->DataLink->Active();
+  impl_->DrawingEmptyDataset = !active || impl_->DataLink->DataSet()->IsEmpty();
+  int saved = active ? impl_->DataLink->ActiveRecord() : 0;
   // The active record comes back also when a handler raised, so that later
   // edits reach the record the dataset is on.
   auto restore = [&] {
-    if (active && dataLink_->Active()) dataLink_->SetActiveRecord(saved);
-    drawingActiveRecord_ = drawingMarkedRecord_ = false;
+    if (active && impl_->DataLink->Active()) impl_->DataLink->SetActiveRecord(saved);
+    impl_->DrawingActiveRecord = impl_->DrawingMarkedRecord = false;
   };
   TScopeExit cleanup([&] { restore(); });
   TCustomXGrid::DrawAllRows();
 }
 
 void TCustomXDBGrid::DrawRow(int aRow) {
-  drawingActiveRecord_ = drawingMarkedRecord_ = false;
-  if (aRow >= FixedRows() && dataLink_->Active()) {
-    dataLink_->SetActiveRecord(aRow - FixedRows());
-    drawingActiveRecord_ = aRow == Row();
-    drawingMarkedRecord_ = options_.Contains(xdgMultiselect) && markedRows_->ActiveBufferMarked();
+  impl_->DrawingActiveRecord = impl_->DrawingMarkedRecord = false;
+  if (aRow >= FixedRows() && impl_->DataLink->Active()) {
+    impl_->DataLink->SetActiveRecord(aRow - FixedRows());
+    impl_->DrawingActiveRecord = aRow == Row();
+    impl_->DrawingMarkedRecord = impl_->Options.Contains(xdgMultiselect) && impl_->MarkedRows->ActiveBufferMarked();
   }
   TCustomXGrid::DrawRow(aRow);
 }
@@ -110,11 +111,11 @@ void TCustomXDBGrid::DrawCell(int aCol, int aRow, TRect aRect, TxGridDrawState a
 
 void TCustomXDBGrid::drawCellContent(int aCol, int aRow, const TRect& R, TxGridDrawState aState) {
   TRect work = R;
-  if (xStyle_ == TxGridStyle::xgsNormal && aCol > 0) work.Left += 1;
-  bool header = aRow < FixedRows() || (aCol == 0 && options_.Contains(xdgIndicator));
+  if (impl_->XStyle == TxGridStyle::xgsNormal && aCol > 0) work.Left += 1;
+  bool header = aRow < FixedRows() || (aCol == 0 && impl_->Options.Contains(xdgIndicator));
   if (header && TitleStyle() == tsxNative) {
     TRect themed = R;
-    if (xStyle_ == TxGridStyle::xgsNormal) themed.Right += 1;
+    if (impl_->XStyle == TxGridStyle::xgsNormal) themed.Right += 1;
     DrawThemedHeader(themed, aState);
   } else {
     Canvas()->FillRect(R);
@@ -123,7 +124,7 @@ void TCustomXDBGrid::drawCellContent(int aCol, int aRow, const TRect& R, TxGridD
     drawFixedContent(aCol, aRow, R, aState);
     return;
   }
-  if (drawingEmptyDataset_) return;
+  if (impl_->DrawingEmptyDataset) return;
 
   auto* column = static_cast<TxColumn*>(ColumnFromGridColumn(aCol));
   TField* field = column ? column->Field() : FieldOfGridColumn(aCol);
@@ -134,7 +135,7 @@ void TCustomXDBGrid::drawCellContent(int aCol, int aRow, const TRect& R, TxGridD
     first.Bottom = midOf(work);
     lower.Top = midOf(work);
   }
-  bool editorOnCell = EditorMode() && aCol == Col() && drawingActiveRecord_;
+  bool editorOnCell = EditorMode() && aCol == Col() && impl_->DrawingActiveRecord;
   if (image || secondImage) {
     if (image) drawFieldImage(first, field, column->ImagesIndexes(), column->Index());
     if (secondImage) drawFieldImage(lower, second, column->xImagesIndexes(), column->Index());
@@ -258,14 +259,14 @@ void TCustomXDBGrid::drawCheckBox(int aCol, int aRow, const TRect& R, TCheckBoxS
 
 void TCustomXDBGrid::DrawCellGrid(int aCol, int aRow, TRect aRect, TxGridDrawState aState) {
   int x = aRect.Left;
-  if (xStyle_ == TxGridStyle::xgsClassic) {
+  if (impl_->XStyle == TxGridStyle::xgsClassic) {
     TCustomXGrid::DrawCellGrid(aCol, aRow, aRect, aState);
   } else {
     TCanvas* canvas = Canvas();
     TPen* pen = canvas->Pen();
     pen->SetStyle(GridLineStyle());
     pen->SetWidth(GridLineWidth());
-    pen->SetColor(xLineColor_);
+    pen->SetColor(impl_->XLineColor);
     if (aCol > 0) {
       x = aRect.Left + 1;
       canvas->MoveTo(x, aRect.Top);
@@ -273,7 +274,7 @@ void TCustomXDBGrid::DrawCellGrid(int aCol, int aRow, TRect aRect, TxGridDrawSta
       pen->SetColor(clWindow);
       canvas->MoveTo(x - 1, aRect.Top);
       canvas->LineTo(x - 1, aRect.Bottom);
-      pen->SetColor(xLineColor_);
+      pen->SetColor(impl_->XLineColor);
     } else {
       x = aRect.Left - 1;
     }
@@ -284,20 +285,22 @@ void TCustomXDBGrid::DrawCellGrid(int aCol, int aRow, TRect aRect, TxGridDrawSta
     canvas->LineTo(right, aRect.Bottom);
   }
   auto* column = static_cast<TxColumn*>(ColumnFromGridColumn(aCol));
-  if (!drawMidleLine_ || !column || column->xFieldName().empty()) return;
+  if (!impl_->DrawMidleLine || !column || column->xFieldName().empty()) return;
   TCanvas* canvas = Canvas();
   canvas->Pen()->SetStyle(psSolid);
-  canvas->Pen()->SetColor(aState.Contains(xgdSelected) ? TColor(0xFFFFFF) : midleLineColor_);
+  canvas->Pen()->SetColor(aState.Contains(xgdSelected) ? TColor(0xFFFFFF) : impl_->MidleLineColor);
   int y = midOf(aRect) - 1;
   canvas->MoveTo(x + 2, y);
   canvas->LineTo(aRect.Right - 2, y);
 }
 
 void TCustomXDBGrid::DrawFocusRect(int aCol, int, const TRect& ARect) {
-  if (!Focused() || !options_.Contains(xdgAlwaysShowSelection) || !dataLink_->Active() || !DefaultDrawing()) return;
+  if (!Focused() || !impl_->Options.Contains(xdgAlwaysShowSelection) || !impl_->DataLink->Active() ||
+      !DefaultDrawing())
+    return;
   TRect r = ARect;
   r.Bottom -= 1;
-  if (xStyle_ == TxGridStyle::xgsClassic) r.Left -= 2;
+  if (impl_->XStyle == TxGridStyle::xgsClassic) r.Left -= 2;
   auto* column = static_cast<TxColumn*>(ColumnFromGridColumn(aCol));
   if (column && !column->xFieldName().empty()) {
     int half = (r.Bottom - r.Top) / 2;
@@ -312,13 +315,13 @@ void TCustomXDBGrid::DrawFocusRect(int aCol, int, const TRect& ARect) {
 // Titles and the indicator ----------------------------------------------------
 
 void TCustomXDBGrid::drawFixedContent(int aCol, int aRow, const TRect& R, TxGridDrawState aState) {
-  if (aCol == 0 && options_.Contains(xdgIndicator) && aRow >= FixedRows()) {
-    if (drawingActiveRecord_) {
-      TDataSetState state = dataLink_->Active() ? dataLink_->DataSet()->State() : dsInactive;
-      DrawIndicator(Canvas(), R, state, drawingMarkedRecord_);
+  if (aCol == 0 && impl_->Options.Contains(xdgIndicator) && aRow >= FixedRows()) {
+    if (impl_->DrawingActiveRecord) {
+      TDataSetState state = impl_->DataLink->Active() ? impl_->DataLink->DataSet()->State() : dsInactive;
+      DrawIndicator(Canvas(), R, state, impl_->DrawingMarkedRecord);
       return;
     }
-    if (drawingMarkedRecord_) {
+    if (impl_->DrawingMarkedRecord) {
       // A state without a glyph of its own: only the mark shows.
       DrawIndicator(Canvas(), R, dsCalcFields, true);
       return;
@@ -406,7 +409,7 @@ void TCustomXDBGrid::PrepareCanvas(int aCol, int aRow, TxGridDrawState aState) {
   TCustomXGrid::PrepareCanvas(aCol, aRow, aState);
   TCanvas* canvas = Canvas();
   bool fixed = aState.Contains(xgdFixed);
-  bool header = aRow < FixedRows() || (aCol == 0 && options_.Contains(xdgIndicator));
+  bool header = aRow < FixedRows() || (aCol == 0 && impl_->Options.Contains(xdgIndicator));
   if (fixed && header) {
     canvas->Brush()->SetColor(aState.Contains(xgdHot) ? FixedHotColor() : GetColumnColor(aCol, true));
   } else if (fixed) {
@@ -427,7 +430,7 @@ void TCustomXDBGrid::PrepareCanvas(int aCol, int aRow, TxGridDrawState aState) {
     style.EndEllipsis = TCustomXGrid::Options().Contains(xgoCellEllipsis);
     canvas->SetTextStyle(style);
   }
-  if (!dataLink_->Active() && (aState.Contains(xgdSelected) || aState.Contains(xgdFocused)))
+  if (!impl_->DataLink->Active() && (aState.Contains(xgdSelected) || aState.Contains(xgdFocused)))
     canvas->Brush()->SetColor(Color());
 }
 
@@ -439,11 +442,11 @@ void TCustomXDBGrid::DoPrepareCanvas(int aCol, int aRow, TxGridDrawState aState)
   }
 }
 
-bool TCustomXDBGrid::IsRowsHighLightsStored() { return rowsHighLights_ && rowsHighLights_->Count() > 0; }
+bool TCustomXDBGrid::IsRowsHighLightsStored() { return impl_->RowsHighLights && impl_->RowsHighLights->Count() > 0; }
 
 void TCustomXDBGrid::ApplyRowsHighLights(int aCol, int, TxGridDrawState) {
-  if (!dataLink_->Active() || !IsRowsHighLightsStored()) return;
-  TDataSet* dataSet = dataLink_->DataSet();
+  if (!impl_->DataLink->Active() || !IsRowsHighLightsStored()) return;
+  TDataSet* dataSet = impl_->DataLink->DataSet();
   TField* field = FieldOfGridColumn(aCol);
   auto* column = static_cast<TxColumn*>(ColumnFromGridColumn(aCol));
   TField* second = column ? column->xField() : nullptr;
@@ -452,8 +455,8 @@ void TCustomXDBGrid::ApplyRowsHighLights(int aCol, int, TxGridDrawState) {
     if (Rule->Color() != clNone) canvas->Brush()->SetColor(Rule->Color());
     if (Rule->FontColor() != clNone) canvas->Font()->SetColor(Rule->FontColor());
   };
-  for (int i = 0; i < rowsHighLights_->Count(); ++i) {
-    TRowsHighLightItem* rule = rowsHighLights_->Items(i);
+  for (int i = 0; i < impl_->RowsHighLights->Count(); ++i) {
+    TRowsHighLightItem* rule = impl_->RowsHighLights->Items(i);
     if (rule->CellOnly()) continue;
     TField* ruleField = dataSet->FindField(rule->FieldName());
     if (!ruleField) continue;
@@ -461,8 +464,8 @@ void TCustomXDBGrid::ApplyRowsHighLights(int aCol, int, TxGridDrawState) {
                                                 : sameAsciiText(ruleField->AsString(), rule->FieldValue());
     if (matches) apply(rule);
   }
-  for (int i = 0; i < rowsHighLights_->Count(); ++i) {
-    TRowsHighLightItem* rule = rowsHighLights_->Items(i);
+  for (int i = 0; i < impl_->RowsHighLights->Count(); ++i) {
+    TRowsHighLightItem* rule = impl_->RowsHighLights->Items(i);
     if (!rule->CellOnly() || !field) continue;
     TField* ruleField = sameAsciiText(field->FieldName(), rule->FieldName())              ? field
                         : second && sameAsciiText(second->FieldName(), rule->FieldName()) ? second

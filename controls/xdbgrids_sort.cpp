@@ -4,6 +4,7 @@
 
 #include "controls/grid_filter_form.h"
 #include "controls/xdbgrids.h"
+#include "controls/xdbgrids_impl.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -84,11 +85,11 @@ void TCustomXDBGrid::DoAutoSort(TxColumn* Column, bool BottomLine) {
 }
 
 void TCustomXDBGrid::UpdateSortMarks() {
-  if (!options_.Contains(xdgAutoSortIcon) || !XDBGridSortStateHook || !hasDataSet()) return;
-  if (!dataLink_->DataSet()->Active()) return;
+  if (!impl_->Options.Contains(xdgAutoSortIcon) || !XDBGridSortStateHook || !hasDataSet()) return;
+  if (!impl_->DataLink->DataSet()->Active()) return;
   std::string fieldName;
   bool descending = false;
-  XDBGridSortStateHook(dataLink_->DataSet(), fieldName, descending);
+  XDBGridSortStateHook(impl_->DataLink->DataSet(), fieldName, descending);
   if (fieldName.empty()) return;
   CheckSortingImage();
   TxSortOrder order = descending ? soxDescending : soxAscending;
@@ -110,9 +111,9 @@ void TCustomXDBGrid::UpdateSortMarks() {
 void TCustomXDBGrid::CheckSortingImage() {
   registerSortImages();
   if (!TitleImageList()) SetTitleImageList(new TImageList(this));
-  if (sortAscImage_ >= 0) return;
-  sortAscImage_ = addResourceImage(TitleImageList(), "sortasc");
-  sortDescImage_ = addResourceImage(TitleImageList(), "sortdesc");
+  if (impl_->SortAscImage >= 0) return;
+  impl_->SortAscImage = addResourceImage(TitleImageList(), "sortasc");
+  impl_->SortDescImage = addResourceImage(TitleImageList(), "sortdesc");
 }
 
 // The user filter -----------------------------------------------------------
@@ -121,16 +122,16 @@ void TCustomXDBGrid::ActivateFilter(const std::string& FieldName, const std::str
                                     bool ContainingValue) {
   TDataSet* ds = DataSource() ? DataSource()->DataSet() : nullptr;
   if (!ds) return;
-  filterCaseInsensitive_ = IsCaseInsensitive;
-  filterContaining_ = ContainingValue;
-  filterValue_ = IsCaseInsensitive ? AValue : UTF8UpperCase(AValue);
-  filterFieldName_ = FieldName;
+  impl_->FilterCaseInsensitive = IsCaseInsensitive;
+  impl_->FilterContaining = ContainingValue;
+  impl_->FilterValue = IsCaseInsensitive ? AValue : UTF8UpperCase(AValue);
+  impl_->FilterFieldName = FieldName;
   TFilterRecordEvent own = TFilterRecordEvent::Of<&TCustomXDBGrid::filterRecord>(this);
   // A second activation finds the grid's own handler installed: the script's
   // handler kept by the first stays the one to give back.
   if (ds->OnFilterRecord.Assigned() && ds->OnFilterRecord.Method != own.Method) {
-    savedFilterHandler_ = ds->OnFilterRecord.Method;
-    filterHandlerSaved_ = true;
+    impl_->SavedFilterHandler = ds->OnFilterRecord.Method;
+    impl_->FilterHandlerSaved = true;
   }
   ds->OnFilterRecord = own;
   TCursor before = Screen ? Screen->Cursor() : crDefault;
@@ -143,19 +144,19 @@ void TCustomXDBGrid::ActivateFilter(const std::string& FieldName, const std::str
 
 void TCustomXDBGrid::filterRecord(TObject* DataSet, bool& Accept) {
   auto* ds = static_cast<TDataSet*>(DataSet);
-  TField* field = ds->FieldByName(filterFieldName_);
+  TField* field = ds->FieldByName(impl_->FilterFieldName);
   std::string text = field->Text();
-  if (!filterCaseInsensitive_) text = UTF8UpperCase(text);
-  if (filterValue_.empty()) Accept = text.empty();
-  else if (filterContaining_) Accept = text.find(filterValue_) != std::string::npos;
-  else Accept = text.compare(0, filterValue_.size(), filterValue_) == 0;
+  if (!impl_->FilterCaseInsensitive) text = UTF8UpperCase(text);
+  if (impl_->FilterValue.empty()) Accept = text.empty();
+  else if (impl_->FilterContaining) Accept = text.find(impl_->FilterValue) != std::string::npos;
+  else Accept = text.compare(0, impl_->FilterValue.size(), impl_->FilterValue) == 0;
 }
 
 void TCustomXDBGrid::ResetFilter() {
   TDataSet* ds = DataSource() ? DataSource()->DataSet() : nullptr;
   if (!ds) return;
   ds->SetFiltered(false);
-  if (filterHandlerSaved_) ds->OnFilterRecord = TFilterRecordEvent(savedFilterHandler_);
+  if (impl_->FilterHandlerSaved) ds->OnFilterRecord = TFilterRecordEvent(impl_->SavedFilterHandler);
   else ds->OnFilterRecord.Clear();
 }
 

@@ -833,7 +833,6 @@ class TCustomXGrid : public TCustomControl {
   void showSizingLine(int Pos);
   void drawSizingLine();
   TPoint cellAt(int X, int Y, bool Outbound);
-  void collapseRange();
   void invalidateFocused();
   void moveByKey(bool Relative, int DCol, int DRow, bool Extend, Word& Key);
   void tabKey(Word& Key, TShiftState Shift);
@@ -848,7 +847,6 @@ class TCustomXGrid : public TCustomControl {
   void adjustCount(bool IsColumn, int OldValue, int NewValue);
   void afterCountChange();
   void fixPosition();
-  void resetSelection();
   void layoutColumns();
   void applyBorderStyle();
   void invalidateClientRect(const TRect& R);
@@ -865,8 +863,6 @@ class TCustomXGrid : public TCustomControl {
   bool pullBackTopLeft(int aCol, int aRow);
   void resizePullBack();
   void scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos);
-  // A cell's span relative to the scrolled grid, before right-to-left mirroring.
-  void relativeSpan(bool IsCol, int Index, int& StartPos, int& EndPos);
   void resetOffset(bool Horz, bool Vert);
   // Painting.
   void drawCellOfRow(int aCol, int aRow, const TRect& R, TxGridDrawState State);

@@ -4,6 +4,7 @@
 // columns and repaint requests. Offsets come from searches over the sizes, so
 // nothing here walks more than the visible cells.
 #include <algorithm>
+#include <optional>
 
 #include "controls/xgrids.h"
 #include "controls/xgrids_impl.h"
@@ -23,16 +24,20 @@ void TCustomXGrid::updateCachedSizes() {
     for (int k = 0; k < Columns()->Count(); ++k)
       if (first + k < geo.ColCount()) geo.ColGeometry.SetOwnSize(first + k, Columns()->Items(k)->Width());
   }
-  geo.GridWidth = geo.ColGeometry.Total();
-  geo.FixedWidth = geo.ColGeometry.Offset(geo.FixedCols);
-  geo.GridHeight = geo.RowSizes.Total();
-  geo.FixedHeight = geo.RowSizes.Offset(geo.FixedRows);
-  geo.ClientRect = ClientRect();
-  geo.ClientWidth = geo.ClientRect.Width();
-  geo.ClientHeight = geo.ClientRect.Height();
-  geo.ScrollWidth = geo.ClientWidth - geo.FixedWidth;
-  geo.ScrollHeight = geo.ClientHeight - geo.FixedHeight;
-  geo.MaxTopLeft = geo.CalcMaxTopLeft();
+  geo.CacheSizes(ClientRect());
+}
+
+void TxGridGeometry::CacheSizes(const TRect& Client) {
+  GridWidth = ColGeometry.Total();
+  FixedWidth = ColGeometry.Offset(FixedCols);
+  GridHeight = RowSizes.Total();
+  FixedHeight = RowSizes.Offset(FixedRows);
+  ClientRect = Client;
+  ClientWidth = ClientRect.Width();
+  ClientHeight = ClientRect.Height();
+  ScrollWidth = ClientWidth - FixedWidth;
+  ScrollHeight = ClientHeight - FixedHeight;
+  MaxTopLeft = CalcMaxTopLeft();
 }
 
 namespace {
@@ -55,50 +60,50 @@ TPoint TxGridGeometry::CalcMaxTopLeft() const {
   return {firstFittingFrom(ColGeometry, FixedCols, ScrollWidth), firstFittingFrom(RowSizes, FixedRows, ScrollHeight)};
 }
 
-void TCustomXGrid::cacheVisibleGrid() {
-  TxGridGeometry& geo = impl_->Geo;
-  bool smooth = impl_->Options.Contains(xgoSmoothScroll);
-  if (geo.TopLeft.X < 0 || geo.TopLeft.Y < 0 || IsLoading()) {
-    geo.VisibleGrid = geo.FullVisibleGrid = Rect(0, 0, -1, -1);
-    geo.MaxClientXY = {0, 0};
-    geo.ValidCols = geo.ValidRows = geo.ValidGrid = false;
+void TCustomXGrid::cacheVisibleGrid() { impl_->Geo.CacheVisible(impl_->Look(UseRightToLeftAlignment()), IsLoading()); }
+
+void TxGridGeometry::CacheVisible(const TxGridLook& Look, bool Loading) {
+  bool smooth = Look.Smooth;
+  if (TopLeft.X < 0 || TopLeft.Y < 0 || Loading) {
+    VisibleGrid = FullVisibleGrid = Rect(0, 0, -1, -1);
+    MaxClientXY = {0, 0};
+    ValidCols = ValidRows = ValidGrid = false;
     return;
   }
-  TRect v = Rect(geo.TopLeft.X, geo.TopLeft.Y, 0, 0);
+  TRect v = Rect(TopLeft.X, TopLeft.Y, 0, 0);
   // Fixed cells that fill the whole client area leave no scrolling cell shown.
-  if (geo.ColCount() > geo.FixedCols && geo.FixedWidth < geo.ClientWidth) {
-    int x = geo.FixedWidth + geo.ColGeometry.Size(v.Left) - (smooth ? geo.TLColOff : 0);
+  if (ColCount() > FixedCols && FixedWidth < ClientWidth) {
+    int x = FixedWidth + ColGeometry.Size(v.Left) - (smooth ? TLColOff : 0);
     v.Right = v.Left;
-    while (v.Right < geo.ColCount() - 1 && x < geo.ClientWidth) x += geo.ColGeometry.Size(++v.Right);
-    geo.MaxClientXY.X = x;
+    while (v.Right < ColCount() - 1 && x < ClientWidth) x += ColGeometry.Size(++v.Right);
+    MaxClientXY.X = x;
   } else {
-    geo.MaxClientXY.X = geo.FixedWidth;
+    MaxClientXY.X = FixedWidth;
     v.Right = v.Left - 1;
   }
-  if (geo.RowCount() > geo.FixedRows && geo.FixedHeight < geo.ClientHeight) {
-    int y = geo.FixedHeight + geo.RowSizes.Size(v.Top) - (smooth ? geo.TLRowOff : 0);
+  if (RowCount() > FixedRows && FixedHeight < ClientHeight) {
+    int y = FixedHeight + RowSizes.Size(v.Top) - (smooth ? TLRowOff : 0);
     v.Bottom = v.Top;
-    while (v.Bottom < geo.RowCount() - 1 && y < geo.ClientHeight) y += geo.RowSizes.Size(++v.Bottom);
-    geo.MaxClientXY.Y = y;
+    while (v.Bottom < RowCount() - 1 && y < ClientHeight) y += RowSizes.Size(++v.Bottom);
+    MaxClientXY.Y = y;
   } else {
-    geo.MaxClientXY.Y = geo.FixedHeight;
+    MaxClientXY.Y = FixedHeight;
     v.Bottom = v.Top - 1;
   }
-  geo.VisibleGrid = v;
-  geo.ValidCols = v.Left >= 0 && v.Left <= v.Right && geo.ColCount() > 0 && geo.RowCount() > 0;
-  geo.ValidRows = v.Top >= 0 && v.Top <= v.Bottom && geo.ColCount() > 0 && geo.RowCount() > 0;
-  geo.ValidGrid = geo.ValidCols && geo.ValidRows;
-  geo.FullVisibleGrid = v;
-  if (!geo.ValidGrid) return;
-  TRect& f = geo.FullVisibleGrid;
-  if (smooth && geo.TLColOff > 0) f.Left = std::min(f.Left + 1, f.Right);
-  if (smooth && geo.TLRowOff > 0) f.Top = std::min(f.Top + 1, f.Bottom);
-  int border = BorderWidthOfGrid();
+  VisibleGrid = v;
+  ValidCols = v.Left >= 0 && v.Left <= v.Right && ColCount() > 0 && RowCount() > 0;
+  ValidRows = v.Top >= 0 && v.Top <= v.Bottom && ColCount() > 0 && RowCount() > 0;
+  ValidGrid = ValidCols && ValidRows;
+  FullVisibleGrid = v;
+  if (!ValidGrid) return;
+  TRect& f = FullVisibleGrid;
+  if (smooth && TLColOff > 0) f.Left = std::min(f.Left + 1, f.Right);
+  if (smooth && TLRowOff > 0) f.Top = std::min(f.Top + 1, f.Bottom);
   int start = 0, end = 0;
-  relativeSpan(true, f.Right, start, end);
-  if (end > geo.ClientWidth + border) f.Right = std::max(f.Left, f.Right - 1);
-  relativeSpan(false, f.Bottom, start, end);
-  if (end > geo.ClientHeight + border) f.Bottom = std::max(f.Top, f.Bottom - 1);
+  Span(true, f.Right, Look, start, end);
+  if (end > ClientWidth + Look.Border) f.Right = std::max(f.Left, f.Right - 1);
+  Span(false, f.Bottom, Look, start, end);
+  if (end > ClientHeight + Look.Border) f.Bottom = std::max(f.Top, f.Bottom - 1);
 }
 
 // Column stretching --------------------------------------------------------
@@ -161,32 +166,35 @@ void TCustomXGrid::autoFillColumnsNow() {
 
 // Cells and pixels ---------------------------------------------------------
 
-void TCustomXGrid::relativeSpan(bool IsCol, int Index, int& StartPos, int& EndPos) {
-  TxGridGeometry& geo = impl_->Geo;
-  const TAxisSizes& axis = geo.Axis(IsCol);
-  int start = axis.Offset(Index) + BorderWidthOfGrid();
-  if (Index >= geo.FixedCount(IsCol)) {
-    start += geo.FixedSize(IsCol) - axis.Offset(geo.TopLeftIndex(IsCol));
-    if (impl_->Options.Contains(xgoSmoothScroll)) start -= IsCol ? geo.TLColOff : geo.TLRowOff;
+void TxGridGeometry::Span(bool IsCol, int Index, const TxGridLook& Look, int& StartPos, int& EndPos) const {
+  const TAxisSizes& axis = Axis(IsCol);
+  int start = axis.Offset(Index) + Look.Border;
+  if (Index >= FixedCount(IsCol)) {
+    start += FixedSize(IsCol) - axis.Offset(TopLeftIndex(IsCol));
+    if (Look.Smooth) start -= TopLeftOffset(IsCol);
   }
   StartPos = start;
   EndPos = start + axis.Size(Index);
 }
 
-void TCustomXGrid::ColRowToOffset(bool IsCol, bool Relative, int Index, int& StartPos, int& EndPos) {
-  TxGridGeometry& geo = impl_->Geo;
+void TxGridGeometry::ClientSpan(bool IsCol, bool Relative, int Index, const TxGridLook& Look, int& StartPos,
+                                int& EndPos) const {
   if (!Relative) {
-    const TAxisSizes& axis = geo.Axis(IsCol);
-    StartPos = axis.Offset(Index) + BorderWidthOfGrid();
+    const TAxisSizes& axis = Axis(IsCol);
+    StartPos = axis.Offset(Index) + Look.Border;
     EndPos = StartPos + axis.Size(Index);
     return;
   }
-  relativeSpan(IsCol, Index, StartPos, EndPos);
-  if (IsCol && UseRightToLeftAlignment()) {
-    int size = EndPos - StartPos, mirrored = geo.MirrorX(StartPos);
+  Span(IsCol, Index, Look, StartPos, EndPos);
+  if (IsCol && Look.RightToLeft) {
+    int size = EndPos - StartPos, mirrored = MirrorX(StartPos);
     StartPos = mirrored - size + 1;
     EndPos = mirrored + 1;
   }
+}
+
+void TCustomXGrid::ColRowToOffset(bool IsCol, bool Relative, int Index, int& StartPos, int& EndPos) {
+  impl_->Geo.ClientSpan(IsCol, Relative, Index, impl_->Look(UseRightToLeftAlignment()), StartPos, EndPos);
 }
 
 TRect TCustomXGrid::ColRowToClientCellRect(int aCol, int aRow) {
@@ -202,27 +210,32 @@ TRect TCustomXGrid::CellRect(int aCol, int aRow) {
   return ColRowToClientCellRect(aCol, aRow);
 }
 
-bool TCustomXGrid::OffsetToColRow(bool IsCol, bool Physical, int Offset, int& Index, int& Rest) {
-  TxGridGeometry& geo = impl_->Geo;
+bool TxGridGeometry::IndexAt(bool IsCol, bool Physical, int Offset, const TxGridLook& Look, bool Outbound, int& Index,
+                             int& Rest) const {
   Index = -1;
   Rest = 0;
-  if (IsCol && UseRightToLeftAlignment()) Offset = geo.MirrorX(Offset);
-  Offset -= BorderWidthOfGrid();
+  if (IsCol && Look.RightToLeft) Offset = MirrorX(Offset);
+  Offset -= Look.Border;
   if (Offset < 0) return false;
-  const TAxisSizes& axis = geo.Axis(IsCol);
-  int fixedSize = geo.FixedSize(IsCol);
+  const TAxisSizes& axis = Axis(IsCol);
+  int fixedSize = FixedSize(IsCol);
   if (Physical && Offset >= fixedSize) {
-    int topLeft = geo.TopLeftIndex(IsCol);
-    int scrolled = IsCol ? (impl_->Options.Contains(xgoSmoothScroll) ? geo.TLColOff : 0) : geo.TLRowOff;
-    Offset = Offset - fixedSize + axis.Offset(topLeft) + scrolled;
+    // Rows are always hit where they are scrolled to; columns only with smooth scrolling.
+    int scrolled = IsCol ? (Look.Smooth ? TLColOff : 0) : TLRowOff;
+    Offset = Offset - fixedSize + axis.Offset(TopLeftIndex(IsCol)) + scrolled;
   }
   if (Offset >= axis.Total() || axis.Count() == 0) {
-    Index = AllowOutboundEvents ? axis.Count() - 1 : -1;
+    Index = Outbound ? axis.Count() - 1 : -1;
     return false;
   }
   Index = axis.IndexAt(Offset);
   Rest = Offset - axis.Offset(Index);
   return true;
+}
+
+bool TCustomXGrid::OffsetToColRow(bool IsCol, bool Physical, int Offset, int& Index, int& Rest) {
+  return impl_->Geo.IndexAt(IsCol, Physical, Offset, impl_->Look(UseRightToLeftAlignment()), AllowOutboundEvents,
+                            Index, Rest);
 }
 
 void TCustomXGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) {
@@ -242,58 +255,70 @@ TPoint TCustomXGrid::MouseToLogcell(TPoint Mouse) {
   return cell;
 }
 
-TxGridZone TCustomXGrid::MouseToGridZone(int X, int Y) {
-  TxGridGeometry& geo = impl_->Geo;
-  int x = UseRightToLeftAlignment() ? geo.MirrorX(X) : X, b = BorderWidthOfGrid();
-  bool dataCols = geo.ColCount() > geo.FixedCols, dataRows = geo.RowCount() > geo.FixedRows;
-  if (x < b + geo.FixedWidth) {
-    if (Y < b + geo.FixedHeight) return xgzFixedCells;
+TxGridZone TxGridGeometry::ZoneAt(int X, int Y, const TxGridLook& Look, bool Outbound) const {
+  int x = Look.RightToLeft ? MirrorX(X) : X, b = Look.Border;
+  bool dataCols = ColCount() > FixedCols, dataRows = RowCount() > FixedRows;
+  if (x < b + FixedWidth) {
+    if (Y < b + FixedHeight) return xgzFixedCells;
     if (dataRows) return xgzFixedRows;
-  } else if (Y < b + geo.FixedHeight) {
+  } else if (Y < b + FixedHeight) {
     if (dataCols) return xgzFixedCols;
   } else if (dataCols && dataRows) {
-    if (AllowOutboundEvents) return xgzNormal;
-    return x > geo.GridWidth || Y > geo.GridHeight ? xgzInvalid : xgzNormal;
+    if (Outbound) return xgzNormal;
+    return x > GridWidth || Y > GridHeight ? xgzInvalid : xgzNormal;
   }
   return xgzInvalid;
 }
 
-TxGridZone TCustomXGrid::CellToGridZone(int aCol, int aRow) {
-  TxGridGeometry& geo = impl_->Geo;
-  if (aCol >= geo.FixedCols) return aRow >= geo.FixedRows ? xgzNormal : xgzFixedCols;
-  return aRow >= geo.FixedRows ? xgzFixedRows : xgzFixedCells;
+TxGridZone TCustomXGrid::MouseToGridZone(int X, int Y) {
+  return impl_->Geo.ZoneAt(X, Y, impl_->Look(UseRightToLeftAlignment()), AllowOutboundEvents);
 }
 
-int TCustomXGrid::VisibleRowCount() const {
-  TxGridGeometry& geo = impl_->Geo;
-  return geo.VisibleGrid.Bottom - geo.VisibleGrid.Top + (geo.GridHeight <= geo.ClientHeight ? 1 : 0);
+TxGridZone TxGridGeometry::CellZone(int aCol, int aRow) const {
+  if (aCol >= FixedCols) return aRow >= FixedRows ? xgzNormal : xgzFixedCols;
+  return aRow >= FixedRows ? xgzFixedRows : xgzFixedCells;
 }
 
-int TCustomXGrid::VisibleColCount() const {
-  TxGridGeometry& geo = impl_->Geo;
-  return geo.VisibleGrid.Right - geo.VisibleGrid.Left + (geo.GridWidth <= geo.ClientWidth ? 1 : 0);
+TxGridZone TCustomXGrid::CellToGridZone(int aCol, int aRow) { return impl_->Geo.CellZone(aCol, aRow); }
+
+int TxGridGeometry::VisibleRows() const {
+  return VisibleGrid.Bottom - VisibleGrid.Top + (GridHeight <= ClientHeight ? 1 : 0);
 }
 
-bool TCustomXGrid::IsCellVisible(int aCol, int aRow) {
-  TxGridGeometry& geo = impl_->Geo;
-  return aCol >= geo.VisibleGrid.Left && aCol <= geo.VisibleGrid.Right && aRow >= geo.VisibleGrid.Top &&
-         aRow <= geo.VisibleGrid.Bottom;
+int TCustomXGrid::VisibleRowCount() const { return impl_->Geo.VisibleRows(); }
+
+int TxGridGeometry::VisibleCols() const {
+  return VisibleGrid.Right - VisibleGrid.Left + (GridWidth <= ClientWidth ? 1 : 0);
 }
 
-bool TCustomXGrid::IsFixedCellVisible(int aCol, int aRow) {
-  TxGridGeometry& geo = impl_->Geo;
-  bool visibleCol = aCol >= geo.VisibleGrid.Left && aCol <= geo.VisibleGrid.Right;
-  bool visibleRow = aRow >= geo.VisibleGrid.Top && aRow <= geo.VisibleGrid.Bottom;
-  return (aCol >= 0 && aCol < geo.FixedCols && ((aRow >= 0 && aRow < geo.FixedRows) || visibleRow)) ||
-         (aRow >= 0 && aRow < geo.FixedRows && ((aCol >= 0 && aCol < geo.FixedCols) || visibleCol));
+int TCustomXGrid::VisibleColCount() const { return impl_->Geo.VisibleCols(); }
+
+bool TxGridGeometry::IsVisible(int aCol, int aRow) const {
+  return aCol >= VisibleGrid.Left && aCol <= VisibleGrid.Right && aRow >= VisibleGrid.Top &&
+         aRow <= VisibleGrid.Bottom;
 }
+
+bool TCustomXGrid::IsCellVisible(int aCol, int aRow) { return impl_->Geo.IsVisible(aCol, aRow); }
+
+bool TxGridGeometry::IsFixedVisible(int aCol, int aRow) const {
+  bool visibleCol = aCol >= VisibleGrid.Left && aCol <= VisibleGrid.Right;
+  bool visibleRow = aRow >= VisibleGrid.Top && aRow <= VisibleGrid.Bottom;
+  return (aCol >= 0 && aCol < FixedCols && ((aRow >= 0 && aRow < FixedRows) || visibleRow)) ||
+         (aRow >= 0 && aRow < FixedRows && ((aCol >= 0 && aCol < FixedCols) || visibleCol));
+}
+
+bool TCustomXGrid::IsFixedCellVisible(int aCol, int aRow) { return impl_->Geo.IsFixedVisible(aCol, aRow); }
 
 // The top-left cell --------------------------------------------------------
 
+TPoint TxGridGeometry::ClampTopLeft(int aCol, int aRow) const {
+  return {std::clamp(aCol, FixedCols, std::max(FixedCols, ColCount() - 1)),
+          std::clamp(aRow, FixedRows, std::max(FixedRows, RowCount() - 1))};
+}
+
 void TCustomXGrid::SetTopLeft(int aCol, int aRow) {
   TxGridGeometry& geo = impl_->Geo;
-  TPoint tl{std::clamp(aCol, geo.FixedCols, std::max(geo.FixedCols, geo.ColCount() - 1)),
-            std::clamp(aRow, geo.FixedRows, std::max(geo.FixedRows, geo.RowCount() - 1))};
+  TPoint tl = geo.ClampTopLeft(aCol, aRow);
   if (tl.X == geo.TopLeft.X && tl.Y == geo.TopLeft.Y) return;
   TPoint moved{tl.X - geo.TopLeft.X, tl.Y - geo.TopLeft.Y};
   geo.TopLeft = tl;
@@ -302,67 +327,86 @@ void TCustomXGrid::SetTopLeft(int aCol, int aRow) {
   if (impl_->Options.Contains(xgoScrollKeepVisible)) MoveNextSelectable(true, moved.X, moved.Y);
 }
 
-bool TCustomXGrid::ScrollToCell(int aCol, int aRow, bool ResetOffsets) {
-  TxGridGeometry& geo = impl_->Geo;
-  TPoint old = geo.TopLeft;
-  int border = BorderWidthOfGrid();
-  bool partCells = !impl_->Options.Contains(xgoDontScrollPartCell);
-  auto inside = [&geo](TPoint p) { return p.X >= 0 && p.X < geo.ColCount() && p.Y >= 0 && p.Y < geo.RowCount(); };
-  while (inside(geo.TopLeft)) {
+bool TxGridGeometry::ScrollTo(int aCol, int aRow, const TxGridLook& Look, bool PartCells) {
+  TPoint old = TopLeft;
+  int border = Look.Border;
+  auto inside = [this](TPoint p) { return p.X >= 0 && p.X < ColCount() && p.Y >= 0 && p.Y < RowCount(); };
+  while (inside(TopLeft)) {
     int left = 0, right = 0, top = 0, bottom = 0;
-    relativeSpan(true, aCol, left, right);
-    relativeSpan(false, aRow, top, bottom);
+    Span(true, aCol, Look, left, right);
+    Span(false, aRow, Look, top, bottom);
     int dx = 0, dy = 0;
-    if (right <= border + geo.FixedWidth) dx = -1;
-    else if (left >= border + geo.ClientWidth) dx = 1;
-    else if (partCells && left > border + geo.FixedWidth && right > border + geo.ClientWidth) {
+    if (right <= border + FixedWidth) dx = -1;
+    else if (left >= border + ClientWidth) dx = 1;
+    else if (PartCells && left > border + FixedWidth && right > border + ClientWidth) {
       dx = 1;
-      geo.TLColOff = 0;
+      TLColOff = 0;
     }
-    if (bottom <= border + geo.FixedHeight) dy = -1;
-    else if (top >= border + geo.ClientHeight) dy = 1;
-    else if (partCells && top > border + geo.FixedHeight && bottom > border + geo.ClientHeight) {
+    if (bottom <= border + FixedHeight) dy = -1;
+    else if (top >= border + ClientHeight) dy = 1;
+    else if (PartCells && top > border + FixedHeight && bottom > border + ClientHeight) {
       dy = 1;
-      geo.TLRowOff = 0;
+      TLRowOff = 0;
     }
-    TPoint next{geo.TopLeft.X + dx, geo.TopLeft.Y + dy};
-    if ((dx == 0 && dy == 0) || (geo.TopLeft.X == aCol && geo.TopLeft.Y == aRow) || !inside(next)) break;
-    geo.TopLeft = next;
+    TPoint next{TopLeft.X + dx, TopLeft.Y + dy};
+    if ((dx == 0 && dy == 0) || (TopLeft.X == aCol && TopLeft.Y == aRow) || !inside(next)) break;
+    TopLeft = next;
   }
-  if (geo.TopLeft.X == old.X && geo.TopLeft.Y == old.Y) {
-    if (!impl_->Options.Contains(xgoSmoothScroll) || ResetOffsets) resetOffset(true, true);
+  if (TopLeft.X == old.X && TopLeft.Y == old.Y) return false;
+  if (TopLeft.X != old.X) TLColOff = 0;
+  if (TopLeft.Y != old.Y) TLRowOff = 0;
+  return true;
+}
+
+bool TCustomXGrid::ScrollToCell(int aCol, int aRow, bool ResetOffsets) {
+  TxGridLook look = impl_->Look(UseRightToLeftAlignment());
+  if (!impl_->Geo.ScrollTo(aCol, aRow, look, !impl_->Options.Contains(xgoDontScrollPartCell))) {
+    if (!look.Smooth || ResetOffsets) resetOffset(true, true);
     return false;
   }
-  if (geo.TopLeft.X != old.X) geo.TLColOff = 0;
-  if (geo.TopLeft.Y != old.Y) geo.TLRowOff = 0;
   TopLeftChanged();
   VisualChange();
   return true;
 }
 
+bool TxGridGeometry::ResetOffsets(bool Horz, bool Vert) {
+  bool changed = (Horz && TLColOff != 0) || (Vert && TLRowOff != 0);
+  if (Horz) TLColOff = 0;
+  if (Vert) TLRowOff = 0;
+  return changed;
+}
+
 void TCustomXGrid::resetOffset(bool Horz, bool Vert) {
-  TxGridGeometry& geo = impl_->Geo;
-  bool changed = (Horz && geo.TLColOff != 0) || (Vert && geo.TLRowOff != 0);
-  if (Horz) geo.TLColOff = 0;
-  if (Vert) geo.TLRowOff = 0;
-  if (!changed) return;
+  if (!impl_->Geo.ResetOffsets(Horz, Vert)) return;
   cacheVisibleGrid();
   Invalidate();
 }
 
-bool TCustomXGrid::pullBackTopLeft(int aCol, int aRow) {
-  TxGridGeometry& geo = impl_->Geo;
-  TPoint tl = geo.TopLeft;
+bool TxGridGeometry::KeepShownCount() {
+  int visCols = ValidCols ? VisibleGrid.Right - VisibleGrid.Left + 1 : 0;
+  int visRows = ValidRows ? VisibleGrid.Bottom - VisibleGrid.Top + 1 : 0;
+  TPoint tl = TopLeft;
+  if (tl.X + visCols > ColCount()) tl.X = std::max(FixedCols, ColCount() - visCols);
+  if (tl.Y + visRows > RowCount()) tl.Y = std::max(FixedRows, RowCount() - visRows);
+  if (tl.X == TopLeft.X && tl.Y == TopLeft.Y) return false;
+  TopLeft = tl;
+  return true;
+}
+
+bool TxGridGeometry::PullBackTo(int aCol, int aRow) {
+  TPoint tl = TopLeft;
   auto spaceLeft = [](const TAxisSizes& axis, int from, int to, int space) {
     return space - (axis.Offset(to + 1) - axis.Offset(from));
   };
-  while (tl.X > geo.FixedCols &&
-         spaceLeft(geo.ColGeometry, tl.X, aCol, geo.ScrollWidth) >= geo.ColGeometry.Size(tl.X - 1))
-    --tl.X;
-  while (tl.Y > geo.FixedRows && spaceLeft(geo.RowSizes, tl.Y, aRow, geo.ScrollHeight) >= geo.RowSizes.Size(tl.Y - 1))
-    --tl.Y;
-  if (tl.X == geo.TopLeft.X && tl.Y == geo.TopLeft.Y) return false;
-  geo.TopLeft = tl;
+  while (tl.X > FixedCols && spaceLeft(ColGeometry, tl.X, aCol, ScrollWidth) >= ColGeometry.Size(tl.X - 1)) --tl.X;
+  while (tl.Y > FixedRows && spaceLeft(RowSizes, tl.Y, aRow, ScrollHeight) >= RowSizes.Size(tl.Y - 1)) --tl.Y;
+  if (tl.X == TopLeft.X && tl.Y == TopLeft.Y) return false;
+  TopLeft = tl;
+  return true;
+}
+
+bool TCustomXGrid::pullBackTopLeft(int aCol, int aRow) {
+  if (!impl_->Geo.PullBackTo(aCol, aRow)) return false;
   TopLeftChanged();
   VisualChange();
   return true;
@@ -370,31 +414,33 @@ bool TCustomXGrid::pullBackTopLeft(int aCol, int aRow) {
 
 // Free space at the right or bottom after a resize takes in the cells before
 // the top-left one.
-void TCustomXGrid::resizePullBack() {
-  TxGridGeometry& geo = impl_->Geo;
-  updateCachedSizes();
-  TPoint tl = geo.TopLeft;
+bool TxGridGeometry::PullBackInto(int Width, int Height) {
+  TPoint tl = TopLeft;
   if (tl.X >= 0 && tl.Y >= 0) {
-    int space = ClientWidth() - (geo.FixedWidth + geo.GridWidth - geo.ColGeometry.Offset(tl.X) - geo.TLColOff);
-    while (space > 0 && tl.X > geo.FixedCols) {
-      int w = geo.ColGeometry.Size(tl.X - 1);
-      if (w - geo.TLColOff >= space) break;
+    int space = Width - (FixedWidth + GridWidth - ColGeometry.Offset(tl.X) - TLColOff);
+    while (space > 0 && tl.X > FixedCols) {
+      int w = ColGeometry.Size(tl.X - 1);
+      if (w - TLColOff >= space) break;
       --tl.X;
       space -= w;
     }
-    space = ClientHeight() - (geo.FixedHeight + geo.GridHeight - geo.RowSizes.Offset(tl.Y) - geo.TLRowOff);
-    while (space > 0 && tl.Y > geo.FixedRows) {
-      int h = geo.RowSizes.Size(tl.Y - 1);
-      if (h - geo.TLRowOff >= space) break;
+    space = Height - (FixedHeight + GridHeight - RowSizes.Offset(tl.Y) - TLRowOff);
+    while (space > 0 && tl.Y > FixedRows) {
+      int h = RowSizes.Size(tl.Y - 1);
+      if (h - TLRowOff >= space) break;
       --tl.Y;
       space -= h;
     }
   }
-  if (tl.X != geo.TopLeft.X || tl.Y != geo.TopLeft.Y) {
-    geo.TopLeft = tl;
-    geo.TLColOff = geo.TLRowOff = 0;
-    TopLeftChanged();
-  }
+  if (tl.X == TopLeft.X && tl.Y == TopLeft.Y) return false;
+  TopLeft = tl;
+  TLColOff = TLRowOff = 0;
+  return true;
+}
+
+void TCustomXGrid::resizePullBack() {
+  updateCachedSizes();
+  if (impl_->Geo.PullBackInto(ClientWidth(), ClientHeight())) TopLeftChanged();
   VisualChange();
 }
 
@@ -492,22 +538,13 @@ void TCustomXGrid::WidgetControlScrollCode(TScrollBarKind Kind, TScrollCode Code
   scrollBy(Kind == sbHorizontal, Code, Position);
 }
 
-void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
-  TxGridGeometry& geo = impl_->Geo;
-  if (!geo.ValidGrid || !HandleAllocated()) return;
-  TScrollBarInfo& info = geo.BarInfo[IsCol ? 0 : 1];
-  bool rtl = IsCol && UseRightToLeftAlignment();
-  if (rtl) {
-    ThumbPos = info.Range - info.Page - ThumbPos;
-    if (Code == scLineUp || Code == scLineDown) Code = Code == scLineUp ? scLineDown : scLineUp;
-    else if (Code == scPageUp || Code == scPageDown) Code = Code == scPageUp ? scPageDown : scPageUp;
-  }
-  const TAxisSizes& axis = geo.Axis(IsCol);
-  bool smooth = impl_->Options.Contains(xgoSmoothScroll);
-  int fixedSize = geo.FixedSize(IsCol), fixedCount = geo.FixedCount(IsCol);
-  int topLeft = geo.TopLeftIndex(IsCol);
-  int maxPos = axis.Offset(IsCol ? geo.MaxTopLeft.X : geo.MaxTopLeft.Y) - fixedSize;
-  int cur = axis.Offset(topLeft) + (IsCol ? geo.TLColOff : geo.TLRowOff) - fixedSize;
+std::optional<int> TxGridGeometry::ScrollTarget(bool IsCol, TScrollCode Code, int ThumbPos, bool Smooth,
+                                                bool Tracking) const {
+  const TAxisSizes& axis = Axis(IsCol);
+  int fixedSize = FixedSize(IsCol), fixedCount = FixedCount(IsCol);
+  int topLeft = TopLeftIndex(IsCol);
+  int maxPos = axis.Offset(IsCol ? MaxTopLeft.X : MaxTopLeft.Y) - fixedSize;
+  int cur = axis.Offset(topLeft) + TopLeftOffset(IsCol) - fixedSize;
   int target = cur;
   switch (Code) {
     case scLineUp: {
@@ -522,41 +559,56 @@ void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
       if (i < axis.Count()) target = cur + axis.Size(i);
       break;
     }
-    case scPageUp: target = cur - (IsCol ? geo.ClientWidth : geo.ClientHeight); break;
-    case scPageDown: target = cur + (IsCol ? geo.ClientWidth : geo.ClientHeight); break;
+    case scPageUp: target = cur - (IsCol ? ClientWidth : ClientHeight); break;
+    case scPageDown: target = cur + (IsCol ? ClientWidth : ClientHeight); break;
     case scTrack:
-      if (!impl_->Options.Contains(xgoThumbTracking)) return;
+      if (!Tracking) return std::nullopt;
       target = ThumbPos;
       break;
     case scPosition: target = ThumbPos; break;
     case scTop: target = 0; break;
     case scBottom:
       // Without smooth scrolling the end lies one pixel into the last top-left cell.
-      if (!smooth) ++maxPos;
+      if (!Smooth) ++maxPos;
       target = maxPos;
       break;
-    case scEndScroll: return;
+    case scEndScroll: return std::nullopt;
   }
-  target = std::clamp(target, 0, std::max(0, maxPos));
-  int position = target + fixedSize + BorderWidthOfGrid();
-  if (rtl) position = geo.MirrorX(position);
+  return std::clamp(target, 0, std::max(0, maxPos));
+}
+
+void TCustomXGrid::scrollBy(bool IsCol, TScrollCode Code, int& ThumbPos) {
+  TxGridGeometry& geo = impl_->Geo;
+  if (!geo.ValidGrid || !HandleAllocated()) return;
+  TScrollBarInfo& info = geo.BarInfo[IsCol ? 0 : 1];
+  TxGridLook look = impl_->Look(IsCol && UseRightToLeftAlignment());
+  if (look.RightToLeft) {
+    ThumbPos = info.Range - info.Page - ThumbPos;
+    if (Code == scLineUp || Code == scLineDown) Code = Code == scLineUp ? scLineDown : scLineUp;
+    else if (Code == scPageUp || Code == scPageDown) Code = Code == scPageUp ? scPageDown : scPageUp;
+  }
+  std::optional<int> target =
+      geo.ScrollTarget(IsCol, Code, ThumbPos, look.Smooth, impl_->Options.Contains(xgoThumbTracking));
+  if (!target) return;
+  int position = *target + geo.FixedSize(IsCol) + look.Border;
+  if (look.RightToLeft) position = geo.MirrorX(position);
   int index = -1, rest = 0;
-  OffsetToColRow(IsCol, false, position, index, rest);
+  geo.IndexAt(IsCol, false, position, look, AllowOutboundEvents, index, rest);
   TPoint old = geo.TopLeft;
   if (index >= 0) {
     if (IsCol) {
       geo.TLColOff = rest;
       SetTopLeft(index, geo.TopLeft.Y);
     } else {
-      geo.TLRowOff = smooth ? rest : 0;
+      geo.TLRowOff = look.Smooth ? rest : 0;
       SetTopLeft(geo.TopLeft.X, index);
     }
   }
-  if (geo.TopLeft.X == old.X && geo.TopLeft.Y == old.Y && smooth) {
+  if (geo.TopLeft.X == old.X && geo.TopLeft.Y == old.Y && look.Smooth) {
     cacheVisibleGrid();
     if (!Painting()) Invalidate();
   }
-  info.Position = rtl ? std::max(0, info.Range - info.Page - target) : target;
+  info.Position = look.RightToLeft ? std::max(0, info.Range - info.Page - *target) : *target;
   ThumbPos = info.Position;
   if (impl_->Edit.Mode) EditorPos();
 }

@@ -7,14 +7,26 @@
 // What stays in TImpl itself is the grid's looks and its input state.
 #pragma once
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "controls/xgrids.h"
 
+// What of the grid's looks moves its cells on screen: the border added to
+// every position, smooth scrolling (the top-left cell may be partly scrolled
+// out) and right-to-left mirroring of x.
+struct TxGridLook {
+  int Border = 0;
+  bool Smooth = false;
+  bool RightToLeft = false;
+};
+
 // Counts, sizes and where the grid is scrolled to, with the pixels derived
-// from them. The cache block (from ColGeometry on) is rebuilt by
-// updateCachedSizes and cacheVisibleGrid.
+// from them: it maps cells to pixels and back and moves the top-left cell.
+// The grid tells the views what changed. The cache block (from ColGeometry
+// on) is rebuilt by CacheSizes and CacheVisible.
 struct TxGridGeometry {
   TAxisSizes ColSizes;  // own widths of the width list (default DefaultColWidth)
   TAxisSizes RowSizes;  // own heights (default DefaultRowHeight)
@@ -41,17 +53,69 @@ struct TxGridGeometry {
   int FixedCount(bool IsCol) const { return IsCol ? FixedCols : FixedRows; }
   int FixedSize(bool IsCol) const { return IsCol ? FixedWidth : FixedHeight; }
   int TopLeftIndex(bool IsCol) const { return IsCol ? TopLeft.X : TopLeft.Y; }
-  // The farthest top-left cell: from it the last columns and rows just fill
-  // the scrolling part of the client area (xgrids_geometry.cpp).
-  TPoint CalcMaxTopLeft() const;
+  int TopLeftOffset(bool IsCol) const { return IsCol ? TLColOff : TLRowOff; }
   int ColCount() const { return ColSizes.Count(); }
   int RowCount() const { return RowSizes.Count(); }
   bool HasDataCells() const { return ColCount() > FixedCols && RowCount() > FixedRows; }
   // Right-to-left painting and hit tests mirror x inside the client area.
   int MirrorX(int X) const { return ClientRect.Right - X - 1; }
+
+  // The cache: totals and the client area once ColGeometry holds the
+  // effective widths, then the cells shown in it.
+  void CacheSizes(const TRect& Client);
+  void CacheVisible(const TxGridLook& Look, bool Loading);
+  // The farthest top-left cell: from it the last columns and rows just fill
+  // the scrolling part of the client area.
+  TPoint CalcMaxTopLeft() const;
+
+  // Cells and pixels. A cell's span relative to the scrolled grid, before
+  // mirroring.
+  void Span(bool IsCol, int Index, const TxGridLook& Look, int& StartPos, int& EndPos) const;
+  // The span in client pixels, mirrored in right-to-left; with Relative
+  // false, from the grid's origin.
+  void ClientSpan(bool IsCol, bool Relative, int Index, const TxGridLook& Look, int& StartPos, int& EndPos) const;
+  // The cell at a client pixel (Physical: the scrolled grid) and the pixels
+  // into it; past the last cell Index is that cell where Outbound allows.
+  bool IndexAt(bool IsCol, bool Physical, int Offset, const TxGridLook& Look, bool Outbound, int& Index,
+               int& Rest) const;
+  TxGridZone ZoneAt(int X, int Y, const TxGridLook& Look, bool Outbound) const;
+  TxGridZone CellZone(int aCol, int aRow) const;
+  bool IsVisible(int aCol, int aRow) const;
+  bool IsFixedVisible(int aCol, int aRow) const;
+  int VisibleCols() const;
+  int VisibleRows() const;
+
+  // Scrolling: each returns whether the top-left cell moved.
+  // The top-left cell inside the data cells.
+  TPoint ClampTopLeft(int aCol, int aRow) const;
+  // Steps the top-left cell until the cell is shown (whole unless PartCells
+  // lets a part show).
+  bool ScrollTo(int aCol, int aRow, const TxGridLook& Look, bool PartCells);
+  // Clears the smooth-scroll offsets; true when one was set.
+  bool ResetOffsets(bool Horz, bool Vert);
+  // After the counts changed, as many cells as were shown stay shown where
+  // the counts allow.
+  bool KeepShownCount();
+  // Takes cells before the top-left one in while the cell stays shown.
+  bool PullBackTo(int aCol, int aRow);
+  // Free space at the right or bottom of a client area of this size takes in
+  // the cells before the top-left one.
+  bool PullBackInto(int Width, int Height);
+  // The scrolled pixel position a scroll code asks for, none where it asks
+  // for nothing.
+  std::optional<int> ScrollTarget(bool IsCol, TScrollCode Code, int ThumbPos, bool Smooth, bool Tracking) const;
 };
 
-// The current cell, the selected range and the state of extending it.
+// How the selected range follows the current cell: whole rows from FirstCol
+// to LastCol or single cells, and whether a pivot may extend it to a block.
+struct TxSelectionMode {
+  bool RowSelect = false, RangeSelect = false;
+  int FirstCol = 0, LastCol = -1;
+};
+
+// The current cell, the selected range and the state of extending it. The
+// grid asks it where a move leaves the range and tells it when the move is
+// done; painting what changed stays with the grid.
 struct TxGridSelection {
   int Col = 0, Row = 0;
   TxGridRect Range{-1, -1, -1, -1};
@@ -64,14 +128,41 @@ struct TxGridSelection {
   // Moving down from the last row appended a row, which moving straight back up takes away.
   bool RowAutoInserted = false;
 
-  // The range shrinks to the current cell (its whole row from FirstCol to
-  // LastCol in row selection).
-  void Reset(bool RowSelect, int FirstCol, int LastCol) {
-    Range = RowSelect ? Rect(FirstCol, Row, LastCol, Row) : Rect(Col, Row, Col, Row);
+  // The range shrinks to the current cell (its whole row in row selection).
+  void Reset(const TxSelectionMode& Mode);
+  // The range shrinks and extending ends. Returns the range that held more
+  // than the current cell, which must be painted again; nothing otherwise.
+  std::optional<TxGridRect> Collapse(const TxSelectionMode& Mode);
+  // Extending starts from the current cell as its pivot, or ends.
+  void SetExtending(bool Value);
+  // A press in the data cells without Shift: a drag from Cell extends from it.
+  void PivotAt(TPoint Cell) { Pivot = Cell; }
+  // The mouse has left the pivot cell since the press.
+  bool AwayFromPivot(TPoint Cell) const { return Cell.X != Pivot.X || Cell.Y != Pivot.Y; }
+  // The range once the current cell moves to Cell: from the pivot while
+  // extending a block, else the cell or its row.
+  TxGridRect RangeAt(TPoint Cell, const TxSelectionMode& Mode) const;
+  void MoveTo(TPoint Cell, const TxGridRect& NewRange);
+  // The range holds more than one cell.
+  bool Spans() const { return Range.Left != Range.Right || Range.Top != Range.Bottom; }
+  // The range set from any two corners.
+  void SetRange(const TxGridRect& Corners) {
+    Range = Rect(std::min(Corners.Left, Corners.Right), std::min(Corners.Top, Corners.Bottom),
+                 std::max(Corners.Left, Corners.Right), std::max(Corners.Top, Corners.Bottom));
   }
-  // The range holds more than the current cell (more than its row in row selection).
-  bool HoldsMore(bool RowSelect) const {
-    return RowSelect ? Range.Top != Range.Bottom : Range.Left != Range.Right || Range.Top != Range.Bottom;
+  // The smallest block holding both the range and Other.
+  TxGridRect Covering(const TxGridRect& Other) const;
+  bool Contains(int aCol, int aRow) const {
+    return aCol >= Range.Left && aCol <= Range.Right && aRow >= Range.Top && aRow <= Range.Bottom;
+  }
+  // The current cell is kept inside the counts, past the fixed cells where
+  // there are data cells.
+  void ClampInto(int FixedCols, int ColCount, int FixedRows, int RowCount);
+  // A press at Mouse on Cell begins a click, held back unless it lands in the data cells.
+  void Press(TPoint Mouse, TPoint Cell) {
+    ClickSuppressed = true;
+    ClickMouse = Mouse;
+    ClickCell = Cell;
   }
 };
 
@@ -102,6 +193,13 @@ struct TCustomXGrid::TImpl {
   TxGridGeometry Geo;
   TxGridSelection Sel;
   TxGridEditing Edit;
+
+  TxGridLook Look(bool RightToLeft) const {
+    return {Flat && BorderStyle == bsSingle ? 1 : 0, Options.Contains(xgoSmoothScroll), RightToLeft};
+  }
+  TxSelectionMode SelectionMode() const {
+    return {Options.Contains(xgoRowSelect), Options.Contains(xgoRangeSelect), Geo.FixedCols, Geo.ColCount() - 1};
+  }
 
   // Looks.
   TxGridOptions Options;

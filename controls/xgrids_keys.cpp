@@ -181,7 +181,7 @@ void TCustomXGrid::DoExit() {
   }
   if (alive.expired()) return;
   if (impl_->GridState == xgsSelecting) {
-    impl_->Sel.Active = false;
+    impl_->Sel.SetExtending(false);
     impl_->GridState = xgsNormal;
   }
 }

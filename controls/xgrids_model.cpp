@@ -154,17 +154,9 @@ void TCustomXGrid::adjustCount(bool IsColumn, int OldValue, int NewValue) {
 void TCustomXGrid::afterCountChange() {
   TxGridGeometry& geo = impl_->Geo;
   updateCachedSizes();
-  int visCols = geo.ValidCols ? geo.VisibleGrid.Right - geo.VisibleGrid.Left + 1 : 0;
-  int visRows = geo.ValidRows ? geo.VisibleGrid.Bottom - geo.VisibleGrid.Top + 1 : 0;
-  TPoint tl = geo.TopLeft;
-  if (tl.X + visCols > geo.ColCount()) tl.X = std::max(geo.FixedCols, geo.ColCount() - visCols);
-  if (tl.Y + visRows > geo.RowCount()) tl.Y = std::max(geo.FixedRows, geo.RowCount() - visRows);
-  if (tl.X != geo.TopLeft.X || tl.Y != geo.TopLeft.Y) {
-    geo.TopLeft = tl;
-    TopLeftChanged();
-  }
+  if (geo.KeepShownCount()) TopLeftChanged();
   fixPosition();
-  resetSelection();
+  impl_->Sel.Reset(impl_->SelectionMode());
   VisualChange();
   impl_->Edit.Mode = false;
   if (impl_->Options.Contains(xgoAlwaysShowEditor)) {
@@ -177,10 +169,7 @@ void TCustomXGrid::afterCountChange() {
 void TCustomXGrid::fixPosition() {
   TxGridGeometry& geo = impl_->Geo;
   TxGridSelection& sel = impl_->Sel;
-  if (sel.Col > geo.ColCount() - 1) sel.Col = geo.ColCount() - 1;
-  if (sel.Col < geo.FixedCols && geo.ColCount() > geo.FixedCols) sel.Col = geo.FixedCols;
-  if (sel.Row > geo.RowCount() - 1) sel.Row = geo.RowCount() - 1;
-  if (sel.Row < geo.FixedRows && geo.RowCount() > geo.FixedRows) sel.Row = geo.FixedRows;
+  sel.ClampInto(geo.FixedCols, geo.ColCount(), geo.FixedRows, geo.RowCount());
   if (geo.ColCount() <= geo.FixedCols || geo.RowCount() <= geo.FixedRows || SelectCell(sel.Col, sel.Row)) return;
   TxAutoAdvance saved = AutoAdvance;
   if (AutoAdvance == aaNone) AutoAdvance = aaRightDown;
@@ -198,10 +187,6 @@ void TCustomXGrid::fixPosition() {
         }
   }
   if (found) MoveNextSelectable(false, target.X, target.Y);
-}
-
-void TCustomXGrid::resetSelection() {
-  impl_->Sel.Reset(impl_->Options.Contains(xgoRowSelect), impl_->Geo.FixedCols, ColCount() - 1);
 }
 
 void TCustomXGrid::Clear() {
@@ -243,7 +228,7 @@ void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
   (IsColumn ? geo.TopLeft.X : geo.TopLeft.Y) = v;
   if (ColumnsEnabled()) {
     (IsColumn ? sel.Col : sel.Row) = v;
-    resetSelection();
+    impl_->Sel.Reset(impl_->SelectionMode());
     if (!IsLoading()) {
       TopLeftChanged();
       VisualChange();
@@ -253,7 +238,7 @@ void TCustomXGrid::setFixedCount(bool IsColumn, int v) {
     TopLeftChanged();
     VisualChange();
     MoveNextSelectable(false, IsColumn ? v : sel.Col, IsColumn ? sel.Row : v);
-    resetSelection();
+    impl_->Sel.Reset(impl_->SelectionMode());
   }
 }
 
@@ -272,15 +257,14 @@ void TCustomXGrid::SetRow(int v) {
 }
 
 void TCustomXGrid::SetSelection(const TxGridRect& v) {
-  impl_->Sel.Range =
-      Rect(std::min(v.Left, v.Right), std::min(v.Top, v.Bottom), std::max(v.Left, v.Right), std::max(v.Top, v.Bottom));
+  impl_->Sel.SetRange(v);
   Invalidate();
 }
 
 void TCustomXGrid::SetOptions(TxGridOptions v) {
   if (v == impl_->Options) return;
   impl_->Options = v;
-  resetSelection();
+  impl_->Sel.Reset(impl_->SelectionMode());
   if (impl_->Options.Contains(xgoAlwaysShowEditor)) {
     SelectEditor();
     EditorShow(true);
@@ -669,10 +653,7 @@ bool TCustomXGrid::IsColumnTitleCell(int aCol, int aRow) {
   return impl_->Geo.FixedRows > 0 && aRow == 0 && ColumnsEnabled() && aCol >= FirstGridColumn();
 }
 
-bool TCustomXGrid::IsCellSelected(int aCol, int aRow) {
-  TxGridSelection& sel = impl_->Sel;
-  return aCol >= sel.Range.Left && aCol <= sel.Range.Right && aRow >= sel.Range.Top && aRow <= sel.Range.Bottom;
-}
+bool TCustomXGrid::IsCellSelected(int aCol, int aRow) { return impl_->Sel.Contains(aCol, aRow); }
 
 TAlignment TCustomXGrid::GetDefaultColumnAlignment(int) { return impl_->DefaultTextStyle.Alignment; }
 int TCustomXGrid::GetDefaultColumnWidth(int) { return impl_->Geo.DefaultColWidth; }
@@ -853,7 +834,7 @@ TBitmap* TCustomXGrid::GrayedBitmap() const { return impl_->GrayedBitmap.get(); 
 
 bool TCustomXGrid::HasNativeBorder() const { return impl_->BorderStyle == bsSingle && !impl_->Flat; }
 
-int TCustomXGrid::BorderWidthOfGrid() const { return impl_->Flat && impl_->BorderStyle == bsSingle ? 1 : 0; }
+int TCustomXGrid::BorderWidthOfGrid() const { return impl_->Look(false).Border; }
 
 int TCustomXGrid::DefaultColWidthOf(int aCol) {
   (void)aCol;

@@ -4,6 +4,7 @@
 // leaving.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "controls/xgrids.h"
 #include "controls/xgrids_impl.h"
@@ -39,13 +40,6 @@ void TCustomXGrid::restoreCursor(TCursor Cursor) {
   if (this->Cursor() == Cursor) SetCursor(impl_->SavedCursor);
 }
 
-void TCustomXGrid::collapseRange() {
-  TxGridSelection& sel = impl_->Sel;
-  if (sel.HoldsMore(impl_->Options.Contains(xgoRowSelect))) InvalidateRange(sel.Range);
-  resetSelection();
-  sel.Active = false;
-}
-
 // Pressing ------------------------------------------------------------------
 
 void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -53,9 +47,7 @@ void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   std::weak_ptr<bool> alive = AliveToken();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (alive.expired() || ComponentState().Contains(csDesigning) || !MouseButtonAllowed(Button)) return;
-  sel.ClickSuppressed = true;
-  sel.ClickMouse = {X, Y};
-  sel.ClickCell = cellAt(X, Y, AllowOutboundEvents);
+  sel.Press({X, Y}, cellAt(X, Y, AllowOutboundEvents));
   // The zone of the last move; a press without one takes the zone under it.
   if (impl_->HotGridZone == xgzInvalid) impl_->HotGridZone = MouseToGridZone(X, Y);
   switch (impl_->HotGridZone) {
@@ -81,9 +73,11 @@ void TCustomXGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
       } else if (Shift.Contains(ssShift)) {
         SetSelectActive(impl_->Options.Contains(xgoRangeSelect));
       } else {
-        if (sel.Active) collapseRange();
+        if (sel.Active) {
+          if (std::optional<TxGridRect> dropped = sel.Collapse(impl_->SelectionMode())) InvalidateRange(*dropped);
+        }
         impl_->GridFlags.Include(gfxNeedsSelectActive);
-        sel.Pivot = sel.ClickCell;
+        sel.PivotAt(sel.ClickCell);
       }
       if (!MoveExtend(false, sel.ClickCell.X, sel.ClickCell.Y)) {
         if (alive.expired()) return;
@@ -167,8 +161,7 @@ void TCustomXGrid::MouseMove(TShiftState Shift, int X, int Y) {
     case xgsSelecting:
       if (impl_->Geo.HasDataCells()) {
         TPoint cell = MouseToLogcell({X, Y});
-        if (impl_->GridFlags.Contains(gfxNeedsSelectActive))
-          SetSelectActive(cell.X != impl_->Sel.Pivot.X || cell.Y != impl_->Sel.Pivot.Y);
+        if (impl_->GridFlags.Contains(gfxNeedsSelectActive)) SetSelectActive(impl_->Sel.AwayFromPivot(cell));
         MoveExtend(false, cell.X, cell.Y);
       }
       break;
@@ -226,8 +219,8 @@ void TCustomXGrid::drawSizingLine() {
 // dragging sizes the column chosen on the first move.
 bool TCustomXGrid::colSizingMove(int X, int Y) {
   TxGridGeometry& geo = impl_->Geo;
-  bool rtl = UseRightToLeftAlignment();
-  int x = rtl ? geo.MirrorX(X) : X;
+  TxGridLook look = impl_->Look(UseRightToLeftAlignment());
+  int x = look.RightToLeft ? geo.MirrorX(X) : X;
   int minIndex = impl_->Options.Contains(xgoFixedColSizing) ? 0 : geo.FixedCols;
   if (impl_->GridState == xgsColSizing) {
     if (!impl_->GridFlags.Contains(gfxSizingStarted)) startColSizing(X);
@@ -241,13 +234,13 @@ bool TCustomXGrid::colSizingMove(int X, int Y) {
     HeaderSizing(true, impl_->Sizing.Index, size);
     return true;
   }
-  bool inTitles = Y < BorderWidthOfGrid() + geo.FixedHeight;
+  bool inTitles = Y < look.Border + geo.FixedHeight;
   bool beyondFixed = geo.ColCount() > geo.FixedCols && x > geo.FixedWidth;
   if (inTitles && (impl_->Options.Contains(xgoFixedColSizing) || beyondFixed) && geo.ColCount() > 0) {
     int index = cellAt(X, Y, true).X;
     if (x >= geo.GridWidth || index < 0) index = geo.ColCount() - 1;
     int start, end;
-    relativeSpan(true, index, start, end);
+    geo.Span(true, index, look, start, end);
     int edge = end, sized = index;
     if (end <= geo.ClientWidth) {
       if (std::abs(x - start) < std::abs(x - end)) {
@@ -272,12 +265,13 @@ bool TCustomXGrid::colSizingMove(int X, int Y) {
 void TCustomXGrid::startColSizing(int X) {
   TxGridGeometry& geo = impl_->Geo;
   TxGridSelection& sel = impl_->Sel;
-  bool rtl = UseRightToLeftAlignment();
+  TxGridLook look = impl_->Look(UseRightToLeftAlignment());
+  bool rtl = look.RightToLeft;
   int x = rtl ? geo.MirrorX(X) : X, clickX = rtl ? geo.MirrorX(sel.ClickMouse.X) : sel.ClickMouse.X;
   int clicked = sel.ClickCell.X;
   if (clicked < 0) return;
   int start, end;
-  relativeSpan(true, clicked, start, end);
+  geo.Span(true, clicked, look, start, end);
   bool leftHalf = clickX - start <= end - clickX;
   int index = clicked;
   auto hidden = [this](int aCol) {
@@ -298,7 +292,7 @@ void TCustomXGrid::startColSizing(int X) {
   }
   if (index < (impl_->Options.Contains(xgoFixedColSizing) ? 0 : geo.FixedCols)) return;
   impl_->Sizing.Index = index;
-  relativeSpan(true, index, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
+  geo.Span(true, index, look, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
   impl_->Sizing.Offset = impl_->Sizing.EndPos - clickX;
   impl_->GridFlags.Include(gfxSizingStarted);
 }
@@ -315,12 +309,13 @@ bool TCustomXGrid::rowSizingMove(int X, int Y) {
     HeaderSizing(false, impl_->Sizing.Index, size);
     return true;
   }
-  int x = UseRightToLeftAlignment() ? geo.MirrorX(X) : X;
-  if (x < BorderWidthOfGrid() + geo.FixedWidth && Y > geo.FixedHeight && geo.RowCount() > geo.FixedRows) {
+  TxGridLook look = impl_->Look(UseRightToLeftAlignment());
+  int x = look.RightToLeft ? geo.MirrorX(X) : X;
+  if (x < look.Border + geo.FixedWidth && Y > geo.FixedHeight && geo.RowCount() > geo.FixedRows) {
     int index = cellAt(X, Y, true).Y;
     if (Y >= geo.GridHeight || index < 0) index = geo.RowCount() - 1;
     int start, end;
-    relativeSpan(false, index, start, end);
+    geo.Span(false, index, look, start, end);
     int edge = end, sized = index;
     if (end <= geo.ClientHeight) {
       if (std::abs(Y - start) < std::abs(Y - end)) {
@@ -334,7 +329,7 @@ bool TCustomXGrid::rowSizingMove(int X, int Y) {
       showSplitCursor(crVSplit);
       impl_->Sizing.LineShown = false;
       impl_->Sizing.Index = sized;
-      relativeSpan(false, sized, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
+      geo.Span(false, sized, look, impl_->Sizing.StartPos, impl_->Sizing.EndPos);
       return true;
     }
   }
@@ -465,7 +460,7 @@ void TCustomXGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 }
 
 void TCustomXGrid::DblClick() {
-  impl_->Sel.Active = false;
+  impl_->Sel.SetExtending(false);
   impl_->GridState = xgsNormal;
   if (impl_->Options.Contains(xgoColSizing) && Cursor() == crHSplit) {
     if (impl_->Options.Contains(xgoDblClickAutoSize) && impl_->Sizing.Index >= 0 && impl_->Sizing.Index < ColCount()) {

@@ -7,19 +7,67 @@
 #include "controls/xgrids.h"
 #include "controls/xgrids_impl.h"
 
+// The selection ---------------------------------------------------------------
+
+void TxGridSelection::Reset(const TxSelectionMode& Mode) {
+  Range = Mode.RowSelect ? Rect(Mode.FirstCol, Row, Mode.LastCol, Row) : Rect(Col, Row, Col, Row);
+}
+
+std::optional<TxGridRect> TxGridSelection::Collapse(const TxSelectionMode& Mode) {
+  // In row selection the range always spans its row: only more rows count.
+  bool heldMore = Mode.RowSelect ? Range.Top != Range.Bottom : Spans();
+  TxGridRect old = Range;
+  Reset(Mode);
+  Active = false;
+  if (heldMore) return old;
+  return std::nullopt;
+}
+
+void TxGridSelection::SetExtending(bool Value) {
+  if (Value && !Active) Pivot = {Col, Row};
+  Active = Value;
+}
+
+TxGridRect TxGridSelection::RangeAt(TPoint Cell, const TxSelectionMode& Mode) const {
+  int c = Cell.X, r = Cell.Y;
+  if (Active && Mode.RangeSelect) {
+    if (Mode.RowSelect) return Rect(Mode.FirstCol, std::min(Pivot.Y, r), Mode.LastCol, std::max(Pivot.Y, r));
+    return Rect(std::min(Pivot.X, c), std::min(Pivot.Y, r), std::max(Pivot.X, c), std::max(Pivot.Y, r));
+  }
+  if (Mode.RowSelect) return Rect(Mode.FirstCol, r, Mode.LastCol, r);
+  return Rect(c, r, c, r);
+}
+
+void TxGridSelection::MoveTo(TPoint Cell, const TxGridRect& NewRange) {
+  Col = Cell.X;
+  Row = Cell.Y;
+  Range = NewRange;
+}
+
+TxGridRect TxGridSelection::Covering(const TxGridRect& Other) const {
+  return Rect(std::min(Range.Left, Other.Left), std::min(Range.Top, Other.Top), std::max(Range.Right, Other.Right),
+              std::max(Range.Bottom, Other.Bottom));
+}
+
+void TxGridSelection::ClampInto(int FixedCols, int ColCount, int FixedRows, int RowCount) {
+  if (Col > ColCount - 1) Col = ColCount - 1;
+  if (Col < FixedCols && ColCount > FixedCols) Col = FixedCols;
+  if (Row > RowCount - 1) Row = RowCount - 1;
+  if (Row < FixedRows && RowCount > FixedRows) Row = FixedRows;
+}
+
+// Moving the current cell -----------------------------------------------------
+
 void TCustomXGrid::SetColRow(int aCol, int aRow) {
   impl_->Sel.Col = aCol;
   impl_->Sel.Row = aRow;
-  resetSelection();
+  impl_->Sel.Reset(impl_->SelectionMode());
   if (impl_->Edit.Mode) EditorPos();
 }
 
 void TCustomXGrid::SetSelectActive(bool Value) {
-  TxGridSelection& sel = impl_->Sel;
   // An editable column edits its cell instead of extending the range.
-  bool active = Value && !ColumnCanShowEditor(sel.Col);
-  if (active && !sel.Active) sel.Pivot = {sel.Col, sel.Row};
-  sel.Active = active;
+  impl_->Sel.SetExtending(Value && !ColumnCanShowEditor(impl_->Sel.Col));
 }
 
 bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
@@ -37,23 +85,10 @@ bool TCustomXGrid::MoveExtend(bool Relative, int DCol, int DRow) {
   // Committing hides the editor, which lets pending messages run: the grid may go.
   if (!EditorCommit(true) || alive.expired()) return false;
   BeforeMoveSelection(c, r);
-  TxGridRect range;
-  if (sel.Active && impl_->Options.Contains(xgoRangeSelect)) {
-    if (impl_->Options.Contains(xgoRowSelect))
-      range = Rect(geo.FixedCols, std::min(sel.Pivot.Y, r), geo.ColCount() - 1, std::max(sel.Pivot.Y, r));
-    else
-      range =
-          Rect(std::min(sel.Pivot.X, c), std::min(sel.Pivot.Y, r), std::max(sel.Pivot.X, c), std::max(sel.Pivot.Y, r));
-  } else if (impl_->Options.Contains(xgoRowSelect)) {
-    range = Rect(geo.FixedCols, r, geo.ColCount() - 1, r);
-  } else {
-    range = Rect(c, r, c, r);
-  }
+  TxGridRect range = sel.RangeAt({c, r}, impl_->SelectionMode());
   bool reset = (c == geo.TopLeft.X && geo.TLColOff != 0) || (r == geo.TopLeft.Y && geo.TLRowOff != 0);
   if (!ScrollToCell(c, r, reset)) invalidateMove(c, r, range);
-  sel.Col = c;
-  sel.Row = r;
-  sel.Range = range;
+  sel.MoveTo({c, r}, range);
   MoveSelection();
   SelectEditor();
   if (EditorAlwaysShown()) {
@@ -70,11 +105,10 @@ void TCustomXGrid::invalidateMove(int aCol, int aRow, const TxGridRect& NewRange
   TxGridSelection& sel = impl_->Sel;
   bool rowLook = impl_->Options.Contains(xgoRowSelect) || impl_->Options.Contains(xgoRowHightLight);
   if (sel.Active) {
-    InvalidateRange(Rect(std::min(sel.Range.Left, NewRange.Left), std::min(sel.Range.Top, NewRange.Top),
-                         std::max(sel.Range.Right, NewRange.Right), std::max(sel.Range.Bottom, NewRange.Bottom)));
+    InvalidateRange(sel.Covering(NewRange));
     return;
   }
-  if (sel.Range.Left != sel.Range.Right || sel.Range.Top != sel.Range.Bottom) InvalidateRange(sel.Range);
+  if (sel.Spans()) InvalidateRange(sel.Range);
   else if (impl_->Options.Contains(xgoRowHightLight)) InvalidateRow(sel.Row);
   else InvalidateCell(sel.Col, sel.Row);
   if (rowLook) InvalidateRow(aRow);

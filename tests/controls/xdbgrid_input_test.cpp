@@ -23,6 +23,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/combo_box.h"
 #include "platform/gui/edit.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/panel.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/scoped_value.h"
@@ -866,4 +867,48 @@ TEST(XDBGridKeys, InsertEscapeF4AndCtrlStar) {
   EXPECT_TRUE(f.Grid->MarkedRows()->CurrentRowSelected());
   gridKey(f, Qt::Key_Asterisk, Qt::ControlModifier | Qt::KeypadModifier);
   EXPECT_FALSE(f.Grid->MarkedRows()->CurrentRowSelected());
+}
+
+namespace {
+// An OnKeyDown handler that takes every key it is shown and notes those
+// other than the modifiers pressed with them.
+struct TKeyTaker : TObject {
+  std::vector<Word> Seen;
+  void KeyDown(TObject*, Word& Key, TShiftState) {
+    if (Key != VK_CONTROL && Key != VK_SHIFT && Key != VK_MENU) Seen.push_back(Key);
+    Key = 0;
+  }
+};
+}  // namespace
+
+// The grid shows its own keys to OnKeyDown first: a key the handler takes
+// moves, inserts and deletes nothing. The zoom keys are not shown to it.
+TEST(XDBGridKeys, AKeyTakenByOnKeyDownRunsNoneOfTheGridsOwnActions) {
+  auto data = MakePeopleMemory(SomePeople);
+  TDBGridOnForm f(data.get());
+  TKeyTaker taker;
+  f.Grid->OnKeyDown = TKeyEvent::Of<&TKeyTaker::KeyDown>(&taker);
+  f.Focus();
+  struct TCase {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Mods;
+    Word Seen;
+  };
+  for (TCase c : {TCase{Qt::Key_Down, {}, VK_DOWN}, TCase{Qt::Key_End, Qt::ControlModifier, VK_END},
+                  TCase{Qt::Key_PageDown, {}, VK_NEXT}, TCase{Qt::Key_Insert, {}, VK_INSERT},
+                  TCase{Qt::Key_Delete, Qt::ControlModifier, VK_DELETE}, TCase{Qt::Key_Right, {}, VK_RIGHT}}) {
+    SCOPED_TRACE(c.Seen);
+    taker.Seen.clear();
+    gridKey(f, c.Key, c.Mods);
+    EXPECT_EQ(taker.Seen, std::vector<Word>{c.Seen});
+    EXPECT_EQ(name(*data), "Анна");
+    EXPECT_EQ(data->State(), dsBrowse);
+    EXPECT_EQ(data->RecordCount(), 5);
+    EXPECT_EQ(f.Grid->SelectedField()->FieldName(), "NAME");
+  }
+  taker.Seen.clear();
+  int size = f.Grid->Font()->Size();
+  gridKey(f, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_NE(f.Grid->Font()->Size(), size);
+  EXPECT_TRUE(taker.Seen.empty());
 }
