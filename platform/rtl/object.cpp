@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -189,9 +190,8 @@ void checkLiveMarks(const std::byte* Block, std::size_t FirstObject, std::size_t
   auto where = [&](std::size_t offset) { return TSizeClassPool::AddressText(Block + offset); };
   auto marks = [&](std::size_t word) { return header->Live[word].load(std::memory_order_acquire); };
   for (std::size_t word = 0; word < pool::TPoolBlockHeader::kLiveWords; ++word)
-    for (unsigned bit = 0; bit < 64; ++bit) {
-      if (!((marks(word) >> bit) & 1)) continue;
-      const std::size_t offset = (word * 64 + bit) * 8;
+    for (std::uint64_t set = marks(word); set; set &= set - 1) {
+      const std::size_t offset = (word * 64 + std::size_t(std::countr_zero(set))) * 8;
       const bool starts = offset >= FirstObject && (offset - FirstObject) % bytes == 0;
       const std::size_t index = starts ? (offset - FirstObject) / bytes : 0;
       if (!starts) Problems.push_back("a live mark at " + where(offset) + " starts no object");

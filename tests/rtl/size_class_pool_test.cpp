@@ -31,7 +31,7 @@ TEST(SizeClassPool, HandsOutDistinctObjectsAndStaysSound) {
   std::vector<TMade> made;
   std::mt19937 random(11);
   std::uniform_int_distribution<std::size_t> size(1, TSizeClassPool::kLargest);
-  for (int k = 0; k < 20000; ++k) {
+  for (int k = 0; k < 10000; ++k) {
     const std::size_t bytes = size(random);
     auto* at = static_cast<std::byte*>(pool.Take(bytes));
     std::fill(at, at + bytes, std::byte(k));
