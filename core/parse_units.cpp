@@ -3,6 +3,7 @@
 // implementations follow once the using block's sections are read.
 #include "core/parser.h"
 #include "core/vpcompil.h"
+#include "platform/rtl/scoped_value.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool TProgramParser::LoadUnit(TVpCustomProc* Scope) {
   const std::string text = c_->OnGetUnitSource ? c_->OnGetUnitSource(name.Text) : std::string();
   if (text.empty()) return fail(Scope, msgUnknownIdentifier, name.Text);
   std::unique_ptr<TTokensList> list = c_->ScanText(text, name.Text);
-  TVpCompiler::CurrentTokens current(c_, list.get());
+  TScopedValue<TTokensList*> current(c_->Tokens, list.get());
   // A text that is no unit is passed over.
   if (list->Count() == 0 || code() != tcUnit) return true;
   next();
@@ -92,7 +93,7 @@ bool TProgramParser::CompileUnitImplementation(TUnitProc* Unit) {
   Unit->ImplementationCompiled = true;
   bool ok;
   {
-    TVpCompiler::CurrentTokens current(c_, Unit->Tokens.get());
+    TScopedValue<TTokensList*> current(c_->Tokens, Unit->Tokens.get());
     ok = parseUnitImplementation(Unit);
   }
   Unit->Tokens.reset();

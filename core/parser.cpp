@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "core/vpcompil.h"
+#include "platform/rtl/scoped_value.h"
 
 TProgramParser::TProgramParser(TVpCompiler& Compiler) : c_(&Compiler), tokens_(Compiler.Tokens) {}
 
@@ -208,7 +209,7 @@ TExternalMethod* TProgramParser::ParseNativeDeclaration(const std::string& Metho
   if (const TNativeShape* shape = cache.Shape(key))
     if (TExternalMethod* m = buildFromShape(*shape, CallProc)) return m;
   std::unique_ptr<TTokensList> list = cache.Scan(*c_, key, MethodDecl);
-  TVpCompiler::CurrentTokens current(c_, list.get());
+  TScopedValue<TTokensList*> current(c_->Tokens, list.get());
   const std::int32_t kind = list->Count() > 0 ? list->Current().Code : tcEOF;
   if (kind != tcProcedure && kind != tcFunction && kind != tcConstructor && kind != tcDestructor) {
     c_->ErrorFlag = true;

@@ -8,6 +8,7 @@
 #include "platform/classes/class_registry.h"
 #include "platform/classes/persistent.h"
 #include "platform/rtl/ident_hash.h"
+#include "platform/rtl/scoped_value.h"
 
 const std::vector<TIdentObject*>& TMemberTable::Items() const {
   static const std::vector<TIdentObject*> none;
@@ -20,11 +21,7 @@ void TMemberTable::importMembers() const {
   TVpCompiler* compiler = owner->Compiler;
   // What the import makes belongs to the compiler's tables like everything
   // registered while compiling, also when a run or a tool is the first to look.
-  struct Registering {
-    TVpCompiler* c;
-    bool compiled;
-    ~Registering() { c->Compiled = compiled; }
-  } registering{compiler, std::exchange(compiler->Compiled, false)};
+  TScopedValue<bool> registering(compiler->Compiled, false);
   owner->Importer->ImportTypeProps(owner);
 }
 
@@ -93,7 +90,7 @@ TIdentObject* TVpType::AddIndexedProperty(std::string_view AName, std::string_vi
 
   const std::string unitText = "External add indexed property " + std::string(AName);
   std::unique_ptr<TTokensList> list = Compiler->ScanText(std::string(AIndexTypes), unitText);
-  TVpCompiler::CurrentTokens current(Compiler, list.get());
+  TScopedValue<TTokensList*> current(Compiler->Tokens, list.get());
   while (list->Count() > 0 && list->Current().Code != tcEOF) {
     if (list->Current().Code != tcIdentifier) {
       Compiler->Error(unitText, msgIdentifierExpected, "");

@@ -60,16 +60,6 @@ void AddBuiltInImporter(int Rank, TClassImpoerterClass Importer) {
 
 namespace {
 
-// Puts the platform's decimal separator back however a compilation ends.
-class DecimalSeparatorGuard {
- public:
-  DecimalSeparatorGuard() : saved_(FormatSettings().DecimalSeparator) {}
-  ~DecimalSeparatorGuard() { FormatSettings().DecimalSeparator = saved_; }
-
- private:
-  char saved_;
-};
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
@@ -369,7 +359,8 @@ void TVpCompiler::Clear() {
 }
 
 bool TVpCompiler::runImports() {
-  DecimalSeparatorGuard separator;
+  // The platform's decimal separator comes back however the imports end.
+  TScopedValue<char> separator(FormatSettings().DecimalSeparator);
   auto report = [this](const std::string& text) { DoMessage("", text); };
   auto phase = [&](const char* text, bool (TVpCompiler::*run)()) {
     report(text);
@@ -426,7 +417,8 @@ bool TVpCompiler::Compile() {
   }
   Tracing = static_cast<bool>(OnExecuteInstruction);
   StackLimit = NativeStackLimit();
-  std::optional<DecimalSeparatorGuard> separator(std::in_place);
+  // The platform's decimal separator comes back however the compilation ends.
+  std::optional<TScopedValue<char>> separator(std::in_place, FormatSettings().DecimalSeparator);
   auto report = [this](const std::string& text) { DoMessage("", text); };
   bool parsed = false;
   std::chrono::steady_clock::time_point start;
@@ -956,7 +948,7 @@ std::unique_ptr<TTokensList> TVpCompiler::ScanText(std::string Text, const std::
   scanner.TakeText(std::move(Text));
   std::unique_ptr<TTokensList> list = scanner.Tokenize();
   if (!list->Problems.empty()) {
-    CurrentTokens current(this, list.get());
+    TScopedValue<TTokensList*> current(Tokens, list.get());
     for (const TScanProblem& p : list->Problems) {
       list->Index = p.Index;
       Error(AUnitName, p.Code, p.Param);

@@ -180,19 +180,6 @@ class TVpCompiler : public TComponent {
   // its tables (core/parser.h).
   TProgramParser& Parser() { return *parser_; }
 
-  // Makes a nested text's token list current (messages point into it) and puts
-  // the previous one back when it goes.
-  class CurrentTokens {
-   public:
-    CurrentTokens(TVpCompiler* c, TTokensList* list) : c_(c), saved_(c->Tokens) { c->Tokens = list; }
-    ~CurrentTokens() { c_->Tokens = saved_; }
-    CurrentTokens(const CurrentTokens&) = delete;
-    CurrentTokens& operator=(const CurrentTokens&) = delete;
-
-   private:
-    TVpCompiler* c_;
-    TTokensList* saved_;
-  };
 
   std::uintptr_t StackLimit = 0;
   bool RussianKeywords = false;
@@ -201,7 +188,9 @@ class TVpCompiler : public TComponent {
   bool ErrorFlag = false;
   TUnitProc* MainProgram = nullptr;
   std::int32_t LineCount = 0;
-  TTokensList* Tokens = nullptr;  // the current token list
+  // The current token list (messages point into it); a nested text's list is
+  // made current for a scope with TScopedValue.
+  TTokensList* Tokens = nullptr;
 
   TTypeTable Types;
   TIdentTable Globals{true};

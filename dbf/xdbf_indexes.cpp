@@ -250,18 +250,9 @@ void TxDbf::CheckMasterRange() {
 
 template <class Body>
 auto TxDbf::withRecord(TRecordBuffer Buffer, Body body) {
-  TRecordBuffer saved = filterBuffer_;
-  filterBuffer_ = Buffer;
-  TDataSetState old = SetTempState(dsFilter);
-  struct TRestore {
-    TxDbf* Self;
-    TRecordBuffer Saved;
-    TDataSetState Old;
-    ~TRestore() {
-      Self->RestoreState(Old);
-      Self->filterBuffer_ = Saved;
-    }
-  } restore{this, saved, old};
+  TScopedValue<TRecordBuffer> filter(filterBuffer_, Buffer);
+  const TDataSetState old = SetTempState(dsFilter);
+  TScopeExit restore([&] { RestoreState(old); });
   return body();
 }
 

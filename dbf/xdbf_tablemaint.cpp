@@ -110,11 +110,7 @@ void TxDbf::PackTable() {
 }
 
 void TxDbf::CopyFrom(TDataSet* DataSet, const std::string& FileName, bool DateTimeAsString, int Level) {
-  struct TCopyMark {
-    bool& Mark;
-    explicit TCopyMark(bool& m, bool v) : Mark(m) { Mark = v; }
-    ~TCopyMark() { Mark = false; }
-  } mark(copyDateTimeAsString_, DateTimeAsString);
+  TScopedValue<bool> mark(copyDateTimeAsString_, DateTimeAsString);
   Close();
   SetTableName(FileName);
   SetTableLevel(Level);

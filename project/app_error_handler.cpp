@@ -5,6 +5,7 @@
 #include "platform/db/fb/ib_errors.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialogs.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "platform/rtl/vputils.h"
 
@@ -82,11 +83,7 @@ void TAppErrorHandler::show(const Exception& E) {
   if (!Application || Application->Terminated()) return;
   // The idle handler stays quiet while the box is open, so a failing idle
   // routine cannot pile box upon box.
-  struct TIdleOff {
-    TIdleEvent saved = Application->OnIdle;
-    TIdleOff() { Application->OnIdle.Clear(); }
-    ~TIdleOff() { Application->OnIdle = saved; }
-  } idleOff;
+  TScopedValue<TIdleEvent> idleOff(Application->OnIdle, TIdleEvent());
   const std::string message = ErrorBoxText(E);
   if (onShow_) onShow_(message);
   Application->MessageBox(message, Application->Title(), MB_ICONERROR | MB_OK);

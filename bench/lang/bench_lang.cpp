@@ -25,7 +25,8 @@
 // and memory per object.
 //
 // Ratios are of pairs: ours over the peer's in each round, whose median and
-// range are shown.
+// range are shown; a compute ratio takes from each run the empty program of
+// its own round.
 //   bench_lang [--runs N] [--only NAME,...]   the tables ("live" names the last)
 //   bench_lang --run FILE                     runs one script of ours, prints what it printed
 // A runner that is not installed is named and left out; a script of ours that
@@ -291,13 +292,6 @@ std::string cell(const std::optional<TStats>& s, double Scale, const char* Forma
   return text;
 }
 
-std::string ratio(const std::optional<double>& Ours, const std::optional<double>& Theirs) {
-  if (!Ours || !Theirs || *Theirs <= 0) return "-";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", *Ours / *Theirs);
-  return text;
-}
-
 // The ratios of ours to theirs round by round (Field picks time or memory):
 // each round ran both, one after the other.
 std::string pairRatio(const TRuns& Ours, const TRuns& Theirs, double TSample::*Field) {
@@ -308,14 +302,27 @@ std::string pairRatio(const TRuns& Ours, const TRuns& Theirs, double TSample::*F
   return cell(statsOf(ratios), 1, "%.2f");
 }
 
-std::optional<double> medianOf(const std::optional<TStats>& s) {
-  return s ? std::optional<double>(s->Median) : std::nullopt;
-}
-
 // A run minus the empty program, where the run is long enough to tell them apart.
 std::optional<double> computeOf(const std::optional<TStats>& Run, const std::optional<TStats>& Empty) {
   if (!Run || !Empty || Run->Median < 10 * Empty->Median) return std::nullopt;
   return Run->Median - Empty->Median;
+}
+
+// The compute ratios round by round: in each round, each runner's run minus
+// its empty program of that round, where both runs are long enough (as for
+// computeOf) to tell them apart.
+std::string pairCompute(const TRuns& Ours, const TRuns& OurEmpty, const TRuns& Theirs, const TRuns& TheirEmpty,
+                        bool LongEnough) {
+  if (!LongEnough || !Ours.Problem.empty() || !Theirs.Problem.empty()) return "-";
+  std::vector<double> ratios;
+  for (std::size_t k = 0; k < Ours.Samples.size() && k < Theirs.Samples.size() && k < OurEmpty.Samples.size() &&
+                          k < TheirEmpty.Samples.size();
+       ++k) {
+    const double ours = Ours.Samples[k].Seconds - OurEmpty.Samples[k].Seconds;
+    const double theirs = Theirs.Samples[k].Seconds - TheirEmpty.Samples[k].Seconds;
+    if (ours > 0 && theirs > 0) ratios.push_back(ours / theirs);
+  }
+  return cell(statsOf(ratios), 1, "%.2f");
 }
 
 void printRow(const char* Name, const char* Kind, const std::vector<std::string>& Cells,
@@ -378,8 +385,8 @@ int main(int argc, char** argv) {
   };
 
   std::cout << "bench_lang (" << BENCH_LANG_BUILD << " build), " << runs
-            << " rounds in turn; medians [min-max]; ratio = ours / theirs, round by round (compute: of the "
-               "medians)\n";
+            << " rounds in turn; medians [min-max]; ratio = ours / theirs, round by round (compute: each "
+               "run minus its round's empty program)\n";
   std::vector<std::string> heads, ratioHeads;
   for (const TRunner& r : runners) heads.push_back(r.Name);
   for (std::size_t i = 1; i < count; ++i) ratioHeads.push_back(std::string("/") + runners[i].Name);
@@ -419,7 +426,8 @@ int main(int argc, char** argv) {
       compute.push_back(c);
       if (i > 0) {
         processRatios.push_back(pairRatio(timed[0], timed[i], &TSample::Seconds));
-        computeRatios.push_back(ratio(computes[0], computes.back()));
+        computeRatios.push_back(pairCompute(timed[0], empty[0], timed[i], empty[i],
+                                            computes[0].has_value() && computes.back().has_value()));
         memoryRatios.push_back(pairRatio(timed[0], timed[i], &TSample::PeakKB));
       }
       if (timed[i].Absent) notes.push_back(std::string(name) + ": " + runners[i].Name + " has no twin");

@@ -36,8 +36,11 @@ std::size_t mostReady() { return mostKept() / 4; }
 // of the program. Its first bytes hold its usable size: a list may give a
 // block back as the size it asked for, less than the block it was handed.
 constexpr std::size_t headerSize = 64;
-// From this size on a block asks for large pages.
-[[maybe_unused]] constexpr std::size_t hugePageBlock = std::size_t(4) << 20;
+// From this size on a block asks for large pages. A large page is taken
+// whole at the first byte written in it, and a load's last block is mostly
+// filled only in part: from 8 MB on, what may stand unused is a small share
+// of the load (at 4 MB a load of 5 MB of rows held 2 MB more than it used).
+[[maybe_unused]] constexpr std::size_t hugePageBlock = std::size_t(8) << 20;
 
 struct TKeptBlock {
   std::size_t Size;  // usable

@@ -549,6 +549,15 @@ bool TRowStoreDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeForm
 }
 
 bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
+  // A row still unwritten, read the usual way, is read where its source
+  // keeps it; asked first, as it is the common case (a source answers only
+  // for a value kept in the image in the field's own form).
+  if (State() == dsBrowse && BufferRecordCount() > 0) {
+    const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
+    std::size_t sourceRow;
+    TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
+    if (source && source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
+  }
   // Blobs live beside the image, and date and time values change form on reading.
   if (Field->FieldNo() <= 0) return false;
   const TFieldSlot& layout = slots_[std::size_t(Field->FieldNo())];
@@ -557,13 +566,6 @@ bool TRowStoreDataSet::FieldDataView(TField* Field, const void*& Data) {
     return true;
   }
   if (layout.Beside || layout.DateTime) return false;
-  // A row still unwritten, read the usual way, is read where its source keeps it.
-  if (State() == dsBrowse && BufferRecordCount() > 0) {
-    const TStoredRowPtr& row = asBuffer(ActiveBuffer()).Row;
-    std::size_t sourceRow;
-    TRowSource* source = row ? row.PendingSource(sourceRow) : nullptr;
-    if (source && source->FieldValue(sourceRow, Field->FieldNo(), Data)) return true;
-  }
   const std::uint8_t* slot = slotOf(Field);
   Data = slot && slot[0] != 0 ? slot + 1 : nullptr;
   return true;

@@ -19,6 +19,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/row_memory.h"
+#include "platform/rtl/scoped_value.h"
 
 class TBufFilter;
 // Where the values of rows loaded without their images are kept (a client
@@ -35,6 +36,8 @@ class TRowSource {
   // Where field number FieldNo's value of row Row lies in the source in the
   // field's own storage form, to be read in place: true with Data at it (null
   // for a null value); false when the value is to be read from the image.
+  // It is asked for any field (calculated ones too) and answers only for a
+  // number kept in the image as it is read: never for a text, a blob or a date.
   virtual bool FieldValue(std::size_t /*Row*/, int /*FieldNo*/, const void*& /*Data*/) { return false; }
   // The text AsString answers for field number FieldNo in row Row, where the
   // source keeps it at hand: true with Text set (empty for a null value);
@@ -483,19 +486,10 @@ class TRowStoreDataSet : public TDataSet {
 template <class Body>
 bool TRowStoreDataSet::withRowAsRecord(const TStoredRowPtr& Row, Body body) {
   TRecordBuffer scratch = AllocRecordBuffer();
+  TScopeExit freeScratch([&] { FreeRecordBuffer(scratch); });
   asBuffer(scratch).Row = Row;
-  TRecordBuffer saved = filterBuffer_;
-  filterBuffer_ = scratch;
-  TDataSetState old = SetTempState(dsFilter);
-  struct Restore {
-    TRowStoreDataSet* self;
-    TRecordBuffer scratch, saved;
-    TDataSetState old;
-    ~Restore() {
-      self->RestoreState(old);
-      self->filterBuffer_ = saved;
-      self->FreeRecordBuffer(scratch);
-    }
-  } restore{this, scratch, saved, old};
+  TScopedValue<TRecordBuffer> filter(filterBuffer_, scratch);
+  const TDataSetState old = SetTempState(dsFilter);
+  TScopeExit restore([&] { RestoreState(old); });
   return body();
 }

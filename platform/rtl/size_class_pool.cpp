@@ -1,5 +1,7 @@
 #include "platform/rtl/size_class_pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +26,10 @@ TSizeClassPool::TSizeClassPool(std::size_t MarkBytes, void (*Listed)(std::byte* 
       listed_(Listed) {}
 
 TSizeClassPool::~TSizeClassPool() {
-  for (std::byte* chunk : chunks_) {
-    VELKO_POOL_UNPOISON(chunk, kChunkBlocks * kBlockBytes);
-    ::operator delete(chunk, std::align_val_t(kBlockBytes));
+  for (std::size_t k = 0; k < chunks_.size(); ++k) {
+    const bool large = k >= kSmallChunks;
+    VELKO_POOL_UNPOISON(chunks_[k], large ? kLargePageBytes : kChunkBlocks * kBlockBytes);
+    ::operator delete(chunks_[k], std::align_val_t(large ? kLargePageBytes : kBlockBytes));
   }
 }
 
@@ -34,9 +37,13 @@ void TSizeClassPool::startBlock(TSizeClass& Class, std::size_t Bytes) {
   if (spare_.empty()) {
     // Blocks are taken a chunk at a time: one aligned allocation wastes up to
     // a block's size of address space for its alignment.
-    auto* chunk = static_cast<std::byte*>(::operator new(kChunkBlocks* kBlockBytes, std::align_val_t(kBlockBytes)));
+    const bool large = chunks_.size() >= kSmallChunks;
+    const std::size_t blocks = large ? kLargePageBytes / kBlockBytes : kChunkBlocks;
+    auto* chunk = static_cast<std::byte*>(
+        ::operator new(blocks* kBlockBytes, std::align_val_t(large ? kLargePageBytes : kBlockBytes)));
+    if (large) madvise(chunk, kLargePageBytes, MADV_HUGEPAGE);  // only advice: refused, the chunk works as well
     chunks_.push_back(chunk);
-    for (std::size_t i = kChunkBlocks; i-- > 0;) spare_.push_back(chunk + i * kBlockBytes);
+    for (std::size_t i = blocks; i-- > 0;) spare_.push_back(chunk + i * kBlockBytes);
   }
   // Room for the block's entry first: once listed, a block must be kept.
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(blocks_.size() * 2 + 16);

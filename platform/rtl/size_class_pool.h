@@ -117,6 +117,13 @@ class TSizeClassPool {
 
  private:
   static constexpr std::size_t kChunkBlocks = 16;
+  // Once the pool holds this many chunks, a program is making objects by the
+  // million: its further chunks are of 2 MB, aligned for the processor's
+  // large pages and offered to the kernel as such, so filling one costs one
+  // page fault and one translation entry instead of 512. Small programs never get there and keep the
+  // small pages' lower peak.
+  static constexpr std::size_t kSmallChunks = 8;
+  static constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
   struct TFree {
     TFree* Next;
   };

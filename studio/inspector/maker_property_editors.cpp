@@ -18,6 +18,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/image_list.h"
 #include "platform/gui/value_list_editor.h"
+#include "platform/rtl/scoped_value.h"
 #include "platform/rtl/sysutils_exceptions.h"
 #include "studio/inspector/column_images_form.h"
 
@@ -161,9 +162,7 @@ void TImagesIndexesProperty::Edit() {
   TCustomXDBGrid* grid = column ? column->DBGrid() : nullptr;
   std::unique_ptr<TxColumnImagesForm> form(new TxColumnImagesForm(Application));
   xColumnImagesForm = form.get();
-  struct TClear {
-    ~TClear() { xColumnImagesForm = nullptr; }
-  } clear;
+  TScopeExit clear([] { xColumnImagesForm = nullptr; });
   form->ValueListEditor1->Strings()->Assign(lines);
   TCustomImageList* images = grid ? grid->ImageList() : nullptr;
   form->SetImages(images);

@@ -26,11 +26,16 @@ struct TAlerts : TObject {
   std::vector<TAlert> Seen;
   bool Cancel = false;
   bool OnMainThread = true;
+  bool Fail = false;
+  // The component the routine frees.
+  std::unique_ptr<TIBEvents>* Free = nullptr;
   void Alert(TObject* Sender, const std::string& Name, std::int32_t Count, bool& CancelAlerts) {
     OnMainThread = OnMainThread && TThread::IsMainThread();
     EXPECT_FALSE(CancelAlerts);
     Seen.push_back({Sender, Name, Count});
     CancelAlerts = Cancel;
+    if (Free) Free->reset();
+    if (Fail) throw Exception("alert failed");
   }
 };
 
@@ -139,6 +144,32 @@ TEST_F(IBEventsTest, FreeingOrDisconnectingCancelsTheWait) {
   EXPECT_TRUE(alerts.Seen.empty());
   database_->Open();
   EXPECT_THROW(TIBEvents().RegisterEvents(), EIBError);
+}
+
+TEST_F(IBEventsTest, ARoutineThatFailsOrFreesTheComponentLeavesTheWaitSound) {
+  TAlerts alerts;
+  alerts.Fail = true;
+  auto e = events(alerts, {"E1"});
+  post({"E1"});
+  // The failure is raised on the main thread, where the program reports errors.
+  std::string failure;
+  for (int i = 0; i < 500 && failure.empty(); ++i) {
+    try {
+      CheckSynchronize(20);
+    } catch (const Exception& x) {
+      failure = x.Message;
+    }
+  }
+  EXPECT_EQ(failure, "alert failed");
+  // The wait goes on; freed by its own routine, the component gets no more.
+  alerts.Fail = false;
+  alerts.Free = &e;
+  post({"E1"});
+  ASSERT_TRUE(pumpUntil([&] { return alerts.Seen.size() == 2; }));
+  EXPECT_EQ(e, nullptr);
+  post({"E1"});
+  pumpUntil([] { return false; }, std::chrono::milliseconds(1000));
+  EXPECT_EQ(alerts.Seen.size(), 2u);
 }
 
 }  // namespace

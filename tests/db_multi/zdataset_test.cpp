@@ -167,6 +167,29 @@ TEST_P(ZDatasetTest, LargeLoadsReadOnlyTheirOwnValues) {
   EXPECT_EQ(countWrong(*kept, false), 0);
 }
 
+// Rows of a large load lie in several blocks, a row larger than a block in
+// one of its own: each is found again, read forwards and backwards.
+TEST_P(ZDatasetTest, RowsOverManyBlocksReadBothWays) {
+  const std::string length = "CASE WHEN k = 3 THEN 600000 ELSE k * 7919 % 120000 END";
+  const std::string text = GetParam() == "sqlite"    ? "replace(hex(zeroblob(" + length + ")), '00', 'x') || k"
+                           : GetParam() == "mariadb" ? "CONCAT(REPEAT('x', " + length + "), k)"
+                                                     : "repeat('x', " + length + ") || k";
+  auto q = query("WITH RECURSIVE seq(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM seq WHERE k < 60) SELECT k, " + text +
+                 " AS t FROM seq ORDER BY k");
+  q->Open();
+  auto wrong = [&](int K) {
+    const std::string value = q->FieldByName("t")->AsString();
+    const std::size_t x = K == 3 ? 600000 : std::size_t(K) * 7919 % 120000;
+    return q->FieldByName("k")->AsInteger() != K || value != std::string(x, 'x') + std::to_string(K);
+  };
+  int rows = 0, forwards = 0, backwards = 0;
+  for (q->First(); !q->Eof(); q->Next()) forwards += wrong(++rows) ? 1 : 0;
+  for (q->Last(); !q->Bof(); q->Prior()) backwards += wrong(rows--) ? 1 : 0;
+  EXPECT_EQ(q->RecordCount(), 60);
+  EXPECT_EQ(forwards, 0);
+  EXPECT_EQ(backwards, 0);
+}
+
 // A load over the memory of a closed one, whose every value was set: nulls of
 // each kind read as null and values read whole, with nothing left over.
 TEST_P(ZDatasetTest, LoadsOverReusedMemoryKeepNullsOfEveryKind) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -164,6 +165,29 @@ TEST(LiveObjects, PoolCheckerFindsWrongLiveMarks) {
     EXPECT_NE(found.find(c.Finding), std::string::npos) << found;
   }
   EXPECT_EQ(poolProblems(), "");
+}
+
+// A program of millions of objects: past its first megabytes the pool takes
+// its memory in larger pieces, whose objects are as separate and as checked
+// as the first ones.
+TEST(LiveObjects, ManyPooledObjectsKeepTheirOwnMemory) {
+  constexpr int kObjects = 300000;  // about 24 MB
+  std::vector<std::unique_ptr<TPooledThing<80>>> objects;
+  objects.reserve(kObjects);
+  for (int k = 0; k < kObjects; ++k) {
+    objects.push_back(std::make_unique<TPooledThing<80>>());
+    std::memset(reinterpret_cast<char*>(objects.back().get()) + sizeof(TObject), k & 0x7f, 80 - sizeof(TObject));
+  }
+  for (int k = 0; k < kObjects; ++k) {
+    const char* payload = reinterpret_cast<const char*>(objects[k].get()) + sizeof(TObject);
+    ASSERT_EQ(payload[0], k & 0x7f) << k;
+    ASSERT_EQ(payload[80 - sizeof(TObject) - 1], k & 0x7f) << k;
+    ASSERT_EQ(LiveObjects::Resolve(LiveObjects::RefOf(objects[k].get())), objects[k].get()) << k;
+  }
+  EXPECT_EQ(poolProblems(), "");
+  const std::int64_t last = LiveObjects::RefOf(objects.back().get());
+  objects.clear();
+  EXPECT_THROW(LiveObjects::Resolve(last), EAccessViolation);
 }
 
 TEST(ClassRecords, ExceptionHierarchyAndClone) {

@@ -13,6 +13,7 @@
 #include "platform/classes/component.h"
 #include "platform/classes/events.h"
 
+class TFbEventWait;
 class TIBDatabase;
 class TStringList;
 class TStrings;
@@ -48,21 +49,13 @@ class TIBEvents : public TComponent {
   void Loaded() override;
 
  private:
-  struct TBlock;
-  class TWaiter;
-  // Runs on the client library's thread when the server reports on a wait.
-  static void onEventReport(void* Argument, unsigned short Length, const unsigned char* Updated);
-  void queue(TBlock& Block);
-  // On the GUI thread: the alerts of one block that woke.
-  void deliver(TBlock& Block);
+  // On the main thread: one alert; answers whether further alerts are wanted.
+  bool alert(const std::string& EventName, std::int32_t Count);
 
   TIBDatabase* database_ = nullptr;
   std::unique_ptr<TStringList> events_;
   bool registered_ = false;
   bool streamedRegistered_ = false;
-  // Shared with the block's waiting thread, which may outlive the wait when
-  // an alert routine unregisters (the thread cannot be joined from inside
-  // its own hand-over).
-  std::vector<std::shared_ptr<TBlock>> blocks_;
-  int delivering_ = 0;
+  // One wait per FbEventsPerWait names.
+  std::vector<std::unique_ptr<TFbEventWait>> waits_;
 };

@@ -1,9 +1,9 @@
 #include "platform/db/multi/zdataset.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cstring>
+#include <limits>
 
 #include "platform/classes/publish.h"
 #include "platform/classes/string_list.h"
@@ -202,28 +202,27 @@ class TZFetchedRows : public TSqlRowReader {
   void UnpackRow(std::size_t R, TCell* Cells) const {
     const char* at = rowAt(R);
     const char* value = at + headerSize_;
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-      TCell& cell = Cells[c];
-      const int state = (static_cast<unsigned char>(at[c / 4]) >> (c % 4 * 2)) & 3;
-      cell.Null = state != valueCell;
-      cell.Number = 0;
-      cell.At = nullptr;
-      cell.Length = 0;
-      if (state == nullCell) continue;
-      if (state == valueCell && forms_[c] == fInteger) {
+    // Kept in locals: the cells written could be taken for these members.
+    const TForm* forms = forms_.data();
+    const std::size_t columns = forms_.size();
+    unsigned states = 0;
+    for (std::size_t c = 0; c < columns; ++c, states >>= 2) {
+      if (c % 4 == 0) states = static_cast<unsigned char>(at[c / 4]);
+      const unsigned state = states & 3;
+      TCell cell{0, nullptr, 0, state != valueCell};
+      if (state == valueCell && forms[c] == fInteger) {
         const std::uint64_t coded = takeUnsigned(value);
         cell.Number = std::int64_t(coded >> 1) ^ -std::int64_t(coded & 1);
-        continue;
-      }
-      if (state == valueCell && forms_[c] == fEightBytes) {
+      } else if (state == valueCell && forms[c] == fEightBytes) {
         cell.At = value;
         value += 8;
-        continue;
+      } else if (state != nullCell) {
+        const std::uint64_t length = takeUnsigned(value);
+        cell.At = value;
+        cell.Length = std::uint32_t(length);
+        value += length;
       }
-      const std::uint64_t length = takeUnsigned(value);
-      cell.At = value;
-      cell.Length = std::uint32_t(length);
-      value += length;
+      Cells[c] = cell;
     }
   }
   // A packed cell as the driver read it.
@@ -281,46 +280,50 @@ class TZFetchedRows : public TSqlRowReader {
   }
 
   // Room for the next row, at most Most bytes. Blocks grow from 256 KB to
-  // 16 MB (a row larger than that gets one of its own).
+  // 16 MB (a row larger than that gets one of its own). The rows' offsets in
+  // their blocks lie among the rows, a chunk of them before every
+  // offsetChunkRows-th row, so that a load fills its blocks from the start
+  // only and takes the same ones as the load before, every page of them
+  // already written, and nothing besides.
   char* room(std::size_t Most) {
-    if (blocks_.empty() || blockUsed_ + Most > blockLength_) {
+    const bool chunk = rowCount_ % offsetChunkRows == 0;
+    const std::size_t chunkRoom = chunk ? offsetChunkRows * sizeof(std::uint32_t) + alignof(std::uint32_t) : 0;
+    if (blocks_.empty() || blockUsed_ + Most + chunkRoom > blockLength_) {
       const std::size_t blockSize = std::size_t(1) << (18 + std::min<std::size_t>(blocks_.size(), 6));
-      blockLength_ = std::max(blockSize, Most);
+      blockLength_ = std::max(blockSize, Most + chunkRoom);
+      if (blockLength_ > std::numeric_limits<std::uint32_t>::max())
+        DatabaseError("A value of 4 GiB or more cannot be read");
       blocks_.push_back(TakeRowMemory(blockLength_));
       blockFirstRow_.push_back(rowCount_);
       blockUsed_ = 0;
     }
-    return static_cast<char*>(blocks_.back().get()) + blockUsed_;
-  }
-  // The next row took Size bytes of its room: its place is noted, an offset
-  // in its block, in chunks of firstChunkRows << k rows, so that a small
-  // result takes little and a large one few pieces.
-  void take(std::size_t Size) {
-    if (rowCount_ == chunkEnd_) {
-      const std::size_t rows = firstChunkRows << offsets_.size();
-      offsets_.push_back(TakeRowMemory(rows * sizeof(std::uint32_t)));
-      chunkStart_ = chunkEnd_;
-      chunkEnd_ += rows;
+    char* block = static_cast<char*>(blocks_.back().get());
+    if (chunk) {
+      blockUsed_ = (blockUsed_ + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+      offsetChunks_.push_back(reinterpret_cast<std::uint32_t*>(block + blockUsed_));
+      blockUsed_ += offsetChunkRows * sizeof(std::uint32_t);
     }
-    static_cast<std::uint32_t*>(offsets_.back().get())[rowCount_ - chunkStart_] = std::uint32_t(blockUsed_);
+    return block + blockUsed_;
+  }
+  // The next row took Size bytes of its room.
+  void take(std::size_t Size) {
+    offsetChunks_.back()[rowCount_ % offsetChunkRows] = std::uint32_t(blockUsed_);
     blockUsed_ += Size;
     ++rowCount_;
   }
   // Where row R starts.
   const char* rowAt(std::size_t R) const {
-    const std::size_t chunk = std::size_t(std::bit_width(R / firstChunkRows + 1)) - 1;
-    const std::size_t start = firstChunkRows * ((std::size_t(1) << chunk) - 1);
-    const std::uint32_t offset = static_cast<const std::uint32_t*>(offsets_[chunk].get())[R - start];
     // The block: the last one whose first row is not after R (rows are read
     // mostly in order, so the one found last is tried first).
     if (R < blockFirstRow_[lastBlock_] ||
         (lastBlock_ + 1 < blockFirstRow_.size() && R >= blockFirstRow_[lastBlock_ + 1]))
       lastBlock_ =
           std::size_t(std::upper_bound(blockFirstRow_.begin(), blockFirstRow_.end(), R) - blockFirstRow_.begin()) - 1;
-    return static_cast<const char*>(blocks_[lastBlock_].get()) + offset;
+    return static_cast<const char*>(blocks_[lastBlock_].get()) +
+           offsetChunks_[R / offsetChunkRows][R % offsetChunkRows];
   }
 
-  static constexpr std::size_t firstChunkRows = 4096;
+  static constexpr std::size_t offsetChunkRows = 1024;
   std::vector<std::size_t> longest_;     // per column: the longest text read
   std::vector<std::uint8_t> zeroBytes_;  // per column: whether a text held a zero byte
   std::vector<TForm> forms_;             // per column: how its values are packed
@@ -328,11 +331,10 @@ class TZFetchedRows : public TSqlRowReader {
   std::size_t mostBesideTexts_ = 0;      // the most a row takes besides its texts' bytes
   std::vector<TRowMemory> blocks_;       // the packed rows, in memory a later fetch reuses
   std::vector<std::size_t> blockFirstRow_;
+  std::vector<std::uint32_t*> offsetChunks_;  // per offsetChunkRows rows: their offsets in their blocks
   std::size_t blockUsed_ = 0, blockLength_ = 0;
   mutable std::size_t lastBlock_ = 0;
-  std::vector<TRowMemory> offsets_;  // per row: its offset in its block
   std::size_t rowCount_ = 0;
-  std::size_t chunkStart_ = 0, chunkEnd_ = 0;  // the rows of the last chunk of offsets
 };
 
 // ---- TZAbstractRODataset
@@ -814,11 +816,11 @@ class TZRowWriter : public TRowSource {
   TZRowWriter(std::unique_ptr<TZFetchedRows> Fetched, std::vector<std::pair<std::size_t, TColumnStore>> Stores,
               std::size_t ImageSize, std::vector<std::size_t> Kept)
       : fetched_(std::move(Fetched)), stores_(std::move(Stores)), kept_(std::move(Kept)) {
-    for (const auto& stored : stores_) {
-      auto& byField = stored.second.TextAtHand() ? textStores_ : otherStores_;
-      const auto fieldNo = std::size_t(stored.second.FieldNo);
-      if (byField.size() <= fieldNo) byField.resize(fieldNo + 1, nullptr);
-      byField[fieldNo] = &stored;
+    for (const auto& [column, store] : stores_) {
+      const auto fieldNo = std::size_t(store.FieldNo);
+      if (reads_.size() <= fieldNo) reads_.resize(fieldNo + 1);
+      const bool number = store.Way == TColumnStore::wInt64 || store.Way == TColumnStore::wDouble;
+      reads_[fieldNo] = {column, &store, number ? rNumber : store.TextAtHand() ? rText : rOther};
     }
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
@@ -837,37 +839,30 @@ class TZRowWriter : public TRowSource {
 
   void WriteImage(std::size_t Row, std::uint8_t* Image) override { Write(Row, Image, nullptr); }
   bool WriteField(std::size_t Row, int FieldNo, std::uint8_t* Image) override {
-    const auto* stored = storeOf(textStores_, FieldNo);
-    if (!stored) stored = storeOf(otherStores_, FieldNo);
-    if (!stored) return false;  // a field without a column: the image's zeros
-    const auto& [column, store] = *stored;
-    store.Store(cellsOf(Row)[column], Image + store.Offset, nullptr);
+    const TFieldRead& read = readOf(FieldNo);
+    if (read.Way == rNone) return false;  // a field without a column: the image's zeros
+    read.Store->Store(cellsOf(Row)[read.Column], Image + read.Store->Offset, nullptr);
     return true;
   }
   bool FieldValue(std::size_t Row, int FieldNo, const void*& Data) override {
-    const auto* stored = storeOf(textStores_, FieldNo);
-    if (!stored) return false;
-    const auto& [column, store] = *stored;
-    if (store.Way != TColumnStore::wInt64 && store.Way != TColumnStore::wDouble) return false;
+    const TFieldRead& read = readOf(FieldNo);
+    if (read.Way != rNumber) return false;
     // The packed row keeps the integer or float as the field stores it.
-    const TZFetchedRows::TCell& cell = cellsOf(Row)[column];
+    const TZFetchedRows::TCell& cell = cellsOf(Row)[read.Column];
     Data = cell.Null ? nullptr : cell.NumberBytes();
     return true;
   }
   bool FieldText(std::size_t Row, int FieldNo, std::string& Text) override {
-    if (const auto* stored = storeOf(textStores_, FieldNo)) {
-      const auto& [column, store] = *stored;
-      const TZFetchedRows::TCell& cell = cellsOf(Row)[column];
-      if (cell.Null && cell.Length > 0) Text.assign(cell.Bytes());
-      else store.Text(*fetched_, cell, column, Text);
+    const TFieldRead& read = readOf(FieldNo);
+    if (read.Way == rNone) return false;
+    const TZFetchedRows::TCell& cell = cellsOf(Row)[read.Column];
+    // A value no field holds answers the server's text (see TSqlCell).
+    if (cell.Null && cell.Length > 0) {
+      Text.assign(cell.Bytes());
       return true;
     }
-    // A value no field holds answers the server's text (see TSqlCell).
-    const auto* stored = storeOf(otherStores_, FieldNo);
-    if (!stored) return false;
-    const TZFetchedRows::TCell& cell = cellsOf(Row)[stored->first];
-    if (!cell.Null || cell.Length == 0) return false;
-    Text.assign(cell.Bytes());
+    if (read.Way == rOther) return false;
+    read.Store->Text(*fetched_, cell, read.Column, Text);
     return true;
   }
   void WriteBeside(std::size_t Row, std::vector<std::string>& Values) override {
@@ -886,12 +881,20 @@ class TZRowWriter : public TRowSource {
   std::vector<std::pair<std::size_t, TColumnStore>> stores_;  // by column
   std::vector<std::size_t> kept_;  // the fetched row of each row, when a master admits only some
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
-  // Per field number: its store where the field's text comes straight from
-  // the fetched value, else null; and the other fields' stores.
-  using TStores = std::vector<const std::pair<std::size_t, TColumnStore>*>;
-  TStores textStores_, otherStores_;
-  static const std::pair<std::size_t, TColumnStore>* storeOf(const TStores& Stores, int FieldNo) {
-    return std::size_t(FieldNo) < Stores.size() ? Stores[std::size_t(FieldNo)] : nullptr;
+  // How a field is read straight from the fetched rows: rNumber, an integer
+  // or float in the field's own form (its text too); rText, only its text;
+  // rOther, neither (only the server's text of a value the field cannot hold);
+  // rNone, a field without a column.
+  enum TReadWay : std::uint8_t { rNone, rNumber, rText, rOther };
+  struct TFieldRead {
+    std::size_t Column = 0;
+    const TColumnStore* Store = nullptr;
+    TReadWay Way = rNone;
+  };
+  std::vector<TFieldRead> reads_;  // per field number
+  const TFieldRead& readOf(int FieldNo) const {
+    static const TFieldRead none;
+    return std::size_t(FieldNo) < reads_.size() ? reads_[std::size_t(FieldNo)] : none;
   }
   // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
   const TZFetchedRows::TCell* cellsOf(std::size_t Row) {

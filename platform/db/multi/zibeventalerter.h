@@ -11,9 +11,10 @@
 #include "platform/classes/component.h"
 #include "platform/classes/events.h"
 
+class TFbEventWait;
+class TIBDatabase;
 class TStringList;
 class TZAbstractConnection;
-class TZIBEventThread;
 
 extern const TTypeInfo TI_TZEventAlert;
 
@@ -34,7 +35,7 @@ class TZIBEventAlerter : public TComponent {
   void SetEvents(TStringList* Value);
   // Registers when the connection is set and the events are given.
   bool AutoRegister = false;
-  bool Registered() const { return registered_; }
+  bool Registered() const;
   void SetRegistered(bool Value);
   void RegisterEvents();
   void UnRegisterEvents();
@@ -44,11 +45,13 @@ class TZIBEventAlerter : public TComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  friend class TZIBEventThread;
-  void alert(const std::string& EventName, std::int32_t Count);
+  // On the main thread: one alert; answers whether further alerts are wanted.
+  bool alert(const std::string& EventName, std::int32_t Count);
 
   TZAbstractConnection* connection_ = nullptr;
   std::unique_ptr<TStringList> events_;
-  std::unique_ptr<TZIBEventThread> listener_;
+  // The alerter's own attachment, and the wait on it.
+  std::unique_ptr<TIBDatabase> database_;
+  std::unique_ptr<TFbEventWait> wait_;
   bool registered_ = false;
 };
