@@ -40,6 +40,12 @@ std::string BaseName(const std::string& Path) {
 TIndexFile::TIndexFile(TDbfFile* ATable) : table_(ATable) {}
 
 TIndexFile::~TIndexFile() {
+  // Closing writes the index's changed pages and header. The table and
+  // CloseIndex close an index before it goes, where a failed write is raised
+  // to the user; an index still open here is being dropped after another
+  // failure, mostly while that one unwinds, and a destructor must not throw.
+  // A write failing now leaves the index file behind its table until the
+  // index is rebuilt; the failure already on its way is the one reported.
   try {
     Close();
   } catch (...) {

@@ -45,6 +45,12 @@ TPagedFile::~TPagedFile() {
     fileLockRange(offset, length);
     OsUnlockRange(handle_, offset, length);
   }
+  // CloseFile writes a changed header and raises when that fails; a file
+  // still open here is being dropped without it, mostly after another failure
+  // while that one unwinds, and a destructor must not throw. A header that
+  // cannot be written now leaves on disk the one last written (for a table,
+  // its record count and date of change); the failure already on its way
+  // is the one the user sees.
   if (active_) {
     try {
       FlushHeader();

@@ -1,25 +1,21 @@
 #include "platform/rtl/object.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "platform/rtl/object_pool.h"
+#include "platform/rtl/size_class_pool.h"
 #include "platform/rtl/spin_lock.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
-#define VELKO_POOL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
-#define VELKO_POOL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
-#else
-#define VELKO_POOL_POISON(at, bytes) ((void)(at), (void)(bytes))
-#define VELKO_POOL_UNPOISON(at, bytes) ((void)(at), (void)(bytes))
 #endif
 
 namespace {
@@ -151,119 +147,63 @@ std::uintptr_t addressOf(const TObject* obj) { return reinterpret_cast<std::uint
 
 namespace pool = LiveObjects::detail;
 
-// The object pool's blocks and free lists. A block serves one object size;
-// its header marks which of its objects are live, so freeing one and checking
-// one never take the lock, and the blocks stay for the process (their
-// addresses must keep answering "not live"). The sanitized build keeps the
-// freed objects' memory poisoned, so a use after Free still shows up there.
-class TObjectPool {
- public:
-  void* Take(std::size_t Size) {
-    if (Size > LiveObjects::kPoolLargest) throw std::bad_alloc();
-    const std::size_t cls = (std::max<std::size_t>(Size, kSmallest) + kGrain - 1) / kGrain;
-    const std::size_t bytes = cls * kGrain;
-    std::lock_guard g(lock_);
-    TSizeClass& c = classes_[cls];
-    if (TFree* f = c.Free) {
-      VELKO_POOL_UNPOISON(f, bytes);
-      c.Free = f->Next;
-      ++handedOut_;
-      return f;
-    }
-    if (c.Left == 0) {
-      std::byte* block = newBlock(bytes);
-      c.Next = block + pool::kPoolHeaderBytes;
-      c.Left = reinterpret_cast<pool::TPoolBlockHeader*>(block)->Objects;
-    }
-    std::byte* made = c.Next;
-    c.Next += bytes;
-    --c.Left;
-    VELKO_POOL_UNPOISON(made, bytes);
-    ++handedOut_;
-    return made;
+// The object pool: a size-class pool whose blocks keep their objects' live
+// marks, so freeing one and checking one never take the pool's lock. Its
+// blocks are listed in the table of pool blocks before any of their objects is
+// handed out, and stay for the process: their addresses must keep answering
+// "not live".
+constexpr std::size_t kRegionWords = (std::size_t(1) << (pool::kPoolRegionShift - pool::kPoolBlockShift)) / 64;
+// The block header object.h reads is the pool's block: the live marks, then
+// the pool's head, then the objects.
+constexpr std::size_t kMarkBytes = offsetof(pool::TPoolBlockHeader, ObjectBytes);
+static_assert(offsetof(pool::TPoolBlockHeader, Live) == 0 && kMarkBytes % 8 == 0 &&
+              offsetof(pool::TPoolBlockHeader, Objects) - kMarkBytes ==
+                  offsetof(TSizeClassPool::TBlockHead, Objects) &&
+              pool::kPoolHeaderBytes == (kMarkBytes + sizeof(TSizeClassPool::TBlockHead) + 63) / 64 * 64);
+static_assert(pool::kPoolBlockShift == TSizeClassPool::kBlockShift &&
+              LiveObjects::kPoolLargest == TSizeClassPool::kLargest);
+
+void listPoolBlock(std::byte* block) {
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
+  auto& slot = pool::PoolRegions[address >> pool::kPoolRegionShift];
+  std::atomic<std::uint64_t>* region = slot.load(std::memory_order_acquire);
+  if (!region) {
+    region = new std::atomic<std::uint64_t>[kRegionWords] {};
+    slot.store(region, std::memory_order_release);
   }
+  const std::size_t index = (address >> pool::kPoolBlockShift) & (kRegionWords * 64 - 1);
+  region[index / 64].fetch_or(std::uint64_t(1) << (index % 64), std::memory_order_release);
+}
 
-  void Give(void* Memory, std::size_t Size) noexcept {
-    const std::size_t bytes = (std::max<std::size_t>(Size, kSmallest) + kGrain - 1) / kGrain * kGrain;
-    std::lock_guard g(lock_);
-    TSizeClass& c = classes_[bytes / kGrain];
-    --handedOut_;
-    c.Free = new (Memory) TFree{c.Free};
-    VELKO_POOL_POISON(Memory, bytes);
-  }
-
-  // The objects handed out and not given back: the live ones, but for one
-  // being made or ended at this moment.
-  std::size_t HandedOut() {
-    std::lock_guard g(lock_);
-    return handedOut_;
-  }
-
- private:
-  static constexpr std::size_t kGrain = 8;
-  // An object holds at least a virtual table pointer and, once freed, the link
-  // to the next free one.
-  static constexpr std::size_t kSmallest = 16;
-  static constexpr std::size_t kChunkBlocks = 16;
-  // Once the pool holds this many chunks, a program is making objects by the
-  // million: its further chunks are taken two at a time, aligned for the
-  // processor's large pages and offered to the kernel as such, so filling them
-  // costs one page fault and one translation entry per 2 MB instead of 512.
-  // Small programs never get there and keep the small pages' lower peak.
-  static constexpr std::size_t kSmallChunks = 8;
-  static constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
-  struct TFree {
-    TFree* Next;
-  };
-  struct TSizeClass {
-    TFree* Free = nullptr;
-    std::byte* Next = nullptr;
-    std::size_t Left = 0;  // objects never handed out left in the newest block
-  };
-
-  std::byte* newBlock(std::size_t bytes) {
-    if (spare_.empty()) {
-      // Blocks are taken a chunk at a time: one aligned allocation wastes
-      // up to a block's size of address space for its alignment.
-      const bool large = chunks_.size() >= kSmallChunks;
-      const std::size_t blocks = large ? kLargePageBytes / pool::kPoolBlockBytes : kChunkBlocks;
-      auto* chunk = static_cast<std::byte*>(::operator new(
-          blocks* pool::kPoolBlockBytes, std::align_val_t(large ? kLargePageBytes : pool::kPoolBlockBytes)));
-      if (large) madvise(chunk, kLargePageBytes, MADV_HUGEPAGE);  // only advice: refused, the chunk works as well
-      chunks_.push_back(chunk);
-      for (std::size_t i = blocks; i-- > 0;) spare_.push_back(chunk + i * pool::kPoolBlockBytes);
-    }
-    std::byte* block = spare_.back();
-    spare_.pop_back();
-    auto* header = new (block) pool::TPoolBlockHeader{};
-    header->ObjectBytes = static_cast<std::uint32_t>(bytes);
-    header->Objects = static_cast<std::uint32_t>((pool::kPoolBlockBytes - pool::kPoolHeaderBytes) / bytes);
-    VELKO_POOL_POISON(block + pool::kPoolHeaderBytes, pool::kPoolBlockBytes - pool::kPoolHeaderBytes);
-    // Listed last, once the header is whole: a check that finds the block reads it.
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(block);
-    auto& slot = pool::PoolRegions[address >> pool::kPoolRegionShift];
-    std::atomic<std::uint64_t>* region = slot.load(std::memory_order_acquire);
-    if (!region) {
-      region = new std::atomic<std::uint64_t>[kRegionWords] {};
-      slot.store(region, std::memory_order_release);
-    }
-    const std::size_t index = (address >> pool::kPoolBlockShift) & (kRegionWords * 64 - 1);
-    region[index / 64].fetch_or(std::uint64_t(1) << (index % 64), std::memory_order_release);
-    return block;
-  }
-
-  static constexpr std::size_t kRegionWords =
-      (std::size_t(1) << (pool::kPoolRegionShift - pool::kPoolBlockShift)) / 64;
-  TSpinLock lock_;
-  std::size_t handedOut_ = 0;
-  TSizeClass classes_[LiveObjects::kPoolLargest / kGrain + 1];
-  std::vector<std::byte*> spare_;
-  std::vector<std::byte*> chunks_;  // kept for the process, and reachable for the leak checker
-};
-
-TObjectPool& objectPool() {
-  static TObjectPool* p = new TObjectPool;  // never destroyed: objects may be freed while the program exits
+TSizeClassPool& objectPool() {
+  // Never destroyed: objects may be freed while the program exits.
+  static TSizeClassPool* p = new TSizeClassPool(kMarkBytes, listPoolBlock);
   return *p;
+}
+
+// The live marks of one block against its objects: every object handed out
+// and not free is marked at its start, and nothing else is marked.
+void checkLiveMarks(const std::byte* Block, std::size_t FirstObject, std::size_t Carved, const std::vector<bool>& Free,
+                    std::vector<std::string>& Problems) {
+  const auto* header = reinterpret_cast<const pool::TPoolBlockHeader*>(Block);
+  const std::size_t bytes = header->ObjectBytes;
+  auto where = [&](std::size_t offset) { return TSizeClassPool::AddressText(Block + offset); };
+  auto marks = [&](std::size_t word) { return header->Live[word].load(std::memory_order_acquire); };
+  for (std::size_t word = 0; word < pool::TPoolBlockHeader::kLiveWords; ++word)
+    for (std::uint64_t set = marks(word); set; set &= set - 1) {
+      const std::size_t offset = (word * 64 + std::size_t(std::countr_zero(set))) * 8;
+      const bool starts = offset >= FirstObject && (offset - FirstObject) % bytes == 0;
+      const std::size_t index = starts ? (offset - FirstObject) / bytes : 0;
+      if (!starts) Problems.push_back("a live mark at " + where(offset) + " starts no object");
+      else if (index >= Carved)
+        Problems.push_back("a live mark at " + where(offset) + " is on an object never handed out");
+      else if (Free[index]) Problems.push_back("a live mark at " + where(offset) + " is on a free object");
+    }
+  for (std::size_t index = 0; index < Carved; ++index) {
+    const std::size_t offset = FirstObject + index * bytes;
+    if (!Free[index] && !((marks(offset / 8 / 64) >> (offset / 8 % 64)) & 1))
+      Problems.push_back("the object at " + where(offset) + " is handed out but not marked live");
+  }
 }
 
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
@@ -380,4 +320,6 @@ void* TakePooled(std::size_t Size) { return objectPool().Take(Size); }
 void GivePooled(void* Memory, std::size_t Size) noexcept {
   if (Memory) objectPool().Give(Memory, Size);
 }
+
+std::vector<std::string> CheckPool() { return objectPool().Check(checkLiveMarks); }
 }  // namespace LiveObjects

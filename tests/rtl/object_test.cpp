@@ -4,10 +4,12 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/object_pool.h"
 #include "platform/rtl/sysutils_exceptions.h"
 
 TEST(LiveObjects, FreedOrMadeUpReferencesRaise) {
@@ -61,6 +63,13 @@ TEST(LiveObjects, ManyObjectsComeAndGoOneByOne) {
 
 namespace {
 
+// What the pool checker finds, a line each.
+std::string poolProblems() {
+  std::string all;
+  for (const std::string& line : LiveObjects::CheckPool()) all += line + "\n";
+  return all;
+}
+
 // An object of the object pool, of Bytes bytes in all.
 template <std::size_t Bytes>
 class TPooledThing : public TObject {
@@ -86,6 +95,7 @@ TEST(LiveObjects, PooledObjectsAreCheckedLikeOthers) {
   for (int k = 0; k < 5000; ++k) small.push_back(std::make_unique<TPooledThing<80>>());
   for (int k = 0; k < 1000; ++k) large.push_back(std::make_unique<TPooledThing<200>>());
   EXPECT_EQ(LiveObjects::Count(), before + 6000);
+  EXPECT_EQ(poolProblems(), "");
   for (const auto& o : small) {
     const auto address = reinterpret_cast<std::uintptr_t>(o.get());
     ASSERT_EQ(LiveObjects::Resolve(std::int64_t(address)), o.get());
@@ -114,6 +124,7 @@ TEST(LiveObjects, PooledObjectsAreCheckedLikeOthers) {
   EXPECT_THROW(LiveObjects::Resolve(elsewhereRef), EAccessViolation);
   for (std::int64_t ref : freed) ASSERT_THROW(LiveObjects::Resolve(ref), EAccessViolation);
   EXPECT_EQ(LiveObjects::Count(), before + 6000 - freed.size());  // one freed elsewhere, one plain object made
+  EXPECT_EQ(poolProblems(), "");
 
   // Freed memory is used again, and the object made there is live.
   auto again = std::make_unique<TPooledThing<80>>();
@@ -124,6 +135,36 @@ TEST(LiveObjects, PooledObjectsAreCheckedLikeOthers) {
   small.clear();
   large.clear();
   EXPECT_EQ(LiveObjects::Count(), before);
+  EXPECT_EQ(poolProblems(), "");
+}
+
+// The pool checker holds the live marks against the free lists: a live object
+// without its mark, a mark on a freed object and one inside an object are
+// each found (each planted and taken back in turn).
+TEST(LiveObjects, PoolCheckerFindsWrongLiveMarks) {
+  auto live = std::make_unique<TPooledThing<64>>();
+  auto freed = std::make_unique<TPooledThing<64>>();
+  const auto freedAt = reinterpret_cast<std::uintptr_t>(freed.get());
+  freed.reset();
+  const auto liveAt = reinterpret_cast<std::uintptr_t>(live.get());
+  ASSERT_EQ(poolProblems(), "");
+  const struct {
+    std::uintptr_t Address;
+    const char* Finding;
+  } cases[] = {
+      {liveAt, "handed out but not marked live"},
+      {freedAt, "is on a free object"},
+      {liveAt + 16, "starts no object"},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t bit;
+    auto& mark = LiveObjects::detail::PoolMark(LiveObjects::detail::PoolBlockOf(c.Address), c.Address, bit);
+    mark.fetch_xor(bit);
+    const std::string found = poolProblems();
+    mark.fetch_xor(bit);
+    EXPECT_NE(found.find(c.Finding), std::string::npos) << found;
+  }
+  EXPECT_EQ(poolProblems(), "");
 }
 
 // A program of millions of objects: past its first megabytes the pool takes
@@ -143,6 +184,7 @@ TEST(LiveObjects, ManyPooledObjectsKeepTheirOwnMemory) {
     ASSERT_EQ(payload[80 - sizeof(TObject) - 1], k & 0x7f) << k;
     ASSERT_EQ(LiveObjects::Resolve(LiveObjects::RefOf(objects[k].get())), objects[k].get()) << k;
   }
+  EXPECT_EQ(poolProblems(), "");
   const std::int64_t last = LiveObjects::RefOf(objects.back().get());
   objects.clear();
   EXPECT_THROW(LiveObjects::Resolve(last), EAccessViolation);

@@ -4,7 +4,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "platform/rtl/object.h"
 #include "tests/support/temp_folder.h"
 #include "tools/script_cases/case_check.h"
 #include "tools/script_cases/case_compare.h"
@@ -98,6 +101,30 @@ TEST(ChildRun, WhatAHungCasePrintedIsShownBeforeTheTimeOut) {
   EXPECT_EQ(verdict.Problems[0], "the case printed:");
   EXPECT_EQ(verdict.Problems[1], "  before");
   EXPECT_EQ(verdict.Problems[2], "the run timed out after 2 s");
+}
+
+// The runner checks the memory pools once a case has run: a pool whose rules
+// are broken fails the case, the broken rule among its problems.
+TEST(ScriptCases, ABrokenMemoryPoolFailsTheCase) {
+  TTempFolder folder;
+  folder.Write(
+      "objects.pas",
+      "program P;\ntype\n  TThing = class(TObject)\n  public\n    A: Integer;\n  end;\nvar T: TThing;\nbegin\n"
+      "  T := TThing.Create;\n  T.A := 5;\n  Print(T.A);\n  T.Free;\nend.\n");
+  folder.Write("objects.out", "5\n");
+  const std::vector<TScriptCase> cases = FindScriptCases(folder.File("objects.pas"));
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_TRUE(CheckScriptCase(cases[0], 30s).Passed);
+  // Memory of the object pool with no object made in it: handed out, yet not
+  // marked live.
+  void* taken = LiveObjects::TakePooled(64);
+  const TCaseVerdict verdict = CheckScriptCase(cases[0], 30s);
+  LiveObjects::GivePooled(taken, 64);
+  EXPECT_FALSE(verdict.Passed);
+  std::string problems;
+  for (const std::string& problem : verdict.Problems) problems += problem + "\n";
+  EXPECT_NE(problems.find("Pool: the object at"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("not marked live"), std::string::npos) << problems;
 }
 
 TEST(CaseCompare, NamesTheFirstDifferingLine) {

@@ -1,7 +1,12 @@
 #include "tools/script_cases/case_check.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "core/node_memory_check.h"
+#include "platform/rtl/object_pool.h"
 #include "tools/script_cases/case_compare.h"
 #include "tools/script_cases/case_host.h"
 #include "tools/script_cases/case_outcome.h"
@@ -38,6 +43,13 @@ std::string missingPeer(std::filesystem::path Stem) {
   return {};
 }
 
+// The checks of the object pool and of the compiled program's node pool.
+std::vector<std::string> CheckPools() {
+  std::vector<std::string> problems = LiveObjects::CheckPool();
+  for (std::string& problem : CheckNodeMemory()) problems.push_back("nodes: " + std::move(problem));
+  return problems;
+}
+
 }  // namespace
 
 TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit) {
@@ -56,9 +68,11 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   // crashes shows how far it got.
   TChildResult run = RunInChild(
       [&] {
-        const TCaseOutcome outcome = RunScriptCase(
-            *source, Case.Dialect, [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); },
-            Case.Source.parent_path() / "units");
+        auto send = [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); };
+        const TCaseOutcome outcome = RunScriptCase(*source, Case.Dialect, send, Case.Source.parent_path() / "units");
+        // The memory pools a case made and freed objects in must still be
+        // sound once it ends: a broken rule shows among its output.
+        for (const std::string& problem : CheckPools()) send("Pool: " + problem + "\n");
         return EncodeMessages(outcome.Messages);
       },
       Limit);
