@@ -123,6 +123,18 @@ void expectSample(const TsWorkbook& ABook, TsSpreadsheetFormat AFormat) {
   EXPECT_NEAR(s.PageLayout.FooterMargin, 9, 0.01);
 }
 
+// The message of a read the workbook refuses; a read that goes through is a
+// failure of the test.
+std::string RefusalOf(TsWorkbook& ABook, const std::string& AFile) {
+  try {
+    ABook.ReadFromFile(AFile);
+  } catch (const EFPSpreadsheet& e) {
+    return e.Message;
+  }
+  ADD_FAILURE() << AFile << " was read";
+  return {};
+}
+
 TEST(SheetFiles, RoundTripsThroughXlsxAndOds) {
   TTempFolder folder;
   TsWorkbook book;
@@ -223,13 +235,9 @@ TEST(SheetFiles, BrokenAndHostileFilesAreRefused) {
     folder.Write(c.Name, c.Bytes);
     TsWorkbook book;
     book.AddWorksheet("old");
-    try {
-      book.ReadFromFile(folder.File(c.Name));
-      ADD_FAILURE() << c.Name << " was read";
-    } catch (const EFPSpreadsheet& e) {
-      EXPECT_NE(e.Message.find(c.Message), std::string::npos) << c.Name << ": " << e.Message;
-      EXPECT_EQ(e.Message.find("root:"), std::string::npos) << c.Name;
-    }
+    const std::string message = RefusalOf(book, folder.File(c.Name));
+    EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
+    EXPECT_EQ(message.find("root:"), std::string::npos) << c.Name;
     EXPECT_EQ(book.GetWorksheetCount(), 0u) << c.Name;
   }
   EXPECT_THROW(good.ReadFromFileFormat(folder.File("none.xlsx"), sfOOXML), EFPSpreadsheet);
@@ -436,13 +444,9 @@ TEST(SheetFiles, XlsDirectoryNamesStayInsideTheirEntries) {
   EXPECT_EQ(book.GetWorksheetByName("Итоги")->ReadAsUTF8Text(0, 0), "25");
 
   folder.Write("text.xls", std::string(4096, 'x'));
-  try {
-    TsWorkbook other;
-    other.ReadFromFile(folder.File("text.xls"));
-    ADD_FAILURE() << "text was read as a workbook";
-  } catch (const EFPSpreadsheet& e) {
-    EXPECT_NE(e.Message.find(folder.File("text.xls")), std::string::npos) << e.Message;
-  }
+  TsWorkbook other;
+  const std::string message = RefusalOf(other, folder.File("text.xls"));
+  EXPECT_NE(message.find(folder.File("text.xls")), std::string::npos) << message;
 }
 
 // The .xls reader works on a copy in the temporary folder the environment
@@ -458,13 +462,11 @@ TEST(SheetFiles, XlsCopiesGoToTmpdirAndErrorsNameTheUsersFile) {
   std::string broken = ReadFileBytes(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
   broken.resize(1024);
   folder.Write("отчёт.xls", broken);
-  try {
-    TsWorkbook book;
-    book.ReadFromFile(folder.File("отчёт.xls"));
-    ADD_FAILURE() << "a cut file was read";
-  } catch (const EFPSpreadsheet& e) {
-    EXPECT_NE(e.Message.find(folder.File("отчёт.xls")), std::string::npos) << e.Message;
-    EXPECT_EQ(e.Message.find("velko-xls"), std::string::npos) << e.Message;
+  {
+    TsWorkbook cut;
+    const std::string message = RefusalOf(cut, folder.File("отчёт.xls"));
+    EXPECT_NE(message.find(folder.File("отчёт.xls")), std::string::npos) << message;
+    EXPECT_EQ(message.find("velko-xls"), std::string::npos) << message;
   }
   TsWorkbook book;
   book.ReadFromFile(std::string(VELKO_TEST_DATA) + "/libreoffice.xls");
