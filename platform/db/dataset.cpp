@@ -286,10 +286,15 @@ bool TDataSet::GetNextRecord() {
   } else if (recordCount_ < bufferCount_) {
     ++recordCount_;
   } else {
-    // The oldest buffer takes the place of the scratch one, which now holds the record.
-    TRecordBuffer oldest = buffers_.front();
-    std::move(buffers_.begin() + 1, buffers_.end(), buffers_.begin());
-    buffers_.back() = oldest;
+    // The oldest buffer takes the place of the scratch one, which now holds
+    // the record (with one record buffer, as a plain reading loop has, the two swap).
+    if (buffers_.size() == 2) {
+      std::swap(buffers_[0], buffers_[1]);
+    } else {
+      TRecordBuffer oldest = buffers_.front();
+      std::move(buffers_.begin() + 1, buffers_.end(), buffers_.begin());
+      buffers_.back() = oldest;
+    }
   }
   currentRecord_ = recordCount_ - 1;
   return true;
@@ -952,7 +957,7 @@ void TDataSet::DataEvent(TDataEvent Event, std::intptr_t Info) {
       field->Change();
     }
   }
-  if (disableControlsCount_ == 0 && state_ != dsBlockRead) notifyDataSources(Event, Info);
+  if (disableControlsCount_ == 0 && state_ != dsBlockRead && !dataSources_.empty()) notifyDataSources(Event, Info);
 }
 
 void TDataSet::notifyDataSources(TDataEvent Event, std::intptr_t Info) {

@@ -724,6 +724,14 @@ struct TColumnStore {
     return ((Way == wText || (Way == wBeside && !Blob)) && Type == ftString) || Way == wInt64 || Way == wDouble;
   }
 
+  // Whether the text AsString answers for column C of Fetched is always the
+  // fetched bytes whole: a string field's text that no value overflows and
+  // that holds no zero byte.
+  bool PlainText(const TZFetchedRows& Fetched, std::size_t C) const {
+    if (!TextAtHand() || (Way != wText && Way != wBeside) || Fetched.HasZeroByte(C)) return false;
+    return Way == wBeside || Fetched.Longest(C) <= Size;
+  }
+
   // The text AsString answers for the fetched value Cell of column C, made
   // without the row's image.
   void Text(const TZFetchedRows& Fetched, const TZFetchedRows::TCell& cell, std::size_t C, std::string& Out) const {
@@ -820,8 +828,10 @@ class TZRowWriter : public TRowSource {
       const auto fieldNo = std::size_t(store.FieldNo);
       if (reads_.size() <= fieldNo) reads_.resize(fieldNo + 1);
       const bool number = store.Way == TColumnStore::wInt64 || store.Way == TColumnStore::wDouble;
-      reads_[fieldNo] = {column, &store, number ? rNumber : store.TextAtHand() ? rText : rOther};
+      const bool plain = store.PlainText(*fetched_, column);
+      reads_[fieldNo] = {column, &store, number ? rNumber : plain ? rPlainText : store.TextAtHand() ? rText : rOther};
     }
+    lastCells_.resize(fetched_->Columns.size());
     // The bytes of an image no store writes (fields without a column): cleared.
     std::vector<bool> written(ImageSize, false);
     for (const auto& [column, store] : stores_) std::fill_n(written.begin() + store.Offset, store.SlotSize, true);
@@ -862,6 +872,11 @@ class TZRowWriter : public TRowSource {
       return true;
     }
     if (read.Way == rOther) return false;
+    if (read.Way == rPlainText) {
+      Text.clear();
+      if (!cell.Null) Text.append(cell.At, cell.Length);
+      return true;
+    }
     read.Store->Text(*fetched_, cell, read.Column, Text);
     return true;
   }
@@ -883,9 +898,10 @@ class TZRowWriter : public TRowSource {
   std::vector<std::pair<std::size_t, std::size_t>> unwritten_;  // offset, length
   // How a field is read straight from the fetched rows: rNumber, an integer
   // or float in the field's own form (its text too); rText, only its text;
-  // rOther, neither (only the server's text of a value the field cannot hold);
-  // rNone, a field without a column.
-  enum TReadWay : std::uint8_t { rNone, rNumber, rText, rOther };
+  // rPlainText, a text that is the fetched bytes whole; rOther, neither (only
+  // the server's text of a value the field cannot hold); rNone, a field
+  // without a column.
+  enum TReadWay : std::uint8_t { rNone, rNumber, rText, rPlainText, rOther };
   struct TFieldRead {
     std::size_t Column = 0;
     const TColumnStore* Store = nullptr;
@@ -899,7 +915,6 @@ class TZRowWriter : public TRowSource {
   // Row Row's cells; a row is read a field at a time, so the last one is kept at hand.
   const TZFetchedRows::TCell* cellsOf(std::size_t Row) {
     if (Row != lastRow_) {
-      lastCells_.resize(fetched_->Columns.size());
       fetched_->UnpackRow(kept_.empty() ? Row : kept_[Row], lastCells_.data());
       lastRow_ = Row;
     }
