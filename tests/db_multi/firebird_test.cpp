@@ -230,6 +230,38 @@ TEST_F(FirebirdTest, MetadataListsColumnsAndKeys) {
   EXPECT_NE(privileges.find("SELECT;"), std::string::npos) << privileges;
 }
 
+// Integers, floats and texts are read straight from the client's buffers,
+// scaled numbers and fixed-length texts through the column's accessors: both
+// give every value of a row, at the limits of each type and as nulls.
+TEST_F(FirebirdTest, ReadsEachColumnTypeAtItsLimitsAndAsNull) {
+  connection_->ExecuteDirect(
+      "CREATE TABLE limits (n INTEGER NOT NULL PRIMARY KEY, s SMALLINT, i INTEGER, b BIGINT, f FLOAT, d DOUBLE "
+      "PRECISION, v VARCHAR(10), m NUMERIC(9, 2), c CHAR(3))");
+  connection_->ExecuteDirect(
+      "INSERT INTO limits VALUES (1, -32768, -2147483648, -9223372036854775807 - 1, -1.5, -1.25e300, 'ёжик', "
+      "-1234567.89, 'я')");
+  connection_->ExecuteDirect(
+      "INSERT INTO limits VALUES (2, 32767, 2147483647, 9223372036854775807, 0.25, 1e-300, '', 0.01, 'abc')");
+  connection_->ExecuteDirect("INSERT INTO limits (n) VALUES (3)");
+  auto q = query("SELECT s, i, b, f, d, v, m, c FROM limits ORDER BY n");
+  q->Open();
+  const char* const expected[] = {"-32768|-2147483648|-9223372036854775808|-1.5|-1.25E300|ёжик|-1234567.89|я  |",
+                                  "32767|2147483647|9223372036854775807|0.25|1E-300||0.01|abc|", "||||||||"};
+  for (const char* row : expected) {
+    std::string text;
+    for (int f = 0; f < q->FieldCount(); ++f) text += q->Fields()->Fields(f)->AsString() + "|";
+    EXPECT_EQ(text, row);
+    q->Next();
+  }
+  EXPECT_TRUE(q->Eof());
+  q->First();
+  EXPECT_EQ(q->FieldByName("b")->AsLargeInt(), INT64_MIN);
+  EXPECT_DOUBLE_EQ(q->FieldByName("d")->AsFloat(), -1.25e300);
+  q->Last();
+  EXPECT_TRUE(q->FieldByName("v")->IsNull());
+  EXPECT_TRUE(q->FieldByName("s")->IsNull());
+}
+
 TEST_F(FirebirdTest, ErrorsAreClearAndChangeNothing) {
   EXPECT_THROW(connection_->ExecuteDirect("UPDATE nosuch SET x = 1"), EDatabaseError);
   EXPECT_EQ(names(), "Anna;Борис;Vera;");

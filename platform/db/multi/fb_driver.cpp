@@ -3,7 +3,9 @@
 // transaction commit at once; parameters travel bound as ":pN", never pasted.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
 #include "platform/db/db_error.h"
 #include "platform/db/fb/fb_client_library.h"
@@ -119,22 +121,30 @@ class TFbSession : public TSqlSession {
     return result;
   }
 
-  // The rows go to Reader one by one, straight from the client's buffers.
+  // The rows go to Reader one by one, straight from the client's buffers:
+  // integers, floats and texts that need no conversion are read where the
+  // client wrote them, the rest through the column's accessors.
   std::int64_t Read(const std::string& Sql, const TSqlParams& Params, TSqlRowReader& Reader) override {
     std::vector<TSqlColumn> columns;
     std::vector<TSqlCell> cells;
     std::vector<std::string> texts;
+    std::vector<TDirectRead> reads;
     return statement(
         Sql, Params,
         [&](TIBSQL& Statement) {
           columns = columnsOf(Statement);
           cells.resize(columns.size());
           texts.resize(columns.size());
+          const bool textAsIs = database_.TextCodePage() == 0;
+          XSQLVAR* vars = Statement.Current()->AsXSQLDA()->sqlvar;
+          for (std::size_t c = 0; c < columns.size(); ++c)
+            reads.push_back({&vars[c], directFormOf(*Statement.Fields(int(c)), columns[c].Kind, textAsIs)});
           Reader.ColumnsRead(columns);
         },
         [&](TIBSQL& Statement) {
           for (std::size_t c = 0; c < columns.size(); ++c)
-            readCell(*Statement.Fields(int(c)), columns[c].Kind, cells[c], texts[c]);
+            if (!readDirect(reads[c], cells[c]))
+              readCell(*Statement.Fields(int(c)), columns[c].Kind, cells[c], texts[c]);
           Reader.RowRead(cells.data());
         });
   }
@@ -407,6 +417,51 @@ class TFbSession : public TSqlSession {
       case TSqlColumnKind::DateTime: Cell.Float = Var.AsDateTime(); break;
       default: Text = Var.AsString(); Cell.Bytes = Text;
     }
+  }
+
+  // A column read straight from the client's buffer (dAccessors: not).
+  enum TDirectForm : std::uint8_t { dAccessors, dShort, dLong, dInt64, dFloat, dDouble, dVarying };
+  struct TDirectRead {
+    const XSQLVAR* Var;
+    TDirectForm Form;
+  };
+  // Integers without a scale, floats, and variable-length texts that reach
+  // the dataset as the client hands them over (TextAsIs: the connection has
+  // no code page to convert texts from).
+  static TDirectForm directFormOf(TIBXSQLVAR& Var, TSqlColumnKind Kind, bool TextAsIs) {
+    switch (Var.SQLType()) {
+      case SQL_SHORT: return Kind == TSqlColumnKind::Integer ? dShort : dAccessors;
+      case SQL_LONG: return Kind == TSqlColumnKind::Integer ? dLong : dAccessors;
+      case SQL_INT64: return Kind == TSqlColumnKind::Integer ? dInt64 : dAccessors;
+      case SQL_FLOAT: return dFloat;
+      case SQL_DOUBLE: return dDouble;
+      case SQL_VARYING: return Kind == TSqlColumnKind::Text && TextAsIs ? dVarying : dAccessors;
+      default: return dAccessors;
+    }
+  }
+  // Reads a cell of a direct form; false for one read through its accessors.
+  static bool readDirect(const TDirectRead& Read, TSqlCell& Cell) {
+    if (Read.Form == dAccessors) return false;
+    Cell = TSqlCell();
+    Cell.Null = *Read.Var->sqlind < 0;
+    if (Cell.Null) return true;
+    const char* data = Read.Var->sqldata;
+    switch (Read.Form) {
+      case dShort: Cell.Integer = loaded<std::int16_t>(data); break;
+      case dLong: Cell.Integer = loaded<std::int32_t>(data); break;
+      case dInt64: Cell.Integer = loaded<std::int64_t>(data); break;
+      case dFloat: Cell.Float = loaded<float>(data); break;
+      case dDouble: Cell.Float = loaded<double>(data); break;
+      case dVarying: Cell.Bytes = std::string_view(data + 2, loaded<std::uint16_t>(data)); break;
+      case dAccessors: break;
+    }
+    return true;
+  }
+  template <class T>
+  static T loaded(const char* Data) {
+    T value;
+    std::memcpy(&value, Data, sizeof value);
+    return value;
   }
 
   static std::vector<Variant> rowOf(TIBSQL& Statement) {
