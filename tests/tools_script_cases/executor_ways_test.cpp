@@ -51,15 +51,15 @@ TEST_F(ExecutorWays, AWrongQuickWayIsCaughtByTheGeneralWay) {
   // The expected output agrees with the wrong quick way: run as programs run,
   // the case passes.
   EXPECT_TRUE(CheckScriptCase(planted, 30s).Passed);
-  const TCaseVerdict general = CheckScriptCase(planted, 30s, TExecutorWays::General);
-  EXPECT_FALSE(general.Passed);
-  const TCaseVerdict both = CheckScriptCase(planted, 30s, TExecutorWays::Both);
-  EXPECT_FALSE(both.Passed);
-  std::string problems;
-  for (const std::string& problem : both.Problems) problems += problem + "\n";
-  EXPECT_NE(problems.find("the quick ways differ from the general way: output line 1: expected '40', got '41'"),
-            std::string::npos)
-      << problems;
+  for (const TExecutorWays ways : {TExecutorWays::General, TExecutorWays::Both}) {
+    const TCaseVerdict verdict = CheckScriptCase(planted, 30s, ways);
+    EXPECT_FALSE(verdict.Passed);
+    std::string problems;
+    for (const std::string& problem : verdict.Problems) problems += problem + "\n";
+    EXPECT_NE(problems.find("the quick ways differ from the general way: output line 1: expected '40', got '41'"),
+              std::string::npos)
+        << problems;
+  }
 }
 
 TEST_F(ExecutorWays, BothWaysPassWhereTheyAgree) {

@@ -106,6 +106,12 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   if (Ways != TExecutorWays::Quick) {
     const TCaseOutcome general =
         runCase(Case, *source, Limit, false, both ? "the general way: " : "", verdict.Problems);
+    // A case the general way fails runs with the quick ways as well, so the
+    // failure tells whether they differ from it.
+    if (!quick && !verdict.Problems.empty()) {
+      std::vector<std::string> problems;
+      quick = runCase(Case, *source, Limit, true, "", problems);
+    }
     if (quick) {
       const std::string label = "the quick ways differ from the general way: ";
       if (auto difference = FirstDifference(general.Output, quick->Output))

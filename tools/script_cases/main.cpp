@@ -1,8 +1,9 @@
 // script_cases [--general | --both-ways] PATH...: runs every script case in
 // the folders (or the case files) named and tells which fail and where; exits
 // non-zero when one fails. --general runs them with the executor's general way
-// alone; --both-ways runs each both ways, and a case whose output differs
-// between the two fails.
+// alone (a case that fails so runs with its quick ways too, to tell whether
+// they differ); --both-ways runs each both ways, and a case whose output
+// differs between the two fails.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
