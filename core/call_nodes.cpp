@@ -1,6 +1,11 @@
+// How a call runs, from the call node to the routine it runs: the ways a call
+// may take (listed in core/specialisations.h), chosen once, and the entry
+// points through which a call hands its arguments to a native routine.
 #include "core/call_nodes.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <memory>
 #include <typeinfo>
 
@@ -14,6 +19,7 @@
 #include "core/value_objects.h"
 #include "core/variant_room.h"
 #include "platform/classes/events.h"
+#include "platform/rtl/sysutils_exceptions.h"
 
 namespace {
 
@@ -149,20 +155,29 @@ void TProcCaller::GetValue(Variant& Result) {
 }
 
 void TProcCaller::call(Variant& Result) {
-  // The call a recursive routine makes comes first.
-  if (plainOne_ && TargetProc->PlainLocals()) return runPlainOne(Result);
-  if (binding_ == TBinding::Script) {
-    if (shape_.ByValue && TargetProc->PlainLocals()) return runPlain(TargetProc, shape_, Result);
+  // The ways the most calls take come first: the call a recursive routine
+  // makes, then the plain calls of script routines. A plain way meets a callee
+  // whose locals are not (or not yet known to be) plain: it runs in place.
+  const TCallWay way = way_;
+  if (way == TCallWay::PlainOne && TargetProc->PlainLocals()) return runPlainOne(Result);
+  if (way == TCallWay::Plain || way == TCallWay::PlainOne) {
+    if (TargetProc->PlainLocals()) return runPlain(TargetProc, shape_, Result);
     return run<true>(TargetProc, shape_, Result, nullptr);
   }
-  if (binding_ == TBinding::Native) {
-    if (allInPlace_) return runDirectInPlace(shape_, Result);
-    if (shape_.Direct) return runDirect(shape_, Result);
-    return run<false>(TargetProc, shape_, Result, nullptr);
+  if (way == TCallWay::Script) return run<true>(TargetProc, shape_, Result, nullptr);
+  if (way == TCallWay::DirectInPlace) return runDirectInPlace(shape_, Result);
+  if (way == TCallWay::Direct) return runDirect(shape_, Result);
+  if (way == TCallWay::Native) return run<false>(TargetProc, shape_, Result, nullptr);
+  if (way == TCallWay::Measured) return runMeasured(Result);
+  if (way == TCallWay::BareNative) return runBareNative(Result);
+  if (way == TCallWay::OnObject) return runOnObject(Result);
+  if (way == TCallWay::Dispatched) return runDispatched(Result);
+  if (way == TCallWay::RecordMethod) return runRecordMethod(Result);
+  if (way == TCallWay::Raises) return runRaise();
+  if (way == TCallWay::Unbound) {
+    bind();
+    return call(Result);
   }
-  if (binding_ == TBinding::Measured) return runMeasured(Result);
-  if (binding_ == TBinding::BareNative) return runBareNative(Result);
-  if (binding_ == TBinding::OnObject) return runOnObject(Result);
   runGeneral(Result);
 }
 
@@ -201,12 +216,12 @@ void TProcCaller::runOnObject(Variant& Result) {
 }
 
 void TProcCaller::runGeneral(Variant& Result) {
-  if (binding_ == TBinding::Unbound) {
-    bind();
-    if (binding_ != TBinding::General) return GetValue(Result);
-  }
-  if (binding_ == TBinding::RecordMethod) return runRecordMethod(Result);
-  if (binding_ == TBinding::Raises) return runRaise();
+  Variant object;
+  if (ObjectExpr) ObjectExpr->GetValue(object);
+  Invoke(Callee(object), Result, object);
+}
+
+void TProcCaller::runDispatched(Variant& Result) {
   if (objectInPlace_) return Invoke(Callee(ObjectExpr->Value), Result, ObjectExpr->Value);
   Variant object;
   if (ObjectExpr) ObjectExpr->GetValue(object);
@@ -249,17 +264,14 @@ void TProcCaller::bind() {
   // the method of the object's class.
   const bool onObject = ObjectExpr && !IsInherited && TargetProc->OwnerClass() &&
                         !dynamic_cast<TPointerProc*>(TargetProc);
-  const bool ofRecord = onObject && TargetProc->OwnerClass()->IsRecord;
-  binding_ = plain      ? (target == typeid(TZoProc) ? TBinding::Script : TBinding::Native)
-             : ofRecord ? TBinding::RecordMethod
-             : onObject ? TBinding::OnObject
-                        : TBinding::General;
+  // A record's method has one way: its record goes back where it is kept.
+  if (onObject && TargetProc->OwnerClass()->IsRecord) {
+    way_ = TCallWay::RecordMethod;
+    return;
+  }
+  way_ = TCallWay::General;
+  if (!SpecialisationsOn()) return;
   if (plain) shapeFor(TargetProc);
-  // A native class's method called on an object runs as it is named (Callee
-  // finds no other routine for it).
-  if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass() && target == typeid(TExternalMethod) &&
-      &shapeFor(TargetProc) == &shape_ && shape_.BareNative)
-    binding_ = TBinding::BareNative;
   pureArgument_ = Args.size() == 1 && IsPureExpression(Args[0]);
   argumentWritesLast_ = pureArgument_ && WritesResultLast(Args[0]);
   argumentPlain_ = Args.size() == 1 && HoldsPlainValue(Args[0]);
@@ -267,26 +279,45 @@ void TProcCaller::bind() {
       std::all_of(Args.begin(), Args.end(), [](TIdentObject* arg) { return IsPureExpression(arg); });
   objectInPlace_ = ObjectExpr && HoldsPlainValue(ObjectExpr) && ObjectExpr->Kind == ikVariable &&
                    dynamic_cast<TUnitProc*>(ObjectExpr->Owner) && pureArguments;
-  // A native method without parameters finds its object before anything runs:
-  // a local variable or parameter serves where it lives as well.
-  if (binding_ == TBinding::BareNative) objectInPlace_ = HoldsPlainValue(ObjectExpr);
-  directInPlace_ = 0;
-  if (binding_ == TBinding::Native && shape_.Direct && pureArguments)
-    for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
-      // Nodes whose value is the one they hold.
-      const TIdentObject& arg = *Args[i];
-      const std::type_info& node = typeid(arg);
-      if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
-        directInPlace_ |= static_cast<std::uint8_t>(1u << i);
-    }
   const std::size_t count = shape_.Params.size();
-  plainOne_ = binding_ == TBinding::Script && shape_.ByValue && count == 1 && argumentWritesLast_ &&
-              shape_.Params[0].Store != TDirectStore::None;
-  allInPlace_ = binding_ == TBinding::Native && shape_.Direct && count <= kDirectRoom &&
-                (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
-  if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.CountsCharacters) bindMeasured();
-  if (binding_ == TBinding::Native && shape_.Direct && shape_.Native->Direct.Raised && PendsUp && count <= kDirectRoom)
-    binding_ = TBinding::Raises;
+  if (plain && target == typeid(TZoProc)) {
+    const bool one = count == 1 && argumentWritesLast_ && shape_.Params[0].Store != TDirectStore::None;
+    way_ = !shape_.ByValue ? TCallWay::Script : one ? TCallWay::PlainOne : TCallWay::Plain;
+    return;
+  }
+  if (plain) {
+    way_ = TCallWay::Native;
+    if (!shape_.Direct) return;
+    directInPlace_ = 0;
+    if (pureArguments)
+      for (std::size_t i = 0; i < Args.size() && i < 8; ++i) {
+        // Nodes whose value is the one they hold.
+        const TIdentObject& arg = *Args[i];
+        const std::type_info& node = typeid(arg);
+        if (node == typeid(TIdentObject) || node == typeid(TIntegerObject) || node == typeid(TStringObject))
+          directInPlace_ |= static_cast<std::uint8_t>(1u << i);
+      }
+    const bool allInPlace = count <= kDirectRoom && (directInPlace_ & ((1u << count) - 1)) == (1u << count) - 1;
+    way_ = allInPlace ? TCallWay::DirectInPlace : TCallWay::Direct;
+    if (shape_.Native->Direct.CountsCharacters) bindMeasured();
+    if (way_ != TCallWay::Measured && shape_.Native->Direct.Raised && PendsUp && count <= kDirectRoom)
+      way_ = TCallWay::Raises;
+    return;
+  }
+  if (onObject) {
+    way_ = TCallWay::OnObject;
+    return;
+  }
+  way_ = TCallWay::Dispatched;
+  // A native class's method called on an object runs as it is named (Callee
+  // finds no other routine for it); one without parameters finds its object
+  // before anything runs: a local variable or parameter serves where it lives
+  // as well.
+  if (ObjectExpr && !IsInherited && !TargetProc->OwnerClass() && target == typeid(TExternalMethod) &&
+      &shapeFor(TargetProc) == &shape_ && shape_.BareNative) {
+    way_ = TCallWay::BareNative;
+    objectInPlace_ = HoldsPlainValue(ObjectExpr);
+  }
 }
 
 void TProcCaller::BindSelf(TVpCustomProc* Callee, const Variant& Object) {
@@ -334,6 +365,8 @@ const TProcCaller::ParamShape& TProcCaller::shapeFor(TVpCustomProc* callee) {
 // Every call on an object passes here: kept inline in the callers.
 [[gnu::always_inline]] inline void TProcCaller::Invoke(TVpCustomProc* callee, Variant& Result, const Variant& Object) {
   const ParamShape& shape = shape_.Callee == callee ? shape_ : shapeFor(callee);
+  // The general way takes none of the quick ways below.
+  if (way_ == TCallWay::General) return run<false>(callee, shape, Result, &Object);
   if (shape.BareNative && ObjectExpr) return shape.Native->CallOn(Object, Result);
   // A script routine whose locals all hold plain values, called with
   // arguments for value parameters only (a constructor, as a rule).
@@ -541,6 +574,160 @@ void RunMethod(TVpCustomProc* Method, const Variant& Self, const Variant* Argume
   if (SelfBack && Method->Self) Method->Self->GetValue(*SelfBack);
 }
 
+// --- the quick ways of calls to native routines that give texts ---------------
+// A text sum has the routine spell its result into the sum's own room, and
+// Length of such a call counts the characters of the text without the text
+// being made.
+
+bool SpellsText(const TIdentObject* Node) {
+  if (typeid(*Node) != typeid(TProcCaller)) return false;
+  const auto* call = static_cast<const TProcCaller*>(Node);
+  const auto* native = dynamic_cast<const TExternalMethod*>(call->TargetProc);
+  return native && !call->ObjectExpr && native->Direct.Spell;
+}
+
+std::size_t TProcCaller::SpellInto(char* Into) {
+  if (way_ == TCallWay::Unbound) bind();
+  if (way_ != TCallWay::DirectInPlace || !shape_.Native->Direct.Spell) return TDirectNative::kNotSpelled;
+  const std::size_t count = shape_.Params.size();
+  const Variant* given[kDirectRoom];
+  for (std::size_t i = 0; i < count; ++i) {
+    given[i] = &Args[i]->Value;
+    if (!StoresAsItIs(shape_.Params[i].Store, *given[i])) return TDirectNative::kNotSpelled;
+  }
+  return shape_.Native->Direct.Spell({given, count}, Into);
+}
+
+void TProcCaller::bindMeasured() {
+  if (Args.size() != 1 || typeid(*Args[0]) != typeid(TProcCaller)) return;
+  auto& inner = *static_cast<TProcCaller*>(Args[0]);
+  if (inner.way_ == TCallWay::Unbound) inner.bind();
+  // The inner routine's arguments are read where they live, so nothing is
+  // evaluated for it: asking it for the count does what calling it would.
+  if (inner.way_ == TCallWay::DirectInPlace && inner.shape_.Native->Direct.Characters) way_ = TCallWay::Measured;
+}
+
+void TProcCaller::runMeasured(Variant& Result) {
+  auto& inner = *static_cast<TProcCaller*>(Args[0]);
+  const ParamShape& shape = inner.shape_;
+  const std::size_t count = shape.Params.size();
+  const Variant* given[kDirectRoom];
+  for (std::size_t i = 0; i < count; ++i) {
+    given[i] = &inner.Args[i]->Value;
+    // A value its parameter would convert: the calls run as they are written.
+    if (!StoresAsItIs(shape.Params[i].Store, *given[i])) return runDirect(shape_, Result);
+  }
+  const std::int64_t characters = shape.Native->Direct.Characters({given, count});
+  if (characters < 0) return runDirect(shape_, Result);
+  Result = Variant(static_cast<std::int32_t>(characters));
+}
+
+// --- native routines: where a call hands over to native code ------------------
+
+bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param) {
+  if (Routine->TakesNil || Param->ByRef || Param->HasInitialValue || !Param->DataType) return false;
+  const TVpType* type = Param->DataType->AliasOf ? Param->DataType->AliasOf : Param->DataType;
+  if (type->BaseType != btClass || type->IsRecord) return false;
+  // A component's constructor takes its owner, and a component may be made
+  // without one.
+  if (Routine->IsConstructor)
+    for (TClass c = type->NativeClass; c; c = c->parent)
+      if (std::string_view(c->name) == "TComponent") return false;
+  const std::string lower = LowerName(Param->Name);
+  for (const std::string& name : Routine->TakesNilFor)
+    if (NameFoldsTo(name, lower)) return false;
+  return true;
+}
+
+[[gnu::always_inline]] inline void TExternalMethod::nameResult(Variant& Slot) {
+  if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
+  // The array is reused, so the name is usually still there from the last call.
+  if (!Slot.samePayload(typeName_)) Slot = typeName_;
+}
+
+void TExternalMethod::GetValue(Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, false);
+}
+
+void TExternalMethod::CallWithStoredArguments(Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, true);
+}
+
+void TExternalMethod::CallWithArguments(std::span<Variant> Given, Variant& Result) {
+  if (OnCallMethod) call(selfInstance(), Result, true, Given);
+}
+
+void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
+  if (OnCallMethod) CallOn(ResolveRef(Object), Result);
+}
+
+void TExternalMethod::CallOn(TObject* instance, Variant& Result) {
+  if (WithoutParams) {
+    Result = WithoutParams(instance);
+    return;
+  }
+  if (!OnCallMethod) return;
+  // Without parameters the array holds only the result type's name and the
+  // spare element, and nothing is read back.
+  TArgArray::Lease lease(args_, 1);
+  const std::span<Variant> slots = lease.Slots();
+  nameResult(slots[0]);
+  slots[1].clear();
+  Result = OnCallMethod(instance, lease.Array());
+}
+
+TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get()) : nullptr; }
+
+void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments, std::span<Variant> Given) {
+  if (!OnCallMethod) return;
+  // A native routine's parameter list is fixed: it is read directly, not
+  // through the overridable accessors.
+  const int n = static_cast<int>(FParams.size());
+  TArgArray::Lease lease(args_, n + 1);
+  Variant& params = lease.Array();
+  // The arguments go straight into the array.
+  const std::span<Variant> slots = lease.Slots();
+  if (handsOver_.size() != FParams.size()) {
+    handsOver_.clear();
+    anyByRef_ = false;
+    needsObject_.clear();
+    for (TIdentObject* param : FParams) {
+      const bool handsOver = !param->ByRef && HoldsPlainValue(param);
+      handsOver_.push_back(handsOver ? static_cast<std::uint8_t>(DirectStoreOf(param)) + 1 : 0);
+      anyByRef_ = anyByRef_ || param->ByRef;
+      if (NativeNeedsObject(this, param)) needsObject_.push_back(handsOver_.size() - 1);
+    }
+  }
+  for (int i = 0; i < n; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (at < Given.size()) {
+      // What the parameter would hold: the value itself, or its conversion.
+      if (StoresAsItIs(static_cast<TDirectStore>(handsOver_[at] - 1), Given[at])) {
+        slots[at] = std::move(Given[at]);
+        continue;
+      }
+      FParams[at]->SetValue(Given[at]);
+    }
+    if (MoveArguments && handsOver_[at]) slots[at] = std::move(FParams[at]->Value);
+    else FParams[at]->GetValue(slots[at]);
+  }
+  Variant& last = slots[static_cast<std::size_t>(n)];
+  if (IsConstructor) {
+    last = Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType)));
+  } else {
+    nameResult(last);
+  }
+  slots[static_cast<std::size_t>(n) + 1].clear();
+  for (const std::size_t at : needsObject_)
+    if (RefValue(slots[at]) == 0)
+      throw EAccessViolation("Access violation: " + (Self && Self->DataType ? Self->DataType->Name + "." : "") + Name +
+                             " was given nil for " + FParams[at]->Name);
+  Result = OnCallMethod(instance, params);
+  if (!anyByRef_) return;
+  for (int i = 0; i < n; ++i)
+    if (FParams[static_cast<std::size_t>(i)]->ByRef) FParams[static_cast<std::size_t>(i)]->SetValue(params.at(i));
+}
+
 // --- constructors ------------------------------------------------------------
 
 namespace {
@@ -645,8 +832,11 @@ bool TConstrCaller::ownPath() {
   ownKnown_ = TargetProc;
   own_ = false;
   ownStores_.clear();
+  // Any other constructor call runs through Invoke, with its quick ways or
+  // (the specialisations off) without.
+  way_ = SpecialisationsOn() ? TCallWay::Dispatched : TCallWay::General;
   TVpCustomProc* callee = TargetProc;
-  if (IsInherited || !DataType || !DataType->IsScriptClass || DataType->IsRecord ||
+  if (way_ == TCallWay::General || IsInherited || !DataType || !DataType->IsScriptClass || DataType->IsRecord ||
       typeid(*callee) != typeid(TZoProc) || !callee->IsConstructor || callee->BuildsSelf || !callee->Self ||
       Args.size() != static_cast<std::size_t>(callee->ParamCount()) || !lifetimeOf(DataType).BuildsOwn)
     return false;
@@ -690,7 +880,7 @@ void TConstrCaller::finishMade(const Variant& Result) {
 }
 
 void TConstrCaller::GetValue(Variant& Result) {
-  if (TargetProc->PlainLocals() && ownPath()) runOwn(Result);
+  if (ownPath() && TargetProc->PlainLocals()) runOwn(Result);
   else {
     Invoke(TargetProc, Result, Variant());
     if (!ExceptionPending()) finishMade(Result);

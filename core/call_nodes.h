@@ -10,6 +10,7 @@
 
 #include "core/ident_object.h"
 #include "core/met_object.h"
+#include "core/specialisations.h"
 
 class TAdresExpression;
 class TExternalMethod;
@@ -46,6 +47,8 @@ class TProcCaller : public TIdentObject {
   void Invoke(TVpCustomProc* Callee, Variant& Result, const Variant& Object);
   // Gives the callee its Self once its activation has begun.
   virtual void BindSelf(TVpCustomProc* Callee, const Variant& Object);
+  // The way the call runs (core/specialisations.h), chosen on its first run.
+  TCallWay way_ = TCallWay::Unbound;
 
  private:
   // What a callee's parameter list asks of the arguments, so a call that keeps
@@ -83,10 +86,14 @@ class TProcCaller : public TIdentObject {
   TVpCustomProc* classCallee(TObject* Object);
   // The same for an object of the script class Class (nullptr: none).
   TVpCustomProc* calleeOfClass(TVpType* Class);
-  // Decides on the first run how the call runs.
+  // Chooses on the first run how the call runs (way_): the one place a call's
+  // quick ways are chosen, listed in core/specialisations.h.
   void bind();
-  // A call that finds its callee and shape as it runs.
+  // The general way: the object, the callee and its parameter list found as
+  // the call runs.
   void runGeneral(Variant& Result);
+  // The same with Invoke's quick ways for the callee found.
+  void runDispatched(Variant& Result);
   // A call written as object.method: the routine the object's class runs is
   // remembered for the object.
   void runOnObject(Variant& Result);
@@ -116,36 +123,13 @@ class TProcCaller : public TIdentObject {
   // with arguments for value parameters only; Object, when given, is its Self.
   [[gnu::noinline]] void runPlain(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
                                   const Variant* Object = nullptr);
-  // The same for the call plainOne_ marks, with nothing left to choose.
+  // The same for a call taking the PlainOne way, with nothing left to choose.
   [[gnu::noinline]] void runPlainOne(Variant& Result);
   // Its part for calls that evaluate their arguments before the callee's
   // locals are saved (more than one, or one that may change them). BindsSelf:
   // the callee gets its Self from BindSelf, as a call through Invoke does.
   [[gnu::noinline]] void runPlainValues(TVpCustomProc* Callee, const ParamShape& Shape, Variant& Result,
                                         const Variant* Object, bool BindsSelf = false);
-  // A plain call runs the script routine (Script) or native routine (Native)
-  // it names, with no Self; its shape is the first one, as for a native
-  // class's method without parameters called on an object (BareNative). A
-  // call on an object of a method (OnObject) and any other call find their
-  // callee and shape as they run.
-  // A call of a native routine that counts characters (Length) on a call it
-  // can ask for its text's length (Measured) runs runMeasured.
-  // A method of a script record gets the record as its Self, which goes back
-  // to where the record is kept once the method returns (RecordMethod). A
-  // call of a native routine that only raises (RaiseException), whose
-  // statement looks for a pending exception, leaves the exception pending
-  // without a native throw (Raises).
-  enum class TBinding : std::uint8_t {
-    Unbound,
-    Script,
-    Native,
-    BareNative,
-    OnObject,
-    RecordMethod,
-    Raises,
-    General,
-    Measured
-  };
   void runRecordMethod(Variant& Result);
   void runRaise();
   // The call, by the way bind() chose.
@@ -154,7 +138,6 @@ class TProcCaller : public TIdentObject {
   void bindMeasured();
   // Length(Copy(...)): the inner call's characters counted without the text.
   void runMeasured(Variant& Result);
-  TBinding binding_ = TBinding::Unbound;
   // The object is a global variable no argument can change, so neither the
   // arguments nor the callee's activation touch it: it is read where it lives.
   bool objectInPlace_ = false;
@@ -165,15 +148,10 @@ class TProcCaller : public TIdentObject {
   bool argumentWritesLast_ = false;
   // That argument is a variable or constant, read where it lives.
   bool argumentPlain_ = false;
-  // A plain call of a script routine with one value parameter, its argument
-  // computed straight into that parameter: the call a recursive routine makes.
-  bool plainOne_ = false;
   // For a native routine with a direct way in: the arguments (one bit each)
   // that are variables or constants read where their values live, because
   // nothing the other arguments compute can change them.
   std::uint8_t directInPlace_ = 0;
-  // Every argument is read in place (and there are few enough of them).
-  bool allInPlace_ = false;
   // The shape slot shapeFor fills next: 0 is shape_, 1 on those of TDispatch.
   std::uint8_t nextShape_ = 0;
   // The shape of the routine the call runs, or of the first it met: the one

@@ -10,6 +10,7 @@
 #include "core/member_nodes.h"
 #include "core/routines.h"
 #include "core/run_state.h"
+#include "core/specialisations.h"
 #include "core/value_objects.h"
 #include "core/vp_type.h"
 #include "core/variant_room.h"
@@ -242,6 +243,7 @@ void SubtractValues(const Variant& L, const Variant& R, Variant& Result, bool Ch
 
 void TAddExpression::findChain() {
   chainUse_ = TChainUse::Pairs;
+  if (!SpecialisationsOn()) return;  // the general way: pair by pair
   if (typeid(*Left) != typeid(TAddExpression) && !SpellsText(Left) && !SpellsText(Right)) return;
   std::vector<TAddExpression*> sums;
   TIdentObject* first = this;

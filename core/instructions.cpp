@@ -11,6 +11,7 @@
 #include "core/member_nodes.h"
 #include "core/pending_exception.h"
 #include "core/run_state.h"
+#include "core/specialisations.h"
 #include "core/value_objects.h"
 #include "core/variant_room.h"
 #include "platform/rtl/sysutils_exceptions.h"
@@ -110,6 +111,8 @@ void TAssignInstruction::Bind() {
     call->PendsUp = true;
     sourceCalls_ = true;
   }
+  // The general way alone (core/specialisations.h): assign() reads and stores.
+  if (!SpecialisationsOn()) return;
   const bool plain = HoldsPlainValue(Source);
   if (plain && typeid(*Target) == typeid(TArrayExpression) && static_cast<TArrayExpression*>(Target)->WritesInPlace())
     element_ = static_cast<TArrayExpression*>(Target);

@@ -16,21 +16,6 @@ const bool kNeverTracing = false;
 }  // namespace
 
 
-bool NativeNeedsObject(const TExternalMethod* Routine, const TIdentObject* Param) {
-  if (Routine->TakesNil || Param->ByRef || Param->HasInitialValue || !Param->DataType) return false;
-  const TVpType* type = Param->DataType->AliasOf ? Param->DataType->AliasOf : Param->DataType;
-  if (type->BaseType != btClass || type->IsRecord) return false;
-  // A component's constructor takes its owner, and a component may be made
-  // without one.
-  if (Routine->IsConstructor)
-    for (TClass c = type->NativeClass; c; c = c->parent)
-      if (std::string_view(c->name) == "TComponent") return false;
-  const std::string lower = LowerName(Param->Name);
-  for (const std::string& name : Routine->TakesNilFor)
-    if (NameFoldsTo(name, lower)) return false;
-  return true;
-}
-
 TVpCode::TVpCode(TVpCustomProc* AOwnerProc, std::int32_t ACol, std::int32_t ARow)
     : OwnerProc(AOwnerProc),
       Col(ACol),
@@ -216,95 +201,6 @@ const std::vector<TVpCustomProc*>* UsedUnitsOf(TVpCustomProc* Scope) {
 }
 
 TZoProc::TZoProc(TVpCompiler* ACompiler) : TVpCustomProc(ACompiler) { Body = std::make_unique<TVpCode>(this, 0, 0); }
-
-[[gnu::always_inline]] inline void TExternalMethod::nameResult(Variant& Slot) {
-  if (typeName_.isEmpty()) typeName_ = Variant(DataType ? DataType->Name : std::string("Variant"));
-  // The array is reused, so the name is usually still there from the last call.
-  if (!Slot.samePayload(typeName_)) Slot = typeName_;
-}
-
-void TExternalMethod::GetValue(Variant& Result) {
-  if (OnCallMethod) call(selfInstance(), Result, false);
-}
-
-void TExternalMethod::CallWithStoredArguments(Variant& Result) {
-  if (OnCallMethod) call(selfInstance(), Result, true);
-}
-
-void TExternalMethod::CallWithArguments(std::span<Variant> Given, Variant& Result) {
-  if (OnCallMethod) call(selfInstance(), Result, true, Given);
-}
-
-void TExternalMethod::CallOn(const Variant& Object, Variant& Result) {
-  if (OnCallMethod) CallOn(ResolveRef(Object), Result);
-}
-
-void TExternalMethod::CallOn(TObject* instance, Variant& Result) {
-  if (WithoutParams) {
-    Result = WithoutParams(instance);
-    return;
-  }
-  if (!OnCallMethod) return;
-  // Without parameters the array holds only the result type's name and the
-  // spare element, and nothing is read back.
-  TArgArray::Lease lease(args_, 1);
-  const std::span<Variant> slots = lease.Slots();
-  nameResult(slots[0]);
-  slots[1].clear();
-  Result = OnCallMethod(instance, lease.Array());
-}
-
-TObject* TExternalMethod::selfInstance() { return Self ? ResolveRef(Self->Get()) : nullptr; }
-
-void TExternalMethod::call(TObject* instance, Variant& Result, bool MoveArguments, std::span<Variant> Given) {
-  if (!OnCallMethod) return;
-  // A native routine's parameter list is fixed: it is read directly, not
-  // through the overridable accessors.
-  const int n = static_cast<int>(FParams.size());
-  TArgArray::Lease lease(args_, n + 1);
-  Variant& params = lease.Array();
-  // The arguments go straight into the array.
-  const std::span<Variant> slots = lease.Slots();
-  if (handsOver_.size() != FParams.size()) {
-    handsOver_.clear();
-    anyByRef_ = false;
-    needsObject_.clear();
-    for (TIdentObject* param : FParams) {
-      const bool handsOver = !param->ByRef && HoldsPlainValue(param);
-      handsOver_.push_back(handsOver ? static_cast<std::uint8_t>(DirectStoreOf(param)) + 1 : 0);
-      anyByRef_ = anyByRef_ || param->ByRef;
-      if (NativeNeedsObject(this, param)) needsObject_.push_back(handsOver_.size() - 1);
-    }
-  }
-  for (int i = 0; i < n; ++i) {
-    const auto at = static_cast<std::size_t>(i);
-    if (at < Given.size()) {
-      // What the parameter would hold: the value itself, or its conversion.
-      if (StoresAsItIs(static_cast<TDirectStore>(handsOver_[at] - 1), Given[at])) {
-        slots[at] = std::move(Given[at]);
-        continue;
-      }
-      FParams[at]->SetValue(Given[at]);
-    }
-    if (MoveArguments && handsOver_[at]) slots[at] = std::move(FParams[at]->Value);
-    else FParams[at]->GetValue(slots[at]);
-  }
-  Variant& last = slots[static_cast<std::size_t>(n)];
-  if (IsConstructor) {
-    last = Variant(static_cast<long long>(LiveObjects::RefOf(ConstructedType)));
-  } else {
-    nameResult(last);
-  }
-  slots[static_cast<std::size_t>(n) + 1].clear();
-  for (const std::size_t at : needsObject_)
-    if (RefValue(slots[at]) == 0)
-      throw EAccessViolation("Access violation: " + (Self && Self->DataType ? Self->DataType->Name + "." : "") + Name +
-                             " was given nil for " + FParams[at]->Name);
-  Result = OnCallMethod(instance, params);
-  if (!anyByRef_) return;
-  for (int i = 0; i < n; ++i)
-    if (FParams[static_cast<std::size_t>(i)]->ByRef) FParams[static_cast<std::size_t>(i)]->SetValue(params.at(i));
-}
 
 namespace {
 

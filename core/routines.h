@@ -263,7 +263,8 @@ struct TNativeTakingNil {
 };
 
 // A routine implemented natively: its handler gets the arguments in a Variant
-// array and writes var and out arguments back into it.
+// array and writes var and out arguments back into it. Its ways in are the
+// last steps of a call, defined with the calls (core/call_nodes.cpp).
 class TExternalMethod : public TZoProc {
  public:
   // Native code is its body: it gets no statement block or type table (there

@@ -1,9 +1,113 @@
-// Whether the executor may take its specialised ways (the fast paths chosen
-// when a node first runs) or must take only the general way. Every
-// specialisation has to give what the general way gives; running the script
-// cases both ways and comparing is how a wrong one is caught. The general way
-// is asked for with VELKO_GENERAL_EXECUTOR=1 in the environment, read once per
-// process, so the choice costs nothing on the paths themselves.
+// The executor's specialisations: the quick ways a node may take instead of
+// the general way, each with what it needs (its precondition), the code that
+// runs it and the script case in tests/scripts that covers it. A node chooses
+// its way once, in the one chooser of its kind named below, and a way that
+// meets a value it does not take falls back on the general way.
+//
+// Every specialisation has to give what the general way gives. The general
+// way alone is asked for with VELKO_GENERAL_EXECUTOR=1 in the environment,
+// read once per process: the choosers then choose the general way for every
+// node, and the script cases run both ways and compare (tests/scripts), so a
+// wrong quick way shows as a difference from the general one. The choice is
+// read when a node chooses, never on the paths themselves.
+//
+// A new quick way is a row here, a branch in its family's chooser that
+// chooses it only while SpecialisationsOn(), and a script case that takes it.
 #pragma once
 
+#include <cstdint>
+
 bool SpecialisationsOn();
+// The script-case runner runs a case both ways in children of one process:
+// each child sets the way it runs before the case compiles.
+void SetSpecialisationsOn(bool On);
+
+// How a call runs (TProcCaller; chosen by TProcCaller::bind on the first run).
+// Args are read in place when nothing the other arguments compute changes them.
+enum class TCallWay : std::uint8_t {
+  Unbound,  // not chosen yet: the first run chooses
+  // --- the general ways (the only ones with the specialisations off) ---
+  // Any call: the object, the callee and its parameter list found as it runs,
+  // every argument stored into its parameter. runGeneral, run<false>.
+  // Covered by every case that calls.
+  General,
+  // A method of a script record: the record is the method's Self and goes back
+  // where it is kept once the method returns; not a quick way, the only one
+  // for such a call. runRecordMethod. records.pas.
+  RecordMethod,
+  // --- calls of a routine named without an object ---
+  // A script routine with one value parameter, whose argument writes its value
+  // only once it has it, and plain locals: the argument computed straight into
+  // the parameter (the call a recursive routine makes). runPlainOne.
+  // recursion.pas.
+  PlainOne,
+  // A script routine with value parameters only and plain locals: locals saved
+  // into room of the activation's own. runPlain, runPlainValues. plain_calls.pas.
+  Plain,
+  // Any other script routine, run in place without looking up its kind.
+  // run<true>. call_arguments.pas.
+  Script,
+  // A native routine with a direct way in (TDirectNative::Call), at most four
+  // arguments, each a variable or constant read in place: their values handed
+  // over where they live. runDirectInPlace. native_direct_routines.pas.
+  DirectInPlace,
+  // A native routine with a direct way in, arguments computed into room of the
+  // call's own; one its parameter would convert takes runConverting.
+  // runDirect. native_calls.pas.
+  Direct,
+  // Any other native routine, its kind known. run<false>. native_arguments.pas.
+  Native,
+  // Length of a call of a native routine that can count its text's characters
+  // (TDirectNative::Characters), its arguments read in place: counted without
+  // the text. runMeasured. native_text_calls.pas.
+  Measured,
+  // A native routine that only raises (TDirectNative::Raised), in a statement
+  // that looks for a pending exception: left pending without a native throw.
+  // runRaise. exceptions_on_the_way_up.pas.
+  Raises,
+  // --- calls on an object ---
+  // A native class's method without parameters: handed the object straight
+  // away. runBareNative. native_no_arguments.pas.
+  BareNative,
+  // A method named on an object: the routine its class runs remembered for the
+  // object last met (TMetObject), then the plain or bare way for the callee.
+  // runOnObject. method_calls_repeated.pas.
+  OnObject,
+  // Any other call finding its callee as it runs (a procedural variable, an
+  // inherited call): runGeneral, then per callee Invoke's quick ways (a bare
+  // native method, a script routine with plain locals). procedural.pas.
+  Dispatched,
+};
+
+// The constructor's own way (TConstrCaller, chosen by TConstrCaller::ownPath):
+// a script constructor of a script class over TObject that calls no inherited
+// one and takes value parameters only: the object made here straight for its
+// Self, the constructor run as a plain call. runOwn. objects_pooled.pas.
+// The general way: Invoke and BindSelf, as any call. nested_constructors.pas.
+//
+// RunMethod (a property's reader or writer, a destructor) runs a method for an
+// object the general way only.
+//
+// Where the choice is not the call's own, the value a quick way gives is:
+// - SpellInto: a call taking the DirectInPlace way of a routine that spells
+//   its text (TDirectNative::Spell) writes it into a text sum's room.
+//   text_chains.pas. Any other call answers kNotSpelled and the sum
+//   evaluates it.
+//
+// How an assignment runs (TAssignInstruction::TPath and the sums in place,
+// chosen by TAssignInstruction::Bind): General (assign(), the general way);
+// Copy (a variable or constant the target takes as it is, copied across;
+// computed_into_variable.pas); Element (into an array element whose place
+// needs no work; texts_and_elements_in_place.pas); Field (into a script
+// object's field; script_object_fields.pas); Computed (an operator's value
+// written straight into a target that takes any value;
+// computed_into_variable.pas); Joined (a sum of texts joined into a text
+// variable's own text; native_text_calls.pas); the sums in place
+// Target := Target + R (an integer added or a text appended where the target
+// lives; accumulate_in_place.pas, accumulate_fields.pas) and Target := Target
+// + R1 + ... + Rk (appendChain, appendSpelled; text_chains.pas).
+//
+// How a sum runs (TAddExpression::TChainUse, chosen by findChain on the first
+// run): Pairs (each + on its own pair, the general way); Texts (a sum of three
+// or more texts, or with a call that spells its text, joined once at its final
+// length; text_scan_and_chains.pas, recursion_texts.pas).

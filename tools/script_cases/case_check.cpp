@@ -1,11 +1,13 @@
 #include "tools/script_cases/case_check.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/node_memory_check.h"
+#include "core/specialisations.h"
 #include "platform/rtl/object_pool.h"
 #include "tools/script_cases/case_compare.h"
 #include "tools/script_cases/case_host.h"
@@ -50,9 +52,42 @@ std::vector<std::string> CheckPools() {
   return problems;
 }
 
+// Runs the case once in a child and checks it against the expected files;
+// its problems go to Problems, each after Label. Quick, when given, turns the
+// executor's quick ways on or off in the child; else the child runs them as
+// this process does (VELKO_GENERAL_EXECUTOR).
+TCaseOutcome runCase(const TScriptCase& Case, const std::string& Source, std::chrono::milliseconds Limit,
+                     std::optional<bool> Quick, const std::string& Label, std::vector<std::string>& Problems) {
+  // The lines go to the runner as they are printed, so a case that hangs or
+  // crashes shows how far it got.
+  TChildResult run = RunInChild(
+      [&] {
+        if (Quick) SetSpecialisationsOn(*Quick);
+        auto send = [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); };
+        const TCaseOutcome outcome = RunScriptCase(Source, Case.Dialect, send, Case.Source.parent_path() / "units");
+        // The memory pools a case made and freed objects in must still be
+        // sound once it ends: a broken rule shows among its output.
+        for (const std::string& problem : CheckPools()) send("Pool: " + problem + "\n");
+        return EncodeMessages(outcome.Messages);
+      },
+      Limit);
+  TCaseOutcome outcome = DecodeOutcome(run.Output);
+  std::vector<std::string> problems;
+  if (run.End != TChildResult::ceExited) {
+    problems.push_back("the case printed:");
+    for (const std::string& line : outcome.Output) problems.push_back("  " + line);
+  }
+  if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) problems.push_back("the run " + end);
+  std::filesystem::path stem = Case.Source;
+  compareWith(stem.replace_extension(".out"), outcome.Output, problems);
+  if (std::filesystem::exists(stem.replace_extension(".msg"))) compareWith(stem, outcome.Messages, problems);
+  for (std::string& problem : problems) Problems.push_back(Label + std::move(problem));
+  return outcome;
+}
+
 }  // namespace
 
-TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit) {
+TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit, TExecutorWays Ways) {
   TCaseVerdict verdict;
   std::optional<std::string> source = ReadCaseFile(Case.Source);
   if (!source) {
@@ -64,27 +99,27 @@ TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds 
   // Each case runs in a child of this process, which imports the host's world
   // once for them all.
   PrepareCaseHost(Case.Dialect);
-  // The lines go to the runner as they are printed, so a case that hangs or
-  // crashes shows how far it got.
-  TChildResult run = RunInChild(
-      [&] {
-        auto send = [](const std::string& Text) { SendToParent(EncodeOutputText(Text)); };
-        const TCaseOutcome outcome = RunScriptCase(*source, Case.Dialect, send, Case.Source.parent_path() / "units");
-        // The memory pools a case made and freed objects in must still be
-        // sound once it ends: a broken rule shows among its output.
-        for (const std::string& problem : CheckPools()) send("Pool: " + problem + "\n");
-        return EncodeMessages(outcome.Messages);
-      },
-      Limit);
-  TCaseOutcome outcome = DecodeOutcome(run.Output);
-  if (run.End != TChildResult::ceExited) {
-    verdict.Problems.push_back("the case printed:");
-    for (const std::string& line : outcome.Output) verdict.Problems.push_back("  " + line);
+  const bool both = Ways == TExecutorWays::Both;
+  std::optional<TCaseOutcome> quick;
+  if (Ways != TExecutorWays::General)
+    quick = runCase(Case, *source, Limit, both ? std::optional(true) : std::nullopt, "", verdict.Problems);
+  if (Ways != TExecutorWays::Quick) {
+    const TCaseOutcome general =
+        runCase(Case, *source, Limit, false, both ? "the general way: " : "", verdict.Problems);
+    // A case the general way fails runs with the quick ways as well, so the
+    // failure tells whether they differ from it.
+    if (!quick && !verdict.Problems.empty()) {
+      std::vector<std::string> problems;
+      quick = runCase(Case, *source, Limit, true, "", problems);
+    }
+    if (quick) {
+      const std::string label = "the quick ways differ from the general way: ";
+      if (auto difference = FirstDifference(general.Output, quick->Output))
+        verdict.Problems.push_back(label + "output " + *difference);
+      if (auto difference = FirstDifference(general.Messages, quick->Messages))
+        verdict.Problems.push_back(label + "messages " + *difference);
+    }
   }
-  if (std::string end = DescribeChildEnd(run, Limit); !end.empty()) verdict.Problems.push_back("the run " + end);
-  std::filesystem::path stem = Case.Source;
-  compareWith(stem.replace_extension(".out"), outcome.Output, verdict.Problems);
-  if (std::filesystem::exists(stem.replace_extension(".msg"))) compareWith(stem, outcome.Messages, verdict.Problems);
   verdict.Passed = verdict.Problems.empty();
   return verdict;
 }

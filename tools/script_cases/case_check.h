@@ -17,4 +17,13 @@ struct TCaseVerdict {
   std::vector<std::string> Problems;
 };
 
-TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit);
+// The ways the executor runs a case in: with its quick ways, as programs run
+// (Quick); with the general way alone (General); or both, each checked and
+// the two compared with each other (Both), so a quick way that gives other
+// output than the general way fails the case even where the expected files
+// took that output for right. A case that fails the general way runs with the
+// quick ways too, and the failure says whether the two differ.
+enum class TExecutorWays { Quick, General, Both };
+
+TCaseVerdict CheckScriptCase(const TScriptCase& Case, std::chrono::milliseconds Limit,
+                             TExecutorWays Ways = TExecutorWays::Quick);

@@ -30,12 +30,20 @@ TVpCompiler* preparedCompilers[2] = {};
 
 TVpCompiler*& preparedFor(TZoLanguage Dialect) { return preparedCompilers[Dialect == slPPlus ? 1 : 0]; }
 
+// The routines the host has besides Print (SetCaseHostRoutines).
+std::vector<THostRoutine>& moreRoutines() {
+  static std::vector<THostRoutine> routines;
+  return routines;
+}
+
 TVpCompiler* newCompiler(TZoLanguage Dialect) {
   // Scripts reach Application and Screen as LumoRun's do.
   if (!Application) new TApplication(nullptr);
   auto* compiler = new TVpCompiler(nullptr);
   compiler->ZoLanguage = Dialect;
-  SetUpScriptHost(*compiler, {{"procedure Print(V: Variant)", printLine}});
+  std::vector<THostRoutine> routines{{"procedure Print(V: Variant)", printLine}};
+  routines.insert(routines.end(), moreRoutines().begin(), moreRoutines().end());
+  SetUpScriptHost(*compiler, std::move(routines));
   return compiler;
 }
 
@@ -142,4 +150,10 @@ void PrepareCaseHost(TZoLanguage Dialect) {
   if (prepared) return;
   prepared = newCompiler(Dialect);
   prepared->PrepareImports();
+}
+
+void SetCaseHostRoutines(std::vector<THostRoutine> Routines) {
+  moreRoutines() = std::move(Routines);
+  // The compilers prepared so far have the routines of before.
+  for (TVpCompiler*& prepared : preparedCompilers) delete std::exchange(prepared, nullptr);
 }

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/vputils.h"
+#include "project/host_setup.h"
 #include "tools/script_cases/case_outcome.h"
 
 // Output: the compile errors in their one-line form, the lines printed by
@@ -25,3 +27,8 @@ TCaseOutcome RunScriptCase(std::string Source, TZoLanguage Dialect,
 // compiles only its program. The next case of that dialect run in this process
 // itself takes the prepared compiler up.
 void PrepareCaseHost(TZoLanguage Dialect);
+
+// Routines the host gives the cases besides Print, for the runner's own tests
+// (a routine whose quick way is wrong on purpose, say); none by default.
+// Compilers prepared before are dropped, so the next case has them.
+void SetCaseHostRoutines(std::vector<THostRoutine> Routines);

@@ -1,8 +1,13 @@
-// script_cases PATH...: runs every script case in the folders (or the case
-// files) named and tells which fail and where; exits non-zero when one fails.
+// script_cases [--general | --both-ways] PATH...: runs every script case in
+// the folders (or the case files) named and tells which fail and where; exits
+// non-zero when one fails. --general runs them with the executor's general way
+// alone (a case that fails so runs with its quick ways too, to tell whether
+// they differ); --both-ways runs each both ways, and a case whose output
+// differs between the two fails.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,8 +23,13 @@ constexpr std::chrono::seconds kCaseLimit{30};
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::cerr << "usage: script_cases FOLDER_OR_CASE...\n";
+  int first = 1;
+  TExecutorWays ways = TExecutorWays::Quick;
+  if (argc > 1 && std::string_view(argv[1]) == "--general") ways = TExecutorWays::General;
+  if (argc > 1 && std::string_view(argv[1]) == "--both-ways") ways = TExecutorWays::Both;
+  if (ways != TExecutorWays::Quick) ++first;
+  if (argc <= first) {
+    std::cerr << "usage: script_cases [--general | --both-ways] FOLDER_OR_CASE...\n";
     return 2;
   }
   // Scripts that show forms run without a display.
@@ -29,10 +39,10 @@ int main(int argc, char** argv) {
   int skipped = 0;
   try {
     std::vector<TScriptCase> cases;
-    for (int i = 1; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
       for (TScriptCase& c : FindScriptCases(argv[i])) cases.push_back(std::move(c));
     for (const TScriptCase& c : cases) {
-      TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit);
+      TCaseVerdict verdict = CheckScriptCase(c, kCaseLimit, ways);
       if (!verdict.Skipped.empty()) {
         ++skipped;
         std::cout << "SKIP " << c.Source.string() << ": " << verdict.Skipped << "\n";
