@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/classes/encoding.h"
@@ -136,6 +137,12 @@ void TStrings::SetText(std::string_view Value) {
   Clear();
   std::size_t p = 0;
   const bool anyBreak = LineBreak == "\n";
+  // The list's room made once: a long text's lines are not moved to a new
+  // block of room again and again as they come.
+  if (anyBreak && Value.size() > 4096) {
+    const auto breaks = std::count(Value.begin(), Value.end(), '\n');
+    if (breaks < std::numeric_limits<int>::max()) SetCapacity(int(breaks) + 1);
+  }
   // One buffer passes every line to Add, which keeps its own copy: a long
   // text is not one allocation more a line.
   std::string line;
@@ -394,16 +401,12 @@ TStringList::TItems::TItems(const TItems& Other) {
 
 void TStringList::TItems::insert(std::size_t Index, std::string_view S, std::uint64_t Key) {
   Item* item = Item::Make(S, nullptr);
-  // Appending, the common case, only fails for want of memory.
-  if (entries_.size() == entries_.capacity()) {
-    try {
-      entries_.reserve(entries_.size() + entries_.size() / 2 + 8);
-    } catch (...) {
-      Item::Free(item);
-      throw;
-    }
+  try {
+    entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item, Key});
+  } catch (...) {
+    Item::Free(item);
+    throw;
   }
-  entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item, Key});
 }
 
 void TStringList::TItems::replace(std::size_t Index, std::string_view S, std::uint64_t Key) {
@@ -543,6 +546,10 @@ void TStringList::Clear() {
   items_.clear();
   LinesCleared();
   Changed();
+}
+
+void TStringList::SetCapacity(int Capacity) {
+  if (Capacity > Count()) items_.reserve(std::size_t(Capacity));
 }
 
 int TStringList::Add(const std::string& S) {

@@ -27,6 +27,9 @@ class VELKO_SHARED TStrings : public TPersistent {
   virtual void Insert(int Index, const std::string& S) = 0;
   virtual void Delete(int Index) = 0;
   virtual void Clear() = 0;
+  // Room for Capacity lines, made before a known number of them is added; a
+  // hint that a list without storage of its own ignores.
+  virtual void SetCapacity(int Capacity) { (void)Capacity; }
 
   virtual int Add(const std::string& S);
   int AddObject(const std::string& S, TObject* AObject);
@@ -117,6 +120,7 @@ class VELKO_SHARED TStringList : public TStrings {
   void Insert(int Index, const std::string& S) override;
   void Delete(int Index) override;
   void Clear() override;
+  void SetCapacity(int Capacity) override;
   int Add(const std::string& S) override;
   void Exchange(int Index1, int Index2) override;
   int IndexOf(const std::string& S) const override;
@@ -177,6 +181,7 @@ class VELKO_SHARED TStringList : public TStrings {
     Item& operator[](std::size_t Index) const { return *entries_[Index].item; }
     std::uint64_t key(std::size_t Index) const { return entries_[Index].key; }
     void setKey(std::size_t Index, std::uint64_t Key) { entries_[Index].key = Key; }
+    void reserve(std::size_t Count) { entries_.reserve(Count); }
     void insert(std::size_t Index, std::string_view S, std::uint64_t Key);
     // The line at Index becomes S, its object kept.
     void replace(std::size_t Index, std::string_view S, std::uint64_t Key);
