@@ -6,11 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/classes/publish.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/variant_heap.h"
 
 inline const Variant& Arg(const Variant& Params, int Index) { return Params.at(Index); }
+// An argument's text, without a copy when it holds a text; Holder keeps one
+// converted from another kind of value.
+[[gnu::noinline]] inline std::string_view ConvertedText(const Variant& Value, std::string& Holder) {
+  Holder = Value.toString();
+  return Holder;
+}
+inline std::string_view TextOf(const Variant& Value, std::string& Holder) {
+  if (Value.isString()) return Variant::Heap::TextOf(Value);
+  return ConvertedText(Value, Holder);
+}
 inline std::string TextArg(const Variant& Params, int Index) { return Params.at(Index).toString(); }
 // An Integer, the usual case, is read without the general conversion.
 inline std::int32_t IntOf(const Variant& Value) {

@@ -39,6 +39,7 @@ class TMethods : public TMethodsDef {
   static void Direct_StrToInt(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToInt64(TObject* Instance, Variant& Params);
   Variant Call_StrToFloat(TObject* Instance, Variant& Params);
+  static void Direct_StrToFloat(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_StrToDate(TObject* Instance, Variant& Params);
   Variant Call_StrToTime(TObject* Instance, Variant& Params);
   Variant Call_StrToDateTime(TObject* Instance, Variant& Params);
@@ -46,7 +47,9 @@ class TMethods : public TMethodsDef {
   Variant Call_StrToCurr(TObject* Instance, Variant& Params);
   Variant Call_CurrToStr(TObject* Instance, Variant& Params);
   Variant Call_FormatDateTime(TObject* Instance, Variant& Params);
+  static void Direct_FormatDateTime(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_FormatFloat(TObject* Instance, Variant& Params);
+  static void Direct_FormatFloat(std::span<const Variant* const> Args, Variant& Result);
   Variant Call_FormatMaskText(TObject* Instance, Variant& Params);
   Variant Call_Ord(TObject* Instance, Variant& Params);
   static void Direct_Ord(std::span<const Variant* const> Args, Variant& Result);

@@ -108,13 +108,25 @@ void TMethods::Direct_StrToInt(std::span<const Variant* const> Args, Variant& Re
 }
 Variant TMethods::Call_StrToInt64(TObject*, Variant& Params) { return static_cast<long long>(Int64Arg(Params, 0)); }
 
+namespace {
+
 // Either "," or "." may separate the decimals: the last one found stands for
-// the current decimal separator.
-Variant TMethods::Call_StrToFloat(TObject*, Variant& Params) {
-  std::string text = TextArg(Params, 0);
-  const std::size_t last = text.find_last_of(",.");
-  if (last != std::string::npos) text[last] = FormatSettings().DecimalSeparator;
+// the current decimal separator. The text is copied only when that changes it.
+double strToFloat(std::string_view Text) {
+  const std::size_t last = Text.find_last_of(",.");
+  const char separator = FormatSettings().DecimalSeparator;
+  if (last == std::string_view::npos || Text[last] == separator) return StrToFloat(Text);
+  std::string text(Text);
+  text[last] = separator;
   return StrToFloat(text);
+}
+
+}  // namespace
+
+Variant TMethods::Call_StrToFloat(TObject*, Variant& Params) { return strToFloat(TextArg(Params, 0)); }
+void TMethods::Direct_StrToFloat(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(strToFloat(TextOf(*Args[0], holder)));
 }
 
 Variant TMethods::Call_StrToDate(TObject*, Variant& Params) {
@@ -142,8 +154,16 @@ Variant TMethods::Call_CurrToStr(TObject*, Variant& Params) { return CurrToStr(A
 Variant TMethods::Call_FormatDateTime(TObject*, Variant& Params) {
   return FormatDateTime(TextArg(Params, 0), FloatArg(Params, 1));
 }
+void TMethods::Direct_FormatDateTime(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(FormatDateTime(TextOf(*Args[0], holder), Args[1]->toDouble()));
+}
 Variant TMethods::Call_FormatFloat(TObject*, Variant& Params) {
   return FormatFloat(TextArg(Params, 0), FloatArg(Params, 1));
+}
+void TMethods::Direct_FormatFloat(std::span<const Variant* const> Args, Variant& Result) {
+  std::string holder;
+  Result = Variant(FormatFloat(TextOf(*Args[0], holder), Args[1]->toDouble()));
 }
 Variant TMethods::Call_FormatMaskText(TObject*, Variant& Params) {
   return FormatMaskText(TextArg(Params, 0), TextArg(Params, 1));

@@ -40,17 +40,6 @@ int FirstAnsiByte(const std::string& S) {
   return bytes.empty() ? -1 : static_cast<unsigned char>(bytes[0]);
 }
 
-// An argument's text, without a copy when it holds a text; Holder keeps one
-// converted from another kind of value.
-[[gnu::noinline]] std::string_view ConvertedText(const Variant& Value, std::string& Holder) {
-  Holder = Value.toString();
-  return Holder;
-}
-inline std::string_view TextOf(const Variant& Value, std::string& Holder) {
-  if (Value.isString()) return Variant::Heap::TextOf(Value);
-  return ConvertedText(Value, Holder);
-}
-
 // The UTF-16 length of valid UTF-8: a unit per character, two for a character
 // beyond U+FFFF (a four-byte sequence).
 std::size_t Utf16Units(std::string_view S) {

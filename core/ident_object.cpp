@@ -146,9 +146,17 @@ bool TIdentObject::GetBool() {
 
 bool HoldsPlainValue(const TIdentObject* Ident) {
   const std::type_info& t = typeid(*Ident);
-  return t == typeid(TIdentObject) || t == typeid(TIntegerObject) || t == typeid(TStringObject) ||
-         t == typeid(TEnumObject) || t == typeid(TArrayObject) || t == typeid(TAdresExpression) ||
-         t == typeid(TScriptRecord);
+  static const std::type_info* const kPlain[] = {
+      &typeid(TIdentObject), &typeid(TIntegerObject),   &typeid(TStringObject), &typeid(TEnumObject),
+      &typeid(TArrayObject), &typeid(TAdresExpression), &typeid(TScriptRecord)};
+  // A class's type record is one object in the program: found by its address,
+  // a plain one is told without comparing type names (a write to a character
+  // asks on every step); the names are compared only where no address matched.
+  for (const std::type_info* plain : kPlain)
+    if (&t == plain) return true;
+  for (const std::type_info* plain : kPlain)
+    if (t == *plain) return true;
+  return false;
 }
 
 Variant* TIdentObject::WritePlace() { return HoldsPlainValue(this) ? &Value : nullptr; }

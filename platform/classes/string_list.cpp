@@ -1,8 +1,10 @@
 #include "platform/classes/string_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <limits>
+#include <new>
 
 #include "platform/classes/encoding.h"
 #include "platform/classes/filer.h"
@@ -135,6 +137,12 @@ void TStrings::SetText(std::string_view Value) {
   Clear();
   std::size_t p = 0;
   const bool anyBreak = LineBreak == "\n";
+  // The list's room made once: a long text's lines are not moved to a new
+  // block of room again and again as they come.
+  if (anyBreak && Value.size() > 4096) {
+    const auto breaks = std::count(Value.begin(), Value.end(), '\n');
+    if (breaks < std::numeric_limits<int>::max()) SetCapacity(int(breaks) + 1);
+  }
   // One buffer passes every line to Add, which keeps its own copy: a long
   // text is not one allocation more a line.
   std::string line;
@@ -372,27 +380,49 @@ void TStrings::DefineProperties(TFiler* Filer) {
 
 // ---- TStringList
 
+TStringList::Item* TStringList::Item::Make(std::string_view S, TObject* Obj) {
+  void* block = std::malloc(sizeof(Item) + S.size());
+  if (!block) throw std::bad_alloc();
+  Item* item = ::new (block) Item{Obj, S.size()};
+  if (!S.empty()) std::memcpy(item + 1, S.data(), S.size());
+  return item;
+}
+
+void TStringList::Item::Free(Item* AItem) noexcept { std::free(AItem); }
+
 TStringList::TItems::TItems(const TItems& Other) {
   entries_.reserve(Other.entries_.size());
   // A constructor that throws runs no destructor: the copies made so far go here.
   TScopeExit undo([this] { clear(); });
-  for (const Entry& entry : Other.entries_) entries_.push_back({new Item(*entry.item), entry.key});
+  for (const Entry& entry : Other.entries_)
+    entries_.push_back({Item::Make(entry.item->S(), entry.item->Obj), entry.key});
   undo.Dismiss();
 }
 
-void TStringList::TItems::insert(std::size_t Index, const std::string& S, std::uint64_t Key) {
-  auto item = std::make_unique<Item>(Item{S, nullptr});
-  entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item.get(), Key});
-  item.release();
+void TStringList::TItems::insert(std::size_t Index, std::string_view S, std::uint64_t Key) {
+  Item* item = Item::Make(S, nullptr);
+  try {
+    entries_.insert(entries_.begin() + std::ptrdiff_t(Index), Entry{item, Key});
+  } catch (...) {
+    Item::Free(item);
+    throw;
+  }
+}
+
+void TStringList::TItems::replace(std::size_t Index, std::string_view S, std::uint64_t Key) {
+  Entry& entry = entries_[Index];
+  Item* item = Item::Make(S, entry.item->Obj);
+  Item::Free(entry.item);
+  entry = {item, Key};
 }
 
 void TStringList::TItems::erase(std::size_t Index) {
-  delete entries_[Index].item;
+  Item::Free(entries_[Index].item);
   entries_.erase(entries_.begin() + std::ptrdiff_t(Index));
 }
 
 void TStringList::TItems::clear() {
-  for (const Entry& entry : entries_) delete entry.item;
+  for (const Entry& entry : entries_) Item::Free(entry.item);
   entries_.clear();
 }
 
@@ -466,15 +496,14 @@ std::uint64_t TStringList::keyOf(std::string_view S) const { return orderKey(S, 
 
 std::string TStringList::Get(int Index) const {
   checkIndex(Index, Count());
-  return items_[std::size_t(Index)].S;
+  return std::string(items_[std::size_t(Index)].S());
 }
 
 void TStringList::Put(int Index, const std::string& S) {
   if (sorted_) Error("Operation not allowed on sorted list", 0);
   checkIndex(Index, Count());
   Changing();
-  items_[std::size_t(Index)].S = S;
-  items_.setKey(std::size_t(Index), keyOf(S));
+  items_.replace(std::size_t(Index), S, keyOf(S));
   Changed();
 }
 
@@ -519,6 +548,10 @@ void TStringList::Clear() {
   Changed();
 }
 
+void TStringList::SetCapacity(int Capacity) {
+  if (Capacity > Count()) items_.reserve(std::size_t(Capacity));
+}
+
 int TStringList::Add(const std::string& S) {
   if (!sorted_) {
     insertItem(Count(), S);
@@ -548,7 +581,9 @@ int TStringList::IndexOf(const std::string& S) const {
   return Find(S, index) ? index : -1;
 }
 
-int TStringList::CompareStrings(const std::string& S1, const std::string& S2) const {
+int TStringList::CompareStrings(const std::string& S1, const std::string& S2) const { return compare(S1, S2); }
+
+int TStringList::compare(std::string_view S1, std::string_view S2) const {
   return caseSensitive_ ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
 }
 
@@ -563,7 +598,7 @@ bool TStringList::Find(const std::string& S, int& Index) const {
     const std::uint64_t atKey = items_.key(At);
     if (key && atKey && (atKey != key || whole)) [[likely]]
       return atKey < key;
-    return CompareStrings(items_[At].S, S) < 0;
+    return compare(items_[At].S(), S) < 0;
   };
   // The halving takes the upper or lower half by a selection rather than a
   // jump, which a search over a long list mispredicts at every step.
@@ -578,7 +613,7 @@ bool TStringList::Find(const std::string& S, int& Index) const {
   Index = int(lo);
   if (lo >= count) return false;
   if (whole && items_.key(lo) == key) return true;
-  return CompareStrings(items_[lo].S, S) == 0;
+  return compare(items_[lo].S(), S) == 0;
 }
 
 void TStringList::Sort() {
@@ -594,10 +629,11 @@ void TStringList::Sort() {
 void TStringList::quickSort(int L, int R) {
   while (L < R) {
     int i = L, j = R;
-    const std::string pivot = items_[std::size_t((L + R) / 2)].S;
+    // The pivot's block stays alive while the pointers around it are swapped.
+    const std::string_view pivot = items_[std::size_t((L + R) / 2)].S();
     while (i <= j) {
-      while (CompareStrings(items_[std::size_t(i)].S, pivot) < 0) ++i;
-      while (CompareStrings(items_[std::size_t(j)].S, pivot) > 0) --j;
+      while (compare(items_[std::size_t(i)].S(), pivot) < 0) ++i;
+      while (compare(items_[std::size_t(j)].S(), pivot) > 0) --j;
       if (i <= j) {
         items_.swap(std::size_t(i), std::size_t(j));
         LinesExchanged(i, j);
@@ -625,7 +661,7 @@ void TStringList::SetSorted(bool Value) {
 void TStringList::SetCaseSensitive(bool Value) {
   if (Value == caseSensitive_) return;
   caseSensitive_ = Value;
-  for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, keyOf(items_[i].S));
+  for (std::size_t i = 0; i < items_.size(); ++i) items_.setKey(i, keyOf(items_[i].S()));
   if (sorted_) Sort();
 }
 

@@ -27,6 +27,9 @@ class VELKO_SHARED TStrings : public TPersistent {
   virtual void Insert(int Index, const std::string& S) = 0;
   virtual void Delete(int Index) = 0;
   virtual void Clear() = 0;
+  // Room for Capacity lines, made before a known number of them is added; a
+  // hint that a list without storage of its own ignores.
+  virtual void SetCapacity(int Capacity) { (void)Capacity; }
 
   virtual int Add(const std::string& S);
   int AddObject(const std::string& S, TObject* AObject);
@@ -117,6 +120,7 @@ class VELKO_SHARED TStringList : public TStrings {
   void Insert(int Index, const std::string& S) override;
   void Delete(int Index) override;
   void Clear() override;
+  void SetCapacity(int Capacity) override;
   int Add(const std::string& S) override;
   void Exchange(int Index1, int Index2) override;
   int IndexOf(const std::string& S) const override;
@@ -149,9 +153,14 @@ class VELKO_SHARED TStringList : public TStrings {
   virtual void LinesCleared() {}
 
  private:
+  // A line in one heap block: its object and length, then its bytes. A long
+  // list holds one block a line instead of a line's record and a text.
   struct Item {
-    std::string S;
-    TObject* Obj = nullptr;
+    TObject* Obj;
+    std::size_t Size;
+    std::string_view S() const { return {reinterpret_cast<const char*>(this + 1), Size}; }
+    static Item* Make(std::string_view S, TObject* Obj);
+    static void Free(Item* AItem) noexcept;
   };
   // The lines in order, each held by pointer: inserting into a long sorted
   // list then moves pointers, not texts. Beside each pointer, the line's order
@@ -172,7 +181,10 @@ class VELKO_SHARED TStringList : public TStrings {
     Item& operator[](std::size_t Index) const { return *entries_[Index].item; }
     std::uint64_t key(std::size_t Index) const { return entries_[Index].key; }
     void setKey(std::size_t Index, std::uint64_t Key) { entries_[Index].key = Key; }
-    void insert(std::size_t Index, const std::string& S, std::uint64_t Key);
+    void reserve(std::size_t Count) { entries_.reserve(Count); }
+    void insert(std::size_t Index, std::string_view S, std::uint64_t Key);
+    // The line at Index becomes S, its object kept.
+    void replace(std::size_t Index, std::string_view S, std::uint64_t Key);
     void erase(std::size_t Index);
     void swap(std::size_t Index1, std::size_t Index2) { std::swap(entries_[Index1], entries_[Index2]); }
     void clear();
@@ -185,6 +197,7 @@ class VELKO_SHARED TStringList : public TStrings {
     std::vector<Entry> entries_;
   };
   std::uint64_t keyOf(std::string_view S) const;
+  int compare(std::string_view S1, std::string_view S2) const;
   void insertItem(int Index, const std::string& S);
   void quickSort(int L, int R);
   TItems items_;

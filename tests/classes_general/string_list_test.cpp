@@ -197,6 +197,34 @@ TEST(StringListTest, IndexErrorsObjectsAndMove) {
   EXPECT_EQ(copy.GetObject(0), &obj);
 }
 
+// Each line keeps its bytes whole (empty, NUL inside, long, Cyrillic) through
+// replacing, sorting, deleting and copying, and replacing a line keeps its
+// object.
+TEST(StringListTest, LinesKeepTheirBytesAndObjects) {
+  const std::string nul("a\0b", 3), longLine(100000, 'z');
+  TStringList s;
+  TObject obj;
+  s.AddObject("Ёж", &obj);
+  s.Add("");
+  s.Add(nul);
+  s.Add(longLine);
+  s.Put(0, "ёлка и ещё немного текста");
+  EXPECT_EQ(s.GetObject(0), &obj);
+  s.Put(2, "");
+  s.Put(1, nul);
+  EXPECT_EQ(Lines(s), (L{"ёлка и ещё немного текста", nul, "", longLine}));
+  TStringList copy;
+  copy = s;
+  s.Put(1, "x");
+  s.Delete(3);
+  EXPECT_EQ(Lines(copy), (L{"ёлка и ещё немного текста", nul, "", longLine}));
+  EXPECT_EQ(copy.GetObject(0), &obj);
+  copy.Sort();
+  EXPECT_EQ(Lines(copy), (L{"", nul, longLine, "ёлка и ещё немного текста"}));
+  EXPECT_EQ(copy.GetObject(3), &obj);
+  EXPECT_EQ(Lines(s), (L{"ёлка и ещё немного текста", "x", ""}));
+}
+
 namespace {
 struct ChangeCounter : TObject {
   int changes = 0;
